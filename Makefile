@@ -1,0 +1,51 @@
+# The two everyday commands are `make run` and `make test`; both install what is missing first.
+BUILD ?= build
+JOBS  ?= $(shell nproc)
+LABEL ?=
+
+CTEST_FLAGS = --output-on-failure --timeout 300 -j $(JOBS) $(if $(LABEL),-L '$(LABEL)')
+CONFIGURE   = cmake -S . -G Ninja -Wno-dev
+
+export QT_QPA_PLATFORM ?= offscreen
+
+.PHONY: deps configure build test run bench test-asan test-tsan clean
+
+deps:
+	@tools/deps.sh
+
+configure: deps
+	@$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && ctest $(CTEST_FLAGS)
+
+run: build
+	QT_QPA_PLATFORM= $(BUILD)/app/torvellan
+
+bench: build
+	@for b in $(BUILD)/bench/*/*_bench; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+# Sanitizer builds keep their own folders; "clean" means no report from our code. Reports whose
+# stacks lie wholly in Qt's uninstrumented libraries are suppressed in tests/sanitizers/.
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+          LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
+          UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+          TSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/tsan.supp:halt_on_error=1:second_deadlock_stack=1
+
+test-asan: deps
+	@$(CONFIGURE) -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTORVELLAN_SANITIZE=address \
+	    -DTORVELLAN_BUILD_BENCH=OFF >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+	cd build-asan && $(SAN_ENV) ctest $(CTEST_FLAGS)
+
+test-tsan: deps
+	@$(CONFIGURE) -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTORVELLAN_SANITIZE=thread \
+	    -DTORVELLAN_BUILD_BENCH=OFF >/dev/null
+	@cmake --build build-tsan -j $(JOBS)
+	cd build-tsan && $(SAN_ENV) ctest $(CTEST_FLAGS)
+
+clean:
+	rm -rf $(BUILD) build-asan build-tsan
