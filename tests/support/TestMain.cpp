@@ -1,3 +1,4 @@
+#include "resources/Strings.h"
 #include "tests/support/TempDir.h"
 
 #include <QApplication>
@@ -9,7 +10,8 @@
 
 // The shared main of every test executable: offscreen unless the caller chose a platform (so a
 // test binary behaves the same under gdb), one QApplication, the "C" numeric and time locale,
-// and a settings folder of its own that the settings store finds through TORVELLAN_CONFIG_DIR.
+// a settings folder of its own that the settings store finds through TORVELLAN_CONFIG_DIR, and
+// the program's string table.
 int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
@@ -24,6 +26,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     std::setlocale(LC_TIME, "C");
+    RegisterResourceStrings();
 
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,13 @@
+#include "app/TimeZoneHelper.h"
+
+#include "platform/core/TimeZone.h"
+
+void CTimeZoneHelper::SetFixedTimeZone()
+{
+    SelectTimeZone(TimeZone::Fixed);
+}
+
+void CTimeZoneHelper::RestoreTimeZone()
+{
+    SelectTimeZone(TimeZone::PC);
+}

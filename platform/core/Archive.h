@@ -1,0 +1,161 @@
+#pragma once
+
+#include "platform/core/ArchiveException.h"
+#include "platform/core/File.h"
+
+#include <unordered_map>
+#include <vector>
+
+class CDocument;
+
+// The framework's binary archive over a file, byte for byte as the Windows program writes it:
+// little-endian primitives, length-prefixed strings, counts, and objects with class tags and
+// back-references, so existing documents, clipboard blocks and grid states read and re-save
+// unchanged. Reading checks every count and length against the bytes that remain and throws
+// CArchiveException instead of trusting them. One archive works in one direction.
+class CArchive
+{
+public:
+    enum Mode : UINT
+    {
+        store = 0,
+        load = 1,
+        bNoFlushOnDelete = 2,
+        bNoByteSwap = 4,
+    };
+
+    // lpBuf: a caller's buffer in the framework; this archive always keeps its own.
+    CArchive(CFile* pFile, UINT nMode, int nBufSize = 4096, void* lpBuf = nullptr);
+    // Flushes a storing archive that was not closed (unless bNoFlushOnDelete); an error there
+    // cannot be reported, so callers that need the outcome call Close.
+    ~CArchive();
+    CArchive(const CArchive&) = delete;
+    CArchive& operator=(const CArchive&) = delete;
+
+    BOOL IsLoading() const { return (m_nMode & load) != 0 ? TRUE : FALSE; }
+    BOOL IsStoring() const { return (m_nMode & load) == 0 ? TRUE : FALSE; }
+    BOOL IsByteSwapping() const { return FALSE; }
+    // Loading: nothing is left in the archive's buffer.
+    BOOL IsBufferEmpty() const { return m_nBufCur == m_nBufMax ? TRUE : FALSE; }
+    CFile* GetFile() const { return m_pFile; }
+
+    // The schema of the object being read, once: the next call gives (UINT)-1.
+    UINT GetObjectSchema();
+    void SetObjectSchema(UINT nSchema) { m_nObjectSchema = nSchema; }
+
+    // Raw bytes. Read returns the bytes actually read: fewer only at the end, no exception.
+    UINT Read(void* lpBuf, UINT nMax);
+    void Write(const void* lpBuf, UINT nMax);
+
+    // Storing: writes what the buffer holds to the file. Loading: gives back to the file what
+    // was read ahead, so the file stands where the archive's reading stopped.
+    void Flush();
+    void Close();
+    // Ends the archive without writing the buffer or reporting errors.
+    void Abort();
+
+    // Text lines through the file-text codec. WriteString writes the text as it stands (no
+    // line end added); ReadString reads up to "\n", dropping the LF or CR LF.
+    void WriteString(LPCTSTR lpsz);
+    BOOL ReadString(CString& rString);
+    // At most nMax bytes of text, NUL-terminated after them (the buffer holds nMax + 1),
+    // without the line end; nullptr at the end. A longer line comes in pieces, cut between
+    // characters.
+    LPTSTR ReadString(LPTSTR lpsz, UINT nMax);
+
+    // Objects with their class: null, a new class record, a known class, or a back-reference.
+    void WriteObject(const CObject* pOb);
+    CObject* ReadObject(const CRuntimeClass* pClassRefRequested);
+    // Gives an object an index without writing it, so later references to it become
+    // back-references (storing), or makes it known under the next index (loading).
+    void MapObject(const CObject* pOb);
+
+    void WriteClass(const CRuntimeClass* pClassRef);
+    CRuntimeClass* ReadClass(const CRuntimeClass* pClassRefRequested = nullptr,
+                             UINT* pSchema = nullptr, DWORD* pObTag = nullptr);
+    void SerializeClass(const CRuntimeClass* pClassRef);
+
+    // Element counts: a WORD, or 0xFFFF and a DWORD. Every element takes at least one byte,
+    // so reading a count larger than the bytes that remain throws endOfFile.
+    void WriteCount(DWORD_PTR dwCount);
+    DWORD_PTR ReadCount();
+
+    // Tuning of the framework's maps; these maps need none.
+    void SetStoreParams(UINT nHashSize = 2053, UINT nBlockSize = 128);
+    void SetLoadParams(UINT nGrowBy = 1024);
+
+    CArchive& operator<<(BYTE by);
+    CArchive& operator<<(WORD w);
+    CArchive& operator<<(LONG l);
+    CArchive& operator<<(DWORD dw);
+    CArchive& operator<<(LONGLONG dwdw);
+    CArchive& operator<<(ULONGLONG dwdw);
+    CArchive& operator<<(float f);
+    CArchive& operator<<(double d);
+    CArchive& operator<<(short s);
+    CArchive& operator<<(char ch);
+    CArchive& operator<<(signed char ch);
+    CArchive& operator<<(bool b);
+
+    CArchive& operator>>(BYTE& by);
+    CArchive& operator>>(WORD& w);
+    CArchive& operator>>(LONG& l);
+    CArchive& operator>>(DWORD& dw);
+    CArchive& operator>>(LONGLONG& dwdw);
+    CArchive& operator>>(ULONGLONG& dwdw);
+    CArchive& operator>>(float& f);
+    CArchive& operator>>(double& d);
+    CArchive& operator>>(short& s);
+    CArchive& operator>>(char& ch);
+    CArchive& operator>>(signed char& ch);
+    CArchive& operator>>(bool& b);
+
+    // The bytes left to read, buffer included, when the file can tell its length.
+    bool GetRemainingBytes(ULONGLONG& remaining) const;
+
+    CDocument* m_pDocument;
+    CString m_strFileName;
+    UINT m_nObjectSchema;
+
+private:
+    // One slot of the loading index: index 0 is null; others are classes or objects.
+    struct LoadEntry
+    {
+        enum class Kind { null, cls, object } kind;
+        void* pointer;
+        UINT schema;    // classes: the schema the archive holds for them
+    };
+
+    void CheckStoring() const;
+    void CheckLoading() const;
+    void ReadExactly(void* lpBuf, UINT nCount);
+    void WriteLittleEndian(ULONGLONG value, UINT nBytes);
+    ULONGLONG ReadLittleEndian(UINT nBytes);
+    void WriteBuffer();
+    // A length or count read from the archive that the rest of it cannot hold ends the read.
+    void CheckAvailable(ULONGLONG nBytes) const;
+    // The next index for a class or object; throws when the archive holds too many.
+    DWORD NextMapIndex();
+
+    friend CArchive& operator>>(CArchive& ar, CString& string);
+
+    CFile* m_pFile;
+    UINT m_nMode;
+    std::vector<BYTE> m_buffer;
+    std::size_t m_nBufCur;     // loading: next byte; storing: bytes held
+    std::size_t m_nBufMax;     // loading: bytes held
+    DWORD m_nMapCount;
+    std::unordered_map<const void*, DWORD> m_storeMap;
+    std::vector<LoadEntry> m_loadArray;
+};
+
+CArchive& operator<<(CArchive& ar, const CObject* pOb);
+CArchive& operator>>(CArchive& ar, CObject*& pOb);
+CArchive& operator>>(CArchive& ar, const CObject*& pOb);
+
+// The framework's string form: the length of the written bytes as BYTE (below 255), else 0xFF
+// and a WORD (below 0xFFFE), else 0xFF 0xFFFF and a DWORD; then the bytes. Reading also takes
+// the Unicode form (0xFF 0xFFFE, the length again, UTF-16LE text) of Unicode programs.
+CArchive& operator<<(CArchive& ar, const CString& string);
+CArchive& operator<<(CArchive& ar, LPCSTR lpsz);    // as a CString, not as a bool
+CArchive& operator>>(CArchive& ar, CString& string);

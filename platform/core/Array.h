@@ -1,0 +1,266 @@
+#pragma once
+
+#include "platform/core/CollectionArchive.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Object.h"
+#include "platform/core/Types.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <utility>
+
+// The framework's growable array of values. Elements live in one block that grows by the
+// grow-by step (or by an eighth of the size, 4 to 1024 elements, when none was set); new
+// elements are value-initialised, so numbers and pointers start at zero. Indexes are checked
+// with ASSERT: a bad index is a bug of the caller. The named arrays (CDWordArray, ...) are
+// this array with a run-time class of their own.
+template <class TYPE, class ARG_TYPE = const TYPE&>
+class CArray : public CObject
+{
+public:
+    using BASE_TYPE = TYPE;
+    using BASE_ARG_TYPE = ARG_TYPE;
+
+    CArray() = default;
+    ~CArray() override { Free(); }
+
+    INT_PTR GetSize() const { return m_nSize; }
+    INT_PTR GetCount() const { return m_nSize; }
+    BOOL IsEmpty() const { return m_nSize == 0; }
+    INT_PTR GetUpperBound() const { return m_nSize - 1; }
+
+    // nGrowBy >= 0 replaces the grow-by step (0: automatic); -1 keeps it. Size 0 frees the
+    // block.
+    void SetSize(INT_PTR nNewSize, INT_PTR nGrowBy = -1);
+    void FreeExtra();
+    void RemoveAll() { SetSize(0, -1); }
+
+    const TYPE& GetAt(INT_PTR nIndex) const { CheckIndex(nIndex); return m_pData[nIndex]; }
+    TYPE& GetAt(INT_PTR nIndex) { CheckIndex(nIndex); return m_pData[nIndex]; }
+    void SetAt(INT_PTR nIndex, ARG_TYPE newElement)
+    {
+        CheckIndex(nIndex);
+        m_pData[nIndex] = newElement;
+    }
+    const TYPE& ElementAt(INT_PTR nIndex) const { return GetAt(nIndex); }
+    TYPE& ElementAt(INT_PTR nIndex) { return GetAt(nIndex); }
+    const TYPE& operator[](INT_PTR nIndex) const { return GetAt(nIndex); }
+    TYPE& operator[](INT_PTR nIndex) { return GetAt(nIndex); }
+    const TYPE* GetData() const { return m_pData; }
+    TYPE* GetData() { return m_pData; }
+
+    void SetAtGrow(INT_PTR nIndex, ARG_TYPE newElement);
+    INT_PTR Add(ARG_TYPE newElement);
+    INT_PTR Append(const CArray& src);          // returns the index of the first added element
+    void Copy(const CArray& src);
+
+    // An index at or past the end grows the array, value-initialised elements filling the gap.
+    void InsertAt(INT_PTR nIndex, ARG_TYPE newElement, INT_PTR nCount = 1);
+    void InsertAt(INT_PTR nStartIndex, const CArray* pNewArray);
+    void RemoveAt(INT_PTR nIndex, INT_PTR nCount = 1);
+
+    // The count, then the elements (SerializeElements). Loading replaces the contents.
+    void Serialize(CArchive& ar) override;
+
+protected:
+    TYPE* m_pData = nullptr;
+    INT_PTR m_nSize = 0;
+    INT_PTR m_nMaxSize = 0;
+    INT_PTR m_nGrowBy = 0;
+
+private:
+    void CheckIndex(INT_PTR nIndex) const { ASSERT(nIndex >= 0 && nIndex < m_nSize); }
+    void Reallocate(INT_PTR nNewMax);
+    void Free();
+    // Makes room for nCount elements at nIndex (growing past the end when nIndex is beyond it).
+    void OpenGap(INT_PTR nIndex, INT_PTR nCount);
+};
+
+template <class TYPE, class ARG_TYPE>
+void CArray<TYPE, ARG_TYPE>::Free()
+{
+    if (m_pData != nullptr) {
+        std::destroy_n(m_pData, m_nSize);
+        std::allocator<TYPE>().deallocate(m_pData, static_cast<std::size_t>(m_nMaxSize));
+    }
+    m_pData = nullptr;
+    m_nSize = 0;
+    m_nMaxSize = 0;
+}
+
+// Moves the elements into a block of nNewMax (>= m_nSize) elements.
+template <class TYPE, class ARG_TYPE>
+void CArray<TYPE, ARG_TYPE>::Reallocate(INT_PTR nNewMax)
+{
+    ASSERT(nNewMax >= m_nSize);
+    std::allocator<TYPE> allocator;
+    TYPE* newData = nullptr;
+    try {
+        if (nNewMax > 0)
+            newData = allocator.allocate(static_cast<std::size_t>(nNewMax));
+    } catch (const std::bad_alloc&) {
+        // Callers of the framework expect its memory exception.
+        AfxThrowMemoryException();
+    }
+    if (m_pData != nullptr) {
+        std::uninitialized_move_n(m_pData, m_nSize, newData);
+        std::destroy_n(m_pData, m_nSize);
+        allocator.deallocate(m_pData, static_cast<std::size_t>(m_nMaxSize));
+    }
+    m_pData = newData;
+    m_nMaxSize = nNewMax;
+}
+
+template <class TYPE, class ARG_TYPE>
+void CArray<TYPE, ARG_TYPE>::SetSize(INT_PTR nNewSize, INT_PTR nGrowBy)
+{
+    ASSERT(nNewSize >= 0);
+    if (nGrowBy >= 0)
+        m_nGrowBy = nGrowBy;
+
+    if (nNewSize == 0) {
+        Free();
+        return;
+    }
+    if (m_pData == nullptr) {
+        Reallocate(std::max(nNewSize, m_nGrowBy));
+    } else if (nNewSize > m_nMaxSize) {
+        INT_PTR step = m_nGrowBy;
+        if (step == 0)
+            step = std::clamp<INT_PTR>(m_nSize / 8, 4, 1024);
+        Reallocate(std::max(nNewSize, m_nMaxSize + step));
+    }
+    if (nNewSize > m_nSize)
+        std::uninitialized_value_construct_n(m_pData + m_nSize, nNewSize - m_nSize);
+    else
+        std::destroy_n(m_pData + nNewSize, m_nSize - nNewSize);
+    m_nSize = nNewSize;
+}
+
+template <class TYPE, class ARG_TYPE>
+void CArray<TYPE, ARG_TYPE>::FreeExtra()
+{
+    if (m_nSize != m_nMaxSize)
+        Reallocate(m_nSize);
+}
+
+template <class TYPE, class ARG_TYPE>
+void CArray<TYPE, ARG_TYPE>::SetAtGrow(INT_PTR nIndex, ARG_TYPE newElement)
+{
+    ASSERT(nIndex >= 0);
+    if (nIndex < m_nSize) {
+        m_pData[nIndex] = newElement;
+        return;
+    }
+    // The argument may be one of our own elements; growing can move it, so copy it first.
+    TYPE value(newElement);
+    SetSize(nIndex + 1, -1);
+    m_pData[nIndex] = std::move(value);
+}
+
+template <class TYPE, class ARG_TYPE>
+INT_PTR CArray<TYPE, ARG_TYPE>::Add(ARG_TYPE newElement)
+{
+    const INT_PTR index = m_nSize;
+    SetAtGrow(index, newElement);
+    return index;
+}
+
+template <class TYPE, class ARG_TYPE>
+INT_PTR CArray<TYPE, ARG_TYPE>::Append(const CArray& src)
+{
+    const INT_PTR oldSize = m_nSize;
+    const INT_PTR count = src.m_nSize;
+    SetSize(oldSize + count);
+    // Read src after growing: appending an array to itself reads the moved elements.
+    for (INT_PTR i = 0; i < count; ++i)
+        m_pData[oldSize + i] = src.m_pData[i];
+    return oldSize;
+}
+
+template <class TYPE, class ARG_TYPE>
+void CArray<TYPE, ARG_TYPE>::Copy(const CArray& src)
+{
+    if (this == &src)
+        return;
+    SetSize(src.m_nSize);
+    std::copy_n(src.m_pData, src.m_nSize, m_pData);
+}
+
+template <class TYPE, class ARG_TYPE>
+void CArray<TYPE, ARG_TYPE>::OpenGap(INT_PTR nIndex, INT_PTR nCount)
+{
+    ASSERT(nIndex >= 0 && nCount >= 0);
+    if (nIndex >= m_nSize) {
+        SetSize(nIndex + nCount, -1);
+        return;
+    }
+    const INT_PTR oldSize = m_nSize;
+    SetSize(oldSize + nCount, -1);
+    std::move_backward(m_pData + nIndex, m_pData + oldSize, m_pData + oldSize + nCount);
+}
+
+template <class TYPE, class ARG_TYPE>
+void CArray<TYPE, ARG_TYPE>::InsertAt(INT_PTR nIndex, ARG_TYPE newElement, INT_PTR nCount)
+{
+    ASSERT(nIndex >= 0 && nCount >= 0);
+    if (nCount == 0)
+        return;
+    // The argument may be one of our own elements, which the gap moves or reallocates.
+    const TYPE value(newElement);
+    OpenGap(nIndex, nCount);
+    std::fill_n(m_pData + nIndex, nCount, value);
+}
+
+template <class TYPE, class ARG_TYPE>
+void CArray<TYPE, ARG_TYPE>::InsertAt(INT_PTR nStartIndex, const CArray* pNewArray)
+{
+    ASSERT(pNewArray != nullptr && nStartIndex >= 0);
+    const INT_PTR count = pNewArray->m_nSize;
+    if (count == 0)
+        return;
+    if (pNewArray == this) {
+        // Inserting an array into itself: work from a copy, the gap moves the source.
+        CArray copy;
+        copy.Copy(*this);
+        InsertAt(nStartIndex, &copy);
+        return;
+    }
+    OpenGap(nStartIndex, count);
+    std::copy_n(pNewArray->m_pData, count, m_pData + nStartIndex);
+}
+
+template <class TYPE, class ARG_TYPE>
+void CArray<TYPE, ARG_TYPE>::RemoveAt(INT_PTR nIndex, INT_PTR nCount)
+{
+    ASSERT(nIndex >= 0 && nCount >= 0 && nCount <= m_nSize - nIndex);
+    std::move(m_pData + nIndex + nCount, m_pData + m_nSize, m_pData + nIndex);
+    std::destroy_n(m_pData + m_nSize - nCount, nCount);
+    m_nSize -= nCount;
+}
+
+template <class TYPE, class ARG_TYPE>
+void CArray<TYPE, ARG_TYPE>::Serialize(CArchive& ar)
+{
+    CObject::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar.WriteCount(static_cast<DWORD_PTR>(m_nSize));
+        SerializeElements(ar, m_pData, m_nSize);
+        return;
+    }
+    const DWORD_PTR count = ar.ReadCount();
+    INT_PTR size = AfxLoadReserve(ar, count, AfxMinArchivedSize<TYPE>());
+    SetSize(0);
+    SetSize(size);
+    // Without a known length the array grows by doubling as the elements arrive.
+    for (INT_PTR done = 0; done < static_cast<INT_PTR>(count);) {
+        if (done == size) {
+            size = std::min(static_cast<INT_PTR>(count), size * 2);
+            SetSize(size);
+        }
+        const INT_PTR batch = size - done;
+        SerializeElements(ar, m_pData + done, batch);
+        done += batch;
+    }
+}

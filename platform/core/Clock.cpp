@@ -1,0 +1,92 @@
+#include "platform/core/Clock.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// The default clock: steady_clock and real waits. One lock and one condition serve every
+// waiter of the process; the program has a handful of threads, so waking them all on each
+// signal costs nothing that matters.
+class CRealClock final : public IClock
+{
+public:
+    ULONGLONG Now() override
+    {
+        const auto since = std::chrono::steady_clock::now().time_since_epoch();
+        return static_cast<ULONGLONG>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+    }
+
+    void Sleep(DWORD ms) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+
+    bool Wait(const std::function<bool()>& ready, DWORD timeoutMs) override
+    {
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::milliseconds(timeoutMs);
+        std::unique_lock lock(m_mutex);
+        while (!ready()) {
+            if (timeoutMs == INFINITE)
+                m_changed.wait(lock);
+            else if (m_changed.wait_until(lock, deadline) == std::cv_status::timeout)
+                return ready();
+        }
+        return true;
+    }
+
+    void Signal(const std::function<void()>& change) override
+    {
+        std::lock_guard lock(m_mutex);
+        change();
+        // Woken under the lock: a waiter that returns may destroy what the signaller used.
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+};
+
+// Made on first use, so that code run by static initialisers of other files may sleep too.
+IClock& RealClock()
+{
+    static CRealClock clock;
+    return clock;
+}
+
+std::atomic<IClock*> g_clock{nullptr};    // nullptr: the real clock
+
+}    // namespace
+
+IClock* GetClock()
+{
+    IClock* clock = g_clock.load(std::memory_order_acquire);
+    return clock != nullptr ? clock : &RealClock();
+}
+
+IClock* SetClock(IClock* clock)
+{
+    IClock* previous = g_clock.exchange(clock, std::memory_order_acq_rel);
+    return previous != nullptr ? previous : &RealClock();
+}
+
+void Sleep(DWORD dwMilliseconds)
+{
+    GetClock()->Sleep(dwMilliseconds);
+}
+
+DWORD GetTickCount()
+{
+    return static_cast<DWORD>(GetClock()->Now());
+}
+
+ULONGLONG GetTickCount64()
+{
+    return GetClock()->Now();
+}

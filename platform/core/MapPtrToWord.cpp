@@ -1,0 +1,3 @@
+#include "platform/core/MapPtrToWord.h"
+
+IMPLEMENT_DYNAMIC(CMapPtrToWord, CObject)

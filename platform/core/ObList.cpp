@@ -1,0 +1,3 @@
+#include "platform/core/ObList.h"
+
+IMPLEMENT_SERIAL(CObList, CObject, 0)

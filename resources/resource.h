@@ -1,0 +1,32 @@
+#pragma once
+
+// Resource ids of the program: the numbers are the design's own, so strings, dialogs, menus
+// and commands keep the ids the rest of the code and the settings refer to.
+
+// Transition records, the data check and the data set.
+#define IDS_STATE_INVALID               1006
+#define IDS_STATE_WAS_ON                1007
+#define IDS_STATE_TURNED_ON             1008
+#define IDS_STATE_WAS_OFF               1009
+#define IDS_STATE_TURNED_OFF            1010
+#define IDS_DAY_SUN                     1094
+#define IDS_DAY_MON                     1095
+#define IDS_DAY_TUE                     1096
+#define IDS_DAY_WED                     1097
+#define IDS_DAY_THU                     1098
+#define IDS_DAY_FRI                     1099
+#define IDS_DAY_SAT                     1100
+#define IDS_DATA_DISCONTINUITY          1124
+#define IDS_STATUS_INVALID_STATE        1125
+#define IDS_STATUS_SEQUENTIAL_STATES    1126
+#define IDS_STATUS_INVALID_TIME         1127
+#define IDS_STATUS_INCONSISTENT_DATA    1134
+#define IDS_STATUS_NO_ERROR             1209
+#define IDS_STATUS_TOO_FEW_RECORDS      1210
+#define IDS_STATUS_UNKNOWN_ERROR        1211
+#define IDS_STATUS_BAD_DATE_RANGE       1213
+#define IDS_DATA_ERROR_RECORD           1287
+#define IDS_STATUS_CORRUPT_TIME         1291
+// Ours, not the design's: shown when a save is refused because the 16-bit record count of a
+// data file cannot hold the data set.
+#define IDS_TOO_MANY_RECORDS            9001

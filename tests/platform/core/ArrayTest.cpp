@@ -1,0 +1,295 @@
+#include "platform/core/Array.h"
+#include "platform/core/DWordArray.h"
+#include "platform/core/PtrArray.h"
+#include "platform/core/String.h"
+#include "platform/core/TypedPtrArray.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Exposes the reserved size, which the growth rule decides.
+class CProbeArray : public CArray<int, int>
+{
+public:
+    INT_PTR Capacity() const { return m_nMaxSize; }
+};
+
+std::vector<int> Values(const CArray<int, int>& array)
+{
+    return std::vector<int>(array.GetData(), array.GetData() + array.GetSize());
+}
+
+void Fill(CArray<int, int>& array, const std::vector<int>& values)
+{
+    array.RemoveAll();
+    for (const int value : values)
+        array.Add(value);
+}
+
+// Counts live instances, so a test sees every element constructed being destroyed once.
+struct CCounted
+{
+    static inline int s_alive = 0;
+    int value = 0;
+    CCounted() { ++s_alive; }
+    CCounted(int v) : value(v) { ++s_alive; }
+    CCounted(const CCounted& other) : value(other.value) { ++s_alive; }
+    CCounted& operator=(const CCounted&) = default;
+    ~CCounted() { --s_alive; }
+};
+
+}  // namespace
+
+TEST(ArrayGrowth, ReservesByStepOrByAnEighthOfTheSize)
+{
+    // growBy 0 means automatic: size / 8 clamped to 4..1024. The first block holds exactly
+    // what was asked (at least growBy).
+    struct Step { INT_PTR newSize; INT_PTR growBy; INT_PTR capacity; };
+    struct Case { const char* name; std::vector<Step> steps; };
+    const Case cases[] = {
+        // 1 -> block of 1; 2: 1 + max(4, 1/8) = 5; 6: 5 + max(4, 5/8) = 9.
+        {"AutomaticSmall", {{1, -1, 1}, {2, -1, 5}, {5, -1, 5}, {6, -1, 9}}},
+        // 100 -> 100; 101: 100 + 100/8 = 112; 200 asks more than 112 + 101/8, so exactly 200.
+        {"AutomaticEighth", {{100, -1, 100}, {101, -1, 112}, {200, -1, 200}}},
+        // 9000 -> 9000; 9001: 9000/8 = 1125 is capped at 1024.
+        {"AutomaticCapped", {{9000, -1, 9000}, {9001, -1, 10024}}},
+        // A step of 10: the first block is max(1, 10); 11 -> 10 + 10 = 20.
+        {"FixedStep", {{1, 10, 10}, {10, -1, 10}, {11, -1, 20}}},
+        // Shrinking keeps the block; size 0 frees it.
+        {"ShrinkKeepsBlock", {{8, -1, 8}, {3, -1, 8}, {0, -1, 0}, {2, -1, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CProbeArray array;
+        for (const Step& step : c.steps) {
+            array.SetSize(step.newSize, step.growBy);
+            EXPECT_EQ(array.GetSize(), step.newSize);
+            EXPECT_EQ(array.Capacity(), step.capacity) << "after SetSize " << step.newSize;
+        }
+    }
+}
+
+TEST(ArrayGrowth, NewElementsStartAtZeroAndOldOnesSurviveMoves)
+{
+    CArray<int, int> array;
+    array.Add(7);
+    array.SetSize(3);
+    array.SetSize(1);
+    array.SetSize(40);      // grows through a reallocation: the freed tail must read 0 again
+    ASSERT_EQ(array.GetSize(), 40);
+    EXPECT_EQ(array[0], 7);
+    for (INT_PTR i = 1; i < 40; ++i)
+        EXPECT_EQ(array[i], 0) << "index " << i;
+
+    array.SetSize(0);
+    EXPECT_EQ(array.GetData(), nullptr);
+    EXPECT_TRUE(array.IsEmpty());
+    EXPECT_EQ(array.GetUpperBound(), -1);
+}
+
+TEST(ArrayGrowth, SetAtGrowFillsTheGapWithZeros)
+{
+    CArray<int, int> array;
+    array.Add(1);
+    array.SetAtGrow(4, 5);
+    EXPECT_EQ(Values(array), (std::vector<int>{1, 0, 0, 0, 5}));
+    array.SetAtGrow(2, 3);  // inside: a plain store
+    EXPECT_EQ(Values(array), (std::vector<int>{1, 0, 3, 0, 5}));
+}
+
+TEST(ArrayGrowth, AddingOwnElementSurvivesReallocation)
+{
+    // The argument refers into the array; the block it lives in is freed while growing.
+    CArray<CString> array;
+    array.Add(CString("first element, long enough to live on the heap"));
+    for (int i = 0; i < 40; ++i)
+        array.Add(array[0]);
+    array.InsertAt(0, array[array.GetUpperBound()], 3);
+    ASSERT_EQ(array.GetSize(), 44);
+    for (INT_PTR i = 0; i < array.GetSize(); ++i)
+        EXPECT_EQ(array[i], "first element, long enough to live on the heap") << "index " << i;
+}
+
+struct InsertCase
+{
+    const char* name;
+    std::vector<int> initial;
+    INT_PTR index;
+    int value;
+    INT_PTR count;
+    std::vector<int> expected;
+};
+
+const InsertCase kInsertCases[] = {
+    {"AtStart",        {1, 2, 3}, 0, 9, 1, {9, 1, 2, 3}},
+    {"InMiddle",       {1, 2, 3}, 1, 9, 2, {1, 9, 9, 2, 3}},
+    {"BeforeLast",     {1, 2, 3}, 2, 9, 1, {1, 2, 9, 3}},
+    {"AtEndAppends",   {1, 2, 3}, 3, 9, 1, {1, 2, 3, 9}},
+    {"PastEndZeroGap", {1, 2},    4, 9, 2, {1, 2, 0, 0, 9, 9}},
+    {"IntoEmpty",      {},        0, 9, 3, {9, 9, 9}},
+    {"CountZero",      {1, 2, 3}, 1, 9, 0, {1, 2, 3}},
+};
+
+class ArrayInsertAt : public testing::TestWithParam<InsertCase> {};
+
+TEST_P(ArrayInsertAt, ShiftsTheTailUp)
+{
+    const InsertCase& c = GetParam();
+    CArray<int, int> array;
+    Fill(array, c.initial);
+    array.InsertAt(c.index, c.value, c.count);
+    EXPECT_EQ(Values(array), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArrayInsertAt, testing::ValuesIn(kInsertCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct InsertArrayCase
+{
+    const char* name;
+    std::vector<int> initial;
+    INT_PTR index;
+    std::vector<int> inserted;
+    std::vector<int> expected;
+};
+
+const InsertArrayCase kInsertArrayCases[] = {
+    {"InMiddle",    {1, 2, 3}, 1, {7, 8},  {1, 7, 8, 2, 3}},
+    {"AtEnd",       {1, 2},    2, {7, 8},  {1, 2, 7, 8}},
+    {"PastEnd",     {1},       3, {7},     {1, 0, 0, 7}},
+    {"EmptySource", {1, 2},    1, {},      {1, 2}},
+};
+
+class ArrayInsertArray : public testing::TestWithParam<InsertArrayCase> {};
+
+TEST_P(ArrayInsertArray, KeepsTheSourceOrder)
+{
+    const InsertArrayCase& c = GetParam();
+    CArray<int, int> array;
+    CArray<int, int> source;
+    Fill(array, c.initial);
+    Fill(source, c.inserted);
+    array.InsertAt(c.index, &source);
+    EXPECT_EQ(Values(array), c.expected);
+    EXPECT_EQ(Values(source), c.inserted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArrayInsertArray, testing::ValuesIn(kInsertArrayCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ArrayInsertArraySelf, InsertsTheOriginalElements)
+{
+    CArray<int, int> array;
+    Fill(array, {1, 2, 3});
+    array.InsertAt(1, &array);
+    EXPECT_EQ(Values(array), (std::vector<int>{1, 1, 2, 3, 2, 3}));
+}
+
+struct RemoveCase
+{
+    const char* name;
+    INT_PTR index;
+    INT_PTR count;
+    std::vector<int> expected;
+};
+
+const RemoveCase kRemoveCases[] = {
+    {"First",        0, 1, {2, 3, 4, 5}},
+    {"Middle",       1, 2, {1, 4, 5}},
+    {"Last",         4, 1, {1, 2, 3, 4}},
+    {"ThroughEnd",   2, 3, {1, 2}},
+    {"All",          0, 5, {}},
+    {"CountZero",    2, 0, {1, 2, 3, 4, 5}},
+    {"ZeroAtTheEnd", 5, 0, {1, 2, 3, 4, 5}},
+};
+
+class ArrayRemoveAt : public testing::TestWithParam<RemoveCase> {};
+
+TEST_P(ArrayRemoveAt, ClosesTheGap)
+{
+    const RemoveCase& c = GetParam();
+    CArray<int, int> array;
+    Fill(array, {1, 2, 3, 4, 5});
+    array.RemoveAt(c.index, c.count);
+    EXPECT_EQ(Values(array), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArrayRemoveAt, testing::ValuesIn(kRemoveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ArrayElements, EveryConstructedElementIsDestroyedOnce)
+{
+    ASSERT_EQ(CCounted::s_alive, 0);
+    {
+        CArray<CCounted> array;
+        array.SetSize(5);
+        EXPECT_EQ(CCounted::s_alive, 5);
+        array.InsertAt(1, CCounted(7), 2);      // grows through a reallocation
+        EXPECT_EQ(CCounted::s_alive, 7);
+        array.RemoveAt(0, 3);
+        EXPECT_EQ(CCounted::s_alive, 4);
+        array.SetSize(2);
+        EXPECT_EQ(CCounted::s_alive, 2);
+        array.FreeExtra();
+        EXPECT_EQ(CCounted::s_alive, 2);
+        array.SetAtGrow(3, CCounted(1));
+        EXPECT_EQ(CCounted::s_alive, 4);
+    }
+    EXPECT_EQ(CCounted::s_alive, 0);
+}
+
+TEST(ArrayCopy, AppendAndCopyKeepTheirSources)
+{
+    CArray<int, int> a;
+    CArray<int, int> b;
+    Fill(a, {1, 2});
+    Fill(b, {3, 4, 5});
+
+    EXPECT_EQ(a.Append(b), 2);          // the index of the first appended element
+    EXPECT_EQ(Values(a), (std::vector<int>{1, 2, 3, 4, 5}));
+
+    EXPECT_EQ(a.Append(a), 5);          // appending to itself doubles the contents
+    EXPECT_EQ(Values(a), (std::vector<int>{1, 2, 3, 4, 5, 1, 2, 3, 4, 5}));
+
+    a.Copy(b);
+    EXPECT_EQ(Values(a), (std::vector<int>{3, 4, 5}));
+    a.Copy(a);
+    EXPECT_EQ(Values(a), (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(Values(b), (std::vector<int>{3, 4, 5}));
+
+    a.FreeExtra();
+    EXPECT_EQ(Values(a), (std::vector<int>{3, 4, 5}));
+}
+
+TEST(ArrayNamed, DWordArrayKeepsFullWidthValues)
+{
+    CDWordArray array;
+    array.Add(0xFFFFFFFFu);
+    array.Add(0x80000000u);
+    EXPECT_EQ(array[0], 0xFFFFFFFFu);
+    EXPECT_EQ(array.GetAt(1), 0x80000000u);
+}
+
+TEST(TypedPtrArray, StoresAndHandsOutTypedPointers)
+{
+    int a = 1;
+    int b = 2;
+    CTypedPtrArray<CPtrArray, int*> array;
+    array.Add(&a);
+    array.SetAtGrow(2, &b);
+    EXPECT_EQ(array.GetSize(), 3);
+    EXPECT_EQ(array[0], &a);
+    EXPECT_EQ(array.GetAt(1), nullptr);
+    array[1] = array[2];                // assigns the element, not the reference
+    EXPECT_EQ(array.GetAt(1), &b);
+    EXPECT_EQ(array.GetAt(2), &b);
+    *array.ElementAt(0) = 5;
+    EXPECT_EQ(a, 5);
+
+    const CPtrArray& base = array;
+    EXPECT_EQ(base.GetAt(0), static_cast<void*>(&a));
+}
