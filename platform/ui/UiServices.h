@@ -1,0 +1,41 @@
+#pragma once
+
+// Message boxes, beeps, the wait cursor and status-bar text go through one replaceable service
+// object, so tests install a scripted one that records and answers without blocking. The
+// services may be called from any thread; the real ones run on the UI thread and block only
+// the calling worker.
+
+#include "platform/core/String.h"
+#include "platform/ui/WinDef.h"
+#include "platform/ui/WinUserConstants.h"
+
+class IUiServices
+{
+public:
+    virtual ~IUiServices() = default;
+
+    // Shows a message box and returns the button chosen (IDOK, IDYES, ...). An empty
+    // caption stands for the application's name.
+    virtual int MessageBox(HWND hWndOwner, const CString& text, const CString& caption,
+                           UINT nType) = 0;
+    virtual void MessageBeep(UINT uType) = 0;
+    // Nested: the cursor is the wait cursor while at least one Begin is open.
+    virtual void BeginWaitCursor() = 0;
+    virtual void EndWaitCursor() = 0;
+    virtual void RestoreWaitCursor() = 0;
+    virtual void SetStatusText(const CString& text) = 0;
+};
+
+// The services in use: the real ones unless a test installed others.
+IUiServices* AfxGetUiServices();
+// Installs services (nullptr: the real ones) and returns the ones replaced.
+IUiServices* AfxSetUiServices(IUiServices* services);
+
+// The real services show their status-bar text through this hook, which the frame sets.
+void AfxSetStatusTextHook(void (*hook)(const CString& text));
+
+int AfxMessageBox(LPCSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+// The text comes from the string table; a missing string shows an empty box.
+int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = static_cast<UINT>(-1));
+int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
+BOOL MessageBeep(UINT uType);

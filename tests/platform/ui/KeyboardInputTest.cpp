@@ -1,0 +1,167 @@
+#include "platform/ui/Wnd.h"
+#include "platform/ui/WndQt.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A focused top-level window that logs the key and character messages it is dispatched, can
+// eat a key in PreTranslateMessage, and can remove the pending WM_CHAR in its WM_KEYDOWN.
+class CKeyWnd : public CWnd
+{
+public:
+    std::vector<std::pair<UINT, WPARAM>> keys;
+    std::vector<LPARAM> keyDownParams;
+    WPARAM eatInPreTranslate = 0;
+    WPARAM removeCharOn = 0;
+
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        return pMsg->message == WM_KEYDOWN && eatInPreTranslate != 0 &&
+               pMsg->wParam == eatInPreTranslate;
+    }
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_CHAR ||
+            message == WM_SYSCHAR) {
+            keys.emplace_back(message, wParam);
+            if (message != WM_CHAR && message != WM_SYSCHAR)
+                keyDownParams.push_back(lParam);
+        }
+        if (message == WM_KEYDOWN && removeCharOn != 0 && wParam == removeCharOn) {
+            MSG pending;
+            PeekMessage(&pending, m_hWnd, WM_CHAR, WM_CHAR, PM_REMOVE);
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+class KeyboardInput : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_wnd.CreateEx(0, AfxRegisterWndClass(0), "Keys", WS_OVERLAPPEDWINDOW, 0, 0,
+                                   200, 100, nullptr, nullptr));
+        m_wnd.ShowWindow(SW_SHOW);
+        m_wnd.SetFocus();
+        m_widget = WidgetFromHandle(m_wnd.m_hWnd);
+    }
+
+    CKeyWnd m_wnd;
+    QWidget* m_widget = nullptr;
+};
+
+using Keys = std::vector<std::pair<UINT, WPARAM>>;
+
+struct KeyCase
+{
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    Keys expected;
+};
+
+// Control codes come from the key and the modifiers; navigation and function keys make none.
+const KeyCase kKeyCases[] = {
+    {"CtrlC", Qt::Key_C, Qt::ControlModifier,
+     {{WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, 'C'}, {WM_CHAR, 3}}},
+    {"CtrlZ", Qt::Key_Z, Qt::ControlModifier,
+     {{WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, 'Z'}, {WM_CHAR, 26}}},
+    {"Backspace", Qt::Key_Backspace, Qt::NoModifier, {{WM_KEYDOWN, VK_BACK}, {WM_CHAR, 8}}},
+    {"CtrlBackspace", Qt::Key_Backspace, Qt::ControlModifier,
+     {{WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, VK_BACK}, {WM_CHAR, 127}}},
+    {"Tab", Qt::Key_Tab, Qt::NoModifier, {{WM_KEYDOWN, VK_TAB}, {WM_CHAR, 9}}},
+    {"Enter", Qt::Key_Return, Qt::NoModifier, {{WM_KEYDOWN, VK_RETURN}, {WM_CHAR, 13}}},
+    {"CtrlEnter", Qt::Key_Return, Qt::ControlModifier,
+     {{WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, VK_RETURN}, {WM_CHAR, 10}}},
+    {"Escape", Qt::Key_Escape, Qt::NoModifier, {{WM_KEYDOWN, VK_ESCAPE}, {WM_CHAR, 27}}},
+    {"Delete", Qt::Key_Delete, Qt::NoModifier, {{WM_KEYDOWN, VK_DELETE}}},
+    {"Left", Qt::Key_Left, Qt::NoModifier, {{WM_KEYDOWN, VK_LEFT}}},
+    {"F5", Qt::Key_F5, Qt::NoModifier, {{WM_KEYDOWN, VK_F5}}},
+    {"F10IsASystemKey", Qt::Key_F10, Qt::NoModifier, {{WM_SYSKEYDOWN, VK_F10}}},
+    {"LetterA", Qt::Key_A, Qt::NoModifier, {{WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'}}},
+    {"AltF", Qt::Key_F, Qt::AltModifier,
+     {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'F'}, {WM_SYSCHAR, 'f'}}},
+};
+
+class KeyTranslation : public KeyboardInput, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeyTranslation, GivesWindowsKeyAndCharacterMessages)
+{
+    const KeyCase& c = GetParam();
+    QTest::keyClick(m_widget, c.key, c.modifiers);
+    EXPECT_EQ(m_wnd.keys, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyTranslation, testing::ValuesIn(kKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KeyboardInput, NonAsciiCharacterArrivesAsItsUtf8Bytes)
+{
+    QTest::sendKeyEvent(QTest::Click, m_widget, Qt::Key_Eacute, QStringLiteral("é"),
+                        Qt::NoModifier);
+    const Keys expected = {{WM_KEYDOWN, VK_PACKET}, {WM_CHAR, 0xC3}, {WM_CHAR, 0xA9}};
+    EXPECT_EQ(m_wnd.keys, expected);
+    EXPECT_TRUE(IsDBCSLeadByte(0xC3));
+    EXPECT_FALSE(IsDBCSLeadByte(0xA9));
+}
+
+TEST_F(KeyboardInput, PreTranslateMessageThatEatsTheKeyStopsItsCharacter)
+{
+    m_wnd.eatInPreTranslate = 'C';
+    QTest::keyClick(m_widget, Qt::Key_C, Qt::ControlModifier);
+    const Keys expected = {{WM_KEYDOWN, VK_CONTROL}};
+    EXPECT_EQ(m_wnd.keys, expected);
+}
+
+TEST_F(KeyboardInput, KeyDownHandlerCanRemoveThePostedCharacter)
+{
+    m_wnd.removeCharOn = 'C';
+    QTest::keyClick(m_widget, Qt::Key_C, Qt::ControlModifier);
+    const Keys expected = {{WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, 'C'}};
+    EXPECT_EQ(m_wnd.keys, expected);
+}
+
+TEST_F(KeyboardInput, KeyParameterLayout)
+{
+    QTest::keyClick(m_widget, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(m_widget, Qt::Key_Left, Qt::NoModifier);
+    QTest::keyClick(m_widget, Qt::Key_F, Qt::AltModifier);
+    ASSERT_EQ(m_wnd.keyDownParams.size(), 5u);
+    // Repeat count 1 in bits 0-15, scan code in 16-23 ('C' 0x2E), first press (bit 30 clear).
+    EXPECT_EQ(m_wnd.keyDownParams[1], 0x002E0001);
+    // An arrow is an extended key (bit 24); scan code 0x4B.
+    EXPECT_EQ(m_wnd.keyDownParams[2], 0x014B0001);
+    // With Alt down the context bit (29) is set; 'F' has scan code 0x21.
+    EXPECT_EQ(m_wnd.keyDownParams[4], 0x20210001);
+}
+
+TEST_F(KeyboardInput, KeyStateFollowsTheMessagesTaken)
+{
+    QTest::keyPress(m_widget, Qt::Key_Shift);
+    EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+    QTest::keyRelease(m_widget, Qt::Key_Shift);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_SHIFT), 0);
+}
+
+// IsDBCSLeadByte: bytes that begin a UTF-8 sequence (C2..F4) are lead bytes.
+TEST(DbcsLeadByte, UsesUtf8LeadBytes)
+{
+    const std::pair<BYTE, BOOL> cases[] = {{0x41, FALSE}, {0x80, FALSE}, {0xBF, FALSE},
+                                           {0xC1, FALSE}, {0xC2, TRUE},  {0xE2, TRUE},
+                                           {0xF4, TRUE},  {0xF5, FALSE}, {0xFF, FALSE}};
+    for (const auto& [byte, lead] : cases) {
+        SCOPED_TRACE(byte);
+        EXPECT_EQ(IsDBCSLeadByte(byte), lead);
+    }
+}
+
+} // namespace

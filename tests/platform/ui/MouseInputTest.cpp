@@ -1,0 +1,173 @@
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/WinUser.h"
+#include "platform/ui/WndQt.h"
+#include "tests/platform/ui/MessageRecorder.h"
+
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A shown, active frame (decorated, so its client area starts at its window origin) with one
+// child at (10, 10), 100 x 50, of the given class style.
+class MouseInput : public testing::Test
+{
+protected:
+    void Make(UINT childClassStyle)
+    {
+        const char* frameClass = CMessageRecorder::RegisterClass("MouseFrame", 0);
+        const char* childClass = CMessageRecorder::RegisterClass(
+            childClassStyle & CS_DBLCLKS ? "MouseChildDbl" : "MouseChild", childClassStyle);
+        m_frame = CreateWindowEx(0, frameClass, "Frame", WS_OVERLAPPEDWINDOW, 50, 50, 300, 200,
+                                 nullptr, nullptr, nullptr, nullptr);
+        m_child = CreateWindowEx(0, childClass, "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 50,
+                                 m_frame, nullptr, nullptr, nullptr);
+        ShowWindow(m_frame, SW_SHOW);
+        ASSERT_EQ(GetActiveWindow(), m_frame);
+        m_window = WidgetFromHandle(m_frame)->windowHandle();
+        ASSERT_NE(m_window, nullptr);
+        // Qt reports a move to where a press happens; the pointer starts there.
+        QTest::mouseMove(m_window, QPoint(20, 30));
+        AfxPumpPendingMessages();
+        CMessageRecorder::Clear();
+    }
+
+    void TearDown() override
+    {
+        if (IsWindow(m_frame))
+            DestroyWindow(m_frame);
+    }
+
+    HWND m_frame = nullptr;
+    HWND m_child = nullptr;
+    QWindow* m_window = nullptr;
+};
+
+TEST_F(MouseInput, PressMoveReleaseOnChildInWindowsOrder)
+{
+    Make(0);
+    QTest::mousePress(m_window, Qt::LeftButton, {}, QPoint(20, 30));
+    QTest::mouseMove(m_window, QPoint(25, 40));
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, QPoint(25, 40));
+
+    const auto fromFrame = reinterpret_cast<WPARAM>(m_frame);
+    const auto self = reinterpret_cast<WPARAM>(m_child);
+    // Window (20, 30) is client (10, 20) of the child; (25, 40) is (15, 30).
+    const std::vector<CRecordedMsg> expected = {
+        {m_child, WM_MOUSEACTIVATE, fromFrame, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)},
+        {m_child, WM_SETCURSOR, self, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)},
+        {m_child, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20)},
+        {m_child, WM_SETCURSOR, self, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)},
+        {m_child, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(15, 30)},
+        {m_child, WM_SETCURSOR, self, MAKELPARAM(HTCLIENT, WM_LBUTTONUP)},
+        {m_child, WM_LBUTTONUP, 0, MAKELPARAM(15, 30)},
+    };
+    const auto got = CMessageRecorder::Of(m_child, {WM_MOUSEACTIVATE, WM_SETCURSOR, WM_LBUTTONDOWN,
+                                                    WM_MOUSEMOVE, WM_LBUTTONUP});
+    EXPECT_EQ(got, expected) << CMessageRecorder::Describe(got);
+}
+
+struct DoubleClickCase
+{
+    const char* name;
+    UINT classStyle;
+    UINT secondPress;
+};
+
+class MouseDoubleClick : public MouseInput, public testing::WithParamInterface<DoubleClickCase> {};
+
+TEST_P(MouseDoubleClick, ClassDecidesWhatTheSecondPressIs)
+{
+    Make(GetParam().classStyle);
+    QTest::mouseDClick(m_window, Qt::LeftButton, {}, QPoint(20, 30));
+    const auto got = CMessageRecorder::Of(
+        m_child, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK});
+    ASSERT_EQ(got.size(), 4u) << CMessageRecorder::Describe(got);
+    EXPECT_EQ(got[0].message, static_cast<UINT>(WM_LBUTTONDOWN));
+    EXPECT_EQ(got[1].message, static_cast<UINT>(WM_LBUTTONUP));
+    EXPECT_EQ(got[2].message, GetParam().secondPress);
+    EXPECT_EQ(got[3].message, static_cast<UINT>(WM_LBUTTONUP));
+}
+
+const DoubleClickCase kDoubleClicks[] = {
+    {"WithDblClks", CS_DBLCLKS, WM_LBUTTONDBLCLK},
+    {"WithoutDblClks", 0, WM_LBUTTONDOWN},
+};
+
+INSTANTIATE_TEST_SUITE_P(Classes, MouseDoubleClick, testing::ValuesIn(kDoubleClicks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MouseInput, SlowSecondClickIsNoDoubleClick)
+{
+    Make(CS_DBLCLKS);
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(20, 30));
+    // The second click comes 600 ms later by the events' own timestamps.
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(20, 30), 600);
+    EXPECT_TRUE(CMessageRecorder::Of(m_child, {WM_LBUTTONDBLCLK}).empty());
+    EXPECT_EQ(CMessageRecorder::Of(m_child, {WM_LBUTTONDOWN}).size(), 2u);
+}
+
+TEST_F(MouseInput, CaptureTakesEveryMouseMessageWithoutHitTesting)
+{
+    Make(0);
+    const char* otherClass = CMessageRecorder::RegisterClass("MouseOther", 0);
+    HWND other = CreateWindowEx(0, otherClass, "", WS_CHILD | WS_VISIBLE, 150, 10, 100, 50,
+                                m_frame, nullptr, nullptr, nullptr);
+    SetCapture(m_child);
+    CMessageRecorder::Clear();
+    // Over the other child, at window (160, 20): child-client (150, 10) of the captured one.
+    QTest::mouseMove(m_window, QPoint(160, 20));
+    const std::initializer_list<UINT> mouse = {WM_MOUSEMOVE, WM_SETCURSOR, WM_NCHITTEST};
+    EXPECT_TRUE(CMessageRecorder::Of(other, mouse).empty());
+    const auto got = CMessageRecorder::Of(m_child, mouse);
+    ASSERT_EQ(got.size(), 1u) << CMessageRecorder::Describe(got);
+    EXPECT_EQ(got[0].message, static_cast<UINT>(WM_MOUSEMOVE));
+    EXPECT_EQ(got[0].lParam, MAKELPARAM(150, 10));
+
+    // Taking the capture elsewhere tells the loser who has it now.
+    SetCapture(other);
+    const auto changed = CMessageRecorder::Of(m_child, {WM_CAPTURECHANGED});
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].lParam, reinterpret_cast<LPARAM>(other));
+    ReleaseCapture();
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(MouseInput, RightButtonUpDefaultsToContextMenuInScreenCoordinates)
+{
+    Make(0);
+    QTest::mouseClick(m_window, Qt::RightButton, {}, QPoint(20, 30));
+    const auto menus = CMessageRecorder::Of(m_child, {WM_CONTEXTMENU});
+    ASSERT_EQ(menus.size(), 1u);
+    POINT expected{10, 20};
+    ClientToScreen(m_child, &expected);
+    EXPECT_EQ(menus[0].wParam, reinterpret_cast<WPARAM>(m_child));
+    EXPECT_EQ(menus[0].lParam, MAKELPARAM(expected.x, expected.y));
+    // The default passes it on to the parent.
+    EXPECT_EQ(CMessageRecorder::Of(m_frame, {WM_CONTEXTMENU}).size(), 1u);
+}
+
+TEST_F(MouseInput, MouseLeaveOnlyAfterTrackingAndOncePerRequest)
+{
+    Make(0);
+    const char* otherClass = CMessageRecorder::RegisterClass("MouseOther", 0);
+    CreateWindowEx(0, otherClass, "", WS_CHILD | WS_VISIBLE, 150, 10, 100, 50, m_frame, nullptr,
+                   nullptr, nullptr);
+    QTest::mouseMove(m_window, QPoint(20, 30));
+    QTest::mouseMove(m_window, QPoint(160, 20));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(CMessageRecorder::Of(m_child, {WM_MOUSELEAVE}).empty());
+
+    QTest::mouseMove(m_window, QPoint(20, 30));
+    TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_child, 0};
+    ASSERT_TRUE(TrackMouseEvent(&tme));
+    QTest::mouseMove(m_window, QPoint(160, 20));
+    QTest::mouseMove(m_window, QPoint(20, 30));
+    QTest::mouseMove(m_window, QPoint(160, 20));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CMessageRecorder::Of(m_child, {WM_MOUSELEAVE}).size(), 1u);
+}
+
+} // namespace

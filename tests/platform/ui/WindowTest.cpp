@@ -1,0 +1,195 @@
+#include "platform/ui/WinUser.h"
+#include "tests/platform/ui/MessageRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+HWND Make(const char* cls, DWORD style, DWORD exStyle, HWND parent, int x, int y, int w, int h,
+          int id = 0)
+{
+    return CreateWindowEx(exStyle, cls, "", style, x, y, w, h, parent,
+                          reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr,
+                          nullptr);
+}
+
+TEST(WindowLife, CreationAndDestructionMessagesInOrder)
+{
+    const char* cls = CMessageRecorder::RegisterClass("LifeWnd", 0);
+    CMessageRecorder::Clear();
+    const HWND parent = Make(cls, WS_POPUP, 0, nullptr, 0, 0, 100, 100);
+    const HWND child = Make(cls, WS_CHILD, 0, parent, 0, 0, 10, 10, 5);
+    const auto created = CMessageRecorder::Of(parent, {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE,
+                                                       WM_SIZE, WM_MOVE});
+    ASSERT_EQ(created.size(), 5u);
+    EXPECT_EQ(created[0].message, static_cast<UINT>(WM_NCCREATE));
+    EXPECT_EQ(created[2].message, static_cast<UINT>(WM_CREATE));
+    EXPECT_EQ(created[3].lParam, MAKELPARAM(100, 100));
+
+    CMessageRecorder::Clear();
+    ASSERT_TRUE(DestroyWindow(parent));
+    // WM_DESTROY goes parent first, WM_NCDESTROY child first.
+    std::vector<std::pair<HWND, UINT>> order;
+    for (HWND h : {parent, child})
+        for (const CRecordedMsg& m : CMessageRecorder::Of(h, {WM_DESTROY, WM_NCDESTROY}))
+            order.emplace_back(h, m.message);
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_FALSE(IsWindow(parent));
+    EXPECT_FALSE(IsWindow(child));
+    SetLastError(0);
+    EXPECT_EQ(GetWindowLongPtr(child, GWL_STYLE), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+}
+
+TEST(WindowLife, DestroyOrderAcrossTheTree)
+{
+    static std::vector<std::string> log;
+    log.clear();
+    struct Names { static LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l)
+    {
+        if (m == WM_DESTROY || m == WM_NCDESTROY)
+            log.push_back(std::string(m == WM_DESTROY ? "D" : "N") +
+                          std::to_string(GetDlgCtrlID(h)));
+        return DefWindowProc(h, m, w, l);
+    } };
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &Names::Proc;
+    wc.lpszClassName = "OrderWnd";
+    RegisterClass(&wc);
+    const HWND top = Make("OrderWnd", WS_POPUP, 0, nullptr, 0, 0, 50, 50);
+    const HWND a = Make("OrderWnd", WS_CHILD, 0, top, 0, 0, 5, 5, 1);
+    Make("OrderWnd", WS_CHILD, 0, a, 0, 0, 5, 5, 2);
+    DestroyWindow(top);
+    // The top-level window has id 0.
+    EXPECT_EQ(log, (std::vector<std::string>{"D0", "D1", "D2", "N2", "N1", "N0"}));
+}
+
+TEST(WindowGeometry, MoveWindowOnAHiddenWindowSendsSizeAtOnce)
+{
+    const char* cls = CMessageRecorder::RegisterClass("GeoWnd", 0);
+    const HWND parent = Make(cls, WS_POPUP, 0, nullptr, 0, 0, 300, 300);
+    const HWND child = Make(cls, WS_CHILD, 0, parent, 10, 10, 50, 40);
+    CMessageRecorder::Clear();
+    ASSERT_TRUE(MoveWindow(child, 10, 10, 80, 60, TRUE));
+    const auto got = CMessageRecorder::Of(child, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED,
+                                                  WM_MOVE, WM_SIZE});
+    ASSERT_EQ(got.size(), 3u) << CMessageRecorder::Describe(got);
+    EXPECT_EQ(got[0].message, static_cast<UINT>(WM_WINDOWPOSCHANGING));
+    EXPECT_EQ(got[1].message, static_cast<UINT>(WM_WINDOWPOSCHANGED));
+    EXPECT_EQ(got[2].message, static_cast<UINT>(WM_SIZE));
+    EXPECT_EQ(got[2].wParam, static_cast<WPARAM>(SIZE_RESTORED));
+    EXPECT_EQ(got[2].lParam, MAKELPARAM(80, 60));
+
+    // DeferWindowPos only records; EndDeferWindowPos moves.
+    CMessageRecorder::Clear();
+    HDWP defer = BeginDeferWindowPos(1);
+    defer = DeferWindowPos(defer, child, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_TRUE(CMessageRecorder::Of(child, {WM_MOVE}).empty());
+    ASSERT_TRUE(EndDeferWindowPos(defer));
+    const auto moved = CMessageRecorder::Of(child, {WM_MOVE, WM_SIZE});
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].lParam, MAKELPARAM(20, 20));
+    DestroyWindow(parent);
+}
+
+struct FrameCase
+{
+    const char* name;
+    DWORD style;
+    DWORD exStyle;
+    CRect client;    // client rectangle within a 100 x 80 window
+};
+
+// Border 1 (WS_BORDER), client edge 2, sizing frame 4, scroll bars 17 wide.
+const FrameCase kFrames[] = {
+    {"Plain", 0, 0, {0, 0, 100, 80}},
+    {"Border", WS_BORDER, 0, {1, 1, 99, 79}},
+    {"ClientEdge", 0, WS_EX_CLIENTEDGE, {2, 2, 98, 78}},
+    {"BorderAndEdge", WS_BORDER, WS_EX_CLIENTEDGE, {3, 3, 97, 77}},
+    {"ThickFrame", WS_THICKFRAME, 0, {4, 4, 96, 76}},
+    {"ScrollBars", WS_VSCROLL | WS_HSCROLL, 0, {0, 0, 83, 63}},
+    {"EdgeAndVScroll", WS_VSCROLL, WS_EX_CLIENTEDGE, {2, 2, 81, 78}},
+};
+
+TEST(WindowGeometry, NonClientAreaOfEachStyle)
+{
+    const char* cls = CMessageRecorder::RegisterClass("FrameWnd", 0);
+    const HWND parent = Make(cls, WS_POPUP, 0, nullptr, 200, 100, 400, 400);
+    for (const FrameCase& c : kFrames) {
+        SCOPED_TRACE(c.name);
+        const HWND h = Make(cls, WS_CHILD | c.style, c.exStyle, parent, 10, 20, 100, 80);
+        CRect window;
+        GetWindowRect(h, &window);
+        EXPECT_EQ(window, CRect(210, 120, 310, 200));
+        CRect client;
+        GetClientRect(h, &client);
+        EXPECT_EQ(client.Size(), c.client.Size());
+        POINT origin{0, 0};
+        ClientToScreen(h, &origin);
+        EXPECT_EQ(CPoint(origin), CPoint(210 + c.client.left, 120 + c.client.top));
+        DestroyWindow(h);
+    }
+    DestroyWindow(parent);
+}
+
+TEST(WindowGeometry, HitTestCodes)
+{
+    const char* cls = CMessageRecorder::RegisterClass("HitWnd", 0);
+    const HWND parent = Make(cls, WS_POPUP, 0, nullptr, 0, 0, 400, 400);
+    // Window 100 x 80 at screen (0, 0): frame 4, client (4, 4)-(79, 59), v-bar x 79..95,
+    // h-bar y 59..75.
+    const HWND h = Make(cls, WS_CHILD | WS_THICKFRAME | WS_VSCROLL | WS_HSCROLL, 0, parent, 0, 0,
+                        100, 80);
+    const struct { POINT pt; LRESULT code; } cases[] = {
+        {{10, 10}, HTCLIENT},  {{85, 10}, HTVSCROLL},    {{10, 65}, HTHSCROLL},
+        {{85, 65}, HTSIZE},    {{1, 40}, HTLEFT},        {{98, 40}, HTRIGHT},
+        {{50, 1}, HTTOP},      {{1, 1}, HTTOPLEFT},      {{99, 79}, HTBOTTOMRIGHT},
+        {{150, 40}, HTNOWHERE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pt.x) + "," + std::to_string(c.pt.y));
+        EXPECT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(c.pt.x, c.pt.y)), c.code);
+    }
+    DestroyWindow(parent);
+}
+
+TEST(WindowTree, RelationsAndIds)
+{
+    const char* cls = CMessageRecorder::RegisterClass("TreeWnd", 0);
+    const HWND frame = Make(cls, WS_OVERLAPPEDWINDOW, 0, nullptr, 0, 0, 200, 200);
+    const HWND first = Make(cls, WS_CHILD, 0, frame, 0, 0, 10, 10, 101);
+    const HWND second = Make(cls, WS_CHILD, 0, frame, 0, 0, 10, 10, 102);
+    const HWND popup = Make(cls, WS_POPUP, 0, first, 0, 0, 10, 10);
+    EXPECT_EQ(GetDlgItem(frame, 102), second);
+    EXPECT_EQ(GetDlgCtrlID(first), 101);
+    EXPECT_EQ(GetParent(first), frame);
+    // A pop-up's owner is the top-level window of the parent it was given.
+    EXPECT_EQ(GetParent(popup), frame);
+    EXPECT_EQ(GetWindow(popup, GW_OWNER), frame);
+    EXPECT_EQ(GetWindow(frame, GW_CHILD), second);    // the newest child is on top
+    EXPECT_EQ(GetWindow(second, GW_HWNDNEXT), first);
+    EXPECT_TRUE(IsChild(frame, first));
+    EXPECT_FALSE(IsChild(frame, popup));
+    // Destroying the owner destroys what it owns.
+    DestroyWindow(frame);
+    EXPECT_FALSE(IsWindow(popup));
+}
+
+TEST(WindowWords, WindowProcedureOnlyThroughThePointerForm)
+{
+    const char* cls = CMessageRecorder::RegisterClass("WordWnd", 0);
+    const HWND h = Make(cls, WS_POPUP, 0, nullptr, 0, 0, 10, 10);
+    SetLastError(0);
+    EXPECT_EQ(SetWindowLong(h, GWLP_WNDPROC, 0x1234), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(GetWindowLongPtr(h, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&CMessageRecorder::Proc));
+    const LONG old = SetWindowLong(h, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_BORDER));
+    EXPECT_EQ(static_cast<DWORD>(old), static_cast<DWORD>(WS_POPUP));
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)), static_cast<DWORD>(WS_POPUP | WS_BORDER));
+    DestroyWindow(h);
+}
+
+} // namespace

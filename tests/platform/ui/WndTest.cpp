@@ -1,0 +1,319 @@
+#include "platform/ui/ScriptedUiServices.h"
+#include "platform/ui/Wnd.h"
+#include "tests/platform/ui/MessageRecorder.h"
+
+#include "platform/core/WinThread.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr UINT kNotifyCode = 0x0300;    // a control's notification code
+constexpr int kControlId = 42;
+
+std::vector<std::string> g_calls;
+
+// Two window-procedure hooks and the class's own procedure, each noting that it ran.
+WNDPROC g_beforeA = nullptr;
+WNDPROC g_beforeB = nullptr;
+
+LRESULT HookA(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_APP)
+        g_calls.push_back("A");
+    return CallWindowProc(g_beforeA, h, m, w, l);
+}
+
+LRESULT HookB(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_APP)
+        g_calls.push_back("B");
+    return CallWindowProc(g_beforeB, h, m, w, l);
+}
+
+LRESULT Original(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_APP) {
+        g_calls.push_back("original");
+        return 99;
+    }
+    return DefWindowProc(h, m, w, l);
+}
+
+TEST(WindowProcedures, HooksRunNewestFirstAndReachTheOriginal)
+{
+    g_calls.clear();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &Original;
+    wc.lpszClassName = "HookedWnd";
+    RegisterClass(&wc);
+    const HWND h = CreateWindowEx(0, "HookedWnd", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  nullptr, nullptr);
+    g_beforeA = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HookA)));
+    g_beforeB = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HookB)));
+    EXPECT_EQ(SendMessage(h, WM_APP, 0, 0), 99);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"B", "A", "original"}));
+    DestroyWindow(h);
+}
+
+LRESULT Super(HWND h, UINT m, WPARAM w, LPARAM l);
+WNDPROC g_baseProc = nullptr;
+
+LRESULT Super(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_APP)
+        g_calls.push_back("super");
+    return CallWindowProc(g_baseProc, h, m, w, l);
+}
+
+TEST(WindowProcedures, SuperclassCopiesTheClassAndCallsItsProcedure)
+{
+    g_calls.clear();
+    WNDCLASS base{};
+    base.lpfnWndProc = &Original;
+    base.lpszClassName = "BaseOfSuper";
+    base.style = CS_DBLCLKS;
+    RegisterClass(&base);
+    WNDCLASS wc{};
+    ASSERT_TRUE(GetClassInfo(nullptr, "baseofsuper", &wc));    // names ignore case
+    g_baseProc = wc.lpfnWndProc;
+    wc.lpfnWndProc = &Super;
+    wc.lpszClassName = "SuperWnd";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    EXPECT_EQ(RegisterClass(&wc), 0);    // a name is registered once
+    const HWND h = CreateWindowEx(0, "SuperWnd", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  nullptr, nullptr);
+    EXPECT_EQ(SendMessage(h, WM_APP, 0, 0), 99);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"super", "original"}));
+    EXPECT_EQ(GetClassLongPtr(h, GCL_STYLE), static_cast<ULONG_PTR>(CS_DBLCLKS));
+    DestroyWindow(h);
+    EXPECT_EQ(CreateWindowEx(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                             nullptr, nullptr),
+              nullptr);
+}
+
+// A plug-in borrows its host's handle: the host asks it first, through OnWndMsg.
+class CPlugin : public CWnd
+{
+public:
+    int seen = 0;
+    LRESULT OnSetTextMsg(WPARAM, LPARAM)
+    {
+        ++seen;
+        return Default();    // the plug-in's default does nothing
+    }
+    LRESULT DefWindowProc(UINT, WPARAM, LPARAM) override { return 0; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPlugin, CWnd)
+    ON_MESSAGE(WM_SETTEXT, OnSetTextMsg)
+END_MESSAGE_MAP()
+
+class CHost : public CWnd
+{
+public:
+    CPlugin* plugin = nullptr;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        LRESULT result = 0;
+        if (plugin != nullptr && plugin->OnWndMsg(message, wParam, lParam, &result))
+            return result;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST(BorrowedHandle, PluginSeesMessagesAndItsDefaultStopsDefaultHandling)
+{
+    CHost host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "before", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    {
+        CPlugin plugin;
+        plugin.m_hWnd = host.m_hWnd;
+        host.plugin = &plugin;
+        host.SetWindowText("after");
+        EXPECT_EQ(plugin.seen, 1);
+        CString text;
+        host.GetWindowText(text);
+        EXPECT_EQ(text, "before");
+        host.plugin = nullptr;
+    }
+    // The plug-in's end leaves the borrowed window alone.
+    EXPECT_TRUE(IsWindow(host.m_hWnd));
+    EXPECT_EQ(CWnd::FromHandlePermanent(host.m_hWnd), &host);
+}
+
+TEST(WndHandles, FromHandleWrapsForeignWindowsAndRefusesDeadOnes)
+{
+    const char* cls = CMessageRecorder::RegisterClass("ForeignWnd", 0);
+    const HWND h = CreateWindowEx(0, cls, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                  nullptr);
+    CWnd* temp = CWnd::FromHandle(h);
+    ASSERT_NE(temp, nullptr);
+    EXPECT_EQ(temp->m_hWnd, h);
+    EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
+    DestroyWindow(h);
+    EXPECT_EQ(CWnd::FromHandle(h), nullptr);
+    CWnd::DeleteTempMap();
+}
+
+TEST(WndHandles, PostNcDestroyRunsAfterTheHandleIsGone)
+{
+    static bool deleted = false;
+    class CSelfDeleting : public CWnd
+    {
+    public:
+        void PostNcDestroy() override
+        {
+            EXPECT_EQ(m_hWnd, nullptr);
+            deleted = true;
+            delete this;
+        }
+    };
+    auto* wnd = new CSelfDeleting;
+    ASSERT_TRUE(wnd->CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    const HWND h = wnd->m_hWnd;
+    ::DestroyWindow(h);
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
+}
+
+// Reflection: a child control's WM_COMMAND goes to the child's own map first.
+class CParentWnd : public CWnd
+{
+public:
+    int parentSaw = 0;
+    void OnChildNotify() { ++parentSaw; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CParentWnd, CWnd)
+    ON_CONTROL(kNotifyCode, kControlId, OnChildNotify)
+END_MESSAGE_MAP()
+
+class CPlainReflect : public CWnd
+{
+public:
+    int childSaw = 0;
+    void OnReflected() { ++childSaw; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPlainReflect, CWnd)
+    ON_CONTROL_REFLECT(kNotifyCode, OnReflected)
+END_MESSAGE_MAP()
+
+class CExReflect : public CWnd
+{
+public:
+    int childSaw = 0;
+    BOOL answer = FALSE;
+    BOOL OnReflected()
+    {
+        ++childSaw;
+        return answer;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CExReflect, CWnd)
+    ON_CONTROL_REFLECT_EX(kNotifyCode, OnReflected)
+END_MESSAGE_MAP()
+
+template <typename Child>
+std::pair<int, int> SendChildCommand(Child& child, BOOL answer = FALSE)
+{
+    CParentWnd parent;
+    EXPECT_TRUE(parent.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+    EXPECT_TRUE(child.Create(nullptr, "", WS_CHILD, CRect(0, 0, 10, 10), &parent, kControlId));
+    if constexpr (std::is_same_v<Child, CExReflect>)
+        child.answer = answer;
+    parent.SendMessage(WM_COMMAND, MAKEWPARAM(kControlId, kNotifyCode),
+                       reinterpret_cast<LPARAM>(child.m_hWnd));
+    return {child.childSaw, parent.parentSaw};
+}
+
+TEST(Reflection, PlainReflectedHandlerKeepsTheNotificationFromTheParent)
+{
+    CPlainReflect child;
+    EXPECT_EQ(SendChildCommand(child), std::make_pair(1, 0));
+}
+
+TEST(Reflection, ExHandlerReturningFalseLetsTheParentSeeItToo)
+{
+    CExReflect child;
+    EXPECT_EQ(SendChildCommand(child, FALSE), std::make_pair(1, 1));
+    CExReflect consuming;
+    EXPECT_EQ(SendChildCommand(consuming, TRUE), std::make_pair(1, 0));
+}
+
+// Commands: update handlers decide whether a menu command runs.
+class CCommandWnd : public CWnd
+{
+public:
+    bool enabled = true;
+    std::vector<UINT> ran;
+    void OnOne() { ran.push_back(1); }
+    void OnRange(UINT id) { ran.push_back(id); }
+    void OnUpdateOne(CCmdUI* pCmdUI) { pCmdUI->Enable(enabled); }
+    LRESULT OnRegistered(WPARAM wParam, LPARAM) { return static_cast<LRESULT>(wParam) * 2; }
+    static UINT s_registered;
+    DECLARE_MESSAGE_MAP()
+};
+
+UINT CCommandWnd::s_registered = RegisterWindowMessage("Torvellan.Test.Registered");
+
+BEGIN_MESSAGE_MAP(CCommandWnd, CWnd)
+    ON_COMMAND(1, OnOne)
+    ON_UPDATE_COMMAND_UI(1, OnUpdateOne)
+    ON_COMMAND_RANGE(10, 20, OnRange)
+    ON_REGISTERED_MESSAGE(s_registered, OnRegistered)
+END_MESSAGE_MAP()
+
+TEST(Commands, DisabledCommandDoesNotRunAndRangesPassTheId)
+{
+    CCommandWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    wnd.SendMessage(WM_COMMAND, 1, 0);
+    wnd.enabled = false;
+    wnd.SendMessage(WM_COMMAND, 1, 0);
+    wnd.SendMessage(WM_COMMAND, 15, 0);
+    wnd.SendMessage(WM_COMMAND, 21, 0);    // outside the range: nobody handles it
+    EXPECT_EQ(wnd.ran, (std::vector<UINT>{1, 15}));
+    EXPECT_EQ(wnd.SendMessage(CCommandWnd::s_registered, 21, 0), 42);
+}
+
+TEST(UiServices, ScriptedBoxRecordsTextAndButtonsAndAnswers)
+{
+    CScriptedUiServices ui;
+    ui.Answer(IDNO);
+    EXPECT_EQ(AfxMessageBox("Save changes?", MB_YESNOCANCEL | MB_ICONQUESTION), IDNO);
+    ASSERT_EQ(ui.Shown().size(), 1u);
+    EXPECT_EQ(ui.Shown()[0].text, "Save changes?");
+    EXPECT_EQ(ui.Shown()[0].nType & MB_TYPEMASK, static_cast<UINT>(MB_YESNOCANCEL));
+}
+
+TEST(UiServices, BoxFromAWorkerIsAnsweredOnThatThread)
+{
+    CScriptedUiServices ui;
+    ui.Answer(IDNO);
+    int answer = 0;
+    DWORD workerId = 0;
+    std::thread worker([&]() {
+        workerId = GetCurrentThreadId();
+        answer = AfxMessageBox("From a worker", MB_YESNO);
+    });
+    worker.join();
+    EXPECT_EQ(answer, IDNO);
+    ASSERT_EQ(ui.Shown().size(), 1u);
+    EXPECT_EQ(ui.Shown()[0].threadId, workerId);
+    EXPECT_EQ(ui.Shown()[0].hWndOwner, nullptr);
+}
+
+} // namespace
