@@ -1,0 +1,51 @@
+#include "data/StatusCode.h"
+
+#include "platform/core/OleDateTime.h"
+#include "resources/resource.h"
+
+void CStatusCode::GetMessage(CString& out) const
+{
+    GetStatusCodeText(m_code, out);
+}
+
+BOOL CStatusCode::CheckDateRange(const COleDateTime& start, const COleDateTime& end)
+{
+    const BOOL valid = IsValidDateRange(start, end);
+    m_code = valid ? 0 : 8;
+    return valid;
+}
+
+void GetStatusCodeText(int code, CString& out)
+{
+    UINT id = IDS_STATUS_UNKNOWN_ERROR;
+    switch (code) {
+    case 0: id = IDS_STATUS_NO_ERROR; break;
+    case 1: id = IDS_STATUS_INVALID_STATE; break;
+    case 2: id = IDS_STATUS_SEQUENTIAL_STATES; break;
+    case 3:
+    case 4: id = IDS_STATUS_INVALID_TIME; break;
+    case 6: id = IDS_STATUS_INCONSISTENT_DATA; break;
+    case 7: id = IDS_STATUS_TOO_FEW_RECORDS; break;
+    case 8: id = IDS_STATUS_BAD_DATE_RANGE; break;
+    case 9: id = IDS_STATUS_CORRUPT_TIME; break;
+    default: break;             // 5 (lack of memory) has no text of its own
+    }
+    out.LoadString(id);
+}
+
+BOOL IsValidDateRange(const COleDateTime& start, const COleDateTime& end)
+{
+    return start.GetStatus() == COleDateTime::valid && end.GetStatus() == COleDateTime::valid &&
+           start < end;
+}
+
+void FormatDataErrorMessage(const CStatusCode& status, int index, CString& out, BOOL listForm)
+{
+    out.Format(listForm ? IDS_DATA_ERROR_RECORD : IDS_DATA_DISCONTINUITY, index + 1);
+    CString text;
+    status.GetMessage(text);
+    if (status.IsCode(0) || status.IsCode(7))
+        out = text;
+    else
+        out += text;
+}

@@ -1,0 +1,415 @@
+#include "data/TimeSeries.h"
+
+#include "data/LoggerData.h"
+#include "data/RecordTime.h"
+#include "data/StatePeriod.h"
+#include "data/TimestampTOU.h"
+#include "data/TimestampTOUArray.h"
+#include "platform/core/TimeZone.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::int64_t kSecondsPerDay = 86400;
+
+// Minutes of the bucket-size codes 1..10 (the views' codes 0..9 plus one).
+constexpr int kMinutesOfCode[] = {5, 10, 15, 30, 60, 1440, 1, 2, 20, 720};
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
+{
+    const std::int64_t q = a / b;
+    return a % b != 0 && (a < 0) != (b < 0) ? q - 1 : q;
+}
+
+COleDateTime FromLocalSeconds(std::int64_t seconds)
+{
+    const std::int64_t days = FloorDiv(seconds, kSecondsPerDay);
+    const auto secondOfDay = static_cast<int>(seconds - days * kSecondsPerDay);
+    std::int64_t year = 0;
+    int month = 0;
+    int day = 0;
+    CivilFromDays(days, year, month, day);
+    return COleDateTime(static_cast<int>(year), month, day, secondOfDay / 3600,
+                        secondOfDay / 60 % 60, secondOfDay % 60);
+}
+
+std::int64_t LocalSeconds(const COleDateTime& time)
+{
+    return DaysFromCivil(time.GetYear(), time.GetMonth(), time.GetDay()) * kSecondsPerDay +
+           time.GetHour() * 3600 + time.GetMinute() * 60 + time.GetSecond();
+}
+
+COleDateTime TimeOfDay(int secondOfDay)
+{
+    COleDateTime time;
+    time.SetTime(secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60);
+    return time;
+}
+
+// What readings out of range give: 0100-01-01 00:00:00.
+COleDateTime OutOfRangeTime()
+{
+    return COleDateTime(100, 1, 1, 0, 0, 0);
+}
+
+// The length of a piece in minutes, with the seconds as a fraction (not dropped, as an integer
+// division would). Multiplying by 1/60 gives the same float as dividing by 60.
+float PieceMinutes(std::int64_t seconds)
+{
+    return static_cast<float>(static_cast<double>(seconds) * (1.0 / 60.0));
+}
+
+} // namespace
+
+CTimeSeries::CTimeSeries() = default;
+
+CTimeSeries::~CTimeSeries() = default;
+
+void CTimeSeries::Reset()
+{
+    m_bucketCount = 0;
+    m_readyCount = 0;
+    m_connectedLoad = -1.0;
+    m_bucketSizeCode = 0;
+    m_recordsUsed = 0;
+}
+
+void CTimeSeries::SetBucketSize(int code)
+{
+    Reset();
+    m_bucketSizeCode = code;
+    SetBucketSizeFromCode(code);
+}
+
+void CTimeSeries::SetBucketSizeFromCode(int code)
+{
+    m_bucketMinutes = code >= 1 && code <= 10 ? kMinutesOfCode[code - 1] : 0;
+    m_bucketSeconds = m_bucketMinutes * 60;
+    m_perBucketSecond = m_bucketSeconds > 0 ? 1.0 / m_bucketSeconds : 0.0;
+}
+
+CStatusCode CTimeSeries::BuildFromData(CLoggerData* data, int* errorIndex, BOOL stopOnError,
+                                       BOOL* done)
+{
+    if (done)
+        *done = FALSE;
+    m_recordsUsed = 0;
+    CStatusCode status;
+    if (data == nullptr) {
+        status.SetCode(6);
+        return status;
+    }
+
+    // The range comes from the stored first and last record times.
+    const std::int64_t first = data->GetStartTime().GetTime();
+    std::int64_t last = data->GetEndTime().GetTime();
+    if (!IsRepresentableRecordTime(first) || !IsRepresentableRecordTime(last) || first >= last) {
+        status.SetCode(8);
+        if (errorIndex)
+            *errorIndex = 0;
+        return status;
+    }
+
+    int count = data->GetRecordCount();
+    int bad = 0;    // stays 0 when there are too few records to check
+    data->ValidateRecords(status, bad);
+    if (errorIndex)
+        *errorIndex = bad;
+    if (status.IsError()) {
+        if (stopOnError)
+            return status;
+        // Only the records before the first bad one are used: the range ends at the last of
+        // them, and no period after it is added (before, a later data set added them all).
+        CTimestampTOU lastGood;
+        if (bad < 1 || !data->GetRecord(bad - 1, lastGood))
+            return status;
+        last = lastGood.GetTime().GetTime();
+        count = bad;
+    }
+
+    // Align inward to interval edges, which lie at multiples of the interval after local
+    // midnight; every interval length divides a day, so at multiples of it since 1970 too.
+    const std::int64_t bucketSeconds = m_bucketSeconds;
+    std::int64_t buckets = 0;
+    std::int64_t start = 0;
+    if (bucketSeconds >= 1) {
+        start = -FloorDiv(-(first - kFixedZoneOffsetSeconds), bucketSeconds) * bucketSeconds;
+        const std::int64_t end =
+            FloorDiv(last - kFixedZoneOffsetSeconds, bucketSeconds) * bucketSeconds;
+        buckets = end > start ? (end - start) / bucketSeconds : 0;
+    }
+    // A damaged first or last time can span decades; refuse before allocating anything.
+    if (buckets <= 0 || buckets > kMaxBucketCount) {
+        status.SetCode(6);
+        return status;
+    }
+
+    const bool fixesRange = m_bucketCount == 0;
+    if (fixesRange) {
+        // The first data set fixes the range. A much larger array left from an earlier, finer
+        // series is given back rather than kept.
+        const auto needed = static_cast<std::size_t>(buckets);
+        if (m_buckets.capacity() / 4 > needed)
+            std::vector<CBucket>().swap(m_buckets);
+        if (m_buckets.size() < needed)
+            m_buckets.resize(needed);
+        m_bucketCount = static_cast<int>(buckets);
+        m_readyCount = 0;
+        m_startSeconds = start;
+        m_start = FromLocalSeconds(start);
+        m_end = FromLocalSeconds(start + buckets * bucketSeconds);
+    }
+
+    // Only a number above 0 is a load: -1.0 (none), 0.0 (the oldest files) and NaN add
+    // nothing to the sum, and weigh the minutes as 1.
+    const float kW = data->GetConnectedLoadKW();
+    const bool hasLoad = kW > 0 && std::isfinite(kW);
+    if (hasLoad)
+        m_connectedLoad = m_connectedLoad < 0 ? kW : m_connectedLoad + kW;
+    const float weight = hasLoad ? kW / 60.0f : 0.0f;
+
+    // Period i runs from record i to record i + 1 in record i's state.
+    const CTimestampTOUArray& records = data->GetRecords();
+    count = std::min(count, records.GetCount());
+    Cursor cursor;
+    std::int64_t begin = count > 0 ? records.GetAt(0).GetTime().GetTime() : 0;
+    bool on = count > 0 && records.GetAt(0).IsOn();
+    for (int i = 1; i < count; ++i) {
+        const CTimestampTOU& to = records.GetAt(i);
+        const std::int64_t end = to.GetTime().GetTime();
+        if (begin < end && IsRepresentableRecordTime(begin) && IsRepresentableRecordTime(end))
+            AddPeriodSeconds(begin - kFixedZoneOffsetSeconds, end - kFixedZoneOffsetSeconds, on,
+                             weight, cursor);
+        begin = end;
+        on = to.IsOn() != FALSE;
+    }
+
+    if (fixesRange)
+        AddToRun(m_bucketCount, m_bucketCount, CBucket());    // clears what no period reached
+
+    m_recordsUsed = count;
+    if (done)
+        *done = TRUE;
+    return status;
+}
+
+void CTimeSeries::AddStatePeriod(const CStatePeriod& period, float weight)
+{
+    if (!period.IsValid())
+        return;
+    Cursor cursor;
+    AddPeriodSeconds(LocalSeconds(period.GetStart()), LocalSeconds(period.GetEnd()),
+                     period.IsOn() != FALSE, weight, cursor);
+}
+
+inline void CTimeSeries::AddToRun(std::int64_t first, std::int64_t last, const CBucket& sums)
+{
+    CBucket* const buckets = m_buckets.data();
+    const std::int64_t added = std::min(last, m_readyCount);
+    for (std::int64_t i = first; i < added; ++i)
+        buckets[i] += sums;
+    if (last <= m_readyCount)
+        return;
+    for (std::int64_t i = m_readyCount; i < first; ++i)
+        buckets[i] = CBucket();
+    for (std::int64_t i = std::max(first, m_readyCount); i < last; ++i)
+        buckets[i] = sums;
+    m_readyCount = last;
+}
+
+inline std::int64_t CTimeSeries::Intervals(std::int64_t seconds) const
+{
+    // A multiplication by the reciprocal, corrected by one where it rounds across a multiple;
+    // record times span less than 2^32 seconds, well inside a double's exact integers. Most
+    // periods take two of these, and a hardware division costs several times more.
+    auto whole = static_cast<std::int64_t>(static_cast<double>(seconds) * m_perBucketSecond);
+    if (whole * m_bucketSeconds > seconds)
+        --whole;
+    else if ((whole + 1) * m_bucketSeconds <= seconds)
+        ++whole;
+    return whole;
+}
+
+void CTimeSeries::AddPeriodSeconds(std::int64_t begin, std::int64_t end, bool on, float weight,
+                                   Cursor& cursor)
+{
+    if (m_bucketCount <= 0 || m_bucketSeconds <= 0)
+        return;
+    const std::int64_t bucketSeconds = m_bucketSeconds;
+    const std::int64_t seriesEnd = m_startSeconds + m_bucketCount * bucketSeconds;
+    const std::int64_t s = std::max(begin, m_startSeconds);
+    const std::int64_t e = std::min(end, seriesEnd);
+    if (s >= e)
+        return;
+
+    // The first piece runs to the next edge, then come whole intervals, then the rest. A
+    // period that starts where the last one ended starts in the interval that one ended in.
+    const std::int64_t first = s == cursor.end ? cursor.index : Intervals(s - m_startSeconds);
+    const std::int64_t edge = m_startSeconds + (first + 1) * bucketSeconds;
+    const std::int64_t firstEnd = std::min(edge, e);
+    const float firstMinutes = PieceMinutes(firstEnd - s);
+    AddToRun(first, first + 1, CBucket::Addition(on ? firstMinutes : 0.0f, firstMinutes, weight));
+    cursor.end = e;
+    const std::int64_t rest = e - firstEnd;
+    if (rest <= 0) {
+        cursor.index = e == edge ? first + 1 : first;
+        return;
+    }
+    const std::int64_t whole = Intervals(rest);
+    if (whole > 0) {
+        const auto minutes = static_cast<float>(m_bucketMinutes);
+        AddToRun(first + 1, first + 1 + whole,
+                 CBucket::Addition(on ? minutes : 0.0f, minutes, weight));
+    }
+    cursor.index = first + 1 + whole;
+    // The remaining minutes of the last interval are a fraction: 90 seconds are 1.5 minutes.
+    if (const std::int64_t remainder = rest - whole * bucketSeconds; remainder > 0) {
+        const float lastMinutes = PieceMinutes(remainder);
+        AddToRun(cursor.index, cursor.index + 1,
+                 CBucket::Addition(on ? lastMinutes : 0.0f, lastMinutes, weight));
+    }
+}
+
+int CTimeSeries::GetBucketsPerDay() const
+{
+    return m_bucketSeconds > 0 ? static_cast<int>(kSecondsPerDay / m_bucketSeconds) : 0;
+}
+
+COleDateTimeSpan CTimeSeries::GetBucketSpan() const
+{
+    return COleDateTimeSpan(0, 0, m_bucketMinutes, 0);
+}
+
+const CBucket* CTimeSeries::GetBucket(int i) const
+{
+    return i >= 0 && i < m_bucketCount ? &m_buckets[static_cast<std::size_t>(i)] : nullptr;
+}
+
+float CTimeSeries::GetBucketPercent(int i) const
+{
+    const CBucket* bucket = GetBucket(i);
+    return bucket ? bucket->GetPercent() : 0.0f;
+}
+
+float CTimeSeries::GetBucketWeightedPercent(int i) const
+{
+    const CBucket* bucket = GetBucket(i);
+    return bucket ? bucket->GetWeightedPercent() : 0.0f;
+}
+
+float CTimeSeries::GetBucketEnergy(int i) const
+{
+    const CBucket* bucket = GetBucket(i);
+    return bucket ? bucket->GetWeightedAmount() : 0.0f;
+}
+
+float CTimeSeries::GetBucketAverageKW(int i) const
+{
+    if (m_bucketSeconds <= 0)
+        return 0.0f;
+    return GetBucketEnergy(i) * static_cast<float>(3600.0 / m_bucketSeconds);
+}
+
+float CTimeSeries::GetPeakBucketEnergy(COleDateTime& time) const
+{
+    float peak = 0.0f;
+    int at = 0;
+    for (int i = 0; i < m_bucketCount; ++i) {
+        const float energy = m_buckets[static_cast<std::size_t>(i)].GetWeightedAmount();
+        if (energy > peak) {
+            peak = energy;
+            at = i;
+        }
+    }
+    GetBucketStartTime(at, time);
+    return peak;
+}
+
+BOOL CTimeSeries::GetBucketStartTime(int i, COleDateTime& out) const
+{
+    if (i < 0 || i > m_bucketCount) {
+        out = OutOfRangeTime();
+        return FALSE;
+    }
+    out = i == 0 ? m_start : FromLocalSeconds(m_startSeconds + std::int64_t{i} * m_bucketSeconds);
+    return out.GetStatus() == COleDateTime::valid;
+}
+
+BOOL CTimeSeries::GetBucketTimeOfDay(int i, COleDateTime& out) const
+{
+    const int second = SecondOfDay(i);
+    if (second < 0) {
+        out = OutOfRangeTime();
+        return FALSE;
+    }
+    out = TimeOfDay(second);
+    return out.GetStatus() == COleDateTime::valid;
+}
+
+float CTimeSeries::GetConnectedLoadKW() const
+{
+    return m_connectedLoad > 0 ? static_cast<float>(m_connectedLoad) : 0.0f;
+}
+
+int CTimeSeries::SecondOfDay(int i) const
+{
+    if (i < 0 || i >= m_bucketCount)
+        return -1;
+    const std::int64_t t = m_startSeconds + std::int64_t{i} * m_bucketSeconds;
+    return static_cast<int>(t - FloorDiv(t, kSecondsPerDay) * kSecondsPerDay);
+}
+
+float CTimeSeries::GetNextOnTimeBlock(int& index, COleDateTime& start, COleDateTime& end) const
+{
+    const int last = m_bucketSeconds - 1;    // the last second of an interval
+    const int began = index;
+    // Past the last bucket the time of day reads as midnight (of 0100-01-01), so runs stop
+    // there as they stop at a new day.
+    const auto startsDay = [this](int k) { return SecondOfDay(k) <= 0; };
+    const auto blockEnd = [this, last](int k) {
+        const int second = SecondOfDay(k);
+        return second < 0 ? OutOfRangeTime() + COleDateTimeSpan(0, 0, 0, last)
+                          : TimeOfDay(second + last);
+    };
+    const auto blockStart = [this](int k) {
+        const int second = SecondOfDay(k);
+        return second < 0 ? OutOfRangeTime() : TimeOfDay(second);
+    };
+
+    int i = index;
+    start = blockStart(i);
+    end = blockEnd(i);
+
+    // A run of empty buckets ends at midnight; one that ends inside a day is passed over.
+    while (i < m_bucketCount && GetBucketPercent(i) == 0.0f) {
+        ++i;
+        if (startsDay(i)) {
+            index = i;
+            end = blockEnd(i - 1);
+            return GetBucketPercent(i - 1);
+        }
+    }
+
+    start = blockStart(i);
+    end = blockEnd(i);
+    const float percent = GetBucketPercent(i);
+    if (percent > 0.0f && percent < 100.0f) {
+        index = i + 1;
+        return percent;
+    }
+
+    // A run of full buckets, cut at midnight so that no block crosses into the next day.
+    while (i < m_bucketCount && GetBucketPercent(i) > 99.99f) {
+        end = blockEnd(i);
+        if (startsDay(i) && i != began) {
+            index = i;
+            end = blockEnd(i - 1);
+            return GetBucketPercent(i - 1);
+        }
+        ++i;
+    }
+    index = i;
+    return GetBucketPercent(i - 1);
+}
