@@ -5,27 +5,44 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ make
     qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-    ccache fonts-liberation2 tzdata
+    ccache fonts-liberation2 tzdata locales
 )
+
+# The number and date tests run a second time in this locale to prove that nothing depends on
+# the process locale.
+test_locale=de_DE.UTF-8
 
 missing=()
 for p in "${packages[@]}"; do
     status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
     [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+# locale -a writes the name as de_DE.utf8.
+has_locale() { locale -a 2>/dev/null | grep -qix "${test_locale/.UTF-8/.utf8}"; }
+[[ ${#missing[@]} -eq 0 ]] && has_locale && exit 0
 
 if [[ $(id -u) -eq 0 ]]; then
     sudo=()
 elif command -v sudo >/dev/null 2>&1; then
     sudo=(sudo)
 else
-    echo "Missing packages: ${missing[*]}" >&2
-    echo "Run as root: apt-get update && apt-get install -y ${missing[*]}" >&2
+    [[ ${#missing[@]} -eq 0 ]] || echo "Missing packages: ${missing[*]}" >&2
+    has_locale || echo "Missing locale: $test_locale (enable it in /etc/locale.gen, run locale-gen)" >&2
+    echo "Run this script as root or with sudo." >&2
     exit 1
 fi
 
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update
-"${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update
+    "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+if ! has_locale; then
+    echo "Generating locale: $test_locale"
+    "${sudo[@]}" sed -i "s/^# *\(${test_locale} UTF-8\)/\1/" /etc/locale.gen
+    grep -qx "${test_locale} UTF-8" /etc/locale.gen ||
+        echo "${test_locale} UTF-8" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+    "${sudo[@]}" locale-gen
+fi

@@ -62,6 +62,8 @@ IClock& RealClock()
 
 std::atomic<IClock*> g_clock{nullptr};    // nullptr: the real clock
 
+thread_local const CCancelToken* t_cancelToken = nullptr;
+
 }    // namespace
 
 IClock* GetClock()
@@ -76,9 +78,44 @@ IClock* SetClock(IClock* clock)
     return previous != nullptr ? previous : &RealClock();
 }
 
+void CCancelToken::Cancel()
+{
+    // Set under the clock's wait lock, so a waiter that has just found the token clear is
+    // already waiting when the wake-up comes.
+    GetClock()->Signal([this] { m_cancelled.store(true, std::memory_order_release); });
+}
+
+const CCancelToken* GetThreadCancelToken()
+{
+    return t_cancelToken;
+}
+
+CCancelTokenScope::CCancelTokenScope(const CCancelToken* token) : m_previous(t_cancelToken)
+{
+    t_cancelToken = token;
+}
+
+CCancelTokenScope::~CCancelTokenScope()
+{
+    t_cancelToken = m_previous;
+}
+
+BOOL CancelableSleep(DWORD ms)
+{
+    const CCancelToken* token = t_cancelToken;
+    if (token == nullptr) {
+        GetClock()->Sleep(ms);
+        return TRUE;
+    }
+    if (token->IsCancelled())
+        return FALSE;
+    return GetClock()->Wait([token] { return token->IsCancelled(); }, ms) ? FALSE : TRUE;
+}
+
 void Sleep(DWORD dwMilliseconds)
 {
-    GetClock()->Sleep(dwMilliseconds);
+    // Whether the whole time passed matters only to callers that ask through CancelableSleep.
+    static_cast<void>(CancelableSleep(dwMilliseconds));
 }
 
 DWORD GetTickCount()

@@ -2,6 +2,7 @@
 
 #include "platform/core/Types.h"
 
+#include <atomic>
 #include <functional>
 
 // A time-out that never expires.
@@ -56,7 +57,48 @@ private:
     IClock* m_previous;
 };
 
-// The Windows time services, through the clock in use.
+// A request to stop, fired once by the owner of some work and seen by every wait of the
+// threads that carry it: the clock's sleeps, the serial ports' reads, the UI services' calls
+// that wait for the UI thread. Firing is sticky and safe from any thread. The logger interface
+// fires its workers' token when it is destroyed, so no worker waits on after its owner left.
+class CCancelToken
+{
+public:
+    CCancelToken() = default;
+    CCancelToken(const CCancelToken&) = delete;
+    CCancelToken& operator=(const CCancelToken&) = delete;
+
+    // Fires the token and wakes every wait on the clock in use to look again.
+    void Cancel();
+    bool IsCancelled() const { return m_cancelled.load(std::memory_order_acquire); }
+
+private:
+    std::atomic<bool> m_cancelled{false};
+};
+
+// The token carried by the calling thread (nullptr: none), which its sleeps and the UI
+// services' calls honour.
+const CCancelToken* GetThreadCancelToken();
+
+// Gives the calling thread a token for the life of a scope, then puts back the previous one.
+class CCancelTokenScope
+{
+public:
+    explicit CCancelTokenScope(const CCancelToken* token);
+    ~CCancelTokenScope();
+    CCancelTokenScope(const CCancelTokenScope&) = delete;
+    CCancelTokenScope& operator=(const CCancelTokenScope&) = delete;
+
+private:
+    const CCancelToken* m_previous;
+};
+
+// Sleeps `ms` on the clock in use; FALSE at once when the calling thread's token has fired or
+// fires during the sleep, TRUE when the whole time passed.
+BOOL CancelableSleep(DWORD ms);
+
+// The Windows time services, through the clock in use. Sleep ends early when the calling
+// thread's token fires (CancelableSleep tells the caller).
 void Sleep(DWORD dwMilliseconds);
 DWORD GetTickCount();          // milliseconds, wrapping to 0 after 2^32 (49.7 days)
 ULONGLONG GetTickCount64();

@@ -1,7 +1,10 @@
 #include "platform/core/OleDateTime.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <strings.h>
 
 namespace {
 
@@ -69,6 +72,209 @@ bool DecomposeDate(DATE dt, struct tm& fields)
     fields.tm_yday = static_cast<int>(days - kEpochDays - DaysFromCivil(year, 1, 1));
     fields.tm_isdst = -1;
     return true;
+}
+
+
+// The pictures of a locale; without a locale-information service the invariant forms.
+CString LocaleText(LCID lcid, LCTYPE item, const char* fallback)
+{
+    const CString value = GetLocaleInfoText(lcid, item);
+    return value.IsEmpty() && GetLocaleInfoService() == nullptr ? CString(fallback) : value;
+}
+
+const char* const kInvariantDays[7] = {"Monday", "Tuesday", "Wednesday", "Thursday",
+                                        "Friday", "Saturday", "Sunday"};
+const char* const kInvariantMonths[12] = {"January", "February", "March", "April", "May",
+                                          "June", "July", "August", "September", "October",
+                                          "November", "December"};
+
+// Expands a date or time picture of the national-language API over calendar fields: d dd ddd
+// dddd, M MM MMM MMMM, y yy yyyy, g (era, none here), h hh H HH m mm s ss t tt; text in
+// single quotes stands as it is ('' is one quote); any other character is copied.
+CString ExpandPicture(const CString& picture, const struct tm& f, LCID lcid)
+{
+    CString out;
+    const char* p = picture.GetString();
+    const int year = f.tm_year + 1900;
+    const int hour12 = f.tm_hour % 12 == 0 ? 12 : f.tm_hour % 12;
+    while (*p != '\0') {
+        const char c = *p;
+        if (c == '\'' && p[1] == '\'') {
+            out += '\'';
+            p += 2;
+            continue;
+        }
+        if (c == '\'') {
+            ++p;
+            while (*p != '\0') {
+                if (*p == '\'' && p[1] == '\'') {
+                    out += '\'';
+                    p += 2;
+                } else if (*p == '\'') {
+                    ++p;
+                    break;
+                } else {
+                    out += *p++;
+                }
+            }
+            continue;
+        }
+        int run = 0;
+        while (p[run] == c)
+            ++run;
+        const bool letter = c == 'd' || c == 'M' || c == 'y' || c == 'g' || c == 'h' ||
+                            c == 'H' || c == 'm' || c == 's' || c == 't';
+        if (!letter) {
+            out += c;
+            ++p;
+            continue;
+        }
+        p += run;
+        switch (c) {
+        case 'd':
+            if (run <= 2) {
+                out.AppendFormat(run == 1 ? "%d" : "%02d", f.tm_mday);
+            } else {
+                const int index = (f.tm_wday + 6) % 7;    // Monday first
+                const LCTYPE item =
+                    (run == 3 ? LOCALE_SABBREVDAYNAME1 : LOCALE_SDAYNAME1) + index;
+                CString name = LocaleText(lcid, item, kInvariantDays[index]);
+                if (run == 3 && GetLocaleInfoService() == nullptr)
+                    name = name.Left(3);
+                out += name;
+            }
+            break;
+        case 'M':
+            if (run <= 2) {
+                out.AppendFormat(run == 1 ? "%d" : "%02d", f.tm_mon + 1);
+            } else {
+                const LCTYPE item =
+                    (run == 3 ? LOCALE_SABBREVMONTHNAME1 : LOCALE_SMONTHNAME1) + f.tm_mon;
+                CString name = LocaleText(lcid, item, kInvariantMonths[f.tm_mon]);
+                if (run == 3 && GetLocaleInfoService() == nullptr)
+                    name = name.Left(3);
+                out += name;
+            }
+            break;
+        case 'y':
+            if (run == 1)
+                out.AppendFormat("%d", year % 100);
+            else if (run == 2)
+                out.AppendFormat("%02d", year % 100);
+            else
+                out.AppendFormat("%d", year);
+            break;
+        case 'g':
+            break;
+        case 'h': out.AppendFormat(run == 1 ? "%d" : "%02d", hour12); break;
+        case 'H': out.AppendFormat(run == 1 ? "%d" : "%02d", f.tm_hour); break;
+        case 'm': out.AppendFormat(run == 1 ? "%d" : "%02d", f.tm_min); break;
+        case 's': out.AppendFormat(run == 1 ? "%d" : "%02d", f.tm_sec); break;
+        case 't': {
+            const CString designator = f.tm_hour < 12 ? LocaleText(lcid, LOCALE_S1159, "AM")
+                                                       : LocaleText(lcid, LOCALE_S2359, "PM");
+            out += run == 1 ? designator.Left(1) : designator;
+            break;
+        }
+        default: break;
+        }
+    }
+    return out;
+}
+
+// A cursor over text being parsed.
+struct CParseCursor
+{
+    const char* p;
+
+    void SkipBlanks()
+    {
+        while (*p == ' ' || *p == '\t')
+            ++p;
+    }
+    // A run of 1..maxDigits digits; false when there is none or it is longer.
+    bool Number(int maxDigits, int& value, int& digits)
+    {
+        value = 0;
+        digits = 0;
+        while (std::isdigit(static_cast<unsigned char>(*p))) {
+            if (++digits > maxDigits)
+                return false;
+            value = value * 10 + (*p++ - '0');
+        }
+        return digits > 0;
+    }
+    bool Take(const CString& text)
+    {
+        if (text.IsEmpty() || std::strncmp(p, text.GetString(), text.GetLength()) != 0)
+            return false;
+        p += text.GetLength();
+        return true;
+    }
+    bool TakeNoCase(const CString& text)
+    {
+        if (text.IsEmpty() || ::strncasecmp(p, text.GetString(), text.GetLength()) != 0)
+            return false;
+        p += text.GetLength();
+        return true;
+    }
+};
+
+// The order of month (0), day (1) and year (2) in a short-date picture; month, day, year when
+// the picture does not name all three.
+void DateOrder(const CString& picture, int order[3])
+{
+    int found = 0;
+    bool seen[3] = {false, false, false};
+    for (const char* q = picture.GetString(); *q != '\0' && found < 3; ++q) {
+        const int field = *q == 'M' ? 0 : *q == 'd' ? 1 : (*q == 'y' || *q == 'Y') ? 2 : -1;
+        if (field >= 0 && !seen[field]) {
+            seen[field] = true;
+            order[found++] = field;
+        }
+    }
+    if (found < 3) {
+        order[0] = 0;
+        order[1] = 1;
+        order[2] = 2;
+    }
+}
+
+// The time part at the cursor: hour[:minute[:second]] with an optional AM/PM designator.
+bool ParseTime(CParseCursor& cursor, LCID lcid, int& hour, int& minute, int& second)
+{
+    const CString separator = LocaleText(lcid, LOCALE_STIME, ":");
+    const CString am = LocaleText(lcid, LOCALE_S1159, "AM");
+    const CString pm = LocaleText(lcid, LOCALE_S2359, "PM");
+    int digits = 0;
+    if (!cursor.Number(2, hour, digits))
+        return false;
+    minute = 0;
+    second = 0;
+    bool minutes = false;
+    if (cursor.Take(separator)) {
+        if (!cursor.Number(2, minute, digits))
+            return false;
+        minutes = true;
+        if (cursor.Take(separator) && !cursor.Number(2, second, digits))
+            return false;
+    }
+    cursor.SkipBlanks();
+    int designator = 0;    // 1 AM, 2 PM
+    if (cursor.TakeNoCase(am))
+        designator = 1;
+    else if (cursor.TakeNoCase(pm))
+        designator = 2;
+    if (designator == 0 && !minutes)
+        return false;    // a lone number is no time
+    if (minute > 59 || second > 59)
+        return false;
+    if (designator != 0) {
+        if (hour > 12)
+            return false;
+        hour = hour % 12 + (designator == 2 ? 12 : 0);
+    }
+    return hour <= 23;
 }
 
 } // namespace
@@ -233,6 +439,112 @@ CString COleDateTime::Format(LPCTSTR pFormat) const
     if (!GetAsTm(fields))
         return CString("Invalid DateTime");
     return FormatTimeFields(pFormat, fields);
+}
+
+CString COleDateTime::Format(DWORD dwFlags, LCID lcid) const
+{
+    if (m_status == null)
+        return CString();
+    struct tm fields;
+    if (!GetAsTm(fields))
+        return CString("Invalid DateTime");
+    const bool epochDay =
+        fields.tm_year == 1899 - 1900 && fields.tm_mon == 11 && fields.tm_mday == 30;
+    const bool midnight = fields.tm_hour == 0 && fields.tm_min == 0 && fields.tm_sec == 0;
+    const CString date = ExpandPicture(LocaleText(lcid, LOCALE_SSHORTDATE, "MM/dd/yyyy"),
+                                       fields, lcid);
+    if ((dwFlags & VAR_DATEVALUEONLY) != 0)
+        return date;
+    const CString time = ExpandPicture(LocaleText(lcid, LOCALE_STIMEFORMAT, "HH:mm:ss"),
+                                       fields, lcid);
+    if ((dwFlags & VAR_TIMEVALUEONLY) != 0 || epochDay)
+        return time;
+    if (midnight)
+        return date;
+    return date + " " + time;
+}
+
+bool COleDateTime::ParseDateTime(LPCTSTR lpszDate, DWORD dwFlags, LCID lcid)
+{
+    m_dt = 0.0;
+    m_status = invalid;
+    if (lpszDate == nullptr)
+        return false;
+    CParseCursor cursor{lpszDate};
+    cursor.SkipBlanks();
+
+    // A date needs its first separator right after the first number; otherwise the text can
+    // only be a time alone.
+    int values[3] = {0, 0, 0};
+    int yearDigits = 0;
+    bool haveDate = false;
+    {
+        const CString separator = LocaleText(lcid, LOCALE_SDATE, "/");
+        CParseCursor probe = cursor;
+        int digits = 0;
+        if (probe.Number(4, values[0], digits) && probe.Take(separator)) {
+            int order[3];
+            DateOrder(LocaleText(lcid, LOCALE_SSHORTDATE, "MM/dd/yyyy"), order);
+            int fieldDigits[3] = {digits, 0, 0};
+            if (!probe.Number(4, values[1], fieldDigits[1]) || !probe.Take(separator) ||
+                !probe.Number(4, values[2], fieldDigits[2]))
+                return false;
+            int month = 0;
+            int day = 0;
+            int year = 0;
+            for (int i = 0; i < 3; ++i) {
+                if (order[i] == 0) {
+                    month = values[i];
+                    if (fieldDigits[i] > 2)
+                        return false;
+                } else if (order[i] == 1) {
+                    day = values[i];
+                    if (fieldDigits[i] > 2)
+                        return false;
+                } else {
+                    year = values[i];
+                    yearDigits = fieldDigits[i];
+                }
+            }
+            if (yearDigits <= 2)
+                year += year < 30 ? 2000 : 1900;
+            values[0] = year;
+            values[1] = month;
+            values[2] = day;
+            haveDate = true;
+            cursor = probe;
+        }
+    }
+
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    bool haveTime = false;
+    cursor.SkipBlanks();
+    if (*cursor.p != '\0') {
+        if (!ParseTime(cursor, lcid, hour, minute, second))
+            return false;
+        haveTime = true;
+        cursor.SkipBlanks();
+    }
+    if (*cursor.p != '\0' || (!haveDate && !haveTime))
+        return false;
+
+    if (!haveDate || (dwFlags & VAR_TIMEVALUEONLY) != 0) {
+        values[0] = 1899;
+        values[1] = 12;
+        values[2] = 30;
+    }
+    if ((dwFlags & VAR_DATEVALUEONLY) != 0) {
+        hour = 0;
+        minute = 0;
+        second = 0;
+    }
+    COleDateTime parsed;
+    if (parsed.SetDateTime(values[0], values[1], values[2], hour, minute, second) != valid)
+        return false;
+    *this = parsed;
+    return true;
 }
 
 COleDateTime COleDateTime::operator+(const COleDateTimeSpan& dateSpan) const

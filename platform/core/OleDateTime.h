@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/LocaleInfo.h"
 #include "platform/core/OleDateTimeSpan.h"
 #include "platform/core/String.h"
 #include "platform/core/Time.h"
@@ -10,6 +11,10 @@
 
 // An automation date: days since 1899-12-30 00:00:00, the fraction being the time of day.
 using DATE = double;
+
+// Flags of the locale forms of Format and ParseDateTime.
+constexpr DWORD VAR_TIMEVALUEONLY = 0x00000001;    // the time alone
+constexpr DWORD VAR_DATEVALUEONLY = 0x00000002;    // the date alone
 
 // The field getters' answer for a date without fields.
 constexpr int AFX_OLE_DATETIME_ERROR = -1;
@@ -75,8 +80,23 @@ public:
 
     // The strftime forms of FormatTimeFields over the fields; empty for a null date,
     // "Invalid DateTime" for an invalid one or one outside the calendar range.
-    // TODO(Locale date and time formats): Format(dwFlags, lcid) and ParseDateTime.
     CString Format(LPCTSTR pFormat) const;
+
+    // The locale form, from the pictures of the locale-information service: the short date,
+    // a blank and the time ("1/1/2000 6:00:00 PM" in en-US). The date alone when the time is
+    // midnight or VAR_DATEVALUEONLY is set; the time alone when the date is 1899-12-30 or
+    // VAR_TIMEVALUEONLY is set (VAR_DATEVALUEONLY wins over both). Null and invalid dates
+    // as above. Without a service the pictures are "MM/dd/yyyy" and "HH:mm:ss".
+    CString Format(DWORD dwFlags = 0, LCID lcid = LANG_USER_DEFAULT) const;
+
+    // Reads a date in the locale's short-date order and separator with an optional time, or a
+    // time alone (then on 1899-12-30): hours, minutes and optional seconds with the locale's
+    // time separator, in 24-hour form or 12-hour form with the locale's AM/PM designator
+    // (case ignored; an hour alone with a designator is accepted). One- and two-digit years
+    // fall in 1930..2029. VAR_DATEVALUEONLY drops a time that was read, VAR_TIMEVALUEONLY a
+    // date. Blanks around the text are ignored. On failure the result is false and the date
+    // becomes invalid with the value 0.
+    bool ParseDateTime(LPCTSTR lpszDate, DWORD dwFlags = 0, LCID lcid = LANG_USER_DEFAULT);
 
     operator DATE() const { return m_dt; }
 

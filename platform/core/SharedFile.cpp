@@ -1,25 +1,8 @@
 #include "platform/core/SharedFile.h"
 
-#include <algorithm>
-#include <cstdlib>
+#include <cstring>
 
 IMPLEMENT_DYNAMIC(CSharedFile, CMemFile)
-
-namespace {
-
-// The stand-in memory block: bytes from malloc, as the memory file's own buffers are.
-struct SharedBlock
-{
-    BYTE* data = nullptr;
-    SIZE_T size = 0;
-};
-
-SharedBlock* BlockOf(HGLOBAL hGlobalMemory)
-{
-    return static_cast<SharedBlock*>(hGlobalMemory);
-}
-
-} // namespace
 
 CSharedFile::CSharedFile(UINT nAllocFlags, UINT nGrowBytes)
     : CMemFile(nGrowBytes), m_nAllocFlags(nAllocFlags)
@@ -28,70 +11,81 @@ CSharedFile::CSharedFile(UINT nAllocFlags, UINT nGrowBytes)
 
 CSharedFile::~CSharedFile()
 {
-    delete BlockOf(m_hGlobalMemory);    // its bytes go with the memory file's buffer
+    // The base destructor would free through CMemFile::Free, which knows no global blocks.
+    Close();
+}
+
+BYTE* CSharedFile::Alloc(SIZE_T nBytes)
+{
+    ASSERT(m_hGlobalMemory == nullptr);
+    const HGLOBAL block = ::GlobalAlloc(m_nAllocFlags, nBytes);
+    if (block == nullptr)
+        return nullptr;
+    m_hGlobalMemory = block;
+    return static_cast<BYTE*>(::GlobalLock(block));
+}
+
+BYTE* CSharedFile::Realloc(BYTE*, SIZE_T nBytes)
+{
+    ASSERT(m_hGlobalMemory != nullptr);
+    ::GlobalUnlock(m_hGlobalMemory);
+    // On failure the block stays as it was; lock it again so the file remains usable.
+    const HGLOBAL block = ::GlobalReAlloc(m_hGlobalMemory, nBytes, GMEM_MOVEABLE);
+    BYTE* data = static_cast<BYTE*>(::GlobalLock(m_hGlobalMemory));
+    return block != nullptr ? data : nullptr;
+}
+
+void CSharedFile::Free(BYTE*)
+{
+    ASSERT(m_hGlobalMemory != nullptr);
+    ::GlobalUnlock(m_hGlobalMemory);
+    ::GlobalFree(m_hGlobalMemory);
+    m_hGlobalMemory = nullptr;
 }
 
 void CSharedFile::Close()
 {
-    CMemFile::Close();
-    delete BlockOf(m_hGlobalMemory);
-    m_hGlobalMemory = nullptr;
+    CMemFile::Close();    // frees an owned block through Free
 }
 
 HGLOBAL CSharedFile::Detach()
 {
-    // A block received through SetHandle goes back under its own handle: its holder (the
-    // clipboard) still refers to it.
-    SharedBlock* block = m_hGlobalMemory != nullptr ? BlockOf(m_hGlobalMemory) : new SharedBlock;
-    m_hGlobalMemory = nullptr;
-    block->size = m_nFileSize;
-    if (m_lpBuffer != nullptr && !m_bAutoDelete) {
+    const SIZE_T length = m_nFileSize;
+    HGLOBAL block = m_hGlobalMemory;
+    if (block == nullptr && m_lpBuffer != nullptr) {
         // An attached caller's buffer stays the caller's: the block gets a copy.
-        block->data = Alloc(m_nFileSize != 0 ? m_nFileSize : 1);
-        if (block->data == nullptr) {
-            delete block;
+        block = ::GlobalAlloc(m_nAllocFlags, length);
+        BYTE* data = block != nullptr ? static_cast<BYTE*>(::GlobalLock(block)) : nullptr;
+        if (data == nullptr) {
+            ::GlobalFree(block);
             AfxThrowMemoryException();
         }
-        std::copy(m_lpBuffer, m_lpBuffer + m_nFileSize, block->data);
-        CMemFile::Detach();
-    } else {
-        block->data = CMemFile::Detach();
+        std::memcpy(data, m_lpBuffer, length);
     }
+    if (block == nullptr)
+        return nullptr;
+    ::GlobalUnlock(block);
+    m_hGlobalMemory = nullptr;
+    CMemFile::Detach();
+    // Deliberate: the block is cut to the file's length, not left at the growth step's size,
+    // so GlobalSize tells a reader exactly how many bytes were written. Shrinking never fails
+    // for an unlocked block; if it did, the longer block still holds the bytes.
+    ::GlobalReAlloc(block, length, GMEM_MOVEABLE);
     return block;
 }
 
 void CSharedFile::SetHandle(HGLOBAL hGlobalMemory, BOOL bAllowGrow)
 {
-    ASSERT(m_lpBuffer == nullptr);
-    SharedBlock* block = BlockOf(hGlobalMemory);
-    ASSERT(block != nullptr);
-    m_lpBuffer = block->data;
-    m_nBufferSize = block->size;
-    m_nFileSize = block->size;
+    ASSERT(m_lpBuffer == nullptr && m_hGlobalMemory == nullptr);
+    BYTE* data = static_cast<BYTE*>(::GlobalLock(hGlobalMemory));
+    if (data == nullptr)
+        return;
+    m_hGlobalMemory = hGlobalMemory;
+    m_lpBuffer = data;
+    m_nBufferSize = ::GlobalSize(hGlobalMemory);
+    m_nFileSize = m_nBufferSize;
     m_nPosition = 0;
     m_bAutoDelete = TRUE;
     if (!bAllowGrow)
         m_nGrowBytes = 0;
-    m_hGlobalMemory = hGlobalMemory;
-}
-
-SIZE_T CSharedFile::HandleSize(HGLOBAL hGlobalMemory)
-{
-    const SharedBlock* block = BlockOf(hGlobalMemory);
-    return block != nullptr ? block->size : 0;
-}
-
-const BYTE* CSharedFile::HandleData(HGLOBAL hGlobalMemory)
-{
-    const SharedBlock* block = BlockOf(hGlobalMemory);
-    return block != nullptr ? block->data : nullptr;
-}
-
-void CSharedFile::FreeHandle(HGLOBAL hGlobalMemory)
-{
-    SharedBlock* block = BlockOf(hGlobalMemory);
-    if (block == nullptr)
-        return;
-    std::free(block->data);
-    delete block;
 }

@@ -70,7 +70,7 @@ HRESULT ComCtlDllGetVersion(DLLVERSIONINFO* info)
 template <typename F>
 FARPROC Export(F* function)
 {
-    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
+    return reinterpret_cast<FARPROC>(function);
 }
 
 struct CStandInModule
@@ -197,7 +197,8 @@ int GetSystemMetrics(int nIndex)
     switch (nIndex) {
     case SM_CXSCREEN:
     case SM_CYSCREEN: {
-        const RECT& r = Monitors().front().rcMonitor;
+        // A copy: the table is a temporary that ends with this statement.
+        const RECT r = Monitors().front().rcMonitor;
         return nIndex == SM_CXSCREEN ? r.right - r.left : r.bottom - r.top;
     }
     case SM_XVIRTUALSCREEN:
@@ -216,7 +217,7 @@ int GetSystemMetrics(int nIndex)
     }
     case SM_CXFULLSCREEN:
     case SM_CYFULLSCREEN: {
-        const RECT& r = Monitors().front().rcWork;
+        const RECT r = Monitors().front().rcWork;
         return nIndex == SM_CXFULLSCREEN ? r.right - r.left
                                          : r.bottom - r.top - GetSystemMetrics(SM_CYCAPTION);
     }
@@ -254,7 +255,7 @@ int GetSystemMetrics(int nIndex)
     case SM_SWAPBUTTON: return 0;
     case SM_CXMAXIMIZED:
     case SM_CYMAXIMIZED: {
-        const RECT& r = Monitors().front().rcWork;
+        const RECT r = Monitors().front().rcWork;
         return (nIndex == SM_CXMAXIMIZED ? r.right - r.left : r.bottom - r.top) +
                2 * GetSystemMetrics(SM_CXFRAME);
     }

@@ -1,6 +1,9 @@
 #include "platform/ui/ScriptedUiServices.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/WinThread.h"
+
+#include <algorithm>
 
 CScriptedUiServices::CScriptedUiServices() : m_previous(AfxSetUiServices(this))
 {
@@ -41,28 +44,70 @@ int CScriptedUiServices::WaitCursorDepth() const
     return m_waitDepth;
 }
 
+void CScriptedUiServices::Hold(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    m_hold = on;
+}
+
+void CScriptedUiServices::Release()
+{
+    GetClock()->Signal([this] {
+        std::lock_guard lock(m_mutex);
+        if (m_held.empty()) {
+            ++m_spareReleases;
+            return;
+        }
+        m_released.push_back(m_held.front());
+        m_held.pop_front();
+    });
+}
+
+int CScriptedUiServices::Holding() const
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(m_held.size());
+}
+
 int CScriptedUiServices::MessageBox(HWND hWndOwner, const CString& text, const CString& caption,
                                     UINT nType)
 {
-    std::lock_guard lock(m_mutex);
+    const CCancelToken* token = GetThreadCancelToken();
+    if (token != nullptr && token->IsCancelled())
+        return AfxDefaultMessageBoxAnswer(nType);
+    std::unique_lock lock(m_mutex);
     m_shown.push_back(CShownBox{hWndOwner, text, caption, nType, GetCurrentThreadId()});
+    if (m_hold && m_spareReleases > 0) {
+        --m_spareReleases;
+    } else if (m_hold) {
+        const unsigned ticket = m_nextTicket++;
+        m_held.push_back(ticket);
+        lock.unlock();
+        // Lock order as the clock asks: its wait lock first, then ours inside the test.
+        bool released = false;
+        GetClock()->Wait(
+            [&] {
+                std::lock_guard inner(m_mutex);
+                const auto it = std::find(m_released.begin(), m_released.end(), ticket);
+                if (it != m_released.end()) {
+                    m_released.erase(it);
+                    released = true;
+                }
+                return released || (token != nullptr && token->IsCancelled());
+            },
+            INFINITE);
+        lock.lock();
+        if (!released) {
+            std::erase(m_held, ticket);
+            return AfxDefaultMessageBoxAnswer(nType);
+        }
+    }
     if (!m_answers.empty()) {
         const int answer = m_answers.front();
         m_answers.pop_front();
         return answer;
     }
-    switch (nType & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-    case MB_RETRYCANCEL:
-    case MB_YESNOCANCEL:
-        return IDCANCEL;
-    case MB_YESNO:
-        return IDNO;
-    case MB_ABORTRETRYIGNORE:
-        return IDABORT;
-    default:
-        return IDOK;
-    }
+    return AfxDefaultMessageBoxAnswer(nType);
 }
 
 void CScriptedUiServices::MessageBeep(UINT uType)

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -25,53 +26,64 @@ public:
     int MessageBox(HWND hWndOwner, const CString& text, const CString& caption,
                    UINT nType) override
     {
-        return static_cast<int>(UiState::CallOnUiThread([=]() -> LRESULT {
-            return ShowBox(hWndOwner, text, caption, nType);
-        }));
+        return static_cast<int>(AfxCallOnUiThread(
+            [=]() -> LRESULT { return ShowBox(hWndOwner, text, caption, nType); },
+            AfxDefaultMessageBoxAnswer(nType)));
     }
 
+    // A worker whose owner has gone skips these: nothing of it should reach the screen.
     void MessageBeep(UINT) override
     {
-        UiState::CallOnUiThread([]() -> LRESULT {
-            QApplication::beep();
-            return 0;
-        });
+        AfxCallOnUiThread(
+            []() -> LRESULT {
+                QApplication::beep();
+                return 0;
+            },
+            0);
     }
 
     void BeginWaitCursor() override
     {
-        UiState::CallOnUiThread([this]() -> LRESULT {
-            if (m_depth++ == 0)
-                QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            return 0;
-        });
+        AfxCallOnUiThread(
+            [this]() -> LRESULT {
+                if (m_depth++ == 0)
+                    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+                return 0;
+            },
+            0);
     }
 
     void EndWaitCursor() override
     {
-        UiState::CallOnUiThread([this]() -> LRESULT {
-            if (m_depth > 0 && --m_depth == 0)
-                QGuiApplication::restoreOverrideCursor();
-            return 0;
-        });
+        AfxCallOnUiThread(
+            [this]() -> LRESULT {
+                if (m_depth > 0 && --m_depth == 0)
+                    QGuiApplication::restoreOverrideCursor();
+                return 0;
+            },
+            0);
     }
 
     void RestoreWaitCursor() override
     {
-        UiState::CallOnUiThread([this]() -> LRESULT {
-            if (m_depth > 0 && QGuiApplication::overrideCursor() == nullptr)
-                QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            return 0;
-        });
+        AfxCallOnUiThread(
+            [this]() -> LRESULT {
+                if (m_depth > 0 && QGuiApplication::overrideCursor() == nullptr)
+                    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+                return 0;
+            },
+            0);
     }
 
     void SetStatusText(const CString& text) override
     {
-        UiState::CallOnUiThread([text]() -> LRESULT {
-            if (g_statusHook != nullptr)
-                g_statusHook(text);
-            return 0;
-        });
+        AfxCallOnUiThread(
+            [text]() -> LRESULT {
+                if (g_statusHook != nullptr)
+                    g_statusHook(text);
+                return 0;
+            },
+            0);
     }
 
     static inline void (*g_statusHook)(const CString&) = nullptr;
@@ -139,6 +151,75 @@ HWND ActiveOwner()
 }
 
 } // namespace
+
+LRESULT AfxCallOnUiThread(const std::function<LRESULT()>& task, LRESULT cancelled,
+                          const CCancelToken* token)
+{
+    if (token != nullptr && token->IsCancelled())
+        return cancelled;
+    if (UiState::IsUiThread())
+        return task();
+    if (token == nullptr)
+        return UiState::CallOnUiThread(task);
+
+    // The caller waits on the clock, where the token's firing wakes it; the UI thread hands
+    // the result over through the same clock. `abandoned` tells a task that has not started
+    // yet that nobody waits for it any more.
+    struct CHandOver
+    {
+        std::atomic<bool> abandoned{false};
+        bool done = false;         // under the clock's wait lock
+        LRESULT result = 0;
+    };
+    auto handOver = std::make_shared<CHandOver>();
+    CThreadQueue& q = UiState::UiQueue();
+    auto request = std::make_shared<CSentRequest>();
+    request->task = [handOver, task]() -> LRESULT {
+        if (handOver->abandoned.load())
+            return 0;
+        const LRESULT result = task();
+        GetClock()->Signal([&] {
+            handOver->result = result;
+            handOver->done = true;
+        });
+        return result;
+    };
+    {
+        std::lock_guard lock(q.mutex);
+        q.sent.push_back(request);
+    }
+    q.Wake();
+    bool answered = false;
+    LRESULT result = cancelled;
+    GetClock()->Wait(
+        [&] {
+            if (handOver->done) {
+                answered = true;
+                result = handOver->result;
+            }
+            return answered || token->IsCancelled();
+        },
+        INFINITE);
+    if (!answered)
+        handOver->abandoned.store(true);
+    return result;
+}
+
+int AfxDefaultMessageBoxAnswer(UINT nType)
+{
+    switch (nType & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_RETRYCANCEL:
+    case MB_YESNOCANCEL:
+        return IDCANCEL;
+    case MB_YESNO:
+        return IDNO;
+    case MB_ABORTRETRYIGNORE:
+        return IDABORT;
+    default:
+        return IDOK;
+    }
+}
 
 IUiServices* AfxGetUiServices()
 {

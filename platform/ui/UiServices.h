@@ -5,9 +5,12 @@
 // services may be called from any thread; the real ones run on the UI thread and block only
 // the calling worker.
 
+#include "platform/core/Clock.h"
 #include "platform/core/String.h"
 #include "platform/ui/WinDef.h"
 #include "platform/ui/WinUserConstants.h"
+
+#include <functional>
 
 class IUiServices
 {
@@ -25,6 +28,18 @@ public:
     virtual void RestoreWaitCursor() = 0;
     virtual void SetStatusText(const CString& text) = 0;
 };
+
+// Runs `task` on the UI thread on behalf of the calling thread and returns its result: directly
+// on the UI thread, else by a hand-over that blocks the caller. When `token` (by default the
+// caller's own) fires, before the hand-over or while the caller waits, the result is
+// `cancelled` at once; a task not yet started then never runs, one already running finishes
+// on the UI thread and its result is dropped.
+LRESULT AfxCallOnUiThread(const std::function<LRESULT()>& task, LRESULT cancelled,
+                          const CCancelToken* token = GetThreadCancelToken());
+
+// The answer of a box that nobody answers: Cancel where the box has it, No for Yes/No, Abort
+// for Abort/Retry/Ignore, OK otherwise.
+int AfxDefaultMessageBoxAnswer(UINT nType);
 
 // The services in use: the real ones unless a test installed others.
 IUiServices* AfxGetUiServices();

@@ -46,7 +46,9 @@ using ATOM = WORD;
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
-using FARPROC = INT_PTR (*)();
+// Deliberate: an export is kept as void (*)(), the one function type the compiler lets a
+// pointer be cast from without a warning, so callers cast it straight to its real type.
+using FARPROC = void (*)();
 
 #define CALLBACK
 #define WINAPI

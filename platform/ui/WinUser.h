@@ -4,13 +4,11 @@
 // procedures, windows, messages and queues, input state, focus, capture, timers, cursors and
 // the desktop. Windows live in a registry on the UI thread; see Wnd.h for how they map onto Qt.
 
+#include "platform/core/GlobalMemory.h"
+#include "platform/core/LastError.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/WinDef.h"
 #include "platform/ui/WinUserConstants.h"
-
-// Errors of the window functions, read back as on the design's platform.
-void SetLastError(DWORD dwErrCode);
-DWORD GetLastError();
 
 // Window classes.
 ATOM RegisterClass(const WNDCLASS* lpWndClass);

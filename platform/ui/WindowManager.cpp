@@ -1,5 +1,7 @@
 #include "platform/ui/WindowManagerQt.h"
 
+#include "platform/ui/GdiQt.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -12,8 +14,6 @@
 #include <unordered_set>
 
 namespace {
-
-thread_local DWORD t_lastError = 0;
 
 // Handles are never reused, so a handle kept after its window died stays dead.
 std::mutex g_handleMutex;
@@ -143,16 +143,6 @@ void FinishTree(HWND hwnd)
 
 } // namespace
 
-void SetLastError(DWORD dwErrCode)
-{
-    t_lastError = dwErrCode;
-}
-
-DWORD GetLastError()
-{
-    return t_lastError;
-}
-
 namespace UiState {
 
 void SetCreateHook(void (*hook)(HWND hwnd))
@@ -248,6 +238,7 @@ void Remove(HWND hwnd)
     std::unique_ptr<CWindowRecord> rec = std::move(it->second);
     Records().erase(it);
     ForgetHandle(hwnd);
+    UiPaint::Forget(hwnd);
     auto& siblings = rec->parent != nullptr && Find(rec->parent) != nullptr
                          ? Find(rec->parent)->children
                          : TopLevels();
@@ -480,7 +471,9 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
             return nullptr;
         }
     }
-    const bool child = (dwStyle & WS_CHILD) != 0;
+    // A child of the desktop (the grid's drop-down list headers) is a window of its own on the
+    // screen, placed in screen coordinates, as on the design's platform.
+    const bool child = (dwStyle & WS_CHILD) != 0 && hWndParent != kDesktop;
     if (child && parentRec == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -1287,73 +1280,8 @@ BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl)
     return TRUE;
 }
 
-BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)
-{
-    CWindowRecord* rec = Check(hWnd);
-    if (rec == nullptr)
-        return FALSE;
-    const CRect all(0, 0, rec->client.Width(), rec->client.Height());
-    CRect r = lpRect != nullptr ? CRect(*lpRect) : all;
-    r &= all;
-    if (r.IsRectEmpty())
-        return TRUE;
-    rec->updateRect = rec->dirty ? (rec->updateRect | r) : r;
-    rec->dirty = true;
-    rec->erase = rec->erase || bErase;
-    if (rec->widget != nullptr)
-        rec->widget->update();
-    UiState::UiQueue().Wake();
-    return TRUE;
-}
-
-BOOL ValidateRect(HWND hWnd, const RECT* lpRect)
-{
-    CWindowRecord* rec = Check(hWnd);
-    if (rec == nullptr)
-        return FALSE;
-    ++rec->validations;
-    if (lpRect == nullptr) {
-        rec->dirty = false;
-        rec->erase = false;
-        rec->updateRect.SetRectEmpty();
-        return TRUE;
-    }
-    // The update area is kept as one rectangle; only a cut across a whole side shrinks it.
-    CRect rest;
-    if (!rest.SubtractRect(rec->updateRect, lpRect)) {
-        rec->dirty = false;
-        rec->erase = false;
-        rec->updateRect.SetRectEmpty();
-    } else {
-        rec->updateRect = rest;
-    }
-    return TRUE;
-}
-
-BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL)
-{
-    CWindowRecord* rec = Check(hWnd);
-    if (rec == nullptr)
-        return FALSE;
-    if (lpRect != nullptr)
-        *lpRect = rec->dirty ? rec->updateRect : CRect();
-    return rec->dirty ? TRUE : FALSE;
-}
-
-BOOL UpdateWindow(HWND hWnd)
-{
-    CWindowRecord* rec = Check(hWnd);
-    if (rec == nullptr)
-        return FALSE;
-    if (rec->dirty && (rec->style & WS_VISIBLE)) {
-        const unsigned before = rec->validations;
-        SendMessage(hWnd, WM_PAINT, 0, 0);
-        if (CWindowRecord* again = UiState::Find(hWnd);
-            again != nullptr && again->dirty && again->validations == before)
-            ValidateRect(hWnd, nullptr);
-    }
-    return TRUE;
-}
+// InvalidateRect, ValidateRect, GetUpdateRect and UpdateWindow live with the painting layer
+// (Paint.cpp), which keeps the update regions.
 
 BOOL SetProp(HWND hWnd, LPCSTR lpString, HANDLE hData)
 {
@@ -1392,6 +1320,8 @@ LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     CWindowRecord* rec = UiState::Find(hWnd);
     if (rec == nullptr)
         return 0;
+    if (LRESULT painted = 0; UiPaint::DefWindowProcPaint(hWnd, Msg, wParam, lParam, &painted))
+        return painted;
     switch (Msg) {
     case WM_NCCREATE: {
         const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
@@ -1498,9 +1428,6 @@ LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_KEYUP:
         if (wParam == VK_APPS)
             SendMessage(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), -1);
-        return 0;
-    case WM_PAINT:
-        ValidateRect(hWnd, nullptr);
         return 0;
     default:
         return 0;

@@ -358,7 +358,7 @@ TEST(SharedFile, DetachedBlockReadsBackAndKeepsItsHandle)
     writer.Write("styles", 6);
     HGLOBAL block = writer.Detach();
     EXPECT_EQ(writer.GetLength(), 0u);
-    ASSERT_EQ(CSharedFile::HandleSize(block), 6u);
+    ASSERT_EQ(GlobalSize(block), 6u);
 
     CSharedFile reader;
     reader.SetHandle(block, FALSE);
@@ -367,9 +367,9 @@ TEST(SharedFile, DetachedBlockReadsBackAndKeepsItsHandle)
     EXPECT_STREQ(text, "styles");
     // The clipboard still holds the block: detaching gives the same handle back.
     EXPECT_EQ(reader.Detach(), block);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(CSharedFile::HandleData(block)), 6),
-              "styles");
-    CSharedFile::FreeHandle(block);
+    EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(block)), 6), "styles");
+    GlobalUnlock(block);
+    EXPECT_EQ(GlobalFree(block), nullptr);
 }
 
 } // namespace

@@ -1,12 +1,17 @@
 #include "platform/core/OleDateTime.h"
+#include "platform/core/LocaleInfo.h"
 #include "platform/core/OleDateTimeSpan.h"
 #include "platform/core/Time.h"
 #include "platform/core/TimeZone.h"
 
+#include "tests/support/UserLocaleScope.h"
+
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 
 namespace {
@@ -405,4 +410,211 @@ TEST(OleDateTimeSpanStatus, RangeAndPropagation)
     EXPECT_FALSE(SpanWithStatus(T::invalid) == SpanWithStatus(T::invalid));
     EXPECT_TRUE(SpanWithStatus(T::null) == SpanWithStatus(T::null));
     EXPECT_FALSE(SpanWithStatus(T::invalid) < T(2.0));
+}
+
+namespace {
+
+// A locale-information service answering from a table; number formatting is not asked here.
+class CTableLocale : public ILocaleInfo
+{
+public:
+    explicit CTableLocale(std::map<LCTYPE, CString> items) : m_items(std::move(items)) {}
+    BOOL GetInfo(LCID, LCTYPE lcType, CString& value) override
+    {
+        const auto it = m_items.find(lcType);
+        if (it == m_items.end())
+            return FALSE;
+        value = it->second;
+        return TRUE;
+    }
+    BOOL FormatNumber(LCID, DWORD, LPCSTR, const NUMBERFMTA*, CString&) override { return FALSE; }
+
+private:
+    std::map<LCTYPE, CString> m_items;
+};
+
+std::map<LCTYPE, CString> EnglishUs()
+{
+    return {{LOCALE_SSHORTDATE, "M/d/yyyy"}, {LOCALE_STIMEFORMAT, "h:mm:ss tt"},
+            {LOCALE_SDATE, "/"},             {LOCALE_STIME, ":"},
+            {LOCALE_S1159, "AM"},            {LOCALE_S2359, "PM"},
+            {LOCALE_SDAYNAME1 + 5, "Saturday"}, {LOCALE_SABBREVDAYNAME1 + 5, "Sat"},
+            {LOCALE_SMONTHNAME1 + 8, "September"}, {LOCALE_SABBREVMONTHNAME1 + 8, "Sep"}};
+}
+
+class OleDateTimeLocale : public testing::Test
+{
+protected:
+    CTableLocale m_locale{EnglishUs()};
+    CLocaleInfoScope m_scope{&m_locale};
+    CUserLocaleScope m_userLocale;
+};
+
+} // namespace
+
+TEST_F(OleDateTimeLocale, FormatsDateAndTimeByTheFlags)
+{
+    struct Case { const char* name; COleDateTime date; DWORD flags; const char* expected; };
+    const Case cases[] = {
+        {"DateAndTime", COleDateTime(2000, 1, 1, 18, 0, 0), 0, "1/1/2000 6:00:00 PM"},
+        {"Noon", COleDateTime(2001, 9, 8, 12, 0, 0), 0, "9/8/2001 12:00:00 PM"},
+        {"AfterMidnight", COleDateTime(2001, 9, 8, 0, 5, 7), 0, "9/8/2001 12:05:07 AM"},
+        {"MidnightIsDateAlone", COleDateTime(2000, 1, 1, 0, 0, 0), 0, "1/1/2000"},
+        {"EpochDayIsTimeAlone", COleDateTime(1899, 12, 30, 6, 30, 5), 0, "6:30:05 AM"},
+        {"EpochMidnight", COleDateTime(0.0), 0, "12:00:00 AM"},
+        {"DateOnly", COleDateTime(2000, 1, 1, 18, 0, 0), VAR_DATEVALUEONLY, "1/1/2000"},
+        {"TimeOnly", COleDateTime(2000, 1, 1, 18, 0, 0), VAR_TIMEVALUEONLY, "6:00:00 PM"},
+        {"DateOnlyOfEpoch", COleDateTime(0.0), VAR_DATEVALUEONLY, "12/30/1899"},
+        {"DateOnlyWins", COleDateTime(2000, 1, 1, 18, 0, 0),
+         VAR_DATEVALUEONLY | VAR_TIMEVALUEONLY, "1/1/2000"},
+        {"NoUserOverride", COleDateTime(2000, 1, 1, 18, 0, 0),
+         LOCALE_NOUSEROVERRIDE | VAR_DATEVALUEONLY, "1/1/2000"},
+        // 1899-12-29 06:00: whole days back, the time forward.
+        {"NegativeDate", COleDateTime(-1.25), 0, "12/29/1899 6:00:00 AM"},
+        // 23:59:59.6 rounds to the next midnight, which shows as the date alone.
+        {"RoundsIntoNextDay", COleDateTime(36526.0 + 86399.6 / 86400), 0, "1/2/2000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.date.Format(c.flags, LANG_USER_DEFAULT), c.expected);
+    }
+    EXPECT_EQ(COleDateTime(2000, 1, 1, 18, 0, 0).Format(), "1/1/2000 6:00:00 PM");
+}
+
+TEST_F(OleDateTimeLocale, InvalidAndNullDates)
+{
+    COleDateTime invalid(2.0);
+    invalid.SetStatus(COleDateTime::invalid);
+    EXPECT_EQ(invalid.Format(0u), "Invalid DateTime");
+    EXPECT_EQ(COleDateTime(1e300).Format(0u), "Invalid DateTime");
+    COleDateTime null(2.0);
+    null.SetStatus(COleDateTime::null);
+    EXPECT_EQ(null.Format(0u), "");
+}
+
+TEST(OleDateTimeLocalePicture, ExpandsTheLocalesPictures)
+{
+    struct Case { const char* name; const char* shortDate; const char* time; const char* expected; };
+    // 2001-09-08 20:46:40 was a Saturday.
+    const Case cases[] = {
+        {"Names", "dddd, MMMM dd, yy", "H:m:s", "Saturday, September 08, 01 20:46:40"},
+        {"Abbreviations", "ddd d MMM yyyy", "hh:mm t", "Sat 8 Sep 2001 08:46 P"},
+        {"QuotedText", "d 'de' MMMM", "HH'h'mm", "8 de September 20h46"},
+        {"DoubledQuote", "d''M", "HH", "8'9 20"},
+        {"OneDigitYearAndEra", "y/gg/M", "ss", "1//9 40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<LCTYPE, CString> items = EnglishUs();
+        items[LOCALE_SSHORTDATE] = c.shortDate;
+        items[LOCALE_STIMEFORMAT] = c.time;
+        CTableLocale locale(items);
+        CLocaleInfoScope scope(&locale);
+        EXPECT_EQ(COleDateTime(2001, 9, 8, 20, 46, 40).Format(0u), c.expected);
+    }
+}
+
+TEST(OleDateTimeLocalePicture, WithoutServiceUsesTheInvariantForms)
+{
+    CLocaleInfoScope none(nullptr);
+    EXPECT_EQ(COleDateTime(2001, 9, 8, 20, 46, 40).Format(0u), "09/08/2001 20:46:40");
+    COleDateTime parsed;
+    ASSERT_TRUE(parsed.ParseDateTime("09/08/2001 20:46:40"));
+    EXPECT_EQ(parsed, COleDateTime(2001, 9, 8, 20, 46, 40));
+}
+
+struct ParseCase
+{
+    const char* name;
+    const char* text;
+    DWORD flags;
+    bool ok;
+    Fields fields;
+};
+
+// Two-digit years 00..29 are 2000..2029, 30..99 are 1930..1999; a time alone falls on
+// 1899-12-30.
+const ParseCase kParseCases[] = {
+    {"DateAndTime12", "1/1/2000 6:00:00 PM", 0, true, {2000, 1, 1, 18, 0, 0}},
+    {"DateAlone", "12/31/1999", 0, true, {1999, 12, 31, 0, 0, 0}},
+    {"TimeWithoutSeconds24", "12/31/1999 23:59", 0, true, {1999, 12, 31, 23, 59, 0}},
+    {"LowerCasePm", "12/31/1999 11:59 pm", 0, true, {1999, 12, 31, 23, 59, 0}},
+    {"DesignatorWithoutBlank", "2/3/2004 7:08:09AM", 0, true, {2004, 2, 3, 7, 8, 9}},
+    {"MidnightAm", "1/1/2000 12:00 AM", 0, true, {2000, 1, 1, 0, 0, 0}},
+    {"NoonPm", "1/1/2000 12:15 PM", 0, true, {2000, 1, 1, 12, 15, 0}},
+    {"HourAloneWithDesignator", "1/1/2000 6 PM", 0, true, {2000, 1, 1, 18, 0, 0}},
+    {"TimeAlone", "6:30 AM", 0, true, {1899, 12, 30, 6, 30, 0}},
+    {"TimeAlone24", "18:45:30", 0, true, {1899, 12, 30, 18, 45, 30}},
+    {"Blanks", "  2/29/2000  ", 0, true, {2000, 2, 29, 0, 0, 0}},
+    {"Year29", "1/1/29", 0, true, {2029, 1, 1, 0, 0, 0}},
+    {"Year30", "1/1/30", 0, true, {1930, 1, 1, 0, 0, 0}},
+    {"Year05", "01/02/05", 0, true, {2005, 1, 2, 0, 0, 0}},
+    {"DateValueOnly", "1/1/2000 6:00 PM", VAR_DATEVALUEONLY, true, {2000, 1, 1, 0, 0, 0}},
+    {"TimeValueOnly", "1/1/2000 6:00 PM", VAR_TIMEVALUEONLY, true, {1899, 12, 30, 18, 0, 0}},
+    {"Empty", "", 0, false, {}},
+    {"BlanksOnly", "   ", 0, false, {}},
+    {"Feb30", "2/30/2000", 0, false, {}},
+    {"Feb29In1900", "2/29/1900", 0, false, {}},
+    {"Month13", "13/1/2000", 0, false, {}},
+    {"Hour24", "1/1/2000 24:00", 0, false, {}},
+    {"Hour13Pm", "1/1/2000 13:00 PM", 0, false, {}},
+    {"Minute60", "1/1/2000 6:60", 0, false, {}},
+    {"Second60", "6:00:60", 0, false, {}},
+    {"HourAlone", "1/1/2000 6", 0, false, {}},
+    {"UnknownDesignator", "1/1/2000 6:00 XM", 0, false, {}},
+    {"TwoFields", "1/1", 0, false, {}},
+    {"FiveDigitYear", "1/1/20000", 0, false, {}},
+    {"TrailingText", "1/1/2000 x", 0, false, {}},
+    {"Word", "tomorrow", 0, false, {}},
+    {"WrongSeparator", "1.1.2000", 0, false, {}},
+};
+
+class OleDateTimeLocaleParse : public OleDateTimeLocale,
+                               public testing::WithParamInterface<ParseCase> {};
+
+TEST_P(OleDateTimeLocaleParse, ReadsTheShortDateAndTime)
+{
+    const ParseCase& c = GetParam();
+    COleDateTime date(2.0);
+    EXPECT_EQ(date.ParseDateTime(c.text, c.flags, LANG_USER_DEFAULT), c.ok);
+    if (c.ok) {
+        EXPECT_EQ(date.GetStatus(), COleDateTime::valid);
+        ExpectFields(date, c.fields);
+    } else {
+        EXPECT_EQ(date.GetStatus(), COleDateTime::invalid);
+        EXPECT_EQ(date.m_dt, 0.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, OleDateTimeLocaleParse, testing::ValuesIn(kParseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OleDateTimeLocale, TimeAloneIsAFractionOfDayZero)
+{
+    COleDateTime date;
+    ASSERT_TRUE(date.ParseDateTime("6:00 PM"));
+    EXPECT_DOUBLE_EQ(date.m_dt, 0.75);
+}
+
+TEST(OleDateTimeLocaleOrder, FollowsTheLocalesPictureAndSeparator)
+{
+    std::map<LCTYPE, CString> items = EnglishUs();
+    items[LOCALE_SSHORTDATE] = "dd.MM.yyyy";
+    items[LOCALE_SDATE] = ".";
+    items[LOCALE_STIMEFORMAT] = "HH:mm:ss";
+    CTableLocale locale(items);
+    CLocaleInfoScope scope(&locale);
+
+    COleDateTime date;
+    ASSERT_TRUE(date.ParseDateTime("08.09.2001 20:46"));
+    ExpectFields(date, {2001, 9, 8, 20, 46, 0});
+    EXPECT_EQ(date.Format(0u), "08.09.2001 20:46:00");
+    EXPECT_FALSE(date.ParseDateTime("9/8/2001"));
+
+    items[LOCALE_SSHORTDATE] = "yyyy-MM-dd";
+    items[LOCALE_SDATE] = "-";
+    CTableLocale iso(items);
+    CLocaleInfoScope isoScope(&iso);
+    ASSERT_TRUE(date.ParseDateTime("2001-09-08"));
+    ExpectFields(date, {2001, 9, 8, 0, 0, 0});
 }

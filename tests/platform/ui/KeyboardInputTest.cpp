@@ -1,5 +1,7 @@
+#include "platform/ui/MessageLoop.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/WndQt.h"
+#include "tests/platform/ui/MessageRecorder.h"
 
 #include <QTest>
 
@@ -153,6 +155,45 @@ TEST_F(KeyboardInput, KeyStateFollowsTheMessagesTaken)
 }
 
 // IsDBCSLeadByte: bytes that begin a UTF-8 sequence (C2..F4) are lead bytes.
+// The keyboard's context-menu keys: Shift+F10 on its WM_SYSKEYDOWN and the menu key on its
+// WM_KEYUP ask the focus window for its menu at no point (lParam -1); the default passes the
+// request to the parent. F10 alone is the menu bar's key and asks nothing.
+TEST(ContextMenuKeys, AskTheFocusWindowWithoutAPoint)
+{
+    const char* cls = CMessageRecorder::RegisterClass("MenuKeyWnd", 0);
+    const HWND frame = CreateWindowEx(0, cls, "Frame", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                                      nullptr, nullptr, nullptr, nullptr);
+    const HWND child = CreateWindowEx(0, cls, "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, frame,
+                                      nullptr, nullptr, nullptr);
+    ShowWindow(frame, SW_SHOW);
+    SetFocus(child);
+    struct MenuKeyCase { const char* name; Qt::Key key; Qt::KeyboardModifiers mods; bool asks; };
+    const MenuKeyCase cases[] = {
+        {"ShiftF10", Qt::Key_F10, Qt::ShiftModifier, true},
+        {"MenuKey", Qt::Key_Menu, Qt::NoModifier, true},
+        {"F10Alone", Qt::Key_F10, Qt::NoModifier, false},
+    };
+    for (const MenuKeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMessageRecorder::Clear();
+        QTest::keyClick(WidgetFromHandle(frame), c.key, c.mods);
+        AfxPumpPendingMessages();
+        const auto atChild = CMessageRecorder::Of(child, {WM_CONTEXTMENU});
+        const auto atFrame = CMessageRecorder::Of(frame, {WM_CONTEXTMENU});
+        if (!c.asks) {
+            EXPECT_TRUE(atChild.empty()) << CMessageRecorder::Describe(atChild);
+            continue;
+        }
+        const CRecordedMsg expected{child, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(child), -1};
+        ASSERT_EQ(atChild.size(), 1u) << CMessageRecorder::Describe(atChild);
+        EXPECT_EQ(atChild[0], expected);
+        ASSERT_EQ(atFrame.size(), 1u);
+        EXPECT_EQ(atFrame[0].wParam, reinterpret_cast<WPARAM>(child));
+        EXPECT_EQ(atFrame[0].lParam, -1);
+    }
+    DestroyWindow(frame);
+}
+
 TEST(DbcsLeadByte, UsesUtf8LeadBytes)
 {
     const std::pair<BYTE, BOOL> cases[] = {{0x41, FALSE}, {0x80, FALSE}, {0xBF, FALSE},

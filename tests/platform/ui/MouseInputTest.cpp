@@ -3,7 +3,9 @@
 #include "platform/ui/WndQt.h"
 #include "tests/platform/ui/MessageRecorder.h"
 
+#include <QCoreApplication>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -147,6 +149,42 @@ TEST_F(MouseInput, RightButtonUpDefaultsToContextMenuInScreenCoordinates)
     EXPECT_EQ(menus[0].lParam, MAKELPARAM(expected.x, expected.y));
     // The default passes it on to the parent.
     EXPECT_EQ(CMessageRecorder::Of(m_frame, {WM_CONTEXTMENU}).size(), 1u);
+}
+
+// The wheel goes to the focus window wherever the pointer is, with the pointer in screen
+// coordinates; a window that does not handle it passes it to its parent.
+TEST_F(MouseInput, WheelGoesToTheFocusWindowAndUpToItsParent)
+{
+    Make(0);
+    SetFocus(m_child);
+    struct WheelCase { const char* name; int delta; Qt::KeyboardModifiers mods; WORD keys; };
+    const WheelCase cases[] = {
+        {"DownOneNotch", -120, Qt::NoModifier, 0},
+        {"UpTwoNotchesWithCtrl", 240, Qt::ControlModifier, MK_CONTROL},
+    };
+    for (const WheelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMessageRecorder::Clear();
+        // Window (200, 150) lies over the frame's client area, outside the focused child.
+        const QPointF local(200, 150);
+        QWheelEvent wheel(local, local, QPoint(), QPoint(0, c.delta), Qt::NoButton, c.mods,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(WidgetFromHandle(m_frame), &wheel);
+        AfxPumpPendingMessages();
+
+        RECT frame{};
+        GetWindowRect(m_frame, &frame);
+        const CRecordedMsg expected{m_child, WM_MOUSEWHEEL,
+                                    MAKEWPARAM(c.keys, static_cast<WORD>(c.delta)),
+                                    MAKELPARAM(frame.left + 200, frame.top + 150)};
+        const auto atChild = CMessageRecorder::Of(m_child, {WM_MOUSEWHEEL});
+        ASSERT_EQ(atChild.size(), 1u) << CMessageRecorder::Describe(atChild);
+        EXPECT_EQ(atChild[0], expected);
+        const auto atFrame = CMessageRecorder::Of(m_frame, {WM_MOUSEWHEEL});
+        ASSERT_EQ(atFrame.size(), 1u) << "the default passes it to the parent";
+        EXPECT_EQ(atFrame[0].wParam, expected.wParam);
+        EXPECT_EQ(atFrame[0].lParam, expected.lParam);
+    }
 }
 
 TEST_F(MouseInput, MouseLeaveOnlyAfterTrackingAndOncePerRequest)

@@ -95,6 +95,66 @@ TEST(WindowGeometry, MoveWindowOnAHiddenWindowSendsSizeAtOnce)
     DestroyWindow(parent);
 }
 
+// A splitter lays out its panes in one batch: nothing moves until the end, then each pane gets
+// WM_MOVE and WM_SIZE only for what changed about it.
+TEST(WindowGeometry, EndDeferWindowPosMovesEveryWindowOfTheBatch)
+{
+    const char* cls = CMessageRecorder::RegisterClass("DeferWnd", 0);
+    const HWND parent = Make(cls, WS_POPUP, 0, nullptr, 0, 0, 300, 300);
+    struct PaneCase
+    {
+        const char* name;
+        UINT flags;
+        CRect target;    // also where the pane is afterwards
+        bool moves;
+        bool sizes;
+    };
+    // Every pane starts at (0, 0), 50 x 50.
+    const PaneCase cases[] = {
+        {"MovedAndSized", SWP_NOZORDER, {10, 20, 110, 70}, true, true},
+        {"SizedOnly", SWP_NOZORDER | SWP_NOMOVE, {0, 0, 80, 30}, false, true},
+        {"MovedOnly", SWP_NOZORDER | SWP_NOSIZE, {60, 5, 110, 55}, true, false},
+    };
+    std::vector<HWND> panes;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        panes.push_back(Make(cls, WS_CHILD | WS_VISIBLE, 0, parent, 0, 0, 50, 50,
+                             static_cast<int>(i + 1)));
+    CMessageRecorder::Clear();
+    HDWP defer = BeginDeferWindowPos(static_cast<int>(panes.size()));
+    for (std::size_t i = 0; i < panes.size(); ++i) {
+        const CRect& r = cases[i].target;
+        defer = DeferWindowPos(defer, panes[i], nullptr, r.left, r.top, r.Width(), r.Height(),
+                               cases[i].flags);
+        ASSERT_NE(defer, nullptr);
+    }
+    for (const HWND pane : panes)
+        EXPECT_TRUE(CMessageRecorder::Of(pane).empty()) << "moved before the batch ended";
+    ASSERT_TRUE(EndDeferWindowPos(defer));
+
+    for (std::size_t i = 0; i < panes.size(); ++i) {
+        const PaneCase& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const auto moves = CMessageRecorder::Of(panes[i], {WM_MOVE});
+        const auto sizes = CMessageRecorder::Of(panes[i], {WM_SIZE});
+        ASSERT_EQ(moves.size(), c.moves ? 1u : 0u);
+        ASSERT_EQ(sizes.size(), c.sizes ? 1u : 0u);
+        if (c.moves) {
+            EXPECT_EQ(moves[0].lParam, MAKELPARAM(c.target.left, c.target.top));
+        }
+        if (c.sizes) {
+            EXPECT_EQ(sizes[0].lParam, MAKELPARAM(c.target.Width(), c.target.Height()));
+        }
+        RECT r{};
+        GetWindowRect(panes[i], &r);
+        MapWindowPoints(nullptr, parent, reinterpret_cast<LPPOINT>(&r), 2);
+        EXPECT_EQ(CRect(r), c.target);
+    }
+    SetLastError(0);
+    EXPECT_FALSE(EndDeferWindowPos(defer)) << "a batch ends once";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    DestroyWindow(parent);
+}
+
 struct FrameCase
 {
     const char* name;

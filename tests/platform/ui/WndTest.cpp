@@ -253,6 +253,140 @@ TEST(Reflection, ExHandlerReturningFalseLetsTheParentSeeItToo)
     EXPECT_EQ(SendChildCommand(consuming, TRUE), std::make_pair(1, 0));
 }
 
+// Notifications (WM_NOTIFY) reflect like commands; the result the control stores is what the
+// sender of the notification gets back.
+constexpr UINT kNmCode = static_cast<UINT>(-720);    // a common control's negative code
+
+class CNotifyParent : public CWnd
+{
+public:
+    int parentSaw = 0;
+    void OnNm(NMHDR*, LRESULT* pResult)
+    {
+        ++parentSaw;
+        *pResult = 5;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CNotifyParent, CWnd)
+    ON_NOTIFY(kNmCode, kControlId, OnNm)
+END_MESSAGE_MAP()
+
+class CPlainNotifyReflect : public CWnd
+{
+public:
+    int childSaw = 0;
+    BOOL answer = FALSE;    // unused by the plain form
+    void OnNm(NMHDR*, LRESULT* pResult)
+    {
+        ++childSaw;
+        *pResult = 7;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPlainNotifyReflect, CWnd)
+    ON_NOTIFY_REFLECT(kNmCode, OnNm)
+END_MESSAGE_MAP()
+
+class CExNotifyReflect : public CWnd
+{
+public:
+    int childSaw = 0;
+    BOOL answer = FALSE;
+    BOOL OnNm(NMHDR*, LRESULT* pResult)
+    {
+        ++childSaw;
+        *pResult = 7;
+        return answer;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CExNotifyReflect, CWnd)
+    ON_NOTIFY_REFLECT_EX(kNmCode, OnNm)
+END_MESSAGE_MAP()
+
+struct NotifyOutcome
+{
+    int childSaw;
+    int parentSaw;
+    LRESULT result;
+    bool operator==(const NotifyOutcome&) const = default;
+};
+
+template <typename Child>
+NotifyOutcome SendChildNotify(BOOL answer)
+{
+    CNotifyParent parent;
+    Child child;
+    EXPECT_TRUE(parent.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+    EXPECT_TRUE(child.Create(nullptr, "", WS_CHILD, CRect(0, 0, 10, 10), &parent, kControlId));
+    child.answer = answer;
+    NMHDR nm{child.m_hWnd, static_cast<UINT_PTR>(kControlId), kNmCode};
+    const LRESULT result =
+        parent.SendMessage(WM_NOTIFY, kControlId, reinterpret_cast<LPARAM>(&nm));
+    return {child.childSaw, parent.parentSaw, result};
+}
+
+TEST(Reflection, NotifyReflectionDecidesWhoAnswers)
+{
+    struct NotifyCase { const char* name; NotifyOutcome got; NotifyOutcome expected; };
+    const NotifyCase cases[] = {
+        {"PlainKeepsItFromTheParent", SendChildNotify<CPlainNotifyReflect>(FALSE), {1, 0, 7}},
+        {"ExTrueKeepsItFromTheParent", SendChildNotify<CExNotifyReflect>(TRUE), {1, 0, 7}},
+        {"ExFalseLetsTheParentAnswer", SendChildNotify<CExNotifyReflect>(FALSE), {1, 1, 5}},
+    };
+    for (const NotifyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.got, c.expected);
+    }
+}
+
+// A control answers its parent's colour request itself: the parent's default hands the
+// WM_CTLCOLOR* to the control as the reflected message, with the device context and kind.
+class CColourReflect : public CWnd
+{
+public:
+    std::vector<std::pair<UINT, HDC>> asked;
+    LRESULT OnReflectedColour(WPARAM, LPARAM lParam)
+    {
+        const auto* ctl = reinterpret_cast<const AFX_CTLCOLOR*>(lParam);
+        asked.emplace_back(ctl->nCtlType, ctl->hDC);
+        return 0x5EED;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CColourReflect, CWnd)
+    ON_MESSAGE(WM_REFLECT_BASE + WM_CTLCOLOR, OnReflectedColour)
+END_MESSAGE_MAP()
+
+TEST(Reflection, ColourRequestGoesToTheControl)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+    CColourReflect list;
+    ASSERT_TRUE(list.Create(nullptr, "", WS_CHILD, CRect(0, 0, 10, 10), &parent, kControlId));
+    const HDC dc = reinterpret_cast<HDC>(std::uintptr_t{0x77});
+    struct ColourCase { UINT message; UINT kind; };
+    const ColourCase cases[] = {
+        {WM_CTLCOLORLISTBOX, CTLCOLOR_LISTBOX},
+        {WM_CTLCOLOREDIT, CTLCOLOR_EDIT},
+        {WM_CTLCOLORSTATIC, CTLCOLOR_STATIC},
+    };
+    for (const ColourCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        list.asked.clear();
+        EXPECT_EQ(parent.SendMessage(c.message, reinterpret_cast<WPARAM>(dc),
+                                     reinterpret_cast<LPARAM>(list.m_hWnd)),
+                  0x5EED);
+        ASSERT_EQ(list.asked.size(), 1u);
+        EXPECT_EQ(list.asked[0], std::make_pair(c.kind, dc));
+    }
+}
+
 // Commands: update handlers decide whether a menu command runs.
 class CCommandWnd : public CWnd
 {

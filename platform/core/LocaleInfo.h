@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/core/String.h"
+#include "platform/core/Types.h"
+
+// Locale identifiers and information items of the Windows national-language API, and the one
+// service through which the program reads locale formats. platform/core only declares the
+// service; platform/win32 implements and installs it (CLocaleInformation), and tests may put
+// their own in its place. Nothing here looks at the process locale (setlocale, LANG).
+
+using LCID = DWORD;
+using LCTYPE = DWORD;
+using LANGID = WORD;
+
+constexpr LANGID LANG_USER_DEFAULT = 0x0400;
+constexpr LANGID LANG_SYSTEM_DEFAULT = 0x0800;
+constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
+constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
+
+// Flag of a request: take the locale's own values, not the user's overrides.
+constexpr DWORD LOCALE_NOUSEROVERRIDE = 0x80000000;
+
+// Information items (LCTYPE values).
+constexpr LCTYPE LOCALE_SDECIMAL = 0x000E;
+constexpr LCTYPE LOCALE_STHOUSAND = 0x000F;
+constexpr LCTYPE LOCALE_SGROUPING = 0x0010;
+constexpr LCTYPE LOCALE_IDIGITS = 0x0011;
+constexpr LCTYPE LOCALE_ILZERO = 0x0012;
+constexpr LCTYPE LOCALE_SCURRENCY = 0x0014;
+constexpr LCTYPE LOCALE_SMONDECIMALSEP = 0x0016;
+constexpr LCTYPE LOCALE_SMONTHOUSANDSEP = 0x0017;
+constexpr LCTYPE LOCALE_SMONGROUPING = 0x0018;
+constexpr LCTYPE LOCALE_ICURRDIGITS = 0x0019;
+constexpr LCTYPE LOCALE_ICURRENCY = 0x001B;
+constexpr LCTYPE LOCALE_INEGCURR = 0x001C;
+constexpr LCTYPE LOCALE_SDATE = 0x001D;
+constexpr LCTYPE LOCALE_STIME = 0x001E;
+constexpr LCTYPE LOCALE_SSHORTDATE = 0x001F;
+constexpr LCTYPE LOCALE_SLONGDATE = 0x0020;
+constexpr LCTYPE LOCALE_IDATE = 0x0021;
+constexpr LCTYPE LOCALE_ITIME = 0x0023;
+constexpr LCTYPE LOCALE_S1159 = 0x0028;
+constexpr LCTYPE LOCALE_S2359 = 0x0029;
+constexpr LCTYPE LOCALE_SDAYNAME1 = 0x002A;          // Monday; ..7 Sunday follow
+constexpr LCTYPE LOCALE_SABBREVDAYNAME1 = 0x0031;    // Mon; ..7 Sun follow
+constexpr LCTYPE LOCALE_SMONTHNAME1 = 0x0038;        // January; ..12 follow
+constexpr LCTYPE LOCALE_SABBREVMONTHNAME1 = 0x0044;  // Jan; ..12 follow
+constexpr LCTYPE LOCALE_SPOSITIVESIGN = 0x0050;
+constexpr LCTYPE LOCALE_SNEGATIVESIGN = 0x0051;
+constexpr LCTYPE LOCALE_STIMEFORMAT = 0x1003;
+constexpr LCTYPE LOCALE_IFIRSTDAYOFWEEK = 0x100C;
+constexpr LCTYPE LOCALE_INEGNUMBER = 0x1010;
+
+// A number format for GetNumberFormat in place of the locale's own.
+struct NUMBERFMTA
+{
+    UINT NumDigits;        // decimal places
+    UINT LeadingZero;      // 1: "0.5", 0: ".5"
+    UINT Grouping;         // digits per group: 0 or 3 (or 32 for the Indian 3;2 form)
+    LPSTR lpDecimalSep;
+    LPSTR lpThousandSep;
+    UINT NegativeOrder;    // 0 "(1.1)", 1 "-1.1", 2 "- 1.1", 3 "1.1-", 4 "1.1 -"
+};
+using NUMBERFMT = NUMBERFMTA;
+
+// The locale-information service: the values of information items and the number formatting
+// of GetNumberFormat, for one or more locales.
+class ILocaleInfo
+{
+public:
+    virtual ~ILocaleInfo() = default;
+
+    // The text of one item of a locale (GetLocaleInfoA has taken LOCALE_NOUSEROVERRIDE off
+    // lcType: this service knows no user overrides); FALSE for an unknown locale or item.
+    virtual BOOL GetInfo(LCID lcid, LCTYPE lcType, CString& value) = 0;
+
+    // The digits of value (an optional '-', digits and at most one '.') written in the
+    // locale's number form, or in `format` when it is given; FALSE for any other input.
+    virtual BOOL FormatNumber(LCID lcid, DWORD dwFlags, LPCSTR value, const NUMBERFMTA* format,
+                              CString& text) = 0;
+};
+
+// The service in use; nullptr until platform/win32 (or a test) installs one.
+ILocaleInfo* GetLocaleInfoService();
+
+// Installs `service` for the whole process (nullptr: none) and returns the one it replaces.
+ILocaleInfo* SetLocaleInfoService(ILocaleInfo* service);
+
+// Installs a service for the life of a scope, then puts back the previous one.
+class CLocaleInfoScope
+{
+public:
+    explicit CLocaleInfoScope(ILocaleInfo* service) : m_previous(SetLocaleInfoService(service)) {}
+    ~CLocaleInfoScope() { SetLocaleInfoService(m_previous); }
+    CLocaleInfoScope(const CLocaleInfoScope&) = delete;
+    CLocaleInfoScope& operator=(const CLocaleInfoScope&) = delete;
+
+private:
+    ILocaleInfo* m_previous;
+};
+
+// The Windows calls, through the service. Both return the characters written including the
+// terminating NUL, or with cchData 0 the size needed; 0 when the service has no answer, no
+// service is installed, or the buffer is too small.
+int GetLocaleInfoA(LCID Locale, LCTYPE LCType, LPSTR lpLCData, int cchData);
+int GetNumberFormatA(LCID Locale, DWORD dwFlags, LPCSTR lpValue, const NUMBERFMTA* lpFormat,
+                     LPSTR lpNumberStr, int cchNumber);
+inline int GetLocaleInfo(LCID Locale, LCTYPE LCType, LPSTR lpLCData, int cchData)
+{
+    return GetLocaleInfoA(Locale, LCType, lpLCData, cchData);
+}
+inline int GetNumberFormat(LCID Locale, DWORD dwFlags, LPCSTR lpValue, const NUMBERFMTA* lpFormat,
+                           LPSTR lpNumberStr, int cchNumber)
+{
+    return GetNumberFormatA(Locale, dwFlags, lpValue, lpFormat, lpNumberStr, cchNumber);
+}
+
+// The item's text as a CString; empty when the service has no answer.
+CString GetLocaleInfoText(LCID lcid, LCTYPE lcType);
+
+// Number conversions of the C runtime in its "C" locale, whatever locale the process or the
+// thread has selected: '.' is the decimal point and no digits are grouped.
+//
+// strtod and atof: the same prefixes, results and end positions as the runtime's own.
+double StrToDoubleC(const char* text, char** end);
+double AtofC(const char* text);
+// printf's %.<precision><conversion> of a double, conversion 'e', 'f' or 'g'.
+CString FormatDoubleC(char conversion, int precision, double value);

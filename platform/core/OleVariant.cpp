@@ -1,0 +1,176 @@
+#include "platform/core/OleVariant.h"
+
+#include "platform/core/Archive.h"
+
+#include <cstring>
+
+namespace {
+
+bool IsKnownType(VARTYPE vt)
+{
+    switch (vt) {
+    case VT_EMPTY: case VT_NULL: case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_BOOL:
+    case VT_UI1:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}    // namespace
+
+void VariantInit(VARIANTARG* pvarg)
+{
+    ASSERT(pvarg != nullptr);
+    std::memset(static_cast<void*>(pvarg), 0, sizeof(VARIANTARG));
+    pvarg->vt = VT_EMPTY;
+}
+
+HRESULT VariantClear(VARIANTARG* pvarg)
+{
+    ASSERT(pvarg != nullptr);
+    if (!IsKnownType(pvarg->vt))
+        return DISP_E_BADVARTYPE;
+    VariantInit(pvarg);
+    return S_OK;
+}
+
+HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc)
+{
+    ASSERT(pvargDest != nullptr && pvargSrc != nullptr);
+    if (!IsKnownType(pvargSrc->vt))
+        return DISP_E_BADVARTYPE;
+    if (pvargDest == pvargSrc)
+        return S_OK;
+    const HRESULT hr = VariantClear(pvargDest);
+    if (hr != S_OK)
+        return hr;
+    std::memcpy(static_cast<void*>(pvargDest), pvargSrc, sizeof(VARIANTARG));
+    return S_OK;
+}
+
+COleVariant::COleVariant(const VARIANT& varSrc)
+{
+    VariantInit(this);
+    VERIFY(VariantCopy(this, &varSrc) == S_OK);
+}
+
+COleVariant::COleVariant(const COleVariant& varSrc) : COleVariant(static_cast<const VARIANT&>(varSrc))
+{
+}
+
+COleVariant::COleVariant(LONG lSrc, VARTYPE vtSrc)
+{
+    ASSERT(vtSrc == VT_I4 || vtSrc == VT_BOOL);
+    VariantInit(this);
+    vt = vtSrc;
+    if (vtSrc == VT_BOOL)
+        boolVal = lSrc != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+    else
+        lVal = lSrc;
+}
+
+COleVariant::COleVariant(short nSrc, VARTYPE vtSrc)
+{
+    ASSERT(vtSrc == VT_I2 || vtSrc == VT_BOOL);
+    VariantInit(this);
+    vt = vtSrc;
+    if (vtSrc == VT_BOOL)
+        boolVal = nSrc != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+    else
+        iVal = nSrc;
+}
+
+COleVariant::COleVariant(BYTE nSrc)
+{
+    VariantInit(this);
+    vt = VT_UI1;
+    bVal = nSrc;
+}
+
+COleVariant::COleVariant(float fltSrc)
+{
+    VariantInit(this);
+    vt = VT_R4;
+    fltVal = fltSrc;
+}
+
+COleVariant::COleVariant(double dblSrc)
+{
+    VariantInit(this);
+    vt = VT_R8;
+    dblVal = dblSrc;
+}
+
+COleVariant::~COleVariant()
+{
+    Clear();
+}
+
+COleVariant& COleVariant::operator=(const VARIANT& varSrc)
+{
+    VERIFY(VariantCopy(this, &varSrc) == S_OK);
+    return *this;
+}
+
+COleVariant& COleVariant::operator=(const COleVariant& varSrc)
+{
+    return *this = static_cast<const VARIANT&>(varSrc);
+}
+
+BOOL COleVariant::operator==(const VARIANT& varSrc) const
+{
+    if (vt != varSrc.vt)
+        return FALSE;
+    switch (vt) {
+    case VT_EMPTY: case VT_NULL: return TRUE;
+    case VT_I2: return iVal == varSrc.iVal;
+    case VT_I4: return lVal == varSrc.lVal;
+    case VT_R4: return fltVal == varSrc.fltVal;
+    case VT_R8: return dblVal == varSrc.dblVal;
+    case VT_BOOL: return boolVal == varSrc.boolVal;
+    case VT_UI1: return bVal == varSrc.bVal;
+    default: return FALSE;
+    }
+}
+
+void COleVariant::Clear()
+{
+    VERIFY(VariantClear(this) == S_OK);
+}
+
+CArchive& operator<<(CArchive& ar, const COleVariant& varSrc)
+{
+    ar << static_cast<WORD>(varSrc.vt);
+    switch (varSrc.vt) {
+    case VT_EMPTY: case VT_NULL: break;
+    case VT_I2: ar << static_cast<short>(varSrc.iVal); break;
+    case VT_I4: ar << static_cast<LONG>(varSrc.lVal); break;
+    case VT_R4: ar << varSrc.fltVal; break;
+    case VT_R8: ar << varSrc.dblVal; break;
+    case VT_BOOL: ar << static_cast<short>(varSrc.boolVal); break;
+    case VT_UI1: ar << static_cast<BYTE>(varSrc.bVal); break;
+    default: ASSERT(!"a variant of a type this program never makes"); break;
+    }
+    return ar;
+}
+
+CArchive& operator>>(CArchive& ar, COleVariant& varSrc)
+{
+    WORD type = 0;
+    ar >> type;
+    COleVariant value;
+    switch (type) {
+    case VT_EMPTY: case VT_NULL: break;
+    case VT_I2: { short v = 0; ar >> v; value.iVal = v; break; }
+    case VT_I4: { LONG v = 0; ar >> v; value.lVal = v; break; }
+    case VT_R4: { float v = 0; ar >> v; value.fltVal = v; break; }
+    case VT_R8: { double v = 0; ar >> v; value.dblVal = v; break; }
+    case VT_BOOL: { short v = 0; ar >> v; value.boolVal = v; break; }
+    case VT_UI1: { BYTE v = 0; ar >> v; value.bVal = v; break; }
+    default: AfxThrowArchiveException(CArchiveException::genericException);
+    }
+    value.vt = type;
+    varSrc = value;
+    return ar;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/core/Types.h"
+
+class CArchive;
+
+// Automation variants, as far as this program holds them: the scalar types below and the
+// empty and null variants. Values stay in the variant itself, so copying and clearing never
+// allocate.
+using VARTYPE = WORD;
+using VARIANT_BOOL = SHORT;
+using SCODE = LONG;
+
+constexpr VARIANT_BOOL VARIANT_TRUE = -1;
+constexpr VARIANT_BOOL VARIANT_FALSE = 0;
+
+enum VARENUM : VARTYPE
+{
+    VT_EMPTY = 0,
+    VT_NULL = 1,
+    VT_I2 = 2,
+    VT_I4 = 3,
+    VT_R4 = 4,
+    VT_R8 = 5,
+    VT_BOOL = 11,
+    VT_UI1 = 17,
+};
+
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT DISP_E_BADVARTYPE = static_cast<HRESULT>(0x80020008u);
+
+struct tagVARIANT
+{
+    VARTYPE vt;
+    WORD wReserved1;
+    WORD wReserved2;
+    WORD wReserved3;
+    union
+    {
+        LONG lVal;
+        BYTE bVal;
+        SHORT iVal;
+        float fltVal;
+        double dblVal;
+        VARIANT_BOOL boolVal;
+    };
+};
+using VARIANT = tagVARIANT;
+using VARIANTARG = tagVARIANT;
+using LPVARIANT = VARIANT*;
+using LPCVARIANT = const VARIANT*;
+
+// An empty variant with its value bytes zeroed.
+void VariantInit(VARIANTARG* pvarg);
+// Empties the variant. DISP_E_BADVARTYPE (variant unchanged) for a type this program lacks.
+HRESULT VariantClear(VARIANTARG* pvarg);
+// Clears the destination, then copies the source. DISP_E_BADVARTYPE for an unknown type.
+HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc);
+
+// The framework's owning wrapper of a VARIANT: clears itself when destroyed or assigned.
+class COleVariant : public tagVARIANT
+{
+public:
+    COleVariant() { VariantInit(this); }
+    COleVariant(const VARIANT& varSrc);
+    COleVariant(const COleVariant& varSrc);
+    // vtSrc VT_I4 (default) or VT_BOOL (non-zero gives VARIANT_TRUE).
+    COleVariant(LONG lSrc, VARTYPE vtSrc = VT_I4);
+    // vtSrc VT_I2 (default) or VT_BOOL.
+    COleVariant(short nSrc, VARTYPE vtSrc = VT_I2);
+    COleVariant(BYTE nSrc);
+    COleVariant(float fltSrc);
+    COleVariant(double dblSrc);
+    ~COleVariant();
+
+    COleVariant& operator=(const VARIANT& varSrc);
+    COleVariant& operator=(const COleVariant& varSrc);
+
+    // Same type and same value (VT_EMPTY and VT_NULL compare by type alone).
+    BOOL operator==(const VARIANT& varSrc) const;
+    BOOL operator!=(const VARIANT& varSrc) const { return !(*this == varSrc); }
+
+    void Clear();
+    operator LPVARIANT() { return this; }
+    operator LPCVARIANT() const { return this; }
+};
+
+// Archive form: the type as a WORD, then the value little-endian at its own width (nothing for
+// VT_EMPTY and VT_NULL). Loading an unknown type throws CArchiveException generic.
+CArchive& operator<<(CArchive& ar, const COleVariant& varSrc);
+CArchive& operator>>(CArchive& ar, COleVariant& varSrc);

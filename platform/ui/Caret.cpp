@@ -1,0 +1,132 @@
+#include "platform/ui/GdiQt.h"
+
+#include "platform/ui/WindowManagerQt.h"
+
+#include <QPainter>
+
+// The caret: one for the UI thread, owned by a window, shown as an inverted block drawn over
+// the window's backing image when Qt shows it. It never enters the image, so drawing and
+// scrolling need not hide it first. Deliberate: it does not blink; a steady caret keeps
+// grabbed images deterministic.
+
+namespace {
+
+struct CCaret
+{
+    HWND hwnd = nullptr;
+    int width = 1;
+    int height = 1;
+    QImage shape;            // bitmap carets: inverted where the bitmap is white
+    bool gray = false;
+    POINT pos{0, 0};
+    int hideCount = 1;       // a new caret is hidden until ShowCaret
+};
+
+CCaret g_caret;
+
+void Refresh()
+{
+    if (CWindowRecord* rec = UiState::Find(g_caret.hwnd); rec != nullptr && rec->widget != nullptr)
+        rec->widget->update();
+}
+
+} // namespace
+
+namespace UiPaint {
+
+void PaintCaretOverlay(HWND hwnd, QPainter& painter)
+{
+    if (g_caret.hwnd != hwnd || g_caret.hideCount > 0)
+        return;
+    CPaintState* s = StateOf(hwnd);
+    CWindowRecord* rec = UiState::Find(hwnd);
+    if (s == nullptr || rec == nullptr)
+        return;
+    const QPoint offset = ClientOffset(hwnd);
+    QRect r(g_caret.pos.x, g_caret.pos.y, g_caret.width, g_caret.height);
+    r &= QRect(0, 0, rec->client.Width(), rec->client.Height());
+    if (r.isEmpty())
+        return;
+    QImage block = s->backing.copy(r.translated(offset));
+    for (int y = 0; y < block.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(block.scanLine(y));
+        for (int x = 0; x < block.width(); ++x) {
+            const int sx = r.left() - g_caret.pos.x + x, sy = r.top() - g_caret.pos.y + y;
+            if (!g_caret.shape.isNull() && (g_caret.shape.pixel(sx, sy) & 0xFFFFFF) == 0)
+                continue;
+            if (g_caret.gray && (sx + sy) % 2 != 0)
+                continue;
+            line[x] = (~line[x] & 0x00FFFFFF) | 0xFF000000u;
+        }
+    }
+    painter.drawImage(r.topLeft() + offset, block);
+}
+
+} // namespace UiPaint
+
+BOOL CreateCaret(HWND hWnd, HBITMAP hBitmap, int nWidth, int nHeight)
+{
+    if (UiState::Find(hWnd) == nullptr)
+        return FALSE;
+    DestroyCaret();
+    g_caret = CCaret{};
+    g_caret.hwnd = hWnd;
+    // A bitmap gives the shape; handle 1 asks for a grey caret; widths of 0 take the border
+    // width, as on the design's platform.
+    g_caret.gray = reinterpret_cast<std::uintptr_t>(hBitmap) == 1;
+    if (GdiPtr bitmap = Gdi::Object(hBitmap, OBJ_BITMAP)) {
+        g_caret.shape = bitmap->image.copy();
+        g_caret.width = g_caret.shape.width();
+        g_caret.height = g_caret.shape.height();
+    } else {
+        g_caret.width = nWidth > 0 ? nWidth : GetSystemMetrics(SM_CXBORDER);
+        g_caret.height = nHeight > 0 ? nHeight : GetSystemMetrics(SM_CYBORDER);
+    }
+    return TRUE;
+}
+
+BOOL DestroyCaret()
+{
+    if (g_caret.hwnd == nullptr)
+        return FALSE;
+    Refresh();
+    g_caret = CCaret{};
+    return TRUE;
+}
+
+BOOL ShowCaret(HWND hWnd)
+{
+    if (g_caret.hwnd == nullptr || (hWnd != nullptr && hWnd != g_caret.hwnd))
+        return FALSE;
+    if (g_caret.hideCount == 0)
+        return FALSE;
+    if (--g_caret.hideCount == 0)
+        Refresh();
+    return TRUE;
+}
+
+BOOL HideCaret(HWND hWnd)
+{
+    if (g_caret.hwnd == nullptr || (hWnd != nullptr && hWnd != g_caret.hwnd))
+        return FALSE;
+    if (g_caret.hideCount++ == 0)
+        Refresh();
+    return TRUE;
+}
+
+BOOL SetCaretPos(int X, int Y)
+{
+    if (g_caret.hwnd == nullptr)
+        return FALSE;
+    g_caret.pos = POINT{X, Y};
+    Refresh();
+    return TRUE;
+}
+
+BOOL GetCaretPos(LPPOINT lpPoint)
+{
+    if (lpPoint == nullptr)
+        return FALSE;
+    *lpPoint = g_caret.pos;
+    return TRUE;
+}

@@ -1,0 +1,170 @@
+#pragma once
+
+// Inside platform/ui only: the GDI object table, device-context state and the pixel engine that
+// applies GDI's raster operations to images, plus the per-window painting state (backing image,
+// update region). System code never includes this header.
+
+#include "platform/ui/WinPaint.h"
+
+#include <QFont>
+#include <QImage>
+#include <QRegion>
+
+#include <memory>
+#include <vector>
+
+// A GDI object. The data stays alive while a device context has it selected, even after
+// DeleteObject, so a context never draws with freed state.
+struct CGdiData
+{
+    DWORD type = 0;                // OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP, OBJ_REGION
+    bool stock = false;
+    // Pens.
+    DWORD penStyle = PS_SOLID;     // style, end cap, join and type bits
+    int penWidth = 0;
+    COLORREF color = 0;            // pens, solid and hatch brushes
+    // Brushes.
+    UINT brushStyle = BS_SOLID;
+    int hatch = 0;
+    QImage pattern;                // BS_PATTERN: the bitmap's pixels
+    bool patternMono = false;      // a monochrome pattern takes the DC's text/background colours
+    int sysColor = -1;             // a system-colour brush follows the colour table
+    bool dcColor = false;          // DC_BRUSH / DC_PEN
+    // Fonts.
+    LOGFONT lf{};
+    // Bitmaps (a monochrome bitmap holds only black and white pixels).
+    QImage image;
+    bool mono = false;
+    HDC selectedInto = nullptr;
+    // Regions, in their own coordinates.
+    QRegion region;
+};
+using GdiPtr = std::shared_ptr<CGdiData>;
+
+enum class DcKind { Display, Window, Client, Paint, Memory, Device };
+
+// What SaveDC saves.
+struct CDcAttributes
+{
+    GdiPtr pen, brush, font, bitmap;
+    COLORREF text = 0x000000;
+    COLORREF bk = 0xFFFFFF;
+    int bkMode = OPAQUE;
+    int rop2 = R2_COPYPEN;
+    UINT align = TA_LEFT | TA_TOP;
+    int polyFill = ALTERNATE;
+    int stretch = BLACKONWHITE;
+    int mapMode = MM_TEXT;
+    POINT winOrg{0, 0}, vpOrg{0, 0};
+    SIZE winExt{1, 1}, vpExt{1, 1};
+    POINT brushOrg{0, 0};
+    POINT pos{0, 0};
+    bool hasClip = false;
+    QRegion clip;                  // device coordinates of the DC
+    COLORREF dcBrush = 0xFFFFFF, dcPen = 0x000000;
+    int charExtra = 0;
+};
+
+struct CDcData
+{
+    DcKind kind = DcKind::Display;
+    HWND hwnd = nullptr;
+    CDcAttributes a;
+    std::vector<CDcAttributes> saved;
+    QRegion paintRegion;           // paint DC: the update region it was begun with (client)
+    bool hasPaintRegion = false;
+    std::shared_ptr<QImage> ownImage;    // Device (printer or test) DCs and the display DC
+    int dpiX = 96, dpiY = 96;
+    bool printer = false;
+};
+
+namespace Gdi {
+
+// Object table.
+GdiPtr Object(HGDIOBJ h, DWORD type = 0);
+HGDIOBJ AddObject(GdiPtr data);
+CDcData* Dc(HDC hdc);
+HDC AddDc(std::unique_ptr<CDcData> dc);
+void RemoveDc(HDC hdc);
+
+// Where a DC draws: the image, the DC origin inside it and the visible region in DC device
+// coordinates (client area, update region, user clip). Null image: nothing to draw on.
+struct Target
+{
+    QImage* image = nullptr;
+    QPoint offset;
+    QRegion visible;
+    bool mono = false;
+};
+Target TargetOf(CDcData& dc);
+// Tells the window behind a DC that its image changed within `deviceArea` (DC coordinates).
+void Touch(CDcData& dc, const Target& t, const QRect& deviceArea);
+
+// Mapping.
+QPoint ToDevice(const CDcData& dc, int x, int y);
+QRect ToDevice(const CDcData& dc, const RECT& r);    // normalised
+int ScaleX(const CDcData& dc, int dx);
+int ScaleY(const CDcData& dc, int dy);
+
+// Colours.
+inline QRgb ToRgb(COLORREF c)
+{
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+inline COLORREF ToColorRef(QRgb c)
+{
+    return RGB(qRed(c), qGreen(c), qBlue(c));
+}
+COLORREF EffectiveColor(const CGdiData& obj, const CDcData& dc);
+
+// The pixel engine. `area` is in DC device coordinates; `rop3` is the raster-operation byte
+// (SRCCOPY >> 16 …); the brush supplies the pattern; `source` (image coordinates of `srcImage`
+// at the area's top-left) the source pixels, already converted to the target's colours.
+void ApplyRop3(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiData* brush,
+               const QImage* source = nullptr, QPoint sourceOrigin = {});
+// Applies a ROP2 with the pen or brush colour over the pixels set in `mask` (an Alpha8 image
+// whose (0,0) lies at `maskOrigin`, DC device coordinates).
+void ApplyMask(CDcData& dc, const QImage& mask, QPoint maskOrigin, const CGdiData* brush,
+               COLORREF penColor, bool usePen);
+
+// Fonts.
+QFont QtFont(const LOGFONT& lf, int deviceHeight);
+QFont FontOf(const CDcData& dc);
+
+} // namespace Gdi
+
+// The painting state of one window.
+struct CPaintState
+{
+    QImage backing;                // covers the window rectangle
+    QRegion update;                // client coordinates
+    bool erase = false;
+    bool ncDirty = true;
+    bool redrawOff = false;
+};
+
+namespace UiPaint {
+
+// The state of a live window, its backing image sized to the window rectangle (kept content
+// at the top-left corner); nullptr for a dead handle.
+CPaintState* StateOf(HWND hwnd);
+void Forget(HWND hwnd);
+// The window's client origin inside its backing image.
+QPoint ClientOffset(HWND hwnd);
+// Messages the painting layer answers for DefWindowProc; false for the rest.
+bool DefWindowProcPaint(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+// Draws the caret over a window's image on screen (Caret.cpp).
+void PaintCaretOverlay(HWND hwnd, QPainter& painter);
+// Draws the frame and the scroll bars of a window into its image.
+void DrawNonClient(HWND hwnd, HDC hdc);
+// Non-client mouse on the scroll bars (ScrollBar.cpp).
+bool HandleNcScrollMouse(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void DrawScrollBars(HWND hwnd, HDC windowDc);
+void ForgetScrollBars(HWND hwnd);
+
+} // namespace UiPaint
+
+// A device context of the program's own size and resolution (a printer page, a test device).
+HDC CreateDeviceDC(int width, int height, int dpiX, int dpiY, BOOL printer);
+// The image a device or memory DC draws on (tests and the printing layer).
+QImage* ImageOfDC(HDC hdc);

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "platform/core/Types.h"
+
+#include <cstdint>
+#include <ctime>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// A serial ON/OFF logger as seen from its end of the wire, written independently of the
+// program's protocol code: its own record and status encoders, its own checksums. It holds the
+// logger's state (clock, ON/OFF, on-time, reset time, texts, record memory, special counts,
+// sleep) and answers the program's bytes. Replies are not pushed anywhere: they are scheduled
+// with the time at which each byte reaches the program's side of the line, and a front end
+// (the in-process serial backend on the test's clock, or the pseudo-terminal server) hands
+// them over when that time comes. Times are milliseconds of the clock in use (GetClock()).
+//
+// Fault knobs change what the logger does; they are plain members set by the test before the
+// exchange (or under Lock() while one runs). Thread-safe: every public member function locks.
+class CLoggerSimulator
+{
+public:
+    // What the logger does where an echo is due.
+    enum class Echo { Normal, None, Wrong };
+    // How a clock set is acknowledged.
+    enum class ClockAck { Normal, None, Wrong };
+
+    struct Faults
+    {
+        std::map<BYTE, Echo> echo;               // per command byte (1, 2, 4, 7, 18, 19, 0xFD)
+        std::map<BYTE, bool> noReply;            // per command byte: nothing at all comes back
+        std::map<BYTE, DWORD> replyDelayMs;      // per command byte: its reply comes this late
+        int zeroBytesBeforeReply = 0;            // 0x00 bytes before every echo and every block
+        int badStatusSumTimes = 0;               // the next N status replies have a wrong sum
+        int noStatusReplyTimes = 0;              // the next N status requests go unanswered
+        int badBlockSumAt = -1;                  // record block k (0-based) has a wrong sum
+        int badFirstByteAt = -1;                 // record block k begins with 0x55, not 0xFC
+        int stallAfterBlocks = -1;               // the stream stops after k blocks
+        bool hangUp = false;                     // the line is gone: the program's writes fail
+        ClockAck clockAck = ClockAck::Normal;
+        LONGLONG clockOffsetSeconds = 0;         // a clock set lands this far off
+        bool alterDescriptionReadBack = false;   // the stored description differs from the written
+        bool countRepliesWithoutEcho = false;    // byte 5 of the 16/17 replies is not the command
+        int yearByte = -1;                       // status year byte as given, not the clock's
+        int stateByte = -1;                      // status state byte as given
+        std::vector<BYTE> bytesDuringWakeUp;     // sent 50 ms after the wake-up preamble
+        bool endMarkerSingleByte = false;        // the end of data is the command byte alone
+    };
+
+    // Reply pacing: by default every reply frame is one write, all of it there at once.
+    struct Pacing
+    {
+        bool realByteRate = false;               // 10 bits a byte at 9600 baud
+        int dribbleBytes = 0;                    // > 0: frames arrive in pieces of this size
+        DWORD dribbleGapMs = 0;                  // ... this far apart
+        DWORD blockGapMs = 0;                    // pause between record blocks of a stream
+    };
+
+    // The logger's epoch: 1992-01-01 00:00:00 at UTC-5, in C runtime seconds.
+    static constexpr std::int64_t kEpoch = 694242000;
+
+    explicit CLoggerSimulator(int maxRecordCount = 8000);
+
+    // --- the model, for the test to set and inspect ---
+    // Calendar fields of the logger's clock (the logger knows no zone), counting from now.
+    void SetClock(int year, int month, int day, int hour, int minute, int second);
+    // The logger's clock as calendar seconds (fields read as if UTC).
+    std::int64_t ClockSeconds() const;
+    void SetOn(bool on);
+    void SetOnTimeTenths(std::uint32_t tenths);              // 24 bits on the wire
+    void SetResetTime(std::int64_t time);                    // C runtime seconds
+    // Stored as the logger stores them: 10 and 40 bytes, the given bytes then spaces.
+    void SetSerialNumber(const std::string& bytes);
+    void SetDescription(const std::string& bytes);
+    std::string SerialNumberBytes() const;                   // all 10 bytes as stored
+    std::string DescriptionBytes() const;                    // all 40 bytes as stored
+    void SetSpecialCounts(BYTE swiCount, BYTE resetCount);
+    BYTE SwiCount() const;
+    BYTE ResetCount() const;
+    void SetFirmware(const std::string& version, const std::string& text);
+    int MaxRecordCount() const;
+
+    // Appends a transition to the memory (the write index wraps, the stored count grows).
+    void AddRecord(std::int64_t time, bool on);
+    void AddRawWord(std::uint32_t word);
+    // The logger's own record form: bit 31 ON, bits 30..22 seconds in the 6-minute unit,
+    // bits 21..0 the units since the epoch.
+    static std::uint32_t EncodeRecord(std::int64_t time, bool on);
+    std::uint32_t StoredCount() const;                       // keeps growing past the capacity
+    std::uint32_t SinceClearCount() const;                   // what command 3 would send
+    // The memory as the USB cable reads it from 0x300: each word most significant byte first.
+    std::vector<BYTE> MemoryImage() const;
+
+    bool IsAwake() const;
+    // Every byte the program sent, in order; and how many command 6 requests were seen.
+    std::vector<BYTE> Received() const;
+    void ClearReceived();
+    int StatusRequests() const;
+
+    Faults& GetFaults() { return m_faults; }
+    Pacing& GetPacing() { return m_pacing; }
+    // For a test that changes knobs while another thread talks to the logger.
+    std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock(m_mutex); }
+
+    // --- the line, for the front ends ---
+    // Bytes from the program, arriving at `nowMs`.
+    void Receive(const BYTE* data, std::size_t count, ULONGLONG nowMs);
+    // One program-side port at a time: FALSE while another front end holds the line.
+    bool AttachLine();
+    void DetachLine();
+    // The number of reply bytes that have reached the program's side by `nowMs`, and when
+    // the last of them arrived (microseconds).
+    std::size_t Available(ULONGLONG nowMs, ULONGLONG* lastArrivalUs = nullptr) const;
+    // The time in ms (rounded up) when the next reply byte after `nowMs` arrives; ~0 when none
+    // is scheduled.
+    ULONGLONG NextArrivalMs(ULONGLONG nowMs) const;
+    // Takes up to `max` arrived bytes.
+    std::size_t Take(BYTE* out, std::size_t max, ULONGLONG nowMs);
+    // Drops every reply byte that has not been taken yet (the program purged its port).
+    void DropArrived(ULONGLONG nowMs);
+    // The 120-byte status reply as the logger would send it now (no fault applied).
+    std::vector<BYTE> StatusReply(ULONGLONG nowMs) const;
+
+private:
+    struct Scheduled
+    {
+        ULONGLONG atUs;                          // microseconds of the clock
+        BYTE byte;
+    };
+
+    void Handle(BYTE byte, ULONGLONG nowMs);
+    void HandlePacket(ULONGLONG nowMs);
+    void SendFrame(const std::vector<BYTE>& frame, ULONGLONG atMs);
+    void SendEcho(BYTE command, ULONGLONG nowMs);
+    void StartStream(BYTE command, ULONGLONG nowMs);
+    std::vector<BYTE> StatusReplyLocked(ULONGLONG nowMs) const;
+    std::int64_t ClockAt(ULONGLONG nowMs) const;
+
+    mutable std::recursive_mutex m_mutex;
+    Faults m_faults;
+    Pacing m_pacing;
+
+    // Model.
+    std::int64_t m_clockBase = 0;                // calendar seconds at m_clockBaseMs
+    ULONGLONG m_clockBaseMs = 0;
+    bool m_on = false;
+    std::uint32_t m_onTimeTenths = 0;
+    std::int64_t m_resetTime = kEpoch;
+    std::string m_serialNumber;                  // 10 bytes
+    std::string m_description;                   // 40 bytes
+    std::string m_firmwareVersion;
+    std::string m_firmwareText;
+    BYTE m_swiCount = 0;
+    BYTE m_resetCount = 0;
+    int m_maxRecordCount;
+    std::vector<std::uint32_t> m_memory;
+    std::uint32_t m_writeIndex = 0;
+    std::uint32_t m_storedCount = 0;
+    std::uint32_t m_clearMark = 0;               // stored count at the last clear
+    bool m_awake = false;
+    bool m_lineAttached = false;
+
+    // Protocol state.
+    BYTE m_pendingFirst = 0;                     // 1, 4, 7 or 18 awaiting its second byte
+    BYTE m_packetFor = 0;                        // 5 or 8 while a packet is being received
+    std::vector<BYTE> m_packet;
+    std::vector<BYTE> m_received;
+    int m_statusRequests = 0;
+
+    // The line towards the program.
+    std::deque<Scheduled> m_out;
+    ULONGLONG m_lineFreeUs = 0;
+};
