@@ -1,0 +1,5 @@
+#include "grid/engine/GXMapCellToOb.h"
+
+IMPLEMENT_SERIAL(CGXMapCellToOb, CMapNdxToOb, 0)
+
+CGXMapCellToOb::~CGXMapCellToOb() = default;

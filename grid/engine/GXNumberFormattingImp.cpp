@@ -1,0 +1,141 @@
+#include "grid/engine/GXNumberFormattingImp.h"
+
+#include "grid/engine/GXAppData.h"
+#include "platform/core/LocaleInfo.h"
+
+#include <string>
+
+// The parsing half of the feature and its installer; the formatting half is in
+// GXNumberFormattingImpFormat.cpp.
+
+BOOL CGXNumberFormattingImp::ParseNumber(LPCTSTR pszValue, double& d, unsigned* pnFormat,
+                                         unsigned* pnPlaces)
+{
+    if (pszValue == nullptr)
+        return FALSE;
+    const CGXAppData* appData = GXGetAppData();
+    const char sep = appData->m_cDecimalSep[0];
+    const char ths = appData->m_cThousandSep[0];
+
+    const char* p = pszValue;
+    while (*p == ' ')
+        ++p;
+    bool parentheses = false;
+    bool currency = false;
+    if (*p == '(') {
+        parentheses = true;
+        ++p;
+    }
+    if (*p == '$') {
+        currency = true;
+        ++p;
+    }
+
+    constexpr int kMaxScanned = 257;
+    constexpr int kMaxThousands = 19;
+    int thousands[kMaxThousands];
+    int thousandCount = 0;
+    int sepPos = -1;
+    int expPos = -1;
+    int closePos = -1;
+    int endPos = -1;
+    int digits = 0;
+    int decimals = 0;
+    std::string buffer;
+    int i = 0;
+    for (; p[i] != '\0'; ++i) {
+        if (i >= kMaxScanned)
+            return FALSE;
+        const char c = p[i];
+        if (endPos >= 0) {
+            if (c != ' ')
+                return FALSE;    // trailing blanks end the number
+        } else if (c == ths) {
+            if (thousandCount == kMaxThousands)
+                return FALSE;
+            thousands[thousandCount++] = i;
+        } else if (c == sep) {
+            if (sepPos >= 0)
+                return FALSE;
+            sepPos = i;
+            // Deliberate: the conversion runs in the "C" locale, so the decimal separator
+            // goes into the buffer as '.'.
+            buffer += '.';
+        } else if (c == '+' || c == '-') {
+            if (parentheses)
+                return FALSE;
+            buffer += c;
+        } else if (c == 'E' || c == 'e') {
+            if (expPos >= 0 || parentheses)
+                return FALSE;
+            expPos = i;
+            buffer += c;
+        } else if (c >= '0' && c <= '9') {
+            buffer += c;
+            if (expPos < 0) {
+                ++digits;
+                if (sepPos >= 0)
+                    ++decimals;
+            }
+        } else if (c == ')') {
+            if (!parentheses || p[i + 1] != '\0')
+                return FALSE;
+            closePos = i;
+            buffer += c;
+        } else if (c == ' ') {
+            endPos = i;
+        } else {
+            return FALSE;
+        }
+    }
+    if (endPos < 0)
+        endPos = i;
+
+    // Each group between thousands separators holds exactly three digits.
+    if (thousandCount > 0) {
+        const int reference = sepPos >= 0 ? sepPos
+                              : closePos >= 0 ? closePos
+                              : expPos >= 0 ? expPos
+                                            : endPos;
+        for (int t = 0; t < thousandCount; ++t) {
+            if ((reference - thousands[t]) % 4 != 0)
+                return FALSE;
+        }
+    }
+
+    if (buffer.empty() || (buffer.size() == 1 && (buffer[0] < '0' || buffer[0] > '9')))
+        return FALSE;
+    char* end = nullptr;
+    double value = StrToDoubleC(buffer.c_str(), &end);
+    const char* expectedEnd = buffer.c_str() + buffer.size() - (parentheses ? 1 : 0);
+    if (end != expectedEnd || (parentheses && buffer.back() != ')'))
+        return FALSE;
+    if (parentheses)
+        value = -value;
+
+    if (decimals > 15)
+        decimals = 15;
+    if (digits > 16)
+        digits = 16;
+    if (pnFormat != nullptr && pnPlaces != nullptr) {
+        if (expPos >= 0) {
+            *pnFormat = 1;
+            *pnPlaces = static_cast<unsigned>(digits > 0 ? digits - 1 : 0);
+        } else {
+            *pnFormat = currency ? 4 : (thousandCount > 0 || parentheses) ? 5 : 2;
+            *pnPlaces = static_cast<unsigned>(decimals);
+        }
+    }
+    d = value;
+    return TRUE;
+}
+
+void GXInstallNumberFormattingImp()
+{
+    CGXAppData* appData = GXGetAppData();
+    if (appData->m_pNumberFormattingImp != nullptr)
+        return;
+    auto* imp = new CGXNumberFormattingImp;
+    appData->m_pNumberFormattingImp = imp;
+    appData->AddToDeleteList(imp);
+}

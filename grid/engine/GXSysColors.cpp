@@ -1,0 +1,27 @@
+#include "grid/engine/GXSysColors.h"
+
+#include "platform/win32/SysColors.h"
+
+void CGXSysColors::UpdateSysColors()
+{
+    m_nCount = kCachedCount;
+    m_arrColors.SetSize(kCachedCount);
+    for (int i = 0; i < kCachedCount; ++i)
+        m_arrColors[i] = GetSysColor(i);
+    m_clrBtnFace = GetSysColor(COLOR_BTNFACE);
+    m_clrBtnShadow = GetSysColor(COLOR_BTNSHADOW);
+    m_clrBtnHilite = GetSysColor(COLOR_BTNHIGHLIGHT);
+    m_clrWindowFrame = GetSysColor(COLOR_WINDOWFRAME);
+    m_clrWindowText = GetSysColor(COLOR_WINDOWTEXT);
+    m_clrWindow = GetSysColor(COLOR_WINDOW);
+    m_clrHighlight = GetSysColor(COLOR_HIGHLIGHT);
+    m_clrHighlightText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    m_clr3dLight = GetSysColor(COLOR_3DLIGHT);
+    m_clr3dDkShadow = GetSysColor(COLOR_3DDKSHADOW);
+}
+
+CGXSysColors* GXGetSysColors()
+{
+    static CGXSysColors colors;
+    return &colors;
+}

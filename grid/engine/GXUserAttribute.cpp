@@ -1,0 +1,264 @@
+#include "grid/engine/GXUserAttribute.h"
+
+#include "grid/engine/GXAppData.h"
+#include "grid/engine/GXDrawingAndFormatting.h"
+
+#include "platform/core/Archive.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+IMPLEMENT_SERIAL(CGXUserAttribute, CGXAbstractUserAttribute, 0)
+
+namespace {
+
+constexpr int kShortTextBytes = 8;
+
+// The double truncated toward zero into 64 bits; 0 for a value that is not a number, the
+// nearest limit past the range (the bare conversion would be undefined there).
+std::int64_t Truncate(double d)
+{
+    if (std::isnan(d))
+        return 0;
+    if (d >= 9.2e18)
+        return INT64_MAX;
+    if (d <= -9.2e18)
+        return INT64_MIN;
+    return static_cast<std::int64_t>(d);
+}
+
+}    // namespace
+
+CGXUserAttribute::CGXUserAttribute(DWORD dwValue)
+{
+    Reset(vtDWord);
+    PutDWord(0, dwValue);
+}
+
+CGXUserAttribute::CGXUserAttribute(LONG lValue)
+{
+    Reset(vtLong);
+    PutDWord(0, static_cast<DWORD>(lValue));
+}
+
+CGXUserAttribute::CGXUserAttribute(double dValue)
+{
+    Reset(vtDouble);
+    PutDouble(dValue);
+}
+
+CGXUserAttribute::CGXUserAttribute(DWORD dw1, DWORD dw2)
+{
+    Reset(vtByte8);
+    PutDWord(0, dw1);
+    PutDWord(4, dw2);
+}
+
+CGXUserAttribute::CGXUserAttribute(LPCTSTR pszValue)
+{
+    CGXUserAttribute::SetValue(pszValue);
+}
+
+CGXUserAttribute::CGXUserAttribute(const CString& strValue)
+{
+    CGXUserAttribute::SetValue(strValue.GetString());
+}
+
+CGXUserAttribute::CGXUserAttribute(const CGXUserAttribute& src) : CGXAbstractUserAttribute()
+{
+    *this = src;
+}
+
+CGXUserAttribute& CGXUserAttribute::operator=(const CGXUserAttribute& src)
+{
+    if (&src != this) {
+        m_nId = src.m_nId;
+        m_vtType = src.m_vtType;
+        std::memcpy(m_value, src.m_value, sizeof m_value);
+        m_strHeap = src.m_strHeap;
+    }
+    return *this;
+}
+
+CGXUserAttribute::~CGXUserAttribute() = default;
+
+void CGXUserAttribute::Reset(int kind)
+{
+    m_vtType = kind;
+    std::memset(m_value, 0, sizeof m_value);
+    m_strHeap = "";
+}
+
+void CGXUserAttribute::PutDWord(int offset, DWORD v)
+{
+    for (int i = 0; i < 4; ++i)
+        m_value[offset + i] = static_cast<BYTE>(v >> (8 * i));
+}
+
+DWORD CGXUserAttribute::GetDWord(int offset) const
+{
+    DWORD v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= DWORD{m_value[offset + i]} << (8 * i);
+    return v;
+}
+
+void CGXUserAttribute::PutDouble(double d)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(d);
+    PutDWord(0, static_cast<DWORD>(bits));
+    PutDWord(4, static_cast<DWORD>(bits >> 32));
+}
+
+double CGXUserAttribute::GetDouble() const
+{
+    return std::bit_cast<double>(std::uint64_t{GetDWord(0)} | std::uint64_t{GetDWord(4)} << 32);
+}
+
+CString CGXUserAttribute::GetText() const
+{
+    if (m_vtType == vtString)
+        return m_strHeap;
+    // Exactly 8 bytes of text fill the field without a terminator.
+    const char* text = reinterpret_cast<const char*>(m_value);
+    return CString(text, static_cast<int>(strnlen(text, kShortTextBytes)));
+}
+
+CGXAbstractUserAttribute& CGXUserAttribute::SetValue(LPCTSTR pszValue)
+{
+    const CString text = pszValue != nullptr ? pszValue : "";
+    if (text.IsEmpty()) {
+        Reset(vtEmpty);
+        return *this;
+    }
+    // A number only when it prints back as the very same text, so "012" or "1e3" stay text.
+    // Without the number-formatting feature nothing is parsed and only "0" is a number.
+    double d = 0;
+    BOOL parsed = TRUE;
+    if (GXGetAppData()->m_pNumberFormattingImp != nullptr)
+        parsed = GetDrawingAndFormatting()->ParseNumber(text, d);
+    if (parsed) {
+        char printed[64];
+        std::snprintf(printed, sizeof printed, "%.13g", d);
+        if (text == printed) {
+            Reset(vtDouble);
+            PutDouble(d);
+            return *this;
+        }
+    }
+    if (text.GetLength() > kShortTextBytes) {
+        Reset(vtString);
+        m_strHeap = text;
+    } else {
+        Reset(vtShortString);
+        std::memcpy(m_value, text.GetString(), static_cast<size_t>(text.GetLength()));
+    }
+    return *this;
+}
+
+const CString& CGXUserAttribute::GetValue() const
+{
+    CString& out = SharedValueText();
+    switch (m_vtType) {
+    case vtEmpty: out = ""; break;
+    case vtDWord: out.Format("%u", GetDWord(0)); break;
+    case vtLong: out.Format("%d", static_cast<LONG>(GetDWord(0))); break;
+    case vtShortString: case vtString: out = GetText(); break;
+    case vtDouble: out.Format("%.13g", GetDouble()); break;
+    case vtByte8: out.Format("%08x%08x", GetDWord(0), GetDWord(4)); break;
+    default: out = "Value?"; break;
+    }
+    return out;
+}
+
+LONG CGXUserAttribute::GetLongValue() const
+{
+    switch (m_vtType) {
+    case vtDWord: case vtLong: return static_cast<LONG>(GetDWord(0));
+    case vtShortString: case vtString: return GXAtoLong(GetText());
+    case vtDouble:
+        return static_cast<LONG>(std::clamp<std::int64_t>(Truncate(GetDouble()), INT32_MIN,
+                                                          INT32_MAX));
+    default: return 0;
+    }
+}
+
+DWORD CGXUserAttribute::GetDWordValue() const
+{
+    switch (m_vtType) {
+    case vtDWord: case vtLong: return GetDWord(0);
+    case vtShortString: case vtString: return static_cast<DWORD>(GXAtoLong(GetText()));
+    case vtDouble: return static_cast<DWORD>(Truncate(GetDouble()));
+    default: return 0;
+    }
+}
+
+double CGXUserAttribute::GetDoubleValue() const
+{
+    switch (m_vtType) {
+    case vtDWord: return static_cast<double>(GetDWord(0));
+    case vtLong: return static_cast<double>(static_cast<LONG>(GetDWord(0)));
+    case vtShortString: case vtString: return std::atof(GetText());
+    case vtDouble: return GetDouble();
+    default: return 0;
+    }
+}
+
+CGXAbstractUserAttribute* CGXUserAttribute::Clone() const
+{
+    return new CGXUserAttribute(*this);
+}
+
+BOOL CGXUserAttribute::IsEqual(const CGXAbstractUserAttribute& other) const
+{
+    const auto* o = DYNAMIC_DOWNCAST(CGXUserAttribute, const_cast<CGXAbstractUserAttribute*>(&other));
+    if (o == nullptr || m_nId != o->m_nId || m_vtType != o->m_vtType)
+        return FALSE;
+    switch (m_vtType) {
+    case vtEmpty: return TRUE;
+    case vtDWord: case vtLong: return GetDWord(0) == o->GetDWord(0);
+    case vtShortString: case vtString: return GetText() == o->GetText();
+    case vtDouble: return GetDouble() == o->GetDouble();
+    case vtByte8: return std::memcmp(m_value, o->m_value, sizeof m_value) == 0;
+    default: return FALSE;
+    }
+}
+
+BOOL CGXUserAttribute::IsEmpty() const
+{
+    return GetValue().IsEmpty() ? TRUE : FALSE;
+}
+
+void CGXUserAttribute::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << static_cast<BYTE>(m_vtType);
+        if (m_vtType == vtShortString || m_vtType == vtString)
+            ar << GetText();
+        else
+            ar.Write(m_value, sizeof m_value);
+        return;
+    }
+    BYTE kind = 0;
+    ar >> kind;
+    if (kind == vtShortString || kind == vtString) {
+        CString text;
+        ar >> text;
+        if (text.GetLength() > kShortTextBytes) {
+            Reset(vtString);
+            m_strHeap = text;
+        } else {
+            Reset(vtShortString);
+            std::memcpy(m_value, text.GetString(), static_cast<size_t>(text.GetLength()));
+        }
+        return;
+    }
+    Reset(kind);
+    if (ar.Read(m_value, sizeof m_value) != sizeof m_value)
+        AfxThrowArchiveException(CArchiveException::endOfFile);
+}

@@ -1,0 +1,181 @@
+#include "grid/engine/GXUserAttributeMap.h"
+
+#include "grid/engine/GXAbstractUserAttribute.h"
+
+#include "platform/core/Archive.h"
+
+#include <algorithm>
+#include <vector>
+
+IMPLEMENT_SERIAL(CGXUserAttributeMap, CObArray, 0)
+
+namespace {
+
+GXWriteProfileStringFn g_pfnWriteProfileString = nullptr;
+
+}    // namespace
+
+void GXSetWriteProfileStringFn(GXWriteProfileStringFn pfn)
+{
+    g_pfnWriteProfileString = pfn;
+}
+
+CGXUserAttributeMap::~CGXUserAttributeMap()
+{
+    DeleteAll();
+}
+
+CGXAbstractUserAttribute* CGXUserAttributeMap::GetAttributeAt(INT_PTR nIndex) const
+{
+    return static_cast<CGXAbstractUserAttribute*>(GetAt(nIndex));
+}
+
+INT_PTR CGXUserAttributeMap::FindIndex(WORD nId) const
+{
+    INT_PTR low = 0;
+    INT_PTR high = GetSize() - 1;
+    while (low <= high) {
+        const INT_PTR mid = low + (high - low) / 2;
+        const WORD id = GetAttributeAt(mid)->m_nId;
+        if (id == nId)
+            return mid;
+        if (id < nId)
+            low = mid + 1;
+        else
+            high = mid - 1;
+    }
+    return -1;
+}
+
+CGXAbstractUserAttribute* CGXUserAttributeMap::GetAttribute(WORD nId) const
+{
+    const INT_PTR index = FindIndex(nId);
+    return index < 0 ? nullptr : GetAttributeAt(index);
+}
+
+void CGXUserAttributeMap::SetAttribute(WORD nId, CGXAbstractUserAttribute* pValue)
+{
+    ASSERT(pValue != nullptr);
+    pValue->m_nId = nId;
+    const INT_PTR index = FindIndex(nId);
+    if (index >= 0) {
+        // Setting the attribute the map already holds must not delete it.
+        CGXAbstractUserAttribute* old = GetAttributeAt(index);
+        if (old != pValue)
+            delete old;
+        SetAt(index, pValue);
+        return;
+    }
+    Add(pValue);
+    SortById();
+}
+
+void CGXUserAttributeMap::SetAttributeCopy(WORD nId, const CGXAbstractUserAttribute& value)
+{
+    // The abstract base clones to NULL; maps hold only concrete attributes.
+    if (CGXAbstractUserAttribute* copy = value.Clone())
+        SetAttribute(nId, copy);
+}
+
+INT_PTR CGXUserAttributeMap::RemoveAttribute(WORD nId)
+{
+    const INT_PTR index = FindIndex(nId);
+    if (index >= 0) {
+        delete GetAttributeAt(index);
+        RemoveAt(index);
+    }
+    return index;
+}
+
+void CGXUserAttributeMap::DeleteAll()
+{
+    for (INT_PTR i = 0; i < GetSize(); ++i)
+        delete GetAttributeAt(i);
+    RemoveAll();
+}
+
+void CGXUserAttributeMap::SortById()
+{
+    std::stable_sort(GetData(), GetData() + GetSize(), [](CObject* a, CObject* b) {
+        return static_cast<CGXAbstractUserAttribute*>(a)->m_nId <
+               static_cast<CGXAbstractUserAttribute*>(b)->m_nId;
+    });
+}
+
+void CGXUserAttributeMap::MergeMap(const CGXUserAttributeMap& other, int mode)
+{
+    if (&other == this)
+        return;
+    if (mode == mergeRemove) {
+        for (INT_PTR i = 0; i < other.GetSize(); ++i)
+            RemoveAttribute(other.GetAttributeAt(i)->m_nId);
+        return;
+    }
+    if (mode == mergeCopy)
+        DeleteAll();
+    std::vector<CGXAbstractUserAttribute*> added;
+    for (INT_PTR i = 0; i < other.GetSize(); ++i) {
+        const CGXAbstractUserAttribute* attribute = other.GetAttributeAt(i);
+        const INT_PTR index = FindIndex(attribute->m_nId);
+        if (mode == mergeFill && index >= 0)
+            continue;
+        CGXAbstractUserAttribute* copy = attribute->Clone();
+        if (copy == nullptr)
+            continue;
+        copy->m_nId = attribute->m_nId;
+        if (index >= 0) {
+            delete GetAttributeAt(index);
+            SetAt(index, copy);
+        } else {
+            added.push_back(copy);
+        }
+    }
+    for (CGXAbstractUserAttribute* copy : added)
+        Add(copy);
+    if (!added.empty())
+        SortById();
+}
+
+void CGXUserAttributeMap::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        // A count past 65,535 would wrap the 16-bit field; refuse instead.
+        if (GetSize() > 0xFFFF)
+            AfxThrowArchiveException(CArchiveException::genericException);
+        ar << static_cast<WORD>(GetSize());
+        for (INT_PTR i = 0; i < GetSize(); ++i) {
+            const CGXAbstractUserAttribute* attribute = GetAttributeAt(i);
+            ar.WriteObject(attribute);
+            ar << attribute->m_nId;
+        }
+        return;
+    }
+    DeleteAll();
+    WORD count = 0;
+    ar >> count;
+    for (WORD i = 0; i < count; ++i) {
+        CObject* object = ar.ReadObject(RUNTIME_CLASS(CGXAbstractUserAttribute));
+        // A map never holds null entries: an archive with one is damaged.
+        if (object == nullptr)
+            AfxThrowArchiveException(CArchiveException::genericException);
+        auto* attribute = static_cast<CGXAbstractUserAttribute*>(object);
+        Add(attribute);
+        WORD id = 0;
+        ar >> id;
+        attribute->m_nId = id;
+    }
+}
+
+void CGXUserAttributeMap::WriteProfile(LPCTSTR pszSection) const
+{
+    if (g_pfnWriteProfileString == nullptr)
+        return;
+    for (INT_PTR i = 0; i < GetSize(); ++i) {
+        const CGXAbstractUserAttribute* attribute = GetAttributeAt(i);
+        CString entry;
+        entry.Format("UA%u", static_cast<UINT>(attribute->m_nId));
+        const CString value = attribute->GetValue();
+        // WriteProfile gives no result, as the design has it; a failed entry is not retried.
+        static_cast<void>(g_pfnWriteProfileString(pszSection, entry, value));
+    }
+}

@@ -1,0 +1,197 @@
+#include "grid/engine/GXCollMapDWordToLong.h"
+#include "grid/engine/GXMapDWordToLong.h"
+
+#include "tests/grid/engine/ArchiveBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using grid_test::Bytes;
+using Pairs = std::vector<std::pair<DWORD, LONG>>;
+
+Pairs Iterate(const CGXCollMapDWordToLong& map)
+{
+    Pairs out;
+    for (POSITION pos = map.GetStartPosition(); pos != nullptr;) {
+        DWORD key = 0;
+        LONG value = 0;
+        map.GetNextAssoc(pos, key, value);
+        out.emplace_back(key, value);
+    }
+    return out;
+}
+
+std::map<DWORD, LONG> Sorted(const CGXCollMapDWordToLong& map)
+{
+    std::map<DWORD, LONG> out;
+    for (const auto& [k, v] : Iterate(map))
+        out[k] = v;
+    return out;
+}
+
+TEST(GXCollMapDWordToLongOrder, BucketsInOrderNewestFirst)
+{
+    CGXCollMapDWordToLong map;
+    for (DWORD key = 0; key <= 40; ++key)
+        map[key] = static_cast<LONG>(key) * 10;
+    // Hash key / 16 modulo 17: bucket 0 holds 0..15, bucket 1 16..31, bucket 2 32..40;
+    // each chain starts with the key inserted last.
+    Pairs expected;
+    for (DWORD hi : {15u, 31u, 40u}) {
+        const DWORD lo = hi == 40 ? 32 : hi - 15;
+        for (DWORD k = hi + 1; k-- > lo;)
+            expected.emplace_back(k, static_cast<LONG>(k) * 10);
+    }
+    EXPECT_EQ(Iterate(map), expected);
+}
+
+TEST(GXCollMapDWordToLongOrder, WrapsAroundTheTable)
+{
+    // Key 272 hashes to 17, which is bucket 0 again, ahead of key 0 when inserted after it.
+    CGXCollMapDWordToLong map;
+    map[16] = 1;
+    map[0] = 2;
+    map[272] = 3;
+    EXPECT_EQ(Iterate(map), (Pairs{{272, 3}, {0, 2}, {16, 1}}));
+}
+
+TEST(GXCollMapDWordToLongLookup, MissesAndRemovals)
+{
+    CGXCollMapDWordToLong map;
+    LONG value = 5;
+    EXPECT_FALSE(map.Lookup(3, value));
+    EXPECT_EQ(map.GetStartPosition(), nullptr);
+    map.SetAt(3, -7);
+    EXPECT_EQ(map[4], 0);    // made on demand with value 0
+    EXPECT_TRUE(map.Lookup(3, value));
+    EXPECT_EQ(value, -7);
+    EXPECT_TRUE(map.RemoveKey(3));
+    EXPECT_FALSE(map.RemoveKey(3));
+    EXPECT_EQ(map.GetCount(), 1);
+    map.InitHashTable(1021);
+    EXPECT_EQ(map.GetCount(), 0);
+    EXPECT_EQ(map.GetHashTableSize(), 1021u);
+}
+
+struct RekeyCase
+{
+    const char* name;
+    std::vector<DWORD> keys;
+    void (*change)(CGXCollMapDWordToLong&);
+    std::map<DWORD, DWORD> expected;    // new key -> old key (the value keeps the old key)
+};
+
+TEST(GXCollMapDWordToLongRekey, InsertRemoveMove)
+{
+    const RekeyCase cases[] = {
+        {"Insert", {3, 5, 9}, [](CGXCollMapDWordToLong& m) { m.InsertKeys(5, 2); },
+         {{3, 3}, {7, 5}, {11, 9}}},
+        {"Remove", {3, 5, 6, 9}, [](CGXCollMapDWordToLong& m) { m.RemoveKeys(5, 6); },
+         {{3, 3}, {7, 9}}},
+        {"MoveDown", {1, 2, 3, 4, 5, 6, 7},
+         [](CGXCollMapDWordToLong& m) { m.MoveKeys(2, 3, 6); },
+         {{1, 1}, {6, 2}, {7, 3}, {2, 4}, {3, 5}, {4, 6}, {5, 7}}},
+        {"MoveUp", {1, 2, 3, 4, 5, 6, 7},
+         [](CGXCollMapDWordToLong& m) { m.MoveKeys(5, 6, 2); },
+         {{1, 1}, {4, 2}, {5, 3}, {6, 4}, {2, 5}, {3, 6}, {7, 7}}},
+        {"MoveOntoItself", {1, 2, 3}, [](CGXCollMapDWordToLong& m) { m.MoveKeys(2, 2, 2); },
+         {{1, 1}, {2, 2}, {3, 3}}},
+        // Key 0 holds the header size and never moves.
+        {"HeaderKeyStays", {0, 40}, [](CGXCollMapDWordToLong& m) { m.InsertKeys(1, 100); },
+         {{0, 0}, {140, 40}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGXCollMapDWordToLong map;
+        for (DWORD k : c.keys)
+            map[k] = static_cast<LONG>(k) + 1000;
+        c.change(map);
+        std::map<DWORD, LONG> expected;
+        for (const auto& [newKey, oldKey] : c.expected)
+            expected[newKey] = static_cast<LONG>(oldKey) + 1000;
+        EXPECT_EQ(Sorted(map), expected);
+        EXPECT_EQ(map.GetCount(), static_cast<INT_PTR>(expected.size()));
+    }
+}
+
+TEST(GXCollMapDWordToLongArchive, CountThenPairsInIterationOrder)
+{
+    CGXCollMapDWordToLong map;
+    map[1] = 1400;
+    map[20] = -1;
+    const Bytes expected = {
+        0x02, 0x00,                // count 2 as a WORD
+        0x01, 0x00, 0x00, 0x00,    // bucket 0: key 1
+        0x78, 0x05, 0x00, 0x00,    //   value 1400
+        0x14, 0x00, 0x00, 0x00,    // bucket 1 (20 / 16): key 20
+        0xFF, 0xFF, 0xFF, 0xFF,    //   value -1
+    };
+    EXPECT_EQ(grid_test::StoreBytes([&](CArchive& ar) { map.Serialize(ar); }), expected);
+
+    CGXCollMapDWordToLong loaded;
+    loaded[7] = 7;    // loading adds to what is there
+    EXPECT_EQ(grid_test::LoadBytes(expected, [&](CArchive& ar) { loaded.Serialize(ar); }), -1);
+    EXPECT_EQ(Sorted(loaded), (std::map<DWORD, LONG>{{1, 1400}, {7, 7}, {20, -1}}));
+}
+
+TEST(GXCollMapDWordToLongArchive, TruncatedPairFails)
+{
+    const Bytes bytes = {
+        0x02, 0x00,                // count 2
+        0x01, 0x00, 0x00, 0x00,    // key 1
+        0x02, 0x00, 0x00, 0x00,    // value 2
+        0x03, 0x00,                // the second key is cut short
+    };
+    CGXCollMapDWordToLong map;
+    EXPECT_EQ(grid_test::LoadBytes(bytes, [&](CArchive& ar) { map.Serialize(ar); }),
+              CArchiveException::endOfFile);
+}
+
+TEST(GXCollMapDWordToLongArchive, MoreThanAWordOfEntriesIsRefused)
+{
+    CGXCollMapDWordToLong map;
+    for (DWORD k = 0; k <= 0xFFFF; ++k)
+        map[k] = 1;
+    int cause = -1;
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        try {
+            map.Serialize(ar);
+        } catch (CArchiveException* e) {
+            cause = e->m_cause;
+            e->Delete();
+        }
+        ar.Abort();
+    }
+    EXPECT_EQ(cause, CArchiveException::genericException);
+    EXPECT_EQ(file.GetLength(), 0u);    // nothing written
+
+    map.RemoveKey(0);    // exactly 65,535 still fit
+    const Bytes bytes = grid_test::StoreBytes([&](CArchive& ar) { map.Serialize(ar); });
+    ASSERT_EQ(bytes.size(), 2u + 0xFFFFu * 8);
+    EXPECT_EQ(bytes[0], 0xFF);
+    EXPECT_EQ(bytes[1], 0xFF);
+}
+
+TEST(GXMapDWordToLongAssign, CopiesEveryPairAndReplaces)
+{
+    CGXMapDWordToLong source;
+    source.InitHashTable(1021);
+    source[0] = 1400;
+    source[33] = 2000;
+    CGXMapDWordToLong target;
+    target[5] = 5;
+    target = source;
+    EXPECT_EQ(Sorted(target), (std::map<DWORD, LONG>{{0, 1400}, {33, 2000}}));
+    target = target;
+    EXPECT_EQ(target.GetCount(), 2);
+    EXPECT_STREQ(target.GetRuntimeClass()->m_lpszClassName, "CGXMapDWordToLong");
+}
+
+}    // namespace

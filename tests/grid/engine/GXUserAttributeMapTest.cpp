@@ -1,0 +1,155 @@
+#include "grid/engine/GXUserAttributeMap.h"
+
+#include "grid/engine/GXEllipseUserAttribute.h"
+#include "grid/engine/GXUserAttribute.h"
+
+#include "tests/grid/engine/ArchiveBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using grid_test::Bytes;
+using Entries = std::vector<std::pair<WORD, std::string>>;
+
+Entries EntriesOf(const CGXUserAttributeMap& map)
+{
+    Entries out;
+    for (INT_PTR i = 0; i < map.GetSize(); ++i) {
+        const CGXAbstractUserAttribute* a = map.GetAttributeAt(i);
+        out.emplace_back(a->m_nId, std::string(a->GetValue()));
+    }
+    return out;
+}
+
+void Put(CGXUserAttributeMap& map, WORD id, const char* text)
+{
+    map.SetAttribute(id, new CGXUserAttribute(text));
+}
+
+TEST(GXUserAttributeMapSet, KeepsIdOrderAndReplacesInPlace)
+{
+    CGXUserAttributeMap map;
+    Put(map, 52797, "c");
+    Put(map, 51022, "a");
+    Put(map, 52792, "b");
+    Put(map, 51022, "A");
+    EXPECT_EQ(EntriesOf(map), (Entries{{51022, "A"}, {52792, "b"}, {52797, "c"}}));
+    EXPECT_EQ(map.FindIndex(52792), 1);
+    EXPECT_EQ(map.FindIndex(1), -1);
+    EXPECT_EQ(map.GetAttribute(2), nullptr);
+    EXPECT_EQ(map.RemoveAttribute(52792), 1);
+    EXPECT_EQ(map.RemoveAttribute(52792), -1);
+    EXPECT_EQ(EntriesOf(map), (Entries{{51022, "A"}, {52797, "c"}}));
+}
+
+TEST(GXUserAttributeMapSet, SettingTheHeldAttributeAgainKeepsIt)
+{
+    CGXUserAttributeMap map;
+    auto* a = new CGXUserAttribute("kept");
+    map.SetAttribute(5, a);
+    map.SetAttribute(5, a);    // before: deleted, then stored dangling
+    EXPECT_EQ(EntriesOf(map), (Entries{{5, "kept"}}));
+}
+
+struct MergeCase
+{
+    const char* name;
+    int mode;
+    Entries expected;
+};
+
+TEST(GXUserAttributeMapMerge, ByMode)
+{
+    // This map: 1 "one", 3 "three". The other: 3 "THREE", 2 "TWO".
+    const MergeCase cases[] = {
+        {"Override", CGXUserAttributeMap::mergeOverride, {{1, "one"}, {2, "TWO"}, {3, "THREE"}}},
+        {"Fill", CGXUserAttributeMap::mergeFill, {{1, "one"}, {2, "TWO"}, {3, "three"}}},
+        {"Copy", CGXUserAttributeMap::mergeCopy, {{2, "TWO"}, {3, "THREE"}}},
+        {"Remove", CGXUserAttributeMap::mergeRemove, {{1, "one"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGXUserAttributeMap map, other;
+        Put(map, 1, "one");
+        Put(map, 3, "three");
+        Put(other, 3, "THREE");
+        Put(other, 2, "TWO");
+        map.MergeMap(other, c.mode);
+        EXPECT_EQ(EntriesOf(map), c.expected);
+        // The merged attributes are clones: the other map keeps its own.
+        EXPECT_EQ(EntriesOf(other), (Entries{{2, "TWO"}, {3, "THREE"}}));
+    }
+}
+
+// Two attributes: an ellipsis (id 7) and a short text (id 0xC350), with their classes.
+const Bytes kTwoAttributes = {
+    0x02, 0x00,                        // count 2
+    0xFF, 0xFF,                        // a new class follows
+    0x00, 0x00, 0x17, 0x00,            // schema 0, name length 23
+    'C', 'G', 'X', 'E', 'l', 'l', 'i', 'p', 's', 'e', 'U', 's', 'e', 'r',
+    'A', 't', 't', 'r', 'i', 'b', 'u', 't', 'e',
+    0x04, 0x00,                        // the ellipsis int 4 as a WORD
+    0x07, 0x00,                        // id 7
+    0xFF, 0xFF,                        // a new class follows
+    0x00, 0x00, 0x10, 0x00,            // schema 0, name length 16
+    'C', 'G', 'X', 'U', 's', 'e', 'r', 'A', 't', 't', 'r', 'i', 'b', 'u', 't', 'e',
+    0x03,                              // kind 3: short text
+    0x02, 'h', 'i',                    // "hi"
+    0x50, 0xC3,                        // id 50000
+};
+
+TEST(GXUserAttributeMapArchive, ObjectThenIdInArrayOrder)
+{
+    CGXUserAttributeMap map;
+    map.SetAttribute(50000, new CGXUserAttribute("hi"));
+    map.SetAttribute(7, new CGXEllipseUserAttribute(4));
+    EXPECT_EQ(grid_test::StoreBytes([&](CArchive& ar) { map.Serialize(ar); }), kTwoAttributes);
+
+    CGXUserAttributeMap loaded;
+    Put(loaded, 1, "replaced");
+    EXPECT_EQ(grid_test::LoadBytes(kTwoAttributes, [&](CArchive& ar) { loaded.Serialize(ar); }),
+              -1);
+    EXPECT_EQ(EntriesOf(loaded), (Entries{{7, ""}, {50000, "hi"}}));
+    EXPECT_EQ(static_cast<CGXEllipseUserAttribute*>(loaded.GetAttribute(7))->GetEllipseValue(),
+              4);
+}
+
+TEST(GXUserAttributeMapArchive, NullEntryIsRefused)
+{
+    const Bytes bytes = {
+        0x01, 0x00,    // count 1
+        0x00, 0x00,    // a null object where an attribute belongs
+        0x05, 0x00,    // id 5
+    };
+    CGXUserAttributeMap loaded;
+    EXPECT_EQ(grid_test::LoadBytes(bytes, [&](CArchive& ar) { loaded.Serialize(ar); }),
+              CArchiveException::genericException);
+    EXPECT_TRUE(loaded.IsEmpty());
+}
+
+std::vector<std::string> g_written;
+
+BOOL RecordProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value)
+{
+    g_written.push_back(std::string(section) + "|" + entry + "|" + value);
+    return TRUE;
+}
+
+TEST(GXUserAttributeMapProfile, OneEntryPerAttribute)
+{
+    CGXUserAttributeMap map;
+    Put(map, 51013, "Too big");
+    map.SetAttribute(51011, new CGXUserAttribute(LONG{-1}));
+    g_written.clear();
+    GXSetWriteProfileStringFn(RecordProfileString);
+    map.WriteProfile("Style");
+    GXSetWriteProfileStringFn(nullptr);
+    EXPECT_EQ(g_written, (std::vector<std::string>{"Style|UA51011|-1", "Style|UA51013|Too big"}));
+}
+
+}    // namespace

@@ -1,0 +1,174 @@
+#include "grid/engine/GXMapCellToOb.h"
+#include "grid/engine/MapNdxToOb.h"
+
+#include "tests/grid/engine/ArchiveBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace map_ndx_test {
+
+using grid_test::Bytes;
+
+// An object that records its deletion and carries a tag through archives.
+class CTagged : public CObject
+{
+    DECLARE_SERIAL(CTagged)
+public:
+    CTagged() = default;
+    CTagged(DWORD tag, int* pDeleted) : m_tag(tag), m_pDeleted(pDeleted) {}
+    ~CTagged() override
+    {
+        if (m_pDeleted != nullptr)
+            ++*m_pDeleted;
+    }
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring())
+            ar << m_tag;
+        else
+            ar >> m_tag;
+    }
+
+    DWORD m_tag = 0;
+    int* m_pDeleted = nullptr;
+};
+IMPLEMENT_SERIAL(CTagged, CObject, 1)
+
+using Cell = std::pair<ROWCOL, ROWCOL>;
+
+// Cell -> tag of the object stored there.
+std::map<Cell, DWORD> Tags(const CMapNdxToOb& map)
+{
+    std::map<Cell, DWORD> out;
+    for (POSITION pos = map.GetStartPosition(); pos != nullptr;) {
+        ROWCOL row = 0, col = 0;
+        CObject* object = nullptr;
+        map.GetNextAssoc(pos, row, col, object);
+        out[{row, col}] = static_cast<CTagged*>(object)->m_tag;
+    }
+    return out;
+}
+
+// Owns the objects of a test map (the map itself never deletes them except on removals).
+struct Fixture
+{
+    CMapNdxToOb map;
+    std::vector<CObject*> owned;
+    int deleted = 0;
+
+    void Put(ROWCOL row, ROWCOL col, DWORD tag)
+    {
+        auto* object = new CTagged(tag, &deleted);
+        map.SetAt(row, col, object);
+        owned.push_back(object);
+    }
+    ~Fixture()
+    {
+        // Objects the map dropped were deleted by it; delete the rest.
+        for (POSITION pos = map.GetStartPosition(); pos != nullptr;) {
+            ROWCOL row = 0, col = 0;
+            CObject* object = nullptr;
+            map.GetNextAssoc(pos, row, col, object);
+            delete object;
+        }
+    }
+};
+
+TEST(MapNdxToObHash, SpreadsRowsAndColumns)
+{
+    EXPECT_EQ(GXHashNdx({0, 0}), 0u);
+    EXPECT_EQ(GXHashNdx({0x12345, 0}), 0x234u);            // low 16 bits of the row, >> 4
+    EXPECT_EQ(GXHashNdx({0, 0x10003}), 0x3000u);            // low 16 bits of the column, << 12
+    EXPECT_EQ(GXHashNdx({0x1F, 0xFFFF}), 0x0FFFF001u);
+}
+
+TEST(MapNdxToObRekey, MoveRowsPlacesBlockBeforeDestination)
+{
+    Fixture f;
+    for (ROWCOL row = 1; row <= 7; ++row)
+        f.Put(row, 2, row);
+    f.map.MoveRows(2, 3, 6);
+    const std::map<Cell, DWORD> expected = {{{1, 2}, 1}, {{4, 2}, 2}, {{5, 2}, 3}, {{2, 2}, 4},
+                                            {{3, 2}, 5}, {{6, 2}, 6}, {{7, 2}, 7}};
+    EXPECT_EQ(Tags(f.map), expected);
+    EXPECT_EQ(f.deleted, 0);
+}
+
+TEST(MapNdxToObRekey, MoveColsUp)
+{
+    Fixture f;
+    for (ROWCOL col = 1; col <= 6; ++col)
+        f.Put(3, col, col);
+    f.map.MoveCols(5, 6, 2);
+    const std::map<Cell, DWORD> expected = {{{3, 1}, 1}, {{3, 2}, 5}, {{3, 3}, 6},
+                                            {{3, 4}, 2}, {{3, 5}, 3}, {{3, 6}, 4}};
+    EXPECT_EQ(Tags(f.map), expected);
+}
+
+TEST(MapNdxToObRekey, RemoveRowsDeletesTheirObjects)
+{
+    Fixture f;
+    for (ROWCOL row = 1; row <= 5; ++row)
+        f.Put(row, 1, row);
+    f.map.RemoveRows(2, 3);
+    EXPECT_EQ(f.deleted, 2);
+    EXPECT_EQ(Tags(f.map), (std::map<Cell, DWORD>{{{1, 1}, 1}, {{2, 1}, 4}, {{3, 1}, 5}}));
+}
+
+TEST(MapNdxToObRekey, InsertAndRemoveColumns)
+{
+    Fixture f;
+    f.Put(1, 1, 11);
+    f.Put(1, 4, 14);
+    f.Put(2, 6, 26);
+    f.map.InsertCols(4, 2);
+    EXPECT_EQ(Tags(f.map), (std::map<Cell, DWORD>{{{1, 1}, 11}, {{1, 6}, 14}, {{2, 8}, 26}}));
+    f.map.RemoveCols(6, 6);
+    EXPECT_EQ(f.deleted, 1);
+    EXPECT_EQ(Tags(f.map), (std::map<Cell, DWORD>{{{1, 1}, 11}, {{2, 7}, 26}}));
+}
+
+TEST(MapNdxToObRemoveKey, LeavesTheObjectToItsOwner)
+{
+    int deleted = 0;
+    CTagged object(1, &deleted);
+    {
+        CGXMapCellToOb map;
+        map.SetAt(4, 5, &object);
+        EXPECT_TRUE(map.RemoveKey(4, 5));
+        EXPECT_FALSE(map.RemoveKey(4, 5));
+        map.SetAt(4, 5, &object);
+    }
+    EXPECT_EQ(deleted, 0);
+}
+
+TEST(MapNdxToObArchive, RowColumnThenObject)
+{
+    int deleted = 0;
+    CTagged object(0x2A, &deleted);
+    CMapNdxToOb map;
+    map.SetAt(3, 1, &object);
+    const Bytes expected = {
+        0x01, 0x00,                  // count 1 as a WORD
+        0x03, 0x00, 0x00, 0x00,      // row 3
+        0x01, 0x00, 0x00, 0x00,      // column 1
+        0xFF, 0xFF,                  // a new class follows
+        0x01, 0x00, 0x07, 0x00,      // schema 1, name length 7
+        'C', 'T', 'a', 'g', 'g', 'e', 'd',
+        0x2A, 0x00, 0x00, 0x00,      // the object's tag
+    };
+    EXPECT_EQ(grid_test::StoreBytes([&](CArchive& ar) { map.Serialize(ar); }), expected);
+
+    CMapNdxToOb loaded;
+    EXPECT_EQ(grid_test::LoadBytes(expected, [&](CArchive& ar) { loaded.Serialize(ar); }), -1);
+    EXPECT_EQ(Tags(loaded), (std::map<Cell, DWORD>{{{3, 1}, 0x2A}}));
+    CObject* read = nullptr;
+    ASSERT_TRUE(loaded.Lookup(3, 1, read));
+    delete read;
+}
+
+}    // namespace map_ndx_test
