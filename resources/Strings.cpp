@@ -41,6 +41,21 @@ std::span<const StringResource> ResourceStrings()
         {IDS_TOO_MANY_RECORDS,
          "This data set has %d transition records; a data file holds at most 65,535. "
          "Extract a smaller range and save that."},
+        // Logger communication.
+        {IDS_LOGGER_COMM_ERROR,
+         "Error: An error occurred while attempting to communicate with the logger. If "
+         "additional attempts fail, ensure a good connection exists between the PC and logger "
+         "and that the correct COM port is selected in PC Setup."},
+        {IDS_INVALID_TIMESTAMP,
+         "An invalid or corrupted data timestamp was encountered. Data retrieval terminated "
+         "prematurely."},
+        {IDS_USB_LOGGER_COMM_ERROR,
+         "Error: An error occurred while attempting to communicate with the USB logger.\n\nYou "
+         "should disconnect the Communications Cable and reconnect it now before continuing."},
+        {IDS_CABLE_FIRMWARE_UNREADABLE,
+         "Unable to read the firmware version from the Communications Cable."},
+        {IDS_INVALID_MAX_RECORD_COUNT, "Invalid Maximum Record Count."},
+        {IDS_SERIAL_CHECKSUM_ERROR, "Serial port checksum error."},
     };
     return kStrings;
 }

@@ -30,3 +30,11 @@
 // Ours, not the design's: shown when a save is refused because the 16-bit record count of a
 // data file cannot hold the data set.
 #define IDS_TOO_MANY_RECORDS            9001
+
+// Logger communication.
+#define IDS_LOGGER_COMM_ERROR           1107
+#define IDS_INVALID_TIMESTAMP           1232
+#define IDS_USB_LOGGER_COMM_ERROR       1293
+#define IDS_CABLE_FIRMWARE_UNREADABLE   1316
+#define IDS_INVALID_MAX_RECORD_COUNT    1317
+#define IDS_SERIAL_CHECKSUM_ERROR       1318

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/core/String.h"
+#include "platform/core/Types.h"
+
+class CSerialPort;
+class ILoggerCable;
+
+constexpr int PORT_TYPE_NONE = 0;       // nothing usable: every operation fails
+constexpr int PORT_TYPE_SERIAL = 1;     // a serial port ("COMn" or a "/dev/" device node)
+constexpr int PORT_TYPE_USB = 2;        // the USB driver cable ("VTOUusb...", "ezusb...")
+constexpr int PORT_TYPE_HID = 3;        // the USB HID cable ("VTOUHIDusb")
+
+constexpr int kUsbStatusBlockBytes = 120;
+constexpr int kUsbInformationBytes = 81;
+
+// Logger command numbers of the status-block writes over a cable.
+constexpr int kCableOperationSetClock = 4;
+constexpr int CMD_WRITE_INFO = 7;
+
+// The transport facade: hides whether a logger is reached through a serial port or one of the
+// USB Communication Cables. Owned by the logger interface (one per port name); its serial port
+// it owns, its cable it borrows from the USB device manager. Used by one thread at a time: a
+// command's worker while one runs, otherwise the UI thread (Abort excepted).
+class CDevicePort
+{
+public:
+    explicit CDevicePort(const CString& portName);
+    virtual ~CDevicePort();
+    CDevicePort(const CDevicePort&) = delete;
+    CDevicePort& operator=(const CDevicePort&) = delete;
+
+    int GetPortType() const { return m_nPortType; }
+    const CString& GetPortName() const { return m_portName; }
+    BOOL IsOpen();
+    void Open();
+    void Close();
+
+    // Byte-level operations: 1 success, 0 failure unless stated.
+    int WakeUp(int showErrors);
+    int DevSleep();
+    int SendCommandByte(int command);
+    int SendCommandAndCheckEcho(int command, int showErrors);
+    int SendStatusPacket(int length, const BYTE* data);
+    // 0, 1460 (time-out), 1003 (not open) or another error number of the line.
+    DWORD ReadBytesBlockingDW(int count, unsigned* received, void* buffer, int partialAllowed,
+                              int showErrors);
+    // The byte sum of data[0..n] equals data[n+1] * 256 + data[n+2].
+    BOOL VerifyChecksum(const BYTE* data, int n) const;
+
+    // The USB status block.
+    int ReadTOUStatusBlock(BYTE* destination, int showErrors);
+    // Bytes 1..119 of the block (without the operation byte) into `destination`; refuses a
+    // block whose maximum record count is not 8000, 16000 or 32576 when asked to check.
+    int ReadTOUStatusBlockChecked(BYTE* destination, int showErrors, int checkMaxRecords);
+    int GetLatestTOUStatusBlockAndInfo();
+    int SendTOUStatusBlock(int operation, const BYTE* information);
+    int WriteSerialNumberAndDescription(const BYTE* bytes, int length);
+    // Year modulo 100, month, day, hour, minute, second of the current zone.
+    int SetLoggerClock(const BYTE clock[6]);
+
+    // The cable operations the retrieval uses (the cable's own checks and reads).
+    int CheckCommCableFirmwareVersion(CString& version, int* cableUpdated, int offer);
+    void ShowUnsupportedCommCableNotice(int force);
+    BOOL ReadLoggerMemory(DWORD address, BYTE* buffer, WORD count, int* cableUpdated);
+
+    // Ends every wait of the port or cable, now and later, at once with failure: for the owner
+    // of a worker that is going away. Safe from any thread.
+    void Abort();
+
+private:
+    void ShowMaxRecordCountWarning(int count);
+
+    int m_nPortType = PORT_TYPE_NONE;
+    CSerialPort* m_pSerialPort = nullptr;
+    ILoggerCable* m_pUSBDevice = nullptr;
+    CString m_portName;
+    int m_bStatusCacheValid = 0;
+    BYTE m_information[kUsbInformationBytes] = {};
+    BYTE m_statusCache[kUsbStatusBlockBytes] = {};
+};
+
+// TRUE for 8000, 16000 and 32576: the memory sizes of the USB loggers.
+BOOL IsSoundMaxRecordCount(int count);

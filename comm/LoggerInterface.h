@@ -1,0 +1,137 @@
+#pragma once
+
+#include "comm/LoggerStatus.h"
+#include "platform/core/Clock.h"
+#include "platform/core/CriticalSection.h"
+#include "platform/core/String.h"
+#include "platform/core/Time.h"
+#include "platform/core/Types.h"
+#include "platform/core/WinThread.h"
+#include "platform/ui/WinDef.h"
+
+#include <mutex>
+
+class CDevicePort;
+class CWinThread;
+
+// The command ids that travel in the UM_CMD_* messages.
+constexpr int CMD_CLEAR_MEMORY = 1;
+constexpr int CMD_READ_STATUS = 2;
+constexpr int CMD_RETRIEVE_DATA = 3;
+constexpr int CMD_READ_SPECIAL_COUNTS = 4;
+constexpr int CMD_RESET_SPECIAL_COUNTS = 5;
+constexpr int CMD_SET_CLOCK = 6;
+constexpr int CMD_WRITE_DESCRIPTION = 7;
+
+constexpr int kUsbInformationCopyBytes = 38;
+
+// The one object through which the user interface talks to a logger: owns the transport
+// facade for one port name and runs each logger command on a worker thread of its own, one at
+// a time, reporting to one notify window by posted messages (UM_CMD_START, UM_CMD_END,
+// UM_CMD_ERR, UM_CMD_PROGRESS, UM_SHOW_MESSAGE). The window reads results back under the
+// interface's lock. Created and destroyed on the UI thread by the application or a dialog.
+//
+// Destroying the interface while a worker runs is safe: the worker is detached (it posts
+// nothing more, its boxes answer their default at once), every wait of it ends at once with
+// failure, it is joined, and only then are the facade and the lock freed.
+class CLoggerInterface
+{
+public:
+    CLoggerInterface(const CString& portName, HWND hNotifyWnd);
+    virtual ~CLoggerInterface();
+    CLoggerInterface(const CLoggerInterface&) = delete;
+    CLoggerInterface& operator=(const CLoggerInterface&) = delete;
+
+    // Starters: 1 when the worker was started, 0 otherwise (nothing is posted then).
+    int StartClearMemory();
+    int StartReadStatus(CLoggerStatus* pDestination);
+    int StartRetrieveData(CLoggerStatus* pDestination);
+    int StartReadSpecialCounts(CLoggerStatus* pDestination);
+    int StartResetCounts();
+    // `time` is taken in the current zone (the callers switch to the PC's for the PC clock).
+    int StartSetClock(CTime time);
+    int StartSetDescription(CLoggerStatus* pSource);
+
+    // Asks the running worker to stop and returns when its thread has ended, dispatching the
+    // UI thread's messages meanwhile. A nested call returns at once.
+    void CancelCommand();
+
+    int GetStatus(CLoggerStatus* pStatus);
+    int GetRecordsInMemory() const;
+    int GetMaxRecordCount() const;
+    int IsNoCapacity() const;
+    void SetCheckMaxRecordCount(int check);
+    CDevicePort* GetDevicePort() { return m_pDevicePort; }
+
+    // For the workers.
+    void SetCurrentCommand(int id);
+    int IsCancelRequested() const;
+    void StoreStatusBlock(const void* data, int length);
+    // Hands `records` (new[]-allocated, `count` 6-byte records) and `status` to the
+    // destination, which owns the array from then on (delete[]).
+    void DeliverRecords(const CLoggerStatus& status, BYTE* records, int count);
+    void SetSWICountText(int value);
+    void SetResetCountText(int value);
+    void GetDescriptionToWrite(CString& serialNumber, CString& description);
+    void PostMessageID(int stringId);
+    // Posts to the notify window unless the interface is being destroyed.
+    void PostToNotify(UINT message, WPARAM wParam, LPARAM lParam);
+
+    int GetCheckMaxRecordCount() const;
+    int GetRetrieveAll();
+    CTime GetClockToSet() const { return m_clockToSet; }
+    void SetRecordsInMemory(int count);
+    void SetMaxRecordCount(int count);
+    void SetNoCapacity();
+    void SetUsbInformation(const BYTE* bytes);
+    void ClearDestinationValid();
+    void SetDestinationValid();
+    const CCancelToken* GetCancelToken() const { return &m_cancelToken; }
+
+private:
+    int StartCommand(AFX_THREADPROC proc, int id);
+
+    LONG m_nRunningCommand = 0;            // interlocked
+    CWinThread* m_pThread = nullptr;
+    CCriticalSection m_lock;
+    HWND m_hNotifyWnd;
+    CDevicePort* m_pDevicePort = nullptr;
+    CLoggerStatus* m_pDestination = nullptr;
+    CTime m_clockToSet;
+    LONG m_nCancel = 0;                    // interlocked
+    int m_bStatusValid = 0;
+    BYTE m_statusBuffer[kStatusBufferBytes] = {};
+    bool m_bCancelInProgress = false;      // UI thread only
+    LONG m_bCheckMaxRecordCount = 0;       // interlocked
+    BYTE m_usbInformation[kUsbInformationCopyBytes] = {};
+    LONG m_nRecordsInMemory = -1;          // interlocked
+    LONG m_nMaxRecordCount = -1;           // interlocked
+    LONG m_bNoCapacity = 0;                // interlocked
+
+    // Detaching: set under m_postMutex, so no post follows the destructor's start.
+    std::mutex m_postMutex;
+    bool m_bDetached = false;
+    CCancelToken m_cancelToken;
+};
+
+// The worker threads of the seven commands; the parameter is the interface.
+UINT ClearMemoryThreadProc(LPVOID pParam);
+UINT ReadStatusThreadProc(LPVOID pParam);
+UINT RetrieveDataThreadProc(LPVOID pParam);
+UINT ReadSpecialCountsThreadProc(LPVOID pParam);
+UINT ResetCountsThreadProc(LPVOID pParam);
+UINT SetClockThreadProc(LPVOID pParam);
+UINT SetDescriptionThreadProc(LPVOID pParam);
+
+// Reads the logger's status block into `buffer` (at least 120 bytes): 1, or 0 on failure.
+// Serial: command 6 and the 120-byte reply, whose first 83 bytes must sum right, in up to 3
+// tries, stored in the interface. USB: the cable's block without its operation byte, with the
+// reset time turned most significant byte first; sets the interface's counts.
+int ReadStatusBlock(CLoggerInterface* pInterface, BYTE* buffer, int length, int showErrors,
+                    int checkMaxRecords);
+
+// What CancelCommand runs while it waits for a worker: one round of the UI thread's pending
+// messages. By default the UI layer's pump.
+// TODO(Platform UI layer, part 3): CWinApp::PumpMessage and OnIdle take over from this seam.
+using LoggerInterfacePump = void (*)();
+LoggerInterfacePump SetLoggerInterfacePump(LoggerInterfacePump pump);

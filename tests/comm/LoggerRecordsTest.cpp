@@ -1,0 +1,169 @@
+#include "comm/LoggerRecords.h"
+
+#include "comm/LoggerStatus.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr LONG kEpoch = 694242000;      // 1992-01-01 00:00:00 at UTC-5
+constexpr LONG kOneAm = kEpoch + 3600;  // 1992-01-01 01:00:00 at UTC-5
+
+std::vector<BYTE> Records(const std::vector<std::pair<LONG, BYTE>>& list)
+{
+    std::vector<BYTE> bytes(list.size() * kRecordBytes + 4 * kRecordBytes, 0xEE);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        SetRecord(bytes.data(), static_cast<int>(i), list[i].first, list[i].second);
+    return bytes;
+}
+
+std::vector<std::pair<LONG, BYTE>> List(const std::vector<BYTE>& bytes, int count)
+{
+    std::vector<std::pair<LONG, BYTE>> list;
+    for (int i = 0; i < count; ++i)
+        list.emplace_back(RecordTime(bytes.data(), i), RecordState(bytes.data(), i));
+    return list;
+}
+
+struct UnpackCase
+{
+    const char* name;
+    BYTE bytes[4];
+    LONG time;
+    BYTE state;
+};
+
+const UnpackCase kUnpackCases[] = {
+    {"Unwritten", {0x00, 0x00, 0x00, 0x00}, kEpoch, 0x00},
+    // Bit 31 ON; seconds 1 in bits 30..22 (0x0040_0000); one unit.
+    {"OneUnitOneSecond", {0x80, 0x40, 0x00, 0x01}, kEpoch + 360 + 1, 0x80},
+    // Seconds 359 = 0x167 << 22 = 0x59C0_0000; units 10 = 0x0A.
+    {"LastSecondOfUnit", {0x59, 0xC0, 0x00, 0x0A}, kEpoch + 3600 + 359, 0x00},
+    // Every field at its maximum: 694242000 + 4194303 x 360 + 511 = 2204191591, past the
+    // signed range: the 32-bit time wraps to 2204191591 - 2^32 = -2090775705.
+    {"LargestWrapsToSignedTime", {0xFF, 0xFF, 0xFF, 0xFF}, -2090775705, 0x80},
+};
+
+TEST(UnpackLoggerRecord, DecodesStateSecondsAndUnits)
+{
+    for (const UnpackCase& c : kUnpackCases) {
+        SCOPED_TRACE(c.name);
+        BYTE state = 0x5A;
+        EXPECT_EQ(UnpackLoggerRecord(c.bytes, &state), c.time);
+        EXPECT_EQ(state, c.state);
+    }
+}
+
+CLoggerStatus StatusAt(int year, int month, int day, int hour, int minute, int second, bool on)
+{
+    CLoggerStatus status;
+    status.m_clock = COleDateTime(year, month, day, hour, minute, second);
+    status.m_bOn = on ? 1 : 0;
+    return status;
+}
+
+struct AppendCase
+{
+    const char* name;
+    std::vector<std::pair<LONG, BYTE>> records;
+    CLoggerStatus status;
+    unsigned short capacity;
+    int result;
+    std::vector<std::pair<LONG, BYTE>> expected;
+};
+
+const AppendCase kAppendCases[] = {
+    {"AppendsPresentState", {{kOneAm, 0x80}}, StatusAt(1992, 1, 1, 2, 0, 0, false), 10, 1,
+     {{kOneAm, 0x81}, {kOneAm + 3600, 0x01}}},
+    // A clock behind the only record: one second after it.
+    {"ClockBehindSingleRecord", {{kOneAm, 0x00}}, StatusAt(1992, 1, 1, 0, 30, 0, true), 10, 1,
+     {{kOneAm, 0x01}, {kOneAm + 1, 0x81}}},
+    {"ClockBehindLastOfTwo", {{kOneAm, 0x00}, {kOneAm + 60, 0x80}},
+     StatusAt(1992, 1, 1, 1, 0, 30, true), 10, 1, {{kOneAm, 0x01}, {kOneAm + 60, 0x80}}},
+    {"ClockEqualToLast", {{kOneAm, 0x00}, {kOneAm + 60, 0x80}},
+     StatusAt(1992, 1, 1, 1, 1, 0, true), 10, 1, {{kOneAm, 0x01}, {kOneAm + 60, 0x80}}},
+    // Unwritten slots (epoch time) at the end go before the present state is added.
+    {"DropsTrailingUnwritten", {{kOneAm, 0x80}, {kEpoch, 0x00}, {kEpoch, 0x00}},
+     StatusAt(1992, 1, 1, 3, 0, 0, true), 10, 1, {{kOneAm, 0x81}, {kOneAm + 7200, 0x81}}},
+    // A full array keeps its count: nothing is dropped or appended.
+    {"FullArrayUnchanged", {{kOneAm, 0x80}, {kOneAm + 60, 0x00}},
+     StatusAt(1992, 1, 1, 3, 0, 0, true), 2, 1, {{kOneAm, 0x81}, {kOneAm + 60, 0x00}}},
+    {"UnusableClock", {{kOneAm, 0x80}}, StatusAt(1992, 13, 1, 3, 0, 0, true), 10, 0,
+     {{kOneAm, 0x81}}},
+    {"NoRecords", {}, StatusAt(1992, 1, 1, 3, 0, 0, true), 10, 1, {}},
+};
+
+TEST(AppendCurrentStateRecord, AddsThePresentStateWhereItFits)
+{
+    for (const AppendCase& c : kAppendCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<BYTE> bytes = Records(c.records);
+        auto count = static_cast<unsigned short>(c.records.size());
+        EXPECT_EQ(AppendCurrentStateRecord(bytes.data(), c.status, &count, c.capacity),
+                  c.result);
+        ASSERT_EQ(count, c.expected.size());
+        EXPECT_EQ(List(bytes, count), c.expected);
+    }
+}
+
+TEST(SortRecordsByTime, ExchangesSmallerLaterRecordsSigned)
+{
+    // Times 30, 10, 20, 10 tagged by state; the exchange sort ends at 10(b), 10(d), 20, 30:
+    // i=0 swaps in b; i=1 takes c then d; i=2 takes c back. Negative times sort first.
+    std::vector<BYTE> bytes = Records({{30, 0xA}, {10, 0xB}, {20, 0xC}, {10, 0xD}, {-5, 0xE}});
+    SortRecordsByTime(bytes.data(), 5);
+    EXPECT_EQ(List(bytes, 5), (std::vector<std::pair<LONG, BYTE>>{
+                                  {-5, 0xE}, {10, 0xD}, {10, 0xB}, {20, 0xC}, {30, 0xA}}));
+}
+
+TEST(FixEqualTimeRecords, PairsEqualTimesAfterThePreviousState)
+{
+    // ON at position 2, equal times at 3 and 4: 4 becomes OFF then ON. Equal times at 0 and 1
+    // stay as they are. After OFF at 5, equal times at 6 and 7 become ON then OFF.
+    std::vector<BYTE> bytes = Records({{100, 0x80}, {100, 0x80}, {200, 0x80}, {300, 0x80},
+                                       {300, 0x80}, {400, 0x00}, {500, 0x00}, {500, 0x00}});
+    FixEqualTimeRecords(bytes.data(), 8);
+    EXPECT_EQ(List(bytes, 8), (std::vector<std::pair<LONG, BYTE>>{
+                                  {100, 0x80}, {100, 0x80}, {200, 0x80}, {300, 0x00},
+                                  {300, 0x80}, {400, 0x00}, {500, 0x80}, {500, 0x00}}));
+}
+
+struct ValidateCase
+{
+    const char* name;
+    std::vector<std::pair<LONG, BYTE>> records;
+    int result;
+    short index;
+};
+
+const ValidateCase kValidateCases[] = {
+    {"Sound", {{kOneAm, 0x01}, {kOneAm + 10, 0x80}, {kOneAm + 20, 0x00}, {kOneAm + 30, 0x01}},
+     0, 4},
+    {"TwoOffs", {{kOneAm, 0x00}, {kOneAm + 10, 0x00}}, kRecordsBadSequence, 1},
+    {"TwoWasOnOfTwo", {{kOneAm, 0x81}, {kOneAm + 5, 0x81}}, 0, 2},
+    {"TwoWasOnOfThree", {{kOneAm, 0x00}, {kOneAm + 5, 0x81}, {kOneAm + 6, 0x81}},
+     kRecordsBadSequence, 2},
+    {"BadState", {{kOneAm, 0x02}}, kRecordsBadState, 0},
+    {"BackInTime", {{kOneAm + 10, 0x80}, {kOneAm, 0x00}}, kRecordsBadTimeOrder, 1},
+    {"BackInTimeAndSequence", {{kOneAm + 10, 0x80}, {kOneAm, 0x80}}, kRecordsBadSequence, 1},
+    // 1990-01-01 00:00:00 at UTC-5 is 631170000; one second earlier is 1989.
+    {"Year1989", {{631169999, 0x80}}, kRecordsBadTime, 0},
+    {"Year1990", {{631170000, 0x80}}, 0, 1},
+};
+
+TEST(ValidateRecords, ReportsTheFirstFailingRecord)
+{
+    for (const ValidateCase& c : kValidateCases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<BYTE> bytes = Records(c.records);
+        short index = -1;
+        EXPECT_EQ(ValidateRecords(bytes.data(), static_cast<short>(c.records.size()), &index),
+                  c.result);
+        EXPECT_EQ(index, c.index);
+    }
+}
+
+}

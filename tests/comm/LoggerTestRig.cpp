@@ -1,0 +1,133 @@
+#include "tests/comm/LoggerTestRig.h"
+
+#include "comm/LoggerMessages.h"
+#include "platform/core/StringTable.h"
+#include "platform/ui/MessageLoop.h"
+#include "tests/support/LoggerSimulatorBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+std::map<HWND, std::vector<CPosted>>& Log()
+{
+    static std::map<HWND, std::vector<CPosted>> log;
+    return log;
+}
+
+LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= UM_CMD_START && message <= UM_SHOW_MESSAGE)
+        Log()[hwnd].push_back({message, wParam, lParam});
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+bool Has(HWND hwnd, UINT message, WPARAM wParam)
+{
+    for (const CPosted& p : Log()[hwnd])
+        if (p.message == message && p.wParam == wParam)
+            return true;
+    return false;
+}
+
+}
+
+CLoggerTestRig::CLoggerTestRig(int capacity) : logger(capacity)
+{
+    clock.SetAutoAdvance(true);
+    m_previousFactory = SetSerialBackendFactory(CLoggerSimulatorBackend::Factory(logger, "COM3"));
+    static const bool registered = [] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = &RecordingProc;
+        wc.lpszClassName = "LoggerNotifyTarget";
+        return RegisterClass(&wc) != 0;
+    }();
+    EXPECT_TRUE(registered);
+    window = CreateWindowEx(0, "LoggerNotifyTarget", "", WS_POPUP, 0, 0, 10, 10, nullptr,
+                            nullptr, nullptr, nullptr);
+    Log()[window].clear();
+}
+
+CLoggerTestRig::~CLoggerTestRig()
+{
+    DestroyWindow(window);
+    Log().erase(window);
+    SetSerialBackendFactory(m_previousFactory);
+}
+
+void CLoggerTestRig::PumpUntil(UINT message, WPARAM wParam)
+{
+    while (!Has(window, message, wParam))
+        AfxPumpMessage();
+}
+
+void CLoggerTestRig::RunToEnd(CLoggerInterface& iface, int command)
+{
+    const auto w = static_cast<WPARAM>(command);
+    while (!Has(window, UM_CMD_END, w) && !Has(window, UM_CMD_ERR, w))
+        AfxPumpMessage();
+    iface.CancelCommand();
+    PumpPending();
+}
+
+void CLoggerTestRig::PumpPending()
+{
+    AfxPumpPendingMessages();
+}
+
+std::vector<CPosted> CLoggerTestRig::Posted() const
+{
+    std::vector<CPosted> out;
+    for (const CPosted& p : Log()[window])
+        if (p.message != UM_CMD_PROGRESS)
+            out.push_back(p);
+    return out;
+}
+
+std::vector<CPosted> CLoggerTestRig::Progress() const
+{
+    std::vector<CPosted> out;
+    for (const CPosted& p : Log()[window])
+        if (p.message == UM_CMD_PROGRESS)
+            out.push_back(p);
+    return out;
+}
+
+std::vector<int> CLoggerTestRig::BoxIds() const
+{
+    std::vector<int> ids;
+    for (const CScriptedUiServices::CShownBox& box : ui.Shown()) {
+        int id = -1;
+        for (const UINT candidate : {kIdsLoggerCommError, kIdsInvalidTimestamp,
+                                     kIdsUsbLoggerCommError, kIdsCableFirmwareUnreadable,
+                                     kIdsInvalidMaxRecordCount, kIdsSerialChecksumError}) {
+            const char* text = AfxFindStringResource(candidate);
+            if (text != nullptr && box.text == text)
+                id = static_cast<int>(candidate);
+        }
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+void CLoggerTestRig::StoreStatus(CLoggerInterface& iface)
+{
+    const std::vector<BYTE> reply = logger.StatusReply(clock.Now());
+    iface.StoreStatusBlock(reply.data(), static_cast<int>(reply.size()));
+}
+
+std::string Describe(const std::vector<CPosted>& messages)
+{
+    std::string out;
+    for (const CPosted& p : messages) {
+        char line[64];
+        std::snprintf(line, sizeof line, "0x%04X(%llu,%lld) ", p.message,
+                      static_cast<unsigned long long>(p.wParam),
+                      static_cast<long long>(p.lParam));
+        out += line;
+    }
+    return out;
+}
