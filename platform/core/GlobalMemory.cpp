@@ -20,22 +20,39 @@ struct CBlock
     UINT locks = 0;
 };
 
-std::mutex g_mutex;
-std::unordered_map<std::uintptr_t, CBlock> g_blocks;
-// Handles are never reused, so a freed handle stays dead. Steps of 8 keep them looking like
-// aligned pointers to code that only compares them.
-std::uintptr_t g_nextHandle = 0x4000000;
+// The live blocks. Blocks still held when the process ends (the clipboard's) go with the
+// registry; it is made on first use, so statics that free blocks later are gone before it.
+struct CRegistry
+{
+    std::mutex mutex;
+    std::unordered_map<std::uintptr_t, CBlock> blocks;
+    // Handles are never reused, so a freed handle stays dead. Steps of 8 keep them looking
+    // like aligned pointers to code that only compares them.
+    std::uintptr_t nextHandle = 0x4000000;
+
+    ~CRegistry()
+    {
+        for (auto& [handle, block] : blocks)
+            std::free(block.data);
+    }
+};
+
+CRegistry& Registry()
+{
+    static CRegistry registry;
+    return registry;
+}
 
 std::uintptr_t Key(HGLOBAL hMem)
 {
     return reinterpret_cast<std::uintptr_t>(hMem);
 }
 
-// The block of a live handle, or NULL with ERROR_INVALID_HANDLE. Called under g_mutex.
+// The block of a live handle, or NULL with ERROR_INVALID_HANDLE. Called under the mutex.
 CBlock* Find(HGLOBAL hMem)
 {
-    const auto it = g_blocks.find(Key(hMem));
-    if (it == g_blocks.end()) {
+    const auto it = Registry().blocks.find(Key(hMem));
+    if (it == Registry().blocks.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
@@ -55,16 +72,17 @@ HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes)
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    std::lock_guard lock(g_mutex);
-    const std::uintptr_t handle = g_nextHandle;
-    g_nextHandle += 8;
-    g_blocks.emplace(handle, CBlock{data, dwBytes, uFlags & ~UINT{GMEM_MODIFY}, 0});
+    CRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    const std::uintptr_t handle = registry.nextHandle;
+    registry.nextHandle += 8;
+    registry.blocks.emplace(handle, CBlock{data, dwBytes, uFlags & ~UINT{GMEM_MODIFY}, 0});
     return reinterpret_cast<HGLOBAL>(handle);
 }
 
 HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(Registry().mutex);
     CBlock* block = Find(hMem);
     if (block == nullptr)
         return nullptr;
@@ -96,7 +114,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags)
 
 LPVOID GlobalLock(HGLOBAL hMem)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(Registry().mutex);
     CBlock* block = Find(hMem);
     if (block == nullptr)
         return nullptr;
@@ -106,7 +124,7 @@ LPVOID GlobalLock(HGLOBAL hMem)
 
 BOOL GlobalUnlock(HGLOBAL hMem)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(Registry().mutex);
     CBlock* block = Find(hMem);
     if (block == nullptr)
         return FALSE;
@@ -122,14 +140,14 @@ BOOL GlobalUnlock(HGLOBAL hMem)
 
 SIZE_T GlobalSize(HGLOBAL hMem)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(Registry().mutex);
     const CBlock* block = Find(hMem);
     return block != nullptr ? block->size : 0;
 }
 
 UINT GlobalFlags(HGLOBAL hMem)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(Registry().mutex);
     const CBlock* block = Find(hMem);
     if (block == nullptr)
         return GMEM_INVALID_HANDLE;
@@ -142,14 +160,15 @@ HGLOBAL GlobalFree(HGLOBAL hMem)
         return nullptr;
     BYTE* data = nullptr;
     {
-        std::lock_guard lock(g_mutex);
-        const auto it = g_blocks.find(Key(hMem));
-        if (it == g_blocks.end()) {
+        CRegistry& registry = Registry();
+        std::lock_guard lock(registry.mutex);
+        const auto it = registry.blocks.find(Key(hMem));
+        if (it == registry.blocks.end()) {
             SetLastError(ERROR_INVALID_HANDLE);
             return hMem;
         }
         data = it->second.data;
-        g_blocks.erase(it);
+        registry.blocks.erase(it);
     }
     std::free(data);
     return nullptr;

@@ -30,6 +30,21 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight)
     return Attach(::CreateCompatibleBitmap(pDC->m_hDC, nWidth, nHeight));
 }
 
+BOOL CBitmap::LoadBitmap(UINT nIDResource)
+{
+    return LoadBitmap(MAKEINTRESOURCE(nIDResource));
+}
+
+BOOL CBitmap::LoadBitmap(LPCSTR lpszResourceName)
+{
+    return Attach(::LoadBitmap(nullptr, lpszResourceName));
+}
+
+BOOL CBitmap::LoadMappedBitmap(UINT nIDBitmap, UINT nFlags, LPCOLORMAP lpColorMap, int nMapSize)
+{
+    return Attach(::CreateMappedBitmap(nullptr, nIDBitmap, nFlags, lpColorMap, nMapSize));
+}
+
 int CBitmap::GetBitmap(BITMAP* pBitMap)
 {
     return ::GetObject(m_hObject, sizeof(BITMAP), pBitMap);

@@ -16,6 +16,10 @@ public:
     BOOL CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount, const void* lpBits);
     BOOL CreateBitmapIndirect(const BITMAP* lpBitmap);
     BOOL CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight);
+    BOOL LoadBitmap(UINT nIDResource);
+    BOOL LoadBitmap(LPCSTR lpszResourceName);
+    BOOL LoadMappedBitmap(UINT nIDBitmap, UINT nFlags = 0, LPCOLORMAP lpColorMap = nullptr,
+                          int nMapSize = 0);
     int GetBitmap(BITMAP* pBitMap);
     DWORD GetBitmapBits(DWORD dwCount, LPVOID lpBits) const;
     DWORD SetBitmapBits(DWORD dwCount, const void* lpBits);

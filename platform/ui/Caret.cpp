@@ -1,13 +1,20 @@
 #include "platform/ui/GdiQt.h"
 
+#include "platform/core/Clock.h"
+#include "platform/ui/Environment.h"
 #include "platform/ui/WindowManagerQt.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
 
 // The caret: one for the UI thread, owned by a window, shown as an inverted block drawn over
 // the window's backing image when Qt shows it. It never enters the image, so drawing and
-// scrolling need not hide it first. Deliberate: it does not blink; a steady caret keeps
-// grabbed images deterministic.
+// scrolling need not hide it first. It blinks on the clock in use: whether it shows is worked
+// out from the time when Qt paints, and a real-time timer only asks for those repaints, so a
+// test's virtual clock decides what a grab shows.
 
 namespace {
 
@@ -20,14 +27,50 @@ struct CCaret
     bool gray = false;
     POINT pos{0, 0};
     int hideCount = 1;       // a new caret is hidden until ShowCaret
+    ULONGLONG blinkStartMs = 0;
 };
 
 CCaret g_caret;
+bool g_blink = true;
 
 void Refresh()
 {
     if (CWindowRecord* rec = UiState::Find(g_caret.hwnd); rec != nullptr && rec->widget != nullptr)
         rec->widget->update();
+}
+
+// Asks for a repaint at every half-period while a caret shows and blinks.
+void ScheduleBlink()
+{
+    static QTimer* timer = nullptr;
+    if (timer == nullptr) {
+        if (QCoreApplication::instance() == nullptr)
+            return;
+        timer = new QTimer(QCoreApplication::instance());
+        QObject::connect(timer, &QTimer::timeout, timer, []() { Refresh(); });
+    }
+    const UINT period = GetCaretBlinkTime();
+    if (g_blink && g_caret.hwnd != nullptr && g_caret.hideCount == 0 && period != INFINITE)
+        timer->start(static_cast<int>(std::min<UINT>(period, 0x7FFFFFFF)));
+    else
+        timer->stop();
+}
+
+// "On" for the first blink period after a show or a move, then off, then on again.
+bool BlinkPhaseOn()
+{
+    const UINT period = GetCaretBlinkTime();
+    if (!g_blink || period == 0 || period == INFINITE)
+        return true;
+    const ULONGLONG now = GetClock()->Now();
+    const ULONGLONG elapsed = now > g_caret.blinkStartMs ? now - g_caret.blinkStartMs : 0;
+    return (elapsed / period) % 2 == 0;
+}
+
+void RestartBlink()
+{
+    g_caret.blinkStartMs = GetClock()->Now();
+    ScheduleBlink();
 }
 
 } // namespace
@@ -36,7 +79,7 @@ namespace UiPaint {
 
 void PaintCaretOverlay(HWND hwnd, QPainter& painter)
 {
-    if (g_caret.hwnd != hwnd || g_caret.hideCount > 0)
+    if (g_caret.hwnd != hwnd || g_caret.hideCount > 0 || !BlinkPhaseOn())
         return;
     CPaintState* s = StateOf(hwnd);
     CWindowRecord* rec = UiState::Find(hwnd);
@@ -91,6 +134,7 @@ BOOL DestroyCaret()
         return FALSE;
     Refresh();
     g_caret = CCaret{};
+    ScheduleBlink();
     return TRUE;
 }
 
@@ -100,8 +144,10 @@ BOOL ShowCaret(HWND hWnd)
         return FALSE;
     if (g_caret.hideCount == 0)
         return FALSE;
-    if (--g_caret.hideCount == 0)
+    if (--g_caret.hideCount == 0) {
+        RestartBlink();
         Refresh();
+    }
     return TRUE;
 }
 
@@ -109,8 +155,10 @@ BOOL HideCaret(HWND hWnd)
 {
     if (g_caret.hwnd == nullptr || (hWnd != nullptr && hWnd != g_caret.hwnd))
         return FALSE;
-    if (g_caret.hideCount++ == 0)
+    if (g_caret.hideCount++ == 0) {
+        ScheduleBlink();
         Refresh();
+    }
     return TRUE;
 }
 
@@ -119,6 +167,7 @@ BOOL SetCaretPos(int X, int Y)
     if (g_caret.hwnd == nullptr)
         return FALSE;
     g_caret.pos = POINT{X, Y};
+    RestartBlink();
     Refresh();
     return TRUE;
 }
@@ -129,4 +178,11 @@ BOOL GetCaretPos(LPPOINT lpPoint)
         return FALSE;
     *lpPoint = g_caret.pos;
     return TRUE;
+}
+
+void AfxEnableCaretBlink(BOOL bEnable)
+{
+    g_blink = bEnable != FALSE;
+    RestartBlink();
+    Refresh();
 }

@@ -222,44 +222,14 @@ int GetSystemMetrics(int nIndex)
                                          : r.bottom - r.top - GetSystemMetrics(SM_CYCAPTION);
     }
     case SM_CMONITORS: return static_cast<int>(Monitors().size());
-    case SM_CXVSCROLL:
-    case SM_CYHSCROLL:
-    case SM_CYVSCROLL:
-    case SM_CXHSCROLL:
-    case SM_CYVTHUMB:
-    case SM_CXHTHUMB: return 17;
-    case SM_CYCAPTION: return 19;
-    case SM_CYMENU: return 19;
-    case SM_CXBORDER:
-    case SM_CYBORDER: return 1;
-    case SM_CXEDGE:
-    case SM_CYEDGE: return 2;
-    case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return 3;
-    case SM_CXFRAME:
-    case SM_CYFRAME: return 4;
-    case SM_CXICON:
-    case SM_CYICON:
-    case SM_CXCURSOR:
-    case SM_CYCURSOR: return 32;
-    case SM_CXSMICON:
-    case SM_CYSMICON: return 16;
-    case SM_CXSIZE:
-    case SM_CYSIZE: return 18;
-    case SM_CXMIN: return 112;
-    case SM_CYMIN: return 27;
-    case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK:
-    case SM_CXDRAG:
-    case SM_CYDRAG: return 4;
-    case SM_SWAPBUTTON: return 0;
     case SM_CXMAXIMIZED:
     case SM_CYMAXIMIZED: {
         const RECT r = Monitors().front().rcWork;
         return (nIndex == SM_CXMAXIMIZED ? r.right - r.left : r.bottom - r.top) +
                2 * GetSystemMetrics(SM_CXFRAME);
     }
-    default: return 0;
+    // The fixed sizes come from the system metrics table, which tests may change.
+    default: return GetSystemMetricsTable(nIndex);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <set>
@@ -36,6 +37,13 @@ thread_local int t_inCrossThreadSend = 0;
 
 BOOL (*g_loopFilter)(MSG*) = nullptr;
 void (*g_quitHandler)(int) = nullptr;
+
+// The UI thread's timer wake-up runs in real time, but timers fall due on the clock in use.
+// When the wake-up fired and a test's virtual clock has not reached the timer yet, the UI
+// thread waits the rest on that clock (see WaitMessage); posts and sends from other threads
+// then signal the clock to end that wait.
+bool g_timerWakeFired = false;
+std::atomic<bool> g_uiWaitingOnClock{false};
 
 // Forgets a thread's queue when the thread ends, so PostThreadMessage to it fails.
 struct CQueueHolder
@@ -147,6 +155,8 @@ void CThreadQueue::Wake()
         changed.notify_all();
     }
     if (eventFd >= 0) {
+        if (g_uiWaitingOnClock.load())
+            GetClock()->Signal([]() {});
         const std::uint64_t one = 1;
         // A full counter already means "wake up"; nothing is lost when this write fails.
         if (::write(eventFd, &one, sizeof one) < 0 && errno != EAGAIN)
@@ -280,7 +290,12 @@ void ScheduleTimerWake()
     if (timer == nullptr) {
         timer = new QTimer(QCoreApplication::instance());
         timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, timer, []() { PumpPending(); });
+        // Precise: a coarse timer may fire early, and the wait would then block on the clock.
+        timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(timer, &QTimer::timeout, timer, []() {
+            g_timerWakeFired = true;
+            PumpPending();
+        });
     }
     CThreadQueue& q = CurrentQueue();
     if (q.timers.empty()) {
@@ -508,8 +523,25 @@ BOOL WaitMessage()
     if (UiState::IsUiThread()) {
         UiState::ScheduleTimerWake();
         ++q.waitingInGetMessage;
+        g_timerWakeFired = false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
         --q.waitingInGetMessage;
+        // The real-time wake-up for the next timer came, yet the clock says it is not due: a
+        // virtual clock that no one advances in real time. Waiting in real time again would
+        // spin for ever (a nested loop, such as scroll-bar tracking, never returned); the rest
+        // of the wait belongs to the clock, which auto-advance or another thread moves.
+        const ULONGLONG now = GetClock()->Now();
+        const ULONGLONG due = NextTimerDue(q);
+        if (g_timerWakeFired && !q.timers.empty() && due > now && q.input.empty()) {
+            g_uiWaitingOnClock.store(true);
+            GetClock()->Wait(
+                [&q]() {
+                    std::lock_guard lock(q.mutex);
+                    return !q.posted.empty() || !q.sent.empty() || q.quitPosted;
+                },
+                static_cast<DWORD>(std::min<ULONGLONG>(due - now, INFINITE - 1)));
+            g_uiWaitingOnClock.store(false);
+        }
         return TRUE;
     }
     std::unique_lock lock(q.mutex);

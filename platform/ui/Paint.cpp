@@ -77,6 +77,29 @@ bool AddUpdate(HWND hWnd, const QRegion& region, bool erase)
     return true;
 }
 
+// A parent without WS_CLIPCHILDREN paints over its children, so an invalid area of it is
+// also invalid in every visible child it covers (and on down, by the same rule).
+void AddUpdateToChildren(HWND hWnd, const QRegion& region, bool erase)
+{
+    CWindowRecord* rec = UiState::Find(hWnd);
+    if (rec == nullptr || (rec->style & WS_CLIPCHILDREN) || region.isEmpty())
+        return;
+    const std::vector<HWND> children = rec->children;
+    for (HWND child : children) {
+        CWindowRecord* c = UiState::Find(child);
+        if (c == nullptr || !(c->style & WS_VISIBLE))
+            continue;
+        // Parent client → child window → child client coordinates.
+        const QRegion mine =
+            region.translated(-c->rect.left - c->client.left, -c->rect.top - c->client.top) &
+            ClientRectOf(*c);
+        if (mine.isEmpty())
+            continue;
+        AddUpdate(child, mine, erase);
+        AddUpdateToChildren(child, mine, erase);
+    }
+}
+
 bool RemoveUpdate(HWND hWnd, const QRegion* region)
 {
     CWindowRecord* rec = UiState::Find(hWnd);
@@ -241,7 +264,10 @@ BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)
         return FALSE;
     }
     const QRegion r = lpRect != nullptr ? ToRegion(*lpRect) : QRegion(ClientRectOf(*rec));
-    return AddUpdate(hWnd, r, bErase != FALSE) ? TRUE : FALSE;
+    if (!AddUpdate(hWnd, r, bErase != FALSE))
+        return FALSE;
+    AddUpdateToChildren(hWnd, r & ClientRectOf(*rec), bErase != FALSE);
+    return TRUE;
 }
 
 BOOL InvalidateRgn(HWND hWnd, HRGN hRgn, BOOL bErase)
@@ -251,7 +277,10 @@ BOOL InvalidateRgn(HWND hWnd, HRGN hRgn, BOOL bErase)
         return FALSE;
     GdiPtr rgn = Gdi::Object(hRgn, OBJ_REGION);
     const QRegion r = rgn != nullptr ? rgn->region : QRegion(ClientRectOf(*rec));
-    return AddUpdate(hWnd, r, bErase != FALSE) ? TRUE : FALSE;
+    if (!AddUpdate(hWnd, r, bErase != FALSE))
+        return FALSE;
+    AddUpdateToChildren(hWnd, r & ClientRectOf(*rec), bErase != FALSE);
+    return TRUE;
 }
 
 BOOL ValidateRect(HWND hWnd, const RECT* lpRect)
@@ -340,8 +369,12 @@ BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags
         area = rgn->region;
     else if (lprcUpdate != nullptr)
         area = ToRegion(*lprcUpdate);
-    if (flags & RDW_INVALIDATE)
+    if (flags & RDW_INVALIDATE) {
         AddUpdate(hWnd, area, (flags & RDW_ERASE) != 0);
+        // Neither children flag: the children follow the parent's WS_CLIPCHILDREN.
+        if (!(flags & (RDW_ALLCHILDREN | RDW_NOCHILDREN)))
+            AddUpdateToChildren(hWnd, area & ClientRectOf(*rec), (flags & RDW_ERASE) != 0);
+    }
     if (flags & RDW_VALIDATE)
         RemoveUpdate(hWnd, &area);
     if ((flags & RDW_FRAME) && (flags & RDW_INVALIDATE))

@@ -459,6 +459,28 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
 int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc,
                       UINT StartScan, UINT cLines, const void* lpvBits, const BITMAPINFO* lpbmi,
                       UINT ColorUse);
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const void* pjBits,
+                       const BITMAPINFO* pbmi, UINT iUsage);
+
+// Bitmap resources (RT_BITMAP): packed DIBs, the bytes of a .bmp file after its 14-byte file
+// header. The resources library registers each under its id (MAKEINTRESOURCE) or name; the
+// bytes must stay valid for the life of the process.
+BOOL AfxRegisterBitmapResource(LPCSTR lpszName, const BYTE* pDib, DWORD cbDib);
+// A bitmap from a packed DIB; nullptr when the header is not one GDI draws or the bytes end
+// before the last row. A 1-bit DIB in black and white gives a monochrome bitmap.
+HBITMAP CreateBitmapFromPackedDib(const BYTE* pDib, DWORD cbDib);
+HBITMAP LoadBitmap(HINSTANCE hInstance, LPCSTR lpBitmapName);
+
+struct COLORMAP
+{
+    COLORREF from;
+    COLORREF to;
+};
+using LPCOLORMAP = COLORMAP*;
+// A bitmap resource with its colours mapped: by default black, dark grey, light grey and white
+// become the button text, shadow, face and highlight colours (toolbar images).
+HBITMAP CreateMappedBitmap(HINSTANCE hInstance, INT_PTR idBitmap, UINT wFlags,
+                           LPCOLORMAP lpColorMap, int iNumMaps);
 
 // Text.
 BOOL TextOut(HDC hdc, int x, int y, LPCSTR lpString, int c);

@@ -195,3 +195,6 @@ BOOL ShowCaret(HWND hWnd);
 BOOL HideCaret(HWND hWnd);
 BOOL SetCaretPos(int X, int Y);
 BOOL GetCaretPos(LPPOINT lpPoint);
+// Blinking follows the clock in use (GetCaretBlinkTime on, as long off), restarting "on" at
+// each ShowCaret and SetCaretPos. Tests that grab pixels at arbitrary moments turn it off.
+void AfxEnableCaretBlink(BOOL bEnable);

@@ -17,10 +17,14 @@
 #include "platform/core/String.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/MessageMap.h"
+#include "platform/ui/WinPaint.h"
 #include "platform/ui/WinUser.h"
 
+class CBitmap;
 class CDC;
+class CFrameWnd;
 class CMenu;
+class CRgn;
 class CScrollBar;
 struct CCreateContext;
 
@@ -124,6 +128,11 @@ public:
     BOOL IsChild(const CWnd* pWnd) const;
     static CWnd* GetDesktopWindow();
     static CWnd* WindowFromPoint(POINT point);
+    // Frames and files dropped from the desktop (FrameWnd.cpp, DragDrop.cpp).
+    CFrameWnd* GetParentFrame() const;
+    CFrameWnd* GetTopLevelFrame() const;
+    CWnd* GetDescendantWindow(int nID, BOOL bOnlyPerm = FALSE) const;
+    void DragAcceptFiles(BOOL bAccept = TRUE);
 
     // Geometry.
     void GetWindowRect(LPRECT lpRect) const;
@@ -145,6 +154,46 @@ public:
     void ValidateRect(LPCRECT lpRect);
     BOOL GetUpdateRect(LPRECT lpRect, BOOL bErase = FALSE);
     void UpdateWindow();
+
+    // Painting (WndPaint.cpp). GetDC and GetWindowDC give temporary CDC objects, given back
+    // with ReleaseDC; BeginPaint's belongs to the paint cycle.
+    CDC* GetDC();
+    CDC* GetWindowDC();
+    int ReleaseDC(CDC* pDC);
+    CDC* BeginPaint(LPPAINTSTRUCT lpPaint);
+    void EndPaint(LPPAINTSTRUCT lpPaint);
+    void InvalidateRgn(CRgn* pRgn, BOOL bErase = TRUE);
+    void ValidateRgn(CRgn* pRgn);
+    int GetUpdateRgn(CRgn* pRgn, BOOL bErase = FALSE);
+    BOOL RedrawWindow(LPCRECT lpRectUpdate = nullptr, CRgn* prgnUpdate = nullptr,
+                      UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    void SetRedraw(BOOL bRedraw = TRUE);
+    void ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect = nullptr,
+                      LPCRECT lpClipRect = nullptr);
+    int ScrollWindowEx(int dx, int dy, LPCRECT lpRectScroll, LPCRECT lpRectClip,
+                       CRgn* prgnUpdate, LPRECT lpRectUpdate, UINT flags);
+
+    // Scroll bars: each goes to the control GetScrollBarCtrl names for the bar when there is
+    // one, else to the window's own bar. Non-virtual, as in the framework (see the grid hosts).
+    int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
+    int GetScrollPos(int nBar) const;
+    void SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
+    void GetScrollRange(int nBar, LPINT lpMinPos, LPINT lpMaxPos) const;
+    void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
+    BOOL EnableScrollBar(int nSBFlags, UINT nArrowFlags = ESB_ENABLE_BOTH);
+    void EnableScrollBarCtrl(int nBar, BOOL bEnable = TRUE);
+    BOOL SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw = TRUE);
+    BOOL GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask = SIF_ALL);
+    int GetScrollLimit(int nBar);
+
+    // The caret (one per thread, owned by this window once created).
+    void CreateCaret(CBitmap* pBitmap);
+    void CreateSolidCaret(int nWidth, int nHeight);
+    void CreateGrayCaret(int nWidth, int nHeight);
+    void ShowCaret();
+    void HideCaret();
+    static void SetCaretPos(POINT point);
+    static CPoint GetCaretPos();
 
     // Input, focus, timers.
     CWnd* SetFocus();
