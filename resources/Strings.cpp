@@ -56,6 +56,42 @@ std::span<const StringResource> ResourceStrings()
          "Unable to read the firmware version from the Communications Cable."},
         {IDS_INVALID_MAX_RECORD_COUNT, "Invalid Maximum Record Count."},
         {IDS_SERIAL_CHECKSUM_ERROR, "Serial port checksum error."},
+        // The framework's documents and frames.
+        {AFX_IDS_APP_TITLE, "Torvellan"},
+        {AFX_IDS_IDLEMESSAGE, "Ready"},
+        {AFX_IDS_UNTITLED, "Untitled"},
+        {AFX_IDS_SAVEFILE, "Save As"},
+        {AFX_IDS_SAVEFILECOPY, "Save As"},
+        {AFX_IDS_ALLFILTER, "All Files (*.*)"},
+        {AFX_IDS_OPENFILE, "Open"},
+        {AFX_IDP_INVALID_FILENAME, "Invalid filename."},
+        {AFX_IDP_FAILED_TO_OPEN_DOC, "Failed to open document."},
+        {AFX_IDP_FAILED_TO_SAVE_DOC, "Failed to save document."},
+        {AFX_IDP_ASK_TO_SAVE, "Save changes to %1?"},
+        {AFX_IDP_FAILED_TO_CREATE_DOC, "Failed to create empty document."},
+        {AFX_IDP_FAILED_INVALID_FORMAT, "Unexpected file format."},
+        // The file-exception texts, one per cause (none .. endOfFile).
+        {AFX_IDP_FILE_NONE + 0, "No error occurred while accessing %1."},
+        {AFX_IDP_FILE_NONE + 1, "An unknown error occurred while accessing %1."},
+        {AFX_IDP_FILE_NONE + 2, "%1 was not found."},
+        {AFX_IDP_FILE_NONE + 3, "%1 contains an invalid path."},
+        {AFX_IDP_FILE_NONE + 4, "%1 could not be opened because there are too many open files."},
+        {AFX_IDP_FILE_NONE + 5, "Access to %1 was denied."},
+        {AFX_IDP_FILE_NONE + 6, "An invalid file handle was associated with %1."},
+        {AFX_IDP_FILE_NONE + 7, "%1 could not be removed because it is the current directory."},
+        {AFX_IDP_FILE_NONE + 8, "%1 could not be created because the directory is full."},
+        {AFX_IDP_FILE_NONE + 9, "Seek failed on %1"},
+        {AFX_IDP_FILE_NONE + 10, "A hardware I/O error was reported while accessing %1."},
+        {AFX_IDP_FILE_NONE + 11, "A sharing violation occurred while accessing %1."},
+        {AFX_IDP_FILE_NONE + 12, "A locking violation occurred while accessing %1."},
+        {AFX_IDP_FILE_NONE + 13, "Disk full while accessing %1."},
+        {AFX_IDP_FILE_NONE + 14, "An attempt was made to access %1 past its end."},
+        // The framework's data exchange.
+        {AFX_IDP_PARSE_INT, "Please enter an integer."},
+        {AFX_IDP_PARSE_REAL, "Please enter a number."},
+        {AFX_IDP_PARSE_STRING_SIZE, "Please enter no more than %1 characters."},
+        // Printing.
+        {AFX_IDP_FAILED_TO_START_PRINT, "Could not start print job."},
     };
     return kStrings;
 }

@@ -3,6 +3,11 @@
 // Resource ids of the program: the numbers are the design's own, so strings, dialogs, menus
 // and commands keep the ids the rest of the code and the settings refer to.
 
+// The framework's own commands, window ids and strings.
+#include "platform/ui/FrameworkIds.h"
+// The framework's data-exchange prompts.
+#include "platform/ui/DataExchange.h"
+
 // Transition records, the data check and the data set.
 #define IDS_STATE_INVALID               1006
 #define IDS_STATE_WAS_ON                1007
@@ -38,3 +43,6 @@
 #define IDS_CABLE_FIRMWARE_UNREADABLE   1316
 #define IDS_INVALID_MAX_RECORD_COUNT    1317
 #define IDS_SERIAL_CHECKSUM_ERROR       1318
+
+// Printing (the framework's).
+#define AFX_IDP_FAILED_TO_START_PRINT   0xF106

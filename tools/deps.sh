@@ -6,6 +6,7 @@ packages=(
     cmake ninja-build g++ make
     qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
     ccache fonts-liberation2 tzdata locales
+    poppler-utils
 )
 
 # The number and date tests run a second time in this locale to prove that nothing depends on

@@ -347,12 +347,28 @@ Target TargetOf(CDcData& dc)
     return t;
 }
 
+Target DrawTarget(CDcData& dc)
+{
+    Target t = TargetOf(dc);
+    const bool windowDc =
+        dc.kind == DcKind::Window || dc.kind == DcKind::Client || dc.kind == DcKind::Paint;
+    if (windowDc && dc.hwnd != nullptr && t.image != nullptr)
+        UiPaint::SharedLayers(dc.hwnd, t.offset, t.visible, t.shared);
+    return t;
+}
+
 void Touch(CDcData& dc, const Target& t, const QRect& deviceArea)
 {
     if (dc.hwnd == nullptr || dc.kind == DcKind::Memory)
         return;
     if (CWindowRecord* rec = UiState::Find(dc.hwnd); rec != nullptr && rec->widget != nullptr)
         rec->widget->update(deviceArea.translated(t.offset));
+    for (const Layer& l : t.shared) {
+        const QRect area = (l.visible & deviceArea).boundingRect();
+        CWindowRecord* rec = UiState::Find(l.hwnd);
+        if (!area.isEmpty() && rec != nullptr && rec->widget != nullptr)
+            rec->widget->update(area.translated(l.offset));
+    }
 }
 
 QPoint ToDevice(const CDcData& dc, int x, int y)
@@ -400,7 +416,7 @@ COLORREF EffectiveColor(const CGdiData& obj, const CDcData& dc)
 void ApplyRop3(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiData* brush,
                const QImage* source, QPoint sourceDelta)
 {
-    Target t = TargetOf(dc);
+    Target t = DrawTarget(dc);
     if (t.image == nullptr || t.image->isNull())
         return;
     rop3 &= 0xFF;
@@ -409,69 +425,80 @@ void ApplyRop3(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiData* 
     if (usesS && source == nullptr)
         return;
     const QRegion region = area & t.visible;
-    const QRect bounds = t.image->rect();
-    for (const QRect& rc : region) {
-        const QRect onImage = rc.translated(t.offset) & bounds;
-        for (int iy = onImage.top(); iy <= onImage.bottom(); ++iy) {
-            auto* line = reinterpret_cast<QRgb*>(t.image->scanLine(iy));
-            const int y = iy - t.offset.y();
-            for (int ix = onImage.left(); ix <= onImage.right(); ++ix) {
-                const int x = ix - t.offset.x();
-                QRgb p = 0;
-                if (usesP) {
-                    if (!PatternAt(brush, dc, x, y, &p))
-                        continue;
-                    if (t.mono)
-                        p = MonoOf(p);
+    // The same operation on every image the drawing lands on, each with its own destination.
+    const auto onto = [&](QImage& image, QPoint offset, bool mono, const QRegion& where) {
+        const QRect bounds = image.rect();
+        for (const QRect& rc : where) {
+            const QRect onImage = rc.translated(offset) & bounds;
+            for (int iy = onImage.top(); iy <= onImage.bottom(); ++iy) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(iy));
+                const int y = iy - offset.y();
+                for (int ix = onImage.left(); ix <= onImage.right(); ++ix) {
+                    const int x = ix - offset.x();
+                    QRgb p = 0;
+                    if (usesP) {
+                        if (!PatternAt(brush, dc, x, y, &p))
+                            continue;
+                        if (mono)
+                            p = MonoOf(p);
+                    }
+                    QRgb s = 0;
+                    if (usesS) {
+                        const QPoint sp(x + sourceDelta.x(), y + sourceDelta.y());
+                        if (!source->rect().contains(sp))
+                            continue;
+                        s = source->pixel(sp);
+                    }
+                    QRgb r = Rop3(rop3, p, s, line[ix]) | 0xFF000000u;
+                    if (mono)
+                        r = MonoOf(r);
+                    line[ix] = r;
                 }
-                QRgb s = 0;
-                if (usesS) {
-                    const QPoint sp(x + sourceDelta.x(), y + sourceDelta.y());
-                    if (!source->rect().contains(sp))
-                        continue;
-                    s = source->pixel(sp);
-                }
-                QRgb r = Rop3(rop3, p, s, line[ix]) | 0xFF000000u;
-                if (t.mono)
-                    r = MonoOf(r);
-                line[ix] = r;
             }
         }
-    }
+    };
+    onto(*t.image, t.offset, t.mono, region);
+    for (const Layer& l : t.shared)
+        onto(*l.image, l.offset, false, region & l.visible);
     Touch(dc, t, region.boundingRect());
 }
 
 void ApplyMask(CDcData& dc, const QImage& mask, QPoint maskOrigin, const CGdiData* brush,
                COLORREF penColor, bool usePen)
 {
-    Target t = TargetOf(dc);
+    Target t = DrawTarget(dc);
     if (t.image == nullptr || t.image->isNull())
         return;
     const QRegion region = t.visible & QRect(maskOrigin, mask.size());
-    const QRect bounds = t.image->rect();
     const QRgb pen = ToRgb(penColor);
-    for (const QRect& rc : region) {
-        const QRect onImage = rc.translated(t.offset) & bounds;
-        for (int iy = onImage.top(); iy <= onImage.bottom(); ++iy) {
-            auto* line = reinterpret_cast<QRgb*>(t.image->scanLine(iy));
-            const uchar* m = mask.constScanLine(iy - t.offset.y() - maskOrigin.y());
-            const int y = iy - t.offset.y();
-            for (int ix = onImage.left(); ix <= onImage.right(); ++ix) {
-                const int x = ix - t.offset.x();
-                if (m[x - maskOrigin.x()] < 128)
-                    continue;
-                QRgb p = pen;
-                if (!usePen && !PatternAt(brush, dc, x, y, &p))
-                    continue;
-                if (t.mono)
-                    p = MonoOf(p);
-                QRgb r = Rop2(dc.a.rop2, p, line[ix]) | 0xFF000000u;
-                if (t.mono)
-                    r = MonoOf(r);
-                line[ix] = r;
+    const auto onto = [&](QImage& image, QPoint offset, bool mono, const QRegion& where) {
+        const QRect bounds = image.rect();
+        for (const QRect& rc : where) {
+            const QRect onImage = rc.translated(offset) & bounds;
+            for (int iy = onImage.top(); iy <= onImage.bottom(); ++iy) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(iy));
+                const uchar* m = mask.constScanLine(iy - offset.y() - maskOrigin.y());
+                const int y = iy - offset.y();
+                for (int ix = onImage.left(); ix <= onImage.right(); ++ix) {
+                    const int x = ix - offset.x();
+                    if (m[x - maskOrigin.x()] < 128)
+                        continue;
+                    QRgb p = pen;
+                    if (!usePen && !PatternAt(brush, dc, x, y, &p))
+                        continue;
+                    if (mono)
+                        p = MonoOf(p);
+                    QRgb r = Rop2(dc.a.rop2, p, line[ix]) | 0xFF000000u;
+                    if (mono)
+                        r = MonoOf(r);
+                    line[ix] = r;
+                }
             }
         }
-    }
+    };
+    onto(*t.image, t.offset, t.mono, region);
+    for (const Layer& l : t.shared)
+        onto(*l.image, l.offset, false, region & l.visible);
     Touch(dc, t, region.boundingRect());
 }
 
@@ -706,7 +733,7 @@ void OutlineShape(CDcData& dc, const QRect& bounds, Draw draw)
 void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip,
                const INT* lpDx, const QByteArray& bytes)
 {
-    Target t = TargetOf(dc);
+    Target t = DrawTarget(dc);
     if (t.image == nullptr)
         return;
     const QFont font = FontOf(dc);
@@ -745,30 +772,35 @@ void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip
     QRegion visible = t.visible;
     if (clip != nullptr)
         visible &= *clip;
-    QPainter p(t.image);
-    p.setClipRegion(visible.translated(t.offset));
-    p.translate(t.offset);
-    if (escapement != 0) {
-        p.translate(origin);
-        p.rotate(-escapement / 10.0);
-        p.translate(-origin);
-    }
     const QRect box(left, baseline - fm.ascent(), width, height);
-    if (dc.a.bkMode == OPAQUE)
-        p.fillRect(box, QColor::fromRgb(t.mono ? MonoOf(ToRgb(dc.a.bk)) : ToRgb(dc.a.bk)));
-    p.setFont(font);
-    p.setPen(QColor::fromRgb(t.mono ? MonoOf(ToRgb(dc.a.text)) : ToRgb(dc.a.text)));
-    if (advances.empty() && dc.a.charExtra == 0) {
-        p.drawText(QPoint(left, baseline), text);
-    } else {
-        int cx = left;
-        for (int i = 0; i < text.size(); ++i) {
-            p.drawText(QPoint(cx, baseline), QString(text[i]));
-            cx += advances.empty() ? fm.horizontalAdvance(text[i]) + dc.a.charExtra
-                                   : advances[static_cast<std::size_t>(i)];
+    const auto onto = [&](QImage& image, QPoint offset, const QRegion& where) {
+        QPainter p(&image);
+        p.setClipRegion(where.translated(offset));
+        p.translate(offset);
+        if (escapement != 0) {
+            p.translate(origin);
+            p.rotate(-escapement / 10.0);
+            p.translate(-origin);
         }
-    }
-    p.end();
+        if (dc.a.bkMode == OPAQUE)
+            p.fillRect(box, QColor::fromRgb(t.mono ? MonoOf(ToRgb(dc.a.bk)) : ToRgb(dc.a.bk)));
+        p.setFont(font);
+        p.setPen(QColor::fromRgb(t.mono ? MonoOf(ToRgb(dc.a.text)) : ToRgb(dc.a.text)));
+        if (advances.empty() && dc.a.charExtra == 0) {
+            p.drawText(QPoint(left, baseline), text);
+        } else {
+            int cx = left;
+            for (int i = 0; i < text.size(); ++i) {
+                p.drawText(QPoint(cx, baseline), QString(text[i]));
+                cx += advances.empty() ? fm.horizontalAdvance(text[i]) + dc.a.charExtra
+                                       : advances[static_cast<std::size_t>(i)];
+            }
+        }
+    };
+    onto(*t.image, t.offset, visible);
+    // Window images are never monochrome, so only the DC's own image needs the mono pass.
+    for (const Layer& l : t.shared)
+        onto(*l.image, l.offset, visible & l.visible);
     if (t.mono) {
         const QRect area = (box & visible.boundingRect()).translated(t.offset) & t.image->rect();
         for (int iy = area.top(); iy <= area.bottom(); ++iy) {

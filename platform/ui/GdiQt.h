@@ -87,16 +87,32 @@ CDcData* Dc(HDC hdc);
 HDC AddDc(std::unique_ptr<CDcData> dc);
 void RemoveDc(HDC hdc);
 
+// Another window's image that a window DC's drawing also lands on, because on the screen the
+// drawing would cover that window there: a child under a parent without WS_CLIPCHILDREN, a
+// sibling above a window without WS_CLIPSIBLINGS. `offset` maps DC device coordinates into the
+// image; `visible` is in DC device coordinates.
+struct Layer
+{
+    HWND hwnd = nullptr;
+    QImage* image = nullptr;
+    QPoint offset;
+    QRegion visible;
+};
+
 // Where a DC draws: the image, the DC origin inside it and the visible region in DC device
 // coordinates (client area, update region, user clip). Null image: nothing to draw on.
+// `shared` is filled only for drawing (DrawTarget).
 struct Target
 {
     QImage* image = nullptr;
     QPoint offset;
     QRegion visible;
     bool mono = false;
+    std::vector<Layer> shared;
 };
 Target TargetOf(CDcData& dc);
+// TargetOf plus the other windows' images the drawing lands on.
+Target DrawTarget(CDcData& dc);
 // Tells the window behind a DC that its image changed within `deviceArea` (DC coordinates).
 void Touch(CDcData& dc, const Target& t, const QRect& deviceArea);
 
@@ -151,6 +167,11 @@ CPaintState* StateOf(HWND hwnd);
 void Forget(HWND hwnd);
 // The window's client origin inside its backing image.
 QPoint ClientOffset(HWND hwnd);
+// The images of other windows that drawing by a DC of `hwnd` covers on the screen (see
+// Gdi::Layer); `dcOffset` is the DC origin in the window's image, `visible` the DC's visible
+// region. Leaves `out` empty when nothing overlaps.
+void SharedLayers(HWND hwnd, QPoint dcOffset, const QRegion& visible,
+                  std::vector<Gdi::Layer>& out);
 // Messages the painting layer answers for DefWindowProc; false for the rest.
 bool DefWindowProcPaint(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 // Draws the caret over a window's image on screen (Caret.cpp).

@@ -78,7 +78,8 @@ bool AddUpdate(HWND hWnd, const QRegion& region, bool erase)
 }
 
 // A parent without WS_CLIPCHILDREN paints over its children, so an invalid area of it is
-// also invalid in every visible child it covers (and on down, by the same rule).
+// also invalid in every visible child it covers (and on down, by the same rule). The
+// parent's painting lands on the child's frame too, so a covered frame is redrawn.
 void AddUpdateToChildren(HWND hWnd, const QRegion& region, bool erase)
 {
     CWindowRecord* rec = UiState::Find(hWnd);
@@ -90,14 +91,76 @@ void AddUpdateToChildren(HWND hWnd, const QRegion& region, bool erase)
         if (c == nullptr || !(c->style & WS_VISIBLE))
             continue;
         // Parent client → child window → child client coordinates.
+        const QRegion inWindow = region.translated(-c->rect.left, -c->rect.top) &
+                                 QRect(0, 0, c->rect.Width(), c->rect.Height());
+        const QRect clientInWindow(c->client.left, c->client.top, c->client.Width(),
+                                   c->client.Height());
         const QRegion mine =
-            region.translated(-c->rect.left - c->client.left, -c->rect.top - c->client.top) &
-            ClientRectOf(*c);
+            inWindow.translated(-c->client.left, -c->client.top) & ClientRectOf(*c);
+        if (!(inWindow - clientInWindow).isEmpty()) {
+            CPaintState* s = UiPaint::StateOf(child);
+            c = UiState::Find(child);
+            if (s != nullptr && c != nullptr && !s->redrawOff) {
+                s->ncDirty = true;
+                // Only the frame is covered: a WM_PAINT cycle still has to reach WM_NCPAINT.
+                if (mine.isEmpty()) {
+                    c->dirty = true;
+                    UiState::UiQueue().Wake();
+                }
+            }
+        }
         if (mine.isEmpty())
             continue;
         AddUpdate(child, mine, erase);
         AddUpdateToChildren(child, mine, erase);
     }
+}
+
+// A window's top-left corner in screen coordinates.
+QPoint ScreenOrigin(const CWindowRecord* rec)
+{
+    QPoint p;
+    while (rec != nullptr) {
+        p += QPoint(rec->rect.left, rec->rect.top);
+        if (!(rec->style & WS_CHILD))
+            break;
+        rec = UiState::Find(rec->parent);
+        if (rec != nullptr)
+            p += QPoint(rec->client.left, rec->client.top);
+    }
+    return p;
+}
+
+QRect ScreenClientRect(const CWindowRecord* rec)
+{
+    return QRect(ScreenOrigin(rec) + QPoint(rec->client.left, rec->client.top),
+                 QSize(std::max(rec->client.Width(), 0), std::max(rec->client.Height(), 0)));
+}
+
+// Collects the layers of a window and its descendants inside `area` (screen coordinates).
+// Descendants under a window with WS_CLIPCHILDREN are left out unless `allDescendants`: they
+// are not invalidated with it, so drawing there would never be repaired.
+void CollectLayers(HWND hwnd, const QRegion& area, QPoint dcToScreen, bool allDescendants,
+                   std::vector<Gdi::Layer>& out)
+{
+    CWindowRecord* rec = UiState::Find(hwnd);
+    if (rec == nullptr || !(rec->style & WS_VISIBLE))
+        return;
+    const QPoint origin = ScreenOrigin(rec);
+    const QRegion mine = area & QRect(origin, QSize(rec->rect.Width(), rec->rect.Height()));
+    if (mine.isEmpty())
+        return;
+    CPaintState* s = UiPaint::StateOf(hwnd);
+    rec = UiState::Find(hwnd);
+    if (s == nullptr || rec == nullptr)
+        return;
+    out.push_back(Gdi::Layer{hwnd, &s->backing, dcToScreen - origin, mine.translated(-dcToScreen)});
+    if (!allDescendants && (rec->style & WS_CLIPCHILDREN))
+        return;
+    const QRegion inner = mine & ScreenClientRect(rec);
+    const std::vector<HWND> children = rec->children;
+    for (HWND child : children)
+        CollectLayers(child, inner, dcToScreen, allDescendants, out);
 }
 
 bool RemoveUpdate(HWND hWnd, const QRegion* region)
@@ -171,6 +234,52 @@ QPoint ClientOffset(HWND hwnd)
 {
     CWindowRecord* rec = UiState::Find(hwnd);
     return rec != nullptr ? QPoint(rec->client.left, rec->client.top) : QPoint();
+}
+
+// On the screen a window's drawing covers its children unless it has WS_CLIPCHILDREN, and
+// covers the siblings above it unless it has WS_CLIPSIBLINGS (a parent's lack of the style
+// lets its children's drawing over its own siblings likewise). Each window has its own image,
+// so the drawing is applied to those windows' images as well. A child that then paints covers
+// the parent's pixels; one that only validates leaves them showing, as on the screen.
+void SharedLayers(HWND hwnd, QPoint dcOffset, const QRegion& visible,
+                  std::vector<Gdi::Layer>& out)
+{
+    out.clear();
+    CWindowRecord* rec = UiState::Find(hwnd);
+    if (rec == nullptr || visible.isEmpty())
+        return;
+    // Cheap refusal first: no children to cover and no sibling above an unclipped window.
+    bool candidates = !(rec->style & WS_CLIPCHILDREN) && !rec->children.empty();
+    for (const CWindowRecord* a = rec; !candidates && a != nullptr && (a->style & WS_CHILD);
+         a = UiState::Find(a->parent)) {
+        const CWindowRecord* parent = UiState::Find(a->parent);
+        candidates = !(a->style & WS_CLIPSIBLINGS) && parent != nullptr &&
+                     !parent->children.empty() && parent->children.front() != a->hwnd;
+    }
+    if (!candidates || !IsWindowVisible(hwnd))
+        return;
+    const QPoint dcToScreen = ScreenOrigin(rec) + dcOffset;
+    const QRegion onScreen = visible.translated(dcToScreen);
+    if (!(rec->style & WS_CLIPCHILDREN)) {
+        const QRegion inner = onScreen & ScreenClientRect(rec);
+        const std::vector<HWND> children = rec->children;
+        for (HWND child : children)
+            CollectLayers(child, inner, dcToScreen, false, out);
+    }
+    for (const CWindowRecord* a = UiState::Find(hwnd); a != nullptr && (a->style & WS_CHILD);
+         a = UiState::Find(a->parent)) {
+        const CWindowRecord* parent = UiState::Find(a->parent);
+        if ((a->style & WS_CLIPSIBLINGS) || parent == nullptr)
+            continue;
+        const QRegion inParent = onScreen & ScreenClientRect(parent);
+        const std::vector<HWND> siblings = parent->children;    // topmost first
+        const HWND self = a->hwnd;
+        for (HWND sibling : siblings) {
+            if (sibling == self)
+                break;
+            CollectLayers(sibling, inParent, dcToScreen, true, out);
+        }
+    }
 }
 
 bool DefWindowProcPaint(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)

@@ -138,3 +138,53 @@ void CScriptedUiServices::SetStatusText(const CString& text)
     std::lock_guard lock(m_mutex);
     m_statusTexts.push_back(text);
 }
+
+void CScriptedUiServices::AnswerPrint(const CPrintAnswer& answer)
+{
+    std::lock_guard lock(m_mutex);
+    m_printAnswers.push_back(answer);
+}
+
+std::vector<PRINTDLG> CScriptedUiServices::PrintDialogs() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_printDialogs;
+}
+
+int CScriptedUiServices::PrintDialog(PRINTDLG& pd)
+{
+    CPrintAnswer answer;
+    {
+        std::lock_guard lock(m_mutex);
+        m_printDialogs.push_back(pd);
+        if (!m_printAnswers.empty()) {
+            answer = m_printAnswers.front();
+            m_printAnswers.pop_front();
+        }
+    }
+    if (answer.nResult != IDOK)
+        return answer.nResult;
+    if (!answer.device.IsEmpty()) {
+        DEVMODE dm = AfxDefaultDevMode(answer.device);
+        if (pd.hDevMode != nullptr && AfxReadDevMode(pd.hDevMode, dm))
+            AfxSetDevModeDeviceName(dm, answer.device);
+        if (pd.hDevMode != nullptr)
+            AfxWriteDevModeBlock(pd.hDevMode, dm);
+        else
+            pd.hDevMode = AfxCreateDevModeBlock(dm);
+        if (pd.hDevNames != nullptr)
+            AfxWriteDevNamesBlock(pd.hDevNames, kPrinterDriverName, answer.device,
+                                  answer.output, 0);
+        else
+            pd.hDevNames =
+                AfxCreateDevNamesBlock(kPrinterDriverName, answer.device, answer.output, 0);
+    }
+    if (!(pd.Flags & PD_PRINTSETUP)) {
+        pd.Flags = (pd.Flags & ~DWORD{PD_PAGENUMS | PD_SELECTION}) | answer.rangeFlags;
+        if (answer.rangeFlags & PD_PAGENUMS) {
+            pd.nFromPage = answer.nFromPage;
+            pd.nToPage = answer.nToPage;
+        }
+    }
+    return IDOK;
+}

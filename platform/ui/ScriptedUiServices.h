@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/WinPrint.h"
 
 #include <deque>
 #include <mutex>
@@ -24,6 +26,18 @@ public:
         DWORD threadId;
     };
 
+    // The answer to a print dialog: on IDOK, a non-empty device (and output file) replaces the
+    // printer, and rangeFlags (PD_PAGENUMS with the pages, or PD_SELECTION) the chosen range.
+    struct CPrintAnswer
+    {
+        int nResult = IDOK;
+        CString device;
+        CString output;
+        DWORD rangeFlags = PD_ALLPAGES;
+        WORD nFromPage = 0;
+        WORD nToPage = 0;
+    };
+
     CScriptedUiServices();
     ~CScriptedUiServices() override;
     CScriptedUiServices(const CScriptedUiServices&) = delete;
@@ -44,6 +58,69 @@ public:
     std::vector<CString> StatusTexts() const;
     int WaitCursorDepth() const;
 
+    // Print dialogs: each is answered by the next queued answer, else by IDOK unchanged; the
+    // PRINTDLG of each is recorded as it was shown.
+    void AnswerPrint(const CPrintAnswer& answer);
+    std::vector<PRINTDLG> PrintDialogs() const;
+
+    // Common dialogs: each is answered by the next queued answer of its kind, else cancelled,
+    // and recorded as it was shown. A file answer's paths are written into the OPENFILENAME as
+    // the system writes them (default extension, multi-select form, buffer size checked).
+    struct CFileAnswer
+    {
+        int nResult = IDOK;
+        std::vector<CString> paths;
+        DWORD nFilterIndex = 0;    // 0 keeps the index the dialog was shown with
+    };
+    struct CShownFileDialog
+    {
+        BOOL bOpenFileDialog;
+        HWND hWndOwner;
+        CString title;
+        CString initialDir;
+        CString fileName;
+        CString defExt;
+        std::vector<CFileFilter> filters;
+        DWORD nFilterIndex;
+        DWORD flags;
+        DWORD nMaxFile;
+    };
+    void AnswerFile(const CFileAnswer& answer);
+    std::vector<CShownFileDialog> FileDialogs() const;
+
+    struct CShownFolderDialog
+    {
+        HWND hWndOwner;
+        CString title;
+        CString initialFolder;
+    };
+    void AnswerFolder(int nResult, const CString& folder = CString());
+    std::vector<CShownFolderDialog> FolderDialogs() const;
+
+    // On IDOK the colour is the result; 16 custom colours, when given, are kept in the
+    // dialog's custom-colour array.
+    struct CColorAnswer
+    {
+        int nResult = IDOK;
+        COLORREF color = 0;
+        std::vector<COLORREF> customColors;
+    };
+    void AnswerColor(const CColorAnswer& answer);
+    std::vector<CHOOSECOLOR> ColorDialogs() const;
+
+    // On IDOK the font's LOGFONT takes these (the height for the size at 96 dots per inch).
+    struct CFontAnswer
+    {
+        int nResult = IDOK;
+        CString faceName;
+        INT pointSize = 100;    // tenths of a point
+        LONG weight = FW_NORMAL;
+        BOOL italic = FALSE;
+    };
+    void AnswerFont(const CFontAnswer& answer);
+    // The LOGFONT each font dialog started from (zeros without CF_INITTOLOGFONTSTRUCT).
+    std::vector<LOGFONT> FontDialogs() const;
+
     int MessageBox(HWND hWndOwner, const CString& text, const CString& caption,
                    UINT nType) override;
     void MessageBeep(UINT uType) override;
@@ -51,6 +128,11 @@ public:
     void EndWaitCursor() override;
     void RestoreWaitCursor() override;
     void SetStatusText(const CString& text) override;
+    int PrintDialog(PRINTDLG& pd) override;
+    int FileDialog(OPENFILENAME& ofn, BOOL bOpenFileDialog) override;
+    int FolderDialog(HWND hWndOwner, const CString& title, CString& folder) override;
+    int ColorDialog(CHOOSECOLOR& cc) override;
+    int FontDialog(CHOOSEFONT& cf) override;
 
 private:
     mutable std::mutex m_mutex;
@@ -59,6 +141,16 @@ private:
     std::vector<UINT> m_beeps;
     std::vector<CString> m_statusTexts;
     int m_waitDepth = 0;
+    std::deque<CPrintAnswer> m_printAnswers;
+    std::vector<PRINTDLG> m_printDialogs;
+    std::deque<CFileAnswer> m_fileAnswers;
+    std::vector<CShownFileDialog> m_fileDialogs;
+    std::deque<std::pair<int, CString>> m_folderAnswers;
+    std::vector<CShownFolderDialog> m_folderDialogs;
+    std::deque<CColorAnswer> m_colorAnswers;
+    std::vector<CHOOSECOLOR> m_colorDialogs;
+    std::deque<CFontAnswer> m_fontAnswers;
+    std::vector<LOGFONT> m_fontDialogs;
     bool m_hold = false;
     unsigned m_nextTicket = 0;
     std::deque<unsigned> m_held;       // tickets of the boxes waiting, oldest first

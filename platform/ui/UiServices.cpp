@@ -1,6 +1,8 @@
 #include "platform/ui/UiServices.h"
 
 #include "platform/core/StringTable.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/PrintDialog.h"
 #include "platform/ui/WindowManagerQt.h"
 #include "platform/ui/WndQt.h"
 
@@ -84,6 +86,36 @@ public:
                 return 0;
             },
             0);
+    }
+
+    int PrintDialog(PRINTDLG& pd) override
+    {
+        return AfxShowQtPrintDialog(pd);
+    }
+
+    int FileDialog(OPENFILENAME& ofn, BOOL bOpenFileDialog) override
+    {
+        return static_cast<int>(AfxCallOnUiThread(
+            [&]() -> LRESULT { return AfxShowQtFileDialog(ofn, bOpenFileDialog); }, IDCANCEL));
+    }
+
+    int FolderDialog(HWND hWndOwner, const CString& title, CString& folder) override
+    {
+        return static_cast<int>(AfxCallOnUiThread(
+            [&]() -> LRESULT { return AfxShowQtFolderDialog(hWndOwner, title, folder); },
+            IDCANCEL));
+    }
+
+    int ColorDialog(CHOOSECOLOR& cc) override
+    {
+        return static_cast<int>(
+            AfxCallOnUiThread([&]() -> LRESULT { return AfxShowQtColorDialog(cc); }, IDCANCEL));
+    }
+
+    int FontDialog(CHOOSEFONT& cf) override
+    {
+        return static_cast<int>(
+            AfxCallOnUiThread([&]() -> LRESULT { return AfxShowQtFontDialog(cf); }, IDCANCEL));
     }
 
     static inline void (*g_statusHook)(const CString&) = nullptr;

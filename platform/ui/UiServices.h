@@ -12,6 +12,11 @@
 
 #include <functional>
 
+struct PRINTDLG;
+struct OPENFILENAME;
+struct CHOOSECOLOR;
+struct CHOOSEFONT;
+
 class IUiServices
 {
 public:
@@ -27,6 +32,16 @@ public:
     virtual void EndWaitCursor() = 0;
     virtual void RestoreWaitCursor() = 0;
     virtual void SetStatusText(const CString& text) = 0;
+    // The print dialog, or print setup with PD_PRINTSETUP, on the UI thread: starts from pd's
+    // blocks and on OK rewrites them, the page range and the range flags. IDOK or IDCANCEL.
+    virtual int PrintDialog(PRINTDLG& pd) = 0;
+    // The common dialogs (CommonDialogs.h), on the UI thread; each returns IDOK or IDCANCEL and
+    // on OK rewrites its structure as the system does. The folder chooser starts in `folder`
+    // and puts the chosen one there.
+    virtual int FileDialog(OPENFILENAME& ofn, BOOL bOpenFileDialog) = 0;
+    virtual int FolderDialog(HWND hWndOwner, const CString& title, CString& folder) = 0;
+    virtual int ColorDialog(CHOOSECOLOR& cc) = 0;
+    virtual int FontDialog(CHOOSEFONT& cf) = 0;
 };
 
 // Runs `task` on the UI thread on behalf of the calling thread and returns its result: directly

@@ -1,5 +1,6 @@
 #include "platform/ui/WindowManagerQt.h"
 
+#include "platform/ui/DialogManager.h"
 #include "platform/ui/GdiQt.h"
 
 #include <QApplication>
@@ -61,6 +62,8 @@ std::shared_ptr<CWindowClassInfo> FindClass(LPCSTR name)
 {
     if (name == nullptr)
         return nullptr;
+    // The system's classes ("#32770", "edit", "button", ...) exist before anyone asks.
+    UiDialogs::EnsureClasses();
     if (IS_INTRESOURCE(name)) {
         const auto atom = static_cast<ATOM>(reinterpret_cast<std::uintptr_t>(name));
         for (auto& [key, info] : Classes())

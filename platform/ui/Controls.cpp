@@ -1,0 +1,418 @@
+#include "platform/ui/ControlsQt.h"
+
+#include "platform/ui/DialogManager.h"
+#include "platform/ui/GdiQt.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/WindowManagerQt.h"
+#include "platform/ui/WndQt.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace UiControls {
+LRESULT EditProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ButtonProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT StaticProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ListBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT TreeViewProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT UpDownProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ProgressProc(HWND, UINT, WPARAM, LPARAM);
+} // namespace UiControls
+
+namespace {
+
+std::map<HWND, std::unique_ptr<CControlState>>& States()
+{
+    static std::map<HWND, std::unique_ptr<CControlState>> states;
+    return states;
+}
+
+// Watches a control's widgets: their keys go to the window system, a click first gives the
+// window the focus (and the window its mouse message), and the widget follows the size of the
+// window it shows.
+class CControlFilter : public QObject
+{
+public:
+    explicit CControlFilter(HWND hwnd) : m_hwnd(hwnd) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        CControlState* state = UiControls::StateOf(m_hwnd);
+        if (state == nullptr)
+            return false;
+        if (watched == WidgetFromHandle(m_hwnd)) {
+            // The window's own widget: it follows the window's size, and a key the inner
+            // widget was given and left unused ends here instead of becoming a new key
+            // message of the window.
+            const auto type = event->type();
+            if (type == QEvent::Resize)
+                FitWidget(*state);
+            return state->passing > 0 &&
+                   (type == QEvent::KeyPress || type == QEvent::KeyRelease ||
+                    type == QEvent::ShortcutOverride);
+        }
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // No Qt shortcut may take a key from the window system.
+            event->accept();
+            return state->passing == 0;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            if (state->passing > 0)
+                return false;
+            if (QWidget* native = WidgetFromHandle(m_hwnd)) {
+                auto* key = static_cast<QKeyEvent*>(event);
+                QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(),
+                               key->isAutoRepeat(), static_cast<ushort>(key->count()));
+                QApplication::sendEvent(native, &copy);
+            }
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease: {
+            if (!IsWindowEnabled(m_hwnd))
+                return true;
+            if (event->type() != QEvent::MouseButtonRelease) {
+                const HWND focus = GetFocus();
+                if (focus != m_hwnd && !IsChild(m_hwnd, focus))
+                    SetFocus(m_hwnd);
+            }
+            ForwardMouse(watched, static_cast<QMouseEvent*>(event));
+            return UiControls::StateOf(m_hwnd) == nullptr;
+        }
+        case QEvent::ChildAdded: {
+            // Parts a widget makes later (a combo box's list) are watched too.
+            auto* child = static_cast<QChildEvent*>(event)->child();
+            if (child != nullptr && child->isWidgetType())
+                child->installEventFilter(this);
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+
+    static void FitWidget(CControlState& state)
+    {
+        const CWindowRecord* rec = UiState::Find(state.hwnd);
+        if (rec == nullptr || state.widget == nullptr)
+            return;
+        state.widget->setGeometry(rec->client.left, rec->client.top, rec->client.Width(),
+                                  rec->client.Height());
+    }
+
+private:
+    // The window's own mouse message, for classes that subclass a control; the widget then
+    // does its native part.
+    void ForwardMouse(QObject* watched, QMouseEvent* e)
+    {
+        QWidget* native = WidgetFromHandle(m_hwnd);
+        auto* from = qobject_cast<QWidget*>(watched);
+        if (native == nullptr || from == nullptr || from->window() != native->window())
+            return;
+        const QPointF at = from->mapTo(native, e->position());
+        QMouseEvent copy(e->type(), at, from->mapToGlobal(e->position()), e->button(),
+                         e->buttons(), e->modifiers());
+        QApplication::sendEvent(native, &copy);
+    }
+
+    HWND m_hwnd;
+};
+
+Qt::Key QtKeyOf(WPARAM vk)
+{
+    switch (vk) {
+    case VK_LEFT: return Qt::Key_Left;
+    case VK_RIGHT: return Qt::Key_Right;
+    case VK_UP: return Qt::Key_Up;
+    case VK_DOWN: return Qt::Key_Down;
+    case VK_HOME: return Qt::Key_Home;
+    case VK_END: return Qt::Key_End;
+    case VK_PRIOR: return Qt::Key_PageUp;
+    case VK_NEXT: return Qt::Key_PageDown;
+    case VK_DELETE: return Qt::Key_Delete;
+    case VK_INSERT: return Qt::Key_Insert;
+    case VK_BACK: return Qt::Key_Backspace;
+    case VK_RETURN: return Qt::Key_Return;
+    case VK_TAB: return Qt::Key_Tab;
+    case VK_ESCAPE: return Qt::Key_Escape;
+    case VK_SPACE: return Qt::Key_Space;
+    case VK_F4: return Qt::Key_F4;
+    case VK_ADD: return Qt::Key_Plus;
+    case VK_SUBTRACT: return Qt::Key_Minus;
+    case VK_MULTIPLY: return Qt::Key_Asterisk;
+    default:
+        if (vk >= 'A' && vk <= 'Z')
+            return static_cast<Qt::Key>(Qt::Key_A + static_cast<int>(vk - 'A'));
+        return Qt::Key_unknown;
+    }
+}
+
+} // namespace
+
+namespace UiDialogs {
+
+void RegisterControlClasses()
+{
+    struct ClassRow
+    {
+        const char* name;
+        WNDPROC proc;
+        UINT style;
+        HCURSOR cursor;
+    };
+    const ClassRow rows[] = {
+        {"Edit", &UiControls::EditProc, CS_DBLCLKS | CS_PARENTDC, LoadCursor(nullptr, IDC_IBEAM)},
+        {"Button", &UiControls::ButtonProc, CS_DBLCLKS | CS_PARENTDC, LoadCursor(nullptr, IDC_ARROW)},
+        {"Static", &UiControls::StaticProc, CS_DBLCLKS | CS_PARENTDC, LoadCursor(nullptr, IDC_ARROW)},
+        {"ListBox", &UiControls::ListBoxProc, CS_DBLCLKS | CS_PARENTDC, LoadCursor(nullptr, IDC_ARROW)},
+        {"ComboBox", &UiControls::ComboBoxProc, CS_DBLCLKS | CS_PARENTDC, LoadCursor(nullptr, IDC_ARROW)},
+        {WC_TREEVIEW, &UiControls::TreeViewProc, CS_DBLCLKS, LoadCursor(nullptr, IDC_ARROW)},
+        {UPDOWN_CLASS, &UiControls::UpDownProc, 0, LoadCursor(nullptr, IDC_ARROW)},
+        {PROGRESS_CLASS, &UiControls::ProgressProc, 0, LoadCursor(nullptr, IDC_ARROW)},
+    };
+    for (const ClassRow& row : rows) {
+        WNDCLASS wc{};
+        wc.style = row.style | CS_GLOBALCLASS;
+        wc.lpfnWndProc = row.proc;
+        wc.hCursor = row.cursor;
+        wc.lpszClassName = row.name;
+        RegisterClass(&wc);
+    }
+    RegisterScrollBarClass();
+}
+
+} // namespace UiDialogs
+
+namespace UiControls {
+
+void Attach(HWND hwnd, std::unique_ptr<CControlState> state)
+{
+    QWidget* native = WidgetFromHandle(hwnd);
+    if (native == nullptr || state == nullptr)
+        return;
+    state->hwnd = hwnd;
+    auto* filter = new CControlFilter(hwnd);
+    filter->setParent(native);
+    native->installEventFilter(filter);
+    if (QWidget* widget = state->widget) {
+        widget->setParent(native);
+        widget->installEventFilter(filter);
+        for (QWidget* part : widget->findChildren<QWidget*>())
+            part->installEventFilter(filter);
+        native->setFocusProxy(widget);
+        widget->show();
+    }
+    CControlState* s = state.get();
+    States()[hwnd] = std::move(state);
+    CControlFilter::FitWidget(*s);
+}
+
+CControlState* StateOf(HWND hwnd)
+{
+    const auto it = States().find(hwnd);
+    return it == States().end() ? nullptr : it->second.get();
+}
+
+void Detach(HWND hwnd)
+{
+    const auto it = States().find(hwnd);
+    if (it == States().end())
+        return;
+    // The widget goes with the native widget; only the state is ours to drop.
+    std::unique_ptr<CControlState> state = std::move(it->second);
+    States().erase(it);
+}
+
+void PassKey(CControlState& state, QWidget* target, UINT message, WPARAM vk)
+{
+    if (target == nullptr)
+        return;
+    const Qt::Key key = QtKeyOf(vk);
+    if (key == Qt::Key_unknown)
+        return;
+    Qt::KeyboardModifiers mods = Qt::NoModifier;
+    if (GetKeyState(VK_SHIFT) < 0)
+        mods |= Qt::ShiftModifier;
+    if (GetKeyState(VK_CONTROL) < 0)
+        mods |= Qt::ControlModifier;
+    if (GetKeyState(VK_MENU) < 0)
+        mods |= Qt::AltModifier;
+    QKeyEvent e(message == WM_KEYUP || message == WM_SYSKEYUP ? QEvent::KeyRelease
+                                                              : QEvent::KeyPress,
+                key, mods);
+    ++state.passing;
+    QApplication::sendEvent(target, &e);
+    --state.passing;
+}
+
+void NotifyParent(HWND hwnd, UINT code)
+{
+    const HWND parent = GetParent(hwnd);
+    if (parent == nullptr)
+        return;
+    SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), code),
+                reinterpret_cast<LPARAM>(hwnd));
+}
+
+LRESULT NotifyParent(HWND hwnd, NMHDR& header, UINT code)
+{
+    const HWND parent = GetParent(hwnd);
+    if (parent == nullptr)
+        return 0;
+    header.hwndFrom = hwnd;
+    header.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(hwnd));
+    header.code = code;
+    return SendMessage(parent, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+}
+
+void SetRecordText(HWND hwnd, const QString& text)
+{
+    if (CWindowRecord* rec = UiState::Find(hwnd))
+        rec->text = FromQString(text);
+}
+
+LRESULT CopyText(const QString& text, WPARAM bufferSize, LPARAM buffer)
+{
+    auto* out = reinterpret_cast<LPSTR>(buffer);
+    const int max = static_cast<int>(bufferSize);
+    if (out == nullptr || max <= 0)
+        return 0;
+    const QByteArray bytes = text.toUtf8();
+    int n = std::min(static_cast<int>(bytes.size()), max - 1);
+    // A cut never splits a character.
+    while (n > 0 && n < bytes.size() && (static_cast<BYTE>(bytes[n]) & 0xC0) == 0x80)
+        --n;
+    std::memcpy(out, bytes.constData(), static_cast<std::size_t>(n));
+    out[n] = '\0';
+    return n;
+}
+
+LRESULT CopyTextUnbounded(const QString& text, LPARAM buffer)
+{
+    auto* out = reinterpret_cast<LPSTR>(buffer);
+    if (out == nullptr)
+        return -1;
+    const QByteArray bytes = text.toUtf8();
+    std::memcpy(out, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    out[bytes.size()] = '\0';
+    return bytes.size();
+}
+
+void ApplyFont(CControlState& state, HFONT font)
+{
+    state.font = font;
+    if (state.widget == nullptr || font == nullptr)
+        return;
+    LOGFONT lf{};
+    if (GetObject(font, sizeof lf, &lf) == 0)
+        return;
+    state.widget->setFont(Gdi::QtFont(lf, lf.lfHeight));
+}
+
+void ApplyParentColors(CControlState& state, UINT ctlColorMessage)
+{
+    const HWND parent = GetParent(state.hwnd);
+    if (parent == nullptr || state.widget == nullptr)
+        return;
+    HDC dc = GetDC(state.hwnd);
+    const auto brush = reinterpret_cast<HBRUSH>(
+        SendMessage(parent, ctlColorMessage, reinterpret_cast<WPARAM>(dc),
+                    reinterpret_cast<LPARAM>(state.hwnd)));
+    const COLORREF text = GetTextColor(dc);
+    ReleaseDC(state.hwnd, dc);
+    if (brush == nullptr)
+        return;
+    LOGBRUSH lb{};
+    if (GetObject(brush, sizeof lb, &lb) == 0)
+        return;
+    QPalette palette = state.widget->palette();
+    const QColor back(Gdi::ToRgb(lb.lbColor));
+    const QColor fore(Gdi::ToRgb(text));
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
+        palette.setColor(role, back);
+    for (const QPalette::ColorRole role :
+         {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(role, fore);
+    state.widget->setPalette(palette);
+    state.widget->setAutoFillBackground(true);
+}
+
+bool CommonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM, LRESULT* result)
+{
+    CControlState* state = StateOf(hwnd);
+    if (state == nullptr)
+        return false;
+    switch (message) {
+    case WM_SETFONT:
+        ApplyFont(*state, reinterpret_cast<HFONT>(wParam));
+        *result = 0;
+        return true;
+    case WM_GETFONT:
+        *result = reinterpret_cast<LRESULT>(state->font);
+        return true;
+    case WM_ENABLE:
+        if (state->widget != nullptr)
+            state->widget->setEnabled(wParam != 0);
+        *result = 0;
+        return true;
+    case WM_NCDESTROY:
+        Detach(hwnd);
+        return false;
+    default:
+        return false;
+    }
+}
+
+int FindListString(int count, const std::function<QString(int)>& textAt, int startAfter,
+                   const QString& what, bool exact)
+{
+    if (count <= 0)
+        return -1;
+    const int first = startAfter < 0 || startAfter >= count ? 0 : startAfter + 1;
+    for (int n = 0; n < count; ++n) {
+        const int i = (first + n) % count;
+        const QString text = textAt(i);
+        const bool match = exact ? text.compare(what, Qt::CaseInsensitive) == 0
+                                 : text.startsWith(what, Qt::CaseInsensitive);
+        if (match)
+            return i;
+    }
+    return -1;
+}
+
+int SortedPosition(int count, const std::function<QString(int)>& textAt, const QString& text)
+{
+    int i = 0;
+    while (i < count && textAt(i).compare(text, Qt::CaseInsensitive) <= 0)
+        ++i;
+    return i;
+}
+
+QString CUtf8Assembler::Add(BYTE byte)
+{
+    if (byte < 0x80) {
+        m_pending.clear();
+        return QString(QChar(byte));
+    }
+    if ((byte & 0xC0) != 0x80)
+        m_pending.clear();    // a lead byte starts a new character
+    m_pending.push_back(static_cast<char>(byte));
+    const auto lead = static_cast<BYTE>(m_pending[0]);
+    const std::size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (m_pending.size() < need)
+        return QString();
+    QString text = QString::fromUtf8(m_pending.data(), static_cast<qsizetype>(m_pending.size()));
+    m_pending.clear();
+    return text;
+}
+
+} // namespace UiControls

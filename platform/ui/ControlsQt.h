@@ -1,0 +1,99 @@
+#pragma once
+
+// Inside platform/ui only: the standard controls on native Qt widgets. Each control window
+// keeps its Qt widget over its client area. Keys typed into the widget go to the window system
+// first (they become WM_KEYDOWN/WM_CHAR of the control, through PreTranslateMessage and the
+// dialog keys); the class procedure hands them back to the widget as Win32's default
+// processing would: navigation and Delete on WM_KEYDOWN, text, Backspace and the clipboard
+// keys on WM_CHAR.
+
+#include "platform/core/String.h"
+#include "platform/ui/CommCtrl.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QKeyEvent;
+
+// What every control keeps; each class adds its own state.
+struct CControlState
+{
+    virtual ~CControlState() = default;
+    HWND hwnd = nullptr;
+    QPointer<QWidget> widget;
+    HFONT font = nullptr;
+    int passing = 0;       // > 0 while a key is given to the widget on purpose
+    int quiet = 0;         // > 0 while the control changes the widget itself: no notifications
+};
+
+namespace UiControls {
+
+// Attaches the state (and its widget) to a control window: the widget fills the client area,
+// takes the Qt focus for the window and sends its keys to the window system.
+void Attach(HWND hwnd, std::unique_ptr<CControlState> state);
+CControlState* StateOf(HWND hwnd);
+template <class T>
+T* StateAs(HWND hwnd)
+{
+    return dynamic_cast<T*>(StateOf(hwnd));
+}
+// Drops the state of a window that is going (WM_NCDESTROY).
+void Detach(HWND hwnd);
+
+// Gives the widget (or its focused part) a key as Qt would have, for the default processing.
+void PassKey(CControlState& state, QWidget* target, UINT message, WPARAM vk);
+
+// Sends WM_COMMAND with a notification code to the control's parent.
+void NotifyParent(HWND hwnd, UINT code);
+// Sends WM_NOTIFY; the parent's answer.
+LRESULT NotifyParent(HWND hwnd, NMHDR& header, UINT code);
+
+// The text the control's window record keeps in step with the widget.
+void SetRecordText(HWND hwnd, const QString& text);
+
+// Text crossing the Qt boundary (narrow strings are UTF-8).
+inline QString ToQString(LPCSTR text)
+{
+    return text != nullptr ? QString::fromUtf8(text) : QString();
+}
+inline CString FromQString(const QString& text)
+{
+    return CString(text.toUtf8().constData());
+}
+// Copies text into a caller's buffer as WM_GETTEXT does; returns the bytes copied.
+LRESULT CopyText(const QString& text, WPARAM bufferSize, LPARAM buffer);
+LRESULT CopyTextUnbounded(const QString& text, LPARAM buffer);
+
+// WM_SETFONT: the widget shows the font of the handle.
+void ApplyFont(CControlState& state, HFONT font);
+// The colours of WM_CTLCOLOR*: asks the parent and gives the widget the text, background and
+// brush colours the parent chose.
+void ApplyParentColors(CControlState& state, UINT ctlColorMessage);
+
+// Common default handling of every control class: fonts, focus notifications, enabling,
+// showing and the state's end. TRUE when the message was handled (result in *result).
+bool CommonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+// The list search of list and combo boxes: from the item after `startAfter` (-1: the first),
+// wrapping round to it, without regard to case; a prefix unless `exact`. -1 when none.
+int FindListString(int count, const std::function<QString(int)>& textAt, int startAfter,
+                   const QString& what, bool exact);
+// Where a sorted list puts a new item: after the items that sort before or equal to it.
+int SortedPosition(int count, const std::function<QString(int)>& textAt, const QString& text);
+
+// A character from WM_CHAR bytes: UTF-8 sequences arrive one byte per message.
+class CUtf8Assembler
+{
+public:
+    // Returns the complete character once its last byte came, else an empty string.
+    QString Add(BYTE byte);
+
+private:
+    std::string m_pending;
+};
+
+} // namespace UiControls

@@ -1,0 +1,787 @@
+#include "platform/win32/Registry.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kMaxKeyNameLength = 255;
+
+struct CRegValue
+{
+    std::string name;
+    DWORD type = REG_NONE;
+    std::vector<BYTE> data;
+};
+
+struct CRegKey
+{
+    std::string path;                 // as created: "Software\VARN\Torvellan"; "" for the root
+    std::vector<CRegValue> values;    // in the order first written
+};
+
+// The identity of a file as last read, to notice a rewrite by another process.
+struct CFileStamp
+{
+    bool exists = false;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t mtimeNs = 0;
+    bool operator==(const CFileStamp&) const = default;
+};
+
+struct CHive
+{
+    std::string file;
+    CFileStamp stamp;
+    std::map<std::string, CRegKey> keys;    // by folded path; the root "" is always present
+};
+
+struct COpenKey
+{
+    int root = 0;
+    std::string folded;
+    REGSAM access = 0;
+};
+
+// Names compare as the system compares them: ASCII folded to upper case, other bytes as they are.
+std::string Fold(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::mutex g_mutex;
+std::map<std::string, CHive> g_hives;        // by file path
+std::map<ULONG_PTR, COpenKey> g_handles;
+ULONG_PTR g_nextHandle = 0x1000;
+
+constexpr ULONG_PTR kRootBase = 0x80000000u;
+const char* const kRootFiles[] = {"registry-classes.ini", "registry-user.ini",
+                                  "registry-machine.ini"};
+
+int RootIndex(HKEY hKey)
+{
+    const auto value = reinterpret_cast<ULONG_PTR>(hKey);
+    if (value >= kRootBase && value < kRootBase + std::size(kRootFiles))
+        return static_cast<int>(value - kRootBase);
+    return -1;
+}
+
+std::string SettingsFolder()
+{
+    if (const char* dir = std::getenv("TORVELLAN_CONFIG_DIR"); dir != nullptr && *dir != '\0')
+        return dir;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/')
+        return std::string(xdg) + "/VARN";
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : ".") + "/.config/VARN";
+}
+
+CFileStamp StampOf(const std::string& file)
+{
+    struct stat st{};
+    if (::stat(file.c_str(), &st) != 0)
+        return {};
+    return {true, st.st_ino, st.st_size,
+            std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// ---- the file form ----------------------------------------------------------------------------
+//
+// A comment line, then one section per key in path order, its values as in an exported .reg
+// file: "name"=... (@ for the default value), with "text" for a REG_SZ that ends in its one zero,
+// dword:0000002a for a 4-byte REG_DWORD, hex:2c,00 for REG_BINARY and hex(n):.. for anything
+// else, so every value reads back as the exact bytes and type written. In quotes, \\ \" and
+// \xHH escape a backslash, a quote and any control byte.
+
+void AppendQuoted(std::string& out, std::string_view text)
+{
+    out += '"';
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '"') {
+            out += '\\';
+            out += c;
+        } else if (b < 0x20 || b == 0x7F) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", b);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+void AppendHex(std::string& out, const std::vector<BYTE>& data)
+{
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, i == 0 ? "%02x" : ",%02x", data[i]);
+        out += hex;
+    }
+}
+
+std::string Serialise(const CHive& hive)
+{
+    std::string out = "; Torvellan settings: [key path], then \"value\"=data\n";
+    for (const auto& [folded, key] : hive.keys) {
+        if (folded.empty() && key.values.empty())
+            continue;
+        out += '[';
+        out += key.path;
+        out += "]\n";
+        for (const CRegValue& v : key.values) {
+            if (v.name.empty())
+                out += '@';
+            else
+                AppendQuoted(out, v.name);
+            out += '=';
+            const bool plainText = v.type == REG_SZ && !v.data.empty() && v.data.back() == 0 &&
+                                   std::find(v.data.begin(), v.data.end() - 1, 0) ==
+                                       v.data.end() - 1;
+            if (plainText) {
+                AppendQuoted(out, std::string_view(reinterpret_cast<const char*>(v.data.data()),
+                                                   v.data.size() - 1));
+            } else if (v.type == REG_DWORD && v.data.size() == 4) {
+                char text[16];
+                std::snprintf(text, sizeof text, "dword:%08x",
+                              static_cast<unsigned>(v.data[0] | v.data[1] << 8 |
+                                                    v.data[2] << 16 |
+                                                    static_cast<DWORD>(v.data[3]) << 24));
+                out += text;
+            } else {
+                if (v.type == REG_BINARY) {
+                    out += "hex:";
+                } else {
+                    char text[20];
+                    std::snprintf(text, sizeof text, "hex(%x):", static_cast<unsigned>(v.type));
+                    out += text;
+                }
+                AppendHex(out, v.data);
+            }
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Reads a quoted text at `pos` (on the opening quote); moves `pos` past the closing quote.
+bool ParseQuoted(std::string_view line, std::size_t& pos, std::string& text)
+{
+    if (pos >= line.size() || line[pos] != '"')
+        return false;
+    text.clear();
+    for (++pos; pos < line.size(); ++pos) {
+        const char c = line[pos];
+        if (c == '"') {
+            ++pos;
+            return true;
+        }
+        if (c != '\\') {
+            text += c;
+            continue;
+        }
+        if (++pos >= line.size())
+            return false;
+        if (line[pos] == 'x') {
+            if (pos + 2 >= line.size() || HexDigit(line[pos + 1]) < 0 ||
+                HexDigit(line[pos + 2]) < 0)
+                return false;
+            text += static_cast<char>(HexDigit(line[pos + 1]) * 16 + HexDigit(line[pos + 2]));
+            pos += 2;
+        } else {
+            text += line[pos];
+        }
+    }
+    return false;
+}
+
+bool ParseHexBytes(std::string_view text, std::vector<BYTE>& data)
+{
+    data.clear();
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (pos + 1 >= text.size() || HexDigit(text[pos]) < 0 || HexDigit(text[pos + 1]) < 0)
+            return false;
+        data.push_back(static_cast<BYTE>(HexDigit(text[pos]) * 16 + HexDigit(text[pos + 1])));
+        pos += 2;
+        if (pos < text.size() && text[pos++] != ',')
+            return false;
+    }
+    return true;
+}
+
+bool ParseValue(std::string_view line, CRegValue& value)
+{
+    std::size_t pos = 0;
+    if (line.starts_with('@')) {
+        value.name.clear();
+        pos = 1;
+    } else if (!ParseQuoted(line, pos, value.name)) {
+        return false;
+    }
+    if (pos >= line.size() || line[pos] != '=')
+        return false;
+    const std::string_view data = line.substr(pos + 1);
+    if (data.starts_with('"')) {
+        std::size_t at = 0;
+        std::string text;
+        if (!ParseQuoted(data, at, text) || at != data.size())
+            return false;
+        value.type = REG_SZ;
+        value.data.assign(text.begin(), text.end());
+        value.data.push_back(0);
+        return true;
+    }
+    if (data.starts_with("dword:")) {
+        const std::string_view digits = data.substr(6);
+        if (digits.size() != 8)
+            return false;
+        DWORD number = 0;
+        for (const char c : digits) {
+            if (HexDigit(c) < 0)
+                return false;
+            number = number << 4 | static_cast<DWORD>(HexDigit(c));
+        }
+        value.type = REG_DWORD;
+        value.data = {static_cast<BYTE>(number), static_cast<BYTE>(number >> 8),
+                      static_cast<BYTE>(number >> 16), static_cast<BYTE>(number >> 24)};
+        return true;
+    }
+    if (data.starts_with("hex:")) {
+        value.type = REG_BINARY;
+        return ParseHexBytes(data.substr(4), value.data);
+    }
+    if (data.starts_with("hex(")) {
+        const std::size_t close = data.find("):");
+        if (close == std::string_view::npos || close <= 4 || close > 12)
+            return false;
+        DWORD type = 0;
+        for (const char c : data.substr(4, close - 4)) {
+            if (HexDigit(c) < 0)
+                return false;
+            type = type << 4 | static_cast<DWORD>(HexDigit(c));
+        }
+        value.type = type;
+        return ParseHexBytes(data.substr(close + 2), value.data);
+    }
+    return false;
+}
+
+void AddKeyWithParents(CHive& hive, const std::string& path)
+{
+    std::size_t end = 0;
+    while (end != std::string::npos) {
+        end = path.find('\\', end + 1);
+        const std::string part = path.substr(0, end);
+        hive.keys.try_emplace(Fold(part), CRegKey{part, {}});
+    }
+}
+
+// A hand-edited file may hold lines this reader does not understand: those lines are passed
+// over, every other key and value is kept.
+void Parse(CHive& hive, const std::string& text)
+{
+    std::istringstream in(text);
+    std::string line;
+    CRegKey* current = &hive.keys[""];
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == ';')
+            continue;
+        if (line[0] == '[') {
+            const std::size_t close = line.rfind(']');
+            if (close == std::string::npos) {
+                current = nullptr;
+                continue;
+            }
+            const std::string path = line.substr(1, close - 1);
+            if (path.empty()) {
+                current = &hive.keys[""];
+                continue;
+            }
+            AddKeyWithParents(hive, path);
+            current = &hive.keys[Fold(path)];
+            continue;
+        }
+        CRegValue value;
+        if (current == nullptr || !ParseValue(line, value))
+            continue;
+        const std::string folded = Fold(value.name);
+        auto same = std::find_if(current->values.begin(), current->values.end(),
+                                 [&](const CRegValue& v) { return Fold(v.name) == folded; });
+        if (same != current->values.end())
+            *same = std::move(value);
+        else
+            current->values.push_back(std::move(value));
+    }
+}
+
+// The hive of a root as the file holds it now.
+CHive& HiveOf(int root)
+{
+    const std::string file = SettingsFolder() + "/" + kRootFiles[root];
+    CHive& hive = g_hives[file];
+    const CFileStamp stamp = StampOf(file);
+    if (hive.file.empty() || !(stamp == hive.stamp)) {
+        hive.file = file;
+        hive.stamp = stamp;
+        hive.keys.clear();
+        hive.keys[""] = CRegKey{};
+        if (stamp.exists) {
+            std::ifstream in(file, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            Parse(hive, text.str());
+        }
+    }
+    return hive;
+}
+
+// Writes the hive through a temporary file beside it, so a failed write leaves the old file.
+bool Save(CHive& hive)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(hive.file).parent_path(), ec);
+    const std::string temp = hive.file + ".tmp" + std::to_string(::getpid());
+    const std::string text = Serialise(hive);
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (f == nullptr)
+        return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed || std::rename(temp.c_str(), hive.file.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    hive.stamp = StampOf(hive.file);
+    return true;
+}
+
+// Writes a changed hive; when that fails the change is dropped by reading the file again.
+LSTATUS Commit(CHive& hive)
+{
+    if (Save(hive))
+        return ERROR_SUCCESS;
+    hive.file.clear();    // forces a fresh read of what the file still holds
+    return ERROR_CANTWRITE;
+}
+
+// Splits a relative key path; FALSE for an empty part, a control byte or an overlong name.
+bool ValidSubPath(std::string_view sub)
+{
+    if (!sub.empty() && sub.back() == '\\')
+        sub.remove_suffix(1);
+    if (sub.empty())
+        return true;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = sub.find('\\', start);
+        const std::string_view part = sub.substr(start, end == std::string_view::npos
+                                                            ? std::string_view::npos
+                                                            : end - start);
+        if (part.empty() || part.size() > kMaxKeyNameLength)
+            return false;
+        for (const char c : part)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                return false;
+        if (end == std::string_view::npos)
+            return true;
+        start = end + 1;
+    }
+}
+
+std::string JoinPath(const std::string& base, const char* sub)
+{
+    std::string_view rest = sub != nullptr ? sub : "";
+    if (!rest.empty() && rest.back() == '\\')
+        rest.remove_suffix(1);
+    if (rest.empty())
+        return base;
+    return base.empty() ? std::string(rest) : base + "\\" + std::string(rest);
+}
+
+// Resolves a handle to its root and key, or the error the caller returns.
+struct CResolved
+{
+    int root = -1;
+    std::string folded;
+    REGSAM access = 0;
+    LSTATUS error = ERROR_SUCCESS;
+};
+
+CResolved Resolve(HKEY hKey)
+{
+    CResolved r;
+    if (const int root = RootIndex(hKey); root >= 0) {
+        r.root = root;
+        r.access = KEY_ALL_ACCESS;
+        return r;
+    }
+    const auto it = g_handles.find(reinterpret_cast<ULONG_PTR>(hKey));
+    if (it == g_handles.end()) {
+        r.error = ERROR_INVALID_HANDLE;
+        return r;
+    }
+    r.root = it->second.root;
+    r.folded = it->second.folded;
+    r.access = it->second.access;
+    if (HiveOf(r.root).keys.count(r.folded) == 0)
+        r.error = ERROR_KEY_DELETED;
+    return r;
+}
+
+HKEY NewHandle(int root, const std::string& folded, REGSAM access)
+{
+    const ULONG_PTR id = g_nextHandle;
+    g_nextHandle += 4;
+    g_handles[id] = COpenKey{root, folded, access};
+    return reinterpret_cast<HKEY>(id);
+}
+
+std::vector<const CRegKey*> SubkeysOf(const CHive& hive, const std::string& folded)
+{
+    std::vector<const CRegKey*> subkeys;
+    const std::string prefix = folded.empty() ? std::string() : folded + "\\";
+    for (auto it = hive.keys.lower_bound(prefix); it != hive.keys.end(); ++it) {
+        if (!it->first.starts_with(prefix))
+            break;
+        if (it->first.size() > prefix.size() &&
+            it->first.find('\\', prefix.size()) == std::string::npos)
+            subkeys.push_back(&it->second);
+    }
+    return subkeys;
+}
+
+std::string LeafName(const std::string& path)
+{
+    const std::size_t slash = path.rfind('\\');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+CRegValue* FindValue(CRegKey& key, const char* name)
+{
+    const std::string folded = Fold(name != nullptr ? name : "");
+    for (CRegValue& v : key.values)
+        if (Fold(v.name) == folded)
+            return &v;
+    return nullptr;
+}
+
+// Copies a name with its terminating zero into a buffer of *cch characters.
+LSTATUS CopyName(const std::string& name, LPSTR buffer, LPDWORD cch)
+{
+    if (buffer == nullptr || cch == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    if (name.size() + 1 > *cch)
+        return ERROR_MORE_DATA;
+    std::memcpy(buffer, name.c_str(), name.size() + 1);
+    *cch = static_cast<DWORD>(name.size());
+    return ERROR_SUCCESS;
+}
+
+// Hands a value's bytes to a caller's buffer with the system's size rules.
+LSTATUS CopyData(const CRegValue& value, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
+{
+    if (lpData != nullptr && lpcbData == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    if (lpType != nullptr)
+        *lpType = value.type;
+    if (lpcbData == nullptr)
+        return ERROR_SUCCESS;
+    const auto size = static_cast<DWORD>(value.data.size());
+    if (lpData != nullptr && size > *lpcbData) {
+        *lpcbData = size;
+        return ERROR_MORE_DATA;
+    }
+    if (lpData != nullptr && size > 0)
+        std::memcpy(lpData, value.data.data(), size);
+    *lpcbData = size;
+    return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+CString AfxGetSettingsFolder()
+{
+    return CString(SettingsFolder());
+}
+
+LSTATUS RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, REGSAM samDesired,
+                       LPSECURITY_ATTRIBUTES, PHKEY phkResult, LPDWORD lpdwDisposition)
+{
+    // Every key is kept in the file: volatile keys (REG_OPTION_VOLATILE) are not used here.
+    if (phkResult == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    std::lock_guard lock(g_mutex);
+    const CResolved base = Resolve(hKey);
+    if (base.error != ERROR_SUCCESS)
+        return base.error;
+    if (!ValidSubPath(lpSubKey != nullptr ? lpSubKey : ""))
+        return ERROR_INVALID_PARAMETER;
+    CHive& hive = HiveOf(base.root);
+    const std::string path = JoinPath(hive.keys[base.folded].path, lpSubKey);
+    const std::string folded = Fold(path);
+    const bool exists = hive.keys.count(folded) != 0;
+    if (!exists) {
+        if ((base.access & KEY_CREATE_SUB_KEY) == 0)
+            return ERROR_ACCESS_DENIED;
+        AddKeyWithParents(hive, path);
+        if (const LSTATUS saved = Commit(hive); saved != ERROR_SUCCESS)
+            return saved;
+    }
+    *phkResult = NewHandle(base.root, folded, samDesired);
+    if (lpdwDisposition != nullptr)
+        *lpdwDisposition = exists ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegCreateKey(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult)
+{
+    return RegCreateKeyEx(hKey, lpSubKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                          nullptr, phkResult, nullptr);
+}
+
+LSTATUS RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY phkResult)
+{
+    if (phkResult == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    std::lock_guard lock(g_mutex);
+    const CResolved base = Resolve(hKey);
+    if (base.error != ERROR_SUCCESS)
+        return base.error;
+    if (!ValidSubPath(lpSubKey != nullptr ? lpSubKey : ""))
+        return ERROR_FILE_NOT_FOUND;
+    CHive& hive = HiveOf(base.root);
+    const std::string folded = Fold(JoinPath(hive.keys[base.folded].path, lpSubKey));
+    if (hive.keys.count(folded) == 0)
+        return ERROR_FILE_NOT_FOUND;
+    *phkResult = NewHandle(base.root, folded, samDesired);
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegOpenKey(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult)
+{
+    return RegOpenKeyEx(hKey, lpSubKey, 0, KEY_ALL_ACCESS, phkResult);
+}
+
+LSTATUS RegCloseKey(HKEY hKey)
+{
+    if (RootIndex(hKey) >= 0)
+        return ERROR_SUCCESS;
+    std::lock_guard lock(g_mutex);
+    return g_handles.erase(reinterpret_cast<ULONG_PTR>(hKey)) == 1 ? ERROR_SUCCESS
+                                                                   : ERROR_INVALID_HANDLE;
+}
+
+LSTATUS RegFlushKey(HKEY hKey)
+{
+    // Every change is on disk already; only the handle is checked.
+    std::lock_guard lock(g_mutex);
+    return Resolve(hKey).error;
+}
+
+LSTATUS RegSetValueEx(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData,
+                      DWORD cbData)
+{
+    if (lpData == nullptr && cbData != 0)
+        return ERROR_INVALID_PARAMETER;
+    std::lock_guard lock(g_mutex);
+    const CResolved r = Resolve(hKey);
+    if (r.error != ERROR_SUCCESS)
+        return r.error;
+    if ((r.access & KEY_SET_VALUE) == 0)
+        return ERROR_ACCESS_DENIED;
+    CHive& hive = HiveOf(r.root);
+    CRegKey& key = hive.keys[r.folded];
+    CRegValue value{lpValueName != nullptr ? lpValueName : "", dwType,
+                    std::vector<BYTE>(lpData, lpData + cbData)};
+    if (CRegValue* same = FindValue(key, lpValueName)) {
+        same->type = value.type;    // the name keeps the case it was first written with
+        same->data = std::move(value.data);
+    } else {
+        key.values.push_back(std::move(value));
+    }
+    return Commit(hive);
+}
+
+LSTATUS RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
+                        LPDWORD lpcbData)
+{
+    std::lock_guard lock(g_mutex);
+    const CResolved r = Resolve(hKey);
+    if (r.error != ERROR_SUCCESS)
+        return r.error;
+    if ((r.access & KEY_QUERY_VALUE) == 0)
+        return ERROR_ACCESS_DENIED;
+    const CRegValue* value = FindValue(HiveOf(r.root).keys[r.folded], lpValueName);
+    if (value == nullptr)
+        return ERROR_FILE_NOT_FOUND;
+    return CopyData(*value, lpType, lpData, lpcbData);
+}
+
+LSTATUS RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD,
+                     LPSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime)
+{
+    std::lock_guard lock(g_mutex);
+    const CResolved r = Resolve(hKey);
+    if (r.error != ERROR_SUCCESS)
+        return r.error;
+    if ((r.access & KEY_ENUMERATE_SUB_KEYS) == 0)
+        return ERROR_ACCESS_DENIED;
+    const std::vector<const CRegKey*> subkeys = SubkeysOf(HiveOf(r.root), r.folded);
+    if (dwIndex >= subkeys.size())
+        return ERROR_NO_MORE_ITEMS;
+    if (const LSTATUS copied = CopyName(LeafName(subkeys[dwIndex]->path), lpName, lpcchName);
+        copied != ERROR_SUCCESS)
+        return copied;
+    // Keys keep no class text and no time of their own.
+    if (lpClass != nullptr && lpcchClass != nullptr && *lpcchClass > 0)
+        lpClass[0] = '\0';
+    if (lpcchClass != nullptr)
+        *lpcchClass = 0;
+    if (lpftLastWriteTime != nullptr)
+        *lpftLastWriteTime = FILETIME{};
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegEnumKey(HKEY hKey, DWORD dwIndex, LPSTR lpName, DWORD cchName)
+{
+    return RegEnumKeyEx(hKey, dwIndex, lpName, &cchName, nullptr, nullptr, nullptr, nullptr);
+}
+
+LSTATUS RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName,
+                     LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
+{
+    std::lock_guard lock(g_mutex);
+    const CResolved r = Resolve(hKey);
+    if (r.error != ERROR_SUCCESS)
+        return r.error;
+    if ((r.access & KEY_QUERY_VALUE) == 0)
+        return ERROR_ACCESS_DENIED;
+    const CRegKey& key = HiveOf(r.root).keys[r.folded];
+    if (dwIndex >= key.values.size())
+        return ERROR_NO_MORE_ITEMS;
+    const CRegValue& value = key.values[dwIndex];
+    const LSTATUS named = CopyName(value.name, lpValueName, lpcchValueName);
+    if (named != ERROR_SUCCESS && named != ERROR_MORE_DATA)
+        return named;
+    const LSTATUS data = CopyData(value, lpType, lpData, lpcbData);
+    return named != ERROR_SUCCESS ? named : data;
+}
+
+LSTATUS RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD,
+                        LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen,
+                        LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
+                        LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime)
+{
+    std::lock_guard lock(g_mutex);
+    const CResolved r = Resolve(hKey);
+    if (r.error != ERROR_SUCCESS)
+        return r.error;
+    if ((r.access & KEY_QUERY_VALUE) == 0)
+        return ERROR_ACCESS_DENIED;
+    const CHive& hive = HiveOf(r.root);
+    const CRegKey& key = hive.keys.at(r.folded);
+    const std::vector<const CRegKey*> subkeys = SubkeysOf(hive, r.folded);
+    DWORD maxSubKey = 0;
+    for (const CRegKey* sub : subkeys)
+        maxSubKey = std::max(maxSubKey, static_cast<DWORD>(LeafName(sub->path).size()));
+    DWORD maxName = 0;
+    DWORD maxData = 0;
+    for (const CRegValue& v : key.values) {
+        maxName = std::max(maxName, static_cast<DWORD>(v.name.size()));
+        maxData = std::max(maxData, static_cast<DWORD>(v.data.size()));
+    }
+    if (lpClass != nullptr && lpcchClass != nullptr && *lpcchClass > 0)
+        lpClass[0] = '\0';
+    if (lpcchClass != nullptr)
+        *lpcchClass = 0;
+    if (lpcSubKeys != nullptr)
+        *lpcSubKeys = static_cast<DWORD>(subkeys.size());
+    if (lpcbMaxSubKeyLen != nullptr)
+        *lpcbMaxSubKeyLen = maxSubKey;
+    if (lpcbMaxClassLen != nullptr)
+        *lpcbMaxClassLen = 0;
+    if (lpcValues != nullptr)
+        *lpcValues = static_cast<DWORD>(key.values.size());
+    if (lpcbMaxValueNameLen != nullptr)
+        *lpcbMaxValueNameLen = maxName;
+    if (lpcbMaxValueLen != nullptr)
+        *lpcbMaxValueLen = maxData;
+    if (lpcbSecurityDescriptor != nullptr)
+        *lpcbSecurityDescriptor = 0;
+    if (lpftLastWriteTime != nullptr)
+        *lpftLastWriteTime = FILETIME{};
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegDeleteKey(HKEY hKey, LPCSTR lpSubKey)
+{
+    if (lpSubKey == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    std::lock_guard lock(g_mutex);
+    const CResolved base = Resolve(hKey);
+    if (base.error != ERROR_SUCCESS)
+        return base.error;
+    if (!ValidSubPath(lpSubKey))
+        return ERROR_FILE_NOT_FOUND;
+    CHive& hive = HiveOf(base.root);
+    const std::string folded = Fold(JoinPath(hive.keys[base.folded].path, lpSubKey));
+    if (folded.empty())
+        return ERROR_ACCESS_DENIED;    // a root stays
+    if (hive.keys.count(folded) == 0)
+        return ERROR_FILE_NOT_FOUND;
+    if (!SubkeysOf(hive, folded).empty())
+        return ERROR_ACCESS_DENIED;
+    hive.keys.erase(folded);
+    return Commit(hive);
+}
+
+LSTATUS RegDeleteValue(HKEY hKey, LPCSTR lpValueName)
+{
+    std::lock_guard lock(g_mutex);
+    const CResolved r = Resolve(hKey);
+    if (r.error != ERROR_SUCCESS)
+        return r.error;
+    if ((r.access & KEY_SET_VALUE) == 0)
+        return ERROR_ACCESS_DENIED;
+    CHive& hive = HiveOf(r.root);
+    CRegKey& key = hive.keys[r.folded];
+    const CRegValue* value = FindValue(key, lpValueName);
+    if (value == nullptr)
+        return ERROR_FILE_NOT_FOUND;
+    key.values.erase(key.values.begin() + (value - key.values.data()));
+    return Commit(hive);
+}

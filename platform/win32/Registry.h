@@ -1,0 +1,118 @@
+#pragma once
+
+// The registry of the platform: a tree of keys holding typed values (REG_SZ, REG_DWORD,
+// REG_BINARY and any other type number, kept as the bytes written), with the Win32 functions and
+// results the program relies on. Each root lives in an INI-like file in the settings folder:
+// TORVELLAN_CONFIG_DIR when set, else $XDG_CONFIG_HOME/VARN (~/.config/VARN). The "machine"
+// root is a file of the current user, so nothing needs privileges. Every change is written
+// through at once (a temporary file renamed over the old one); a file changed by another process
+// is read again at the next call. Names of keys and values compare without regard to ASCII case
+// and keep the case they were created with. Safe from any thread.
+
+#include "platform/core/LastError.h"
+#include "platform/core/String.h"
+#include "platform/core/SyncObject.h"
+#include "platform/core/Types.h"
+
+struct HKEY__;
+using HKEY = HKEY__*;
+using PHKEY = HKEY*;
+using REGSAM = DWORD;
+using LSTATUS = LONG;
+
+struct FILETIME
+{
+    DWORD dwLowDateTime = 0;
+    DWORD dwHighDateTime = 0;
+};
+using PFILETIME = FILETIME*;
+
+#define HKEY_CLASSES_ROOT (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000000u)))
+#define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000001u)))
+#define HKEY_LOCAL_MACHINE (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000002u)))
+
+// Value types.
+#define REG_NONE 0
+#define REG_SZ 1
+#define REG_EXPAND_SZ 2
+#define REG_BINARY 3
+#define REG_DWORD 4
+#define REG_DWORD_LITTLE_ENDIAN 4
+#define REG_DWORD_BIG_ENDIAN 5
+#define REG_MULTI_SZ 7
+#define REG_QWORD 11
+
+// Access rights of an opened key.
+#define KEY_QUERY_VALUE 0x0001
+#define KEY_SET_VALUE 0x0002
+#define KEY_CREATE_SUB_KEY 0x0004
+#define KEY_ENUMERATE_SUB_KEYS 0x0008
+#define KEY_NOTIFY 0x0010
+#define KEY_CREATE_LINK 0x0020
+#define KEY_READ 0x20019
+#define KEY_WRITE 0x20006
+#define KEY_EXECUTE 0x20019
+#define KEY_ALL_ACCESS 0xF003F
+
+#define REG_OPTION_NON_VOLATILE 0x0
+#define REG_OPTION_VOLATILE 0x1
+#define REG_CREATED_NEW_KEY 1
+#define REG_OPENED_EXISTING_KEY 2
+
+// Results beyond the common ones of LastError.h, with the system's values.
+#ifndef ERROR_FILE_NOT_FOUND
+#define ERROR_FILE_NOT_FOUND 2
+#endif
+#define ERROR_MORE_DATA 234
+#define ERROR_NO_MORE_ITEMS 259
+#define ERROR_BADKEY 1010
+#define ERROR_CANTWRITE 1013
+#define ERROR_KEY_DELETED 1018
+
+// The key functions. A missing key or value is ERROR_FILE_NOT_FOUND; a key whose handle lacks
+// the right for an operation gives ERROR_ACCESS_DENIED; a closed or made-up handle
+// ERROR_INVALID_HANDLE; a key deleted while open ERROR_KEY_DELETED; a settings file that cannot
+// be written ERROR_CANTWRITE, the change then undone. Names: up to 255 characters per key
+// name, no control characters, no empty part between backslashes.
+LSTATUS RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, DWORD dwOptions,
+                       REGSAM samDesired, LPSECURITY_ATTRIBUTES lpSecurityAttributes,
+                       PHKEY phkResult, LPDWORD lpdwDisposition);
+LSTATUS RegCreateKey(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult);
+LSTATUS RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
+                     PHKEY phkResult);
+LSTATUS RegOpenKey(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult);
+LSTATUS RegCloseKey(HKEY hKey);
+LSTATUS RegFlushKey(HKEY hKey);
+
+// Stores cbData bytes exactly as given, under the type given (a REG_SZ counts its terminating
+// zero in cbData, as the system expects). A NULL or empty name is the key's default value.
+LSTATUS RegSetValueEx(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
+                      const BYTE* lpData, DWORD cbData);
+// Gives the value with its stored type and bytes, never converted. With lpData NULL only the
+// type and size; a buffer smaller than the value gives ERROR_MORE_DATA, the needed size in
+// *lpcbData and the buffer untouched.
+LSTATUS RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
+                        LPBYTE lpData, LPDWORD lpcbData);
+
+// Subkeys are enumerated in the system's order (names compared in upper case), values in the
+// order they were first written. Past the end: ERROR_NO_MORE_ITEMS. A name buffer (in
+// characters, terminating zero included) too small gives ERROR_MORE_DATA; for a value whose data
+// does not fit, *lpcbData then holds the size needed.
+LSTATUS RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName,
+                     LPDWORD lpReserved, LPSTR lpClass, LPDWORD lpcchClass,
+                     PFILETIME lpftLastWriteTime);
+LSTATUS RegEnumKey(HKEY hKey, DWORD dwIndex, LPSTR lpName, DWORD cchName);
+LSTATUS RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName,
+                     LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData);
+LSTATUS RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved,
+                        LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen,
+                        LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
+                        LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime);
+
+// Deletes a subkey that has no subkeys of its own (ERROR_ACCESS_DENIED otherwise, as on the
+// system), with its values.
+LSTATUS RegDeleteKey(HKEY hKey, LPCSTR lpSubKey);
+LSTATUS RegDeleteValue(HKEY hKey, LPCSTR lpValueName);
+
+// The settings folder in use right now (created on first write, not here).
+CString AfxGetSettingsFolder();

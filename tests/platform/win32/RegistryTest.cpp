@@ -1,0 +1,441 @@
+#include "platform/win32/Registry.h"
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Each test gets a settings folder of its own, so no value leaks from one test to the next.
+class Registry : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_previous = std::getenv("TORVELLAN_CONFIG_DIR");
+        ::setenv("TORVELLAN_CONFIG_DIR", m_dir.Path().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        for (HKEY key : m_open)
+            RegCloseKey(key);
+        ::setenv("TORVELLAN_CONFIG_DIR", m_previous.c_str(), 1);
+    }
+
+    HKEY Create(HKEY root, const char* path, REGSAM access = KEY_ALL_ACCESS)
+    {
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyEx(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
+                                 &key, nullptr),
+                  ERROR_SUCCESS);
+        m_open.push_back(key);
+        return key;
+    }
+    HKEY Open(HKEY root, const char* path, REGSAM access = KEY_READ)
+    {
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyEx(root, path, 0, access, &key), ERROR_SUCCESS);
+        m_open.push_back(key);
+        return key;
+    }
+    // Points the store at a copy of the folder, so the next reads come from the file alone.
+    void ReloadFromCopy()
+    {
+        std::filesystem::copy(m_dir.Path(), m_copy.Path(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        ::setenv("TORVELLAN_CONFIG_DIR", m_copy.Path().c_str(), 1);
+    }
+    void WriteFile(const char* name, const std::string& text)
+    {
+        std::ofstream(m_dir.File(name), std::ios::binary) << text;
+    }
+
+    CTempDir m_dir;
+    CTempDir m_copy;
+    std::string m_previous;
+    std::vector<HKEY> m_open;
+};
+
+std::vector<BYTE> Bytes(std::initializer_list<int> values)
+{
+    std::vector<BYTE> bytes;
+    for (int v : values)
+        bytes.push_back(static_cast<BYTE>(v));
+    return bytes;
+}
+
+// The checks the program's settings depend on: the window placement is a 44-byte binary value,
+// numbers are DWORDs read with a size query first.
+TEST_F(Registry, KeepsTypesAndReportsNeededSize)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\VARN\\Torvellan\\Settings");
+    std::vector<BYTE> placement(44);
+    for (std::size_t i = 0; i < placement.size(); ++i)
+        placement[i] = static_cast<BYTE>(i * 7 + 1);
+    ASSERT_EQ(RegSetValueEx(key, "Position", 0, REG_BINARY, placement.data(), 44), ERROR_SUCCESS);
+    const DWORD number = 0x01020304;
+    const BYTE numberBytes[] = {0x04, 0x03, 0x02, 0x01};    // little-endian 0x01020304
+    ASSERT_EQ(RegSetValueEx(key, "Port", 0, REG_DWORD, numberBytes, 4), ERROR_SUCCESS);
+
+    BYTE buffer[64] = {};
+    DWORD type = 0;
+    DWORD size = sizeof buffer;
+    ASSERT_EQ(RegQueryValueEx(key, "Position", nullptr, &type, buffer, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+    ASSERT_EQ(size, 44u);
+    EXPECT_EQ(std::vector<BYTE>(buffer, buffer + 44), placement);
+
+    DWORD read = 0;
+    size = sizeof read;
+    ASSERT_EQ(RegQueryValueEx(key, "Port", nullptr, &type, reinterpret_cast<LPBYTE>(&read), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(size, 4u);
+    EXPECT_EQ(read, number);
+
+    BYTE small[2] = {0xAA, 0xBB};
+    size = sizeof small;
+    type = 0;
+    EXPECT_EQ(RegQueryValueEx(key, "Position", nullptr, &type, small, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 44u);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+    EXPECT_EQ(small[0], 0xAA);    // a refused read leaves the buffer alone
+    EXPECT_EQ(small[1], 0xBB);
+
+    size = 0;
+    EXPECT_EQ(RegQueryValueEx(key, "Position", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 44u);
+    EXPECT_EQ(RegQueryValueEx(key, "Missing", nullptr, &type, buffer, &size),
+              ERROR_FILE_NOT_FOUND);
+}
+
+struct ValueCase { const char* name; DWORD type; std::vector<BYTE> data; };
+
+// Values whose bytes the file form must carry exactly: every type, odd lengths, and texts with
+// the characters the file escapes.
+const ValueCase kValueCases[] = {
+    {"Text", REG_SZ, Bytes({'a', 'b', 'c', 0})},
+    {"EmptyText", REG_SZ, Bytes({0})},
+    {"TextWithoutZero", REG_SZ, Bytes({'a', 'b'})},
+    {"TextWithInnerZero", REG_SZ, Bytes({'a', 0, 'b', 0})},
+    {"TextToEscape", REG_SZ, Bytes({'C', ':', '\\', '"', '\n', '\r', 0x7F, 0xC3, 0xA9, ']', 0})},
+    {"Dword", REG_DWORD, Bytes({0x2A, 0x00, 0x00, 0x80})},
+    {"DwordOfThreeBytes", REG_DWORD, Bytes({1, 2, 3})},
+    {"EmptyBinary", REG_BINARY, {}},
+    {"Binary", REG_BINARY, Bytes({0x00, 0xFF, 0x10, 0x0A})},
+    {"MultiText", REG_MULTI_SZ, Bytes({'a', 0, 'b', 0, 0})},
+    {"ExpandText", REG_EXPAND_SZ, Bytes({'%', 'H', '%', 0})},
+    {"Qword", REG_QWORD, Bytes({1, 2, 3, 4, 5, 6, 7, 8})},
+    {"UnknownType", 0x1234, Bytes({9})},
+};
+
+TEST_F(Registry, ValuesSurviveTheFileExactly)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Types");
+    for (const ValueCase& c : kValueCases)
+        ASSERT_EQ(RegSetValueEx(key, c.name, 0, c.type, c.data.data(),
+                                static_cast<DWORD>(c.data.size())),
+                  ERROR_SUCCESS)
+            << c.name;
+    const BYTE unnamed[] = {'d', 0};
+    ASSERT_EQ(RegSetValueEx(key, nullptr, 0, REG_SZ, unnamed, 2), ERROR_SUCCESS);
+    ReloadFromCopy();
+
+    HKEY reread = Open(HKEY_CURRENT_USER, "Software\\Types");
+    for (const ValueCase& c : kValueCases) {
+        SCOPED_TRACE(c.name);
+        BYTE buffer[32] = {};
+        DWORD type = 0;
+        DWORD size = sizeof buffer;
+        ASSERT_EQ(RegQueryValueEx(reread, c.name, nullptr, &type, buffer, &size), ERROR_SUCCESS);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(std::vector<BYTE>(buffer, buffer + size), c.data);
+    }
+    BYTE buffer[8] = {};
+    DWORD size = sizeof buffer;
+    ASSERT_EQ(RegQueryValueEx(reread, "", nullptr, nullptr, buffer, &size), ERROR_SUCCESS);
+    EXPECT_EQ(std::vector<BYTE>(buffer, buffer + size), Bytes({'d', 0}));
+}
+
+// A file written by hand, as a user or an older build might leave it.
+TEST_F(Registry, ReadsHandWrittenFileAndSkipsLinesItCannotRead)
+{
+    WriteFile("registry-machine.ini",
+              "; comment line\r\n"                              // passed over
+              "[Hardware\\DeviceMap\\SerialComm]\r\n"           // CR LF line ends are fine
+              "\"\\\\Device\\\\Serial0\"=\"COM1\"\r\n"          // name \Device\Serial0, text COM1
+              "\"Broken\"=dword:12\r\n"                         // too few digits: skipped
+              "\"Tab\"=\"a\\x09b\"\r\n"                          // \x09 is a tab
+              "[Software\\VARN\\Torvellan\\RateSchedule]\n"
+              "\"IsDefault\"=hex:01,00,00,00\n"                 // REG_BINARY, 4 bytes
+              "\"Gap\"=hex(7):61,00,00\n"                       // REG_MULTI_SZ "a"
+              "garbage without equals\n");                      // skipped
+    HKEY ports = Open(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\SERIALCOMM");
+    char name[32];
+    DWORD cch = sizeof name;
+    BYTE data[32];
+    DWORD size = sizeof data;
+    DWORD type = 0;
+    ASSERT_EQ(RegEnumValue(ports, 0, name, &cch, nullptr, &type, data, &size), ERROR_SUCCESS);
+    EXPECT_STREQ(name, "\\Device\\Serial0");
+    EXPECT_EQ(cch, 15u);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(std::vector<BYTE>(data, data + size), Bytes({'C', 'O', 'M', '1', 0}));
+    cch = sizeof name;
+    size = sizeof data;
+    ASSERT_EQ(RegEnumValue(ports, 1, name, &cch, nullptr, &type, data, &size), ERROR_SUCCESS);
+    EXPECT_STREQ(name, "Tab");
+    EXPECT_EQ(std::vector<BYTE>(data, data + size), Bytes({'a', '\t', 'b', 0}));
+    cch = sizeof name;
+    EXPECT_EQ(RegEnumValue(ports, 2, name, &cch, nullptr, nullptr, nullptr, nullptr),
+              ERROR_NO_MORE_ITEMS);
+
+    HKEY rates = Open(HKEY_LOCAL_MACHINE, "Software\\VARN\\Torvellan\\RateSchedule");
+    size = sizeof data;
+    ASSERT_EQ(RegQueryValueEx(rates, "isdefault", nullptr, &type, data, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+    EXPECT_EQ(std::vector<BYTE>(data, data + size), Bytes({1, 0, 0, 0}));
+    size = sizeof data;
+    ASSERT_EQ(RegQueryValueEx(rates, "Gap", nullptr, &type, data, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_MULTI_SZ));
+    EXPECT_EQ(size, 3u);
+    // The parents of a section exist as keys even without a section of their own.
+    HKEY varn = Open(HKEY_LOCAL_MACHINE, "Software\\VARN");
+    EXPECT_NE(varn, nullptr);
+}
+
+TEST_F(Registry, RootsAreSeparateFilesInTheSettingsFolder)
+{
+    const BYTE user[] = {'u', 0};
+    const BYTE machine[] = {'m', 0};
+    ASSERT_EQ(RegSetValueEx(Create(HKEY_CURRENT_USER, "Software\\VARN"), "Who", 0, REG_SZ, user, 2),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(Create(HKEY_LOCAL_MACHINE, "Software\\VARN"), "Who", 0, REG_SZ,
+                            machine, 2),
+              ERROR_SUCCESS);
+    EXPECT_TRUE(std::filesystem::exists(m_dir.File("registry-user.ini")));
+    EXPECT_TRUE(std::filesystem::exists(m_dir.File("registry-machine.ini")));
+    char text[4] = {};
+    DWORD size = sizeof text;
+    ASSERT_EQ(RegQueryValueEx(Open(HKEY_CURRENT_USER, "software\\varn"), "WHO", nullptr, nullptr,
+                              reinterpret_cast<LPBYTE>(text), &size),
+              ERROR_SUCCESS);
+    EXPECT_STREQ(text, "u");
+    EXPECT_STREQ(AfxGetSettingsFolder().GetString(), m_dir.Path().c_str());
+}
+
+// Subkeys come in the system's order, where names compare in upper case: '_' (0x5F) sorts
+// after the letters. A lower-case comparison would put "_x" first.
+TEST_F(Registry, EnumeratesSubkeysInSystemOrderWithCreatedCase)
+{
+    HKEY parent = Create(HKEY_CURRENT_USER, "Software\\Order");
+    for (const char* name : {"b", "_x", "A", "c"})
+        Create(parent, name);
+    Create(parent, "c\\deeper");    // a grandchild is not listed
+    const char* expected[] = {"A", "b", "c", "_x"};
+    for (DWORD i = 0; i < 4; ++i) {
+        char name[8];
+        DWORD cch = sizeof name;
+        ASSERT_EQ(RegEnumKeyEx(parent, i, name, &cch, nullptr, nullptr, nullptr, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_STREQ(name, expected[i]);
+        EXPECT_EQ(cch, std::strlen(expected[i]));
+    }
+    char name[8];
+    DWORD cch = sizeof name;
+    EXPECT_EQ(RegEnumKeyEx(parent, 4, name, &cch, nullptr, nullptr, nullptr, nullptr),
+              ERROR_NO_MORE_ITEMS);
+    cch = 1;    // room for the zero only
+    EXPECT_EQ(RegEnumKeyEx(parent, 0, name, &cch, nullptr, nullptr, nullptr, nullptr),
+              ERROR_MORE_DATA);
+    DWORD subkeys = 0;
+    DWORD values = 0;
+    ASSERT_EQ(RegQueryInfoKey(parent, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
+                              &values, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(subkeys, 4u);
+    EXPECT_EQ(values, 0u);
+}
+
+// The serial-port walk: a value that does not fit gives ERROR_MORE_DATA with the data size, and
+// the same index is read again with bigger buffers. Values keep the order first written, also
+// when one is rewritten.
+TEST_F(Registry, EnumeratesValuesInWriteOrderWithSizesForRetry)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Values");
+    const BYTE one[] = {'C', 'O', 'M', '1', 0};
+    const BYTE longer[] = {'C', 'O', 'M', '1', '2', '3', 0};
+    ASSERT_EQ(RegSetValueEx(key, "Second", 0, REG_SZ, one, 5), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, "First", 0, REG_SZ, one, 5), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, "SECOND", 0, REG_SZ, longer, 7), ERROR_SUCCESS);
+
+    char name[4];
+    DWORD cch = sizeof name;
+    BYTE data[4];
+    DWORD size = sizeof data;
+    EXPECT_EQ(RegEnumValue(key, 0, name, &cch, nullptr, nullptr, data, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 7u);
+
+    char bigName[16];
+    cch = sizeof bigName;
+    BYTE bigData[16];
+    size = sizeof bigData;
+    ASSERT_EQ(RegEnumValue(key, 0, bigName, &cch, nullptr, nullptr, bigData, &size),
+              ERROR_SUCCESS);
+    EXPECT_STREQ(bigName, "Second");    // the name as first written, the data as last written
+    EXPECT_EQ(std::vector<BYTE>(bigData, bigData + size), std::vector<BYTE>(longer, longer + 7));
+    cch = sizeof bigName;
+    ASSERT_EQ(RegEnumValue(key, 1, bigName, &cch, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_STREQ(bigName, "First");
+}
+
+TEST_F(Registry, CreatesParentsAndReportsDisposition)
+{
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\A\\B\\C", 0, nullptr, 0,
+                             KEY_ALL_ACCESS, nullptr, &key, &disposition),
+              ERROR_SUCCESS);
+    m_open.push_back(key);
+    EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "software\\a\\b\\c", 0, nullptr, 0,
+                             KEY_ALL_ACCESS, nullptr, &key, &disposition),
+              ERROR_SUCCESS);
+    m_open.push_back(key);
+    EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
+    HKEY middle = Open(HKEY_CURRENT_USER, "Software\\A\\B");
+    EXPECT_NE(middle, nullptr);
+    HKEY missing = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\A\\X", 0, KEY_READ, &missing),
+              ERROR_FILE_NOT_FOUND);
+}
+
+struct BadNameCase { const char* name; std::string path; };
+
+const BadNameCase kBadNames[] = {
+    {"EmptyPart", "Software\\\\A"},
+    {"LeadingBackslash", "\\Software"},
+    {"ControlCharacter", "Soft\nware"},
+    {"NameOf256", "Software\\" + std::string(256, 'n')},
+};
+
+TEST_F(Registry, RefusesMalformedKeyNames)
+{
+    for (const BadNameCase& c : kBadNames) {
+        SCOPED_TRACE(c.name);
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, c.path.c_str(), 0, nullptr, 0,
+                                 KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_INVALID_PARAMETER);
+    }
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, ("Software\\" + std::string(255, 'n')).c_str(), 0,
+                             nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+// The rate schedule is cleared by counting the subkeys and deleting them from the last; a key
+// that still has subkeys is refused, as the system refuses it.
+TEST_F(Registry, DeletesLeafKeysAndValues)
+{
+    HKEY schedule = Create(HKEY_LOCAL_MACHINE, "Software\\VARN\\Torvellan\\RateSchedule");
+    const BYTE flag[] = {1, 0, 0, 0};
+    ASSERT_EQ(RegSetValueEx(schedule, "IsDefault", 0, REG_BINARY, flag, 4), ERROR_SUCCESS);
+    Create(schedule, "MP0");
+    HKEY open = Create(schedule, "MP1");
+    Create(schedule, "MP1\\Inner");
+
+    EXPECT_EQ(RegDeleteKey(schedule, "MP1"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteKey(schedule, "MP1\\Inner"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKey(schedule, "mp1"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKey(schedule, "MP1"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegSetValueEx(open, "Color", 0, REG_BINARY, flag, 4), ERROR_KEY_DELETED);
+
+    DWORD subkeys = 0;
+    DWORD values = 0;
+    ASSERT_EQ(RegQueryInfoKey(schedule, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
+                              &values, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(subkeys, 1u);
+    EXPECT_EQ(values, 1u);    // the key's own values stay
+
+    EXPECT_EQ(RegDeleteValue(schedule, "isdefault"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValue(schedule, "IsDefault"), ERROR_FILE_NOT_FOUND);
+    ReloadFromCopy();
+    HKEY reread = Open(HKEY_LOCAL_MACHINE, "Software\\VARN\\Torvellan\\RateSchedule");
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueEx(reread, "IsDefault", nullptr, nullptr, nullptr, &size),
+              ERROR_FILE_NOT_FOUND);
+    HKEY gone = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(reread, "MP1", 0, KEY_READ, &gone), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(Registry, HonoursAccessRightsAndHandles)
+{
+    Create(HKEY_CURRENT_USER, "Software\\Rights");
+    HKEY readOnly = Open(HKEY_CURRENT_USER, "Software\\Rights", KEY_READ);
+    const BYTE zero[] = {0};
+    EXPECT_EQ(RegSetValueEx(readOnly, "X", 0, REG_SZ, zero, 1), ERROR_ACCESS_DENIED);
+    HKEY child = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(readOnly, "New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child,
+                             nullptr),
+              ERROR_ACCESS_DENIED);
+    HKEY writeOnly = Open(HKEY_CURRENT_USER, "Software\\Rights", KEY_WRITE);
+    ASSERT_EQ(RegSetValueEx(writeOnly, "X", 0, REG_SZ, zero, 1), ERROR_SUCCESS);
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueEx(writeOnly, "X", nullptr, nullptr, nullptr, &size),
+              ERROR_ACCESS_DENIED);
+
+    HKEY closed = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Rights", 0, KEY_READ, &closed),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(closed), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(closed), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegQueryValueEx(closed, "X", nullptr, nullptr, nullptr, &size),
+              ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegCloseKey(HKEY_CURRENT_USER), ERROR_SUCCESS);    // roots stay usable
+}
+
+// Another process rewrites the file (a new file renamed over the old one): the next call sees it.
+TEST_F(Registry, ReadsAFileChangedByAnotherProcess)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Shared");
+    const BYTE mine[] = {'1', 0};
+    ASSERT_EQ(RegSetValueEx(key, "V", 0, REG_SZ, mine, 2), ERROR_SUCCESS);
+    const std::string file = m_dir.File("registry-user.ini");
+    std::ofstream(file + ".other", std::ios::binary) << "[Software\\Shared]\n\"V\"=\"2\"\n";
+    std::filesystem::rename(file + ".other", file);
+    char text[4] = {};
+    DWORD size = sizeof text;
+    ASSERT_EQ(RegQueryValueEx(key, "V", nullptr, nullptr, reinterpret_cast<LPBYTE>(text), &size),
+              ERROR_SUCCESS);
+    EXPECT_STREQ(text, "2");
+}
+
+// A settings folder that cannot be created (a file stands in its way): the write fails with
+// ERROR_CANTWRITE and the change does not linger in memory.
+TEST_F(Registry, FailedWriteIsReportedAndUndone)
+{
+    const std::string blocker = m_dir.File("blocker");
+    std::ofstream(blocker) << "x";
+    ::setenv("TORVELLAN_CONFIG_DIR", (blocker + "/settings").c_str(), 1);
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Never", 0, nullptr, 0, KEY_ALL_ACCESS,
+                             nullptr, &key, nullptr),
+              ERROR_CANTWRITE);
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Never", 0, KEY_READ, &key),
+              ERROR_FILE_NOT_FOUND);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include "platform/win32/Shell.h"
+
+#include "platform/core/LastError.h"
+#include "tests/support/TempDir.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records what would have been handed to the desktop and answers as told; nothing is launched.
+class ShellExecuteTest : public testing::Test
+{
+protected:
+    struct COpened { std::string target; BOOL isAddress; };
+
+    void SetUp() override
+    {
+        AfxSetShellOpener([this](const CString& target, BOOL isAddress) {
+            m_opened.push_back({target.GetString(), isAddress});
+            return m_accept;
+        });
+        std::filesystem::create_directory(m_dir.Path() / "help");
+        std::ofstream(m_dir.File("help/Help Topics.pdf")) << "%PDF";
+    }
+    void TearDown() override { AfxSetShellOpener(nullptr); }
+
+    CTempDir m_dir;
+    std::vector<COpened> m_opened;
+    BOOL m_accept = TRUE;
+};
+
+struct ExecuteCase
+{
+    const char* name;
+    const char* verb;
+    std::string file;          // "$" stands for the test folder
+    const char* directory;     // "$" for the test folder, nullptr for none
+    INT_PTR expected;          // 42 stands for any success above 32
+    std::string openedTarget;  // "" when nothing may reach the desktop
+};
+
+const ExecuteCase kExecuteCases[] = {
+    {"AbsoluteFile", "open", "$/help/Help Topics.pdf", nullptr, 42, "$/help/Help Topics.pdf"},
+    {"NullVerbIsOpen", nullptr, "$/help/Help Topics.pdf", nullptr, 42, "$/help/Help Topics.pdf"},
+    {"RelativeToDirectory", "open", "help/Help Topics.pdf", "$", 42, "$/help/Help Topics.pdf"},
+    {"BackslashesTriedAsSlashes", "open", "$\\help\\Help Topics.pdf", nullptr, 42,
+     "$/help/Help Topics.pdf"},
+    {"Address", "open", "https://example.invalid/reader", nullptr, 42,
+     "https://example.invalid/reader"},
+    {"MissingFile", "open", "$/help/None.pdf", nullptr, SE_ERR_FNF, ""},
+    {"MissingFolder", "open", "$/nowhere/None.pdf", nullptr, SE_ERR_PNF, ""},
+    {"DriveLetterIsNoScheme", "open", "C:\\Help.pdf", nullptr, SE_ERR_PNF, ""},
+    {"OtherVerb", "print", "$/help/Help Topics.pdf", nullptr, SE_ERR_NOASSOC, ""},
+    {"ExploreFolder", "explore", "$/help", nullptr, 42, "$/help"},
+    {"ExploreFile", "explore", "$/help/Help Topics.pdf", nullptr, SE_ERR_NOASSOC, ""},
+    {"EmptyName", "open", "", nullptr, SE_ERR_FNF, ""},
+};
+
+std::string Expand(const std::string& text, const std::string& dir)
+{
+    std::string out = text;
+    if (const std::size_t at = out.find('$'); at != std::string::npos)
+        out.replace(at, 1, dir);
+    return out;
+}
+
+TEST_F(ShellExecuteTest, ResolvesTargetsAndReportsShellCodes)
+{
+    const std::string dir = m_dir.Path().string();
+    for (const ExecuteCase& c : kExecuteCases) {
+        SCOPED_TRACE(c.name);
+        m_opened.clear();
+        const std::string file = Expand(c.file, dir);
+        const std::string directory = c.directory != nullptr ? Expand(c.directory, dir) : "";
+        const auto result = reinterpret_cast<INT_PTR>(
+            ShellExecute(nullptr, c.verb, file.c_str(), nullptr,
+                         c.directory != nullptr ? directory.c_str() : nullptr, 1));
+        if (c.expected == 42) {
+            EXPECT_GT(result, 32);
+            ASSERT_EQ(m_opened.size(), 1u);
+            EXPECT_EQ(m_opened[0].target, Expand(c.openedTarget, dir));
+            EXPECT_EQ(m_opened[0].isAddress, c.openedTarget.starts_with("https:"));
+        } else {
+            EXPECT_EQ(result, c.expected);
+            EXPECT_TRUE(m_opened.empty());
+        }
+    }
+}
+
+// No program for the file type: the code the help opener turns into its "no reader" text.
+TEST_F(ShellExecuteTest, DesktopWithoutProgramGivesNoAssociation)
+{
+    m_accept = FALSE;
+    const std::string file = m_dir.File("help/Help Topics.pdf");
+    EXPECT_EQ(reinterpret_cast<INT_PTR>(
+                  ShellExecute(nullptr, "open", file.c_str(), nullptr, nullptr, 1)),
+              SE_ERR_NOASSOC);
+    EXPECT_EQ(m_opened.size(), 1u);
+}
+
+QWidget* TopLevelTitled(const QString& title)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == title)
+            return w;
+    return nullptr;
+}
+
+// The error list is written in text mode by the program: CR LF line ends, Windows-1252 bytes.
+TEST(TextViewer, ShowsTheFileReadOnlyAndClosesOnRequest)
+{
+    CTempDir dir;
+    const std::string file = dir.File("A1 - Errors.txt");
+    std::ofstream(file, std::ios::binary) << "Torvellan Data Errors -\r\n\r\nCaf\xE9\r\n";
+    const DWORD id = AfxShowTextViewer(file.c_str(), 300, 200, 420, 420);
+    ASSERT_NE(id, 0u);
+    EXPECT_TRUE(AfxIsTextViewerOpen(id));
+    EXPECT_STREQ(AfxGetTextViewerText(id).GetString(), "Torvellan Data Errors -\n\nCaf\xC3\xA9\n");
+    EXPECT_STREQ(AfxGetTextViewerTitle(id).GetString(), "A1 - Errors.txt");
+    QWidget* window = TopLevelTitled("A1 - Errors.txt");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->geometry().size(), QSize(420, 420));
+
+    const DWORD second = AfxShowTextViewer(file.c_str(), 0, 0, 100, 100);
+    ASSERT_NE(second, id);
+    EXPECT_TRUE(AfxCloseTextViewer(id));
+    EXPECT_FALSE(AfxIsTextViewerOpen(id));
+    EXPECT_FALSE(AfxCloseTextViewer(id));    // a second close finds nothing
+    EXPECT_TRUE(AfxIsTextViewerOpen(second));
+
+    // The user closes the other one: the program's close then finds nothing to do.
+    QWidget* other = TopLevelTitled("A1 - Errors.txt");
+    ASSERT_NE(other, nullptr);
+    other->close();
+    EXPECT_FALSE(AfxIsTextViewerOpen(second));
+    EXPECT_FALSE(AfxCloseTextViewer(second));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(TextViewer, MissingFileShowsNothing)
+{
+    SetLastError(0);
+    EXPECT_EQ(AfxShowTextViewer("/nonexistent/list.txt", 0, 0, 10, 10), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+}  // namespace
