@@ -24,6 +24,7 @@ constexpr DWORD kLoggerMemoryStart = 0x300;
 constexpr int kChunkBytes = 1008;              // 252 records
 constexpr int kChunkRecords = kChunkBytes / 4;
 constexpr int kRecordsPerPass = 63;
+constexpr DWORD kAbortLeaveMs = 100;
 
 // A record time that has no sound calendar form becomes 0; its state stays.
 LONG CheckedUsbRecordTime(LONG time)
@@ -241,8 +242,12 @@ UINT RetrieveDataThreadProc(LPVOID pParam)
 
     if (job.failed || job.cancelled) {
         if (type == PORT_TYPE_SERIAL) {
-            // Stop the stream, and start the line afresh for the next command.
+            // Stop the stream, and start the line afresh for the next command. The reopen
+            // purges the port both ways, so the abort byte is given time to leave first (a
+            // millisecond on the wire; the rest is the port's own buffering): purged with the
+            // output it would never reach the logger, which would stream on.
             port->SendCommandByte(0xFF);
+            CancelableSleep(kAbortLeaveMs);
             port->Close();
             port->Open();
         }

@@ -64,8 +64,12 @@ int AppendCurrentStateRecord(BYTE* records, const CLoggerStatus& status, unsigne
     const int month = clock.GetMonth();
     const int year = clock.GetYear();
     if (clock.GetStatus() != COleDateTime::valid || day < 1 || day > 31 || month < 1 ||
-        month > 12 || year < 1900)
+        month > 12 || year < 1900) {
+        // The records are delivered all the same: the unwritten slots (the zero padding of
+        // the last serial block, say) must not go with them as records of 1992.
+        *count = static_cast<unsigned short>(n);
         return 0;
+    }
     // The logger's clock is a wall time of the same zone its records count in.
     const CTime clockTime(year, month, day, clock.GetHour(), clock.GetMinute(),
                           clock.GetSecond(), -1, TimeZone::Fixed);

@@ -27,7 +27,8 @@ void SetRecord(BYTE* records, int index, LONG time, BYTE state);
 
 // Marks the first record as a "Was" record, drops trailing unwritten records (epoch time) and,
 // when there is room below `capacity`, appends a record for the logger's present state at its
-// clock time. 0 when the status clock is unusable (count then unchanged).
+// clock time. 0 when the status clock is unusable (nothing appended; the unwritten records
+// are dropped all the same).
 int AppendCurrentStateRecord(BYTE* records, const CLoggerStatus& status, unsigned short* count,
                              unsigned short capacity);
 // Exchange sort by signed time; equal times keep their places relative to the exchanges made.

@@ -93,6 +93,9 @@ const AppendCase kAppendCases[] = {
      StatusAt(1992, 1, 1, 3, 0, 0, true), 2, 1, {{kOneAm, 0x81}, {kOneAm + 60, 0x00}}},
     {"UnusableClock", {{kOneAm, 0x80}}, StatusAt(1992, 13, 1, 3, 0, 0, true), 10, 0,
      {{kOneAm, 0x81}}},
+    // Without a clock the records still go without their unwritten slots.
+    {"UnusableClockDropsUnwritten", {{kOneAm, 0x80}, {kEpoch, 0x00}},
+     StatusAt(1992, 13, 1, 3, 0, 0, true), 10, 0, {{kOneAm, 0x81}}},
     {"NoRecords", {}, StatusAt(1992, 1, 1, 3, 0, 0, true), 10, 1, {}},
 };
 

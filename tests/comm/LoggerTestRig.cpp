@@ -33,12 +33,26 @@ bool Has(HWND hwnd, UINT message, WPARAM wParam)
     return false;
 }
 
+std::size_t Ends(HWND hwnd, WPARAM command)
+{
+    std::size_t n = 0;
+    for (const CPosted& p : Log()[hwnd])
+        if ((p.message == UM_CMD_END || p.message == UM_CMD_ERR) && p.wParam == command)
+            ++n;
+    return n;
 }
 
-CLoggerTestRig::CLoggerTestRig(int capacity) : logger(capacity)
+}
+
+CLoggerTestRig::CLoggerTestRig(int capacity, bool virtualTime)
+    : clockScope(virtualTime ? &clock : GetClock()), logger(capacity)
 {
     clock.SetAutoAdvance(true);
-    m_previousFactory = SetSerialBackendFactory(CLoggerSimulatorBackend::Factory(logger, "COM3"));
+    if (virtualTime)
+        m_previousFactory =
+            SetSerialBackendFactory(CLoggerSimulatorBackend::Factory(logger, "COM3"));
+    else
+        m_previousFactory = SetSerialBackendFactory(nullptr);
     static const bool registered = [] {
         WNDCLASS wc{};
         wc.lpfnWndProc = &RecordingProc;
@@ -66,8 +80,11 @@ void CLoggerTestRig::PumpUntil(UINT message, WPARAM wParam)
 
 void CLoggerTestRig::RunToEnd(CLoggerInterface& iface, int command)
 {
+    // Messages are recorded only when the UI thread dispatches them, so the ends counted now
+    // are those of earlier commands.
     const auto w = static_cast<WPARAM>(command);
-    while (!Has(window, UM_CMD_END, w) && !Has(window, UM_CMD_ERR, w))
+    const std::size_t before = Ends(window, w);
+    while (Ends(window, w) == before)
         AfxPumpMessage();
     iface.CancelCommand();
     PumpPending();

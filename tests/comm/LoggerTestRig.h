@@ -21,17 +21,19 @@ struct CPosted
 
 // Everything a logger command test needs: a virtual clock (moving by itself whenever the one
 // worker waits), a simulated logger on "COM3", scripted UI services and a notify window that
-// records the messages it receives.
+// records the messages it receives. With `virtualTime` off, the real clock and the termios
+// backend stay in place (for a logger served on a pseudo-terminal).
 class CLoggerTestRig
 {
 public:
-    explicit CLoggerTestRig(int capacity = 8000);
+    explicit CLoggerTestRig(int capacity = 8000, bool virtualTime = true);
     ~CLoggerTestRig();
     CLoggerTestRig(const CLoggerTestRig&) = delete;
     CLoggerTestRig& operator=(const CLoggerTestRig&) = delete;
 
-    // Dispatches the UI thread's messages until the command's end or error message came,
-    // then lets the worker finish (CancelCommand also joins it) and takes what it posted last.
+    // Dispatches the UI thread's messages until the command's (next) end or error message
+    // came, then lets the worker finish (CancelCommand also joins it) and takes what it posted
+    // last.
     void RunToEnd(CLoggerInterface& iface, int command);
     // Dispatches the UI thread's messages until one of `message` with `wParam` arrived.
     void PumpUntil(UINT message, WPARAM wParam);
@@ -46,7 +48,7 @@ public:
     void StoreStatus(CLoggerInterface& iface);
 
     CVirtualClock clock{1000};
-    CClockScope clockScope{&clock};
+    CClockScope clockScope;
     CLoggerSimulator logger;
     CScriptedUiServices ui;
     HWND window = nullptr;

@@ -55,7 +55,10 @@ TEST_F(SerialPortOverPty, WakesSendsPacketAndReadsStatus)
 
 TEST_F(SerialPortOverPty, SilentLoggerTimesOutAndPortReopens)
 {
-    m_logger.GetFaults().echo[0xFD] = CLoggerSimulator::Echo::None;
+    {
+        auto lock = m_logger.Lock();           // the pty's server reads the knobs meanwhile
+        m_logger.GetFaults().echo[0xFD] = CLoggerSimulator::Echo::None;
+    }
     CSerialPort port(m_pty.SlavePath().c_str(), 1);
     ASSERT_TRUE(port.IsOpen());
     ASSERT_EQ(port.SendByte(0xFD), 1);
@@ -66,7 +69,10 @@ TEST_F(SerialPortOverPty, SilentLoggerTimesOutAndPortReopens)
 
     port.Close();
     ASSERT_EQ(port.Open(1), 1);
-    m_logger.GetFaults().echo.clear();
+    {
+        auto lock = m_logger.Lock();
+        m_logger.GetFaults().echo.clear();
+    }
     EXPECT_EQ(port.WakeUp(1), 1);
 }
 

@@ -1,0 +1,439 @@
+#include "comm/LoggerInterface.h"
+
+#include "comm/DevicePort.h"
+#include "comm/LoggerMessages.h"
+#include "tests/comm/FakeLoggerCable.h"
+#include "tests/comm/LoggerTestRig.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+const Bytes kWake = {0x00, 0x00, 0xFD};          // preamble, wake-up request
+
+Bytes Join(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+// An 0xFC packet as the logger expects it: 80 data bytes with `fields` placed at their data
+// offsets, zeros elsewhere, then the 16-bit sum of 0xFC and the data, high byte first.
+Bytes Packet(std::initializer_list<std::pair<int, Bytes>> fields)
+{
+    Bytes data(80, 0x00);
+    for (const auto& [offset, bytes] : fields)
+        std::copy(bytes.begin(), bytes.end(), data.begin() + offset);
+    unsigned sum = 0xFC;
+    for (const BYTE b : data)
+        sum += b;
+    Bytes out = {0xFC};
+    out.insert(out.end(), data.begin(), data.end());
+    out.push_back(static_cast<BYTE>((sum >> 8) & 0xFF));
+    out.push_back(static_cast<BYTE>(sum & 0xFF));
+    return out;
+}
+
+Bytes Text(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+// The clock that command 6 sets: 2024-03-05 14:30:45 in the current (fixed) zone, sent as
+// two-digit year 24 (0x18), month 3, day 5, hour 14 (0x0E), minute 30 (0x1E), second 45 (0x2D).
+const CTime kClockToSet(2024, 3, 5, 14, 30, 45);
+const Bytes kClockPacket = Packet({{0, {0x18, 0x03, 0x05, 0x0E, 0x1E, 0x2D}}});
+
+// Command 7's texts: the serial number at data offset 14, the description at 24.
+const char* const kSerial = "SN-0042";
+const char* const kDescription = "Pump house east";
+const Bytes kDescriptionPacket = Packet({{14, Text(kSerial)}, {24, Text(kDescription)}});
+
+constexpr int kUnlisted = -1;                   // a box whose text is not in the table
+
+struct CommandCase
+{
+    const char* name;
+    const char* port;
+    int command;
+    std::function<void(CLoggerTestRig&)> setup;
+    std::vector<CPosted> posted;
+    std::vector<int> boxes;
+    Bytes received;
+};
+
+CPosted Start(int c) { return {UM_CMD_START, static_cast<WPARAM>(c), 0}; }
+CPosted End(int c) { return {UM_CMD_END, static_cast<WPARAM>(c), 0}; }
+CPosted Err(int c, LPARAM l = 0) { return {UM_CMD_ERR, static_cast<WPARAM>(c), l}; }
+CPosted Show(UINT id) { return {UM_SHOW_MESSAGE, id, 0}; }
+
+void NoWakeEcho(CLoggerTestRig& r) { r.logger.GetFaults().noReply[0xFD] = true; }
+void Nothing(CLoggerTestRig&) {}
+
+const int kBox1107 = static_cast<int>(kIdsLoggerCommError);
+
+const CommandCase kCommandCases[] = {
+    // 1: clear memory.
+    {"Clear", "COM3", 1, Nothing, {Start(1), End(1)}, {}, Join({kWake, {0x01, 0x02, 0xFE}})},
+    {"ClearWakeFails", "COM3", 1, NoWakeEcho, {Start(1), Show(1107), Err(1)}, {kBox1107}, kWake},
+    {"ClearNoEchoOfFirst", "COM3", 1,
+     [](CLoggerTestRig& r) { r.logger.GetFaults().echo[1] = CLoggerSimulator::Echo::None; },
+     {Start(1), Err(1)}, {}, Join({kWake, {0x01, 0xFE}})},
+    {"ClearWrongEchoOfSecond", "COM3", 1,
+     [](CLoggerTestRig& r) { r.logger.GetFaults().echo[2] = CLoggerSimulator::Echo::Wrong; },
+     {Start(1), Err(1)}, {}, Join({kWake, {0x01, 0x02, 0xFE}})},
+    {"ClearNoEchoOfSecond", "COM3", 1,
+     [](CLoggerTestRig& r) { r.logger.GetFaults().echo[2] = CLoggerSimulator::Echo::None; },
+     {Start(1), Err(1)}, {kBox1107}, Join({kWake, {0x01, 0x02, 0xFE}})},
+    // 2: read status.
+    {"Status", "COM3", 2, Nothing, {Start(2), End(2)}, {}, Join({kWake, {0x06, 0xFE}})},
+    {"StatusBadSumTwiceThenGood", "COM3", 2,
+     [](CLoggerTestRig& r) { r.logger.GetFaults().badStatusSumTimes = 2; },
+     {Start(2), End(2)}, {}, Join({kWake, {0x06, 0x06, 0x06, 0xFE}})},
+    {"StatusBadSumThrice", "COM3", 2,
+     [](CLoggerTestRig& r) { r.logger.GetFaults().badStatusSumTimes = 3; },
+     {Start(2), Show(1107), Err(2, 1)}, {}, Join({kWake, {0x06, 0x06, 0x06}})},
+    {"StatusSilent", "COM3", 2,
+     [](CLoggerTestRig& r) { r.logger.GetFaults().noStatusReplyTimes = 3; },
+     {Start(2), Show(1107), Err(2, 1)}, {}, Join({kWake, {0x06, 0x06, 0x06}})},
+    {"StatusWakeFails", "COM3", 2, NoWakeEcho, {Start(2), Show(1107), Err(2, 1)}, {kBox1107},
+     kWake},
+    // 4: read the special counts.
+    {"Counts", "COM3", 4, Nothing, {Start(4), End(4)}, {}, Join({kWake, {0x11, 0x10, 0xFE}})},
+    {"CountsWithoutEcho", "COM3", 4,
+     [](CLoggerTestRig& r) { r.logger.GetFaults().countRepliesWithoutEcho = true; },
+     {Start(4), End(4)}, {}, Join({kWake, {0x11, 0x10, 0xFE}})},
+    {"CountsWakeFails", "COM3", 4, NoWakeEcho, {Start(4), Err(4)}, {kBox1107}, kWake},
+    {"CountsReplyTimesOut", "COM3", 4,
+     [](CLoggerTestRig& r) { r.logger.GetFaults().noReply[17] = true; },
+     {Start(4), Err(4)}, {}, Join({kWake, {0x11}})},
+    // 5: reset the special counts.
+    {"Reset", "COM3", 5, Nothing, {Start(5), End(5)}, {}, Join({kWake, {0x12, 0x13, 0xFE}})},
+    {"ResetWakeFails", "COM3", 5, NoWakeEcho, {Start(5), Show(1107), Err(5)}, {kBox1107}, kWake},
+    {"ResetNoEchoOf19", "COM3", 5,
+     [](CLoggerTestRig& r) { r.logger.GetFaults().echo[19] = CLoggerSimulator::Echo::None; },
+     {Start(5), Err(5)}, {kBox1107}, Join({kWake, {0x12, 0x13, 0xFE}})},
+    // 6: set the clock; the read-back must be within 20 s either way.
+    {"Clock", "COM3", 6, Nothing, {Start(6), End(6)}, {},
+     Join({kWake, {0x04, 0x05}, kClockPacket, {0x06, 0xFE}})},
+    {"ClockTwentySecondsBehind", "COM3", 6,
+     [](CLoggerTestRig& r) { r.logger.GetFaults().clockOffsetSeconds = -20; },
+     {Start(6), End(6)}, {}, Join({kWake, {0x04, 0x05}, kClockPacket, {0x06, 0xFE}})},
+    {"ClockFarAhead", "COM3", 6,
+     [](CLoggerTestRig& r) { r.logger.GetFaults().clockOffsetSeconds = 21; },
+     {Start(6), Err(6)}, {}, Join({kWake, {0x04, 0x05}, kClockPacket, {0x06, 0xFE}})},
+    {"ClockFarBehind", "COM3", 6,
+     [](CLoggerTestRig& r) { r.logger.GetFaults().clockOffsetSeconds = -21; },
+     {Start(6), Err(6)}, {}, Join({kWake, {0x04, 0x05}, kClockPacket, {0x06, 0xFE}})},
+    {"ClockNoAcknowledgement", "COM3", 6,
+     [](CLoggerTestRig& r) { r.logger.GetFaults().clockAck = CLoggerSimulator::ClockAck::None; },
+     {Start(6), Err(6)}, {kBox1107}, Join({kWake, {0x04, 0x05}, kClockPacket, {0xFE}})},
+    {"ClockWrongAcknowledgement", "COM3", 6,
+     [](CLoggerTestRig& r) { r.logger.GetFaults().clockAck = CLoggerSimulator::ClockAck::Wrong; },
+     {Start(6), Err(6)}, {}, Join({kWake, {0x04, 0x05}, kClockPacket, {0xFE}})},
+    {"ClockWakeFails", "COM3", 6, NoWakeEcho, {Start(6), Err(6)}, {kBox1107}, Join({kWake, {0xFE}})},
+    // 7: write the serial number and description.
+    {"Description", "COM3", 7, Nothing, {Start(7), End(7)}, {},
+     Join({kWake, {0x07, 0x08}, kDescriptionPacket, {0x06, 0xFE}})},
+    {"DescriptionReadBackDiffers", "COM3", 7,
+     [](CLoggerTestRig& r) { r.logger.GetFaults().alterDescriptionReadBack = true; },
+     {Start(7), Show(1107), Err(7)}, {},
+     Join({kWake, {0x07, 0x08}, kDescriptionPacket, {0x06, 0xFE}})},
+    {"DescriptionWakeFails", "COM3", 7, NoWakeEcho, {Start(7), Err(7, 1)}, {kBox1107},
+     Join({kWake, {0xFE}})},
+    {"DescriptionNoEchoOf7", "COM3", 7,
+     [](CLoggerTestRig& r) { r.logger.GetFaults().echo[7] = CLoggerSimulator::Echo::None; },
+     {Start(7), Err(7)}, {kBox1107}, Join({kWake, {0x07, 0xFE}})},
+    // Port type none (an unrecognised name) with a cable present: the workers refuse.
+    {"NoneClear", "com3", 1, Nothing, {Start(1), Show(1107), Err(1)}, {kUnlisted}, {}},
+    {"NoneStatus", "com3", 2, Nothing, {Start(2), Show(1293), Err(2)}, {kUnlisted}, {}},
+    {"NoneRetrieve", "com3", 3, Nothing, {Start(3), Show(1293), Err(3)}, {kUnlisted}, {}},
+    {"NoneCounts", "com3", 4, Nothing, {Start(4), Err(4)}, {kUnlisted}, {}},
+    {"NoneReset", "com3", 5, Nothing, {Start(5), Show(1107), Err(5)}, {kUnlisted}, {}},
+    {"NoneClock", "com3", 6, Nothing, {Start(6), Show(1107), Err(6)}, {kUnlisted}, {}},
+    {"NoneDescription", "com3", 7, Nothing, {Start(7), Show(1293), Err(7)}, {kUnlisted}, {}},
+    // A COM name that is no port: the serial layer's 1107 when the facade opens it.
+    {"MissingComPortStatus", "COM7", 2, Nothing, {Start(2), Show(1293), Err(2)}, {kBox1107}, {}},
+};
+
+int StartCommand(CLoggerInterface& iface, int command, CLoggerStatus& status)
+{
+    switch (command) {
+    case 1: return iface.StartClearMemory();
+    case 2: return iface.StartReadStatus(&status);
+    case 3: return iface.StartRetrieveData(&status);
+    case 4: return iface.StartReadSpecialCounts(&status);
+    case 5: return iface.StartResetCounts();
+    case 6: return iface.StartSetClock(kClockToSet);
+    default: return iface.StartSetDescription(&status);
+    }
+}
+
+class LoggerCommands : public testing::TestWithParam<CommandCase> {};
+
+TEST_P(LoggerCommands, PostsBoxesAndBytesOfTheOutcome)
+{
+    const CommandCase& c = GetParam();
+    CLoggerTestRig rig;
+    CFakeUsbDeviceManager usb;
+    usb.present = true;                    // answers IsOpen for port type none
+    rig.logger.SetSpecialCounts(7, 3);
+    c.setup(rig);
+    CLoggerInterface iface(c.port, rig.window);
+    rig.logger.ClearReceived();
+    CLoggerStatus status;
+    status.m_serialNumber = kSerial;
+    status.m_description = kDescription;
+    ASSERT_EQ(StartCommand(iface, c.command, status), 1);
+    rig.RunToEnd(iface, c.command);
+    EXPECT_EQ(rig.Posted(), c.posted) << Describe(rig.Posted());
+    EXPECT_EQ(rig.BoxIds(), c.boxes);
+    EXPECT_EQ(rig.logger.Received(), c.received);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LoggerCommands, testing::ValuesIn(kCommandCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What the successful commands leave for the window to read back.
+TEST(LoggerCommandResults, StatusCountsAndTextsReachTheCaller)
+{
+    CLoggerTestRig rig;
+    rig.logger.SetSerialNumber("4711");
+    rig.logger.SetDescription("Boiler");
+    rig.logger.SetOn(true);
+    rig.logger.SetSpecialCounts(9, 4);
+    CLoggerInterface iface("COM3", rig.window);
+    CLoggerStatus status;
+    ASSERT_EQ(iface.StartReadStatus(&status), 1);
+    rig.RunToEnd(iface, 2);
+    CLoggerStatus decoded;
+    ASSERT_EQ(iface.GetStatus(&decoded), 1);
+    EXPECT_EQ(decoded.m_serialNumber, "4711");
+    EXPECT_EQ(decoded.m_description, "Boiler");
+    EXPECT_EQ(decoded.m_bOn, 1);
+    EXPECT_EQ(decoded.m_clock.GetYear(), 2024);
+
+    ASSERT_EQ(iface.StartReadSpecialCounts(&status), 1);
+    rig.RunToEnd(iface, 4);
+    EXPECT_EQ(status.m_bValid, 1);
+    EXPECT_EQ(status.m_swiCount, "9");
+    EXPECT_EQ(status.m_resetCount, "4");
+
+    ASSERT_EQ(iface.StartResetCounts(), 1);
+    rig.RunToEnd(iface, 5);
+    EXPECT_EQ(rig.logger.SwiCount(), 0);
+    EXPECT_EQ(rig.logger.ResetCount(), 0);
+}
+
+// The cable delivers the on-time and the reset time least significant byte first; after the
+// status read they decode like a serial block's, and the cable's counts reach the interface.
+TEST(LoggerCommandResults, UsbStatusDecodesLikeSerialAndSetsTheCounts)
+{
+    CLoggerTestRig rig(16000);
+    rig.logger.SetOnTimeTenths(10000);               // 0x002710: bytes 10 27 00 on the cable
+    rig.logger.SetResetTime(CLoggerSimulator::kEpoch + 361);
+    for (int i = 0; i < 5; ++i)
+        rig.logger.AddRecord(CLoggerSimulator::kEpoch + 3600 * (i + 1), i % 2 == 0);
+    CFakeLoggerCable cable(rig.logger, "VTOUHIDusb", true);
+    CFakeUsbDeviceManager usb;
+    usb.cable = &cable;
+    usb.present = true;
+    CLoggerInterface iface("VTOUHIDusb", rig.window);
+    EXPECT_EQ(iface.GetMaxRecordCount(), -1);
+    CLoggerStatus status;
+    ASSERT_EQ(iface.StartReadStatus(&status), 1);
+    rig.RunToEnd(iface, 2);
+    ASSERT_EQ(rig.Posted().back(), End(2)) << Describe(rig.Posted());
+    CLoggerStatus decoded;
+    ASSERT_EQ(iface.GetStatus(&decoded), 1);
+    EXPECT_EQ(decoded.m_onTimeTenths, 10000);
+    // One 6-minute unit and one second after the epoch (1992-01-01 00:06:01, fixed zone).
+    EXPECT_EQ(decoded.m_resetTime.GetMinute(), 6);
+    EXPECT_EQ(decoded.m_resetTime.GetSecond(), 1);
+    EXPECT_EQ(iface.GetMaxRecordCount(), 16000);
+    EXPECT_EQ(iface.GetRecordsInMemory(), 5);
+}
+
+TEST(LoggerCommandResults, CountRepliesWithoutEchoKeepThePreviousTexts)
+{
+    CLoggerTestRig rig;
+    rig.logger.GetFaults().countRepliesWithoutEcho = true;
+    CLoggerInterface iface("COM3", rig.window);
+    CLoggerStatus status;
+    status.m_swiCount = "old";
+    status.m_resetCount = "older";
+    ASSERT_EQ(iface.StartReadSpecialCounts(&status), 1);
+    rig.RunToEnd(iface, 4);
+    EXPECT_EQ(status.m_swiCount, "old");
+    EXPECT_EQ(status.m_resetCount, "older");
+}
+
+// Command 7 writes the file-text form cut to the field, never splitting a character, and
+// checks the read-back against exactly those bytes.
+struct DescriptionCase
+{
+    const char* name;
+    const char* text;                   // UTF-8 in memory
+    std::string stored;                 // the 40 bytes the logger holds afterwards
+};
+
+const DescriptionCase kDescriptionCases[] = {
+    // "é" has a Windows-1252 form (0xE9): one byte each, 45 characters cut to 40 bytes.
+    {"Windows1252CutAt40", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9" "0123456789"
+                           "0123456789012345678901234567890123456789",
+     std::string(5, '\xE9') + "01234567890123456789012345678901234"},
+    // "Ω" has none: the text is written as UTF-8; 39 ASCII bytes and the 2-byte "Ω" do not
+    // fit 40, so the cut stops before it and pads with a zero byte.
+    {"Utf8NotSplit", "012345678901234567890123456789012345678\xCE\xA9",
+     std::string("012345678901234567890123456789012345678") + '\0'},
+};
+
+TEST(LoggerDescription, WritesTheCutWrittenFormAndComparesWithIt)
+{
+    for (const DescriptionCase& c : kDescriptionCases) {
+        SCOPED_TRACE(c.name);
+        CLoggerTestRig rig;
+        CLoggerInterface iface("COM3", rig.window);
+        CLoggerStatus status;
+        status.m_serialNumber = "A";
+        status.m_description = c.text;
+        ASSERT_EQ(iface.StartSetDescription(&status), 1);
+        rig.RunToEnd(iface, 7);
+        EXPECT_EQ(rig.Posted().back(), End(7)) << Describe(rig.Posted());
+        EXPECT_EQ(rig.logger.DescriptionBytes(), c.stored);
+    }
+}
+
+TEST(LoggerStart, FailsWhileTheWorkerStillRunsAndSucceedsAfterItEnded)
+{
+    CLoggerTestRig rig;
+    rig.clock.SetAutoAdvance(false);
+    CFakeUsbDeviceManager usb;
+    usb.present = true;
+    CLoggerInterface iface("com3", rig.window);          // port type none: 1107, then 2 s sleeps
+    ASSERT_EQ(iface.StartSetClock(kClockToSet), 1);
+    ASSERT_TRUE(rig.clock.WaitForBlocked(1));            // the worker's first 2000 ms sleep
+    const ULONGLONG before = rig.clock.Now();
+    int started = -1;
+    std::thread starter([&] { started = iface.StartResetCounts(); });
+    // The starter tests the old thread five times, 10 ms apart.
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(rig.clock.WaitForBlocked(2));
+        rig.clock.Advance(10);
+    }
+    starter.join();
+    EXPECT_EQ(started, 0);
+    EXPECT_EQ(rig.clock.Now() - before, 50u);
+    rig.clock.SetAutoAdvance(true);
+    rig.clock.Advance(0);                                // the worker sleeps on by itself
+    rig.RunToEnd(iface, 6);
+    EXPECT_EQ(iface.StartResetCounts(), 1);
+    rig.RunToEnd(iface, 5);
+    EXPECT_EQ(rig.Posted().back(), Err(5)) << Describe(rig.Posted());
+}
+
+TEST(LoggerStart, RefusesAClosedPortAndPostsNothing)
+{
+    CLoggerTestRig rig;
+    CLoggerInterface iface("com3", rig.window);          // no cable present either
+    EXPECT_EQ(iface.StartClearMemory(), 0);
+    rig.PumpPending();
+    EXPECT_TRUE(rig.Posted().empty());
+}
+
+TEST(LoggerCancel, WithoutAWorkerReturnsAtOnce)
+{
+    CLoggerTestRig rig;
+    CLoggerInterface iface("COM3", rig.window);
+    iface.CancelCommand();
+    EXPECT_TRUE(rig.Posted().empty());
+}
+
+// The destructor stops a worker wherever it waits: no virtual time passes, nothing is posted
+// afterwards and no box appears.
+struct DestructorCase
+{
+    const char* name;
+    const char* port;
+    int command;
+    std::function<void(CLoggerTestRig&)> setup;
+    // Brings the worker into its wait; then the clock stands still.
+    std::function<void(CLoggerTestRig&)> reach;
+    std::vector<CPosted> postedBefore;
+    std::vector<int> boxesBefore;
+};
+
+void DriveTo(CLoggerTestRig& rig, ULONGLONG elapsedMs)
+{
+    while (rig.clock.Now() < 1000 + elapsedMs) {
+        ASSERT_TRUE(rig.clock.WaitForBlocked(1));
+        rig.clock.Advance(10);
+    }
+    ASSERT_TRUE(rig.clock.WaitForBlocked(1));
+}
+
+const DestructorCase kDestructorCases[] = {
+    // The wake-up echo never comes: 200 ms preamble wait, 20 ms, then the 3-second read.
+    {"InsideThreeSecondRead", "COM3", 2, NoWakeEcho,
+     [](CLoggerTestRig& r) {
+         r.clock.SetAutoAdvance(false);
+         DriveTo(r, 700);
+     },
+     {Start(2)}, {}},
+    // Port type none: 1107, then command 6's first 2-second sleep.
+    {"InsideClockSleep", "com3", 6, Nothing,
+     [](CLoggerTestRig& r) {
+         r.clock.SetAutoAdvance(false);
+         r.PumpUntil(UM_SHOW_MESSAGE, kIdsLoggerCommError);
+         ASSERT_TRUE(r.clock.WaitForBlocked(1));
+     },
+     {Start(6), Show(1107)}, {kUnlisted}},
+    // The serial layer's 1107 after the silent wake-up, held by the scripted services.
+    {"InsidePendingBox", "COM3", 1,
+     [](CLoggerTestRig& r) {
+         NoWakeEcho(r);
+         r.ui.Hold(true);
+     },
+     [](CLoggerTestRig& r) {
+         while (r.ui.Holding() == 0)
+             ASSERT_TRUE(r.clock.WaitForBlocked(1));
+         r.clock.SetAutoAdvance(false);
+     },
+     {Start(1)}, {kBox1107}},
+};
+
+class LoggerDestructor : public testing::TestWithParam<DestructorCase> {};
+
+TEST_P(LoggerDestructor, StopsTheWorkerWithoutTimePassingOrPostsAfter)
+{
+    const DestructorCase& c = GetParam();
+    CLoggerTestRig rig;
+    CFakeUsbDeviceManager usb;
+    usb.present = true;
+    c.setup(rig);
+    auto iface = std::make_unique<CLoggerInterface>(c.port, rig.window);
+    CLoggerStatus status;
+    ASSERT_EQ(StartCommand(*iface, c.command, status), 1);
+    c.reach(rig);
+    rig.PumpPending();
+    const ULONGLONG before = rig.clock.Now();
+    iface.reset();
+    EXPECT_EQ(rig.clock.Now(), before);
+    rig.PumpPending();
+    EXPECT_EQ(rig.Posted(), c.postedBefore) << Describe(rig.Posted());
+    EXPECT_EQ(rig.BoxIds(), c.boxesBefore);
+    EXPECT_EQ(rig.ui.Holding(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, LoggerDestructor, testing::ValuesIn(kDestructorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}

@@ -1,0 +1,448 @@
+#include "comm/LoggerInterface.h"
+
+#include "comm/DevicePort.h"
+#include "comm/LoggerMessages.h"
+#include "platform/ui/MessageLoop.h"
+#include "tests/comm/FakeLoggerCable.h"
+#include "tests/comm/LoggerTestRig.h"
+#include "tests/support/LoggerSimulatorPty.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A program record as the test expects it: time and state byte.
+struct CRecord
+{
+    std::int64_t time;
+    int state;
+    bool operator==(const CRecord&) const = default;
+};
+
+// 2023-01-01 00:00:00 in the loggers' zone (UTC-5): 1672531200 (UTC midnight) + 5 h.
+constexpr std::int64_t kFirstTime = 1672531200 + 18000;
+
+// Transitions the test adds to the logger: distinct times a few seconds to an hour apart,
+// ON and OFF in turn starting with ON, drawn with a fixed seed.
+std::vector<CRecord> MakeTransitions(int count, unsigned seed = 20240101)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> gap(1, 3600);
+    std::vector<CRecord> out;
+    std::int64_t time = kFirstTime;
+    for (int i = 0; i < count; ++i) {
+        out.push_back({time, i % 2 == 0 ? 0x80 : 0x00});
+        time += gap(random);
+    }
+    return out;
+}
+
+void Store(CLoggerSimulator& logger, const std::vector<CRecord>& records)
+{
+    for (const CRecord& r : records)
+        logger.AddRecord(r.time, r.state == 0x80);
+}
+
+// What a retrieval should deliver, worked out without the program's conversion: the first
+// record marked "Was", then the present state at the logger's clock (the simulator's calendar
+// fields taken in the loggers' zone), when there is room and a record at all.
+std::vector<CRecord> Expected(std::vector<CRecord> records, std::int64_t clockSeconds,
+                              bool on, std::size_t capacity)
+{
+    if (records.empty())
+        return records;
+    records[0].state = records[0].state == 0x80 ? 0x81 : 0x01;
+    if (records.size() < capacity)
+        records.push_back({clockSeconds + 18000, on ? 0x81 : 0x01});
+    return records;
+}
+
+std::vector<CRecord> Delivered(const CLoggerStatus& status)
+{
+    std::vector<CRecord> out;
+    for (int i = 0; i < status.m_recordCount; ++i) {
+        const BYTE* r = status.m_pRecords + 6 * i;
+        const std::int32_t time = static_cast<std::int32_t>(
+            std::uint32_t{r[0]} | std::uint32_t{r[1]} << 8 | std::uint32_t{r[2]} << 16 |
+            std::uint32_t{r[3]} << 24);
+        out.push_back({time, r[4]});
+    }
+    return out;
+}
+
+// Frees the delivered array, which the caller owns.
+struct COwnedStatus : CLoggerStatus
+{
+    ~COwnedStatus() override { delete[] m_pRecords; }
+};
+
+CPosted End3() { return {UM_CMD_END, 3, 0}; }
+CPosted Err3() { return {UM_CMD_ERR, 3, 0}; }
+
+struct SerialCase
+{
+    const char* name;
+    int stored;                     // transitions in the logger's memory
+    int expectedTaken;              // before the present-state record
+    bool presentState;
+    void (*setup)(CLoggerSimulator&);
+};
+
+void Plain(CLoggerSimulator&) {}
+
+const SerialCase kSerialCases[] = {
+    {"None", 0, 0, false, Plain},
+    {"One", 1, 1, true, Plain},
+    {"OneBlock", 20, 20, true, Plain},
+    {"OneMoreThanABlock", 21, 21, true, Plain},
+    {"Transitions1234", 1234, 1234, true, Plain},
+    // 410 blocks fill the array: no room for the present state.
+    {"Full8200", 8200, 8200, false, Plain},
+    // The 8,201st record is dropped, and the array is full again.
+    {"Over8201", 8201, 8200, false, Plain},
+    {"EndMarkerAlone", 45, 45, true,
+     [](CLoggerSimulator& l) { l.GetFaults().endMarkerSingleByte = true; }},
+    {"ZerosBeforeBlocks", 45, 45, true,
+     [](CLoggerSimulator& l) { l.GetFaults().zeroBytesBeforeReply = 3; }},
+    {"BlocksInPieces", 45, 45, true,
+     [](CLoggerSimulator& l) {
+         l.GetPacing().dribbleBytes = 7;
+         l.GetPacing().dribbleGapMs = 30;
+     }},
+};
+
+class SerialRetrieval : public testing::TestWithParam<SerialCase> {};
+
+TEST_P(SerialRetrieval, DeliversTheConvertedRecordsAndThePresentState)
+{
+    const SerialCase& c = GetParam();
+    CLoggerTestRig rig(16000);
+    c.setup(rig.logger);
+    rig.logger.SetOn(true);
+    const std::vector<CRecord> transitions = MakeTransitions(c.stored);
+    Store(rig.logger, transitions);
+    CLoggerInterface iface("COM3", rig.window);
+    rig.StoreStatus(iface);
+    const std::int64_t clockAtStatus = rig.logger.ClockSeconds();
+    COwnedStatus status;
+    ASSERT_EQ(iface.StartRetrieveData(&status), 1);
+    rig.RunToEnd(iface, 3);
+
+    ASSERT_EQ(rig.Posted().back(), End3()) << Describe(rig.Posted());
+    const std::vector<CRecord> taken(transitions.begin(),
+                                     transitions.begin() + c.expectedTaken);
+    const std::vector<CRecord> expected =
+        Expected(taken, clockAtStatus, true, c.presentState ? std::numeric_limits<std::size_t>::max() : taken.size());
+    EXPECT_EQ(status.m_recordCount, static_cast<int>(expected.size()));
+    EXPECT_TRUE(Delivered(status) == expected);
+    EXPECT_EQ(status.m_bValid, 1);
+    // One progress message per 20-record block, counting the records kept.
+    const std::size_t blocks = (static_cast<std::size_t>(c.stored) + 19) / 20;
+    ASSERT_EQ(rig.Progress().size(), blocks);
+    if (blocks > 0) {
+        EXPECT_EQ(rig.Progress().back().wParam,
+                  static_cast<WPARAM>(std::min<std::size_t>(blocks * 20, 8200)));
+    }
+    EXPECT_TRUE(rig.ui.Shown().empty());
+    EXPECT_EQ(rig.logger.Received(), (std::vector<BYTE>{0x00, 0x00, 0xFD, 0x03}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, SerialRetrieval, testing::ValuesIn(kSerialCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SerialRetrieval, RetrieveAllTakesTheWholeMemoryAndDropsUnwrittenSlots)
+{
+    CLoggerTestRig rig;                            // 8000 slots, 30 written
+    const std::vector<CRecord> transitions = MakeTransitions(30);
+    Store(rig.logger, transitions);
+    CLoggerInterface iface("COM3", rig.window);
+    rig.StoreStatus(iface);
+    const std::int64_t clockAtStatus = rig.logger.ClockSeconds();
+    COwnedStatus status;
+    status.m_bRetrieveAll = 1;
+    ASSERT_EQ(iface.StartRetrieveData(&status), 1);
+    rig.RunToEnd(iface, 3);
+    ASSERT_EQ(rig.Posted().back(), End3()) << Describe(rig.Posted());
+    EXPECT_TRUE(Delivered(status) == Expected(transitions, clockAtStatus, false, 8200));
+    EXPECT_EQ(rig.Progress().size(), 400u);        // 8000 slots in 20-record blocks
+    EXPECT_EQ(rig.logger.Received(), (std::vector<BYTE>{0x00, 0x00, 0xFD, 0x09}));
+}
+
+TEST(SerialRetrieval, AnUnusableLoggerClockStillDeliversTheRecordsWith1232)
+{
+    CLoggerTestRig rig;
+    rig.logger.GetFaults().yearByte = 200;         // the year 200: before 1900
+    Store(rig.logger, MakeTransitions(3));
+    CLoggerInterface iface("COM3", rig.window);
+    rig.StoreStatus(iface);
+    COwnedStatus status;
+    ASSERT_EQ(iface.StartRetrieveData(&status), 1);
+    rig.RunToEnd(iface, 3);
+    EXPECT_EQ(rig.Posted(), (std::vector<CPosted>{{UM_CMD_START, 3, 0},
+                                                  {UM_SHOW_MESSAGE, kIdsInvalidTimestamp, 0},
+                                                  End3()}))
+        << Describe(rig.Posted());
+    EXPECT_EQ(status.m_recordCount, 3);
+}
+
+// Failures mid-stream end with the abort byte, the port closed and reopened, and an error.
+struct FailureCase
+{
+    const char* name;
+    void (*setup)(CLoggerSimulator&);
+    bool cancel;
+    std::vector<CPosted> posted;          // besides progress
+    std::vector<int> boxes;
+};
+
+CVirtualClock* g_pumpClock = nullptr;
+
+// CancelCommand's pump for the cancel row: dispatches messages and lets the stalled worker's
+// virtual time move on in small steps.
+void PumpAndAdvance()
+{
+    AfxPumpPendingMessages();
+    if (g_pumpClock->BlockedCount() >= 1)
+        g_pumpClock->Advance(100);
+}
+
+const FailureCase kFailureCases[] = {
+    {"BadBlockSum", [](CLoggerSimulator& l) { l.GetFaults().badBlockSumAt = 2; }, false,
+     {{UM_CMD_START, 3, 0}, {UM_SHOW_MESSAGE, kIdsSerialChecksumError, 0}, Err3()}, {}},
+    {"BadFirstByte", [](CLoggerSimulator& l) { l.GetFaults().badFirstByteAt = 1; }, false,
+     {{UM_CMD_START, 3, 0}, {UM_SHOW_MESSAGE, kIdsSerialChecksumError, 0}, Err3()}, {}},
+    {"Stall", [](CLoggerSimulator& l) { l.GetFaults().stallAfterBlocks = 3; }, false,
+     {{UM_CMD_START, 3, 0}, Err3()}, {static_cast<int>(kIdsLoggerCommError)}},
+    {"Cancel", [](CLoggerSimulator& l) { l.GetPacing().blockGapMs = 1000; }, true,
+     {{UM_CMD_START, 3, 0}, Err3()}, {}},
+};
+
+class SerialRetrievalFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(SerialRetrievalFailure, SendsAbortReopensThePortAndReportsTheError)
+{
+    const FailureCase& c = GetParam();
+    CLoggerTestRig rig;
+    c.setup(rig.logger);
+    Store(rig.logger, MakeTransitions(1234));
+    CLoggerInterface iface("COM3", rig.window);
+    rig.StoreStatus(iface);
+    COwnedStatus status;
+    if (c.cancel)
+        rig.clock.SetAutoAdvance(false);
+    ASSERT_EQ(iface.StartRetrieveData(&status), 1);
+    if (c.cancel) {
+        // Time moves only when the test says so: two blocks, then the cancel.
+        while (rig.Progress().size() < 2) {
+            ASSERT_TRUE(rig.clock.WaitForBlocked(1));
+            rig.clock.Advance(100);
+            rig.PumpPending();
+        }
+        g_pumpClock = &rig.clock;
+        const LoggerInterfacePump previous = SetLoggerInterfacePump(&PumpAndAdvance);
+        iface.CancelCommand();
+        SetLoggerInterfacePump(previous);
+        rig.clock.SetAutoAdvance(true);
+        rig.PumpPending();
+    } else {
+        rig.RunToEnd(iface, 3);
+    }
+    EXPECT_EQ(rig.Posted(), c.posted) << Describe(rig.Posted());
+    EXPECT_EQ(rig.BoxIds(), c.boxes);
+    EXPECT_EQ(status.m_pRecords, nullptr);
+    const std::vector<BYTE> received = rig.logger.Received();
+    EXPECT_EQ(received, (std::vector<BYTE>{0x00, 0x00, 0xFD, 0x03, 0xFF}));
+    if (c.cancel) {
+        EXPECT_LT(rig.Progress().size(), 62u);
+    }
+
+    // The port was closed and opened again: the line is held, and the next command works.
+    EXPECT_FALSE(rig.logger.AttachLine());
+    ASSERT_EQ(iface.StartReadStatus(&status), 1);
+    rig.RunToEnd(iface, 2);
+    EXPECT_EQ(rig.Posted().back(), (CPosted{UM_CMD_END, 2, 0})) << Describe(rig.Posted());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SerialRetrievalFailure, testing::ValuesIn(kFailureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The USB loop against the fake cable over the simulator's memory.
+struct UsbCase
+{
+    const char* name;
+    int capacity;
+    int stored;
+    bool retrieveAll;
+    bool hid;
+    int maxOverride;                // -1: the logger's
+    std::vector<CPosted> posted;
+    std::size_t expectedCount;
+    bool presentState;
+};
+
+CPosted Start3() { return {UM_CMD_START, 3, 0}; }
+
+const UsbCase kUsbCases[] = {
+    {"HundredOf8000", 8000, 100, false, true, -1, {Start3(), End3()}, 100, true},
+    {"WrappedSorted", 8000, 9000, false, true, -1, {Start3(), End3()}, 8000, true},
+    {"AllWithUnwrittenSlots", 8000, 100, true, false, -1, {Start3(), End3()}, 100, true},
+    {"AllFullMemory", 8000, 8000, true, true, -1, {Start3(), End3()}, 8000, false},
+    {"NoneStored", 8000, 0, false, true, -1, {Start3(), End3()}, 0, false},
+    {"MaximumZero", 8000, 10, false, true, 0,
+     {Start3(), {UM_SHOW_MESSAGE, kIdsInvalidMaxRecordCount, 0}, Err3()}, 0, false},
+};
+
+class UsbRetrieval : public testing::TestWithParam<UsbCase> {};
+
+TEST_P(UsbRetrieval, ReadsTheMemoryInChunksAndDelivers)
+{
+    const UsbCase& c = GetParam();
+    CLoggerTestRig rig(c.capacity);
+    const std::vector<CRecord> transitions = MakeTransitions(c.stored);
+    Store(rig.logger, transitions);
+    const char* name = c.hid ? "VTOUHIDusb" : "VTOUusb-0";
+    CFakeLoggerCable cable(rig.logger, name, c.hid);
+    cable.maxRecordCount = c.maxOverride;
+    CFakeUsbDeviceManager usb;
+    usb.cable = &cable;
+    usb.present = true;
+    usb.driverFound = true;
+    CLoggerInterface iface(name, rig.window);
+    ASSERT_EQ(iface.GetDevicePort()->GetPortType(), c.hid ? PORT_TYPE_HID : PORT_TYPE_USB);
+    COwnedStatus status;
+    // The status read takes the logger's clock before any virtual time passes.
+    const std::int64_t clockAtStatus = rig.logger.ClockSeconds();
+    ASSERT_EQ(iface.StartReadStatus(&status), 1);
+    rig.RunToEnd(iface, 2);
+    status.m_bRetrieveAll = c.retrieveAll ? 1 : 0;
+    ASSERT_EQ(iface.StartRetrieveData(&status), 1);
+    rig.RunToEnd(iface, 3);
+
+    std::vector<CPosted> posted = rig.Posted();
+    posted.erase(posted.begin(), posted.begin() + 2);     // the status read's start and end
+    EXPECT_EQ(posted, c.posted) << Describe(posted);
+    EXPECT_EQ(iface.IsNoCapacity(), c.maxOverride == 0 ? 1 : 0);
+    EXPECT_EQ(cable.unsupportedNotices, c.hid ? 0 : 1);
+    for (const CFakeLoggerCable::CRead& read : cable.reads) {
+        EXPECT_LE(read.count, 1008);
+        EXPECT_EQ((read.address - 0x300) % 1008, 0u);
+    }
+    if (c.maxOverride == 0)
+        return;
+
+    // The newest `capacity` transitions, oldest first (the memory kept the last ones).
+    const std::size_t kept = std::min<std::size_t>(transitions.size(), c.capacity);
+    const std::vector<CRecord> newest(transitions.end() - static_cast<std::ptrdiff_t>(kept),
+                                      transitions.end());
+    const std::vector<CRecord> expected =
+        Expected(newest, clockAtStatus, false, c.presentState ? std::numeric_limits<std::size_t>::max() : kept);
+    ASSERT_EQ(expected.size(), c.expectedCount + (c.presentState ? 1 : 0));
+    EXPECT_TRUE(Delivered(status) == expected);
+    // Progress after every 63 records taken.
+    for (const CPosted& p : rig.Progress())
+        EXPECT_EQ(p.wParam % 63, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cable, UsbRetrieval, testing::ValuesIn(kUsbCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UsbRetrievalFailure, FirmwareCheckAndMemoryReadFailures)
+{
+    struct Row
+    {
+        const char* name;
+        bool firmwareFails;
+        bool updated;
+        int failReadAt;
+        std::vector<CPosted> posted;
+    };
+    const Row rows[] = {
+        {"FirmwareUnreadable", true, false, -1,
+         {Start3(), {UM_SHOW_MESSAGE, kIdsCableFirmwareUnreadable, 0}, Err3()}},
+        {"FirmwareJustUpdated", true, true, -1, {Start3()}},
+        {"MemoryReadFails", false, false, 1, {Start3(), Err3()}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CLoggerTestRig rig;
+        Store(rig.logger, MakeTransitions(600));
+        CFakeLoggerCable cable(rig.logger, "VTOUHIDusb", true);
+        CFakeUsbDeviceManager usb;
+        usb.cable = &cable;
+        usb.present = true;
+        CLoggerInterface iface("VTOUHIDusb", rig.window);
+        COwnedStatus status;
+        ASSERT_EQ(iface.StartReadStatus(&status), 1);
+        rig.RunToEnd(iface, 2);
+        cable.firmwareCheckFails = row.firmwareFails;
+        cable.firmwareJustUpdated = row.updated;
+        cable.failReadAt = row.failReadAt;
+        ASSERT_EQ(iface.StartRetrieveData(&status), 1);
+        if (row.posted.size() > 1)
+            rig.RunToEnd(iface, 3);
+        else
+            iface.CancelCommand();             // nothing ends the command: just join it
+        rig.PumpPending();
+        std::vector<CPosted> posted = rig.Posted();
+        posted.erase(posted.begin(), posted.begin() + 2);
+        EXPECT_EQ(posted, row.posted) << Describe(posted);
+        EXPECT_EQ(status.m_pRecords, nullptr);
+    }
+}
+
+// The real path: the interface opens the pseudo-terminal's device node through termios, in
+// real time. A retrieval, then one that stalls (3 s of waiting), then a status read on the
+// reopened port.
+TEST(RetrievalOverPty, RetrievesThenReopensAfterAFailure)
+{
+    CLoggerTestRig rig(8000, false);
+    CLoggerSimulatorPty pty(rig.logger);
+    ASSERT_TRUE(pty.Start());
+    const std::vector<CRecord> transitions = MakeTransitions(100);
+    Store(rig.logger, transitions);
+    CLoggerInterface iface(pty.SlavePath().c_str(), rig.window);
+    ASSERT_EQ(iface.GetDevicePort()->GetPortType(), PORT_TYPE_SERIAL);
+    COwnedStatus status;
+    const std::int64_t clockAtStatus = rig.logger.ClockSeconds();
+    rig.StoreStatus(iface);
+    if (rig.logger.ClockSeconds() != clockAtStatus)
+        GTEST_SKIP() << "the logger's second changed while its status was taken";
+    ASSERT_EQ(iface.StartRetrieveData(&status), 1);
+    rig.RunToEnd(iface, 3);
+    ASSERT_EQ(rig.Posted().back(), End3()) << Describe(rig.Posted());
+    EXPECT_TRUE(Delivered(status) ==
+                Expected(transitions, clockAtStatus, false,
+                         std::numeric_limits<std::size_t>::max()));
+
+    rig.logger.ClearReceived();
+    {
+        auto lock = rig.logger.Lock();        // the pty's server reads the knobs meanwhile
+        rig.logger.GetFaults().stallAfterBlocks = 2;
+    }
+    ASSERT_EQ(iface.StartRetrieveData(&status), 1);
+    rig.RunToEnd(iface, 3);
+    EXPECT_EQ(rig.Posted().back(), Err3()) << Describe(rig.Posted());
+    EXPECT_EQ(rig.BoxIds(), std::vector<int>{static_cast<int>(kIdsLoggerCommError)});
+
+    {
+        auto lock = rig.logger.Lock();
+        rig.logger.GetFaults().stallAfterBlocks = -1;
+    }
+    ASSERT_EQ(iface.StartReadStatus(&status), 1);
+    rig.RunToEnd(iface, 2);
+    EXPECT_EQ(rig.Posted().back(), (CPosted{UM_CMD_END, 2, 0})) << Describe(rig.Posted());
+    // The logger takes bytes in order: the abort byte came before the status read's.
+    const std::vector<BYTE> received = rig.logger.Received();
+    ASSERT_GE(received.size(), 5u);
+    EXPECT_EQ(std::vector<BYTE>(received.begin(), received.begin() + 5),
+              (std::vector<BYTE>{0x00, 0x00, 0xFD, 0x03, 0xFF}));
+}
+
+}
