@@ -3,6 +3,14 @@
 #include "platform/core/String.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/WinUser.h"
+#include "platform/ui/WndQt.h"
+
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstring>
@@ -25,6 +33,72 @@ std::set<HDROP>& LiveDrops()
     return drops;
 }
 
+// The local files a drag carries, as UTF-8 paths (none: not a drop of files).
+std::vector<CString> LocalFiles(const QMimeData* data)
+{
+    std::vector<CString> paths;
+    if (data == nullptr || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            paths.emplace_back(url.toLocalFile().toUtf8().constData());
+    }
+    return paths;
+}
+
+// Watches the widget of a window that accepts files: a drag of local files is accepted as a
+// copy, and the drop is posted to the window as WM_DROPFILES. Qt hands a drag to the nearest
+// widget that accepts drops, so a drop on a child lands on the accepting ancestor, as the
+// window system does.
+class CFileDropHook : public QObject
+{
+public:
+    CFileDropHook(HWND hWnd, QWidget* widget) : QObject(widget), m_hWnd(hWnd) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (LocalFiles(drag->mimeData()).empty()) {
+                drag->ignore();
+            } else {
+                drag->setDropAction(Qt::CopyAction);
+                drag->accept();
+            }
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const std::vector<CString> paths = LocalFiles(drop->mimeData());
+            if (paths.empty()) {
+                drop->ignore();
+                return true;
+            }
+            auto* widget = static_cast<QWidget*>(watched);
+            const QPoint global = widget->mapToGlobal(drop->position().toPoint());
+            POINT pt{global.x(), global.y()};
+            ::ScreenToClient(m_hWnd, &pt);
+            std::vector<const char*> raw;
+            for (const CString& path : paths)
+                raw.push_back(path.GetString());
+            HDROP hDrop = AfxCreateDropFiles(raw.data(), static_cast<UINT>(raw.size()), pt);
+            if (!::PostMessage(m_hWnd, WM_DROPFILES, reinterpret_cast<WPARAM>(hDrop), 0))
+                ::DragFinish(hDrop);
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    HWND m_hWnd;
+};
+
 } // namespace
 
 void DragAcceptFiles(HWND hWnd, BOOL fAccept)
@@ -35,6 +109,21 @@ void DragAcceptFiles(HWND hWnd, BOOL fAccept)
     const LONG changed = fAccept ? (exStyle | static_cast<LONG>(WS_EX_ACCEPTFILES))
                                  : (exStyle & ~static_cast<LONG>(WS_EX_ACCEPTFILES));
     ::SetWindowLong(hWnd, GWL_EXSTYLE, changed);
+    QWidget* widget = WidgetFromHandle(hWnd);
+    if (widget == nullptr)
+        return;
+    CFileDropHook* hook = nullptr;
+    for (QObject* child : widget->children()) {
+        if (auto* found = dynamic_cast<CFileDropHook*>(child))
+            hook = found;
+    }
+    if (fAccept && hook == nullptr) {
+        widget->installEventFilter(new CFileDropHook(hWnd, widget));
+        widget->setAcceptDrops(true);
+    } else if (!fAccept && hook != nullptr) {
+        delete hook;
+        widget->setAcceptDrops(false);
+    }
 }
 
 void CWnd::DragAcceptFiles(BOOL bAccept)

@@ -26,7 +26,29 @@ struct CEditState : CControlState
     UiControls::CUtf8Assembler utf8;
 
     QString Text() const { return line != nullptr ? line->text() : multi->toPlainText(); }
+    // The text as the narrow API sees it: a multi-line edit breaks its lines with CR LF.
+    QString NarrowText() const
+    {
+        QString text = Text();
+        text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        return text;
+    }
 };
+
+// Text given to a multi-line edit breaks lines with CR LF (or a lone LF); the widget keeps
+// one break character per line.
+QString FromNarrow(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.remove(QLatin1Char('\r'));
+    return text;
+}
+
+// The bytes a text takes in the narrow form: UTF-8, each line break as CR LF.
+qsizetype NarrowSize(const QString& text)
+{
+    return text.toUtf8().size() + text.count(QLatin1Char('\n'));
+}
 
 // Byte offsets of the UTF-8 text and Qt's UTF-16 positions.
 int QtPos(const QString& text, int bytes)
@@ -38,6 +60,13 @@ int QtPos(const QString& text, int bytes)
         if (count >= bytes)
             return static_cast<int>(i);
         const char32_t c = text[i].unicode();
+        if (c == U'\n') {
+            // A break is CR LF to the caller; an offset between the two is before the break.
+            if (count + 2 > bytes)
+                return static_cast<int>(i);
+            count += 2;
+            continue;
+        }
         if (text[i].isHighSurrogate() && i + 1 < text.size()) {
             count += 4;
             ++i;
@@ -52,7 +81,7 @@ int QtPos(const QString& text, int bytes)
 
 int BytePos(const QString& text, int pos)
 {
-    return static_cast<int>(text.left(pos).toUtf8().size());
+    return static_cast<int>(NarrowSize(text.left(pos)));
 }
 
 void Selection(const CEditState& s, int& start, int& end)
@@ -123,6 +152,9 @@ void ApplyStyle(CEditState& s, DWORD style)
     }
 }
 
+// The space a native line edit keeps on each side of its text, in pixels.
+constexpr int kLineEditPadding = 2;
+
 // Text typed or replaced, after the style's case and number rules and the limit. False when
 // refused.
 bool InsertText(CEditState& s, QString text, bool typed)
@@ -142,16 +174,29 @@ bool InsertText(CEditState& s, QString text, bool typed)
     }
     if (s.line != nullptr)
         text.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    else
+        text = FromNarrow(text);
     int start = 0, end = 0;
     Selection(s, start, end);
     const QString now = s.Text();
-    const auto remaining = static_cast<qsizetype>(now.toUtf8().size()) -
-                           now.mid(start, end - start).toUtf8().size();
-    if (static_cast<qsizetype>(s.limit) < remaining + text.toUtf8().size()) {
+    const QString kept = now.left(start) + now.mid(end);
+    // What the control cannot take: more bytes than the limit, or, in a single-line edit
+    // without ES_AUTOHSCROLL, more text than its width shows.
+    auto tooMuch = [&s, &kept, start, style](const QString& inserted) {
+        if (static_cast<qsizetype>(s.limit) < NarrowSize(kept) + NarrowSize(inserted))
+            return true;
+        if (s.line == nullptr || (style & ES_AUTOHSCROLL))
+            return false;
+        const QString after = kept.left(start) + inserted + kept.mid(start);
+        const QMargins margins = s.line->textMargins();
+        const int room = s.line->contentsRect().width() - margins.left() - margins.right() -
+                         2 * kLineEditPadding;
+        return s.line->fontMetrics().horizontalAdvance(after) > room;
+    };
+    if (!text.isEmpty() && tooMuch(text)) {
         // Only what fits goes in, whole characters only.
-        while (!text.isEmpty() &&
-               static_cast<qsizetype>(s.limit) < remaining + text.toUtf8().size())
-            text.chop(1);
+        while (!text.isEmpty() && tooMuch(text))
+            text.chop(text.size() >= 2 && text.back().isLowSurrogate() ? 2 : 1);
         UiControls::NotifyParent(s.hwnd, EN_MAXTEXT);
         if (text.isEmpty())
             return false;
@@ -231,14 +276,14 @@ void Create(HWND hwnd, const CREATESTRUCT* cs)
         if (s->line != nullptr)
             s->line->setText(UiControls::ToQString(cs->lpszName));
         else
-            s->multi->setPlainText(UiControls::ToQString(cs->lpszName));
+            s->multi->setPlainText(FromNarrow(UiControls::ToQString(cs->lpszName)));
     }
     s->quiet = 0;
     auto changed = [hwnd]() {
         auto* st = UiControls::StateAs<CEditState>(hwnd);
         if (st == nullptr || st->quiet > 0)
             return;
-        UiControls::SetRecordText(hwnd, st->Text());
+        UiControls::SetRecordText(hwnd, st->NarrowText());
         UiControls::NotifyParent(hwnd, EN_UPDATE);
         UiControls::NotifyParent(hwnd, EN_CHANGE);
     };
@@ -290,7 +335,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             s->line->setText(text);
             s->line->setModified(false);
         } else {
-            s->multi->setPlainText(text);
+            s->multi->setPlainText(FromNarrow(text));
             s->multi->document()->setModified(false);
         }
         --s->quiet;
@@ -303,9 +348,9 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case WM_GETTEXT:
-        return CopyText(s->Text(), wParam, lParam);
+        return CopyText(s->NarrowText(), wParam, lParam);
     case WM_GETTEXTLENGTH:
-        return s->Text().toUtf8().size();
+        return NarrowSize(s->Text());
     case WM_GETDLGCODE:
         return DlgCode(hwnd, *s, lParam);
     case WM_SETFOCUS:

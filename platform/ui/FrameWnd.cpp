@@ -1,6 +1,7 @@
 #include "platform/ui/FrameWnd.h"
 
 #include "platform/ui/Accelerator.h"
+#include "platform/ui/ControlBar.h"
 #include "platform/ui/CreateContext.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameworkIds.h"
@@ -18,6 +19,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_DESTROY()
     ON_WM_CLOSE()
     ON_WM_SIZE()
+    ON_WM_WINDOWPOSCHANGED()
     ON_WM_SETFOCUS()
     ON_WM_ACTIVATE()
     ON_WM_INITMENUPOPUP()
@@ -114,6 +116,8 @@ void AfxRepositionBars(CWnd* pParent, UINT nIDFirst, UINT nIDLast, UINT nIDLeftO
 {
     AFX_SIZEPARENTPARAMS layout{};
     layout.bStretch = bStretch;
+    // The bars move together once all have taken their strips; a query moves nothing.
+    layout.hDWP = nFlag == reposQuery ? nullptr : ::BeginDeferWindowPos(8);
     if (lpRectClient != nullptr)
         layout.rect = *lpRectClient;
     else
@@ -132,6 +136,8 @@ void AfxRepositionBars(CWnd* pParent, UINT nIDFirst, UINT nIDLast, UINT nIDLeftO
             *lpRectParam = layout.rect;
         return;
     }
+    if (layout.hDWP != nullptr)
+        ::EndDeferWindowPos(layout.hDWP);
     if (nIDLeftOver != 0 && hWndLeftOver != nullptr) {
         CRect rect(layout.rect);
         if (nFlag == reposExtra && lpRectParam != nullptr) {
@@ -311,6 +317,114 @@ void CFrameWnd::OnSize(UINT nType, int cx, int cy)
     CWnd::OnSize(nType, cx, cy);
     if (nType != SIZE_MINIMIZED)
         RecalcLayout();
+}
+
+void CFrameWnd::OnWindowPosChanged(WINDOWPOS* lpwndpos)
+{
+    CWnd::OnWindowPosChanged(lpwndpos);
+    if (!IsZoomed() && !IsIconic()) {
+        WINDOWPLACEMENT placement{};
+        if (::GetWindowPlacement(m_hWnd, &placement))
+            m_rectNormal = placement.rcNormalPosition;
+    }
+}
+
+BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const
+{
+    if (!::GetWindowPlacement(m_hWnd, lpwndpl))
+        return FALSE;
+    // A maximised or minimised frame reports the rectangle it will be restored to.
+    const auto* pFrame = dynamic_cast<const CFrameWnd*>(this);
+    if (pFrame != nullptr && (IsZoomed() || IsIconic()) && !pFrame->m_rectNormal.IsRectNull())
+        lpwndpl->rcNormalPosition = pFrame->m_rectNormal;
+    return TRUE;
+}
+
+BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl)
+{
+    if (lpwndpl == nullptr || m_hWnd == nullptr)
+        return FALSE;
+    // The normal rectangle first, shown normally, so it is the one remembered; then the show
+    // state (maximising covers the work area).
+    const CRect normal(lpwndpl->rcNormalPosition);
+    if (auto* pFrame = dynamic_cast<CFrameWnd*>(this))
+        pFrame->m_rectNormal = normal;
+    const UINT show = lpwndpl->showCmd;
+    if (IsZoomed() || IsIconic())
+        ::ShowWindow(m_hWnd, IsWindowVisible() ? SW_SHOWNORMAL : SW_HIDE);
+    ::SetWindowPos(m_hWnd, nullptr, normal.left, normal.top, normal.Width(), normal.Height(),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    if (show == SW_HIDE && !IsWindowVisible())
+        return TRUE;
+    ::ShowWindow(m_hWnd, static_cast<int>(show));
+    return TRUE;
+}
+
+void CFrameWnd::EnableDocking(DWORD dwDockStyle)
+{
+    m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY;
+}
+
+void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT)
+{
+    if (pBar == nullptr || pBar->m_hWnd == nullptr)
+        return;
+    DWORD align = 0;
+    switch (nDockBarID) {
+    case AFX_IDW_DOCKBAR_TOP: align = CBRS_ALIGN_TOP; break;
+    case AFX_IDW_DOCKBAR_BOTTOM: align = CBRS_ALIGN_BOTTOM; break;
+    case AFX_IDW_DOCKBAR_LEFT: align = CBRS_ALIGN_LEFT; break;
+    case AFX_IDW_DOCKBAR_RIGHT: align = CBRS_ALIGN_RIGHT; break;
+    default: {
+        // The first edge both sides allow; a bar that allows none keeps its place.
+        const DWORD allowed = pBar->m_dwDockStyle & m_dwDockStyle;
+        for (DWORD edge : {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT}) {
+            if (allowed & edge) {
+                align = edge;
+                break;
+            }
+        }
+        break;
+    }
+    }
+    pBar->m_pDockSite = this;
+    // Docked bars are outermost: the layout takes children from the top of the z-order.
+    ::SetWindowPos(pBar->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (align != 0) {
+        // The border goes on the edge that faces the client area.
+        DWORD border = CBRS_BORDER_BOTTOM;
+        if (align == CBRS_ALIGN_BOTTOM)
+            border = CBRS_BORDER_TOP;
+        else if (align == CBRS_ALIGN_LEFT)
+            border = CBRS_BORDER_RIGHT;
+        else if (align == CBRS_ALIGN_RIGHT)
+            border = CBRS_BORDER_LEFT;
+        DWORD style = pBar->GetBarStyle() & ~(CBRS_ALIGN_ANY | CBRS_BORDER_ANY);
+        pBar->SetBarStyle(style | align | border);
+    }
+    RecalcLayout();
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay)
+{
+    if (pBar == nullptr || pBar->m_hWnd == nullptr)
+        return;
+    pBar->ShowWindow(bShow ? SW_SHOWNOACTIVATE : SW_HIDE);
+    if (bDelay)
+        DelayRecalcLayout();
+    else
+        RecalcLayout();
+}
+
+CControlBar* CFrameWnd::GetControlBar(UINT nID)
+{
+    POSITION pos = m_listControlBars.GetHeadPosition();
+    while (pos != nullptr) {
+        auto* pBar = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
+        if (pBar->m_hWnd != nullptr && static_cast<UINT>(pBar->GetDlgCtrlID()) == nID)
+            return pBar;
+    }
+    return nullptr;
 }
 
 void CFrameWnd::OnSetFocus(CWnd* pOldWnd)
@@ -635,20 +749,19 @@ LRESULT CFrameWnd::OnIdleUpdateCmdUIMessage(WPARAM, LPARAM)
 
 void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI)
 {
-    CWnd* pBar = GetDescendantWindow(static_cast<int>(pCmdUI->m_nID), TRUE);
+    CControlBar* pBar = GetControlBar(pCmdUI->m_nID);
     if (pBar == nullptr) {
         pCmdUI->ContinueRouting();
         return;
     }
-    pCmdUI->SetCheck(pBar->IsWindowVisible() ? 1 : 0);
+    pCmdUI->SetCheck(pBar->IsVisible() ? 1 : 0);
 }
 
 BOOL CFrameWnd::OnBarCheck(UINT nID)
 {
-    CWnd* pBar = GetDescendantWindow(static_cast<int>(nID), TRUE);
+    CControlBar* pBar = GetControlBar(nID);
     if (pBar == nullptr)
         return FALSE;
-    pBar->ShowWindow(pBar->IsWindowVisible() ? SW_HIDE : SW_SHOWNOACTIVATE);
-    RecalcLayout();
+    ShowControlBar(pBar, !pBar->IsVisible(), FALSE);
     return TRUE;
 }

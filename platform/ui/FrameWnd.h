@@ -5,6 +5,7 @@
 #include "platform/ui/DragDrop.h"
 #include "platform/ui/Wnd.h"
 
+class CControlBar;
 class CDocument;
 class CView;
 struct CCreateContext;
@@ -72,6 +73,16 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void PostNcDestroy() override;
 
+    // Control bars. Docking is fixed: a docked bar stays a child of the frame along the edge
+    // its alignment names, and the frame's layout gives it its strip.
+    void EnableDocking(DWORD dwDockStyle);
+    // nDockBarID: AFX_IDW_DOCKBAR_TOP/BOTTOM/LEFT/RIGHT, or 0 for the first edge (top, bottom,
+    // left, right) that both the bar and the frame allow.
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+    void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+    CControlBar* GetControlBar(UINT nID);
+    DWORD m_dwDockStyle = 0;
+
     // Idle work: title and bars (WM_IDLEUPDATECMDUI).
     void DelayUpdateFrameTitle() { m_nIdleFlags |= idleTitle; }
     void DelayRecalcLayout(BOOL bNotify = TRUE);
@@ -100,11 +111,14 @@ protected:
     UINT m_nIDTracking = 0;
     UINT m_nIDLastMessage = 0;
     BOOL m_bInRecalcLayout = FALSE;
+    // The frame's rectangle while neither maximised nor minimised (its window placement).
+    CRect m_rectNormal{0, 0, 0, 0};
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnDestroy();
     afx_msg void OnClose();
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
@@ -119,6 +133,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     friend class CView;
+    friend class CWnd;
 };
 
 // Lays out the children of pParent: each control bar with an id in [nIDFirst, nIDLast] takes

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
@@ -124,12 +125,61 @@ void Step(HWND hwnd, bool up)
     }
 }
 
+// With UDS_ARROWKEYS the control takes the Up and Down keys from its buddy: the buddy's
+// procedure is subclassed once, and steps the control that names it as buddy now.
+struct CBuddyHook
+{
+    HWND spin = nullptr;
+    WNDPROC previous = nullptr;
+};
+
+std::map<HWND, CBuddyHook>& BuddyHooks()
+{
+    static std::map<HWND, CBuddyHook> hooks;
+    return hooks;
+}
+
+LRESULT BuddyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const auto it = BuddyHooks().find(hwnd);
+    if (it == BuddyHooks().end())
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    const CBuddyHook hook = it->second;
+    if (msg == WM_NCDESTROY)
+        BuddyHooks().erase(it);
+    if (msg == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN) && IsWindow(hook.spin) &&
+        (StyleOf(hook.spin) & UDS_ARROWKEYS)) {
+        const auto* s = UiControls::StateAs<CSpinState>(hook.spin);
+        if (s != nullptr && s->buddy == hwnd) {
+            Step(hook.spin, wParam == VK_UP);
+            return 0;
+        }
+    }
+    return CallWindowProc(hook.previous, hwnd, msg, wParam, lParam);
+}
+
+void HookBuddy(HWND hwnd, HWND buddy)
+{
+    if (!(StyleOf(hwnd) & UDS_ARROWKEYS))
+        return;
+    if (const auto it = BuddyHooks().find(buddy); it != BuddyHooks().end()) {
+        it->second.spin = hwnd;    // already subclassed: now for this control
+        return;
+    }
+    const auto previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BuddyProc)));
+    if (previous == nullptr)
+        return;
+    BuddyHooks()[buddy] = CBuddyHook{hwnd, previous};
+}
+
 // A new buddy: the arrows sit against its side when the style asks, and it shows the position.
 void SetBuddyWindow(HWND hwnd, CSpinState& s, HWND buddy)
 {
     s.buddy = buddy;
     if (buddy == nullptr || !IsWindow(buddy))
         return;
+    HookBuddy(hwnd, buddy);
     const DWORD style = StyleOf(hwnd);
     if (style & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT)) {
         RECT b{}, me{};

@@ -1,6 +1,7 @@
 #include "platform/ui/WinApp.h"
 
 #include "platform/core/GlobalMemory.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameWnd.h"
@@ -606,10 +607,61 @@ int CWinApp::GetOpenDocumentCount()
     return count;
 }
 
-BOOL CWinApp::DoPromptFileName(CString&, UINT, DWORD, BOOL, CDocTemplate*)
+namespace {
+
+// Adds "Name (*.ext)|*.ext|" for a template that has a filter; the first one's extension
+// (without the dot) becomes the default extension when pDefaultExt is given.
+void AppendFilterSuffix(CString& filter, CDocTemplate* pTemplate, CString* pDefaultExt)
 {
-    // TODO(issue 6): ask through the file dialog of the UI services once it exists here.
-    return FALSE;
+    CString filterName, filterExt;
+    if (!pTemplate->GetDocString(filterExt, CDocTemplate::filterExt) || filterExt.IsEmpty() ||
+        !pTemplate->GetDocString(filterName, CDocTemplate::filterName) || filterName.IsEmpty())
+        return;
+    // Several extensions may be listed, separated by ';' (".log;.dat").
+    CString patterns;
+    int start = 0;
+    for (CString ext = filterExt.Tokenize(";", start); !ext.IsEmpty();
+         ext = filterExt.Tokenize(";", start)) {
+        if (!patterns.IsEmpty())
+            patterns += ';';
+        patterns += '*';
+        patterns += ext;
+        if (pDefaultExt != nullptr && pDefaultExt->IsEmpty())
+            *pDefaultExt = ext.GetString() + (ext[0] == '.' ? 1 : 0);
+    }
+    filter += filterName + "|" + patterns + "|";
+}
+
+} // namespace
+
+BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags,
+                               BOOL bOpenFileDialog, CDocTemplate* pTemplate)
+{
+    // The filters: the template's own, or every template's, then all files.
+    CString filter, defaultExt;
+    if (pTemplate != nullptr) {
+        AppendFilterSuffix(filter, pTemplate, &defaultExt);
+    } else {
+        bool first = true;
+        POSITION pos = GetFirstDocTemplatePosition();
+        while (pos != nullptr) {
+            AppendFilterSuffix(filter, GetNextDocTemplate(pos), first ? &defaultExt : nullptr);
+            first = false;
+        }
+    }
+    CString allFilter;
+    allFilter.LoadString(AFX_IDS_ALLFILTER);
+    filter += allFilter + "|*.*||";
+    CString title;
+    title.LoadString(nIDSTitle);
+    CFileDialog dialog(bOpenFileDialog, defaultExt.IsEmpty() ? nullptr : defaultExt.GetString(),
+                       fileName.IsEmpty() ? nullptr : fileName.GetString(),
+                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | lFlags, filter);
+    dialog.m_ofn.lpstrTitle = title;
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    fileName = dialog.GetPathName();
+    return TRUE;
 }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
@@ -670,8 +722,8 @@ void CWinApp::OnFileNew()
 void CWinApp::OnFileOpen()
 {
     CString newName;
-    if (!DoPromptFileName(newName, AFX_IDS_OPENFILE, 0x00001004u /* hide read-only, must exist */,
-                          TRUE, nullptr))
+    if (!DoPromptFileName(newName, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE,
+                          nullptr))
         return;
     OpenDocumentFile(newName);
 }
