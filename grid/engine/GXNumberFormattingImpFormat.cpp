@@ -1,11 +1,7 @@
 #include "grid/engine/GXNumberFormattingImp.h"
 
 #include "grid/engine/GXAppData.h"
-// TODO(issue 7): drop the guard once the style object is in the tree.
-#if __has_include("grid/engine/GXStyle.h")
 #include "grid/engine/GXStyle.h"
-#define TORVELLAN_HAVE_STYLE 1
-#endif
 #include "platform/core/Exception.h"
 #include "platform/core/LocaleInfo.h"
 #include "platform/core/OleDateTime.h"
@@ -169,12 +165,6 @@ CString& CGXNumberFormattingImp::FormatValue(CString& strRet, const CGXStyle& st
                                              LPCTSTR pszValue, unsigned nValueType,
                                              int /*nFormat*/, int /*nPlaces*/)
 {
-#ifndef TORVELLAN_HAVE_STYLE
-    static_cast<void>(style);
-    strRet = pszValue != nullptr ? pszValue : "";
-    static_cast<void>(nValueType);
-    return strRet;
-#else
     CString value;
     unsigned valueType = nValueType;
     if (pszValue != nullptr) {
@@ -208,5 +198,4 @@ CString& CGXNumberFormattingImp::FormatValue(CString& strRet, const CGXStyle& st
         strRet = value;
     }
     return strRet;
-#endif
 }

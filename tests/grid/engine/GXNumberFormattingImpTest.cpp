@@ -2,6 +2,7 @@
 
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
+#include "grid/engine/GXStyle.h"
 #include "tests/grid/engine/AppDataScope.h"
 
 #include <gtest/gtest.h>
@@ -283,4 +284,68 @@ TEST_F(NumberFormattingTest, LocaleNumberFollowsTheLocaleService)
     EXPECT_EQ(CGXNumberFormattingImp::FormatNumber(28, 0, -1.1, ""), "(1.10)");
     CLocaleInfoScope none(nullptr);
     EXPECT_EQ(CGXNumberFormattingImp::FormatNumber(28, 1, 1234.5, ""), "1,234.5 ");
+}
+
+namespace {
+
+// FormatValue with the style: what decides whether a value is formatted at all.
+struct StyleFormatCase
+{
+    const char* name;
+    bool includeFormat;
+    unsigned format;
+    const char* styleValue;      // nullptr: the style has no value
+    bool styleValueIsNumber;
+    const char* passedValue;     // nullptr: the style's value is formatted
+    unsigned passedType;
+    const char* text;
+};
+
+const StyleFormatCase kStyleFormatCases[] = {
+    // Without the format's include bit the text stands, though the style holds a format code.
+    {"NoFormatBitKeepsText", false, 2, "1234.5", true, nullptr, 0, "1234.5"},
+    {"StyleNumberFixed", true, 2, "1234.5", true, nullptr, 0, "1234.50"},
+    // The style's own value type decides when no text is passed.
+    {"StyleTextNotFormatted", true, 2, "1234.5", false, nullptr, 0, "1234.5"},
+    {"PassedNumberFixed", true, 2, "9", false, "1.5", 1, "1.50"},
+    {"PassedTextNotFormatted", true, 2, "9", true, "1.5", 0, "1.5"},
+    {"Format12EmptiesNumber", true, 12, "1234.5", true, nullptr, 0, ""},
+    {"Format12EmptiesText", true, 12, "abc", false, nullptr, 0, ""},
+    {"NoValueNoText", true, 2, nullptr, false, nullptr, 0, ""},
+};
+
+class NumberFormattingStyle : public NumberFormattingTest,
+                              public testing::WithParamInterface<StyleFormatCase> {};
+
+} // namespace
+
+TEST_P(NumberFormattingStyle, FormatsByTheStylesBits)
+{
+    const StyleFormatCase& c = GetParam();
+    CGXStyle style;
+    style.SetFormat(c.format).SetPlaces(2);
+    style.SetIncludeFormat(c.includeFormat);
+    if (c.styleValue != nullptr) {
+        style.SetValue(c.styleValue);
+        style.SetValueType(c.styleValueIsNumber ? CGXStyle::valueNumber : CGXStyle::valueText);
+    }
+    CString out;
+    GetDrawingAndFormatting()->FormatValue(out, style, c.passedValue, c.passedType);
+    EXPECT_EQ(out, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, NumberFormattingStyle, testing::ValuesIn(kStyleFormatCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Without the feature the drawing object gives the passed text, else the style's value.
+TEST(NumberFormattingAbsent, FormatValueFallsBackToTheStylesValue)
+{
+    CAppDataScope appData;
+    CGXStyle style;
+    style.SetValue("12").SetFormat(2);
+    CString out;
+    EXPECT_EQ(GetDrawingAndFormatting()->FormatValue(out, style), "12");
+    EXPECT_EQ(GetDrawingAndFormatting()->FormatValue(out, style, "7"), "7");
+    style.SetIncludeValue(FALSE);
+    EXPECT_EQ(GetDrawingAndFormatting()->FormatValue(out, style), "");
 }

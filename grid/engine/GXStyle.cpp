@@ -1,0 +1,652 @@
+#include "grid/engine/GXStyle.h"
+
+#include "grid/engine/GXAbstractStyleCompareSubsetImp.h"
+#include "grid/engine/GXAbstractStyleSerializeImp.h"
+#include "grid/engine/GXAppData.h"
+#include "grid/engine/GXFont.h"
+#include "grid/engine/GXStylesMap.h"
+#include "grid/engine/GXUserAttribute.h"
+#include "grid/engine/GXUserAttributeMap.h"
+#include "platform/core/LocaleInfo.h"
+
+#include <set>
+
+IMPLEMENT_SERIAL(CGXStyle, CObject, 0)
+
+const char* const CGXStyle::kAttributeNames[28] = {
+    "HorizontalAlignment", "VerticalAlignment", "ReadOnly", "ControlId", "Interior",
+    "TextColor", "WrapText", "AllowEnter", "Font", "Borders", "Top", "Left", "Bottom", "Right",
+    "Value", "MaxLength", "VerticalScrollbar", "ChoicesList", "Enabled", "TriState",
+    "Draw3dFrame", "AutoSize", "BaseStyle", "FloatCell", "FloodCell", "MergeCell", "Format",
+    "Places",
+};
+
+namespace {
+
+constexpr DWORD kMaskBits = 0x03FFFFFF;
+constexpr DWORD kFloodFloat = (DWORD{1} << 21) | (DWORD{1} << 22);
+
+// The public and the stored order differ only in bits 21 and 22, which trade places.
+DWORD SwapFloodFloat(DWORD mask)
+{
+    const DWORD flood = (mask >> 21) & 1;
+    const DWORD floatCell = (mask >> 22) & 1;
+    return (mask & ~kFloodFloat) | (flood << 22) | (floatCell << 21);
+}
+
+CGXBrush ZeroedInterior()
+{
+    CGXBrush brush;
+    brush.SetPattern(0).SetStyle(BS_SOLID);
+    return brush;
+}
+
+}    // namespace
+
+CGXStyle::CGXStyle() : m_interior(ZeroedInterior())
+{
+}
+
+CGXStyle::CGXStyle(const CGXStyle& src) : CObject(), m_interior(ZeroedInterior())
+{
+    *this = src;
+}
+
+CGXStyle::~CGXStyle()
+{
+    FreeBorders();
+    FreeFont();
+    FreeUserAttributes();
+}
+
+void CGXStyle::Serialize(CArchive& ar)
+{
+    SerializeEx(ar, nullptr);
+}
+
+CGXStyle* CGXStyle::Clone() const
+{
+    return new CGXStyle(*this);
+}
+
+CGXStyle& CGXStyle::SetValueText(LPCTSTR pszValue)
+{
+    return SetValue(pszValue);
+}
+
+CGXStyle& CGXStyle::operator=(const CGXStyle& src)
+{
+    if (this == &src)
+        return *this;
+    if (src.m_nIncludeMask == 0) {
+        Free();
+        return *this;
+    }
+    Assign(src);
+    return *this;
+}
+
+void CGXStyle::Assign(const CGXStyle& src)
+{
+    m_nIncludeMask = src.m_nIncludeMask;
+    m_interior = src.m_interior;
+    m_nMaxLength = src.m_nMaxLength;
+    m_nControl = src.m_nControl;
+    m_pItemData = src.m_pItemData;
+    m_dwAttr = src.m_dwAttr;
+    m_dwTextColor = src.m_dwTextColor;
+    m_dwFormat = src.m_dwFormat;
+    // Texts of attributes that are not set are emptied, so they cannot come back later.
+    m_strValue = src.GetIncludeValue() ? src.m_strValue : CString();
+    m_strChoices = src.GetIncludeChoicesList() ? src.m_strChoices : CString();
+    SetUserAttributes(src.GetIncludeUserAttributes() ? src.m_pUserAttributes : nullptr);
+    if (src.GetIncludeBorders() && src.m_pBorders != nullptr)
+        SetBorders(src.m_pBorders);
+    else
+        FreeBorders();
+    if (src.GetIncludeFont() && src.m_pFont != nullptr) {
+        if (m_pFont == nullptr)
+            m_pFont = new CGXFont(*src.m_pFont);
+        else
+            *m_pFont = *src.m_pFont;
+    } else {
+        FreeFont();
+    }
+    // The heap parts' setters changed bits the source's mask decides.
+    m_nIncludeMask = src.m_nIncludeMask;
+}
+
+CGXStyle& CGXStyle::SetStandardDefaults()
+{
+    Free();
+    SetHorizontalAlignment(0);
+    SetVerticalAlignment(0);
+    SetReadOnly(FALSE);
+    SetControl(kEditControlId);
+    SetInterior(CGXBrush().SetColor(0xF9000000u));    // system colour 5, the window
+    SetVerticalScrollbar(FALSE);
+    SetMaxLength(0);
+    SetDraw3dFrame(0);
+    SetTextColor(0xF6000000u);    // system colour 8, the window text
+    SetWrapText(TRUE);
+    SetAllowEnter(FALSE);
+    SetEnabled(TRUE);
+    SetTriState(FALSE);
+    SetAutoSize(FALSE);
+    CGXFont font;
+    font.SetDefaultFont();
+    SetFont(font, mergeCopy);
+    SetValue("");
+    SetChoicesList("");
+    SetFloodCell(TRUE);
+    SetFloatCell(TRUE);
+    SetMergeCell(0);
+    SetFormat(0);
+    SetPlaces(13);
+    SetItemDataPtr(nullptr);
+    return *this;
+}
+
+BOOL CGXStyle::IsSubsetOf(const CGXStyle& pattern) const
+{
+    if (CGXAbstractStyleCompareSubsetImp* imp = GXGetAppData()->m_pStyleCompareSubsetImp)
+        return imp->IsSubsetOf(*this, pattern);
+    return FALSE;
+}
+
+void CGXStyle::SerializeEx(CArchive& ar, const CGXStylesMap* pStylesMap)
+{
+    if (CGXAbstractStyleSerializeImp* imp = GXGetAppData()->m_pStyleSerializeImp)
+        imp->SerializeStyle(*this, ar, pStylesMap);
+}
+
+void CGXStyle::WriteProfile(LPCTSTR /*pszSection*/, const CGXStylesMap* /*pStylesMap*/) const
+{
+}
+
+BOOL CGXStyle::ReadProfile(LPCTSTR /*pszSection*/, const CGXStylesMap* /*pStylesMap*/)
+{
+    return FALSE;
+}
+
+void CGXStyle::LoadBaseStyles(const CGXStylesMap& stylesMap)
+{
+    // A chain that leads back to a style met before would never end; stop there.
+    std::set<WORD> visited;
+    const CGXStyle* current = this;
+    while (current->GetIncludeBaseStyle()) {
+        const WORD id = current->GetBaseStyle();
+        if (!visited.insert(id).second)
+            break;
+        CGXStyle* base = nullptr;
+        if (!stylesMap.FindBaseStyle(id, base) || base == nullptr)
+            break;
+        MergeStyle(*base, mergeFill);
+        current = base;
+    }
+}
+
+CGXStyle& CGXStyle::MergeStyle(const CGXStyle& other, int mode)
+{
+    if (mode == mergeRemove) {
+        if (other.m_nIncludeMask != 0)
+            RemoveAttributes(other);
+        return *this;
+    }
+    if (mode == mergeCopy || m_nIncludeMask == 0)
+        return *this = other;
+    if (other.m_nIncludeMask == 0 || this == &other)
+        return *this;
+    CombineAttributes(other, mode == mergeOverride);
+    return *this;
+}
+
+void CGXStyle::RemoveAttributes(const CGXStyle& other)
+{
+    const DWORD mask = other.m_nIncludeMask;
+    const bool bothBorders = GetIncludeBorders() && other.GetIncludeBorders() &&
+                             m_pBorders != nullptr && other.m_pBorders != nullptr;
+    const bool bothFonts = GetIncludeFont() && other.GetIncludeFont() && m_pFont != nullptr &&
+                           other.m_pFont != nullptr;
+    DWORD keep = 0;
+    if (bothBorders) {
+        bool any = false;
+        for (int side = 0; side < kSideCount; ++side) {
+            if (other.m_pBorders[side].GetInclude())
+                m_pBorders[side].SetInclude(FALSE);
+            any = any || m_pBorders[side].GetInclude();
+        }
+        if (any)
+            keep |= DWORD{1} << ibBorders;
+    }
+    if (bothFonts) {
+        m_pFont->ChangeFont(*other.m_pFont, mergeRemove);
+        keep |= DWORD{1} << ibFont;
+    }
+    if (other.GetIncludeValue())
+        m_strValue.Empty();
+    if (m_pUserAttributes != nullptr && other.m_pUserAttributes != nullptr &&
+        !other.m_pUserAttributes->IsEmpty()) {
+        m_pUserAttributes->MergeMap(*other.m_pUserAttributes, mergeRemove);
+    }
+    // Deliberate: the user-attribute bit stays as it was, whatever the maps held.
+    keep |= m_nIncludeMask & (DWORD{1} << ibUserAttributes);
+    m_nIncludeMask = (m_nIncludeMask & ~mask) | (m_nIncludeMask & keep);
+}
+
+void CGXStyle::CombineAttributes(const CGXStyle& other, bool override)
+{
+    auto take = [&](int bit) {
+        return other.GetInclude(bit) && (override || !GetInclude(bit));
+    };
+    // Attribute-word fields by include bit: shift and mask within the word.
+    struct Field { int bit; int shift; DWORD mask; };
+    static const Field kFields[] = {
+        {ibHorizontalAlignment, 14, 3}, {ibVerticalAlignment, 16, 3}, {ibReadOnly, 2, 1},
+        {ibVerticalScrollbar, 3, 1},    {ibWrapText, 4, 1},           {ibAllowEnter, 5, 1},
+        {ibEnabled, 6, 1},              {ibTriState, 7, 1},           {ibAutoSize, 8, 1},
+        {ibFloodCell, 9, 1},            {ibFloatCell, 10, 1},         {ibMergeCell, 11, 7},
+        {ibDraw3dFrame, 0, 3},
+    };
+    for (const Field& f : kFields) {
+        if (take(f.bit))
+            SetAttr(f.shift, f.mask, (other.m_dwAttr >> f.shift) & f.mask, f.bit);
+    }
+    if (take(ibControl))
+        SetControl(other.m_nControl);
+    if (take(ibMaxLength))
+        SetMaxLength(other.m_nMaxLength);
+    if (take(ibBaseStyle))
+        SetBaseStyle(other.GetBaseStyle());
+    if (take(ibFormat))
+        SetFormat(other.GetFormat());
+    if (take(ibPlaces))
+        SetPlaces(other.GetPlaces());
+    if (take(ibItemData))
+        SetItemDataPtr(other.m_pItemData);
+    if (take(ibTextColor)) {
+        PutTextColor(other.TextColor());
+        m_nIncludeMask |= DWORD{1} << ibTextColor;
+    }
+    if (take(ibInterior))
+        SetInterior(other.m_interior);
+    if (take(ibValue)) {
+        SetValue(other.m_strValue);
+        SetValueType(other.GetValueType());
+    }
+    if (take(ibChoicesList))
+        SetChoicesList(other.m_strChoices);
+    if (other.GetIncludeBorders() && other.m_pBorders != nullptr) {
+        for (int side = 0; side < kSideCount; ++side) {
+            const CGXPen& pen = other.m_pBorders[side];
+            if (pen.GetInclude() && (override || !HasBorder(side)))
+                SetBorders(side, pen);
+        }
+    }
+    if (other.GetIncludeFont() && other.m_pFont != nullptr)
+        SetFont(*other.m_pFont, override ? mergeOverride : mergeFill);
+    if (other.m_pUserAttributes != nullptr && !other.m_pUserAttributes->IsEmpty() &&
+        other.GetIncludeUserAttributes()) {
+        if (m_pUserAttributes == nullptr || !GetIncludeUserAttributes()) {
+            FreeUserAttributes();
+            m_pUserAttributes = new CGXUserAttributeMap;
+        }
+        m_pUserAttributes->MergeMap(*other.m_pUserAttributes,
+                                    override ? mergeOverride : mergeFill);
+        m_nIncludeMask |= DWORD{1} << ibUserAttributes;
+    }
+}
+
+void CGXStyle::Free()
+{
+    FreeBorders();
+    FreeFont();
+    FreeUserAttributes();
+    m_strValue.Empty();
+    m_strChoices.Empty();
+    // Every field back to its constructed value, so a freed style equals a new one.
+    m_nIncludeMask = 0;
+    m_nMaxLength = 0;
+    m_interior = ZeroedInterior();
+    m_nControl = 0;
+    m_dwAttr = 0;
+    m_dwTextColor = 0;
+    m_dwFormat = 0;
+    m_pItemData = nullptr;
+}
+
+DWORD CGXStyle::GetIncludeMask() const
+{
+    return SwapFloodFloat(m_nIncludeMask & kMaskBits);
+}
+
+CGXStyle& CGXStyle::SetIncludeMask(DWORD mask)
+{
+    if (mask == 0)
+        m_nIncludeMask = 0;
+    else
+        m_nIncludeMask = (m_nIncludeMask & ~kMaskBits) | (SwapFloodFloat(mask) & kMaskBits);
+    return *this;
+}
+
+CGXStyle& CGXStyle::Include(int bit, BOOL b)
+{
+    if (b)
+        m_nIncludeMask |= DWORD{1} << bit;
+    else
+        m_nIncludeMask &= ~(DWORD{1} << bit);
+    return *this;
+}
+
+CGXStyle& CGXStyle::SetAttr(int shift, DWORD mask, unsigned value, int includeBit)
+{
+    m_dwAttr = (m_dwAttr & ~(mask << shift)) | ((DWORD{value} & mask) << shift);
+    return Include(includeBit, TRUE);
+}
+
+CGXStyle& CGXStyle::SetHorizontalAlignment(DWORD align)
+{
+    return SetAttr(14, 3, align == 1 ? 1u : align == 2 ? 2u : 0u, ibHorizontalAlignment);
+}
+
+DWORD CGXStyle::GetVerticalAlignment() const
+{
+    switch (AttrField(16, 3)) {
+    case 1: return 4;
+    case 2: return 8;
+    default: return 0;
+    }
+}
+
+CGXStyle& CGXStyle::SetVerticalAlignment(DWORD align)
+{
+    return SetAttr(16, 3, align == 4 ? 1u : align == 8 ? 2u : 0u, ibVerticalAlignment);
+}
+
+CGXStyle& CGXStyle::SetControl(WORD nControl)
+{
+    m_nControl = nControl;
+    return Include(ibControl, TRUE);
+}
+
+CGXStyle& CGXStyle::SetMaxLength(WORD nLength)
+{
+    m_nMaxLength = nLength;
+    return Include(ibMaxLength, TRUE);
+}
+
+CGXStyle& CGXStyle::SetBaseStyle(WORD nBaseStyle)
+{
+    m_dwTextColor = (m_dwTextColor & 0x00FFFFFF) | (DWORD{nBaseStyle & 0xFFu} << 24);
+    return Include(ibBaseStyle, TRUE);
+}
+
+CGXStyle& CGXStyle::SetFormat(unsigned nFormat)
+{
+    m_dwFormat = (m_dwFormat & ~DWORD{0x1F}) | (nFormat & 0x1F);
+    return Include(ibFormat, TRUE);
+}
+
+CGXStyle& CGXStyle::SetPlaces(unsigned nPlaces)
+{
+    m_dwFormat = (m_dwFormat & ~(DWORD{0xF} << 5)) | ((nPlaces & 0xF) << 5);
+    return Include(ibPlaces, TRUE);
+}
+
+CGXStyle& CGXStyle::SetItemDataPtr(void* p)
+{
+    m_pItemData = p;
+    return Include(ibItemData, TRUE);
+}
+
+void CGXStyle::PutTextColor(GXStoredColor color)
+{
+    m_dwTextColor = (m_dwTextColor & 0xFF000000) | (color.rgb & 0xFFFFFF);
+    m_dwAttr = (m_dwAttr & ~(DWORD{3} << 18)) | ((color.kind & 3) << 18);
+}
+
+CGXStyle& CGXStyle::SetTextColor(COLORREF color)
+{
+    PutTextColor(GXEncodeColor(color));
+    return Include(ibTextColor, TRUE);
+}
+
+CGXStyle& CGXStyle::SetValue(LPCTSTR pszValue)
+{
+    m_strValue = pszValue != nullptr ? pszValue : "";
+    return SetAttr(20, 7, valueText, ibValue);
+}
+
+CGXStyle& CGXStyle::SetValue(const CString& strValue)
+{
+    m_strValue = strValue;
+    return SetAttr(20, 7, valueText, ibValue);
+}
+
+CGXStyle& CGXStyle::SetValue(LONG lValue)
+{
+    m_strValue.Format("%ld", static_cast<long>(lValue));
+    return SetAttr(20, 7, valueNumber, ibValue);
+}
+
+CGXStyle& CGXStyle::SetValue(DWORD dwValue)
+{
+    m_strValue.Format("%lu", static_cast<unsigned long>(dwValue));
+    return SetAttr(20, 7, valueNumber, ibValue);
+}
+
+CGXStyle& CGXStyle::SetValue(float fValue)
+{
+    m_strValue = FormatDoubleC('g', 7, fValue);
+    GXGetAppData()->NormalizeDecimalPoint(m_strValue);
+    return SetAttr(20, 7, valueNumber, ibValue);
+}
+
+CGXStyle& CGXStyle::SetValueType(unsigned nType)
+{
+    m_dwAttr = (m_dwAttr & ~(DWORD{7} << 20)) | ((nType & 7) << 20);
+    return *this;
+}
+
+CGXStyle& CGXStyle::SetIncludeValue(BOOL b)
+{
+    if (!b)
+        m_strValue.Empty();
+    return Include(ibValue, b);
+}
+
+CGXStyle& CGXStyle::SetChoicesList(LPCTSTR pszChoices)
+{
+    m_strChoices = pszChoices != nullptr ? pszChoices : "";
+    return Include(ibChoicesList, TRUE);
+}
+
+CGXStyle& CGXStyle::SetInterior(const CGXBrush& brush)
+{
+    m_interior = brush;
+    return Include(ibInterior, TRUE);
+}
+
+CGXStyle& CGXStyle::SetInterior(COLORREF color)
+{
+    m_interior.SetStyle(BS_SOLID).SetColor(color);
+    return Include(ibInterior, TRUE);
+}
+
+CGXPen* CGXStyle::Borders()
+{
+    if (m_pBorders == nullptr) {
+        m_pBorders = new CGXPen[kSideCount];
+    } else if (!GetIncludeBorders()) {
+        // Sides left from before the borders were dropped from the mask are not set.
+        for (int side = 0; side < kSideCount; ++side)
+            m_pBorders[side] = CGXPen();
+    }
+    return m_pBorders;
+}
+
+void CGXStyle::FreeBorders()
+{
+    delete[] m_pBorders;
+    m_pBorders = nullptr;
+}
+
+CGXStyle& CGXStyle::SetBorders(int side, const CGXPen& pen)
+{
+    if (side != sideAll && (side < 0 || side >= kSideCount))
+        return *this;
+    CGXPen* borders = Borders();
+    for (int s = 0; s < kSideCount; ++s) {
+        if (side == sideAll || side == s)
+            borders[s] = pen;
+    }
+    return Include(ibBorders, TRUE);
+}
+
+CGXStyle& CGXStyle::SetBorders(const CGXPen* pBorders)
+{
+    if (pBorders == nullptr) {
+        FreeBorders();
+        return Include(ibBorders, FALSE);
+    }
+    CGXPen* borders = Borders();
+    for (int s = 0; s < kSideCount; ++s)
+        borders[s] = pBorders[s];
+    return Include(ibBorders, TRUE);
+}
+
+CGXStyle& CGXStyle::SetIncludeBorders(int side, BOOL b)
+{
+    if (side != sideAll && (side < 0 || side >= kSideCount))
+        return *this;
+    CGXPen* borders = Borders();
+    if (side == sideAll) {
+        for (int s = 0; s < kSideCount; ++s)
+            borders[s].SetInclude(b);
+        return Include(ibBorders, b);
+    }
+    borders[side].SetInclude(b);
+    bool any = false;
+    for (int s = 0; s < kSideCount; ++s)
+        any = any || borders[s].GetInclude();
+    return Include(ibBorders, any ? TRUE : FALSE);
+}
+
+BOOL CGXStyle::HasBorder(int side) const
+{
+    return GetIncludeBorders() && m_pBorders != nullptr && side >= 0 && side < kSideCount &&
+           m_pBorders[side].GetInclude();
+}
+
+CGXPen CGXStyle::GetBorders(int side) const
+{
+    if (m_pBorders == nullptr || side < 0 || side >= kSideCount)
+        return CGXPen();
+    return m_pBorders[side];
+}
+
+void CGXStyle::FreeFont()
+{
+    delete m_pFont;
+    m_pFont = nullptr;
+}
+
+CGXStyle& CGXStyle::SetFont(const CGXFont& font, int mode)
+{
+    if (mode == mergeRemove) {
+        if (GetIncludeFont() && m_pFont != nullptr)
+            m_pFont->ChangeFont(font, mergeRemove);
+        return *this;
+    }
+    // A font left over after its bit was cleared is not this style's font any more.
+    if (m_pFont != nullptr && GetIncludeFont())
+        m_pFont->ChangeFont(font, mode);
+    else if (m_pFont != nullptr)
+        *m_pFont = font;
+    else
+        m_pFont = new CGXFont(font);
+    return Include(ibFont, TRUE);
+}
+
+CGXFont CGXStyle::GetFont() const
+{
+    return m_pFont != nullptr ? *m_pFont : CGXFont();
+}
+
+void CGXStyle::FreeUserAttributes()
+{
+    delete m_pUserAttributes;
+    m_pUserAttributes = nullptr;
+}
+
+CGXStyle& CGXStyle::SetUserAttribute(WORD nId, CGXAbstractUserAttribute* pValue)
+{
+    if (pValue == nullptr)
+        return *this;
+    if (m_pUserAttributes == nullptr)
+        m_pUserAttributes = new CGXUserAttributeMap;
+    m_pUserAttributes->SetAttribute(nId, pValue);
+    return Include(ibUserAttributes, TRUE);
+}
+
+CGXStyle& CGXStyle::SetUserAttribute(WORD nId, const CGXAbstractUserAttribute& value)
+{
+    return SetUserAttribute(nId, value.Clone());
+}
+
+CGXStyle& CGXStyle::SetUserAttribute(WORD nId, LPCTSTR pszValue)
+{
+    return SetUserAttribute(nId, new CGXUserAttribute(pszValue));
+}
+
+CGXStyle& CGXStyle::SetIncludeUserAttribute(WORD nId, BOOL b)
+{
+    if (b) {
+        if (!HasUserAttribute(nId))
+            SetUserAttribute(nId, new CGXUserAttribute);
+        return *this;
+    }
+    if (m_pUserAttributes != nullptr) {
+        m_pUserAttributes->RemoveAttribute(nId);
+        if (m_pUserAttributes->IsEmpty())
+            Include(ibUserAttributes, FALSE);
+    }
+    return *this;
+}
+
+BOOL CGXStyle::HasUserAttribute(WORD nId) const
+{
+    return m_pUserAttributes != nullptr && m_pUserAttributes->FindIndex(nId) >= 0;
+}
+
+const CGXAbstractUserAttribute& CGXStyle::GetUserAttribute(WORD nId) const
+{
+    static const CGXUserAttribute empty;
+    if (m_pUserAttributes != nullptr) {
+        if (const CGXAbstractUserAttribute* attribute = m_pUserAttributes->GetAttribute(nId))
+            return *attribute;
+    }
+    return empty;
+}
+
+CGXStyle& CGXStyle::SetUserAttributes(const CGXUserAttributeMap* pMap)
+{
+    if (pMap == m_pUserAttributes && pMap != nullptr)
+        return *this;
+    if (pMap == nullptr || pMap->IsEmpty()) {
+        FreeUserAttributes();
+        return Include(ibUserAttributes, FALSE);
+    }
+    if (m_pUserAttributes == nullptr)
+        m_pUserAttributes = new CGXUserAttributeMap;
+    m_pUserAttributes->MergeMap(*pMap, mergeCopy);
+    return Include(ibUserAttributes, TRUE);
+}
+
+void CGXStyle::AdoptUserAttributeMap(CGXUserAttributeMap* pMap)
+{
+    if (pMap == m_pUserAttributes)
+        return;
+    FreeUserAttributes();
+    m_pUserAttributes = pMap;
+}

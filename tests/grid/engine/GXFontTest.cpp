@@ -1,0 +1,246 @@
+#include "grid/engine/GXFont.h"
+
+#include "grid/engine/GXFontFaceTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+INT_PTR CacheCount()
+{
+    return CGXFontFaceTable::GetInstance()->m_mapFontData.GetCount();
+}
+
+// A face no installed font has, unique per call so each test gets a fresh table entry.
+std::string UnknownFace()
+{
+    static int serial = 0;
+    return "Torvellan Nonesuch " + std::to_string(++serial);
+}
+
+} // namespace
+
+TEST(GXFontFaceTable, ArialOwnsIndexZeroAndIsEnumerated)
+{
+    EXPECT_EQ(GXGetFaceIndex("Arial"), 0);
+    EXPECT_STREQ(GXGetFaceName(0), "Arial");
+    // Liberation Sans stands for Arial; the enumeration reports it as a TrueType family.
+    EXPECT_EQ(CGXFontFaceTable::GetFontType(0), 0x1000);    // TRUETYPE_FONTTYPE in bits 10-12
+    EXPECT_EQ(CGXFontFaceTable::GetInstance()->m_nLogPixelsY, 96);
+    EXPECT_STREQ(CGXFontFaceTable::GetScriptName(161), "Greek");
+}
+
+TEST(GXFontFaceTable, UnassignedIndexesGiveNothing)
+{
+    EXPECT_EQ(GXGetFaceName(1023), nullptr);
+    EXPECT_EQ(CGXFontFaceTable::GetFaceCharSet(1023), 0);
+    EXPECT_EQ(GXGetFaceIndex(""), 1023);
+}
+
+TEST(GXFontFaceTable, UnknownFaceGetsNextIndexAndKeepsItsValues)
+{
+    const std::string face = UnknownFace();
+    const int assigned = CGXFontFaceTable::GetInstance()->GetAssignedCount();
+    const WORD index = CGXFontFaceTable::AddFaceName(face.c_str(), 0x31, 204);
+    EXPECT_EQ(index, assigned);
+    EXPECT_EQ(CGXFontFaceTable::AddFaceName(face.c_str(), 0, 0), index);    // once only
+
+    CGXFont font;
+    font.SetFaceNameId(index);
+    const LOGFONT& lf = font.GetLogFont();
+    EXPECT_STREQ(lf.lfFaceName, face.c_str());
+    EXPECT_EQ(lf.lfPitchAndFamily, 0x31);
+    EXPECT_EQ(lf.lfCharSet, 204);
+}
+
+TEST(GXFontCache, EqualFontsShareOneEntryUntilTheLastGoes)
+{
+    const INT_PTR before = CacheCount();
+    {
+        CGXFont a;
+        a.SetFaceName(UnknownFace().c_str()).SetSize(10);
+        CGXFont b;
+        b.SetFaceNameId(a.GetFaceNameId()).SetSize(10);
+        const LOGFONT* la = &a.GetLogFont();
+        const LOGFONT* lb = &b.GetLogFont();
+        EXPECT_EQ(la, lb);
+        EXPECT_EQ(CacheCount(), before + 1);
+        {
+            CGXFont copy(a);    // inherits a reference
+            EXPECT_TRUE(copy.HoldsCacheReference());
+        }
+        a.SetBold(TRUE);    // a change gives the reference back
+        EXPECT_FALSE(a.HoldsCacheReference());
+        EXPECT_EQ(CacheCount(), before + 1);    // b still holds it
+    }
+    EXPECT_EQ(CacheCount(), before);
+}
+
+TEST(GXFontCache, AssignmentMovesTheReference)
+{
+    const INT_PTR before = CacheCount();
+    CGXFont a;
+    a.SetFaceName(UnknownFace().c_str()).SetSize(9);
+    a.GetLogFont();
+    CGXFont b;
+    b.SetSize(11);
+    b.GetLogFont();
+    EXPECT_EQ(CacheCount(), before + 2);
+    b = a;    // b's old entry loses its only reference
+    EXPECT_EQ(CacheCount(), before + 1);
+    EXPECT_TRUE(b.HoldsCacheReference());
+    a.Clear();
+    b.Clear();
+    EXPECT_EQ(CacheCount(), before);
+}
+
+TEST(GXFontLogFont, GreekArialKeepsFaceAndCharset)
+{
+    LOGFONT in{};
+    std::strcpy(in.lfFaceName, "Arial");
+    in.lfCharSet = 161;
+    in.lfHeight = -16;
+    CGXFont font(in);
+    EXPECT_STREQ(font.GetFaceName(), "Arial (Greek)");
+    const LOGFONT& out = font.GetLogFont();
+    EXPECT_STREQ(out.lfFaceName, "Arial");
+    EXPECT_EQ(out.lfCharSet, 161);
+    EXPECT_EQ(out.lfHeight, -16);    // 16 px at 96 dpi = 48 quarter points = 12 pt
+    EXPECT_DOUBLE_EQ(font.GetSize(), 12.0);
+}
+
+TEST(GXFontLogFont, DefaultFontIsArialAt825Points)
+{
+    CGXFont font;
+    font.SetDefaultFont();
+    EXPECT_DOUBLE_EQ(font.GetSize(), 8.25);    // 11 px × 288 / 96 = 33 quarter points
+    EXPECT_EQ(font.GetWeight(), 400);
+    EXPECT_STREQ(font.GetFaceName(), "Arial");
+    EXPECT_EQ(font.GetOrientation(), 0);
+    EXPECT_TRUE(font.GetIncludeItalic() && font.GetIncludeUnderline() &&
+                font.GetIncludeStrikeOut());
+    EXPECT_FALSE(font.GetItalic() || font.GetUnderline() || font.GetStrikeOut());
+    const LOGFONT& lf = font.GetLogFont();
+    EXPECT_EQ(lf.lfHeight, -11);
+    EXPECT_EQ(lf.lfPitchAndFamily, 34);    // Arial's variable pitch, Swiss family
+}
+
+TEST(GXFontLogFont, ZoomScalesTheHeight)
+{
+    CGXFont font;
+    font.SetSize(12);
+    LOGFONT lf{};
+    font.GetZoomedLogFont(&lf, 150);
+    EXPECT_EQ(lf.lfHeight, -24);    // -16 × 150 / 100
+}
+
+struct FieldCase
+{
+    const char* name;
+    void (*apply)(CGXFont&);
+    bool (*check)(const CGXFont&);
+};
+
+// Sizes keep |trunc(points × 4)| quarter points up to 1023; orientations bring negative angles
+// into 0..3599 and keep whole degrees in 9 bits; weights keep weight / 100 in 4 bits.
+const FieldCase kFieldCases[] = {
+    {"SizeTenthIsNotSet", [](CGXFont& f) { f.SetSize(0.1); },
+     [](const CGXFont& f) { return !f.GetIncludeSize(); }},
+    {"SizeCapped", [](CGXFont& f) { f.SetSize(300); },
+     [](const CGXFont& f) { return f.GetSize() == 255.75; }},
+    {"SizeNegativeMagnitude", [](CGXFont& f) { f.SetSize(-8.5); },
+     [](const CGXFont& f) { return f.GetSize() == 8.5; }},
+    {"OrientationNegative", [](CGXFont& f) { f.SetOrientation(-10); },
+     [](const CGXFont& f) { return f.GetOrientation() == 3590; }},
+    {"OrientationFullTurn", [](CGXFont& f) { f.SetOrientation(3600); },
+     [](const CGXFont& f) { return f.GetOrientation() == 3600 && f.GetIncludeOrientation(); }},
+    {"Weight1500IsNotSet", [](CGXFont& f) { f.SetWeight(1500); },
+     [](const CGXFont& f) { return !f.GetIncludeWeight() && f.GetWeight() == 1500; }},
+    {"WeightZeroIsSet", [](CGXFont& f) { f.SetWeight(0); },
+     [](const CGXFont& f) { return f.GetIncludeWeight() && f.GetWeight() == 0; }},
+    {"BoldIs700", [](CGXFont& f) { f.SetBold(TRUE); },
+     [](const CGXFont& f) { return f.GetWeight() == 700 && f.GetBold(); }},
+};
+
+TEST(GXFontFields, KeepTheirPackedRanges)
+{
+    for (const FieldCase& c : kFieldCases) {
+        SCOPED_TRACE(c.name);
+        CGXFont font;
+        c.apply(font);
+        EXPECT_TRUE(c.check(font)) << font.GetDescription().GetString();
+    }
+}
+
+TEST(GXFontChange, ModesTakeAttributesAsTheyShould)
+{
+    CGXFont mine;
+    mine.SetWeight(400).SetSize(10);
+    CGXFont other;
+    other.SetWeight(700).SetItalic(TRUE).SetFaceName("Arial");
+
+    CGXFont fill(mine);
+    fill.ChangeFont(other, 1);
+    EXPECT_EQ(fill.GetWeight(), 400);    // kept
+    EXPECT_TRUE(fill.GetItalic());       // taken: not set before
+    EXPECT_EQ(fill.GetFaceNameId(), 0u);
+    EXPECT_DOUBLE_EQ(fill.GetSize(), 10.0);
+
+    CGXFont over(mine);
+    over.ChangeFont(other, 0);
+    EXPECT_EQ(over.GetWeight(), 700);
+    EXPECT_DOUBLE_EQ(over.GetSize(), 10.0);    // other does not set it
+
+    CGXFont unknownMode(mine);
+    unknownMode.ChangeFont(other, 9);    // acts as fill
+    EXPECT_EQ(unknownMode.GetWeight(), 400);
+
+    CGXFont removed(fill);
+    removed.ChangeFont(other, 3);
+    EXPECT_FALSE(removed.GetIncludeWeight());
+    EXPECT_FALSE(removed.GetIncludeItalic());
+    EXPECT_FALSE(removed.GetIncludeFaceName());
+    EXPECT_DOUBLE_EQ(removed.GetSize(), 10.0);
+
+    CGXFont copied(mine);
+    copied.ChangeFont(other, 2);
+    EXPECT_FALSE(copied.GetIncludeSize());
+    EXPECT_TRUE(copied.IsSubSet(other) && other.IsSubSet(copied));
+}
+
+struct DescriptionCase
+{
+    const char* name;
+    const char* text;       // parsed
+    const char* written;    // written back
+};
+
+// Face, whole points, weight, italic, underline, strike-out, tenths of a degree; six commas.
+const DescriptionCase kDescriptionCases[] = {
+    {"WeightOnly", ",,700,,,,", ",,700,,,,"},
+    {"Empty", "", ",,,,,,"},
+    {"Everything", "Arial,12,400,1,0,1,450", "Arial,12,400,1,0,1,450"},
+    {"SizeReadAsInteger", ",8.5,,,,,", ",8,,,,,"},
+    {"MissingTrailingFields", "Arial,10", "Arial,10,,,,,"},
+};
+
+TEST(GXFontDescription, ReadsAndWritesTheTextForm)
+{
+    for (const DescriptionCase& c : kDescriptionCases) {
+        SCOPED_TRACE(c.name);
+        CGXFont font(c.text);
+        EXPECT_EQ(font.GetDescription(), c.written);
+    }
+}
+
+TEST(GXFontDescription, ParsingClearsFirst)
+{
+    CGXFont font;
+    font.SetBold(TRUE).SetSize(20);
+    font.SetDescription(",9,,,,,");
+    EXPECT_FALSE(font.GetIncludeWeight());
+    EXPECT_DOUBLE_EQ(font.GetSize(), 9.0);
+}

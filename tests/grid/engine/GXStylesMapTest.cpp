@@ -1,0 +1,155 @@
+#include "grid/engine/GXStylesMap.h"
+
+#include "grid/engine/GXAppData.h"
+#include "grid/engine/GXFont.h"
+#include "grid/engine/GXStyle.h"
+#include "tests/grid/engine/AppDataScope.h"
+
+#include "platform/core/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using grid_test::CAppDataScope;
+
+TEST(GXStylesMap, RegisteringUnderAKnownNameReplacesAndKeepsTheId)
+{
+    CGXStylesMap map;
+    const WORD first = map.AddBaseStyle("A", CGXStyle().SetControl(1));
+    const WORD second = map.AddBaseStyle("B", CGXStyle().SetControl(2));
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(map.AddBaseStyle("A", CGXStyle().SetControl(3)), first);
+    CGXStyle* style = nullptr;
+    ASSERT_TRUE(map.FindBaseStyle(first, style));
+    EXPECT_EQ(style->GetControl(), 3);
+    UINT resource = 99;
+    EXPECT_STREQ(map.GetBaseStyleName(first, resource), "A");
+    EXPECT_EQ(resource, 0u);
+}
+
+TEST(GXStylesMap, UnknownLookupsAndTheAmbiguousZero)
+{
+    CGXStylesMap map;
+    map.AddBaseStyle("A", CGXStyle());
+    EXPECT_EQ(map.GetBaseStyleIdByName("nope"), 0);    // same as A's id
+    EXPECT_EQ(map.GetBaseStyleIdByName("A"), 0);
+    CGXStyle* style = nullptr;
+    EXPECT_TRUE(map.FindBaseStyle(0, style));
+    EXPECT_FALSE(map.FindBaseStyle(1, style));
+    UINT resource = 99;
+    EXPECT_EQ(map.GetBaseStyleName(5, resource), nullptr);
+    EXPECT_EQ(resource, 0u);
+}
+
+TEST(GXStylesMap, RemovalKeepsIdsUntilAllAreRemoved)
+{
+    CGXStylesMap map;
+    map.AddBaseStyle("A", CGXStyle());
+    const WORD b = map.AddBaseStyleFromResource(60000, CGXStyle());
+    EXPECT_TRUE(map.RemoveBaseStyle(b));
+    EXPECT_FALSE(map.RemoveBaseStyle(b));
+    EXPECT_EQ(map.GetBaseStyleIdByResource(60000), 0);
+    EXPECT_EQ(map.AddBaseStyle("C", CGXStyle()), 2);    // ids are not handed out again
+    map.RemoveAllBaseStyles();
+    EXPECT_EQ(map.AddBaseStyle("D", CGXStyle()), 0);
+}
+
+TEST(GXStylesMap, IdsPast255AreRefused)
+{
+    CGXStylesMap map;
+    for (int i = 0; i <= 255; ++i)
+        map.AddBaseStyle(std::to_string(i).c_str(), CGXStyle());
+    EXPECT_THROW(
+        {
+            try {
+                map.AddBaseStyle("one too many", CGXStyle());
+            } catch (CResourceException* e) {
+                e->Delete();
+                throw 1;
+            }
+        },
+        int);
+    EXPECT_THROW(
+        {
+            try {
+                map.AddBaseStyleFromResource(60001, CGXStyle());
+            } catch (CResourceException* e) {
+                e->Delete();
+                throw 1;
+            }
+        },
+        int);
+    EXPECT_EQ(map.GetBaseStyleIdByName("one too many"), 0);
+    // A known name still replaces its style.
+    EXPECT_EQ(map.AddBaseStyle("255", CGXStyle()), 255);
+}
+
+TEST(GXStylesMap, DefaultBaseStyles)
+{
+    CAppDataScope appData;
+    SetGridLookAndFeel(1, 2, 1);
+    CGXStylesMap map;
+    map.CreateDefaultBaseStyles();
+    // Named by the fall-back, since the library's strings are not in the table.
+    EXPECT_EQ(map.GetBaseStyleIdByName("UA52768"), map.m_wStyleStandard);
+    EXPECT_EQ(map.GetBaseStyleIdByName("UA52770"), map.m_wStyleColHeader);
+    EXPECT_EQ(map.GetBaseStyleIdByName("UA52769"), map.m_wStyleRowHeader);
+    EXPECT_EQ(map.m_wStyleStandard, 0);
+    EXPECT_EQ(map.m_wStyleColHeader, 1);
+    EXPECT_EQ(map.m_wStyleRowHeader, 2);
+    EXPECT_TRUE(map.IsSystemStyle(1));
+
+    CGXStyle* standard = nullptr;
+    ASSERT_TRUE(map.FindBaseStyle(map.m_wStyleStandard, standard));
+    EXPECT_DOUBLE_EQ(standard->GetFont().GetSize(), 8.0);
+    EXPECT_STREQ(standard->GetFont().GetFaceName(), "Arial");
+    EXPECT_EQ(standard->GetControl(), 52512);
+
+    CGXStyle* column = nullptr;
+    ASSERT_TRUE(map.FindBaseStyle(map.m_wStyleColHeader, column));
+    EXPECT_EQ(column->GetControl(), 52520);
+    EXPECT_EQ(column->GetHorizontalAlignment(), 1u);
+    EXPECT_EQ(column->GetVerticalAlignment(), 4u);
+    EXPECT_EQ(column->GetFont().GetWeight(), 700);
+    EXPECT_FALSE(column->GetFont().GetIncludeSize());
+    EXPECT_EQ(column->GetBorders(CGXStyle::sideTop).GetStyle(), static_cast<UINT>(PS_NULL));
+    EXPECT_EQ(column->GetInterior().Fore().rgb, 15u);
+
+    CGXStyle* row = nullptr;
+    ASSERT_TRUE(map.FindBaseStyle(map.m_wStyleRowHeader, row));
+    EXPECT_FALSE(row->GetIncludeFont());
+    EXPECT_TRUE(row->HasBorder(CGXStyle::sideRight));
+
+    SetGridLookAndFeel(1, 2, 0);    // no header borders
+    CGXStylesMap plain;
+    plain.CreateDefaultBaseStyles();
+    ASSERT_TRUE(plain.FindBaseStyle(plain.m_wStyleRowHeader, row));
+    EXPECT_FALSE(row->GetIncludeBorders());
+    SetGridLookAndFeel(0, 0, 0);
+}
+
+TEST(GXStylesMap, ControlAndUserAttributeNamesFallBack)
+{
+    CGXStylesMap map;
+    map.AddControlName(52513);
+    map.AddControlName(52513);    // once only
+    ASSERT_EQ(map.GetControlNameMap().GetCount(), 1);
+    CString* name = nullptr;
+    ASSERT_TRUE(map.GetControlNameMap().Lookup(52513, name));
+    EXPECT_EQ(*name, "CONTROL52513");
+
+    CGXStyle edit;
+    edit.SetControl(52512);
+    map.AddUserAttributeInfo(51011, &edit);
+    map.AddUserAttributeInfo(51012);
+    CGXUserAttributeInfo* info = nullptr;
+    ASSERT_TRUE(map.GetUserAttributeInfoMap().Lookup(51011, info));
+    EXPECT_EQ(info->m_sName, "USERATTR51011");
+    ASSERT_NE(info->m_pStyle, nullptr);
+    EXPECT_NE(info->m_pStyle, &edit);    // a copy
+    EXPECT_EQ(info->m_pStyle->GetControl(), 52512);
+    ASSERT_TRUE(map.GetUserAttributeInfoMap().Lookup(51012, info));
+    EXPECT_EQ(info->m_pStyle, nullptr);
+}
