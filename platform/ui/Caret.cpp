@@ -1,6 +1,7 @@
 #include "platform/ui/GdiQt.h"
 
 #include "platform/core/Clock.h"
+#include "platform/ui/ControlsQt.h"
 #include "platform/ui/Environment.h"
 #include "platform/ui/WindowManagerQt.h"
 
@@ -140,7 +141,10 @@ BOOL DestroyCaret()
 
 BOOL ShowCaret(HWND hWnd)
 {
-    if (g_caret.hwnd == nullptr || (hWnd != nullptr && hWnd != g_caret.hwnd))
+    // A native edit draws its own caret; the window system's caret is not its.
+    if (hWnd != nullptr && hWnd != g_caret.hwnd)
+        return UiControls::ShowNativeCaret(hWnd);
+    if (g_caret.hwnd == nullptr)
         return FALSE;
     if (g_caret.hideCount == 0)
         return FALSE;
@@ -153,7 +157,9 @@ BOOL ShowCaret(HWND hWnd)
 
 BOOL HideCaret(HWND hWnd)
 {
-    if (g_caret.hwnd == nullptr || (hWnd != nullptr && hWnd != g_caret.hwnd))
+    if (hWnd != nullptr && hWnd != g_caret.hwnd)
+        return UiControls::HideNativeCaret(hWnd);
+    if (g_caret.hwnd == nullptr)
         return FALSE;
     if (g_caret.hideCount++ == 0) {
         ScheduleBlink();

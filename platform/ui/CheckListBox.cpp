@@ -79,6 +79,9 @@ BOOL CCheckListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UI
     return TRUE;
 }
 
+void CCheckListBox::DrawItem(LPDRAWITEMSTRUCT) {}
+void CCheckListBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
+
 void CCheckListBox::PreSubclassWindow()
 {
     CListBox::PreSubclassWindow();
@@ -91,6 +94,8 @@ void CCheckListBox::AttachChecks()
     if (list == nullptr)
         return;
     const HWND hwnd = m_hWnd;
+    // Deliberate: the check list draws its items natively even when created owner-drawn.
+    list->setItemDelegate(new QStyledItemDelegate(list));
     ++m_nSetting;
     for (int i = 0; i < list->count(); ++i)
         Prepare(list->item(i), m_nStyle);

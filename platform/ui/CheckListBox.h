@@ -26,6 +26,10 @@ public:
     void Enable(int nIndex, BOOL bEnabled = TRUE);
     BOOL IsEnabled(int nIndex);
 
+    // The boxes and texts are drawn natively: an owner-drawn style asks nothing of the parent.
+    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
+    void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
+
 protected:
     void PreSubclassWindow() override;
     afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);

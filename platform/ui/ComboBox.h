@@ -3,8 +3,12 @@
 #include "platform/ui/WinDialog.h"
 #include "platform/ui/Wnd.h"
 
-// A combo box ("COMBOBOX" window) on a native combo box: drop-down (an edit field) or drop-down
-// list, with item data. The height given to Create, MoveWindow or SetWindowPos is the field
+// A combo box ("COMBOBOX" window) on a native combo box: drop-down or drop-down list, with item
+// data. A drop-down's edit field is an "Edit" child window (id 1001) that a class may subclass;
+// the dropped list is a "ComboLBox" pop-up window whose WM_CTLCOLORLISTBOX reaches the combo's
+// parent as the list shows. Owner-drawn combos (CBS_OWNERDRAWFIXED/VARIABLE, with or without
+// CBS_HASSTRINGS) have their list items measured and drawn by the parent (WM_MEASUREITEM,
+// WM_DRAWITEM) or by the class through reflection. The height given to Create, MoveWindow or SetWindowPos is the field
 // plus the dropped list; the window keeps the field's height (CB_SETITEMHEIGHT -1 plus the
 // borders) and the list opens with the rest (CB_GETDROPPEDCONTROLRECT). Sends CBN_SELCHANGE,
 // CBN_DROPDOWN, CBN_CLOSEUP (the selection already set), CBN_EDITCHANGE/EDITUPDATE,
@@ -35,6 +39,8 @@ public:
     void GetDroppedControlRect(LPRECT lprect) const;
     BOOL GetDroppedState() const;
     void ShowDropDown(BOOL bShowIt = TRUE);
+    // The edit field (id 1001, none in a drop-down list) and the dropped list ("ComboLBox").
+    BOOL GetComboBoxInfo(PCOMBOBOXINFO pcbi) const;
     int AddString(LPCSTR lpszString);
     int DeleteString(UINT nIndex);
     int InsertString(int nIndex, LPCSTR lpszString);
@@ -47,8 +53,10 @@ public:
     void Cut();
     void Paste();
 
-    // Owner-drawn combo boxes draw and measure their items here, reflected from the parent.
+    // Owner-drawn combo boxes draw, measure and (sorted, without strings) order their items
+    // here, reflected from the parent.
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
     virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+    virtual int CompareItem(LPCOMPAREITEMSTRUCT lpCompareItemStruct);
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };

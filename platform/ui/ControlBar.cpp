@@ -81,12 +81,6 @@ CFrameWnd* CControlBar::GetDockingFrame() const
     return m_pDockSite != nullptr ? m_pDockSite : GetParentFrame();
 }
 
-CWnd* CControlBar::GetBarOwner() const
-{
-    CWnd* pOwner = GetOwner();
-    return pOwner != nullptr ? pOwner : GetParent();
-}
-
 void CControlBar::CalcInsideRect(CRect& rect, BOOL bHorz) const
 {
     // The CBRS_BORDER_ edges take one line each, then the bar's own margins.
@@ -180,7 +174,7 @@ LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM)
     if (!IsVisible())
         return 0;
     // Commands are routed from the bar's owner frame, else from its parent frame.
-    auto* pTarget = dynamic_cast<CFrameWnd*>(GetBarOwner());
+    auto* pTarget = dynamic_cast<CFrameWnd*>(GetOwner());
     if (pTarget == nullptr)
         pTarget = GetParentFrame();
     if (pTarget != nullptr)
@@ -204,7 +198,7 @@ LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         LRESULT result = 0;
         if (OnWndMsg(message, wParam, lParam, &result))
             return result;
-        CWnd* pOwner = GetBarOwner();
+        CWnd* pOwner = GetOwner();
         if (pOwner != nullptr && pOwner != this && pOwner->m_hWnd != nullptr)
             return pOwner->SendMessage(message, wParam, lParam);
         return DefWindowProc(message, wParam, lParam);

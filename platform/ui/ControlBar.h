@@ -61,8 +61,6 @@ public:
     BOOL IsVisible() const;
     BOOL IsFloating() const { return FALSE; }
     CFrameWnd* GetDockingFrame() const;
-    // The window that gets the bar's commands and notifications: its owner, else its parent.
-    CWnd* GetBarOwner() const;
     int GetCount() const { return m_nCount; }
 
     // The bar's size along its edge: bStretch makes it fill the edge; bHorz says the bar lies

@@ -9,7 +9,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProxyStyle>
 
 #include <algorithm>
 #include <cstring>
@@ -21,12 +25,20 @@ LRESULT ButtonProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT StaticProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ListBoxProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ComboLBoxProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TreeViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT UpDownProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ProgressProc(HWND, UINT, WPARAM, LPARAM);
 } // namespace UiControls
 
 namespace {
+
+// The native edits whose own cursor HideCaret hid, with their hide counts.
+std::map<HWND, int>& NativeCaretHides()
+{
+    static std::map<HWND, int> hides;
+    return hides;
+}
 
 std::map<HWND, std::unique_ptr<CControlState>>& States()
 {
@@ -175,6 +187,7 @@ void RegisterControlClasses()
         {"Static", &UiControls::StaticProc, CS_DBLCLKS | CS_PARENTDC, LoadCursor(nullptr, IDC_ARROW)},
         {"ListBox", &UiControls::ListBoxProc, CS_DBLCLKS | CS_PARENTDC, LoadCursor(nullptr, IDC_ARROW)},
         {"ComboBox", &UiControls::ComboBoxProc, CS_DBLCLKS | CS_PARENTDC, LoadCursor(nullptr, IDC_ARROW)},
+        {"ComboLBox", &UiControls::ComboLBoxProc, CS_DBLCLKS, LoadCursor(nullptr, IDC_ARROW)},
         {WC_TREEVIEW, &UiControls::TreeViewProc, CS_DBLCLKS, LoadCursor(nullptr, IDC_ARROW)},
         {UPDOWN_CLASS, &UiControls::UpDownProc, 0, LoadCursor(nullptr, IDC_ARROW)},
         {PROGRESS_CLASS, &UiControls::ProgressProc, 0, LoadCursor(nullptr, IDC_ARROW)},
@@ -230,6 +243,7 @@ void Detach(HWND hwnd)
     // The widget goes with the native widget; only the state is ours to drop.
     std::unique_ptr<CControlState> state = std::move(it->second);
     States().erase(it);
+    NativeCaretHides().erase(hwnd);
 }
 
 void PassKey(CControlState& state, QWidget* target, UINT message, WPARAM vk)
@@ -395,6 +409,156 @@ int SortedPosition(int count, const std::function<QString(int)>& textAt, const Q
     while (i < count && textAt(i).compare(text, Qt::CaseInsensitive) <= 0)
         ++i;
     return i;
+}
+
+UINT MeasureOwnerItem(HWND control, UINT ctlType, int item, DWORD_PTR data, UINT fallback)
+{
+    MEASUREITEMSTRUCT mis{};
+    mis.CtlType = ctlType;
+    mis.CtlID = static_cast<UINT>(GetDlgCtrlID(control));
+    mis.itemID = static_cast<UINT>(item);
+    mis.itemHeight = fallback;
+    mis.itemData = data;
+    if (const HWND parent = GetParent(control))
+        SendMessage(parent, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+    return mis.itemHeight != 0 ? mis.itemHeight : fallback;
+}
+
+int SortedPositionByCompare(HWND control, UINT ctlType, int count,
+                            const std::function<DWORD_PTR(int)>& dataAt, DWORD_PTR data)
+{
+    const HWND parent = GetParent(control);
+    int i = 0;
+    for (; i < count && parent != nullptr; ++i) {
+        COMPAREITEMSTRUCT cis{};
+        cis.CtlType = ctlType;
+        cis.CtlID = static_cast<UINT>(GetDlgCtrlID(control));
+        cis.hwndItem = control;
+        cis.itemID1 = static_cast<UINT>(i);
+        cis.itemData1 = dataAt(i);
+        cis.itemID2 = static_cast<UINT>(-1);
+        cis.itemData2 = data;
+        // The new item goes before the first item that sorts after it.
+        if (static_cast<int>(SendMessage(parent, WM_COMPAREITEM, cis.CtlID,
+                                         reinterpret_cast<LPARAM>(&cis))) > 0)
+            break;
+    }
+    return i;
+}
+
+COwnerDrawDelegate::COwnerDrawDelegate(HWND control, UINT ctlType,
+                                       std::function<int()> fixedHeight, QObject* parent)
+    : QStyledItemDelegate(parent), m_control(control), m_ctlType(ctlType),
+      m_fixedHeight(std::move(fixedHeight))
+{
+}
+
+void COwnerDrawDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const
+{
+    const QRect r = option.rect;
+    const HWND parent = GetParent(m_control);
+    if (r.isEmpty() || parent == nullptr)
+        return;
+    // The item is drawn in list coordinates onto an image of its own rectangle.
+    const HDC dc = CreateDeviceDC(r.width(), r.height(), 96, 96, FALSE);
+    if (dc == nullptr)
+        return;
+    SetViewportOrgEx(dc, -r.left(), -r.top(), nullptr);
+    if (CControlState* state = StateOf(m_control); state != nullptr && state->font != nullptr)
+        SelectObject(dc, state->font);
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = m_ctlType;
+    dis.CtlID = static_cast<UINT>(GetDlgCtrlID(m_control));
+    dis.itemID = static_cast<UINT>(index.row());
+    dis.itemAction = ODA_DRAWENTIRE;
+    if (option.state & QStyle::State_Selected)
+        dis.itemState |= ODS_SELECTED;
+    if (option.state & QStyle::State_HasFocus)
+        dis.itemState |= ODS_FOCUS;
+    if (!(option.state & QStyle::State_Enabled))
+        dis.itemState |= ODS_DISABLED;
+    dis.hwndItem = m_control;
+    dis.hDC = dc;
+    dis.rcItem = RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    dis.itemData = static_cast<ULONG_PTR>(index.data(kItemDataRole).value<qulonglong>());
+    SendMessage(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+    if (const QImage* image = ImageOfDC(dc))
+        painter->drawImage(r.topLeft(), *image);
+    DeleteDC(dc);
+}
+
+QSize COwnerDrawDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
+{
+    int height = m_fixedHeight ? m_fixedHeight() : -1;
+    if (height < 0)
+        height = index.data(kItemHeightRole).toInt();
+    if (height <= 0)
+        height = option.fontMetrics.height();
+    return QSize(option.rect.width() > 0 ? option.rect.width() : 1, height);
+}
+
+namespace {
+
+// A style whose text cursor has no width: the native edit then draws no caret.
+class CNoCursorStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override
+    {
+        if (metric == PM_TextCursorWidth)
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+
+bool IsNativeEdit(QWidget* w)
+{
+    return qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<QPlainTextEdit*>(w) != nullptr;
+}
+
+void SetNativeCursorShown(QWidget* w, bool shown)
+{
+    if (auto* multi = qobject_cast<QPlainTextEdit*>(w)) {
+        multi->setCursorWidth(shown ? 1 : 0);
+        return;
+    }
+    if (shown) {
+        w->setStyle(nullptr);
+    } else {
+        auto* style = new CNoCursorStyle();
+        style->setParent(w);
+        w->setStyle(style);
+    }
+    w->update();
+}
+
+} // namespace
+
+BOOL HideNativeCaret(HWND hwnd)
+{
+    CControlState* state = StateOf(hwnd);
+    if (state == nullptr || !IsNativeEdit(state->widget))
+        return FALSE;
+    if (NativeCaretHides()[hwnd]++ == 0)
+        SetNativeCursorShown(state->widget, false);
+    return TRUE;
+}
+
+BOOL ShowNativeCaret(HWND hwnd)
+{
+    CControlState* state = StateOf(hwnd);
+    const auto it = NativeCaretHides().find(hwnd);
+    if (state == nullptr || !IsNativeEdit(state->widget) || it == NativeCaretHides().end())
+        return FALSE;
+    if (--it->second == 0) {
+        NativeCaretHides().erase(it);
+        SetNativeCursorShown(state->widget, true);
+    }
+    return TRUE;
 }
 
 QString CUtf8Assembler::Add(BYTE byte)

@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <functional>
@@ -84,6 +85,44 @@ int FindListString(int count, const std::function<QString(int)>& textAt, int sta
                    const QString& what, bool exact);
 // Where a sorted list puts a new item: after the items that sort before or equal to it.
 int SortedPosition(int count, const std::function<QString(int)>& textAt, const QString& text);
+
+// Owner-drawn lists (list boxes, a combo box's dropped list): items keep their data under
+// kItemDataRole and, with a variable height, the height their parent measured under
+// kItemHeightRole.
+constexpr int kItemDataRole = Qt::UserRole;
+constexpr int kItemHeightRole = Qt::UserRole + 2;
+
+// Asks the parent of `control` for an item's height (WM_MEASUREITEM); `fallback` when the
+// parent leaves it at zero.
+UINT MeasureOwnerItem(HWND control, UINT ctlType, int item, DWORD_PTR data, UINT fallback);
+// Where a sorted owner-drawn list without strings puts a new item: the parent orders the items
+// (WM_COMPAREITEM).
+int SortedPositionByCompare(HWND control, UINT ctlType, int count,
+                            const std::function<DWORD_PTR(int)>& dataAt, DWORD_PTR data);
+
+// Draws the items of an owner-drawn list through WM_DRAWITEM: the parent (or the control, by
+// reflection) draws with a device context onto an image of the item, which then shows in the
+// list. `control` is the list box or the combo box whose parent draws.
+class COwnerDrawDelegate : public QStyledItemDelegate
+{
+public:
+    COwnerDrawDelegate(HWND control, UINT ctlType, std::function<int()> fixedHeight,
+                       QObject* parent);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    HWND m_control;
+    UINT m_ctlType;
+    std::function<int()> m_fixedHeight;    // the height of every item, or -1: per item
+};
+
+// HideCaret/ShowCaret on a native edit that does not own the window system's caret: hides or
+// shows the edit's own text cursor, counting as the caret does. FALSE when `hwnd` is no
+// native edit (or, when showing, its cursor is not hidden).
+BOOL HideNativeCaret(HWND hwnd);
+BOOL ShowNativeCaret(HWND hwnd);
 
 // A character from WM_CHAR bytes: UTF-8 sequences arrive one byte per message.
 class CUtf8Assembler

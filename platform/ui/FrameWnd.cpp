@@ -19,7 +19,6 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_DESTROY()
     ON_WM_CLOSE()
     ON_WM_SIZE()
-    ON_WM_WINDOWPOSCHANGED()
     ON_WM_SETFOCUS()
     ON_WM_ACTIVATE()
     ON_WM_INITMENUPOPUP()
@@ -319,45 +318,16 @@ void CFrameWnd::OnSize(UINT nType, int cx, int cy)
         RecalcLayout();
 }
 
-void CFrameWnd::OnWindowPosChanged(WINDOWPOS* lpwndpos)
-{
-    CWnd::OnWindowPosChanged(lpwndpos);
-    if (!IsZoomed() && !IsIconic()) {
-        WINDOWPLACEMENT placement{};
-        if (::GetWindowPlacement(m_hWnd, &placement))
-            m_rectNormal = placement.rcNormalPosition;
-    }
-}
-
+// The window manager keeps the normal rectangle of a maximised or minimised window, so the
+// placement of a frame is the window's own.
 BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const
 {
-    if (!::GetWindowPlacement(m_hWnd, lpwndpl))
-        return FALSE;
-    // A maximised or minimised frame reports the rectangle it will be restored to.
-    const auto* pFrame = dynamic_cast<const CFrameWnd*>(this);
-    if (pFrame != nullptr && (IsZoomed() || IsIconic()) && !pFrame->m_rectNormal.IsRectNull())
-        lpwndpl->rcNormalPosition = pFrame->m_rectNormal;
-    return TRUE;
+    return ::GetWindowPlacement(m_hWnd, lpwndpl);
 }
 
 BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl)
 {
-    if (lpwndpl == nullptr || m_hWnd == nullptr)
-        return FALSE;
-    // The normal rectangle first, shown normally, so it is the one remembered; then the show
-    // state (maximising covers the work area).
-    const CRect normal(lpwndpl->rcNormalPosition);
-    if (auto* pFrame = dynamic_cast<CFrameWnd*>(this))
-        pFrame->m_rectNormal = normal;
-    const UINT show = lpwndpl->showCmd;
-    if (IsZoomed() || IsIconic())
-        ::ShowWindow(m_hWnd, IsWindowVisible() ? SW_SHOWNORMAL : SW_HIDE);
-    ::SetWindowPos(m_hWnd, nullptr, normal.left, normal.top, normal.Width(), normal.Height(),
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-    if (show == SW_HIDE && !IsWindowVisible())
-        return TRUE;
-    ::ShowWindow(m_hWnd, static_cast<int>(show));
-    return TRUE;
+    return ::SetWindowPlacement(m_hWnd, lpwndpl);
 }
 
 void CFrameWnd::EnableDocking(DWORD dwDockStyle)

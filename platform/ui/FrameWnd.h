@@ -111,14 +111,11 @@ protected:
     UINT m_nIDTracking = 0;
     UINT m_nIDLastMessage = 0;
     BOOL m_bInRecalcLayout = FALSE;
-    // The frame's rectangle while neither maximised nor minimised (its window placement).
-    CRect m_rectNormal{0, 0, 0, 0};
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnDestroy();
     afx_msg void OnClose();
     afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);

@@ -5,11 +5,13 @@
 
 #include <QListWidget>
 
+#include <cstring>
+
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
 
 namespace {
 
-constexpr int kDataRole = Qt::UserRole;
+constexpr int kDataRole = UiControls::kItemDataRole;
 
 struct CListState : CControlState
 {
@@ -34,17 +36,51 @@ QString TextAt(const CListState& s, int i)
     return item != nullptr ? item->text() : QString();
 }
 
-int InsertAt(HWND hwnd, CListState& s, int index, const QString& text, bool sortable)
+bool IsOwnerDraw(HWND hwnd)
+{
+    return (StyleOf(hwnd) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
+}
+
+// An owner-drawn list without LBS_HASSTRINGS keeps only each item's data.
+bool HasStrings(HWND hwnd)
+{
+    return !IsOwnerDraw(hwnd) || (StyleOf(hwnd) & LBS_HASSTRINGS) != 0;
+}
+
+DWORD_PTR DataAt(const CListState& s, int i)
+{
+    const QListWidgetItem* item = s.list->item(i);
+    return item != nullptr ? static_cast<DWORD_PTR>(item->data(kDataRole).value<qulonglong>()) : 0;
+}
+
+int FixedHeight(const CListState& s)
+{
+    return s.itemHeight >= 0 ? s.itemHeight : s.list->fontMetrics().height();
+}
+
+// `lParam` is the item's text, or its data in an owner-drawn list without strings.
+int InsertAt(HWND hwnd, CListState& s, int index, LPARAM lParam, bool sortable)
 {
     const int count = s.list->count();
     if (index < 0 || index > count)
         index = count;
-    if (sortable && (StyleOf(hwnd) & LBS_SORT))
-        index = UiControls::SortedPosition(
-            count, [&s](int i) { return TextAt(s, i); }, text);
+    const bool strings = HasStrings(hwnd);
+    const QString text = strings ? UiControls::ToQString(reinterpret_cast<LPCSTR>(lParam)) : QString();
+    const DWORD_PTR data = strings ? 0 : static_cast<DWORD_PTR>(lParam);
+    if (sortable && (StyleOf(hwnd) & LBS_SORT)) {
+        if (strings)
+            index = UiControls::SortedPosition(count, [&s](int i) { return TextAt(s, i); }, text);
+        else
+            index = UiControls::SortedPositionByCompare(
+                hwnd, ODT_LISTBOX, count, [&s](int i) { return DataAt(s, i); }, data);
+    }
     ++s.quiet;
     auto* item = new QListWidgetItem(text);
-    item->setData(kDataRole, QVariant::fromValue<qulonglong>(0));
+    item->setData(kDataRole, QVariant::fromValue<qulonglong>(data));
+    if (StyleOf(hwnd) & LBS_OWNERDRAWVARIABLE)
+        item->setData(UiControls::kItemHeightRole,
+                      static_cast<int>(UiControls::MeasureOwnerItem(
+                          hwnd, ODT_LISTBOX, index, data, static_cast<UINT>(FixedHeight(s)))));
     s.list->insertItem(index, item);
     --s.quiet;
     return index;
@@ -64,6 +100,14 @@ void Create(HWND hwnd, const CREATESTRUCT* cs)
                                                                  : Qt::ScrollBarAlwaysOff);
     state->widget = state->list;
     CListState* s = state.get();
+    if (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) {
+        s->list->setUniformItemSizes(!(style & LBS_OWNERDRAWVARIABLE));
+        auto fixed = [s, hwnd]() {
+            return (StyleOf(hwnd) & LBS_OWNERDRAWVARIABLE) ? -1 : FixedHeight(*s);
+        };
+        s->list->setItemDelegate(
+            new UiControls::COwnerDrawDelegate(hwnd, ODT_LISTBOX, fixed, s->list));
+    }
     QObject::connect(s->list, &QListWidget::itemSelectionChanged, s->list, [hwnd]() {
         auto* st = UiControls::StateAs<CListState>(hwnd);
         if (st != nullptr && st->quiet == 0 && (StyleOf(hwnd) & LBS_NOTIFY))
@@ -74,6 +118,10 @@ void Create(HWND hwnd, const CREATESTRUCT* cs)
             UiControls::NotifyParent(hwnd, LBN_DBLCLK);
     });
     UiControls::Attach(hwnd, std::move(state));
+    // A fixed owner-drawn list measures its items once, as it is made.
+    if (style & LBS_OWNERDRAWFIXED)
+        s->itemHeight = static_cast<int>(UiControls::MeasureOwnerItem(
+            hwnd, ODT_LISTBOX, 0, 0, static_cast<UINT>(FixedHeight(*s))));
 }
 
 } // namespace
@@ -134,11 +182,11 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case LB_ADDSTRING:
-        return InsertAt(hwnd, *s, -1, ToQString(reinterpret_cast<LPCSTR>(lParam)), true);
+        return InsertAt(hwnd, *s, -1, lParam, true);
     case LB_INSERTSTRING:
         if (index > count)
             return LB_ERR;
-        return InsertAt(hwnd, *s, index, ToQString(reinterpret_cast<LPCSTR>(lParam)), false);
+        return InsertAt(hwnd, *s, index, lParam, false);
     case LB_DELETESTRING:
         if (!valid)
             return LB_ERR;
@@ -195,9 +243,20 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return n;
     }
     case LB_GETTEXT:
-        return valid ? CopyTextUnbounded(TextAt(*s, index), lParam) : LB_ERR;
+        if (!valid)
+            return LB_ERR;
+        if (!HasStrings(hwnd)) {
+            // Without strings an item's "text" is its data.
+            const DWORD_PTR data = DataAt(*s, index);
+            std::memcpy(reinterpret_cast<void*>(lParam), &data, sizeof data);
+            return static_cast<LRESULT>(sizeof data);
+        }
+        return CopyTextUnbounded(TextAt(*s, index), lParam);
     case LB_GETTEXTLEN:
-        return valid ? TextAt(*s, index).toUtf8().size() : LB_ERR;
+        if (!valid)
+            return LB_ERR;
+        return HasStrings(hwnd) ? TextAt(*s, index).toUtf8().size()
+                                : static_cast<LRESULT>(sizeof(DWORD_PTR));
     case LB_SETITEMDATA:
         if (!valid)
             return LB_ERR;
@@ -248,12 +307,25 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case LB_SETITEMHEIGHT:
+        if (StyleOf(hwnd) & LBS_OWNERDRAWVARIABLE) {
+            if (!valid)
+                return LB_ERR;
+            s->list->item(index)->setData(kItemHeightRole, static_cast<int>(LOWORD(lParam)));
+            s->list->doItemsLayout();
+            return 0;
+        }
         s->itemHeight = static_cast<int>(LOWORD(lParam));
+        if (IsOwnerDraw(hwnd)) {
+            s->list->doItemsLayout();
+            return 0;
+        }
         for (int i = 0; i < count; ++i)
             s->list->item(i)->setSizeHint(QSize(-1, s->itemHeight));
         return 0;
     case LB_GETITEMHEIGHT:
-        return s->itemHeight >= 0 ? s->itemHeight : s->list->fontMetrics().height();
+        if ((StyleOf(hwnd) & LBS_OWNERDRAWVARIABLE) && valid)
+            return s->list->item(index)->data(kItemHeightRole).toInt();
+        return FixedHeight(*s);
     default:
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }

@@ -454,7 +454,7 @@ void CToolBar::OnLButtonUp(UINT, CPoint point)
         return;
     // The command goes to the owner frame as a button's click.
     const UINT nID = GetItemID(index);
-    CWnd* pOwner = GetBarOwner();
+    CWnd* pOwner = GetOwner();
     if (pOwner != nullptr && pOwner->m_hWnd != nullptr)
         pOwner->SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED),
                             reinterpret_cast<LPARAM>(m_hWnd));

@@ -705,21 +705,57 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
     }
     const bool activate = !child && nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE &&
                           nCmdShow != SW_SHOWMINNOACTIVE && nCmdShow != SW_MINIMIZE;
-    rec->minimized = nCmdShow == SW_MINIMIZE || nCmdShow == SW_SHOWMINIMIZED ||
-                     nCmdShow == SW_SHOWMINNOACTIVE;
+    const bool wasMinimized = rec->minimized;
     const bool wasMaximized = rec->maximized;
-    rec->maximized = nCmdShow == SW_SHOWMAXIMIZED;
+    // SW_SHOW, SW_SHOWNA and SW_SHOWNOACTIVATE keep the state; the others choose one.
+    switch (nCmdShow) {
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE:
+        rec->minimized = true;
+        rec->maximized = false;
+        break;
+    case SW_SHOWMAXIMIZED:
+        rec->minimized = false;
+        rec->maximized = true;
+        break;
+    case SW_SHOW:
+    case SW_SHOWNA:
+    case SW_SHOWNOACTIVATE:
+        break;
+    default:    // SW_SHOWNORMAL, SW_RESTORE, SW_SHOWDEFAULT
+        rec->minimized = false;
+        rec->maximized = false;
+        break;
+    }
+    // Leaving the normal state remembers the rectangle that restoring brings back.
+    const bool wasNormal = !wasMinimized && !wasMaximized;
+    const bool isNormal = !rec->minimized && !rec->maximized;
+    if (wasNormal && !isNormal)
+        rec->normalRect = rec->rect;
     if (!wasVisible)
         SendMessage(hWnd, WM_SHOWWINDOW, TRUE, 0);
     if (!IsWindow(hWnd))
         return wasVisible;
     UINT flags = SWP_SHOWWINDOW | SWP_NOZORDER | (activate ? 0u : SWP_NOACTIVATE);
-    if (rec->maximized && !child) {
-        RECT work{};
-        SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-        SetWindowPos(hWnd, nullptr, work.left, work.top, work.right - work.left,
-                     work.bottom - work.top, flags);
-    } else if (wasMaximized != rec->maximized) {
+    if (rec->maximized && !wasMaximized) {
+        // A top-level window covers the work area, a child its parent's client area.
+        CRect area;
+        if (child) {
+            if (CWindowRecord* parentRec = UiState::Find(rec->parent))
+                area = CRect(0, 0, parentRec->client.Width(), parentRec->client.Height());
+        } else {
+            RECT work{};
+            SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+            area = work;
+        }
+        SetWindowPos(hWnd, nullptr, area.left, area.top, area.Width(), area.Height(),
+                     flags | SWP_FRAMECHANGED);
+    } else if (isNormal && !wasNormal) {
+        const CRect normal = rec->normalRect;
+        SetWindowPos(hWnd, nullptr, normal.left, normal.top, normal.Width(), normal.Height(),
+                     flags | SWP_FRAMECHANGED);
+    } else if (wasMaximized != rec->maximized || wasMinimized != rec->minimized) {
         SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, flags | SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED);
     } else {
         SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, flags | SWP_NOMOVE | SWP_NOSIZE);
@@ -1268,18 +1304,25 @@ BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl)
                                         : SW_SHOWNORMAL;
     lpwndpl->ptMinPosition = POINT{-1, -1};
     lpwndpl->ptMaxPosition = POINT{-1, -1};
-    lpwndpl->rcNormalPosition = rec->rect;
+    lpwndpl->rcNormalPosition = rec->minimized || rec->maximized ? rec->normalRect : rec->rect;
     return TRUE;
 }
 
 BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl)
 {
-    if (lpwndpl == nullptr || !IsWindow(hWnd))
+    CWindowRecord* rec = Check(hWnd);
+    if (lpwndpl == nullptr || rec == nullptr)
         return FALSE;
     const RECT& r = lpwndpl->rcNormalPosition;
-    SetWindowPos(hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    ShowWindow(hWnd, static_cast<int>(lpwndpl->showCmd));
+    if (rec->minimized || rec->maximized) {
+        // Only remembered: the window moves there when it is restored.
+        rec->normalRect = r;
+    } else {
+        SetWindowPos(hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (IsWindow(hWnd))
+        ShowWindow(hWnd, static_cast<int>(lpwndpl->showCmd));
     return TRUE;
 }
 

@@ -51,6 +51,7 @@ struct CWindowRecord
     bool destroying = false;
     bool minimized = false;
     bool maximized = false;
+    CRect normalRect;              // where a maximised or minimised window is restored to
     bool dirty = false;            // owes a WM_PAINT
     bool erase = false;
     CRect updateRect;              // client coordinates

@@ -646,7 +646,13 @@ CWnd* CWnd::SetParent(CWnd* pWndNewParent)
     return FromHandle(::SetParent(m_hWnd, pWndNewParent != nullptr ? pWndNewParent->m_hWnd : nullptr));
 }
 
-CWnd* CWnd::GetOwner() const { return FromHandle(::GetWindow(m_hWnd, GW_OWNER)); }
+// A child window has no owner of its own: the framework's owner is then the parent, so that
+// notifications and commands of control bars and controls reach the frame.
+CWnd* CWnd::GetOwner() const
+{
+    const HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
+    return hOwner != nullptr ? FromHandle(hOwner) : GetParent();
+}
 CWnd* CWnd::GetWindow(UINT nCmd) const { return FromHandle(::GetWindow(m_hWnd, nCmd)); }
 CWnd* CWnd::GetTopWindow() const { return FromHandle(::GetTopWindow(m_hWnd)); }
 CWnd* CWnd::GetNextWindow(UINT nFlag) const { return FromHandle(::GetWindow(m_hWnd, nFlag)); }

@@ -1,6 +1,13 @@
 #include "platform/ui/ComboBox.h"
 
+#include "platform/ui/Edit.h"
+#include "platform/ui/WndQt.h"
+
 #include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -9,11 +16,56 @@ namespace {
 
 constexpr UINT kIdCombo = 401;
 
-// Records the combo box notifications its parent receives.
+CString ClassOf(HWND hwnd)
+{
+    char name[64] = {};
+    GetClassName(hwnd, name, sizeof name);
+    return CString(name);
+}
+
+// Records the combo box notifications its parent receives, the list colour requests and the
+// owner-draw messages; can move the dropped list when it asks for its colours.
 class CComboParent : public CWnd
 {
 public:
     std::vector<UINT> m_codes;
+    std::vector<HWND> m_listColorFrom;
+    CRect m_moveListTo;             // empty: leave the list where it opens
+    std::vector<UINT> m_measured;   // item ids of WM_MEASUREITEM
+    std::vector<DRAWITEMSTRUCT> m_drawn;
+    UINT m_itemHeight = 0;          // answered to WM_MEASUREITEM: 0 leaves the default
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        switch (message) {
+        case WM_CTLCOLORLISTBOX: {
+            const auto list = reinterpret_cast<HWND>(lParam);
+            m_listColorFrom.push_back(list);
+            if (!m_moveListTo.IsRectEmpty())
+                ::MoveWindow(list, m_moveListTo.left, m_moveListTo.top, m_moveListTo.Width(),
+                             m_moveListTo.Height(), TRUE);
+            break;
+        }
+        case WM_MEASUREITEM: {
+            auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            m_measured.push_back(mis->itemID);
+            if (m_itemHeight != 0)
+                mis->itemHeight = m_itemHeight + mis->itemID;
+            return TRUE;
+        }
+        case WM_DRAWITEM:
+            m_drawn.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+            return TRUE;
+        case WM_COMPAREITEM: {
+            // Orders by item data, largest first.
+            const auto* cis = reinterpret_cast<COMPAREITEMSTRUCT*>(lParam);
+            return cis->itemData1 > cis->itemData2 ? -1 : cis->itemData1 < cis->itemData2 ? 1 : 0;
+        }
+        default:
+            break;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
@@ -117,6 +169,186 @@ TEST_F(ComboBox, DropDownAndCloseUpAreNotified)
     EXPECT_FALSE(m_combo.GetDroppedState());
     const std::vector<UINT> expected{CBN_DROPDOWN, CBN_CLOSEUP};
     EXPECT_EQ(m_parent.m_codes, expected);
+}
+
+// A drop-down combo's edit field is a child window of class "Edit" with id 1001; its
+// notifications reach the combo's parent as the combo's own.
+TEST_F(ComboBox, DropDownHasAnEditChildWhoseChangesAreTheCombos)
+{
+    CComboBox drop;
+    ASSERT_TRUE(drop.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, CRect(10, 40, 110, 240),
+                            &m_parent, kIdCombo));
+    drop.AddString("North");
+    drop.AddString("South");
+    const HWND edit = ::GetDlgItem(drop.m_hWnd, 1001);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(::GetWindow(drop.m_hWnd, GW_CHILD), edit);
+    EXPECT_STREQ(ClassOf(edit), "Edit");
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(drop.GetComboBoxInfo(&info));
+    EXPECT_EQ(info.hwndItem, edit);
+
+    // A choice shows in the edit, selected, without edit notifications.
+    m_parent.m_codes.clear();
+    drop.SetCurSel(1);
+    char text[32] = {};
+    ::GetWindowText(edit, text, sizeof text);
+    EXPECT_STREQ(text, "South");
+    EXPECT_EQ(::SendMessage(edit, EM_GETSEL, 0, 0), MAKELONG(0, 5));
+    EXPECT_TRUE(m_parent.m_codes.empty());
+
+    // Typing into the edit: the combo's text follows and its parent hears of it.
+    ::SendMessage(edit, EM_SETSEL, 5, 5);
+    ::SendMessage(edit, WM_CHAR, 'X', 0);
+    CString now;
+    drop.GetWindowText(now);
+    EXPECT_STREQ(now, "SouthX");
+    const std::vector<UINT> expected{CBN_EDITUPDATE, CBN_EDITCHANGE};
+    EXPECT_EQ(m_parent.m_codes, expected);
+
+    // Focus given to the combo lands in its edit, with one CBN_SETFOCUS.
+    m_parent.m_codes.clear();
+    drop.SetFocus();
+    EXPECT_EQ(::GetFocus(), edit);
+    EXPECT_EQ(m_parent.m_codes, std::vector<UINT>{CBN_SETFOCUS});
+}
+
+TEST_F(ComboBox, DropDownListHasNoEditChild)
+{
+    EXPECT_EQ(::GetDlgItem(m_combo.m_hWnd, 1001), nullptr);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(m_combo.GetComboBoxInfo(&info));
+    EXPECT_EQ(info.hwndItem, nullptr);
+    EXPECT_STREQ(ClassOf(info.hwndList), "ComboLBox");
+}
+
+// A class that subclasses the edit field sees its keys first, as the grid's edit parts do.
+class CRefusingEdit : public CEdit
+{
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_CHAR && wParam == '!')
+            return 0;
+        return CEdit::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(ComboBox, SubclassedEditFieldFiltersTyping)
+{
+    CComboBox drop;
+    ASSERT_TRUE(drop.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, CRect(10, 40, 110, 240),
+                            &m_parent, kIdCombo));
+    CRefusingEdit part;
+    ASSERT_TRUE(part.SubclassWindow(::GetDlgItem(drop.m_hWnd, 1001)));
+    for (const char c : {'a', '!', 'b'})
+        ::SendMessage(part.m_hWnd, WM_CHAR, static_cast<WPARAM>(c), 0);
+    CString text;
+    drop.GetWindowText(text);
+    EXPECT_STREQ(text, "ab");
+    // Up still works the combo through the subclassed field.
+    drop.AddString("Only");
+    ::SendMessage(part.m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(drop.GetCurSel(), 0);
+    part.UnsubclassWindow();
+}
+
+// The dropped list is a "ComboLBox" window under the field with the rest of the height the
+// combo was given; its colour request reaches the combo's parent, which may move it.
+TEST_F(ComboBox, DroppedListIsAWindowTheParentCanPlace)
+{
+    CRect window;
+    m_combo.GetWindowRect(&window);
+    CRect dropped;
+    m_combo.GetDroppedControlRect(&dropped);
+    m_combo.ShowDropDown(TRUE);
+    ASSERT_EQ(m_parent.m_listColorFrom.size(), 1u);
+    const HWND list = m_parent.m_listColorFrom[0];
+    EXPECT_STREQ(ClassOf(list), "ComboLBox");
+    EXPECT_TRUE(::IsWindowVisible(list));
+    CRect listRect;
+    ::GetWindowRect(list, &listRect);
+    EXPECT_EQ(listRect, CRect(window.left, window.bottom, window.right, dropped.bottom));
+    m_combo.ShowDropDown(FALSE);
+    EXPECT_FALSE(::IsWindowVisible(list));
+
+    m_parent.m_moveListTo = CRect(5, 300, 205, 400);
+    m_combo.ShowDropDown(TRUE);
+    ::GetWindowRect(list, &listRect);
+    EXPECT_EQ(listRect, m_parent.m_moveListTo);
+    m_combo.ShowDropDown(FALSE);
+}
+
+// Keys while the list is open move through it and select; Enter closes it with the
+// selection already made.
+TEST_F(ComboBox, KeysInTheOpenListSelectThenEnterCloses)
+{
+    m_combo.SetFocus();
+    m_combo.ShowDropDown(TRUE);
+    m_parent.m_codes.clear();
+    m_combo.SendMessage(WM_KEYDOWN, VK_DOWN);
+    m_combo.SendMessage(WM_KEYDOWN, VK_DOWN);
+    m_combo.SendMessage(WM_KEYDOWN, VK_RETURN);
+    EXPECT_EQ(m_combo.GetCurSel(), 1);
+    EXPECT_FALSE(m_combo.GetDroppedState());
+    ASSERT_FALSE(m_parent.m_codes.empty());
+    EXPECT_EQ(m_parent.m_codes.back(), static_cast<UINT>(CBN_CLOSEUP));
+    EXPECT_NE(std::find(m_parent.m_codes.begin(), m_parent.m_codes.end(),
+                        static_cast<UINT>(CBN_SELCHANGE)),
+              m_parent.m_codes.end());
+}
+
+// A variable owner-drawn combo asks its parent for each item's height as the item is added,
+// and its open list has the parent draw the items.
+TEST_F(ComboBox, OwnerDrawnVariableMeasuresEachItemAndDrawsThroughTheParent)
+{
+    m_parent.m_itemHeight = 20;    // item n measures 20 + n
+    CComboBox owner;
+    ASSERT_TRUE(owner.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE |
+                                 CBS_HASSTRINGS,
+                             CRect(10, 40, 110, 240), &m_parent, kIdCombo));
+    m_parent.m_measured.clear();
+    owner.AddString("one");
+    owner.AddString("two");
+    EXPECT_EQ(m_parent.m_measured, (std::vector<UINT>{0, 1}));
+    EXPECT_EQ(owner.GetItemHeight(0), 20);
+    EXPECT_EQ(owner.GetItemHeight(1), 21);
+    CString text;
+    owner.GetLBText(1, text);
+    EXPECT_STREQ(text, "two");
+
+    owner.ShowDropDown(TRUE);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(owner.GetComboBoxInfo(&info));
+    // Qt paints the list when asked to show it; the items come from the parent's drawing.
+    QWidget* list = WidgetFromHandle(info.hwndList);
+    ASSERT_NE(list, nullptr);
+    list->grab();
+    owner.ShowDropDown(FALSE);
+    ASSERT_FALSE(m_parent.m_drawn.empty());
+    for (const DRAWITEMSTRUCT& dis : m_parent.m_drawn) {
+        EXPECT_EQ(dis.CtlType, static_cast<UINT>(ODT_COMBOBOX));
+        EXPECT_EQ(dis.hwndItem, owner.m_hWnd);
+        EXPECT_EQ(dis.rcItem.bottom - dis.rcItem.top, 20 + static_cast<int>(dis.itemID));
+    }
+}
+
+// Without CBS_HASSTRINGS an item is its data: a sorted combo has the parent order the items.
+TEST_F(ComboBox, OwnerDrawnWithoutStringsSortsByTheParentsComparison)
+{
+    CComboBox owner;
+    ASSERT_TRUE(owner.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED |
+                                 CBS_SORT,
+                             CRect(10, 40, 110, 240), &m_parent, kIdCombo));
+    for (const LPARAM data : {5, 9, 1, 7})
+        owner.SendMessage(CB_ADDSTRING, 0, data);
+    std::vector<DWORD_PTR> order;
+    for (int i = 0; i < owner.GetCount(); ++i)
+        order.push_back(owner.GetItemData(i));
+    EXPECT_EQ(order, (std::vector<DWORD_PTR>{9, 7, 5, 1}));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "platform/ui/WndQt.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -403,6 +405,37 @@ TEST_F(Edit, DefaultProcessingSplitsBetweenKeyDownAndChar)
         int start = 0, end = 0;
         edit.GetSel(start, end);
         EXPECT_EQ(end, c.caret);
+        edit.DestroyWindow();
+    }
+}
+
+// HideCaret on a native edit hides the edit's own text cursor, counting nested hides as the
+// caret does; ShowCaret past the hides fails.
+TEST_F(Edit, HideCaretHidesTheNativeCursorUntilShownAsOftenAsHidden)
+{
+    struct Row { const char* name; DWORD style; };
+    for (const Row& row : {Row{"SingleLine", 0u}, Row{"MultiLine", DWORD{ES_MULTILINE}}}) {
+        SCOPED_TRACE(row.name);
+        CEdit edit;
+        Make(row.style, edit, CRect(10, 50, 210, 120));
+        edit.SetFocus();
+        QWidget* native = WidgetFromHandle(edit.m_hWnd);
+        ASSERT_NE(native, nullptr);
+        auto cursorWidth = [native]() {
+            if (auto* multi = native->findChild<QPlainTextEdit*>())
+                return multi->cursorWidth();
+            auto* line = native->findChild<QLineEdit*>();
+            return line->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, line);
+        };
+        ASSERT_GT(cursorWidth(), 0);
+        EXPECT_TRUE(::HideCaret(edit.m_hWnd));
+        EXPECT_TRUE(::HideCaret(edit.m_hWnd));
+        EXPECT_EQ(cursorWidth(), 0);
+        EXPECT_TRUE(::ShowCaret(edit.m_hWnd));
+        EXPECT_EQ(cursorWidth(), 0);    // still hidden once
+        EXPECT_TRUE(::ShowCaret(edit.m_hWnd));
+        EXPECT_GT(cursorWidth(), 0);
+        EXPECT_FALSE(::ShowCaret(edit.m_hWnd));
         edit.DestroyWindow();
     }
 }

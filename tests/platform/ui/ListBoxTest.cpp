@@ -1,8 +1,11 @@
 #include "platform/ui/ListBox.h"
 
+#include "platform/ui/DC.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/WndQt.h"
 
+#include <QColor>
+#include <QImage>
 #include <QListWidget>
 #include <QTest>
 
@@ -158,6 +161,100 @@ TEST_F(ListBox, MultipleSelectionListsItsItems)
     EXPECT_EQ(items[1], 3);
     m_list.SetSel(-1, FALSE);
     EXPECT_EQ(m_list.GetSelCount(), 0);
+}
+
+// An owner-drawn list box whose class measures and draws its items (reflected from the
+// parent's WM_MEASUREITEM and WM_DRAWITEM): item n is 10 + 2n pixels high, and items with odd
+// data are painted red, the others blue.
+class COwnerList : public CListBox
+{
+public:
+    std::vector<UINT> m_measured;
+    std::vector<UINT> m_drawnIds;
+
+    void MeasureItem(LPMEASUREITEMSTRUCT mis) override
+    {
+        m_measured.push_back(mis->itemID);
+        mis->itemHeight = 10 + 2 * mis->itemID;
+    }
+    void DrawItem(LPDRAWITEMSTRUCT dis) override
+    {
+        m_drawnIds.push_back(dis->itemID);
+        CDC* dc = CDC::FromHandle(dis->hDC);
+        dc->FillSolidRect(&dis->rcItem, (dis->itemData & 1) != 0 ? RGB(255, 0, 0) : RGB(0, 0, 255));
+    }
+    int CompareItem(LPCOMPAREITEMSTRUCT cis) override
+    {
+        return cis->itemData1 < cis->itemData2 ? -1 : cis->itemData1 > cis->itemData2 ? 1 : 0;
+    }
+};
+
+struct OwnerDrawCase
+{
+    const char* name;
+    DWORD style;
+    std::vector<UINT> measured;     // item ids measured while three items are added
+    std::vector<int> heights;       // LB_GETITEMHEIGHT of items 0..2
+};
+
+// Fixed: measured once as the list is made (item 0), every item that high. Variable: each
+// item measured as it is added.
+const OwnerDrawCase kOwnerDrawCases[] = {
+    {"Fixed", LBS_OWNERDRAWFIXED, {0}, {10, 10, 10}},
+    {"Variable", LBS_OWNERDRAWVARIABLE, {0, 1, 2}, {10, 12, 14}},
+};
+
+TEST_F(ListBox, OwnerDrawnItemsAreMeasuredAndDrawnByTheClass)
+{
+    for (const OwnerDrawCase& c : kOwnerDrawCases) {
+        SCOPED_TRACE(c.name);
+        COwnerList list;
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | c.style, CRect(10, 10, 160, 210),
+                                &m_parent, kIdList));
+        for (const LPARAM data : {2, 3, 4})
+            list.SendMessage(LB_ADDSTRING, 0, data);
+        EXPECT_EQ(list.m_measured, c.measured);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(list.GetItemHeight(i), c.heights[static_cast<std::size_t>(i)]) << i;
+        // Without LBS_HASSTRINGS an item is its data.
+        EXPECT_EQ(list.GetItemData(1), 3u);
+
+        // The item with data 3 shows red where the class drew it, its neighbours blue.
+        CRect item;
+        ASSERT_EQ(list.GetItemRect(1, &item), 0);
+        const QImage image = WidgetFromHandle(list.m_hWnd)->grab().toImage();
+        EXPECT_EQ(image.pixelColor(item.CenterPoint().x, item.CenterPoint().y), QColor(Qt::red));
+        EXPECT_EQ(image.pixelColor(item.CenterPoint().x, item.top - 2), QColor(Qt::blue));
+        EXPECT_FALSE(list.m_drawnIds.empty());
+        list.DestroyWindow();
+    }
+}
+
+TEST_F(ListBox, SortedOwnerDrawnWithoutStringsAsksTheClassToCompare)
+{
+    COwnerList list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_SORT,
+                            CRect(10, 10, 160, 210), &m_parent, kIdList));
+    for (const LPARAM data : {30, 10, 20, 10})
+        list.SendMessage(LB_ADDSTRING, 0, data);
+    std::vector<DWORD_PTR> order;
+    for (int i = 0; i < list.GetCount(); ++i)
+        order.push_back(list.GetItemData(i));
+    EXPECT_EQ(order, (std::vector<DWORD_PTR>{10, 10, 20, 30}));
+}
+
+// With LBS_HASSTRINGS the owner-drawn list keeps the texts for the search functions.
+TEST_F(ListBox, OwnerDrawnWithStringsKeepsTexts)
+{
+    COwnerList list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
+                            CRect(10, 10, 160, 210), &m_parent, kIdList));
+    list.AddString("first");
+    list.AddString("second");
+    EXPECT_EQ(list.FindStringExact(-1, "SECOND"), 1);
+    CString text;
+    list.GetText(0, text);
+    EXPECT_STREQ(text, "first");
 }
 
 } // namespace
