@@ -338,6 +338,12 @@ TEST_F(MDIApplication, SecondFrameOfDocumentNumbersTitles)
     second->GetWindowText(other);
     EXPECT_EQ(first, "Doc2:1");
     EXPECT_EQ(other, "Doc2:2");
+    // With one frame left the number goes.
+    second->DestroyWindow();
+    AfxPumpPendingMessages();
+    pos = m_doc2->GetFirstViewPosition();
+    m_doc2->GetNextView(pos)->GetParentFrame()->GetWindowText(first);
+    EXPECT_EQ(first, "Doc2");
 }
 
 } // namespace
