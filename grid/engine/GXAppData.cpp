@@ -1,5 +1,6 @@
 #include "grid/engine/GXAppData.h"
 
+#include "grid/engine/GXAbstractControlFactory.h"
 #include "grid/engine/GXSysColors.h"
 #include "platform/core/LocaleInfo.h"
 #include "platform/win32/SysColors.h"
@@ -18,6 +19,8 @@ void CGXAppData::ReleaseAppFeatures()
     objects.swap(m_deleteList);
     for (auto it = objects.rbegin(); it != objects.rend(); ++it)
         it->second(it->first);
+    delete m_pControlFactory;
+    m_pControlFactory = nullptr;
 
     m_pPrintDeviceImp = nullptr;
     m_pStyleCompareSubsetImp = nullptr;

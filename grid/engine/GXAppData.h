@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+class CGXAbstractControlFactory;
 class CGXAbstractDataCopyMoveCellsImp;
 class CGXAbstractDateTimeImp;
 class CGXAbstractDelayedRangePoolImp;
@@ -44,8 +45,8 @@ public:
             m_deleteList.emplace_back(object, [](void* p) { delete static_cast<T*>(p); });
     }
 
-    // Frees every object of the delete-at-exit list and empties the feature slots, as
-    // shut-down does. Tests use it to start again from an empty application data.
+    // Frees the control factory and every object of the delete-at-exit list and empties the
+    // feature slots, as shut-down does. Tests use it to start again from an empty application data.
     void ReleaseAppFeatures();
 
     // The system colour cached at the last colour refresh (CGXSysColors::UpdateSysColors)
@@ -68,6 +69,9 @@ public:
     // standard styles; [1] the grid-line pen style.
     int m_nLookAndFeel[3] = {0, 0, 0};
     int m_nDefaultStoredValueMode = 1;
+
+    // The installed control factory (owned; NULL before start-up).
+    CGXAbstractControlFactory* m_pControlFactory = nullptr;
 
     // Application-level feature slots (NULL: the feature is absent).
     CGXAbstractPrintDeviceImp* m_pPrintDeviceImp = nullptr;

@@ -1,5 +1,6 @@
 #include "grid/engine/GXFont.h"
 
+#include "grid/engine/GXAbstractGridProfileImp.h"
 #include "grid/engine/GXAbstractStyleSerializeImp.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXFontFaceTable.h"
@@ -394,13 +395,16 @@ BOOL CGXFont::IsSubSet(const CGXFont& font) const
     return TRUE;
 }
 
-void CGXFont::WriteProfile(LPCTSTR /*pszSection*/, LPCTSTR /*pszEntry*/) const
+void CGXFont::WriteProfile(LPCTSTR pszSection, LPCTSTR pszEntry) const
 {
+    if (CGXAbstractGridProfileImp* imp = GXGetAppData()->m_pGridProfileImp)
+        imp->WriteFont(*this, pszSection, pszEntry);
 }
 
-BOOL CGXFont::ReadProfile(LPCTSTR /*pszSection*/, LPCTSTR /*pszEntry*/)
+BOOL CGXFont::ReadProfile(LPCTSTR pszSection, LPCTSTR pszEntry)
 {
-    return FALSE;
+    CGXAbstractGridProfileImp* imp = GXGetAppData()->m_pGridProfileImp;
+    return imp != nullptr ? imp->ReadFont(*this, pszSection, pszEntry) : FALSE;
 }
 
 CString CGXFont::GetDescription() const

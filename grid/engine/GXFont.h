@@ -89,9 +89,7 @@ public:
     // TRUE when every attribute the other sets is set here with an equal value.
     BOOL IsSubSet(const CGXFont& font) const;
 
-    // The profile form belongs to the grid's profile feature, which this library does not
-    // have yet: nothing is written and reading reports FALSE.
-    // TODO(grid features issue): forward to CGXAbstractGridProfileImp.
+    // Through the application's profile feature; nothing (FALSE) without it.
     void WriteProfile(LPCTSTR pszSection, LPCTSTR pszEntry) const;
     BOOL ReadProfile(LPCTSTR pszSection, LPCTSTR pszEntry);
 

@@ -1,5 +1,6 @@
 #include "grid/engine/GXStyle.h"
 
+#include "grid/engine/GXAbstractGridProfileImp.h"
 #include "grid/engine/GXAbstractStyleCompareSubsetImp.h"
 #include "grid/engine/GXAbstractStyleSerializeImp.h"
 #include "grid/engine/GXAppData.h"
@@ -160,13 +161,16 @@ void CGXStyle::SerializeEx(CArchive& ar, const CGXStylesMap* pStylesMap)
         imp->SerializeStyle(*this, ar, pStylesMap);
 }
 
-void CGXStyle::WriteProfile(LPCTSTR /*pszSection*/, const CGXStylesMap* /*pStylesMap*/) const
+void CGXStyle::WriteProfile(LPCTSTR pszSection, const CGXStylesMap* pStylesMap) const
 {
+    if (CGXAbstractGridProfileImp* imp = GXGetAppData()->m_pGridProfileImp)
+        imp->WriteStyle(*this, pszSection, pStylesMap);
 }
 
-BOOL CGXStyle::ReadProfile(LPCTSTR /*pszSection*/, const CGXStylesMap* /*pStylesMap*/)
+BOOL CGXStyle::ReadProfile(LPCTSTR pszSection, const CGXStylesMap* pStylesMap)
 {
-    return FALSE;
+    CGXAbstractGridProfileImp* imp = GXGetAppData()->m_pGridProfileImp;
+    return imp != nullptr ? imp->ReadStyle(*this, pszSection, pStylesMap) : FALSE;
 }
 
 void CGXStyle::LoadBaseStyles(const CGXStylesMap& stylesMap)

@@ -57,9 +57,7 @@ public:
     virtual BOOL IsSubsetOf(const CGXStyle& pattern) const;
     // Through the application's serialisation feature; nothing without it.
     virtual void SerializeEx(CArchive& ar, const CGXStylesMap* pStylesMap);
-    // The profile form belongs to the grid's profile feature, which this library does not
-    // have yet: nothing is written and reading reports FALSE.
-    // TODO(grid features issue): forward to CGXAbstractGridProfileImp.
+    // Through the application's profile feature; nothing (FALSE) without it.
     virtual void WriteProfile(LPCTSTR pszSection, const CGXStylesMap* pStylesMap) const;
     virtual BOOL ReadProfile(LPCTSTR pszSection, const CGXStylesMap* pStylesMap);
     // Fills attributes from the base-style chain, nearest base first; stops at an id the map

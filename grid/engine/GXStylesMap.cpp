@@ -1,5 +1,9 @@
 #include "grid/engine/GXStylesMap.h"
 
+#include "grid/engine/GXAbstractControlFactory.h"
+#include "grid/engine/GXAbstractGridDocSerializeImp.h"
+#include "grid/engine/GXAbstractGridParamCopyOperatorImp.h"
+#include "grid/engine/GXAbstractGridProfileImp.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXFont.h"
 #include "grid/engine/GXStyle.h"
@@ -35,17 +39,48 @@ CGXStylesMap::~CGXStylesMap()
     RemoveAll();
 }
 
-void CGXStylesMap::Serialize(CArchive& /*ar*/)
+CGXStylesMap::CGXStylesMap(const CGXStylesMap& src) : CObject(), m_pStyleClass(src.m_pStyleClass)
 {
+    *this = src;
+}
+
+CGXStylesMap& CGXStylesMap::operator=(const CGXStylesMap& src)
+{
+    if (&src == this)
+        return *this;
+    if (CGXAbstractGridParamCopyOperatorImp* imp = GXGetAppData()->m_pParamCopyOperatorImp)
+        imp->CopyStylesMap(*this, src);
+    return *this;
+}
+
+void CGXStylesMap::Serialize(CArchive& ar)
+{
+    if (CGXAbstractGridDocSerializeImp* imp = GXGetAppData()->m_pDocSerializeImp)
+        imp->SerializeStylesMap(*this, ar);
 }
 
 void CGXStylesMap::WriteProfile() const
 {
+    if (CGXAbstractGridProfileImp* imp = GXGetAppData()->m_pGridProfileImp)
+        imp->WriteStylesMap(*this);
 }
 
 BOOL CGXStylesMap::ReadProfile()
 {
-    return FALSE;
+    CGXAbstractGridProfileImp* imp = GXGetAppData()->m_pGridProfileImp;
+    return imp != nullptr ? imp->ReadStylesMap(*this) : FALSE;
+}
+
+void CGXStylesMap::RegisterFactoryControls()
+{
+    if (CGXAbstractControlFactory* factory = GXGetAppData()->m_pControlFactory)
+        factory->RegisterAllControls(this);
+}
+
+void CGXStylesMap::RegisterFactoryUserAttributes()
+{
+    if (CGXAbstractControlFactory* factory = GXGetAppData()->m_pControlFactory)
+        factory->RegisterAllUserAttributes(this);
 }
 
 CGXStyle* CGXStylesMap::CreateStyle() const

@@ -43,11 +43,14 @@ public:
     explicit CGXStylesMap(CRuntimeClass* pStyleClass = nullptr);
     ~CGXStylesMap() override;
 
-    // The archive form belongs to the grid's document-serialisation feature and the profile
-    // form to its profile feature, which this library does not have yet: they do nothing
-    // (ReadProfile reports FALSE).
-    // TODO(grid features issue): forward to CGXAbstractGridDocSerializeImp and
-    // CGXAbstractGridProfileImp.
+    // A copy through the application's parameter-copy feature: without it the new map is
+    // empty and an assignment leaves the target as it was.
+    CGXStylesMap(const CGXStylesMap& src);
+    CGXStylesMap& operator=(const CGXStylesMap& src);
+
+    // The archive form through the application's document-serialisation feature, the profile
+    // form through its profile feature; without them nothing is archived or written and
+    // ReadProfile reports FALSE.
     void Serialize(CArchive& ar) override;
     virtual void WriteProfile() const;
     virtual BOOL ReadProfile();
@@ -97,11 +100,10 @@ public:
 
     void RemoveAll();
 
-    // Let the installed control factory register its controls and user attributes; the
-    // library has no control factory yet, so there is nothing to register.
-    // TODO(grid engine issue): call the control factory once it exists.
-    void RegisterFactoryControls() {}
-    void RegisterFactoryUserAttributes() {}
+    // Let the installed control factory register its controls and user attributes; nothing
+    // without a factory.
+    void RegisterFactoryControls();
+    void RegisterFactoryUserAttributes();
 
     CRuntimeClass* GetStyleClass() const { return m_pStyleClass; }
     CGXStyle* CreateStyle() const;
@@ -112,6 +114,11 @@ public:
     CString m_sSection = "Styles";
 
 private:
+    // The feature objects that copy and archive a map reach its members.
+    friend class CGXGridParamCopyOperatorImp;
+    friend class CGXGridDocSerializeImp;
+    friend class CGXGridProfileImp;
+
     WORD StoreEntry(WORD wStyleId, UINT nResourceId, LPCTSTR pszName, const CGXStyle& style,
                     int bSystem);
 

@@ -3,22 +3,12 @@
 #include "grid/engine/GXAbstractUserAttribute.h"
 
 #include "platform/core/Archive.h"
+#include "platform/ui/WinApp.h"
 
 #include <algorithm>
 #include <vector>
 
 IMPLEMENT_SERIAL(CGXUserAttributeMap, CObArray, 0)
-
-namespace {
-
-GXWriteProfileStringFn g_pfnWriteProfileString = nullptr;
-
-}    // namespace
-
-void GXSetWriteProfileStringFn(GXWriteProfileStringFn pfn)
-{
-    g_pfnWriteProfileString = pfn;
-}
 
 CGXUserAttributeMap::~CGXUserAttributeMap()
 {
@@ -168,7 +158,8 @@ void CGXUserAttributeMap::Serialize(CArchive& ar)
 
 void CGXUserAttributeMap::WriteProfile(LPCTSTR pszSection) const
 {
-    if (g_pfnWriteProfileString == nullptr)
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr)
         return;
     for (INT_PTR i = 0; i < GetSize(); ++i) {
         const CGXAbstractUserAttribute* attribute = GetAttributeAt(i);
@@ -176,6 +167,6 @@ void CGXUserAttributeMap::WriteProfile(LPCTSTR pszSection) const
         entry.Format("UA%u", static_cast<UINT>(attribute->m_nId));
         const CString value = attribute->GetValue();
         // WriteProfile gives no result, as the design has it; a failed entry is not retried.
-        static_cast<void>(g_pfnWriteProfileString(pszSection, entry, value));
+        static_cast<void>(app->WriteProfileString(pszSection, entry, value));
     }
 }

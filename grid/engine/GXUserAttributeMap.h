@@ -34,15 +34,9 @@ public:
 
     void Serialize(CArchive& ar) override;
 
-    // One entry "UA<id>" per attribute with its value text, in the application's profile.
+    // One entry "UA<id>" per attribute with its value text, in the application's profile;
+    // nothing without an application object.
     void WriteProfile(LPCTSTR pszSection) const;
 
     CGXAbstractUserAttribute* GetAttributeAt(INT_PTR nIndex) const;
 };
-
-// Where WriteProfile writes: the application's WriteProfileString. Until the application
-// framework provides it, nothing is written unless a writer is installed (tests do).
-// TODO(Platform UI layer, part 3): call the application's WriteProfileString instead.
-using GXWriteProfileStringFn = BOOL (*)(LPCTSTR lpszSection, LPCTSTR lpszEntry,
-                                        LPCTSTR lpszValue);
-void GXSetWriteProfileStringFn(GXWriteProfileStringFn pfn);

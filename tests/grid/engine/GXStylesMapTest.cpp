@@ -1,5 +1,6 @@
 #include "grid/engine/GXStylesMap.h"
 
+#include "grid/engine/GXAbstractControlFactory.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXFont.h"
 #include "grid/engine/GXStyle.h"
@@ -152,4 +153,38 @@ TEST(GXStylesMap, ControlAndUserAttributeNamesFallBack)
     EXPECT_EQ(info->m_pStyle->GetControl(), 52512);
     ASSERT_TRUE(map.GetUserAttributeInfoMap().Lookup(51012, info));
     EXPECT_EQ(info->m_pStyle, nullptr);
+}
+
+// The registrations the styles map hands to the installed control factory.
+class CRecordingFactory : public CGXAbstractControlFactory
+{
+public:
+    CGXControl* CreateControl(UINT, CGXGridCore*) override { return nullptr; }
+    void RegisterAllControls(CGXStylesMap* pStylesMap) override { pStylesMap->AddControlName(7); }
+    void RegisterAllUserAttributes(CGXStylesMap* pStylesMap) override
+    {
+        pStylesMap->AddUserAttributeInfo(8);
+    }
+    void InstallGridFeatures(CGXGridCore*) override {}
+    void InstallAppFeatures() override {}
+    void RegisterWndClasses(HINSTANCE) override {}
+    void UnregisterWndClasses(HINSTANCE) override {}
+};
+
+TEST(GXStylesMap, FactoryRegistrationsReachTheInstalledFactoryOnly)
+{
+    CAppDataScope appData;
+    CGXStylesMap map;
+    map.RegisterFactoryControls();    // no factory: nothing
+    map.RegisterFactoryUserAttributes();
+    EXPECT_EQ(map.GetControlNameMap().GetCount(), 0);
+    EXPECT_EQ(map.GetUserAttributeInfoMap().GetCount(), 0);
+
+    GXGetAppData()->m_pControlFactory = new CRecordingFactory;    // freed by the scope
+    map.RegisterFactoryControls();
+    map.RegisterFactoryUserAttributes();
+    CString* name = nullptr;
+    EXPECT_TRUE(map.GetControlNameMap().Lookup(7, name));
+    CGXUserAttributeInfo* info = nullptr;
+    EXPECT_TRUE(map.GetUserAttributeInfoMap().Lookup(8, info));
 }

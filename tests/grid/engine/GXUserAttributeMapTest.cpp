@@ -5,6 +5,8 @@
 
 #include "tests/grid/engine/ArchiveBytes.h"
 
+#include "platform/ui/WinApp.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -132,24 +134,19 @@ TEST(GXUserAttributeMapArchive, NullEntryIsRefused)
     EXPECT_TRUE(loaded.IsEmpty());
 }
 
-std::vector<std::string> g_written;
-
-BOOL RecordProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value)
-{
-    g_written.push_back(std::string(section) + "|" + entry + "|" + value);
-    return TRUE;
-}
-
+// The entries land in the application's profile (here its .ini file), one per attribute.
 TEST(GXUserAttributeMapProfile, OneEntryPerAttribute)
 {
     CGXUserAttributeMap map;
     Put(map, 51013, "Too big");
     map.SetAttribute(51011, new CGXUserAttribute(LONG{-1}));
-    g_written.clear();
-    GXSetWriteProfileStringFn(RecordProfileString);
+    map.WriteProfile("Style");    // no application object: nothing, no crash
+
+    CWinApp app("UserAttributeMapProfile");
     map.WriteProfile("Style");
-    GXSetWriteProfileStringFn(nullptr);
-    EXPECT_EQ(g_written, (std::vector<std::string>{"Style|UA51011|-1", "Style|UA51013|Too big"}));
+    EXPECT_EQ(app.GetProfileString("Style", "UA51011"), "-1");
+    EXPECT_EQ(app.GetProfileString("Style", "UA51013"), "Too big");
+    EXPECT_EQ(app.GetProfileString("Style", "UA51012", "<none>"), "<none>");
 }
 
 }    // namespace

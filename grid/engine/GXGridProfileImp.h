@@ -1,0 +1,25 @@
+#pragma once
+
+#include "grid/engine/GXAbstractGridProfileImp.h"
+
+// The profile feature, installed into the application data by GXInstallGridProfileImp: keeps
+// fonts, styles and the base styles of a styles map in the application's profile (the
+// registry under the application's key once SetRegistryKey was called, else its .ini file).
+// A style is one section with an entry per included attribute, named after
+// CGXStyle::kAttributeNames; a styles map keeps each base style in a section of its own, named
+// "<map section>\<style name>" in the registry and "<map section>.<style name>" in a file.
+// TODO(grid engine issue): the write and read operations of the grid properties.
+class CGXGridProfileImp : public CGXAbstractGridProfileImp
+{
+public:
+    void WriteStylesMap(const CGXStylesMap& stylesMap) override;
+    void WriteFont(const CGXFont& font, LPCTSTR pszSection, LPCTSTR pszEntry) override;
+    void WriteStyle(const CGXStyle& style, LPCTSTR pszSection,
+                    const CGXStylesMap* pStylesMap) override;
+    BOOL ReadStylesMap(CGXStylesMap& stylesMap) override;
+    BOOL ReadFont(CGXFont& font, LPCTSTR pszSection, LPCTSTR pszEntry) override;
+    BOOL ReadStyle(CGXStyle& style, LPCTSTR pszSection, const CGXStylesMap* pStylesMap) override;
+};
+
+// Makes the feature when the application data has none yet.
+void GXInstallGridProfileImp();
