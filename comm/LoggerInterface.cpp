@@ -6,7 +6,7 @@
 #include "platform/core/SingleLock.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/WinThread.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/WinUser.h"
 
 #include <algorithm>
@@ -21,8 +21,6 @@ constexpr DWORD kStartWaitMs = 10;
 constexpr int kStatusTries = 3;
 constexpr int kCheckedStatusBytes = 83;        // 0xFC, 80 data bytes, the 2-byte sum
 constexpr LONG kClockTolerance = 20;           // seconds, either way
-
-std::atomic<LoggerInterfacePump> g_pump{&AfxPumpPendingMessages};
 
 LONG ReadInterlocked(const LONG& value)
 {
@@ -39,11 +37,6 @@ std::vector<BYTE> PutTextField(BYTE* field, std::size_t width, const CString& te
     return bytes;
 }
 
-}
-
-LoggerInterfacePump SetLoggerInterfacePump(LoggerInterfacePump pump)
-{
-    return g_pump.exchange(pump != nullptr ? pump : &AfxPumpPendingMessages);
 }
 
 CLoggerInterface::CLoggerInterface(const CString& portName, HWND hNotifyWnd)
@@ -167,14 +160,34 @@ void CLoggerInterface::CancelCommand()
     m_bCancelInProgress = true;
     if (m_pThread != nullptr || ReadInterlocked(m_nRunningCommand) != 0) {
         InterlockedIncrement(&m_nCancel);
-        // The worker's messages (start, end, progress, boxes) reach their window meanwhile.
-        // Deliberate: no sleep between rounds, as the worker may end at any moment.
+        // The worker's messages (start, end, progress, boxes) reach their window meanwhile,
+        // through the application's own pump and idle work. Deliberate: no sleep between
+        // rounds, as the worker may end at any moment.
+        CWinApp* pApp = AfxGetApp();
+        ASSERT(pApp != nullptr);
+        bool quitSeen = false;
         for (;;) {
             DWORD code = 0;
             if (m_pThread == nullptr || !GetExitCodeThread(m_pThread->m_hThread, &code) ||
                 code != STILL_ACTIVE)
                 break;
-            g_pump.load()();
+            MSG msg;
+            // A quit is left where it is, for the application's loop to end on once the
+            // worker has gone (taken here, it would be lost). Peeking still hands the worker's
+            // marshalled calls (its boxes) to the UI thread, so the worker cannot hang on one.
+            while (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && !quitSeen) {
+                if (msg.message == WM_QUIT) {
+                    quitSeen = true;
+                } else if (!pApp->PumpMessage()) {
+                    // The message peeked at went away and the pump took a quit instead.
+                    quitSeen = true;
+                    ::PostQuitMessage(0);
+                }
+            }
+            if (!quitSeen) {
+                for (LONG idleCount = 0; pApp->OnIdle(idleCount); ++idleCount) {
+                }
+            }
             std::this_thread::yield();
         }
     }

@@ -52,8 +52,10 @@ public:
     int StartSetClock(CTime time);
     int StartSetDescription(CLoggerStatus* pSource);
 
-    // Asks the running worker to stop and returns when its thread has ended, dispatching the
-    // UI thread's messages meanwhile. A nested call returns at once.
+    // Asks the running worker to stop and returns when its thread has ended, running the
+    // application's PumpMessage and OnIdle meanwhile (an application object must exist). A
+    // quit met meanwhile stays queued for the application's loop. A nested call returns at
+    // once.
     void CancelCommand();
 
     int GetStatus(CLoggerStatus* pStatus);
@@ -129,9 +131,3 @@ UINT SetDescriptionThreadProc(LPVOID pParam);
 // reset time turned most significant byte first; sets the interface's counts.
 int ReadStatusBlock(CLoggerInterface* pInterface, BYTE* buffer, int length, int showErrors,
                     int checkMaxRecords);
-
-// What CancelCommand runs while it waits for a worker: one round of the UI thread's pending
-// messages. By default the UI layer's pump.
-// TODO(Platform UI layer, part 3): CWinApp::PumpMessage and OnIdle take over from this seam.
-using LoggerInterfacePump = void (*)();
-LoggerInterfacePump SetLoggerInterfacePump(LoggerInterfacePump pump);

@@ -5,8 +5,12 @@
 #include "tests/comm/FakeLoggerCable.h"
 #include "tests/comm/LoggerTestRig.h"
 
+#include "platform/core/StringTable.h"
+#include "platform/ui/UiServices.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -355,6 +359,118 @@ TEST(LoggerCancel, WithoutAWorkerReturnsAtOnce)
     CLoggerInterface iface("COM3", rig.window);
     iface.CancelCommand();
     EXPECT_TRUE(rig.Posted().empty());
+}
+
+// While CancelCommand waits for the worker, the application's pump and idle work run: each
+// round takes the pending messages through PumpMessage, then OnIdle with counts 0, 1, ... up to
+// the first that reports no more work. Here the idle work is what moves the stalled worker's
+// virtual time, so the worker ends only if idle runs.
+TEST(LoggerCancel, WaitsThroughTheApplicationsPumpAndIdleWork)
+{
+    CLoggerTestRig rig;
+    rig.clock.SetAutoAdvance(false);
+    rig.app.idleWork = 3;
+    rig.app.idle = [&rig] {
+        if (rig.clock.BlockedCount() >= 1)
+            rig.clock.Advance(10);
+    };
+    CLoggerInterface iface("COM3", rig.window);
+    CLoggerStatus status;
+    ASSERT_EQ(iface.StartReadStatus(&status), 1);
+    iface.CancelCommand();
+
+    // The status read ran to its end (the status worker does not stop early) ...
+    EXPECT_EQ(rig.logger.Received(), Join({kWake, {0x06, 0xFE}}));
+    // ... and its start message was dispatched by the application's pump during the wait.
+    ASSERT_FALSE(rig.Posted().empty());
+    EXPECT_EQ(rig.Posted().front(), Start(2));
+    EXPECT_NE(std::find(rig.app.pumped.begin(), rig.app.pumped.end(), UM_CMD_START),
+              rig.app.pumped.end());
+    // Every round ran counts 0 to 3 and stopped at the first FALSE.
+    ASSERT_EQ(rig.app.idleCalls.size(), 4u);
+    EXPECT_GE(rig.app.idleCalls[0], 1);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(rig.app.idleCalls[static_cast<std::size_t>(n)], rig.app.idleCalls[0]) << n;
+}
+
+// A CancelCommand issued while the first one pumps (from a message handler) returns at once:
+// it neither waits nor runs any idle work of its own.
+TEST(LoggerCancel, NestedCallReturnsAtOnce)
+{
+    CLoggerTestRig rig;
+    rig.clock.SetAutoAdvance(false);
+    rig.app.idle = [&rig] {
+        if (rig.clock.BlockedCount() >= 1)
+            rig.clock.Advance(10);
+    };
+    CLoggerInterface iface("COM3", rig.window);
+    CLoggerStatus status;
+    ASSERT_EQ(iface.StartReadStatus(&status), 1);
+    ASSERT_TRUE(rig.clock.WaitForBlocked(1));            // its start message is posted
+    int nested = 0;
+    int nestedIdleRounds = 0;
+    rig.app.beforePump = [&] {
+        const int before = rig.app.idleCalls.empty() ? 0 : rig.app.idleCalls[0];
+        iface.CancelCommand();
+        ++nested;
+        nestedIdleRounds += (rig.app.idleCalls.empty() ? 0 : rig.app.idleCalls[0]) - before;
+    };
+    iface.CancelCommand();
+    rig.app.beforePump = nullptr;
+    EXPECT_GE(nested, 1);
+    EXPECT_EQ(nestedIdleRounds, 0);
+    EXPECT_EQ(rig.logger.Received(), Join({kWake, {0x06, 0xFE}}));
+}
+
+// Boxes that reach the UI thread through a hand-over, as the real services do.
+class CHandedOverUiServices : public CScriptedUiServices
+{
+public:
+    int MessageBox(HWND hWndOwner, const CString& text, const CString& caption,
+                   UINT nType) override
+    {
+        return static_cast<int>(AfxCallOnUiThread(
+            [&]() -> LRESULT {
+                return CScriptedUiServices::MessageBox(hWndOwner, text, caption, nType);
+            },
+            AfxDefaultMessageBoxAnswer(nType)));
+    }
+};
+
+// A quit that arrives while CancelCommand waits is left queued for the application's loop,
+// with its exit code; the pump takes no quit and no idle work runs, yet a box the
+// worker asks the UI thread for afterwards is still shown, so the worker ends and the wait
+// with it.
+TEST(LoggerCancel, LeavesAQuitForTheApplicationLoop)
+{
+    CLoggerTestRig rig;
+    CHandedOverUiServices ui;
+    NoWakeEcho(rig);                                     // the worker's 1107 box comes later
+    rig.clock.SetAutoAdvance(false);
+    CLoggerInterface iface("COM3", rig.window);
+    ASSERT_EQ(iface.StartClearMemory(), 1);
+    ASSERT_TRUE(rig.clock.WaitForBlocked(1));            // its start message is posted
+    ::PostQuitMessage(7);
+    // The start message goes first; from then on the worker's time runs by itself.
+    rig.app.beforePump = [&rig] {
+        rig.clock.SetAutoAdvance(true);
+        rig.clock.Advance(0);
+    };
+    iface.CancelCommand();
+    rig.app.beforePump = nullptr;
+
+    ASSERT_FALSE(rig.app.pumped.empty());
+    EXPECT_EQ(rig.app.pumped.front(), UM_CMD_START);
+    EXPECT_EQ(std::count(rig.app.pumped.begin(), rig.app.pumped.end(), WM_QUIT), 0);
+    EXPECT_TRUE(rig.app.idleCalls.empty());
+    ASSERT_EQ(ui.Shown().size(), 1u);
+    EXPECT_EQ(ui.Shown()[0].text, AfxFindStringResource(kIdsLoggerCommError));
+    MSG msg{};
+    ASSERT_TRUE(::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 7u);
+    rig.PumpPending();
+    EXPECT_EQ(rig.Posted(), (std::vector<CPosted>{Start(1), Show(1107), Err(1)}))
+        << Describe(rig.Posted());
 }
 
 // The destructor stops a worker wherever it waits: no virtual time passes, nothing is posted

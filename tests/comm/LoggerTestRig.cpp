@@ -44,6 +44,27 @@ std::size_t Ends(HWND hwnd, WPARAM command)
 
 }
 
+BOOL CLoggerTestApp::PumpMessage()
+{
+    if (beforePump)
+        beforePump();
+    const BOOL more = CWinApp::PumpMessage();
+    pumped.push_back(more ? m_msgCur.message : WM_QUIT);
+    return more;
+}
+
+BOOL CLoggerTestApp::OnIdle(LONG lCount)
+{
+    const auto n = static_cast<std::size_t>(lCount);
+    if (idleCalls.size() <= n)
+        idleCalls.resize(n + 1);
+    ++idleCalls[n];
+    if (idle)
+        idle();
+    CWinApp::OnIdle(lCount);
+    return lCount < idleWork;
+}
+
 CLoggerTestRig::CLoggerTestRig(int capacity, bool virtualTime)
     : clockScope(virtualTime ? &clock : GetClock()), logger(capacity)
 {

@@ -2,11 +2,13 @@
 
 #include "comm/LoggerInterface.h"
 #include "platform/ui/ScriptedUiServices.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/WinUser.h"
 #include "platform/win32/SerialBackend.h"
 #include "tests/support/LoggerSimulator.h"
 #include "tests/support/VirtualClock.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,10 +21,28 @@ struct CPosted
     bool operator==(const CPosted&) const = default;
 };
 
+// The application object the commands run under, as in the program: CancelCommand pumps
+// through it. It notes what it pumped and its idle calls; `beforePump` runs before each pumped
+// message and `idle` on each idle call; OnIdle reports idle work up to count `idleWork`.
+class CLoggerTestApp : public CWinApp
+{
+public:
+    CLoggerTestApp() : CWinApp("LoggerTest") {}
+    BOOL PumpMessage() override;
+    BOOL OnIdle(LONG lCount) override;
+
+    std::function<void()> beforePump;
+    std::function<void()> idle;
+    LONG idleWork = 1;
+    std::vector<UINT> pumped;              // the messages PumpMessage took
+    std::vector<int> idleCalls;            // calls per count: idleCalls[n] for OnIdle(n)
+};
+
 // Everything a logger command test needs: a virtual clock (moving by itself whenever the one
 // worker waits), a simulated logger on "COM3", scripted UI services and a notify window that
-// records the messages it receives. With `virtualTime` off, the real clock and the termios
-// backend stay in place (for a logger served on a pseudo-terminal).
+// records the messages it receives, all under a test application object. With `virtualTime`
+// off, the real clock and the termios backend stay in place (for a logger served on a
+// pseudo-terminal).
 class CLoggerTestRig
 {
 public:
@@ -47,6 +67,7 @@ public:
     // The simulator's status reply stored in the interface, as a status read would.
     void StoreStatus(CLoggerInterface& iface);
 
+    CLoggerTestApp app;
     CVirtualClock clock{1000};
     CClockScope clockScope;
     CLoggerSimulator logger;

@@ -2,7 +2,6 @@
 
 #include "comm/DevicePort.h"
 #include "comm/LoggerMessages.h"
-#include "platform/ui/MessageLoop.h"
 #include "tests/comm/FakeLoggerCable.h"
 #include "tests/comm/LoggerTestRig.h"
 #include "tests/support/LoggerSimulatorPty.h"
@@ -202,17 +201,6 @@ struct FailureCase
     std::vector<int> boxes;
 };
 
-CVirtualClock* g_pumpClock = nullptr;
-
-// CancelCommand's pump for the cancel row: dispatches messages and lets the stalled worker's
-// virtual time move on in small steps.
-void PumpAndAdvance()
-{
-    AfxPumpPendingMessages();
-    if (g_pumpClock->BlockedCount() >= 1)
-        g_pumpClock->Advance(100);
-}
-
 const FailureCase kFailureCases[] = {
     {"BadBlockSum", [](CLoggerSimulator& l) { l.GetFaults().badBlockSumAt = 2; }, false,
      {{UM_CMD_START, 3, 0}, {UM_SHOW_MESSAGE, kIdsSerialChecksumError, 0}, Err3()}, {}},
@@ -245,10 +233,14 @@ TEST_P(SerialRetrievalFailure, SendsAbortReopensThePortAndReportsTheError)
             rig.clock.Advance(100);
             rig.PumpPending();
         }
-        g_pumpClock = &rig.clock;
-        const LoggerInterfacePump previous = SetLoggerInterfacePump(&PumpAndAdvance);
+        // While CancelCommand waits, the application's idle work lets the stalled worker's
+        // virtual time move on in small steps.
+        rig.app.idle = [&rig] {
+            if (rig.clock.BlockedCount() >= 1)
+                rig.clock.Advance(100);
+        };
         iface.CancelCommand();
-        SetLoggerInterfacePump(previous);
+        rig.app.idle = nullptr;
         rig.clock.SetAutoAdvance(true);
         rig.PumpPending();
     } else {
