@@ -1,6 +1,7 @@
 #include "grid/engine/GXAbstractUserAttribute.h"
 
 #include "platform/core/Archive.h"
+#include "platform/core/LocaleInfo.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -65,7 +66,7 @@ DWORD CGXAbstractUserAttribute::GetDWordValue() const
 
 double CGXAbstractUserAttribute::GetDoubleValue() const
 {
-    return std::atof(GetValue());
+    return AtofC(GetValue());
 }
 
 CGXAbstractUserAttribute* CGXAbstractUserAttribute::Clone() const

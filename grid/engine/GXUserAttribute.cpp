@@ -4,13 +4,12 @@
 #include "grid/engine/GXDrawingAndFormatting.h"
 
 #include "platform/core/Archive.h"
+#include "platform/core/LocaleInfo.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 IMPLEMENT_SERIAL(CGXUserAttribute, CGXAbstractUserAttribute, 0)
@@ -143,9 +142,7 @@ CGXAbstractUserAttribute& CGXUserAttribute::SetValue(LPCTSTR pszValue)
     if (GXGetAppData()->m_pNumberFormattingImp != nullptr)
         parsed = GetDrawingAndFormatting()->ParseNumber(text, d);
     if (parsed) {
-        char printed[64];
-        std::snprintf(printed, sizeof printed, "%.13g", d);
-        if (text == printed) {
+        if (text == FormatDoubleC('g', 13, d)) {
             Reset(vtDouble);
             PutDouble(d);
             return *this;
@@ -169,7 +166,7 @@ const CString& CGXUserAttribute::GetValue() const
     case vtDWord: out.Format("%u", GetDWord(0)); break;
     case vtLong: out.Format("%d", static_cast<LONG>(GetDWord(0))); break;
     case vtShortString: case vtString: out = GetText(); break;
-    case vtDouble: out.Format("%.13g", GetDouble()); break;
+    case vtDouble: out = FormatDoubleC('g', 13, GetDouble()); break;
     case vtByte8: out.Format("%08x%08x", GetDWord(0), GetDWord(4)); break;
     default: out = "Value?"; break;
     }
@@ -203,7 +200,7 @@ double CGXUserAttribute::GetDoubleValue() const
     switch (m_vtType) {
     case vtDWord: return static_cast<double>(GetDWord(0));
     case vtLong: return static_cast<double>(static_cast<LONG>(GetDWord(0)));
-    case vtShortString: case vtString: return std::atof(GetText());
+    case vtShortString: case vtString: return AtofC(GetText());
     case vtDouble: return GetDouble();
     default: return 0;
     }

@@ -4,6 +4,7 @@
 #include "grid/engine/GXSysColors.h"
 #include "platform/win32/SysColors.h"
 #include "tests/grid/engine/AppDataScope.h"
+#include "tests/grid/engine/UserLocaleTest.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,11 @@
 #include <vector>
 
 using grid_test::CAppDataScope;
+
+// These suites run in the environment's locale (the German run proves they ignore it).
+class GXAppDataFeatures : public grid_test::CUserLocaleTest {};
+class GXAppDataColors : public grid_test::CUserLocaleTest {};
+class GXAppDataSeparators : public grid_test::CUserLocaleTest {};
 
 namespace {
 
@@ -25,7 +31,7 @@ struct CNotingFeature
 
 } // namespace
 
-TEST(GXAppDataFeatures, ReleaseFreesTheDeleteListAndEmptiesTheSlots)
+TEST_F(GXAppDataFeatures, ReleaseFreesTheDeleteListAndEmptiesTheSlots)
 {
     CAppDataScope scope;
     CGXAppData* appData = GXGetAppData();
@@ -46,7 +52,7 @@ TEST(GXAppDataFeatures, ReleaseFreesTheDeleteListAndEmptiesTheSlots)
     EXPECT_NE(appData->m_pNumberFormattingImp, nullptr);
 }
 
-TEST(GXAppDataColors, CachedUntilTheNextRefresh)
+TEST_F(GXAppDataColors, CachedUntilTheNextRefresh)
 {
     CGXSysColors* colors = GXGetSysColors();
     const CGXAppData* appData = GXGetAppData();
@@ -75,7 +81,7 @@ TEST(GXAppDataColors, CachedUntilTheNextRefresh)
     EXPECT_EQ(appData->GetSysColorCached(COLOR_WINDOW), GetSysColor(COLOR_WINDOW));
 }
 
-TEST(GXAppDataSeparators, NormalizeOnlyWithLocaleSeparators)
+TEST_F(GXAppDataSeparators, NormalizeOnlyWithLocaleSeparators)
 {
     CAppDataScope scope;
     CGXAppData* appData = GXGetAppData();
@@ -97,7 +103,7 @@ TEST(GXAppDataSeparators, NormalizeOnlyWithLocaleSeparators)
     }
 }
 
-TEST(GXAppDataSeparators, ReadFromTheLocaleOnlyWhenEnabled)
+TEST_F(GXAppDataSeparators, ReadFromTheLocaleOnlyWhenEnabled)
 {
     CAppDataScope scope;
     scope.m_locale.SetInfo(LOCALE_SDECIMAL, ",");

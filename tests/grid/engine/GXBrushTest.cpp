@@ -2,10 +2,15 @@
 
 #include "grid/engine/GXAppData.h"
 #include "tests/grid/engine/AppDataScope.h"
+#include "tests/grid/engine/UserLocaleTest.h"
 
 #include <gtest/gtest.h>
 
-TEST(GXBrush, DefaultIsSolidBlackOnWhiteWithPattern63)
+// These suites run in the environment's locale (the German run proves they ignore it).
+class GXBrush : public grid_test::CUserLocaleTest {};
+class GXBrushText : public grid_test::CUserLocaleTest {};
+
+TEST_F(GXBrush, DefaultIsSolidBlackOnWhiteWithPattern63)
 {
     const CGXBrush brush;
     EXPECT_EQ(brush.GetStyle(), static_cast<UINT>(BS_SOLID));
@@ -18,7 +23,7 @@ TEST(GXBrush, DefaultIsSolidBlackOnWhiteWithPattern63)
     EXPECT_EQ(brush.GetWord(2), 0u);
 }
 
-TEST(GXBrush, SystemColourStaysSystemColour)
+TEST_F(GXBrush, SystemColourStaysSystemColour)
 {
     grid_test::CAppDataScope appData;
     CGXBrush brush;
@@ -52,7 +57,7 @@ const BrushTextCase kBrushTextCases[] = {
     {"LeadingBlanks", "   1 0 9 9 9", BS_HOLLOW, 0, 0x090909u, 0u},
 };
 
-TEST(GXBrushText, ParsesTheNumbers)
+TEST_F(GXBrushText, ParsesTheNumbers)
 {
     for (const BrushTextCase& c : kBrushTextCases) {
         SCOPED_TRACE(c.name);
@@ -66,7 +71,7 @@ TEST(GXBrushText, ParsesTheNumbers)
     }
 }
 
-TEST(GXBrushText, FewNumbersKeepStyleAndZeroColours)
+TEST_F(GXBrushText, FewNumbersKeepStyleAndZeroColours)
 {
     CGXBrush brush(BS_HATCHED, RGB(1, 2, 3), 4);
     brush.SetDescription("1 2 3");
@@ -76,7 +81,7 @@ TEST(GXBrushText, FewNumbersKeepStyleAndZeroColours)
     EXPECT_EQ(brush.GetBkColorEncoded(), 0u);
 }
 
-TEST(GXBrushText, StandardInteriorText)
+TEST_F(GXBrushText, StandardInteriorText)
 {
     CGXBrush brush;
     brush.SetColor(0xF9000000u);
@@ -88,7 +93,7 @@ TEST(GXBrushText, StandardInteriorText)
     EXPECT_EQ(back.Fore().rgb, 5u);
 }
 
-TEST(GXBrush, OutOfRangePatternDrawsHollow)
+TEST_F(GXBrush, OutOfRangePatternDrawsHollow)
 {
     CGXBrush brush;
     brush.SetPattern(40);

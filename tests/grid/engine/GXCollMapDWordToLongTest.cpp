@@ -122,13 +122,16 @@ TEST(GXCollMapDWordToLongRekey, InsertRemoveMove)
 TEST(GXCollMapDWordToLongArchive, CountThenPairsInIterationOrder)
 {
     CGXCollMapDWordToLong map;
-    map[1] = 1400;
     map[20] = -1;
+    map[1] = 1400;
+    map[3] = 3;      // shares bucket 0 with key 1 (3 / 16 = 0) and is newer
     const Bytes expected = {
-        0x02, 0x00,                // count 2 as a WORD
-        0x01, 0x00, 0x00, 0x00,    // bucket 0: key 1
+        0x03, 0x00,                // count 3 as a WORD
+        0x03, 0x00, 0x00, 0x00,    // bucket 0, newest: key 3
+        0x03, 0x00, 0x00, 0x00,    //   value 3
+        0x01, 0x00, 0x00, 0x00,    // bucket 0, older: key 1
         0x78, 0x05, 0x00, 0x00,    //   value 1400
-        0x14, 0x00, 0x00, 0x00,    // bucket 1 (20 / 16): key 20
+        0x14, 0x00, 0x00, 0x00,    // bucket 1 (20 / 16): key 20, though set first
         0xFF, 0xFF, 0xFF, 0xFF,    //   value -1
     };
     EXPECT_EQ(grid_test::StoreBytes([&](CArchive& ar) { map.Serialize(ar); }), expected);
@@ -136,7 +139,7 @@ TEST(GXCollMapDWordToLongArchive, CountThenPairsInIterationOrder)
     CGXCollMapDWordToLong loaded;
     loaded[7] = 7;    // loading adds to what is there
     EXPECT_EQ(grid_test::LoadBytes(expected, [&](CArchive& ar) { loaded.Serialize(ar); }), -1);
-    EXPECT_EQ(Sorted(loaded), (std::map<DWORD, LONG>{{1, 1400}, {7, 7}, {20, -1}}));
+    EXPECT_EQ(Sorted(loaded), (std::map<DWORD, LONG>{{1, 1400}, {3, 3}, {7, 7}, {20, -1}}));
 }
 
 TEST(GXCollMapDWordToLongArchive, TruncatedPairFails)

@@ -1,6 +1,7 @@
 #include "grid/engine/GXCollMapDWordToString.h"
 
 #include "tests/grid/engine/ArchiveBytes.h"
+#include "tests/grid/engine/UserLocaleTest.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,12 @@ using grid_test::Bytes;
 using grid_test::LoadBytes;
 using grid_test::StoreBytes;
 
+// These suites run in the environment's locale (the German run proves they ignore it).
+class GXCollMapDWordToString : public grid_test::CUserLocaleTest {};
+
 // Buckets are (key >> 4) mod 17: 0x10 and 0x11 fall in bucket 1 (newest first) and 0x05
 // in bucket 0.
-TEST(GXCollMapDWordToString, ArchivesInBucketOrder)
+TEST_F(GXCollMapDWordToString, ArchivesInBucketOrder)
 {
     CGXCollMapDWordToString map;
     map.SetAt(0x10, "a");
@@ -35,7 +39,7 @@ TEST(GXCollMapDWordToString, ArchivesInBucketOrder)
     EXPECT_EQ(back.GetCount(), 3);
 }
 
-TEST(GXCollMapDWordToString, RemoveAndMissingKeys)
+TEST_F(GXCollMapDWordToString, RemoveAndMissingKeys)
 {
     CGXCollMapDWordToString map;
     map[7] = "x";
@@ -46,7 +50,7 @@ TEST(GXCollMapDWordToString, RemoveAndMissingKeys)
     EXPECT_TRUE(map.IsEmpty());
 }
 
-TEST(GXCollMapDWordToString, CountBeyondTheArchiveIsRefused)
+TEST_F(GXCollMapDWordToString, CountBeyondTheArchiveIsRefused)
 {
     const Bytes bytes = {0x02, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 'a'};    // one of two
     CGXCollMapDWordToString map;

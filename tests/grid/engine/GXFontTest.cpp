@@ -1,11 +1,20 @@
 #include "grid/engine/GXFont.h"
 
 #include "grid/engine/GXFontFaceTable.h"
+#include "tests/grid/engine/UserLocaleTest.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+
+// These suites run in the environment's locale (the German run proves they ignore it).
+class GXFontFaceTable : public grid_test::CUserLocaleTest {};
+class GXFontCache : public grid_test::CUserLocaleTest {};
+class GXFontLogFont : public grid_test::CUserLocaleTest {};
+class GXFontFields : public grid_test::CUserLocaleTest {};
+class GXFontChange : public grid_test::CUserLocaleTest {};
+class GXFontDescription : public grid_test::CUserLocaleTest {};
 
 namespace {
 
@@ -23,7 +32,7 @@ std::string UnknownFace()
 
 } // namespace
 
-TEST(GXFontFaceTable, ArialOwnsIndexZeroAndIsEnumerated)
+TEST_F(GXFontFaceTable, ArialOwnsIndexZeroAndIsEnumerated)
 {
     EXPECT_EQ(GXGetFaceIndex("Arial"), 0);
     EXPECT_STREQ(GXGetFaceName(0), "Arial");
@@ -33,14 +42,14 @@ TEST(GXFontFaceTable, ArialOwnsIndexZeroAndIsEnumerated)
     EXPECT_STREQ(CGXFontFaceTable::GetScriptName(161), "Greek");
 }
 
-TEST(GXFontFaceTable, UnassignedIndexesGiveNothing)
+TEST_F(GXFontFaceTable, UnassignedIndexesGiveNothing)
 {
     EXPECT_EQ(GXGetFaceName(1023), nullptr);
     EXPECT_EQ(CGXFontFaceTable::GetFaceCharSet(1023), 0);
     EXPECT_EQ(GXGetFaceIndex(""), 1023);
 }
 
-TEST(GXFontFaceTable, UnknownFaceGetsNextIndexAndKeepsItsValues)
+TEST_F(GXFontFaceTable, UnknownFaceGetsNextIndexAndKeepsItsValues)
 {
     const std::string face = UnknownFace();
     const int assigned = CGXFontFaceTable::GetInstance()->GetAssignedCount();
@@ -56,7 +65,7 @@ TEST(GXFontFaceTable, UnknownFaceGetsNextIndexAndKeepsItsValues)
     EXPECT_EQ(lf.lfCharSet, 204);
 }
 
-TEST(GXFontCache, EqualFontsShareOneEntryUntilTheLastGoes)
+TEST_F(GXFontCache, EqualFontsShareOneEntryUntilTheLastGoes)
 {
     const INT_PTR before = CacheCount();
     {
@@ -79,7 +88,7 @@ TEST(GXFontCache, EqualFontsShareOneEntryUntilTheLastGoes)
     EXPECT_EQ(CacheCount(), before);
 }
 
-TEST(GXFontCache, AssignmentMovesTheReference)
+TEST_F(GXFontCache, AssignmentMovesTheReference)
 {
     const INT_PTR before = CacheCount();
     CGXFont a;
@@ -97,7 +106,7 @@ TEST(GXFontCache, AssignmentMovesTheReference)
     EXPECT_EQ(CacheCount(), before);
 }
 
-TEST(GXFontLogFont, GreekArialKeepsFaceAndCharset)
+TEST_F(GXFontLogFont, GreekArialKeepsFaceAndCharset)
 {
     LOGFONT in{};
     std::strcpy(in.lfFaceName, "Arial");
@@ -112,7 +121,7 @@ TEST(GXFontLogFont, GreekArialKeepsFaceAndCharset)
     EXPECT_DOUBLE_EQ(font.GetSize(), 12.0);
 }
 
-TEST(GXFontLogFont, DefaultFontIsArialAt825Points)
+TEST_F(GXFontLogFont, DefaultFontIsArialAt825Points)
 {
     CGXFont font;
     font.SetDefaultFont();
@@ -128,7 +137,7 @@ TEST(GXFontLogFont, DefaultFontIsArialAt825Points)
     EXPECT_EQ(lf.lfPitchAndFamily, 34);    // Arial's variable pitch, Swiss family
 }
 
-TEST(GXFontLogFont, ZoomScalesTheHeight)
+TEST_F(GXFontLogFont, ZoomScalesTheHeight)
 {
     CGXFont font;
     font.SetSize(12);
@@ -165,7 +174,7 @@ const FieldCase kFieldCases[] = {
      [](const CGXFont& f) { return f.GetWeight() == 700 && f.GetBold(); }},
 };
 
-TEST(GXFontFields, KeepTheirPackedRanges)
+TEST_F(GXFontFields, KeepTheirPackedRanges)
 {
     for (const FieldCase& c : kFieldCases) {
         SCOPED_TRACE(c.name);
@@ -175,7 +184,7 @@ TEST(GXFontFields, KeepTheirPackedRanges)
     }
 }
 
-TEST(GXFontChange, ModesTakeAttributesAsTheyShould)
+TEST_F(GXFontChange, ModesTakeAttributesAsTheyShould)
 {
     CGXFont mine;
     mine.SetWeight(400).SetSize(10);
@@ -227,7 +236,7 @@ const DescriptionCase kDescriptionCases[] = {
     {"MissingTrailingFields", "Arial,10", "Arial,10,,,,,"},
 };
 
-TEST(GXFontDescription, ReadsAndWritesTheTextForm)
+TEST_F(GXFontDescription, ReadsAndWritesTheTextForm)
 {
     for (const DescriptionCase& c : kDescriptionCases) {
         SCOPED_TRACE(c.name);
@@ -236,7 +245,7 @@ TEST(GXFontDescription, ReadsAndWritesTheTextForm)
     }
 }
 
-TEST(GXFontDescription, ParsingClearsFirst)
+TEST_F(GXFontDescription, ParsingClearsFirst)
 {
     CGXFont font;
     font.SetBold(TRUE).SetSize(20);

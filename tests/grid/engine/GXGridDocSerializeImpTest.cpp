@@ -9,13 +9,19 @@
 
 #include "platform/core/ArchiveException.h"
 #include "platform/core/StringTable.h"
+#include "tests/grid/engine/UserLocaleTest.h"
 
 #include <gtest/gtest.h>
 
 using grid_test::Bytes;
 using grid_test::CAppDataScope;
+using grid_test::CUserLocaleScope;
 using grid_test::LoadBytes;
 using grid_test::StoreBytes;
+
+// These suites run in the environment's locale (the German run proves they ignore it).
+class GXStylesMapArchiveInstall : public grid_test::CUserLocaleTest {};
+class GXStylesMapArchiveWithoutFeature : public grid_test::CUserLocaleTest {};
 
 namespace {
 
@@ -34,6 +40,7 @@ protected:
     void SetUp() override { GXInstallGridDocSerializeImp(); }
 
     CAppDataScope m_appData;
+    CUserLocaleScope m_userLocale;
 };
 
 namespace {
@@ -332,7 +339,7 @@ TEST_F(GXStylesMapArchive, TruncatedArchiveRaisesEndOfFile)
     }
 }
 
-TEST(GXStylesMapArchiveInstall, InstallsTheStyleArchiveFeatureEveryTime)
+TEST_F(GXStylesMapArchiveInstall, InstallsTheStyleArchiveFeatureEveryTime)
 {
     CAppDataScope appData;
     CGXAppData* data = GXGetAppData();
@@ -347,7 +354,7 @@ TEST(GXStylesMapArchiveInstall, InstallsTheStyleArchiveFeatureEveryTime)
     EXPECT_NE(data->m_pStyleSerializeImp, nullptr);
 }
 
-TEST(GXStylesMapArchiveWithoutFeature, WritesNothing)
+TEST_F(GXStylesMapArchiveWithoutFeature, WritesNothing)
 {
     CAppDataScope appData;
     GXInstallStyleSerializeImp();

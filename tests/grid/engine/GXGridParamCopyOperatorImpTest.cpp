@@ -4,10 +4,14 @@
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
 #include "tests/grid/engine/AppDataScope.h"
+#include "tests/grid/engine/UserLocaleTest.h"
 
 #include <gtest/gtest.h>
 
 using grid_test::CAppDataScope;
+
+// These suites run in the environment's locale (the German run proves they ignore it).
+class GXStylesMapCopy : public grid_test::CUserLocaleTest {};
 
 namespace {
 
@@ -61,7 +65,7 @@ void ExpectCopyOf(const CGXStylesMap& copy, const CGXStylesMap& source)
 
 }    // namespace
 
-TEST(GXStylesMapCopy, CopyConstructorAndAssignmentCopyDeeply)
+TEST_F(GXStylesMapCopy, CopyConstructorAndAssignmentCopyDeeply)
 {
     CAppDataScope appData;
     GXInstallGridParamCopyOperatorImp();
@@ -93,7 +97,7 @@ TEST(GXStylesMapCopy, CopyConstructorAndAssignmentCopyDeeply)
     }
 }
 
-TEST(GXStylesMapCopy, WithoutTheFeatureNothingIsCopied)
+TEST_F(GXStylesMapCopy, WithoutTheFeatureNothingIsCopied)
 {
     CAppDataScope appData;
     CGXStylesMap source;

@@ -3,6 +3,7 @@
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "tests/grid/engine/AppDataScope.h"
+#include "tests/grid/engine/UserLocaleTest.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@
 
 using grid_test::CAppDataScope;
 using grid_test::CUserLocaleScope;
+
+// These suites run in the environment's locale (the German run proves they ignore it).
+class NoOleDateTimeImpInstall : public grid_test::CUserLocaleTest {};
 
 namespace {
 
@@ -196,7 +200,7 @@ TEST_F(NoOleDateTimeImpTest, FormatsRecordsByTheLocaleOrder)
     }
 }
 
-TEST(NoOleDateTimeImpInstall, OnlyIntoAnEmptySlot)
+TEST_F(NoOleDateTimeImpInstall, OnlyIntoAnEmptySlot)
 {
     CAppDataScope appData;
     GXInstallNoOleDateTimeImp();

@@ -4,6 +4,7 @@
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "grid/engine/GXStyle.h"
 #include "tests/grid/engine/AppDataScope.h"
+#include "tests/grid/engine/UserLocaleTest.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,10 @@
 
 using grid_test::CAppDataScope;
 using grid_test::CUserLocaleScope;
+
+// These suites run in the environment's locale (the German run proves they ignore it).
+class NumberFormattingInstall : public grid_test::CUserLocaleTest {};
+class NumberFormattingAbsent : public grid_test::CUserLocaleTest {};
 
 namespace {
 
@@ -150,7 +155,7 @@ TEST_F(NumberFormattingTest, ParseFollowsTheApplicationSeparators)
     }
 }
 
-TEST(NumberFormattingInstall, FillsTheSlotOnce)
+TEST_F(NumberFormattingInstall, FillsTheSlotOnce)
 {
     CAppDataScope appData;
     double value = 0;
@@ -338,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, NumberFormattingStyle, testing::ValuesIn(kStyle
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Without the feature the drawing object gives the passed text, else the style's value.
-TEST(NumberFormattingAbsent, FormatValueFallsBackToTheStylesValue)
+TEST_F(NumberFormattingAbsent, FormatValueFallsBackToTheStylesValue)
 {
     CAppDataScope appData;
     CGXStyle style;

@@ -4,6 +4,7 @@
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "grid/engine/GXNoOleDateTimeImp.h"
 #include "tests/grid/engine/AppDataScope.h"
+#include "tests/grid/engine/UserLocaleTest.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@
 
 using grid_test::CAppDataScope;
 using grid_test::CUserLocaleScope;
+
+// These suites run in the environment's locale (the German run proves they ignore it).
+class OleDateTimeImpInstall : public grid_test::CUserLocaleTest {};
 
 namespace {
 
@@ -110,7 +114,7 @@ TEST_F(OleDateTimeImpTest, FormatsTimeStampsWithRuntimeForms)
     }
 }
 
-TEST(OleDateTimeImpInstall, WinsOverTheOtherForm)
+TEST_F(OleDateTimeImpInstall, WinsOverTheOtherForm)
 {
     CAppDataScope appData;
     GXInstallOleDateTimeImp();

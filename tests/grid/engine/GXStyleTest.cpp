@@ -7,12 +7,17 @@
 #include "grid/engine/GXUserAttribute.h"
 #include "grid/engine/GXUserAttributeMap.h"
 #include "tests/grid/engine/AppDataScope.h"
+#include "tests/grid/engine/UserLocaleTest.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 using grid_test::CAppDataScope;
+using grid_test::CUserLocaleScope;
+
+// These suites run in the environment's locale (the German run proves they ignore it).
+class GXStyleWithoutFeatures : public grid_test::CUserLocaleTest {};
 
 namespace {
 
@@ -27,6 +32,7 @@ class GXStyleTest : public testing::Test
 protected:
     void SetUp() override { GXInstallStyleCompareSubsetImp(); }
     CAppDataScope m_appData;
+    CUserLocaleScope m_userLocale;
 };
 
 CGXStyle Rich()
@@ -325,7 +331,7 @@ TEST_F(GXStyleTest, SubsetComparison)
     EXPECT_FALSE(whole.IsSubsetOf(font));
 }
 
-TEST(GXStyleWithoutFeatures, CompareAnswersFalse)
+TEST_F(GXStyleWithoutFeatures, CompareAnswersFalse)
 {
     CAppDataScope appData;
     const CGXStyle a;

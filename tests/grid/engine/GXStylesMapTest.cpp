@@ -1,10 +1,12 @@
 #include "grid/engine/GXStylesMap.h"
 
 #include "grid/engine/GXAbstractControlFactory.h"
+#include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXFont.h"
 #include "grid/engine/GXStyle.h"
 #include "tests/grid/engine/AppDataScope.h"
+#include "tests/grid/engine/UserLocaleTest.h"
 
 #include "platform/core/Exception.h"
 
@@ -14,7 +16,10 @@
 
 using grid_test::CAppDataScope;
 
-TEST(GXStylesMap, RegisteringUnderAKnownNameReplacesAndKeepsTheId)
+// These suites run in the environment's locale (the German run proves they ignore it).
+class GXStylesMap : public grid_test::CUserLocaleTest {};
+
+TEST_F(GXStylesMap, RegisteringUnderAKnownNameReplacesAndKeepsTheId)
 {
     CGXStylesMap map;
     const WORD first = map.AddBaseStyle("A", CGXStyle().SetControl(1));
@@ -30,7 +35,60 @@ TEST(GXStylesMap, RegisteringUnderAKnownNameReplacesAndKeepsTheId)
     EXPECT_EQ(resource, 0u);
 }
 
-TEST(GXStylesMap, UnknownLookupsAndTheAmbiguousZero)
+namespace {
+
+// A user attribute that counts its living copies: a style that carries one shows by the count
+// whether the styles map still holds it.
+class CCountedAttribute : public CGXAbstractUserAttribute
+{
+public:
+    CCountedAttribute() { ++s_live; }
+    CCountedAttribute(const CCountedAttribute& other)
+    {
+        m_nId = other.m_nId;
+        ++s_live;
+    }
+    ~CCountedAttribute() override { --s_live; }
+    CGXAbstractUserAttribute* Clone() const override { return new CCountedAttribute(*this); }
+
+    static int s_live;
+};
+int CCountedAttribute::s_live = 0;
+
+}    // namespace
+
+// The map keeps clones; a clone it lets go of is deleted at once, never left behind.
+TEST_F(GXStylesMap, ReplacedAndRemovedStylesAreDeleted)
+{
+    CGXStyle counted;
+    counted.SetUserAttribute(1, CCountedAttribute());
+    ASSERT_EQ(CCountedAttribute::s_live, 1);
+    {
+        CGXStylesMap map;
+        const WORD byName = map.AddBaseStyle("A", counted);
+        EXPECT_EQ(CCountedAttribute::s_live, 2);
+        EXPECT_EQ(map.AddBaseStyle("A", CGXStyle()), byName);    // replaces: old clone deleted
+        EXPECT_EQ(CCountedAttribute::s_live, 1);
+        CGXStyle* held = nullptr;
+        ASSERT_TRUE(map.FindBaseStyle(byName, held));
+        EXPECT_FALSE(held->HasUserAttribute(1));
+
+        const WORD byResource = map.AddBaseStyleFromResource(60002, counted);
+        EXPECT_EQ(CCountedAttribute::s_live, 2);
+        EXPECT_EQ(map.AddBaseStyleFromResource(60002, CGXStyle()), byResource);
+        EXPECT_EQ(CCountedAttribute::s_live, 1);
+
+        const WORD removed = map.AddBaseStyle("B", counted);
+        EXPECT_TRUE(map.RemoveBaseStyle(removed));
+        EXPECT_EQ(CCountedAttribute::s_live, 1);
+
+        map.AddBaseStyle("C", counted);    // the map's destructor deletes this one
+        EXPECT_EQ(CCountedAttribute::s_live, 2);
+    }
+    EXPECT_EQ(CCountedAttribute::s_live, 1);
+}
+
+TEST_F(GXStylesMap, UnknownLookupsAndTheAmbiguousZero)
 {
     CGXStylesMap map;
     map.AddBaseStyle("A", CGXStyle());
@@ -44,7 +102,7 @@ TEST(GXStylesMap, UnknownLookupsAndTheAmbiguousZero)
     EXPECT_EQ(resource, 0u);
 }
 
-TEST(GXStylesMap, RemovalKeepsIdsUntilAllAreRemoved)
+TEST_F(GXStylesMap, RemovalKeepsIdsUntilAllAreRemoved)
 {
     CGXStylesMap map;
     map.AddBaseStyle("A", CGXStyle());
@@ -57,7 +115,7 @@ TEST(GXStylesMap, RemovalKeepsIdsUntilAllAreRemoved)
     EXPECT_EQ(map.AddBaseStyle("D", CGXStyle()), 0);
 }
 
-TEST(GXStylesMap, IdsPast255AreRefused)
+TEST_F(GXStylesMap, IdsPast255AreRefused)
 {
     CGXStylesMap map;
     for (int i = 0; i <= 255; ++i)
@@ -87,7 +145,7 @@ TEST(GXStylesMap, IdsPast255AreRefused)
     EXPECT_EQ(map.AddBaseStyle("255", CGXStyle()), 255);
 }
 
-TEST(GXStylesMap, DefaultBaseStyles)
+TEST_F(GXStylesMap, DefaultBaseStyles)
 {
     CAppDataScope appData;
     SetGridLookAndFeel(1, 2, 1);
@@ -131,7 +189,7 @@ TEST(GXStylesMap, DefaultBaseStyles)
     SetGridLookAndFeel(0, 0, 0);
 }
 
-TEST(GXStylesMap, ControlAndUserAttributeNamesFallBack)
+TEST_F(GXStylesMap, ControlAndUserAttributeNamesFallBack)
 {
     CGXStylesMap map;
     map.AddControlName(52513);
@@ -171,7 +229,7 @@ public:
     void UnregisterWndClasses(HINSTANCE) override {}
 };
 
-TEST(GXStylesMap, FactoryRegistrationsReachTheInstalledFactoryOnly)
+TEST_F(GXStylesMap, FactoryRegistrationsReachTheInstalledFactoryOnly)
 {
     CAppDataScope appData;
     CGXStylesMap map;

@@ -6,12 +6,19 @@
 #include "tests/grid/engine/ArchiveBytes.h"
 
 #include "platform/ui/WinApp.h"
+#include "tests/grid/engine/UserLocaleTest.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
+
+// These suites run in the environment's locale (the German run proves they ignore it).
+class GXUserAttributeMapSet : public grid_test::CUserLocaleTest {};
+class GXUserAttributeMapMerge : public grid_test::CUserLocaleTest {};
+class GXUserAttributeMapArchive : public grid_test::CUserLocaleTest {};
+class GXUserAttributeMapProfile : public grid_test::CUserLocaleTest {};
 
 namespace {
 
@@ -33,7 +40,7 @@ void Put(CGXUserAttributeMap& map, WORD id, const char* text)
     map.SetAttribute(id, new CGXUserAttribute(text));
 }
 
-TEST(GXUserAttributeMapSet, KeepsIdOrderAndReplacesInPlace)
+TEST_F(GXUserAttributeMapSet, KeepsIdOrderAndReplacesInPlace)
 {
     CGXUserAttributeMap map;
     Put(map, 52797, "c");
@@ -49,7 +56,7 @@ TEST(GXUserAttributeMapSet, KeepsIdOrderAndReplacesInPlace)
     EXPECT_EQ(EntriesOf(map), (Entries{{51022, "A"}, {52797, "c"}}));
 }
 
-TEST(GXUserAttributeMapSet, SettingTheHeldAttributeAgainKeepsIt)
+TEST_F(GXUserAttributeMapSet, SettingTheHeldAttributeAgainKeepsIt)
 {
     CGXUserAttributeMap map;
     auto* a = new CGXUserAttribute("kept");
@@ -65,7 +72,7 @@ struct MergeCase
     Entries expected;
 };
 
-TEST(GXUserAttributeMapMerge, ByMode)
+TEST_F(GXUserAttributeMapMerge, ByMode)
 {
     // This map: 1 "one", 3 "three". The other: 3 "THREE", 2 "TWO".
     const MergeCase cases[] = {
@@ -105,7 +112,7 @@ const Bytes kTwoAttributes = {
     0x50, 0xC3,                        // id 50000
 };
 
-TEST(GXUserAttributeMapArchive, ObjectThenIdInArrayOrder)
+TEST_F(GXUserAttributeMapArchive, ObjectThenIdInArrayOrder)
 {
     CGXUserAttributeMap map;
     map.SetAttribute(50000, new CGXUserAttribute("hi"));
@@ -121,7 +128,7 @@ TEST(GXUserAttributeMapArchive, ObjectThenIdInArrayOrder)
               4);
 }
 
-TEST(GXUserAttributeMapArchive, NullEntryIsRefused)
+TEST_F(GXUserAttributeMapArchive, NullEntryIsRefused)
 {
     const Bytes bytes = {
         0x01, 0x00,    // count 1
@@ -135,7 +142,7 @@ TEST(GXUserAttributeMapArchive, NullEntryIsRefused)
 }
 
 // The entries land in the application's profile (here its .ini file), one per attribute.
-TEST(GXUserAttributeMapProfile, OneEntryPerAttribute)
+TEST_F(GXUserAttributeMapProfile, OneEntryPerAttribute)
 {
     CGXUserAttributeMap map;
     Put(map, 51013, "Too big");

@@ -4,13 +4,21 @@
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXEllipseUserAttribute.h"
 #include "grid/engine/GXOleVarUserAttribute.h"
+#include "platform/core/LocaleInfo.h"
 
 #include "tests/grid/engine/ArchiveBytes.h"
+#include "tests/grid/engine/UserLocaleTest.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
+
+// These suites run in the environment's locale (the German run proves they ignore it).
+class GXUserAttributeSetValue : public grid_test::CUserLocaleTest {};
+class GXUserAttributeValues : public grid_test::CUserLocaleTest {};
+class GXUserAttributeEqual : public grid_test::CUserLocaleTest {};
+class GXUserAttributeClone : public grid_test::CUserLocaleTest {};
+class GXUserAttributeArchive : public grid_test::CUserLocaleTest {};
 
 namespace {
 
@@ -30,13 +38,13 @@ public:
     BOOL ParseNumber(LPCTSTR pszValue, double& d, unsigned*, unsigned*) override
     {
         char* end = nullptr;
-        d = std::strtod(pszValue, &end);
+        d = StrToDoubleC(pszValue, &end);
         return end != pszValue && *end == '\0';
     }
 };
 
 // Installs the parser in the application data for one test.
-class WithNumberParsing : public testing::Test
+class GXUserAttributeParsing : public grid_test::CUserLocaleTest
 {
 protected:
     void SetUp() override
@@ -58,7 +66,7 @@ struct SetValueCase
     const char* valueText;
 };
 
-TEST_F(WithNumberParsing, SetValueChoosesTheKind)
+TEST_F(GXUserAttributeParsing, SetValueChoosesTheKind)
 {
     const SetValueCase cases[] = {
         {"Empty", "", CGXUserAttribute::vtEmpty, ""},
@@ -80,14 +88,14 @@ TEST_F(WithNumberParsing, SetValueChoosesTheKind)
     }
 }
 
-TEST(GXUserAttributeSetValue, WithoutTheFeatureOnlyZeroIsANumber)
+TEST_F(GXUserAttributeSetValue, WithoutTheFeatureOnlyZeroIsANumber)
 {
     ASSERT_EQ(GXGetAppData()->m_pNumberFormattingImp, nullptr);
     EXPECT_EQ(CGXUserAttribute("0").GetKind(), CGXUserAttribute::vtDouble);
     EXPECT_EQ(CGXUserAttribute("12.5").GetKind(), CGXUserAttribute::vtShortString);
 }
 
-TEST(GXUserAttributeValues, TextAndNumbersByKind)
+TEST_F(GXUserAttributeValues, TextAndNumbersByKind)
 {
     struct Case
     {
@@ -121,7 +129,7 @@ TEST(GXUserAttributeValues, TextAndNumbersByKind)
     }
 }
 
-TEST(GXUserAttributeEqual, NeedsSameIdKindAndValue)
+TEST_F(GXUserAttributeEqual, NeedsSameIdKindAndValue)
 {
     CGXUserAttribute one(1.0);
     CGXUserAttribute oneUnsigned(DWORD{1});
@@ -137,7 +145,7 @@ TEST(GXUserAttributeEqual, NeedsSameIdKindAndValue)
     EXPECT_FALSE(CGXUserAttribute().IsEqual(ellipse));
 }
 
-TEST(GXUserAttributeClone, DuplicatesHeapText)
+TEST_F(GXUserAttributeClone, DuplicatesHeapText)
 {
     CGXUserAttribute original("a text longer than eight bytes");
     original.m_nId = 51013;
@@ -154,7 +162,7 @@ struct ArchiveCase
     Bytes bytes;
 };
 
-TEST(GXUserAttributeArchive, KindThenTextOrEightBytes)
+TEST_F(GXUserAttributeArchive, KindThenTextOrEightBytes)
 {
     CGXUserAttribute changedKind("a long text of many bytes");
     changedKind.SetValue("");    // back to empty: nothing of the text may remain
@@ -204,7 +212,7 @@ TEST(GXUserAttributeArchive, KindThenTextOrEightBytes)
     }
 }
 
-TEST(GXUserAttributeArchive, ShortTextOfNineBytesIsReadAsHeapText)
+TEST_F(GXUserAttributeArchive, ShortTextOfNineBytesIsReadAsHeapText)
 {
     const Bytes bytes = {
         0x03,                                              // kind 3 written ...
@@ -216,7 +224,7 @@ TEST(GXUserAttributeArchive, ShortTextOfNineBytesIsReadAsHeapText)
     EXPECT_STREQ(loaded.GetValue(), "ninebytes");
 }
 
-TEST(GXUserAttributeArchive, UnknownKindReadsAsValueQuestion)
+TEST_F(GXUserAttributeArchive, UnknownKindReadsAsValueQuestion)
 {
     const Bytes bytes = {
         0x09,                                              // kind 9: unknown

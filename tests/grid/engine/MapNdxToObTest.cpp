@@ -3,6 +3,9 @@
 
 #include "tests/grid/engine/ArchiveBytes.h"
 
+#include "platform/core/ArchiveException.h"
+#include "platform/core/MemFile.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -169,6 +172,79 @@ TEST(MapNdxToObArchive, RowColumnThenObject)
     CObject* read = nullptr;
     ASSERT_TRUE(loaded.Lookup(3, 1, read));
     delete read;
+}
+
+// The cell map archives bucket by bucket and, inside a bucket, newest first. Cells (1, 1) and
+// (2, 1) both hash to (1 << 12) | (row >> 4) = 4096, bucket 4096 % 17 = 16; cell (16, 0)
+// hashes to 16 >> 4 = 1, bucket 1, so it comes first although it was set last.
+TEST(MapNdxToObArchive, BucketOrderThenNewestFirstInAChain)
+{
+    CTagged a(0x11, nullptr), b(0x21, nullptr), c(0xA0, nullptr);
+    CGXMapCellToOb map;
+    map.SetAt(1, 1, &a);
+    map.SetAt(2, 1, &b);
+    map.SetAt(16, 0, &c);
+    const Bytes expected = {
+        0x03, 0x00,                  // count 3 as a WORD
+        0x10, 0x00, 0x00, 0x00,      // bucket 1: row 16
+        0x00, 0x00, 0x00, 0x00,      //   column 0
+        0xFF, 0xFF,                  //   a new class follows (map index 1; the object is 2)
+        0x01, 0x00, 0x07, 0x00,      //   schema 1, name length 7
+        'C', 'T', 'a', 'g', 'g', 'e', 'd',
+        0xA0, 0x00, 0x00, 0x00,      //   tag
+        0x02, 0x00, 0x00, 0x00,      // bucket 16, newest: row 2
+        0x01, 0x00, 0x00, 0x00,      //   column 1
+        0x01, 0x80,                  //   the class of map index 1 again
+        0x21, 0x00, 0x00, 0x00,      //   tag
+        0x01, 0x00, 0x00, 0x00,      // bucket 16, older: row 1
+        0x01, 0x00, 0x00, 0x00,      //   column 1
+        0x01, 0x80,                  //   the class of map index 1
+        0x11, 0x00, 0x00, 0x00,      //   tag
+    };
+    EXPECT_EQ(grid_test::StoreBytes([&](CArchive& ar) { map.Serialize(ar); }), expected);
+
+    // Loading sets the entries in archive order, so the shared chain comes back reversed.
+    CGXMapCellToOb loaded;
+    ASSERT_EQ(grid_test::LoadBytes(expected, [&](CArchive& ar) { loaded.Serialize(ar); }), -1);
+    std::vector<std::pair<Cell, DWORD>> order;
+    for (POSITION pos = loaded.GetStartPosition(); pos != nullptr;) {
+        ROWCOL row = 0, col = 0;
+        CObject* object = nullptr;
+        loaded.GetNextAssoc(pos, row, col, object);
+        order.push_back({{row, col}, static_cast<CTagged*>(object)->m_tag});
+        delete object;
+    }
+    EXPECT_EQ(order, (std::vector<std::pair<Cell, DWORD>>{
+                         {{16, 0}, 0xA0}, {{1, 1}, 0x11}, {{2, 1}, 0x21}}));
+}
+
+// The count is a WORD: 65,535 entries are the most an archive can hold.
+TEST(MapNdxToObArchive, MoreThanAWordOfEntriesIsRefused)
+{
+    CGXMapCellToOb map;
+    map.InitHashTable(4099);    // short chains: rows 0..65535 of column 0 use 4096 buckets
+    for (ROWCOL row = 0; row < 0xFFFF; ++row)
+        map.SetAt(row, 0, nullptr);
+    const Bytes bytes = grid_test::StoreBytes([&](CArchive& ar) { map.Serialize(ar); });
+    ASSERT_EQ(bytes.size(), 2u + 0xFFFFu * 10);    // count, then row, column and null tag
+    EXPECT_EQ(bytes[0], 0xFF);
+    EXPECT_EQ(bytes[1], 0xFF);
+
+    map.SetAt(0xFFFF, 0, nullptr);
+    int cause = -1;
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        try {
+            map.Serialize(ar);
+        } catch (CArchiveException* e) {
+            cause = e->m_cause;
+            e->Delete();
+        }
+        ar.Abort();
+    }
+    EXPECT_EQ(cause, CArchiveException::genericException);
+    EXPECT_EQ(file.GetLength(), 0u);    // nothing written
 }
 
 }    // namespace map_ndx_test
