@@ -25,9 +25,9 @@ class CThreadControl;
 // the object deletes itself when the thread ends; otherwise its owner deletes it, which is safe
 // while the thread still runs (the handle is closed; the thread runs on), and a thread deleted
 // before it was ever resumed never runs. The logger command workers, the USB transfer and HID
-// reading threads and the firmware programming thread are CWinThreads.
-// TODO(Platform UI layer, part 1): CCmdTarget as base, the thread's message queue and
-// PostThreadMessage, and the user-interface thread form (InitInstance, Run, ExitInstance).
+// reading threads and the firmware programming thread are CWinThreads. The form with a message
+// loop and a message map of thread messages (InitInstance, Run, ExitInstance) is the window
+// layer's CMessageThread, which derives from this class.
 class CWinThread
 {
 public:

@@ -519,6 +519,11 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         HideList(hwnd, *s);
         NotifyParent(hwnd, CBN_KILLFOCUS);
         return 0;
+    case WM_SYSKEYDOWN:
+        // Alt+Down and Alt+Up arrive as system keys.
+        if (wParam != VK_UP && wParam != VK_DOWN)
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+        [[fallthrough]];
     case WM_KEYDOWN:
         if (wParam == VK_F4 || (GetKeyState(VK_MENU) < 0 && (wParam == VK_UP || wParam == VK_DOWN))) {
             s->combo->Dropped() ? HideList(hwnd, *s) : ShowList(hwnd, *s);

@@ -11,9 +11,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -29,6 +31,10 @@ LRESULT ComboLBoxProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TreeViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT UpDownProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ProgressProc(HWND, UINT, WPARAM, LPARAM);
+void ScheduleImageCheck(CControlState& state);
+void PaintDefault(HWND hwnd);
+void ReplayMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void WatchPainting();
 } // namespace UiControls
 
 namespace {
@@ -66,11 +72,19 @@ public:
             const auto type = event->type();
             if (type == QEvent::Resize)
                 FitWidget(*state);
+            // A mouse event the default processing handed on and the widget left unused ends
+            // here instead of becoming a new mouse message of the window.
+            if (state->replaying > 0 &&
+                (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                 type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove))
+                return true;
             return state->passing > 0 &&
                    (type == QEvent::KeyPress || type == QEvent::KeyRelease ||
                     type == QEvent::ShortcutOverride);
         }
         switch (event->type()) {
+        case QEvent::Paint:
+            return PaintFromImage(watched, static_cast<QPaintEvent*>(event));
         case QEvent::ShortcutOverride:
             // No Qt shortcut may take a key from the window system.
             event->accept();
@@ -89,16 +103,22 @@ public:
         }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-        case QEvent::MouseButtonRelease: {
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove: {
+            if (state->replaying > 0)
+                return false;    // the default processing hands the event on
             if (!IsWindowEnabled(m_hwnd))
                 return true;
-            if (event->type() != QEvent::MouseButtonRelease) {
-                const HWND focus = GetFocus();
-                if (focus != m_hwnd && !IsChild(m_hwnd, focus))
-                    SetFocus(m_hwnd);
-            }
-            ForwardMouse(watched, static_cast<QMouseEvent*>(event));
-            return UiControls::StateOf(m_hwnd) == nullptr;
+            auto* from = qobject_cast<QWidget*>(watched);
+            QWidget* native = WidgetFromHandle(m_hwnd);
+            // A part in a window of its own (a combo box's dropped list) keeps Qt's handling.
+            if (native == nullptr || from == nullptr || from->window() != native->window())
+                return false;
+            auto* e = static_cast<QMouseEvent*>(event);
+            state->pendingMouse.reset(static_cast<QMouseEvent*>(e->clone()));
+            state->pendingTarget = from;
+            ForwardMouse(native, from, e);
+            return true;
         }
         case QEvent::ChildAdded: {
             // Parts a widget makes later (a combo box's list) are watched too.
@@ -122,18 +142,40 @@ public:
     }
 
 private:
-    // The window's own mouse message, for classes that subclass a control; the widget then
-    // does its native part.
-    void ForwardMouse(QObject* watched, QMouseEvent* e)
+    // The window's own mouse message; the default processing of it gives the widget its
+    // native part (see ReplayMouse).
+    static void ForwardMouse(QWidget* native, QWidget* from, QMouseEvent* e)
     {
-        QWidget* native = WidgetFromHandle(m_hwnd);
-        auto* from = qobject_cast<QWidget*>(watched);
-        if (native == nullptr || from == nullptr || from->window() != native->window())
-            return;
         const QPointF at = from->mapTo(native, e->position());
         QMouseEvent copy(e->type(), at, from->mapToGlobal(e->position()), e->button(),
                          e->buttons(), e->modifiers());
+        copy.setTimestamp(e->timestamp());
         QApplication::sendEvent(native, &copy);
+    }
+
+    // A composited control shows its image where its widgets are; what the widget itself
+    // would draw reaches the image through the default WM_PAINT.
+    bool PaintFromImage(QObject* watched, QPaintEvent* e)
+    {
+        CControlState* state = UiControls::StateOf(m_hwnd);
+        auto* part = qobject_cast<QWidget*>(watched);
+        QWidget* native = WidgetFromHandle(m_hwnd);
+        if (state == nullptr || state->rendering > 0 || part == nullptr || native == nullptr ||
+            part->window() != native->window())
+            return false;
+        if (!state->composited)
+            return false;
+        UiControls::ScheduleImageCheck(*state);
+        const CPaintState* paint = UiPaint::StateOf(m_hwnd);
+        if (paint == nullptr)
+            return true;
+        const QPoint offset = part->mapTo(native, QPoint(0, 0));
+        QPainter p(part);
+        p.setClipRegion(e->region());
+        p.drawImage(QPoint(0, 0), paint->backing, QRect(offset, part->size()));
+        p.translate(-offset);
+        UiPaint::PaintCaretOverlay(m_hwnd, p);
+        return true;
     }
 
     HWND m_hwnd;
@@ -201,6 +243,7 @@ void RegisterControlClasses()
         RegisterClass(&wc);
     }
     RegisterScrollBarClass();
+    UiControls::WatchPainting();
 }
 
 } // namespace UiDialogs
@@ -360,7 +403,238 @@ void ApplyParentColors(CControlState& state, UINT ctlColorMessage)
     state.widget->setAutoFillBackground(true);
 }
 
-bool CommonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM, LRESULT* result)
+namespace {
+
+// The client area inside the window's image.
+QRect ClientInImage(HWND hwnd)
+{
+    const CWindowRecord* rec = UiState::Find(hwnd);
+    if (rec == nullptr)
+        return QRect();
+    return QRect(UiPaint::ClientOffset(hwnd), QSize(rec->client.Width(), rec->client.Height()));
+}
+
+// The widget as it draws itself, over its own window colour where it leaves pixels alone.
+QImage Snapshot(CControlState& s)
+{
+    QWidget* w = s.widget;
+    QImage image(w->size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(w->palette().color(QPalette::Window));
+    ++s.rendering;
+    w->render(&image);
+    --s.rendering;
+    return image;
+}
+
+// The widget's drawing without any background, so a handler's erase shows through it.
+QImage WithoutBackground(CControlState& s)
+{
+    QWidget* w = s.widget;
+    QImage image(w->size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QPalette saved = w->palette();
+    QPalette clear = saved;
+    for (const QPalette::ColorRole role :
+         {QPalette::Base, QPalette::AlternateBase, QPalette::Window, QPalette::Button})
+        clear.setColor(role, Qt::transparent);
+    ++s.rendering;
+    ++s.quiet;
+    w->setPalette(clear);
+    w->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    w->setPalette(saved);
+    --s.quiet;
+    --s.rendering;
+    return image;
+}
+
+// Compares what the widget draws now with its last rendering: a change of its own (typing,
+// a cursor that blinks, a hover) makes that area invalid, as a Win32 control invalidates
+// itself, so the window's WM_PAINT handlers see it.
+void CheckImage(HWND hwnd)
+{
+    CControlState* s = UiControls::StateOf(hwnd);
+    if (s == nullptr)
+        return;
+    s->checkPending = false;
+    if (!s->composited || s->widget == nullptr)
+        return;
+    QImage now = Snapshot(*s);
+    if (now == s->snapshot)
+        return;
+    QRect changed = now.rect();
+    if (now.size() == s->snapshot.size()) {
+        int top = now.height(), bottom = -1, left = now.width(), right = -1;
+        for (int y = 0; y < now.height(); ++y) {
+            const auto* a = reinterpret_cast<const QRgb*>(now.constScanLine(y));
+            const auto* b = reinterpret_cast<const QRgb*>(s->snapshot.constScanLine(y));
+            for (int x = 0; x < now.width(); ++x)
+                if (a[x] != b[x]) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        }
+        changed = QRect(QPoint(left, top), QPoint(right, bottom));
+    }
+    s->snapshot = std::move(now);
+    const QPoint at = s->widget->pos() - UiPaint::ClientOffset(hwnd);    // widget → client
+    const QRect r = changed.translated(at);
+    const RECT area{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    InvalidateRect(hwnd, &area, TRUE);
+}
+
+void OnBeginPaint(HWND hwnd, bool erase)
+{
+    CControlState* s = UiControls::StateOf(hwnd);
+    if (s == nullptr || s->widget == nullptr)
+        return;
+    if (s->cycle.depth++ == 0)
+        s->cycle = CControlState::Cycle{1, erase, false, false, false};
+}
+
+void OnEndPaint(HWND hwnd)
+{
+    CControlState* s = UiControls::StateOf(hwnd);
+    if (s == nullptr || s->widget == nullptr || s->cycle.depth == 0 || --s->cycle.depth > 0)
+        return;
+    if (s->cycle.erase)
+        s->keepBackground = !s->cycle.eraseDefault;
+    const bool composited = s->cycle.foreign || !s->cycle.native;
+    if (composited == s->composited)
+        return;
+    s->composited = composited;
+    // The screen changes between the image and the widget's own drawing.
+    s->widget->update();
+    for (QWidget* part : s->widget->findChildren<QWidget*>())
+        part->update();
+}
+
+void OnDrawn(HWND hwnd, const QRect& imageArea)
+{
+    CControlState* s = UiControls::StateOf(hwnd);
+    if (s == nullptr || s->widget == nullptr || s->rendering > 0 ||
+        !imageArea.intersects(ClientInImage(hwnd)))
+        return;
+    if (s->cycle.depth > 0) {
+        s->cycle.foreign = true;
+    } else if (!s->composited) {
+        // Drawing by a client DC shows over the widget until the widget next changes.
+        s->composited = true;
+        UiControls::ScheduleImageCheck(*s);
+    }
+}
+
+} // namespace
+
+void WatchPainting()
+{
+    UiPaint::CPaintObserver observer;
+    observer.beginPaint = &OnBeginPaint;
+    observer.endPaint = &OnEndPaint;
+    observer.drawn = &OnDrawn;
+    UiPaint::SetPaintObserver(observer);
+}
+
+void ScheduleImageCheck(CControlState& state)
+{
+    if (state.checkPending || state.widget == nullptr)
+        return;
+    state.checkPending = true;
+    const HWND hwnd = state.hwnd;
+    QTimer::singleShot(0, state.widget, [hwnd] { CheckImage(hwnd); });
+}
+
+void PaintDefault(HWND hwnd)
+{
+    PAINTSTRUCT ps{};
+    const HDC hdc = BeginPaint(hwnd, &ps);
+    if (hdc == nullptr)
+        return;
+    CControlState* s = StateOf(hwnd);
+    CDcData* dc = Gdi::Dc(hdc);
+    if (s != nullptr && s->widget != nullptr && dc != nullptr) {
+        s->cycle.native = true;
+        s->snapshot = Snapshot(*s);
+        const Gdi::Target t = Gdi::TargetOf(*dc);
+        if (t.image != nullptr && !t.visible.isEmpty()) {
+            // A handler that erased in this cycle keeps its background under the widget.
+            const bool clear = s->cycle.erase ? !s->cycle.eraseDefault : s->keepBackground;
+            const QImage drawn = clear ? WithoutBackground(*s) : s->snapshot;
+            QPainter p(t.image);
+            p.setClipRegion(t.visible.translated(t.offset));
+            p.drawImage(s->widget->pos(), drawn);
+        }
+    }
+    EndPaint(hwnd, &ps);
+}
+
+void ReplayMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CControlState* s = StateOf(hwnd);
+    if (s == nullptr || s->widget == nullptr)
+        return;
+    QEvent::Type type = QEvent::MouseMove;
+    Qt::MouseButton button = Qt::NoButton;
+    switch (message) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: button = Qt::LeftButton; break;
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: button = Qt::RightButton; break;
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: button = Qt::MiddleButton; break;
+    case WM_LBUTTONUP: button = Qt::LeftButton; type = QEvent::MouseButtonRelease; break;
+    case WM_RBUTTONUP: button = Qt::RightButton; type = QEvent::MouseButtonRelease; break;
+    case WM_MBUTTONUP: button = Qt::MiddleButton; type = QEvent::MouseButtonRelease; break;
+    default: break;
+    }
+    if (button != Qt::NoButton && type == QEvent::MouseMove)
+        type = message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK ||
+                       message == WM_MBUTTONDBLCLK
+                   ? QEvent::MouseButtonDblClick
+                   : QEvent::MouseButtonPress;
+    const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+
+    // The Qt event behind this very message, else (a message made by code) one made from it.
+    std::unique_ptr<QMouseEvent> e;
+    QPointer<QWidget> target;
+    if (s->pendingMouse != nullptr && s->pendingMouse->button() == button &&
+        static_cast<DWORD>(s->pendingMouse->timestamp()) == GetMessageTime() &&
+        (s->pendingMouse->type() == type ||
+         (press && (s->pendingMouse->type() == QEvent::MouseButtonPress ||
+                    s->pendingMouse->type() == QEvent::MouseButtonDblClick)))) {
+        e = std::move(s->pendingMouse);
+        target = s->pendingTarget;
+    } else if (button != Qt::NoButton) {
+        const QPoint at(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));    // client = widget
+        QWidget* part = s->widget->childAt(at);
+        target = part != nullptr ? part : s->widget.data();
+        const QPointF local = target->mapFrom(s->widget, at);
+        Qt::MouseButtons buttons;
+        if (wParam & MK_LBUTTON) buttons |= Qt::LeftButton;
+        if (wParam & MK_RBUTTON) buttons |= Qt::RightButton;
+        if (wParam & MK_MBUTTON) buttons |= Qt::MiddleButton;
+        Qt::KeyboardModifiers mods;
+        if (wParam & MK_SHIFT) mods |= Qt::ShiftModifier;
+        if (wParam & MK_CONTROL) mods |= Qt::ControlModifier;
+        e = std::make_unique<QMouseEvent>(type, local, target->mapToGlobal(local), button,
+                                          buttons, mods);
+    }
+    if (e == nullptr || target == nullptr)
+        return;
+    // A press gives the control the focus, as a Win32 control's default processing does.
+    if (press && (s->widget->focusPolicy() & Qt::ClickFocus)) {
+        const HWND focus = GetFocus();
+        if (focus != hwnd && !IsChild(hwnd, focus))
+            SetFocus(hwnd);
+        s = StateOf(hwnd);
+        if (s == nullptr || target == nullptr)
+            return;
+    }
+    ++s->replaying;
+    QApplication::sendEvent(target, e.get());
+    if (CControlState* again = StateOf(hwnd))
+        --again->replaying;
+}
+
+bool CommonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     CControlState* state = StateOf(hwnd);
     if (state == nullptr)
@@ -378,9 +652,37 @@ bool CommonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM, LRESULT* resu
             state->widget->setEnabled(wParam != 0);
         *result = 0;
         return true;
-    case WM_NCDESTROY:
-        Detach(hwnd);
+    case WM_PAINT:
+        if (state->widget == nullptr)
+            return false;
+        PaintDefault(hwnd);
+        *result = 0;
+        return true;
+    case WM_ERASEBKGND:
+        if (state->widget == nullptr)
+            return false;
+        // The widget draws its own background as it paints.
+        state->cycle.eraseDefault = true;
+        *result = 1;
+        return true;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+        if (state->widget != nullptr)
+            ReplayMouse(hwnd, message, wParam, lParam);
         return false;
+    case WM_NCDESTROY:
+        // Handled here: the state is gone, so the class procedure must not go on to read it.
+        Detach(hwnd);
+        *result = DefWindowProc(hwnd, message, wParam, lParam);
+        return true;
     default:
         return false;
     }

@@ -10,6 +10,8 @@
 #include "platform/core/String.h"
 #include "platform/ui/CommCtrl.h"
 
+#include <QImage>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QString>
 #include <QStyledItemDelegate>
@@ -29,6 +31,31 @@ struct CControlState
     HFONT font = nullptr;
     int passing = 0;       // > 0 while a key is given to the widget on purpose
     int quiet = 0;         // > 0 while the control changes the widget itself: no notifications
+
+    // Painting, split as Win32's: the window shows the native widget itself while only the
+    // default processing paints it. Once anything else draws on the client area (a handler of
+    // WM_PAINT or WM_ERASEBKGND that does not pass it on, a client DC), the window shows its
+    // image instead, into which the default WM_PAINT renders the widget (without its
+    // background when a handler erased it), and the widget's own changes become invalid areas.
+    bool composited = false;
+    bool keepBackground = false;    // the last erase was a handler's
+    QImage snapshot;                // the widget as last rendered, to see its own changes
+    bool checkPending = false;
+    int rendering = 0;
+    struct Cycle
+    {
+        int depth = 0;
+        bool erase = false;           // the cycle began with an erase
+        bool eraseDefault = false;    // which reached the default processing
+        bool native = false;          // the default WM_PAINT rendered the widget
+        bool foreign = false;         // something else drew on the client area
+    } cycle;
+
+    // Mouse, split likewise: a Qt mouse event is held while its message travels; the default
+    // processing of the message hands it to the widget, a handler that eats it stops it.
+    std::unique_ptr<QMouseEvent> pendingMouse;
+    QPointer<QWidget> pendingTarget;
+    int replaying = 0;
 };
 
 namespace UiControls {
@@ -76,7 +103,10 @@ void ApplyFont(CControlState& state, HFONT font);
 void ApplyParentColors(CControlState& state, UINT ctlColorMessage);
 
 // Common default handling of every control class: fonts, focus notifications, enabling,
-// showing and the state's end. TRUE when the message was handled (result in *result).
+// painting (WM_PAINT renders the widget, WM_ERASEBKGND leaves the background to it), the
+// native part of mouse messages (then FALSE: the class goes on with its own handling) and the
+// state's end (WM_NCDESTROY is always handled here, after which the state is gone). TRUE when
+// the message was handled (result in *result).
 bool CommonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 // The list search of list and combo boxes: from the item after `startAfter` (-1: the first),

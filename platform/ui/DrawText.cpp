@@ -275,12 +275,15 @@ BOOL DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags)
         if (inner)
             Ring(hdc, r, grfFlags, COLOR_BTNFACE, COLOR_BTNFACE);
     } else {
+        // BF_SOFT swaps the two light colours on the top and left of raised borders: the
+        // brighter highlight goes outside, the light grey inside.
+        const bool soft = (grfFlags & BF_SOFT) != 0;
         if (outer & BDR_RAISEDOUTER)
-            Ring(hdc, r, grfFlags, COLOR_3DLIGHT, COLOR_3DDKSHADOW);
+            Ring(hdc, r, grfFlags, soft ? COLOR_BTNHIGHLIGHT : COLOR_3DLIGHT, COLOR_3DDKSHADOW);
         else if (outer & BDR_SUNKENOUTER)
             Ring(hdc, r, grfFlags, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
         if (inner & BDR_RAISEDINNER)
-            Ring(hdc, r, grfFlags, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
+            Ring(hdc, r, grfFlags, soft ? COLOR_3DLIGHT : COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
         else if (inner & BDR_SUNKENINNER)
             Ring(hdc, r, grfFlags, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
     }

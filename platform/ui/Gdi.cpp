@@ -363,6 +363,7 @@ void Touch(CDcData& dc, const Target& t, const QRect& deviceArea)
         return;
     if (CWindowRecord* rec = UiState::Find(dc.hwnd); rec != nullptr && rec->widget != nullptr)
         rec->widget->update(deviceArea.translated(t.offset));
+    UiPaint::NoteDrawn(dc.hwnd, deviceArea.translated(t.offset));
     for (const Layer& l : t.shared) {
         const QRect area = (l.visible & deviceArea).boundingRect();
         CWindowRecord* rec = UiState::Find(l.hwnd);
@@ -556,8 +557,12 @@ QFont FontOf(const CDcData& dc)
     if (font != nullptr)
         lf = font->lf;
     const int h = lf.lfHeight;
-    return QtFont(lf, dc.a.mapMode == MM_TEXT ? h : ScaleY(dc, h) * (h < 0 ? -1 : 1) *
-                                                        (dc.a.vpExt.cy * dc.a.winExt.cy < 0 ? -1 : 1));
+    if (dc.a.mapMode == MM_TEXT)
+        return QtFont(lf, h);
+    // The height is a logical length: its size scales with the extents, its sign keeps saying
+    // character height (negative) or cell height (positive), whatever the axis direction.
+    const int scaled = std::abs(ScaleY(dc, h));
+    return QtFont(lf, h < 0 ? -std::max(scaled, 1) : scaled);
 }
 
 } // namespace Gdi
@@ -658,8 +663,11 @@ void StrokePath(CDcData& dc, const std::vector<QPoint>& pts, bool closed)
             poly << (pt - bounds.topLeft());
         p.drawPolyline(poly);
     } else {
-        // Bresenham, one pixel wide, each segment without its last point.
+        // Bresenham, one pixel wide, each segment without its last point. A styled line's gaps
+        // take the background colour in OPAQUE mode and keep what lies under them otherwise.
         const std::vector<int> dashes = DashPattern(pen->penStyle);
+        const bool fillGaps = !dashes.empty() && dc.a.bkMode == OPAQUE;
+        QImage gaps = fillGaps ? NewMask(bounds) : QImage();
         int dashIndex = 0, dashLeft = dashes.empty() ? 0 : dashes[0];
         bool on = true;
         for (std::size_t i = 0; i + 1 < path.size(); ++i) {
@@ -671,6 +679,8 @@ void StrokePath(CDcData& dc, const std::vector<QPoint>& pts, bool closed)
             while (x0 != x1 || y0 != y1) {
                 if (on)
                     mask.scanLine(y0 - bounds.top())[x0 - bounds.left()] = 255;
+                else if (fillGaps)
+                    gaps.scanLine(y0 - bounds.top())[x0 - bounds.left()] = 255;
                 if (!dashes.empty() && --dashLeft == 0) {
                     dashIndex = (dashIndex + 1) % static_cast<int>(dashes.size());
                     dashLeft = dashes[static_cast<std::size_t>(dashIndex)];
@@ -687,6 +697,8 @@ void StrokePath(CDcData& dc, const std::vector<QPoint>& pts, bool closed)
                 }
             }
         }
+        if (fillGaps)
+            ApplyMask(dc, gaps, bounds.topLeft(), nullptr, dc.a.bk, true);
     }
     ApplyMask(dc, mask, bounds.topLeft(), nullptr, color, true);
 }
@@ -811,10 +823,16 @@ void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip
     }
     Touch(dc, t, escapement != 0 ? visible.boundingRect() : box);
     if (dc.a.align & TA_UPDATECP) {
-        dc.a.pos.x += dc.a.mapMode == MM_TEXT ? width
-                                              : static_cast<int>(std::lround(
-                                                    static_cast<double>(width) * dc.a.winExt.cx /
-                                                    dc.a.vpExt.cx));
+        // The position moves past the text in the direction it was written: right of left-aligned
+        // text, to the start of right-aligned text; centred text leaves it where it was.
+        const int advance = dc.a.mapMode == MM_TEXT
+                                ? width
+                                : static_cast<int>(std::lround(static_cast<double>(width) *
+                                                               dc.a.winExt.cx / dc.a.vpExt.cx));
+        if (h == TA_LEFT)
+            dc.a.pos.x += advance;
+        else if (h == TA_RIGHT)
+            dc.a.pos.x -= advance;
     }
 }
 
@@ -1936,8 +1954,39 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
     if (dc == nullptr)
         return FALSE;
     const QRect r = ToDevice(*dc, RECT{left, top, right, bottom});
-    FillShape(*dc, r, [&](QPainter& p) { p.drawEllipse(r); });
-    OutlineShape(*dc, r, [&](QPainter& p) { p.drawEllipse(r.adjusted(0, 0, -1, -1)); });
+    const CGdiData* pen = dc->a.pen.get();
+    if (pen != nullptr && IsWidePen(*pen)) {
+        FillShape(*dc, r, [&](QPainter& p) { p.drawEllipse(r); });
+        OutlineShape(*dc, r, [&](QPainter& p) { p.drawEllipse(r.adjusted(0, 0, -1, -1)); });
+        return TRUE;
+    }
+    if (r.isEmpty())
+        return TRUE;
+    // A thin outline is rasterised here: Qt's aliased ellipse strays a pixel outside the box
+    // on the left and right. The ellipse holds the pixels whose centres lie inside the one
+    // inscribed in the box; its outline is those with a neighbour outside, the rest the inside.
+    const double cx = r.left() + (r.width() - 1) / 2.0, cy = r.top() + (r.height() - 1) / 2.0;
+    const double ax = r.width() / 2.0, ay = r.height() / 2.0;
+    const auto in = [&](int x, int y) {
+        if (!r.contains(x, y))
+            return false;
+        const double u = (x - cx) / ax, v = (y - cy) / ay;
+        return u * u + v * v <= 1.0;
+    };
+    const bool outlined = pen != nullptr && (pen->penStyle & PS_STYLE_MASK) != PS_NULL;
+    QImage inside = NewMask(r), outline = NewMask(r);
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (!in(x, y))
+                continue;
+            const bool edge = !in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1);
+            (outlined && edge ? outline : inside).scanLine(y - r.top())[x - r.left()] = 255;
+        }
+    const CGdiData* brush = dc->a.brush.get();
+    if (brush != nullptr && brush->brushStyle != BS_NULL)
+        ApplyMask(*dc, inside, r.topLeft(), brush, 0, false);
+    if (outlined)
+        ApplyMask(*dc, outline, r.topLeft(), nullptr, EffectiveColor(*pen, *dc), true);
     return TRUE;
 }
 
@@ -2110,14 +2159,28 @@ BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC lptm)
     const QFont font = FontOf(*dc);
     const QFontMetrics fm(font);
     const QFontInfo info(font);
+    // The metrics are logical lengths, like the font height that made them.
+    const auto logicalY = [&](int v) {
+        if (dc->a.mapMode == MM_TEXT)
+            return static_cast<LONG>(v);
+        return static_cast<LONG>(std::lround(static_cast<double>(v) * std::abs(dc->a.winExt.cy) /
+                                             std::abs(dc->a.vpExt.cy)));
+    };
+    const auto logicalX = [&](int v) {
+        if (dc->a.mapMode == MM_TEXT)
+            return static_cast<LONG>(v);
+        return static_cast<LONG>(std::lround(static_cast<double>(v) * std::abs(dc->a.winExt.cx) /
+                                             std::abs(dc->a.vpExt.cx)));
+    };
     TEXTMETRIC tm{};
-    tm.tmAscent = fm.ascent();
-    tm.tmDescent = fm.descent();
-    tm.tmHeight = tm.tmAscent + tm.tmDescent;
-    tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - info.pixelSize());
-    tm.tmExternalLeading = std::max(0, fm.leading());
-    tm.tmAveCharWidth = fm.averageCharWidth();
-    tm.tmMaxCharWidth = fm.maxWidth();
+    tm.tmAscent = logicalY(fm.ascent());
+    tm.tmDescent = logicalY(fm.descent());
+    tm.tmHeight = logicalY(fm.ascent() + fm.descent());
+    tm.tmInternalLeading =
+        std::max<LONG>(0, logicalY(fm.ascent() + fm.descent() - info.pixelSize()));
+    tm.tmExternalLeading = logicalY(std::max(0, fm.leading()));
+    tm.tmAveCharWidth = logicalX(fm.averageCharWidth());
+    tm.tmMaxCharWidth = logicalX(fm.maxWidth());
     tm.tmWeight = font.weight();
     tm.tmDigitizedAspectX = dc->dpiX;
     tm.tmDigitizedAspectY = dc->dpiY;

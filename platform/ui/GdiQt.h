@@ -174,6 +174,17 @@ void SharedLayers(HWND hwnd, QPoint dcOffset, const QRegion& visible,
                   std::vector<Gdi::Layer>& out);
 // Messages the painting layer answers for DefWindowProc; false for the rest.
 bool DefWindowProcPaint(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+// Native widgets shown over a window's image (the controls) learn what reaches the image: the
+// paint cycles (BeginPaint, before its WM_ERASEBKGND; EndPaint) and the drawing of the window's
+// own DCs (`imageArea` in image coordinates).
+struct CPaintObserver
+{
+    void (*beginPaint)(HWND hwnd, bool erase) = nullptr;
+    void (*endPaint)(HWND hwnd) = nullptr;
+    void (*drawn)(HWND hwnd, const QRect& imageArea) = nullptr;
+};
+void SetPaintObserver(const CPaintObserver& observer);
+void NoteDrawn(HWND hwnd, const QRect& imageArea);
 // Draws the caret over a window's image on screen (Caret.cpp).
 void PaintCaretOverlay(HWND hwnd, QPainter& painter);
 // Draws the frame and the scroll bars of a window into its image.

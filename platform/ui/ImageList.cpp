@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <map>
 #include <vector>
 
 struct CImageList::Data
@@ -59,6 +60,19 @@ private:
     HGDIOBJ m_old = nullptr;
 };
 
+// The lists alive now, by handle.
+std::map<HIMAGELIST, CImageList*>& LiveLists()
+{
+    static std::map<HIMAGELIST, CImageList*> lists;
+    return lists;
+}
+
+CImageList* ListOf(HIMAGELIST himl)
+{
+    const auto it = LiveLists().find(himl);
+    return himl == nullptr || it == LiveLists().end() ? nullptr : it->second;
+}
+
 } // namespace
 
 CImageList::CImageList() = default;
@@ -77,6 +91,7 @@ BOOL CImageList::Create(int cx, int cy, UINT nFlags, int, int)
     m_data->cy = cy;
     m_data->flags = nFlags;
     m_hImageList = reinterpret_cast<HIMAGELIST>(m_data.get());
+    LiveLists()[m_hImageList] = this;
     return TRUE;
 }
 
@@ -100,6 +115,7 @@ BOOL CImageList::DeleteImageList()
 {
     if (m_data == nullptr)
         return FALSE;
+    LiveLists().erase(m_hImageList);
     m_data.reset();
     m_hImageList = nullptr;
     return TRUE;
@@ -241,4 +257,24 @@ BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle)
     pDC->SetTextColor(text);
     pDC->SetBkColor(bk);
     return masked && pDC->BitBlt(pt.x, pt.y, cx, cy, image.Dc(), 0, 0, SRCPAINT);
+}
+
+BOOL ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy)
+{
+    const CImageList* list = ListOf(himl);
+    return list != nullptr ? list->GetIconSize(cx, cy) : FALSE;
+}
+
+int ImageList_GetImageCount(HIMAGELIST himl)
+{
+    const CImageList* list = ListOf(himl);
+    return list != nullptr ? list->GetImageCount() : 0;
+}
+
+BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, UINT fStyle)
+{
+    CImageList* list = ListOf(himl);
+    if (list == nullptr || hdcDst == nullptr)
+        return FALSE;
+    return list->Draw(CDC::FromHandle(hdcDst), i, POINT{x, y}, fStyle);
 }

@@ -65,3 +65,10 @@ private:
     struct Data;
     std::unique_ptr<Data> m_data;
 };
+
+// Handle-level access for code that keeps only the HIMAGELIST (a tree control given one by
+// TVM_SETIMAGELIST). A handle of a list that was deleted fails: FALSE, or a count of 0.
+BOOL ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy);
+int ImageList_GetImageCount(HIMAGELIST himl);
+// Draws as CImageList::Draw does.
+BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, UINT fStyle);

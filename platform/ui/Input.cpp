@@ -188,6 +188,28 @@ void PostLeave()
         PostMessage(tracked, WM_NCMOUSELEAVE, 0, 0);
 }
 
+// The pointer moved between the client and the non-client area of the tracked window: the
+// area it left posts its leave message (WM_NCMOUSELEAVE on entering the client area,
+// WM_MOUSELEAVE on entering the frame or a scroll bar), once per request.
+void PostAreaLeave(HWND hwnd, bool inClient)
+{
+    if (g_tracked != hwnd)
+        return;
+    CWindowRecord* rec = UiState::Find(hwnd);
+    if (rec == nullptr)
+        return;
+    if (inClient && rec->trackNcLeave) {
+        rec->trackNcLeave = false;
+        PostMessage(hwnd, WM_NCMOUSELEAVE, 0, 0);
+    }
+    if (!inClient && rec->trackLeave) {
+        rec->trackLeave = false;
+        PostMessage(hwnd, WM_MOUSELEAVE, 0, 0);
+    }
+    if (!rec->trackLeave && !rec->trackNcLeave)
+        g_tracked = nullptr;
+}
+
 void OnKey(HWND receiver, QKeyEvent* e, bool down)
 {
     const CKeyInfo key = MapKey(e->key(), e->modifiers(), e->text());
@@ -195,11 +217,14 @@ void OnKey(HWND receiver, QKeyEvent* e, bool down)
         return;
     HWND target = g_focus != nullptr ? g_focus : (g_active != nullptr ? g_active : receiver);
     const Qt::KeyboardModifiers mods = e->modifiers();
-    const bool ctrl = (mods & Qt::ControlModifier) || key.vk == VK_CONTROL;
-    const bool alt = ((mods & Qt::AltModifier) || key.vk == VK_MENU) && key.extended == false;
-    // Alt without Ctrl, and F10, are system keys; with Ctrl also down (AltGr) they are not.
-    const bool sys = (alt && !(mods & Qt::ControlModifier)) ||
-                     (key.vk == VK_F10 && !(mods & Qt::ControlModifier));
+    // Alt comes from the modifiers (or is the key itself), whatever key it combines with:
+    // Alt+Down and Alt+Delete are extended keys and still system keys. AltGr is the right Alt
+    // acting as Ctrl+Alt: with Ctrl, like Windows, the keys are ordinary keys.
+    const bool altGr = e->key() == Qt::Key_AltGr || (mods & Qt::GroupSwitchModifier);
+    const bool alt = ((mods & Qt::AltModifier) || key.vk == VK_MENU) && !altGr;
+    const bool ctrl = (mods & Qt::ControlModifier) != 0;
+    // Alt without Ctrl, and F10, are system keys.
+    const bool sys = (alt && !ctrl) || (key.vk == VK_F10 && !ctrl && !altGr);
     const bool wasDown = (g_asyncKeyState[key.vk].load() & 0x80) != 0;
     DWORD lParam = 1u | (static_cast<DWORD>(key.scan) << 16);
     if (key.extended)
@@ -211,7 +236,6 @@ void OnKey(HWND receiver, QKeyEvent* e, bool down)
     if (!down)
         lParam |= 1u << 31;
     SetAsync(key.vk, down);
-    (void)ctrl;
 
     CQueuedMessage m;
     m.msg.hwnd = target;
@@ -470,6 +494,7 @@ bool PrepareInputMessage(MSG& msg)
     if (!IsWindow(hwnd))
         return false;
     const WORD hitCode = static_cast<WORD>(static_cast<SHORT>(hit));
+    PostAreaLeave(hwnd, hit == HTCLIENT);
     bool eat = false;
     if (IsButtonDown(msg.message) && hwnd != g_active) {
         const HWND top = RootOf(hwnd);

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <set>
 #include <unordered_map>
 
@@ -154,14 +153,17 @@ void CThreadQueue::Wake()
         std::lock_guard lock(mutex);
         changed.notify_all();
     }
-    if (eventFd >= 0) {
-        if (g_uiWaitingOnClock.load())
-            GetClock()->Signal([]() {});
-        const std::uint64_t one = 1;
-        // A full counter already means "wake up"; nothing is lost when this write fails.
-        if (::write(eventFd, &one, sizeof one) < 0 && errno != EAGAIN)
-            return;
+    if (eventFd < 0) {
+        // A worker's queue: its WaitMessage waits on the clock.
+        GetClock()->Signal([]() {});
+        return;
     }
+    if (g_uiWaitingOnClock.load())
+        GetClock()->Signal([]() {});
+    const std::uint64_t one = 1;
+    // A full counter already means "wake up"; nothing is lost when this write fails.
+    if (::write(eventFd, &one, sizeof one) < 0 && errno != EAGAIN)
+        return;
 }
 
 namespace UiState {
@@ -188,6 +190,12 @@ CThreadQueue& CurrentQueue()
     }
     return *t_queue.queue;
 }
+
+void ForgetCurrentQueue()
+{
+    CQueueHolder gone;
+    std::swap(gone.queue, t_queue.queue);
+}    // gone takes the queue out of the registry
 
 CThreadQueue& UiQueue()
 {
@@ -470,11 +478,21 @@ BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
     }
 
     {
-        std::lock_guard lock(q.mutex);
-        if (q.quitPosted && InRange(WM_QUIT, wMsgFilterMin, wMsgFilterMax)) {
-            *lpMsg = MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0);
-            if (remove)
-                q.quitPosted = false;
+        // The message is made outside the queue's lock: its time comes from the clock, whose
+        // lock is taken before the queue's (a wait on the clock tests the queue).
+        bool quit = false;
+        int quitCode = 0;
+        {
+            std::lock_guard lock(q.mutex);
+            if (q.quitPosted && InRange(WM_QUIT, wMsgFilterMin, wMsgFilterMax)) {
+                quit = true;
+                quitCode = q.quitCode;
+                if (remove)
+                    q.quitPosted = false;
+            }
+        }
+        if (quit) {
+            *lpMsg = MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(quitCode), 0);
             return TRUE;
         }
     }
@@ -544,17 +562,20 @@ BOOL WaitMessage()
         }
         return TRUE;
     }
-    std::unique_lock lock(q.mutex);
-    const auto ready = [&q]() { return !q.posted.empty() || q.quitPosted; };
-    if (ready())
-        return TRUE;
+    // A worker waits on the clock, so that a thread timer falls due when a test's virtual
+    // clock passes it; a post to this queue signals the clock (see Wake).
+    const auto ready = [&q]() {
+        std::lock_guard lock(q.mutex);
+        return !q.posted.empty() || q.quitPosted;
+    };
     if (q.timers.empty()) {
-        q.changed.wait(lock, ready);
+        GetClock()->Wait(ready, INFINITE);
     } else {
         const ULONGLONG now = GetClock()->Now();
         const ULONGLONG due = NextTimerDue(q);
         if (due > now)
-            q.changed.wait_for(lock, std::chrono::milliseconds(due - now), ready);
+            GetClock()->Wait(ready, static_cast<DWORD>(std::min<ULONGLONG>(due - now,
+                                                                           INFINITE - 1)));
     }
     return TRUE;
 }

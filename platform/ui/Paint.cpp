@@ -3,6 +3,7 @@
 #include "platform/ui/WindowManagerQt.h"
 #include "platform/ui/WndQt.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -52,8 +53,28 @@ void ShowBacking(HWND hwnd, QWidget* widget, const QRect& area)
     UiPaint::PaintCaretOverlay(hwnd, p);
 }
 
+UiPaint::CPaintObserver g_observer;
+
+// Every change of the colour table, whoever makes it (SetSysColors, a test's override or its
+// reset), reaches the top-level windows, which pass it on to their children as they see fit.
+void BroadcastSysColorChange()
+{
+    const auto broadcast = [] {
+        const std::vector<HWND> tops = UiState::TopLevels();
+        for (HWND top : tops)
+            if (IsWindow(top))
+                SendMessage(top, WM_SYSCOLORCHANGE, 0, 0);
+        return LRESULT{0};
+    };
+    if (UiState::IsUiThread())
+        broadcast();
+    else if (QCoreApplication::instance() != nullptr)    // without one there are no windows
+        UiState::CallOnUiThread(broadcast);
+}
+
 const bool g_hookInstalled = [] {
     SetPaintHook(&ShowBacking);
+    SetSysColorChangeHook(&BroadcastSysColorChange);
     return true;
 }();
 
@@ -280,6 +301,17 @@ void SharedLayers(HWND hwnd, QPoint dcOffset, const QRegion& visible,
             CollectLayers(sibling, inParent, dcToScreen, true, out);
         }
     }
+}
+
+void SetPaintObserver(const CPaintObserver& observer)
+{
+    g_observer = observer;
+}
+
+void NoteDrawn(HWND hwnd, const QRect& imageArea)
+{
+    if (g_observer.drawn != nullptr)
+        g_observer.drawn(hwnd, imageArea);
 }
 
 bool DefWindowProcPaint(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
@@ -547,6 +579,8 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint)
     const QRect b = region.boundingRect();
     lpPaint->rcPaint = region.isEmpty() ? RECT{0, 0, 0, 0}
                                         : RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
+    if (g_observer.beginPaint != nullptr)
+        g_observer.beginPaint(hWnd, erase);
     if (erase)
         lpPaint->fErase =
             SendMessage(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) ? FALSE : TRUE;
@@ -560,6 +594,8 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint)
     Gdi::RemoveDc(lpPaint->hdc);
     if (CWindowRecord* rec = UiState::Find(hWnd); rec != nullptr && rec->widget != nullptr)
         rec->widget->update();
+    if (g_observer.endPaint != nullptr)
+        g_observer.endPaint(hWnd);
     return TRUE;
 }
 
@@ -629,10 +665,11 @@ int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT*
     }
     const QRegion band = (src & clip) - moved;
 
-    // Pending invalid parts inside the scrolled area move with the pixels.
+    // Pending invalid parts inside the scrolled area move with the pixels, cut to the clip
+    // rectangle like the pixels themselves.
+    const QRegion scrolledPending = (s->update & src).translated(dx, dy) & clip;
     if (!s->redrawOff) {
-        const QRegion pending = s->update & src;
-        s->update = (s->update - moved) | (pending.translated(dx, dy) & clip);
+        s->update = (s->update - moved) | scrolledPending;
         if (flags & SW_INVALIDATE) {
             s->update |= band;
             s->erase = s->erase || (flags & SW_ERASE) != 0;
@@ -657,16 +694,21 @@ int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT*
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
         }
     }
+    // What the scroll leaves to repaint: the uncovered band and the pending area at its new
+    // place. Reporting only the band would let a caller that repaints just that region leave
+    // the moved pending area stale.
+    const QRegion invalidated = band | scrolledPending;
     if (GdiPtr out = Gdi::Object(hrgnUpdate, OBJ_REGION))
-        out->region = band;
+        out->region = invalidated;
     if (prcUpdate != nullptr) {
-        const QRect b = band.boundingRect();
-        *prcUpdate = band.isEmpty() ? RECT{0, 0, 0, 0}
-                                    : RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
+        const QRect b = invalidated.boundingRect();
+        *prcUpdate = invalidated.isEmpty()
+                         ? RECT{0, 0, 0, 0}
+                         : RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
     }
-    if (band.isEmpty())
+    if (invalidated.isEmpty())
         return NULLREGION;
-    return band.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+    return invalidated.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 BOOL ScrollWindow(HWND hWnd, int XAmount, int YAmount, const RECT* lpRect, const RECT* lpClipRect)
@@ -760,11 +802,6 @@ HBRUSH GetSysColorBrush(int nIndex)
 
 BOOL SetSysColors(int cElements, const INT* lpaElements, const COLORREF* lpaRgbValues)
 {
-    if (!SetSysColorsTable(cElements, lpaElements, lpaRgbValues))
-        return FALSE;
-    const std::vector<HWND> tops = UiState::TopLevels();
-    for (HWND top : tops)
-        if (IsWindow(top))
-            SendMessage(top, WM_SYSCOLORCHANGE, 0, 0);
-    return TRUE;
+    // The table's change hook tells the top-level windows.
+    return SetSysColorsTable(cElements, lpaElements, lpaRgbValues);
 }

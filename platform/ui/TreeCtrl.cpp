@@ -2,14 +2,17 @@
 
 #include "platform/ui/ControlsQt.h"
 #include "platform/ui/DialogManager.h"
+#include "platform/ui/GdiQt.h"
 #include "platform/ui/ImageList.h"
 
 #include <QHeaderView>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QTreeWidget>
 
 #include <cstring>
 #include <map>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
 
@@ -32,6 +35,7 @@ struct CTreeState : CControlState
     QString textBeforeEdit;
     bool editAnswered = false;
     HIMAGELIST images[3] = {nullptr, nullptr, nullptr};
+    std::vector<QPixmap> pixmaps;    // the normal image list's images, as the items show them
 
     QTreeWidgetItem* Item(HTREEITEM h) const
     {
@@ -70,6 +74,78 @@ void FillItem(const QTreeWidgetItem* item, TVITEM& tv, QByteArray* textStore)
         *textStore = item->text(0).toUtf8();
         tv.pszText = textStore->data();
     }
+}
+
+// The images of a list as pixmaps, transparent where the list's mask is: each image is drawn
+// on white and on black, and only the pixels that come out the same both times are its own.
+std::vector<QPixmap> PixmapsOf(HIMAGELIST list)
+{
+    std::vector<QPixmap> out;
+    int cx = 0, cy = 0;
+    if (!ImageList_GetIconSize(list, &cx, &cy))
+        return out;
+    const int count = ImageList_GetImageCount(list);
+    for (int i = 0; i < count; ++i) {
+        QImage sides[2];
+        for (int k = 0; k < 2; ++k) {
+            const HDC dc = CreateDeviceDC(cx, cy, 96, 96, FALSE);
+            if (dc == nullptr)
+                return out;
+            const RECT all{0, 0, cx, cy};
+            const HBRUSH brush = CreateSolidBrush(k == 0 ? RGB(255, 255, 255) : RGB(0, 0, 0));
+            FillRect(dc, &all, brush);
+            DeleteObject(brush);
+            ImageList_Draw(list, i, dc, 0, 0, ILD_TRANSPARENT);
+            if (const QImage* image = ImageOfDC(dc))
+                sides[k] = image->convertToFormat(QImage::Format_RGB32);
+            DeleteDC(dc);
+        }
+        QImage icon(cx, cy, QImage::Format_ARGB32);
+        icon.fill(Qt::transparent);
+        if (sides[0].size() == icon.size() && sides[1].size() == icon.size())
+            for (int y = 0; y < cy; ++y)
+                for (int x = 0; x < cx; ++x) {
+                    const QRgb onWhite = sides[0].pixel(x, y), onBlack = sides[1].pixel(x, y);
+                    if ((onWhite & 0xFFFFFF) == (onBlack & 0xFFFFFF))
+                        icon.setPixel(x, y, onWhite | 0xFF000000u);
+                }
+        out.push_back(QPixmap::fromImage(icon));
+    }
+    return out;
+}
+
+// An item shows its image, and its selected image while it is selected; an index outside the
+// list shows nothing.
+void ShowItemImage(CTreeState& s, QTreeWidgetItem* item)
+{
+    if (s.pixmaps.empty()) {
+        if (!item->icon(0).isNull())
+            item->setIcon(0, QIcon());
+        return;
+    }
+    const QSize size = s.pixmaps.front().size();
+    auto pixmapAt = [&s, size](int index) {
+        if (index >= 0 && static_cast<std::size_t>(index) < s.pixmaps.size())
+            return s.pixmaps[static_cast<std::size_t>(index)];
+        QPixmap none(size);
+        none.fill(Qt::transparent);
+        return none;
+    };
+    QIcon icon;
+    icon.addPixmap(pixmapAt(item->data(0, kImageRole).toInt()), QIcon::Normal);
+    icon.addPixmap(pixmapAt(item->data(0, kSelectedImageRole).toInt()), QIcon::Selected);
+    ++s.quiet;
+    item->setIcon(0, icon);
+    --s.quiet;
+}
+
+void ShowImages(CTreeState& s)
+{
+    s.pixmaps = PixmapsOf(s.images[TVSIL_NORMAL]);
+    if (!s.pixmaps.empty())
+        s.tree->setIconSize(s.pixmaps.front().size());
+    for (const auto& [id, item] : s.items)
+        ShowItemImage(s, item);
 }
 
 // One notification with an NMTREEVIEW; the parent's answer.
@@ -193,6 +269,7 @@ QTreeWidgetItem* Insert(CTreeState& s, const TVINSERTSTRUCT& ins)
         s.tree->insertTopLevelItem(at, item);
     --s.quiet;
     s.items[id] = item;
+    ShowItemImage(s, item);
     return item;
 }
 
@@ -491,6 +568,8 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             item->setData(0, kImageRole, tv->iImage);
         if (tv->mask & TVIF_SELECTEDIMAGE)
             item->setData(0, kSelectedImageRole, tv->iSelectedImage);
+        if (tv->mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE))
+            ShowItemImage(*s, item);
         if (tv->mask & TVIF_CHILDREN)
             item->setData(0, kChildrenRole, tv->cChildren);
         if (tv->mask & TVIF_STATE) {
@@ -516,8 +595,11 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (which > 2)
             return 0;
         const HIMAGELIST old = s->images[which];
-        if (msg == TVM_SETIMAGELIST)
+        if (msg == TVM_SETIMAGELIST) {
             s->images[which] = reinterpret_cast<HIMAGELIST>(lParam);
+            if (which == TVSIL_NORMAL)
+                ShowImages(*s);
+        }
         return reinterpret_cast<LRESULT>(old);
     }
     case TVM_EDITLABEL: {

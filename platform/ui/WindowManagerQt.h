@@ -129,6 +129,9 @@ std::vector<HWND> AllWindows();    // in creation order
 bool IsUiThread();
 CThreadQueue& UiQueue();
 CThreadQueue& CurrentQueue();
+// Ends the calling thread's queue now (PostThreadMessage to it fails from here on), rather than
+// when the thread's storage goes, which may be after its end was announced.
+void ForgetCurrentQueue();
 std::shared_ptr<CThreadQueue> QueueOf(DWORD threadId);
 void PurgeWindow(HWND hwnd);    // drops queued messages and timers of a window that dies
 

@@ -46,6 +46,15 @@ constexpr std::array<COLORREF, kSysColorCount> kClassicColors = {
 std::mutex g_colorsMutex;
 std::array<COLORREF, kSysColorCount> g_colors = kClassicColors;
 std::atomic<DWORD> g_generation{0};
+std::atomic<SysColorChangeHook> g_changeHook{nullptr};
+
+void Changed()
+{
+    ++g_generation;
+    // Called without the lock held: the hook's receivers read the table again.
+    if (const SysColorChangeHook hook = g_changeHook.load())
+        hook();
+}
 
 }  // namespace
 
@@ -70,7 +79,7 @@ BOOL SetSysColorsTable(int cElements, const INT* lpaElements, const COLORREF* lp
         for (int i = 0; i < cElements; ++i)
             g_colors[static_cast<std::size_t>(lpaElements[i])] = lpaRgbValues[i] & 0x00FFFFFF;
     }
-    ++g_generation;
+    Changed();
     return TRUE;
 }
 
@@ -80,10 +89,15 @@ void ResetSysColors()
         std::lock_guard lock(g_colorsMutex);
         g_colors = kClassicColors;
     }
-    ++g_generation;
+    Changed();
 }
 
 DWORD GetSysColorGeneration()
 {
     return g_generation.load();
+}
+
+SysColorChangeHook SetSysColorChangeHook(SysColorChangeHook hook)
+{
+    return g_changeHook.exchange(hook);
 }

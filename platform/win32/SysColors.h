@@ -1,8 +1,9 @@
 #pragma once
 
 // The system colour table: the classic colours of the desktop, one COLORREF per COLOR_* index.
-// The table is fixed; tests (and SetSysColors in the window layer, which also tells the
-// top-level windows) replace entries and restore the defaults.
+// The table is fixed; tests (and SetSysColors in the window layer) replace entries and restore
+// the defaults. Every change is reported through the change hook, which the window layer uses
+// to tell the top-level windows (WM_SYSCOLORCHANGE).
 
 #include "platform/core/Types.h"
 
@@ -58,11 +59,17 @@ constexpr int kSysColorCount = 31;
 DWORD GetSysColor(int nIndex);
 
 // Replaces entries of the table. Returns FALSE, changing nothing, when an index is outside the
-// table. The window layer's SetSysColors wraps this and broadcasts WM_SYSCOLORCHANGE.
+// table. Calls the change hook after a change.
 BOOL SetSysColorsTable(int cElements, const INT* lpaElements, const COLORREF* lpaRgbValues);
 
-// Puts every entry back to its classic default.
+// Puts every entry back to its classic default, and calls the change hook.
 void ResetSysColors();
+
+// Called on the changing thread after every change of the table, outside the table's lock. This
+// layer knows no windows; the window layer installs a hook that sends WM_SYSCOLORCHANGE. Returns
+// the hook it replaces; nullptr removes it.
+using SysColorChangeHook = void (*)();
+SysColorChangeHook SetSysColorChangeHook(SysColorChangeHook hook);
 
 // Counts the changes made to the table, so caches (brushes, remapped bitmaps) know when to
 // rebuild.

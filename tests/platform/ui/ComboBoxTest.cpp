@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
@@ -298,6 +299,18 @@ TEST_F(ComboBox, KeysInTheOpenListSelectThenEnterCloses)
     EXPECT_NE(std::find(m_parent.m_codes.begin(), m_parent.m_codes.end(),
                         static_cast<UINT>(CBN_SELCHANGE)),
               m_parent.m_codes.end());
+}
+
+// Alt+Down from the keyboard is a system key; it opens the list, and Alt+Up closes it.
+TEST_F(ComboBox, AltDownFromTheKeyboardOpensTheListAndAltUpClosesIt)
+{
+    m_parent.ShowWindow(SW_SHOW);
+    m_combo.SetFocus();
+    QWidget* window = WidgetFromHandle(m_parent.m_hWnd);
+    QTest::keyClick(window, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(m_combo.GetDroppedState());
+    QTest::keyClick(window, Qt::Key_Up, Qt::AltModifier);
+    EXPECT_FALSE(m_combo.GetDroppedState());
 }
 
 // A variable owner-drawn combo asks its parent for each item's height as the item is added,

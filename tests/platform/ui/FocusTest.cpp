@@ -76,4 +76,34 @@ TEST_F(Focus, HidingTheFocusWindowMovesFocusToItsParent)
     EXPECT_EQ(CMessageRecorder::Of(m_a, {WM_KILLFOCUS}).size(), 1u);
 }
 
+// WM_ACTIVATEAPP goes to every top-level window when the program as a whole loses or gains
+// activation, and not when activation moves between its own windows.
+TEST_F(Focus, ActivateAppOnlyWhenTheProgramLosesOrGainsActivation)
+{
+    const char* cls = CMessageRecorder::RegisterClass("FocusWnd", 0);
+    const HWND other = CreateWindowEx(0, cls, "Other", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr,
+                                      nullptr, nullptr, nullptr);
+    ShowWindow(other, SW_SHOWNA);
+    struct AppCase { const char* name; HWND activate; bool sent; BOOL active; };
+    const AppCase cases[] = {
+        {"BetweenOwnWindows", other, false, FALSE},
+        {"ProgramLosesActivation", nullptr, true, FALSE},
+        {"ProgramGainsActivation", m_frame, true, TRUE},
+    };
+    for (const AppCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMessageRecorder::Clear();
+        SetActiveWindow(c.activate);
+        for (HWND top : {m_frame, other}) {
+            const auto got = CMessageRecorder::Of(top, {WM_ACTIVATEAPP});
+            ASSERT_EQ(got.size(), c.sent ? 1u : 0u);
+            if (c.sent) {
+                EXPECT_EQ(got[0].wParam, static_cast<WPARAM>(c.active));
+            }
+        }
+        EXPECT_EQ(GetActiveWindow(), c.activate);
+    }
+    DestroyWindow(other);
+}
+
 } // namespace

@@ -19,6 +19,7 @@ class CKeyWnd : public CWnd
 public:
     std::vector<std::pair<UINT, WPARAM>> keys;
     std::vector<LPARAM> keyDownParams;
+    std::vector<std::pair<UINT, LPARAM>> keyUps;
     WPARAM eatInPreTranslate = 0;
     WPARAM removeCharOn = 0;
 
@@ -36,6 +37,8 @@ public:
             if (message != WM_CHAR && message != WM_SYSCHAR)
                 keyDownParams.push_back(lParam);
         }
+        if (message == WM_KEYUP || message == WM_SYSKEYUP)
+            keyUps.emplace_back(message, lParam);
         if (message == WM_KEYDOWN && removeCharOn != 0 && wParam == removeCharOn) {
             MSG pending;
             PeekMessage(&pending, m_hWnd, WM_CHAR, WM_CHAR, PM_REMOVE);
@@ -68,6 +71,8 @@ struct KeyCase
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
     Keys expected;
+    LPARAM lastKeyDown = 0;              // the last key-down's lParam; 0: not checked
+    const char* altGrText = nullptr;     // typed with the AltGr key held, giving this text
 };
 
 // Control codes come from the key and the modifiers; navigation and function keys make none.
@@ -91,6 +96,28 @@ const KeyCase kKeyCases[] = {
     {"LetterA", Qt::Key_A, Qt::NoModifier, {{WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'}}},
     {"AltF", Qt::Key_F, Qt::AltModifier,
      {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'F'}, {WM_SYSCHAR, 'f'}}},
+    // Extended keys with Alt are system keys too (a drop-down opens on Alt+Down): the lParam
+    // has the scan code, bit 24 (extended) and bit 29 (Alt down).
+    {"AltDown", Qt::Key_Down, Qt::AltModifier,
+     {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, VK_DOWN}}, 0x21500001},
+    {"AltLeft", Qt::Key_Left, Qt::AltModifier,
+     {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, VK_LEFT}}, 0x214B0001},
+    {"AltHome", Qt::Key_Home, Qt::AltModifier,
+     {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, VK_HOME}}, 0x21470001},
+    {"AltDelete", Qt::Key_Delete, Qt::AltModifier,
+     {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, VK_DELETE}}, 0x21530001},
+    {"AltPageUp", Qt::Key_PageUp, Qt::AltModifier,
+     {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, VK_PRIOR}}, 0x21490001},
+    {"AltKeypadEnter", Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier,
+     {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, VK_RETURN}, {WM_SYSCHAR, 13}}, 0x211C0001},
+    {"AltPlainEnter", Qt::Key_Return, Qt::AltModifier,
+     {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, VK_RETURN}, {WM_SYSCHAR, 13}}, 0x201C0001},
+    // Ctrl with Alt is not a system combination: ordinary key-downs, no context bit.
+    {"CtrlAltDown", Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier,
+     {{WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, VK_MENU}, {WM_KEYDOWN, VK_DOWN}}, 0x01500001},
+    // AltGr (the right Alt, extended) types a character as a WM_KEYDOWN/WM_CHAR pair.
+    {"AltGrAt", Qt::Key_Q, Qt::GroupSwitchModifier,
+     {{WM_KEYDOWN, VK_MENU}, {WM_KEYDOWN, 'Q'}, {WM_CHAR, '@'}}, 0x00100001, "@"},
 };
 
 class KeyTranslation : public KeyboardInput, public testing::WithParamInterface<KeyCase> {};
@@ -98,8 +125,20 @@ class KeyTranslation : public KeyboardInput, public testing::WithParamInterface<
 TEST_P(KeyTranslation, GivesWindowsKeyAndCharacterMessages)
 {
     const KeyCase& c = GetParam();
-    QTest::keyClick(m_widget, c.key, c.modifiers);
+    if (c.altGrText != nullptr) {
+        QTest::sendKeyEvent(QTest::Press, m_widget, Qt::Key_AltGr, QString(),
+                            Qt::GroupSwitchModifier);
+        QTest::sendKeyEvent(QTest::Click, m_widget, c.key, QString::fromUtf8(c.altGrText),
+                            c.modifiers);
+        QTest::sendKeyEvent(QTest::Release, m_widget, Qt::Key_AltGr, QString(), Qt::NoModifier);
+    } else {
+        QTest::keyClick(m_widget, c.key, c.modifiers);
+    }
     EXPECT_EQ(m_wnd.keys, c.expected);
+    if (c.lastKeyDown != 0) {
+        ASSERT_FALSE(m_wnd.keyDownParams.empty());
+        EXPECT_EQ(m_wnd.keyDownParams.back(), c.lastKeyDown);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyTranslation, testing::ValuesIn(kKeyCases),
@@ -143,6 +182,30 @@ TEST_F(KeyboardInput, KeyParameterLayout)
     EXPECT_EQ(m_wnd.keyDownParams[2], 0x014B0001);
     // With Alt down the context bit (29) is set; 'F' has scan code 0x21.
     EXPECT_EQ(m_wnd.keyDownParams[4], 0x20210001);
+}
+
+// A release has bit 30 (the key was down) and bit 31 (transition) set, and keeps the scan code,
+// the extended bit and, for a system key, the context bit.
+TEST_F(KeyboardInput, KeyUpParameterLayout)
+{
+    struct UpCase { const char* name; Qt::Key key; Qt::KeyboardModifiers mods; UINT message;
+                    LPARAM lParam; };
+    const UpCase cases[] = {
+        {"LetterA", Qt::Key_A, Qt::NoModifier, WM_KEYUP, static_cast<LPARAM>(0xC01E0001u)},
+        {"Left", Qt::Key_Left, Qt::NoModifier, WM_KEYUP, static_cast<LPARAM>(0xC14B0001u)},
+        {"AltDown", Qt::Key_Down, Qt::AltModifier, WM_SYSKEYUP,
+         static_cast<LPARAM>(0xE1500001u)},
+        {"AltF", Qt::Key_F, Qt::AltModifier, WM_SYSKEYUP, static_cast<LPARAM>(0xE0210001u)},
+    };
+    for (const UpCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_wnd.keyUps.clear();
+        QTest::keyClick(m_widget, c.key, c.mods);
+        // The key's own release comes first; a modifier's release may follow.
+        ASSERT_FALSE(m_wnd.keyUps.empty());
+        EXPECT_EQ(m_wnd.keyUps.front().first, c.message);
+        EXPECT_EQ(m_wnd.keyUps.front().second, c.lParam);
+    }
 }
 
 TEST_F(KeyboardInput, KeyStateFollowsTheMessagesTaken)

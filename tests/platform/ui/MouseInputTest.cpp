@@ -208,4 +208,120 @@ TEST_F(MouseInput, MouseLeaveOnlyAfterTrackingAndOncePerRequest)
     EXPECT_EQ(CMessageRecorder::Of(m_child, {WM_MOUSELEAVE}).size(), 1u);
 }
 
+// A procedure laid over the recording one: it can answer WM_MOUSEACTIVATE, and keep a cursor
+// by answering WM_SETCURSOR TRUE.
+LRESULT g_activateAnswer = 0;    // 0: the default answer
+HWND g_cursorKeeper = nullptr;
+HCURSOR g_keptCursor = nullptr;
+
+LRESULT AnsweringProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETCURSOR && hwnd == g_cursorKeeper) {
+        SetCursor(g_keptCursor);
+        return TRUE;
+    }
+    const LRESULT result = CMessageRecorder::Proc(hwnd, message, wParam, lParam);
+    if (message == WM_MOUSEACTIVATE && g_activateAnswer != 0)
+        return g_activateAnswer;
+    return result;
+}
+
+void Answer(HWND hwnd)
+{
+    SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AnsweringProc));
+}
+
+// The *ANDEAT answers swallow the press, not the release; only MA_ACTIVATEANDEAT activates
+// the inactive frame.
+TEST_F(MouseInput, ActivateAndEatAnswersSwallowThePressOnly)
+{
+    struct EatCase { const char* name; LRESULT answer; bool activates; };
+    const EatCase cases[] = {
+        {"ActivateAndEat", MA_ACTIVATEANDEAT, true},
+        {"NoActivateAndEat", MA_NOACTIVATEANDEAT, false},
+    };
+    Make(0);
+    Answer(m_child);
+    const char* otherClass = CMessageRecorder::RegisterClass("MouseOtherTop", 0);
+    const HWND other = CreateWindowEx(0, otherClass, "Other", WS_OVERLAPPEDWINDOW, 400, 50, 100,
+                                      100, nullptr, nullptr, nullptr, nullptr);
+    for (const EatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowWindow(other, SW_SHOW);
+        SetActiveWindow(other);
+        ASSERT_EQ(GetActiveWindow(), other);
+        g_activateAnswer = c.answer;
+        CMessageRecorder::Clear();
+        // 700 ms apart by the events' clocks: never a double click of the previous round.
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(20, 30), 700);
+        const auto got = CMessageRecorder::Of(m_child, {WM_MOUSEACTIVATE, WM_LBUTTONDOWN,
+                                                        WM_LBUTTONDBLCLK, WM_LBUTTONUP});
+        ASSERT_EQ(got.size(), 2u) << CMessageRecorder::Describe(got);
+        EXPECT_EQ(got[0].message, static_cast<UINT>(WM_MOUSEACTIVATE));
+        EXPECT_EQ(got[1].message, static_cast<UINT>(WM_LBUTTONUP));
+        EXPECT_EQ(GetActiveWindow() == m_frame, c.activates);
+    }
+    g_activateAnswer = 0;
+    DestroyWindow(other);
+}
+
+// A window keeps its cursor by setting it and answering WM_SETCURSOR TRUE; the default asks the
+// parent first, so a parent that answers TRUE keeps its cursor over its children.
+TEST_F(MouseInput, CursorIsKeptByAnsweringSetCursorTrue)
+{
+    struct CursorCase { const char* name; bool childKeeps; bool parentKeeps; LPCSTR expected; };
+    const CursorCase cases[] = {
+        {"ChildKeepsWait", true, false, IDC_WAIT},
+        {"ParentKeepsCross", false, true, IDC_CROSS},
+        {"ChildAnswersBeforeItsParentIsAsked", true, true, IDC_WAIT},
+    };
+    Make(0);
+    Answer(m_child);
+    Answer(m_frame);
+    int x = 20;
+    for (const CursorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        // The child's procedure keeps the wait cursor, the frame's the cross.
+        g_cursorKeeper = c.childKeeps ? m_child : (c.parentKeeps ? m_frame : nullptr);
+        g_keptCursor = LoadCursor(nullptr, c.childKeeps ? IDC_WAIT : IDC_CROSS);
+        QTest::mouseMove(m_window, QPoint(++x, 30));
+        AfxPumpPendingMessages();
+        EXPECT_EQ(GetCursor(), LoadCursor(nullptr, c.expected));
+    }
+    g_cursorKeeper = nullptr;
+}
+
+// Tracking one area of a window with a scroll bar: moving into its other area posts that
+// area's leave message once; tracking asks again for the next one.
+TEST_F(MouseInput, LeavingTheClientOrNonClientAreaForTheOtherPostsItsLeave)
+{
+    Make(0);
+    const char* barClass = CMessageRecorder::RegisterClass("MouseScrolled", 0);
+    const HWND bar = CreateWindowEx(0, barClass, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 150, 10,
+                                    100, 50, m_frame, nullptr, nullptr, nullptr);
+    const QPoint onBar(250 - GetSystemMetrics(SM_CXVSCROLL) / 2, 30);    // HTVSCROLL
+    const QPoint inClient(160, 30);
+    struct AreaCase { const char* name; DWORD flags; QPoint from; QPoint to; UINT leave; };
+    const AreaCase cases[] = {
+        {"NonClientToClient", TME_LEAVE | TME_NONCLIENT, onBar, inClient, WM_NCMOUSELEAVE},
+        {"ClientToNonClient", TME_LEAVE, inClient, onBar, WM_MOUSELEAVE},
+    };
+    for (const AreaCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseMove(m_window, c.from);
+        AfxPumpPendingMessages();
+        CMessageRecorder::Clear();
+        TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), c.flags, bar, 0};
+        ASSERT_TRUE(TrackMouseEvent(&tme));
+        QTest::mouseMove(m_window, c.to);
+        QTest::mouseMove(m_window, c.from);
+        QTest::mouseMove(m_window, c.to);
+        AfxPumpPendingMessages();
+        const auto got = CMessageRecorder::Of(bar, {WM_MOUSELEAVE, WM_NCMOUSELEAVE});
+        ASSERT_EQ(got.size(), 1u) << CMessageRecorder::Describe(got);
+        EXPECT_EQ(got[0].message, c.leave);
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/GdiQt.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/MessageMap.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/WndQt.h"
@@ -11,6 +12,7 @@
 #include <QImage>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -339,6 +341,198 @@ TEST_F(Painting, ScrollWithNothingPendingPaintsExactlyTheBand)
     UpdateWindow(m_hwnd);
     ASSERT_EQ(g_spy.paints.size(), 1u);
     EXPECT_EQ(g_spy.paints[0], QRegion(0, 180, 200, 20));
+}
+
+// Scrolling a part of the client area by −20 vertically. The clip rectangle limits where pixels
+// and the pending invalid area may land; the update region that comes back holds the uncovered
+// band and the pending area at its new place. Stripes: blue rows 40–49 (above the clip), green
+// rows 55–64 (inside it, scrolled out of it), red rows 150–159 (below it).
+struct ScrollClipCase
+{
+    const char* name;
+    bool hasScroll;
+    RECT scroll;
+    RECT clip;
+    bool hasPending;
+    RECT pending;
+    std::vector<QRect> updateAfter;     // the window's update region after the call
+    std::vector<QRect> returned;        // hrgnUpdate
+    RECT returnedBox;                   // prcUpdate
+    int kind;
+    std::vector<std::pair<int, COLORREF>> alongX100;
+};
+
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+
+const ScrollClipCase kScrollClipCases[] = {
+    // Whole client scrolls, clip (0,50)–(200,150): every clip row takes the row 20 below it, so
+    // no band opens; the red stripe enters from below, the green one may not leave upwards.
+    // The pending (0,60)–(50,80) lands on (0,40)–(50,60) and is cut to (0,50)–(50,60).
+    {"ClipCutsThePendingArea", false, {}, {0, 50, 200, 150}, true, {0, 60, 50, 80},
+     {QRect(0, 50, 50, 10)}, {QRect(0, 50, 50, 10)}, {0, 50, 50, 60}, SIMPLEREGION,
+     {{42, kBlue}, {37, kWhite}, {58, kWhite}, {135, kRed}, {155, kRed}}},
+    // Scroll and clip both (0,50)–(200,150): rows 130–149 are uncovered and keep their pixels
+    // until the repaint; nothing enters from below.
+    {"BandInsideTheScrollRectangle", true, {0, 50, 200, 150}, {0, 50, 200, 150}, false, {},
+     {QRect(0, 130, 200, 20)}, {QRect(0, 130, 200, 20)}, {0, 130, 200, 150}, SIMPLEREGION,
+     {{42, kBlue}, {58, kWhite}, {135, kWhite}, {155, kRed}}},
+    // The pending (0,140)–(50,160) crosses the clip's bottom edge: its inside part moves to
+    // (0,120)–(50,130), its outside part stays pending where it was.
+    {"PendingCrossingTheClipEdge", true, {0, 50, 200, 150}, {0, 50, 200, 150}, true,
+     {0, 140, 50, 160},
+     {QRect(0, 120, 50, 10), QRect(0, 130, 200, 20), QRect(0, 150, 50, 10)},
+     {QRect(0, 120, 50, 10), QRect(0, 130, 200, 20)}, {0, 120, 200, 150}, COMPLEXREGION,
+     {{42, kBlue}, {155, kRed}}},
+};
+
+TEST_F(Painting, ScrollRectangleAndClipBoundPixelsAndUpdate)
+{
+    for (const ScrollClipCase& c : kScrollClipCases) {
+        SCOPED_TRACE(c.name);
+        UpdateWindow(m_hwnd);
+        Fill(0, 0, 200, 200, kWhite);
+        Fill(0, 40, 200, 50, kBlue);
+        Fill(0, 55, 200, 65, kGreen);
+        Fill(0, 150, 200, 160, kRed);
+        if (c.hasPending)
+            InvalidateRect(m_hwnd, &c.pending, FALSE);
+        HRGN returned = CreateRectRgn(0, 0, 0, 0);
+        RECT box{-1, -1, -1, -1};
+        EXPECT_EQ(ScrollWindowEx(m_hwnd, 0, -20, c.hasScroll ? &c.scroll : nullptr, &c.clip,
+                                 returned, &box, SW_INVALIDATE),
+                  c.kind);
+        QRegion expectedReturned;
+        for (const QRect& r : c.returned)
+            expectedReturned |= r;
+        EXPECT_EQ(Gdi::Object(returned, OBJ_REGION)->region, expectedReturned);
+        DeleteObject(returned);
+        EXPECT_EQ(CRect(box), CRect(c.returnedBox));
+        HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+        GetUpdateRgn(m_hwnd, rgn, FALSE);
+        QRegion expectedUpdate;
+        for (const QRect& r : c.updateAfter)
+            expectedUpdate |= r;
+        EXPECT_EQ(Gdi::Object(rgn, OBJ_REGION)->region, expectedUpdate);
+        DeleteObject(rgn);
+        for (const auto& [y, colour] : c.alongX100)
+            EXPECT_EQ(Pixel(100, y), colour) << "y " << y;
+        ValidateRect(m_hwnd, nullptr);
+    }
+}
+
+// Clip changes and GetClipBox, on a client DC (base: the 200 × 200 client area) and on a
+// paint DC begun over the update rectangle (0,0)–(100,100). Each step's box is the user clip
+// cut to the base; SelectClipRgn(NULL) drops the user clip but never the update region.
+struct ClipStep { const char* name; std::function<int(HDC)> change; RECT box; int kind; };
+
+std::vector<ClipStep> ClipSteps(int baseRight, int baseBottom)
+{
+    return {
+        {"Excluding the left half", [](HDC dc) { return ExcludeClipRect(dc, 0, 0, 50, 300); },
+         {50, 0, baseRight, baseBottom}, SIMPLEREGION},
+        {"A hole inside", [](HDC dc) { return ExcludeClipRect(dc, 60, 20, 70, 30); },
+         {50, 0, baseRight, baseBottom}, COMPLEXREGION},
+        {"Selecting a region", [](HDC dc) {
+             HRGN rgn = CreateRectRgn(10, 10, 80, 90);
+             const int kind = SelectClipRgn(dc, rgn);
+             DeleteObject(rgn);    // the DC keeps its own copy
+             return kind;
+         },
+         {10, 10, 80, 90}, SIMPLEREGION},
+        {"Selecting none", [](HDC dc) { return SelectClipRgn(dc, nullptr); },
+         {0, 0, baseRight, baseBottom}, SIMPLEREGION},
+        {"Excluding everything", [](HDC dc) { return ExcludeClipRect(dc, 0, 0, 300, 300); },
+         {0, 0, 0, 0}, NULLREGION},
+    };
+}
+
+void RunClipSteps(HDC dc, int baseRight, int baseBottom)
+{
+    RECT box{};
+    EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+    EXPECT_EQ(CRect(box), CRect(0, 0, baseRight, baseBottom));
+    for (const ClipStep& step : ClipSteps(baseRight, baseBottom)) {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(step.change(dc), step.kind);
+        EXPECT_EQ(GetClipBox(dc, &box), step.kind);
+        EXPECT_EQ(CRect(box), CRect(step.box));
+        if (std::string(step.name) == "A hole inside") {
+            // Drawing lands only where the clip allows: right of x = 50, not in the hole.
+            const RECT all{0, 0, 200, 200};
+            HBRUSH red = CreateSolidBrush(kRed);
+            FillRect(dc, &all, red);
+            DeleteObject(red);
+            EXPECT_EQ(GetPixel(dc, 55, 25), kRed);
+            EXPECT_NE(GetPixel(dc, 65, 25), kRed);
+            EXPECT_NE(GetPixel(dc, 25, 25), kRed);
+        }
+    }
+}
+
+TEST_F(Painting, ClipChangesOnAClientDc)
+{
+    HDC dc = GetDC(m_hwnd);
+    RunClipSteps(dc, 200, 200);
+    ReleaseDC(m_hwnd, dc);
+    EXPECT_EQ(Pixel(150, 150), kRed) << "the client DC reaches the whole client area";
+}
+
+TEST_F(Painting, ClipChangesInsideAPaintDc)
+{
+    Fill(0, 0, 200, 200, kWhite);
+    g_spy.paint = [](HDC dc) { RunClipSteps(dc, 100, 100); };
+    const RECT update{0, 0, 100, 100};
+    InvalidateRect(m_hwnd, &update, FALSE);
+    UpdateWindow(m_hwnd);
+    ASSERT_EQ(g_spy.paints.size(), 1u);
+    EXPECT_EQ(Pixel(75, 50), kRed);
+    EXPECT_EQ(Pixel(150, 50), kWhite) << "outside the update region";
+}
+
+// A window whose OnPaint draws through CPaintDC: the DC is clipped to the update region,
+// m_ps.rcPaint holds its bounds, and the destructor validates.
+class CPaintDcWnd : public CWnd
+{
+public:
+    CRect m_box, m_rcPaint;
+    int m_paints = 0;
+
+protected:
+    afx_msg void OnPaint()
+    {
+        ++m_paints;
+        CPaintDC dc(this);
+        dc.GetClipBox(&m_box);
+        m_rcPaint = dc.m_ps.rcPaint;
+        dc.FillSolidRect(0, 0, 200, 200, RGB(0, 0, 255));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPaintDcWnd, CWnd)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+TEST(PaintDcClass, ClipsToTheUpdateRegionAndValidates)
+{
+    CPaintDcWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE,
+                             CRect(0, 0, 200, 200), nullptr, 0));
+    wnd.UpdateWindow();
+    wnd.m_paints = 0;
+    CClientDC(&wnd).FillSolidRect(0, 0, 200, 200, kWhite);
+    const CRect corner(150, 160, 190, 180);
+    wnd.InvalidateRect(&corner, FALSE);
+    wnd.UpdateWindow();
+    EXPECT_EQ(wnd.m_paints, 1);
+    EXPECT_EQ(wnd.m_box, corner);
+    EXPECT_EQ(wnd.m_rcPaint, corner);
+    EXPECT_FALSE(wnd.GetUpdateRect(nullptr)) << "validated by the destructor";
+    CClientDC dc(&wnd);
+    EXPECT_EQ(dc.GetPixel(160, 170), RGB(0, 0, 255));
+    EXPECT_NE(dc.GetPixel(140, 170), RGB(0, 0, 255)) << "outside the update region";
+    wnd.DestroyWindow();
 }
 
 TEST_F(Painting, SetRedrawFalseDropsInvalidation)

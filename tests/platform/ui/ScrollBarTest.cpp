@@ -1,5 +1,6 @@
 #include "platform/ui/ScrollBar.h"
 
+#include "platform/ui/DC.h"
 #include "platform/ui/Environment.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/WndQt.h"
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -218,6 +220,65 @@ TEST_F(ScrollBars, ThumbDragSendsTrackThenPositionThenEnd)
         EXPECT_EQ(bar.GetScrollPos(), 0);
         bar.DestroyWindow();
     }
+}
+
+// A vertical control at (50,0)–(67,200), range 0 … 99, page 10, position 50, one arrow or
+// both disabled. A press on a disabled arrow, or anywhere on a bar disabled at both ends,
+// sends nothing at all, not even SB_ENDSCROLL; the other arrow still works.
+struct DisabledCase { const char* name; UINT arrows; int along; std::vector<WORD> codes; };
+
+const DisabledCase kDisabled[] = {
+    {"UpDisabledPressUp", ESB_DISABLE_UP, 5, {}},
+    {"UpDisabledPressDown", ESB_DISABLE_UP, 195, {SB_LINEDOWN, SB_ENDSCROLL}},
+    {"DownDisabledPressDown", ESB_DISABLE_DOWN, 195, {}},
+    {"DownDisabledPressUp", ESB_DISABLE_DOWN, 5, {SB_LINEUP, SB_ENDSCROLL}},
+    {"BothDisabledPressPage", ESB_DISABLE_BOTH, 150, {}},
+};
+
+TEST_F(ScrollBars, DisabledArrowsSendNothing)
+{
+    for (const DisabledCase& c : kDisabled) {
+        SCOPED_TRACE(c.name);
+        g_host.notes.clear();
+        CScrollBar bar;
+        ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(50, 0, 67, 200),
+                               CWnd::FromHandle(m_host), 100));
+        SCROLLINFO si{sizeof si, SIF_ALL, 0, 99, 10, 50, 0};
+        bar.SetScrollInfo(&si);
+        EXPECT_TRUE(bar.EnableScrollBar(c.arrows));
+        EXPECT_FALSE(bar.EnableScrollBar(c.arrows)) << "already in that state";
+        Press(QPoint(58, c.along));
+        EXPECT_EQ(Codes(), c.codes);
+        bar.DestroyWindow();
+    }
+}
+
+// The thumb of that control (16 long) starts at 17 + pos × 150 / 90: 17 at position 0, 100
+// at 50, 167 at 90. Its raised edge has a white inner top row (thumb start + 1) and a black
+// outer bottom row (thumb start + 15); the track around it is grey.
+TEST_F(ScrollBars, ThumbIsDrawnWhereSetScrollPosPutIt)
+{
+    CScrollBar bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(50, 0, 67, 200),
+                           CWnd::FromHandle(m_host), 100));
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 99, 10, 0, 0};
+    bar.SetScrollInfo(&si);
+    const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0),
+                   track = GetSysColor(COLOR_SCROLLBAR);
+    for (const auto& [pos, start] : {std::pair{50, 100}, std::pair{0, 17}, std::pair{90, 167}}) {
+        SCOPED_TRACE(pos);
+        bar.SetScrollPos(pos);
+        CClientDC dc(&bar);
+        EXPECT_EQ(dc.GetPixel(8, start + 1), white);
+        EXPECT_EQ(dc.GetPixel(8, start + 15), black);
+        if (start > 17) {
+            EXPECT_EQ(dc.GetPixel(8, start - 1), track);
+        }
+        if (start + 16 < 183) {
+            EXPECT_EQ(dc.GetPixel(8, start + 16), track);
+        }
+    }
+    bar.DestroyWindow();
 }
 
 TEST_F(ScrollBars, SizeBoxDoesNotTrack)

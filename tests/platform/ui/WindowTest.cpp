@@ -252,4 +252,36 @@ TEST(WindowWords, WindowProcedureOnlyThroughThePointerForm)
     DestroyWindow(h);
 }
 
+// Showing, hiding, disabling and enabling tell the window only when the state changes:
+// WM_SHOWWINDOW with the new state; disabling sends WM_CANCELMODE first (whose default gives
+// up the mouse capture), then WM_ENABLE.
+TEST(WindowState, ShowAndEnableMessagesOnlyOnAChange)
+{
+    const char* cls = CMessageRecorder::RegisterClass("StateWnd", 0);
+    const HWND hwnd = Make(cls, WS_POPUP, 0, nullptr, 0, 0, 50, 50);
+    struct StateCase { const char* name; void (*act)(HWND); std::vector<std::pair<UINT, WPARAM>> sent; };
+    const StateCase cases[] = {
+        {"ShowHidden", [](HWND h) { ShowWindow(h, SW_SHOWNA); }, {{WM_SHOWWINDOW, TRUE}}},
+        {"ShowShown", [](HWND h) { ShowWindow(h, SW_SHOWNA); }, {}},
+        {"HideShown", [](HWND h) { ShowWindow(h, SW_HIDE); }, {{WM_SHOWWINDOW, FALSE}}},
+        {"HideHidden", [](HWND h) { ShowWindow(h, SW_HIDE); }, {}},
+        {"DisableEnabled", [](HWND h) { SetCapture(h); EnableWindow(h, FALSE); },
+         {{WM_CANCELMODE, 0}, {WM_ENABLE, FALSE}}},
+        {"DisableDisabled", [](HWND h) { EnableWindow(h, FALSE); }, {}},
+        {"EnableDisabled", [](HWND h) { EnableWindow(h, TRUE); }, {{WM_ENABLE, TRUE}}},
+    };
+    for (const StateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMessageRecorder::Clear();
+        c.act(hwnd);
+        std::vector<std::pair<UINT, WPARAM>> sent;
+        for (const CRecordedMsg& m :
+             CMessageRecorder::Of(hwnd, {WM_SHOWWINDOW, WM_CANCELMODE, WM_ENABLE}))
+            sent.emplace_back(m.message, m.wParam);
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(GetCapture(), nullptr);    // WM_CANCELMODE's default released it
+    }
+    DestroyWindow(hwnd);
+}
+
 } // namespace

@@ -281,6 +281,44 @@ TEST(GeometricPen, SquareCapsExtendHalfTheWidth)
     }
 }
 
+// A one-pixel styled pen from (0, 5) to (40, 5) over blue: dashes take the pen colour, gaps the
+// background colour in OPAQUE mode and stay blue in TRANSPARENT mode. Pixels picked in the
+// first dash, the first gap and the next dash of each pattern (on/off runs: dash 18/6, dot
+// 3/3, dash-dot 9/6/3/6, dash-dot-dot 9/3/3/3/3/3); x = 40 is the excluded end point.
+struct StyledPenCase { const char* name; int style; std::vector<int> on, off; };
+
+const StyledPenCase kStyledPens[] = {
+    {"Dash", PS_DASH, {0, 17, 24}, {18, 23}},
+    {"Dot", PS_DOT, {0, 2, 6}, {3, 5}},
+    {"DashDot", PS_DASHDOT, {8, 15, 17}, {9, 14, 18}},
+    {"DashDotDot", PS_DASHDOTDOT, {8, 12, 18}, {9, 11, 15, 21}},
+};
+
+TEST(CosmeticPen, StyledGapsTakeTheBackgroundOnlyWhenOpaque)
+{
+    constexpr COLORREF kBlue = RGB(0, 0, 255), kGreen = RGB(0, 255, 0);
+    for (const StyledPenCase& c : kStyledPens) {
+        for (const int mode : {OPAQUE, TRANSPARENT}) {
+            SCOPED_TRACE(std::string(c.name) + (mode == OPAQUE ? " opaque" : " transparent"));
+            CCanvas canvas(48, 12);
+            canvas.dc.FillSolidRect(0, 0, 48, 12, kBlue);
+            canvas.dc.SetBkColor(kGreen);
+            canvas.dc.SetBkMode(mode);
+            CPen pen(c.style, 1, kRed);
+            CPen* old = canvas.dc.SelectObject(&pen);
+            canvas.dc.MoveTo(0, 5);
+            canvas.dc.LineTo(40, 5);
+            canvas.dc.SelectObject(old);
+            for (const int x : c.on)
+                EXPECT_EQ(canvas.dc.GetPixel(x, 5), kRed) << "x " << x;
+            for (const int x : c.off)
+                EXPECT_EQ(canvas.dc.GetPixel(x, 5), mode == OPAQUE ? kGreen : kBlue) << "x " << x;
+            EXPECT_EQ(canvas.dc.GetPixel(40, 5), kBlue) << "end point";
+            EXPECT_EQ(canvas.dc.GetPixel(10, 4), kBlue) << "gaps fill the line only";
+        }
+    }
+}
+
 // With DT_NOCLIP a too-long line overflows its rectangle; DT_END_ELLIPSIS shortens it to fit.
 TEST(DrawTextEllipsis, EndEllipsisKeepsTheLineInsideTheRectangle)
 {
@@ -305,6 +343,10 @@ TEST(DeviceCaps, ScreenAndAPrinterLikeDeviceOfTheTestsOwn)
     EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSX), 96);
     EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), 96);
     EXPECT_EQ(GetDeviceCaps(screen, TECHNOLOGY), DT_RASDISPLAY);
+    // The screen's size in pixels is the one the metrics give.
+    EXPECT_EQ(GetDeviceCaps(screen, HORZRES), GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(GetDeviceCaps(screen, VERTRES), GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_GT(GetDeviceCaps(screen, HORZRES), 0);
     ReleaseDC(nullptr, screen);
 
     // A 600 dpi page of 4,800 × 6,600 dots (8 × 11 inches).

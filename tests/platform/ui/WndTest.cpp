@@ -1,13 +1,18 @@
+#include "platform/ui/DC.h"
+#include "platform/ui/MessageMap.h"
 #include "platform/ui/ScriptedUiServices.h"
+#include "platform/ui/WinDialog.h"
 #include "platform/ui/Wnd.h"
 #include "tests/platform/ui/MessageRecorder.h"
 
+#include "platform/core/StringTable.h"
 #include "platform/core/WinThread.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -448,6 +453,150 @@ TEST(UiServices, BoxFromAWorkerIsAnsweredOnThatThread)
     ASSERT_EQ(ui.Shown().size(), 1u);
     EXPECT_EQ(ui.Shown()[0].threadId, workerId);
     EXPECT_EQ(ui.Shown()[0].hWndOwner, nullptr);
+}
+
+// Every reflected-message macro in one control's map: the parent's default hands each request
+// from the control back to it, and the control's answer is what the sender gets.
+class CAllReflect : public CWnd
+{
+public:
+    std::vector<UINT> seen;
+    HBRUSH brush = reinterpret_cast<HBRUSH>(std::uintptr_t{0xB5});
+
+    HBRUSH CtlColor(CDC* pDC, UINT nCtlColor)
+    {
+        seen.push_back(pDC != nullptr ? WM_CTLCOLORMSGBOX + nCtlColor : 0);
+        return brush;
+    }
+    void DrawItem(LPDRAWITEMSTRUCT) { seen.push_back(WM_DRAWITEM); }
+    void MeasureItem(LPMEASUREITEMSTRUCT item)
+    {
+        seen.push_back(WM_MEASUREITEM);
+        item->itemHeight = 17;
+    }
+    int CompareItem(LPCOMPAREITEMSTRUCT) { seen.push_back(WM_COMPAREITEM); return -1; }
+    void DeleteItem(LPDELETEITEMSTRUCT) { seen.push_back(WM_DELETEITEM); }
+    void HScroll(UINT nSBCode, UINT) { seen.push_back(WM_HSCROLL + (nSBCode << 16)); }
+    void VScroll(UINT nSBCode, UINT) { seen.push_back(WM_VSCROLL + (nSBCode << 16)); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CAllReflect, CWnd)
+    ON_WM_CTLCOLOR_REFLECT()
+    ON_WM_DRAWITEM_REFLECT()
+    ON_WM_MEASUREITEM_REFLECT()
+    ON_WM_COMPAREITEM_REFLECT()
+    ON_WM_DELETEITEM_REFLECT()
+    ON_WM_HSCROLL_REFLECT()
+    ON_WM_VSCROLL_REFLECT()
+END_MESSAGE_MAP()
+
+TEST(Reflection, EveryReflectMacroAnswersForTheControl)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+    CAllReflect control;
+    ASSERT_TRUE(control.Create(nullptr, "", WS_CHILD, CRect(0, 0, 10, 10), &parent, kControlId));
+    const HWND h = control.m_hWnd;
+    const auto self = reinterpret_cast<LPARAM>(h);
+    const HDC dc = reinterpret_cast<HDC>(std::uintptr_t{0x77});
+    DRAWITEMSTRUCT draw{};
+    draw.CtlType = ODT_LISTBOX;
+    draw.CtlID = kControlId;
+    draw.hwndItem = h;
+    MEASUREITEMSTRUCT measure{};
+    measure.CtlType = ODT_LISTBOX;
+    measure.CtlID = kControlId;
+    COMPAREITEMSTRUCT compare{};
+    compare.CtlType = ODT_LISTBOX;
+    compare.CtlID = kControlId;
+    compare.hwndItem = h;
+    DELETEITEMSTRUCT del{};
+    del.CtlType = ODT_LISTBOX;
+    del.CtlID = kControlId;
+    del.hwndItem = h;
+    struct ReflectCase { const char* name; UINT message; WPARAM wParam; LPARAM lParam;
+                         UINT seen; LRESULT result; };
+    const ReflectCase cases[] = {
+        {"CtlColor", WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), self, WM_CTLCOLOREDIT, 0xB5},
+        {"DrawItem", WM_DRAWITEM, kControlId, reinterpret_cast<LPARAM>(&draw), WM_DRAWITEM, TRUE},
+        {"MeasureItem", WM_MEASUREITEM, kControlId, reinterpret_cast<LPARAM>(&measure),
+         WM_MEASUREITEM, TRUE},
+        {"CompareItem", WM_COMPAREITEM, kControlId, reinterpret_cast<LPARAM>(&compare),
+         WM_COMPAREITEM, -1},
+        {"DeleteItem", WM_DELETEITEM, kControlId, reinterpret_cast<LPARAM>(&del), WM_DELETEITEM,
+         TRUE},
+        {"HScroll", WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), self,
+         WM_HSCROLL + (SB_LINERIGHT << 16), 0},
+        {"VScroll", WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), self,
+         WM_VSCROLL + (SB_PAGEDOWN << 16), 0},
+    };
+    for (const ReflectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        control.seen.clear();
+        EXPECT_EQ(parent.SendMessage(c.message, c.wParam, c.lParam), c.result);
+        EXPECT_EQ(control.seen, std::vector<UINT>{c.seen});
+    }
+    EXPECT_EQ(measure.itemHeight, 17u);
+    // A control without a brush declines: the parent's default answers, not the control.
+    control.brush = nullptr;
+    EXPECT_EQ(parent.SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), self) == 0xB5,
+              false);
+}
+
+// GetCurrentMessage is the message being handled, and a message sent from inside a handler
+// does not leave its own behind when it returns.
+class CCurrentMessageWnd : public CWnd
+{
+public:
+    std::vector<MSG> seen;
+    LRESULT OnOuter(WPARAM, LPARAM)
+    {
+        seen.push_back(*GetCurrentMessage());
+        SendMessage(WM_APP + 2, 7, 8);
+        seen.push_back(*GetCurrentMessage());
+        return 0;
+    }
+    LRESULT OnInner(WPARAM, LPARAM)
+    {
+        seen.push_back(*GetCurrentMessage());
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CCurrentMessageWnd, CWnd)
+    ON_MESSAGE(WM_APP + 1, OnOuter)
+    ON_MESSAGE(WM_APP + 2, OnInner)
+END_MESSAGE_MAP()
+
+TEST(WndMessages, GetCurrentMessageFollowsNestedSends)
+{
+    CCurrentMessageWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    wnd.SendMessage(WM_APP + 1, 5, 6);
+    ASSERT_EQ(wnd.seen.size(), 3u);
+    const std::tuple<UINT, WPARAM, LPARAM> expected[] = {
+        {WM_APP + 1, 5, 6}, {WM_APP + 2, 7, 8}, {WM_APP + 1, 5, 6}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(wnd.seen[i].hwnd, wnd.m_hWnd);
+        EXPECT_EQ(std::make_tuple(wnd.seen[i].message, wnd.seen[i].wParam, wnd.seen[i].lParam),
+                  expected[i]);
+    }
+}
+
+// A box by string-table id shows the id's text through the UI services.
+TEST(UiServices, BoxByIdShowsTheStringTableText)
+{
+    static const StringResource strings[] = {{61234, "Delete the selected file?"}};
+    AfxRegisterStringResources(strings);
+    CScriptedUiServices ui;
+    ui.Answer(IDYES);
+    EXPECT_EQ(AfxMessageBox(61234, MB_YESNO | MB_ICONQUESTION), IDYES);
+    ASSERT_EQ(ui.Shown().size(), 1u);
+    EXPECT_EQ(ui.Shown()[0].text, "Delete the selected file?");
+    EXPECT_EQ(ui.Shown()[0].nType & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
 }
 
 } // namespace

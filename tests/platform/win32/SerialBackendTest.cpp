@@ -95,7 +95,10 @@ TEST_F(TermiosOverPty, SecondOpenIsBusyUntilClosed)
 
 TEST_F(TermiosOverPty, WaitThatRunsOutConsumesNothing)
 {
-    m_simulator.GetFaults().replyDelayMs[0xFD] = 300;
+    {
+        const auto lock = m_simulator.Lock();    // the pty's thread serves already
+        m_simulator.GetFaults().replyDelayMs[0xFD] = 300;
+    }
     ASSERT_EQ(WriteAll({0xFD}), 0u);
     BYTE byte = 0;
     DWORD got = 0;

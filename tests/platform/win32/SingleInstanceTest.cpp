@@ -1,17 +1,19 @@
 #include "platform/win32/SingleInstance.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -44,17 +46,29 @@ bool RunUntil(const std::function<bool()>& done, int boundMs = 30000)
 }
 
 // Runs `work` on a worker thread, as a later process would, while this thread runs the event
-// loop that serves the first instance; the worker wakes the loop when it is done.
+// loop that serves the first instance; the worker wakes the loop through an eventfd when it is
+// done (a hand-over the thread sanitizer sees, unlike Qt's queued calls).
 void RunBesideLoop(const std::function<void()>& work)
 {
+    const int wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    ASSERT_GE(wake, 0);
+    QSocketNotifier notifier(wake, QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [wake]() {
+        std::uint64_t count = 0;
+        const ssize_t got = ::read(wake, &count, sizeof count);
+        (void)got;    // drained; EAGAIN only means another wake-up read it first
+    });
     std::atomic<bool> finished = false;
     std::thread worker([&]() {
         work();
         finished = true;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), []() {}, Qt::QueuedConnection);
+        const std::uint64_t one = 1;
+        const ssize_t put = ::write(wake, &one, sizeof one);
+        (void)put;    // fails only when the counter is full, which wakes the loop as well
     });
     RunUntil([&]() { return finished.load(); });
     worker.join();
+    ::close(wake);
 }
 
 BOOL SendAsSecond(const CString& name, const CInstanceMessage& message)

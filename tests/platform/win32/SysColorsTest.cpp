@@ -65,4 +65,33 @@ TEST_F(SysColors, BadIndexChangesNothing)
     EXPECT_FALSE(SetSysColorsTable(1, nullptr, values));
 }
 
+// The change hook sees the table as changed (it reads it back, which also proves it runs
+// outside the table's lock), once per change, and never for a refused change.
+COLORREF g_seenBtnFace = 0;
+int g_hookCalls = 0;
+
+void RecordingHook()
+{
+    ++g_hookCalls;
+    g_seenBtnFace = GetSysColor(COLOR_BTNFACE);
+}
+
+TEST_F(SysColors, ChangeHookRunsAfterEveryChangeOnly)
+{
+    const SysColorChangeHook previous = SetSysColorChangeHook(&RecordingHook);
+    g_hookCalls = 0;
+    const INT face = COLOR_BTNFACE;
+    const COLORREF red = RGB(255, 0, 0);
+    ASSERT_TRUE(SetSysColorsTable(1, &face, &red));
+    EXPECT_EQ(g_hookCalls, 1);
+    EXPECT_EQ(g_seenBtnFace, red);
+    const INT bad = kSysColorCount;
+    EXPECT_FALSE(SetSysColorsTable(1, &bad, &red));
+    EXPECT_EQ(g_hookCalls, 1);
+    ResetSysColors();
+    EXPECT_EQ(g_hookCalls, 2);
+    EXPECT_EQ(g_seenBtnFace, 0xC0C0C0u);
+    EXPECT_EQ(SetSysColorChangeHook(previous), &RecordingHook);
+}
+
 }  // namespace
