@@ -46,8 +46,11 @@ BOOL CMDIChildWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwS
     // A new child starts cascaded from the client's corner, at three quarters of its size.
     CRect client;
     ::GetClientRect(pParentWnd->m_hWndMDIClient, &client);
-    int x = rect.left, y = rect.top, cx = rect.right - rect.left, cy = rect.bottom - rect.top;
-    if (rect.left == CW_USEDEFAULT) {
+    int x = rect.left, y = rect.top, cx = 0, cy = 0;
+    if (rect.left != CW_USEDEFAULT) {    // CW_USEDEFAULT is INT_MIN: no width from it
+        cx = rect.right - rect.left;
+        cy = rect.bottom - rect.top;
+    } else {
         int count = 0;
         for (HWND h = ::GetTopWindow(pParentWnd->m_hWndMDIClient); h != nullptr;
              h = ::GetWindow(h, GW_HWNDNEXT))

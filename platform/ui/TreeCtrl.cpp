@@ -278,7 +278,8 @@ QTreeWidgetItem* Insert(CTreeState& s, const TVINSERTSTRUCT& ins)
 class CTreeMouse : public QObject
 {
 public:
-    explicit CTreeMouse(HWND hwnd) : m_hwnd(hwnd) {}
+    // Owned by the tree widget, and goes with it.
+    CTreeMouse(HWND hwnd, QObject* owner) : QObject(owner), m_hwnd(hwnd) {}
     bool eventFilter(QObject*, QEvent* event) override
     {
         auto* s = UiControls::StateAs<CTreeState>(m_hwnd);
@@ -377,7 +378,7 @@ void Create(HWND hwnd, const CREATESTRUCT* cs)
                          nm.item.pszText = nullptr;    // cancelled
                          UiControls::NotifyParent(hwnd, nm.hdr, TVN_ENDLABELEDIT);
                      });
-    tree->viewport()->installEventFilter(new CTreeMouse(hwnd));
+    tree->viewport()->installEventFilter(new CTreeMouse(hwnd, tree));
     UiControls::Attach(hwnd, std::move(state));
     (void)s;
 }

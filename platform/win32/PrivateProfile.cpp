@@ -168,7 +168,8 @@ DWORD CopyText(std::string_view text, LPSTR out, DWORD nSize)
     if (nSize == 0)
         return 0;
     const std::size_t n = std::min<std::size_t>(text.size(), nSize - 1);
-    std::memcpy(out, text.data(), n);
+    if (n > 0)    // an empty view may have no data at all
+        std::memcpy(out, text.data(), n);
     out[n] = '\0';
     return static_cast<DWORD>(n);
 }

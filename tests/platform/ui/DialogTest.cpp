@@ -158,8 +158,8 @@ TEST_F(DialogExchange, SaveTakesWhatTheUserSetAndEnterCloses)
         d.SendDlgItemMessage(kIdList, CB_SETCURSEL, 2);
         d.SetDlgItemText(kIdDropDown, "Delta");
         // The spin counts up from the buddy's 42 and shows its position there.
-        auto* spin = static_cast<CSpinButtonCtrl*>(d.GetDlgItem(kIdSpin));
-        spin->SetPos32(spin->GetPos32() + 1);
+        const auto pos = static_cast<int>(d.SendDlgItemMessage(kIdSpin, UDM_GETPOS32));
+        d.SendDlgItemMessage(kIdSpin, UDM_SETPOS32, 0, pos + 1);
         d.SetDlgItemText(kIdFactor, " 2.5 ");
         d.Key(Qt::Key_Return);
     };
