@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -67,7 +68,8 @@ CLoggerInterface::~CLoggerInterface()
     m_pDevicePort = nullptr;
 }
 
-int CLoggerInterface::StartCommand(AFX_THREADPROC proc, int id)
+int CLoggerInterface::StartCommand(AFX_THREADPROC proc, int id,
+                                   const std::function<void()>& prepare)
 {
     if (!m_pDevicePort->IsOpen())
         return 0;
@@ -86,6 +88,9 @@ int CLoggerInterface::StartCommand(AFX_THREADPROC proc, int id)
         delete m_pThread;
         m_pThread = nullptr;
     }
+    // Only now is no earlier worker left to read what the new one is given.
+    if (prepare)
+        prepare();
     InterlockedExchange(&m_nRunningCommand, 0);
     InterlockedExchange(&m_nCancel, 0);
     CWinThread* thread = AfxBeginThread(proc, this, THREAD_PRIORITY_TIME_CRITICAL, 0,
@@ -138,9 +143,13 @@ int CLoggerInterface::StartResetCounts()
 
 int CLoggerInterface::StartSetClock(CTime time)
 {
-    m_clockToSet = time;
     SetCheckMaxRecordCount(1);
-    return StartCommand(&SetClockThreadProc, CMD_SET_CLOCK);
+    // Stored once no earlier worker runs: written before, it raced with a set-clock worker
+    // still reading it, and a refused start changed that worker's time.
+    return StartCommand(&SetClockThreadProc, CMD_SET_CLOCK, [this, time] {
+        CSingleLock lock(&m_lock, TRUE);
+        m_clockToSet = time;
+    });
 }
 
 int CLoggerInterface::StartSetDescription(CLoggerStatus* pSource)
@@ -193,6 +202,12 @@ void CLoggerInterface::CancelCommand()
     }
     InterlockedExchange(&m_nRunningCommand, 0);
     m_bCancelInProgress = false;
+}
+
+CTime CLoggerInterface::GetClockToSet()
+{
+    CSingleLock lock(&m_lock, TRUE);
+    return m_clockToSet;
 }
 
 int CLoggerInterface::GetStatus(CLoggerStatus* pStatus)

@@ -9,6 +9,7 @@
 #include "platform/core/WinThread.h"
 #include "platform/ui/WinDef.h"
 
+#include <functional>
 #include <mutex>
 
 class CDevicePort;
@@ -81,7 +82,7 @@ public:
 
     int GetCheckMaxRecordCount() const;
     int GetRetrieveAll();
-    CTime GetClockToSet() const { return m_clockToSet; }
+    CTime GetClockToSet();
     void SetRecordsInMemory(int count);
     void SetMaxRecordCount(int count);
     void SetNoCapacity();
@@ -91,7 +92,8 @@ public:
     const CCancelToken* GetCancelToken() const { return &m_cancelToken; }
 
 private:
-    int StartCommand(AFX_THREADPROC proc, int id);
+    // `prepare` runs once no earlier worker is left and before the new one starts.
+    int StartCommand(AFX_THREADPROC proc, int id, const std::function<void()>& prepare = {});
 
     LONG m_nRunningCommand = 0;            // interlocked
     CWinThread* m_pThread = nullptr;
@@ -99,7 +101,7 @@ private:
     HWND m_hNotifyWnd;
     CDevicePort* m_pDevicePort = nullptr;
     CLoggerStatus* m_pDestination = nullptr;
-    CTime m_clockToSet;
+    CTime m_clockToSet;                    // under m_lock
     LONG m_nCancel = 0;                    // interlocked
     int m_bStatusValid = 0;
     BYTE m_statusBuffer[kStatusBufferBytes] = {};

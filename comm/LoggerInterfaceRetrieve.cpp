@@ -241,7 +241,11 @@ UINT RetrieveDataThreadProc(LPVOID pParam)
     }
 
     if (job.failed || job.cancelled) {
-        if (type == PORT_TYPE_SERIAL) {
+        // A worker whose interface is being destroyed leaves the line as it is: its port is
+        // aborted (the abort byte could not leave), and a reopen would only delay the
+        // destructor and could fail with a box nobody should see.
+        const bool detached = iface->GetCancelToken()->IsCancelled();
+        if (type == PORT_TYPE_SERIAL && !detached) {
             // Stop the stream, and start the line afresh for the next command. The reopen
             // purges the port both ways, so the abort byte is given time to leave first (a
             // millisecond on the wire; the rest is the port's own buffering): purged with the

@@ -99,6 +99,9 @@ void SortRecordsByTime(BYTE* records, int count)
 
 void FixEqualTimeRecords(BYTE* records, int count)
 {
+    // Deliberate: the pass starts at record 1, so record 0 is never changed, while record 1
+    // is changed when it ties with record 2 (it takes the opposite of record 0's state, as the
+    // pairing rule says for every k). A tie of records 0 and 1 is left as it is.
     for (int k = 1; k <= count - 2; ++k) {
         if (RecordTime(records, k) != RecordTime(records, k + 1))
             continue;

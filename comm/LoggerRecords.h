@@ -33,7 +33,8 @@ int AppendCurrentStateRecord(BYTE* records, const CLoggerStatus& status, unsigne
                              unsigned short capacity);
 // Exchange sort by signed time; equal times keep their places relative to the exchanges made.
 void SortRecordsByTime(BYTE* records, int count);
-// Turns equal-time pairs after record 0 into an opposite/same transition pair.
+// Turns each pair of equal times k, k+1 (k from 1) into the opposite, then the same, of record
+// k-1's state, in order; record 0 is never changed.
 void FixEqualTimeRecords(BYTE* records, int count);
 
 // Result codes of ValidateRecords.

@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr int kWriteRetryMs = 10;
+
 ULONGLONG NowMs()
 {
     using namespace std::chrono;
@@ -291,16 +293,21 @@ DWORD CTermiosSerialBackend::Write(const BYTE* data, DWORD count, DWORD* written
             continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             return ErrorFromErrno(errno);
-        int waitMs = -1;
+        // A terminal reports room only above its wake-up mark (a pseudo-terminal's room can
+        // come back without it), so the write is tried again at short intervals.
+        int waitMs = kWriteRetryMs;
         if (total != 0) {
             const ULONGLONG now = NowMs();
             if (now - start >= total)
                 return ERROR_TIMEOUT;
-            waitMs = static_cast<int>(start + total - now);
+            waitMs = static_cast<int>(std::min<ULONGLONG>(start + total - now, kWriteRetryMs));
         }
         const DWORD error = PollFor(POLLOUT, waitMs);
         if (error != 0 && error != ERROR_TIMEOUT)
             return error;
+        // Past the time-out the write has ended, even if room has just come.
+        if (total != 0 && NowMs() - start >= total)
+            return ERROR_TIMEOUT;
     }
     return 0;
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -422,19 +423,33 @@ TEST(LoggerCancel, NestedCallReturnsAtOnce)
     EXPECT_EQ(rig.logger.Received(), Join({kWake, {0x06, 0xFE}}));
 }
 
-// Boxes that reach the UI thread through a hand-over, as the real services do.
+// Boxes that reach the UI thread through a hand-over, as the real services do; notes the
+// answer each caller got back.
 class CHandedOverUiServices : public CScriptedUiServices
 {
 public:
     int MessageBox(HWND hWndOwner, const CString& text, const CString& caption,
                    UINT nType) override
     {
-        return static_cast<int>(AfxCallOnUiThread(
+        const auto answer = static_cast<int>(AfxCallOnUiThread(
             [&]() -> LRESULT {
                 return CScriptedUiServices::MessageBox(hWndOwner, text, caption, nType);
             },
             AfxDefaultMessageBoxAnswer(nType)));
+        std::lock_guard lock(m_answersMutex);
+        m_answers.push_back(answer);
+        return answer;
     }
+
+    std::vector<int> Answers() const
+    {
+        std::lock_guard lock(m_answersMutex);
+        return m_answers;
+    }
+
+private:
+    mutable std::mutex m_answersMutex;
+    std::vector<int> m_answers;
 };
 
 // A quit that arrives while CancelCommand waits is left queued for the application's loop,
@@ -485,6 +500,7 @@ struct DestructorCase
     std::function<void(CLoggerTestRig&)> reach;
     std::vector<CPosted> postedBefore;
     std::vector<int> boxesBefore;
+    int lineOpens;                         // the port is never reopened on the way out
 };
 
 void DriveTo(CLoggerTestRig& rig, ULONGLONG elapsedMs)
@@ -503,7 +519,7 @@ const DestructorCase kDestructorCases[] = {
          r.clock.SetAutoAdvance(false);
          DriveTo(r, 700);
      },
-     {Start(2)}, {}},
+     {Start(2)}, {}, 1},
     // Port type none: 1107, then command 6's first 2-second sleep.
     {"InsideClockSleep", "com3", 6, Nothing,
      [](CLoggerTestRig& r) {
@@ -511,7 +527,7 @@ const DestructorCase kDestructorCases[] = {
          r.PumpUntil(UM_SHOW_MESSAGE, kIdsLoggerCommError);
          ASSERT_TRUE(r.clock.WaitForBlocked(1));
      },
-     {Start(6), Show(1107)}, {kUnlisted}},
+     {Start(6), Show(1107)}, {kUnlisted}, 0},
     // The serial layer's 1107 after the silent wake-up, held by the scripted services.
     {"InsidePendingBox", "COM3", 1,
      [](CLoggerTestRig& r) {
@@ -523,7 +539,25 @@ const DestructorCase kDestructorCases[] = {
              ASSERT_TRUE(r.clock.WaitForBlocked(1));
          r.clock.SetAutoAdvance(false);
      },
-     {Start(1)}, {kBox1107}},
+     {Start(1)}, {kBox1107}, 1},
+    // Between two blocks of a retrieval: the failed read ends the stream without the abort
+    // byte's wait, the close and the reopen a stopped retrieval otherwise goes through.
+    {"InsideRetrievalStream", "COM3", 3,
+     [](CLoggerTestRig& r) {
+         for (int i = 0; i < 100; ++i)
+             r.logger.AddRecord(CLoggerSimulator::kEpoch + 3600 * (i + 1), i % 2 == 0);
+         r.logger.GetPacing().blockGapMs = 1000;
+     },
+     [](CLoggerTestRig& r) {
+         r.clock.SetAutoAdvance(false);
+         while (r.Progress().empty()) {
+             ASSERT_TRUE(r.clock.WaitForBlocked(1));
+             r.clock.Advance(100);
+             r.PumpPending();
+         }
+         ASSERT_TRUE(r.clock.WaitForBlocked(1));
+     },
+     {Start(3)}, {}, 1},
 };
 
 class LoggerDestructor : public testing::TestWithParam<DestructorCase> {};
@@ -547,9 +581,34 @@ TEST_P(LoggerDestructor, StopsTheWorkerWithoutTimePassingOrPostsAfter)
     EXPECT_EQ(rig.Posted(), c.postedBefore) << Describe(rig.Posted());
     EXPECT_EQ(rig.BoxIds(), c.boxesBefore);
     EXPECT_EQ(rig.ui.Holding(), 0);
+    EXPECT_EQ(rig.logger.LineOpens(), c.lineOpens);
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, LoggerDestructor, testing::ValuesIn(kDestructorCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A box the worker has already handed over to the UI thread, which is not pumping: the
+// destructor ends the worker's wait for it, the box answers its default without ever being
+// shown, and nothing is posted afterwards.
+TEST(LoggerDestructorHandOver, QueuedBoxAnswersItsDefaultWhileTheUiThreadIsBusy)
+{
+    CLoggerTestRig rig;
+    CHandedOverUiServices ui;
+    ui.Answer(IDCANCEL);                   // what the box would answer, were it shown
+    NoWakeEcho(rig);
+    auto iface = std::make_unique<CLoggerInterface>("COM3", rig.window);
+    ASSERT_EQ(iface->StartClearMemory(), 1);
+    // The worker's timed waits pass at once on their own; the one wait it settles in is the
+    // hand-over of its 1107 box, which has no deadline.
+    ASSERT_TRUE(rig.clock.WaitForBlocked(1));
+    EXPECT_TRUE(ui.Answers().empty());
+    const ULONGLONG before = rig.clock.Now();
+    iface.reset();
+    EXPECT_EQ(rig.clock.Now(), before);
+    EXPECT_EQ(ui.Answers(), std::vector<int>{IDOK});
+    rig.PumpPending();
+    EXPECT_TRUE(ui.Shown().empty());
+    EXPECT_EQ(rig.Posted(), std::vector<CPosted>{Start(1)}) << Describe(rig.Posted());
+}
 
 }

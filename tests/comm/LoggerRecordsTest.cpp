@@ -122,16 +122,53 @@ TEST(SortRecordsByTime, ExchangesSmallerLaterRecordsSigned)
                                   {-5, 0xE}, {10, 0xD}, {10, 0xB}, {20, 0xC}, {30, 0xA}}));
 }
 
+struct EqualTimeCase
+{
+    const char* name;
+    std::vector<std::pair<LONG, BYTE>> records;
+    std::vector<std::pair<LONG, BYTE>> expected;
+};
+
+// For each k from 1, a tie of k and k+1 makes k the opposite of k-1's state (as it stands
+// after earlier steps) and k+1 the same as k-1's.
+const EqualTimeCase kEqualTimeCases[] = {
+    // ON at 2, tie at 3-4: OFF then ON. OFF at 5, tie at 6-7: ON then OFF. The tie at 0-1
+    // is left as it is.
+    {"PairsAfterOnAndOff",
+     {{100, 0x80}, {100, 0x80}, {200, 0x80}, {300, 0x80}, {300, 0x80}, {400, 0x00},
+      {500, 0x00}, {500, 0x00}},
+     {{100, 0x80}, {100, 0x80}, {200, 0x80}, {300, 0x00}, {300, 0x80}, {400, 0x00},
+      {500, 0x80}, {500, 0x00}}},
+    // A tie of 1 and 2 changes record 1: OFF after record 0's ON, then ON.
+    {"TieOfOneAndTwo", {{100, 0x80}, {200, 0x80}, {200, 0x00}, {300, 0x00}},
+     {{100, 0x80}, {200, 0x00}, {200, 0x80}, {300, 0x00}}},
+    // A "Was" first record counts by its bit 7: 0x81 is ON.
+    {"TieAfterWasOn", {{100, 0x81}, {200, 0x80}, {200, 0x80}},
+     {{100, 0x81}, {200, 0x00}, {200, 0x80}}},
+    // Three equal times at 1, 2, 3: k=1 makes 1 OFF (after ON) and 2 ON; k=2 then makes 2
+    // ON (after the new OFF) and 3 OFF.
+    {"ThreeEqualTimes", {{100, 0x80}, {200, 0x80}, {200, 0x80}, {200, 0x80}, {300, 0x80}},
+     {{100, 0x80}, {200, 0x00}, {200, 0x80}, {200, 0x00}, {300, 0x80}}},
+    // The last pair k = count - 2 is repaired; nothing past the count is touched.
+    {"TieAtTheEnd", {{100, 0x00}, {200, 0x00}, {300, 0x00}, {300, 0x00}},
+     {{100, 0x00}, {200, 0x00}, {300, 0x80}, {300, 0x00}}},
+};
+
 TEST(FixEqualTimeRecords, PairsEqualTimesAfterThePreviousState)
 {
-    // ON at position 2, equal times at 3 and 4: 4 becomes OFF then ON. Equal times at 0 and 1
-    // stay as they are. After OFF at 5, equal times at 6 and 7 become ON then OFF.
-    std::vector<BYTE> bytes = Records({{100, 0x80}, {100, 0x80}, {200, 0x80}, {300, 0x80},
-                                       {300, 0x80}, {400, 0x00}, {500, 0x00}, {500, 0x00}});
-    FixEqualTimeRecords(bytes.data(), 8);
-    EXPECT_EQ(List(bytes, 8), (std::vector<std::pair<LONG, BYTE>>{
-                                  {100, 0x80}, {100, 0x80}, {200, 0x80}, {300, 0x00},
-                                  {300, 0x80}, {400, 0x00}, {500, 0x80}, {500, 0x00}}));
+    for (const EqualTimeCase& c : kEqualTimeCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<BYTE> bytes = Records(c.records);
+        const std::vector<BYTE> after(bytes.begin() + static_cast<std::ptrdiff_t>(
+                                                          c.records.size() * kRecordBytes),
+                                      bytes.end());
+        FixEqualTimeRecords(bytes.data(), static_cast<int>(c.records.size()));
+        EXPECT_EQ(List(bytes, static_cast<int>(c.records.size())), c.expected);
+        EXPECT_EQ(std::vector<BYTE>(bytes.begin() + static_cast<std::ptrdiff_t>(
+                                                        c.records.size() * kRecordBytes),
+                                    bytes.end()),
+                  after);
+    }
 }
 
 struct ValidateCase

@@ -402,10 +402,9 @@ TEST(RetrievalOverPty, RetrievesThenReopensAfterAFailure)
     CLoggerInterface iface(pty.SlavePath().c_str(), rig.window);
     ASSERT_EQ(iface.GetDevicePort()->GetPortType(), PORT_TYPE_SERIAL);
     COwnedStatus status;
+    rig.logger.FreezeClock(true);             // the status and the reading below agree
     const std::int64_t clockAtStatus = rig.logger.ClockSeconds();
     rig.StoreStatus(iface);
-    if (rig.logger.ClockSeconds() != clockAtStatus)
-        GTEST_SKIP() << "the logger's second changed while its status was taken";
     ASSERT_EQ(iface.StartRetrieveData(&status), 1);
     rig.RunToEnd(iface, 3);
     ASSERT_EQ(rig.Posted().back(), End3()) << Describe(rig.Posted());

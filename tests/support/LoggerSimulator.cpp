@@ -85,8 +85,19 @@ void CLoggerSimulator::SetClock(int year, int month, int day, int hour, int minu
     m_clockBaseMs = GetClock()->Now();
 }
 
+void CLoggerSimulator::FreezeClock(bool frozen)
+{
+    std::lock_guard lock(m_mutex);
+    const ULONGLONG now = GetClock()->Now();
+    m_clockBase = ClockAt(now);
+    m_clockBaseMs = now;
+    m_clockFrozen = frozen;
+}
+
 std::int64_t CLoggerSimulator::ClockAt(ULONGLONG nowMs) const
 {
+    if (m_clockFrozen)
+        return m_clockBase;
     const ULONGLONG elapsed = nowMs > m_clockBaseMs ? nowMs - m_clockBaseMs : 0;
     return m_clockBase + static_cast<std::int64_t>(elapsed / 1000);
 }
@@ -251,7 +262,17 @@ void CLoggerSimulator::Receive(const BYTE* data, std::size_t count, ULONGLONG no
 bool CLoggerSimulator::AttachLine()
 {
     std::lock_guard lock(m_mutex);
-    return !std::exchange(m_lineAttached, true);
+    if (m_lineAttached)
+        return false;
+    m_lineAttached = true;
+    ++m_lineOpens;
+    return true;
+}
+
+int CLoggerSimulator::LineOpens() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lineOpens;
 }
 
 void CLoggerSimulator::DetachLine()

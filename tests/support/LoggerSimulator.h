@@ -69,6 +69,9 @@ public:
     void SetClock(int year, int month, int day, int hour, int minute, int second);
     // The logger's clock as calendar seconds (fields read as if UTC).
     std::int64_t ClockSeconds() const;
+    // Stops the clock where it stands, or lets it run on from there: for real-time tests that
+    // compare a retrieval with a clock reading taken earlier.
+    void FreezeClock(bool frozen);
     void SetOn(bool on);
     void SetOnTimeTenths(std::uint32_t tenths);              // 24 bits on the wire
     void SetResetTime(std::int64_t time);                    // C runtime seconds
@@ -111,6 +114,8 @@ public:
     // One program-side port at a time: FALSE while another front end holds the line.
     bool AttachLine();
     void DetachLine();
+    // How many times a front end took the line (the program opened its port).
+    int LineOpens() const;
     // The number of reply bytes that have reached the program's side by `nowMs`, and when
     // the last of them arrived (microseconds).
     std::size_t Available(ULONGLONG nowMs, ULONGLONG* lastArrivalUs = nullptr) const;
@@ -146,6 +151,7 @@ private:
     // Model.
     std::int64_t m_clockBase = 0;                // calendar seconds at m_clockBaseMs
     ULONGLONG m_clockBaseMs = 0;
+    bool m_clockFrozen = false;
     bool m_on = false;
     std::uint32_t m_onTimeTenths = 0;
     std::int64_t m_resetTime = kEpoch;
@@ -162,6 +168,7 @@ private:
     std::uint32_t m_clearMark = 0;               // stored count at the last clear
     bool m_awake = false;
     bool m_lineAttached = false;
+    int m_lineOpens = 0;
 
     // Protocol state.
     BYTE m_pendingFirst = 0;                     // 1, 4, 7 or 18 awaiting its second byte

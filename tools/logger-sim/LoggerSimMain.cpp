@@ -14,6 +14,7 @@
 #include <ctime>
 #include <string>
 
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -80,6 +81,26 @@ int main(int argc, char** argv)
     simulator.SetClock(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, fields.tm_hour,
                        fields.tm_min, fields.tm_sec);
 
+    // The stop signals are blocked from here on, also in the pty's serving thread, which
+    // inherits the mask: they reach only the wait below, which unblocks them atomically. With
+    // a plain pause() a signal just before it was missed, and one taken by the serving
+    // thread never woke the main one.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigset_t waitMask;
+    struct sigaction action{};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    if (::sigprocmask(SIG_BLOCK, &stopSignals, &waitMask) != 0 ||
+        ::sigaction(SIGINT, &action, nullptr) != 0 || ::sigaction(SIGTERM, &action, nullptr) != 0) {
+        std::fprintf(stderr, "logger-sim: cannot set up the signals\n");
+        return 1;
+    }
+    sigdelset(&waitMask, SIGINT);
+    sigdelset(&waitMask, SIGTERM);
+
     CLoggerSimulatorPty pty(simulator);
     if (!pty.Start()) {
         std::fprintf(stderr, "logger-sim: cannot make a pseudo-terminal\n");
@@ -87,10 +108,8 @@ int main(int argc, char** argv)
     }
     std::printf("%s\n", pty.SlavePath().c_str());
     std::fflush(stdout);
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
     while (!g_stop)
-        ::pause();
+        ::sigsuspend(&waitMask);
     pty.Stop();
     return 0;
 }
