@@ -20,6 +20,16 @@ struct CButtonState : CControlState
     UINT check = BST_UNCHECKED;
     bool pushed = false;
     bool hasFocus = false;
+
+    // Push buttons ask with WM_CTLCOLORBTN, check boxes, radio buttons and group boxes as
+    // static text; an owner-drawn button draws itself.
+    UINT CtlColorMessage() const override
+    {
+        const DWORD type = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)) & BS_TYPEMASK;
+        if (type == BS_OWNERDRAW)
+            return 0;
+        return type <= BS_DEFPUSHBUTTON ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC;
+    }
 };
 
 DWORD TypeOf(HWND hwnd)

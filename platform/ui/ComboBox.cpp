@@ -319,6 +319,7 @@ void CreateParts(HWND hwnd, CComboState& s, const CREATESTRUCT* cs)
 void Create(HWND hwnd, const CREATESTRUCT* cs)
 {
     auto state = std::make_unique<CComboState>();
+    state->ctlColor = WM_CTLCOLOREDIT;
     state->combo = new CNativeCombo(hwnd);
     state->combo->setEditable(false);
     state->combo->setInsertPolicy(QComboBox::NoInsert);

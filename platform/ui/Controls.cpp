@@ -84,6 +84,7 @@ public:
         }
         switch (event->type()) {
         case QEvent::Paint:
+            AskColors(*state, watched, static_cast<QPaintEvent*>(event));
             return PaintFromImage(watched, static_cast<QPaintEvent*>(event));
         case QEvent::ShortcutOverride:
             // No Qt shortcut may take a key from the window system.
@@ -151,6 +152,24 @@ private:
                          e->buttons(), e->modifiers());
         copy.setTimestamp(e->timestamp());
         QApplication::sendEvent(native, &copy);
+    }
+
+    // A widget about to paint itself on screen first asks the parent for its colours, as a
+    // Win32 control does before each paint. Qt filled the background before this event, so a
+    // new background colour is filled here.
+    void AskColors(CControlState& state, QObject* watched, QPaintEvent* e)
+    {
+        auto* part = qobject_cast<QWidget*>(watched);
+        QWidget* native = WidgetFromHandle(m_hwnd);
+        if (part == nullptr || native == nullptr || part->window() != native->window() ||
+            state.composited || state.rendering > 0 || state.askingColors > 0)
+            return;
+        if (!UiControls::RefreshParentColors(state) || UiControls::StateOf(m_hwnd) != &state)
+            return;
+        if (part->autoFillBackground()) {
+            QPainter p(part);
+            p.fillRect(e->rect(), part->palette().brush(part->backgroundRole()));
+        }
     }
 
     // A composited control shows its image where its widgets are; what the widget itself
@@ -375,22 +394,35 @@ void ApplyFont(CControlState& state, HFONT font)
     state.widget->setFont(Gdi::QtFont(lf, lf.lfHeight));
 }
 
-void ApplyParentColors(CControlState& state, UINT ctlColorMessage)
+bool ApplyParentColors(CControlState& state, UINT ctlColorMessage)
 {
     const HWND parent = GetParent(state.hwnd);
-    if (parent == nullptr || state.widget == nullptr)
-        return;
-    HDC dc = GetDC(state.hwnd);
-    const auto brush = reinterpret_cast<HBRUSH>(
-        SendMessage(parent, ctlColorMessage, reinterpret_cast<WPARAM>(dc),
-                    reinterpret_cast<LPARAM>(state.hwnd)));
+    if (parent == nullptr || state.widget == nullptr || ctlColorMessage == 0 ||
+        state.askingColors > 0)
+        return false;
+    // The parent's handler may paint or ask again; one question at a time.
+    ++state.askingColors;
+    const HWND hwnd = state.hwnd;
+    HDC dc = GetDC(hwnd);
+    const auto brush = reinterpret_cast<HBRUSH>(SendMessage(
+        parent, ctlColorMessage, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
     const COLORREF text = GetTextColor(dc);
-    ReleaseDC(state.hwnd, dc);
-    if (brush == nullptr)
-        return;
+    ReleaseDC(hwnd, dc);
+    if (StateOf(hwnd) != &state)
+        return false;    // the handler destroyed the control
+    --state.askingColors;
     LOGBRUSH lb{};
-    if (GetObject(brush, sizeof lb, &lb) == 0)
-        return;
+    if (brush == nullptr || GetObject(brush, sizeof lb, &lb) == 0) {
+        // No choice: the widget shows its own colours again.
+        if (!state.parentColors)
+            return false;
+        state.parentColors = false;
+        QPalette own;
+        state.AdjustPalette(own);
+        state.widget->setPalette(own);
+        state.widget->setAutoFillBackground(false);
+        return true;
+    }
     QPalette palette = state.widget->palette();
     const QColor back(Gdi::ToRgb(lb.lbColor));
     const QColor fore(Gdi::ToRgb(text));
@@ -399,8 +431,19 @@ void ApplyParentColors(CControlState& state, UINT ctlColorMessage)
     for (const QPalette::ColorRole role :
          {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
         palette.setColor(role, fore);
-    state.widget->setPalette(palette);
-    state.widget->setAutoFillBackground(true);
+    state.AdjustPalette(palette);
+    const bool changed = !state.parentColors || palette != state.widget->palette();
+    state.parentColors = true;
+    if (changed) {
+        state.widget->setPalette(palette);
+        state.widget->setAutoFillBackground(true);
+    }
+    return changed;
+}
+
+bool RefreshParentColors(CControlState& state)
+{
+    return ApplyParentColors(state, state.CtlColorMessage());
 }
 
 namespace {
@@ -552,6 +595,9 @@ void PaintDefault(HWND hwnd)
     if (hdc == nullptr)
         return;
     CControlState* s = StateOf(hwnd);
+    if (s != nullptr)
+        RefreshParentColors(*s);
+    s = StateOf(hwnd);
     CDcData* dc = Gdi::Dc(hdc);
     if (s != nullptr && s->widget != nullptr && dc != nullptr) {
         s->cycle.native = true;

@@ -11,6 +11,7 @@
 #include "platform/ui/CommCtrl.h"
 
 #include <QImage>
+#include <QPalette>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QString>
@@ -31,6 +32,16 @@ struct CControlState
     HFONT font = nullptr;
     int passing = 0;       // > 0 while a key is given to the widget on purpose
     int quiet = 0;         // > 0 while the control changes the widget itself: no notifications
+
+    // The WM_CTLCOLOR* message the control sends its parent before it paints (0: none); a
+    // class whose choice depends on its state (an edit turns to WM_CTLCOLORSTATIC when
+    // read-only or disabled) overrides CtlColorMessage.
+    UINT ctlColor = 0;
+    virtual UINT CtlColorMessage() const { return ctlColor; }
+    bool parentColors = false;    // the widget shows colours a parent chose
+    // The class's own touches to a palette the parent's colours made (or the default one).
+    virtual void AdjustPalette(QPalette& palette) const { (void)palette; }
+    int askingColors = 0;         // > 0 while the parent is asked
 
     // Painting, split as Win32's: the window shows the native widget itself while only the
     // default processing paints it. Once anything else draws on the client area (a handler of
@@ -99,8 +110,11 @@ LRESULT CopyTextUnbounded(const QString& text, LPARAM buffer);
 // WM_SETFONT: the widget shows the font of the handle.
 void ApplyFont(CControlState& state, HFONT font);
 // The colours of WM_CTLCOLOR*: asks the parent and gives the widget the text, background and
-// brush colours the parent chose.
-void ApplyParentColors(CControlState& state, UINT ctlColorMessage);
+// brush colours the parent chose (its own colours again when the parent chose none). TRUE
+// when the widget's colours changed.
+bool ApplyParentColors(CControlState& state, UINT ctlColorMessage);
+// Asks the parent with the control's own WM_CTLCOLOR* message, as before every paint.
+bool RefreshParentColors(CControlState& state);
 
 // Common default handling of every control class: fonts, focus notifications, enabling,
 // painting (WM_PAINT renders the widget, WM_ERASEBKGND leaves the background to it), the

@@ -281,8 +281,11 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars)
 {
     if (!pDX->m_bSaveAndValidate) {
-        if (pDX->m_hWndLastControl != nullptr && pDX->m_bEditLastControl)
-            ::SendMessage(pDX->m_hWndLastControl, EM_LIMITTEXT, static_cast<WPARAM>(nChars), 0);
+        // On load the control itself is limited: an edit, or the edit field of a combo box.
+        if (pDX->m_hWndLastControl != nullptr)
+            ::SendMessage(pDX->m_hWndLastControl,
+                          pDX->m_bEditLastControl ? EM_LIMITTEXT : CB_LIMITTEXT,
+                          static_cast<WPARAM>(nChars), 0);
         return;
     }
     if (value.GetLength() <= nChars)

@@ -27,6 +27,33 @@ std::map<std::pair<std::string, int>, HFONT>& Fonts()
 
 constexpr int kLogPixels = 96;    // the logical resolution of the screen
 
+// number * numerator / denominator rounded half away from zero, as the window system's
+// MulDiv rounds dialog units; truncating instead lands controls a pixel short.
+int MulDivRound(int number, int numerator, int denominator)
+{
+    if (denominator == 0)
+        return -1;
+    std::int64_t product = std::int64_t{number} * numerator;
+    std::int64_t divisor = denominator;
+    if (divisor < 0) {
+        product = -product;
+        divisor = -divisor;
+    }
+    const std::int64_t magnitude = ((product < 0 ? -product : product) + divisor / 2) / divisor;
+    return static_cast<int>(product < 0 ? -magnitude : magnitude);
+}
+
+// A position and a size in dialog units to a rectangle in pixels. Each of the four is
+// converted on its own, as the window system places template items, so the width is
+// cx converted, not the difference of two converted edges.
+CRect PlaceInPixels(int x, int y, int cx, int cy, CSize base)
+{
+    const int left = MulDivRound(x, base.cx, 4);
+    const int top = MulDivRound(y, base.cy, 8);
+    return CRect(left, top, left + MulDivRound(cx, base.cx, 4),
+                 top + MulDivRound(cy, base.cy, 8));
+}
+
 } // namespace
 
 void AfxRegisterDialogTemplates(std::span<const CDialogTemplate> templates)
@@ -87,14 +114,16 @@ CSize AfxGetDialogBaseUnits(HFONT hFont)
 
 CRect AfxDialogUnitsToPixels(const CRect& rectDlu, CSize baseUnits)
 {
-    return CRect(rectDlu.left * baseUnits.cx / 4, rectDlu.top * baseUnits.cy / 8,
-                 rectDlu.right * baseUnits.cx / 4, rectDlu.bottom * baseUnits.cy / 8);
+    return CRect(MulDivRound(rectDlu.left, baseUnits.cx, 4),
+                 MulDivRound(rectDlu.top, baseUnits.cy, 8),
+                 MulDivRound(rectDlu.right, baseUnits.cx, 4),
+                 MulDivRound(rectDlu.bottom, baseUnits.cy, 8));
 }
 
 CSize AfxGetDialogTemplateSize(const CDialogTemplate& dlgTemplate)
 {
     const CSize base = AfxGetDialogBaseUnits(AfxGetDialogTemplateFont(dlgTemplate));
-    return AfxDialogUnitsToPixels(CRect(0, 0, dlgTemplate.cx, dlgTemplate.cy), base).Size();
+    return PlaceInPixels(0, 0, dlgTemplate.cx, dlgTemplate.cy, base).Size();
 }
 
 BOOL AfxCreateDialogControls(HWND hWndParent, const CDialogTemplate& dlgTemplate)
@@ -106,8 +135,7 @@ BOOL AfxCreateDialogControls(HWND hWndParent, const CDialogTemplate& dlgTemplate
     const CSize base = AfxGetDialogBaseUnits(font);
     UiDialogs::SetDialogFont(hWndParent, font, base);
     for (const CDialogItemTemplate& item : dlgTemplate.items) {
-        const CRect r = AfxDialogUnitsToPixels(
-            CRect(item.x, item.y, item.x + item.cx, item.y + item.cy), base);
+        const CRect r = PlaceInPixels(item.x, item.y, item.cx, item.cy, base);
         const HWND control = CreateWindowEx(
             item.exStyle, item.lpszClass, item.lpszText != nullptr ? item.lpszText : "",
             (item.style | WS_CHILD) & ~WS_POPUP, r.left, r.top, r.Width(), r.Height(),
@@ -128,10 +156,8 @@ CDialogPlacement AfxGetDialogPlacement(const CDialogTemplate& dlgTemplate, HWND 
 {
     CDialogPlacement p{dlgTemplate.style, dlgTemplate.exStyle, CRect()};
     const CSize base = AfxGetDialogBaseUnits(AfxGetDialogTemplateFont(dlgTemplate));
-    CRect client = AfxDialogUnitsToPixels(
-        CRect(dlgTemplate.x, dlgTemplate.y, dlgTemplate.x + dlgTemplate.cx,
-              dlgTemplate.y + dlgTemplate.cy),
-        base);
+    CRect client = PlaceInPixels(dlgTemplate.x, dlgTemplate.y, dlgTemplate.cx, dlgTemplate.cy,
+                                 base);
     if (!(p.style & WS_CHILD)) {
         p.style |= WS_POPUP;
         POINT origin{0, 0};

@@ -48,7 +48,8 @@ HFONT AfxGetDialogTemplateFont(const CDialogTemplate& dlgTemplate);
 // The dialog base units of that font: the average character width (cx) and the character
 // height (cy) in pixels; 4 horizontal and 8 vertical dialog units make one of each.
 CSize AfxGetDialogBaseUnits(HFONT hFont);
-// Dialog units to pixels with those base units.
+// Dialog units to pixels with those base units, each edge rounded as MulDiv rounds
+// (MapDialogRect).
 CRect AfxDialogUnitsToPixels(const CRect& rectDlu, CSize baseUnits);
 // The client size of a window built from the template, in pixels.
 CSize AfxGetDialogTemplateSize(const CDialogTemplate& dlgTemplate);

@@ -4,6 +4,8 @@
 #include "platform/ui/DialogManager.h"
 #include "platform/ui/UiServices.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -24,6 +26,29 @@ struct CEditState : CControlState
     char passwordChar = 0;
     RECT margins{0, 0, 0, 0};
     UiControls::CUtf8Assembler utf8;
+
+    // A read-only or disabled edit is coloured as a static text.
+    UINT CtlColorMessage() const override
+    {
+        const auto style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+        return (style & (ES_READONLY | WS_DISABLED)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+    }
+
+    // Without the focus the selection stays but is not shown, unless ES_NOHIDESEL.
+    bool selectionHidden = true;
+    void AdjustPalette(QPalette& palette) const override
+    {
+        const QPalette app = QApplication::palette();
+        for (int g = 0; g < QPalette::NColorGroups; ++g) {
+            const auto group = static_cast<QPalette::ColorGroup>(g);
+            palette.setColor(group, QPalette::Highlight,
+                             selectionHidden ? palette.color(group, QPalette::Base)
+                                             : app.color(group, QPalette::Highlight));
+            palette.setColor(group, QPalette::HighlightedText,
+                             selectionHidden ? palette.color(group, QPalette::Text)
+                                             : app.color(group, QPalette::HighlightedText));
+        }
+    }
 
     QString Text() const { return line != nullptr ? line->text() : multi->toPlainText(); }
     // The text as the narrow API sees it: a multi-line edit breaks its lines with CR LF.
@@ -120,8 +145,63 @@ void SetSelection(CEditState& s, int start, int end)
     QTextCursor c = s.multi->textCursor();
     c.setPosition(start);
     c.setPosition(end, QTextCursor::KeepAnchor);
+    // Selecting does not scroll; EM_SCROLLCARET does.
+    const int h = s.multi->horizontalScrollBar()->value();
+    const int v = s.multi->verticalScrollBar()->value();
     s.multi->setTextCursor(c);
+    s.multi->horizontalScrollBar()->setValue(h);
+    s.multi->verticalScrollBar()->setValue(v);
 }
+
+// The native multi-line edit, whose text area can be narrowed inside its window.
+class CMultiLineEdit : public QPlainTextEdit
+{
+public:
+    using QPlainTextEdit::setViewportMargins;
+};
+
+// The formatting rectangle: the text keeps inside the client area less the margins.
+void ApplyMargins(CEditState& s)
+{
+    const RECT& m = s.margins;
+    if (s.line != nullptr)
+        s.line->setTextMargins(m.left, m.top, m.right, m.bottom);
+    else
+        static_cast<CMultiLineEdit*>(s.multi)->setViewportMargins(m.left, m.top, m.right,
+                                                                   m.bottom);
+}
+
+// Shows or hides the selection of an edit without the focus.
+void ShowSelection(CEditState& s, bool shown)
+{
+    if (s.selectionHidden == !shown || s.widget == nullptr)
+        return;
+    s.selectionHidden = !shown;
+    QPalette palette = s.widget->palette();
+    s.AdjustPalette(palette);
+    s.widget->setPalette(palette);
+}
+
+// A native line edit drops its selection when it loses the focus; an edit keeps it.
+class CKeepSelection : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusOut || m_resending ||
+            static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
+            return false;
+        QFocusEvent kept(QEvent::FocusOut, Qt::PopupFocusReason);
+        m_resending = true;
+        QApplication::sendEvent(watched, &kept);
+        m_resending = false;
+        return true;
+    }
+
+private:
+    bool m_resending = false;
+};
 
 bool IsReadOnly(HWND hwnd)
 {
@@ -142,6 +222,9 @@ void ApplyStyle(CEditState& s, DWORD style)
                                                                          : QLineEdit::Normal);
     } else {
         s.multi->setReadOnly(style & ES_READONLY);
+        QTextOption option = s.multi->document()->defaultTextOption();
+        option.setAlignment(align);
+        s.multi->document()->setDefaultTextOption(option);
         s.multi->setLineWrapMode((style & (WS_HSCROLL | ES_AUTOHSCROLL))
                                      ? QPlainTextEdit::NoWrap
                                      : QPlainTextEdit::WidgetWidth);
@@ -260,16 +343,22 @@ void Create(HWND hwnd, const CREATESTRUCT* cs)
     auto state = std::make_unique<CEditState>();
     const DWORD style = static_cast<DWORD>(cs->style);
     if (style & ES_MULTILINE) {
-        state->multi = new QPlainTextEdit();
+        state->multi = new CMultiLineEdit();
         state->multi->setFrameShape(QFrame::NoFrame);
         state->multi->setTabChangesFocus(false);
         state->widget = state->multi;
     } else {
         state->line = new QLineEdit();
         state->line->setFrame(false);
+        state->line->installEventFilter(new CKeepSelection(state->line));
         state->widget = state->line;
     }
     ApplyStyle(*state, style);
+    {
+        QPalette palette = state->widget->palette();
+        state->AdjustPalette(palette);
+        state->widget->setPalette(palette);
+    }
     CEditState* s = state.get();
     s->quiet = 1;
     if (cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName)) {
@@ -356,11 +445,11 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS:
         if (s->widget != nullptr)
             s->widget->setFocus(Qt::OtherFocusReason);
+        ShowSelection(*s, true);
         NotifyParent(hwnd, EN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
-        if (!(static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)) & ES_NOHIDESEL))
-            s->line != nullptr ? s->line->deselect() : void();
+        ShowSelection(*s, (static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)) & ES_NOHIDESEL) != 0);
         NotifyParent(hwnd, EN_KILLFOCUS);
         return 0;
     case WM_KEYDOWN:
@@ -484,7 +573,9 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return bytes.size();
     }
     case EM_LINESCROLL:
-        if (s->multi != nullptr) {
+        if (s->multi == nullptr)
+            return FALSE;    // a single-line edit does not scroll by lines
+        {
             s->multi->verticalScrollBar()->setValue(s->multi->verticalScrollBar()->value() +
                                                     static_cast<int>(lParam));
             s->multi->horizontalScrollBar()->setValue(
@@ -502,26 +593,22 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case EM_SETMARGINS:
         if (wParam & EC_LEFTMARGIN) s->margins.left = LOWORD(lParam);
         if (wParam & EC_RIGHTMARGIN) s->margins.right = HIWORD(lParam);
-        if (s->line != nullptr)
-            s->line->setTextMargins(s->margins.left, 0, s->margins.right, 0);
-        else
-            s->multi->setContentsMargins(s->margins.left, 0, s->margins.right, 0);
+        ApplyMargins(*s);
         return 0;
     case EM_GETMARGINS:
         return MAKELONG(s->margins.left, s->margins.right);
     case EM_SETRECT:
     case EM_SETRECTNP:
-        if (const auto* r = reinterpret_cast<const RECT*>(lParam); r != nullptr) {
+        if (lParam == 0) {
+            // No rectangle: the formatting area is the client area again.
+            s->margins = RECT{0, 0, 0, 0};
+            ApplyMargins(*s);
+        } else if (const auto* r = reinterpret_cast<const RECT*>(lParam); r != nullptr) {
             RECT client{};
             GetClientRect(hwnd, &client);
             s->margins = RECT{r->left, r->top, client.right - r->right,
                               client.bottom - r->bottom};
-            if (s->line != nullptr)
-                s->line->setTextMargins(s->margins.left, s->margins.top, s->margins.right,
-                                        s->margins.bottom);
-            else
-                s->multi->setContentsMargins(s->margins.left, s->margins.top,
-                                             s->margins.right, s->margins.bottom);
+            ApplyMargins(*s);
         }
         return 0;
     case EM_GETRECT:

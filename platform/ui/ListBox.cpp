@@ -89,6 +89,7 @@ int InsertAt(HWND hwnd, CListState& s, int index, LPARAM lParam, bool sortable)
 void Create(HWND hwnd, const CREATESTRUCT* cs)
 {
     auto state = std::make_unique<CListState>();
+    state->ctlColor = WM_CTLCOLORLISTBOX;
     state->list = new QListWidget();
     state->list->setFrameShape(QFrame::NoFrame);
     const auto style = static_cast<DWORD>(cs->style);

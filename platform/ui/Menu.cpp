@@ -157,7 +157,13 @@ void AddItems(QWidget* target, HMENU hMenu, HWND owner)
             auto* sub = new QMenu(ToQString(item.text), target);
             const HMENU hSub = item.sub;
             const auto index = static_cast<UINT>(i);
-            QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, hSub, owner, index]() {
+            // A popup of the menu bar opening is the bar becoming active: the owner gets
+            // WM_INITMENU for the bar before WM_INITMENUPOPUP for the popup. (Qt does not say
+            // when the user slides from one bar popup to the next, so each one sends it.)
+            const HMENU hBar = qobject_cast<QMenuBar*>(target) != nullptr ? hMenu : nullptr;
+            QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, hSub, hBar, owner, index]() {
+                if (hBar != nullptr && owner != nullptr && ::IsWindow(owner))
+                    ::SendMessage(owner, WM_INITMENU, reinterpret_cast<WPARAM>(hBar), 0);
                 AfxInitMenuPopup(owner, hSub, index);
                 Fill(sub, hSub, owner);
             });

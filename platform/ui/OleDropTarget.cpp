@@ -1,5 +1,6 @@
 #include "platform/ui/OleDropTarget.h"
 
+#include "platform/core/Clock.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/WndQt.h"
@@ -10,8 +11,10 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -106,6 +109,30 @@ struct COleDropTarget::Hook : QObject
     COleDropTarget* target = nullptr;
     QPointer<QWidget> widget;
     COleDataObject data;
+    // The system keeps asking a target that scrolls even while the mouse rests; Qt sends
+    // moves only when it moves, so this timer asks again at the scroll interval.
+    QTimer repeat;
+    DWORD lastKeys = 0;
+    CPoint lastPoint;
+
+    Hook()
+    {
+        QObject::connect(&repeat, &QTimer::timeout, [this] { RepeatScroll(); });
+    }
+
+    void RepeatScroll()
+    {
+        CWnd* wnd = CWnd::FromHandle(target->m_hWnd);
+        if (wnd == nullptr || (target->OnDragScroll(wnd, lastKeys, lastPoint) &
+                               DROPEFFECT_SCROLL) == 0)
+            repeat.stop();
+    }
+
+    void EndScroll()
+    {
+        repeat.stop();
+        target->m_bScrolling = false;
+    }
 
     CPoint ClientPoint(const QDropEvent* event) const
     {
@@ -123,6 +150,12 @@ struct COleDropTarget::Hook : QObject
         const DWORD keys = KeyStateOf(event->buttons(), event->modifiers());
         const CPoint point = ClientPoint(event);
         DROPEFFECT effect = target->OnDragScroll(wnd, keys, point);
+        lastKeys = keys;
+        lastPoint = point;
+        if ((effect & DROPEFFECT_SCROLL) == 0)
+            repeat.stop();
+        else if (!repeat.isActive())
+            repeat.start(static_cast<int>(std::max<UINT>(nScrollInterval, 1)));
         if ((effect & DROPEFFECT_SCROLL) == 0)
             effect = entering ? target->OnDragEnter(wnd, &data, keys, point)
                               : target->OnDragOver(wnd, &data, keys, point);
@@ -152,11 +185,13 @@ struct COleDropTarget::Hook : QObject
             return true;
         }
         case QEvent::DragLeave:
+            EndScroll();
             target->OnDragLeave(CWnd::FromHandle(target->m_hWnd));
             data.Release();
             return true;
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
+            EndScroll();
             CWnd* wnd = CWnd::FromHandle(target->m_hWnd);
             const DWORD keys = KeyStateOf(drop->buttons(), drop->modifiers());
             const CPoint point = ClientPoint(drop);
@@ -258,7 +293,49 @@ DROPEFFECT COleDropTarget::OnDropEx(CWnd*, COleDataObject*, DROPEFFECT, DROPEFFE
     return static_cast<DROPEFFECT>(-1);
 }
 
-DROPEFFECT COleDropTarget::OnDragScroll(CWnd*, DWORD, CPoint)
+DROPEFFECT COleDropTarget::OnDragScroll(CWnd* pWnd, DWORD dwKeyState, CPoint point)
 {
-    return DROPEFFECT_NONE;
+    if (pWnd == nullptr || pWnd->GetSafeHwnd() == nullptr)
+        return DROPEFFECT_NONE;
+    // The band lies inside the client area along each edge that has a scroll bar; a side
+    // without a bar has nothing to scroll.
+    CRect client;
+    pWnd->GetClientRect(&client);
+    CRect inner = client;
+    inner.InflateRect(-nScrollInset, -nScrollInset);
+    const DWORD style = pWnd->GetStyle();
+    int vert = -1;
+    int horz = -1;
+    if (style & WS_VSCROLL) {
+        if (point.y < inner.top)
+            vert = SB_LINEUP;
+        else if (point.y >= inner.bottom)
+            vert = SB_LINEDOWN;
+    }
+    if (style & WS_HSCROLL) {
+        if (point.x < inner.left)
+            horz = SB_LINELEFT;
+        else if (point.x >= inner.right)
+            horz = SB_LINERIGHT;
+    }
+    if (!client.PtInRect(point) || (vert < 0 && horz < 0)) {
+        m_bScrolling = false;
+        return DROPEFFECT_NONE;
+    }
+    const ULONGLONG now = GetClock()->Now();
+    if (!m_bScrolling) {
+        // A point passing through the band on its way elsewhere must not scroll: wait first.
+        m_bScrolling = true;
+        m_nextScrollTick = now + nScrollDelay;
+    }
+    if (now >= m_nextScrollTick) {
+        if (vert >= 0)
+            pWnd->SendMessage(WM_VSCROLL, MAKEWPARAM(vert, 0), 0);
+        if (horz >= 0)
+            pWnd->SendMessage(WM_HSCROLL, MAKEWPARAM(horz, 0), 0);
+        m_nextScrollTick = now + nScrollInterval;
+    }
+    // The effect a drop would have here, so the cursor keeps its shape while scrolling.
+    return DROPEFFECT_SCROLL |
+           ((dwKeyState & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE);
 }

@@ -6,9 +6,10 @@
 // DROPEFFECT a callback returns (narrowed to what the drag source allows) becomes the drag's
 // action. On every enter and move OnDragScroll is asked first; an answer with DROPEFFECT_SCROLL
 // stands instead of OnDragEnter/OnDragOver. At the drop OnDragOver gives the effect at the final
-// point, then OnDropEx is asked and, when it answers -1, OnDrop. A derived class (the grid's)
-// owns the scrolling: the base OnDragScroll does none. The owner of the window keeps the
-// target; its destructor revokes it.
+// point, then OnDropEx is asked and, when it answers -1, OnDrop. The base OnDragScroll scrolls
+// a window with scroll bars while the point stays in the band along its client edges; a derived
+// class (the grid's) may scroll its own way. The owner of the window keeps the target; its
+// destructor revokes it.
 
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/OleDataObject.h"
@@ -53,9 +54,8 @@ public:
                                 DROPEFFECT dropList, CPoint point);
     virtual DROPEFFECT OnDragScroll(CWnd* pWnd, DWORD dwKeyState, CPoint point);
 
-    // The drag-scroll settings derived targets use: the band along the client edges in pixels,
-    // the wait before the first scroll and between scrolls in milliseconds (the system's
-    // defaults).
+    // The drag-scroll settings: the band along the client edges in pixels, the wait before
+    // the first scroll and between scrolls in milliseconds (the system's defaults).
     static inline int nScrollInset = 11;
     static inline UINT nScrollDelay = 50;
     static inline UINT nScrollInterval = 50;
@@ -67,6 +67,11 @@ public:
     HWND m_hWnd = nullptr;    // the registered window
 
 private:
+    // Drag scrolling in progress: since entering the band, the next scroll is due at this
+    // tick of the clock.
+    bool m_bScrolling = false;
+    ULONGLONG m_nextScrollTick = 0;
+
     struct Hook;    // the event filter on the window's widget
     std::unique_ptr<Hook> m_hook;
     friend struct Hook;

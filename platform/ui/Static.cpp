@@ -85,6 +85,7 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (msg == WM_CREATE) {
         const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
         auto state = std::make_unique<CStaticState>();
+        state->ctlColor = WM_CTLCOLORSTATIC;
         const DWORD type = static_cast<DWORD>(cs->style) & SS_TYPEMASK;
         if (type != SS_OWNERDRAW) {
             state->label = new QLabel();

@@ -1,6 +1,8 @@
 #include "platform/ui/DataExchange.h"
 
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/ScriptedUiServices.h"
 
@@ -113,6 +115,113 @@ TEST(DataExchange, LoadFormatsNumbers)
     EXPECT_STREQ(text, "200");
     dlg.GetDlgItemText(kIdDouble, text);
     EXPECT_STREQ(text, "0.1");
+}
+
+enum : UINT { kIdName = 211, kIdPick = 212, kIdLimitTemplate = 7003 };
+
+const CDialogTemplate kLimited{
+    kIdLimitTemplate, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 0, 120, 80, "Limited", nullptr, 0,
+    {
+        {"edit", "", kIdName, 4, 4, 60, 12, WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL},
+        {"combobox", "", kIdPick, 4, 20, 60, 60, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN},
+    }};
+
+// Two texts of at most 5 characters, one in an edit and one in a combo box's edit field.
+class CLimitedDialog : public CDialog
+{
+public:
+    CLimitedDialog() : CDialog(kIdLimitTemplate) {}
+    CString m_name;
+    CString m_pick;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Text(pDX, kIdName, m_name);
+        DDV_MaxChars(pDX, m_name, 5);
+        DDX_CBString(pDX, kIdPick, m_pick);
+        DDV_MaxChars(pDX, m_pick, 5);
+    }
+};
+
+// DDV_MaxChars: loading limits the control (EM_LIMITTEXT, CB_LIMITTEXT for a combo box), and
+// saving a longer text refuses once with the prompt and puts the focus on that control.
+TEST(DataExchange, MaxCharsLimitsOnLoadAndRefusesALongerText)
+{
+    struct Case
+    {
+        const char* name;
+        const char* nameText;
+        const char* pickText;
+        UINT refused;    // 0: accepted
+    };
+    const Case cases[] = {
+        {"BothFit", "abcde", "vwxyz", 0},
+        {"EditTooLong", "abcdef", "x", kIdName},
+        {"ComboTooLong", "a", "uvwxyz", kIdPick},
+    };
+    AfxRegisterDialogTemplate(&kLimited);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScriptedUiServices ui;
+        CLimitedDialog dlg;
+        ASSERT_TRUE(dlg.Create(kIdLimitTemplate));
+        ASSERT_TRUE(dlg.UpdateData(FALSE));
+        const HWND edit = ::GetDlgItem(dlg.m_hWnd, kIdName);
+        const HWND field = ::GetDlgItem(::GetDlgItem(dlg.m_hWnd, kIdPick), 1001);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(::SendMessage(edit, EM_GETLIMITTEXT, 0, 0), 5);
+        EXPECT_EQ(::SendMessage(field, EM_GETLIMITTEXT, 0, 0), 5);
+
+        dlg.SetDlgItemText(kIdName, c.nameText);
+        dlg.SetDlgItemText(kIdPick, c.pickText);
+        const BOOL ok = dlg.UpdateData(TRUE);
+        if (c.refused == 0) {
+            EXPECT_TRUE(ok);
+            EXPECT_TRUE(ui.Shown().empty());
+            EXPECT_STREQ(dlg.m_name, c.nameText);
+            EXPECT_STREQ(dlg.m_pick, c.pickText);
+        } else {
+            EXPECT_FALSE(ok);
+            ASSERT_EQ(ui.Shown().size(), 1u);
+            EXPECT_STREQ(ui.Shown()[0].text, "Please enter no more than 5 characters.");
+            const HWND focus = ::GetFocus();
+            EXPECT_TRUE(::GetDlgCtrlID(focus) == static_cast<int>(c.refused) ||
+                        ::GetDlgCtrlID(::GetParent(focus)) == static_cast<int>(c.refused));
+        }
+        dlg.DestroyWindow();
+    }
+}
+
+// DDX_Control attaches the dialog's control to the member once; a second exchange keeps it.
+TEST(DataExchange, ControlAttachesTheDialogsControlOnce)
+{
+    class CAttaching : public CDialog
+    {
+    public:
+        CAttaching() : CDialog(kIdLimitTemplate) {}
+        CEdit m_edit;
+        CComboBox m_combo;
+
+    protected:
+        void DoDataExchange(CDataExchange* pDX) override
+        {
+            DDX_Control(pDX, kIdName, m_edit);
+            DDX_Control(pDX, kIdPick, m_combo);
+        }
+    };
+    AfxRegisterDialogTemplate(&kLimited);
+    CAttaching dlg;
+    ASSERT_TRUE(dlg.Create(kIdLimitTemplate));
+    ASSERT_TRUE(dlg.UpdateData(FALSE));
+    EXPECT_EQ(dlg.m_edit.m_hWnd, ::GetDlgItem(dlg.m_hWnd, kIdName));
+    EXPECT_EQ(dlg.m_combo.m_hWnd, ::GetDlgItem(dlg.m_hWnd, kIdPick));
+    EXPECT_EQ(CWnd::FromHandlePermanent(dlg.m_edit.m_hWnd), &dlg.m_edit);
+    ASSERT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_EQ(dlg.m_edit.m_hWnd, ::GetDlgItem(dlg.m_hWnd, kIdName));
+    dlg.m_combo.AddString("one");
+    EXPECT_EQ(dlg.m_combo.GetCount(), 1);
+    dlg.DestroyWindow();
 }
 
 } // namespace

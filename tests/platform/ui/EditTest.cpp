@@ -1,8 +1,12 @@
 #include "platform/ui/Edit.h"
 
+#include "platform/ui/Font.h"
+
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/WndQt.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyle>
@@ -11,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace {
@@ -441,3 +446,244 @@ TEST_F(Edit, HideCaretHidesTheNativeCursorUntilShownAsOftenAsHidden)
 }
 
 } // namespace
+
+namespace {
+
+// Where an edit's text ink lies on screen, in parent client coordinates.
+struct Ink
+{
+    int left = INT_MAX, right = -1, top = INT_MAX, bottom = -1;
+    bool Any() const { return right >= 0; }
+};
+
+Ink InkOf(HWND parent, const CRect& rect)
+{
+    const QImage image = WidgetFromHandle(parent)->grab().toImage();
+    Ink ink;
+    for (int y = rect.top + 1; y < rect.bottom - 1; ++y)
+        for (int x = rect.left + 1; x < rect.right - 1; ++x)
+            if (qGray(image.pixel(x, y)) < 100) {
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ink.top = std::min(ink.top, y);
+                ink.bottom = std::max(ink.bottom, y);
+            }
+    return ink;
+}
+
+// Whether any pixel inside the rectangle has the selection colour.
+bool ShowsSelection(HWND parent, const CRect& rect)
+{
+    const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    const QImage image = WidgetFromHandle(parent)->grab().toImage();
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x)
+            if (image.pixel(x, y) == highlight.rgb())
+                return true;
+    return false;
+}
+
+enum class Place { Left, Centre, Right };
+
+struct AlignCase
+{
+    const char* name;
+    DWORD style;
+    DWORD added;    // a style given after creation (WM_STYLECHANGED), or 0
+    Place place;
+};
+
+const AlignCase kAlignCases[] = {
+    {"SingleLeft", ES_LEFT, 0, Place::Left},
+    {"SingleCentre", ES_CENTER, 0, Place::Centre},
+    {"SingleRight", ES_RIGHT, 0, Place::Right},
+    {"MultiLeft", ES_MULTILINE | ES_LEFT, 0, Place::Left},
+    {"MultiCentre", ES_MULTILINE | ES_CENTER, 0, Place::Centre},
+    {"MultiRight", ES_MULTILINE | ES_RIGHT, 0, Place::Right},
+    {"SingleMadeRightLater", ES_LEFT, ES_RIGHT, Place::Right},
+    {"MultiMadeCentreLater", ES_MULTILINE | ES_LEFT, ES_CENTER, Place::Centre},
+};
+
+} // namespace
+
+TEST_F(Edit, AlignmentStylesPlaceTheText)
+{
+    const CRect rect(10, 10, 310, 40);
+    for (const AlignCase& c : kAlignCases) {
+        SCOPED_TRACE(c.name);
+        CEdit edit;
+        ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | c.style, rect, &m_parent, kIdEdit));
+        edit.SetWindowText("MMMM");
+        if (c.added != 0)
+            edit.ModifyStyle(0, c.added);
+        AfxPumpPendingMessages();
+        const Ink ink = InkOf(m_parent.m_hWnd, rect);
+        ASSERT_TRUE(ink.Any());
+        const int middle = (ink.left + ink.right) / 2;
+        switch (c.place) {
+        case Place::Left: EXPECT_LT(ink.left, rect.left + 20); break;
+        case Place::Right: EXPECT_GT(ink.right, rect.right - 20); break;
+        case Place::Centre: EXPECT_NEAR(middle, rect.CenterPoint().x, 10); break;
+        }
+        edit.DestroyWindow();
+    }
+}
+
+// The selection survives the loss of the focus; it shows without the focus only with
+// ES_NOHIDESEL.
+TEST_F(Edit, SelectionStaysWithoutFocusAndShowsOnlyWithNoHideSel)
+{
+    struct Case
+    {
+        const char* name;
+        DWORD style;
+        bool shownWithoutFocus;
+    };
+    const Case cases[] = {
+        {"Single", ES_AUTOHSCROLL, false},
+        {"SingleNoHideSel", ES_AUTOHSCROLL | ES_NOHIDESEL, true},
+        {"Multi", ES_MULTILINE, false},
+        {"MultiNoHideSel", ES_MULTILINE | ES_NOHIDESEL, true},
+    };
+    const CRect rect(10, 10, 310, 40);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEdit edit;
+        ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | c.style, rect, &m_parent, kIdEdit));
+        edit.SetWindowText("abcdefgh");
+        edit.SetFocus();
+        edit.SetSel(2, 6);
+        AfxPumpPendingMessages();
+        EXPECT_TRUE(ShowsSelection(m_parent.m_hWnd, rect));
+        m_other.SetFocus();
+        AfxPumpPendingMessages();
+        int start = -1, end = -1;
+        edit.GetSel(start, end);
+        EXPECT_EQ(start, 2);
+        EXPECT_EQ(end, 6);
+        EXPECT_EQ(ShowsSelection(m_parent.m_hWnd, rect), c.shownWithoutFocus);
+        edit.SetFocus();
+        AfxPumpPendingMessages();
+        EXPECT_TRUE(ShowsSelection(m_parent.m_hWnd, rect));
+        edit.DestroyWindow();
+    }
+}
+
+// Lines scroll only on request: EM_LINESCROLL by lines, EM_SCROLLCARET to the caret; a
+// selection made without scrolling leaves the view alone.
+TEST_F(Edit, LineScrollAndScrollCaretMoveTheViewSelectionDoesNot)
+{
+    CEdit edit;
+    Make(ES_MULTILINE | WS_VSCROLL, edit, CRect(10, 10, 210, 110));
+    CString text;
+    for (int i = 0; i < 50; ++i) {
+        CString line;
+        line.Format("line %d\r\n", i);
+        text += line;
+    }
+    edit.SetWindowText(text);
+    AfxPumpPendingMessages();
+    ASSERT_EQ(edit.GetFirstVisibleLine(), 0);
+    edit.LineScroll(10);
+    EXPECT_EQ(edit.GetFirstVisibleLine(), 10);
+    edit.LineScroll(-3);
+    EXPECT_EQ(edit.GetFirstVisibleLine(), 7);
+
+    const int at40 = edit.LineIndex(40);
+    edit.SetSel(at40, at40, TRUE);
+    EXPECT_EQ(edit.GetFirstVisibleLine(), 7);
+    edit.SendMessage(EM_SCROLLCARET);
+    const int first = edit.GetFirstVisibleLine();
+    EXPECT_GT(first, 30);
+    EXPECT_LE(first, 40);
+
+    edit.SetSel(0, 0, FALSE);    // selecting with scrolling shows the caret
+    EXPECT_EQ(edit.GetFirstVisibleLine(), 0);
+
+    CEdit single;
+    ASSERT_TRUE(single.Create(WS_CHILD | WS_VISIBLE, CRect(10, 150, 210, 175), &m_parent,
+                              kIdOther + 1));
+    EXPECT_EQ(single.SendMessage(EM_LINESCROLL, 0, 1), FALSE);
+}
+
+// The formatting rectangle: margins and EM_SETRECT(NP) set it, a null rectangle restores the
+// client area, and the text starts inside it.
+TEST_F(Edit, MarginsAndFormattingRectangleMoveTheText)
+{
+    const CRect rect(10, 10, 310, 60);
+    struct Case
+    {
+        const char* name;
+        DWORD style;
+        UINT message;    // EM_SETMARGINS, EM_SETRECT or EM_SETRECTNP
+        CRect area;      // the formatting area asked for, client coordinates
+    };
+    const Case cases[] = {
+        {"SingleMargins", ES_AUTOHSCROLL, EM_SETMARGINS, CRect(40, 0, 300 - 9, 50)},
+        {"MultiMargins", ES_MULTILINE, EM_SETMARGINS, CRect(40, 0, 300 - 9, 50)},
+        {"MultiRect", ES_MULTILINE, EM_SETRECT, CRect(60, 5, 250, 45)},
+        {"MultiRectNP", ES_MULTILINE, EM_SETRECTNP, CRect(60, 5, 250, 45)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEdit edit;
+        ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | c.style, rect, &m_parent, kIdEdit));
+        edit.SetWindowText("MMMM");
+        CRect client;
+        edit.GetClientRect(&client);
+        CRect got;
+        edit.GetRect(&got);
+        EXPECT_EQ(got, client);
+        if (c.message == EM_SETMARGINS) {
+            edit.SetMargins(static_cast<UINT>(c.area.left),
+                            static_cast<UINT>(client.right - c.area.right));
+            EXPECT_EQ(edit.GetMargins(), static_cast<DWORD>(MAKELONG(40, 9)));
+        } else {
+            edit.SendMessage(c.message, 0, reinterpret_cast<LPARAM>(&c.area));
+        }
+        edit.GetRect(&got);
+        EXPECT_EQ(got, c.area);
+        AfxPumpPendingMessages();
+        const Ink ink = InkOf(m_parent.m_hWnd, rect);
+        ASSERT_TRUE(ink.Any());
+        EXPECT_GE(ink.left, rect.left + c.area.left);
+        EXPECT_LT(ink.left, rect.left + c.area.left + 15);
+
+        if (c.message != EM_SETMARGINS) {
+            edit.SendMessage(c.message, 0, 0);
+            edit.GetRect(&got);
+            EXPECT_EQ(got, client);
+        }
+        edit.DestroyWindow();
+    }
+}
+
+// WM_SETFONT: the edit answers WM_GETFONT with the handle and draws its text in that font.
+TEST_F(Edit, SetFontIsKeptAndDrawsTheText)
+{
+    const CRect rect(10, 10, 310, 80);
+    for (const DWORD style : {DWORD{ES_AUTOHSCROLL}, DWORD{ES_MULTILINE}}) {
+        SCOPED_TRACE(style);
+        CFont small, big;
+        ASSERT_TRUE(small.CreateFont(-10, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                                     0, 0, 0, 0, "DejaVu Sans"));
+        ASSERT_TRUE(big.CreateFont(-30, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                                   0, 0, 0, 0, "DejaVu Sans"));
+        CEdit edit;
+        ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | style, rect, &m_parent, kIdEdit));
+        edit.SetWindowText("MMMM");
+        EXPECT_EQ(edit.SendMessage(WM_GETFONT), 0);
+        edit.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(small.m_hObject), TRUE);
+        EXPECT_EQ(edit.SendMessage(WM_GETFONT), reinterpret_cast<LRESULT>(small.m_hObject));
+        AfxPumpPendingMessages();
+        const Ink before = InkOf(m_parent.m_hWnd, rect);
+        edit.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(big.m_hObject), TRUE);
+        EXPECT_EQ(edit.SendMessage(WM_GETFONT), reinterpret_cast<LRESULT>(big.m_hObject));
+        AfxPumpPendingMessages();
+        const Ink after = InkOf(m_parent.m_hWnd, rect);
+        ASSERT_TRUE(before.Any());
+        ASSERT_TRUE(after.Any());
+        EXPECT_GT(after.bottom - after.top, 2 * (before.bottom - before.top));
+        edit.DestroyWindow();
+    }
+}

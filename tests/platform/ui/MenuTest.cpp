@@ -2,9 +2,16 @@
 
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/WndQt.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,6 +87,137 @@ TEST(TrackPopupMenu, UpdatesItemsThenDeliversTheChosenCommand)
     AfxSetTrackPopupHook(previous);
     frame->DestroyWindow();
     AfxPumpPendingMessages();
+}
+
+enum : UINT { kIdNew = 0x8601, kIdOpen, kIdExit, kIdCopy, kIdHelp, kIdAdded };
+
+// A bar of two popups and a command: File (New, Open, separator, Exit), Edit (Copy), Help.
+HMENU MakeBar()
+{
+    const HMENU file = ::CreatePopupMenu();
+    ::AppendMenu(file, MF_STRING, kIdNew, "&New");
+    ::AppendMenu(file, MF_STRING, kIdOpen, "&Open");
+    ::AppendMenu(file, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenu(file, MF_STRING, kIdExit, "E&xit");
+    const HMENU edit = ::CreatePopupMenu();
+    ::AppendMenu(edit, MF_STRING, kIdCopy, "&Copy");
+    const HMENU bar = ::CreateMenu();
+    ::AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+    ::AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), "&Edit");
+    ::AppendMenu(bar, MF_STRING, kIdHelp, "&Help");
+    return bar;
+}
+
+// The menu as text: items by their text ("-" a separator), popups with their items in [].
+std::string Layout(HMENU hMenu)
+{
+    std::string out;
+    for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i) {
+        char text[64] = "";
+        ::GetMenuString(hMenu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        out += (i > 0 ? " " : "") + std::string(*text != '\0' ? text : "-");
+        if (const HMENU sub = ::GetSubMenu(hMenu, i))
+            out += "[" + Layout(sub) + "]";
+    }
+    return out;
+}
+
+// The menu bar Qt shows for a window, as text of the same form.
+std::string BarLayout(const QWidget* widget)
+{
+    const std::function<std::string(const QWidget*)> walk = [&](const QWidget* w) {
+        std::string out;
+        for (const QAction* a : w->actions()) {
+            out += (out.empty() ? "" : " ") +
+                   (a->isSeparator() ? std::string("-") : a->text().toStdString());
+            if (a->menu() != nullptr)
+                out += "[" + walk(a->menu()) + "]";
+        }
+        return out;
+    };
+    const auto* bar = widget->findChild<const QMenuBar*>();
+    return bar == nullptr ? std::string("no bar") : walk(bar);
+}
+
+struct EditCase
+{
+    const char* name;
+    std::function<BOOL(HMENU)> edit;    // on the bar's handle
+    BOOL result;
+    std::string layout;
+};
+
+const std::string kBefore = "&File[&New &Open - E&xit] &Edit[&Copy] &Help";
+
+const EditCase kEditCases[] = {
+    {"InsertByPosition",
+     [](HMENU m) { return ::InsertMenu(m, 1, MF_BYPOSITION | MF_STRING, kIdAdded, "&View"); },
+     TRUE, "&File[&New &Open - E&xit] &View &Edit[&Copy] &Help"},
+    {"InsertByCommandInsidePopup",
+     [](HMENU m) { return ::InsertMenu(m, kIdExit, MF_BYCOMMAND | MF_STRING, kIdAdded, "&Save"); },
+     TRUE, "&File[&New &Open - &Save E&xit] &Edit[&Copy] &Help"},
+    {"InsertPastTheEndAppends",
+     [](HMENU m) { return ::InsertMenu(m, 99, MF_BYPOSITION | MF_STRING, kIdAdded, "&Tail"); },
+     TRUE, kBefore + " &Tail"},
+    {"InsertBeforeUnknownCommandFails",
+     [](HMENU m) { return ::InsertMenu(m, 0x9999, MF_BYCOMMAND | MF_STRING, kIdAdded, "x"); },
+     FALSE, kBefore},
+    {"ModifyByCommandInsidePopup",
+     [](HMENU m) { return ::ModifyMenu(m, kIdCopy, MF_BYCOMMAND | MF_STRING, kIdCopy, "C&opy!"); },
+     TRUE, "&File[&New &Open - E&xit] &Edit[C&opy!] &Help"},
+    {"ModifyByPosition",
+     [](HMENU m) { return ::ModifyMenu(m, 2, MF_BYPOSITION | MF_STRING, kIdHelp, "&About"); },
+     TRUE, "&File[&New &Open - E&xit] &Edit[&Copy] &About"},
+    {"DeleteByCommandInsidePopup",
+     [](HMENU m) { return ::DeleteMenu(m, kIdOpen, MF_BYCOMMAND); },
+     TRUE, "&File[&New - E&xit] &Edit[&Copy] &Help"},
+    {"DeletePopupByPosition",
+     [](HMENU m) { return ::DeleteMenu(m, 1, MF_BYPOSITION); }, TRUE,
+     "&File[&New &Open - E&xit] &Help"},
+    {"RemoveByPosition",
+     [](HMENU m) { return ::RemoveMenu(m, 2, MF_BYPOSITION); }, TRUE,
+     "&File[&New &Open - E&xit] &Edit[&Copy]"},
+    {"RemoveUnknownPositionFails",
+     [](HMENU m) { return ::RemoveMenu(m, 3, MF_BYPOSITION); }, FALSE, kBefore},
+};
+
+// Every edit changes the menu and the bar Qt shows for the window that has it.
+TEST(MenuEdit, ByPositionAndByCommandReachPopupsAndTheBar)
+{
+    CWinApp app("MenuEditTest");
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Menus", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 200)));
+    const QWidget* widget = WidgetFromHandle(frame->m_hWnd);
+    for (const EditCase& c : kEditCases) {
+        SCOPED_TRACE(c.name);
+        const HMENU bar = MakeBar();
+        ASSERT_TRUE(::SetMenu(frame->m_hWnd, bar));
+        ASSERT_EQ(Layout(bar), kBefore);
+        EXPECT_EQ(c.edit(bar), c.result);
+        EXPECT_EQ(Layout(bar), c.layout);
+        EXPECT_EQ(BarLayout(widget), c.layout);
+        ::SetMenu(frame->m_hWnd, nullptr);
+        ::DestroyMenu(bar);
+        // The old bar widget goes at the next turn of the event loop; let it go now.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    frame->DestroyWindow();
+    AfxPumpPendingMessages();
+}
+
+// A popup removed from its menu is the caller's again: it lives on, usable elsewhere.
+TEST(MenuEdit, RemovedPopupSurvivesDeletedPopupIsDestroyed)
+{
+    const HMENU bar = MakeBar();
+    const HMENU file = ::GetSubMenu(bar, 0);
+    const HMENU edit = ::GetSubMenu(bar, 1);
+    ASSERT_TRUE(::RemoveMenu(bar, 0, MF_BYPOSITION));
+    EXPECT_TRUE(::IsMenu(file));
+    EXPECT_EQ(::GetMenuItemCount(file), 4);
+    ASSERT_TRUE(::DeleteMenu(bar, 0, MF_BYPOSITION));    // Edit is now first
+    EXPECT_FALSE(::IsMenu(edit));
+    ::DestroyMenu(file);
+    ::DestroyMenu(bar);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "platform/ui/OleDropTarget.h"
 
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/WinUser.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/WndQt.h"
+#include "tests/support/VirtualClock.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -274,6 +276,126 @@ TEST_F(DropTarget, OneTargetPerWindowAndRevokeStopsTheCallbacks)
     EXPECT_TRUE(second.Register(&m_wnd));
     EXPECT_TRUE(Enter(QPoint(1, 1)));
     EXPECT_EQ(second.log.size(), 2u);
+}
+
+// A window with both scroll bars that records the scroll requests it receives.
+class CScrolledWnd : public CWnd
+{
+public:
+    std::vector<std::string> scrolls;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_VSCROLL || message == WM_HSCROLL)
+            scrolls.push_back((message == WM_VSCROLL ? "V" : "H") +
+                              std::to_string(LOWORD(wParam)));
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// The base target scrolls a window with scroll bars by itself: in the band of nScrollInset
+// (11) pixels inside the client edges it answers DROPEFFECT_SCROLL with the drop's effect,
+// scrolls once the delay (50 ms) has passed since the point entered the band, then once per
+// interval (50 ms); out of the band the waiting starts over.
+class DragScroll : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_wnd.CreateEx(0, nullptr, "", WS_POPUP | WS_VSCROLL | WS_HSCROLL, 0, 0, 200,
+                                   150, nullptr, nullptr));
+        m_wnd.GetClientRect(&m_client);
+        ASSERT_GT(m_client.Width(), 40);
+        ASSERT_GT(m_client.Height(), 40);
+        ASSERT_TRUE(m_target.Register(&m_wnd));
+        m_mime.setText("x");
+        // The drag comes in at the middle, away from every edge.
+        QDragEnterEvent e(WidgetPoint(CPoint(m_client.Width() / 2, m_client.Height() / 2)),
+                          Qt::CopyAction | Qt::MoveAction, &m_mime, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(WidgetFromHandle(m_wnd.m_hWnd), &e);
+    }
+
+    QPoint WidgetPoint(CPoint client)
+    {
+        CPoint screen = client;
+        m_wnd.ClientToScreen(&screen);
+        return WidgetFromHandle(m_wnd.m_hWnd)->mapFromGlobal(QPoint(screen.x, screen.y));
+    }
+
+    // Moves the drag to a client point at a tick of the virtual clock; the drop action.
+    Qt::DropAction MoveTo(CPoint client, ULONGLONG tick,
+                          Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        m_clock.Advance(tick - m_clock.Now());
+        QDragMoveEvent e(WidgetPoint(client), Qt::CopyAction | Qt::MoveAction, &m_mime, Qt::LeftButton, mods);
+        QApplication::sendEvent(WidgetFromHandle(m_wnd.m_hWnd), &e);
+        return e.dropAction();
+    }
+
+    CVirtualClock m_clock;
+    CClockScope m_clockScope{&m_clock};
+    CScrolledWnd m_wnd;
+    CRect m_client;
+    COleDropTarget m_target;
+    QMimeData m_mime;
+};
+
+TEST_F(DragScroll, ScrollsInTheBandAfterTheDelayThenEveryInterval)
+{
+    const CPoint bottom(m_client.Width() / 2, m_client.bottom - 3);
+    EXPECT_EQ(MoveTo(bottom, 0), Qt::MoveAction);    // in the band: no scroll yet
+    EXPECT_EQ(MoveTo(bottom, 49), Qt::MoveAction);
+    EXPECT_TRUE(m_wnd.scrolls.empty());
+    MoveTo(bottom, 50);
+    MoveTo(bottom, 99);
+    MoveTo(bottom, 100);
+    EXPECT_EQ(m_wnd.scrolls, (std::vector<std::string>{"V1", "V1"}));    // SB_LINEDOWN twice
+
+    // Leaving the band stops it; coming back waits the delay again.
+    m_wnd.scrolls.clear();
+    EXPECT_EQ(MoveTo(CPoint(m_client.Width() / 2, m_client.Height() / 2), 200),
+              Qt::IgnoreAction);    // the base OnDragOver allows nothing
+    EXPECT_EQ(MoveTo(CPoint(2, 2), 300, Qt::ControlModifier), Qt::CopyAction);
+    EXPECT_TRUE(m_wnd.scrolls.empty());
+    MoveTo(CPoint(2, 2), 350);    // the top-left corner scrolls both bars back
+    EXPECT_EQ(m_wnd.scrolls, (std::vector<std::string>{"V0", "H0"}));
+}
+
+// Which bar scrolls which way at each edge (codes: SB_LINEUP/LEFT 0, SB_LINEDOWN/RIGHT 1).
+struct BandCase
+{
+    const char* name;
+    int fromLeft, fromTop;        // negative: counted from the right or bottom edge
+    std::vector<std::string> scrolls;
+};
+
+const BandCase kBandCases[] = {
+    {"Top", 100, 0, {"V0"}},
+    {"TopInsideInset", 100, 10, {"V0"}},
+    {"JustBelowTheBand", 100, 11, {}},
+    {"Bottom", 100, -1, {"V1"}},
+    {"Left", 0, 60, {"H0"}},
+    {"Right", -11, 60, {"H1"}},
+    {"JustLeftOfTheRightBand", -12, 60, {}},
+    {"BottomRightCorner", -1, -1, {"V1", "H1"}},
+};
+
+TEST_F(DragScroll, BandAlongEachEdge)
+{
+    ULONGLONG tick = 0;
+    for (const BandCase& c : kBandCases) {
+        SCOPED_TRACE(c.name);
+        const CPoint p(c.fromLeft >= 0 ? c.fromLeft : m_client.right + c.fromLeft,
+                       c.fromTop >= 0 ? c.fromTop : m_client.bottom + c.fromTop);
+        m_wnd.scrolls.clear();
+        MoveTo(p, tick);
+        MoveTo(p, tick + 50);
+        EXPECT_EQ(m_wnd.scrolls, c.scrolls);
+        // Back to the middle, so the next row starts its own wait.
+        MoveTo(CPoint(m_client.Width() / 2, m_client.Height() / 2), tick + 60);
+        tick += 100;
+    }
 }
 
 }  // namespace
