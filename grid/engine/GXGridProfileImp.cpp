@@ -404,8 +404,9 @@ BOOL CGXGridProfileImp::ReadStyle(CGXStyle& style, LPCTSTR pszSection,
     for (const CString& entry : entries) {
         if (entry.GetLength() < 3 || entry.Left(2).CompareNoCase("UA") != 0)
             continue;
+        const CString digits = entry.Mid(2);    // end points into it, so it must outlive strtoul
         char* end = nullptr;
-        const unsigned long id = std::strtoul(entry.Mid(2), &end, 10);
+        const unsigned long id = std::strtoul(digits, &end, 10);
         if (*end != '\0' || id > 0xFFFF)
             continue;
         style.SetUserAttribute(static_cast<WORD>(id), app->GetProfileString(pszSection, entry));

@@ -32,4 +32,6 @@ BOOL AfxPreTranslateMessage(MSG* pMsg);
 // One turn of the loop: waits for a message and handles it; FALSE on WM_QUIT.
 BOOL AfxPumpMessage();
 // Handles everything that waits now, without waiting (modal loops, pumps in long work, tests).
-void AfxPumpPendingMessages();
+// A long operation that keeps the window painted passes bDropInput: keys and clicks typed
+// meanwhile are discarded, while sent and posted messages, paints and timers are handled.
+void AfxPumpPendingMessages(BOOL bDropInput = FALSE);

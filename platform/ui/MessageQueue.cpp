@@ -37,6 +37,11 @@ thread_local int t_inCrossThreadSend = 0;
 BOOL (*g_loopFilter)(MSG*) = nullptr;
 void (*g_quitHandler)(int) = nullptr;
 
+// While PeekMessage lets Qt hand over its pending events, the pumps the native widgets start
+// wait for the caller's own loop; a pump put off so is asked for again afterwards.
+int g_collectingQtInput = 0;
+bool g_pumpDeferred = false;
+
 // The UI thread's timer wake-up runs in real time, but timers fall due on the clock in use.
 // When the wake-up fired and a test's virtual clock has not reached the timer yet, the UI
 // thread waits the rest on that clock (see WaitMessage); posts and sends from other threads
@@ -144,6 +149,47 @@ MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     GetCursorPos(&msg.pt);
     return msg;
 }
+
+bool IsUserInput(UINT message)
+{
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+           (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+           (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK);
+}
+
+// Keys and clicks that came while the UI thread was busy are still in Qt's queue, where no
+// PeekMessage could see or discard them. Qt delivers them here; the native widgets turn them
+// into queued input messages and none is dispatched. Posted messages and timers do not need
+// Qt (socket notifiers and Qt's timers are left for its own loop).
+void CollectQtInput(CThreadQueue& q)
+{
+    if (g_collectingQtInput > 0)
+        return;
+    ++g_collectingQtInput;
+    ++q.waitingInGetMessage;
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
+    --q.waitingInGetMessage;
+    --g_collectingQtInput;
+    if (g_pumpDeferred) {
+        // Input the caller leaves in the queue is still handled once Qt's loop runs again.
+        g_pumpDeferred = false;
+        q.Wake();
+    }
+}
+
+// Queued keyboard and mouse input goes without being dispatched (characters already posted
+// go with the posted messages); the key state follows it, so a key released meanwhile does not
+// stay down.
+void DropQueuedInput(CThreadQueue& q)
+{
+    for (const CQueuedMessage& m : q.input)
+        UiState::UpdateKeyStateOnRemove(m.msg);
+    q.input.clear();
+}
+
+BOOL PeekQueue(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg,
+               bool dropInput);
 
 } // namespace
 
@@ -266,15 +312,18 @@ void SetQuitHandler(void (*handler)(int))
     g_quitHandler = handler;
 }
 
-void PumpPending()
+void PumpPending(bool dropInput)
 {
     if (!IsUiThread())
         return;
     CThreadQueue& q = CurrentQueue();
-    if (q.waitingInGetMessage > 0)
+    if (q.waitingInGetMessage > 0) {
+        if (g_collectingQtInput > 0)
+            g_pumpDeferred = true;
         return;
+    }
     MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekQueue(&msg, nullptr, 0, 0, PM_REMOVE, dropInput)) {
         if (msg.message == WM_QUIT) {
             if (g_quitHandler != nullptr)
                 g_quitHandler(static_cast<int>(msg.wParam));
@@ -412,21 +461,34 @@ void PostQuitMessage(int nExitCode)
 
 BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
 {
+    return PeekQueue(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, wRemoveMsg, false);
+}
+
+namespace {
+
+BOOL PeekQueue(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg,
+               bool dropInput)
+{
     if (lpMsg == nullptr)
         return FALSE;
     CThreadQueue& q = UiState::CurrentQueue();
     const bool ui = UiState::IsUiThread();
     const bool remove = (wRemoveMsg & PM_REMOVE) != 0;
+    if (ui)
+        CollectQtInput(q);
     for (;;) {
         if (ui)
             ProcessSentMessages(q);
+        if (dropInput)
+            DropQueuedInput(q);
 
         // Posted messages first; those for windows that died meanwhile are dropped.
         {
             std::unique_lock lock(q.mutex);
             bool found = false;
             for (auto it = q.posted.begin(); it != q.posted.end();) {
-                if (it->msg.hwnd != nullptr && !IsWindow(it->msg.hwnd)) {
+                if ((it->msg.hwnd != nullptr && !IsWindow(it->msg.hwnd)) ||
+                    (dropInput && IsUserInput(it->msg.message))) {
                     it = q.posted.erase(it);
                     continue;
                 }
@@ -525,6 +587,8 @@ BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
     }
     return FALSE;
 }
+
+} // namespace
 
 BOOL GetMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
 {

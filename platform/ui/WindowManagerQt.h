@@ -148,8 +148,9 @@ void SetCreateHook(void (*hook)(HWND hwnd));
 LRESULT CallOnUiThread(const std::function<LRESULT()>& task);
 
 // Runs what waits in the UI queue through the thread's message loop step, unless a
-// GetMessage already waits for it.
-void PumpPending();
+// GetMessage already waits for it. With dropInput, keyboard and mouse messages are discarded
+// and the rest (sent, posted, paint, timers) is handled.
+void PumpPending(bool dropInput = false);
 // Arms the real-time wake-up for the next due timer.
 void ScheduleTimerWake();
 

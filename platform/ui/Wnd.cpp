@@ -916,8 +916,8 @@ BOOL AfxPumpMessage()
     return TRUE;
 }
 
-void AfxPumpPendingMessages()
+void AfxPumpPendingMessages(BOOL bDropInput)
 {
     EnsureHooks();
-    UiState::PumpPending();
+    UiState::PumpPending(bDropInput != FALSE);
 }

@@ -183,8 +183,9 @@ TEST(SerialPortLine, WriteToAStuckLineFailsAtItsTimeOut)
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_NE(result, 0u);
     EXPECT_EQ(ui.Shown().size(), 1u);
-    // It waited for its time-out, and no more than a failure could take.
-    EXPECT_GE(elapsed, std::chrono::milliseconds(1500));
+    // It waited for its time-out (measured on the millisecond tick count, so it may end up to
+    // a millisecond before 1500 ms of steady time), and no more than a failure could take.
+    EXPECT_GE(elapsed, std::chrono::milliseconds(1499));
     EXPECT_LT(elapsed, std::chrono::seconds(30));
 }
 
