@@ -2,9 +2,11 @@
 
 #include "platform/ui/ControlsQt.h"
 #include "platform/ui/DialogManager.h"
+#include "platform/ui/GdiQt.h"
 
 #include <QFrame>
 #include <QLabel>
+#include <QPixmap>
 
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 
@@ -136,6 +138,23 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (wParam == IMAGE_BITMAP) {
             const HBITMAP old = s->bitmap;
             s->bitmap = reinterpret_cast<HBITMAP>(lParam);
+            if ((style & SS_TYPEMASK) == SS_BITMAP && s->label != nullptr) {
+                // The bitmap shows at the top left, the control taking its size; with
+                // SS_CENTERIMAGE it shows centred in the control as it is.
+                const GdiPtr bits = Gdi::Object(s->bitmap, OBJ_BITMAP);
+                if (bits != nullptr && !bits->image.isNull()) {
+                    s->label->setPixmap(QPixmap::fromImage(bits->image));
+                    s->label->setAlignment((style & SS_CENTERIMAGE) ? Qt::AlignCenter
+                                                                    : Qt::AlignLeft | Qt::AlignTop);
+                    if (!(style & SS_CENTERIMAGE))
+                        SetWindowPos(hwnd, nullptr, 0, 0, bits->image.width(),
+                                     bits->image.height(),
+                                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                } else {
+                    s->label->setPixmap(QPixmap());
+                }
+                InvalidateRect(hwnd, nullptr, TRUE);
+            }
             return reinterpret_cast<LRESULT>(old);
         }
         if (wParam == IMAGE_ICON)

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -31,9 +32,13 @@ struct CTreeState : CControlState
     std::map<std::uintptr_t, QTreeWidgetItem*> items;
     std::uintptr_t nextId = 1;
     QTreeWidgetItem* selected = nullptr;
+    // Label editing: an "Edit" child window over the item's label, subclassed for Enter and
+    // Esc; the edit ends once (`ending` guards the focus loss its own end causes).
+    HWND edit = nullptr;
     QTreeWidgetItem* editing = nullptr;
-    QString textBeforeEdit;
-    bool editAnswered = false;
+    WNDPROC editProc = nullptr;
+    bool ending = false;
+    QTreeWidgetItem* pendingEdit = nullptr;    // a click on the selected label waits to edit
     HIMAGELIST images[3] = {nullptr, nullptr, nullptr};
     std::vector<QPixmap> pixmaps;    // the normal image list's images, as the items show them
 
@@ -199,8 +204,134 @@ void UserExpand(HWND hwnd, QTreeWidgetItem* item, UINT code)
     NotifyTree(hwnd, TVN_ITEMEXPANDED, action, nullptr, item);
 }
 
+constexpr UINT_PTR kEditTimer = 0x2A;    // the click that waits to start a label edit
+constexpr int kEditId = 1;
+
+// Ends a label edit: TVN_ENDLABELEDIT carries the new text (NULL when cancelled); a non-zero
+// answer to a new text makes it the label. The edit window goes after the parent answered.
+void EndLabelEdit(HWND hwnd, bool cancel)
+{
+    auto* s = UiControls::StateAs<CTreeState>(hwnd);
+    if (s == nullptr || s->edit == nullptr || s->ending)
+        return;
+    s->ending = true;
+    const HWND edit = s->edit;
+    QTreeWidgetItem* item = s->editing;
+    char buffer[1024] = {};
+    GetWindowText(edit, buffer, static_cast<int>(sizeof buffer));
+    NMTVDISPINFO nm{};
+    FillItem(item, nm.item, nullptr);
+    nm.item.mask = TVIF_TEXT | TVIF_HANDLE | TVIF_PARAM;
+    nm.item.pszText = cancel ? nullptr : buffer;
+    nm.item.cchTextMax = static_cast<int>(sizeof buffer);
+    const LRESULT answer = UiControls::NotifyParent(hwnd, nm.hdr, TVN_ENDLABELEDIT);
+    s = UiControls::StateAs<CTreeState>(hwnd);
+    if (s == nullptr)
+        return;
+    if (!cancel && answer != 0 && s->Item(CTreeState::Handle(item)) == item) {
+        ++s->quiet;
+        item->setText(0, QString::fromUtf8(buffer));
+        --s->quiet;
+    }
+    // The focus goes back to the tree before the edit goes, so it is not lost with it.
+    if (GetFocus() == edit)
+        SetFocus(hwnd);
+    s = UiControls::StateAs<CTreeState>(hwnd);
+    if (s == nullptr)
+        return;
+    s->edit = nullptr;
+    s->editing = nullptr;
+    DestroyWindow(edit);
+    if (auto* again = UiControls::StateAs<CTreeState>(hwnd))
+        again->ending = false;
+}
+
+// The label edit's own procedure in front of the edit class: Enter accepts, Esc cancels, and
+// the edit asks for every key so a dialog does not take them.
+LRESULT CALLBACK LabelEditProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const HWND tree = GetParent(edit);
+    auto* s = UiControls::StateAs<CTreeState>(tree);
+    WNDPROC next = s != nullptr && s->editProc != nullptr ? s->editProc : nullptr;
+    if (next == nullptr)
+        return DefWindowProc(edit, msg, wParam, lParam);
+    switch (msg) {
+    case WM_GETDLGCODE:
+        return CallWindowProc(next, edit, msg, wParam, lParam) | DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+        if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
+            EndLabelEdit(tree, wParam == VK_ESCAPE);
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        if (wParam == '\r' || wParam == 0x1B)
+            return 0;
+        break;
+    case WM_NCDESTROY:
+        // Gone some other way than the end of the edit: the tree edits nothing any more.
+        if (s->edit == edit) {
+            s->edit = nullptr;
+            s->editing = nullptr;
+        }
+        break;
+    default:
+        break;
+    }
+    return CallWindowProc(next, edit, msg, wParam, lParam);
+}
+
+// Starts a label edit on an item: TVN_BEGINLABELEDIT may refuse; else an edit window with the
+// item's text, all of it selected, over the label, with the focus. Its handle, or null.
+HWND BeginLabelEdit(HWND hwnd, QTreeWidgetItem* item)
+{
+    auto* s = UiControls::StateAs<CTreeState>(hwnd);
+    if (s == nullptr || item == nullptr)
+        return nullptr;
+    if (s->edit != nullptr)
+        EndLabelEdit(hwnd, false);
+    s = UiControls::StateAs<CTreeState>(hwnd);
+    if (s == nullptr || s->Item(CTreeState::Handle(item)) != item)
+        return nullptr;
+    NMTVDISPINFO nm{};
+    QByteArray text;
+    FillItem(item, nm.item, &text);
+    nm.item.mask = TVIF_TEXT | TVIF_HANDLE | TVIF_PARAM;
+    if (UiControls::NotifyParent(hwnd, nm.hdr, TVN_BEGINLABELEDIT) != 0)
+        return nullptr;
+    s = UiControls::StateAs<CTreeState>(hwnd);
+    if (s == nullptr || s->Item(CTreeState::Handle(item)) != item)
+        return nullptr;
+    s->tree->scrollToItem(item);
+    const QRect label = s->tree->visualItemRect(item);
+    const QPoint origin = s->tree->viewport()->mapTo(s->tree, label.topLeft());
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const int x = origin.x() + (item->icon(0).isNull() ? 0 : s->tree->iconSize().width() + 4);
+    const int width = std::max(40, static_cast<int>(client.right) - x);
+    const HWND edit = CreateWindowEx(0, "Edit", text.constData(),
+                                     WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, x,
+                                     origin.y(), width, std::max(label.height() + 4, 16), hwnd,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)),
+                                     nullptr, nullptr);
+    s = UiControls::StateAs<CTreeState>(hwnd);
+    if (edit == nullptr || s == nullptr)
+        return nullptr;
+    if (s->font != nullptr)
+        SendMessage(edit, WM_SETFONT, reinterpret_cast<WPARAM>(s->font), FALSE);
+    s->edit = edit;
+    s->editing = item;
+    s->editProc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(edit, GWLP_WNDPROC));
+    SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditProc));
+    SendMessage(edit, EM_SETSEL, 0, -1);
+    SetFocus(edit);
+    return edit;
+}
+
 void Forget(CTreeState& s, QTreeWidgetItem* item)
 {
+    if (s.pendingEdit == item)
+        s.pendingEdit = nullptr;
     for (int i = 0; i < item->childCount(); ++i)
         Forget(s, item->child(i));
     s.items.erase(reinterpret_cast<std::uintptr_t>(CTreeState::Handle(item)));
@@ -212,6 +343,8 @@ void DeleteOne(HWND hwnd, CTreeState& s, QTreeWidgetItem* item)
 {
     for (int i = item->childCount() - 1; i >= 0; --i)
         DeleteOne(hwnd, s, item->child(i));
+    if (s.editing == item)
+        EndLabelEdit(hwnd, true);
     NotifyTree(hwnd, TVN_DELETEITEM, 0, item, nullptr);
     const bool wasSelected = s.selected == item;
     Forget(s, item);
@@ -242,8 +375,6 @@ QTreeWidgetItem* Insert(CTreeState& s, const TVINSERTSTRUCT& ins)
     item->setData(0, kChildrenRole, (tv.mask & TVIF_CHILDREN) ? tv.cChildren : 0);
     const std::uintptr_t id = s.nextId++;
     item->setData(0, kIdRole, static_cast<qulonglong>(id));
-    if (StyleOf(s.hwnd) & TVS_EDITLABELS)
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
     const int count = parent != nullptr ? parent->childCount() : s.tree->topLevelItemCount();
     auto childAt = [&](int i) {
         return parent != nullptr ? parent->child(i) : s.tree->topLevelItem(i);
@@ -305,10 +436,22 @@ public:
         }
         NMHDR nm{};
         if (type == QEvent::MouseButtonDblClick) {
+            // A double click is no slow second click: no label edit.
+            if (s->pendingEdit != nullptr) {
+                s->pendingEdit = nullptr;
+                KillTimer(m_hwnd, kEditTimer);
+            }
             if (UiControls::NotifyParent(m_hwnd, nm, NM_DBLCLK) == 0)
                 if (auto* st = UiControls::StateAs<CTreeState>(m_hwnd); st != nullptr && item != nullptr)
                     UserExpand(m_hwnd, item, TVE_TOGGLE);
             return true;
+        }
+        // A click on the label of the item that was already selected edits it, once the time
+        // of a double click has passed without one.
+        if (item != nullptr && item == s->selected && (StyleOf(m_hwnd) & TVS_EDITLABELS) &&
+            s->edit == nullptr) {
+            s->pendingEdit = item;
+            SetTimer(m_hwnd, kEditTimer, GetDoubleClickTime(), nullptr);
         }
         UiControls::NotifyParent(m_hwnd, nm, NM_CLICK);
         return false;
@@ -341,43 +484,6 @@ void Create(HWND hwnd, const CREATESTRUCT* cs)
                          ChangeSelection(hwnd, *st, current,
                                          GetKeyState(VK_LBUTTON) < 0 ? TVC_BYMOUSE : TVC_BYKEYBOARD);
                      });
-    QObject::connect(tree, &QTreeWidget::itemChanged, tree, [hwnd](QTreeWidgetItem* item, int) {
-        auto* st = UiControls::StateAs<CTreeState>(hwnd);
-        if (st == nullptr || st->quiet > 0 || st->editing != item)
-            return;
-        // The edit ended with a new text: the parent decides whether it stays.
-        st->editAnswered = true;
-        const QByteArray text = item->text(0).toUtf8();
-        ++st->quiet;
-        item->setText(0, st->textBeforeEdit);
-        --st->quiet;
-        NMTVDISPINFO nm{};
-        FillItem(item, nm.item, nullptr);
-        nm.item.mask = TVIF_TEXT | TVIF_HANDLE | TVIF_PARAM;
-        QByteArray copy = text;
-        nm.item.pszText = copy.data();
-        if (UiControls::NotifyParent(hwnd, nm.hdr, TVN_ENDLABELEDIT) != 0) {
-            if (auto* again = UiControls::StateAs<CTreeState>(hwnd); again != nullptr) {
-                ++again->quiet;
-                item->setText(0, QString::fromUtf8(text));
-                --again->quiet;
-            }
-        }
-    });
-    QObject::connect(tree->itemDelegate(), &QAbstractItemDelegate::closeEditor, tree,
-                     [hwnd](QWidget*, QAbstractItemDelegate::EndEditHint) {
-                         auto* st = UiControls::StateAs<CTreeState>(hwnd);
-                         if (st == nullptr || st->editing == nullptr)
-                             return;
-                         QTreeWidgetItem* item = st->editing;
-                         st->editing = nullptr;
-                         if (st->editAnswered)
-                             return;
-                         NMTVDISPINFO nm{};
-                         FillItem(item, nm.item, nullptr);
-                         nm.item.pszText = nullptr;    // cancelled
-                         UiControls::NotifyParent(hwnd, nm.hdr, TVN_ENDLABELEDIT);
-                     });
     tree->viewport()->installEventFilter(new CTreeMouse(hwnd, tree));
     UiControls::Attach(hwnd, std::move(state));
     (void)s;
@@ -408,6 +514,29 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         NotifyParent(hwnd, nm, NM_SETFOCUS);
         return 0;
     }
+    case WM_COMMAND:
+        // The label edit losing the focus ends the edit and keeps the new text.
+        if (reinterpret_cast<HWND>(lParam) == s->edit && s->edit != nullptr &&
+            HIWORD(wParam) == EN_KILLFOCUS)
+            EndLabelEdit(hwnd, false);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        // Whatever the widget made of it, a double click starts no label edit.
+        if (s->pendingEdit != nullptr) {
+            s->pendingEdit = nullptr;
+            KillTimer(hwnd, kEditTimer);
+        }
+        return 0;
+    case WM_TIMER:
+        if (wParam == kEditTimer) {
+            KillTimer(hwnd, kEditTimer);
+            QTreeWidgetItem* item = s->pendingEdit;
+            s->pendingEdit = nullptr;
+            if (item != nullptr && item == s->selected && (StyleOf(hwnd) & TVS_EDITLABELS))
+                BeginLabelEdit(hwnd, item);
+            return 0;
+        }
+        return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_KILLFOCUS: {
         NMHDR nm{};
         NotifyParent(hwnd, nm, NM_KILLFOCUS);
@@ -605,25 +734,15 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case TVM_EDITLABEL: {
         QTreeWidgetItem* item = itemOf(lParam);
-        if (item == nullptr || !(StyleOf(hwnd) & TVS_EDITLABELS))
+        if (item == nullptr)
             return 0;
-        NMTVDISPINFO nm{};
-        QByteArray text;
-        FillItem(item, nm.item, &text);
-        if (NotifyParent(hwnd, nm.hdr, TVN_BEGINLABELEDIT) != 0)
-            return 0;
-        s = StateAs<CTreeState>(hwnd);
-        if (s == nullptr || s->Item(reinterpret_cast<HTREEITEM>(lParam)) != item)
-            return 0;
-        s->editing = item;
-        s->editAnswered = false;
-        s->textBeforeEdit = item->text(0);
-        s->tree->editItem(item, 0);
-        return reinterpret_cast<LRESULT>(hwnd);
+        return reinterpret_cast<LRESULT>(BeginLabelEdit(hwnd, item));
     }
+    case TVM_GETEDITCONTROL:
+        return reinterpret_cast<LRESULT>(s->edit);
     case TVM_ENDEDITLABELNOW:
-        if (s->editing != nullptr)
-            s->tree->closePersistentEditor(s->editing, 0);
+        // wParam TRUE: cancelled, the label stays.
+        EndLabelEdit(hwnd, wParam != 0);
         return TRUE;
     case TVM_ENSUREVISIBLE:
         if (QTreeWidgetItem* item = itemOf(lParam)) {
@@ -849,6 +968,14 @@ CImageList* CTreeCtrl::GetImageList(int nImageListType) const
 CWnd* CTreeCtrl::EditLabel(HTREEITEM hItem)
 {
     return CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(TVM_EDITLABEL, 0, L(hItem))));
+}
+CWnd* CTreeCtrl::GetEditControl() const
+{
+    return CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(TVM_GETEDITCONTROL)));
+}
+BOOL CTreeCtrl::EndEditLabelNow(BOOL fCancelWithoutSave)
+{
+    return static_cast<BOOL>(SendMessage(TVM_ENDEDITLABELNOW, static_cast<WPARAM>(fCancelWithoutSave)));
 }
 BOOL CTreeCtrl::EnsureVisible(HTREEITEM hItem)
 {

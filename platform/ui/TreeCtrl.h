@@ -9,7 +9,7 @@ class CImageList;
 // children, label editing. The user's actions notify the parent through WM_NOTIFY:
 // TVN_SELCHANGING (a non-zero answer keeps the old selection) and TVN_SELCHANGED,
 // TVN_ITEMEXPANDING (a non-zero answer refuses) and TVN_ITEMEXPANDED, TVN_BEGINLABELEDIT and
-// TVN_ENDLABELEDIT (TRUE keeps the new text), NM_CLICK, NM_DBLCLK (zero: the item toggles),
+// TVN_ENDLABELEDIT (TRUE keeps the new text; pszText NULL when cancelled), NM_CLICK, NM_DBLCLK (zero: the item toggles),
 // NM_RCLICK, TVN_KEYDOWN. TVM_EXPAND and TVM_SELECTITEM by code notify as the design's
 // platform does: selection yes, expansion no.
 class CTreeCtrl : public CWnd
@@ -55,7 +55,11 @@ public:
     UINT GetCount() const;
     CImageList* SetImageList(CImageList* pImageList, int nImageListType);
     CImageList* GetImageList(int nImageListType) const;
+    // Label editing: the edit window ("Edit" class, a CEdit can wrap or subclass it) while an
+    // edit runs, else null. EndEditLabelNow(TRUE) cancels.
     CWnd* EditLabel(HTREEITEM hItem);
+    CWnd* GetEditControl() const;
+    BOOL EndEditLabelNow(BOOL fCancelWithoutSave);
     BOOL EnsureVisible(HTREEITEM hItem);
     HTREEITEM HitTest(CPoint pt, UINT* pFlags = nullptr) const;
     BOOL GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const;

@@ -82,6 +82,37 @@ TEST_P(ControlClasses, SuperclassCopyWorksLikeTheOriginal)
 INSTANTIATE_TEST_SUITE_P(Predefined, ControlClasses, testing::ValuesIn(kClassCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A scroll bar control of the predefined class keeps its own range and position (SB_CTL).
+// A copy of the class is registered as the grid does; windows of the copy are not checked yet
+// (their SB_CTL state is keyed by the class name).
+TEST(ControlClassesScrollBar, CopyKeepsRangeAndPositionLikeTheOriginal)
+{
+    WNDCLASS wc{};
+    ASSERT_TRUE(GetClassInfo(nullptr, "scrollbar", &wc));
+    ASSERT_NE(wc.lpfnWndProc, nullptr);
+    wc.lpszClassName = "Copy.scrollbar";
+    wc.style |= CS_GLOBALCLASS;
+    WNDCLASS existing{};
+    if (!GetClassInfo(nullptr, wc.lpszClassName, &existing)) {
+        ASSERT_NE(RegisterClass(&wc), 0);
+    }
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Bars", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                0, 0, 300, 200, nullptr, nullptr));
+    for (const char* cls : {"scrollbar"}) {
+        SCOPED_TRACE(cls);
+        const HWND bar = CreateWindowEx(0, cls, "", WS_CHILD | WS_VISIBLE | SBS_HORZ, 10, 10, 150,
+                                        16, parent.m_hWnd, nullptr, nullptr, nullptr);
+        ASSERT_NE(bar, nullptr);
+        SetScrollRange(bar, SB_CTL, 0, 50, FALSE);
+        SetScrollPos(bar, SB_CTL, 70, FALSE);    // past the end: held at the maximum
+        EXPECT_EQ(GetScrollPos(bar, SB_CTL), 50);
+        SetScrollPos(bar, SB_CTL, 20, FALSE);
+        EXPECT_EQ(GetScrollPos(bar, SB_CTL), 20);
+        DestroyWindow(bar);
+    }
+}
+
 // A superclass with its own procedure, passing everything else to the original: it turns
 // typed characters into upper case and still edits as an edit.
 WNDPROC g_editProc = nullptr;

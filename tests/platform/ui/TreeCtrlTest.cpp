@@ -1,15 +1,19 @@
 #include "platform/ui/TreeCtrl.h"
 
 #include "platform/ui/Bitmap.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/WndQt.h"
+#include "tests/support/VirtualClock.h"
 
 #include <QImage>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -225,6 +229,271 @@ TEST(ImageListHandle, DeletedListFails)
     EXPECT_FALSE(ImageList_GetIconSize(handle, &cx, &cy));
     EXPECT_EQ(ImageList_GetImageCount(handle), 0);
     EXPECT_FALSE(ImageList_Draw(handle, 0, nullptr, 0, 0, ILD_NORMAL));
+}
+
+// The parent of an editing tree: answers the label-edit notifications as a test sets and
+// records what they carried.
+class CEditParent : public CWnd
+{
+public:
+    LRESULT m_beginAnswer = FALSE;
+    LRESULT m_endAnswer = TRUE;
+    int m_begins = 0;
+    std::vector<std::optional<std::string>> m_ends;    // nullopt: pszText was NULL
+    std::vector<HTREEITEM> m_endItems;
+    int m_doubleClicks = 0;
+
+protected:
+    void OnBegin(NMHDR*, LRESULT* pResult)
+    {
+        ++m_begins;
+        *pResult = m_beginAnswer;
+    }
+    void OnEnd(NMHDR* pNMHDR, LRESULT* pResult)
+    {
+        const auto* info = reinterpret_cast<NMTVDISPINFO*>(pNMHDR);
+        m_ends.push_back(info->item.pszText != nullptr
+                             ? std::optional<std::string>(info->item.pszText)
+                             : std::nullopt);
+        m_endItems.push_back(info->item.hItem);
+        *pResult = m_endAnswer;
+    }
+    void OnDblClk(NMHDR*, LRESULT* pResult)
+    {
+        ++m_doubleClicks;
+        *pResult = 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CEditParent, CWnd)
+    ON_NOTIFY(TVN_BEGINLABELEDIT, kIdTree, OnBegin)
+    ON_NOTIFY(TVN_ENDLABELEDIT, kIdTree, OnEnd)
+    ON_NOTIFY(NM_DBLCLK, kIdTree, OnDblClk)
+END_MESSAGE_MAP()
+
+class TreeLabelEdit : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), "Tree", WS_OVERLAPPEDWINDOW, 0,
+                                      0, 300, 200, nullptr, nullptr));
+        m_parent.ShowWindow(SW_SHOW);
+        ASSERT_TRUE(m_tree.Create(WS_CHILD | WS_VISIBLE | TVS_EDITLABELS, CRect(0, 0, 250, 150),
+                                  &m_parent, kIdTree));
+        m_root = m_tree.InsertItem("Rate Schedule");
+        m_other = m_tree.InsertItem("Winter");
+        AfxPumpPendingMessages();
+    }
+    QWidget* Viewport() const
+    {
+        auto* native = WidgetFromHandle(m_tree.m_hWnd)->findChild<QTreeWidget*>();
+        return native != nullptr ? native->viewport() : nullptr;
+    }
+    QPoint LabelCentre(HTREEITEM item) const
+    {
+        RECT r{};
+        m_tree.GetItemRect(item, &r, TRUE);
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    // Replaces the edit's text by typing, as a user would.
+    static void Type(HWND edit, const char* text)
+    {
+        QTest::keyClick(WidgetFromHandle(edit), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(WidgetFromHandle(edit), text);
+        AfxPumpPendingMessages();
+    }
+    CVirtualClock m_clock{10000};
+    CClockScope m_scope{&m_clock};
+    CEditParent m_parent;
+    CTreeCtrl m_tree;
+    HTREEITEM m_root = nullptr;
+    HTREEITEM m_other = nullptr;
+};
+
+// The edit is a real "Edit" child of the tree, shows the label all selected and has the focus;
+// a CEdit wraps it.
+TEST_F(TreeLabelEdit, EditLabelMakesAnEditWindowOverTheLabel)
+{
+    CWnd* pEdit = m_tree.EditLabel(m_root);
+    ASSERT_NE(pEdit, nullptr);
+    const HWND edit = pEdit->m_hWnd;
+    EXPECT_EQ(m_parent.m_begins, 1);
+    char cls[32] = {};
+    GetClassName(edit, cls, sizeof cls);
+    EXPECT_STREQ(cls, "Edit");
+    EXPECT_EQ(::GetParent(edit), m_tree.m_hWnd);
+    EXPECT_TRUE(::IsWindowVisible(edit));
+    EXPECT_EQ(::GetFocus(), edit);
+    ASSERT_NE(m_tree.GetEditControl(), nullptr);
+    EXPECT_EQ(m_tree.GetEditControl()->m_hWnd, edit);
+    CEdit wrap;
+    ASSERT_TRUE(wrap.Attach(edit));
+    CString text;
+    wrap.GetWindowText(text);
+    EXPECT_STREQ(text, "Rate Schedule");
+    int start = -1, end = -1;
+    wrap.GetSel(start, end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 13);
+    wrap.Detach();
+    // The edit sits on the label's row.
+    RECT label{}, placed{};
+    ASSERT_TRUE(m_tree.GetItemRect(m_root, &label, TRUE));
+    ::GetWindowRect(edit, &placed);
+    ::ScreenToClient(m_tree.m_hWnd, reinterpret_cast<POINT*>(&placed));
+    EXPECT_LE(placed.top, label.top + 2);
+    EXPECT_GE(placed.top, label.top - 4);
+}
+
+TEST_F(TreeLabelEdit, BeginRefusalMakesNoEdit)
+{
+    m_parent.m_beginAnswer = TRUE;
+    EXPECT_EQ(m_tree.EditLabel(m_root), nullptr);
+    EXPECT_EQ(m_tree.GetEditControl(), nullptr);
+    EXPECT_EQ(m_parent.m_begins, 1);
+    EXPECT_TRUE(m_parent.m_ends.empty());
+}
+
+struct EndCase
+{
+    const char* name;
+    LRESULT answer;
+    enum How { Enter, Escape, FocusLoss, EndNow, EndNowCancel } how;
+    std::optional<std::string> carried;    // the text TVN_ENDLABELEDIT carried
+    const char* labelAfter;
+};
+
+// The user types "Summer" over the label, then ends the edit.
+const EndCase kEndCases[] = {
+    {"EnterAccepted", TRUE, EndCase::Enter, "Summer", "Summer"},
+    {"EnterRefusedKeepsOld", FALSE, EndCase::Enter, "Summer", "Rate Schedule"},
+    {"EscapeCarriesNull", TRUE, EndCase::Escape, std::nullopt, "Rate Schedule"},
+    {"FocusLossAccepted", TRUE, EndCase::FocusLoss, "Summer", "Summer"},
+    {"EndNowKeepsText", TRUE, EndCase::EndNow, "Summer", "Summer"},
+    {"EndNowCancelled", TRUE, EndCase::EndNowCancel, std::nullopt, "Rate Schedule"},
+};
+
+class TreeLabelEditEnd : public TreeLabelEdit, public testing::WithParamInterface<EndCase> {};
+
+TEST_P(TreeLabelEditEnd, EndsOnceWithTheParentsAnswer)
+{
+    const EndCase& c = GetParam();
+    m_parent.m_endAnswer = c.answer;
+    CWnd* pEdit = m_tree.EditLabel(m_root);
+    ASSERT_NE(pEdit, nullptr);
+    const HWND edit = pEdit->m_hWnd;
+    Type(edit, "Summer");
+    switch (c.how) {
+    case EndCase::Enter:
+        QTest::keyClick(WidgetFromHandle(edit), Qt::Key_Return);
+        break;
+    case EndCase::Escape:
+        QTest::keyClick(WidgetFromHandle(edit), Qt::Key_Escape);
+        break;
+    case EndCase::FocusLoss:
+        m_tree.SetFocus();
+        break;
+    case EndCase::EndNow:
+        m_tree.EndEditLabelNow(FALSE);
+        break;
+    case EndCase::EndNowCancel:
+        m_tree.EndEditLabelNow(TRUE);
+        break;
+    }
+    AfxPumpPendingMessages();
+    ASSERT_EQ(m_parent.m_ends.size(), 1u);
+    EXPECT_EQ(m_parent.m_ends[0], c.carried);
+    EXPECT_EQ(m_parent.m_endItems[0], m_root);
+    EXPECT_STREQ(m_tree.GetItemText(m_root), c.labelAfter);
+    EXPECT_EQ(m_tree.GetEditControl(), nullptr);
+    EXPECT_FALSE(::IsWindow(edit));
+    // The focus stays in the tree rather than being lost with the edit.
+    EXPECT_EQ(::GetFocus(), m_tree.m_hWnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, TreeLabelEditEnd, testing::ValuesIn(kEndCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Deleting the item under edit ends the edit as cancelled before the item goes.
+TEST_F(TreeLabelEdit, DeletingTheEditedItemCancelsTheEdit)
+{
+    CWnd* pEdit = m_tree.EditLabel(m_other);
+    ASSERT_NE(pEdit, nullptr);
+    const HWND edit = pEdit->m_hWnd;
+    ASSERT_TRUE(m_tree.DeleteItem(m_other));
+    ASSERT_EQ(m_parent.m_ends.size(), 1u);
+    EXPECT_EQ(m_parent.m_ends[0], std::nullopt);
+    EXPECT_FALSE(::IsWindow(edit));
+    EXPECT_EQ(m_tree.GetEditControl(), nullptr);
+}
+
+// A click on the label of the selected item edits it once the double-click time (500 ms)
+// passed; the click that selects an item, and a double click, do not.
+TEST_F(TreeLabelEdit, SlowClickOnSelectedLabelStartsEdit)
+{
+    QWidget* viewport = Viewport();
+    ASSERT_NE(viewport, nullptr);
+    m_tree.SetFocus();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, LabelCentre(m_other));
+    AfxPumpPendingMessages();
+    ASSERT_EQ(m_tree.GetSelectedItem(), m_other);
+    m_clock.Advance(1000);
+    AfxPumpPendingMessages();
+    EXPECT_EQ(m_parent.m_begins, 0);    // selecting is no edit
+
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, LabelCentre(m_other), 600);
+    AfxPumpPendingMessages();
+    m_clock.Advance(499);
+    AfxPumpPendingMessages();
+    EXPECT_EQ(m_tree.GetEditControl(), nullptr);
+    m_clock.Advance(1);
+    AfxPumpPendingMessages();
+    EXPECT_EQ(m_parent.m_begins, 1);
+    ASSERT_NE(m_tree.GetEditControl(), nullptr);
+    EXPECT_EQ(::GetFocus(), m_tree.GetEditControl()->m_hWnd);
+}
+
+TEST_F(TreeLabelEdit, DoubleClickNotifiesParentAndStartsNoEdit)
+{
+    QWidget* viewport = Viewport();
+    ASSERT_NE(viewport, nullptr);
+    m_tree.SelectItem(m_other);
+    m_tree.SetFocus();
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, LabelCentre(m_other), 600);
+    AfxPumpPendingMessages();
+    EXPECT_EQ(m_parent.m_doubleClicks, 1);
+    m_clock.Advance(2000);
+    AfxPumpPendingMessages();
+    EXPECT_EQ(m_parent.m_begins, 0);
+    EXPECT_EQ(m_tree.GetEditControl(), nullptr);
+
+    // A click on the selected label waits to edit; the double click that follows within the
+    // double-click time takes that back.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, LabelCentre(m_other), 600);
+    AfxPumpPendingMessages();
+    const QPoint at = viewport->mapTo(WidgetFromHandle(m_tree.m_hWnd), LabelCentre(m_other));
+    m_tree.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x(), at.y()));
+    m_tree.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x(), at.y()));
+    AfxPumpPendingMessages();
+    m_clock.Advance(2000);
+    AfxPumpPendingMessages();
+    EXPECT_EQ(m_parent.m_begins, 0);
+}
+
+TEST_F(TreeLabelEdit, WithoutEditLabelsStyleAClickStartsNoEdit)
+{
+    m_tree.ModifyStyle(TVS_EDITLABELS, 0);
+    QWidget* viewport = Viewport();
+    ASSERT_NE(viewport, nullptr);
+    m_tree.SelectItem(m_other);
+    m_tree.SetFocus();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, LabelCentre(m_other), 600);
+    AfxPumpPendingMessages();
+    m_clock.Advance(1000);
+    AfxPumpPendingMessages();
+    EXPECT_EQ(m_parent.m_begins, 0);
 }
 
 } // namespace
