@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <numbers>
 
 namespace {
 
@@ -703,6 +704,47 @@ void StrokePath(CDcData& dc, const std::vector<QPoint>& pts, bool closed)
     ApplyMask(dc, mask, bounds.topLeft(), nullptr, color, true);
 }
 
+bool IsStyledThinPen(const CGdiData& pen)
+{
+    return !IsWidePen(pen) && !DashPattern(pen.penStyle).empty();
+}
+
+// Strokes the outline of a convex shape (the pixels set in `outline`, whose (0,0) lies at
+// `origin`) with a thin styled pen. The pixels run counter-clockwise on the screen around
+// `centre`, from the rightmost point, and take the dashes in that order; the gaps take the
+// background colour in OPAQUE mode and keep what lies under them otherwise, as lines do.
+void StrokeStyledOutline(CDcData& dc, const QImage& outline, QPoint origin, QPointF centre,
+                         const CGdiData& pen)
+{
+    struct Pixel { double angle; int x, y; };
+    std::vector<Pixel> pixels;
+    for (int y = 0; y < outline.height(); ++y)
+        for (int x = 0; x < outline.width(); ++x)
+            if (outline.constScanLine(y)[x] != 0) {
+                // Screen y grows downwards: flip it so the angle grows counter-clockwise.
+                double a = std::atan2(centre.y() - (origin.y() + y), origin.x() + x - centre.x());
+                if (a < 0)
+                    a += 2 * std::numbers::pi;
+                pixels.push_back({a, x, y});
+            }
+    std::stable_sort(pixels.begin(), pixels.end(),
+                     [](const Pixel& l, const Pixel& r) { return l.angle < r.angle; });
+    const std::vector<int> dashes = DashPattern(pen.penStyle);
+    QImage on = NewMask(QRect(origin, outline.size())), gaps = on;
+    std::size_t dashIndex = 0;
+    int dashLeft = dashes[0];
+    for (const Pixel& px : pixels) {
+        ((dashIndex % 2 == 0) ? on : gaps).scanLine(px.y)[px.x] = 255;
+        if (--dashLeft == 0) {
+            dashIndex = (dashIndex + 1) % dashes.size();
+            dashLeft = dashes[dashIndex];
+        }
+    }
+    if (dc.a.bkMode == OPAQUE)
+        ApplyMask(dc, gaps, origin, nullptr, dc.a.bk, true);
+    ApplyMask(dc, on, origin, nullptr, EffectiveColor(pen, dc), true);
+}
+
 // Fills a shape drawn by `draw` (device coordinates) with the brush under ROP2.
 template <typename Draw>
 void FillShape(CDcData& dc, const QRect& bounds, Draw draw)
@@ -738,6 +780,12 @@ void OutlineShape(CDcData& dc, const QRect& bounds, Draw draw)
         p.setPen(qp);
         p.setBrush(Qt::NoBrush);
         draw(p);
+    }
+    if (IsStyledThinPen(*pen)) {
+        const QPointF centre(bounds.left() + (bounds.width() - 1) / 2.0,
+                             bounds.top() + (bounds.height() - 1) / 2.0);
+        StrokeStyledOutline(dc, mask, b.topLeft(), centre, *pen);
+        return;
     }
     ApplyMask(dc, mask, b.topLeft(), nullptr, EffectiveColor(*pen, dc), true);
 }
@@ -1985,7 +2033,9 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
     const CGdiData* brush = dc->a.brush.get();
     if (brush != nullptr && brush->brushStyle != BS_NULL)
         ApplyMask(*dc, inside, r.topLeft(), brush, 0, false);
-    if (outlined)
+    if (outlined && IsStyledThinPen(*pen))
+        StrokeStyledOutline(*dc, outline, r.topLeft(), QPointF(cx, cy), *pen);
+    else if (outlined)
         ApplyMask(*dc, outline, r.topLeft(), nullptr, EffectiveColor(*pen, *dc), true);
     return TRUE;
 }

@@ -146,6 +146,95 @@ TEST(Shapes, PolygonFillModeDecidesTheInnerPentagon)
     }
 }
 
+// A pen from CreatePen with a dash style and a width above 1 draws solid: styles belong to
+// one-pixel pens. A line 3 wide from (0, 10) to (60, 10): x 2…57 covers the first gap of
+// every pattern (dash 18–23, dot 3–5, dash-dot 9–14, dash-dot-dot 9–11). A geometric pen
+// from ExtCreatePen keeps its dashes: some pixel along the line stays white.
+TEST(Pens, WideDashStylesDrawSolidUnlessGeometric)
+{
+    const LOGBRUSH red{BS_SOLID, kRed, 0};
+    struct Row { const char* name; HPEN pen; bool dashed; };
+    const LOGPEN indirect{PS_DASH, POINT{3, 0}, kRed};
+    const Row rows[] = {
+        {"Dash", ::CreatePen(PS_DASH, 3, kRed), false},
+        {"Dot", ::CreatePen(PS_DOT, 3, kRed), false},
+        {"DashDot", ::CreatePen(PS_DASHDOT, 3, kRed), false},
+        {"DashDotDot", ::CreatePen(PS_DASHDOTDOT, 3, kRed), false},
+        {"Indirect", ::CreatePenIndirect(&indirect), false},
+        {"Geometric", ::ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 3, &red, 0, nullptr),
+         true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NE(r.pen, nullptr);
+        CPen pen;
+        pen.Attach(r.pen);
+        CCanvas canvas(64, 20);
+        CPen* old = canvas.dc.SelectObject(&pen);
+        canvas.dc.MoveTo(0, 10);
+        canvas.dc.LineTo(60, 10);
+        canvas.dc.SelectObject(old);
+        int white = 0;
+        for (int x = 2; x <= 57; ++x)
+            white += canvas.dc.GetPixel(x, 10) == kWhite;
+        EXPECT_EQ(canvas.dc.GetPixel(2, 10), kRed);
+        if (r.dashed)
+            EXPECT_GT(white, 0);
+        else
+            EXPECT_EQ(white, 0);
+    }
+}
+
+// Shapes outlined by a one-pixel PS_DASH pen (18 on, 6 off) over blue with a hollow brush: the
+// outline dashes as a line does, its gaps green (the background colour) in OPAQUE mode and
+// still blue in TRANSPARENT mode. Rectangle and Polygon run from their first point along the
+// top edge, so x 0…17 is on, 18…23 off, 24… on again. Ellipse and RoundRect start at their
+// rightmost point and run counter-clockwise (up the right side, one pixel a row): the
+// 21 × 121 ellipse's right side is x = 20 from y = 60 (centre row) up to y = 42 and x = 19 up
+// to y = 34; the 41 × 101 round rectangle's right side is x = 40 from y = 50 up past y = 9.
+TEST(Shapes, StyledThinOutlinesDash)
+{
+    constexpr COLORREF kGap = RGB(0, 255, 0);
+    const POINT triangle[] = {{0, 0}, {40, 0}, {40, 30}};
+    struct Row
+    {
+        const char* name;
+        void (*draw)(CDC& dc, const POINT* triangle);
+        std::vector<POINT> on, off;
+        POINT inside;
+    };
+    const Row rows[] = {
+        {"Rectangle", [](CDC& dc, const POINT*) { dc.Rectangle(0, 0, 41, 31); },
+         {{0, 0}, {17, 0}, {24, 0}}, {{18, 0}, {23, 0}}, {20, 15}},
+        {"Polygon", [](CDC& dc, const POINT* t) { dc.Polygon(t, 3); },
+         {{0, 0}, {17, 0}, {24, 0}}, {{18, 0}, {23, 0}}, {35, 10}},
+        {"Ellipse", [](CDC& dc, const POINT*) { dc.Ellipse(0, 0, 21, 121); },
+         {{20, 60}, {20, 43}, {19, 36}, {19, 34}}, {{20, 42}, {19, 40}, {19, 37}}, {10, 60}},
+        {"RoundRect", [](CDC& dc, const POINT*) { dc.RoundRect(0, 0, 41, 101, 10, 10); },
+         {{40, 50}, {40, 33}, {40, 26}}, {{40, 32}, {40, 27}}, {20, 50}},
+    };
+    for (const Row& r : rows) {
+        for (const int mode : {OPAQUE, TRANSPARENT}) {
+            SCOPED_TRACE(std::string(r.name) + (mode == OPAQUE ? " opaque" : " transparent"));
+            CCanvas canvas(48, 128, kBlue);
+            canvas.dc.SetBkColor(kGap);
+            canvas.dc.SetBkMode(mode);
+            CPen pen(PS_DASH, 1, kRed);
+            CPen* oldPen = canvas.dc.SelectObject(&pen);
+            auto* oldBrush = static_cast<CBrush*>(canvas.dc.SelectStockObject(NULL_BRUSH));
+            r.draw(canvas.dc, triangle);
+            canvas.dc.SelectObject(oldPen);
+            canvas.dc.SelectObject(oldBrush);
+            for (const POINT& p : r.on)
+                EXPECT_EQ(canvas.dc.GetPixel(p.x, p.y), kRed) << "on at " << p.x << "," << p.y;
+            for (const POINT& p : r.off)
+                EXPECT_EQ(canvas.dc.GetPixel(p.x, p.y), mode == OPAQUE ? kGap : kBlue)
+                    << "gap at " << p.x << "," << p.y;
+            EXPECT_EQ(canvas.dc.GetPixel(r.inside.x, r.inside.y), kBlue) << "inside";
+        }
+    }
+}
+
 // A 2 × 2 source of four colours stretched to 8 × 8 gives 4 × 4 blocks (the block edges at
 // 3|4 checked on both sides); the 8 × 8 result squeezed back to 2 × 2 gives the four colours.
 TEST(StretchBlt, ScalesUpByBlocksAndBackDown)
