@@ -405,6 +405,29 @@ LRESULT ComboLBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP: {
+        // Clicks made as messages (the user's own go to the list view): pressing and dragging
+        // select the item under the pointer, the release chooses it and closes the list.
+        if (s == nullptr || s->listView == nullptr || !s->combo->Dropped())
+            return 0;
+        if (msg == WM_MOUSEMOVE && !(wParam & MK_LBUTTON))
+            return 0;
+        QWidget* host = WidgetFromHandle(hwnd);
+        const QPoint at(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        const QModelIndex index = s->listView->indexAt(
+            host != nullptr ? s->listView->viewport()->mapFrom(host, at) : at);
+        if (msg != WM_LBUTTONUP) {
+            if (index.isValid())
+                s->listView->setCurrentIndex(index);
+            return 0;
+        }
+        ChooseFromList(owner, *s,
+                       index.isValid() ? index.row() : s->listView->currentIndex().row());
+        return 0;
+    }
     case LB_GETCOUNT:
         return s != nullptr ? s->combo->count() : 0;
     case LB_GETCURSEL:

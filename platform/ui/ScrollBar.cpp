@@ -24,6 +24,7 @@ struct CBarState
 struct CWindowBars
 {
     CBarState horz, vert, ctl;
+    bool control = false;    // the scroll-bar procedure created it (a superclass chaining to it)
 };
 
 std::map<HWND, CWindowBars>& Bars()
@@ -32,9 +33,14 @@ std::map<HWND, CWindowBars>& Bars()
     return bars;
 }
 
-bool IsControl(const CWindowRecord& rec)
+LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// A scroll-bar control is a window of a class whose procedure is the scroll-bar procedure,
+// whatever the class is called (the grid registers copies under its own names), or one whose
+// own procedure passed its creation on to it.
+bool IsControl(const CWindowRecord& rec, const CWindowBars& bars)
 {
-    return rec.cls != nullptr && rec.cls->name == SCROLLBAR_CLASS;
+    return bars.control || (rec.cls != nullptr && rec.cls->wc.lpfnWndProc == &ScrollBarProc);
 }
 
 CBarState* StateOf(HWND hwnd, int nBar)
@@ -46,7 +52,7 @@ CBarState* StateOf(HWND hwnd, int nBar)
     switch (nBar) {
     case SB_HORZ: return &bars.horz;
     case SB_VERT: return &bars.vert;
-    case SB_CTL: return IsControl(*rec) ? &bars.ctl : nullptr;
+    case SB_CTL: return IsControl(*rec, bars) ? &bars.ctl : nullptr;
     default: return nullptr;
     }
 }
@@ -307,6 +313,9 @@ void Track(HWND hwnd, int nBar, QPoint pressInBar)
 LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
+    case WM_NCCREATE:
+        Bars()[hwnd].control = true;
+        return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_PAINT: {
         PAINTSTRUCT ps{};
         HDC hdc = BeginPaint(hwnd, &ps);

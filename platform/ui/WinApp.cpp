@@ -259,6 +259,8 @@ int CWinApp::Run()
     LONG idleCount = 0;
     for (;;) {
         MSG peek;
+        if (idle)
+            PostHeldInstanceMessages();    // the main window may exist by now
         while (idle && !::PeekMessage(&peek, nullptr, 0, 0, PM_NOREMOVE)) {
             if (!OnIdle(idleCount++))
                 idle = false;
@@ -271,6 +273,38 @@ int CWinApp::Run()
                 idleCount = 0;
             }
         } while (::PeekMessage(&peek, nullptr, 0, 0, PM_NOREMOVE));
+    }
+}
+
+void CWinApp::ForwardInstanceMessages(CSingleInstance& instance)
+{
+    const std::weak_ptr<CWinApp*> alive = m_alive;
+    instance.SetReceiver([alive](const CInstanceMessage& message) {
+        if (const std::shared_ptr<CWinApp*> app = alive.lock())
+            (*app)->OnInstanceMessage(message);
+    });
+}
+
+void CWinApp::OnInstanceMessage(const CInstanceMessage& message)
+{
+    m_heldInstanceMessages.push_back(message);
+    PostHeldInstanceMessages();
+}
+
+void CWinApp::PostHeldInstanceMessages()
+{
+    CWnd* pMainWnd = m_pMainWnd;
+    if (m_heldInstanceMessages.empty() || pMainWnd == nullptr ||
+        !::IsWindow(pMainWnd->m_hWnd))
+        return;
+    const HWND hwnd = pMainWnd->m_hWnd;
+    if (::IsIconic(hwnd))
+        ::ShowWindow(hwnd, SW_RESTORE);
+    ::SetForegroundWindow(hwnd);
+    while (!m_heldInstanceMessages.empty()) {
+        const CInstanceMessage message = m_heldInstanceMessages.front();
+        m_heldInstanceMessages.pop_front();
+        ::PostMessage(hwnd, message.message, message.wParam, message.lParam);
     }
 }
 

@@ -7,7 +7,10 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/WinDef.h"
 #include "platform/win32/Registry.h"
+#include "platform/win32/SingleInstance.h"
 
+#include <deque>
+#include <memory>
 #include <vector>
 
 class CCmdUI;
@@ -128,6 +131,15 @@ public:
     virtual int DoPrintDialog(CPrintDialog* pPD);
     BOOL GetPrinterDeviceDefaults(struct PRINTDLG* pPrintDlg);
 
+    // Single instance: what later instances send through `instance` (which the caller keeps
+    // while the application runs) goes to the main window, see OnInstanceMessage.
+    void ForwardInstanceMessages(CSingleInstance& instance);
+    // Posts the messages held while there was no main window; Run calls it when idle.
+    void PostHeldInstanceMessages();
+    // Restores the main window when minimised, brings it forward and posts it the message;
+    // holds the message while there is no main window yet.
+    virtual void OnInstanceMessage(const CInstanceMessage& message);
+
     afx_msg void OnFileNew();
     afx_msg void OnFileOpen();
     afx_msg void OnFilePrintSetup();
@@ -156,6 +168,9 @@ protected:
     CString m_strProfileName;
     int m_nExitCode = 0;
     MSG m_msgCur{};
+    std::deque<CInstanceMessage> m_heldInstanceMessages;
+    // Lets a receiver that outlives the application see that it is gone.
+    std::shared_ptr<CWinApp*> m_alive = std::make_shared<CWinApp*>(this);
 
     DECLARE_MESSAGE_MAP()
 };

@@ -1,10 +1,12 @@
 #include "platform/ui/ComboBox.h"
 
 #include "platform/ui/Edit.h"
+#include "platform/ui/MessageLoop.h"
 #include "platform/ui/WndQt.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QTest>
 #include <QWidget>
 
@@ -30,6 +32,7 @@ class CComboParent : public CWnd
 {
 public:
     std::vector<UINT> m_codes;
+    std::vector<int> m_selAtCloseUp;    // the combo's selection as each CBN_CLOSEUP arrives
     std::vector<HWND> m_listColorFrom;
     CRect m_moveListTo;             // empty: leave the list where it opens
     std::vector<UINT> m_measured;   // item ids of WM_MEASUREITEM
@@ -71,8 +74,12 @@ public:
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
-        if (LOWORD(wParam) == kIdCombo)
+        if (LOWORD(wParam) == kIdCombo) {
             m_codes.push_back(HIWORD(wParam));
+            if (HIWORD(wParam) == CBN_CLOSEUP)
+                m_selAtCloseUp.push_back(static_cast<int>(
+                    ::SendMessage(reinterpret_cast<HWND>(lParam), CB_GETCURSEL, 0, 0)));
+        }
         return CWnd::OnCommand(wParam, lParam);
     }
 };
@@ -299,6 +306,217 @@ TEST_F(ComboBox, KeysInTheOpenListSelectThenEnterCloses)
     EXPECT_NE(std::find(m_parent.m_codes.begin(), m_parent.m_codes.end(),
                         static_cast<UINT>(CBN_SELCHANGE)),
               m_parent.m_codes.end());
+}
+
+// However the list closes after a choice, the parent hearing CBN_CLOSEUP already finds the
+// choice made: both kinds of combo, chosen with the keys or by a click on the dropped list,
+// as input from the user or as messages made by code.
+enum class Choose
+{
+    KeyMessages,      // Down, Down, Enter sent to the focus window
+    KeyInput,         // the same keys typed
+    ClickInput,       // a click on item 2 of the list
+    ClickMessages,    // button down and up on item 2 sent to the list window
+};
+
+struct CloseUpCase
+{
+    const char* name;
+    DWORD style;
+    Choose how;
+    int expected;
+};
+
+const CloseUpCase kCloseUpCases[] = {
+    {"KeyMessagesDropDownList", CBS_DROPDOWNLIST, Choose::KeyMessages, 1},
+    {"KeyMessagesDropDown", CBS_DROPDOWN, Choose::KeyMessages, 1},
+    {"KeyInputDropDownList", CBS_DROPDOWNLIST, Choose::KeyInput, 1},
+    {"KeyInputDropDown", CBS_DROPDOWN, Choose::KeyInput, 1},
+    {"ClickInputDropDownList", CBS_DROPDOWNLIST, Choose::ClickInput, 2},
+    {"ClickInputDropDown", CBS_DROPDOWN, Choose::ClickInput, 2},
+    {"ClickMessagesDropDownList", CBS_DROPDOWNLIST, Choose::ClickMessages, 2},
+    {"ClickMessagesDropDown", CBS_DROPDOWN, Choose::ClickMessages, 2},
+};
+
+TEST_F(ComboBox, SelectionIsSetWhenCloseUpArrives)
+{
+    m_parent.ShowWindow(SW_SHOW);
+    for (const CloseUpCase& c : kCloseUpCases) {
+        SCOPED_TRACE(c.name);
+        CComboBox combo;
+        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | c.style, CRect(10, 40, 110, 240),
+                                 &m_parent, kIdCombo));
+        for (const char* item : {"Alpha", "beta", "Alphabet", "Gamma"})
+            combo.AddString(item);
+        combo.SetFocus();
+        combo.ShowDropDown(TRUE);
+        m_parent.m_codes.clear();
+        m_parent.m_selAtCloseUp.clear();
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(combo.GetComboBoxInfo(&info));
+        const HWND focus = ::GetFocus();
+        switch (c.how) {
+        case Choose::KeyMessages:
+            for (const WPARAM key : {VK_DOWN, VK_DOWN, VK_RETURN})
+                ::SendMessage(focus, WM_KEYDOWN, key, 0);
+            break;
+        case Choose::KeyInput:
+            for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}) {
+                QTest::keyClick(WidgetFromHandle(focus), key);
+                AfxPumpPendingMessages();
+            }
+            break;
+        case Choose::ClickInput: {
+            auto* view = WidgetFromHandle(info.hwndList)->findChild<QAbstractItemView*>();
+            ASSERT_NE(view, nullptr);
+            const QRect item = view->visualRect(view->model()->index(2, 0));
+            ASSERT_TRUE(item.isValid());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+            AfxPumpPendingMessages();
+            break;
+        }
+        case Choose::ClickMessages: {
+            RECT item{};
+            ASSERT_NE(::SendMessage(info.hwndList, LB_GETITEMRECT, 2,
+                                    reinterpret_cast<LPARAM>(&item)),
+                      LB_ERR);
+            const LPARAM at = MAKELPARAM((item.left + item.right) / 2,
+                                         (item.top + item.bottom) / 2);
+            ::SendMessage(info.hwndList, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            ::SendMessage(info.hwndList, WM_LBUTTONUP, 0, at);
+            break;
+        }
+        }
+        EXPECT_FALSE(combo.GetDroppedState());
+        EXPECT_EQ(combo.GetCurSel(), c.expected);
+        EXPECT_EQ(m_parent.m_selAtCloseUp, std::vector<int>{c.expected});
+        EXPECT_NE(std::find(m_parent.m_codes.begin(), m_parent.m_codes.end(),
+                            static_cast<UINT>(CBN_SELCHANGE)),
+                  m_parent.m_codes.end());
+        combo.DestroyWindow();
+    }
+}
+
+// Focus leaving the combo, from its field or while its list is open, by code or by a click on
+// another control, tells the parent once; an open list closes first.
+struct KillFocusCase
+{
+    const char* name;
+    DWORD style;
+    bool dropped;
+    bool click;
+    std::vector<UINT> expected;
+};
+
+TEST_F(ComboBox, FocusLeavingTheComboIsNotifiedOnce)
+{
+    const KillFocusCase cases[] = {
+        {"DropDownList", CBS_DROPDOWNLIST, false, false, {CBN_KILLFOCUS}},
+        {"DropDownListOpen", CBS_DROPDOWNLIST, true, false, {CBN_CLOSEUP, CBN_KILLFOCUS}},
+        {"DropDownEdit", CBS_DROPDOWN, false, false, {CBN_KILLFOCUS}},
+        {"DropDownEditOpen", CBS_DROPDOWN, true, false, {CBN_CLOSEUP, CBN_KILLFOCUS}},
+        {"DropDownListClick", CBS_DROPDOWNLIST, false, true, {CBN_KILLFOCUS}},
+        {"DropDownEditOpenClick", CBS_DROPDOWN, true, true, {CBN_CLOSEUP, CBN_KILLFOCUS}},
+    };
+    m_parent.ShowWindow(SW_SHOW);
+    CEdit other;
+    ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE, CRect(150, 10, 250, 30), &m_parent, 402));
+    for (const KillFocusCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CComboBox combo;
+        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | c.style, CRect(10, 40, 110, 240),
+                                 &m_parent, kIdCombo));
+        combo.AddString("One");
+        combo.SetFocus();
+        if (c.dropped)
+            combo.ShowDropDown(TRUE);
+        m_parent.m_codes.clear();
+        if (c.click) {
+            QTest::mouseClick(WidgetFromHandle(other.m_hWnd), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(5, 5));
+            AfxPumpPendingMessages();
+        } else {
+            other.SetFocus();
+        }
+        EXPECT_EQ(::GetFocus(), other.m_hWnd);
+        EXPECT_EQ(m_parent.m_codes, c.expected);
+        EXPECT_FALSE(combo.GetDroppedState());
+        combo.DestroyWindow();
+    }
+}
+
+// A click on the open list of a drop-down combo leaves the focus with the combo: no
+// CBN_KILLFOCUS then, one when the focus later moves on.
+TEST_F(ComboBox, ClickOnTheOpenListKeepsTheFocus)
+{
+    m_parent.ShowWindow(SW_SHOW);
+    CEdit other;
+    ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE, CRect(150, 10, 250, 30), &m_parent, 402));
+    for (const DWORD style : {CBS_DROPDOWNLIST, CBS_DROPDOWN}) {
+        SCOPED_TRACE(style);
+        CComboBox combo;
+        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | style, CRect(10, 40, 110, 240),
+                                 &m_parent, kIdCombo));
+        combo.AddString("One");
+        combo.AddString("Two");
+        combo.SetFocus();
+        const HWND focus = ::GetFocus();
+        combo.ShowDropDown(TRUE);
+        m_parent.m_codes.clear();
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(combo.GetComboBoxInfo(&info));
+        auto* view = WidgetFromHandle(info.hwndList)->findChild<QAbstractItemView*>();
+        ASSERT_NE(view, nullptr);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->visualRect(view->model()->index(1, 0)).center());
+        EXPECT_EQ(::GetFocus(), focus);
+        EXPECT_EQ(std::count(m_parent.m_codes.begin(), m_parent.m_codes.end(),
+                             static_cast<UINT>(CBN_KILLFOCUS)),
+                  0);
+        m_parent.m_codes.clear();
+        other.SetFocus();
+        EXPECT_EQ(m_parent.m_codes, std::vector<UINT>{CBN_KILLFOCUS});
+        combo.DestroyWindow();
+    }
+}
+
+// CB_LIMITTEXT limits what can be typed into a drop-down combo's field; text set by code is
+// not cut. A drop-down list has no field to limit.
+TEST_F(ComboBox, LimitTextStopsTypingInTheField)
+{
+    m_parent.ShowWindow(SW_SHOW);
+    CComboBox drop;
+    ASSERT_TRUE(drop.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_AUTOHSCROLL,
+                            CRect(10, 40, 110, 240), &m_parent, kIdCombo));
+    EXPECT_TRUE(drop.LimitText(3));
+    drop.SetFocus();
+    QWidget* field = WidgetFromHandle(::GetFocus());
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, "abcde");
+    AfxPumpPendingMessages();
+    CString text;
+    drop.GetWindowText(text);
+    EXPECT_STREQ(text, "abc");
+    // Characters sent to the combo itself go the same way.
+    drop.SetWindowText("");
+    for (const char c : {'x', 'y', 'z', 'w'})
+        drop.SendMessage(WM_CHAR, static_cast<WPARAM>(c));
+    drop.GetWindowText(text);
+    EXPECT_STREQ(text, "xyz");
+    drop.SetWindowText("longer");
+    drop.GetWindowText(text);
+    EXPECT_STREQ(text, "longer");
+    // 0 takes the limit away again.
+    EXPECT_TRUE(drop.LimitText(0));
+    drop.SetWindowText("");
+    QTest::keyClicks(field, "abcde");
+    AfxPumpPendingMessages();
+    drop.GetWindowText(text);
+    EXPECT_STREQ(text, "abcde");
+
+    EXPECT_EQ(m_combo.LimitText(3), CB_ERR);
 }
 
 // Alt+Down from the keyboard is a system key; it opens the list, and Alt+Up closes it.

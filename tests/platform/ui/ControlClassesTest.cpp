@@ -82,35 +82,67 @@ TEST_P(ControlClasses, SuperclassCopyWorksLikeTheOriginal)
 INSTANTIATE_TEST_SUITE_P(Predefined, ControlClasses, testing::ValuesIn(kClassCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A scroll bar control of the predefined class keeps its own range and position (SB_CTL).
-// A copy of the class is registered as the grid does; windows of the copy are not checked yet
-// (their SB_CTL state is keyed by the class name).
-TEST(ControlClassesScrollBar, CopyKeepsRangeAndPositionLikeTheOriginal)
+// A scroll bar control keeps its own range and position (SB_CTL) whatever its class is
+// called: the predefined class, a copy registered as the grid does, and a superclass with its
+// own procedure that passes everything on to the original.
+WNDPROC g_scrollBarProc = nullptr;
+
+LRESULT OwnScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return CallWindowProc(g_scrollBarProc, hwnd, msg, wParam, lParam);
+}
+
+TEST(ControlClassesScrollBar, CopiesKeepRangeAndPositionLikeTheOriginal)
 {
     WNDCLASS wc{};
     ASSERT_TRUE(GetClassInfo(nullptr, "scrollbar", &wc));
     ASSERT_NE(wc.lpfnWndProc, nullptr);
-    wc.lpszClassName = "Copy.scrollbar";
+    g_scrollBarProc = wc.lpfnWndProc;
     wc.style |= CS_GLOBALCLASS;
     WNDCLASS existing{};
+    wc.lpszClassName = "Copy.scrollbar";
+    if (!GetClassInfo(nullptr, wc.lpszClassName, &existing)) {
+        ASSERT_NE(RegisterClass(&wc), 0);
+    }
+    wc.lpszClassName = "Own.scrollbar";
+    wc.lpfnWndProc = &OwnScrollBarProc;
     if (!GetClassInfo(nullptr, wc.lpszClassName, &existing)) {
         ASSERT_NE(RegisterClass(&wc), 0);
     }
     CWnd parent;
     ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Bars", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                 0, 0, 300, 200, nullptr, nullptr));
-    for (const char* cls : {"scrollbar"}) {
+    for (const char* cls : {"scrollbar", "Copy.scrollbar", "Own.scrollbar"}) {
         SCOPED_TRACE(cls);
         const HWND bar = CreateWindowEx(0, cls, "", WS_CHILD | WS_VISIBLE | SBS_HORZ, 10, 10, 150,
                                         16, parent.m_hWnd, nullptr, nullptr, nullptr);
         ASSERT_NE(bar, nullptr);
         SetScrollRange(bar, SB_CTL, 0, 50, FALSE);
+        int minPos = -1, maxPos = -1;
+        GetScrollRange(bar, SB_CTL, &minPos, &maxPos);
+        EXPECT_EQ(minPos, 0);
+        EXPECT_EQ(maxPos, 50);
         SetScrollPos(bar, SB_CTL, 70, FALSE);    // past the end: held at the maximum
         EXPECT_EQ(GetScrollPos(bar, SB_CTL), 50);
         SetScrollPos(bar, SB_CTL, 20, FALSE);
         EXPECT_EQ(GetScrollPos(bar, SB_CTL), 20);
         DestroyWindow(bar);
     }
+}
+
+// A window of another class has no SB_CTL bar of its own.
+TEST(ControlClassesScrollBar, OtherWindowsHaveNoControlBar)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Bars", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                0, 0, 300, 200, nullptr, nullptr));
+    const HWND edit = CreateWindowEx(0, "edit", "", WS_CHILD | WS_VISIBLE, 10, 10, 150, 20,
+                                     parent.m_hWnd, nullptr, nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    SetScrollRange(edit, SB_CTL, 0, 50, FALSE);
+    SetScrollPos(edit, SB_CTL, 20, FALSE);
+    EXPECT_EQ(GetScrollPos(edit, SB_CTL), 0);
+    DestroyWindow(edit);
 }
 
 // A superclass with its own procedure, passing everything else to the original: it turns
