@@ -27,11 +27,7 @@ void CGXCollMapDWordToLong::InitHashTable(UINT hashSize, BOOL bAllocNow)
 
 BOOL CGXCollMapDWordToLong::Lookup(DWORD key, LONG& rValue) const
 {
-    const auto* a = m_map.Find(key, HashKey(key));
-    if (a == nullptr)
-        return FALSE;
-    rValue = a->value;
-    return TRUE;
+    return m_map.Lookup(key, HashKey(key), rValue) ? TRUE : FALSE;
 }
 
 LONG& CGXCollMapDWordToLong::operator[](DWORD key)
@@ -47,28 +43,13 @@ BOOL CGXCollMapDWordToLong::RemoveKey(DWORD key)
 void CGXCollMapDWordToLong::GetNextAssoc(POSITION& rNextPosition, DWORD& rKey,
                                          LONG& rValue) const
 {
-    const auto* a = m_map.GetNext(rNextPosition);
-    rKey = a->key;
-    rValue = a->value;
+    m_map.GetNext(rNextPosition, rKey, rValue);
 }
 
-// Builds the re-keyed pairs in a second table, empties this map and copies them back, so the
-// cost is linear in the count.
 template <class Change>
 void CGXCollMapDWordToLong::Rekey(Change change)
 {
-    CGXHashMap<DWORD, LONG> moved(m_map.GetHashTableSize(), 10);
-    for (POSITION pos = m_map.GetStartPosition(); pos != nullptr;) {
-        const auto* a = m_map.GetNext(pos);
-        DWORD key = a->key;
-        if (change(key))
-            moved.FindOrAdd(key, HashKey(key))->value = a->value;
-    }
-    m_map.RemoveAll();
-    for (POSITION pos = moved.GetStartPosition(); pos != nullptr;) {
-        const auto* a = moved.GetNext(pos);
-        m_map.FindOrAdd(a->key, HashKey(a->key))->value = a->value;
-    }
+    m_map.Rekey(HashKey, [&](DWORD& key, LONG) { return change(key); });
 }
 
 void CGXCollMapDWordToLong::InsertKeys(DWORD nFrom, DWORD nCount)
@@ -90,26 +71,5 @@ void CGXCollMapDWordToLong::MoveKeys(DWORD nFrom, DWORD nTo, DWORD nDest)
 
 void CGXCollMapDWordToLong::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring()) {
-        // A count past 65,535 would wrap the 16-bit field and write a map that reads back
-        // as a different one; refuse instead.
-        if (GetCount() > 0xFFFF)
-            AfxThrowArchiveException(CArchiveException::genericException);
-        ar << static_cast<WORD>(GetCount());
-        for (POSITION pos = GetStartPosition(); pos != nullptr;) {
-            DWORD key = 0;
-            LONG value = 0;
-            GetNextAssoc(pos, key, value);
-            ar << key << value;
-        }
-        return;
-    }
-    WORD count = 0;
-    ar >> count;
-    for (WORD i = 0; i < count; ++i) {
-        DWORD key = 0;
-        LONG value = 0;
-        ar >> key >> value;
-        (*this)[key] = value;
-    }
+    GXSerializeDWordMap<LONG>(ar, *this);
 }

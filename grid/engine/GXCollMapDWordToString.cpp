@@ -24,11 +24,7 @@ void CGXCollMapDWordToString::InitHashTable(UINT hashSize, BOOL bAllocNow)
 
 BOOL CGXCollMapDWordToString::Lookup(DWORD key, CString& rValue) const
 {
-    const auto* a = m_map.Find(key, HashKey(key));
-    if (a == nullptr)
-        return FALSE;
-    rValue = a->value;
-    return TRUE;
+    return m_map.Lookup(key, HashKey(key), rValue) ? TRUE : FALSE;
 }
 
 CString& CGXCollMapDWordToString::operator[](DWORD key)
@@ -44,32 +40,10 @@ BOOL CGXCollMapDWordToString::RemoveKey(DWORD key)
 void CGXCollMapDWordToString::GetNextAssoc(POSITION& rNextPosition, DWORD& rKey,
                                            CString& rValue) const
 {
-    const auto* a = m_map.GetNext(rNextPosition);
-    rKey = a->key;
-    rValue = a->value;
+    m_map.GetNext(rNextPosition, rKey, rValue);
 }
 
 void CGXCollMapDWordToString::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring()) {
-        // A count past 65,535 would wrap the 16-bit field; refuse instead.
-        if (GetCount() > 0xFFFF)
-            AfxThrowArchiveException(CArchiveException::genericException);
-        ar << static_cast<WORD>(GetCount());
-        for (POSITION pos = GetStartPosition(); pos != nullptr;) {
-            DWORD key = 0;
-            CString value;
-            GetNextAssoc(pos, key, value);
-            ar << key << value;
-        }
-        return;
-    }
-    WORD count = 0;
-    ar >> count;
-    for (WORD i = 0; i < count; ++i) {
-        DWORD key = 0;
-        CString value;
-        ar >> key >> value;
-        SetAt(key, value);
-    }
+    GXSerializeDWordMap<CString>(ar, *this);
 }

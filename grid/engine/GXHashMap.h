@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Map.h"
 #include "platform/core/Types.h"
@@ -60,6 +61,16 @@ public:
         return nullptr;
     }
 
+    // Copies the key's value to rValue; false, with rValue untouched, when the key is absent.
+    bool Lookup(const KEY& key, UINT hash, VALUE& rValue) const
+    {
+        const CAssoc* a = Find(key, hash);
+        if (a == nullptr)
+            return false;
+        rValue = a->value;
+        return true;
+    }
+
     // The association of the key, made with a zero value at the head of its bucket when absent.
     CAssoc* FindOrAdd(const KEY& key, UINT hash)
     {
@@ -113,6 +124,34 @@ public:
         CAssoc* next = a->pNext != nullptr ? a->pNext : FirstFrom(a->nBucket + 1);
         rNextPosition = reinterpret_cast<POSITION>(next);
         return a;
+    }
+
+    void GetNext(POSITION& rNextPosition, KEY& rKey, VALUE& rValue) const
+    {
+        const CAssoc* a = GetNext(rNextPosition);
+        rKey = a->key;
+        rValue = a->value;
+    }
+
+    // Gives every key its place after rows or columns moved: change(key, value) moves the key
+    // by reference, or answers false to drop the association (freeing what the value owns is
+    // its job). The re-keyed pairs are built in a second table and copied back, so the cost is
+    // linear in the count; hash(key) is the owning map's hash.
+    template <class Hash, class Change>
+    void Rekey(Hash hash, Change change)
+    {
+        CGXHashMap moved(m_nHashTableSize, m_nBlockSize);
+        for (POSITION pos = GetStartPosition(); pos != nullptr;) {
+            const CAssoc* a = GetNext(pos);
+            KEY key = a->key;
+            if (change(key, a->value))
+                moved.FindOrAdd(key, hash(key))->value = a->value;
+        }
+        RemoveAll();
+        for (POSITION pos = moved.GetStartPosition(); pos != nullptr;) {
+            const CAssoc* a = moved.GetNext(pos);
+            FindOrAdd(a->key, hash(a->key))->value = a->value;
+        }
     }
 
 private:
@@ -171,3 +210,32 @@ private:
     std::vector<std::unique_ptr<CAssoc[]>> m_blocks;
     INT_PTR m_nBlockSize;
 };
+
+// The archive form of the grid's maps from DWORD keys: a WORD count, then each key and value in
+// iteration order. Map is the owning map; a load adds the pairs through its SetAt.
+template <class VALUE, class Map>
+void GXSerializeDWordMap(CArchive& ar, Map& map)
+{
+    if (ar.IsStoring()) {
+        // A count past 65,535 would wrap the 16-bit field and write a map that reads back as a
+        // different one; refuse instead.
+        if (map.GetCount() > 0xFFFF)
+            AfxThrowArchiveException(CArchiveException::genericException);
+        ar << static_cast<WORD>(map.GetCount());
+        for (POSITION pos = map.GetStartPosition(); pos != nullptr;) {
+            DWORD key = 0;
+            VALUE value{};
+            map.GetNextAssoc(pos, key, value);
+            ar << key << value;
+        }
+        return;
+    }
+    WORD count = 0;
+    ar >> count;
+    for (WORD i = 0; i < count; ++i) {
+        DWORD key = 0;
+        VALUE value{};
+        ar >> key >> value;
+        map.SetAt(key, value);
+    }
+}

@@ -21,11 +21,7 @@ void CGXMapByte8ToPtr::InitHashTable(UINT hashSize, BOOL bAllocNow)
 
 BOOL CGXMapByte8ToPtr::Lookup(const GXBYTE8& key, void*& rValue) const
 {
-    const auto* a = m_map.Find(key, key.dw1);
-    if (a == nullptr)
-        return FALSE;
-    rValue = a->value;
-    return TRUE;
+    return m_map.Lookup(key, key.dw1, rValue) ? TRUE : FALSE;
 }
 
 void*& CGXMapByte8ToPtr::operator[](const GXBYTE8& key)
@@ -44,7 +40,5 @@ BOOL CGXMapByte8ToPtr::RemoveKey(const GXBYTE8& key)
 
 void CGXMapByte8ToPtr::GetNextAssoc(POSITION& rNextPosition, GXBYTE8& rKey, void*& rValue) const
 {
-    const auto* a = m_map.GetNext(rNextPosition);
-    rKey = a->key;
-    rValue = a->value;
+    m_map.GetNext(rNextPosition, rKey, rValue);
 }

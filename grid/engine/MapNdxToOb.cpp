@@ -55,11 +55,7 @@ void CMapNdxToOb::InitHashTable(UINT hashSize, BOOL bAllocNow)
 BOOL CMapNdxToOb::Lookup(ROWCOL nRow, ROWCOL nCol, CObject*& rValue) const
 {
     const GXNDX key{nRow, nCol};
-    const auto* a = m_map.Find(key, GXHashNdx(key));
-    if (a == nullptr)
-        return FALSE;
-    rValue = a->value;
-    return TRUE;
+    return m_map.Lookup(key, GXHashNdx(key), rValue) ? TRUE : FALSE;
 }
 
 CObject*& CMapNdxToOb::operator[](const GXNDX& key)
@@ -90,20 +86,12 @@ void CMapNdxToOb::GetNextAssoc(POSITION& rNextPosition, ROWCOL& nRow, ROWCOL& nC
 template <class Change>
 void CMapNdxToOb::Rekey(bool rows, Change change)
 {
-    CGXHashMap<GXNDX, CObject*> moved(m_map.GetHashTableSize(), 10);
-    for (POSITION pos = m_map.GetStartPosition(); pos != nullptr;) {
-        const auto* a = m_map.GetNext(pos);
-        GXNDX key = a->key;
+    m_map.Rekey(GXHashNdx, [&](GXNDX& key, CObject* value) {
         if (change(rows ? key.nRow : key.nCol))
-            moved.FindOrAdd(key, GXHashNdx(key))->value = a->value;
-        else
-            delete a->value;
-    }
-    m_map.RemoveAll();
-    for (POSITION pos = moved.GetStartPosition(); pos != nullptr;) {
-        const auto* a = moved.GetNext(pos);
-        m_map.FindOrAdd(a->key, GXHashNdx(a->key))->value = a->value;
-    }
+            return true;
+        delete value;
+        return false;
+    });
 }
 
 void CMapNdxToOb::InsertRows(ROWCOL nFrom, ROWCOL nCount)

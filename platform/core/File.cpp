@@ -12,26 +12,17 @@ IMPLEMENT_DYNAMIC(CFile, CObject)
 
 const HANDLE CFile::hFileNull = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-1));
 
-namespace {
-
-// The full path of a name, as the file remembers it; a name that cannot be made absolute is
-// kept as given.
-CString FullPath(LPCTSTR lpszFileName)
-{
-    std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(lpszFileName, error);
-    if (error)
-        return CString(lpszFileName);
-    return CString(full.lexically_normal().string());
-}
-
-} // namespace
-
 CFile::CFile() : m_hFile(hFileNull), m_bCloseOnDelete(FALSE)
 {
 }
 
 CFile::CFile(LPCTSTR lpszFileName, UINT nOpenFlags) : CFile()
+{
+    OpenOrThrow(lpszFileName, nOpenFlags);
+}
+
+// Called from a constructor's body, so Open is the one of the class that constructor builds.
+void CFile::OpenOrThrow(LPCTSTR lpszFileName, UINT nOpenFlags)
 {
     CFileException error;
     if (!Open(lpszFileName, nOpenFlags, &error))
@@ -54,8 +45,22 @@ int CFile::Descriptor() const
     return static_cast<int>(reinterpret_cast<INT_PTR>(m_hFile));
 }
 
+CString CFile::FullPath(LPCTSTR lpszFileName)
+{
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(lpszFileName, error);
+    if (error)
+        return CString(lpszFileName);
+    return CString(full.lexically_normal().string());
+}
+
 int CFile::OpenDescriptor(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
 {
+    if (lpszFileName == nullptr || *lpszFileName == '\0') {
+        if (pError != nullptr)
+            pError->SetCause(CFileException::fileNotFound, ENOENT, lpszFileName);
+        return -1;
+    }
     int flags = O_CLOEXEC;
     switch (nOpenFlags & 3u) {
     case modeRead: flags |= O_RDONLY; break;
@@ -93,11 +98,6 @@ int CFile::OpenDescriptor(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException*
 BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
 {
     ASSERT(m_hFile == hFileNull);
-    if (lpszFileName == nullptr || *lpszFileName == '\0') {
-        if (pError != nullptr)
-            pError->SetCause(CFileException::fileNotFound, ENOENT, lpszFileName);
-        return FALSE;
-    }
     const int fd = OpenDescriptor(lpszFileName, nOpenFlags, pError);
     if (fd < 0)
         return FALSE;

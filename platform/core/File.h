@@ -72,10 +72,16 @@ public:
     BOOL m_bCloseOnDelete;
 
 protected:
-    // Opens the descriptor for Open's flags and fills pError on failure; -1 then.
+    // Opens the descriptor for Open's flags and fills pError on failure (an empty name is not
+    // found); -1 then.
     static int OpenDescriptor(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError);
     static HANDLE HandleFromDescriptor(int fd);
+    // The full path of a name, as the file remembers it; a name that cannot be made absolute is
+    // kept as given.
+    static CString FullPath(LPCTSTR lpszFileName);
     int Descriptor() const;
+    // For the constructors that open: Open of the class being built, or the exception it filled.
+    void OpenOrThrow(LPCTSTR lpszFileName, UINT nOpenFlags);
 
     CString m_strFileName;     // the full path
 };

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,9 +41,7 @@ CStdioFile::CStdioFile(FILE* pOpenStream) : CStdioFile()
 
 CStdioFile::CStdioFile(LPCTSTR lpszFileName, UINT nOpenFlags) : CStdioFile()
 {
-    CFileException error;
-    if (!Open(lpszFileName, nOpenFlags, &error))
-        throw new CFileException(error.m_cause, error.m_lOsError, error.m_strFileName);
+    OpenOrThrow(lpszFileName, nOpenFlags);
 }
 
 CStdioFile::~CStdioFile()
@@ -58,11 +55,6 @@ CStdioFile::~CStdioFile()
 BOOL CStdioFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
 {
     ASSERT(m_pStream == nullptr);
-    if (lpszFileName == nullptr || *lpszFileName == '\0') {
-        if (pError != nullptr)
-            pError->SetCause(CFileException::fileNotFound, ENOENT, lpszFileName);
-        return FALSE;
-    }
     const int fd = OpenDescriptor(lpszFileName, nOpenFlags, pError);
     if (fd < 0)
         return FALSE;
@@ -81,9 +73,7 @@ BOOL CStdioFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pEr
     m_bCloseOnDelete = TRUE;
     m_bTextMode = (nOpenFlags & typeBinary) ? FALSE : TRUE;
     m_lastOperation = LastOperation::none;
-    std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(lpszFileName, error);
-    m_strFileName = error ? CString(lpszFileName) : CString(full.lexically_normal().string());
+    m_strFileName = FullPath(lpszFileName);
     return TRUE;
 }
 
@@ -302,16 +292,21 @@ void CStdioFile::Flush()
         ThrowStreamError();
 }
 
-void CStdioFile::Close()
+FILE* CStdioFile::DetachStream()
 {
-    if (m_pStream == nullptr)
-        return;
     FILE* stream = m_pStream;
     m_pStream = nullptr;
     m_hFile = hFileNull;
     m_bCloseOnDelete = FALSE;
     m_lastOperation = LastOperation::none;
-    if (::fclose(stream) != 0)
+    return stream;
+}
+
+void CStdioFile::Close()
+{
+    if (m_pStream == nullptr)
+        return;
+    if (::fclose(DetachStream()) != 0)
         CFileException::ThrowErrno(errno, m_strFileName);
 }
 
@@ -319,11 +314,6 @@ void CStdioFile::Abort()
 {
     if (m_pStream == nullptr)
         return;
-    FILE* stream = m_pStream;
-    m_pStream = nullptr;
-    m_hFile = hFileNull;
-    m_bCloseOnDelete = FALSE;
-    m_lastOperation = LastOperation::none;
     // Deliberate: Abort is the clean-up after a failure; a second error adds nothing.
-    static_cast<void>(::fclose(stream));
+    static_cast<void>(::fclose(DetachStream()));
 }

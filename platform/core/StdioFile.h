@@ -51,6 +51,8 @@ private:
     // The next byte, with CR LF turned into LF in text mode; EOF at the end.
     int GetTextChar();
     [[noreturn]] void ThrowStreamError() const;
+    // Forgets the open stream (the file reads as closed from here on) and hands it over.
+    FILE* DetachStream();
 
     BOOL m_bTextMode;
     LastOperation m_lastOperation;

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <map>
 #include <numbers>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -415,6 +417,38 @@ COLORREF EffectiveColor(const CGdiData& obj, const CDcData& dc)
     return obj.color & 0x00FFFFFF;
 }
 
+namespace {
+
+// Runs one raster operation over every image the drawing lands on: the target and each layer
+// that shares its pixels, each with its own destination. `op(x, y, mono, dest, &result)` works
+// in the DC's device coordinates and answers false to leave a pixel as it is; a monochrome
+// image keeps its result black or white.
+template <typename Op>
+void RasterOnto(CDcData& dc, const Target& t, const QRegion& region, Op op)
+{
+    const auto onto = [&](QImage& image, QPoint offset, bool mono, const QRegion& where) {
+        const QRect bounds = image.rect();
+        for (const QRect& rc : where) {
+            const QRect onImage = rc.translated(offset) & bounds;
+            for (int iy = onImage.top(); iy <= onImage.bottom(); ++iy) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(iy));
+                const int y = iy - offset.y();
+                for (int ix = onImage.left(); ix <= onImage.right(); ++ix) {
+                    QRgb r = 0;
+                    if (op(ix - offset.x(), y, mono, line[ix], &r))
+                        line[ix] = mono ? MonoOf(r) : r;
+                }
+            }
+        }
+    };
+    onto(*t.image, t.offset, t.mono, region);
+    for (const Layer& l : t.shared)
+        onto(*l.image, l.offset, false, region & l.visible);
+    Touch(dc, t, region.boundingRect());
+}
+
+} // namespace
+
 void ApplyRop3(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiData* brush,
                const QImage* source, QPoint sourceDelta)
 {
@@ -426,43 +460,24 @@ void ApplyRop3(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiData* 
     const bool usesS = ((rop3 >> 2) & 0x33) != (rop3 & 0x33);
     if (usesS && source == nullptr)
         return;
-    const QRegion region = area & t.visible;
-    // The same operation on every image the drawing lands on, each with its own destination.
-    const auto onto = [&](QImage& image, QPoint offset, bool mono, const QRegion& where) {
-        const QRect bounds = image.rect();
-        for (const QRect& rc : where) {
-            const QRect onImage = rc.translated(offset) & bounds;
-            for (int iy = onImage.top(); iy <= onImage.bottom(); ++iy) {
-                auto* line = reinterpret_cast<QRgb*>(image.scanLine(iy));
-                const int y = iy - offset.y();
-                for (int ix = onImage.left(); ix <= onImage.right(); ++ix) {
-                    const int x = ix - offset.x();
-                    QRgb p = 0;
-                    if (usesP) {
-                        if (!PatternAt(brush, dc, x, y, &p))
-                            continue;
-                        if (mono)
-                            p = MonoOf(p);
-                    }
-                    QRgb s = 0;
-                    if (usesS) {
-                        const QPoint sp(x + sourceDelta.x(), y + sourceDelta.y());
-                        if (!source->rect().contains(sp))
-                            continue;
-                        s = source->pixel(sp);
-                    }
-                    QRgb r = Rop3(rop3, p, s, line[ix]) | 0xFF000000u;
-                    if (mono)
-                        r = MonoOf(r);
-                    line[ix] = r;
-                }
-            }
+    RasterOnto(dc, t, area & t.visible, [&](int x, int y, bool mono, QRgb d, QRgb* r) {
+        QRgb p = 0;
+        if (usesP) {
+            if (!PatternAt(brush, dc, x, y, &p))
+                return false;
+            if (mono)
+                p = MonoOf(p);
         }
-    };
-    onto(*t.image, t.offset, t.mono, region);
-    for (const Layer& l : t.shared)
-        onto(*l.image, l.offset, false, region & l.visible);
-    Touch(dc, t, region.boundingRect());
+        QRgb s = 0;
+        if (usesS) {
+            const QPoint sp(x + sourceDelta.x(), y + sourceDelta.y());
+            if (!source->rect().contains(sp))
+                return false;
+            s = source->pixel(sp);
+        }
+        *r = Rop3(rop3, p, s, d) | 0xFF000000u;
+        return true;
+    });
 }
 
 void ApplyMask(CDcData& dc, const QImage& mask, QPoint maskOrigin, const CGdiData* brush,
@@ -471,37 +486,19 @@ void ApplyMask(CDcData& dc, const QImage& mask, QPoint maskOrigin, const CGdiDat
     Target t = DrawTarget(dc);
     if (t.image == nullptr || t.image->isNull())
         return;
-    const QRegion region = t.visible & QRect(maskOrigin, mask.size());
     const QRgb pen = ToRgb(penColor);
-    const auto onto = [&](QImage& image, QPoint offset, bool mono, const QRegion& where) {
-        const QRect bounds = image.rect();
-        for (const QRect& rc : where) {
-            const QRect onImage = rc.translated(offset) & bounds;
-            for (int iy = onImage.top(); iy <= onImage.bottom(); ++iy) {
-                auto* line = reinterpret_cast<QRgb*>(image.scanLine(iy));
-                const uchar* m = mask.constScanLine(iy - offset.y() - maskOrigin.y());
-                const int y = iy - offset.y();
-                for (int ix = onImage.left(); ix <= onImage.right(); ++ix) {
-                    const int x = ix - offset.x();
-                    if (m[x - maskOrigin.x()] < 128)
-                        continue;
-                    QRgb p = pen;
-                    if (!usePen && !PatternAt(brush, dc, x, y, &p))
-                        continue;
-                    if (mono)
-                        p = MonoOf(p);
-                    QRgb r = Rop2(dc.a.rop2, p, line[ix]) | 0xFF000000u;
-                    if (mono)
-                        r = MonoOf(r);
-                    line[ix] = r;
-                }
-            }
-        }
-    };
-    onto(*t.image, t.offset, t.mono, region);
-    for (const Layer& l : t.shared)
-        onto(*l.image, l.offset, false, region & l.visible);
-    Touch(dc, t, region.boundingRect());
+    const QRegion region = t.visible & QRect(maskOrigin, mask.size());
+    RasterOnto(dc, t, region, [&](int x, int y, bool mono, QRgb d, QRgb* r) {
+        if (mask.constScanLine(y - maskOrigin.y())[x - maskOrigin.x()] < 128)
+            return false;
+        QRgb p = pen;
+        if (!usePen && !PatternAt(brush, dc, x, y, &p))
+            return false;
+        if (mono)
+            p = MonoOf(p);
+        *r = Rop2(dc.a.rop2, p, d) | 0xFF000000u;
+        return true;
+    });
 }
 
 QFont QtFont(const LOGFONT& lf, int deviceHeight)
@@ -1312,124 +1309,157 @@ LONG SetBitmapBits(HBITMAP hbm, DWORD cb, const void* pvBits)
     return total;
 }
 
-#define DC_SETTER(Name, Type, field)          \
-    Type Name(HDC hdc, Type value)            \
-    {                                         \
-        CDcData* dc = Check(hdc);             \
-        if (dc == nullptr)                    \
-            return 0;                         \
-        const Type old = dc->a.field;         \
-        dc->a.field = value;                  \
-        return old;                           \
-    }
-#define DC_GETTER(Name, Type, field)          \
-    Type Name(HDC hdc)                        \
-    {                                         \
-        CDcData* dc = Check(hdc);             \
-        return dc == nullptr ? 0 : dc->a.field; \
-    }
+namespace {
 
-COLORREF SetTextColor(HDC hdc, COLORREF color)
+// Most DC attributes are one field of the DC's state. A handle that is no DC answers `fail`;
+// a setter answers the value it replaced.
+template <typename T>
+T SwapAttribute(HDC hdc, T CDcAttributes::*field, std::type_identity_t<T> value,
+                std::type_identity_t<T> fail)
+{
+    CDcData* dc = Check(hdc);
+    return dc == nullptr ? fail : std::exchange(dc->a.*field, value);
+}
+
+template <typename T>
+T Attribute(HDC hdc, T CDcAttributes::*field, std::type_identity_t<T> fail)
+{
+    const CDcData* dc = Check(hdc);
+    return dc == nullptr ? fail : dc->a.*field;
+}
+
+// Points and sizes (origins, extents, the current position) answer through a pointer: a setter
+// may be given none when the caller does not want the old value, a getter must be given one.
+template <typename T>
+BOOL SwapAttributeEx(HDC hdc, T CDcAttributes::*field, T value, T* old)
 {
     CDcData* dc = Check(hdc);
     if (dc == nullptr)
-        return CLR_INVALID;
-    const COLORREF old = dc->a.text;
-    dc->a.text = color & 0x00FFFFFF;
-    return old;
+        return FALSE;
+    if (old != nullptr)
+        *old = dc->a.*field;
+    dc->a.*field = value;
+    return TRUE;
+}
+
+template <typename T>
+BOOL AttributeEx(HDC hdc, T CDcAttributes::*field, T* out)
+{
+    const CDcData* dc = Check(hdc);
+    if (dc == nullptr || out == nullptr)
+        return FALSE;
+    *out = dc->a.*field;
+    return TRUE;
+}
+
+BOOL OffsetOrigin(HDC hdc, POINT CDcAttributes::*field, int x, int y, LPPOINT lppt)
+{
+    CDcData* dc = Check(hdc);
+    if (dc == nullptr)
+        return FALSE;
+    POINT& org = dc->a.*field;
+    if (lppt != nullptr)
+        *lppt = org;
+    org.x += x;
+    org.y += y;
+    return TRUE;
+}
+
+} // namespace
+
+COLORREF SetTextColor(HDC hdc, COLORREF color)
+{
+    return SwapAttribute(hdc, &CDcAttributes::text, color & 0x00FFFFFF, CLR_INVALID);
 }
 
 COLORREF SetBkColor(HDC hdc, COLORREF color)
 {
-    CDcData* dc = Check(hdc);
-    if (dc == nullptr)
-        return CLR_INVALID;
-    const COLORREF old = dc->a.bk;
-    dc->a.bk = color & 0x00FFFFFF;
-    return old;
+    return SwapAttribute(hdc, &CDcAttributes::bk, color & 0x00FFFFFF, CLR_INVALID);
 }
 
 COLORREF GetTextColor(HDC hdc)
 {
-    CDcData* dc = Check(hdc);
-    return dc == nullptr ? CLR_INVALID : dc->a.text;
+    return Attribute(hdc, &CDcAttributes::text, CLR_INVALID);
 }
 
 COLORREF GetBkColor(HDC hdc)
 {
-    CDcData* dc = Check(hdc);
-    return dc == nullptr ? CLR_INVALID : dc->a.bk;
+    return Attribute(hdc, &CDcAttributes::bk, CLR_INVALID);
 }
 
 int SetBkMode(HDC hdc, int mode)
 {
-    CDcData* dc = Check(hdc);
-    if (dc == nullptr || (mode != OPAQUE && mode != TRANSPARENT))
+    if (mode != OPAQUE && mode != TRANSPARENT)
         return 0;
-    const int old = dc->a.bkMode;
-    dc->a.bkMode = mode;
-    return old;
+    return SwapAttribute(hdc, &CDcAttributes::bkMode, mode, 0);
 }
 
 int SetROP2(HDC hdc, int rop2)
 {
-    CDcData* dc = Check(hdc);
-    if (dc == nullptr || rop2 < R2_BLACK || rop2 > R2_WHITE)
+    if (rop2 < R2_BLACK || rop2 > R2_WHITE)
         return 0;
-    const int old = dc->a.rop2;
-    dc->a.rop2 = rop2;
-    return old;
+    return SwapAttribute(hdc, &CDcAttributes::rop2, rop2, 0);
 }
 
-DC_GETTER(GetBkMode, int, bkMode)
-DC_GETTER(GetROP2, int, rop2)
-DC_SETTER(SetTextAlign, UINT, align)
-DC_GETTER(GetTextAlign, UINT, align)
-DC_SETTER(SetPolyFillMode, int, polyFill)
-DC_SETTER(SetStretchBltMode, int, stretch)
-DC_SETTER(SetTextCharacterExtra, int, charExtra)
-DC_GETTER(GetMapMode, int, mapMode)
+int GetBkMode(HDC hdc)
+{
+    return Attribute(hdc, &CDcAttributes::bkMode, 0);
+}
+
+int GetROP2(HDC hdc)
+{
+    return Attribute(hdc, &CDcAttributes::rop2, 0);
+}
+
+UINT SetTextAlign(HDC hdc, UINT align)
+{
+    return SwapAttribute(hdc, &CDcAttributes::align, align, 0);
+}
+
+UINT GetTextAlign(HDC hdc)
+{
+    return Attribute(hdc, &CDcAttributes::align, 0);
+}
+
+int SetPolyFillMode(HDC hdc, int mode)
+{
+    return SwapAttribute(hdc, &CDcAttributes::polyFill, mode, 0);
+}
+
+int SetStretchBltMode(HDC hdc, int mode)
+{
+    return SwapAttribute(hdc, &CDcAttributes::stretch, mode, 0);
+}
+
+int SetTextCharacterExtra(HDC hdc, int extra)
+{
+    return SwapAttribute(hdc, &CDcAttributes::charExtra, extra, 0);
+}
+
+int GetMapMode(HDC hdc)
+{
+    return Attribute(hdc, &CDcAttributes::mapMode, 0);
+}
 
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt)
 {
-    CDcData* dc = Check(hdc);
-    if (dc == nullptr)
-        return FALSE;
-    if (lppt != nullptr)
-        *lppt = dc->a.brushOrg;
-    dc->a.brushOrg = POINT{x, y};
-    return TRUE;
+    return SwapAttributeEx(hdc, &CDcAttributes::brushOrg, POINT{x, y}, lppt);
 }
 
 BOOL GetBrushOrgEx(HDC hdc, LPPOINT lppt)
 {
-    CDcData* dc = Check(hdc);
-    if (dc == nullptr || lppt == nullptr)
-        return FALSE;
-    *lppt = dc->a.brushOrg;
-    return TRUE;
+    return AttributeEx(hdc, &CDcAttributes::brushOrg, lppt);
 }
 
 COLORREF SetDCBrushColor(HDC hdc, COLORREF color)
 {
-    CDcData* dc = Check(hdc);
-    if (dc == nullptr)
-        return CLR_INVALID;
-    const COLORREF old = dc->a.dcBrush;
-    dc->a.dcBrush = color & 0x00FFFFFF;
-    return old;
+    return SwapAttribute(hdc, &CDcAttributes::dcBrush, color & 0x00FFFFFF, CLR_INVALID);
 }
 
 COLORREF SetDCPenColor(HDC hdc, COLORREF color)
 {
-    CDcData* dc = Check(hdc);
-    if (dc == nullptr)
-        return CLR_INVALID;
-    const COLORREF old = dc->a.dcPen;
-    dc->a.dcPen = color & 0x00FFFFFF;
-    return old;
+    return SwapAttribute(hdc, &CDcAttributes::dcPen, color & 0x00FFFFFF, CLR_INVALID);
 }
-
 COLORREF GetNearestColor(HDC hdc, COLORREF color)
 {
     CDcData* dc = Check(hdc);
@@ -1491,39 +1521,35 @@ int SetMapMode(HDC hdc, int iMode)
     return old;
 }
 
-#define ORG_FUNCTIONS(SetName, GetName, OffsetName, field)                \
-    BOOL SetName(HDC hdc, int x, int y, LPPOINT lppt)                     \
-    {                                                                     \
-        CDcData* dc = Check(hdc);                                         \
-        if (dc == nullptr)                                                \
-            return FALSE;                                                 \
-        if (lppt != nullptr)                                              \
-            *lppt = dc->a.field;                                          \
-        dc->a.field = POINT{x, y};                                        \
-        return TRUE;                                                      \
-    }                                                                     \
-    BOOL GetName(HDC hdc, LPPOINT lppt)                                   \
-    {                                                                     \
-        CDcData* dc = Check(hdc);                                         \
-        if (dc == nullptr || lppt == nullptr)                             \
-            return FALSE;                                                 \
-        *lppt = dc->a.field;                                              \
-        return TRUE;                                                      \
-    }                                                                     \
-    BOOL OffsetName(HDC hdc, int x, int y, LPPOINT lppt)                  \
-    {                                                                     \
-        CDcData* dc = Check(hdc);                                         \
-        if (dc == nullptr)                                                \
-            return FALSE;                                                 \
-        if (lppt != nullptr)                                              \
-            *lppt = dc->a.field;                                          \
-        dc->a.field.x += x;                                               \
-        dc->a.field.y += y;                                               \
-        return TRUE;                                                      \
-    }
+BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt)
+{
+    return SwapAttributeEx(hdc, &CDcAttributes::winOrg, POINT{x, y}, lppt);
+}
 
-ORG_FUNCTIONS(SetWindowOrgEx, GetWindowOrgEx, OffsetWindowOrgEx, winOrg)
-ORG_FUNCTIONS(SetViewportOrgEx, GetViewportOrgEx, OffsetViewportOrgEx, vpOrg)
+BOOL GetWindowOrgEx(HDC hdc, LPPOINT lppt)
+{
+    return AttributeEx(hdc, &CDcAttributes::winOrg, lppt);
+}
+
+BOOL OffsetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt)
+{
+    return OffsetOrigin(hdc, &CDcAttributes::winOrg, x, y, lppt);
+}
+
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt)
+{
+    return SwapAttributeEx(hdc, &CDcAttributes::vpOrg, POINT{x, y}, lppt);
+}
+
+BOOL GetViewportOrgEx(HDC hdc, LPPOINT lppt)
+{
+    return AttributeEx(hdc, &CDcAttributes::vpOrg, lppt);
+}
+
+BOOL OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt)
+{
+    return OffsetOrigin(hdc, &CDcAttributes::vpOrg, x, y, lppt);
+}
 
 namespace {
 
@@ -1540,56 +1566,45 @@ void FixIsotropic(CDcData& dc)
         dc.a.vpExt.cy = static_cast<LONG>(std::lround(dc.a.vpExt.cy * sx / sy));
 }
 
+
+// Extents change only in the two modes that let the program choose its units; elsewhere the
+// call still reports the old extent and succeeds.
+BOOL SetExtent(HDC hdc, SIZE CDcAttributes::*field, int x, int y, LPSIZE lpsz)
+{
+    CDcData* dc = Check(hdc);
+    if (dc == nullptr)
+        return FALSE;
+    if (lpsz != nullptr)
+        *lpsz = dc->a.*field;
+    if (dc->a.mapMode != MM_ISOTROPIC && dc->a.mapMode != MM_ANISOTROPIC)
+        return TRUE;
+    if (x == 0 || y == 0)
+        return FALSE;
+    dc->a.*field = SIZE{x, y};
+    FixIsotropic(*dc);
+    return TRUE;
+}
+
 } // namespace
 
 BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz)
 {
-    CDcData* dc = Check(hdc);
-    if (dc == nullptr)
-        return FALSE;
-    if (lpsz != nullptr)
-        *lpsz = dc->a.winExt;
-    if (dc->a.mapMode != MM_ISOTROPIC && dc->a.mapMode != MM_ANISOTROPIC)
-        return TRUE;
-    if (x == 0 || y == 0)
-        return FALSE;
-    dc->a.winExt = SIZE{x, y};
-    FixIsotropic(*dc);
-    return TRUE;
+    return SetExtent(hdc, &CDcAttributes::winExt, x, y, lpsz);
 }
 
 BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz)
 {
-    CDcData* dc = Check(hdc);
-    if (dc == nullptr)
-        return FALSE;
-    if (lpsz != nullptr)
-        *lpsz = dc->a.vpExt;
-    if (dc->a.mapMode != MM_ISOTROPIC && dc->a.mapMode != MM_ANISOTROPIC)
-        return TRUE;
-    if (x == 0 || y == 0)
-        return FALSE;
-    dc->a.vpExt = SIZE{x, y};
-    FixIsotropic(*dc);
-    return TRUE;
+    return SetExtent(hdc, &CDcAttributes::vpExt, x, y, lpsz);
 }
 
 BOOL GetWindowExtEx(HDC hdc, LPSIZE lpsize)
 {
-    CDcData* dc = Check(hdc);
-    if (dc == nullptr || lpsize == nullptr)
-        return FALSE;
-    *lpsize = dc->a.winExt;
-    return TRUE;
+    return AttributeEx(hdc, &CDcAttributes::winExt, lpsize);
 }
 
 BOOL GetViewportExtEx(HDC hdc, LPSIZE lpsize)
 {
-    CDcData* dc = Check(hdc);
-    if (dc == nullptr || lpsize == nullptr)
-        return FALSE;
-    *lpsize = dc->a.vpExt;
-    return TRUE;
+    return AttributeEx(hdc, &CDcAttributes::vpExt, lpsize);
 }
 
 BOOL LPtoDP(HDC hdc, LPPOINT lppt, int c)
@@ -1838,6 +1853,16 @@ BOOL EqualRgn(HRGN hrgn1, HRGN hrgn2)
     return a != nullptr && b != nullptr && a->region == b->region ? TRUE : FALSE;
 }
 
+namespace {
+
+// Regions are in device units; the viewport origin still applies (MM_TEXT).
+QRegion RegionOnDevice(const CDcData& dc, const QRegion& region)
+{
+    return region.translated(dc.a.vpOrg.x - dc.a.winOrg.x, dc.a.vpOrg.y - dc.a.winOrg.y);
+}
+
+} // namespace
+
 BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr)
 {
     CDcData* dc = Check(hdc);
@@ -1845,10 +1870,7 @@ BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr)
     GdiPtr b = Object(hbr, OBJ_BRUSH);
     if (dc == nullptr || r == nullptr || b == nullptr)
         return FALSE;
-    // Regions are in device units; the viewport origin still applies (MM_TEXT).
-    ApplyRop3(*dc, r->region.translated(dc->a.vpOrg.x - dc->a.winOrg.x,
-                                        dc->a.vpOrg.y - dc->a.winOrg.y),
-              0xF0, b.get());
+    ApplyRop3(*dc, RegionOnDevice(*dc, r->region), 0xF0, b.get());
     return TRUE;
 }
 
@@ -1864,9 +1886,7 @@ BOOL FrameRgn(HDC hdc, HRGN hrgn, HBRUSH hbr, int w, int h)
     inner &= r->region.translated(-w, 0);
     inner &= r->region.translated(0, h);
     inner &= r->region.translated(0, -h);
-    ApplyRop3(*dc, (r->region - inner).translated(dc->a.vpOrg.x - dc->a.winOrg.x,
-                                                   dc->a.vpOrg.y - dc->a.winOrg.y),
-              0xF0, b.get());
+    ApplyRop3(*dc, RegionOnDevice(*dc, r->region - inner), 0xF0, b.get());
     return TRUE;
 }
 
@@ -1876,9 +1896,7 @@ BOOL InvertRgn(HDC hdc, HRGN hrgn)
     GdiPtr r = Object(hrgn, OBJ_REGION);
     if (dc == nullptr || r == nullptr)
         return FALSE;
-    ApplyRop3(*dc, r->region.translated(dc->a.vpOrg.x - dc->a.winOrg.x,
-                                        dc->a.vpOrg.y - dc->a.winOrg.y),
-              0x55, nullptr);
+    ApplyRop3(*dc, RegionOnDevice(*dc, r->region), 0x55, nullptr);
     return TRUE;
 }
 
@@ -1888,9 +1906,7 @@ BOOL PaintRgn(HDC hdc, HRGN hrgn)
     GdiPtr r = Object(hrgn, OBJ_REGION);
     if (dc == nullptr || r == nullptr)
         return FALSE;
-    FillRegionRop(*dc, r->region.translated(dc->a.vpOrg.x - dc->a.winOrg.x,
-                                            dc->a.vpOrg.y - dc->a.winOrg.y),
-                  dc->a.brush.get());
+    FillRegionRop(*dc, RegionOnDevice(*dc, r->region), dc->a.brush.get());
     return TRUE;
 }
 

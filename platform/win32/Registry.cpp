@@ -531,6 +531,64 @@ LSTATUS CopyData(const CRegValue& value, LPDWORD lpType, LPBYTE lpData, LPDWORD 
     return ERROR_SUCCESS;
 }
 
+// What one call works on: the key a handle names, or the one a path below it names, in its
+// hive as the file holds it now; or the error the call returns.
+struct CTarget
+{
+    LSTATUS error = ERROR_SUCCESS;
+    int root = -1;
+    REGSAM access = 0;             // what the handle grants
+    CHive* hive = nullptr;
+    std::string path;              // as first written
+    std::string folded;
+    CRegKey* key = nullptr;        // null for a sub-key that does not exist (yet)
+};
+
+// The handle must grant `needed`; a malformed `subKey` fails with `badPath`, which differs
+// from call to call. The caller holds g_mutex.
+CTarget Locate(HKEY hKey, REGSAM needed, LPCSTR subKey = nullptr,
+               LSTATUS badPath = ERROR_INVALID_PARAMETER)
+{
+    CTarget t;
+    const CResolved base = Resolve(hKey);
+    if (base.error != ERROR_SUCCESS) {
+        t.error = base.error;
+        return t;
+    }
+    if ((base.access & needed) != needed) {
+        t.error = ERROR_ACCESS_DENIED;
+        return t;
+    }
+    if (!ValidSubPath(subKey != nullptr ? subKey : "")) {
+        t.error = badPath;
+        return t;
+    }
+    t.root = base.root;
+    t.access = base.access;
+    t.hive = &HiveOf(base.root);
+    const auto parent = t.hive->keys.find(base.folded);
+    if (parent == t.hive->keys.end()) {
+        t.error = ERROR_KEY_DELETED;    // removed by another process since Resolve
+        return t;
+    }
+    t.path = JoinPath(parent->second.path, subKey);
+    t.folded = subKey != nullptr ? Fold(t.path) : base.folded;
+    const auto found = t.hive->keys.find(t.folded);
+    t.key = found != t.hive->keys.end() ? &found->second : nullptr;
+    return t;
+}
+
+// Keys keep no class text and no time of their own.
+void ReportNoClassNorTime(LPSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime)
+{
+    if (lpClass != nullptr && lpcchClass != nullptr && *lpcchClass > 0)
+        lpClass[0] = '\0';
+    if (lpcchClass != nullptr)
+        *lpcchClass = 0;
+    if (lpftLastWriteTime != nullptr)
+        *lpftLastWriteTime = FILETIME{};
+}
+
 }  // namespace
 
 CString AfxGetSettingsFolder()
@@ -545,23 +603,18 @@ LSTATUS RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, REGSAM s
     if (phkResult == nullptr)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard lock(g_mutex);
-    const CResolved base = Resolve(hKey);
-    if (base.error != ERROR_SUCCESS)
-        return base.error;
-    if (!ValidSubPath(lpSubKey != nullptr ? lpSubKey : ""))
-        return ERROR_INVALID_PARAMETER;
-    CHive& hive = HiveOf(base.root);
-    const std::string path = JoinPath(hive.keys[base.folded].path, lpSubKey);
-    const std::string folded = Fold(path);
-    const bool exists = hive.keys.count(folded) != 0;
+    const CTarget t = Locate(hKey, 0, lpSubKey, ERROR_INVALID_PARAMETER);
+    if (t.error != ERROR_SUCCESS)
+        return t.error;
+    const bool exists = t.key != nullptr;
     if (!exists) {
-        if ((base.access & KEY_CREATE_SUB_KEY) == 0)
+        if ((t.access & KEY_CREATE_SUB_KEY) == 0)
             return ERROR_ACCESS_DENIED;
-        AddKeyWithParents(hive, path);
-        if (const LSTATUS saved = Commit(hive); saved != ERROR_SUCCESS)
+        AddKeyWithParents(*t.hive, t.path);
+        if (const LSTATUS saved = Commit(*t.hive); saved != ERROR_SUCCESS)
             return saved;
     }
-    *phkResult = NewHandle(base.root, folded, samDesired);
+    *phkResult = NewHandle(t.root, t.folded, samDesired);
     if (lpdwDisposition != nullptr)
         *lpdwDisposition = exists ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
     return ERROR_SUCCESS;
@@ -578,16 +631,12 @@ LSTATUS RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY
     if (phkResult == nullptr)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard lock(g_mutex);
-    const CResolved base = Resolve(hKey);
-    if (base.error != ERROR_SUCCESS)
-        return base.error;
-    if (!ValidSubPath(lpSubKey != nullptr ? lpSubKey : ""))
+    const CTarget t = Locate(hKey, 0, lpSubKey, ERROR_FILE_NOT_FOUND);
+    if (t.error != ERROR_SUCCESS)
+        return t.error;
+    if (t.key == nullptr)
         return ERROR_FILE_NOT_FOUND;
-    CHive& hive = HiveOf(base.root);
-    const std::string folded = Fold(JoinPath(hive.keys[base.folded].path, lpSubKey));
-    if (hive.keys.count(folded) == 0)
-        return ERROR_FILE_NOT_FOUND;
-    *phkResult = NewHandle(base.root, folded, samDesired);
+    *phkResult = NewHandle(t.root, t.folded, samDesired);
     return ERROR_SUCCESS;
 }
 
@@ -618,13 +667,10 @@ LSTATUS RegSetValueEx(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const 
     if (lpData == nullptr && cbData != 0)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard lock(g_mutex);
-    const CResolved r = Resolve(hKey);
-    if (r.error != ERROR_SUCCESS)
-        return r.error;
-    if ((r.access & KEY_SET_VALUE) == 0)
-        return ERROR_ACCESS_DENIED;
-    CHive& hive = HiveOf(r.root);
-    CRegKey& key = hive.keys[r.folded];
+    const CTarget t = Locate(hKey, KEY_SET_VALUE);
+    if (t.error != ERROR_SUCCESS)
+        return t.error;
+    CRegKey& key = *t.key;
     CRegValue value{lpValueName != nullptr ? lpValueName : "", dwType,
                     std::vector<BYTE>(lpData, lpData + cbData)};
     if (CRegValue* same = FindValue(key, lpValueName)) {
@@ -633,19 +679,17 @@ LSTATUS RegSetValueEx(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const 
     } else {
         key.values.push_back(std::move(value));
     }
-    return Commit(hive);
+    return Commit(*t.hive);
 }
 
 LSTATUS RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
                         LPDWORD lpcbData)
 {
     std::lock_guard lock(g_mutex);
-    const CResolved r = Resolve(hKey);
-    if (r.error != ERROR_SUCCESS)
-        return r.error;
-    if ((r.access & KEY_QUERY_VALUE) == 0)
-        return ERROR_ACCESS_DENIED;
-    const CRegValue* value = FindValue(HiveOf(r.root).keys[r.folded], lpValueName);
+    const CTarget t = Locate(hKey, KEY_QUERY_VALUE);
+    if (t.error != ERROR_SUCCESS)
+        return t.error;
+    const CRegValue* value = FindValue(*t.key, lpValueName);
     if (value == nullptr)
         return ERROR_FILE_NOT_FOUND;
     return CopyData(*value, lpType, lpData, lpcbData);
@@ -655,24 +699,16 @@ LSTATUS RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, 
                      LPSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime)
 {
     std::lock_guard lock(g_mutex);
-    const CResolved r = Resolve(hKey);
-    if (r.error != ERROR_SUCCESS)
-        return r.error;
-    if ((r.access & KEY_ENUMERATE_SUB_KEYS) == 0)
-        return ERROR_ACCESS_DENIED;
-    const std::vector<const CRegKey*> subkeys = SubkeysOf(HiveOf(r.root), r.folded);
+    const CTarget t = Locate(hKey, KEY_ENUMERATE_SUB_KEYS);
+    if (t.error != ERROR_SUCCESS)
+        return t.error;
+    const std::vector<const CRegKey*> subkeys = SubkeysOf(*t.hive, t.folded);
     if (dwIndex >= subkeys.size())
         return ERROR_NO_MORE_ITEMS;
     if (const LSTATUS copied = CopyName(LeafName(subkeys[dwIndex]->path), lpName, lpcchName);
         copied != ERROR_SUCCESS)
         return copied;
-    // Keys keep no class text and no time of their own.
-    if (lpClass != nullptr && lpcchClass != nullptr && *lpcchClass > 0)
-        lpClass[0] = '\0';
-    if (lpcchClass != nullptr)
-        *lpcchClass = 0;
-    if (lpftLastWriteTime != nullptr)
-        *lpftLastWriteTime = FILETIME{};
+    ReportNoClassNorTime(lpClass, lpcchClass, lpftLastWriteTime);
     return ERROR_SUCCESS;
 }
 
@@ -685,12 +721,10 @@ LSTATUS RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchV
                      LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
 {
     std::lock_guard lock(g_mutex);
-    const CResolved r = Resolve(hKey);
-    if (r.error != ERROR_SUCCESS)
-        return r.error;
-    if ((r.access & KEY_QUERY_VALUE) == 0)
-        return ERROR_ACCESS_DENIED;
-    const CRegKey& key = HiveOf(r.root).keys[r.folded];
+    const CTarget t = Locate(hKey, KEY_QUERY_VALUE);
+    if (t.error != ERROR_SUCCESS)
+        return t.error;
+    const CRegKey& key = *t.key;
     if (dwIndex >= key.values.size())
         return ERROR_NO_MORE_ITEMS;
     const CRegValue& value = key.values[dwIndex];
@@ -707,14 +741,11 @@ LSTATUS RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD,
                         LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime)
 {
     std::lock_guard lock(g_mutex);
-    const CResolved r = Resolve(hKey);
-    if (r.error != ERROR_SUCCESS)
-        return r.error;
-    if ((r.access & KEY_QUERY_VALUE) == 0)
-        return ERROR_ACCESS_DENIED;
-    const CHive& hive = HiveOf(r.root);
-    const CRegKey& key = hive.keys.at(r.folded);
-    const std::vector<const CRegKey*> subkeys = SubkeysOf(hive, r.folded);
+    const CTarget t = Locate(hKey, KEY_QUERY_VALUE);
+    if (t.error != ERROR_SUCCESS)
+        return t.error;
+    const CRegKey& key = *t.key;
+    const std::vector<const CRegKey*> subkeys = SubkeysOf(*t.hive, t.folded);
     DWORD maxSubKey = 0;
     for (const CRegKey* sub : subkeys)
         maxSubKey = std::max(maxSubKey, static_cast<DWORD>(LeafName(sub->path).size()));
@@ -724,10 +755,7 @@ LSTATUS RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD,
         maxName = std::max(maxName, static_cast<DWORD>(v.name.size()));
         maxData = std::max(maxData, static_cast<DWORD>(v.data.size()));
     }
-    if (lpClass != nullptr && lpcchClass != nullptr && *lpcchClass > 0)
-        lpClass[0] = '\0';
-    if (lpcchClass != nullptr)
-        *lpcchClass = 0;
+    ReportNoClassNorTime(lpClass, lpcchClass, lpftLastWriteTime);
     if (lpcSubKeys != nullptr)
         *lpcSubKeys = static_cast<DWORD>(subkeys.size());
     if (lpcbMaxSubKeyLen != nullptr)
@@ -742,8 +770,6 @@ LSTATUS RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD,
         *lpcbMaxValueLen = maxData;
     if (lpcbSecurityDescriptor != nullptr)
         *lpcbSecurityDescriptor = 0;
-    if (lpftLastWriteTime != nullptr)
-        *lpftLastWriteTime = FILETIME{};
     return ERROR_SUCCESS;
 }
 
@@ -752,36 +778,29 @@ LSTATUS RegDeleteKey(HKEY hKey, LPCSTR lpSubKey)
     if (lpSubKey == nullptr)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard lock(g_mutex);
-    const CResolved base = Resolve(hKey);
-    if (base.error != ERROR_SUCCESS)
-        return base.error;
-    if (!ValidSubPath(lpSubKey))
-        return ERROR_FILE_NOT_FOUND;
-    CHive& hive = HiveOf(base.root);
-    const std::string folded = Fold(JoinPath(hive.keys[base.folded].path, lpSubKey));
-    if (folded.empty())
+    const CTarget t = Locate(hKey, 0, lpSubKey, ERROR_FILE_NOT_FOUND);
+    if (t.error != ERROR_SUCCESS)
+        return t.error;
+    if (t.folded.empty())
         return ERROR_ACCESS_DENIED;    // a root stays
-    if (hive.keys.count(folded) == 0)
+    if (t.key == nullptr)
         return ERROR_FILE_NOT_FOUND;
-    if (!SubkeysOf(hive, folded).empty())
+    if (!SubkeysOf(*t.hive, t.folded).empty())
         return ERROR_ACCESS_DENIED;
-    hive.keys.erase(folded);
-    return Commit(hive);
+    t.hive->keys.erase(t.folded);
+    return Commit(*t.hive);
 }
 
 LSTATUS RegDeleteValue(HKEY hKey, LPCSTR lpValueName)
 {
     std::lock_guard lock(g_mutex);
-    const CResolved r = Resolve(hKey);
-    if (r.error != ERROR_SUCCESS)
-        return r.error;
-    if ((r.access & KEY_SET_VALUE) == 0)
-        return ERROR_ACCESS_DENIED;
-    CHive& hive = HiveOf(r.root);
-    CRegKey& key = hive.keys[r.folded];
+    const CTarget t = Locate(hKey, KEY_SET_VALUE);
+    if (t.error != ERROR_SUCCESS)
+        return t.error;
+    CRegKey& key = *t.key;
     const CRegValue* value = FindValue(key, lpValueName);
     if (value == nullptr)
         return ERROR_FILE_NOT_FOUND;
     key.values.erase(key.values.begin() + (value - key.values.data()));
-    return Commit(hive);
+    return Commit(*t.hive);
 }
