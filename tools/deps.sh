@@ -27,9 +27,13 @@ if [[ $(id -u) -eq 0 ]]; then
 elif command -v sudo >/dev/null 2>&1; then
     sudo=(sudo)
 else
-    [[ ${#missing[@]} -eq 0 ]] || echo "Missing packages: ${missing[*]}" >&2
-    has_locale || echo "Missing locale: $test_locale (enable it in /etc/locale.gen, run locale-gen)" >&2
-    echo "Run this script as root or with sudo." >&2
+    echo "Neither root nor sudo: run these commands as root, then again 'make deps':" >&2
+    if [[ ${#missing[@]} -gt 0 ]]; then
+        echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    fi
+    if ! has_locale; then
+        echo "  echo '${test_locale} UTF-8' >> /etc/locale.gen && locale-gen" >&2
+    fi
     exit 1
 fi
 
