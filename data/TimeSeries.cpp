@@ -61,7 +61,31 @@ float PieceMinutes(std::int64_t seconds)
     return static_cast<float>(static_cast<double>(seconds) * (1.0 / 60.0));
 }
 
+// Intervals from first to last (record times), aligned inward to interval edges, and the
+// local start of the first; 0 when none fits or more than the cap would. Edges lie at multiples
+// of the interval after local midnight; every interval length divides a day, so at multiples of
+// it since 1970 too.
+int AlignedBuckets(std::int64_t first, std::int64_t last, std::int64_t bucketSeconds,
+                   std::int64_t& start)
+{
+    start = 0;
+    if (bucketSeconds < 1)
+        return 0;
+    start = -FloorDiv(-(first - kFixedZoneOffsetSeconds), bucketSeconds) * bucketSeconds;
+    const std::int64_t end =
+        FloorDiv(last - kFixedZoneOffsetSeconds, bucketSeconds) * bucketSeconds;
+    const std::int64_t buckets = end > start ? (end - start) / bucketSeconds : 0;
+    return buckets <= CTimeSeries::kMaxBucketCount ? static_cast<int>(buckets) : 0;
+}
+
 } // namespace
+
+int CTimeSeries::AlignedBucketCount(std::int64_t first, std::int64_t last, int code)
+{
+    const int minutes = code >= 1 && code <= 10 ? kMinutesOfCode[code - 1] : 0;
+    std::int64_t start = 0;
+    return AlignedBuckets(first, last, std::int64_t{minutes} * 60, start);
+}
 
 CTimeSeries::CTimeSeries() = default;
 
@@ -129,19 +153,11 @@ CStatusCode CTimeSeries::BuildFromData(CLoggerData* data, int* errorIndex, BOOL 
         count = bad;
     }
 
-    // Align inward to interval edges, which lie at multiples of the interval after local
-    // midnight; every interval length divides a day, so at multiples of it since 1970 too.
-    const std::int64_t bucketSeconds = m_bucketSeconds;
-    std::int64_t buckets = 0;
-    std::int64_t start = 0;
-    if (bucketSeconds >= 1) {
-        start = -FloorDiv(-(first - kFixedZoneOffsetSeconds), bucketSeconds) * bucketSeconds;
-        const std::int64_t end =
-            FloorDiv(last - kFixedZoneOffsetSeconds, bucketSeconds) * bucketSeconds;
-        buckets = end > start ? (end - start) / bucketSeconds : 0;
-    }
     // A damaged first or last time can span decades; refuse before allocating anything.
-    if (buckets <= 0 || buckets > kMaxBucketCount) {
+    const std::int64_t bucketSeconds = m_bucketSeconds;
+    std::int64_t start = 0;
+    const int buckets = AlignedBuckets(first, last, bucketSeconds, start);
+    if (buckets <= 0) {
         status.SetCode(6);
         return status;
     }
@@ -155,11 +171,11 @@ CStatusCode CTimeSeries::BuildFromData(CLoggerData* data, int* errorIndex, BOOL 
             std::vector<CBucket>().swap(m_buckets);
         if (m_buckets.size() < needed)
             m_buckets.resize(needed);
-        m_bucketCount = static_cast<int>(buckets);
+        m_bucketCount = buckets;
         m_readyCount = 0;
         m_startSeconds = start;
         m_start = FromLocalSeconds(start);
-        m_end = FromLocalSeconds(start + buckets * bucketSeconds);
+        m_end = FromLocalSeconds(start + std::int64_t{buckets} * bucketSeconds);
     }
 
     // Only a number above 0 is a load: -1.0 (none), 0.0 (the oldest files) and NaN add

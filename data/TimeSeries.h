@@ -5,6 +5,7 @@
 #include "platform/core/OleDateTime.h"
 #include "platform/core/Types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +41,10 @@ public:
     // status for record errors, code 6 when the aligned range holds no interval or more than
     // kMaxBucketCount. done (may be null) is TRUE when the data set was used.
     CStatusCode BuildFromData(CLoggerData* data, int* errorIndex, BOOL stopOnError, BOOL* done);
+    // The number of intervals of code 1..10 BuildFromData lays out for a data set whose first and
+    // last record times these are; 0 (refused) when none fits, more than kMaxBucketCount would,
+    // or the code is none of 1..10.
+    static int AlignedBucketCount(std::int64_t first, std::int64_t last, int code);
     // Records of the last data set offered that were used: the record count, the index of the
     // first bad record when the set was cut, or 0 when it was refused.
     int GetRecordsUsed() const { return m_recordsUsed; }
@@ -58,6 +63,8 @@ public:
     const COleDateTime& GetEndTime() const { return m_end; }
     // nullptr outside 0..count - 1.
     const CBucket* GetBucket(int i) const;
+    // Buckets the series holds memory for, kept across Reset; 0 until a data set was used.
+    std::size_t GetAllocatedBucketCount() const { return m_buckets.capacity(); }
 
     // Readings of bucket i; an index outside 0..count - 1 gives 0.
     float GetBucketPercent(int i) const;

@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstddef>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -219,6 +222,44 @@ TEST(TimeSeries, EnergyWithAndWithoutALoad)
     }
 }
 
+TEST(TimeSeries, ConnectedLoadsAddOnlyWhenAboveZero)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* name;
+        std::vector<float> loads;
+        float sum;    // 0 reads as no load
+    } cases[] = {
+        {"TwoLoads", {2, 6}, 8},
+        {"LoadThenNone", {2, -1}, 2},
+        {"NoneThenLoad", {-1, 2}, 2},
+        {"OldestFileThenLoad", {0, 2}, 2},    // version-100 files give 0.0
+        {"NoLoadAtAll", {-1, 0}, 0},
+        {"NotANumber", {nan, 2}, 2},
+        {"Infinite", {2, inf}, 2},
+        {"OnlyNotANumber", {nan, -inf}, 0},
+    };
+    // ON for the whole hour from 08:00.
+    const std::vector<Rec> records = {{2, 8, 0, 0, TurnedOn}, {2, 9, 0, 0, TurnedOff}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTimeSeries series;
+        series.SetBucketSize(5);
+        for (float kW : c.loads) {
+            CLoggerData data = MakeData(records, kW);
+            ASSERT_EQ(Build(series, data).GetCode(), 0);
+        }
+        EXPECT_FLOAT_EQ(series.GetConnectedLoadKW(), c.sum);
+        EXPECT_EQ(series.HasConnectedLoad() != FALSE, c.sum > 0);
+        // A NaN or infinite load must not reach the sums.
+        EXPECT_TRUE(std::isfinite(series.GetBucketEnergy(0)));
+        EXPECT_TRUE(std::isfinite(series.GetBucketWeightedPercent(0)));
+        EXPECT_TRUE(std::isfinite(series.GetBucketAverageKW(0)));
+    }
+}
+
 TEST(TimeSeries, AverageKWOverShortIntervals)
 {
     // 4 kW ON for a whole 15-minute interval: 1 kWh, 4 kW on average.
@@ -406,12 +447,49 @@ TEST(TimeSeries, StoredRangeDecidesAndIsCapped)
         series.SetBucketSize(c.bucketCode);
         EXPECT_EQ(Build(series, data).GetCode(), c.code);
         EXPECT_EQ(series.GetBucketCount(), c.buckets);
+        // A refused range must not have reserved its buckets first.
+        if (c.buckets == 0) {
+            EXPECT_EQ(series.GetAllocatedBucketCount(), 0u);
+        } else {
+            EXPECT_GE(series.GetAllocatedBucketCount(), static_cast<std::size_t>(c.buckets));
+        }
         if (c.buckets > 0) {
             EXPECT_FLOAT_EQ(series.GetBucket(1)->GetAmount(), 60.0f);
         }
         if (c.buckets > 2) {
             EXPECT_FLOAT_EQ(series.GetBucket(2)->GetTotal(), 0.0f);    // after the records
         }
+    }
+}
+
+TEST(TimeSeries, AlignedBucketCountAtTheCap)
+{
+    // 08:00 on 2 January 2024 lies on every interval edge up to 1 hour.
+    const std::int64_t t8 = RecordTime({2, 8, 0, 0, WasOff});
+    const std::int64_t capEnd = t8 + std::int64_t{5000000} * 60;    // 5,000,000 minutes on
+    const struct
+    {
+        const char* name;
+        int bucketCode;
+        std::int64_t first, last;
+        int buckets;
+    } cases[] = {
+        {"ExactlyTheCap", 7, t8, capEnd, 5000000},
+        {"OneMoreThanTheCap", 7, t8, capEnd + 60, 0},
+        {"PartialLastMinuteDropped", 7, t8, capEnd + 59, 5000000},
+        {"FirstRoundedUpToAnEdge", 7, t8 + 1, capEnd + 60, 5000000},
+        {"OneBelowTheCap", 7, t8 + 1, capEnd, 4999999},
+        {"SameSpanInHours", 5, t8, capEnd + 60, 83333},    // 300,000,060 s / 3600 s
+        {"TwoMinuteIntervals", 8, t8, t8 + std::int64_t{10000000} * 60, 5000000},
+        {"TwoMinuteIntervalsOneMore", 8, t8, t8 + std::int64_t{10000002} * 60, 0},
+        {"NoEdgeInside", 5, t8 + 60, t8 + 3599, 0},
+        {"LastBeforeFirst", 7, t8 + 600, t8, 0},
+        {"BucketCode0", 0, t8, t8 + 3600, 0},
+        {"BucketCode11", 11, t8, t8 + 3600, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CTimeSeries::AlignedBucketCount(c.first, c.last, c.bucketCode), c.buckets);
     }
 }
 
