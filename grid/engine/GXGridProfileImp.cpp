@@ -6,12 +6,11 @@
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
 #include "grid/engine/GXUserAttributeMap.h"
+#include "platform/core/IntegerText.h"
 #include "platform/ui/WinApp.h"
 #include "platform/win32/PrivateProfile.h"
 #include "platform/win32/Registry.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -158,7 +157,7 @@ CString UnescapeLines(const CString& text)
 
 DWORD ToNumber(const CString& text)
 {
-    return static_cast<DWORD>(std::strtoul(text, nullptr, 10));
+    return ReadDWordText(text);    // past 4,294,967,295 it stops there instead of wrapping
 }
 
 // Writes the number, or removes the entry when the attribute is not included.
@@ -342,9 +341,9 @@ BOOL CGXGridProfileImp::ReadStyle(CGXStyle& style, LPCTSTR pszSection,
         style.SetInterior(brush);
     }
     if (has(nmTextColor)) {
-        int red = 0, green = 0, blue = 0;
-        if (std::sscanf(text(nmTextColor), "%d %d %d", &red, &green, &blue) == 3)
-            style.SetTextColor(RGB(red, green, blue));
+        LONG rgb[3] = {};
+        if (ReadLongSequence(text(nmTextColor), rgb, 3) == 3)
+            style.SetTextColor(RGB(rgb[0], rgb[1], rgb[2]));
     }
     if (has(nmWrapText))
         style.SetWrapText(number(nmWrapText) != 0);
@@ -404,10 +403,10 @@ BOOL CGXGridProfileImp::ReadStyle(CGXStyle& style, LPCTSTR pszSection,
     for (const CString& entry : entries) {
         if (entry.GetLength() < 3 || entry.Left(2).CompareNoCase("UA") != 0)
             continue;
-        const CString digits = entry.Mid(2);    // end points into it, so it must outlive strtoul
-        char* end = nullptr;
-        const unsigned long id = std::strtoul(digits, &end, 10);
-        if (*end != '\0' || id > 0xFFFF)
+        const CString digits = entry.Mid(2);
+        CIntegerRead read;
+        const DWORD id = ReadDWordText(digits, &read);
+        if (read.nChars != digits.GetLength() || read.bStopped || id > 0xFFFF)
             continue;
         style.SetUserAttribute(static_cast<WORD>(id), app->GetProfileString(pszSection, entry));
     }

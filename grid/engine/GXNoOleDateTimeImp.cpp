@@ -3,11 +3,11 @@
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "grid/engine/GXOleDateTimeImp.h"
+#include "platform/core/IntegerText.h"
 #include "platform/core/LocaleInfo.h"
 #include "platform/core/TimeZone.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -51,7 +51,11 @@ bool ParseTimePart(const std::string& text, char separator, CGXDateTimeRecord& d
     const std::size_t s = separator == '\0' ? std::string::npos : text.find(separator);
     if (s == std::string::npos)
         return false;    // no minutes to read
-    int hour = std::atoi(text.c_str());
+    // An hour past the 32-bit range is no hour; before, "4294967308:00" wrapped to 12:00.
+    CIntegerRead read;
+    int hour = ReadLongText(text.c_str(), &read);
+    if (read.bStopped)
+        return false;
     const bool pm = EndsWithNoCase(text, "PM") || EndsWithNoCase(text, "P");
     const bool am = !pm && (EndsWithNoCase(text, "AM") || EndsWithNoCase(text, "A"));
     if (pm) {
@@ -67,12 +71,12 @@ bool ParseTimePart(const std::string& text, char separator, CGXDateTimeRecord& d
     // Deliberate: 24 passes, as the hour of the end of a day.
     if (hour < 0 || hour > 24)
         return false;
-    const int minute = std::atoi(text.substr(s + 1, 2).c_str());
+    const int minute = ReadLongText(text.substr(s + 1, 2).c_str());
     if (minute < 0 || minute > 59)
         return false;
     int second = 0;
     if (text.size() > s + 4) {
-        second = std::atoi(text.substr(s + 4, 2).c_str());
+        second = ReadLongText(text.substr(s + 4, 2).c_str());
         if (second < 0 || second > 59)
             return false;
     }

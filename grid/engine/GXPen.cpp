@@ -4,8 +4,8 @@
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXBrush.h"
 #include "platform/core/Archive.h"
+#include "platform/core/IntegerText.h"
 
-#include <cstdio>
 
 CGXPen::CGXPen() : m_dw{kNotSet | (1u << 3), 0}
 {
@@ -95,14 +95,9 @@ CString CGXPen::GetDescription() const
 
 CGXPen& CGXPen::SetDescription(LPCTSTR pszDescription)
 {
-    long n[6] = {};
-    int count = 0;
-    if (pszDescription != nullptr) {
-        count = std::sscanf(pszDescription, "%ld %ld %ld %ld %ld %ld", &n[0], &n[1], &n[2],
-                            &n[3], &n[4], &n[5]);
-        if (count < 0)
-            count = 0;
-    }
+    // Numbers past the 32-bit range stop at its limits: "4294967297" is no longer a width of 1.
+    LONG n[6] = {};
+    const int count = ReadLongSequence(pszDescription, n, 6);
     if (count < 5) {
         SetColor(0);
         return SetInclude(FALSE);

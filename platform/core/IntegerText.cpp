@@ -90,3 +90,19 @@ bool ReadWholeLong(const char* text, LONG& value)
     value = v;
     return true;
 }
+
+int ReadLongSequence(const char* text, LONG* values, int maxCount)
+{
+    if (text == nullptr)
+        return 0;
+    int count = 0;
+    while (count < maxCount) {
+        CIntegerRead read;
+        const LONG value = ReadLongText(text, &read);
+        if (read.nChars == 0)
+            break;
+        values[count++] = value;
+        text += read.nChars;
+    }
+    return count;
+}

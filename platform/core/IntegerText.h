@@ -21,3 +21,7 @@ DWORD ReadDWordText(const char* text, CIntegerRead* read = nullptr);
 // The whole text is one number of the type, blanks around it allowed, nothing stopped at a
 // limit: what an option or a settings value must be before it is used.
 bool ReadWholeLong(const char* text, LONG& value);
+
+// Reads up to maxCount numbers one after another, as a scanf format of "%ld %ld …" does: each
+// after optional blanks, stopping at the first that is not there. Returns how many were read.
+int ReadLongSequence(const char* text, LONG* values, int maxCount);

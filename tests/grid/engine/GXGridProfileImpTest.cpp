@@ -169,6 +169,16 @@ TEST_P(GXGridProfile, StyleEntriesAndReadBack)
     EXPECT_EQ(Entry("Cell", "Top"), "<none>");
 }
 
+// A number past 32 bits stops at 4,294,967,295 instead of wrapping to 0; the format keeps its
+// five bits of it.
+TEST_P(GXGridProfile, NumberPast32BitsStopsAtLimit)
+{
+    m_app->WriteProfileString("Big", "Format", "4294967296");
+    CGXStyle style;
+    ASSERT_TRUE(style.ReadProfile("Big", nullptr));
+    EXPECT_EQ(style.GetFormat(), 31u);
+}
+
 TEST_P(GXGridProfile, EmptySectionReadsFalse)
 {
     CGXStyle style;

@@ -62,6 +62,9 @@ const ParseCase kParseCases[] = {
     {"ThirteenAm", "13:00 AM", kGXDateOrderMDY, false, {}},
     {"PmLetter", "1:30P", kGXDateOrderMDY, true, {0, 0, 0, 13, 30, 0}},
     {"Hour24", "24:00", kGXDateOrderMDY, true, {0, 0, 0, 24, 0, 0}},
+    // 4294967308 is 2^32 + 12: it must not wrap to noon.
+    {"HourPast32Bits", "4294967308:00", kGXDateOrderMDY, false, {}},
+    {"HourPast32BitsPm", "2147483647:00 PM", kGXDateOrderMDY, false, {}},
     {"Hour25", "12/31/1999 25:00", kGXDateOrderMDY, false, {}},
     {"Minute61", "12/31/1999 10:61", kGXDateOrderMDY, false, {}},
     {"NoTimeSeparator", "12/31/1999 10", kGXDateOrderMDY, false, {}},

@@ -73,4 +73,18 @@ TEST(IntegerTextWhole, RefusesTrailingTextAndLimits)
     }
 }
 
+// As a scanf format of "%ld %ld %ld": blanks between numbers are optional, and reading stops at
+// the first thing that is not a number.
+TEST(IntegerTextSequence, ReadsUntilNoNumber)
+{
+    LONG values[3] = {};
+    EXPECT_EQ(ReadLongSequence("1 -2+3 4", values, 3), 3);
+    EXPECT_EQ(values[0], 1);
+    EXPECT_EQ(values[1], -2);
+    EXPECT_EQ(values[2], 3);
+    EXPECT_EQ(ReadLongSequence(" 7 x 8", values, 3), 1);
+    EXPECT_EQ(ReadLongSequence("", values, 3), 0);
+    EXPECT_EQ(ReadLongSequence(nullptr, values, 3), 0);
+}
+
 }  // namespace
