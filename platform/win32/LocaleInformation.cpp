@@ -1,8 +1,8 @@
 #include "platform/win32/LocaleInformation.h"
 
+#include "platform/core/IntegerText.h"
 #include "platform/core/LastError.h"
 
-#include <cstdlib>
 #include <string>
 
 #ifndef ERROR_INSUFFICIENT_BUFFER
@@ -60,7 +60,9 @@ std::string GroupDigits(const std::string& digits, UINT grouping, const char* se
 UINT NumberItem(const std::map<LCTYPE, CString>& items, LCTYPE item)
 {
     const auto it = items.find(item);
-    return it == items.end() ? 0u : static_cast<UINT>(std::atoi(it->second.GetString()));
+    // A value past the 32-bit range stops at its limit, where the range checks refuse it; cut
+    // to 32 bits, "4294967298" digits would have passed as 2.
+    return it == items.end() ? 0u : static_cast<UINT>(ReadLongText(it->second.GetString()));
 }
 
 } // namespace

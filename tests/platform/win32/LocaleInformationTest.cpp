@@ -137,6 +137,13 @@ TEST_F(LocaleInformationTest, ChangedItemsChangeTheNumberForm)
     EXPECT_EQ(Info(LOCALE_SDECIMAL), ",");
 }
 
+// 4294967298 is 2^32 + 2: cut to 32 bits it would pass as two decimals.
+TEST_F(LocaleInformationTest, NumericItemPast32BitsIsRefused)
+{
+    m_locale.SetInfo(LOCALE_IDIGITS, "4294967298");
+    EXPECT_EQ(Number("1.5"), "<fails>");
+}
+
 TEST(LocaleInformationInstall, InstallsOnlyWhenNoServiceIsThere)
 {
     {
