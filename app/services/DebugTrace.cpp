@@ -1,4 +1,4 @@
-#include "app/DebugTrace.h"
+#include "app/services/DebugTrace.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/Time.h"

@@ -1,4 +1,4 @@
-#include "app/TimeZoneHelper.h"
+#include "app/services/TimeZoneHelper.h"
 
 #include "platform/core/TimeZone.h"
 

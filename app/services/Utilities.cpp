@@ -1,4 +1,4 @@
-#include "app/Utilities.h"
+#include "app/services/Utilities.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "app/DebugTrace.h"
+#include "app/services/DebugTrace.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualClock.h"
 
