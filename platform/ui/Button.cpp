@@ -118,7 +118,7 @@ void Create(HWND hwnd, const CREATESTRUCT* cs)
     auto state = std::make_unique<CButtonState>();
     const auto type = static_cast<DWORD>(cs->style) & BS_TYPEMASK;
     const QString text = cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName)
-                             ? UiControls::ToQString(cs->lpszName)
+                             ? ToQString(cs->lpszName)
                              : QString();
     if (type == BS_OWNERDRAW) {
         // Drawn by the parent through WM_DRAWITEM into the window's own image.

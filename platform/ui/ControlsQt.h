@@ -8,6 +8,7 @@
 // keys on WM_CHAR.
 
 #include "platform/core/String.h"
+#include "platform/core/StringQt.h"
 #include "platform/ui/CommCtrl.h"
 
 #include <QImage>
@@ -94,15 +95,6 @@ LRESULT NotifyParent(HWND hwnd, NMHDR& header, UINT code);
 // The text the control's window record keeps in step with the widget.
 void SetRecordText(HWND hwnd, const QString& text);
 
-// Text crossing the Qt boundary (narrow strings are UTF-8).
-inline QString ToQString(LPCSTR text)
-{
-    return text != nullptr ? QString::fromUtf8(text) : QString();
-}
-inline CString FromQString(const QString& text)
-{
-    return CString(text.toUtf8().constData());
-}
 // Copies text into a caller's buffer as WM_GETTEXT does; returns the bytes copied.
 LRESULT CopyText(const QString& text, WPARAM bufferSize, LPARAM buffer);
 LRESULT CopyTextUnbounded(const QString& text, LPARAM buffer);

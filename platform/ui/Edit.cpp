@@ -363,9 +363,9 @@ void Create(HWND hwnd, const CREATESTRUCT* cs)
     s->quiet = 1;
     if (cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName)) {
         if (s->line != nullptr)
-            s->line->setText(UiControls::ToQString(cs->lpszName));
+            s->line->setText(ToQString(cs->lpszName));
         else
-            s->multi->setPlainText(FromNarrow(UiControls::ToQString(cs->lpszName)));
+            s->multi->setPlainText(FromNarrow(ToQString(cs->lpszName)));
     }
     s->quiet = 0;
     auto changed = [hwnd]() {

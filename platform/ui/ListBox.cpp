@@ -65,7 +65,7 @@ int InsertAt(HWND hwnd, CListState& s, int index, LPARAM lParam, bool sortable)
     if (index < 0 || index > count)
         index = count;
     const bool strings = HasStrings(hwnd);
-    const QString text = strings ? UiControls::ToQString(reinterpret_cast<LPCSTR>(lParam)) : QString();
+    const QString text = strings ? ToQString(reinterpret_cast<LPCSTR>(lParam)) : QString();
     const DWORD_PTR data = strings ? 0 : static_cast<DWORD_PTR>(lParam);
     if (sortable && (StyleOf(hwnd) & LBS_SORT)) {
         if (strings)

@@ -1,5 +1,6 @@
 #include "platform/ui/Menu.h"
 
+#include "platform/core/StringQt.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/WndQt.h"
@@ -21,11 +22,6 @@
 IMPLEMENT_DYNCREATE(CMenu, CObject)
 
 namespace {
-
-QString ToQString(const CString& text)
-{
-    return QString::fromUtf8(text.GetString(), text.GetLength());
-}
 
 struct CMenuItem
 {

@@ -1,5 +1,6 @@
 #include "platform/ui/PrintDialog.h"
 
+#include "platform/core/StringQt.h"
 #include "platform/ui/PrinterQt.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/Wnd.h"
@@ -13,16 +14,6 @@
 IMPLEMENT_DYNAMIC(CPrintDialog, CObject)
 
 namespace {
-
-QString ToQString(const CString& text)
-{
-    return QString::fromUtf8(text.GetString(), text.GetLength());
-}
-
-CString FromQString(const QString& text)
-{
-    return CString(text.toUtf8().constData());
-}
 
 // The default printer's blocks: the system's default printer, else the PDF writer.
 void MakeDefaults(HGLOBAL& hDevMode, HGLOBAL& hDevNames)

@@ -1,6 +1,7 @@
 #include "platform/ui/WinPrint.h"
 
 #include "platform/ui/PrinterQt.h"
+#include "platform/core/StringQt.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/GdiQt.h"
 #include "platform/ui/WinGdi.h"
@@ -21,16 +22,6 @@
 #include <memory>
 
 namespace {
-
-QString ToQString(const CString& text)
-{
-    return QString::fromUtf8(static_cast<LPCSTR>(text), text.GetLength());
-}
-
-CString FromQString(const QString& text)
-{
-    return CString(text.toUtf8().constData());
-}
 
 // Little-endian fields of the blocks.
 void PutWord(std::vector<BYTE>& out, std::size_t at, WORD value)

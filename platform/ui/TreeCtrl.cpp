@@ -368,7 +368,7 @@ QTreeWidgetItem* Insert(CTreeState& s, const TVINSERTSTRUCT& ins)
     auto* item = new QTreeWidgetItem();
     const TVITEM& tv = ins.item;
     if ((tv.mask & TVIF_TEXT) && tv.pszText != nullptr)
-        item->setText(0, UiControls::ToQString(tv.pszText));
+        item->setText(0, ToQString(tv.pszText));
     item->setData(0, kDataRole, static_cast<qlonglong>((tv.mask & TVIF_PARAM) ? tv.lParam : 0));
     item->setData(0, kImageRole, (tv.mask & TVIF_IMAGE) ? tv.iImage : 0);
     item->setData(0, kSelectedImageRole, (tv.mask & TVIF_SELECTEDIMAGE) ? tv.iSelectedImage : 0);

@@ -1,5 +1,6 @@
 #include "platform/ui/UiServices.h"
 
+#include "platform/core/StringQt.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/PrintDialog.h"
@@ -14,11 +15,6 @@
 #include <memory>
 
 namespace {
-
-QString ToQString(const CString& text)
-{
-    return QString::fromUtf8(text.GetString(), text.GetLength());
-}
 
 // The Qt services: a modal QMessageBox (its own nested loop), the system beep and the
 // override cursor. Called from a worker, each runs on the UI thread.

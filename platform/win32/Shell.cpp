@@ -1,6 +1,7 @@
 #include "platform/win32/Shell.h"
 
 #include "platform/core/LastError.h"
+#include "platform/core/StringQt.h"
 #include "platform/core/TextCodec.h"
 
 #include <QDesktopServices>
@@ -18,17 +19,6 @@
 #include <string>
 
 namespace {
-
-QString ToQString(const CString& text)
-{
-    return QString::fromUtf8(text.GetString(), text.GetLength());
-}
-
-CString FromQString(const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    return CString(bytes.constData(), static_cast<int>(bytes.size()));
-}
 
 BOOL DesktopOpen(const CString& target, BOOL isAddress)
 {
