@@ -69,6 +69,8 @@ std::span<const StringResource> ResourceStrings()
         {AFX_IDP_FAILED_TO_SAVE_DOC, "Failed to save document."},
         {AFX_IDP_ASK_TO_SAVE, "Save changes to %1?"},
         {AFX_IDP_FAILED_TO_CREATE_DOC, "Failed to create empty document."},
+        {AFX_IDP_INTERNAL_FAILURE, "Internal application error."},
+        {AFX_IDP_COMMAND_FAILURE, "Command failed."},
         {AFX_IDP_FAILED_INVALID_FORMAT, "Unexpected file format."},
         // The file-exception texts, one per cause (none .. endOfFile).
         {AFX_IDP_FILE_NONE + 0, "No error occurred while accessing %1."},

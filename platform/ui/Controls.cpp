@@ -4,6 +4,7 @@
 #include "platform/ui/GdiQt.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/WindowManagerQt.h"
+#include "platform/ui/WndProcException.h"
 #include "platform/ui/WndQt.h"
 
 #include <QApplication>
@@ -61,6 +62,17 @@ public:
     explicit CControlFilter(HWND hwnd) : m_hwnd(hwnd) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Nothing may unwind into Qt; a failed event counts as taken.
+        bool taken = true;
+        AfxCallGuarded(MSG{m_hwnd, 0, 0, 0, 0, POINT{0, 0}}, [&]() -> LRESULT {
+            taken = Filter(watched, event);
+            return 0;
+        });
+        return taken;
+    }
+
+    bool Filter(QObject* watched, QEvent* event)
     {
         CControlState* state = UiControls::StateOf(m_hwnd);
         if (state == nullptr)

@@ -5,6 +5,7 @@
 #include "platform/ui/DialogManager.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/WndProcException.h"
 
 #include <cstdint>
 
@@ -112,7 +113,13 @@ INT_PTR CDialog::DoModal()
         if (!m_bEndModal) {
             ShowWindow(SW_SHOWNORMAL);
             while (!m_bEndModal && m_hWnd != nullptr) {
-                if (!AfxPumpMessage()) {
+                // A step that throws was reported; the dialog stays up.
+                BOOL more = TRUE;
+                AfxCallGuarded(MSG{}, [&more]() -> LRESULT {
+                    more = AfxPumpMessage();
+                    return 0;
+                });
+                if (!more) {
                     // WM_QUIT ends the dialog; the loop outside must see it too.
                     ::PostQuitMessage(0);
                     break;

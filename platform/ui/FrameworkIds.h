@@ -98,6 +98,8 @@
 #define AFX_IDP_FAILED_TO_SAVE_DOC 0xF102     // 61698
 #define AFX_IDP_ASK_TO_SAVE 0xF103            // 61699
 #define AFX_IDP_FAILED_TO_CREATE_DOC 0xF104
+#define AFX_IDP_INTERNAL_FAILURE 0xF108      // 61704
+#define AFX_IDP_COMMAND_FAILURE 0xF109       // 61705
 #define AFX_IDP_FAILED_INVALID_FORMAT 0xF120  // 61728
 #define AFX_IDP_FILE_NONE 0xF1A0              // 61856; 61856 + CFileException cause
 #define AFX_IDP_FILE_EOF 0xF1AE               // 61870

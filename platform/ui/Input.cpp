@@ -1,5 +1,6 @@
 #include "platform/ui/WindowManagerQt.h"
 
+#include "platform/ui/WndProcException.h"
 #include "platform/ui/WndQt.h"
 
 #include "platform/core/WinThread.h"
@@ -391,6 +392,17 @@ CNativeWidget::CNativeWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
 
 bool CNativeWidget::event(QEvent* event)
 {
+    // Nothing may unwind into Qt; a failed event counts as handled.
+    bool handled = true;
+    AfxCallGuarded(MSG{m_hwnd, 0, 0, 0, 0, POINT{0, 0}}, [&]() -> LRESULT {
+        handled = HandleEvent(event);
+        return 0;
+    });
+    return handled;
+}
+
+bool CNativeWidget::HandleEvent(QEvent* event)
+{
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -443,8 +455,12 @@ bool CNativeWidget::event(QEvent* event)
 
 void CNativeWidget::paintEvent(QPaintEvent* event)
 {
-    if (g_paintHook != nullptr)
+    if (g_paintHook == nullptr)
+        return;
+    AfxCallGuarded(MSG{m_hwnd, 0, 0, 0, 0, POINT{0, 0}}, [&]() -> LRESULT {
         g_paintHook(m_hwnd, this, event->rect());
+        return 0;
+    });
 }
 
 void SetPaintHook(PaintHook hook)

@@ -3,6 +3,7 @@
 #include "platform/core/StringQt.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/WndProcException.h"
 #include "platform/ui/WndQt.h"
 
 #include <QAction>
@@ -158,10 +159,15 @@ void AddItems(QWidget* target, HMENU hMenu, HWND owner)
             // when the user slides from one bar popup to the next, so each one sends it.)
             const HMENU hBar = qobject_cast<QMenuBar*>(target) != nullptr ? hMenu : nullptr;
             QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, hSub, hBar, owner, index]() {
-                if (hBar != nullptr && owner != nullptr && ::IsWindow(owner))
-                    ::SendMessage(owner, WM_INITMENU, reinterpret_cast<WPARAM>(hBar), 0);
-                AfxInitMenuPopup(owner, hSub, index);
-                Fill(sub, hSub, owner);
+                const MSG msg{owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hSub),
+                              MAKELPARAM(index, 0), 0, POINT{0, 0}};
+                AfxCallGuarded(msg, [&]() -> LRESULT {
+                    if (hBar != nullptr && owner != nullptr && ::IsWindow(owner))
+                        ::SendMessage(owner, WM_INITMENU, reinterpret_cast<WPARAM>(hBar), 0);
+                    AfxInitMenuPopup(owner, hSub, index);
+                    Fill(sub, hSub, owner);
+                    return 0;
+                });
             });
             Fill(sub, hSub, owner);
             sub->setEnabled((item.flags & (MF_GRAYED | MF_DISABLED)) == 0);
@@ -176,8 +182,12 @@ void AddItems(QWidget* target, HMENU hMenu, HWND owner)
         action->setChecked((item.flags & MF_CHECKED) != 0);
         const UINT id = item.id;
         QObject::connect(action, &QAction::triggered, action, [owner, id]() {
-            if (owner != nullptr)
-                ::PostMessage(owner, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+            const MSG msg{owner, WM_COMMAND, MAKEWPARAM(id, 0), 0, 0, POINT{0, 0}};
+            AfxCallGuarded(msg, [&]() -> LRESULT {
+                if (owner != nullptr)
+                    ::PostMessage(owner, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+                return 0;
+            });
         });
         target->addAction(action);
     }

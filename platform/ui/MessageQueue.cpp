@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/WinThread.h"
+#include "platform/ui/WndProcException.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -78,7 +79,10 @@ void SetUpUiWakeUp(CThreadQueue& q)
         // Non-blocking: a second read after a drained counter just fails with EAGAIN.
         if (::read(fd, &count, sizeof count) < 0 && errno != EAGAIN)
             return;
-        UiState::PumpPending();
+        AfxCallGuarded(MSG{}, []() -> LRESULT {
+            UiState::PumpPending();
+            return 0;
+        });
     });
 }
 
@@ -111,8 +115,9 @@ void ProcessSentMessages(CThreadQueue& q)
         }
         LRESULT result = 0;
         if (request->task) {
+            // The waiting worker gets 0 when the task fails.
             ++t_inCrossThreadSend;
-            result = request->task();
+            result = AfxCallGuarded(MSG{}, [&request]() { return request->task(); });
             --t_inCrossThreadSend;
         } else if (CWindowRecord* rec = UiState::Find(request->hwnd)) {
             ++t_inCrossThreadSend;
@@ -351,7 +356,10 @@ void ScheduleTimerWake()
         timer->setTimerType(Qt::PreciseTimer);
         QObject::connect(timer, &QTimer::timeout, timer, []() {
             g_timerWakeFired = true;
-            PumpPending();
+            AfxCallGuarded(MSG{}, []() -> LRESULT {
+                PumpPending();
+                return 0;
+            });
         });
     }
     CThreadQueue& q = CurrentQueue();
@@ -372,11 +380,16 @@ DWORD GetCurrentThreadIdForMessages()
     return GetCurrentThreadId();
 }
 
+// Every call of a window procedure passes here (dispatch, sends from this or another thread,
+// subclass chains), so what a procedure throws ends with the message it was handling.
 LRESULT CallWindowProc(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
-    if (lpPrevWndFunc == nullptr)
-        return DefWindowProc(hWnd, Msg, wParam, lParam);
-    return lpPrevWndFunc(hWnd, Msg, wParam, lParam);
+    const MSG msg{hWnd, Msg, wParam, lParam, GetMessageTime(), POINT{0, 0}};
+    return AfxCallGuarded(msg, [&]() {
+        if (lpPrevWndFunc == nullptr)
+            return DefWindowProc(hWnd, Msg, wParam, lParam);
+        return lpPrevWndFunc(hWnd, Msg, wParam, lParam);
+    });
 }
 
 LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
@@ -653,8 +666,10 @@ LRESULT DispatchMessage(const MSG* lpMsg)
         if (!FindTimer(UiState::CurrentQueue(), *lpMsg))
             return 0;
         auto proc = reinterpret_cast<TIMERPROC>(lpMsg->lParam);
-        proc(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, GetTickCount());
-        return 0;
+        return AfxCallGuarded(*lpMsg, [&]() -> LRESULT {
+            proc(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, GetTickCount());
+            return 0;
+        });
     }
     CWindowRecord* rec = UiState::Find(lpMsg->hwnd);
     if (rec == nullptr)

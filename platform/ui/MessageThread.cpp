@@ -2,6 +2,7 @@
 
 #include "platform/ui/WinUser.h"
 #include "platform/ui/WindowManagerQt.h"
+#include "platform/ui/WndProcException.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -60,7 +61,10 @@ BOOL CMessageThread::InitInstance()
 int CMessageThread::Run()
 {
     while (::GetMessage(&m_msgCur, nullptr, 0, 0)) {
-        if (!PreTranslateMessage(&m_msgCur)) {
+        // A thread-message handler that throws is reported; the thread goes on.
+        const auto taken = static_cast<BOOL>(AfxCallGuarded(
+            m_msgCur, [this]() -> LRESULT { return PreTranslateMessage(&m_msgCur); }));
+        if (!taken) {
             ::TranslateMessage(&m_msgCur);
             ::DispatchMessage(&m_msgCur);
         }

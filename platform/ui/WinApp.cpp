@@ -10,6 +10,7 @@
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WndProcException.h"
 #include "platform/win32/PrivateProfile.h"
 #include "platform/win32/Registry.h"
 
@@ -40,6 +41,13 @@ CString FullPath(LPCSTR path)
         return CString(path != nullptr ? path : "");
     const QString absolute = QFileInfo(QString::fromUtf8(path)).absoluteFilePath();
     return CString(absolute.toUtf8().constData());
+}
+
+LRESULT ProcessInApp(CException* e, const MSG* pMsg)
+{
+    if (CWinApp* pApp = AfxGetApp())
+        return pApp->ProcessWndProcException(e, pMsg);
+    return AfxInternalProcessWndProcException(e, pMsg);
 }
 
 } // namespace
@@ -196,6 +204,8 @@ CWinApp::CWinApp(LPCSTR lpszAppName)
     m_pszExeName = m_pszAppName;
     g_app = this;
     g_previousHost = AfxSetMessageLoopHost(this);
+    AfxSetWndProcExceptionHandler(&ProcessInApp);
+    AfxInstallReportErrorBox();
 }
 
 CWinApp::~CWinApp()
@@ -251,22 +261,39 @@ BOOL CWinApp::PumpMessage()
     return TRUE;
 }
 
+LRESULT CWinApp::ProcessWndProcException(CException* e, const MSG* pMsg)
+{
+    return AfxInternalProcessWndProcException(e, pMsg);
+}
+
 int CWinApp::Run()
 {
     if (m_pMainWnd == nullptr)
         ::PostQuitMessage(0);
     bool idle = true;
     LONG idleCount = 0;
+    // A step that throws is reported and the loop goes on: idle work that failed stops for
+    // this round, a failed pump did not see WM_QUIT.
+    const MSG none{};
     for (;;) {
         MSG peek;
         if (idle)
-            PostHeldInstanceMessages();    // the main window may exist by now
+            AfxCallGuarded(none, [this]() -> LRESULT {
+                PostHeldInstanceMessages();    // the main window may exist by now
+                return 0;
+            });
         while (idle && !::PeekMessage(&peek, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (!OnIdle(idleCount++))
+            const LONG count = idleCount++;
+            if (!AfxCallGuarded(none, [this, count]() -> LRESULT { return OnIdle(count); }))
                 idle = false;
         }
         do {
-            if (!PumpMessage())
+            BOOL more = TRUE;
+            AfxCallGuarded(none, [this, &more]() -> LRESULT {
+                more = PumpMessage();
+                return 0;
+            });
+            if (!more)
                 return ExitInstance();
             if (IsIdleMessage(&m_msgCur)) {
                 idle = true;

@@ -16,6 +16,7 @@
 class CCmdUI;
 class CDocTemplate;
 class CDocument;
+class CException;
 class CPrintDialog;
 
 // What the command line asks for: a new document, files to open or print, and flags.
@@ -94,6 +95,10 @@ public:
     virtual BOOL IsIdleMessage(MSG* pMsg);
     BOOL PreTranslateMessage(MSG* pMsg) override;
     CWnd* GetMainWnd() override { return m_pMainWnd; }
+    // An exception a procedure, handler, timer or loop step let out while pMsg was handled;
+    // returns the message's answer. The default reports it (see
+    // AfxInternalProcessWndProcException); the caller deletes e and the program goes on.
+    virtual LRESULT ProcessWndProcException(CException* e, const MSG* pMsg);
 
     // Settings.
     void SetRegistryKey(LPCSTR lpszRegistryKey);

@@ -198,5 +198,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool HandleEvent(QEvent* event);
+
     HWND m_hwnd;
 };

@@ -4,6 +4,8 @@
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WindowManagerQt.h"
+#include "platform/ui/WndProcException.h"
+#include "platform/ui/WndQt.h"
 
 #include <cstdio>
 #include <memory>
@@ -84,12 +86,24 @@ BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
     ON_MESSAGE(WM_DELETEITEM, OnReflectItemMessage)
 END_MESSAGE_MAP()
 
+CCurrentMessageScope::CCurrentMessageScope(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+    : m_saved(g_lastSentMsg)
+{
+    g_lastSentMsg = MSG{hWnd, nMsg, wParam, lParam, GetMessageTime(), POINT{0, 0}};
+}
+
+CCurrentMessageScope::~CCurrentMessageScope()
+{
+    g_lastSentMsg = m_saved;
+}
+
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
-    const MSG saved = g_lastSentMsg;
-    g_lastSentMsg = MSG{hWnd, nMsg, wParam, lParam, GetMessageTime(), POINT{0, 0}};
-    const LRESULT result = pWnd->WindowProc(nMsg, wParam, lParam);
-    g_lastSentMsg = saved;
+    const MSG msg{hWnd, nMsg, wParam, lParam, GetMessageTime(), POINT{0, 0}};
+    const LRESULT result = AfxCallGuarded(msg, [&]() {
+        const CCurrentMessageScope current(hWnd, nMsg, wParam, lParam);
+        return pWnd->WindowProc(nMsg, wParam, lParam);
+    });
     // A class whose map replaced WM_NCDESTROY without passing it on still lets go of the
     // dead handle, so the object never speaks for a window that is gone.
     if (nMsg == WM_NCDESTROY && CWnd::FromHandlePermanent(hWnd) == pWnd) {
@@ -898,9 +912,13 @@ CWnd* AfxGetMainWnd()
 
 BOOL AfxPreTranslateMessage(MSG* pMsg)
 {
-    if (g_loopHost != nullptr)
-        return g_loopHost->PreTranslateMessage(pMsg);
-    return CWnd::WalkPreTranslateTree(nullptr, pMsg);
+    // A filter that throws has not consumed the message: it is still dispatched.
+    const MSG msg = *pMsg;
+    return static_cast<BOOL>(AfxCallGuarded(msg, [pMsg]() -> LRESULT {
+        if (g_loopHost != nullptr)
+            return g_loopHost->PreTranslateMessage(pMsg);
+        return CWnd::WalkPreTranslateTree(nullptr, pMsg);
+    }));
 }
 
 BOOL AfxPumpMessage()
