@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/WndProcException.h"
 #include "platform/ui/WndQt.h"
 
 #include <QDragEnterEvent>
@@ -117,7 +118,12 @@ struct COleDropTarget::Hook : QObject
 
     Hook()
     {
-        QObject::connect(&repeat, &QTimer::timeout, [this] { RepeatScroll(); });
+        QObject::connect(&repeat, &QTimer::timeout, [this] {
+            AfxCallGuarded(MSG{}, [this]() -> LRESULT {
+                RepeatScroll();
+                return 0;
+            });
+        });
     }
 
     void RepeatScroll()
@@ -166,6 +172,17 @@ struct COleDropTarget::Hook : QObject
     {
         if (watched != widget.data())
             return false;
+        // The target's handlers are the program's code: what they throw stops here.
+        bool taken = true;
+        AfxCallGuarded(MSG{}, [&]() -> LRESULT {
+            taken = Filter(event);
+            return 0;
+        });
+        return taken;
+    }
+
+    bool Filter(QEvent* event)
+    {
         switch (event->type()) {
         case QEvent::DragEnter: {
             auto* drag = static_cast<QDragEnterEvent*>(event);

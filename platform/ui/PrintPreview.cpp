@@ -11,6 +11,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/WinGdi.h"
 #include "platform/ui/WinUser.h"
+#include "platform/ui/WndProcException.h"
 #include "platform/ui/WndQt.h"
 
 #include <QAction>
@@ -60,7 +61,7 @@ public:
         m_preview = new QPrintPreviewWidget(&m_printer, this);
         layout->addWidget(m_preview, 1);
         connect(bar->addAction(QStringLiteral("Print...")), &QAction::triggered, this,
-                [this] { PrintFromPreview(); });
+                [this] { Guarded([this] { PrintFromPreview(); }); });
         connect(bar->addAction(QStringLiteral("Next Page")), &QAction::triggered, this,
                 [this] { m_preview->setCurrentPage(m_preview->currentPage() + 1); });
         connect(bar->addAction(QStringLiteral("Prev Page")), &QAction::triggered, this,
@@ -72,7 +73,7 @@ public:
         connect(bar->addAction(QStringLiteral("Close")), &QAction::triggered, this,
                 &QWidget::close);
         connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
-                [this](QPrinter* printer) { PaintPages(printer); });
+                [this](QPrinter* printer) { Guarded([&] { PaintPages(printer); }); });
         resize(800, 900);
     }
 
@@ -112,11 +113,21 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override
     {
-        End();
+        Guarded([this] { End(); });
         QWidget::closeEvent(event);
     }
 
 private:
+    // The view's printing hooks are the program's code: what they throw stops here.
+    template <typename F>
+    static void Guarded(F&& step)
+    {
+        AfxCallGuarded(MSG{}, [&]() -> LRESULT {
+            step();
+            return 0;
+        });
+    }
+
     bool ViewAlive() const
     {
         return m_hWndView != nullptr && ::IsWindow(m_hWndView) &&

@@ -1,6 +1,7 @@
 #include "platform/core/Exception.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/MessageMap.h"
+#include "platform/ui/OleDropTarget.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WinDialog.h"
@@ -9,8 +10,11 @@
 #include "platform/ui/WndQt.h"
 #include "tests/support/VirtualClock.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
 #include <QEventLoop>
+#include <QMimeData>
 #include <QTest>
 #include <QWindow>
 
@@ -405,6 +409,32 @@ TEST_F(WndProcExceptions, ThrowInPreTranslateGoesToTheApplicationAndRunStillEnds
               (std::vector<CBox>{{"An unsupported operation was attempted.", MB_ICONSTOP}}));
     app.m_pMainWnd = nullptr;
     main.DestroyWindow();
+}
+
+// A drop target's handlers run from Qt's drag events, outside any window procedure.
+class CThrowingDropTarget : public COleDropTarget
+{
+public:
+    DROPEFFECT OnDragEnter(CWnd*, COleDataObject*, DWORD, CPoint) override
+    {
+        AfxThrowMemoryException();
+    }
+};
+
+TEST_F(WndProcExceptions, DropTargetHandlerThrowingIsReportedAndTheDragRefused)
+{
+    CWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
+    CThrowingDropTarget target;
+    ASSERT_TRUE(target.Register(&wnd));
+    QMimeData mime;
+    mime.setText("x");
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    enter.setDropAction(Qt::IgnoreAction);
+    QApplication::sendEvent(WidgetFromHandle(wnd.m_hWnd), &enter);
+    EXPECT_EQ(enter.dropAction(), Qt::IgnoreAction);
+    EXPECT_EQ(Boxes(m_ui), (std::vector<CBox>{{"Out of memory.", MB_ICONEXCLAMATION}}));
+    wnd.DestroyWindow();
 }
 
 } // namespace
