@@ -1,6 +1,7 @@
 #include "platform/ui/WinApp.h"
 
 #include "platform/core/GlobalMemory.h"
+#include "platform/core/Process.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
@@ -19,6 +20,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -220,6 +223,38 @@ CWinApp::~CWinApp()
     if (g_app == this) {
         g_app = nullptr;
         AfxSetMessageLoopHost(g_previousHost);
+    }
+}
+
+void CWinApp::SetProgramArguments(int argc, const char* const* argv)
+{
+    m_arguments.RemoveAll();
+    m_strCmdLine.clear();
+    for (int i = 1; i < argc; ++i) {
+        m_arguments.Add(CString(argv[i]));
+        if (i > 1)
+            m_strCmdLine += ' ';
+        m_strCmdLine += argv[i];
+    }
+    m_lpCmdLine = m_strCmdLine.data();
+
+    char path[4096] = {};
+    if (::GetModuleFileName(nullptr, path, sizeof path) == 0 && argc > 0 && argv[0] != nullptr)
+        std::snprintf(path, sizeof path, "%s", argv[0]);
+    std::string name = path;
+    if (const std::size_t slash = name.rfind('/'); slash != std::string::npos)
+        name.erase(0, slash + 1);
+    if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    m_strExeName = CString(name);
+    m_pszExeName = m_strExeName;
+    if (m_strAppName.IsEmpty()) {
+        m_strAppName = m_strExeName;
+        m_pszAppName = m_strAppName;
+        if (m_pszRegistryKey == nullptr) {
+            m_strProfileName = m_strAppName + ".INI";
+            m_pszProfileName = m_strProfileName;
+        }
     }
 }
 

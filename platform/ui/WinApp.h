@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CCmdUI;
@@ -85,6 +86,11 @@ class CWinApp : public CMessageLoopHost
 public:
     explicit CWinApp(LPCSTR lpszAppName = nullptr);
     ~CWinApp() override;
+
+    // The program entry hands over argv (argv[0] the program): m_arguments, m_lpCmdLine (the
+    // arguments after the program, joined by blanks), the executable's name without folder
+    // and extension and, when the constructor was given none, the application's name.
+    void SetProgramArguments(int argc, const char* const* argv);
 
     virtual BOOL InitApplication();
     virtual BOOL InitInstance();
@@ -171,6 +177,8 @@ protected:
     CString m_strAppName;
     CString m_strRegistryKey;
     CString m_strProfileName;
+    CString m_strExeName;
+    std::string m_strCmdLine;
     int m_nExitCode = 0;
     MSG m_msgCur{};
     std::deque<CInstanceMessage> m_heldInstanceMessages;
