@@ -760,6 +760,16 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags,
     return TRUE;
 }
 
+void CWinApp::EnableShellOpen()
+{
+    // Deliberate: files reach the program through its command line and dropped files.
+}
+
+void CWinApp::RegisterShellFileTypes(BOOL)
+{
+    // Deliberate: nothing outside the program changes; see the header.
+}
+
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
 {
     // Only '-' starts a flag: on this platform '/' starts a path.

@@ -135,6 +135,12 @@ public:
     virtual BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags,
                                   BOOL bOpenFileDialog, CDocTemplate* pTemplate);
 
+    // Shell integration: accepted and done nothing. The desktop's file associations belong to
+    // the user and to other programs (".log" is a common extension); a program that runs from
+    // its own folder registers nothing there.
+    void EnableShellOpen();
+    void RegisterShellFileTypes(BOOL bCompat = FALSE);
+
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
 

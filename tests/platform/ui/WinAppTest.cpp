@@ -12,6 +12,7 @@
 #include "platform/ui/WndQt.h"
 #include "platform/win32/PrivateProfile.h"
 #include "platform/win32/Registry.h"
+#include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,7 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -551,6 +555,46 @@ TEST(ProfileFile, WritesTheFrameworksTextForms)
     UINT size = 0;
     EXPECT_FALSE(app.GetProfileBinary("Settings", "Bad", &data, &size));
     EXPECT_EQ(data, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Every file under a folder, relative, for a before/after comparison.
+std::vector<std::string> FilesUnder(const std::filesystem::path& root)
+{
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root, error))
+        files.push_back(std::filesystem::relative(entry.path(), root).string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Registering the ".log" type must leave the desktop's associations and the settings alone:
+// other programs' ".log" files stay theirs.
+TEST_F(WinApp, ShellRegistrationChangesNothingOutsideTheProgram)
+{
+    CTempDir home;
+    const std::filesystem::path settings = std::getenv("TORVELLAN_CONFIG_DIR");
+    const std::vector<std::string> settingsBefore = FilesUnder(settings);
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.Path().string().c_str());
+    qputenv("XDG_DATA_HOME", (home.Path() / "share").string().c_str());
+    qputenv("XDG_CONFIG_HOME", (home.Path() / "config").string().c_str());
+
+    m_app.EnableShellOpen();
+    m_app.RegisterShellFileTypes(TRUE);
+    m_app.RegisterShellFileTypes(FALSE);
+
+    qputenv("HOME", oldHome);
+    oldData.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", oldData);
+    oldConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", oldConfig);
+    EXPECT_TRUE(FilesUnder(home.Path()).empty());
+    EXPECT_EQ(FilesUnder(settings), settingsBefore);
 }
 
 } // namespace
