@@ -1,0 +1,162 @@
+#include "app/TorvellanApp.h"
+
+#include "app/MainFrm.h"
+#include "app/services/UserMessages.h"
+#include "platform/core/Process.h"
+#include "platform/ui/MessageLoop.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(AppRateSchedule, NameIsTheFileWithoutFolderAndExtension)
+{
+    CTorvellanApp app;
+    struct Case { const char* path; const char* name; };
+    const Case cases[] = {
+        {"", "None"},
+        {"/r/Summer.vrs", "Summer"},
+        {"Summer.vrs", "Summer"},
+        {"/r/Winter Rates.vrs", "Winter Rates"},
+        {"/r/.vrs", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        app.SetRateSchedulePath(c.path);
+        EXPECT_EQ(app.GetRateScheduleName(), c.name);
+    }
+}
+
+struct NoticeCase
+{
+    const char* name;
+    const char* cable;    // device name of the cable present, "" for none
+    int cableKind;        // 1 the HID cable
+    int loggerState;      // what the search reports with a cable
+    int d;
+    BOOL showNotice;
+    int result;
+    std::vector<std::string> lines;    // the notice's two lines; empty: no notice
+};
+
+const NoticeCase kNoticeCases[] = {
+    {"NoCable", "", 0, 1, 1, TRUE, 0, {}},
+    {"DriverCableConnected", "VTOUusb0", 0, 1, 0, TRUE, 1,
+     {"A USB Communication Cable has been connected", "A Kestrion is connected"}},
+    {"DriverCableIsConnected", "ezusb-0", 0, 2, 1, TRUE, 1,
+     {"A USB Communication Cable is connected", "No Kestrion is connected"}},
+    {"HidCable", "VTOUusb0", 1, 1, 1, TRUE, 1,
+     {"A USB HID Communication Cable is connected", "A Kestrion is connected"}},
+    {"Quiet", "VTOUusb0", 0, 1, 0, FALSE, 1, {}},
+};
+
+class AppUsbDetection : public testing::TestWithParam<NoticeCase> {};
+
+TEST_P(AppUsbDetection, NoticeByCableKindAndLoggerState)
+{
+    const NoticeCase& c = GetParam();
+    CRecordingUsbManager usb;
+    usb.cable = c.cable;
+    usb.cableKind = c.cableKind;
+    usb.loggerState = c.loggerState;
+    CTestTorvellanApp app;
+    int loggerState = 0;
+    EXPECT_EQ(app.DetectUSBDevice(&loggerState, 1, 1, 0, c.d, c.showNotice), c.result);
+    EXPECT_EQ(loggerState, c.result > 0 ? c.loggerState : 2);
+    if (c.lines.empty()) {
+        EXPECT_TRUE(app.splashes.empty());
+        return;
+    }
+    ASSERT_EQ(app.splashes.size(), 1u);
+    EXPECT_EQ(app.splashes[0].mode, 4);
+    EXPECT_EQ(app.splashes[0].lines,
+              (std::vector<std::string>{c.lines[0], c.lines[1], "", "", ""}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cables, AppUsbDetection, testing::ValuesIn(kNoticeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// While a USB transfer or a detection runs, detection refuses at once and shows nothing.
+TEST(AppUsbDetectionBusy, RefusesWhileTransferOrDetectionRuns)
+{
+    CRecordingUsbManager usb;
+    usb.cable = "VTOUusb0";
+    CTestTorvellanApp app;
+    for (int which = 0; which < 2; ++which) {
+        SCOPED_TRACE(which == 0 ? "transfer" : "detection");
+        app.SetUsbIoBusy(which == 0);
+        app.SetUSBDetectionRunning(which == 1);
+        int loggerState = 7;
+        EXPECT_EQ(app.DetectUSBDevice(&loggerState, 1, 1, 0, 1, TRUE), -1);
+        EXPECT_EQ(loggerState, 7);
+    }
+    EXPECT_TRUE(usb.searches.empty());
+    EXPECT_TRUE(app.splashes.empty());
+}
+
+// The USB transports and the firmware thread set the flags while the UI thread reads them; the
+// thread sanitizer build checks that this is no race.
+TEST(AppUsbFlags, WorkerSetsWhileTheUiThreadReads)
+{
+    CTorvellanApp app;
+    std::atomic<bool> done{false};
+    std::thread worker([&app, &done] {
+        for (int i = 0; i < 2000; ++i) {
+            app.SetUsbIoBusy(i & 1);
+            app.SetUSBDetectionRunning(i & 1);
+            app.SetProgrammingError(i);
+            app.SetFirmwareUpdateQuiet(i & 1);
+        }
+        done = true;
+    });
+    std::atomic<int> sink{0};    // keeps the reads
+    while (!done)
+        sink += app.IsUSBIoBusy() + app.IsUSBDetectionRunning() + app.IsFirmwareUpdateQuiet() +
+                (app.GetProgrammingError() > 0);
+    worker.join();
+    EXPECT_EQ(app.GetProgrammingError(), 1999);
+}
+
+// The first instance's frame and the second-instance message: with "AutoLaunch" (wParam 1) a
+// quiet search for a cable, without it nothing.
+class AppSecondInstanceMessage : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* argv[] = {"torvellan"};
+        AfxSetCommandLine(1, argv);
+        m_app.SetProgramArguments(1, argv);
+        ASSERT_TRUE(m_app.InitInstance());
+        AfxPumpPendingMessages();
+        m_usb.searches.clear();
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(CloseMainWindow(m_app));
+        m_app.ExitInstance();
+    }
+
+    CAppFolders m_folders;
+    CRecordingUsbManager m_usb;
+    CScriptedUiServices m_ui;
+    CTestTorvellanApp m_app;
+};
+
+TEST_F(AppSecondInstanceMessage, AutoLaunchSearchesQuietly)
+{
+    m_usb.cable = "VTOUusb0";
+    CMainFrame::GetMainFrame()->SendMessage(UM_SECOND_INSTANCE, 0, 0);
+    EXPECT_TRUE(m_usb.searches.empty());
+    CMainFrame::GetMainFrame()->SendMessage(UM_SECOND_INSTANCE, 1, 0);
+    EXPECT_EQ(m_usb.searches, std::vector<std::string>{"VTOUusb 257 0 1 1 0"});
+    EXPECT_TRUE(m_app.splashes.size() <= 1u);    // the start-up splash only
+}
+
+} // namespace
