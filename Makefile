@@ -8,7 +8,11 @@ CONFIGURE   = cmake -S . -G Ninja -Wno-dev
 
 export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: deps configure build test run bench test-asan test-tsan clean
+.PHONY: deps configure build test run run-sim bench test-asan test-tsan clean
+
+# The program runs on the desktop unless the caller chose a platform (QT_QPA_PLATFORM=offscreen
+# tries it without a display); the tests' offscreen default above does not apply to it.
+RUN_ENV = $(if $(filter environment command line,$(origin QT_QPA_PLATFORM)),QT_QPA_PLATFORM=$(QT_QPA_PLATFORM),-u QT_QPA_PLATFORM)
 
 deps:
 	@tools/deps.sh
@@ -23,7 +27,12 @@ test: build
 	cd $(BUILD) && ctest $(CTEST_FLAGS)
 
 run: build
-	QT_QPA_PLATFORM= $(BUILD)/app/torvellan
+	env $(RUN_ENV) $(BUILD)/app/torvellan
+
+# The program with the logger simulator on a pseudo-terminal (SIM_ARGS: the simulator's
+# options); see tools/run-sim.sh.
+run-sim: build
+	env $(RUN_ENV) tools/run-sim.sh $(BUILD)
 
 bench: build
 	@for b in $(BUILD)/bench/*/*_bench; do [ -x "$$b" ] && "$$b" || exit 1; done
