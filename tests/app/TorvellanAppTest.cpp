@@ -190,6 +190,18 @@ TEST_F(AppStart, PositionIsRestoredAndWrittenBack)
               std::vector<BYTE>(kStoredPosition + 28, kStoredPosition + 44));
 }
 
+// Without a place for the instance socket the program says so and starts unprotected.
+TEST_F(AppStart, InstanceServiceFailingStillStarts)
+{
+    std::ofstream(m_folders.File("not-a-folder")) << "x";
+    m_folders.Environment().Set("XDG_RUNTIME_DIR", m_folders.File("not-a-folder"));
+    ASSERT_TRUE(Start({}));
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(m_ui.Shown()[0].text,
+              "Unable to create multiple-instance event: CSVARN_TORVELLAN_EVENT_319454F1");
+    EXPECT_NE(CMainFrame::GetMainFrame(), nullptr);
+}
+
 TEST_F(AppStart, FirstRunOpensMaximised)
 {
     ASSERT_TRUE(Start({"QWMBTRZ4"}));
