@@ -12,7 +12,8 @@ export QT_QPA_PLATFORM ?= offscreen
 
 # The program runs on the desktop unless the caller chose a platform (QT_QPA_PLATFORM=offscreen
 # tries it without a display); the tests' offscreen default above does not apply to it.
-RUN_ENV = $(if $(filter environment command line,$(origin QT_QPA_PLATFORM)),QT_QPA_PLATFORM=$(QT_QPA_PLATFORM),-u QT_QPA_PLATFORM)
+CALLER_PLATFORM = $(filter environment command line,$(origin QT_QPA_PLATFORM))
+RUN_ENV = $(if $(CALLER_PLATFORM),QT_QPA_PLATFORM=$(QT_QPA_PLATFORM),-u QT_QPA_PLATFORM)
 
 deps:
 	@tools/deps.sh

@@ -376,6 +376,20 @@ CString CTorvellanApp::GetRateScheduleName() const
     return name.Left(name.GetLength() > 4 ? name.GetLength() - 4 : 0);
 }
 
+CString CTorvellanApp::GetAboutRevision() const
+{
+    return "Rev. 5";
+}
+
+CString CTorvellanApp::GetAboutDateLine() const
+{
+    // __DATE__ is "Mmm dd yyyy"; the release year is the build's.
+    const CString built = __DATE__;
+    CString line;
+    line.Format("Release %s, built %s", built.Right(4).GetString(), built.GetString());
+    return line;
+}
+
 int CTorvellanApp::FindUSBDevices(int productId, const CString& deviceName, CString& foundName,
                                   int* loggerState, int checkLogger, int b, int c, int d)
 {

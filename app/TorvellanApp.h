@@ -78,6 +78,10 @@ public:
     CStatusBar* GetStatusBar() const { return m_pStatusBar; }
     CModelessMessageBox* GetModelessMessageBox() const { return m_pMessageBox; }
     CModelessMessageDateRangeBox* GetDateRangeBox() const { return m_pDateRangeBox; }
+    // The About window's revision line ("Rev. 5") and date line (release year and build date,
+    // from this build).
+    CString GetAboutRevision() const;
+    CString GetAboutDateLine() const;
     int GetAutoLaunch() const { return m_nAutoLaunch; }
     // 1 when the command line named a data file to open (the first child frame reads it).
     int GetStartupFileFlag() const { return m_nStartupFile; }

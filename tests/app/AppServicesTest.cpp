@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,33 @@ TEST(AppRateSchedule, NameIsTheFileWithoutFolderAndExtension)
         app.SetRateSchedulePath(c.path);
         EXPECT_EQ(app.GetRateScheduleName(), c.name);
     }
+}
+
+TEST(AppAbout, RevisionAndDateLineOfThisBuild)
+{
+    CTorvellanApp app;
+    EXPECT_EQ(app.GetAboutRevision(), "Rev. 5");
+    // "Release 2026, built Dec 12 2026": the release year is the build date's. (The date is
+    // the application's build, which may be another day than this test's.)
+    const std::string line = app.GetAboutDateLine().GetString();
+    const std::regex form(R"(Release (\d{4}), built [A-Z][a-z]{2} [ \d]\d (\d{4}))");
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(line, parts, form)) << line;
+    EXPECT_EQ(parts[1], parts[2]);
+}
+
+// About shows the splash in its About mode with its own lines, none of a notice before.
+TEST(AppAbout, AboutEmptiesTheNoticeLines)
+{
+    CRecordingUsbManager usb;
+    usb.cable = "VTOUusb0";
+    CTestTorvellanApp app;
+    int loggerState = 0;
+    app.DetectUSBDevice(&loggerState, 1, 1, 0, 0, TRUE);
+    app.OnAppAbout();
+    ASSERT_EQ(app.splashes.size(), 2u);
+    EXPECT_EQ(app.splashes[1].mode, 1);
+    EXPECT_EQ(app.splashes[1].lines, std::vector<std::string>(5, ""));
 }
 
 struct NoticeCase
