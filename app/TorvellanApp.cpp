@@ -126,6 +126,9 @@ BOOL CTorvellanApp::InitInstance()
             m_strProgramFolder = cwd;
     }
 
+    // The trace file is named after the program folder.
+    ODSLogSetProgramFolder(m_strProgramFolder);
+
     // 5.
     if (!WriteWindowsFolderFile())
         return FALSE;

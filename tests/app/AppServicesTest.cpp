@@ -1,9 +1,11 @@
 #include "app/TorvellanApp.h"
 
 #include "app/MainFrm.h"
+#include "app/services/DebugTrace.h"
 #include "app/services/UserMessages.h"
 #include "platform/core/Process.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/WinUser.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +61,28 @@ TEST(AppAbout, AboutEmptiesTheNoticeLines)
     ASSERT_EQ(app.splashes.size(), 2u);
     EXPECT_EQ(app.splashes[1].mode, 1);
     EXPECT_EQ(app.splashes[1].lines, std::vector<std::string>(5, ""));
+}
+
+// The firmware thread's message reaches the application object, which only traces it.
+TEST(AppThreadMessage, ProgrammingThreadIsTraced)
+{
+    CAppFolders folders;
+    CTorvellanApp app;
+    ODSLogSetFolder(folders.File("").c_str());
+    ODSLogSetProgramFolder("/opt/Torvellan");
+    ODSLogOn();
+    const DWORD thread = GetCurrentThreadIdForMessages();
+    ASSERT_TRUE(::PostThreadMessage(thread, UM_PROGRAMMING_THREAD, 2, 0));
+    EXPECT_TRUE(app.PumpMessage());
+    ODSLogOff();
+    ODSLogSetFolder(CString());
+    ODSLogSetProgramFolder(CString());
+    const std::string trace =
+        ReadFileBytes(folders.File("ODSLogFileTorvellan.txt")).value_or("");
+    EXPECT_NE(trace.find(") CTorvellanApp::OnProgrammingTOUThreadMessage()\r\n"),
+              std::string::npos) << trace;
+    EXPECT_NE(trace.find(") CTorvellanApp::OnProgrammingTOUThreadMessage(): THREAD_TERMINATING"),
+              std::string::npos) << trace;
 }
 
 struct NoticeCase
