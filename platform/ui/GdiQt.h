@@ -10,7 +10,10 @@
 #include <QImage>
 #include <QRegion>
 
+#include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 // A GDI object. The data stays alive while a device context has it selected, even after
@@ -80,12 +83,58 @@ struct CDcData
 
 namespace Gdi {
 
-// Object table.
+// Object table. Objects and DCs take their handles from one counter and never reuse them, so a
+// deleted object is detected.
+std::uintptr_t NextHandle();
 GdiPtr Object(HGDIOBJ h, DWORD type = 0);
 HGDIOBJ AddObject(GdiPtr data);
+GdiPtr NewObject(DWORD type);
 CDcData* Dc(HDC hdc);
 HDC AddDc(std::unique_ptr<CDcData> dc);
 void RemoveDc(HDC hdc);
+// The 1×1 monochrome bitmap a new memory DC starts with.
+GdiPtr DefaultBitmap();
+
+// Most DC attributes are one field of the DC's state. A handle that is no DC answers `fail`;
+// a setter answers the value it replaced.
+template <typename T>
+T SwapAttribute(HDC hdc, T CDcAttributes::*field, std::type_identity_t<T> value,
+                std::type_identity_t<T> fail)
+{
+    CDcData* dc = Dc(hdc);
+    return dc == nullptr ? fail : std::exchange(dc->a.*field, value);
+}
+
+template <typename T>
+T Attribute(HDC hdc, T CDcAttributes::*field, std::type_identity_t<T> fail)
+{
+    const CDcData* dc = Dc(hdc);
+    return dc == nullptr ? fail : dc->a.*field;
+}
+
+// Points and sizes (origins, extents, the current position) answer through a pointer: a setter
+// may be given none when the caller does not want the old value, a getter must be given one.
+template <typename T>
+BOOL SwapAttributeEx(HDC hdc, T CDcAttributes::*field, T value, T* old)
+{
+    CDcData* dc = Dc(hdc);
+    if (dc == nullptr)
+        return FALSE;
+    if (old != nullptr)
+        *old = dc->a.*field;
+    dc->a.*field = value;
+    return TRUE;
+}
+
+template <typename T>
+BOOL AttributeEx(HDC hdc, T CDcAttributes::*field, T* out)
+{
+    const CDcData* dc = Dc(hdc);
+    if (dc == nullptr || out == nullptr)
+        return FALSE;
+    *out = dc->a.*field;
+    return TRUE;
+}
 
 // Another window's image that a window DC's drawing also lands on, because on the screen the
 // drawing would cover that window there: a child under a parent without WS_CLIPCHILDREN, a
@@ -132,6 +181,12 @@ inline COLORREF ToColorRef(QRgb c)
     return RGB(qRed(c), qGreen(c), qBlue(c));
 }
 COLORREF EffectiveColor(const CGdiData& obj, const CDcData& dc);
+// Drawing colours into a monochrome bitmap: the nearer of black and white.
+inline QRgb MonoOf(QRgb c)
+{
+    const int lum = (qRed(c) * 30 + qGreen(c) * 59 + qBlue(c) * 11) / 100;
+    return lum >= 128 ? 0xFFFFFFFFu : 0xFF000000u;
+}
 
 // The pixel engine. `area` is in DC device coordinates; `rop3` is the raster-operation byte
 // (SRCCOPY >> 16 …); the brush supplies the pattern; `source` (image coordinates of `srcImage`

@@ -1,0 +1,331 @@
+#include "platform/ui/GdiQt.h"
+
+#include <cstdint>
+
+namespace {
+
+// Ternary raster operation on 24 bits at once: bit i of the code gives the result for pattern
+// bit (i & 4), source bit (i & 2) and destination bit (i & 1).
+inline std::uint32_t Rop3(unsigned rop, std::uint32_t p, std::uint32_t s, std::uint32_t d)
+{
+    switch (rop) {
+    case 0xCC: return s;
+    case 0xF0: return p;
+    case 0x55: return ~d;
+    case 0x66: return s ^ d;
+    case 0x5A: return p ^ d;
+    case 0x88: return s & d;
+    case 0xEE: return s | d;
+    case 0x00: return 0;
+    case 0xFF: return ~0u;
+    default: break;
+    }
+    std::uint32_t r = 0;
+    for (unsigned i = 0; i < 8; ++i)
+        if (rop & (1u << i))
+            r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+    return r;
+}
+
+// Binary raster operation: R2_* − 1 is a truth table over pen bit (2) and destination bit (1).
+inline std::uint32_t Rop2(int code, std::uint32_t p, std::uint32_t d)
+{
+    switch (code) {
+    case R2_COPYPEN: return p;
+    case R2_XORPEN: return p ^ d;
+    case R2_NOT: return ~d;
+    case R2_NOP: return d;
+    default: break;
+    }
+    const unsigned table = static_cast<unsigned>(code - 1) & 0x0F;
+    std::uint32_t r = 0;
+    for (unsigned i = 0; i < 4; ++i)
+        if (table & (1u << i))
+            r |= ((i & 2) ? p : ~p) & ((i & 1) ? d : ~d);
+    return r;
+}
+
+// Which pixels of an 8×8 hatch cell carry the hatch colour.
+bool HatchBit(int hatch, int x, int y)
+{
+    switch (hatch) {
+    case HS_HORIZONTAL: return y == 7;
+    case HS_VERTICAL: return x == 7;
+    case HS_FDIAGONAL: return x == y;
+    case HS_BDIAGONAL: return x + y == 7;
+    case HS_CROSS: return x == 7 || y == 7;
+    case HS_DIAGCROSS: return x == y || x + y == 7;
+    default: return false;
+    }
+}
+
+inline int Mod(int a, int m)
+{
+    const int r = a % m;
+    return r < 0 ? r + m : r;
+}
+
+// The brush's colour at a device point; false where a transparent hatch leaves the pixel.
+bool PatternAt(const CGdiData* brush, const CDcData& dc, int x, int y, QRgb* out)
+{
+    if (brush == nullptr) {
+        *out = 0xFF000000u;
+        return true;
+    }
+    switch (brush->brushStyle) {
+    case BS_NULL: return false;
+    case BS_HATCHED: {
+        const int hx = Mod(x - dc.a.brushOrg.x, 8);
+        const int hy = Mod(y - dc.a.brushOrg.y, 8);
+        if (HatchBit(brush->hatch, hx, hy)) {
+            *out = Gdi::ToRgb(brush->color);
+            return true;
+        }
+        if (dc.a.bkMode == TRANSPARENT)
+            return false;
+        *out = Gdi::ToRgb(dc.a.bk);
+        return true;
+    }
+    case BS_PATTERN:
+    case BS_DIBPATTERN:
+    case BS_DIBPATTERNPT: {
+        if (brush->pattern.isNull()) {
+            *out = 0xFF000000u;
+            return true;
+        }
+        const int px = Mod(x - dc.a.brushOrg.x, brush->pattern.width());
+        const int py = Mod(y - dc.a.brushOrg.y, brush->pattern.height());
+        const QRgb c = brush->pattern.pixel(px, py);
+        if (brush->patternMono) {
+            // GDI's colouring of a monochrome pattern: 0 bits take the text colour, 1 bits the
+            // background colour, whatever the background mode.
+            *out = Gdi::ToRgb((c & 0xFFFFFF) != 0 ? dc.a.bk : dc.a.text);
+        } else {
+            *out = c | 0xFF000000u;
+        }
+        return true;
+    }
+    default:
+        *out = Gdi::ToRgb(Gdi::EffectiveColor(*brush, dc));
+        return true;
+    }
+}
+
+} // namespace
+
+namespace Gdi {
+
+namespace {
+
+// Runs one raster operation over every image the drawing lands on: the target and each layer
+// that shares its pixels, each with its own destination. `op(x, y, mono, dest, &result)` works
+// in the DC's device coordinates and answers false to leave a pixel as it is; a monochrome
+// image keeps its result black or white.
+template <typename Op>
+void RasterOnto(CDcData& dc, const Target& t, const QRegion& region, Op op)
+{
+    const auto onto = [&](QImage& image, QPoint offset, bool mono, const QRegion& where) {
+        const QRect bounds = image.rect();
+        for (const QRect& rc : where) {
+            const QRect onImage = rc.translated(offset) & bounds;
+            for (int iy = onImage.top(); iy <= onImage.bottom(); ++iy) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(iy));
+                const int y = iy - offset.y();
+                for (int ix = onImage.left(); ix <= onImage.right(); ++ix) {
+                    QRgb r = 0;
+                    if (op(ix - offset.x(), y, mono, line[ix], &r))
+                        line[ix] = mono ? MonoOf(r) : r;
+                }
+            }
+        }
+    };
+    onto(*t.image, t.offset, t.mono, region);
+    for (const Layer& l : t.shared)
+        onto(*l.image, l.offset, false, region & l.visible);
+    Touch(dc, t, region.boundingRect());
+}
+
+} // namespace
+
+void ApplyRop3(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiData* brush,
+               const QImage* source, QPoint sourceDelta)
+{
+    Target t = DrawTarget(dc);
+    if (t.image == nullptr || t.image->isNull())
+        return;
+    rop3 &= 0xFF;
+    const bool usesP = ((rop3 >> 4) & 0x0F) != (rop3 & 0x0F);
+    const bool usesS = ((rop3 >> 2) & 0x33) != (rop3 & 0x33);
+    if (usesS && source == nullptr)
+        return;
+    RasterOnto(dc, t, area & t.visible, [&](int x, int y, bool mono, QRgb d, QRgb* r) {
+        QRgb p = 0;
+        if (usesP) {
+            if (!PatternAt(brush, dc, x, y, &p))
+                return false;
+            if (mono)
+                p = MonoOf(p);
+        }
+        QRgb s = 0;
+        if (usesS) {
+            const QPoint sp(x + sourceDelta.x(), y + sourceDelta.y());
+            if (!source->rect().contains(sp))
+                return false;
+            s = source->pixel(sp);
+        }
+        *r = Rop3(rop3, p, s, d) | 0xFF000000u;
+        return true;
+    });
+}
+
+void ApplyMask(CDcData& dc, const QImage& mask, QPoint maskOrigin, const CGdiData* brush,
+               COLORREF penColor, bool usePen)
+{
+    Target t = DrawTarget(dc);
+    if (t.image == nullptr || t.image->isNull())
+        return;
+    const QRgb pen = ToRgb(penColor);
+    const QRegion region = t.visible & QRect(maskOrigin, mask.size());
+    RasterOnto(dc, t, region, [&](int x, int y, bool mono, QRgb d, QRgb* r) {
+        if (mask.constScanLine(y - maskOrigin.y())[x - maskOrigin.x()] < 128)
+            return false;
+        QRgb p = pen;
+        if (!usePen && !PatternAt(brush, dc, x, y, &p))
+            return false;
+        if (mono)
+            p = MonoOf(p);
+        *r = Rop2(dc.a.rop2, p, d) | 0xFF000000u;
+        return true;
+    });
+}
+
+} // namespace Gdi
+
+using namespace Gdi;
+
+COLORREF GetPixel(HDC hdc, int x, int y)
+{
+    CDcData* dc = Dc(hdc);
+    if (dc == nullptr)
+        return CLR_INVALID;
+    Target t = TargetOf(*dc);
+    const QPoint p = ToDevice(*dc, x, y);
+    if (t.image == nullptr || !t.visible.contains(p) ||
+        !t.image->rect().contains(p + t.offset))
+        return CLR_INVALID;
+    return ToColorRef(t.image->pixel(p + t.offset));
+}
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
+{
+    CDcData* dc = Dc(hdc);
+    if (dc == nullptr)
+        return CLR_INVALID;
+    CGdiData solid;
+    solid.type = OBJ_BRUSH;
+    solid.color = color & 0x00FFFFFF;
+    const QPoint p = ToDevice(*dc, x, y);
+    ApplyRop3(*dc, QRegion(QRect(p, QSize(1, 1))), 0xF0, &solid);
+    return GetPixel(hdc, x, y);
+}
+
+BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop)
+{
+    CDcData* dc = Dc(hdc);
+    if (dc == nullptr)
+        return FALSE;
+    const unsigned rop3 = (rop >> 16) & 0xFF;
+    if (((rop3 >> 2) & 0x33) != (rop3 & 0x33))
+        return FALSE;    // PatBlt has no source
+    ApplyRop3(*dc, QRegion(ToDevice(*dc, RECT{x, y, x + w, y + h})), rop3, dc->a.brush.get());
+    return TRUE;
+}
+
+namespace {
+
+// The source pixels in the destination's colours: colour → monochrome gives 1 (white) where
+// the pixel has the source DC's background colour; monochrome → colour gives the destination's
+// text colour for 0 and its background colour for 1.
+QImage ConvertedSource(CDcData& src, CDcData& dst, const QRect& area)
+{
+    Target s = TargetOf(src);
+    Target d = TargetOf(dst);
+    if (s.image == nullptr)
+        return {};
+    QImage out = s.image->copy(area.translated(s.offset));
+    if (s.mono == d.mono)
+        return out;
+    const QRgb bk = ToRgb(src.a.bk) & 0xFFFFFF;
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            if (d.mono)
+                line[x] = (line[x] & 0xFFFFFF) == bk ? 0xFFFFFFFFu : 0xFF000000u;
+            else
+                line[x] = ToRgb((line[x] & 0xFFFFFF) != 0 ? dst.a.bk : dst.a.text);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop)
+{
+    return StretchBlt(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
+}
+
+BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
+                int ySrc, int wSrc, int hSrc, DWORD rop)
+{
+    CDcData* dst = Dc(hdcDest);
+    if (dst == nullptr)
+        return FALSE;
+    const unsigned rop3 = (rop >> 16) & 0xFF;
+    const bool usesS = ((rop3 >> 2) & 0x33) != (rop3 & 0x33);
+    const QRect destArea = ToDevice(*dst, RECT{xDest, yDest, xDest + wDest, yDest + hDest});
+    if (!usesS) {
+        ApplyRop3(*dst, QRegion(destArea), rop3, dst->a.brush.get());
+        return TRUE;
+    }
+    CDcData* src = Dc(hdcSrc);
+    if (src == nullptr)
+        return FALSE;
+    const QRect srcArea = ToDevice(*src, RECT{xSrc, ySrc, xSrc + wSrc, ySrc + hSrc});
+    QImage pixels = ConvertedSource(*src, *dst, srcArea);
+    if (pixels.isNull())
+        return FALSE;
+    if (pixels.size() != destArea.size() || (wSrc < 0) != (wDest < 0) || (hSrc < 0) != (hDest < 0)) {
+        const bool mirrorX = (wSrc < 0) != (wDest < 0);
+        const bool mirrorY = (hSrc < 0) != (hDest < 0);
+        if (mirrorX || mirrorY)
+            pixels = pixels.mirrored(mirrorX, mirrorY);
+        pixels = pixels.scaled(destArea.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
+    ApplyRop3(*dst, QRegion(destArea), rop3, dst->a.brush.get(), &pixels, -destArea.topLeft());
+    return TRUE;
+}
+
+BOOL MaskBlt(HDC hdcDest, int xDest, int yDest, int width, int height, HDC hdcSrc, int xSrc,
+             int ySrc, HBITMAP hbmMask, int xMask, int yMask, DWORD rop)
+{
+    GdiPtr mask = Object(hbmMask, OBJ_BITMAP);
+    if (mask == nullptr)
+        return BitBlt(hdcDest, xDest, yDest, width, height, hdcSrc, xSrc, ySrc, rop);
+    // The foreground code (low byte of the high word) where the mask is 1, the background code
+    // (high byte) where it is 0.
+    CDcData* dst = Dc(hdcDest);
+    if (dst == nullptr)
+        return FALSE;
+    const DWORD fore = (rop & 0x00FF0000u) | 0x0020;
+    const DWORD back = ((rop >> 8) & 0x00FF0000u) | 0x0020;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const QPoint mp(xMask + x, yMask + y);
+            const bool set = mask->image.rect().contains(mp) &&
+                             (mask->image.pixel(mp) & 0xFFFFFF) != 0;
+            BitBlt(hdcDest, xDest + x, yDest + y, 1, 1, hdcSrc, xSrc + x, ySrc + y,
+                   set ? fore : back);
+        }
+    return TRUE;
+}
