@@ -193,6 +193,19 @@ inline QRgb MonoOf(QRgb c)
 // at the area's top-left) the source pixels, already converted to the target's colours.
 void ApplyRop3(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiData* brush,
                const QImage* source = nullptr, QPoint sourceOrigin = {});
+// The operations with a scan-line form run through it: PATCOPY with a solid or a pattern brush,
+// BLACKNESS, WHITENESS and DSTINVERT here; SRCCOPY, SRCAND, SRCPAINT and SRCINVERT from a source
+// of the destination's size in BlitRop3, which answers false for the rest (the caller then runs
+// ApplyRop3). ApplyRop3 defines every result; these give the same bytes, only sooner.
+void FillRop3(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiData* brush);
+bool BlitRop3(CDcData& dst, const QRect& destArea, unsigned rop3, CDcData& src,
+              const QRect& srcArea);
+// Moves the pixels that land in `dest` (image coordinates) by `delta`, each read before any is
+// overwritten (ScrollWindowEx).
+void MovePixels(QImage& image, const QRegion& dest, QPoint delta);
+// On, every operation runs through ApplyRop3 (tests compare the two).
+void SetReferenceRaster(bool on);
+bool ReferenceRaster();
 // Applies a ROP2 with the pen or brush colour over the pixels set in `mask` (an Alpha8 image
 // whose (0,0) lies at `maskOrigin`, DC device coordinates).
 void ApplyMask(CDcData& dc, const QImage& mask, QPoint maskOrigin, const CGdiData* brush,

@@ -1,6 +1,11 @@
 #include "platform/ui/GdiQt.h"
 
+#include <QPainter>
+
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -199,6 +204,265 @@ void ApplyMask(CDcData& dc, const QImage& mask, QPoint maskOrigin, const CGdiDat
     });
 }
 
+namespace {
+
+bool g_referenceOnly = false;
+
+constexpr QRgb kOpaque = 0xFF000000u;
+
+bool Has32BitPixels(const QImage& image)
+{
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied: return true;
+    default: return false;
+    }
+}
+
+// The scan-line forms write whole colour images of 32-bit pixels; monochrome targets keep the
+// reference's black-or-white rounding.
+bool ScanLineTarget(const Target& t)
+{
+    if (t.image == nullptr || t.image->isNull() || t.mono || !Has32BitPixels(*t.image))
+        return false;
+    for (const Layer& l : t.shared)
+        if (l.image == nullptr || !Has32BitPixels(*l.image))
+            return false;
+    return true;
+}
+
+// Runs `span(line, x, y, n)` over every run of pixels the drawing covers, on the target and on
+// each layer sharing its pixels, as RasterOnto does: `line` points at the first of `n` pixels,
+// (x, y) is that pixel in the DC's device coordinates.
+template <typename Span>
+void SpansOnto(CDcData& dc, const Target& t, const QRegion& region, Span span)
+{
+    const auto onto = [&](QImage& image, QPoint offset, const QRegion& where) {
+        const QRect bounds = image.rect();
+        for (const QRect& rc : where) {
+            const QRect onImage = rc.translated(offset) & bounds;
+            for (int iy = onImage.top(); iy <= onImage.bottom(); ++iy) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(iy)) + onImage.left();
+                span(line, onImage.left() - offset.x(), iy - offset.y(), onImage.width());
+            }
+        }
+    };
+    onto(*t.image, t.offset, region);
+    for (const Layer& l : t.shared)
+        onto(*l.image, l.offset, region & l.visible);
+    Touch(dc, t, region.boundingRect());
+}
+
+// The widest run a region can give, so tiled pattern rows are built once per call.
+int WidestRun(const Target& t, const QRegion& region)
+{
+    int widest = region.boundingRect().width();
+    for (const Layer& l : t.shared)
+        widest = std::max(widest, (region & l.visible).boundingRect().width());
+    return std::max(widest, 0);
+}
+
+// PATCOPY with a pattern brush: each pattern row, in the DC's colours, repeated so a run of up
+// to `widest` pixels starting at any phase is one copy.
+bool FillPattern(CDcData& dc, const Target& t, const QRegion& region, const CGdiData& brush)
+{
+    const QImage& pattern = brush.pattern;
+    const int w = pattern.width(), h = pattern.height();
+    const int widest = WidestRun(t, region);
+    const int length = widest + w;
+    std::vector<QRgb> rows(static_cast<std::size_t>(length) * static_cast<std::size_t>(h));
+    for (int py = 0; py < h; ++py) {
+        QRgb* row = rows.data() + static_cast<std::size_t>(py) * static_cast<std::size_t>(length);
+        for (int px = 0; px < w; ++px) {
+            const QRgb c = pattern.pixel(px, py);
+            if (brush.patternMono)
+                row[px] = ToRgb((c & 0xFFFFFF) != 0 ? dc.a.bk : dc.a.text);
+            else
+                row[px] = c | kOpaque;
+        }
+        for (int i = w; i < length; ++i)
+            row[i] = row[i - w];
+    }
+    const POINT org = dc.a.brushOrg;
+    SpansOnto(dc, t, region, [&](QRgb* line, int x, int y, int n) {
+        const int py = ((y - org.y) % h + h) % h;
+        const int px = ((x - org.x) % w + w) % w;
+        const QRgb* row = rows.data() + static_cast<std::size_t>(py) * length + px;
+        std::copy_n(row, n, line);
+    });
+    return true;
+}
+
+// Operations without a source. False: no scan-line form, the reference runs it.
+bool FillScanLines(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiData* brush)
+{
+    Target t = DrawTarget(dc);
+    if (!ScanLineTarget(t))
+        return false;
+    const QRegion region = area & t.visible;
+    const auto fill = [&](QRgb colour) {
+        SpansOnto(dc, t, region, [colour](QRgb* line, int, int, int n) {
+            std::fill_n(line, n, colour);
+        });
+        return true;
+    };
+    switch (rop3) {
+    case 0x00: return fill(kOpaque);
+    case 0xFF: return fill(0xFFFFFFFFu);
+    case 0x55:
+        SpansOnto(dc, t, region, [](QRgb* line, int, int, int n) {
+            for (int i = 0; i < n; ++i)
+                line[i] = ~line[i] | kOpaque;
+        });
+        return true;
+    case 0xF0:
+        if (brush == nullptr)
+            return fill(kOpaque);
+        if (brush->brushStyle == BS_SOLID)
+            return fill(ToRgb(EffectiveColor(*brush, dc)));
+        if (brush->brushStyle == BS_PATTERN || brush->brushStyle == BS_DIBPATTERN ||
+            brush->brushStyle == BS_DIBPATTERNPT) {
+            if (brush->pattern.isNull())
+                return fill(kOpaque);
+            return FillPattern(dc, t, region, *brush);
+        }
+        return false;
+    default: return false;
+    }
+}
+
+template <typename Op>
+void CombineSource(CDcData& dc, const Target& t, const QRegion& region, const QImage& source,
+                   QPoint delta, Op op)
+{
+    const int sw = source.width(), sh = source.height();
+    SpansOnto(dc, t, region, [&](QRgb* line, int x, int y, int n) {
+        // Pixels beyond the source read as 0, as a copy of an area beyond an image holds.
+        const int sy = y + delta.y();
+        const int sx = x + delta.x();
+        const int from = sy < 0 || sy >= sh ? n : std::clamp(-sx, 0, n);
+        const int to = sy < 0 || sy >= sh ? n : std::clamp(sw - sx, from, n);
+        for (int i = 0; i < from; ++i)
+            line[i] = op(0u, line[i]);
+        if (from < to) {
+            const auto* s = reinterpret_cast<const QRgb*>(source.constScanLine(sy)) + sx;
+            for (int i = from; i < to; ++i)
+                line[i] = op(s[i], line[i]);
+        }
+        for (int i = to; i < n; ++i)
+            line[i] = op(0u, line[i]);
+    });
+}
+
+} // namespace
+
+void FillRop3(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiData* brush)
+{
+    rop3 &= 0xFF;
+    if (g_referenceOnly || !FillScanLines(dc, area, rop3, brush))
+        ApplyRop3(dc, area, rop3, brush);
+}
+
+bool BlitRop3(CDcData& dst, const QRect& destArea, unsigned rop3, CDcData& src,
+              const QRect& srcArea)
+{
+    rop3 &= 0xFF;
+    if (g_referenceOnly || (rop3 != 0xCC && rop3 != 0x88 && rop3 != 0xEE && rop3 != 0x66) ||
+        destArea.isEmpty() || srcArea.size() != destArea.size())
+        return false;
+    const Target s = TargetOf(src);
+    if (s.image == nullptr || s.image->isNull() || s.mono ||
+        (s.image->format() != QImage::Format_RGB32 && s.image->format() != QImage::Format_ARGB32))
+        return false;
+    Target t = DrawTarget(dst);
+    if (!ScanLineTarget(t))
+        return false;
+    // Drawing onto the image it reads from, the operation sees the source as it was before:
+    // a copy of the area, as the reference takes.
+    QImage snapshot;
+    const QImage* source = s.image;
+    QPoint delta = srcArea.topLeft() + s.offset - destArea.topLeft();
+    bool shared = s.image == t.image || s.image->cacheKey() == t.image->cacheKey();
+    for (const Layer& l : t.shared)
+        shared = shared || s.image == l.image || s.image->cacheKey() == l.image->cacheKey();
+    if (shared) {
+        snapshot = s.image->copy(srcArea.translated(s.offset));
+        source = &snapshot;
+        delta = -destArea.topLeft();
+    }
+    const QRegion region = QRegion(destArea) & t.visible;
+    switch (rop3) {
+    case 0xCC:
+        CombineSource(dst, t, region, *source, delta,
+                      [](QRgb sp, QRgb) { return sp | kOpaque; });
+        break;
+    case 0x88:
+        CombineSource(dst, t, region, *source, delta,
+                      [](QRgb sp, QRgb dp) { return (sp & dp) | kOpaque; });
+        break;
+    case 0xEE:
+        CombineSource(dst, t, region, *source, delta,
+                      [](QRgb sp, QRgb dp) { return sp | dp | kOpaque; });
+        break;
+    default:
+        CombineSource(dst, t, region, *source, delta,
+                      [](QRgb sp, QRgb dp) { return (sp ^ dp) | kOpaque; });
+        break;
+    }
+    return true;
+}
+
+void MovePixels(QImage& image, const QRegion& dest, QPoint delta)
+{
+    if (g_referenceOnly || !Has32BitPixels(image)) {
+        const QImage before = image.copy();
+        QPainter p(&image);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : dest)
+            p.drawImage(r.topLeft(), before, r.translated(-delta));
+        return;
+    }
+    // In place: a pixel is overwritten only after the pixel that reads it has moved, so rows
+    // run against the vertical move and, within a row, runs against the horizontal one.
+    const QRect bounds = image.rect() & image.rect().translated(delta);
+    std::vector<QRect> runs;
+    for (const QRect& r : dest)
+        if (const QRect c = r & bounds; !c.isEmpty())
+            runs.push_back(c);
+    if (runs.empty())
+        return;
+    std::sort(runs.begin(), runs.end(), [&](const QRect& a, const QRect& b) {
+        return delta.x() > 0 ? a.left() > b.left() : a.left() < b.left();
+    });
+    int top = runs.front().top(), bottom = runs.front().bottom();
+    for (const QRect& r : runs) {
+        top = std::min(top, r.top());
+        bottom = std::max(bottom, r.bottom());
+    }
+    const int step = delta.y() > 0 ? -1 : 1;
+    const int first = delta.y() > 0 ? bottom : top;
+    const int last = delta.y() > 0 ? top : bottom;
+    for (int y = first; y != last + step; y += step) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y - delta.y()));
+        for (const QRect& r : runs)
+            if (y >= r.top() && y <= r.bottom())
+                std::memmove(line + r.left(), from + r.left() - delta.x(),
+                             static_cast<std::size_t>(r.width()) * sizeof(QRgb));
+    }
+}
+
+void SetReferenceRaster(bool on)
+{
+    g_referenceOnly = on;
+}
+
+bool ReferenceRaster()
+{
+    return g_referenceOnly;
+}
+
 } // namespace Gdi
 
 using namespace Gdi;
@@ -237,7 +501,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop)
     const unsigned rop3 = (rop >> 16) & 0xFF;
     if (((rop3 >> 2) & 0x33) != (rop3 & 0x33))
         return FALSE;    // PatBlt has no source
-    ApplyRop3(*dc, QRegion(ToDevice(*dc, RECT{x, y, x + w, y + h})), rop3, dc->a.brush.get());
+    FillRop3(*dc, QRegion(ToDevice(*dc, RECT{x, y, x + w, y + h})), rop3, dc->a.brush.get());
     return TRUE;
 }
 
@@ -292,6 +556,9 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
     if (src == nullptr)
         return FALSE;
     const QRect srcArea = ToDevice(*src, RECT{xSrc, ySrc, xSrc + wSrc, ySrc + hSrc});
+    if ((wSrc < 0) == (wDest < 0) && (hSrc < 0) == (hDest < 0) &&
+        BlitRop3(*dst, destArea, rop3, *src, srcArea))
+        return TRUE;
     QImage pixels = ConvertedSource(*src, *dst, srcArea);
     if (pixels.isNull())
         return FALSE;

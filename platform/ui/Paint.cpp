@@ -654,15 +654,7 @@ int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT*
     const QRegion moved = src.translated(dx, dy) & clip;
 
     // Move the pixels inside the image (the caret is an overlay and never moves with them).
-    const QPoint offset = UiPaint::ClientOffset(hWnd);
-    const QImage before = s->backing.copy();
-    for (const QRect& r : moved) {
-        const QRect dest = r.translated(offset);
-        const QRect from = r.translated(offset - QPoint(dx, dy));
-        QPainter p(&s->backing);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(dest.topLeft(), before, from);
-    }
+    Gdi::MovePixels(s->backing, moved.translated(UiPaint::ClientOffset(hWnd)), QPoint(dx, dy));
     const QRegion band = (src & clip) - moved;
 
     // Pending invalid parts inside the scrolled area move with the pixels, cut to the clip
@@ -736,7 +728,7 @@ int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr)
     GdiPtr brush = Gdi::Object(hbr, OBJ_BRUSH);
     if (brush == nullptr)
         return 0;
-    Gdi::ApplyRop3(*dc, QRegion(Gdi::ToDevice(*dc, *lprc)), 0xF0, brush.get());
+    Gdi::FillRop3(*dc, QRegion(Gdi::ToDevice(*dc, *lprc)), 0xF0, brush.get());
     return 1;
 }
 
@@ -758,7 +750,7 @@ BOOL InvertRect(HDC hDC, const RECT* lprc)
     CDcData* dc = Gdi::Dc(hDC);
     if (dc == nullptr || lprc == nullptr)
         return FALSE;
-    Gdi::ApplyRop3(*dc, QRegion(Gdi::ToDevice(*dc, *lprc)), 0x55, nullptr);
+    Gdi::FillRop3(*dc, QRegion(Gdi::ToDevice(*dc, *lprc)), 0x55, nullptr);
     return TRUE;
 }
 

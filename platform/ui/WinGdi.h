@@ -2,7 +2,7 @@
 
 // The drawing functions of the window system (GDI) as the framework's code calls them: device
 // contexts, pens, brushes, fonts, bitmaps, regions, coordinate mapping, raster operations and
-// device-independent bitmaps. Every device context draws into an image (see Gdi.cpp); handles
+// device-independent bitmaps. Every device context draws into an image (see GdiQt.h); handles
 // are ids into the object table, so a deleted object is detected.
 
 #include "platform/ui/Rect.h"
