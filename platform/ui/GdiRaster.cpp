@@ -360,7 +360,8 @@ void CombineSource(CDcData& dc, const Target& t, const QRegion& region, const QI
 void FillRop3(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiData* brush)
 {
     rop3 &= 0xFF;
-    if (g_referenceOnly || !FillScanLines(dc, area, rop3, brush))
+    // A printer page is drawn once, not at frame rate: it keeps the reference.
+    if (g_referenceOnly || dc.printer || !FillScanLines(dc, area, rop3, brush))
         ApplyRop3(dc, area, rop3, brush);
 }
 
@@ -368,8 +369,9 @@ bool BlitRop3(CDcData& dst, const QRect& destArea, unsigned rop3, CDcData& src,
               const QRect& srcArea)
 {
     rop3 &= 0xFF;
-    if (g_referenceOnly || (rop3 != 0xCC && rop3 != 0x88 && rop3 != 0xEE && rop3 != 0x66) ||
-        destArea.isEmpty() || srcArea.size() != destArea.size())
+    const bool scanLineForm = rop3 == 0xCC || rop3 == 0x88 || rop3 == 0xEE || rop3 == 0x66;
+    if (g_referenceOnly || dst.printer || !scanLineForm || destArea.isEmpty() ||
+        srcArea.size() != destArea.size())
         return false;
     const Target s = TargetOf(src);
     if (s.image == nullptr || s.image->isNull() || s.mono ||

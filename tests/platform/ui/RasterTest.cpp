@@ -201,7 +201,7 @@ struct CRow
     const COperation* op;
     POINT brushOrg;
     Clip clip;
-    bool offImage;       // the destination runs over the image's right and bottom edges
+    bool offImage;       // the destination (and source) run over the images' edges
     bool viewport;       // viewport origin (7, −3) instead of MM_TEXT's identity
     bool sameSource;     // the source is the destination, shifted by (2, 1)
 
@@ -222,7 +222,7 @@ struct CRow
 struct COutcome
 {
     BOOL result = FALSE;
-    QImage dest, source;
+    QImage dest, other;    // the image drawn on and one that must be drawn on alike (or kept)
 };
 
 // Sets the case up from `seed` and runs it once.
@@ -247,43 +247,48 @@ COutcome RunRow(const CRow& row, unsigned seed)
     const int x = row.offImage ? 45 : 4, y = row.offImage ? 33 : 5;
     const int w = row.offImage ? 30 : 40, h = row.offImage ? 25 : 30;
     HDC src = row.sameSource ? dc : other;
-    const int sx = row.sameSource ? x + 2 : 9, sy = row.sameSource ? y + 1 : 11;
+    // Off the image, the other source runs over its left and bottom edges: those pixels read 0.
+    const int sx = row.sameSource ? x + 2 : (row.offImage ? -6 : 9);
+    const int sy = row.sameSource ? y + 1 : (row.offImage ? 30 : 11);
 
     COutcome outcome;
     outcome.result = row.op->run(dc, x, y, w, h, src, sx, sy);
     outcome.dest = ImageOfDC(dc)->copy();
-    outcome.source = ImageOfDC(other)->copy();
+    outcome.other = ImageOfDC(other)->copy();
     FreeMemoryDc(dc);
     FreeMemoryDc(other);
     return outcome;
 }
 
-class ReferenceRaster
+class CForceReference
 {
 public:
-    explicit ReferenceRaster(bool on) : m_was(Gdi::ReferenceRaster()) { Gdi::SetReferenceRaster(on); }
-    ~ReferenceRaster() { Gdi::SetReferenceRaster(m_was); }
+    explicit CForceReference(bool on) : m_was(Gdi::ReferenceRaster())
+    {
+        Gdi::SetReferenceRaster(on);
+    }
+    ~CForceReference() { Gdi::SetReferenceRaster(m_was); }
 
 private:
     bool m_was;
 };
 
 template <typename Run>
-void ExpectSameBytes(const std::string& row, Run run)
+void ExpectSameBytes(const std::string& row, Run run, const char* other = "source image")
 {
     auto reference = [&] {
-        ReferenceRaster force(true);
+        CForceReference force(true);
         return run();
     }();
     auto fast = [&] {
-        ReferenceRaster force(false);
+        CForceReference force(false);
         return run();
     }();
     EXPECT_EQ(reference.result, fast.result) << row;
     const std::string dest = FirstDifference(reference.dest, fast.dest);
     EXPECT_EQ(dest, "") << row;
-    const std::string source = FirstDifference(reference.source, fast.source);
-    EXPECT_EQ(source, "") << row << " (source image)";
+    const std::string second = FirstDifference(reference.other, fast.other);
+    EXPECT_EQ(second, "") << row << " (" << other << ")";
 }
 
 TEST(Raster, ScanLineFormsMatchTheReferenceByteForByte)
@@ -343,10 +348,9 @@ TEST(Raster, ScanLineFormsOnAWindowAndTheChildItCovers)
          }},
     };
     for (const CCase& c : cases) {
-        SCOPED_TRACE(c.name);
         const auto run = [&] {
-            HWND parent = CreateWindowEx(0, PlainClass(), "", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0,
-                                         120, 90, nullptr, nullptr, nullptr, nullptr);
+            HWND parent = CreateWindowEx(0, PlainClass(), "", WS_POPUP | WS_VISIBLE | WS_BORDER,
+                                         0, 0, 120, 90, nullptr, nullptr, nullptr, nullptr);
             HWND child = CreateWindowEx(0, PlainClass(), "", WS_CHILD | WS_VISIBLE, 10, 8, 40, 30,
                                         parent, nullptr, nullptr, nullptr);
             std::mt19937 rng(99);
@@ -355,16 +359,16 @@ TEST(Raster, ScanLineFormsOnAWindowAndTheChildItCovers)
             HDC other = NewMemoryDc(kWidth, kHeight);
             Scramble(*ImageOfDC(other), rng);
             HDC dc = GetDC(parent);
-            COutcome outcome;    // dest: the parent's image, source: the child's
+            COutcome outcome;
             outcome.result = c.run(dc, other);
             ReleaseDC(parent, dc);
             outcome.dest = UiPaint::StateOf(parent)->backing.copy();
-            outcome.source = UiPaint::StateOf(child)->backing.copy();
+            outcome.other = UiPaint::StateOf(child)->backing.copy();
             FreeMemoryDc(other);
             DestroyWindow(parent);
             return outcome;
         };
-        ExpectSameBytes(c.name, run);
+        ExpectSameBytes(c.name, run, "the child's image");
     }
 }
 
