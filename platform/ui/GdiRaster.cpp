@@ -332,6 +332,8 @@ bool FillScanLines(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiDa
     }
 }
 
+// Operations with a source: `op(source, destination)` gives each pixel, `delta` takes a DC
+// device point to its source pixel.
 template <typename Op>
 void CombineSource(CDcData& dc, const Target& t, const QRegion& region, const QImage& source,
                    QPoint delta, Op op)
