@@ -33,6 +33,8 @@ std::set<UINT_PTR> g_threadTimerIds;
 UINT_PTR g_nextThreadTimerId = 0x8000;
 
 thread_local MSG t_lastMessage{};
+// The queued message DispatchMessage is delivering (the innermost one).
+thread_local const MSG* t_dispatching = nullptr;
 thread_local int t_inCrossThreadSend = 0;
 
 BOOL (*g_loopFilter)(MSG*) = nullptr;
@@ -315,6 +317,11 @@ void SetLoopFilter(BOOL (*filter)(MSG*))
 void SetQuitHandler(void (*handler)(int))
 {
     g_quitHandler = handler;
+}
+
+const MSG* DispatchedMessage()
+{
+    return t_dispatching;
 }
 
 void PumpPending(bool dropInput)
@@ -661,6 +668,13 @@ LRESULT DispatchMessage(const MSG* lpMsg)
 {
     if (lpMsg == nullptr)
         return 0;
+    // Restored however the procedure ends, so an outer dispatch sees its own message again.
+    struct CDispatching
+    {
+        const MSG* outer = t_dispatching;
+        ~CDispatching() { t_dispatching = outer; }
+    } dispatching;
+    t_dispatching = lpMsg;
     if (lpMsg->message == WM_TIMER && lpMsg->lParam != 0) {
         // Only a live timer's procedure is called: an lParam posted by anyone is not code.
         if (!FindTimer(UiState::CurrentQueue(), *lpMsg))

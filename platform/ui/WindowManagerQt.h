@@ -151,6 +151,9 @@ LRESULT CallOnUiThread(const std::function<LRESULT()>& task);
 // GetMessage already waits for it. With dropInput, keyboard and mouse messages are discarded
 // and the rest (sent, posted, paint, timers) is handled.
 void PumpPending(bool dropInput = false);
+// The queued message DispatchMessage is delivering on this thread (the innermost one), else
+// nullptr: what tells a posted message from a sent one inside a window procedure.
+const MSG* DispatchedMessage();
 // Arms the real-time wake-up for the next due timer.
 void ScheduleTimerWake();
 
