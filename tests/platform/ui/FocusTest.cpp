@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class Focus : public testing::Test
@@ -19,28 +21,30 @@ protected:
                              nullptr, nullptr);
         ShowWindow(m_frame, SW_SHOW);
         SetFocus(m_a);
-        CMessageRecorder::Clear();
+        m_rec.Name(m_frame, "frame");
+        m_rec.Name(m_a, "a");
+        m_rec.Name(m_b, "b");
+        m_rec.Clear();
     }
 
     void TearDown() override { DestroyWindow(m_frame); }
 
+    CMessageRecorder m_rec;
     HWND m_frame = nullptr;
     HWND m_a = nullptr;
     HWND m_b = nullptr;
 };
 
+// The window losing the focus hears first, told who gets it; then the new one, told who had it.
 TEST_F(Focus, SetFocusSendsKillThenSetEachNamingTheOther)
 {
+    m_rec.Watch({WM_KILLFOCUS, WM_SETFOCUS});
     EXPECT_EQ(SetFocus(m_b), m_a);
     EXPECT_EQ(GetFocus(), m_b);
-    const auto killed = CMessageRecorder::Of(m_a, {WM_KILLFOCUS, WM_SETFOCUS});
-    const auto set = CMessageRecorder::Of(m_b, {WM_KILLFOCUS, WM_SETFOCUS});
-    ASSERT_EQ(killed.size(), 1u);
-    ASSERT_EQ(set.size(), 1u);
-    EXPECT_EQ(killed[0].message, static_cast<UINT>(WM_KILLFOCUS));
-    EXPECT_EQ(killed[0].wParam, reinterpret_cast<WPARAM>(m_b));
-    EXPECT_EQ(set[0].message, static_cast<UINT>(WM_SETFOCUS));
-    EXPECT_EQ(set[0].wParam, reinterpret_cast<WPARAM>(m_a));
+    m_rec.ExpectSequence(
+        {{"a", WM_KILLFOCUS, kWParam | kSent | kOuter, reinterpret_cast<WPARAM>(m_b)},
+         {"b", WM_SETFOCUS, kWParam | kSent | kOuter, reinterpret_cast<WPARAM>(m_a)}},
+        "SetFocus(b) from a");
 }
 
 TEST_F(Focus, ToolWindowShownWithoutActivationLeavesTheFrameActive)
@@ -48,32 +52,38 @@ TEST_F(Focus, ToolWindowShownWithoutActivationLeavesTheFrameActive)
     const char* cls = CMessageRecorder::RegisterClass("FocusWnd", 0);
     const HWND tip = CreateWindowEx(WS_EX_TOOLWINDOW, cls, "", WS_POPUP, 10, 10, 40, 20, m_frame,
                                     nullptr, nullptr, nullptr);
+    m_rec.Name(tip, "tip");
+    m_rec.Watch({WM_KILLFOCUS, WM_SETFOCUS, WM_NCACTIVATE, WM_ACTIVATE});
     ShowWindow(tip, SW_SHOWNA);
     EXPECT_TRUE(IsWindowVisible(tip));
     EXPECT_EQ(GetActiveWindow(), m_frame);
     EXPECT_EQ(GetFocus(), m_a);
-    EXPECT_TRUE(CMessageRecorder::Of(m_a, {WM_KILLFOCUS}).empty());
-    for (const CRecordedMsg& m : CMessageRecorder::Of(m_frame, {WM_NCACTIVATE, WM_ACTIVATE}))
-        EXPECT_NE(m.wParam, 0u) << "the frame was deactivated";
+    m_rec.ExpectSequence({}, "showing the tip without activating it");
 
-    // Focus moving into the pop-up activates it, and the frame learns so.
+    // Focus moving into the pop-up activates it: the frame learns first that it lost the
+    // activation, then the pop-up that it has it, and from whom.
+    m_rec.Watch({WM_NCACTIVATE, WM_ACTIVATE});
     SetFocus(tip);
     EXPECT_EQ(GetActiveWindow(), tip);
-    const auto frameSide = CMessageRecorder::Of(m_frame, {WM_NCACTIVATE, WM_ACTIVATE});
-    ASSERT_EQ(frameSide.size(), 2u);
-    EXPECT_EQ(frameSide[0].wParam, static_cast<WPARAM>(FALSE));
-    EXPECT_EQ(LOWORD(frameSide[1].wParam), WA_INACTIVE);
-    const auto tipSide = CMessageRecorder::Of(tip, {WM_ACTIVATE});
-    ASSERT_EQ(tipSide.size(), 1u);
-    EXPECT_EQ(LOWORD(tipSide[0].wParam), WA_ACTIVE);
-    EXPECT_EQ(tipSide[0].lParam, reinterpret_cast<LPARAM>(m_frame));
+    m_rec.ExpectSequence(
+        {{"frame", WM_NCACTIVATE, kWParam | kSent, FALSE},
+         {"frame", WM_ACTIVATE, kParams | kSent, MAKEWPARAM(WA_INACTIVE, 0),
+          reinterpret_cast<LPARAM>(tip)},
+         {"tip", WM_NCACTIVATE, kWParam | kSent, TRUE},
+         {"tip", WM_ACTIVATE, kParams | kSent, MAKEWPARAM(WA_ACTIVE, 0),
+          reinterpret_cast<LPARAM>(m_frame)}},
+        "SetFocus into the pop-up");
 }
 
 TEST_F(Focus, HidingTheFocusWindowMovesFocusToItsParent)
 {
+    m_rec.Watch({WM_KILLFOCUS, WM_SETFOCUS});
     ShowWindow(m_a, SW_HIDE);
     EXPECT_EQ(GetFocus(), m_frame);
-    EXPECT_EQ(CMessageRecorder::Of(m_a, {WM_KILLFOCUS}).size(), 1u);
+    m_rec.ExpectSequence(
+        {{"a", WM_KILLFOCUS, kWParam | kSent, reinterpret_cast<WPARAM>(m_frame)},
+         {"frame", WM_SETFOCUS, kWParam | kSent, reinterpret_cast<WPARAM>(m_a)}},
+        "hiding the focus window");
 }
 
 // WM_ACTIVATEAPP goes to every top-level window when the program as a whole loses or gains
@@ -84,6 +94,8 @@ TEST_F(Focus, ActivateAppOnlyWhenTheProgramLosesOrGainsActivation)
     const HWND other = CreateWindowEx(0, cls, "Other", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr,
                                       nullptr, nullptr, nullptr);
     ShowWindow(other, SW_SHOWNA);
+    m_rec.Name(other, "other");
+    m_rec.Watch({WM_ACTIVATEAPP});
     struct AppCase { const char* name; HWND activate; bool sent; BOOL active; };
     const AppCase cases[] = {
         {"BetweenOwnWindows", other, false, FALSE},
@@ -92,14 +104,16 @@ TEST_F(Focus, ActivateAppOnlyWhenTheProgramLosesOrGainsActivation)
     };
     for (const AppCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CMessageRecorder::Clear();
+        m_rec.Clear();
         SetActiveWindow(c.activate);
-        for (HWND top : {m_frame, other}) {
-            const auto got = CMessageRecorder::Of(top, {WM_ACTIVATEAPP});
-            ASSERT_EQ(got.size(), c.sent ? 1u : 0u);
-            if (c.sent) {
-                EXPECT_EQ(got[0].wParam, static_cast<WPARAM>(c.active));
-            }
+        // Every top-level window hears it once; in which order is not what this checks.
+        for (const char* top : {"frame", "other"}) {
+            SCOPED_TRACE(top);
+            std::vector<WPARAM> told;
+            for (const CRecordedMsg& m : m_rec.Messages(top))
+                told.push_back(m.wParam);
+            EXPECT_EQ(told, c.sent ? std::vector<WPARAM>{static_cast<WPARAM>(c.active)}
+                                   : std::vector<WPARAM>{});
         }
         EXPECT_EQ(GetActiveWindow(), c.activate);
     }

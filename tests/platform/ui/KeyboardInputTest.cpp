@@ -230,6 +230,15 @@ TEST(ContextMenuKeys, AskTheFocusWindowWithoutAPoint)
                                       nullptr, nullptr, nullptr);
     ShowWindow(frame, SW_SHOW);
     SetFocus(child);
+    CMessageRecorder rec;
+    rec.Name(frame, "frame");
+    rec.Name(child, "child");
+    rec.Watch({WM_CONTEXTMENU});
+    const auto self = reinterpret_cast<WPARAM>(child);
+    const std::vector<CExpectedMsg> asked = {
+        {"child", WM_CONTEXTMENU, kParams | kSent, self, -1},
+        {"frame", WM_CONTEXTMENU, kParams | kSent | kNested, self, -1},
+    };
     struct MenuKeyCase { const char* name; Qt::Key key; Qt::KeyboardModifiers mods; bool asks; };
     const MenuKeyCase cases[] = {
         {"ShiftF10", Qt::Key_F10, Qt::ShiftModifier, true},
@@ -238,21 +247,10 @@ TEST(ContextMenuKeys, AskTheFocusWindowWithoutAPoint)
     };
     for (const MenuKeyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CMessageRecorder::Clear();
+        rec.Clear();
         QTest::keyClick(WidgetFromHandle(frame), c.key, c.mods);
         AfxPumpPendingMessages();
-        const auto atChild = CMessageRecorder::Of(child, {WM_CONTEXTMENU});
-        const auto atFrame = CMessageRecorder::Of(frame, {WM_CONTEXTMENU});
-        if (!c.asks) {
-            EXPECT_TRUE(atChild.empty()) << CMessageRecorder::Describe(atChild);
-            continue;
-        }
-        const CRecordedMsg expected{child, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(child), -1};
-        ASSERT_EQ(atChild.size(), 1u) << CMessageRecorder::Describe(atChild);
-        EXPECT_EQ(atChild[0], expected);
-        ASSERT_EQ(atFrame.size(), 1u);
-        EXPECT_EQ(atFrame[0].wParam, reinterpret_cast<WPARAM>(child));
-        EXPECT_EQ(atFrame[0].lParam, -1);
+        rec.ExpectSequence(c.asks ? asked : std::vector<CExpectedMsg>{}, c.name);
     }
     DestroyWindow(frame);
 }

@@ -33,7 +33,9 @@ protected:
         // Qt reports a move to where a press happens; the pointer starts there.
         QTest::mouseMove(m_window, QPoint(20, 30));
         AfxPumpPendingMessages();
-        CMessageRecorder::Clear();
+        m_rec.Name(m_frame, "frame");
+        m_rec.Name(m_child, "child");
+        m_rec.Clear();
     }
 
     void TearDown() override
@@ -42,6 +44,7 @@ protected:
             DestroyWindow(m_frame);
     }
 
+    CMessageRecorder m_rec;
     HWND m_frame = nullptr;
     HWND m_child = nullptr;
     QWindow* m_window = nullptr;
@@ -56,19 +59,26 @@ TEST_F(MouseInput, PressMoveReleaseOnChildInWindowsOrder)
 
     const auto fromFrame = reinterpret_cast<WPARAM>(m_frame);
     const auto self = reinterpret_cast<WPARAM>(m_child);
-    // Window (20, 30) is client (10, 20) of the child; (25, 40) is (15, 30).
-    const std::vector<CRecordedMsg> expected = {
-        {m_child, WM_MOUSEACTIVATE, fromFrame, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)},
-        {m_child, WM_SETCURSOR, self, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)},
-        {m_child, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20)},
-        {m_child, WM_SETCURSOR, self, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)},
-        {m_child, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(15, 30)},
-        {m_child, WM_SETCURSOR, self, MAKELPARAM(HTCLIENT, WM_LBUTTONUP)},
-        {m_child, WM_LBUTTONUP, 0, MAKELPARAM(15, 30)},
-    };
-    const auto got = CMessageRecorder::Of(m_child, {WM_MOUSEACTIVATE, WM_SETCURSOR, WM_LBUTTONDOWN,
-                                                    WM_MOUSEMOVE, WM_LBUTTONUP});
-    EXPECT_EQ(got, expected) << CMessageRecorder::Describe(got);
+    // The button and move messages come from the queue; the activation and cursor questions
+    // are sent as each leaves it, and the child's default asks its parent first. Window
+    // (20, 30) is client (10, 20) of the child; (25, 40) is (15, 30).
+    const LPARAM onDown = MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN);
+    const LPARAM onMove = MAKELPARAM(HTCLIENT, WM_MOUSEMOVE);
+    const LPARAM onUp = MAKELPARAM(HTCLIENT, WM_LBUTTONUP);
+    m_rec.Watch({WM_MOUSEACTIVATE, WM_SETCURSOR, WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP});
+    m_rec.ExpectSequence(
+        {{"child", WM_MOUSEACTIVATE, kParams | kSent | kOuter, fromFrame, onDown},
+         {"frame", WM_MOUSEACTIVATE, kParams | kSent | kNested, fromFrame, onDown},
+         {"child", WM_SETCURSOR, kParams | kSent | kOuter, self, onDown},
+         {"frame", WM_SETCURSOR, kParams | kSent | kNested, self, onDown},
+         {"child", WM_LBUTTONDOWN, kParams | kPosted | kOuter, MK_LBUTTON, MAKELPARAM(10, 20)},
+         {"child", WM_SETCURSOR, kParams | kSent | kOuter, self, onMove},
+         {"frame", WM_SETCURSOR, kParams | kSent | kNested, self, onMove},
+         {"child", WM_MOUSEMOVE, kParams | kPosted | kOuter, MK_LBUTTON, MAKELPARAM(15, 30)},
+         {"child", WM_SETCURSOR, kParams | kSent | kOuter, self, onUp},
+         {"frame", WM_SETCURSOR, kParams | kSent | kNested, self, onUp},
+         {"child", WM_LBUTTONUP, kParams | kPosted | kOuter, 0, MAKELPARAM(15, 30)}},
+        "press, move, release on the child");
 }
 
 struct DoubleClickCase
@@ -84,13 +94,12 @@ TEST_P(MouseDoubleClick, ClassDecidesWhatTheSecondPressIs)
 {
     Make(GetParam().classStyle);
     QTest::mouseDClick(m_window, Qt::LeftButton, {}, QPoint(20, 30));
-    const auto got = CMessageRecorder::Of(
-        m_child, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK});
-    ASSERT_EQ(got.size(), 4u) << CMessageRecorder::Describe(got);
-    EXPECT_EQ(got[0].message, static_cast<UINT>(WM_LBUTTONDOWN));
-    EXPECT_EQ(got[1].message, static_cast<UINT>(WM_LBUTTONUP));
-    EXPECT_EQ(got[2].message, GetParam().secondPress);
-    EXPECT_EQ(got[3].message, static_cast<UINT>(WM_LBUTTONUP));
+    m_rec.Watch({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK});
+    m_rec.ExpectSequence({{"child", WM_LBUTTONDOWN, kPosted},
+                          {"child", WM_LBUTTONUP, kPosted},
+                          {"child", GetParam().secondPress, kPosted},
+                          {"child", WM_LBUTTONUP, kPosted}},
+                         "double click");
 }
 
 const DoubleClickCase kDoubleClicks[] = {
@@ -107,8 +116,9 @@ TEST_F(MouseInput, SlowSecondClickIsNoDoubleClick)
     QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(20, 30));
     // The second click comes 600 ms later by the events' own timestamps.
     QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(20, 30), 600);
-    EXPECT_TRUE(CMessageRecorder::Of(m_child, {WM_LBUTTONDBLCLK}).empty());
-    EXPECT_EQ(CMessageRecorder::Of(m_child, {WM_LBUTTONDOWN}).size(), 2u);
+    m_rec.Watch({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK});
+    m_rec.ExpectSequence({{"child", WM_LBUTTONDOWN}, {"child", WM_LBUTTONDOWN}},
+                         "two clicks 600 ms apart");
 }
 
 TEST_F(MouseInput, CaptureTakesEveryMouseMessageWithoutHitTesting)
@@ -117,22 +127,22 @@ TEST_F(MouseInput, CaptureTakesEveryMouseMessageWithoutHitTesting)
     const char* otherClass = CMessageRecorder::RegisterClass("MouseOther", 0);
     HWND other = CreateWindowEx(0, otherClass, "", WS_CHILD | WS_VISIBLE, 150, 10, 100, 50,
                                 m_frame, nullptr, nullptr, nullptr);
+    m_rec.Name(other, "other");
     SetCapture(m_child);
-    CMessageRecorder::Clear();
+    m_rec.Clear();
     // Over the other child, at window (160, 20): child-client (150, 10) of the captured one.
     QTest::mouseMove(m_window, QPoint(160, 20));
-    const std::initializer_list<UINT> mouse = {WM_MOUSEMOVE, WM_SETCURSOR, WM_NCHITTEST};
-    EXPECT_TRUE(CMessageRecorder::Of(other, mouse).empty());
-    const auto got = CMessageRecorder::Of(m_child, mouse);
-    ASSERT_EQ(got.size(), 1u) << CMessageRecorder::Describe(got);
-    EXPECT_EQ(got[0].message, static_cast<UINT>(WM_MOUSEMOVE));
-    EXPECT_EQ(got[0].lParam, MAKELPARAM(150, 10));
+    m_rec.Watch({WM_MOUSEMOVE, WM_SETCURSOR, WM_NCHITTEST});
+    m_rec.ExpectSequence(
+        {{"child", WM_MOUSEMOVE, kLParam | kPosted, 0, MAKELPARAM(150, 10)}},
+        "moving over another window with the capture");
 
     // Taking the capture elsewhere tells the loser who has it now.
+    m_rec.Watch({WM_CAPTURECHANGED});
     SetCapture(other);
-    const auto changed = CMessageRecorder::Of(m_child, {WM_CAPTURECHANGED});
-    ASSERT_EQ(changed.size(), 1u);
-    EXPECT_EQ(changed[0].lParam, reinterpret_cast<LPARAM>(other));
+    m_rec.ExpectSequence(
+        {{"child", WM_CAPTURECHANGED, kLParam | kSent, 0, reinterpret_cast<LPARAM>(other)}},
+        "SetCapture elsewhere");
     ReleaseCapture();
     EXPECT_EQ(GetCapture(), nullptr);
 }
@@ -141,14 +151,17 @@ TEST_F(MouseInput, RightButtonUpDefaultsToContextMenuInScreenCoordinates)
 {
     Make(0);
     QTest::mouseClick(m_window, Qt::RightButton, {}, QPoint(20, 30));
-    const auto menus = CMessageRecorder::Of(m_child, {WM_CONTEXTMENU});
-    ASSERT_EQ(menus.size(), 1u);
-    POINT expected{10, 20};
-    ClientToScreen(m_child, &expected);
-    EXPECT_EQ(menus[0].wParam, reinterpret_cast<WPARAM>(m_child));
-    EXPECT_EQ(menus[0].lParam, MAKELPARAM(expected.x, expected.y));
-    // The default passes it on to the parent.
-    EXPECT_EQ(CMessageRecorder::Of(m_frame, {WM_CONTEXTMENU}).size(), 1u);
+    POINT at{10, 20};
+    ClientToScreen(m_child, &at);
+    const auto self = reinterpret_cast<WPARAM>(m_child);
+    // The child's default for WM_RBUTTONUP asks it; its default for the question passes it on
+    // to the parent, unchanged.
+    m_rec.Watch({WM_RBUTTONUP, WM_CONTEXTMENU});
+    m_rec.ExpectSequence(
+        {{"child", WM_RBUTTONUP, kPosted | kOuter},
+         {"child", WM_CONTEXTMENU, kParams | kSent | kNested, self, MAKELPARAM(at.x, at.y)},
+         {"frame", WM_CONTEXTMENU, kParams | kSent | kNested, self, MAKELPARAM(at.x, at.y)}},
+        "right click on the child");
 }
 
 // The wheel goes to the focus window wherever the pointer is, with the pointer in screen
@@ -164,7 +177,7 @@ TEST_F(MouseInput, WheelGoesToTheFocusWindowAndUpToItsParent)
     };
     for (const WheelCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CMessageRecorder::Clear();
+        m_rec.Clear();
         // Window (200, 150) lies over the frame's client area, outside the focused child.
         const QPointF local(200, 150);
         QWheelEvent wheel(local, local, QPoint(), QPoint(0, c.delta), Qt::NoButton, c.mods,
@@ -174,16 +187,14 @@ TEST_F(MouseInput, WheelGoesToTheFocusWindowAndUpToItsParent)
 
         RECT frame{};
         GetWindowRect(m_frame, &frame);
-        const CRecordedMsg expected{m_child, WM_MOUSEWHEEL,
-                                    MAKEWPARAM(c.keys, static_cast<WORD>(c.delta)),
-                                    MAKELPARAM(frame.left + 200, frame.top + 150)};
-        const auto atChild = CMessageRecorder::Of(m_child, {WM_MOUSEWHEEL});
-        ASSERT_EQ(atChild.size(), 1u) << CMessageRecorder::Describe(atChild);
-        EXPECT_EQ(atChild[0], expected);
-        const auto atFrame = CMessageRecorder::Of(m_frame, {WM_MOUSEWHEEL});
-        ASSERT_EQ(atFrame.size(), 1u) << "the default passes it to the parent";
-        EXPECT_EQ(atFrame[0].wParam, expected.wParam);
-        EXPECT_EQ(atFrame[0].lParam, expected.lParam);
+        const WPARAM wParam = MAKEWPARAM(c.keys, static_cast<WORD>(c.delta));
+        const LPARAM lParam = MAKELPARAM(frame.left + 200, frame.top + 150);
+        // The default passes it to the parent while the child handles it.
+        m_rec.Watch({WM_MOUSEWHEEL});
+        m_rec.ExpectSequence(
+            {{"child", WM_MOUSEWHEEL, kParams | kPosted | kOuter, wParam, lParam},
+             {"frame", WM_MOUSEWHEEL, kParams | kSent | kNested, wParam, lParam}},
+            c.name);
     }
 }
 
@@ -193,10 +204,11 @@ TEST_F(MouseInput, MouseLeaveOnlyAfterTrackingAndOncePerRequest)
     const char* otherClass = CMessageRecorder::RegisterClass("MouseOther", 0);
     CreateWindowEx(0, otherClass, "", WS_CHILD | WS_VISIBLE, 150, 10, 100, 50, m_frame, nullptr,
                    nullptr, nullptr);
+    m_rec.Watch({WM_MOUSELEAVE});
     QTest::mouseMove(m_window, QPoint(20, 30));
     QTest::mouseMove(m_window, QPoint(160, 20));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(CMessageRecorder::Of(m_child, {WM_MOUSELEAVE}).empty());
+    m_rec.ExpectSequence({}, "leaving without tracking");
 
     QTest::mouseMove(m_window, QPoint(20, 30));
     TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_child, 0};
@@ -205,7 +217,7 @@ TEST_F(MouseInput, MouseLeaveOnlyAfterTrackingAndOncePerRequest)
     QTest::mouseMove(m_window, QPoint(20, 30));
     QTest::mouseMove(m_window, QPoint(160, 20));
     QCoreApplication::processEvents();
-    EXPECT_EQ(CMessageRecorder::Of(m_child, {WM_MOUSELEAVE}).size(), 1u);
+    m_rec.ExpectSequence({{"child", WM_MOUSELEAVE, kPosted}}, "leaving twice after one request");
 }
 
 // A procedure laid over the recording one: it can answer WM_MOUSEACTIVATE, and keep a cursor
@@ -251,14 +263,15 @@ TEST_F(MouseInput, ActivateAndEatAnswersSwallowThePressOnly)
         SetActiveWindow(other);
         ASSERT_EQ(GetActiveWindow(), other);
         g_activateAnswer = c.answer;
-        CMessageRecorder::Clear();
+        m_rec.Clear();
         // 700 ms apart by the events' clocks: never a double click of the previous round.
         QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(20, 30), 700);
-        const auto got = CMessageRecorder::Of(m_child, {WM_MOUSEACTIVATE, WM_LBUTTONDOWN,
-                                                        WM_LBUTTONDBLCLK, WM_LBUTTONUP});
-        ASSERT_EQ(got.size(), 2u) << CMessageRecorder::Describe(got);
-        EXPECT_EQ(got[0].message, static_cast<UINT>(WM_MOUSEACTIVATE));
-        EXPECT_EQ(got[1].message, static_cast<UINT>(WM_LBUTTONUP));
+        m_rec.Watch({WM_MOUSEACTIVATE, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP});
+        // The child's default asks the frame first; the child's answer then stands.
+        m_rec.ExpectSequence({{"child", WM_MOUSEACTIVATE, kSent | kOuter},
+                              {"frame", WM_MOUSEACTIVATE, kSent | kNested},
+                              {"child", WM_LBUTTONUP, kPosted}},
+                             c.name);
         EXPECT_EQ(GetActiveWindow() == m_frame, c.activates);
     }
     g_activateAnswer = 0;
@@ -300,6 +313,8 @@ TEST_F(MouseInput, LeavingTheClientOrNonClientAreaForTheOtherPostsItsLeave)
     const char* barClass = CMessageRecorder::RegisterClass("MouseScrolled", 0);
     const HWND bar = CreateWindowEx(0, barClass, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 150, 10,
                                     100, 50, m_frame, nullptr, nullptr, nullptr);
+    m_rec.Name(bar, "bar");
+    m_rec.Watch({WM_MOUSELEAVE, WM_NCMOUSELEAVE});
     const QPoint onBar(250 - GetSystemMetrics(SM_CXVSCROLL) / 2, 30);    // HTVSCROLL
     const QPoint inClient(160, 30);
     struct AreaCase { const char* name; DWORD flags; QPoint from; QPoint to; UINT leave; };
@@ -311,16 +326,14 @@ TEST_F(MouseInput, LeavingTheClientOrNonClientAreaForTheOtherPostsItsLeave)
         SCOPED_TRACE(c.name);
         QTest::mouseMove(m_window, c.from);
         AfxPumpPendingMessages();
-        CMessageRecorder::Clear();
+        m_rec.Clear();
         TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), c.flags, bar, 0};
         ASSERT_TRUE(TrackMouseEvent(&tme));
         QTest::mouseMove(m_window, c.to);
         QTest::mouseMove(m_window, c.from);
         QTest::mouseMove(m_window, c.to);
         AfxPumpPendingMessages();
-        const auto got = CMessageRecorder::Of(bar, {WM_MOUSELEAVE, WM_NCMOUSELEAVE});
-        ASSERT_EQ(got.size(), 1u) << CMessageRecorder::Describe(got);
-        EXPECT_EQ(got[0].message, c.leave);
+        m_rec.ExpectSequence({{"bar", c.leave, kPosted}}, c.name);
     }
 }
 

@@ -68,22 +68,23 @@ TEST_F(Timers, WindowTimerCoalescesAndRepeatedIdReplaces)
     const char* cls = CMessageRecorder::RegisterClass("TimerWnd", 0);
     const HWND hwnd = CreateWindowEx(0, cls, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                      nullptr, nullptr);
-    CMessageRecorder::Clear();
+    CMessageRecorder rec;
+    rec.Name(hwnd, "window");
+    rec.Watch({WM_TIMER});
+    const CExpectedMsg tick = {"window", WM_TIMER, kParams | kPosted, 7, 0};
     ASSERT_EQ(SetTimer(hwnd, 7, 100, nullptr), 7u);
     // Five periods pass before the loop runs: one WM_TIMER, not five.
     m_clock.Advance(500);
     AfxPumpPendingMessages();
-    EXPECT_EQ(CMessageRecorder::Of(hwnd, {WM_TIMER}).size(), 1u);
+    rec.ExpectSequence({tick}, "five periods, one turn of the loop");
     // Same id again: the period is now 1000 ms.
     ASSERT_EQ(SetTimer(hwnd, 7, 1000, nullptr), 7u);
     m_clock.Advance(999);
     AfxPumpPendingMessages();
-    EXPECT_EQ(CMessageRecorder::Of(hwnd, {WM_TIMER}).size(), 1u);
+    rec.ExpectSequence({tick}, "999 ms of the new period");
     m_clock.Advance(1);
     AfxPumpPendingMessages();
-    const auto timers = CMessageRecorder::Of(hwnd, {WM_TIMER});
-    ASSERT_EQ(timers.size(), 2u);
-    EXPECT_EQ(timers[1].wParam, 7u);
+    rec.ExpectSequence({tick, tick}, "the new period");
     // A window's timers die with it.
     DestroyWindow(hwnd);
     EXPECT_FALSE(KillTimer(hwnd, 7));

@@ -73,7 +73,8 @@ protected:
         ShowWindow(m_hwnd, SW_SHOW);
         SetFocus(m_hwnd);
         AfxPumpPendingMessages();
-        CMessageRecorder::Clear();
+        m_rec.Name(m_hwnd, "window");
+        m_rec.Clear();
     }
 
     void TearDown() override
@@ -83,8 +84,17 @@ protected:
         AfxPumpPendingMessages();
     }
 
-    std::vector<CRecordedMsg> InputSeen() const { return CMessageRecorder::Of(m_hwnd, kInputKinds); }
+    // The input kinds the window got, in order: all of them come from the queue.
+    void ExpectInput(const std::vector<UINT>& kinds, const char* context)
+    {
+        std::vector<CExpectedMsg> rows;
+        for (const UINT kind : kinds)
+            rows.push_back({"window", kind, kPosted});
+        m_rec.Watch(kInputKinds);
+        m_rec.ExpectSequence(rows, context);
+    }
 
+    CMessageRecorder m_rec;
     CVirtualClock m_clock{1000};
     CClockScope m_scope{&m_clock};
     HWND m_hwnd = nullptr;
@@ -118,7 +128,7 @@ TEST_F(TypeAhead, RemovalLoopDiscardsInputTypedWhileBusy)
     for (const DiscardCase& c : kDiscardCases) {
         SCOPED_TRACE(c.name);
         AfxPumpPendingMessages();
-        CMessageRecorder::Clear();
+        m_rec.Clear();
 
         LeaveInQtQueue(m_hwnd, c.typed);
         if (c.first != 0) {
@@ -126,17 +136,14 @@ TEST_F(TypeAhead, RemovalLoopDiscardsInputTypedWhileBusy)
             while (PeekMessage(&msg, nullptr, c.first, c.last, PM_REMOVE)) {
             }
         }
-        EXPECT_TRUE(InputSeen().empty()) << CMessageRecorder::Describe(InputSeen());
+        ExpectInput({}, "while busy");
 
         // The busy spell ends and Qt's loop runs: input left in our queue is handled then,
         // without waiting for more input; a further turn of ours finds nothing else.
         QCoreApplication::processEvents();
-        std::vector<UINT> kinds;
-        for (const CRecordedMsg& m : InputSeen())
-            kinds.push_back(m.message);
-        EXPECT_EQ(kinds, c.reaching) << CMessageRecorder::Describe(InputSeen());
+        ExpectInput(c.reaching, "once Qt's loop ran");
         AfxPumpPendingMessages();
-        EXPECT_EQ(InputSeen().size(), c.reaching.size());
+        ExpectInput(c.reaching, "after a further turn");
         // Whatever went, no key or button is left down.
         EXPECT_GE(GetKeyState('A'), 0);
         EXPECT_GE(GetKeyState(VK_LBUTTON), 0);
@@ -166,7 +173,7 @@ TEST_F(TypeAhead, LongOperationPumpDropsInputButNotPaintsPostsOrTimers)
     for (const PumpCase& c : kPumpCases) {
         SCOPED_TRACE(c.name);
         AfxPumpPendingMessages();
-        CMessageRecorder::Clear();
+        m_rec.Clear();
 
         InvalidateRect(m_hwnd, nullptr, FALSE);
         ASSERT_TRUE(PostMessage(m_hwnd, kProgress, 42, 0));
@@ -176,22 +183,16 @@ TEST_F(TypeAhead, LongOperationPumpDropsInputButNotPaintsPostsOrTimers)
 
         AfxPumpPendingMessages(c.dropInput);
         KillTimer(m_hwnd, 7);
-        const std::vector<CRecordedMsg> rest = CMessageRecorder::Of(m_hwnd, {kProgress, WM_PAINT,
-                                                                             WM_TIMER});
-        const std::vector<CRecordedMsg> expectedRest = {
-            {m_hwnd, kProgress, 42, 0},
-            {m_hwnd, WM_PAINT, 0, 0},
-            {m_hwnd, WM_TIMER, 7, 0},
-        };
-        EXPECT_EQ(rest, expectedRest) << CMessageRecorder::Describe(rest);
+        m_rec.Watch({kProgress, WM_PAINT, WM_TIMER});
+        m_rec.ExpectSequence({{"window", kProgress, kParams | kPosted, 42, 0},
+                              {"window", WM_PAINT, kParams | kPosted, 0, 0},
+                              {"window", WM_TIMER, kParams | kPosted, 7, 0}},
+                             "what the pump handled besides input");
 
         // Later turns of Qt's loop and ours do not bring dropped input back.
         QCoreApplication::processEvents();
         AfxPumpPendingMessages();
-        std::vector<UINT> kinds;
-        for (const CRecordedMsg& m : InputSeen())
-            kinds.push_back(m.message);
-        EXPECT_EQ(kinds, c.reaching);
+        ExpectInput(c.reaching, "later turns of the loops");
         EXPECT_GE(GetKeyState('A'), 0);
         EXPECT_GE(GetKeyState(VK_LBUTTON), 0);
     }

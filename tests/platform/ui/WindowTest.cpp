@@ -19,26 +19,48 @@ HWND Make(const char* cls, DWORD style, DWORD exStyle, HWND parent, int x, int y
 TEST(WindowLife, CreationAndDestructionMessagesInOrder)
 {
     const char* cls = CMessageRecorder::RegisterClass("LifeWnd", 0);
-    CMessageRecorder::Clear();
+    CMessageRecorder rec;
+    rec.Watch({WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE});
     const HWND parent = Make(cls, WS_POPUP, 0, nullptr, 0, 0, 100, 100);
     const HWND child = Make(cls, WS_CHILD, 0, parent, 0, 0, 10, 10, 5);
-    const auto created = CMessageRecorder::Of(parent, {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE,
-                                                       WM_SIZE, WM_MOVE});
-    ASSERT_EQ(created.size(), 5u);
-    EXPECT_EQ(created[0].message, static_cast<UINT>(WM_NCCREATE));
-    EXPECT_EQ(created[2].message, static_cast<UINT>(WM_CREATE));
-    EXPECT_EQ(created[3].lParam, MAKELPARAM(100, 100));
+    const HWND grandchild = Make(cls, WS_CHILD, 0, child, 0, 0, 4, 4, 6);
+    rec.Name(parent, "parent");
+    rec.Name(child, "child");
+    rec.Name(grandchild, "grandchild");
+    // Each window is told before CreateWindowEx returns: WM_SIZE then WM_MOVE come after
+    // WM_CREATE, when the window had no chance to learn its size.
+    rec.ExpectSequence({{"parent", WM_NCCREATE, kSent | kOuter},
+                        {"parent", WM_NCCALCSIZE, kSent | kOuter},
+                        {"parent", WM_CREATE, kSent | kOuter},
+                        {"parent", WM_SIZE, kLParam | kSent | kOuter, 0, MAKELPARAM(100, 100)},
+                        {"parent", WM_MOVE, kLParam | kSent | kOuter, 0, MAKELPARAM(0, 0)},
+                        {"child", WM_NCCREATE, kSent | kOuter},
+                        {"child", WM_NCCALCSIZE, kSent | kOuter},
+                        {"child", WM_CREATE, kSent | kOuter},
+                        {"child", WM_SIZE, kLParam | kSent | kOuter, 0, MAKELPARAM(10, 10)},
+                        {"child", WM_MOVE, kSent | kOuter},
+                        {"grandchild", WM_NCCREATE, kSent | kOuter},
+                        {"grandchild", WM_NCCALCSIZE, kSent | kOuter},
+                        {"grandchild", WM_CREATE, kSent | kOuter},
+                        {"grandchild", WM_SIZE, kLParam | kSent | kOuter, 0, MAKELPARAM(4, 4)},
+                        {"grandchild", WM_MOVE, kSent | kOuter}},
+                       "creating parent, child, grandchild");
 
-    CMessageRecorder::Clear();
+    rec.Clear();
+    rec.Watch({WM_DESTROY, WM_NCDESTROY});
     ASSERT_TRUE(DestroyWindow(parent));
-    // WM_DESTROY goes parent first, WM_NCDESTROY child first.
-    std::vector<std::pair<HWND, UINT>> order;
-    for (HWND h : {parent, child})
-        for (const CRecordedMsg& m : CMessageRecorder::Of(h, {WM_DESTROY, WM_NCDESTROY}))
-            order.emplace_back(h, m.message);
-    ASSERT_EQ(order.size(), 4u);
+    // WM_DESTROY goes parent first, WM_NCDESTROY child first: a window's children are still
+    // there while it handles WM_DESTROY, and gone when it gets WM_NCDESTROY.
+    rec.ExpectSequence({{"parent", WM_DESTROY, kSent | kOuter},
+                        {"child", WM_DESTROY, kSent | kOuter},
+                        {"grandchild", WM_DESTROY, kSent | kOuter},
+                        {"grandchild", WM_NCDESTROY, kSent | kOuter},
+                        {"child", WM_NCDESTROY, kSent | kOuter},
+                        {"parent", WM_NCDESTROY, kSent | kOuter}},
+                       "destroying parent, child, grandchild");
     EXPECT_FALSE(IsWindow(parent));
     EXPECT_FALSE(IsWindow(child));
+    EXPECT_FALSE(IsWindow(grandchild));
     SetLastError(0);
     EXPECT_EQ(GetWindowLongPtr(child, GWL_STYLE), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
@@ -72,26 +94,25 @@ TEST(WindowGeometry, MoveWindowOnAHiddenWindowSendsSizeAtOnce)
     const char* cls = CMessageRecorder::RegisterClass("GeoWnd", 0);
     const HWND parent = Make(cls, WS_POPUP, 0, nullptr, 0, 0, 300, 300);
     const HWND child = Make(cls, WS_CHILD, 0, parent, 10, 10, 50, 40);
-    CMessageRecorder::Clear();
+    CMessageRecorder rec;
+    rec.Name(child, "child");
+    rec.Watch({WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE});
     ASSERT_TRUE(MoveWindow(child, 10, 10, 80, 60, TRUE));
-    const auto got = CMessageRecorder::Of(child, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED,
-                                                  WM_MOVE, WM_SIZE});
-    ASSERT_EQ(got.size(), 3u) << CMessageRecorder::Describe(got);
-    EXPECT_EQ(got[0].message, static_cast<UINT>(WM_WINDOWPOSCHANGING));
-    EXPECT_EQ(got[1].message, static_cast<UINT>(WM_WINDOWPOSCHANGED));
-    EXPECT_EQ(got[2].message, static_cast<UINT>(WM_SIZE));
-    EXPECT_EQ(got[2].wParam, static_cast<WPARAM>(SIZE_RESTORED));
-    EXPECT_EQ(got[2].lParam, MAKELPARAM(80, 60));
+    // Same place, new size: no WM_MOVE.
+    rec.ExpectSequence({{"child", WM_WINDOWPOSCHANGING, kSent},
+                        {"child", WM_WINDOWPOSCHANGED, kSent},
+                        {"child", WM_SIZE, kParams | kSent, SIZE_RESTORED, MAKELPARAM(80, 60)}},
+                       "MoveWindow");
 
     // DeferWindowPos only records; EndDeferWindowPos moves.
-    CMessageRecorder::Clear();
+    rec.Clear();
+    rec.Watch({WM_MOVE, WM_SIZE});
     HDWP defer = BeginDeferWindowPos(1);
     defer = DeferWindowPos(defer, child, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    EXPECT_TRUE(CMessageRecorder::Of(child, {WM_MOVE}).empty());
+    rec.ExpectSequence({}, "DeferWindowPos");
     ASSERT_TRUE(EndDeferWindowPos(defer));
-    const auto moved = CMessageRecorder::Of(child, {WM_MOVE, WM_SIZE});
-    ASSERT_EQ(moved.size(), 1u);
-    EXPECT_EQ(moved[0].lParam, MAKELPARAM(20, 20));
+    rec.ExpectSequence({{"child", WM_MOVE, kLParam | kSent, 0, MAKELPARAM(20, 20)}},
+                       "EndDeferWindowPos");
     DestroyWindow(parent);
 }
 
@@ -116,10 +137,13 @@ TEST(WindowGeometry, EndDeferWindowPosMovesEveryWindowOfTheBatch)
         {"MovedOnly", SWP_NOZORDER | SWP_NOSIZE, {60, 5, 110, 55}, true, false},
     };
     std::vector<HWND> panes;
-    for (std::size_t i = 0; i < std::size(cases); ++i)
+    CMessageRecorder rec;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
         panes.push_back(Make(cls, WS_CHILD | WS_VISIBLE, 0, parent, 0, 0, 50, 50,
                              static_cast<int>(i + 1)));
-    CMessageRecorder::Clear();
+        rec.Name(panes.back(), cases[i].name);
+    }
+    rec.Clear();
     HDWP defer = BeginDeferWindowPos(static_cast<int>(panes.size()));
     for (std::size_t i = 0; i < panes.size(); ++i) {
         const CRect& r = cases[i].target;
@@ -127,23 +151,28 @@ TEST(WindowGeometry, EndDeferWindowPosMovesEveryWindowOfTheBatch)
                                cases[i].flags);
         ASSERT_NE(defer, nullptr);
     }
-    for (const HWND pane : panes)
-        EXPECT_TRUE(CMessageRecorder::Of(pane).empty()) << "moved before the batch ended";
+    rec.ExpectSequence({}, "moved before the batch ended");
     ASSERT_TRUE(EndDeferWindowPos(defer));
+
+    // Moves and sizes each in batch order; how one pane's WM_MOVE and WM_SIZE interleave is
+    // not what this checks.
+    std::vector<CExpectedMsg> moves;
+    std::vector<CExpectedMsg> sizes;
+    for (const PaneCase& c : cases) {
+        if (c.moves)
+            moves.push_back({c.name, WM_MOVE, kLParam, 0, MAKELPARAM(c.target.left, c.target.top)});
+        if (c.sizes)
+            sizes.push_back({c.name, WM_SIZE, kLParam, 0,
+                             MAKELPARAM(c.target.Width(), c.target.Height())});
+    }
+    rec.Watch({WM_MOVE});
+    rec.ExpectSequence(moves, "WM_MOVE of the batch");
+    rec.Watch({WM_SIZE});
+    rec.ExpectSequence(sizes, "WM_SIZE of the batch");
 
     for (std::size_t i = 0; i < panes.size(); ++i) {
         const PaneCase& c = cases[i];
         SCOPED_TRACE(c.name);
-        const auto moves = CMessageRecorder::Of(panes[i], {WM_MOVE});
-        const auto sizes = CMessageRecorder::Of(panes[i], {WM_SIZE});
-        ASSERT_EQ(moves.size(), c.moves ? 1u : 0u);
-        ASSERT_EQ(sizes.size(), c.sizes ? 1u : 0u);
-        if (c.moves) {
-            EXPECT_EQ(moves[0].lParam, MAKELPARAM(c.target.left, c.target.top));
-        }
-        if (c.sizes) {
-            EXPECT_EQ(sizes[0].lParam, MAKELPARAM(c.target.Width(), c.target.Height()));
-        }
         RECT r{};
         GetWindowRect(panes[i], &r);
         MapWindowPoints(nullptr, parent, reinterpret_cast<LPPOINT>(&r), 2);
@@ -259,26 +288,29 @@ TEST(WindowState, ShowAndEnableMessagesOnlyOnAChange)
 {
     const char* cls = CMessageRecorder::RegisterClass("StateWnd", 0);
     const HWND hwnd = Make(cls, WS_POPUP, 0, nullptr, 0, 0, 50, 50);
-    struct StateCase { const char* name; void (*act)(HWND); std::vector<std::pair<UINT, WPARAM>> sent; };
+    CMessageRecorder rec;
+    rec.Name(hwnd, "window");
+    rec.Watch({WM_SHOWWINDOW, WM_CANCELMODE, WM_ENABLE});
+    struct StateCase { const char* name; void (*act)(HWND); std::vector<CExpectedMsg> sent; };
     const StateCase cases[] = {
-        {"ShowHidden", [](HWND h) { ShowWindow(h, SW_SHOWNA); }, {{WM_SHOWWINDOW, TRUE}}},
+        {"ShowHidden", [](HWND h) { ShowWindow(h, SW_SHOWNA); },
+         {{"window", WM_SHOWWINDOW, kWParam | kSent, TRUE}}},
         {"ShowShown", [](HWND h) { ShowWindow(h, SW_SHOWNA); }, {}},
-        {"HideShown", [](HWND h) { ShowWindow(h, SW_HIDE); }, {{WM_SHOWWINDOW, FALSE}}},
+        {"HideShown", [](HWND h) { ShowWindow(h, SW_HIDE); },
+         {{"window", WM_SHOWWINDOW, kWParam | kSent, FALSE}}},
         {"HideHidden", [](HWND h) { ShowWindow(h, SW_HIDE); }, {}},
         {"DisableEnabled", [](HWND h) { SetCapture(h); EnableWindow(h, FALSE); },
-         {{WM_CANCELMODE, 0}, {WM_ENABLE, FALSE}}},
+         {{"window", WM_CANCELMODE, kWParam | kSent, 0},
+          {"window", WM_ENABLE, kWParam | kSent, FALSE}}},
         {"DisableDisabled", [](HWND h) { EnableWindow(h, FALSE); }, {}},
-        {"EnableDisabled", [](HWND h) { EnableWindow(h, TRUE); }, {{WM_ENABLE, TRUE}}},
+        {"EnableDisabled", [](HWND h) { EnableWindow(h, TRUE); },
+         {{"window", WM_ENABLE, kWParam | kSent, TRUE}}},
     };
     for (const StateCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CMessageRecorder::Clear();
+        rec.Clear();
         c.act(hwnd);
-        std::vector<std::pair<UINT, WPARAM>> sent;
-        for (const CRecordedMsg& m :
-             CMessageRecorder::Of(hwnd, {WM_SHOWWINDOW, WM_CANCELMODE, WM_ENABLE}))
-            sent.emplace_back(m.message, m.wParam);
-        EXPECT_EQ(sent, c.sent);
+        rec.ExpectSequence(c.sent, c.name);
         EXPECT_EQ(GetCapture(), nullptr);    // WM_CANCELMODE's default released it
     }
     DestroyWindow(hwnd);
