@@ -153,7 +153,8 @@ TEST_F(Recorder, OptionalRowsAndUnchosenParametersMatch)
         // without one.
         {"OptionalOfTheSameKind",
          {{"a", kPlain}, {"b", kPlain, kOptional}, {"b", kPlain, kWParam, 2}, {"a", kPlain}}},
-        {"OptionalAtTheEnd", {{"a", kPlain}, {"b", kPlain}, {"a", kPlain}, {"a", kPlain, kOptional}}},
+        {"OptionalAtTheEnd",
+         {{"a", kPlain}, {"b", kPlain}, {"a", kPlain}, {"a", kPlain, kOptional}}},
     };
     for (const MatchCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include "platform/ui/Environment.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/WndQt.h"
+#include "tests/platform/ui/MessageRecorder.h"
 #include "tests/support/VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -18,22 +19,12 @@
 
 namespace {
 
-// What the host window heard: each WM_HSCROLL/WM_VSCROLL with the position SIF_TRACKPOS gave
-// while it was handled.
-struct CScrollNote
-{
-    UINT message;
-    WORD code;
-    WORD pos;
-    LPARAM from;
-    int trackPos;
-};
-
-// The host: records scroll messages and, on its first WM_TIMER, runs the test's script (the
-// input that arrives while a tracking loop runs) and kills the timer.
+// The host: its messages go to the recorder; it keeps the position SIF_TRACKPOS gave while
+// each WM_HSCROLL/WM_VSCROLL was handled, and on its first WM_TIMER runs the test's script
+// (the input that arrives while a tracking loop runs) and kills the timer.
 struct CHost
 {
-    std::vector<CScrollNote> notes;
+    std::vector<int> trackPos;
     std::vector<int> widths;    // of each WM_SIZE
     std::function<void(HWND)> onTimer;
 };
@@ -41,6 +32,7 @@ CHost g_host;
 
 LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    const CMessageRecorder::CCall call(hwnd, msg, wParam, lParam);
     switch (msg) {
     case WM_HSCROLL:
     case WM_VSCROLL: {
@@ -49,8 +41,7 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         const int nBar = lParam != 0 ? SB_CTL : (msg == WM_VSCROLL ? SB_VERT : SB_HORZ);
         SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
         GetScrollInfo(bar, nBar, &si);
-        g_host.notes.push_back(CScrollNote{msg, LOWORD(wParam), HIWORD(wParam), lParam,
-                                           si.nTrackPos});
+        g_host.trackPos.push_back(si.nTrackPos);
         return 0;
     }
     case WM_SIZE:
@@ -92,6 +83,8 @@ protected:
         m_host = CreateWindowEx(0, HostClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200,
                                 nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(m_host, nullptr);
+        m_rec.Name(m_host, "host");
+        m_rec.Watch({WM_HSCROLL, WM_VSCROLL});
     }
     void TearDown() override
     {
@@ -115,14 +108,26 @@ protected:
         QTest::mouseRelease(window, Qt::LeftButton, {}, at);
     }
 
-    std::vector<WORD> Codes() const
+    // Starts a new round of scroll messages.
+    void Clear()
     {
-        std::vector<WORD> codes;
-        for (const CScrollNote& n : g_host.notes)
-            codes.push_back(n.code);
-        return codes;
+        m_rec.Clear();
+        g_host.trackPos.clear();
     }
 
+    // A row per notification: the code and position of wParam, and the control in lParam
+    // (0 for the window's own bar).
+    static std::vector<CExpectedMsg> Notes(UINT message, const std::vector<WPARAM>& wParams,
+                                           HWND control, unsigned flags = 0)
+    {
+        std::vector<CExpectedMsg> rows;
+        for (const WPARAM w : wParams)
+            rows.push_back({"host", message, kParams | kSent | flags, w,
+                            reinterpret_cast<LPARAM>(control)});
+        return rows;
+    }
+
+    CMessageRecorder m_rec;
     CVirtualClock m_clock{1000};
     CClockScope m_scope{&m_clock};
     HWND m_host = nullptr;
@@ -153,7 +158,7 @@ TEST_F(ScrollBars, ControlClickNotifiesParentWithItselfAndNeverMoves)
 {
     for (const ClickCase& c : kClicks) {
         SCOPED_TRACE(c.name);
-        g_host.notes.clear();
+        Clear();
         const bool vert = c.style == SBS_VERT;
         CScrollBar bar;
         ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | c.style,
@@ -164,12 +169,10 @@ TEST_F(ScrollBars, ControlClickNotifiesParentWithItselfAndNeverMoves)
 
         Press(vert ? QPoint(58, c.along) : QPoint(50 + c.along, 8));
 
-        const UINT expected = vert ? WM_VSCROLL : WM_HSCROLL;
-        ASSERT_EQ(Codes(), (std::vector<WORD>{c.code, SB_ENDSCROLL}));
-        for (const CScrollNote& n : g_host.notes) {
-            EXPECT_EQ(n.message, expected);
-            EXPECT_EQ(n.from, reinterpret_cast<LPARAM>(bar.m_hWnd));
-        }
+        m_rec.ExpectSequence(Notes(vert ? WM_VSCROLL : WM_HSCROLL,
+                                   {MAKEWPARAM(c.code, 0), MAKEWPARAM(SB_ENDSCROLL, 0)},
+                                   bar.m_hWnd),
+                             c.name);
         EXPECT_EQ(bar.GetScrollPos(), 50) << "the parent moves the thumb, not the bar";
         EXPECT_EQ(GetCapture(), nullptr);
         bar.DestroyWindow();
@@ -202,7 +205,7 @@ TEST_F(ScrollBars, ThumbDragSendsTrackThenPositionThenEnd)
 {
     for (const DragCase& c : kDrags) {
         SCOPED_TRACE(c.name);
-        g_host.notes.clear();
+        Clear();
         CScrollBar bar;
         ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(50, 0, 67, 200),
                                CWnd::FromHandle(m_host), 100));
@@ -213,10 +216,15 @@ TEST_F(ScrollBars, ThumbDragSendsTrackThenPositionThenEnd)
         Press(QPoint(58, pressY),
               {MSG{bar.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(8, pressY + c.moveBy), 0, {}}});
 
-        ASSERT_EQ(Codes(), (std::vector<WORD>{SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL}));
-        EXPECT_EQ(g_host.notes[0].pos, static_cast<WORD>(c.expected));
-        EXPECT_EQ(g_host.notes[0].trackPos, c.expected);
-        EXPECT_EQ(g_host.notes[1].pos, static_cast<WORD>(c.expected));
+        const auto pos = static_cast<WORD>(c.expected);
+        m_rec.ExpectSequence(Notes(WM_VSCROLL,
+                                   {MAKEWPARAM(SB_THUMBTRACK, pos),
+                                    MAKEWPARAM(SB_THUMBPOSITION, pos),
+                                    MAKEWPARAM(SB_ENDSCROLL, 0)},
+                                   bar.m_hWnd),
+                             c.name);
+        ASSERT_FALSE(g_host.trackPos.empty());
+        EXPECT_EQ(g_host.trackPos[0], c.expected) << "during SB_THUMBTRACK";
         EXPECT_EQ(bar.GetScrollPos(), 0);
         bar.DestroyWindow();
     }
@@ -225,7 +233,7 @@ TEST_F(ScrollBars, ThumbDragSendsTrackThenPositionThenEnd)
 // A vertical control at (50,0)–(67,200), range 0 … 99, page 10, position 50, one arrow or
 // both disabled. A press on a disabled arrow, or anywhere on a bar disabled at both ends,
 // sends nothing at all, not even SB_ENDSCROLL; the other arrow still works.
-struct DisabledCase { const char* name; UINT arrows; int along; std::vector<WORD> codes; };
+struct DisabledCase { const char* name; UINT arrows; int along; std::vector<WPARAM> codes; };
 
 const DisabledCase kDisabled[] = {
     {"UpDisabledPressUp", ESB_DISABLE_UP, 5, {}},
@@ -239,7 +247,7 @@ TEST_F(ScrollBars, DisabledArrowsSendNothing)
 {
     for (const DisabledCase& c : kDisabled) {
         SCOPED_TRACE(c.name);
-        g_host.notes.clear();
+        Clear();
         CScrollBar bar;
         ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(50, 0, 67, 200),
                                CWnd::FromHandle(m_host), 100));
@@ -248,7 +256,7 @@ TEST_F(ScrollBars, DisabledArrowsSendNothing)
         EXPECT_TRUE(bar.EnableScrollBar(c.arrows));
         EXPECT_FALSE(bar.EnableScrollBar(c.arrows)) << "already in that state";
         Press(QPoint(58, c.along));
-        EXPECT_EQ(Codes(), c.codes);
+        m_rec.ExpectSequence(Notes(WM_VSCROLL, c.codes, bar.m_hWnd), c.name);
         bar.DestroyWindow();
     }
 }
@@ -289,7 +297,7 @@ TEST_F(ScrollBars, SizeBoxDoesNotTrack)
     SCROLLINFO si{sizeof si, SIF_ALL, 0, 99, 10, 0, 0};
     box.SetScrollInfo(&si);
     SendMessage(box.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 8));
-    EXPECT_TRUE(g_host.notes.empty());
+    m_rec.ExpectSequence({}, "press on a size box");
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
@@ -300,11 +308,14 @@ TEST_F(ScrollBars, OwnBarArrowClickThroughInput)
     ASSERT_TRUE(ShowScrollBar(m_host, SB_VERT, TRUE));
     SCROLLINFO si{sizeof si, SIF_ALL, 0, 99, 10, 30, 0};
     SetScrollInfo(m_host, SB_VERT, &si, TRUE);
-    // The bar fills the right edge: x 283 … 299, its down arrow at the bottom.
+    // The bar fills the right edge: x 283 … 299, its down arrow at the bottom. The window's
+    // own bar has no control to name, and its notes come while the window still handles the
+    // press.
     Press(QPoint(291, 195));
-    ASSERT_EQ(Codes(), (std::vector<WORD>{SB_LINEDOWN, SB_ENDSCROLL}));
-    EXPECT_EQ(g_host.notes[0].message, static_cast<UINT>(WM_VSCROLL));
-    EXPECT_EQ(g_host.notes[0].from, 0);
+    m_rec.ExpectSequence(Notes(WM_VSCROLL,
+                               {MAKEWPARAM(SB_LINEDOWN, 0), MAKEWPARAM(SB_ENDSCROLL, 0)},
+                               nullptr, kNested),
+                         "press on the own bar's down arrow");
     EXPECT_EQ(GetScrollPos(m_host, SB_VERT), 30);
 }
 
