@@ -104,15 +104,14 @@ bool Matches(const CExpectedMsg& row, HWND window, const CRecordedMsg& got)
 
 } // namespace
 
-CMessageRecorder::CMessageRecorder()
+CMessageRecorder::CMessageRecorder() : m_outer(g_active)
 {
     g_active = this;
 }
 
 CMessageRecorder::~CMessageRecorder()
 {
-    if (g_active == this)
-        g_active = nullptr;
+    g_active = m_outer;
 }
 
 const char* CMessageRecorder::RegisterClass(const char* name, UINT style)

@@ -47,9 +47,10 @@ struct CExpectedMsg
     LPARAM lParam = 0;
 };
 
-// Records the messages of every recording-class window while it lives (one at a time, on the
-// UI thread). The test names the windows it speaks of by role and picks the kinds compared;
-// ExpectSequence reports the first row that differs at the caller's line.
+// Records the messages of every recording-class window while it lives (on the UI thread; a
+// recorder made meanwhile takes over until it ends). The test names the windows it speaks of
+// by role and picks the kinds compared; ExpectSequence reports the first row that differs at
+// the caller's line.
 class CMessageRecorder
 {
 public:
@@ -102,6 +103,7 @@ private:
     const char* RoleOf(HWND hwnd) const;
     HWND WindowOf(const char* role) const;
 
+    CMessageRecorder* m_outer;
     std::vector<CRecordedMsg> m_stream;
     std::vector<std::pair<HWND, std::string>> m_roles;
     std::vector<UINT> m_kinds;

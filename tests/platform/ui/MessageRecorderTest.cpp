@@ -224,6 +224,20 @@ TEST_F(Recorder, WrongRowFailsWithItsIndexBothRowsAndTheCallersLine)
     }
 }
 
+// A recorder made inside a test's scope takes the messages while it lives, then hands them
+// back to the one it replaced.
+TEST_F(Recorder, InnerRecorderTakesOverUntilItEnds)
+{
+    {
+        CMessageRecorder inner;
+        inner.Name(m_a, "a");
+        SendMessage(m_a, kPlain, 1, 0);
+        inner.ExpectSequence({{"a", kPlain, kWParam, 1}}, "inner");
+    }
+    SendMessage(m_a, kPlain, 2, 0);
+    m_rec.ExpectSequence({{"a", kPlain, kWParam, 2}}, "outer");
+}
+
 TEST_F(Recorder, RowNamingAnUnknownRoleFails)
 {
     EXPECT_NONFATAL_FAILURE(m_rec.ExpectSequence({{"c", kPlain}}, "unnamed"),
