@@ -27,8 +27,8 @@ TEST(WindowLife, CreationAndDestructionMessagesInOrder)
     rec.Name(parent, "parent");
     rec.Name(child, "child");
     rec.Name(grandchild, "grandchild");
-    // Each window is told before CreateWindowEx returns: WM_SIZE then WM_MOVE come after
-    // WM_CREATE, when the window had no chance to learn its size.
+    // No WM_WINDOWPOSCHANGED tells a new window its place, so CreateWindowEx sends WM_SIZE
+    // and WM_MOVE itself, after WM_CREATE.
     rec.ExpectSequence({{"parent", WM_NCCREATE, kSent | kOuter},
                         {"parent", WM_NCCALCSIZE, kSent | kOuter},
                         {"parent", WM_CREATE, kSent | kOuter},
@@ -98,11 +98,13 @@ TEST(WindowGeometry, MoveWindowOnAHiddenWindowSendsSizeAtOnce)
     rec.Name(child, "child");
     rec.Watch({WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE});
     ASSERT_TRUE(MoveWindow(child, 10, 10, 80, 60, TRUE));
-    // Same place, new size: no WM_MOVE.
-    rec.ExpectSequence({{"child", WM_WINDOWPOSCHANGING, kSent},
-                        {"child", WM_WINDOWPOSCHANGED, kSent},
-                        {"child", WM_SIZE, kParams | kSent, SIZE_RESTORED, MAKELPARAM(80, 60)}},
-                       "MoveWindow");
+    // Same place, new size: no WM_MOVE. The default for WM_WINDOWPOSCHANGED tells the size,
+    // so a window handling that message itself gets no WM_SIZE.
+    rec.ExpectSequence(
+        {{"child", WM_WINDOWPOSCHANGING, kSent | kOuter},
+         {"child", WM_WINDOWPOSCHANGED, kSent | kOuter},
+         {"child", WM_SIZE, kParams | kSent | kNested, SIZE_RESTORED, MAKELPARAM(80, 60)}},
+        "MoveWindow");
 
     // DeferWindowPos only records; EndDeferWindowPos moves.
     rec.Clear();
@@ -111,7 +113,7 @@ TEST(WindowGeometry, MoveWindowOnAHiddenWindowSendsSizeAtOnce)
     defer = DeferWindowPos(defer, child, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     rec.ExpectSequence({}, "DeferWindowPos");
     ASSERT_TRUE(EndDeferWindowPos(defer));
-    rec.ExpectSequence({{"child", WM_MOVE, kLParam | kSent, 0, MAKELPARAM(20, 20)}},
+    rec.ExpectSequence({{"child", WM_MOVE, kLParam | kSent | kNested, 0, MAKELPARAM(20, 20)}},
                        "EndDeferWindowPos");
     DestroyWindow(parent);
 }
