@@ -111,9 +111,11 @@ CGXBrush& CGXBrush::SetDescription(LPCTSTR pszDescription)
         SetPattern(static_cast<int>(n[1]));
     else
         SetHatch(static_cast<LONG>(n[1]));
-    const DWORD top = count >= 9 ? static_cast<DWORD>(n[8]) : 0;
+    const DWORD top = count >= 9 ? static_cast<DWORD>(n[8]) & 0xFF : 0;
+    // A palette index (top byte 1) is made of red and green alone.
+    const DWORD blue = top == 1 ? 0 : static_cast<DWORD>(n[4]) & 0xFF;
     SetColor((static_cast<DWORD>(n[2]) & 0xFF) | (static_cast<DWORD>(n[3]) & 0xFF) << 8 |
-             (static_cast<DWORD>(n[4]) & 0xFF) << 16 | (top & 0xFF) << 24);
+             blue << 16 | top << 24);
     if (count >= 8)
         SetBkColor(RGB(n[5], n[6], n[7]));
     else

@@ -54,6 +54,8 @@ const BrushTextCase kBrushTextCases[] = {
     {"Pattern", "3 40 1 2 3 4 5 6", BS_PATTERN, 40, 0x030201u, 0x060504u},
     {"BackgroundIncomplete", "0 0 1 2 3 4 5", BS_SOLID, 0, 0x030201u, 0u},
     {"PaletteIndex", "0 0 7 1 0 0 0 0 1", BS_SOLID, 0, 0x01000107u, 0u},
+    // A palette index is red | green << 8: blue has no place in it.
+    {"PaletteIndexWithoutBlue", "0 0 7 1 9 0 0 0 1", BS_SOLID, 0, 0x01000107u, 0u},
     {"LeadingBlanks", "   1 0 9 9 9", BS_HOLLOW, 0, 0x090909u, 0u},
 };
 
