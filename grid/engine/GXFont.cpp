@@ -5,8 +5,12 @@
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXFontFaceTable.h"
 #include "platform/core/Interlocked.h"
+#include "platform/core/TextCodec.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -245,7 +249,13 @@ CGXFont& CGXFont::SetLogFont(const LOGFONT& lf)
     unsigned quarters = 0;
     if (lf.lfHeight != 0) {
         const int dpi = CGXFontFaceTable::GetInstance()->m_nLogPixelsY;
-        const int q = MulDiv(std::abs(lf.lfHeight), 288, dpi);
+        // |lfHeight| in 64 bits (INT_MIN has no int negation), capped where the size is past
+        // 1023 quarter points at any resolution below 2 million dpi, so MulDiv's product
+        // stays in the int range.
+        constexpr std::int64_t kHeightCap = INT_MAX / 288;
+        const int height = static_cast<int>(
+            std::min(std::abs(static_cast<std::int64_t>(lf.lfHeight)), kHeightCap));
+        const int q = MulDiv(height, 288, dpi);
         quarters = q > 1023 ? 1023u : static_cast<unsigned>(q < 0 ? 0 : q);
     }
     PutField(8, 0x3FF, quarters);
@@ -343,7 +353,10 @@ const LOGFONT& CGXFont::GetLogFont() const
             CString name = entry->m_strName;
             if (entry->m_nPlainLength != 0)
                 name = name.Left(entry->m_nPlainLength);
-            std::strncpy(lf.lfFaceName, name, LF_FACESIZE - 1);
+            // Whole characters only: a LOGFONT face holds 31 bytes.
+            name = Utf8CutToBytes(name, LF_FACESIZE - 1);
+            std::memcpy(lf.lfFaceName, name.GetString(),
+                        static_cast<std::size_t>(name.GetLength()));
             lf.lfCharSet = entry->m_nCharSet;
             lf.lfPitchAndFamily = entry->m_nPitchAndFamily;
             if (lf.lfOrientation > 0)
