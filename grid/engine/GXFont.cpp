@@ -4,6 +4,7 @@
 #include "grid/engine/GXAbstractStyleSerializeImp.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXFontFaceTable.h"
+#include "platform/core/IntegerText.h"
 #include "platform/core/Interlocked.h"
 #include "platform/core/TextCodec.h"
 
@@ -464,7 +465,7 @@ void CGXFont::SetDescription(LPCTSTR pszDescription)
         comma = std::strchr(p, ',');
         if (*p == ',' || *p == '\0')
             continue;
-        const LONG value = static_cast<LONG>(std::atol(p));
+        const LONG value = ReadLongText(p);    // stops at the 32-bit limits, never wraps
         switch (field) {
         case 0: SetSize(value); break;
         case 1: SetWeight(value); break;

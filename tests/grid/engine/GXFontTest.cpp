@@ -302,6 +302,9 @@ const DescriptionCase kDescriptionCases[] = {
     {"Everything", "Arial,12,400,1,0,1,450", "Arial,12,400,1,0,1,450"},
     {"SizeReadAsInteger", ",8.5,,,,,", ",8,,,,,"},
     {"MissingTrailingFields", "Arial,10", "Arial,10,,,,,"},
+    // 2^32 stops at 2,147,483,647, whose hundreds keep 4 in the weight's four bits; cut to 32
+    // bits it was 0.
+    {"WeightPast32Bits", "Arial,,4294967296", "Arial,,400,,,,"},
 };
 
 TEST_F(GXFontDescription, ReadsAndWritesTheTextForm)
