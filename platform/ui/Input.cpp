@@ -505,8 +505,19 @@ bool PrepareInputMessage(MSG& msg)
 {
     if (!IsMouseMessage(msg.message) || g_capture == msg.hwnd)
         return true;
-    const HWND hwnd = msg.hwnd;
-    const LRESULT hit = SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(msg.pt.x, msg.pt.y));
+    HWND hwnd = msg.hwnd;
+    LRESULT hit = SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(msg.pt.x, msg.pt.y));
+    // A child that calls itself transparent (a plain static) lets the mouse through to its
+    // parent, as Windows hands it to the window beneath: a click on a label is the dialog's.
+    while (hit == HTTRANSPARENT && IsWindow(hwnd) &&
+           (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD) != 0 && GetParent(hwnd) != nullptr) {
+        hwnd = GetParent(hwnd);
+        POINT client = msg.pt;
+        ScreenToClient(hwnd, &client);
+        msg.hwnd = hwnd;
+        msg.lParam = MAKELPARAM(client.x, client.y);
+        hit = SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(msg.pt.x, msg.pt.y));
+    }
     if (!IsWindow(hwnd))
         return false;
     const WORD hitCode = static_cast<WORD>(static_cast<SHORT>(hit));

@@ -5,6 +5,8 @@
 #include "platform/ui/WndQt.h"
 
 #include <QImage>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -91,5 +93,60 @@ TEST(StaticBitmap, ShowsTheBitmapAndTakesItsSize)
     EXPECT_EQ(shot.pixel(1, 1) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(shot.pixel(4, 2) & 0xFFFFFF, 0x0000FFu);
 }
+
+// The parent of the labels: records the button presses and commands its own procedure gets.
+class CLabelParent : public CWnd
+{
+public:
+    std::vector<std::string> m_seen;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_LBUTTONDOWN)
+            m_seen.push_back("down " + std::to_string(GET_X_LPARAM(lParam)) + "," +
+                             std::to_string(GET_Y_LPARAM(lParam)));
+        if (message == WM_COMMAND && HIWORD(wParam) == STN_CLICKED)
+            m_seen.push_back("clicked " + std::to_string(LOWORD(wParam)));
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+struct LabelClickCase
+{
+    const char* name;
+    DWORD style;
+    std::vector<std::string> parentSaw;
+};
+
+// A plain label is transparent to the mouse: the press is its parent's, at the parent's client
+// point (label at 20, 10; click at its 5, 5). A label with SS_NOTIFY takes it and reports it.
+const LabelClickCase kLabelClicks[] = {
+    {"PlainGoesToParent", SS_LEFT, {"down 25,15"}},
+    {"NotifyReportsClick", SS_LEFT | SS_NOTIFY, {"clicked 77"}},
+};
+
+class StaticMouse : public testing::TestWithParam<LabelClickCase> {};
+
+TEST_P(StaticMouse, ClickOnLabel)
+{
+    const LabelClickCase& c = GetParam();
+    CLabelParent parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Labels", WS_POPUP | WS_VISIBLE, 0, 0,
+                                200, 100, nullptr, nullptr));
+    CStatic label;
+    ASSERT_TRUE(label.Create("Message 1", WS_CHILD | WS_VISIBLE | c.style,
+                             CRect(20, 10, 120, 30), &parent, 77));
+    QWindow* native = WidgetFromHandle(parent.m_hWnd)->windowHandle();
+    ASSERT_NE(native, nullptr);
+    QTest::mouseMove(native, QPoint(25, 15));
+    QTest::mouseClick(native, Qt::LeftButton, Qt::NoModifier, QPoint(25, 15));
+    AfxPumpPendingMessages();
+    EXPECT_EQ(parent.m_seen, c.parentSaw);
+    label.DestroyWindow();
+    parent.DestroyWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, StaticMouse, testing::ValuesIn(kLabelClicks),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
