@@ -92,6 +92,18 @@ CCurrentMessageScope::CCurrentMessageScope(HWND hWnd, UINT nMsg, WPARAM wParam, 
     g_lastSentMsg = MSG{hWnd, nMsg, wParam, lParam, GetMessageTime(), POINT{0, 0}};
 }
 
+CCurrentMessageScope::CCurrentMessageScope() : m_saved(g_lastSentMsg)
+{
+}
+
+void CCurrentMessageScope::Set(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    g_lastSentMsg.hwnd = hWnd;
+    g_lastSentMsg.message = nMsg;
+    g_lastSentMsg.wParam = wParam;
+    g_lastSentMsg.lParam = lParam;
+}
+
 CCurrentMessageScope::~CCurrentMessageScope()
 {
     g_lastSentMsg = m_saved;

@@ -3,6 +3,7 @@
 // Crossings between a window handle and its Qt widget, for platform files and tests only
 // (system code never includes this header).
 
+#include "platform/ui/CurrentMessage.h"
 #include "platform/ui/WinDef.h"
 
 #include <QCursor>
@@ -20,17 +21,3 @@ void SetPaintHook(PaintHook hook);
 
 // A cursor of the program's own, usable wherever an HCURSOR is.
 HCURSOR RegisterCursor(const QCursor& cursor);
-
-// The message CWnd::GetCurrentMessage reports while a procedure handles it; the one before
-// comes back however the procedure ends, by return or by exception.
-class CCurrentMessageScope
-{
-public:
-    CCurrentMessageScope(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
-    ~CCurrentMessageScope();
-    CCurrentMessageScope(const CCurrentMessageScope&) = delete;
-    CCurrentMessageScope& operator=(const CCurrentMessageScope&) = delete;
-
-private:
-    MSG m_saved;
-};

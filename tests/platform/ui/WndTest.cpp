@@ -1,3 +1,4 @@
+#include "platform/ui/CurrentMessage.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/ScriptedUiServices.h"
@@ -584,6 +585,34 @@ TEST(WndMessages, GetCurrentMessageFollowsNestedSends)
         EXPECT_EQ(std::make_tuple(wnd.seen[i].message, wnd.seen[i].wParam, wnd.seen[i].lParam),
                   expected[i]);
     }
+}
+
+// A procedure hooked in front of a window's own opens a scope and sets what it received; the
+// handlers it calls see that message, and the one before comes back even when they throw.
+TEST(WndMessages, HookScopeSetsTheMessageAndRestoresIt)
+{
+    CCurrentMessageWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    const CCurrentMessageScope outer(wnd.m_hWnd, WM_APP + 1, 5, 6);
+    const MSG base = *CWnd::GetCurrentMessage();
+    try {
+        CCurrentMessageScope hook;
+        EXPECT_EQ(CWnd::GetCurrentMessage()->message, static_cast<UINT>(WM_APP + 1));
+        hook.Set(nullptr, WM_APP + 3, 9, 10);
+        const MSG seen = *CWnd::GetCurrentMessage();
+        EXPECT_EQ(seen.hwnd, nullptr);
+        EXPECT_EQ(std::make_tuple(seen.message, seen.wParam, seen.lParam),
+                  std::make_tuple(UINT{WM_APP + 3}, WPARAM{9}, LPARAM{10}));
+        EXPECT_EQ(seen.time, base.time);
+        EXPECT_EQ(seen.pt.x, base.pt.x);
+        EXPECT_EQ(seen.pt.y, base.pt.y);
+        throw 1;
+    } catch (int) {
+    }
+    const MSG after = *CWnd::GetCurrentMessage();
+    EXPECT_EQ(after.hwnd, wnd.m_hWnd);
+    EXPECT_EQ(std::make_tuple(after.message, after.wParam, after.lParam),
+              std::make_tuple(UINT{WM_APP + 1}, WPARAM{5}, LPARAM{6}));
 }
 
 // A box by string-table id shows the id's text through the UI services.
