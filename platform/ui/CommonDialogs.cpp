@@ -204,6 +204,8 @@ int AfxShowQtFolderDialog(HWND hWndOwner, const CString& title, CString& folder)
 int AfxShowQtColorDialog(CHOOSECOLOR& cc)
 {
     QColorDialog dialog(WidgetFromHandle(cc.hwndOwner));
+    if (cc.lpszTitle != nullptr)
+        dialog.setWindowTitle(QString::fromUtf8(cc.lpszTitle));
     if (cc.lpCustColors != nullptr)
         for (int i = 0; i < 16; ++i)
             QColorDialog::setCustomColor(i, QColor(GetRValue(cc.lpCustColors[i]),
@@ -401,7 +403,10 @@ void CColorDialog::SetCurrentColor(COLORREF clr)
 INT_PTR CColorDialog::DoModal()
 {
     m_cc.hwndOwner = OwnerHandle();
-    return AfxGetUiServices()->ColorDialog(m_cc);
+    m_cc.lpszTitle = m_strTitle.IsEmpty() ? nullptr : m_strTitle.GetString();
+    const INT_PTR result = AfxGetUiServices()->ColorDialog(m_cc);
+    m_cc.lpszTitle = nullptr;    // the text belongs to this object
+    return result;
 }
 
 CFontDialog::CFontDialog(const LOGFONT* lplfInitial, DWORD dwFlags, CDC*, CWnd* pParentWnd)

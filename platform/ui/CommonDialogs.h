@@ -99,6 +99,9 @@ struct CHOOSECOLOR
     LPARAM lCustData = 0;
     void* lpfnHook = nullptr;
     LPCSTR lpTemplateName = nullptr;
+    // Ours: the dialog's title, the system's when nullptr. The system's dialog has no such
+    // field; its callers retitled it from a hook, which this dialog does not run.
+    LPCSTR lpszTitle = nullptr;
 };
 
 // iPointSize in tenths of a point; lpLogFont is read with CF_INITTOLOGFONTSTRUCT and written
@@ -219,8 +222,13 @@ public:
     COLORREF GetColor() const { return m_cc.rgbResult; }
     void SetCurrentColor(COLORREF clr);
     static COLORREF* GetSavedCustomColors();
+    // The title DoModal shows; empty for the system's.
+    void SetTitle(LPCSTR lpszTitle) { m_strTitle = lpszTitle != nullptr ? lpszTitle : ""; }
 
     CHOOSECOLOR m_cc;
+
+private:
+    CString m_strTitle;
 };
 
 // The font dialog over a LOGFONT (screen fonts, effects by default).

@@ -79,6 +79,12 @@ std::vector<CHOOSECOLOR> CScriptedUiServices::ColorDialogs() const
     return m_colorDialogs;
 }
 
+std::vector<CString> CScriptedUiServices::ColorDialogTitles() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_colorTitles;
+}
+
 int CScriptedUiServices::ColorDialog(CHOOSECOLOR& cc)
 {
     CColorAnswer answer;
@@ -86,6 +92,8 @@ int CScriptedUiServices::ColorDialog(CHOOSECOLOR& cc)
     {
         std::lock_guard lock(m_mutex);
         m_colorDialogs.push_back(cc);
+        m_colorDialogs.back().lpszTitle = nullptr;    // would outlive the dialog's text
+        m_colorTitles.emplace_back(cc.lpszTitle != nullptr ? cc.lpszTitle : "");
         if (!m_colorAnswers.empty()) {
             answer = m_colorAnswers.front();
             m_colorAnswers.pop_front();

@@ -106,7 +106,10 @@ public:
         std::vector<COLORREF> customColors;
     };
     void AnswerColor(const CColorAnswer& answer);
+    // lpszTitle is cleared in these copies; the titles shown are kept here, in the same order
+    // (empty for the system's).
     std::vector<CHOOSECOLOR> ColorDialogs() const;
+    std::vector<CString> ColorDialogTitles() const;
 
     // On IDOK the font's LOGFONT takes these (the height for the size at 96 dots per inch).
     struct CFontAnswer
@@ -149,6 +152,7 @@ private:
     std::vector<CShownFolderDialog> m_folderDialogs;
     std::deque<CColorAnswer> m_colorAnswers;
     std::vector<CHOOSECOLOR> m_colorDialogs;
+    std::vector<CString> m_colorTitles;
     std::deque<CFontAnswer> m_fontAnswers;
     std::vector<LOGFONT> m_fontDialogs;
     bool m_hold = false;

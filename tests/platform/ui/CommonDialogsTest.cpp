@@ -3,6 +3,10 @@
 #include "platform/ui/ScriptedUiServices.h"
 #include "platform/win32/SysColors.h"
 
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -170,6 +174,36 @@ TEST(ColorDialog, CustomColoursAreSharedProgramWide)
     EXPECT_EQ(shown[0].rgbResult, RGB(0, 128, 0));
     EXPECT_EQ(shown[1].rgbResult, RGB(5, 5, 5));
     std::fill_n(CColorDialog::GetSavedCustomColors(), 16, RGB(255, 255, 255));
+}
+
+// A colour dialog for one kind of period says so in its title, both in the dialog the user sees
+// and in what a scripted run records; without a title the system's stays.
+TEST(ColorDialog, TitleReachesTheDialog)
+{
+    {
+        CScriptedUiServices ui;
+        CColorDialog titled(RGB(1, 1, 1));
+        titled.SetTitle("Color for Major Period");
+        titled.DoModal();
+        CColorDialog plain;
+        plain.DoModal();
+        EXPECT_EQ(ui.ColorDialogTitles(),
+                  (std::vector<CString>{"Color for Major Period", CString()}));
+        EXPECT_EQ(ui.ColorDialogs().at(0).lpszTitle, nullptr);
+        EXPECT_EQ(titled.m_cc.lpszTitle, nullptr);
+    }
+    // The real services: the Qt dialog is read and closed as soon as it is up.
+    QString seen;
+    QTimer::singleShot(0, [&seen]() {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr) {
+            seen = modal->windowTitle();
+            modal->close();
+        }
+    });
+    CColorDialog real;
+    real.SetTitle("Color for Major Period");
+    EXPECT_EQ(real.DoModal(), IDCANCEL);
+    EXPECT_EQ(seen, QString("Color for Major Period"));
 }
 
 // The grid's font command: the dialog starts from the grid's LOGFONT and hands the chosen one
