@@ -32,6 +32,26 @@ using HINSTANCE = HINSTANCE__*;
 #define SE_ERR_NOASSOC 31
 #define SE_ERR_DLLNOTFOUND 32
 
+// SHGetFolderPath's folders and results. MAX_PATH (260) bytes are written at most.
+#define CSIDL_PERSONAL 0x0005    // the user's documents
+#define CSIDL_PROFILE 0x0028     // the user's home
+#define CSIDL_FLAG_CREATE 0x8000
+#ifndef S_OK
+#define S_OK static_cast<HRESULT>(0)
+#endif
+#ifndef E_FAIL
+#define E_FAIL static_cast<HRESULT>(0x80004005)
+#endif
+#ifndef E_INVALIDARG
+#define E_INVALIDARG static_cast<HRESULT>(0x80070057)
+#endif
+
+// CSIDL_PERSONAL: the desktop's documents folder (XDG_DOCUMENTS_DIR of the user's
+// user-dirs.dirs) when it exists, else the home folder; CSIDL_PROFILE: the home folder ($HOME,
+// else the user's entry in the password database). S_OK with the path, without a trailing "/";
+// E_INVALIDARG for another folder, E_FAIL when no home is known or the path does not fit.
+HRESULT SHGetFolderPath(HWND hwnd, int csidl, HANDLE hToken, DWORD dwFlags, LPSTR pszPath);
+
 // Opens lpFile with the "open" verb (NULL means "open"; "explore" opens a folder): an address
 // with a scheme ("https://...", "mailto:...") as it stands, anything else as a local file,
 // relative to lpDirectory when given. A path written with backslashes that does not exist as

@@ -153,3 +153,88 @@ TEST(TextViewer, MissingFileShowsNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// Sets an environment variable for one scope and puts the old value back.
+class CEnvScope
+{
+public:
+    CEnvScope(const char* name, const std::string& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name); old != nullptr)
+            m_old = old, m_had = true;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~CEnvScope()
+    {
+        if (m_had)
+            ::setenv(m_name, m_old.c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::string m_old;
+    bool m_had = false;
+};
+
+struct FolderCase
+{
+    const char* name;
+    const char* userDirsLine;    // nullptr: no user-dirs.dirs at all
+    const char* makeFolder;      // relative to the temporary folder; nullptr: none
+    const char* documents;       // expected, relative to the temporary folder
+};
+
+// The home is <tmp>/home; "@" in a line stands for the temporary folder.
+const FolderCase kFolderCases[] = {
+    {"NoUserDirsFile", nullptr, nullptr, "home"},
+    {"DocumentsUnderHome", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"", "home/Dokumente",
+     "home/Dokumente"},
+    {"NamedFolderMissing", "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"", nullptr, "home"},
+    {"AbsoluteFolder", "XDG_DOCUMENTS_DIR=\"@/papers/\"", "papers", "papers"},
+    {"CommentedOut", "# XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"", "home/Dokumente", "home"},
+};
+
+class ShellFolders : public testing::TestWithParam<FolderCase> {};
+
+TEST_P(ShellFolders, DocumentsFolderElseHome)
+{
+    const FolderCase& c = GetParam();
+    CTempDir dir;
+    const std::string tmp = dir.Path().string();
+    std::filesystem::create_directories(dir.Path() / "home");
+    std::filesystem::create_directories(dir.Path() / "config");
+    if (c.makeFolder != nullptr)
+        std::filesystem::create_directories(dir.Path() / c.makeFolder);
+    if (c.userDirsLine != nullptr) {
+        std::string line = c.userDirsLine;
+        if (const std::size_t at = line.find('@'); at != std::string::npos)
+            line.replace(at, 1, tmp);
+        std::ofstream(dir.File("config/user-dirs.dirs"))
+            << "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n" << line << "\n";
+    }
+    const CEnvScope home("HOME", tmp + "/home");
+    const CEnvScope config("XDG_CONFIG_HOME", tmp + "/config");
+
+    char path[260] = {};
+    ASSERT_EQ(SHGetFolderPath(nullptr, CSIDL_PERSONAL, nullptr, 0, path), S_OK);
+    EXPECT_EQ(std::string(path), tmp + "/" + c.documents);
+    ASSERT_EQ(SHGetFolderPath(nullptr, CSIDL_PROFILE, nullptr, 0, path), S_OK);
+    EXPECT_EQ(std::string(path), tmp + "/home");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ShellFolders, testing::ValuesIn(kFolderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ShellFolderPath, OtherFoldersAreRefused)
+{
+    char path[260] = "unchanged";
+    EXPECT_EQ(SHGetFolderPath(nullptr, 0x001a /* CSIDL_APPDATA */, nullptr, 0, path),
+              E_INVALIDARG);
+    EXPECT_STREQ(path, "");
+}
+
+} // namespace
