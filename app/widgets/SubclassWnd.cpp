@@ -2,6 +2,7 @@
 
 #include "app/widgets/SubclassWndMap.h"
 
+#include "platform/ui/CurrentMessage.h"
 #include "platform/ui/Wnd.h"
 
 IMPLEMENT_DYNAMIC(CSubclassWnd, CObject)
@@ -29,6 +30,9 @@ LRESULT CSubclassWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 
 LRESULT CALLBACK CSubclassWnd::HookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
+    // The framework code the hooks call asks for the current message: make it this one.
+    CCurrentMessageScope current;
+    current.Set(hwnd, msg, wp, lp);
     CSubclassWndMap& map = CSubclassWndMap::GetHookMap();
     CSubclassWnd* first = map.Lookup(hwnd);
     ASSERT(first != nullptr);

@@ -147,4 +147,32 @@ TEST_F(SubclassWnd, DestroyingTheWindowUnhooksBeforeItsProcedureEnds)
     EXPECT_EQ(CSubclassWndMap::GetHookMap().Lookup(hwnd), nullptr);
 }
 
+// A hook reads the current message as the framework reports it: the one it is handling, and
+// afterwards the one before comes back.
+class CCurrentReader : public CSubclassWnd
+{
+public:
+    MSG m_seen{};
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override
+    {
+        if (msg == kProbe)
+            m_seen = *CWnd::GetCurrentMessage();
+        return CSubclassWnd::WindowProc(msg, wp, lp);
+    }
+};
+
+TEST_F(SubclassWnd, HookSeesItsMessageAsTheCurrentOne)
+{
+    CCurrentReader reader;
+    reader.HookWindow(&m_wnd);
+    const MSG before = *CWnd::GetCurrentMessage();
+    m_wnd.SendMessage(kProbe, 5, 6);
+    EXPECT_EQ(reader.m_seen.hwnd, m_wnd.m_hWnd);
+    EXPECT_EQ(reader.m_seen.message, kProbe);
+    EXPECT_EQ(reader.m_seen.wParam, 5u);
+    EXPECT_EQ(reader.m_seen.lParam, 6);
+    EXPECT_EQ(CWnd::GetCurrentMessage()->message, before.message);
+    reader.HookWindow(nullptr);
+}
+
 } // namespace
