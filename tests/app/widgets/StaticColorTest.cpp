@@ -28,6 +28,10 @@ TEST(StaticColor, FillsItselfAndRepaintsInANewColour)
     }
 
     swatch.SetColor(RGB(10, 120, 250));
+    // The whole control waits for its repaint, not only what happens to be exposed.
+    CRect waiting;
+    EXPECT_TRUE(swatch.GetUpdateRect(&waiting));
+    EXPECT_EQ(waiting, CRect(0, 0, 50, 20));
     AfxPumpPendingMessages();
     CClientDC dc(&swatch);
     for (const CPoint& p : probes)
