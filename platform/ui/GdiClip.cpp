@@ -28,6 +28,7 @@ QRegion BaseVisible(CDcData& dc, QImage** image, QPoint* offset, bool* mono)
         return QRegion(b->image.rect());
     }
     case DcKind::Display:
+        return UiPaint::ScreenSurface(dc, image, offset);
     case DcKind::Device:
         if (dc.ownImage == nullptr)
             return {};
@@ -82,6 +83,8 @@ Target TargetOf(CDcData& dc)
 
 Target DrawTarget(CDcData& dc)
 {
+    if (dc.kind == DcKind::Display)
+        return UiPaint::ScreenDrawTarget(dc);
     Target t = TargetOf(dc);
     const bool windowDc =
         dc.kind == DcKind::Window || dc.kind == DcKind::Client || dc.kind == DcKind::Paint;
@@ -92,6 +95,10 @@ Target DrawTarget(CDcData& dc)
 
 void Touch(CDcData& dc, const Target& t, const QRect& deviceArea)
 {
+    if (dc.kind == DcKind::Display) {
+        UiPaint::ScreenTouched(t, deviceArea);
+        return;
+    }
     if (dc.hwnd == nullptr || dc.kind == DcKind::Memory)
         return;
     if (CWindowRecord* rec = UiState::Find(dc.hwnd); rec != nullptr && rec->widget != nullptr)

@@ -261,6 +261,16 @@ void DrawNonClient(HWND hwnd, HDC hdc);
 bool HandleNcScrollMouse(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void DrawScrollBars(HWND hwnd, HDC windowDc);
 void ForgetScrollBars(HWND hwnd);
+// The screen (ScreenDC.cpp), the device of GetDC(NULL): the virtual screen of the screen
+// table, device coordinates being screen coordinates. Read, it shows the visible top-level
+// windows as grab() shows them, in Z order, over the desktop; ScreenSurface composes that
+// picture into the DC's own image.
+QRegion ScreenSurface(CDcData& dc, QImage** image, QPoint* offset);
+// Drawing lands in the image of the window that is topmost at each point (shown until that
+// window paints again) and, where no window is, in the desktop's image.
+Gdi::Target ScreenDrawTarget(CDcData& dc);
+// Shows the windows whose images drawing through a screen DC changed within `deviceArea`.
+void ScreenTouched(const Gdi::Target& t, const QRect& deviceArea);
 
 } // namespace UiPaint
 

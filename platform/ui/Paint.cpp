@@ -205,11 +205,7 @@ HDC NewWindowDc(HWND hWnd, DcKind kind)
 {
     auto dc = std::make_unique<CDcData>();
     dc->kind = kind;
-    dc->hwnd = hWnd;
-    if (kind == DcKind::Display) {
-        dc->hwnd = nullptr;
-        dc->ownImage = std::make_shared<QImage>(1, 1, QImage::Format_RGB32);
-    }
+    dc->hwnd = kind == DcKind::Display ? nullptr : hWnd;
     return Gdi::AddDc(std::move(dc));
 }
 
