@@ -1,13 +1,14 @@
 #pragma once
 
-// The common controls the program uses (tree view, up-down, progress bar): their classes,
-// styles, messages, notifications and structures, with the design's platform's values.
+// The common controls the program uses (tree view, up-down, progress bar, tool tips): their
+// classes, styles, messages, notifications and structures, with the design's platform's values.
 
 #include "platform/ui/WinDialog.h"
 
 #define WC_TREEVIEW "SysTreeView32"
 #define UPDOWN_CLASS "msctls_updown32"
 #define PROGRESS_CLASS "msctls_progress32"
+#define TOOLTIPS_CLASS "tooltips_class32"
 
 // Notifications shared by the common controls.
 #define NM_FIRST 0u
@@ -223,3 +224,58 @@ struct PBRANGE
     int iLow;
     int iHigh;
 };
+
+// Tool tips.
+#define TTS_ALWAYSTIP 0x01u
+#define TTS_NOPREFIX 0x02u
+
+#define TTF_IDISHWND 0x0001u
+#define TTF_SUBCLASS 0x0010u
+
+#define TTDT_AUTOMATIC 0
+#define TTDT_RESHOW 1
+#define TTDT_AUTOPOP 2
+#define TTDT_INITIAL 3
+
+#define TTM_ACTIVATE (WM_USER + 1)
+#define TTM_SETDELAYTIME (WM_USER + 3)
+#define TTM_ADDTOOL (WM_USER + 4)
+#define TTM_DELTOOL (WM_USER + 5)
+#define TTM_NEWTOOLRECT (WM_USER + 6)
+#define TTM_RELAYEVENT (WM_USER + 7)
+#define TTM_UPDATETIPTEXT (WM_USER + 12)
+#define TTM_GETDELAYTIME (WM_USER + 21)
+#define TTM_SETMAXTIPWIDTH (WM_USER + 24)
+#define TTM_GETMAXTIPWIDTH (WM_USER + 25)
+#define TTM_POP (WM_USER + 28)
+
+#define TTN_FIRST (0u - 520u)
+#define TTN_GETDISPINFO (TTN_FIRST - 0)
+#define TTN_NEEDTEXT TTN_GETDISPINFO
+
+// The text of a tool asked from its window (TTN_GETDISPINFO) each time the tip shows.
+#define LPSTR_TEXTCALLBACK (reinterpret_cast<LPSTR>(static_cast<INT_PTR>(-1)))
+
+struct TOOLINFO
+{
+    UINT cbSize;
+    UINT uFlags;
+    HWND hwnd;          // the window the tool's rectangle and notifications belong to
+    UINT_PTR uId;       // the tool's id, or its window with TTF_IDISHWND
+    RECT rect;          // client coordinates of hwnd
+    HINSTANCE hinst;    // with a string id (MAKEINTRESOURCE) in lpszText
+    LPSTR lpszText;
+    LPARAM lParam;
+};
+using LPTOOLINFO = TOOLINFO*;
+
+struct NMTTDISPINFO
+{
+    NMHDR hdr;
+    LPSTR lpszText;
+    char szText[80];
+    HINSTANCE hinst;
+    UINT uFlags;
+    LPARAM lParam;
+};
+using LPNMTTDISPINFO = NMTTDISPINFO*;

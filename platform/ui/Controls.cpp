@@ -32,6 +32,7 @@ LRESULT ComboLBoxProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TreeViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT UpDownProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ProgressProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ToolTipProc(HWND, UINT, WPARAM, LPARAM);
 void ScheduleImageCheck(CControlState& state);
 void PaintDefault(HWND hwnd);
 void ReplayMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -264,6 +265,7 @@ void RegisterControlClasses()
         {WC_TREEVIEW, &UiControls::TreeViewProc, CS_DBLCLKS, LoadCursor(nullptr, IDC_ARROW)},
         {UPDOWN_CLASS, &UiControls::UpDownProc, 0, LoadCursor(nullptr, IDC_ARROW)},
         {PROGRESS_CLASS, &UiControls::ProgressProc, 0, LoadCursor(nullptr, IDC_ARROW)},
+        {TOOLTIPS_CLASS, &UiControls::ToolTipProc, CS_SAVEBITS, LoadCursor(nullptr, IDC_ARROW)},
     };
     for (const ClassRow& row : rows) {
         WNDCLASS wc{};
