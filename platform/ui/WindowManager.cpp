@@ -1100,6 +1100,16 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
         (oldRect.TopLeft() + CSize(oldClient.left, oldClient.top)))
         done |= SWP_NOCLIENTMOVE;
 
+    // Topmost is a flag of top-level windows, which the screen stacks above the others; the
+    // window also comes first among its siblings.
+    if (!(wp.flags & SWP_NOZORDER) && rec->parent == nullptr &&
+        (wp.hwndInsertAfter == HWND_TOPMOST || wp.hwndInsertAfter == HWND_NOTOPMOST)) {
+        if (wp.hwndInsertAfter == HWND_TOPMOST)
+            rec->exStyle |= WS_EX_TOPMOST;
+        else
+            rec->exStyle &= ~WS_EX_TOPMOST;
+        wp.hwndInsertAfter = HWND_TOP;
+    }
     if (!(wp.flags & SWP_NOZORDER) && wp.hwndInsertAfter != HWND_TOPMOST &&
         wp.hwndInsertAfter != HWND_NOTOPMOST) {
         auto& siblings = SiblingList(*rec);

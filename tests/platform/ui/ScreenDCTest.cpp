@@ -239,6 +239,23 @@ TEST_F(Screen, ReadingStacksTheWindowsInZOrder)
     EXPECT_EQ(at(60, 50), Rgb(Desktop()) & 0xFFFFFF);
 }
 
+TEST_F(Screen, WindowMadeTopmostStaysAboveWindowsShownLater)
+{
+    const auto at = [](int x, int y) { return ReadScreen(x, y, 1, 1).pixel(0, 0) & 0xFFFFFF; };
+    HWND red = Make(kRed, 50, 40, 200, 100);
+    Make(kGreen, 100, 60, 200, 100);
+    SetWindowPos(red, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(GetTopWindow(nullptr), red);
+    Make(kBlue, 100, 80, 200, 100);
+    EXPECT_EQ(at(120, 90), Rgb(kRed) & 0xFFFFFF);
+
+    // No longer topmost: the window shown after it covers it again.
+    SetWindowPos(red, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    HWND yellow = Make(kYellow, 100, 85, 200, 100);
+    EXPECT_EQ(at(120, 90), Rgb(kYellow) & 0xFFFFFF);
+    EXPECT_EQ(GetTopWindow(nullptr), yellow);
+}
+
 TEST_F(Screen, DrawingLandsOnlyInTheWindowShownAtEachPoint)
 {
     // Red at (50,40) 200 × 100 with a green child in its top-left 50 × 50; blue over red's
