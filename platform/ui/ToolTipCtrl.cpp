@@ -76,6 +76,7 @@ void CToolTipCtrl::UpdateTipText(LPCSTR lpszText, CWnd* pWnd, UINT_PTR nIDTool)
 
 void CToolTipCtrl::UpdateTipText(UINT nIDText, CWnd* pWnd, UINT_PTR nIDTool)
 {
+    // An id without a text empties the tool's text, so its tip no longer shows.
     CString text;
     text.LoadString(nIDText);
     UpdateTipText(text, pWnd, nIDTool);

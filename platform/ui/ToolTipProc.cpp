@@ -101,6 +101,7 @@ void SetToolText(CTool& tool, const TOOLINFO& ti)
     tool.text.Empty();
     if (tool.callback || ti.lpszText == nullptr)
         return;
+    // A string id without a text leaves the text empty, and an empty text shows no tip.
     if (IS_INTRESOURCE(ti.lpszText))
         tool.text.LoadString(static_cast<UINT>(reinterpret_cast<UINT_PTR>(ti.lpszText)));
     else
@@ -141,7 +142,7 @@ CString TextOf(HWND tip, const CTool& tool)
     CString text;
     if (info.lpszText == nullptr || info.lpszText == LPSTR_TEXTCALLBACK)
         text = CString(info.szText, static_cast<int>(strnlen(info.szText, sizeof info.szText)));
-    else if (IS_INTRESOURCE(info.lpszText))
+    else if (IS_INTRESOURCE(info.lpszText))    // empty without a text: no tip
         text.LoadString(static_cast<UINT>(reinterpret_cast<UINT_PTR>(info.lpszText)));
     else
         text = info.lpszText;
@@ -169,12 +170,17 @@ void Hide(HWND tip)
                      SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// Sizes the tip to its text and puts it below the pointer, inside the pointer's screen.
-void Place(HWND tip, const CTipState& s, const CString& text)
+// Sizes the tip to its text and puts it below the pointer, inside the pointer's screen;
+// false when the window the pointer was relayed from is gone.
+bool Place(HWND tip, const CTipState& s, const CString& text)
 {
+    POINT at = s.pointer;
     HDC dc = GetDC(tip);
-    if (dc == nullptr)
-        return;
+    if (dc == nullptr || !ClientToScreen(s.pointerWnd, &at)) {
+        if (dc != nullptr)
+            ReleaseDC(tip, dc);
+        return false;
+    }
     const HGDIOBJ oldFont = SelectObject(dc, FontOf(s));
     RECT r{0, 0, s.maxWidth >= 0 ? s.maxWidth : 0, 0};
     DrawText(dc, text, -1, &r, TextFormat(tip, s) | DT_CALCRECT);
@@ -183,8 +189,6 @@ void Place(HWND tip, const CTipState& s, const CString& text)
     const int cx = r.right - r.left + 2 * (kMarginX + 1);
     const int cy = r.bottom - r.top + 2 * (kMarginY + 1);
 
-    POINT at = s.pointer;
-    ClientToScreen(s.pointerWnd, &at);
     MONITORINFO mi{};
     mi.cbSize = sizeof mi;
     int x = at.x;
@@ -198,6 +202,7 @@ void Place(HWND tip, const CTipState& s, const CString& text)
         y = std::max(y, static_cast<int>(mi.rcMonitor.top));
     }
     SetWindowPos(tip, HWND_TOP, x, y, cx, cy, SWP_NOACTIVATE);
+    return true;
 }
 
 void Show(HWND tip)
@@ -212,7 +217,8 @@ void Show(HWND tip)
     if (s == nullptr || text.IsEmpty())
         return;
     SetWindowText(tip, text);
-    Place(tip, *s, text);
+    if (!Place(tip, *s, text))
+        return;
     SetWindowPos(tip, HWND_TOP, 0, 0, 0, 0,
                  SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     UpdateWindow(tip);
@@ -397,7 +403,8 @@ LRESULT ToolTipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             if ((s = StateOf(hwnd)) == nullptr)
                 return 0;
             SetWindowText(hwnd, text);
-            Place(hwnd, *s, text);
+            if (!Place(hwnd, *s, text))
+                Hide(hwnd);
             InvalidateRect(hwnd, nullptr, TRUE);
         }
         return 0;

@@ -306,6 +306,18 @@ TEST_F(ToolTip, MovedToolShowsAtItsNewPlace)
     EXPECT_STREQ(Text(), "First tool");
 }
 
+TEST_F(ToolTip, NothingShowsOnceThePointersWindowIsGone)
+{
+    CWnd other;
+    other.Attach(ShowAnother());
+    ASSERT_TRUE(m_tip.AddTool(&other, "Other"));
+    MSG m{other.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5), 0, POINT{5, 5}};
+    m_tip.RelayEvent(&m);
+    other.DestroyWindow();
+    Wait(500);
+    EXPECT_FALSE(Shown());
+}
+
 TEST_F(ToolTip, AlwaysTipShowsForAWindowThatIsNotActive)
 {
     CToolTipCtrl always;
