@@ -597,7 +597,8 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint)
 
 HDC GetDC(HWND hWnd)
 {
-    if (hWnd == nullptr)
+    // The desktop window's DC is the screen's too.
+    if (hWnd == nullptr || hWnd == GetDesktopWindow())
         return NewWindowDc(nullptr, DcKind::Display);
     if (UiState::Find(hWnd) == nullptr)
         return nullptr;
@@ -606,7 +607,7 @@ HDC GetDC(HWND hWnd)
 
 HDC GetWindowDC(HWND hWnd)
 {
-    if (hWnd == nullptr)
+    if (hWnd == nullptr || hWnd == GetDesktopWindow())
         return NewWindowDc(nullptr, DcKind::Display);
     if (UiState::Find(hWnd) == nullptr)
         return nullptr;

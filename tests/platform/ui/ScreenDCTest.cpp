@@ -206,6 +206,21 @@ TEST_P(ScreenLayout, ReadsTheWindowOverTheDesktopAndDrawsIntoIt)
 INSTANTIATE_TEST_SUITE_P(Layouts, ScreenLayout, testing::ValuesIn(kLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Screen, DesktopWindowDrawsOnTheScreenToo)
+{
+    HWND red = Make(kRed, 50, 40, 200, 100);
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "GetWindowDC" : "GetDC");
+        const COLORREF color = whole ? kGreen : kBlue;
+        HDC desktop = whole ? GetWindowDC(GetDesktopWindow()) : GetDC(GetDesktopWindow());
+        ASSERT_NE(desktop, nullptr);
+        SetPixel(desktop, 60, 50, color);
+        EXPECT_EQ(GetPixel(desktop, 60, 50), color);
+        ReleaseDC(GetDesktopWindow(), desktop);
+        EXPECT_EQ(Grab(red).pixel(10, 10) & 0xFFFFFF, Rgb(color) & 0xFFFFFF);
+    }
+}
+
 TEST_F(Screen, DrawingShowsUntilTheWindowPaintsAgain)
 {
     HWND red = Make(kRed, 50, 40, 200, 100);
