@@ -1,5 +1,6 @@
 #include "platform/ui/DialogTemplate.h"
 
+#include "platform/core/MulDiv.h"
 #include "platform/ui/DialogManager.h"
 #include "platform/ui/WinGdi.h"
 
@@ -27,31 +28,15 @@ std::map<std::pair<std::string, int>, HFONT>& Fonts()
 
 constexpr int kLogPixels = 96;    // the logical resolution of the screen
 
-// number * numerator / denominator rounded half away from zero, as the window system's
-// MulDiv rounds dialog units; truncating instead lands controls a pixel short.
-int MulDivRound(int number, int numerator, int denominator)
-{
-    if (denominator == 0)
-        return -1;
-    std::int64_t product = std::int64_t{number} * numerator;
-    std::int64_t divisor = denominator;
-    if (divisor < 0) {
-        product = -product;
-        divisor = -divisor;
-    }
-    const std::int64_t magnitude = ((product < 0 ? -product : product) + divisor / 2) / divisor;
-    return static_cast<int>(product < 0 ? -magnitude : magnitude);
-}
-
 // A position and a size in dialog units to a rectangle in pixels. Each of the four is
 // converted on its own, as the window system places template items, so the width is
-// cx converted, not the difference of two converted edges.
+// cx converted, not the difference of two converted edges. MulDiv rounds: truncating instead
+// lands controls a pixel short.
 CRect PlaceInPixels(int x, int y, int cx, int cy, CSize base)
 {
-    const int left = MulDivRound(x, base.cx, 4);
-    const int top = MulDivRound(y, base.cy, 8);
-    return CRect(left, top, left + MulDivRound(cx, base.cx, 4),
-                 top + MulDivRound(cy, base.cy, 8));
+    const int left = MulDiv(x, base.cx, 4);
+    const int top = MulDiv(y, base.cy, 8);
+    return CRect(left, top, left + MulDiv(cx, base.cx, 4), top + MulDiv(cy, base.cy, 8));
 }
 
 } // namespace
@@ -86,8 +71,8 @@ HFONT AfxGetDialogTemplateFont(const CDialogTemplate& dlgTemplate)
     HFONT& font = Fonts()[{face, points}];
     if (font == nullptr) {
         LOGFONT lf{};
-        // Points to pixels at the screen's logical resolution, rounded as MulDiv does.
-        lf.lfHeight = -((points * kLogPixels + 36) / 72);
+        // Points to pixels at the screen's logical resolution.
+        lf.lfHeight = -MulDiv(points, kLogPixels, 72);
         lf.lfWeight = FW_NORMAL;
         lf.lfCharSet = DEFAULT_CHARSET;
         std::strncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
@@ -114,10 +99,10 @@ CSize AfxGetDialogBaseUnits(HFONT hFont)
 
 CRect AfxDialogUnitsToPixels(const CRect& rectDlu, CSize baseUnits)
 {
-    return CRect(MulDivRound(rectDlu.left, baseUnits.cx, 4),
-                 MulDivRound(rectDlu.top, baseUnits.cy, 8),
-                 MulDivRound(rectDlu.right, baseUnits.cx, 4),
-                 MulDivRound(rectDlu.bottom, baseUnits.cy, 8));
+    return CRect(MulDiv(rectDlu.left, baseUnits.cx, 4),
+                 MulDiv(rectDlu.top, baseUnits.cy, 8),
+                 MulDiv(rectDlu.right, baseUnits.cx, 4),
+                 MulDiv(rectDlu.bottom, baseUnits.cy, 8));
 }
 
 CSize AfxGetDialogTemplateSize(const CDialogTemplate& dlgTemplate)
