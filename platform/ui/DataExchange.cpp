@@ -34,6 +34,23 @@ HWND CDataExchange::PrepareEditCtrl(int nIDC)
     return h;
 }
 
+void CWnd::DoDataExchange(CDataExchange*)
+{
+}
+
+BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
+{
+    CDataExchange dx(this, bSaveAndValidate);
+    try {
+        DoDataExchange(&dx);
+    } catch (CUserException* e) {
+        // The user has been told; the controls stay as they are.
+        e->Delete();
+        return FALSE;
+    }
+    return TRUE;
+}
+
 void CDataExchange::Fail()
 {
     if (m_bSaveAndValidate && m_hWndLastControl != nullptr && ::IsWindow(m_hWndLastControl)) {

@@ -1,7 +1,5 @@
 #include "platform/ui/Dialog.h"
 
-#include "platform/core/Exception.h"
-#include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogManager.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/MessageLoop.h"
@@ -177,23 +175,6 @@ void CDialog::OnOKCommand()
 void CDialog::OnCancelCommand()
 {
     OnCancel();
-}
-
-void CDialog::DoDataExchange(CDataExchange*)
-{
-}
-
-BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
-{
-    CDataExchange dx(this, bSaveAndValidate);
-    try {
-        DoDataExchange(&dx);
-    } catch (CUserException* e) {
-        // The user has been told; the dialog stays as it is.
-        e->Delete();
-        return FALSE;
-    }
-    return TRUE;
 }
 
 void CDialog::NextDlgCtrl() const

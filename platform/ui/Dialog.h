@@ -3,7 +3,6 @@
 #include "platform/ui/WinDialog.h"
 #include "platform/ui/Wnd.h"
 
-class CDataExchange;
 struct CDialogTemplate;
 
 // A dialog built from a template: modal (DoModal runs a nested loop with the owner disabled
@@ -34,7 +33,6 @@ public:
     virtual BOOL OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
-    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
 
     void NextDlgCtrl() const;
     void PrevDlgCtrl() const;
@@ -51,7 +49,6 @@ public:
     CWnd* m_pParentWnd = nullptr;
 
 protected:
-    virtual void DoDataExchange(CDataExchange* pDX);
     afx_msg LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
     afx_msg void OnOKCommand();
     afx_msg void OnCancelCommand();

@@ -22,6 +22,7 @@
 
 class CBitmap;
 class CDC;
+class CDataExchange;
 class CFrameWnd;
 class CMenu;
 class CRgn;
@@ -152,6 +153,9 @@ public:
     LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     CWnd* GetNextDlgTabItem(CWnd* pWndCtl, BOOL bPrevious = FALSE) const;
     CWnd* GetNextDlgGroupItem(CWnd* pWndCtl, BOOL bPrevious = FALSE) const;
+    // Data exchange (DataExchange.cpp): runs DoDataExchange; FALSE when a value was refused
+    // (the user has been told). Non-virtual, as in the framework.
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
 
     // Geometry.
     void GetWindowRect(LPRECT lpRect) const;
@@ -229,6 +233,9 @@ public:
 
 protected:
     WNDPROC m_pfnSuper = nullptr;    // the procedure a subclassed window had before
+
+    // The DDX_ and DDV_ calls of a window with controls; none here.
+    virtual void DoDataExchange(CDataExchange* pDX);
 
     // Default handlers: each passes the message on as the window system would.
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);

@@ -1,5 +1,6 @@
 #include "platform/ui/DataExchange.h"
 
+#include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Edit.h"
@@ -222,6 +223,82 @@ TEST(DataExchange, ControlAttachesTheDialogsControlOnce)
     dlg.m_combo.AddString("one");
     EXPECT_EQ(dlg.m_combo.GetCount(), 1);
     dlg.DestroyWindow();
+}
+
+enum : UINT { kIdCount = 221, kIdLabel = 222, kIdEnabled = 223 };
+
+// A plain window (no dialog) with three controls, exchanged through its own DoDataExchange as
+// a form view or dialog bar does.
+class CFormWnd : public CWnd
+{
+public:
+    int m_count = 0;
+    CString m_label;
+    int m_enabled = 0;
+    CEdit m_countEdit;
+    CEdit m_labelEdit;
+    CButton m_enabledCheck;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Text(pDX, kIdCount, m_count);
+        DDX_Text(pDX, kIdLabel, m_label);
+        DDX_Check(pDX, kIdEnabled, m_enabled);
+    }
+};
+
+class WndDataExchange : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_form.CreateEx(0, AfxRegisterWndClass(0), "Form",
+                                    WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                    nullptr));
+        const DWORD child = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+        ASSERT_TRUE(m_form.m_countEdit.Create(child | ES_AUTOHSCROLL, CRect(0, 0, 100, 20),
+                                              &m_form, kIdCount));
+        ASSERT_TRUE(m_form.m_labelEdit.Create(child | ES_AUTOHSCROLL, CRect(0, 30, 100, 50),
+                                              &m_form, kIdLabel));
+        ASSERT_TRUE(m_form.m_enabledCheck.Create("On", child | BS_AUTOCHECKBOX,
+                                                 CRect(0, 60, 100, 80), &m_form, kIdEnabled));
+    }
+    void TearDown() override { m_form.DestroyWindow(); }
+    CFormWnd m_form;
+};
+
+TEST_F(WndDataExchange, LoadsAndSavesBothWays)
+{
+    m_form.m_count = 42;
+    m_form.m_label = "pump";
+    m_form.m_enabled = 1;
+    ASSERT_TRUE(m_form.UpdateData(FALSE));
+    CString text;
+    m_form.GetDlgItemText(kIdCount, text);
+    EXPECT_STREQ(text, "42");
+    m_form.GetDlgItemText(kIdLabel, text);
+    EXPECT_STREQ(text, "pump");
+    EXPECT_EQ(m_form.IsDlgButtonChecked(kIdEnabled), BST_CHECKED);
+
+    m_form.SetDlgItemText(kIdCount, "-7");
+    m_form.SetDlgItemText(kIdLabel, "fan");
+    m_form.CheckDlgButton(kIdEnabled, BST_UNCHECKED);
+    ASSERT_TRUE(m_form.UpdateData(TRUE));
+    EXPECT_EQ(m_form.m_count, -7);
+    EXPECT_STREQ(m_form.m_label, "fan");
+    EXPECT_EQ(m_form.m_enabled, 0);
+}
+
+TEST_F(WndDataExchange, RefusedNumberPromptsOnceAndFocusesItsEdit)
+{
+    CScriptedUiServices ui;
+    m_form.m_labelEdit.SetFocus();
+    m_form.SetDlgItemText(kIdCount, "abc");
+    EXPECT_FALSE(m_form.UpdateData(TRUE));
+    ASSERT_EQ(ui.Shown().size(), 1u);
+    EXPECT_STREQ(ui.Shown()[0].text, "Please enter an integer.");
+    EXPECT_EQ(::GetFocus(), m_form.m_countEdit.m_hWnd);
 }
 
 } // namespace
