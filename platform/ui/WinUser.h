@@ -50,6 +50,8 @@ LONG_PTR SetWindowLongPtr(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
 BOOL SetWindowText(HWND hWnd, LPCSTR lpString);
 int GetWindowText(HWND hWnd, LPSTR lpString, int nMaxCount);
 int GetWindowTextLength(HWND hWnd);
+// The frontmost of this program's top-level windows (hidden ones too) with that class and
+// title, each compared without regard to case; NULL for either matches any.
 HWND FindWindow(LPCSTR lpClassName, LPCSTR lpWindowName);
 HWND GetDesktopWindow();
 BOOL EnumChildWindows(HWND hWndParent, BOOL (*lpEnumFunc)(HWND, LPARAM), LPARAM lParam);

@@ -992,9 +992,26 @@ int GetWindowTextLength(HWND hWnd)
     return static_cast<int>(SendMessage(hWnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
-HWND FindWindow(LPCSTR, LPCSTR)
+HWND FindWindow(LPCSTR lpClassName, LPCSTR lpWindowName)
 {
-    // No other program's windows are visible from here.
+    // This program's top-level windows, hidden ones too, front to back; other programs'
+    // windows are out of reach. Names compare without regard to case.
+    const auto atom = static_cast<ATOM>(reinterpret_cast<std::uintptr_t>(lpClassName));
+    const QString title = lpWindowName != nullptr ? QString::fromUtf8(lpWindowName) : QString();
+    for (HWND hwnd : UiState::TopLevels()) {
+        const CWindowRecord* rec = UiState::Find(hwnd);
+        if (rec == nullptr || rec->destroying || rec->cls == nullptr)
+            continue;
+        const bool otherClass = IS_INTRESOURCE(lpClassName)
+                                    ? rec->cls->atom != atom
+                                    : ::strcasecmp(rec->cls->name.c_str(), lpClassName) != 0;
+        if (lpClassName != nullptr && otherClass)
+            continue;
+        const QString text = QString::fromUtf8(rec->text.GetString(), rec->text.GetLength());
+        if (lpWindowName != nullptr && text.compare(title, Qt::CaseInsensitive) != 0)
+            continue;
+        return hwnd;
+    }
     return nullptr;
 }
 
