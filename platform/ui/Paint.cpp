@@ -708,11 +708,6 @@ BOOL ScrollWindow(HWND hWnd, int XAmount, int YAmount, const RECT* lpRect, const
            ERROR;
 }
 
-BOOL LockWindowUpdate(HWND)
-{
-    return TRUE;
-}
-
 int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr)
 {
     CDcData* dc = Gdi::Dc(hDC);

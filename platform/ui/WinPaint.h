@@ -163,7 +163,6 @@ int ReleaseDC(HWND hWnd, HDC hDC);
 int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT* prcClip,
                    HRGN hrgnUpdate, LPRECT prcUpdate, UINT flags);
 BOOL ScrollWindow(HWND hWnd, int XAmount, int YAmount, const RECT* lpRect, const RECT* lpClipRect);
-BOOL LockWindowUpdate(HWND hWndLock);
 
 // Drawing with the window system's rules.
 int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
