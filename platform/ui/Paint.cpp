@@ -440,6 +440,26 @@ BOOL ValidateRgn(HWND hWnd, HRGN hRgn)
     return RemoveUpdate(hWnd, &rgn->region) ? TRUE : FALSE;
 }
 
+namespace {
+
+// GetUpdateRect and GetUpdateRgn with bErase: a background still owed is erased now, clipped
+// to the update region, and is then no longer owed.
+void EraseOwedBackground(HWND hWnd, CPaintState& s)
+{
+    if (!s.erase || s.update.isEmpty())
+        return;
+    HDC hdc = GetDC(hWnd);
+    CDcData* dc = Gdi::Dc(hdc);
+    dc->kind = DcKind::Paint;
+    dc->paintRegion = s.update;
+    dc->hasPaintRegion = true;
+    s.erase = false;
+    SendMessage(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
+    Gdi::RemoveDc(hdc);
+}
+
+} // namespace
+
 BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase)
 {
     CPaintState* s = UiPaint::StateOf(hWnd);
@@ -449,26 +469,20 @@ BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase)
     if (lpRect != nullptr)
         *lpRect = s->update.isEmpty() ? RECT{0, 0, 0, 0}
                                       : RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
-    if (bErase && s->erase && !s->update.isEmpty()) {
-        HDC hdc = GetDC(hWnd);
-        CDcData* dc = Gdi::Dc(hdc);
-        dc->kind = DcKind::Paint;
-        dc->paintRegion = s->update;
-        dc->hasPaintRegion = true;
-        s->erase = false;
-        SendMessage(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
-        Gdi::RemoveDc(hdc);
-    }
+    if (bErase)
+        EraseOwedBackground(hWnd, *s);
     return s->update.isEmpty() ? FALSE : TRUE;
 }
 
-int GetUpdateRgn(HWND hWnd, HRGN hRgn, BOOL)
+int GetUpdateRgn(HWND hWnd, HRGN hRgn, BOOL bErase)
 {
     CPaintState* s = UiPaint::StateOf(hWnd);
     GdiPtr rgn = Gdi::Object(hRgn, OBJ_REGION);
     if (s == nullptr || rgn == nullptr)
         return ERROR;
     rgn->region = s->update;
+    if (bErase)
+        EraseOwedBackground(hWnd, *s);
     if (s->update.isEmpty())
         return NULLREGION;
     return s->update.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
