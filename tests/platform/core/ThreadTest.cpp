@@ -262,6 +262,16 @@ TEST(CriticalSection, ReentrantAndExclusive)
     EXPECT_EQ(total, 4000);
 }
 
+// A time-out cannot be kept, so asking for one is a bug of the caller, not a wait.
+TEST(CriticalSectionDeathTest, RefusesATimeOut)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CCriticalSection section;
+    EXPECT_DEATH(section.Lock(100), "dwTimeout == INFINITE");
+    EXPECT_TRUE(section.Lock(INFINITE));
+    EXPECT_TRUE(section.Unlock());
+}
+
 // ---- threads ----
 
 struct WorkerState
