@@ -1,5 +1,7 @@
 #include "platform/ui/GdiQt.h"
 
+#include "platform/core/LastError.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -264,10 +266,16 @@ HPEN CreatePenIndirect(const LOGPEN* plpen)
     return CreatePen(static_cast<int>(plpen->lopnStyle), plpen->lopnWidth.x, plpen->lopnColor);
 }
 
-HPEN ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush, DWORD, const DWORD*)
+HPEN ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush, DWORD cStyle,
+                  const DWORD* pstyle)
 {
-    if (plbrush == nullptr)
+    // Pens of the caller's own dashes or of a patterned brush are not drawn here: refused
+    // rather than drawn solid.
+    if (plbrush == nullptr || plbrush->lbStyle != BS_SOLID ||
+        (iPenStyle & PS_STYLE_MASK) == PS_USERSTYLE || cStyle != 0 || pstyle != nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
+    }
     GdiPtr p = NewObject(OBJ_PEN);
     p->penStyle = iPenStyle;
     p->penWidth = (iPenStyle & PS_TYPE_MASK) == PS_GEOMETRIC ? static_cast<int>(cWidth) : 1;

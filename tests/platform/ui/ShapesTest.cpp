@@ -1,3 +1,4 @@
+#include "platform/core/LastError.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/GdiQt.h"
 #include "platform/win32/SysColors.h"
@@ -182,6 +183,35 @@ TEST(Pens, WideDashStylesDrawSolidUnlessGeometric)
             EXPECT_GT(white, 0);
         else
             EXPECT_EQ(white, 0);
+    }
+}
+
+// What ExtCreatePen cannot draw (the caller's own dashes, a hatched brush) it refuses instead
+// of handing out a solid pen.
+TEST(Pens, ExtCreatePenRefusesWhatItCannotDraw)
+{
+    const DWORD dashes[] = {4, 2};
+    const LOGBRUSH solid{BS_SOLID, kRed, 0};
+    const LOGBRUSH hatched{BS_HATCHED, kRed, HS_CROSS};
+    struct Row
+    {
+        const char* name;
+        DWORD style;
+        const LOGBRUSH* brush;
+        DWORD count;
+        const DWORD* dashes;
+    };
+    const Row rows[] = {
+        {"UserStyle", PS_GEOMETRIC | PS_USERSTYLE, &solid, 2, dashes},
+        {"HatchedBrush", PS_GEOMETRIC | PS_SOLID, &hatched, 0, nullptr},
+        {"DashesWithoutUserStyle", PS_GEOMETRIC | PS_SOLID, &solid, 2, dashes},
+        {"NoBrush", PS_GEOMETRIC | PS_SOLID, nullptr, 0, nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetLastError(0);
+        EXPECT_EQ(::ExtCreatePen(r.style, 3, r.brush, r.count, r.dashes), nullptr);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     }
 }
 
