@@ -496,7 +496,9 @@ struct DestructorCase
     const char* port;
     int command;
     std::function<void(CLoggerTestRig&)> setup;
-    // Brings the worker into its wait; then the clock stands still.
+    // Brings the worker into its wait; then the clock stands still. A case whose worker must
+    // not sleep through on its own stops the clock's automatic advance in setup, before the
+    // worker starts: a worker scheduled ahead of the test would otherwise pass the wait.
     std::function<void(CLoggerTestRig&)> reach;
     std::vector<CPosted> postedBefore;
     std::vector<int> boxesBefore;
@@ -514,16 +516,16 @@ void DriveTo(CLoggerTestRig& rig, ULONGLONG elapsedMs)
 
 const DestructorCase kDestructorCases[] = {
     // The wake-up echo never comes: 200 ms preamble wait, 20 ms, then the 3-second read.
-    {"InsideThreeSecondRead", "COM3", 2, NoWakeEcho,
+    {"InsideThreeSecondRead", "COM3", 2,
      [](CLoggerTestRig& r) {
+         NoWakeEcho(r);
          r.clock.SetAutoAdvance(false);
-         DriveTo(r, 700);
      },
+     [](CLoggerTestRig& r) { DriveTo(r, 700); },
      {Start(2)}, {}, 1},
     // Port type none: 1107, then command 6's first 2-second sleep.
-    {"InsideClockSleep", "com3", 6, Nothing,
+    {"InsideClockSleep", "com3", 6, [](CLoggerTestRig& r) { r.clock.SetAutoAdvance(false); },
      [](CLoggerTestRig& r) {
-         r.clock.SetAutoAdvance(false);
          r.PumpUntil(UM_SHOW_MESSAGE, kIdsLoggerCommError);
          ASSERT_TRUE(r.clock.WaitForBlocked(1));
      },
@@ -547,9 +549,9 @@ const DestructorCase kDestructorCases[] = {
          for (int i = 0; i < 100; ++i)
              r.logger.AddRecord(CLoggerSimulator::kEpoch + 3600 * (i + 1), i % 2 == 0);
          r.logger.GetPacing().blockGapMs = 1000;
+         r.clock.SetAutoAdvance(false);
      },
      [](CLoggerTestRig& r) {
-         r.clock.SetAutoAdvance(false);
          while (r.Progress().empty()) {
              ASSERT_TRUE(r.clock.WaitForBlocked(1));
              r.clock.Advance(100);
