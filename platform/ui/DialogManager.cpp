@@ -634,6 +634,10 @@ UINT IsDlgButtonChecked(HWND hDlg, int nIDButton)
 
 BOOL CheckRadioButton(HWND hDlg, int nIDFirstButton, int nIDLastButton, int nIDCheckButton)
 {
+    if (!IsWindow(hDlg)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
     for (int id = nIDFirstButton; id <= nIDLastButton; ++id)
         SendDlgItemMessage(hDlg, id, BM_SETCHECK, id == nIDCheckButton ? BST_CHECKED : 0, 0);
     return TRUE;

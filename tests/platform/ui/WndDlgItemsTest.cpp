@@ -1,3 +1,4 @@
+#include "platform/core/LastError.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 
@@ -72,6 +73,18 @@ TEST_F(WndDlgItems, RadioGroupByIds)
     EXPECT_EQ(m_host.IsDlgButtonChecked(kIdFirst), BST_CHECKED);
     EXPECT_EQ(m_host.IsDlgButtonChecked(kIdSecond), BST_UNCHECKED);
     EXPECT_EQ(m_host.IsDlgButtonChecked(kIdThird), BST_UNCHECKED);
+}
+
+// Without a dialog nothing can be checked, and the call says so.
+TEST_F(WndDlgItems, RadioGroupOfNoWindowFails)
+{
+    const HWND gone = m_host.m_hWnd;
+    m_host.DestroyWindow();
+    for (const HWND hDlg : {HWND{nullptr}, gone}) {
+        SetLastError(0);
+        EXPECT_FALSE(::CheckRadioButton(hDlg, kIdFirst, kIdThird, kIdSecond));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+    }
 }
 
 } // namespace
