@@ -203,11 +203,11 @@ HRESULT VarR8FromStr(LPCSTR strIn, LCID lcid, ULONG dwFlags, double* pdblOut)
         return E_INVALIDARG;
     CString decimalSep;
     CString thousandSep;
+    // The service knows no user overrides, so LOCALE_NOUSEROVERRIDE in dwFlags changes nothing.
+    static_cast<void>(dwFlags);
     ILocaleInfo* service = GetLocaleInfoService();
-    const LCTYPE noOverride = dwFlags & LOCALE_NOUSEROVERRIDE;
-    if (service == nullptr || !service->GetInfo(lcid, LOCALE_SDECIMAL | noOverride, decimalSep) ||
-        !service->GetInfo(lcid, LOCALE_STHOUSAND | noOverride, thousandSep) ||
-        decimalSep.IsEmpty()) {
+    if (service == nullptr || !service->GetInfo(lcid, LOCALE_SDECIMAL, decimalSep) ||
+        !service->GetInfo(lcid, LOCALE_STHOUSAND, thousandSep) || decimalSep.IsEmpty()) {
         return E_INVALIDARG;
     }
 

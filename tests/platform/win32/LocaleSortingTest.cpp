@@ -123,10 +123,12 @@ TEST_F(VarR8FromStrTest, ReadsTheLocalesNumberForm)
 {
     for (const NumberCase& c : kNumberCases) {
         SCOPED_TRACE(testing::Message() << '"' << c.text << '"');
-        double value = -99.0;
-        EXPECT_EQ(VarR8FromStr(c.text, LOCALE_USER_DEFAULT, 0, &value), c.result);
-        // A refused text leaves the output alone.
-        EXPECT_DOUBLE_EQ(value, c.result == S_OK ? c.value : -99.0);
+        for (const ULONG flags : {ULONG{0}, ULONG{LOCALE_NOUSEROVERRIDE}}) {
+            double value = -99.0;
+            EXPECT_EQ(VarR8FromStr(c.text, LOCALE_USER_DEFAULT, flags, &value), c.result);
+            // A refused text leaves the output alone.
+            EXPECT_DOUBLE_EQ(value, c.result == S_OK ? c.value : -99.0);
+        }
     }
 }
 
