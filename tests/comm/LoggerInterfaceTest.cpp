@@ -88,7 +88,8 @@ const int kBox1107 = static_cast<int>(kIdsLoggerCommError);
 const CommandCase kCommandCases[] = {
     // 1: clear memory.
     {"Clear", "COM3", 1, Nothing, {Start(1), End(1)}, {}, Join({kWake, {0x01, 0x02, 0xFE}})},
-    {"ClearWakeFails", "COM3", 1, NoWakeEcho, {Start(1), Show(1107), Err(1)}, {kBox1107}, kWake},
+    // The serial layer's box for the silent echo is the command's one 1107.
+    {"ClearWakeFails", "COM3", 1, NoWakeEcho, {Start(1), Err(1)}, {kBox1107}, kWake},
     {"ClearNoEchoOfFirst", "COM3", 1,
      [](CLoggerTestRig& r) { r.logger.GetFaults().echo[1] = CLoggerSimulator::Echo::None; },
      {Start(1), Err(1)}, {}, Join({kWake, {0x01, 0xFE}})},
@@ -109,8 +110,7 @@ const CommandCase kCommandCases[] = {
     {"StatusSilent", "COM3", 2,
      [](CLoggerTestRig& r) { r.logger.GetFaults().noStatusReplyTimes = 3; },
      {Start(2), Show(1107), Err(2, 1)}, {}, Join({kWake, {0x06, 0x06, 0x06}})},
-    {"StatusWakeFails", "COM3", 2, NoWakeEcho, {Start(2), Show(1107), Err(2, 1)}, {kBox1107},
-     kWake},
+    {"StatusWakeFails", "COM3", 2, NoWakeEcho, {Start(2), Err(2, 1)}, {kBox1107}, kWake},
     // 4: read the special counts.
     {"Counts", "COM3", 4, Nothing, {Start(4), End(4)}, {}, Join({kWake, {0x11, 0x10, 0xFE}})},
     {"CountsWithoutEcho", "COM3", 4,
@@ -122,7 +122,7 @@ const CommandCase kCommandCases[] = {
      {Start(4), Err(4)}, {}, Join({kWake, {0x11}})},
     // 5: reset the special counts.
     {"Reset", "COM3", 5, Nothing, {Start(5), End(5)}, {}, Join({kWake, {0x12, 0x13, 0xFE}})},
-    {"ResetWakeFails", "COM3", 5, NoWakeEcho, {Start(5), Show(1107), Err(5)}, {kBox1107}, kWake},
+    {"ResetWakeFails", "COM3", 5, NoWakeEcho, {Start(5), Err(5)}, {kBox1107}, kWake},
     {"ResetNoEchoOf19", "COM3", 5,
      [](CLoggerTestRig& r) { r.logger.GetFaults().echo[19] = CLoggerSimulator::Echo::None; },
      {Start(5), Err(5)}, {kBox1107}, Join({kWake, {0x12, 0x13, 0xFE}})},
@@ -362,29 +362,52 @@ TEST(LoggerCancel, WithoutAWorkerReturnsAtOnce)
     EXPECT_TRUE(rig.Posted().empty());
 }
 
+void DriveTo(CLoggerTestRig& rig, ULONGLONG elapsedMs)
+{
+    while (rig.clock.Now() < 1000 + elapsedMs) {
+        ASSERT_TRUE(rig.clock.WaitForBlocked(1));
+        rig.clock.Advance(10);
+    }
+    ASSERT_TRUE(rig.clock.WaitForBlocked(1));
+}
+
+// Runs a serial clock set in steps of virtual time until it has posted its end: it then sleeps
+// its last 2000 ms, which a cancel does not cut short, before it puts the logger to sleep.
+void RunClockSetToItsTail(CLoggerTestRig& rig, CLoggerInterface& iface)
+{
+    rig.clock.SetAutoAdvance(false);
+    ASSERT_EQ(iface.StartSetClock(kClockToSet), 1);
+    MSG msg{};
+    while (!::PeekMessage(&msg, rig.window, UM_CMD_END, UM_CMD_ERR, PM_NOREMOVE)) {
+        ASSERT_TRUE(rig.clock.WaitForBlocked(1));
+        rig.clock.Advance(10);
+    }
+    ASSERT_EQ(msg.message, UM_CMD_END);
+    ASSERT_TRUE(rig.clock.WaitForBlocked(1));
+}
+
+const Bytes kClockSetToTheEnd = Join({kWake, {0x04, 0x05}, kClockPacket, {0x06, 0xFE}});
+
 // While CancelCommand waits for the worker, the application's pump and idle work run: each
 // round takes the pending messages through PumpMessage, then OnIdle with counts 0, 1, ... up to
-// the first that reports no more work. Here the idle work is what moves the stalled worker's
-// virtual time, so the worker ends only if idle runs.
+// the first that reports no more work. Here the idle work is what moves the worker's virtual
+// time, so the worker ends only if idle runs.
 TEST(LoggerCancel, WaitsThroughTheApplicationsPumpAndIdleWork)
 {
     CLoggerTestRig rig;
-    rig.clock.SetAutoAdvance(false);
     rig.app.idleWork = 3;
+    CLoggerInterface iface("COM3", rig.window);
+    RunClockSetToItsTail(rig, iface);
     rig.app.idle = [&rig] {
         if (rig.clock.BlockedCount() >= 1)
             rig.clock.Advance(10);
     };
-    CLoggerInterface iface("COM3", rig.window);
-    CLoggerStatus status;
-    ASSERT_EQ(iface.StartReadStatus(&status), 1);
     iface.CancelCommand();
 
-    // The status read ran to its end (the status worker does not stop early) ...
-    EXPECT_EQ(rig.logger.Received(), Join({kWake, {0x06, 0xFE}}));
-    // ... and its start message was dispatched by the application's pump during the wait.
-    ASSERT_FALSE(rig.Posted().empty());
-    EXPECT_EQ(rig.Posted().front(), Start(2));
+    // A command that had posted its end ran to its end: no abort byte follows ...
+    EXPECT_EQ(rig.logger.Received(), kClockSetToTheEnd);
+    // ... and its messages were dispatched by the application's pump during the wait.
+    EXPECT_EQ(rig.Posted(), (std::vector<CPosted>{Start(6), End(6)})) << Describe(rig.Posted());
     EXPECT_NE(std::find(rig.app.pumped.begin(), rig.app.pumped.end(), UM_CMD_START),
               rig.app.pumped.end());
     // Every round ran counts 0 to 3 and stopped at the first FALSE.
@@ -399,15 +422,12 @@ TEST(LoggerCancel, WaitsThroughTheApplicationsPumpAndIdleWork)
 TEST(LoggerCancel, NestedCallReturnsAtOnce)
 {
     CLoggerTestRig rig;
-    rig.clock.SetAutoAdvance(false);
+    CLoggerInterface iface("COM3", rig.window);
+    RunClockSetToItsTail(rig, iface);
     rig.app.idle = [&rig] {
         if (rig.clock.BlockedCount() >= 1)
             rig.clock.Advance(10);
     };
-    CLoggerInterface iface("COM3", rig.window);
-    CLoggerStatus status;
-    ASSERT_EQ(iface.StartReadStatus(&status), 1);
-    ASSERT_TRUE(rig.clock.WaitForBlocked(1));            // its start message is posted
     int nested = 0;
     int nestedIdleRounds = 0;
     rig.app.beforePump = [&] {
@@ -420,7 +440,28 @@ TEST(LoggerCancel, NestedCallReturnsAtOnce)
     rig.app.beforePump = nullptr;
     EXPECT_GE(nested, 1);
     EXPECT_EQ(nestedIdleRounds, 0);
-    EXPECT_EQ(rig.logger.Received(), Join({kWake, {0x06, 0xFE}}));
+    EXPECT_EQ(rig.logger.Received(), kClockSetToTheEnd);
+}
+
+// A command cancelled before its end stops at once and quietly: the silent wake-up's read
+// ends without its three seconds and without its box, the abort byte follows, and the
+// dialog still learns that the command did not complete.
+TEST(LoggerCancel, StopsAnUnfinishedCommandQuietly)
+{
+    CLoggerTestRig rig;
+    NoWakeEcho(rig);
+    rig.clock.SetAutoAdvance(false);
+    CLoggerInterface iface("COM3", rig.window);
+    CLoggerStatus status;
+    ASSERT_EQ(iface.StartReadStatus(&status), 1);
+    DriveTo(rig, 700);                                   // inside the echo's read
+    const ULONGLONG before = rig.clock.Now();
+    iface.CancelCommand();
+    EXPECT_EQ(rig.clock.Now(), before);
+    rig.PumpPending();
+    EXPECT_EQ(rig.Posted(), (std::vector<CPosted>{Start(2), Err(2, 1)})) << Describe(rig.Posted());
+    EXPECT_TRUE(rig.ui.Shown().empty());
+    EXPECT_EQ(rig.logger.Received(), Join({kWake, {0xFF}}));
 }
 
 // Boxes that reach the UI thread through a hand-over, as the real services do; notes the
@@ -455,16 +496,17 @@ private:
 // A quit that arrives while CancelCommand waits is left queued for the application's loop,
 // with its exit code; the pump takes no quit and no idle work runs, yet a box the
 // worker asks the UI thread for afterwards is still shown, so the worker ends and the wait
-// with it.
+// with it. The box: the clock set's last byte cannot be written on a line that has gone.
 TEST(LoggerCancel, LeavesAQuitForTheApplicationLoop)
 {
     CLoggerTestRig rig;
-    CHandedOverUiServices ui;
-    NoWakeEcho(rig);                                     // the worker's 1107 box comes later
-    rig.clock.SetAutoAdvance(false);
     CLoggerInterface iface("COM3", rig.window);
-    ASSERT_EQ(iface.StartClearMemory(), 1);
-    ASSERT_TRUE(rig.clock.WaitForBlocked(1));            // its start message is posted
+    RunClockSetToItsTail(rig, iface);
+    CHandedOverUiServices ui;
+    {
+        auto lock = rig.logger.Lock();
+        rig.logger.GetFaults().hangUp = true;
+    }
     ::PostQuitMessage(7);
     // The start message goes first; from then on the worker's time runs by itself.
     rig.app.beforePump = [&rig] {
@@ -484,8 +526,7 @@ TEST(LoggerCancel, LeavesAQuitForTheApplicationLoop)
     ASSERT_TRUE(::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 7u);
     rig.PumpPending();
-    EXPECT_EQ(rig.Posted(), (std::vector<CPosted>{Start(1), Show(1107), Err(1)}))
-        << Describe(rig.Posted());
+    EXPECT_EQ(rig.Posted(), (std::vector<CPosted>{Start(6), End(6)})) << Describe(rig.Posted());
 }
 
 // The destructor stops a worker wherever it waits: no virtual time passes, nothing is posted
@@ -504,15 +545,6 @@ struct DestructorCase
     std::vector<int> boxesBefore;
     int lineOpens;                         // the port is never reopened on the way out
 };
-
-void DriveTo(CLoggerTestRig& rig, ULONGLONG elapsedMs)
-{
-    while (rig.clock.Now() < 1000 + elapsedMs) {
-        ASSERT_TRUE(rig.clock.WaitForBlocked(1));
-        rig.clock.Advance(10);
-    }
-    ASSERT_TRUE(rig.clock.WaitForBlocked(1));
-}
 
 const DestructorCase kDestructorCases[] = {
     // The wake-up echo never comes: 200 ms preamble wait, 20 ms, then the 3-second read.
