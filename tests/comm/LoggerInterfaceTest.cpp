@@ -4,6 +4,7 @@
 #include "comm/LoggerMessages.h"
 #include "tests/comm/FakeLoggerCable.h"
 #include "tests/comm/LoggerTestRig.h"
+#include "tests/support/LoggerSimulatorPty.h"
 
 #include "platform/core/StringTable.h"
 #include "platform/ui/UiServices.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -455,9 +457,14 @@ TEST(LoggerCancel, StopsAnUnfinishedCommandQuietly)
     CLoggerStatus status;
     ASSERT_EQ(iface.StartReadStatus(&status), 1);
     DriveTo(rig, 700);                                   // inside the echo's read
+    // Were the read not stopped, idle work would carry it through its three seconds.
+    rig.app.idle = [&rig] {
+        if (rig.clock.BlockedCount() >= 1)
+            rig.clock.Advance(10);
+    };
     const ULONGLONG before = rig.clock.Now();
     iface.CancelCommand();
-    EXPECT_EQ(rig.clock.Now(), before);
+    EXPECT_LT(rig.clock.Now() - before, 100u);
     rig.PumpPending();
     EXPECT_EQ(rig.Posted(), (std::vector<CPosted>{Start(2), Err(2, 1)})) << Describe(rig.Posted());
     EXPECT_TRUE(rig.ui.Shown().empty());
@@ -643,6 +650,113 @@ TEST(LoggerDestructorHandOver, QueuedBoxAnswersItsDefaultWhileTheUiThreadIsBusy)
     rig.PumpPending();
     EXPECT_TRUE(ui.Shown().empty());
     EXPECT_EQ(rig.Posted(), std::vector<CPosted>{Start(1)}) << Describe(rig.Posted());
+}
+
+// The status read against noise on the line, over a pseudo-terminal in real time: stray bytes
+// before or inside a reply shift what the read takes by as many bytes, and each try must start
+// on an empty line for the next reply to be read aligned.
+struct StatusNoiseCase
+{
+    const char* name;
+    CLoggerSimulator::Noise noise;
+    std::vector<CPosted> posted;
+    int requests;                           // status requests the logger saw
+};
+
+using Point = CLoggerSimulator::NoisePoint;
+
+const StatusNoiseCase kStatusNoiseCases[] = {
+    {"ThreeBytesBeforeTheFirstReply", {Point::BeforeStatusReply, {0x55, 0xAA, 0x33}},
+     {Start(2), End(2)}, 2},
+    {"TwoBytesAfterTheWakeEcho", {Point::AfterWakeEcho, {0x55, 0xAA}}, {Start(2), End(2)}, 1},
+    {"OneByteInsideTheFirstReply", {Point::InsideStatusReply, {0x5A}, 40}, {Start(2), End(2)},
+     2},
+    {"NoiseBeforeEveryReply", {Point::BeforeStatusReply, {0x55, 0xAA, 0x33}, 0, -1},
+     {Start(2), Show(1107), Err(2, 1)}, 3},
+};
+
+class StatusReadNoise : public testing::TestWithParam<StatusNoiseCase> {};
+
+TEST_P(StatusReadNoise, EachTryStartsAligned)
+{
+    const StatusNoiseCase& c = GetParam();
+    CLoggerTestRig rig(8000, false);
+    rig.logger.GetFaults().noise = c.noise;
+    CLoggerSimulatorPty pty(rig.logger);
+    ASSERT_TRUE(pty.Start());
+    CLoggerInterface iface(pty.SlavePath().c_str(), rig.window);
+    CLoggerStatus status;
+    ASSERT_EQ(iface.StartReadStatus(&status), 1);
+    rig.RunToEnd(iface, 2);
+    EXPECT_EQ(rig.Posted(), c.posted) << Describe(rig.Posted());
+    EXPECT_EQ(rig.logger.StatusRequests(), c.requests);
+    EXPECT_TRUE(rig.ui.Shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Line, StatusReadNoise, testing::ValuesIn(kStatusNoiseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A cancel while the logger says nothing, in real time: CancelCommand comes back at once
+// instead of after the read's three seconds, shows no box, sends the abort byte, and the
+// line is fit for the next command.
+struct SilentCancelCase
+{
+    const char* name;
+    int command;
+    void (*silence)(CLoggerSimulator&, bool);
+    Bytes received;                         // up to and with the abort byte
+    CPosted error;
+};
+
+const SilentCancelCase kSilentCancelCases[] = {
+    {"RetrievalWithoutAStream", 3,
+     [](CLoggerSimulator& l, bool on) { l.GetFaults().noReply[3] = on; },
+     Join({kWake, {0x03, 0xFF}}), Err(3)},
+    {"StatusReadWithoutAWakeEcho", 2,
+     [](CLoggerSimulator& l, bool on) { l.GetFaults().noReply[0xFD] = on; },
+     Join({kWake, {0xFF}}), Err(2, 1)},
+};
+
+TEST(LoggerCancelOverPty, SilentLoggerCancelsAtOnceAndQuietly)
+{
+    for (const SilentCancelCase& c : kSilentCancelCases) {
+        SCOPED_TRACE(c.name);
+        CLoggerTestRig rig(8000, false);
+        c.silence(rig.logger, true);
+        CLoggerSimulatorPty pty(rig.logger);
+        ASSERT_TRUE(pty.Start());
+        CLoggerInterface iface(pty.SlavePath().c_str(), rig.window);
+        rig.StoreStatus(iface);
+        CLoggerStatus status;                  // a stopped retrieval delivers nothing
+        ASSERT_EQ(StartCommand(iface, c.command, status), 1);
+        // The one generous bound: what the program wrote reaches the logger's end of the line.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto awaitBytes = [&](std::size_t count) {
+            while (rig.logger.Received().size() < count &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        };
+        awaitBytes(c.received.size() - 1);    // the last byte before the silence
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));   // into the read's wait
+
+        const auto start = std::chrono::steady_clock::now();
+        iface.CancelCommand();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+        rig.PumpPending();
+        EXPECT_EQ(rig.Posted(), (std::vector<CPosted>{Start(c.command), c.error}))
+            << Describe(rig.Posted());
+        EXPECT_TRUE(rig.ui.Shown().empty());
+        awaitBytes(c.received.size());
+        EXPECT_EQ(rig.logger.Received(), c.received);
+
+        {
+            auto lock = rig.logger.Lock();
+            c.silence(rig.logger, false);
+        }
+        ASSERT_EQ(iface.StartReadStatus(&status), 1);
+        rig.RunToEnd(iface, 2);
+        EXPECT_EQ(rig.Posted().back(), End(2)) << Describe(rig.Posted());
+    }
 }
 
 }

@@ -60,6 +60,10 @@ public:
     void PumpPending();
 
     std::vector<CPosted> Posted() const;            // every message but progress
+    // A further window that records what it receives, for tests that run several interfaces
+    // at once; destroyed with the rig. What it received, progress included.
+    HWND NewWindow();
+    std::vector<CPosted> PostedTo(HWND hwnd) const;
     std::vector<CPosted> Progress() const;
     // Texts of the boxes the scripted services showed, as string ids where the text is one
     // of the table's (-1 otherwise); and the raw texts.
@@ -76,6 +80,7 @@ public:
 
 private:
     SerialBackendFactory m_previousFactory;
+    std::vector<HWND> m_windows;
 };
 
 std::string Describe(const std::vector<CPosted>& messages);
