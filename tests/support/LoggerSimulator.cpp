@@ -41,7 +41,7 @@ constexpr std::size_t kSerialWidth = 10;
 constexpr std::size_t kDescriptionWidth = 40;
 constexpr ULONGLONG kByteTimeNumerator = 10'000'000;   // 10 bits a byte, in microseconds x 9600
 constexpr ULONGLONG kBaud = 9600;
-constexpr ULONGLONG kHangUpGraceUs = 200'000;
+constexpr ULONGLONG kHangUpGraceUs = 500'000;
 
 std::string PadWithSpaces(const std::string& bytes, std::size_t width)
 {
