@@ -551,6 +551,7 @@ struct DestructorCase
     std::vector<CPosted> postedBefore;
     std::vector<int> boxesBefore;
     int lineOpens;                         // the port is never reopened on the way out
+    bool abortByte;                        // a serial logger is told to stop
 };
 
 const DestructorCase kDestructorCases[] = {
@@ -561,14 +562,14 @@ const DestructorCase kDestructorCases[] = {
          r.clock.SetAutoAdvance(false);
      },
      [](CLoggerTestRig& r) { DriveTo(r, 700); },
-     {Start(2)}, {}, 1},
+     {Start(2)}, {}, 1, true},
     // Port type none: 1107, then command 6's first 2-second sleep.
     {"InsideClockSleep", "com3", 6, [](CLoggerTestRig& r) { r.clock.SetAutoAdvance(false); },
      [](CLoggerTestRig& r) {
          r.PumpUntil(UM_SHOW_MESSAGE, kIdsLoggerCommError);
          ASSERT_TRUE(r.clock.WaitForBlocked(1));
      },
-     {Start(6), Show(1107)}, {kUnlisted}, 0},
+     {Start(6), Show(1107)}, {kUnlisted}, 0, false},
     // The serial layer's 1107 after the silent wake-up, held by the scripted services.
     {"InsidePendingBox", "COM3", 1,
      [](CLoggerTestRig& r) {
@@ -580,7 +581,7 @@ const DestructorCase kDestructorCases[] = {
              ASSERT_TRUE(r.clock.WaitForBlocked(1));
          r.clock.SetAutoAdvance(false);
      },
-     {Start(1)}, {kBox1107}, 1},
+     {Start(1)}, {kBox1107}, 1, true},
     // Between two blocks of a retrieval: the failed read ends the stream without the abort
     // byte's wait, the close and the reopen a stopped retrieval otherwise goes through.
     {"InsideRetrievalStream", "COM3", 3,
@@ -598,7 +599,7 @@ const DestructorCase kDestructorCases[] = {
          }
          ASSERT_TRUE(r.clock.WaitForBlocked(1));
      },
-     {Start(3)}, {}, 1},
+     {Start(3)}, {}, 1, true},
 };
 
 class LoggerDestructor : public testing::TestWithParam<DestructorCase> {};
@@ -623,6 +624,8 @@ TEST_P(LoggerDestructor, StopsTheWorkerWithoutTimePassingOrPostsAfter)
     EXPECT_EQ(rig.BoxIds(), c.boxesBefore);
     EXPECT_EQ(rig.ui.Holding(), 0);
     EXPECT_EQ(rig.logger.LineOpens(), c.lineOpens);
+    const Bytes received = rig.logger.Received();
+    EXPECT_EQ(!received.empty() && received.back() == 0xFF, c.abortByte);
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, LoggerDestructor, testing::ValuesIn(kDestructorCases),
