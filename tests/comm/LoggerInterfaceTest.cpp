@@ -740,7 +740,6 @@ TEST(LoggerCancelOverPty, SilentLoggerCancelsAtOnceAndQuietly)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         };
         awaitBytes(c.received.size() - 1);    // the last byte before the silence
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));   // into the read's wait
 
         const auto start = std::chrono::steady_clock::now();
         iface.CancelCommand();
