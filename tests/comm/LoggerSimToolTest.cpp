@@ -166,4 +166,21 @@ TEST(LoggerSimTool, TakesTheNoiseAndHangUpKnobs)
     }
 }
 
+// Options that are not wholly a number in range end the program with its usage: a count past
+// the 32-bit range once wrapped to a small one, and "5x" read as 5.
+TEST(LoggerSimTool, RefusesNumbersItCannotTakeWhole)
+{
+    const std::vector<std::vector<std::string>> refused = {
+        {"--records", "99999999999"}, {"--records", "5x"}, {"--records", "-1"},
+        {"--max", "16000x"}, {"--noise", "after-echo:5g"}, {"--hang-up-on-command", "256"},
+    };
+    for (const auto& options : refused) {
+        SCOPED_TRACE(options[0] + " " + options[1]);
+        CLoggerSimProcess sim(options);
+        ASSERT_TRUE(sim.IsRunning());
+        EXPECT_EQ(sim.FirstLine(), "");
+        EXPECT_EQ(sim.Terminate(), 2);
+    }
+}
+
 }

@@ -14,11 +14,10 @@
 
 #include "tests/support/LoggerSimulator.h"
 #include "tests/support/LoggerSimulatorPty.h"
+#include "platform/core/IntegerText.h"
 
-#include <cctype>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -46,14 +45,26 @@ int Usage()
     return 2;
 }
 
-// A whole decimal number from `low` to `high`, or FALSE.
+// A whole decimal number from `low` to `high`, or false: trailing text and numbers past the
+// 32-bit range are refused rather than cut.
 bool ParseNumber(const std::string& text, long low, long high, long& value)
 {
-    if (text.empty())
+    LONG number = 0;
+    if (!ReadWholeLong(text.c_str(), number) || number < low || number > high)
         return false;
-    char* end = nullptr;
-    value = std::strtol(text.c_str(), &end, 10);
-    return *end == '\0' && value >= low && value <= high;
+    value = number;
+    return true;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
 // "WHERE:HEX" into the noise knob.
@@ -92,12 +103,11 @@ bool ParseNoise(const std::string& text, CLoggerSimulator::Noise& noise)
         return false;
     noise.bytes.clear();
     for (std::size_t i = 0; i < hex.size(); i += 2) {
-        char* end = nullptr;
-        const std::string pair = hex.substr(i, 2);
-        const unsigned long byte = std::strtoul(pair.c_str(), &end, 16);
-        if (*end != '\0' || !std::isxdigit(static_cast<unsigned char>(pair[0])))
+        const int high = HexDigit(hex[i]);
+        const int low = HexDigit(hex[i + 1]);
+        if (high < 0 || low < 0)
             return false;
-        noise.bytes.push_back(static_cast<BYTE>(byte));
+        noise.bytes.push_back(static_cast<BYTE>(high << 4 | low));
     }
     return true;
 }
@@ -135,9 +145,13 @@ int main(int argc, char** argv)
             if (!ParseNumber(argv[++i], 0, 255, hangUpOnCommand))
                 return Usage();
         } else if (arg == "--records" && hasValue) {
-            records = std::strtol(argv[++i], nullptr, 10);
+            if (!ParseNumber(argv[++i], 0, 1000000, records))
+                return Usage();
         } else if (arg == "--max" && hasValue) {
-            maxRecords = std::atoi(argv[++i]);
+            long max = 0;
+            if (!ParseNumber(argv[++i], 8000, 32576, max))
+                return Usage();
+            maxRecords = static_cast<int>(max);
         } else if (arg == "--paced") {
             paced = true;
         } else if (arg == "--on") {
@@ -150,7 +164,7 @@ int main(int argc, char** argv)
             return Usage();
         }
     }
-    if (records < 0 || (maxRecords != 8000 && maxRecords != 16000 && maxRecords != 32576))
+    if (maxRecords != 8000 && maxRecords != 16000 && maxRecords != 32576)
         return Usage();
 
     CLoggerSimulator simulator(maxRecords);
