@@ -56,17 +56,6 @@ bool ParseNumber(const std::string& text, long low, long high, long& value)
     return true;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // "WHERE:HEX" into the noise knob.
 bool ParseNoise(const std::string& text, CLoggerSimulator::Noise& noise)
 {
@@ -103,8 +92,8 @@ bool ParseNoise(const std::string& text, CLoggerSimulator::Noise& noise)
         return false;
     noise.bytes.clear();
     for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int high = HexDigit(hex[i]);
-        const int low = HexDigit(hex[i + 1]);
+        const int high = HexDigitValue(hex[i]);
+        const int low = HexDigitValue(hex[i + 1]);
         if (high < 0 || low < 0)
             return false;
         noise.bytes.push_back(static_cast<BYTE>(high << 4 | low));
