@@ -6,7 +6,7 @@
 #include "comm/UsbDeviceManager.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Time.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/window/UiServices.h"
 #include "platform/win32/SerialBackend.h"
 
 #include <algorithm>

@@ -7,8 +7,8 @@
 #include "platform/core/SingleLock.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/WinThread.h"
-#include "platform/ui/WinApp.h"
-#include "platform/ui/WinUser.h"
+#include "platform/ui/framework/WinApp.h"
+#include "platform/ui/window/WinUser.h"
 
 #include <algorithm>
 #include <atomic>

@@ -7,7 +7,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Types.h"
 #include "platform/core/WinThread.h"
-#include "platform/ui/WinDef.h"
+#include "platform/ui/gdi/WinDef.h"
 
 #include <atomic>
 #include <functional>

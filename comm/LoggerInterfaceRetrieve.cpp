@@ -5,7 +5,7 @@
 #include "comm/LoggerMessages.h"
 #include "comm/LoggerRecords.h"
 #include "platform/core/TimeZone.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/window/UiServices.h"
 
 #include <algorithm>
 #include <cstring>

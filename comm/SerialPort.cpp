@@ -3,7 +3,7 @@
 #include "comm/CommandBoxes.h"
 #include "comm/LoggerMessages.h"
 #include "platform/core/Clock.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/window/UiServices.h"
 #include "platform/win32/SerialBackend.h"
 
 #include <vector>

@@ -4,9 +4,9 @@
 // and commands keep the ids the rest of the code and the settings refer to.
 
 // The framework's own commands, window ids and strings.
-#include "platform/ui/FrameworkIds.h"
+#include "platform/ui/framework/FrameworkIds.h"
 // The framework's data-exchange prompts.
-#include "platform/ui/DataExchange.h"
+#include "platform/ui/framework/DataExchange.h"
 
 // Transition records, the data check and the data set.
 #define IDS_STATE_INVALID               1006

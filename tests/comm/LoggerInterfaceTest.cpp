@@ -7,7 +7,7 @@
 #include "tests/support/LoggerSimulatorPty.h"
 
 #include "platform/core/StringTable.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/window/UiServices.h"
 
 #include <gtest/gtest.h>
 

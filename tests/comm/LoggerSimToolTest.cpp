@@ -1,6 +1,6 @@
 #include "comm/SerialPort.h"
 
-#include "platform/ui/ScriptedUiServices.h"
+#include "tests/support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
 

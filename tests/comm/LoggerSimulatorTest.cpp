@@ -1,7 +1,7 @@
 #include "tests/support/LoggerSimulator.h"
 
 #include "comm/SerialPort.h"
-#include "platform/ui/ScriptedUiServices.h"
+#include "tests/support/ScriptedUiServices.h"
 #include "platform/win32/SerialBackend.h"
 #include "tests/support/LoggerSimulatorBackend.h"
 #include "tests/support/VirtualClock.h"

@@ -2,7 +2,7 @@
 
 #include "comm/LoggerMessages.h"
 #include "platform/core/StringTable.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/ui/framework/MessageLoop.h"
 #include "tests/support/LoggerSimulatorBackend.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "comm/LoggerInterface.h"
-#include "platform/ui/ScriptedUiServices.h"
-#include "platform/ui/WinApp.h"
-#include "platform/ui/WinUser.h"
+#include "tests/support/ScriptedUiServices.h"
+#include "platform/ui/framework/WinApp.h"
+#include "platform/ui/window/WinUser.h"
 #include "platform/win32/SerialBackend.h"
 #include "tests/support/LoggerSimulator.h"
 #include "tests/support/VirtualClock.h"

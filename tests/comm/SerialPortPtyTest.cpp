@@ -1,6 +1,6 @@
 #include "comm/SerialPort.h"
 
-#include "platform/ui/ScriptedUiServices.h"
+#include "tests/support/ScriptedUiServices.h"
 #include "platform/win32/SerialBackend.h"
 #include "tests/support/LoggerSimulator.h"
 #include "tests/support/LoggerSimulatorPty.h"

@@ -7,7 +7,7 @@
 
 #include "platform/core/MemFile.h"
 
-#include "platform/ui/WinApp.h"
+#include "platform/ui/framework/WinApp.h"
 #include "tests/grid/engine/UserLocaleTest.h"
 
 #include <gtest/gtest.h>
