@@ -22,23 +22,6 @@
 #include <cstring>
 #include <map>
 
-namespace UiControls {
-LRESULT EditProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT ButtonProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT StaticProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT ListBoxProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT ComboLBoxProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT TreeViewProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT UpDownProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT ProgressProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT ToolTipProc(HWND, UINT, WPARAM, LPARAM);
-void ScheduleImageCheck(CControlState& state);
-void PaintDefault(HWND hwnd);
-void ReplayMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-void WatchPainting();
-} // namespace UiControls
-
 namespace {
 
 // The native edits whose own cursor HideCaret hid, with their hide counts.

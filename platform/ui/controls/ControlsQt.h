@@ -71,6 +71,21 @@ struct CControlState
 };
 
 namespace UiControls {
+// The controls' window procedures, registered by the window classes of the controls.
+LRESULT EditProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ButtonProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT StaticProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ListBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ComboLBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT TreeViewProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT UpDownProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ProgressProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ToolTipProc(HWND, UINT, WPARAM, LPARAM);
+void ScheduleImageCheck(CControlState& state);
+void PaintDefault(HWND hwnd);
+void ReplayMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void WatchPainting();
 
 // Attaches the state (and its widget) to a control window: the widget fills the client area,
 // takes the Qt focus for the window and sends its keys to the window system.
