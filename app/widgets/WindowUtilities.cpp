@@ -7,7 +7,7 @@
 #include "platform/core/LastError.h"
 #include "platform/core/Process.h"
 #include "platform/ui/window/CommonDialogs.h"
-#include "platform/ui/window/Menu.h"
+#include "platform/ui/framework/Menu.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/ui/framework/Wnd.h"

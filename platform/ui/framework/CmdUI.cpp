@@ -1,7 +1,7 @@
 #include "platform/ui/framework/CmdUI.h"
 
 #include "platform/ui/framework/CmdTarget.h"
-#include "platform/ui/window/Menu.h"
+#include "platform/ui/framework/Menu.h"
 
 void CCmdUI::Enable(BOOL bOn)
 {

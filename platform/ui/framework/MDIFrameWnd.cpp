@@ -3,7 +3,7 @@
 #include "platform/ui/window/Accelerator.h"
 #include "platform/ui/framework/FrameworkIds.h"
 #include "platform/ui/framework/MDIChildWnd.h"
-#include "platform/ui/window/Menu.h"
+#include "platform/ui/framework/Menu.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/win32/SysColors.h"
 

@@ -3,7 +3,7 @@
 #include "platform/ui/framework/Bitmap.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Rgn.h"
-#include "platform/ui/window/ScrollBar.h"
+#include "platform/ui/framework/ScrollBar.h"
 
 #include <algorithm>
 

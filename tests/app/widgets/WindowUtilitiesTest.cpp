@@ -4,7 +4,7 @@
 #include "tests/support/TempDir.h"
 
 #include "platform/core/Process.h"
-#include "platform/ui/window/Menu.h"
+#include "platform/ui/framework/Menu.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "platform/win32/Shell.h"
 

@@ -5,7 +5,7 @@
 #include "platform/ui/framework/Document.h"
 #include "platform/ui/framework/MDIChildWnd.h"
 #include "platform/ui/framework/MDIFrameWnd.h"
-#include "platform/ui/window/Menu.h"
+#include "platform/ui/framework/Menu.h"
 #include "platform/ui/framework/MultiDocTemplate.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "platform/ui/framework/View.h"

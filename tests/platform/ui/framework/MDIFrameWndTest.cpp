@@ -7,7 +7,7 @@
 #include "platform/ui/framework/Edit.h"
 #include "platform/ui/framework/FrameworkIds.h"
 #include "platform/ui/framework/MDIChildWnd.h"
-#include "platform/ui/window/Menu.h"
+#include "platform/ui/framework/Menu.h"
 #include "platform/ui/framework/MultiDocTemplate.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "platform/ui/framework/SplitterWnd.h"

@@ -1,4 +1,4 @@
-#include "platform/ui/window/Menu.h"
+#include "platform/ui/framework/Menu.h"
 
 #include "platform/ui/framework/FrameWnd.h"
 #include "platform/ui/framework/WinApp.h"

@@ -1,4 +1,4 @@
-#include "platform/ui/window/ScrollBar.h"
+#include "platform/ui/framework/ScrollBar.h"
 
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/window/Environment.h"
