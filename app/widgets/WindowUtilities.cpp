@@ -6,7 +6,7 @@
 #include "platform/core/FormatMessage.h"
 #include "platform/core/LastError.h"
 #include "platform/core/Process.h"
-#include "platform/ui/window/CommonDialogs.h"
+#include "platform/ui/framework/CommonDialogs.h"
 #include "platform/ui/framework/Menu.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/UiServices.h"

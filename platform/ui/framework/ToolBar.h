@@ -2,7 +2,7 @@
 
 #include "platform/ui/framework/ControlBar.h"
 #include "platform/ui/framework/FrameworkIds.h"
-#include "platform/ui/controls/ImageList.h"
+#include "platform/ui/framework/ImageList.h"
 
 #include <span>
 #include <vector>

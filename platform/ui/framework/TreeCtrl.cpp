@@ -1,7 +1,7 @@
 #include "platform/ui/framework/TreeCtrl.h"
 
 #include "platform/ui/window/DialogManager.h"
-#include "platform/ui/controls/ImageList.h"
+#include "platform/ui/framework/ImageList.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "platform/ui/framework/WinApp.h"
 
 #include "platform/core/GlobalMemory.h"
-#include "platform/ui/window/CommonDialogs.h"
+#include "platform/ui/framework/CommonDialogs.h"
 #include "platform/ui/framework/DocTemplate.h"
 #include "platform/ui/framework/Document.h"
 #include "platform/ui/framework/FrameWnd.h"

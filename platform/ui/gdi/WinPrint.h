@@ -146,11 +146,6 @@ struct PRINTDLG
 };
 using LPPRINTDLG = PRINTDLG*;
 
-// Print dialog: TRUE when the user confirmed. PD_RETURNDEFAULT fills in the default printer
-// without showing anything (hDevMode and hDevNames must then be NULL); PD_RETURNDC also creates
-// the printer DC in hDC. The dialog itself is shown through the UI services.
-BOOL PrintDlg(LPPRINTDLG lppd);
-
 struct DOCINFO
 {
     int cbSize = sizeof(DOCINFO);

@@ -2,7 +2,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/String.h"
-#include "platform/ui/gdi/WinPrint.h"
+#include "platform/ui/window/PrintDialog.h"
 
 class CWnd;
 
@@ -61,7 +61,3 @@ BOOL AfxGetPrinterDeviceDefaults(PRINTDLG* pPrintDlg, HGLOBAL& hDevMode, HGLOBAL
 // Shows pPD on the application's blocks; whatever the answer, the application keeps the
 // blocks the dialog ends with. IDOK or IDCANCEL.
 int AfxDoPrintDialog(CPrintDialog* pPD, HGLOBAL& hDevMode, HGLOBAL& hDevNames);
-
-// The real print dialog (QPrintDialog) that the UI services show: it starts from pd's blocks
-// and rewrites them, the page range and the range flags on OK. IDOK or IDCANCEL.
-int AfxShowQtPrintDialog(PRINTDLG& pd);

@@ -3,7 +3,7 @@
 #include "platform/core/StringQt.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/window/CommonDialogs.h"
-#include "platform/ui/printing/PrintDialog.h"
+#include "platform/ui/window/PrintDialog.h"
 #include "platform/ui/window/WindowManagerQt.h"
 #include "platform/ui/window/WndQt.h"
 

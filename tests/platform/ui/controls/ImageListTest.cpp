@@ -1,4 +1,4 @@
-#include "platform/ui/controls/ImageList.h"
+#include "platform/ui/framework/ImageList.h"
 
 #include "platform/ui/framework/Bitmap.h"
 #include "tests/support/RecordingDC.h"
@@ -77,12 +77,16 @@ TEST(ImageList, MaskColourMakesPixelsTransparent)
         EXPECT_EQ(dc.GetBkColor(), kWhite) << "the DC's colours come back";
     }
 
-    // The transparent draw is GDI's: AND the mask, then OR the image.
+    // The transparent draw is GDI's on the DC's handle (AND the mask, then OR the image), so it
+    // lands at the point given, whatever the DC object's own overrides record.
     CRecordingDC dc(4, 4);
+    dc.FillSolidRect(0, 0, 4, 4, kBlue);
     list.SetBkColor(CLR_NONE);
-    list.Draw(&dc, 0, CPoint(1, 2), ILD_TRANSPARENT);
-    EXPECT_THAT(dc.Log(), testing::ElementsAre("BitBlt 1,2,2,1 from 0,0 SRCAND",
-                                               "BitBlt 1,2,2,1 from 0,0 SRCPAINT"));
+    ASSERT_TRUE(list.Draw(&dc, 0, CPoint(1, 2), ILD_TRANSPARENT));
+    EXPECT_EQ(dc.GetPixel(1, 2), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(2, 2), kBlue) << "the magenta pixel is transparent";
+    EXPECT_EQ(dc.GetPixel(0, 2), kBlue);
+    EXPECT_EQ(dc.GetPixel(1, 1), kBlue);
 
     ASSERT_TRUE(list.Remove(0));
     CRecordingDC after(4, 4);

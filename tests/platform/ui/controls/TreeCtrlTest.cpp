@@ -2,7 +2,7 @@
 
 #include "platform/ui/framework/Bitmap.h"
 #include "platform/ui/framework/Edit.h"
-#include "platform/ui/controls/ImageList.h"
+#include "platform/ui/framework/ImageList.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/WndQt.h"
 #include "tests/support/VirtualClock.h"

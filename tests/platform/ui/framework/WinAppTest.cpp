@@ -1,7 +1,7 @@
 #include "platform/ui/framework/WinApp.h"
 
 #include "platform/core/StringTable.h"
-#include "platform/ui/window/CommonDialogs.h"
+#include "platform/ui/framework/CommonDialogs.h"
 #include "platform/ui/framework/Document.h"
 #include "platform/ui/framework/FrameWnd.h"
 #include "platform/ui/framework/FrameworkIds.h"

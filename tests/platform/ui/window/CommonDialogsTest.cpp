@@ -1,4 +1,4 @@
-#include "platform/ui/window/CommonDialogs.h"
+#include "platform/ui/framework/CommonDialogs.h"
 
 #include "tests/support/ScriptedUiServices.h"
 #include "platform/win32/SysColors.h"
