@@ -1,6 +1,6 @@
 #include "platform/ui/controls/ControlsQt.h"
 #include "platform/ui/window/DialogManager.h"
-#include "platform/ui/gdi/GdiQt.h"
+#include "platform/ui/window/PaintQt.h"
 #include "platform/ui/window/WndQt.h"
 
 #include <QComboBox>

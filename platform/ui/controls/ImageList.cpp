@@ -1,6 +1,6 @@
 #include "platform/ui/controls/ImageList.h"
 
-#include "platform/ui/gdi/GdiQt.h"
+#include "platform/ui/window/PaintQt.h"
 
 #include <QImage>
 

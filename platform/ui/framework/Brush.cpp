@@ -1,7 +1,7 @@
 #include "platform/ui/framework/Brush.h"
 
 #include "platform/ui/framework/Bitmap.h"
-#include "platform/ui/gdi/GdiQt.h"
+#include "platform/ui/window/PaintQt.h"
 
 IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
 

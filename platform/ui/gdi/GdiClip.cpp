@@ -1,8 +1,9 @@
 #include "platform/ui/gdi/GdiQt.h"
 
-#include "platform/ui/window/WindowManagerQt.h"
+#include "platform/win32/SystemMetrics.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -12,6 +13,8 @@ int RegionKind(const QRegion& r)
         return NULLREGION;
     return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
+
+IGdiWindowSurfaces* g_windowSurfaces = nullptr;
 
 QRegion BaseVisible(CDcData& dc, QImage** image, QPoint* offset, bool* mono)
 {
@@ -27,29 +30,17 @@ QRegion BaseVisible(CDcData& dc, QImage** image, QPoint* offset, bool* mono)
         *mono = b->mono;
         return QRegion(b->image.rect());
     }
-    case DcKind::Display:
-        return UiPaint::ScreenSurface(dc, image, offset);
     case DcKind::Device:
         if (dc.ownImage == nullptr)
             return {};
         *image = dc.ownImage.get();
         return QRegion(dc.ownImage->rect());
+    case DcKind::Display:
     case DcKind::Window:
     case DcKind::Client:
-    case DcKind::Paint: {
-        CPaintState* s = UiPaint::StateOf(dc.hwnd);
-        CWindowRecord* rec = UiState::Find(dc.hwnd);
-        if (s == nullptr || rec == nullptr)
-            return {};
-        *image = &s->backing;
-        if (dc.kind == DcKind::Window)
-            return QRegion(s->backing.rect());
-        *offset = UiPaint::ClientOffset(dc.hwnd);
-        QRegion client(0, 0, std::max(rec->client.Width(), 0), std::max(rec->client.Height(), 0));
-        if (dc.kind == DcKind::Paint && dc.hasPaintRegion)
-            client &= dc.paintRegion;
-        return client;
-    }
+    case DcKind::Paint:
+        return g_windowSurfaces != nullptr ? g_windowSurfaces->BaseVisible(dc, image, offset)
+                                           : QRegion();
     }
     return {};
 }
@@ -83,33 +74,28 @@ Target TargetOf(CDcData& dc)
 
 Target DrawTarget(CDcData& dc)
 {
-    if (dc.kind == DcKind::Display)
-        return UiPaint::ScreenDrawTarget(dc);
-    Target t = TargetOf(dc);
-    const bool windowDc =
-        dc.kind == DcKind::Window || dc.kind == DcKind::Client || dc.kind == DcKind::Paint;
-    if (windowDc && dc.hwnd != nullptr && t.image != nullptr)
-        UiPaint::SharedLayers(dc.hwnd, t.offset, t.visible, t.shared);
-    return t;
+    if (dc.kind == DcKind::Memory || dc.kind == DcKind::Device || g_windowSurfaces == nullptr)
+        return TargetOf(dc);
+    return g_windowSurfaces->DrawTarget(dc, dc.kind == DcKind::Display ? Target{} : TargetOf(dc));
 }
 
 void Touch(CDcData& dc, const Target& t, const QRect& deviceArea)
 {
-    if (dc.kind == DcKind::Display) {
-        UiPaint::ScreenTouched(t, deviceArea);
+    if (dc.kind == DcKind::Memory || dc.kind == DcKind::Device || g_windowSurfaces == nullptr)
         return;
-    }
-    if (dc.hwnd == nullptr || dc.kind == DcKind::Memory)
-        return;
-    if (CWindowRecord* rec = UiState::Find(dc.hwnd); rec != nullptr && rec->widget != nullptr)
-        rec->widget->update(deviceArea.translated(t.offset));
-    UiPaint::NoteDrawn(dc.hwnd, deviceArea.translated(t.offset));
-    for (const Layer& l : t.shared) {
-        const QRect area = (l.visible & deviceArea).boundingRect();
-        CWindowRecord* rec = UiState::Find(l.hwnd);
-        if (!area.isEmpty() && rec != nullptr && rec->widget != nullptr)
-            rec->widget->update(area.translated(l.offset));
-    }
+    g_windowSurfaces->Touch(dc, t, deviceArea);
+}
+
+IGdiWindowSurfaces* SetWindowSurfaces(IGdiWindowSurfaces* surfaces)
+{
+    return std::exchange(g_windowSurfaces, surfaces);
+}
+
+QSize ScreenSize()
+{
+    if (g_windowSurfaces != nullptr)
+        return g_windowSurfaces->ScreenSize();
+    return QSize(GetSystemMetricsTable(SM_CXSCREEN), GetSystemMetricsTable(SM_CYSCREEN));
 }
 
 } // namespace Gdi

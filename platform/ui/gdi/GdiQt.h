@@ -4,7 +4,7 @@
 // applies GDI's raster operations to images, plus the per-window painting state (backing image,
 // update region). System code never includes this header.
 
-#include "platform/ui/window/WinPaint.h"
+#include "platform/ui/gdi/WinGdi.h"
 
 #include <QFont>
 #include <QImage>
@@ -217,62 +217,33 @@ QFont FontOf(const CDcData& dc);
 
 } // namespace Gdi
 
-// The painting state of one window.
-struct CPaintState
+// What GDI needs of the window system, which installs it: the surface of a window, client,
+// paint or screen DC (the window's backing image, the client offset and the visible region),
+// the other windows' images that drawing through such a DC also covers, the note of what it
+// drew, and the screen size. Until one is installed those DCs have no surface and the screen
+// is the size of the platform's screen table.
+class IGdiWindowSurfaces
 {
-    QImage backing;                // covers the window rectangle
-    QRegion update;                // client coordinates
-    bool erase = false;
-    bool ncDirty = true;
-    bool redrawOff = false;
+public:
+    virtual ~IGdiWindowSurfaces() = default;
+    // The image a window, client, paint or screen DC draws on, the DC origin in it and the
+    // region it may draw (device coordinates), before the user clip.
+    virtual QRegion BaseVisible(CDcData& dc, QImage** image, QPoint* offset) = 0;
+    // Completes `t`, the DC's target, for drawing: a screen DC draws into the windows under
+    // each point; a window DC's drawing also lands in the images of the windows it covers.
+    virtual Gdi::Target DrawTarget(CDcData& dc, Gdi::Target t) = 0;
+    // Shows what drawing changed within `deviceArea` and notes it for the native widgets.
+    virtual void Touch(CDcData& dc, const Gdi::Target& t, const QRect& deviceArea) = 0;
+    // The primary screen's size in pixels.
+    virtual QSize ScreenSize() = 0;
 };
 
-namespace UiPaint {
-
-// The state of a live window, its backing image sized to the window rectangle (kept content
-// at the top-left corner); nullptr for a dead handle.
-CPaintState* StateOf(HWND hwnd);
-void Forget(HWND hwnd);
-// The window's client origin inside its backing image.
-QPoint ClientOffset(HWND hwnd);
-// The images of other windows that drawing by a DC of `hwnd` covers on the screen (see
-// Gdi::Layer); `dcOffset` is the DC origin in the window's image, `visible` the DC's visible
-// region. Leaves `out` empty when nothing overlaps.
-void SharedLayers(HWND hwnd, QPoint dcOffset, const QRegion& visible,
-                  std::vector<Gdi::Layer>& out);
-// Messages the painting layer answers for DefWindowProc; false for the rest.
-bool DefWindowProcPaint(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
-// Native widgets shown over a window's image (the controls) learn what reaches the image: the
-// paint cycles (BeginPaint, before its WM_ERASEBKGND; EndPaint) and the drawing of the window's
-// own DCs (`imageArea` in image coordinates).
-struct CPaintObserver
-{
-    void (*beginPaint)(HWND hwnd, bool erase) = nullptr;
-    void (*endPaint)(HWND hwnd) = nullptr;
-    void (*drawn)(HWND hwnd, const QRect& imageArea) = nullptr;
-};
-void SetPaintObserver(const CPaintObserver& observer);
-void NoteDrawn(HWND hwnd, const QRect& imageArea);
-// Draws the caret over a window's image on screen (Caret.cpp).
-void PaintCaretOverlay(HWND hwnd, QPainter& painter);
-// Draws the frame and the scroll bars of a window into its image.
-void DrawNonClient(HWND hwnd, HDC hdc);
-// Non-client mouse on the scroll bars (ScrollBar.cpp).
-bool HandleNcScrollMouse(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-void DrawScrollBars(HWND hwnd, HDC windowDc);
-void ForgetScrollBars(HWND hwnd);
-// The screen (ScreenDC.cpp), the device of GetDC(NULL): the virtual screen of the screen
-// table, device coordinates being screen coordinates. Read, it shows the visible top-level
-// windows as grab() shows them, in Z order, over the desktop; ScreenSurface composes that
-// picture into the DC's own image.
-QRegion ScreenSurface(CDcData& dc, QImage** image, QPoint* offset);
-// Drawing lands in the image of the window that is topmost at each point (shown until that
-// window paints again) and, where no window is, in the desktop's image.
-Gdi::Target ScreenDrawTarget(CDcData& dc);
-// Shows the windows whose images drawing through a screen DC changed within `deviceArea`.
-void ScreenTouched(const Gdi::Target& t, const QRect& deviceArea);
-
-} // namespace UiPaint
+namespace Gdi {
+// Installs the window system's surfaces (nullptr: none) and returns the previous ones.
+IGdiWindowSurfaces* SetWindowSurfaces(IGdiWindowSurfaces* surfaces);
+// The screen size the installed surfaces report (the screen table's without them).
+QSize ScreenSize();
+} // namespace Gdi
 
 // A device context of the program's own size and resolution (a printer page, a test device).
 HDC CreateDeviceDC(int width, int height, int dpiX, int dpiY, BOOL printer);

@@ -1,6 +1,5 @@
 #include "platform/ui/gdi/GdiQt.h"
 
-#include "platform/ui/window/WinUser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,7 +143,8 @@ int GetDeviceCaps(HDC hdc, int index)
     if (dc == nullptr)
         return 0;
     const bool device = dc->kind == DcKind::Device || (dc->kind == DcKind::Memory && dc->printer);
-    int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    const QSize screen = Gdi::ScreenSize();
+    int w = screen.width(), h = screen.height();
     if (dc->kind == DcKind::Device && dc->ownImage != nullptr) {
         w = dc->ownImage->width();
         h = dc->ownImage->height();

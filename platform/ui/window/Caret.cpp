@@ -1,4 +1,4 @@
-#include "platform/ui/gdi/GdiQt.h"
+#include "platform/ui/window/PaintQt.h"
 
 #include "platform/core/Clock.h"
 #include "platform/ui/controls/ControlsQt.h"

@@ -1,7 +1,6 @@
 #include "platform/ui/window/DialogManager.h"
 
 #include "platform/ui/window/DialogTemplate.h"
-#include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/ui/window/WinPaint.h"
 #include "platform/win32/SysColors.h"

@@ -1,4 +1,4 @@
-#include "platform/ui/gdi/GdiQt.h"
+#include "platform/ui/window/PaintQt.h"
 
 #include "platform/ui/window/WindowManagerQt.h"
 #include "platform/ui/window/WndQt.h"
@@ -803,3 +803,68 @@ BOOL SetSysColors(int cElements, const INT* lpaElements, const COLORREF* lpaRgbV
     // The table's change hook tells the top-level windows.
     return SetSysColorsTable(cElements, lpaElements, lpaRgbValues);
 }
+
+namespace {
+
+// The window system's side of GDI's window DCs and the screen DC.
+class CWindowSurfaces : public IGdiWindowSurfaces
+{
+public:
+    QRegion BaseVisible(CDcData& dc, QImage** image, QPoint* offset) override
+    {
+        if (dc.kind == DcKind::Display)
+            return UiPaint::ScreenSurface(dc, image, offset);
+        CPaintState* s = UiPaint::StateOf(dc.hwnd);
+        CWindowRecord* rec = UiState::Find(dc.hwnd);
+        if (s == nullptr || rec == nullptr)
+            return {};
+        *image = &s->backing;
+        if (dc.kind == DcKind::Window)
+            return QRegion(s->backing.rect());
+        *offset = UiPaint::ClientOffset(dc.hwnd);
+        QRegion client(0, 0, std::max(rec->client.Width(), 0), std::max(rec->client.Height(), 0));
+        if (dc.kind == DcKind::Paint && dc.hasPaintRegion)
+            client &= dc.paintRegion;
+        return client;
+    }
+
+    Gdi::Target DrawTarget(CDcData& dc, Gdi::Target t) override
+    {
+        if (dc.kind == DcKind::Display)
+            return UiPaint::ScreenDrawTarget(dc);
+        if (dc.hwnd != nullptr && t.image != nullptr)
+            UiPaint::SharedLayers(dc.hwnd, t.offset, t.visible, t.shared);
+        return t;
+    }
+
+    void Touch(CDcData& dc, const Gdi::Target& t, const QRect& deviceArea) override
+    {
+        if (dc.kind == DcKind::Display) {
+            UiPaint::ScreenTouched(t, deviceArea);
+            return;
+        }
+        if (dc.hwnd == nullptr)
+            return;
+        if (CWindowRecord* rec = UiState::Find(dc.hwnd); rec != nullptr && rec->widget != nullptr)
+            rec->widget->update(deviceArea.translated(t.offset));
+        UiPaint::NoteDrawn(dc.hwnd, deviceArea.translated(t.offset));
+        for (const Gdi::Layer& l : t.shared) {
+            const QRect area = (l.visible & deviceArea).boundingRect();
+            CWindowRecord* rec = UiState::Find(l.hwnd);
+            if (!area.isEmpty() && rec != nullptr && rec->widget != nullptr)
+                rec->widget->update(area.translated(l.offset));
+        }
+    }
+
+    QSize ScreenSize() override
+    {
+        return QSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    }
+};
+
+// Installed while the program starts: every window DC is made in this file, so wherever
+// windows are linked, GDI has their surfaces before the first DC. Never deleted: DCs may still
+// be used while static objects end.
+const bool g_surfacesInstalled = (Gdi::SetWindowSurfaces(new CWindowSurfaces), true);
+
+} // namespace

@@ -1,6 +1,6 @@
 #include "platform/ui/window/ScrollBar.h"
 
-#include "platform/ui/gdi/GdiQt.h"
+#include "platform/ui/window/PaintQt.h"
 #include "platform/ui/window/WindowManagerQt.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "platform/ui/window/WindowManagerQt.h"
 
 #include "platform/ui/window/DialogManager.h"
-#include "platform/ui/gdi/GdiQt.h"
+#include "platform/ui/window/PaintQt.h"
 
 #include <QApplication>
 #include <QCursor>

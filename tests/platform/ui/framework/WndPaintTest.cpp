@@ -1,6 +1,6 @@
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/window/Environment.h"
-#include "platform/ui/gdi/GdiQt.h"
+#include "platform/ui/window/PaintQt.h"
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/framework/Wnd.h"
 #include "platform/ui/window/WndQt.h"

@@ -1,5 +1,5 @@
 #include "platform/ui/framework/DC.h"
-#include "platform/ui/gdi/GdiQt.h"
+#include "platform/ui/window/PaintQt.h"
 
 #include <gtest/gtest.h>
 

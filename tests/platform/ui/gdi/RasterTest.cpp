@@ -1,4 +1,4 @@
-#include "platform/ui/gdi/GdiQt.h"
+#include "platform/ui/window/PaintQt.h"
 #include "platform/ui/gdi/WinGdi.h"
 #include "platform/ui/window/WinPaint.h"
 #include "platform/ui/window/WinUser.h"

@@ -1,6 +1,6 @@
 #include "platform/core/LastError.h"
 #include "platform/ui/framework/DC.h"
-#include "platform/ui/gdi/GdiQt.h"
+#include "platform/ui/window/PaintQt.h"
 #include "platform/win32/SysColors.h"
 
 #include <gtest/gtest.h>

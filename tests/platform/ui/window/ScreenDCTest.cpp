@@ -1,5 +1,5 @@
 #include "platform/ui/window/Environment.h"
-#include "platform/ui/gdi/GdiQt.h"
+#include "platform/ui/window/PaintQt.h"
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WndQt.h"
 

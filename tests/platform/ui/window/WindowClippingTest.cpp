@@ -1,4 +1,4 @@
-#include "platform/ui/gdi/GdiQt.h"
+#include "platform/ui/window/PaintQt.h"
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WndQt.h"
 #include "tests/support/VirtualClock.h"
