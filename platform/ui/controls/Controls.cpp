@@ -919,6 +919,7 @@ QString CUtf8Assembler::Add(BYTE byte)
     const std::size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
     if (m_pending.size() < need)
         return QString();
+    // One complete UTF-8 sequence gathered from single-byte messages, not a string.
     QString text = QString::fromUtf8(m_pending.data(), static_cast<qsizetype>(m_pending.size()));
     m_pending.clear();
     return text;

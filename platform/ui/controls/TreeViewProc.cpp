@@ -1,5 +1,6 @@
 #include "platform/ui/controls/ControlsQt.h"
 #include "platform/ui/window/DialogManager.h"
+#include "platform/core/StringQt.h"
 #include "platform/ui/window/PaintQt.h"
 #include "platform/ui/controls/ImageList.h"
 
@@ -226,7 +227,7 @@ void EndLabelEdit(HWND hwnd, bool cancel)
         return;
     if (!cancel && answer != 0 && s->Item(CTreeState::Handle(item)) == item) {
         ++s->quiet;
-        item->setText(0, QString::fromUtf8(buffer));
+        item->setText(0, ToQString(buffer));
         --s->quiet;
     }
     // The focus goes back to the tree before the edit goes, so it is not lost with it.

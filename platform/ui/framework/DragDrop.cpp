@@ -1,5 +1,6 @@
 #include "platform/ui/framework/DragDrop.h"
 
+#include "platform/core/StringQt.h"
 #include "platform/core/String.h"
 #include "platform/ui/framework/FrameWnd.h"
 #include "platform/ui/window/WinUser.h"
@@ -41,7 +42,7 @@ std::vector<CString> LocalFiles(const QMimeData* data)
         return paths;
     for (const QUrl& url : data->urls()) {
         if (url.isLocalFile())
-            paths.emplace_back(url.toLocalFile().toUtf8().constData());
+            paths.push_back(FromQString(url.toLocalFile()));
     }
     return paths;
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/framework/FindReplaceDialog.h"
 
+#include "platform/core/StringQt.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/WndQt.h"
 
@@ -88,14 +89,14 @@ BOOL CFindReplaceDialog::Create(BOOL bFindDialogOnly, LPCSTR lpszFindWhat,
     c.panel->setGeometry(0, 0, 380, height);
     auto* grid = new QGridLayout(c.panel);
     grid->addWidget(new QLabel(QStringLiteral("Fi&nd what:"), c.panel), 0, 0);
-    c.find = new QLineEdit(QString::fromUtf8(m_szFindWhat), c.panel);
+    c.find = new QLineEdit(ToQString(m_szFindWhat), c.panel);
     c.find->setObjectName(QStringLiteral("findWhat"));
     c.find->setMaxLength(static_cast<int>(sizeof m_szFindWhat) - 1);
     grid->addWidget(c.find, 0, 1);
     int row = 1;
     if (!bFindDialogOnly) {
         grid->addWidget(new QLabel(QStringLiteral("Re&place with:"), c.panel), row, 0);
-        c.replace = new QLineEdit(QString::fromUtf8(m_szReplaceWith), c.panel);
+        c.replace = new QLineEdit(ToQString(m_szReplaceWith), c.panel);
         c.replace->setObjectName(QStringLiteral("replaceWith"));
         c.replace->setMaxLength(static_cast<int>(sizeof m_szReplaceWith) - 1);
         grid->addWidget(c.replace, row++, 1);
@@ -125,8 +126,8 @@ BOOL CFindReplaceDialog::Create(BOOL bFindDialogOnly, LPCSTR lpszFindWhat,
     grid->addWidget(c.down, row++, 1);
 
     const auto addButton = [&](const char* text, const char* name, DWORD command, int column) {
-        auto* button = new QPushButton(QString::fromUtf8(text), c.panel);
-        button->setObjectName(QString::fromUtf8(name));
+        auto* button = new QPushButton(ToQString(text), c.panel);
+        button->setObjectName(ToQString(name));
         QObject::connect(button, &QPushButton::clicked, [this, command]() { Notify(command); });
         grid->addWidget(button, column, 2);
     };
@@ -148,10 +149,10 @@ void CFindReplaceDialog::Notify(DWORD command)
     }
     if (m_controls != nullptr) {
         const Controls& c = *m_controls;
-        CopyText(m_szFindWhat, sizeof m_szFindWhat, c.find->text().toUtf8().constData());
+        CopyText(m_szFindWhat, sizeof m_szFindWhat, FromQString(c.find->text()).GetString());
         if (c.replace != nullptr)
             CopyText(m_szReplaceWith, sizeof m_szReplaceWith,
-                     c.replace->text().toUtf8().constData());
+                     FromQString(c.replace->text()).GetString());
         DWORD options = m_fr.Flags & ~DWORD{FR_DOWN | FR_WHOLEWORD | FR_MATCHCASE | FR_FINDNEXT |
                                             FR_REPLACE | FR_REPLACEALL | FR_DIALOGTERM};
         if (c.down->isChecked())

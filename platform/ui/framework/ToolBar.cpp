@@ -1,5 +1,6 @@
 #include "platform/ui/framework/ToolBar.h"
 
+#include "platform/core/StringQt.h"
 #include "platform/ui/framework/Bitmap.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/FrameWnd.h"
@@ -403,7 +404,7 @@ void CToolBar::SetFlyBy(int nIndex)
                 tip = full.Mid(newline + 1);
         }
         if (QWidget* widget = WidgetFromHandle(m_hWnd))
-            widget->setToolTip(QString::fromUtf8(tip.GetString()));
+            widget->setToolTip(ToQString(tip));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/framework/WinApp.h"
 
+#include "platform/core/StringQt.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/ui/framework/CommonDialogs.h"
 #include "platform/ui/framework/DocTemplate.h"
@@ -39,8 +40,8 @@ CString FullPath(LPCSTR path)
 {
     if (path == nullptr || path[0] == '\0' || path[0] == '/')
         return CString(path != nullptr ? path : "");
-    const QString absolute = QFileInfo(QString::fromUtf8(path)).absoluteFilePath();
-    return CString(absolute.toUtf8().constData());
+    const QString absolute = QFileInfo(ToQString(path)).absoluteFilePath();
+    return FromQString(absolute);
 }
 
 LRESULT ProcessInApp(CException* e, const MSG* pMsg)
@@ -192,12 +193,12 @@ CWinApp::CWinApp(LPCSTR lpszAppName)
     if (lpszAppName != nullptr)
         m_strAppName = lpszAppName;
     else if (QCoreApplication::instance() != nullptr)
-        m_strAppName = QCoreApplication::applicationName().toUtf8().constData();
+        m_strAppName = FromQString(QCoreApplication::applicationName());
     m_pszAppName = m_strAppName;
     if (QCoreApplication::instance() != nullptr) {
         const QStringList args = QCoreApplication::arguments();
         for (int i = 1; i < args.size(); ++i)
-            m_arguments.Add(CString(args[i].toUtf8().constData()));
+            m_arguments.Add(FromQString(args[i]));
     }
     m_strProfileName = m_strAppName + ".INI";
     m_pszProfileName = m_strProfileName;

@@ -181,6 +181,7 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR lpString, int c)
     if (dc == nullptr || (lpString == nullptr && c > 0) || c < 0)
         return FALSE;
     const QByteArray bytes(lpString, c);
+    // The caller's c bytes, not a whole string: the count may stop before a terminator.
     PaintText(*dc, x, y, QString::fromUtf8(bytes), nullptr, nullptr, bytes);
     return TRUE;
 }
@@ -207,6 +208,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR 
     const int mode = dc->a.bkMode;
     if (options & ETO_OPAQUE)
         dc->a.bkMode = TRANSPARENT;
+    // The caller's c bytes, not a whole string: the count may stop before a terminator.
     PaintText(*dc, x, y, QString::fromUtf8(bytes),
               (options & ETO_CLIPPED) && lprect != nullptr ? &rect : nullptr, lpDx, bytes);
     dc->a.bkMode = mode;
@@ -219,7 +221,7 @@ BOOL GetTextExtentPoint32(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl)
     if (dc == nullptr || psizl == nullptr || c < 0 || (lpString == nullptr && c > 0))
         return FALSE;
     const QFontMetrics fm(FontOf(*dc));
-    const QString text = QString::fromUtf8(lpString, c);
+    const QString text = QString::fromUtf8(lpString, c);    // c bytes, maybe unterminated
     const int w = fm.horizontalAdvance(text) + dc->a.charExtra * static_cast<int>(text.size());
     const int h = fm.ascent() + fm.descent();
     if (dc->a.mapMode == MM_TEXT) {

@@ -177,7 +177,7 @@ CPrintJob* JobOf(HDC hdc)
 
 QString DefaultPdfPath(LPCSTR docName)
 {
-    QString name = docName != nullptr && *docName != '\0' ? QString::fromUtf8(docName)
+    QString name = docName != nullptr && *docName != '\0' ? ToQString(docName)
                                                           : QStringLiteral("document");
     for (QChar& c : name)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':'))
@@ -476,7 +476,7 @@ int StartDoc(HDC hdc, const DOCINFO* lpdi)
     if (!job->output.IsEmpty())
         file = ToQString(job->output);
     else if (lpdi != nullptr && lpdi->lpszOutput != nullptr && *lpdi->lpszOutput != '\0')
-        file = QString::fromUtf8(lpdi->lpszOutput);
+        file = ToQString(lpdi->lpszOutput);
     else if (job->device == kPdfPrinterName)
         file = DefaultPdfPath(lpdi != nullptr ? lpdi->lpszDocName : nullptr);
 
@@ -493,7 +493,7 @@ int StartDoc(HDC hdc, const DOCINFO* lpdi)
     if (job->dm.dmFields & DM_COPIES)
         printer->setCopyCount(std::max<int>(1, job->dm.dmCopies));
     if (lpdi != nullptr && lpdi->lpszDocName != nullptr)
-        printer->setDocName(QString::fromUtf8(lpdi->lpszDocName));
+        printer->setDocName(ToQString(lpdi->lpszDocName));
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(printer.get()))
         return SP_ERROR;

@@ -1,5 +1,6 @@
 #include "platform/ui/window/Clipboard.h"
 
+#include "platform/core/StringQt.h"
 #include "platform/ui/window/WindowManagerQt.h"
 
 #include <QByteArray>
@@ -198,13 +199,14 @@ void Publish()
     if (text == nullptr)
         text = FindFormat(CF_OEMTEXT);
     if (text != nullptr)
+        // The block's bytes up to its terminator, not a CString.
         mime->setText(QString::fromUtf8(TextOfBlock(text)));
     for (const auto& [format, block] : s.formats) {
         const CString type = AfxClipboardFormatMimeType(format);
         if (IsTextFormat(format) || type.IsEmpty())
             continue;    // text went above; other predefined formats stay in process
         const std::string bytes = BlockBytes(block);
-        mime->setData(QString::fromUtf8(type.GetString()),
+        mime->setData(ToQString(type),
                       QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     }
     s.publishing = true;

@@ -184,7 +184,7 @@ int AfxShowQtColorDialog(CHOOSECOLOR& cc)
 {
     QColorDialog dialog(WidgetFromHandle(cc.hwndOwner));
     if (cc.lpszTitle != nullptr)
-        dialog.setWindowTitle(QString::fromUtf8(cc.lpszTitle));
+        dialog.setWindowTitle(ToQString(cc.lpszTitle));
     if (cc.lpCustColors != nullptr)
         for (int i = 0; i < 16; ++i)
             QColorDialog::setCustomColor(i, QColor(GetRValue(cc.lpCustColors[i]),

@@ -1,5 +1,6 @@
 #include "platform/ui/window/WindowManagerQt.h"
 
+#include "platform/core/StringQt.h"
 #include "platform/ui/window/DialogManager.h"
 #include "platform/ui/window/PaintQt.h"
 
@@ -997,7 +998,7 @@ HWND FindWindow(LPCSTR lpClassName, LPCSTR lpWindowName)
     // This program's top-level windows, hidden ones too, front to back; other programs'
     // windows are out of reach. Names compare without regard to case.
     const auto atom = static_cast<ATOM>(reinterpret_cast<std::uintptr_t>(lpClassName));
-    const QString title = lpWindowName != nullptr ? QString::fromUtf8(lpWindowName) : QString();
+    const QString title = lpWindowName != nullptr ? ToQString(lpWindowName) : QString();
     for (HWND hwnd : UiState::TopLevels()) {
         const CWindowRecord* rec = UiState::Find(hwnd);
         if (rec == nullptr || rec->destroying || rec->cls == nullptr)
@@ -1007,7 +1008,7 @@ HWND FindWindow(LPCSTR lpClassName, LPCSTR lpWindowName)
                                     : ::strcasecmp(rec->cls->name.c_str(), lpClassName) != 0;
         if (lpClassName != nullptr && otherClass)
             continue;
-        const QString text = QString::fromUtf8(rec->text.GetString(), rec->text.GetLength());
+        const QString text = ToQString(rec->text);
         if (lpWindowName != nullptr && text.compare(title, Qt::CaseInsensitive) != 0)
             continue;
         return hwnd;
@@ -1418,7 +1419,7 @@ LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT: {
         rec->text = reinterpret_cast<LPCSTR>(lParam);
         if (rec->parent == nullptr && rec->widget != nullptr)
-            rec->widget->setWindowTitle(QString::fromUtf8(rec->text.GetString()));
+            rec->widget->setWindowTitle(ToQString(rec->text));
         return TRUE;
     }
     case WM_GETTEXT: {
