@@ -95,4 +95,42 @@ TEST(ImageList, MaskColourMakesPixelsTransparent)
     EXPECT_FALSE(list.Draw(&after, 1, CPoint(0, 0), ILD_NORMAL));
 }
 
+// The tree control keeps only the handle: the list works on handles and plain DCs alone, and
+// once destroyed its handle fails everywhere.
+TEST(ImageList, HandleDrawsOnAPlainDeviceContextAndDiesWithDestroy)
+{
+    RegisterFixtures();
+    CBitmap icons;
+    ASSERT_TRUE(icons.LoadBitmap(kIconsId));
+    const HIMAGELIST himl = ImageList_Create(2, 1, ILC_MASK, 0, 0);
+    ASSERT_NE(himl, nullptr);
+    ASSERT_EQ(ImageList_AddMasked(himl, icons, kMagenta), 0);
+    ASSERT_EQ(ImageList_GetImageCount(himl), 2);
+
+    const HDC hdc = CreateCompatibleDC(nullptr);
+    const HBITMAP target = CreateBitmap(4, 1, 1, 32, nullptr);
+    const HGDIOBJ old = SelectObject(hdc, target);
+    const RECT all{0, 0, 4, 1};
+    SetBkColor(hdc, kBlue);
+    ExtTextOut(hdc, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
+    EXPECT_TRUE(ImageList_Draw(himl, 1, hdc, 2, 0, ILD_TRANSPARENT));
+    EXPECT_EQ(GetPixel(hdc, 2, 0), kGreen);
+    EXPECT_EQ(GetPixel(hdc, 3, 0), kBlue) << "the magenta pixel is transparent";
+    EXPECT_EQ(GetPixel(hdc, 1, 0), kBlue);
+
+    ASSERT_TRUE(ImageList_Destroy(himl));
+    EXPECT_FALSE(ImageList_Destroy(himl));
+    EXPECT_EQ(ImageList_GetImageCount(himl), 0);
+    EXPECT_EQ(ImageList_AddMasked(himl, icons, kMagenta), -1);
+    EXPECT_EQ(ImageList_Add(himl, icons, nullptr), -1);
+    EXPECT_FALSE(ImageList_Replace(himl, 0, icons, nullptr));
+    EXPECT_FALSE(ImageList_Remove(himl, -1));
+    EXPECT_EQ(ImageList_SetBkColor(himl, kBlue), CLR_NONE);
+    EXPECT_EQ(ImageList_GetBkColor(himl), CLR_NONE);
+    EXPECT_FALSE(ImageList_Draw(himl, 0, hdc, 0, 0, ILD_NORMAL));
+    SelectObject(hdc, old);
+    DeleteObject(target);
+    DeleteDC(hdc);
+}
+
 } // namespace
