@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/core/Object.h"
 #include "platform/core/String.h"
 #include "platform/ui/gdi/WinDef.h"
 
