@@ -4,7 +4,7 @@
 // and commands keep the ids the rest of the code and the settings refer to.
 
 // The framework's own commands, window ids and strings.
-#include "platform/ui/framework/FrameworkIds.h"
+#include "platform/ui/window/FrameworkIds.h"
 // The framework's data-exchange prompts.
 #include "platform/ui/framework/DataExchange.h"
 

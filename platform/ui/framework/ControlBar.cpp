@@ -2,7 +2,7 @@
 
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/FrameWnd.h"
-#include "platform/ui/framework/FrameworkIds.h"
+#include "platform/ui/window/FrameworkIds.h"
 #include "platform/win32/SysColors.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "platform/core/FileException.h"
 #include "platform/ui/framework/DocTemplate.h"
 #include "platform/ui/framework/FrameWnd.h"
-#include "platform/ui/framework/FrameworkIds.h"
+#include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/ui/framework/View.h"
 #include "platform/ui/framework/WinApp.h"

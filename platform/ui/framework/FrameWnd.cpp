@@ -4,7 +4,7 @@
 #include "platform/ui/framework/ControlBar.h"
 #include "platform/ui/framework/CreateContext.h"
 #include "platform/ui/framework/Document.h"
-#include "platform/ui/framework/FrameworkIds.h"
+#include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/framework/Menu.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/ui/framework/View.h"

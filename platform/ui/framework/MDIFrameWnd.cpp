@@ -1,7 +1,7 @@
 #include "platform/ui/framework/MDIFrameWnd.h"
 
 #include "platform/ui/window/Accelerator.h"
-#include "platform/ui/framework/FrameworkIds.h"
+#include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/framework/MDIChildWnd.h"
 #include "platform/ui/framework/Menu.h"
 #include "platform/ui/framework/WinApp.h"

@@ -2,7 +2,7 @@
 
 #include "platform/core/String.h"
 #include "platform/ui/framework/ControlBar.h"
-#include "platform/ui/framework/FrameworkIds.h"
+#include "platform/ui/window/FrameworkIds.h"
 
 #include <vector>
 

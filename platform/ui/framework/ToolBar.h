@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/framework/ControlBar.h"
-#include "platform/ui/framework/FrameworkIds.h"
+#include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/framework/ImageList.h"
 
 #include <span>

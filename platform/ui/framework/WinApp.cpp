@@ -6,7 +6,7 @@
 #include "platform/ui/framework/DocTemplate.h"
 #include "platform/ui/framework/Document.h"
 #include "platform/ui/framework/FrameWnd.h"
-#include "platform/ui/framework/FrameworkIds.h"
+#include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/framework/Menu.h"
 #include "platform/ui/printing/PrintDialog.h"
 #include "platform/ui/window/UiServices.h"

@@ -4,7 +4,7 @@
 #include "platform/ui/gdi/PrinterQt.h"
 
 #include "platform/ui/framework/DC.h"
-#include "platform/ui/framework/FrameworkIds.h"
+#include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/window/PaintQt.h"
 #include "platform/ui/printing/PrintDialog.h"
 #include "platform/ui/printing/PrintInfo.h"

@@ -5,7 +5,7 @@
 
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Document.h"
-#include "platform/ui/framework/FrameworkIds.h"
+#include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/printing/PrintDialog.h"
 #include "platform/ui/printing/PrintInfo.h"
 #include "platform/ui/gdi/PrinterQt.h"

@@ -1,7 +1,7 @@
 #include "platform/ui/window/WndProcException.h"
 
 #include "platform/core/Exception.h"
-#include "platform/ui/framework/FrameworkIds.h"
+#include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/ui/window/WinUser.h"
 

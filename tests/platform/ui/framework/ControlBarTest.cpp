@@ -4,7 +4,7 @@
 #include "platform/ui/framework/DialogBar.h"
 #include "platform/ui/window/DialogTemplate.h"
 #include "platform/ui/framework/FrameWnd.h"
-#include "platform/ui/framework/FrameworkIds.h"
+#include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/framework/StatusBar.h"
 #include "platform/ui/framework/ToolBar.h"
 #include "platform/ui/framework/WinApp.h"

@@ -1,7 +1,7 @@
 #include "platform/ui/framework/FrameWnd.h"
 
 #include "platform/core/StringTable.h"
-#include "platform/ui/framework/FrameworkIds.h"
+#include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/framework/StatusBar.h"
 #include "platform/ui/framework/WinApp.h"
 

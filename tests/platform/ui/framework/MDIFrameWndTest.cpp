@@ -5,7 +5,7 @@
 #include "platform/ui/framework/CreateContext.h"
 #include "platform/ui/framework/Document.h"
 #include "platform/ui/framework/Edit.h"
-#include "platform/ui/framework/FrameworkIds.h"
+#include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/framework/MDIChildWnd.h"
 #include "platform/ui/framework/Menu.h"
 #include "platform/ui/framework/MultiDocTemplate.h"

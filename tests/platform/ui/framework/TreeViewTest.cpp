@@ -4,7 +4,7 @@
 #include "platform/ui/framework/CreateContext.h"
 #include "platform/ui/framework/Document.h"
 #include "platform/ui/framework/FrameWnd.h"
-#include "platform/ui/framework/FrameworkIds.h"
+#include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/framework/WinApp.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "platform/ui/framework/CommonDialogs.h"
 #include "platform/ui/framework/Document.h"
 #include "platform/ui/framework/FrameWnd.h"
-#include "platform/ui/framework/FrameworkIds.h"
+#include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/framework/Menu.h"
 #include "platform/ui/framework/MultiDocTemplate.h"
 #include "tests/support/ScriptedUiServices.h"

@@ -2,7 +2,7 @@
 
 #include "tests/support/PrintTestSupport.h"
 #include "platform/ui/framework/DC.h"
-#include "platform/ui/framework/FrameworkIds.h"
+#include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/printing/PrintDialog.h"
 #include "platform/ui/printing/PrintInfo.h"
 #include "platform/ui/gdi/PrinterQt.h"
