@@ -3,7 +3,7 @@
 #include "app/services/ApplicationServices.h"
 #include "platform/core/IntegerText.h"
 #include "platform/core/TextCodec.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/window/UiServices.h"
 #include "platform/win32/Registry.h"
 #include "resources/resource.h"
 

@@ -1,5 +1,5 @@
 #include "app/TorvellanApp.h"
-#include "platform/ui/WinMain.h"
+#include "platform/ui/framework/WinMain.h"
 
 // The one application object; the platform's entry runs it.
 CTorvellanApp theApp;

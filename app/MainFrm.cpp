@@ -5,7 +5,7 @@
 #include "app/services/UserMessages.h"
 #include "app/services/ValuesPCSetup.h"
 #include "platform/core/Process.h"
-#include "platform/ui/FrameworkIds.h"
+#include "platform/ui/window/FrameworkIds.h"
 #include "platform/win32/Registry.h"
 
 #include <cstring>

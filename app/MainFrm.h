@@ -5,8 +5,8 @@
 // second-instance message. The logger, file and cable commands, the toolbar and the menus come
 // with the main-frame work that grows this class.
 
-#include "platform/ui/MDIFrameWnd.h"
-#include "platform/ui/StatusBar.h"
+#include "platform/ui/framework/MDIFrameWnd.h"
+#include "platform/ui/framework/StatusBar.h"
 
 #include <array>
 #include <cstdint>

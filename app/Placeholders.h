@@ -4,9 +4,9 @@
 // template, until those classes exist. TODO(data-document issue): CLoggerDataDoc, CChildFrame
 // and CViewDefault take their places.
 
-#include "platform/ui/Document.h"
-#include "platform/ui/MDIChildWnd.h"
-#include "platform/ui/View.h"
+#include "platform/ui/framework/Document.h"
+#include "platform/ui/framework/MDIChildWnd.h"
+#include "platform/ui/framework/View.h"
 
 // Opens any file that can be read; keeps nothing of it.
 class CPlaceholderDoc : public CDocument

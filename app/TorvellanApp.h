@@ -11,7 +11,7 @@
 #include "app/AppIniInfo.h"
 #include "app/services/ApplicationServices.h"
 #include "platform/core/String.h"
-#include "platform/ui/WinApp.h"
+#include "platform/ui/framework/WinApp.h"
 #include "platform/win32/SingleInstance.h"
 
 #include <atomic>

@@ -4,9 +4,9 @@
 // and commands keep the ids the rest of the code and the settings refer to.
 
 // The framework's own commands, window ids and strings.
-#include "platform/ui/FrameworkIds.h"
+#include "platform/ui/window/FrameworkIds.h"
 // The framework's data-exchange prompts.
-#include "platform/ui/DataExchange.h"
+#include "platform/ui/framework/DataExchange.h"
 
 // The main frame and the data-file document type.
 #define IDR_MAINFRAME                   128
@@ -58,6 +58,69 @@
 #define IDS_CABLE_FIRMWARE_UNREADABLE   1316
 #define IDS_INVALID_MAX_RECORD_COUNT    1317
 #define IDS_SERIAL_CHECKSUM_ERROR       1318
+
+// Analysis parameters: the labels of the parameter combo boxes.
+#define IDS_BUCKET_5_MIN                1020
+#define IDS_BUCKET_10_MIN               1021
+#define IDS_BUCKET_15_MIN               1022
+#define IDS_BUCKET_30_MIN               1023
+#define IDS_BUCKET_1_HOUR               1024
+#define IDS_BUCKET_1_DAY                1025
+#define IDS_ZOOM_WEEK                   1030
+#define IDS_ZOOM_MONTH                  1031
+#define IDS_ANALYSIS_SUMMARY            1035
+#define IDS_ANALYSIS_TRANSITIONS        1036
+#define IDS_ANALYSIS_TS_DATA            1037
+#define IDS_ANALYSIS_LP_DATA            1038
+#define IDS_ANALYSIS_LP_GRAPH           1039
+#define IDS_ANALYSIS_ON_TIME_GRAPH      1041
+#define IDS_LP_PERIOD_DAILY             1043
+#define IDS_LP_PERIOD_WEEKLY            1044
+#define IDS_DAYS_ALL                    1051
+#define IDS_DAYS_WEEKDAYS               1052
+#define IDS_DAYS_WEEKENDS               1053
+#define IDS_ANALYSIS_RS_GRAPH           1154
+#define IDS_ANALYSIS_RS_SUMMARY         1155
+#define IDS_ANALYSIS_TS_GRAPH           1225
+#define IDS_BUCKET_1_MIN                1265
+#define IDS_BUCKET_2_MIN                1266
+#define IDS_BUCKET_20_MIN               1267
+#define IDS_BUCKET_12_HOURS             1268
+
+// Shared windows and dialogs: titles of the folder chooser, colour and progress dialogs.
+#define IDS_SELECT_DATA_FOLDER          1048
+#define IDS_COLOR_MAJOR_PERIOD          1165
+#define IDS_COLOR_LP_GRAPH              1191
+#define IDS_COLOR_TS_GRAPH              1224
+#define IDS_COLOR_RS_GAP                1228
+#define IDS_IMPORT_CSV_FILE             1278
+// Ours, not the design's: the help opener's box and the text of an error code the system
+// has no text for.
+#define IDS_HELP_ERROR_CAPTION          9111
+#define IDS_HELP_NO_PDF_READER          9112
+#define IDS_HELP_OPEN_FAILED            9113
+#define IDS_SYSTEM_ERROR_UNKNOWN        9114
+
+// Dialogs and their controls. Labels and frames that no code addresses share the id the
+// resource compiler gives them (-1 in a 16-bit item id).
+#define IDC_STATIC                      0xFFFFu
+#define IDD_PROGRESS                    165
+#define IDD_MODELESS_MESSAGE            188
+#define IDD_NUMBER_ENTRY                190
+#define IDD_DATE_RANGE                  222
+#define IDC_PROGRESS_BAR                1239
+#define IDC_PROGRESS_TEXT               1240
+#define IDC_NUMBER_ENTRY                1284
+#define IDC_DATE_RANGE_TEXT             1287
+#define IDC_MESSAGE_LINE1               1293
+#define IDC_MESSAGE_LINE2               1294
+
+// Pictures of the splash, About and notice windows.
+#define IDB_SPLASH                      138
+#define IDB_CABLE_INFO                  210
+#define IDB_LOGGER_INFO                 211
+#define IDB_ABOUT                       212
+#define IDB_USB_NOTICE                  213
 
 // Printing (the framework's).
 #define AFX_IDP_FAILED_TO_START_PRINT   0xF106

@@ -1,6 +1,6 @@
 #include "app/services/RegistryHelper.h"
 
-#include "platform/ui/WinApp.h"
+#include "platform/ui/framework/WinApp.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,9 +3,8 @@
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
 
-// Small functions the application's subsystems share; none keeps state.
-// TODO(application core issue): FindMainMenuPosition, BrowseForFolder, ShowSystemErrorMessage
-// and ShowHelpTopics, once the main window, its menu and the UI services exist.
+// Small functions the application's subsystems share; none keeps state. Those that need
+// windows are in app/widgets/WindowUtilities.h.
 
 // (a + b / 2) / b with C division, or 0 when b is 0 or less.
 int RoundedDivide(int a, int b);

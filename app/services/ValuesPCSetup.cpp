@@ -3,7 +3,7 @@
 #include "app/services/ApplicationServices.h"
 #include "app/services/EnumSerialPorts.h"
 #include "app/services/RegistryHelper.h"
-#include "platform/ui/WinApp.h"
+#include "platform/ui/framework/WinApp.h"
 #include "platform/win32/Shell.h"
 
 #include <sys/stat.h>

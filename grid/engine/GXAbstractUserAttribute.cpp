@@ -1,20 +1,14 @@
 #include "grid/engine/GXAbstractUserAttribute.h"
 
 #include "platform/core/Archive.h"
+#include "platform/core/IntegerText.h"
 #include "platform/core/LocaleInfo.h"
-
-#include <algorithm>
-#include <cstdint>
-#include <cstdlib>
 
 IMPLEMENT_SERIAL(CGXAbstractUserAttribute, CObject, 0)
 
 LONG GXAtoLong(LPCTSTR psz)
 {
-    if (psz == nullptr)
-        return 0;
-    const long long v = std::strtoll(psz, nullptr, 10);
-    return static_cast<LONG>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+    return ReadLongText(psz);
 }
 
 CGXAbstractUserAttribute::~CGXAbstractUserAttribute() = default;

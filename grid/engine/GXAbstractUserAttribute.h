@@ -38,6 +38,6 @@ protected:
     static CString& SharedValueText();
 };
 
-// atol of the C runtime with the framework's 32-bit long: leading blanks, a sign and digits;
-// values past the range stop at LONG's limits.
+// A LONG read from text as the Windows C runtime reads it: leading blanks, a sign and digits;
+// values past the range stop at LONG's limits (ReadLongText).
 LONG GXAtoLong(LPCTSTR psz);

@@ -4,8 +4,7 @@
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "platform/core/Archive.h"
-
-#include <cstdio>
+#include "platform/core/IntegerText.h"
 
 namespace {
 
@@ -93,14 +92,9 @@ CString CGXBrush::GetDescription() const
 
 CGXBrush& CGXBrush::SetDescription(LPCTSTR pszDescription)
 {
-    long n[9] = {};
-    int count = 0;
-    if (pszDescription != nullptr) {
-        count = std::sscanf(pszDescription, "%ld %ld %ld %ld %ld %ld %ld %ld %ld", &n[0], &n[1],
-                            &n[2], &n[3], &n[4], &n[5], &n[6], &n[7], &n[8]);
-        if (count < 0)
-            count = 0;
-    }
+    // Numbers past the 32-bit range stop at its limits: "4294967296" is no longer a red of 0.
+    LONG n[9] = {};
+    const int count = ReadLongSequence(pszDescription, n, 9);
     if (count < 5) {
         SetColor(0);
         SetBkColor(0);
@@ -111,9 +105,11 @@ CGXBrush& CGXBrush::SetDescription(LPCTSTR pszDescription)
         SetPattern(static_cast<int>(n[1]));
     else
         SetHatch(static_cast<LONG>(n[1]));
-    const DWORD top = count >= 9 ? static_cast<DWORD>(n[8]) : 0;
+    const DWORD top = count >= 9 ? static_cast<DWORD>(n[8]) & 0xFF : 0;
+    // A palette index (top byte 1) is made of red and green alone.
+    const DWORD blue = top == 1 ? 0 : static_cast<DWORD>(n[4]) & 0xFF;
     SetColor((static_cast<DWORD>(n[2]) & 0xFF) | (static_cast<DWORD>(n[3]) & 0xFF) << 8 |
-             (static_cast<DWORD>(n[4]) & 0xFF) << 16 | (top & 0xFF) << 24);
+             blue << 16 | top << 24);
     if (count >= 8)
         SetBkColor(RGB(n[5], n[6], n[7]));
     else

@@ -4,9 +4,15 @@
 #include "grid/engine/GXAbstractStyleSerializeImp.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXFontFaceTable.h"
+#include "platform/core/IntegerText.h"
 #include "platform/core/Interlocked.h"
+#include "platform/core/MulDiv.h"
+#include "platform/core/TextCodec.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -28,18 +34,6 @@ static_assert(sizeof(CFontCacheRecord) == CGXMapFontData::kDataSize);
 constexpr DWORD kEmptyWord0 = (DWORD{CGXFont::kNoWeight} << 4) |
                               (DWORD{CGXFont::kNoOrientation} << 21);
 constexpr DWORD kEmptyWord1 = CGXFont::kNoFace;
-
-// MulDiv of the window system: a × b / c rounded half away from zero; -1 for c = 0.
-int MulDiv(int a, int b, int c)
-{
-    if (c == 0)
-        return -1;
-    const long long product = static_cast<long long>(a) * b;
-    const long long half = std::llabs(static_cast<long long>(c)) / 2;
-    const bool negative = (product < 0) != (c < 0);
-    const long long q = (std::llabs(product) + half) / std::llabs(static_cast<long long>(c));
-    return static_cast<int>(negative ? -q : q);
-}
 
 // The cache key: the description without the reference bit.
 GXBYTE8 CacheKey(const DWORD dw[2])
@@ -245,7 +239,13 @@ CGXFont& CGXFont::SetLogFont(const LOGFONT& lf)
     unsigned quarters = 0;
     if (lf.lfHeight != 0) {
         const int dpi = CGXFontFaceTable::GetInstance()->m_nLogPixelsY;
-        const int q = MulDiv(std::abs(lf.lfHeight), 288, dpi);
+        // |lfHeight| in 64 bits (INT_MIN has no int negation), capped where the size is past
+        // 1023 quarter points at any resolution below 2 million dpi, so MulDiv's product
+        // stays in the int range.
+        constexpr std::int64_t kHeightCap = INT_MAX / 288;
+        const int height = static_cast<int>(
+            std::min(std::abs(static_cast<std::int64_t>(lf.lfHeight)), kHeightCap));
+        const int q = MulDiv(height, 288, dpi);
         quarters = q > 1023 ? 1023u : static_cast<unsigned>(q < 0 ? 0 : q);
     }
     PutField(8, 0x3FF, quarters);
@@ -343,7 +343,10 @@ const LOGFONT& CGXFont::GetLogFont() const
             CString name = entry->m_strName;
             if (entry->m_nPlainLength != 0)
                 name = name.Left(entry->m_nPlainLength);
-            std::strncpy(lf.lfFaceName, name, LF_FACESIZE - 1);
+            // Whole characters only: a LOGFONT face holds 31 bytes.
+            name = Utf8CutToBytes(name, LF_FACESIZE - 1);
+            std::memcpy(lf.lfFaceName, name.GetString(),
+                        static_cast<std::size_t>(name.GetLength()));
             lf.lfCharSet = entry->m_nCharSet;
             lf.lfPitchAndFamily = entry->m_nPitchAndFamily;
             if (lf.lfOrientation > 0)
@@ -451,7 +454,7 @@ void CGXFont::SetDescription(LPCTSTR pszDescription)
         comma = std::strchr(p, ',');
         if (*p == ',' || *p == '\0')
             continue;
-        const LONG value = static_cast<LONG>(std::atol(p));
+        const LONG value = ReadLongText(p);    // stops at the 32-bit limits, never wraps
         switch (field) {
         case 0: SetSize(value); break;
         case 1: SetWeight(value); break;

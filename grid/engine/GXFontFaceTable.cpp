@@ -1,8 +1,9 @@
 #include "grid/engine/GXFontFaceTable.h"
 
-#include "platform/ui/FontEnum.h"
-#include "platform/ui/WinGdi.h"
-#include "platform/ui/WinPaint.h"
+#include "platform/core/TextCodec.h"
+#include "platform/ui/gdi/FontEnum.h"
+#include "platform/ui/gdi/WinGdi.h"
+#include "platform/ui/window/WinPaint.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,6 +19,26 @@ constexpr int kFallbackDpi = 96;
 bool NameLess(const CString& a, const CString& b)
 {
     return std::strcmp(a, b) < 0;
+}
+
+// Names in the table are UTF-8. A name cut inside its last character (a LOGFONT holds 31
+// bytes) loses that character; other bytes that are not UTF-8 are read as Windows-1252.
+CString ValidFaceName(const CString& name)
+{
+    if (IsValidUtf8(name))
+        return name;
+    const auto* bytes = reinterpret_cast<const BYTE*>(name.GetString());
+    const auto length = static_cast<std::size_t>(name.GetLength());
+    std::size_t lead = length;
+    while (lead > 0 && length - lead < 3 && (bytes[lead - 1] & 0xC0) == 0x80)
+        --lead;
+    if (lead > 0 && IsUtf8LeadByte(bytes[lead - 1]) &&
+        static_cast<std::size_t>(Utf8SequenceLength(bytes[lead - 1])) > length - lead + 1) {
+        const CString cut = name.Left(static_cast<int>(lead - 1));
+        if (IsValidUtf8(cut))
+            return cut;
+    }
+    return FileTextDecode(bytes, length);
 }
 
 }    // namespace
@@ -128,12 +149,13 @@ WORD CGXFontFaceTable::Add(LPCTSTR pszName, BYTE nPitchAndFamily, BYTE nCharSet)
 {
     if (pszName == nullptr || *pszName == '\0')
         return kNoFace;
-    CFaceEntry* entry = Find(pszName);
+    const CString name = ValidFaceName(pszName);
+    CFaceEntry* entry = Find(name);
     if (entry == nullptr) {
         if (static_cast<int>(m_index.size()) >= kMaxFaces)
             return kNoFace;
         auto added = std::make_unique<CFaceEntry>();
-        added->m_strName = pszName;
+        added->m_strName = name;
         added->m_nPitchAndFamily = nPitchAndFamily;
         added->m_nCharSet = nCharSet;
         added->m_wFlags = kNoFace;

@@ -11,10 +11,11 @@
 
 void CGXSerializeV5CompatibleImp::ReadUserAttributes(CGXStyle& style, CArchive& ar)
 {
-    std::unique_ptr<CObject> object(ar.ReadObject(RUNTIME_CLASS(CGXCollMapDWordToString)));
+    // Read for its value only: styles may share one old map, which the archive keeps.
+    const CObject* object = ar.ReadObjectForValue(RUNTIME_CLASS(CGXCollMapDWordToString));
     if (object == nullptr)
         return;
-    const auto* old = static_cast<const CGXCollMapDWordToString*>(object.get());
+    const auto* old = static_cast<const CGXCollMapDWordToString*>(object);
     auto map = std::make_unique<CGXUserAttributeMap>();
     for (POSITION pos = old->GetStartPosition(); pos != nullptr;) {
         DWORD key = 0;

@@ -11,10 +11,10 @@
 #include "grid/engine/GXStylesMap.h"
 #include "grid/engine/GXUserAttributeMap.h"
 #include "platform/core/Archive.h"
+#include "platform/core/TextCodec.h"
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -30,9 +30,41 @@ constexpr DWORD kFontSize = 0x080;
 constexpr DWORD kFontOrientation = 0x100;
 constexpr DWORD kFontFace = 0x200;
 
+// The schema-1 font form keeps 32 bytes of the face.
+constexpr std::size_t kSchema1FaceBytes = 32;
+
 BYTE Flag(BOOL b)
 {
     return b ? 1 : 0;
+}
+
+// A flag byte of the style form means its bit 0, as the flag does in the style.
+BOOL FlagOf(BYTE by)
+{
+    return (by & 1) != 0 ? TRUE : FALSE;
+}
+
+// The longest run of whole characters from the start whose written form (the archive's)
+// takes at most maxBytes.
+CString CutToWrittenBytes(const CString& text, std::size_t maxBytes)
+{
+    const char* p = text.GetString();
+    const auto length = static_cast<std::size_t>(text.GetLength());
+    std::size_t end = 0;
+    std::size_t characters = 0;
+    // The written form is Windows-1252 while every character has one, else UTF-8.
+    bool windows1252 = true;
+    for (std::size_t pos = 0; pos < length;) {
+        const std::size_t step = Utf8CharLength(p + pos, length - pos);
+        const CString character(p + pos, static_cast<int>(step));
+        windows1252 = windows1252 && FileTextEncode(character).size() == 1;
+        ++characters;
+        if ((windows1252 ? characters : pos + step) > maxBytes)
+            break;
+        pos += step;
+        end = pos;
+    }
+    return text.Left(static_cast<int>(end));
 }
 
 }    // namespace
@@ -117,13 +149,15 @@ void CGXStyleSerializeImp::LoadFontSchema1(CGXFont& font, CArchive& ar)
     BYTE pitchAndFamily = 0;
     CString face;
     ar >> height >> weight >> italic >> underline >> pitchAndFamily >> face;
+    face = CutToWrittenBytes(face, kSchema1FaceBytes);
     LOGFONT lf{};
     lf.lfHeight = height;
     lf.lfWeight = weight;
     lf.lfItalic = italic;
     lf.lfUnderline = underline;
     lf.lfPitchAndFamily = pitchAndFamily;
-    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    const CString lfFace = Utf8CutToBytes(face, LF_FACESIZE - 1);
+    std::memcpy(lf.lfFaceName, lfFace.GetString(), static_cast<std::size_t>(lfFace.GetLength()));
     font.SetLogFont(lf);
     DWORD flags = 0;
     ar >> flags;
@@ -222,7 +256,7 @@ void CGXStyleSerializeImp::StoreStyle(const CGXStyle& style, CArchive& ar,
     if (style.GetIncludeAllowEnter())
         ar << Flag(style.GetAllowEnter());
     if (style.GetIncludeFont())
-        ar.WriteObject(style.GetFontPtr());
+        ar.WriteNewObject(style.GetFontPtr());
     if (style.GetIncludeValue())
         ar << style.GetValue();
     if (style.GetIncludeChoicesList())
@@ -260,7 +294,9 @@ void CGXStyleSerializeImp::StoreStyle(const CGXStyle& style, CArchive& ar,
             ar << CString(name != nullptr ? name : "");
     }
 
-    ar.WriteObject(style.GetIncludeUserAttributes() ? style.GetUserAttributeMap() : nullptr);
+    // Font and map are values of this style: always written whole, so neither a reused style
+    // nor a temporary at a freed address becomes a back-reference to an earlier style's part.
+    ar.WriteNewObject(style.GetIncludeUserAttributes() ? style.GetUserAttributeMap() : nullptr);
 
     if (style.GetIncludeFloatCell())
         ar << Flag(style.GetFloatCell());
@@ -306,7 +342,7 @@ void CGXStyleSerializeImp::LoadStyle(CGXStyle& style, CArchive& ar,
     }
     if (style.GetIncludeReadOnly()) {
         ar >> by;
-        style.SetReadOnly(by != 0);
+        style.SetReadOnly(FlagOf(by));
     }
     if (style.GetIncludeControl()) {
         ar >> dw;
@@ -323,16 +359,17 @@ void CGXStyleSerializeImp::LoadStyle(CGXStyle& style, CArchive& ar,
     }
     if (style.GetIncludeWrapText()) {
         ar >> by;
-        style.SetWrapText(by != 0);
+        style.SetWrapText(FlagOf(by));
     }
     if (style.GetIncludeAllowEnter()) {
         ar >> by;
-        style.SetAllowEnter(by != 0);
+        style.SetAllowEnter(FlagOf(by));
     }
     if (style.GetIncludeFont()) {
-        std::unique_ptr<CObject> object(ar.ReadObject(RUNTIME_CLASS(CGXFont)));
+        // Styles may share one font object in an archive: the archive keeps it, we copy it.
+        const CObject* object = ar.ReadObjectForValue(RUNTIME_CLASS(CGXFont));
         if (object != nullptr)
-            style.SetFont(*static_cast<CGXFont*>(object.get()), CGXStyle::mergeCopy);
+            style.SetFont(*static_cast<const CGXFont*>(object), CGXStyle::mergeCopy);
         else
             style.SetIncludeFont(FALSE);
     }
@@ -348,7 +385,7 @@ void CGXStyleSerializeImp::LoadStyle(CGXStyle& style, CArchive& ar,
     }
     if (style.GetIncludeVerticalScrollbar()) {
         ar >> by;
-        style.SetVerticalScrollbar(by != 0);
+        style.SetVerticalScrollbar(FlagOf(by));
     }
     if (style.GetIncludeMaxLength()) {
         ar >> w;
@@ -356,11 +393,11 @@ void CGXStyleSerializeImp::LoadStyle(CGXStyle& style, CArchive& ar,
     }
     if (style.GetIncludeEnabled()) {
         ar >> by;
-        style.SetEnabled(by != 0);
+        style.SetEnabled(FlagOf(by));
     }
     if (style.GetIncludeTriState()) {
         ar >> by;
-        style.SetTriState(by != 0);
+        style.SetTriState(FlagOf(by));
     }
     if (style.GetIncludeDraw3dFrame()) {
         ar >> by;
@@ -368,7 +405,7 @@ void CGXStyleSerializeImp::LoadStyle(CGXStyle& style, CArchive& ar,
     }
     if (style.GetIncludeAutoSize()) {
         ar >> by;
-        style.SetAutoSize(by != 0);
+        style.SetAutoSize(FlagOf(by));
     }
 
     WORD hasBorders = 0;
@@ -403,7 +440,7 @@ void CGXStyleSerializeImp::LoadStyle(CGXStyle& style, CArchive& ar,
     }
 
     if (schema >= 5) {
-        CObject* object = ar.ReadObject(RUNTIME_CLASS(CGXUserAttributeMap));
+        CObject* object = ar.ReadObjectToOwn(RUNTIME_CLASS(CGXUserAttributeMap));
         style.AdoptUserAttributeMap(static_cast<CGXUserAttributeMap*>(object));
     } else {
         CGXAbstractSerializeV5CompatibleImp* v5 = GXGetAppData()->m_pSerializeV5CompatibleImp;
@@ -415,11 +452,11 @@ void CGXStyleSerializeImp::LoadStyle(CGXStyle& style, CArchive& ar,
     if (schema >= 2) {
         if (style.GetIncludeFloatCell()) {
             ar >> by;
-            style.SetFloatCell(by != 0);
+            style.SetFloatCell(FlagOf(by));
         }
         if (style.GetIncludeFloodCell()) {
             ar >> by;
-            style.SetFloodCell(by != 0);
+            style.SetFloodCell(FlagOf(by));
         }
         if (style.GetIncludeMergeCell()) {
             ar >> by;

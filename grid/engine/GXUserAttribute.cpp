@@ -190,7 +190,17 @@ DWORD CGXUserAttribute::GetDWordValue() const
     switch (m_vtType) {
     case vtDWord: case vtLong: return GetDWord(0);
     case vtShortString: case vtString: return static_cast<DWORD>(GXAtoLong(GetText()));
-    case vtDouble: return static_cast<DWORD>(Truncate(GetDouble()));
+    case vtDouble: {
+        // Saturates at the top; a negative value gives the bits of GetLongValue's.
+        const double d = GetDouble();
+        if (std::isnan(d))
+            return 0;
+        if (d >= 4294967296.0)
+            return 0xFFFFFFFFu;
+        if (d >= 0)
+            return static_cast<DWORD>(d);
+        return static_cast<DWORD>(GetLongValue());
+    }
     default: return 0;
     }
 }

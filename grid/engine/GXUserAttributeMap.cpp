@@ -3,9 +3,10 @@
 #include "grid/engine/GXAbstractUserAttribute.h"
 
 #include "platform/core/Archive.h"
-#include "platform/ui/WinApp.h"
+#include "platform/ui/framework/WinApp.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 IMPLEMENT_SERIAL(CGXUserAttributeMap, CObArray, 0)
@@ -135,7 +136,8 @@ void CGXUserAttributeMap::Serialize(CArchive& ar)
         ar << static_cast<WORD>(GetSize());
         for (INT_PTR i = 0; i < GetSize(); ++i) {
             const CGXAbstractUserAttribute* attribute = GetAttributeAt(i);
-            ar.WriteObject(attribute);
+            // Each attribute is this map's own value, never a back-reference.
+            ar.WriteNewObject(attribute);
             ar << attribute->m_nId;
         }
         return;
@@ -144,12 +146,15 @@ void CGXUserAttributeMap::Serialize(CArchive& ar)
     WORD count = 0;
     ar >> count;
     for (WORD i = 0; i < count; ++i) {
-        CObject* object = ar.ReadObject(RUNTIME_CLASS(CGXAbstractUserAttribute));
+        // The map owns what it reads: an attribute named twice in an archive is refused.
+        std::unique_ptr<CObject> object(
+            ar.ReadObjectToOwn(RUNTIME_CLASS(CGXAbstractUserAttribute)));
         // A map never holds null entries: an archive with one is damaged.
         if (object == nullptr)
             AfxThrowArchiveException(CArchiveException::genericException);
-        auto* attribute = static_cast<CGXAbstractUserAttribute*>(object);
+        auto* attribute = static_cast<CGXAbstractUserAttribute*>(object.get());
         Add(attribute);
+        object.release();
         WORD id = 0;
         ar >> id;
         attribute->m_nId = id;

@@ -83,6 +83,7 @@ CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* /*lpBuf*/)
 
 CArchive::~CArchive()
 {
+    DeleteHeldObjects();
     if (m_pFile == nullptr)
         return;
     if (m_nMode & bNoFlushOnDelete) {
@@ -188,6 +189,7 @@ void CArchive::Flush()
 
 void CArchive::Close()
 {
+    DeleteHeldObjects();
     if (m_pFile == nullptr)
         return;
     Flush();
@@ -196,6 +198,7 @@ void CArchive::Close()
 
 void CArchive::Abort()
 {
+    DeleteHeldObjects();
     m_pFile = nullptr;
     m_nBufCur = 0;
     m_nBufMax = 0;
@@ -544,8 +547,12 @@ void CArchive::MapObject(const CObject* pOb)
         return;
     }
     NextMapIndex();
-    m_loadArray.push_back({pOb != nullptr ? LoadEntry::Kind::object : LoadEntry::Kind::null,
-                           const_cast<CObject*>(pOb), 0});
+    if (pOb == nullptr) {
+        m_loadArray.push_back({LoadEntry::Kind::null, nullptr, 0});
+        return;
+    }
+    m_loadArray.push_back({LoadEntry::Kind::object, const_cast<CObject*>(pOb), 0,
+                           pOb->GetRuntimeClass(), Holder::caller});
 }
 
 void CArchive::WriteClass(const CRuntimeClass* pClassRef)
@@ -659,7 +666,36 @@ void CArchive::WriteObject(const CObject* pOb)
     const_cast<CObject*>(pOb)->Serialize(*this);
 }
 
+void CArchive::WriteNewObject(const CObject* pOb)
+{
+    CheckStoring();
+    if (pOb == nullptr) {
+        *this << kNullTag;
+        return;
+    }
+    WriteClass(pOb->GetRuntimeClass());
+    // The reader gives every new object an index, so this one takes its index too; nothing
+    // refers back to it.
+    NextMapIndex();
+    const_cast<CObject*>(pOb)->Serialize(*this);
+}
+
 CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
+{
+    return ReadObjectHeldBy(pClassRefRequested, Holder::caller);
+}
+
+const CObject* CArchive::ReadObjectForValue(const CRuntimeClass* pClassRefRequested)
+{
+    return ReadObjectHeldBy(pClassRefRequested, Holder::archive);
+}
+
+CObject* CArchive::ReadObjectToOwn(const CRuntimeClass* pClassRefRequested)
+{
+    return ReadObjectHeldBy(pClassRefRequested, Holder::owner);
+}
+
+CObject* CArchive::ReadObjectHeldBy(const CRuntimeClass* pClassRefRequested, Holder holder)
 {
     UINT schema = 0;
     DWORD obTag = 0;
@@ -668,10 +704,23 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     if (pClassRef == nullptr) {
         if (obTag >= m_loadArray.size() || m_loadArray[obTag].kind == LoadEntry::Kind::cls)
             AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);
-        auto* pOb = static_cast<CObject*>(m_loadArray[obTag].pointer);
-        if (pOb != nullptr && pClassRefRequested != nullptr && !pOb->IsKindOf(pClassRefRequested))
+        const LoadEntry& entry = m_loadArray[obTag];
+        if (entry.kind == LoadEntry::Kind::null)
+            return nullptr;
+        // The class recorded when the object was read: its holder may have deleted it since.
+        if (pClassRefRequested != nullptr && !entry.pClass->IsDerivedFrom(pClassRefRequested))
             AfxThrowArchiveException(CArchiveException::badClass, m_strFileName);
-        return pOb;
+        // No object gets two owners, and none is handed out that its holder may have deleted:
+        // only what callers keep alive until the end, or what the archive holds, is shared.
+        bool shared = false;
+        switch (holder) {
+        case Holder::caller: shared = entry.holder == Holder::caller; break;
+        case Holder::archive: shared = entry.holder != Holder::owner; break;
+        case Holder::owner: shared = false; break;
+        }
+        if (!shared)
+            AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);
+        return static_cast<CObject*>(entry.pointer);
     }
 
     CObject* pOb = pClassRef->CreateObject();
@@ -680,7 +729,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     const std::size_t slot = m_loadArray.size();
     try {
         NextMapIndex();
-        m_loadArray.push_back({LoadEntry::Kind::object, pOb, 0});
+        m_loadArray.push_back({LoadEntry::Kind::object, pOb, 0, pClassRef, holder});
     } catch (...) {
         delete pOb;
         throw;
@@ -700,6 +749,17 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     }
     m_nObjectSchema = savedSchema;
     return pOb;
+}
+
+void CArchive::DeleteHeldObjects() noexcept
+{
+    // In the reverse of the reading order, as nested objects are taken down.
+    for (auto it = m_loadArray.rbegin(); it != m_loadArray.rend(); ++it) {
+        if (it->kind != LoadEntry::Kind::object || it->holder != Holder::archive)
+            continue;
+        delete static_cast<CObject*>(it->pointer);
+        *it = {LoadEntry::Kind::null, nullptr, 0};
+    }
 }
 
 CObject* AfxReadObjectForOperator(CArchive& ar, const CRuntimeClass* pClassRefRequested)

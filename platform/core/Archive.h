@@ -64,8 +64,30 @@ public:
     LPTSTR ReadString(LPTSTR lpsz, UINT nMax);
 
     // Objects with their class: null, a new class record, a known class, or a back-reference.
+    // An object is known by its address for the life of the archive: writing it again, or
+    // writing another object at its address, gives a back-reference. So a written object must
+    // stay alive and unchanged until the archive ends.
     void WriteObject(const CObject* pOb);
+    // Always a new object record (its class, then the object), never a back-reference, and
+    // the object is not remembered: for parts that are values of their owner (a style's font,
+    // its attribute map), which may be temporaries or change between writes.
+    void WriteNewObject(const CObject* pOb);
+
+    // Reading, each index remembers the class of the object read under it and who holds it.
+    // A back-reference is checked against that class, never by calling the object.
+    //
+    // The framework's contract: a new object belongs to the caller, and a back-reference to
+    // an object a caller holds gives the same pointer, so a caller keeps what it read alive
+    // until the archive ends. A back-reference to an object that the archive or an owner
+    // holds throws badIndex.
     CObject* ReadObject(const CRuntimeClass* pClassRefRequested);
+    // For a reader that only copies the value: a new object is held, and deleted, by the
+    // archive when it is closed, aborted or destroyed. A back-reference gives the object
+    // when the archive or a caller holds it, else throws badIndex. Never delete the result.
+    const CObject* ReadObjectForValue(const CRuntimeClass* pClassRefRequested);
+    // For a reader that adopts or stores the object: it belongs to the caller alone, so a
+    // back-reference to any object throws badIndex.
+    CObject* ReadObjectToOwn(const CRuntimeClass* pClassRefRequested);
     // Gives an object an index without writing it, so later references to it become
     // back-references (storing), or makes it known under the next index (loading).
     void MapObject(const CObject* pOb);
@@ -118,12 +140,17 @@ public:
     UINT m_nObjectSchema;
 
 private:
+    // Who holds an object read from the archive.
+    enum class Holder { caller, archive, owner };
+
     // One slot of the loading index: index 0 is null; others are classes or objects.
     struct LoadEntry
     {
         enum class Kind { null, cls, object } kind;
         void* pointer;
-        UINT schema;    // classes: the schema the archive holds for them
+        UINT schema;                         // classes: the schema the archive holds for them
+        const CRuntimeClass* pClass = nullptr;    // objects: their class when read
+        Holder holder = Holder::caller;
     };
 
     void CheckStoring() const;
@@ -136,6 +163,9 @@ private:
     void CheckAvailable(ULONGLONG nBytes) const;
     // The next index for a class or object; throws when the archive holds too many.
     DWORD NextMapIndex();
+    CObject* ReadObjectHeldBy(const CRuntimeClass* pClassRefRequested, Holder holder);
+    // Deletes the objects read for their value; their slots become null.
+    void DeleteHeldObjects() noexcept;
 
     friend CArchive& operator>>(CArchive& ar, CString& string);
 

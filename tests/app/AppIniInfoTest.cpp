@@ -1,7 +1,7 @@
 #include "app/AppIniInfo.h"
 
 #include "app/services/ApplicationServices.h"
-#include "platform/ui/ScriptedUiServices.h"
+#include "tests/support/ScriptedUiServices.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "app/services/DebugTrace.h"
 #include "app/services/UserMessages.h"
 #include "platform/core/Process.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/WinUser.h"
+#include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/window/WinUser.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <gtest/gtest.h>

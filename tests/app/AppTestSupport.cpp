@@ -3,7 +3,7 @@
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
 #include "platform/core/Process.h"
-#include "platform/ui/Wnd.h"
+#include "platform/ui/framework/Wnd.h"
 
 #include <sys/stat.h>
 

@@ -6,7 +6,7 @@
 
 #include "app/TorvellanApp.h"
 #include "comm/UsbDeviceManager.h"
-#include "platform/ui/ScriptedUiServices.h"
+#include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TempDir.h"
 
 #include <optional>

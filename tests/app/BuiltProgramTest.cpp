@@ -1,7 +1,7 @@
 #include "app/TorvellanApp.h"
 
 #include "platform/core/Process.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/ui/framework/MessageLoop.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/SingleInstance.h"
 #include "tests/app/AppTestSupport.h"

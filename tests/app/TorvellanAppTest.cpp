@@ -2,7 +2,7 @@
 
 #include "app/MainFrm.h"
 #include "platform/core/Process.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/ui/framework/MessageLoop.h"
 #include "platform/win32/Registry.h"
 #include "tests/app/AppTestSupport.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/services/ApplicationServices.h"
 #include "app/services/RegistryHelper.h"
-#include "platform/ui/WinApp.h"
+#include "platform/ui/framework/WinApp.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/SerialPorts.h"
 #include "tests/support/TempDir.h"

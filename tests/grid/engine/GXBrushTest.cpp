@@ -54,7 +54,11 @@ const BrushTextCase kBrushTextCases[] = {
     {"Pattern", "3 40 1 2 3 4 5 6", BS_PATTERN, 40, 0x030201u, 0x060504u},
     {"BackgroundIncomplete", "0 0 1 2 3 4 5", BS_SOLID, 0, 0x030201u, 0u},
     {"PaletteIndex", "0 0 7 1 0 0 0 0 1", BS_SOLID, 0, 0x01000107u, 0u},
+    // A palette index is red | green << 8: blue has no place in it.
+    {"PaletteIndexWithoutBlue", "0 0 7 1 9 0 0 0 1", BS_SOLID, 0, 0x01000107u, 0u},
     {"LeadingBlanks", "   1 0 9 9 9", BS_HOLLOW, 0, 0x090909u, 0u},
+    // 2^32 stops at 2,147,483,647, whose low byte is 255; cut to 32 bits it was 0.
+    {"RedPast32Bits", "0 0 4294967296 0 0", BS_SOLID, 0, 0x0000FFu, 0u},
 };
 
 TEST_F(GXBrushText, ParsesTheNumbers)

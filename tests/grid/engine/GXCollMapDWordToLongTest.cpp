@@ -119,6 +119,77 @@ TEST(GXCollMapDWordToLongRekey, InsertRemoveMove)
     }
 }
 
+// Re-keying goes through a second map and back, so each bucket keeps the order it iterated
+// in before (a single pass would reverse it). The order reaches saved files.
+TEST(GXCollMapDWordToLongRekey, KeepsTheIterationOrder)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change)(CGXCollMapDWordToLong&);
+        Pairs order;
+        Bytes bytes;
+    };
+    // Keys 1, 2, 3 set in that order share bucket 0 and iterate 3, 2, 1 (newest first).
+    const Case cases[] = {
+        {"Insert", [](CGXCollMapDWordToLong& m) { m.InsertKeys(0, 1); },
+         {{4, 30}, {3, 20}, {2, 10}}, {
+             0x03, 0x00,                // count 3
+             0x04, 0x00, 0x00, 0x00,    // key 3 became 4
+             0x1E, 0x00, 0x00, 0x00,    //   value 30
+             0x03, 0x00, 0x00, 0x00,    // key 2 became 3
+             0x14, 0x00, 0x00, 0x00,    //   value 20
+             0x02, 0x00, 0x00, 0x00,    // key 1 became 2
+             0x0A, 0x00, 0x00, 0x00,    //   value 10
+         }},
+        {"Remove", [](CGXCollMapDWordToLong& m) { m.RemoveKeys(1, 1); },
+         {{2, 30}, {1, 20}}, {
+             0x02, 0x00,                // count 2
+             0x02, 0x00, 0x00, 0x00,    // key 3 became 2
+             0x1E, 0x00, 0x00, 0x00,    //   value 30
+             0x01, 0x00, 0x00, 0x00,    // key 2 became 1
+             0x14, 0x00, 0x00, 0x00,    //   value 20
+         }},
+        // Key 1 moves to 3; keys 2 and 3 close up to 1 and 2.
+        {"Move", [](CGXCollMapDWordToLong& m) { m.MoveKeys(1, 1, 3); },
+         {{2, 30}, {1, 20}, {3, 10}}, {
+             0x03, 0x00,                // count 3
+             0x02, 0x00, 0x00, 0x00,    // key 3 became 2
+             0x1E, 0x00, 0x00, 0x00,    //   value 30
+             0x01, 0x00, 0x00, 0x00,    // key 2 became 1
+             0x14, 0x00, 0x00, 0x00,    //   value 20
+             0x03, 0x00, 0x00, 0x00,    // key 1 became 3
+             0x0A, 0x00, 0x00, 0x00,    //   value 10
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGXCollMapDWordToLong map;
+        map.SetAt(1, 10);
+        map.SetAt(2, 20);
+        map.SetAt(3, 30);
+        c.change(map);
+        EXPECT_EQ(Iterate(map), c.order);
+        EXPECT_EQ(grid_test::StoreBytes([&](CArchive& ar) { map.Serialize(ar); }), c.bytes);
+    }
+
+    // Two keys: 2 then 1 before, 3 then 2 after.
+    CGXCollMapDWordToLong two;
+    two.SetAt(1, 10);
+    two.SetAt(2, 20);
+    EXPECT_EQ(Iterate(two), (Pairs{{2, 20}, {1, 10}}));
+    two.InsertKeys(0, 1);
+    EXPECT_EQ(Iterate(two), (Pairs{{3, 20}, {2, 10}}));
+    const Bytes expected = {
+        0x02, 0x00,                // count 2
+        0x03, 0x00, 0x00, 0x00,    // key 3
+        0x14, 0x00, 0x00, 0x00,    //   value 20
+        0x02, 0x00, 0x00, 0x00,    // key 2
+        0x0A, 0x00, 0x00, 0x00,    //   value 10
+    };
+    EXPECT_EQ(grid_test::StoreBytes([&](CArchive& ar) { two.Serialize(ar); }), expected);
+}
+
 TEST(GXCollMapDWordToLongArchive, CountThenPairsInIterationOrder)
 {
     CGXCollMapDWordToLong map;
@@ -160,18 +231,8 @@ TEST(GXCollMapDWordToLongArchive, MoreThanAWordOfEntriesIsRefused)
     CGXCollMapDWordToLong map;
     for (DWORD k = 0; k <= 0xFFFF; ++k)
         map[k] = 1;
-    int cause = -1;
     CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        try {
-            map.Serialize(ar);
-        } catch (CArchiveException* e) {
-            cause = e->m_cause;
-            e->Delete();
-        }
-        ar.Abort();
-    }
+    const int cause = grid_test::StoreCause(file, [&](CArchive& ar) { map.Serialize(ar); });
     EXPECT_EQ(cause, CArchiveException::genericException);
     EXPECT_EQ(file.GetLength(), 0u);    // nothing written
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -121,6 +122,73 @@ TEST_F(GXFontLogFont, GreekArialKeepsFaceAndCharset)
     EXPECT_DOUBLE_EQ(font.GetSize(), 12.0);
 }
 
+// A character set for which the enumeration recorded no script: a "face ()" entry would name
+// no installed face, so the face stays as it is.
+TEST_F(GXFontLogFont, CharsetWithoutScriptKeepsTheFace)
+{
+    int charset = 2;
+    while (charset < 256 && *CGXFontFaceTable::GetScriptName(static_cast<BYTE>(charset)) != 0)
+        ++charset;
+    ASSERT_LT(charset, 256) << "every character set has a script";
+    LOGFONT in{};
+    std::strcpy(in.lfFaceName, "Arial");
+    in.lfCharSet = static_cast<BYTE>(charset);
+    CGXFont font(in);
+    EXPECT_STREQ(font.GetFaceName(), "Arial");
+}
+
+// MulDiv(|lfHeight|, 288, 96) quarter points, at most 1023, without overflow: |INT_MIN| has
+// no int form and 715,827,883 × 288 passes the int range.
+TEST_F(GXFontLogFont, HugeHeightsGiveTheLargestSize)
+{
+    ASSERT_EQ(CGXFontFaceTable::GetInstance()->m_nLogPixelsY, 96);
+    struct Case
+    {
+        const char* name;
+        LONG height;
+        double points;
+    };
+    const Case cases[] = {
+        {"IntMin", INT32_MIN, 255.75},
+        {"ProductJustPastInt", 715827883, 255.75},           // × 288 / 96 = 2^31 + 1
+        {"ProductPastTwiceInt", 1431655766, 255.75},
+        {"LargestThatFits", -341, 255.75},                   // 341 × 3 = 1023 quarter points
+        {"OnePixel", -1, 0.75},                              // 3 quarter points
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LOGFONT in{};
+        in.lfHeight = c.height;
+        EXPECT_DOUBLE_EQ(CGXFont(in).GetSize(), c.points);
+    }
+}
+
+// Face names in the table are UTF-8, and a LOGFONT's 31 bytes hold whole characters only.
+TEST_F(GXFontLogFont, FaceNamesKeepWholeCharacters)
+{
+    const std::string thirty(30, 'a');
+    CGXFont longFace;
+    longFace.SetFaceName((thirty + "\xC3\xA9").c_str());    // 32 bytes: "é" at bytes 31-32
+    EXPECT_EQ(std::string(longFace.GetLogFont().lfFaceName), thirty);
+
+    struct Case
+    {
+        const char* name;
+        std::string face;     // as the LOGFONT holds it
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"CutInsideACharacter", thirty + "\xC3", thirty},
+        {"Windows1252", "Caf\xE9 Nonesuch", "Caf\xC3\xA9 Nonesuch"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LOGFONT in{};
+        std::memcpy(in.lfFaceName, c.face.data(), c.face.size());
+        EXPECT_EQ(std::string(CGXFont(in).GetFaceName()), c.stored);
+    }
+}
+
 TEST_F(GXFontLogFont, DefaultFontIsArialAt825Points)
 {
     CGXFont font;
@@ -234,6 +302,9 @@ const DescriptionCase kDescriptionCases[] = {
     {"Everything", "Arial,12,400,1,0,1,450", "Arial,12,400,1,0,1,450"},
     {"SizeReadAsInteger", ",8.5,,,,,", ",8,,,,,"},
     {"MissingTrailingFields", "Arial,10", "Arial,10,,,,,"},
+    // 2^32 stops at 2,147,483,647, whose hundreds keep 4 in the weight's four bits; cut to 32
+    // bits it was 0.
+    {"WeightPast32Bits", "Arial,,4294967296", "Arial,,400,,,,"},
 };
 
 TEST_F(GXFontDescription, ReadsAndWritesTheTextForm)

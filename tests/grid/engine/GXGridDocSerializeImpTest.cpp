@@ -1,6 +1,7 @@
 #include "grid/engine/GXGridDocSerializeImp.h"
 
 #include "grid/engine/GXAppData.h"
+#include "grid/engine/GXFont.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStyleSerializeImp.h"
 #include "grid/engine/GXStylesMap.h"
@@ -8,6 +9,7 @@
 #include "tests/grid/engine/ArchiveBytes.h"
 
 #include "platform/core/ArchiveException.h"
+#include "platform/core/MemFile.h"
 #include "platform/core/StringTable.h"
 #include "tests/grid/engine/UserLocaleTest.h"
 
@@ -322,6 +324,64 @@ TEST_F(GXStylesMapArchive, DamagedArchivesAreRefused)
         SCOPED_TRACE(c.name);
         CGXStylesMap map;
         EXPECT_EQ(LoadBytes(c.bytes, [&](CArchive& ar) { map.Serialize(ar); }), c.cause);
+    }
+}
+
+// The control-name count is a WORD: 65,536 names (every WORD id) cannot be written.
+TEST_F(GXStylesMapArchive, MoreThanAWordOfControlNamesIsRefused)
+{
+    CGXStylesMap map;
+    for (DWORD id = 0; id <= 0xFFFF; ++id)
+        map.AddControlName(static_cast<WORD>(id));
+    CMemFile file;
+    const int cause = grid_test::StoreCause(file, [&](CArchive& ar) { map.Serialize(ar); });
+    EXPECT_EQ(cause, CArchiveException::genericException);
+}
+
+// Base styles of a former writer may share one font object: each reads that font.
+TEST_F(GXStylesMapArchive, BaseStylesShareAFontByBackReference)
+{
+    const Bytes bytes = {
+        0x02, 0x00,                         // WORD schema 2
+        0x00,                               // CString section ""
+        0x00, 0x00,                         // WORD no control names
+        0x00, 0x00,                         // WORD no name-index entries
+        0x02, 0x00,                         // WORD 2 base styles
+        0x00, 0x00,                         //   WORD id 0
+        0x00, 0x00, 0x00, 0x00,             //   DWORD resource 0 (none)
+        0x01, 'A',                          //   name "A"
+        0x00,                               //   BYTE not a system style
+        0x06, 0x00,                         //     WORD style schema 6
+        0x00, 0x02, 0x00, 0x00,             //     DWORD include mask: bit 9 font
+        0xFF, 0xFF,                         //     the font: a new class follows
+        0x00, 0x00,                         //     its schema 0
+        0x07, 0x00,                         //     name length 7
+        'C', 'G', 'X', 'F', 'o', 'n', 't',  //     class index 1, the font object 2
+        0x02, 0x00,                         //     WORD font schema 2
+        0x40, 0x00, 0x00, 0x00,             //     DWORD flags: weight present
+        0xBC, 0x02,                         //     WORD weight 700
+        0x00, 0x00,                         //     WORD no borders
+        0x00, 0x00,                         //     null user-attribute object
+        0x01, 0x00,                         //   WORD id 1
+        0x00, 0x00, 0x00, 0x00,             //   DWORD resource 0 (none)
+        0x01, 'B',                          //   name "B"
+        0x00,                               //   BYTE not a system style
+        0x06, 0x00,                         //     WORD style schema 6
+        0x00, 0x02, 0x00, 0x00,             //     DWORD include mask: bit 9 font
+        0x02, 0x00,                         //     the font: "A"'s font object (index 2)
+        0x00, 0x00,                         //     WORD no borders
+        0x00, 0x00,                         //     null user-attribute object
+        0x02, 0x00,                         // WORD next base-style id 2
+        0x00, 0x00,                         // WORD no user attributes
+    };
+    CGXStylesMap map;
+    ASSERT_EQ(LoadBytes(bytes, [&](CArchive& ar) { map.Serialize(ar); }), -1);
+    for (WORD id : {WORD{0}, WORD{1}}) {
+        SCOPED_TRACE(id);
+        CGXStyle* style = nullptr;
+        ASSERT_TRUE(map.FindBaseStyle(id, style));
+        ASSERT_TRUE(style->GetIncludeFont());
+        EXPECT_EQ(style->GetFont().GetWeight(), 700);
     }
 }
 

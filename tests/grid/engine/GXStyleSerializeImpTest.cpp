@@ -3,18 +3,29 @@
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXBrush.h"
 #include "grid/engine/GXFont.h"
+#include "grid/engine/GXFontFaceTable.h"
 #include "grid/engine/GXPen.h"
 #include "grid/engine/GXSerializeV5CompatibleImp.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
 #include "grid/engine/GXUserAttribute.h"
+#include "grid/engine/GXUserAttributeMap.h"
+#include "platform/core/TextCodec.h"
 #include "tests/grid/engine/AppDataScope.h"
 #include "tests/grid/engine/ArchiveBytes.h"
 #include "tests/grid/engine/UserLocaleTest.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 using grid_test::Bytes;
 using grid_test::CAppDataScope;
@@ -677,4 +688,700 @@ TEST_F(GXStyleArchiveWithoutFeature, WritesNothing)
     CGXStyle style;
     style.SetValue("x");
     EXPECT_TRUE(StoreBytes([&](CArchive& ar) { style.Serialize(ar); }).empty());
+}
+
+// ---- a style's font and user attributes are values ------------------------------------------
+
+namespace {
+
+#define USER_ATTRIBUTE_MAP_CLASS_RECORD                                                  \
+    0xFF, 0xFF,             /* a new class follows */                                   \
+        0x00, 0x00,         /* its schema 0 */                                          \
+        0x13, 0x00,         /* name length 19 */                                        \
+        'C', 'G', 'X', 'U', 's', 'e', 'r', 'A', 't', 't', 'r', 'i', 'b', 'u', 't', 'e', \
+        'M', 'a', 'p'
+
+#define USER_ATTRIBUTE_CLASS_RECORD                                                      \
+    0xFF, 0xFF,             /* a new class follows */                                   \
+        0x00, 0x00,         /* its schema 0 */                                          \
+        0x10, 0x00,         /* name length 16 */                                        \
+        'C', 'G', 'X', 'U', 's', 'e', 'r', 'A', 't', 't', 'r', 'i', 'b', 'u', 't', 'e'
+
+// A style that sets only a font of weight 700; the font class takes index 1, the font 2.
+#define STYLE_WITH_FONT_700                                                              \
+    0x06, 0x00,                 /* schema 6 */                                          \
+        0x00, 0x02, 0x00, 0x00, /* mask 0x200: font */                                  \
+        FONT_CLASS_RECORD,      /* the font: class CGXFont (index 1), the object 2 */   \
+        0x02, 0x00,             /* font schema 2 */                                     \
+        0x40, 0x00, 0x00, 0x00, /* flags: weight present */                             \
+        0xBC, 0x02,             /* weight 700 */                                        \
+        0x00, 0x00,             /* borders: none */                                     \
+        0x00, 0x00              /* user attributes: null object */
+
+// A style that sets only user attribute 5 = LONG 7: the map class takes index 1, the map 2,
+// the attribute class 3 and the attribute 4.
+#define STYLE_WITH_ATTRIBUTE_5_IS_7                                                      \
+    0x06, 0x00,                 /* schema 6 */                                          \
+        0x00, 0x00, 0x04, 0x00, /* mask 0x40000: user attributes */                     \
+        0x00, 0x00,             /* borders: none */                                     \
+        USER_ATTRIBUTE_MAP_CLASS_RECORD, /* the map (index 2) */                        \
+        0x01, 0x00,             /* one attribute */                                     \
+        USER_ATTRIBUTE_CLASS_RECORD,     /* the attribute (index 4) */                  \
+        0x02,                   /* kind 2: signed number */                             \
+        0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, /* 7, then zeros */             \
+        0x05, 0x00              /* id 5 */
+
+// Two styles: weight 700, then weight 400 in a font object of its own.
+const Bytes kFonts700Then400 = {
+    STYLE_WITH_FONT_700,     // 31 bytes
+    0x06, 0x00,              // second style: schema 6
+    0x00, 0x02, 0x00, 0x00,  //   mask 0x200: font
+    0x01, 0x80,              //   font: known class 1, a new object (index 3)
+    0x02, 0x00,              //   font schema 2
+    0x40, 0x00, 0x00, 0x00,  //   flags: weight present
+    0x90, 0x01,              //   weight 400
+    0x00, 0x00,              //   borders: none
+    0x00, 0x00,              //   user attributes: null object
+};
+
+// Two styles: attribute 5 = 7, then attribute `secondId` = 8 in a map of its own.
+Bytes Attributes7Then8(std::uint8_t secondId)
+{
+    return {
+        STYLE_WITH_ATTRIBUTE_5_IS_7,    // 68 bytes
+        0x06, 0x00,              // second style: schema 6
+        0x00, 0x00, 0x04, 0x00,  //   mask 0x40000: user attributes
+        0x00, 0x00,              //   borders: none
+        0x01, 0x80,              //   map: known class 1, a new object (index 5)
+        0x01, 0x00,              //   one attribute
+        0x03, 0x80,              //   known class 3, a new attribute (index 6)
+        0x02,                    //   kind 2: signed number
+        0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,    // 8, then zeros
+        secondId, 0x00,          //   its id
+    };
+}
+
+// Reads styles one after another from one archive (no styles map) until `count` are read.
+std::vector<CGXStyle> LoadStyles(const Bytes& bytes, int count, int* cause = nullptr)
+{
+    std::vector<CGXStyle> styles(static_cast<std::size_t>(count));
+    const int got = LoadBytes(bytes, [&](CArchive& ar) {
+        for (CGXStyle& style : styles)
+            style.SerializeEx(ar, nullptr);
+        EXPECT_TRUE(ar.IsBufferEmpty()) << "bytes left after the styles";
+    });
+    if (cause != nullptr)
+        *cause = got;
+    else
+        EXPECT_EQ(got, -1);
+    return styles;
+}
+
+CGXStyle StyleWithWeight(int weight)
+{
+    CGXStyle style;
+    style.SetFont(CGXFont().SetWeight(weight));
+    return style;
+}
+
+struct PartWriter
+{
+    const char* name;
+    std::function<void(CArchive&)> write;
+};
+
+}    // namespace
+
+// One style object reused, or temporaries freed one after the other, must not turn a later
+// font into a back-reference to an earlier one at the same address.
+TEST_F(GXStyleArchive, EveryStyleWritesItsOwnFont)
+{
+    const PartWriter writers[] = {
+        {"ReusedBySetFont", [](CArchive& ar) {
+             CGXStyle style;
+             style.SetFont(CGXFont().SetWeight(700));
+             style.SerializeEx(ar, nullptr);
+             style.SetFont(CGXFont().SetWeight(400));
+             style.SerializeEx(ar, nullptr);
+         }},
+        {"ReusedByAssignment", [](CArchive& ar) {
+             const CGXStyle bold = StyleWithWeight(700);
+             const CGXStyle normal = StyleWithWeight(400);
+             CGXStyle style;
+             style = bold;
+             style.SerializeEx(ar, nullptr);
+             style = normal;
+             style.SerializeEx(ar, nullptr);
+         }},
+        {"Temporaries", [](CArchive& ar) {
+             for (int weight : {700, 400}) {
+                 auto temporary = std::make_unique<CGXStyle>(StyleWithWeight(weight));
+                 temporary->SerializeEx(ar, nullptr);
+             }
+         }},
+    };
+    for (const PartWriter& w : writers) {
+        SCOPED_TRACE(w.name);
+        const Bytes bytes = StoreBytes(w.write);
+        EXPECT_EQ(bytes, kFonts700Then400);
+        const std::vector<CGXStyle> back = LoadStyles(bytes, 2);
+        EXPECT_EQ(back[0].GetFont().GetWeight(), 700);
+        EXPECT_EQ(back[1].GetFont().GetWeight(), 400);
+    }
+}
+
+TEST_F(GXStyleArchive, EveryStyleWritesItsOwnUserAttributes)
+{
+    struct Case
+    {
+        PartWriter writer;
+        std::uint8_t secondId;
+    };
+    const Case cases[] = {
+        {{"ReusedStyle", [](CArchive& ar) {
+              CGXStyle style;
+              style.SetUserAttribute(5, CGXUserAttribute(LONG{7}));
+              style.SerializeEx(ar, nullptr);
+              style.SetUserAttribute(5, CGXUserAttribute(LONG{8}));
+              style.SerializeEx(ar, nullptr);
+          }}, 5},
+        {{"Temporaries", [](CArchive& ar) {
+              for (auto [id, value] : {std::pair<WORD, LONG>{5, 7}, {6, 8}}) {
+                  auto temporary = std::make_unique<CGXStyle>();
+                  temporary->SetUserAttribute(id, CGXUserAttribute(value));
+                  temporary->SerializeEx(ar, nullptr);
+              }
+          }}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.writer.name);
+        const Bytes bytes = StoreBytes(c.writer.write);
+        EXPECT_EQ(bytes, Attributes7Then8(c.secondId));
+        const std::vector<CGXStyle> back = LoadStyles(bytes, 2);
+        EXPECT_EQ(back[0].GetUserAttribute(5).GetLongValue(), 7);
+        EXPECT_EQ(back[1].GetUserAttribute(c.secondId).GetLongValue(), 8);
+    }
+}
+
+TEST_F(GXStyleArchive, ThousandTemporariesEachWriteTheirFont)
+{
+    auto weightOf = [](int i) { return 100 * (i % 9 + 1); };
+    const Bytes bytes = StoreBytes([&](CArchive& ar) {
+        for (int i = 0; i < 1000; ++i) {
+            auto temporary = std::make_unique<CGXStyle>(StyleWithWeight(weightOf(i)));
+            temporary->SerializeEx(ar, nullptr);
+        }
+    });
+    // The first style with the font class record (31 bytes), each later one 20 bytes.
+    EXPECT_EQ(bytes.size(), 31u + 999u * 20u);
+    const std::vector<CGXStyle> back = LoadStyles(bytes, 1000);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(back[static_cast<std::size_t>(i)].GetFont().GetWeight(), weightOf(i)) << i;
+}
+
+// Archives may share one font object between styles (what the former writer made): every
+// style reads the font the archive holds.
+TEST_F(GXStyleArchive, SharedFontReadsIntoEveryStyle)
+{
+    const Bytes bytes = {
+        STYLE_WITH_FONT_700,     // 31 bytes
+        0x06, 0x00,              // second style: schema 6
+        0x00, 0x02, 0x00, 0x00,  //   mask 0x200: font
+        0x02, 0x00,              //   font: the first style's font object (index 2) again
+        0x00, 0x00,              //   borders: none
+        0x00, 0x00,              //   user attributes: null object
+    };
+    const std::vector<CGXStyle> back = LoadStyles(bytes, 2);
+    EXPECT_EQ(back[0].GetFont().GetWeight(), 700);
+    EXPECT_EQ(back[1].GetFont().GetWeight(), 700);
+    EXPECT_NE(back[0].GetFontPtr(), back[1].GetFontPtr());    // each owns a copy
+}
+
+TEST_F(GXStyleArchive, StyleObjectsShareAFontByBackReference)
+{
+    const Bytes bytes = {
+        0xFF, 0xFF,              // a new class follows
+        0x00, 0x00,              // its schema 0
+        0x08, 0x00,              // name length 8
+        'C', 'G', 'X', 'S', 't', 'y', 'l', 'e',    // class index 1, the first style 2
+        0x06, 0x00,              // style schema 6
+        0x00, 0x02, 0x00, 0x00,  // mask 0x200: font
+        FONT_CLASS_RECORD,       // the font: class CGXFont (index 3), the object 4
+        0x02, 0x00,              // font schema 2
+        0x40, 0x00, 0x00, 0x00,  // flags: weight present
+        0xBC, 0x02,              // weight 700
+        0x00, 0x00,              // borders: none
+        0x00, 0x00,              // user attributes: null object
+        0x01, 0x80,              // known class 1: the second style (index 5)
+        0x06, 0x00,              // style schema 6
+        0x00, 0x02, 0x00, 0x00,  // mask 0x200: font
+        0x04, 0x00,              // font: the first style's font (index 4) again
+        0x00, 0x00,              // borders: none
+        0x00, 0x00,              // user attributes: null object
+    };
+    std::unique_ptr<CObject> first;
+    std::unique_ptr<CObject> second;
+    ASSERT_EQ(LoadBytes(bytes, [&](CArchive& ar) {
+                  first.reset(ar.ReadObject(RUNTIME_CLASS(CGXStyle)));
+                  second.reset(ar.ReadObject(RUNTIME_CLASS(CGXStyle)));
+              }),
+              -1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(static_cast<CGXStyle*>(first.get())->GetFont().GetWeight(), 700);
+    EXPECT_EQ(static_cast<CGXStyle*>(second.get())->GetFont().GetWeight(), 700);
+}
+
+// Bucket = (key >> 4) mod 17: key 272 is in bucket 0 and key 16 in bucket 1, so the old map
+// iterates 272 first; the styles still get their attributes in id order.
+TEST_F(GXStyleArchive, Schema4StylesShareAnOldAttributeMap)
+{
+    GXInstallSerializeV5CompatibleImp();
+    const Bytes bytes = {
+        0x04, 0x00,              // first style: schema 4
+        0x00, 0x00, 0x00, 0x00,  //   mask: nothing
+        0x00, 0x00,              //   borders: none
+        0xFF, 0xFF,              //   old user attributes: a new class follows
+        0x00, 0x00,              //   its schema 0
+        0x17, 0x00,              //   name length 23
+        'C', 'G', 'X', 'C', 'o', 'l', 'l', 'M', 'a', 'p', 'D', 'W', 'o', 'r', 'd', 'T', 'o',
+        'S', 't', 'r', 'i', 'n', 'g',    // class index 1, the map 2
+        0x02, 0x00,              //   two entries
+        0x10, 0x00, 0x00, 0x00,  //   key 16
+        0x01, 'a',               //   its text "a"
+        0x10, 0x01, 0x00, 0x00,  //   key 272
+        0x01, 'b',               //   its text "b"
+        0x04, 0x00,              // second style: schema 4
+        0x00, 0x00, 0x00, 0x00,  //   mask: nothing
+        0x00, 0x00,              //   borders: none
+        0x02, 0x00,              //   old user attributes: the first style's map (index 2)
+    };
+    const std::vector<CGXStyle> back = LoadStyles(bytes, 2);
+    for (const CGXStyle& style : back) {
+        ASSERT_TRUE(style.GetIncludeUserAttributes());
+        const CGXUserAttributeMap* map = style.GetUserAttributeMap();
+        ASSERT_NE(map, nullptr);
+        ASSERT_EQ(map->GetSize(), 2);
+        EXPECT_EQ(map->GetAttributeAt(0)->m_nId, 16);
+        EXPECT_EQ(map->GetAttributeAt(0)->GetValue(), "a");
+        EXPECT_EQ(map->GetAttributeAt(1)->m_nId, 272);
+        EXPECT_EQ(map->GetAttributeAt(1)->GetValue(), "b");
+    }
+}
+
+// What a map or attribute owns cannot be named twice: a back-reference to it is refused
+// before anything could own it twice or reach it after its owner freed it.
+TEST_F(GXStyleArchive, OwnedPartsNamedTwiceAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+        std::function<void(CArchive&)> read;
+        int cause;
+    };
+    auto twoStyles = [](CArchive& ar) {
+        CGXStyle first;
+        CGXStyle second;
+        first.SerializeEx(ar, nullptr);
+        second.SerializeEx(ar, nullptr);
+    };
+    const Case cases[] = {
+        {"AttributeTwiceInAStyle", {
+             0x06, 0x00,              // schema 6
+             0x00, 0x00, 0x04, 0x00,  // mask 0x40000: user attributes
+             0x00, 0x00,              // borders: none
+             USER_ATTRIBUTE_MAP_CLASS_RECORD,    // the map (class 1, object 2)
+             0x02, 0x00,              // two attributes
+             USER_ATTRIBUTE_CLASS_RECORD,        // the first (class 3, object 4)
+             0x02,                    // kind 2: signed number
+             0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,    // 7, then zeros
+             0x05, 0x00,              // id 5
+             0x04, 0x00,              // the second: the first again (index 4)
+             0x06, 0x00,              // id 6
+         },
+         [](CArchive& ar) { CGXStyle().SerializeEx(ar, nullptr); },
+         CArchiveException::badIndex},
+        {"AttributeTwiceInABareMap", {
+             0x02, 0x00,              // two attributes
+             USER_ATTRIBUTE_CLASS_RECORD,        // the first (class 1, object 2)
+             0x02,                    // kind 2: signed number
+             0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,    // 7, then zeros
+             0x05, 0x00,              // id 5
+             0x02, 0x00,              // the second: the first again (index 2)
+             0x06, 0x00,              // id 6
+         },
+         [](CArchive& ar) { CGXUserAttributeMap().Serialize(ar); },
+         CArchiveException::badIndex},
+        {"MapSharedByTwoStyles", {
+             STYLE_WITH_ATTRIBUTE_5_IS_7,        // 68 bytes; the map is index 2
+             0x06, 0x00,              // second style: schema 6
+             0x00, 0x00, 0x04, 0x00,  //   mask 0x40000: user attributes
+             0x00, 0x00,              //   borders: none
+             0x02, 0x00,              //   the first style's map (index 2) again
+         },
+         twoStyles, CArchiveException::badIndex},
+        // The first style is gone before the second names its map (index 2) as a font: the
+        // class recorded for index 2 refuses it without touching the freed map.
+        {"FontNamingAFreedMap", {
+             STYLE_WITH_ATTRIBUTE_5_IS_7,        // 68 bytes; the map is index 2
+             0x06, 0x00,              // second style: schema 6
+             0x00, 0x02, 0x00, 0x00,  //   mask 0x200: font
+             0x02, 0x00,              //   font: index 2, which is the map
+             0x00, 0x00,              //   borders: none
+             0x00, 0x00,              //   user attributes: null object
+         },
+         [](CArchive& ar) {
+             auto first = std::make_unique<CGXStyle>();
+             first->SerializeEx(ar, nullptr);
+             ASSERT_EQ(first->GetUserAttribute(5).GetLongValue(), 7);
+             first.reset();
+             CGXStyle().SerializeEx(ar, nullptr);
+         },
+         CArchiveException::badClass},
+        {"FontNamingALiveMap", {
+             STYLE_WITH_ATTRIBUTE_5_IS_7,
+             0x06, 0x00, 0x00, 0x02, 0x00, 0x00,    // schema 6, mask: font
+             0x02, 0x00,              //   font: index 2, which is the map
+             0x00, 0x00, 0x00, 0x00,  //   borders: none; null user attributes
+         },
+         twoStyles, CArchiveException::badClass},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LoadBytes(c.bytes, c.read), c.cause);
+    }
+}
+
+// A null font object leaves the style without a font.
+TEST_F(GXStyleArchive, NullFontClearsTheFontBit)
+{
+    const Bytes bytes = {
+        0x06, 0x00,              // schema 6
+        0x00, 0x02, 0x00, 0x00,  // mask 0x200: font
+        0x00, 0x00,              // font: null object
+        0x00, 0x00,              // borders: none
+        0x00, 0x00,              // user attributes: null object
+    };
+    CGXStyle style;
+    ASSERT_EQ(Load(bytes, style), -1);
+    EXPECT_EQ(style.GetIncludeMask(), 0u);
+}
+
+// Each flag byte means its bit 0, as the flag does in the style.
+TEST_F(GXStyleArchive, FlagBytesKeepBit0)
+{
+    struct Case
+    {
+        const char* name;
+        DWORD mask;                  // public order
+        bool afterUserAttributes;    // float and flood cell come after the user attributes
+        BOOL (CGXStyle::*get)() const;
+        BOOL (CGXStyle::*include)() const;
+    };
+    const Case cases[] = {
+        {"ReadOnly", 0x4, false, &CGXStyle::GetReadOnly, &CGXStyle::GetIncludeReadOnly},
+        {"WrapText", 0x40, false, &CGXStyle::GetWrapText, &CGXStyle::GetIncludeWrapText},
+        {"AllowEnter", 0x80, false, &CGXStyle::GetAllowEnter, &CGXStyle::GetIncludeAllowEnter},
+        {"VerticalScrollbar", 0x1000, false, &CGXStyle::GetVerticalScrollbar,
+         &CGXStyle::GetIncludeVerticalScrollbar},
+        {"Enabled", 0x8000, false, &CGXStyle::GetEnabled, &CGXStyle::GetIncludeEnabled},
+        {"TriState", 0x10000, false, &CGXStyle::GetTriState, &CGXStyle::GetIncludeTriState},
+        {"AutoSize", 0x80000, false, &CGXStyle::GetAutoSize, &CGXStyle::GetIncludeAutoSize},
+        {"FloatCell", 0x200000, true, &CGXStyle::GetFloatCell,
+         &CGXStyle::GetIncludeFloatCell},
+        {"FloodCell", 0x400000, true, &CGXStyle::GetFloodCell,
+         &CGXStyle::GetIncludeFloodCell},
+    };
+    for (const Case& c : cases) {
+        for (const std::uint8_t flag : {std::uint8_t{0x02}, std::uint8_t{0x03}}) {
+            SCOPED_TRACE(std::string(c.name) + (flag == 0x02 ? " 02" : " 03"));
+            Bytes bytes = {
+                0x06, 0x00,    // schema 6
+                static_cast<std::uint8_t>(c.mask), static_cast<std::uint8_t>(c.mask >> 8),
+                static_cast<std::uint8_t>(c.mask >> 16), 0x00,    // the flag alone
+            };
+            const Bytes rest = {0x00, 0x00, 0x00, 0x00};    // no borders, null attributes
+            if (!c.afterUserAttributes)
+                bytes.push_back(flag);
+            bytes.insert(bytes.end(), rest.begin(), rest.end());
+            if (c.afterUserAttributes)
+                bytes.push_back(flag);
+            CGXStyle style;
+            ASSERT_EQ(Load(bytes, style), -1);
+            EXPECT_TRUE((style.*c.include)());
+            EXPECT_EQ((style.*c.get)(), flag == 0x03 ? TRUE : FALSE);
+        }
+    }
+}
+
+// A schema-1 face holds 32 bytes of Windows-1252 text; no face cut leaves half a character
+// in the face table.
+TEST_F(GXStyleArchive, Schema1FaceIsCutToWholeCharacters)
+{
+    Bytes bytes = {
+        0x01, 0x00,              // schema 1
+        0x00, 0x00, 0x00, 0x00,  // lfHeight 0
+        0x00, 0x00, 0x00, 0x00,  // lfWeight 0
+        0x00,                    // not italic
+        0x00,                    // not underlined
+        0x00,                    // pitch and family
+        0x28,                    // face: 40 bytes, each 0xE9 ("é" in Windows-1252)
+    };
+    bytes.insert(bytes.end(), 40, 0xE9);
+    const Bytes flags = {0x20, 0x00, 0x00, 0x00};    // flags: face set (nothing else)
+    bytes.insert(bytes.end(), flags.begin(), flags.end());
+    CGXFont font;
+    ASSERT_EQ(LoadBytes(bytes, [&](CArchive& ar) { font.Serialize(ar); }), -1);
+    std::string expected;
+    for (int i = 0; i < 32; ++i)
+        expected += "\xC3\xA9";    // "é" in UTF-8
+    EXPECT_EQ(std::string(font.GetFaceName()), expected);
+    for (WORD index = 0; const char* name = GXGetFaceName(index); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_TRUE(IsValidUtf8(CString(name)));
+    }
+}
+
+// ---- random style sets --------------------------------------------------------------------
+
+namespace {
+
+// Colours the form carries exactly: RGB, or a system colour 0..30 (254 - index on top).
+COLORREF RandomColour(std::mt19937& rng)
+{
+    if (rng() % 2 == 0)
+        return static_cast<COLORREF>((254u - rng() % 31u) << 24);
+    return rng() & 0xFFFFFFu;
+}
+
+CGXPen RandomPen(std::mt19937& rng)
+{
+    return CGXPen(static_cast<UINT>(rng() % 7), static_cast<int>(rng() % 20 + 1),
+                  RandomColour(rng));
+}
+
+CGXStyle RandomStyle(std::mt19937& rng, const std::vector<WORD>& baseStyles)
+{
+    auto maybe = [&rng] { return rng() % 2 == 0; };
+    auto flag = [&rng] { return static_cast<BOOL>(rng() % 2); };
+    CGXStyle style;
+    if (maybe())
+        style.SetHorizontalAlignment(rng() % 3);
+    if (maybe())
+        style.SetVerticalAlignment(std::array<DWORD, 3>{0, 4, 8}[rng() % 3]);
+    if (maybe())
+        style.SetReadOnly(flag());
+    if (maybe())
+        style.SetControl(static_cast<WORD>(rng()));
+    if (maybe()) {
+        CGXBrush brush;
+        const UINT kind = rng() % 4;
+        if (kind == BS_PATTERN) {
+            brush.SetPattern(static_cast<int>(rng() % 41));
+        } else {
+            brush.SetStyle(kind);
+            brush.SetHatch(static_cast<LONG>(rng() % 8));
+        }
+        brush.SetColor(RandomColour(rng)).SetBkColor(RandomColour(rng));
+        style.SetInterior(brush);
+    }
+    if (maybe())
+        style.SetTextColor(RandomColour(rng));
+    if (maybe())
+        style.SetWrapText(flag());
+    if (maybe())
+        style.SetAllowEnter(flag());
+    if (maybe()) {
+        CGXFont font;
+        if (maybe())
+            font.SetWeight(static_cast<int>(100 * (rng() % 14 + 1)));
+        if (maybe())
+            font.SetSize(0.5 * (rng() % 511 + 1));
+        if (maybe())
+            font.SetItalic(flag());
+        if (maybe())
+            font.SetUnderline(flag());
+        if (maybe())
+            font.SetStrikeOut(flag());
+        if (maybe())
+            font.SetOrientation(static_cast<int>(10 * (rng() % 360)));
+        if (maybe())
+            font.SetFaceName(
+                std::array<const char*, 3>{"Arial", "Courier New", "Symbol"}[rng() % 3]);
+        style.SetFont(font);
+    }
+    if (maybe()) {
+        style.SetValue(std::to_string(rng() % 100000).c_str());
+        style.SetValueType(rng() % 4);
+    }
+    if (maybe())
+        style.SetChoicesList(rng() % 2 == 0 ? "one\ntwo" : "");
+    if (maybe())
+        style.SetVerticalScrollbar(flag());
+    if (maybe())
+        style.SetMaxLength(static_cast<WORD>(rng()));
+    if (maybe())
+        style.SetEnabled(flag());
+    if (maybe())
+        style.SetTriState(flag());
+    if (maybe())
+        style.SetDraw3dFrame(static_cast<WORD>(rng() % 3));
+    if (maybe())
+        style.SetAutoSize(flag());
+    if (maybe()) {
+        for (int side = 0; side < CGXStyle::kSideCount; ++side) {
+            if (maybe())
+                style.SetBorders(side, RandomPen(rng));
+        }
+        if (!style.GetIncludeBorders())
+            style.SetBorders(CGXStyle::sideTop, RandomPen(rng));
+    }
+    if (maybe())
+        style.SetBaseStyle(baseStyles[rng() % baseStyles.size()]);
+    const int attributes = static_cast<int>(rng() % 4);
+    for (int i = 0; i < attributes; ++i) {
+        const auto id = static_cast<WORD>(rng() % 60000 + 1);
+        switch (rng() % 4) {
+        case 0: style.SetUserAttribute(id, CGXUserAttribute(static_cast<LONG>(rng()))); break;
+        case 1: style.SetUserAttribute(id, CGXUserAttribute(static_cast<DWORD>(rng()))); break;
+        case 2: style.SetUserAttribute(id, CGXUserAttribute("short")); break;
+        default: style.SetUserAttribute(id, CGXUserAttribute("a longer text")); break;
+        }
+    }
+    if (maybe())
+        style.SetFloatCell(flag());
+    if (maybe())
+        style.SetFloodCell(flag());
+    if (maybe())
+        style.SetMergeCell(static_cast<WORD>(rng() % 8));
+    if (maybe())
+        style.SetItemDataPtr(reinterpret_cast<void*>(static_cast<std::uintptr_t>(rng())));
+    if (maybe())
+        style.SetFormat(rng() % 32);
+    if (maybe())
+        style.SetPlaces(rng() % 16);
+    return style;
+}
+
+void ExpectSameStyle(const CGXStyle& got, const CGXStyle& want)
+{
+    ASSERT_EQ(got.GetIncludeMask(), want.GetIncludeMask());
+    auto same = [](BOOL a, BOOL b) { return (a != 0) == (b != 0); };
+#define EXPECT_SAME_FIELD(Name)                                          \
+    if (want.GetInclude##Name()) {                                       \
+        EXPECT_EQ(got.Get##Name(), want.Get##Name()) << #Name;            \
+    }
+#define EXPECT_SAME_FLAG(Name)                                           \
+    if (want.GetInclude##Name()) {                                       \
+        EXPECT_TRUE(same(got.Get##Name(), want.Get##Name())) << #Name;    \
+    }
+    EXPECT_SAME_FIELD(HorizontalAlignment)
+    EXPECT_SAME_FIELD(VerticalAlignment)
+    EXPECT_SAME_FLAG(ReadOnly)
+    EXPECT_SAME_FIELD(Control)
+    EXPECT_SAME_FIELD(TextColor)
+    EXPECT_SAME_FLAG(WrapText)
+    EXPECT_SAME_FLAG(AllowEnter)
+    EXPECT_SAME_FIELD(ChoicesList)
+    EXPECT_SAME_FLAG(VerticalScrollbar)
+    EXPECT_SAME_FIELD(MaxLength)
+    EXPECT_SAME_FIELD(BaseStyle)
+    EXPECT_SAME_FLAG(Enabled)
+    EXPECT_SAME_FLAG(TriState)
+    EXPECT_SAME_FIELD(Draw3dFrame)
+    EXPECT_SAME_FLAG(AutoSize)
+    EXPECT_SAME_FLAG(FloatCell)
+    EXPECT_SAME_FLAG(FloodCell)
+    EXPECT_SAME_FIELD(MergeCell)
+    EXPECT_SAME_FIELD(ItemDataPtr)
+    EXPECT_SAME_FIELD(Format)
+    EXPECT_SAME_FIELD(Places)
+#undef EXPECT_SAME_FIELD
+#undef EXPECT_SAME_FLAG
+    if (want.GetIncludeValue()) {
+        EXPECT_EQ(got.GetValue(), want.GetValue());
+        EXPECT_EQ(got.GetValueType(), want.GetValueType());
+    }
+    if (want.GetIncludeInterior()) {
+        EXPECT_TRUE(got.GetInterior() == want.GetInterior()) << "Interior";
+    }
+    for (int side = 0; side < CGXStyle::kSideCount; ++side) {
+        EXPECT_EQ(got.HasBorder(side), want.HasBorder(side)) << "side " << side;
+        if (want.HasBorder(side)) {
+            EXPECT_TRUE(got.GetBorders(side) == want.GetBorders(side)) << "side " << side;
+        }
+    }
+    if (want.GetIncludeFont()) {
+        // The packed descriptions, without the cache-reference bit.
+        const CGXFont a = got.GetFont();
+        const CGXFont b = want.GetFont();
+        EXPECT_EQ(a.GetDescWord(0) >> 1, b.GetDescWord(0) >> 1) << "Font";
+        EXPECT_EQ(a.GetDescWord(1), b.GetDescWord(1)) << "Font face";
+    }
+    const CGXUserAttributeMap* gotMap = got.GetUserAttributeMap();
+    const CGXUserAttributeMap* wantMap = want.GetUserAttributeMap();
+    ASSERT_EQ(gotMap != nullptr, wantMap != nullptr);
+    if (wantMap != nullptr) {
+        ASSERT_EQ(gotMap->GetSize(), wantMap->GetSize());
+        for (INT_PTR i = 0; i < wantMap->GetSize(); ++i) {
+            EXPECT_TRUE(gotMap->GetAttributeAt(i)->IsEqual(*wantMap->GetAttributeAt(i)))
+                << "attribute " << i;
+        }
+    }
+}
+
+}    // namespace
+
+// Random sets of styles through one archive, each stored through a temporary or through one
+// reused style, read back field-equal; storing what was read gives the same bytes.
+TEST_F(GXStyleArchive, RandomStyleSetsRoundTrip)
+{
+    const unsigned seed = 20261212u;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::cout << "random style sets: seed " << seed << '\n';
+    std::mt19937 rng(seed);
+
+    CGXStylesMap map;
+    std::vector<WORD> baseStyles;
+    for (const char* name : {"First", "Second", "Third"})
+        baseStyles.push_back(map.AddBaseStyle(name, CGXStyle()));
+
+    for (int set = 0; set < 20; ++set) {
+        SCOPED_TRACE(testing::Message() << "set " << set);
+        std::vector<CGXStyle> styles;
+        std::vector<bool> throughTemporary;
+        const int count = static_cast<int>(rng() % 30 + 1);
+        for (int i = 0; i < count; ++i) {
+            styles.push_back(RandomStyle(rng, baseStyles));
+            throughTemporary.push_back(rng() % 2 == 0);
+        }
+        auto store = [&](const std::vector<CGXStyle>& source) {
+            return StoreBytes([&](CArchive& ar) {
+                CGXStyle reused;
+                for (std::size_t i = 0; i < source.size(); ++i) {
+                    if (throughTemporary[i]) {
+                        auto temporary = std::make_unique<CGXStyle>(source[i]);
+                        temporary->SerializeEx(ar, &map);
+                    } else {
+                        reused = source[i];
+                        reused.SerializeEx(ar, &map);
+                    }
+                }
+            });
+        };
+        const Bytes first = store(styles);
+        std::vector<CGXStyle> back(styles.size());
+        ASSERT_EQ(LoadBytes(first, [&](CArchive& ar) {
+                      for (CGXStyle& style : back)
+                          style.SerializeEx(ar, &map);
+                      EXPECT_TRUE(ar.IsBufferEmpty());
+                  }),
+                  -1);
+        for (std::size_t i = 0; i < styles.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "style " << i);
+            ExpectSameStyle(back[i], styles[i]);
+        }
+        EXPECT_EQ(store(back), first);
+    }
 }

@@ -5,7 +5,9 @@
 
 #include "tests/grid/engine/ArchiveBytes.h"
 
-#include "platform/ui/WinApp.h"
+#include "platform/core/MemFile.h"
+
+#include "platform/ui/framework/WinApp.h"
 #include "tests/grid/engine/UserLocaleTest.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +141,21 @@ TEST_F(GXUserAttributeMapArchive, NullEntryIsRefused)
     EXPECT_EQ(grid_test::LoadBytes(bytes, [&](CArchive& ar) { loaded.Serialize(ar); }),
               CArchiveException::genericException);
     EXPECT_TRUE(loaded.IsEmpty());
+}
+
+// The count is a WORD: a map of 65,536 attributes cannot be written.
+TEST_F(GXUserAttributeMapArchive, MoreThanAWordOfAttributesIsRefused)
+{
+    CGXUserAttributeMap map;
+    for (DWORD id = 0; id <= 0xFFFF; ++id) {
+        auto* attribute = new CGXUserAttribute(LONG{1});
+        attribute->m_nId = static_cast<WORD>(id);
+        map.Add(attribute);    // already in id order: no sort per attribute
+    }
+    CMemFile file;
+    const int cause = grid_test::StoreCause(file, [&](CArchive& ar) { map.Serialize(ar); });
+    EXPECT_EQ(cause, CArchiveException::genericException);
+    EXPECT_EQ(file.GetLength(), 0u);    // nothing written
 }
 
 // The entries land in the application's profile (here its .ini file), one per attribute.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 // These suites run in the environment's locale (the German run proves they ignore it).
@@ -113,7 +114,7 @@ TEST_F(GXUserAttributeValues, TextAndNumbersByKind)
         {"Double", CGXUserAttribute(2.75), "2.75", 2, 2u, 2.75},
         {"DoubleNegativeTruncates", CGXUserAttribute(-2.75), "-2.75", -2, 0xFFFFFFFEu, -2.75},
         {"DoubleHugeStopsAtLimit", CGXUserAttribute(1e12), "1000000000000", INT32_MAX,
-         static_cast<DWORD>(1000000000000LL), 1e12},
+         0xFFFFFFFFu, 1e12},
         {"TwoWords", CGXUserAttribute(DWORD{0x12AB}, DWORD{0xFF}), "000012ab000000ff", 0, 0u,
          0.0},
         {"ShortText", CGXUserAttribute("42abc"), "42abc", 42, 42u, 42.0},
@@ -126,6 +127,32 @@ TEST_F(GXUserAttributeValues, TextAndNumbersByKind)
         EXPECT_EQ(c.attribute.GetLongValue(), c.asLong);
         EXPECT_EQ(c.attribute.GetDWordValue(), c.asDWord);
         EXPECT_DOUBLE_EQ(c.attribute.GetDoubleValue(), c.asDouble);
+    }
+}
+
+// Past the DWORD range a double gives the top; a negative one gives the bits of the LONG it
+// gives, which stops at -2^31.
+TEST_F(GXUserAttributeValues, DWordOfADoubleSaturates)
+{
+    struct Case
+    {
+        const char* name;
+        double value;
+        DWORD expected;
+    };
+    const Case cases[] = {
+        {"NotANumber", std::nan(""), 0u},
+        {"Trillion", 1e12, 4294967295u},
+        {"FiveBillion", 5e9, 4294967295u},
+        {"TwoToThe32", 4294967296.0, 4294967295u},
+        {"JustBelow2To32", 4294967295.5, 4294967295u},
+        {"ThreeBillion", 3e9, 3000000000u},
+        {"NegativeFraction", -2.75, 4294967294u},
+        {"NegativeFiveBillion", -5e9, 2147483648u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CGXUserAttribute(c.value).GetDWordValue(), c.expected);
     }
 }
 
@@ -210,6 +237,20 @@ TEST_F(GXUserAttributeArchive, KindThenTextOrEightBytes)
         EXPECT_EQ(loaded.GetKind(), c.attribute.GetKind());
         EXPECT_TRUE(loaded.IsEqual(c.attribute));
     }
+}
+
+// A new kind or value starts from a zeroed value field: no byte of the former one remains.
+TEST_F(GXUserAttributeArchive, ShorterTextLeavesNothingOfTheLonger)
+{
+    CGXUserAttribute attribute("abcdefgh");
+    attribute.SetValue("ab");
+    EXPECT_STREQ(attribute.GetValue(), "ab");
+    attribute.SetValue("");
+    const Bytes expected = {
+        0x00,                                              // kind 0
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,    // value field: zeros
+    };
+    EXPECT_EQ(grid_test::StoreBytes([&](CArchive& ar) { attribute.Serialize(ar); }), expected);
 }
 
 TEST_F(GXUserAttributeArchive, ShortTextOfNineBytesIsReadAsHeapText)

@@ -135,6 +135,47 @@ TEST(MapNdxToObRekey, InsertAndRemoveColumns)
     EXPECT_EQ(Tags(f.map), (std::map<Cell, DWORD>{{{1, 1}, 11}, {{2, 7}, 26}}));
 }
 
+// Moves re-key through a second map and back, so a bucket keeps the order it iterated in.
+// Cells of column 1 hash to 1 << 12 = 4096, bucket 16; of column 2 to 8192, bucket 15.
+TEST(MapNdxToObRekey, MovesKeepTheIterationOrder)
+{
+    using Order = std::vector<std::pair<Cell, DWORD>>;
+    struct Case
+    {
+        const char* name;
+        void (*change)(CMapNdxToOb&);
+        Order order;
+    };
+    // Set in the order (1, 1), (2, 1), (3, 1), (1, 2), tagged 1 to 4: bucket 15 holds (1, 2);
+    // bucket 16 iterates (3, 1), (2, 1), (1, 1).
+    const Case cases[] = {
+        // Row 1 goes before row 4: to row 3 (in both columns); rows 2 and 3 close up to 1
+        // and 2.
+        {"MoveRows", [](CMapNdxToOb& m) { m.MoveRows(1, 1, 4); },
+         {{{3, 2}, 4}, {{2, 1}, 3}, {{1, 1}, 2}, {{3, 1}, 1}}},
+        // Column 1 goes before column 3: to column 2, and column 2 to 1.
+        {"MoveCols", [](CMapNdxToOb& m) { m.MoveCols(1, 1, 3); },
+         {{{3, 2}, 3}, {{2, 2}, 2}, {{1, 2}, 1}, {{1, 1}, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.Put(1, 1, 1);
+        f.Put(2, 1, 2);
+        f.Put(3, 1, 3);
+        f.Put(1, 2, 4);
+        c.change(f.map);
+        Order order;
+        for (POSITION pos = f.map.GetStartPosition(); pos != nullptr;) {
+            ROWCOL row = 0, col = 0;
+            CObject* object = nullptr;
+            f.map.GetNextAssoc(pos, row, col, object);
+            order.push_back({{row, col}, static_cast<CTagged*>(object)->m_tag});
+        }
+        EXPECT_EQ(order, c.order);
+    }
+}
+
 TEST(MapNdxToObRemoveKey, LeavesTheObjectToItsOwner)
 {
     int deleted = 0;
@@ -231,18 +272,8 @@ TEST(MapNdxToObArchive, MoreThanAWordOfEntriesIsRefused)
     EXPECT_EQ(bytes[1], 0xFF);
 
     map.SetAt(0xFFFF, 0, nullptr);
-    int cause = -1;
     CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        try {
-            map.Serialize(ar);
-        } catch (CArchiveException* e) {
-            cause = e->m_cause;
-            e->Delete();
-        }
-        ar.Abort();
-    }
+    const int cause = grid_test::StoreCause(file, [&](CArchive& ar) { map.Serialize(ar); });
     EXPECT_EQ(cause, CArchiveException::genericException);
     EXPECT_EQ(file.GetLength(), 0u);    // nothing written
 }

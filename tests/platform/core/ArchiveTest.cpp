@@ -66,6 +66,17 @@ public:
 };
 IMPLEMENT_SERIAL(CTestVersioned, CObject, VERSIONABLE_SCHEMA | 2)
 
+// Counts the objects alive, so a test sees who deleted what.
+class CTestCounted : public CObject
+{
+    DECLARE_SERIAL(CTestCounted)
+public:
+    static inline int s_live = 0;
+    CTestCounted() { ++s_live; }
+    ~CTestCounted() override { --s_live; }
+};
+IMPLEMENT_SERIAL(CTestCounted, CObject, 1)
+
 Bytes BytesOf(CMemFile& file)
 {
     Bytes bytes(static_cast<std::size_t>(file.GetLength()));
@@ -385,6 +396,193 @@ TEST(ArchiveObjects, VersionableClassReadsTheSchemaTheArchiveHolds)
 
 // Indexes from 0x7FFF on no longer fit the WORD tag: 0x7FFF escapes to a DWORD index, with
 // 0x80000000 marking a class.
+// ---- who holds what was read ---------------------------------------------------------------
+
+enum class ReadBy { plain, forValue, toOwn };
+
+CObject* ReadWith(CArchive& ar, ReadBy how, const CRuntimeClass* pClass)
+{
+    switch (how) {
+    case ReadBy::plain: return ar.ReadObject(pClass);
+    case ReadBy::forValue: return const_cast<CObject*>(ar.ReadObjectForValue(pClass));
+    case ReadBy::toOwn: return ar.ReadObjectToOwn(pClass);
+    }
+    return nullptr;
+}
+
+const Bytes kCountedTwice = {
+    0xFF, 0xFF, 0x01, 0x00, 0x0C, 0x00,    // new class, schema 1, name length 12
+    'C', 'T', 'e', 's', 't', 'C', 'o', 'u', 'n', 't', 'e', 'd',    // class index 1, object 2
+    0x02, 0x00,                            // the same object again: back-reference to 2
+};
+
+struct SharingCase
+{
+    const char* name;
+    ReadBy first;
+    ReadBy second;
+    int cause;    // of the second read; -1: it gives the first object
+};
+
+// Shared are only objects that stay alive until the archive ends: those callers hold (the
+// framework's contract) and those the archive holds, and an owner shares nothing.
+const SharingCase kSharingCases[] = {
+    {"PlainThenPlain", ReadBy::plain, ReadBy::plain, -1},
+    {"PlainThenValue", ReadBy::plain, ReadBy::forValue, -1},
+    {"PlainThenOwn", ReadBy::plain, ReadBy::toOwn, CArchiveException::badIndex},
+    {"ValueThenPlain", ReadBy::forValue, ReadBy::plain, CArchiveException::badIndex},
+    {"ValueThenValue", ReadBy::forValue, ReadBy::forValue, -1},
+    {"ValueThenOwn", ReadBy::forValue, ReadBy::toOwn, CArchiveException::badIndex},
+    {"OwnThenPlain", ReadBy::toOwn, ReadBy::plain, CArchiveException::badIndex},
+    {"OwnThenValue", ReadBy::toOwn, ReadBy::forValue, CArchiveException::badIndex},
+    {"OwnThenOwn", ReadBy::toOwn, ReadBy::toOwn, CArchiveException::badIndex},
+};
+
+TEST(ArchiveHolders, BackReferenceIsGivenOnlyWhereNoOwnerCanBeHurt)
+{
+    for (const SharingCase& c : kSharingCases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CObject> mine;
+        {
+            CBytesFile file(kCountedTwice);
+            CArchive ar(&file, CArchive::load);
+            CObject* first = ReadWith(ar, c.first, RUNTIME_CLASS(CTestCounted));
+            ASSERT_NE(first, nullptr);
+            if (c.first != ReadBy::forValue)
+                mine.reset(first);
+            CObject* second = nullptr;
+            int cause = -1;
+            try {
+                second = ReadWith(ar, c.second, RUNTIME_CLASS(CTestCounted));
+            } catch (CArchiveException* e) {
+                cause = e->m_cause;
+                e->Delete();
+            }
+            EXPECT_EQ(cause, c.cause);
+            if (cause == -1) {
+                EXPECT_EQ(second, first);
+            }
+        }
+        // The archive deleted what it held, and only that.
+        EXPECT_EQ(CTestCounted::s_live, mine != nullptr ? 1 : 0);
+        mine.reset();
+    }
+}
+
+// The class is checked against the one recorded when the object was read: its owner may
+// have deleted it since, and the archive must not call it.
+TEST(ArchiveHolders, BackReferenceToAnOwnedObjectNeverTouchesIt)
+{
+    struct Case
+    {
+        const char* name;
+        const CRuntimeClass* requested;
+        int cause;
+    };
+    const Case cases[] = {
+        {"OtherClass", RUNTIME_CLASS(CTestNode), CArchiveException::badClass},
+        {"SameClass", RUNTIME_CLASS(CTestCounted), CArchiveException::badIndex},
+        {"AnyClass", nullptr, CArchiveException::badIndex},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LoadCause(kCountedTwice,
+                            [&](CArchive& ar) {
+                                delete ar.ReadObjectToOwn(RUNTIME_CLASS(CTestCounted));
+                                ar.ReadObject(c.requested);
+                            }),
+                  c.cause);
+    }
+    EXPECT_EQ(CTestCounted::s_live, 0);
+}
+
+TEST(ArchiveHolders, ObjectsReadForValueGoWhenTheArchiveEnds)
+{
+    const Bytes kTwo = {
+        0xFF, 0xFF, 0x01, 0x00, 0x0C, 0x00,    // new class, schema 1, name length 12
+        'C', 'T', 'e', 's', 't', 'C', 'o', 'u', 'n', 't', 'e', 'd',    // class 1, object 2
+        0x01, 0x80,                            // class 1 again: a second object, index 3
+        // a third object would follow: reading it meets the end
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(CArchive&)> end;
+        bool atOnce;    // the objects are gone before the archive is destroyed
+    };
+    const Case cases[] = {
+        {"Close", [](CArchive& ar) { ar.Close(); }, true},
+        {"Abort", [](CArchive& ar) { ar.Abort(); }, true},
+        {"Destroyed", [](CArchive&) {}, false},
+        {"ReadingThrows", [](CArchive& ar) {
+             try {
+                 ar.ReadObjectForValue(RUNTIME_CLASS(CTestCounted));
+                 ADD_FAILURE() << "read past the end";
+             } catch (CArchiveException* e) {
+                 EXPECT_EQ(e->m_cause, CArchiveException::endOfFile);
+                 e->Delete();
+             }
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            CBytesFile file(kTwo);
+            CArchive ar(&file, CArchive::load);
+            ar.ReadObjectForValue(RUNTIME_CLASS(CTestCounted));
+            ar.ReadObjectForValue(RUNTIME_CLASS(CTestCounted));
+            EXPECT_EQ(CTestCounted::s_live, 2);
+            c.end(ar);
+            if (c.atOnce) {
+                EXPECT_EQ(CTestCounted::s_live, 0);
+            }
+        }
+        EXPECT_EQ(CTestCounted::s_live, 0);
+    }
+}
+
+// A part written as a new object each time takes an index, so later back-references count
+// it, but is never the target of one, not even when the same object is written again.
+TEST(ArchiveHolders, WriteNewObjectAlwaysWritesTheObject)
+{
+    CTestLeaf leaf;
+    CTestNode node;
+    const Bytes bytes = Store([&](CArchive& ar) {
+        ar.WriteNewObject(&leaf);
+        ar.WriteNewObject(&leaf);
+        ar.WriteObject(&node);
+        ar.WriteObject(&node);
+        ar.WriteObject(&leaf);
+        ar.WriteNewObject(nullptr);
+    });
+    const Bytes expected = {
+        0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00,             // new class, schema 1, length 9
+        'C', 'T', 'e', 's', 't', 'L', 'e', 'a', 'f',    // class index 1, the leaf index 2
+        0x01, 0x80,                                     // class 1: the leaf again, index 3
+        0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00,             // new class, schema 1, length 9
+        'C', 'T', 'e', 's', 't', 'N', 'o', 'd', 'e',    // class index 4, the node index 5
+        0x00, 0x00, 0x00, 0x00,                         // node value 0
+        0x00,                                           // empty label
+        0x00, 0x00,                                     // next: null
+        0x05, 0x00,                                     // the node again: back-reference
+        0x01, 0x80,                                     // the leaf by WriteObject: index 6
+        0x00, 0x00,                                     // null
+    };
+    ASSERT_EQ(bytes, expected);
+
+    CBytesFile file(bytes);
+    CArchive ar(&file, CArchive::load);
+    const CObject* leaf1 = ar.ReadObjectForValue(RUNTIME_CLASS(CTestLeaf));
+    const CObject* leaf2 = ar.ReadObjectForValue(RUNTIME_CLASS(CTestLeaf));
+    const std::unique_ptr<CObject> node1(ar.ReadObject(RUNTIME_CLASS(CTestNode)));
+    EXPECT_EQ(ar.ReadObject(RUNTIME_CLASS(CTestNode)), node1.get());
+    const std::unique_ptr<CObject> leaf3(ar.ReadObject(RUNTIME_CLASS(CTestLeaf)));
+    EXPECT_EQ(ar.ReadObjectForValue(RUNTIME_CLASS(CTestLeaf)), nullptr);
+    EXPECT_NE(leaf1, leaf2);
+    EXPECT_NE(leaf3.get(), leaf1);
+    EXPECT_TRUE(ar.IsBufferEmpty());
+}
+
 TEST(ArchiveObjects, LargeIndexesUseTheBigTag)
 {
     // The leaf class takes index 1 and leaf k index k + 2, so the last of 0x7FFE leaves has

@@ -1,0 +1,109 @@
+#include "resources/Bitmaps.h"
+
+#include "resources/resource.h"
+
+#include "platform/ui/gdi/WinDef.h"
+#include "platform/ui/gdi/WinGdi.h"
+
+#include <cstdint>
+
+namespace {
+
+struct Rgb
+{
+    std::uint8_t r, g, b;
+};
+
+void PutU16(std::vector<BYTE>& out, std::uint16_t v)
+{
+    out.push_back(static_cast<BYTE>(v));
+    out.push_back(static_cast<BYTE>(v >> 8));
+}
+
+void PutU32(std::vector<BYTE>& out, std::uint32_t v)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<BYTE>(v >> shift));
+}
+
+std::uint8_t Mix(std::uint8_t a, std::uint8_t b, int num, int den)
+{
+    return static_cast<std::uint8_t>(a + (static_cast<int>(b) - a) * num / den);
+}
+
+// One picture of the splash family: a dark blue field, lighter towards the top, with a band
+// of the accent colour across the top `bandHeight` rows and a thin rule under it. Every window
+// of the family writes white text below the band only, so the text always stands on dark.
+std::vector<BYTE> MakePicture(int width, int height, int bandHeight, Rgb accent)
+{
+    const Rgb top{24, 40, 82};
+    const Rgb bottom{6, 10, 28};
+    const int stride = (width * 3 + 3) & ~3;    // rows of a DIB end on a 4-byte boundary
+
+    std::vector<BYTE> dib;
+    dib.reserve(40 + static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
+    PutU32(dib, 40);                            // biSize: a BITMAPINFOHEADER
+    PutU32(dib, static_cast<std::uint32_t>(width));
+    PutU32(dib, static_cast<std::uint32_t>(height));    // positive: rows bottom-up
+    PutU16(dib, 1);                             // biPlanes
+    PutU16(dib, 24);                            // biBitCount: blue, green, red bytes
+    PutU32(dib, BI_RGB);
+    PutU32(dib, 0);                             // biSizeImage may be 0 for BI_RGB
+    PutU32(dib, 3780);                          // 96 dots per inch, in dots per metre
+    PutU32(dib, 3780);
+    PutU32(dib, 0);                             // no colour table
+    PutU32(dib, 0);
+
+    for (int row = height - 1; row >= 0; --row) {
+        const std::size_t start = dib.size();
+        for (int x = 0; x < width; ++x) {
+            Rgb c;
+            if (row < bandHeight) {
+                // The band brightens towards its middle column.
+                const int dist = x < width / 2 ? width / 2 - x : x - width / 2;
+                c = {Mix(accent.r, top.r, dist, width), Mix(accent.g, top.g, dist, width),
+                     Mix(accent.b, top.b, dist, width)};
+            } else if (row < bandHeight + 3) {
+                c = {200, 200, 210};
+            } else {
+                c = {Mix(top.r, bottom.r, row, height), Mix(top.g, bottom.g, row, height),
+                     Mix(top.b, bottom.b, row, height)};
+            }
+            dib.push_back(c.b);
+            dib.push_back(c.g);
+            dib.push_back(c.r);
+        }
+        dib.resize(start + static_cast<std::size_t>(stride), 0);
+    }
+    return dib;
+}
+
+} // namespace
+
+std::span<const BitmapResource> ResourceBitmaps()
+{
+    // The sizes are the windows' sizes; each band ends well above the first line of text its
+    // window draws (About at y 390, cable at 160, logger at 130, notice at 74).
+    static const std::vector<BYTE> kSplash = MakePicture(800, 539, 300, {70, 140, 220});
+    static const std::vector<BYTE> kCableInfo = MakePicture(640, 431, 110, {60, 150, 120});
+    static const std::vector<BYTE> kLoggerInfo = MakePicture(640, 431, 90, {150, 110, 50});
+    static const std::vector<BYTE> kAbout = MakePicture(1000, 674, 330, {70, 140, 220});
+    static const std::vector<BYTE> kUsbNotice = MakePicture(387, 160, 50, {60, 150, 120});
+    static const BitmapResource kBitmaps[] = {
+        {IDB_SPLASH, &kSplash},         {IDB_CABLE_INFO, &kCableInfo},
+        {IDB_LOGGER_INFO, &kLoggerInfo}, {IDB_ABOUT, &kAbout},
+        {IDB_USB_NOTICE, &kUsbNotice},
+    };
+    return kBitmaps;
+}
+
+BOOL RegisterResourceBitmaps()
+{
+    BOOL all = TRUE;
+    for (const BitmapResource& b : ResourceBitmaps()) {
+        if (!AfxRegisterBitmapResource(MAKEINTRESOURCE(b.nID), b.dib->data(),
+                                       static_cast<DWORD>(b.dib->size())))
+            all = FALSE;
+    }
+    return all;
+}
