@@ -55,9 +55,10 @@ int main(int argc, char** argv)
 
     QApplication application(argc, argv);
 #if defined(__SANITIZE_THREAD__)
-    // Qt's raster engine hands large blends to this pool through futexes the thread sanitizer
-    // cannot see. One pooled thread that never expires leaves only reports between it and the
-    // UI thread (tests/sanitizers/tsan.supp); more, or a replacement, also race with each other.
+    // QtGui hands large blends, fills, strokes and smooth scalings to this pool through futexes
+    // the thread sanitizer cannot see. One pooled thread that never expires leaves only reports
+    // between it and the UI thread (tests/sanitizers/tsan.supp); more, or a replacement, also
+    // race with each other.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     QThreadPool::globalInstance()->setExpiryTimeout(-1);
 #endif
