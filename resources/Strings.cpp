@@ -45,6 +45,29 @@ std::span<const StringResource> ResourceStrings()
         {IDS_TOO_MANY_RECORDS,
          "This data set has %d transition records; a data file holds at most 65,535. "
          "Extract a smaller range and save that."},
+        {IDS_TOO_MANY_FILES,
+         "Too many files were chosen at once. Choose fewer files and try again."},
+        {IDS_EDIT_ERROR_CAPTION, "Torvellan Data Editing Error"},
+        {IDS_EDIT_STATE_INVALID,
+         "Error: The edited Transition state is invalid.\n\nThe Transition state will be "
+         "reset to its original value."},
+        {IDS_EDIT_DATE_INVALID,
+         "Error: The edited date value is invalid.\n\nThe date will be reset to its original "
+         "value."},
+        {IDS_EDIT_TIME_INVALID,
+         "Error: The edited Time value is invalid.\n\nThe time will be reset to its original "
+         "value."},
+        {IDS_EDIT_LATER_THAN_NEXT,
+         "Error: The edited time stamp value is later than the next record's time stamp."},
+        {IDS_EDIT_SAME_STATE_AS_NEXT,
+         "Error: The edited transition state is the same as the next record's transition "
+         "state."},
+        {IDS_EDIT_EARLIER_THAN_PREVIOUS,
+         "Error: The edited time stamp value is earlier than the previous record's time "
+         "stamp."},
+        {IDS_EDIT_SAME_STATE_AS_PREVIOUS,
+         "Error: The edited transition state is the same as the previous record's transition "
+         "state."},
         // The application object's own texts.
         {IDS_INSTANCE_EVENT_FAILED,
          "Unable to create multiple-instance event: CSVARN_TORVELLAN_EVENT_319454F1"},

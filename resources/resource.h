@@ -39,6 +39,18 @@
 // Ours, not the design's: shown when a save is refused because the 16-bit record count of a
 // data file cannot hold the data set.
 #define IDS_TOO_MANY_RECORDS            9001
+// Ours: shown when the files chosen at once do not fit the file dialog's name buffer.
+#define IDS_TOO_MANY_FILES              9002
+// Ours: the caption and the messages of a refused or doubtful record edit, which the design
+// wrote in place.
+#define IDS_EDIT_ERROR_CAPTION          9003
+#define IDS_EDIT_STATE_INVALID          9004
+#define IDS_EDIT_DATE_INVALID           9005
+#define IDS_EDIT_TIME_INVALID           9006
+#define IDS_EDIT_LATER_THAN_NEXT        9007
+#define IDS_EDIT_SAME_STATE_AS_NEXT     9008
+#define IDS_EDIT_EARLIER_THAN_PREVIOUS  9009
+#define IDS_EDIT_SAME_STATE_AS_PREVIOUS 9010
 
 // Ours, not the design's: texts the application object shows, which the design wrote in place.
 #define IDS_INSTANCE_EVENT_FAILED       9101
