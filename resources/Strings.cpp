@@ -42,6 +42,37 @@ std::span<const StringResource> ResourceStrings()
          "There is a problem with the range of dates or one of the dates is invalid"},
         {IDS_DATA_ERROR_RECORD, "Record %d: "},
         {IDS_STATUS_CORRUPT_TIME, "The time value is invalid or corrupted.\n"},
+        // The data document: titles, combining, the data-error list.
+        {IDS_DATA_TRUNCATED, "\nData was truncated at the discontinuity."},
+        {IDS_UNSAVED, "unsaved"},
+        {IDS_COMBINED_DATA_FILE, "Combined Data File"},
+        {IDS_ALREADY_COMBINED,
+         "The following file is already combined (a combined file cannot be added to another "
+         "combined file): "},
+        {IDS_FILE_NOT_READ, "The following file could not be read: "},
+        {IDS_SKIP_FILE, "Skip File"},
+        {IDS_RANGE_NOT_INTERSECTING,
+         "The range of dates in the  following file do not intersect the range of dates from "
+         "the previously combined files: "},
+        {IDS_SELECT_FILES_TO_COMBINE, "Select Files to Combine"},
+        {IDS_NO_DATA_COMBINED,
+         "No data was added to the combined file.\r\nThe combining operation is being "
+         "cancelled."},
+        {IDS_DATA_FILE_NOT_USED, "\n\nData file was not used. "},
+        {IDS_COMBINED_LOAD_NOT_EDITABLE,
+         "The Connected Load kW cannot be edited for a combined data file.  Edit the Scale "
+         "Factors for the individual sub-files."},
+        {IDS_COMBINED_NOT_BY_RECORD,
+         "A Combined Data file cannot be accessed by record number.  Data can be extracted by "
+         "DATE."},
+        {IDS_FILE_IS_OPEN,
+         "%s is currently open.\nFile must be closed before the operation can be completed."},
+        {IDS_DATA_ERRORS_TITLE, "Torvellan Data Errors -"},
+        {IDS_NO_VIEWER, "Could not open Notepad application."},
+        {IDS_DATA_DISCONTINUITIES_FOLLOW, "The following data discontinuities exist:"},
+        {IDS_DATA_ERRORS_CAPTION, "Torvellan Data Errors"},
+        {IDS_VIEW_ERRORS_QUESTION,
+         "\n\nDo you want to view the list of errors before continuing?"},
         {IDS_TOO_MANY_RECORDS,
          "This data set has %d transition records; a data file holds at most 65,535. "
          "Extract a smaller range and save that."},
