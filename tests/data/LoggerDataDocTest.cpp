@@ -561,6 +561,58 @@ TEST_F(DataDoc, ScanOfRemainingErrorsConcernsTheMemberAsked)
     EXPECT_EQ(doc.ScanRemainingDataErrors(-1), 0);
 }
 
+TEST_F(DataDoc, RecordEditMarksTheTitleButLeavesTheCloseToTheChangedDataQuestion)
+{
+    const std::string path = Data("edit.log");
+    WriteLogFile(path, MakeData("A1", {{kDay, kWasOff}, {kDay + kHour, kTurnedOn},
+                                       {kDay + 2 * kHour, kTurnedOff}}));
+    CLoggerDataDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+    EXPECT_EQ(doc.GetTitle(), "edit.log");
+    EXPECT_EQ(doc.GetRecordCount(-2), 3);
+    CString state = "turned on";
+    EXPECT_TRUE(doc.EditRecord(1, "6/1/2020", "1:30", state, 0));
+    EXPECT_EQ(state, "Turned ON");
+    EXPECT_EQ(doc.GetTitle(), "edit.log (*modified*)");
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(doc.IsDataEdited());
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_TRUE(m_ui.Shown().empty());
+    CTimestampTOU record;
+    ASSERT_TRUE(doc.GetRecord(1, record, -2));
+    EXPECT_EQ(record.GetTime().GetTime(), kDay + kHour + 30 * 60);
+}
+
+TEST_F(DataDoc, CombinedDocumentsRefuseRecordNumbersAndShrinkToSingle)
+{
+    const std::vector<Rec> four = {{kDay, kTurnedOn}, {kDay + kHour, kTurnedOff},
+                                   {kDay + 2 * kHour, kTurnedOn}, {kDay + 3 * kHour, kTurnedOff}};
+    CLoggerDataDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    doc.SetCombined();
+    EXPECT_EQ(doc.GetTitle(), "Combined Data File (*unsaved*)");
+    doc.AddMember(MakeData("A", four), "a.log");
+    doc.AddMember(MakeData("B", four), "b.log");
+    EXPECT_FALSE(doc.IsValidRecordRange(1, 2));
+    EXPECT_FALSE(doc.ExtractByRecord(1, 2));
+    doc.OnExtractByRecordNumber();
+    const auto shown = m_ui.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "A Combined Data file cannot be accessed by record number.  Data "
+                             "can be extracted by DATE.");
+    EXPECT_EQ(doc.GetRecordCount(-1), 8);
+    doc.RemoveMember(0, TRUE);
+    EXPECT_FALSE(doc.IsCombined());
+    CString name;
+    doc.GetMemberFileName(name, 0);
+    EXPECT_EQ(name, "b.log");
+    EXPECT_TRUE(doc.IsValidRecordRange(1, 2));
+    EXPECT_FALSE(doc.IsValidRecordRange(0, 3));    // the whole set
+    EXPECT_TRUE(doc.ExtractByRecord(1, 3));
+    EXPECT_EQ(doc.GetRecordCount(-2), 3);
+}
+
 // --- the data-error list ----------------------------------------------------------------------
 
 TEST_F(DataDoc, ErrorListNamesFollowTheFileNameOnly)
