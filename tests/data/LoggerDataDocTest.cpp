@@ -688,6 +688,64 @@ TEST_F(DataDoc, ErrorListThatCannotBeOpenedIsReported)
                                        "operation can be completed.");
 }
 
+TEST_F(DataDoc, DataErrorQuestionJoinsTheExtraTextWithOneBlankLine)
+{
+    struct Case
+    {
+        const char* extra;
+        const char* joined;    // between the warning and the question
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"More.", "\n\nMore."},
+        {"\nMore.", "\n\nMore."},
+        {"\n\nMore.", "\n\nMore."},
+        {"M\nore.", "\nM\nore."},
+    };
+    CLoggerDataDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    doc.AddMember(MakeData("A", {{kDay, kTurnedOn}, {kDay + 2 * kHour, kTurnedOff},
+                                 {kDay + kHour, kTurnedOn}}),
+                  "q.log");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extra);
+        CScriptedUiServices ui;
+        ui.Answer(IDNO);
+        EXPECT_EQ(doc.CheckDataErrors(0, c.extra), 0);
+        const auto shown = ui.Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text.str(),
+                  std::string("File: q.log\n\nWarning: Data errors were encountered in this "
+                              "file.") +
+                      c.joined +
+                      "\n\nDo you want to scan for all data errors in this file and view "
+                      "\nthe list of errors before continuing?");
+        EXPECT_EQ(shown[0].nType, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+    }
+    EXPECT_EQ(doc.CheckDataErrors(5, "x"), 0);    // no such member: nothing asked
+}
+
+TEST_F(DataDoc, LoadAndCostOfACombinedFileAreEditedPerMember)
+{
+    CLoggerDataDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    doc.SetCombined();
+    doc.AddMember(MakeData("A", {}, 1.0f), "a.log");
+    doc.AddMember(MakeData("B", {}, 2.0f), "b.log");
+    doc.EditConnectedLoad(-2);
+    doc.EditEnergyCost(-1);
+    const auto shown = m_ui.Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text, "The Connected Load kW cannot be edited for a combined data file.  "
+                             "Edit the Scale Factors for the individual sub-files.");
+    m_dialogs.answers = {{IDOK, FALSE, FALSE, 4.5f}};
+    doc.EditConnectedLoad(1);
+    EXPECT_FLOAT_EQ(doc.GetConnectedLoadKW(1), 4.5f);
+    EXPECT_FLOAT_EQ(doc.GetConnectedLoadKW(-1), 5.5f);
+    doc.EditConnectedLoad(0);    // the default answer is Cancel
+    EXPECT_FLOAT_EQ(doc.GetConnectedLoadKW(0), 1.0f);
+}
+
 TEST_F(DataDoc, ShowingTheListTwiceKeepsOneViewerAndClosingEndsIt)
 {
     std::vector<Rec> recs = {{kDay, kTurnedOn}, {kDay + 2 * kHour, kTurnedOff},
