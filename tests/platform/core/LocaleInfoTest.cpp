@@ -244,6 +244,7 @@ TEST(LocaleInfoDateTimeCalls, FormatDatesAndKeepTheBufferRules)
     }
     // A time on an impossible date is still a time.
     const SYSTEMTIME timeOnly = MakeSystemTime(0, 0, 0, 8, 0, 0);
-    EXPECT_GT(GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &timeOnly, nullptr, buffer, sizeof buffer), 0);
+    EXPECT_GT(GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &timeOnly, nullptr, buffer, sizeof buffer),
+              0);
     EXPECT_STREQ(buffer, "8:00:00 AM");
 }
