@@ -815,6 +815,61 @@ TEST_F(DataDoc, CombineCutsEveryMemberToTheCommonRange)
     }
 }
 
+TEST_F(DataDoc, CombineAsksAboutEachFileThatCannotJoinAsItIs)
+{
+    WriteLogFile(Data("one.log"), MakeData("S1", Hourly(1, 3), 1.0f));
+    WriteLogFile(Data("far.log"), MakeData("S2", Hourly(10, 12), 1.0f));
+    WriteLogFile(Data("noload.log"), MakeData("S3", Hourly(2, 4)));
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> chosen;
+        std::deque<CScriptedDialogs::Answer> answers;
+        BOOL result;
+        int count;
+        std::vector<std::string> asked;    // the start of each question, in order
+        BOOL loadNotUsed;
+    };
+    const Case cases[] = {
+        {"ranges apart", {"one.log", "far.log"}, {{IDOK}}, TRUE, 1,
+         {"progress The range of dates in the  following file do not intersect"}, FALSE},
+        {"chosen twice", {"one.log", "one.log"}, {{IDOK, FALSE}, {IDOK}}, TRUE, 1,
+         {"duplicate one.log"}, FALSE},
+        {"twice, included", {"one.log", "one.log"}, {{IDOK, TRUE}, {IDOK}}, TRUE, 2,
+         {"duplicate one.log", "range"}, FALSE},
+        {"unreadable", {"missing.log", "one.log"}, {{IDOK}}, TRUE, 1,
+         {"progress The following file could not be read: "}, FALSE},
+        {"unreadable, cancelled", {"missing.log", "one.log"}, {{IDCANCEL}}, FALSE, 0,
+         {"progress The following file could not be read: "}, FALSE},
+        {"no load, none used", {"noload.log", "one.log"}, {{IDOK, TRUE}, {IDOK}}, TRUE, 2,
+         {"no kW noload.log", "range"}, TRUE},
+        {"no load, dropped", {"noload.log", "one.log"}, {{IDOK, FALSE, FALSE}}, TRUE, 1,
+         {"no kW noload.log"}, FALSE},
+        {"no load, set", {"noload.log"}, {{IDOK, FALSE, TRUE}, {IDOK, FALSE, FALSE, 7.0f}},
+         TRUE, 1, {"no kW noload.log", "kW"}, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScriptedUiServices::CFileAnswer answer;
+        for (const std::string& file : c.chosen)
+            answer.paths.push_back(Data(file).c_str());
+        m_ui.AnswerFile(answer);
+        m_dialogs.answers = c.answers;
+        m_dialogs.asked.clear();
+        CLoggerDataDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        int count = 0;
+        CString reported;
+        EXPECT_EQ(doc.CombineFiles(count, reported), c.result);
+        EXPECT_EQ(count, c.count);
+        EXPECT_EQ(doc.GetLoggerDataCount(), c.result ? c.count : 0);
+        EXPECT_EQ(doc.IsLoadNotUsed(), c.loadNotUsed);
+        ASSERT_EQ(m_dialogs.asked.size(), c.asked.size());
+        for (std::size_t i = 0; i < c.asked.size(); ++i)
+            EXPECT_EQ(m_dialogs.asked[i].rfind(c.asked[i], 0), 0u) << m_dialogs.asked[i];
+    }
+}
+
 TEST_F(DataDoc, CombineDropsAFileThatTruncationLeavesTooShort)
 {
     WriteLogFile(Data("good.log"), MakeData("S1", Hourly(1, 3), 1.0f));
