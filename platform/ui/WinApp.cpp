@@ -6,6 +6,7 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/FrameworkIds.h"
+#include "platform/ui/InstanceHandle.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/UiServices.h"
@@ -194,6 +195,7 @@ CWinApp::CWinApp(LPCSTR lpszAppName)
     else if (QCoreApplication::instance() != nullptr)
         m_strAppName = QCoreApplication::applicationName().toUtf8().constData();
     m_pszAppName = m_strAppName;
+    m_hInstance = AfxGetInstanceHandle();
     if (QCoreApplication::instance() != nullptr) {
         const QStringList args = QCoreApplication::arguments();
         for (int i = 1; i < args.size(); ++i)
