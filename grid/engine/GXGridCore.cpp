@@ -1,0 +1,395 @@
+#include "grid/engine/GXGridCore.h"
+
+#include "grid/engine/GXAbstractControlFactory.h"
+#include "grid/engine/GXAbstractGridProfileImp.h"
+#include "grid/engine/GXAppData.h"
+#include "grid/engine/GXControl.h"
+#include "grid/engine/GXControlFactory.h"
+#include "grid/engine/GXData.h"
+#include "grid/engine/GXFontFaceTable.h"
+#include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXPrintDevice.h"
+#include "grid/engine/GXProperties.h"
+#include "grid/engine/GXStylesMap.h"
+#include "platform/core/Exception.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/InstanceHandle.h"
+#include "platform/ui/PrintInfo.h"
+#include "platform/ui/WinGdi.h"
+#include "platform/ui/Wnd.h"
+
+CGXGridCore::CGXGridCore(CWnd* pGridWnd, CDocument* pDocument, BOOL bIsViewContext)
+    : m_pAppData(GXGetAppData()),
+      m_pGridWnd(pGridWnd),
+      m_pGridDoc(pDocument),
+      m_bIsViewContext(bIsViewContext),
+      m_nDefaultStoredValueMode(m_pAppData->m_nDefaultStoredValueMode)
+{
+    m_mapComposed.InitHashTable(257);
+    if (m_pAppData->m_pControlFactory != nullptr && !m_bInitDone)
+        m_pAppData->m_pControlFactory->InstallGridFeatures(this);
+}
+
+CGXGridCore::~CGXGridCore()
+{
+    // The default control may also sit in the map under its id: delete each control once.
+    CGXControl* defaultControl = m_pDefaultControl;
+    for (POSITION pos = m_mapControls.GetStartPosition(); pos != nullptr;) {
+        WORD id = 0;
+        CGXControl* control = nullptr;
+        m_mapControls.GetNextAssoc(pos, id, control);
+        if (control == defaultControl)
+            defaultControl = nullptr;
+        delete control;
+    }
+    m_mapControls.RemoveAll();
+    delete defaultControl;
+    m_pDefaultControl = m_pLastControl = m_pCurrentCellControl = nullptr;
+
+    FreeComposedStyles();
+    if (m_bOwnParam)
+        delete m_pParam;
+    m_pParam = nullptr;
+    delete m_pStyleEdit;
+    delete m_pStyleValue;
+
+    // Features may hold on to each other: free the newest first, as they were added.
+    std::vector<std::pair<void*, void (*)(void*)>> owned;
+    owned.swap(m_ownedObjects);
+    for (auto& entry : owned)
+        entry.second(entry.first);
+    while (!m_styleFreeList.IsEmpty())
+        delete static_cast<CGXStyle*>(m_styleFreeList.RemoveHead());
+    m_pAppData->RemoveGrid(this);
+}
+
+void CGXGridCore::SetParam(CGXGridParam* pParam, BOOL bMustDelete)
+{
+    if (pParam == nullptr)
+        pParam = new CGXGridParam;    // the framework's memory exception when it fails
+    if (m_pParam != pParam && m_bOwnParam)
+        delete m_pParam;
+    m_pParam = pParam;
+    m_bOwnParam = bMustDelete;
+}
+
+CGXProperties* CGXGridCore::GetParamProperties() const
+{
+    return m_pParam != nullptr ? m_pParam->GetProperties() : nullptr;
+}
+
+CGXStylesMap* CGXGridCore::GetParamStylesMap() const
+{
+    return m_pParam != nullptr ? m_pParam->GetStylesMap() : nullptr;
+}
+
+CGXData* CGXGridCore::GetParamData() const
+{
+    return m_pParam != nullptr ? m_pParam->GetData() : nullptr;
+}
+
+void CGXGridCore::OnGridInitialUpdate()
+{
+    WNDCLASS wc{};
+    if (!GetClassInfo(AfxGetInstanceHandle(), "GXWND", &wc))
+        AfxThrowNotSupportedException();    // the library was not started
+    m_pAppData->m_bGridPopupActive = 0;
+
+    if (m_pStyleEdit == nullptr)
+        m_pStyleEdit = AllocStyle();
+    if (m_pStyleValue == nullptr)
+        m_pStyleValue = AllocStyle();
+
+    if (m_pParam == nullptr)
+        SetParam(new CGXGridParam, TRUE);
+    m_pAppData->AddGridForObject(m_pParam, this);
+    FreeGdiCache();
+
+    if (m_pParam->GetProperties() == nullptr) {
+        auto* properties = new CGXProperties;
+        properties->AddDefaultUserProperties();
+        if (m_pAppData->m_pGridProfileImp != nullptr)
+            properties->ReadProfile();
+        m_pParam->SetProperties(properties, TRUE);
+        m_pAppData->AddGridForObject(properties, this);
+    }
+    if (m_pParam->GetStylesMap() == nullptr) {
+        auto* stylesMap = new CGXStylesMap;
+        stylesMap->CreateDefaultBaseStyles();
+        if (m_pAppData->m_pGridProfileImp != nullptr)
+            stylesMap->ReadProfile();
+        m_pParam->SetStylesMap(stylesMap, TRUE);
+        m_pAppData->AddGridForObject(stylesMap, this);
+    }
+    LookupBaseStyles();
+
+    // The standard style's control answers every cell whose control cannot be made.
+    const WORD standardId = GetStandardStyle()->GetControl();
+    CGXControl* standard = nullptr;
+    if (m_pAppData->m_pControlFactory != nullptr)
+        standard = m_pAppData->m_pControlFactory->CreateControl(standardId, this);
+    // A grid whose factory makes nothing for it (or that has none) would otherwise meet a NULL
+    // control at its first cell: it falls back to the plain base control.
+    if (standard == nullptr)
+        standard = new CGXControl(this);
+    RegisterControl(standardId, standard, TRUE);
+
+    if (m_pParam->GetData() == nullptr) {
+        auto* data = new CGXData;
+        m_pParam->SetData(data, TRUE);
+        data->InitParam(m_pParam);
+        m_pAppData->AddGridForObject(data, this);
+    }
+    m_nZoom = m_pParam->GetProperties()->GetLastZoom();
+    m_bInitDone = TRUE;
+    m_nTopRow = std::max(m_nTopRow, GetFrozenRows() + 1);
+    m_nLeftCol = std::max(m_nLeftCol, GetFrozenCols() + 1);
+    m_pCurrentCellControl = nullptr;
+}
+
+void CGXGridCore::SetPrintMode(BOOL bPrint, BOOL bRemember)
+{
+    m_bPrint = bPrint;
+    if (bPrint && bRemember) {
+        if (m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr)
+            m_pGridWnd->GetClientRect(&m_rectPrintClient);
+        m_nPrintTopRow = GetFrozenRows() + 1;
+        m_nPrintLeftCol = GetFrozenCols() + 1;
+    }
+    if (CGXProperties* properties = GetParamProperties())
+        properties->SetPrinting(bPrint);
+}
+
+void CGXGridCore::SetModifiedFlag(BOOL bModified)
+{
+    if (m_bHintsEnabled && m_pGridDoc != nullptr)
+        m_pGridDoc->SetModifiedFlag(bModified);
+}
+
+void CGXGridCore::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint)
+{
+    if (m_bHintsEnabled && m_pGridDoc != nullptr)
+        m_pGridDoc->UpdateAllViews(pSender, lHint, pHint);
+}
+
+void CGXGridCore::PrepareDC(CDC* pDC, CPrintInfo* pInfo)
+{
+    // One screen pixel keeps its physical size on paper.
+    const CGXFontFaceTable* faces = CGXFontFaceTable::GetInstance();
+    if (m_bPrint && pDC != nullptr) {
+        pDC->SetMapMode(MM_ANISOTROPIC);
+        pDC->SetWindowExt(faces->m_nLogPixelsX, faces->m_nLogPixelsY);
+        pDC->SetViewportExt(pDC->GetDeviceCaps(LOGPIXELSX), pDC->GetDeviceCaps(LOGPIXELSY));
+    }
+    // TODO(grid engine issue, part 2): the same mapping on the attribute context when the
+    // parameter object's print device has a printer DC (the print device's settings).
+    OnPrepareDC(pDC, pInfo);
+}
+
+void CGXGridCore::GetGridRect(LPRECT lpRect)
+{
+    CRect rect;
+    if (m_bPrint)
+        rect = m_rectPrintClient;
+    else if (m_bGridRect)
+        rect = m_rectGrid;
+    else if (m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr)
+        m_pGridWnd->GetClientRect(&rect);
+    if (rect.right < rect.left || rect.bottom < rect.top)
+        rect.SetRectEmpty();
+    *lpRect = rect;
+}
+
+void CGXGridCore::SetGridRect(BOOL bSet, LPCRECT lpRect)
+{
+    m_bGridRect = bSet;
+    if (bSet && lpRect != nullptr)
+        m_rectGrid = *lpRect;
+}
+
+BOOL CGXGridCore::IsPrintingBlackWhite() const
+{
+    const CGXProperties* properties = GetParamProperties();
+    return properties != nullptr && properties->GetPrinting() && properties->GetBlackWhite();
+}
+
+void CGXGridCore::RedrawRange(const CGXRange& range, UINT flags, BOOL bCreateHint)
+{
+    const ROWCOL rows = GetRowCount();
+    const ROWCOL cols = GetColCount();
+    switch (range.rtType) {
+    case CGXRange::rtCells:
+        RedrawCellRange(range.top, range.left, range.bottom, range.right, flags, bCreateHint);
+        break;
+    case CGXRange::rtRows:
+        RedrawCellRange(range.top, 0, range.bottom, cols, flags, bCreateHint);
+        break;
+    case CGXRange::rtCols:
+        RedrawCellRange(0, range.left, rows, range.right, flags, bCreateHint);
+        break;
+    case CGXRange::rtTable:
+        RedrawCellRange(0, 0, rows, cols, flags, bCreateHint);
+        break;
+    default:
+        break;
+    }
+}
+
+void CGXGridCore::RedrawRowCol(ROWCOL nRow, ROWCOL nCol, UINT flags, BOOL bCreateHint)
+{
+    RedrawCellRange(nRow, nCol, nRow, nCol, flags, bCreateHint);
+}
+
+ROWCOL CGXGridCore::GetRowCount()
+{
+    CGXData* data = GetParamData();
+    return data != nullptr ? data->GetRowCount() : 0;
+}
+
+ROWCOL CGXGridCore::GetColCount()
+{
+    CGXData* data = GetParamData();
+    return data != nullptr ? data->GetColCount() : 0;
+}
+
+ROWCOL CGXGridCore::GetFrozenRows()
+{
+    return m_pParam != nullptr ? m_pParam->m_nFrozenRows : 0;
+}
+
+ROWCOL CGXGridCore::GetFrozenCols()
+{
+    return m_pParam != nullptr ? m_pParam->m_nFrozenCols : 0;
+}
+
+ROWCOL CGXGridCore::GetHeaderRows()
+{
+    return m_pParam != nullptr ? m_pParam->m_nHeaderRows : 0;
+}
+
+ROWCOL CGXGridCore::GetHeaderCols()
+{
+    return m_pParam != nullptr ? m_pParam->m_nHeaderCols : 0;
+}
+
+BOOL CGXGridCore::SetReadOnly(BOOL bReadOnly)
+{
+    const BOOL old = IsReadOnly();
+    if (!StoreReadOnly(bReadOnly))
+        return FALSE;
+    UpdateReadOnly(old, TRUE);
+    return TRUE;
+}
+
+BOOL CGXGridCore::IsReadOnly()
+{
+    return m_pParam != nullptr && m_pParam->m_bReadOnly;
+}
+
+BOOL CGXGridCore::StoreReadOnly(BOOL bReadOnly)
+{
+    if (m_pParam == nullptr)
+        return FALSE;
+    m_pParam->m_bReadOnly = bReadOnly;
+    return TRUE;
+}
+
+void CGXGridCore::UpdateReadOnly(BOOL /*bOldReadOnly*/, BOOL /*bCreateHint*/)
+{
+    // TODO(grid engine issue, part 3): reset an active current-cell control and pass the hint
+    // to the other views; a grid without a current cell has nothing to reset.
+}
+
+// Hooks that allow, or do nothing, until a derived grid says otherwise.
+BOOL CGXGridCore::CanChangeTopRow(ROWCOL) { return TRUE; }
+BOOL CGXGridCore::CanChangeLeftCol(ROWCOL) { return TRUE; }
+void CGXGridCore::OnTopRowChanged() {}
+void CGXGridCore::OnLeftColChanged() {}
+BOOL CGXGridCore::CanChangeSelection(CGXRange*, BOOL, BOOL) { return TRUE; }
+void CGXGridCore::OnSelectionHook(const CGXRange*, BOOL, BOOL) {}
+BOOL CGXGridCore::CanStartFill(const CGXRange&) { return TRUE; }
+BOOL CGXGridCore::CanEndFill(const CGXRange&) { return TRUE; }
+BOOL CGXGridCore::OnStartResizeCol(ROWCOL, CPoint) { return TRUE; }
+BOOL CGXGridCore::OnMoveResizeCol(ROWCOL, int) { return TRUE; }
+BOOL CGXGridCore::OnEndResizeCol(ROWCOL, int) { return TRUE; }
+BOOL CGXGridCore::OnStartResizeRow(ROWCOL, CPoint) { return TRUE; }
+BOOL CGXGridCore::OnMoveResizeRow(ROWCOL, int) { return TRUE; }
+BOOL CGXGridCore::OnEndResizeRow(ROWCOL, int) { return TRUE; }
+BOOL CGXGridCore::OnCheckCellValue(ROWCOL, ROWCOL) { return TRUE; }
+BOOL CGXGridCore::OnStartEditing(ROWCOL, ROWCOL) { return TRUE; }
+BOOL CGXGridCore::OnCancelEditing(ROWCOL, ROWCOL) { return TRUE; }
+void CGXGridCore::OnEndEditing(ROWCOL, ROWCOL) {}
+BOOL CGXGridCore::OnValidateCell(ROWCOL, ROWCOL) { return TRUE; }
+BOOL CGXGridCore::OnLeftCell(ROWCOL, ROWCOL, ROWCOL, ROWCOL) { return TRUE; }
+BOOL CGXGridCore::OnDeleteCell(ROWCOL, ROWCOL) { return TRUE; }
+void CGXGridCore::OnCurrentCellChanged(ROWCOL, ROWCOL) {}
+UINT CGXGridCore::OnMouseMoveOver(ROWCOL, ROWCOL, UINT, CPoint) { return 0; }
+void CGXGridCore::OnClickedButton(ROWCOL, ROWCOL) {}
+void CGXGridCore::PreloadCells(CGXRange&) {}
+void CGXGridCore::OnPrepareDC(CDC*, CPrintInfo*) {}
+BOOL CGXGridCore::OnGridCharHook(UINT, UINT, UINT) { return FALSE; }
+void CGXGridCore::OnGridTimer(UINT_PTR) {}
+
+BOOL CGXGridCore::OnModifyCell(ROWCOL, ROWCOL)
+{
+    SetModifiedFlag(TRUE);
+    return TRUE;
+}
+
+void CGXGridCore::SetWarningText(LPCTSTR pszWarning)
+{
+    m_sWarningText = pszWarning != nullptr ? pszWarning : "";
+}
+
+BOOL CGXGridCore::FindCellInRangeList(ROWCOL nRow, ROWCOL nCol, const CGXRangeList& list,
+                                      CGXRange& range)
+{
+    const POSITION pos = list.FindRangeWithCell(nRow, nCol);
+    if (pos == nullptr)
+        return FALSE;
+    range = *list.GetAt(pos);
+    return TRUE;
+}
+
+// TODO(grid engine issue, part 3): the current cell. A grid without one answers as here.
+BOOL CGXGridCore::GetCurrentCell(ROWCOL&, ROWCOL&, BOOL) { return FALSE; }
+BOOL CGXGridCore::SaveCurrentCell(BOOL) { return TRUE; }
+BOOL CGXGridCore::MakeCellVisible(ROWCOL, ROWCOL, UINT, BOOL) { return FALSE; }
+void CGXGridCore::NotifyCurrentCellChanged(ROWCOL, ROWCOL) {}
+
+// TODO(grid engine issue, part 2): painting. Nothing is drawn yet.
+void CGXGridCore::RedrawCellRange(ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT, BOOL) {}
+void CGXGridCore::Redraw(UINT, BOOL) {}
+
+void CGXGridCore::CallGridMaker(const char* name)
+{
+    if (GXGridFeatureMaker maker = GXGetGridFeatureMaker(name))
+        maker(this);
+}
+
+void CGXGridCore::InstallFindReplace() { CallGridMaker("FindReplace"); }
+void CGXGridCore::InstallHideCells() { CallGridMaker("HideCells"); }
+void CGXGridCore::InstallAutoScroll() { CallGridMaker("AutoScroll"); }
+void CGXGridCore::InstallResizeToFit() { CallGridMaker("ResizeToFit"); }
+void CGXGridCore::InstallUpdateHint() { CallGridMaker("UpdateHint"); }
+void CGXGridCore::InstallUndoRedo() { CallGridMaker("UndoRedo"); }
+void CGXGridCore::InstallSort() { CallGridMaker("Sort"); }
+void CGXGridCore::InstallOldDrawing() { CallGridMaker("OldDrawing"); }
+void CGXGridCore::InstallCoveredCells() { CallGridMaker("CoveredCells"); }
+void CGXGridCore::InstallMergeCells() { CallGridMaker("MergeCells"); }
+void CGXGridCore::InstallFloatCells() { CallGridMaker("FloatCells"); }
+void CGXGridCore::InstallPrint() { CallGridMaker("Print"); }
+void CGXGridCore::InstallUserSelectRange() { CallGridMaker("UserSelectRange"); }
+void CGXGridCore::InstallExcelLikeFrame() { CallGridMaker("ExcelLikeFrame"); }
+void CGXGridCore::InstallUserDragSelectRange() { CallGridMaker("UserDragSelectRange"); }
+void CGXGridCore::InstallUserResizeCells() { CallGridMaker("UserResizeCells"); }
+void CGXGridCore::InstallOptimizedUpdate() { CallGridMaker("OptimizedUpdate"); }
+void CGXGridCore::InstallMarkEditHeader() { CallGridMaker("MarkEditHeader"); }
+void CGXGridCore::InstallFreezeMenuHelper() { CallGridMaker("FreezeMenuHelper"); }
+void CGXGridCore::InstallDirectCopyMoveCells() { CallGridMaker("DirectCopyMoveCells"); }
+void CGXGridCore::InstallTextDataExchange() { CallGridMaker("TextDataExchange"); }
+void CGXGridCore::InstallStyleDataExchange() { CallGridMaker("StyleDataExchange"); }
+void CGXGridCore::InstallCutPaste() { CallGridMaker("CutPaste"); }
+void CGXGridCore::InstallClearCells() { CallGridMaker("ClearCells"); }
+void CGXGridCore::InstallExcelLikeFill() { CallGridMaker("ExcelLikeFill"); }

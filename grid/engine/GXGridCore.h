@@ -1,0 +1,328 @@
+#pragma once
+
+#include "grid/engine/GXMapCellToOb.h"
+#include "grid/engine/GXRange.h"
+#include "grid/engine/GXRangeList.h"
+#include "grid/engine/GXStyle.h"
+#include "platform/core/Map.h"
+#include "platform/core/PtrList.h"
+#include "platform/core/String.h"
+#include "platform/core/Types.h"
+#include "platform/ui/Rect.h"
+
+#include <utility>
+#include <vector>
+
+class CCmdUI;
+class CDC;
+class CDocument;
+class CGXAppData;
+class CGXControl;
+class CGXData;
+class CGXGridParam;
+class CGXLongOperation;
+class CGXProperties;
+class CGXStylesMap;
+class CObArray;
+class CObject;
+class CPrintInfo;
+class CToolTipCtrl;
+class CView;
+class CWnd;
+
+// The grid engine. Not a window: a second base of a host that is one (a view or a child
+// window), which forwards its messages to the OnGrid operations and sets m_pGridWnd to itself.
+// Everything runs through virtual operations so an application customises a grid by deriving
+// from its host. Optional behaviour lives in feature objects reached through the m_p...Imp
+// slots (NULL: the feature is off); the control factory installs them.
+class CGXGridCore
+{
+public:
+    CGXGridCore(CWnd* pGridWnd = nullptr, CDocument* pDocument = nullptr, BOOL bIsViewContext = FALSE);
+    virtual ~CGXGridCore();
+    CGXGridCore(const CGXGridCore&) = delete;
+    CGXGridCore& operator=(const CGXGridCore&) = delete;
+
+    // --- lifetime and host
+    virtual void SetPrintMode(BOOL bPrint, BOOL bRemember = TRUE);
+    virtual void SetModifiedFlag(BOOL bModified = TRUE);
+    virtual void PrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
+    virtual void UpdateAllViews(CView* pSender, LPARAM lHint = 0, CObject* pHint = nullptr);
+    // Makes what the grid still lacks: parameter object, properties, styles map, standard
+    // control and data object. Without the library's start-up it throws
+    // CNotSupportedException.
+    virtual void OnGridInitialUpdate();
+
+    // --- cell styles
+    virtual BOOL SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, int mode,
+                               int nType = 0, const CObArray* pCellsArray = nullptr,
+                               UINT flags = 1, int ctCmd = 0);
+    virtual BOOL QueryCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mode, int nType);
+    virtual CObArray* CopyRangeStyles(const CGXRange& range, int nType,
+                                      CGXLongOperation* pTheOp = nullptr);
+    virtual const CGXStyle& GetComposedStyle(ROWCOL nRow, ROWCOL nCol);
+    virtual void ComposeCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style,
+                                  BOOL bLoadBaseStyles = TRUE);
+    virtual BOOL StoreCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mode,
+                                int nType);
+    virtual void RefreshRange(const CGXRange& range, const CGXStyle* pStyle, int mode,
+                              int nType, UINT flags, BOOL bCreateHint);
+    virtual CGXStyle* AllocStyle();
+    virtual void FreeStyle(CGXStyle* pStyle);
+    virtual BOOL ChangeStylesMap(const CGXStylesMap& stylesMap, UINT flags = 1, int ctCmd = 0);
+    virtual void UpdateStylesMap(UINT flags, BOOL bCreateHint);
+    virtual BOOL ChangeProperties(const CGXProperties& properties, UINT flags = 1,
+                                  int ctCmd = 0);
+    virtual void UpdateProperties(UINT flags, BOOL bCreateHint);
+    virtual BOOL ChangeBaseStyle(WORD wStyleId, const CGXStyle& style, int mode = 0,
+                                 UINT flags = 1, int ctCmd = 0);
+    virtual void UpdateBaseStyle(WORD wStyleId, UINT flags, BOOL bCreateHint);
+
+    // --- rows and columns (counts of the data object; the rest comes with part 2)
+    virtual ROWCOL GetRowCount();
+    virtual ROWCOL GetColCount();
+    virtual ROWCOL GetFrozenRows();
+    virtual ROWCOL GetFrozenCols();
+    virtual ROWCOL GetHeaderRows();
+    virtual ROWCOL GetHeaderCols();
+
+    // --- view position
+    // TODO(grid engine issue, part 2): scrolling; a grid without scroll bars answers these.
+    virtual BOOL CanChangeTopRow(ROWCOL nNewTopRow);
+    virtual BOOL CanChangeLeftCol(ROWCOL nNewLeftCol);
+    virtual void OnTopRowChanged();
+    virtual void OnLeftColChanged();
+
+    // --- read-only
+    virtual BOOL SetReadOnly(BOOL bReadOnly = TRUE);
+    virtual BOOL IsReadOnly();
+    virtual BOOL StoreReadOnly(BOOL bReadOnly);
+    virtual void UpdateReadOnly(BOOL bOldReadOnly, BOOL bCreateHint);
+
+    // --- selection hooks
+    virtual BOOL FindCellInRangeList(ROWCOL nRow, ROWCOL nCol, const CGXRangeList& list,
+                                     CGXRange& range);
+    virtual BOOL CanChangeSelection(CGXRange* pRange, BOOL bIsDragging, BOOL bKey);
+    virtual void OnSelectionHook(const CGXRange* pRange, BOOL bIsDragging, BOOL bKey);
+    virtual BOOL CanStartFill(const CGXRange& range);
+    virtual BOOL CanEndFill(const CGXRange& range);
+
+    // --- resizing hooks
+    virtual BOOL OnStartResizeCol(ROWCOL nCol, CPoint point);
+    virtual BOOL OnMoveResizeCol(ROWCOL nCol, int nWidth);
+    virtual BOOL OnEndResizeCol(ROWCOL nCol, int nWidth);
+    virtual BOOL OnStartResizeRow(ROWCOL nRow, CPoint point);
+    virtual BOOL OnMoveResizeRow(ROWCOL nRow, int nHeight);
+    virtual BOOL OnEndResizeRow(ROWCOL nRow, int nHeight);
+
+    // --- current cell and editing
+    // TODO(grid engine issue, part 3): the current cell; a grid without one answers these.
+    virtual BOOL GetCurrentCell(ROWCOL& nRow, ROWCOL& nCol, BOOL bIgnorePrint = TRUE);
+    virtual BOOL SaveCurrentCell(BOOL bValidate = TRUE);
+    virtual BOOL MakeCellVisible(ROWCOL nRow, ROWCOL nCol, UINT flags = 1, BOOL bSmart = FALSE);
+    virtual void SetWarningText(LPCTSTR pszWarning);
+    virtual BOOL OnCheckCellValue(ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL OnStartEditing(ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL OnModifyCell(ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL OnCancelEditing(ROWCOL nRow, ROWCOL nCol);
+    virtual void OnEndEditing(ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL OnValidateCell(ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL OnLeftCell(ROWCOL nRow, ROWCOL nCol, ROWCOL nNewRow, ROWCOL nNewCol);
+    virtual BOOL OnDeleteCell(ROWCOL nRow, ROWCOL nCol);
+    virtual void NotifyCurrentCellChanged(ROWCOL nRow, ROWCOL nCol);
+    virtual void OnCurrentCellChanged(ROWCOL nRow, ROWCOL nCol);
+
+    // --- cell clicks and controls
+    virtual UINT OnMouseMoveOver(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point);
+    virtual void OnClickedButton(ROWCOL nRow, ROWCOL nCol);
+    virtual CGXControl* GetRegisteredControl(WORD nID);
+    virtual CGXControl* GetCellControl(ROWCOL nRow, ROWCOL nCol);
+
+    // --- cell updates and recalculation (the data object's formula hooks)
+    virtual BOOL SetCellTextViaControl(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszText, UINT flags,
+                                       const CGXStyle* pOldStyle);
+    virtual BOOL GetCellUpdateFlag(ROWCOL nRow, ROWCOL nCol);
+    virtual void SetCellUpdateFlag(ROWCOL nRow, ROWCOL nCol, BOOL bToggle);
+    virtual void NotifyRangeChanged(const CGXRange& range);
+    virtual BOOL RefreshUpdatedCells(BOOL bRecalc, CString* pStrMessage, BOOL bCreateHint);
+    virtual void Recalc(BOOL bForceRecalc = FALSE);
+    virtual void ResetFormulaState();
+    virtual BOOL GetFormulaErrorText(CString& strError);
+
+    // --- drawing
+    // TODO(grid engine issue, part 2): painting; until then nothing is drawn.
+    virtual void RedrawCellRange(ROWCOL nTopRow, ROWCOL nLeftCol, ROWCOL nBottomRow,
+                                 ROWCOL nRightCol, UINT flags = 1, BOOL bCreateHint = FALSE);
+    virtual void Redraw(UINT flags = 1, BOOL bCreateHint = FALSE);
+    virtual void PreloadCells(CGXRange& range);
+    virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo);
+    virtual void FreeGdiCache();
+
+    // --- window messages
+    virtual BOOL OnGridCharHook(UINT nChar, UINT nRepCnt, UINT flags);
+    virtual void OnGridTimer(UINT_PTR nIDEvent);
+
+    // Non-virtual operations.
+    void SetParam(CGXGridParam* pParam, BOOL bMustDelete = TRUE);
+    CGXGridParam* GetParam() const { return m_pParam; }
+    CGXProperties* GetParamProperties() const;
+    CGXStylesMap* GetParamStylesMap() const;
+    CGXData* GetParamData() const;
+    BOOL IsInitialized() const { return m_bInitDone; }
+    CWnd* GridWnd() const { return m_pGridWnd; }
+
+    // Takes a feature object into the list freed with the grid (through T's destructor).
+    template <class T>
+    void AddToDeleteList(T* pObject)
+    {
+        if (pObject != nullptr)
+            m_ownedObjects.emplace(m_ownedObjects.begin(), pObject,
+                                   [](void* p) { delete static_cast<T*>(p); });
+    }
+
+    void EnableHints(BOOL bEnable = TRUE) { m_bHintsEnabled = bEnable; }
+    void GetGridRect(LPRECT lpRect);
+    void SetGridRect(BOOL bSet, LPCRECT lpRect = nullptr);
+    ROWCOL GetTopRow() const { return m_bPrint ? m_nPrintTopRow : m_nTopRow; }
+    ROWCOL GetLeftCol() const { return m_bPrint ? m_nPrintLeftCol : m_nLeftCol; }
+    BOOL IsPrinting() const { return m_bPrint; }
+    BOOL IsPrintingBlackWhite() const;
+    void RedrawRange(const CGXRange& range, UINT flags = 1, BOOL bCreateHint = FALSE);
+    void RedrawRowCol(ROWCOL nRow, ROWCOL nCol, UINT flags = 1, BOOL bCreateHint = FALSE);
+
+    const CGXStyle* GetStandardStyle();
+    const CGXStyle* GetRowHeaderStyle();
+    const CGXStyle* GetColHeaderStyle();
+    BOOL ChangeStandardStyle(const CGXStyle& style, int mode = 0, UINT flags = 1, int ctCmd = 0);
+    BOOL ChangeRowHeaderStyle(const CGXStyle& style, int mode = 0, UINT flags = 1,
+                              int ctCmd = 0);
+    BOOL ChangeColHeaderStyle(const CGXStyle& style, int mode = 0, UINT flags = 1,
+                              int ctCmd = 0);
+    const CString& GetCellValue(ROWCOL nRow, ROWCOL nCol);
+    const CString& GetStoredCellValue(ROWCOL nRow, ROWCOL nCol);
+    BOOL SetValueRange(const CGXRange& range, LPCTSTR pszValue, int mode = 0, int nType = 0,
+                       UINT flags = 1);
+    BOOL SetValueRowCol(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, UINT flags = 1);
+    // Replaces the control under the id (deleting the old one); the first control, or one
+    // registered with bDefault, answers every id without a control of its own.
+    void RegisterControl(WORD nID, CGXControl* pControl, BOOL bDefault = FALSE,
+                         BOOL bAddName = FALSE);
+    CGXControl* GetDefaultControl() const { return m_pDefaultControl; }
+    const CString& GetWarningText() const { return m_sWarningText; }
+
+    // The column name in letters: 1 A, 26 Z, 27 AA, 703 AAA.
+    static CString GetColumnLetters(ROWCOL nCol);
+    // Percent done of index of total, computed in 64 bits.
+    static int PercentDone(DWORD index, DWORD total);
+
+    // Grid-level installers, each through the maker its library registered (nothing when none
+    // is registered, so the slot stays NULL as for an absent feature).
+    void InstallFindReplace();
+    void InstallHideCells();
+    void InstallAutoScroll();
+    void InstallResizeToFit();
+    void InstallUpdateHint();
+    void InstallUndoRedo();
+    void InstallSort();
+    void InstallOldDrawing();
+    void InstallCoveredCells();
+    void InstallMergeCells();
+    void InstallFloatCells();
+    void InstallPrint();
+    void InstallUserSelectRange();
+    void InstallExcelLikeFrame();
+    void InstallUserDragSelectRange();
+    void InstallUserResizeCells();
+    void InstallOptimizedUpdate();
+    void InstallMarkEditHeader();
+    void InstallFreezeMenuHelper();
+    void InstallDirectCopyMoveCells();
+    void InstallTextDataExchange();
+    void InstallStyleDataExchange();
+    void InstallCutPaste();
+    void InstallClearCells();
+    void InstallExcelLikeFill();
+
+    // Feature slots, in the order of the design (NULL: the feature is off). Their abstract
+    // classes come with the features' library; the engine only holds and frees them.
+    void* m_pReservedImp = nullptr;
+    void* m_pPrintImp = nullptr;
+    void* m_pSortImp = nullptr;
+    void* m_pOldDrawingImp = nullptr;
+    void* m_pCoveredCellsImp = nullptr;
+    void* m_pDrawSpannedCellsImp = nullptr;
+    void* m_pFloatCellsImp = nullptr;
+    void* m_pMergeCellsImp = nullptr;
+    void* m_pUndoImp = nullptr;
+    void* m_pCalcSizeImp = nullptr;
+    void* m_pUpdateHintImp = nullptr;
+    void* m_pResizeToFitImp = nullptr;
+    void* m_pHideCellsImp = nullptr;
+    void* m_pFindReplaceImp = nullptr;
+    void* m_pUserSelectRangeImp = nullptr;
+    void* m_pExcelLikeFrameImp = nullptr;
+    void* m_pExcelLikeFillImp = nullptr;
+    void* m_pUserDragSelectRangeImp = nullptr;
+    void* m_pMoveRowsColsImp = nullptr;
+    void* m_pUserResizeCellsImp = nullptr;
+    void* m_pOptimizedUpdateImp = nullptr;
+    void* m_pMarkEditHeaderImp = nullptr;
+    void* m_pFreezeMenuHelperImp = nullptr;
+    void* m_pDirectCopyMoveCellsImp = nullptr;
+    void* m_pTextDataExchangeImp = nullptr;
+    void* m_pStyleDataExchangeImp = nullptr;
+    void* m_pCutPasteImp = nullptr;
+    void* m_pClearCellsImp = nullptr;
+    void* m_pRangeNameImp = nullptr;
+    void* m_pDropTargetImp = nullptr;
+    void* m_pOptionalCellImp = nullptr;
+    void* m_apReservedImp[3] = {};
+    void* m_pAutoScrollImp = nullptr;
+
+    CGXAppData* m_pAppData;
+    CWnd* m_pGridWnd;
+    CDocument* m_pGridDoc;
+    BOOL m_bIsViewContext;
+    BOOL m_bHintsEnabled = FALSE;    // while FALSE, SetModifiedFlag and UpdateAllViews do nothing
+    CToolTipCtrl* m_pTooltipProxy = nullptr;
+    int m_nTooltipEnabled = 0;
+    int m_nDefaultStoredValueMode;
+    BOOL m_bLockLongOperation = FALSE;
+
+protected:
+    CString m_sWarningText;
+    CGXStyle* m_pStyleEdit = nullptr;       // the current cell's style
+    CGXStyle* m_pStyleValue = nullptr;      // scratch of GetCellValue and GetStoredCellValue
+    BOOL m_bValueOnly = FALSE;
+    BOOL m_bInStore = FALSE;
+    const CGXStyle* m_pPresetStyle = nullptr;
+    CGXControl* m_pCurrentCellControl = nullptr;
+
+private:
+    void LookupBaseStyles();
+    void FreeComposedStyles();
+    void CallGridMaker(const char* name);
+
+    std::vector<std::pair<void*, void (*)(void*)>> m_ownedObjects;
+    CPtrList m_styleFreeList{10};
+    CGXMapCellToOb m_mapComposed{10};    // composed styles by cell; owned
+    CMap<WORD, WORD, CGXControl*, CGXControl*> m_mapControls;
+    CGXControl* m_pDefaultControl = nullptr;
+    CGXControl* m_pLastControl = nullptr;
+    WORD m_nLastControlId = 0;
+    const CGXStyle* m_pStyleStandard = nullptr;
+    const CGXStyle* m_pStyleRowHeader = nullptr;
+    const CGXStyle* m_pStyleColHeader = nullptr;
+    CGXGridParam* m_pParam = nullptr;
+    BOOL m_bOwnParam = FALSE;
+    BOOL m_bInitDone = FALSE;
+    BOOL m_bPrint = FALSE;
+    CRect m_rectPrintClient;
+    ROWCOL m_nTopRow = 1;
+    ROWCOL m_nLeftCol = 1;
+    ROWCOL m_nPrintTopRow = 1;
+    ROWCOL m_nPrintLeftCol = 1;
+    BOOL m_bGridRect = FALSE;
+    CRect m_rectGrid;
+    int m_nZoom = 100;
+};
