@@ -15,6 +15,13 @@
 
 class CCmdUI;
 class CDC;
+class CGXAbstractCommandFactory;
+class CGXAbstractGridCoveredCellsImp;
+class CGXAbstractGridCutPasteImp;
+class CGXAbstractGridDirectCopyMoveCellsImp;
+class CGXAbstractGridExcelLikeFillImp;
+class CGXAbstractGridFloatCellsImp;
+class CGXAbstractGridMergeCellsImp;
 class CDocument;
 class CGXAppData;
 class CGXControl;
@@ -158,11 +165,109 @@ public:
     virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo);
     virtual void FreeGdiCache();
 
+    // --- features: each forwards to its feature with the grid first and answers 0, FALSE or
+    // NULL without it
+    // covered, floating and merged cells
+    virtual BOOL SetCoveredCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
+                                 UINT flags = 1, int ctCmd = 0);
+    virtual CGXRange* GetCoveredRange(ROWCOL nRow, ROWCOL nCol, CGXRange& range);
+    virtual BOOL StoreCoveredCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
+                                   BOOL bSet);
+    virtual void UpdateCoveredCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
+                                    UINT flags, BOOL bCreateHint);
+    virtual void ExpandRangeToCoveredCells(CGXRange& range);
+    virtual void SetFloatCellsMode(WORD wMode, BOOL bRedraw = TRUE);
+    virtual void DeferFloatCellsUpdate(const CGXRange& range, ROWCOL nColLimit);
+    virtual BOOL EvaluateFloatCells(const CGXRange& range, CGXRange& changed, BOOL bFlag1,
+                                    BOOL bFlag2);
+    virtual CGXRange* GetFloatedCellRange(ROWCOL nRow, ROWCOL nCol, CGXRange& range);
+    virtual BOOL CanFloatCell(CGXControl* pControl, ROWCOL nRow, ROWCOL nCol,
+                              const CGXStyle& style, BOOL bFloat);
+    virtual BOOL SetFloatedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
+                                 UINT flags = 1);
+    virtual void UpdateFloatedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
+                                    UINT flags, BOOL bCreateHint);
+    virtual void ExpandRangeToFloatedCells(CGXRange& range);
+    virtual void SetMergeCellsMode(WORD wMode, BOOL bRedraw = TRUE);
+    virtual void DeferMergeCellsUpdate(const CGXRange& range, ROWCOL nRowLimit,
+                                       ROWCOL nColLimit);
+    virtual BOOL EvaluateMergeCells(const CGXRange& range, CGXRange& changed, BOOL bFlag1,
+                                    BOOL bFlag2);
+    virtual CGXRange* GetMergedCellRange(ROWCOL nRow, ROWCOL nCol, CGXRange& range,
+                                         int nDirection = -1);
+    virtual BOOL CanMergeCell(CGXControl* pControl, ROWCOL nRow, ROWCOL nCol,
+                              const CGXStyle& style, int nDirection);
+    virtual BOOL CanMergeStyles(const CGXStyle& style1, const CGXStyle& style2);
+    virtual BOOL SetMergedCells(int nDirection, ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow,
+                                ROWCOL nToCol, UINT flags = 1);
+    virtual void UpdateMergedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
+                                   UINT flags, BOOL bCreateHint);
+    virtual void ExpandRangeToMergedCells(CGXRange& range);
+    // The covered range of the cell, else its merged block, else its floated block.
+    virtual CGXRange* GetCellSpanRange(ROWCOL nRow, ROWCOL nCol, CGXRange& range);
+
+    // undo and redo
+    virtual BOOL EnableDataUndoInfo(BOOL bEnable);
+    virtual CObject* TakeDataUndoInfo();
+    virtual BOOL ApplyDataUndoInfo(CObject* pInfo, BOOL bCreateRedo, BOOL bOnlyRecalc);
+    virtual void DiscardDataUndoInfo();
+    virtual BOOL ExecuteCommand(CObject* pCmd, int ctCmd);
+    virtual void AddCommand(CObject* pCmd, int ctCmd);
+    virtual void RemoveCommand(int ctCmd);
+    virtual BOOL Undo();
+    virtual BOOL Redo();
+    virtual void BeginTrans(LPCTSTR pszDescription);
+    virtual void CommitTrans();
+    virtual void Rollback();
+    virtual void SetCurrentCellAfterUndo(ROWCOL nRow, ROWCOL nCol, BOOL bFlag = TRUE);
+    // Without the undo feature the command is disabled.
+    virtual BOOL OnUpdateEditUndo(CCmdUI* pCmdUI);
+    virtual BOOL OnUpdateEditRedo(CCmdUI* pCmdUI);
+
+    // cut, copy and paste
+    virtual BOOL CanCopy();
+    virtual BOOL Copy();
+    virtual BOOL CopyRange(const CGXRangeList& selList);
+    virtual BOOL CanCut();
+    virtual BOOL Cut();
+    virtual BOOL CutRange(const CGXRangeList& selList, BOOL bStyleOrValue = TRUE);
+    virtual BOOL CanPaste();
+    virtual BOOL IsTextOnClipboard();
+    virtual BOOL Paste();
+    virtual BOOL PasteCellsDirect(const CGXRange& range);
+    virtual BOOL PasteClipboardData(const CGXRange& range);
+    virtual BOOL ConfirmPaste();
+
+    // direct copy and move (the source range is cut to what fits at the destination)
+    virtual BOOL CopyCells(CGXRange rg, ROWCOL nRow, ROWCOL nCol, UINT flags = 1);
+    virtual BOOL StoreCopyCells(CGXRange rg, ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL MoveCells(CGXRange rg, ROWCOL nRow, ROWCOL nCol, CObject*& pUndoInfo,
+                           UINT flags = 1, int ctCmd = 0);
+    virtual BOOL StoreMoveCells(CGXRange rg, ROWCOL nRow, ROWCOL nCol, CObject** ppUndoInfo,
+                                BOOL bCreateUndoInfo, int ctCmd);
+
+    // spreadsheet-style fill
+    virtual void FillRange(const CGXRange& rgProposed, const CGXRange& rgStart);
+    virtual void SelectFilledRange(const CGXRange& range);
+
+    // drag move of rows and columns
+    virtual BOOL CanBeginDragRows();
+    virtual BOOL CanBeginDragCols();
+    virtual BOOL CanDragMoveRows(const CGXRange& range);
+    virtual BOOL CanDragMoveCols(const CGXRange& range);
+    virtual BOOL CanDropMovedRows(ROWCOL nRow);
+    virtual BOOL CanDropMovedCols(ROWCOL nCol);
+    virtual void OnTextNotFound(LPCTSTR pszFind);
+
     // --- window messages
     virtual BOOL OnGridCharHook(UINT nChar, UINT nRepCnt, UINT flags);
     virtual void OnGridTimer(UINT_PTR nIDEvent);
 
     // Non-virtual operations.
+    BOOL CopyTextToClipboard(const CGXRangeList& selList);
+    BOOL CopyStylesToClipboard(const CGXRangeList& selList, BOOL bLoadBaseStyles = FALSE);
+    BOOL CopySingleRange(const CGXRange& range);
+    BOOL CutRangeOnly(const CGXRange& range, BOOL bStyleOrValue = TRUE);
     void SetParam(CGXGridParam* pParam, BOOL bMustDelete = TRUE);
     CGXGridParam* GetParam() const { return m_pParam; }
     CGXProperties* GetParamProperties() const;
@@ -243,17 +348,20 @@ public:
     void InstallClearCells();
     void InstallExcelLikeFill();
 
-    // Feature slots, in the order of the design (NULL: the feature is off). Their abstract
-    // classes come with the features' library; the engine only holds and frees them.
+    // Feature slots, in the order of the design (NULL: the feature is off). Slots still typed
+    // void* get their abstract classes with the features that use them.
+    // TODO(grid engine issue): the forwarders of printing, sorting, hiding, find and replace,
+    // selection, resizing, freezing, text and style exchange, clearing, range names and the
+    // drop target.
     void* m_pReservedImp = nullptr;
     void* m_pPrintImp = nullptr;
     void* m_pSortImp = nullptr;
     void* m_pOldDrawingImp = nullptr;
-    void* m_pCoveredCellsImp = nullptr;
+    CGXAbstractGridCoveredCellsImp* m_pCoveredCellsImp = nullptr;
     void* m_pDrawSpannedCellsImp = nullptr;
-    void* m_pFloatCellsImp = nullptr;
-    void* m_pMergeCellsImp = nullptr;
-    void* m_pUndoImp = nullptr;
+    CGXAbstractGridFloatCellsImp* m_pFloatCellsImp = nullptr;
+    CGXAbstractGridMergeCellsImp* m_pMergeCellsImp = nullptr;
+    CGXAbstractCommandFactory* m_pUndoImp = nullptr;
     void* m_pCalcSizeImp = nullptr;
     void* m_pUpdateHintImp = nullptr;
     void* m_pResizeToFitImp = nullptr;
@@ -261,17 +369,17 @@ public:
     void* m_pFindReplaceImp = nullptr;
     void* m_pUserSelectRangeImp = nullptr;
     void* m_pExcelLikeFrameImp = nullptr;
-    void* m_pExcelLikeFillImp = nullptr;
+    CGXAbstractGridExcelLikeFillImp* m_pExcelLikeFillImp = nullptr;
     void* m_pUserDragSelectRangeImp = nullptr;
     void* m_pMoveRowsColsImp = nullptr;
     void* m_pUserResizeCellsImp = nullptr;
     void* m_pOptimizedUpdateImp = nullptr;
     void* m_pMarkEditHeaderImp = nullptr;
     void* m_pFreezeMenuHelperImp = nullptr;
-    void* m_pDirectCopyMoveCellsImp = nullptr;
+    CGXAbstractGridDirectCopyMoveCellsImp* m_pDirectCopyMoveCellsImp = nullptr;
     void* m_pTextDataExchangeImp = nullptr;
     void* m_pStyleDataExchangeImp = nullptr;
-    void* m_pCutPasteImp = nullptr;
+    CGXAbstractGridCutPasteImp* m_pCutPasteImp = nullptr;
     void* m_pClearCellsImp = nullptr;
     void* m_pRangeNameImp = nullptr;
     void* m_pDropTargetImp = nullptr;

@@ -1,5 +1,6 @@
 #include "grid/engine/GXGridCore.h"
 
+#include "grid/engine/GXAbstractCommandFactory.h"
 #include "grid/engine/GXAbstractControlFactory.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXControl.h"
@@ -10,6 +11,8 @@
 #include "grid/engine/GXStylesMap.h"
 #include "platform/core/Exception.h"
 #include "platform/core/ObArray.h"
+#include "platform/ui/UiServices.h"
+#include "platform/ui/WinUserConstants.h"
 #include "platform/ui/Wnd.h"
 
 #include <algorithm>
@@ -20,6 +23,21 @@ namespace {
 
 // The free list never holds more than this many styles.
 constexpr INT_PTR kMaxFreeStyles = 500;
+
+// Asks whether to go on without undo information (message 20082); FALSE for Cancel.
+bool ContinueWithoutUndo()
+{
+    return AfxMessageBox(20082, MB_OKCANCEL) != IDCANCEL;
+}
+
+void DeleteStyles(CObArray* styles)
+{
+    if (styles == nullptr)
+        return;
+    for (INT_PTR i = 0; i < styles->GetSize(); ++i)
+        delete styles->GetAt(i);
+    delete styles;
+}
 
 } // namespace
 
@@ -207,21 +225,46 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
     CGXLongOperation op;
     op.SetStatusText(m_pAppData->m_strings[2], FALSE);    // text 20141
     CGXLongOperation::SetRollbackAllowed(ctCmd == 0);
-    // TODO(grid engine issue): the undo copy and the set-style-range command once the
-    // command factory's interface exists; without it there is nothing to roll back.
+
+    const BOOL undoOn = m_pParam != nullptr && m_pParam->m_bUndoEnabled;
+    CObArray* undo = nullptr;
+    if (m_pUndoImp != nullptr && ctCmd != 1 && undoOn) {
+        if (total >= 2147483647u || cols > 32767 || rows > 32767) {
+            if (!ContinueWithoutUndo())
+                return FALSE;
+        } else {
+            try {
+                undo = CopyRangeStyles(cells, nType, m_bLockLongOperation ? nullptr : &op);
+            } catch (CMemoryException* e) {
+                e->Delete();
+                if (!ContinueWithoutUndo())
+                    return FALSE;
+            } catch (CUserException* e) {
+                e->Delete();
+                return FALSE;
+            }
+        }
+    }
     op.SetStatusText(m_pAppData->m_strings[ctCmd == 0 ? 3 : 4], FALSE);    // 20142 / 20143
-    CGXLongOperation::SetRollbackAllowed(FALSE);
+    CGXLongOperation::SetRollbackAllowed(ctCmd == 0 && undo != nullptr);
 
     FreeGdiCache();
     const BOOL oldInStore = m_bInStore;
     if (!m_bInStore)
         NotifyRangeChanged(range);
     m_bInStore = TRUE;
+    const BOOL oldDataUndo = EnableDataUndoInfo(undoOn && ctCmd != 1);
+    if (pCellsArray != nullptr && pCellsArray->GetSize() > static_cast<INT_PTR>(total)) {
+        // The entry after the last cell is the data object's own undo record.
+        if (ApplyDataUndoInfo(pCellsArray->GetAt(total), ctCmd != 1, FALSE))
+            RefreshUpdatedCells(TRUE, nullptr, TRUE);
+    }
 
     BOOL result = FALSE;
     BOOL canceled = FALSE;
     ROWCOL lastRow = cells.top;
     for (ROWCOL row = cells.top; row <= cells.bottom && !canceled; ++row) {
+        lastRow = row;
         for (ROWCOL col = cells.left; col <= cells.right; ++col) {
             const DWORD index = (row - cells.top) * cols + (col - cells.left);
             const CGXStyle* given = pStyle;
@@ -253,26 +296,53 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
             if (!m_bLockLongOperation && CGXLongOperation::IsWaitTimeOver(&op)) {
                 CGXLongOperation::SetPercentDone(PercentDone(index, total));
                 op.DoMessages(canceled);
-                if (canceled) {
-                    lastRow = row;
+                if (canceled)
                     break;
-                }
             }
         }
-        lastRow = row;
     }
 
     if (canceled) {
         // What was stored so far: whole rows up to the one that was running.
         CGXRange part = range;
+        CGXRange partCells = cells;
         if (range.IsCells() || range.IsRows())
-            part.bottom = lastRow;
-        RefreshRange(part, pStyle, mode, nType, flags, TRUE);
+            part.bottom = partCells.bottom = lastRow;
+        if (undo == nullptr) {
+            RefreshRange(part, pStyle, mode, nType, flags, TRUE);
+        } else {
+            // The copy's first rows are the old styles of the part stored.
+            const INT_PTR kept = static_cast<INT_PTR>(partCells.bottom - cells.top + 1) * cols;
+            for (INT_PTR i = kept; i < undo->GetSize(); ++i)
+                delete undo->GetAt(i);
+            undo->SetSize(kept);
+            if (CGXLongOperation::IsRollbackChosen()) {
+                EnableDataUndoInfo(oldDataUndo);
+                SetStyleRange(part, nullptr, CGXStyle::mergeCopy, nType, undo, flags, 1);
+                DeleteStyles(undo);
+            } else {
+                AddCommand(m_pUndoImp->CreateSetStyleRangeCmd(part, nType, undo), ctCmd);
+            }
+        }
         result = FALSE;
-    } else if (result) {
+    } else if (!result) {
+        DiscardDataUndoInfo();
+        DeleteStyles(undo);
+    } else {
+        EnableDataUndoInfo(oldDataUndo);
+        DeferFloatCellsUpdate(range, static_cast<ROWCOL>(-1));
+        DeferMergeCellsUpdate(range, static_cast<ROWCOL>(-1), static_cast<ROWCOL>(-1));
         RefreshRange(range, pStyle, mode, nType, flags, TRUE);
         SetModifiedFlag(TRUE);
+        if (undo != nullptr) {
+            if (CObject* dataUndo = TakeDataUndoInfo())
+                undo->SetAtGrow(static_cast<INT_PTR>(total), dataUndo);
+            AddCommand(m_pUndoImp->CreateSetStyleRangeCmd(range, nType, undo), ctCmd);
+            if (ctCmd == 2 || ctCmd == 3)
+                SetCurrentCellAfterUndo(cells.top, cells.left, TRUE);
+        }
     }
+    EnableDataUndoInfo(oldDataUndo);
     m_bInStore = oldInStore;
     return result;
 }
@@ -325,16 +395,18 @@ void CGXGridCore::RefreshRange(const CGXRange& range, const CGXStyle* /*pStyle*/
     RedrawRange(range, flags, FALSE);
 }
 
-BOOL CGXGridCore::ChangeStylesMap(const CGXStylesMap& stylesMap, UINT flags, int /*ctCmd*/)
+BOOL CGXGridCore::ChangeStylesMap(const CGXStylesMap& stylesMap, UINT flags, int ctCmd)
 {
     if (m_pParam == nullptr || (m_pParam->m_bLockReadOnly && IsReadOnly()))
         return FALSE;
     CGXStylesMap* map = GetParamStylesMap();
     if (map == nullptr)
         return FALSE;
-    // TODO(grid engine issue): the styles-map undo command once the command factory exists.
+    if (m_pUndoImp != nullptr && ctCmd != 1 && m_pParam->m_bUndoEnabled)
+        AddCommand(m_pUndoImp->CreateChangeStylesMapCmd(*map), ctCmd);
     *map = stylesMap;
     SetModifiedFlag(TRUE);
+    DeferFloatCellsUpdate(CGXRange(), static_cast<ROWCOL>(-1));
     UpdateStylesMap(flags, TRUE);
     return TRUE;
 }
@@ -346,14 +418,15 @@ void CGXGridCore::UpdateStylesMap(UINT flags, BOOL /*bCreateHint*/)
     Redraw(flags, FALSE);
 }
 
-BOOL CGXGridCore::ChangeProperties(const CGXProperties& properties, UINT flags, int /*ctCmd*/)
+BOOL CGXGridCore::ChangeProperties(const CGXProperties& properties, UINT flags, int ctCmd)
 {
     if (m_pParam == nullptr || (m_pParam->m_bLockReadOnly && IsReadOnly()))
         return FALSE;
     CGXProperties* own = GetParamProperties();
     if (own == nullptr)
         return FALSE;
-    // TODO(grid engine issue): the properties undo command once the command factory exists.
+    if (m_pUndoImp != nullptr && ctCmd != 1 && m_pParam->m_bUndoEnabled)
+        AddCommand(m_pUndoImp->CreateChangePropertiesCmd(*own), ctCmd);
     *own = properties;
     SetModifiedFlag(TRUE);
     UpdateProperties(flags, TRUE);
@@ -366,7 +439,7 @@ void CGXGridCore::UpdateProperties(UINT flags, BOOL /*bCreateHint*/)
 }
 
 BOOL CGXGridCore::ChangeBaseStyle(WORD wStyleId, const CGXStyle& style, int mode, UINT flags,
-                                  int /*ctCmd*/)
+                                  int ctCmd)
 {
     if (m_pParam != nullptr && m_pParam->m_bLockReadOnly && IsReadOnly())
         return FALSE;
@@ -376,9 +449,15 @@ BOOL CGXGridCore::ChangeBaseStyle(WORD wStyleId, const CGXStyle& style, int mode
     CGXStyle* base = nullptr;
     if (!map->FindBaseStyle(wStyleId, base))
         AfxThrowNotSupportedException();
-    // TODO(grid engine issue): the base-style undo command once the command factory exists.
+    if (m_pUndoImp != nullptr && ctCmd != 1 && m_pParam != nullptr && m_pParam->m_bUndoEnabled) {
+        UINT resource = 0;
+        AddCommand(m_pUndoImp->CreateChangeBaseStyleCmd(
+                       *base, map->GetBaseStyleName(wStyleId, resource), wStyleId),
+                   ctCmd);
+    }
     base->MergeStyle(style, mode);
     SetModifiedFlag(TRUE);
+    DeferFloatCellsUpdate(CGXRange(), static_cast<ROWCOL>(-1));
     UpdateBaseStyle(wStyleId, flags, TRUE);
     return TRUE;
 }
@@ -514,9 +593,14 @@ void CGXGridCore::RegisterControl(WORD nID, CGXControl* pControl, BOOL bDefault,
 
 BOOL CGXGridCore::GetCellUpdateFlag(ROWCOL nRow, ROWCOL nCol)
 {
-    // TODO(grid engine issue, part 2): the top-left cell of the cell's span.
     CGXData* data = GetParamData();
-    return data != nullptr && data->GetUpdateFlag(nRow, nCol);
+    if (data == nullptr)
+        return FALSE;
+    // A spanned block keeps its mark at its top-left cell.
+    CGXRange span;
+    if (GetCellSpanRange(nRow, nCol, span) != nullptr)
+        return data->GetUpdateFlag(span.top, span.left);
+    return data->GetUpdateFlag(nRow, nCol);
 }
 
 void CGXGridCore::SetCellUpdateFlag(ROWCOL nRow, ROWCOL nCol, BOOL bToggle)

@@ -141,17 +141,17 @@ TEST(GXGridCore, ReplacingTheDefaultControlLeavesAWorkingOne)
 TEST(GXGridCore, GridFeaturesAreFreedOnceWithTheGrid)
 {
     CCountedGridFeature::s_deleted = 0;
-    GXRegisterGridFeatureMaker("UndoRedo", [](CGXGridCore* pGrid) {
-        if (pGrid->m_pUndoImp == nullptr) {
+    GXRegisterGridFeatureMaker("Print", [](CGXGridCore* pGrid) {
+        if (pGrid->m_pPrintImp == nullptr) {
             auto* feature = new CCountedGridFeature;
-            pGrid->m_pUndoImp = feature;
+            pGrid->m_pPrintImp = feature;
             pGrid->AddToDeleteList(feature);
         }
     });
     CGridLibraryScope library;
     {
         CGridTestHost grid;
-        EXPECT_NE(grid.m_pUndoImp, nullptr);
+        EXPECT_NE(grid.m_pPrintImp, nullptr);
     }
     EXPECT_EQ(CCountedGridFeature::s_deleted, 1);
 }

@@ -1,0 +1,449 @@
+#include "grid/engine/GXGridCore.h"
+
+#include "grid/engine/GXAbstractCommandFactory.h"
+#include "grid/engine/GXAbstractGridCoveredCellsImp.h"
+#include "grid/engine/GXAbstractGridCutPasteImp.h"
+#include "grid/engine/GXAbstractGridDirectCopyMoveCellsImp.h"
+#include "grid/engine/GXAbstractGridExcelLikeFillImp.h"
+#include "grid/engine/GXAbstractGridFloatCellsImp.h"
+#include "grid/engine/GXAbstractGridMergeCellsImp.h"
+#include "grid/engine/GXRangeList.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/UiServices.h"
+#include "platform/ui/WinUser.h"
+#include "platform/ui/WinUserConstants.h"
+
+// Covered, floating and merged cells.
+
+BOOL CGXGridCore::SetCoveredCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
+                                  UINT flags, int ctCmd)
+{
+    return m_pCoveredCellsImp != nullptr
+               ? m_pCoveredCellsImp->SetCoveredCells(this, nRow, nCol, nToRow, nToCol, flags,
+                                                     ctCmd)
+               : FALSE;
+}
+
+CGXRange* CGXGridCore::GetCoveredRange(ROWCOL nRow, ROWCOL nCol, CGXRange& range)
+{
+    return m_pCoveredCellsImp != nullptr
+               ? m_pCoveredCellsImp->GetCoveredRange(this, nRow, nCol, range)
+               : nullptr;
+}
+
+BOOL CGXGridCore::StoreCoveredCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
+                                    BOOL bSet)
+{
+    return m_pCoveredCellsImp != nullptr
+               ? m_pCoveredCellsImp->StoreCoveredCells(this, nRow, nCol, nToRow, nToCol, bSet)
+               : FALSE;
+}
+
+void CGXGridCore::UpdateCoveredCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
+                                     UINT flags, BOOL bCreateHint)
+{
+    if (m_pCoveredCellsImp != nullptr)
+        m_pCoveredCellsImp->UpdateCoveredCells(this, nRow, nCol, nToRow, nToCol, flags,
+                                               bCreateHint);
+}
+
+void CGXGridCore::ExpandRangeToCoveredCells(CGXRange& range)
+{
+    if (m_pCoveredCellsImp != nullptr)
+        m_pCoveredCellsImp->ExpandRange(this, range);
+}
+
+void CGXGridCore::SetFloatCellsMode(WORD wMode, BOOL bRedraw)
+{
+    if (m_pFloatCellsImp != nullptr)
+        m_pFloatCellsImp->SetFloatCellsMode(this, wMode, bRedraw);
+}
+
+void CGXGridCore::DeferFloatCellsUpdate(const CGXRange& range, ROWCOL nColLimit)
+{
+    if (m_pFloatCellsImp != nullptr)
+        m_pFloatCellsImp->DeferFloatCellsUpdate(this, range, nColLimit);
+}
+
+BOOL CGXGridCore::EvaluateFloatCells(const CGXRange& range, CGXRange& changed, BOOL bFlag1,
+                                     BOOL bFlag2)
+{
+    return m_pFloatCellsImp != nullptr
+               ? m_pFloatCellsImp->EvaluateFloatCells(this, range, changed, bFlag1, bFlag2)
+               : FALSE;
+}
+
+CGXRange* CGXGridCore::GetFloatedCellRange(ROWCOL nRow, ROWCOL nCol, CGXRange& range)
+{
+    return m_pFloatCellsImp != nullptr
+               ? m_pFloatCellsImp->GetFloatedCellRange(this, nRow, nCol, range)
+               : nullptr;
+}
+
+BOOL CGXGridCore::CanFloatCell(CGXControl* pControl, ROWCOL nRow, ROWCOL nCol,
+                               const CGXStyle& style, BOOL bFloat)
+{
+    return m_pFloatCellsImp != nullptr
+               ? m_pFloatCellsImp->CanFloatCell(this, pControl, nRow, nCol, style, bFloat)
+               : FALSE;
+}
+
+BOOL CGXGridCore::SetFloatedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
+                                  UINT flags)
+{
+    return m_pFloatCellsImp != nullptr
+               ? m_pFloatCellsImp->SetFloatedCells(this, nRow, nCol, nToRow, nToCol, flags)
+               : FALSE;
+}
+
+void CGXGridCore::UpdateFloatedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
+                                     UINT flags, BOOL bCreateHint)
+{
+    if (m_pFloatCellsImp != nullptr)
+        m_pFloatCellsImp->UpdateFloatedCells(this, nRow, nCol, nToRow, nToCol, flags,
+                                             bCreateHint);
+}
+
+void CGXGridCore::ExpandRangeToFloatedCells(CGXRange& range)
+{
+    if (m_pFloatCellsImp != nullptr)
+        m_pFloatCellsImp->ExpandRange(this, range);
+}
+
+void CGXGridCore::SetMergeCellsMode(WORD wMode, BOOL bRedraw)
+{
+    if (m_pMergeCellsImp != nullptr)
+        m_pMergeCellsImp->SetMergeCellsMode(this, wMode, bRedraw);
+}
+
+void CGXGridCore::DeferMergeCellsUpdate(const CGXRange& range, ROWCOL nRowLimit,
+                                        ROWCOL nColLimit)
+{
+    if (m_pMergeCellsImp != nullptr)
+        m_pMergeCellsImp->DeferMergeCellsUpdate(this, range, nRowLimit, nColLimit);
+}
+
+BOOL CGXGridCore::EvaluateMergeCells(const CGXRange& range, CGXRange& changed, BOOL bFlag1,
+                                     BOOL bFlag2)
+{
+    return m_pMergeCellsImp != nullptr
+               ? m_pMergeCellsImp->EvaluateMergeCells(this, range, changed, bFlag1, bFlag2)
+               : FALSE;
+}
+
+CGXRange* CGXGridCore::GetMergedCellRange(ROWCOL nRow, ROWCOL nCol, CGXRange& range,
+                                          int nDirection)
+{
+    return m_pMergeCellsImp != nullptr
+               ? m_pMergeCellsImp->GetMergedCellRange(this, nRow, nCol, range, nDirection)
+               : nullptr;
+}
+
+BOOL CGXGridCore::CanMergeCell(CGXControl* pControl, ROWCOL nRow, ROWCOL nCol,
+                               const CGXStyle& style, int nDirection)
+{
+    return m_pMergeCellsImp != nullptr
+               ? m_pMergeCellsImp->CanMergeCell(this, pControl, nRow, nCol, style, nDirection)
+               : FALSE;
+}
+
+BOOL CGXGridCore::CanMergeStyles(const CGXStyle& style1, const CGXStyle& style2)
+{
+    return m_pMergeCellsImp != nullptr ? m_pMergeCellsImp->CanMergeStyles(this, style1, style2)
+                                       : FALSE;
+}
+
+BOOL CGXGridCore::SetMergedCells(int nDirection, ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow,
+                                 ROWCOL nToCol, UINT flags)
+{
+    return m_pMergeCellsImp != nullptr
+               ? m_pMergeCellsImp->SetMergedCells(this, nDirection, nRow, nCol, nToRow, nToCol,
+                                                  flags)
+               : FALSE;
+}
+
+void CGXGridCore::UpdateMergedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
+                                    UINT flags, BOOL bCreateHint)
+{
+    if (m_pMergeCellsImp != nullptr)
+        m_pMergeCellsImp->UpdateMergedCells(this, nRow, nCol, nToRow, nToCol, flags,
+                                            bCreateHint);
+}
+
+void CGXGridCore::ExpandRangeToMergedCells(CGXRange& range)
+{
+    if (m_pMergeCellsImp != nullptr)
+        m_pMergeCellsImp->ExpandRange(this, range);
+}
+
+CGXRange* CGXGridCore::GetCellSpanRange(ROWCOL nRow, ROWCOL nCol, CGXRange& range)
+{
+    if (GetCoveredRange(nRow, nCol, range) != nullptr ||
+        GetMergedCellRange(nRow, nCol, range) != nullptr ||
+        GetFloatedCellRange(nRow, nCol, range) != nullptr)
+        return &range;
+    return nullptr;
+}
+
+// Undo and redo.
+
+BOOL CGXGridCore::EnableDataUndoInfo(BOOL bEnable)
+{
+    return m_pUndoImp != nullptr ? m_pUndoImp->EnableDataUndoInfo(this, bEnable) : FALSE;
+}
+
+CObject* CGXGridCore::TakeDataUndoInfo()
+{
+    return m_pUndoImp != nullptr ? m_pUndoImp->TakeDataUndoInfo(this) : nullptr;
+}
+
+BOOL CGXGridCore::ApplyDataUndoInfo(CObject* pInfo, BOOL bCreateRedo, BOOL bOnlyRecalc)
+{
+    return m_pUndoImp != nullptr
+               ? m_pUndoImp->ApplyDataUndoInfo(this, pInfo, bCreateRedo, bOnlyRecalc)
+               : FALSE;
+}
+
+void CGXGridCore::DiscardDataUndoInfo()
+{
+    if (m_pUndoImp != nullptr)
+        m_pUndoImp->DiscardDataUndoInfo(this);
+}
+
+BOOL CGXGridCore::ExecuteCommand(CObject* pCmd, int ctCmd)
+{
+    return m_pUndoImp != nullptr ? m_pUndoImp->ExecuteCommand(pCmd, this, ctCmd) : FALSE;
+}
+
+void CGXGridCore::AddCommand(CObject* pCmd, int ctCmd)
+{
+    if (m_pUndoImp != nullptr)
+        m_pUndoImp->AddCommand(this, pCmd, ctCmd);
+}
+
+void CGXGridCore::RemoveCommand(int ctCmd)
+{
+    if (m_pUndoImp != nullptr)
+        m_pUndoImp->RemoveCommand(this, ctCmd);
+}
+
+BOOL CGXGridCore::Undo()
+{
+    return m_pUndoImp != nullptr ? m_pUndoImp->Undo(this) : FALSE;
+}
+
+BOOL CGXGridCore::Redo()
+{
+    return m_pUndoImp != nullptr ? m_pUndoImp->Redo(this) : FALSE;
+}
+
+void CGXGridCore::BeginTrans(LPCTSTR pszDescription)
+{
+    if (m_pUndoImp != nullptr)
+        m_pUndoImp->BeginTrans(this, pszDescription);
+}
+
+void CGXGridCore::CommitTrans()
+{
+    if (m_pUndoImp != nullptr)
+        m_pUndoImp->CommitTrans(this);
+}
+
+void CGXGridCore::Rollback()
+{
+    if (m_pUndoImp != nullptr)
+        m_pUndoImp->Rollback(this);
+}
+
+void CGXGridCore::SetCurrentCellAfterUndo(ROWCOL nRow, ROWCOL nCol, BOOL bFlag)
+{
+    if (m_pUndoImp != nullptr)
+        m_pUndoImp->SetCurrentCellAfterUndo(this, nRow, nCol, bFlag);
+}
+
+BOOL CGXGridCore::OnUpdateEditUndo(CCmdUI* pCmdUI)
+{
+    if (m_pUndoImp != nullptr)
+        return m_pUndoImp->OnUpdateEditUndo(this, pCmdUI);
+    if (pCmdUI != nullptr)
+        pCmdUI->Enable(FALSE);
+    return FALSE;
+}
+
+BOOL CGXGridCore::OnUpdateEditRedo(CCmdUI* pCmdUI)
+{
+    if (m_pUndoImp != nullptr)
+        return m_pUndoImp->OnUpdateEditRedo(this, pCmdUI);
+    if (pCmdUI != nullptr)
+        pCmdUI->Enable(FALSE);
+    return FALSE;
+}
+
+// Cut, copy and paste.
+
+BOOL CGXGridCore::CanCopy()
+{
+    return m_pCutPasteImp != nullptr ? m_pCutPasteImp->CanCopy(this) : FALSE;
+}
+
+BOOL CGXGridCore::Copy()
+{
+    return m_pCutPasteImp != nullptr ? m_pCutPasteImp->Copy(this) : FALSE;
+}
+
+BOOL CGXGridCore::CopyRange(const CGXRangeList& selList)
+{
+    return m_pCutPasteImp != nullptr ? m_pCutPasteImp->CopyRange(this, selList) : FALSE;
+}
+
+BOOL CGXGridCore::CopyTextToClipboard(const CGXRangeList& selList)
+{
+    return m_pCutPasteImp != nullptr ? m_pCutPasteImp->CopyTextToClipboard(this, selList)
+                                     : FALSE;
+}
+
+BOOL CGXGridCore::CopyStylesToClipboard(const CGXRangeList& selList, BOOL bLoadBaseStyles)
+{
+    return m_pCutPasteImp != nullptr
+               ? m_pCutPasteImp->CopyStylesToClipboard(this, selList, bLoadBaseStyles)
+               : FALSE;
+}
+
+BOOL CGXGridCore::CanCut()
+{
+    return m_pCutPasteImp != nullptr ? m_pCutPasteImp->CanCut(this) : FALSE;
+}
+
+BOOL CGXGridCore::Cut()
+{
+    return m_pCutPasteImp != nullptr ? m_pCutPasteImp->Cut(this) : FALSE;
+}
+
+BOOL CGXGridCore::CutRange(const CGXRangeList& selList, BOOL bStyleOrValue)
+{
+    return m_pCutPasteImp != nullptr ? m_pCutPasteImp->CutRange(this, selList, bStyleOrValue)
+                                     : FALSE;
+}
+
+BOOL CGXGridCore::CanPaste()
+{
+    return m_pCutPasteImp != nullptr ? m_pCutPasteImp->CanPaste(this) : FALSE;
+}
+
+BOOL CGXGridCore::IsTextOnClipboard()
+{
+    return m_pCutPasteImp != nullptr ? m_pCutPasteImp->CanPasteFormat(this) : FALSE;
+}
+
+BOOL CGXGridCore::Paste()
+{
+    return m_pCutPasteImp != nullptr ? m_pCutPasteImp->Paste(this) : FALSE;
+}
+
+BOOL CGXGridCore::PasteCellsDirect(const CGXRange& range)
+{
+    return m_pCutPasteImp != nullptr ? m_pCutPasteImp->PasteCellsDirect(this, range) : FALSE;
+}
+
+BOOL CGXGridCore::PasteClipboardData(const CGXRange& range)
+{
+    return m_pCutPasteImp != nullptr ? m_pCutPasteImp->PasteClipboardData(this, range) : FALSE;
+}
+
+BOOL CGXGridCore::ConfirmPaste()
+{
+    return m_pCutPasteImp != nullptr ? m_pCutPasteImp->ConfirmPaste(this) : FALSE;
+}
+
+BOOL CGXGridCore::CopySingleRange(const CGXRange& range)
+{
+    CGXRangeList list;
+    list.AddTail(new CGXRange(range));
+    return CopyRange(list);
+}
+
+BOOL CGXGridCore::CutRangeOnly(const CGXRange& range, BOOL bStyleOrValue)
+{
+    CGXRangeList list;
+    list.AddTail(new CGXRange(range));
+    return CutRange(list, bStyleOrValue);
+}
+
+// Direct copy and move.
+
+BOOL CGXGridCore::CopyCells(CGXRange rg, ROWCOL nRow, ROWCOL nCol, UINT flags)
+{
+    if (m_pDirectCopyMoveCellsImp == nullptr)
+        return FALSE;
+    // The block placed at the destination must end at the last row and column at most.
+    const ROWCOL rows = GetRowCount();
+    const ROWCOL cols = GetColCount();
+    if (nRow + (rg.bottom - rg.top) > rows && rows >= nRow)
+        rg.bottom = rg.top + rows - nRow;
+    if (nCol + (rg.right - rg.left) > cols && cols >= nCol)
+        rg.right = rg.left + cols - nCol;
+    return m_pDirectCopyMoveCellsImp->CopyCells(this, rg, nRow, nCol, flags);
+}
+
+BOOL CGXGridCore::StoreCopyCells(CGXRange rg, ROWCOL nRow, ROWCOL nCol)
+{
+    return m_pDirectCopyMoveCellsImp != nullptr
+               ? m_pDirectCopyMoveCellsImp->StoreCopyCells(this, rg, nRow, nCol)
+               : FALSE;
+}
+
+BOOL CGXGridCore::MoveCells(CGXRange rg, ROWCOL nRow, ROWCOL nCol, CObject*& pUndoInfo,
+                            UINT flags, int ctCmd)
+{
+    return m_pDirectCopyMoveCellsImp != nullptr
+               ? m_pDirectCopyMoveCellsImp->MoveCells(this, rg, nRow, nCol, pUndoInfo, flags,
+                                                      ctCmd)
+               : FALSE;
+}
+
+BOOL CGXGridCore::StoreMoveCells(CGXRange rg, ROWCOL nRow, ROWCOL nCol, CObject** ppUndoInfo,
+                                 BOOL bCreateUndoInfo, int ctCmd)
+{
+    return m_pDirectCopyMoveCellsImp != nullptr
+               ? m_pDirectCopyMoveCellsImp->StoreMoveCells(this, rg, nRow, nCol, ppUndoInfo,
+                                                           bCreateUndoInfo, ctCmd)
+               : FALSE;
+}
+
+// Spreadsheet-style fill.
+
+void CGXGridCore::FillRange(const CGXRange& rgProposed, const CGXRange& rgStart)
+{
+    // Deliberate: the feature takes the two ranges the other way round.
+    if (m_pExcelLikeFillImp != nullptr)
+        m_pExcelLikeFillImp->FillRange(this, rgStart, rgProposed);
+}
+
+void CGXGridCore::SelectFilledRange(const CGXRange& range)
+{
+    if (m_pExcelLikeFillImp != nullptr)
+        m_pExcelLikeFillImp->SelectFilledRange(this, range);
+}
+
+// Drag move of rows and columns.
+
+BOOL CGXGridCore::CanBeginDragRows()
+{
+    return GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_SHIFT) >= 0;
+}
+
+BOOL CGXGridCore::CanBeginDragCols()
+{
+    return GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_SHIFT) >= 0;
+}
+
+BOOL CGXGridCore::CanDragMoveRows(const CGXRange&) { return TRUE; }
+BOOL CGXGridCore::CanDragMoveCols(const CGXRange&) { return TRUE; }
+BOOL CGXGridCore::CanDropMovedRows(ROWCOL) { return TRUE; }
+BOOL CGXGridCore::CanDropMovedCols(ROWCOL) { return TRUE; }
+
+void CGXGridCore::OnTextNotFound(LPCTSTR /*pszFind*/)
+{
+    // A beep has nothing to report back; the services record or sound it.
+    static_cast<void>(MessageBeep(0));
+}
