@@ -4,6 +4,7 @@
 #include "grid/engine/GXControlFactory.h"
 #include "grid/engine/GXData.h"
 #include "grid/engine/GXFont.h"
+#include "grid/engine/GXFontFaceTable.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStylesMap.h"
@@ -11,8 +12,11 @@
 #include "tests/support/GridTestHost.h"
 
 #include "platform/core/Exception.h"
+#include "platform/ui/DC.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/InstanceHandle.h"
+#include "platform/ui/WinGdi.h"
+#include "platform/ui/WinPrint.h"
 #include "platform/ui/WinUser.h"
 
 #include <gtest/gtest.h>
@@ -260,4 +264,30 @@ TEST(GXGridCore, HookDefaultsAllowOrDoNothing)
     ROWCOL col = 0;
     EXPECT_FALSE(grid.GetCurrentCell(row, col));
     EXPECT_FALSE(grid.MakeCellVisible(1, 1));
+}
+
+TEST(GXGridCore, PrintModeMapsScreenPixelsToPrinterPixels)
+{
+    CGridLibraryScope library;
+    CGXFontFaceTable* faces = CGXFontFaceTable::GetInstance();
+    const int oldX = faces->m_nLogPixelsX;
+    const int oldY = faces->m_nLogPixelsY;
+    faces->m_nLogPixelsX = faces->m_nLogPixelsY = 96;
+    HDC hdc = CreateDC(kPrinterDriverName, kPdfPrinterName, nullptr, nullptr);
+    ASSERT_NE(hdc, nullptr);
+    CDC dc;
+    ASSERT_TRUE(dc.Attach(hdc));
+    CGridTestHost grid;
+    ASSERT_TRUE(grid.Initialize());
+    grid.SetPrintMode(TRUE);
+    grid.PrepareDC(&dc);
+    POINT inch{96, 96};
+    dc.LPtoDP(&inch);
+    EXPECT_EQ(inch.x, dc.GetDeviceCaps(LOGPIXELSX));
+    EXPECT_EQ(inch.y, dc.GetDeviceCaps(LOGPIXELSY));
+    EXPECT_NE(dc.GetDeviceCaps(LOGPIXELSX), 96);
+    grid.SetPrintMode(FALSE);
+    dc.DeleteDC();
+    faces->m_nLogPixelsX = oldX;
+    faces->m_nLogPixelsY = oldY;
 }
