@@ -16,13 +16,18 @@
 class CCmdUI;
 class CDC;
 class CGXAbstractCommandFactory;
+class CGXAbstractGridClearCellsImp;
 class CGXAbstractGridCoveredCellsImp;
+class CGXAbstractGridFindReplaceImp;
+class CGXAbstractGridFreezeMenuHelperImp;
+class CGXAbstractGridHideCellsImp;
 class CGXAbstractGridCutPasteImp;
 class CGXAbstractGridDirectCopyMoveCellsImp;
 class CGXAbstractGridExcelLikeFillImp;
 class CGXAbstractGridFloatCellsImp;
 class CGXAbstractGridMergeCellsImp;
 class CDocument;
+class CFindReplaceDialog;
 class CGXAppData;
 class CGXControl;
 class CGXData;
@@ -238,6 +243,41 @@ public:
     virtual BOOL PasteClipboardData(const CGXRange& range);
     virtual BOOL ConfirmPaste();
 
+    // clearing cells
+    virtual BOOL CanClear();
+    virtual BOOL ClearCells(BOOL bStyleOrValue = TRUE);
+    virtual BOOL ClearRange(const CGXRangeList& selList, BOOL bStyleOrValue = TRUE);
+    virtual BOOL ClearSingleRange(const CGXRange& range, BOOL bStyleOrValue = TRUE);
+
+    // find and replace
+    virtual void ShowFindReplaceDialog(BOOL bFindOnly);
+    virtual void FindText(LPCTSTR pszFind, BOOL bNext, BOOL bCase);
+    virtual BOOL FindNextMatch(ROWCOL& nRow, ROWCOL nCol, BOOL bSetCell);
+    virtual BOOL RepeatLastFind(BOOL bSetCell);
+    virtual void ReplaceText(LPCTSTR pszFind, BOOL bNext, BOOL bCase, LPCTSTR pszReplace);
+    virtual void ReplaceAll(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bCase);
+    virtual void OnFindReplace(CFindReplaceDialog* pDialog);
+
+    // freezing
+    virtual BOOL CanFreezeCols();
+    virtual BOOL CanUnfreezeCols();
+    virtual void FreezeCols();
+    virtual void UnfreezeCols();
+    virtual BOOL CanFreezeRows();
+    virtual BOOL CanUnfreezeRows();
+    virtual void FreezeRows();
+    virtual void UnfreezeRows();
+
+    // hidden rows and columns
+    virtual BOOL HideRows(ROWCOL nFromRow, ROWCOL nToRow, BOOL bHide = TRUE,
+                          BOOL* abHideArray = nullptr, UINT flags = 1, int ctCmd = 0);
+    virtual BOOL IsRowHidden(ROWCOL nRow);
+    virtual BOOL StoreHideRow(ROWCOL nRow, BOOL bHide);
+    virtual BOOL HideCols(ROWCOL nFromCol, ROWCOL nToCol, BOOL bHide = TRUE,
+                          BOOL* abHideArray = nullptr, UINT flags = 1, int ctCmd = 0);
+    virtual BOOL IsColHidden(ROWCOL nCol);
+    virtual BOOL StoreHideCol(ROWCOL nCol, BOOL bHide);
+
     // direct copy and move (the source range is cut to what fits at the destination)
     virtual BOOL CopyCells(CGXRange rg, ROWCOL nRow, ROWCOL nCol, UINT flags = 1);
     virtual BOOL StoreCopyCells(CGXRange rg, ROWCOL nRow, ROWCOL nCol);
@@ -268,6 +308,9 @@ public:
     BOOL CopyStylesToClipboard(const CGXRangeList& selList, BOOL bLoadBaseStyles = FALSE);
     BOOL CopySingleRange(const CGXRange& range);
     BOOL CutRangeOnly(const CGXRange& range, BOOL bStyleOrValue = TRUE);
+    BOOL ClearRangeOnly(const CGXRange& range, BOOL bStyleOrValue = TRUE);
+    // The current cell's text through its control; empty without a current cell.
+    CString GetCurrentCellText();
     void SetParam(CGXGridParam* pParam, BOOL bMustDelete = TRUE);
     CGXGridParam* GetParam() const { return m_pParam; }
     CGXProperties* GetParamProperties() const;
@@ -350,9 +393,9 @@ public:
 
     // Feature slots, in the order of the design (NULL: the feature is off). Slots still typed
     // void* get their abstract classes with the features that use them.
-    // TODO(grid engine issue): the forwarders of printing, sorting, hiding, find and replace,
-    // selection, resizing, freezing, text and style exchange, clearing, range names and the
-    // drop target.
+    // TODO(grid engine issue): the forwarders of printing, sorting, resize to fit, selection,
+    // user resizing, drag selection, text and style exchange, update hints, range names, the
+    // drop target and the optional cell feature.
     void* m_pReservedImp = nullptr;
     void* m_pPrintImp = nullptr;
     void* m_pSortImp = nullptr;
@@ -365,8 +408,8 @@ public:
     void* m_pCalcSizeImp = nullptr;
     void* m_pUpdateHintImp = nullptr;
     void* m_pResizeToFitImp = nullptr;
-    void* m_pHideCellsImp = nullptr;
-    void* m_pFindReplaceImp = nullptr;
+    CGXAbstractGridHideCellsImp* m_pHideCellsImp = nullptr;
+    CGXAbstractGridFindReplaceImp* m_pFindReplaceImp = nullptr;
     void* m_pUserSelectRangeImp = nullptr;
     void* m_pExcelLikeFrameImp = nullptr;
     CGXAbstractGridExcelLikeFillImp* m_pExcelLikeFillImp = nullptr;
@@ -375,12 +418,12 @@ public:
     void* m_pUserResizeCellsImp = nullptr;
     void* m_pOptimizedUpdateImp = nullptr;
     void* m_pMarkEditHeaderImp = nullptr;
-    void* m_pFreezeMenuHelperImp = nullptr;
+    CGXAbstractGridFreezeMenuHelperImp* m_pFreezeMenuHelperImp = nullptr;
     CGXAbstractGridDirectCopyMoveCellsImp* m_pDirectCopyMoveCellsImp = nullptr;
     void* m_pTextDataExchangeImp = nullptr;
     void* m_pStyleDataExchangeImp = nullptr;
     CGXAbstractGridCutPasteImp* m_pCutPasteImp = nullptr;
-    void* m_pClearCellsImp = nullptr;
+    CGXAbstractGridClearCellsImp* m_pClearCellsImp = nullptr;
     void* m_pRangeNameImp = nullptr;
     void* m_pDropTargetImp = nullptr;
     void* m_pOptionalCellImp = nullptr;

@@ -1,12 +1,17 @@
 #include "grid/engine/GXGridCore.h"
 
 #include "grid/engine/GXAbstractCommandFactory.h"
+#include "grid/engine/GXAbstractGridClearCellsImp.h"
 #include "grid/engine/GXAbstractGridCoveredCellsImp.h"
 #include "grid/engine/GXAbstractGridCutPasteImp.h"
 #include "grid/engine/GXAbstractGridDirectCopyMoveCellsImp.h"
 #include "grid/engine/GXAbstractGridExcelLikeFillImp.h"
+#include "grid/engine/GXAbstractGridFindReplaceImp.h"
 #include "grid/engine/GXAbstractGridFloatCellsImp.h"
+#include "grid/engine/GXAbstractGridFreezeMenuHelperImp.h"
+#include "grid/engine/GXAbstractGridHideCellsImp.h"
 #include "grid/engine/GXAbstractGridMergeCellsImp.h"
+#include "grid/engine/GXControl.h"
 #include "grid/engine/GXRangeList.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/UiServices.h"
@@ -446,4 +451,185 @@ void CGXGridCore::OnTextNotFound(LPCTSTR /*pszFind*/)
 {
     // A beep has nothing to report back; the services record or sound it.
     static_cast<void>(MessageBeep(0));
+}
+
+// Clearing cells.
+
+BOOL CGXGridCore::CanClear()
+{
+    return m_pClearCellsImp != nullptr ? m_pClearCellsImp->CanClear(this) : FALSE;
+}
+
+BOOL CGXGridCore::ClearCells(BOOL bStyleOrValue)
+{
+    return m_pClearCellsImp != nullptr ? m_pClearCellsImp->ClearCells(this, bStyleOrValue)
+                                       : FALSE;
+}
+
+BOOL CGXGridCore::ClearRange(const CGXRangeList& selList, BOOL bStyleOrValue)
+{
+    return m_pClearCellsImp != nullptr
+               ? m_pClearCellsImp->ClearRange(this, selList, bStyleOrValue)
+               : FALSE;
+}
+
+BOOL CGXGridCore::ClearSingleRange(const CGXRange& range, BOOL bStyleOrValue)
+{
+    return m_pClearCellsImp != nullptr
+               ? m_pClearCellsImp->ClearSingleRange(this, range, bStyleOrValue)
+               : FALSE;
+}
+
+BOOL CGXGridCore::ClearRangeOnly(const CGXRange& range, BOOL bStyleOrValue)
+{
+    CGXRangeList list;
+    list.AddTail(new CGXRange(range));
+    return ClearRange(list, bStyleOrValue);
+}
+
+// Find and replace.
+
+void CGXGridCore::ShowFindReplaceDialog(BOOL bFindOnly)
+{
+    if (m_pFindReplaceImp != nullptr)
+        m_pFindReplaceImp->ShowFindReplaceDialog(this, bFindOnly);
+}
+
+void CGXGridCore::FindText(LPCTSTR pszFind, BOOL bNext, BOOL bCase)
+{
+    if (m_pFindReplaceImp != nullptr)
+        m_pFindReplaceImp->FindText(this, pszFind, bNext, bCase);
+}
+
+BOOL CGXGridCore::FindNextMatch(ROWCOL& nRow, ROWCOL nCol, BOOL bSetCell)
+{
+    return m_pFindReplaceImp != nullptr
+               ? m_pFindReplaceImp->FindNextMatch(this, nRow, nCol, bSetCell)
+               : FALSE;
+}
+
+BOOL CGXGridCore::RepeatLastFind(BOOL bSetCell)
+{
+    return m_pFindReplaceImp != nullptr ? m_pFindReplaceImp->RepeatLastFind(this, bSetCell)
+                                        : FALSE;
+}
+
+void CGXGridCore::ReplaceText(LPCTSTR pszFind, BOOL bNext, BOOL bCase, LPCTSTR pszReplace)
+{
+    if (m_pFindReplaceImp != nullptr)
+        m_pFindReplaceImp->ReplaceText(this, pszFind, bNext, bCase, pszReplace);
+}
+
+void CGXGridCore::ReplaceAll(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bCase)
+{
+    if (m_pFindReplaceImp != nullptr)
+        m_pFindReplaceImp->ReplaceAll(this, pszFind, pszReplace, bCase);
+}
+
+void CGXGridCore::OnFindReplace(CFindReplaceDialog* pDialog)
+{
+    if (m_pFindReplaceImp != nullptr)
+        m_pFindReplaceImp->OnFindReplace(this, pDialog);
+}
+
+// Freezing.
+
+BOOL CGXGridCore::CanFreezeCols()
+{
+    return m_pFreezeMenuHelperImp != nullptr ? m_pFreezeMenuHelperImp->CanFreezeCols(this)
+                                             : FALSE;
+}
+
+BOOL CGXGridCore::CanUnfreezeCols()
+{
+    return m_pFreezeMenuHelperImp != nullptr ? m_pFreezeMenuHelperImp->CanUnfreezeCols(this)
+                                             : FALSE;
+}
+
+void CGXGridCore::FreezeCols()
+{
+    if (m_pFreezeMenuHelperImp != nullptr)
+        m_pFreezeMenuHelperImp->FreezeCols(this);
+}
+
+void CGXGridCore::UnfreezeCols()
+{
+    if (m_pFreezeMenuHelperImp != nullptr)
+        m_pFreezeMenuHelperImp->UnfreezeCols(this);
+}
+
+BOOL CGXGridCore::CanFreezeRows()
+{
+    return m_pFreezeMenuHelperImp != nullptr ? m_pFreezeMenuHelperImp->CanFreezeRows(this)
+                                             : FALSE;
+}
+
+BOOL CGXGridCore::CanUnfreezeRows()
+{
+    return m_pFreezeMenuHelperImp != nullptr ? m_pFreezeMenuHelperImp->CanUnfreezeRows(this)
+                                             : FALSE;
+}
+
+void CGXGridCore::FreezeRows()
+{
+    if (m_pFreezeMenuHelperImp != nullptr)
+        m_pFreezeMenuHelperImp->FreezeRows(this);
+}
+
+void CGXGridCore::UnfreezeRows()
+{
+    if (m_pFreezeMenuHelperImp != nullptr)
+        m_pFreezeMenuHelperImp->UnfreezeRows(this);
+}
+
+// Hidden rows and columns.
+
+BOOL CGXGridCore::HideRows(ROWCOL nFromRow, ROWCOL nToRow, BOOL bHide, BOOL* abHideArray,
+                           UINT flags, int ctCmd)
+{
+    return m_pHideCellsImp != nullptr
+               ? m_pHideCellsImp->HideRows(this, nFromRow, nToRow, bHide, abHideArray, flags,
+                                           ctCmd)
+               : FALSE;
+}
+
+BOOL CGXGridCore::IsRowHidden(ROWCOL nRow)
+{
+    return m_pHideCellsImp != nullptr ? m_pHideCellsImp->IsRowHidden(this, nRow) : FALSE;
+}
+
+BOOL CGXGridCore::StoreHideRow(ROWCOL nRow, BOOL bHide)
+{
+    return m_pHideCellsImp != nullptr ? m_pHideCellsImp->StoreHideRow(this, nRow, bHide)
+                                      : FALSE;
+}
+
+BOOL CGXGridCore::HideCols(ROWCOL nFromCol, ROWCOL nToCol, BOOL bHide, BOOL* abHideArray,
+                           UINT flags, int ctCmd)
+{
+    return m_pHideCellsImp != nullptr
+               ? m_pHideCellsImp->HideCols(this, nFromCol, nToCol, bHide, abHideArray, flags,
+                                           ctCmd)
+               : FALSE;
+}
+
+BOOL CGXGridCore::IsColHidden(ROWCOL nCol)
+{
+    return m_pHideCellsImp != nullptr ? m_pHideCellsImp->IsColHidden(this, nCol) : FALSE;
+}
+
+BOOL CGXGridCore::StoreHideCol(ROWCOL nCol, BOOL bHide)
+{
+    return m_pHideCellsImp != nullptr ? m_pHideCellsImp->StoreHideCol(this, nCol, bHide)
+                                      : FALSE;
+}
+
+CString CGXGridCore::GetCurrentCellText()
+{
+    CString text;
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (GetCurrentCell(row, col))
+        GetRegisteredControl(GetComposedStyle(row, col).GetControl())->GetCurrentText(text);
+    return text;
 }

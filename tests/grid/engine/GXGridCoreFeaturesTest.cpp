@@ -1,11 +1,13 @@
 #include "grid/engine/GXGridCore.h"
 
 #include "grid/engine/GXAbstractCommandFactory.h"
+#include "grid/engine/GXAbstractGridClearCellsImp.h"
 #include "grid/engine/GXAbstractGridCoveredCellsImp.h"
 #include "grid/engine/GXAbstractGridCutPasteImp.h"
 #include "grid/engine/GXAbstractGridDirectCopyMoveCellsImp.h"
 #include "grid/engine/GXAbstractGridExcelLikeFillImp.h"
 #include "grid/engine/GXAbstractGridFloatCellsImp.h"
+#include "grid/engine/GXAbstractGridHideCellsImp.h"
 #include "grid/engine/GXAbstractGridMergeCellsImp.h"
 #include "grid/engine/GXAbstractLongOperationImp.h"
 #include "grid/engine/GXData.h"
@@ -237,6 +239,40 @@ public:
     }
 };
 
+class CFakeClear : public CGXAbstractGridClearCellsImp, public CFakeFeatures
+{
+public:
+    using CFakeFeatures::CFakeFeatures;
+    BOOL CanClear(CGXGridCore*) override { return TRUE; }
+    BOOL ClearCells(CGXGridCore*, BOOL) override { return TRUE; }
+    BOOL ClearRange(CGXGridCore* g, const CGXRangeList& list, BOOL b) override
+    {
+        g_log.push_back("ClearRange(" + Grid(g) + ',' + Range(*list.GetHead()) +
+                        (b ? ",styles)" : ",values)"));
+        return TRUE;
+    }
+    BOOL ClearSingleRange(CGXGridCore*, const CGXRange&, BOOL) override { return TRUE; }
+};
+
+class CFakeHide : public CGXAbstractGridHideCellsImp, public CFakeFeatures
+{
+public:
+    using CFakeFeatures::CFakeFeatures;
+    BOOL HideRows(CGXGridCore* g, ROWCOL r, ROWCOL r2, BOOL b, BOOL*, UINT f, int ct) override
+    {
+        std::ostringstream out;
+        out << "HideRows(" << Grid(g) << ',' << r << ',' << r2 << ',' << b << ',' << f << ','
+            << ct << ')';
+        g_log.push_back(out.str());
+        return TRUE;
+    }
+    BOOL IsRowHidden(CGXGridCore*, ROWCOL) override { return TRUE; }
+    BOOL StoreHideRow(CGXGridCore*, ROWCOL, BOOL) override { return TRUE; }
+    BOOL HideCols(CGXGridCore*, ROWCOL, ROWCOL, BOOL, BOOL*, UINT, int) override { return TRUE; }
+    BOOL IsColHidden(CGXGridCore*, ROWCOL) override { return TRUE; }
+    BOOL StoreHideCol(CGXGridCore*, ROWCOL, BOOL) override { return TRUE; }
+};
+
 // An undo feature that keeps the commands it is handed and replays nothing.
 class CFakeCommand : public CObject
 {
@@ -329,6 +365,8 @@ public:
         m_pDirectCopyMoveCellsImp = Own(new CFakeDirect(this));
         m_pExcelLikeFillImp = Own(new CFakeFill(this));
         m_pUndoImp = Own(new CFakeUndo(this));
+        m_pClearCellsImp = Own(new CFakeClear(this));
+        m_pHideCellsImp = Own(new CFakeHide(this));
     }
     template <class T>
     T* Own(T* feature)
@@ -379,6 +417,8 @@ TEST(GXGridCoreFeatures, ForwardersHandTheirFeatureTheGridAndTheArguments)
         {[&] { grid.SelectFilledRange(range); }, "SelectFilledRange(grid,2,3,4,5)"},
         {[&] { grid.Undo(); }, "Undo(grid)"},
         {[&] { grid.BeginTrans("name"); }, "BeginTrans(grid,name)"},
+        {[&] { grid.ClearRangeOnly(range, FALSE); }, "ClearRange(grid,2,3,4,5,values)"},
+        {[&] { grid.HideRows(3, 4, TRUE, nullptr, 2, 1); }, "HideRows(grid,3,4,1,2,1)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -414,6 +454,12 @@ TEST(GXGridCoreFeatures, WithoutFeaturesEveryOperationAnswersFalse)
     EXPECT_FALSE(grid.Undo());
     EXPECT_FALSE(grid.Redo());
     EXPECT_FALSE(grid.CanCut());
+    EXPECT_FALSE(grid.CanClear());
+    EXPECT_FALSE(grid.ClearCells());
+    EXPECT_FALSE(grid.CanFreezeCols());
+    EXPECT_FALSE(grid.IsRowHidden(1));
+    EXPECT_FALSE(grid.RepeatLastFind(TRUE));
+    grid.FindText("x", TRUE, FALSE);    // nothing to search with: no effect
     CGXRange range;
     EXPECT_EQ(grid.GetCellSpanRange(1, 1, range), nullptr);
     CRecordingCmdUI cmdUI;
