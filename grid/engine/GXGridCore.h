@@ -26,6 +26,11 @@ class CGXAbstractGridDirectCopyMoveCellsImp;
 class CGXAbstractGridExcelLikeFillImp;
 class CGXAbstractGridFloatCellsImp;
 class CGXAbstractGridMergeCellsImp;
+class CGXAbstractGridPrintImp;
+class CGXAbstractGridStyleDataExchangeImp;
+class CGXAbstractGridTextDataExchangeImp;
+class CArchive;
+class CFile;
 class CDocument;
 class CFindReplaceDialog;
 class CGXAppData;
@@ -243,6 +248,27 @@ public:
     virtual BOOL PasteClipboardData(const CGXRange& range);
     virtual BOOL ConfirmPaste();
 
+    // printing
+    virtual void OnGridBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnGridPrint(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnGridEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+
+    // text and style exchange
+    virtual BOOL CopyTextToFile(CFile& file, const CGXRangeList& selList);
+    // Empty without the text-exchange feature.
+    virtual void GetCellCopyText(CString& strText, ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL PasteTextRange(LPCTSTR pszText, size_t size, const CGXRange& range);
+    virtual BOOL PasteTextToCell(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszText, UINT flags,
+                                 const CGXStyle* pOldStyle);
+    virtual BOOL CalcBufferDimension(LPCTSTR pszText, size_t size, ROWCOL& nRows,
+                                     ROWCOL& nCols);
+    virtual BOOL CopyStylesToFile(CArchive& ar, const CGXRangeList& selList,
+                                  BOOL bLoadBaseStyles = FALSE);
+    virtual BOOL GetClipboardStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style,
+                                         BOOL bLoadBaseStyles);
+    virtual BOOL PasteStylesFromFile(CArchive& ar, const CGXRange& range,
+                                     BOOL bNoSizeCheck = FALSE);
+
     // clearing cells
     virtual BOOL CanClear();
     virtual BOOL ClearCells(BOOL bStyleOrValue = TRUE);
@@ -309,6 +335,9 @@ public:
     BOOL CopySingleRange(const CGXRange& range);
     BOOL CutRangeOnly(const CGXRange& range, BOOL bStyleOrValue = TRUE);
     BOOL ClearRangeOnly(const CGXRange& range, BOOL bStyleOrValue = TRUE);
+    BOOL CopyTextToFileRangeOnly(CFile& file, const CGXRange& range);
+    BOOL CopyStylesToFileRangeOnly(CArchive& ar, const CGXRange& range,
+                                   BOOL bLoadBaseStyles = FALSE);
     // The current cell's text through its control; empty without a current cell.
     CString GetCurrentCellText();
     void SetParam(CGXGridParam* pParam, BOOL bMustDelete = TRUE);
@@ -393,11 +422,11 @@ public:
 
     // Feature slots, in the order of the design (NULL: the feature is off). Slots still typed
     // void* get their abstract classes with the features that use them.
-    // TODO(grid engine issue): the forwarders of printing, sorting, resize to fit, selection,
-    // user resizing, drag selection, text and style exchange, update hints, range names, the
-    // drop target and the optional cell feature.
+    // TODO(grid engine issue): the forwarders of sorting, resize to fit, selection, user
+    // resizing, drag selection, update hints, range names, the drop target and the optional
+    // cell feature.
     void* m_pReservedImp = nullptr;
-    void* m_pPrintImp = nullptr;
+    CGXAbstractGridPrintImp* m_pPrintImp = nullptr;
     void* m_pSortImp = nullptr;
     void* m_pOldDrawingImp = nullptr;
     CGXAbstractGridCoveredCellsImp* m_pCoveredCellsImp = nullptr;
@@ -420,8 +449,8 @@ public:
     void* m_pMarkEditHeaderImp = nullptr;
     CGXAbstractGridFreezeMenuHelperImp* m_pFreezeMenuHelperImp = nullptr;
     CGXAbstractGridDirectCopyMoveCellsImp* m_pDirectCopyMoveCellsImp = nullptr;
-    void* m_pTextDataExchangeImp = nullptr;
-    void* m_pStyleDataExchangeImp = nullptr;
+    CGXAbstractGridTextDataExchangeImp* m_pTextDataExchangeImp = nullptr;
+    CGXAbstractGridStyleDataExchangeImp* m_pStyleDataExchangeImp = nullptr;
     CGXAbstractGridCutPasteImp* m_pCutPasteImp = nullptr;
     CGXAbstractGridClearCellsImp* m_pClearCellsImp = nullptr;
     void* m_pRangeNameImp = nullptr;

@@ -11,6 +11,9 @@
 #include "grid/engine/GXAbstractGridFreezeMenuHelperImp.h"
 #include "grid/engine/GXAbstractGridHideCellsImp.h"
 #include "grid/engine/GXAbstractGridMergeCellsImp.h"
+#include "grid/engine/GXAbstractGridPrintImp.h"
+#include "grid/engine/GXAbstractGridStyleDataExchangeImp.h"
+#include "grid/engine/GXAbstractGridTextDataExchangeImp.h"
 #include "grid/engine/GXControl.h"
 #include "grid/engine/GXRangeList.h"
 #include "platform/ui/CmdUI.h"
@@ -632,4 +635,104 @@ CString CGXGridCore::GetCurrentCellText()
     if (GetCurrentCell(row, col))
         GetRegisteredControl(GetComposedStyle(row, col).GetControl())->GetCurrentText(text);
     return text;
+}
+
+// Printing.
+
+void CGXGridCore::OnGridBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (m_pPrintImp != nullptr)
+        m_pPrintImp->OnGridBeginPrinting(this, pDC, pInfo);
+}
+
+void CGXGridCore::OnGridPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (m_pPrintImp != nullptr)
+        m_pPrintImp->OnGridPrint(this, pDC, pInfo);
+}
+
+void CGXGridCore::OnGridEndPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (m_pPrintImp != nullptr)
+        m_pPrintImp->OnGridEndPrinting(this, pDC, pInfo);
+}
+
+// Text and style exchange.
+
+BOOL CGXGridCore::CopyTextToFile(CFile& file, const CGXRangeList& selList)
+{
+    return m_pTextDataExchangeImp != nullptr
+               ? m_pTextDataExchangeImp->CopyRangesToText(this, file, selList)
+               : FALSE;
+}
+
+void CGXGridCore::GetCellCopyText(CString& strText, ROWCOL nRow, ROWCOL nCol)
+{
+    if (m_pTextDataExchangeImp != nullptr)
+        strText = m_pTextDataExchangeImp->GetCellCopyText(this, nRow, nCol);
+    else
+        strText.Empty();
+}
+
+BOOL CGXGridCore::PasteTextRange(LPCTSTR pszText, size_t size, const CGXRange& range)
+{
+    return m_pTextDataExchangeImp != nullptr
+               ? m_pTextDataExchangeImp->PasteTextRange(this, pszText, size, range)
+               : FALSE;
+}
+
+BOOL CGXGridCore::PasteTextToCell(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszText, UINT flags,
+                                  const CGXStyle* pOldStyle)
+{
+    return m_pTextDataExchangeImp != nullptr
+               ? m_pTextDataExchangeImp->PasteTextToCell(this, nRow, nCol, pszText, flags,
+                                                         pOldStyle)
+               : FALSE;
+}
+
+BOOL CGXGridCore::CalcBufferDimension(LPCTSTR pszText, size_t size, ROWCOL& nRows,
+                                      ROWCOL& nCols)
+{
+    return m_pTextDataExchangeImp != nullptr
+               ? m_pTextDataExchangeImp->CalcBufferDimension(this, pszText, size, nRows, nCols)
+               : FALSE;
+}
+
+BOOL CGXGridCore::CopyStylesToFile(CArchive& ar, const CGXRangeList& selList,
+                                   BOOL bLoadBaseStyles)
+{
+    return m_pStyleDataExchangeImp != nullptr
+               ? m_pStyleDataExchangeImp->CopyStylesToArchive(this, ar, selList, bLoadBaseStyles)
+               : FALSE;
+}
+
+BOOL CGXGridCore::GetClipboardStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style,
+                                          BOOL bLoadBaseStyles)
+{
+    return m_pStyleDataExchangeImp != nullptr
+               ? m_pStyleDataExchangeImp->GetClipboardStyle(this, nRow, nCol, style,
+                                                            bLoadBaseStyles)
+               : FALSE;
+}
+
+BOOL CGXGridCore::PasteStylesFromFile(CArchive& ar, const CGXRange& range, BOOL bNoSizeCheck)
+{
+    return m_pStyleDataExchangeImp != nullptr
+               ? m_pStyleDataExchangeImp->PasteStylesFromArchive(this, ar, range, bNoSizeCheck)
+               : FALSE;
+}
+
+BOOL CGXGridCore::CopyTextToFileRangeOnly(CFile& file, const CGXRange& range)
+{
+    CGXRangeList list;
+    list.AddTail(new CGXRange(range));
+    return CopyTextToFile(file, list);
+}
+
+BOOL CGXGridCore::CopyStylesToFileRangeOnly(CArchive& ar, const CGXRange& range,
+                                            BOOL bLoadBaseStyles)
+{
+    CGXRangeList list;
+    list.AddTail(new CGXRange(range));
+    return CopyStylesToFile(ar, list, bLoadBaseStyles);
 }

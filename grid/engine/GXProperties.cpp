@@ -2,10 +2,12 @@
 
 #include "grid/engine/GXAbstractGridDocSerializeImp.h"
 #include "grid/engine/GXAbstractGridParamCopyOperatorImp.h"
+#include "grid/engine/GXAbstractGridPrintImp.h"
 #include "grid/engine/GXAbstractGridProfileImp.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXFont.h"
 #include "grid/engine/GXFontFaceTable.h"
+#include "grid/engine/GXGridCore.h"
 #include "platform/core/Exception.h"
 
 #include <cmath>
@@ -224,4 +226,48 @@ void CGXProperties::ClearColorsAndUserProperties()
 int CGXProperties::AddToken(LPCTSTR pszName)
 {
     return static_cast<int>(m_sTokenArray.Add(CString(pszName)));
+}
+
+CGXAbstractGridPrintImp* CGXProperties::PrintImp() const
+{
+    CGXGridCore* grid = m_pAppData->GetFirstGridForObject(this);
+    return grid != nullptr ? grid->m_pPrintImp : nullptr;
+}
+
+CString CGXProperties::ExpandTokens(LPCTSTR pszText)
+{
+    CGXAbstractGridPrintImp* imp = PrintImp();
+    return imp != nullptr ? imp->ExpandTokens(this, pszText) : CString();
+}
+
+CString CGXProperties::GetTokenValue(int nToken, CString& strRest)
+{
+    CGXAbstractGridPrintImp* imp = PrintImp();
+    return imp != nullptr ? imp->GetTokenValue(this, nToken, strRest) : CString();
+}
+
+void CGXProperties::PrintHeaderAndFooter(CDC* pDC, CPrintInfo* pInfo, CDocument* pDocument,
+                                         CGXGridParam* pParam)
+{
+    if (CGXAbstractGridPrintImp* imp = PrintImp())
+        imp->PrintHeaderFooter(this, pDC, pInfo, pDocument, pParam);
+}
+
+int CGXProperties::CalcHeaderFooterHeight(CDC* pDC, CGXData* pData, CGXStylesMap* pStylesMap)
+{
+    CGXAbstractGridPrintImp* imp = PrintImp();
+    return imp != nullptr ? imp->CalcHeaderFooterHeight(pDC, pData, pStylesMap) : 0;
+}
+
+void CGXProperties::DrawHeaderFooter(CDC* pDC, const CRect& rect, CGXData* pData,
+                                     CGXStylesMap* pStylesMap)
+{
+    if (CGXAbstractGridPrintImp* imp = PrintImp())
+        imp->DrawHeaderFooter(this, pDC, rect, pData, pStylesMap);
+}
+
+CString CGXProperties::GetHeaderFooterDateFormat(CString& strRest)
+{
+    CGXAbstractGridPrintImp* imp = PrintImp();
+    return imp != nullptr ? imp->GetHeaderFooterDateFormat(strRest) : CString();
 }

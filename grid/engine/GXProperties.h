@@ -8,8 +8,15 @@
 #include "platform/core/String.h"
 #include "platform/core/StringArray.h"
 #include "platform/core/Types.h"
+#include "platform/ui/Rect.h"
 
+class CDC;
+class CDocument;
+class CGXAbstractGridPrintImp;
 class CGXAppData;
+class CGXGridParam;
+class CGXStylesMap;
+class CPrintInfo;
 
 // A named setting of the grid properties, kept as a style: the style's value is the setting,
 // its control and choices tell a property editor how to edit it.
@@ -36,6 +43,15 @@ public:
     virtual void AddDefaultUserProperties();
     virtual void WriteProfile() const;
     virtual BOOL ReadProfile();
+    // The header and footer work through the printing feature of the first grid registered for
+    // these properties; without one they do nothing and give 0 or an empty text.
+    virtual CString ExpandTokens(LPCTSTR pszText);
+    virtual CString GetTokenValue(int nToken, CString& strRest);
+    void PrintHeaderAndFooter(CDC* pDC, CPrintInfo* pInfo, CDocument* pDocument,
+                              CGXGridParam* pParam);
+    int CalcHeaderFooterHeight(CDC* pDC, CGXData* pData, CGXStylesMap* pStylesMap);
+    void DrawHeaderFooter(CDC* pDC, const CRect& rect, CGXData* pData, CGXStylesMap* pStylesMap);
+    CString GetHeaderFooterDateFormat(CString& strRest);
 
     // The colour painting uses for the grid lines and for the area outside the cells.
     static constexpr int kGridLineColor = 0;
@@ -111,6 +127,11 @@ public:
 
     CGXAppData* m_pAppData;
     CString m_sMarkText[5];
+
+private:
+    CGXAbstractGridPrintImp* PrintImp() const;
+
+public:
     CGXStyle m_styleEmpty;
     CStringArray m_sTokenArray;
     CStringArray m_sTokenValueArray;

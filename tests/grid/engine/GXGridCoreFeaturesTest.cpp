@@ -9,10 +9,12 @@
 #include "grid/engine/GXAbstractGridFloatCellsImp.h"
 #include "grid/engine/GXAbstractGridHideCellsImp.h"
 #include "grid/engine/GXAbstractGridMergeCellsImp.h"
+#include "grid/engine/GXAbstractGridPrintImp.h"
 #include "grid/engine/GXAbstractLongOperationImp.h"
 #include "grid/engine/GXData.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXLongOperation.h"
+#include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
 #include "tests/grid/engine/GridLibraryScope.h"
@@ -640,4 +642,60 @@ TEST(GXGridCoreFeatures, CancelledStoreRollsBackOrRecordsThePartStored)
         }
         CGXLongOperation::s_state = CGXLongOperation::SharedState();
     }
+}
+
+namespace {
+
+class CFakePrint : public CGXAbstractGridPrintImp, public CFakeFeatures
+{
+public:
+    using CFakeFeatures::CFakeFeatures;
+    void OnGridBeginPrinting(CGXGridCore* g, CDC*, CPrintInfo*) override
+    {
+        g_log.push_back("OnGridBeginPrinting(" + Grid(g) + ')');
+    }
+    void OnGridPrint(CGXGridCore*, CDC*, CPrintInfo*) override {}
+    void OnGridEndPrinting(CGXGridCore*, CDC*, CPrintInfo*) override {}
+    void PrintHeaderFooter(CGXProperties*, CDC*, CPrintInfo*, CDocument*,
+                           CGXGridParam*) override
+    {
+    }
+    int CalcHeaderFooterHeight(CDC*, CGXData*, CGXStylesMap*) override { return 17; }
+    void DrawHeaderFooter(CGXProperties*, CDC*, const CRect&, CGXData*, CGXStylesMap*) override
+    {
+    }
+    CString ExpandTokens(CGXProperties* p, LPCTSTR text) override
+    {
+        m_properties = p;
+        return CString("expanded ") + text;
+    }
+    CString GetTokenValue(CGXProperties*, int, CString&) override { return "value"; }
+    CString GetHeaderFooterDateFormat(CString&) override { return "%x"; }
+    CGXProperties* m_properties = nullptr;
+};
+
+} // namespace
+
+TEST(GXGridCoreFeatures, PropertiesPrintThroughTheirFirstGrid)
+{
+    CGridLibraryScope library;
+    CGridTestHost grid;
+    auto* print = new CFakePrint(&grid);
+    grid.m_pPrintImp = print;
+    grid.AddToDeleteList(print);
+    CGXProperties unshared;
+    EXPECT_STREQ(unshared.ExpandTokens("$P"), "");
+    EXPECT_EQ(unshared.CalcHeaderFooterHeight(nullptr, nullptr, nullptr), 0);
+    ASSERT_TRUE(grid.Initialize());
+    CGXProperties* properties = grid.GetParamProperties();
+    EXPECT_STREQ(properties->ExpandTokens("$P"), "expanded $P");
+    EXPECT_EQ(print->m_properties, properties);
+    EXPECT_EQ(properties->CalcHeaderFooterHeight(nullptr, nullptr, nullptr), 17);
+    g_log.clear();
+    grid.OnGridBeginPrinting(nullptr, nullptr);
+    ASSERT_EQ(g_log.size(), 1u);
+    EXPECT_EQ(g_log[0], "OnGridBeginPrinting(grid)");
+    CString text = "stale";
+    grid.GetCellCopyText(text, 1, 1);    // no text-exchange feature
+    EXPECT_STREQ(text, "");
 }

@@ -145,17 +145,17 @@ TEST(GXGridCore, ReplacingTheDefaultControlLeavesAWorkingOne)
 TEST(GXGridCore, GridFeaturesAreFreedOnceWithTheGrid)
 {
     CCountedGridFeature::s_deleted = 0;
-    GXRegisterGridFeatureMaker("Print", [](CGXGridCore* pGrid) {
-        if (pGrid->m_pPrintImp == nullptr) {
+    GXRegisterGridFeatureMaker("Sort", [](CGXGridCore* pGrid) {
+        if (pGrid->m_pSortImp == nullptr) {
             auto* feature = new CCountedGridFeature;
-            pGrid->m_pPrintImp = feature;
+            pGrid->m_pSortImp = feature;
             pGrid->AddToDeleteList(feature);
         }
     });
     CGridLibraryScope library;
     {
         CGridTestHost grid;
-        EXPECT_NE(grid.m_pPrintImp, nullptr);
+        EXPECT_NE(grid.m_pSortImp, nullptr);
     }
     EXPECT_EQ(CCountedGridFeature::s_deleted, 1);
 }
