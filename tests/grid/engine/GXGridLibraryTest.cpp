@@ -2,6 +2,7 @@
 
 #include "grid/engine/GXControlFactory.h"
 #include "grid/engine/GXGridCore.h"
+#include "grid/engine/GXSysColors.h"
 #include "tests/grid/engine/GridLibraryScope.h"
 #include "tests/support/GridTestHost.h"
 
@@ -118,6 +119,11 @@ TEST(GXGridLibrary, VersionFlagsComeFromTheNtPlatform)
     EXPECT_EQ(appData->m_bWin32s, 0);
     EXPECT_EQ(appData->m_bNewShell, 1);
     EXPECT_EQ(appData->m_bOldShell, 0);
+    const CGXSysColors* colors = GXGetSysColors();
+    EXPECT_EQ(colors->m_bNewLook, 1);
+    EXPECT_EQ(colors->m_nVersionWord1, 2);
+    EXPECT_EQ(colors->m_hcurArrow, LoadCursor(nullptr, IDC_ARROW));
+    EXPECT_EQ(colors->m_nCount, CGXSysColors::kCachedCount);
     EXPECT_EQ(appData->m_bInitDone, 1);
     for (const CString& text : appData->m_strings)
         EXPECT_TRUE(text.IsEmpty());
