@@ -8,6 +8,7 @@
 #include "grid/engine/GXData.h"
 #include "grid/engine/GXFontFaceTable.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXPluginComponent.h"
 #include "grid/engine/GXPrintDevice.h"
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStylesMap.h"
@@ -59,6 +60,8 @@ CGXGridCore::~CGXGridCore()
     owned.swap(m_ownedObjects);
     for (auto& entry : owned)
         entry.second(entry.first);
+    while (!m_pluginList.IsEmpty())
+        delete static_cast<CGXPluginComponent*>(m_pluginList.RemoveHead());
     while (!m_styleFreeList.IsEmpty())
         delete static_cast<CGXStyle*>(m_styleFreeList.RemoveHead());
     m_pAppData->RemoveGrid(this);
@@ -95,6 +98,8 @@ void CGXGridCore::OnGridInitialUpdate()
     if (!GetClassInfo(AfxGetInstanceHandle(), "GXWND", &wc))
         AfxThrowNotSupportedException();    // the library was not started
     m_pAppData->m_bGridPopupActive = 0;
+    for (POSITION pos = m_pluginList.GetHeadPosition(); pos != nullptr;)
+        static_cast<CGXPluginComponent*>(m_pluginList.GetNext(pos))->PlugIn(m_pGridWnd);
 
     if (m_pStyleEdit == nullptr)
         m_pStyleEdit = AllocStyle();
@@ -146,6 +151,29 @@ void CGXGridCore::OnGridInitialUpdate()
     m_nTopRow = std::max(m_nTopRow, GetFrozenRows() + 1);
     m_nLeftCol = std::max(m_nLeftCol, GetFrozenCols() + 1);
     m_pCurrentCellControl = nullptr;
+}
+
+void CGXGridCore::AddPlugin(CGXPluginComponent* pPlugin)
+{
+    m_pluginList.AddTail(pPlugin);
+    pPlugin->PlugIn(m_pGridWnd);
+}
+
+BOOL CGXGridCore::OnGridWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (!m_bInitDone)
+        return FALSE;
+    for (POSITION pos = m_pluginList.GetHeadPosition(); pos != nullptr;) {
+        auto* plugin = static_cast<CGXPluginComponent*>(m_pluginList.GetNext(pos));
+        plugin->m_bExitMessage = FALSE;
+        plugin->m_bSkipOtherPlugins = FALSE;
+        plugin->OnWndMsg(message, wParam, lParam, pResult);
+        if (plugin->m_bExitMessage)
+            return TRUE;
+        if (plugin->m_bSkipOtherPlugins)
+            break;
+    }
+    return FALSE;
 }
 
 void CGXGridCore::SetPrintMode(BOOL bPrint, BOOL bRemember)

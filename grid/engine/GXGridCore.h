@@ -38,6 +38,7 @@ class CGXControl;
 class CGXData;
 class CGXGridParam;
 class CGXLongOperation;
+class CGXPluginComponent;
 class CGXProperties;
 class CGXStylesMap;
 class CObArray;
@@ -326,6 +327,8 @@ public:
     virtual void OnTextNotFound(LPCTSTR pszFind);
 
     // --- window messages
+    // Offers the message to the plug-ins in order; TRUE when one handled it.
+    virtual BOOL OnGridWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual BOOL OnGridCharHook(UINT nChar, UINT nRepCnt, UINT flags);
     virtual void OnGridTimer(UINT_PTR nIDEvent);
 
@@ -356,6 +359,9 @@ public:
             m_ownedObjects.emplace(m_ownedObjects.begin(), pObject,
                                    [](void* p) { delete static_cast<T*>(p); });
     }
+
+    // Appends a plug-in (owned) and plugs it into the grid window.
+    void AddPlugin(CGXPluginComponent* pPlugin);
 
     void EnableHints(BOOL bEnable = TRUE) { m_bHintsEnabled = bEnable; }
     void GetGridRect(LPRECT lpRect);
@@ -485,6 +491,7 @@ private:
 
     std::vector<std::pair<void*, void (*)(void*)>> m_ownedObjects;
     CPtrList m_styleFreeList{10};
+    CPtrList m_pluginList{10};    // CGXPluginComponent*, owned
     CGXMapCellToOb m_mapComposed{10};    // composed styles by cell; owned
     CMap<WORD, WORD, CGXControl*, CGXControl*> m_mapControls;
     CGXControl* m_pDefaultControl = nullptr;

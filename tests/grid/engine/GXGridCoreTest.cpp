@@ -6,6 +6,7 @@
 #include "grid/engine/GXFont.h"
 #include "grid/engine/GXFontFaceTable.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXPluginComponent.h"
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStylesMap.h"
 #include "tests/grid/engine/GridLibraryScope.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/WinGdi.h"
 #include "platform/ui/WinPrint.h"
 #include "platform/ui/WinUser.h"
+#include "platform/ui/WinUserConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -290,4 +292,62 @@ TEST(GXGridCore, PrintModeMapsScreenPixelsToPrinterPixels)
     dc.DeleteDC();
     faces->m_nLogPixelsX = oldX;
     faces->m_nLogPixelsY = oldY;
+}
+
+namespace {
+
+// A plug-in that records the messages it sees and handles or stops them as told.
+class CRecordingPlugin : public CGXPluginComponent
+{
+public:
+    CRecordingPlugin(std::vector<std::string>& log, const char* name, bool handle, bool stop)
+        : m_log(log), m_name(name), m_handle(handle), m_stop(stop)
+    {
+    }
+    ~CRecordingPlugin() override { m_log.push_back(std::string(m_name) + " deleted"); }
+    BOOL OnWndMsg(UINT message, WPARAM, LPARAM, LRESULT*) override
+    {
+        m_log.push_back(std::string(m_name) + ' ' + std::to_string(message));
+        m_bExitMessage = m_handle;
+        m_bSkipOtherPlugins = m_stop;
+        return m_handle;
+    }
+    std::vector<std::string>& m_log;
+    const char* m_name;
+    bool m_handle, m_stop;
+};
+
+} // namespace
+
+TEST(GXGridCore, PluginsSeeMessagesInOrderUntilOneHandlesOrStops)
+{
+    CGridLibraryScope library;
+    std::vector<std::string> log;
+    struct Case
+    {
+        bool firstHandles, firstStops;
+        BOOL handled;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {false, false, FALSE, {"first 275", "second 275"}},
+        {true, false, TRUE, {"first 275"}},
+        {false, true, FALSE, {"first 275"}},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        {
+            CGridTestHost grid;
+            grid.AddPlugin(new CRecordingPlugin(log, "first", c.firstHandles, c.firstStops));
+            grid.AddPlugin(new CRecordingPlugin(log, "second", false, false));
+            LRESULT result = 0;
+            EXPECT_FALSE(grid.OnGridWndMsg(WM_TIMER, 0, 0, &result));    // not initialised
+            ASSERT_TRUE(grid.Initialize());
+            EXPECT_EQ(grid.OnGridWndMsg(WM_TIMER, 0, 0, &result), c.handled);
+            EXPECT_EQ(log, c.expected);
+            log.clear();
+        }
+        // The grid deletes its plug-ins; its window survives them until its own end.
+        EXPECT_EQ(log, (std::vector<std::string>{"first deleted", "second deleted"}));
+    }
 }
