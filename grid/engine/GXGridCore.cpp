@@ -421,3 +421,72 @@ void CGXGridCore::InstallStyleDataExchange() { CallGridMaker("StyleDataExchange"
 void CGXGridCore::InstallCutPaste() { CallGridMaker("CutPaste"); }
 void CGXGridCore::InstallClearCells() { CallGridMaker("ClearCells"); }
 void CGXGridCore::InstallExcelLikeFill() { CallGridMaker("ExcelLikeFill"); }
+
+void CGXGridCore::DrawStruct::Allocate(int rows, int cols)
+{
+    nRows = rows;
+    nCols = cols;
+    const auto r = static_cast<size_t>(rows);
+    const auto c = static_cast<size_t>(cols);
+    anRows.assign(r + 1, 0);    // one more: the row after the block
+    anHeights.assign(r + 1, 0);
+    anYPos.assign(r + 1, 0);
+    anCols.assign(c + 1, 0);
+    anWidths.assign(c + 1, 0);
+    anXPos.assign(c + 1, 0);
+    apStyles.assign(r * c, nullptr);
+    awFlags.assign(r * c, 0);
+}
+
+void CGXGridCore::DrawStruct::Free()
+{
+    for (auto* buffer : {&anRows, &anCols})
+        std::vector<ROWCOL>().swap(*buffer);
+    for (auto* buffer : {&anHeights, &anYPos, &anWidths, &anXPos})
+        std::vector<int>().swap(*buffer);
+    std::vector<const CGXStyle*>().swap(apStyles);
+    std::vector<WORD>().swap(awFlags);
+    nRows = nCols = 0;
+}
+
+void CGXGridCore::CalcDrawPositions(DrawStruct& ds)
+{
+    int y = ds.ptOrigin.y;
+    for (int i = 0; i <= ds.nRows; ++i) {
+        ds.anYPos[static_cast<size_t>(i)] = y;
+        y += ds.anHeights[static_cast<size_t>(i)];
+    }
+    int x = ds.ptOrigin.x;
+    for (int j = 0; j <= ds.nCols; ++j) {
+        ds.anXPos[static_cast<size_t>(j)] = x;
+        x += ds.anWidths[static_cast<size_t>(j)];
+    }
+    for (int i = 0; i < ds.nRows; ++i) {
+        for (int j = 0; j < ds.nCols; ++j) {
+            if ((ds.Flags(i, j) & 0x0010) == 0)
+                continue;
+            const auto ii = static_cast<size_t>(i);
+            const auto jj = static_cast<size_t>(j);
+            DrawInvertCell(ds.pDC, ds.anRows[ii], ds.anCols[jj],
+                           CRect(ds.anXPos[jj], ds.anYPos[ii], ds.anXPos[jj] + ds.anWidths[jj],
+                                 ds.anYPos[ii] + ds.anHeights[ii]));
+        }
+    }
+}
+
+void CGXGridCore::DrawSpannedCellsOfStruct(DrawStruct& ds)
+{
+    if (ds.nRows > 0 && ds.nCols > 0)
+        DrawSpannedCells(ds.anRows.front(), ds.anCols.front(),
+                         ds.anRows[static_cast<size_t>(ds.nRows - 1)],
+                         ds.anCols[static_cast<size_t>(ds.nCols - 1)]);
+}
+
+void CGXGridCore::FreeDrawStruct(DrawStruct& ds)
+{
+    ds.Free();
+}
+
+// TODO(grid engine issue, part 2): inversion and the spanned-cell drawing feature.
+void CGXGridCore::DrawInvertCell(CDC*, ROWCOL, ROWCOL, CRect) {}
+void CGXGridCore::DrawSpannedCells(ROWCOL, ROWCOL, ROWCOL, ROWCOL) {}

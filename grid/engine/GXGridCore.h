@@ -56,6 +56,49 @@ class CWnd;
 class CGXGridCore
 {
 public:
+    // One drawing pass over a block of cells: its rows and columns with their numbers, sizes
+    // and positions, and per cell a composed style and a flag word (0x0010: inverted as
+    // selected; 0x0020: own interior; 0x0040: taken over by a span; border and line bits).
+    struct DrawStruct
+    {
+        DrawStruct() = default;
+        virtual ~DrawStruct() = default;
+        DrawStruct(const DrawStruct&) = delete;
+        DrawStruct& operator=(const DrawStruct&) = delete;
+
+        CDC* pDC = nullptr;
+        CRect rectClip;
+        CPoint ptOrigin;    // top-left corner of the block's first cell
+        int nRows = 0;
+        int nCols = 0;
+        // The eight buffers: index i of a row (j of a column), cell (i, j) at i * nCols + j.
+        std::vector<ROWCOL> anRows;
+        std::vector<int> anHeights;
+        std::vector<int> anYPos;
+        std::vector<ROWCOL> anCols;
+        std::vector<int> anWidths;
+        std::vector<int> anXPos;
+        std::vector<const CGXStyle*> apStyles;
+        std::vector<WORD> awFlags;
+
+        // Sizes the buffers for nRows x nCols cells, styles cleared and flags 0.
+        void Allocate(int rows, int cols);
+        void Free();
+        WORD& Flags(int i, int j) { return awFlags[static_cast<size_t>(i * nCols + j)]; }
+    };
+    // The active drawing passes, innermost at the head.
+    class CDrawStack : public CPtrList
+    {
+    public:
+        CDrawStack() : CPtrList(10) {}
+        void Push(DrawStruct* ds) { AddHead(ds); }
+        DrawStruct* Pop() { return static_cast<DrawStruct*>(RemoveHead()); }
+        DrawStruct* Top() const
+        {
+            return IsEmpty() ? nullptr : static_cast<DrawStruct*>(GetHead());
+        }
+    };
+
     CGXGridCore(CWnd* pGridWnd = nullptr, CDocument* pDocument = nullptr, BOOL bIsViewContext = FALSE);
     virtual ~CGXGridCore();
     CGXGridCore(const CGXGridCore&) = delete;
@@ -169,6 +212,9 @@ public:
 
     // --- drawing
     // TODO(grid engine issue, part 2): painting; until then nothing is drawn.
+    virtual void DrawInvertCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, CRect rectItem);
+    virtual void DrawSpannedCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
+                                  ROWCOL nLastCol);
     virtual void RedrawCellRange(ROWCOL nTopRow, ROWCOL nLeftCol, ROWCOL nBottomRow,
                                  ROWCOL nRightCol, UINT flags = 1, BOOL bCreateHint = FALSE);
     virtual void Redraw(UINT flags = 1, BOOL bCreateHint = FALSE);
@@ -359,6 +405,14 @@ public:
             m_ownedObjects.emplace(m_ownedObjects.begin(), pObject,
                                    [](void* p) { delete static_cast<T*>(p); });
     }
+
+    // Walks the pass's rows and columns from its origin, setting their positions, and inverts
+    // every cell flagged 0x0010.
+    void CalcDrawPositions(DrawStruct& ds);
+    // The spanned cells of the pass's block.
+    void DrawSpannedCellsOfStruct(DrawStruct& ds);
+    void FreeDrawStruct(DrawStruct& ds);
+    CDrawStack m_drawStack;
 
     // Appends a plug-in (owned) and plugs it into the grid window.
     void AddPlugin(CGXPluginComponent* pPlugin);

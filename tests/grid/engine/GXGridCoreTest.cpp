@@ -351,3 +351,52 @@ TEST(GXGridCore, PluginsSeeMessagesInOrderUntilOneHandlesOrStops)
         EXPECT_EQ(log, (std::vector<std::string>{"first deleted", "second deleted"}));
     }
 }
+
+namespace {
+
+// A grid that records the cells a drawing pass inverts.
+class CInvertRecordingGrid : public CGridTestHost
+{
+public:
+    void DrawInvertCell(CDC*, ROWCOL nRow, ROWCOL nCol, CRect rect) override
+    {
+        m_inverted.push_back({nRow, nCol, rect});
+    }
+    struct Inverted
+    {
+        ROWCOL row, col;
+        CRect rect;
+    };
+    std::vector<Inverted> m_inverted;
+};
+
+} // namespace
+
+TEST(GXGridCore, DrawPositionsAccumulateAndSelectedCellsAreInverted)
+{
+    CGridLibraryScope library;
+    CInvertRecordingGrid grid;
+    CGXGridCore::DrawStruct ds;
+    ds.Allocate(2, 3);
+    ds.ptOrigin = CPoint(10, 20);
+    for (int i = 0; i <= 2; ++i) {
+        ds.anRows[static_cast<size_t>(i)] = 5 + static_cast<ROWCOL>(i);
+        ds.anHeights[static_cast<size_t>(i)] = 18;
+    }
+    const int widths[] = {40, 50, 60, 70};
+    for (int j = 0; j <= 3; ++j) {
+        ds.anCols[static_cast<size_t>(j)] = 2 + static_cast<ROWCOL>(j);
+        ds.anWidths[static_cast<size_t>(j)] = widths[j];
+    }
+    ds.Flags(1, 2) = 0x0010 | 0x0020;
+    ds.Flags(0, 0) = 0x0020;
+    grid.CalcDrawPositions(ds);
+    EXPECT_EQ(ds.anYPos[2], 56);
+    EXPECT_EQ(ds.anXPos[3], 160);
+    ASSERT_EQ(grid.m_inverted.size(), 1u);
+    EXPECT_EQ(grid.m_inverted[0].row, 6u);
+    EXPECT_EQ(grid.m_inverted[0].col, 4u);
+    EXPECT_EQ(grid.m_inverted[0].rect, CRect(100, 38, 160, 56));
+    grid.FreeDrawStruct(ds);
+    EXPECT_TRUE(ds.awFlags.empty());
+}
