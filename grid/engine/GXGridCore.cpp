@@ -386,6 +386,38 @@ BOOL CGXGridCore::SaveCurrentCell(BOOL) { return TRUE; }
 BOOL CGXGridCore::MakeCellVisible(ROWCOL, ROWCOL, UINT, BOOL) { return FALSE; }
 void CGXGridCore::NotifyCurrentCellChanged(ROWCOL, ROWCOL) {}
 
+BOOL CGXGridCore::SetSkipScrollInView(BOOL bSkip)
+{
+    const BOOL old = m_bSkipScrollInView;
+    m_bSkipScrollInView = bSkip;
+    return old;
+}
+
+BOOL CGXGridCore::GetSkipScrollInView()
+{
+    return m_bSkipScrollInView;
+}
+
+// TODO(grid engine issue, part 2): scrolling and the scroll bars. A grid without scroll bars
+// answers as here.
+BOOL CGXGridCore::SetTopRow(ROWCOL, UINT, BOOL) { return FALSE; }
+BOOL CGXGridCore::SetLeftCol(ROWCOL, UINT, BOOL) { return FALSE; }
+BOOL CGXGridCore::DoScroll(int, ROWCOL) { return FALSE; }
+void CGXGridCore::RecalcScrollBars(BOOL, BOOL) {}
+void CGXGridCore::SetScrollBarPolicy(int, int, BOOL) {}
+BOOL CGXGridCore::Scroll(int, ROWCOL) { return FALSE; }
+void CGXGridCore::ScrollForCurrentCell(int, ROWCOL) {}
+void CGXGridCore::SetScrollRange(int, int, int, BOOL) {}
+int CGXGridCore::SetScrollPos(int, int, BOOL) { return 0; }
+int CGXGridCore::GetScrollPos(int) { return 0; }
+void CGXGridCore::ShowScrollBar(UINT, BOOL) {}
+
+void CGXGridCore::GetScrollRange(int, LPINT lpMinPos, LPINT lpMaxPos)
+{
+    *lpMinPos = 0;
+    *lpMaxPos = 0;
+}
+
 // TODO(grid engine issue, part 2): painting. Nothing is drawn yet.
 void CGXGridCore::RedrawCellRange(ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT, BOOL) {}
 void CGXGridCore::Redraw(UINT, BOOL) {}

@@ -149,6 +149,20 @@ public:
 
     // --- view position
     // TODO(grid engine issue, part 2): scrolling; a grid without scroll bars answers these.
+    virtual BOOL SetSkipScrollInView(BOOL bSkip);
+    virtual BOOL GetSkipScrollInView();
+    virtual BOOL SetTopRow(ROWCOL nRow, UINT flags = 1, BOOL bUpdate = TRUE);
+    virtual BOOL SetLeftCol(ROWCOL nCol, UINT flags = 1, BOOL bUpdate = TRUE);
+    virtual BOOL DoScroll(int direction, ROWCOL nCell);
+    virtual void RecalcScrollBars(BOOL bNoRepaint = FALSE, BOOL bOnlyIfCountChanged = FALSE);
+    virtual void SetScrollBarPolicy(int nBar, int nMode, BOOL bUpdate = TRUE);
+    virtual BOOL Scroll(int direction, ROWCOL nCell);
+    virtual void ScrollForCurrentCell(int direction, ROWCOL nCell);
+    virtual void SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
+    virtual int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
+    virtual int GetScrollPos(int nBar);
+    virtual void GetScrollRange(int nBar, LPINT lpMinPos, LPINT lpMaxPos);
+    virtual void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
     virtual BOOL CanChangeTopRow(ROWCOL nNewTopRow);
     virtual BOOL CanChangeLeftCol(ROWCOL nNewLeftCol);
     virtual void OnTopRowChanged();
@@ -564,6 +578,7 @@ private:
     ROWCOL m_nPrintTopRow = 1;
     ROWCOL m_nPrintLeftCol = 1;
     BOOL m_bGridRect = FALSE;
+    BOOL m_bSkipScrollInView = FALSE;
     CRect m_rectGrid;
     int m_nZoom = 100;
 };
