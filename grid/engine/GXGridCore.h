@@ -29,6 +29,10 @@ class CGXAbstractGridMergeCellsImp;
 class CGXAbstractGridPrintImp;
 class CGXAbstractGridStyleDataExchangeImp;
 class CGXAbstractGridTextDataExchangeImp;
+class CGXAbstractGridUserDragSelectRangeImp;
+class CGXAbstractGridUserResizeCellsImp;
+class CGXAbstractGridUserSelectRangeImp;
+class CDWordArray;
 class CArchive;
 class CFile;
 class CDocument;
@@ -173,6 +177,34 @@ public:
     virtual BOOL IsReadOnly();
     virtual BOOL StoreReadOnly(BOOL bReadOnly);
     virtual void UpdateReadOnly(BOOL bOldReadOnly, BOOL bCreateHint);
+
+    // --- selection
+    virtual BOOL CopySelectionRangeList(CGXRangeList& list, BOOL bAddCurrentCell);
+    virtual BOOL GetSelectedRows(CDWordArray& awFirst, CDWordArray& awLast,
+                                 BOOL bWholeRowsOnly = FALSE, BOOL bAddCurrentCell = TRUE);
+    virtual ROWCOL GetSelectedRowList(CDWordArray& awRows, BOOL bWholeRowsOnly = FALSE,
+                                      BOOL bAddCurrentCell = TRUE);
+    // Keeps a block that meets the current cell's covered range when the selection follows the
+    // current cell; else the selection feature replaces the range at pos (NULL: clears all).
+    virtual BOOL SelectRange(POSITION pos, ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom,
+                             ROWCOL nRight);
+    virtual void SetSelection(const CGXRange& range, BOOL bSelect = TRUE, BOOL bUpdate = TRUE);
+    virtual BOOL StoreSelection(const CGXRange& range, BOOL bSelect);
+    virtual void UpdateSelection(const CGXRange* pRange, const CGXRangeList& oldList,
+                                 BOOL bCreateHint);
+    virtual void UpdateRangeChange(POSITION pos, ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom,
+                                   ROWCOL nRight, BOOL bCreateHint);
+    virtual void InvertSelection(BOOL bCreateHint);
+
+    // --- drag move and user resizing
+    virtual void SetDragMoveBounds(ROWCOL nRow, ROWCOL nCol);
+    virtual void DrawDragMoveLine(ROWCOL nLastRow, ROWCOL nLastCol, ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL DropDraggedRange(ROWCOL nTop, ROWCOL nLeft, ROWCOL nRow, ROWCOL nCol);
+    virtual void CancelDragMove();
+    virtual BOOL StartResizeTracking(ROWCOL nRow, ROWCOL nCol, int nWhat);
+    virtual void MoveResizeTracking(ROWCOL nRow, ROWCOL nCol, int nWhat, int nSize);
+    virtual void CancelResizeCells();
+    virtual void EndResizeTracking(ROWCOL nRow, ROWCOL nCol, int nWhat, int nSize);
 
     // --- selection hooks
     virtual BOOL FindCellInRangeList(ROWCOL nRow, ROWCOL nCol, const CGXRangeList& list,
@@ -496,9 +528,8 @@ public:
 
     // Feature slots, in the order of the design (NULL: the feature is off). Slots still typed
     // void* get their abstract classes with the features that use them.
-    // TODO(grid engine issue): the forwarders of sorting, resize to fit, selection, user
-    // resizing, drag selection, update hints, range names, the drop target and the optional
-    // cell feature.
+    // TODO(grid engine issue): the forwarders of sorting, resize to fit, the selection frame,
+    // update hints, range names, the drop target and the optional cell feature.
     void* m_pReservedImp = nullptr;
     CGXAbstractGridPrintImp* m_pPrintImp = nullptr;
     void* m_pSortImp = nullptr;
@@ -513,12 +544,12 @@ public:
     void* m_pResizeToFitImp = nullptr;
     CGXAbstractGridHideCellsImp* m_pHideCellsImp = nullptr;
     CGXAbstractGridFindReplaceImp* m_pFindReplaceImp = nullptr;
-    void* m_pUserSelectRangeImp = nullptr;
+    CGXAbstractGridUserSelectRangeImp* m_pUserSelectRangeImp = nullptr;
     void* m_pExcelLikeFrameImp = nullptr;
     CGXAbstractGridExcelLikeFillImp* m_pExcelLikeFillImp = nullptr;
-    void* m_pUserDragSelectRangeImp = nullptr;
+    CGXAbstractGridUserDragSelectRangeImp* m_pUserDragSelectRangeImp = nullptr;
     void* m_pMoveRowsColsImp = nullptr;
-    void* m_pUserResizeCellsImp = nullptr;
+    CGXAbstractGridUserResizeCellsImp* m_pUserResizeCellsImp = nullptr;
     void* m_pOptimizedUpdateImp = nullptr;
     void* m_pMarkEditHeaderImp = nullptr;
     CGXAbstractGridFreezeMenuHelperImp* m_pFreezeMenuHelperImp = nullptr;

@@ -14,8 +14,13 @@
 #include "grid/engine/GXAbstractGridPrintImp.h"
 #include "grid/engine/GXAbstractGridStyleDataExchangeImp.h"
 #include "grid/engine/GXAbstractGridTextDataExchangeImp.h"
+#include "grid/engine/GXAbstractGridUserDragSelectRangeImp.h"
+#include "grid/engine/GXAbstractGridUserResizeCellsImp.h"
+#include "grid/engine/GXAbstractGridUserSelectRangeImp.h"
 #include "grid/engine/GXControl.h"
+#include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXRangeList.h"
+#include "platform/core/DWordArray.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WinUser.h"
@@ -735,4 +740,156 @@ BOOL CGXGridCore::CopyStylesToFileRangeOnly(CArchive& ar, const CGXRange& range,
     CGXRangeList list;
     list.AddTail(new CGXRange(range));
     return CopyStylesToFile(ar, list, bLoadBaseStyles);
+}
+
+// Selection.
+
+BOOL CGXGridCore::CopySelectionRangeList(CGXRangeList& list, BOOL bAddCurrentCell)
+{
+    list.DeleteAll();
+    if (m_pParam != nullptr) {
+        for (POSITION pos = m_pParam->m_SelRects.GetHeadPosition(); pos != nullptr;)
+            list.AddTail(new CGXRange(*m_pParam->m_SelRects.GetNext(pos)));
+    }
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (list.IsEmpty() && bAddCurrentCell && GetCurrentCell(row, col))
+        list.AddTail(new CGXRange(row, col));
+    return !list.IsEmpty();
+}
+
+BOOL CGXGridCore::GetSelectedRows(CDWordArray& awFirst, CDWordArray& awLast,
+                                  BOOL bWholeRowsOnly, BOOL bAddCurrentCell)
+{
+    awFirst.RemoveAll();
+    awLast.RemoveAll();
+    if (m_pParam != nullptr &&
+        m_pParam->m_SelRects.GetRowIntervals(GetRowCount(), awFirst, awLast, bWholeRowsOnly))
+        return TRUE;
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (bAddCurrentCell && GetCurrentCell(row, col)) {
+        awFirst.SetAtGrow(0, row);
+        awLast.SetAtGrow(0, row);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+ROWCOL CGXGridCore::GetSelectedRowList(CDWordArray& awRows, BOOL bWholeRowsOnly,
+                                       BOOL bAddCurrentCell)
+{
+    awRows.RemoveAll();
+    CDWordArray first;
+    CDWordArray last;
+    GetSelectedRows(first, last, bWholeRowsOnly, bAddCurrentCell);
+    for (INT_PTR i = 0; i < first.GetSize(); ++i)
+        for (DWORD row = first[i]; row <= last[i]; ++row)
+            awRows.Add(row);
+    return static_cast<ROWCOL>(awRows.GetSize());
+}
+
+BOOL CGXGridCore::SelectRange(POSITION pos, ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom,
+                              ROWCOL nRight)
+{
+    BOOL meetsCovered = FALSE;
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    CGXRange covered;
+    if (m_pParam != nullptr && m_pParam->m_bSelectionFollowsCurrentCell &&
+        GetCurrentCell(row, col) && GetCoveredRange(row, col, covered) != nullptr) {
+        meetsCovered = nTop <= covered.bottom && nBottom >= covered.top &&
+                       nLeft <= covered.right && nRight >= covered.left;
+        if (meetsCovered)
+            return TRUE;
+    }
+    return m_pUserSelectRangeImp != nullptr
+               ? m_pUserSelectRangeImp->SelectRange(this, pos, nTop, nLeft, nBottom, nRight)
+               : meetsCovered;
+}
+
+void CGXGridCore::SetSelection(const CGXRange& range, BOOL bSelect, BOOL bUpdate)
+{
+    if (m_pUserSelectRangeImp != nullptr)
+        m_pUserSelectRangeImp->SetSelection(this, range, bSelect, bUpdate);
+}
+
+BOOL CGXGridCore::StoreSelection(const CGXRange& range, BOOL bSelect)
+{
+    return m_pUserSelectRangeImp != nullptr
+               ? m_pUserSelectRangeImp->StoreSelection(this, range, bSelect)
+               : FALSE;
+}
+
+void CGXGridCore::UpdateSelection(const CGXRange* pRange, const CGXRangeList& oldList,
+                                  BOOL bCreateHint)
+{
+    if (m_pUserSelectRangeImp != nullptr)
+        m_pUserSelectRangeImp->UpdateSelection(this, pRange, oldList, bCreateHint);
+}
+
+void CGXGridCore::UpdateRangeChange(POSITION pos, ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom,
+                                    ROWCOL nRight, BOOL bCreateHint)
+{
+    if (m_pUserSelectRangeImp != nullptr)
+        m_pUserSelectRangeImp->UpdateRangeChange(this, pos, nTop, nLeft, nBottom, nRight,
+                                                 bCreateHint);
+}
+
+void CGXGridCore::InvertSelection(BOOL bCreateHint)
+{
+    if (m_pUserSelectRangeImp != nullptr)
+        m_pUserSelectRangeImp->InvertSelection(this, bCreateHint);
+}
+
+// Drag move and user resizing.
+
+void CGXGridCore::SetDragMoveBounds(ROWCOL nRow, ROWCOL nCol)
+{
+    if (m_pUserDragSelectRangeImp != nullptr)
+        m_pUserDragSelectRangeImp->SetDragMoveBounds(this, nRow, nCol);
+}
+
+void CGXGridCore::DrawDragMoveLine(ROWCOL nLastRow, ROWCOL nLastCol, ROWCOL nRow, ROWCOL nCol)
+{
+    if (m_pUserDragSelectRangeImp != nullptr)
+        m_pUserDragSelectRangeImp->DrawDragMoveLine(this, nLastRow, nLastCol, nRow, nCol);
+}
+
+BOOL CGXGridCore::DropDraggedRange(ROWCOL nTop, ROWCOL nLeft, ROWCOL nRow, ROWCOL nCol)
+{
+    return m_pUserDragSelectRangeImp != nullptr
+               ? m_pUserDragSelectRangeImp->DropDraggedRange(this, nTop, nLeft, nRow, nCol)
+               : FALSE;
+}
+
+void CGXGridCore::CancelDragMove()
+{
+    if (m_pUserDragSelectRangeImp != nullptr)
+        m_pUserDragSelectRangeImp->CancelDragMove(this);
+}
+
+BOOL CGXGridCore::StartResizeTracking(ROWCOL nRow, ROWCOL nCol, int nWhat)
+{
+    return m_pUserResizeCellsImp != nullptr
+               ? m_pUserResizeCellsImp->StartResize(this, nRow, nCol, nWhat)
+               : FALSE;
+}
+
+void CGXGridCore::MoveResizeTracking(ROWCOL nRow, ROWCOL nCol, int nWhat, int nSize)
+{
+    if (m_pUserResizeCellsImp != nullptr)
+        m_pUserResizeCellsImp->TrackResize(this, nRow, nCol, nWhat, nSize);
+}
+
+void CGXGridCore::CancelResizeCells()
+{
+    if (m_pUserResizeCellsImp != nullptr)
+        m_pUserResizeCellsImp->CancelResize(this);
+}
+
+void CGXGridCore::EndResizeTracking(ROWCOL nRow, ROWCOL nCol, int nWhat, int nSize)
+{
+    if (m_pUserResizeCellsImp != nullptr)
+        m_pUserResizeCellsImp->EndResize(this, nRow, nCol, nWhat, nSize);
 }

@@ -21,6 +21,7 @@
 #include "tests/support/GridTestHost.h"
 #include "tests/support/VirtualClock.h"
 
+#include "platform/core/DWordArray.h"
 #include "platform/core/ObArray.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ScriptedUiServices.h"
@@ -698,4 +699,27 @@ TEST(GXGridCoreFeatures, PropertiesPrintThroughTheirFirstGrid)
     CString text = "stale";
     grid.GetCellCopyText(text, 1, 1);    // no text-exchange feature
     EXPECT_STREQ(text, "");
+}
+
+TEST(GXGridCoreFeatures, SelectedRowsListEveryRowOfTheIntervals)
+{
+    CGridLibraryScope library(nullptr);
+    CGridTestHost grid;
+    ASSERT_TRUE(grid.Initialize());
+    grid.GetParamData()->SetRowCount(10);
+    grid.GetParam()->m_SelRects.AddTail(new CGXRange(CGXRange().SetWholeRows(2, 3)));
+    grid.GetParam()->m_SelRects.AddTail(new CGXRange(CGXRange().SetWholeRows(5, 5)));
+    CDWordArray rows;
+    EXPECT_EQ(grid.GetSelectedRowList(rows, TRUE, FALSE), 3u);
+    ASSERT_EQ(rows.GetSize(), 3);
+    EXPECT_EQ(rows[0], 2u);
+    EXPECT_EQ(rows[1], 3u);
+    EXPECT_EQ(rows[2], 5u);
+    CGXRangeList copy;
+    EXPECT_TRUE(grid.CopySelectionRangeList(copy, FALSE));
+    EXPECT_EQ(copy.GetCount(), 2);
+    // Without the selection feature nothing is selected.
+    EXPECT_FALSE(grid.SelectRange(nullptr, 1, 1, 2, 2));
+    EXPECT_FALSE(grid.DropDraggedRange(1, 1, 3, 3));
+    EXPECT_FALSE(grid.StartResizeTracking(1, 0, 1));
 }
