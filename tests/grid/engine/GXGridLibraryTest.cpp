@@ -198,3 +198,36 @@ TEST(GXGridLibrary, PopupFlagAndResourceStrings)
     }
     EXPECT_TRUE(thrown);
 }
+
+namespace grid_test {
+
+// A window class that acts as a grid parent once registered.
+class CTestGridParent : public CWnd
+{
+    DECLARE_DYNAMIC(CTestGridParent)
+};
+IMPLEMENT_DYNAMIC(CTestGridParent, CWnd)
+
+} // namespace grid_test
+
+using grid_test::CTestGridParent;
+
+TEST(GXGridLibrary, RegisteredParentClassesAreFoundAboveAWindow)
+{
+    CGridLibraryScope library;
+    CTestGridParent parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+    CWnd child;
+    ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD, CRect(0, 0, 10, 10), &parent, 1));
+    CGXAppData* appData = GXGetAppData();
+    EXPECT_EQ(appData->FindRegisteredParent(&child), nullptr);
+    appData->AddUniquePtr(RUNTIME_CLASS(CTestGridParent));
+    appData->AddUniquePtr(RUNTIME_CLASS(CTestGridParent));
+    EXPECT_EQ(appData->m_parentClasses.GetCount(), 1);
+    EXPECT_EQ(appData->FindRegisteredParent(&child), &parent);
+    EXPECT_EQ(FindParentOfClass(&child, RUNTIME_CLASS(CWnd), FALSE), &parent);
+    EXPECT_EQ(FindParentOfClass(&parent, RUNTIME_CLASS(CWnd), TRUE), nullptr);
+    appData->m_parentClasses.RemoveAll();
+    child.DestroyWindow();
+    parent.DestroyWindow();
+}
