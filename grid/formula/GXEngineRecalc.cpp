@@ -262,34 +262,41 @@ void EvaluateEngineCell(int hSheet, GX_ENGINE_CELL* cell)
     GX_ENGINE_SHEET* sheet = GetEngineSheet(hSheet);
     std::vector<WalkFrame> stack;
     StartFrame(stack, cell);
-    while (!stack.empty()) {
-        WalkFrame& f = stack.back();
-        if (f.pending != nullptr) {
-            GX_ENGINE_CELL* input = f.pending;
-            f.pending = nullptr;
-            AfterInput(sheet, f, input);
-        }
-        GX_ENGINE_CELL* input = f.stopped ? nullptr : NextInput(hSheet, f);
-        if (input != nullptr) {
-            if (input->dwFlags & GX_CELL_EVALUATING)
-                f.cell->dwFlags |= GX_CELL_CYCLE;
-            if ((input->dwFlags & GX_CELL_COMPUTED) == 0) {
-                f.pending = input;
-                StartFrame(stack, input);       // f may move: not used after this
+    try {
+        while (!stack.empty()) {
+            WalkFrame& f = stack.back();
+            if (f.pending != nullptr) {
+                GX_ENGINE_CELL* input = f.pending;
+                f.pending = nullptr;
+                AfterInput(sheet, f, input);
+            }
+            GX_ENGINE_CELL* input = f.stopped ? nullptr : NextInput(hSheet, f);
+            if (input != nullptr) {
+                if (input->dwFlags & GX_CELL_EVALUATING)
+                    f.cell->dwFlags |= GX_CELL_CYCLE;
+                if ((input->dwFlags & GX_CELL_COMPUTED) == 0) {
+                    f.pending = input;
+                    StartFrame(stack, input);       // f may move: not used after this
+                    continue;
+                }
+                AfterInput(sheet, f, input);
                 continue;
             }
-            AfterInput(sheet, f, input);
-            continue;
+            GX_ENGINE_CELL* done = f.cell;
+            const bool compute = f.needs && !f.stopped;
+            if (compute) {
+                ComputeEngineCell(hSheet, done);
+                done->dwFlags &= ~GX_CELL_DIRTY;
+                done->nStamp = sheet->nGeneration;
+            }
+            done->dwFlags &= ~GX_CELL_EVALUATING;
+            stack.pop_back();
         }
-        GX_ENGINE_CELL* done = f.cell;
-        const bool compute = f.needs && !f.stopped;
-        stack.pop_back();
-        if (compute) {
-            ComputeEngineCell(hSheet, done);
-            done->dwFlags &= ~GX_CELL_DIRTY;
-            done->nStamp = sheet->nGeneration;
-        }
-        done->dwFlags &= ~GX_CELL_EVALUATING;
+    } catch (...) {
+        // An enclosing evaluation is being ended: nothing on the walk is being evaluated now.
+        for (WalkFrame& f : stack)
+            f.cell->dwFlags &= ~GX_CELL_EVALUATING;
+        throw;
     }
 }
 
