@@ -96,31 +96,47 @@ BOOL RemoveRangeNameEntry(int hSheet, const char* name)
     GX_RANGE_NAME* entry = FindRangeNameEntry(hSheet, name, nullptr);
     if (entry == nullptr)
         return FALSE;
-    // Every formula that names the entry refers to its range directly from now on.
-    std::vector<GX_ENGINE_CELL*> saved;
-    const int locked = LockEngineLists(hSheet, GX_LIST_ALL);
+    // Every formula that names the entry refers to its range directly from now on. The cells
+    // are collected first: copies made for undo join the same list.
+    auto names = [entry](const GX_NODE& n) {
+        const int kind = NodeKind(n);
+        return (kind == GX_NODE_NAMED_CELL || kind == GX_NODE_NAMED_RANGE) && n.u.pName == entry;
+    };
+    std::vector<GX_ENGINE_CELL*> users;
     GX_LIST_ITERATOR it;
     BeginListIteration(&sheet->lists[1], it);
     while (GX_ENGINE_CELL* c = NextListCell(it)) {
+        const GX_COMPILED_FORMULA* f = c->pFormula;
+        for (int i = 0; f != nullptr && i < f->nNodes; ++i) {
+            if (names(f->pNodes[i])) {
+                users.push_back(c);
+                break;
+            }
+        }
+    }
+    std::vector<GX_ENGINE_CELL*> saved;
+    if (sheet->bUndoRecording) {
+        try {
+            for (GX_ENGINE_CELL* c : users)
+                saved.push_back(CloneEngineCellWithStyle(&sheet->lists[1], c));
+        } catch (...) {
+            for (GX_ENGINE_CELL* copy : saved)
+                FreeEngineCell(copy);
+            throw;
+        }
+    }
+    for (GX_ENGINE_CELL* c : users) {
         GX_COMPILED_FORMULA* f = c->pFormula;
-        if (f == nullptr)
-            continue;
-        bool copied = false;
         for (int i = 0; i < f->nNodes; ++i) {
             GX_NODE& n = f->pNodes[i];
-            const int kind = NodeKind(n);
-            if ((kind != GX_NODE_NAMED_CELL && kind != GX_NODE_NAMED_RANGE) || n.u.pName != entry)
+            if (!names(n))
                 continue;
-            if (sheet->bUndoRecording && !copied) {
-                saved.push_back(CloneEngineCellWithStyle(&sheet->lists[1], c));
-                copied = true;
-            }
             n.dwFlags = (n.dwFlags & ~GX_NODE_KIND_MASK)
-                      | static_cast<DWORD>(kind == GX_NODE_NAMED_CELL ? GX_NODE_CELL : GX_NODE_RANGE);
+                      | static_cast<DWORD>(NodeKind(n) == GX_NODE_NAMED_CELL ? GX_NODE_CELL
+                                                                             : GX_NODE_RANGE);
             n.u.range = entry->range;
         }
     }
-    UnlockEngineLists(hSheet, locked);
     for (GX_ENGINE_CELL* copy : saved) {
         copy->pNext = sheet->pUndoList;
         sheet->pUndoList = copy;
