@@ -726,6 +726,8 @@ void FormulaToText(int, const GX_COMPILED_FORMULA* record, CString& out)
                 const GX_NODE& n = record->pNodes[item];
                 if (NodeKind(n) == GX_NODE_NAMED_CELL || NodeKind(n) == GX_NODE_NAMED_RANGE)
                     text += n.u.pName->pszName;
+                else if (NodeKind(n) == GX_NODE_OPERATOR)
+                    text += "??";               // a reference that left the sheet
                 else
                     text += FormatCellReference(n.u.range);
             }
