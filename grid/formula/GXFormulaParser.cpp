@@ -622,6 +622,11 @@ void WriteNode(const GX_NODE* nodes, int index, std::string& out, int depth)
             WriteNode(nodes, n.nLink1, out, depth + 1);
             out += '?';
             WriteNode(nodes, n.nLink2, out, depth + 1);
+        } else if (op == GX_OP_RANGE) {
+            // ".." after a name or cell would scan as part of one long name ("A1..x").
+            WriteNode(nodes, n.nLink1, out, depth + 1);
+            out += ':';
+            WriteNode(nodes, n.nLink2, out, depth + 1);
         } else {
             WriteNode(nodes, n.nLink1, out, depth + 1);
             out += OperatorText(op);
