@@ -62,6 +62,10 @@ TEST_F(EngineNamesTest, ASingleCellNameIsACellAndOtherNamesAreRanges)
     EXPECT_EQ(ValueOf("B1"), "5");
     EXPECT_EQ(ValueOf("B2"), "error 128");
     EXPECT_EQ(FormulaText("B1"), "=x+1");
+    // The range operator between a cell and a name writes a colon: "A1..x" is one name.
+    ASSERT_TRUE(SetFormula("B3", "=A1 .. x"));
+    EXPECT_EQ(FormulaText("B3"), "=A1:x");
+    ASSERT_TRUE(SetFormula("B3", FormulaText("B3").c_str()));
     // Redefining a name changes every formula that uses it.
     SetNumber("C7", 10);
     ASSERT_TRUE(DefineRangeName(m_hSheet, "x", Ref("C7")));

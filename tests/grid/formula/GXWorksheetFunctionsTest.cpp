@@ -91,7 +91,7 @@ TEST_F(WorksheetFunctionsTest, Evaluation)
         {"=SUM(A1,\"7\")", "error 56"}, {"=TWO(\"0x10\",\"1e2x\")", "100"},
         {"=TWO(\"inf\",\" -2.5\")", "-2.5"}, {"=TWO(A1,A3)", "6.5"}, {"=TWO(A1,A2)", "5"},
         {"=UNEV(A1*10)", "21"}, {"=TEMPS()", "20"}, {"=@F1(7)", "7"},
-        {"=TEXT()", "\"a text of many bytes\""}, {"=TWO(A9,1)", "error 128"},
+        {"=TEXT()", "\"a text of many bytes\""}, {"=TWO(1e308,1e308)", "error 86"}, {"=TWO(A9,1)", "error 128"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Eval(c.formula), c.value) << c.formula;
