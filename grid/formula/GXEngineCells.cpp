@@ -22,10 +22,48 @@ namespace {
 
 constexpr DWORD kFullMask = 0xFFFFFFFFu;
 
-unsigned BucketOf(int row, int col)
+unsigned BucketOf(int row, int col, DWORD size)
 {
     const DWORD key = static_cast<DWORD>(col) * 8388607u + static_cast<DWORD>(row);
-    return key % static_cast<DWORD>(GX_ENGINE_BUCKETS);
+    return key % size;
+}
+
+GX_ENGINE_CELL*& Chain(GX_ENGINE_SHEET* sheet, int row, int col)
+{
+    if (sheet->pGrownBuckets != nullptr)
+        return sheet->pGrownBuckets[BucketOf(row, col, sheet->nGrownBuckets)];
+    return sheet->buckets[BucketOf(row, col, GX_ENGINE_BUCKETS)];
+}
+
+// Chains stay short: past eight cells a chain on average the table grows fourfold.
+void GrowBuckets(GX_ENGINE_SHEET* sheet)
+{
+    static const DWORD primes[] = {131071u, 524287u, 2097143u, 8388593u, 33554393u};
+    const DWORD current = sheet->pGrownBuckets != nullptr ? sheet->nGrownBuckets
+                                                          : static_cast<DWORD>(GX_ENGINE_BUCKETS);
+    if (static_cast<DWORD>(sheet->nEntered) <= 8u * current)
+        return;
+    DWORD size = 0;
+    for (DWORD p : primes)
+        if (p > current) {
+            size = p;
+            break;
+        }
+    if (size == 0)
+        return;
+    auto** table = static_cast<GX_ENGINE_CELL**>(EngineAlloc(sizeof(GX_ENGINE_CELL*) * size));
+    GX_ENGINE_CELL** old = sheet->pGrownBuckets != nullptr ? sheet->pGrownBuckets : sheet->buckets;
+    for (DWORD b = 0; b < current; ++b) {
+        while (GX_ENGINE_CELL* c = old[b]) {
+            old[b] = c->pNext;
+            GX_ENGINE_CELL*& head = table[BucketOf(c->nRow, c->nCol, size)];
+            c->pNext = head;
+            head = c;
+        }
+    }
+    EngineFree(sheet->pGrownBuckets);
+    sheet->pGrownBuckets = table;
+    sheet->nGrownBuckets = size;
 }
 
 GX_CELL_BLOCK* BlockOf(const GX_ENGINE_CELL* cell)
@@ -198,6 +236,10 @@ void FreeAllCells(GX_ENGINE_SHEET* sheet)
         list = GX_CELL_LIST{};
     }
     std::fill(std::begin(sheet->buckets), std::end(sheet->buckets), nullptr);
+    EngineFree(sheet->pGrownBuckets);
+    sheet->pGrownBuckets = nullptr;
+    sheet->nGrownBuckets = 0;
+    sheet->nEntered = 0;
     sheet->pUndoList = nullptr;
     EngineFree(sheet->pRowCounts);
     EngineFree(sheet->pColCounts);
@@ -324,7 +366,7 @@ GX_ENGINE_CELL* FindEngineCell(int hSheet, int row, int col)
     GX_ENGINE_SHEET* sheet = GetEngineSheet(hSheet);
     if (!IsValidPosition(row, col))
         return nullptr;
-    for (GX_ENGINE_CELL* c = sheet->buckets[BucketOf(row, col)]; c != nullptr; c = c->pNext)
+    for (GX_ENGINE_CELL* c = Chain(sheet, row, col); c != nullptr; c = c->pNext)
         if (c->nRow == row && c->nCol == col)
             return c;
     return nullptr;
@@ -338,10 +380,12 @@ void InsertEngineCell(int hSheet, GX_ENGINE_CELL* cell)
     // Grow the counts first: a memory failure must leave the table as it was.
     GrowCounts(sheet->pRowCounts, sheet->nRowCounts, cell->nRow);
     GrowCounts(sheet->pColCounts, sheet->nColCounts, cell->nCol + 1);
-    GX_ENGINE_CELL*& head = sheet->buckets[BucketOf(cell->nRow, cell->nCol)];
+    GrowBuckets(sheet);
+    GX_ENGINE_CELL*& head = Chain(sheet, cell->nRow, cell->nCol);
     cell->pNext = head;
     head = cell;
     cell->dwFlags |= GX_CELL_ENTERED;
+    ++sheet->nEntered;
     NoteEntered(sheet, cell->nRow, cell->nCol);
 }
 
@@ -350,7 +394,7 @@ void UnlinkEngineCell(int hSheet, GX_ENGINE_CELL* cell)
     GX_ENGINE_SHEET* sheet = GetEngineSheet(hSheet);
     if (!IsValidPosition(cell->nRow, cell->nCol))
         return;
-    GX_ENGINE_CELL** link = &sheet->buckets[BucketOf(cell->nRow, cell->nCol)];
+    GX_ENGINE_CELL** link = &Chain(sheet, cell->nRow, cell->nCol);
     while (*link != nullptr && *link != cell)
         link = &(*link)->pNext;
     if (*link == nullptr)
@@ -358,6 +402,7 @@ void UnlinkEngineCell(int hSheet, GX_ENGINE_CELL* cell)
     *link = cell->pNext;
     cell->pNext = nullptr;
     cell->dwFlags &= ~GX_CELL_ENTERED;
+    --sheet->nEntered;
     NoteRemoved(sheet, cell->nRow, cell->nCol);
 }
 
@@ -711,7 +756,7 @@ GX_ENGINE_CELL* NextCellInRange(GX_RANGE_ITERATOR& it)
                 it.nRow = RangeRow1(it.range);
                 ++it.nCol;
             }
-            for (GX_ENGINE_CELL* c = it.pSheet->buckets[BucketOf(row, col)]; c; c = c->pNext) {
+            for (GX_ENGINE_CELL* c = Chain(it.pSheet, row, col); c; c = c->pNext) {
                 if (c->nRow != row || c->nCol != col)
                     continue;
                 const int index = static_cast<int>(BlockOf(c)->pList - it.pSheet->lists);

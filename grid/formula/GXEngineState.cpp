@@ -6,6 +6,8 @@
 #include "grid/formula/GXWorksheetFunctions.h"
 #include "platform/core/Exception.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -41,10 +43,23 @@ GX_ENGINE_STATE* GetEngineState()
     return g_engineState;
 }
 
+namespace {
+
+using Entry = GX_ENGINE_MEMOBJ_STATE::Entry;
+// The entry keeps the payload aligned as malloc aligns it.
+constexpr std::size_t kEntrySize = (sizeof(Entry) + alignof(std::max_align_t) - 1)
+                                 / alignof(std::max_align_t) * alignof(std::max_align_t);
+
+} // namespace
+
 GX_ENGINE_MEMOBJ_STATE::~GX_ENGINE_MEMOBJ_STATE()
 {
-    for (void* p : m_blocks)
-        std::free(p);
+    Entry* e = m_head.pNext;
+    while (e != &m_head) {
+        Entry* next = e->pNext;
+        std::free(e);
+        e = next;
+    }
 }
 
 GX_ENGINE_MEMOBJ_STATE* GetEngineMemState()
@@ -56,34 +71,36 @@ GX_ENGINE_MEMOBJ_STATE* GetEngineMemState()
 
 std::size_t GetEngineAllocationCount()
 {
-    return g_memState == nullptr ? 0 : g_memState->m_blocks.size();
+    return g_memState == nullptr ? 0 : g_memState->m_nCount;
 }
 
 void* EngineAlloc(std::size_t size)
 {
     GX_ENGINE_MEMOBJ_STATE* state = GetEngineMemState();
-    void* p = std::calloc(1, size == 0 ? 1 : size);
-    if (p == nullptr)
+    if (size > SIZE_MAX - kEntrySize)
         AfxThrowMemoryException();
-    try {
-        state->m_blocks.insert(p);
-    } catch (const std::bad_alloc&) {
-        std::free(p);
+    auto* e = static_cast<Entry*>(std::calloc(1, kEntrySize + (size == 0 ? 1 : size)));
+    if (e == nullptr)
         AfxThrowMemoryException();
-    }
-    return p;
+    e->pPrev = &state->m_head;
+    e->pNext = state->m_head.pNext;
+    state->m_head.pNext->pPrev = e;
+    state->m_head.pNext = e;
+    ++state->m_nCount;
+    return reinterpret_cast<char*>(e) + kEntrySize;
 }
 
 void EngineFree(void* p)
 {
     if (p == nullptr)
         return;
-    // A block the registry does not know was never ours (or is freed twice): leave it.
-    if (g_memState == nullptr || g_memState->m_blocks.erase(p) == 0) {
-        ASSERT(FALSE);
-        return;
-    }
-    std::free(p);
+    ASSERT(g_memState != nullptr);
+    auto* e = reinterpret_cast<Entry*>(static_cast<char*>(p) - kEntrySize);
+    ASSERT(e->pPrev->pNext == e && e->pNext->pPrev == e);
+    e->pPrev->pNext = e->pNext;
+    e->pNext->pPrev = e->pPrev;
+    --g_memState->m_nCount;
+    std::free(e);
 }
 
 char* EngineStrDupN(const char* text, std::size_t length)

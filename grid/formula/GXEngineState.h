@@ -6,7 +6,6 @@
 #include "platform/core/String.h"
 
 #include <cstddef>
-#include <unordered_set>
 
 class CGXWorksheetFunctions;
 
@@ -39,15 +38,23 @@ public:
 
 GX_ENGINE_STATE* GetEngineState();
 
-// Every block the engine allocates, so that nothing survives the release.
+// Every block the engine allocates, so that nothing survives the release. Each block carries
+// its entry in front of it (a doubly linked list), so entering and removing take constant time
+// at any size and need no allocation of their own.
 class GX_ENGINE_MEMOBJ_STATE : public CObject
 {
     DECLARE_DYNAMIC(GX_ENGINE_MEMOBJ_STATE)
 public:
+    struct Entry
+    {
+        Entry* pPrev;
+        Entry* pNext;
+    };
+
     ~GX_ENGINE_MEMOBJ_STATE() override;
 
-    // A hash set: constant time at any size, unlike the framework's fixed 17 chains.
-    std::unordered_set<void*> m_blocks;
+    Entry m_head{&m_head, &m_head};
+    std::size_t m_nCount = 0;
 };
 
 GX_ENGINE_MEMOBJ_STATE* GetEngineMemState();

@@ -208,6 +208,11 @@ class CGXChangedRangeIndex;
 struct GX_ENGINE_SHEET
 {
     GX_ENGINE_CELL* buckets[GX_ENGINE_BUCKETS];
+    // A sheet that holds far more cells than chains moves them to a larger table (same hash,
+    // a larger modulus); null while the buckets above serve.
+    GX_ENGINE_CELL** pGrownBuckets;
+    DWORD nGrownBuckets;
+    int nEntered;
     GX_CELL_LIST lists[3];                  // value, formula, mark
     GX_RANGE_NAME* pNames;
     GX_RANGE_NAME* pLastDeletedName;

@@ -257,6 +257,14 @@ void* AllocEvalTemporary(std::size_t size)
     return p;
 }
 
+char* GetEvalWorkArea()
+{
+    GX_EVAL_STATE* st = GetEvalState();
+    if (st->m_pWorkArea == nullptr)
+        st->m_pWorkArea = static_cast<char*>(AllocEvalTemporary(GX_FORMULA_TEXT_SIZE));
+    return st->m_pWorkArea;
+}
+
 char* DupEvalText(const char* text)
 {
     const std::size_t n = std::strlen(text == nullptr ? "" : text);
@@ -347,11 +355,11 @@ GX_EVAL_VALUE EvaluateCellFormula(int hSheet, int row, int col, const GX_NODE* n
     st->m_pszErrorContext = nullptr;
     st->m_pszFunction = nullptr;
     st->m_pFrame = nullptr;
+    st->m_pWorkArea = nullptr;
     st->m_nErrorMode = 255;
     ++st->m_nDepth;
     GX_EVAL_VALUE result;
     try {
-        st->m_pWorkArea = static_cast<char*>(AllocEvalTemporary(GX_FORMULA_TEXT_SIZE));
         result = EvaluateNode(nodes, root, TRUE);
         if (result.nKind == GX_EVAL_TEXT)
             result.u.pszText = EngineStrDup(result.u.pszText);     // outlives the temporaries

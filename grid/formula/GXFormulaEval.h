@@ -52,3 +52,5 @@ GX_ENGINE_CELL* GetEngineCellValue(int hSheet, int row, int col, GX_EVAL_VALUE* 
 // A temporary block of the running evaluation, freed when it ends.
 void* AllocEvalTemporary(std::size_t size);
 char* DupEvalText(const char* text);
+// The evaluation's 512-byte text work area, made on first use.
+char* GetEvalWorkArea();

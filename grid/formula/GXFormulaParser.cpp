@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,14 @@ struct ParseError
 class CParser
 {
 public:
-    CParser(int hSheet, const char* text) : m_hSheet(hSheet) { BeginScan(text); }
+    CParser(int hSheet, const char* text, GX_NODE* nodes) : m_nodes(nodes), m_hSheet(hSheet)
+    {
+        BeginScan(text);
+    }
 
     void Parse(GX_COMPILED_FORMULA& out);
 
-    GX_NODE m_nodes[GX_MAX_NODES];
+    GX_NODE* m_nodes;                       // GX_MAX_NODES of them
     int m_nNodes = 0;
     std::vector<std::string> m_names;       // texts of NAME nodes while parsing
 
@@ -42,12 +46,21 @@ private:
     GX_TOKEN Expect(int kind);
     [[noreturn]] void Fail(int code, int pos) { throw ParseError{code, pos}; }
     int NewNode(int kind);
-    void Enter(int pos)
+    // Parentheses, braces and argument lists start a level where no ":" of a conditional is
+    // pending; Leave gives back what Enter returned.
+    int Enter(int pos)
     {
         if (++m_nDepth > GX_MAX_NESTING)
             Fail(280, pos);
+        const int pending = m_nThenBranches;
+        m_nThenBranches = 0;
+        return pending;
     }
-    void Leave() { --m_nDepth; }
+    void Leave(int pending)
+    {
+        --m_nDepth;
+        m_nThenBranches = pending;
+    }
 
     int Expression();
     int ConditionalTail(int condition);
@@ -68,6 +81,7 @@ private:
     int m_nLook = 0;
     int m_nLastPos = 0;
     int m_nDepth = 0;
+    int m_nThenBranches = 0;        // conditionals whose ":" is still to come at this level
 };
 
 const GX_TOKEN& CParser::Peek()
@@ -221,7 +235,9 @@ int CParser::ConditionalTail(int condition)
     const int ext = NewNode(GX_NODE_EXTENSION);
     m_nodes[ext].u.nCondOperator = static_cast<SHORT>(op);
     m_nodes[op].nLink2 = static_cast<SHORT>(ext);
+    ++m_nThenBranches;
     const int thenBranch = Expression();
+    --m_nThenBranches;
     Expect(GX_TOK_COLON);
     const int elseBranch = ConditionalTail(Binary(0));
     m_nodes[ext].nLink1 = static_cast<SHORT>(thenBranch);
@@ -339,7 +355,7 @@ int CParser::Primary()
         m_nodes[node].u.rel.nRowExpr = -1;
         m_nodes[node].u.rel.nColExpr = -1;
         if (Peek().nKind == GX_TOK_LBRACE) {
-            Enter(Peek().nPos);
+            const int pending = Enter(Peek().nPos);
             Take();
             m_nodes[node].u.rel.nColExpr = static_cast<SHORT>(Expression());
             if (Peek().nKind == GX_TOK_COMMA) {
@@ -347,15 +363,15 @@ int CParser::Primary()
                 m_nodes[node].u.rel.nRowExpr = static_cast<SHORT>(Expression());
             }
             Expect(GX_TOK_RBRACE);
-            Leave();
+            Leave(pending);
         }
         return node;
     }
     case GX_TOK_LPAREN: {
-        Enter(t.nPos);
+        const int pending = Enter(t.nPos);
         const int inner = Expression();
         Expect(GX_TOK_RPAREN);
-        Leave();
+        Leave(pending);
         m_nodes[inner].dwFlags |= GX_NODE_PAREN;
         return inner;
     }
@@ -435,7 +451,7 @@ int CParser::FunctionCall(int nameNode, const CString& name, BOOL withParens)
     std::vector<int> args;
     if (withParens) {
         const GX_TOKEN open = Take();
-        Enter(open.nPos);
+        const int pending = Enter(open.nPos);
         if (Peek().nKind != GX_TOK_RPAREN) {
             args.push_back(Expression());
             while (Peek().nKind == GX_TOK_COMMA) {
@@ -444,7 +460,7 @@ int CParser::FunctionCall(int nameNode, const CString& name, BOOL withParens)
             }
         }
         Expect(GX_TOK_RPAREN);
-        Leave();
+        Leave(pending);
     }
     if (args.size() > GX_MAX_ARGUMENTS)
         Fail(229, m_nLastPos);
@@ -484,6 +500,13 @@ int CParser::RangeTail(int left)
     const int kind = Peek().nKind;
     if (kind != GX_TOK_COLON && kind != GX_TOK_DOTDOT && kind != GX_TOK_DOT)
         return left;
+    // In a conditional's then branch a ":" that no range side follows ends the branch, so
+    // "=D1>0?D1:-D1" reads as a conditional.
+    if (kind == GX_TOK_COLON && m_nThenBranches > 0) {
+        const int next = PeekSecond().nKind;
+        if (next != GX_TOK_CELLNAME && next != GX_TOK_NAME && next != GX_TOK_FUNCNAME)
+            return left;
+    }
     Take();
     const int right = RangeRight();
     if (NodeKind(m_nodes[left]) == GX_NODE_CELL && NodeKind(m_nodes[right]) == GX_NODE_CELL) {
@@ -541,7 +564,24 @@ BOOL CompileExpression(int hSheet, const char* text, GX_COMPILED_FORMULA* record
 {
     *record = GX_COMPILED_FORMULA{};
     GX_ENGINE_STATE* state = GetEngineState();
-    auto parser = std::make_unique<CParser>(hSheet, text);
+    // One node buffer serves every compilation; a nested one (a function set compiling while
+    // it is asked for a name) takes its own.
+    static GX_NODE s_nodes[GX_MAX_NODES];
+    static bool s_inUse = false;
+    std::unique_ptr<GX_NODE[]> own;
+    GX_NODE* nodes = s_nodes;
+    if (s_inUse) {
+        own = std::make_unique<GX_NODE[]>(GX_MAX_NODES);
+        nodes = own.get();
+    }
+    struct CInUse
+    {
+        bool& flag;
+        bool was;
+        ~CInUse() { flag = was; }
+    } inUse{s_inUse, s_inUse};
+    s_inUse = true;
+    auto parser = std::make_optional<CParser>(hSheet, text, nodes);
     GX_COMPILED_FORMULA result;
     try {
         parser->Parse(result);
