@@ -188,6 +188,22 @@ TEST_F(EngineMovesTest, SortingMovesSingleRowReferencesOnly)
     ExpectConsistent();
 }
 
+TEST_F(EngineMovesTest, SortingColumnsOfOneRow)
+{
+    for (int col = 0; col < 3; ++col)
+        ASSERT_TRUE(SetEngineCellNumber(m_hSheet, 1, col, col + 1));
+    SetNumber("A2", 9);
+    ASSERT_TRUE(SetFormula("D5", "=C1*10+A2"));
+    const DWORD order[] = {1, 2, 0};
+    ApplyEngineOrder(m_hSheet, FALSE, MakeEngineRange(1, 0, 1, 2), FALSE, order, 3);
+    EXPECT_EQ(ValueOf("A1"), "2");
+    EXPECT_EQ(ValueOf("B1"), "3");
+    EXPECT_EQ(ValueOf("C1"), "1");
+    EXPECT_EQ(ValueOf("A2"), "9") << "outside the range's rows";
+    EXPECT_EQ(FormulaText("D5"), "=B1*10+A2");
+    ExpectConsistent();
+}
+
 TEST_F(EngineMovesTest, ClearingListsTheRange)
 {
     SetNumber("A1", 1);

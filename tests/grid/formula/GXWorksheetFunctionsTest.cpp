@@ -97,6 +97,38 @@ TEST_F(WorksheetFunctionsTest, Evaluation)
         EXPECT_EQ(Eval(c.formula), c.value) << c.formula;
 }
 
+TEST_F(WorksheetFunctionsTest, ServicesRaiseThroughTheEvaluator)
+{
+    ASSERT_TRUE(SetEngineCellText(m_hSheet, 4, 0, " -12abc"));
+    ASSERT_TRUE(SetFormula("B4", "=1/0"));
+    struct Case { const char* formula; const char* value; };
+    const Case cases[] = {
+        {"=SVC(1)", "error 109"}, {"=SVC(2)", "error 150"}, {"=SVC(3,1)", "error 165"},
+        {"=SVC(4)", "-12"}, {"=SVC(5)", "error 60"}, {"=SVC(6)", "-1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Eval(c.formula), c.value) << c.formula;
+    EXPECT_STREQ(Cell("B4")->value.error.pszContext, nullptr);
+}
+
+TEST_F(WorksheetFunctionsTest, ReportedErrorsAndSuppression)
+{
+    GX_EVAL_VALUE v;
+    SetErrorReportSuppression(FALSE);
+    EngineReportError(&v, "CTX", 55, nullptr);
+    EXPECT_EQ(v.nKind, GX_EVAL_ERROR);
+    EXPECT_EQ(v.u.error.nCode, 55);
+    EXPECT_TRUE(GetReportedError());
+    EXPECT_EQ(GetReportedErrorCode(), 55);
+    SetErrorReportSuppression(TRUE);
+    EXPECT_FALSE(GetReportedError());
+    GX_EVAL_VALUE untouched;
+    EngineReportError(&untouched, "CTX", 56, nullptr);
+    EXPECT_EQ(untouched.nKind, GX_EVAL_EMPTY);
+    EXPECT_EQ(GetReportedErrorCode(), 56);
+    SetErrorReportSuppression(FALSE);
+}
+
 TEST_F(WorksheetFunctionsTest, AnErrorRaisedByAFunctionNamesIt)
 {
     Sheet()->bMessageSlotFree = TRUE;

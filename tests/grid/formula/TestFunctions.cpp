@@ -100,6 +100,23 @@ GX_EVAL_VALUE* Text(GX_EVAL_VALUE* result, GX_ARG_FRAME*)
     return result;
 }
 
+// SVC(n, ...): runs service n so that its raising can be seen in the cell.
+GX_EVAL_VALUE* Services(GX_EVAL_VALUE* result, GX_ARG_FRAME* frame)
+{
+    char small[4];
+    double d = 0;
+    switch (static_cast<int>(frame->args[0].u.dNumber)) {
+    case 1: return Number(result, NumberToInt(4294967296.0));
+    case 2: BoundedCopy(small, "abc", sizeof small); BoundedAppend(small, "d", sizeof small); break;
+    case 3: return Number(result, SingleArgumentToNumber(frame));
+    case 4: return Number(result, GetCellNumber(4, 0, &d) ? d : -1);
+    case 5: return Number(result, GetCellText(4, 1, small, sizeof small) ? 1 : 0);
+    case 6: return Number(result, NumberToInt(-1.5));
+    default: break;
+    }
+    return Number(result, 0);
+}
+
 constexpr DWORD REQ = GX_PARAM_REQUIRED;
 constexpr DWORD REP = GX_PARAM_REPEATING;
 
@@ -113,6 +130,7 @@ GX_FUNCTION_ENTRY g_table[] = {
     {"TEMPS", Temps, 0, 0, {}},
     {"F1", First, 0, 1, {{0, REQ}}},
     {"TEXT", Text, 0, 0, {}},
+    {"SVC", Services, 0, 1, {{0, REP}}},
 };
 
 } // namespace

@@ -14,6 +14,7 @@ namespace formula_test {
 //   TEMPS()                  takes twenty temporary blocks and returns 20
 //   F1(x)                    a name that scans as a cell name; returns x
 //   TEXT()                   returns a text longer than eight bytes
+//   SVC(n, ...)              runs implementation service n (see TestFunctions.cpp)
 // Installs itself into the engine state (which owns it).
 class CTestFunctions : public CGXWorksheetFunctions
 {
