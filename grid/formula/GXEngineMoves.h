@@ -19,3 +19,14 @@ void MapMovedPositions(int& position1, int& position2, int first, int last, int 
 // A whole-rows range (for rows; whole columns for columns) ignores the other dimension.
 void ApplyEngineOrder(int hSheet, BOOL bRows, const GX_ENGINE_RANGE& range, BOOL bWhole,
                       const DWORD* order, int count);
+// One operation per direction, for the formula sheet's row and column orders.
+inline void ApplyEngineRowOrder(int hSheet, const GX_ENGINE_RANGE& range, BOOL bWholeRows,
+                                const DWORD* order, int count)
+{
+    ApplyEngineOrder(hSheet, TRUE, range, bWholeRows, order, count);
+}
+inline void ApplyEngineColOrder(int hSheet, const GX_ENGINE_RANGE& range, BOOL bWholeCols,
+                                const DWORD* order, int count)
+{
+    ApplyEngineOrder(hSheet, FALSE, range, bWholeCols, order, count);
+}

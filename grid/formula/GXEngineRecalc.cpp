@@ -1,76 +1,13 @@
 #include "grid/formula/GXEngineRecalc.h"
 
+#include "grid/formula/GXChangedRangeIndex.h"
 #include "grid/formula/GXEngineCells.h"
 #include "grid/formula/GXEngineState.h"
 #include "grid/formula/GXFormulaEval.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
-#include <set>
-#include <tuple>
-#include <unordered_set>
 #include <vector>
-
-// Answers "already listed?" and "does this reference meet a listed range?" without walking the
-// changed-range list: single cells by key and by column, larger ranges in a short vector.
-class CGXChangedRangeIndex
-{
-public:
-    static std::uint64_t Key(int row, int col)
-    {
-        return (static_cast<std::uint64_t>(static_cast<DWORD>(col)) << 32) | static_cast<DWORD>(row);
-    }
-
-    bool Add(const GX_ENGINE_RANGE& r)
-    {
-        const int r1 = RangeRow1(r), r2 = RangeRow2(r), c1 = RangeCol1(r), c2 = RangeCol2(r);
-        if (r1 == r2 && c1 == c2) {
-            if (!m_cells.insert(Key(r1, c1)).second)
-                return false;
-            m_columns[c1].insert(r1);
-            return true;
-        }
-        if (!m_rangeKeys.insert(std::make_tuple(r1, r2, c1, c2)).second)
-            return false;
-        m_ranges.push_back(r);
-        return true;
-    }
-
-    bool ContainsCell(int row, int col) const
-    {
-        if (m_cells.count(Key(row, col)) != 0)
-            return true;
-        for (const GX_ENGINE_RANGE& r : m_ranges)
-            if (RangeContains(r, row, col))
-                return true;
-        return false;
-    }
-
-    bool Meets(const GX_ENGINE_RANGE& q) const
-    {
-        for (const GX_ENGINE_RANGE& r : m_ranges)
-            if (RangesIntersect(r, q))
-                return true;
-        if (m_cells.empty())
-            return false;
-        const int r1 = RangeRow1(q), r2 = RangeRow2(q);
-        auto first = m_columns.lower_bound(RangeCol1(q));
-        auto last = m_columns.upper_bound(RangeCol2(q));
-        for (auto it = first; it != last; ++it) {
-            auto row = it->second.lower_bound(r1);
-            if (row != it->second.end() && *row <= r2)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    std::unordered_set<std::uint64_t> m_cells;
-    std::map<int, std::set<int>> m_columns;
-    std::set<std::tuple<int, int, int, int>> m_rangeKeys;
-    std::vector<GX_ENGINE_RANGE> m_ranges;
-};
 
 void AddChangedRange(int hSheet, const GX_ENGINE_RANGE& range)
 {

@@ -179,7 +179,7 @@ TEST_F(EngineMovesTest, SortingMovesSingleRowReferencesOnly)
         ASSERT_TRUE(SetEngineCellNumber(m_hSheet, row, 0, row * 10));
     ASSERT_TRUE(SetFormula("C1", "=A1+A1..A2"));
     const DWORD order[] = {2, 0, 1};            // the old third row goes first
-    ApplyEngineOrder(m_hSheet, TRUE, MakeEngineRange(1, 0, 3, 0), FALSE, order, 3);
+    ApplyEngineRowOrder(m_hSheet, MakeEngineRange(1, 0, 3, 0), FALSE, order, 3);
     EXPECT_EQ(ValueOf("A1"), "30");
     EXPECT_EQ(ValueOf("A2"), "10");
     EXPECT_EQ(ValueOf("A3"), "20");
@@ -195,7 +195,7 @@ TEST_F(EngineMovesTest, SortingColumnsOfOneRow)
     SetNumber("A2", 9);
     ASSERT_TRUE(SetFormula("D5", "=C1*10+A2"));
     const DWORD order[] = {1, 2, 0};
-    ApplyEngineOrder(m_hSheet, FALSE, MakeEngineRange(1, 0, 1, 2), FALSE, order, 3);
+    ApplyEngineColOrder(m_hSheet, MakeEngineRange(1, 0, 1, 2), FALSE, order, 3);
     EXPECT_EQ(ValueOf("A1"), "2");
     EXPECT_EQ(ValueOf("B1"), "3");
     EXPECT_EQ(ValueOf("C1"), "1");
