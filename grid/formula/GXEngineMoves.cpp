@@ -3,8 +3,10 @@
 #include "grid/formula/GXEngineCells.h"
 #include "grid/formula/GXEngineRecalc.h"
 #include "grid/formula/GXEngineState.h"
+#include "platform/core/Exception.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace {
@@ -130,7 +132,7 @@ void ShiftNames(GX_ENGINE_SHEET* sheet, const GX_ENGINE_RANGE& src, LONGLONG dRo
 } // namespace
 
 BOOL CopyEngineCells(int hSheet, const GX_ENGINE_RANGE& source, int destRow, int destCol)
-{
+try {
     GX_ENGINE_SHEET* sheet = GetEngineSheet(hSheet);
     CListLock lock(hSheet);
     GX_ENGINE_RANGE src = source;
@@ -171,10 +173,12 @@ BOOL CopyEngineCells(int hSheet, const GX_ENGINE_RANGE& source, int destRow, int
     }
     PlaceCells(hSheet, clones);
     return TRUE;
+} catch (const std::bad_alloc&) {
+    AfxThrowMemoryException();
 }
 
 BOOL MoveEngineCells(int hSheet, const GX_ENGINE_RANGE& source, int destRow, int destCol)
-{
+try {
     GX_ENGINE_SHEET* sheet = GetEngineSheet(hSheet);
     const LONGLONG dRow = static_cast<LONGLONG>(destRow) - RangeRow1(source);
     const LONGLONG dCol = static_cast<LONGLONG>(destCol) - RangeCol1(source);
@@ -279,10 +283,12 @@ BOOL MoveEngineCells(int hSheet, const GX_ENGINE_RANGE& source, int destRow, int
     }
     PlaceCells(hSheet, moving);
     return TRUE;
+} catch (const std::bad_alloc&) {
+    AfxThrowMemoryException();
 }
 
 BOOL ClearEngineRange(int hSheet, const GX_ENGINE_RANGE& range)
-{
+try {
     GX_ENGINE_SHEET* sheet = GetEngineSheet(hSheet);
     GX_ENGINE_RANGE r = range;
     if (!ClipToUsedRange(hSheet, r))
@@ -301,6 +307,8 @@ BOOL ClearEngineRange(int hSheet, const GX_ENGINE_RANGE& range)
     }
     AddChangedRange(hSheet, r);
     return TRUE;
+} catch (const std::bad_alloc&) {
+    AfxThrowMemoryException();
 }
 
 BOOL InsertEngineRows(int hSheet, int row, int count)
@@ -367,7 +375,7 @@ void MapMovedPositions(int& position1, int& position2, int first, int last, int 
 }
 
 BOOL MoveEngineRowsOrCols(int hSheet, BOOL bRows, int first, int last, int dest)
-{
+try {
     GX_ENGINE_SHEET* sheet = GetEngineSheet(hSheet);
     const int lastDest = dest + last - first;
     const int lo = std::min(first, dest), hi = std::max(last, lastDest);
@@ -426,11 +434,13 @@ BOOL MoveEngineRowsOrCols(int hSheet, BOOL bRows, int first, int last, int dest)
     }
     PlaceCells(hSheet, collected);
     return TRUE;
+} catch (const std::bad_alloc&) {
+    AfxThrowMemoryException();
 }
 
 void ApplyEngineOrder(int hSheet, BOOL bRows, const GX_ENGINE_RANGE& range, BOOL bWhole,
                       const DWORD* order, int count)
-{
+try {
     GX_ENGINE_SHEET* sheet = GetEngineSheet(hSheet);
     const int top = bRows ? RangeRow1(range) : RangeCol1(range);
     const int bottom = bRows ? RangeRow2(range) : RangeCol2(range);
@@ -497,4 +507,6 @@ void ApplyEngineOrder(int hSheet, BOOL bRows, const GX_ENGINE_RANGE& range, BOOL
             c->dwFlags |= GX_CELL_DIRTY;
     }
     PlaceCells(hSheet, moved);
+} catch (const std::bad_alloc&) {
+    AfxThrowMemoryException();
 }

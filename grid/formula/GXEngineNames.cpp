@@ -4,8 +4,10 @@
 #include "grid/formula/GXEngineCells.h"
 #include "grid/formula/GXEngineState.h"
 #include "grid/formula/GXFormulaParser.h"
+#include "platform/core/Exception.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -91,7 +93,7 @@ BOOL DefineRangeName(int hSheet, const char* name, const GX_ENGINE_RANGE& range)
 }
 
 BOOL RemoveRangeNameEntry(int hSheet, const char* name)
-{
+try {
     GX_ENGINE_SHEET* sheet = GetEngineSheet(hSheet);
     GX_RANGE_NAME* entry = FindRangeNameEntry(hSheet, name, nullptr);
     if (entry == nullptr)
@@ -154,6 +156,8 @@ BOOL RemoveRangeNameEntry(int hSheet, const char* name)
         FreeEntry(entry);
     }
     return TRUE;
+} catch (const std::bad_alloc&) {
+    AfxThrowMemoryException();
 }
 
 void RestoreRangeNameEntry(int hSheet, GX_RANGE_NAME* entry)

@@ -4,13 +4,15 @@
 #include "grid/formula/GXEngineCells.h"
 #include "grid/formula/GXEngineState.h"
 #include "grid/formula/GXFormulaEval.h"
+#include "platform/core/Exception.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 void AddChangedRange(int hSheet, const GX_ENGINE_RANGE& range)
-{
+try {
     GX_ENGINE_SHEET* sheet = GetEngineSheet(hSheet);
     if (sheet->pChangedIndex == nullptr)
         sheet->pChangedIndex = new CGXChangedRangeIndex;
@@ -27,6 +29,8 @@ void AddChangedRange(int hSheet, const GX_ENGINE_RANGE& range)
     record->range = range;
     record->pNext = sheet->pChangedRanges;
     sheet->pChangedRanges = record;
+} catch (const std::bad_alloc&) {
+    AfxThrowMemoryException();
 }
 
 void ClearChangedRanges(int hSheet)
@@ -193,7 +197,7 @@ void AfterInput(GX_ENGINE_SHEET* sheet, WalkFrame& f, const GX_ENGINE_CELL* inpu
 } // namespace
 
 void EvaluateEngineCell(int hSheet, GX_ENGINE_CELL* cell)
-{
+try {
     if (cell->dwFlags & GX_CELL_COMPUTED)
         return;
     GX_ENGINE_SHEET* sheet = GetEngineSheet(hSheet);
@@ -235,6 +239,8 @@ void EvaluateEngineCell(int hSheet, GX_ENGINE_CELL* cell)
             f.cell->dwFlags &= ~GX_CELL_EVALUATING;
         throw;
     }
+} catch (const std::bad_alloc&) {
+    AfxThrowMemoryException();
 }
 
 int CountConstraintViolations(int hSheet, GX_CELL_LIST* list)

@@ -5,6 +5,7 @@
 #include "grid/formula/GXEngineState.h"
 #include "grid/formula/GXFormulaParser.h"
 #include "grid/formula/GXWorksheetFunctions.h"
+#include "platform/core/Exception.h"
 #include "platform/core/TextCodec.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -251,7 +253,11 @@ void ReleaseEvalState()
 void* AllocEvalTemporary(std::size_t size)
 {
     GX_EVAL_STATE* st = GetEvalState();
-    st->m_temporaries.reserve(st->m_temporaries.size() + 1);
+    try {
+        st->m_temporaries.reserve(st->m_temporaries.size() + 1);
+    } catch (const std::bad_alloc&) {
+        AfxThrowMemoryException();
+    }
     void* p = EngineAlloc(size);
     st->m_temporaries.push_back(p);
     return p;

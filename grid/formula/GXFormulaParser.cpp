@@ -5,6 +5,7 @@
 #include "grid/formula/GXEngineState.h"
 #include "grid/formula/GXFormulaScanner.h"
 #include "grid/formula/GXWorksheetFunctions.h"
+#include "platform/core/Exception.h"
 #include "platform/core/LocaleInfo.h"
 #include "platform/core/TextCodec.h"
 
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -561,7 +563,7 @@ void FreeNodeTexts(GX_NODE* nodes, int count)
 } // namespace
 
 BOOL CompileExpression(int hSheet, const char* text, GX_COMPILED_FORMULA* record)
-{
+try {
     *record = GX_COMPILED_FORMULA{};
     GX_ENGINE_STATE* state = GetEngineState();
     // One node buffer serves every compilation; a nested one (a function set compiling while
@@ -613,6 +615,9 @@ BOOL CompileExpression(int hSheet, const char* text, GX_COMPILED_FORMULA* record
     state->m_nErrorCode = 0;
     state->m_nErrorPos = 0;
     return TRUE;
+} catch (const std::bad_alloc&) {
+    // Standard containers and strings fail like every engine allocation.
+    AfxThrowMemoryException();
 }
 
 namespace {

@@ -1,9 +1,11 @@
 #include "grid/formula/GXFormulaScanner.h"
 
 #include "grid/formula/GXEngineCells.h"
+#include "platform/core/Exception.h"
 #include "platform/core/TextCodec.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 IMPLEMENT_DYNAMIC(GX_PARSE_STATE, CObject)
@@ -209,7 +211,7 @@ void BeginScan(const char* text)
 }
 
 GX_TOKEN ScanToken()
-{
+try {
     GX_PARSE_STATE* st = GetParseState();
     GX_TOKEN token;
     for (;;) {
@@ -316,10 +318,13 @@ GX_TOKEN ScanToken()
         st->m_nPos += consumed - CountLineFeeds(s, consumed);
         return token;
     }
+} catch (const std::bad_alloc&) {
+    // Standard containers and strings fail like every engine allocation.
+    AfxThrowMemoryException();
 }
 
 void UnescapeStringLiteral(CString& out, const char* text)
-{
+try {
     std::string result;
     const char* p = text == nullptr ? "" : text;
     while (*p != '\0') {
@@ -361,10 +366,13 @@ void UnescapeStringLiteral(CString& out, const char* text)
         result += c;
     }
     out = Utf8CutToBytes(CString(result.data(), static_cast<int>(result.size())), 511);
+} catch (const std::bad_alloc&) {
+    // Standard containers and strings fail like every engine allocation.
+    AfxThrowMemoryException();
 }
 
 void EscapeStringLiteral(CString& out, const char* text, BOOL bQuotes)
-{
+try {
     std::string result;
     const char* p = text == nullptr ? "" : text;
     const std::size_t length = std::strlen(p);
@@ -403,10 +411,13 @@ void EscapeStringLiteral(CString& out, const char* text, BOOL bQuotes)
         ++i;
     }
     out = CString(result.data(), static_cast<int>(result.size()));
+} catch (const std::bad_alloc&) {
+    // Standard containers and strings fail like every engine allocation.
+    AfxThrowMemoryException();
 }
 
 void EscapeMarkupText(CString& out, const char* text)
-{
+try {
     std::string result;
     const char* p = text == nullptr ? "" : text;
     const std::size_t length = std::strlen(p);
@@ -434,6 +445,9 @@ void EscapeMarkupText(CString& out, const char* text)
         i += seq;
     }
     out = CString(result.data(), static_cast<int>(result.size()));
+} catch (const std::bad_alloc&) {
+    // Standard containers and strings fail like every engine allocation.
+    AfxThrowMemoryException();
 }
 
 int CountTextLines(const char* text)

@@ -77,6 +77,23 @@ TEST_F(FormulaScannerTest, TokensKindsValuesAndPositions)
         EXPECT_EQ(Scan(c.text), c.tokens) << c.text;
 }
 
+TEST_F(FormulaScannerTest, TokensLongerThanAnyBufferScanWhole)
+{
+    const std::string name(50000, 'q');
+    const std::string text = "=" + name + "+\"" + std::string(40000, 's') + "\"";
+    BeginScan(text.c_str());
+    EXPECT_EQ(ScanToken().nKind, GX_TOK_EQUAL);
+    const GX_TOKEN n = ScanToken();
+    EXPECT_EQ(n.nKind, GX_TOK_NAME);
+    EXPECT_EQ(n.strValue.GetLength(), 50000);
+    EXPECT_EQ(ScanToken().nKind, GX_TOK_PLUS);
+    const GX_TOKEN s = ScanToken();
+    EXPECT_EQ(s.nKind, GX_TOK_STRING);
+    EXPECT_EQ(s.strValue.GetLength(), 40000);
+    EXPECT_EQ(s.nPos, 50002);
+    EXPECT_EQ(ScanToken().nKind, GX_TOK_END);
+}
+
 TEST_F(FormulaScannerTest, UnescapeSequences)
 {
     struct Case { const char* text; std::string out; };
