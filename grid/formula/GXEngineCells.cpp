@@ -304,6 +304,11 @@ void ResetEngineSheetCells(int hSheet)
     ClearChangedRanges(hSheet);
     FreeAllCells(sheet);
     FreeRangeNames(hSheet);
+    if (sheet->pLastDeletedName != nullptr) {
+        EngineFree(sheet->pLastDeletedName->pszName);
+        EngineFree(sheet->pLastDeletedName);
+        sheet->pLastDeletedName = nullptr;
+    }
 }
 
 void DestroyEngineSheet(int hSheet)
@@ -313,10 +318,6 @@ void DestroyEngineSheet(int hSheet)
         return;
     GX_ENGINE_SHEET* sheet = static_cast<GX_ENGINE_SHEET*>(state->m_sheets[hSheet - 1]);
     ResetEngineSheetCells(hSheet);
-    if (sheet->pLastDeletedName != nullptr) {
-        EngineFree(sheet->pLastDeletedName->pszName);
-        EngineFree(sheet->pLastDeletedName);
-    }
     EngineFree(sheet);
     state->m_sheets[hSheet - 1] = nullptr;
 }
@@ -533,20 +534,46 @@ std::size_t CutLength(const char* text, std::size_t length)
 
 } // namespace
 
+namespace {
+
+// Everything that entering a cell at (row, col) may allocate, done before anything changes:
+// the stores below then replace the old cell without a failure half-way.
+void ReserveEngineCell(GX_ENGINE_SHEET* sheet, int row, int col)
+{
+    GrowCounts(sheet->pRowCounts, sheet->nRowCounts, row);
+    GrowCounts(sheet->pColCounts, sheet->nColCounts, col + 1);
+    ++sheet->nEntered;
+    try {
+        GrowBuckets(sheet);
+    } catch (...) {
+        --sheet->nEntered;
+        throw;
+    }
+    --sheet->nEntered;
+}
+
+// Gives the old cell's own style to the new record, deletes the old cell and enters the new.
+void ReplaceWith(int hSheet, GX_ENGINE_CELL* cell, int row, int col)
+{
+    cell->nRow = row;
+    cell->nCol = col;
+    cell->pStyle = TakeOldCell(hSheet, row, col);
+    InsertEngineCell(hSheet, cell);
+}
+
+} // namespace
+
 BOOL SetEngineCellNumber(int hSheet, int row, int col, double number)
 {
     if (!IsValidPosition(row, col) || !std::isfinite(number))
         return FALSE;
-    GetEngineSheet(hSheet);
-    CGXStyle* style = TakeOldCell(hSheet, row, col);
-    GX_ENGINE_CELL* cell = AllocEngineCell(&GetEngineSheet(hSheet)->lists[0]);
-    cell->nRow = row;
-    cell->nCol = col;
+    GX_ENGINE_SHEET* sheet = GetEngineSheet(hSheet);
+    ReserveEngineCell(sheet, row, col);
+    GX_ENGINE_CELL* cell = AllocEngineCell(&sheet->lists[0]);
     cell->dwFlags |= GX_CELL_NUMBER;
     SetValueKind(cell, GX_VALUE_NUMBER);
     cell->value.dNumber = number;
-    cell->pStyle = style;
-    InsertEngineCell(hSheet, cell);
+    ReplaceWith(hSheet, cell, row, col);
     return TRUE;
 }
 
@@ -554,17 +581,19 @@ BOOL SetEngineCellText(int hSheet, int row, int col, const char* text)
 {
     if (!IsValidPosition(row, col))
         return FALSE;
-    GetEngineSheet(hSheet);
+    GX_ENGINE_SHEET* sheet = GetEngineSheet(hSheet);
     CString unescaped;
     UnescapeStringLiteral(unescaped, text == nullptr ? "" : text);
-    CGXStyle* style = TakeOldCell(hSheet, row, col);
-    GX_ENGINE_CELL* cell = AllocEngineCell(&GetEngineSheet(hSheet)->lists[0]);
-    cell->nRow = row;
-    cell->nCol = col;
+    ReserveEngineCell(sheet, row, col);
+    GX_ENGINE_CELL* cell = AllocEngineCell(&sheet->lists[0]);
+    try {
+        StoreCellText(cell, unescaped.GetString(), static_cast<std::size_t>(unescaped.GetLength()));
+    } catch (...) {
+        FreeEngineCell(cell);
+        throw;
+    }
     cell->dwFlags |= GX_CELL_TEXT;
-    cell->pStyle = style;
-    StoreCellText(cell, unescaped.GetString(), static_cast<std::size_t>(unescaped.GetLength()));
-    InsertEngineCell(hSheet, cell);
+    ReplaceWith(hSheet, cell, row, col);
     return TRUE;
 }
 
@@ -595,42 +624,43 @@ BOOL SetEngineCellFormula(int hSheet, int row, int col, const char* text,
     GX_COMPILED_FORMULA compiled;
     if (!CompileExpression(hSheet, text == nullptr ? "" : text, &compiled))
         return FALSE;
-    CGXStyle* style = TakeOldCell(hSheet, row, col);
     const GX_NODE& root = compiled.pNodes[compiled.nRoot];
+    const bool numberLiteral = NodeKind(root) == GX_NODE_NUMBER && (root.dwFlags & GX_NODE_HEX) == 0
+        && compiled.nConstraint < 0 && compiled.nExtension < 0 && compiled.pszComment == nullptr;
+    const BOOL isFormula = HasReferenceOrCall(compiled);
+    GX_COMPILED_FORMULA* record = nullptr;
     GX_ENGINE_CELL* cell = nullptr;
-    if (NodeKind(root) == GX_NODE_NUMBER && (root.dwFlags & GX_NODE_HEX) == 0
-        && compiled.nConstraint < 0 && compiled.nExtension < 0 && compiled.pszComment == nullptr) {
-        const double number = root.u.dNumber;
+    try {
+        ReserveEngineCell(sheet, row, col);
+        if (!numberLiteral)
+            record = static_cast<GX_COMPILED_FORMULA*>(EngineAlloc(sizeof(GX_COMPILED_FORMULA)));
+        cell = AllocEngineCell(&sheet->lists[numberLiteral || !isFormula ? 0 : 1]);
+    } catch (...) {
+        EngineFree(record);
         FreeCompiledFormulaContents(&compiled);
-        cell = AllocEngineCell(&sheet->lists[0]);
+        throw;
+    }
+    if (numberLiteral) {
         cell->dwFlags |= GX_CELL_NUMBER;
         SetValueKind(cell, GX_VALUE_NUMBER);
-        cell->value.dNumber = number;
+        cell->value.dNumber = root.u.dNumber;
+        FreeCompiledFormulaContents(&compiled);
     } else {
-        const BOOL isFormula = HasReferenceOrCall(compiled);
-        GX_COMPILED_FORMULA* record = nullptr;
-        try {
-            record = static_cast<GX_COMPILED_FORMULA*>(EngineAlloc(sizeof(GX_COMPILED_FORMULA)));
-            cell = AllocEngineCell(&sheet->lists[isFormula ? 1 : 0]);
-        } catch (...) {
-            EngineFree(record);
-            FreeCompiledFormulaContents(&compiled);
-            delete style;
-            throw;
-        }
         *record = compiled;
         cell->pFormula = record;
         cell->dwFlags |= isFormula ? GX_CELL_FORMULA : GX_CELL_CONSTFORMULA;
         cell->nStamp = sheet->nGeneration;
         if (isFormula && initialValue != nullptr) {
-            SetEngineCellValue(cell, initialValue);
+            try {
+                SetEngineCellValue(cell, initialValue);
+            } catch (...) {
+                FreeEngineCell(cell);
+                throw;
+            }
             cell->dwFlags |= GX_CELL_COMPUTED | GX_CELL_UPDATE;
         }
     }
-    cell->nRow = row;
-    cell->nCol = col;
-    cell->pStyle = style;
-    InsertEngineCell(hSheet, cell);
+    ReplaceWith(hSheet, cell, row, col);
     if (CellKind(cell) == GX_CELL_CONSTFORMULA)
         ComputeEngineCell(hSheet, cell);
     return TRUE;
@@ -638,17 +668,26 @@ BOOL SetEngineCellFormula(int hSheet, int row, int col, const char* text,
 
 void SetEngineCellValue(GX_ENGINE_CELL* cell, const GX_EVAL_VALUE* value)
 {
+    if (value->nKind == GX_EVAL_TEXT) {
+        // The copy comes first: when it cannot be made the cell keeps its value.
+        const char* text = value->u.pszText == nullptr ? "" : value->u.pszText;
+        const std::size_t length = CutLength(text, std::strlen(text));
+        char* copy = length > 8 ? EngineStrDupN(text, length) : nullptr;
+        FreeEngineCellValue(cell);
+        if (copy != nullptr) {
+            cell->value.pszText = copy;
+            SetValueKind(cell, GX_VALUE_TEXT);
+        } else {
+            StoreCellText(cell, text, length);
+        }
+        return;
+    }
     FreeEngineCellValue(cell);
     switch (value->nKind) {
     case GX_EVAL_NUMBER:
         cell->value.dNumber = value->u.dNumber;
         SetValueKind(cell, GX_VALUE_NUMBER);
         break;
-    case GX_EVAL_TEXT: {
-        const char* text = value->u.pszText == nullptr ? "" : value->u.pszText;
-        StoreCellText(cell, text, CutLength(text, std::strlen(text)));
-        break;
-    }
     case GX_EVAL_NA:
         SetValueKind(cell, GX_VALUE_NA);
         break;

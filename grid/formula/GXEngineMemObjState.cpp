@@ -12,6 +12,7 @@ IMPLEMENT_DYNAMIC(GX_ENGINE_MEMOBJ_STATE, CObject)
 namespace {
 
 GX_ENGINE_MEMOBJ_STATE* g_memState = nullptr;
+std::size_t g_succeeding = SIZE_MAX;
 
 } // namespace
 
@@ -49,6 +50,11 @@ std::size_t GetEngineAllocationCount()
 void* EngineAlloc(std::size_t size)
 {
     GX_ENGINE_MEMOBJ_STATE* state = GetEngineMemState();
+    if (g_succeeding != SIZE_MAX) {
+        if (g_succeeding == 0)
+            AfxThrowMemoryException();
+        --g_succeeding;
+    }
     if (size > SIZE_MAX - kEntrySize)
         AfxThrowMemoryException();
     auto* e = static_cast<Entry*>(std::calloc(1, kEntrySize + (size == 0 ? 1 : size)));
@@ -87,6 +93,11 @@ char* EngineStrDupN(const char* text, std::size_t length)
 char* EngineStrDup(const char* text)
 {
     return EngineStrDupN(text, text == nullptr ? 0 : std::strlen(text));
+}
+
+void SetEngineAllocationFailure(std::size_t succeeding)
+{
+    g_succeeding = succeeding;
 }
 
 void ReleaseEngineMemState()

@@ -34,3 +34,6 @@ char* EngineStrDup(const char* text);
 char* EngineStrDupN(const char* text, std::size_t length);
 // Frees whatever is still entered; the next allocation starts a new registry.
 void ReleaseEngineMemState();
+// For tests of failure paths: after `succeeding` more allocations every engine allocation fails
+// with CMemoryException, until this is called with SIZE_MAX (the start state).
+void SetEngineAllocationFailure(std::size_t succeeding);

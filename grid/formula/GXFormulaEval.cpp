@@ -586,6 +586,7 @@ void ComputeEngineCell(int hSheet, GX_ENGINE_CELL* cell)
     if (raw.nKind == GX_EVAL_TEXT && !(ownsResultText && result.u.pszText == raw.u.pszText))
         EngineFree(raw.u.pszText);
     const DWORD kind = ValueKind(cell);
+    try {
     switch (result.nKind) {
     case GX_EVAL_NA:
         if (kind != GX_VALUE_NA) {
@@ -620,6 +621,11 @@ void ComputeEngineCell(int hSheet, GX_ENGINE_CELL* cell)
     }
     default:
         break;
+    }
+    } catch (...) {
+        if (ownsResultText)
+            EngineFree(result.u.pszText);
+        throw;
     }
     if (ownsResultText)
         EngineFree(result.u.pszText);
