@@ -573,20 +573,12 @@ void WriteCellMessage(GX_ENGINE_SHEET* sheet, const GX_ENGINE_CELL* cell, int co
 
 } // namespace
 
-void ComputeEngineCell(int hSheet, GX_ENGINE_CELL* cell)
+namespace {
+
+// Stores a cell result, marking the cell for redrawing only when its value changes.
+void StoreResult(GX_ENGINE_SHEET* sheet, GX_ENGINE_CELL* cell, const GX_EVAL_VALUE& result)
 {
-    if (cell->pFormula == nullptr)
-        return;
-    GX_ENGINE_SHEET* sheet = GetEngineSheet(hSheet);
-    GX_EVAL_VALUE raw = EvaluateCellFormula(hSheet, cell->nRow, cell->nCol, cell->pFormula->pNodes,
-                                            cell->pFormula->nRoot);
-    GX_EVAL_VALUE result = EvalResultToCellValue(hSheet, raw);
-    // A text result read from a referenced cell is a copy that this call owns.
-    const bool ownsResultText = result.nKind == GX_EVAL_TEXT;
-    if (raw.nKind == GX_EVAL_TEXT && !(ownsResultText && result.u.pszText == raw.u.pszText))
-        EngineFree(raw.u.pszText);
     const DWORD kind = ValueKind(cell);
-    try {
     switch (result.nKind) {
     case GX_EVAL_NA:
         if (kind != GX_VALUE_NA) {
@@ -622,6 +614,24 @@ void ComputeEngineCell(int hSheet, GX_ENGINE_CELL* cell)
     default:
         break;
     }
+}
+
+} // namespace
+
+void ComputeEngineCell(int hSheet, GX_ENGINE_CELL* cell)
+{
+    if (cell->pFormula == nullptr)
+        return;
+    GX_ENGINE_SHEET* sheet = GetEngineSheet(hSheet);
+    GX_EVAL_VALUE raw = EvaluateCellFormula(hSheet, cell->nRow, cell->nCol, cell->pFormula->pNodes,
+                                            cell->pFormula->nRoot);
+    GX_EVAL_VALUE result = EvalResultToCellValue(hSheet, raw);
+    // A text result read from a referenced cell is a copy that this call owns.
+    const bool ownsResultText = result.nKind == GX_EVAL_TEXT;
+    if (raw.nKind == GX_EVAL_TEXT && !(ownsResultText && result.u.pszText == raw.u.pszText))
+        EngineFree(raw.u.pszText);
+    try {
+        StoreResult(sheet, cell, result);
     } catch (...) {
         if (ownsResultText)
             EngineFree(result.u.pszText);

@@ -666,7 +666,11 @@ void WriteNode(const GX_NODE* nodes, int index, std::string& out, int depth)
         } else if (op == GX_OP_COND) {
             WriteNode(nodes, n.nLink1, out, depth + 1);
             out += '?';
+            // "?" before an error literal would scan as "??" and "?": keep them apart.
+            const std::size_t branch = out.size();
             WriteNode(nodes, n.nLink2, out, depth + 1);
+            if (branch < out.size() && out[branch] == '?')
+                out.insert(branch, 1, ' ');
         } else if (op == GX_OP_RANGE) {
             // ".." after a name or cell would scan as part of one long name ("A1..x").
             WriteNode(nodes, n.nLink1, out, depth + 1);
