@@ -13,7 +13,8 @@ bool CGXChangedRangeIndex::Add(const GX_ENGINE_RANGE& r)
     if (r1 == r2 && c1 == c2) {
         if (!m_cells.insert(Key(r1, c1)).second)
             return false;
-        m_columns[c1].insert(r1);
+        if (m_bColumnsBuilt)
+            m_columns[c1].insert(r1);
         return true;
     }
     if (!m_rangeKeys.insert(std::make_tuple(r1, r2, c1, c2)).second)
@@ -40,6 +41,7 @@ bool CGXChangedRangeIndex::Meets(const GX_ENGINE_RANGE& q) const
     if (m_cells.empty())
         return false;
     // Single cells: per column, the first listed row at or below the range's top.
+    BuildColumns();
     const int r1 = RangeRow1(q), r2 = RangeRow2(q);
     auto first = m_columns.lower_bound(RangeCol1(q));
     auto last = m_columns.upper_bound(RangeCol2(q));
@@ -49,4 +51,13 @@ bool CGXChangedRangeIndex::Meets(const GX_ENGINE_RANGE& q) const
             return true;
     }
     return false;
+}
+
+void CGXChangedRangeIndex::BuildColumns() const
+{
+    if (m_bColumnsBuilt)
+        return;
+    for (std::uint64_t key : m_cells)
+        m_columns[static_cast<int>(key >> 32)].insert(static_cast<int>(key & 0xFFFFFFFFu));
+    m_bColumnsBuilt = true;
 }

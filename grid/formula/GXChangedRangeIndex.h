@@ -23,8 +23,13 @@ public:
 private:
     static std::uint64_t Key(int row, int col);
 
+    void BuildColumns() const;
+
     std::unordered_set<std::uint64_t> m_cells;
-    std::map<int, std::set<int>> m_columns;
+    // Rows of the single cells by column, made when a range is first asked about: most
+    // recalculations only ask about cells.
+    mutable std::map<int, std::set<int>> m_columns;
+    mutable bool m_bColumnsBuilt = false;
     std::set<std::tuple<int, int, int, int>> m_rangeKeys;
     std::vector<GX_ENGINE_RANGE> m_ranges;
 };
