@@ -313,8 +313,9 @@ void ResetEngineSheetCells(int hSheet)
 
 void DestroyEngineSheet(int hSheet)
 {
-    GX_ENGINE_STATE* state = GetEngineState();
-    if (hSheet < 1 || hSheet > state->m_sheets.GetSize() || state->m_sheets[hSheet - 1] == nullptr)
+    // After the release there is nothing to destroy, and nothing should be made again.
+    GX_ENGINE_STATE* state = PeekEngineState();
+    if (state == nullptr || hSheet < 1 || hSheet > state->m_sheets.GetSize() || state->m_sheets[hSheet - 1] == nullptr)
         return;
     GX_ENGINE_SHEET* sheet = static_cast<GX_ENGINE_SHEET*>(state->m_sheets[hSheet - 1]);
     ResetEngineSheetCells(hSheet);

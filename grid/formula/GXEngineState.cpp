@@ -29,6 +29,11 @@ void GX_ENGINE_STATE::SetWorksheetFunctions(CGXWorksheetFunctions* pFunctions)
     m_pFunctions = pFunctions;
 }
 
+GX_ENGINE_STATE* PeekEngineState()
+{
+    return g_engineState;
+}
+
 GX_ENGINE_STATE* GetEngineState()
 {
     if (g_engineState == nullptr)

@@ -37,6 +37,8 @@ public:
 };
 
 GX_ENGINE_STATE* GetEngineState();
+// The state when it exists, else nullptr (nothing is made).
+GX_ENGINE_STATE* PeekEngineState();
 
 // Frees the process-wide states: sheets and the function object first, the registry last.
 // The next use starts afresh.

@@ -185,6 +185,8 @@ TEST_F(EngineCellsTest, ReleaseFreesEverythingAndStartsAfresh)
     SetNumber("B1", 1);
     ReleaseFormulaEngine();
     EXPECT_EQ(GetEngineAllocationCount(), 0u);
+    DestroyEngineSheet(m_hSheet);               // a sheet that outlived the release
+    EXPECT_EQ(PeekEngineState(), nullptr);
     m_hSheet = CreateEngineSheet();
     EXPECT_EQ(m_hSheet, 1);
     EXPECT_EQ(Cell("A1"), nullptr);
