@@ -1,5 +1,7 @@
 #include "tests/grid/formula/EngineFixture.h"
 
+#include "platform/core/TextCodec.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -143,6 +145,22 @@ TEST_F(FormulaParserTest, NestingLimit)
     std::string braces = "=#{";
     for (int i = 0; i < 300; ++i) braces += "#{";
     EXPECT_EQ(Compile(braces).substr(0, 9), "error 280");
+}
+
+TEST_F(FormulaParserTest, AWrittenFormBeyondItsBufferIsCutBetweenCharacters)
+{
+    // Two literals of 150 two-byte characters, the first after an "x": byte 510 of the written
+    // form is the first byte of a character, so a plain cut at 511 would split it.
+    std::string literal;
+    for (int i = 0; i < 150; ++i) literal += "\xC3\xA9";
+    GX_COMPILED_FORMULA f;
+    const std::string formula = "=\"x" + literal + "\"&\"" + literal + "\"";
+    ASSERT_TRUE(CompileExpression(m_hSheet, formula.c_str(), &f));
+    CString text;
+    FormulaToText(m_hSheet, &f, text);
+    EXPECT_EQ(text.GetLength(), 510);
+    EXPECT_TRUE(IsValidUtf8(text));
+    FreeCompiledFormulaContents(&f);
 }
 
 TEST_F(FormulaParserTest, CopyKeepsStringsAndComment)
