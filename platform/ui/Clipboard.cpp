@@ -1,10 +1,12 @@
 #include "platform/ui/Clipboard.h"
 
+#include "platform/ui/GdiQt.h"
 #include "platform/ui/WindowManagerQt.h"
 
 #include <QByteArray>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 #include <QString>
 
@@ -200,6 +202,19 @@ void Publish()
     if (text != nullptr)
         mime->setText(QString::fromUtf8(TextOfBlock(text)));
     for (const auto& [format, block] : s.formats) {
+        if (format == CF_DIB) {
+            // A picture pastes into other programs as an image; a block that is no readable
+            // DIB stays in process.
+            const std::string bytes = BlockBytes(block);
+            const HBITMAP bitmap = CreateBitmapFromPackedDib(
+                reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
+            if (bitmap != nullptr) {
+                if (const GdiPtr data = Gdi::Object(bitmap, OBJ_BITMAP))
+                    mime->setImageData(data->image);
+                DeleteObject(bitmap);
+            }
+            continue;
+        }
         const CString type = AfxClipboardFormatMimeType(format);
         if (IsTextFormat(format) || type.IsEmpty())
             continue;    // text went above; other predefined formats stay in process
