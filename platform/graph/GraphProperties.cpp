@@ -148,7 +148,7 @@ const CGraphProperties::CArray* CGraphProperties::FindArray(int id) const
 bool CGraphProperties::SetArray(int id, const void* first, int count)
 {
     CArray* a = ArrayOf(id);
-    if (a == nullptr || count < 0 || count >= kMaxElements || (count > 0 && first == nullptr))
+    if (a == nullptr || count < 0 || (count > 0 && first == nullptr))
         return false;
     const auto n = static_cast<std::size_t>(count);
     // assign keeps the capacity, so setting a series again no larger allocates nothing.

@@ -145,6 +145,16 @@ TEST_F(GraphProperties, ArraysClearGrowAndRefuse)
     EXPECT_EQ(answer[0], -3) << "GraphGetArray answers only the geometry ids";
 }
 
+// Only element indexes are limited: two subsets of a year of minutes hold 1,051,200 values.
+TEST_F(GraphProperties, WholeArraysLongerThanTheIndexLimitAreKept)
+{
+    constexpr int kCount = 2 * 525600;
+    std::vector<float> values(kCount, 1.0f);
+    values.back() = 95.0f;
+    GraphSetArray(g, 2140, values.data(), kCount);
+    EXPECT_EQ(FloatElement(g, 2140, kCount - 1), 95.0f);
+}
+
 TEST_F(GraphProperties, ArrayRangeSetsInsideTheGridOnly)
 {
     GraphSetInt(g, 2115, 2);
