@@ -82,10 +82,12 @@ CGraphComponent* Find(HWND hwnd)
     return it != Components().end() ? it->second.get() : nullptr;
 }
 
-void Log(const std::string& entry)
+// The entry is made only while logging: a series set again must allocate nothing.
+template <typename MakeEntry>
+void Log(MakeEntry makeEntry)
 {
     if (g_callLog != nullptr)
-        g_callLog->push_back(entry);
+        g_callLog->push_back(makeEntry());
 }
 
 std::string Quoted(const char* text)
@@ -381,7 +383,7 @@ void GraphSetInt(HWND hGraph, int id, int value)
     CGraphComponent* c = Find(hGraph);
     if (c == nullptr)
         return;
-    Log("SetInt " + std::to_string(id) + " " + std::to_string(value));
+    Log([&] { return "SetInt " + std::to_string(id) + " " + std::to_string(value); });
     c->props.SetInt(id, value);
 }
 
@@ -390,7 +392,7 @@ void GraphSetString(HWND hGraph, int id, LPCSTR text)
     CGraphComponent* c = Find(hGraph);
     if (c == nullptr)
         return;
-    Log("SetString " + std::to_string(id) + " " + Quoted(text));
+    Log([&] { return "SetString " + std::to_string(id) + " " + Quoted(text); });
     c->props.SetString(id, text);
 }
 
@@ -399,7 +401,7 @@ void GraphSetArray(HWND hGraph, int id, const void* first, int count)
     CGraphComponent* c = Find(hGraph);
     if (c == nullptr)
         return;
-    Log("SetArray " + std::to_string(id) + " " + ArrayText(id, first, count));
+    Log([&] { return "SetArray " + std::to_string(id) + " " + ArrayText(id, first, count); });
     c->props.SetArray(id, first, count);
 }
 
@@ -408,8 +410,8 @@ void GraphSetElement(HWND hGraph, int id, int index, const void* value)
     CGraphComponent* c = Find(hGraph);
     if (c == nullptr)
         return;
-    Log("SetElement " + std::to_string(id) + " " + std::to_string(index) + " " +
-        ElementText(id, value));
+    Log([&] { return "SetElement " + std::to_string(id) + " " + std::to_string(index) + " " +
+        ElementText(id, value); });
     c->props.SetElement(id, index, value);
 }
 
@@ -418,8 +420,8 @@ void GraphSetArrayRange(HWND hGraph, int id, int subset, int point, const void* 
     CGraphComponent* c = Find(hGraph);
     if (c == nullptr)
         return;
-    Log("SetArrayRange " + std::to_string(id) + " " + std::to_string(subset) + " " +
-        std::to_string(point) + " " + ElementText(id, value));
+    Log([&] { return "SetArrayRange " + std::to_string(id) + " " + std::to_string(subset) + " " +
+        std::to_string(point) + " " + ElementText(id, value); });
     c->props.SetArrayRange(id, subset, point, value);
 }
 
@@ -620,7 +622,7 @@ void GraphReinitialize(HWND hGraph)
     CGraphComponent* c = Find(hGraph);
     if (c == nullptr)
         return;
-    Log("Reinitialize");
+    Log([] { return std::string("Reinitialize"); });
     LayOut(*c);
 }
 
@@ -629,7 +631,7 @@ void GraphResetImage(HWND hGraph, int, int)
     CGraphComponent* c = Find(hGraph);
     if (c == nullptr)
         return;
-    Log("ResetImage");
+    Log([] { return std::string("ResetImage"); });
     Render(*c);
 }
 

@@ -172,6 +172,7 @@ struct CGraphRenderer::CScratch
     std::vector<int> colMaxIndex;
     std::vector<QLine> lines;
     std::vector<QRgb> lineColors;
+    std::vector<QLine> gridLines;  // one per date label, kept for the next redraw
 
     void Reserve(std::size_t columns)
     {
@@ -200,11 +201,17 @@ CGraphLayout CGraphRenderer::Layout(const CGraphProperties& p, int width, int he
     l.textPx = kTextPx[step];
 
     // Left axis: a missing bound is automatic.
-    double lo, hi;
-    DataRange(p, &lo, &hi);
-    double v;
-    l.axisMin = OneDouble(p, kAxisMin, &v) ? v : lo;
-    l.axisMax = OneDouble(p, kAxisMax, &v) ? v : hi;
+    // The data are scanned only for a bound that is not given.
+    const bool hasMin = OneDouble(p, kAxisMin, &l.axisMin);
+    const bool hasMax = OneDouble(p, kAxisMax, &l.axisMax);
+    if (!hasMin || !hasMax) {
+        double lo, hi;
+        DataRange(p, &lo, &hi);
+        if (!hasMin)
+            l.axisMin = lo;
+        if (!hasMax)
+            l.axisMax = hi;
+    }
     if (!(l.axisMax > l.axisMin))
         l.axisMax = l.axisMin + 1;
     double rlo, rhi;
@@ -404,10 +411,17 @@ BOOL CGraphRenderer::Render(const CGraphProperties& p, const CGraphLayout& l, HD
             // Labels are only formatted where they fit, so the text made per redraw depends
             // on the plot's width, not on the number of points.
             const int widest = fm.horizontalAdvance(QStringLiteral("12/31"));
+            std::vector<QLine>& grid = m_scratch->gridLines;
+            grid.clear();
             for (int i = 0; every > 0 && i < points; i += every) {
                 const int x = XPointStart(r, i, points);
-                painter.setPen(QColor(graphFore));
-                painter.drawLine(x, r.top, x, r.bottom);
+                grid.emplace_back(x, r.top, x, r.bottom);
+            }
+            painter.setPen(QColor(graphFore));
+            painter.drawLines(grid.data(), static_cast<int>(grid.size()));
+            painter.setPen(QColor(deskFore));
+            for (int i = 0; every > 0 && i < points; i += every) {
+                const int x = XPointStart(r, i, points);
                 if (x - widest / 2 <= lastRight + 4 || static_cast<std::size_t>(i) >= dates.size())
                     continue;
                 const COleDateTime date(dates[static_cast<std::size_t>(i)]);
@@ -415,7 +429,6 @@ BOOL CGraphRenderer::Render(const CGraphProperties& p, const CGraphLayout& l, HD
                 std::snprintf(text, sizeof text, "%d/%d", date.GetMonth(), date.GetDay());
                 const QString label = QString::fromLatin1(text);
                 const int w = fm.horizontalAdvance(label);
-                painter.setPen(QColor(deskFore));
                 painter.drawText(QRect(x - w / 2, labelTop, w + 1, l.textPx + 4),
                                  Qt::AlignCenter, label);
                 lastRight = x + w / 2;
@@ -539,23 +552,35 @@ BOOL CGraphRenderer::Render(const CGraphProperties& p, const CGraphLayout& l, HD
                         ((static_cast<std::int64_t>(c) + 1) * n + columns - 1) / columns;
                     float mn = std::numeric_limits<float>::infinity();
                     float mx = -std::numeric_limits<float>::infinity();
-                    float firstValue = 0, lastValue = 0;
-                    std::int64_t maxIndex = -1;
                     const std::int64_t stop = std::min<std::int64_t>(
                         end, static_cast<std::int64_t>(available));
-                    for (std::int64_t i = begin; i < stop; ++i) {
-                        const float v = values[i];
-                        if (null.IsNull(v))
-                            continue;
-                        if (maxIndex < 0)
-                            firstValue = v;
-                        lastValue = v;
-                        mn = std::min(mn, v);
-                        if (v > mx || maxIndex < 0) {
-                            mx = v;
-                            maxIndex = i;
+                    // The first and last drawn values join the neighbouring columns.
+                    std::int64_t firstIndex = begin;
+                    while (firstIndex < stop && null.IsNull(values[firstIndex]))
+                        ++firstIndex;
+                    std::int64_t lastIndex = stop - 1;
+                    while (lastIndex > firstIndex && null.IsNull(values[lastIndex]))
+                        --lastIndex;
+                    std::int64_t maxIndex = -1;
+                    if (firstIndex < stop) {
+                        for (std::int64_t i = firstIndex; i <= lastIndex; ++i) {
+                            const float v = values[i];
+                            const bool drawn = !null.IsNull(v);
+                            mn = drawn && v < mn ? v : mn;
+                            mx = drawn && v > mx ? v : mx;
                         }
+                        // The colour of the point holding the maximum matters only when
+                        // points have colours of their own.
+                        maxIndex = firstIndex;
+                        if (pointColors.size() > first)
+                            for (std::int64_t i = firstIndex; i <= lastIndex; ++i)
+                                if (values[i] == mx) {
+                                    maxIndex = i;
+                                    break;
+                                }
                     }
+                    const float firstValue = maxIndex >= 0 ? values[firstIndex] : 0.0f;
+                    const float lastValue = maxIndex >= 0 ? values[lastIndex] : 0.0f;
                     const auto col = static_cast<std::size_t>(c);
                     sc.colMin[col] = mn;
                     sc.colMax[col] = mx;
