@@ -602,8 +602,8 @@ void GraphPlotClick(HWND hGraph, int)
     } else if (static_cast<std::size_t>(point) < labels.size()) {
         where = labels[static_cast<std::size_t>(point)];
     }
-    const std::string value_text = GraphFormatValue(c->props.GetString(kLeftFormat), value);
-    c->tipText = where.empty() ? value_text : where + ": " + value_text;
+    const std::string valueText = GraphFormatValue(c->props.GetString(kLeftFormat), value);
+    c->tipText = where.empty() ? valueText : where + ": " + valueText;
     c->tipShown = true;
     InvalidateRect(hGraph, nullptr, FALSE);
 }

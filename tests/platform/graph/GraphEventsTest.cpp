@@ -151,13 +151,31 @@ TEST_F(GraphEvents, ShiftF10ReachesTheParentAsContextMenu)
     EXPECT_EQ(m_host.Events(), std::vector<std::string>{"contextmenu"});
 }
 
-TEST_F(GraphEvents, SpaceKeyTogglesTheDataCursor)
+// The tip and the data cursor are drawn over the picture and leave it as it was.
+TEST_F(GraphEvents, TipLastsUntilTheNextMoveAndTheCursorFollowsThePointer)
 {
+    const QImage plain = m_host.Shot();
+    const POINT pt = Inside();
+    SendMessage(g, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    SendMessage(g, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    GraphPlotClick(g, 2936);
+    EXPECT_NE(m_host.Shot(), plain) << "the tip shows";
+    SendMessage(g, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x + 3, pt.y));
+    EXPECT_EQ(m_host.Shot(), plain) << "a move ends the tip";
+
     EXPECT_EQ(GraphGetInt(g, 2617), 0);
     GraphSpaceKey(g);
     EXPECT_EQ(GraphGetInt(g, 2617), 1);
+    SendMessage(g, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+    const QImage cursor = m_host.Shot();
+    const RECT r = m_host.PlotRect();
+    // Just under the frame's top edge the plot is background, except where the cursor runs.
+    EXPECT_NE(cursor.pixel(pt.x, r.top + 2), plain.pixel(pt.x, r.top + 2));
+    EXPECT_EQ(cursor.pixel(pt.x + 2, r.top + 2), plain.pixel(pt.x + 2, r.top + 2));
     GraphSpaceKey(g);
     EXPECT_EQ(GraphGetInt(g, 2617), 0);
+    SendMessage(g, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x + 1, pt.y));
+    EXPECT_EQ(m_host.Shot(), plain);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,37 @@ TEST(GraphPixels, BarCentresTakeTheirPointColours)
         const int x = r.left + (i * w / 5 + (i + 1) * w / 5) / 2;
         const int y = static_cast<int>(std::lround(RowOf(r, 0, 100, values[i] / 2)));
         EXPECT_EQ(At(shot, x, y), Screen(static_cast<std::uint32_t>(colors[i])));
+    }
+}
+
+// The null value, values that are not finite and points beyond the end of the data leave the
+// plot's background where their bars would be.
+TEST(GraphPixels, NullAndNonFiniteValuesAreNotDrawn)
+{
+    CGraphHost host(500, 300);
+    const HWND g = host.Graph();
+    GraphSetInt(g, 2115, 1);
+    GraphSetInt(g, 2120, 6);    // one more point than there are values
+    GraphSetInt(g, 3090, 1);
+    GraphSetInt(g, 2340, 0xFFFFFF);
+    SetBounds(g, 0, 100);
+    const double null = -9999;
+    GraphSetArray(g, 3268, &null, 1);
+    const std::int32_t green = 0x00C000;
+    GraphSetElement(g, 2190, 0, &green);
+    const float values[] = {50, -9999, std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(), 50};
+    GraphSetArray(g, 2140, values, 5);
+    const QImage shot = host.Redraw();
+    const RECT r = host.PlotRect();
+    const int w = r.right - r.left;
+    const bool drawn[] = {true, false, false, false, true, false};
+    // Just above the axis minimum every drawn bar has its colour.
+    const int y = r.bottom - 3;
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const int x = r.left + (i * w / 6 + (i + 1) * w / 6) / 2;
+        EXPECT_EQ(At(shot, x, y), drawn[i] ? Screen(0x00C000) : Screen(0xFFFFFF));
     }
 }
 
