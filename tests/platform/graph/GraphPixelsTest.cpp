@@ -120,11 +120,12 @@ TEST(GraphPixels, NullAndNonFiniteValuesAreNotDrawn)
     GraphSetInt(g, 3090, 1);
     GraphSetInt(g, 2340, 0xFFFFFF);
     SetBounds(g, 0, 100);
-    const double null = -9999;
+    // A null inside the axis range, so a bar drawn for it would show.
+    const double null = 75;
     GraphSetArray(g, 3268, &null, 1);
     const std::int32_t green = 0x00C000;
     GraphSetElement(g, 2190, 0, &green);
-    const float values[] = {50, -9999, std::numeric_limits<float>::quiet_NaN(),
+    const float values[] = {50, 75, std::numeric_limits<float>::quiet_NaN(),
                             std::numeric_limits<float>::infinity(), 50};
     GraphSetArray(g, 2140, values, 5);
     const QImage shot = host.Redraw();
