@@ -141,6 +141,56 @@ TEST(GraphPixels, NullAndNonFiniteValuesAreNotDrawn)
     }
 }
 
+TEST(GraphPixels, ReferenceLinesShowOnlyWhenOnAndInRange)
+{
+    CGraphHost host(500, 300);
+    const HWND g = host.Graph();
+    GraphSetInt(g, 2335, 0x000000);
+    GraphSetInt(g, 2340, 0xFFFFFF);
+    SetBounds(g, 0, 100);
+    // Not multiples of the 10 % tick step, so no grid line lies on them.
+    const double values[] = {25, 55, 75, 150};
+    const std::int32_t shown[] = {1, 1, 0, 1};
+    const std::int32_t colors[] = {0x0000C0};    // shorter: the others take the foreground
+    GraphSetArray(g, 3213, values, 4);
+    GraphSetArray(g, 3216, shown, 4);
+    GraphSetArray(g, 3217, colors, 1);
+    const QImage shot = host.Redraw();
+    const RECT r = host.PlotRect();
+    const int x = (r.left + r.right) / 2;
+    const auto row = [&](double v) { return static_cast<int>(std::lround(RowOf(r, 0, 100, v))); };
+    EXPECT_EQ(At(shot, x, row(25)), Screen(0x0000C0));
+    EXPECT_EQ(At(shot, x, row(55)), Screen(0x000000));
+    EXPECT_EQ(At(shot, x, row(75)), Screen(0xFFFFFF)) << "3216 is 0";
+}
+
+// A date axis: a grid line at every point index divisible by 3097.
+TEST(GraphPixels, DateAxisGridLinesFallOnTheChosenPoints)
+{
+    CGraphHost host(600, 300);
+    const HWND g = host.Graph();
+    GraphSetInt(g, 2335, 0x000000);
+    GraphSetInt(g, 2340, 0xFFFFFF);
+    constexpr int kPoints = 72;    // three days of hours
+    GraphSetInt(g, 2115, 1);
+    GraphSetInt(g, 2120, kPoints);
+    std::vector<double> dates(kPoints);
+    for (int i = 0; i < kPoints; ++i)
+        dates[static_cast<std::size_t>(i)] = 46023.0 + i / 24.0;
+    GraphSetArray(g, 3013, dates.data(), kPoints);
+    GraphSetInt(g, 3097, 24);
+    const QImage shot = host.Redraw();
+    const RECT r = host.PlotRect();
+    const int w = r.right - r.left;
+    // Between two horizontal grid lines, so only a vertical one can be dark there.
+    const int y = (r.top + r.bottom) / 2 + 3;
+    for (const int i : {24, 48}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(At(shot, r.left + i * w / kPoints, y), Screen(0x000000));
+    }
+    EXPECT_EQ(At(shot, r.left + 12 * w / kPoints, y), Screen(0xFFFFFF));
+}
+
 // A year of 1-minute buckets is far more points than columns: QPainter would refuse such a
 // polygon, so a fault here shows as an empty plot.
 TEST(GraphPixels, AYearOfMinutesIsDrawnInEveryColumn)
