@@ -318,6 +318,9 @@ BOOL CGraphRenderer::Render(const CGraphProperties& p, const CGraphLayout& l, HD
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (scale != 1.0)
         painter.scale(scale, scale);
+    // Deliberate: QPainter's raster engine draws long lines several times faster with a clip
+    // rectangle than without one.
+    painter.setClipRect(QRect(0, 0, l.width, l.height));
 
     const RECT& r = l.plot;
     const QRgb deskBack = Rgb(p.GetInt(kDeskBack));
@@ -563,11 +566,23 @@ BOOL CGraphRenderer::Render(const CGraphProperties& p, const CGraphLayout& l, HD
                         --lastIndex;
                     std::int64_t maxIndex = -1;
                     if (firstIndex < stop) {
+                        // Only the extremes are drawn, so a null strictly between them
+                        // changes nothing: check them, not every value (NaN never compares).
                         for (std::int64_t i = firstIndex; i <= lastIndex; ++i) {
                             const float v = values[i];
-                            const bool drawn = !null.IsNull(v);
-                            mn = drawn && v < mn ? v : mn;
-                            mx = drawn && v > mx ? v : mx;
+                            mn = v < mn ? v : mn;
+                            mx = v > mx ? v : mx;
+                        }
+                        if (null.IsNull(mn) || null.IsNull(mx)) {
+                            mn = std::numeric_limits<float>::infinity();
+                            mx = -std::numeric_limits<float>::infinity();
+                            for (std::int64_t i = firstIndex; i <= lastIndex; ++i) {
+                                const float v = values[i];
+                                if (null.IsNull(v))
+                                    continue;
+                                mn = std::min(mn, v);
+                                mx = std::max(mx, v);
+                            }
                         }
                         // The colour of the point holding the maximum matters only when
                         // points have colours of their own.
@@ -686,7 +701,7 @@ BOOL CGraphRenderer::Render(const CGraphProperties& p, const CGraphLayout& l, HD
             }
         }
     }
-    painter.setClipping(false);
+    painter.setClipRect(QRect(0, 0, l.width, l.height));
 
     // The frame lies on the plot rectangle's edges.
     painter.setPen(QColor(graphFore));

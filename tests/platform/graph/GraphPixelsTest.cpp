@@ -141,6 +141,43 @@ TEST(GraphPixels, NullAndNonFiniteValuesAreNotDrawn)
     }
 }
 
+// Many points per column: the null value, infinity and NaN scattered among constant values
+// must not stretch a column's line away from that value.
+TEST(GraphPixels, NullsAmongManyPointsDoNotStretchColumns)
+{
+    CGraphHost host(500, 300);
+    const HWND g = host.Graph();
+    constexpr int kPoints = 100000;
+    GraphSetInt(g, 2115, 1);
+    GraphSetInt(g, 2120, kPoints);
+    GraphSetInt(g, 2340, 0xFFFFFF);
+    GraphSetInt(g, 2335, 0x000000);
+    SetBounds(g, 0, 100);
+    const double null = 75;
+    GraphSetArray(g, 3268, &null, 1);
+    const std::int32_t green = 0x00C000;
+    GraphSetElement(g, 2190, 0, &green);
+    std::vector<float> values(kPoints, 20.0f);
+    for (int i = 0; i < kPoints; ++i) {
+        float& v = values[static_cast<std::size_t>(i)];
+        if (i % 7 == 3)
+            v = 75;
+        else if (i % 11 == 5)
+            v = std::numeric_limits<float>::infinity();
+        else if (i % 13 == 1)
+            v = std::numeric_limits<float>::quiet_NaN();
+    }
+    GraphSetArray(g, 2140, values.data(), kPoints);
+    const QImage shot = host.Redraw();
+    const RECT r = host.PlotRect();
+    const int at20 = static_cast<int>(std::lround(RowOf(r, 0, 100, 20)));
+    const int at45 = static_cast<int>(std::lround(RowOf(r, 0, 100, 45)));    // no grid line
+    for (int x = r.left + 1; x < r.right; ++x) {
+        ASSERT_EQ(At(shot, x, at20), Screen(0x00C000)) << "column " << x;
+        ASSERT_EQ(At(shot, x, at45), Screen(0xFFFFFF)) << "column " << x;
+    }
+}
+
 TEST(GraphPixels, ReferenceLinesShowOnlyWhenOnAndInRange)
 {
     CGraphHost host(500, 300);
