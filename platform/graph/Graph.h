@@ -4,7 +4,7 @@
 // and reports the geometry the views' hit tests use. Views drive it only through these
 // functions, on the UI thread. A call on 0 or on a handle that is gone does nothing and reads 0.
 
-#include "platform/ui/WinDef.h"
+#include "platform/ui/gdi/WinDef.h"
 
 #include <string>
 #include <vector>

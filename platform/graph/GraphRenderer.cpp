@@ -2,7 +2,7 @@
 
 #include "platform/core/OleDateTime.h"
 #include "platform/graph/GraphScale.h"
-#include "platform/ui/GdiQt.h"
+#include "platform/ui/gdi/GdiQt.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -5,7 +5,7 @@
 // number of points. The same code draws the picture, the clipboard image and a printed page.
 
 #include "platform/graph/GraphProperties.h"
-#include "platform/ui/WinDef.h"
+#include "platform/ui/gdi/WinDef.h"
 
 #include <memory>
 

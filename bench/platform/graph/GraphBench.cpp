@@ -7,7 +7,7 @@
 // and a redraw after warm-up page-faults less than once on average.
 
 #include "platform/graph/Graph.h"
-#include "platform/ui/WinUser.h"
+#include "platform/ui/window/WinUser.h"
 
 #include <QApplication>
 #include <QImage>

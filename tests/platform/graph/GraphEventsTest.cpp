@@ -1,10 +1,10 @@
 #include "GraphHost.h"
 
 #include "platform/graph/Graph.h"
-#include "platform/ui/Menu.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/WinUser.h"
-#include "platform/ui/WndQt.h"
+#include "platform/ui/framework/Menu.h"
+#include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/window/WinUser.h"
+#include "platform/ui/window/WndQt.h"
 
 #include <QTest>
 

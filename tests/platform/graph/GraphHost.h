@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/WinDef.h"
+#include "platform/ui/gdi/WinDef.h"
 
 #include <QImage>
 

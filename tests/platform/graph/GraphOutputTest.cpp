@@ -1,12 +1,12 @@
 #include "GraphHost.h"
 
 #include "platform/graph/Graph.h"
-#include "platform/ui/Clipboard.h"
-#include "platform/ui/ScriptedUiServices.h"
-#include "platform/ui/WinApp.h"
-#include "platform/ui/WinGdi.h"
-#include "platform/ui/WinPrint.h"
-#include "platform/ui/WinUser.h"
+#include "platform/ui/window/Clipboard.h"
+#include "tests/support/ScriptedUiServices.h"
+#include "platform/ui/framework/WinApp.h"
+#include "platform/ui/gdi/WinGdi.h"
+#include "platform/ui/gdi/WinPrint.h"
+#include "platform/ui/window/WinUser.h"
 #include "tests/support/TempDir.h"
 
 #include <QClipboard>

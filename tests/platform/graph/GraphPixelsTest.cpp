@@ -1,7 +1,7 @@
 #include "GraphHost.h"
 
 #include "platform/graph/Graph.h"
-#include "platform/ui/WinUser.h"
+#include "platform/ui/window/WinUser.h"
 
 #include <QImage>
 
