@@ -3,7 +3,7 @@
 #include "app/widgets/WidgetMessages.h"
 #include "resources/resource.h"
 
-#include "platform/ui/MessageMap.h"
+#include "platform/ui/framework/MessageMap.h"
 
 #include <iterator>
 

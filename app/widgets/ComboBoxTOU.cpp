@@ -3,7 +3,7 @@
 #include "app/widgets/WidgetMessages.h"
 
 #include "platform/core/StringTable.h"
-#include "platform/ui/MessageMap.h"
+#include "platform/ui/framework/MessageMap.h"
 
 BEGIN_MESSAGE_MAP(CComboBoxTOU, CComboBox)
     ON_CONTROL_REFLECT(CBN_CLOSEUP, OnCloseUpReflect)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/Bitmap.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Wnd.h"
+#include "platform/ui/framework/Bitmap.h"
+#include "platform/ui/framework/Font.h"
+#include "platform/ui/framework/Wnd.h"
 
 // The borderless picture window with up to five lines of white text: the start-up splash
 // (mode 0), About (1), the cable and logger information (2, 3) and the USB connection notice

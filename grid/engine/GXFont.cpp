@@ -6,6 +6,7 @@
 #include "grid/engine/GXFontFaceTable.h"
 #include "platform/core/IntegerText.h"
 #include "platform/core/Interlocked.h"
+#include "platform/core/MulDiv.h"
 #include "platform/core/TextCodec.h"
 
 #include <algorithm>
@@ -33,18 +34,6 @@ static_assert(sizeof(CFontCacheRecord) == CGXMapFontData::kDataSize);
 constexpr DWORD kEmptyWord0 = (DWORD{CGXFont::kNoWeight} << 4) |
                               (DWORD{CGXFont::kNoOrientation} << 21);
 constexpr DWORD kEmptyWord1 = CGXFont::kNoFace;
-
-// MulDiv of the window system: a × b / c rounded half away from zero; -1 for c = 0.
-int MulDiv(int a, int b, int c)
-{
-    if (c == 0)
-        return -1;
-    const long long product = static_cast<long long>(a) * b;
-    const long long half = std::llabs(static_cast<long long>(c)) / 2;
-    const bool negative = (product < 0) != (c < 0);
-    const long long q = (std::llabs(product) + half) / std::llabs(static_cast<long long>(c));
-    return static_cast<int>(negative ? -q : q);
-}
 
 // The cache key: the description without the reference bit.
 GXBYTE8 CacheKey(const DWORD dw[2])

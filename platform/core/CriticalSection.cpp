@@ -8,8 +8,10 @@ BOOL CCriticalSection::Lock()
     return TRUE;
 }
 
-BOOL CCriticalSection::Lock(DWORD /*dwTimeout*/)
+BOOL CCriticalSection::Lock(DWORD dwTimeout)
 {
+    // A time-out would be waited out in full and then reported as taken.
+    ASSERT(dwTimeout == INFINITE);
     return Lock();
 }
 

@@ -13,7 +13,8 @@ public:
     CCriticalSection();
 
     BOOL Lock();
-    // Deliberate: a critical section cannot time out; the framework takes it without one.
+    // A critical section cannot time out: dwTimeout must be INFINITE (asserted, as in the
+    // framework).
     BOOL Lock(DWORD dwTimeout) override;
     using CSyncObject::Unlock;
     BOOL Unlock() override;

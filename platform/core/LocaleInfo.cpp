@@ -76,6 +76,32 @@ int GetNumberFormatA(LCID Locale, DWORD dwFlags, LPCSTR lpValue, const NUMBERFMT
     return CopyOut(text, lpNumberStr, cchNumber);
 }
 
+BOOL ILocaleInfo::CompareText(LCID, DWORD, const CString&, const CString&, int&)
+{
+    return FALSE;
+}
+
+int CompareStringA(LCID Locale, DWORD dwCmpFlags, LPCSTR lpString1, int cchCount1,
+                   LPCSTR lpString2, int cchCount2)
+{
+    if (lpString1 == nullptr || lpString2 == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if ((dwCmpFlags & ~(NORM_IGNORECASE | SORT_STRINGSORT)) != 0) {
+        SetLastError(ERROR_INVALID_FLAGS);
+        return 0;
+    }
+    const CString left = cchCount1 < 0 ? CString(lpString1) : CString(lpString1, cchCount1);
+    const CString right = cchCount2 < 0 ? CString(lpString2) : CString(lpString2, cchCount2);
+    int order = 0;
+    if (g_service == nullptr || !g_service->CompareText(Locale, dwCmpFlags, left, right, order)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return order < 0 ? CSTR_LESS_THAN : order > 0 ? CSTR_GREATER_THAN : CSTR_EQUAL;
+}
+
 CString GetLocaleInfoText(LCID lcid, LCTYPE lcType)
 {
     CString value;

@@ -51,6 +51,16 @@ constexpr LCTYPE LOCALE_STIMEFORMAT = 0x1003;
 constexpr LCTYPE LOCALE_IFIRSTDAYOFWEEK = 0x100C;
 constexpr LCTYPE LOCALE_INEGNUMBER = 0x1010;
 
+// Flags of CompareString: compare without case distinction; treat hyphens and apostrophes as
+// the symbols they are (string sort) rather than nearly ignoring them (word sort, the default).
+constexpr DWORD NORM_IGNORECASE = 0x00000001;
+constexpr DWORD SORT_STRINGSORT = 0x00001000;
+
+// Results of CompareString (0 is its failure).
+constexpr int CSTR_LESS_THAN = 1;
+constexpr int CSTR_EQUAL = 2;
+constexpr int CSTR_GREATER_THAN = 3;
+
 // A number format for GetNumberFormat in place of the locale's own.
 struct NUMBERFMTA
 {
@@ -78,6 +88,12 @@ public:
     // locale's number form, or in `format` when it is given; FALSE for any other input.
     virtual BOOL FormatNumber(LCID lcid, DWORD dwFlags, LPCSTR value, const NUMBERFMTA* format,
                               CString& text) = 0;
+
+    // Orders two UTF-8 texts by the locale's collation under CompareString's flags (only
+    // NORM_IGNORECASE and SORT_STRINGSORT reach it): order < 0, 0 or > 0. FALSE for an
+    // unknown locale; a service that knows no collation keeps this answer.
+    virtual BOOL CompareText(LCID lcid, DWORD dwCmpFlags, const CString& left,
+                             const CString& right, int& order);
 };
 
 // The service in use; nullptr until platform/win32 (or a test) installs one.
@@ -113,6 +129,18 @@ inline int GetNumberFormat(LCID Locale, DWORD dwFlags, LPCSTR lpValue, const NUM
                            LPSTR lpNumberStr, int cchNumber)
 {
     return GetNumberFormatA(Locale, dwFlags, lpValue, lpFormat, lpNumberStr, cchNumber);
+}
+
+// Compares cchCount1 bytes of lpString1 with cchCount2 of lpString2 (a negative count: up to
+// the NUL) through the service: CSTR_LESS_THAN, CSTR_EQUAL or CSTR_GREATER_THAN. 0 with
+// ERROR_INVALID_PARAMETER for a NULL string or no answer, with ERROR_INVALID_FLAGS for a flag
+// other than NORM_IGNORECASE and SORT_STRINGSORT.
+int CompareStringA(LCID Locale, DWORD dwCmpFlags, LPCSTR lpString1, int cchCount1,
+                   LPCSTR lpString2, int cchCount2);
+inline int CompareString(LCID Locale, DWORD dwCmpFlags, LPCSTR lpString1, int cchCount1,
+                         LPCSTR lpString2, int cchCount2)
+{
+    return CompareStringA(Locale, dwCmpFlags, lpString1, cchCount1, lpString2, cchCount2);
 }
 
 // The item's text as a CString; empty when the service has no answer.

@@ -2,7 +2,9 @@
 
 #include "platform/core/Archive.h"
 
+#include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -15,6 +17,26 @@ bool IsKnownType(VARTYPE vt)
     default:
         return false;
     }
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Steps over `separator` at p when it is there (an empty separator is never there).
+bool Skip(const char*& p, const CString& separator)
+{
+    const int length = separator.GetLength();
+    if (length == 0 || std::strncmp(p, separator.GetString(), static_cast<std::size_t>(length)) != 0)
+        return false;
+    p += length;
+    return true;
 }
 
 }    // namespace
@@ -173,4 +195,71 @@ CArchive& operator>>(CArchive& ar, COleVariant& varSrc)
     value.vt = type;
     varSrc = value;
     return ar;
+}
+
+HRESULT VarR8FromStr(LPCSTR strIn, LCID lcid, ULONG dwFlags, double* pdblOut)
+{
+    if (strIn == nullptr || pdblOut == nullptr)
+        return E_INVALIDARG;
+    CString decimalSep;
+    CString thousandSep;
+    // The service knows no user overrides, so LOCALE_NOUSEROVERRIDE in dwFlags changes nothing.
+    static_cast<void>(dwFlags);
+    ILocaleInfo* service = GetLocaleInfoService();
+    if (service == nullptr || !service->GetInfo(lcid, LOCALE_SDECIMAL, decimalSep) ||
+        !service->GetInfo(lcid, LOCALE_STHOUSAND, thousandSep) || decimalSep.IsEmpty()) {
+        return E_INVALIDARG;
+    }
+
+    // The number is rewritten in the C form ("-1234.5e3") for the C runtime's conversion.
+    std::string c;
+    const char* p = strIn;
+    while (IsBlank(*p))
+        ++p;
+    if (*p == '-' || *p == '+')
+        c += *p++;
+    int digits = 0;
+    for (;;) {
+        if (IsDigit(*p)) {
+            c += *p++;
+            ++digits;
+            continue;
+        }
+        // A thousands separator only between digits: "1,234" but not ",5" or "1,".
+        const char* after = p;
+        if (digits > 0 && Skip(after, thousandSep) && IsDigit(*after)) {
+            p = after;
+            continue;
+        }
+        break;
+    }
+    if (Skip(p, decimalSep)) {
+        c += '.';
+        while (IsDigit(*p)) {
+            c += *p++;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return DISP_E_TYPEMISMATCH;
+    if (*p == 'e' || *p == 'E') {
+        c += 'e';
+        ++p;
+        if (*p == '-' || *p == '+')
+            c += *p++;
+        if (!IsDigit(*p))
+            return DISP_E_TYPEMISMATCH;
+        while (IsDigit(*p))
+            c += *p++;
+    }
+    while (IsBlank(*p))
+        ++p;
+    if (*p != '\0')
+        return DISP_E_TYPEMISMATCH;
+
+    const double value = StrToDoubleC(c.c_str(), nullptr);
+    if (std::isinf(value))
+        return DISP_E_OVERFLOW;
+    *pdblOut = value;
+    return S_OK;
 }

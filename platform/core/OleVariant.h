@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/LocaleInfo.h"
 #include "platform/core/Types.h"
 
 class CArchive;
@@ -27,7 +28,10 @@ enum VARENUM : VARTYPE
 };
 
 constexpr HRESULT S_OK = 0;
+constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
+constexpr HRESULT DISP_E_TYPEMISMATCH = static_cast<HRESULT>(0x80020005u);
 constexpr HRESULT DISP_E_BADVARTYPE = static_cast<HRESULT>(0x80020008u);
+constexpr HRESULT DISP_E_OVERFLOW = static_cast<HRESULT>(0x8002000Au);
 
 struct tagVARIANT
 {
@@ -56,6 +60,13 @@ void VariantInit(VARIANTARG* pvarg);
 HRESULT VariantClear(VARIANTARG* pvarg);
 // Clears the destination, then copies the source. DISP_E_BADVARTYPE for an unknown type.
 HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc);
+
+// The automation conversion of a text (UTF-8) to a double with the separators of `lcid` from
+// the locale service: blanks, a sign, digits with thousands separators between them, the
+// decimal separator and more digits, an exponent ('e', a sign, digits), blanks. S_OK;
+// DISP_E_TYPEMISMATCH when the text is no such number, DISP_E_OVERFLOW when it is beyond a
+// double, E_INVALIDARG for a NULL argument or a locale the service does not know.
+HRESULT VarR8FromStr(LPCSTR strIn, LCID lcid, ULONG dwFlags, double* pdblOut);
 
 // The framework's owning wrapper of a VARIANT: clears itself when destroyed or assigned.
 class COleVariant : public tagVARIANT

@@ -1,6 +1,13 @@
 #include "platform/core/WinThread.h"
 
+#include "platform/core/LastError.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -24,6 +31,8 @@ public:
 
     std::mutex mutex;
     std::condition_variable resumed;    // the start gate; resuming is not a matter of time
+    std::condition_variable running;    // tid is known: the thread can take a priority
+    pid_t tid = 0;
     DWORD suspendCount = 1;             // every thread is made suspended, then resumed
     bool started = false;
     bool abandoned = false;             // the object went before the thread was ever resumed
@@ -54,6 +63,8 @@ void RunThread(std::shared_ptr<CThreadControl> control)
     t_control = control.get();
     {
         std::unique_lock lock(control->mutex);
+        control->tid = ::gettid();
+        control->running.notify_all();
         control->resumed.wait(lock, [&] { return control->started || control->abandoned; });
         if (!control->started)
             return;
@@ -123,6 +134,11 @@ BOOL CWinThread::CreateThread(DWORD dwCreateFlags, UINT /*nStackSize*/,
     } catch (const std::system_error&) {
         return FALSE;    // no thread resources left; the caller reports it
     }
+    {
+        // The thread's priority is set on its kernel id, which only the thread can tell.
+        std::unique_lock lock(control->mutex);
+        control->running.wait(lock, [&] { return control->tid != 0; });
+    }
     m_control = control;
     m_nThreadID = control->id;
     m_hThread = RegisterHandleObject(std::move(control));
@@ -147,6 +163,35 @@ DWORD CWinThread::ResumeThread()
 
 BOOL CWinThread::SetThreadPriority(int nPriority)
 {
+    // Each level becomes the thread's nice value, relative to the process's own as the levels
+    // are relative to the priority class; idle and time-critical are the ends of the range.
+    int nice = 0;
+    const int base = ::getpriority(PRIO_PROCESS, 0);
+    switch (nPriority) {
+    case THREAD_PRIORITY_IDLE: nice = 19; break;
+    case THREAD_PRIORITY_LOWEST: nice = base + 10; break;
+    case THREAD_PRIORITY_BELOW_NORMAL: nice = base + 5; break;
+    case THREAD_PRIORITY_NORMAL: nice = base; break;
+    case THREAD_PRIORITY_ABOVE_NORMAL: nice = base - 5; break;
+    case THREAD_PRIORITY_HIGHEST: nice = base - 10; break;
+    case THREAD_PRIORITY_TIME_CRITICAL: nice = -20; break;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::shared_ptr<CThreadControl> control = m_control;
+    if (!control) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    std::lock_guard lock(control->mutex);
+    // An ended thread has nothing left to run at any priority.
+    const auto tid = static_cast<id_t>(control->tid);
+    if (!control->finished && ::setpriority(PRIO_PROCESS, tid, std::clamp(nice, -20, 19)) != 0) {
+        SetLastError(errno == EPERM || errno == EACCES ? ERROR_ACCESS_DENIED
+                                                       : ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     m_nPriority = nPriority;
     return TRUE;
 }
@@ -166,7 +211,9 @@ CWinThread* AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPri
         thread->Delete();
         return nullptr;
     }
-    thread->SetThreadPriority(nPriority);    // never fails
+    // A priority the system refuses (a higher one without the privilege) leaves the thread
+    // at the process's own; the work is the same, only scheduled less eagerly.
+    thread->SetThreadPriority(nPriority);
     if ((dwCreateFlags & CREATE_SUSPENDED) == 0)
         thread->ResumeThread();              // cannot fail: the thread exists
     // An auto-deleting thread may already have ended and deleted itself here, as in the

@@ -43,8 +43,10 @@ public:
     // Returns the suspend count before the call (0: it was running already), or 0xFFFFFFFF
     // when there is no thread; the thread starts when the count reaches 0.
     DWORD ResumeThread();
-    // Deliberate: Linux grants an unprivileged process no higher priority, so the priority is
-    // only remembered; a thread always runs at the process's own. Never fails.
+    // Sets the thread's scheduling priority (a THREAD_PRIORITY_ level, as its nice value).
+    // FALSE with ERROR_INVALID_PARAMETER for another level, ERROR_INVALID_HANDLE without a
+    // thread, ERROR_ACCESS_DENIED when the system refuses a higher priority (Linux grants it
+    // only with the privilege to raise priorities); the level read back is then unchanged.
     BOOL SetThreadPriority(int nPriority);
     int GetThreadPriority() const { return m_nPriority; }
 

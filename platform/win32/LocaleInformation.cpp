@@ -1,8 +1,14 @@
 #include "platform/win32/LocaleInformation.h"
 
+#include "platform/core/StringQt.h"
 #include "platform/core/IntegerText.h"
 #include "platform/core/LastError.h"
 
+#include <QCollator>
+#include <QLocale>
+#include <QString>
+
+#include <memory>
 #include <string>
 
 #ifndef ERROR_INSUFFICIENT_BUFFER
@@ -65,6 +71,28 @@ UINT NumberItem(const std::map<LCTYPE, CString>& items, LCTYPE item)
     return it == items.end() ? 0u : static_cast<UINT>(ReadLongText(it->second.GetString()));
 }
 
+// A collator per thread and case mode: QCollator is not safe to share across threads, and
+// opening one for every comparison would dominate a sort.
+QCollator& Collator(bool ignoreCase)
+{
+    thread_local std::unique_ptr<QCollator> collators[2];
+    std::unique_ptr<QCollator>& c = collators[ignoreCase ? 1 : 0];
+    if (!c) {
+        c = std::make_unique<QCollator>(QLocale(QLocale::English, QLocale::UnitedStates));
+        c->setCaseSensitivity(ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        c->setNumericMode(false);
+        c->setIgnorePunctuation(false);
+    }
+    return *c;
+}
+
+QString WithoutHyphensAndApostrophes(QString text)
+{
+    text.remove(QLatin1Char('-'));
+    text.remove(QLatin1Char('\''));
+    return text;
+}
+
 } // namespace
 
 CLocaleInformation::CLocaleInformation()
@@ -109,6 +137,24 @@ BOOL CLocaleInformation::GetInfo(LCID lcid, LCTYPE lcType, CString& value)
         return FALSE;
     }
     value = it->second;
+    return TRUE;
+}
+
+BOOL CLocaleInformation::CompareText(LCID lcid, DWORD dwCmpFlags, const CString& left,
+                                     const CString& right, int& order)
+{
+    if (!KnownLocale(lcid)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const QCollator& collator = Collator((dwCmpFlags & NORM_IGNORECASE) != 0);
+    const QString a = ToQString(left);
+    const QString b = ToQString(right);
+    order = 0;
+    if ((dwCmpFlags & SORT_STRINGSORT) == 0)
+        order = collator.compare(WithoutHyphensAndApostrophes(a), WithoutHyphensAndApostrophes(b));
+    if (order == 0)
+        order = collator.compare(a, b);
     return TRUE;
 }
 

@@ -21,6 +21,12 @@ public:
     BOOL FormatNumber(LCID lcid, DWORD dwFlags, LPCSTR value, const NUMBERFMTA* format,
                       CString& text) override;
 
+    // Collation of the locale (ICU through Qt), tertiary: case decides after letters and
+    // accents, lower case first; NORM_IGNORECASE stops after accents. Word sort (no
+    // SORT_STRINGSORT) first compares without hyphens and apostrophes.
+    BOOL CompareText(LCID lcid, DWORD dwCmpFlags, const CString& left, const CString& right,
+                     int& order) override;
+
     // Replaces one item of this instance.
     void SetInfo(LCTYPE lcType, const char* value);
 

@@ -6,7 +6,7 @@
 #include "app/widgets/ComboBoxZoom.h"
 #include "app/widgets/WidgetMessages.h"
 
-#include "platform/ui/MessageLoop.h"
+#include "platform/ui/framework/MessageLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "app/widgets/WidgetMessages.h"
 #include "resources/resource.h"
 
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/framework/ProgressCtrl.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,16 @@
 #include "platform/core/WinThread.h"
 #include "tests/support/VirtualClock.h"
 
+#include "platform/core/LastError.h"
+
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdint>
@@ -254,6 +262,16 @@ TEST(CriticalSection, ReentrantAndExclusive)
     EXPECT_EQ(total, 4000);
 }
 
+// A time-out cannot be kept, so asking for one is a bug of the caller, not a wait.
+TEST(CriticalSectionDeathTest, RefusesATimeOut)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CCriticalSection section;
+    EXPECT_DEATH(section.Lock(100), "dwTimeout == INFINITE");
+    EXPECT_TRUE(section.Lock(INFINITE));
+    EXPECT_TRUE(section.Unlock());
+}
+
 // ---- threads ----
 
 struct WorkerState
@@ -301,6 +319,95 @@ TEST(WinThread, SuspendedThreadRunsOnResumeAndLeavesItsExitCode)
     EXPECT_NE(state.idSeen, GetCurrentThreadId());
     EXPECT_EQ(state.threadSeen, thread);
     delete thread;
+}
+
+// The nice value the thread itself runs with, read once it is let go.
+struct NiceState
+{
+    CEvent go{FALSE, TRUE};
+    int nice = 0;
+};
+
+UINT ReadOwnNice(LPVOID param)
+{
+    auto* state = static_cast<NiceState*>(param);
+    state->go.Lock(kFailureBoundMs);
+    state->nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    return 0;
+}
+
+// Lower levels need no privilege, so they are what every machine can check: each level is
+// the thread's own nice value, relative to the process's.
+TEST(WinThread, PriorityBecomesTheThreadsNiceValue)
+{
+    const int base = ::getpriority(PRIO_PROCESS, 0);
+    const struct
+    {
+        int level;
+        int nice;
+    } cases[] = {
+        {THREAD_PRIORITY_NORMAL, base},
+        {THREAD_PRIORITY_BELOW_NORMAL, std::min(base + 5, 19)},
+        {THREAD_PRIORITY_LOWEST, std::min(base + 10, 19)},
+        {THREAD_PRIORITY_IDLE, 19},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        NiceState state;
+        CWinThread thread(ReadOwnNice, &state);
+        thread.m_bAutoDelete = FALSE;
+        ASSERT_TRUE(thread.CreateThread(CREATE_SUSPENDED));
+        EXPECT_TRUE(thread.SetThreadPriority(c.level));
+        EXPECT_EQ(thread.GetThreadPriority(), c.level);
+        thread.ResumeThread();
+        state.go.SetEvent();
+        ASSERT_EQ(WaitForSingleObject(thread.m_hThread, kFailureBoundMs), WAIT_OBJECT_0);
+        EXPECT_EQ(state.nice, c.nice);
+    }
+}
+
+// Takes CAP_SYS_NICE out of the calling thread's effective set (capabilities are per thread),
+// so that a raise is refused as it is for an unprivileged user, even when the tests run as
+// root. False when the kernel refuses the change.
+bool DropNicePrivilegeOfThisThread()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    data[CAP_TO_INDEX(CAP_SYS_NICE)].effective &= ~CAP_TO_MASK(CAP_SYS_NICE);
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+TEST(WinThread, RefusedPriorityFailsAndKeepsTheLevel)
+{
+    NiceState state;
+    CWinThread thread(ReadOwnNice, &state);
+    thread.m_bAutoDelete = FALSE;
+    SetLastError(0);
+    EXPECT_FALSE(thread.SetThreadPriority(THREAD_PRIORITY_LOWEST)) << "no thread yet";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    ASSERT_TRUE(thread.CreateThread(CREATE_SUSPENDED));
+
+    EXPECT_FALSE(thread.SetThreadPriority(3)) << "no such level";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+
+    // The raise is asked from a thread without the privilege to raise priorities.
+    BOOL raised = TRUE;
+    DWORD error = 0;
+    std::thread([&] {
+        ASSERT_TRUE(DropNicePrivilegeOfThisThread());
+        raised = thread.SetThreadPriority(THREAD_PRIORITY_TIME_CRITICAL);
+        error = GetLastError();
+    }).join();
+    EXPECT_FALSE(raised);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(thread.GetThreadPriority(), THREAD_PRIORITY_NORMAL);
+
+    thread.ResumeThread();
+    state.go.SetEvent();
+    ASSERT_EQ(WaitForSingleObject(thread.m_hThread, kFailureBoundMs), WAIT_OBJECT_0);
+    EXPECT_EQ(state.nice, ::getpriority(PRIO_PROCESS, 0)) << "still the process's own";
 }
 
 struct EndState
