@@ -80,9 +80,12 @@ BOOL CTorvellanApp::InitInstance()
     InstallLocaleInformation();
     RegisterResourceStrings();
     RegisterResourceDialogs();
-    // The pictures are built in: one refused means a broken build, not a missing file.
-    if (!RegisterBitmaps())
+    // The pictures are built in: one refused means a broken build, not a missing file. Nothing
+    // was read yet, so exit must not write the defaults over the user's settings.
+    if (!RegisterBitmaps()) {
+        m_bLeaveFilesAlone = TRUE;
         return FALSE;
+    }
     CSplashWnd::SetAboutLines(GetAboutRevision(), GetAboutDateLine());
     if (!m_bServicesInstalled) {
         m_pPreviousServices = SetApplicationServices(this);
@@ -116,7 +119,7 @@ BOOL CTorvellanApp::InitInstance()
         AfxMessageBox(IDS_INSTANCE_EVENT_FAILED);
         m_pInstance.reset();
     } else if (m_pInstance->AlreadyExists()) {
-        m_bSecondInstance = TRUE;
+        m_bLeaveFilesAlone = TRUE;
         CInstanceMessage message;
         message.message = UM_SECOND_INSTANCE;
         message.wParam = static_cast<WPARAM>(m_nAutoLaunch);
@@ -273,8 +276,8 @@ void CTorvellanApp::WriteStartupFile(CFile& file, const CString& text)
 
 int CTorvellanApp::ExitInstance()
 {
-    if (m_bSecondInstance)
-        return 0;    // a later instance leaves every file alone
+    if (m_bLeaveFilesAlone)
+        return 0;    // a later instance, or a start refused at once, leaves every file alone
     delete m_pMessageBox;
     m_pMessageBox = nullptr;
     delete m_pDateRangeBox;

@@ -145,7 +145,7 @@ private:
     int m_nAutoLaunch = 0;
     int m_nStartupFile = 0;
     std::unique_ptr<CSingleInstance> m_pInstance;
-    BOOL m_bSecondInstance = FALSE;
+    BOOL m_bLeaveFilesAlone = FALSE;
     IApplicationServices* m_pPreviousServices = nullptr;
     BOOL m_bServicesInstalled = FALSE;
 

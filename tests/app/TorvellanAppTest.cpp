@@ -241,12 +241,18 @@ TEST_F(AppStart, WindowsFolderFile)
     }
 }
 
-// Pictures that cannot be registered end start-up before any window.
+// Pictures that cannot be registered end start-up before any window, and the exit that follows
+// leaves the user's installation settings as they were.
 TEST_F(AppStart, RefusedPicturesEndStartup)
 {
+    const std::string settings = m_folders.Settings() + "/TorvellanAppInfo.ini";
+    const std::string kept = "# Torvellan Initialization Information -\r\nDefaultConnType: 1\r\n";
+    std::ofstream(settings, std::ios::binary) << kept;
     m_app.failBitmaps = true;
     EXPECT_FALSE(Start({}));
     EXPECT_EQ(m_app.m_pMainWnd, nullptr);
+    m_app.ExitInstance();
+    EXPECT_EQ(ReadFileBytes(settings), kept);
 }
 
 // Start-up on the virtual clock, so that the splash's timer runs when the test says.
