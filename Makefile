@@ -8,7 +8,12 @@ CONFIGURE   = cmake -S . -G Ninja -Wno-dev
 
 export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: deps configure build test run bench test-asan test-tsan clean
+.PHONY: deps configure build test run run-sim bench test-asan test-tsan clean
+
+# The program runs on the desktop unless the caller chose a platform (QT_QPA_PLATFORM=offscreen
+# tries it without a display); the tests' offscreen default above does not apply to it.
+CALLER_PLATFORM = $(filter environment command line,$(origin QT_QPA_PLATFORM))
+RUN_ENV = $(if $(CALLER_PLATFORM),QT_QPA_PLATFORM=$(QT_QPA_PLATFORM),-u QT_QPA_PLATFORM)
 
 deps:
 	@tools/deps.sh
@@ -23,17 +28,24 @@ test: build
 	cd $(BUILD) && ctest $(CTEST_FLAGS)
 
 run: build
-	QT_QPA_PLATFORM= $(BUILD)/app/torvellan
+	env $(RUN_ENV) $(BUILD)/app/torvellan
+
+# The program with the logger simulator on a pseudo-terminal (SIM_ARGS: the simulator's
+# options); see tools/run-sim.sh.
+run-sim: build
+	env $(RUN_ENV) tools/run-sim.sh $(BUILD)
 
 bench: build
 	@for b in $(BUILD)/bench/*/*_bench; do [ -x "$$b" ] && "$$b" || exit 1; done
 
-# Sanitizer builds keep their own folders; "clean" means no report from our code. Reports whose
-# stacks lie wholly in Qt's uninstrumented libraries are suppressed in tests/sanitizers/.
+# Sanitizer builds keep their own folders; "clean" means no report from our code. Reports that
+# Qt's uninstrumented libraries cause are suppressed in tests/sanitizers/, and test-tsan sums
+# how often each entry matched (ctest shows nothing of a passing test). TSan's longest history
+# restores the earlier stack of a report, which those entries need to match.
 SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
           LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
           UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-          TSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/tsan.supp:halt_on_error=1:second_deadlock_stack=1
+          TSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/tsan.supp:halt_on_error=1:second_deadlock_stack=1:history_size=7:print_suppressions=1
 
 test-asan: deps
 	@$(CONFIGURE) -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTORVELLAN_SANITIZE=address \
@@ -45,7 +57,10 @@ test-tsan: deps
 	@$(CONFIGURE) -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTORVELLAN_SANITIZE=thread \
 	    -DTORVELLAN_BUILD_BENCH=OFF >/dev/null
 	@cmake --build build-tsan -j $(JOBS)
-	cd build-tsan && $(SAN_ENV) ctest $(CTEST_FLAGS)
+	cd build-tsan && $(SAN_ENV) ctest $(CTEST_FLAGS); status=$$?; \
+	    awk '/^ThreadSanitizer: Matched/ {m = 1; next} m && /^[0-9]+ [a-z_]+:/ {n[$$2] += $$1; next} \
+	         {m = 0} END {for (e in n) printf "suppressed %7d x %s\n", n[e], e}' \
+	        Testing/Temporary/LastTest.log; exit $$status
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan

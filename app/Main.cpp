@@ -1,5 +1,10 @@
-// Until the application object and its main window exist, the program starts and ends cleanly.
-int main()
+#include "app/TorvellanApp.h"
+#include "platform/ui/framework/WinMain.h"
+
+// The one application object; the platform's entry runs it.
+CTorvellanApp theApp;
+
+int main(int argc, char** argv)
 {
-    return 0;
+    return AfxWinMain(argc, argv);
 }

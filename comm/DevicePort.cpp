@@ -6,7 +6,7 @@
 #include "comm/UsbDeviceManager.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Time.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/window/UiServices.h"
 #include "platform/win32/SerialBackend.h"
 
 #include <algorithm>
@@ -109,10 +109,10 @@ BOOL CDevicePort::IsOpen()
     return manager->IsDevicePresent(index);
 }
 
-void CDevicePort::Open()
+void CDevicePort::Open(int showErrors)
 {
     if (m_nPortType == PORT_TYPE_SERIAL)
-        m_pSerialPort->Open(TRUE);
+        m_pSerialPort->Open(showErrors);
 }
 
 void CDevicePort::Close()
@@ -206,6 +206,19 @@ BOOL CDevicePort::VerifyChecksum(const BYTE* data, int n) const
     for (int i = 0; i <= n; ++i)
         sum += data[i];
     return sum == std::uint32_t{data[n + 1]} * 256u + data[n + 2] ? TRUE : FALSE;
+}
+
+void CDevicePort::DiscardInput()
+{
+    if (m_nPortType == PORT_TYPE_SERIAL)
+        m_pSerialPort->Drain();
+}
+
+int CDevicePort::SendAbortByteNow()
+{
+    if (m_nPortType != PORT_TYPE_SERIAL)
+        return 0;
+    return m_pSerialPort->SendByteNow(0xFF);
 }
 
 int CDevicePort::ReadTOUStatusBlock(BYTE* destination, int showErrors)

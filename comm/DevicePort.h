@@ -33,7 +33,8 @@ public:
     int GetPortType() const { return m_nPortType; }
     const CString& GetPortName() const { return m_portName; }
     BOOL IsOpen();
-    void Open();
+    // Serial: opens the port again (with the error box unless told otherwise).
+    void Open(int showErrors = TRUE);
     void Close();
 
     // Byte-level operations: 1 success, 0 failure unless stated.
@@ -47,6 +48,12 @@ public:
                               int showErrors);
     // The byte sum of data[0..n] equals data[n+1] * 256 + data[n+2].
     BOOL VerifyChecksum(const BYTE* data, int n) const;
+    // Serial: throws away every byte received and not yet read (stray bytes of the line, the
+    // tail of an earlier reply), so that the next reply is read from its first byte.
+    void DiscardInput();
+    // Serial: the abort byte 0xFF, only if the port takes it at once (also after Abort): 1
+    // when it went. Never waits and shows no box. Other port types: 0.
+    int SendAbortByteNow();
 
     // The USB status block.
     int ReadTOUStatusBlock(BYTE* destination, int showErrors);

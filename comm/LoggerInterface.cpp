@@ -1,13 +1,14 @@
 #include "comm/LoggerInterface.h"
 
+#include "comm/CommandBoxes.h"
 #include "comm/DevicePort.h"
 #include "comm/LoggerMessages.h"
 #include "platform/core/Interlocked.h"
 #include "platform/core/SingleLock.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/WinThread.h"
-#include "platform/ui/WinApp.h"
-#include "platform/ui/WinUser.h"
+#include "platform/ui/framework/WinApp.h"
+#include "platform/ui/window/WinUser.h"
 
 #include <algorithm>
 #include <atomic>
@@ -50,12 +51,13 @@ CLoggerInterface::~CLoggerInterface()
     // A worker may still run. It is never suspended (it could hold a lock of the runtime):
     // it is told to stop, every wait of it ends at once, and it is joined before anything it
     // uses is freed.
+    const bool interrupted = IsCommandUnfinished();
     {
         std::lock_guard lock(m_postMutex);
         m_bDetached = true;
     }
     InterlockedIncrement(&m_nCancel);
-    m_cancelToken.Cancel();
+    m_pCommandToken->Cancel();
     if (m_pDevicePort != nullptr)
         m_pDevicePort->Abort();
     if (m_pThread != nullptr) {
@@ -64,14 +66,36 @@ CLoggerInterface::~CLoggerInterface()
         delete m_pThread;
         m_pThread = nullptr;
     }
+    // The stopped worker left the line as it was: a logger in the middle of a stream would
+    // stream on and hold up the next command. Written without waiting: the destructor stays
+    // bounded, and a byte the port cannot take at once is skipped.
+    if (interrupted && m_pDevicePort != nullptr)
+        static_cast<void>(m_pDevicePort->SendAbortByteNow());
     delete m_pDevicePort;
     m_pDevicePort = nullptr;
+}
+
+bool CLoggerInterface::IsCommandUnfinished()
+{
+    if (m_pThread == nullptr || m_bCommandEnded.load())
+        return false;
+    DWORD code = 0;
+    return GetExitCodeThread(m_pThread->m_hThread, &code) && code == STILL_ACTIVE;
+}
+
+bool CLoggerInterface::IsDetached()
+{
+    std::lock_guard lock(m_postMutex);
+    return m_bDetached;
 }
 
 int CLoggerInterface::StartCommand(AFX_THREADPROC proc, int id,
                                    const std::function<void()>& prepare)
 {
-    if (!m_pDevicePort->IsOpen())
+    const bool serial = m_pDevicePort->GetPortType() == PORT_TYPE_SERIAL;
+    // A serial port that a failure closed (its device gone) is opened again below, once no
+    // earlier worker can be using it.
+    if (!serial && !m_pDevicePort->IsOpen())
         return 0;
     if (m_pThread != nullptr) {
         const auto ended = [this] {
@@ -88,11 +112,20 @@ int CLoggerInterface::StartCommand(AFX_THREADPROC proc, int id,
         delete m_pThread;
         m_pThread = nullptr;
     }
+    if (serial && !m_pDevicePort->IsOpen()) {
+        // Quietly: a start that fails is reported by its caller.
+        m_pDevicePort->Open(FALSE);
+        if (!m_pDevicePort->IsOpen())
+            return 0;
+    }
     // Only now is no earlier worker left to read what the new one is given.
     if (prepare)
         prepare();
     InterlockedExchange(&m_nRunningCommand, 0);
     InterlockedExchange(&m_nCancel, 0);
+    m_pCommandToken = std::make_unique<CCancelToken>();
+    m_bCommandEnded = false;
+    m_nLastCommand = id;
     CWinThread* thread = AfxBeginThread(proc, this, THREAD_PRIORITY_TIME_CRITICAL, 0,
                                         CREATE_SUSPENDED);
     if (thread == nullptr)
@@ -168,7 +201,12 @@ void CLoggerInterface::CancelCommand()
         return;
     m_bCancelInProgress = true;
     if (m_pThread != nullptr || ReadInterlocked(m_nRunningCommand) != 0) {
+        // The user asked to stop: a command still under way ends its waits at once, through
+        // its token. One that has posted its end only finishes its tail.
+        const bool interrupted = IsCommandUnfinished();
         InterlockedIncrement(&m_nCancel);
+        if (interrupted)
+            m_pCommandToken->Cancel();
         // The worker's messages (start, end, progress, boxes) reach their window meanwhile,
         // through the application's own pump and idle work. Deliberate: no sleep between
         // rounds, as the worker may end at any moment.
@@ -199,6 +237,10 @@ void CLoggerInterface::CancelCommand()
             }
             std::this_thread::yield();
         }
+        // The logger may be in the middle of a reply the worker no longer reads. A retrieval
+        // sends the abort byte itself, before it reopens the port.
+        if (interrupted && m_nLastCommand != CMD_RETRIEVE_DATA)
+            static_cast<void>(m_pDevicePort->SendAbortByteNow());
     }
     InterlockedExchange(&m_nRunningCommand, 0);
     m_bCancelInProgress = false;
@@ -343,11 +385,16 @@ void CLoggerInterface::SetUsbInformation(const BYTE* bytes)
 
 void CLoggerInterface::PostMessageID(int stringId)
 {
+    // The user who stopped a command needs no box about it.
+    if (IsCancelRequested() || !CCommandBoxes::Claim(static_cast<UINT>(stringId)))
+        return;
     PostToNotify(UM_SHOW_MESSAGE, static_cast<WPARAM>(stringId), 0);
 }
 
 void CLoggerInterface::PostToNotify(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == UM_CMD_END || message == UM_CMD_ERR)
+        m_bCommandEnded = true;
     std::lock_guard lock(m_postMutex);
     if (m_bDetached)
         return;
@@ -378,6 +425,9 @@ int ReadStatusBlock(CLoggerInterface* pInterface, BYTE* buffer, int length, int 
             pInterface->PostMessageID(kIdsUsbLoggerCommError);
             return 0;
         }
+        // Stray bytes (line noise, the tail of an earlier reply or of a refused try) would shift
+        // this reply and every later try by as many bytes: each try starts on an empty line.
+        port->DiscardInput();
         if (!port->SendCommandByte(6))
             continue;
         // A partial read returns what has arrived; the checked part of the reply is read to
@@ -416,6 +466,7 @@ UINT ClearMemoryThreadProc(LPVOID pParam)
 {
     CLoggerInterface* iface = WorkerInterface(pParam);
     CCancelTokenScope token(iface->GetCancelToken());
+    CCommandBoxes boxes;
     CDevicePort* port = iface->GetDevicePort();
     iface->PostToNotify(UM_CMD_START, CMD_CLEAR_MEMORY, 0);
     if (!port->WakeUp(TRUE)) {
@@ -437,6 +488,7 @@ UINT ReadStatusThreadProc(LPVOID pParam)
 {
     CLoggerInterface* iface = WorkerInterface(pParam);
     CCancelTokenScope token(iface->GetCancelToken());
+    CCommandBoxes boxes;
     CDevicePort* port = iface->GetDevicePort();
     iface->PostToNotify(UM_CMD_START, CMD_READ_STATUS, 0);
     const int type = port->GetPortType();
@@ -470,6 +522,7 @@ UINT ReadSpecialCountsThreadProc(LPVOID pParam)
 {
     CLoggerInterface* iface = WorkerInterface(pParam);
     CCancelTokenScope token(iface->GetCancelToken());
+    CCommandBoxes boxes;
     CDevicePort* port = iface->GetDevicePort();
     BYTE reply[kStatusBufferBytes];
     std::memset(reply, 0xFF, sizeof reply);
@@ -508,6 +561,7 @@ UINT ResetCountsThreadProc(LPVOID pParam)
 {
     CLoggerInterface* iface = WorkerInterface(pParam);
     CCancelTokenScope token(iface->GetCancelToken());
+    CCommandBoxes boxes;
     CDevicePort* port = iface->GetDevicePort();
     iface->ClearDestinationValid();
     iface->PostToNotify(UM_CMD_START, CMD_RESET_SPECIAL_COUNTS, 0);
@@ -557,6 +611,7 @@ UINT SetClockThreadProc(LPVOID pParam)
 {
     CLoggerInterface* iface = WorkerInterface(pParam);
     CCancelTokenScope token(iface->GetCancelToken());
+    CCommandBoxes boxes;
     CDevicePort* port = iface->GetDevicePort();
     BYTE packet[80] = {};
     iface->PostToNotify(UM_CMD_START, CMD_SET_CLOCK, 0);
@@ -587,6 +642,7 @@ UINT SetDescriptionThreadProc(LPVOID pParam)
 {
     CLoggerInterface* iface = WorkerInterface(pParam);
     CCancelTokenScope token(iface->GetCancelToken());
+    CCommandBoxes boxes;
     CDevicePort* port = iface->GetDevicePort();
     iface->ClearDestinationValid();
     iface->PostToNotify(UM_CMD_START, CMD_WRITE_DESCRIPTION, 0);

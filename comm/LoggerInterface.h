@@ -7,9 +7,11 @@
 #include "platform/core/Time.h"
 #include "platform/core/Types.h"
 #include "platform/core/WinThread.h"
-#include "platform/ui/WinDef.h"
+#include "platform/ui/gdi/WinDef.h"
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 class CDevicePort;
@@ -34,7 +36,10 @@ constexpr int kUsbInformationCopyBytes = 38;
 //
 // Destroying the interface while a worker runs is safe: the worker is detached (it posts
 // nothing more, its boxes answer their default at once), every wait of it ends at once with
-// failure, it is joined, and only then are the facade and the lock freed.
+// failure, it is joined, and only then are the facade and the lock freed. A serial logger it
+// was talking to gets the abort byte, so that it does not stream on to nobody.
+//
+// Each command shows a box at most once per message, however many of its steps fail.
 class CLoggerInterface
 {
 public:
@@ -56,7 +61,8 @@ public:
     // Asks the running worker to stop and returns when its thread has ended, running the
     // application's PumpMessage and OnIdle meanwhile (an application object must exist). A
     // quit met meanwhile stays queued for the application's loop. A nested call returns at
-    // once.
+    // once. A command that has not ended yet is stopped at once (its waits end through its
+    // cancel token) and quietly: no box, UM_CMD_ERR, and on a serial port the abort byte.
     void CancelCommand();
 
     int GetStatus(CLoggerStatus* pStatus);
@@ -76,6 +82,7 @@ public:
     void SetSWICountText(int value);
     void SetResetCountText(int value);
     void GetDescriptionToWrite(CString& serialNumber, CString& description);
+    // Posts UM_SHOW_MESSAGE, unless the command was cancelled or has shown that box already.
     void PostMessageID(int stringId);
     // Posts to the notify window unless the interface is being destroyed.
     void PostToNotify(UINT message, WPARAM wParam, LPARAM lParam);
@@ -89,11 +96,16 @@ public:
     void SetUsbInformation(const BYTE* bytes);
     void ClearDestinationValid();
     void SetDestinationValid();
-    const CCancelToken* GetCancelToken() const { return &m_cancelToken; }
+    // The running command's token: fired by CancelCommand and by the destructor.
+    const CCancelToken* GetCancelToken() const { return m_pCommandToken.get(); }
+    // TRUE once the destructor has begun: the worker is on its own and leaves the line alone.
+    bool IsDetached();
 
 private:
     // `prepare` runs once no earlier worker is left and before the new one starts.
     int StartCommand(AFX_THREADPROC proc, int id, const std::function<void()>& prepare = {});
+    // TRUE while the worker's thread runs and the command has posted neither end nor error.
+    bool IsCommandUnfinished();
 
     LONG m_nRunningCommand = 0;            // interlocked
     CWinThread* m_pThread = nullptr;
@@ -115,7 +127,10 @@ private:
     // Detaching: set under m_postMutex, so no post follows the destructor's start.
     std::mutex m_postMutex;
     bool m_bDetached = false;
-    CCancelToken m_cancelToken;
+    // A fresh token for every command (a token cannot be reset once fired).
+    std::unique_ptr<CCancelToken> m_pCommandToken = std::make_unique<CCancelToken>();
+    std::atomic<bool> m_bCommandEnded{false};   // the worker has posted its end or error
+    int m_nLastCommand = 0;                // UI thread only
 };
 
 // The worker threads of the seven commands; the parameter is the interface.

@@ -1,10 +1,11 @@
 #include "comm/LoggerInterface.h"
 
+#include "comm/CommandBoxes.h"
 #include "comm/DevicePort.h"
 #include "comm/LoggerMessages.h"
 #include "comm/LoggerRecords.h"
 #include "platform/core/TimeZone.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/window/UiServices.h"
 
 #include <algorithm>
 #include <cstring>
@@ -154,6 +155,7 @@ UINT RetrieveDataThreadProc(LPVOID pParam)
 {
     auto* iface = static_cast<CLoggerInterface*>(pParam);
     CCancelTokenScope token(iface->GetCancelToken());
+    CCommandBoxes boxes;
     CRetrieval job{iface, iface->GetDevicePort()};
     CDevicePort* port = job.port;
     iface->PostToNotify(UM_CMD_START, CMD_RETRIEVE_DATA, 0);
@@ -244,14 +246,14 @@ UINT RetrieveDataThreadProc(LPVOID pParam)
         // A worker whose interface is being destroyed leaves the line as it is: its port is
         // aborted (the abort byte could not leave), and a reopen would only delay the
         // destructor and could fail with a box nobody should see.
-        const bool detached = iface->GetCancelToken()->IsCancelled();
-        if (type == PORT_TYPE_SERIAL && !detached) {
+        if (type == PORT_TYPE_SERIAL && !iface->IsDetached()) {
             // Stop the stream, and start the line afresh for the next command. The reopen
             // purges the port both ways, so the abort byte is given time to leave first (a
             // millisecond on the wire; the rest is the port's own buffering): purged with the
-            // output it would never reach the logger, which would stream on.
+            // output it would never reach the logger, which would stream on. The wait is no
+            // cancellable one: a cancel is what brings the worker here.
             port->SendCommandByte(0xFF);
-            CancelableSleep(kAbortLeaveMs);
+            GetClock()->Sleep(kAbortLeaveMs);
             port->Close();
             port->Open();
         }

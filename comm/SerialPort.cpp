@@ -1,8 +1,9 @@
 #include "comm/SerialPort.h"
 
+#include "comm/CommandBoxes.h"
 #include "comm/LoggerMessages.h"
 #include "platform/core/Clock.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/window/UiServices.h"
 #include "platform/win32/SerialBackend.h"
 
 #include <vector>
@@ -29,7 +30,8 @@ COMMTIMEOUTS LoggerTimeouts()
 
 void ShowCommError()
 {
-    AfxMessageBox(kIdsLoggerCommError);
+    if (CCommandBoxes::Claim(kIdsLoggerCommError))
+        AfxMessageBox(kIdsLoggerCommError);
 }
 
 }
@@ -161,7 +163,10 @@ DWORD CSerialPort::ReadWithTimeout(unsigned count, unsigned* received, void* buf
             failing = false;
             if (!atOnce)
                 ::Sleep(kAfterPendingMs);
-            if (wanted == 1 && got == 1 && bytes[taken] == 0x00)
+            // The echo rule: a caller that asked for one byte wants the echo, which a zero
+            // byte on the line may precede. A longer read cut down to the one byte queued
+            // keeps it: a zero there is data (records, the padding of the last block).
+            if (count == 1 && got == 1 && bytes[taken] == 0x00)
                 continue;
             taken += got;
             if (got > 0)
@@ -204,6 +209,14 @@ DWORD CSerialPort::Write(int count, const void* data)
 int CSerialPort::SendByte(BYTE value)
 {
     return Write(1, &value) == 0 ? 1 : 0;
+}
+
+int CSerialPort::SendByteNow(BYTE value)
+{
+    if (!IsOpen())
+        return 0;
+    DWORD written = 0;
+    return m_backend->WriteNow(&value, 1, &written) == 0 && written == 1 ? 1 : 0;
 }
 
 int CSerialPort::WakeUp(int showErrors)

@@ -31,6 +31,9 @@ public:
                           int showErrors);
     DWORD Write(int count, const void* data);
     int SendByte(BYTE value);
+    // Writes one byte only if the port takes it at once, also after Abort; 1 when it did.
+    // Never waits and never shows a box: for the abort byte of an owner on its way out.
+    int SendByteNow(BYTE value);
 
     int WakeUp(int showErrors);
     int Sleep();

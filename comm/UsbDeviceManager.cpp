@@ -13,6 +13,14 @@ public:
     ILoggerCable* FindDeviceByName(const CString&) override { return nullptr; }
     int GetCurrentDeviceIndex() override { return -1; }
     BOOL IsDevicePresent(int) override { return FALSE; }
+    int FindMyUSBDevices(int, const CString&, CString&, int* loggerState, int, int, int,
+                         int) override
+    {
+        if (loggerState != nullptr)
+            *loggerState = 2;    // no logger
+        return 0;
+    }
+    int GetCableKind() override { return 0; }
 };
 
 std::atomic<IUsbDeviceManager*> g_manager{nullptr};

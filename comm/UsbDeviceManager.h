@@ -5,10 +5,11 @@
 
 class ILoggerCable;
 
-// What the transport facade asks of the application's USB device manager: whether detection
-// is running, whether a driver cable was found, the cables by name, and the present flag of
-// the current device. The application installs the real manager with the cable issues; until
-// then, and in tests without a fake, nothing is connected.
+// What the transport facade and the application ask of the application's USB device manager:
+// whether detection is running, whether a driver cable was found, the cables by name, the
+// present flag of the current device, the search for cables and the kind found. The
+// application installs the real manager with the cable issues; until then, and in tests
+// without a fake, nothing is connected.
 class IUsbDeviceManager
 {
 public:
@@ -22,6 +23,15 @@ public:
     // The current device's slot, or a negative number when there is none.
     virtual int GetCurrentDeviceIndex() = 0;
     virtual BOOL IsDevicePresent(int index) = 0;
+
+    // Looks for cables of the product id whose device name begins with `deviceName`
+    // ("VTOUusb", "ezusb"); returns how many it found and puts the current one's name into
+    // `foundName`. `*loggerState` becomes 1 when a logger answers on it (checked only with
+    // checkLogger), else 2. b, c and d are the search's further options.
+    virtual int FindMyUSBDevices(int productId, const CString& deviceName, CString& foundName,
+                                 int* loggerState, int checkLogger, int b, int c, int d) = 0;
+    // The kind of the cable found last: 1 the HID cable, 0 the driver cable or none.
+    virtual int GetCableKind() = 0;
 };
 
 // The manager in use: the installed one, or one that knows no device.

@@ -2,8 +2,8 @@
 
 #include "resources/resource.h"
 
-#include "platform/ui/WinDef.h"
-#include "platform/ui/WinGdi.h"
+#include "platform/ui/gdi/WinDef.h"
+#include "platform/ui/gdi/WinGdi.h"
 
 #include <cstdint>
 

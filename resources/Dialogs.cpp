@@ -2,7 +2,7 @@
 
 #include "resources/resource.h"
 
-#include "platform/ui/CommCtrl.h"
+#include "platform/ui/controls/CommCtrl.h"
 
 #include <vector>
 

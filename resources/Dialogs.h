@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/window/DialogTemplate.h"
 
 #include <span>
 

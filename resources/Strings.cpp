@@ -8,6 +8,10 @@ std::span<const StringResource> ResourceStrings()
 {
     // One row per string: the id from resource.h and the text exactly as the program shows it.
     static const std::vector<StringResource> kStrings = {
+        // The main frame and the data-file document type.
+        {IDR_MAINFRAME, "Torvellan 11"},
+        {IDR_TORVANEX_TYPE,
+         "\nZIZAza\nTorvanex\nTorvellan Files (*.log)\n.log\nTORVANEX\nTorvellan Data File"},
         // Transition records, the data check and the data set.
         {IDS_STATE_INVALID, "INVALID"},
         {IDS_STATE_WAS_ON, "Was ON"},
@@ -41,6 +45,17 @@ std::span<const StringResource> ResourceStrings()
         {IDS_TOO_MANY_RECORDS,
          "This data set has %d transition records; a data file holds at most 65,535. "
          "Extract a smaller range and save that."},
+        // The application object's own texts.
+        {IDS_INSTANCE_EVENT_FAILED,
+         "Unable to create multiple-instance event: CSVARN_TORVELLAN_EVENT_319454F1"},
+        {IDS_INI_OPEN_ERROR, "Error opening Torvellan .ini file: %s."},
+        {IDS_INI_WRITE_ERROR, "Error writing to Torvellan .ini file %s."},
+        {IDS_USB_CABLE_CONNECTED, "A USB Communication Cable has been connected"},
+        {IDS_USB_CABLE_IS_CONNECTED, "A USB Communication Cable is connected"},
+        {IDS_USB_HID_CABLE_IS_CONNECTED, "A USB HID Communication Cable is connected"},
+        {IDS_LOGGER_CONNECTED, "A Kestrion is connected"},
+        {IDS_NO_LOGGER_CONNECTED, "No Kestrion is connected"},
+        {IDS_RATE_SCHEDULE_NONE, "None"},
         // Logger communication.
         {IDS_LOGGER_COMM_ERROR,
          "Error: An error occurred while attempting to communicate with the logger. If "

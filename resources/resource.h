@@ -4,9 +4,13 @@
 // and commands keep the ids the rest of the code and the settings refer to.
 
 // The framework's own commands, window ids and strings.
-#include "platform/ui/FrameworkIds.h"
+#include "platform/ui/window/FrameworkIds.h"
 // The framework's data-exchange prompts.
-#include "platform/ui/DataExchange.h"
+#include "platform/ui/framework/DataExchange.h"
+
+// The main frame and the data-file document type.
+#define IDR_MAINFRAME                   128
+#define IDR_TORVANEX_TYPE               129
 
 // Transition records, the data check and the data set.
 #define IDS_STATE_INVALID               1006
@@ -35,6 +39,17 @@
 // Ours, not the design's: shown when a save is refused because the 16-bit record count of a
 // data file cannot hold the data set.
 #define IDS_TOO_MANY_RECORDS            9001
+
+// Ours, not the design's: texts the application object shows, which the design wrote in place.
+#define IDS_INSTANCE_EVENT_FAILED       9101
+#define IDS_INI_OPEN_ERROR              9102
+#define IDS_INI_WRITE_ERROR             9103
+#define IDS_USB_CABLE_CONNECTED         9104
+#define IDS_USB_CABLE_IS_CONNECTED      9105
+#define IDS_USB_HID_CABLE_IS_CONNECTED  9106
+#define IDS_LOGGER_CONNECTED            9107
+#define IDS_NO_LOGGER_CONNECTED         9108
+#define IDS_RATE_SCHEDULE_NONE          9109
 
 // Logger communication.
 #define IDS_LOGGER_COMM_ERROR           1107
@@ -81,10 +96,10 @@
 #define IDS_IMPORT_CSV_FILE             1278
 // Ours, not the design's: the help opener's box and the text of an error code the system
 // has no text for.
-#define IDS_HELP_ERROR_CAPTION          9101
-#define IDS_HELP_NO_PDF_READER          9102
-#define IDS_HELP_OPEN_FAILED            9103
-#define IDS_SYSTEM_ERROR_UNKNOWN        9104
+#define IDS_HELP_ERROR_CAPTION          9111
+#define IDS_HELP_NO_PDF_READER          9112
+#define IDS_HELP_OPEN_FAILED            9113
+#define IDS_SYSTEM_ERROR_UNKNOWN        9114
 
 // Dialogs and their controls. Labels and frames that no code addresses share the id the
 // resource compiler gives them (-1 in a 16-bit item id).

@@ -1,6 +1,6 @@
 #include "app/widgets/ComboBoxPort.h"
 
-#include "platform/ui/MessageMap.h"
+#include "platform/ui/framework/MessageMap.h"
 #include "platform/win32/SerialPorts.h"
 
 BEGIN_MESSAGE_MAP(CComboBoxPort, CComboBox)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/ComboBox.h"
+#include "platform/ui/framework/ComboBox.h"
 
 // The PC Setup list of the computer's serial ports. PC Setup saves the chosen row as a port
 // index, so the rows keep the system's order; with no port at all the list offers "COM1".

@@ -1,9 +1,9 @@
 #include "app/widgets/ComboBoxTOU.h"
 
-#include "app/widgets/WidgetMessages.h"
+#include "app/services/UserMessages.h"
 
 #include "platform/core/StringTable.h"
-#include "platform/ui/MessageMap.h"
+#include "platform/ui/framework/MessageMap.h"
 
 BEGIN_MESSAGE_MAP(CComboBoxTOU, CComboBox)
     ON_CONTROL_REFLECT(CBN_CLOSEUP, OnCloseUpReflect)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/ComboBox.h"
+#include "platform/ui/framework/ComboBox.h"
 
 // A drop-down list of one analysis parameter: a fixed table of values with string-table labels.
 // It selects a value when told one (SetValue, or its own message code with the value in wParam)

@@ -1,9 +1,9 @@
 #include "app/widgets/ComboBoxZoom.h"
 
-#include "app/widgets/WidgetMessages.h"
+#include "app/services/UserMessages.h"
 #include "resources/resource.h"
 
-#include "platform/ui/MessageMap.h"
+#include "platform/ui/framework/MessageMap.h"
 
 #include <iterator>
 

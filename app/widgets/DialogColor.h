@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/framework/CommonDialogs.h"
 
 // The system colour chooser titled from the string table: graph colours and rate-period
 // colours. It preselects the initial colour when that is not black and offers the program's

@@ -1,10 +1,10 @@
 #include "app/widgets/DialogProgress.h"
 
-#include "app/widgets/WidgetMessages.h"
+#include "app/services/UserMessages.h"
 #include "resources/resource.h"
 
-#include "platform/ui/DataExchange.h"
-#include "platform/ui/MessageMap.h"
+#include "platform/ui/framework/DataExchange.h"
+#include "platform/ui/framework/MessageMap.h"
 
 BEGIN_MESSAGE_MAP(CDialogProgress, CDialog)
     ON_MESSAGE(UM_PROGRESS_STEP, OnProgressStep)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/Dialog.h"
-#include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/framework/Dialog.h"
+#include "platform/ui/framework/ProgressCtrl.h"
 
 // The modeless progress window of long loops (CSV import and export, table saving): a
 // percentage bar, a line of text and a Cancel button that only raises a flag. The loop owns

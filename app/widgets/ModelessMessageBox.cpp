@@ -2,8 +2,8 @@
 
 #include "resources/resource.h"
 
-#include "platform/ui/MessageMap.h"
-#include "platform/ui/WinApp.h"
+#include "platform/ui/framework/MessageMap.h"
+#include "platform/ui/framework/WinApp.h"
 
 BEGIN_MESSAGE_MAP(CModelessMessageBox, CDialog)
     ON_WM_LBUTTONDOWN()

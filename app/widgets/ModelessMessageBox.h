@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Dialog.h"
+#include "platform/ui/framework/Dialog.h"
 
 // A two-line message with a caption that the cable firmware update shows while it works,
 // without stopping the user. The application creates it once at start-up, hidden, and keeps

@@ -3,7 +3,7 @@
 #include "app/widgets/ModelessMessageBox.h"
 #include "resources/resource.h"
 
-#include "platform/ui/MessageMap.h"
+#include "platform/ui/framework/MessageMap.h"
 
 BEGIN_MESSAGE_MAP(CModelessMessageDateRangeBox, CDialog)
     ON_WM_LBUTTONDOWN()

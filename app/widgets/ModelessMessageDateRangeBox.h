@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Dialog.h"
+#include "platform/ui/framework/Dialog.h"
 
 // The one-line date-range label the graph views place beside the mouse. The application
 // creates it once at start-up, hidden, and keeps it until exit; a view moves and relabels it as

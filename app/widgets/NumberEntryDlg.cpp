@@ -3,7 +3,7 @@
 #include "resources/resource.h"
 
 #include "platform/core/IntegerText.h"
-#include "platform/ui/DataExchange.h"
+#include "platform/ui/framework/DataExchange.h"
 
 CNumberEntryDlg::CNumberEntryDlg(CWnd* pParent) : CDialog(IDD_NUMBER_ENTRY, pParent) {}
 

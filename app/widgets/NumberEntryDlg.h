@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Dialog.h"
+#include "platform/ui/framework/Dialog.h"
 
 // Asks for a count (the loops of the USB diagnostics' echo test); one modal run on its
 // caller's stack.

@@ -2,10 +2,10 @@
 
 #include "resources/resource.h"
 
-#include "platform/ui/DC.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/MessageMap.h"
-#include "platform/ui/WinUser.h"
+#include "platform/ui/framework/DC.h"
+#include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/framework/MessageMap.h"
+#include "platform/ui/window/WinUser.h"
 
 #include <cstring>
 #include <iterator>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/Bitmap.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Wnd.h"
+#include "platform/ui/framework/Bitmap.h"
+#include "platform/ui/framework/Font.h"
+#include "platform/ui/framework/Wnd.h"
 
 // The borderless picture window with up to five lines of white text: the start-up splash
 // (mode 0), About (1), the cable and logger information (2, 3) and the USB connection notice
@@ -33,9 +33,8 @@ public:
     // The window shown now, or nullptr.
     static CSplashWnd* GetSplashWnd() { return c_pSplashWnd; }
 
-    // The About window's revision and date lines, which the application object gives.
-    // TODO(application core issue): the application calls this at start-up with
-    // GetAboutRevision and GetAboutDateLine.
+    // The About window's revision and date lines; the application object gives them at
+    // start-up.
     static void SetAboutLines(const CString& revision, const CString& dateLine);
 
     // Destroys the window and brings the main window up to date.

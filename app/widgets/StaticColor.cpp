@@ -1,7 +1,7 @@
 #include "app/widgets/StaticColor.h"
 
-#include "platform/ui/DC.h"
-#include "platform/ui/MessageMap.h"
+#include "platform/ui/framework/DC.h"
+#include "platform/ui/framework/MessageMap.h"
 
 BEGIN_MESSAGE_MAP(CStaticColor, CStatic)
     ON_WM_PAINT()

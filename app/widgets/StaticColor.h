@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Static.h"
+#include "platform/ui/framework/Static.h"
 
 // A static control that shows one solid colour and nothing else: the colour swatches of the
 // rate-schedule dialogs, which subclass their template statics with it.

@@ -2,8 +2,8 @@
 
 #include "app/widgets/SubclassWndMap.h"
 
-#include "platform/ui/CurrentMessage.h"
-#include "platform/ui/Wnd.h"
+#include "platform/ui/window/CurrentMessage.h"
+#include "platform/ui/framework/Wnd.h"
 
 IMPLEMENT_DYNAMIC(CSubclassWnd, CObject)
 

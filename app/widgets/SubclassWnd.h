@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Object.h"
-#include "platform/ui/WinUser.h"
+#include "platform/ui/window/WinUser.h"
 
 class CWnd;
 

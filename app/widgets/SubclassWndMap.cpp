@@ -2,8 +2,8 @@
 
 #include "app/widgets/SubclassWnd.h"
 
-#include "platform/ui/Wnd.h"
-#include "platform/ui/WinUser.h"
+#include "platform/ui/framework/Wnd.h"
+#include "platform/ui/window/WinUser.h"
 
 CSubclassWndMap& CSubclassWndMap::GetHookMap()
 {

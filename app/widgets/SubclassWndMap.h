@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/MapPtrToPtr.h"
-#include "platform/ui/WinDef.h"
+#include "platform/ui/gdi/WinDef.h"
 
 class CSubclassWnd;
 

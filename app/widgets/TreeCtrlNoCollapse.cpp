@@ -1,6 +1,6 @@
 #include "app/widgets/TreeCtrlNoCollapse.h"
 
-#include "platform/ui/MessageMap.h"
+#include "platform/ui/framework/MessageMap.h"
 
 BEGIN_MESSAGE_MAP(CTreeCtrlNoCollapse, CTreeCtrl)
     ON_NOTIFY_REFLECT(TVN_ITEMEXPANDING, OnItemexpanding)

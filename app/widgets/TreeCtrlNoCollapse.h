@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/TreeCtrl.h"
+#include "platform/ui/framework/TreeCtrl.h"
 
 // A tree whose items the user cannot collapse: the rate-schedule trees keep every major
 // period's minor periods in view. Expanding, by the user or by code, works as usual.

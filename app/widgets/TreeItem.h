@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/CommCtrl.h"
+#include "platform/ui/controls/CommCtrl.h"
 
 // One row of the table the program's trees keep beside the control: which item stands for
 // which thing (a kind and a number), instead of the item's own data word. Copied by value.

@@ -6,11 +6,11 @@
 #include "platform/core/FormatMessage.h"
 #include "platform/core/LastError.h"
 #include "platform/core/Process.h"
-#include "platform/ui/CommonDialogs.h"
-#include "platform/ui/Menu.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/UiServices.h"
-#include "platform/ui/Wnd.h"
+#include "platform/ui/framework/CommonDialogs.h"
+#include "platform/ui/framework/Menu.h"
+#include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/window/UiServices.h"
+#include "platform/ui/framework/Wnd.h"
 #include "platform/win32/Shell.h"
 
 #include <vector>

@@ -3,8 +3,8 @@
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXStyle.h"
-#include "platform/ui/Wnd.h"
-#include "platform/ui/WinUserConstants.h"
+#include "platform/ui/framework/Wnd.h"
+#include "platform/ui/window/WinUserConstants.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #include "bench/platform/QPainterBench.h"
-#include "platform/ui/WinGdi.h"
-#include "platform/ui/WinPaint.h"
-#include "platform/ui/WinUser.h"
+#include "platform/ui/gdi/WinGdi.h"
+#include "platform/ui/window/WinPaint.h"
+#include "platform/ui/window/WinUser.h"
 
 #include <QApplication>
 #include <QEvent>

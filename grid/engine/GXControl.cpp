@@ -7,8 +7,8 @@
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStyle.h"
 #include "platform/core/Exception.h"
-#include "platform/ui/Clipboard.h"
-#include "platform/ui/Wnd.h"
+#include "platform/ui/window/Clipboard.h"
+#include "platform/ui/framework/Wnd.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -15,8 +15,8 @@
 #include "grid/engine/GXStyleSerializeImp.h"
 #include "grid/engine/GXStylesMap.h"
 #include "platform/core/String.h"
-#include "platform/ui/Wnd.h"
-#include "platform/ui/WinUserConstants.h"
+#include "platform/ui/framework/Wnd.h"
+#include "platform/ui/window/WinUserConstants.h"
 
 #include <map>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/String.h"
-#include "platform/ui/WinGdi.h"
+#include "platform/ui/gdi/WinGdi.h"
 
 // The font attribute of a cell style: a partial description in which weight, size,
 // orientation, face, italic, underline and strike-out are each optional, so styles compose

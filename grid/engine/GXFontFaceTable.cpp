@@ -1,9 +1,9 @@
 #include "grid/engine/GXFontFaceTable.h"
 
 #include "platform/core/TextCodec.h"
-#include "platform/ui/FontEnum.h"
-#include "platform/ui/WinGdi.h"
-#include "platform/ui/WinPaint.h"
+#include "platform/ui/gdi/FontEnum.h"
+#include "platform/ui/gdi/WinGdi.h"
+#include "platform/ui/window/WinPaint.h"
 
 #include <algorithm>
 #include <cstring>

@@ -13,12 +13,12 @@
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStylesMap.h"
 #include "platform/core/Exception.h"
-#include "platform/ui/DC.h"
-#include "platform/ui/Document.h"
-#include "platform/ui/InstanceHandle.h"
-#include "platform/ui/PrintInfo.h"
-#include "platform/ui/WinGdi.h"
-#include "platform/ui/Wnd.h"
+#include "platform/ui/framework/DC.h"
+#include "platform/ui/framework/Document.h"
+#include "platform/ui/window/InstanceHandle.h"
+#include "platform/ui/printing/PrintInfo.h"
+#include "platform/ui/gdi/WinGdi.h"
+#include "platform/ui/framework/Wnd.h"
 
 CGXGridCore::CGXGridCore(CWnd* pGridWnd, CDocument* pDocument, BOOL bIsViewContext)
     : m_pAppData(GXGetAppData()),

@@ -8,7 +8,7 @@
 #include "platform/core/PtrList.h"
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
-#include "platform/ui/Rect.h"
+#include "platform/ui/gdi/Rect.h"
 
 #include <utility>
 #include <vector>

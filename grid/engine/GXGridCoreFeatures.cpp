@@ -21,10 +21,10 @@
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXRangeList.h"
 #include "platform/core/DWordArray.h"
-#include "platform/ui/CmdUI.h"
-#include "platform/ui/UiServices.h"
-#include "platform/ui/WinUser.h"
-#include "platform/ui/WinUserConstants.h"
+#include "platform/ui/framework/CmdUI.h"
+#include "platform/ui/window/UiServices.h"
+#include "platform/ui/window/WinUser.h"
+#include "platform/ui/window/WinUserConstants.h"
 
 // Covered, floating and merged cells.
 

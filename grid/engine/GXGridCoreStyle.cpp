@@ -11,9 +11,9 @@
 #include "grid/engine/GXStylesMap.h"
 #include "platform/core/Exception.h"
 #include "platform/core/ObArray.h"
-#include "platform/ui/UiServices.h"
-#include "platform/ui/WinUserConstants.h"
-#include "platform/ui/Wnd.h"
+#include "platform/ui/window/UiServices.h"
+#include "platform/ui/window/WinUserConstants.h"
+#include "platform/ui/framework/Wnd.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "grid/engine/GXStylesMap.h"
 #include "grid/engine/GXUserAttributeMap.h"
 #include "platform/core/IntegerText.h"
-#include "platform/ui/WinApp.h"
+#include "platform/ui/framework/WinApp.h"
 #include "platform/win32/PrivateProfile.h"
 #include "platform/win32/Registry.h"
 

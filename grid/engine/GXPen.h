@@ -3,7 +3,7 @@
 #include "grid/engine/GXColorEncoding.h"
 
 #include "platform/core/String.h"
-#include "platform/ui/WinGdi.h"
+#include "platform/ui/gdi/WinGdi.h"
 
 class CArchive;
 class CGXBrush;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Wnd.h"
+#include "platform/ui/framework/Wnd.h"
 
 // A message handler that shares the grid window's handle and sees the grid window's messages
 // before the grid does (the wheel, panning and autoscroll plug-ins build on it). The grid core

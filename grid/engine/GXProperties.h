@@ -8,7 +8,7 @@
 #include "platform/core/String.h"
 #include "platform/core/StringArray.h"
 #include "platform/core/Types.h"
-#include "platform/ui/Rect.h"
+#include "platform/ui/gdi/Rect.h"
 
 class CDC;
 class CDocument;

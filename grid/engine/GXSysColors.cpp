@@ -1,8 +1,8 @@
 #include "grid/engine/GXSysColors.h"
 
-#include "platform/ui/Environment.h"
-#include "platform/ui/WinUser.h"
-#include "platform/ui/WinUserConstants.h"
+#include "platform/ui/window/Environment.h"
+#include "platform/ui/window/WinUser.h"
+#include "platform/ui/window/WinUserConstants.h"
 #include "platform/win32/SysColors.h"
 
 CGXSysColors::CGXSysColors() : m_hcurArrow(LoadCursor(nullptr, IDC_ARROW))

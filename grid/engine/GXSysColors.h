@@ -2,7 +2,7 @@
 
 #include "platform/core/DWordArray.h"
 #include "platform/core/Types.h"
-#include "platform/ui/WinDef.h"
+#include "platform/ui/gdi/WinDef.h"
 
 // The grid library's cache of system colours for drawing (GXGetSysColors): the first 24
 // indexed colours and the named colours the painting code uses. Refreshed at start-up and when

@@ -3,7 +3,7 @@
 #include "grid/engine/GXAbstractUserAttribute.h"
 
 #include "platform/core/Archive.h"
-#include "platform/ui/WinApp.h"
+#include "platform/ui/framework/WinApp.h"
 
 #include <algorithm>
 #include <memory>

@@ -22,6 +22,9 @@ DWORD ReadDWordText(const char* text, CIntegerRead* read = nullptr);
 // limit: what an option or a settings value must be before it is used.
 bool ReadWholeLong(const char* text, LONG& value);
 
+// 0 … 15 for a hexadecimal digit of either case, -1 for any other character.
+int HexDigitValue(char c);
+
 // Reads up to maxCount numbers one after another, as a scanf format of "%ld %ld …" does: each
 // after optional blanks, stopping at the first that is not there. Returns how many were read.
 int ReadLongSequence(const char* text, LONG* values, int maxCount);

@@ -1,5 +1,6 @@
 #include "platform/win32/LocaleInformation.h"
 
+#include "platform/core/StringQt.h"
 #include "platform/core/IntegerText.h"
 #include "platform/core/LastError.h"
 
@@ -147,8 +148,8 @@ BOOL CLocaleInformation::CompareText(LCID lcid, DWORD dwCmpFlags, const CString&
         return FALSE;
     }
     const QCollator& collator = Collator((dwCmpFlags & NORM_IGNORECASE) != 0);
-    const QString a = QString::fromUtf8(left.GetString(), left.GetLength());
-    const QString b = QString::fromUtf8(right.GetString(), right.GetLength());
+    const QString a = ToQString(left);
+    const QString b = ToQString(right);
     order = 0;
     if ((dwCmpFlags & SORT_STRINGSORT) == 0)
         order = collator.compare(WithoutHyphensAndApostrophes(a), WithoutHyphensAndApostrophes(b));

@@ -1,5 +1,7 @@
 #include "platform/win32/Registry.h"
 
+#include "platform/core/IntegerText.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -184,17 +186,6 @@ std::string Serialise(const CHive& hive)
     return out;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Reads a quoted text at `pos` (on the opening quote); moves `pos` past the closing quote.
 bool ParseQuoted(std::string_view line, std::size_t& pos, std::string& text)
 {
@@ -214,10 +205,10 @@ bool ParseQuoted(std::string_view line, std::size_t& pos, std::string& text)
         if (++pos >= line.size())
             return false;
         if (line[pos] == 'x') {
-            if (pos + 2 >= line.size() || HexDigit(line[pos + 1]) < 0 ||
-                HexDigit(line[pos + 2]) < 0)
+            if (pos + 2 >= line.size() || HexDigitValue(line[pos + 1]) < 0 ||
+                HexDigitValue(line[pos + 2]) < 0)
                 return false;
-            text += static_cast<char>(HexDigit(line[pos + 1]) * 16 + HexDigit(line[pos + 2]));
+            text += static_cast<char>(HexDigitValue(line[pos + 1]) * 16 + HexDigitValue(line[pos + 2]));
             pos += 2;
         } else {
             text += line[pos];
@@ -231,9 +222,9 @@ bool ParseHexBytes(std::string_view text, std::vector<BYTE>& data)
     data.clear();
     std::size_t pos = 0;
     while (pos < text.size()) {
-        if (pos + 1 >= text.size() || HexDigit(text[pos]) < 0 || HexDigit(text[pos + 1]) < 0)
+        if (pos + 1 >= text.size() || HexDigitValue(text[pos]) < 0 || HexDigitValue(text[pos + 1]) < 0)
             return false;
-        data.push_back(static_cast<BYTE>(HexDigit(text[pos]) * 16 + HexDigit(text[pos + 1])));
+        data.push_back(static_cast<BYTE>(HexDigitValue(text[pos]) * 16 + HexDigitValue(text[pos + 1])));
         pos += 2;
         if (pos < text.size() && text[pos++] != ',')
             return false;
@@ -269,9 +260,9 @@ bool ParseValue(std::string_view line, CRegValue& value)
             return false;
         DWORD number = 0;
         for (const char c : digits) {
-            if (HexDigit(c) < 0)
+            if (HexDigitValue(c) < 0)
                 return false;
-            number = number << 4 | static_cast<DWORD>(HexDigit(c));
+            number = number << 4 | static_cast<DWORD>(HexDigitValue(c));
         }
         value.type = REG_DWORD;
         value.data = {static_cast<BYTE>(number), static_cast<BYTE>(number >> 8),
@@ -288,9 +279,9 @@ bool ParseValue(std::string_view line, CRegValue& value)
             return false;
         DWORD type = 0;
         for (const char c : data.substr(4, close - 4)) {
-            if (HexDigit(c) < 0)
+            if (HexDigitValue(c) < 0)
                 return false;
-            type = type << 4 | static_cast<DWORD>(HexDigit(c));
+            type = type << 4 | static_cast<DWORD>(HexDigitValue(c));
         }
         value.type = type;
         return ParseHexBytes(data.substr(close + 2), value.data);

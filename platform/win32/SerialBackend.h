@@ -74,9 +74,14 @@ public:
                        BOOL* completedAtOnce) = 0;
     // Writes `count` bytes; ends at the write time-out. 0 only when all were written.
     virtual DWORD Write(const BYTE* data, DWORD count, DWORD* written) = 0;
+    // One write that never waits, also after Abort: 0 when all `count` bytes were taken at
+    // once, else an error number (`written` tells how many went). For the last byte an owner
+    // sends on its way out.
+    virtual DWORD WriteNow(const BYTE* data, DWORD count, DWORD* written) = 0;
 
     // Makes every wait, now and later, end at once with ERROR_OPERATION_ABORTED: used when the
-    // owner of a worker that uses this port goes away. Safe from any thread.
+    // owner of a worker that uses this port goes away. Safe from any thread. A wait also ends
+    // so when the calling thread's cancel token fires (GetThreadCancelToken).
     virtual void Abort() = 0;
 };
 

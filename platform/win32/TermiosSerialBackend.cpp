@@ -1,5 +1,7 @@
 #include "platform/win32/TermiosSerialBackend.h"
 
+#include "platform/core/Clock.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -16,6 +18,13 @@
 namespace {
 
 constexpr int kWriteRetryMs = 10;
+constexpr int kCancelLookMs = 20;          // how often a wait looks at the thread's token
+
+bool ThreadCancelled()
+{
+    const CCancelToken* token = GetThreadCancelToken();
+    return token != nullptr && token->IsCancelled();
+}
 
 ULONGLONG NowMs()
 {
@@ -198,11 +207,18 @@ DWORD CTermiosSerialBackend::TakeAvailable()
 
 DWORD CTermiosSerialBackend::PollFor(short events, int timeoutMs)
 {
+    // The token's firing wakes waits on the clock, not poll(): a thread that carries one
+    // looks at it between short polls.
+    const bool hasToken = GetThreadCancelToken() != nullptr;
+    if (hasToken && ThreadCancelled())
+        return ERROR_OPERATION_ABORTED;
+    if (hasToken)
+        timeoutMs = timeoutMs < 0 ? kCancelLookMs : std::min(timeoutMs, kCancelLookMs);
     pollfd fds[2] = {{m_fd, events, 0}, {m_abortFd, POLLIN, 0}};
     const int n = ::poll(fds, 2, timeoutMs < 0 ? -1 : timeoutMs);
     if (n < 0)
         return errno == EINTR ? ERROR_TIMEOUT : ErrorFromErrno(errno);
-    if (fds[1].revents != 0 || m_aborted.load())
+    if (fds[1].revents != 0 || m_aborted.load() || ThreadCancelled())
         return ERROR_OPERATION_ABORTED;
     if (n == 0)
         return ERROR_TIMEOUT;
@@ -220,7 +236,7 @@ DWORD CTermiosSerialBackend::Read(BYTE* buffer, DWORD count, DWORD waitMs, DWORD
     *completedAtOnce = FALSE;
     if (m_fd < 0)
         return ERROR_INVALID_HANDLE;
-    if (m_aborted.load())
+    if (m_aborted.load() || ThreadCancelled())
         return ERROR_OPERATION_ABORTED;
     if (count == 0) {
         *completedAtOnce = TRUE;
@@ -310,6 +326,23 @@ DWORD CTermiosSerialBackend::Write(const BYTE* data, DWORD count, DWORD* written
             return ERROR_TIMEOUT;
     }
     return 0;
+}
+
+DWORD CTermiosSerialBackend::WriteNow(const BYTE* data, DWORD count, DWORD* written)
+{
+    *written = 0;
+    if (m_fd < 0)
+        return ERROR_INVALID_HANDLE;
+    if (count == 0)
+        return 0;
+    ssize_t n = -1;
+    do {
+        n = ::write(m_fd, data, count);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        return errno == EAGAIN || errno == EWOULDBLOCK ? ERROR_TIMEOUT : ErrorFromErrno(errno);
+    *written = static_cast<DWORD>(n);
+    return *written == count ? 0 : ERROR_TIMEOUT;
 }
 
 void CTermiosSerialBackend::Abort()

@@ -30,13 +30,16 @@ public:
     DWORD Read(BYTE* buffer, DWORD count, DWORD waitMs, DWORD* received,
                BOOL* completedAtOnce) override;
     DWORD Write(const BYTE* data, DWORD count, DWORD* written) override;
+    DWORD WriteNow(const BYTE* data, DWORD count, DWORD* written) override;
     void Abort() override;
 
 private:
     // Moves what the device holds into m_staged without blocking; 0 or an error number.
     DWORD TakeAvailable();
     // Waits for input (or output room) until `timeoutMs` passes; 0, or ERROR_TIMEOUT, or an
-    // error number (ERROR_OPERATION_ABORTED after Abort).
+    // error number (ERROR_OPERATION_ABORTED after Abort or once the calling thread's cancel
+    // token has fired). A thread with a token wakes every few milliseconds to look at it, so
+    // ERROR_TIMEOUT may come early: the callers wait on until their own deadline.
     DWORD PollFor(short events, int timeoutMs);
 
     int m_fd = -1;

@@ -2,7 +2,7 @@
 
 #include "comm/LoggerMessages.h"
 #include "platform/core/StringTable.h"
-#include "platform/ui/ScriptedUiServices.h"
+#include "tests/support/ScriptedUiServices.h"
 #include "tests/comm/FakeLoggerCable.h"
 #include "tests/support/LoggerSimulator.h"
 #include "tests/support/LoggerSimulatorBackend.h"

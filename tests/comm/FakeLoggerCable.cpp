@@ -109,3 +109,16 @@ ILoggerCable* CFakeUsbDeviceManager::FindDeviceByName(const CString& name)
 {
     return cable != nullptr && cable->GetDeviceName() == name ? cable : nullptr;
 }
+
+int CFakeUsbDeviceManager::FindMyUSBDevices(int productId, const CString& deviceName,
+                                            CString& foundName, int* loggerState,
+                                            int checkLogger, int b, int c, int d)
+{
+    searches.push_back({productId, deviceName, checkLogger, b, c, d});
+    *loggerState = 2;
+    if (cable == nullptr || !present || cable->GetDeviceName().Find(deviceName) != 0)
+        return 0;
+    foundName = cable->GetDeviceName();
+    *loggerState = loggerStateFound;
+    return 1;
+}

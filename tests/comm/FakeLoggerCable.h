@@ -70,6 +70,19 @@ public:
     ILoggerCable* FindDeviceByName(const CString& name) override;
     int GetCurrentDeviceIndex() override { return present ? 0 : -1; }
     BOOL IsDevicePresent(int index) override { return present && index == 0; }
+    // Each search is recorded; it finds the cable (when one is present) under its name.
+    struct CSearch
+    {
+        int productId;
+        CString deviceName;
+        int checkLogger, b, c, d;
+    };
+    int FindMyUSBDevices(int productId, const CString& deviceName, CString& foundName,
+                         int* loggerState, int checkLogger, int b, int c, int d) override;
+    int GetCableKind() override { return cableKind; }
+    std::vector<CSearch> searches;
+    int loggerStateFound = 1;                  // what a search reports when it finds the cable
+    int cableKind = 0;
 
     ILoggerCable* cable = nullptr;
     bool present = false;

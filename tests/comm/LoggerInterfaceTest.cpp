@@ -4,13 +4,15 @@
 #include "comm/LoggerMessages.h"
 #include "tests/comm/FakeLoggerCable.h"
 #include "tests/comm/LoggerTestRig.h"
+#include "tests/support/LoggerSimulatorPty.h"
 
 #include "platform/core/StringTable.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/window/UiServices.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -88,7 +90,8 @@ const int kBox1107 = static_cast<int>(kIdsLoggerCommError);
 const CommandCase kCommandCases[] = {
     // 1: clear memory.
     {"Clear", "COM3", 1, Nothing, {Start(1), End(1)}, {}, Join({kWake, {0x01, 0x02, 0xFE}})},
-    {"ClearWakeFails", "COM3", 1, NoWakeEcho, {Start(1), Show(1107), Err(1)}, {kBox1107}, kWake},
+    // The serial layer's box for the silent echo is the command's one 1107.
+    {"ClearWakeFails", "COM3", 1, NoWakeEcho, {Start(1), Err(1)}, {kBox1107}, kWake},
     {"ClearNoEchoOfFirst", "COM3", 1,
      [](CLoggerTestRig& r) { r.logger.GetFaults().echo[1] = CLoggerSimulator::Echo::None; },
      {Start(1), Err(1)}, {}, Join({kWake, {0x01, 0xFE}})},
@@ -109,8 +112,7 @@ const CommandCase kCommandCases[] = {
     {"StatusSilent", "COM3", 2,
      [](CLoggerTestRig& r) { r.logger.GetFaults().noStatusReplyTimes = 3; },
      {Start(2), Show(1107), Err(2, 1)}, {}, Join({kWake, {0x06, 0x06, 0x06}})},
-    {"StatusWakeFails", "COM3", 2, NoWakeEcho, {Start(2), Show(1107), Err(2, 1)}, {kBox1107},
-     kWake},
+    {"StatusWakeFails", "COM3", 2, NoWakeEcho, {Start(2), Err(2, 1)}, {kBox1107}, kWake},
     // 4: read the special counts.
     {"Counts", "COM3", 4, Nothing, {Start(4), End(4)}, {}, Join({kWake, {0x11, 0x10, 0xFE}})},
     {"CountsWithoutEcho", "COM3", 4,
@@ -122,7 +124,7 @@ const CommandCase kCommandCases[] = {
      {Start(4), Err(4)}, {}, Join({kWake, {0x11}})},
     // 5: reset the special counts.
     {"Reset", "COM3", 5, Nothing, {Start(5), End(5)}, {}, Join({kWake, {0x12, 0x13, 0xFE}})},
-    {"ResetWakeFails", "COM3", 5, NoWakeEcho, {Start(5), Show(1107), Err(5)}, {kBox1107}, kWake},
+    {"ResetWakeFails", "COM3", 5, NoWakeEcho, {Start(5), Err(5)}, {kBox1107}, kWake},
     {"ResetNoEchoOf19", "COM3", 5,
      [](CLoggerTestRig& r) { r.logger.GetFaults().echo[19] = CLoggerSimulator::Echo::None; },
      {Start(5), Err(5)}, {kBox1107}, Join({kWake, {0x12, 0x13, 0xFE}})},
@@ -362,29 +364,52 @@ TEST(LoggerCancel, WithoutAWorkerReturnsAtOnce)
     EXPECT_TRUE(rig.Posted().empty());
 }
 
+void DriveTo(CLoggerTestRig& rig, ULONGLONG elapsedMs)
+{
+    while (rig.clock.Now() < 1000 + elapsedMs) {
+        ASSERT_TRUE(rig.clock.WaitForBlocked(1));
+        rig.clock.Advance(10);
+    }
+    ASSERT_TRUE(rig.clock.WaitForBlocked(1));
+}
+
+// Runs a serial clock set in steps of virtual time until it has posted its end: it then sleeps
+// its last 2000 ms, which a cancel does not cut short, before it puts the logger to sleep.
+void RunClockSetToItsTail(CLoggerTestRig& rig, CLoggerInterface& iface)
+{
+    rig.clock.SetAutoAdvance(false);
+    ASSERT_EQ(iface.StartSetClock(kClockToSet), 1);
+    MSG msg{};
+    while (!::PeekMessage(&msg, rig.window, UM_CMD_END, UM_CMD_ERR, PM_NOREMOVE)) {
+        ASSERT_TRUE(rig.clock.WaitForBlocked(1));
+        rig.clock.Advance(10);
+    }
+    ASSERT_EQ(msg.message, UM_CMD_END);
+    ASSERT_TRUE(rig.clock.WaitForBlocked(1));
+}
+
+const Bytes kClockSetToTheEnd = Join({kWake, {0x04, 0x05}, kClockPacket, {0x06, 0xFE}});
+
 // While CancelCommand waits for the worker, the application's pump and idle work run: each
 // round takes the pending messages through PumpMessage, then OnIdle with counts 0, 1, ... up to
-// the first that reports no more work. Here the idle work is what moves the stalled worker's
-// virtual time, so the worker ends only if idle runs.
+// the first that reports no more work. Here the idle work is what moves the worker's virtual
+// time, so the worker ends only if idle runs.
 TEST(LoggerCancel, WaitsThroughTheApplicationsPumpAndIdleWork)
 {
     CLoggerTestRig rig;
-    rig.clock.SetAutoAdvance(false);
     rig.app.idleWork = 3;
+    CLoggerInterface iface("COM3", rig.window);
+    RunClockSetToItsTail(rig, iface);
     rig.app.idle = [&rig] {
         if (rig.clock.BlockedCount() >= 1)
             rig.clock.Advance(10);
     };
-    CLoggerInterface iface("COM3", rig.window);
-    CLoggerStatus status;
-    ASSERT_EQ(iface.StartReadStatus(&status), 1);
     iface.CancelCommand();
 
-    // The status read ran to its end (the status worker does not stop early) ...
-    EXPECT_EQ(rig.logger.Received(), Join({kWake, {0x06, 0xFE}}));
-    // ... and its start message was dispatched by the application's pump during the wait.
-    ASSERT_FALSE(rig.Posted().empty());
-    EXPECT_EQ(rig.Posted().front(), Start(2));
+    // A command that had posted its end ran to its end: no abort byte follows ...
+    EXPECT_EQ(rig.logger.Received(), kClockSetToTheEnd);
+    // ... and its messages were dispatched by the application's pump during the wait.
+    EXPECT_EQ(rig.Posted(), (std::vector<CPosted>{Start(6), End(6)})) << Describe(rig.Posted());
     EXPECT_NE(std::find(rig.app.pumped.begin(), rig.app.pumped.end(), UM_CMD_START),
               rig.app.pumped.end());
     // Every round ran counts 0 to 3 and stopped at the first FALSE.
@@ -399,15 +424,12 @@ TEST(LoggerCancel, WaitsThroughTheApplicationsPumpAndIdleWork)
 TEST(LoggerCancel, NestedCallReturnsAtOnce)
 {
     CLoggerTestRig rig;
-    rig.clock.SetAutoAdvance(false);
+    CLoggerInterface iface("COM3", rig.window);
+    RunClockSetToItsTail(rig, iface);
     rig.app.idle = [&rig] {
         if (rig.clock.BlockedCount() >= 1)
             rig.clock.Advance(10);
     };
-    CLoggerInterface iface("COM3", rig.window);
-    CLoggerStatus status;
-    ASSERT_EQ(iface.StartReadStatus(&status), 1);
-    ASSERT_TRUE(rig.clock.WaitForBlocked(1));            // its start message is posted
     int nested = 0;
     int nestedIdleRounds = 0;
     rig.app.beforePump = [&] {
@@ -420,7 +442,33 @@ TEST(LoggerCancel, NestedCallReturnsAtOnce)
     rig.app.beforePump = nullptr;
     EXPECT_GE(nested, 1);
     EXPECT_EQ(nestedIdleRounds, 0);
-    EXPECT_EQ(rig.logger.Received(), Join({kWake, {0x06, 0xFE}}));
+    EXPECT_EQ(rig.logger.Received(), kClockSetToTheEnd);
+}
+
+// A command cancelled before its end stops at once and quietly: the silent wake-up's read
+// ends without its three seconds and without its box, the abort byte follows, and the
+// dialog still learns that the command did not complete.
+TEST(LoggerCancel, StopsAnUnfinishedCommandQuietly)
+{
+    CLoggerTestRig rig;
+    NoWakeEcho(rig);
+    rig.clock.SetAutoAdvance(false);
+    CLoggerInterface iface("COM3", rig.window);
+    CLoggerStatus status;
+    ASSERT_EQ(iface.StartReadStatus(&status), 1);
+    DriveTo(rig, 700);                                   // inside the echo's read
+    // Were the read not stopped, idle work would carry it through its three seconds.
+    rig.app.idle = [&rig] {
+        if (rig.clock.BlockedCount() >= 1)
+            rig.clock.Advance(10);
+    };
+    const ULONGLONG before = rig.clock.Now();
+    iface.CancelCommand();
+    EXPECT_LT(rig.clock.Now() - before, 100u);
+    rig.PumpPending();
+    EXPECT_EQ(rig.Posted(), (std::vector<CPosted>{Start(2), Err(2, 1)})) << Describe(rig.Posted());
+    EXPECT_TRUE(rig.ui.Shown().empty());
+    EXPECT_EQ(rig.logger.Received(), Join({kWake, {0xFF}}));
 }
 
 // Boxes that reach the UI thread through a hand-over, as the real services do; notes the
@@ -455,16 +503,17 @@ private:
 // A quit that arrives while CancelCommand waits is left queued for the application's loop,
 // with its exit code; the pump takes no quit and no idle work runs, yet a box the
 // worker asks the UI thread for afterwards is still shown, so the worker ends and the wait
-// with it.
+// with it. The box: the clock set's last byte cannot be written on a line that has gone.
 TEST(LoggerCancel, LeavesAQuitForTheApplicationLoop)
 {
     CLoggerTestRig rig;
-    CHandedOverUiServices ui;
-    NoWakeEcho(rig);                                     // the worker's 1107 box comes later
-    rig.clock.SetAutoAdvance(false);
     CLoggerInterface iface("COM3", rig.window);
-    ASSERT_EQ(iface.StartClearMemory(), 1);
-    ASSERT_TRUE(rig.clock.WaitForBlocked(1));            // its start message is posted
+    RunClockSetToItsTail(rig, iface);
+    CHandedOverUiServices ui;
+    {
+        auto lock = rig.logger.Lock();
+        rig.logger.GetFaults().hangUp = true;
+    }
     ::PostQuitMessage(7);
     // The start message goes first; from then on the worker's time runs by itself.
     rig.app.beforePump = [&rig] {
@@ -484,8 +533,7 @@ TEST(LoggerCancel, LeavesAQuitForTheApplicationLoop)
     ASSERT_TRUE(::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 7u);
     rig.PumpPending();
-    EXPECT_EQ(rig.Posted(), (std::vector<CPosted>{Start(1), Show(1107), Err(1)}))
-        << Describe(rig.Posted());
+    EXPECT_EQ(rig.Posted(), (std::vector<CPosted>{Start(6), End(6)})) << Describe(rig.Posted());
 }
 
 // The destructor stops a worker wherever it waits: no virtual time passes, nothing is posted
@@ -503,16 +551,8 @@ struct DestructorCase
     std::vector<CPosted> postedBefore;
     std::vector<int> boxesBefore;
     int lineOpens;                         // the port is never reopened on the way out
+    bool abortByte;                        // a serial logger is told to stop
 };
-
-void DriveTo(CLoggerTestRig& rig, ULONGLONG elapsedMs)
-{
-    while (rig.clock.Now() < 1000 + elapsedMs) {
-        ASSERT_TRUE(rig.clock.WaitForBlocked(1));
-        rig.clock.Advance(10);
-    }
-    ASSERT_TRUE(rig.clock.WaitForBlocked(1));
-}
 
 const DestructorCase kDestructorCases[] = {
     // The wake-up echo never comes: 200 ms preamble wait, 20 ms, then the 3-second read.
@@ -522,14 +562,14 @@ const DestructorCase kDestructorCases[] = {
          r.clock.SetAutoAdvance(false);
      },
      [](CLoggerTestRig& r) { DriveTo(r, 700); },
-     {Start(2)}, {}, 1},
+     {Start(2)}, {}, 1, true},
     // Port type none: 1107, then command 6's first 2-second sleep.
     {"InsideClockSleep", "com3", 6, [](CLoggerTestRig& r) { r.clock.SetAutoAdvance(false); },
      [](CLoggerTestRig& r) {
          r.PumpUntil(UM_SHOW_MESSAGE, kIdsLoggerCommError);
          ASSERT_TRUE(r.clock.WaitForBlocked(1));
      },
-     {Start(6), Show(1107)}, {kUnlisted}, 0},
+     {Start(6), Show(1107)}, {kUnlisted}, 0, false},
     // The serial layer's 1107 after the silent wake-up, held by the scripted services.
     {"InsidePendingBox", "COM3", 1,
      [](CLoggerTestRig& r) {
@@ -541,7 +581,7 @@ const DestructorCase kDestructorCases[] = {
              ASSERT_TRUE(r.clock.WaitForBlocked(1));
          r.clock.SetAutoAdvance(false);
      },
-     {Start(1)}, {kBox1107}, 1},
+     {Start(1)}, {kBox1107}, 1, true},
     // Between two blocks of a retrieval: the failed read ends the stream without the abort
     // byte's wait, the close and the reopen a stopped retrieval otherwise goes through.
     {"InsideRetrievalStream", "COM3", 3,
@@ -559,7 +599,7 @@ const DestructorCase kDestructorCases[] = {
          }
          ASSERT_TRUE(r.clock.WaitForBlocked(1));
      },
-     {Start(3)}, {}, 1},
+     {Start(3)}, {}, 1, true},
 };
 
 class LoggerDestructor : public testing::TestWithParam<DestructorCase> {};
@@ -584,6 +624,8 @@ TEST_P(LoggerDestructor, StopsTheWorkerWithoutTimePassingOrPostsAfter)
     EXPECT_EQ(rig.BoxIds(), c.boxesBefore);
     EXPECT_EQ(rig.ui.Holding(), 0);
     EXPECT_EQ(rig.logger.LineOpens(), c.lineOpens);
+    const Bytes received = rig.logger.Received();
+    EXPECT_EQ(!received.empty() && received.back() == 0xFF, c.abortByte);
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, LoggerDestructor, testing::ValuesIn(kDestructorCases),
@@ -611,6 +653,112 @@ TEST(LoggerDestructorHandOver, QueuedBoxAnswersItsDefaultWhileTheUiThreadIsBusy)
     rig.PumpPending();
     EXPECT_TRUE(ui.Shown().empty());
     EXPECT_EQ(rig.Posted(), std::vector<CPosted>{Start(1)}) << Describe(rig.Posted());
+}
+
+// The status read against noise on the line, over a pseudo-terminal in real time: stray bytes
+// before or inside a reply shift what the read takes by as many bytes, and each try must start
+// on an empty line for the next reply to be read aligned.
+struct StatusNoiseCase
+{
+    const char* name;
+    CLoggerSimulator::Noise noise;
+    std::vector<CPosted> posted;
+    int requests;                           // status requests the logger saw
+};
+
+using Point = CLoggerSimulator::NoisePoint;
+
+const StatusNoiseCase kStatusNoiseCases[] = {
+    {"ThreeBytesBeforeTheFirstReply", {Point::BeforeStatusReply, {0x55, 0xAA, 0x33}},
+     {Start(2), End(2)}, 2},
+    {"TwoBytesAfterTheWakeEcho", {Point::AfterWakeEcho, {0x55, 0xAA}}, {Start(2), End(2)}, 1},
+    {"OneByteInsideTheFirstReply", {Point::InsideStatusReply, {0x5A}, 40}, {Start(2), End(2)},
+     2},
+    {"NoiseBeforeEveryReply", {Point::BeforeStatusReply, {0x55, 0xAA, 0x33}, 0, -1},
+     {Start(2), Show(1107), Err(2, 1)}, 3},
+};
+
+class StatusReadNoise : public testing::TestWithParam<StatusNoiseCase> {};
+
+TEST_P(StatusReadNoise, EachTryStartsAligned)
+{
+    const StatusNoiseCase& c = GetParam();
+    CLoggerTestRig rig(8000, false);
+    rig.logger.GetFaults().noise = c.noise;
+    CLoggerSimulatorPty pty(rig.logger);
+    ASSERT_TRUE(pty.Start());
+    CLoggerInterface iface(pty.SlavePath().c_str(), rig.window);
+    CLoggerStatus status;
+    ASSERT_EQ(iface.StartReadStatus(&status), 1);
+    rig.RunToEnd(iface, 2);
+    EXPECT_EQ(rig.Posted(), c.posted) << Describe(rig.Posted());
+    EXPECT_EQ(rig.logger.StatusRequests(), c.requests);
+    EXPECT_TRUE(rig.ui.Shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Line, StatusReadNoise, testing::ValuesIn(kStatusNoiseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A cancel while the logger says nothing, in real time: CancelCommand comes back at once
+// instead of after the read's three seconds, shows no box, sends the abort byte, and the
+// line is fit for the next command.
+struct SilentCancelCase
+{
+    const char* name;
+    int command;
+    void (*silence)(CLoggerSimulator&, bool);
+    Bytes received;                         // up to and with the abort byte
+    CPosted error;
+};
+
+const SilentCancelCase kSilentCancelCases[] = {
+    {"RetrievalWithoutAStream", 3,
+     [](CLoggerSimulator& l, bool on) { l.GetFaults().noReply[3] = on; },
+     Join({kWake, {0x03, 0xFF}}), Err(3)},
+    {"StatusReadWithoutAWakeEcho", 2,
+     [](CLoggerSimulator& l, bool on) { l.GetFaults().noReply[0xFD] = on; },
+     Join({kWake, {0xFF}}), Err(2, 1)},
+};
+
+TEST(LoggerCancelOverPty, SilentLoggerCancelsAtOnceAndQuietly)
+{
+    for (const SilentCancelCase& c : kSilentCancelCases) {
+        SCOPED_TRACE(c.name);
+        CLoggerTestRig rig(8000, false);
+        c.silence(rig.logger, true);
+        CLoggerSimulatorPty pty(rig.logger);
+        ASSERT_TRUE(pty.Start());
+        CLoggerInterface iface(pty.SlavePath().c_str(), rig.window);
+        rig.StoreStatus(iface);
+        CLoggerStatus status;                  // a stopped retrieval delivers nothing
+        ASSERT_EQ(StartCommand(iface, c.command, status), 1);
+        // The one generous bound: what the program wrote reaches the logger's end of the line.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto awaitBytes = [&](std::size_t count) {
+            while (rig.logger.Received().size() < count &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        };
+        awaitBytes(c.received.size() - 1);    // the last byte before the silence
+
+        const auto start = std::chrono::steady_clock::now();
+        iface.CancelCommand();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+        rig.PumpPending();
+        EXPECT_EQ(rig.Posted(), (std::vector<CPosted>{Start(c.command), c.error}))
+            << Describe(rig.Posted());
+        EXPECT_TRUE(rig.ui.Shown().empty());
+        awaitBytes(c.received.size());
+        EXPECT_EQ(rig.logger.Received(), c.received);
+
+        {
+            auto lock = rig.logger.Lock();
+            c.silence(rig.logger, false);
+        }
+        ASSERT_EQ(iface.StartReadStatus(&status), 1);
+        rig.RunToEnd(iface, 2);
+        EXPECT_EQ(rig.Posted().back(), End(2)) << Describe(rig.Posted());
+    }
 }
 
 }

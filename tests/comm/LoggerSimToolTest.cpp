@@ -1,6 +1,6 @@
 #include "comm/SerialPort.h"
 
-#include "platform/ui/ScriptedUiServices.h"
+#include "tests/support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -26,7 +27,7 @@ constexpr int kBoundMs = 30000;
 class CLoggerSimProcess
 {
 public:
-    CLoggerSimProcess()
+    explicit CLoggerSimProcess(std::vector<std::string> options = {"--records", "5"})
     {
         int out[2] = {-1, -1};
         if (::pipe2(out, O_CLOEXEC) != 0)
@@ -34,11 +35,12 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        char path[] = TORVELLAN_LOGGER_SIM;
-        char records[] = "--records";
-        char five[] = "5";
-        char* argv[] = {path, records, five, nullptr};
-        if (::posix_spawn(&m_pid, path, &actions, nullptr, argv, environ) != 0)
+        std::string path = TORVELLAN_LOGGER_SIM;
+        std::vector<char*> argv{path.data()};
+        for (std::string& option : options)
+            argv.push_back(option.data());
+        argv.push_back(nullptr);
+        if (::posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv.data(), environ) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
@@ -113,6 +115,72 @@ TEST(LoggerSimTool, PrintsItsPortServesAWakeUpAndEndsOnTerm)
         EXPECT_TRUE(ui.Shown().empty());
     }
     EXPECT_EQ(sim.Terminate(), 0);
+}
+
+// The line knobs from the command line: noise behind the wake-up echo, a hang-up when the
+// status request arrives; an option it cannot read ends the program with its usage.
+TEST(LoggerSimTool, TakesTheNoiseAndHangUpKnobs)
+{
+    {
+        SCOPED_TRACE("noise");
+        CLoggerSimProcess sim({"--noise", "after-echo:55aa"});
+        ASSERT_TRUE(sim.IsRunning());
+        const std::string path = sim.FirstLine();
+        CScriptedUiServices ui;
+        CSerialPort port(path.c_str(), 1);
+        ASSERT_TRUE(port.IsOpen());
+        EXPECT_EQ(port.WakeUp(1), 1);
+        BYTE noise[2] = {};
+        unsigned received = 0;
+        EXPECT_EQ(port.ReadWithTimeout(2, &received, noise, FALSE, 1), 0u);
+        EXPECT_EQ(received, 2u);
+        EXPECT_EQ(noise[0], 0x55);
+        EXPECT_EQ(noise[1], 0xAA);
+        EXPECT_TRUE(ui.Shown().empty());
+        port.Close();
+        EXPECT_EQ(sim.Terminate(), 0);
+    }
+    {
+        SCOPED_TRACE("hang-up");
+        CLoggerSimProcess sim({"--hang-up-on-command", "6"});
+        ASSERT_TRUE(sim.IsRunning());
+        const std::string path = sim.FirstLine();
+        CScriptedUiServices ui;
+        CSerialPort port(path.c_str(), 0);
+        ASSERT_TRUE(port.IsOpen());
+        EXPECT_EQ(port.WakeUp(0), 1);
+        ASSERT_EQ(port.SendByte(6), 1);
+        BYTE reply[120] = {};
+        unsigned received = 0;
+        EXPECT_NE(port.ReadWithTimeout(120, &received, reply, TRUE, 0), 0u);
+        EXPECT_EQ(received, 0u);
+        port.Close();
+        EXPECT_EQ(sim.Terminate(), 0);
+    }
+    {
+        SCOPED_TRACE("usage");
+        CLoggerSimProcess sim({"--noise", "nowhere:55"});
+        ASSERT_TRUE(sim.IsRunning());
+        EXPECT_EQ(sim.FirstLine(), "");
+        EXPECT_EQ(sim.Terminate(), 2);
+    }
+}
+
+// Options that are not wholly a number in range end the program with its usage: a count past
+// the 32-bit range once wrapped to a small one, and "5x" read as 5.
+TEST(LoggerSimTool, RefusesNumbersItCannotTakeWhole)
+{
+    const std::vector<std::vector<std::string>> refused = {
+        {"--records", "99999999999"}, {"--records", "5x"}, {"--records", "-1"},
+        {"--max", "16000x"}, {"--noise", "after-echo:5g"}, {"--hang-up-on-command", "256"},
+    };
+    for (const auto& options : refused) {
+        SCOPED_TRACE(options[0] + " " + options[1]);
+        CLoggerSimProcess sim(options);
+        ASSERT_TRUE(sim.IsRunning());
+        EXPECT_EQ(sim.FirstLine(), "");
+        EXPECT_EQ(sim.Terminate(), 2);
+    }
 }
 
 }

@@ -1,7 +1,7 @@
 #include "tests/support/LoggerSimulator.h"
 
 #include "comm/SerialPort.h"
-#include "platform/ui/ScriptedUiServices.h"
+#include "tests/support/ScriptedUiServices.h"
 #include "platform/win32/SerialBackend.h"
 #include "tests/support/LoggerSimulatorBackend.h"
 #include "tests/support/VirtualClock.h"
@@ -148,24 +148,157 @@ struct SleepCase
 const SleepCase kSleepCases[] = {
     {"NeverWoken", {0x06, 0x03, 0x09, 0x11, 0x10, 0x04, 0x01, 0x02}, {}, 5},
     {"AfterSleepByte", {0x00, 0x00, 0xFD, 0xFE, 0x06, 0x01, 0x02}, {0xFD}, 5},
-    {"AfterAbortByte", {0xFD, 0xFF, 0x06, 0x12, 0x13}, {0xFD}, 5},
-    {"AwakeAnswers", {0xFD, 0x01, 0x02}, {0xFD, 0x01, 0x02}, 0},
+    {"AfterAbortByte", {0x00, 0x00, 0xFD, 0xFF, 0x06, 0x12, 0x13}, {0xFD}, 5},
+    {"AwakeAnswers", {0x00, 0x00, 0xFD, 0x01, 0x02}, {0xFD, 0x01, 0x02}, 0},
 };
+
+// A logger answers the wake-up request only right after the preamble, and the second byte of
+// a two-byte command only right after its first.
+const SleepCase kStrictCases[] = {
+    {"WakeRequestWithoutPreamble", {0xFD, 0x01, 0x02}, {}, 5},
+    {"OneZeroIsNoPreamble", {0x00, 0xFD}, {}, 5},
+    {"PreambleNotRightBefore", {0x00, 0x00, 0x06, 0xFD}, {}, 5},
+    {"ClearSecondByteAlone", {0x00, 0x00, 0xFD, 0x02}, {0xFD}, 5},
+    {"ClearSecondByteAfterAnother", {0x00, 0x00, 0xFD, 0x01, 0x12, 0x02}, {0xFD, 0x01, 0x12}, 5},
+    {"ResetSecondByteAlone", {0x00, 0x00, 0xFD, 0x13}, {0xFD}, 5},
+    {"ResetPair", {0x00, 0x00, 0xFD, 0x12, 0x13}, {0xFD, 0x12, 0x13}, 5},
+};
+
+void SendAndCompare(const SleepCase& c)
+{
+    CSimulatorLine line(40);
+    for (std::uint32_t n = 1; n <= 5; ++n)
+        line.logger.AddRawWord(0x01000000u + n);
+    CSerialPort port("COM3", 0);
+    ASSERT_TRUE(port.IsOpen());
+    ASSERT_EQ(port.Write(static_cast<int>(c.sent.size()), c.sent.data()), 0u);
+    EXPECT_EQ(Replies(port), c.replies);
+    EXPECT_EQ(line.logger.SinceClearCount(), c.sinceClear);
+    EXPECT_EQ(line.logger.Received(), c.sent);
+}
 
 TEST(LoggerSimulatorSleep, AnAsleepLoggerIgnoresCommands)
 {
     for (const SleepCase& c : kSleepCases) {
         SCOPED_TRACE(c.name);
+        SendAndCompare(c);
+    }
+}
+
+TEST(LoggerSimulatorStrict, AnswersOnlyWhatALoggerAnswers)
+{
+    for (const SleepCase& c : kStrictCases) {
+        SCOPED_TRACE(c.name);
+        SendAndCompare(c);
+    }
+}
+
+// The clock packet after 4 (echoed) and 5: 0xFC, the two-digit year, month, day, hour,
+// minute, second, 74 zeros, the 16-bit sum of 0xFC and the data, high byte first.
+Bytes ClockPacket(BYTE yy, BYTE month, BYTE day, BYTE hour, BYTE minute, BYTE second,
+                  int sumError = 0)
+{
+    const Bytes data = {yy, month, day, hour, minute, second};
+    Bytes out = {0xFC};
+    out.insert(out.end(), data.begin(), data.end());
+    out.resize(81, 0x00);
+    unsigned sum = 0;
+    for (const BYTE b : out)
+        sum += b;
+    sum = (sum + static_cast<unsigned>(sumError)) & 0xFFFF;
+    out.push_back(static_cast<BYTE>(sum >> 8));
+    out.push_back(static_cast<BYTE>(sum & 0xFF));
+    return out;
+}
+
+struct ClockCase
+{
+    const char* name;
+    Bytes packet;
+    Bytes replies;                  // after the wake-up's echo and 4's
+    std::int64_t clock;             // the logger's clock afterwards, calendar seconds
+};
+
+// The clock stands (frozen) at 2024-01-01 12:00:00, calendar seconds 1704110400; a packet it
+// takes sets 2024-03-05 14:30:45, 1709649045.
+const ClockCase kClockCases[] = {
+    {"Taken", ClockPacket(24, 3, 5, 14, 30, 45), {0x05}, 1709649045},
+    {"WrongSum", ClockPacket(24, 3, 5, 14, 30, 45, 1), {}, 1704110400},
+    {"February30", ClockPacket(24, 2, 30, 14, 30, 45), {}, 1704110400},
+    {"Month13", ClockPacket(24, 13, 5, 14, 30, 45), {}, 1704110400},
+    {"Hour24", ClockPacket(24, 3, 5, 24, 0, 0), {}, 1704110400},
+    {"Second60", ClockPacket(24, 3, 5, 14, 30, 60), {}, 1704110400},
+};
+
+TEST(LoggerSimulatorStrict, RefusesAClockPacketItCannotTake)
+{
+    for (const ClockCase& c : kClockCases) {
+        SCOPED_TRACE(c.name);
         CSimulatorLine line(40);
-        for (std::uint32_t n = 1; n <= 5; ++n)
-            line.logger.AddRawWord(0x01000000u + n);
+        line.logger.FreezeClock(true);
         CSerialPort port("COM3", 0);
         ASSERT_TRUE(port.IsOpen());
-        ASSERT_EQ(port.Write(static_cast<int>(c.sent.size()), c.sent.data()), 0u);
-        EXPECT_EQ(Replies(port), c.replies);
-        EXPECT_EQ(line.logger.SinceClearCount(), c.sinceClear);
-        EXPECT_EQ(line.logger.Received(), c.sent);
+        Bytes sent = {0x00, 0x00, 0xFD, 0x04, 0x05};
+        sent.insert(sent.end(), c.packet.begin(), c.packet.end());
+        ASSERT_EQ(port.Write(static_cast<int>(sent.size()), sent.data()), 0u);
+        Bytes expected = {0xFD, 0x04};
+        expected.insert(expected.end(), c.replies.begin(), c.replies.end());
+        EXPECT_EQ(Replies(port), expected);
+        EXPECT_EQ(line.logger.ClockSeconds(), c.clock);
     }
+}
+
+// The noise knob puts its bytes where it is told, as a frame of their own, as often as told.
+TEST(LoggerSimulatorNoise, ComesWhereAndAsOftenAsTold)
+{
+    using Point = CLoggerSimulator::NoisePoint;
+    struct Row
+    {
+        const char* name;
+        CLoggerSimulator::Noise noise;
+        Bytes sent;
+        Bytes expected;             // the replies, with the status reply shown as 'S'
+    };
+    const Row rows[] = {
+        {"AfterWakeEcho", {Point::AfterWakeEcho, {0x55, 0xAA}}, {0x00, 0x00, 0xFD},
+         {0xFD, 0x55, 0xAA}},
+        {"BeforeStatusOnce", {Point::BeforeStatusReply, {0x11}}, {0x00, 0x00, 0xFD, 0x06, 0x06},
+         {0xFD, 0x11, 'S', 'S'}},
+        {"BeforeEveryStatus", {Point::BeforeStatusReply, {0x11}, 0, -1},
+         {0x00, 0x00, 0xFD, 0x06, 0x06}, {0xFD, 0x11, 'S', 0x11, 'S'}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CSimulatorLine line(40);
+        line.logger.GetFaults().noise = row.noise;
+        CSerialPort port("COM3", 0);
+        ASSERT_TRUE(port.IsOpen());
+        const Bytes status = line.logger.StatusReply(line.clock.Now());
+        ASSERT_EQ(port.Write(static_cast<int>(row.sent.size()), row.sent.data()), 0u);
+        Bytes expected;
+        for (const BYTE b : row.expected) {
+            if (b == 'S')
+                expected.insert(expected.end(), status.begin(), status.end());
+            else
+                expected.push_back(b);
+        }
+        EXPECT_EQ(Replies(port), expected);
+    }
+}
+
+// Inside a status reply: the bytes go before the byte named, the reply is that much longer.
+TEST(LoggerSimulatorNoise, InsideAStatusReply)
+{
+    CSimulatorLine line(40);
+    line.logger.GetFaults().noise = {CLoggerSimulator::NoisePoint::InsideStatusReply, {0x77}, 40};
+    CSerialPort port("COM3", 0);
+    ASSERT_TRUE(port.IsOpen());
+    Bytes expected = line.logger.StatusReply(line.clock.Now());
+    expected.insert(expected.begin() + 40, 0x77);
+    expected.insert(expected.begin(), 0xFD);
+    const Bytes sent = {0x00, 0x00, 0xFD, 0x06};
+    ASSERT_EQ(port.Write(static_cast<int>(sent.size()), sent.data()), 0u);
+    EXPECT_EQ(Replies(port), expected);
 }
 
 }

@@ -2,7 +2,7 @@
 
 #include "comm/LoggerMessages.h"
 #include "platform/core/StringTable.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/ui/framework/MessageLoop.h"
 #include "tests/support/LoggerSimulatorBackend.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +88,10 @@ CLoggerTestRig::CLoggerTestRig(int capacity, bool virtualTime)
 
 CLoggerTestRig::~CLoggerTestRig()
 {
+    for (HWND hwnd : m_windows) {
+        DestroyWindow(hwnd);
+        Log().erase(hwnd);
+    }
     DestroyWindow(window);
     Log().erase(window);
     SetSerialBackendFactory(m_previousFactory);
@@ -123,6 +127,20 @@ std::vector<CPosted> CLoggerTestRig::Posted() const
         if (p.message != UM_CMD_PROGRESS)
             out.push_back(p);
     return out;
+}
+
+HWND CLoggerTestRig::NewWindow()
+{
+    HWND hwnd = CreateWindowEx(0, "LoggerNotifyTarget", "", WS_POPUP, 0, 0, 10, 10, nullptr,
+                               nullptr, nullptr, nullptr);
+    Log()[hwnd].clear();
+    m_windows.push_back(hwnd);
+    return hwnd;
+}
+
+std::vector<CPosted> CLoggerTestRig::PostedTo(HWND hwnd) const
+{
+    return Log()[hwnd];
 }
 
 std::vector<CPosted> CLoggerTestRig::Progress() const

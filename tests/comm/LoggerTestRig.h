@@ -1,9 +1,9 @@
 #pragma once
 
 #include "comm/LoggerInterface.h"
-#include "platform/ui/ScriptedUiServices.h"
-#include "platform/ui/WinApp.h"
-#include "platform/ui/WinUser.h"
+#include "tests/support/ScriptedUiServices.h"
+#include "platform/ui/framework/WinApp.h"
+#include "platform/ui/window/WinUser.h"
 #include "platform/win32/SerialBackend.h"
 #include "tests/support/LoggerSimulator.h"
 #include "tests/support/VirtualClock.h"
@@ -60,6 +60,10 @@ public:
     void PumpPending();
 
     std::vector<CPosted> Posted() const;            // every message but progress
+    // A further window that records what it receives, for tests that run several interfaces
+    // at once; destroyed with the rig. What it received, progress included.
+    HWND NewWindow();
+    std::vector<CPosted> PostedTo(HWND hwnd) const;
     std::vector<CPosted> Progress() const;
     // Texts of the boxes the scripted services showed, as string ids where the text is one
     // of the table's (-1 otherwise); and the raw texts.
@@ -76,6 +80,7 @@ public:
 
 private:
     SerialBackendFactory m_previousFactory;
+    std::vector<HWND> m_windows;
 };
 
 std::string Describe(const std::vector<CPosted>& messages);

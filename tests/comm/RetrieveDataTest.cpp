@@ -9,10 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <random>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -434,6 +438,151 @@ TEST(RetrievalOverPty, RetrievesThenReopensAfterAFailure)
     ASSERT_GE(received.size(), 5u);
     EXPECT_EQ(std::vector<BYTE>(received.begin(), received.begin() + 5),
               (std::vector<BYTE>{0x00, 0x00, 0xFD, 0x03, 0xFF}));
+}
+
+// Retrievals at the real byte rate, each byte a write of its own, as from a native port: the
+// reads then often find a single byte queued, and a zero byte there (a record's, or the
+// padding of the last block, which every count here ends in) must be kept. Twenty runs of
+// each count go side by side, each with its own logger, line and interface, so that the
+// 8,201 records (over half a minute on the wire) take that time once.
+class PacedRetrieval : public testing::TestWithParam<int> {};
+
+TEST_P(PacedRetrieval, KeepsEveryRecordAtTheRealByteRate)
+{
+    constexpr int kRuns = 20;
+    const int records = GetParam();
+    CLoggerTestRig rig(8000, false);
+    struct CRun
+    {
+        std::unique_ptr<CLoggerSimulator> logger;
+        std::unique_ptr<CLoggerSimulatorPty> pty;
+        HWND window = nullptr;
+        std::unique_ptr<CLoggerInterface> iface;
+        COwnedStatus status;
+        std::vector<CRecord> expected;
+    };
+    std::vector<CRun> runs(kRuns);
+    for (int i = 0; i < kRuns; ++i) {
+        CRun& run = runs[static_cast<std::size_t>(i)];
+        run.logger = std::make_unique<CLoggerSimulator>(16000);
+        run.logger->SetOn(i % 2 == 0);
+        const std::vector<CRecord> transitions =
+            MakeTransitions(records, 20240101 + static_cast<unsigned>(i));
+        Store(*run.logger, transitions);
+        run.logger->GetPacing().realByteRate = true;
+        run.logger->FreezeClock(true);         // the status and the reading below agree
+        run.pty = std::make_unique<CLoggerSimulatorPty>(*run.logger);
+        ASSERT_TRUE(run.pty->Start());
+        run.window = rig.NewWindow();
+        run.iface = std::make_unique<CLoggerInterface>(run.pty->SlavePath().c_str(), run.window);
+        ASSERT_EQ(run.iface->GetDevicePort()->GetPortType(), PORT_TYPE_SERIAL);
+        const std::vector<BYTE> reply = run.logger->StatusReply(GetClock()->Now());
+        run.iface->StoreStatusBlock(reply.data(), static_cast<int>(reply.size()));
+        // At most 8200 records are kept; the array is then full, with no present state.
+        const std::vector<CRecord> kept(
+            transitions.begin(), transitions.begin() + std::min(records, 8200));
+        run.expected = Expected(kept, run.logger->ClockSeconds(), i % 2 == 0, 8200);
+    }
+    for (CRun& run : runs)
+        ASSERT_EQ(run.iface->StartRetrieveData(&run.status), 1);
+
+    const auto ended = [&rig](HWND hwnd) {
+        for (const CPosted& p : rig.PostedTo(hwnd))
+            if ((p.message == UM_CMD_END || p.message == UM_CMD_ERR) && p.wParam == 3)
+                return true;
+        return false;
+    };
+    for (const CRun& run : runs)
+        while (!ended(run.window))
+            AfxPumpMessage();
+
+    std::ostringstream failures;
+    int failed = 0;
+    for (int i = 0; i < kRuns; ++i) {
+        CRun& run = runs[static_cast<std::size_t>(i)];
+        run.iface->CancelCommand();            // joins the worker
+        std::vector<CPosted> posted;
+        for (const CPosted& p : rig.PostedTo(run.window))
+            if (p.message != UM_CMD_PROGRESS)
+                posted.push_back(p);
+        if (posted != std::vector<CPosted>{Start3(), End3()} ||
+            !(Delivered(run.status) == run.expected)) {
+            ++failed;
+            failures << "run " << i << ": " << Describe(posted) << run.status.m_recordCount
+                     << " records\n";
+        }
+    }
+    EXPECT_EQ(failed, 0) << failures.str();
+    EXPECT_TRUE(rig.ui.Shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, PacedRetrieval, testing::Values(1, 21, 39, 8201));
+
+// A cable pulled after the third block: the read fails, the abort byte cannot be written and
+// the port cannot be opened again, yet the user sees one box. The port stays closed until the
+// next command, which opens it afresh once the logger is back.
+TEST(RetrievalOverPty, HangUpShowsOneBoxAndTheNextCommandReopens)
+{
+    CLoggerTestRig rig(8000, false);
+    CLoggerSimulatorPty pty(rig.logger);
+    ASSERT_TRUE(pty.Start(true));
+    Store(rig.logger, MakeTransitions(200));
+    {
+        auto lock = rig.logger.Lock();        // the pty's server reads the knobs meanwhile
+        rig.logger.GetFaults().hangUpAfterBlocks = 3;
+    }
+    CLoggerInterface iface(pty.PortPath().c_str(), rig.window);
+    ASSERT_EQ(iface.GetDevicePort()->GetPortType(), PORT_TYPE_SERIAL);
+    rig.StoreStatus(iface);
+    COwnedStatus status;
+    ASSERT_EQ(iface.StartRetrieveData(&status), 1);
+    rig.RunToEnd(iface, 3);
+    EXPECT_EQ(rig.Posted(), (std::vector<CPosted>{Start3(), Err3()})) << Describe(rig.Posted());
+    EXPECT_EQ(rig.Progress().size(), 3u);
+    EXPECT_EQ(rig.BoxIds(), std::vector<int>{static_cast<int>(kIdsLoggerCommError)});
+    EXPECT_FALSE(iface.GetDevicePort()->IsOpen());
+    EXPECT_EQ(status.m_pRecords, nullptr);
+
+    ASSERT_TRUE(pty.Reconnect());
+    ASSERT_EQ(iface.StartReadStatus(&status), 1);
+    rig.RunToEnd(iface, 2);
+    EXPECT_EQ(rig.Posted().back(), (CPosted{UM_CMD_END, 2, 0})) << Describe(rig.Posted());
+    EXPECT_EQ(rig.BoxIds().size(), 1u);
+}
+
+// An interface destroyed in the middle of a paced stream: the logger gets the abort byte and
+// stops, so a new interface's status read is answered at once.
+TEST(RetrievalOverPty, DestroyedMidStreamStopsTheLogger)
+{
+    CLoggerTestRig rig(8000, false);
+    CLoggerSimulatorPty pty(rig.logger);
+    ASSERT_TRUE(pty.Start());
+    Store(rig.logger, MakeTransitions(400));  // 20 blocks, 1.7 s on the wire
+    {
+        auto lock = rig.logger.Lock();
+        rig.logger.GetPacing().realByteRate = true;
+    }
+    auto iface = std::make_unique<CLoggerInterface>(pty.SlavePath().c_str(), rig.window);
+    rig.StoreStatus(*iface);
+    COwnedStatus status;
+    ASSERT_EQ(iface->StartRetrieveData(&status), 1);
+    rig.PumpUntil(UM_CMD_PROGRESS, 200);       // block 10 is in
+    iface.reset();
+
+    // The one generous bound: the abort byte reaches the logger's end of the line.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (rig.logger.Received().size() < 5 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(rig.logger.Received(), (std::vector<BYTE>{0x00, 0x00, 0xFD, 0x03, 0xFF}));
+    EXPECT_EQ(rig.logger.NextArrivalMs(GetClock()->Now()), ~ULONGLONG{0});   // nothing to come
+    EXPECT_FALSE(rig.logger.IsAwake());
+
+    CLoggerInterface next(pty.SlavePath().c_str(), rig.window);
+    ASSERT_EQ(next.StartReadStatus(&status), 1);
+    rig.RunToEnd(next, 2);
+    EXPECT_EQ(rig.Posted().back(), (CPosted{UM_CMD_END, 2, 0})) << Describe(rig.Posted());
+    EXPECT_EQ(rig.logger.StatusRequests(), 1);
+    EXPECT_TRUE(rig.ui.Shown().empty());
 }
 
 }

@@ -1,6 +1,6 @@
 #include "comm/SerialPort.h"
 
-#include "platform/ui/ScriptedUiServices.h"
+#include "tests/support/ScriptedUiServices.h"
 #include "platform/win32/SerialBackend.h"
 #include "tests/support/LoggerSimulator.h"
 #include "tests/support/LoggerSimulatorPty.h"
@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -114,6 +115,12 @@ public:
 
     // Suspends the slave's output: nothing written to the line leaves it any more.
     bool Stop() const { return ::tcflow(m_slave, TCOOFF) == 0; }
+    // Bytes from the far end, as a device sends them.
+    bool Send(const std::vector<BYTE>& bytes) const
+    {
+        return ::write(m_master, bytes.data(), bytes.size()) ==
+               static_cast<ssize_t>(bytes.size());
+    }
 
 private:
     int m_master = -1;
@@ -224,6 +231,49 @@ TEST_F(SerialPortOverPty, AbortByteStopsALiveStream)
     const std::vector<BYTE> sent = m_logger.Received();
     EXPECT_EQ(sent, (std::vector<BYTE>{0x00, 0x00, 0xFD, 0x03, 0xFF, 0x00, 0x00, 0xFD, 0x06}));
     EXPECT_TRUE(m_ui.Shown().empty());
+}
+
+// A zero byte alone in the queue, the next byte 100 ms later. A read of many bytes with partial
+// reads allowed is cut down to the one byte queued, and keeps it: a zero inside a record block
+// is data. Only a caller that asked for one byte (an echo) has the zero dropped and waits on.
+TEST(SerialPortLine, OnlyAOneByteReadDropsALoneZero)
+{
+    struct Row
+    {
+        const char* name;
+        unsigned count;
+        int partialAllowed;
+        std::vector<BYTE> expected;         // gathered by reads until that many arrived
+    };
+    const Row rows[] = {
+        {"PartialReadOf80", 80, TRUE, {0x00, 0x11}},
+        {"EchoRead", 1, FALSE, {0x11}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CBarePty pty;
+        ASSERT_TRUE(pty.IsReady());
+        CScriptedUiServices ui;
+        CSerialPort port(pty.Path().c_str(), 1);
+        ASSERT_TRUE(port.IsOpen());
+        ASSERT_TRUE(pty.Send({0x00}));        // after the open, which purges the line
+        std::thread later([&pty] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            static_cast<void>(pty.Send({0x11}));
+        });
+        std::vector<BYTE> got;
+        while (got.size() < row.expected.size()) {
+            std::vector<BYTE> buffer(row.count);
+            unsigned received = 0;
+            if (port.ReadWithTimeout(row.count, &received, buffer.data(), row.partialAllowed,
+                                     FALSE) != 0)
+                break;
+            got.insert(got.end(), buffer.begin(), buffer.begin() + received);
+        }
+        later.join();
+        EXPECT_EQ(got, row.expected);
+        EXPECT_TRUE(ui.Shown().empty());
+    }
 }
 
 }

@@ -1,6 +1,6 @@
 #include "comm/SerialPort.h"
 
-#include "platform/ui/ScriptedUiServices.h"
+#include "tests/support/ScriptedUiServices.h"
 #include "platform/win32/SerialBackend.h"
 #include "tests/support/LoggerSimulator.h"
 #include "tests/support/LoggerSimulatorBackend.h"
@@ -29,8 +29,13 @@ struct SimulatedLine
     }
     ~SimulatedLine() { SetSerialBackendFactory(previous); }
 
-    // Wakes the logger outside the port, so a test starts with it listening.
-    void WakeLogger() { logger.Receive(std::vector<BYTE>{0xFD}.data(), 1, clock.Now()); }
+    // Wakes the logger outside the port (preamble, request), so a test starts with it
+    // listening.
+    void WakeLogger()
+    {
+        const std::vector<BYTE> wake{0x00, 0x00, 0xFD};
+        logger.Receive(wake.data(), wake.size(), clock.Now());
+    }
     ULONGLONG Elapsed() const { return const_cast<CVirtualClock&>(clock).Now() - start; }
 
     CVirtualClock clock{1000};
@@ -175,7 +180,11 @@ TEST(SerialPortRead, FollowsTheTimeoutRules)
         }
         c.setUp(line.logger);
         line.start = line.clock.Now();
-        ASSERT_EQ(port.SendByte(c.command), 1);
+        // The logger takes a wake-up request only right after the preamble.
+        std::vector<BYTE> sent{c.command};
+        if (c.command == 0xFD)
+            sent = {0x00, 0x00, 0xFD};
+        ASSERT_EQ(port.Write(static_cast<int>(sent.size()), sent.data()), 0u);
         std::vector<BYTE> buffer(c.count);
         unsigned received = 0;
         EXPECT_EQ(port.ReadWithTimeout(c.count, &received, buffer.data(), c.partialAllowed, 1),
@@ -290,7 +299,10 @@ const WakeCase kWakeCases[] = {
     {"Answers", [](CLoggerSimulator&) {}, 1, 1, 0},
     // What the logger sends during the 200 ms wait is drained before the echo is read.
     {"NoiseIsDrained",
-     [](CLoggerSimulator& s) { s.GetFaults().bytesDuringWakeUp = {0x33, 0xFD, 0x44}; }, 1, 1, 0},
+     [](CLoggerSimulator& s) {
+         s.GetFaults().noise = {CLoggerSimulator::NoisePoint::DuringWakeUp, {0x33, 0xFD, 0x44}};
+     },
+     1, 1, 0},
     {"NoEchoWithBox",
      [](CLoggerSimulator& s) { s.GetFaults().echo[0xFD] = CLoggerSimulator::Echo::None; }, 1, 0,
      1},

@@ -1,6 +1,6 @@
 #include "tests/support/GridTestHost.h"
 
-#include "platform/ui/WinUserConstants.h"
+#include "platform/ui/window/WinUserConstants.h"
 
 CGridTestHost::CGridTestHost() : CGXGridCore(nullptr)
 {

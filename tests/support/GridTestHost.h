@@ -1,7 +1,7 @@
 #pragma once
 
 #include "grid/engine/GXGridCore.h"
-#include "platform/ui/Wnd.h"
+#include "platform/ui/framework/Wnd.h"
 
 #include <vector>
 

@@ -41,6 +41,7 @@ constexpr std::size_t kSerialWidth = 10;
 constexpr std::size_t kDescriptionWidth = 40;
 constexpr ULONGLONG kByteTimeNumerator = 10'000'000;   // 10 bits a byte, in microseconds x 9600
 constexpr ULONGLONG kBaud = 9600;
+constexpr ULONGLONG kHangUpGraceUs = 500'000;
 
 std::string PadWithSpaces(const std::string& bytes, std::size_t width)
 {
@@ -317,6 +318,70 @@ std::size_t CLoggerSimulator::Take(BYTE* out, std::size_t max, ULONGLONG nowMs)
     return n;
 }
 
+std::size_t CLoggerSimulator::TakeWrite(BYTE* out, std::size_t max, ULONGLONG nowMs)
+{
+    std::lock_guard lock(m_mutex);
+    const ULONGLONG nowUs = nowMs * 1000;
+    const std::size_t limit = m_pacing.realByteRate ? std::min<std::size_t>(max, 1) : max;
+    std::size_t n = 0;
+    while (n < limit && !m_out.empty() && m_out.front().atUs <= nowUs) {
+        const bool end = m_out.front().frameEnd;
+        out[n++] = m_out.front().byte;
+        m_out.pop_front();
+        if (end)
+            break;
+    }
+    return n;
+}
+
+bool CLoggerSimulator::IsHungUp(ULONGLONG nowMs) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_faults.hangUp || nowMs * 1000 >= m_hangUpAtUs;
+}
+
+ULONGLONG CLoggerSimulator::HangUpDueMs() const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_hangUpAtUs == ~ULONGLONG{0})
+        return ~ULONGLONG{0};
+    return (m_hangUpAtUs + 999) / 1000;
+}
+
+void CLoggerSimulator::HangUpNow(ULONGLONG nowMs)
+{
+    m_hangUpAtUs = std::min(m_hangUpAtUs, nowMs * 1000);
+    m_out.clear();
+    m_lineFreeUs = 0;
+    m_awake = false;
+}
+
+void CLoggerSimulator::LineBack()
+{
+    std::lock_guard lock(m_mutex);
+    m_faults.hangUp = false;
+    m_hangUpAtUs = ~ULONGLONG{0};
+    m_out.clear();
+    m_lineFreeUs = 0;
+    m_awake = false;
+    m_zeroRun = 0;
+    m_pendingFirst = 0;
+    m_packetFor = 0;
+}
+
+std::vector<BYTE> CLoggerSimulator::NoiseAt(NoisePoint point, int at)
+{
+    Noise& noise = m_faults.noise;
+    if (noise.point != point || noise.times == 0 || noise.bytes.empty())
+        return {};
+    if ((point == NoisePoint::BeforeBlock || point == NoisePoint::InsideStatusReply) &&
+        noise.at != at)
+        return {};
+    if (noise.times > 0)
+        --noise.times;
+    return noise.bytes;
+}
+
 void CLoggerSimulator::DropArrived(ULONGLONG nowMs)
 {
     std::lock_guard lock(m_mutex);
@@ -336,7 +401,7 @@ void CLoggerSimulator::SendFrame(const std::vector<BYTE>& frame, ULONGLONG atMs)
         else if (m_pacing.dribbleBytes > 0)
             at = startUs + (i / static_cast<std::size_t>(m_pacing.dribbleBytes)) *
                                ULONGLONG{m_pacing.dribbleGapMs} * 1000;
-        m_out.push_back({at, frame[i]});
+        m_out.push_back({at, frame[i], i + 1 == frame.size()});
         last = at;
     }
     m_lineFreeUs = last;
@@ -356,23 +421,39 @@ void CLoggerSimulator::SendEcho(BYTE command, ULONGLONG nowMs)
 
 void CLoggerSimulator::Handle(BYTE byte, ULONGLONG nowMs)
 {
+    if (IsHungUp(nowMs))
+        return;                            // nothing reaches a logger on a line that is gone
     if (m_packetFor != 0) {
         m_packet.push_back(byte);
         if (m_packet.size() == 83)
             HandlePacket(nowMs);
         return;
     }
+    if (m_faults.hangUpOnCommand == byte) {
+        m_faults.hangUpOnCommand = -1;
+        HangUpNow(nowMs);
+        return;
+    }
     const BYTE pending = std::exchange(m_pendingFirst, 0);
+    const int zeros = std::exchange(m_zeroRun, byte == 0x00 ? m_zeroRun + 1 : 0);
     if (byte == 0x00) {
         // The wake-up preamble: a logger with something to say during the PC's 200 ms wait.
-        if (!m_faults.bytesDuringWakeUp.empty() && !m_received.empty() &&
-            m_received.size() >= 2 && m_received[m_received.size() - 2] == 0x00)
-            SendFrame(m_faults.bytesDuringWakeUp, nowMs + 50);
+        if (zeros + 1 == 2) {
+            const std::vector<BYTE> noise = NoiseAt(NoisePoint::DuringWakeUp);
+            if (!noise.empty())
+                SendFrame(noise, nowMs + 50);
+        }
         return;
     }
     if (byte == 0xFD) {
+        // Only the preamble makes a logger listen for the wake-up request.
+        if (zeros < 2)
+            return;
         m_awake = true;
         SendEcho(0xFD, nowMs);
+        const std::vector<BYTE> noise = NoiseAt(NoisePoint::AfterWakeEcho);
+        if (!noise.empty())
+            SendFrame(noise, nowMs + m_faults.replyDelayMs[0xFD]);
         return;
     }
     if (!m_awake)
@@ -386,6 +467,8 @@ void CLoggerSimulator::Handle(BYTE byte, ULONGLONG nowMs)
         const ULONGLONG nowUs = nowMs * 1000;
         while (!m_out.empty() && m_out.back().atUs > nowUs)
             m_out.pop_back();
+        if (!m_out.empty())
+            m_out.back().frameEnd = true;
         m_lineFreeUs = std::min(m_lineFreeUs, nowUs);
         m_awake = false;
         break;
@@ -398,13 +481,15 @@ void CLoggerSimulator::Handle(BYTE byte, ULONGLONG nowMs)
         m_pendingFirst = byte;
         break;
     case 2:
-        SendEcho(byte, nowMs);
-        if (pending == 1)
+        // The second bytes mean something only right after their first.
+        if (pending == 1) {
+            SendEcho(byte, nowMs);
             m_clearMark = m_storedCount;
+        }
         break;
     case 19:
-        SendEcho(byte, nowMs);
         if (pending == 18) {
+            SendEcho(byte, nowMs);
             m_swiCount = 0;
             m_resetCount = 0;
         }
@@ -433,7 +518,17 @@ void CLoggerSimulator::Handle(BYTE byte, ULONGLONG nowMs)
             --m_faults.badStatusSumTimes;
             reply[82] ^= 0xFF;
         }
-        SendFrame(reply, nowMs + m_faults.replyDelayMs[6]);
+        const ULONGLONG at = nowMs + m_faults.replyDelayMs[6];
+        const std::vector<BYTE> before = NoiseAt(NoisePoint::BeforeStatusReply);
+        if (!before.empty())
+            SendFrame(before, at);
+        const Noise& inside = m_faults.noise;
+        if (inside.point == NoisePoint::InsideStatusReply && inside.at >= 0 &&
+            static_cast<std::size_t>(inside.at) <= reply.size()) {
+            const std::vector<BYTE> noise = NoiseAt(NoisePoint::InsideStatusReply, inside.at);
+            reply.insert(reply.begin() + inside.at, noise.begin(), noise.end());
+        }
+        SendFrame(reply, at);
         break;
     }
     case 16:
@@ -450,11 +545,35 @@ void CLoggerSimulator::Handle(BYTE byte, ULONGLONG nowMs)
     }
 }
 
+bool CLoggerSimulator::IsValidClockPacket() const
+{
+    unsigned sum = 0;
+    for (std::size_t i = 0; i <= 80; ++i)
+        sum += m_packet[i];
+    if (m_packet[0] != 0xFC || (sum & 0xFFFF) != (unsigned{m_packet[81]} << 8 | m_packet[82]))
+        return false;
+    const BYTE* data = m_packet.data() + 1;
+    const int yy = data[0];
+    const int month = data[1];
+    const int day = data[2];
+    if (yy > 99 || month < 1 || month > 12 || day < 1 || data[3] > 23 || data[4] > 59 ||
+        data[5] > 59)
+        return false;
+    // The last day of the month: the day before the first of the next.
+    const std::int64_t year = yy <= 90 ? 2000 + yy : 1900 + yy;
+    const std::int64_t first = DaysOf(year, month, 1);
+    const std::int64_t next = month == 12 ? DaysOf(year + 1, 1, 1) : DaysOf(year, month + 1, 1);
+    return day <= next - first;
+}
+
 void CLoggerSimulator::HandlePacket(ULONGLONG nowMs)
 {
     const BYTE kind = std::exchange(m_packetFor, 0);
     const BYTE* data = m_packet.data() + 1;          // after the 0xFC
     if (kind == 5) {
+        // A clock the logger cannot take is refused without a word.
+        if (!IsValidClockPacket())
+            return;
         const int yy = data[0];
         const int year = yy <= 90 ? 2000 + yy : 1900 + yy;
         m_clockBase = CalendarSeconds(year, data[1], data[2], data[3], data[4], data[5]) +
@@ -495,6 +614,14 @@ void CLoggerSimulator::StartStream(BYTE command, ULONGLONG nowMs)
     for (std::size_t k = 0; k < blocks; ++k) {
         if (m_faults.stallAfterBlocks >= 0 && k >= static_cast<std::size_t>(m_faults.stallAfterBlocks))
             return;
+        if (m_faults.hangUpAfterBlocks >= 0 &&
+            k >= static_cast<std::size_t>(m_faults.hangUpAfterBlocks)) {
+            ScheduleHangUp(nowMs);
+            return;
+        }
+        const std::vector<BYTE> noise = NoiseAt(NoisePoint::BeforeBlock, static_cast<int>(k));
+        if (!noise.empty())
+            SendFrame(noise, at);
         std::vector<BYTE> frame(static_cast<std::size_t>(m_faults.zeroBytesBeforeReply), 0x00);
         const std::size_t head = frame.size();
         frame.push_back(static_cast<int>(k) == m_faults.badFirstByteAt ? 0x55 : 0xFC);
@@ -509,6 +636,11 @@ void CLoggerSimulator::StartStream(BYTE command, ULONGLONG nowMs)
     if (m_faults.stallAfterBlocks >= 0 &&
         blocks >= static_cast<std::size_t>(m_faults.stallAfterBlocks))
         return;
+    if (m_faults.hangUpAfterBlocks >= 0 &&
+        blocks >= static_cast<std::size_t>(m_faults.hangUpAfterBlocks)) {
+        ScheduleHangUp(nowMs);
+        return;
+    }
     std::vector<BYTE> end(static_cast<std::size_t>(m_faults.zeroBytesBeforeReply), 0x00);
     const std::size_t head = end.size();
     end.push_back(command);
@@ -517,6 +649,13 @@ void CLoggerSimulator::StartStream(BYTE command, ULONGLONG nowMs)
         AppendSum(end, head);
     }
     SendFrame(end, at);
+}
+
+void CLoggerSimulator::ScheduleHangUp(ULONGLONG nowMs)
+{
+    // A moment after the last byte sent, so that the program has taken what came before.
+    m_faults.hangUpAfterBlocks = -1;
+    m_hangUpAtUs = std::min(m_hangUpAtUs, std::max(m_lineFreeUs, nowMs * 1000) + kHangUpGraceUs);
 }
 
 std::vector<BYTE> CLoggerSimulator::StatusReply(ULONGLONG nowMs) const

@@ -13,10 +13,12 @@
 // A serial ON/OFF logger as seen from its end of the wire, written independently of the
 // program's protocol code: its own record and status encoders, its own checksums. It holds the
 // logger's state (clock, ON/OFF, on-time, reset time, texts, record memory, special counts,
-// sleep) and answers the program's bytes. Replies are not pushed anywhere: they are scheduled
-// with the time at which each byte reaches the program's side of the line, and a front end
-// (the in-process serial backend on the test's clock, or the pseudo-terminal server) hands
-// them over when that time comes. Times are milliseconds of the clock in use (GetClock()).
+// sleep) and answers the program's bytes as strictly as a logger does: the wake-up request only
+// right after the preamble 0x00 0x00, the second byte of a two-byte command (2, 19) only right
+// after its first, a clock packet only with a right sum and a possible date. Replies are not
+// pushed anywhere: they are scheduled with the time at which each byte reaches the program's
+// side of the line, and a front end (the in-process serial backend on the test's clock, or the
+// pseudo-terminal server) hands them over when that time comes. Times are milliseconds of the clock in use (GetClock()).
 //
 // Fault knobs change what the logger does; they are plain members set by the test before the
 // exchange (or under Lock() while one runs). Thread-safe: every public member function locks.
@@ -27,6 +29,25 @@ public:
     enum class Echo { Normal, None, Wrong };
     // How a clock set is acknowledged.
     enum class ClockAck { Normal, None, Wrong };
+
+    // Where the noise knob puts its bytes on the line towards the program.
+    enum class NoisePoint
+    {
+        None,
+        DuringWakeUp,          // 50 ms after the wake-up preamble, while the program waits
+        AfterWakeEcho,         // right behind the 0xFD echo
+        BeforeStatusReply,     // right before a status reply
+        InsideStatusReply,     // inside a status reply, before its byte `at`
+        BeforeBlock,           // right before record block `at` (0-based) of a stream
+    };
+
+    struct Noise
+    {
+        NoisePoint point = NoisePoint::None;
+        std::vector<BYTE> bytes;
+        int at = 0;                              // the block, or the byte of the reply
+        int times = 1;                           // how many times it comes; -1: every time
+    };
 
     struct Faults
     {
@@ -39,21 +60,25 @@ public:
         int badBlockSumAt = -1;                  // record block k (0-based) has a wrong sum
         int badFirstByteAt = -1;                 // record block k begins with 0x55, not 0xFC
         int stallAfterBlocks = -1;               // the stream stops after k blocks
-        bool hangUp = false;                     // the line is gone: the program's writes fail
+        bool hangUp = false;                     // the line is gone: the program's I/O fails
+        // The line hangs up once the stream's first k blocks have been sent (a moment later,
+        // so that the program has them), or when this command byte arrives. Each fires once.
+        int hangUpAfterBlocks = -1;
+        int hangUpOnCommand = -1;
         ClockAck clockAck = ClockAck::Normal;
         LONGLONG clockOffsetSeconds = 0;         // a clock set lands this far off
         bool alterDescriptionReadBack = false;   // the stored description differs from the written
         bool countRepliesWithoutEcho = false;    // byte 5 of the 16/17 replies is not the command
         int yearByte = -1;                       // status year byte as given, not the clock's
         int stateByte = -1;                      // status state byte as given
-        std::vector<BYTE> bytesDuringWakeUp;     // sent 50 ms after the wake-up preamble
+        Noise noise;
         bool endMarkerSingleByte = false;        // the end of data is the command byte alone
     };
 
     // Reply pacing: by default every reply frame is one write, all of it there at once.
     struct Pacing
     {
-        bool realByteRate = false;               // 10 bits a byte at 9600 baud
+        bool realByteRate = false;               // 10 bits a byte at 9600 baud, one a write
         int dribbleBytes = 0;                    // > 0: frames arrive in pieces of this size
         DWORD dribbleGapMs = 0;                  // ... this far apart
         DWORD blockGapMs = 0;                    // pause between record blocks of a stream
@@ -124,6 +149,14 @@ public:
     ULONGLONG NextArrivalMs(ULONGLONG nowMs) const;
     // Takes up to `max` arrived bytes.
     std::size_t Take(BYTE* out, std::size_t max, ULONGLONG nowMs);
+    // Takes the arrived bytes of the logger's next write, at most `max`: one byte at the real
+    // byte rate, else the rest of a frame (each frame is a write of its own).
+    std::size_t TakeWrite(BYTE* out, std::size_t max, ULONGLONG nowMs);
+    // Whether the line has hung up by `nowMs`, and when a hang-up to come is due (~0: none).
+    bool IsHungUp(ULONGLONG nowMs) const;
+    ULONGLONG HangUpDueMs() const;
+    // The line is back after a hang-up: nothing of the old line is left, the logger sleeps.
+    void LineBack();
     // Drops every reply byte that has not been taken yet (the program purged its port).
     void DropArrived(ULONGLONG nowMs);
     // The 120-byte status reply as the logger would send it now (no fault applied).
@@ -134,12 +167,18 @@ private:
     {
         ULONGLONG atUs;                          // microseconds of the clock
         BYTE byte;
+        bool frameEnd;                           // the last byte of a frame
     };
 
     void Handle(BYTE byte, ULONGLONG nowMs);
     void HandlePacket(ULONGLONG nowMs);
     void SendFrame(const std::vector<BYTE>& frame, ULONGLONG atMs);
     void SendEcho(BYTE command, ULONGLONG nowMs);
+    // The noise bytes when the knob names `point` (and `at`) and has times left; else none.
+    std::vector<BYTE> NoiseAt(NoisePoint point, int at = 0);
+    void HangUpNow(ULONGLONG nowMs);
+    void ScheduleHangUp(ULONGLONG nowMs);
+    bool IsValidClockPacket() const;
     void StartStream(BYTE command, ULONGLONG nowMs);
     std::vector<BYTE> StatusReplyLocked(ULONGLONG nowMs) const;
     std::int64_t ClockAt(ULONGLONG nowMs) const;
@@ -171,6 +210,7 @@ private:
     int m_lineOpens = 0;
 
     // Protocol state.
+    int m_zeroRun = 0;                           // 0x00 bytes received in a row
     BYTE m_pendingFirst = 0;                     // 1, 4, 7 or 18 awaiting its second byte
     BYTE m_packetFor = 0;                        // 5 or 8 while a packet is being received
     std::vector<BYTE> m_packet;
@@ -180,4 +220,5 @@ private:
     // The line towards the program.
     std::deque<Scheduled> m_out;
     ULONGLONG m_lineFreeUs = 0;
+    ULONGLONG m_hangUpAtUs = ~ULONGLONG{0};      // a hang-up to come, or that came
 };

@@ -70,6 +70,8 @@ DWORD CLoggerSimulatorBackend::GetQueuedCount(DWORD* count)
     *count = 0;
     if (!m_open)
         return ERROR_INVALID_HANDLE;
+    if (m_simulator.IsHungUp(GetClock()->Now()))
+        return ERROR_GEN_FAILURE;
     *count = static_cast<DWORD>(m_simulator.Available(GetClock()->Now()));
     return 0;
 }
@@ -81,10 +83,16 @@ DWORD CLoggerSimulatorBackend::Read(BYTE* buffer, DWORD count, DWORD waitMs, DWO
     *completedAtOnce = FALSE;
     if (!m_open)
         return ERROR_INVALID_HANDLE;
-    if (m_aborted.load())
+    const CCancelToken* token = GetThreadCancelToken();
+    const auto stopped = [this, token] {
+        return m_aborted.load() || (token != nullptr && token->IsCancelled());
+    };
+    if (stopped())
         return ERROR_OPERATION_ABORTED;
     IClock* clock = GetClock();
     const ULONGLONG start = clock->Now();
+    if (m_simulator.IsHungUp(start))
+        return ERROR_GEN_FAILURE;
     if (count == 0 || m_simulator.Available(start) >= count) {
         *completedAtOnce = TRUE;
     } else {
@@ -112,8 +120,11 @@ DWORD CLoggerSimulatorBackend::Read(BYTE* buffer, DWORD count, DWORD waitMs, DWO
             if (available > 0 && intervalUs != 0)
                 next = std::min(next, (gapFromUs + intervalUs + 999) / 1000);
             next = std::min(next, m_simulator.NextArrivalMs(now));
-            if (clock->Wait([this] { return m_aborted.load(); }, static_cast<DWORD>(next - now)))
+            next = std::min(next, std::max(m_simulator.HangUpDueMs(), now));
+            if (clock->Wait(stopped, static_cast<DWORD>(next - now)))
                 return ERROR_OPERATION_ABORTED;
+            if (m_simulator.IsHungUp(clock->Now()))
+                return ERROR_GEN_FAILURE;
         }
     }
     *received = static_cast<DWORD>(m_simulator.Take(buffer, count, clock->Now()));
@@ -127,14 +138,18 @@ DWORD CLoggerSimulatorBackend::Write(const BYTE* data, DWORD count, DWORD* writt
         return ERROR_INVALID_HANDLE;
     if (m_aborted.load())
         return ERROR_OPERATION_ABORTED;
-    bool hungUp = false;
-    {
-        auto lock = m_simulator.Lock();
-        hungUp = m_simulator.GetFaults().hangUp;
-    }
-    if (hungUp)
+    return WriteNow(data, count, written);
+}
+
+DWORD CLoggerSimulatorBackend::WriteNow(const BYTE* data, DWORD count, DWORD* written)
+{
+    *written = 0;
+    if (!m_open)
+        return ERROR_INVALID_HANDLE;
+    const ULONGLONG now = GetClock()->Now();
+    if (m_simulator.IsHungUp(now))
         return ERROR_GEN_FAILURE;
-    m_simulator.Receive(data, count, GetClock()->Now());
+    m_simulator.Receive(data, count, now);
     *written = count;
     return 0;
 }

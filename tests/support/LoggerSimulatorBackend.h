@@ -10,7 +10,8 @@ class CLoggerSimulator;
 // simulator at once, replies reach the program at their scheduled times on the clock in use,
 // and every wait is a wait on that clock. With a virtual clock the whole serial exchange runs
 // in virtual time. The port answers to one name; any other name is a missing port, and a
-// second open of the same simulator is a busy port.
+// second open of the same simulator is a busy port. Once the simulated line has hung up,
+// every read and write fails as on a port whose device has gone.
 class CLoggerSimulatorBackend final : public ISerialBackend
 {
 public:
@@ -29,6 +30,7 @@ public:
     DWORD Read(BYTE* buffer, DWORD count, DWORD waitMs, DWORD* received,
                BOOL* completedAtOnce) override;
     DWORD Write(const BYTE* data, DWORD count, DWORD* written) override;
+    DWORD WriteNow(const BYTE* data, DWORD count, DWORD* written) override;
     void Abort() override;
 
     DWORD LineBaud() const { return m_baud; }

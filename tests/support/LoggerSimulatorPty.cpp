@@ -5,6 +5,7 @@
 #include "platform/core/Clock.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -13,8 +14,27 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <vector>
+
+namespace {
+
+// Where the links live: a folder every user may write, whose paths begin "/dev/", as the
+// program asks of a serial port's name.
+constexpr const char* kLinkFolder = "/dev/shm";
+
+std::string NewLinkPath()
+{
+    static std::atomic<int> counter{0};
+    char path[128];
+    std::snprintf(path, sizeof path, "%s/torvellan-logger-%d-%d", kLinkFolder,
+                  static_cast<int>(::getpid()), counter.fetch_add(1));
+    return path;
+}
+
+}
 
 CLoggerSimulatorPty::CLoggerSimulatorPty(CLoggerSimulator& simulator) : m_simulator(simulator)
 {
@@ -25,42 +45,58 @@ CLoggerSimulatorPty::~CLoggerSimulatorPty()
     Stop();
 }
 
-bool CLoggerSimulatorPty::Start()
+bool CLoggerSimulatorPty::OpenPty()
 {
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) {
-        Stop();
+    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
         return false;
-    }
     char name[128] = {};
-    if (::ptsname_r(m_master, name, sizeof name) != 0) {
-        Stop();
+    if (::ptsname_r(m_master, name, sizeof name) != 0)
         return false;
-    }
     m_slavePath = name;
     m_slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     termios settings{};
-    if (m_slave < 0 || ::tcgetattr(m_slave, &settings) != 0) {
-        Stop();
+    if (m_slave < 0 || ::tcgetattr(m_slave, &settings) != 0)
         return false;
-    }
     // Raw from the start, so nothing the program sends before it sets the line is changed.
     ::cfmakeraw(&settings);
     ::cfsetispeed(&settings, B9600);
     ::cfsetospeed(&settings, B9600);
-    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     const int flags = ::fcntl(m_master, F_GETFL);
-    if (::tcsetattr(m_slave, TCSANOW, &settings) != 0 || m_wakeFd < 0 || flags < 0 ||
-        ::fcntl(m_master, F_SETFL, flags | O_NONBLOCK) != 0) {
+    return ::tcsetattr(m_slave, TCSANOW, &settings) == 0 && flags >= 0 &&
+           ::fcntl(m_master, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+bool CLoggerSimulatorPty::PointLink()
+{
+    // A new link renamed over the old one: the name never points nowhere in between.
+    const std::string temporary = m_linkPath + ".new";
+    static_cast<void>(::unlink(temporary.c_str()));
+    return ::symlink(m_slavePath.c_str(), temporary.c_str()) == 0 &&
+           ::rename(temporary.c_str(), m_linkPath.c_str()) == 0;
+}
+
+bool CLoggerSimulatorPty::Start(bool stableLink)
+{
+    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_wakeFd < 0 || !OpenPty()) {
         Stop();
         return false;
     }
+    if (stableLink) {
+        m_linkPath = NewLinkPath();
+        if (!PointLink()) {
+            Stop();
+            return false;
+        }
+    }
     m_stop = false;
+    m_hangUp = false;
     m_thread = std::thread([this] { Serve(); });
     return true;
 }
 
-void CLoggerSimulatorPty::Stop()
+void CLoggerSimulatorPty::StopServing()
 {
     m_stop = true;
     if (m_wakeFd >= 0) {
@@ -70,11 +106,27 @@ void CLoggerSimulatorPty::Stop()
     }
     if (m_thread.joinable())
         m_thread.join();
-    for (int* fd : {&m_master, &m_slave, &m_wakeFd}) {
+}
+
+void CLoggerSimulatorPty::CloseEnds()
+{
+    for (int* fd : {&m_master, &m_slave}) {
         if (*fd >= 0)
             ::close(*fd);
         *fd = -1;
     }
+}
+
+void CLoggerSimulatorPty::Stop()
+{
+    StopServing();
+    CloseEnds();
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+    m_wakeFd = -1;
+    if (!m_linkPath.empty())
+        static_cast<void>(::unlink(m_linkPath.c_str()));
+    m_linkPath.clear();
 }
 
 void CLoggerSimulatorPty::HangUp()
@@ -84,41 +136,59 @@ void CLoggerSimulatorPty::HangUp()
     static_cast<void>(::write(m_wakeFd, &one, sizeof one));
 }
 
+bool CLoggerSimulatorPty::Reconnect()
+{
+    StopServing();
+    CloseEnds();
+    m_simulator.LineBack();
+    if (!OpenPty() || (!m_linkPath.empty() && !PointLink())) {
+        CloseEnds();
+        return false;
+    }
+    m_stop = false;
+    m_hangUp = false;
+    m_thread = std::thread([this] { Serve(); });
+    return true;
+}
+
 void CLoggerSimulatorPty::Serve()
 {
-    std::vector<BYTE> outgoing;
+    // The logger's writes not yet taken by the line, each kept apart.
+    std::deque<std::vector<BYTE>> outgoing;
     BYTE buffer[4096];
     while (!m_stop) {
-        if (!m_hangUp) {
-            auto lock = m_simulator.Lock();
-            m_hangUp = m_simulator.GetFaults().hangUp;
-        }
+        const ULONGLONG now = GetClock()->Now();
+        if (!m_hangUp && m_simulator.IsHungUp(now))
+            m_hangUp = true;
         if (m_hangUp && m_master >= 0) {
             // Closing the master hangs the line up: the slave's reads and writes fail with EIO.
-            ::close(m_master);
-            ::close(m_slave);
-            m_master = -1;
-            m_slave = -1;
+            CloseEnds();
+            outgoing.clear();
         }
-        const ULONGLONG now = GetClock()->Now();
         if (m_master >= 0) {
             for (;;) {
-                const std::size_t n = m_simulator.Take(buffer, sizeof buffer, now);
-                outgoing.insert(outgoing.end(), buffer, buffer + n);
-                if (n < sizeof buffer)
+                const std::size_t n = m_simulator.TakeWrite(buffer, sizeof buffer, now);
+                if (n == 0)
                     break;
+                outgoing.emplace_back(buffer, buffer + n);
             }
             while (!outgoing.empty()) {
-                const ssize_t n = ::write(m_master, outgoing.data(), outgoing.size());
+                std::vector<BYTE>& next = outgoing.front();
+                const ssize_t n = ::write(m_master, next.data(), next.size());
                 if (n <= 0)
                     break;                 // full (EAGAIN) or failing: retried after the poll
-                outgoing.erase(outgoing.begin(), outgoing.begin() + n);
+                next.erase(next.begin(), next.begin() + n);
+                if (next.empty())
+                    outgoing.pop_front();
             }
         }
+        // Once hung up, only a stop wakes the loop.
         int timeoutMs = -1;
-        const ULONGLONG next = m_simulator.NextArrivalMs(now);
-        if (next != ~ULONGLONG{0})
-            timeoutMs = static_cast<int>(std::min<ULONGLONG>(next > now ? next - now : 0, 1000));
+        ULONGLONG due = ~ULONGLONG{0};
+        if (m_master >= 0)
+            due = std::min(m_simulator.NextArrivalMs(now), m_simulator.HangUpDueMs());
+        if (due != ~ULONGLONG{0})
+            timeoutMs = static_cast<int>(std::min<ULONGLONG>(due > now ? due - now : 0, 1000));
         pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {m_master, POLLIN, 0}};
         if (!outgoing.empty()) {
             fds[1].events |= POLLOUT;

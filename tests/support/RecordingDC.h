@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/DC.h"
+#include "platform/ui/framework/DC.h"
 
 #include <string>
 #include <vector>

@@ -12,6 +12,10 @@
 #include <clocale>
 #include <cstdlib>
 
+#if defined(__SANITIZE_THREAD__)
+#include <QThreadPool>
+#endif
+
 namespace {
 
 // Tests run as an ordinary user's program does even in a root session: without the privilege
@@ -50,6 +54,14 @@ int main(int argc, char** argv)
         ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), /*overwrite=*/1);
 
     QApplication application(argc, argv);
+#if defined(__SANITIZE_THREAD__)
+    // QtGui hands large blends, fills, strokes and smooth scalings to this pool through futexes
+    // the thread sanitizer cannot see. One pooled thread that never expires leaves only reports
+    // between it and the UI thread (tests/sanitizers/tsan.supp); more, or a replacement, also
+    // race with each other.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
+#endif
     std::setlocale(LC_NUMERIC, "C");
     std::setlocale(LC_TIME, "C");
     RegisterResourceStrings();

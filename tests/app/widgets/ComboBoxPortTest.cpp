@@ -3,8 +3,8 @@
 #include "platform/win32/SerialPorts.h"
 #include "tests/support/TempDir.h"
 
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/WndQt.h"
+#include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/window/WndQt.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 
 #include "resources/resource.h"
 
-#include "platform/ui/ScriptedUiServices.h"
+#include "tests/support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "app/widgets/DialogProgress.h"
-#include "app/widgets/WidgetMessages.h"
+#include "app/services/UserMessages.h"
 #include "resources/resource.h"
 
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/framework/ProgressCtrl.h"
 
 #include <gtest/gtest.h>
 

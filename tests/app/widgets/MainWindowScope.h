@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Wnd.h"
+#include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/framework/Wnd.h"
 
 // Makes a test's window the main window of the UI thread for the scope's life, as the
 // application's host does once the frame exists.

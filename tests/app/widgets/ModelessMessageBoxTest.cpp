@@ -3,8 +3,8 @@
 #include "resources/resource.h"
 #include "tests/app/widgets/MainWindowScope.h"
 
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/WndQt.h"
+#include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/window/WndQt.h"
 
 #include <QTest>
 #include <QWindow>

@@ -1,7 +1,7 @@
 #include "app/widgets/NumberEntryDlg.h"
 #include "resources/resource.h"
 
-#include "platform/ui/MessageMap.h"
+#include "platform/ui/framework/MessageMap.h"
 
 #include <gtest/gtest.h>
 

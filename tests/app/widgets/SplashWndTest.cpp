@@ -3,9 +3,9 @@
 #include "tests/app/widgets/MainWindowScope.h"
 #include "tests/support/VirtualClock.h"
 
-#include "platform/ui/DC.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/WinUser.h"
+#include "platform/ui/framework/DC.h"
+#include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/window/WinUser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/widgets/StaticColor.h"
 
-#include "platform/ui/DC.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/ui/framework/DC.h"
+#include "platform/ui/framework/MessageLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/widgets/SubclassWnd.h"
 #include "app/widgets/SubclassWndMap.h"
 
-#include "platform/ui/Wnd.h"
+#include "platform/ui/framework/Wnd.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "app/widgets/TreeCtrlNoCollapse.h"
 #include "app/widgets/TreeItemArray.h"
 
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/WndQt.h"
+#include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/window/WndQt.h"
 
 #include <QTest>
 

@@ -4,8 +4,8 @@
 #include "tests/support/TempDir.h"
 
 #include "platform/core/Process.h"
-#include "platform/ui/Menu.h"
-#include "platform/ui/ScriptedUiServices.h"
+#include "platform/ui/framework/Menu.h"
+#include "tests/support/ScriptedUiServices.h"
 #include "platform/win32/Shell.h"
 
 #include <gtest/gtest.h>

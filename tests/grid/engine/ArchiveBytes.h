@@ -40,4 +40,20 @@ inline int LoadBytes(Bytes bytes, const std::function<void(CArchive&)>& read)
     return -1;
 }
 
+// Stores through the callback into `file`; the cause of a CArchiveException it throws, or -1.
+// The archive is aborted, so what a refused store left in the file stays there to be checked.
+inline int StoreCause(CMemFile& file, const std::function<void(CArchive&)>& write)
+{
+    int cause = -1;
+    CArchive ar(&file, CArchive::store);
+    try {
+        write(ar);
+    } catch (CArchiveException* e) {
+        cause = e->m_cause;
+        e->Delete();
+    }
+    ar.Abort();
+    return cause;
+}
+
 }    // namespace grid_test

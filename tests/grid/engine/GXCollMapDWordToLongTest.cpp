@@ -231,18 +231,8 @@ TEST(GXCollMapDWordToLongArchive, MoreThanAWordOfEntriesIsRefused)
     CGXCollMapDWordToLong map;
     for (DWORD k = 0; k <= 0xFFFF; ++k)
         map[k] = 1;
-    int cause = -1;
     CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        try {
-            map.Serialize(ar);
-        } catch (CArchiveException* e) {
-            cause = e->m_cause;
-            e->Delete();
-        }
-        ar.Abort();
-    }
+    const int cause = grid_test::StoreCause(file, [&](CArchive& ar) { map.Serialize(ar); });
     EXPECT_EQ(cause, CArchiveException::genericException);
     EXPECT_EQ(file.GetLength(), 0u);    // nothing written
 

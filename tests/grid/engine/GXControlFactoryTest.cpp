@@ -6,7 +6,7 @@
 #include "tests/grid/engine/GridLibraryScope.h"
 #include "tests/support/GridTestHost.h"
 
-#include "platform/ui/WinUserConstants.h"
+#include "platform/ui/window/WinUserConstants.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "tests/support/GridTestHost.h"
 
 #include "platform/core/GlobalMemory.h"
-#include "platform/ui/Clipboard.h"
-#include "platform/ui/WinUserConstants.h"
+#include "platform/ui/window/Clipboard.h"
+#include "platform/ui/window/WinUserConstants.h"
 
 #include <gtest/gtest.h>
 

@@ -23,10 +23,10 @@
 
 #include "platform/core/DWordArray.h"
 #include "platform/core/ObArray.h"
-#include "platform/ui/CmdUI.h"
-#include "platform/ui/ScriptedUiServices.h"
-#include "platform/ui/UiServices.h"
-#include "platform/ui/WinUserConstants.h"
+#include "platform/ui/framework/CmdUI.h"
+#include "tests/support/ScriptedUiServices.h"
+#include "platform/ui/window/UiServices.h"
+#include "platform/ui/window/WinUserConstants.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 
 #include "platform/core/Exception.h"
 #include "platform/core/ObArray.h"
-#include "platform/ui/Document.h"
+#include "platform/ui/framework/Document.h"
 
 #include <gtest/gtest.h>
 

@@ -13,13 +13,13 @@
 #include "tests/support/GridTestHost.h"
 
 #include "platform/core/Exception.h"
-#include "platform/ui/DC.h"
-#include "platform/ui/Document.h"
-#include "platform/ui/InstanceHandle.h"
-#include "platform/ui/WinGdi.h"
-#include "platform/ui/WinPrint.h"
-#include "platform/ui/WinUser.h"
-#include "platform/ui/WinUserConstants.h"
+#include "platform/ui/framework/DC.h"
+#include "platform/ui/framework/Document.h"
+#include "platform/ui/window/InstanceHandle.h"
+#include "platform/ui/gdi/WinGdi.h"
+#include "platform/ui/gdi/WinPrint.h"
+#include "platform/ui/window/WinUser.h"
+#include "platform/ui/window/WinUserConstants.h"
 
 #include <gtest/gtest.h>
 

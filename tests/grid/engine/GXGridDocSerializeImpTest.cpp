@@ -333,18 +333,8 @@ TEST_F(GXStylesMapArchive, MoreThanAWordOfControlNamesIsRefused)
     CGXStylesMap map;
     for (DWORD id = 0; id <= 0xFFFF; ++id)
         map.AddControlName(static_cast<WORD>(id));
-    int cause = -1;
     CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        try {
-            map.Serialize(ar);
-        } catch (CArchiveException* e) {
-            cause = e->m_cause;
-            e->Delete();
-        }
-        ar.Abort();
-    }
+    const int cause = grid_test::StoreCause(file, [&](CArchive& ar) { map.Serialize(ar); });
     EXPECT_EQ(cause, CArchiveException::genericException);
 }
 

@@ -7,10 +7,10 @@
 #include "tests/support/GridTestHost.h"
 
 #include "platform/core/Exception.h"
-#include "platform/ui/Clipboard.h"
-#include "platform/ui/InstanceHandle.h"
-#include "platform/ui/WinUser.h"
-#include "platform/ui/WinUserConstants.h"
+#include "platform/ui/window/Clipboard.h"
+#include "platform/ui/window/InstanceHandle.h"
+#include "platform/ui/window/WinUser.h"
+#include "platform/ui/window/WinUserConstants.h"
 
 #include <gtest/gtest.h>
 

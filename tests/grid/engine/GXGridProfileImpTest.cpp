@@ -7,7 +7,7 @@
 #include "grid/engine/GXStylesMap.h"
 #include "tests/grid/engine/AppDataScope.h"
 
-#include "platform/ui/WinApp.h"
+#include "platform/ui/framework/WinApp.h"
 
 #include <gtest/gtest.h>
 

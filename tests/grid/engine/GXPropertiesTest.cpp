@@ -8,7 +8,7 @@
 #include "tests/grid/engine/AppDataScope.h"
 
 #include "platform/core/Exception.h"
-#include "platform/ui/WinApp.h"
+#include "platform/ui/framework/WinApp.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "platform/core/MemFile.h"
 
-#include "platform/ui/WinApp.h"
+#include "platform/ui/framework/WinApp.h"
 #include "tests/grid/engine/UserLocaleTest.h"
 
 #include <gtest/gtest.h>
@@ -152,18 +152,8 @@ TEST_F(GXUserAttributeMapArchive, MoreThanAWordOfAttributesIsRefused)
         attribute->m_nId = static_cast<WORD>(id);
         map.Add(attribute);    // already in id order: no sort per attribute
     }
-    int cause = -1;
     CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        try {
-            map.Serialize(ar);
-        } catch (CArchiveException* e) {
-            cause = e->m_cause;
-            e->Delete();
-        }
-        ar.Abort();
-    }
+    const int cause = grid_test::StoreCause(file, [&](CArchive& ar) { map.Serialize(ar); });
     EXPECT_EQ(cause, CArchiveException::genericException);
     EXPECT_EQ(file.GetLength(), 0u);    // nothing written
 }

@@ -272,18 +272,8 @@ TEST(MapNdxToObArchive, MoreThanAWordOfEntriesIsRefused)
     EXPECT_EQ(bytes[1], 0xFF);
 
     map.SetAt(0xFFFF, 0, nullptr);
-    int cause = -1;
     CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        try {
-            map.Serialize(ar);
-        } catch (CArchiveException* e) {
-            cause = e->m_cause;
-            e->Delete();
-        }
-        ar.Abort();
-    }
+    const int cause = grid_test::StoreCause(file, [&](CArchive& ar) { map.Serialize(ar); });
     EXPECT_EQ(cause, CArchiveException::genericException);
     EXPECT_EQ(file.GetLength(), 0u);    // nothing written
 }

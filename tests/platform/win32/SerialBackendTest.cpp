@@ -1,12 +1,15 @@
 #include "platform/win32/SerialBackend.h"
 #include "platform/win32/TermiosSerialBackend.h"
 
+#include "platform/core/Clock.h"
 #include "tests/support/LoggerSimulator.h"
 #include "tests/support/LoggerSimulatorPty.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -99,7 +102,7 @@ TEST_F(TermiosOverPty, WaitThatRunsOutConsumesNothing)
         const auto lock = m_simulator.Lock();    // the pty's thread serves already
         m_simulator.GetFaults().replyDelayMs[0xFD] = 300;
     }
-    ASSERT_EQ(WriteAll({0xFD}), 0u);
+    ASSERT_EQ(WriteAll({0x00, 0x00, 0xFD}), 0u);    // preamble, wake-up request
     BYTE byte = 0;
     DWORD got = 0;
     BOOL atOnce = FALSE;
@@ -116,7 +119,7 @@ TEST_F(TermiosOverPty, QueuedBytesAreCountedAndPurged)
 {
     // A status request gets 120 bytes at once; a request for more completes after the 500 ms
     // gap with what came.
-    ASSERT_EQ(WriteAll({0xFD, 0x06}), 0u);
+    ASSERT_EQ(WriteAll({0x00, 0x00, 0xFD, 0x06}), 0u);
     std::vector<BYTE> reply(200);
     DWORD got = 0;
     BOOL atOnce = FALSE;
@@ -156,6 +159,53 @@ TEST_F(TermiosOverPty, HungUpLineFailsWritesAndAbortEndsWaits)
     while (error == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
         error = second.Write(&byte, 1, &written);
     EXPECT_NE(error, 0u);
+}
+
+// A read of a thread that carries a cancel token ends when the token fires, long before its
+// wait, and consumes nothing; the port stays usable for the next request.
+TEST_F(TermiosOverPty, TheThreadsTokenEndsAWait)
+{
+    CCancelToken token;
+    std::promise<void> reading;
+    DWORD result = 0;
+    std::chrono::steady_clock::duration waited{};
+    std::thread reader([&] {
+        CCancelTokenScope scope(&token);
+        BYTE byte = 0;
+        DWORD got = 0;
+        BOOL atOnce = FALSE;
+        const auto start = std::chrono::steady_clock::now();
+        reading.set_value();
+        result = m_port.Read(&byte, 1, 5000, &got, &atOnce);
+        waited = std::chrono::steady_clock::now() - start;
+    });
+    reading.get_future().wait();
+    token.Cancel();
+    reader.join();
+    EXPECT_EQ(result, DWORD{ERROR_OPERATION_ABORTED});
+    EXPECT_LT(waited, std::chrono::seconds(1));
+    ASSERT_EQ(WriteAll({0x00, 0x00, 0xFD}), 0u);
+    BYTE byte = 0;
+    DWORD got = 0;
+    BOOL atOnce = FALSE;
+    EXPECT_EQ(m_port.Read(&byte, 1, 5000, &got, &atOnce), 0u);
+    EXPECT_EQ(byte, 0xFD);
+}
+
+// The last byte of an owner on its way out goes even after Abort, without a wait.
+TEST_F(TermiosOverPty, WriteNowStillWritesAfterAbort)
+{
+    m_port.Abort();
+    const BYTE abortByte = 0xFF;
+    DWORD written = 0;
+    EXPECT_EQ(m_port.Write(&abortByte, 1, &written), DWORD{ERROR_OPERATION_ABORTED});
+    EXPECT_EQ(m_port.WriteNow(&abortByte, 1, &written), 0u);
+    EXPECT_EQ(written, 1u);
+    const auto start = std::chrono::steady_clock::now();
+    while (m_simulator.Received().empty() &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        std::this_thread::yield();
+    EXPECT_EQ(m_simulator.Received(), std::vector<BYTE>{0xFF});
 }
 
 }

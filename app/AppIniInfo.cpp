@@ -1,0 +1,138 @@
+#include "app/AppIniInfo.h"
+
+#include "app/services/ApplicationServices.h"
+#include "platform/core/IntegerText.h"
+#include "platform/core/TextCodec.h"
+#include "platform/ui/window/UiServices.h"
+#include "platform/win32/Registry.h"
+#include "resources/resource.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#ifndef TORVELLAN_CABLE_VENDOR_ID
+#error "TORVELLAN_CABLE_VENDOR_ID comes from the build (CMake cache)"
+#endif
+
+namespace {
+
+constexpr int kDefaultVendorID = TORVELLAN_CABLE_VENDOR_ID;
+constexpr int kDefaultProductID = 256;
+constexpr int kDefaultConnType = 2;    // USB Communication Cable
+
+CString UserFilePath()
+{
+    return AfxGetSettingsFolder() + "/" + CAppIniInfo::kFileName;
+}
+
+void ShowFileMessage(UINT nID, const CString& path)
+{
+    CString format;
+    format.LoadString(nID);
+    CString text;
+    text.Format(format, path.GetString());
+    AfxMessageBox(text);
+}
+
+// As the C runtime's atoi reads, except that a value past the int range stops at its limit
+// (atoi's result is undefined there).
+int ReadNumber(const CString& text)
+{
+    return static_cast<int>(ReadLongText(text));
+}
+
+} // namespace
+
+void CAppIniInfo::SetDefaults()
+{
+    m_nVendorID = kDefaultVendorID;
+    m_nProductID = kDefaultProductID;
+    m_nProductRevision = 0;
+    m_nDefaultConnType = kDefaultConnType;
+    m_strRateSchedulePath.Empty();
+}
+
+void CAppIniInfo::Read()
+{
+    SetDefaults();
+    const CString paths[] = {GetApplicationServices()->GetProgramFolder() + "/" + kFileName,
+                             UserFilePath()};
+    m_strFilePath = paths[1];
+    for (const CString& path : paths) {
+        if (::access(path, F_OK) != 0)
+            continue;
+        std::ifstream in(path.str(), std::ios::binary);
+        if (!in || std::filesystem::is_directory(path.str())) {
+            ShowFileMessage(IDS_INI_OPEN_ERROR, path);
+            continue;
+        }
+        m_strFilePath = path;
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            ParseLine(FileTextDecode(reinterpret_cast<const BYTE*>(line.data()), line.size()));
+        }
+    }
+}
+
+int CAppIniInfo::ParseLine(CString strLine)
+{
+    if (!strLine.IsEmpty() && strLine[0] == '#')
+        return 1;
+    struct Key { const char* name; int* number; };
+    const Key keys[] = {
+        {"DefaultConnType: ", &m_nDefaultConnType},
+        {"VarnVID: ", &m_nVendorID},
+        {"VarnTOU3GPID: ", &m_nProductID},
+        {"ProductRevision: ", &m_nProductRevision},
+        {"RateSchedulePathName: ", nullptr},
+    };
+    for (const Key& key : keys) {
+        const int at = strLine.Find(key.name);
+        if (at < 0)
+            continue;
+        const CString value = strLine.Mid(at + static_cast<int>(std::strlen(key.name)));
+        if (key.number != nullptr)
+            *key.number = ReadNumber(value);
+        else
+            m_strRateSchedulePath = value;
+        return 1;
+    }
+    return 0;
+}
+
+void CAppIniInfo::Write()
+{
+    m_strFilePath = UserFilePath();
+    std::error_code error;
+    std::filesystem::create_directories(AfxGetSettingsFolder().str(), error);
+    FILE* file = std::fopen(m_strFilePath, "wb");
+    if (file == nullptr) {
+        ShowFileMessage(IDS_INI_OPEN_ERROR, m_strFilePath);
+        return;
+    }
+    CString lines[6];
+    lines[0] = "# Torvellan Initialization Information -";
+    lines[1].Format("DefaultConnType: %d", m_nDefaultConnType);
+    lines[2].Format("VarnVID: %d", m_nVendorID);
+    lines[3].Format("VarnTOU3GPID: %d", m_nProductID);
+    lines[4].Format("ProductRevision: %d", m_nProductRevision);
+    lines[5] = CString("RateSchedulePathName: ") + GetApplicationServices()->GetRateSchedulePath();
+    for (const CString& line : lines) {
+        std::vector<BYTE> bytes = FileTextEncode(line);
+        bytes.push_back('\r');
+        bytes.push_back('\n');
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+            std::fflush(file) != 0)
+            ShowFileMessage(IDS_INI_WRITE_ERROR, m_strFilePath);
+    }
+    if (std::fclose(file) != 0)
+        ShowFileMessage(IDS_INI_WRITE_ERROR, m_strFilePath);
+}

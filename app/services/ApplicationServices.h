@@ -1,0 +1,36 @@
+#pragma once
+
+// What the settings classes below the application object need of it: the program folder, the
+// connection type, the current rate-schedule path, the USB cable search and the serial wake-up
+// probe. The application object installs itself at start-up; tests install a fake. Without
+// one, the answers are those of a program that has not started: no folder, connection type 0,
+// no cable, no port.
+
+#include "platform/core/String.h"
+#include "platform/core/Types.h"
+
+class IApplicationServices
+{
+public:
+    virtual ~IApplicationServices() = default;
+
+    // The executable's folder, without a trailing "/".
+    virtual CString GetProgramFolder() = 0;
+    // 1 serial port, 2 USB cable; SetConnType also stores it in the installation settings and
+    // rebuilds the menus.
+    virtual int GetConnType() = 0;
+    virtual void SetConnType(int nConnType) = 0;
+    virtual CString GetRateSchedulePath() = 0;
+    // The USB device manager's search: the number of cables found, the current one's name in
+    // foundName, the logger state (1 a logger answers, 2 none).
+    virtual int FindUSBDevices(int productId, const CString& deviceName, CString& foundName,
+                               int* loggerState, int checkLogger, int b, int c, int d) = 0;
+    // Opens the serial port with its messages off and wakes the logger: -1 when the port did
+    // not open, 0 when it opened and no logger answered, 1 when a logger answered.
+    virtual int ProbeSerialLogger(const CString& portName) = 0;
+};
+
+// The installed services, or the ones of a program that has not started.
+IApplicationServices* GetApplicationServices();
+// Installs services (nullptr: none) and returns the ones replaced.
+IApplicationServices* SetApplicationServices(IApplicationServices* services);

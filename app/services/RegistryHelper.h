@@ -1,0 +1,29 @@
+#pragma once
+
+// Reads single values of the user's profile (HKEY_CURRENT_USER\Software\VARN\Torvellan),
+// falling back to the older product's profile ("Torvellan 2000") when the current one lacks the
+// section or the value, and copying a value found there into the current profile. The older
+// profile is only read. Made on the stack where needed.
+
+#include "platform/core/String.h"
+#include "platform/win32/Registry.h"
+
+class CRegistryHelper
+{
+public:
+    virtual ~CRegistryHelper() = default;
+
+    // "Software\<registry key>\<profile>\<section>" of the application; nothing without one.
+    void GetSectionKeyPath(CString& strPath, LPCSTR lpszSection);
+    // The same under another profile name.
+    void GetLegacySectionKeyPath(CString& strPath, LPCSTR lpszProfile, LPCSTR lpszSection);
+    // Opens the section of the current profile for reading, else the older profile's (then
+    // *pbLegacy is TRUE). The registry's status; the caller closes the key.
+    LONG OpenSectionKey(HKEY hRoot, LPCSTR lpszSection, HKEY* phKey, BOOL* pbLegacy);
+    LONG OpenLegacySectionKey(HKEY hRoot, LPCSTR lpszSection, HKEY* phKey);
+    // The value, or nDefault when neither profile has it. Never fails towards the caller.
+    int GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault);
+    CString GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, const CString& strDefault);
+
+    static constexpr const char* kLegacyProfile = "Torvellan 2000";
+};

@@ -1,8 +1,0 @@
-#pragma once
-
-#include "platform/ui/WinDef.h"
-
-// The module handle of the program, GetModuleHandle(NULL): one module holds both the code and
-// the resources here, so both handles are the same. CWinApp::m_hInstance starts with it.
-HINSTANCE AfxGetInstanceHandle();
-HINSTANCE AfxGetResourceHandle();

@@ -1,0 +1,337 @@
+#include "platform/ui/framework/MDIFrameWnd.h"
+
+#include "platform/ui/window/Accelerator.h"
+#include "platform/ui/window/FrameworkIds.h"
+#include "platform/ui/framework/MDIChildWnd.h"
+#include "platform/ui/framework/Menu.h"
+#include "platform/ui/framework/WinApp.h"
+#include "platform/win32/SysColors.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+IMPLEMENT_DYNAMIC(CMDIFrameWnd, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
+    ON_WM_CLOSE()
+    ON_COMMAND_EX_RANGE(ID_WINDOW_ARRANGE, ID_WINDOW_TILE_VERT, OnMDIWindowCmd)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_WINDOW_ARRANGE, ID_WINDOW_TILE_VERT, OnUpdateMDIWindowCmd)
+END_MESSAGE_MAP()
+
+namespace {
+
+// The MDI client keeps which child is active; a child's z-order among its siblings is the
+// activation order (the active child on top).
+std::map<HWND, HWND>& ActiveChildren()
+{
+    static std::map<HWND, HWND> active;
+    return active;
+}
+
+std::vector<HWND> ChildrenOf(HWND hClient)
+{
+    std::vector<HWND> children;
+    for (HWND h = ::GetTopWindow(hClient); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT))
+        children.push_back(h);
+    return children;
+}
+
+void Activate(HWND hClient, HWND hChild)
+{
+    HWND& active = ActiveChildren()[hClient];
+    const HWND old = active;
+    if (old == hChild)
+        return;
+    active = hChild;
+    if (old != nullptr && ::IsWindow(old))
+        ::SendMessage(old, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old),
+                      reinterpret_cast<LPARAM>(hChild));
+    if (hChild != nullptr) {
+        ::SetWindowPos(hChild, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        ::SendMessage(hChild, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old),
+                      reinterpret_cast<LPARAM>(hChild));
+        // The child takes the focus, which its frame hands to the active view.
+        const HWND focus = ::GetFocus();
+        if (focus != hChild && !::IsChild(hChild, focus))
+            ::SetFocus(hChild);
+    }
+}
+
+void Arrange(HWND hClient, bool tile)
+{
+    const std::vector<HWND> children = ChildrenOf(hClient);
+    RECT client{};
+    ::GetClientRect(hClient, &client);
+    const int n = static_cast<int>(children.size());
+    for (int i = 0; i < n; ++i) {
+        // Bottom of the z-order first, so the active child ends on top and last.
+        const HWND h = children[static_cast<std::size_t>(n - 1 - i)];
+        if (tile) {
+            const int height = n > 0 ? client.bottom / n : client.bottom;
+            ::MoveWindow(h, 0, i * height, client.right, height, TRUE);
+        } else {
+            const int step = 24;
+            ::MoveWindow(h, i * step, i * step, client.right * 3 / 4, client.bottom * 3 / 4, TRUE);
+        }
+    }
+}
+
+LRESULT CALLBACK MdiClientProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_MDIACTIVATE:
+        Activate(hWnd, reinterpret_cast<HWND>(wParam));
+        return 0;
+    case WM_MDIGETACTIVE: {
+        HWND active = ActiveChildren()[hWnd];
+        if (active != nullptr && !::IsWindow(active))
+            active = nullptr;
+        if (lParam != 0)
+            *reinterpret_cast<BOOL*>(lParam) = active != nullptr && ::IsZoomed(active);
+        return reinterpret_cast<LRESULT>(active);
+    }
+    case WM_MDIDESTROY: {
+        const auto hChild = reinterpret_cast<HWND>(wParam);
+        if (ActiveChildren()[hWnd] == hChild) {
+            // The next child in z-order becomes active before this one goes.
+            HWND next = nullptr;
+            for (HWND h : ChildrenOf(hWnd)) {
+                if (h != hChild && ::IsWindowVisible(h)) {
+                    next = h;
+                    break;
+                }
+            }
+            if (next != nullptr) {
+                Activate(hWnd, next);
+            } else {
+                ActiveChildren()[hWnd] = nullptr;
+                ::SendMessage(hChild, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hChild), 0);
+            }
+        }
+        ::DestroyWindow(hChild);
+        return 0;
+    }
+    case WM_MDINEXT: {
+        const std::vector<HWND> children = ChildrenOf(hWnd);
+        if (children.size() > 1)
+            Activate(hWnd, lParam != 0 ? children[1] : children.back());
+        return 0;
+    }
+    case WM_MDICASCADE:
+        Arrange(hWnd, false);
+        return TRUE;
+    case WM_MDITILE:
+        Arrange(hWnd, true);
+        return TRUE;
+    case WM_MDIMAXIMIZE:
+        ::ShowWindow(reinterpret_cast<HWND>(wParam), SW_MAXIMIZE);
+        return 0;
+    case WM_MDIRESTORE:
+        ::ShowWindow(reinterpret_cast<HWND>(wParam), SW_RESTORE);
+        return 0;
+    case WM_SIZE: {
+        // A maximised child follows the client's size.
+        for (HWND h : ChildrenOf(hWnd)) {
+            if (::IsZoomed(h))
+                ::MoveWindow(h, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        }
+        break;
+    }
+    case WM_NCDESTROY:
+        ActiveChildren().erase(hWnd);
+        break;
+    default:
+        break;
+    }
+    return ::DefWindowProc(hWnd, message, wParam, lParam);
+}
+
+LPCSTR MdiClientClass()
+{
+    static const char* const kName = "MDICLIENT";
+    WNDCLASS existing{};
+    if (!GetClassInfo(nullptr, kName, &existing)) {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = &MdiClientProc;
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_APPWORKSPACE + 1));
+        wc.lpszClassName = kName;
+        RegisterClass(&wc);
+    }
+    return kName;
+}
+
+} // namespace
+
+CMDIFrameWnd::CMDIFrameWnd() = default;
+
+CMDIFrameWnd::~CMDIFrameWnd() = default;
+
+BOOL CMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
+                             CCreateContext* pContext)
+{
+    return CFrameWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext);
+}
+
+BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext*)
+{
+    return CreateClient(lpcs, nullptr);
+}
+
+BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu*)
+{
+    CRect client;
+    GetClientRect(&client);
+    m_hWndMDIClient = ::CreateWindowEx(WS_EX_CLIENTEDGE, MdiClientClass(), nullptr,
+                                       WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                                       client.Width(), client.Height(), m_hWnd,
+                                       reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(AFX_IDW_PANE_FIRST)),
+                                       nullptr, nullptr);
+    return m_hWndMDIClient != nullptr;
+}
+
+void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate)
+{
+    ::SendMessage(m_hWndMDIClient, WM_MDIACTIVATE,
+                  reinterpret_cast<WPARAM>(pWndActivate != nullptr ? pWndActivate->m_hWnd : nullptr), 0);
+}
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const
+{
+    if (m_hWndMDIClient == nullptr)
+        return nullptr;
+    const auto hActive = reinterpret_cast<HWND>(::SendMessage(
+        m_hWndMDIClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(pbMaximized)));
+    return dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(hActive));
+}
+
+void CMDIFrameWnd::MDINext()
+{
+    ::SendMessage(m_hWndMDIClient, WM_MDINEXT, 0, 0);
+}
+
+void CMDIFrameWnd::MDICascade()
+{
+    ::SendMessage(m_hWndMDIClient, WM_MDICASCADE, 0, 0);
+}
+
+void CMDIFrameWnd::MDITile()
+{
+    ::SendMessage(m_hWndMDIClient, WM_MDITILE, 0, 0);
+}
+
+void CMDIFrameWnd::MDIMaximize(CWnd* pWnd)
+{
+    ::SendMessage(m_hWndMDIClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(pWnd->m_hWnd), 0);
+}
+
+void CMDIFrameWnd::MDIRestore(CWnd* pWnd)
+{
+    ::SendMessage(m_hWndMDIClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(pWnd->m_hWnd), 0);
+}
+
+void CMDIFrameWnd::MDIDestroy(CWnd* pWnd)
+{
+    ::SendMessage(m_hWndMDIClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(pWnd->m_hWnd), 0);
+}
+
+HMENU CMDIFrameWnd::MDISetMenu(HMENU hMenuFrame, HMENU)
+{
+    const HMENU old = ::GetMenu(m_hWnd);
+    if (hMenuFrame != nullptr && hMenuFrame != old) {
+        ::SetMenu(m_hWnd, hMenuFrame);
+        RecalcLayout();
+    }
+    return old;
+}
+
+CFrameWnd* CMDIFrameWnd::GetActiveFrame()
+{
+    CMDIChildWnd* pActive = MDIGetActive();
+    return pActive != nullptr ? static_cast<CFrameWnd*>(pActive) : this;
+}
+
+void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    if ((GetStyle() & FWS_ADDTOTITLE) == 0)
+        return;
+    BOOL maximized = FALSE;
+    CMDIChildWnd* pActiveChild = MDIGetActive(&maximized);
+    CDocument* pDocument = pActiveChild != nullptr ? pActiveChild->GetActiveDocument() : nullptr;
+    // The main frame names the document only while its child is maximised.
+    if (bAddToTitle && pActiveChild != nullptr && maximized && pDocument != nullptr) {
+        CString title;
+        pActiveChild->GetWindowText(title);
+        UpdateFrameTitleForDocument(title);
+    } else {
+        UpdateFrameTitleForDocument(nullptr);
+    }
+}
+
+void CMDIFrameWnd::RecalcLayout(BOOL bNotify)
+{
+    CFrameWnd::RecalcLayout(bNotify);
+}
+
+HACCEL CMDIFrameWnd::GetDefaultAccelerator()
+{
+    return m_hAccelTable;
+}
+
+BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg)
+{
+    if (CWnd::PreTranslateMessage(pMsg))
+        return TRUE;
+    // The active child translates first (its document's table), then this frame.
+    CMDIChildWnd* pActiveChild = MDIGetActive();
+    if (pActiveChild != nullptr && pActiveChild->PreTranslateMessage(pMsg))
+        return TRUE;
+    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST)
+        return m_hAccelTable != nullptr && ::TranslateAccelerator(m_hWnd, m_hAccelTable, pMsg);
+    return FALSE;
+}
+
+BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    // The active child sees the command first, as its own message; its routing already
+    // passes the application, and this frame's OnCmdMsg asks the child again.
+    CMDIChildWnd* pActiveChild = MDIGetActive();
+    if (pActiveChild != nullptr &&
+        AfxCallWndProc(pActiveChild, pActiveChild->m_hWnd, WM_COMMAND, wParam, lParam) != 0)
+        return TRUE;
+    return CFrameWnd::OnCommand(wParam, lParam);
+}
+
+BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    CMDIChildWnd* pActiveChild = MDIGetActive();
+    if (pActiveChild != nullptr && pActiveChild->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CMDIFrameWnd::OnMDIWindowCmd(UINT nID)
+{
+    switch (nID) {
+    case ID_WINDOW_CASCADE:
+        MDICascade();
+        return TRUE;
+    case ID_WINDOW_TILE_HORZ:
+    case ID_WINDOW_TILE_VERT:
+        MDITile();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void CMDIFrameWnd::OnUpdateMDIWindowCmd(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(MDIGetActive() != nullptr);
+}
+
+void CMDIFrameWnd::OnClose()
+{
+    CFrameWnd::OnClose();
+}

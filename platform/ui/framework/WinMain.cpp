@@ -1,0 +1,36 @@
+#include "platform/ui/framework/WinMain.h"
+
+#include "platform/core/Process.h"
+#include "platform/ui/framework/WinApp.h"
+#include "platform/ui/framework/Wnd.h"
+
+#include <QApplication>
+
+#include <clocale>
+#include <memory>
+
+int AfxWinMain(int argc, char** argv)
+{
+    // A test process has made its own already; Qt keeps a reference to the count.
+    static int qtArgc = 0;
+    std::unique_ptr<QApplication> qtApp;
+    if (QCoreApplication::instance() == nullptr) {
+        qtArgc = argc;
+        qtApp = std::make_unique<QApplication>(qtArgc, argv);
+    }
+    // Qt sets the user's locale; printf and strtod must keep reading "1.5".
+    std::setlocale(LC_NUMERIC, "C");
+    std::setlocale(LC_TIME, "C");
+    AfxSetCommandLine(argc, argv);
+
+    CWinApp* pApp = AfxGetApp();
+    if (pApp == nullptr)
+        return -1;
+    pApp->SetProgramArguments(argc, argv);
+    if (!pApp->InitApplication() || !pApp->InitInstance()) {
+        if (pApp->m_pMainWnd != nullptr && pApp->m_pMainWnd->m_hWnd != nullptr)
+            pApp->m_pMainWnd->DestroyWindow();
+        return pApp->ExitInstance();
+    }
+    return pApp->Run();
+}

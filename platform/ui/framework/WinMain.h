@@ -1,0 +1,9 @@
+#pragma once
+
+// The program entry. The executable's main does nothing but call it: the platform makes the Qt
+// application (system code may not), puts the C runtime's numbers and times back to the "C"
+// locale, hands the one application object its arguments and runs it as the framework does:
+// InitApplication and InitInstance, then the message loop, or ExitInstance when start-up fails.
+
+// Returns the program's exit code; -1 when there is no application object.
+int AfxWinMain(int argc, char** argv);

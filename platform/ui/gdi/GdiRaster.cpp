@@ -1,0 +1,602 @@
+#include "platform/ui/gdi/GdiQt.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Ternary raster operation on 24 bits at once: bit i of the code gives the result for pattern
+// bit (i & 4), source bit (i & 2) and destination bit (i & 1).
+inline std::uint32_t Rop3(unsigned rop, std::uint32_t p, std::uint32_t s, std::uint32_t d)
+{
+    switch (rop) {
+    case 0xCC: return s;
+    case 0xF0: return p;
+    case 0x55: return ~d;
+    case 0x66: return s ^ d;
+    case 0x5A: return p ^ d;
+    case 0x88: return s & d;
+    case 0xEE: return s | d;
+    case 0x00: return 0;
+    case 0xFF: return ~0u;
+    default: break;
+    }
+    std::uint32_t r = 0;
+    for (unsigned i = 0; i < 8; ++i)
+        if (rop & (1u << i))
+            r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+    return r;
+}
+
+// Binary raster operation: R2_* − 1 is a truth table over pen bit (2) and destination bit (1).
+inline std::uint32_t Rop2(int code, std::uint32_t p, std::uint32_t d)
+{
+    switch (code) {
+    case R2_COPYPEN: return p;
+    case R2_XORPEN: return p ^ d;
+    case R2_NOT: return ~d;
+    case R2_NOP: return d;
+    default: break;
+    }
+    const unsigned table = static_cast<unsigned>(code - 1) & 0x0F;
+    std::uint32_t r = 0;
+    for (unsigned i = 0; i < 4; ++i)
+        if (table & (1u << i))
+            r |= ((i & 2) ? p : ~p) & ((i & 1) ? d : ~d);
+    return r;
+}
+
+// Which pixels of an 8×8 hatch cell carry the hatch colour.
+bool HatchBit(int hatch, int x, int y)
+{
+    switch (hatch) {
+    case HS_HORIZONTAL: return y == 7;
+    case HS_VERTICAL: return x == 7;
+    case HS_FDIAGONAL: return x == y;
+    case HS_BDIAGONAL: return x + y == 7;
+    case HS_CROSS: return x == 7 || y == 7;
+    case HS_DIAGCROSS: return x == y || x + y == 7;
+    default: return false;
+    }
+}
+
+inline int Mod(int a, int m)
+{
+    const int r = a % m;
+    return r < 0 ? r + m : r;
+}
+
+// The brush's colour at a device point; false where a transparent hatch leaves the pixel.
+bool PatternAt(const CGdiData* brush, const CDcData& dc, int x, int y, QRgb* out)
+{
+    if (brush == nullptr) {
+        *out = 0xFF000000u;
+        return true;
+    }
+    switch (brush->brushStyle) {
+    case BS_NULL: return false;
+    case BS_HATCHED: {
+        const int hx = Mod(x - dc.a.brushOrg.x, 8);
+        const int hy = Mod(y - dc.a.brushOrg.y, 8);
+        if (HatchBit(brush->hatch, hx, hy)) {
+            *out = Gdi::ToRgb(brush->color);
+            return true;
+        }
+        if (dc.a.bkMode == TRANSPARENT)
+            return false;
+        *out = Gdi::ToRgb(dc.a.bk);
+        return true;
+    }
+    case BS_PATTERN:
+    case BS_DIBPATTERN:
+    case BS_DIBPATTERNPT: {
+        if (brush->pattern.isNull()) {
+            *out = 0xFF000000u;
+            return true;
+        }
+        const int px = Mod(x - dc.a.brushOrg.x, brush->pattern.width());
+        const int py = Mod(y - dc.a.brushOrg.y, brush->pattern.height());
+        const QRgb c = brush->pattern.pixel(px, py);
+        if (brush->patternMono) {
+            // GDI's colouring of a monochrome pattern: 0 bits take the text colour, 1 bits the
+            // background colour, whatever the background mode.
+            *out = Gdi::ToRgb((c & 0xFFFFFF) != 0 ? dc.a.bk : dc.a.text);
+        } else {
+            *out = c | 0xFF000000u;
+        }
+        return true;
+    }
+    default:
+        *out = Gdi::ToRgb(Gdi::EffectiveColor(*brush, dc));
+        return true;
+    }
+}
+
+} // namespace
+
+namespace Gdi {
+
+namespace {
+
+// Runs one raster operation over every image the drawing lands on: the target and each layer
+// that shares its pixels, each with its own destination. `op(x, y, mono, dest, &result)` works
+// in the DC's device coordinates and answers false to leave a pixel as it is; a monochrome
+// image keeps its result black or white.
+template <typename Op>
+void RasterOnto(CDcData& dc, const Target& t, const QRegion& region, Op op)
+{
+    const auto onto = [&](QImage& image, QPoint offset, bool mono, const QRegion& where) {
+        const QRect bounds = image.rect();
+        for (const QRect& rc : where) {
+            const QRect onImage = rc.translated(offset) & bounds;
+            for (int iy = onImage.top(); iy <= onImage.bottom(); ++iy) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(iy));
+                const int y = iy - offset.y();
+                for (int ix = onImage.left(); ix <= onImage.right(); ++ix) {
+                    QRgb r = 0;
+                    if (op(ix - offset.x(), y, mono, line[ix], &r))
+                        line[ix] = mono ? MonoOf(r) : r;
+                }
+            }
+        }
+    };
+    onto(*t.image, t.offset, t.mono, region);
+    for (const Layer& l : t.shared)
+        onto(*l.image, l.offset, false, region & l.visible);
+    Touch(dc, t, region.boundingRect());
+}
+
+} // namespace
+
+void ApplyRop3(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiData* brush,
+               const QImage* source, QPoint sourceDelta)
+{
+    Target t = DrawTarget(dc);
+    if (t.image == nullptr || t.image->isNull())
+        return;
+    rop3 &= 0xFF;
+    const bool usesP = ((rop3 >> 4) & 0x0F) != (rop3 & 0x0F);
+    const bool usesS = ((rop3 >> 2) & 0x33) != (rop3 & 0x33);
+    if (usesS && source == nullptr)
+        return;
+    RasterOnto(dc, t, area & t.visible, [&](int x, int y, bool mono, QRgb d, QRgb* r) {
+        QRgb p = 0;
+        if (usesP) {
+            if (!PatternAt(brush, dc, x, y, &p))
+                return false;
+            if (mono)
+                p = MonoOf(p);
+        }
+        QRgb s = 0;
+        if (usesS) {
+            const QPoint sp(x + sourceDelta.x(), y + sourceDelta.y());
+            if (!source->rect().contains(sp))
+                return false;
+            s = source->pixel(sp);
+        }
+        *r = Rop3(rop3, p, s, d) | 0xFF000000u;
+        return true;
+    });
+}
+
+void ApplyMask(CDcData& dc, const QImage& mask, QPoint maskOrigin, const CGdiData* brush,
+               COLORREF penColor, bool usePen)
+{
+    Target t = DrawTarget(dc);
+    if (t.image == nullptr || t.image->isNull())
+        return;
+    const QRgb pen = ToRgb(penColor);
+    const QRegion region = t.visible & QRect(maskOrigin, mask.size());
+    RasterOnto(dc, t, region, [&](int x, int y, bool mono, QRgb d, QRgb* r) {
+        if (mask.constScanLine(y - maskOrigin.y())[x - maskOrigin.x()] < 128)
+            return false;
+        QRgb p = pen;
+        if (!usePen && !PatternAt(brush, dc, x, y, &p))
+            return false;
+        if (mono)
+            p = MonoOf(p);
+        *r = Rop2(dc.a.rop2, p, d) | 0xFF000000u;
+        return true;
+    });
+}
+
+namespace {
+
+bool g_referenceOnly = false;
+
+constexpr QRgb kOpaque = 0xFF000000u;
+
+bool Has32BitPixels(const QImage& image)
+{
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied: return true;
+    default: return false;
+    }
+}
+
+// The scan-line forms write whole colour images of 32-bit pixels; monochrome targets keep the
+// reference's black-or-white rounding.
+bool ScanLineTarget(const Target& t)
+{
+    if (t.image == nullptr || t.image->isNull() || t.mono || !Has32BitPixels(*t.image))
+        return false;
+    for (const Layer& l : t.shared)
+        if (l.image == nullptr || !Has32BitPixels(*l.image))
+            return false;
+    return true;
+}
+
+// Runs `span(line, x, y, n)` over every run of pixels the drawing covers, on the target and on
+// each layer sharing its pixels, as RasterOnto does: `line` points at the first of `n` pixels,
+// (x, y) is that pixel in the DC's device coordinates.
+template <typename Span>
+void SpansOnto(CDcData& dc, const Target& t, const QRegion& region, Span span)
+{
+    const auto onto = [&](QImage& image, QPoint offset, const QRegion& where) {
+        const QRect bounds = image.rect();
+        for (const QRect& rc : where) {
+            const QRect onImage = rc.translated(offset) & bounds;
+            for (int iy = onImage.top(); iy <= onImage.bottom(); ++iy) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(iy)) + onImage.left();
+                span(line, onImage.left() - offset.x(), iy - offset.y(), onImage.width());
+            }
+        }
+    };
+    onto(*t.image, t.offset, region);
+    for (const Layer& l : t.shared)
+        onto(*l.image, l.offset, region & l.visible);
+    Touch(dc, t, region.boundingRect());
+}
+
+// The widest run a region can give, so tiled pattern rows are built once per call.
+int WidestRun(const Target& t, const QRegion& region)
+{
+    int widest = region.boundingRect().width();
+    for (const Layer& l : t.shared)
+        widest = std::max(widest, (region & l.visible).boundingRect().width());
+    return std::max(widest, 0);
+}
+
+// PATCOPY with a pattern brush: each pattern row, in the DC's colours, repeated so a run of up
+// to `widest` pixels starting at any phase is one copy.
+bool FillPattern(CDcData& dc, const Target& t, const QRegion& region, const CGdiData& brush)
+{
+    const QImage& pattern = brush.pattern;
+    const int w = pattern.width(), h = pattern.height();
+    const int widest = WidestRun(t, region);
+    const int length = widest + w;
+    std::vector<QRgb> rows(static_cast<std::size_t>(length) * static_cast<std::size_t>(h));
+    for (int py = 0; py < h; ++py) {
+        QRgb* row = rows.data() + static_cast<std::size_t>(py) * static_cast<std::size_t>(length);
+        for (int px = 0; px < w; ++px) {
+            const QRgb c = pattern.pixel(px, py);
+            if (brush.patternMono)
+                row[px] = ToRgb((c & 0xFFFFFF) != 0 ? dc.a.bk : dc.a.text);
+            else
+                row[px] = c | kOpaque;
+        }
+        for (int i = w; i < length; ++i)
+            row[i] = row[i - w];
+    }
+    const POINT org = dc.a.brushOrg;
+    SpansOnto(dc, t, region, [&](QRgb* line, int x, int y, int n) {
+        const int py = ((y - org.y) % h + h) % h;
+        const int px = ((x - org.x) % w + w) % w;
+        const QRgb* row = rows.data() + static_cast<std::size_t>(py) * length + px;
+        std::copy_n(row, n, line);
+    });
+    return true;
+}
+
+// Operations without a source. False: no scan-line form, the reference runs it.
+bool FillScanLines(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiData* brush)
+{
+    Target t = DrawTarget(dc);
+    if (!ScanLineTarget(t))
+        return false;
+    const QRegion region = area & t.visible;
+    const auto fill = [&](QRgb colour) {
+        SpansOnto(dc, t, region, [colour](QRgb* line, int, int, int n) {
+            std::fill_n(line, n, colour);
+        });
+        return true;
+    };
+    switch (rop3) {
+    case 0x00: return fill(kOpaque);
+    case 0xFF: return fill(0xFFFFFFFFu);
+    case 0x55:
+        SpansOnto(dc, t, region, [](QRgb* line, int, int, int n) {
+            for (int i = 0; i < n; ++i)
+                line[i] = ~line[i] | kOpaque;
+        });
+        return true;
+    case 0xF0:
+        if (brush == nullptr)
+            return fill(kOpaque);
+        if (brush->brushStyle == BS_SOLID)
+            return fill(ToRgb(EffectiveColor(*brush, dc)));
+        if (brush->brushStyle == BS_PATTERN || brush->brushStyle == BS_DIBPATTERN ||
+            brush->brushStyle == BS_DIBPATTERNPT) {
+            if (brush->pattern.isNull())
+                return fill(kOpaque);
+            return FillPattern(dc, t, region, *brush);
+        }
+        return false;
+    default: return false;
+    }
+}
+
+// Operations with a source: `op(source, destination)` gives each pixel, `delta` takes a DC
+// device point to its source pixel.
+template <typename Op>
+void CombineSource(CDcData& dc, const Target& t, const QRegion& region, const QImage& source,
+                   QPoint delta, Op op)
+{
+    const int sw = source.width(), sh = source.height();
+    SpansOnto(dc, t, region, [&](QRgb* line, int x, int y, int n) {
+        // Pixels beyond the source read as 0, as a copy of an area beyond an image holds.
+        const int sy = y + delta.y();
+        const int sx = x + delta.x();
+        const int from = sy < 0 || sy >= sh ? n : std::clamp(-sx, 0, n);
+        const int to = sy < 0 || sy >= sh ? n : std::clamp(sw - sx, from, n);
+        for (int i = 0; i < from; ++i)
+            line[i] = op(0u, line[i]);
+        if (from < to) {
+            const auto* s = reinterpret_cast<const QRgb*>(source.constScanLine(sy)) + sx;
+            for (int i = from; i < to; ++i)
+                line[i] = op(s[i], line[i]);
+        }
+        for (int i = to; i < n; ++i)
+            line[i] = op(0u, line[i]);
+    });
+}
+
+} // namespace
+
+void FillRop3(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiData* brush)
+{
+    rop3 &= 0xFF;
+    // A printer page is drawn once, not at frame rate: it keeps the reference.
+    if (g_referenceOnly || dc.printer || !FillScanLines(dc, area, rop3, brush))
+        ApplyRop3(dc, area, rop3, brush);
+}
+
+bool BlitRop3(CDcData& dst, const QRect& destArea, unsigned rop3, CDcData& src,
+              const QRect& srcArea)
+{
+    rop3 &= 0xFF;
+    const bool scanLineForm = rop3 == 0xCC || rop3 == 0x88 || rop3 == 0xEE || rop3 == 0x66;
+    if (g_referenceOnly || dst.printer || !scanLineForm || destArea.isEmpty() ||
+        srcArea.size() != destArea.size())
+        return false;
+    const Target s = TargetOf(src);
+    if (s.image == nullptr || s.image->isNull() || s.mono ||
+        (s.image->format() != QImage::Format_RGB32 && s.image->format() != QImage::Format_ARGB32))
+        return false;
+    Target t = DrawTarget(dst);
+    if (!ScanLineTarget(t))
+        return false;
+    // Drawing onto the image it reads from, the operation sees the source as it was before:
+    // a copy of the area, as the reference takes.
+    QImage snapshot;
+    const QImage* source = s.image;
+    QPoint delta = srcArea.topLeft() + s.offset - destArea.topLeft();
+    bool shared = s.image == t.image || s.image->cacheKey() == t.image->cacheKey();
+    for (const Layer& l : t.shared)
+        shared = shared || s.image == l.image || s.image->cacheKey() == l.image->cacheKey();
+    if (shared) {
+        snapshot = s.image->copy(srcArea.translated(s.offset));
+        source = &snapshot;
+        delta = -destArea.topLeft();
+    }
+    const QRegion region = QRegion(destArea) & t.visible;
+    switch (rop3) {
+    case 0xCC:
+        CombineSource(dst, t, region, *source, delta,
+                      [](QRgb sp, QRgb) { return sp | kOpaque; });
+        break;
+    case 0x88:
+        CombineSource(dst, t, region, *source, delta,
+                      [](QRgb sp, QRgb dp) { return (sp & dp) | kOpaque; });
+        break;
+    case 0xEE:
+        CombineSource(dst, t, region, *source, delta,
+                      [](QRgb sp, QRgb dp) { return sp | dp | kOpaque; });
+        break;
+    default:
+        CombineSource(dst, t, region, *source, delta,
+                      [](QRgb sp, QRgb dp) { return (sp ^ dp) | kOpaque; });
+        break;
+    }
+    return true;
+}
+
+void MovePixels(QImage& image, const QRegion& dest, QPoint delta)
+{
+    if (g_referenceOnly || !Has32BitPixels(image)) {
+        const QImage before = image.copy();
+        QPainter p(&image);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : dest)
+            p.drawImage(r.topLeft(), before, r.translated(-delta));
+        return;
+    }
+    // In place: a pixel is overwritten only after the pixel that reads it has moved, so rows
+    // run against the vertical move and, within a row, runs against the horizontal one.
+    const QRect bounds = image.rect() & image.rect().translated(delta);
+    std::vector<QRect> runs;
+    for (const QRect& r : dest)
+        if (const QRect c = r & bounds; !c.isEmpty())
+            runs.push_back(c);
+    if (runs.empty())
+        return;
+    std::sort(runs.begin(), runs.end(), [&](const QRect& a, const QRect& b) {
+        return delta.x() > 0 ? a.left() > b.left() : a.left() < b.left();
+    });
+    int top = runs.front().top(), bottom = runs.front().bottom();
+    for (const QRect& r : runs) {
+        top = std::min(top, r.top());
+        bottom = std::max(bottom, r.bottom());
+    }
+    const int step = delta.y() > 0 ? -1 : 1;
+    const int first = delta.y() > 0 ? bottom : top;
+    const int last = delta.y() > 0 ? top : bottom;
+    for (int y = first; y != last + step; y += step) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y - delta.y()));
+        for (const QRect& r : runs)
+            if (y >= r.top() && y <= r.bottom())
+                std::memmove(line + r.left(), from + r.left() - delta.x(),
+                             static_cast<std::size_t>(r.width()) * sizeof(QRgb));
+    }
+}
+
+void SetReferenceRaster(bool on)
+{
+    g_referenceOnly = on;
+}
+
+bool ReferenceRaster()
+{
+    return g_referenceOnly;
+}
+
+} // namespace Gdi
+
+using namespace Gdi;
+
+COLORREF GetPixel(HDC hdc, int x, int y)
+{
+    CDcData* dc = Dc(hdc);
+    if (dc == nullptr)
+        return CLR_INVALID;
+    Target t = TargetOf(*dc);
+    const QPoint p = ToDevice(*dc, x, y);
+    if (t.image == nullptr || !t.visible.contains(p) ||
+        !t.image->rect().contains(p + t.offset))
+        return CLR_INVALID;
+    return ToColorRef(t.image->pixel(p + t.offset));
+}
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
+{
+    CDcData* dc = Dc(hdc);
+    if (dc == nullptr)
+        return CLR_INVALID;
+    CGdiData solid;
+    solid.type = OBJ_BRUSH;
+    solid.color = color & 0x00FFFFFF;
+    const QPoint p = ToDevice(*dc, x, y);
+    ApplyRop3(*dc, QRegion(QRect(p, QSize(1, 1))), 0xF0, &solid);
+    return GetPixel(hdc, x, y);
+}
+
+BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop)
+{
+    CDcData* dc = Dc(hdc);
+    if (dc == nullptr)
+        return FALSE;
+    const unsigned rop3 = (rop >> 16) & 0xFF;
+    if (((rop3 >> 2) & 0x33) != (rop3 & 0x33))
+        return FALSE;    // PatBlt has no source
+    FillRop3(*dc, QRegion(ToDevice(*dc, RECT{x, y, x + w, y + h})), rop3, dc->a.brush.get());
+    return TRUE;
+}
+
+namespace {
+
+// The source pixels in the destination's colours: colour → monochrome gives 1 (white) where
+// the pixel has the source DC's background colour; monochrome → colour gives the destination's
+// text colour for 0 and its background colour for 1.
+QImage ConvertedSource(CDcData& src, CDcData& dst, const QRect& area)
+{
+    Target s = TargetOf(src);
+    Target d = TargetOf(dst);
+    if (s.image == nullptr)
+        return {};
+    QImage out = s.image->copy(area.translated(s.offset));
+    if (s.mono == d.mono)
+        return out;
+    const QRgb bk = ToRgb(src.a.bk) & 0xFFFFFF;
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            if (d.mono)
+                line[x] = (line[x] & 0xFFFFFF) == bk ? 0xFFFFFFFFu : 0xFF000000u;
+            else
+                line[x] = ToRgb((line[x] & 0xFFFFFF) != 0 ? dst.a.bk : dst.a.text);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop)
+{
+    return StretchBlt(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
+}
+
+BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
+                int ySrc, int wSrc, int hSrc, DWORD rop)
+{
+    CDcData* dst = Dc(hdcDest);
+    if (dst == nullptr)
+        return FALSE;
+    const unsigned rop3 = (rop >> 16) & 0xFF;
+    const bool usesS = ((rop3 >> 2) & 0x33) != (rop3 & 0x33);
+    const QRect destArea = ToDevice(*dst, RECT{xDest, yDest, xDest + wDest, yDest + hDest});
+    if (!usesS) {
+        ApplyRop3(*dst, QRegion(destArea), rop3, dst->a.brush.get());
+        return TRUE;
+    }
+    CDcData* src = Dc(hdcSrc);
+    if (src == nullptr)
+        return FALSE;
+    const QRect srcArea = ToDevice(*src, RECT{xSrc, ySrc, xSrc + wSrc, ySrc + hSrc});
+    if ((wSrc < 0) == (wDest < 0) && (hSrc < 0) == (hDest < 0) &&
+        BlitRop3(*dst, destArea, rop3, *src, srcArea))
+        return TRUE;
+    QImage pixels = ConvertedSource(*src, *dst, srcArea);
+    if (pixels.isNull())
+        return FALSE;
+    if (pixels.size() != destArea.size() || (wSrc < 0) != (wDest < 0) || (hSrc < 0) != (hDest < 0)) {
+        const bool mirrorX = (wSrc < 0) != (wDest < 0);
+        const bool mirrorY = (hSrc < 0) != (hDest < 0);
+        if (mirrorX || mirrorY)
+            pixels = pixels.mirrored(mirrorX, mirrorY);
+        pixels = pixels.scaled(destArea.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
+    ApplyRop3(*dst, QRegion(destArea), rop3, dst->a.brush.get(), &pixels, -destArea.topLeft());
+    return TRUE;
+}
+
+BOOL MaskBlt(HDC hdcDest, int xDest, int yDest, int width, int height, HDC hdcSrc, int xSrc,
+             int ySrc, HBITMAP hbmMask, int xMask, int yMask, DWORD rop)
+{
+    GdiPtr mask = Object(hbmMask, OBJ_BITMAP);
+    if (mask == nullptr)
+        return BitBlt(hdcDest, xDest, yDest, width, height, hdcSrc, xSrc, ySrc, rop);
+    // The foreground code (low byte of the high word) where the mask is 1, the background code
+    // (high byte) where it is 0.
+    CDcData* dst = Dc(hdcDest);
+    if (dst == nullptr)
+        return FALSE;
+    const DWORD fore = (rop & 0x00FF0000u) | 0x0020;
+    const DWORD back = ((rop >> 8) & 0x00FF0000u) | 0x0020;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const QPoint mp(xMask + x, yMask + y);
+            const bool set = mask->image.rect().contains(mp) &&
+                             (mask->image.pixel(mp) & 0xFFFFFF) != 0;
+            BitBlt(hdcDest, xDest + x, yDest + y, 1, 1, hdcSrc, xSrc + x, ySrc + y,
+                   set ? fore : back);
+        }
+    return TRUE;
+}

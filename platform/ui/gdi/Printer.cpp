@@ -1,0 +1,550 @@
+#include "platform/ui/gdi/WinPrint.h"
+
+#include "platform/ui/gdi/PrinterQt.h"
+#include "platform/core/StringQt.h"
+#include "platform/core/TextCodec.h"
+#include "platform/ui/gdi/GdiQt.h"
+#include "platform/ui/gdi/WinGdi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace {
+
+// Little-endian fields of the blocks.
+void PutWord(std::vector<BYTE>& out, std::size_t at, WORD value)
+{
+    out[at] = static_cast<BYTE>(value & 0xFF);
+    out[at + 1] = static_cast<BYTE>(value >> 8);
+}
+
+void PutDword(std::vector<BYTE>& out, std::size_t at, DWORD value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[at + i] = static_cast<BYTE>((value >> (8 * i)) & 0xFF);
+}
+
+WORD GetWord(const BYTE* in, std::size_t at)
+{
+    return static_cast<WORD>(in[at] | in[at + 1] << 8);
+}
+
+DWORD GetDword(const BYTE* in, std::size_t at)
+{
+    return DWORD{in[at]} | DWORD{in[at + 1]} << 8 | DWORD{in[at + 2]} << 16 |
+           DWORD{in[at + 3]} << 24;
+}
+
+// The 16-bit fields from dmOrientation (offset 44) to dmCollate (offset 68), in block order.
+short DEVMODE::*const kShortFields[] = {
+    &DEVMODE::dmOrientation, &DEVMODE::dmPaperSize,    &DEVMODE::dmPaperLength,
+    &DEVMODE::dmPaperWidth,  &DEVMODE::dmScale,        &DEVMODE::dmCopies,
+    &DEVMODE::dmDefaultSource, &DEVMODE::dmPrintQuality, &DEVMODE::dmColor,
+    &DEVMODE::dmDuplex,      &DEVMODE::dmYResolution,  &DEVMODE::dmTTOption,
+    &DEVMODE::dmCollate,
+};
+// The 32-bit fields from dmBitsPerPel (offset 104) to dmPanningHeight (offset 152).
+DWORD DEVMODE::*const kDwordFields[] = {
+    &DEVMODE::dmBitsPerPel,   &DEVMODE::dmPelsWidth,      &DEVMODE::dmPelsHeight,
+    &DEVMODE::dmDisplayFlags, &DEVMODE::dmDisplayFrequency, &DEVMODE::dmICMMethod,
+    &DEVMODE::dmICMIntent,    &DEVMODE::dmMediaType,      &DEVMODE::dmDitherType,
+    &DEVMODE::dmReserved1,    &DEVMODE::dmReserved2,      &DEVMODE::dmPanningWidth,
+    &DEVMODE::dmPanningHeight,
+};
+
+std::vector<BYTE> PublicPart(const DEVMODE& dm)
+{
+    std::vector<BYTE> out(kDevModeSize, 0);
+    std::memcpy(out.data(), dm.dmDeviceName, CCHDEVICENAME);
+    PutWord(out, 32, dm.dmSpecVersion);
+    PutWord(out, 34, dm.dmDriverVersion);
+    PutWord(out, 36, kDevModeSize);
+    PutWord(out, 38, dm.dmDriverExtra);
+    PutDword(out, 40, dm.dmFields);
+    std::size_t at = 44;
+    for (auto field : kShortFields) {
+        PutWord(out, at, static_cast<WORD>(dm.*field));
+        at += 2;
+    }
+    std::memcpy(out.data() + 70, dm.dmFormName, CCHFORMNAME);
+    PutWord(out, 102, dm.dmLogPixels);
+    at = 104;
+    for (auto field : kDwordFields) {
+        PutDword(out, at, dm.*field);
+        at += 4;
+    }
+    return out;
+}
+
+BOOL WriteBlock(HGLOBAL hMem, const std::vector<BYTE>& bytes)
+{
+    if (GlobalSize(hMem) != bytes.size() &&
+        GlobalReAlloc(hMem, bytes.size(), GMEM_MOVEABLE) == nullptr)
+        return FALSE;
+    auto* data = static_cast<BYTE*>(GlobalLock(hMem));
+    if (data == nullptr)
+        return FALSE;
+    std::memcpy(data, bytes.data(), bytes.size());
+    GlobalUnlock(hMem);
+    return TRUE;
+}
+
+HGLOBAL NewBlock(const std::vector<BYTE>& bytes)
+{
+    HGLOBAL hMem = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    if (hMem != nullptr && !WriteBlock(hMem, bytes)) {
+        GlobalFree(hMem);
+        return nullptr;
+    }
+    return hMem;
+}
+
+CSystemPrinters QtSystemPrinters()
+{
+    CSystemPrinters printers;
+    for (const QString& name : QPrinterInfo::availablePrinterNames())
+        printers.names.push_back(FromQString(name));
+    printers.defaultName = FromQString(QPrinterInfo::defaultPrinterName());
+    return printers;
+}
+
+SystemPrintersSource g_printersSource = nullptr;
+
+constexpr struct
+{
+    short dmPaper;
+    QPageSize::PageSizeId qt;
+} kPapers[] = {
+    {DMPAPER_LETTER, QPageSize::Letter}, {DMPAPER_LEGAL, QPageSize::Legal},
+    {DMPAPER_EXECUTIVE, QPageSize::Executive}, {DMPAPER_A3, QPageSize::A3},
+    {DMPAPER_A4, QPageSize::A4}, {DMPAPER_A5, QPageSize::A5},
+};
+
+// The print job behind one printer DC.
+struct CPrintJob
+{
+    CString device;
+    CString output;              // from the DEVNAMES block or CreateDC
+    DEVMODE dm{};
+    QPageLayout layout;
+    std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<QPainter> painter;
+    QString file;                // the file being written, for AbortDoc
+    int pages = 0;
+    bool inPage = false;
+};
+
+std::map<HDC, std::unique_ptr<CPrintJob>>& Jobs()
+{
+    static std::map<HDC, std::unique_ptr<CPrintJob>> jobs;
+    return jobs;
+}
+
+// Jobs of DCs deleted without EndDoc: their files are closed and their state dropped.
+void ForgetDeadJobs()
+{
+    auto& jobs = Jobs();
+    for (auto it = jobs.begin(); it != jobs.end();) {
+        if (Gdi::Dc(it->first) == nullptr) {
+            if (it->second->painter != nullptr && it->second->painter->isActive())
+                it->second->painter->end();
+            it = jobs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+CPrintJob* JobOf(HDC hdc)
+{
+    if (Gdi::Dc(hdc) == nullptr)
+        return nullptr;
+    const auto it = Jobs().find(hdc);
+    return it != Jobs().end() ? it->second.get() : nullptr;
+}
+
+QString DefaultPdfPath(LPCSTR docName)
+{
+    QString name = docName != nullptr && *docName != '\0' ? ToQString(docName)
+                                                          : QStringLiteral("document");
+    for (QChar& c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':'))
+            c = QLatin1Char('_');
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
+
+void EndJob(CPrintJob& job, bool abort)
+{
+    if (abort && job.printer != nullptr && job.file.isEmpty())
+        job.printer->abort();
+    if (job.painter != nullptr && job.painter->isActive())
+        job.painter->end();
+    if (abort && !job.file.isEmpty())
+        QFile::remove(job.file);
+    job.painter.reset();
+    job.printer.reset();
+    job.file.clear();
+    job.pages = 0;
+    job.inPage = false;
+}
+
+} // namespace
+
+QPageLayout AfxPageLayoutOf(const DEVMODE& dm)
+{
+    QPageSize size(QPageSize::Letter);
+    if ((dm.dmFields & (DM_PAPERLENGTH | DM_PAPERWIDTH)) == (DM_PAPERLENGTH | DM_PAPERWIDTH) &&
+        dm.dmPaperLength > 0 && dm.dmPaperWidth > 0) {
+        size = QPageSize(QSizeF(dm.dmPaperWidth / 10.0, dm.dmPaperLength / 10.0),
+                         QPageSize::Millimeter);
+    } else if (dm.dmFields & DM_PAPERSIZE) {
+        for (const auto& paper : kPapers)
+            if (paper.dmPaper == dm.dmPaperSize)
+                size = QPageSize(paper.qt);
+    }
+    const bool landscape =
+        (dm.dmFields & DM_ORIENTATION) && dm.dmOrientation == DMORIENT_LANDSCAPE;
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
+}
+
+short AfxPaperOfPageSize(const QPageSize& size)
+{
+    for (const auto& paper : kPapers)
+        if (paper.qt == size.id())
+            return paper.dmPaper;
+    return 0;
+}
+
+BOOL AfxIsPrinterOffered(const CString& device)
+{
+    if (device == kPdfPrinterName)
+        return TRUE;
+    const CSystemPrinters printers = AfxGetSystemPrinters();
+    return std::find(printers.names.begin(), printers.names.end(), device) !=
+           printers.names.end();
+}
+
+SystemPrintersSource AfxSetSystemPrintersSource(SystemPrintersSource source)
+{
+    SystemPrintersSource old = g_printersSource;
+    g_printersSource = source;
+    return old;
+}
+
+CSystemPrinters AfxGetSystemPrinters()
+{
+    return g_printersSource != nullptr ? g_printersSource() : QtSystemPrinters();
+}
+
+void AfxSetDevModeDeviceName(DEVMODE& dm, const CString& device)
+{
+    std::memset(dm.dmDeviceName, 0, CCHDEVICENAME);
+    const CString cut = Utf8CutToBytes(device, CCHDEVICENAME - 1);
+    std::memcpy(dm.dmDeviceName, static_cast<LPCSTR>(cut),
+                static_cast<std::size_t>(cut.GetLength()));
+}
+
+CString AfxDevModeDeviceName(const DEVMODE& dm)
+{
+    const auto* begin = reinterpret_cast<const char*>(dm.dmDeviceName);
+    return CString(begin, static_cast<int>(strnlen(begin, CCHDEVICENAME)));
+}
+
+DEVMODE AfxDefaultDevMode(const CString& device)
+{
+    DEVMODE dm{};
+    AfxSetDevModeDeviceName(dm, device);
+    dm.dmSpecVersion = DM_SPECVERSION;
+    dm.dmSize = kDevModeSize;
+    dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_PRINTQUALITY | DM_COLOR |
+                  DM_YRESOLUTION | DM_COLLATE;
+    dm.dmOrientation = DMORIENT_PORTRAIT;
+    dm.dmPaperSize = DMPAPER_LETTER;
+    dm.dmCopies = 1;
+    dm.dmPrintQuality = kPrinterDpi;
+    dm.dmYResolution = kPrinterDpi;
+    dm.dmColor = DMCOLOR_COLOR;
+    dm.dmCollate = DMCOLLATE_FALSE;
+    if (device != kPdfPrinterName) {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(ToQString(device));
+        if (const short paper = AfxPaperOfPageSize(info.defaultPageSize()); paper != 0)
+            dm.dmPaperSize = paper;
+    }
+    return dm;
+}
+
+std::vector<BYTE> AfxDevModeBytes(const DEVMODE& dm)
+{
+    std::vector<BYTE> bytes = PublicPart(dm);
+    bytes.resize(bytes.size() + dm.dmDriverExtra, 0);
+    return bytes;
+}
+
+HGLOBAL AfxCreateDevModeBlock(const DEVMODE& dm)
+{
+    return NewBlock(AfxDevModeBytes(dm));
+}
+
+BOOL AfxWriteDevModeBlock(HGLOBAL hDevMode, const DEVMODE& dm)
+{
+    // The driver's private bytes after the public part stay as they were.
+    std::vector<BYTE> bytes = PublicPart(dm);
+    bytes.resize(bytes.size() + dm.dmDriverExtra, 0);
+    if (const SIZE_T size = GlobalSize(hDevMode); size > kDevModeSize) {
+        if (const auto* old = static_cast<const BYTE*>(GlobalLock(hDevMode))) {
+            const std::size_t keep = std::min<std::size_t>(size - kDevModeSize, dm.dmDriverExtra);
+            std::memcpy(bytes.data() + kDevModeSize, old + kDevModeSize, keep);
+            GlobalUnlock(hDevMode);
+        }
+    }
+    return WriteBlock(hDevMode, bytes);
+}
+
+BOOL AfxReadDevMode(HGLOBAL hDevMode, DEVMODE& dm)
+{
+    const SIZE_T size = GlobalSize(hDevMode);
+    // The fixed head up to dmFields must be there to know the block's own size.
+    if (size < 44)
+        return FALSE;
+    const auto* data = static_cast<const BYTE*>(GlobalLock(hDevMode));
+    if (data == nullptr)
+        return FALSE;
+    std::vector<BYTE> bytes(kDevModeSize, 0);
+    const std::size_t own = std::min<std::size_t>({GetWord(data, 36), size, kDevModeSize});
+    std::memcpy(bytes.data(), data, std::max<std::size_t>(own, 44));
+    GlobalUnlock(hDevMode);
+
+    dm = DEVMODE{};
+    std::memcpy(dm.dmDeviceName, bytes.data(), CCHDEVICENAME);
+    dm.dmDeviceName[CCHDEVICENAME - 1] = 0;
+    dm.dmSpecVersion = GetWord(bytes.data(), 32);
+    dm.dmDriverVersion = GetWord(bytes.data(), 34);
+    dm.dmSize = GetWord(bytes.data(), 36);
+    dm.dmDriverExtra = GetWord(bytes.data(), 38);
+    dm.dmFields = GetDword(bytes.data(), 40);
+    std::size_t at = 44;
+    for (auto field : kShortFields) {
+        dm.*field = static_cast<short>(GetWord(bytes.data(), at));
+        at += 2;
+    }
+    std::memcpy(dm.dmFormName, bytes.data() + 70, CCHFORMNAME);
+    dm.dmFormName[CCHFORMNAME - 1] = 0;
+    dm.dmLogPixels = GetWord(bytes.data(), 102);
+    at = 104;
+    for (auto field : kDwordFields) {
+        dm.*field = GetDword(bytes.data(), at);
+        at += 4;
+    }
+    return TRUE;
+}
+
+std::vector<BYTE> AfxDevNamesBytes(const CString& driver, const CString& device,
+                                   const CString& output, WORD wDefault)
+{
+    std::vector<BYTE> bytes(8, 0);
+    WORD offsets[3] = {};
+    const CString* texts[3] = {&driver, &device, &output};
+    for (int i = 0; i < 3; ++i) {
+        offsets[i] = static_cast<WORD>(bytes.size());
+        const auto* text = reinterpret_cast<const BYTE*>(static_cast<LPCSTR>(*texts[i]));
+        bytes.insert(bytes.end(), text, text + texts[i]->GetLength());
+        bytes.push_back(0);
+    }
+    PutWord(bytes, 0, offsets[0]);
+    PutWord(bytes, 2, offsets[1]);
+    PutWord(bytes, 4, offsets[2]);
+    PutWord(bytes, 6, wDefault);
+    return bytes;
+}
+
+HGLOBAL AfxCreateDevNamesBlock(const CString& driver, const CString& device,
+                               const CString& output, WORD wDefault)
+{
+    return NewBlock(AfxDevNamesBytes(driver, device, output, wDefault));
+}
+
+BOOL AfxWriteDevNamesBlock(HGLOBAL hDevNames, const CString& driver, const CString& device,
+                           const CString& output, WORD wDefault)
+{
+    return WriteBlock(hDevNames, AfxDevNamesBytes(driver, device, output, wDefault));
+}
+
+BOOL AfxReadDevNames(HGLOBAL hDevNames, CString& driver, CString& device, CString& output,
+                     WORD* pDefault)
+{
+    const SIZE_T size = GlobalSize(hDevNames);
+    if (size < 8)
+        return FALSE;
+    const auto* data = static_cast<const BYTE*>(GlobalLock(hDevNames));
+    if (data == nullptr)
+        return FALSE;
+    CString* texts[3] = {&driver, &device, &output};
+    CString read[3];
+    BOOL ok = TRUE;
+    for (int i = 0; i < 3 && ok; ++i) {
+        const std::size_t offset = GetWord(data, static_cast<std::size_t>(2 * i));
+        // Each string must start after the head and end with its NUL inside the block.
+        const void* end = offset >= 8 && offset < size
+                              ? std::memchr(data + offset, 0, size - offset)
+                              : nullptr;
+        if (end == nullptr) {
+            ok = FALSE;
+            break;
+        }
+        read[i] = CString(reinterpret_cast<const char*>(data + offset));
+    }
+    const WORD wDefault = GetWord(data, 6);
+    GlobalUnlock(hDevNames);
+    if (!ok)
+        return FALSE;
+    for (int i = 0; i < 3; ++i)
+        *texts[i] = read[i];
+    if (pDefault != nullptr)
+        *pDefault = wDefault;
+    return TRUE;
+}
+
+HDC CreateDC(LPCSTR lpszDriver, LPCSTR lpszDevice, LPCSTR lpszOutput, const DEVMODE* lpInitData)
+{
+    (void)lpszDriver;    // one driver serves every device here
+    if (lpszDevice == nullptr || *lpszDevice == '\0' || !AfxIsPrinterOffered(CString(lpszDevice)))
+        return nullptr;
+    ForgetDeadJobs();
+    auto job = std::make_unique<CPrintJob>();
+    job->device = lpszDevice;
+    job->output = lpszOutput != nullptr ? lpszOutput : "";
+    job->dm = lpInitData != nullptr ? *lpInitData : AfxDefaultDevMode(job->device);
+    job->layout = AfxPageLayoutOf(job->dm);
+    // Millimetres, because Qt keeps the inch sizes of metric papers rounded.
+    const QSizeF mm = job->layout.fullRect(QPageLayout::Millimeter).size();
+    const int width = static_cast<int>(std::lround(mm.width() / 25.4 * kPrinterDpi));
+    const int height = static_cast<int>(std::lround(mm.height() / 25.4 * kPrinterDpi));
+    HDC hdc = CreateDeviceDC(width, height, kPrinterDpi, kPrinterDpi, TRUE);
+    if (hdc != nullptr)
+        Jobs()[hdc] = std::move(job);
+    return hdc;
+}
+
+HDC AfxCreateDC(HGLOBAL hDevNames, HGLOBAL hDevMode)
+{
+    CString driver, device, output;
+    if (hDevNames == nullptr || !AfxReadDevNames(hDevNames, driver, device, output))
+        return nullptr;
+    DEVMODE dm{};
+    const bool hasMode = hDevMode != nullptr && AfxReadDevMode(hDevMode, dm);
+    return CreateDC(driver, device, output, hasMode ? &dm : nullptr);
+}
+
+void AfxResetPrinterPage(HDC hdc)
+{
+    // A page starts on a clean sheet with the DC's attributes as new: the view prepares the
+    // DC again after this.
+    CDcData* dc = Gdi::Dc(hdc);
+    if (dc == nullptr)
+        return;
+    HDC fresh = CreateDeviceDC(1, 1, dc->dpiX, dc->dpiY, TRUE);
+    dc->a = Gdi::Dc(fresh)->a;
+    dc->saved.clear();
+    DeleteDC(fresh);
+    if (QImage* image = ImageOfDC(hdc))
+        image->fill(Qt::white);
+}
+
+int StartDoc(HDC hdc, const DOCINFO* lpdi)
+{
+    static int nextJobId = 1;
+    CPrintJob* job = JobOf(hdc);
+    if (job == nullptr || job->painter != nullptr)
+        return SP_ERROR;
+    QString file;
+    if (!job->output.IsEmpty())
+        file = ToQString(job->output);
+    else if (lpdi != nullptr && lpdi->lpszOutput != nullptr && *lpdi->lpszOutput != '\0')
+        file = ToQString(lpdi->lpszOutput);
+    else if (job->device == kPdfPrinterName)
+        file = DefaultPdfPath(lpdi != nullptr ? lpdi->lpszDocName : nullptr);
+
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (file.isEmpty()) {
+        printer->setPrinterName(ToQString(job->device));
+    } else {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(file);
+    }
+    printer->setResolution(kPrinterDpi);
+    printer->setFullPage(true);
+    printer->setPageLayout(job->layout);
+    if (job->dm.dmFields & DM_COPIES)
+        printer->setCopyCount(std::max<int>(1, job->dm.dmCopies));
+    if (lpdi != nullptr && lpdi->lpszDocName != nullptr)
+        printer->setDocName(ToQString(lpdi->lpszDocName));
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(printer.get()))
+        return SP_ERROR;
+    job->printer = std::move(printer);
+    job->painter = std::move(painter);
+    job->file = file;
+    job->pages = 0;
+    return nextJobId++;
+}
+
+int StartPage(HDC hdc)
+{
+    CPrintJob* job = JobOf(hdc);
+    if (job == nullptr || job->painter == nullptr || job->inPage)
+        return SP_ERROR;
+    AfxResetPrinterPage(hdc);
+    job->inPage = true;
+    return 1;
+}
+
+int EndPage(HDC hdc)
+{
+    CPrintJob* job = JobOf(hdc);
+    if (job == nullptr || !job->inPage)
+        return SP_ERROR;
+    job->inPage = false;
+    if (job->pages > 0 && !job->printer->newPage())
+        return SP_ERROR;
+    const QImage* page = ImageOfDC(hdc);
+    job->painter->drawImage(QRect(0, 0, job->printer->width(), job->printer->height()), *page);
+    ++job->pages;
+    return 1;
+}
+
+int EndDoc(HDC hdc)
+{
+    CPrintJob* job = JobOf(hdc);
+    if (job == nullptr || job->painter == nullptr)
+        return SP_ERROR;
+    if (job->inPage)
+        EndPage(hdc);
+    const bool ok = job->painter->end();
+    EndJob(*job, false);
+    return ok ? 1 : SP_ERROR;
+}
+
+int AbortDoc(HDC hdc)
+{
+    CPrintJob* job = JobOf(hdc);
+    if (job == nullptr || job->painter == nullptr)
+        return SP_ERROR;
+    EndJob(*job, true);
+    return 1;
+}

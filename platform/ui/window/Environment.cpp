@@ -1,0 +1,331 @@
+#include "platform/ui/window/Environment.h"
+
+#include "platform/ui/window/WindowManagerQt.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <mutex>
+#include <strings.h>
+
+namespace {
+
+std::mutex g_monitorMutex;
+std::vector<CMonitorDesc> g_monitorTable;    // empty: ask Qt
+
+std::vector<CMonitorDesc> QtMonitors()
+{
+    std::vector<CMonitorDesc> monitors;
+    if (QGuiApplication::instance() == nullptr)
+        return monitors;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect g = screen->geometry();
+        const QRect a = screen->availableGeometry();
+        monitors.push_back(CMonitorDesc{
+            RECT{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()},
+            RECT{a.x(), a.y(), a.x() + a.width(), a.y() + a.height()}, screen == primary});
+    }
+    return monitors;
+}
+
+std::vector<CMonitorDesc> Monitors()
+{
+    std::vector<CMonitorDesc> monitors = AfxGetMonitorTable();
+    if (monitors.empty())
+        monitors.push_back(CMonitorDesc{RECT{0, 0, 1024, 768}, RECT{0, 0, 1024, 768}, true});
+    // The primary screen comes first, as HMONITOR 1.
+    std::stable_partition(monitors.begin(), monitors.end(),
+                          [](const CMonitorDesc& m) { return m.primary; });
+    return monitors;
+}
+
+HMONITOR HandleOfIndex(std::size_t index)
+{
+    return reinterpret_cast<HMONITOR>(index + 1);
+}
+
+long long DistanceSquared(const RECT& r, POINT pt)
+{
+    const long long dx = pt.x < r.left ? r.left - pt.x : pt.x >= r.right ? pt.x - r.right + 1 : 0;
+    const long long dy = pt.y < r.top ? r.top - pt.y : pt.y >= r.bottom ? pt.y - r.bottom + 1 : 0;
+    return dx * dx + dy * dy;
+}
+
+HRESULT ComCtlDllGetVersion(DLLVERSIONINFO* info)
+{
+    if (info == nullptr || info->cbSize < sizeof(DLLVERSIONINFO))
+        return static_cast<HRESULT>(0x80070057u);    // E_INVALIDARG
+    info->dwMajorVersion = 6;
+    info->dwMinorVersion = 10;
+    info->dwBuildNumber = 19041;
+    info->dwPlatformID = 2;    // DLLVER_PLATFORM_NT
+    return 0;
+}
+
+// Exports are kept in the table's one pointer type; callers cast back to the real type.
+template <typename F>
+FARPROC Export(F* function)
+{
+    return reinterpret_cast<FARPROC>(function);
+}
+
+struct CStandInModule
+{
+    const char* name;
+    std::vector<std::pair<const char*, FARPROC>> exports;
+};
+
+const std::vector<CStandInModule>& Modules()
+{
+    static const std::vector<CStandInModule> modules = {
+        {"USER32", {{"TrackMouseEvent", Export(&TrackMouseEvent)},
+                    {"_TrackMouseEvent", Export(&TrackMouseEvent)}}},
+        {"COMCTL32", {{"DllGetVersion", Export(&ComCtlDllGetVersion)},
+                      {"_TrackMouseEvent", Export(&TrackMouseEvent)}}},
+    };
+    return modules;
+}
+
+std::mutex g_moduleMutex;
+int g_moduleRefs[2] = {0, 0};
+
+int ModuleIndex(LPCSTR name)
+{
+    if (name == nullptr)
+        return -1;
+    std::string base(name);
+    const std::size_t slash = base.find_last_of("\\/");
+    if (slash != std::string::npos)
+        base = base.substr(slash + 1);
+    if (base.size() > 4 && ::strcasecmp(base.c_str() + base.size() - 4, ".dll") == 0)
+        base.resize(base.size() - 4);
+    for (std::size_t i = 0; i < Modules().size(); ++i)
+        if (::strcasecmp(base.c_str(), Modules()[i].name) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+std::vector<CMonitorDesc> AfxGetMonitorTable()
+{
+    {
+        std::lock_guard lock(g_monitorMutex);
+        if (!g_monitorTable.empty())
+            return g_monitorTable;
+    }
+    return QtMonitors();
+}
+
+void AfxSetMonitorTable(std::vector<CMonitorDesc> monitors)
+{
+    std::lock_guard lock(g_monitorMutex);
+    g_monitorTable = std::move(monitors);
+}
+
+HMONITOR MonitorFromPoint(POINT pt, DWORD dwFlags)
+{
+    const std::vector<CMonitorDesc> monitors = Monitors();
+    std::size_t nearest = 0;
+    long long best = LLONG_MAX;
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        const long long d = DistanceSquared(monitors[i].rcMonitor, pt);
+        if (d == 0)
+            return HandleOfIndex(i);
+        if (d < best) {
+            best = d;
+            nearest = i;
+        }
+    }
+    if (dwFlags == MONITOR_DEFAULTTONULL)
+        return nullptr;
+    return HandleOfIndex(dwFlags == MONITOR_DEFAULTTONEAREST ? nearest : 0);
+}
+
+HMONITOR MonitorFromRect(LPCRECT lprc, DWORD dwFlags)
+{
+    if (lprc == nullptr)
+        return nullptr;
+    const std::vector<CMonitorDesc> monitors = Monitors();
+    long long bestArea = 0;
+    std::size_t best = 0;
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        RECT overlap{};
+        if (IntersectRect(&overlap, lprc, &monitors[i].rcMonitor)) {
+            const long long area = static_cast<long long>(overlap.right - overlap.left) *
+                                   (overlap.bottom - overlap.top);
+            if (area > bestArea) {
+                bestArea = area;
+                best = i;
+            }
+        }
+    }
+    if (bestArea > 0)
+        return HandleOfIndex(best);
+    const POINT center{(lprc->left + lprc->right) / 2, (lprc->top + lprc->bottom) / 2};
+    return MonitorFromPoint(center, dwFlags);
+}
+
+HMONITOR MonitorFromWindow(HWND hWnd, DWORD dwFlags)
+{
+    RECT r{};
+    if (!GetWindowRect(hWnd, &r))
+        return dwFlags == MONITOR_DEFAULTTONULL ? nullptr : HandleOfIndex(0);
+    return MonitorFromRect(&r, dwFlags);
+}
+
+BOOL GetMonitorInfo(HMONITOR hMonitor, LPMONITORINFO lpmi)
+{
+    const std::vector<CMonitorDesc> monitors = Monitors();
+    const auto index = reinterpret_cast<std::uintptr_t>(hMonitor);
+    if (lpmi == nullptr || lpmi->cbSize < sizeof(MONITORINFO) || index == 0 ||
+        index > monitors.size())
+        return FALSE;
+    const CMonitorDesc& m = monitors[index - 1];
+    lpmi->rcMonitor = m.rcMonitor;
+    lpmi->rcWork = m.rcWork;
+    lpmi->dwFlags = m.primary ? MONITORINFOF_PRIMARY : 0;
+    return TRUE;
+}
+
+int GetSystemMetrics(int nIndex)
+{
+    switch (nIndex) {
+    case SM_CXSCREEN:
+    case SM_CYSCREEN: {
+        // A copy: the table is a temporary that ends with this statement.
+        const RECT r = Monitors().front().rcMonitor;
+        return nIndex == SM_CXSCREEN ? r.right - r.left : r.bottom - r.top;
+    }
+    case SM_XVIRTUALSCREEN:
+    case SM_YVIRTUALSCREEN:
+    case SM_CXVIRTUALSCREEN:
+    case SM_CYVIRTUALSCREEN: {
+        RECT all = Monitors().front().rcMonitor;
+        for (const CMonitorDesc& m : Monitors())
+            UnionRect(&all, &all, &m.rcMonitor);
+        switch (nIndex) {
+        case SM_XVIRTUALSCREEN: return all.left;
+        case SM_YVIRTUALSCREEN: return all.top;
+        case SM_CXVIRTUALSCREEN: return all.right - all.left;
+        default: return all.bottom - all.top;
+        }
+    }
+    case SM_CXFULLSCREEN:
+    case SM_CYFULLSCREEN: {
+        const RECT r = Monitors().front().rcWork;
+        return nIndex == SM_CXFULLSCREEN ? r.right - r.left
+                                         : r.bottom - r.top - GetSystemMetrics(SM_CYCAPTION);
+    }
+    case SM_CMONITORS: return static_cast<int>(Monitors().size());
+    case SM_CXMAXIMIZED:
+    case SM_CYMAXIMIZED: {
+        const RECT r = Monitors().front().rcWork;
+        return (nIndex == SM_CXMAXIMIZED ? r.right - r.left : r.bottom - r.top) +
+               2 * GetSystemMetrics(SM_CXFRAME);
+    }
+    // The fixed sizes come from the system metrics table, which tests may change.
+    default: return GetSystemMetricsTable(nIndex);
+    }
+}
+
+BOOL SystemParametersInfo(UINT uiAction, UINT, PVOID pvParam, UINT)
+{
+    switch (uiAction) {
+    case SPI_GETWHEELSCROLLLINES:
+        if (pvParam == nullptr)
+            return FALSE;
+        *static_cast<UINT*>(pvParam) = 3;
+        return TRUE;
+    case SPI_GETWORKAREA:
+        if (pvParam == nullptr)
+            return FALSE;
+        *static_cast<RECT*>(pvParam) = Monitors().front().rcWork;
+        return TRUE;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+}
+
+DWORD GetVersion()
+{
+    // Major in the low byte, minor in the next, build in the high word (NT: top bit clear).
+    return 10u | (0u << 8) | (19045u << 16);
+}
+
+BOOL GetVersionEx(LPOSVERSIONINFO lpVersionInformation)
+{
+    if (lpVersionInformation == nullptr ||
+        lpVersionInformation->dwOSVersionInfoSize < sizeof(OSVERSIONINFO)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    lpVersionInformation->dwMajorVersion = 10;
+    lpVersionInformation->dwMinorVersion = 0;
+    lpVersionInformation->dwBuildNumber = 19045;
+    lpVersionInformation->dwPlatformId = VER_PLATFORM_WIN32_NT;
+    std::memset(lpVersionInformation->szCSDVersion, 0, sizeof lpVersionInformation->szCSDVersion);
+    return TRUE;
+}
+
+UINT GetCaretBlinkTime()
+{
+    return 530;
+}
+
+HMODULE LoadLibrary(LPCSTR lpLibFileName)
+{
+    const int index = ModuleIndex(lpLibFileName);
+    if (index < 0) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    std::lock_guard lock(g_moduleMutex);
+    ++g_moduleRefs[index];
+    return reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(0x70000 + index));
+}
+
+HMODULE GetModuleHandle(LPCSTR lpModuleName)
+{
+    if (lpModuleName == nullptr)
+        return reinterpret_cast<HMODULE>(std::uintptr_t{0x400000});    // the program itself
+    const int index = ModuleIndex(lpModuleName);
+    if (index < 0) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    return reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(0x70000 + index));
+}
+
+FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
+{
+    const auto id = reinterpret_cast<std::uintptr_t>(hModule);
+    if (id < 0x70000 || id - 0x70000 >= Modules().size() || lpProcName == nullptr ||
+        IS_INTRESOURCE(lpProcName)) {
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return nullptr;
+    }
+    for (const auto& [name, proc] : Modules()[id - 0x70000].exports)
+        if (std::strcmp(name, lpProcName) == 0)
+            return proc;
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+}
+
+BOOL FreeLibrary(HMODULE hLibModule)
+{
+    const auto id = reinterpret_cast<std::uintptr_t>(hLibModule);
+    if (id < 0x70000 || id - 0x70000 >= Modules().size())
+        return FALSE;
+    std::lock_guard lock(g_moduleMutex);
+    int& refs = g_moduleRefs[id - 0x70000];
+    if (refs <= 0)
+        return FALSE;
+    --refs;
+    return TRUE;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// The desktop the program runs on, from tables that tests can replace: the screens with their
+// work areas, the system's version, and the stand-in modules that LoadLibrary finds.
+
+#include "platform/ui/window/WinUser.h"
+
+#include <string>
+#include <vector>
+
+struct CMonitorDesc
+{
+    RECT rcMonitor;
+    RECT rcWork;
+    bool primary;
+};
+
+// The screens in use: by default the ones Qt reports; tests install their own. An empty table
+// puts the default back.
+std::vector<CMonitorDesc> AfxGetMonitorTable();
+void AfxSetMonitorTable(std::vector<CMonitorDesc> monitors);
+
+HMONITOR MonitorFromPoint(POINT pt, DWORD dwFlags);
+HMONITOR MonitorFromWindow(HWND hWnd, DWORD dwFlags);
+HMONITOR MonitorFromRect(LPCRECT lprc, DWORD dwFlags);
+BOOL GetMonitorInfo(HMONITOR hMonitor, LPMONITORINFO lpmi);
+
+// One fixed modern NT version (10.0.19045).
+DWORD GetVersion();
+BOOL GetVersionEx(LPOSVERSIONINFO lpVersionInformation);
+
+UINT GetCaretBlinkTime();
+
+// Stand-in modules: USER32 (TrackMouseEvent) and COMCTL32 (DllGetVersion). Others, the
+// visual-styles module among them, are absent, so callers take their classic paths.
+HMODULE LoadLibrary(LPCSTR lpLibFileName);
+HMODULE GetModuleHandle(LPCSTR lpModuleName);
+FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
+BOOL FreeLibrary(HMODULE hLibModule);
+
+// What COMCTL32's DllGetVersion fills in.
+struct DLLVERSIONINFO
+{
+    DWORD cbSize;
+    DWORD dwMajorVersion;
+    DWORD dwMinorVersion;
+    DWORD dwBuildNumber;
+    DWORD dwPlatformID;
+};
+using DLLGETVERSIONPROC = HRESULT (*)(DLLVERSIONINFO*);

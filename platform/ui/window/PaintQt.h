@@ -1,0 +1,64 @@
+#pragma once
+
+// The painting layer of the window system, for platform files and tests only: the windows'
+// backing images and update regions, window DCs and the screen, behind GDI's window surfaces.
+
+#include "platform/ui/gdi/GdiQt.h"
+#include "platform/ui/window/WinPaint.h"
+
+// The painting state of one window.
+struct CPaintState
+{
+    QImage backing;                // covers the window rectangle
+    QRegion update;                // client coordinates
+    bool erase = false;
+    bool ncDirty = true;
+    bool redrawOff = false;
+};
+
+namespace UiPaint {
+
+// The state of a live window, its backing image sized to the window rectangle (kept content
+// at the top-left corner); nullptr for a dead handle.
+CPaintState* StateOf(HWND hwnd);
+void Forget(HWND hwnd);
+// The window's client origin inside its backing image.
+QPoint ClientOffset(HWND hwnd);
+// The images of other windows that drawing by a DC of `hwnd` covers on the screen (see
+// Gdi::Layer); `dcOffset` is the DC origin in the window's image, `visible` the DC's visible
+// region. Leaves `out` empty when nothing overlaps.
+void SharedLayers(HWND hwnd, QPoint dcOffset, const QRegion& visible,
+                  std::vector<Gdi::Layer>& out);
+// Messages the painting layer answers for DefWindowProc; false for the rest.
+bool DefWindowProcPaint(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+// Native widgets shown over a window's image (the controls) learn what reaches the image: the
+// paint cycles (BeginPaint, before its WM_ERASEBKGND; EndPaint) and the drawing of the window's
+// own DCs (`imageArea` in image coordinates).
+struct CPaintObserver
+{
+    void (*beginPaint)(HWND hwnd, bool erase) = nullptr;
+    void (*endPaint)(HWND hwnd) = nullptr;
+    void (*drawn)(HWND hwnd, const QRect& imageArea) = nullptr;
+};
+void SetPaintObserver(const CPaintObserver& observer);
+void NoteDrawn(HWND hwnd, const QRect& imageArea);
+// Draws the caret over a window's image on screen (Caret.cpp).
+void PaintCaretOverlay(HWND hwnd, QPainter& painter);
+// Draws the frame and the scroll bars of a window into its image.
+void DrawNonClient(HWND hwnd, HDC hdc);
+// Non-client mouse on the scroll bars (ScrollBar.cpp).
+bool HandleNcScrollMouse(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void DrawScrollBars(HWND hwnd, HDC windowDc);
+void ForgetScrollBars(HWND hwnd);
+// The screen (ScreenDC.cpp), the device of GetDC(NULL): the virtual screen of the screen
+// table, device coordinates being screen coordinates. Read, it shows the visible top-level
+// windows as grab() shows them, in Z order, over the desktop; ScreenSurface composes that
+// picture into the DC's own image.
+QRegion ScreenSurface(CDcData& dc, QImage** image, QPoint* offset);
+// Drawing lands in the image of the window that is topmost at each point (shown until that
+// window paints again) and, where no window is, in the desktop's image.
+Gdi::Target ScreenDrawTarget(CDcData& dc);
+// Shows the windows whose images drawing through a screen DC changed within `deviceArea`.
+void ScreenTouched(const Gdi::Target& t, const QRect& deviceArea);
+
+} // namespace UiPaint

@@ -1,0 +1,289 @@
+#include "platform/ui/window/UiServices.h"
+
+#include "platform/core/StringQt.h"
+#include "platform/core/StringTable.h"
+#include "platform/ui/window/CommonDialogs.h"
+#include "platform/ui/window/PrintDialog.h"
+#include "platform/ui/window/WindowManagerQt.h"
+#include "platform/ui/window/WndQt.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// The Qt services: a modal QMessageBox (its own nested loop), the system beep and the
+// override cursor. Called from a worker, each runs on the UI thread.
+class CQtUiServices final : public IUiServices
+{
+public:
+    int MessageBox(HWND hWndOwner, const CString& text, const CString& caption,
+                   UINT nType) override
+    {
+        return static_cast<int>(AfxCallOnUiThread(
+            [=]() -> LRESULT { return ShowBox(hWndOwner, text, caption, nType); },
+            AfxDefaultMessageBoxAnswer(nType)));
+    }
+
+    // A worker whose owner has gone skips these: nothing of it should reach the screen.
+    void MessageBeep(UINT) override
+    {
+        AfxCallOnUiThread(
+            []() -> LRESULT {
+                QApplication::beep();
+                return 0;
+            },
+            0);
+    }
+
+    void BeginWaitCursor() override
+    {
+        AfxCallOnUiThread(
+            [this]() -> LRESULT {
+                if (m_depth++ == 0)
+                    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+                return 0;
+            },
+            0);
+    }
+
+    void EndWaitCursor() override
+    {
+        AfxCallOnUiThread(
+            [this]() -> LRESULT {
+                if (m_depth > 0 && --m_depth == 0)
+                    QGuiApplication::restoreOverrideCursor();
+                return 0;
+            },
+            0);
+    }
+
+    void RestoreWaitCursor() override
+    {
+        AfxCallOnUiThread(
+            [this]() -> LRESULT {
+                if (m_depth > 0 && QGuiApplication::overrideCursor() == nullptr)
+                    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+                return 0;
+            },
+            0);
+    }
+
+    void SetStatusText(const CString& text) override
+    {
+        AfxCallOnUiThread(
+            [text]() -> LRESULT {
+                if (g_statusHook != nullptr)
+                    g_statusHook(text);
+                return 0;
+            },
+            0);
+    }
+
+    int PrintDialog(PRINTDLG& pd) override
+    {
+        return AfxShowQtPrintDialog(pd);
+    }
+
+    int FileDialog(OPENFILENAME& ofn, BOOL bOpenFileDialog) override
+    {
+        return static_cast<int>(AfxCallOnUiThread(
+            [&]() -> LRESULT { return AfxShowQtFileDialog(ofn, bOpenFileDialog); }, IDCANCEL));
+    }
+
+    int FolderDialog(HWND hWndOwner, const CString& title, CString& folder) override
+    {
+        return static_cast<int>(AfxCallOnUiThread(
+            [&]() -> LRESULT { return AfxShowQtFolderDialog(hWndOwner, title, folder); },
+            IDCANCEL));
+    }
+
+    int ColorDialog(CHOOSECOLOR& cc) override
+    {
+        return static_cast<int>(
+            AfxCallOnUiThread([&]() -> LRESULT { return AfxShowQtColorDialog(cc); }, IDCANCEL));
+    }
+
+    int FontDialog(CHOOSEFONT& cf) override
+    {
+        return static_cast<int>(
+            AfxCallOnUiThread([&]() -> LRESULT { return AfxShowQtFontDialog(cf); }, IDCANCEL));
+    }
+
+    static inline void (*g_statusHook)(const CString&) = nullptr;
+
+private:
+    static int ShowBox(HWND hWndOwner, const CString& text, const CString& caption, UINT nType)
+    {
+        QMessageBox box(WidgetFromHandle(hWndOwner));
+        box.setText(ToQString(text));
+        box.setWindowTitle(caption.IsEmpty() ? QCoreApplication::applicationName()
+                                             : ToQString(caption));
+        switch (nType & MB_ICONMASK) {
+        case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
+        case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+        case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+        case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
+        default: break;
+        }
+        struct CButton { QMessageBox::StandardButton qt; int id; };
+        std::vector<CButton> buttons;
+        switch (nType & MB_TYPEMASK) {
+        case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+        case MB_ABORTRETRYIGNORE:
+            buttons = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY},
+                       {QMessageBox::Ignore, IDIGNORE}};
+            break;
+        case MB_YESNOCANCEL:
+            buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO},
+                       {QMessageBox::Cancel, IDCANCEL}};
+            break;
+        case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
+        case MB_RETRYCANCEL: buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
+        default: buttons = {{QMessageBox::Ok, IDOK}}; break;
+        }
+        QMessageBox::StandardButtons set;
+        for (const CButton& b : buttons)
+            set |= b.qt;
+        box.setStandardButtons(set);
+        const std::size_t def = (nType & MB_DEFMASK) >> 8;
+        if (def < buttons.size())
+            box.setDefaultButton(buttons[def].qt);
+        const int chosen = box.exec();
+        for (const CButton& b : buttons)
+            if (b.qt == chosen)
+                return b.id;
+        // Closed without a button: Cancel where there is one, else the only button.
+        return set.testFlag(QMessageBox::Cancel) ? IDCANCEL : buttons.front().id;
+    }
+
+    int m_depth = 0;
+};
+
+CQtUiServices& QtServices()
+{
+    static CQtUiServices services;
+    return services;
+}
+
+std::atomic<IUiServices*> g_services{nullptr};
+
+// A box raised by a worker has no owner: the windows belong to the UI thread.
+HWND ActiveOwner()
+{
+    return UiState::IsUiThread() ? GetActiveWindow() : nullptr;
+}
+
+} // namespace
+
+LRESULT AfxCallOnUiThread(const std::function<LRESULT()>& task, LRESULT cancelled,
+                          const CCancelToken* token)
+{
+    if (token != nullptr && token->IsCancelled())
+        return cancelled;
+    if (UiState::IsUiThread())
+        return task();
+    if (token == nullptr)
+        return UiState::CallOnUiThread(task);
+
+    // The caller waits on the clock, where the token's firing wakes it; the UI thread hands
+    // the result over through the same clock. `abandoned` tells a task that has not started
+    // yet that nobody waits for it any more.
+    struct CHandOver
+    {
+        std::atomic<bool> abandoned{false};
+        bool done = false;         // under the clock's wait lock
+        LRESULT result = 0;
+    };
+    auto handOver = std::make_shared<CHandOver>();
+    CThreadQueue& q = UiState::UiQueue();
+    auto request = std::make_shared<CSentRequest>();
+    request->task = [handOver, task]() -> LRESULT {
+        if (handOver->abandoned.load())
+            return 0;
+        const LRESULT result = task();
+        GetClock()->Signal([&] {
+            handOver->result = result;
+            handOver->done = true;
+        });
+        return result;
+    };
+    {
+        std::lock_guard lock(q.mutex);
+        q.sent.push_back(request);
+    }
+    q.Wake();
+    bool answered = false;
+    LRESULT result = cancelled;
+    GetClock()->Wait(
+        [&] {
+            if (handOver->done) {
+                answered = true;
+                result = handOver->result;
+            }
+            return answered || token->IsCancelled();
+        },
+        INFINITE);
+    if (!answered)
+        handOver->abandoned.store(true);
+    return result;
+}
+
+int AfxDefaultMessageBoxAnswer(UINT nType)
+{
+    switch (nType & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_RETRYCANCEL:
+    case MB_YESNOCANCEL:
+        return IDCANCEL;
+    case MB_YESNO:
+        return IDNO;
+    case MB_ABORTRETRYIGNORE:
+        return IDABORT;
+    default:
+        return IDOK;
+    }
+}
+
+IUiServices* AfxGetUiServices()
+{
+    IUiServices* services = g_services.load(std::memory_order_acquire);
+    return services != nullptr ? services : &QtServices();
+}
+
+IUiServices* AfxSetUiServices(IUiServices* services)
+{
+    IUiServices* previous = g_services.exchange(services, std::memory_order_acq_rel);
+    return previous != nullptr ? previous : &QtServices();
+}
+
+void AfxSetStatusTextHook(void (*hook)(const CString& text))
+{
+    CQtUiServices::g_statusHook = hook;
+}
+
+int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT)
+{
+    return AfxGetUiServices()->MessageBox(ActiveOwner(), CString(lpszText), CString(), nType);
+}
+
+int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT)
+{
+    const char* text = AfxFindStringResource(nIDPrompt);
+    return AfxGetUiServices()->MessageBox(ActiveOwner(), CString(text), CString(), nType);
+}
+
+int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
+{
+    return AfxGetUiServices()->MessageBox(hWnd, CString(lpText), CString(lpCaption), uType);
+}
+
+BOOL MessageBeep(UINT uType)
+{
+    AfxGetUiServices()->MessageBeep(uType);
+    return TRUE;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+// Crossings between a window handle and its Qt widget, for platform files and tests only
+// (system code never includes this header).
+
+#include "platform/ui/window/CurrentMessage.h"
+#include "platform/ui/gdi/WinDef.h"
+
+#include <QCursor>
+#include <QRect>
+#include <QWidget>
+
+// The widget behind a window, or nullptr for a handle that is not a live window.
+QWidget* WidgetFromHandle(HWND hWnd);
+// The window a widget belongs to (the widget's own or its nearest ancestor's), or nullptr.
+HWND HandleFromWidget(const QWidget* widget);
+
+// The painting layer shows each window's backing image here when Qt asks for a repaint.
+using PaintHook = void (*)(HWND hWnd, QWidget* widget, const QRect& area);
+void SetPaintHook(PaintHook hook);
+
+// A cursor of the program's own, usable wherever an HCURSOR is.
+HCURSOR RegisterCursor(const QCursor& cursor);

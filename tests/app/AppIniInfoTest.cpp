@@ -1,0 +1,182 @@
+#include "app/AppIniInfo.h"
+
+#include "app/services/ApplicationServices.h"
+#include "tests/support/ScriptedUiServices.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// The application as the installation settings see it: a program folder and the current
+// rate-schedule path.
+class CIniServices final : public IApplicationServices
+{
+public:
+    CIniServices() : m_previous(SetApplicationServices(this)) {}
+    ~CIniServices() override { SetApplicationServices(m_previous); }
+    CString GetProgramFolder() override { return programFolder; }
+    int GetConnType() override { return 0; }
+    void SetConnType(int) override {}
+    CString GetRateSchedulePath() override { return rateSchedulePath; }
+    int FindUSBDevices(int, const CString&, CString&, int*, int, int, int, int) override
+    {
+        return 0;
+    }
+    int ProbeSerialLogger(const CString&) override { return -1; }
+
+    CString programFolder;
+    CString rateSchedulePath;
+
+private:
+    IApplicationServices* m_previous;
+};
+
+class AppIni : public testing::Test
+{
+protected:
+    void SetUp() override { m_services.programFolder = m_folders.Program().c_str(); }
+    std::string ProgramFile() const { return m_folders.Program() + "/TorvellanAppInfo.ini"; }
+    std::string UserFile() const { return m_folders.Settings() + "/TorvellanAppInfo.ini"; }
+    static void WriteBytes(const std::string& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    CAppFolders m_folders;
+    CIniServices m_services;
+    CScriptedUiServices m_ui;
+};
+
+struct ParseCase
+{
+    const char* name;
+    const char* file;    // the user's copy
+    int connType, vendor, product, revision;
+    const char* path;
+};
+
+// 65535 is the build's placeholder vendor id, 256 the product id, 2 the USB connection type.
+const ParseCase kParseCases[] = {
+    {"Empty", "", 2, 65535, 256, 0, ""},
+    {"CommentAndProduct", "# a note\r\nVarnTOU3GPID: 300\r\n", 2, 65535, 300, 0, ""},
+    {"ConnTypeOne", "DefaultConnType: 1\r\n", 1, 65535, 256, 0, ""},
+    {"ConnTypeLetters", "DefaultConnType: serial\r\n", 0, 65535, 256, 0, ""},
+    {"BlanksBeforeKey", "   DefaultConnType: 1\r\n", 1, 65535, 256, 0, ""},
+    {"PathSet", "RateSchedulePathName: /r/A.vrs\r\n", 2, 65535, 256, 0, "/r/A.vrs"},
+    {"PathKeepsTrailingBlanks", "RateSchedulePathName: /r/A.vrs  \r\n", 2, 65535, 256, 0,
+     "/r/A.vrs  "},
+    {"PathKeyAlone", "RateSchedulePathName: /r/A.vrs\r\nRateSchedulePathName: \r\n", 2, 65535,
+     256, 0, ""},
+    {"LastLineWins", "VarnVID: 10\r\nVarnVID: 11\r\n", 2, 11, 256, 0, ""},
+    {"LineFeedsOnly", "ProductRevision: 7\nVarnVID: 4660\n", 2, 4660, 256, 7, ""},
+    {"NumberPastIntRange", "ProductRevision: 99999999999\r\n", 2, 65535, 256, 2147483647, ""},
+    {"NegativeNumber", "ProductRevision: -99999999999\r\n", 2, 65535, 256,
+     -2147483647 - 1, ""},
+};
+
+class AppIniParse : public AppIni, public testing::WithParamInterface<ParseCase> {};
+
+TEST_P(AppIniParse, ReadsKeysAsTheProgramDid)
+{
+    const ParseCase& c = GetParam();
+    WriteBytes(UserFile(), c.file);
+    CAppIniInfo ini;
+    ini.Read();
+    int connType = -1;
+    ini.GetDefaultConnType(connType);
+    EXPECT_EQ(connType, c.connType);
+    EXPECT_EQ(ini.GetVendorID(), c.vendor);
+    EXPECT_EQ(ini.GetProductID(), c.product);
+    EXPECT_EQ(ini.GetProductRevision(), c.revision);
+    EXPECT_EQ(ini.GetRateSchedulePath(), c.path);
+    EXPECT_TRUE(m_ui.Shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AppIniParse, testing::ValuesIn(kParseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppIni, ParseLineSaysWhetherTheLineCounted)
+{
+    CAppIniInfo ini;
+    EXPECT_EQ(ini.ParseLine("# DefaultConnType: 1"), 1);    // a comment sets nothing
+    int connType = -1;
+    ini.GetDefaultConnType(connType);
+    EXPECT_EQ(connType, 0);
+    EXPECT_EQ(ini.ParseLine("Vendor 12"), 0);
+    EXPECT_EQ(ini.ParseLine("x VarnVID: 12"), 1);           // a key anywhere in the line
+    EXPECT_EQ(ini.GetVendorID(), 12);
+}
+
+// The user's copy wins per key over the program folder's file; only the user's is written.
+TEST_F(AppIni, UserCopyOverridesAndIsTheOnlyOneWritten)
+{
+    const std::string installed = "DefaultConnType: 1\r\nVarnVID: 1234\r\nnot a key\r\n";
+    WriteBytes(ProgramFile(), installed);
+    WriteBytes(UserFile(), "VarnTOU3GPID: 300\r\nDefaultConnType: 2\r\n");
+    m_services.rateSchedulePath = "/r/Summer.vrs";
+
+    CAppIniInfo ini;
+    ini.Read();
+    int connType = 0;
+    ini.GetDefaultConnType(connType);
+    EXPECT_EQ(connType, 2);
+    EXPECT_EQ(ini.GetVendorID(), 1234);
+    EXPECT_EQ(ini.GetProductID(), 300);
+    EXPECT_EQ(ini.GetFilePath(), CString(UserFile().c_str()));
+
+    ini.Write();
+    EXPECT_EQ(ReadFileBytes(ProgramFile()), installed);
+    EXPECT_EQ(ReadFileBytes(UserFile()), "# Torvellan Initialization Information -\r\n"
+                                         "DefaultConnType: 2\r\n"
+                                         "VarnVID: 1234\r\n"
+                                         "VarnTOU3GPID: 300\r\n"
+                                         "ProductRevision: 0\r\n"
+                                         "RateSchedulePathName: /r/Summer.vrs\r\n");
+}
+
+// A path written by the Windows program in Windows-1252 reads as text and re-saves to the
+// same bytes.
+TEST_F(AppIni, Windows1252PathResavesToTheSameBytes)
+{
+    const std::string pathLine = "RateSchedulePathName: /r/Caf\xE9 Tarif.vrs\r\n";  // é is 0xE9
+    WriteBytes(UserFile(), pathLine);
+    CAppIniInfo ini;
+    ini.Read();
+    EXPECT_EQ(ini.GetRateSchedulePath(), "/r/Caf\xC3\xA9 Tarif.vrs");    // UTF-8 in memory
+    m_services.rateSchedulePath = ini.GetRateSchedulePath();
+    ini.Write();
+    const std::string written = ReadFileBytes(UserFile()).value_or("");
+    EXPECT_NE(written.find(pathLine), std::string::npos);
+}
+
+TEST_F(AppIni, FileThatCannotBeOpenedIsNamedAndSkipped)
+{
+    std::filesystem::create_directories(UserFile());    // a folder where the file should be
+    WriteBytes(ProgramFile(), "DefaultConnType: 1\r\n");
+    CAppIniInfo ini;
+    ini.Read();
+    int connType = 0;
+    ini.GetDefaultConnType(connType);
+    EXPECT_EQ(connType, 1);
+    ini.Write();
+    ASSERT_EQ(m_ui.Shown().size(), 2u);
+    const std::string expected = "Error opening Torvellan .ini file: " + UserFile() + ".";
+    EXPECT_EQ(m_ui.Shown()[0].text, expected.c_str());
+    EXPECT_EQ(m_ui.Shown()[1].text, expected.c_str());
+}
+
+TEST_F(AppIni, IdsAreCutTo16Bits)
+{
+    CAppIniInfo ini;
+    ini.SetVendorID(0x12345);
+    ini.SetProductID(-1);
+    EXPECT_EQ(ini.GetVendorID(), 0x2345);
+    EXPECT_EQ(ini.GetProductID(), 0xFFFF);
+}
+
+} // namespace

@@ -1,0 +1,374 @@
+#include "app/TorvellanApp.h"
+
+#include "app/MainFrm.h"
+#include "app/widgets/ModelessMessageBox.h"
+#include "app/widgets/ModelessMessageDateRangeBox.h"
+#include "app/widgets/SplashWnd.h"
+#include "platform/core/Process.h"
+#include "platform/ui/framework/MessageLoop.h"
+#include "platform/win32/Registry.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/support/VirtualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// "Position" as the Windows program stores it: eleven little-endian 32-bit fields.
+const BYTE kStoredPosition[44] = {
+    0x2C, 0x00, 0x00, 0x00,    // length 44
+    0x00, 0x00, 0x00, 0x00,    // flags 0
+    0x01, 0x00, 0x00, 0x00,    // show command 1, SW_SHOWNORMAL
+    0xFF, 0xFF, 0xFF, 0xFF,    // minimised x -1
+    0xFF, 0xFF, 0xFF, 0xFF,    // minimised y -1
+    0xFF, 0xFF, 0xFF, 0xFF,    // maximised x -1
+    0xFF, 0xFF, 0xFF, 0xFF,    // maximised y -1
+    0x64, 0x00, 0x00, 0x00,    // normal left 100
+    0x50, 0x00, 0x00, 0x00,    // normal top 80
+    0xE4, 0x02, 0x00, 0x00,    // normal right 740 (0x2E4)
+    0x30, 0x02, 0x00, 0x00,    // normal bottom 560 (0x230)
+};
+
+void StorePosition()
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\VARN\\Torvellan\\Settings", 0,
+                               nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(::RegSetValueEx(key, "Position", 0, REG_BINARY, kStoredPosition, 44),
+              ERROR_SUCCESS);
+    ::RegCloseKey(key);
+}
+
+std::vector<BYTE> StoredPosition()
+{
+    HKEY key = nullptr;
+    if (::RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\VARN\\Torvellan\\Settings", 0, KEY_READ,
+                       &key) != ERROR_SUCCESS)
+        return {};
+    std::vector<BYTE> bytes(64);
+    DWORD size = static_cast<DWORD>(bytes.size());
+    DWORD type = 0;
+    const LSTATUS status = ::RegQueryValueEx(key, "Position", nullptr, &type, bytes.data(), &size);
+    ::RegCloseKey(key);
+    if (status != ERROR_SUCCESS || type != REG_BINARY)
+        return {};
+    bytes.resize(size);
+    return bytes;
+}
+
+// One start of the application object in this process: its folders, a recording USB manager,
+// scripted boxes; the command line as the shell hands it over ("@" stands for the temporary
+// folder).
+class AppStart : public testing::Test
+{
+protected:
+    BOOL Start(std::vector<std::string> arguments)
+    {
+        std::vector<std::string> argv{m_folders.Program() + "/torvellan"};
+        for (std::string& argument : arguments) {
+            if (const std::size_t at = argument.find('@'); at != std::string::npos)
+                argument.replace(at, 1, m_folders.File(""));
+            argv.push_back(argument);
+        }
+        std::vector<const char*> pointers;
+        for (const std::string& a : argv)
+            pointers.push_back(a.c_str());
+        AfxSetCommandLine(static_cast<int>(pointers.size()), pointers.data());
+        m_app.SetProgramArguments(static_cast<int>(pointers.size()), pointers.data());
+        const BOOL started = m_app.InitInstance();
+        AfxPumpPendingMessages();
+        return started;
+    }
+    void TearDown() override
+    {
+        if (m_app.m_pMainWnd != nullptr) {
+            EXPECT_TRUE(CloseMainWindow(m_app));
+        }
+        m_app.ExitInstance();
+    }
+    CString Title() const
+    {
+        CString title;
+        if (m_app.m_pMainWnd != nullptr)
+            m_app.m_pMainWnd->GetWindowText(title);
+        return title;
+    }
+
+    CAppFolders m_folders;
+    CRecordingUsbManager m_usb;
+    CScriptedUiServices m_ui;
+    CTestTorvellanApp m_app;
+};
+
+struct StartCase
+{
+    const char* name;
+    std::vector<std::string> arguments;
+    bool position;       // a "Position" is stored before the start
+    bool makeFile;       // "@/a.log" exists
+    BOOL started;
+    int autoLaunch;
+    int mode;
+    int documents;
+    const char* title;
+};
+
+const StartCase kStartCases[] = {
+    {"Nothing", {}, false, false, TRUE, 0, 0, 0, "Torvellan 11 "},
+    {"File", {"@/a.log"}, false, true, TRUE, 0, 0, 1, "Torvellan 11 "},
+    {"AutoLaunch", {"AutoLaunch"}, false, false, TRUE, 1, 0, 0, "Torvellan 11 "},
+    {"KeldrunWithoutPosition", {"KELDRUN"}, false, false, TRUE, 0, 0, 0, "Torvellan 11 "},
+    {"KeldrunWithPosition", {"KELDRUN"}, true, false, TRUE, 0, 1, 0, "Torvellan 11 "},
+    {"ModeTwoAndFile", {"QWMBTRZ4", "@/a.log"}, true, true, TRUE, 0, 2, 1,
+     "Torvellan 11  [FENWIX]"},
+    {"ModeTwoWithoutPosition", {"QWMBTRZ4"}, false, false, TRUE, 0, 0, 0, "Torvellan 11 "},
+    {"FileThatCannotOpen", {"@/missing.log"}, false, false, FALSE, 0, 0, 0, ""},
+};
+
+class AppStartTable : public AppStart, public testing::WithParamInterface<StartCase> {};
+
+TEST_P(AppStartTable, CommandLineDecidesFolderFlagModeAndFile)
+{
+    const StartCase& c = GetParam();
+    if (c.position)
+        StorePosition();
+    if (c.makeFile)
+        std::ofstream(m_folders.File("a.log")) << "logger data";
+
+    EXPECT_EQ(Start(c.arguments), c.started);
+    EXPECT_EQ(m_app.GetProgramFolder(), CString(m_folders.Program().c_str()));
+    EXPECT_EQ(m_app.GetAutoLaunch(), c.autoLaunch);
+    EXPECT_EQ(m_app.GetOpenDocumentCount(), c.documents);
+    // The flag says a file was named, whether or not it opened.
+    bool named = false;
+    for (const std::string& argument : c.arguments)
+        named = named || argument[0] == '@';
+    EXPECT_EQ(m_app.GetStartupFileFlag(), named ? 1 : 0);
+    if (!c.started)
+        return;
+    auto* frame = CMainFrame::GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetFrameMode(), c.mode);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_EQ(Title(), c.title);
+    EXPECT_EQ(m_app.GetStatusBar(), frame->GetStatusBar());
+    // Default connection type 2: the cable is looked for, announced when found.
+    EXPECT_EQ(m_usb.searches,
+              (std::vector<std::string>{"VTOUusb 257 1 1 0 1", "ezusb 257 1 1 0 1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, AppStartTable, testing::ValuesIn(kStartCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The stored placement gives the frame its normal rectangle and show command; closing writes
+// the frame's placement back in the same 44-byte form.
+TEST_F(AppStart, PositionIsRestoredAndWrittenBack)
+{
+    StorePosition();
+    ASSERT_TRUE(Start({}));
+    auto* frame = CMainFrame::GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    ASSERT_TRUE(frame->GetWindowPlacement(&wp));
+    EXPECT_EQ(wp.showCmd, 1u);
+    EXPECT_EQ(wp.rcNormalPosition.left, 100);
+    EXPECT_EQ(wp.rcNormalPosition.top, 80);
+    EXPECT_EQ(wp.rcNormalPosition.right, 740);
+    EXPECT_EQ(wp.rcNormalPosition.bottom, 560);
+    EXPECT_FALSE(frame->IsZoomed());
+
+    ASSERT_TRUE(CloseMainWindow(m_app));
+    const std::vector<BYTE> written = StoredPosition();
+    ASSERT_EQ(written.size(), 44u);
+    const std::vector<BYTE> expected(kStoredPosition + 0, kStoredPosition + 12);
+    EXPECT_EQ(std::vector<BYTE>(written.begin(), written.begin() + 12), expected);
+    // Normal rectangle 100, 80, 740, 560 again.
+    EXPECT_EQ(std::vector<BYTE>(written.begin() + 28, written.end()),
+              std::vector<BYTE>(kStoredPosition + 28, kStoredPosition + 44));
+}
+
+// Without a place for the instance socket the program says so and starts unprotected.
+TEST_F(AppStart, InstanceServiceFailingStillStarts)
+{
+    std::ofstream(m_folders.File("not-a-folder")) << "x";
+    m_folders.Environment().Set("XDG_RUNTIME_DIR", m_folders.File("not-a-folder"));
+    ASSERT_TRUE(Start({}));
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(m_ui.Shown()[0].text,
+              "Unable to create multiple-instance event: CSVARN_TORVELLAN_EVENT_319454F1");
+    EXPECT_NE(CMainFrame::GetMainFrame(), nullptr);
+}
+
+TEST_F(AppStart, FirstRunOpensMaximised)
+{
+    ASSERT_TRUE(Start({"QWMBTRZ4"}));
+    EXPECT_TRUE(CMainFrame::GetMainFrame()->IsZoomed());
+}
+
+// "windir" names the Windows folder: the start-up file there holds "Startup=" and the
+// executable's path, nothing more; a write that fails ends start-up.
+TEST_F(AppStart, WindowsFolderFile)
+{
+    const std::string windows = m_folders.File("windows");
+    std::filesystem::create_directories(windows);
+    const std::string file = windows + "/VARNTorvellan.ini";
+    {
+        SCOPED_TRACE("unset");
+        ASSERT_TRUE(Start({}));
+        EXPECT_FALSE(std::filesystem::exists(file));
+        ASSERT_TRUE(CloseMainWindow(m_app));
+    }
+    m_folders.Environment().Set("windir", windows);
+    {
+        SCOPED_TRACE("set");
+        ASSERT_TRUE(Start({}));
+        EXPECT_EQ(ReadFileBytes(file), "Startup=" + m_folders.Program() + "/torvellan");
+        ASSERT_TRUE(CloseMainWindow(m_app));
+    }
+    {
+        SCOPED_TRACE("write fails");
+        m_app.failStartupWrite = true;
+        EXPECT_FALSE(Start({}));
+        EXPECT_EQ(m_app.m_pMainWnd, nullptr);
+    }
+}
+
+// Pictures that cannot be registered end start-up before any window, and the exit that follows
+// leaves the user's installation settings as they were.
+TEST_F(AppStart, RefusedPicturesEndStartup)
+{
+    const std::string settings = m_folders.Settings() + "/TorvellanAppInfo.ini";
+    const std::string kept = "# Torvellan Initialization Information -\r\nDefaultConnType: 1\r\n";
+    std::ofstream(settings, std::ios::binary) << kept;
+    m_app.failBitmaps = true;
+    EXPECT_FALSE(Start({}));
+    EXPECT_EQ(m_app.m_pMainWnd, nullptr);
+    m_app.ExitInstance();
+    EXPECT_EQ(ReadFileBytes(settings), kept);
+}
+
+// Start-up on the virtual clock, so that the splash's timer runs when the test says.
+class AppStartSplash : public AppStart
+{
+protected:
+    void TearDown() override
+    {
+        AppStart::TearDown();
+        if (CSplashWnd* wnd = CSplashWnd::GetSplashWnd())
+            wnd->HideSplashScreen();
+        CSplashWnd::EnableSplashScreen(FALSE);
+    }
+
+    CVirtualClock m_clock{1000};
+    CClockScope m_clockScope{&m_clock};
+};
+
+struct SplashCase
+{
+    const char* name;
+    std::vector<std::string> arguments;
+    bool shows;    // the command line lets the splash family show
+};
+
+const SplashCase kSplashCases[] = {
+    {"Plain", {}, true},
+    {"AutoLaunch", {"AutoLaunch"}, true},
+    {"Embedded", {"-Embedding"}, false},
+    {"Automated", {"-Automation"}, false},
+};
+
+class AppStartSplashTable : public AppStartSplash,
+                            public testing::WithParamInterface<SplashCase> {};
+
+// The frame brings the start-up splash up over itself; it closes itself after 3 seconds. A
+// command line that asks for no splash keeps About away too.
+TEST_P(AppStartSplashTable, SplashOverTheFrameClosesAfterThreeSeconds)
+{
+    const SplashCase& c = GetParam();
+    ASSERT_TRUE(Start(c.arguments));
+    auto* frame = CMainFrame::GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    if (!c.shows) {
+        EXPECT_EQ(CSplashWnd::GetSplashWnd(), nullptr);
+        m_app.OnAppAbout();
+        EXPECT_EQ(CSplashWnd::GetSplashWnd(), nullptr);
+        return;
+    }
+    CSplashWnd* splash = CSplashWnd::GetSplashWnd();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->GetMode(), CSplashWnd::kModeStartup);
+    EXPECT_TRUE(splash->IsWindowVisible());
+    EXPECT_EQ(::GetWindow(splash->m_hWnd, GW_OWNER), frame->m_hWnd);
+
+    m_clock.Advance(2999);
+    AfxPumpPendingMessages();
+    EXPECT_NE(CSplashWnd::GetSplashWnd(), nullptr);
+    m_clock.Advance(1);
+    AfxPumpPendingMessages();
+    EXPECT_EQ(CSplashWnd::GetSplashWnd(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, AppStartSplashTable, testing::ValuesIn(kSplashCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A key press while the splash is up closes it and goes no further; the next one passes.
+TEST_F(AppStartSplash, KeyPressClosesTheSplashAndIsTaken)
+{
+    ASSERT_TRUE(Start({}));
+    ASSERT_NE(CSplashWnd::GetSplashWnd(), nullptr);
+    MSG msg{CMainFrame::GetMainFrame()->m_hWnd, WM_KEYDOWN, 'A', 0, 0, POINT{0, 0}};
+    EXPECT_TRUE(m_app.PreTranslateMessage(&msg));
+    EXPECT_EQ(CSplashWnd::GetSplashWnd(), nullptr);
+    EXPECT_FALSE(m_app.PreTranslateMessage(&msg));
+}
+
+// About shows the revision and the date line of this build that start-up handed over.
+TEST_F(AppStartSplash, AboutShowsTheApplicationsLines)
+{
+    ASSERT_TRUE(Start({}));
+    m_app.OnAppAbout();
+    const std::optional<CShownSplash> shown = ShownSplash();
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->mode, CSplashWnd::kModeAbout);
+    EXPECT_EQ(shown->lines[0], "Rev. 5");
+    EXPECT_EQ(shown->lines[1], "Kestrion Windows Application");
+    EXPECT_EQ(shown->lines[2], m_app.GetAboutDateLine().GetString());
+    EXPECT_EQ(::GetWindow(CSplashWnd::GetSplashWnd()->m_hWnd, GW_OWNER),
+              CMainFrame::GetMainFrame()->m_hWnd);
+}
+
+// The two modeless message windows exist, hidden, from start-up to exit; the splash does not
+// outlive the frame.
+TEST_F(AppStartSplash, ModelessWindowsLiveFromStartupToExit)
+{
+    EXPECT_EQ(m_app.GetModelessMessageBox(), nullptr);
+    EXPECT_EQ(m_app.GetDateRangeBox(), nullptr);
+    ASSERT_TRUE(Start({}));
+    CModelessMessageBox* box = m_app.GetModelessMessageBox();
+    CModelessMessageDateRangeBox* range = m_app.GetDateRangeBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(range, nullptr);
+    const HWND windows[] = {box->m_hWnd, range->m_hWnd};
+    for (HWND hWnd : windows) {
+        EXPECT_TRUE(::IsWindow(hWnd));
+        EXPECT_FALSE(::IsWindowVisible(hWnd));
+    }
+
+    ASSERT_TRUE(CloseMainWindow(m_app));
+    EXPECT_EQ(CSplashWnd::GetSplashWnd(), nullptr);
+    m_app.ExitInstance();
+    EXPECT_EQ(m_app.GetModelessMessageBox(), nullptr);
+    EXPECT_EQ(m_app.GetDateRangeBox(), nullptr);
+    for (HWND hWnd : windows)
+        EXPECT_FALSE(::IsWindow(hWnd));
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+#include "platform/ui/framework/Button.h"
+
+#include "platform/ui/framework/DC.h"
+#include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/window/WndQt.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kIdButton = 41;
+
+// Draws its owner-drawn button from the state it is given: green when pushed, grey when
+// disabled, else red; a blue corner pixel marks the focus. Records every item state.
+class COwnerParent : public CWnd
+{
+public:
+    std::vector<UINT> m_states;
+    std::vector<UINT> m_types;
+
+protected:
+    void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
+    {
+        if (nIDCtl != static_cast<int>(kIdButton))
+            return;
+        const UINT state = lpDrawItemStruct->itemState;
+        m_states.push_back(state);
+        m_types.push_back(lpDrawItemStruct->CtlType);
+        CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
+        const COLORREF fill = (state & ODS_SELECTED)   ? RGB(0, 255, 0)
+                              : (state & ODS_DISABLED) ? RGB(128, 128, 128)
+                                                       : RGB(255, 0, 0);
+        pDC->FillSolidRect(&lpDrawItemStruct->rcItem, fill);
+        if (state & ODS_FOCUS)
+            pDC->FillSolidRect(0, 0, 4, 4, RGB(0, 0, 255));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(COwnerParent, CWnd)
+    ON_WM_DRAWITEM()
+END_MESSAGE_MAP()
+
+struct OwnerCase
+{
+    const char* name;
+    enum Action { None, Focus, Press, Disable } action;
+    UINT state;      // the last WM_DRAWITEM's itemState
+    QRgb centre;     // the button as it shows
+    QRgb corner;
+};
+
+const OwnerCase kOwnerCases[] = {
+    {"Idle", OwnerCase::None, 0, qRgb(255, 0, 0), qRgb(255, 0, 0)},
+    {"Focused", OwnerCase::Focus, ODS_FOCUS, qRgb(255, 0, 0), qRgb(0, 0, 255)},
+    // A press takes the focus too.
+    {"Pressed", OwnerCase::Press, ODS_SELECTED | ODS_FOCUS, qRgb(0, 255, 0), qRgb(0, 0, 255)},
+    {"Disabled", OwnerCase::Disable, ODS_DISABLED, qRgb(128, 128, 128), qRgb(128, 128, 128)},
+};
+
+class OwnerDrawButton : public testing::TestWithParam<OwnerCase> {};
+
+TEST_P(OwnerDrawButton, ParentDrawsTheStateIntoTheButtonsImage)
+{
+    const OwnerCase& c = GetParam();
+    COwnerParent parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Owner", WS_OVERLAPPEDWINDOW, 0, 0,
+                                300, 200, nullptr, nullptr));
+    parent.ShowWindow(SW_SHOW);
+    CButton button;
+    ASSERT_TRUE(button.Create("Go", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 90, 40),
+                              &parent, kIdButton));
+    button.UpdateWindow();
+    switch (c.action) {
+    case OwnerCase::None:
+        break;
+    case OwnerCase::Focus:
+        button.SetFocus();
+        break;
+    case OwnerCase::Press:
+        button.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
+        break;
+    case OwnerCase::Disable:
+        button.EnableWindow(FALSE);
+        button.Invalidate();
+        break;
+    }
+    AfxPumpPendingMessages();
+    button.UpdateWindow();
+    ASSERT_FALSE(parent.m_states.empty());
+    EXPECT_EQ(parent.m_states.back(), c.state);
+    EXPECT_EQ(parent.m_types.back(), static_cast<UINT>(ODT_BUTTON));
+    const QImage shot = WidgetFromHandle(button.m_hWnd)->grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(80, 30));
+    EXPECT_EQ(shot.pixel(40, 15) & 0xFFFFFF, c.centre & 0xFFFFFF);
+    EXPECT_EQ(shot.pixel(1, 1) & 0xFFFFFF, c.corner & 0xFFFFFF);
+    if (c.action == OwnerCase::Press)
+        button.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, 10));
+}
+
+INSTANTIATE_TEST_SUITE_P(States, OwnerDrawButton, testing::ValuesIn(kOwnerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,410 @@
+#include "platform/ui/window/PaintQt.h"
+#include "platform/ui/gdi/WinGdi.h"
+#include "platform/ui/window/WinPaint.h"
+#include "platform/ui/window/WinUser.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// The scan-line forms of the common raster operations against the per-pixel engine they stand
+// in for: every case runs twice on the same seeded pixels, once with the reference forced, and
+// the two images must be the same bytes.
+
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+// Random bits in every byte, the unused alpha byte too: a scan-line form that copies it where
+// the reference sets it shows.
+void Scramble(QImage& image, std::mt19937& rng)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = static_cast<std::uint32_t>(rng());
+    }
+}
+
+// The first pixel where two images differ, or "" when their bytes are the same.
+std::string FirstDifference(const QImage& reference, const QImage& fast)
+{
+    if (reference.size() != fast.size())
+        return "sizes differ";
+    for (int y = 0; y < reference.height(); ++y) {
+        const auto* r = reinterpret_cast<const std::uint32_t*>(reference.constScanLine(y));
+        const auto* f = reinterpret_cast<const std::uint32_t*>(fast.constScanLine(y));
+        for (int x = 0; x < reference.width(); ++x)
+            if (r[x] != f[x]) {
+                std::ostringstream out;
+                out << "first differing pixel (" << x << ", " << y << "): reference 0x"
+                    << std::hex << r[x] << ", fast 0x" << f[x];
+                return out.str();
+            }
+    }
+    return {};
+}
+
+HDC NewMemoryDc(int w, int h)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, CreateBitmap(w, h, 1, 32, nullptr));
+    return dc;
+}
+
+// Deletes the DC with the bitmap and the brush it holds (a stock brush ignores the delete).
+void FreeMemoryDc(HDC dc)
+{
+    HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
+    HGDIOBJ brush = GetCurrentObject(dc, OBJ_BRUSH);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    DeleteObject(brush);
+}
+
+const char* PlainClass()
+{
+    static const char* name = [] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = &DefWindowProc;
+        wc.lpszClassName = "RasterTarget";
+        RegisterClass(&wc);
+        return "RasterTarget";
+    }();
+    return name;
+}
+
+// A 5 × 3 colour pattern (no power of two, so a wrong phase shows) and an 8 × 8 monochrome one,
+// whose 0 bits take the text colour and 1 bits the background colour.
+HBRUSH ColourPatternBrush(std::mt19937& rng)
+{
+    std::vector<BYTE> bits(20 * 3);    // 5 pixels × 4 bytes per row, already WORD-aligned
+    for (BYTE& b : bits)
+        b = static_cast<BYTE>(rng());
+    HBITMAP bitmap = CreateBitmap(5, 3, 1, 32, bits.data());
+    HBRUSH brush = CreatePatternBrush(bitmap);
+    DeleteObject(bitmap);
+    return brush;
+}
+
+HBRUSH MonoPatternBrush(std::mt19937& rng)
+{
+    std::vector<BYTE> bits(2 * 8);    // 8 bits of pixels + 8 bits of padding per row
+    for (BYTE& b : bits)
+        b = static_cast<BYTE>(rng());
+    HBITMAP bitmap = CreateBitmap(8, 8, 1, 1, bits.data());
+    HBRUSH brush = CreatePatternBrush(bitmap);
+    DeleteObject(bitmap);
+    return brush;
+}
+
+enum class Brush { Solid, ColourPattern, MonoPattern };
+
+struct COperation
+{
+    const char* name;
+    Brush brush;
+    bool usesSource;
+    // Draws on `dc` at the logical rectangle (x, y, w, h); `src` and (sx, sy) for copies.
+    std::function<BOOL(HDC dc, int x, int y, int w, int h, HDC src, int sx, int sy)> run;
+};
+
+std::vector<COperation> Operations()
+{
+    const auto blt = [](DWORD rop) {
+        return [rop](HDC dc, int x, int y, int w, int h, HDC src, int sx, int sy) {
+            return BitBlt(dc, x, y, w, h, src, sx, sy, rop);
+        };
+    };
+    const auto pat = [](DWORD rop) {
+        return [rop](HDC dc, int x, int y, int w, int h, HDC, int, int) {
+            return PatBlt(dc, x, y, w, h, rop);
+        };
+    };
+    const auto fill = [](HDC dc, int x, int y, int w, int h, HDC, int, int) {
+        const RECT r{x, y, x + w, y + h};
+        return static_cast<BOOL>(
+            FillRect(dc, &r, static_cast<HBRUSH>(GetCurrentObject(dc, OBJ_BRUSH))));
+    };
+    return {
+        {"BitBlt SRCCOPY", Brush::Solid, true, blt(SRCCOPY)},
+        {"BitBlt SRCAND", Brush::Solid, true, blt(SRCAND)},
+        {"BitBlt SRCPAINT", Brush::Solid, true, blt(SRCPAINT)},
+        {"BitBlt SRCINVERT", Brush::Solid, true, blt(SRCINVERT)},
+        {"PatBlt PATCOPY solid", Brush::Solid, false, pat(PATCOPY)},
+        {"PatBlt PATCOPY colour pattern", Brush::ColourPattern, false, pat(PATCOPY)},
+        {"PatBlt PATCOPY mono pattern", Brush::MonoPattern, false, pat(PATCOPY)},
+        {"PatBlt BLACKNESS", Brush::Solid, false, pat(BLACKNESS)},
+        {"PatBlt WHITENESS", Brush::Solid, false, pat(WHITENESS)},
+        {"PatBlt DSTINVERT", Brush::Solid, false, pat(DSTINVERT)},
+        {"FillRect solid", Brush::Solid, false, fill},
+        {"FillRect system colour",
+         Brush::Solid, false,
+         [](HDC dc, int x, int y, int w, int h, HDC, int, int) {
+             const RECT r{x, y, x + w, y + h};
+             return static_cast<BOOL>(
+                 FillRect(dc, &r, reinterpret_cast<HBRUSH>(COLOR_HIGHLIGHT + 1)));
+         }},
+        {"InvertRect",
+         Brush::Solid, false,
+         [](HDC dc, int x, int y, int w, int h, HDC, int, int) {
+             const RECT r{x, y, x + w, y + h};
+             return InvertRect(dc, &r);
+         }},
+    };
+}
+
+enum class Clip { None, OneRect, TwoDisjoint, PartlyOutside, Empty };
+const char* ToString(Clip c)
+{
+    switch (c) {
+    case Clip::None: return "no clip";
+    case Clip::OneRect: return "one rectangle";
+    case Clip::TwoDisjoint: return "two disjoint";
+    case Clip::PartlyOutside: return "partly outside";
+    case Clip::Empty: return "empty clip";
+    }
+    return "";
+}
+
+void SelectClip(HDC dc, Clip clip)
+{
+    // Clip regions are in device coordinates.
+    HRGN rgn = nullptr;
+    switch (clip) {
+    case Clip::None: return;
+    case Clip::OneRect: rgn = CreateRectRgn(6, 4, 41, 37); break;
+    case Clip::TwoDisjoint: {
+        rgn = CreateRectRgn(3, 2, 19, 21);
+        HRGN second = CreateRectRgn(27, 25, 58, 44);
+        CombineRgn(rgn, rgn, second, RGN_OR);
+        DeleteObject(second);
+        break;
+    }
+    case Clip::PartlyOutside: rgn = CreateRectRgn(40, -10, 90, 30); break;
+    case Clip::Empty: rgn = CreateRectRgn(0, 0, 0, 0); break;
+    }
+    SelectClipRgn(dc, rgn);
+    DeleteObject(rgn);
+}
+
+struct CRow
+{
+    const COperation* op;
+    POINT brushOrg;
+    Clip clip;
+    bool offImage;       // the destination (and source) run over the images' edges
+    bool viewport;       // viewport origin (7, −3) instead of MM_TEXT's identity
+    bool sameSource;     // the source is the destination, shifted by (2, 1)
+
+    std::string Describe(unsigned seed) const
+    {
+        std::ostringstream out;
+        out << op->name << ", brush origin (" << brushOrg.x << ", " << brushOrg.y << "), "
+            << ToString(clip) << ", " << (offImage ? "partly off the image" : "inside")
+            << ", " << (viewport ? "viewport (7, -3)" : "MM_TEXT")
+            << (op->usesSource ? (sameSource ? ", source = destination + (2, 1)"
+                                             : ", other source")
+                               : "")
+            << ", seed " << seed;
+        return out.str();
+    }
+};
+
+struct COutcome
+{
+    BOOL result = FALSE;
+    QImage dest, other;    // the image drawn on and one that must be drawn on alike (or kept)
+};
+
+// Sets the case up from `seed` and runs it once.
+COutcome RunRow(const CRow& row, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    HDC dc = NewMemoryDc(kWidth, kHeight);
+    HDC other = NewMemoryDc(kWidth, kHeight);
+    Scramble(*ImageOfDC(dc), rng);
+    Scramble(*ImageOfDC(other), rng);
+    HBRUSH brush = row.op->brush == Brush::ColourPattern ? ColourPatternBrush(rng)
+                   : row.op->brush == Brush::MonoPattern ? MonoPatternBrush(rng)
+                                                         : CreateSolidBrush(RGB(0x3C, 0xA5, 0x96));
+    SelectObject(dc, brush);
+    SetTextColor(dc, RGB(0x12, 0x34, 0x56));
+    SetBkColor(dc, RGB(0xFE, 0xDC, 0xBA));
+    SetBrushOrgEx(dc, row.brushOrg.x, row.brushOrg.y, nullptr);
+    if (row.viewport)
+        SetViewportOrgEx(dc, 7, -3, nullptr);
+    SelectClip(dc, row.clip);
+
+    const int x = row.offImage ? 45 : 4, y = row.offImage ? 33 : 5;
+    const int w = row.offImage ? 30 : 40, h = row.offImage ? 25 : 30;
+    HDC src = row.sameSource ? dc : other;
+    // Off the image, the other source runs over its left and bottom edges: those pixels read 0.
+    const int sx = row.sameSource ? x + 2 : (row.offImage ? -6 : 9);
+    const int sy = row.sameSource ? y + 1 : (row.offImage ? 30 : 11);
+
+    COutcome outcome;
+    outcome.result = row.op->run(dc, x, y, w, h, src, sx, sy);
+    outcome.dest = ImageOfDC(dc)->copy();
+    outcome.other = ImageOfDC(other)->copy();
+    FreeMemoryDc(dc);
+    FreeMemoryDc(other);
+    return outcome;
+}
+
+class CForceReference
+{
+public:
+    explicit CForceReference(bool on) : m_was(Gdi::ReferenceRaster())
+    {
+        Gdi::SetReferenceRaster(on);
+    }
+    ~CForceReference() { Gdi::SetReferenceRaster(m_was); }
+
+private:
+    bool m_was;
+};
+
+template <typename Run>
+void ExpectSameBytes(const std::string& row, Run run, const char* other = "source image")
+{
+    auto reference = [&] {
+        CForceReference force(true);
+        return run();
+    }();
+    auto fast = [&] {
+        CForceReference force(false);
+        return run();
+    }();
+    EXPECT_EQ(reference.result, fast.result) << row;
+    const std::string dest = FirstDifference(reference.dest, fast.dest);
+    EXPECT_EQ(dest, "") << row;
+    const std::string second = FirstDifference(reference.other, fast.other);
+    EXPECT_EQ(second, "") << row << " (" << other << ")";
+}
+
+TEST(Raster, ScanLineFormsMatchTheReferenceByteForByte)
+{
+    const std::vector<COperation> ops = Operations();
+    unsigned seed = 20260;
+    for (const COperation& op : ops)
+        for (const POINT org : {POINT{0, 0}, POINT{3, 5}})
+            for (const Clip clip : {Clip::None, Clip::OneRect, Clip::TwoDisjoint,
+                                    Clip::PartlyOutside, Clip::Empty})
+                for (const bool offImage : {false, true})
+                    for (const bool viewport : {false, true})
+                        for (const bool sameSource : {false, true}) {
+                            if (sameSource && !op.usesSource)
+                                continue;
+                            const CRow row{&op, org, clip, offImage, viewport, sameSource};
+                            ++seed;
+                            ExpectSameBytes(row.Describe(seed), [&] { return RunRow(row, seed); });
+                        }
+}
+
+// Drawing through a window's client DC: the DC origin lies inside the window's image (a frame)
+// and a child under a parent without WS_CLIPCHILDREN shares the pixels it covers.
+TEST(Raster, ScanLineFormsOnAWindowAndTheChildItCovers)
+{
+    struct CCase
+    {
+        const char* name;
+        std::function<BOOL(HDC dc, HDC other)> run;
+    };
+    const CCase cases[] = {
+        {"FillRect solid", [](HDC dc, HDC) {
+             const RECT r{-3, 4, 70, 50};
+             HBRUSH b = CreateSolidBrush(RGB(1, 2, 3));
+             const BOOL ok = FillRect(dc, &r, b);
+             DeleteObject(b);
+             return ok;
+         }},
+        {"PatBlt PATCOPY pattern", [](HDC dc, HDC) {
+             std::mt19937 rng(7);
+             HBRUSH b = ColourPatternBrush(rng);
+             HGDIOBJ old = SelectObject(dc, b);
+             SetBrushOrgEx(dc, 3, 5, nullptr);
+             const BOOL ok = PatBlt(dc, 5, 2, 80, 60, PATCOPY);
+             DeleteObject(SelectObject(dc, old));
+             return ok;
+         }},
+        {"InvertRect", [](HDC dc, HDC) {
+             const RECT r{0, 0, 60, 45};
+             return InvertRect(dc, &r);
+         }},
+        {"BitBlt SRCPAINT from memory", [](HDC dc, HDC other) {
+             return BitBlt(dc, 4, 3, 70, 50, other, 2, 1, SRCPAINT);
+         }},
+        {"BitBlt SRCCOPY onto itself", [](HDC dc, HDC) {
+             return BitBlt(dc, 4, 3, 70, 50, dc, 6, 4, SRCCOPY);
+         }},
+    };
+    for (const CCase& c : cases) {
+        const auto run = [&] {
+            HWND parent = CreateWindowEx(0, PlainClass(), "", WS_POPUP | WS_VISIBLE | WS_BORDER,
+                                         0, 0, 120, 90, nullptr, nullptr, nullptr, nullptr);
+            HWND child = CreateWindowEx(0, PlainClass(), "", WS_CHILD | WS_VISIBLE, 10, 8, 40, 30,
+                                        parent, nullptr, nullptr, nullptr);
+            std::mt19937 rng(99);
+            Scramble(UiPaint::StateOf(parent)->backing, rng);
+            Scramble(UiPaint::StateOf(child)->backing, rng);
+            HDC other = NewMemoryDc(kWidth, kHeight);
+            Scramble(*ImageOfDC(other), rng);
+            HDC dc = GetDC(parent);
+            COutcome outcome;
+            outcome.result = c.run(dc, other);
+            ReleaseDC(parent, dc);
+            outcome.dest = UiPaint::StateOf(parent)->backing.copy();
+            outcome.other = UiPaint::StateOf(child)->backing.copy();
+            FreeMemoryDc(other);
+            DestroyWindow(parent);
+            return outcome;
+        };
+        ExpectSameBytes(c.name, run, "the child's image");
+    }
+}
+
+TEST(Raster, ScrollMovesPixelsAsTheReferenceDoes)
+{
+    struct CCase
+    {
+        int dx, dy;
+        bool scrollRect, clipRect;
+    };
+    const CCase cases[] = {
+        {0, -20, false, false}, {0, 20, false, false}, {7, 0, false, false},
+        {-7, 0, false, false}, {5, -9, true, false}, {-6, 11, false, true},
+        {3, 4, true, true},    {-130, 0, false, false},
+    };
+    for (const CCase& c : cases) {
+        std::ostringstream name;
+        name << "scroll (" << c.dx << ", " << c.dy << ")" << (c.scrollRect ? ", scroll rect" : "")
+             << (c.clipRect ? ", clip rect" : "");
+        const auto run = [&] {
+            HWND hwnd = CreateWindowEx(0, PlainClass(), "", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0,
+                                       120, 90, nullptr, nullptr, nullptr, nullptr);
+            std::mt19937 rng(31);
+            QImage& backing = UiPaint::StateOf(hwnd)->backing;
+            Scramble(backing, rng);
+            const RECT scroll{10, 5, 90, 70}, clip{0, 12, 100, 60};
+            COutcome outcome;
+            outcome.result = ScrollWindowEx(hwnd, c.dx, c.dy, c.scrollRect ? &scroll : nullptr,
+                                            c.clipRect ? &clip : nullptr, nullptr, nullptr,
+                                            SW_INVALIDATE) != ERROR;
+            outcome.dest = UiPaint::StateOf(hwnd)->backing.copy();
+            DestroyWindow(hwnd);
+            return outcome;
+        };
+        ExpectSameBytes(name.str(), run);
+    }
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+#include "platform/ui/window/UiServices.h"
+
+#include "platform/ui/framework/MessageLoop.h"
+#include "tests/support/ScriptedUiServices.h"
+#include "tests/support/VirtualClock.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// A worker's call that waits for the UI thread ends with its default as soon as the worker's
+// token fires, and the task it handed over never runs afterwards.
+TEST(UiServicesCall, CancelledWhileWaitingForTheUiThreadReturnsTheDefault)
+{
+    AfxPumpPendingMessages();                  // the UI thread's queue exists, as in a program
+    CVirtualClock clock;
+    CClockScope scope(&clock);
+    CCancelToken token;
+    std::atomic<bool> ran{false};
+    LRESULT result = 0;
+    std::thread worker([&] {
+        CCancelTokenScope carry(&token);
+        result = AfxCallOnUiThread([&]() -> LRESULT {
+            ran = true;
+            return 7;
+        }, 42);
+    });
+    ASSERT_TRUE(clock.WaitForBlocked(1));      // the UI thread has not looked at its queue
+    token.Cancel();
+    worker.join();
+    EXPECT_EQ(result, 42);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(clock.Now(), 0u);
+}
+
+TEST(UiServicesCall, AnsweredByTheUiThreadReturnsTheTaskResult)
+{
+    AfxPumpPendingMessages();
+    CCancelToken token;
+    std::atomic<bool> ran{false};
+    LRESULT result = 0;
+    std::thread worker([&] {
+        CCancelTokenScope carry(&token);
+        result = AfxCallOnUiThread([&]() -> LRESULT {
+            ran = true;
+            return 7;
+        }, 42);
+    });
+    while (!ran)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    worker.join();
+    EXPECT_EQ(result, 7);
+}
+
+TEST(UiServicesCall, AFiredTokenSkipsTheCallEvenOnTheUiThread)
+{
+    CCancelToken token;
+    token.Cancel();
+    bool ran = false;
+    EXPECT_EQ(AfxCallOnUiThread([&]() -> LRESULT {
+        ran = true;
+        return 1;
+    }, 5, &token), 5);
+    EXPECT_FALSE(ran);
+}
+
+// Hold mode: a box waits for the test's release, or ends with its default when the showing
+// thread's token fires; a thread whose token has fired shows nothing.
+TEST(ScriptedUiServicesHold, BoxWaitsForReleaseOrToken)
+{
+    CVirtualClock clock;
+    CClockScope scope(&clock);
+    CScriptedUiServices ui;
+    ui.Hold(true);
+    ui.Answer(IDYES);
+    CCancelToken first;
+    CCancelToken second;
+    int answers[2] = {0, 0};
+    std::thread released([&] {
+        CCancelTokenScope carry(&first);
+        answers[0] = AfxMessageBox("Released?", MB_YESNO);
+    });
+    while (ui.Holding() < 1)
+        ASSERT_TRUE(clock.WaitForBlocked(1));
+    std::thread cancelled([&] {
+        CCancelTokenScope carry(&second);
+        answers[1] = AfxMessageBox("Cancelled?", MB_YESNOCANCEL);
+    });
+    while (ui.Holding() < 2)
+        ASSERT_TRUE(clock.WaitForBlocked(2));
+    second.Cancel();
+    cancelled.join();
+    ui.Release();
+    released.join();
+    EXPECT_EQ(answers[0], IDYES);            // the script's answer, once released
+    EXPECT_EQ(answers[1], IDCANCEL);         // the default, at once
+    EXPECT_EQ(ui.Shown().size(), 2u);
+    EXPECT_EQ(ui.Holding(), 0);
+
+    std::thread late([&] {
+        CCancelTokenScope carry(&second);
+        answers[1] = AfxMessageBox("Never shown", MB_YESNO);
+    });
+    late.join();
+    EXPECT_EQ(answers[1], IDNO);
+    EXPECT_EQ(ui.Shown().size(), 2u);
+    EXPECT_EQ(clock.Now(), 0u);
+}
+
+}
