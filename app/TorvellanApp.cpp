@@ -38,12 +38,6 @@ const char* const kInstanceName = "CSVARN_TORVELLAN_EVENT_319454F1";
 
 namespace {
 
-// TODO(grid engine part 1 issue): the grid library's own InitGridLibrary (control factory,
-// application data) replaces this stand-in of the same signature.
-void InitGridLibrary(WORD, LPCSTR, LPCSTR)
-{
-}
-
 // The words of the command line that are no file name.
 bool IsModeOrLaunchWord(const CString& argument)
 {
@@ -169,7 +163,7 @@ BOOL CTorvellanApp::InitInstance()
     AddDocTemplate(m_pDocTemplate);
 
     // 9.
-    InitGridLibrary(0x0800, nullptr, nullptr);
+    InitGridLibrary(2048, 0, 0);
     SetGridLookAndFeel(1, 2, 1);
 
     // 10. The frame shows the start-up splash as it is created.
@@ -276,6 +270,8 @@ void CTorvellanApp::WriteStartupFile(CFile& file, const CString& text)
 
 int CTorvellanApp::ExitInstance()
 {
+    // Nothing of the grid library may outlive the Qt application.
+    TerminateGridLibrary();
     if (m_bLeaveFilesAlone)
         return 0;    // a later instance, or a start refused at once, leaves every file alone
     delete m_pMessageBox;

@@ -1,4 +1,5 @@
 #include "app/TorvellanApp.h"
+#include "grid/engine/GXAppData.h"
 
 #include "app/MainFrm.h"
 #include "app/widgets/ModelessMessageBox.h"
@@ -196,6 +197,19 @@ TEST_F(AppStart, PositionIsRestoredAndWrittenBack)
 }
 
 // Without a place for the instance socket the program says so and starts unprotected.
+// Start-up starts the grid library with the look the program's tables use, and exit releases
+// it before the Qt application ends.
+TEST_F(AppStart, StartsTheGridLibraryAndReleasesItAtExit)
+{
+    ASSERT_TRUE(Start({}));
+    EXPECT_NE(GXGetAppData()->m_bInitDone, 0);
+    EXPECT_NE(GXGetAppData()->m_pControlFactory, nullptr);
+    ASSERT_TRUE(CloseMainWindow(m_app));
+    m_app.ExitInstance();
+    EXPECT_EQ(GXGetAppData()->m_bInitDone, 0);
+    EXPECT_EQ(GXGetAppData()->m_pControlFactory, nullptr);
+}
+
 TEST_F(AppStart, InstanceServiceFailingStillStarts)
 {
     std::ofstream(m_folders.File("not-a-folder")) << "x";
