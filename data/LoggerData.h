@@ -96,7 +96,11 @@ public:
     CTime GetStartTime() const { return m_summary.GetFirstTime(); }
     CTime GetEndTime() const { return m_summary.GetLastTime(); }
     CTime GetResetTime() const { return m_resetTime; }
-    void SetResetTime(const CTime& time) { m_resetTime = time; }
+    void SetResetTime(const CTime& time)
+    {
+        m_resetTime = time;
+        m_records.Changed();
+    }
 
     // Texts.
     const CString& GetSerialNumber() const { return m_serialNumber; }
@@ -106,7 +110,11 @@ public:
 
     // Settings. A connected load counts only when it is a number above 0; -1.0 means none.
     float GetConnectedLoadKW() const { return m_connectedLoadKW; }
-    void SetConnectedLoadKW(float kW) { m_connectedLoadKW = kW; }
+    void SetConnectedLoadKW(float kW)
+    {
+        m_connectedLoadKW = kW;
+        m_records.Changed();
+    }
     BOOL HasConnectedLoad() const { return m_connectedLoadKW > 0.0f; }
     float GetEnergyCost() const { return m_energyCost; }
     void SetEnergyCost(float cost) { m_energyCost = cost; }

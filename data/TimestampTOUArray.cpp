@@ -38,6 +38,7 @@ CTimestampTOUArray::CTimestampTOUArray(const CTimestampTOUArray& other)
 
 CTimestampTOUArray& CTimestampTOUArray::operator=(const CTimestampTOUArray& other)
 {
+    Changed();
     m_records.Copy(other.m_records);
     return *this;
 }
@@ -52,6 +53,7 @@ BOOL CTimestampTOUArray::GetRecord(int i, CTimestampTOU& record) const
 
 BOOL CTimestampTOUArray::RemoveRange(int index, int count)
 {
+    Changed();
     if (index < 0 || count < 0 || static_cast<LONGLONG>(index) + count > GetCount())
         return FALSE;
     if (count > 0)
@@ -61,6 +63,7 @@ BOOL CTimestampTOUArray::RemoveRange(int index, int count)
 
 BOOL CTimestampTOUArray::SetFromRecords(const BYTE* records, int count)
 {
+    Changed();
     m_records.RemoveAll();
     if (count <= 0)
         return TRUE;
@@ -80,6 +83,7 @@ BOOL CTimestampTOUArray::SetFromRecords(const BYTE* records, int count)
 
 void CTimestampTOUArray::Read(CArchive& ar, int count)
 {
+    Changed();
     m_records.RemoveAll();
     if (count <= 0)
         return;
@@ -148,48 +152,58 @@ int OrderAndStateCode(const CheckState& previous, BOOL on, BOOL transition, LONG
 
 void CTimestampTOUArray::Validate(CStatusCode& status, int& index) const
 {
+    if (m_check.changes != m_changes)
+        m_check = Check();
+    status.SetCode(m_check.code);
+    if (m_check.setsIndex)
+        index = m_check.index;
+}
+
+CTimestampTOUArray::CheckResult CTimestampTOUArray::Check() const
+{
+    CheckResult result;
+    result.changes = m_changes;
     const int n = GetCount();
     if (n < 2) {
-        status.SetCode(7);
-        return;
+        result.code = 7;
+        return result;
     }
+    result.setsIndex = true;
     const CTimestampTOU* records = m_records.GetData();
-    status.SetCode(0);
     if (!records[0].IsValid()) {
-        status.SetCode(1);
-        index = 0;
-        return;
+        result.code = 1;
+        return result;
     }
     if (!IsRepresentableRecordTime(records[0].GetTime().GetTime())) {
-        status.SetCode(3);
-        index = 0;
-        return;
+        result.code = 3;
+        return result;
     }
     // Record 0 counts as a transition whatever its state, and record 1 is deliberately not
     // compared with it for time order: the first record may be a "Was" record that retrieval
     // stamps with another clock, and the analyses give negative spans no length.
     CheckState previous{records[0].IsOn(), TRUE, kNoPreviousTime};
     for (int i = 1; i < n; ++i) {
-        index = i;
+        result.index = i;
         const CTimestampTOU& record = records[i];
         if (!record.IsValid()) {
-            status.SetCode(1);
-            return;
+            result.code = 1;
+            return result;
         }
         const LONGLONG time = record.GetTime().GetTime();
         if (!IsRepresentableRecordTime(time)) {
-            status.SetCode(3);
-            return;
+            result.code = 3;
+            return result;
         }
         const BOOL on = record.IsOn();
         const BOOL transition = record.IsTransition();
         if (const int code = OrderAndStateCode(previous, on, transition, time); code != 0) {
-            status.SetCode(code);
-            return;
+            result.code = code;
+            return result;
         }
         previous = {on, transition, time};
     }
-    index = n - 1;
+    result.index = n - 1;
+    return result;
 }
 
 void CTimestampTOUArray::ValidateFrom(CStatusCode& status, int& index) const
@@ -339,6 +353,7 @@ int CTimestampTOUArray::FindFirstAtOrAfter(const COleDateTime& time) const
 
 void CTimestampTOUArray::ExtractByDate(const COleDateTime& start, const COleDateTime& end)
 {
+    Changed();
     LONGLONG startSeconds = 0;
     LONGLONG endSeconds = 0;
     if (!FixedZoneSeconds(start, startSeconds) || !FixedZoneSeconds(end, endSeconds))
@@ -368,6 +383,7 @@ void CTimestampTOUArray::ExtractByDate(const COleDateTime& start, const COleDate
 
 void CTimestampTOUArray::ExtractByIndex(int first, int last)
 {
+    Changed();
     if (last >= GetCount() || first < 0 || last < first)
         return;
     RemoveRange(last + 1, GetCount() - last - 1);
@@ -377,6 +393,7 @@ void CTimestampTOUArray::ExtractByIndex(int first, int last)
 BOOL CTimestampTOUArray::ValidateEditedRow(int i, const CString& dateText,
                                            const CString& timeText, CString& stateText)
 {
+    Changed();
     if (i < 0 || i >= GetCount())
         return FALSE;
     CDateTimeFormatHelper formats;

@@ -4,6 +4,8 @@
 #include "platform/core/Array.h"
 #include "platform/core/Types.h"
 
+#include <cstdint>
+
 class CArchive;
 class COleDateTime;
 class CString;
@@ -23,15 +25,28 @@ public:
     CTimestampTOUArray& operator=(const CTimestampTOUArray& other);
     virtual ~CTimestampTOUArray() = default;
 
-    void RemoveAll() { m_records.RemoveAll(); }
+    void RemoveAll()
+    {
+        Changed();
+        m_records.RemoveAll();
+    }
     int GetCount() const { return static_cast<int>(m_records.GetSize()); }
 
     // Copies record i; FALSE when there is none.
     BOOL GetRecord(int i, CTimestampTOU& record) const;
     // Record i in place, for walks over many records; i must lie inside the records.
     const CTimestampTOU& GetAt(int i) const { return m_records[i]; }
-    CTimestampTOU& ElementAt(int i) { return m_records[i]; }
-    void Add(const CTimestampTOU& record) { m_records.Add(record); }
+    // Counts as a change: the caller may write the record through the reference.
+    CTimestampTOU& ElementAt(int i)
+    {
+        Changed();
+        return m_records[i];
+    }
+    void Add(const CTimestampTOU& record)
+    {
+        Changed();
+        m_records.Add(record);
+    }
 
     // Removes count records from index; FALSE, with nothing removed, unless they all exist.
     BOOL RemoveRange(int index, int count);
@@ -47,8 +62,15 @@ public:
     void Write(CArchive& ar) const;
 
     // The first discontinuity of the records (code and index); code 7 with the index left as
-    // it was when there are fewer than two records, code 0 and the last index when none.
+    // it was when there are fewer than two records, code 0 and the last index when none. The
+    // result is kept until the records change, so the load and every analysis after it walk
+    // the records once.
     void Validate(CStatusCode& status, int& index) const;
+    // Drops the kept check result: for a change to what the records mean that no member here
+    // makes. Every member that changes records calls it itself.
+    void Changed() { ++m_changes; }
+    // Rises with every change; equal counts mean the same records.
+    std::uint64_t GetChangeCount() const { return m_changes; }
     // The first discontinuity after the record at index; the index moves to it. Code 0 and the
     // index unchanged when there is none.
     void ValidateFrom(CStatusCode& status, int& index) const;
@@ -73,5 +95,19 @@ public:
     void ComputeSummary(CLoggerDataSummary& summary) const;
 
 private:
+    // The last full check and the change count it was made at.
+    struct CheckResult
+    {
+        std::uint64_t changes = 0;
+        int code = 0;
+        int index = 0;
+        bool setsIndex = false;
+    };
+
+    CheckResult Check() const;
+
     CArray<CTimestampTOU, const CTimestampTOU&> m_records;
+    std::uint64_t m_changes = 1;
+    // Filled by the const Validate; the data sets are used from the UI thread only.
+    mutable CheckResult m_check;
 };
