@@ -1,43 +1,108 @@
-#include "bench/support/YearOfRecords.h"
 #include "data/LoadProfileTOU.h"
 #include "data/LoggerData.h"
 #include "data/StatusCode.h"
 #include "data/TimeSeries.h"
 #include "data/TimestampTOU.h"
 #include "platform/core/Archive.h"
-#include "platform/core/MemFile.h"
+#include "platform/core/File.h"
 #include "platform/core/Time.h"
 #include "platform/core/TimeZone.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
-// A year of a busy logger (bench/support/YearOfRecords.h). Each benchmark reuses its objects
-// between iterations, as a view that recomputes reuses its analysis, and reports minor page
-// faults per iteration.
+// The analyses side by side with what a data analyst would write instead (baseline.py, numpy),
+// on the same ".log" files: a year of 65,535 records and one of 4,000. Each row prints the
+// program's min and median, the baseline's, and the ratio of the minima. Warm rows reuse one
+// object, as a view that recomputes does; cold rows build once in a fresh process each.
 
 namespace {
 
-using bench::YearOfRecords;
+constexpr int kRepetitions = 15;
+constexpr int kBaselineRepetitions = 30;
 
-std::vector<BYTE> LogFileImage()
+// The view's bucket codes measured, the series' own code is one more.
+struct BucketRow
 {
-    CMemFile file;
+    int code;
+    const char* name;
+};
+constexpr BucketRow kBuckets[] = {{6, "1 min"}, {0, "5 min"}, {4, "1 h"}, {5, "1 day"}};
+
+struct DataFile
+{
+    const char* name;
+    int records;
+    std::string path;
+};
+
+// Sorted uniform random times over exactly 365 days, alternating states starting with "Was
+// OFF", 2.5 kW: the same seeded data in every run, written through the program's own Store.
+void WriteDataFile(const std::string& path, int records)
+{
+    CLoggerData data;
+    const time_t first = CTime(2023, 1, 2, 0, 0, 0, -1, TimeZone::Fixed).GetTime();
+    const time_t span = std::int64_t{365} * 86400;
+    std::mt19937_64 rng(static_cast<std::uint64_t>(records));
+    std::uniform_int_distribution<time_t> within(1, span - 1);
+    std::vector<time_t> times(static_cast<std::size_t>(records));
+    times.front() = 0;
+    times.back() = span;
+    for (int i = 1; i < records - 1; ++i)
+        times[static_cast<std::size_t>(i)] = within(rng);
+    std::sort(times.begin() + 1, times.end() - 1);
+    for (int i = 0; i < records; ++i) {
+        CTimestampTOU record;
+        record.Set(CTime(first + times[static_cast<std::size_t>(i)]), i % 2 == 1, i > 0);
+        data.GetRecords().Add(record);
+    }
+    data.SetSerialNumber("BENCH");
+    data.SetConnectedLoadKW(2.5f);
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
     CArchive ar(&file, CArchive::store);
-    YearOfRecords().Store(ar);
+    data.Store(ar);
     ar.Close();
-    const auto length = static_cast<std::size_t>(file.GetLength());
-    BYTE* bytes = file.Detach();
-    std::vector<BYTE> image(bytes, bytes + length);
-    std::free(bytes);
-    return image;
+    file.Close();
+}
+
+std::vector<DataFile>& DataFiles()
+{
+    static std::vector<DataFile> files = [] {
+        char folder[] = "/tmp/torvellan-bench-XXXXXX";
+        if (mkdtemp(folder) == nullptr) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        static const std::string kept = folder;
+        std::atexit([] { std::filesystem::remove_all(kept); });
+        std::vector<DataFile> made = {{"year", 65535, kept + "/year.log"},
+                                      {"4000", 4000, kept + "/small.log"}};
+        for (const DataFile& f : made)
+            WriteDataFile(f.path, f.records);
+        return made;
+    }();
+    return files;
+}
+
+void Load(CLoggerData& data, const std::string& path)
+{
+    CFile file(path.c_str(), CFile::modeRead | CFile::typeBinary);
+    CArchive ar(&file, CArchive::load);
+    data.Load(ar);
 }
 
 std::int64_t MinorFaults()
@@ -47,76 +112,301 @@ std::int64_t MinorFaults()
     return usage.ru_minflt;
 }
 
-void ReportFaults(benchmark::State& state, std::int64_t before)
+bool BuildSeries(CTimeSeries& series, CLoggerData& data, int code)
 {
-    state.counters["faults"] = benchmark::Counter(static_cast<double>(MinorFaults() - before),
-                                                  benchmark::Counter::kAvgIterations);
+    series.SetBucketSize(code + 1);
+    int errorIndex = 0;
+    BOOL done = FALSE;
+    return !series.BuildFromData(&data, &errorIndex, TRUE, &done).IsError() && done;
 }
 
-} // namespace
-
-// Target: under 1 ms, the record check included.
-static void BM_LoadLogFile(benchmark::State& state)
+// The child of a cold row: load, then the first series of the process; prints its time in
+// nanoseconds and the page faults it took.
+int ColdChild(int code, const char* path)
 {
-    std::vector<BYTE> image = LogFileImage();
     CLoggerData data;
-    const std::int64_t before = MinorFaults();
+    Load(data, path);
+    CTimeSeries series;
+    const std::int64_t faults = MinorFaults();
+    const auto begin = std::chrono::steady_clock::now();
+    const bool built = BuildSeries(series, data, code);
+    const auto end = std::chrono::steady_clock::now();
+    const std::int64_t taken = MinorFaults() - faults;
+    if (!built)
+        return 1;
+    std::printf("%lld %lld\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(end - begin).count()),
+                static_cast<long long>(taken));
+    return 0;
+}
+
+void LoadRow(benchmark::State& state, const DataFile* file)
+{
+    CLoggerData data;
     for (auto _ : state) {
-        CMemFile file(image.data(), static_cast<UINT>(image.size()));
-        CArchive ar(&file, CArchive::load);
-        data.Load(ar);
+        Load(data, file->path);
         benchmark::DoNotOptimize(data.GetRecordCount());
     }
-    ReportFaults(state, before);
 }
-BENCHMARK(BM_LoadLogFile)->Unit(benchmark::kMillisecond);
 
-// Target: under 3 ms for about 525,600 one-minute intervals.
-static void BM_TimeSeriesOneMinute(benchmark::State& state)
+void WarmSeriesRow(benchmark::State& state, const DataFile* file, int code)
 {
-    CLoggerData& data = YearOfRecords();
+    CLoggerData data;
+    Load(data, file->path);
     CTimeSeries series;
-    const std::int64_t before = MinorFaults();
     for (auto _ : state) {
-        series.SetBucketSize(7);
-        int errorIndex = 0;
-        BOOL done = FALSE;
-        const CStatusCode status = series.BuildFromData(&data, &errorIndex, TRUE, &done);
-        if (status.IsError() || series.GetBucketCount() != 525600)
-            state.SkipWithError("the year did not give 525,600 intervals");
+        if (!BuildSeries(series, data, code))
+            state.SkipWithError("the data set was refused");
         benchmark::DoNotOptimize(series.GetBucket(0));
     }
-    ReportFaults(state, before);
 }
-BENCHMARK(BM_TimeSeriesOneMinute)->Unit(benchmark::kMillisecond);
 
-// Target: under 0.6 ms each, 60-minute intervals, all days, weekly from Monday.
-static void LoadProfile(benchmark::State& state, int kind)
+void ColdSeriesRow(benchmark::State& state, const DataFile* file, int code)
 {
-    CLoggerData& data = YearOfRecords();
+    // The shell popen starts would be /proc/self/exe for the child: name this program.
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    const std::string command =
+        self + " --cold-child " + std::to_string(code) + " " + file->path;
+    double faults = 0;
+    for (auto _ : state) {
+        FILE* child = popen(command.c_str(), "r");
+        long long ns = 0;
+        long long taken = 0;
+        const bool read = child != nullptr && std::fscanf(child, "%lld %lld", &ns, &taken) == 2;
+        if (child == nullptr || pclose(child) != 0 || !read) {
+            state.SkipWithError("the child process failed");
+            break;
+        }
+        state.SetIterationTime(static_cast<double>(ns) * 1e-9);
+        faults += static_cast<double>(taken);
+    }
+    state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
+}
+
+void ProfileRow(benchmark::State& state, const DataFile* file, int kind)
+{
+    CLoggerData data;
+    Load(data, file->path);
     CLoadProfileTOU profile;
-    const std::int64_t before = MinorFaults();
     for (auto _ : state) {
         profile.Setup(kind, CLoadProfile::AllDays, 5, CDayOfWeek(CDayOfWeek::Monday));
         int errorIndex = 0;
         BOOL done = FALSE;
         if (profile.BuildFromData(&data, &errorIndex, TRUE, &done).IsError())
-            state.SkipWithError("the year was refused");
+            state.SkipWithError("the data set was refused");
         benchmark::DoNotOptimize(profile.GetBucket(0));
     }
-    ReportFaults(state, before);
 }
 
-static void BM_LoadProfileDaily(benchmark::State& state)
+// A row of the closing table: the benchmark's name and the baseline figure it compares with.
+struct Row
 {
-    LoadProfile(state, CLoadProfile::Daily);
-}
-BENCHMARK(BM_LoadProfileDaily)->Unit(benchmark::kMillisecond);
+    std::string benchmark;
+    std::string file;
+    std::string baseline;
+};
 
-static void BM_LoadProfileWeekly(benchmark::State& state)
+double Min(const std::vector<double>& v)
 {
-    LoadProfile(state, CLoadProfile::Weekly);
+    return *std::min_element(v.begin(), v.end());
 }
-BENCHMARK(BM_LoadProfileWeekly)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+std::vector<Row> Register()
+{
+    std::vector<Row> rows;
+    const auto add = [&rows](benchmark::internal::Benchmark* b, const std::string& name,
+                             const std::string& file, const std::string& baseline) {
+        b->Unit(benchmark::kMicrosecond)
+            ->Repetitions(kRepetitions)
+            ->ComputeStatistics("min", [](const std::vector<double>& v) { return Min(v); })
+            ->ReportAggregatesOnly(true);
+        rows.push_back({name, file, baseline});
+        return b;
+    };
+    for (DataFile& file : DataFiles()) {
+        const std::string prefix = std::string(file.name) + "/";
+        add(benchmark::RegisterBenchmark((prefix + "load").c_str(), LoadRow, &file)
+                ->MinTime(0.05),
+            prefix + "load", file.name, "load");
+        for (const BucketRow& bucket : kBuckets) {
+            const std::string series = "series " + std::string(bucket.name);
+            const std::string baseline = "series" + std::to_string(bucket.code);
+            const std::string warm = prefix + series + " warm";
+            add(benchmark::RegisterBenchmark(warm.c_str(), WarmSeriesRow, &file, bucket.code)
+                    ->MinTime(0.05),
+                warm, file.name, baseline);
+            const std::string cold = prefix + series + " cold";
+            add(benchmark::RegisterBenchmark(cold.c_str(), ColdSeriesRow, &file, bucket.code)
+                    ->UseManualTime()
+                    ->Iterations(1),
+                cold, file.name, baseline);
+        }
+        for (const int kind : {int{CLoadProfile::Daily}, int{CLoadProfile::Weekly}}) {
+            const bool daily = kind == CLoadProfile::Daily;
+            const std::string name = prefix + (daily ? "daily" : "weekly") + " profile";
+            add(benchmark::RegisterBenchmark(name.c_str(), ProfileRow, &file, kind)
+                    ->MinTime(0.05),
+                name, file.name, daily ? "daily" : "weekly");
+        }
+    }
+    return rows;
+}
+
+// Keeps the min and median aggregates (nanoseconds) and the fault counters of every row.
+class CCollector : public benchmark::ConsoleReporter
+{
+public:
+    struct Figures
+    {
+        double min = 0;
+        double median = 0;
+        double faults = -1;
+    };
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            Figures& f = m_figures[run.run_name.function_name];
+            const double ns = run.GetAdjustedRealTime() * 1e9 /
+                              benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.aggregate_name == "min")
+                f.min = ns;
+            else if (run.aggregate_name == "median")
+                f.median = ns;
+            if (const auto found = run.counters.find("faults");
+                found != run.counters.end() && run.aggregate_name == "mean")
+                f.faults = found->second.value;
+        }
+    }
+
+    const Figures* Find(const std::string& name) const
+    {
+        const auto found = m_figures.find(name);
+        return found != m_figures.end() ? &found->second : nullptr;
+    }
+
+private:
+    std::map<std::string, Figures> m_figures;
+};
+
+// The baseline's figures by file and step, from its JSON: {"year": {"load": {"min": ns,
+// "median": ns}, ...}, ...}. A small reader for exactly that shape.
+using BaselineFigures = std::map<std::string, std::map<std::string, std::pair<double, double>>>;
+
+BaselineFigures ParseBaseline(const std::string& json)
+{
+    BaselineFigures out;
+    std::size_t at = 0;
+    const auto nextString = [&json, &at](std::string& s) {
+        const std::size_t open = json.find('"', at);
+        if (open == std::string::npos)
+            return false;
+        const std::size_t close = json.find('"', open + 1);
+        s = json.substr(open + 1, close - open - 1);
+        at = close + 1;
+        return true;
+    };
+    const auto nextNumber = [&json, &at]() {
+        at = json.find(':', at) + 1;
+        char* end = nullptr;
+        const double value = std::strtod(json.c_str() + at, &end);
+        at = static_cast<std::size_t>(end - json.c_str());
+        return value;
+    };
+    int depth = 0;
+    std::string file;
+    std::string step;
+    while (at < json.size()) {
+        const char c = json[at];
+        if (c == '{') {
+            ++depth;
+            ++at;
+        } else if (c == '}') {
+            --depth;
+            ++at;
+        } else if (c == '"') {
+            std::string key;
+            nextString(key);
+            if (depth == 1)
+                file = key;
+            else if (depth == 2)
+                step = key;
+            else if (depth == 3 && key == "min")
+                out[file][step].first = nextNumber();
+            else if (depth == 3 && key == "median")
+                out[file][step].second = nextNumber();
+        } else {
+            ++at;
+        }
+    }
+    return out;
+}
+
+BaselineFigures RunBaseline()
+{
+    std::string command = std::string(access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3"
+                                                                             : "python3") +
+                          " " TORVELLAN_BASELINE_SCRIPT " " +
+                          std::to_string(kBaselineRepetitions) + " " +
+                          std::to_string(kFixedZoneOffsetSeconds);
+    for (const DataFile& f : DataFiles())
+        command += " " + std::string(f.name) + "=" + f.path;
+    std::string json;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            json.append(buffer, n);
+        if (pclose(pipe) != 0)
+            json.clear();
+    }
+    if (json.empty())
+        return {};
+    return ParseBaseline(json);
+}
+
+void PrintRatios(const std::vector<Row>& rows, const CCollector& collected,
+                 const BaselineFigures& baseline)
+{
+    std::printf("\nAgainst the numpy baseline (%ld cores; ratio = program min / baseline min)\n",
+                sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("%-28s %21s %21s %7s %8s\n", "row", "program min/median us",
+                "baseline min/median us", "ratio", "faults");
+    for (const Row& row : rows) {
+        const CCollector::Figures* program = collected.Find(row.benchmark);
+        const auto file = baseline.find(row.file);
+        if (program == nullptr || file == baseline.end() || !file->second.count(row.baseline)) {
+            std::printf("%-28s (no figures)\n", row.benchmark.c_str());
+            continue;
+        }
+        const auto [bmin, bmedian] = file->second.at(row.baseline);
+        std::printf("%-28s %10.1f %10.1f %10.1f %10.1f %7.2f", row.benchmark.c_str(),
+                    program->min / 1e3, program->median / 1e3, bmin / 1e3, bmedian / 1e3,
+                    bmin > 0 ? program->min / bmin : 0.0);
+        if (program->faults >= 0)
+            std::printf(" %8.0f", program->faults);
+        std::printf("\n");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--cold-child") == 0)
+        return ColdChild(std::atoi(argv[2]), argv[3]);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    const std::vector<Row> rows = Register();
+    const BaselineFigures baseline = RunBaseline();
+    if (baseline.empty())
+        std::fprintf(stderr, "The numpy baseline did not run (make deps installs it).\n");
+    CCollector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+    PrintRatios(rows, collector, baseline);
+    return baseline.empty() ? 1 : 0;
+}
