@@ -168,7 +168,7 @@ CStatusCode CTimeSeries::BuildFromData(CLoggerData* data, int* errorIndex, BOOL 
         // series is given back rather than kept.
         const auto needed = static_cast<std::size_t>(buckets);
         if (m_buckets.capacity() / 4 > needed)
-            std::vector<CBucket>().swap(m_buckets);
+            decltype(m_buckets)().swap(m_buckets);
         if (m_buckets.size() < needed)
             m_buckets.resize(needed);
         m_bucketCount = buckets;

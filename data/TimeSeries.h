@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Bucket.h"
+#include "data/BucketAllocator.h"
 #include "data/StatusCode.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/core/Types.h"
@@ -121,7 +122,7 @@ private:
     double m_connectedLoad = -1.0;      // kW; -1.0 until a data set with a load is added
     // The first m_bucketCount are the series. The array keeps its size and memory across
     // Reset, so a view that recomputes does not fault in fresh pages each time.
-    std::vector<CBucket> m_buckets;
+    std::vector<CBucket, CBucketAllocator<CBucket>> m_buckets;
     std::int64_t m_readyCount = 0;      // buckets holding this series' sums; the rest are stale
     int m_recordsUsed = 0;
 };
