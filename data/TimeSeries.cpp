@@ -186,21 +186,8 @@ CStatusCode CTimeSeries::BuildFromData(CLoggerData* data, int* errorIndex, BOOL 
         m_connectedLoad = m_connectedLoad < 0 ? kW : m_connectedLoad + kW;
     const float weight = hasLoad ? kW / 60.0f : 0.0f;
 
-    // Period i runs from record i to record i + 1 in record i's state.
     const CTimestampTOUArray& records = data->GetRecords();
-    count = std::min(count, records.GetCount());
-    Cursor cursor;
-    std::int64_t begin = count > 0 ? records.GetAt(0).GetTime().GetTime() : 0;
-    bool on = count > 0 && records.GetAt(0).IsOn();
-    for (int i = 1; i < count; ++i) {
-        const CTimestampTOU& to = records.GetAt(i);
-        const std::int64_t end = to.GetTime().GetTime();
-        if (begin < end && IsRepresentableRecordTime(begin) && IsRepresentableRecordTime(end))
-            AddPeriodSeconds(begin - kFixedZoneOffsetSeconds, end - kFixedZoneOffsetSeconds, on,
-                             weight, cursor);
-        begin = end;
-        on = to.IsOn() != FALSE;
-    }
+    AddRecords(records, std::min(count, records.GetCount()), weight);
 
     if (fixesRange)
         AddToRun(m_bucketCount, m_bucketCount, CBucket());    // clears what no period reached
@@ -209,6 +196,91 @@ CStatusCode CTimeSeries::BuildFromData(CLoggerData* data, int* errorIndex, BOOL 
     if (done)
         *done = TRUE;
     return status;
+}
+
+void CTimeSeries::AddRecords(const CTimestampTOUArray& records, int count, float weight)
+{
+    // AddPeriodSeconds for every period of the records, with the interval being filled kept
+    // in registers and the next edge carried along: a record costs the same for every interval
+    // length. Each interval receives the same additions in the same order, so the sums are
+    // the same to the bit.
+    if (count < 2 || m_bucketCount <= 0 || m_bucketSeconds <= 0)
+        return;
+    const std::int64_t bucketSeconds = m_bucketSeconds;
+    const std::int64_t seriesStart = m_startSeconds;
+    const std::int64_t seriesEnd = seriesStart + m_bucketCount * bucketSeconds;
+    const auto wholeMinutes = static_cast<float>(m_bucketMinutes);
+    CBucket* const buckets = m_buckets.data();
+
+    // The interval being filled (none while current is past the series) and its end.
+    std::int64_t current = m_bucketCount;
+    std::int64_t edge = INT64_MIN;
+    CBucket sums;
+    std::int64_t lastEnd = INT64_MIN;
+    const auto enter = [&](std::int64_t index) {
+        if (current < m_bucketCount)
+            buckets[current] = sums;
+        current = index;
+        edge = seriesStart + (index + 1) * bucketSeconds;
+        if (index >= m_bucketCount)
+            return;
+        if (index < m_readyCount) {
+            sums = buckets[index];
+            return;
+        }
+        // An interval not reached yet holds an earlier series' values: it starts empty, and
+        // so do those skipped on the way to it.
+        for (std::int64_t i = m_readyCount; i < index; ++i)
+            buckets[i] = CBucket();
+        sums = CBucket();
+        m_readyCount = index + 1;
+    };
+    const auto addPiece = [&](std::int64_t seconds, bool on) {
+        const float minutes = PieceMinutes(seconds);
+        sums += CBucket::Addition(on ? minutes : 0.0f, minutes, weight);
+    };
+
+    const CTimestampTOU* record = &records.GetAt(0);
+    std::int64_t begin = record->GetTime().GetTime();
+    bool on = record->IsOn() != FALSE;
+    for (int i = 1; i < count; ++i) {
+        record = &records.GetAt(i);
+        const std::int64_t end = record->GetTime().GetTime();
+        const bool wasOn = on;
+        const std::int64_t from = begin;
+        begin = end;
+        on = record->IsOn() != FALSE;
+        if (!(from < end) || !IsRepresentableRecordTime(from) || !IsRepresentableRecordTime(end))
+            continue;
+        const std::int64_t s = std::max(from - kFixedZoneOffsetSeconds, seriesStart);
+        const std::int64_t e = std::min(end - kFixedZoneOffsetSeconds, seriesEnd);
+        if (s >= e)
+            continue;
+        // A period that starts where the last one ended starts in the interval that one ended
+        // in; any other finds its interval by division.
+        if (s != lastEnd)
+            enter(Intervals(s - seriesStart));
+        lastEnd = e;
+        if (e <= edge) {
+            addPiece(e - s, wasOn);
+            if (e == edge)
+                enter(current + 1);
+            continue;
+        }
+        // The piece up to the edge, whole intervals, then the rest.
+        addPiece(edge - s, wasOn);
+        const std::int64_t rest = e - edge;
+        const std::int64_t whole = Intervals(rest);
+        const std::int64_t next = current + 1;
+        enter(m_bucketCount);    // stores the sums before the run adds to the buckets
+        if (whole > 0)
+            AddToRun(next, next + whole,
+                     CBucket::Addition(wasOn ? wholeMinutes : 0.0f, wholeMinutes, weight));
+        enter(next + whole);
+        if (const std::int64_t remainder = rest - whole * bucketSeconds; remainder > 0)
+            addPiece(remainder, wasOn);
+    }
+    enter(m_bucketCount);
 }
 
 void CTimeSeries::AddStatePeriod(const CStatePeriod& period, float weight)

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CLoggerData;
+class CTimestampTOUArray;
 class CStatePeriod;
 
 // The recorded span of one or more data sets laid out as consecutive intervals of one length,
@@ -99,6 +100,8 @@ private:
     };
 
     void SetBucketSizeFromCode(int code);
+    // Adds the periods between the first count records, in time order where they allow it.
+    void AddRecords(const CTimestampTOUArray& records, int count, float weight);
     // [start, end) in whole seconds of the fixed zone's local time.
     void AddPeriodSeconds(std::int64_t start, std::int64_t end, bool on, float weight,
                           Cursor& cursor);
