@@ -45,6 +45,13 @@ void CLoadProfileTOU::LocateDay(std::int64_t t, Day& day) const
     day.bucketLimit = std::min(m_bucketsPerDay, GetBucketCount() - day.firstBucket);
 }
 
+inline void CLoadProfileTOU::AddSums(int bucket, std::int64_t on, std::int64_t total)
+{
+    Seconds& sums = m_seconds[static_cast<std::size_t>(bucket)];
+    sums.total += total;
+    sums.on += on;
+}
+
 inline void CLoadProfileTOU::AddSeconds(int bucket, int seconds, bool on)
 {
     Seconds& sums = m_seconds[static_cast<std::size_t>(bucket)];
@@ -158,17 +165,60 @@ CStatusCode CLoadProfileTOU::BuildFromData(CLoggerData* data, int* errorIndex, B
     count = std::min(count, records.GetCount());
     BeginSeconds();
     Day day;
+    // Most periods continue the last one inside the same interval: those are summed here in
+    // registers, and go into the interval's seconds when a period leaves it. The sums are
+    // whole seconds, so when they are added does not change them.
+    std::int64_t lastEnd = day.lastEnd;
+    std::int64_t lastEdge = day.lastEdge;
+    int bucket = 0;
+    // The end of the buckets of the day that bucket lies in: the next bucket is in the same day.
+    int bucketEnd = 0;
+    const std::int64_t bucketSeconds = m_bucketSeconds;
+    std::int64_t onSeconds = 0;
+    std::int64_t totalSeconds = 0;
     std::int64_t start = records.GetAt(0).GetTime().GetTime();
     bool on = records.GetAt(0).IsOn() != FALSE;
     for (int i = 1; i < count; ++i) {
         const CTimestampTOU& to = records.GetAt(i);
         const std::int64_t end = to.GetTime().GetTime();
-        if (start < end && IsRepresentableRecordTime(start) && IsRepresentableRecordTime(end))
-            AddPeriodSeconds(start - kFixedZoneOffsetSeconds, end - kFixedZoneOffsetSeconds, on,
-                             day);
+        const bool wasOn = on;
+        const std::int64_t from = start;
         start = end;
         on = to.IsOn() != FALSE;
+        if (!(from < end) || !IsRepresentableRecordTime(from) || !IsRepresentableRecordTime(end))
+            continue;
+        const std::int64_t s = from - kFixedZoneOffsetSeconds;
+        const std::int64_t e = end - kFixedZoneOffsetSeconds;
+        if (s == lastEnd && e <= lastEdge) {
+            totalSeconds += e - s;
+            onSeconds += wasOn ? e - s : 0;
+            lastEnd = e;
+            continue;
+        }
+        // The next most common: on into the next interval of the same day and ending there.
+        if (s == lastEnd && e < lastEdge + bucketSeconds && bucket + 1 < bucketEnd) {
+            const std::int64_t before = lastEdge - s;
+            AddSums(bucket, onSeconds + (wasOn ? before : 0), totalSeconds + before);
+            ++bucket;
+            totalSeconds = e - lastEdge;
+            onSeconds = wasOn ? totalSeconds : 0;
+            lastEdge += bucketSeconds;
+            lastEnd = e;
+            continue;
+        }
+        if (totalSeconds > 0)
+            AddSums(bucket, onSeconds, totalSeconds);
+        onSeconds = 0;
+        totalSeconds = 0;
+        day.lastEnd = lastEnd;
+        AddPeriodSeconds(s, e, wasOn, day);
+        lastEnd = day.lastEnd;
+        lastEdge = day.lastEdge;
+        bucket = day.lastBucket;
+        bucketEnd = day.firstBucket + day.bucketLimit;
     }
+    if (totalSeconds > 0)
+        AddSums(bucket, onSeconds, totalSeconds);
     EndSeconds(weight);
 
     m_recordsUsed = count;

@@ -59,6 +59,7 @@ private:
     // seconds of a profile that IsFillable, between BeginSeconds and EndSeconds.
     void AddPeriodSeconds(std::int64_t start, std::int64_t end, bool on, Day& day);
     void AddSeconds(int bucket, int seconds, bool on);
+    void AddSums(int bucket, std::int64_t on, std::int64_t total);
     void BeginSeconds();
     // Adds the seconds summed since BeginSeconds to the buckets, with the data set's weight.
     void EndSeconds(float weight);
