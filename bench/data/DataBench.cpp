@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int kRepetitions = 15;
+constexpr int kRepetitions = 25;
 constexpr int kBaselineRepetitions = 30;
 
 // The view's bucket codes measured, the series' own code is one more.
@@ -226,9 +226,9 @@ std::vector<Row> Register()
     };
     for (DataFile& file : DataFiles()) {
         const std::string prefix = std::string(file.name) + "/";
-        add(benchmark::RegisterBenchmark((prefix + "load").c_str(), LoadRow, &file)
+        add(benchmark::RegisterBenchmark((prefix + "load with check").c_str(), LoadRow, &file)
                 ->MinTime(0.05),
-            prefix + "load", file.name, "load");
+            prefix + "load with check", file.name, "load");
         for (const BucketRow& bucket : kBuckets) {
             const std::string series = "series " + std::string(bucket.name);
             const std::string baseline = "series" + std::to_string(bucket.code);
@@ -244,7 +244,7 @@ std::vector<Row> Register()
         }
         for (const int kind : {int{CLoadProfile::Daily}, int{CLoadProfile::Weekly}}) {
             const bool daily = kind == CLoadProfile::Daily;
-            const std::string name = prefix + (daily ? "daily" : "weekly") + " profile";
+            const std::string name = prefix + (daily ? "daily" : "weekly") + " profile warm";
             add(benchmark::RegisterBenchmark(name.c_str(), ProfileRow, &file, kind)
                     ->MinTime(0.05),
                 name, file.name, daily ? "daily" : "weekly");
@@ -369,7 +369,9 @@ BaselineFigures RunBaseline()
 void PrintRatios(const std::vector<Row>& rows, const CCollector& collected,
                  const BaselineFigures& baseline)
 {
-    std::printf("\nAgainst the numpy baseline (%ld cores; ratio = program min / baseline min)\n",
+    std::printf("\nAgainst the numpy baseline (%ld cores; ratio = program min / baseline min;\n"
+                "warm: object reused; cold: first build in a fresh process, faults per build;\n"
+                "the baseline's load includes its check, its steps are warm)\n",
                 sysconf(_SC_NPROCESSORS_ONLN));
     std::printf("%-28s %21s %21s %7s %8s\n", "row", "program min/median us",
                 "baseline min/median us", "ratio", "faults");
