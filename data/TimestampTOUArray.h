@@ -69,8 +69,6 @@ public:
     // Drops the kept check result: for a change to what the records mean that no member here
     // makes. Every member that changes records calls it itself.
     void Changed() { ++m_changes; }
-    // Rises with every change; equal counts mean the same records.
-    std::uint64_t GetChangeCount() const { return m_changes; }
     // The first discontinuity after the record at index; the index moves to it. Code 0 and the
     // index unchanged when there is none.
     void ValidateFrom(CStatusCode& status, int& index) const;
