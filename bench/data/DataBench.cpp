@@ -32,7 +32,9 @@
 
 namespace {
 
-constexpr int kRepetitions = 25;
+// Every row, and every step of the baseline, is timed one run at a time, so that both minima
+// are of single runs.
+constexpr int kRepetitions = 30;
 constexpr int kBaselineRepetitions = 30;
 
 // The view's bucket codes measured, the series' own code is one more.
@@ -144,6 +146,7 @@ int ColdChild(int code, const char* path)
 void LoadRow(benchmark::State& state, const DataFile* file)
 {
     CLoggerData data;
+    Load(data, file->path);    // warm-up
     for (auto _ : state) {
         Load(data, file->path);
         benchmark::DoNotOptimize(data.GetRecordCount());
@@ -155,6 +158,7 @@ void WarmSeriesRow(benchmark::State& state, const DataFile* file, int code)
     CLoggerData data;
     Load(data, file->path);
     CTimeSeries series;
+    BuildSeries(series, data, code);    // warm-up
     for (auto _ : state) {
         if (!BuildSeries(series, data, code))
             state.SkipWithError("the data set was refused");
@@ -184,16 +188,22 @@ void ColdSeriesRow(benchmark::State& state, const DataFile* file, int code)
     state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
 
+bool BuildProfile(CLoadProfileTOU& profile, CLoggerData& data, int kind)
+{
+    profile.Setup(kind, CLoadProfile::AllDays, 5, CDayOfWeek(CDayOfWeek::Monday));
+    int errorIndex = 0;
+    BOOL done = FALSE;
+    return !profile.BuildFromData(&data, &errorIndex, TRUE, &done).IsError() && done;
+}
+
 void ProfileRow(benchmark::State& state, const DataFile* file, int kind)
 {
     CLoggerData data;
     Load(data, file->path);
     CLoadProfileTOU profile;
+    BuildProfile(profile, data, kind);    // warm-up
     for (auto _ : state) {
-        profile.Setup(kind, CLoadProfile::AllDays, 5, CDayOfWeek(CDayOfWeek::Monday));
-        int errorIndex = 0;
-        BOOL done = FALSE;
-        if (profile.BuildFromData(&data, &errorIndex, TRUE, &done).IsError())
+        if (!BuildProfile(profile, data, kind))
             state.SkipWithError("the data set was refused");
         benchmark::DoNotOptimize(profile.GetBucket(0));
     }
@@ -218,6 +228,7 @@ std::vector<Row> Register()
     const auto add = [&rows](benchmark::internal::Benchmark* b, const std::string& name,
                              const std::string& file, const std::string& baseline) {
         b->Unit(benchmark::kMicrosecond)
+            ->Iterations(1)
             ->Repetitions(kRepetitions)
             ->ComputeStatistics("min", [](const std::vector<double>& v) { return Min(v); })
             ->ReportAggregatesOnly(true);
@@ -226,27 +237,23 @@ std::vector<Row> Register()
     };
     for (DataFile& file : DataFiles()) {
         const std::string prefix = std::string(file.name) + "/";
-        add(benchmark::RegisterBenchmark((prefix + "load with check").c_str(), LoadRow, &file)
-                ->MinTime(0.05),
+        add(benchmark::RegisterBenchmark((prefix + "load with check").c_str(), LoadRow, &file),
             prefix + "load with check", file.name, "load");
         for (const BucketRow& bucket : kBuckets) {
             const std::string series = "series " + std::string(bucket.name);
             const std::string baseline = "series" + std::to_string(bucket.code);
             const std::string warm = prefix + series + " warm";
-            add(benchmark::RegisterBenchmark(warm.c_str(), WarmSeriesRow, &file, bucket.code)
-                    ->MinTime(0.05),
+            add(benchmark::RegisterBenchmark(warm.c_str(), WarmSeriesRow, &file, bucket.code),
                 warm, file.name, baseline);
             const std::string cold = prefix + series + " cold";
             add(benchmark::RegisterBenchmark(cold.c_str(), ColdSeriesRow, &file, bucket.code)
-                    ->UseManualTime()
-                    ->Iterations(1),
+                    ->UseManualTime(),
                 cold, file.name, baseline);
         }
         for (const int kind : {int{CLoadProfile::Daily}, int{CLoadProfile::Weekly}}) {
             const bool daily = kind == CLoadProfile::Daily;
             const std::string name = prefix + (daily ? "daily" : "weekly") + " profile warm";
-            add(benchmark::RegisterBenchmark(name.c_str(), ProfileRow, &file, kind)
-                    ->MinTime(0.05),
+            add(benchmark::RegisterBenchmark(name.c_str(), ProfileRow, &file, kind),
                 name, file.name, daily ? "daily" : "weekly");
         }
     }
