@@ -147,6 +147,7 @@ void CGXGridCore::OnGridInitialUpdate()
         m_pAppData->AddGridForObject(data, this);
     }
     m_nZoom = m_pParam->GetProperties()->GetLastZoom();
+    ComputeTextMetrics(m_dxWidth, m_dyHeight);
     m_bInitDone = TRUE;
     m_nTopRow = std::max(m_nTopRow, GetFrozenRows() + 1);
     m_nLeftCol = std::max(m_nLeftCol, GetFrozenCols() + 1);

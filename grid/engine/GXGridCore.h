@@ -143,13 +143,105 @@ public:
                                  UINT flags = 1, int ctCmd = 0);
     virtual void UpdateBaseStyle(WORD wStyleId, UINT flags, BOOL bCreateHint);
 
-    // --- rows and columns (counts of the data object; the rest comes with part 2)
+    // --- rows and columns: counts live in the data object, sizes and frozen counts in the
+    // parameter object, so every grid sharing them sees the same model
     virtual ROWCOL GetRowCount();
     virtual ROWCOL GetColCount();
+    virtual BOOL SetRowCount(ROWCOL nRows, UINT flags = 1);
+    virtual BOOL SetColCount(ROWCOL nCols, UINT flags = 1);
+    virtual BOOL StoreRowCount(ROWCOL nRows);
+    virtual BOOL StoreColCount(ROWCOL nCols);
+    virtual void UpdateRowCount(ROWCOL nOldRows, UINT flags, BOOL bCreateHint);
+    virtual void UpdateColCount(ROWCOL nOldCols, UINT flags, BOOL bCreateHint);
+    virtual BOOL InsertRows(ROWCOL nRow, ROWCOL nCount, int* anHeightArray = nullptr,
+                            CObArray* pCellsArray = nullptr, CObArray* pRowsArray = nullptr,
+                            ROWCOL nColCount = 0, UINT flags = 1, int ctCmd = 0);
+    virtual BOOL InsertCols(ROWCOL nCol, ROWCOL nCount, int* anWidthArray = nullptr,
+                            CObArray* pCellsArray = nullptr, CObArray* pColsArray = nullptr,
+                            ROWCOL nRowCount = 0, UINT flags = 1, int ctCmd = 0);
+    virtual BOOL StoreInsertRows(ROWCOL nRow, ROWCOL nCount, BOOL bForce = FALSE);
+    virtual BOOL StoreInsertCols(ROWCOL nCol, ROWCOL nCount, BOOL bForce = FALSE);
+    virtual void UpdateInsertRows(ROWCOL nRow, ROWCOL nCount, UINT flags, BOOL bCreateHint);
+    virtual void UpdateInsertCols(ROWCOL nCol, ROWCOL nCount, UINT flags, BOOL bCreateHint);
+    virtual BOOL RemoveRows(ROWCOL nFromRow, ROWCOL nToRow, UINT flags = 1, int ctCmd = 0);
+    virtual BOOL RemoveCols(ROWCOL nFromCol, ROWCOL nToCol, UINT flags = 1, int ctCmd = 0);
+    virtual BOOL StoreRemoveRows(ROWCOL nFromRow, ROWCOL nToRow, BOOL bForce = FALSE);
+    virtual BOOL StoreRemoveCols(ROWCOL nFromCol, ROWCOL nToCol, BOOL bForce = FALSE);
+    virtual void UpdateRemoveRows(ROWCOL nFromRow, ROWCOL nToRow, int* anOldHeights,
+                                  UINT flags, BOOL bCreateHint);
+    virtual void UpdateRemoveCols(ROWCOL nFromCol, ROWCOL nToCol, int* anOldWidths,
+                                  UINT flags, BOOL bCreateHint);
+    // Row and column moving is a feature this program never installs: all answer FALSE.
+    virtual BOOL MoveRows(ROWCOL nFromRow, ROWCOL nToRow, ROWCOL nDestRow, UINT flags = 1,
+                          int ctCmd = 0);
+    virtual BOOL MoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol, UINT flags = 1,
+                          int ctCmd = 0);
+    virtual BOOL StoreMoveRows(ROWCOL nFromRow, ROWCOL nToRow, ROWCOL nDestRow);
+    virtual BOOL StoreMoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol);
+    virtual void UpdateMoveRows(ROWCOL nFromRow, ROWCOL nToRow, ROWCOL nDestRow, UINT flags,
+                                BOOL bCreateHint);
+    virtual void UpdateMoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol, UINT flags,
+                                BOOL bCreateHint);
+    virtual BOOL SetFrozenRows(ROWCOL nFrozenRows, ROWCOL nHeaderRows = 0, UINT flags = 1,
+                               int ctCmd = 0);
+    virtual BOOL SetFrozenCols(ROWCOL nFrozenCols, ROWCOL nHeaderCols = 0, UINT flags = 1,
+                               int ctCmd = 0);
     virtual ROWCOL GetFrozenRows();
     virtual ROWCOL GetFrozenCols();
     virtual ROWCOL GetHeaderRows();
     virtual ROWCOL GetHeaderCols();
+    virtual BOOL StoreFrozenRows(ROWCOL nFrozenRows, ROWCOL nHeaderRows);
+    virtual BOOL StoreFrozenCols(ROWCOL nFrozenCols, ROWCOL nHeaderCols);
+    virtual void UpdateFrozenRows(ROWCOL nOldFrozenRows, ROWCOL nOldHeaderRows, UINT flags,
+                                  BOOL bCreateHint);
+    virtual void UpdateFrozenCols(ROWCOL nOldFrozenCols, ROWCOL nOldHeaderCols, UINT flags,
+                                  BOOL bCreateHint);
+    BOOL IsFrozenRow(ROWCOL nRow) { return nRow >= 1 && nRow <= GetFrozenRows(); }
+    BOOL IsFrozenCol(ROWCOL nCol) { return nCol >= 1 && nCol <= GetFrozenCols(); }
+
+    // --- row heights and column widths: stored in thousandths of the standard font's height
+    // (rows) or average character width (columns), so sizes follow the font and the zoom
+    virtual BOOL SetRowHeight(ROWCOL nFromRow, ROWCOL nToRow, int nHeight,
+                              int* anHeightArray = nullptr, UINT flags = 1, int ctCmd = 0);
+    virtual BOOL SetColWidth(ROWCOL nFromCol, ROWCOL nToCol, int nWidth,
+                             int* anWidthArray = nullptr, UINT flags = 1, int ctCmd = 0);
+    virtual BOOL SetDefaultRowHeight(int nHeight, UINT flags = 1, int ctCmd = 0);
+    virtual BOOL SetDefaultColWidth(int nWidth, UINT flags = 1, int ctCmd = 0);
+    virtual int GetRowHeight(ROWCOL nRow);
+    virtual int GetColWidth(ROWCOL nCol);
+    virtual int GetDefaultRowHeight();
+    virtual int GetDefaultColWidth();
+    virtual BOOL StoreDefaultRowHeight(int nHeight);
+    virtual BOOL StoreDefaultColWidth(int nWidth);
+    virtual BOOL StoreColWidth(ROWCOL nCol, int nWidth);
+    virtual BOOL StoreRowHeight(ROWCOL nRow, int nHeight);
+    virtual void UpdateColWidths(ROWCOL nFromCol, ROWCOL nToCol, int* anOldWidths, UINT flags,
+                                 BOOL bCreateHint);
+    virtual void UpdateRowHeights(ROWCOL nFromRow, ROWCOL nToRow, int* anOldHeights,
+                                  UINT flags, BOOL bCreateHint);
+    virtual int GetFontHeight();
+    virtual int GetFontWidth();
+    int HeightToUnits(int nHeight);
+    int WidthToUnits(int nWidth);
+    int UnitsToHeight(int nUnits);
+    int UnitsToWidth(int nUnits);
+    // array[i] = GetRowHeight(first + i) for i = 0 .. max(first, last) - first.
+    void GetRowHeights(ROWCOL nFromRow, ROWCOL nToRow, int* anHeights);
+    void GetColWidths(ROWCOL nFromCol, ROWCOL nToCol, int* anWidths);
+    // Sum of the sizes of first..last; stops before adding once the sum passes a non-zero
+    // limit.
+    int SumRowHeights(ROWCOL nFromRow, ROWCOL nToRow, int nLimit = 0);
+    int SumColWidths(ROWCOL nFromCol, ROWCOL nToCol, int nLimit = 0);
+
+    // --- zoom and text metrics
+    virtual int GetZoom();
+    virtual BOOL SetZoom(int nZoom, UINT flags = 1);
+    virtual BOOL StoreZoom(int nZoom, BOOL bCreateHint = TRUE);
+    virtual void UpdateZoom(int nOldZoom, UINT flags, BOOL bCreateHint);
+    virtual void GetFontMetrics(CDC* pDC, int& dxWidth, int& dyHeight);
+    // The standard style's font height and character width at the current zoom; 10 x 15 when
+    // the standard style has no font.
+    void ComputeTextMetrics(int& dxWidth, int& dyHeight);
 
     // --- view position
     // TODO(grid engine issue, part 2): scrolling; a grid without scroll bars answers these.
@@ -576,6 +668,19 @@ public:
 
 protected:
     CString m_sWarningText;
+    // Text metrics of the standard font in pixels, for the screen and for printing.
+    int m_dxWidth = 0;
+    int m_dyHeight = 0;
+    int m_dxPrintWidth = 0;
+    int m_dyPrintHeight = 0;
+    // While set, a scrolling row (column) is never reported taller (wider) than the area
+    // beside the frozen ones.
+    BOOL m_bLimitRowHeight = TRUE;
+    BOOL m_bLimitColWidth = TRUE;
+    // The last visible row and column; kNotComputed until drawing works them out again.
+    static constexpr ROWCOL kNotComputed = static_cast<ROWCOL>(-1);
+    ROWCOL m_nLastVisibleRow = kNotComputed;
+    ROWCOL m_nLastVisibleCol = kNotComputed;
     CGXStyle* m_pStyleEdit = nullptr;       // the current cell's style
     CGXStyle* m_pStyleValue = nullptr;      // scratch of GetCellValue and GetStoredCellValue
     BOOL m_bValueOnly = FALSE;
