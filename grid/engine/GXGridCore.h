@@ -233,6 +233,31 @@ public:
     int SumRowHeights(ROWCOL nFromRow, ROWCOL nToRow, int nLimit = 0);
     int SumColWidths(ROWCOL nFromCol, ROWCOL nToCol, int nLimit = 0);
 
+    // --- display positions and hit-testing. Positions 0 up to the frozen count are those
+    // rows; later positions are the scrolling rows from the top row on. -1 (as ROWCOL): none.
+    ROWCOL GetIndexFromRow(ROWCOL nRow);
+    ROWCOL GetIndexFromCol(ROWCOL nCol);
+    ROWCOL GetRowFromIndex(ROWCOL nIndex);
+    ROWCOL GetColFromIndex(ROWCOL nIndex);
+    // The position under the point (a point on a boundary belongs to the lower row), -1 below
+    // the last row; pTop receives the row's top edge.
+    ROWCOL GetRowIndexAtY(CPoint point, int* pTop = nullptr);
+    ROWCOL GetColIndexAtX(CPoint point, int* pLeft = nullptr);
+    int SumVisibleRowHeights(ROWCOL nFromIndex, ROWCOL nToIndex, int nLimit = 0);
+    int SumVisibleColWidths(ROWCOL nFromIndex, ROWCOL nToIndex, int nLimit = 0);
+    int GetRowTop(ROWCOL nIndex);
+    int GetColLeft(ROWCOL nIndex);
+    // What lies under the point: 0 nothing, 1 a column boundary, 2 a row boundary, 3 a data
+    // cell, 4 a header cell, 5 a selected block's edge, 6 the fill handle, 7 and 8 the boundary
+    // of a hidden column or row.
+    virtual int HitTest(CPoint point, ROWCOL* pnRow = nullptr, ROWCOL* pnCol = nullptr,
+                        CRect* pRectHit = nullptr);
+    virtual int HitTestRangeEdge(ROWCOL nRow, ROWCOL nCol, CPoint point, const CRect& rect);
+    virtual BOOL CanResizeCols(ROWCOL nCol);
+    virtual BOOL CanResizeRows(ROWCOL nRow);
+    int m_nHitTestFrame = 8;          // pixels: half of it either side of a line hits the line
+    BOOL m_bHitTestSelEdge = FALSE;   // range edges count even without the fill mode
+
     // --- zoom and text metrics
     virtual int GetZoom();
     virtual BOOL SetZoom(int nZoom, UINT flags = 1);

@@ -6,6 +6,7 @@
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
 #include "tests/grid/engine/GridLibraryScope.h"
+#include "tests/grid/engine/MeasuredGrid.h"
 #include "tests/support/GridTestHost.h"
 
 #include "platform/core/ObArray.h"
@@ -17,16 +18,9 @@
 #include <vector>
 
 using grid_test::CGridLibraryScope;
+using grid_test::CMeasuredGrid;
 
 namespace {
-
-// A grid whose standard font measures 13 x 7 pixels, so sizes in units can be derived by hand.
-class CMeasuredGrid : public CGridTestHost
-{
-public:
-    int GetFontHeight() override { return 13; }
-    int GetFontWidth() override { return 7; }
-};
 
 class GXGridCoreRowCol : public testing::Test
 {

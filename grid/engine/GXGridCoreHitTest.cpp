@@ -1,0 +1,284 @@
+#include "grid/engine/GXGridCore.h"
+
+#include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXRange.h"
+#include "grid/engine/GXRangeList.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr ROWCOL kNone = static_cast<ROWCOL>(-1);
+constexpr int kEdgePixels = 4;    // how far inside a block's edge still counts as the edge
+
+bool Within(int distance, int limit)
+{
+    return distance >= 0 && distance <= limit;
+}
+
+} // namespace
+
+// --- display positions
+
+ROWCOL CGXGridCore::GetIndexFromRow(ROWCOL nRow)
+{
+    const ROWCOL frozen = GetFrozenRows();
+    const ROWCOL top = GetTopRow();
+    if (nRow == kNone || nRow <= frozen || top - frozen <= 1)
+        return nRow;
+    if (nRow < top)
+        return 0;    // scrolled out
+    return nRow - top + frozen + 1;
+}
+
+ROWCOL CGXGridCore::GetIndexFromCol(ROWCOL nCol)
+{
+    const ROWCOL frozen = GetFrozenCols();
+    const ROWCOL left = GetLeftCol();
+    if (nCol == kNone || nCol <= frozen || left - frozen <= 1)
+        return nCol;
+    if (nCol < left)
+        return 0;
+    return nCol - left + frozen + 1;
+}
+
+ROWCOL CGXGridCore::GetRowFromIndex(ROWCOL nIndex)
+{
+    const ROWCOL frozen = GetFrozenRows();
+    const ROWCOL top = GetTopRow();
+    if (nIndex == kNone || nIndex <= frozen || top - frozen <= 1)
+        return nIndex;
+    return nIndex + top - frozen - 1;
+}
+
+ROWCOL CGXGridCore::GetColFromIndex(ROWCOL nIndex)
+{
+    const ROWCOL frozen = GetFrozenCols();
+    const ROWCOL left = GetLeftCol();
+    if (nIndex == kNone || nIndex <= frozen || left - frozen <= 1)
+        return nIndex;
+    return nIndex + left - frozen - 1;
+}
+
+ROWCOL CGXGridCore::GetRowIndexAtY(CPoint point, int* pTop)
+{
+    CRect rect;
+    GetGridRect(&rect);
+    const ROWCOL rows = GetRowCount();
+    int y0 = rect.top;
+    int top = y0;
+    ROWCOL index = 0;
+    while (y0 <= point.y) {
+        const ROWCOL row = GetRowFromIndex(index);
+        if (row > rows)
+            break;
+        top = y0;
+        y0 += GetRowHeight(row);
+        ++index;
+    }
+    if (pTop != nullptr)
+        *pTop = top;
+    if (y0 == rect.top && GetRowFromIndex(index) <= rows)
+        return 0;
+    return y0 < point.y ? kNone : index - 1;
+}
+
+ROWCOL CGXGridCore::GetColIndexAtX(CPoint point, int* pLeft)
+{
+    CRect rect;
+    GetGridRect(&rect);
+    const ROWCOL cols = GetColCount();
+    int x0 = rect.left;
+    int left = x0;
+    ROWCOL index = 0;
+    while (x0 <= point.x) {
+        const ROWCOL col = GetColFromIndex(index);
+        if (col > cols)
+            break;
+        left = x0;
+        x0 += GetColWidth(col);
+        ++index;
+    }
+    if (pLeft != nullptr)
+        *pLeft = left;
+    if (x0 == rect.left && GetColFromIndex(index) <= cols)
+        return 0;
+    return x0 < point.x ? kNone : index - 1;
+}
+
+int CGXGridCore::SumVisibleRowHeights(ROWCOL nFromIndex, ROWCOL nToIndex, int nLimit)
+{
+    int sum = 0;
+    for (ROWCOL i = nFromIndex; i <= nToIndex && (nLimit == 0 || sum <= nLimit); ++i) {
+        sum += GetRowHeight(GetRowFromIndex(i));
+        if (i == nToIndex)
+            break;
+    }
+    return sum;
+}
+
+int CGXGridCore::SumVisibleColWidths(ROWCOL nFromIndex, ROWCOL nToIndex, int nLimit)
+{
+    int sum = 0;
+    for (ROWCOL i = nFromIndex; i <= nToIndex && (nLimit == 0 || sum <= nLimit); ++i) {
+        sum += GetColWidth(GetColFromIndex(i));
+        if (i == nToIndex)
+            break;
+    }
+    return sum;
+}
+
+int CGXGridCore::GetRowTop(ROWCOL nIndex)
+{
+    CRect rect;
+    GetGridRect(&rect);
+    return nIndex == 0 ? rect.top : rect.top + SumVisibleRowHeights(0, nIndex - 1);
+}
+
+int CGXGridCore::GetColLeft(ROWCOL nIndex)
+{
+    CRect rect;
+    GetGridRect(&rect);
+    return nIndex == 0 ? rect.left : rect.left + SumVisibleColWidths(0, nIndex - 1);
+}
+
+// --- hit-testing
+
+BOOL CGXGridCore::CanResizeCols(ROWCOL)
+{
+    return m_pUserResizeCellsImp != nullptr;
+}
+
+BOOL CGXGridCore::CanResizeRows(ROWCOL)
+{
+    return m_pUserResizeCellsImp != nullptr;
+}
+
+int CGXGridCore::HitTest(CPoint point, ROWCOL* pnRow, ROWCOL* pnCol, CRect* pRectHit)
+{
+    const CPoint p(std::max(0, point.x), std::max(0, point.y));
+    int top = 0;
+    int left = 0;
+    const ROWCOL rowIndex = GetRowIndexAtY(p, &top);
+    const ROWCOL colIndex = GetColIndexAtX(p, &left);
+    CRect grid;
+    GetGridRect(&grid);
+    if (!grid.PtInRect(p) || !grid.PtInRect(point))
+        return 0;
+
+    const bool haveCell = rowIndex != kNone && colIndex != kNone;
+    ROWCOL row = GetRowFromIndex(rowIndex);
+    ROWCOL col = GetColFromIndex(colIndex);
+    CRect cell;
+    if (haveCell)
+        cell.SetRect(left, top, left + GetColWidth(col), top + GetRowHeight(row));
+
+    const WORD colWord = m_pParam != nullptr ? m_pParam->m_wAllowTrackColWidth : 0;
+    const WORD rowWord = m_pParam != nullptr ? m_pParam->m_wAllowTrackRowHeight : 0;
+    const ROWCOL headerRows = GetHeaderRows();
+    const ROWCOL headerCols = GetHeaderCols();
+    const int t = m_nHitTestFrame / 2;
+    int code = 0;
+
+    if (haveCell && (colWord & 3) != 0 && (rowIndex <= headerRows || (colWord & 4) != 0)) {
+        if (std::abs(cell.right - p.x) <= t) {
+            if (!(colIndex <= headerCols && (colWord & 8) != 0))
+                code = 1;
+        } else if (std::abs(cell.left - p.x) <= t && colIndex > 0 &&
+                   !(colIndex <= headerCols + 1 && (colWord & 8) != 0)) {
+            if (p.x - cell.left > m_nHitTestFrame / 4 &&
+                GetColWidth(GetColFromIndex(colIndex - 1)) == 0) {
+                code = 7;
+                col = GetColFromIndex(colIndex - 1);
+            } else {
+                ROWCOL index = colIndex - 1;
+                while (index > 0 && GetColWidth(GetColFromIndex(index)) == 0)
+                    --index;
+                code = 1;
+                col = GetColFromIndex(index);
+            }
+        }
+    }
+    if (haveCell && code == 0 && (rowWord & 3) != 0 &&
+        (colIndex <= headerCols || (rowWord & 4) != 0)) {
+        if (std::abs(cell.bottom - p.y) <= t) {
+            if (!(rowIndex <= headerRows && (rowWord & 8) != 0))
+                code = 2;
+        } else if (std::abs(cell.top - p.y) <= t && rowIndex > 0 &&
+                   !(rowIndex <= headerRows + 1 && (rowWord & 8) != 0)) {
+            if (p.y - cell.top > m_nHitTestFrame / 4 &&
+                GetRowHeight(GetRowFromIndex(rowIndex - 1)) == 0) {
+                code = 8;
+                row = GetRowFromIndex(rowIndex - 1);
+            } else {
+                ROWCOL index = rowIndex - 1;
+                while (index > 0 && GetRowHeight(GetRowFromIndex(index)) == 0)
+                    --index;
+                code = 2;
+                row = GetRowFromIndex(index);
+            }
+        }
+    }
+    if (haveCell && code == 0) {
+        code = HitTestRangeEdge(row, col, p, cell);
+        if (code == 0)
+            code = colIndex > headerCols && rowIndex > headerRows ? 3 : 4;
+    }
+
+    if (pnRow != nullptr)
+        *pnRow = rowIndex == kNone && p.y > t + 1 ? GetRowCount() + 1 : row;
+    if (pnCol != nullptr)
+        *pnCol = colIndex == kNone && p.x > t + 1 ? GetColCount() + 1 : col;
+    if (pRectHit != nullptr)
+        *pRectHit = cell;
+    return code;
+}
+
+int CGXGridCore::HitTestRangeEdge(ROWCOL nRow, ROWCOL nCol, CPoint point, const CRect& rect)
+{
+    if (m_pParam == nullptr || (!m_bHitTestSelEdge && m_pParam->m_nSpreadsheetFillMode == 0))
+        return 0;
+    const CGXRangeList& selection = m_pParam->m_SelRects;
+    const bool fill = m_pParam->m_nSpreadsheetFillMode != 0;
+    const int dxLeft = point.x - rect.left;
+    const int dxRight = rect.right - point.x;
+    const int dyTop = point.y - rect.top;
+    const int dyBottom = rect.bottom - point.y;
+
+    bool edge = false;
+    if (selection.ContainsCell(0, 0)) {
+        // The whole table is selected: only the corner header cell has an edge.
+        if (nRow != 0 || nCol != 0)
+            return 0;
+        edge = Within(dxLeft, kEdgePixels) || Within(dyTop, kEdgePixels);
+    } else {
+        CGXRange block;
+        bool found = false;
+        if (selection.IsEmpty()) {
+            ROWCOL currentRow = 0;
+            ROWCOL currentCol = 0;
+            CGXRange covered;
+            if (GetCurrentCell(currentRow, currentCol) &&
+                GetCoveredRange(nRow, nCol, covered) != nullptr &&
+                covered.top == currentRow && covered.left == currentCol) {
+                block = covered;
+                found = true;
+            }
+        } else if (POSITION pos = selection.FindRangeWithCell(nRow, nCol); pos != nullptr) {
+            block = *selection.GetAt(pos);
+            found = true;
+        }
+        if (!found)
+            return 0;
+        const bool wholeRows = block.rtType == CGXRange::rtRows;
+        const bool wholeCols = block.rtType == CGXRange::rtCols;
+        edge = (!wholeRows && nCol == block.left && Within(dxLeft, kEdgePixels)) ||
+               (!wholeRows && nCol == block.right && Within(dxRight, kEdgePixels)) ||
+               (!wholeCols && nRow == block.top && Within(dyTop, kEdgePixels)) ||
+               (!wholeCols && nRow == block.bottom && Within(dyBottom, kEdgePixels));
+    }
+    if (fill && std::abs(dxRight) <= kEdgePixels && std::abs(dyBottom) <= kEdgePixels)
+        return 6;
+    return edge ? 5 : 0;
+}

@@ -1,0 +1,136 @@
+#include "grid/engine/GXGridCore.h"
+
+#include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXRange.h"
+#include "tests/grid/engine/GridLibraryScope.h"
+#include "tests/grid/engine/MeasuredGrid.h"
+
+#include <gtest/gtest.h>
+
+using grid_test::CGridLibraryScope;
+using grid_test::CMeasuredGrid;
+
+namespace {
+
+constexpr ROWCOL kNone = static_cast<ROWCOL>(-1);
+
+// 10 rows and 6 columns in a 400 x 300 grid rectangle. Columns: 0 at x 0..42, 1 at 42..112,
+// 2 at 112..182, 3 at 182..252; rows: 0 at y 0..18, 1 at 18..33, 2 at 33..48, 3 at 48..63,
+// row 10 ends at 168. Default resize words (178) allow column boundaries only in the header
+// row and row boundaries only in the header column; the tolerance is 8, so 4 pixels either side.
+class GXGridCoreHitTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_grid.Initialize());
+        ASSERT_TRUE(m_grid.SetRowCount(10));
+        ASSERT_TRUE(m_grid.SetColCount(6));
+        const CRect rect(0, 0, 400, 300);
+        m_grid.SetGridRect(TRUE, &rect);
+    }
+    CGXGridParam& Param() { return *m_grid.GetParam(); }
+
+    CGridLibraryScope m_library;
+    CMeasuredGrid m_grid;
+};
+
+struct HitCase
+{
+    const char* name;
+    int x, y;
+    int code;
+    ROWCOL row, col;
+};
+
+void CheckHits(CGXGridCore& grid, std::initializer_list<HitCase> cases)
+{
+    for (const HitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ROWCOL row = 77;
+        ROWCOL col = 77;
+        EXPECT_EQ(grid.HitTest(CPoint(c.x, c.y), &row, &col), c.code);
+        EXPECT_EQ(row, c.row);
+        EXPECT_EQ(col, c.col);
+    }
+}
+
+} // namespace
+
+TEST_F(GXGridCoreHitTest, FindsCellsHeadersAndBoundaries)
+{
+    CheckHits(m_grid, {
+        {"DataCell", 50, 40, 3, 2, 1},
+        {"RowHeader", 10, 40, 4, 2, 0},
+        {"OnRowBoundaryBelongsToLowerRow", 50, 33, 3, 2, 1},
+        {"ColumnBoundary4Left", 108, 5, 1, 0, 1},
+        {"ColumnBoundary5LeftIsHeader", 107, 5, 4, 0, 1},
+        {"ColumnBoundaryRightOfLine", 45, 5, 1, 0, 0},
+        {"NoColumnBoundaryInData", 108, 40, 3, 2, 1},
+        {"RowBoundaryInHeaderColumn", 10, 46, 2, 2, 0},
+        {"LeftOfGridIsOutside", -5, 40, 0, 77, 77},
+        {"BelowLastRow", 50, 200, 0, 11, 1},
+    });
+}
+
+// Bit 4 of the resize words allows boundaries everywhere; bit 8 refuses those of the headers.
+TEST_F(GXGridCoreHitTest, ResizeWordsChooseWhereBoundariesCount)
+{
+    Param().m_wAllowTrackColWidth = 178 | 4;
+    Param().m_wAllowTrackRowHeight = 178 | 4;
+    CheckHits(m_grid, {
+        {"ColumnBoundaryInData", 108, 40, 1, 2, 1},
+        {"RowBoundaryInData", 60, 46, 2, 2, 1},
+    });
+    Param().m_wAllowTrackColWidth = 178 | 8;
+    CheckHits(m_grid, {{"HeaderColumnBoundaryRefused", 40, 5, 4, 0, 0}});
+    Param().m_wAllowTrackColWidth = 0;
+    CheckHits(m_grid, {{"ResizingOff", 108, 5, 4, 0, 1}});
+}
+
+// Column 2 hidden (width 0): column 3 starts at x 112. More than a quarter tolerance (2 px)
+// right of that line is the hidden column's boundary; closer, it is column 1's.
+TEST_F(GXGridCoreHitTest, BoundaryOfAHiddenColumn)
+{
+    ASSERT_TRUE(m_grid.StoreColWidth(2, 0));
+    CheckHits(m_grid, {
+        {"RightOfLine", 115, 5, 7, 0, 2},
+        {"JustRightOfLine", 113, 5, 1, 0, 1},
+        {"LeftOfLine", 110, 5, 1, 0, 1},
+    });
+}
+
+// Block rows 2..3, columns 1..2: x 42..182, y 33..63.
+TEST_F(GXGridCoreHitTest, SelectedBlockEdgesAndFillHandleWithTheFillMode)
+{
+    Param().m_SelRects.AddTail(new CGXRange(2, 1, 3, 2));
+    CheckHits(m_grid, {{"EdgeWithoutFillMode", 44, 40, 3, 2, 1}});
+
+    Param().m_nSpreadsheetFillMode = 1;
+    CheckHits(m_grid, {
+        {"LeftEdge", 44, 40, 5, 2, 1},
+        {"TopEdge", 80, 35, 5, 2, 1},
+        {"BottomEdge", 80, 61, 5, 3, 1},
+        {"Inside", 80, 40, 3, 2, 1},
+        {"FillHandle", 180, 61, 6, 3, 2},
+        {"OutsideTheBlock", 50, 20, 3, 1, 1},
+    });
+}
+
+TEST_F(GXGridCoreHitTest, DisplayPositionsOfUnscrolledRows)
+{
+    ASSERT_TRUE(m_grid.SetFrozenRows(2));
+    // The top row follows the frozen rows, so positions and rows coincide.
+    for (ROWCOL row : {ROWCOL{0}, ROWCOL{2}, ROWCOL{3}, ROWCOL{9}, kNone}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(m_grid.GetIndexFromRow(row), row);
+        EXPECT_EQ(m_grid.GetRowFromIndex(row), row);
+    }
+    EXPECT_EQ(m_grid.GetRowTop(0), 0);
+    EXPECT_EQ(m_grid.GetRowTop(3), 48);    // 18 + 15 + 15
+    int top = -1;
+    EXPECT_EQ(m_grid.GetRowIndexAtY(CPoint(0, 47), &top), 2u);
+    EXPECT_EQ(top, 33);
+    EXPECT_EQ(m_grid.GetRowIndexAtY(CPoint(0, 168)), 10u);    // the last row's bottom line
+    EXPECT_EQ(m_grid.GetRowIndexAtY(CPoint(0, 169)), kNone);
+}
