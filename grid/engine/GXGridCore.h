@@ -32,6 +32,16 @@ class CGXAbstractGridTextDataExchangeImp;
 class CGXAbstractGridUserDragSelectRangeImp;
 class CGXAbstractGridUserResizeCellsImp;
 class CGXAbstractGridUserSelectRangeImp;
+class CGXAbstractGridSortImp;
+class CGXAbstractGridResizeToFitImp;
+class CGXAbstractGridExcelLikeFrameImp;
+class CGXAbstractGridRangeNameImp;
+class CGXAbstractGridDropTargetImp;
+class CGXAbstractGridOptionalCellImp;
+class CGXSortInfoArray;
+class COleDataObject;
+class CPtrArray;
+class CStringArray;
 class CDWordArray;
 class CArchive;
 class CFile;
@@ -526,6 +536,66 @@ public:
     virtual void FillRange(const CGXRange& rgProposed, const CGXRange& rgStart);
     virtual void SelectFilledRange(const CGXRange& range);
 
+    // sorting
+    virtual void SortKeyArray(const CGXSortInfoArray& sortInfo, CPtrArray& sortKeys);
+    virtual void SortRows(CGXRange sortRange, CGXSortInfoArray& sortInfo, UINT flags = 1);
+    virtual BOOL MoveDataRows(const CGXRange& sortRange, const CDWordArray& awRowIndex,
+                              UINT flags = 1, int ctCmd = 0);
+    virtual BOOL StoreMoveDataRows(const CGXRange& sortRange, const CDWordArray& awRowIndex);
+    virtual void UpdateMoveDataRows(const CGXRange& sortRange, UINT flags, BOOL bCreateHint);
+    virtual void GetRowSortKeys(ROWCOL nRow, const CGXSortInfoArray& sortInfo,
+                                CStringArray& keys);
+    virtual void SortCols(CGXRange sortRange, CGXSortInfoArray& sortInfo, UINT flags = 1);
+    virtual BOOL MoveDataCols(const CGXRange& sortRange, const CDWordArray& awColIndex,
+                              UINT flags = 1, int ctCmd = 0);
+    virtual BOOL StoreMoveDataCols(const CGXRange& sortRange, const CDWordArray& awColIndex);
+    virtual void UpdateMoveDataCols(const CGXRange& sortRange, UINT flags, BOOL bCreateHint);
+    virtual void GetColSortKeys(ROWCOL nCol, const CGXSortInfoArray& sortInfo,
+                                CStringArray& keys);
+
+    // resize to fit (FALSE when cancelled or without the feature)
+    virtual BOOL ResizeRowHeightsToFit(CGXRange range, BOOL bResizeCoveredCells = TRUE,
+                                       UINT flags = 1);
+    virtual BOOL ResizeColWidthsToFit(CGXRange range, BOOL bResizeCoveredCells = TRUE,
+                                      UINT flags = 1);
+
+    // spreadsheet-style selection frame
+    virtual void SelectionFrameOp0(CDC* pDC, const CRect& rectPiece, const CRect& rectClip,
+                                   BOOL bDrawTop, BOOL bDrawLeft, int nKind, BOOL bHandleOnly);
+    // Only while a window has the keyboard focus: without it no frame shows.
+    void RefreshSelectionFrame(CDC* pDC, const CGXRange& range, int nKind, BOOL bHandleOnly);
+    void DrawSelectionFrame(CDC* pDC, BOOL bHide, const CGXRange* pRange);
+    void SelectionFrameOp3();
+    // Returns the previous lock; FALSE without the feature.
+    BOOL LockSelectionFrame(BOOL bLock, BOOL bCreateHint = TRUE);
+
+    // named ranges (kept by the data object; the formula sheet installs the feature)
+    virtual BOOL SetRangeName(LPCTSTR pszName, const CGXRange& range,
+                              CObject* pUndoInfo = nullptr, UINT flags = 1, int ctCmd = 0);
+    virtual BOOL GetRangeName(LPCTSTR pszName, CGXRange& range);
+    virtual BOOL DeleteRangeName(LPCTSTR pszName, CObject* pUndoInfo = nullptr,
+                                 int ctCmd = 0);
+
+    // drop target (drop effects are DROPEFFECT words; 0 without the feature)
+    virtual BOOL GetDropDataSize(COleDataObject* pDataObject, ROWCOL& nRows, ROWCOL& nCols);
+    virtual BOOL CanDropData(COleDataObject* pDataObject);
+    virtual BOOL DropData(COleDataObject* pDataObject, ROWCOL nRow, ROWCOL nCol);
+    virtual DWORD OnGridDragEnter(COleDataObject* pDataObject, DWORD dwKeyState,
+                                  CPoint point);
+    virtual DWORD OnGridDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    virtual void OnGridDragLeave();
+    virtual DWORD OnGridDrop(COleDataObject* pDataObject, DWORD dropEffect, CPoint point);
+    virtual DWORD OnGridDropEx(COleDataObject* pDataObject, DWORD dropDefault,
+                               DWORD dropList, CPoint point);
+    virtual DWORD OnGridDragScroll(DWORD dwKeyState, CPoint point);
+    virtual void DrawDropMarker(CPoint point, BOOL bErase, BOOL bDraw);
+    BOOL DropTargetOp10(CPoint ptScreen);
+    BOOL DropTargetOp11(CPoint ptScreen);
+
+    // the optional cell feature (never installed by this program's factory)
+    virtual BOOL OptionalFeatureOp4(ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL OptionalFeatureOp5(ROWCOL nRow, ROWCOL nCol);
+
     // drag move of rows and columns
     virtual BOOL CanBeginDragRows();
     virtual BOOL CanBeginDragCols();
@@ -645,11 +715,10 @@ public:
 
     // Feature slots, in the order of the design (NULL: the feature is off). Slots still typed
     // void* get their abstract classes with the features that use them.
-    // TODO(grid engine issue): the forwarders of sorting, resize to fit, the selection frame,
-    // update hints, range names, the drop target and the optional cell feature.
+    // TODO(grid engine issue): the update-hint feature's senders.
     void* m_pReservedImp = nullptr;
     CGXAbstractGridPrintImp* m_pPrintImp = nullptr;
-    void* m_pSortImp = nullptr;
+    CGXAbstractGridSortImp* m_pSortImp = nullptr;
     void* m_pOldDrawingImp = nullptr;
     CGXAbstractGridCoveredCellsImp* m_pCoveredCellsImp = nullptr;
     void* m_pDrawSpannedCellsImp = nullptr;
@@ -658,11 +727,11 @@ public:
     CGXAbstractCommandFactory* m_pUndoImp = nullptr;
     void* m_pCalcSizeImp = nullptr;
     void* m_pUpdateHintImp = nullptr;
-    void* m_pResizeToFitImp = nullptr;
+    CGXAbstractGridResizeToFitImp* m_pResizeToFitImp = nullptr;
     CGXAbstractGridHideCellsImp* m_pHideCellsImp = nullptr;
     CGXAbstractGridFindReplaceImp* m_pFindReplaceImp = nullptr;
     CGXAbstractGridUserSelectRangeImp* m_pUserSelectRangeImp = nullptr;
-    void* m_pExcelLikeFrameImp = nullptr;
+    CGXAbstractGridExcelLikeFrameImp* m_pExcelLikeFrameImp = nullptr;
     CGXAbstractGridExcelLikeFillImp* m_pExcelLikeFillImp = nullptr;
     CGXAbstractGridUserDragSelectRangeImp* m_pUserDragSelectRangeImp = nullptr;
     void* m_pMoveRowsColsImp = nullptr;
@@ -675,9 +744,9 @@ public:
     CGXAbstractGridStyleDataExchangeImp* m_pStyleDataExchangeImp = nullptr;
     CGXAbstractGridCutPasteImp* m_pCutPasteImp = nullptr;
     CGXAbstractGridClearCellsImp* m_pClearCellsImp = nullptr;
-    void* m_pRangeNameImp = nullptr;
-    void* m_pDropTargetImp = nullptr;
-    void* m_pOptionalCellImp = nullptr;
+    CGXAbstractGridRangeNameImp* m_pRangeNameImp = nullptr;
+    CGXAbstractGridDropTargetImp* m_pDropTargetImp = nullptr;
+    CGXAbstractGridOptionalCellImp* m_pOptionalCellImp = nullptr;
     void* m_apReservedImp[3] = {};
     void* m_pAutoScrollImp = nullptr;
 

@@ -5,6 +5,7 @@
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXLongOperation.h"
 #include "grid/engine/GXProperties.h"
+#include "grid/engine/GXSelectionFrameLock.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
 #include "platform/core/ObArray.h"
@@ -93,8 +94,9 @@ BOOL CGXGridCore::InsertRows(ROWCOL nRow, ROWCOL nCount, int* anHeightArray,
     CGXLongOperation theOp;
     if (!SaveCurrentCell(TRUE))
         return FALSE;
+    CGXSelectionFrameLock frameLock(this);
     if (ctCmd == 0)
-        BeginTrans(nullptr);
+        BeginTrans("");    // the library carries no texts for these transactions
     const BOOL undoOn = m_pParam != nullptr && m_pParam->m_bUndoEnabled && ctCmd != 1;
     const BOOL oldDataUndo = EnableDataUndoInfo(undoOn);
     const BOOL stored = StoreInsertRows(nRow, nCount, FALSE);
@@ -137,8 +139,9 @@ BOOL CGXGridCore::InsertCols(ROWCOL nCol, ROWCOL nCount, int* anWidthArray,
     CGXLongOperation theOp;
     if (!SaveCurrentCell(TRUE))
         return FALSE;
+    CGXSelectionFrameLock frameLock(this);
     if (ctCmd == 0)
-        BeginTrans(nullptr);
+        BeginTrans("");    // the library carries no texts for these transactions
     const BOOL undoOn = m_pParam != nullptr && m_pParam->m_bUndoEnabled && ctCmd != 1;
     const BOOL oldDataUndo = EnableDataUndoInfo(undoOn);
     const BOOL stored = StoreInsertCols(nCol, nCount, FALSE);
@@ -234,9 +237,10 @@ BOOL CGXGridCore::RemoveRows(ROWCOL nFromRow, ROWCOL nToRow, UINT flags, int ctC
 {
     if (!SaveCurrentCell(TRUE))
         return FALSE;
+    CGXSelectionFrameLock frameLock(this);
     CGXLongOperation theOp;
     if (ctCmd == 0)
-        BeginTrans(nullptr);
+        BeginTrans("");    // the library carries no texts for these transactions
     const BOOL undoOn = m_pParam != nullptr && m_pParam->m_bUndoEnabled && ctCmd != 1;
     const BOOL oldDataUndo = EnableDataUndoInfo(undoOn);
     const BOOL stored = StoreRemoveRows(nFromRow, nToRow, FALSE);
@@ -260,9 +264,10 @@ BOOL CGXGridCore::RemoveCols(ROWCOL nFromCol, ROWCOL nToCol, UINT flags, int ctC
 {
     if (!SaveCurrentCell(TRUE))
         return FALSE;
+    CGXSelectionFrameLock frameLock(this);
     CGXLongOperation theOp;
     if (ctCmd == 0)
-        BeginTrans(nullptr);
+        BeginTrans("");    // the library carries no texts for these transactions
     const BOOL undoOn = m_pParam != nullptr && m_pParam->m_bUndoEnabled && ctCmd != 1;
     const BOOL oldDataUndo = EnableDataUndoInfo(undoOn);
     const BOOL stored = StoreRemoveCols(nFromCol, nToCol, FALSE);

@@ -147,17 +147,17 @@ TEST(GXGridCore, ReplacingTheDefaultControlLeavesAWorkingOne)
 TEST(GXGridCore, GridFeaturesAreFreedOnceWithTheGrid)
 {
     CCountedGridFeature::s_deleted = 0;
-    GXRegisterGridFeatureMaker("Sort", [](CGXGridCore* pGrid) {
-        if (pGrid->m_pSortImp == nullptr) {
+    GXRegisterGridFeatureMaker("OldDrawing", [](CGXGridCore* pGrid) {
+        if (pGrid->m_pOldDrawingImp == nullptr) {
             auto* feature = new CCountedGridFeature;
-            pGrid->m_pSortImp = feature;
+            pGrid->m_pOldDrawingImp = feature;
             pGrid->AddToDeleteList(feature);
         }
     });
     CGridLibraryScope library;
     {
         CGridTestHost grid;
-        EXPECT_NE(grid.m_pSortImp, nullptr);
+        EXPECT_NE(grid.m_pOldDrawingImp, nullptr);
     }
     EXPECT_EQ(CCountedGridFeature::s_deleted, 1);
 }
