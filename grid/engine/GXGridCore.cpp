@@ -1,6 +1,7 @@
 #include "grid/engine/GXGridCore.h"
 
 #include "grid/engine/GXAbstractControlFactory.h"
+#include "grid/engine/GXAbstractGridUpdateHintImp.h"
 #include "grid/engine/GXAbstractGridProfileImp.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXControl.h"
@@ -324,10 +325,18 @@ BOOL CGXGridCore::StoreReadOnly(BOOL bReadOnly)
     return TRUE;
 }
 
-void CGXGridCore::UpdateReadOnly(BOOL /*bOldReadOnly*/, BOOL /*bCreateHint*/)
+void CGXGridCore::UpdateReadOnly(BOOL bOldReadOnly, BOOL bCreateHint)
 {
-    // TODO(grid engine issue, part 3): reset an active current-cell control and pass the hint
-    // to the other views; a grid without a current cell has nothing to reset.
+    // TODO(grid engine issue, part 3): reset an active current-cell control; a grid without a
+    // current cell has nothing to reset.
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintUpdateReadOnly(this, bOldReadOnly);
+}
+
+void CGXGridCore::OnGridUpdate(CView*, LPARAM, CObject* pHint)
+{
+    if (m_pUpdateHintImp != nullptr)
+        m_pUpdateHintImp->OnGridUpdate(this, pHint);
 }
 
 // Hooks that allow, or do nothing, until a derived grid says otherwise.

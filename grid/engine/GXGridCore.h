@@ -38,6 +38,7 @@ class CGXAbstractGridExcelLikeFrameImp;
 class CGXAbstractGridRangeNameImp;
 class CGXAbstractGridDropTargetImp;
 class CGXAbstractGridOptionalCellImp;
+class CGXAbstractGridUpdateHintImp;
 class CGXSortInfoArray;
 class COleDataObject;
 class CPtrArray;
@@ -127,6 +128,8 @@ public:
     // control and data object. Without the library's start-up it throws
     // CNotSupportedException.
     virtual void OnGridInitialUpdate();
+    // A change another view of the document made: the update-hint feature replays it.
+    virtual void OnGridUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
 
     // --- cell styles
     virtual BOOL SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, int mode,
@@ -715,7 +718,6 @@ public:
 
     // Feature slots, in the order of the design (NULL: the feature is off). Slots still typed
     // void* get their abstract classes with the features that use them.
-    // TODO(grid engine issue): the update-hint feature's senders.
     void* m_pReservedImp = nullptr;
     CGXAbstractGridPrintImp* m_pPrintImp = nullptr;
     CGXAbstractGridSortImp* m_pSortImp = nullptr;
@@ -726,7 +728,7 @@ public:
     CGXAbstractGridMergeCellsImp* m_pMergeCellsImp = nullptr;
     CGXAbstractCommandFactory* m_pUndoImp = nullptr;
     void* m_pCalcSizeImp = nullptr;
-    void* m_pUpdateHintImp = nullptr;
+    CGXAbstractGridUpdateHintImp* m_pUpdateHintImp = nullptr;
     CGXAbstractGridResizeToFitImp* m_pResizeToFitImp = nullptr;
     CGXAbstractGridHideCellsImp* m_pHideCellsImp = nullptr;
     CGXAbstractGridFindReplaceImp* m_pFindReplaceImp = nullptr;
@@ -755,6 +757,7 @@ public:
     CDocument* m_pGridDoc;
     BOOL m_bIsViewContext;
     BOOL m_bHintsEnabled = FALSE;    // while FALSE, SetModifiedFlag and UpdateAllViews do nothing
+    int m_nGridId = 0;               // views of one document replay only hints of their id
     CToolTipCtrl* m_pTooltipProxy = nullptr;
     int m_nTooltipEnabled = 0;
     int m_nDefaultStoredValueMode;
@@ -783,6 +786,12 @@ protected:
     CGXControl* m_pCurrentCellControl = nullptr;
 
 private:
+    // The update-hint feature to tell the other views through, when there is one, the caller
+    // asks for a hint and hints are on; else NULL.
+    CGXAbstractGridUpdateHintImp* HintSender(BOOL bCreateHint) const
+    {
+        return bCreateHint && m_bHintsEnabled ? m_pUpdateHintImp : nullptr;
+    }
     void LookupBaseStyles();
     void FreeComposedStyles();
     void CallGridMaker(const char* name);

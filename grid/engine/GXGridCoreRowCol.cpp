@@ -1,5 +1,6 @@
 #include "grid/engine/GXGridCore.h"
 
+#include "grid/engine/GXAbstractGridUpdateHintImp.h"
 #include "grid/engine/GXData.h"
 #include "grid/engine/GXFont.h"
 #include "grid/engine/GXGridParam.h"
@@ -69,20 +70,24 @@ BOOL CGXGridCore::StoreColCount(ROWCOL nCols)
     return TRUE;
 }
 
-void CGXGridCore::UpdateRowCount(ROWCOL /*nOldRows*/, UINT flags, BOOL /*bCreateHint*/)
+void CGXGridCore::UpdateRowCount(ROWCOL nOldRows, UINT flags, BOOL bCreateHint)
 {
     // TODO(grid engine issue, part 3): hand an edited current cell beyond the new count on.
     // TODO(grid engine issue, part 2): invalidate below the old last row.
     m_nLastVisibleRow = kNotComputed;
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate && (flags & 7) != 0)
         RecalcScrollBars(FALSE, FALSE);
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintUpdateRowCount(this, nOldRows, flags);
 }
 
-void CGXGridCore::UpdateColCount(ROWCOL /*nOldCols*/, UINT flags, BOOL /*bCreateHint*/)
+void CGXGridCore::UpdateColCount(ROWCOL nOldCols, UINT flags, BOOL bCreateHint)
 {
     m_nLastVisibleCol = kNotComputed;
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate && (flags & 7) != 0)
         RecalcScrollBars(FALSE, FALSE);
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintUpdateColCount(this, nOldCols, flags);
 }
 
 // --- inserting and removing
@@ -208,7 +213,7 @@ BOOL CGXGridCore::StoreInsertCols(ROWCOL nCol, ROWCOL nCount, BOOL bForce)
     return TRUE;
 }
 
-void CGXGridCore::UpdateInsertRows(ROWCOL, ROWCOL, UINT flags, BOOL)
+void CGXGridCore::UpdateInsertRows(ROWCOL nRow, ROWCOL nCount, UINT flags, BOOL bCreateHint)
 {
     // TODO(grid engine issue, part 3): move a current cell at or below the new rows down.
     m_nLastVisibleRow = kNotComputed;
@@ -219,9 +224,11 @@ void CGXGridCore::UpdateInsertRows(ROWCOL, ROWCOL, UINT flags, BOOL)
         if ((flags & 6) != 0)
             RecalcScrollBars();
     }
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintUpdateInsertRows(this, nRow, nCount, flags);
 }
 
-void CGXGridCore::UpdateInsertCols(ROWCOL, ROWCOL, UINT flags, BOOL)
+void CGXGridCore::UpdateInsertCols(ROWCOL nCol, ROWCOL nCount, UINT flags, BOOL bCreateHint)
 {
     m_nLastVisibleCol = kNotComputed;
     if (m_nLeftCol == GetFrozenCols())
@@ -231,6 +238,8 @@ void CGXGridCore::UpdateInsertCols(ROWCOL, ROWCOL, UINT flags, BOOL)
         if ((flags & 6) != 0)
             RecalcScrollBars();
     }
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintUpdateInsertCols(this, nCol, nCount, flags);
 }
 
 BOOL CGXGridCore::RemoveRows(ROWCOL nFromRow, ROWCOL nToRow, UINT flags, int ctCmd)
@@ -317,7 +326,8 @@ BOOL CGXGridCore::StoreRemoveCols(ROWCOL nFromCol, ROWCOL nToCol, BOOL bForce)
     return TRUE;
 }
 
-void CGXGridCore::UpdateRemoveRows(ROWCOL, ROWCOL, int*, UINT flags, BOOL)
+void CGXGridCore::UpdateRemoveRows(ROWCOL nFromRow, ROWCOL nToRow, int* anOldHeights,
+                                   UINT flags, BOOL bCreateHint)
 {
     // TODO(grid engine issue, part 3): clear or move up the current cell.
     m_nLastVisibleRow = kNotComputed;
@@ -326,9 +336,12 @@ void CGXGridCore::UpdateRemoveRows(ROWCOL, ROWCOL, int*, UINT flags, BOOL)
         if ((flags & 7) != 0)
             RecalcScrollBars((flags & 2) == 0);
     }
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintUpdateRemoveRows(this, nFromRow, nToRow, anOldHeights, flags);
 }
 
-void CGXGridCore::UpdateRemoveCols(ROWCOL, ROWCOL, int*, UINT flags, BOOL)
+void CGXGridCore::UpdateRemoveCols(ROWCOL nFromCol, ROWCOL nToCol, int* anOldWidths,
+                                   UINT flags, BOOL bCreateHint)
 {
     m_nLastVisibleCol = kNotComputed;
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
@@ -336,6 +349,8 @@ void CGXGridCore::UpdateRemoveCols(ROWCOL, ROWCOL, int*, UINT flags, BOOL)
         if ((flags & 7) != 0)
             RecalcScrollBars((flags & 2) == 0);
     }
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintUpdateRemoveCols(this, nFromCol, nToCol, anOldWidths, flags);
 }
 
 BOOL CGXGridCore::MoveRows(ROWCOL, ROWCOL, ROWCOL, UINT, int) { return FALSE; }
@@ -387,20 +402,26 @@ BOOL CGXGridCore::StoreFrozenCols(ROWCOL nFrozenCols, ROWCOL nHeaderCols)
     return TRUE;
 }
 
-void CGXGridCore::UpdateFrozenRows(ROWCOL, ROWCOL, UINT flags, BOOL)
+void CGXGridCore::UpdateFrozenRows(ROWCOL nOldFrozenRows, ROWCOL nOldHeaderRows, UINT flags,
+                                   BOOL bCreateHint)
 {
     m_nTopRow = std::max(m_nTopRow, GetFrozenRows() + 1);
     m_nLastVisibleRow = kNotComputed;
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate)
         Redraw(flags, FALSE);
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintUpdateFrozenRows(this, nOldFrozenRows, nOldHeaderRows, flags);
 }
 
-void CGXGridCore::UpdateFrozenCols(ROWCOL, ROWCOL, UINT flags, BOOL)
+void CGXGridCore::UpdateFrozenCols(ROWCOL nOldFrozenCols, ROWCOL nOldHeaderCols, UINT flags,
+                                   BOOL bCreateHint)
 {
     m_nLeftCol = std::max(m_nLeftCol, GetFrozenCols() + 1);
     m_nLastVisibleCol = kNotComputed;
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate)
         Redraw(flags, FALSE);
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintUpdateFrozenCols(this, nOldFrozenCols, nOldHeaderCols, flags);
 }
 
 // --- sizes
@@ -595,19 +616,25 @@ BOOL CGXGridCore::SetColWidth(ROWCOL nFromCol, ROWCOL nToCol, int nWidth, int* a
     return TRUE;
 }
 
-void CGXGridCore::UpdateRowHeights(ROWCOL, ROWCOL, int*, UINT flags, BOOL)
+void CGXGridCore::UpdateRowHeights(ROWCOL nFromRow, ROWCOL nToRow, int* anOldHeights,
+                                   UINT flags, BOOL bCreateHint)
 {
     // TODO(grid engine issue, part 3): store the edit of a current cell whose row vanished.
     m_nLastVisibleRow = kNotComputed;
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate)
         Redraw(flags, TRUE);
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintUpdateRowHeights(this, nFromRow, nToRow, anOldHeights, flags);
 }
 
-void CGXGridCore::UpdateColWidths(ROWCOL, ROWCOL, int*, UINT flags, BOOL)
+void CGXGridCore::UpdateColWidths(ROWCOL nFromCol, ROWCOL nToCol, int* anOldWidths,
+                                  UINT flags, BOOL bCreateHint)
 {
     m_nLastVisibleCol = kNotComputed;
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate)
         Redraw(flags, TRUE);
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintUpdateColWidths(this, nFromCol, nToCol, anOldWidths, flags);
 }
 
 BOOL CGXGridCore::StoreDefaultRowHeight(int nHeight)
@@ -662,21 +689,25 @@ BOOL CGXGridCore::SetZoom(int nZoom, UINT flags)
     return TRUE;
 }
 
-BOOL CGXGridCore::StoreZoom(int nZoom, BOOL)
+BOOL CGXGridCore::StoreZoom(int nZoom, BOOL bCreateHint)
 {
     m_nZoom = nZoom;
     if (CGXProperties* properties = GetParamProperties())
         properties->SetLastZoom(nZoom);
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintStoreZoom(this, nZoom);
     return TRUE;
 }
 
-void CGXGridCore::UpdateZoom(int nOldZoom, UINT flags, BOOL)
+void CGXGridCore::UpdateZoom(int nOldZoom, UINT flags, BOOL bCreateHint)
 {
     FreeGdiCache();
     ComputeTextMetrics(m_dxWidth, m_dyHeight);
     m_nLastVisibleRow = m_nLastVisibleCol = kNotComputed;
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate && GetZoom() != nOldZoom)
         Redraw(flags, FALSE);
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintUpdateZoom(this, nOldZoom, flags);
 }
 
 void CGXGridCore::GetFontMetrics(CDC* pDC, int& dxWidth, int& dyHeight)

@@ -1,6 +1,7 @@
 #include "grid/engine/GXGridCore.h"
 
 #include "grid/engine/GXAbstractCommandFactory.h"
+#include "grid/engine/GXAbstractGridUpdateHintImp.h"
 #include "grid/engine/GXAbstractControlFactory.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXControl.h"
@@ -382,16 +383,18 @@ CObArray* CGXGridCore::CopyRangeStyles(const CGXRange& range, int nType, CGXLong
     return styles.release();
 }
 
-void CGXGridCore::RefreshRange(const CGXRange& range, const CGXStyle* /*pStyle*/, int /*mode*/,
-                               int /*nType*/, UINT flags, BOOL /*bCreateHint*/)
+void CGXGridCore::RefreshRange(const CGXRange& range, const CGXStyle* pStyle, int mode,
+                               int nType, UINT flags, BOOL bCreateHint)
 {
+    // The other views redraw too, whether or not this one is shown.
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintRefreshRange(this, range, pStyle, mode, nType, flags);
     if (m_pParam != nullptr && m_pParam->m_bLockUpdate)
         return;
     if (m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr &&
         !m_pGridWnd->IsWindowVisible())
         return;
-    // TODO(grid engine issue, part 2): widen by the spans that touch the range, and pass the
-    // hint to the update-hint feature.
+    // TODO(grid engine issue, part 2): widen by the spans that touch the range.
     RedrawRange(range, flags, FALSE);
 }
 
@@ -411,11 +414,13 @@ BOOL CGXGridCore::ChangeStylesMap(const CGXStylesMap& stylesMap, UINT flags, int
     return TRUE;
 }
 
-void CGXGridCore::UpdateStylesMap(UINT flags, BOOL /*bCreateHint*/)
+void CGXGridCore::UpdateStylesMap(UINT flags, BOOL bCreateHint)
 {
     LookupBaseStyles();
     FreeGdiCache();
     Redraw(flags, FALSE);
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintUpdateStylesMap(this, flags);
 }
 
 BOOL CGXGridCore::ChangeProperties(const CGXProperties& properties, UINT flags, int ctCmd)
@@ -433,9 +438,11 @@ BOOL CGXGridCore::ChangeProperties(const CGXProperties& properties, UINT flags, 
     return TRUE;
 }
 
-void CGXGridCore::UpdateProperties(UINT flags, BOOL /*bCreateHint*/)
+void CGXGridCore::UpdateProperties(UINT flags, BOOL bCreateHint)
 {
     Redraw(flags, FALSE);
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintUpdateProperties(this, flags);
 }
 
 BOOL CGXGridCore::ChangeBaseStyle(WORD wStyleId, const CGXStyle& style, int mode, UINT flags,
@@ -462,13 +469,21 @@ BOOL CGXGridCore::ChangeBaseStyle(WORD wStyleId, const CGXStyle& style, int mode
     return TRUE;
 }
 
-void CGXGridCore::UpdateBaseStyle(WORD /*wStyleId*/, UINT flags, BOOL /*bCreateHint*/)
+void CGXGridCore::UpdateBaseStyle(WORD wStyleId, UINT flags, BOOL bCreateHint)
 {
     if (!m_bInitDone)
         return;
     LookupBaseStyles();
     FreeGdiCache();
+    // Sizes are kept in units of the standard font: a new font changes every size.
+    const CGXStylesMap* map = GetParamStylesMap();
+    if (map != nullptr && wStyleId == map->m_wStyleStandard) {
+        ComputeTextMetrics(m_dxWidth, m_dyHeight);
+        m_nLastVisibleRow = m_nLastVisibleCol = kNotComputed;
+    }
     Redraw(flags, FALSE);
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintUpdateBaseStyle(this, wStyleId, flags);
 }
 
 BOOL CGXGridCore::ChangeStandardStyle(const CGXStyle& style, int mode, UINT flags, int ctCmd)
