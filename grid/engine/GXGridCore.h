@@ -764,6 +764,9 @@ public:
     BOOL m_bLockLongOperation = FALSE;
 
 protected:
+    // A control binds to the current cell: it empties the grid's current-cell style and drops
+    // the cached current-cell control when a stored style changes the control.
+    friend class CGXControl;
     CString m_sWarningText;
     // Text metrics of the standard font in pixels, for the screen and for printing.
     int m_dxWidth = 0;
