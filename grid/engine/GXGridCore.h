@@ -787,6 +787,14 @@ protected:
     BOOL m_bInStore = FALSE;
     const CGXStyle* m_pPresetStyle = nullptr;
     CGXControl* m_pCurrentCellControl = nullptr;
+    // GetComposedStyle answers the current cell from m_pStyleEdit while this is set.
+    BOOL m_bUseCurrentCellStyle = TRUE;
+    // Set while the current cell is left or moved, so its control and style survive a cache
+    // flush; StoreCellStyle clears it.
+    BOOL m_bKeepCurrentCellStyle = FALSE;
+    // A numeric value below zero takes the text colour this user attribute holds.
+    static constexpr WORD kNegativeColorAttribute = 52797;
+    BOOL IsCurrentCell(ROWCOL nRow, ROWCOL nCol);
 
 private:
     // The update-hint feature to tell the other views through, when there is one, the caller
@@ -803,6 +811,7 @@ private:
     CPtrList m_styleFreeList{10};
     CPtrList m_pluginList{10};    // CGXPluginComponent*, owned
     CGXMapCellToOb m_mapComposed{10};    // composed styles by cell; owned
+    CPtrList m_currentCellStyles{10};    // composed styles of the current cell; owned
     CMap<WORD, WORD, CGXControl*, CGXControl*> m_mapControls;
     CGXControl* m_pDefaultControl = nullptr;
     CGXControl* m_pLastControl = nullptr;

@@ -3,7 +3,9 @@
 #include "grid/engine/GXAbstractCommandFactory.h"
 #include "grid/engine/GXAbstractGridUpdateHintImp.h"
 #include "grid/engine/GXAbstractControlFactory.h"
+#include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXAppData.h"
+#include "grid/engine/GXBrush.h"
 #include "grid/engine/GXControl.h"
 #include "grid/engine/GXData.h"
 #include "grid/engine/GXGridParam.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -124,6 +127,8 @@ void CGXGridCore::FreeComposedStyles()
         FreeStyle(static_cast<CGXStyle*>(style));
     }
     m_mapComposed.RemoveAll();
+    while (!m_currentCellStyles.IsEmpty())
+        delete static_cast<CGXStyle*>(m_currentCellStyles.RemoveHead());
 }
 
 void CGXGridCore::FreeGdiCache()
@@ -131,9 +136,12 @@ void CGXGridCore::FreeGdiCache()
     // TODO(grid engine issue, part 2): the cached brushes, pens, fonts and window DC, and the
     // scroll hints that keep part of the cache.
     FreeComposedStyles();
-    if (m_pStyleEdit != nullptr)
-        m_pStyleEdit->Free();
-    m_pCurrentCellControl = nullptr;
+    // While the current cell is left or moved its control and style must survive.
+    if (!m_bKeepCurrentCellStyle) {
+        if (m_pStyleEdit != nullptr)
+            m_pStyleEdit->Free();
+        m_pCurrentCellControl = nullptr;
+    }
 }
 
 BOOL CGXGridCore::QueryCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mode, int nType)
@@ -153,6 +161,12 @@ BOOL CGXGridCore::StoreCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyl
         if (!m_bInStore)
             NotifyRangeChanged(CGXRange(nRow, nCol));
     }
+    if (IsCurrentCell(nRow, nCol)) {
+        if (m_pStyleEdit != nullptr)
+            m_pStyleEdit->Free();
+        m_pCurrentCellControl = nullptr;
+    }
+    m_bKeepCurrentCellStyle = FALSE;
     return result;
 }
 
@@ -186,20 +200,61 @@ void CGXGridCore::ComposeCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style,
     }
     if (bLoadBaseStyles)
         style.MergeStyle(*GetStandardStyle(), CGXStyle::mergeFill);
-    // TODO(grid engine issue, part 3): the cut marking and the negative-number colour, which
-    // need the clipboard state and the current cell's control.
+
+    // Cells cut to the clipboard show grey until they are pasted.
+    if (m_pParam != nullptr && m_pParam->m_anClipboardState[1] != 0 &&
+        m_pParam->m_anClipboardState[3] != 0 &&
+        m_pParam->m_ClipboardRanges.ContainsCell(nRow, nCol)) {
+        CGXBrush cut;
+        cut.SetPattern(17).SetColor(RGB(192, 192, 192));
+        style.SetInterior(cut);
+    }
+    // A cell being edited keeps its colours: the control shows the text as typed.
+    if (IsCurrentCell(nRow, nCol) && style.GetIncludeControl()) {
+        CGXControl* control = GetRegisteredControl(style.GetControl());
+        if (control != nullptr && control->IsActive())
+            return;
+    }
+    if (style.GetIncludeValue() && style.HasUserAttribute(kNegativeColorAttribute) &&
+        std::atof(style.GetValue().GetString()) < 0.0) {
+        style.SetTextColor(static_cast<COLORREF>(
+            style.GetUserAttribute(kNegativeColorAttribute).GetDWordValue()));
+    }
+}
+
+BOOL CGXGridCore::IsCurrentCell(ROWCOL nRow, ROWCOL nCol)
+{
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    return GetCurrentCell(row, col) && row == nRow && col == nCol;
 }
 
 const CGXStyle& CGXGridCore::GetComposedStyle(ROWCOL nRow, ROWCOL nCol)
 {
+    const bool current = IsCurrentCell(nRow, nCol);
+    if (current && m_bUseCurrentCellStyle && m_pStyleEdit != nullptr && !m_pStyleEdit->IsEmpty())
+        return *m_pStyleEdit;
+
+    CGXStyle* style = nullptr;
     CObject* cached = nullptr;
-    if (m_mapComposed.Lookup(nRow, nCol, cached))
-        return *static_cast<CGXStyle*>(cached);
-    CGXStyle* style = AllocStyle();
-    ComposeCellStyle(nRow, nCol, *style, TRUE);
-    if (IsReadOnly())
-        style->SetReadOnly(TRUE);
-    m_mapComposed.SetAt(nRow, nCol, style);
+    // The current cell's style is made afresh, unless it is kept while the cell is left.
+    if ((!current || m_bKeepCurrentCellStyle) && m_mapComposed.Lookup(nRow, nCol, cached))
+        style = static_cast<CGXStyle*>(cached);
+    if (style == nullptr) {
+        style = AllocStyle();
+        ComposeCellStyle(nRow, nCol, *style, TRUE);
+        if (IsReadOnly())
+            style->SetReadOnly(TRUE);
+        if (current)
+            m_currentCellStyles.AddTail(style);
+        else
+            m_mapComposed.SetAt(nRow, nCol, style);
+    }
+    if (current) {
+        m_pCurrentCellControl = GetRegisteredControl(style->GetControl());
+        if (m_pStyleEdit != nullptr)
+            *m_pStyleEdit = *style;
+    }
     return *style;
 }
 
