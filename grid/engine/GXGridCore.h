@@ -436,6 +436,9 @@ public:
     virtual void UpdateMergedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
                                    UINT flags, BOOL bCreateHint);
     virtual void ExpandRangeToMergedCells(CGXRange& range);
+    // Widens a cell range by the covered, merged and floated blocks that touch it, so a redraw
+    // of the range repaints those blocks whole.
+    void ExpandRangeToSpans(CGXRange& range);
     // The covered range of the cell, else its merged block, else its floated block.
     virtual CGXRange* GetCellSpanRange(ROWCOL nRow, ROWCOL nCol, CGXRange& range);
 

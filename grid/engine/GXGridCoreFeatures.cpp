@@ -900,6 +900,16 @@ void CGXGridCore::EndResizeTracking(ROWCOL nRow, ROWCOL nCol, int nWhat, int nSi
         m_pUserResizeCellsImp->EndResize(this, nRow, nCol, nWhat, nSize);
 }
 
+void CGXGridCore::ExpandRangeToSpans(CGXRange& range)
+{
+    // Whole rows, columns and the table cover every span already.
+    if (!range.IsCells())
+        return;
+    ExpandRangeToCoveredCells(range);
+    ExpandRangeToMergedCells(range);
+    ExpandRangeToFloatedCells(range);
+}
+
 // Sorting.
 
 void CGXGridCore::SortKeyArray(const CGXSortInfoArray& sortInfo, CPtrArray& sortKeys)

@@ -449,8 +449,9 @@ void CGXGridCore::RefreshRange(const CGXRange& range, const CGXStyle* pStyle, in
     if (m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr &&
         !m_pGridWnd->IsWindowVisible())
         return;
-    // TODO(grid engine issue, part 2): widen by the spans that touch the range.
-    RedrawRange(range, flags, FALSE);
+    CGXRange widened = range;
+    ExpandRangeToSpans(widened);
+    RedrawRange(widened, flags, FALSE);
 }
 
 BOOL CGXGridCore::ChangeStylesMap(const CGXStylesMap& stylesMap, UINT flags, int ctCmd)

@@ -129,7 +129,12 @@ public:
         return FALSE;
     }
     void UpdateFloatedCells(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT, BOOL) override {}
-    void ExpandRange(CGXGridCore*, CGXRange&) override {}
+    // Text floats two columns further right.
+    void ExpandRange(CGXGridCore* g, CGXRange& range) override
+    {
+        g_log.push_back("ExpandFloated(" + Grid(g) + ',' + Range(range) + ')');
+        range.right += 2;
+    }
 };
 
 class CFakeMerge : public CGXAbstractGridMergeCellsImp, public CFakeFeatures
@@ -164,7 +169,12 @@ public:
         return TRUE;
     }
     void UpdateMergedCells(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT, BOOL) override {}
-    void ExpandRange(CGXGridCore*, CGXRange&) override {}
+    // A merged block reaches one row further down.
+    void ExpandRange(CGXGridCore* g, CGXRange& range) override
+    {
+        g_log.push_back("ExpandMerged(" + Grid(g) + ',' + Range(range) + ')');
+        range.bottom += 1;
+    }
     bool m_claims = true;
 };
 
@@ -1003,4 +1013,24 @@ TEST(GXGridCoreFeatures, DropAndNameQueriesAnswerThroughTheirFeatures)
     EXPECT_FALSE(bare.MoveDataRows(range, CDWordArray()));
     EXPECT_FALSE(bare.LockSelectionFrame(TRUE));
     EXPECT_FALSE(bare.OptionalFeatureOp4(1, 1));
+}
+
+// A redraw widens a cell range by each span feature in turn, each seeing the range the one
+// before it widened; whole rows, columns and the table need no widening.
+TEST(GXGridCoreFeatures, SpansWidenACellRangeInTurn)
+{
+    CGridLibraryScope library;
+    CFakeFeatureGrid grid;
+    g_log.clear();
+    CGXRange range(2, 3, 4, 5);
+    grid.ExpandRangeToSpans(range);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"ExpandCovered(grid,2,3,4,5)",
+                                               "ExpandMerged(grid,2,3,4,5)",
+                                               "ExpandFloated(grid,2,3,5,5)"}));
+    EXPECT_EQ(Range(range), "2,3,5,7");
+
+    g_log.clear();
+    CGXRange rows = CGXRange().SetWholeRows(2, 3);
+    grid.ExpandRangeToSpans(rows);
+    EXPECT_TRUE(g_log.empty());
 }
