@@ -795,6 +795,10 @@ protected:
     // Set while the current cell is left or moved, so its control and style survive a cache
     // flush; StoreCellStyle clears it.
     BOOL m_bKeepCurrentCellStyle = FALSE;
+    // Set while a scroll, a current-cell move or a partial redraw runs: the GDI caches stay.
+    BOOL m_bLockGDIObjects = FALSE;
+    // While set, drawing paints only the cells whose update mark is set.
+    BOOL m_bDrawUpdatedCellsOnly = FALSE;
     // A numeric value below zero takes the text colour this user attribute holds.
     static constexpr WORD kNegativeColorAttribute = 52797;
     BOOL IsCurrentCell(ROWCOL nRow, ROWCOL nCol);

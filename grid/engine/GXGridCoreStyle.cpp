@@ -688,7 +688,7 @@ void CGXGridCore::NotifyRangeChanged(const CGXRange& range)
         data->AddRecalcRange(range);
 }
 
-BOOL CGXGridCore::RefreshUpdatedCells(BOOL bRecalc, CString* /*pStrMessage*/,
+BOOL CGXGridCore::RefreshUpdatedCells(BOOL bRecalc, CString* pStrMessage,
                                       BOOL /*bCreateHint*/)
 {
     CGXData* data = GetParamData();
@@ -703,8 +703,44 @@ BOOL CGXGridCore::RefreshUpdatedCells(BOOL bRecalc, CString* /*pStrMessage*/,
         ResetFormulaState();
         Recalc(FALSE);
     }
-    // TODO(grid engine issue, part 2): the partial redraw of the marked cells.
-    return TRUE;
+
+    // Only the marked cells are drawn; the GDI caches survive the pass.
+    const BOOL oldMoving = m_bLockGDIObjects;
+    m_bLockGDIObjects = TRUE;
+    if (m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr)
+        m_pGridWnd->UpdateWindow();
+    const BOOL oldPartial = m_bDrawUpdatedCellsOnly;
+    m_bDrawUpdatedCellsOnly = TRUE;
+    Redraw(2, FALSE);
+    m_bLockGDIObjects = oldMoving;
+    m_bDrawUpdatedCellsOnly = oldPartial;
+    // TODO(grid engine issue): the hint to the other views once the update-hint feature names
+    // its sender for this.
+
+    BOOL result = TRUE;
+    CString error;
+    if (bRecalc && GetFormulaErrorText(error)) {
+        if (pStrMessage != nullptr)
+            *pStrMessage = error;
+        else
+            AfxMessageBox(error.GetString());
+        ResetFormulaState();
+        result = FALSE;
+    }
+
+    // The partial pass recorded the cells it drew: their marks are done with.
+    if (m_pParam != nullptr) {
+        CGXRangeList& drawn = m_pParam->m_DelayedCellUpdates;
+        for (POSITION pos = drawn.GetHeadPosition(); pos != nullptr;) {
+            const CGXRange* range = drawn.GetNext(pos);
+            for (ROWCOL row = range->top; row <= range->bottom; ++row) {
+                for (ROWCOL col = range->left; col <= range->right; ++col)
+                    SetCellUpdateFlag(row, col, FALSE);
+            }
+        }
+        drawn.DeleteAll();
+    }
+    return result;
 }
 
 void CGXGridCore::Recalc(BOOL bForceRecalc)

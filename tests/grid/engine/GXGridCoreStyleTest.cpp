@@ -9,6 +9,7 @@
 #include "grid/engine/GXStylesMap.h"
 #include "tests/grid/engine/GridLibraryScope.h"
 #include "tests/support/GridTestHost.h"
+#include "tests/support/ScriptedUiServices.h"
 #include "tests/support/VirtualClock.h"
 
 #include "platform/core/Exception.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using grid_test::CGridLibraryScope;
 
@@ -347,4 +349,84 @@ TEST_F(GXGridCoreCurrentCellStyle, StoringIntoTheCurrentCellRecomposesIt)
     ASSERT_TRUE(m_grid.StoreCellStyle(2, 2, &CGXStyle().SetValue("stored"),
                                       CGXStyle::mergeOverride, 0));
     EXPECT_STREQ(m_grid.GetComposedStyle(2, 2).GetValue().GetString(), "stored");
+}
+
+namespace {
+
+// A data object that answers update marks the way a formula sheet does (its work style keeps
+// no value), records the marks cleared and can hold a formula error.
+class CMarkingData : public CGXData
+{
+public:
+    BOOL GetUpdateFlag(ROWCOL, ROWCOL) override { return FALSE; }
+    void SetUpdateFlag(ROWCOL nRow, ROWCOL nCol, BOOL bToggle) override
+    {
+        m_cleared.push_back(std::to_string(nRow) + ',' + std::to_string(nCol) + ',' +
+                            std::to_string(bToggle));
+    }
+    BOOL GetLastMessage(CString& strMessage) override
+    {
+        strMessage = m_error;
+        return !m_error.IsEmpty();
+    }
+    void ClearLastMessage() override { m_error.Empty(); }
+    // Recalculating meets the error the test set up.
+    void Recalc(BOOL) override { m_error = m_pendingError; }
+    std::vector<std::string> m_cleared;
+    CString m_pendingError;
+    CString m_error;
+};
+
+class GXGridCoreUpdatedCells : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_grid.SetParam(nullptr);
+        m_data = new CMarkingData;
+        m_grid.GetParam()->SetData(m_data, TRUE);
+        m_data->InitParam(m_grid.GetParam());
+        ASSERT_TRUE(m_grid.Initialize());
+        ASSERT_TRUE(m_grid.SetRowCount(5));
+        ASSERT_TRUE(m_grid.SetColCount(5));
+    }
+
+    CGridLibraryScope m_library;
+    CGridTestHost m_grid;
+    CMarkingData* m_data = nullptr;
+};
+
+} // namespace
+
+// The cells the partial redraw recorded lose their marks, and the record is emptied.
+TEST_F(GXGridCoreUpdatedCells, RecordedCellsLoseTheirMarks)
+{
+    m_grid.GetParam()->m_DelayedCellUpdates.AddTail(new CGXRange(2, 3, 2, 4));
+    m_grid.GetParam()->m_DelayedCellUpdates.AddTail(new CGXRange(4, 1));
+    EXPECT_TRUE(m_grid.RefreshUpdatedCells(FALSE, nullptr, FALSE));
+    EXPECT_EQ(m_data->m_cleared, (std::vector<std::string>{"2,3,0", "2,4,0", "4,1,0"}));
+    EXPECT_EQ(m_grid.GetParam()->m_DelayedCellUpdates.GetCount(), 0);
+}
+
+// A formula error after recalculating goes to the caller's text, or else to a message box;
+// either way it is reset and the answer is FALSE.
+TEST_F(GXGridCoreUpdatedCells, FormulaErrorIsReportedOnce)
+{
+    CScriptedUiServices ui;
+    m_data->m_pendingError = "#DIV/0!";
+    CString message;
+    EXPECT_FALSE(m_grid.RefreshUpdatedCells(TRUE, &message, FALSE));
+    EXPECT_STREQ(message.GetString(), "#DIV/0!");
+    EXPECT_TRUE(m_data->m_error.IsEmpty());
+    EXPECT_TRUE(ui.Shown().empty());
+
+    m_data->m_pendingError = "#REF!";
+    EXPECT_FALSE(m_grid.RefreshUpdatedCells(TRUE, nullptr, FALSE));
+    ASSERT_EQ(ui.Shown().size(), 1u);
+    EXPECT_STREQ(ui.Shown()[0].text.GetString(), "#REF!");
+
+    // Without recalculating the error is not looked at.
+    m_data->m_error = "#N/A";
+    m_data->m_pendingError = "#N/A";
+    EXPECT_TRUE(m_grid.RefreshUpdatedCells(FALSE, nullptr, FALSE));
 }
