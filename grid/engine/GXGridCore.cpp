@@ -13,6 +13,7 @@
 #include "grid/engine/GXPrintDevice.h"
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStylesMap.h"
+#include "grid/engine/GXTabNameListener.h"
 #include "platform/core/Exception.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Document.h"
@@ -152,7 +153,18 @@ void CGXGridCore::OnGridInitialUpdate()
     m_bInitDone = TRUE;
     m_nTopRow = std::max(m_nTopRow, GetFrozenRows() + 1);
     m_nLeftCol = std::max(m_nLeftCol, GetFrozenCols() + 1);
+
+    // A sheet of a tab window shows its name on the tab.
+    if (m_pAppData->m_pTabNameListener != nullptr)
+        m_pAppData->m_pTabNameListener->SetSheetName(m_pGridWnd, m_pParam->m_sSheetName,
+                                                      !m_pParam->m_sSheetName.IsEmpty());
+    // TODO(grid engine issue, part 3): make the current cell the parameter object remembers
+    // current again and tell the listeners.
+
+    m_lastRange = m_pParam->m_SelRects.IsEmpty() ? CGXRange() : *m_pParam->m_SelRects.GetHead();
     m_pCurrentCellControl = nullptr;
+    ComputeTextMetrics(m_dxWidth, m_dyHeight);
+    RecalcScrollBars();
 }
 
 void CGXGridCore::AddPlugin(CGXPluginComponent* pPlugin)

@@ -799,6 +799,9 @@ protected:
     BOOL m_bLockGDIObjects = FALSE;
     // While set, drawing paints only the cells whose update mark is set.
     BOOL m_bDrawUpdatedCellsOnly = FALSE;
+    // The parameter object's first selected range, as it was at the initial update.
+    CGXRange m_lastRange;
+    void ForgetLastRange();
     // A numeric value below zero takes the text colour this user attribute holds.
     static constexpr WORD kNegativeColorAttribute = 52797;
     BOOL IsCurrentCell(ROWCOL nRow, ROWCOL nCol);

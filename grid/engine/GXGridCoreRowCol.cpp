@@ -92,6 +92,15 @@ void CGXGridCore::UpdateColCount(ROWCOL nOldCols, UINT flags, BOOL bCreateHint)
 
 // --- inserting and removing
 
+// The numbering moved under the remembered range: forget it, and let the selection frame
+// follow the last selected range.
+void CGXGridCore::ForgetLastRange()
+{
+    m_lastRange = CGXRange();
+    if (m_pParam != nullptr && !m_pParam->m_SelRects.IsEmpty())
+        DrawSelectionFrame(nullptr, FALSE, m_pParam->m_SelRects.GetTail());
+}
+
 BOOL CGXGridCore::InsertRows(ROWCOL nRow, ROWCOL nCount, int* anHeightArray,
                              CObArray* pCellsArray, CObArray* pRowsArray, ROWCOL nColCount,
                              UINT flags, int ctCmd)
@@ -219,6 +228,7 @@ void CGXGridCore::UpdateInsertRows(ROWCOL nRow, ROWCOL nCount, UINT flags, BOOL 
     m_nLastVisibleRow = kNotComputed;
     if (m_nTopRow == GetFrozenRows())
         ++m_nTopRow;
+    ForgetLastRange();
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
         Redraw(flags, FALSE);
         if ((flags & 6) != 0)
@@ -233,6 +243,7 @@ void CGXGridCore::UpdateInsertCols(ROWCOL nCol, ROWCOL nCount, UINT flags, BOOL 
     m_nLastVisibleCol = kNotComputed;
     if (m_nLeftCol == GetFrozenCols())
         ++m_nLeftCol;
+    ForgetLastRange();
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
         Redraw(flags, FALSE);
         if ((flags & 6) != 0)
@@ -331,6 +342,7 @@ void CGXGridCore::UpdateRemoveRows(ROWCOL nFromRow, ROWCOL nToRow, int* anOldHei
 {
     // TODO(grid engine issue, part 3): clear or move up the current cell.
     m_nLastVisibleRow = kNotComputed;
+    ForgetLastRange();
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
         Redraw(flags, FALSE);
         if ((flags & 7) != 0)
@@ -344,6 +356,7 @@ void CGXGridCore::UpdateRemoveCols(ROWCOL nFromCol, ROWCOL nToCol, int* anOldWid
                                    UINT flags, BOOL bCreateHint)
 {
     m_nLastVisibleCol = kNotComputed;
+    ForgetLastRange();
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
         Redraw(flags, FALSE);
         if ((flags & 7) != 0)
