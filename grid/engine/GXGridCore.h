@@ -268,6 +268,13 @@ public:
     virtual int HitTestRangeEdge(ROWCOL nRow, ROWCOL nCol, CPoint point, const CRect& rect);
     virtual BOOL CanResizeCols(ROWCOL nCol);
     virtual BOOL CanResizeRows(ROWCOL nRow);
+    // The cursor for what lies under the point (resize arrows over resizable boundaries,
+    // selection arrows over headers), or the forced cursor of SetCursorState.
+    virtual BOOL UpdateCursorShape(CPoint point);
+    // Shows cursor resource idcCursor of the grid's module, else the system cursor idcSystem;
+    // 0 shows the default arrow. FALSE when neither loads.
+    virtual BOOL SetGridCursor(UINT idcCursor, LPCTSTR idcSystem = nullptr);
+    virtual void SetCursorState(UINT idcCursor);
     int m_nHitTestFrame = 8;          // pixels: half of it either side of a line hits the line
     BOOL m_bHitTestSelEdge = FALSE;   // range edges count even without the fill mode
 
@@ -370,6 +377,14 @@ public:
     virtual void OnCurrentCellChanged(ROWCOL nRow, ROWCOL nCol);
 
     // --- cell clicks and controls
+    // Click hooks: a left click goes to the range selection, a left double click to the sort
+    // feature (a header sorts); the others, and every hook without its feature, answer FALSE.
+    virtual BOOL OnCellLClick(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint pt);
+    virtual BOOL OnCellMClick(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint pt);
+    virtual BOOL OnCellRClick(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint pt);
+    virtual BOOL OnCellLDblClick(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint pt);
+    virtual BOOL OnCellMDblClick(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint pt);
+    virtual BOOL OnCellRDblClick(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint pt);
     virtual UINT OnMouseMoveOver(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point);
     virtual void OnClickedButton(ROWCOL nRow, ROWCOL nCol);
     virtual CGXControl* GetRegisteredControl(WORD nID);
@@ -802,6 +817,9 @@ protected:
     // The parameter object's first selected range, as it was at the initial update.
     CGXRange m_lastRange;
     void ForgetLastRange();
+    UINT m_nCursorState = 0;            // a forced cursor id (0: none)
+    UINT m_nLastCursorId = 0;           // the cursor SetGridCursor loaded last
+    HCURSOR m_hLastCursor = nullptr;
     // A numeric value below zero takes the text colour this user attribute holds.
     static constexpr WORD kNegativeColorAttribute = 52797;
     BOOL IsCurrentCell(ROWCOL nRow, ROWCOL nCol);

@@ -984,6 +984,27 @@ void CGXGridCore::GetColSortKeys(ROWCOL nCol, const CGXSortInfoArray& sortInfo,
         m_pSortImp->GetColSortKeys(this, nCol, sortInfo, keys);
 }
 
+// Cell clicks.
+
+BOOL CGXGridCore::OnCellLClick(ROWCOL, ROWCOL, UINT, CPoint)
+{
+    // TODO(grid engine issue, part 3): the range selection's click, once its feature declares
+    // the operation.
+    return FALSE;
+}
+
+BOOL CGXGridCore::OnCellMClick(ROWCOL, ROWCOL, UINT, CPoint) { return FALSE; }
+BOOL CGXGridCore::OnCellRClick(ROWCOL, ROWCOL, UINT, CPoint) { return FALSE; }
+
+BOOL CGXGridCore::OnCellLDblClick(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint pt)
+{
+    return m_pSortImp != nullptr ? m_pSortImp->OnCellLDblClick(this, nRow, nCol, nFlags, pt)
+                                 : FALSE;
+}
+
+BOOL CGXGridCore::OnCellMDblClick(ROWCOL, ROWCOL, UINT, CPoint) { return FALSE; }
+BOOL CGXGridCore::OnCellRDblClick(ROWCOL, ROWCOL, UINT, CPoint) { return FALSE; }
+
 // Resize to fit.
 
 BOOL CGXGridCore::ResizeRowHeightsToFit(CGXRange range, BOOL bResizeCoveredCells, UINT flags)

@@ -1,8 +1,14 @@
 #include "grid/engine/GXGridCore.h"
 
+#include "grid/engine/GXAppData.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXRange.h"
 #include "grid/engine/GXRangeList.h"
+#include "platform/ui/framework/View.h"
+#include "platform/ui/framework/Wnd.h"
+#include "platform/ui/window/InstanceHandle.h"
+#include "platform/ui/window/WinUser.h"
+#include "platform/ui/window/WinUserConstants.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -281,4 +287,112 @@ int CGXGridCore::HitTestRangeEdge(ROWCOL nRow, ROWCOL nCol, CPoint point, const 
     if (fill && std::abs(dxRight) <= kEdgePixels && std::abs(dyBottom) <= kEdgePixels)
         return 6;
     return edge ? 5 : 0;
+}
+
+// --- cursor
+
+namespace {
+
+// A whole-column (whole-row) selection holds the column (row).
+bool IsColSelected(const CGXRangeList& selection, ROWCOL nCol)
+{
+    for (POSITION pos = selection.GetHeadPosition(); pos != nullptr;) {
+        const CGXRange* range = selection.GetNext(pos);
+        if ((range->IsCols() || range->IsTable()) &&
+            (range->IsTable() || (range->left <= nCol && nCol <= range->right)))
+            return true;
+    }
+    return false;
+}
+
+bool IsRowSelected(const CGXRangeList& selection, ROWCOL nRow)
+{
+    for (POSITION pos = selection.GetHeadPosition(); pos != nullptr;) {
+        const CGXRange* range = selection.GetNext(pos);
+        if ((range->IsRows() || range->IsTable()) &&
+            (range->IsTable() || (range->top <= nRow && nRow <= range->bottom)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+BOOL CGXGridCore::UpdateCursorShape(CPoint point)
+{
+    if (m_nCursorState != 0)
+        return SetGridCursor(m_nCursorState, IDC_ARROW);
+
+    // A view that eats its activating click shows special cursors only while it is the active
+    // view of a focused frame.
+    bool special = true;
+    if (m_pParam != nullptr && m_pParam->m_bEatFirstMouseClick && m_bIsViewContext)
+        special = GetFocus() != nullptr &&
+                  static_cast<CWnd*>(GetMainFrameActiveView()) == m_pGridWnd;
+    UINT id = 0;
+    LPCTSTR system = IDC_ARROW;
+    if (special && m_pParam != nullptr) {
+        ROWCOL row = 0;
+        ROWCOL col = 0;
+        const CGXGridParam& param = *m_pParam;
+        switch (HitTest(point, &row, &col)) {
+        case 1:
+            if ((param.m_wAllowTrackColWidth & 3) != 0 && CanResizeCols(col)) {
+                id = 20190;
+                system = IDC_SIZEWE;
+            }
+            break;
+        case 2:
+            if ((param.m_wAllowTrackRowHeight & 3) != 0 && CanResizeRows(row)) {
+                id = 20191;
+                system = IDC_SIZENS;
+            }
+            break;
+        case 7: id = 20192; break;
+        case 8: id = 20193; break;
+        case 5: id = 20194; break;
+        case 6: id = 20209; break;
+        case 4:
+            // A selected header that can be dragged keeps the arrow: dragging takes over.
+            if (row == 0 && col > 0 && param.TestSelectionFlags(2) &&
+                !(IsColSelected(param.m_SelRects, col) && param.GetAllowDragCols()))
+                id = 20195;
+            else if (col == 0 && row > 0 && param.TestSelectionFlags(1) &&
+                     !(IsRowSelected(param.m_SelRects, row) && param.GetAllowDragRows()))
+                id = 20196;
+            break;
+        default: break;
+        }
+    }
+    return SetGridCursor(id, system);
+}
+
+BOOL CGXGridCore::SetGridCursor(UINT idcCursor, LPCTSTR idcSystem)
+{
+    if (idcCursor == 0) {
+        m_nLastCursorId = 0;
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        return TRUE;
+    }
+    if (idcCursor == m_nLastCursorId && m_hLastCursor != nullptr) {
+        SetCursor(m_hLastCursor);
+        return TRUE;
+    }
+    // The module carries no cursor images of its own, so the system cursors stand in; they
+    // are shared and never destroyed.
+    HCURSOR cursor = LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(idcCursor));
+    if (cursor == nullptr && idcSystem != nullptr)
+        cursor = LoadCursor(nullptr, idcSystem);
+    if (cursor == nullptr)
+        return FALSE;
+    m_nLastCursorId = idcCursor;
+    m_hLastCursor = cursor;
+    SetCursor(cursor);
+    return TRUE;
+}
+
+void CGXGridCore::SetCursorState(UINT idcCursor)
+{
+    m_nCursorState = idcCursor;
+    UpdateCursorShape(CPoint(0, 0));
 }

@@ -1,11 +1,17 @@
 #include "grid/engine/GXGridCore.h"
 
+#include "grid/engine/GXAbstractGridUserResizeCellsImp.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXRange.h"
 #include "tests/grid/engine/GridLibraryScope.h"
 #include "tests/grid/engine/MeasuredGrid.h"
 
+#include "platform/ui/window/WinUser.h"
+#include "platform/ui/window/WinUserConstants.h"
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using grid_test::CGridLibraryScope;
 using grid_test::CMeasuredGrid;
@@ -133,4 +139,132 @@ TEST_F(GXGridCoreHitTest, DisplayPositionsOfUnscrolledRows)
     EXPECT_EQ(top, 33);
     EXPECT_EQ(m_grid.GetRowIndexAtY(CPoint(0, 168)), 10u);    // the last row's bottom line
     EXPECT_EQ(m_grid.GetRowIndexAtY(CPoint(0, 169)), kNone);
+}
+
+namespace {
+
+// A user-resize feature that only has to exist: the core asks whether it is installed.
+class CPresentResizeFeature : public CGXAbstractGridUserResizeCellsImp
+{
+public:
+    BOOL StartResize(CGXGridCore*, ROWCOL, ROWCOL, int) override { return FALSE; }
+    void TrackResize(CGXGridCore*, ROWCOL, ROWCOL, int, int) override {}
+    void CancelResize(CGXGridCore*) override {}
+    void EndResize(CGXGridCore*, ROWCOL, ROWCOL, int, int) override {}
+};
+
+// Records the cursor the grid chooses instead of showing it.
+class CCursorGrid : public CMeasuredGrid
+{
+public:
+    BOOL SetGridCursor(UINT idcCursor, LPCTSTR idcSystem) override
+    {
+        m_chosen.push_back({idcCursor, idcSystem});
+        return TRUE;
+    }
+    struct Chosen
+    {
+        UINT id;
+        LPCTSTR system;
+    };
+    std::vector<Chosen> m_chosen;
+};
+
+class GXGridCoreCursor : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_grid.Initialize());
+        ASSERT_TRUE(m_grid.SetRowCount(10));
+        ASSERT_TRUE(m_grid.SetColCount(6));
+        const CRect rect(0, 0, 400, 300);
+        m_grid.SetGridRect(TRUE, &rect);
+    }
+    UINT CursorAt(int x, int y)
+    {
+        m_grid.m_chosen.clear();
+        EXPECT_TRUE(m_grid.UpdateCursorShape(CPoint(x, y)));
+        return m_grid.m_chosen.empty() ? 0xFFFFu : m_grid.m_chosen.back().id;
+    }
+    CGXGridParam& Param() { return *m_grid.GetParam(); }
+
+    CGridLibraryScope m_library;
+    CCursorGrid m_grid;
+};
+
+struct CursorCase
+{
+    const char* name;
+    int x, y;
+    UINT id;
+};
+
+} // namespace
+
+// Points as in the hit-test table above; 0 is the default arrow.
+TEST_F(GXGridCoreCursor, ChoosesTheCursorForWhatLiesUnderThePoint)
+{
+    const CursorCase withoutResizing[] = {
+        {"DataCell", 50, 40, 0},
+        {"ColumnHeader", 50, 5, 20195},
+        {"RowHeader", 10, 40, 20196},
+        {"BoundaryButNoResizeFeature", 108, 5, 0},
+    };
+    for (const CursorCase& c : withoutResizing) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CursorAt(c.x, c.y), c.id);
+    }
+
+    auto* resize = new CPresentResizeFeature;
+    m_grid.m_pUserResizeCellsImp = resize;
+    m_grid.AddToDeleteList(resize);
+    EXPECT_EQ(CursorAt(108, 5), 20190u);
+    EXPECT_EQ(m_grid.m_chosen.back().system, IDC_SIZEWE);
+    EXPECT_EQ(CursorAt(10, 46), 20191u);
+    EXPECT_EQ(m_grid.m_chosen.back().system, IDC_SIZENS);
+
+    ASSERT_TRUE(m_grid.StoreColWidth(2, 0));
+    EXPECT_EQ(CursorAt(115, 5), 20192u);    // right of a hidden column
+}
+
+// A selected column header that can be dragged keeps the arrow: the drag takes over.
+TEST_F(GXGridCoreCursor, SelectedDraggableHeaderKeepsTheArrow)
+{
+    Param().m_SelRects.AddTail(new CGXRange(CGXRange().SetWholeCols(1, 1)));
+    EXPECT_EQ(CursorAt(50, 5), 0u);
+    Param().SetAllowDragCols(FALSE);
+    EXPECT_EQ(CursorAt(50, 5), 20195u);
+    Param().SetSelectionFlags(1);    // whole rows only
+    EXPECT_EQ(CursorAt(50, 5), 0u);
+}
+
+TEST_F(GXGridCoreCursor, BlockEdgesAndFillHandle)
+{
+    Param().m_SelRects.AddTail(new CGXRange(2, 1, 3, 2));
+    Param().m_nSpreadsheetFillMode = 1;
+    EXPECT_EQ(CursorAt(44, 40), 20194u);
+    EXPECT_EQ(CursorAt(180, 61), 20209u);
+}
+
+TEST_F(GXGridCoreCursor, ForcedCursorWinsUntilCleared)
+{
+    m_grid.SetCursorState(20197);
+    ASSERT_FALSE(m_grid.m_chosen.empty());
+    EXPECT_EQ(m_grid.m_chosen.back().id, 20197u);
+    EXPECT_EQ(CursorAt(50, 5), 20197u);
+    m_grid.SetCursorState(0);
+    EXPECT_EQ(CursorAt(50, 5), 20195u);
+}
+
+// The module has no cursor images: the system cursor given stands in.
+TEST(GXGridCoreCursorLoad, FallsBackToTheSystemCursor)
+{
+    CGridLibraryScope library;
+    CGridTestHost grid;
+    ASSERT_TRUE(grid.SetGridCursor(20190, IDC_SIZEWE));
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_SIZEWE));
+    ASSERT_TRUE(grid.SetGridCursor(0));
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
+    EXPECT_FALSE(grid.SetGridCursor(20191, nullptr));
 }
