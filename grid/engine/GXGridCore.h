@@ -260,6 +260,26 @@ public:
     int SumVisibleColWidths(ROWCOL nFromIndex, ROWCOL nToIndex, int nLimit = 0);
     int GetRowTop(ROWCOL nIndex);
     int GetColLeft(ROWCOL nIndex);
+    // The client rectangle of a block of cells; empty when the block lies wholly in the
+    // scrolled-out part. Without bNoLimit the sums stop past twice the grid rectangle, so far
+    // blocks are answered quickly with a clipped rectangle.
+    CRect CalcRectFromRange(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nRight,
+                            BOOL bNoLimit = FALSE);
+    CRect CalcRectFromRangeCovered(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nRight);
+    CRect CalcSpanRectFromRange(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nRight);
+    CRect CalcCellRectNoSpan(ROWCOL nRow, ROWCOL nCol);
+    CRect CalcSpanRectFromCell(ROWCOL nRow, ROWCOL nCol);
+    // The grid rectangle below the row (right of the column).
+    CRect CalcRectBelowRow(CRect& rect, ROWCOL nRow);
+    CRect CalcRectRightOfCol(CRect& rect, ROWCOL nCol);
+    // The row (column) at the rectangle's bottom (right) edge; the row (column) count when
+    // the edge lies below (right of) the last one, which bLast then reports.
+    ROWCOL CalcLastRowInRect(const CRect& rect);
+    ROWCOL CalcLastColInRect(const CRect& rect);
+    ROWCOL CalcLastVisibleRow(const CRect& rect, BOOL& bLast);
+    ROWCOL CalcLastVisibleCol(const CRect& rect, BOOL& bLast);
+    void CalcLastRowCol(const CRect& rect, ROWCOL& nRow, ROWCOL& nCol);
+
     // What lies under the point: 0 nothing, 1 a column boundary, 2 a row boundary, 3 a data
     // cell, 4 a header cell, 5 a selected block's edge, 6 the fill handle, 7 and 8 the boundary
     // of a hidden column or row.

@@ -396,3 +396,149 @@ void CGXGridCore::SetCursorState(UINT idcCursor)
     m_nCursorState = idcCursor;
     UpdateCursorShape(CPoint(0, 0));
 }
+
+// --- rectangles of ranges
+
+namespace {
+
+// Adds sizes from position `from` on, starting at `start`, while the position is at or below
+// `to`; with a limit, stops once the sum has passed it.
+template <class Size>
+int SumFrom(int start, ROWCOL from, ROWCOL to, Size size, bool limited, int limit)
+{
+    int pos = start;
+    for (ROWCOL i = from; i <= to; ++i) {
+        if (limited && pos > limit)
+            break;
+        pos += size(i);
+        if (i == to)
+            break;
+    }
+    return pos;
+}
+
+} // namespace
+
+CRect CGXGridCore::CalcRectFromRange(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nRight,
+                                     BOOL bNoLimit)
+{
+    if (nTop > nBottom)
+        std::swap(nTop, nBottom);
+    if (nLeft > nRight)
+        std::swap(nLeft, nRight);
+    const ROWCOL frozenRows = GetFrozenRows();
+    const ROWCOL frozenCols = GetFrozenCols();
+    if ((nLeft > frozenCols && nRight < GetLeftCol()) ||
+        (nTop > frozenRows && nBottom < GetTopRow()))
+        return CRect(0, 0, 0, 0);
+
+    // A first row or column scrolled out starts the block at the first one shown.
+    ROWCOL topIndex = GetIndexFromRow(nTop);
+    if (topIndex == 0 && nTop > frozenRows)
+        topIndex = GetIndexFromRow(GetTopRow());
+    ROWCOL leftIndex = GetIndexFromCol(nLeft);
+    if (leftIndex == 0 && nLeft > frozenCols)
+        leftIndex = GetIndexFromCol(GetLeftCol());
+    if (!m_bPrint && ((m_nLastVisibleRow != kNotComputed && topIndex > m_nLastVisibleRow) ||
+                      (m_nLastVisibleCol != kNotComputed && leftIndex > m_nLastVisibleCol)))
+        return CRect(0, 0, 0, 0);
+    const ROWCOL bottomIndex =
+        nBottom > frozenRows ? std::max(GetIndexFromRow(nBottom), frozenRows) : nBottom;
+    const ROWCOL rightIndex =
+        nRight > frozenCols ? std::max(GetIndexFromCol(nRight), frozenCols) : nRight;
+
+    CRect grid;
+    GetGridRect(&grid);
+    const bool limited = !bNoLimit;
+    auto width = [this](ROWCOL i) { return GetColWidth(GetColFromIndex(i)); };
+    auto height = [this](ROWCOL i) { return GetRowHeight(GetRowFromIndex(i)); };
+    CRect rect;
+    rect.left = leftIndex == 0 ? grid.left
+                               : SumFrom(grid.left, 0, leftIndex - 1, width, limited,
+                                         2 * grid.right);
+    rect.right = SumFrom(rect.left, leftIndex, rightIndex, width, limited, 2 * grid.right);
+    rect.top = topIndex == 0 ? grid.top
+                             : SumFrom(grid.top, 0, topIndex - 1, height, limited,
+                                       2 * grid.bottom);
+    rect.bottom = SumFrom(rect.top, topIndex, bottomIndex, height, limited, 2 * grid.bottom);
+    return rect;
+}
+
+CRect CGXGridCore::CalcRectFromRangeCovered(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom,
+                                            ROWCOL nRight)
+{
+    CGXRange range(nTop, nLeft, nBottom, nRight);
+    ExpandRangeToCoveredCells(range);
+    return CalcRectFromRange(range.top, range.left, range.bottom, range.right, FALSE);
+}
+
+CRect CGXGridCore::CalcSpanRectFromRange(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom,
+                                         ROWCOL nRight)
+{
+    CGXRange range(nTop, nLeft, nBottom, nRight);
+    ExpandRangeToFloatedCells(range);
+    ExpandRangeToMergedCells(range);
+    return CalcRectFromRangeCovered(range.top, range.left, range.bottom, range.right);
+}
+
+CRect CGXGridCore::CalcCellRectNoSpan(ROWCOL nRow, ROWCOL nCol)
+{
+    return CalcRectFromRangeCovered(nRow, nCol, nRow, nCol);
+}
+
+CRect CGXGridCore::CalcSpanRectFromCell(ROWCOL nRow, ROWCOL nCol)
+{
+    return CalcSpanRectFromRange(nRow, nCol, nRow, nCol);
+}
+
+CRect CGXGridCore::CalcRectBelowRow(CRect& rect, ROWCOL nRow)
+{
+    GetGridRect(&rect);
+    if (nRow == 0)
+        rect.top += GetRowHeight(0);
+    else
+        rect.top = GetRowTop(GetIndexFromRow(nRow)) + GetRowHeight(nRow);
+    return rect;
+}
+
+CRect CGXGridCore::CalcRectRightOfCol(CRect& rect, ROWCOL nCol)
+{
+    GetGridRect(&rect);
+    if (nCol == 0)
+        rect.left += GetColWidth(0);
+    else
+        rect.left = GetColLeft(GetIndexFromCol(nCol)) + GetColWidth(nCol);
+    return rect;
+}
+
+ROWCOL CGXGridCore::CalcLastVisibleRow(const CRect& rect, BOOL& bLast)
+{
+    const ROWCOL index = GetRowIndexAtY(rect.BottomRight());
+    bLast = index == kNone;
+    return bLast ? GetRowCount() : GetRowFromIndex(index);
+}
+
+ROWCOL CGXGridCore::CalcLastVisibleCol(const CRect& rect, BOOL& bLast)
+{
+    const ROWCOL index = GetColIndexAtX(rect.BottomRight());
+    bLast = index == kNone;
+    return bLast ? GetColCount() : GetColFromIndex(index);
+}
+
+ROWCOL CGXGridCore::CalcLastRowInRect(const CRect& rect)
+{
+    BOOL last = FALSE;
+    return CalcLastVisibleRow(rect, last);
+}
+
+ROWCOL CGXGridCore::CalcLastColInRect(const CRect& rect)
+{
+    BOOL last = FALSE;
+    return CalcLastVisibleCol(rect, last);
+}
+
+void CGXGridCore::CalcLastRowCol(const CRect& rect, ROWCOL& nRow, ROWCOL& nCol)
+{
+    nRow = CalcLastRowInRect(rect);
+    nCol = CalcLastColInRect(rect);
+}

@@ -268,3 +268,52 @@ TEST(GXGridCoreCursorLoad, FallsBackToTheSystemCursor)
     EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
     EXPECT_FALSE(grid.SetGridCursor(20191, nullptr));
 }
+
+struct RectCase
+{
+    const char* name;
+    ROWCOL top, left, bottom, right;
+    CRect expected;
+};
+
+TEST_F(GXGridCoreHitTest, RectangleOfARangeAddsSizesFromTheGridsCorner)
+{
+    const RectCase cases[] = {
+        {"OneCell", 1, 1, 1, 1, CRect(42, 18, 112, 33)},
+        {"Block", 2, 1, 3, 2, CRect(42, 33, 182, 63)},
+        {"CornersSwapped", 3, 2, 2, 1, CRect(42, 33, 182, 63)},
+        {"HeaderCorner", 0, 0, 0, 0, CRect(0, 0, 42, 18)},
+    };
+    for (const RectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(m_grid.CalcRectFromRange(c.top, c.left, c.bottom, c.right), c.expected);
+    }
+}
+
+// 100 rows of 15 pixels below the 18-pixel header: limited sums stop once past twice the
+// grid rectangle's bottom (600): 18 + 39 * 15 = 603.
+TEST_F(GXGridCoreHitTest, FarRangesAreClippedUnlessAskedNotTo)
+{
+    ASSERT_TRUE(m_grid.SetRowCount(100));
+    EXPECT_EQ(m_grid.CalcRectFromRange(1, 1, 100, 1).bottom, 603);
+    EXPECT_EQ(m_grid.CalcRectFromRange(1, 1, 100, 1, TRUE).bottom, 18 + 100 * 15);
+}
+
+TEST_F(GXGridCoreHitTest, AreasBelowRowsAndLastRowsOfRectangles)
+{
+    CRect below;
+    EXPECT_EQ(m_grid.CalcRectBelowRow(below, 2).top, 48);
+    EXPECT_EQ(m_grid.CalcRectBelowRow(below, 0).top, 18);
+    EXPECT_EQ(m_grid.CalcRectRightOfCol(below, 1).left, 112);
+
+    BOOL last = TRUE;
+    EXPECT_EQ(m_grid.CalcLastVisibleRow(CRect(0, 0, 400, 50), last), 3u);
+    EXPECT_FALSE(last);
+    EXPECT_EQ(m_grid.CalcLastVisibleRow(CRect(0, 0, 400, 300), last), 10u);    // below row 10
+    EXPECT_TRUE(last);
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    m_grid.CalcLastRowCol(CRect(0, 0, 120, 40), row, col);
+    EXPECT_EQ(row, 2u);
+    EXPECT_EQ(col, 2u);
+}
