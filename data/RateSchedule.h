@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+struct RateScheduleCheckResult;
+
 // A named list of major periods that says which tariff applies at every moment of a year.
 // Owns copies of its major periods, in the order the user sees them.
 class CRateSchedule
@@ -49,6 +51,10 @@ public:
 
     // One major period "Default" covering every minute of the year.
     void SetDefault();
+
+    // Fills the result with the first minute of the leap year that no period or two periods
+    // cover, for weekdays and weekends; returns its ok field. Defined with the check.
+    BOOL CheckCoverage(RateScheduleCheckResult& result) const;
 
     static BOOL IsValidDayType(int dayType) { return dayType >= 0 && dayType <= 2; }
 
