@@ -70,7 +70,7 @@ public:
     // Paths, names and owned objects.
     CString GetProgramFolder() override { return m_strProgramFolder; }
     CString GetRateSchedulePath() override { return m_strRateSchedulePath; }
-    void SetRateSchedulePath(const CString& strPath) { m_strRateSchedulePath = strPath; }
+    void SetRateSchedulePath(const CString& strPath) override { m_strRateSchedulePath = strPath; }
     CString GetRateScheduleName() const;
     void SetImportTargetPath(const CString& strPath) { m_strImportTargetPath = strPath; }
     CString GetImportTargetPath() const { return m_strImportTargetPath; }

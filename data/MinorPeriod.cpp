@@ -217,6 +217,22 @@ BOOL CMinorPeriod::FindNextStart(const COleDateTime& from, int limit, int& secon
     return FALSE;
 }
 
+void CMinorPeriod::ToRecord(std::int32_t record[9]) const
+{
+    const int values[9] = {m_dayType, m_startMonth, m_startDay, m_startHour, m_startMinute,
+                           m_endMonth, m_endDay, m_endHour, m_endMinute};
+    for (int i = 0; i < 9; ++i)
+        record[i] = values[i];
+}
+
+void CMinorPeriod::FromRecord(const std::int32_t record[9])
+{
+    m_dayType = record[0];
+    SetDates(record[1], record[2], record[5], record[6]);
+    SetTimes(record[3], record[4], record[7], record[8]);
+    Validate();
+}
+
 void CMinorPeriod::GetDayTypeText(CDateTimeFormatHelper&, CString& out) const
 {
     out = GetDayTypeName(m_dayType);

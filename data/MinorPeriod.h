@@ -4,6 +4,8 @@
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
 
+#include <cstdint>
+
 class COleDateTime;
 class CDateTimeFormatHelper;
 
@@ -73,6 +75,11 @@ public:
 
     int GetWindowStartSeconds() const { return m_startHour * 3600 + m_startMinute * 60; }
     int GetWindowEndSeconds() const { return m_endHour * 3600 + m_endMinute * 60 + 60; }
+
+    // The nine 32-bit values of the stored form: day type, start month, day, hour, minute,
+    // end month, day, hour, minute. FromRecord takes them unchanged and validates.
+    void ToRecord(std::int32_t record[9]) const;
+    void FromRecord(const std::int32_t record[9]);
 
     void GetDayTypeText(CDateTimeFormatHelper& helper, CString& out) const;
     void GetDatesText(CDateTimeFormatHelper& helper, CString& out) const;

@@ -3,7 +3,10 @@
 #include "data/MajorPeriod.h"
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
+#include "platform/win32/Registry.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -56,6 +59,25 @@ public:
     // cover, for weekdays and weekends; returns its ok field. Defined with the check.
     BOOL CheckCoverage(RateScheduleCheckResult& result) const;
 
+    // Storage: the registry copy under HKEY_LOCAL_MACHINE and ".vrs" files.
+    // Makes this schedule the registry copy, or the default schedule when there is none or it
+    // cannot be read. Always TRUE.
+    BOOL LoadFromRegistry();
+    // Reads one "MP" subkey into a new major period with the given id and appends it; TRUE
+    // when the subkey held a "kWh Cost".
+    BOOL ReadRegistryPeriods(HKEY subkey, int id);
+    // Rewrites the registry copy; mode 1 also asks for a file and writes it there, mode 2 and
+    // above write the file at the schedule's path.
+    void Save(int mode);
+    // Writes major period index to its subkey (key may be null when the key could not be
+    // opened) and, while a file is written, its records; TRUE when the registry took it all.
+    BOOL WriteRegistryAndFile(HKEY key, int index);
+    void ClearRegistry();
+    // The ".vrs" file dialog; TRUE and the full path when the user confirmed.
+    BOOL AskFileName(BOOL open, CString& path);
+    // Asks for a ".vrs" file, reads it into this schedule and makes it current.
+    BOOL ReadFile();
+
     static BOOL IsValidDayType(int dayType) { return dayType >= 0 && dayType <= 2; }
 
 private:
@@ -63,4 +85,17 @@ private:
     CString m_name;
     CString m_path;
     std::vector<std::unique_ptr<CMajorPeriod>> m_majorPeriods;
+    // Used only while a file is written.
+    BOOL m_writeFile = FALSE;
+    std::FILE* m_file = nullptr;
 };
+
+// When the rate-schedule file dialog last closed, in whole seconds of the C runtime's time;
+// 0 at start. The summary table ignores a click that comes before the next second.
+extern std::int64_t g_lastFileDialogTime;
+
+// The key-creating call of the schedule's registry writes. Tests replace it to make the store
+// fail; returns the call replaced (nullptr puts the registry's own back).
+using RateScheduleCreateKeyFn = LSTATUS (*)(HKEY, LPCSTR, DWORD, LPSTR, DWORD, REGSAM,
+                                            LPSECURITY_ATTRIBUTES, PHKEY, LPDWORD);
+RateScheduleCreateKeyFn SetRateScheduleCreateKey(RateScheduleCreateKeyFn fn);

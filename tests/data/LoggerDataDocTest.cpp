@@ -95,6 +95,7 @@ public:
     int GetConnType() override { return 1; }
     void SetConnType(int) override {}
     CString GetRateSchedulePath() override { return CString(); }
+    void SetRateSchedulePath(const CString&) override {}
     int FindUSBDevices(int, const CString&, CString&, int* state, int, int, int, int) override
     {
         *state = 2;
