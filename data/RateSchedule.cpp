@@ -1,6 +1,10 @@
 #include "data/RateSchedule.h"
 
+#include "platform/core/OleDateTime.h"
 #include "resources/resource.h"
+
+#include <algorithm>
+#include <vector>
 
 CRateSchedule::CRateSchedule()
 {
@@ -153,4 +157,53 @@ void CRateSchedule::SetDefault()
     CMajorPeriod major;
     major.AddDefaultMinorPeriod();
     AddMajorPeriod(major);
+}
+
+void CRateSchedule::BuildDayOwners(CArray<COwnerRSTS>& owners, const COleDateTime& day,
+                                   int intervalSeconds, BOOL byColor) const
+{
+    if (intervalSeconds <= 0) {
+        owners.RemoveAll();
+        return;
+    }
+    const int k = 86400 / intervalSeconds;
+    owners.SetSize(k);
+    for (int i = 0; i < k; ++i)
+        owners[i].Clear();
+    const int n = GetMajorPeriodCount();
+    if (k <= 0 || day.GetStatus() != COleDateTime::valid || n == 0)
+        return;
+
+    const int month = day.GetMonth();
+    const int dayOfMonth = day.GetDay();
+    const CDayOfWeek weekday(day);
+    // owns[m * k + i]: major period m covers part of interval i.
+    std::vector<char> owns(static_cast<std::size_t>(n) * static_cast<std::size_t>(k), 0);
+    for (int m = 0; m < n; ++m) {
+        const CMajorPeriod& major = *m_majorPeriods[static_cast<std::size_t>(m)];
+        for (int j = 0; j < major.GetMinorPeriodCount(); ++j) {
+            int a = 0;
+            int b = 0;
+            if (!major.GetMinorPeriodAt(j)->GetWindowEnd(month, dayOfMonth, weekday, a, b))
+                continue;
+            const int i1 = std::clamp(a / intervalSeconds, 0, k - 1);
+            const int i2 = std::clamp(b / intervalSeconds, 0, k - 1);
+            // A window ending exactly where interval i2 begins does not own it.
+            const int last = i1 == i2 || b - intervalSeconds * i2 > 0 ? i2 : i2 - 1;
+            for (int i = i1; i <= std::max(i1, last); ++i)
+                owns[static_cast<std::size_t>(m) * static_cast<std::size_t>(k)
+                     + static_cast<std::size_t>(i)] = 1;
+        }
+    }
+    for (int i = k - 1; i >= 0; --i) {
+        for (int m = n - 1; m >= 0; --m) {
+            if (owns[static_cast<std::size_t>(m) * static_cast<std::size_t>(k)
+                     + static_cast<std::size_t>(i)])
+                owners[i].AddOwner(byColor
+                                       ? static_cast<int>(
+                                             m_majorPeriods[static_cast<std::size_t>(m)]
+                                                 ->GetColor())
+                                       : m);
+        }
+    }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "data/MajorPeriod.h"
+#include "data/OwnerRSTS.h"
+#include "platform/core/Array.h"
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
 #include "platform/win32/Registry.h"
@@ -58,6 +60,11 @@ public:
     // Fills the result with the first minute of the leap year that no period or two periods
     // cover, for weekdays and weekends; returns its ok field. Defined with the check.
     BOOL CheckCoverage(RateScheduleCheckResult& result) const;
+
+    // One owner list per interval of that day: the major periods (indexes, or their colours)
+    // whose windows cover part of the interval, from the highest index to the lowest.
+    void BuildDayOwners(CArray<COwnerRSTS>& owners, const COleDateTime& day,
+                        int intervalSeconds, BOOL byColor) const;
 
     // Storage: the registry copy under HKEY_LOCAL_MACHINE and ".vrs" files.
     // Makes this schedule the registry copy, or the default schedule when there is none or it
