@@ -362,6 +362,36 @@ TEST_F(RateScheduleStorage, EmptyOrMissingKeyLoadsTheDefault)
     ExpectSamePeriods(loaded, expected);
 }
 
+TEST_F(RateScheduleStorage, LegacyCopyWithAGapInItsMinorNumbersIsReadAndCopied)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE,
+                             "Software\\VARN\\Torvellan 2000\\RateSchedule\\MP0", 0, nullptr, 0,
+                             KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueEx(key, "Period Name", 0, REG_SZ, reinterpret_cast<const BYTE*>("Old"), 4);
+    const std::int32_t color = 7;
+    RegSetValueEx(key, "Color", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&color), 4);
+    const float cost = 0.125f;
+    RegSetValueEx(key, "kWh Cost", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&cost), 4);
+    const std::int32_t weekdays[9] = {1, 1, 1, 0, 0, 12, 31, 23, 59};
+    const std::int32_t weekends[9] = {2, 1, 1, 0, 0, 12, 31, 23, 59};
+    RegSetValueEx(key, "mp0", 0, REG_BINARY, reinterpret_cast<const BYTE*>(weekdays), 36);
+    RegSetValueEx(key, "mp2", 0, REG_BINARY, reinterpret_cast<const BYTE*>(weekends), 36);
+    RegCloseKey(key);
+
+    CRateSchedule loaded;
+    loaded.LoadFromRegistry();
+    ASSERT_EQ(loaded.GetMajorPeriodCount(), 1);
+    const CMajorPeriod& major = *loaded.GetMajorPeriodAt(0);
+    EXPECT_EQ(major.GetName(), "Old");
+    EXPECT_EQ(major.GetColor(), 7u);
+    EXPECT_FLOAT_EQ(major.GetKWhCost(), 0.125f);
+    ASSERT_EQ(major.GetMinorPeriodCount(), 2);
+    EXPECT_EQ(major.GetMinorPeriodAt(1)->GetDayType(), 2);
+    EXPECT_EQ(Subkeys(), (std::vector<std::string>{"MP0"}));   // copied to the current profile
+}
+
 TEST_F(RateScheduleStorage, BadFilesAreRefusedBeforeAnyPeriodIsAdded)
 {
     struct Case
