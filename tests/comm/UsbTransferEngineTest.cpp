@@ -49,6 +49,11 @@ public:
         std::unique_lock lock(m_lock);
         return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_holding; });
     }
+    bool IsHolding()
+    {
+        std::lock_guard guard(m_lock);
+        return m_holding && !m_released;
+    }
     std::vector<DWORD> ResetPipes()
     {
         std::lock_guard guard(m_lock);
@@ -122,8 +127,14 @@ protected:
                               outputSize, returned, requested);
         });
         while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-            if (clock.WaitForBlocked(1, std::chrono::milliseconds(50)))
-                clock.Advance(100);
+            if (!clock.WaitForBlocked(1, std::chrono::milliseconds(50)))
+                continue;
+            // The engine sleeps; a worker it started answers (or is held) before time moves.
+            for (int i = 0; i < 2000 && CUsbTransferEngine::RunningWorkers() > 0 &&
+                                !driver->IsHolding();
+                 ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            clock.Advance(100);
         }
         return result.get();
     }
@@ -226,12 +237,15 @@ TEST_F(UsbTransferEngineTest, DriverTimeOutSeenAtTheFirstPoll)
     auto result = std::async(std::launch::async, [&] {
         return engine.Run(nullptr, IOCTL_EZUSB_BULK_READ, nullptr, 0, buffer, 8, &returned, 1);
     });
-    // The worker has answered before virtual time moves at all.
-    for (int i = 0; i < 1000 && CUsbTransferEngine::RunningWorkers() > 0; ++i)
+    // The worker has answered and ended before virtual time moves at all.
+    for (int i = 0; i < 2000 && (driver->Transfers() == 0 ||
+                                 CUsbTransferEngine::RunningWorkers() > 0); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(driver->Transfers(), 1);
     ASSERT_EQ(CUsbTransferEngine::RunningWorkers(), 0);
     ASSERT_TRUE(clock.WaitForBlocked(1));
     clock.Advance(100);
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(result.get(), USB_TRANSFER_NO_ANSWER);
     EXPECT_EQ(clock.Now(), 100u);
     EXPECT_EQ(ui.Shown().size(), 1u);
