@@ -55,7 +55,7 @@ void RunWorker(std::shared_ptr<CTransferRecord> record)
 } // namespace
 
 CUsbTransferEngine::CUsbTransferEngine(std::shared_ptr<IUsbDriverBackend> backend,
-                                       IUsbTransferHost* host)
+                                       IUsbCableHost* host)
     : m_backend(std::move(backend)), m_host(host)
 {
 }

@@ -1,23 +1,12 @@
 #pragma once
 
+#include "comm/UsbCableHost.h"
 #include "platform/core/Types.h"
 
 #include <memory>
 #include <vector>
 
 class IUsbDriverBackend;
-
-// What a cable transfer needs of the application: the USB busy flag (tested and set in one
-// step, so two transfers never both start) and the detection flag.
-class IUsbTransferHost
-{
-public:
-    virtual ~IUsbTransferHost() = default;
-    // Sets the busy flag and returns its previous value.
-    virtual int TestAndSetUsbIoBusy() = 0;
-    virtual void SetUsbIoBusy(int busy) = 0;
-    virtual int IsUSBDetectionRunning() = 0;
-};
 
 // Result codes of a transfer, kept by the cable as its last error.
 constexpr int USB_TRANSFER_DONE = 0;
@@ -38,7 +27,7 @@ constexpr int USB_TRANSFER_CHECKSUM = 10;
 class CUsbTransferEngine
 {
 public:
-    CUsbTransferEngine(std::shared_ptr<IUsbDriverBackend> backend, IUsbTransferHost* host);
+    CUsbTransferEngine(std::shared_ptr<IUsbDriverBackend> backend, IUsbCableHost* host);
 
     // The transfer: the control call `code` on `handle` with `input`; `output` is the buffer
     // read into (or, for a bulk write, the data sent) and `returned` receives the count. For a
@@ -57,6 +46,6 @@ private:
     int Fail(int code);
 
     std::shared_ptr<IUsbDriverBackend> m_backend;
-    IUsbTransferHost* m_host;
+    IUsbCableHost* m_host;
     int m_lastError = 0;
 };

@@ -104,14 +104,21 @@ private:
     bool m_released = false;
 };
 
-class CHost final : public IUsbTransferHost
+class CHost final : public IUsbCableHost
 {
 public:
     std::atomic<int> busy{0};
     std::atomic<int> detecting{0};
     int TestAndSetUsbIoBusy() override { return busy.exchange(1); }
     void SetUsbIoBusy(int b) override { busy = b; }
+    int IsUSBIoBusy() override { return busy; }
     int IsUSBDetectionRunning() override { return detecting; }
+    std::atomic<int> detections{0};
+    int DetectUSBDevice() override
+    {
+        ++detections;
+        return 0;
+    }
 };
 
 class UsbTransferEngineTest : public testing::Test

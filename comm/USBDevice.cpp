@@ -1,0 +1,199 @@
+#include "comm/USBDevice.h"
+
+#include "app/widgets/WindowUtilities.h"
+#include "comm/UsbCableHost.h"
+#include "platform/ui/window/UiServices.h"
+#include "platform/win32/SerialBackend.h"
+#include "platform/win32/UsbDriverBackend.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const char* const kInvalidParameterText =
+    "Driver Error: Invalid parameter/size passed to driver's DeviceIoControl handler.";
+
+WORD Word(const BYTE* p)
+{
+    return static_cast<WORD>(p[0] | (p[1] << 8));
+}
+
+} // namespace
+
+CUSBDevice::CUSBDevice(std::shared_ptr<IUsbDriverBackend> backend, IUsbCableHost* host)
+    : m_backend(backend), m_host(host), m_engine(backend, host)
+{
+}
+
+CUSBDevice::~CUSBDevice() = default;
+
+BOOL CUSBDevice::OpenDriverDevice(HANDLE* handle, const CString& name)
+{
+    const CString saved = name;
+    m_strDeviceName = name;
+    m_nLastError = 0;
+    *handle = nullptr;
+    if (m_backend->Open(m_strDeviceName, handle) == 0)
+        return TRUE;
+    if (!m_host->IsUSBIoBusy() && !m_host->IsUSBDetectionRunning() &&
+        m_host->DetectUSBDevice() <= 0) {
+        m_nLastError = 4;
+        m_strDeviceName = saved;
+        return FALSE;
+    }
+    if (m_backend->Open(m_strDeviceName, handle) == 0)
+        return TRUE;
+    *handle = nullptr;
+    m_nLastError = 3;
+    return FALSE;
+}
+
+void CUSBDevice::CloseDevice(HANDLE* handle)
+{
+    if (*handle != nullptr) {
+        m_backend->Close(*handle);
+        *handle = nullptr;
+    }
+}
+
+BOOL CUSBDevice::InitInterface(HANDLE handle)
+{
+    // A 16-bit value 1, then an empty text.
+    BYTE input[258] = {1, 0};
+    BYTE reply[512] = {};
+    DWORD returned = 0;
+    const DWORD error = m_backend->DeviceIoControl(handle, IOCTL_EZUSB_DRIVER_QUERY, input,
+                                                   sizeof input, reply, sizeof reply - 1,
+                                                   &returned);
+    if (error != 0) {
+        if (error == ERROR_INVALID_PARAMETER) {
+            AfxMessageBox(kInvalidParameterText, MB_OK);
+        } else {
+            CString text;
+            text.Format("Error %d (0x%x) in call to DeviceIoControl", static_cast<int>(error),
+                        static_cast<unsigned>(error));
+            ShowSystemErrorMessage(error, text, "USBComm Error");
+        }
+        USBResetPipe(handle, 3);
+        USBResetPipe(handle, 4);
+        return FALSE;
+    }
+    return returned > 0 && reply[0] == '1';
+}
+
+BOOL CUSBDevice::USBSetInterface(HANDLE handle)
+{
+    if (m_nInterfaceSet)
+        return TRUE;
+    HANDLE own = nullptr;
+    if (handle == nullptr) {
+        if (!OpenDevice(&own))
+            return FALSE;
+        handle = own;
+    }
+    const BYTE input[2] = {0, 1};  // interface 0, alternate setting 1
+    DWORD returned = 0;
+    const DWORD error = m_backend->DeviceIoControl(handle, IOCTL_EZUSB_SETINTERFACE, input,
+                                                   sizeof input, nullptr, 0, &returned);
+    CloseDevice(&own);
+    if (error == 0) {
+        m_nInterfaceSet = 1;
+        return TRUE;
+    }
+    if (error == ERROR_INVALID_PARAMETER) {
+        AfxMessageBox(CString("USBSetInterface: ") + kInvalidParameterText, MB_OK);
+    } else {
+        CString text;
+        text.Format("USBSetInterface: Error %d (0x%x) in call to DeviceIoControl",
+                    static_cast<int>(error), static_cast<unsigned>(error));
+        ShowSystemErrorMessage(error, text, "CUSBDevice Error");
+    }
+    return FALSE;
+}
+
+BOOL CUSBDevice::USBResetPipe(HANDLE handle, int pipe)
+{
+    HANDLE own = nullptr;
+    if (handle == nullptr) {
+        if (!OpenDevice(&own))
+            return FALSE;
+        handle = own;
+    }
+    const BYTE input[4] = {static_cast<BYTE>(pipe), 0, 0, 0};
+    DWORD returned = 0;
+    const DWORD error = m_backend->DeviceIoControl(handle, IOCTL_EZUSB_RESETPIPE, input,
+                                                   sizeof input, nullptr, 0, &returned);
+    CloseDevice(&own);
+    return error == 0;
+}
+
+int CUSBDevice::StartUSBIoThread(HANDLE handle, DWORD code, const BYTE* input, DWORD inputSize,
+                                 BYTE* output, DWORD outputSize, DWORD* returned, int requested)
+{
+    m_nLastError =
+        m_engine.Run(handle, code, input, inputSize, output, outputSize, returned, requested);
+    return m_nLastError;
+}
+
+BOOL CUSBDevice::DoDeviceIoControl(DWORD code, const BYTE* input, DWORD inputSize,
+                                   BYTE* output, DWORD outputSize, DWORD* returned)
+{
+    HANDLE handle = nullptr;
+    if (!OpenDevice(&handle))
+        return FALSE;
+    const DWORD error = m_backend->DeviceIoControl(handle, code, input, inputSize, output,
+                                                   outputSize, returned);
+    CloseDevice(&handle);
+    if (error == 0)
+        return TRUE;
+    if (error == ERROR_INVALID_PARAMETER) {
+        AfxMessageBox(kInvalidParameterText, MB_OK);
+    } else {
+        CString text;
+        text.Format("Error %d (0x%x) in call to DeviceIoControl", static_cast<int>(error),
+                    static_cast<unsigned>(error));
+        ShowSystemErrorMessage(error, text, "CUSBDevice Error");
+    }
+    return FALSE;
+}
+
+BOOL CUSBDevice::GetDeviceDescriptorText(CString& text)
+{
+    BYTE d[18] = {};
+    DWORD returned = 0;
+    if (!DoDeviceIoControl(IOCTL_EZUSB_GET_DEVICE_DESCRIPTOR, d, sizeof d, d, sizeof d,
+                           &returned))
+        return FALSE;
+    text.Format("Device Descriptor:\n    bLength:  %d\n    bDescriptorType:  %d\n"
+                "    bcdUSB:  %u\n    bDeviceClass:  %#x\n    bDeviceSubClass:  %#x\n"
+                "    bDeviceProtocol:  %#x\n    bMaxPacketSize0:  %#x\n    idVendor:  %#x\n"
+                "    idProduct:  %#x\n    bcdDevice:  %#x\n    iManufacturer:  %#x\n"
+                "    iProduct:  %#x\n    iSerialNumber:  %#x\n    bNumConfigurations:  %#x",
+                d[0], d[1], static_cast<unsigned>(Word(d + 2)), d[4], d[5], d[6], d[7],
+                Word(d + 8), Word(d + 10), Word(d + 12), d[14], d[15], d[16], d[17]);
+    return TRUE;
+}
+
+BOOL CUSBDevice::GetInterfaceDescriptorText(CString& text)
+{
+    HANDLE handle = nullptr;
+    if (!OpenDevice(&handle))
+        return FALSE;
+    std::vector<BYTE> buffer(1024);
+    DWORD returned = 0;
+    const DWORD error = m_backend->DeviceIoControl(handle, IOCTL_EZUSB_GET_PIPE_INFO,
+                                                   buffer.data(), 1024, buffer.data(), 1024,
+                                                   &returned);
+    CloseDevice(&handle);
+    if (error != 0)
+        return FALSE;
+    const BYTE* i = buffer.data();
+    text.Format("Interface Descriptor:\n    bLength:  %d\n    bDescriptorType:  %d\n"
+                "    bInterfaceNumber:  %d\n    bAlternateSetting:  %d\n"
+                "    bNumEndpoints:  %d\n    bInterfaceClass:  %d\n"
+                "    bInterfaceSubclass:  %d\n    bInterfaceProtocol:  %d\n"
+                "    iInterface:  %d\n",
+                i[0], i[1], i[2], i[3], i[4], i[5], i[6], i[7], i[8]);
+    return TRUE;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "comm/UsbTransferEngine.h"
+#include "platform/core/String.h"
+#include "platform/core/Types.h"
+
+#include <memory>
+
+class IUsbDriverBackend;
+class IUsbCableHost;
+
+// One USB Communication Cable reached through its driver by device name: opening and closing
+// the device, the driver's control codes and the transfers, each on its own worker thread
+// (CUsbTransferEngine). The device manager creates one per slot and keeps it for the whole
+// run. No handle is kept between operations.
+class CUSBDevice
+{
+public:
+    CUSBDevice(std::shared_ptr<IUsbDriverBackend> backend, IUsbCableHost* host);
+    virtual ~CUSBDevice();
+
+    void SetName(const CString& name) { m_strDeviceName = name; }
+    CString GetDeviceName() const { return m_strDeviceName; }
+    void SetDeviceIndex(int index) { m_nDeviceIndex = index; }
+    int GetDeviceIndex() const { return m_nDeviceIndex; }
+    // 1 the HID cable, any other value the driver cable.
+    void SetCableKind(int kind) { m_nCableKind = kind; }
+    int GetCableKind() const { return m_nCableKind; }
+    int GetLastError() const { return m_nLastError; }
+
+    // Opens the device; when that fails and no transfer or detection runs, detects the cables
+    // once and tries again. FALSE with last error 4 (detection found none; the name is kept)
+    // or 3 (the second open failed).
+    BOOL OpenDriverDevice(HANDLE* handle, const CString& name);
+    BOOL OpenDevice(HANDLE* handle) { return OpenDriverDevice(handle, m_strDeviceName); }
+    void CloseDevice(HANDLE* handle);
+
+    // 1 when the cable's own driver says the interface needs no setting.
+    BOOL InitInterface(HANDLE handle);
+    // Sets alternate setting 1 once per object; a null handle opens the device for it.
+    BOOL USBSetInterface(HANDLE handle);
+    BOOL USBResetPipe(HANDLE handle, int pipe);
+
+    // One transfer (see CUsbTransferEngine::Run); the code also becomes the last error.
+    int StartUSBIoThread(HANDLE handle, DWORD code, const BYTE* input, DWORD inputSize,
+                         BYTE* output, DWORD outputSize, DWORD* returned, int requested);
+
+    // Opens, sends one control code, closes; a failure shows its box.
+    BOOL DoDeviceIoControl(DWORD code, const BYTE* input, DWORD inputSize, BYTE* output,
+                           DWORD outputSize, DWORD* returned);
+    BOOL GetDeviceDescriptorText(CString& text);
+    BOOL GetInterfaceDescriptorText(CString& text);
+
+private:
+    std::shared_ptr<IUsbDriverBackend> m_backend;
+    IUsbCableHost* m_host;
+    CUsbTransferEngine m_engine;
+    int m_nDeviceIndex = -1;
+    int m_nCableKind = 0;
+    int m_nLastError = 0;
+    CString m_strDeviceName;
+    int m_nInterfaceSet = 0;
+};

@@ -1,0 +1,180 @@
+#include "comm/USBDevice.h"
+
+#include "comm/UsbCableHost.h"
+#include "platform/win32/UsbDriverBackend.h"
+#include "tests/support/ScriptedUiServices.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A driver whose opens fail a given number of times (or always) and whose control calls answer
+// with fixed bytes; it records the codes sent.
+class CFakeDriver final : public IUsbDriverBackend
+{
+public:
+    int failingOpens = 0;  // -1: every open fails
+    int opens = 0;
+    std::vector<DWORD> codes;
+    std::vector<BYTE> answer;
+
+    DWORD Open(const CString&, HANDLE* handle) override
+    {
+        ++opens;
+        if (failingOpens != 0) {
+            if (failingOpens > 0)
+                --failingOpens;
+            return ERROR_FILE_NOT_FOUND;
+        }
+        *handle = reinterpret_cast<HANDLE>(7);
+        return 0;
+    }
+    void Close(HANDLE) override {}
+    DWORD DeviceIoControl(HANDLE, DWORD code, const BYTE*, DWORD, BYTE* output, DWORD size,
+                          DWORD* returned) override
+    {
+        codes.push_back(code);
+        const DWORD n = std::min<DWORD>(size, static_cast<DWORD>(answer.size()));
+        std::copy(answer.begin(), answer.begin() + n, output);
+        *returned = n;
+        return 0;
+    }
+};
+
+class CHost final : public IUsbCableHost
+{
+public:
+    int busy = 0;
+    int detecting = 0;
+    int found = 0;
+    int detections = 0;
+    std::function<void()> onDetect;
+    int TestAndSetUsbIoBusy() override { return std::exchange(busy, 1); }
+    void SetUsbIoBusy(int b) override { busy = b; }
+    int IsUSBIoBusy() override { return busy; }
+    int IsUSBDetectionRunning() override { return detecting; }
+    int DetectUSBDevice() override
+    {
+        ++detections;
+        if (onDetect)
+            onDetect();
+        return found;
+    }
+};
+
+class USBDeviceTest : public testing::Test
+{
+protected:
+    CScriptedUiServices ui;
+    CHost host;
+    std::shared_ptr<CFakeDriver> driver = std::make_shared<CFakeDriver>();
+    CUSBDevice device{driver, &host};
+};
+
+struct OpenCase
+{
+    const char* name;
+    int failingOpens;
+    int busy, detecting, found;
+    bool opened;
+    int detections;
+    int lastError;
+};
+
+const OpenCase kOpenCases[] = {
+    {"OpensAtOnce", 0, 0, 0, 0, true, 0, 0},
+    {"UnpluggedNoOtherCable", -1, 0, 0, 0, false, 1, 4},
+    {"UnpluggedAnotherCableFound", -1, 0, 0, 1, false, 1, 3},
+    {"BackAfterDetection", 1, 0, 0, 1, true, 1, 0},
+    {"TransferRunningSkipsDetection", -1, 1, 0, 1, false, 0, 3},
+    {"DetectionRunningSkipsDetection", -1, 0, 1, 1, false, 0, 3},
+};
+
+class USBDeviceOpenTest : public USBDeviceTest, public testing::WithParamInterface<OpenCase>
+{};
+
+TEST_P(USBDeviceOpenTest, DetectsOnceAndSaysWhyItFailed)
+{
+    const OpenCase& c = GetParam();
+    driver->failingOpens = c.failingOpens;
+    host.busy = c.busy;
+    host.detecting = c.detecting;
+    host.found = c.found;
+    // The search hands the slot another name; a failed open keeps the one asked for.
+    host.onDetect = [&] { device.SetName("VTOUusb-5"); };
+    HANDLE handle = nullptr;
+    EXPECT_EQ(device.OpenDriverDevice(&handle, "VTOUusb-0") != FALSE, c.opened);
+    EXPECT_EQ(handle != nullptr, c.opened);
+    EXPECT_EQ(host.detections, c.detections);
+    EXPECT_EQ(device.GetLastError(), c.lastError);
+    if (c.lastError == 4) {
+        EXPECT_EQ(device.GetDeviceName(), CString("VTOUusb-0"));
+    }
+    EXPECT_EQ(host.busy, c.busy);
+    EXPECT_TRUE(ui.Shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Opens, USBDeviceOpenTest, testing::ValuesIn(kOpenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(USBDeviceTest, SetInterfaceOnlyOnce)
+{
+    device.SetName("VTOUusb-0");
+    EXPECT_TRUE(device.USBSetInterface(nullptr));
+    EXPECT_TRUE(device.USBSetInterface(nullptr));
+    EXPECT_EQ(driver->codes, std::vector<DWORD>{IOCTL_EZUSB_SETINTERFACE});
+}
+
+// Only a reply beginning with the character 1 spares the interface setting.
+TEST_F(USBDeviceTest, InterfaceQueryNeedsTheCharacterOne)
+{
+    struct Case
+    {
+        std::vector<BYTE> reply;
+        BOOL result;
+    };
+    const Case cases[] = {{{}, FALSE}, {{'1'}, TRUE}, {{'0', '1'}, FALSE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply.size());
+        driver->answer = c.reply;
+        EXPECT_EQ(device.InitInterface(reinterpret_cast<HANDLE>(7)), c.result);
+    }
+}
+
+TEST_F(USBDeviceTest, DeviceDescriptorText)
+{
+    device.SetName("VTOUusb-0");
+    driver->answer = {
+        0x12,        // bLength 18
+        0x01,        // bDescriptorType 1 (device)
+        0x00, 0x02,  // bcdUSB 0x0200 -> 512 with %u
+        0xFF,        // bDeviceClass (vendor)
+        0x00,        // bDeviceSubClass 0 -> "0" with %#x
+        0x00,        // bDeviceProtocol
+        0x40,        // bMaxPacketSize0 64
+        0x34, 0x12,  // idVendor 0x1234
+        0x00, 0x01,  // idProduct 0x0100
+        0x01, 0x00,  // bcdDevice 0x0001
+        0x01,        // iManufacturer
+        0x02,        // iProduct
+        0x00,        // iSerialNumber
+        0x01,        // bNumConfigurations
+    };
+    CString text;
+    ASSERT_TRUE(device.GetDeviceDescriptorText(text));
+    EXPECT_EQ(text, CString("Device Descriptor:\n    bLength:  18\n    bDescriptorType:  1\n"
+                            "    bcdUSB:  512\n    bDeviceClass:  0xff\n"
+                            "    bDeviceSubClass:  0\n    bDeviceProtocol:  0\n"
+                            "    bMaxPacketSize0:  0x40\n    idVendor:  0x1234\n"
+                            "    idProduct:  0x100\n    bcdDevice:  0x1\n"
+                            "    iManufacturer:  0x1\n    iProduct:  0x2\n"
+                            "    iSerialNumber:  0\n    bNumConfigurations:  0x1"));
+}
+
+} // namespace
