@@ -1,7 +1,9 @@
 #include "comm/USBDevice.h"
 
 #include "app/widgets/WindowUtilities.h"
+#include "comm/LoggerMessages.h"
 #include "comm/UsbCableHost.h"
+#include "platform/core/Clock.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/win32/SerialBackend.h"
 #include "platform/win32/UsbDriverBackend.h"
@@ -196,4 +198,127 @@ BOOL CUSBDevice::GetInterfaceDescriptorText(CString& text)
                 "    iInterface:  %d\n",
                 i[0], i[1], i[2], i[3], i[4], i[5], i[6], i[7], i[8]);
     return TRUE;
+}
+
+void CUSBDevice::ShowUsbCommError(BOOL icon)
+{
+    AfxMessageBox(kIdsUsbLoggerCommError, icon ? MB_OK | MB_ICONERROR : MB_OK);
+}
+
+BOOL CUSBDevice::SendCommandPacket(HANDLE handle, BYTE command, BYTE addressHigh,
+                                   BYTE addressLow, const BYTE* data, int count)
+{
+    if (count < 0 || count > 255)
+        return FALSE;
+    std::vector<BYTE> packet{command, static_cast<BYTE>(count), addressHigh, addressLow};
+    if (data != nullptr)
+        packet.insert(packet.end(), data, data + count);
+    const BYTE pipe[4] = {2, 0, 0, 0};
+    DWORD returned = 0;
+    if (StartUSBIoThread(handle, IOCTL_EZUSB_BULK_WRITE, pipe, sizeof pipe, packet.data(),
+                         static_cast<DWORD>(packet.size()), &returned, -1) != 0) {
+        ShowUsbCommError(TRUE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CUSBDevice::WriteBytes(HANDLE handle, BYTE addressHigh, BYTE addressLow, const BYTE* data,
+                            int count)
+{
+    return SendCommandPacket(handle, 2, addressHigh, addressLow, data, count);
+}
+
+BOOL CUSBDevice::ReadByte(HANDLE handle, BYTE addressHigh, BYTE addressLow, BYTE* value)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!SendCommandPacket(handle, 1, addressHigh, addressLow, nullptr, 1))
+            return FALSE;
+        // One data byte, its sum and the complement.
+        BYTE reply[3] = {};
+        DWORD returned = 0;
+        const BYTE pipe[4] = {1, 0, 0, 0};
+        const int code = StartUSBIoThread(handle, IOCTL_EZUSB_BULK_READ, pipe, sizeof pipe,
+                                          reply, sizeof reply, &returned, 1);
+        if (code == 0) {
+            *value = reply[0];
+            return TRUE;
+        }
+        if (code != USB_TRANSFER_CHECKSUM) {
+            ShowUsbCommError(TRUE);
+            return FALSE;
+        }
+        USBResetPipe(handle, 1);
+    }
+    return FALSE;
+}
+
+BOOL CUSBDevice::ReadByte(BYTE addressHigh, BYTE addressLow, BYTE* value)
+{
+    HANDLE handle = nullptr;
+    if (!OpenDevice(&handle))
+        return FALSE;
+    const BOOL ok = ReadByte(handle, addressHigh, addressLow, value);
+    CloseDevice(&handle);
+    return ok;
+}
+
+int CUSBDevice::SendTOUCommand(BYTE command, const char* text, int /*length*/, BYTE* /*reply*/,
+                               int* /*replyLength*/, BOOL showErrors)
+{
+    HANDLE handle = nullptr;
+    if (!OpenDevice(&handle))
+        return 0;
+    // Sent as text: the data end at their first zero byte. 0x22 with an empty text still
+    // carries that zero, so the logger clears its display.
+    std::vector<BYTE> packet{3, 0, 0x01, 0x00, command};
+    if (text != nullptr) {
+        const size_t n = std::strlen(text);
+        packet.insert(packet.end(), text, text + n);
+        if (n == 0 && command == 0x22)
+            packet.push_back(0);
+    }
+    const BYTE pipe[4] = {2, 0, 0, 0};
+    DWORD returned = 0;
+    if (StartUSBIoThread(handle, IOCTL_EZUSB_BULK_WRITE, pipe, sizeof pipe, packet.data(),
+                         static_cast<DWORD>(packet.size()), &returned, -1) != 0) {
+        if (showErrors)
+            ShowUsbCommError(TRUE);
+        CloseDevice(&handle);
+        return 0;
+    }
+    if (command == 0xFE) {  // sleep: no echo
+        CloseDevice(&handle);
+        return 1;
+    }
+    int result = 0;
+    int noLogger = 0;
+    bool decided = false;
+    for (int round = 0; round < 5 && !decided; ++round) {
+        Sleep(100);
+        BYTE echo = 0;
+        if (!ReadByte(handle, 0x02, 0x00, &echo)) {
+            USBResetPipe(handle, 1);
+            decided = true;
+        } else if (echo == 0xFF) {
+            if (++noLogger == 3) {
+                AfxMessageBox(kIdsNoLoggerOnUsbCable, MB_OK);
+                m_nLastError = 4;
+                decided = true;
+            } else {
+                USBResetPipe(handle, 1);
+            }
+        } else if (echo == command) {
+            result = 1;
+            decided = true;
+        } else {
+            USBResetPipe(handle, 1);
+        }
+    }
+    if (!decided) {
+        m_nLastError = 13;
+        USBResetPipe(handle, 1);
+    }
+    CloseDevice(&handle);
+    return result;
 }

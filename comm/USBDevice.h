@@ -51,7 +51,23 @@ public:
     BOOL GetDeviceDescriptorText(CString& text);
     BOOL GetInterfaceDescriptorText(CString& text);
 
+    // Driver-cable packets: [command][n][address high][address low][data] on pipe 2, replies
+    // on pipe 1 with a sum byte and its complement. Null data: a read of `count` bytes.
+    BOOL SendCommandPacket(HANDLE handle, BYTE command, BYTE addressHigh, BYTE addressLow,
+                           const BYTE* data, int count);
+    BOOL WriteBytes(HANDLE handle, BYTE addressHigh, BYTE addressLow, const BYTE* data,
+                    int count);
+    BOOL ReadByte(HANDLE handle, BYTE addressHigh, BYTE addressLow, BYTE* value);
+    BOOL ReadByte(BYTE addressHigh, BYTE addressLow, BYTE* value);
+    // A logger command through cable memory: the command and `text` up to its zero byte, then
+    // the echo at 0x0200 (none for 0xFE). The data length is not used on this cable.
+    int SendTOUCommand(BYTE command, const char* text, int length, BYTE* reply, int* replyLength,
+                       BOOL showErrors);
+
 private:
+    // Message 1293, with the error icon when asked.
+    void ShowUsbCommError(BOOL icon);
+
     std::shared_ptr<IUsbDriverBackend> m_backend;
     IUsbCableHost* m_host;
     CUsbTransferEngine m_engine;

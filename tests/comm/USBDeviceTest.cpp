@@ -6,7 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Clock.h"
+#include "tests/support/VirtualClock.h"
+
 #include <algorithm>
+#include <chrono>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
 #include <functional>
 #include <memory>
 #include <string>
@@ -176,5 +184,152 @@ TEST_F(USBDeviceTest, DeviceDescriptorText)
                             "    iManufacturer:  0x1\n    iProduct:  0x2\n"
                             "    iSerialNumber:  0\n    bNumConfigurations:  0x1"));
 }
+
+} // namespace
+
+namespace {
+
+// The driver cable's memory and packets, encoded here independently of the cable code: a
+// read packet [1][n][high][low] makes the next bulk read return the n bytes, their 8-bit sum
+// and 0xFF minus the sum; [2][n][high][low][data] writes; [3][0][1][0][command][data] hands a
+// logger command to the cable. Each read of 0x0200 takes the next scripted echo.
+class CCableMemory final : public IUsbDriverBackend
+{
+public:
+    std::deque<BYTE> echoes;
+    std::vector<std::vector<BYTE>> loggerPackets;
+    std::vector<BYTE> resets;
+
+    DWORD Open(const CString&, HANDLE* handle) override
+    {
+        *handle = reinterpret_cast<HANDLE>(9);
+        return 0;
+    }
+    void Close(HANDLE) override {}
+    DWORD DeviceIoControl(HANDLE, DWORD code, const BYTE* input, DWORD, BYTE* output,
+                          DWORD size, DWORD* returned) override
+    {
+        std::lock_guard guard(m_lock);
+        *returned = 0;
+        if (code == IOCTL_EZUSB_RESETPIPE) {
+            resets.push_back(input[0]);
+            return 0;
+        }
+        if (code == IOCTL_EZUSB_BULK_WRITE) {
+            const int address = (output[2] << 8) | output[3];
+            if (output[0] == 1) {
+                if (address == 0x0200 && !echoes.empty()) {
+                    m_ram[0x0200] = echoes.front();
+                    echoes.pop_front();
+                }
+                m_pending.assign(m_ram.begin() + address, m_ram.begin() + address + output[1]);
+            } else if (output[0] == 2) {
+                std::copy(output + 4, output + 4 + output[1], m_ram.begin() + address);
+            } else if (output[0] == 3) {
+                loggerPackets.emplace_back(output, output + size);
+            }
+            *returned = size;
+            return 0;
+        }
+        if (code == IOCTL_EZUSB_BULK_READ) {
+            BYTE sum = 0;
+            for (BYTE b : m_pending)
+                sum = static_cast<BYTE>(sum + b);
+            std::vector<BYTE> reply = m_pending;
+            reply.push_back(sum);
+            reply.push_back(static_cast<BYTE>(0xFF - sum));
+            const DWORD n = std::min<DWORD>(size, static_cast<DWORD>(reply.size()));
+            std::copy(reply.begin(), reply.begin() + n, output);
+            *returned = n;
+            return 0;
+        }
+        return ERROR_INVALID_PARAMETER;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<BYTE> m_ram = std::vector<BYTE>(0x10000, 0);
+    std::vector<BYTE> m_pending;
+};
+
+class USBDeviceCommandTest : public testing::Test
+{
+protected:
+    // Runs an operation on its own thread, moving virtual time whenever it sleeps and any
+    // transfer worker it started has answered.
+    template <class F>
+    auto Drive(F operation)
+    {
+        auto result = std::async(std::launch::async, operation);
+        while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+            if (!clock.WaitForBlocked(1, std::chrono::milliseconds(50)))
+                continue;
+            for (int i = 0; i < 2000 && CUsbTransferEngine::RunningWorkers() > 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            clock.Advance(100);
+        }
+        return result.get();
+    }
+
+    CVirtualClock clock;
+    CClockScope clockScope{&clock};
+    CScriptedUiServices ui;
+    CHost host;
+    std::shared_ptr<CCableMemory> cable = std::make_shared<CCableMemory>();
+    CUSBDevice device{cable, &host};
+};
+
+struct CommandCase
+{
+    const char* name;
+    BYTE command;
+    const char* text;
+    std::deque<BYTE> echoes;
+    int result;
+    int lastError;
+    std::vector<BYTE> packet;  // what the cable received
+    std::vector<UINT> boxes;   // message ids shown
+};
+
+const CommandCase kCommandCases[] = {
+    {"EchoAtOnce", 0x01, nullptr, {0x01}, 1, 0, {3, 0, 1, 0, 0x01}, {}},
+    {"SleepExpectsNoEcho", 0xFE, nullptr, {}, 1, 0, {3, 0, 1, 0, 0xFE}, {}},
+    {"EmptyDisplayTextCarriesItsZero", 0x22, "", {0x22}, 1, 0, {3, 0, 1, 0, 0x22, 0}, {}},
+    {"NullDisplayText", 0x22, nullptr, {0x22}, 1, 0, {3, 0, 1, 0, 0x22}, {}},
+    {"TextCutAtZero", 0x22, "AB", {0x22}, 1, 0, {3, 0, 1, 0, 0x22, 'A', 'B'}, {}},
+    {"TwoNoLoggerEchoesThenTheCommand", 0x06, nullptr, {0xFF, 0xFF, 0x06}, 1, 0,
+     {3, 0, 1, 0, 0x06}, {}},
+    {"ThreeNoLoggerEchoes", 0x06, nullptr, {0xFF, 0xFF, 0xFF}, 0, 4, {3, 0, 1, 0, 0x06},
+     {1295}},
+    {"FiveWrongEchoes", 0x06, nullptr, {0x01, 0x02, 0x03, 0x04, 0x05}, 0, 13,
+     {3, 0, 1, 0, 0x06}, {}},
+};
+
+class USBDeviceCommandTable : public USBDeviceCommandTest,
+                              public testing::WithParamInterface<CommandCase>
+{};
+
+TEST_P(USBDeviceCommandTable, SendsThroughCableMemoryAndChecksTheEcho)
+{
+    const CommandCase& c = GetParam();
+    device.SetName("VTOUusb-0");
+    cable->echoes = c.echoes;
+    EXPECT_EQ(Drive([&] {
+                  return device.SendTOUCommand(c.command, c.text, 0, nullptr, nullptr, TRUE);
+              }),
+              c.result);
+    EXPECT_EQ(device.GetLastError(), c.lastError);
+    ASSERT_EQ(cable->loggerPackets.size(), 1u);
+    EXPECT_EQ(cable->loggerPackets[0], c.packet);
+    CString noLogger;
+    ASSERT_TRUE(noLogger.LoadString(1295));
+    std::vector<UINT> boxes;
+    for (const auto& box : ui.Shown())
+        boxes.push_back(box.text == noLogger ? 1295u : 0u);
+    EXPECT_EQ(boxes, c.boxes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, USBDeviceCommandTable, testing::ValuesIn(kCommandCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
