@@ -8,6 +8,7 @@
 #include "platform/win32/SerialBackend.h"
 #include "platform/win32/UsbDriverBackend.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -321,4 +322,180 @@ int CUSBDevice::SendTOUCommand(BYTE command, const char* text, int /*length*/, B
     }
     CloseDevice(&handle);
     return result;
+}
+
+BOOL CUSBDevice::ReadBytes(HANDLE handle, BYTE addressHigh, BYTE addressLow, BYTE* destination,
+                           int count, int* got)
+{
+    if (count < 1 || count > 255)
+        return FALSE;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0)
+            Sleep(500);
+        if (!SendCommandPacket(handle, 1, addressHigh, addressLow, nullptr, count))
+            return FALSE;
+        std::vector<BYTE> reply(count + 2);
+        DWORD returned = 0;
+        const BYTE pipe[4] = {1, 0, 0, 0};
+        const int code = StartUSBIoThread(handle, IOCTL_EZUSB_BULK_READ, pipe, sizeof pipe,
+                                          reply.data(), static_cast<DWORD>(reply.size()),
+                                          &returned, count);
+        if (code == 0) {
+            std::memcpy(destination, reply.data(), returned);
+            if (got)
+                *got = static_cast<int>(returned);
+            return TRUE;
+        }
+        if (code != USB_TRANSFER_CHECKSUM) {
+            ShowUsbCommError(TRUE);
+            return FALSE;
+        }
+        USBResetPipe(handle, 1);
+    }
+    return FALSE;
+}
+
+BOOL CUSBDevice::ReadBytes(BYTE addressHigh, BYTE addressLow, BYTE* destination, int count,
+                           int* got)
+{
+    HANDLE handle = nullptr;
+    if (!OpenDevice(&handle)) {
+        AfxMessageBox("Error: The Communication Cable could not be opened.", MB_OK);
+        return FALSE;
+    }
+    const BOOL ok = ReadBytes(handle, addressHigh, addressLow, destination, count, got);
+    CloseDevice(&handle);
+    return ok;
+}
+
+BOOL CUSBDevice::SendVendorRequest(HANDLE handle, BYTE request, BYTE direction, WORD index,
+                                   WORD value, WORD* length, BYTE* buffer)
+{
+    const BYTE block[10] = {direction,
+                            2,  // vendor
+                            0,  // device
+                            0,
+                            request,
+                            0,
+                            static_cast<BYTE>(value & 0xFF),
+                            static_cast<BYTE>(value >> 8),
+                            static_cast<BYTE>(index & 0xFF),
+                            static_cast<BYTE>(index >> 8)};
+    DWORD returned = 0;
+    const DWORD error = m_backend->DeviceIoControl(handle, IOCTL_EZUSB_VENDOR_OR_CLASS_REQUEST,
+                                                   block, sizeof block, buffer, *length,
+                                                   &returned);
+    if (error == 0) {
+        *length = static_cast<WORD>(returned);
+        return TRUE;
+    }
+    if (error == ERROR_OPERATION_ABORTED) {
+        CString text;
+        text.Format("Error: The Kestrion or Communication Cable is not responding (Error: %d).",
+                    static_cast<int>(error));
+        AfxMessageBox(text, MB_OK);
+    } else {
+        CString text;
+        text.Format("USB Vendor Request failed (DeviceIoControl() error:  %d).",
+                    static_cast<int>(error));
+        ShowSystemErrorMessage(error, text, "CUSBDevice Error");
+    }
+    ShowUsbCommError(FALSE);
+    return FALSE;
+}
+
+int CUSBDevice::IsLoggerConnected(int* attached)
+{
+    *attached = 0;
+    HANDLE handle = nullptr;
+    if (!OpenDevice(&handle)) {
+        AfxMessageBox(kIdsNoCommCable, MB_OK);
+        return 0;
+    }
+    BYTE buffer[64] = {};
+    WORD length = 1;
+    const BOOL ok = SendVendorRequest(handle, 0xD7, 1, 0, 0, &length, buffer);
+    if (ok)
+        *attached = buffer[0];
+    CloseDevice(&handle);
+    return ok ? 1 : 0;
+}
+
+int CUSBDevice::SendTOUStatusBlock(const BYTE* block, int length, BOOL showErrors)
+{
+    HANDLE handle = nullptr;
+    if (!OpenDevice(&handle))
+        return 0;
+    if (length > 60 && !WriteBytes(handle, 0x01, 0x40, block + 60, length - 60)) {
+        CloseDevice(&handle);
+        return 0;
+    }
+    std::vector<BYTE> packet{3, 0, 0x01, 0x00};
+    packet.insert(packet.end(), block, block + std::min(length, 60));
+    const BYTE pipe[4] = {2, 0, 0, 0};
+    DWORD returned = 0;
+    if (StartUSBIoThread(handle, IOCTL_EZUSB_BULK_WRITE, pipe, sizeof pipe, packet.data(),
+                         static_cast<DWORD>(packet.size()), &returned, -1) != 0) {
+        ShowUsbCommError(TRUE);
+        CloseDevice(&handle);
+        return 0;
+    }
+    int result = 0;
+    bool decided = false;
+    for (int round = 0; round < 10 && !decided; ++round) {
+        Sleep(100);
+        BYTE echo = 0;
+        if (!ReadByte(handle, 0x02, 0x00, &echo)) {
+            if (showErrors)
+                AfxMessageBox("SendTOUStatusBlock(): Read VIZ command echo failed", MB_OK);
+            decided = true;
+        } else if (echo == block[0]) {
+            result = 1;
+            decided = true;
+        } else {
+            USBResetPipe(handle, 1);
+        }
+    }
+    if (!decided) {
+        m_nLastError = 13;
+        USBResetPipe(handle, 1);
+    }
+    CloseDevice(&handle);
+    return result;
+}
+
+int CUSBDevice::GetTOUStatusBlock(BYTE* destination, BOOL showStatus, BOOL checkLogger)
+{
+    if (checkLogger) {
+        int attached = 0;
+        if (!IsLoggerConnected(&attached))
+            return 0;
+        if (!attached) {
+            CString text;
+            text.LoadString(kIdsNoLoggerOnCable);
+            ::MessageBox(nullptr, text, "Kestrion Status", MB_OK | MB_ICONWARNING);
+            return 0;
+        }
+    }
+    if (showStatus)
+        AfxGetUiServices()->SetStatusText("Reading logger status ... please wait");
+    std::memset(destination + 16, 0, 50);
+    for (int attempt = 0;; ++attempt) {
+        if (SendTOUCommand(6, nullptr, 0, nullptr, nullptr, FALSE))
+            break;
+        if (attempt == 1 || m_nLastError == USB_TRANSFER_NO_ANSWER) {
+            if (showStatus)
+                ShowUsbCommError(FALSE);
+            return 0;
+        }
+        Sleep(100);
+    }
+    BYTE block[120] = {};
+    int got = 0;
+    if (!ReadBytes(0x02, 0x00, block, 120, &got)) {
+        AfxGetUiServices()->SetStatusText("Ready");
+        return 0;
+    }
+    std::memcpy(destination, block, 120);
+    return 1;
 }

@@ -63,6 +63,22 @@ public:
     // the echo at 0x0200 (none for 0xFE). The data length is not used on this cable.
     int SendTOUCommand(BYTE command, const char* text, int length, BYTE* reply, int* replyLength,
                        BOOL showErrors);
+    // `count` (at most 255) bytes of cable memory; the form without a handle opens the device
+    // and says so in a box when it cannot.
+    BOOL ReadBytes(HANDLE handle, BYTE addressHigh, BYTE addressLow, BYTE* destination,
+                   int count, int* got);
+    BOOL ReadBytes(BYTE addressHigh, BYTE addressLow, BYTE* destination, int count, int* got);
+    // A vendor request (direction 1 in, 0 out); `length` becomes the count returned.
+    BOOL SendVendorRequest(HANDLE handle, BYTE request, BYTE direction, WORD index, WORD value,
+                           WORD* length, BYTE* buffer);
+    // Whether a logger is attached to the cable: 1 with `attached` set, 0 when the cable
+    // could not be asked.
+    int IsLoggerConnected(int* attached);
+    // The status block to the logger (byte 0 the command, 4 or 7): bytes from 60 on go to
+    // cable address 0x0140 first, then the first 60 follow a command-3 header.
+    int SendTOUStatusBlock(const BYTE* block, int length, BOOL showErrors);
+    // The logger's 120-byte status block, through command 6 and cable address 0x0200.
+    int GetTOUStatusBlock(BYTE* destination, BOOL showStatus, BOOL checkLogger);
 
 private:
     // Message 1293, with the error icon when asked.

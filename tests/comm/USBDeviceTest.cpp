@@ -1,6 +1,7 @@
 #include "comm/USBDevice.h"
 
 #include "comm/UsbCableHost.h"
+#include "platform/win32/SerialBackend.h"
 #include "platform/win32/UsbDriverBackend.h"
 #include "tests/support/ScriptedUiServices.h"
 
@@ -198,7 +199,21 @@ class CCableMemory final : public IUsbDriverBackend
 public:
     std::deque<BYTE> echoes;
     std::vector<std::vector<BYTE>> loggerPackets;
+    std::vector<std::vector<BYTE>> writes;  // every packet, in order
     std::vector<BYTE> resets;
+    BYTE loggerAttached = 1;
+    DWORD failWrites = 0;  // a driver error for every bulk write
+
+    void Fill(int address, const std::vector<BYTE>& bytes)
+    {
+        std::lock_guard guard(m_lock);
+        std::copy(bytes.begin(), bytes.end(), m_ram.begin() + address);
+    }
+    std::vector<BYTE> Memory(int address, int count)
+    {
+        std::lock_guard guard(m_lock);
+        return {m_ram.begin() + address, m_ram.begin() + address + count};
+    }
 
     DWORD Open(const CString&, HANDLE* handle) override
     {
@@ -215,7 +230,18 @@ public:
             resets.push_back(input[0]);
             return 0;
         }
+        if (code == IOCTL_EZUSB_VENDOR_OR_CLASS_REQUEST) {
+            // Only 0xD7 in: block bytes direction 1, vendor 2, device 0, 0, request 0xD7.
+            if (input[0] != 1 || input[1] != 2 || input[4] != 0xD7 || size < 1)
+                return ERROR_INVALID_PARAMETER;
+            output[0] = loggerAttached;
+            *returned = 1;
+            return 0;
+        }
         if (code == IOCTL_EZUSB_BULK_WRITE) {
+            writes.emplace_back(output, output + size);
+            if (failWrites != 0)
+                return failWrites;
             const int address = (output[2] << 8) | output[3];
             if (output[0] == 1) {
                 if (address == 0x0200 && !echoes.empty()) {
@@ -331,5 +357,68 @@ TEST_P(USBDeviceCommandTable, SendsThroughCableMemoryAndChecksTheEcho)
 
 INSTANTIATE_TEST_SUITE_P(Commands, USBDeviceCommandTable, testing::ValuesIn(kCommandCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(USBDeviceCommandTest, StatusBlockWriteSendsItsSecondHalfFirst)
+{
+    device.SetName("VTOUusb-0");
+    std::vector<BYTE> block(120);
+    for (int i = 0; i < 120; ++i)
+        block[i] = static_cast<BYTE>(i);
+    block[0] = 7;  // write serial number and description
+    cable->echoes = {0x00, 7};
+    EXPECT_EQ(Drive([&] { return device.SendTOUStatusBlock(block.data(), 120, TRUE); }), 1);
+    ASSERT_GE(cable->writes.size(), 2u);
+    // [2][60][0x01][0x40] and bytes 60..119, then [3][0][1][0] and bytes 0..59.
+    std::vector<BYTE> second{2, 60, 0x01, 0x40};
+    second.insert(second.end(), block.begin() + 60, block.end());
+    std::vector<BYTE> first{3, 0, 0x01, 0x00};
+    first.insert(first.end(), block.begin(), block.begin() + 60);
+    EXPECT_EQ(cable->writes[0], second);
+    EXPECT_EQ(cable->writes[1], first);
+    EXPECT_EQ(cable->Memory(0x0140, 60), std::vector<BYTE>(block.begin() + 60, block.end()));
+    EXPECT_TRUE(ui.Shown().empty());
+}
+
+TEST_F(USBDeviceCommandTest, StatusBlockReadTakesTheAnswerFromCableMemory)
+{
+    device.SetName("VTOUusb-0");
+    std::vector<BYTE> answer(120);
+    for (int i = 0; i < 120; ++i)
+        answer[i] = static_cast<BYTE>(0x80 + i);
+    answer[0] = 6;  // the echo of the status command
+    cable->Fill(0x0200, answer);
+    cable->echoes = {6, 6};  // the echo poll, then the block read from 0x0200 on
+    BYTE block[120];
+    std::fill(std::begin(block), std::end(block), BYTE{0xEE});
+    EXPECT_EQ(Drive([&] { return device.GetTOUStatusBlock(block, TRUE, TRUE); }), 1);
+    EXPECT_EQ(std::vector<BYTE>(block, block + 120), answer);
+    EXPECT_EQ(ui.StatusTexts(),
+              std::vector<CString>{CString("Reading logger status ... please wait")});
+}
+
+TEST_F(USBDeviceCommandTest, StatusReadWithoutLoggerSaysSo)
+{
+    device.SetName("VTOUusb-0");
+    cable->loggerAttached = 0;
+    BYTE block[120] = {};
+    EXPECT_EQ(Drive([&] { return device.GetTOUStatusBlock(block, TRUE, TRUE); }), 0);
+    CString text;
+    ASSERT_TRUE(text.LoadString(1299));
+    ASSERT_EQ(ui.Shown().size(), 1u);
+    EXPECT_EQ(ui.Shown()[0].text, text);
+    EXPECT_EQ(ui.Shown()[0].caption, CString("Kestrion Status"));
+    EXPECT_TRUE(cable->writes.empty());
+}
+
+// No answer from the cable (the driver's time-out) is not worth a second try.
+TEST_F(USBDeviceCommandTest, StatusReadGivesUpAfterNoAnswer)
+{
+    device.SetName("VTOUusb-0");
+    cable->failWrites = ERROR_OPERATION_ABORTED;
+    BYTE block[120] = {};
+    EXPECT_EQ(Drive([&] { return device.GetTOUStatusBlock(block, TRUE, FALSE); }), 0);
+    EXPECT_EQ(device.GetLastError(), USB_TRANSFER_NO_ANSWER);
+    EXPECT_EQ(cable->writes.size(), 1u);
+}
 
 } // namespace
