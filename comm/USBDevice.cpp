@@ -499,3 +499,36 @@ int CUSBDevice::GetTOUStatusBlock(BYTE* destination, BOOL showStatus, BOOL check
     std::memcpy(destination, block, 120);
     return 1;
 }
+
+int CUSBDevice::SendCommandAndCheckEcho(BYTE command, BOOL showErrors)
+{
+    switch (command) {
+    case 2: case 3: case 5: case 16: case 17: case 18: case 19: case 0xFD: case 0xFF:
+        return 1;  // the cable does these steps itself
+    default:
+        break;
+    }
+    if (SendTOUCommand(command, nullptr, 0, nullptr, nullptr, TRUE))
+        return 1;
+    if (showErrors)
+        ShowUsbCommError(FALSE);
+    return 0;
+}
+
+BOOL CUSBDevice::WriteCablePacket(BYTE addressHigh, BYTE addressLow, const BYTE* data,
+                                  int count)
+{
+    HANDLE handle = nullptr;
+    if (!OpenDevice(&handle))
+        return FALSE;
+    BOOL ok = FALSE;
+    for (int attempt = 0; attempt < 3 && !ok; ++attempt)
+        ok = SendCommandPacket(handle, 2, addressHigh, addressLow, data, count);
+    CloseDevice(&handle);
+    return ok;
+}
+
+BOOL CUSBDevice::WriteByteValue(BYTE addressHigh, BYTE addressLow, BYTE value)
+{
+    return WriteCablePacket(addressHigh, addressLow, &value, 1);
+}

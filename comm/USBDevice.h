@@ -63,6 +63,14 @@ public:
     // the echo at 0x0200 (none for 0xFE). The data length is not used on this cable.
     int SendTOUCommand(BYTE command, const char* text, int length, BYTE* reply, int* replyLength,
                        BOOL showErrors);
+    // The serial protocol's command-and-echo step: commands that need no cable step give 1
+    // at once; the others go through SendTOUCommand.
+    int SendCommandAndCheckEcho(BYTE command, BOOL showErrors);
+    int WakeUp() { return 1; }
+    int LoggerSleep() { return 1; }
+    // Cable memory writes: opens the device, up to three tries.
+    BOOL WriteCablePacket(BYTE addressHigh, BYTE addressLow, const BYTE* data, int count);
+    BOOL WriteByteValue(BYTE addressHigh, BYTE addressLow, BYTE value);
     // `count` (at most 255) bytes of cable memory; the form without a handle opens the device
     // and says so in a box when it cannot.
     BOOL ReadBytes(HANDLE handle, BYTE addressHigh, BYTE addressLow, BYTE* destination,

@@ -358,6 +358,28 @@ TEST_P(USBDeviceCommandTable, SendsThroughCableMemoryAndChecksTheEcho)
 INSTANTIATE_TEST_SUITE_P(Commands, USBDeviceCommandTable, testing::ValuesIn(kCommandCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(USBDeviceCommandTest, OldCommandsTheCableDoesItselfSendNothing)
+{
+    device.SetName("VTOUusb-0");
+    for (const BYTE command : {2, 3, 5, 16, 17, 18, 19, 0xFD, 0xFF}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(device.SendCommandAndCheckEcho(command, TRUE), 1);
+    }
+    EXPECT_TRUE(cable->writes.empty());
+}
+
+TEST_F(USBDeviceCommandTest, OldCommandWithoutEchoShowsTheCommError)
+{
+    device.SetName("VTOUusb-0");
+    cable->echoes = {1, 1, 1, 1, 1};
+    EXPECT_EQ(Drive([&] { return device.SendCommandAndCheckEcho(6, TRUE); }), 0);
+    CString text;
+    ASSERT_TRUE(text.LoadString(1293));
+    ASSERT_EQ(ui.Shown().size(), 1u);
+    EXPECT_EQ(ui.Shown()[0].text, text);
+    EXPECT_EQ(ui.Shown()[0].nType & MB_ICONMASK, 0u);
+}
+
 TEST_F(USBDeviceCommandTest, StatusBlockWriteSendsItsSecondHalfFirst)
 {
     device.SetName("VTOUusb-0");
