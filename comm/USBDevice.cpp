@@ -10,12 +10,59 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 const char* const kInvalidParameterText =
     "Driver Error: Invalid parameter/size passed to driver's DeviceIoControl handler.";
+
+// The program opens a device name once: the driver's open is exclusive, and the search asks
+// the logger while it holds its own handle. Later opens share the handle; the last close
+// closes it.
+struct SharedOpen
+{
+    HANDLE handle = nullptr;
+    int count = 0;
+};
+std::mutex g_openLock;
+std::map<std::pair<IUsbDriverBackend*, std::string>, SharedOpen> g_opens;
+
+DWORD OpenShared(IUsbDriverBackend* backend, const CString& name, HANDLE* handle)
+{
+    std::lock_guard<std::mutex> guard(g_openLock);
+    SharedOpen& open = g_opens[{backend, std::string(static_cast<const char*>(name))}];
+    if (open.count == 0) {
+        const DWORD error = backend->Open(name, &open.handle);
+        if (error != 0) {
+            g_opens.erase({backend, std::string(static_cast<const char*>(name))});
+            *handle = nullptr;
+            return error;
+        }
+    }
+    ++open.count;
+    *handle = open.handle;
+    return 0;
+}
+
+void CloseShared(IUsbDriverBackend* backend, HANDLE handle)
+{
+    std::lock_guard<std::mutex> guard(g_openLock);
+    for (auto it = g_opens.begin(); it != g_opens.end(); ++it) {
+        if (it->first.first == backend && it->second.handle == handle) {
+            if (--it->second.count == 0) {
+                backend->Close(handle);
+                g_opens.erase(it);
+            }
+            return;
+        }
+    }
+    backend->Close(handle);
+}
 
 WORD Word(const BYTE* p)
 {
@@ -37,7 +84,7 @@ BOOL CUSBDevice::OpenDriverDevice(HANDLE* handle, const CString& name)
     m_strDeviceName = name;
     m_nLastError = 0;
     *handle = nullptr;
-    if (m_backend->Open(m_strDeviceName, handle) == 0)
+    if (OpenShared(m_backend.get(), m_strDeviceName, handle) == 0)
         return TRUE;
     if (!m_host->IsUSBIoBusy() && !m_host->IsUSBDetectionRunning() &&
         m_host->DetectUSBDevice() <= 0) {
@@ -45,7 +92,7 @@ BOOL CUSBDevice::OpenDriverDevice(HANDLE* handle, const CString& name)
         m_strDeviceName = saved;
         return FALSE;
     }
-    if (m_backend->Open(m_strDeviceName, handle) == 0)
+    if (OpenShared(m_backend.get(), m_strDeviceName, handle) == 0)
         return TRUE;
     *handle = nullptr;
     m_nLastError = 3;
@@ -55,7 +102,7 @@ BOOL CUSBDevice::OpenDriverDevice(HANDLE* handle, const CString& name)
 void CUSBDevice::CloseDevice(HANDLE* handle)
 {
     if (*handle != nullptr) {
-        m_backend->Close(*handle);
+        CloseShared(m_backend.get(), *handle);
         *handle = nullptr;
     }
 }

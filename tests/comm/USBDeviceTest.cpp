@@ -30,6 +30,7 @@ class CFakeDriver final : public IUsbDriverBackend
 public:
     int failingOpens = 0;  // -1: every open fails
     int opens = 0;
+    int closes = 0;
     std::vector<DWORD> codes;
     std::vector<BYTE> answer;
 
@@ -44,7 +45,7 @@ public:
         *handle = reinterpret_cast<HANDLE>(7);
         return 0;
     }
-    void Close(HANDLE) override {}
+    void Close(HANDLE) override { ++closes; }
     DWORD DeviceIoControl(HANDLE, DWORD code, const BYTE*, DWORD, BYTE* output, DWORD size,
                           DWORD* returned) override
     {
@@ -127,10 +128,31 @@ TEST_P(USBDeviceOpenTest, DetectsOnceAndSaysWhyItFailed)
     }
     EXPECT_EQ(host.busy, c.busy);
     EXPECT_TRUE(ui.Shown().empty());
+    device.CloseDevice(&handle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Opens, USBDeviceOpenTest, testing::ValuesIn(kOpenCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The search keeps its handle open while it asks the logger through another object.
+TEST_F(USBDeviceTest, SecondOpenOfANameSharesTheHandle)
+{
+    CUSBDevice other{driver, &host};
+    HANDLE first = nullptr;
+    HANDLE second = nullptr;
+    ASSERT_TRUE(device.OpenDriverDevice(&first, "VTOUusb-0"));
+    ASSERT_TRUE(other.OpenDriverDevice(&second, "VTOUusb-0"));
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(driver->opens, 1);
+    other.CloseDevice(&second);
+    EXPECT_EQ(driver->closes, 0);
+    device.CloseDevice(&first);
+    EXPECT_EQ(driver->closes, 1);
+    // Once closed, the next open opens again.
+    ASSERT_TRUE(device.OpenDriverDevice(&first, "VTOUusb-0"));
+    EXPECT_EQ(driver->opens, 2);
+    device.CloseDevice(&first);
+}
 
 TEST_F(USBDeviceTest, SetInterfaceOnlyOnce)
 {
