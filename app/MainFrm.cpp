@@ -4,6 +4,7 @@
 #include "app/services/RegistryHelper.h"
 #include "app/services/UserMessages.h"
 #include "app/services/ValuesPCSetup.h"
+#include "app/widgets/SplashWnd.h"
 #include "platform/core/Process.h"
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/win32/Registry.h"
@@ -92,8 +93,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
         !m_wndStatusBar.SetIndicators(indicators, 1))
         return -1;
-    // TODO(shared-widgets half of this issue): the start-up splash over the frame (mode 0);
-    // the application object's splash seam stands in until then.
+    // Shown while the rest of start-up runs; it closes itself.
+    CSplashWnd::ShowSplashScreen(CSplashWnd::kModeStartup, this);
     return 0;
 }
 

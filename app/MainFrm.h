@@ -1,8 +1,8 @@
 #pragma once
 
-// The application's MDI main window: its status bar, the window placement kept in the
-// registry ("Position"), the frame mode from the command line's hidden-mode words, and the
-// second-instance message. The logger, file and cable commands, the toolbar and the menus come
+// The application's MDI main window: its status bar, the start-up splash over it, the window
+// placement kept in the registry ("Position"), the frame mode from the command line's
+// hidden-mode words, and the second-instance message. The logger, file and cable commands, the toolbar and the menus come
 // with the main-frame work that grows this class.
 
 #include "platform/ui/framework/MDIFrameWnd.h"

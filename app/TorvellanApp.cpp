@@ -5,9 +5,14 @@
 #include "app/services/DebugTrace.h"
 #include "app/services/TimeZoneHelper.h"
 #include "app/services/UserMessages.h"
+#include "app/widgets/ModelessMessageBox.h"
+#include "app/widgets/ModelessMessageDateRangeBox.h"
+#include "app/widgets/SplashWnd.h"
+#include "app/widgets/WindowUtilities.h"
 #include "comm/LoggerInterface.h"
 #include "comm/SerialPort.h"
 #include "comm/UsbDeviceManager.h"
+#include "data/LoggerDataDoc.h"
 #include "grid/engine/GXAppData.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
@@ -16,6 +21,8 @@
 #include "platform/ui/framework/MultiDocTemplate.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/win32/LocaleInformation.h"
+#include "resources/Bitmaps.h"
+#include "resources/Dialogs.h"
 #include "resources/Strings.h"
 #include "resources/resource.h"
 
@@ -31,12 +38,6 @@ const char* const kUsbGenericDeviceName = "ezusb";
 const char* const kInstanceName = "CSVARN_TORVELLAN_EVENT_319454F1";
 
 namespace {
-
-// TODO(grid engine part 1 issue): the grid library's own InitGridLibrary (control factory,
-// application data) replaces this stand-in of the same signature.
-void InitGridLibrary(WORD, LPCSTR, LPCSTR)
-{
-}
 
 // The words of the command line that are no file name.
 bool IsModeOrLaunchWord(const CString& argument)
@@ -73,13 +74,24 @@ BOOL CTorvellanApp::InitInstance()
 {
     InstallLocaleInformation();
     RegisterResourceStrings();
+    RegisterResourceDialogs();
+    // The pictures are built in: one refused means a broken build, not a missing file. Nothing
+    // was read yet, so exit must not write the defaults over the user's settings.
+    if (!RegisterBitmaps()) {
+        m_bLeaveFilesAlone = TRUE;
+        return FALSE;
+    }
+    CSplashWnd::SetAboutLines(GetAboutRevision(), GetAboutDateLine());
     if (!m_bServicesInstalled) {
         m_pPreviousServices = SetApplicationServices(this);
         m_bServicesInstalled = TRUE;
     }
 
     // 1. The command line: the shell took the quotes away, so the arguments are read as they
-    // come. The first that is no flag and no mode or launch word names the file to open.
+    // come. The first that is no flag and no mode or launch word names the file to open. The
+    // framework's parser still decides whether the splash may show.
+    CCommandLineInfo parsed;
+    ParseCommandLine(parsed);
     m_nAutoLaunch = 0;
     CString fileToOpen;
     for (INT_PTR i = 0; i < m_arguments.GetSize(); ++i) {
@@ -102,7 +114,7 @@ BOOL CTorvellanApp::InitInstance()
         AfxMessageBox(IDS_INSTANCE_EVENT_FAILED);
         m_pInstance.reset();
     } else if (m_pInstance->AlreadyExists()) {
-        m_bSecondInstance = TRUE;
+        m_bLeaveFilesAlone = TRUE;
         CInstanceMessage message;
         message.message = UM_SECOND_INSTANCE;
         message.wParam = static_cast<WPARAM>(m_nAutoLaunch);
@@ -146,17 +158,17 @@ BOOL CTorvellanApp::InitInstance()
     m_pszProfileName = m_strProfileName;
 
     // 8.
-    m_pDocTemplate = new CMultiDocTemplate(IDR_TORVANEX_TYPE, RUNTIME_CLASS(CPlaceholderDoc),
+    m_pDocTemplate = new CMultiDocTemplate(IDR_TORVANEX_TYPE, RUNTIME_CLASS(CLoggerDataDoc),
                                            RUNTIME_CLASS(CPlaceholderChildFrame),
                                            RUNTIME_CLASS(CPlaceholderView));
     AddDocTemplate(m_pDocTemplate);
 
     // 9.
-    InitGridLibrary(0x0800, nullptr, nullptr);
+    InitGridLibrary(2048, 0, 0);
     SetGridLookAndFeel(1, 2, 1);
 
-    // 10. TODO(shared-widgets half of this issue): CSplashWnd::EnableSplashScreen with the
-    // command line's show-splash value.
+    // 10. The frame shows the start-up splash as it is created.
+    CSplashWnd::EnableSplashScreen(parsed.m_bShowSplash);
 
     // 11.
     auto* pMainFrame = new CMainFrame;
@@ -165,7 +177,6 @@ BOOL CTorvellanApp::InitInstance()
         return FALSE;
     }
     m_pMainWnd = pMainFrame;
-    ShowSplash(0);
 
     // 12.
     pMainFrame->DragAcceptFiles(TRUE);
@@ -201,8 +212,9 @@ BOOL CTorvellanApp::InitInstance()
         title += " [FENWIX]";
     pMainFrame->SetWindowText(title);
 
-    // 17. TODO(shared-widgets half of this issue): the two modeless message windows, without
-    // a parent, stored in m_pMessageBox and m_pDateRangeBox.
+    // 17. Both are created hidden and live until exit.
+    m_pMessageBox = new CModelessMessageBox(nullptr);
+    m_pDateRangeBox = new CModelessMessageDateRangeBox(nullptr);
 
     // 18.
     m_nUsbIoBusy = 0;
@@ -259,9 +271,14 @@ void CTorvellanApp::WriteStartupFile(CFile& file, const CString& text)
 
 int CTorvellanApp::ExitInstance()
 {
-    if (m_bSecondInstance)
-        return 0;    // a later instance leaves every file alone
-    // TODO(shared-widgets half of this issue): delete the two modeless message windows.
+    // Nothing of the grid library may outlive the Qt application.
+    TerminateGridLibrary();
+    if (m_bLeaveFilesAlone)
+        return 0;    // a later instance, or a start refused at once, leaves every file alone
+    delete m_pMessageBox;
+    m_pMessageBox = nullptr;
+    delete m_pDateRangeBox;
+    m_pDateRangeBox = nullptr;
     m_pInstance.reset();
     m_iniInfo.Write();
     return CWinApp::ExitInstance();
@@ -269,8 +286,9 @@ int CTorvellanApp::ExitInstance()
 
 BOOL CTorvellanApp::PreTranslateMessage(MSG* pMsg)
 {
-    // TODO(shared-widgets half of this issue): offer the message to
-    // CSplashWnd::PreTranslateAppMessage first.
+    // The press that closes a splash goes nowhere else.
+    if (CSplashWnd::PreTranslateAppMessage(pMsg))
+        return TRUE;
     return CWinApp::PreTranslateMessage(pMsg);
 }
 
@@ -299,9 +317,7 @@ void CTorvellanApp::RebuildToolsMenu()
     CMainFrame* pFrame = CMainFrame::GetMainFrame();
     if (pFrame == nullptr)
         return;
-    // TODO(shared-widgets half of this issue): FindMainMenuPosition("&Tools"); the frame has
-    // no menu yet, so the item is not there.
-    pFrame->UpdateMenusForConnType(m_nConnType, -1);
+    pFrame->UpdateMenusForConnType(m_nConnType, FindMainMenuPosition("&Tools"));
 }
 
 IUsbDeviceManager* CTorvellanApp::GetUSBComm()
@@ -333,30 +349,33 @@ int CTorvellanApp::DetectUSBDevice(int* pLoggerState, int nCheckLogger, int b, i
 
 void CTorvellanApp::ShowConnectionChange(int nNoticeType, int nLoggerState)
 {
-    for (CString& line : m_splashLines)
-        line.Empty();
+    CString lines[5];
     switch (nNoticeType) {
-    case 1: m_splashLines[0].LoadString(IDS_USB_CABLE_CONNECTED); break;
-    case 3: m_splashLines[0].LoadString(IDS_USB_CABLE_IS_CONNECTED); break;
-    case 5: m_splashLines[0].LoadString(IDS_USB_HID_CABLE_IS_CONNECTED); break;
+    case 1: lines[0].LoadString(IDS_USB_CABLE_CONNECTED); break;
+    case 3: lines[0].LoadString(IDS_USB_CABLE_IS_CONNECTED); break;
+    case 5: lines[0].LoadString(IDS_USB_HID_CABLE_IS_CONNECTED); break;
     default: break;
     }
     if (nLoggerState == 1)
-        m_splashLines[1].LoadString(IDS_LOGGER_CONNECTED);
+        lines[1].LoadString(IDS_LOGGER_CONNECTED);
     else if (nLoggerState == 2)
-        m_splashLines[1].LoadString(IDS_NO_LOGGER_CONNECTED);
-    ShowSplash(4);
+        lines[1].LoadString(IDS_NO_LOGGER_CONNECTED);
+    for (int i = 0; i < 5; ++i)
+        CSplashWnd::SetText(i + 1, lines[i]);
+    CSplashWnd::ShowSplashScreen(CSplashWnd::kModeUsbNotice, m_pMainWnd);
 }
 
 void CTorvellanApp::OnAppAbout()
 {
-    for (CString& line : m_splashLines)
-        line.Empty();
-    ShowSplash(1);
+    // About has lines of its own; a notice's must not show in a later information window.
+    for (int line = 1; line <= 5; ++line)
+        CSplashWnd::SetText(line, CString());
+    CSplashWnd::ShowSplashScreen(CSplashWnd::kModeAbout, m_pMainWnd);
 }
 
-void CTorvellanApp::ShowSplash(int)
+BOOL CTorvellanApp::RegisterBitmaps()
 {
+    return RegisterResourceBitmaps();
 }
 
 LRESULT CTorvellanApp::OnProgrammingTOUThreadMessage(WPARAM wParam, LPARAM)

@@ -2,11 +2,12 @@
 
 // The application object: one static instance for the life of the process, reached through
 // AfxGetApp. It starts the program (single instance, program folder, settings, document
-// template, grid library, main frame, placement, title, installation settings, USB detection),
-// ends it (installation settings), owns what lives as long as the program (the one logger
-// interface, the installation settings) and offers the program folder, the connection type,
-// the rate-schedule path, the USB flags and detection, and the firmware-update values. The
-// settings below it reach it through the application services it installs.
+// template, grid library, main frame, placement, title, modeless message windows, installation
+// settings, USB detection), ends it (modeless windows, installation settings), owns what lives
+// as long as the program (the one logger interface, the installation settings, the two modeless
+// message windows) and offers the program folder, the connection type, the rate-schedule path,
+// the USB flags and detection, and the firmware-update values. The settings below it reach it
+// through the application services it installs.
 
 #include "app/AppIniInfo.h"
 #include "app/services/ApplicationServices.h"
@@ -115,14 +116,10 @@ public:
     afx_msg LRESULT OnProgrammingTOUThreadMessage(WPARAM wParam, LPARAM lParam);
 
 protected:
-    // The splash window's five text lines and its modes (0 start-up, 1 About, 4 USB notice).
-    // TODO(shared-widgets half of this issue): CSplashWnd::ShowSplashScreen with these lines,
-    // and CSplashWnd::PreTranslateAppMessage in PreTranslateMessage.
-    virtual void ShowSplash(int nMode);
+    // Hands the program's pictures to the bitmap service; FALSE when one was refused.
+    virtual BOOL RegisterBitmaps();
     // Writes the Windows-folder start-up text; a CFileException on failure.
     virtual void WriteStartupFile(CFile& file, const CString& text);
-
-    CString m_splashLines[5];
 
 private:
     BOOL WriteWindowsFolderFile();
@@ -151,7 +148,7 @@ private:
     int m_nAutoLaunch = 0;
     int m_nStartupFile = 0;
     std::unique_ptr<CSingleInstance> m_pInstance;
-    BOOL m_bSecondInstance = FALSE;
+    BOOL m_bLeaveFilesAlone = FALSE;
     IApplicationServices* m_pPreviousServices = nullptr;
     BOOL m_bServicesInstalled = FALSE;
 

@@ -1,6 +1,6 @@
 #include "app/widgets/ComboBoxTOU.h"
 
-#include "app/widgets/WidgetMessages.h"
+#include "app/services/UserMessages.h"
 
 #include "platform/core/StringTable.h"
 #include "platform/ui/framework/MessageMap.h"

@@ -1,6 +1,6 @@
 #include "app/widgets/DialogProgress.h"
 
-#include "app/widgets/WidgetMessages.h"
+#include "app/services/UserMessages.h"
 #include "resources/resource.h"
 
 #include "platform/ui/framework/DataExchange.h"

@@ -33,9 +33,8 @@ public:
     // The window shown now, or nullptr.
     static CSplashWnd* GetSplashWnd() { return c_pSplashWnd; }
 
-    // The About window's revision and date lines, which the application object gives.
-    // TODO(application core issue): the application calls this at start-up with
-    // GetAboutRevision and GetAboutDateLine.
+    // The About window's revision and date lines; the application object gives them at
+    // start-up.
     static void SetAboutLines(const CString& revision, const CString& dateLine);
 
     // Destroys the window and brings the main window up to date.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/MapPtrToPtr.h"
+#include "platform/core/PtrList.h"
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
 
@@ -23,6 +25,11 @@ class CGXAbstractSerializeV5CompatibleImp;
 class CGXAbstractSpanCellPoolImp;
 class CGXAbstractStyleCompareSubsetImp;
 class CGXAbstractStyleSerializeImp;
+class CGXGridCore;
+class CObject;
+class CRuntimeClass;
+class CView;
+class CWnd;
 
 // The grid library's one process-wide object (GXGetAppData): the application-level feature
 // objects (a NULL slot means the feature is absent), the objects freed at exit, the look-and-
@@ -49,6 +56,26 @@ public:
     // feature slots, as shut-down does. Tests use it to start again from an empty application data.
     void ReleaseAppFeatures();
 
+    // ReleaseAppFeatures, then the listeners and the lazily made objects.
+    void ReleaseAll();
+
+    // The objects of the delete-at-exit list, in the order they were added.
+    std::vector<const void*> GetDeleteListObjects() const;
+
+    // Runs the start-up with this factory (taken over; NULL starts without one): clipboard
+    // format, version flags, application features, texts, window classes, colours, dates.
+    void InitData(CGXAbstractControlFactory* pFactory);
+
+    // Window classes that act as grid parents (each at most once) and the search for one.
+    void AddUniquePtr(CRuntimeClass* pClass);
+    CWnd* FindRegisteredParent(CWnd* pWnd) const;
+
+    // Which grids use a shared object (parameter object, properties, styles map, data).
+    void AddGridForObject(const void* pObject, CGXGridCore* pGrid);
+    CGXGridCore* GetFirstGridForObject(const void* pObject) const;
+    CPtrList* GetGridsForObject(const void* pObject) const;
+    void RemoveGrid(CGXGridCore* pGrid);
+
     // The system colour cached at the last colour refresh (CGXSysColors::UpdateSysColors)
     // when the index is below the cached count, else the live system colour.
     COLORREF GetSysColorCached(int index) const;
@@ -63,15 +90,43 @@ public:
     // "C": numbers are always converted with '.', and the separators are exchanged in text.
     void ReadLocaleSeparators();
 
+    static constexpr int kTextCount = 30;
+    // Ids of the texts loaded at start-up, in member order; the library's strings are not in
+    // this program's string table, so they stay empty.
+    static const UINT kTextIds[kTextCount];
+
     int m_bInitDone = 0;
+    UINT m_uiClipboardFormat = 0;
+    CString m_strings[kTextCount];
+    CString m_strPopupClass;
+    int m_nWindowsVersion = 0;    // major * 256 + minor
+    int m_bNotNT = 0;
+    int m_bNewShell = 0;
+    int m_bOldShell = 0;
+    int m_bWin32s = 0;
     int m_bGridPopupActive = 0;
     // SetGridLookAndFeel: [0] grid-line position and, with [2], header borders of the
     // standard styles; [1] the grid-line pen style.
     int m_nLookAndFeel[3] = {0, 0, 0};
     int m_nDefaultStoredValueMode = 1;
 
+    int m_nReserved = 0;
+
     // The installed control factory (owned; NULL before start-up).
     CGXAbstractControlFactory* m_pControlFactory = nullptr;
+
+    // The tab-name listener (set by the tab window) and two grid listeners (current cell
+    // changed, grid activated); owned, freed at start-up and shut-down.
+    CObject* m_pTabNameListener = nullptr;
+    CObject* m_pCurrentCellListener = nullptr;
+    CObject* m_pActivateGridListener = nullptr;
+
+    CPtrList m_parentClasses{10};
+    CMapPtrToPtr m_mapGridsByObject{10};    // object -> CPtrList* of CGXGridCore*
+
+    // Process-wide objects other parts make on first use; owned, deleted at shut-down.
+    static constexpr int kLazyObjectCount = 7;
+    CObject* m_apLazyObjects[kLazyObjectCount] = {};
 
     // Application-level feature slots (NULL: the feature is absent).
     CGXAbstractPrintDeviceImp* m_pPrintDeviceImp = nullptr;
@@ -98,11 +153,37 @@ public:
     int m_bFormulaSupport = 0;
 
 private:
+    void FreeListeners();
+
     std::vector<std::pair<void*, void (*)(void*)>> m_deleteList;
 };
 
 // The one application data of the process.
 CGXAppData* GXGetAppData();
+
+// Starts the grid library with the default control factory (CGXControlFactory). The three
+// words are not read; the application passes 2048, 0, 0.
+void InitGridLibrary(DWORD dw1 = 2048, DWORD dw2 = 0, DWORD dw3 = 0);
+
+// Releases everything the start-up made (factory, features, listeners, window classes, lazily
+// made objects) so that nothing of the grid outlives the QApplication; a start-up after it
+// works again. The program calls it on its exit path.
+void TerminateGridLibrary();
+
+// Whether a drop-down or in-place pop-up of a cell control is open (a grid pop-up keeps the
+// main frame's caption active).
+int IsGridPopupActive();
+void GXSetGridPopupActive(BOOL bActive);
+
+// The direct parent of the window when it is of the class (or derived), else NULL; with
+// bAnyState FALSE also NULL when an ancestor above the parent is iconic.
+CWnd* FindParentOfClass(CWnd* pWnd, CRuntimeClass* pClass, BOOL bAnyState);
+
+// The main window's active view, or that of its active frame.
+CView* GetMainFrameActiveView();
+
+// Loads a string resource; a missing one throws CResourceException.
+void LoadResourceString(CString& strText, UINT nID);
 
 // Stores the three look-and-feel values; the application passes 1, 2, 1 after start-up.
 void SetGridLookAndFeel(int nLook1, int nLook2, int nLook3);

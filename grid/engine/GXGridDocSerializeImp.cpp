@@ -263,13 +263,13 @@ void CGXGridDocSerializeImp::SerializeData(CGXData& /*data*/, CArchive& /*ar*/)
 {
 }
 
-// TODO(grid engine issue): the rows-of-cell-styles form once CGXStylePtrArrayPtrArray exists.
+// TODO(grid features issue): the rows-of-cell-styles form, with the data form.
 void CGXGridDocSerializeImp::SerializeStyleRows(CGXStylePtrArrayPtrArray& /*rows*/,
                                                 CArchive& /*ar*/)
 {
 }
 
-// TODO(grid engine issue): the style-array form once CGXStylePtrArray exists.
+// TODO(grid features issue): the style-array form, with the data form.
 void CGXGridDocSerializeImp::SerializeStyleArray(CGXStylePtrArray& /*styles*/, CArchive& /*ar*/)
 {
 }

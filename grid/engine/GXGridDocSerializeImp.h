@@ -18,9 +18,8 @@
 // Loading takes base-style names with a resource id from the string table ("STYLE<id>" when
 // it has none) and user-attribute names likewise ("UA<id>"); the name index is rebuilt from
 // the base styles, the stored one is skipped.
-// TODO(grid engine issue): SerializeStyleArray and SerializeStyleRows wait for
-// CGXStylePtrArray; SerializeData, SerializeProperties and SerializeParam (grid features
-// issue) for CGXData, CGXProperties and CGXGridParam. Until then they do nothing.
+// TODO(grid features issue): the data, style-array, style-rows, properties and parameter-object
+// forms go with the data form of the grid features; until then they do nothing.
 class CGXGridDocSerializeImp : public CGXAbstractGridDocSerializeImp
 {
 public:
@@ -40,6 +39,6 @@ private:
 
 // Makes the feature when the application data has none yet and, in every case, installs the
 // style archive feature it writes styles with.
-// TODO(grid engine issue): also install the covered-cell, span-cell and delayed-range pool
+// TODO(grid features issue): also install the covered-cell, span-cell and delayed-range pool
 // features once they exist.
 void GXInstallGridDocSerializeImp();

@@ -3,6 +3,7 @@
 #include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXFont.h"
+#include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
 #include "grid/engine/GXUserAttributeMap.h"
@@ -11,7 +12,10 @@
 #include "platform/win32/PrivateProfile.h"
 #include "platform/win32/Registry.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace {
@@ -176,7 +180,129 @@ void WriteText(CWinApp& app, LPCTSTR pszSection, int name, BOOL included, const 
                                                                              : nullptr));
 }
 
+// The properties' switches under their profile names, in the order they are written.
+struct SwitchEntry
+{
+    const char* name;
+    BOOL CGXProperties::*member;
+};
+constexpr SwitchEntry kDisplaySwitches[] = {
+    {"3dHeader", &CGXProperties::m_b3dButtons},
+    {"VerticalLines", &CGXProperties::m_bDisplayVertLines},
+    {"HorizontalLines", &CGXProperties::m_bDisplayHorzLines},
+    {"MarkRowHeader", &CGXProperties::m_bMarkRowHeader},
+    {"MarkColumnHeader", &CGXProperties::m_bMarkColHeader},
+};
+constexpr SwitchEntry kPrintSwitches[] = {
+    {"Center Horizontal", &CGXProperties::m_bCenterHorizontal},
+    {"Center Vertical", &CGXProperties::m_bCenterVertical},
+    {"Print Column Headers", &CGXProperties::m_bPrintColHeaders},
+    {"Print Horizontal Lines", &CGXProperties::m_bPrintHorzLines},
+    {"Print Row Headers", &CGXProperties::m_bPrintRowHeaders},
+    {"Print Vertical Lines", &CGXProperties::m_bPrintVertLines},
+    {"Page Order", &CGXProperties::m_nPageOrder},
+    {"Print Only Black&White", &CGXProperties::m_bBlackWhite},
+    {"Print Frame", &CGXProperties::m_bPrintFrame},
+};
+
+void WriteInt(CWinApp& app, LPCTSTR pszSection, LPCTSTR pszEntry, int value)
+{
+    CString text;
+    text.Format("%ld", static_cast<long>(value));
+    static_cast<void>(app.WriteProfileString(pszSection, pszEntry, text));
+}
+
+// Reads "a,b,..." into the given fields from the left; fields without a number keep their value.
+void ReadIntList(const CString& text, std::initializer_list<int*> fields)
+{
+    const char* p = text.GetString();
+    for (int* field : fields) {
+        while (*p == ' ' || *p == ',')
+            ++p;
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(p, &end, 10);
+        if (end == p || errno != 0)
+            return;
+        *field = static_cast<int>(value);
+        p = end;
+    }
+}
+
 }    // namespace
+
+void CGXGridProfileImp::WriteProperties(const CGXProperties& properties)
+{
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr)
+        return;
+    const CString& section = properties.m_sSection;
+    for (INT_PTR i = 0; i < properties.m_ColorArray.GetSize(); ++i) {
+        CString text;
+        text.Format("%lu", static_cast<unsigned long>(properties.m_ColorArray[i]));
+        static_cast<void>(app->WriteProfileString(section, properties.m_ColorNameArray[i], text));
+    }
+    for (const SwitchEntry& entry : kDisplaySwitches)
+        WriteInt(*app, section, entry.name, properties.*entry.member);
+    for (POSITION pos = properties.m_UserPropertyInfoMap.GetStartPosition(); pos != nullptr;) {
+        WORD id = 0;
+        CGXUserPropertyInfo* info = nullptr;
+        properties.m_UserPropertyInfoMap.GetNextAssoc(pos, id, info);
+        if (info->m_pStyle == nullptr || !info->m_pStyle->GetIncludeValue())
+            continue;
+        CString entry;
+        entry.Format("UP%u", static_cast<unsigned>(id));
+        static_cast<void>(app->WriteProfileString(section, entry, info->m_pStyle->GetValue()));
+    }
+    for (const SwitchEntry& entry : kPrintSwitches)
+        WriteInt(*app, section, entry.name, properties.*entry.member);
+    CString margins;
+    margins.Format("%ld,%ld,%ld,%ld", static_cast<long>(properties.m_nTopMargin),
+                   static_cast<long>(properties.m_nLeftMargin),
+                   static_cast<long>(properties.m_nBottomMargin),
+                   static_cast<long>(properties.m_nRightMargin));
+    static_cast<void>(app->WriteProfileString(section, "Margins", margins));
+    WriteInt(*app, section, "Start Page Numbering", properties.m_nFirstPage);
+    CString distances;
+    distances.Format("%ld,%ld", static_cast<long>(properties.m_nDistTop),
+                     static_cast<long>(properties.m_nDistBottom));
+    static_cast<void>(app->WriteProfileString(section, "Distances", distances));
+}
+
+BOOL CGXGridProfileImp::ReadProperties(CGXProperties& properties)
+{
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr)
+        return FALSE;
+    const CString& section = properties.m_sSection;
+    const std::vector<CString> entries = SectionEntries(*app, section);
+    if (entries.empty())
+        return FALSE;
+    auto has = [&](const char* name) { return Contains(entries, name); };
+    for (INT_PTR i = 0; i < properties.m_ColorArray.GetSize(); ++i)
+        if (has(properties.m_ColorNameArray[i]))
+            properties.m_ColorArray[i] =
+                ToNumber(app->GetProfileString(section, properties.m_ColorNameArray[i]));
+    auto readSwitches = [&](std::span<const SwitchEntry> switches) {
+        for (const SwitchEntry& entry : switches)
+            if (has(entry.name))
+                properties.*entry.member = static_cast<int>(
+                    app->GetProfileInt(section, entry.name, properties.*entry.member));
+    };
+    readSwitches(kDisplaySwitches);
+    readSwitches(kPrintSwitches);
+    if (has("Margins"))
+        ReadIntList(app->GetProfileString(section, "Margins"),
+                    {&properties.m_nTopMargin, &properties.m_nLeftMargin,
+                     &properties.m_nBottomMargin, &properties.m_nRightMargin});
+    if (has("Distances"))
+        ReadIntList(app->GetProfileString(section, "Distances"),
+                    {&properties.m_nDistTop, &properties.m_nDistBottom});
+    if (has("Start Page Numbering"))
+        properties.m_nFirstPage = static_cast<int>(
+            app->GetProfileInt(section, "Start Page Numbering", properties.m_nFirstPage));
+    return TRUE;
+}
 
 void CGXGridProfileImp::WriteStylesMap(const CGXStylesMap& stylesMap)
 {

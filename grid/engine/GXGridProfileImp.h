@@ -8,7 +8,8 @@
 // A style is one section with an entry per included attribute, named after
 // CGXStyle::kAttributeNames; a styles map keeps each base style in a section of its own, named
 // "<map section>\<style name>" in the registry and "<map section>.<style name>" in a file.
-// TODO(grid engine issue): the write and read operations of the grid properties.
+// The grid properties keep their colours, switches, margins and distances in the properties'
+// own section ("Grid").
 class CGXGridProfileImp : public CGXAbstractGridProfileImp
 {
 public:
@@ -16,9 +17,11 @@ public:
     void WriteFont(const CGXFont& font, LPCTSTR pszSection, LPCTSTR pszEntry) override;
     void WriteStyle(const CGXStyle& style, LPCTSTR pszSection,
                     const CGXStylesMap* pStylesMap) override;
+    void WriteProperties(const CGXProperties& properties) override;
     BOOL ReadStylesMap(CGXStylesMap& stylesMap) override;
     BOOL ReadFont(CGXFont& font, LPCTSTR pszSection, LPCTSTR pszEntry) override;
     BOOL ReadStyle(CGXStyle& style, LPCTSTR pszSection, const CGXStylesMap* pStylesMap) override;
+    BOOL ReadProperties(CGXProperties& properties) override;
 };
 
 // Makes the feature when the application data has none yet.

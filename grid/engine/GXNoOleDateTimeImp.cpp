@@ -51,10 +51,11 @@ bool ParseTimePart(const std::string& text, char separator, CGXDateTimeRecord& d
     const std::size_t s = separator == '\0' ? std::string::npos : text.find(separator);
     if (s == std::string::npos)
         return false;    // no minutes to read
-    // An hour past the 32-bit range is no hour; before, "4294967308:00" wrapped to 12:00.
+    // An hour past the 32-bit range is no hour; before, "4294967308:00" wrapped to 12:00. An
+    // hour past 24 is refused below whatever its suffix, so it is refused before 12 is added.
     CIntegerRead read;
     int hour = ReadLongText(text.c_str(), &read);
-    if (read.bStopped)
+    if (read.bStopped || hour > 24)
         return false;
     const bool pm = EndsWithNoCase(text, "PM") || EndsWithNoCase(text, "P");
     const bool am = !pm && (EndsWithNoCase(text, "AM") || EndsWithNoCase(text, "A"));

@@ -18,10 +18,13 @@ public:
     CGXRange(const CGXRange& src) = default;
     explicit CGXRange(const CGXRange* pSrc);
     CGXRange(ROWCOL row1, ROWCOL col1, ROWCOL row2, ROWCOL col2);
+    // One cell: top = bottom = row, left = right = col.
+    CGXRange(ROWCOL row, ROWCOL col) : CGXRange(row, col, row, col) {}
     CGXRange& operator=(const CGXRange& src) = default;
 
     CGXRange& SetCellRange(ROWCOL row1, ROWCOL col1, ROWCOL row2, ROWCOL col2);
     CGXRange& SetCell(ROWCOL row, ROWCOL col);
+    CGXRange& SetCells(ROWCOL row, ROWCOL col) { return SetCell(row, col); }
     CGXRange& SetWholeRows(ROWCOL row1, ROWCOL row2);
     CGXRange& SetWholeCols(ROWCOL col1, ROWCOL col2);
     CGXRange& SetWholeTable();

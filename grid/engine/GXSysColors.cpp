@@ -1,6 +1,16 @@
 #include "grid/engine/GXSysColors.h"
 
+#include "platform/ui/window/Environment.h"
+#include "platform/ui/window/WinUser.h"
+#include "platform/ui/window/WinUserConstants.h"
 #include "platform/win32/SysColors.h"
+
+CGXSysColors::CGXSysColors() : m_hcurArrow(LoadCursor(nullptr, IDC_ARROW))
+{
+    const int major = static_cast<int>(GetVersion() & 0xFF);
+    m_bNewLook = major >= 4;
+    m_nVersionWord1 = m_nVersionWord2 = major >= 4 ? 2 : 1;
+}
 
 void CGXSysColors::UpdateSysColors()
 {

@@ -3,6 +3,7 @@
 #include "app/MainFrm.h"
 #include "app/services/DebugTrace.h"
 #include "app/services/UserMessages.h"
+#include "app/widgets/SplashWnd.h"
 #include "platform/core/Process.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/WinUser.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -49,18 +51,26 @@ TEST(AppAbout, RevisionAndDateLineOfThisBuild)
     EXPECT_EQ(parts[1], parts[2]);
 }
 
-// About shows the splash in its About mode with its own lines, none of a notice before.
+// About replaces a notice and empties the notice's lines, so that no later information window
+// shows them.
 TEST(AppAbout, AboutEmptiesTheNoticeLines)
 {
+    CSplashScope splash;
     CRecordingUsbManager usb;
     usb.cable = "VTOUusb0";
     CTestTorvellanApp app;
     int loggerState = 0;
     app.DetectUSBDevice(&loggerState, 1, 1, 0, 0, TRUE);
+    ASSERT_TRUE(ShownSplash().has_value());
     app.OnAppAbout();
-    ASSERT_EQ(app.splashes.size(), 2u);
-    EXPECT_EQ(app.splashes[1].mode, 1);
-    EXPECT_EQ(app.splashes[1].lines, std::vector<std::string>(5, ""));
+    std::optional<CShownSplash> shown = ShownSplash();
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->mode, CSplashWnd::kModeAbout);
+
+    CSplashWnd::ShowSplashScreen(CSplashWnd::kModeCableInfo);
+    shown = ShownSplash();
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->lines, std::vector<std::string>(5, ""));
 }
 
 // The firmware thread's message reaches the application object, which only traces it.
@@ -113,6 +123,7 @@ class AppUsbDetection : public testing::TestWithParam<NoticeCase> {};
 TEST_P(AppUsbDetection, NoticeByCableKindAndLoggerState)
 {
     const NoticeCase& c = GetParam();
+    CSplashScope splash;
     CRecordingUsbManager usb;
     usb.cable = c.cable;
     usb.cableKind = c.cableKind;
@@ -121,14 +132,14 @@ TEST_P(AppUsbDetection, NoticeByCableKindAndLoggerState)
     int loggerState = 0;
     EXPECT_EQ(app.DetectUSBDevice(&loggerState, 1, 1, 0, c.d, c.showNotice), c.result);
     EXPECT_EQ(loggerState, c.result > 0 ? c.loggerState : 2);
+    const std::optional<CShownSplash> shown = ShownSplash();
     if (c.lines.empty()) {
-        EXPECT_TRUE(app.splashes.empty());
+        EXPECT_FALSE(shown.has_value());
         return;
     }
-    ASSERT_EQ(app.splashes.size(), 1u);
-    EXPECT_EQ(app.splashes[0].mode, 4);
-    EXPECT_EQ(app.splashes[0].lines,
-              (std::vector<std::string>{c.lines[0], c.lines[1], "", "", ""}));
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->mode, CSplashWnd::kModeUsbNotice);
+    EXPECT_EQ(shown->lines, (std::vector<std::string>{c.lines[0], c.lines[1], "", "", ""}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cables, AppUsbDetection, testing::ValuesIn(kNoticeCases),
@@ -137,6 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Cables, AppUsbDetection, testing::ValuesIn(kNoticeCases
 // While a USB transfer or a detection runs, detection refuses at once and shows nothing.
 TEST(AppUsbDetectionBusy, RefusesWhileTransferOrDetectionRuns)
 {
+    CSplashScope splash;
     CRecordingUsbManager usb;
     usb.cable = "VTOUusb0";
     CTestTorvellanApp app;
@@ -149,7 +161,7 @@ TEST(AppUsbDetectionBusy, RefusesWhileTransferOrDetectionRuns)
         EXPECT_EQ(loggerState, 7);
     }
     EXPECT_TRUE(usb.searches.empty());
-    EXPECT_TRUE(app.splashes.empty());
+    EXPECT_FALSE(ShownSplash().has_value());
 }
 
 // The USB transports and the firmware thread set the flags while the UI thread reads them; the
@@ -208,7 +220,9 @@ TEST_F(AppSecondInstanceMessage, AutoLaunchSearchesQuietly)
     EXPECT_TRUE(m_usb.searches.empty());
     CMainFrame::GetMainFrame()->SendMessage(UM_SECOND_INSTANCE, 1, 0);
     EXPECT_EQ(m_usb.searches, std::vector<std::string>{"VTOUusb 257 0 1 1 0"});
-    EXPECT_TRUE(m_app.splashes.size() <= 1u);    // the start-up splash only
+    // No notice: at most the start-up splash is still up.
+    const std::optional<CShownSplash> shown = ShownSplash();
+    EXPECT_TRUE(!shown.has_value() || shown->mode == CSplashWnd::kModeStartup);
 }
 
 } // namespace

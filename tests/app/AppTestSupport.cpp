@@ -1,9 +1,11 @@
 #include "tests/app/AppTestSupport.h"
 
+#include "app/widgets/SplashWnd.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
 #include "platform/core/Process.h"
 #include "platform/ui/framework/Wnd.h"
+#include "resources/Bitmaps.h"
 
 #include <sys/stat.h>
 
@@ -55,12 +57,33 @@ int CRecordingUsbManager::FindMyUSBDevices(int productId, const CString& deviceN
     return 1;
 }
 
-void CTestTorvellanApp::ShowSplash(int nMode)
+BOOL CTestTorvellanApp::RegisterBitmaps()
 {
-    CSplash splash{nMode, {}};
-    for (const CString& line : m_splashLines)
-        splash.lines.emplace_back(line.GetString());
-    splashes.push_back(splash);
+    return failBitmaps ? FALSE : CTorvellanApp::RegisterBitmaps();
+}
+
+CSplashScope::CSplashScope()
+{
+    RegisterResourceBitmaps();
+    CSplashWnd::EnableSplashScreen(TRUE);
+}
+
+CSplashScope::~CSplashScope()
+{
+    if (CSplashWnd* wnd = CSplashWnd::GetSplashWnd())
+        wnd->HideSplashScreen();
+    CSplashWnd::EnableSplashScreen(FALSE);
+}
+
+std::optional<CShownSplash> ShownSplash()
+{
+    const CSplashWnd* wnd = CSplashWnd::GetSplashWnd();
+    if (wnd == nullptr)
+        return std::nullopt;
+    CShownSplash shown{wnd->GetMode(), {}};
+    for (int line = 1; line <= 5; ++line)
+        shown.lines.emplace_back(wnd->GetLine(line).GetString());
+    return shown;
 }
 
 void CTestTorvellanApp::WriteStartupFile(CFile& file, const CString& text)

@@ -54,22 +54,36 @@ private:
     IUsbDeviceManager* m_previous;
 };
 
-// The application object with its splash recorded and its start-up file write able to fail.
+// The application object with its start-up file write and its pictures able to fail.
 class CTestTorvellanApp : public CTorvellanApp
 {
 public:
-    struct CSplash
-    {
-        int mode;
-        std::vector<std::string> lines;
-    };
-    std::vector<CSplash> splashes;
     bool failStartupWrite = false;
+    bool failBitmaps = false;
 
 protected:
-    void ShowSplash(int nMode) override;
+    BOOL RegisterBitmaps() override;
     void WriteStartupFile(CFile& file, const CString& text) override;
 };
+
+// The splash family shown for real for a scope: pictures registered, showing enabled; the
+// window still shown is closed and showing disabled again at the end.
+class CSplashScope
+{
+public:
+    CSplashScope();
+    ~CSplashScope();
+    CSplashScope(const CSplashScope&) = delete;
+    CSplashScope& operator=(const CSplashScope&) = delete;
+};
+
+// The splash window shown now: its mode and its five lines as it draws them.
+struct CShownSplash
+{
+    int mode;
+    std::vector<std::string> lines;
+};
+std::optional<CShownSplash> ShownSplash();
 
 // The folders of one start: <tmp>/program (with "torvellan" as the executable's path),
 // <tmp>/settings, <tmp>/runtime (private), <tmp>/home.

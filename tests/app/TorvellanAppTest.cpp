@@ -1,15 +1,21 @@
 #include "app/TorvellanApp.h"
+#include "grid/engine/GXAppData.h"
 
 #include "app/MainFrm.h"
+#include "app/widgets/ModelessMessageBox.h"
+#include "app/widgets/ModelessMessageDateRangeBox.h"
+#include "app/widgets/SplashWnd.h"
 #include "platform/core/Process.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/win32/Registry.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/VirtualClock.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,8 +140,9 @@ TEST_P(AppStartTable, CommandLineDecidesFolderFlagModeAndFile)
     const StartCase& c = GetParam();
     if (c.position)
         StorePosition();
+    // An empty data file opens as a document without a data set.
     if (c.makeFile)
-        std::ofstream(m_folders.File("a.log")) << "logger data";
+        std::ofstream{m_folders.File("a.log")};
 
     EXPECT_EQ(Start(c.arguments), c.started);
     EXPECT_EQ(m_app.GetProgramFolder(), CString(m_folders.Program().c_str()));
@@ -191,6 +198,19 @@ TEST_F(AppStart, PositionIsRestoredAndWrittenBack)
 }
 
 // Without a place for the instance socket the program says so and starts unprotected.
+// Start-up starts the grid library with the look the program's tables use, and exit releases
+// it before the Qt application ends.
+TEST_F(AppStart, StartsTheGridLibraryAndReleasesItAtExit)
+{
+    ASSERT_TRUE(Start({}));
+    EXPECT_NE(GXGetAppData()->m_bInitDone, 0);
+    EXPECT_NE(GXGetAppData()->m_pControlFactory, nullptr);
+    ASSERT_TRUE(CloseMainWindow(m_app));
+    m_app.ExitInstance();
+    EXPECT_EQ(GXGetAppData()->m_bInitDone, 0);
+    EXPECT_EQ(GXGetAppData()->m_pControlFactory, nullptr);
+}
+
 TEST_F(AppStart, InstanceServiceFailingStillStarts)
 {
     std::ofstream(m_folders.File("not-a-folder")) << "x";
@@ -234,6 +254,136 @@ TEST_F(AppStart, WindowsFolderFile)
         EXPECT_FALSE(Start({}));
         EXPECT_EQ(m_app.m_pMainWnd, nullptr);
     }
+}
+
+// Pictures that cannot be registered end start-up before any window, and the exit that follows
+// leaves the user's installation settings as they were.
+TEST_F(AppStart, RefusedPicturesEndStartup)
+{
+    const std::string settings = m_folders.Settings() + "/TorvellanAppInfo.ini";
+    const std::string kept = "# Torvellan Initialization Information -\r\nDefaultConnType: 1\r\n";
+    std::ofstream(settings, std::ios::binary) << kept;
+    m_app.failBitmaps = true;
+    EXPECT_FALSE(Start({}));
+    EXPECT_EQ(m_app.m_pMainWnd, nullptr);
+    m_app.ExitInstance();
+    EXPECT_EQ(ReadFileBytes(settings), kept);
+}
+
+// Start-up on the virtual clock, so that the splash's timer runs when the test says.
+class AppStartSplash : public AppStart
+{
+protected:
+    void TearDown() override
+    {
+        AppStart::TearDown();
+        if (CSplashWnd* wnd = CSplashWnd::GetSplashWnd())
+            wnd->HideSplashScreen();
+        CSplashWnd::EnableSplashScreen(FALSE);
+    }
+
+    CVirtualClock m_clock{1000};
+    CClockScope m_clockScope{&m_clock};
+};
+
+struct SplashCase
+{
+    const char* name;
+    std::vector<std::string> arguments;
+    bool shows;    // the command line lets the splash family show
+};
+
+const SplashCase kSplashCases[] = {
+    {"Plain", {}, true},
+    {"AutoLaunch", {"AutoLaunch"}, true},
+    {"Embedded", {"-Embedding"}, false},
+    {"Automated", {"-Automation"}, false},
+};
+
+class AppStartSplashTable : public AppStartSplash,
+                            public testing::WithParamInterface<SplashCase> {};
+
+// The frame brings the start-up splash up over itself; it closes itself after 3 seconds. A
+// command line that asks for no splash keeps About away too.
+TEST_P(AppStartSplashTable, SplashOverTheFrameClosesAfterThreeSeconds)
+{
+    const SplashCase& c = GetParam();
+    ASSERT_TRUE(Start(c.arguments));
+    auto* frame = CMainFrame::GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    if (!c.shows) {
+        EXPECT_EQ(CSplashWnd::GetSplashWnd(), nullptr);
+        m_app.OnAppAbout();
+        EXPECT_EQ(CSplashWnd::GetSplashWnd(), nullptr);
+        return;
+    }
+    CSplashWnd* splash = CSplashWnd::GetSplashWnd();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->GetMode(), CSplashWnd::kModeStartup);
+    EXPECT_TRUE(splash->IsWindowVisible());
+    EXPECT_EQ(::GetWindow(splash->m_hWnd, GW_OWNER), frame->m_hWnd);
+
+    m_clock.Advance(2999);
+    AfxPumpPendingMessages();
+    EXPECT_NE(CSplashWnd::GetSplashWnd(), nullptr);
+    m_clock.Advance(1);
+    AfxPumpPendingMessages();
+    EXPECT_EQ(CSplashWnd::GetSplashWnd(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, AppStartSplashTable, testing::ValuesIn(kSplashCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A key press while the splash is up closes it and goes no further; the next one passes.
+TEST_F(AppStartSplash, KeyPressClosesTheSplashAndIsTaken)
+{
+    ASSERT_TRUE(Start({}));
+    ASSERT_NE(CSplashWnd::GetSplashWnd(), nullptr);
+    MSG msg{CMainFrame::GetMainFrame()->m_hWnd, WM_KEYDOWN, 'A', 0, 0, POINT{0, 0}};
+    EXPECT_TRUE(m_app.PreTranslateMessage(&msg));
+    EXPECT_EQ(CSplashWnd::GetSplashWnd(), nullptr);
+    EXPECT_FALSE(m_app.PreTranslateMessage(&msg));
+}
+
+// About shows the revision and the date line of this build that start-up handed over.
+TEST_F(AppStartSplash, AboutShowsTheApplicationsLines)
+{
+    ASSERT_TRUE(Start({}));
+    m_app.OnAppAbout();
+    const std::optional<CShownSplash> shown = ShownSplash();
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->mode, CSplashWnd::kModeAbout);
+    EXPECT_EQ(shown->lines[0], "Rev. 5");
+    EXPECT_EQ(shown->lines[1], "Kestrion Windows Application");
+    EXPECT_EQ(shown->lines[2], m_app.GetAboutDateLine().GetString());
+    EXPECT_EQ(::GetWindow(CSplashWnd::GetSplashWnd()->m_hWnd, GW_OWNER),
+              CMainFrame::GetMainFrame()->m_hWnd);
+}
+
+// The two modeless message windows exist, hidden, from start-up to exit; the splash does not
+// outlive the frame.
+TEST_F(AppStartSplash, ModelessWindowsLiveFromStartupToExit)
+{
+    EXPECT_EQ(m_app.GetModelessMessageBox(), nullptr);
+    EXPECT_EQ(m_app.GetDateRangeBox(), nullptr);
+    ASSERT_TRUE(Start({}));
+    CModelessMessageBox* box = m_app.GetModelessMessageBox();
+    CModelessMessageDateRangeBox* range = m_app.GetDateRangeBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(range, nullptr);
+    const HWND windows[] = {box->m_hWnd, range->m_hWnd};
+    for (HWND hWnd : windows) {
+        EXPECT_TRUE(::IsWindow(hWnd));
+        EXPECT_FALSE(::IsWindowVisible(hWnd));
+    }
+
+    ASSERT_TRUE(CloseMainWindow(m_app));
+    EXPECT_EQ(CSplashWnd::GetSplashWnd(), nullptr);
+    m_app.ExitInstance();
+    EXPECT_EQ(m_app.GetModelessMessageBox(), nullptr);
+    EXPECT_EQ(m_app.GetDateRangeBox(), nullptr);
+    for (HWND hWnd : windows)
+        EXPECT_FALSE(::IsWindow(hWnd));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/ui/window/UiServices.h"
 #include "platform/ui/framework/View.h"
 #include "platform/ui/window/WndProcException.h"
+#include "platform/ui/window/InstanceHandle.h"
 #include "platform/win32/PrivateProfile.h"
 #include "platform/win32/Registry.h"
 
@@ -198,6 +199,7 @@ CWinApp::CWinApp(LPCSTR lpszAppName)
     else if (QCoreApplication::instance() != nullptr)
         m_strAppName = FromQString(QCoreApplication::applicationName());
     m_pszAppName = m_strAppName;
+    m_hInstance = AfxGetInstanceHandle();
     if (QCoreApplication::instance() != nullptr) {
         const QStringList args = QCoreApplication::arguments();
         for (int i = 1; i < args.size(); ++i)

@@ -746,11 +746,12 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
 {
     CRect area;
     const HWND owner = pAlternateOwner != nullptr ? pAlternateOwner->m_hWnd : ::GetParent(m_hWnd);
-    if (owner != nullptr && (GetStyle() & WS_CHILD) == 0)
-        ::GetWindowRect(owner, &area);
-    else if (owner != nullptr)
+    const bool child = (GetStyle() & WS_CHILD) != 0;
+    if (child && owner != nullptr)
         ::GetClientRect(owner, &area);
-    else
+    else if (owner != nullptr && ::IsWindowVisible(owner) && !::IsIconic(owner))
+        ::GetWindowRect(owner, &area);
+    else    // a hidden or minimised owner is no place to centre on: the work area is
         ::SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
     CRect self;
     GetWindowRect(&self);

@@ -1,11 +1,13 @@
 #include "platform/ui/window/Clipboard.h"
 
 #include "platform/core/StringQt.h"
+#include "platform/ui/gdi/GdiQt.h"
 #include "platform/ui/window/WindowManagerQt.h"
 
 #include <QByteArray>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 #include <QString>
 
@@ -202,6 +204,19 @@ void Publish()
         // The block's bytes up to its terminator, not a CString.
         mime->setText(QString::fromUtf8(TextOfBlock(text)));
     for (const auto& [format, block] : s.formats) {
+        if (format == CF_DIB) {
+            // A picture pastes into other programs as an image; a block that is no readable
+            // DIB stays in process.
+            const std::string bytes = BlockBytes(block);
+            const HBITMAP bitmap = CreateBitmapFromPackedDib(
+                reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
+            if (bitmap != nullptr) {
+                if (const GdiPtr data = Gdi::Object(bitmap, OBJ_BITMAP))
+                    mime->setImageData(data->image);
+                DeleteObject(bitmap);
+            }
+            continue;
+        }
         const CString type = AfxClipboardFormatMimeType(format);
         if (IsTextFormat(format) || type.IsEmpty())
             continue;    // text went above; other predefined formats stay in process

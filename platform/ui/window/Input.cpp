@@ -632,6 +632,7 @@ void ActivateTopLevel(HWND hwnd, int state)
                                          rec->widget->isVisible() && !IsOffscreen()) {
         rec->widget->raise();
         rec->widget->activateWindow();
+        KeepOwnedAbove(hwnd);
     }
     SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
     SendMessage(hwnd, WM_ACTIVATE, MAKEWPARAM(state, IsIconic(hwnd) ? 1 : 0),

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <iterator>
 #include <atomic>
 #include <cstring>
 #include <strings.h>
@@ -225,6 +226,43 @@ std::vector<HWND>& TopLevels()
 {
     static std::vector<HWND> topLevels;
     return topLevels;
+}
+
+void KeepOwnedAbove(HWND owner)
+{
+    const auto ownedBy = [owner](HWND h) {
+        for (CWindowRecord* r = Find(h); r != nullptr && r->owner != nullptr; r = Find(r->owner)) {
+            if (r->owner == owner)
+                return true;
+        }
+        return false;
+    };
+    auto& tops = TopLevels();
+    const auto at = std::find(tops.begin(), tops.end(), owner);
+    if (at == tops.end())
+        return;
+    // Owned windows below their owner, in their own order, go just above it.
+    std::vector<HWND> below;
+    std::copy_if(at + 1, tops.end(), std::back_inserter(below), ownedBy);
+    if (!below.empty()) {
+        tops.erase(std::remove_if(tops.begin(), tops.end(),
+                                  [&](HWND h) {
+                                      return std::find(below.begin(), below.end(), h) !=
+                                             below.end();
+                                  }),
+                   tops.end());
+        tops.insert(std::find(tops.begin(), tops.end(), owner), below.begin(), below.end());
+    }
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    // On the desktop, raise every owned window, lowest first, so they end in the same order.
+    std::vector<HWND> owned;
+    std::copy_if(tops.begin(), tops.end(), std::back_inserter(owned), ownedBy);
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+        if (CWindowRecord* r = Find(*it); r != nullptr && r->widget != nullptr &&
+                                          r->widget->isVisible())
+            r->widget->raise();
+    }
 }
 
 CWindowRecord* Add(std::unique_ptr<CWindowRecord> record)
@@ -1150,6 +1188,8 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
                 rec->widget->stackUnder(above->widget);
             }
         }
+        if (rec->parent == nullptr)
+            UiState::KeepOwnedAbove(hWnd);
     }
     UiState::ApplyQtGeometry(*rec);
 
@@ -1160,6 +1200,8 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
         rec->style |= WS_VISIBLE;
         if (rec->widget != nullptr)
             rec->widget->show();
+        if (rec->parent == nullptr)
+            UiState::KeepOwnedAbove(hWnd);    // a window shown later than those it owns
         InvalidateRect(hWnd, nullptr, TRUE);
         activate = rec->parent == nullptr && !(wp.flags & SWP_NOACTIVATE);
     } else if (wp.flags & SWP_HIDEWINDOW) {

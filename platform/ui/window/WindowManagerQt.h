@@ -121,6 +121,9 @@ bool IsLive(HWND hwnd);
 // Records and tree (UI thread).
 CWindowRecord* Find(HWND hwnd);
 std::vector<HWND>& TopLevels();
+// Keeps the windows `owner` owns (directly or through others) above it in the top-level order
+// and on the screen, as the design's platform does whenever the owner is raised or shown.
+void KeepOwnedAbove(HWND owner);
 CWindowRecord* Add(std::unique_ptr<CWindowRecord> record);
 void Remove(HWND hwnd);
 std::vector<HWND> AllWindows();    // in creation order

@@ -1,10 +1,10 @@
+#include "app/services/UserMessages.h"
 #include "app/widgets/ComboBoxAnalysis.h"
 #include "app/widgets/ComboBoxBucket.h"
 #include "app/widgets/ComboBoxDaysLP.h"
 #include "app/widgets/ComboBoxDaysRS.h"
 #include "app/widgets/ComboBoxPeriodLP.h"
 #include "app/widgets/ComboBoxZoom.h"
-#include "app/widgets/WidgetMessages.h"
 
 #include "platform/ui/framework/MessageLoop.h"
 

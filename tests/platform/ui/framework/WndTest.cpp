@@ -629,3 +629,34 @@ TEST(UiServices, BoxByIdShowsTheStringTableText)
 }
 
 } // namespace
+
+// A pop-up centres on its owner while the owner shows; on a hidden or minimised owner it centres
+// on the work area instead (a splash made before its frame shows stood at the frame's default
+// corner before).
+TEST(WndCenter, CentresOnAShownOwnerElseOnTheWorkArea)
+{
+    CRect work;
+    ASSERT_TRUE(::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+    struct Case { const char* name; int show; bool onOwner; };
+    const Case cases[] = {
+        {"Shown", SW_SHOWNOACTIVATE, true},
+        {"Hidden", SW_HIDE, false},
+        {"Minimised", SW_SHOWMINNOACTIVE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWnd owner;
+        ASSERT_TRUE(owner.CreateEx(0, "STATIC", "", WS_POPUP, CRect(10, 20, 410, 320), nullptr, 0));
+        owner.ShowWindow(c.show);
+        CWnd popup;
+        ASSERT_TRUE(popup.CreateEx(0, "STATIC", "", WS_POPUP, CRect(0, 0, 100, 50), &owner, 0));
+        popup.CenterWindow();
+        CRect at;
+        popup.GetWindowRect(&at);
+        const CRect area = c.onOwner ? CRect(10, 20, 410, 320) : work;
+        EXPECT_EQ(at.left, area.left + (area.Width() - 100) / 2);
+        EXPECT_EQ(at.top, area.top + (area.Height() - 50) / 2);
+        popup.DestroyWindow();
+        owner.DestroyWindow();
+    }
+}

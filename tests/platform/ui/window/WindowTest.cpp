@@ -269,6 +269,24 @@ TEST(WindowTree, RelationsAndIds)
     EXPECT_FALSE(IsWindow(popup));
 }
 
+// Owned windows stay above their owner: raising the owner brings what it owns along, above it,
+// in their own order (a splash owned by a frame must not end under it).
+TEST(WindowTree, OwnedWindowsStayAboveTheirRaisedOwner)
+{
+    const char* cls = CMessageRecorder::RegisterClass("OwnedWnd", 0);
+    const HWND frame = Make(cls, WS_POPUP | WS_VISIBLE, 0, nullptr, 0, 0, 200, 200);
+    const HWND other = Make(cls, WS_POPUP | WS_VISIBLE, 0, nullptr, 0, 0, 50, 50);
+    const HWND lower = Make(cls, WS_POPUP | WS_VISIBLE, 0, frame, 0, 0, 50, 50);
+    const HWND upper = Make(cls, WS_POPUP | WS_VISIBLE, 0, frame, 0, 0, 50, 50);
+    SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(GetWindow(upper, GW_HWNDNEXT), lower);
+    EXPECT_EQ(GetWindow(lower, GW_HWNDNEXT), frame);
+    EXPECT_EQ(GetWindow(frame, GW_HWNDNEXT), other);
+    DestroyWindow(other);
+    DestroyWindow(frame);
+}
+
 TEST(WindowWords, WindowProcedureOnlyThroughThePointerForm)
 {
     const char* cls = CMessageRecorder::RegisterClass("WordWnd", 0);

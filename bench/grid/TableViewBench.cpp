@@ -1,0 +1,136 @@
+#include "bench/grid/TableViewBench.h"
+
+#include "bench/grid/TableRows.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Formats each cell when the view asks for it, as a model over live data would.
+class CRecordModel : public QAbstractTableModel
+{
+public:
+    int rowCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(bench::TableRows().size());
+    }
+    int columnCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : bench::kTableColumns;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        char buffer[64];
+        const auto& row = bench::TableRows()[static_cast<std::size_t>(index.row())];
+        return QString::fromLatin1(bench::FormatCell(row, index.column(), buffer));
+    }
+};
+
+// Notes every paint of the viewport.
+class CPaintSpy : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+    bool m_painted = false;
+};
+
+struct CView
+{
+    CRecordModel model;
+    QTableView view;
+    CPaintSpy spy;
+
+    CView()
+    {
+        view.setModel(&model);
+        view.viewport()->installEventFilter(&spy);
+    }
+
+    // Sized so that the viewport is exactly 1280 x 800.
+    void Size()
+    {
+        view.resize(1280, 800);
+        for (int i = 0; i < 3; ++i) {
+            const QSize viewport = view.viewport()->size();
+            view.resize(view.width() + 1280 - viewport.width(),
+                        view.height() + 800 - viewport.height());
+        }
+    }
+
+    // Processes events until the viewport has painted (the paint is done when the event
+    // processing that delivered it returns).
+    void WaitForPaint()
+    {
+        while (!spy.m_painted)
+            QApplication::processEvents(QEventLoop::AllEvents);
+    }
+};
+
+} // namespace
+
+namespace TableViewBench {
+
+double FirstPaintMs()
+{
+    const auto start = Clock::now();
+    CView v;
+    v.Size();
+    v.view.show();
+    v.WaitForPaint();
+    return MsSince(start);
+}
+
+double PageStepMedianMs(int steps)
+{
+    CView v;
+    v.Size();
+    v.view.show();
+    v.WaitForPaint();
+    QScrollBar* bar = v.view.verticalScrollBar();
+    std::vector<double> times;
+    for (int i = 0; i < steps; ++i) {
+        v.spy.m_painted = false;
+        const auto start = Clock::now();
+        bar->setValue(bar->value() + bar->pageStep());
+        v.WaitForPaint();
+        times.push_back(MsSince(start));
+    }
+    std::nth_element(times.begin(), times.begin() + steps / 2, times.end());
+    return times[static_cast<std::size_t>(steps / 2)];
+}
+
+double ExactAutoSizeMs()
+{
+    CView v;
+    v.Size();
+    v.view.horizontalHeader()->setResizeContentsPrecision(-1);
+    const auto start = Clock::now();
+    v.view.resizeColumnsToContents();
+    return MsSince(start);
+}
+
+} // namespace TableViewBench

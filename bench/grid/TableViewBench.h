@@ -1,0 +1,16 @@
+#pragma once
+
+// The QTableView side of the grid benchmark: a stock view over a model that formats the same
+// six texts on the fly, sized so that its viewport is 1280 x 800. The only Qt code outside the
+// platform layer; the figures are what a Qt program would get.
+namespace TableViewBench {
+
+// A new view made, shown and painted once: milliseconds until its first full paint ran.
+double FirstPaintMs();
+// Median milliseconds of `steps` page steps (scroll by the page step, then events until the
+// paint has run) on one view.
+double PageStepMedianMs(int steps);
+// Milliseconds of resizeColumnsToContents with the exact precision (every row measured).
+double ExactAutoSizeMs();
+
+} // namespace TableViewBench

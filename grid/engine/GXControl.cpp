@@ -1,0 +1,448 @@
+#include "grid/engine/GXControl.h"
+
+#include "grid/engine/GXAbstractUserAttribute.h"
+#include "grid/engine/GXAppData.h"
+#include "grid/engine/GXDrawingAndFormatting.h"
+#include "grid/engine/GXGridCore.h"
+#include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXStyle.h"
+#include "platform/core/Exception.h"
+#include "platform/core/TextCodec.h"
+#include "platform/ui/window/Clipboard.h"
+#include "platform/ui/framework/Wnd.h"
+
+#include <cstdlib>
+#include <cstring>
+
+const GXControlClass CGXControl::classCGXControl = {"CGXControl", nullptr};
+
+CGXControl::CGXControl(CGXGridCore* pGrid) : m_pGrid(pGrid) {}
+
+CGXControl::~CGXControl()
+{
+    delete m_pStyle;
+    if (m_pChildList != nullptr) {
+        while (!m_pChildList->IsEmpty())
+            delete static_cast<CGXChild*>(m_pChildList->RemoveHead());
+        delete m_pChildList;
+    }
+    delete m_pCellTip;
+}
+
+BOOL CGXControl::IsKindOfControl(const GXControlClass* pClass) const
+{
+    // A record of another module with the same name is the same class.
+    for (const GXControlClass* c = GetControlClass(); c != nullptr; c = c->m_pBaseClass)
+        if (c == pClass || std::strcmp(c->m_lpszClassName, pClass->m_lpszClassName) == 0)
+            return TRUE;
+    return FALSE;
+}
+
+CWnd* CGXControl::GridWnd() const
+{
+    return m_pGrid->GridWnd();
+}
+
+CGXStyle* CGXControl::LoadStyle()
+{
+    if (m_pStyle == nullptr)
+        m_pStyle = m_pGrid->GetComposedStyle(m_nRow, m_nCol).Clone();
+    return m_pStyle;
+}
+
+void CGXControl::FreeStyle(BOOL /*bAlsoGrid*/)
+{
+    // TODO(grid engine issue, part 3): with bAlsoGrid also empty the grid's current-cell style.
+    delete m_pStyle;
+    m_pStyle = nullptr;
+}
+
+void CGXControl::AttachCellTip(CGXCellTipBase* pCellTip)
+{
+    if (m_pCellTip != pCellTip)
+        delete m_pCellTip;
+    m_pCellTip = pCellTip;
+}
+
+void CGXControl::Init(ROWCOL nRow, ROWCOL nCol)
+{
+    m_nRow = nRow;
+    m_nCol = nCol;
+    m_bInit = TRUE;
+    SetActive(FALSE);
+    SetModify(FALSE);
+    FreeStyle(FALSE);
+    SetCapturedChild(nullptr);
+    // TODO(grid engine issue, part 2): lay the children out in the cell rectangle.
+    OnInitChildren(nRow, nCol, CRect());
+    m_pGrid->NotifyCurrentCellChanged(nRow, nCol);
+    // Activation mode bit 4: every bound control starts editing.
+    const CGXGridParam* param = m_pGrid->GetParam();
+    if (param != nullptr && (param->m_wActivateCell & 4) != 0 && OnStartEditing())
+        SetActive(TRUE);
+}
+
+void CGXControl::Reset()
+{
+    // TODO(grid engine issue, part 3): tell the floating cells when the cell was edited.
+    Hide();
+    SetModify(FALSE);
+    SetActive(FALSE);
+    FreeStyle(TRUE);
+    m_bInit = FALSE;
+}
+
+void CGXControl::Refresh()
+{
+    if (!m_bInit)
+        return;
+    Hide();
+    // TODO(grid engine issue, part 2): invalidate the cell's rectangle (with its span).
+}
+
+BOOL CGXControl::Validate()
+{
+    if (IsActive() && GetModify()) {
+        CString text;
+        GetCurrentText(text);
+        if (!text.IsEmpty()) {
+            const CGXStyle& style = m_pGrid->GetComposedStyle(m_nRow, m_nCol);
+            const CString minimum = style.GetUserAttribute(kMinimumAttribute).GetValue();
+            const CString maximum = style.GetUserAttribute(kMaximumAttribute).GetValue();
+            // Texts read as the C library's atof reads them: the leading number, else 0.0.
+            const double value = std::atof(text);
+            if ((!minimum.IsEmpty() && value < std::atof(minimum)) ||
+                (!maximum.IsEmpty() && value > std::atof(maximum))) {
+                m_pGrid->SetWarningText(
+                    style.GetUserAttribute(kValidateMessageAttribute).GetValue());
+                return FALSE;
+            }
+        }
+        return ValidateString(text) && m_pGrid->OnCheckCellValue(m_nRow, m_nCol);
+    }
+    return m_pGrid->OnCheckCellValue(m_nRow, m_nCol);
+}
+
+BOOL CGXControl::OnStartEditing()
+{
+    if (!m_bInit || !m_pGrid->OnStartEditing(m_nRow, m_nCol))
+        return FALSE;
+    // TODO(grid engine issue, part 3): unless the skip-scroll flag is set, scroll the cell into
+    // view.
+    return TRUE;
+}
+
+BOOL CGXControl::OnModifyCell()
+{
+    return GetModify() ? m_pGrid->OnModifyCell(m_nRow, m_nCol) : FALSE;
+}
+
+BOOL CGXControl::OnCancelEditing()
+{
+    return m_pGrid->OnCancelEditing(m_nRow, m_nCol);
+}
+
+void CGXControl::OnEndEditing()
+{
+    m_pGrid->OnEndEditing(m_nRow, m_nCol);
+}
+
+BOOL CGXControl::OnValidate()
+{
+    return m_pGrid->OnValidateCell(m_nRow, m_nCol);
+}
+
+BOOL CGXControl::OnLeftCell(ROWCOL nNewRow, ROWCOL nNewCol)
+{
+    return m_pGrid->OnLeftCell(m_nRow, m_nCol, nNewRow, nNewCol);
+}
+
+BOOL CGXControl::OnDeleteCell()
+{
+    return m_pGrid->OnDeleteCell(m_nRow, m_nCol);
+}
+
+BOOL CGXControl::GetValue(CString& strResult)
+{
+    if (!m_bInit)
+        return FALSE;
+    const CGXStyle* style = LoadStyle();
+    if (!style->GetIncludeValue())
+        return FALSE;
+    strResult = style->GetValue();
+    return TRUE;
+}
+
+void CGXControl::SetValue(LPCTSTR pszRawValue)
+{
+    if (m_bInit)
+        LoadStyle()->SetValue(pszRawValue);
+}
+
+BOOL CGXControl::GetCurrentText(CString& strResult)
+{
+    if (m_pStyle != nullptr && m_pStyle->GetIncludeValue()) {
+        strResult = m_pStyle->GetValue();
+        return TRUE;
+    }
+    if (m_bInit)
+        return GetControlText(strResult, m_nRow, m_nCol, nullptr, *LoadStyle());
+    strResult.Empty();
+    return FALSE;
+}
+
+void CGXControl::SetCurrentText(const CString& str)
+{
+    if (m_bInit)
+        m_pGrid->SetCellTextViaControl(m_nRow, m_nCol, str, 2, LoadStyle());
+}
+
+BOOL CGXControl::GetControlText(CString& strResult, ROWCOL /*nRow*/, ROWCOL /*nCol*/,
+                                LPCTSTR pszRawValue, const CGXStyle& style)
+{
+    if (pszRawValue == nullptr) {
+        if (!style.GetIncludeValue())
+            return FALSE;
+        pszRawValue = style.GetValue();
+    }
+    if (style.GetIncludeFormat() && style.GetFormat() != 0)
+        GetDrawingAndFormatting()->FormatValue(strResult, style, pszRawValue,
+                                               style.GetValueType());
+    else
+        strResult = pszRawValue;
+    return TRUE;
+}
+
+BOOL CGXControl::SetControlText(ROWCOL nRow, ROWCOL nCol, const CString& str, UINT nFlags,
+                                const CGXStyle* pOldStyle)
+{
+    CGXStyle* composed = nullptr;
+    if (pOldStyle == nullptr) {
+        composed = m_pGrid->AllocStyle();
+        m_pGrid->ComposeCellStyle(nRow, nCol, *composed, TRUE);
+        pOldStyle = composed;
+    }
+    CString text = str;
+    BOOL result = FALSE;
+    if (ConvertControlTextToValue(text, nRow, nCol, pOldStyle)) {
+        const CGXGridParam* param = m_pGrid->GetParam();
+        const bool locked = param != nullptr && param->m_bLockReadOnly &&
+                            (m_pGrid->IsReadOnly() || pOldStyle->GetReadOnly());
+        if (!locked) {
+            if (pOldStyle->GetIncludeMaxLength() && pOldStyle->GetMaxLength() > 0 &&
+                text.GetLength() > pOldStyle->GetMaxLength())
+                text = text.Left(pOldStyle->GetMaxLength());
+            result = m_pGrid->SetValueRange(CGXRange(nRow, nCol), text, CGXStyle::mergeOverride,
+                                            0, nFlags);
+        }
+    }
+    m_pGrid->FreeStyle(composed);
+    return result;
+}
+
+BOOL CGXControl::ConvertControlTextToValue(CString& /*str*/, ROWCOL /*nRow*/, ROWCOL /*nCol*/,
+                                           const CGXStyle* /*pOldStyle*/)
+{
+    return TRUE;
+}
+
+BOOL CGXControl::StoreStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mode,
+                            int nType, const CGXStyle* pOldStyle)
+{
+    const CGXGridParam* param = m_pGrid->GetParam();
+    if (param != nullptr && param->m_bLockReadOnly &&
+        (m_pGrid->IsReadOnly() || (pOldStyle != nullptr && pOldStyle->GetReadOnly())))
+        return FALSE;
+    // TODO(grid engine issue, part 3): rebind or refresh the control on the current cell.
+    return m_pGrid->StoreCellStyle(nRow, nCol, pStyle, mode, nType);
+}
+
+void CGXControl::StoreValueToStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style)
+{
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (!m_bInit || !m_pGrid->GetCurrentCell(row, col) || row != nRow || col != nCol)
+        return;
+    CString value;
+    if (GetValue(value))
+        style.SetValue(value);
+}
+
+namespace {
+
+// Calls item(index, begin, length) for every item of a choice list: items end at CR, LF or
+// CR LF; a final separator starts no further item.
+template <class F>
+void ForEachChoice(LPCTSTR list, F&& item)
+{
+    int index = 0;
+    const char* begin = list;
+    for (const char* p = list;; ++p) {
+        if (*p == '\0') {
+            if (p != begin)
+                item(index, begin, static_cast<int>(p - begin));
+            return;
+        }
+        if (*p == '\r' || *p == '\n') {
+            if (!item(index++, begin, static_cast<int>(p - begin)))
+                return;
+            if (*p == '\r' && p[1] == '\n')
+                ++p;
+            begin = p + 1;
+        }
+    }
+}
+
+} // namespace
+
+BOOL CGXControl::GetChoiceListItem(CString& strItem, LPCTSTR pszChoiceList, int nIndex)
+{
+    strItem.Empty();
+    if (pszChoiceList == nullptr || nIndex < 0)
+        return FALSE;
+    BOOL found = FALSE;
+    ForEachChoice(pszChoiceList, [&](int index, const char* begin, int length) {
+        if (index != nIndex)
+            return true;
+        strItem = CString(begin, length);
+        found = TRUE;
+        return false;
+    });
+    return found;
+}
+
+int CGXControl::FindStringInChoiceList(CString& sMatch, LPCTSTR pszValue, LPCTSTR pszChoiceList,
+                                       BOOL bExact)
+{
+    sMatch.Empty();
+    if (pszValue == nullptr || *pszValue == '\0' || pszChoiceList == nullptr)
+        return -1;
+    const CString value(pszValue);
+    int exact = -1;
+    int prefix = -1;
+    CString prefixItem;
+    ForEachChoice(pszChoiceList, [&](int index, const char* begin, int length) {
+        const CString item(begin, length);
+        if (item.CompareNoCase(value) == 0) {
+            exact = index;
+            sMatch = item;
+            return false;
+        }
+        if (!bExact && prefix < 0 && item.GetLength() >= value.GetLength() &&
+            item.Left(value.GetLength()).CompareNoCase(value) == 0) {
+            prefix = index;
+            prefixItem = item;
+        }
+        return true;
+    });
+    if (exact >= 0)
+        return exact;
+    if (prefix >= 0)
+        sMatch = prefixItem;
+    return prefix;
+}
+
+BOOL CGXControl::IsReadOnly()
+{
+    const CGXStyle* style = LoadStyle();
+    const CGXGridParam* param = m_pGrid->GetParam();
+    if (param == nullptr || !param->m_bLockReadOnly)
+        return FALSE;
+    return m_pGrid->IsReadOnly() || (style->GetIncludeReadOnly() && style->GetReadOnly());
+}
+
+BOOL CGXControl::CanPaste()
+{
+    const CGXGridParam* param = m_pGrid->GetParam();
+    // Grid styles on the clipboard are pasted as styles, not as text into the cell.
+    if (param != nullptr && param->m_bPasteStyles &&
+        IsClipboardFormatAvailable(GXGetAppData()->m_uiClipboardFormat))
+        return FALSE;
+    if (!m_bInit || !IsActive())
+        return FALSE;
+    const CGXStyle* style = LoadStyle();
+    if (style->GetIncludeReadOnly() && style->GetReadOnly())
+        return FALSE;
+    return IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_OEMTEXT);
+}
+
+BOOL CGXControl::NeedShowCellTip(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style)
+{
+    return m_pCellTip != nullptr ? m_pCellTip->NeedShowCellTip(nRow, nCol, style) : FALSE;
+}
+
+DWORD CGXControl::GetCellTipId(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style)
+{
+    return m_pCellTip != nullptr ? m_pCellTip->GetCellTipId(nRow, nCol, style) : 0x7FFFFFFF;
+}
+
+void CGXControl::InitializeCellTip(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
+                                   CWnd* pTipWnd)
+{
+    if (m_pCellTip != nullptr)
+        m_pCellTip->InitializeCellTip(nRow, nCol, style, pTipWnd);
+}
+
+void CGXControl::AddChild(CGXChild* pChild)
+{
+    if (m_pChildList == nullptr)
+        m_pChildList = new CPtrList(10);
+    m_pChildList->AddTail(pChild);
+}
+
+void CGXControl::RemoveChild(CGXChild* pChild)
+{
+    if (m_pChildList == nullptr)
+        return;
+    if (POSITION pos = m_pChildList->Find(pChild))
+        m_pChildList->RemoveAt(pos);
+}
+
+CGXChild* CGXControl::GetChild(int nIndex) const
+{
+    if (m_pChildList == nullptr)
+        return nullptr;
+    const POSITION pos = m_pChildList->FindIndex(nIndex);
+    if (pos == nullptr)
+        AfxThrowInvalidArgException();
+    return static_cast<CGXChild*>(m_pChildList->GetAt(pos));
+}
+
+int CGXControl::GetCount() const
+{
+    return m_pChildList != nullptr ? static_cast<int>(m_pChildList->GetCount()) : 0;
+}
+
+void AssignChar(CString& str, UINT nChar)
+{
+    const char c[2] = {static_cast<char>(nChar), '\0'};
+    str = c;
+}
+
+BOOL GetMultiByteChar(UINT nChar, CString& sChar, BOOL* pbLeadByte, BYTE* pLead)
+{
+    const auto byte = static_cast<BYTE>(nChar);
+    const int pending = *pbLeadByte;    // bytes kept in pLead
+    if (pending > 0) {
+        if ((byte & 0xC0) == 0x80) {
+            pLead[pending] = byte;
+            if (pending + 1 < Utf8SequenceLength(pLead[0])) {
+                *pbLeadByte = pending + 1;
+                sChar.Empty();
+                return TRUE;
+            }
+            *pbLeadByte = 0;
+            sChar = CString(reinterpret_cast<const char*>(pLead), pending + 1);
+            return TRUE;
+        }
+        *pbLeadByte = 0;    // the byte cannot continue: the pending bytes are dropped
+    }
+    if (Utf8SequenceLength(byte) > 1) {
+        pLead[0] = byte;
+        *pbLeadByte = 1;
+        sChar.Empty();
+        return TRUE;
+    }
+    AssignChar(sChar, nChar);
+    return FALSE;
+}

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "grid/engine/GXRange.h"
+#include "platform/core/PtrList.h"
+#include "platform/core/String.h"
+#include "platform/core/Types.h"
+#include "platform/ui/gdi/Rect.h"
+
+class CGXControl;
+class CGXGridCore;
+class CGXStyle;
+class CGXStylesMap;
+class CRuntimeClass;
+class CWnd;
+
+// The light class chain of the cell controls: a windowed control's run-time class describes
+// its window part, so the control part carries a record of its own.
+struct GXControlClass
+{
+    const char* m_lpszClassName;
+    const GXControlClass* m_pBaseClass;
+};
+
+// The tool tip a cell control shows for a cell (attached by the control factory).
+class CGXCellTipBase
+{
+public:
+    virtual ~CGXCellTipBase() = default;
+    virtual BOOL NeedShowCellTip(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style) = 0;
+    virtual DWORD GetCellTipId(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style) = 0;
+    virtual void InitializeCellTip(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
+                                   CWnd* pTipWnd) = 0;
+};
+
+// An in-cell child object of a control (button, arrow); the children themselves come with
+// the cell controls.
+class CGXChild
+{
+public:
+    explicit CGXChild(CGXControl* pComposite) : m_pComposite(pComposite) {}
+    virtual ~CGXChild() = default;
+    CGXChild(const CGXChild&) = delete;
+    CGXChild& operator=(const CGXChild&) = delete;
+
+    virtual void OnGridWinIniChange(LPCTSTR /*lpszSection*/) {}
+    virtual void OnGridSysColorChange() {}
+    virtual void OnGridCancelMode() {}
+
+    CGXControl* m_pComposite;
+    CRect m_rect;
+};
+
+// The base of every cell control: draws, sizes, edits, validates and stores the cells of one
+// control id. The grid keeps one control per id (made by the control factory), binds it to the
+// current cell, and passes the row and column to the operations that serve other cells.
+// TODO(grid engine issue, parts 2 and 3): drawing, mouse, keys, clipboard and scrolling.
+class CGXControl
+{
+public:
+    explicit CGXControl(CGXGridCore* pGrid);
+    virtual ~CGXControl();
+    CGXControl(const CGXControl&) = delete;
+    CGXControl& operator=(const CGXControl&) = delete;
+
+    static const GXControlClass classCGXControl;
+    virtual const GXControlClass* GetControlClass() const { return &classCGXControl; }
+    BOOL IsKindOfControl(const GXControlClass* pClass) const;
+
+    virtual CRuntimeClass* GetWndRuntimeClass() { return nullptr; }
+    virtual CWnd* GetWndPtr() const { return nullptr; }
+    virtual void SetActive(BOOL /*bActive*/) {}
+    virtual BOOL IsActive() { return FALSE; }
+    virtual void SetModify(BOOL /*bModified*/) {}
+    virtual BOOL GetModify() { return FALSE; }
+    virtual void Init(ROWCOL nRow, ROWCOL nCol);
+    virtual void Reset();
+    virtual BOOL Store() { return FALSE; }
+    virtual BOOL Validate();
+    virtual BOOL OnStartEditing();
+    virtual BOOL OnModifyCell();
+    virtual BOOL OnCancelEditing();
+    virtual void OnEndEditing();
+    virtual BOOL OnValidate();
+    virtual BOOL OnLeftCell(ROWCOL nNewRow, ROWCOL nNewCol);
+    virtual BOOL OnDeleteCell();
+    virtual BOOL GetCurrentText(CString& strResult);
+    virtual void SetCurrentText(const CString& str);
+    virtual BOOL GetValue(CString& strResult);
+    virtual void SetValue(LPCTSTR pszRawValue);
+    virtual BOOL GetControlText(CString& strResult, ROWCOL nRow, ROWCOL nCol, LPCTSTR pszRawValue,
+                                const CGXStyle& style);
+    virtual BOOL SetControlText(ROWCOL nRow, ROWCOL nCol, const CString& str, UINT nFlags = 1,
+                                const CGXStyle* pOldStyle = nullptr);
+    virtual BOOL ConvertControlTextToValue(CString& str, ROWCOL nRow, ROWCOL nCol,
+                                           const CGXStyle* pOldStyle);
+    virtual BOOL StoreStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mode,
+                            int nType, const CGXStyle* pOldStyle);
+    virtual void StoreValueToStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style);
+    // Choice lists separate items by CR, LF or CR LF; empty items between separators count,
+    // a final separator adds none.
+    virtual BOOL GetChoiceListItem(CString& strItem, LPCTSTR pszChoiceList, int nIndex);
+    virtual int FindStringInChoiceList(CString& sMatch, LPCTSTR pszValue, LPCTSTR pszChoiceList,
+                                       BOOL bExact);
+    virtual void Hide() {}
+    virtual void Refresh();
+    virtual BOOL IsInit() const { return m_bInit; }
+    virtual BOOL CanPaste();
+    virtual BOOL IsReadOnly();
+    virtual BOOL NeedShowCellTip(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style);
+    virtual DWORD GetCellTipId(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style);
+    virtual void InitializeCellTip(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
+                                   CWnd* pTipWnd);
+    virtual void AddChild(CGXChild* pChild);
+    virtual void RemoveChild(CGXChild* pChild);
+    virtual CGXChild* GetChild(int nIndex) const;
+    virtual int GetCount() const;
+    virtual CGXChild* GetCapturedChild() { return m_pChildCaptured; }
+    virtual void SetCapturedChild(CGXChild* pChild) { m_pChildCaptured = pChild; }
+    virtual void OnInitChildren(ROWCOL /*nRow*/, ROWCOL /*nCol*/, const CRect& /*rect*/) {}
+    virtual BOOL ValidateString(const CString& /*sEdit*/) { return TRUE; }
+    virtual BOOL ValidateReplaceSel(const CString& /*sEdit*/) { return TRUE; }
+    virtual void OnInvalidText(LPCTSTR /*pszInvalid*/) {}
+
+    BOOL IsInitAt(ROWCOL nRow, ROWCOL nCol) const
+    {
+        return m_bInit && m_nRow == nRow && m_nCol == nCol;
+    }
+    CGXGridCore* Grid() const { return m_pGrid; }
+    CWnd* GridWnd() const;
+    CGXStyle* LoadStyle();
+    void FreeStyle(BOOL bAlsoGrid = FALSE);
+    // Takes ownership of the tip; the previous one is deleted.
+    void AttachCellTip(CGXCellTipBase* pCellTip);
+    CGXCellTipBase* GetCellTip() const { return m_pCellTip; }
+
+    // The user attributes of the base control: range check and its message.
+    static constexpr WORD kMinimumAttribute = 51011;
+    static constexpr WORD kMaximumAttribute = 51012;
+    static constexpr WORD kValidateMessageAttribute = 51013;
+
+    BOOL m_bRefreshOnSetCurrentCell = FALSE;
+    CGXGridCore* m_pGrid;
+    ROWCOL m_nRow = 0xFFFFFFFF;
+    ROWCOL m_nCol = 0xFFFFFFFF;
+    CGXStyle* m_pStyle = nullptr;
+    BOOL m_bInit = FALSE;
+    CPtrList* m_pChildList = nullptr;
+    CGXChild* m_pChildCaptured = nullptr;
+    BOOL m_bLeadByte = FALSE;
+    BYTE m_nLeadByte[4] = {};
+    CGXCellTipBase* m_pCellTip = nullptr;
+};
+
+// The one character as a text.
+void AssignChar(CString& str, UINT nChar);
+
+// Collects the bytes of one UTF-8 character typed as several WM_CHAR messages. A byte that
+// starts or continues a sequence is kept (up to three pending, in pLead) and TRUE with an empty
+// text is returned; the byte completing it gives TRUE and the whole character. A single-byte
+// character gives FALSE and itself; a byte that cannot continue drops the pending ones.
+BOOL GetMultiByteChar(UINT nChar, CString& sChar, BOOL* pbLeadByte, BYTE* pLead);

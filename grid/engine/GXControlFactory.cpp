@@ -1,0 +1,309 @@
+#include "grid/engine/GXControlFactory.h"
+
+#include "grid/engine/GXAppData.h"
+#include "grid/engine/GXControl.h"
+#include "grid/engine/GXGridCore.h"
+#include "grid/engine/GXGridDocSerializeImp.h"
+#include "grid/engine/GXGridParamCopyOperatorImp.h"
+#include "grid/engine/GXGridProfileImp.h"
+#include "grid/engine/GXNoOleDateTimeImp.h"
+#include "grid/engine/GXNumberFormattingImp.h"
+#include "grid/engine/GXOleDateTimeImp.h"
+#include "grid/engine/GXSerializeV5CompatibleImp.h"
+#include "grid/engine/GXStyle.h"
+#include "grid/engine/GXStyleCompareSubsetImp.h"
+#include "grid/engine/GXStyleSerializeImp.h"
+#include "grid/engine/GXStylesMap.h"
+#include "platform/core/String.h"
+#include "platform/ui/framework/Wnd.h"
+#include "platform/ui/window/WinUserConstants.h"
+
+#include <map>
+#include <string>
+
+namespace {
+
+template <class T>
+std::map<std::string, T>& Registry()
+{
+    static std::map<std::string, T> registry;
+    return registry;
+}
+
+template <class T>
+void Register(LPCTSTR pszName, T maker)
+{
+    if (maker != nullptr)
+        Registry<T>()[pszName] = maker;
+    else
+        Registry<T>().erase(pszName);
+}
+
+template <class T>
+T Find(LPCTSTR pszName)
+{
+    const auto& registry = Registry<T>();
+    const auto it = registry.find(pszName);
+    return it != registry.end() ? it->second : nullptr;
+}
+
+GXCellTipMaker& CellTipMaker()
+{
+    static GXCellTipMaker maker = nullptr;
+    return maker;
+}
+
+// One row of the factory's table.
+struct ControlRow
+{
+    UINT id;
+    const char* className;
+    GXControlArgs args;
+    bool tip;
+};
+
+GXControlArgs Args(std::initializer_list<LONG> args)
+{
+    GXControlArgs result;
+    for (LONG arg : args)
+        result.anArgs[result.nArgCount++] = arg;
+    return result;
+}
+
+GXControlArgs WithWnd(GXControlArgs args, LPCTSTR pszWndClass, DWORD style, UINT wndId,
+                      std::initializer_list<int> options = {})
+{
+    args.bCreateWnd = TRUE;
+    args.pszWndClass = pszWndClass;
+    args.dwWndStyle = style;
+    args.nWndId = wndId;
+    for (int option : options)
+        args.anOptions[args.nOptionCount++] = option;
+    return args;
+}
+
+// The control of every id with a row of its own; any other id makes an edit control 52512.
+const ControlRow* FindRow(UINT nID, BOOL bWin32s)
+{
+    static const ControlRow rows[] = {
+        {20128, "CGXDaoBitmap", Args({}), false},
+        {20130, "CGXCheckBoxEx", Args({FALSE, 0, 0}), false},
+        {20131, "CGXCheckBoxEx", Args({TRUE, 0, 0}), false},
+        {20132, "CGXOlePreview", Args({0}), false},
+        {20136, "CGXRadioButtonEx", Args({TRUE}), false},
+        {20137, "CGXRadioButtonEx", Args({FALSE}), false},
+        {52512, "CGXEditControl", Args({52512}), true},
+        {52513, "CGXStatic", Args({}), true},
+        {52514, "CGXPushbutton", Args({}), true},
+        {52515, "CGXRadioButton", Args({FALSE}), false},
+        {52516, "CGXCheckBox", Args({FALSE, 0, 0}), false},
+        {52517, "CGXComboBox", Args({52517, 52517, 2}), true},
+        {52518, "CGXHotSpotEdit", Args({52518}), true},
+        {52519, "CGXSpinEdit", Args({52519}), true},
+        {52520, "CGXHeader", Args({}), true},
+        {52521, "CGXVScrollEdit", Args({52521}), false},
+        {52522, "CGXListBox", Args({52522}), true},
+        {52523, "CGXCheckBox", Args({TRUE, 0, 0}), false},
+        {52524, "CGXRadioButton", Args({TRUE}), false},
+        {52525, "CGXComboBox", Args({52525, 52525, 4}), true},
+        {52526, "CGXComboBox", Args({52526, 52526, 8}), true},
+        {52527, "CGXComboBox", Args({52527, 52527, 1}), true},
+        {52528, "CGXComboBoxWnd", WithWnd(Args({}), nullptr, 0x200042, 52528, {1, 0}), false},
+        {52529, "CGXComboBoxWnd", WithWnd(Args({}), nullptr, 0x200003, 52529, {1, 0}), false},
+        {52531, "CGXComboBox", Args({52531, 52531, 24}), true},
+        {52532, "CGXComboBox", Args({52532, 52532, 20}), true},
+        {52534, "CGXRichEditCtrl", WithWnd(Args({}), nullptr, 4, 52534), false},
+        {52535, "CGXMaskControl", WithWnd(Args({52535}), "EDIT", 0, 0), true},
+        {52536, "CGXProgressCtrl", Args({}), false},
+        {52537, "CGXPasswordControl", Args({52537}), true},
+        {52539, "CGXTabbedComboBoxWnd", WithWnd(Args({}), "COMBOBOX", 2, 52539), false},
+        {52540, "CGXTabbedComboBoxWnd", WithWnd(Args({}), nullptr, 3, 52540, {1}), false},
+        {52541, "CGXTabbedComboBox", Args({52541, 52541}), true},
+        {52542, "CGXCheckListComboBox", Args({0, 0}), true},
+        {52543, "CGXDateTimeCtrl", WithWnd(Args({52543}), nullptr, WS_CHILD | 3, 0, {0, 0}), true},
+        {52544, "CGXDateTimeCtrl", WithWnd(Args({52544}), nullptr, WS_CHILD | 2, 0, {0, 0}), true},
+        {52545, "CGXCurrencyEdit", WithWnd(Args({52545}), nullptr, WS_CHILD, 0), true},
+    };
+    static const ControlRow edit{52512, "CGXEditControl", Args({52512}), true};
+    static const ControlRow tabbedOnWin32s{52541, "CGXTabbedComboBox", Args({52541, 52541}),
+                                           true};
+    if (bWin32s && (nID == 52539 || nID == 52540))
+        return &tabbedOnWin32s;
+    for (const ControlRow& row : rows)
+        if (row.id == nID)
+            return &row;
+    return &edit;
+}
+
+// The ids whose names the styles map learns, in the design's order.
+constexpr WORD kControlNameIds[] = {
+    52512, 52520, 52527, 52517, 52526, 52525, 52531, 52532, 52528, 52529, 52522, 52513, 52514,
+    52515, 52524, 52516, 52523, 20130, 20131, 20137, 20136, 52535, 52536, 52537, 52539, 52540,
+    52541, 52534, 52542, 52519, 52518, 52521, 52543, 52544, 52545, 20128, 20132,
+};
+
+} // namespace
+
+void GXRegisterControlCreator(LPCTSTR pszClassName, GXControlCreator creator)
+{
+    Register(pszClassName, creator);
+}
+
+void GXRegisterGridFeatureMaker(LPCTSTR pszName, GXGridFeatureMaker maker)
+{
+    Register(pszName, maker);
+}
+
+void GXRegisterAppFeatureMaker(LPCTSTR pszName, GXAppFeatureMaker maker)
+{
+    Register(pszName, maker);
+}
+
+void GXRegisterWndClassMaker(LPCTSTR pszName, GXWndClassMaker maker)
+{
+    Register(pszName, maker);
+}
+
+void GXRegisterCellTipMaker(GXCellTipMaker maker)
+{
+    CellTipMaker() = maker;
+}
+
+GXGridFeatureMaker GXGetGridFeatureMaker(LPCTSTR pszName)
+{
+    return Find<GXGridFeatureMaker>(pszName);
+}
+
+void GXResetFactoryRegistrations()
+{
+    Registry<GXControlCreator>().clear();
+    Registry<GXGridFeatureMaker>().clear();
+    Registry<GXAppFeatureMaker>().clear();
+    Registry<GXWndClassMaker>().clear();
+    CellTipMaker() = nullptr;
+}
+
+CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid)
+{
+    const ControlRow* row = FindRow(nID, GXGetAppData()->m_bWin32s);
+    if (row->id == 20132) {
+        // The preview works on a browser grid only (a later library), known by class name.
+        CRuntimeClass* browser = CRuntimeClass::FromName("CGXBrowserGrid");
+        CWnd* wnd = pGrid != nullptr ? pGrid->GridWnd() : nullptr;
+        if (browser == nullptr || wnd == nullptr || !wnd->IsKindOf(browser))
+            return nullptr;
+    }
+    const GXControlCreator creator = Find<GXControlCreator>(row->className);
+    if (creator == nullptr)
+        return nullptr;
+    GXControlArgs args = row->args;
+    args.nRequestedId = nID;
+    if (row->id == 52535)
+        args.pszArgClass = "CGXMaskData";
+    CGXControl* control = creator(pGrid, args);
+    if (control != nullptr && row->tip && CellTipMaker() != nullptr)
+        control->AttachCellTip(CellTipMaker()(control));
+    return control;
+}
+
+void CGXControlFactory::RegisterAllControls(CGXStylesMap* pStylesMap)
+{
+    for (WORD id : kControlNameIds)
+        pStylesMap->AddControlName(id);
+}
+
+void CGXControlFactory::RegisterAllUserAttributes(CGXStylesMap* pStylesMap)
+{
+    // TODO(grid cell controls issue): the control classes' own user attributes come first.
+    CGXStyle editFlags;
+    editFlags.SetAllowEnter(TRUE);
+    pStylesMap->AddUserAttributeInfo(51022, &editFlags);
+    CString choices;
+    choices.LoadString(20126);    // absent in this program: the list stays empty
+    CGXStyle dropDown;
+    dropDown.SetControl(52529);
+    dropDown.SetChoicesList(choices);
+    pStylesMap->AddUserAttributeInfo(52792, &dropDown);
+}
+
+void CGXControlFactory::InstallGridFeatures(CGXGridCore* pGrid)
+{
+    pGrid->InstallFindReplace();
+    pGrid->InstallHideCells();
+    pGrid->InstallAutoScroll();
+    pGrid->InstallResizeToFit();
+    pGrid->InstallUpdateHint();
+    pGrid->InstallUndoRedo();
+    pGrid->InstallSort();
+    pGrid->InstallOldDrawing();
+    pGrid->InstallCoveredCells();
+    pGrid->InstallMergeCells();
+    pGrid->InstallFloatCells();
+    pGrid->InstallPrint();
+    pGrid->InstallUserSelectRange();
+    pGrid->InstallExcelLikeFrame();
+    pGrid->InstallUserDragSelectRange();
+    pGrid->InstallUserResizeCells();
+    pGrid->InstallOptimizedUpdate();
+    pGrid->InstallMarkEditHeader();
+    pGrid->InstallFreezeMenuHelper();
+    pGrid->InstallDirectCopyMoveCells();
+    pGrid->InstallTextDataExchange();
+    pGrid->InstallStyleDataExchange();
+    pGrid->InstallCutPaste();
+    pGrid->InstallClearCells();
+    pGrid->InstallExcelLikeFill();
+}
+
+const char* const CGXControlFactory::kAppFeatureNames[17] = {
+    "PrintDevice",     "StyleCompareSubset", "StyleSerialize",   "SerializeV5Compatible",
+    "GridProfile",     "GridDocSerialize",   "ParamCopyOperator", "RotatedText",
+    "NumberFormatting", "OleDateTime",       "NoOleDateTime",    "SortMoveData",
+    "DataCopyMoveCells", "LongOperation",    "CoveredCellPool",  "SpanCellPool",
+    "DelayedRangePool",
+};
+
+void CGXControlFactory::InstallAppFeatures()
+{
+    // The features this library builds install themselves unless a maker is registered in
+    // their place; the others come from the libraries that build them.
+    const std::map<std::string, GXAppFeatureMaker> builtIn = {
+        {"StyleCompareSubset", &GXInstallStyleCompareSubsetImp},
+        {"StyleSerialize", &GXInstallStyleSerializeImp},
+        {"SerializeV5Compatible", &GXInstallSerializeV5CompatibleImp},
+        {"GridProfile", &GXInstallGridProfileImp},
+        {"GridDocSerialize", &GXInstallGridDocSerializeImp},
+        {"ParamCopyOperator", &GXInstallGridParamCopyOperatorImp},
+        {"NumberFormatting", &GXInstallNumberFormattingImp},
+        {"OleDateTime", &GXInstallOleDateTimeImp},
+        {"NoOleDateTime", &GXInstallNoOleDateTimeImp},
+    };
+    for (const char* name : kAppFeatureNames) {
+        GXAppFeatureMaker maker = Find<GXAppFeatureMaker>(name);
+        if (maker == nullptr) {
+            const auto it = builtIn.find(name);
+            maker = it != builtIn.end() ? it->second : nullptr;
+        }
+        if (maker != nullptr)
+            maker();
+    }
+}
+
+void CGXControlFactory::RegisterWndClasses(HINSTANCE hInstance)
+{
+    for (const char* name : {"CGXGridWnd", "CGXTabBeam", "CGXTabWnd"})
+        if (GXWndClassMaker maker = Find<GXWndClassMaker>(name))
+            maker(hInstance, TRUE);
+}
+
+void CGXControlFactory::UnregisterWndClasses(HINSTANCE hInstance)
+{
+    for (const char* name : {"CGXGridWnd", "CGXTabBeam", "CGXTabWnd"})
+        if (GXWndClassMaker maker = Find<GXWndClassMaker>(name))
+            maker(hInstance, FALSE);
+}
+
+void InitGridLibrary(DWORD /*dw1*/, DWORD /*dw2*/, DWORD /*dw3*/)
+{
+    GXGetAppData()->InitData(new CGXControlFactory);
+}

@@ -1,0 +1,524 @@
+#include "grid/engine/GXGridCore.h"
+
+#include "grid/engine/GXAbstractControlFactory.h"
+#include "grid/engine/GXAbstractGridProfileImp.h"
+#include "grid/engine/GXAppData.h"
+#include "grid/engine/GXControl.h"
+#include "grid/engine/GXControlFactory.h"
+#include "grid/engine/GXData.h"
+#include "grid/engine/GXFontFaceTable.h"
+#include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXPluginComponent.h"
+#include "grid/engine/GXPrintDevice.h"
+#include "grid/engine/GXProperties.h"
+#include "grid/engine/GXStylesMap.h"
+#include "platform/core/Exception.h"
+#include "platform/ui/framework/DC.h"
+#include "platform/ui/framework/Document.h"
+#include "platform/ui/window/InstanceHandle.h"
+#include "platform/ui/printing/PrintInfo.h"
+#include "platform/ui/gdi/WinGdi.h"
+#include "platform/ui/framework/Wnd.h"
+
+CGXGridCore::CGXGridCore(CWnd* pGridWnd, CDocument* pDocument, BOOL bIsViewContext)
+    : m_pAppData(GXGetAppData()),
+      m_pGridWnd(pGridWnd),
+      m_pGridDoc(pDocument),
+      m_bIsViewContext(bIsViewContext),
+      m_nDefaultStoredValueMode(m_pAppData->m_nDefaultStoredValueMode)
+{
+    m_mapComposed.InitHashTable(257);
+    if (m_pAppData->m_pControlFactory != nullptr && !m_bInitDone)
+        m_pAppData->m_pControlFactory->InstallGridFeatures(this);
+}
+
+CGXGridCore::~CGXGridCore()
+{
+    // The default control may also sit in the map under its id: delete each control once.
+    CGXControl* defaultControl = m_pDefaultControl;
+    for (POSITION pos = m_mapControls.GetStartPosition(); pos != nullptr;) {
+        WORD id = 0;
+        CGXControl* control = nullptr;
+        m_mapControls.GetNextAssoc(pos, id, control);
+        if (control == defaultControl)
+            defaultControl = nullptr;
+        delete control;
+    }
+    m_mapControls.RemoveAll();
+    delete defaultControl;
+    m_pDefaultControl = m_pLastControl = m_pCurrentCellControl = nullptr;
+
+    FreeComposedStyles();
+    if (m_bOwnParam)
+        delete m_pParam;
+    m_pParam = nullptr;
+    delete m_pStyleEdit;
+    delete m_pStyleValue;
+
+    // Features may hold on to each other: free the newest first, as they were added.
+    std::vector<std::pair<void*, void (*)(void*)>> owned;
+    owned.swap(m_ownedObjects);
+    for (auto& entry : owned)
+        entry.second(entry.first);
+    while (!m_pluginList.IsEmpty())
+        delete static_cast<CGXPluginComponent*>(m_pluginList.RemoveHead());
+    while (!m_styleFreeList.IsEmpty())
+        delete static_cast<CGXStyle*>(m_styleFreeList.RemoveHead());
+    m_pAppData->RemoveGrid(this);
+}
+
+void CGXGridCore::SetParam(CGXGridParam* pParam, BOOL bMustDelete)
+{
+    if (pParam == nullptr)
+        pParam = new CGXGridParam;    // the framework's memory exception when it fails
+    if (m_pParam != pParam && m_bOwnParam)
+        delete m_pParam;
+    m_pParam = pParam;
+    m_bOwnParam = bMustDelete;
+}
+
+CGXProperties* CGXGridCore::GetParamProperties() const
+{
+    return m_pParam != nullptr ? m_pParam->GetProperties() : nullptr;
+}
+
+CGXStylesMap* CGXGridCore::GetParamStylesMap() const
+{
+    return m_pParam != nullptr ? m_pParam->GetStylesMap() : nullptr;
+}
+
+CGXData* CGXGridCore::GetParamData() const
+{
+    return m_pParam != nullptr ? m_pParam->GetData() : nullptr;
+}
+
+void CGXGridCore::OnGridInitialUpdate()
+{
+    WNDCLASS wc{};
+    if (!GetClassInfo(AfxGetInstanceHandle(), "GXWND", &wc))
+        AfxThrowNotSupportedException();    // the library was not started
+    m_pAppData->m_bGridPopupActive = 0;
+    for (POSITION pos = m_pluginList.GetHeadPosition(); pos != nullptr;)
+        static_cast<CGXPluginComponent*>(m_pluginList.GetNext(pos))->PlugIn(m_pGridWnd);
+
+    if (m_pStyleEdit == nullptr)
+        m_pStyleEdit = AllocStyle();
+    if (m_pStyleValue == nullptr)
+        m_pStyleValue = AllocStyle();
+
+    if (m_pParam == nullptr)
+        SetParam(new CGXGridParam, TRUE);
+    m_pAppData->AddGridForObject(m_pParam, this);
+    FreeGdiCache();
+
+    if (m_pParam->GetProperties() == nullptr) {
+        auto* properties = new CGXProperties;
+        properties->AddDefaultUserProperties();
+        if (m_pAppData->m_pGridProfileImp != nullptr)
+            properties->ReadProfile();
+        m_pParam->SetProperties(properties, TRUE);
+        m_pAppData->AddGridForObject(properties, this);
+    }
+    if (m_pParam->GetStylesMap() == nullptr) {
+        auto* stylesMap = new CGXStylesMap;
+        stylesMap->CreateDefaultBaseStyles();
+        if (m_pAppData->m_pGridProfileImp != nullptr)
+            stylesMap->ReadProfile();
+        m_pParam->SetStylesMap(stylesMap, TRUE);
+        m_pAppData->AddGridForObject(stylesMap, this);
+    }
+    LookupBaseStyles();
+
+    // The standard style's control answers every cell whose control cannot be made.
+    const WORD standardId = GetStandardStyle()->GetControl();
+    CGXControl* standard = nullptr;
+    if (m_pAppData->m_pControlFactory != nullptr)
+        standard = m_pAppData->m_pControlFactory->CreateControl(standardId, this);
+    // A grid whose factory makes nothing for it (or that has none) would otherwise meet a NULL
+    // control at its first cell: it falls back to the plain base control.
+    if (standard == nullptr)
+        standard = new CGXControl(this);
+    RegisterControl(standardId, standard, TRUE);
+
+    if (m_pParam->GetData() == nullptr) {
+        auto* data = new CGXData;
+        m_pParam->SetData(data, TRUE);
+        data->InitParam(m_pParam);
+        m_pAppData->AddGridForObject(data, this);
+    }
+    m_nZoom = m_pParam->GetProperties()->GetLastZoom();
+    m_bInitDone = TRUE;
+    m_nTopRow = std::max(m_nTopRow, GetFrozenRows() + 1);
+    m_nLeftCol = std::max(m_nLeftCol, GetFrozenCols() + 1);
+    m_pCurrentCellControl = nullptr;
+}
+
+void CGXGridCore::AddPlugin(CGXPluginComponent* pPlugin)
+{
+    m_pluginList.AddTail(pPlugin);
+    pPlugin->PlugIn(m_pGridWnd);
+}
+
+BOOL CGXGridCore::OnGridWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (!m_bInitDone)
+        return FALSE;
+    for (POSITION pos = m_pluginList.GetHeadPosition(); pos != nullptr;) {
+        auto* plugin = static_cast<CGXPluginComponent*>(m_pluginList.GetNext(pos));
+        plugin->m_bExitMessage = FALSE;
+        plugin->m_bSkipOtherPlugins = FALSE;
+        plugin->OnWndMsg(message, wParam, lParam, pResult);
+        if (plugin->m_bExitMessage)
+            return TRUE;
+        if (plugin->m_bSkipOtherPlugins)
+            break;
+    }
+    return FALSE;
+}
+
+void CGXGridCore::SetPrintMode(BOOL bPrint, BOOL bRemember)
+{
+    m_bPrint = bPrint;
+    if (bPrint && bRemember) {
+        if (m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr)
+            m_pGridWnd->GetClientRect(&m_rectPrintClient);
+        m_nPrintTopRow = GetFrozenRows() + 1;
+        m_nPrintLeftCol = GetFrozenCols() + 1;
+    }
+    if (CGXProperties* properties = GetParamProperties())
+        properties->SetPrinting(bPrint);
+}
+
+void CGXGridCore::SetModifiedFlag(BOOL bModified)
+{
+    if (m_bHintsEnabled && m_pGridDoc != nullptr)
+        m_pGridDoc->SetModifiedFlag(bModified);
+}
+
+void CGXGridCore::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint)
+{
+    if (m_bHintsEnabled && m_pGridDoc != nullptr)
+        m_pGridDoc->UpdateAllViews(pSender, lHint, pHint);
+}
+
+void CGXGridCore::PrepareDC(CDC* pDC, CPrintInfo* pInfo)
+{
+    // One screen pixel keeps its physical size on paper.
+    const CGXFontFaceTable* faces = CGXFontFaceTable::GetInstance();
+    if (m_bPrint && pDC != nullptr) {
+        pDC->SetMapMode(MM_ANISOTROPIC);
+        pDC->SetWindowExt(faces->m_nLogPixelsX, faces->m_nLogPixelsY);
+        pDC->SetViewportExt(pDC->GetDeviceCaps(LOGPIXELSX), pDC->GetDeviceCaps(LOGPIXELSY));
+    }
+    // TODO(grid engine issue, part 2): the same mapping on the attribute context when the
+    // parameter object's print device has a printer DC (the print device's settings).
+    OnPrepareDC(pDC, pInfo);
+}
+
+void CGXGridCore::GetGridRect(LPRECT lpRect)
+{
+    CRect rect;
+    if (m_bPrint)
+        rect = m_rectPrintClient;
+    else if (m_bGridRect)
+        rect = m_rectGrid;
+    else if (m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr)
+        m_pGridWnd->GetClientRect(&rect);
+    if (rect.right < rect.left || rect.bottom < rect.top)
+        rect.SetRectEmpty();
+    *lpRect = rect;
+}
+
+void CGXGridCore::SetGridRect(BOOL bSet, LPCRECT lpRect)
+{
+    m_bGridRect = bSet;
+    if (bSet && lpRect != nullptr)
+        m_rectGrid = *lpRect;
+}
+
+BOOL CGXGridCore::IsPrintingBlackWhite() const
+{
+    const CGXProperties* properties = GetParamProperties();
+    return properties != nullptr && properties->GetPrinting() && properties->GetBlackWhite();
+}
+
+void CGXGridCore::RedrawRange(const CGXRange& range, UINT flags, BOOL bCreateHint)
+{
+    const ROWCOL rows = GetRowCount();
+    const ROWCOL cols = GetColCount();
+    switch (range.rtType) {
+    case CGXRange::rtCells:
+        RedrawCellRange(range.top, range.left, range.bottom, range.right, flags, bCreateHint);
+        break;
+    case CGXRange::rtRows:
+        RedrawCellRange(range.top, 0, range.bottom, cols, flags, bCreateHint);
+        break;
+    case CGXRange::rtCols:
+        RedrawCellRange(0, range.left, rows, range.right, flags, bCreateHint);
+        break;
+    case CGXRange::rtTable:
+        RedrawCellRange(0, 0, rows, cols, flags, bCreateHint);
+        break;
+    default:
+        break;
+    }
+}
+
+void CGXGridCore::RedrawRowCol(ROWCOL nRow, ROWCOL nCol, UINT flags, BOOL bCreateHint)
+{
+    RedrawCellRange(nRow, nCol, nRow, nCol, flags, bCreateHint);
+}
+
+ROWCOL CGXGridCore::GetRowCount()
+{
+    CGXData* data = GetParamData();
+    return data != nullptr ? data->GetRowCount() : 0;
+}
+
+ROWCOL CGXGridCore::GetColCount()
+{
+    CGXData* data = GetParamData();
+    return data != nullptr ? data->GetColCount() : 0;
+}
+
+ROWCOL CGXGridCore::GetFrozenRows()
+{
+    return m_pParam != nullptr ? m_pParam->m_nFrozenRows : 0;
+}
+
+ROWCOL CGXGridCore::GetFrozenCols()
+{
+    return m_pParam != nullptr ? m_pParam->m_nFrozenCols : 0;
+}
+
+ROWCOL CGXGridCore::GetHeaderRows()
+{
+    return m_pParam != nullptr ? m_pParam->m_nHeaderRows : 0;
+}
+
+ROWCOL CGXGridCore::GetHeaderCols()
+{
+    return m_pParam != nullptr ? m_pParam->m_nHeaderCols : 0;
+}
+
+BOOL CGXGridCore::SetReadOnly(BOOL bReadOnly)
+{
+    const BOOL old = IsReadOnly();
+    if (!StoreReadOnly(bReadOnly))
+        return FALSE;
+    UpdateReadOnly(old, TRUE);
+    return TRUE;
+}
+
+BOOL CGXGridCore::IsReadOnly()
+{
+    return m_pParam != nullptr && m_pParam->m_bReadOnly;
+}
+
+BOOL CGXGridCore::StoreReadOnly(BOOL bReadOnly)
+{
+    if (m_pParam == nullptr)
+        return FALSE;
+    m_pParam->m_bReadOnly = bReadOnly;
+    return TRUE;
+}
+
+void CGXGridCore::UpdateReadOnly(BOOL /*bOldReadOnly*/, BOOL /*bCreateHint*/)
+{
+    // TODO(grid engine issue, part 3): reset an active current-cell control and pass the hint
+    // to the other views; a grid without a current cell has nothing to reset.
+}
+
+// Hooks that allow, or do nothing, until a derived grid says otherwise.
+BOOL CGXGridCore::CanChangeTopRow(ROWCOL) { return TRUE; }
+BOOL CGXGridCore::CanChangeLeftCol(ROWCOL) { return TRUE; }
+void CGXGridCore::OnTopRowChanged() {}
+void CGXGridCore::OnLeftColChanged() {}
+BOOL CGXGridCore::CanChangeSelection(CGXRange*, BOOL, BOOL) { return TRUE; }
+void CGXGridCore::OnSelectionHook(const CGXRange*, BOOL, BOOL) {}
+BOOL CGXGridCore::CanStartFill(const CGXRange&) { return TRUE; }
+BOOL CGXGridCore::CanEndFill(const CGXRange&) { return TRUE; }
+BOOL CGXGridCore::OnStartResizeCol(ROWCOL, CPoint) { return TRUE; }
+BOOL CGXGridCore::OnMoveResizeCol(ROWCOL, int) { return TRUE; }
+BOOL CGXGridCore::OnEndResizeCol(ROWCOL, int) { return TRUE; }
+BOOL CGXGridCore::OnStartResizeRow(ROWCOL, CPoint) { return TRUE; }
+BOOL CGXGridCore::OnMoveResizeRow(ROWCOL, int) { return TRUE; }
+BOOL CGXGridCore::OnEndResizeRow(ROWCOL, int) { return TRUE; }
+BOOL CGXGridCore::OnCheckCellValue(ROWCOL, ROWCOL) { return TRUE; }
+BOOL CGXGridCore::OnStartEditing(ROWCOL, ROWCOL) { return TRUE; }
+BOOL CGXGridCore::OnCancelEditing(ROWCOL, ROWCOL) { return TRUE; }
+void CGXGridCore::OnEndEditing(ROWCOL, ROWCOL) {}
+BOOL CGXGridCore::OnValidateCell(ROWCOL, ROWCOL) { return TRUE; }
+BOOL CGXGridCore::OnLeftCell(ROWCOL, ROWCOL, ROWCOL, ROWCOL) { return TRUE; }
+BOOL CGXGridCore::OnDeleteCell(ROWCOL, ROWCOL) { return TRUE; }
+void CGXGridCore::OnCurrentCellChanged(ROWCOL, ROWCOL) {}
+UINT CGXGridCore::OnMouseMoveOver(ROWCOL, ROWCOL, UINT, CPoint) { return 0; }
+void CGXGridCore::OnClickedButton(ROWCOL, ROWCOL) {}
+void CGXGridCore::PreloadCells(CGXRange&) {}
+void CGXGridCore::OnPrepareDC(CDC*, CPrintInfo*) {}
+BOOL CGXGridCore::OnGridCharHook(UINT, UINT, UINT) { return FALSE; }
+void CGXGridCore::OnGridTimer(UINT_PTR) {}
+
+BOOL CGXGridCore::OnModifyCell(ROWCOL, ROWCOL)
+{
+    SetModifiedFlag(TRUE);
+    return TRUE;
+}
+
+void CGXGridCore::SetWarningText(LPCTSTR pszWarning)
+{
+    m_sWarningText = pszWarning != nullptr ? pszWarning : "";
+}
+
+BOOL CGXGridCore::FindCellInRangeList(ROWCOL nRow, ROWCOL nCol, const CGXRangeList& list,
+                                      CGXRange& range)
+{
+    const POSITION pos = list.FindRangeWithCell(nRow, nCol);
+    if (pos == nullptr)
+        return FALSE;
+    range = *list.GetAt(pos);
+    return TRUE;
+}
+
+// TODO(grid engine issue, part 3): the current cell. A grid without one answers as here.
+BOOL CGXGridCore::GetCurrentCell(ROWCOL&, ROWCOL&, BOOL) { return FALSE; }
+BOOL CGXGridCore::SaveCurrentCell(BOOL) { return TRUE; }
+BOOL CGXGridCore::MakeCellVisible(ROWCOL, ROWCOL, UINT, BOOL) { return FALSE; }
+void CGXGridCore::NotifyCurrentCellChanged(ROWCOL, ROWCOL) {}
+
+BOOL CGXGridCore::SetSkipScrollInView(BOOL bSkip)
+{
+    const BOOL old = m_bSkipScrollInView;
+    m_bSkipScrollInView = bSkip;
+    return old;
+}
+
+BOOL CGXGridCore::GetSkipScrollInView()
+{
+    return m_bSkipScrollInView;
+}
+
+// TODO(grid engine issue, part 2): scrolling and the scroll bars. A grid without scroll bars
+// answers as here.
+BOOL CGXGridCore::SetTopRow(ROWCOL, UINT, BOOL) { return FALSE; }
+BOOL CGXGridCore::SetLeftCol(ROWCOL, UINT, BOOL) { return FALSE; }
+BOOL CGXGridCore::DoScroll(int, ROWCOL) { return FALSE; }
+void CGXGridCore::RecalcScrollBars(BOOL, BOOL) {}
+void CGXGridCore::SetScrollBarPolicy(int, int, BOOL) {}
+BOOL CGXGridCore::Scroll(int, ROWCOL) { return FALSE; }
+void CGXGridCore::ScrollForCurrentCell(int, ROWCOL) {}
+void CGXGridCore::SetScrollRange(int, int, int, BOOL) {}
+int CGXGridCore::SetScrollPos(int, int, BOOL) { return 0; }
+int CGXGridCore::GetScrollPos(int) { return 0; }
+void CGXGridCore::ShowScrollBar(UINT, BOOL) {}
+
+void CGXGridCore::GetScrollRange(int, LPINT lpMinPos, LPINT lpMaxPos)
+{
+    *lpMinPos = 0;
+    *lpMaxPos = 0;
+}
+
+// TODO(grid engine issue, part 2): painting. Nothing is drawn yet.
+void CGXGridCore::RedrawCellRange(ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT, BOOL) {}
+void CGXGridCore::Redraw(UINT, BOOL) {}
+
+void CGXGridCore::CallGridMaker(const char* name)
+{
+    if (GXGridFeatureMaker maker = GXGetGridFeatureMaker(name))
+        maker(this);
+}
+
+void CGXGridCore::InstallFindReplace() { CallGridMaker("FindReplace"); }
+void CGXGridCore::InstallHideCells() { CallGridMaker("HideCells"); }
+void CGXGridCore::InstallAutoScroll() { CallGridMaker("AutoScroll"); }
+void CGXGridCore::InstallResizeToFit() { CallGridMaker("ResizeToFit"); }
+void CGXGridCore::InstallUpdateHint() { CallGridMaker("UpdateHint"); }
+void CGXGridCore::InstallUndoRedo() { CallGridMaker("UndoRedo"); }
+void CGXGridCore::InstallSort() { CallGridMaker("Sort"); }
+void CGXGridCore::InstallOldDrawing() { CallGridMaker("OldDrawing"); }
+void CGXGridCore::InstallCoveredCells() { CallGridMaker("CoveredCells"); }
+void CGXGridCore::InstallMergeCells() { CallGridMaker("MergeCells"); }
+void CGXGridCore::InstallFloatCells() { CallGridMaker("FloatCells"); }
+void CGXGridCore::InstallPrint() { CallGridMaker("Print"); }
+void CGXGridCore::InstallUserSelectRange() { CallGridMaker("UserSelectRange"); }
+void CGXGridCore::InstallExcelLikeFrame() { CallGridMaker("ExcelLikeFrame"); }
+void CGXGridCore::InstallUserDragSelectRange() { CallGridMaker("UserDragSelectRange"); }
+void CGXGridCore::InstallUserResizeCells() { CallGridMaker("UserResizeCells"); }
+void CGXGridCore::InstallOptimizedUpdate() { CallGridMaker("OptimizedUpdate"); }
+void CGXGridCore::InstallMarkEditHeader() { CallGridMaker("MarkEditHeader"); }
+void CGXGridCore::InstallFreezeMenuHelper() { CallGridMaker("FreezeMenuHelper"); }
+void CGXGridCore::InstallDirectCopyMoveCells() { CallGridMaker("DirectCopyMoveCells"); }
+void CGXGridCore::InstallTextDataExchange() { CallGridMaker("TextDataExchange"); }
+void CGXGridCore::InstallStyleDataExchange() { CallGridMaker("StyleDataExchange"); }
+void CGXGridCore::InstallCutPaste() { CallGridMaker("CutPaste"); }
+void CGXGridCore::InstallClearCells() { CallGridMaker("ClearCells"); }
+void CGXGridCore::InstallExcelLikeFill() { CallGridMaker("ExcelLikeFill"); }
+
+void CGXGridCore::DrawStruct::Allocate(int rows, int cols)
+{
+    nRows = rows;
+    nCols = cols;
+    const auto r = static_cast<size_t>(rows);
+    const auto c = static_cast<size_t>(cols);
+    anRows.assign(r + 1, 0);    // one more: the row after the block
+    anHeights.assign(r + 1, 0);
+    anYPos.assign(r + 1, 0);
+    anCols.assign(c + 1, 0);
+    anWidths.assign(c + 1, 0);
+    anXPos.assign(c + 1, 0);
+    apStyles.assign(r * c, nullptr);
+    awFlags.assign(r * c, 0);
+}
+
+void CGXGridCore::DrawStruct::Free()
+{
+    for (auto* buffer : {&anRows, &anCols})
+        std::vector<ROWCOL>().swap(*buffer);
+    for (auto* buffer : {&anHeights, &anYPos, &anWidths, &anXPos})
+        std::vector<int>().swap(*buffer);
+    std::vector<const CGXStyle*>().swap(apStyles);
+    std::vector<WORD>().swap(awFlags);
+    nRows = nCols = 0;
+}
+
+void CGXGridCore::CalcDrawPositions(DrawStruct& ds)
+{
+    int y = ds.ptOrigin.y;
+    for (int i = 0; i <= ds.nRows; ++i) {
+        ds.anYPos[static_cast<size_t>(i)] = y;
+        y += ds.anHeights[static_cast<size_t>(i)];
+    }
+    int x = ds.ptOrigin.x;
+    for (int j = 0; j <= ds.nCols; ++j) {
+        ds.anXPos[static_cast<size_t>(j)] = x;
+        x += ds.anWidths[static_cast<size_t>(j)];
+    }
+    for (int i = 0; i < ds.nRows; ++i) {
+        for (int j = 0; j < ds.nCols; ++j) {
+            if ((ds.Flags(i, j) & 0x0010) == 0)
+                continue;
+            const auto ii = static_cast<size_t>(i);
+            const auto jj = static_cast<size_t>(j);
+            DrawInvertCell(ds.pDC, ds.anRows[ii], ds.anCols[jj],
+                           CRect(ds.anXPos[jj], ds.anYPos[ii], ds.anXPos[jj] + ds.anWidths[jj],
+                                 ds.anYPos[ii] + ds.anHeights[ii]));
+        }
+    }
+}
+
+void CGXGridCore::DrawSpannedCellsOfStruct(DrawStruct& ds)
+{
+    if (ds.nRows > 0 && ds.nCols > 0)
+        DrawSpannedCells(ds.anRows.front(), ds.anCols.front(),
+                         ds.anRows[static_cast<size_t>(ds.nRows - 1)],
+                         ds.anCols[static_cast<size_t>(ds.nCols - 1)]);
+}
+
+void CGXGridCore::FreeDrawStruct(DrawStruct& ds)
+{
+    ds.Free();
+}
+
+// TODO(grid engine issue, part 2): inversion and the spanned-cell drawing feature.
+void CGXGridCore::DrawInvertCell(CDC*, ROWCOL, ROWCOL, CRect) {}
+void CGXGridCore::DrawSpannedCells(ROWCOL, ROWCOL, ROWCOL, ROWCOL) {}

@@ -1,0 +1,615 @@
+#pragma once
+
+#include "grid/engine/GXMapCellToOb.h"
+#include "grid/engine/GXRange.h"
+#include "grid/engine/GXRangeList.h"
+#include "grid/engine/GXStyle.h"
+#include "platform/core/Map.h"
+#include "platform/core/PtrList.h"
+#include "platform/core/String.h"
+#include "platform/core/Types.h"
+#include "platform/ui/gdi/Rect.h"
+
+#include <utility>
+#include <vector>
+
+class CCmdUI;
+class CDC;
+class CGXAbstractCommandFactory;
+class CGXAbstractGridClearCellsImp;
+class CGXAbstractGridCoveredCellsImp;
+class CGXAbstractGridFindReplaceImp;
+class CGXAbstractGridFreezeMenuHelperImp;
+class CGXAbstractGridHideCellsImp;
+class CGXAbstractGridCutPasteImp;
+class CGXAbstractGridDirectCopyMoveCellsImp;
+class CGXAbstractGridExcelLikeFillImp;
+class CGXAbstractGridFloatCellsImp;
+class CGXAbstractGridMergeCellsImp;
+class CGXAbstractGridPrintImp;
+class CGXAbstractGridStyleDataExchangeImp;
+class CGXAbstractGridTextDataExchangeImp;
+class CGXAbstractGridUserDragSelectRangeImp;
+class CGXAbstractGridUserResizeCellsImp;
+class CGXAbstractGridUserSelectRangeImp;
+class CDWordArray;
+class CArchive;
+class CFile;
+class CDocument;
+class CFindReplaceDialog;
+class CGXAppData;
+class CGXControl;
+class CGXData;
+class CGXGridParam;
+class CGXLongOperation;
+class CGXPluginComponent;
+class CGXProperties;
+class CGXStylesMap;
+class CObArray;
+class CObject;
+class CPrintInfo;
+class CToolTipCtrl;
+class CView;
+class CWnd;
+
+// The grid engine. Not a window: a second base of a host that is one (a view or a child
+// window), which forwards its messages to the OnGrid operations and sets m_pGridWnd to itself.
+// Everything runs through virtual operations so an application customises a grid by deriving
+// from its host. Optional behaviour lives in feature objects reached through the m_p...Imp
+// slots (NULL: the feature is off); the control factory installs them.
+class CGXGridCore
+{
+public:
+    // One drawing pass over a block of cells: its rows and columns with their numbers, sizes
+    // and positions, and per cell a composed style and a flag word (0x0010: inverted as
+    // selected; 0x0020: own interior; 0x0040: taken over by a span; border and line bits).
+    struct DrawStruct
+    {
+        DrawStruct() = default;
+        virtual ~DrawStruct() = default;
+        DrawStruct(const DrawStruct&) = delete;
+        DrawStruct& operator=(const DrawStruct&) = delete;
+
+        CDC* pDC = nullptr;
+        CRect rectClip;
+        CPoint ptOrigin;    // top-left corner of the block's first cell
+        int nRows = 0;
+        int nCols = 0;
+        // The eight buffers: index i of a row (j of a column), cell (i, j) at i * nCols + j.
+        std::vector<ROWCOL> anRows;
+        std::vector<int> anHeights;
+        std::vector<int> anYPos;
+        std::vector<ROWCOL> anCols;
+        std::vector<int> anWidths;
+        std::vector<int> anXPos;
+        std::vector<const CGXStyle*> apStyles;
+        std::vector<WORD> awFlags;
+
+        // Sizes the buffers for nRows x nCols cells, styles cleared and flags 0.
+        void Allocate(int rows, int cols);
+        void Free();
+        WORD& Flags(int i, int j) { return awFlags[static_cast<size_t>(i * nCols + j)]; }
+    };
+    // The active drawing passes, innermost at the head.
+    class CDrawStack : public CPtrList
+    {
+    public:
+        CDrawStack() : CPtrList(10) {}
+        void Push(DrawStruct* ds) { AddHead(ds); }
+        DrawStruct* Pop() { return static_cast<DrawStruct*>(RemoveHead()); }
+        DrawStruct* Top() const
+        {
+            return IsEmpty() ? nullptr : static_cast<DrawStruct*>(GetHead());
+        }
+    };
+
+    CGXGridCore(CWnd* pGridWnd = nullptr, CDocument* pDocument = nullptr, BOOL bIsViewContext = FALSE);
+    virtual ~CGXGridCore();
+    CGXGridCore(const CGXGridCore&) = delete;
+    CGXGridCore& operator=(const CGXGridCore&) = delete;
+
+    // --- lifetime and host
+    virtual void SetPrintMode(BOOL bPrint, BOOL bRemember = TRUE);
+    virtual void SetModifiedFlag(BOOL bModified = TRUE);
+    virtual void PrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
+    virtual void UpdateAllViews(CView* pSender, LPARAM lHint = 0, CObject* pHint = nullptr);
+    // Makes what the grid still lacks: parameter object, properties, styles map, standard
+    // control and data object. Without the library's start-up it throws
+    // CNotSupportedException.
+    virtual void OnGridInitialUpdate();
+
+    // --- cell styles
+    virtual BOOL SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, int mode,
+                               int nType = 0, const CObArray* pCellsArray = nullptr,
+                               UINT flags = 1, int ctCmd = 0);
+    virtual BOOL QueryCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mode, int nType);
+    virtual CObArray* CopyRangeStyles(const CGXRange& range, int nType,
+                                      CGXLongOperation* pTheOp = nullptr);
+    virtual const CGXStyle& GetComposedStyle(ROWCOL nRow, ROWCOL nCol);
+    virtual void ComposeCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style,
+                                  BOOL bLoadBaseStyles = TRUE);
+    virtual BOOL StoreCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mode,
+                                int nType);
+    virtual void RefreshRange(const CGXRange& range, const CGXStyle* pStyle, int mode,
+                              int nType, UINT flags, BOOL bCreateHint);
+    virtual CGXStyle* AllocStyle();
+    virtual void FreeStyle(CGXStyle* pStyle);
+    virtual BOOL ChangeStylesMap(const CGXStylesMap& stylesMap, UINT flags = 1, int ctCmd = 0);
+    virtual void UpdateStylesMap(UINT flags, BOOL bCreateHint);
+    virtual BOOL ChangeProperties(const CGXProperties& properties, UINT flags = 1,
+                                  int ctCmd = 0);
+    virtual void UpdateProperties(UINT flags, BOOL bCreateHint);
+    virtual BOOL ChangeBaseStyle(WORD wStyleId, const CGXStyle& style, int mode = 0,
+                                 UINT flags = 1, int ctCmd = 0);
+    virtual void UpdateBaseStyle(WORD wStyleId, UINT flags, BOOL bCreateHint);
+
+    // --- rows and columns (counts of the data object; the rest comes with part 2)
+    virtual ROWCOL GetRowCount();
+    virtual ROWCOL GetColCount();
+    virtual ROWCOL GetFrozenRows();
+    virtual ROWCOL GetFrozenCols();
+    virtual ROWCOL GetHeaderRows();
+    virtual ROWCOL GetHeaderCols();
+
+    // --- view position
+    // TODO(grid engine issue, part 2): scrolling; a grid without scroll bars answers these.
+    virtual BOOL SetSkipScrollInView(BOOL bSkip);
+    virtual BOOL GetSkipScrollInView();
+    virtual BOOL SetTopRow(ROWCOL nRow, UINT flags = 1, BOOL bUpdate = TRUE);
+    virtual BOOL SetLeftCol(ROWCOL nCol, UINT flags = 1, BOOL bUpdate = TRUE);
+    virtual BOOL DoScroll(int direction, ROWCOL nCell);
+    virtual void RecalcScrollBars(BOOL bNoRepaint = FALSE, BOOL bOnlyIfCountChanged = FALSE);
+    virtual void SetScrollBarPolicy(int nBar, int nMode, BOOL bUpdate = TRUE);
+    virtual BOOL Scroll(int direction, ROWCOL nCell);
+    virtual void ScrollForCurrentCell(int direction, ROWCOL nCell);
+    virtual void SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
+    virtual int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
+    virtual int GetScrollPos(int nBar);
+    virtual void GetScrollRange(int nBar, LPINT lpMinPos, LPINT lpMaxPos);
+    virtual void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
+    virtual BOOL CanChangeTopRow(ROWCOL nNewTopRow);
+    virtual BOOL CanChangeLeftCol(ROWCOL nNewLeftCol);
+    virtual void OnTopRowChanged();
+    virtual void OnLeftColChanged();
+
+    // --- read-only
+    virtual BOOL SetReadOnly(BOOL bReadOnly = TRUE);
+    virtual BOOL IsReadOnly();
+    virtual BOOL StoreReadOnly(BOOL bReadOnly);
+    virtual void UpdateReadOnly(BOOL bOldReadOnly, BOOL bCreateHint);
+
+    // --- selection
+    virtual BOOL CopySelectionRangeList(CGXRangeList& list, BOOL bAddCurrentCell);
+    virtual BOOL GetSelectedRows(CDWordArray& awFirst, CDWordArray& awLast,
+                                 BOOL bWholeRowsOnly = FALSE, BOOL bAddCurrentCell = TRUE);
+    virtual ROWCOL GetSelectedRowList(CDWordArray& awRows, BOOL bWholeRowsOnly = FALSE,
+                                      BOOL bAddCurrentCell = TRUE);
+    // Keeps a block that meets the current cell's covered range when the selection follows the
+    // current cell; else the selection feature replaces the range at pos (NULL: clears all).
+    virtual BOOL SelectRange(POSITION pos, ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom,
+                             ROWCOL nRight);
+    virtual void SetSelection(const CGXRange& range, BOOL bSelect = TRUE, BOOL bUpdate = TRUE);
+    virtual BOOL StoreSelection(const CGXRange& range, BOOL bSelect);
+    virtual void UpdateSelection(const CGXRange* pRange, const CGXRangeList& oldList,
+                                 BOOL bCreateHint);
+    virtual void UpdateRangeChange(POSITION pos, ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom,
+                                   ROWCOL nRight, BOOL bCreateHint);
+    virtual void InvertSelection(BOOL bCreateHint);
+
+    // --- drag move and user resizing
+    virtual void SetDragMoveBounds(ROWCOL nRow, ROWCOL nCol);
+    virtual void DrawDragMoveLine(ROWCOL nLastRow, ROWCOL nLastCol, ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL DropDraggedRange(ROWCOL nTop, ROWCOL nLeft, ROWCOL nRow, ROWCOL nCol);
+    virtual void CancelDragMove();
+    virtual BOOL StartResizeTracking(ROWCOL nRow, ROWCOL nCol, int nWhat);
+    virtual void MoveResizeTracking(ROWCOL nRow, ROWCOL nCol, int nWhat, int nSize);
+    virtual void CancelResizeCells();
+    virtual void EndResizeTracking(ROWCOL nRow, ROWCOL nCol, int nWhat, int nSize);
+
+    // --- selection hooks
+    virtual BOOL FindCellInRangeList(ROWCOL nRow, ROWCOL nCol, const CGXRangeList& list,
+                                     CGXRange& range);
+    virtual BOOL CanChangeSelection(CGXRange* pRange, BOOL bIsDragging, BOOL bKey);
+    virtual void OnSelectionHook(const CGXRange* pRange, BOOL bIsDragging, BOOL bKey);
+    virtual BOOL CanStartFill(const CGXRange& range);
+    virtual BOOL CanEndFill(const CGXRange& range);
+
+    // --- resizing hooks
+    virtual BOOL OnStartResizeCol(ROWCOL nCol, CPoint point);
+    virtual BOOL OnMoveResizeCol(ROWCOL nCol, int nWidth);
+    virtual BOOL OnEndResizeCol(ROWCOL nCol, int nWidth);
+    virtual BOOL OnStartResizeRow(ROWCOL nRow, CPoint point);
+    virtual BOOL OnMoveResizeRow(ROWCOL nRow, int nHeight);
+    virtual BOOL OnEndResizeRow(ROWCOL nRow, int nHeight);
+
+    // --- current cell and editing
+    // TODO(grid engine issue, part 3): the current cell; a grid without one answers these.
+    virtual BOOL GetCurrentCell(ROWCOL& nRow, ROWCOL& nCol, BOOL bIgnorePrint = TRUE);
+    virtual BOOL SaveCurrentCell(BOOL bValidate = TRUE);
+    virtual BOOL MakeCellVisible(ROWCOL nRow, ROWCOL nCol, UINT flags = 1, BOOL bSmart = FALSE);
+    virtual void SetWarningText(LPCTSTR pszWarning);
+    virtual BOOL OnCheckCellValue(ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL OnStartEditing(ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL OnModifyCell(ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL OnCancelEditing(ROWCOL nRow, ROWCOL nCol);
+    virtual void OnEndEditing(ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL OnValidateCell(ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL OnLeftCell(ROWCOL nRow, ROWCOL nCol, ROWCOL nNewRow, ROWCOL nNewCol);
+    virtual BOOL OnDeleteCell(ROWCOL nRow, ROWCOL nCol);
+    virtual void NotifyCurrentCellChanged(ROWCOL nRow, ROWCOL nCol);
+    virtual void OnCurrentCellChanged(ROWCOL nRow, ROWCOL nCol);
+
+    // --- cell clicks and controls
+    virtual UINT OnMouseMoveOver(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point);
+    virtual void OnClickedButton(ROWCOL nRow, ROWCOL nCol);
+    virtual CGXControl* GetRegisteredControl(WORD nID);
+    virtual CGXControl* GetCellControl(ROWCOL nRow, ROWCOL nCol);
+
+    // --- cell updates and recalculation (the data object's formula hooks)
+    virtual BOOL SetCellTextViaControl(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszText, UINT flags,
+                                       const CGXStyle* pOldStyle);
+    virtual BOOL GetCellUpdateFlag(ROWCOL nRow, ROWCOL nCol);
+    virtual void SetCellUpdateFlag(ROWCOL nRow, ROWCOL nCol, BOOL bToggle);
+    virtual void NotifyRangeChanged(const CGXRange& range);
+    virtual BOOL RefreshUpdatedCells(BOOL bRecalc, CString* pStrMessage, BOOL bCreateHint);
+    virtual void Recalc(BOOL bForceRecalc = FALSE);
+    virtual void ResetFormulaState();
+    virtual BOOL GetFormulaErrorText(CString& strError);
+
+    // --- drawing
+    // TODO(grid engine issue, part 2): painting; until then nothing is drawn.
+    virtual void DrawInvertCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, CRect rectItem);
+    virtual void DrawSpannedCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
+                                  ROWCOL nLastCol);
+    virtual void RedrawCellRange(ROWCOL nTopRow, ROWCOL nLeftCol, ROWCOL nBottomRow,
+                                 ROWCOL nRightCol, UINT flags = 1, BOOL bCreateHint = FALSE);
+    virtual void Redraw(UINT flags = 1, BOOL bCreateHint = FALSE);
+    virtual void PreloadCells(CGXRange& range);
+    virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo);
+    virtual void FreeGdiCache();
+
+    // --- features: each forwards to its feature with the grid first and answers 0, FALSE or
+    // NULL without it
+    // covered, floating and merged cells
+    virtual BOOL SetCoveredCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
+                                 UINT flags = 1, int ctCmd = 0);
+    virtual CGXRange* GetCoveredRange(ROWCOL nRow, ROWCOL nCol, CGXRange& range);
+    virtual BOOL StoreCoveredCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
+                                   BOOL bSet);
+    virtual void UpdateCoveredCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
+                                    UINT flags, BOOL bCreateHint);
+    virtual void ExpandRangeToCoveredCells(CGXRange& range);
+    virtual void SetFloatCellsMode(WORD wMode, BOOL bRedraw = TRUE);
+    virtual void DeferFloatCellsUpdate(const CGXRange& range, ROWCOL nColLimit);
+    virtual BOOL EvaluateFloatCells(const CGXRange& range, CGXRange& changed, BOOL bFlag1,
+                                    BOOL bFlag2);
+    virtual CGXRange* GetFloatedCellRange(ROWCOL nRow, ROWCOL nCol, CGXRange& range);
+    virtual BOOL CanFloatCell(CGXControl* pControl, ROWCOL nRow, ROWCOL nCol,
+                              const CGXStyle& style, BOOL bFloat);
+    virtual BOOL SetFloatedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
+                                 UINT flags = 1);
+    virtual void UpdateFloatedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
+                                    UINT flags, BOOL bCreateHint);
+    virtual void ExpandRangeToFloatedCells(CGXRange& range);
+    virtual void SetMergeCellsMode(WORD wMode, BOOL bRedraw = TRUE);
+    virtual void DeferMergeCellsUpdate(const CGXRange& range, ROWCOL nRowLimit,
+                                       ROWCOL nColLimit);
+    virtual BOOL EvaluateMergeCells(const CGXRange& range, CGXRange& changed, BOOL bFlag1,
+                                    BOOL bFlag2);
+    virtual CGXRange* GetMergedCellRange(ROWCOL nRow, ROWCOL nCol, CGXRange& range,
+                                         int nDirection = -1);
+    virtual BOOL CanMergeCell(CGXControl* pControl, ROWCOL nRow, ROWCOL nCol,
+                              const CGXStyle& style, int nDirection);
+    virtual BOOL CanMergeStyles(const CGXStyle& style1, const CGXStyle& style2);
+    virtual BOOL SetMergedCells(int nDirection, ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow,
+                                ROWCOL nToCol, UINT flags = 1);
+    virtual void UpdateMergedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
+                                   UINT flags, BOOL bCreateHint);
+    virtual void ExpandRangeToMergedCells(CGXRange& range);
+    // The covered range of the cell, else its merged block, else its floated block.
+    virtual CGXRange* GetCellSpanRange(ROWCOL nRow, ROWCOL nCol, CGXRange& range);
+
+    // undo and redo
+    virtual BOOL EnableDataUndoInfo(BOOL bEnable);
+    virtual CObject* TakeDataUndoInfo();
+    virtual BOOL ApplyDataUndoInfo(CObject* pInfo, BOOL bCreateRedo, BOOL bOnlyRecalc);
+    virtual void DiscardDataUndoInfo();
+    virtual BOOL ExecuteCommand(CObject* pCmd, int ctCmd);
+    virtual void AddCommand(CObject* pCmd, int ctCmd);
+    virtual void RemoveCommand(int ctCmd);
+    virtual BOOL Undo();
+    virtual BOOL Redo();
+    virtual void BeginTrans(LPCTSTR pszDescription);
+    virtual void CommitTrans();
+    virtual void Rollback();
+    virtual void SetCurrentCellAfterUndo(ROWCOL nRow, ROWCOL nCol, BOOL bFlag = TRUE);
+    // Without the undo feature the command is disabled.
+    virtual BOOL OnUpdateEditUndo(CCmdUI* pCmdUI);
+    virtual BOOL OnUpdateEditRedo(CCmdUI* pCmdUI);
+
+    // cut, copy and paste
+    virtual BOOL CanCopy();
+    virtual BOOL Copy();
+    virtual BOOL CopyRange(const CGXRangeList& selList);
+    virtual BOOL CanCut();
+    virtual BOOL Cut();
+    virtual BOOL CutRange(const CGXRangeList& selList, BOOL bStyleOrValue = TRUE);
+    virtual BOOL CanPaste();
+    virtual BOOL IsTextOnClipboard();
+    virtual BOOL Paste();
+    virtual BOOL PasteCellsDirect(const CGXRange& range);
+    virtual BOOL PasteClipboardData(const CGXRange& range);
+    virtual BOOL ConfirmPaste();
+
+    // printing
+    virtual void OnGridBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnGridPrint(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnGridEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+
+    // text and style exchange
+    virtual BOOL CopyTextToFile(CFile& file, const CGXRangeList& selList);
+    // Empty without the text-exchange feature.
+    virtual void GetCellCopyText(CString& strText, ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL PasteTextRange(LPCTSTR pszText, size_t size, const CGXRange& range);
+    virtual BOOL PasteTextToCell(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszText, UINT flags,
+                                 const CGXStyle* pOldStyle);
+    virtual BOOL CalcBufferDimension(LPCTSTR pszText, size_t size, ROWCOL& nRows,
+                                     ROWCOL& nCols);
+    virtual BOOL CopyStylesToFile(CArchive& ar, const CGXRangeList& selList,
+                                  BOOL bLoadBaseStyles = FALSE);
+    virtual BOOL GetClipboardStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style,
+                                         BOOL bLoadBaseStyles);
+    virtual BOOL PasteStylesFromFile(CArchive& ar, const CGXRange& range,
+                                     BOOL bNoSizeCheck = FALSE);
+
+    // clearing cells
+    virtual BOOL CanClear();
+    virtual BOOL ClearCells(BOOL bStyleOrValue = TRUE);
+    virtual BOOL ClearRange(const CGXRangeList& selList, BOOL bStyleOrValue = TRUE);
+    virtual BOOL ClearSingleRange(const CGXRange& range, BOOL bStyleOrValue = TRUE);
+
+    // find and replace
+    virtual void ShowFindReplaceDialog(BOOL bFindOnly);
+    virtual void FindText(LPCTSTR pszFind, BOOL bNext, BOOL bCase);
+    virtual BOOL FindNextMatch(ROWCOL& nRow, ROWCOL nCol, BOOL bSetCell);
+    virtual BOOL RepeatLastFind(BOOL bSetCell);
+    virtual void ReplaceText(LPCTSTR pszFind, BOOL bNext, BOOL bCase, LPCTSTR pszReplace);
+    virtual void ReplaceAll(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bCase);
+    virtual void OnFindReplace(CFindReplaceDialog* pDialog);
+
+    // freezing
+    virtual BOOL CanFreezeCols();
+    virtual BOOL CanUnfreezeCols();
+    virtual void FreezeCols();
+    virtual void UnfreezeCols();
+    virtual BOOL CanFreezeRows();
+    virtual BOOL CanUnfreezeRows();
+    virtual void FreezeRows();
+    virtual void UnfreezeRows();
+
+    // hidden rows and columns
+    virtual BOOL HideRows(ROWCOL nFromRow, ROWCOL nToRow, BOOL bHide = TRUE,
+                          BOOL* abHideArray = nullptr, UINT flags = 1, int ctCmd = 0);
+    virtual BOOL IsRowHidden(ROWCOL nRow);
+    virtual BOOL StoreHideRow(ROWCOL nRow, BOOL bHide);
+    virtual BOOL HideCols(ROWCOL nFromCol, ROWCOL nToCol, BOOL bHide = TRUE,
+                          BOOL* abHideArray = nullptr, UINT flags = 1, int ctCmd = 0);
+    virtual BOOL IsColHidden(ROWCOL nCol);
+    virtual BOOL StoreHideCol(ROWCOL nCol, BOOL bHide);
+
+    // direct copy and move (the source range is cut to what fits at the destination)
+    virtual BOOL CopyCells(CGXRange rg, ROWCOL nRow, ROWCOL nCol, UINT flags = 1);
+    virtual BOOL StoreCopyCells(CGXRange rg, ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL MoveCells(CGXRange rg, ROWCOL nRow, ROWCOL nCol, CObject*& pUndoInfo,
+                           UINT flags = 1, int ctCmd = 0);
+    virtual BOOL StoreMoveCells(CGXRange rg, ROWCOL nRow, ROWCOL nCol, CObject** ppUndoInfo,
+                                BOOL bCreateUndoInfo, int ctCmd);
+
+    // spreadsheet-style fill
+    virtual void FillRange(const CGXRange& rgProposed, const CGXRange& rgStart);
+    virtual void SelectFilledRange(const CGXRange& range);
+
+    // drag move of rows and columns
+    virtual BOOL CanBeginDragRows();
+    virtual BOOL CanBeginDragCols();
+    virtual BOOL CanDragMoveRows(const CGXRange& range);
+    virtual BOOL CanDragMoveCols(const CGXRange& range);
+    virtual BOOL CanDropMovedRows(ROWCOL nRow);
+    virtual BOOL CanDropMovedCols(ROWCOL nCol);
+    virtual void OnTextNotFound(LPCTSTR pszFind);
+
+    // --- window messages
+    // Offers the message to the plug-ins in order; TRUE when one handled it.
+    virtual BOOL OnGridWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    virtual BOOL OnGridCharHook(UINT nChar, UINT nRepCnt, UINT flags);
+    virtual void OnGridTimer(UINT_PTR nIDEvent);
+
+    // Non-virtual operations.
+    BOOL CopyTextToClipboard(const CGXRangeList& selList);
+    BOOL CopyStylesToClipboard(const CGXRangeList& selList, BOOL bLoadBaseStyles = FALSE);
+    BOOL CopySingleRange(const CGXRange& range);
+    BOOL CutRangeOnly(const CGXRange& range, BOOL bStyleOrValue = TRUE);
+    BOOL ClearRangeOnly(const CGXRange& range, BOOL bStyleOrValue = TRUE);
+    BOOL CopyTextToFileRangeOnly(CFile& file, const CGXRange& range);
+    BOOL CopyStylesToFileRangeOnly(CArchive& ar, const CGXRange& range,
+                                   BOOL bLoadBaseStyles = FALSE);
+    // The current cell's text through its control; empty without a current cell.
+    CString GetCurrentCellText();
+    void SetParam(CGXGridParam* pParam, BOOL bMustDelete = TRUE);
+    CGXGridParam* GetParam() const { return m_pParam; }
+    CGXProperties* GetParamProperties() const;
+    CGXStylesMap* GetParamStylesMap() const;
+    CGXData* GetParamData() const;
+    BOOL IsInitialized() const { return m_bInitDone; }
+    CWnd* GridWnd() const { return m_pGridWnd; }
+
+    // Takes a feature object into the list freed with the grid (through T's destructor).
+    template <class T>
+    void AddToDeleteList(T* pObject)
+    {
+        if (pObject != nullptr)
+            m_ownedObjects.emplace(m_ownedObjects.begin(), pObject,
+                                   [](void* p) { delete static_cast<T*>(p); });
+    }
+
+    // Walks the pass's rows and columns from its origin, setting their positions, and inverts
+    // every cell flagged 0x0010.
+    void CalcDrawPositions(DrawStruct& ds);
+    // The spanned cells of the pass's block.
+    void DrawSpannedCellsOfStruct(DrawStruct& ds);
+    void FreeDrawStruct(DrawStruct& ds);
+    CDrawStack m_drawStack;
+
+    // Appends a plug-in (owned) and plugs it into the grid window.
+    void AddPlugin(CGXPluginComponent* pPlugin);
+
+    void EnableHints(BOOL bEnable = TRUE) { m_bHintsEnabled = bEnable; }
+    void GetGridRect(LPRECT lpRect);
+    void SetGridRect(BOOL bSet, LPCRECT lpRect = nullptr);
+    ROWCOL GetTopRow() const { return m_bPrint ? m_nPrintTopRow : m_nTopRow; }
+    ROWCOL GetLeftCol() const { return m_bPrint ? m_nPrintLeftCol : m_nLeftCol; }
+    BOOL IsPrinting() const { return m_bPrint; }
+    BOOL IsPrintingBlackWhite() const;
+    void RedrawRange(const CGXRange& range, UINT flags = 1, BOOL bCreateHint = FALSE);
+    void RedrawRowCol(ROWCOL nRow, ROWCOL nCol, UINT flags = 1, BOOL bCreateHint = FALSE);
+
+    const CGXStyle* GetStandardStyle();
+    const CGXStyle* GetRowHeaderStyle();
+    const CGXStyle* GetColHeaderStyle();
+    BOOL ChangeStandardStyle(const CGXStyle& style, int mode = 0, UINT flags = 1, int ctCmd = 0);
+    BOOL ChangeRowHeaderStyle(const CGXStyle& style, int mode = 0, UINT flags = 1,
+                              int ctCmd = 0);
+    BOOL ChangeColHeaderStyle(const CGXStyle& style, int mode = 0, UINT flags = 1,
+                              int ctCmd = 0);
+    const CString& GetCellValue(ROWCOL nRow, ROWCOL nCol);
+    const CString& GetStoredCellValue(ROWCOL nRow, ROWCOL nCol);
+    BOOL SetValueRange(const CGXRange& range, LPCTSTR pszValue, int mode = 0, int nType = 0,
+                       UINT flags = 1);
+    BOOL SetValueRowCol(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, UINT flags = 1);
+    // Replaces the control under the id (deleting the old one); the first control, or one
+    // registered with bDefault, answers every id without a control of its own.
+    void RegisterControl(WORD nID, CGXControl* pControl, BOOL bDefault = FALSE,
+                         BOOL bAddName = FALSE);
+    CGXControl* GetDefaultControl() const { return m_pDefaultControl; }
+    const CString& GetWarningText() const { return m_sWarningText; }
+
+    // The column name in letters: 1 A, 26 Z, 27 AA, 703 AAA.
+    static CString GetColumnLetters(ROWCOL nCol);
+    // Percent done of index of total, computed in 64 bits.
+    static int PercentDone(DWORD index, DWORD total);
+
+    // Grid-level installers, each through the maker its library registered (nothing when none
+    // is registered, so the slot stays NULL as for an absent feature).
+    void InstallFindReplace();
+    void InstallHideCells();
+    void InstallAutoScroll();
+    void InstallResizeToFit();
+    void InstallUpdateHint();
+    void InstallUndoRedo();
+    void InstallSort();
+    void InstallOldDrawing();
+    void InstallCoveredCells();
+    void InstallMergeCells();
+    void InstallFloatCells();
+    void InstallPrint();
+    void InstallUserSelectRange();
+    void InstallExcelLikeFrame();
+    void InstallUserDragSelectRange();
+    void InstallUserResizeCells();
+    void InstallOptimizedUpdate();
+    void InstallMarkEditHeader();
+    void InstallFreezeMenuHelper();
+    void InstallDirectCopyMoveCells();
+    void InstallTextDataExchange();
+    void InstallStyleDataExchange();
+    void InstallCutPaste();
+    void InstallClearCells();
+    void InstallExcelLikeFill();
+
+    // Feature slots, in the order of the design (NULL: the feature is off). Slots still typed
+    // void* get their abstract classes with the features that use them.
+    // TODO(grid engine issue): the forwarders of sorting, resize to fit, the selection frame,
+    // update hints, range names, the drop target and the optional cell feature.
+    void* m_pReservedImp = nullptr;
+    CGXAbstractGridPrintImp* m_pPrintImp = nullptr;
+    void* m_pSortImp = nullptr;
+    void* m_pOldDrawingImp = nullptr;
+    CGXAbstractGridCoveredCellsImp* m_pCoveredCellsImp = nullptr;
+    void* m_pDrawSpannedCellsImp = nullptr;
+    CGXAbstractGridFloatCellsImp* m_pFloatCellsImp = nullptr;
+    CGXAbstractGridMergeCellsImp* m_pMergeCellsImp = nullptr;
+    CGXAbstractCommandFactory* m_pUndoImp = nullptr;
+    void* m_pCalcSizeImp = nullptr;
+    void* m_pUpdateHintImp = nullptr;
+    void* m_pResizeToFitImp = nullptr;
+    CGXAbstractGridHideCellsImp* m_pHideCellsImp = nullptr;
+    CGXAbstractGridFindReplaceImp* m_pFindReplaceImp = nullptr;
+    CGXAbstractGridUserSelectRangeImp* m_pUserSelectRangeImp = nullptr;
+    void* m_pExcelLikeFrameImp = nullptr;
+    CGXAbstractGridExcelLikeFillImp* m_pExcelLikeFillImp = nullptr;
+    CGXAbstractGridUserDragSelectRangeImp* m_pUserDragSelectRangeImp = nullptr;
+    void* m_pMoveRowsColsImp = nullptr;
+    CGXAbstractGridUserResizeCellsImp* m_pUserResizeCellsImp = nullptr;
+    void* m_pOptimizedUpdateImp = nullptr;
+    void* m_pMarkEditHeaderImp = nullptr;
+    CGXAbstractGridFreezeMenuHelperImp* m_pFreezeMenuHelperImp = nullptr;
+    CGXAbstractGridDirectCopyMoveCellsImp* m_pDirectCopyMoveCellsImp = nullptr;
+    CGXAbstractGridTextDataExchangeImp* m_pTextDataExchangeImp = nullptr;
+    CGXAbstractGridStyleDataExchangeImp* m_pStyleDataExchangeImp = nullptr;
+    CGXAbstractGridCutPasteImp* m_pCutPasteImp = nullptr;
+    CGXAbstractGridClearCellsImp* m_pClearCellsImp = nullptr;
+    void* m_pRangeNameImp = nullptr;
+    void* m_pDropTargetImp = nullptr;
+    void* m_pOptionalCellImp = nullptr;
+    void* m_apReservedImp[3] = {};
+    void* m_pAutoScrollImp = nullptr;
+
+    CGXAppData* m_pAppData;
+    CWnd* m_pGridWnd;
+    CDocument* m_pGridDoc;
+    BOOL m_bIsViewContext;
+    BOOL m_bHintsEnabled = FALSE;    // while FALSE, SetModifiedFlag and UpdateAllViews do nothing
+    CToolTipCtrl* m_pTooltipProxy = nullptr;
+    int m_nTooltipEnabled = 0;
+    int m_nDefaultStoredValueMode;
+    BOOL m_bLockLongOperation = FALSE;
+
+protected:
+    CString m_sWarningText;
+    CGXStyle* m_pStyleEdit = nullptr;       // the current cell's style
+    CGXStyle* m_pStyleValue = nullptr;      // scratch of GetCellValue and GetStoredCellValue
+    BOOL m_bValueOnly = FALSE;
+    BOOL m_bInStore = FALSE;
+    const CGXStyle* m_pPresetStyle = nullptr;
+    CGXControl* m_pCurrentCellControl = nullptr;
+
+private:
+    void LookupBaseStyles();
+    void FreeComposedStyles();
+    void CallGridMaker(const char* name);
+
+    std::vector<std::pair<void*, void (*)(void*)>> m_ownedObjects;
+    CPtrList m_styleFreeList{10};
+    CPtrList m_pluginList{10};    // CGXPluginComponent*, owned
+    CGXMapCellToOb m_mapComposed{10};    // composed styles by cell; owned
+    CMap<WORD, WORD, CGXControl*, CGXControl*> m_mapControls;
+    CGXControl* m_pDefaultControl = nullptr;
+    CGXControl* m_pLastControl = nullptr;
+    WORD m_nLastControlId = 0;
+    const CGXStyle* m_pStyleStandard = nullptr;
+    const CGXStyle* m_pStyleRowHeader = nullptr;
+    const CGXStyle* m_pStyleColHeader = nullptr;
+    CGXGridParam* m_pParam = nullptr;
+    BOOL m_bOwnParam = FALSE;
+    BOOL m_bInitDone = FALSE;
+    BOOL m_bPrint = FALSE;
+    CRect m_rectPrintClient;
+    ROWCOL m_nTopRow = 1;
+    ROWCOL m_nLeftCol = 1;
+    ROWCOL m_nPrintTopRow = 1;
+    ROWCOL m_nPrintLeftCol = 1;
+    BOOL m_bGridRect = FALSE;
+    BOOL m_bSkipScrollInView = FALSE;
+    CRect m_rectGrid;
+    int m_nZoom = 100;
+};

@@ -1,0 +1,102 @@
+#include "grid/engine/GXLongOperation.h"
+
+#include "grid/engine/GXAbstractLongOperationImp.h"
+#include "grid/engine/GXAppData.h"
+#include "platform/core/Clock.h"
+
+#include <algorithm>
+
+CGXLongOperation::SharedState CGXLongOperation::s_state;
+
+namespace {
+
+CGXAbstractLongOperationImp* Feature()
+{
+    return GXGetAppData()->m_pLongOperationImp;
+}
+
+} // namespace
+
+CGXLongOperation::CGXLongOperation()
+{
+    // The feature sets the ticks again; without it they still let IsWaitTimeOver answer.
+    m_dwTicksStart = m_dwTicksLast = GetTickCount();
+    if (CGXAbstractLongOperationImp* imp = Feature())
+        imp->Enter(this);
+    else
+        ++s_state.nLevel;
+}
+
+CGXLongOperation::~CGXLongOperation()
+{
+    if (CGXAbstractLongOperationImp* imp = Feature())
+        imp->Leave(this);
+    else
+        --s_state.nLevel;
+}
+
+void CGXLongOperation::SetStatusText(LPCTSTR pszText, BOOL bCopyBuffer)
+{
+    if (CGXAbstractLongOperationImp* imp = Feature())
+        imp->SetStatusText(this, pszText, bCopyBuffer);
+}
+
+BOOL CGXLongOperation::ShowProgress()
+{
+    CGXAbstractLongOperationImp* imp = Feature();
+    return imp != nullptr ? imp->ShowProgress(this) : FALSE;
+}
+
+BOOL CGXLongOperation::DoMessages(BOOL& bCanceled)
+{
+    bCanceled = FALSE;
+    CGXAbstractLongOperationImp* imp = Feature();
+    return imp != nullptr ? imp->DoMessages(this, bCanceled) : FALSE;
+}
+
+void CGXLongOperation::PumpMessages()
+{
+    if (CGXAbstractLongOperationImp* imp = Feature())
+        imp->PumpMessages();
+}
+
+void CGXLongOperation::FreeLevelText()
+{
+    if (CGXAbstractLongOperationImp* imp = Feature())
+        imp->FreeLevelText();
+}
+
+int CGXLongOperation::GetLevel()
+{
+    return s_state.nLevel - 1;
+}
+
+BOOL CGXLongOperation::IsRollbackChosen()
+{
+    return s_state.bRollbackChosen;
+}
+
+void CGXLongOperation::SetRollbackAllowed(BOOL bRollbackAllowed)
+{
+    s_state.bRollbackAllowed = bRollbackAllowed;
+}
+
+BOOL CGXLongOperation::IsLevelHidden()
+{
+    return s_state.nDisplayLimit != -1 && s_state.nLevel - 1 > s_state.nDisplayLimit;
+}
+
+void CGXLongOperation::SetPercentDone(int nPercent)
+{
+    if (!IsLevelHidden())
+        s_state.nPercentDone = std::min(nPercent, 100);
+}
+
+BOOL CGXLongOperation::IsWaitTimeOver(const CGXLongOperation* pScope)
+{
+    // Tick differences stay right across the 49.7-day wrap of the 32-bit count.
+    const DWORD now = GetTickCount();
+    if (s_state.bWaitStarted)
+        return now - pScope->m_dwTicksLast > s_state.dwUpdateIntervalMs;
+    return now - pScope->m_dwTicksStart > s_state.dwFirstWaitMs;
+}

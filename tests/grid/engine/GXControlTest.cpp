@@ -1,0 +1,293 @@
+#include "grid/engine/GXControl.h"
+
+#include "grid/engine/GXAppData.h"
+#include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXStyle.h"
+#include "tests/grid/engine/GridLibraryScope.h"
+#include "tests/support/GridTestHost.h"
+
+#include "platform/core/GlobalMemory.h"
+#include "platform/ui/window/Clipboard.h"
+#include "platform/ui/window/WinUserConstants.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using grid_test::CGridLibraryScope;
+
+namespace {
+
+// A grid that counts the value checks it is asked for.
+class CCheckingGrid : public CGridTestHost
+{
+public:
+    BOOL OnCheckCellValue(ROWCOL, ROWCOL) override
+    {
+        ++m_nChecks;
+        return m_bAccept;
+    }
+    int m_nChecks = 0;
+    BOOL m_bAccept = TRUE;
+};
+
+// A control whose editing state and shown text the test sets, and which records activation.
+class CTestControl : public CGXControl
+{
+public:
+    using CGXControl::CGXControl;
+    void SetActive(BOOL bActive) override { m_bActive = bActive; }
+    BOOL IsActive() override { return m_bActive; }
+    BOOL GetModify() override { return m_bModified; }
+    BOOL GetCurrentText(CString& text) override
+    {
+        text = m_text;
+        return TRUE;
+    }
+    BOOL m_bActive = FALSE;
+    BOOL m_bModified = FALSE;
+    CString m_text;
+};
+
+class GXControlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_grid.Initialize()); }
+
+    CGridLibraryScope m_library;
+    CCheckingGrid m_grid;
+};
+
+} // namespace
+
+TEST_F(GXControlTest, ValidateRefusesValuesOutsideTheRange)
+{
+    CGXStyle limits;
+    limits.SetUserAttribute(CGXControl::kMinimumAttribute, "10");
+    limits.SetUserAttribute(CGXControl::kMaximumAttribute, "20");
+    limits.SetUserAttribute(CGXControl::kValidateMessageAttribute, "Between 10 and 20");
+    ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, 1), &limits, CGXStyle::mergeOverride));
+    struct Case
+    {
+        BOOL active;
+        const char* text;
+        BOOL expected;
+        const char* warning;
+        int checks;
+    };
+    const Case cases[] = {
+        {TRUE, "9.5", FALSE, "Between 10 and 20", 0},
+        {TRUE, "abc", FALSE, "Between 10 and 20", 0},    // no number: read as 0.0
+        {TRUE, "20.5", FALSE, "Between 10 and 20", 0},
+        {TRUE, "15", TRUE, "", 1},
+        {TRUE, "10", TRUE, "", 1},
+        {FALSE, "9.5", TRUE, "", 1},    // not editing: only the grid's check
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.active ? " active" : " inactive"));
+        CTestControl control(&m_grid);
+        control.Init(1, 1);
+        control.m_bActive = c.active;
+        control.m_bModified = TRUE;
+        control.m_text = c.text;
+        m_grid.SetWarningText("");
+        m_grid.m_nChecks = 0;
+        EXPECT_EQ(control.Validate(), c.expected);
+        EXPECT_STREQ(m_grid.GetWarningText(), c.warning);
+        EXPECT_EQ(m_grid.m_nChecks, c.checks);
+    }
+}
+
+TEST_F(GXControlTest, ChoiceListItemsSplitAtEveryLineBreak)
+{
+    struct Case
+    {
+        const char* list;
+        int index;
+        BOOL expected;
+        const char* item;
+    };
+    const Case cases[] = {
+        {"A\nB", 1, TRUE, "B"},
+        {"A\rB", 1, TRUE, "B"},
+        {"A\r\nB", 1, TRUE, "B"},
+        {"A\r\nB", 2, FALSE, ""},
+        {"\n\n\n\n", 3, TRUE, ""},
+        {"\n\n\n\n", 4, FALSE, ""},
+        {"Apple\nBanana\n", 1, TRUE, "Banana"},
+        {"Apple\nBanana\n", 2, FALSE, ""},
+        {"Apple\nBanana", -1, FALSE, ""},
+        {nullptr, 0, FALSE, ""},
+    };
+    CGXControl control(&m_grid);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.list ? c.list : "NULL") << " #" << c.index);
+        CString item = "old";
+        EXPECT_EQ(control.GetChoiceListItem(item, c.list, c.index), c.expected);
+        EXPECT_STREQ(item, c.item);
+    }
+}
+
+TEST_F(GXControlTest, FindStringPrefersEqualLinesThenTheFirstPrefix)
+{
+    struct Case
+    {
+        const char* text;
+        BOOL exact;
+        int expected;
+        const char* match;
+    };
+    const Case cases[] = {
+        {"ap", FALSE, 0, "Apple"},
+        {"ap", TRUE, -1, ""},
+        {"APRICOT", TRUE, 1, "Apricot"},
+        {"apricot", FALSE, 1, "Apricot"},
+        {"", FALSE, -1, ""},
+    };
+    CGXControl control(&m_grid);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << (c.exact ? " exact" : ""));
+        CString match;
+        EXPECT_EQ(control.FindStringInChoiceList(match, c.text, "Apple\nApricot", c.exact),
+                  c.expected);
+        EXPECT_STREQ(match, c.match);
+    }
+}
+
+TEST_F(GXControlTest, ActivationModeBitFourStartsEditingOnInit)
+{
+    for (WORD mode : {WORD{5}, WORD{1}}) {
+        SCOPED_TRACE(mode);
+        m_grid.GetParam()->m_wActivateCell = mode;
+        CTestControl control(&m_grid);
+        control.Init(2, 2);
+        EXPECT_TRUE(control.IsInitAt(2, 2));
+        EXPECT_EQ(control.m_bActive, mode == 5 ? TRUE : FALSE);
+    }
+}
+
+TEST_F(GXControlTest, ControlTextFollowsTheNumberFormat)
+{
+    CGXStyle style;
+    style.SetValue("1234.5").SetValueType(CGXStyle::valueNumber).SetFormat(4).SetPlaces(2);
+    CGXControl control(&m_grid);
+    CString text;
+    ASSERT_TRUE(control.GetControlText(text, 1, 1, nullptr, style));
+    EXPECT_STREQ(text, "$1,234.50 ");
+    ASSERT_TRUE(control.GetControlText(text, 1, 1, "7", CGXStyle()));
+    EXPECT_STREQ(text, "7");
+    EXPECT_FALSE(control.GetControlText(text, 1, 1, nullptr, CGXStyle()));
+}
+
+TEST_F(GXControlTest, SetControlTextCutsToTheMaximumLength)
+{
+    ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, 1), &CGXStyle().SetMaxLength(3),
+                                     CGXStyle::mergeOverride));
+    CGXControl control(&m_grid);
+    ASSERT_TRUE(control.SetControlText(1, 1, "abcdef"));
+    EXPECT_STREQ(m_grid.GetStoredCellValue(1, 1), "abc");
+}
+
+namespace {
+
+// Puts text, and optionally the grid's private format, on the clipboard.
+void FillClipboard(HWND owner, bool gridStyles)
+{
+    ASSERT_TRUE(OpenClipboard(owner));
+    ASSERT_TRUE(EmptyClipboard());
+    auto put = [](UINT format) {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 2);
+        std::memcpy(GlobalLock(block), "x", 2);
+        GlobalUnlock(block);
+        ASSERT_NE(SetClipboardData(format, block), nullptr);
+    };
+    put(CF_TEXT);
+    if (gridStyles)
+        put(GXGetAppData()->m_uiClipboardFormat);
+    ASSERT_TRUE(CloseClipboard());
+}
+
+} // namespace
+
+TEST_F(GXControlTest, PasteTextOnlyWhenNoGridStylesWaitAndTheCellIsWritable)
+{
+    struct Case
+    {
+        const char* name;
+        bool gridStyles;
+        BOOL pasteStyles;
+        bool readOnly;
+        BOOL expected;
+    };
+    const Case cases[] = {
+        {"text only", false, TRUE, false, TRUE},
+        {"grid styles too", true, TRUE, false, FALSE},
+        {"style paste off", true, FALSE, false, TRUE},
+        {"read-only cell", false, TRUE, true, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillClipboard(m_grid.GetSafeHwnd(), c.gridStyles);
+        m_grid.GetParam()->m_bPasteStyles = c.pasteStyles;
+        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(3, 3), &CGXStyle().SetReadOnly(c.readOnly),
+                                         CGXStyle::mergeOverride));
+        CTestControl control(&m_grid);
+        control.Init(3, 3);
+        control.m_bActive = TRUE;
+        EXPECT_EQ(control.CanPaste(), c.expected);
+    }
+    ASSERT_TRUE(OpenClipboard(m_grid.GetSafeHwnd()));
+    EXPECT_TRUE(EmptyClipboard());
+    EXPECT_TRUE(CloseClipboard());
+}
+
+TEST_F(GXControlTest, WithoutACellTipTheTipHooksAnswerNeutrally)
+{
+    CGXControl control(&m_grid);
+    EXPECT_EQ(control.GetCellTipId(1, 1, CGXStyle()), 0x7FFFFFFFu);
+    EXPECT_FALSE(control.NeedShowCellTip(1, 1, CGXStyle()));
+}
+
+TEST_F(GXControlTest, ControlClassesMatchByNameAcrossModules)
+{
+    static const GXControlClass otherModule = {"CGXControl", nullptr};
+    static const GXControlClass unrelated = {"CGXStatic", nullptr};
+    CGXControl control(&m_grid);
+    EXPECT_TRUE(control.IsKindOfControl(&CGXControl::classCGXControl));
+    EXPECT_TRUE(control.IsKindOfControl(&otherModule));
+    EXPECT_FALSE(control.IsKindOfControl(&unrelated));
+}
+
+TEST(GXMultiByteChar, CompletesUtf8CharactersFromTheirBytes)
+{
+    struct Step
+    {
+        UINT byte;
+        BOOL expected;
+        const char* text;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"ascii", {{'a', FALSE, "a"}}},
+        {"two bytes", {{0xC3, TRUE, ""}, {0xA9, TRUE, "\xC3\xA9"}}},
+        {"three bytes", {{0xE2, TRUE, ""}, {0x82, TRUE, ""}, {0xAC, TRUE, "\xE2\x82\xAC"}}},
+        {"broken", {{0xC3, TRUE, ""}, {'a', FALSE, "a"}}},
+        {"after a character", {{0xC3, TRUE, ""}, {0xA9, TRUE, "\xC3\xA9"}, {'b', FALSE, "b"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BOOL pending = FALSE;
+        BYTE lead[4] = {};
+        for (const Step& step : c.steps) {
+            CString text = "old";
+            EXPECT_EQ(GetMultiByteChar(step.byte, text, &pending, lead), step.expected);
+            EXPECT_STREQ(text, step.text);
+        }
+    }
+}

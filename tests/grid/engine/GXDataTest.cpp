@@ -1,0 +1,281 @@
+#include "grid/engine/GXData.h"
+
+#include "grid/engine/GXNumberFormattingImp.h"
+#include "grid/engine/GXStyle.h"
+#include "tests/grid/engine/AppDataScope.h"
+
+#include "platform/core/DWordArray.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using grid_test::CAppDataScope;
+
+namespace {
+
+// Rows (or columns) 1..n carry their own number as the cell value at (i, 1) (or (1, i)) and as
+// the value of their row (column) style, so a test can read back where each one went.
+void FillNumbered(CGXData& data, ROWCOL n, bool columns)
+{
+    for (ROWCOL i = 1; i <= n; ++i) {
+        const std::string text = std::to_string(i);
+        data.SetCellValue(columns ? 1 : i, columns ? i : 1, text.c_str());
+        CGXStyle base;
+        base.SetValue(text.c_str());
+        data.SetCellStyle(columns ? 0 : i, columns ? i : 0, &base, CGXStyle::mergeOverride, -1);
+    }
+}
+
+// The numbers found at 1..count, cells and base styles separately ("-" where none).
+std::string ReadNumbered(CGXData& data, bool columns, bool baseStyles)
+{
+    const ROWCOL count = columns ? data.GetColCount() : data.GetRowCount();
+    std::string out;
+    for (ROWCOL i = 1; i <= count; ++i) {
+        CGXStyle style;
+        BOOL found = FALSE;
+        if (baseStyles)
+            found = data.GetCellStyle(columns ? 0 : i, columns ? i : 0, style,
+                                      CGXStyle::mergeCopy, -1);
+        else
+            found = data.GetCellStyle(columns ? 1 : i, columns ? i : 1, style,
+                                      CGXStyle::mergeCopy, 0);
+        if (!out.empty())
+            out += ' ';
+        out += found ? style.GetValue().GetString() : "-";
+    }
+    return out;
+}
+
+struct MoveCase
+{
+    ROWCOL from, to, dest;
+    const char* expected;
+};
+
+class GXDataMove : public ::testing::TestWithParam<std::tuple<MoveCase, bool>> {};
+
+} // namespace
+
+TEST_P(GXDataMove, BlockStartsAtDestinationInTheNewNumbering)
+{
+    CAppDataScope appData;
+    const auto& [c, columns] = GetParam();
+    CGXData data;
+    FillNumbered(data, 7, columns);
+    if (columns)
+        data.MoveCols(c.from, c.to, c.dest);
+    else
+        data.MoveRows(c.from, c.to, c.dest);
+    EXPECT_EQ(ReadNumbered(data, columns, false), c.expected);
+    EXPECT_EQ(ReadNumbered(data, columns, true), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RowsAndCols, GXDataMove,
+    ::testing::Combine(::testing::Values(MoveCase{2, 3, 6, "1 4 5 6 7 2 3"},
+                                         MoveCase{5, 6, 2, "1 5 6 2 3 4 7"},
+                                         MoveCase{3, 3, 3, "1 2 3 4 5 6 7"},
+                                         MoveCase{1, 1, 7, "2 3 4 5 6 7 1"},
+                                         MoveCase{7, 7, 1, "7 1 2 3 4 5 6"}),
+                       ::testing::Bool()));
+
+namespace {
+
+struct RemoveCase
+{
+    ROWCOL from, to;
+    ROWCOL expectedCount;
+    const char* expected;
+};
+
+class GXDataRemove : public ::testing::TestWithParam<std::tuple<RemoveCase, bool>> {};
+
+} // namespace
+
+TEST_P(GXDataRemove, RemovesOnlyWhatExists)
+{
+    CAppDataScope appData;
+    const auto& [c, columns] = GetParam();
+    CGXData data;
+    FillNumbered(data, 5, columns);
+    if (columns)
+        EXPECT_TRUE(data.RemoveCols(c.from, c.to));
+    else
+        EXPECT_TRUE(data.RemoveRows(c.from, c.to));
+    EXPECT_EQ(columns ? data.GetColCount() : data.GetRowCount(), c.expectedCount);
+    EXPECT_EQ(ReadNumbered(data, columns, false), c.expected);
+    EXPECT_EQ(ReadNumbered(data, columns, true), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RowsAndCols, GXDataRemove,
+    ::testing::Combine(::testing::Values(RemoveCase{3, 10, 2, "1 2"},
+                                         RemoveCase{2, 3, 3, "1 4 5"},
+                                         RemoveCase{5, 5, 4, "1 2 3 4"},
+                                         RemoveCase{6, 9, 5, "1 2 3 4 5"},
+                                         RemoveCase{1, 5, 0, ""}),
+                       ::testing::Bool()));
+
+TEST(GXData, StoringACellRaisesTheCountsAndMakesOnlyItsRow)
+{
+    CAppDataScope appData;
+    CGXData data;
+    data.SetCellValue(5, 3, "x");
+    EXPECT_EQ(data.GetRowCount(), 5u);
+    EXPECT_EQ(data.GetColCount(), 3u);
+    for (ROWCOL row = 0; row < 5; ++row)
+        EXPECT_EQ(data.m_apapCellStyle.GetRow(row), nullptr) << row;
+    ASSERT_NE(data.m_apapCellStyle.GetRow(5), nullptr);
+    EXPECT_STREQ(data.GetCellValue(5, 3), "x");
+}
+
+TEST(GXData, RemoveModeOnAnEmptyCellStoresNothing)
+{
+    CAppDataScope appData;
+    CGXData data;
+    CGXStyle style;
+    style.SetValue("x");
+    for (int nType : {0, -1}) {
+        SCOPED_TRACE(nType);
+        EXPECT_TRUE(data.SetCellStyle(2, 2, &style, CGXStyle::mergeRemove, nType));
+        CGXStyle out;
+        EXPECT_FALSE(data.GetCellStyle(2, 2, out, CGXStyle::mergeCopy, nType));
+    }
+}
+
+TEST(GXData, NullStyleDeletesAndReadingAMissingCellLeavesTheCallersStyle)
+{
+    CAppDataScope appData;
+    CGXData data;
+    data.SetCellValue(2, 2, "x");
+    data.SetCellStyle(2, 2, nullptr, CGXStyle::mergeOverride, 0);
+    CGXStyle out;
+    out.SetValue("kept");
+    EXPECT_FALSE(data.GetCellStyle(2, 2, out, CGXStyle::mergeCopy, 0));
+    EXPECT_FALSE(data.GetCellStyle(9, 1, out, CGXStyle::mergeCopy, 0));
+    EXPECT_STREQ(out.GetValue(), "kept");
+}
+
+TEST(GXData, RowZeroWithBaseTypeAddressesTheColumnStyle)
+{
+    CAppDataScope appData;
+    CGXData data;
+    CGXStyle style;
+    style.SetValue("col 4");
+    data.SetCellStyle(0, 4, &style, CGXStyle::mergeOverride, -1);
+    CGXStyle out;
+    ASSERT_TRUE(data.GetCellStyle(0, 4, out, CGXStyle::mergeCopy, -1));
+    EXPECT_STREQ(out.GetValue(), "col 4");
+    EXPECT_EQ(data.m_apColBaseStyles.GetStyle(4), data.m_apColBaseStyles.GetAt(4));
+    EXPECT_NE(data.m_apColBaseStyles.GetStyle(4), nullptr);
+    EXPECT_EQ(data.m_apRowBaseStyles.GetSize(), 0);
+}
+
+TEST(GXData, TypedNumbersAreMarkedNumericOnlyWithTheFeature)
+{
+    CAppDataScope appData;
+    struct Case
+    {
+        bool feature;
+        const char* value;
+        int nType;
+        unsigned expectedType;
+    };
+    const Case cases[] = {
+        {true, "12.5", 1, CGXStyle::valueNumber},
+        {true, "12,5x", 1, CGXStyle::valueText},
+        {true, "12.5", 0, CGXStyle::valueText},    // not typed by the user
+        {false, "12.5", 1, CGXStyle::valueText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.value) + (c.feature ? " feature" : " none") +
+                     " type " + std::to_string(c.nType));
+        GXGetAppData()->ReleaseAppFeatures();
+        if (c.feature)
+            GXInstallNumberFormattingImp();
+        CGXData data;
+        data.SetCellValue(1, 1, c.value, CGXStyle::mergeOverride, c.nType);
+        CGXStyle out;
+        ASSERT_TRUE(data.GetCellStyle(1, 1, out, CGXStyle::mergeCopy, 0));
+        EXPECT_EQ(out.GetValueType(), c.expectedType);
+    }
+}
+
+TEST(GXData, RowCountShrinkDropsStylesAndGrowthInsertsEmptyRows)
+{
+    CAppDataScope appData;
+    CGXData data;
+    FillNumbered(data, 5, false);
+    EXPECT_TRUE(data.SetRowCount(3));
+    EXPECT_EQ(data.GetRowCount(), 3u);
+    EXPECT_TRUE(data.SetRowCount(6));
+    EXPECT_EQ(ReadNumbered(data, false, false), "1 2 3 - - -");
+    EXPECT_EQ(ReadNumbered(data, false, true), "1 2 3 - - -");
+}
+
+TEST(GXData, InsertingShiftsStoredRowsAndColumns)
+{
+    CAppDataScope appData;
+    CGXData data;
+    FillNumbered(data, 3, false);
+    FillNumbered(data, 3, true);
+    data.InsertRows(2, 2);
+    data.InsertCols(1, 1);
+    EXPECT_EQ(data.GetRowCount(), 5u);
+    EXPECT_EQ(data.GetColCount(), 4u);
+    EXPECT_EQ(ReadNumbered(data, false, true), "1 - - 2 3");
+    EXPECT_EQ(ReadNumbered(data, true, true), "- 1 2 3");
+    EXPECT_STREQ(data.GetCellValue(4, 2), "2");
+    EXPECT_STREQ(data.GetCellValue(1, 4), "3");
+}
+
+TEST(GXData, DeleteContentsKeepsTheCounts)
+{
+    CAppDataScope appData;
+    CGXData data;
+    FillNumbered(data, 4, false);
+    data.DeleteContents();
+    EXPECT_EQ(data.GetRowCount(), 4u);
+    EXPECT_EQ(ReadNumbered(data, false, false), "- - - -");
+}
+
+TEST(GXData, AssignmentIsDeep)
+{
+    CAppDataScope appData;
+    CGXData source;
+    FillNumbered(source, 3, false);
+    FillNumbered(source, 2, true);
+    CGXData copy;
+    copy = source;
+    source.SetCellValue(2, 1, "changed");
+    source.RemoveRows(1, 3);
+    EXPECT_EQ(copy.GetRowCount(), 3u);
+    EXPECT_EQ(copy.GetColCount(), 2u);
+    EXPECT_EQ(ReadNumbered(copy, false, false), "1 2 3");
+    EXPECT_EQ(ReadNumbered(copy, false, true), "1 2 3");
+    EXPECT_EQ(ReadNumbered(copy, true, true), "1 2");
+    copy = copy;
+    EXPECT_EQ(ReadNumbered(copy, false, false), "1 2 3");
+}
+
+TEST(GXData, FormulaHooksAndFeatureOperationsAnswerNeutrally)
+{
+    CAppDataScope appData;
+    CGXData data;
+    data.m_styleWork.SetValue("stale");
+    EXPECT_FALSE(data.GetUpdateFlag(1, 1));
+    EXPECT_TRUE(data.m_styleWork.GetIncludeValue());
+    EXPECT_STREQ(data.m_styleWork.GetValue(), "");
+    CString text;
+    CGXRange range(1, 1, 2, 2);
+    EXPECT_FALSE(data.GetLastMessage(text));
+    EXPECT_EQ(data.TakeUndoInfo(), nullptr);
+    EXPECT_FALSE(data.EnableUndoInfo(TRUE));
+    EXPECT_FALSE(data.CopyCells(range, 5, 5));
+    EXPECT_FALSE(data.MoveCells(range, 5, 5));
+    EXPECT_FALSE(data.ApplyRowOrder(range, CDWordArray()));
+    EXPECT_FALSE(data.GetRangeName("A", range));
+}

@@ -1,0 +1,725 @@
+#include "grid/engine/GXGridCore.h"
+
+#include "grid/engine/GXAbstractCommandFactory.h"
+#include "grid/engine/GXAbstractGridClearCellsImp.h"
+#include "grid/engine/GXAbstractGridCoveredCellsImp.h"
+#include "grid/engine/GXAbstractGridCutPasteImp.h"
+#include "grid/engine/GXAbstractGridDirectCopyMoveCellsImp.h"
+#include "grid/engine/GXAbstractGridExcelLikeFillImp.h"
+#include "grid/engine/GXAbstractGridFloatCellsImp.h"
+#include "grid/engine/GXAbstractGridHideCellsImp.h"
+#include "grid/engine/GXAbstractGridMergeCellsImp.h"
+#include "grid/engine/GXAbstractGridPrintImp.h"
+#include "grid/engine/GXAbstractLongOperationImp.h"
+#include "grid/engine/GXData.h"
+#include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXLongOperation.h"
+#include "grid/engine/GXProperties.h"
+#include "grid/engine/GXStyle.h"
+#include "grid/engine/GXStylesMap.h"
+#include "tests/grid/engine/GridLibraryScope.h"
+#include "tests/support/GridTestHost.h"
+#include "tests/support/VirtualClock.h"
+
+#include "platform/core/DWordArray.h"
+#include "platform/core/ObArray.h"
+#include "platform/ui/framework/CmdUI.h"
+#include "tests/support/ScriptedUiServices.h"
+#include "platform/ui/window/UiServices.h"
+#include "platform/ui/window/WinUserConstants.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using grid_test::CGridLibraryScope;
+
+namespace {
+
+// Every fake feature writes "Operation(grid ok, arguments...)" into one log.
+std::vector<std::string> g_log;
+
+std::string Range(const CGXRange& r)
+{
+    std::ostringstream out;
+    out << r.top << ',' << r.left << ',' << r.bottom << ',' << r.right;
+    return out.str();
+}
+
+class CFakeFeatures
+{
+public:
+    explicit CFakeFeatures(CGXGridCore* grid) : m_grid(grid) {}
+    std::string Grid(CGXGridCore* grid) const { return grid == m_grid ? "grid" : "OTHER"; }
+    CGXGridCore* m_grid;
+};
+
+class CFakeCovered : public CGXAbstractGridCoveredCellsImp, public CFakeFeatures
+{
+public:
+    using CFakeFeatures::CFakeFeatures;
+    BOOL SetCoveredCells(CGXGridCore* g, ROWCOL r, ROWCOL c, ROWCOL r2, ROWCOL c2, UINT f,
+                         int ct) override
+    {
+        std::ostringstream out;
+        out << "SetCoveredCells(" << Grid(g) << ',' << r << ',' << c << ',' << r2 << ',' << c2
+            << ',' << f << ',' << ct << ')';
+        g_log.push_back(out.str());
+        return TRUE;
+    }
+    CGXRange* GetCoveredRange(CGXGridCore*, ROWCOL, ROWCOL, CGXRange& range) override
+    {
+        if (!m_claims)
+            return nullptr;
+        range.SetCellRange(1, 1, 3, 3);
+        return &range;
+    }
+    BOOL StoreCoveredCells(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, BOOL) override
+    {
+        return TRUE;
+    }
+    void UpdateCoveredCells(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT, BOOL) override {}
+    void ExpandRange(CGXGridCore* g, CGXRange& range) override
+    {
+        g_log.push_back("ExpandCovered(" + Grid(g) + ',' + Range(range) + ')');
+    }
+    bool m_claims = true;
+};
+
+class CFakeFloat : public CGXAbstractGridFloatCellsImp, public CFakeFeatures
+{
+public:
+    using CFakeFeatures::CFakeFeatures;
+    void SetFloatCellsMode(CGXGridCore*, WORD, BOOL) override {}
+    void DeferFloatCellsUpdate(CGXGridCore*, const CGXRange&, ROWCOL) override {}
+    BOOL EvaluateFloatCells(CGXGridCore*, const CGXRange&, CGXRange&, BOOL, BOOL) override
+    {
+        return FALSE;
+    }
+    CGXRange* GetFloatedCellRange(CGXGridCore*, ROWCOL, ROWCOL, CGXRange& range) override
+    {
+        range.SetCellRange(2, 2, 2, 9);
+        return &range;
+    }
+    BOOL CanFloatCellText(CGXGridCore*, CGXControl*, ROWCOL, ROWCOL, const CGXStyle&,
+                          BOOL) override
+    {
+        return FALSE;
+    }
+    BOOL CanFloatCell(CGXGridCore* g, CGXControl*, ROWCOL r, ROWCOL c, const CGXStyle&,
+                      BOOL b) override
+    {
+        std::ostringstream out;
+        out << "CanFloatCell(" << Grid(g) << ',' << r << ',' << c << ',' << b << ')';
+        g_log.push_back(out.str());
+        return TRUE;
+    }
+    BOOL SetFloatedCells(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT) override
+    {
+        return FALSE;
+    }
+    void UpdateFloatedCells(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT, BOOL) override {}
+    void ExpandRange(CGXGridCore*, CGXRange&) override {}
+};
+
+class CFakeMerge : public CGXAbstractGridMergeCellsImp, public CFakeFeatures
+{
+public:
+    using CFakeFeatures::CFakeFeatures;
+    void SetMergeCellsMode(CGXGridCore*, WORD, BOOL) override {}
+    void DeferMergeCellsUpdate(CGXGridCore*, const CGXRange&, ROWCOL, ROWCOL) override {}
+    BOOL EvaluateMergeCells(CGXGridCore*, const CGXRange&, CGXRange&, BOOL, BOOL) override
+    {
+        return FALSE;
+    }
+    CGXRange* GetMergedCellRange(CGXGridCore*, ROWCOL, ROWCOL, CGXRange& range, int) override
+    {
+        if (!m_claims)
+            return nullptr;
+        range.SetCellRange(2, 1, 5, 1);
+        return &range;
+    }
+    BOOL CanMergeCell(CGXGridCore*, CGXControl*, ROWCOL, ROWCOL, const CGXStyle&, int) override
+    {
+        return FALSE;
+    }
+    BOOL CanMergeStyles(CGXGridCore*, const CGXStyle&, const CGXStyle&) override { return FALSE; }
+    BOOL SetMergedCells(CGXGridCore* g, int d, ROWCOL r, ROWCOL c, ROWCOL r2, ROWCOL c2,
+                        UINT f) override
+    {
+        std::ostringstream out;
+        out << "SetMergedCells(" << Grid(g) << ',' << d << ',' << r << ',' << c << ',' << r2
+            << ',' << c2 << ',' << f << ')';
+        g_log.push_back(out.str());
+        return TRUE;
+    }
+    void UpdateMergedCells(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT, BOOL) override {}
+    void ExpandRange(CGXGridCore*, CGXRange&) override {}
+    bool m_claims = true;
+};
+
+class CFakeCutPaste : public CGXAbstractGridCutPasteImp, public CFakeFeatures
+{
+public:
+    using CFakeFeatures::CFakeFeatures;
+    BOOL Log(const std::string& op, CGXGridCore* g)
+    {
+        g_log.push_back(op + '(' + Grid(g) + ')');
+        return TRUE;
+    }
+    BOOL CanCopy(CGXGridCore* g) override { return Log("CanCopy", g); }
+    BOOL Copy(CGXGridCore* g) override { return Log("Copy", g); }
+    BOOL CopyRange(CGXGridCore* g, const CGXRangeList& list) override
+    {
+        return Log("CopyRange " + Range(*list.GetHead()), g);
+    }
+    BOOL CopyTextToClipboard(CGXGridCore* g, const CGXRangeList&) override
+    {
+        return Log("CopyTextToClipboard", g);
+    }
+    BOOL CopyStylesToClipboard(CGXGridCore* g, const CGXRangeList&, BOOL) override
+    {
+        return Log("CopyStylesToClipboard", g);
+    }
+    BOOL CanCut(CGXGridCore* g) override { return Log("CanCut", g); }
+    BOOL Cut(CGXGridCore* g) override { return Log("Cut", g); }
+    BOOL CutRange(CGXGridCore* g, const CGXRangeList& list, BOOL b) override
+    {
+        return Log("CutRange " + Range(*list.GetHead()) + (b ? " styles" : " values"), g);
+    }
+    BOOL CanPaste(CGXGridCore* g) override { return Log("CanPaste", g); }
+    BOOL CanPasteFormat(CGXGridCore* g) override { return Log("CanPasteFormat", g); }
+    BOOL Paste(CGXGridCore* g) override { return Log("Paste", g); }
+    BOOL PasteCellsDirect(CGXGridCore* g, const CGXRange& r) override
+    {
+        return Log("PasteCellsDirect " + Range(r), g);
+    }
+    BOOL PasteClipboardData(CGXGridCore* g, const CGXRange& r) override
+    {
+        return Log("PasteClipboardData " + Range(r), g);
+    }
+    BOOL ConfirmPaste(CGXGridCore* g) override { return Log("ConfirmPaste", g); }
+};
+
+class CFakeDirect : public CGXAbstractGridDirectCopyMoveCellsImp, public CFakeFeatures
+{
+public:
+    using CFakeFeatures::CFakeFeatures;
+    BOOL CopyCells(CGXGridCore* g, CGXRange rg, ROWCOL r, ROWCOL c, UINT f) override
+    {
+        std::ostringstream out;
+        out << "CopyCells(" << Grid(g) << ',' << Range(rg) << " to " << r << ',' << c << ','
+            << f << ')';
+        g_log.push_back(out.str());
+        return TRUE;
+    }
+    BOOL StoreCopyCells(CGXGridCore*, CGXRange, ROWCOL, ROWCOL) override { return TRUE; }
+    BOOL MoveCells(CGXGridCore*, CGXRange, ROWCOL, ROWCOL, CObject*&, UINT, int) override
+    {
+        return TRUE;
+    }
+    BOOL StoreMoveCells(CGXGridCore*, CGXRange, ROWCOL, ROWCOL, CObject**, BOOL, int) override
+    {
+        return TRUE;
+    }
+};
+
+class CFakeFill : public CGXAbstractGridExcelLikeFillImp, public CFakeFeatures
+{
+public:
+    using CFakeFeatures::CFakeFeatures;
+    void FillRange(CGXGridCore* g, const CGXRange& start, const CGXRange& proposed) override
+    {
+        g_log.push_back("FillRange(" + Grid(g) + ',' + Range(start) + ';' + Range(proposed) +
+                        ')');
+    }
+    void SelectFilledRange(CGXGridCore* g, const CGXRange& r) override
+    {
+        g_log.push_back("SelectFilledRange(" + Grid(g) + ',' + Range(r) + ')');
+    }
+};
+
+class CFakeClear : public CGXAbstractGridClearCellsImp, public CFakeFeatures
+{
+public:
+    using CFakeFeatures::CFakeFeatures;
+    BOOL CanClear(CGXGridCore*) override { return TRUE; }
+    BOOL ClearCells(CGXGridCore*, BOOL) override { return TRUE; }
+    BOOL ClearRange(CGXGridCore* g, const CGXRangeList& list, BOOL b) override
+    {
+        g_log.push_back("ClearRange(" + Grid(g) + ',' + Range(*list.GetHead()) +
+                        (b ? ",styles)" : ",values)"));
+        return TRUE;
+    }
+    BOOL ClearSingleRange(CGXGridCore*, const CGXRange&, BOOL) override { return TRUE; }
+};
+
+class CFakeHide : public CGXAbstractGridHideCellsImp, public CFakeFeatures
+{
+public:
+    using CFakeFeatures::CFakeFeatures;
+    BOOL HideRows(CGXGridCore* g, ROWCOL r, ROWCOL r2, BOOL b, BOOL*, UINT f, int ct) override
+    {
+        std::ostringstream out;
+        out << "HideRows(" << Grid(g) << ',' << r << ',' << r2 << ',' << b << ',' << f << ','
+            << ct << ')';
+        g_log.push_back(out.str());
+        return TRUE;
+    }
+    BOOL IsRowHidden(CGXGridCore*, ROWCOL) override { return TRUE; }
+    BOOL StoreHideRow(CGXGridCore*, ROWCOL, BOOL) override { return TRUE; }
+    BOOL HideCols(CGXGridCore*, ROWCOL, ROWCOL, BOOL, BOOL*, UINT, int) override { return TRUE; }
+    BOOL IsColHidden(CGXGridCore*, ROWCOL) override { return TRUE; }
+    BOOL StoreHideCol(CGXGridCore*, ROWCOL, BOOL) override { return TRUE; }
+};
+
+// An undo feature that keeps the commands it is handed and replays nothing.
+class CFakeCommand : public CObject
+{
+public:
+    CFakeCommand(std::string what, CObArray* styles) : m_what(std::move(what)), m_styles(styles)
+    {
+    }
+    ~CFakeCommand() override
+    {
+        if (m_styles != nullptr) {
+            for (INT_PTR i = 0; i < m_styles->GetSize(); ++i)
+                delete m_styles->GetAt(i);
+            delete m_styles;
+        }
+    }
+    std::string m_what;
+    CObArray* m_styles;
+};
+
+class CFakeUndo : public CGXAbstractCommandFactory, public CFakeFeatures
+{
+public:
+    using CFakeFeatures::CFakeFeatures;
+    ~CFakeUndo() override
+    {
+        for (CObject* c : m_added)
+            delete c;
+    }
+    CObject* CreateSetStyleRangeCmd(const CGXRange& range, int nType, CObArray* styles) override
+    {
+        return new CFakeCommand("SetStyleRange " + Range(range) + " type " +
+                                    std::to_string(nType),
+                                styles);
+    }
+    CObject* CreateChangeStylesMapCmd(const CGXStylesMap&) override
+    {
+        return new CFakeCommand("StylesMap", nullptr);
+    }
+    CObject* CreateChangePropertiesCmd(const CGXProperties&) override
+    {
+        return new CFakeCommand("Properties", nullptr);
+    }
+    CObject* CreateChangeBaseStyleCmd(const CGXStyle&, LPCTSTR name, WORD id) override
+    {
+        return new CFakeCommand(std::string("BaseStyle ") + name + ' ' + std::to_string(id),
+                                nullptr);
+    }
+    BOOL EnableDataUndoInfo(CGXGridCore*, BOOL) override { return FALSE; }
+    CObject* TakeDataUndoInfo(CGXGridCore*) override { return nullptr; }
+    BOOL ApplyDataUndoInfo(CGXGridCore*, CObject*, BOOL, BOOL) override { return FALSE; }
+    void DiscardDataUndoInfo(CGXGridCore*) override {}
+    BOOL ExecuteCommand(CObject*, CGXGridCore*, int) override { return FALSE; }
+    void AddCommand(CGXGridCore*, CObject* cmd, int ct) override
+    {
+        m_added.push_back(cmd);
+        m_contexts.push_back(ct);
+    }
+    void RemoveCommand(CGXGridCore*, int) override {}
+    BOOL Undo(CGXGridCore* g) override
+    {
+        g_log.push_back("Undo(" + Grid(g) + ')');
+        return TRUE;
+    }
+    BOOL Redo(CGXGridCore*) override { return TRUE; }
+    void BeginTrans(CGXGridCore* g, LPCTSTR name) override
+    {
+        g_log.push_back("BeginTrans(" + Grid(g) + ',' + name + ')');
+    }
+    void CommitTrans(CGXGridCore*) override {}
+    void Rollback(CGXGridCore*) override {}
+    void SetCurrentCellAfterUndo(CGXGridCore*, ROWCOL, ROWCOL, BOOL) override {}
+    BOOL OnUpdateEditUndo(CGXGridCore*, CCmdUI*) override { return TRUE; }
+    BOOL OnUpdateEditRedo(CGXGridCore*, CCmdUI*) override { return TRUE; }
+
+    std::string What(size_t i) const { return static_cast<CFakeCommand*>(m_added[i])->m_what; }
+    std::vector<CObject*> m_added;
+    std::vector<int> m_contexts;
+};
+
+// A grid with every fake installed (owned by the grid, as installers do).
+class CFakeFeatureGrid : public CGridTestHost
+{
+public:
+    CFakeFeatureGrid()
+    {
+        m_pCoveredCellsImp = Own(new CFakeCovered(this));
+        m_pFloatCellsImp = Own(new CFakeFloat(this));
+        m_pMergeCellsImp = Own(new CFakeMerge(this));
+        m_pCutPasteImp = Own(new CFakeCutPaste(this));
+        m_pDirectCopyMoveCellsImp = Own(new CFakeDirect(this));
+        m_pExcelLikeFillImp = Own(new CFakeFill(this));
+        m_pUndoImp = Own(new CFakeUndo(this));
+        m_pClearCellsImp = Own(new CFakeClear(this));
+        m_pHideCellsImp = Own(new CFakeHide(this));
+    }
+    template <class T>
+    T* Own(T* feature)
+    {
+        AddToDeleteList(feature);
+        return feature;
+    }
+    CFakeCovered& Covered() { return *static_cast<CFakeCovered*>(m_pCoveredCellsImp); }
+    CFakeMerge& Merged() { return *static_cast<CFakeMerge*>(m_pMergeCellsImp); }
+    CFakeUndo& Commands() { return *static_cast<CFakeUndo*>(m_pUndoImp); }
+};
+
+// A command-update object that remembers whether it was enabled.
+class CRecordingCmdUI : public CCmdUI
+{
+public:
+    void Enable(BOOL bOn) override { m_enabled = bOn; }
+    int m_enabled = -1;
+};
+
+} // namespace
+
+TEST(GXGridCoreFeatures, ForwardersHandTheirFeatureTheGridAndTheArguments)
+{
+    CGridLibraryScope library;
+    CFakeFeatureGrid grid;
+    ASSERT_TRUE(grid.Initialize());
+    struct Case
+    {
+        std::function<void()> call;
+        const char* expected;
+    };
+    CGXStyle style;
+    CGXRange range(2, 3, 4, 5);
+    const Case cases[] = {
+        {[&] { grid.SetCoveredCells(1, 2, 3, 4, 2, 3); }, "SetCoveredCells(grid,1,2,3,4,2,3)"},
+        {[&] { grid.ExpandRangeToCoveredCells(range); }, "ExpandCovered(grid,2,3,4,5)"},
+        {[&] { grid.CanFloatCell(nullptr, 7, 8, style, TRUE); }, "CanFloatCell(grid,7,8,1)"},
+        {[&] { grid.SetMergedCells(1, 2, 3, 4, 5, 2); }, "SetMergedCells(grid,1,2,3,4,5,2)"},
+        {[&] { grid.Copy(); }, "Copy(grid)"},
+        {[&] { grid.Paste(); }, "Paste(grid)"},
+        {[&] { grid.IsTextOnClipboard(); }, "CanPasteFormat(grid)"},
+        {[&] { grid.CopySingleRange(range); }, "CopyRange 2,3,4,5(grid)"},
+        {[&] { grid.CutRangeOnly(range, FALSE); }, "CutRange 2,3,4,5 values(grid)"},
+        {[&] { grid.PasteClipboardData(range); }, "PasteClipboardData 2,3,4,5(grid)"},
+        {[&] { grid.FillRange(CGXRange(1, 1, 9, 1), CGXRange(1, 1, 2, 1)); },
+         "FillRange(grid,1,1,2,1;1,1,9,1)"},
+        {[&] { grid.SelectFilledRange(range); }, "SelectFilledRange(grid,2,3,4,5)"},
+        {[&] { grid.Undo(); }, "Undo(grid)"},
+        {[&] { grid.BeginTrans("name"); }, "BeginTrans(grid,name)"},
+        {[&] { grid.ClearRangeOnly(range, FALSE); }, "ClearRange(grid,2,3,4,5,values)"},
+        {[&] { grid.HideRows(3, 4, TRUE, nullptr, 2, 1); }, "HideRows(grid,3,4,1,2,1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        g_log.clear();
+        c.call();
+        ASSERT_EQ(g_log.size(), 1u);
+        EXPECT_EQ(g_log[0], c.expected);
+    }
+}
+
+TEST(GXGridCoreFeatures, SpanRangeIsCoveredThenMergedThenFloated)
+{
+    CGridLibraryScope library;
+    CFakeFeatureGrid grid;
+    CGXRange range;
+    ASSERT_NE(grid.GetCellSpanRange(2, 2, range), nullptr);
+    EXPECT_EQ(Range(range), "1,1,3,3");
+    grid.Covered().m_claims = false;
+    ASSERT_NE(grid.GetCellSpanRange(2, 2, range), nullptr);
+    EXPECT_EQ(Range(range), "2,1,5,1");
+    grid.Merged().m_claims = false;
+    ASSERT_NE(grid.GetCellSpanRange(2, 2, range), nullptr);
+    EXPECT_EQ(Range(range), "2,2,2,9");
+}
+
+TEST(GXGridCoreFeatures, WithoutFeaturesEveryOperationAnswersFalse)
+{
+    CGridLibraryScope library(nullptr);
+    CGridTestHost grid;
+    ASSERT_TRUE(grid.Initialize());
+    EXPECT_FALSE(grid.Copy());
+    EXPECT_FALSE(grid.Paste());
+    EXPECT_FALSE(grid.Undo());
+    EXPECT_FALSE(grid.Redo());
+    EXPECT_FALSE(grid.CanCut());
+    EXPECT_FALSE(grid.CanClear());
+    EXPECT_FALSE(grid.ClearCells());
+    EXPECT_FALSE(grid.CanFreezeCols());
+    EXPECT_FALSE(grid.IsRowHidden(1));
+    EXPECT_FALSE(grid.RepeatLastFind(TRUE));
+    grid.FindText("x", TRUE, FALSE);    // nothing to search with: no effect
+    CGXRange range;
+    EXPECT_EQ(grid.GetCellSpanRange(1, 1, range), nullptr);
+    CRecordingCmdUI cmdUI;
+    EXPECT_FALSE(grid.OnUpdateEditUndo(&cmdUI));
+    EXPECT_EQ(cmdUI.m_enabled, FALSE);
+}
+
+TEST(GXGridCoreFeatures, DirectCopyCutsTheSourceToWhatFits)
+{
+    CGridLibraryScope library;
+    CFakeFeatureGrid grid;
+    ASSERT_TRUE(grid.Initialize());
+    grid.GetParamData()->SetRowCount(20);
+    grid.GetParamData()->SetColCount(10);
+    struct Case
+    {
+        CGXRange source;
+        ROWCOL row, col;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {CGXRange(15, 1, 18, 1), 18, 1, "CopyCells(grid,15,1,17,1 to 18,1,1)"},
+        {CGXRange(5, 1, 6, 1), 8, 1, "CopyCells(grid,5,1,6,1 to 8,1,1)"},
+        {CGXRange(1, 5, 1, 9), 1, 8, "CopyCells(grid,1,5,1,7 to 1,8,1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        g_log.clear();
+        EXPECT_TRUE(grid.CopyCells(c.source, c.row, c.col));
+        ASSERT_EQ(g_log.size(), 1u);
+        EXPECT_EQ(g_log[0], c.expected);
+    }
+}
+
+TEST(GXGridCoreFeatures, StoringRecordsOneCommandWithTheOldStyles)
+{
+    CGridLibraryScope library;
+    CFakeFeatureGrid grid;
+    ASSERT_TRUE(grid.Initialize());
+    ASSERT_TRUE(grid.SetValueRange(CGXRange(1, 1), "old"));
+    ASSERT_EQ(grid.Commands().m_added.size(), 1u);
+    ASSERT_TRUE(grid.SetValueRange(CGXRange(1, 1, 1, 2), "new"));
+    ASSERT_EQ(grid.Commands().m_added.size(), 2u);
+    EXPECT_EQ(grid.Commands().What(1), "SetStyleRange 1,1,1,2 type 1");
+    const CObArray* old = static_cast<CFakeCommand*>(grid.Commands().m_added[1])->m_styles;
+    ASSERT_EQ(old->GetSize(), 2);
+    EXPECT_STREQ(static_cast<CGXStyle*>(old->GetAt(0))->GetValue(), "old");
+    EXPECT_EQ(old->GetAt(1), nullptr);
+    // A roll-back records nothing.
+    ASSERT_TRUE(grid.SetStyleRange(CGXRange(1, 1), &CGXStyle().SetValue("x"),
+                                   CGXStyle::mergeOverride, 0, nullptr, 1, 1));
+    EXPECT_EQ(grid.Commands().m_added.size(), 2u);
+}
+
+TEST(GXGridCoreFeatures, BaseStyleChangesRecordACommandUnlessRolledBackOrOff)
+{
+    CGridLibraryScope library;
+    CFakeFeatureGrid grid;
+    ASSERT_TRUE(grid.Initialize());
+    struct Case
+    {
+        int ctCmd;
+        BOOL undoOn;
+        size_t commands;
+    };
+    for (const Case& c : {Case{0, TRUE, 1}, Case{1, TRUE, 0}, Case{0, FALSE, 0}}) {
+        SCOPED_TRACE(testing::Message() << "type " << c.ctCmd << " undo " << c.undoOn);
+        grid.Commands().m_added.clear();
+        grid.GetParam()->EnableUndo(c.undoOn);
+        ASSERT_TRUE(grid.ChangeStandardStyle(CGXStyle().SetValue("s"), CGXStyle::mergeOverride,
+                                             1, c.ctCmd));
+        ASSERT_EQ(grid.Commands().m_added.size(), c.commands);
+        if (c.commands == 1) {
+            const std::string what = grid.Commands().What(0);
+            EXPECT_EQ(what.rfind("BaseStyle UA52768 ", 0), 0u) << what;
+            delete grid.Commands().m_added[0];
+        }
+    }
+    grid.Commands().m_added.clear();
+}
+
+TEST(GXGridCoreFeatures, HugeRangeAsksBeforeStoringWithoutUndo)
+{
+    CGridLibraryScope library;
+    CScriptedUiServices ui;
+    IUiServices* previous = AfxSetUiServices(&ui);
+    CFakeFeatureGrid grid;
+    ASSERT_TRUE(grid.Initialize());
+    const CGXRange rows(1, 1, 40000, 1);
+    ui.Answer(IDCANCEL);
+    EXPECT_FALSE(grid.SetValueRange(rows, "x"));
+    EXPECT_STREQ(grid.GetStoredCellValue(40000, 1), "");
+    ui.Answer(IDOK);
+    EXPECT_TRUE(grid.SetValueRange(rows, "x"));
+    EXPECT_STREQ(grid.GetStoredCellValue(40000, 1), "x");
+    EXPECT_EQ(ui.Shown().size(), 2u);
+    EXPECT_TRUE(grid.Commands().m_added.empty());
+    AfxSetUiServices(previous);
+}
+
+namespace {
+
+// Cancels at the n-th message check and answers whether to roll back.
+class CCancellingLongOperation : public CGXAbstractLongOperationImp
+{
+public:
+    CCancellingLongOperation(int cancelAt, BOOL rollback)
+        : m_cancelAt(cancelAt), m_bRollback(rollback)
+    {
+    }
+    void Enter(CGXLongOperation*) override
+    {
+        ++CGXLongOperation::s_state.nLevel;
+        CGXLongOperation::s_state.bRollbackChosen = FALSE;
+    }
+    void Leave(CGXLongOperation*) override { --CGXLongOperation::s_state.nLevel; }
+    void FreeLevelText() override {}
+    void SetStatusText(CGXLongOperation*, LPCTSTR, BOOL) override {}
+    BOOL DoMessages(CGXLongOperation*, BOOL& bCanceled) override
+    {
+        bCanceled = ++m_checks == m_cancelAt;
+        if (bCanceled)
+            CGXLongOperation::s_state.bRollbackChosen = m_bRollback;
+        return TRUE;
+    }
+    BOOL ShowProgress(CGXLongOperation*) override { return TRUE; }
+    void PumpMessages() override {}
+
+    int m_cancelAt;
+    BOOL m_bRollback;
+    int m_checks = 0;
+};
+
+// Every cell store takes a second of virtual time, so every cell checks for a cancel.
+class CSlowFeatureGrid : public CFakeFeatureGrid
+{
+public:
+    explicit CSlowFeatureGrid(CVirtualClock& clock) : m_clock(clock) {}
+    BOOL StoreCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mode,
+                        int nType) override
+    {
+        m_clock.Advance(1000);
+        return CFakeFeatureGrid::StoreCellStyle(nRow, nCol, pStyle, mode, nType);
+    }
+    CVirtualClock& m_clock;
+};
+
+} // namespace
+
+TEST(GXGridCoreFeatures, CancelledStoreRollsBackOrRecordsThePartStored)
+{
+    for (BOOL rollback : {TRUE, FALSE}) {
+        SCOPED_TRACE(rollback ? "roll back" : "keep");
+        CGridLibraryScope library;
+        CVirtualClock clock(0);
+        CClockScope clockScope(&clock);
+        auto* feature = new CCancellingLongOperation(4, rollback);
+        GXGetAppData()->m_pLongOperationImp = feature;
+        GXGetAppData()->AddToDeleteList(feature);
+        CSlowFeatureGrid grid(clock);
+        ASSERT_TRUE(grid.Initialize());
+        for (ROWCOL row = 1; row <= 10; ++row)
+            grid.GetParamData()->SetCellValue(row, 1, "old");
+        CGXStyle value;
+        value.SetValue("new");
+        const BOOL stored =
+            grid.SetStyleRange(CGXRange(1, 1, 10, 1), &value, CGXStyle::mergeOverride);
+        EXPECT_FALSE(stored);
+        for (ROWCOL row = 1; row <= 10; ++row) {
+            const char* expected = !rollback && row <= 4 ? "new" : "old";
+            EXPECT_STREQ(grid.GetStoredCellValue(row, 1), expected) << row;
+        }
+        if (rollback) {
+            EXPECT_TRUE(grid.Commands().m_added.empty());
+        } else {
+            ASSERT_EQ(grid.Commands().m_added.size(), 1u);
+            EXPECT_EQ(grid.Commands().What(0), "SetStyleRange 1,1,4,1 type 1");
+        }
+        CGXLongOperation::s_state = CGXLongOperation::SharedState();
+    }
+}
+
+namespace {
+
+class CFakePrint : public CGXAbstractGridPrintImp, public CFakeFeatures
+{
+public:
+    using CFakeFeatures::CFakeFeatures;
+    void OnGridBeginPrinting(CGXGridCore* g, CDC*, CPrintInfo*) override
+    {
+        g_log.push_back("OnGridBeginPrinting(" + Grid(g) + ')');
+    }
+    void OnGridPrint(CGXGridCore*, CDC*, CPrintInfo*) override {}
+    void OnGridEndPrinting(CGXGridCore*, CDC*, CPrintInfo*) override {}
+    void PrintHeaderFooter(CGXProperties*, CDC*, CPrintInfo*, CDocument*,
+                           CGXGridParam*) override
+    {
+    }
+    int CalcHeaderFooterHeight(CDC*, CGXData*, CGXStylesMap*) override { return 17; }
+    void DrawHeaderFooter(CGXProperties*, CDC*, const CRect&, CGXData*, CGXStylesMap*) override
+    {
+    }
+    CString ExpandTokens(CGXProperties* p, LPCTSTR text) override
+    {
+        m_properties = p;
+        return CString("expanded ") + text;
+    }
+    CString GetTokenValue(CGXProperties*, int, CString&) override { return "value"; }
+    CString GetHeaderFooterDateFormat(CString&) override { return "%x"; }
+    CGXProperties* m_properties = nullptr;
+};
+
+} // namespace
+
+TEST(GXGridCoreFeatures, PropertiesPrintThroughTheirFirstGrid)
+{
+    CGridLibraryScope library;
+    CGridTestHost grid;
+    auto* print = new CFakePrint(&grid);
+    grid.m_pPrintImp = print;
+    grid.AddToDeleteList(print);
+    CGXProperties unshared;
+    EXPECT_STREQ(unshared.ExpandTokens("$P"), "");
+    EXPECT_EQ(unshared.CalcHeaderFooterHeight(nullptr, nullptr, nullptr), 0);
+    ASSERT_TRUE(grid.Initialize());
+    CGXProperties* properties = grid.GetParamProperties();
+    EXPECT_STREQ(properties->ExpandTokens("$P"), "expanded $P");
+    EXPECT_EQ(print->m_properties, properties);
+    EXPECT_EQ(properties->CalcHeaderFooterHeight(nullptr, nullptr, nullptr), 17);
+    g_log.clear();
+    grid.OnGridBeginPrinting(nullptr, nullptr);
+    ASSERT_EQ(g_log.size(), 1u);
+    EXPECT_EQ(g_log[0], "OnGridBeginPrinting(grid)");
+    CString text = "stale";
+    grid.GetCellCopyText(text, 1, 1);    // no text-exchange feature
+    EXPECT_STREQ(text, "");
+}
+
+TEST(GXGridCoreFeatures, SelectedRowsListEveryRowOfTheIntervals)
+{
+    CGridLibraryScope library(nullptr);
+    CGridTestHost grid;
+    ASSERT_TRUE(grid.Initialize());
+    grid.GetParamData()->SetRowCount(10);
+    grid.GetParam()->m_SelRects.AddTail(new CGXRange(CGXRange().SetWholeRows(2, 3)));
+    grid.GetParam()->m_SelRects.AddTail(new CGXRange(CGXRange().SetWholeRows(5, 5)));
+    CDWordArray rows;
+    EXPECT_EQ(grid.GetSelectedRowList(rows, TRUE, FALSE), 3u);
+    ASSERT_EQ(rows.GetSize(), 3);
+    EXPECT_EQ(rows[0], 2u);
+    EXPECT_EQ(rows[1], 3u);
+    EXPECT_EQ(rows[2], 5u);
+    CGXRangeList copy;
+    EXPECT_TRUE(grid.CopySelectionRangeList(copy, FALSE));
+    EXPECT_EQ(copy.GetCount(), 2);
+    // Without the selection feature nothing is selected.
+    EXPECT_FALSE(grid.SelectRange(nullptr, 1, 1, 2, 2));
+    EXPECT_FALSE(grid.DropDraggedRange(1, 1, 3, 3));
+    EXPECT_FALSE(grid.StartResizeTracking(1, 0, 1));
+}

@@ -1,0 +1,245 @@
+#include "grid/engine/GXGridParam.h"
+
+#include "grid/engine/GXData.h"
+#include "grid/engine/GXGridParamCopyOperatorImp.h"
+#include "grid/engine/GXPrintDevice.h"
+#include "grid/engine/GXProperties.h"
+#include "grid/engine/GXStyle.h"
+#include "grid/engine/GXStylesMap.h"
+#include "tests/grid/engine/AppDataScope.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using grid_test::CAppDataScope;
+
+namespace grid_test {
+
+// Stands in for the formula sheet (a later library), which copies recognise by class name;
+// it counts its lives so a test sees who deletes what.
+class CGXFormulaSheet : public CGXData
+{
+    DECLARE_DYNCREATE(CGXFormulaSheet)
+public:
+    CGXFormulaSheet() { ++s_made; }
+    ~CGXFormulaSheet() override { ++s_deleted; }
+    static inline int s_made = 0;
+    static inline int s_deleted = 0;
+};
+IMPLEMENT_DYNCREATE(CGXFormulaSheet, CGXData)
+
+// A print device that counts its deletions.
+class CCountedPrintDevice : public CGXPrintDevice
+{
+public:
+    ~CCountedPrintDevice() override { ++s_deleted; }
+    static inline int s_deleted = 0;
+};
+
+} // namespace grid_test
+
+using grid_test::CCountedPrintDevice;
+using grid_test::CGXFormulaSheet;
+
+namespace {
+
+class GXGridParamTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CGXFormulaSheet::s_made = CGXFormulaSheet::s_deleted = 0;
+        CCountedPrintDevice::s_deleted = 0;
+    }
+
+    CAppDataScope m_appData;
+};
+
+} // namespace
+
+TEST_F(GXGridParamTest, FreshObjectHasTheDocumentedDefaults)
+{
+    CGXGridParam param;
+    LONG value = 0;
+    ASSERT_TRUE(param.m_RowHeights.Lookup(0, value));
+    EXPECT_EQ(value, 1400);
+    ASSERT_TRUE(param.m_ColWidths.Lookup(0, value));
+    EXPECT_EQ(value, 6000);
+    EXPECT_EQ(param.m_nDefaultRowHeight, 1200);
+    EXPECT_EQ(param.m_nDefaultColWidth, 10000);
+    EXPECT_EQ(param.m_wAllowSelection, 255);
+    EXPECT_EQ(param.m_wAllowTrackRowHeight, 178);
+    EXPECT_EQ(param.m_wAllowTrackColWidth, 178);
+    EXPECT_TRUE(param.IsUndoEnabled());
+    EXPECT_EQ(param.m_nMaxUndoOp, 512);
+    EXPECT_TRUE(param.m_bPasteStyles);
+    EXPECT_EQ(param.GetData(), nullptr);
+    EXPECT_EQ(param.m_pCoveredCellPool, nullptr);    // no pool feature installed
+}
+
+TEST_F(GXGridParamTest, UserActionsAndFillModeSwitchTheirWords)
+{
+    CGXGridParam param;
+    param.SetSelectionFlags(3);
+    param.SetUserActionsAllowed(FALSE);
+    EXPECT_EQ(param.m_wAllowSelection, 3);
+    EXPECT_FALSE(param.GetAllowDragRows());
+    EXPECT_FALSE(param.TestRowResizeFlags(0xFFFF));
+    EXPECT_FALSE(param.TestColResizeFlags(0xFFFF));
+    param.SetUserActionsAllowed(TRUE);
+    EXPECT_EQ(param.m_wAllowSelection, 255);
+    EXPECT_TRUE(param.GetAllowDragCols());
+    EXPECT_TRUE(param.TestColResizeFlags(2));
+    EXPECT_FALSE(param.TestColResizeFlags(1));    // 178 has bit 0 clear
+
+    param.SetSpreadsheetFillMode(1);
+    param.SetSpreadsheetFillMode(0);
+    EXPECT_EQ(param.m_nSpreadsheetFillMode, 0);
+    EXPECT_TRUE(param.m_bSelectionFollowsCurrentCell);
+    EXPECT_TRUE(param.m_bSpreadsheetLikeFrame);
+}
+
+TEST_F(GXGridParamTest, ReattachingTheHeldObjectKeepsItAndTakesTheNewFlag)
+{
+    struct Case
+    {
+        BOOL first, second;
+        int deletedByParam;
+    };
+    for (const Case& c : {Case{TRUE, FALSE, 0}, Case{FALSE, TRUE, 1}, Case{TRUE, TRUE, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.first << " then " << c.second);
+        CGXFormulaSheet::s_deleted = 0;
+        CCountedPrintDevice::s_deleted = 0;
+        auto* data = new CGXFormulaSheet;
+        auto* device = new CCountedPrintDevice;
+        {
+            CGXGridParam param;
+            param.SetData(data, c.first);
+            param.SetPrintDevice(device, c.first);
+            param.SetData(data, c.second);
+            param.SetPrintDevice(device, c.second);
+            EXPECT_EQ(CGXFormulaSheet::s_deleted, 0);
+            EXPECT_EQ(CCountedPrintDevice::s_deleted, 0);
+            // Still usable through the holder.
+            EXPECT_TRUE(param.GetData()->SetCellValue(2, 2, "kept"));
+            EXPECT_STREQ(param.GetData()->GetCellValue(2, 2), "kept");
+        }
+        EXPECT_EQ(CGXFormulaSheet::s_deleted, c.deletedByParam);
+        EXPECT_EQ(CCountedPrintDevice::s_deleted, c.deletedByParam);
+        if (c.deletedByParam == 0) {
+            delete data;
+            delete device;
+        }
+    }
+}
+
+TEST_F(GXGridParamTest, AttachingAnotherObjectDeletesOnlyAnOwnedOne)
+{
+    auto* unowned = new CGXFormulaSheet;
+    CGXGridParam param;
+    param.SetData(new CGXFormulaSheet, TRUE);
+    param.SetData(unowned, FALSE);
+    EXPECT_EQ(CGXFormulaSheet::s_deleted, 1);
+    param.SetData(new CGXData, TRUE);
+    EXPECT_EQ(CGXFormulaSheet::s_deleted, 1);
+    delete unowned;
+}
+
+TEST_F(GXGridParamTest, CopyWithoutTheFeatureLeavesTheTarget)
+{
+    CGXGridParam source;
+    source.m_nFrozenRows = 4;
+    CGXGridParam target;
+    target = source;
+    EXPECT_EQ(target.m_nFrozenRows, 0u);
+}
+
+TEST_F(GXGridParamTest, CopyOwnsAndDeletesExactlyWhatItMade)
+{
+    GXInstallGridParamCopyOperatorImp();
+    auto* sourceData = new CGXFormulaSheet;            // 1 made, not owned by the source
+    auto* targetData = new CGXFormulaSheet;            // 2 made, owned by the target
+    auto* targetDevice = new CCountedPrintDevice;      // not owned by the target
+    {
+        CGXGridParam source;
+        source.SetData(sourceData, FALSE);
+        source.SetProperties(new CGXProperties, TRUE);
+        CGXGridParam target;
+        target.SetData(targetData, TRUE);
+        target.SetPrintDevice(targetDevice, FALSE);
+        target = source;
+
+        EXPECT_EQ(CGXFormulaSheet::s_deleted, 1);      // the target's own data went
+        EXPECT_EQ(CGXFormulaSheet::s_made, 3);         // a formula sheet for a formula sheet
+        EXPECT_NE(target.GetData(), sourceData);
+        EXPECT_TRUE(target.GetData()->IsKindOf(RUNTIME_CLASS(CGXFormulaSheet)));
+        EXPECT_TRUE(target.m_bOwnData);
+        EXPECT_TRUE(target.m_bOwnProperties);
+        EXPECT_FALSE(target.m_bOwnStylesMap);
+        // The source has no device: the target keeps its unowned one, still unowned.
+        EXPECT_EQ(target.GetPrintDevice(), targetDevice);
+        EXPECT_FALSE(target.m_bOwnPD);
+    }
+    // The copy's data went with the target; the source's unowned data and the device stay.
+    EXPECT_EQ(CGXFormulaSheet::s_deleted, 2);
+    EXPECT_EQ(CCountedPrintDevice::s_deleted, 0);
+    delete sourceData;
+    delete targetDevice;
+}
+
+TEST_F(GXGridParamTest, CopyIsDeepAndKeepsUndoHistory)
+{
+    GXInstallGridParamCopyOperatorImp();
+    CGXGridParam source;
+    auto* map = new CGXStylesMap;
+    map->AddBaseStyle("Mine", CGXStyle().SetValue("m"));
+    source.SetStylesMap(map, TRUE);
+    source.SetData(new CGXData, TRUE);
+    source.GetData()->SetCellValue(1, 1, "v");
+    source.SetProperties(new CGXProperties, TRUE);
+    source.GetProperties()->SetMargins(1, 2, 3, 4);
+    source.SetPrintDevice(new CGXPrintDevice, TRUE);
+    source.m_nFrozenRows = 2;
+    source.m_sSheetName = "Sheet";
+    source.m_RowHeights.SetAt(3, 900);
+    source.m_abRowHidden.SetSize(3);
+    source.m_abRowHidden[2] = 1;
+    source.m_SelRects.AddTail(new CGXRange(1, 1, 2, 2));
+    source.m_SelRects.AddTail(new CGXRange());                // invalid
+    source.m_SelRects.AddTail(new CGXRange(3, 3, 4, 4));
+
+    CGXGridParam target;
+    target.GetUndoList().AddTail(new CGXData);    // stands in for an undo command
+    target = source;
+
+    ASSERT_NE(target.GetStylesMap(), nullptr);
+    EXPECT_NE(target.GetStylesMap(), source.GetStylesMap());
+    CGXStyle* mine = nullptr;
+    EXPECT_TRUE(target.GetStylesMap()->FindBaseStyle(
+        target.GetStylesMap()->GetBaseStyleIdByName("Mine"), mine));
+    ASSERT_NE(target.GetData(), nullptr);
+    EXPECT_NE(target.GetData(), source.GetData());
+    EXPECT_EQ(typeid(*target.GetData()), typeid(CGXData));
+    source.GetData()->SetCellValue(1, 1, "changed");
+    EXPECT_STREQ(target.GetData()->GetCellValue(1, 1), "v");
+    ASSERT_NE(target.GetProperties(), nullptr);
+    EXPECT_NE(target.GetProperties(), source.GetProperties());
+    EXPECT_EQ(target.GetProperties()->m_nLeftMargin, 2);
+    ASSERT_NE(target.GetPrintDevice(), nullptr);
+    EXPECT_NE(target.GetPrintDevice(), source.GetPrintDevice());
+
+    EXPECT_EQ(target.m_nFrozenRows, 2u);
+    EXPECT_STREQ(target.m_sSheetName, "Sheet");
+    LONG height = 0;
+    EXPECT_TRUE(target.m_RowHeights.Lookup(3, height));
+    EXPECT_EQ(height, 900);
+    ASSERT_EQ(target.m_abRowHidden.GetSize(), 3);
+    EXPECT_EQ(target.m_abRowHidden[2], 1);
+    // Only the valid ranges, in reverse order.
+    ASSERT_EQ(target.m_SelRects.GetCount(), 2);
+    EXPECT_EQ(target.m_SelRects.GetHead()->top, 3u);
+    EXPECT_EQ(target.m_SelRects.GetTail()->top, 1u);
+    EXPECT_EQ(target.GetUndoList().GetCount(), 1);
+}
