@@ -18,7 +18,18 @@ constexpr int kDetectionWaits = 10;
 constexpr int kPolls = 100;
 constexpr DWORD kPollMs = 100;
 
-std::atomic<int> g_runningWorkers{0};
+// Workers still running, given up or not; tests wait on the condition for them to end.
+std::mutex g_workersLock;
+std::condition_variable g_workersEnded;
+int g_runningWorkers = 0;
+
+void CountWorker(int change)
+{
+    std::lock_guard<std::mutex> guard(g_workersLock);
+    g_runningWorkers += change;
+    if (g_runningWorkers == 0)
+        g_workersEnded.notify_all();
+}
 
 // What the worker works on: its own buffers, never the caller's.
 struct CTransferRecord
@@ -49,7 +60,7 @@ void RunWorker(std::shared_ptr<CTransferRecord> record)
         record->returned = returned;
         record->ended = true;
     });
-    g_runningWorkers.fetch_sub(1);
+    CountWorker(-1);
 }
 
 } // namespace
@@ -62,7 +73,14 @@ CUsbTransferEngine::CUsbTransferEngine(std::shared_ptr<IUsbDriverBackend> backen
 
 int CUsbTransferEngine::RunningWorkers()
 {
-    return g_runningWorkers.load();
+    std::lock_guard<std::mutex> guard(g_workersLock);
+    return g_runningWorkers;
+}
+
+bool CUsbTransferEngine::WaitForNoRunningWorkers(std::chrono::milliseconds bound)
+{
+    std::unique_lock<std::mutex> guard(g_workersLock);
+    return g_workersEnded.wait_for(guard, bound, [] { return g_runningWorkers == 0; });
 }
 
 void CUsbTransferEngine::ResetPipe(HANDLE handle, DWORD pipe)
@@ -105,11 +123,11 @@ int CUsbTransferEngine::Run(HANDLE handle, DWORD code, const BYTE* input, DWORD 
     if (output != nullptr && outputSize > 0)
         std::memcpy(record->output.data(), output, outputSize);
 
-    g_runningWorkers.fetch_add(1);
+    CountWorker(+1);
     try {
         std::thread(RunWorker, record).detach();
     } catch (const std::system_error&) {
-        g_runningWorkers.fetch_sub(1);
+        CountWorker(-1);
         AfxMessageBox("StartUSBIoThread(): AfxBeginThread(USBIoThreadParamStruct) failed", MB_OK);
         return Fail(USB_TRANSFER_NO_THREAD);
     }

@@ -3,6 +3,7 @@
 #include "comm/UsbCableHost.h"
 #include "platform/core/Types.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,8 @@ public:
 
     // Workers still running, given up or not (for tests that wait for them to end).
     static int RunningWorkers();
+    // Waits until no worker runs; false when the bound passed first.
+    static bool WaitForNoRunningWorkers(std::chrono::milliseconds bound);
 
 private:
     void ResetPipe(HANDLE handle, DWORD pipe);

@@ -312,8 +312,7 @@ protected:
         while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
             if (!clock.WaitForBlocked(1, std::chrono::milliseconds(50)))
                 continue;
-            for (int i = 0; i < 2000 && CUsbTransferEngine::RunningWorkers() > 0; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            CUsbTransferEngine::WaitForNoRunningWorkers(std::chrono::seconds(2));
             clock.Advance(100);
         }
         return result.get();

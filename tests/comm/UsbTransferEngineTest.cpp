@@ -270,8 +270,7 @@ TEST_F(UsbTransferEngineTest, GivenUpCallWritesNothingWhenItEnds)
     EXPECT_EQ(host.busy.load(), 0);
     ASSERT_TRUE(driver->WaitHeld());
     driver->Release();
-    for (int i = 0; i < 1000 && CUsbTransferEngine::RunningWorkers() > 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(CUsbTransferEngine::WaitForNoRunningWorkers(std::chrono::seconds(5)));
     ASSERT_EQ(CUsbTransferEngine::RunningWorkers(), 0);
     EXPECT_EQ(buffer, std::vector<BYTE>(8, 0x11));
     EXPECT_EQ(returned, 0u);
