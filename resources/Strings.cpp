@@ -121,6 +121,11 @@ std::span<const StringResource> ResourceStrings()
         {IDS_USB_LOGGER_COMM_ERROR,
          "Error: An error occurred while attempting to communicate with the USB logger.\n\nYou "
          "should disconnect the Communications Cable and reconnect it now before continuing."},
+        {IDS_NO_COMM_CABLE, "No VARN Communication Cable is currently connected."},
+        {IDS_NO_LOGGER_ON_USB_CABLE,
+         "No Kestrion is currently connected to the  USB Communication Cable.\n\nConnect a USB "
+         "Kestrion and retry the Logger operation."},
+        {IDS_NO_LOGGER_ON_CABLE, "No Kestrion is connected to the Communication Cable."},
         {IDS_CABLE_FIRMWARE_UNREADABLE,
          "Unable to read the firmware version from the Communications Cable."},
         {IDS_INVALID_MAX_RECORD_COUNT, "Invalid Maximum Record Count."},
