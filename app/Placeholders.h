@@ -1,21 +1,11 @@
 #pragma once
 
-// Stand-ins of the data document, its child frame and its default view in the one document
-// template, until those classes exist. TODO(data-document issue): CLoggerDataDoc, CChildFrame
-// and CViewDefault take their places.
+// Stand-ins of the data document's child frame and default view in the one document template,
+// until those classes exist. TODO(frame and views): CChildFrame and CViewDefault take their
+// places.
 
-#include "platform/ui/framework/Document.h"
 #include "platform/ui/framework/MDIChildWnd.h"
 #include "platform/ui/framework/View.h"
-
-// Opens any file that can be read; keeps nothing of it.
-class CPlaceholderDoc : public CDocument
-{
-    DECLARE_DYNCREATE(CPlaceholderDoc)
-
-public:
-    void Serialize(CArchive& ar) override;
-};
 
 class CPlaceholderChildFrame : public CMDIChildWnd
 {

@@ -12,6 +12,7 @@
 #include "comm/LoggerInterface.h"
 #include "comm/SerialPort.h"
 #include "comm/UsbDeviceManager.h"
+#include "data/LoggerDataDoc.h"
 #include "grid/engine/GXAppData.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
@@ -157,7 +158,7 @@ BOOL CTorvellanApp::InitInstance()
     m_pszProfileName = m_strProfileName;
 
     // 8.
-    m_pDocTemplate = new CMultiDocTemplate(IDR_TORVANEX_TYPE, RUNTIME_CLASS(CPlaceholderDoc),
+    m_pDocTemplate = new CMultiDocTemplate(IDR_TORVANEX_TYPE, RUNTIME_CLASS(CLoggerDataDoc),
                                            RUNTIME_CLASS(CPlaceholderChildFrame),
                                            RUNTIME_CLASS(CPlaceholderView));
     AddDocTemplate(m_pDocTemplate);

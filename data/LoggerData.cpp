@@ -351,3 +351,46 @@ float CLoggerData::GetShortestOffHours() const
 {
     return HoursFromSeconds(m_summary.GetShortestOffSeconds());
 }
+
+BOOL CLoggerData::IsValidExtractRange(const COleDateTime& start, const COleDateTime& end) const
+{
+    COleDateTime first;
+    COleDateTime last;
+    RecordTimeToDateTime(m_summary.GetFirstTime().GetTime(), first);
+    RecordTimeToDateTime(m_summary.GetLastTime().GetTime(), last);
+    if (first.GetStatus() != COleDateTime::valid || last.GetStatus() != COleDateTime::valid ||
+        start.GetStatus() != COleDateTime::valid || end.GetStatus() != COleDateTime::valid)
+        return FALSE;
+    return first < last && start < end && start >= first && end <= last;
+}
+
+BOOL CLoggerData::ExtractByDate(const COleDateTime& start, const COleDateTime& end)
+{
+    if (!IsValidExtractRange(start, end))
+        return FALSE;
+    COleDateTime first;
+    COleDateTime last;
+    RecordTimeToDateTime(m_summary.GetFirstTime().GetTime(), first);
+    RecordTimeToDateTime(m_summary.GetLastTime().GetTime(), last);
+    if (start == first && end == last)
+        return FALSE;
+    m_records.ExtractByDate(start, end);
+    RecomputeSummary();
+    return TRUE;
+}
+
+BOOL CLoggerData::ExtractByRecord(int first, int last)
+{
+    const int count = GetRecordCount();
+    if (first < 0 || first > last || last >= count || (first == 0 && last == count - 1))
+        return FALSE;
+    m_records.ExtractByIndex(first, last);
+    RecomputeSummary();
+    return TRUE;
+}
+
+BOOL CLoggerData::EditRecord(int i, const CString& dateText, const CString& timeText,
+                             CString& stateText)
+{
+    return m_records.ValidateEditedRow(i, dateText, timeText, stateText);
+}

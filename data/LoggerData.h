@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class CArchive;
+class COleDateTime;
 class CStatePeriod;
 class CStatusCode;
 
@@ -69,6 +70,15 @@ public:
     BOOL SetRecords(const BYTE* records, int count);
     // Removes count records from record number first (counted from 1).
     BOOL DeleteRecords(int first, int count);
+    // A date range inside the data's own range, start before end (the data's first and last
+    // record times as dates of the fixed zone).
+    BOOL IsValidExtractRange(const COleDateTime& start, const COleDateTime& end) const;
+    // Cuts the records to the range; FALSE when it is not valid or is the data's whole range.
+    BOOL ExtractByDate(const COleDateTime& start, const COleDateTime& end);
+    // Keeps records first..last (indexes); FALSE outside the records or for the whole set.
+    BOOL ExtractByRecord(int first, int last);
+    // An edited table row into record i (CTimestampTOUArray::ValidateEditedRow).
+    BOOL EditRecord(int i, const CString& dateText, const CString& timeText, CString& stateText);
     void ValidateRecords(CStatusCode& status, int& index) const;
     void ValidateRecordsFrom(CStatusCode& status, int& index) const;
 

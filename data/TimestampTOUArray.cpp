@@ -1,15 +1,23 @@
 #include "data/TimestampTOUArray.h"
 
+#include "data/DateTimeFormatHelper.h"
 #include "data/LogFileBytes.h"
 #include "data/LoggerDataSummary.h"
 #include "data/RecordTime.h"
 #include "data/StatusCode.h"
 #include "platform/core/Archive.h"
 #include "platform/core/FileException.h"
+#include "platform/core/OleDateTime.h"
+#include "platform/core/TimeZone.h"
+#include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/framework/Wnd.h"
+#include "platform/ui/window/UiServices.h"
+#include "resources/resource.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -241,4 +249,245 @@ void CTimestampTOUArray::ComputeSummary(CLoggerDataSummary& summary) const
         previousOn = records[i].IsOn();
     }
     summary.SetLastTime(records[n - 1].GetTime());
+}
+
+namespace {
+
+// The seconds of a date-time taken in the loggers' fixed zone; false for a date-time without
+// valid fields.
+bool FixedZoneSeconds(const COleDateTime& time, LONGLONG& seconds)
+{
+    time_t t = 0;
+    if (time.GetStatus() != COleDateTime::valid || !time.GetAsTime(t, TimeZone::Fixed))
+        return false;
+    seconds = static_cast<LONGLONG>(t);
+    return true;
+}
+
+// A whole number as sscanf's "%d" reads it: blanks, an optional sign, digits.
+bool ReadNumber(const char*& p, int& value)
+{
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    const char* q = p;
+    bool negative = false;
+    if (*q == '+' || *q == '-')
+        negative = *q++ == '-';
+    if (*q < '0' || *q > '9')
+        return false;
+    LONGLONG n = 0;
+    while (*q >= '0' && *q <= '9') {
+        if (n < 100000000)
+            n = n * 10 + (*q - '0');
+        ++q;
+    }
+    value = static_cast<int>(negative ? -n : n);
+    p = q;
+    return true;
+}
+
+// Up to three numbers parted by the separator; the count read.
+int ReadNumbers(const CString& text, const CString& separator, int values[3])
+{
+    const char* p = text.GetString();
+    int count = 0;
+    while (count < 3 && ReadNumber(p, values[count])) {
+        ++count;
+        if (count == 3 || separator.IsEmpty() ||
+            std::strncmp(p, separator.GetString(), separator.GetLength()) != 0)
+            break;
+        p += separator.GetLength();
+    }
+    return count;
+}
+
+int EditBox(UINT textId, UINT type)
+{
+    CString text;
+    text.LoadString(textId);
+    CString caption;
+    caption.LoadString(IDS_EDIT_ERROR_CAPTION);
+    CWnd* main = AfxGetMainWnd();
+    return ::MessageBox(main != nullptr ? main->GetSafeHwnd() : nullptr, text, caption, type);
+}
+
+int AskEdit(UINT textId)
+{
+    CString text;
+    text.LoadString(textId);
+    text += "\n\nUse the edited value?";
+    CString caption;
+    caption.LoadString(IDS_EDIT_ERROR_CAPTION);
+    CWnd* main = AfxGetMainWnd();
+    return ::MessageBox(main != nullptr ? main->GetSafeHwnd() : nullptr, text, caption,
+                        MB_YESNO | MB_ICONQUESTION);
+}
+
+} // namespace
+
+int CTimestampTOUArray::FindFirstAtOrAfter(const COleDateTime& time) const
+{
+    LONGLONG t = 0;
+    if (!FixedZoneSeconds(time, t))
+        return -1;
+    for (int i = 0; i < GetCount(); ++i) {
+        if (static_cast<LONGLONG>(m_records[i].GetTime().GetTime()) >= t)
+            return i;
+    }
+    return -1;
+}
+
+void CTimestampTOUArray::ExtractByDate(const COleDateTime& start, const COleDateTime& end)
+{
+    LONGLONG startSeconds = 0;
+    LONGLONG endSeconds = 0;
+    if (!FixedZoneSeconds(start, startSeconds) || !FixedZoneSeconds(end, endSeconds))
+        return;
+    const int a = FindFirstAtOrAfter(start);
+    if (a >= 0) {
+        const bool exact = static_cast<LONGLONG>(m_records[a].GetTime().GetTime()) == startSeconds;
+        if (!exact && a > 0) {
+            CTimestampTOU& before = m_records[a - 1];
+            before.Set(CTime(static_cast<time_t>(startSeconds)), before.IsOn(), FALSE);
+            RemoveRange(0, a - 1);
+        } else if (exact) {
+            RemoveRange(0, a);
+        }
+    }
+    const int b = FindFirstAtOrAfter(end);
+    if (b < 0)
+        return;
+    CTimestampTOU& last = m_records[b];
+    if (static_cast<LONGLONG>(last.GetTime().GetTime()) != endSeconds) {
+        // A transition at b means the state before it was the opposite one.
+        const BOOL onBefore = last.IsTransition() ? !last.IsOn() : last.IsOn();
+        last.Set(CTime(static_cast<time_t>(endSeconds)), onBefore, FALSE);
+    }
+    RemoveRange(b + 1, GetCount() - b - 1);
+}
+
+void CTimestampTOUArray::ExtractByIndex(int first, int last)
+{
+    if (last >= GetCount() || first < 0 || last < first)
+        return;
+    RemoveRange(last + 1, GetCount() - last - 1);
+    RemoveRange(0, first);
+}
+
+BOOL CTimestampTOUArray::ValidateEditedRow(int i, const CString& dateText,
+                                           const CString& timeText, CString& stateText)
+{
+    if (i < 0 || i >= GetCount())
+        return FALSE;
+    CDateTimeFormatHelper formats;
+    formats.LoadLocaleFormats();
+
+    int dateFields[3] = {0, 0, 0};
+    const int dateCount = ReadNumbers(dateText, formats.GetDateSeparator(), dateFields);
+    int timeFields[3] = {0, 0, 0};
+    const int timeCount = ReadNumbers(timeText, formats.GetTimeSeparator(), timeFields);
+
+    // The positions of month, day and year in the short date, by its order code.
+    static const int kMonthDayYear[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
+                                            {2, 0, 1}, {1, 2, 0}, {2, 1, 0}};
+    const int* at = kMonthDayYear[formats.GetDateOrder()];
+    const int month = dateFields[at[0]];
+    const int day = dateFields[at[1]];
+    const int year = dateFields[at[2]];
+    int hour = timeFields[0];
+    const int minute = timeFields[1];
+    const int second = timeCount >= 3 ? timeFields[2] : 0;
+
+    CString upperTime = timeText;
+    upperTime.MakeUpper();
+    if (upperTime.Find("AM") >= 0) {
+        if (hour == 12)
+            hour = 0;
+    } else if (upperTime.Find("PM") >= 0) {
+        if (hour != 12)
+            hour += 12;
+    }
+
+    struct StateSpelling
+    {
+        const char* upper;
+        BYTE stateByte;
+        UINT textId;
+    };
+    static const StateSpelling kStates[] = {
+        {"WAS ON", 0x81, IDS_STATE_WAS_ON},
+        {"TURNED ON", 0x80, IDS_STATE_TURNED_ON},
+        {"WAS OFF", 0x01, IDS_STATE_WAS_OFF},
+        {"TURNED OFF", 0x00, IDS_STATE_TURNED_OFF},
+    };
+    CString upperState = stateText;
+    upperState.MakeUpper();
+    const StateSpelling* state = nullptr;
+    for (const StateSpelling& s : kStates) {
+        if (upperState == s.upper)
+            state = &s;
+    }
+    if (state == nullptr) {
+        EditBox(IDS_EDIT_STATE_INVALID, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    CString spelling;
+    spelling.LoadString(state->textId);
+    stateText = spelling;
+
+    if (dateCount < 3 || day < 1 || day > 31 || month < 1 || month > 12 || year < 0 ||
+        year > 2100 || day > DaysInMonth(year, month)) {
+        EditBox(IDS_EDIT_DATE_INVALID, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    if (timeCount < 2 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
+        second > 59) {
+        EditBox(IDS_EDIT_TIME_INVALID, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    struct tm fields{};
+    fields.tm_year = year - 1900;
+    fields.tm_mon = month - 1;
+    fields.tm_mday = day;
+    fields.tm_hour = hour;
+    fields.tm_min = minute;
+    fields.tm_sec = second;
+    fields.tm_isdst = -1;
+    const LONGLONG t = static_cast<LONGLONG>(ZoneFieldsToTime(&fields, TimeZone::Fixed));
+    if (!IsRepresentableRecordTime(t)) {
+        EditBox(IDS_EDIT_DATE_INVALID, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+
+    CTimestampTOU edited;
+    edited.SetFromRecord(static_cast<LONG>(t), state->stateByte);
+    const CTimestampTOU& old = m_records[i];
+    CString oldText;
+    old.GetStateText(oldText);
+    if (static_cast<LONGLONG>(old.GetTime().GetTime()) == t && oldText == stateText)
+        return FALSE;
+
+    UINT problem = 0;
+    if (i + 1 < GetCount()) {
+        const CTimestampTOU& next = m_records[i + 1];
+        CString nextText;
+        next.GetStateText(nextText);
+        if (t > static_cast<LONGLONG>(next.GetTime().GetTime()))
+            problem = IDS_EDIT_LATER_THAN_NEXT;
+        else if (nextText == stateText)
+            problem = IDS_EDIT_SAME_STATE_AS_NEXT;
+    }
+    if (problem == 0 && i > 0) {
+        const CTimestampTOU& previous = m_records[i - 1];
+        CString previousText;
+        previous.GetStateText(previousText);
+        if (t < static_cast<LONGLONG>(previous.GetTime().GetTime()))
+            problem = IDS_EDIT_EARLIER_THAN_PREVIOUS;
+        else if (previousText == stateText)
+            problem = IDS_EDIT_SAME_STATE_AS_PREVIOUS;
+    }
+    if (problem != 0 && AskEdit(problem) != IDYES)
+        return FALSE;
+    m_records[i] = edited;
+    return TRUE;
 }

@@ -5,6 +5,8 @@
 #include "platform/core/Types.h"
 
 class CArchive;
+class COleDateTime;
+class CString;
 class CLoggerDataSummary;
 class CStatusCode;
 
@@ -50,6 +52,21 @@ public:
     // The first discontinuity after the record at index; the index moves to it. Code 0 and the
     // index unchanged when there is none.
     void ValidateFrom(CStatusCode& status, int& index) const;
+
+    // The index of the first record at or after the date-time (a time of the loggers' fixed
+    // zone); -1 when there is none or the date-time is not valid.
+    int FindFirstAtOrAfter(const COleDateTime& time) const;
+    // Cuts the records to [start, end]: the records at the bounds are rewritten to the bounds
+    // as "Was" records of the state in force there, every transition inside stays.
+    void ExtractByDate(const COleDateTime& start, const COleDateTime& end);
+    // Keeps the records first..last; nothing when the range is not inside the records.
+    void ExtractByIndex(int first, int last);
+    // Reads an edited table row (date in the locale's short-date order, time, state text) and
+    // replaces record i with it after asking about a clash with its neighbours. TRUE when the
+    // record was replaced; the state text then holds the state's standard spelling. Refusals
+    // and questions are message boxes over the main window.
+    BOOL ValidateEditedRow(int i, const CString& dateText, const CString& timeText,
+                           CString& stateText);
 
     // The summary statistics of the records: periods between consecutive records, each in
     // the state of its earlier record.

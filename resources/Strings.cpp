@@ -42,9 +42,63 @@ std::span<const StringResource> ResourceStrings()
          "There is a problem with the range of dates or one of the dates is invalid"},
         {IDS_DATA_ERROR_RECORD, "Record %d: "},
         {IDS_STATUS_CORRUPT_TIME, "The time value is invalid or corrupted.\n"},
+        // The data document: titles, combining, the data-error list.
+        {IDS_DATA_TRUNCATED, "\nData was truncated at the discontinuity."},
+        {IDS_UNSAVED, "unsaved"},
+        {IDS_COMBINED_DATA_FILE, "Combined Data File"},
+        {IDS_ALREADY_COMBINED,
+         "The following file is already combined (a combined file cannot be added to another "
+         "combined file): "},
+        {IDS_FILE_NOT_READ, "The following file could not be read: "},
+        {IDS_SKIP_FILE, "Skip File"},
+        {IDS_RANGE_NOT_INTERSECTING,
+         "The range of dates in the  following file do not intersect the range of dates from "
+         "the previously combined files: "},
+        {IDS_SELECT_FILES_TO_COMBINE, "Select Files to Combine"},
+        {IDS_NO_DATA_COMBINED,
+         "No data was added to the combined file.\r\nThe combining operation is being "
+         "cancelled."},
+        {IDS_DATA_FILE_NOT_USED, "\n\nData file was not used. "},
+        {IDS_COMBINED_LOAD_NOT_EDITABLE,
+         "The Connected Load kW cannot be edited for a combined data file.  Edit the Scale "
+         "Factors for the individual sub-files."},
+        {IDS_COMBINED_NOT_BY_RECORD,
+         "A Combined Data file cannot be accessed by record number.  Data can be extracted by "
+         "DATE."},
+        {IDS_FILE_IS_OPEN,
+         "%s is currently open.\nFile must be closed before the operation can be completed."},
+        {IDS_DATA_ERRORS_TITLE, "Torvellan Data Errors -"},
+        {IDS_NO_VIEWER, "Could not open Notepad application."},
+        {IDS_DATA_DISCONTINUITIES_FOLLOW, "The following data discontinuities exist:"},
+        {IDS_DATA_ERRORS_CAPTION, "Torvellan Data Errors"},
+        {IDS_VIEW_ERRORS_QUESTION,
+         "\n\nDo you want to view the list of errors before continuing?"},
         {IDS_TOO_MANY_RECORDS,
          "This data set has %d transition records; a data file holds at most 65,535. "
          "Extract a smaller range and save that."},
+        {IDS_TOO_MANY_FILES,
+         "Too many files were chosen at once. Choose fewer files and try again."},
+        {IDS_EDIT_ERROR_CAPTION, "Torvellan Data Editing Error"},
+        {IDS_EDIT_STATE_INVALID,
+         "Error: The edited Transition state is invalid.\n\nThe Transition state will be "
+         "reset to its original value."},
+        {IDS_EDIT_DATE_INVALID,
+         "Error: The edited date value is invalid.\n\nThe date will be reset to its original "
+         "value."},
+        {IDS_EDIT_TIME_INVALID,
+         "Error: The edited Time value is invalid.\n\nThe time will be reset to its original "
+         "value."},
+        {IDS_EDIT_LATER_THAN_NEXT,
+         "Error: The edited time stamp value is later than the next record's time stamp."},
+        {IDS_EDIT_SAME_STATE_AS_NEXT,
+         "Error: The edited transition state is the same as the next record's transition "
+         "state."},
+        {IDS_EDIT_EARLIER_THAN_PREVIOUS,
+         "Error: The edited time stamp value is earlier than the previous record's time "
+         "stamp."},
+        {IDS_EDIT_SAME_STATE_AS_PREVIOUS,
+         "Error: The edited transition state is the same as the previous record's transition "
+         "state."},
         // The application object's own texts.
         {IDS_INSTANCE_EVENT_FAILED,
          "Unable to create multiple-instance event: CSVARN_TORVELLAN_EVENT_319454F1"},
@@ -67,6 +121,11 @@ std::span<const StringResource> ResourceStrings()
         {IDS_USB_LOGGER_COMM_ERROR,
          "Error: An error occurred while attempting to communicate with the USB logger.\n\nYou "
          "should disconnect the Communications Cable and reconnect it now before continuing."},
+        {IDS_NO_COMM_CABLE, "No VARN Communication Cable is currently connected."},
+        {IDS_NO_LOGGER_ON_USB_CABLE,
+         "No Kestrion is currently connected to the  USB Communication Cable.\n\nConnect a USB "
+         "Kestrion and retry the Logger operation."},
+        {IDS_NO_LOGGER_ON_CABLE, "No Kestrion is connected to the Communication Cable."},
         {IDS_CABLE_FIRMWARE_UNREADABLE,
          "Unable to read the firmware version from the Communications Cable."},
         {IDS_INVALID_MAX_RECORD_COUNT, "Invalid Maximum Record Count."},
@@ -115,6 +174,18 @@ std::span<const StringResource> ResourceStrings()
         {IDS_HELP_OPEN_FAILED,
          "An error occurred attempting to display the Help Topics PDF file:\n\n    %s.\n\n"},
         {IDS_SYSTEM_ERROR_UNKNOWN, "Error %u"},
+        // Rate schedules.
+        {IDS_RS_DEFAULT_PERIOD, "Default"},
+        {IDS_RS_DEFAULT_NAME, "Rate Schedule"},
+        {IDS_RS_ALL_PERIODS, "All Rate Schedule Periods"},
+        {IDS_RS_COLOR_USED,
+         "Selected color has already been used for another item\r\n"
+         "Please select a different color."},
+        {IDS_RS_NAME_USED,
+         "Specified name has already been used for another item\r\n"
+         "Please enter a different name."},
+        {IDS_RS_FILE_CREATE_FAILED, "Warning: could not create Rate Schedule disk file:\n    %s."},
+        {IDS_RS_FILE_OPEN_FAILED, "Warning: could not open Rate Schedule disk file %s."},
         // The framework's documents and frames.
         {AFX_IDS_APP_TITLE, "Torvellan"},
         {AFX_IDS_IDLEMESSAGE, "Ready"},

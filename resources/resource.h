@@ -36,9 +36,44 @@
 #define IDS_STATUS_BAD_DATE_RANGE       1213
 #define IDS_DATA_ERROR_RECORD           1287
 #define IDS_STATUS_CORRUPT_TIME         1291
+// The data document: titles, combining, the data-error list.
+#define IDS_DATA_TRUNCATED              1128
+#define IDS_UNSAVED                     1192
+#define IDS_COMBINED_DATA_FILE          1195
+#define IDS_ALREADY_COMBINED            1197
+#define IDS_FILE_NOT_READ               1198
+#define IDS_SKIP_FILE                   1199
+#define IDS_RANGE_NOT_INTERSECTING      1201
+#define IDS_SELECT_FILES_TO_COMBINE     1203
+#define IDS_NO_DATA_COMBINED            1206
+#define IDS_DATA_FILE_NOT_USED          1212
+#define IDS_COMBINED_LOAD_NOT_EDITABLE  1243
+#define IDS_COMBINED_NOT_BY_RECORD      1247
+#define IDS_FILE_IS_OPEN                1272
+#define IDS_DATA_ERRORS_TITLE           1280
+#define IDS_NO_VIEWER                   1281
+#define IDS_DATA_DISCONTINUITIES_FOLLOW 1286
+#define IDS_DATA_ERRORS_CAPTION         1288
+#define IDS_VIEW_ERRORS_QUESTION        1289
+// The data document's commands.
+#define ID_EDIT_FILE_DESCRIPTION        32808
+#define ID_EXTRACT_BY_RECORD_NUMBER     32827
+#define ID_EXTRACT_BY_DATE              32828
 // Ours, not the design's: shown when a save is refused because the 16-bit record count of a
 // data file cannot hold the data set.
 #define IDS_TOO_MANY_RECORDS            9001
+// Ours: shown when the files chosen at once do not fit the file dialog's name buffer.
+#define IDS_TOO_MANY_FILES              9002
+// Ours: the caption and the messages of a refused or doubtful record edit, which the design
+// wrote in place.
+#define IDS_EDIT_ERROR_CAPTION          9003
+#define IDS_EDIT_STATE_INVALID          9004
+#define IDS_EDIT_DATE_INVALID           9005
+#define IDS_EDIT_TIME_INVALID           9006
+#define IDS_EDIT_LATER_THAN_NEXT        9007
+#define IDS_EDIT_SAME_STATE_AS_NEXT     9008
+#define IDS_EDIT_EARLIER_THAN_PREVIOUS  9009
+#define IDS_EDIT_SAME_STATE_AS_PREVIOUS 9010
 
 // Ours, not the design's: texts the application object shows, which the design wrote in place.
 #define IDS_INSTANCE_EVENT_FAILED       9101
@@ -55,6 +90,9 @@
 #define IDS_LOGGER_COMM_ERROR           1107
 #define IDS_INVALID_TIMESTAMP           1232
 #define IDS_USB_LOGGER_COMM_ERROR       1293
+#define IDS_NO_COMM_CABLE               1294
+#define IDS_NO_LOGGER_ON_USB_CABLE      1295
+#define IDS_NO_LOGGER_ON_CABLE          1299
 #define IDS_CABLE_FIRMWARE_UNREADABLE   1316
 #define IDS_INVALID_MAX_RECORD_COUNT    1317
 #define IDS_SERIAL_CHECKSUM_ERROR       1318
@@ -86,6 +124,16 @@
 #define IDS_BUCKET_2_MIN                1266
 #define IDS_BUCKET_20_MIN               1267
 #define IDS_BUCKET_12_HOURS             1268
+
+// Rate schedules: default names, the period list's first row and the editor's clash messages.
+#define IDS_RS_DEFAULT_PERIOD           1026
+#define IDS_RS_DEFAULT_NAME             1135
+#define IDS_RS_ALL_PERIODS              1156
+#define IDS_RS_COLOR_USED               1161
+#define IDS_RS_NAME_USED                1162
+// Ours, not the design's: the rate-schedule file messages, which the design wrote in place.
+#define IDS_RS_FILE_CREATE_FAILED       9201
+#define IDS_RS_FILE_OPEN_FAILED         9202
 
 // Shared windows and dialogs: titles of the folder chooser, colour and progress dialogs.
 #define IDS_SELECT_DATA_FOLDER          1048

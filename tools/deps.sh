@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
     ccache fonts-liberation2 tzdata locales
     poppler-utils
+    pkg-config libusb-1.0-0-dev libhidapi-dev
 )
 
 # The number and date tests run a second time in this locale to prove that nothing depends on

@@ -9,6 +9,7 @@
 #include "grid/engine/GXStylesMap.h"
 #include "platform/core/SharedFile.h"
 #include "platform/core/Exception.h"
+#include "platform/core/TextCodec.h"
 #include "platform/ui/window/Clipboard.h"
 #include "platform/ui/framework/Wnd.h"
 
@@ -445,22 +446,6 @@ void AssignChar(CString& str, UINT nChar)
     str = c;
 }
 
-namespace {
-
-// Bytes of the UTF-8 sequence a lead byte starts, 0 for a byte that starts none.
-int SequenceLength(BYTE lead)
-{
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
-
-} // namespace
-
 BOOL GetMultiByteChar(UINT nChar, CString& sChar, BOOL* pbLeadByte, BYTE* pLead)
 {
     const auto byte = static_cast<BYTE>(nChar);
@@ -468,7 +453,7 @@ BOOL GetMultiByteChar(UINT nChar, CString& sChar, BOOL* pbLeadByte, BYTE* pLead)
     if (pending > 0) {
         if ((byte & 0xC0) == 0x80) {
             pLead[pending] = byte;
-            if (pending + 1 < SequenceLength(pLead[0])) {
+            if (pending + 1 < Utf8SequenceLength(pLead[0])) {
                 *pbLeadByte = pending + 1;
                 sChar.Empty();
                 return TRUE;
@@ -479,7 +464,7 @@ BOOL GetMultiByteChar(UINT nChar, CString& sChar, BOOL* pbLeadByte, BYTE* pLead)
         }
         *pbLeadByte = 0;    // the byte cannot continue: the pending bytes are dropped
     }
-    if (SequenceLength(byte) > 1) {
+    if (Utf8SequenceLength(byte) > 1) {
         pLead[0] = byte;
         *pbLeadByte = 1;
         sChar.Empty();

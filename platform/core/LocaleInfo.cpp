@@ -1,6 +1,7 @@
 #include "platform/core/LocaleInfo.h"
 
 #include "platform/core/LastError.h"
+#include "platform/core/OleDateTime.h"
 
 #include <charconv>
 #include <clocale>
@@ -39,7 +40,158 @@ locale_t CLocale()
     return c;
 }
 
+// The index just past the quoted text that starts at i (a quote), or the picture's end.
+int SkipQuoted(const CString& picture, int i)
+{
+    ++i;
+    while (i < picture.GetLength()) {
+        if (picture[i] == '\'' && i + 1 < picture.GetLength() && picture[i + 1] == '\'') {
+            i += 2;
+        } else if (picture[i] == '\'') {
+            return i + 1;
+        } else {
+            ++i;
+        }
+    }
+    return i;
+}
+
+// Calls visit(letter, begin, end) for each run of one letter outside quoted text, in order,
+// until visit returns true.
+template <typename Visit>
+void ForEachField(const CString& picture, Visit visit)
+{
+    for (int i = 0; i < picture.GetLength();) {
+        const char c = picture[i];
+        if (c == '\'') {
+            i = SkipQuoted(picture, i);
+            continue;
+        }
+        int end = i;
+        while (end < picture.GetLength() && picture[end] == c)
+            ++end;
+        if (visit(c, i, end))
+            return;
+        i = end;
+    }
+}
+
+// Drops the seconds field of a time picture with the separator between it and the field
+// before it (the minutes, usually).
+CString DropSeconds(const CString& picture)
+{
+    CString result = picture;
+    int lastField = -1;    // end of the last h/H/m field seen
+    ForEachField(picture, [&](char c, int begin, int end) {
+        if (c == 's') {
+            const int from = lastField >= 0 ? lastField : begin;
+            result = picture.Left(from) + picture.Mid(end);
+            return true;
+        }
+        if (c == 'h' || c == 'H' || c == 'm')
+            lastField = end;
+        return false;
+    });
+    return result;
+}
+
+// Drops the AM/PM field with one blank next to it (after it, else before it).
+CString DropMarker(const CString& picture)
+{
+    CString result = picture;
+    ForEachField(picture, [&](char c, int begin, int end) {
+        if (c != 't')
+            return false;
+        if (end < picture.GetLength() && picture[end] == ' ')
+            ++end;
+        else if (begin > 0 && picture[begin - 1] == ' ')
+            --begin;
+        result = picture.Left(begin) + picture.Mid(end);
+        return true;
+    });
+    return result;
+}
+
+// h (12-hour) fields as H outside quoted text.
+CString Force24Hour(const CString& picture)
+{
+    CString out = picture;
+    for (int i = 0; i < out.GetLength();) {
+        if (out[i] == '\'') {
+            i = SkipQuoted(out, i);
+            continue;
+        }
+        if (out[i] == 'h')
+            out.SetAt(i, 'H');
+        ++i;
+    }
+    return out;
+}
+
+// The calendar fields of a date and time; false when either is out of range.
+bool FieldsOf(const SYSTEMTIME& st, bool checkDate, bool checkTime, struct tm& fields)
+{
+    if (checkTime && (st.wHour > 23 || st.wMinute > 59 || st.wSecond > 59 ||
+                      st.wMilliseconds > 999))
+        return false;
+    const int year = checkDate ? st.wYear : 2000;
+    const int month = checkDate ? st.wMonth : 1;
+    const int day = checkDate ? st.wDay : 1;
+    COleDateTime date;
+    if (date.SetDateTime(year, month, day, checkTime ? st.wHour : 0, checkTime ? st.wMinute : 0,
+                         checkTime ? st.wSecond : 0) != 0)
+        return false;
+    return date.GetAsTm(fields);
+}
+
+SYSTEMTIME Now()
+{
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(now.GetYear());
+    st.wMonth = static_cast<WORD>(now.GetMonth());
+    st.wDay = static_cast<WORD>(now.GetDay());
+    st.wHour = static_cast<WORD>(now.GetHour());
+    st.wMinute = static_cast<WORD>(now.GetMinute());
+    st.wSecond = static_cast<WORD>(now.GetSecond());
+    return st;
+}
+
 } // namespace
+
+int GetDateFormatA(LCID Locale, DWORD, const SYSTEMTIME* lpDate, LPCSTR lpFormat,
+                   LPSTR lpDateStr, int cchDate)
+{
+    const SYSTEMTIME date = lpDate != nullptr ? *lpDate : Now();
+    const CString picture =
+        lpFormat != nullptr ? CString(lpFormat) : GetLocaleInfoText(Locale, LOCALE_SSHORTDATE);
+    struct tm fields{};
+    if (cchDate < 0 || picture.IsEmpty() || !FieldsOf(date, true, false, fields)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return CopyOut(ExpandDateTimePicture(picture, fields, Locale), lpDateStr, cchDate);
+}
+
+int GetTimeFormatA(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpTime, LPCSTR lpFormat,
+                   LPSTR lpTimeStr, int cchTime)
+{
+    const SYSTEMTIME time = lpTime != nullptr ? *lpTime : Now();
+    CString picture =
+        lpFormat != nullptr ? CString(lpFormat) : GetLocaleInfoText(Locale, LOCALE_STIMEFORMAT);
+    struct tm fields{};
+    if (cchTime < 0 || picture.IsEmpty() || !FieldsOf(time, false, true, fields)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if ((dwFlags & TIME_NOSECONDS) != 0)
+        picture = DropSeconds(picture);
+    if ((dwFlags & TIME_NOTIMEMARKER) != 0)
+        picture = DropMarker(picture);
+    if ((dwFlags & TIME_FORCE24HOURFORMAT) != 0)
+        picture = Force24Hour(picture);
+    return CopyOut(ExpandDateTimePicture(picture, fields, Locale), lpTimeStr, cchTime);
+}
 
 ILocaleInfo* GetLocaleInfoService()
 {

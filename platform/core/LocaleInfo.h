@@ -143,6 +143,48 @@ inline int CompareString(LCID Locale, DWORD dwCmpFlags, LPCSTR lpString1, int cc
     return CompareStringA(Locale, dwCmpFlags, lpString1, cchCount1, lpString2, cchCount2);
 }
 
+// A calendar date and time as the date and time calls take it.
+struct SYSTEMTIME
+{
+    WORD wYear;
+    WORD wMonth;
+    WORD wDayOfWeek;
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+};
+using LPSYSTEMTIME = SYSTEMTIME*;
+
+// Flags of GetTimeFormat.
+constexpr DWORD TIME_NOMINUTESORSECONDS = 0x00000001;
+constexpr DWORD TIME_NOSECONDS = 0x00000002;
+constexpr DWORD TIME_NOTIMEMARKER = 0x00000004;
+constexpr DWORD TIME_FORCE24HOURFORMAT = 0x00000008;
+
+// A date or a time in a picture (d M y g, or h H m s t with quoted text), or with a null
+// picture in the locale's short date or time format (with LOCALE_NOUSEROVERRIDE in dwFlags:
+// the same, this service knowing no user overrides). A null lpDate or lpTime takes the
+// current local date or time. TIME_NOSECONDS drops the seconds and the separator before
+// them; TIME_NOTIMEMARKER drops the AM/PM field and one blank next to it;
+// TIME_FORCE24HOURFORMAT shows h as H. Results as GetLocaleInfoA; 0 with
+// ERROR_INVALID_PARAMETER for an invalid date or time or a picture the locale cannot give.
+int GetDateFormatA(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpDate, LPCSTR lpFormat,
+                   LPSTR lpDateStr, int cchDate);
+int GetTimeFormatA(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpTime, LPCSTR lpFormat,
+                   LPSTR lpTimeStr, int cchTime);
+inline int GetDateFormat(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpDate, LPCSTR lpFormat,
+                         LPSTR lpDateStr, int cchDate)
+{
+    return GetDateFormatA(Locale, dwFlags, lpDate, lpFormat, lpDateStr, cchDate);
+}
+inline int GetTimeFormat(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpTime, LPCSTR lpFormat,
+                         LPSTR lpTimeStr, int cchTime)
+{
+    return GetTimeFormatA(Locale, dwFlags, lpTime, lpFormat, lpTimeStr, cchTime);
+}
+
 // The item's text as a CString; empty when the service has no answer.
 CString GetLocaleInfoText(LCID lcid, LCTYPE lcType);
 

@@ -182,6 +182,15 @@ CString ExpandPicture(const CString& picture, const struct tm& f, LCID lcid)
     return out;
 }
 
+} // namespace
+
+CString ExpandDateTimePicture(const CString& picture, const struct tm& fields, LCID lcid)
+{
+    return ExpandPicture(picture, fields, lcid);
+}
+
+namespace {
+
 // A cursor over text being parsed.
 struct CParseCursor
 {

@@ -121,3 +121,7 @@ public:
 private:
     void SetFromTime(time_t timeSrc, TimeZone zone);
 };
+
+// Expands a date or time picture of the national-language API (d M y g h H m s t, quoted
+// text) over calendar fields, with names and designators from the locale-information service.
+CString ExpandDateTimePicture(const CString& picture, const struct tm& fields, LCID lcid);

@@ -140,8 +140,9 @@ TEST_P(AppStartTable, CommandLineDecidesFolderFlagModeAndFile)
     const StartCase& c = GetParam();
     if (c.position)
         StorePosition();
+    // An empty data file opens as a document without a data set.
     if (c.makeFile)
-        std::ofstream(m_folders.File("a.log")) << "logger data";
+        std::ofstream{m_folders.File("a.log")};
 
     EXPECT_EQ(Start(c.arguments), c.started);
     EXPECT_EQ(m_app.GetProgramFolder(), CString(m_folders.Program().c_str()));

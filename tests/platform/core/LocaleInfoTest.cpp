@@ -139,3 +139,112 @@ TEST(LocaleInfoConversions, PrintLikePrintfInTheCLocale)
         EXPECT_EQ(FormatDoubleC(c.conversion, c.precision, c.value), c.text);
     }
 }
+
+namespace {
+
+// The en-US pictures and designators, nothing else.
+class CFakeDateLocale : public ILocaleInfo
+{
+public:
+    BOOL GetInfo(LCID, LCTYPE lcType, CString& value) override
+    {
+        switch (lcType) {
+        case LOCALE_SSHORTDATE: value = "M/d/yyyy"; return TRUE;
+        case LOCALE_STIMEFORMAT: value = "h:mm:ss tt"; return TRUE;
+        case LOCALE_S1159: value = "AM"; return TRUE;
+        case LOCALE_S2359: value = "PM"; return TRUE;
+        case LOCALE_SABBREVDAYNAME1 + 4: value = "Fri"; return TRUE;
+        default: return FALSE;
+        }
+    }
+    BOOL FormatNumber(LCID, DWORD, LPCSTR, const NUMBERFMTA*, CString&) override { return FALSE; }
+};
+
+SYSTEMTIME MakeSystemTime(int year, int month, int day, int hour, int minute, int second)
+{
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(year);
+    st.wMonth = static_cast<WORD>(month);
+    st.wDay = static_cast<WORD>(day);
+    st.wHour = static_cast<WORD>(hour);
+    st.wMinute = static_cast<WORD>(minute);
+    st.wSecond = static_cast<WORD>(second);
+    return st;
+}
+
+struct TimeFormatCase
+{
+    DWORD flags;
+    const char* picture;    // nullptr: the locale's time format
+    int hour, minute, second;
+    const char* expected;
+};
+
+} // namespace
+
+TEST(LocaleInfoDateTimeCalls, FormatTimesUnderTheFlags)
+{
+    CFakeDateLocale locale;
+    CLocaleInfoScope scope(&locale);
+    const TimeFormatCase cases[] = {
+        {0, nullptr, 14, 5, 9, "2:05:09 PM"},
+        {TIME_NOSECONDS, nullptr, 14, 5, 9, "2:05 PM"},
+        {TIME_NOSECONDS | LOCALE_NOUSEROVERRIDE, nullptr, 0, 30, 0, "12:30 AM"},
+        {TIME_NOTIMEMARKER, nullptr, 14, 5, 9, "2:05:09"},
+        {TIME_FORCE24HOURFORMAT, nullptr, 14, 5, 9, "14:05:09 PM"},
+        {TIME_NOTIMEMARKER, "tt h:mm", 9, 0, 0, "9:00"},
+        {TIME_NOSECONDS, "HH'h'mm'm'ss", 7, 8, 9, "07h08"},    // quoted text before seconds goes
+        {0, "HH:mm 'ss'", 7, 8, 9, "07:08 ss"},                // quoted letters stay
+    };
+    for (const TimeFormatCase& c : cases) {
+        SCOPED_TRACE(c.expected);
+        const SYSTEMTIME st = MakeSystemTime(2020, 1, 1, c.hour, c.minute, c.second);
+        char buffer[32];
+        const int written = GetTimeFormatA(LOCALE_USER_DEFAULT, c.flags, &st, c.picture, buffer,
+                                           sizeof buffer);
+        EXPECT_EQ(written, static_cast<int>(std::strlen(c.expected)) + 1);
+        EXPECT_STREQ(buffer, c.expected);
+    }
+}
+
+TEST(LocaleInfoDateTimeCalls, FormatDatesAndKeepTheBufferRules)
+{
+    CFakeDateLocale locale;
+    CLocaleInfoScope scope(&locale);
+    const SYSTEMTIME st = MakeSystemTime(2021, 12, 3, 25, 99, 99);    // the time is not read
+    char buffer[16];
+    EXPECT_EQ(GetDateFormatA(LOCALE_USER_DEFAULT, 0, &st, nullptr, buffer, sizeof buffer), 10);
+    EXPECT_STREQ(buffer, "12/3/2021");
+    EXPECT_EQ(GetDateFormatA(LOCALE_USER_DEFAULT, 0, &st, "ddd dd.MM.yy", buffer, sizeof buffer),
+              13);
+    EXPECT_STREQ(buffer, "Fri 03.12.21");
+    EXPECT_EQ(GetDateFormatA(LOCALE_USER_DEFAULT, 0, &st, nullptr, nullptr, 0), 10);
+
+    SetLastError(0);
+    std::strcpy(buffer, "keep");
+    EXPECT_EQ(GetDateFormatA(LOCALE_USER_DEFAULT, 0, &st, nullptr, buffer, 9), 0);
+    EXPECT_EQ(GetLastError(), 122u);    // ERROR_INSUFFICIENT_BUFFER
+    EXPECT_STREQ(buffer, "keep");
+
+    const SYSTEMTIME badDates[] = {MakeSystemTime(2021, 2, 29, 0, 0, 0),
+                                   MakeSystemTime(2021, 13, 1, 0, 0, 0),
+                                   MakeSystemTime(2021, 1, 0, 0, 0, 0)};
+    for (const SYSTEMTIME& bad : badDates) {
+        SetLastError(0);
+        EXPECT_EQ(GetDateFormatA(LOCALE_USER_DEFAULT, 0, &bad, nullptr, buffer, sizeof buffer), 0);
+        EXPECT_EQ(GetLastError(), 87u);    // ERROR_INVALID_PARAMETER
+    }
+    const SYSTEMTIME badTimes[] = {MakeSystemTime(2021, 1, 1, 24, 0, 0),
+                                   MakeSystemTime(2021, 1, 1, 0, 60, 0),
+                                   MakeSystemTime(2021, 1, 1, 0, 0, 60)};
+    for (const SYSTEMTIME& bad : badTimes) {
+        SetLastError(0);
+        EXPECT_EQ(GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &bad, nullptr, buffer, sizeof buffer), 0);
+        EXPECT_EQ(GetLastError(), 87u);
+    }
+    // A time on an impossible date is still a time.
+    const SYSTEMTIME timeOnly = MakeSystemTime(0, 0, 0, 8, 0, 0);
+    EXPECT_GT(GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &timeOnly, nullptr, buffer, sizeof buffer),
+              0);
+    EXPECT_STREQ(buffer, "8:00:00 AM");
+}
