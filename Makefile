@@ -8,7 +8,7 @@ CONFIGURE   = cmake -S . -G Ninja -Wno-dev
 
 export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: deps configure build test run run-sim bench test-asan test-tsan clean
+.PHONY: deps configure build test run run-sim bench install test-asan test-tsan clean
 
 # The program runs on the desktop unless the caller chose a platform (QT_QPA_PLATFORM=offscreen
 # tries it without a display); the tests' offscreen default above does not apply to it.
@@ -34,6 +34,13 @@ run: build
 # options); see tools/run-sim.sh.
 run-sim: build
 	env $(RUN_ENV) tools/run-sim.sh $(BUILD)
+
+# The program into $(PREFIX)/lib/torvellan with a link in $(PREFIX)/bin, then the cable's
+# device rules (see README).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+	tools/install-rules.sh $(BUILD)/70-torvellan-cables.rules $(PREFIX)
 
 bench: build
 	@for b in $(BUILD)/bench/*/*_bench; do [ -x "$$b" ] && "$$b" || exit 1; done

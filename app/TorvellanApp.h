@@ -58,6 +58,9 @@ public:
     // USB.
     IUsbDeviceManager* GetUSBComm();
     void SetUsbIoBusy(int nBusy) { m_nUsbIoBusy = nBusy; }
+    // Sets the busy flag and returns its previous value in one step, so of two transfers
+    // starting together exactly one sees 0.
+    int TestAndSetUsbIoBusy() { return m_nUsbIoBusy.exchange(1); }
     int IsUSBIoBusy() const { return m_nUsbIoBusy; }
     void SetUSBDetectionRunning(int nRunning) { m_nUsbDetectionRunning = nRunning; }
     int IsUSBDetectionRunning() const { return m_nUsbDetectionRunning; }
@@ -70,7 +73,7 @@ public:
     // Paths, names and owned objects.
     CString GetProgramFolder() override { return m_strProgramFolder; }
     CString GetRateSchedulePath() override { return m_strRateSchedulePath; }
-    void SetRateSchedulePath(const CString& strPath) { m_strRateSchedulePath = strPath; }
+    void SetRateSchedulePath(const CString& strPath) override { m_strRateSchedulePath = strPath; }
     CString GetRateScheduleName() const;
     void SetImportTargetPath(const CString& strPath) { m_strImportTargetPath = strPath; }
     CString GetImportTargetPath() const { return m_strImportTargetPath; }

@@ -8,6 +8,9 @@
 constexpr UINT kIdsLoggerCommError = 1107;      // "Error: An error occurred while attempting..."
 constexpr UINT kIdsInvalidTimestamp = 1232;     // present-state record could not be built
 constexpr UINT kIdsUsbLoggerCommError = 1293;
+constexpr UINT kIdsNoCommCable = 1294;
+constexpr UINT kIdsNoLoggerOnUsbCable = 1295;
+constexpr UINT kIdsNoLoggerOnCable = 1299;
 constexpr UINT kIdsCableFirmwareUnreadable = 1316;
 constexpr UINT kIdsInvalidMaxRecordCount = 1317;
 constexpr UINT kIdsSerialChecksumError = 1318;

@@ -5,6 +5,7 @@
 #include "data/DataDocumentDialogs.h"
 #include "data/LogFileBytes.h"
 #include "data/LoggerData.h"
+#include "data/RateSchedule.h"
 #include "data/RecordTime.h"
 #include "data/StatusCode.h"
 #include "data/TimestampTOU.h"
@@ -856,6 +857,85 @@ float CLoggerDataDoc::GetPeakCombinedKW(COleDateTime& time) const
         t = next;
     }
     return peak;
+}
+
+void CLoggerDataDoc::GetPeakCombinedKWByPeriod(const CRateSchedule& schedule,
+                                               CArray<COleDateTime>& times,
+                                               CArray<float>& values) const
+{
+    const int members = GetLoggerDataCount();
+    const int periods = schedule.GetMajorPeriodCount();
+    times.RemoveAll();
+    values.RemoveAll();
+    if (members == 0 || periods == 0)
+        return;
+    const LONGLONG first = m_members[0]->GetStartTime().GetTime();
+    const LONGLONG last = m_members[0]->GetEndTime().GetTime();
+    COleDateTime firstTime;
+    RecordTimeToDateTime(first, firstTime);
+    times.SetSize(periods);
+    values.SetSize(periods);
+    for (int p = 0; p < periods; ++p) {
+        times[p] = firstTime;
+        values[p] = 0.0f;
+    }
+    if (!HasConnectedLoad(-2) || m_loadNotUsed)
+        return;
+
+    // The combined load is a step function that changes only at record times, so each stretch
+    // between two consecutive record times of any member has one sum. A period takes that sum
+    // when its window is open at the stretch's start or opens before the stretch ends.
+    std::vector<LONGLONG> events;
+    for (int m = 0; m < members; ++m) {
+        const CTimestampTOUArray& records = m_members[m]->GetRecords();
+        for (int j = 0; j < records.GetCount(); ++j) {
+            const LONGLONG when = records.GetAt(j).GetTime().GetTime();
+            if (when > first && when < last)
+                events.push_back(when);
+        }
+    }
+    events.push_back(first);
+    events.push_back(last);
+    std::sort(events.begin(), events.end());
+    events.erase(std::unique(events.begin(), events.end()), events.end());
+
+    std::vector<int> current(static_cast<std::size_t>(members), 0);
+    for (std::size_t e = 0; e + 1 < events.size(); ++e) {
+        const LONGLONG t = events[e];
+        const LONGLONG length = events[e + 1] - t;
+        float sum = 0.0f;
+        for (int m = 0; m < members; ++m) {
+            const CTimestampTOUArray& records = m_members[m]->GetRecords();
+            int& i = current[static_cast<std::size_t>(m)];
+            while (i + 1 < records.GetCount() &&
+                   static_cast<LONGLONG>(records.GetAt(i + 1).GetTime().GetTime()) <= t)
+                ++i;
+            const float kW = m_members[m]->GetConnectedLoadKW();
+            if (i < records.GetCount() && records.GetAt(i).IsOn() && IsLoad(kW))
+                sum += kW;
+        }
+        COleDateTime at;
+        RecordTimeToDateTime(t, at);
+        const CDayOfWeek weekday(at);
+        for (int p = periods - 1; p >= 0; --p) {
+            if (!(sum > values[p]))
+                continue;
+            const CMajorPeriod* major = schedule.GetMajorPeriodAt(p);
+            int toEnd = 0;
+            int offset = 0;
+            if (major->CoversTime(at.GetMonth(), at.GetDay(), at.GetHour(), at.GetMinute(),
+                                  at.GetSecond(), weekday, toEnd)) {
+                values[p] = sum;
+                times[p] = at;
+            } else if (major->FindNextWindowStart(at, static_cast<int>(std::min<LONGLONG>(
+                                                          length, 0x7FFFFFFF)),
+                                                  offset)
+                       && offset < length) {
+                values[p] = sum;
+                RecordTimeToDateTime(t + offset, times[p]);
+            }
+        }
+    }
 }
 
 BOOL CLoggerDataDoc::CombineFiles(int& count, CString& reportedName)

@@ -7,6 +7,7 @@
 #include "platform/ui/framework/Document.h"
 
 class CLoggerData;
+class CRateSchedule;
 class CTimestampTOU;
 
 // The document of one data file: a single logger's ".log" file, or a combined data file that
@@ -94,6 +95,10 @@ public:
     BOOL ClipToCommonRange(COleDateTime& start, COleDateTime& end, BOOL& narrowed) const;
     BOOL CombineFiles(int& count, CString& reportedName);
     float GetPeakCombinedKW(COleDateTime& time) const;
+    // The highest combined load inside each major period of the schedule and when it began,
+    // in the schedule's order; a tie keeps the earlier time.
+    void GetPeakCombinedKWByPeriod(const CRateSchedule& schedule, CArray<COleDateTime>& times,
+                                   CArray<float>& values) const;
 
     // Extraction and record editing.
     BOOL IsValidExtractRange(const COleDateTime& start, const COleDateTime& end) const;

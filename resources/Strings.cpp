@@ -121,6 +121,11 @@ std::span<const StringResource> ResourceStrings()
         {IDS_USB_LOGGER_COMM_ERROR,
          "Error: An error occurred while attempting to communicate with the USB logger.\n\nYou "
          "should disconnect the Communications Cable and reconnect it now before continuing."},
+        {IDS_NO_COMM_CABLE, "No VARN Communication Cable is currently connected."},
+        {IDS_NO_LOGGER_ON_USB_CABLE,
+         "No Kestrion is currently connected to the  USB Communication Cable.\n\nConnect a USB "
+         "Kestrion and retry the Logger operation."},
+        {IDS_NO_LOGGER_ON_CABLE, "No Kestrion is connected to the Communication Cable."},
         {IDS_CABLE_FIRMWARE_UNREADABLE,
          "Unable to read the firmware version from the Communications Cable."},
         {IDS_INVALID_MAX_RECORD_COUNT, "Invalid Maximum Record Count."},
@@ -169,6 +174,18 @@ std::span<const StringResource> ResourceStrings()
         {IDS_HELP_OPEN_FAILED,
          "An error occurred attempting to display the Help Topics PDF file:\n\n    %s.\n\n"},
         {IDS_SYSTEM_ERROR_UNKNOWN, "Error %u"},
+        // Rate schedules.
+        {IDS_RS_DEFAULT_PERIOD, "Default"},
+        {IDS_RS_DEFAULT_NAME, "Rate Schedule"},
+        {IDS_RS_ALL_PERIODS, "All Rate Schedule Periods"},
+        {IDS_RS_COLOR_USED,
+         "Selected color has already been used for another item\r\n"
+         "Please select a different color."},
+        {IDS_RS_NAME_USED,
+         "Specified name has already been used for another item\r\n"
+         "Please enter a different name."},
+        {IDS_RS_FILE_CREATE_FAILED, "Warning: could not create Rate Schedule disk file:\n    %s."},
+        {IDS_RS_FILE_OPEN_FAILED, "Warning: could not open Rate Schedule disk file %s."},
         // The framework's documents and frames.
         {AFX_IDS_APP_TITLE, "Torvellan"},
         {AFX_IDS_IDLEMESSAGE, "Ready"},

@@ -90,6 +90,9 @@
 #define IDS_LOGGER_COMM_ERROR           1107
 #define IDS_INVALID_TIMESTAMP           1232
 #define IDS_USB_LOGGER_COMM_ERROR       1293
+#define IDS_NO_COMM_CABLE               1294
+#define IDS_NO_LOGGER_ON_USB_CABLE      1295
+#define IDS_NO_LOGGER_ON_CABLE          1299
 #define IDS_CABLE_FIRMWARE_UNREADABLE   1316
 #define IDS_INVALID_MAX_RECORD_COUNT    1317
 #define IDS_SERIAL_CHECKSUM_ERROR       1318
@@ -121,6 +124,16 @@
 #define IDS_BUCKET_2_MIN                1266
 #define IDS_BUCKET_20_MIN               1267
 #define IDS_BUCKET_12_HOURS             1268
+
+// Rate schedules: default names, the period list's first row and the editor's clash messages.
+#define IDS_RS_DEFAULT_PERIOD           1026
+#define IDS_RS_DEFAULT_NAME             1135
+#define IDS_RS_ALL_PERIODS              1156
+#define IDS_RS_COLOR_USED               1161
+#define IDS_RS_NAME_USED                1162
+// Ours, not the design's: the rate-schedule file messages, which the design wrote in place.
+#define IDS_RS_FILE_CREATE_FAILED       9201
+#define IDS_RS_FILE_OPEN_FAILED         9202
 
 // Shared windows and dialogs: titles of the folder chooser, colour and progress dialogs.
 #define IDS_SELECT_DATA_FOLDER          1048

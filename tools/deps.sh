@@ -8,6 +8,7 @@ packages=(
     ccache fonts-liberation2 tzdata locales
     poppler-utils
     python3-numpy
+    pkg-config libusb-1.0-0-dev libhidapi-dev
 )
 
 # The number and date tests run a second time in this locale to prove that nothing depends on

@@ -11,6 +11,7 @@ public:
     int GetConnType() override { return 0; }
     void SetConnType(int) override {}
     CString GetRateSchedulePath() override { return CString(); }
+    void SetRateSchedulePath(const CString&) override {}
     int FindUSBDevices(int, const CString&, CString&, int* loggerState, int, int, int,
                        int) override
     {

@@ -21,6 +21,8 @@ public:
     virtual int GetConnType() = 0;
     virtual void SetConnType(int nConnType) = 0;
     virtual CString GetRateSchedulePath() = 0;
+    // Opening or saving a schedule file makes it the current one.
+    virtual void SetRateSchedulePath(const CString& strPath) = 0;
     // The USB device manager's search: the number of cables found, the current one's name in
     // foundName, the logger state (1 a logger answers, 2 none).
     virtual int FindUSBDevices(int productId, const CString& deviceName, CString& foundName,

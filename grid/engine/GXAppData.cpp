@@ -4,6 +4,7 @@
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "grid/engine/GXLongOperation.h"
 #include "grid/engine/GXSysColors.h"
+#include "grid/engine/GXTabNameListener.h"
 #include "platform/core/Exception.h"
 #include "platform/core/LocaleInfo.h"
 #include "platform/ui/window/Clipboard.h"
@@ -81,8 +82,9 @@ void CGXAppData::ReleaseAll()
 
 void CGXAppData::FreeListeners()
 {
-    for (CObject** listener :
-         {&m_pTabNameListener, &m_pCurrentCellListener, &m_pActivateGridListener}) {
+    delete m_pTabNameListener;
+    m_pTabNameListener = nullptr;
+    for (CObject** listener : {&m_pCurrentCellListener, &m_pActivateGridListener}) {
         delete *listener;
         *listener = nullptr;
     }

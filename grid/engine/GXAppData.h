@@ -9,6 +9,7 @@
 #include <vector>
 
 class CGXAbstractControlFactory;
+class CGXTabNameListener;
 class CGXAbstractDataCopyMoveCellsImp;
 class CGXAbstractDateTimeImp;
 class CGXAbstractDelayedRangePoolImp;
@@ -117,7 +118,7 @@ public:
 
     // The tab-name listener (set by the tab window) and two grid listeners (current cell
     // changed, grid activated); owned, freed at start-up and shut-down.
-    CObject* m_pTabNameListener = nullptr;
+    CGXTabNameListener* m_pTabNameListener = nullptr;
     CObject* m_pCurrentCellListener = nullptr;
     CObject* m_pActivateGridListener = nullptr;
 

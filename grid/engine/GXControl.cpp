@@ -6,7 +6,10 @@
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStyle.h"
+#include "grid/engine/GXStylesMap.h"
+#include "platform/core/SharedFile.h"
 #include "platform/core/Exception.h"
+#include "platform/core/TextCodec.h"
 #include "platform/ui/window/Clipboard.h"
 #include "platform/ui/framework/Wnd.h"
 
@@ -49,11 +52,12 @@ CGXStyle* CGXControl::LoadStyle()
     return m_pStyle;
 }
 
-void CGXControl::FreeStyle(BOOL /*bAlsoGrid*/)
+void CGXControl::FreeStyle(BOOL bAlsoGrid)
 {
-    // TODO(grid engine issue, part 3): with bAlsoGrid also empty the grid's current-cell style.
     delete m_pStyle;
     m_pStyle = nullptr;
+    if (bAlsoGrid && m_pGrid->m_pStyleEdit != nullptr)
+        m_pGrid->m_pStyleEdit->Free();
 }
 
 void CGXControl::AttachCellTip(CGXCellTipBase* pCellTip)
@@ -252,8 +256,32 @@ BOOL CGXControl::StoreStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, in
     if (param != nullptr && param->m_bLockReadOnly &&
         (m_pGrid->IsReadOnly() || (pOldStyle != nullptr && pOldStyle->GetReadOnly())))
         return FALSE;
-    // TODO(grid engine issue, part 3): rebind or refresh the control on the current cell.
-    return m_pGrid->StoreCellStyle(nRow, nCol, pStyle, mode, nType);
+    const BOOL stored = m_pGrid->StoreCellStyle(nRow, nCol, pStyle, mode, nType);
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (!stored || !m_pGrid->GetCurrentCell(row, col) || row != nRow || col != nCol)
+        return stored;
+    if (!IsInitAt(nRow, nCol) || mode == 4) {    // mode 4 asks for a fresh binding
+        Init(nRow, nCol);
+        return stored;
+    }
+    // The control stays bound to the current cell: show the stored style in place.
+    FreeStyle(TRUE);
+    m_nRow = nRow;
+    m_nCol = nCol;
+    LoadStyle();
+    const BOOL modified = GetModify();
+    if (pStyle != nullptr && pStyle->GetIncludeControl()) {
+        // Another control takes the cell: the grid looks it up afresh.
+        m_pGrid->m_pCurrentCellControl = nullptr;
+        if (m_pGrid->m_pStyleEdit != nullptr)
+            m_pGrid->m_pStyleEdit->Free();
+    } else if (pStyle != nullptr && pStyle->GetIncludeValue()) {
+        SetValue(pStyle->GetValue());
+    }
+    Refresh();
+    SetModify(mode == CGXStyle::mergeCopy ? FALSE : modified);
+    return stored;
 }
 
 void CGXControl::StoreValueToStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style)
@@ -418,22 +446,6 @@ void AssignChar(CString& str, UINT nChar)
     str = c;
 }
 
-namespace {
-
-// Bytes of the UTF-8 sequence a lead byte starts, 0 for a byte that starts none.
-int SequenceLength(BYTE lead)
-{
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
-
-} // namespace
-
 BOOL GetMultiByteChar(UINT nChar, CString& sChar, BOOL* pbLeadByte, BYTE* pLead)
 {
     const auto byte = static_cast<BYTE>(nChar);
@@ -441,7 +453,7 @@ BOOL GetMultiByteChar(UINT nChar, CString& sChar, BOOL* pbLeadByte, BYTE* pLead)
     if (pending > 0) {
         if ((byte & 0xC0) == 0x80) {
             pLead[pending] = byte;
-            if (pending + 1 < SequenceLength(pLead[0])) {
+            if (pending + 1 < Utf8SequenceLength(pLead[0])) {
                 *pbLeadByte = pending + 1;
                 sChar.Empty();
                 return TRUE;
@@ -452,7 +464,7 @@ BOOL GetMultiByteChar(UINT nChar, CString& sChar, BOOL* pbLeadByte, BYTE* pLead)
         }
         *pbLeadByte = 0;    // the byte cannot continue: the pending bytes are dropped
     }
-    if (SequenceLength(byte) > 1) {
+    if (Utf8SequenceLength(byte) > 1) {
         pLead[0] = byte;
         *pbLeadByte = 1;
         sChar.Empty();
@@ -460,4 +472,130 @@ BOOL GetMultiByteChar(UINT nChar, CString& sChar, BOOL* pbLeadByte, BYTE* pLead)
     }
     AssignChar(sChar, nChar);
     return FALSE;
+}
+
+namespace {
+
+bool IsBoundToCurrentCell(CGXControl& control)
+{
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    return control.m_bInit && control.Grid()->GetCurrentCell(row, col) &&
+           row == control.m_nRow && col == control.m_nCol;
+}
+
+} // namespace
+
+BOOL CGXControl::GetSelectedText(CString& strResult)
+{
+    return GetCurrentText(strResult);
+}
+
+void CGXControl::ReplaceSel(LPCTSTR pszReplaceText)
+{
+    if (IsBoundToCurrentCell(*this))
+        m_pGrid->SetCellTextViaControl(m_nRow, m_nCol, pszReplaceText, 2, LoadStyle());
+}
+
+BOOL CGXControl::CanCut()
+{
+    if (!m_bInit)
+        return FALSE;
+    const CGXStyle* style = LoadStyle();
+    return !(style->GetIncludeReadOnly() && style->GetReadOnly());
+}
+
+BOOL CGXControl::Copy()
+{
+    if (!IsActive())
+        return IsBoundToCurrentCell(*this) && m_pGrid->CopySingleRange(CGXRange(m_nRow, m_nCol));
+
+    CString text;
+    GetSelectedText(text);
+    if (text.IsEmpty())
+        return FALSE;
+    CSharedFile file(GMEM_DDESHARE | GMEM_MOVEABLE | GMEM_ZEROINIT, 4096);
+    file.Write(text.GetString(), static_cast<UINT>(text.GetLength()));
+    const char terminator = '\0';
+    file.Write(&terminator, 1);
+    HGLOBAL block = file.Detach();
+    CWnd* gridWnd = GridWnd();
+    if (block == nullptr || !OpenClipboard(gridWnd != nullptr ? gridWnd->GetSafeHwnd() : nullptr)) {
+        if (block != nullptr)
+            GlobalFree(block);
+        return FALSE;
+    }
+    // Deliberate: the clipboard is not emptied first, so other formats stay beside the text.
+    const BOOL set = SetClipboardData(CF_TEXT, block) != nullptr;
+    if (!set)
+        GlobalFree(block);
+    CloseClipboard();
+    return set;
+}
+
+BOOL CGXControl::Cut()
+{
+    if (IsActive()) {
+        Copy();
+        ReplaceSel("");
+        return TRUE;
+    }
+    return IsBoundToCurrentCell(*this) && m_pGrid->CutRangeOnly(CGXRange(m_nRow, m_nCol));
+}
+
+BOOL CGXControl::Paste()
+{
+    const CGXGridParam* param = m_pGrid->GetParam();
+    if (param != nullptr && param->m_bPasteStyles &&
+        IsClipboardFormatAvailable(GXGetAppData()->m_uiClipboardFormat))
+        return FALSE;
+    if (!m_bInit || !IsActive())
+        return FALSE;
+    const CGXStyle* style = LoadStyle();
+    if (style->GetIncludeReadOnly() && style->GetReadOnly())
+        return FALSE;
+
+    // Another window may hold the clipboard open already (a paste of several cells).
+    bool opened = false;
+    if (GetOpenClipboardWindow() == nullptr) {
+        CWnd* gridWnd = GridWnd();
+        if (!OpenClipboard(gridWnd != nullptr ? gridWnd->GetSafeHwnd() : nullptr))
+            return FALSE;
+        opened = true;
+    }
+    HANDLE data = GetClipboardData(CF_TEXT);
+    if (data == nullptr)
+        data = GetClipboardData(CF_OEMTEXT);
+    BOOL found = FALSE;
+    if (data != nullptr) {
+        if (const auto* bytes = static_cast<const char*>(GlobalLock(data))) {
+            // The block may lack its terminator: read no further than its size.
+            const SIZE_T size = GlobalSize(data);
+            SIZE_T length = 0;
+            while (length < size && bytes[length] != '\0')
+                ++length;
+            const CString text(bytes, static_cast<int>(length));
+            GlobalUnlock(data);
+            found = TRUE;
+            if (ValidateReplaceSel(text))
+                ReplaceSel(text);
+        }
+    }
+    if (opened)
+        CloseClipboard();
+    return found;
+}
+
+void CGXControl::RegisterControlUserAttributes(CGXStylesMap& stylesMap)
+{
+    CGXStyle message;
+    message.SetWrapText(TRUE);
+    stylesMap.AddUserAttributeInfo(kValidateMessageAttribute, &message);
+    CGXStyle bound;
+    bound.SetControl(52519).SetWrapText(FALSE);    // a spin edit
+    stylesMap.AddUserAttributeInfo(kMaximumAttribute, &bound);
+    stylesMap.AddUserAttributeInfo(kMinimumAttribute, &bound);
+    CGXStyle checkBox;
+    checkBox.SetControl(52523).SetVerticalAlignment(DT_VCENTER);
+    stylesMap.AddUserAttributeInfo(kCheckBoxAttribute, &checkBox);
 }

@@ -104,7 +104,15 @@ public:
     virtual void Hide() {}
     virtual void Refresh();
     virtual BOOL IsInit() const { return m_bInit; }
+    // Clipboard: an active control copies and pastes its text; an inactive one bound to the
+    // current cell hands the cell to the grid's copy and cut.
+    virtual BOOL Copy();
+    virtual BOOL Paste();
+    virtual BOOL Cut();
+    virtual BOOL CanCut();
     virtual BOOL CanPaste();
+    virtual void ReplaceSel(LPCTSTR pszReplaceText);
+    virtual BOOL GetSelectedText(CString& strResult);
     virtual BOOL IsReadOnly();
     virtual BOOL NeedShowCellTip(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style);
     virtual DWORD GetCellTipId(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style);
@@ -133,10 +141,14 @@ public:
     void AttachCellTip(CGXCellTipBase* pCellTip);
     CGXCellTipBase* GetCellTip() const { return m_pCellTip; }
 
+    // Registers the edit styles of the base control's user attributes in the styles map.
+    static void RegisterControlUserAttributes(CGXStylesMap& stylesMap);
+
     // The user attributes of the base control: range check and its message.
     static constexpr WORD kMinimumAttribute = 51011;
     static constexpr WORD kMaximumAttribute = 51012;
     static constexpr WORD kValidateMessageAttribute = 51013;
+    static constexpr WORD kCheckBoxAttribute = 52570;
 
     BOOL m_bRefreshOnSetCurrentCell = FALSE;
     CGXGridCore* m_pGrid;

@@ -1,6 +1,7 @@
 #include "grid/engine/GXGridCore.h"
 
 #include "grid/engine/GXAbstractControlFactory.h"
+#include "grid/engine/GXAbstractGridUpdateHintImp.h"
 #include "grid/engine/GXAbstractGridProfileImp.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXControl.h"
@@ -12,6 +13,7 @@
 #include "grid/engine/GXPrintDevice.h"
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStylesMap.h"
+#include "grid/engine/GXTabNameListener.h"
 #include "platform/core/Exception.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Document.h"
@@ -147,10 +149,22 @@ void CGXGridCore::OnGridInitialUpdate()
         m_pAppData->AddGridForObject(data, this);
     }
     m_nZoom = m_pParam->GetProperties()->GetLastZoom();
+    ComputeTextMetrics(m_dxWidth, m_dyHeight);
     m_bInitDone = TRUE;
     m_nTopRow = std::max(m_nTopRow, GetFrozenRows() + 1);
     m_nLeftCol = std::max(m_nLeftCol, GetFrozenCols() + 1);
+
+    // A sheet of a tab window shows its name on the tab.
+    if (m_pAppData->m_pTabNameListener != nullptr)
+        m_pAppData->m_pTabNameListener->SetSheetName(m_pGridWnd, m_pParam->m_sSheetName,
+                                                      !m_pParam->m_sSheetName.IsEmpty());
+    // TODO(grid engine issue, part 3): make the current cell the parameter object remembers
+    // current again and tell the listeners.
+
+    m_lastRange = m_pParam->m_SelRects.IsEmpty() ? CGXRange() : *m_pParam->m_SelRects.GetHead();
     m_pCurrentCellControl = nullptr;
+    ComputeTextMetrics(m_dxWidth, m_dyHeight);
+    RecalcScrollBars();
 }
 
 void CGXGridCore::AddPlugin(CGXPluginComponent* pPlugin)
@@ -323,10 +337,18 @@ BOOL CGXGridCore::StoreReadOnly(BOOL bReadOnly)
     return TRUE;
 }
 
-void CGXGridCore::UpdateReadOnly(BOOL /*bOldReadOnly*/, BOOL /*bCreateHint*/)
+void CGXGridCore::UpdateReadOnly(BOOL bOldReadOnly, BOOL bCreateHint)
 {
-    // TODO(grid engine issue, part 3): reset an active current-cell control and pass the hint
-    // to the other views; a grid without a current cell has nothing to reset.
+    // TODO(grid engine issue, part 3): reset an active current-cell control; a grid without a
+    // current cell has nothing to reset.
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintUpdateReadOnly(this, bOldReadOnly);
+}
+
+void CGXGridCore::OnGridUpdate(CView*, LPARAM, CObject* pHint)
+{
+    if (m_pUpdateHintImp != nullptr)
+        m_pUpdateHintImp->OnGridUpdate(this, pHint);
 }
 
 // Hooks that allow, or do nothing, until a derived grid says otherwise.

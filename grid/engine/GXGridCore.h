@@ -32,6 +32,17 @@ class CGXAbstractGridTextDataExchangeImp;
 class CGXAbstractGridUserDragSelectRangeImp;
 class CGXAbstractGridUserResizeCellsImp;
 class CGXAbstractGridUserSelectRangeImp;
+class CGXAbstractGridSortImp;
+class CGXAbstractGridResizeToFitImp;
+class CGXAbstractGridExcelLikeFrameImp;
+class CGXAbstractGridRangeNameImp;
+class CGXAbstractGridDropTargetImp;
+class CGXAbstractGridOptionalCellImp;
+class CGXAbstractGridUpdateHintImp;
+class CGXSortInfoArray;
+class COleDataObject;
+class CPtrArray;
+class CStringArray;
 class CDWordArray;
 class CArchive;
 class CFile;
@@ -117,6 +128,8 @@ public:
     // control and data object. Without the library's start-up it throws
     // CNotSupportedException.
     virtual void OnGridInitialUpdate();
+    // A change another view of the document made: the update-hint feature replays it.
+    virtual void OnGridUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
 
     // --- cell styles
     virtual BOOL SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, int mode,
@@ -143,13 +156,157 @@ public:
                                  UINT flags = 1, int ctCmd = 0);
     virtual void UpdateBaseStyle(WORD wStyleId, UINT flags, BOOL bCreateHint);
 
-    // --- rows and columns (counts of the data object; the rest comes with part 2)
+    // --- rows and columns: counts live in the data object, sizes and frozen counts in the
+    // parameter object, so every grid sharing them sees the same model
     virtual ROWCOL GetRowCount();
     virtual ROWCOL GetColCount();
+    virtual BOOL SetRowCount(ROWCOL nRows, UINT flags = 1);
+    virtual BOOL SetColCount(ROWCOL nCols, UINT flags = 1);
+    virtual BOOL StoreRowCount(ROWCOL nRows);
+    virtual BOOL StoreColCount(ROWCOL nCols);
+    virtual void UpdateRowCount(ROWCOL nOldRows, UINT flags, BOOL bCreateHint);
+    virtual void UpdateColCount(ROWCOL nOldCols, UINT flags, BOOL bCreateHint);
+    virtual BOOL InsertRows(ROWCOL nRow, ROWCOL nCount, int* anHeightArray = nullptr,
+                            CObArray* pCellsArray = nullptr, CObArray* pRowsArray = nullptr,
+                            ROWCOL nColCount = 0, UINT flags = 1, int ctCmd = 0);
+    virtual BOOL InsertCols(ROWCOL nCol, ROWCOL nCount, int* anWidthArray = nullptr,
+                            CObArray* pCellsArray = nullptr, CObArray* pColsArray = nullptr,
+                            ROWCOL nRowCount = 0, UINT flags = 1, int ctCmd = 0);
+    virtual BOOL StoreInsertRows(ROWCOL nRow, ROWCOL nCount, BOOL bForce = FALSE);
+    virtual BOOL StoreInsertCols(ROWCOL nCol, ROWCOL nCount, BOOL bForce = FALSE);
+    virtual void UpdateInsertRows(ROWCOL nRow, ROWCOL nCount, UINT flags, BOOL bCreateHint);
+    virtual void UpdateInsertCols(ROWCOL nCol, ROWCOL nCount, UINT flags, BOOL bCreateHint);
+    virtual BOOL RemoveRows(ROWCOL nFromRow, ROWCOL nToRow, UINT flags = 1, int ctCmd = 0);
+    virtual BOOL RemoveCols(ROWCOL nFromCol, ROWCOL nToCol, UINT flags = 1, int ctCmd = 0);
+    virtual BOOL StoreRemoveRows(ROWCOL nFromRow, ROWCOL nToRow, BOOL bForce = FALSE);
+    virtual BOOL StoreRemoveCols(ROWCOL nFromCol, ROWCOL nToCol, BOOL bForce = FALSE);
+    virtual void UpdateRemoveRows(ROWCOL nFromRow, ROWCOL nToRow, int* anOldHeights,
+                                  UINT flags, BOOL bCreateHint);
+    virtual void UpdateRemoveCols(ROWCOL nFromCol, ROWCOL nToCol, int* anOldWidths,
+                                  UINT flags, BOOL bCreateHint);
+    // Row and column moving is a feature this program never installs: all answer FALSE.
+    virtual BOOL MoveRows(ROWCOL nFromRow, ROWCOL nToRow, ROWCOL nDestRow, UINT flags = 1,
+                          int ctCmd = 0);
+    virtual BOOL MoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol, UINT flags = 1,
+                          int ctCmd = 0);
+    virtual BOOL StoreMoveRows(ROWCOL nFromRow, ROWCOL nToRow, ROWCOL nDestRow);
+    virtual BOOL StoreMoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol);
+    virtual void UpdateMoveRows(ROWCOL nFromRow, ROWCOL nToRow, ROWCOL nDestRow, UINT flags,
+                                BOOL bCreateHint);
+    virtual void UpdateMoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol, UINT flags,
+                                BOOL bCreateHint);
+    virtual BOOL SetFrozenRows(ROWCOL nFrozenRows, ROWCOL nHeaderRows = 0, UINT flags = 1,
+                               int ctCmd = 0);
+    virtual BOOL SetFrozenCols(ROWCOL nFrozenCols, ROWCOL nHeaderCols = 0, UINT flags = 1,
+                               int ctCmd = 0);
     virtual ROWCOL GetFrozenRows();
     virtual ROWCOL GetFrozenCols();
     virtual ROWCOL GetHeaderRows();
     virtual ROWCOL GetHeaderCols();
+    virtual BOOL StoreFrozenRows(ROWCOL nFrozenRows, ROWCOL nHeaderRows);
+    virtual BOOL StoreFrozenCols(ROWCOL nFrozenCols, ROWCOL nHeaderCols);
+    virtual void UpdateFrozenRows(ROWCOL nOldFrozenRows, ROWCOL nOldHeaderRows, UINT flags,
+                                  BOOL bCreateHint);
+    virtual void UpdateFrozenCols(ROWCOL nOldFrozenCols, ROWCOL nOldHeaderCols, UINT flags,
+                                  BOOL bCreateHint);
+    BOOL IsFrozenRow(ROWCOL nRow) { return nRow >= 1 && nRow <= GetFrozenRows(); }
+    BOOL IsFrozenCol(ROWCOL nCol) { return nCol >= 1 && nCol <= GetFrozenCols(); }
+
+    // --- row heights and column widths: stored in thousandths of the standard font's height
+    // (rows) or average character width (columns), so sizes follow the font and the zoom
+    virtual BOOL SetRowHeight(ROWCOL nFromRow, ROWCOL nToRow, int nHeight,
+                              int* anHeightArray = nullptr, UINT flags = 1, int ctCmd = 0);
+    virtual BOOL SetColWidth(ROWCOL nFromCol, ROWCOL nToCol, int nWidth,
+                             int* anWidthArray = nullptr, UINT flags = 1, int ctCmd = 0);
+    virtual BOOL SetDefaultRowHeight(int nHeight, UINT flags = 1, int ctCmd = 0);
+    virtual BOOL SetDefaultColWidth(int nWidth, UINT flags = 1, int ctCmd = 0);
+    virtual int GetRowHeight(ROWCOL nRow);
+    virtual int GetColWidth(ROWCOL nCol);
+    virtual int GetDefaultRowHeight();
+    virtual int GetDefaultColWidth();
+    virtual BOOL StoreDefaultRowHeight(int nHeight);
+    virtual BOOL StoreDefaultColWidth(int nWidth);
+    virtual BOOL StoreColWidth(ROWCOL nCol, int nWidth);
+    virtual BOOL StoreRowHeight(ROWCOL nRow, int nHeight);
+    virtual void UpdateColWidths(ROWCOL nFromCol, ROWCOL nToCol, int* anOldWidths, UINT flags,
+                                 BOOL bCreateHint);
+    virtual void UpdateRowHeights(ROWCOL nFromRow, ROWCOL nToRow, int* anOldHeights,
+                                  UINT flags, BOOL bCreateHint);
+    virtual int GetFontHeight();
+    virtual int GetFontWidth();
+    int HeightToUnits(int nHeight);
+    int WidthToUnits(int nWidth);
+    int UnitsToHeight(int nUnits);
+    int UnitsToWidth(int nUnits);
+    // array[i] = GetRowHeight(first + i) for i = 0 .. max(first, last) - first.
+    void GetRowHeights(ROWCOL nFromRow, ROWCOL nToRow, int* anHeights);
+    void GetColWidths(ROWCOL nFromCol, ROWCOL nToCol, int* anWidths);
+    // Sum of the sizes of first..last; stops before adding once the sum passes a non-zero
+    // limit.
+    int SumRowHeights(ROWCOL nFromRow, ROWCOL nToRow, int nLimit = 0);
+    int SumColWidths(ROWCOL nFromCol, ROWCOL nToCol, int nLimit = 0);
+
+    // --- display positions and hit-testing. Positions 0 up to the frozen count are those
+    // rows; later positions are the scrolling rows from the top row on. -1 (as ROWCOL): none.
+    ROWCOL GetIndexFromRow(ROWCOL nRow);
+    ROWCOL GetIndexFromCol(ROWCOL nCol);
+    ROWCOL GetRowFromIndex(ROWCOL nIndex);
+    ROWCOL GetColFromIndex(ROWCOL nIndex);
+    // The position under the point (a point on a boundary belongs to the lower row), -1 below
+    // the last row; pTop receives the row's top edge.
+    ROWCOL GetRowIndexAtY(CPoint point, int* pTop = nullptr);
+    ROWCOL GetColIndexAtX(CPoint point, int* pLeft = nullptr);
+    int SumVisibleRowHeights(ROWCOL nFromIndex, ROWCOL nToIndex, int nLimit = 0);
+    int SumVisibleColWidths(ROWCOL nFromIndex, ROWCOL nToIndex, int nLimit = 0);
+    int GetRowTop(ROWCOL nIndex);
+    int GetColLeft(ROWCOL nIndex);
+    // The client rectangle of a block of cells; empty when the block lies wholly in the
+    // scrolled-out part. Without bNoLimit the sums stop past twice the grid rectangle, so far
+    // blocks are answered quickly with a clipped rectangle.
+    CRect CalcRectFromRange(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nRight,
+                            BOOL bNoLimit = FALSE);
+    CRect CalcRectFromRangeCovered(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nRight);
+    CRect CalcSpanRectFromRange(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nRight);
+    CRect CalcCellRectNoSpan(ROWCOL nRow, ROWCOL nCol);
+    CRect CalcSpanRectFromCell(ROWCOL nRow, ROWCOL nCol);
+    // The grid rectangle below the row (right of the column).
+    CRect CalcRectBelowRow(CRect& rect, ROWCOL nRow);
+    CRect CalcRectRightOfCol(CRect& rect, ROWCOL nCol);
+    // The row (column) at the rectangle's bottom (right) edge; the row (column) count when
+    // the edge lies below (right of) the last one, which bLast then reports.
+    ROWCOL CalcLastRowInRect(const CRect& rect);
+    ROWCOL CalcLastColInRect(const CRect& rect);
+    ROWCOL CalcLastVisibleRow(const CRect& rect, BOOL& bLast);
+    ROWCOL CalcLastVisibleCol(const CRect& rect, BOOL& bLast);
+    void CalcLastRowCol(const CRect& rect, ROWCOL& nRow, ROWCOL& nCol);
+
+    // What lies under the point: 0 nothing, 1 a column boundary, 2 a row boundary, 3 a data
+    // cell, 4 a header cell, 5 a selected block's edge, 6 the fill handle, 7 and 8 the boundary
+    // of a hidden column or row.
+    virtual int HitTest(CPoint point, ROWCOL* pnRow = nullptr, ROWCOL* pnCol = nullptr,
+                        CRect* pRectHit = nullptr);
+    virtual int HitTestRangeEdge(ROWCOL nRow, ROWCOL nCol, CPoint point, const CRect& rect);
+    virtual BOOL CanResizeCols(ROWCOL nCol);
+    virtual BOOL CanResizeRows(ROWCOL nRow);
+    // The cursor for what lies under the point (resize arrows over resizable boundaries,
+    // selection arrows over headers), or the forced cursor of SetCursorState.
+    virtual BOOL UpdateCursorShape(CPoint point);
+    // Shows cursor resource idcCursor of the grid's module, else the system cursor idcSystem;
+    // 0 shows the default arrow. FALSE when neither loads.
+    virtual BOOL SetGridCursor(UINT idcCursor, LPCTSTR idcSystem = nullptr);
+    virtual void SetCursorState(UINT idcCursor);
+    int m_nHitTestFrame = 8;          // pixels: half of it either side of a line hits the line
+    BOOL m_bHitTestSelEdge = FALSE;   // range edges count even without the fill mode
+
+    // --- zoom and text metrics
+    virtual int GetZoom();
+    virtual BOOL SetZoom(int nZoom, UINT flags = 1);
+    virtual BOOL StoreZoom(int nZoom, BOOL bCreateHint = TRUE);
+    virtual void UpdateZoom(int nOldZoom, UINT flags, BOOL bCreateHint);
+    virtual void GetFontMetrics(CDC* pDC, int& dxWidth, int& dyHeight);
+    // The standard style's font height and character width at the current zoom; 10 x 15 when
+    // the standard style has no font.
+    void ComputeTextMetrics(int& dxWidth, int& dyHeight);
 
     // --- view position
     // TODO(grid engine issue, part 2): scrolling; a grid without scroll bars answers these.
@@ -240,6 +397,14 @@ public:
     virtual void OnCurrentCellChanged(ROWCOL nRow, ROWCOL nCol);
 
     // --- cell clicks and controls
+    // Click hooks: a left click goes to the range selection, a left double click to the sort
+    // feature (a header sorts); the others, and every hook without its feature, answer FALSE.
+    virtual BOOL OnCellLClick(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint pt);
+    virtual BOOL OnCellMClick(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint pt);
+    virtual BOOL OnCellRClick(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint pt);
+    virtual BOOL OnCellLDblClick(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint pt);
+    virtual BOOL OnCellMDblClick(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint pt);
+    virtual BOOL OnCellRDblClick(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint pt);
     virtual UINT OnMouseMoveOver(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point);
     virtual void OnClickedButton(ROWCOL nRow, ROWCOL nCol);
     virtual CGXControl* GetRegisteredControl(WORD nID);
@@ -306,6 +471,9 @@ public:
     virtual void UpdateMergedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
                                    UINT flags, BOOL bCreateHint);
     virtual void ExpandRangeToMergedCells(CGXRange& range);
+    // Widens a cell range by the covered, merged and floated blocks that touch it, so a redraw
+    // of the range repaints those blocks whole.
+    void ExpandRangeToSpans(CGXRange& range);
     // The covered range of the cell, else its merged block, else its floated block.
     virtual CGXRange* GetCellSpanRange(ROWCOL nRow, ROWCOL nCol, CGXRange& range);
 
@@ -408,6 +576,66 @@ public:
     // spreadsheet-style fill
     virtual void FillRange(const CGXRange& rgProposed, const CGXRange& rgStart);
     virtual void SelectFilledRange(const CGXRange& range);
+
+    // sorting
+    virtual void SortKeyArray(const CGXSortInfoArray& sortInfo, CPtrArray& sortKeys);
+    virtual void SortRows(CGXRange sortRange, CGXSortInfoArray& sortInfo, UINT flags = 1);
+    virtual BOOL MoveDataRows(const CGXRange& sortRange, const CDWordArray& awRowIndex,
+                              UINT flags = 1, int ctCmd = 0);
+    virtual BOOL StoreMoveDataRows(const CGXRange& sortRange, const CDWordArray& awRowIndex);
+    virtual void UpdateMoveDataRows(const CGXRange& sortRange, UINT flags, BOOL bCreateHint);
+    virtual void GetRowSortKeys(ROWCOL nRow, const CGXSortInfoArray& sortInfo,
+                                CStringArray& keys);
+    virtual void SortCols(CGXRange sortRange, CGXSortInfoArray& sortInfo, UINT flags = 1);
+    virtual BOOL MoveDataCols(const CGXRange& sortRange, const CDWordArray& awColIndex,
+                              UINT flags = 1, int ctCmd = 0);
+    virtual BOOL StoreMoveDataCols(const CGXRange& sortRange, const CDWordArray& awColIndex);
+    virtual void UpdateMoveDataCols(const CGXRange& sortRange, UINT flags, BOOL bCreateHint);
+    virtual void GetColSortKeys(ROWCOL nCol, const CGXSortInfoArray& sortInfo,
+                                CStringArray& keys);
+
+    // resize to fit (FALSE when cancelled or without the feature)
+    virtual BOOL ResizeRowHeightsToFit(CGXRange range, BOOL bResizeCoveredCells = TRUE,
+                                       UINT flags = 1);
+    virtual BOOL ResizeColWidthsToFit(CGXRange range, BOOL bResizeCoveredCells = TRUE,
+                                      UINT flags = 1);
+
+    // spreadsheet-style selection frame
+    virtual void SelectionFrameOp0(CDC* pDC, const CRect& rectPiece, const CRect& rectClip,
+                                   BOOL bDrawTop, BOOL bDrawLeft, int nKind, BOOL bHandleOnly);
+    // Only while a window has the keyboard focus: without it no frame shows.
+    void RefreshSelectionFrame(CDC* pDC, const CGXRange& range, int nKind, BOOL bHandleOnly);
+    void DrawSelectionFrame(CDC* pDC, BOOL bHide, const CGXRange* pRange);
+    void SelectionFrameOp3();
+    // Returns the previous lock; FALSE without the feature.
+    BOOL LockSelectionFrame(BOOL bLock, BOOL bCreateHint = TRUE);
+
+    // named ranges (kept by the data object; the formula sheet installs the feature)
+    virtual BOOL SetRangeName(LPCTSTR pszName, const CGXRange& range,
+                              CObject* pUndoInfo = nullptr, UINT flags = 1, int ctCmd = 0);
+    virtual BOOL GetRangeName(LPCTSTR pszName, CGXRange& range);
+    virtual BOOL DeleteRangeName(LPCTSTR pszName, CObject* pUndoInfo = nullptr,
+                                 int ctCmd = 0);
+
+    // drop target (drop effects are DROPEFFECT words; 0 without the feature)
+    virtual BOOL GetDropDataSize(COleDataObject* pDataObject, ROWCOL& nRows, ROWCOL& nCols);
+    virtual BOOL CanDropData(COleDataObject* pDataObject);
+    virtual BOOL DropData(COleDataObject* pDataObject, ROWCOL nRow, ROWCOL nCol);
+    virtual DWORD OnGridDragEnter(COleDataObject* pDataObject, DWORD dwKeyState,
+                                  CPoint point);
+    virtual DWORD OnGridDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    virtual void OnGridDragLeave();
+    virtual DWORD OnGridDrop(COleDataObject* pDataObject, DWORD dropEffect, CPoint point);
+    virtual DWORD OnGridDropEx(COleDataObject* pDataObject, DWORD dropDefault,
+                               DWORD dropList, CPoint point);
+    virtual DWORD OnGridDragScroll(DWORD dwKeyState, CPoint point);
+    virtual void DrawDropMarker(CPoint point, BOOL bErase, BOOL bDraw);
+    BOOL DropTargetOp10(CPoint ptScreen);
+    BOOL DropTargetOp11(CPoint ptScreen);
+
+    // the optional cell feature (never installed by this program's factory)
+    virtual BOOL OptionalFeatureOp4(ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL OptionalFeatureOp5(ROWCOL nRow, ROWCOL nCol);
 
     // drag move of rows and columns
     virtual BOOL CanBeginDragRows();
@@ -528,11 +756,9 @@ public:
 
     // Feature slots, in the order of the design (NULL: the feature is off). Slots still typed
     // void* get their abstract classes with the features that use them.
-    // TODO(grid engine issue): the forwarders of sorting, resize to fit, the selection frame,
-    // update hints, range names, the drop target and the optional cell feature.
     void* m_pReservedImp = nullptr;
     CGXAbstractGridPrintImp* m_pPrintImp = nullptr;
-    void* m_pSortImp = nullptr;
+    CGXAbstractGridSortImp* m_pSortImp = nullptr;
     void* m_pOldDrawingImp = nullptr;
     CGXAbstractGridCoveredCellsImp* m_pCoveredCellsImp = nullptr;
     void* m_pDrawSpannedCellsImp = nullptr;
@@ -540,12 +766,12 @@ public:
     CGXAbstractGridMergeCellsImp* m_pMergeCellsImp = nullptr;
     CGXAbstractCommandFactory* m_pUndoImp = nullptr;
     void* m_pCalcSizeImp = nullptr;
-    void* m_pUpdateHintImp = nullptr;
-    void* m_pResizeToFitImp = nullptr;
+    CGXAbstractGridUpdateHintImp* m_pUpdateHintImp = nullptr;
+    CGXAbstractGridResizeToFitImp* m_pResizeToFitImp = nullptr;
     CGXAbstractGridHideCellsImp* m_pHideCellsImp = nullptr;
     CGXAbstractGridFindReplaceImp* m_pFindReplaceImp = nullptr;
     CGXAbstractGridUserSelectRangeImp* m_pUserSelectRangeImp = nullptr;
-    void* m_pExcelLikeFrameImp = nullptr;
+    CGXAbstractGridExcelLikeFrameImp* m_pExcelLikeFrameImp = nullptr;
     CGXAbstractGridExcelLikeFillImp* m_pExcelLikeFillImp = nullptr;
     CGXAbstractGridUserDragSelectRangeImp* m_pUserDragSelectRangeImp = nullptr;
     void* m_pMoveRowsColsImp = nullptr;
@@ -558,9 +784,9 @@ public:
     CGXAbstractGridStyleDataExchangeImp* m_pStyleDataExchangeImp = nullptr;
     CGXAbstractGridCutPasteImp* m_pCutPasteImp = nullptr;
     CGXAbstractGridClearCellsImp* m_pClearCellsImp = nullptr;
-    void* m_pRangeNameImp = nullptr;
-    void* m_pDropTargetImp = nullptr;
-    void* m_pOptionalCellImp = nullptr;
+    CGXAbstractGridRangeNameImp* m_pRangeNameImp = nullptr;
+    CGXAbstractGridDropTargetImp* m_pDropTargetImp = nullptr;
+    CGXAbstractGridOptionalCellImp* m_pOptionalCellImp = nullptr;
     void* m_apReservedImp[3] = {};
     void* m_pAutoScrollImp = nullptr;
 
@@ -569,21 +795,62 @@ public:
     CDocument* m_pGridDoc;
     BOOL m_bIsViewContext;
     BOOL m_bHintsEnabled = FALSE;    // while FALSE, SetModifiedFlag and UpdateAllViews do nothing
+    int m_nGridId = 0;               // views of one document replay only hints of their id
     CToolTipCtrl* m_pTooltipProxy = nullptr;
     int m_nTooltipEnabled = 0;
     int m_nDefaultStoredValueMode;
     BOOL m_bLockLongOperation = FALSE;
 
 protected:
+    // A control binds to the current cell: it empties the grid's current-cell style and drops
+    // the cached current-cell control when a stored style changes the control.
+    friend class CGXControl;
     CString m_sWarningText;
+    // Text metrics of the standard font in pixels, for the screen and for printing.
+    int m_dxWidth = 0;
+    int m_dyHeight = 0;
+    int m_dxPrintWidth = 0;
+    int m_dyPrintHeight = 0;
+    // While set, a scrolling row (column) is never reported taller (wider) than the area
+    // beside the frozen ones.
+    BOOL m_bLimitRowHeight = TRUE;
+    BOOL m_bLimitColWidth = TRUE;
+    // The last visible row and column; kNotComputed until drawing works them out again.
+    static constexpr ROWCOL kNotComputed = static_cast<ROWCOL>(-1);
+    ROWCOL m_nLastVisibleRow = kNotComputed;
+    ROWCOL m_nLastVisibleCol = kNotComputed;
     CGXStyle* m_pStyleEdit = nullptr;       // the current cell's style
     CGXStyle* m_pStyleValue = nullptr;      // scratch of GetCellValue and GetStoredCellValue
     BOOL m_bValueOnly = FALSE;
     BOOL m_bInStore = FALSE;
     const CGXStyle* m_pPresetStyle = nullptr;
     CGXControl* m_pCurrentCellControl = nullptr;
+    // GetComposedStyle answers the current cell from m_pStyleEdit while this is set.
+    BOOL m_bUseCurrentCellStyle = TRUE;
+    // Set while the current cell is left or moved, so its control and style survive a cache
+    // flush; StoreCellStyle clears it.
+    BOOL m_bKeepCurrentCellStyle = FALSE;
+    // Set while a scroll, a current-cell move or a partial redraw runs: the GDI caches stay.
+    BOOL m_bLockGDIObjects = FALSE;
+    // While set, drawing paints only the cells whose update mark is set.
+    BOOL m_bDrawUpdatedCellsOnly = FALSE;
+    // The parameter object's first selected range, as it was at the initial update.
+    CGXRange m_lastRange;
+    void ForgetLastRange();
+    UINT m_nCursorState = 0;            // a forced cursor id (0: none)
+    UINT m_nLastCursorId = 0;           // the cursor SetGridCursor loaded last
+    HCURSOR m_hLastCursor = nullptr;
+    // A numeric value below zero takes the text colour this user attribute holds.
+    static constexpr WORD kNegativeColorAttribute = 52797;
+    BOOL IsCurrentCell(ROWCOL nRow, ROWCOL nCol);
 
 private:
+    // The update-hint feature to tell the other views through, when there is one, the caller
+    // asks for a hint and hints are on; else NULL.
+    CGXAbstractGridUpdateHintImp* HintSender(BOOL bCreateHint) const
+    {
+        return bCreateHint && m_bHintsEnabled ? m_pUpdateHintImp : nullptr;
+    }
     void LookupBaseStyles();
     void FreeComposedStyles();
     void CallGridMaker(const char* name);
@@ -592,6 +859,7 @@ private:
     CPtrList m_styleFreeList{10};
     CPtrList m_pluginList{10};    // CGXPluginComponent*, owned
     CGXMapCellToOb m_mapComposed{10};    // composed styles by cell; owned
+    CPtrList m_currentCellStyles{10};    // composed styles of the current cell; owned
     CMap<WORD, WORD, CGXControl*, CGXControl*> m_mapControls;
     CGXControl* m_pDefaultControl = nullptr;
     CGXControl* m_pLastControl = nullptr;

@@ -4,6 +4,12 @@
 #include "grid/engine/GXAbstractGridClearCellsImp.h"
 #include "grid/engine/GXAbstractGridCoveredCellsImp.h"
 #include "grid/engine/GXAbstractGridCutPasteImp.h"
+#include "grid/engine/GXAbstractGridDropTargetImp.h"
+#include "grid/engine/GXAbstractGridExcelLikeFrameImp.h"
+#include "grid/engine/GXAbstractGridOptionalCellImp.h"
+#include "grid/engine/GXAbstractGridRangeNameImp.h"
+#include "grid/engine/GXAbstractGridResizeToFitImp.h"
+#include "grid/engine/GXAbstractGridSortImp.h"
 #include "grid/engine/GXAbstractGridDirectCopyMoveCellsImp.h"
 #include "grid/engine/GXAbstractGridExcelLikeFillImp.h"
 #include "grid/engine/GXAbstractGridFindReplaceImp.h"
@@ -892,4 +898,285 @@ void CGXGridCore::EndResizeTracking(ROWCOL nRow, ROWCOL nCol, int nWhat, int nSi
 {
     if (m_pUserResizeCellsImp != nullptr)
         m_pUserResizeCellsImp->EndResize(this, nRow, nCol, nWhat, nSize);
+}
+
+void CGXGridCore::ExpandRangeToSpans(CGXRange& range)
+{
+    // Whole rows, columns and the table cover every span already.
+    if (!range.IsCells())
+        return;
+    ExpandRangeToCoveredCells(range);
+    ExpandRangeToMergedCells(range);
+    ExpandRangeToFloatedCells(range);
+}
+
+// Sorting.
+
+void CGXGridCore::SortKeyArray(const CGXSortInfoArray& sortInfo, CPtrArray& sortKeys)
+{
+    if (m_pSortImp != nullptr)
+        m_pSortImp->SortKeyArray(this, sortInfo, sortKeys);
+}
+
+void CGXGridCore::SortRows(CGXRange sortRange, CGXSortInfoArray& sortInfo, UINT flags)
+{
+    if (m_pSortImp != nullptr)
+        m_pSortImp->SortRows(this, sortRange, sortInfo, flags);
+}
+
+BOOL CGXGridCore::MoveDataRows(const CGXRange& sortRange, const CDWordArray& awRowIndex,
+                               UINT flags, int ctCmd)
+{
+    return m_pSortImp != nullptr
+               ? m_pSortImp->MoveDataRows(this, sortRange, awRowIndex, flags, ctCmd)
+               : FALSE;
+}
+
+BOOL CGXGridCore::StoreMoveDataRows(const CGXRange& sortRange, const CDWordArray& awRowIndex)
+{
+    return m_pSortImp != nullptr ? m_pSortImp->StoreMoveDataRows(this, sortRange, awRowIndex)
+                                 : FALSE;
+}
+
+void CGXGridCore::UpdateMoveDataRows(const CGXRange& sortRange, UINT flags, BOOL bCreateHint)
+{
+    if (m_pSortImp != nullptr)
+        m_pSortImp->UpdateMoveDataRows(this, sortRange, flags, bCreateHint);
+}
+
+void CGXGridCore::GetRowSortKeys(ROWCOL nRow, const CGXSortInfoArray& sortInfo,
+                                 CStringArray& keys)
+{
+    if (m_pSortImp != nullptr)
+        m_pSortImp->GetRowSortKeys(this, nRow, sortInfo, keys);
+}
+
+void CGXGridCore::SortCols(CGXRange sortRange, CGXSortInfoArray& sortInfo, UINT flags)
+{
+    if (m_pSortImp != nullptr)
+        m_pSortImp->SortCols(this, sortRange, sortInfo, flags);
+}
+
+BOOL CGXGridCore::MoveDataCols(const CGXRange& sortRange, const CDWordArray& awColIndex,
+                               UINT flags, int ctCmd)
+{
+    return m_pSortImp != nullptr
+               ? m_pSortImp->MoveDataCols(this, sortRange, awColIndex, flags, ctCmd)
+               : FALSE;
+}
+
+BOOL CGXGridCore::StoreMoveDataCols(const CGXRange& sortRange, const CDWordArray& awColIndex)
+{
+    return m_pSortImp != nullptr ? m_pSortImp->StoreMoveDataCols(this, sortRange, awColIndex)
+                                 : FALSE;
+}
+
+void CGXGridCore::UpdateMoveDataCols(const CGXRange& sortRange, UINT flags, BOOL bCreateHint)
+{
+    if (m_pSortImp != nullptr)
+        m_pSortImp->UpdateMoveDataCols(this, sortRange, flags, bCreateHint);
+}
+
+void CGXGridCore::GetColSortKeys(ROWCOL nCol, const CGXSortInfoArray& sortInfo,
+                                 CStringArray& keys)
+{
+    if (m_pSortImp != nullptr)
+        m_pSortImp->GetColSortKeys(this, nCol, sortInfo, keys);
+}
+
+// Cell clicks.
+
+BOOL CGXGridCore::OnCellLClick(ROWCOL, ROWCOL, UINT, CPoint)
+{
+    // TODO(grid engine issue, part 3): the range selection's click, once its feature declares
+    // the operation.
+    return FALSE;
+}
+
+BOOL CGXGridCore::OnCellMClick(ROWCOL, ROWCOL, UINT, CPoint) { return FALSE; }
+BOOL CGXGridCore::OnCellRClick(ROWCOL, ROWCOL, UINT, CPoint) { return FALSE; }
+
+BOOL CGXGridCore::OnCellLDblClick(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint pt)
+{
+    return m_pSortImp != nullptr ? m_pSortImp->OnCellLDblClick(this, nRow, nCol, nFlags, pt)
+                                 : FALSE;
+}
+
+BOOL CGXGridCore::OnCellMDblClick(ROWCOL, ROWCOL, UINT, CPoint) { return FALSE; }
+BOOL CGXGridCore::OnCellRDblClick(ROWCOL, ROWCOL, UINT, CPoint) { return FALSE; }
+
+// Resize to fit.
+
+BOOL CGXGridCore::ResizeRowHeightsToFit(CGXRange range, BOOL bResizeCoveredCells, UINT flags)
+{
+    return m_pResizeToFitImp != nullptr
+               ? m_pResizeToFitImp->ResizeRowHeightsToFit(this, range, bResizeCoveredCells,
+                                                          flags)
+               : FALSE;
+}
+
+BOOL CGXGridCore::ResizeColWidthsToFit(CGXRange range, BOOL bResizeCoveredCells, UINT flags)
+{
+    return m_pResizeToFitImp != nullptr
+               ? m_pResizeToFitImp->ResizeColWidthsToFit(this, range, bResizeCoveredCells,
+                                                         flags)
+               : FALSE;
+}
+
+// The spreadsheet-style selection frame.
+
+void CGXGridCore::SelectionFrameOp0(CDC* pDC, const CRect& rectPiece, const CRect& rectClip,
+                                    BOOL bDrawTop, BOOL bDrawLeft, int nKind, BOOL bHandleOnly)
+{
+    if (m_pExcelLikeFrameImp != nullptr)
+        m_pExcelLikeFrameImp->DrawFramePiece(this, pDC, rectPiece, rectClip, bDrawTop,
+                                             bDrawLeft, nKind, bHandleOnly);
+}
+
+void CGXGridCore::RefreshSelectionFrame(CDC* pDC, const CGXRange& range, int nKind,
+                                        BOOL bHandleOnly)
+{
+    if (m_pExcelLikeFrameImp != nullptr && GetFocus() != nullptr)
+        m_pExcelLikeFrameImp->RefreshSelectionFrame(this, pDC, range, nKind, bHandleOnly);
+}
+
+void CGXGridCore::DrawSelectionFrame(CDC* pDC, BOOL bHide, const CGXRange* pRange)
+{
+    if (m_pExcelLikeFrameImp != nullptr)
+        m_pExcelLikeFrameImp->DrawSelectionFrame(this, pDC, bHide, pRange);
+}
+
+void CGXGridCore::SelectionFrameOp3()
+{
+    if (m_pExcelLikeFrameImp != nullptr)
+        m_pExcelLikeFrameImp->RedrawSelectionFrame(this);
+}
+
+BOOL CGXGridCore::LockSelectionFrame(BOOL bLock, BOOL bCreateHint)
+{
+    return m_pExcelLikeFrameImp != nullptr
+               ? m_pExcelLikeFrameImp->LockSelectionFrame(this, bLock, bCreateHint)
+               : FALSE;
+}
+
+// Named ranges.
+
+BOOL CGXGridCore::SetRangeName(LPCTSTR pszName, const CGXRange& range, CObject* pUndoInfo,
+                               UINT flags, int ctCmd)
+{
+    return m_pRangeNameImp != nullptr
+               ? m_pRangeNameImp->SetRangeName(this, pszName, range, pUndoInfo, flags, ctCmd)
+               : FALSE;
+}
+
+BOOL CGXGridCore::GetRangeName(LPCTSTR pszName, CGXRange& range)
+{
+    return m_pRangeNameImp != nullptr ? m_pRangeNameImp->GetRangeName(this, pszName, range)
+                                      : FALSE;
+}
+
+BOOL CGXGridCore::DeleteRangeName(LPCTSTR pszName, CObject* pUndoInfo, int ctCmd)
+{
+    return m_pRangeNameImp != nullptr
+               ? m_pRangeNameImp->DeleteRangeName(this, pszName, pUndoInfo, ctCmd)
+               : FALSE;
+}
+
+// The drop target.
+
+BOOL CGXGridCore::GetDropDataSize(COleDataObject* pDataObject, ROWCOL& nRows, ROWCOL& nCols)
+{
+    return m_pDropTargetImp != nullptr
+               ? m_pDropTargetImp->GetDropDataSize(this, pDataObject, nRows, nCols)
+               : FALSE;
+}
+
+BOOL CGXGridCore::CanDropData(COleDataObject* pDataObject)
+{
+    return m_pDropTargetImp != nullptr ? m_pDropTargetImp->CanDropData(this, pDataObject)
+                                       : FALSE;
+}
+
+BOOL CGXGridCore::DropData(COleDataObject* pDataObject, ROWCOL nRow, ROWCOL nCol)
+{
+    return m_pDropTargetImp != nullptr
+               ? m_pDropTargetImp->DropData(this, pDataObject, nRow, nCol)
+               : FALSE;
+}
+
+DWORD CGXGridCore::OnGridDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point)
+{
+    return m_pDropTargetImp != nullptr
+               ? m_pDropTargetImp->OnGridDragEnter(this, pDataObject, dwKeyState, point)
+               : 0;
+}
+
+DWORD CGXGridCore::OnGridDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point)
+{
+    return m_pDropTargetImp != nullptr
+               ? m_pDropTargetImp->OnGridDragOver(this, pDataObject, dwKeyState, point)
+               : 0;
+}
+
+void CGXGridCore::OnGridDragLeave()
+{
+    if (m_pDropTargetImp != nullptr)
+        m_pDropTargetImp->OnGridDragLeave(this);
+}
+
+DWORD CGXGridCore::OnGridDrop(COleDataObject* pDataObject, DWORD dropEffect, CPoint point)
+{
+    return m_pDropTargetImp != nullptr
+               ? m_pDropTargetImp->OnGridDrop(this, pDataObject, dropEffect, point)
+               : 0;
+}
+
+DWORD CGXGridCore::OnGridDropEx(COleDataObject* pDataObject, DWORD dropDefault,
+                                DWORD dropList, CPoint point)
+{
+    return m_pDropTargetImp != nullptr
+               ? m_pDropTargetImp->OnGridDropEx(this, pDataObject, dropDefault, dropList,
+                                                point)
+               : 0;
+}
+
+DWORD CGXGridCore::OnGridDragScroll(DWORD dwKeyState, CPoint point)
+{
+    return m_pDropTargetImp != nullptr
+               ? m_pDropTargetImp->OnGridDragScroll(this, dwKeyState, point)
+               : 0;
+}
+
+void CGXGridCore::DrawDropMarker(CPoint point, BOOL bErase, BOOL bDraw)
+{
+    if (m_pDropTargetImp != nullptr)
+        m_pDropTargetImp->DrawDropMarker(this, point, bErase, bDraw);
+}
+
+BOOL CGXGridCore::DropTargetOp10(CPoint ptScreen)
+{
+    return m_pDropTargetImp != nullptr ? m_pDropTargetImp->DropTargetOp10(this, ptScreen)
+                                       : FALSE;
+}
+
+BOOL CGXGridCore::DropTargetOp11(CPoint ptScreen)
+{
+    return m_pDropTargetImp != nullptr ? m_pDropTargetImp->DropTargetOp11(this, ptScreen)
+                                       : FALSE;
+}
+
+// The optional cell feature.
+
+BOOL CGXGridCore::OptionalFeatureOp4(ROWCOL nRow, ROWCOL nCol)
+{
+    return m_pOptionalCellImp != nullptr
+               ? m_pOptionalCellImp->OptionalFeatureOp4(this, nRow, nCol)
+               : FALSE;
+}
+
+BOOL CGXGridCore::OptionalFeatureOp5(ROWCOL nRow, ROWCOL nCol)
+{
+    return m_pOptionalCellImp != nullptr
+               ? m_pOptionalCellImp->OptionalFeatureOp5(this, nRow, nCol)
+               : FALSE;
 }

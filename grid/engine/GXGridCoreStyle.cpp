@@ -1,8 +1,11 @@
 #include "grid/engine/GXGridCore.h"
 
 #include "grid/engine/GXAbstractCommandFactory.h"
+#include "grid/engine/GXAbstractGridUpdateHintImp.h"
 #include "grid/engine/GXAbstractControlFactory.h"
+#include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXAppData.h"
+#include "grid/engine/GXBrush.h"
 #include "grid/engine/GXControl.h"
 #include "grid/engine/GXData.h"
 #include "grid/engine/GXGridParam.h"
@@ -17,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -123,6 +127,8 @@ void CGXGridCore::FreeComposedStyles()
         FreeStyle(static_cast<CGXStyle*>(style));
     }
     m_mapComposed.RemoveAll();
+    while (!m_currentCellStyles.IsEmpty())
+        delete static_cast<CGXStyle*>(m_currentCellStyles.RemoveHead());
 }
 
 void CGXGridCore::FreeGdiCache()
@@ -130,9 +136,12 @@ void CGXGridCore::FreeGdiCache()
     // TODO(grid engine issue, part 2): the cached brushes, pens, fonts and window DC, and the
     // scroll hints that keep part of the cache.
     FreeComposedStyles();
-    if (m_pStyleEdit != nullptr)
-        m_pStyleEdit->Free();
-    m_pCurrentCellControl = nullptr;
+    // While the current cell is left or moved its control and style must survive.
+    if (!m_bKeepCurrentCellStyle) {
+        if (m_pStyleEdit != nullptr)
+            m_pStyleEdit->Free();
+        m_pCurrentCellControl = nullptr;
+    }
 }
 
 BOOL CGXGridCore::QueryCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mode, int nType)
@@ -152,6 +161,12 @@ BOOL CGXGridCore::StoreCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyl
         if (!m_bInStore)
             NotifyRangeChanged(CGXRange(nRow, nCol));
     }
+    if (IsCurrentCell(nRow, nCol)) {
+        if (m_pStyleEdit != nullptr)
+            m_pStyleEdit->Free();
+        m_pCurrentCellControl = nullptr;
+    }
+    m_bKeepCurrentCellStyle = FALSE;
     return result;
 }
 
@@ -185,20 +200,61 @@ void CGXGridCore::ComposeCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style,
     }
     if (bLoadBaseStyles)
         style.MergeStyle(*GetStandardStyle(), CGXStyle::mergeFill);
-    // TODO(grid engine issue, part 3): the cut marking and the negative-number colour, which
-    // need the clipboard state and the current cell's control.
+
+    // Cells cut to the clipboard show grey until they are pasted.
+    if (m_pParam != nullptr && m_pParam->m_anClipboardState[1] != 0 &&
+        m_pParam->m_anClipboardState[3] != 0 &&
+        m_pParam->m_ClipboardRanges.ContainsCell(nRow, nCol)) {
+        CGXBrush cut;
+        cut.SetPattern(17).SetColor(RGB(192, 192, 192));
+        style.SetInterior(cut);
+    }
+    // A cell being edited keeps its colours: the control shows the text as typed.
+    if (IsCurrentCell(nRow, nCol) && style.GetIncludeControl()) {
+        CGXControl* control = GetRegisteredControl(style.GetControl());
+        if (control != nullptr && control->IsActive())
+            return;
+    }
+    if (style.GetIncludeValue() && style.HasUserAttribute(kNegativeColorAttribute) &&
+        std::atof(style.GetValue().GetString()) < 0.0) {
+        style.SetTextColor(static_cast<COLORREF>(
+            style.GetUserAttribute(kNegativeColorAttribute).GetDWordValue()));
+    }
+}
+
+BOOL CGXGridCore::IsCurrentCell(ROWCOL nRow, ROWCOL nCol)
+{
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    return GetCurrentCell(row, col) && row == nRow && col == nCol;
 }
 
 const CGXStyle& CGXGridCore::GetComposedStyle(ROWCOL nRow, ROWCOL nCol)
 {
+    const bool current = IsCurrentCell(nRow, nCol);
+    if (current && m_bUseCurrentCellStyle && m_pStyleEdit != nullptr && !m_pStyleEdit->IsEmpty())
+        return *m_pStyleEdit;
+
+    CGXStyle* style = nullptr;
     CObject* cached = nullptr;
-    if (m_mapComposed.Lookup(nRow, nCol, cached))
-        return *static_cast<CGXStyle*>(cached);
-    CGXStyle* style = AllocStyle();
-    ComposeCellStyle(nRow, nCol, *style, TRUE);
-    if (IsReadOnly())
-        style->SetReadOnly(TRUE);
-    m_mapComposed.SetAt(nRow, nCol, style);
+    // The current cell's style is made afresh, unless it is kept while the cell is left.
+    if ((!current || m_bKeepCurrentCellStyle) && m_mapComposed.Lookup(nRow, nCol, cached))
+        style = static_cast<CGXStyle*>(cached);
+    if (style == nullptr) {
+        style = AllocStyle();
+        ComposeCellStyle(nRow, nCol, *style, TRUE);
+        if (IsReadOnly())
+            style->SetReadOnly(TRUE);
+        if (current)
+            m_currentCellStyles.AddTail(style);
+        else
+            m_mapComposed.SetAt(nRow, nCol, style);
+    }
+    if (current) {
+        m_pCurrentCellControl = GetRegisteredControl(style->GetControl());
+        if (m_pStyleEdit != nullptr)
+            *m_pStyleEdit = *style;
+    }
     return *style;
 }
 
@@ -382,17 +438,20 @@ CObArray* CGXGridCore::CopyRangeStyles(const CGXRange& range, int nType, CGXLong
     return styles.release();
 }
 
-void CGXGridCore::RefreshRange(const CGXRange& range, const CGXStyle* /*pStyle*/, int /*mode*/,
-                               int /*nType*/, UINT flags, BOOL /*bCreateHint*/)
+void CGXGridCore::RefreshRange(const CGXRange& range, const CGXStyle* pStyle, int mode,
+                               int nType, UINT flags, BOOL bCreateHint)
 {
+    // The other views redraw too, whether or not this one is shown.
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintRefreshRange(this, range, pStyle, mode, nType, flags);
     if (m_pParam != nullptr && m_pParam->m_bLockUpdate)
         return;
     if (m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr &&
         !m_pGridWnd->IsWindowVisible())
         return;
-    // TODO(grid engine issue, part 2): widen by the spans that touch the range, and pass the
-    // hint to the update-hint feature.
-    RedrawRange(range, flags, FALSE);
+    CGXRange widened = range;
+    ExpandRangeToSpans(widened);
+    RedrawRange(widened, flags, FALSE);
 }
 
 BOOL CGXGridCore::ChangeStylesMap(const CGXStylesMap& stylesMap, UINT flags, int ctCmd)
@@ -411,11 +470,13 @@ BOOL CGXGridCore::ChangeStylesMap(const CGXStylesMap& stylesMap, UINT flags, int
     return TRUE;
 }
 
-void CGXGridCore::UpdateStylesMap(UINT flags, BOOL /*bCreateHint*/)
+void CGXGridCore::UpdateStylesMap(UINT flags, BOOL bCreateHint)
 {
     LookupBaseStyles();
     FreeGdiCache();
     Redraw(flags, FALSE);
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintUpdateStylesMap(this, flags);
 }
 
 BOOL CGXGridCore::ChangeProperties(const CGXProperties& properties, UINT flags, int ctCmd)
@@ -433,9 +494,11 @@ BOOL CGXGridCore::ChangeProperties(const CGXProperties& properties, UINT flags, 
     return TRUE;
 }
 
-void CGXGridCore::UpdateProperties(UINT flags, BOOL /*bCreateHint*/)
+void CGXGridCore::UpdateProperties(UINT flags, BOOL bCreateHint)
 {
     Redraw(flags, FALSE);
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintUpdateProperties(this, flags);
 }
 
 BOOL CGXGridCore::ChangeBaseStyle(WORD wStyleId, const CGXStyle& style, int mode, UINT flags,
@@ -462,13 +525,21 @@ BOOL CGXGridCore::ChangeBaseStyle(WORD wStyleId, const CGXStyle& style, int mode
     return TRUE;
 }
 
-void CGXGridCore::UpdateBaseStyle(WORD /*wStyleId*/, UINT flags, BOOL /*bCreateHint*/)
+void CGXGridCore::UpdateBaseStyle(WORD wStyleId, UINT flags, BOOL bCreateHint)
 {
     if (!m_bInitDone)
         return;
     LookupBaseStyles();
     FreeGdiCache();
+    // Sizes are kept in units of the standard font: a new font changes every size.
+    const CGXStylesMap* map = GetParamStylesMap();
+    if (map != nullptr && wStyleId == map->m_wStyleStandard) {
+        ComputeTextMetrics(m_dxWidth, m_dyHeight);
+        m_nLastVisibleRow = m_nLastVisibleCol = kNotComputed;
+    }
     Redraw(flags, FALSE);
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintUpdateBaseStyle(this, wStyleId, flags);
 }
 
 BOOL CGXGridCore::ChangeStandardStyle(const CGXStyle& style, int mode, UINT flags, int ctCmd)
@@ -617,7 +688,7 @@ void CGXGridCore::NotifyRangeChanged(const CGXRange& range)
         data->AddRecalcRange(range);
 }
 
-BOOL CGXGridCore::RefreshUpdatedCells(BOOL bRecalc, CString* /*pStrMessage*/,
+BOOL CGXGridCore::RefreshUpdatedCells(BOOL bRecalc, CString* pStrMessage,
                                       BOOL /*bCreateHint*/)
 {
     CGXData* data = GetParamData();
@@ -632,8 +703,44 @@ BOOL CGXGridCore::RefreshUpdatedCells(BOOL bRecalc, CString* /*pStrMessage*/,
         ResetFormulaState();
         Recalc(FALSE);
     }
-    // TODO(grid engine issue, part 2): the partial redraw of the marked cells.
-    return TRUE;
+
+    // Only the marked cells are drawn; the GDI caches survive the pass.
+    const BOOL oldMoving = m_bLockGDIObjects;
+    m_bLockGDIObjects = TRUE;
+    if (m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr)
+        m_pGridWnd->UpdateWindow();
+    const BOOL oldPartial = m_bDrawUpdatedCellsOnly;
+    m_bDrawUpdatedCellsOnly = TRUE;
+    Redraw(2, FALSE);
+    m_bLockGDIObjects = oldMoving;
+    m_bDrawUpdatedCellsOnly = oldPartial;
+    // TODO(grid engine issue): the hint to the other views once the update-hint feature names
+    // its sender for this.
+
+    BOOL result = TRUE;
+    CString error;
+    if (bRecalc && GetFormulaErrorText(error)) {
+        if (pStrMessage != nullptr)
+            *pStrMessage = error;
+        else
+            AfxMessageBox(error.GetString());
+        ResetFormulaState();
+        result = FALSE;
+    }
+
+    // The partial pass recorded the cells it drew: their marks are done with.
+    if (m_pParam != nullptr) {
+        CGXRangeList& drawn = m_pParam->m_DelayedCellUpdates;
+        for (POSITION pos = drawn.GetHeadPosition(); pos != nullptr;) {
+            const CGXRange* range = drawn.GetNext(pos);
+            for (ROWCOL row = range->top; row <= range->bottom; ++row) {
+                for (ROWCOL col = range->left; col <= range->right; ++col)
+                    SetCellUpdateFlag(row, col, FALSE);
+            }
+        }
+        drawn.DeleteAll();
+    }
+    return result;
 }
 
 void CGXGridCore::Recalc(BOOL bForceRecalc)

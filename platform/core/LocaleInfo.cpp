@@ -56,11 +56,11 @@ int SkipQuoted(const CString& picture, int i)
     return i;
 }
 
-// Drops the seconds field of a time picture with the separator between it and the field
-// before it (the minutes, usually).
-CString DropSeconds(const CString& picture)
+// Calls visit(letter, begin, end) for each run of one letter outside quoted text, in order,
+// until visit returns true.
+template <typename Visit>
+void ForEachField(const CString& picture, Visit visit)
 {
-    int lastField = -1;    // end of the last h/H/m field seen
     for (int i = 0; i < picture.GetLength();) {
         const char c = picture[i];
         if (c == '\'') {
@@ -70,40 +70,46 @@ CString DropSeconds(const CString& picture)
         int end = i;
         while (end < picture.GetLength() && picture[end] == c)
             ++end;
+        if (visit(c, i, end))
+            return;
+        i = end;
+    }
+}
+
+// Drops the seconds field of a time picture with the separator between it and the field
+// before it (the minutes, usually).
+CString DropSeconds(const CString& picture)
+{
+    CString result = picture;
+    int lastField = -1;    // end of the last h/H/m field seen
+    ForEachField(picture, [&](char c, int begin, int end) {
         if (c == 's') {
-            const int from = lastField >= 0 ? lastField : i;
-            return picture.Left(from) + picture.Mid(end);
+            const int from = lastField >= 0 ? lastField : begin;
+            result = picture.Left(from) + picture.Mid(end);
+            return true;
         }
         if (c == 'h' || c == 'H' || c == 'm')
             lastField = end;
-        i = end;
-    }
-    return picture;
+        return false;
+    });
+    return result;
 }
 
 // Drops the AM/PM field with one blank next to it (after it, else before it).
 CString DropMarker(const CString& picture)
 {
-    for (int i = 0; i < picture.GetLength();) {
-        const char c = picture[i];
-        if (c == '\'') {
-            i = SkipQuoted(picture, i);
-            continue;
-        }
-        int end = i;
-        while (end < picture.GetLength() && picture[end] == c)
+    CString result = picture;
+    ForEachField(picture, [&](char c, int begin, int end) {
+        if (c != 't')
+            return false;
+        if (end < picture.GetLength() && picture[end] == ' ')
             ++end;
-        if (c == 't') {
-            int from = i;
-            if (end < picture.GetLength() && picture[end] == ' ')
-                ++end;
-            else if (from > 0 && picture[from - 1] == ' ')
-                --from;
-            return picture.Left(from) + picture.Mid(end);
-        }
-        i = end;
-    }
-    return picture;
+        else if (begin > 0 && picture[begin - 1] == ' ')
+            --begin;
+        result = picture.Left(begin) + picture.Mid(end);
+        return true;
+    });
+    return result;
 }
 
 // h (12-hour) fields as H outside quoted text.

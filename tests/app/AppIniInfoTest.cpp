@@ -23,6 +23,7 @@ public:
     int GetConnType() override { return 0; }
     void SetConnType(int) override {}
     CString GetRateSchedulePath() override { return rateSchedulePath; }
+    void SetRateSchedulePath(const CString& path) override { rateSchedulePath = path; }
     int FindUSBDevices(int, const CString&, CString&, int*, int, int, int, int) override
     {
         return 0;

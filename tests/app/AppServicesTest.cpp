@@ -226,3 +226,28 @@ TEST_F(AppSecondInstanceMessage, AutoLaunchSearchesQuietly)
 }
 
 } // namespace
+
+// Two cable transfers starting at the same moment: exactly one may pass the busy check, and
+// the flag stays set for it.
+TEST(AppUsbFlags, OneOfTwoTransfersStartingTogetherPasses)
+{
+    CTorvellanApp app;
+    for (int run = 0; run < 1000; ++run) {
+        app.SetUsbIoBusy(0);
+        std::atomic<int> ready{0};
+        std::atomic<int> passed{0};
+        auto start = [&] {
+            ready.fetch_add(1);
+            while (ready.load() < 2) {
+            }
+            if (app.TestAndSetUsbIoBusy() == 0)
+                passed.fetch_add(1);
+        };
+        std::thread first(start);
+        std::thread second(start);
+        first.join();
+        second.join();
+        ASSERT_EQ(passed.load(), 1) << "run " << run;
+        ASSERT_EQ(app.IsUSBIoBusy(), 1);
+    }
+}

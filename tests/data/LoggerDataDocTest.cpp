@@ -6,6 +6,7 @@
 #include "data/DataErrorLog.h"
 #include "data/FileSelectionList.h"
 #include "data/LoggerData.h"
+#include "data/RateSchedule.h"
 #include "data/TimestampTOU.h"
 #include "platform/ui/framework/MultiDocTemplate.h"
 #include "platform/ui/framework/WinApp.h"
@@ -95,6 +96,7 @@ public:
     int GetConnType() override { return 1; }
     void SetConnType(int) override {}
     CString GetRateSchedulePath() override { return CString(); }
+    void SetRateSchedulePath(const CString&) override {}
     int FindUSBDevices(int, const CString&, CString&, int* state, int, int, int, int) override
     {
         *state = 2;
@@ -517,6 +519,89 @@ TEST_F(DataDoc, PeakCombinedLoadWalksEveryMember)
         ASSERT_TRUE(when.GetAsTime(t, TimeZone::Fixed));
         EXPECT_EQ(t, c.at);
     }
+}
+
+// A schedule of weekday windows, one major period each: {start hour, end hour (inclusive, :59)}.
+CRateSchedule WeekdayWindows(const std::vector<std::pair<int, int>>& windows)
+{
+    CRateSchedule schedule;
+    for (const auto& [from, to] : windows) {
+        CMajorPeriod major;
+        CMinorPeriod minor;
+        minor.SetDayType(CMinorPeriod::Weekdays);
+        minor.SetTimes(from, 0, to, 59);
+        minor.Validate();
+        major.AddMinorPeriod(minor);
+        schedule.AddMajorPeriod(major);
+    }
+    return schedule;
+}
+
+TEST_F(DataDoc, PeakCombinedLoadByPeriodFollowsTheStepFunction)
+{
+    struct Peak
+    {
+        float kW;
+        LONG at;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Rec> a, b;                     // b empty: A alone
+        float loadA;
+        std::vector<Peak> peaks;                   // per period: 14:00-15:59, 10:00-12:59
+    };
+    const LONG h = kHour;
+    const LONG d = kDay;                           // a Monday
+    const Case cases[] = {
+        {"window opening inside a stretch takes its sum",
+         {{d + 10 * h, kTurnedOn}, {d + 12 * h, kTurnedOff}, {d + 18 * h, kWasOff}},
+         {{d + 10 * h, kTurnedOn}, {d + 18 * h, kTurnedOff}}, 3.0f,
+         {{2.0f, d + 14 * h}, {5.0f, d + 10 * h}}},
+        {"opening at a stretch's end takes the next stretch's sum",
+         {{d + 10 * h, kTurnedOn}, {d + 14 * h, kTurnedOff}, {d + 18 * h, kWasOff}}, {}, 3.0f,
+         {{0.0f, d + 10 * h}, {3.0f, d + 10 * h}}},
+        {"a tie keeps the earlier time",
+         {{d + 10 * h, kTurnedOn}, {d + 11 * h, kTurnedOff}, {d + 12 * h, kTurnedOn},
+          {d + 13 * h, kTurnedOff}, {d + 18 * h, kWasOff}}, {}, 3.0f,
+         {{0.0f, d + 10 * h}, {3.0f, d + 10 * h}}},
+        {"no load", {{d + 10 * h, kTurnedOn}, {d + 18 * h, kTurnedOff}}, {}, -1.0f,
+         {{0.0f, d + 10 * h}, {0.0f, d + 10 * h}}},
+    };
+    const CRateSchedule schedule = WeekdayWindows({{14, 15}, {10, 12}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLoggerDataDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        doc.AddMember(MakeData("A", c.a, c.loadA), "a.log");
+        if (!c.b.empty()) {
+            doc.SetCombined();
+            doc.AddMember(MakeData("B", c.b, 2.0f), "b.log");
+        }
+        CArray<COleDateTime> times;
+        CArray<float> values;
+        doc.GetPeakCombinedKWByPeriod(schedule, times, values);
+        ASSERT_EQ(values.GetSize(), 2);
+        ASSERT_EQ(times.GetSize(), 2);
+        for (int p = 0; p < 2; ++p) {
+            SCOPED_TRACE(p);
+            EXPECT_FLOAT_EQ(values[p], c.peaks[static_cast<std::size_t>(p)].kW);
+            time_t t = 0;
+            ASSERT_TRUE(times[p].GetAsTime(t, TimeZone::Fixed));
+            EXPECT_EQ(t, c.peaks[static_cast<std::size_t>(p)].at);
+        }
+    }
+
+    CLoggerDataDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    doc.AddMember(MakeData("A", cases[0].a, 3.0f), "a.log");
+    CArray<COleDateTime> times;
+    CArray<float> values;
+    times.SetSize(3);
+    values.SetSize(3);
+    doc.GetPeakCombinedKWByPeriod(CRateSchedule(), times, values);
+    EXPECT_EQ(times.GetSize(), 0);
+    EXPECT_EQ(values.GetSize(), 0);
 }
 
 // --- member records ---------------------------------------------------------------------------

@@ -31,6 +31,7 @@ public:
     int GetConnType() override { return connType; }
     void SetConnType(int nConnType) override { connTypesSet.push_back(nConnType); }
     CString GetRateSchedulePath() override { return CString(); }
+    void SetRateSchedulePath(const CString&) override {}
     int FindUSBDevices(int productId, const CString& deviceName, CString& foundName,
                        int* loggerState, int checkLogger, int b, int c, int d) override
     {

@@ -3,6 +3,7 @@
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStyle.h"
+#include "grid/engine/GXStylesMap.h"
 #include "tests/grid/engine/GridLibraryScope.h"
 #include "tests/support/GridTestHost.h"
 
@@ -290,4 +291,162 @@ TEST(GXMultiByteChar, CompletesUtf8CharactersFromTheirBytes)
             EXPECT_STREQ(text, step.text);
         }
     }
+}
+
+namespace {
+
+// A grid whose current cell is (3, 3), for the operations that act on the current cell only.
+class CCurrentCellGrid : public CCheckingGrid
+{
+public:
+    BOOL GetCurrentCell(ROWCOL& nRow, ROWCOL& nCol, BOOL) override
+    {
+        nRow = 3;
+        nCol = 3;
+        return TRUE;
+    }
+};
+
+std::string ClipboardText(HWND owner)
+{
+    EXPECT_TRUE(OpenClipboard(owner));
+    std::string text;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        text.assign(static_cast<const char*>(GlobalLock(data)), GlobalSize(data));
+        GlobalUnlock(data);
+    }
+    EXPECT_TRUE(CloseClipboard());
+    return text;
+}
+
+void PutText(HWND owner, const char* text)
+{
+    ASSERT_TRUE(OpenClipboard(owner));
+    ASSERT_TRUE(EmptyClipboard());
+    const SIZE_T size = std::strlen(text) + 1;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    std::memcpy(GlobalLock(block), text, size);
+    GlobalUnlock(block);
+    ASSERT_NE(SetClipboardData(CF_TEXT, block), nullptr);
+    ASSERT_TRUE(CloseClipboard());
+}
+
+class GXControlCurrentCell : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_grid.Initialize());
+        ASSERT_TRUE(m_grid.SetValueRowCol(3, 3, "old"));
+        m_control.Init(3, 3);
+        m_control.m_bActive = TRUE;
+    }
+    void TearDown() override
+    {
+        ASSERT_TRUE(OpenClipboard(m_grid.GetSafeHwnd()));
+        EXPECT_TRUE(EmptyClipboard());
+        EXPECT_TRUE(CloseClipboard());
+    }
+    HWND Owner() { return m_grid.GetSafeHwnd(); }
+
+    CGridLibraryScope m_library;
+    CCurrentCellGrid m_grid;
+    CTestControl m_control{&m_grid};
+};
+
+} // namespace
+
+// The copied text carries its terminating zero byte; an empty text puts nothing there.
+TEST_F(GXControlCurrentCell, ActiveControlCopiesItsText)
+{
+    PutText(Owner(), "before");
+    m_control.m_text = "12.5";
+    EXPECT_TRUE(m_control.Copy());
+    EXPECT_EQ(ClipboardText(Owner()), std::string("12.5\0", 5));
+
+    m_control.m_text = "";
+    EXPECT_FALSE(m_control.Copy());
+    EXPECT_EQ(ClipboardText(Owner()), std::string("12.5\0", 5));
+}
+
+TEST_F(GXControlCurrentCell, PasteReplacesTheCellTextUnlessReadOnly)
+{
+    PutText(Owner(), "pasted");
+    EXPECT_TRUE(m_control.Paste());
+    EXPECT_STREQ(m_grid.GetStoredCellValue(3, 3).GetString(), "pasted");
+
+    ASSERT_TRUE(m_grid.SetValueRowCol(3, 3, "kept"));
+    ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(3, 3), &CGXStyle().SetReadOnly(TRUE),
+                                     CGXStyle::mergeOverride));
+    m_control.Init(3, 3);
+    m_control.m_bActive = TRUE;
+    EXPECT_FALSE(m_control.Paste());
+    m_grid.GetParam()->m_bLockReadOnly = FALSE;
+    EXPECT_STREQ(m_grid.GetStoredCellValue(3, 3).GetString(), "kept");
+}
+
+// Paste works inside a clipboard another window already holds open, and leaves it open.
+TEST_F(GXControlCurrentCell, PasteUsesAClipboardAlreadyOpen)
+{
+    PutText(Owner(), "held");
+    ASSERT_TRUE(OpenClipboard(Owner()));
+    EXPECT_TRUE(m_control.Paste());
+    EXPECT_EQ(GetOpenClipboardWindow(), Owner());
+    EXPECT_TRUE(CloseClipboard());
+    EXPECT_STREQ(m_grid.GetStoredCellValue(3, 3).GetString(), "held");
+}
+
+TEST_F(GXControlCurrentCell, CutCopiesThenEmptiesTheCell)
+{
+    m_control.m_text = "old";
+    EXPECT_TRUE(m_control.Cut());
+    EXPECT_EQ(ClipboardText(Owner()), std::string("old\0", 4));
+    EXPECT_STREQ(m_grid.GetStoredCellValue(3, 3).GetString(), "");
+}
+
+// A value stored into the current cell shows in the bound control without binding it afresh
+// (an active edit stays active); a control bound elsewhere binds to the cell.
+TEST_F(GXControlCurrentCell, StoringIntoTheCurrentCellRefreshesTheControl)
+{
+    CGXStyle value;
+    value.SetValue("new");
+    ASSERT_TRUE(m_control.StoreStyle(3, 3, &value, CGXStyle::mergeOverride, 0, nullptr));
+    EXPECT_TRUE(m_control.m_bActive);
+    EXPECT_STREQ(m_control.LoadStyle()->GetValue().GetString(), "new");
+
+    m_control.Init(2, 2);
+    m_control.m_bActive = TRUE;
+    ASSERT_TRUE(m_control.StoreStyle(3, 3, &value, CGXStyle::mergeOverride, 0, nullptr));
+    EXPECT_TRUE(m_control.IsInitAt(3, 3));
+    EXPECT_FALSE(m_control.m_bActive);
+}
+
+TEST(GXControlUserAttributes, RegistersTheBaseControlsEditStyles)
+{
+    CGridLibraryScope library;
+    CGXStylesMap map;
+    CGXControl::RegisterControlUserAttributes(map);
+    const auto& infos = map.GetUserAttributeInfoMap();
+    struct Case
+    {
+        WORD id;
+        WORD control;    // 0: none set
+        BOOL wrap;
+    };
+    const Case cases[] = {{51013, 0, TRUE}, {51012, 52519, FALSE}, {51011, 52519, FALSE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        CGXUserAttributeInfo* info = nullptr;
+        ASSERT_TRUE(infos.Lookup(c.id, info));
+        ASSERT_NE(info->m_pStyle, nullptr);
+        EXPECT_EQ(info->m_pStyle->GetIncludeControl(), c.control != 0);
+        if (c.control != 0) {
+            EXPECT_EQ(info->m_pStyle->GetControl(), c.control);
+        }
+        EXPECT_EQ(info->m_pStyle->GetWrapText(), c.wrap);
+    }
+    CGXUserAttributeInfo* checkBox = nullptr;
+    ASSERT_TRUE(infos.Lookup(52570, checkBox));
+    EXPECT_EQ(checkBox->m_pStyle->GetControl(), 52523);
+    EXPECT_EQ(checkBox->m_pStyle->GetVerticalAlignment(), static_cast<DWORD>(DT_VCENTER));
 }

@@ -5,6 +5,12 @@
 #include "grid/engine/GXAbstractGridCoveredCellsImp.h"
 #include "grid/engine/GXAbstractGridCutPasteImp.h"
 #include "grid/engine/GXAbstractGridDirectCopyMoveCellsImp.h"
+#include "grid/engine/GXAbstractGridDropTargetImp.h"
+#include "grid/engine/GXAbstractGridExcelLikeFrameImp.h"
+#include "grid/engine/GXAbstractGridOptionalCellImp.h"
+#include "grid/engine/GXAbstractGridRangeNameImp.h"
+#include "grid/engine/GXAbstractGridResizeToFitImp.h"
+#include "grid/engine/GXAbstractGridSortImp.h"
 #include "grid/engine/GXAbstractGridExcelLikeFillImp.h"
 #include "grid/engine/GXAbstractGridFloatCellsImp.h"
 #include "grid/engine/GXAbstractGridHideCellsImp.h"
@@ -26,6 +32,7 @@
 #include "platform/ui/framework/CmdUI.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "platform/ui/window/UiServices.h"
+#include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WinUserConstants.h"
 
 #include <gtest/gtest.h>
@@ -122,7 +129,12 @@ public:
         return FALSE;
     }
     void UpdateFloatedCells(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT, BOOL) override {}
-    void ExpandRange(CGXGridCore*, CGXRange&) override {}
+    // Text floats two columns further right.
+    void ExpandRange(CGXGridCore* g, CGXRange& range) override
+    {
+        g_log.push_back("ExpandFloated(" + Grid(g) + ',' + Range(range) + ')');
+        range.right += 2;
+    }
 };
 
 class CFakeMerge : public CGXAbstractGridMergeCellsImp, public CFakeFeatures
@@ -157,7 +169,12 @@ public:
         return TRUE;
     }
     void UpdateMergedCells(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT, BOOL) override {}
-    void ExpandRange(CGXGridCore*, CGXRange&) override {}
+    // A merged block reaches one row further down.
+    void ExpandRange(CGXGridCore* g, CGXRange& range) override
+    {
+        g_log.push_back("ExpandMerged(" + Grid(g) + ',' + Range(range) + ')');
+        range.bottom += 1;
+    }
     bool m_claims = true;
 };
 
@@ -355,6 +372,190 @@ public:
     std::vector<int> m_contexts;
 };
 
+class CFakeSort : public CGXAbstractGridSortImp, public CFakeFeatures
+{
+public:
+    using CFakeFeatures::CFakeFeatures;
+    void SortKeyArray(CGXGridCore*, const CGXSortInfoArray&, CPtrArray&) override {}
+    void SortRows(CGXGridCore* g, CGXRange r, CGXSortInfoArray&, UINT f) override
+    {
+        g_log.push_back("SortRows(" + Grid(g) + ',' + Range(r) + ',' + std::to_string(f) + ')');
+    }
+    BOOL MoveDataRows(CGXGridCore* g, const CGXRange& r, const CDWordArray& order, UINT f,
+                      int ct) override
+    {
+        g_log.push_back("MoveDataRows(" + Grid(g) + ',' + Range(r) + ',' +
+                        std::to_string(order.GetSize()) + ',' + std::to_string(f) + ',' +
+                        std::to_string(ct) + ')');
+        return TRUE;
+    }
+    BOOL StoreMoveDataRows(CGXGridCore*, const CGXRange&, const CDWordArray&) override
+    {
+        return TRUE;
+    }
+    void UpdateMoveDataRows(CGXGridCore*, const CGXRange&, UINT, BOOL) override {}
+    void GetRowSortKeys(CGXGridCore*, ROWCOL, const CGXSortInfoArray&, CStringArray&) override
+    {
+    }
+    void SortCols(CGXGridCore*, CGXRange, CGXSortInfoArray&, UINT) override {}
+    BOOL MoveDataCols(CGXGridCore*, const CGXRange&, const CDWordArray&, UINT, int) override
+    {
+        return TRUE;
+    }
+    BOOL StoreMoveDataCols(CGXGridCore* g, const CGXRange& r, const CDWordArray&) override
+    {
+        g_log.push_back("StoreMoveDataCols(" + Grid(g) + ',' + Range(r) + ')');
+        return TRUE;
+    }
+    void UpdateMoveDataCols(CGXGridCore*, const CGXRange&, UINT, BOOL) override {}
+    void GetColSortKeys(CGXGridCore*, ROWCOL, const CGXSortInfoArray&, CStringArray&) override
+    {
+    }
+    BOOL OnCellLDblClick(CGXGridCore*, ROWCOL, ROWCOL, UINT, CPoint) override { return FALSE; }
+};
+
+class CFakeResizeToFit : public CGXAbstractGridResizeToFitImp, public CFakeFeatures
+{
+public:
+    using CFakeFeatures::CFakeFeatures;
+    BOOL ResizeRowHeightsToFit(CGXGridCore* g, CGXRange r, BOOL b, UINT f) override
+    {
+        g_log.push_back("ResizeRows(" + Grid(g) + ',' + Range(r) + ',' + std::to_string(b) +
+                        ',' + std::to_string(f) + ')');
+        return TRUE;
+    }
+    BOOL ResizeColWidthsToFit(CGXGridCore* g, CGXRange r, BOOL b, UINT f) override
+    {
+        g_log.push_back("ResizeCols(" + Grid(g) + ',' + Range(r) + ',' + std::to_string(b) +
+                        ',' + std::to_string(f) + ')');
+        return TRUE;
+    }
+};
+
+class CFakeFrame : public CGXAbstractGridExcelLikeFrameImp, public CFakeFeatures
+{
+public:
+    using CFakeFeatures::CFakeFeatures;
+    void DrawFramePiece(CGXGridCore* g, CDC*, const CRect& piece, const CRect&, BOOL t, BOOL l,
+                        int kind, BOOL h) override
+    {
+        std::ostringstream out;
+        out << "DrawFramePiece(" << Grid(g) << ',' << piece.left << ',' << piece.top << ','
+            << t << ',' << l << ',' << kind << ',' << h << ')';
+        g_log.push_back(out.str());
+    }
+    void RefreshSelectionFrame(CGXGridCore* g, CDC*, const CGXRange& r, int, BOOL) override
+    {
+        g_log.push_back("RefreshSelectionFrame(" + Grid(g) + ',' + Range(r) + ')');
+    }
+    void DrawSelectionFrame(CGXGridCore* g, CDC*, BOOL hide, const CGXRange* r) override
+    {
+        g_log.push_back("DrawSelectionFrame(" + Grid(g) + ',' + std::to_string(hide) + ',' +
+                        Range(*r) + ')');
+    }
+    void RedrawSelectionFrame(CGXGridCore* g) override
+    {
+        g_log.push_back("RedrawSelectionFrame(" + Grid(g) + ')');
+    }
+    BOOL LockSelectionFrame(CGXGridCore* g, BOOL lock, BOOL hint) override
+    {
+        g_log.push_back("LockSelectionFrame(" + Grid(g) + ',' + std::to_string(lock) + ',' +
+                        std::to_string(hint) + ')');
+        const BOOL old = m_locked;
+        m_locked = lock;
+        return old;
+    }
+    BOOL m_locked = FALSE;
+};
+
+class CFakeRangeNames : public CGXAbstractGridRangeNameImp, public CFakeFeatures
+{
+public:
+    using CFakeFeatures::CFakeFeatures;
+    BOOL SetRangeName(CGXGridCore* g, LPCTSTR name, const CGXRange& r, CObject* undo, UINT f,
+                      int ct) override
+    {
+        std::ostringstream out;
+        out << "SetRangeName(" << Grid(g) << ',' << name << ',' << Range(r) << ','
+            << (undo != nullptr) << ',' << f << ',' << ct << ')';
+        g_log.push_back(out.str());
+        return TRUE;
+    }
+    BOOL GetRangeName(CGXGridCore*, LPCTSTR, CGXRange& r) override
+    {
+        r.SetCellRange(4, 4, 5, 5);
+        return TRUE;
+    }
+    BOOL DeleteRangeName(CGXGridCore* g, LPCTSTR name, CObject*, int ct) override
+    {
+        g_log.push_back("DeleteRangeName(" + Grid(g) + ',' + name + ',' + std::to_string(ct) +
+                        ')');
+        return TRUE;
+    }
+};
+
+class CFakeDropTarget : public CGXAbstractGridDropTargetImp, public CFakeFeatures
+{
+public:
+    using CFakeFeatures::CFakeFeatures;
+    BOOL GetDropDataSize(CGXGridCore*, COleDataObject*, ROWCOL& rows, ROWCOL& cols) override
+    {
+        rows = 3;
+        cols = 2;
+        return TRUE;
+    }
+    BOOL CanDropData(CGXGridCore*, COleDataObject*) override { return TRUE; }
+    BOOL DropData(CGXGridCore* g, COleDataObject*, ROWCOL r, ROWCOL c) override
+    {
+        g_log.push_back("DropData(" + Grid(g) + ',' + std::to_string(r) + ',' +
+                        std::to_string(c) + ')');
+        return TRUE;
+    }
+    DWORD OnGridDragEnter(CGXGridCore*, COleDataObject*, DWORD, CPoint) override { return 1; }
+    DWORD OnGridDragOver(CGXGridCore* g, COleDataObject*, DWORD key, CPoint p) override
+    {
+        std::ostringstream out;
+        out << "OnGridDragOver(" << Grid(g) << ',' << key << ',' << p.x << ',' << p.y << ')';
+        g_log.push_back(out.str());
+        return 2;
+    }
+    void OnGridDragLeave(CGXGridCore*) override {}
+    DWORD OnGridDrop(CGXGridCore*, COleDataObject*, DWORD, CPoint) override { return 1; }
+    DWORD OnGridDropEx(CGXGridCore* g, COleDataObject*, DWORD d, DWORD l, CPoint) override
+    {
+        g_log.push_back("OnGridDropEx(" + Grid(g) + ',' + std::to_string(d) + ',' +
+                        std::to_string(l) + ')');
+        return static_cast<DWORD>(-1);
+    }
+    DWORD OnGridDragScroll(CGXGridCore*, DWORD, CPoint) override { return 0; }
+    void DrawDropMarker(CGXGridCore* g, CPoint p, BOOL e, BOOL d) override
+    {
+        std::ostringstream out;
+        out << "DrawDropMarker(" << Grid(g) << ',' << p.x << ',' << p.y << ',' << e << ',' << d
+            << ')';
+        g_log.push_back(out.str());
+    }
+    BOOL DropTargetOp10(CGXGridCore* g, CPoint) override
+    {
+        g_log.push_back("DropTargetOp10(" + Grid(g) + ')');
+        return TRUE;
+    }
+    BOOL DropTargetOp11(CGXGridCore*, CPoint) override { return TRUE; }
+};
+
+class CFakeOptionalCell : public CGXAbstractGridOptionalCellImp, public CFakeFeatures
+{
+public:
+    using CFakeFeatures::CFakeFeatures;
+    BOOL OptionalFeatureOp4(CGXGridCore* g, ROWCOL r, ROWCOL c) override
+    {
+        g_log.push_back("OptionalFeatureOp4(" + Grid(g) + ',' + std::to_string(r) + ',' +
+                        std::to_string(c) + ')');
+        return TRUE;
+    }
+    BOOL OptionalFeatureOp5(CGXGridCore*, ROWCOL, ROWCOL) override { return TRUE; }
+};
+
 // A grid with every fake installed (owned by the grid, as installers do).
 class CFakeFeatureGrid : public CGridTestHost
 {
@@ -370,6 +571,12 @@ public:
         m_pUndoImp = Own(new CFakeUndo(this));
         m_pClearCellsImp = Own(new CFakeClear(this));
         m_pHideCellsImp = Own(new CFakeHide(this));
+        m_pSortImp = Own(new CFakeSort(this));
+        m_pResizeToFitImp = Own(new CFakeResizeToFit(this));
+        m_pExcelLikeFrameImp = Own(new CFakeFrame(this));
+        m_pRangeNameImp = Own(new CFakeRangeNames(this));
+        m_pDropTargetImp = Own(new CFakeDropTarget(this));
+        m_pOptionalCellImp = Own(new CFakeOptionalCell(this));
     }
     template <class T>
     T* Own(T* feature)
@@ -404,6 +611,8 @@ TEST(GXGridCoreFeatures, ForwardersHandTheirFeatureTheGridAndTheArguments)
     };
     CGXStyle style;
     CGXRange range(2, 3, 4, 5);
+    CDWordArray order;
+    order.SetSize(3);
     const Case cases[] = {
         {[&] { grid.SetCoveredCells(1, 2, 3, 4, 2, 3); }, "SetCoveredCells(grid,1,2,3,4,2,3)"},
         {[&] { grid.ExpandRangeToCoveredCells(range); }, "ExpandCovered(grid,2,3,4,5)"},
@@ -422,6 +631,28 @@ TEST(GXGridCoreFeatures, ForwardersHandTheirFeatureTheGridAndTheArguments)
         {[&] { grid.BeginTrans("name"); }, "BeginTrans(grid,name)"},
         {[&] { grid.ClearRangeOnly(range, FALSE); }, "ClearRange(grid,2,3,4,5,values)"},
         {[&] { grid.HideRows(3, 4, TRUE, nullptr, 2, 1); }, "HideRows(grid,3,4,1,2,1)"},
+        {[&] { grid.MoveDataRows(range, order, 4, 1); }, "MoveDataRows(grid,2,3,4,5,3,4,1)"},
+        {[&] { grid.StoreMoveDataCols(range, order); }, "StoreMoveDataCols(grid,2,3,4,5)"},
+        {[&] { grid.ResizeRowHeightsToFit(range, FALSE, 8); }, "ResizeRows(grid,2,3,4,5,0,8)"},
+        {[&] { grid.ResizeColWidthsToFit(range); }, "ResizeCols(grid,2,3,4,5,1,1)"},
+        {[&] { grid.SelectionFrameOp0(nullptr, CRect(7, 8, 9, 9), CRect(), TRUE, FALSE, 2,
+                                      TRUE); },
+         "DrawFramePiece(grid,7,8,1,0,2,1)"},
+        {[&] { grid.DrawSelectionFrame(nullptr, TRUE, &range); },
+         "DrawSelectionFrame(grid,1,2,3,4,5)"},
+        {[&] { grid.SelectionFrameOp3(); }, "RedrawSelectionFrame(grid)"},
+        {[&] { grid.LockSelectionFrame(TRUE, FALSE); }, "LockSelectionFrame(grid,1,0)"},
+        {[&] { grid.SetRangeName("Total", range, nullptr, 2, 3); },
+         "SetRangeName(grid,Total,2,3,4,5,0,2,3)"},
+        {[&] { grid.DeleteRangeName("Total", nullptr, 1); }, "DeleteRangeName(grid,Total,1)"},
+        {[&] { grid.DropData(nullptr, 6, 7); }, "DropData(grid,6,7)"},
+        {[&] { grid.OnGridDragOver(nullptr, 8, CPoint(10, 20)); },
+         "OnGridDragOver(grid,8,10,20)"},
+        {[&] { grid.OnGridDropEx(nullptr, 1, 3, CPoint()); }, "OnGridDropEx(grid,1,3)"},
+        {[&] { grid.DrawDropMarker(CPoint(3, 4), TRUE, FALSE); },
+         "DrawDropMarker(grid,3,4,1,0)"},
+        {[&] { grid.DropTargetOp10(CPoint()); }, "DropTargetOp10(grid)"},
+        {[&] { grid.OptionalFeatureOp4(9, 8); }, "OptionalFeatureOp4(grid,9,8)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -722,4 +953,84 @@ TEST(GXGridCoreFeatures, SelectedRowsListEveryRowOfTheIntervals)
     EXPECT_FALSE(grid.SelectRange(nullptr, 1, 1, 2, 2));
     EXPECT_FALSE(grid.DropDraggedRange(1, 1, 3, 3));
     EXPECT_FALSE(grid.StartResizeTracking(1, 0, 1));
+}
+
+// Inserting and removing rows keep the selection frame locked while they change the cells, and
+// give back the lock they found.
+TEST(GXGridCoreFeatures, StructuralChangesLockTheSelectionFrame)
+{
+    CGridLibraryScope library;
+    CFakeFeatureGrid grid;
+    ASSERT_TRUE(grid.Initialize());
+    ASSERT_TRUE(grid.SetRowCount(5));
+    for (const bool insert : {true, false}) {
+        SCOPED_TRACE(insert ? "insert" : "remove");
+        g_log.clear();
+        if (insert)
+            grid.InsertRows(2, 1);
+        else
+            grid.RemoveRows(2, 2);
+        std::vector<std::string> locks;
+        for (const std::string& entry : g_log)
+            if (entry.rfind("LockSelectionFrame", 0) == 0)
+                locks.push_back(entry);
+        EXPECT_EQ(locks, (std::vector<std::string>{"LockSelectionFrame(grid,1,1)",
+                                                   "LockSelectionFrame(grid,0,1)"}));
+    }
+}
+
+// Without a focused window there is no frame to refresh.
+TEST(GXGridCoreFeatures, FrameRefreshNeedsAFocusedWindow)
+{
+    CGridLibraryScope library;
+    CFakeFeatureGrid grid;
+    ASSERT_TRUE(grid.Initialize());
+    ASSERT_EQ(GetFocus(), nullptr);
+    g_log.clear();
+    grid.RefreshSelectionFrame(nullptr, CGXRange(1, 1), 0, FALSE);
+    EXPECT_TRUE(g_log.empty());
+}
+
+TEST(GXGridCoreFeatures, DropAndNameQueriesAnswerThroughTheirFeatures)
+{
+    CGridLibraryScope library;
+    CFakeFeatureGrid grid;
+    ROWCOL rows = 0;
+    ROWCOL cols = 0;
+    EXPECT_TRUE(grid.GetDropDataSize(nullptr, rows, cols));
+    EXPECT_EQ(rows, 3u);
+    EXPECT_EQ(cols, 2u);
+    CGXRange range;
+    EXPECT_TRUE(grid.GetRangeName("Total", range));
+    EXPECT_EQ(Range(range), "4,4,5,5");
+
+    CGridTestHost bare;
+    EXPECT_FALSE(bare.GetDropDataSize(nullptr, rows, cols));
+    EXPECT_FALSE(bare.GetRangeName("Total", range));
+    EXPECT_FALSE(bare.SetRangeName("Total", range));
+    EXPECT_EQ(bare.OnGridDragEnter(nullptr, 0, CPoint()), 0u);
+    EXPECT_FALSE(bare.ResizeRowHeightsToFit(range));
+    EXPECT_FALSE(bare.MoveDataRows(range, CDWordArray()));
+    EXPECT_FALSE(bare.LockSelectionFrame(TRUE));
+    EXPECT_FALSE(bare.OptionalFeatureOp4(1, 1));
+}
+
+// A redraw widens a cell range by each span feature in turn, each seeing the range the one
+// before it widened; whole rows, columns and the table need no widening.
+TEST(GXGridCoreFeatures, SpansWidenACellRangeInTurn)
+{
+    CGridLibraryScope library;
+    CFakeFeatureGrid grid;
+    g_log.clear();
+    CGXRange range(2, 3, 4, 5);
+    grid.ExpandRangeToSpans(range);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"ExpandCovered(grid,2,3,4,5)",
+                                               "ExpandMerged(grid,2,3,4,5)",
+                                               "ExpandFloated(grid,2,3,5,5)"}));
+    EXPECT_EQ(Range(range), "2,3,5,7");
+
+    g_log.clear();
+    CGXRange rows = CGXRange().SetWholeRows(2, 3);
+    grid.ExpandRangeToSpans(rows);
+    EXPECT_TRUE(g_log.empty());
 }

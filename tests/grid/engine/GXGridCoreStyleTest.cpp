@@ -1,6 +1,7 @@
 #include "grid/engine/GXGridCore.h"
 
 #include "grid/engine/GXAbstractLongOperationImp.h"
+#include "grid/engine/GXControl.h"
 #include "grid/engine/GXData.h"
 #include "grid/engine/GXFont.h"
 #include "grid/engine/GXGridParam.h"
@@ -8,6 +9,7 @@
 #include "grid/engine/GXStylesMap.h"
 #include "tests/grid/engine/GridLibraryScope.h"
 #include "tests/support/GridTestHost.h"
+#include "tests/support/ScriptedUiServices.h"
 #include "tests/support/VirtualClock.h"
 
 #include "platform/core/Exception.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using grid_test::CGridLibraryScope;
 
@@ -223,4 +226,207 @@ TEST(GXGridCoreStyleCancel, CancelKeepsTheRowsStoredSoFar)
     for (ROWCOL row = 1; row <= 10; ++row)
         EXPECT_STREQ(grid.GetStoredCellValue(row, 1), row <= 4 ? "v" : "") << row;
     CGXLongOperation::s_state = CGXLongOperation::SharedState();
+}
+
+namespace {
+
+// A grid whose current cell is (2, 2).
+class CCurrentCellHost : public CGridTestHost
+{
+public:
+    BOOL GetCurrentCell(ROWCOL& nRow, ROWCOL& nCol, BOOL) override
+    {
+        nRow = 2;
+        nCol = 2;
+        return TRUE;
+    }
+};
+
+// A control the test switches between editing and not.
+class CEditingControl : public CGXControl
+{
+public:
+    using CGXControl::CGXControl;
+    BOOL IsActive() override { return m_bActive; }
+    BOOL m_bActive = FALSE;
+};
+
+struct ComposeCase
+{
+    const char* name;
+    ROWCOL row, col;
+    BOOL cutOn;        // both cut-marking switches
+    bool grey;         // interior pattern 17 in light grey
+};
+
+} // namespace
+
+// Cut cells (2..3, 2..3) show grey only while both switches of the pending cut are on.
+TEST_F(GXGridCoreStyle, CutCellsShowGreyWhileTheCutIsPending)
+{
+    CGXGridParam& param = *m_grid.GetParam();
+    param.m_ClipboardRanges.AddTail(new CGXRange(2, 2, 3, 3));
+    const ComposeCase cases[] = {
+        {"InsideCut", 3, 2, TRUE, true},
+        {"OutsideCut", 4, 2, TRUE, false},
+        {"CutFinished", 3, 2, FALSE, false},
+    };
+    for (const ComposeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        param.m_anClipboardState[1] = TRUE;
+        param.m_anClipboardState[3] = c.cutOn;
+        CGXStyle style;
+        m_grid.ComposeCellStyle(c.row, c.col, style, TRUE);
+        EXPECT_EQ(style.GetInterior().GetPattern() == 17, c.grey);
+        if (c.grey) {
+            EXPECT_EQ(style.GetInterior().GetColor(), RGB(192, 192, 192));
+        }
+    }
+}
+
+// A value below zero takes the colour of user attribute 52797; "abc" reads as 0.
+TEST_F(GXGridCoreStyle, NegativeValuesTakeTheirOwnColour)
+{
+    struct Case
+    {
+        const char* value;
+        COLORREF expected;
+    };
+    const COLORREF plain = RGB(0, 0, 128);
+    const Case cases[] = {{"-5", RGB(255, 0, 0)}, {"5", plain}, {"-0.01", RGB(255, 0, 0)},
+                          {"abc", plain}, {"0", plain}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        CGXStyle stored;
+        stored.SetValue(c.value).SetTextColor(plain).SetUserAttribute(52797, "255");
+        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(4, 4), &stored, CGXStyle::mergeOverride));
+        CGXStyle style;
+        m_grid.ComposeCellStyle(4, 4, style, TRUE);
+        EXPECT_EQ(style.GetTextColor(), c.expected);
+    }
+}
+
+class GXGridCoreCurrentCellStyle : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_grid.Initialize());
+        m_control = new CEditingControl(&m_grid);
+        m_grid.RegisterControl(77, m_control);
+        CGXStyle stored;
+        stored.SetControl(77).SetValue("-5").SetTextColor(RGB(0, 0, 1)).SetUserAttribute(
+            52797, "255");
+        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(2, 2), &stored, CGXStyle::mergeOverride));
+    }
+
+    CGridLibraryScope m_library;
+    CCurrentCellHost m_grid;
+    CEditingControl* m_control = nullptr;
+};
+
+// While its control edits, the current cell keeps the colours it has: the control shows the
+// text as typed.
+TEST_F(GXGridCoreCurrentCellStyle, EditedCellKeepsItsColours)
+{
+    for (const BOOL editing : {FALSE, TRUE}) {
+        SCOPED_TRACE(editing);
+        m_control->m_bActive = editing;
+        CGXStyle style;
+        m_grid.ComposeCellStyle(2, 2, style, TRUE);
+        EXPECT_EQ(style.GetTextColor(), editing ? RGB(0, 0, 1) : RGB(255, 0, 0));
+    }
+}
+
+// The current cell is answered from its own style until a store into it empties that style.
+TEST_F(GXGridCoreCurrentCellStyle, StoringIntoTheCurrentCellRecomposesIt)
+{
+    EXPECT_STREQ(m_grid.GetComposedStyle(2, 2).GetValue().GetString(), "-5");
+    // Behind the grid's back the data changes: the current cell's style still answers.
+    m_grid.GetParamData()->SetCellStyle(2, 2, &CGXStyle().SetValue("hidden"),
+                                        CGXStyle::mergeOverride, 0);
+    EXPECT_STREQ(m_grid.GetComposedStyle(2, 2).GetValue().GetString(), "-5");
+    ASSERT_TRUE(m_grid.StoreCellStyle(2, 2, &CGXStyle().SetValue("stored"),
+                                      CGXStyle::mergeOverride, 0));
+    EXPECT_STREQ(m_grid.GetComposedStyle(2, 2).GetValue().GetString(), "stored");
+}
+
+namespace {
+
+// A data object that answers update marks the way a formula sheet does (its work style keeps
+// no value), records the marks cleared and can hold a formula error.
+class CMarkingData : public CGXData
+{
+public:
+    BOOL GetUpdateFlag(ROWCOL, ROWCOL) override { return FALSE; }
+    void SetUpdateFlag(ROWCOL nRow, ROWCOL nCol, BOOL bToggle) override
+    {
+        m_cleared.push_back(std::to_string(nRow) + ',' + std::to_string(nCol) + ',' +
+                            std::to_string(bToggle));
+    }
+    BOOL GetLastMessage(CString& strMessage) override
+    {
+        strMessage = m_error;
+        return !m_error.IsEmpty();
+    }
+    void ClearLastMessage() override { m_error.Empty(); }
+    // Recalculating meets the error the test set up.
+    void Recalc(BOOL) override { m_error = m_pendingError; }
+    std::vector<std::string> m_cleared;
+    CString m_pendingError;
+    CString m_error;
+};
+
+class GXGridCoreUpdatedCells : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_grid.SetParam(nullptr);
+        m_data = new CMarkingData;
+        m_grid.GetParam()->SetData(m_data, TRUE);
+        m_data->InitParam(m_grid.GetParam());
+        ASSERT_TRUE(m_grid.Initialize());
+        ASSERT_TRUE(m_grid.SetRowCount(5));
+        ASSERT_TRUE(m_grid.SetColCount(5));
+    }
+
+    CGridLibraryScope m_library;
+    CGridTestHost m_grid;
+    CMarkingData* m_data = nullptr;
+};
+
+} // namespace
+
+// The cells the partial redraw recorded lose their marks, and the record is emptied.
+TEST_F(GXGridCoreUpdatedCells, RecordedCellsLoseTheirMarks)
+{
+    m_grid.GetParam()->m_DelayedCellUpdates.AddTail(new CGXRange(2, 3, 2, 4));
+    m_grid.GetParam()->m_DelayedCellUpdates.AddTail(new CGXRange(4, 1));
+    EXPECT_TRUE(m_grid.RefreshUpdatedCells(FALSE, nullptr, FALSE));
+    EXPECT_EQ(m_data->m_cleared, (std::vector<std::string>{"2,3,0", "2,4,0", "4,1,0"}));
+    EXPECT_EQ(m_grid.GetParam()->m_DelayedCellUpdates.GetCount(), 0);
+}
+
+// A formula error after recalculating goes to the caller's text, or else to a message box;
+// either way it is reset and the answer is FALSE.
+TEST_F(GXGridCoreUpdatedCells, FormulaErrorIsReportedOnce)
+{
+    CScriptedUiServices ui;
+    m_data->m_pendingError = "#DIV/0!";
+    CString message;
+    EXPECT_FALSE(m_grid.RefreshUpdatedCells(TRUE, &message, FALSE));
+    EXPECT_STREQ(message.GetString(), "#DIV/0!");
+    EXPECT_TRUE(m_data->m_error.IsEmpty());
+    EXPECT_TRUE(ui.Shown().empty());
+
+    m_data->m_pendingError = "#REF!";
+    EXPECT_FALSE(m_grid.RefreshUpdatedCells(TRUE, nullptr, FALSE));
+    ASSERT_EQ(ui.Shown().size(), 1u);
+    EXPECT_STREQ(ui.Shown()[0].text.GetString(), "#REF!");
+
+    // Without recalculating the error is not looked at.
+    m_data->m_error = "#N/A";
+    m_data->m_pendingError = "#N/A";
+    EXPECT_TRUE(m_grid.RefreshUpdatedCells(FALSE, nullptr, FALSE));
 }

@@ -1,5 +1,6 @@
 #include "grid/engine/GXGridCore.h"
 
+#include "grid/engine/GXAppData.h"
 #include "grid/engine/GXControl.h"
 #include "grid/engine/GXControlFactory.h"
 #include "grid/engine/GXData.h"
@@ -9,6 +10,7 @@
 #include "grid/engine/GXPluginComponent.h"
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStylesMap.h"
+#include "grid/engine/GXTabNameListener.h"
 #include "tests/grid/engine/GridLibraryScope.h"
 #include "tests/support/GridTestHost.h"
 
@@ -147,17 +149,17 @@ TEST(GXGridCore, ReplacingTheDefaultControlLeavesAWorkingOne)
 TEST(GXGridCore, GridFeaturesAreFreedOnceWithTheGrid)
 {
     CCountedGridFeature::s_deleted = 0;
-    GXRegisterGridFeatureMaker("Sort", [](CGXGridCore* pGrid) {
-        if (pGrid->m_pSortImp == nullptr) {
+    GXRegisterGridFeatureMaker("OldDrawing", [](CGXGridCore* pGrid) {
+        if (pGrid->m_pOldDrawingImp == nullptr) {
             auto* feature = new CCountedGridFeature;
-            pGrid->m_pSortImp = feature;
+            pGrid->m_pOldDrawingImp = feature;
             pGrid->AddToDeleteList(feature);
         }
     });
     CGridLibraryScope library;
     {
         CGridTestHost grid;
-        EXPECT_NE(grid.m_pSortImp, nullptr);
+        EXPECT_NE(grid.m_pOldDrawingImp, nullptr);
     }
     EXPECT_EQ(CCountedGridFeature::s_deleted, 1);
 }
@@ -399,4 +401,45 @@ TEST(GXGridCore, DrawPositionsAccumulateAndSelectedCellsAreInverted)
     EXPECT_EQ(grid.m_inverted[0].rect, CRect(100, 38, 160, 56));
     grid.FreeDrawStruct(ds);
     EXPECT_TRUE(ds.awFlags.empty());
+}
+
+namespace {
+
+// A tab window's name listener that records what the grids tell it.
+class CRecordingTabNames : public CGXTabNameListener
+{
+public:
+    void SetSheetName(CWnd* pGridWnd, LPCTSTR pszName, BOOL bNamed) override
+    {
+        s_told.push_back({pGridWnd, pszName, bNamed});
+    }
+    void GetSheetName(CString&, CWnd*, BOOL) override {}
+    struct Told
+    {
+        CWnd* wnd;
+        std::string name;
+        BOOL named;
+    };
+    static inline std::vector<Told> s_told;
+};
+
+} // namespace
+
+// The initial update tells the tab window the sheet's name, and whether it has one.
+TEST(GXGridCore, InitialUpdateNamesTheSheetToTheTabWindow)
+{
+    CGridLibraryScope library;
+    GXGetAppData()->m_pTabNameListener = new CRecordingTabNames;    // the app data owns it
+    for (const char* name : {"Sheet1", ""}) {
+        SCOPED_TRACE(name);
+        CRecordingTabNames::s_told.clear();
+        CGridTestHost grid;
+        grid.SetParam(nullptr);
+        grid.GetParam()->m_sSheetName = name;
+        ASSERT_TRUE(grid.Initialize());
+        ASSERT_EQ(CRecordingTabNames::s_told.size(), 1u);
+        EXPECT_EQ(CRecordingTabNames::s_told[0].wnd, static_cast<CWnd*>(&grid));
+        EXPECT_EQ(CRecordingTabNames::s_told[0].name, name);
+        EXPECT_EQ(CRecordingTabNames::s_told[0].named, *name != '\0');
+    }
 }

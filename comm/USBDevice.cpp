@@ -1,0 +1,581 @@
+#include "comm/USBDevice.h"
+
+#include "app/widgets/WindowUtilities.h"
+#include "comm/LoggerMessages.h"
+#include "comm/UsbCableHost.h"
+#include "platform/core/Clock.h"
+#include "platform/ui/window/UiServices.h"
+#include "platform/win32/SerialBackend.h"
+#include "platform/win32/UsbDriverBackend.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const char* const kInvalidParameterText =
+    "Driver Error: Invalid parameter/size passed to driver's DeviceIoControl handler.";
+
+// The program opens a device name once: the driver's open is exclusive, and the search asks
+// the logger while it holds its own handle. Later opens share the handle; the last close
+// closes it.
+struct SharedOpen
+{
+    HANDLE handle = nullptr;
+    int count = 0;
+};
+std::mutex g_openLock;
+std::map<std::pair<IUsbDriverBackend*, std::string>, SharedOpen> g_opens;
+
+DWORD OpenShared(IUsbDriverBackend* backend, const CString& name, HANDLE* handle)
+{
+    std::lock_guard<std::mutex> guard(g_openLock);
+    SharedOpen& open = g_opens[{backend, std::string(static_cast<const char*>(name))}];
+    if (open.count == 0) {
+        const DWORD error = backend->Open(name, &open.handle);
+        if (error != 0) {
+            g_opens.erase({backend, std::string(static_cast<const char*>(name))});
+            *handle = nullptr;
+            return error;
+        }
+    }
+    ++open.count;
+    *handle = open.handle;
+    return 0;
+}
+
+void CloseShared(IUsbDriverBackend* backend, HANDLE handle)
+{
+    std::lock_guard<std::mutex> guard(g_openLock);
+    for (auto it = g_opens.begin(); it != g_opens.end(); ++it) {
+        if (it->first.first == backend && it->second.handle == handle) {
+            if (--it->second.count == 0) {
+                backend->Close(handle);
+                g_opens.erase(it);
+            }
+            return;
+        }
+    }
+    backend->Close(handle);
+}
+
+WORD Word(const BYTE* p)
+{
+    return static_cast<WORD>(p[0] | (p[1] << 8));
+}
+
+} // namespace
+
+CUSBDevice::CUSBDevice(std::shared_ptr<IUsbDriverBackend> backend, IUsbCableHost* host)
+    : m_backend(backend), m_host(host), m_engine(backend, host)
+{
+}
+
+CUSBDevice::~CUSBDevice() = default;
+
+BOOL CUSBDevice::OpenDriverDevice(HANDLE* handle, const CString& name)
+{
+    const CString saved = name;
+    m_strDeviceName = name;
+    m_nLastError = 0;
+    *handle = nullptr;
+    if (OpenShared(m_backend.get(), m_strDeviceName, handle) == 0)
+        return TRUE;
+    if (!m_host->IsUSBIoBusy() && !m_host->IsUSBDetectionRunning() &&
+        m_host->DetectUSBDevice() <= 0) {
+        m_nLastError = 4;
+        m_strDeviceName = saved;
+        return FALSE;
+    }
+    if (OpenShared(m_backend.get(), m_strDeviceName, handle) == 0)
+        return TRUE;
+    *handle = nullptr;
+    m_nLastError = 3;
+    return FALSE;
+}
+
+void CUSBDevice::CloseDevice(HANDLE* handle)
+{
+    if (*handle != nullptr) {
+        CloseShared(m_backend.get(), *handle);
+        *handle = nullptr;
+    }
+}
+
+BOOL CUSBDevice::InitInterface(HANDLE handle)
+{
+    // A 16-bit value 1, then an empty text.
+    BYTE input[258] = {1, 0};
+    BYTE reply[512] = {};
+    DWORD returned = 0;
+    const DWORD error = m_backend->DeviceIoControl(handle, IOCTL_EZUSB_DRIVER_QUERY, input,
+                                                   sizeof input, reply, sizeof reply - 1,
+                                                   &returned);
+    if (error != 0) {
+        if (error == ERROR_INVALID_PARAMETER) {
+            AfxMessageBox(kInvalidParameterText, MB_OK);
+        } else {
+            CString text;
+            text.Format("Error %d (0x%x) in call to DeviceIoControl", static_cast<int>(error),
+                        static_cast<unsigned>(error));
+            ShowSystemErrorMessage(error, text, "USBComm Error");
+        }
+        USBResetPipe(handle, 3);
+        USBResetPipe(handle, 4);
+        return FALSE;
+    }
+    return returned > 0 && reply[0] == '1';
+}
+
+BOOL CUSBDevice::USBSetInterface(HANDLE handle)
+{
+    if (m_nInterfaceSet)
+        return TRUE;
+    HANDLE own = nullptr;
+    if (handle == nullptr) {
+        if (!OpenDevice(&own))
+            return FALSE;
+        handle = own;
+    }
+    const BYTE input[2] = {0, 1};  // interface 0, alternate setting 1
+    DWORD returned = 0;
+    const DWORD error = m_backend->DeviceIoControl(handle, IOCTL_EZUSB_SETINTERFACE, input,
+                                                   sizeof input, nullptr, 0, &returned);
+    CloseDevice(&own);
+    if (error == 0) {
+        m_nInterfaceSet = 1;
+        return TRUE;
+    }
+    if (error == ERROR_INVALID_PARAMETER) {
+        AfxMessageBox(CString("USBSetInterface: ") + kInvalidParameterText, MB_OK);
+    } else {
+        CString text;
+        text.Format("USBSetInterface: Error %d (0x%x) in call to DeviceIoControl",
+                    static_cast<int>(error), static_cast<unsigned>(error));
+        ShowSystemErrorMessage(error, text, "CUSBDevice Error");
+    }
+    return FALSE;
+}
+
+BOOL CUSBDevice::USBResetPipe(HANDLE handle, int pipe)
+{
+    HANDLE own = nullptr;
+    if (handle == nullptr) {
+        if (!OpenDevice(&own))
+            return FALSE;
+        handle = own;
+    }
+    const BYTE input[4] = {static_cast<BYTE>(pipe), 0, 0, 0};
+    DWORD returned = 0;
+    const DWORD error = m_backend->DeviceIoControl(handle, IOCTL_EZUSB_RESETPIPE, input,
+                                                   sizeof input, nullptr, 0, &returned);
+    CloseDevice(&own);
+    return error == 0;
+}
+
+int CUSBDevice::StartUSBIoThread(HANDLE handle, DWORD code, const BYTE* input, DWORD inputSize,
+                                 BYTE* output, DWORD outputSize, DWORD* returned, int requested)
+{
+    m_nLastError =
+        m_engine.Run(handle, code, input, inputSize, output, outputSize, returned, requested);
+    return m_nLastError;
+}
+
+BOOL CUSBDevice::DoDeviceIoControl(DWORD code, const BYTE* input, DWORD inputSize,
+                                   BYTE* output, DWORD outputSize, DWORD* returned)
+{
+    HANDLE handle = nullptr;
+    if (!OpenDevice(&handle))
+        return FALSE;
+    const DWORD error = m_backend->DeviceIoControl(handle, code, input, inputSize, output,
+                                                   outputSize, returned);
+    CloseDevice(&handle);
+    if (error == 0)
+        return TRUE;
+    if (error == ERROR_INVALID_PARAMETER) {
+        AfxMessageBox(kInvalidParameterText, MB_OK);
+    } else {
+        CString text;
+        text.Format("Error %d (0x%x) in call to DeviceIoControl", static_cast<int>(error),
+                    static_cast<unsigned>(error));
+        ShowSystemErrorMessage(error, text, "CUSBDevice Error");
+    }
+    return FALSE;
+}
+
+BOOL CUSBDevice::GetDeviceDescriptorText(CString& text)
+{
+    BYTE d[18] = {};
+    DWORD returned = 0;
+    if (!DoDeviceIoControl(IOCTL_EZUSB_GET_DEVICE_DESCRIPTOR, d, sizeof d, d, sizeof d,
+                           &returned))
+        return FALSE;
+    text.Format("Device Descriptor:\n    bLength:  %d\n    bDescriptorType:  %d\n"
+                "    bcdUSB:  %u\n    bDeviceClass:  %#x\n    bDeviceSubClass:  %#x\n"
+                "    bDeviceProtocol:  %#x\n    bMaxPacketSize0:  %#x\n    idVendor:  %#x\n"
+                "    idProduct:  %#x\n    bcdDevice:  %#x\n    iManufacturer:  %#x\n"
+                "    iProduct:  %#x\n    iSerialNumber:  %#x\n    bNumConfigurations:  %#x",
+                d[0], d[1], static_cast<unsigned>(Word(d + 2)), d[4], d[5], d[6], d[7],
+                Word(d + 8), Word(d + 10), Word(d + 12), d[14], d[15], d[16], d[17]);
+    return TRUE;
+}
+
+BOOL CUSBDevice::GetInterfaceDescriptorText(CString& text)
+{
+    HANDLE handle = nullptr;
+    if (!OpenDevice(&handle))
+        return FALSE;
+    std::vector<BYTE> buffer(1024);
+    DWORD returned = 0;
+    const DWORD error = m_backend->DeviceIoControl(handle, IOCTL_EZUSB_GET_PIPE_INFO,
+                                                   buffer.data(), 1024, buffer.data(), 1024,
+                                                   &returned);
+    CloseDevice(&handle);
+    if (error != 0)
+        return FALSE;
+    const BYTE* i = buffer.data();
+    text.Format("Interface Descriptor:\n    bLength:  %d\n    bDescriptorType:  %d\n"
+                "    bInterfaceNumber:  %d\n    bAlternateSetting:  %d\n"
+                "    bNumEndpoints:  %d\n    bInterfaceClass:  %d\n"
+                "    bInterfaceSubclass:  %d\n    bInterfaceProtocol:  %d\n"
+                "    iInterface:  %d\n",
+                i[0], i[1], i[2], i[3], i[4], i[5], i[6], i[7], i[8]);
+    return TRUE;
+}
+
+void CUSBDevice::ShowUsbCommError(BOOL icon)
+{
+    AfxMessageBox(kIdsUsbLoggerCommError, icon ? MB_OK | MB_ICONERROR : MB_OK);
+}
+
+BOOL CUSBDevice::SendCommandPacket(HANDLE handle, BYTE command, BYTE addressHigh,
+                                   BYTE addressLow, const BYTE* data, int count)
+{
+    if (count < 0 || count > 255)
+        return FALSE;
+    std::vector<BYTE> packet{command, static_cast<BYTE>(count), addressHigh, addressLow};
+    if (data != nullptr)
+        packet.insert(packet.end(), data, data + count);
+    const BYTE pipe[4] = {2, 0, 0, 0};
+    DWORD returned = 0;
+    if (StartUSBIoThread(handle, IOCTL_EZUSB_BULK_WRITE, pipe, sizeof pipe, packet.data(),
+                         static_cast<DWORD>(packet.size()), &returned, -1) != 0) {
+        ShowUsbCommError(TRUE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CUSBDevice::WriteBytes(HANDLE handle, BYTE addressHigh, BYTE addressLow, const BYTE* data,
+                            int count)
+{
+    return SendCommandPacket(handle, 2, addressHigh, addressLow, data, count);
+}
+
+BOOL CUSBDevice::ReadByte(HANDLE handle, BYTE addressHigh, BYTE addressLow, BYTE* value)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!SendCommandPacket(handle, 1, addressHigh, addressLow, nullptr, 1))
+            return FALSE;
+        // One data byte, its sum and the complement.
+        BYTE reply[3] = {};
+        DWORD returned = 0;
+        const BYTE pipe[4] = {1, 0, 0, 0};
+        const int code = StartUSBIoThread(handle, IOCTL_EZUSB_BULK_READ, pipe, sizeof pipe,
+                                          reply, sizeof reply, &returned, 1);
+        if (code == 0) {
+            *value = reply[0];
+            return TRUE;
+        }
+        if (code != USB_TRANSFER_CHECKSUM) {
+            ShowUsbCommError(TRUE);
+            return FALSE;
+        }
+        USBResetPipe(handle, 1);
+    }
+    return FALSE;
+}
+
+BOOL CUSBDevice::ReadByte(BYTE addressHigh, BYTE addressLow, BYTE* value)
+{
+    HANDLE handle = nullptr;
+    if (!OpenDevice(&handle))
+        return FALSE;
+    const BOOL ok = ReadByte(handle, addressHigh, addressLow, value);
+    CloseDevice(&handle);
+    return ok;
+}
+
+int CUSBDevice::SendTOUCommand(BYTE command, const char* text, int /*length*/, BYTE* /*reply*/,
+                               int* /*replyLength*/, BOOL showErrors)
+{
+    HANDLE handle = nullptr;
+    if (!OpenDevice(&handle))
+        return 0;
+    // Sent as text: the data end at their first zero byte. 0x22 with an empty text still
+    // carries that zero, so the logger clears its display.
+    std::vector<BYTE> packet{3, 0, 0x01, 0x00, command};
+    if (text != nullptr) {
+        const size_t n = std::strlen(text);
+        packet.insert(packet.end(), text, text + n);
+        if (n == 0 && command == 0x22)
+            packet.push_back(0);
+    }
+    const BYTE pipe[4] = {2, 0, 0, 0};
+    DWORD returned = 0;
+    if (StartUSBIoThread(handle, IOCTL_EZUSB_BULK_WRITE, pipe, sizeof pipe, packet.data(),
+                         static_cast<DWORD>(packet.size()), &returned, -1) != 0) {
+        if (showErrors)
+            ShowUsbCommError(TRUE);
+        CloseDevice(&handle);
+        return 0;
+    }
+    if (command == 0xFE) {  // sleep: no echo
+        CloseDevice(&handle);
+        return 1;
+    }
+    int result = 0;
+    int noLogger = 0;
+    bool decided = false;
+    for (int round = 0; round < 5 && !decided; ++round) {
+        Sleep(100);
+        BYTE echo = 0;
+        if (!ReadByte(handle, 0x02, 0x00, &echo)) {
+            USBResetPipe(handle, 1);
+            decided = true;
+        } else if (echo == 0xFF) {
+            if (++noLogger == 3) {
+                AfxMessageBox(kIdsNoLoggerOnUsbCable, MB_OK);
+                m_nLastError = 4;
+                decided = true;
+            } else {
+                USBResetPipe(handle, 1);
+            }
+        } else if (echo == command) {
+            result = 1;
+            decided = true;
+        } else {
+            USBResetPipe(handle, 1);
+        }
+    }
+    if (!decided) {
+        m_nLastError = 13;
+        USBResetPipe(handle, 1);
+    }
+    CloseDevice(&handle);
+    return result;
+}
+
+BOOL CUSBDevice::ReadBytes(HANDLE handle, BYTE addressHigh, BYTE addressLow, BYTE* destination,
+                           int count, int* got)
+{
+    if (count < 1 || count > 255)
+        return FALSE;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0)
+            Sleep(500);
+        if (!SendCommandPacket(handle, 1, addressHigh, addressLow, nullptr, count))
+            return FALSE;
+        std::vector<BYTE> reply(count + 2);
+        DWORD returned = 0;
+        const BYTE pipe[4] = {1, 0, 0, 0};
+        const int code = StartUSBIoThread(handle, IOCTL_EZUSB_BULK_READ, pipe, sizeof pipe,
+                                          reply.data(), static_cast<DWORD>(reply.size()),
+                                          &returned, count);
+        if (code == 0) {
+            std::memcpy(destination, reply.data(), returned);
+            if (got)
+                *got = static_cast<int>(returned);
+            return TRUE;
+        }
+        if (code != USB_TRANSFER_CHECKSUM) {
+            ShowUsbCommError(TRUE);
+            return FALSE;
+        }
+        USBResetPipe(handle, 1);
+    }
+    return FALSE;
+}
+
+BOOL CUSBDevice::ReadBytes(BYTE addressHigh, BYTE addressLow, BYTE* destination, int count,
+                           int* got)
+{
+    HANDLE handle = nullptr;
+    if (!OpenDevice(&handle)) {
+        AfxMessageBox("Error: The Communication Cable could not be opened.", MB_OK);
+        return FALSE;
+    }
+    const BOOL ok = ReadBytes(handle, addressHigh, addressLow, destination, count, got);
+    CloseDevice(&handle);
+    return ok;
+}
+
+BOOL CUSBDevice::SendVendorRequest(HANDLE handle, BYTE request, BYTE direction, WORD index,
+                                   WORD value, WORD* length, BYTE* buffer)
+{
+    const BYTE block[10] = {direction,
+                            2,  // vendor
+                            0,  // device
+                            0,
+                            request,
+                            0,
+                            static_cast<BYTE>(value & 0xFF),
+                            static_cast<BYTE>(value >> 8),
+                            static_cast<BYTE>(index & 0xFF),
+                            static_cast<BYTE>(index >> 8)};
+    DWORD returned = 0;
+    const DWORD error = m_backend->DeviceIoControl(handle, IOCTL_EZUSB_VENDOR_OR_CLASS_REQUEST,
+                                                   block, sizeof block, buffer, *length,
+                                                   &returned);
+    if (error == 0) {
+        *length = static_cast<WORD>(returned);
+        return TRUE;
+    }
+    if (error == ERROR_OPERATION_ABORTED) {
+        CString text;
+        text.Format("Error: The Kestrion or Communication Cable is not responding (Error: %d).",
+                    static_cast<int>(error));
+        AfxMessageBox(text, MB_OK);
+    } else {
+        CString text;
+        text.Format("USB Vendor Request failed (DeviceIoControl() error:  %d).",
+                    static_cast<int>(error));
+        ShowSystemErrorMessage(error, text, "CUSBDevice Error");
+    }
+    ShowUsbCommError(FALSE);
+    return FALSE;
+}
+
+int CUSBDevice::IsLoggerConnected(int* attached)
+{
+    *attached = 0;
+    HANDLE handle = nullptr;
+    if (!OpenDevice(&handle)) {
+        AfxMessageBox(kIdsNoCommCable, MB_OK);
+        return 0;
+    }
+    BYTE buffer[64] = {};
+    WORD length = 1;
+    const BOOL ok = SendVendorRequest(handle, 0xD7, 1, 0, 0, &length, buffer);
+    if (ok)
+        *attached = buffer[0];
+    CloseDevice(&handle);
+    return ok ? 1 : 0;
+}
+
+int CUSBDevice::SendTOUStatusBlock(const BYTE* block, int length, BOOL showErrors)
+{
+    HANDLE handle = nullptr;
+    if (!OpenDevice(&handle))
+        return 0;
+    if (length > 60 && !WriteBytes(handle, 0x01, 0x40, block + 60, length - 60)) {
+        CloseDevice(&handle);
+        return 0;
+    }
+    std::vector<BYTE> packet{3, 0, 0x01, 0x00};
+    packet.insert(packet.end(), block, block + std::min(length, 60));
+    const BYTE pipe[4] = {2, 0, 0, 0};
+    DWORD returned = 0;
+    if (StartUSBIoThread(handle, IOCTL_EZUSB_BULK_WRITE, pipe, sizeof pipe, packet.data(),
+                         static_cast<DWORD>(packet.size()), &returned, -1) != 0) {
+        ShowUsbCommError(TRUE);
+        CloseDevice(&handle);
+        return 0;
+    }
+    int result = 0;
+    bool decided = false;
+    for (int round = 0; round < 10 && !decided; ++round) {
+        Sleep(100);
+        BYTE echo = 0;
+        if (!ReadByte(handle, 0x02, 0x00, &echo)) {
+            if (showErrors)
+                AfxMessageBox("SendTOUStatusBlock(): Read VIZ command echo failed", MB_OK);
+            decided = true;
+        } else if (echo == block[0]) {
+            result = 1;
+            decided = true;
+        } else {
+            USBResetPipe(handle, 1);
+        }
+    }
+    if (!decided) {
+        m_nLastError = 13;
+        USBResetPipe(handle, 1);
+    }
+    CloseDevice(&handle);
+    return result;
+}
+
+int CUSBDevice::GetTOUStatusBlock(BYTE* destination, BOOL showStatus, BOOL checkLogger)
+{
+    if (checkLogger) {
+        int attached = 0;
+        if (!IsLoggerConnected(&attached))
+            return 0;
+        if (!attached) {
+            CString text;
+            text.LoadString(kIdsNoLoggerOnCable);
+            ::MessageBox(nullptr, text, "Kestrion Status", MB_OK | MB_ICONWARNING);
+            return 0;
+        }
+    }
+    if (showStatus)
+        AfxGetUiServices()->SetStatusText("Reading logger status ... please wait");
+    std::memset(destination + 16, 0, 50);
+    for (int attempt = 0;; ++attempt) {
+        if (SendTOUCommand(6, nullptr, 0, nullptr, nullptr, FALSE))
+            break;
+        if (attempt == 1 || m_nLastError == USB_TRANSFER_NO_ANSWER) {
+            if (showStatus)
+                ShowUsbCommError(FALSE);
+            return 0;
+        }
+        Sleep(100);
+    }
+    BYTE block[120] = {};
+    int got = 0;
+    if (!ReadBytes(0x02, 0x00, block, 120, &got)) {
+        AfxGetUiServices()->SetStatusText("Ready");
+        return 0;
+    }
+    std::memcpy(destination, block, 120);
+    return 1;
+}
+
+int CUSBDevice::SendCommandAndCheckEcho(BYTE command, BOOL showErrors)
+{
+    switch (command) {
+    case 2: case 3: case 5: case 16: case 17: case 18: case 19: case 0xFD: case 0xFF:
+        return 1;  // the cable does these steps itself
+    default:
+        break;
+    }
+    if (SendTOUCommand(command, nullptr, 0, nullptr, nullptr, TRUE))
+        return 1;
+    if (showErrors)
+        ShowUsbCommError(FALSE);
+    return 0;
+}
+
+BOOL CUSBDevice::WriteCablePacket(BYTE addressHigh, BYTE addressLow, const BYTE* data,
+                                  int count)
+{
+    HANDLE handle = nullptr;
+    if (!OpenDevice(&handle))
+        return FALSE;
+    BOOL ok = FALSE;
+    for (int attempt = 0; attempt < 3 && !ok; ++attempt)
+        ok = SendCommandPacket(handle, 2, addressHigh, addressLow, data, count);
+    CloseDevice(&handle);
+    return ok;
+}
+
+BOOL CUSBDevice::WriteByteValue(BYTE addressHigh, BYTE addressLow, BYTE value)
+{
+    return WriteCablePacket(addressHigh, addressLow, &value, 1);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/core/Types.h"
+
+// What the cable objects need of the application: the USB busy flag (tested and set in one
+// step, so two transfers never both start), the detection flag and the search for cables.
+// The application object provides them; tests give their own.
+class IUsbCableHost
+{
+public:
+    virtual ~IUsbCableHost() = default;
+    // Sets the busy flag and returns its previous value.
+    virtual int TestAndSetUsbIoBusy() = 0;
+    virtual void SetUsbIoBusy(int busy) = 0;
+    virtual int IsUSBIoBusy() = 0;
+    virtual int IsUSBDetectionRunning() = 0;
+    // The search for cables with all options 0: the number found (0 or less: none).
+    virtual int DetectUSBDevice() = 0;
+};

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "data/MajorPeriod.h"
+#include "data/OwnerRSTS.h"
+#include "platform/core/Array.h"
+#include "platform/core/String.h"
+#include "platform/core/Types.h"
+#include "platform/win32/Registry.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+struct RateScheduleCheckResult;
+
+// A named list of major periods that says which tariff applies at every moment of a year.
+// Owns copies of its major periods, in the order the user sees them.
+class CRateSchedule
+{
+public:
+    CRateSchedule();                             // no major periods
+    CRateSchedule(const CRateSchedule& other);   // the path is not copied
+    CRateSchedule& operator=(const CRateSchedule& other);
+    virtual ~CRateSchedule();
+
+    // Same name and equal major periods in the same order; is-default, path and ids do not count.
+    BOOL IsEqual(const CRateSchedule& other) const;
+    bool operator!=(const CRateSchedule& other) const { return !IsEqual(other); }
+
+    const CString& GetName() const { return m_name; }
+    void SetName(const CString& name) { m_name = name; }
+    const CString& GetPath() const { return m_path; }
+    void SetPath(const CString& path) { m_path = path; }
+    BOOL IsDefault() const { return m_isDefault; }
+    void ClearDefault() { m_isDefault = FALSE; }
+
+    int GetMajorPeriodCount() const { return static_cast<int>(m_majorPeriods.size()); }
+    CMajorPeriod* GetMajorPeriodAt(int i) const;
+    int FindMajorPeriodIndex(int id) const;
+    CMajorPeriod* FindMajorPeriod(int id) const;
+    CMinorPeriod* FindMinorPeriod(int id) const;
+    // Kind 0 looks up a major id, kind 1 a minor id; both indexes are -1 when nothing matches.
+    void FindTreeItemPeriods(int kind, int id, int& majorIndex, int& minorIndex) const;
+
+    void InsertMajorPeriod(const CMajorPeriod& period, int position);
+    void AddMajorPeriod(const CMajorPeriod& period) { InsertMajorPeriod(period, -1); }
+    int DeleteMajorPeriod(const CMajorPeriod& period);
+    void RemoveAllMajorPeriods();
+    BOOL ReplaceMajorPeriod(const CMajorPeriod& period);
+    BOOL ReplaceMinorPeriod(const CMinorPeriod& period);
+
+    // Whether another major period already has the period's colour or name; message then says
+    // which (the name wins when both clash with the same period).
+    BOOL IsNameUsed(const CMajorPeriod& period, CString& message) const;
+
+    // One major period "Default" covering every minute of the year.
+    void SetDefault();
+
+    // Fills the result with the first minute of the leap year that no period or two periods
+    // cover, for weekdays and weekends; returns its ok field. Defined with the check.
+    BOOL CheckCoverage(RateScheduleCheckResult& result) const;
+
+    // One owner list per interval of that day: the major periods (indexes, or their colours)
+    // whose windows cover part of the interval, from the highest index to the lowest.
+    void BuildDayOwners(CArray<COwnerRSTS>& owners, const COleDateTime& day,
+                        int intervalSeconds, BOOL byColor) const;
+
+    // Storage: the registry copy under HKEY_LOCAL_MACHINE and ".vrs" files.
+    // Makes this schedule the registry copy, or the default schedule when there is none or it
+    // cannot be read. Always TRUE.
+    BOOL LoadFromRegistry();
+    // Reads one "MP" subkey into a new major period with the given id and appends it; TRUE
+    // when the subkey held a "kWh Cost".
+    BOOL ReadRegistryPeriods(HKEY subkey, int id);
+    // Rewrites the registry copy; mode 1 also asks for a file and writes it there, mode 2 and
+    // above write the file at the schedule's path.
+    void Save(int mode);
+    // Writes major period index to its subkey (key may be null when the key could not be
+    // opened) and, while a file is written, its records; TRUE when the registry took it all.
+    BOOL WriteRegistryAndFile(HKEY key, int index);
+    void ClearRegistry();
+    // The ".vrs" file dialog; TRUE and the full path when the user confirmed.
+    BOOL AskFileName(BOOL open, CString& path);
+    // Asks for a ".vrs" file, reads it into this schedule and makes it current.
+    BOOL ReadFile();
+
+    static BOOL IsValidDayType(int dayType) { return dayType >= 0 && dayType <= 2; }
+
+private:
+    BOOL m_isDefault = TRUE;
+    CString m_name;
+    CString m_path;
+    std::vector<std::unique_ptr<CMajorPeriod>> m_majorPeriods;
+    // Used only while a file is written.
+    BOOL m_writeFile = FALSE;
+    std::FILE* m_file = nullptr;
+};
+
+// When the rate-schedule file dialog last closed, in whole seconds of the C runtime's time;
+// 0 at start. The summary table ignores a click that comes before the next second.
+extern std::int64_t g_lastFileDialogTime;
+
+// The key-creating call of the schedule's registry writes. Tests replace it to make the store
+// fail; returns the call replaced (nullptr puts the registry's own back).
+using RateScheduleCreateKeyFn = LSTATUS (*)(HKEY, LPCSTR, DWORD, LPSTR, DWORD, REGSAM,
+                                            LPSECURITY_ATTRIBUTES, PHKEY, LPDWORD);
+RateScheduleCreateKeyFn SetRateScheduleCreateKey(RateScheduleCreateKeyFn fn);

@@ -1,0 +1,528 @@
+// CRateSchedule's storage: the registry copy and ".vrs" files.
+#include "data/RateSchedule.h"
+
+#include "app/services/ApplicationServices.h"
+#include "app/services/RegistryHelper.h"
+#include "app/services/ValuesPCSetup.h"
+#include "data/RatePeriodIds.h"
+#include "platform/core/TextCodec.h"
+#include "platform/core/Time.h"
+#include "platform/ui/framework/CommonDialogs.h"
+#include "platform/ui/framework/WinApp.h"
+#include "platform/ui/window/CommonDialogs.h"
+#include "platform/ui/window/UiServices.h"
+#include "resources/resource.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <utility>
+
+std::int64_t g_lastFileDialogTime = 0;
+
+namespace {
+
+constexpr const char* kSection = "RateSchedule";
+constexpr std::size_t kHeaderSize = 48;
+constexpr std::size_t kMajorRecordSize = 372;
+constexpr std::size_t kMinorRecordSize = 136;
+constexpr std::size_t kMinorValueSize = 36;
+constexpr std::size_t kNameField = 256;
+constexpr std::size_t kMaxNameBytes = kNameField - 1;
+// Ids above this are renumbered so that the id counter cannot overflow.
+constexpr std::int32_t kMaxFileId = 1000000;
+
+RateScheduleCreateKeyFn g_createKey = nullptr;
+
+LSTATUS CreateKey(HKEY parent, LPCSTR name, HKEY* key)
+{
+    // The platform's registry keeps no key class, so none is passed.
+    const RateScheduleCreateKeyFn create = g_createKey != nullptr ? g_createKey : &RegCreateKeyEx;
+    return create(parent, name, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, key,
+                  nullptr);
+}
+
+void PutInt32(BYTE* at, std::int32_t value)
+{
+    const auto u = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<BYTE>(u >> (8 * i));
+}
+
+std::int32_t GetInt32(const BYTE* at)
+{
+    std::uint32_t u = 0;
+    for (int i = 0; i < 4; ++i)
+        u |= static_cast<std::uint32_t>(at[i]) << (8 * i);
+    return static_cast<std::int32_t>(u);
+}
+
+void PutFloat(BYTE* at, float value)
+{
+    std::uint32_t u = 0;
+    std::memcpy(&u, &value, 4);
+    PutInt32(at, static_cast<std::int32_t>(u));
+}
+
+float GetFloat(const BYTE* at)
+{
+    const auto u = static_cast<std::uint32_t>(GetInt32(at));
+    float value = 0.0f;
+    std::memcpy(&value, &u, 4);
+    return value;
+}
+
+void MinorToBytes(const CMinorPeriod& minor, BYTE* at)
+{
+    std::int32_t record[9];
+    minor.ToRecord(record);
+    for (int i = 0; i < 9; ++i)
+        PutInt32(at + 4 * i, record[i]);
+}
+
+CMinorPeriod MinorFromBytes(const BYTE* at)
+{
+    std::int32_t record[9];
+    for (int i = 0; i < 9; ++i)
+        record[i] = GetInt32(at + 4 * i);
+    CMinorPeriod minor;
+    minor.FromRecord(record);
+    return minor;
+}
+
+// The text after the last "/": the schedule is named after its file, extension included.
+CString FileNameOf(const CString& path)
+{
+    const std::string& text = path.str();
+    const std::size_t slash = text.rfind('/');
+    return CString(slash == std::string::npos ? text : text.substr(slash + 1));
+}
+
+// The name as it fits the file's field: at most 255 bytes of its written form, whole
+// characters only.
+CString CutName(const CString& name)
+{
+    const std::vector<BYTE> bytes = FileTextEncode(name, kMaxNameBytes);
+    return FileTextDecode(bytes.data(), bytes.size());
+}
+
+CString SectionKeyPath()
+{
+    CRegistryHelper helper;
+    CString path;
+    helper.GetSectionKeyPath(path, kSection);
+    return path;
+}
+
+void SetApplicationRateSchedulePath(const CString& path)
+{
+    if (IApplicationServices* services = GetApplicationServices())
+        services->SetRateSchedulePath(path);
+}
+
+// Subkeys "MP<n>" in the order of n, then the others in the store's order: the store, like the
+// system, enumerates MP10 before MP2.
+std::vector<CString> OrderedSubkeys(HKEY key)
+{
+    std::vector<std::pair<long long, CString>> numbered;
+    std::vector<CString> others;
+    for (DWORD index = 0;; ++index) {
+        char name[257] = {};
+        DWORD length = sizeof(name);
+        if (RegEnumKeyEx(key, index, name, &length, nullptr, nullptr, nullptr, nullptr)
+            != ERROR_SUCCESS)
+            break;
+        const std::size_t size = std::strlen(name);
+        bool isNumbered = size > 2 && size <= 11 && (name[0] == 'M' || name[0] == 'm')
+            && (name[1] == 'P' || name[1] == 'p');
+        for (std::size_t i = 2; isNumbered && i < size; ++i)
+            isNumbered = name[i] >= '0' && name[i] <= '9';
+        if (isNumbered)
+            numbered.emplace_back(std::stoll(name + 2), CString(name));
+        else
+            others.emplace_back(name);
+    }
+    std::stable_sort(numbered.begin(), numbered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<CString> ordered;
+    for (auto& entry : numbered)
+        ordered.push_back(std::move(entry.second));
+    for (auto& name : others)
+        ordered.push_back(std::move(name));
+    return ordered;
+}
+
+struct FileMajor
+{
+    std::int32_t id;
+    CString name;
+    COLORREF color;
+    float cost;
+    std::vector<CMinorPeriod> minors;
+};
+
+// Parses a whole ".vrs" image; FALSE, with nothing made, when a count or a name does not fit.
+BOOL ParseFile(const std::vector<BYTE>& bytes, std::vector<FileMajor>& majors)
+{
+    if (bytes.size() < kHeaderSize)
+        return FALSE;
+    const std::int32_t majorCount = GetInt32(bytes.data() + 4);
+    if (majorCount < 0)
+        return FALSE;
+    std::size_t at = kHeaderSize;
+    // Each major record needs its 372 bytes, so a count the file cannot hold fails before any
+    // reservation.
+    if (static_cast<std::uint64_t>(majorCount) * kMajorRecordSize > bytes.size() - at)
+        return FALSE;
+    std::vector<FileMajor> parsed;
+    parsed.reserve(static_cast<std::size_t>(majorCount));
+    for (std::int32_t m = 0; m < majorCount; ++m) {
+        if (bytes.size() - at < kMajorRecordSize)
+            return FALSE;
+        const BYTE* record = bytes.data() + at;
+        const BYTE* name = record + 4;
+        const void* zero = std::memchr(name, 0, kNameField);
+        if (zero == nullptr)
+            return FALSE;
+        const std::int32_t minorCount = GetInt32(record + 268);
+        at += kMajorRecordSize;
+        if (minorCount < 0
+            || static_cast<std::uint64_t>(minorCount) * kMinorRecordSize > bytes.size() - at)
+            return FALSE;
+        FileMajor major{GetInt32(record),
+                        FileTextDecode(name, static_cast<std::size_t>(
+                                                 static_cast<const BYTE*>(zero) - name)),
+                        static_cast<COLORREF>(GetInt32(record + 260)), GetFloat(record + 264),
+                        {}};
+        for (std::int32_t n = 0; n < minorCount; ++n) {
+            major.minors.push_back(MinorFromBytes(bytes.data() + at));
+            at += kMinorRecordSize;
+        }
+        parsed.push_back(std::move(major));
+    }
+    majors = std::move(parsed);
+    return TRUE;
+}
+
+BOOL ReadWholeFile(const CString& path, std::vector<BYTE>& bytes)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr)
+        return FALSE;
+    BYTE buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return !failed;
+}
+
+void ShowFileMessage(UINT id, const CString& path)
+{
+    CString text;
+    text.Format(id, path.GetString());
+    AfxMessageBox(text, MB_OK);
+}
+
+} // namespace
+
+RateScheduleCreateKeyFn SetRateScheduleCreateKey(RateScheduleCreateKeyFn fn)
+{
+    const RateScheduleCreateKeyFn previous = g_createKey;
+    g_createKey = fn;
+    return previous;
+}
+
+BOOL CRateSchedule::AskFileName(BOOL open, CString& path)
+{
+    CValuesPCSetup setup;
+    setup.Load();
+    CFileDialog dialog(open, "vrs", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       "Rate Schedule File (*.vrs)|*.vrs|All Files (*.*)|*.*||", nullptr);
+    const CString folder = setup.GetDataDirectory();
+    dialog.m_ofn.lpstrInitialDir = folder;
+    const BOOL confirmed = dialog.DoModal() == IDOK;
+    if (confirmed)
+        path = dialog.GetPathName();
+    g_lastFileDialogTime = CTime::GetCurrentTime().GetTime();
+    return confirmed;
+}
+
+BOOL CRateSchedule::LoadFromRegistry()
+{
+    RemoveAllMajorPeriods();
+    CRegistryHelper helper;
+    HKEY key = nullptr;
+    BOOL legacy = FALSE;
+    const BOOL opened = helper.OpenSectionKey(HKEY_LOCAL_MACHINE, kSection, &key, &legacy)
+        == ERROR_SUCCESS;
+    BOOL ok = opened;
+    int id = ResetMajorPeriodIds();
+    if (opened) {
+        std::int32_t flag = 0;
+        DWORD type = 0;
+        DWORD size = sizeof(flag);
+        if (RegQueryValueEx(key, "IsDefault", nullptr, &type, reinterpret_cast<BYTE*>(&flag),
+                            &size)
+                == ERROR_SUCCESS
+            && size == sizeof(flag))
+            m_isDefault = flag;
+        for (const CString& name : OrderedSubkeys(key)) {
+            HKEY subkey = nullptr;
+            if (RegOpenKeyEx(key, name, 0, KEY_READ, &subkey) != ERROR_SUCCESS) {
+                ok = FALSE;
+                continue;
+            }
+            if (ok) {
+                ok = ReadRegistryPeriods(subkey, id);
+                id = SetNextMajorPeriodId(id);
+            }
+            RegCloseKey(subkey);
+        }
+        RegCloseKey(key);
+        if (legacy)
+            Save(0);
+    }
+    if (!ok || GetMajorPeriodCount() == 0)
+        SetDefault();
+    return TRUE;
+}
+
+BOOL CRateSchedule::ReadRegistryPeriods(HKEY subkey, int id)
+{
+    DWORD values = 0;
+    if (RegQueryInfoKey(subkey, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values,
+                        nullptr, nullptr, nullptr, nullptr)
+            != ERROR_SUCCESS
+        || values < 1)
+        return FALSE;
+
+    CMajorPeriod major(id);
+    long long left = values;
+    DWORD type = 0;
+    DWORD size = 0;
+    // The store keeps UTF-8, which can be longer than the written form the name must fit.
+    if (RegQueryValueEx(subkey, "Period Name", nullptr, &type, nullptr, &size) == ERROR_SUCCESS
+        && type == REG_SZ) {
+        std::vector<BYTE> text(size + 1, 0);
+        if (RegQueryValueEx(subkey, "Period Name", nullptr, &type, text.data(), &size)
+            == ERROR_SUCCESS) {
+            const CString name(reinterpret_cast<const char*>(text.data()));
+            if (FileTextEncode(name).size() <= kMaxNameBytes) {
+                major.SetName(name);
+                --left;
+            }
+        }
+    }
+    std::int32_t color = 0;
+    size = sizeof(color);
+    if (RegQueryValueEx(subkey, "Color", nullptr, &type, reinterpret_cast<BYTE*>(&color), &size)
+            == ERROR_SUCCESS
+        && type == REG_BINARY && size == sizeof(color)) {
+        major.SetColor(static_cast<COLORREF>(color));
+        --left;
+    }
+    BYTE cost[4] = {};
+    size = sizeof(cost);
+    const BOOL result = RegQueryValueEx(subkey, "kWh Cost", nullptr, &type, cost, &size)
+            == ERROR_SUCCESS
+        && type == REG_BINARY && size == sizeof(cost);
+    if (result) {
+        major.SetKWhCost(GetFloat(cost));
+        --left;
+    }
+
+    // Missing names are skipped, so gaps of up to 20 in the numbering load.
+    const long long tries = left + 20;
+    for (long long n = 0; n < tries && left > 0; ++n) {
+        CString name;
+        name.Format("mp%lld", n);
+        BYTE record[kMinorValueSize] = {};
+        size = sizeof(record);
+        if (RegQueryValueEx(subkey, name, nullptr, &type, record, &size) == ERROR_SUCCESS
+            && type == REG_BINARY && size == kMinorValueSize) {
+            major.AddMinorPeriod(MinorFromBytes(record));
+            --left;
+        }
+    }
+    AddMajorPeriod(major);
+    return result;
+}
+
+void CRateSchedule::ClearRegistry()
+{
+    HKEY key = nullptr;
+    if (CreateKey(HKEY_LOCAL_MACHINE, SectionKeyPath(), &key) != ERROR_SUCCESS)
+        return;
+    DWORD count = 0;
+    if (RegQueryInfoKey(key, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr,
+                        nullptr, nullptr, nullptr, nullptr)
+        == ERROR_SUCCESS) {
+        for (DWORD index = count; index-- > 0;) {
+            char name[257] = {};
+            DWORD length = sizeof(name);
+            if (RegEnumKeyEx(key, index, name, &length, nullptr, nullptr, nullptr, nullptr)
+                == ERROR_SUCCESS)
+                RegDeleteKey(key, name);
+        }
+    }
+    RegCloseKey(key);
+}
+
+void CRateSchedule::Save(int mode)
+{
+    for (auto& major : m_majorPeriods)
+        major->SetName(CutName(major->GetName()));
+
+    ClearRegistry();
+    HKEY key = nullptr;
+    if (CreateKey(HKEY_LOCAL_MACHINE, SectionKeyPath(), &key) != ERROR_SUCCESS)
+        key = nullptr;
+    if (key != nullptr) {
+        const std::int32_t flag = m_isDefault;
+        RegSetValueEx(key, "IsDefault", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&flag),
+                      sizeof(flag));
+    }
+
+    m_writeFile = FALSE;
+    if (mode == 1) {
+        CString path;
+        if (AskFileName(FALSE, path)) {
+            m_writeFile = TRUE;
+            m_path = path;
+            m_name = FileNameOf(path);
+            SetApplicationRateSchedulePath(path);
+        }
+    } else if (mode >= 2) {
+        m_writeFile = TRUE;
+    }
+
+    if (m_writeFile) {
+        m_file = std::fopen(m_path, "wb");
+        if (m_file == nullptr) {
+            ShowFileMessage(IDS_RS_FILE_CREATE_FAILED, m_path);
+            m_writeFile = FALSE;
+        } else {
+            BYTE header[kHeaderSize] = {};
+            PutInt32(header, 1);
+            PutInt32(header + 4, GetMajorPeriodCount());
+            std::fwrite(header, 1, sizeof(header), m_file);
+        }
+    }
+
+    for (int i = 0; i < GetMajorPeriodCount(); ++i)
+        WriteRegistryAndFile(key, i);
+
+    if (m_writeFile) {
+        if (std::fclose(m_file) != 0)
+            ShowFileMessage(IDS_RS_FILE_CREATE_FAILED, m_path);
+        m_file = nullptr;
+        m_writeFile = FALSE;
+    }
+    if (key != nullptr)
+        RegCloseKey(key);
+}
+
+BOOL CRateSchedule::WriteRegistryAndFile(HKEY key, int index)
+{
+    const CMajorPeriod* major = GetMajorPeriodAt(index);
+    if (major == nullptr)
+        return FALSE;
+
+    // The file always follows the schedule in memory, so a registry failure cannot leave its
+    // counts and records out of step.
+    if (m_writeFile) {
+        BYTE record[kMajorRecordSize] = {};
+        PutInt32(record, index);
+        const std::vector<BYTE> name = FileTextEncode(major->GetName(), kMaxNameBytes);
+        std::memcpy(record + 4, name.data(), name.size());
+        PutInt32(record + 260, static_cast<std::int32_t>(major->GetColor()));
+        PutFloat(record + 264, major->GetKWhCost());
+        PutInt32(record + 268, major->GetMinorPeriodCount());
+        std::fwrite(record, 1, sizeof(record), m_file);
+        for (int j = 0; j < major->GetMinorPeriodCount(); ++j) {
+            BYTE minor[kMinorRecordSize] = {};
+            MinorToBytes(*major->GetMinorPeriodAt(j), minor);
+            std::fwrite(minor, 1, sizeof(minor), m_file);
+        }
+    }
+
+    HKEY subkey = nullptr;
+    CString subkeyName;
+    subkeyName.Format("%s%d", "MP", index);
+    if (key == nullptr || CreateKey(key, subkeyName, &subkey) != ERROR_SUCCESS)
+        return FALSE;
+    const CString& name = major->GetName();
+    LSTATUS status = RegSetValueEx(subkey, "Period Name", 0, REG_SZ,
+                                   reinterpret_cast<const BYTE*>(name.GetString()),
+                                   static_cast<DWORD>(name.GetLength() + 1));
+    if (status == ERROR_SUCCESS) {
+        const std::int32_t color = static_cast<std::int32_t>(major->GetColor());
+        status = RegSetValueEx(subkey, "Color", 0, REG_BINARY,
+                               reinterpret_cast<const BYTE*>(&color), sizeof(color));
+    }
+    if (status == ERROR_SUCCESS) {
+        BYTE cost[4];
+        PutFloat(cost, major->GetKWhCost());
+        status = RegSetValueEx(subkey, "kWh Cost", 0, REG_BINARY, cost, sizeof(cost));
+    }
+    for (int j = 0; status == ERROR_SUCCESS && j < major->GetMinorPeriodCount(); ++j) {
+        BYTE record[kMinorValueSize];
+        MinorToBytes(*major->GetMinorPeriodAt(j), record);
+        CString valueName;
+        valueName.Format("mp%d", j);
+        status = RegSetValueEx(subkey, valueName, 0, REG_BINARY, record, sizeof(record));
+    }
+    RegCloseKey(subkey);
+    return status == ERROR_SUCCESS;
+}
+
+BOOL CRateSchedule::ReadFile()
+{
+    RemoveAllMajorPeriods();
+    CString path;
+    if (!AskFileName(TRUE, path))
+        return FALSE;
+    struct stat status{};
+    if (::stat(path, &status) != 0)
+        return FALSE;
+    std::vector<BYTE> bytes;
+    std::vector<FileMajor> majors;
+    if (!ReadWholeFile(path, bytes) || !ParseFile(bytes, majors)) {
+        ShowFileMessage(IDS_RS_FILE_OPEN_FAILED, path);
+        return FALSE;
+    }
+
+    // Ids that are negative, too large or repeated take new ones above every other id read.
+    std::set<std::int32_t> seen;
+    std::vector<bool> renumber(majors.size(), false);
+    std::int32_t largest = -1;
+    for (std::size_t i = 0; i < majors.size(); ++i) {
+        const std::int32_t id = majors[i].id;
+        if (id < 0 || id > kMaxFileId || !seen.insert(id).second)
+            renumber[i] = true;
+        else
+            largest = std::max(largest, id);
+    }
+    if (largest >= PeekNextMajorPeriodId())
+        SetNextMajorPeriodId(largest - 1);      // leaves the counter at largest + 1
+    for (std::size_t i = 0; i < majors.size(); ++i) {
+        const FileMajor& read = majors[i];
+        CMajorPeriod major(renumber[i] ? NextMajorPeriodId() : read.id);
+        major.SetName(read.name);
+        major.SetColor(read.color);
+        major.SetKWhCost(read.cost);
+        for (const CMinorPeriod& minor : read.minors)
+            major.AddMinorPeriod(minor);
+        AddMajorPeriod(major);
+    }
+
+    m_path = path;
+    m_name = FileNameOf(path);
+    Save(0);
+    SetApplicationRateSchedulePath(path);
+    return TRUE;
+}

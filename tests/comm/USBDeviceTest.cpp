@@ -1,0 +1,467 @@
+#include "comm/USBDevice.h"
+
+#include "comm/UsbCableHost.h"
+#include "platform/win32/SerialBackend.h"
+#include "platform/win32/UsbDriverBackend.h"
+#include "tests/support/ScriptedUiServices.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Clock.h"
+#include "tests/support/VirtualClock.h"
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A driver whose opens fail a given number of times (or always) and whose control calls answer
+// with fixed bytes; it records the codes sent.
+class CFakeDriver final : public IUsbDriverBackend
+{
+public:
+    int failingOpens = 0;  // -1: every open fails
+    int opens = 0;
+    int closes = 0;
+    std::vector<DWORD> codes;
+    std::vector<BYTE> answer;
+
+    DWORD Open(const CString&, HANDLE* handle) override
+    {
+        ++opens;
+        if (failingOpens != 0) {
+            if (failingOpens > 0)
+                --failingOpens;
+            return ERROR_FILE_NOT_FOUND;
+        }
+        *handle = reinterpret_cast<HANDLE>(7);
+        return 0;
+    }
+    void Close(HANDLE) override { ++closes; }
+    DWORD DeviceIoControl(HANDLE, DWORD code, const BYTE*, DWORD, BYTE* output, DWORD size,
+                          DWORD* returned) override
+    {
+        codes.push_back(code);
+        const DWORD n = std::min<DWORD>(size, static_cast<DWORD>(answer.size()));
+        std::copy(answer.begin(), answer.begin() + n, output);
+        *returned = n;
+        return 0;
+    }
+};
+
+class CHost final : public IUsbCableHost
+{
+public:
+    int busy = 0;
+    int detecting = 0;
+    int found = 0;
+    int detections = 0;
+    std::function<void()> onDetect;
+    int TestAndSetUsbIoBusy() override { return std::exchange(busy, 1); }
+    void SetUsbIoBusy(int b) override { busy = b; }
+    int IsUSBIoBusy() override { return busy; }
+    int IsUSBDetectionRunning() override { return detecting; }
+    int DetectUSBDevice() override
+    {
+        ++detections;
+        if (onDetect)
+            onDetect();
+        return found;
+    }
+};
+
+class USBDeviceTest : public testing::Test
+{
+protected:
+    CScriptedUiServices ui;
+    CHost host;
+    std::shared_ptr<CFakeDriver> driver = std::make_shared<CFakeDriver>();
+    CUSBDevice device{driver, &host};
+};
+
+struct OpenCase
+{
+    const char* name;
+    int failingOpens;
+    int busy, detecting, found;
+    bool opened;
+    int detections;
+    int lastError;
+};
+
+const OpenCase kOpenCases[] = {
+    {"OpensAtOnce", 0, 0, 0, 0, true, 0, 0},
+    {"UnpluggedNoOtherCable", -1, 0, 0, 0, false, 1, 4},
+    {"UnpluggedAnotherCableFound", -1, 0, 0, 1, false, 1, 3},
+    {"BackAfterDetection", 1, 0, 0, 1, true, 1, 0},
+    {"TransferRunningSkipsDetection", -1, 1, 0, 1, false, 0, 3},
+    {"DetectionRunningSkipsDetection", -1, 0, 1, 1, false, 0, 3},
+};
+
+class USBDeviceOpenTest : public USBDeviceTest, public testing::WithParamInterface<OpenCase>
+{};
+
+TEST_P(USBDeviceOpenTest, DetectsOnceAndSaysWhyItFailed)
+{
+    const OpenCase& c = GetParam();
+    driver->failingOpens = c.failingOpens;
+    host.busy = c.busy;
+    host.detecting = c.detecting;
+    host.found = c.found;
+    // The search hands the slot another name; a failed open keeps the one asked for.
+    host.onDetect = [&] { device.SetName("VTOUusb-5"); };
+    HANDLE handle = nullptr;
+    EXPECT_EQ(device.OpenDriverDevice(&handle, "VTOUusb-0") != FALSE, c.opened);
+    EXPECT_EQ(handle != nullptr, c.opened);
+    EXPECT_EQ(host.detections, c.detections);
+    EXPECT_EQ(device.GetLastError(), c.lastError);
+    if (c.lastError == 4) {
+        EXPECT_EQ(device.GetDeviceName(), CString("VTOUusb-0"));
+    }
+    EXPECT_EQ(host.busy, c.busy);
+    EXPECT_TRUE(ui.Shown().empty());
+    device.CloseDevice(&handle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Opens, USBDeviceOpenTest, testing::ValuesIn(kOpenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The search keeps its handle open while it asks the logger through another object.
+TEST_F(USBDeviceTest, SecondOpenOfANameSharesTheHandle)
+{
+    CUSBDevice other{driver, &host};
+    HANDLE first = nullptr;
+    HANDLE second = nullptr;
+    ASSERT_TRUE(device.OpenDriverDevice(&first, "VTOUusb-0"));
+    ASSERT_TRUE(other.OpenDriverDevice(&second, "VTOUusb-0"));
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(driver->opens, 1);
+    other.CloseDevice(&second);
+    EXPECT_EQ(driver->closes, 0);
+    device.CloseDevice(&first);
+    EXPECT_EQ(driver->closes, 1);
+    // Once closed, the next open opens again.
+    ASSERT_TRUE(device.OpenDriverDevice(&first, "VTOUusb-0"));
+    EXPECT_EQ(driver->opens, 2);
+    device.CloseDevice(&first);
+}
+
+TEST_F(USBDeviceTest, SetInterfaceOnlyOnce)
+{
+    device.SetName("VTOUusb-0");
+    EXPECT_TRUE(device.USBSetInterface(nullptr));
+    EXPECT_TRUE(device.USBSetInterface(nullptr));
+    EXPECT_EQ(driver->codes, std::vector<DWORD>{IOCTL_EZUSB_SETINTERFACE});
+}
+
+// Only a reply beginning with the character 1 spares the interface setting.
+TEST_F(USBDeviceTest, InterfaceQueryNeedsTheCharacterOne)
+{
+    struct Case
+    {
+        std::vector<BYTE> reply;
+        BOOL result;
+    };
+    const Case cases[] = {{{}, FALSE}, {{'1'}, TRUE}, {{'0', '1'}, FALSE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply.size());
+        driver->answer = c.reply;
+        EXPECT_EQ(device.InitInterface(reinterpret_cast<HANDLE>(7)), c.result);
+    }
+}
+
+TEST_F(USBDeviceTest, DeviceDescriptorText)
+{
+    device.SetName("VTOUusb-0");
+    driver->answer = {
+        0x12,        // bLength 18
+        0x01,        // bDescriptorType 1 (device)
+        0x00, 0x02,  // bcdUSB 0x0200 -> 512 with %u
+        0xFF,        // bDeviceClass (vendor)
+        0x00,        // bDeviceSubClass 0 -> "0" with %#x
+        0x00,        // bDeviceProtocol
+        0x40,        // bMaxPacketSize0 64
+        0x34, 0x12,  // idVendor 0x1234
+        0x00, 0x01,  // idProduct 0x0100
+        0x01, 0x00,  // bcdDevice 0x0001
+        0x01,        // iManufacturer
+        0x02,        // iProduct
+        0x00,        // iSerialNumber
+        0x01,        // bNumConfigurations
+    };
+    CString text;
+    ASSERT_TRUE(device.GetDeviceDescriptorText(text));
+    EXPECT_EQ(text, CString("Device Descriptor:\n    bLength:  18\n    bDescriptorType:  1\n"
+                            "    bcdUSB:  512\n    bDeviceClass:  0xff\n"
+                            "    bDeviceSubClass:  0\n    bDeviceProtocol:  0\n"
+                            "    bMaxPacketSize0:  0x40\n    idVendor:  0x1234\n"
+                            "    idProduct:  0x100\n    bcdDevice:  0x1\n"
+                            "    iManufacturer:  0x1\n    iProduct:  0x2\n"
+                            "    iSerialNumber:  0\n    bNumConfigurations:  0x1"));
+}
+
+} // namespace
+
+namespace {
+
+// The driver cable's memory and packets, encoded here independently of the cable code: a
+// read packet [1][n][high][low] makes the next bulk read return the n bytes, their 8-bit sum
+// and 0xFF minus the sum; [2][n][high][low][data] writes; [3][0][1][0][command][data] hands a
+// logger command to the cable. Each read of 0x0200 takes the next scripted echo.
+class CCableMemory final : public IUsbDriverBackend
+{
+public:
+    std::deque<BYTE> echoes;
+    std::vector<std::vector<BYTE>> loggerPackets;
+    std::vector<std::vector<BYTE>> writes;  // every packet, in order
+    std::vector<BYTE> resets;
+    BYTE loggerAttached = 1;
+    DWORD failWrites = 0;  // a driver error for every bulk write
+
+    void Fill(int address, const std::vector<BYTE>& bytes)
+    {
+        std::lock_guard guard(m_lock);
+        std::copy(bytes.begin(), bytes.end(), m_ram.begin() + address);
+    }
+    std::vector<BYTE> Memory(int address, int count)
+    {
+        std::lock_guard guard(m_lock);
+        return {m_ram.begin() + address, m_ram.begin() + address + count};
+    }
+
+    DWORD Open(const CString&, HANDLE* handle) override
+    {
+        *handle = reinterpret_cast<HANDLE>(9);
+        return 0;
+    }
+    void Close(HANDLE) override {}
+    DWORD DeviceIoControl(HANDLE, DWORD code, const BYTE* input, DWORD, BYTE* output,
+                          DWORD size, DWORD* returned) override
+    {
+        std::lock_guard guard(m_lock);
+        *returned = 0;
+        if (code == IOCTL_EZUSB_RESETPIPE) {
+            resets.push_back(input[0]);
+            return 0;
+        }
+        if (code == IOCTL_EZUSB_VENDOR_OR_CLASS_REQUEST) {
+            // Only 0xD7 in: block bytes direction 1, vendor 2, device 0, 0, request 0xD7.
+            if (input[0] != 1 || input[1] != 2 || input[4] != 0xD7 || size < 1)
+                return ERROR_INVALID_PARAMETER;
+            output[0] = loggerAttached;
+            *returned = 1;
+            return 0;
+        }
+        if (code == IOCTL_EZUSB_BULK_WRITE) {
+            writes.emplace_back(output, output + size);
+            if (failWrites != 0)
+                return failWrites;
+            const int address = (output[2] << 8) | output[3];
+            if (output[0] == 1) {
+                if (address == 0x0200 && !echoes.empty()) {
+                    m_ram[0x0200] = echoes.front();
+                    echoes.pop_front();
+                }
+                m_pending.assign(m_ram.begin() + address, m_ram.begin() + address + output[1]);
+            } else if (output[0] == 2) {
+                std::copy(output + 4, output + 4 + output[1], m_ram.begin() + address);
+            } else if (output[0] == 3) {
+                loggerPackets.emplace_back(output, output + size);
+            }
+            *returned = size;
+            return 0;
+        }
+        if (code == IOCTL_EZUSB_BULK_READ) {
+            BYTE sum = 0;
+            for (BYTE b : m_pending)
+                sum = static_cast<BYTE>(sum + b);
+            std::vector<BYTE> reply = m_pending;
+            reply.push_back(sum);
+            reply.push_back(static_cast<BYTE>(0xFF - sum));
+            const DWORD n = std::min<DWORD>(size, static_cast<DWORD>(reply.size()));
+            std::copy(reply.begin(), reply.begin() + n, output);
+            *returned = n;
+            return 0;
+        }
+        return ERROR_INVALID_PARAMETER;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<BYTE> m_ram = std::vector<BYTE>(0x10000, 0);
+    std::vector<BYTE> m_pending;
+};
+
+class USBDeviceCommandTest : public testing::Test
+{
+protected:
+    // Runs an operation on its own thread, moving virtual time whenever it sleeps and any
+    // transfer worker it started has answered.
+    template <class F>
+    auto Drive(F operation)
+    {
+        auto result = std::async(std::launch::async, operation);
+        while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+            if (!clock.WaitForBlocked(1, std::chrono::milliseconds(50)))
+                continue;
+            CUsbTransferEngine::WaitForNoRunningWorkers(std::chrono::seconds(2));
+            clock.Advance(100);
+        }
+        return result.get();
+    }
+
+    CVirtualClock clock;
+    CClockScope clockScope{&clock};
+    CScriptedUiServices ui;
+    CHost host;
+    std::shared_ptr<CCableMemory> cable = std::make_shared<CCableMemory>();
+    CUSBDevice device{cable, &host};
+};
+
+struct CommandCase
+{
+    const char* name;
+    BYTE command;
+    const char* text;
+    std::deque<BYTE> echoes;
+    int result;
+    int lastError;
+    std::vector<BYTE> packet;  // what the cable received
+    std::vector<UINT> boxes;   // message ids shown
+};
+
+const CommandCase kCommandCases[] = {
+    {"EchoAtOnce", 0x01, nullptr, {0x01}, 1, 0, {3, 0, 1, 0, 0x01}, {}},
+    {"SleepExpectsNoEcho", 0xFE, nullptr, {}, 1, 0, {3, 0, 1, 0, 0xFE}, {}},
+    {"EmptyDisplayTextCarriesItsZero", 0x22, "", {0x22}, 1, 0, {3, 0, 1, 0, 0x22, 0}, {}},
+    {"NullDisplayText", 0x22, nullptr, {0x22}, 1, 0, {3, 0, 1, 0, 0x22}, {}},
+    {"TextCutAtZero", 0x22, "AB", {0x22}, 1, 0, {3, 0, 1, 0, 0x22, 'A', 'B'}, {}},
+    {"TwoNoLoggerEchoesThenTheCommand", 0x06, nullptr, {0xFF, 0xFF, 0x06}, 1, 0,
+     {3, 0, 1, 0, 0x06}, {}},
+    {"ThreeNoLoggerEchoes", 0x06, nullptr, {0xFF, 0xFF, 0xFF}, 0, 4, {3, 0, 1, 0, 0x06},
+     {1295}},
+    {"FiveWrongEchoes", 0x06, nullptr, {0x01, 0x02, 0x03, 0x04, 0x05}, 0, 13,
+     {3, 0, 1, 0, 0x06}, {}},
+};
+
+class USBDeviceCommandTable : public USBDeviceCommandTest,
+                              public testing::WithParamInterface<CommandCase>
+{};
+
+TEST_P(USBDeviceCommandTable, SendsThroughCableMemoryAndChecksTheEcho)
+{
+    const CommandCase& c = GetParam();
+    device.SetName("VTOUusb-0");
+    cable->echoes = c.echoes;
+    EXPECT_EQ(Drive([&] {
+                  return device.SendTOUCommand(c.command, c.text, 0, nullptr, nullptr, TRUE);
+              }),
+              c.result);
+    EXPECT_EQ(device.GetLastError(), c.lastError);
+    ASSERT_EQ(cable->loggerPackets.size(), 1u);
+    EXPECT_EQ(cable->loggerPackets[0], c.packet);
+    CString noLogger;
+    ASSERT_TRUE(noLogger.LoadString(1295));
+    std::vector<UINT> boxes;
+    for (const auto& box : ui.Shown())
+        boxes.push_back(box.text == noLogger ? 1295u : 0u);
+    EXPECT_EQ(boxes, c.boxes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, USBDeviceCommandTable, testing::ValuesIn(kCommandCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(USBDeviceCommandTest, OldCommandsTheCableDoesItselfSendNothing)
+{
+    device.SetName("VTOUusb-0");
+    for (const BYTE command : {2, 3, 5, 16, 17, 18, 19, 0xFD, 0xFF}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(device.SendCommandAndCheckEcho(command, TRUE), 1);
+    }
+    EXPECT_TRUE(cable->writes.empty());
+}
+
+TEST_F(USBDeviceCommandTest, OldCommandWithoutEchoShowsTheCommError)
+{
+    device.SetName("VTOUusb-0");
+    cable->echoes = {1, 1, 1, 1, 1};
+    EXPECT_EQ(Drive([&] { return device.SendCommandAndCheckEcho(6, TRUE); }), 0);
+    CString text;
+    ASSERT_TRUE(text.LoadString(1293));
+    ASSERT_EQ(ui.Shown().size(), 1u);
+    EXPECT_EQ(ui.Shown()[0].text, text);
+    EXPECT_EQ(ui.Shown()[0].nType & MB_ICONMASK, 0u);
+}
+
+TEST_F(USBDeviceCommandTest, StatusBlockWriteSendsItsSecondHalfFirst)
+{
+    device.SetName("VTOUusb-0");
+    std::vector<BYTE> block(120);
+    for (int i = 0; i < 120; ++i)
+        block[i] = static_cast<BYTE>(i);
+    block[0] = 7;  // write serial number and description
+    cable->echoes = {0x00, 7};
+    EXPECT_EQ(Drive([&] { return device.SendTOUStatusBlock(block.data(), 120, TRUE); }), 1);
+    ASSERT_GE(cable->writes.size(), 2u);
+    // [2][60][0x01][0x40] and bytes 60..119, then [3][0][1][0] and bytes 0..59.
+    std::vector<BYTE> second{2, 60, 0x01, 0x40};
+    second.insert(second.end(), block.begin() + 60, block.end());
+    std::vector<BYTE> first{3, 0, 0x01, 0x00};
+    first.insert(first.end(), block.begin(), block.begin() + 60);
+    EXPECT_EQ(cable->writes[0], second);
+    EXPECT_EQ(cable->writes[1], first);
+    EXPECT_EQ(cable->Memory(0x0140, 60), std::vector<BYTE>(block.begin() + 60, block.end()));
+    EXPECT_TRUE(ui.Shown().empty());
+}
+
+TEST_F(USBDeviceCommandTest, StatusBlockReadTakesTheAnswerFromCableMemory)
+{
+    device.SetName("VTOUusb-0");
+    std::vector<BYTE> answer(120);
+    for (int i = 0; i < 120; ++i)
+        answer[i] = static_cast<BYTE>(0x80 + i);
+    answer[0] = 6;  // the echo of the status command
+    cable->Fill(0x0200, answer);
+    cable->echoes = {6, 6};  // the echo poll, then the block read from 0x0200 on
+    BYTE block[120];
+    std::fill(std::begin(block), std::end(block), BYTE{0xEE});
+    EXPECT_EQ(Drive([&] { return device.GetTOUStatusBlock(block, TRUE, TRUE); }), 1);
+    EXPECT_EQ(std::vector<BYTE>(block, block + 120), answer);
+    EXPECT_EQ(ui.StatusTexts(),
+              std::vector<CString>{CString("Reading logger status ... please wait")});
+}
+
+TEST_F(USBDeviceCommandTest, StatusReadWithoutLoggerSaysSo)
+{
+    device.SetName("VTOUusb-0");
+    cable->loggerAttached = 0;
+    BYTE block[120] = {};
+    EXPECT_EQ(Drive([&] { return device.GetTOUStatusBlock(block, TRUE, TRUE); }), 0);
+    CString text;
+    ASSERT_TRUE(text.LoadString(1299));
+    ASSERT_EQ(ui.Shown().size(), 1u);
+    EXPECT_EQ(ui.Shown()[0].text, text);
+    EXPECT_EQ(ui.Shown()[0].caption, CString("Kestrion Status"));
+    EXPECT_TRUE(cable->writes.empty());
+}
+
+// No answer from the cable (the driver's time-out) is not worth a second try.
+TEST_F(USBDeviceCommandTest, StatusReadGivesUpAfterNoAnswer)
+{
+    device.SetName("VTOUusb-0");
+    cable->failWrites = ERROR_OPERATION_ABORTED;
+    BYTE block[120] = {};
+    EXPECT_EQ(Drive([&] { return device.GetTOUStatusBlock(block, TRUE, FALSE); }), 0);
+    EXPECT_EQ(device.GetLastError(), USB_TRANSFER_NO_ANSWER);
+    EXPECT_EQ(cable->writes.size(), 1u);
+}
+
+} // namespace

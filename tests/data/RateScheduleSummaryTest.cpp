@@ -1,0 +1,322 @@
+#include "data/RateScheduleSummary.h"
+
+#include "data/LoggerData.h"
+#include "data/LoggerDataDoc.h"
+#include "data/TimeSeries.h"
+#include "data/TimestampTOU.h"
+#include "platform/core/TimeZone.h"
+#include "platform/ui/framework/WinApp.h"
+#include "tests/support/ScriptedUiServices.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr BYTE kWasOff = 0x01;
+constexpr BYTE kTurnedOff = 0x00;
+constexpr BYTE kTurnedOn = 0x80;
+constexpr BYTE kWasOn = 0x81;
+constexpr BYTE kBadState = 0x42;
+
+// Monday 2020-06-01 00:00:00 in the loggers' fixed zone (UTC-5).
+constexpr LONG kMonday = 1590987600;
+constexpr LONG kHour = 3600;
+constexpr LONG kDay = 24 * kHour;
+
+struct Rec
+{
+    LONG time;
+    BYTE state;
+};
+
+CLoggerData* MakeData(const std::vector<Rec>& recs, float kW)
+{
+    auto* data = new CLoggerData;
+    data->SetSerialNumber("S");
+    data->SetConnectedLoadKW(kW);
+    for (const Rec& r : recs) {
+        CTimestampTOU record;
+        record.SetFromRecord(r.time, r.state);
+        data->GetRecords().Add(record);
+    }
+    data->RecomputeSummary();
+    return data;
+}
+
+COleDateTime At(LONG t)
+{
+    return COleDateTime(static_cast<time_t>(t), TimeZone::Fixed);
+}
+
+DWORD Seconds(const CDuration& d)
+{
+    return d.GetSeconds() + 1000000 * d.GetMillions();
+}
+
+CMinorPeriod Window(int dayType, int sh, int smin, int eh, int emin)
+{
+    CMinorPeriod minor;
+    minor.SetDayType(dayType);
+    minor.SetTimes(sh, smin, eh, emin);
+    minor.Validate();
+    return minor;
+}
+
+// Peak: weekdays 08:00 to 16:59. Offpeak: weekdays 00:00 to 07:59 and 17:00 to 23:59, and
+// weekends all day.
+CRateSchedule PeakOffpeak()
+{
+    CRateSchedule schedule;
+    CMajorPeriod peak;
+    peak.SetName("Peak");
+    peak.SetKWhCost(0.2f);
+    peak.AddMinorPeriod(Window(CMinorPeriod::Weekdays, 8, 0, 16, 59));
+    CMajorPeriod offpeak;
+    offpeak.SetName("Offpeak");
+    offpeak.SetColor(1);
+    offpeak.SetKWhCost(0.05f);
+    offpeak.AddMinorPeriod(Window(CMinorPeriod::Weekdays, 0, 0, 7, 59));
+    offpeak.AddMinorPeriod(Window(CMinorPeriod::Weekdays, 17, 0, 23, 59));
+    offpeak.AddMinorPeriod(Window(CMinorPeriod::Weekends, 0, 0, 23, 59));
+    schedule.AddMajorPeriod(peak);
+    schedule.AddMajorPeriod(offpeak);
+    return schedule;
+}
+
+// Monday 00:00 to Wednesday 12:00 at 2 kW: ON Tuesday 10:00 to 10:20 and Wednesday 07:30 to
+// 09:00.
+std::vector<Rec> ThreeDays()
+{
+    return {{kMonday, kWasOff},
+            {kMonday + kDay + 10 * kHour, kTurnedOn},
+            {kMonday + kDay + 10 * kHour + 1200, kTurnedOff},
+            {kMonday + 2 * kDay + 7 * kHour + 1800, kTurnedOn},
+            {kMonday + 2 * kDay + 9 * kHour, kTurnedOff},
+            {kMonday + 2 * kDay + 12 * kHour, kWasOff}};
+}
+
+class RateScheduleSummary : public testing::Test
+{
+protected:
+    CLoggerDataDoc& Doc()
+    {
+        m_doc.m_bAutoDelete = FALSE;
+        return m_doc;
+    }
+
+    CWinApp m_app{"Torvellan"};
+    CScriptedUiServices m_ui;
+    CLoggerDataDoc m_doc;
+};
+
+TEST_F(RateScheduleSummary, SplitsTheFixtureByPeriod)
+{
+    CLoggerDataDoc& doc = Doc();
+    doc.AddMember(MakeData(ThreeDays(), 2.0f), "three.log");
+    const CRateSchedule schedule = PeakOffpeak();
+    CRateScheduleSummary summary;
+    summary.Calculate(&schedule, &doc, nullptr, -1);
+
+    ASSERT_EQ(summary.GetPeriodSummaryCount(), 2);
+    const CPeriodSummary& peak = *summary.GetPeriodSummaryAt(0);
+    const CPeriodSummary& offpeak = *summary.GetPeriodSummaryAt(1);
+    EXPECT_EQ(peak.GetName(), "Peak");
+    // Monday and Tuesday 32,400 s each, Wednesday's partial day 08:00 to 12:00.
+    EXPECT_EQ(Seconds(peak.GetPeriodDuration()), 79200u);
+    EXPECT_EQ(Seconds(offpeak.GetPeriodDuration()), 136800u);
+
+    EXPECT_EQ(Seconds(peak.GetOnDuration()), 1200u + 3600u);
+    EXPECT_FLOAT_EQ(peak.GetKWh(), 4800.0f / 3600.0f * 2.0f);
+    EXPECT_EQ(peak.GetOnCount(), 1);               // Wednesday's ON began in Offpeak
+    EXPECT_EQ(Seconds(peak.GetOffDuration()), 32400u + 7200u + 24000u + 10800u);
+    EXPECT_EQ(peak.GetOffCount(), 2);
+    EXPECT_EQ(Seconds(offpeak.GetOnDuration()), 1800u);
+    EXPECT_FLOAT_EQ(offpeak.GetKWh(), 1.0f);
+    EXPECT_EQ(offpeak.GetOnCount(), 1);
+    EXPECT_EQ(Seconds(offpeak.GetOffDuration()), 135000u);
+    EXPECT_EQ(offpeak.GetOffCount(), 1);
+    EXPECT_FLOAT_EQ(peak.GetKWhCost(), 0.2f);
+
+    // 0.5 kWh in Tuesday's 10:00 interval and again at Wednesday 08:00: the earlier wins.
+    float value = 0.0f;
+    COleDateTime when;
+    ASSERT_TRUE(peak.GetPeakDemand(value, when));
+    EXPECT_FLOAT_EQ(value, 2.0f);
+    EXPECT_EQ(when, At(kMonday + kDay + 10 * kHour));
+    ASSERT_TRUE(offpeak.GetPeakDemand(value, when));
+    EXPECT_EQ(when, At(kMonday + 2 * kDay + 7 * kHour + 1800));
+    ASSERT_TRUE(peak.GetPeakKW(value, when));
+    EXPECT_FLOAT_EQ(value, 2.0f);
+    EXPECT_EQ(when, At(kMonday + kDay + 10 * kHour));
+
+    EXPECT_TRUE(summary.IsLoadDefined());
+    EXPECT_FLOAT_EQ(summary.GetLoad(), 2.0f);
+    EXPECT_NEAR(summary.GetKWh(), 6600.0 / 3600.0 * 2.0, 1e-4);
+    EXPECT_EQ(Seconds(summary.GetOnDuration()), 6600u);
+    EXPECT_EQ(summary.GetIncludedFiles(), "three.log");
+    COleDateTime peakTime;
+    COleDateTime combinedTime;
+    EXPECT_FLOAT_EQ(summary.GetPeakKW(peakTime), doc.GetPeakCombinedKW(combinedTime));
+    EXPECT_EQ(peakTime, combinedTime);
+    EXPECT_FLOAT_EQ(summary.GetPeakDemand(when), 2.0f);
+    EXPECT_TRUE(m_ui.Shown().empty());
+
+    summary.Calculate(&schedule, &doc, nullptr, schedule.GetMajorPeriodAt(0)->GetId());
+    ASSERT_EQ(summary.GetPeriodSummaryCount(), 1);
+    EXPECT_EQ(summary.GetPeriodSummaryAt(0)->GetName(), "Peak");
+    summary.Calculate(&schedule, &doc, nullptr, 999999);
+    EXPECT_EQ(summary.GetPeriodSummaryCount(), 0);
+}
+
+TEST_F(RateScheduleSummary, WeekendOffTimeGoesToOffpeakAndIsCountedInPeak)
+{
+    const LONG friday = kMonday + 4 * kDay;
+    CLoggerDataDoc& doc = Doc();
+    doc.AddMember(MakeData({{friday + 16 * kHour, kTurnedOff},
+                            {friday + 3 * kDay + 9 * kHour, kTurnedOn},
+                            {friday + 3 * kDay + 10 * kHour, kWasOn}},
+                           2.0f),
+                  "weekend.log");
+    const CRateSchedule schedule = PeakOffpeak();
+    CRateScheduleSummary summary;
+    summary.Calculate(&schedule, &doc, nullptr, -1);
+    ASSERT_EQ(summary.GetPeriodSummaryCount(), 2);
+    const CPeriodSummary& peak = *summary.GetPeriodSummaryAt(0);
+    const CPeriodSummary& offpeak = *summary.GetPeriodSummaryAt(1);
+    EXPECT_EQ(Seconds(peak.GetOffDuration()), 3600u + 3600u);
+    EXPECT_EQ(peak.GetOffCount(), 1);
+    EXPECT_EQ(Seconds(offpeak.GetOffDuration()), (7u + 48u + 8u) * 3600u);
+    EXPECT_EQ(offpeak.GetOffCount(), 0);
+}
+
+TEST_F(RateScheduleSummary, FilesWithoutALoadAddNoEnergyAndNoDemand)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<float> loads;                  // one member each
+    };
+    const Case cases[] = {
+        {"single file without a load", {-1.0f}},
+        {"combined, one member without a load", {2.0f, -1.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLoggerDataDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        if (c.loads.size() > 1)
+            doc.SetCombined();
+        for (std::size_t i = 0; i < c.loads.size(); ++i)
+            doc.AddMember(MakeData(ThreeDays(), c.loads[i]),
+                          ("m" + std::to_string(i) + ".log").c_str());
+        const CRateSchedule schedule = PeakOffpeak();
+        CRateScheduleSummary summary;
+        summary.Calculate(&schedule, &doc, nullptr, -1);
+        const bool anyLoad = c.loads[0] > 0.0f;
+        EXPECT_EQ(summary.IsLoadDefined() != FALSE, anyLoad);
+        EXPECT_FLOAT_EQ(summary.GetLoad(), anyLoad ? 2.0f : -1.0f);
+        EXPECT_GE(summary.GetKWh(), 0.0f);
+        COleDateTime when;
+        EXPECT_FLOAT_EQ(summary.GetPeakDemand(when), 0.0f);
+        for (int i = 0; i < summary.GetPeriodSummaryCount(); ++i) {
+            const CPeriodSummary& period = *summary.GetPeriodSummaryAt(i);
+            float value = 0.0f;
+            EXPECT_FALSE(period.GetPeakDemand(value, when));
+            EXPECT_GE(period.GetKWh(), 0.0f);
+            if (!anyLoad) {
+                EXPECT_FLOAT_EQ(period.GetKWh(), 0.0f);
+            }
+        }
+    }
+}
+
+TEST_F(RateScheduleSummary, RecordErrorsSkipACombinedMemberAndAskAboutASingleFile)
+{
+    std::vector<Rec> bad = ThreeDays();
+    bad[2].state = kBadState;
+
+    CLoggerDataDoc& doc = Doc();
+    doc.SetCombined();
+    doc.AddMember(MakeData(ThreeDays(), 2.0f), "clean.log");
+    doc.AddMember(MakeData(ThreeDays(), 2.0f), "other.log");
+    doc.AddMember(MakeData(bad, 2.0f), "broken.log");
+    const CRateSchedule schedule = PeakOffpeak();
+    CRateScheduleSummary summary;
+    summary.Calculate(&schedule, &doc, nullptr, -1);
+    EXPECT_EQ(summary.GetIncludedFiles(), "other.log, clean.log");
+    EXPECT_FLOAT_EQ(summary.GetLoad(), 4.0f);
+    auto shown = m_ui.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text.Find("File: broken.log\n\n"), 0);
+    EXPECT_NE(shown[0].text.Find("\n\nData file was not used. "), -1);
+    EXPECT_EQ(shown[0].caption, "Torvellan Data Errors");
+    EXPECT_EQ(shown[0].nType, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+
+    CLoggerDataDoc single;
+    single.m_bAutoDelete = FALSE;
+    single.AddMember(MakeData(bad, 2.0f), "single.log");
+    m_ui.Answer(IDNO);
+    summary.Calculate(&schedule, &single, nullptr, -1);
+    EXPECT_EQ(summary.GetIncludedFiles(), "single.log");
+    shown = m_ui.Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].nType, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_NE(shown[1].text.Find("Data was truncated at the discontinuity."), -1);
+}
+
+TEST_F(RateScheduleSummary, ManyShortPeriodsSumWithoutDrift)
+{
+    std::vector<Rec> recs;
+    for (int i = 0; i < 20000; ++i) {
+        recs.push_back({kMonday + 14 * i, kTurnedOn});
+        recs.push_back({kMonday + 14 * i + 7, kTurnedOff});
+    }
+    recs.push_back({kMonday + 14 * 20000, kWasOff});
+    CLoggerDataDoc& doc = Doc();
+    doc.AddMember(MakeData(recs, 3.0f), "short.log");
+    CRateSchedule schedule;
+    schedule.SetDefault();
+    CRateScheduleSummary summary;
+    summary.Calculate(&schedule, &doc, nullptr, -1);
+    ASSERT_EQ(summary.GetPeriodSummaryCount(), 1);
+    EXPECT_FLOAT_EQ(summary.GetPeriodSummaryAt(0)->GetKWh(),
+                    static_cast<float>(20000.0 * 7.0 / 3600.0 * 3.0));
+    EXPECT_EQ(summary.GetPeriodSummaryAt(0)->GetOnCount(), 20000);
+}
+
+TEST(RateScheduleDayOwners, WindowsOwnTheIntervalsTheyTouch)
+{
+    CRateSchedule schedule = PeakOffpeak();
+    CMajorPeriod brief;
+    brief.SetColor(0x123456);
+    brief.AddMinorPeriod(Window(CMinorPeriod::Weekdays, 10, 0, 10, 14));
+    schedule.AddMajorPeriod(brief);
+    const COleDateTime wednesday(2020, 6, 3, 0, 0, 0);
+
+    CArray<COwnerRSTS> owners;
+    schedule.BuildDayOwners(owners, wednesday, 900, FALSE);
+    ASSERT_EQ(owners.GetSize(), 96);
+    for (int i = 0; i < 96; ++i) {
+        SCOPED_TRACE(i);
+        std::vector<int> expected;
+        if (i == 40)
+            expected.push_back(2);
+        expected.push_back(i >= 32 && i <= 67 ? 0 : 1);
+        CArray<int> got;
+        ASSERT_EQ(owners[i].GetOwners(got), static_cast<int>(expected.size()));
+        for (std::size_t k = 0; k < expected.size(); ++k)
+            EXPECT_EQ(got[static_cast<INT_PTR>(k)], expected[k]);
+    }
+
+    schedule.BuildDayOwners(owners, wednesday, 3600, TRUE);
+    ASSERT_EQ(owners.GetSize(), 24);
+    EXPECT_EQ(owners[10].GetOwner(0, -1), 0x123456);
+    EXPECT_EQ(owners[10].GetOwner(2, -1), -1);
+    schedule.BuildDayOwners(owners, wednesday, 0, FALSE);
+    EXPECT_EQ(owners.GetSize(), 0);
+}
+
+} // namespace

@@ -1,0 +1,286 @@
+#include "grid/engine/GXGridCore.h"
+
+#include "grid/engine/GXData.h"
+#include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXProperties.h"
+#include "grid/engine/GXStyle.h"
+#include "grid/engine/GXStylesMap.h"
+#include "tests/grid/engine/GridLibraryScope.h"
+#include "tests/grid/engine/MeasuredGrid.h"
+#include "tests/support/GridTestHost.h"
+
+#include "platform/core/ObArray.h"
+#include "platform/ui/framework/DC.h"
+#include "platform/ui/gdi/WinGdi.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using grid_test::CGridLibraryScope;
+using grid_test::CMeasuredGrid;
+
+namespace {
+
+class GXGridCoreRowCol : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_grid.Initialize());
+        ASSERT_TRUE(m_grid.SetRowCount(10));
+        ASSERT_TRUE(m_grid.SetColCount(6));
+    }
+    CGXGridParam& Param() { return *m_grid.GetParam(); }
+
+    CGridLibraryScope m_library;
+    CMeasuredGrid m_grid;
+};
+
+LONG StoredUnits(const CGXMapDWordToLong& map, DWORD key)
+{
+    LONG units = -1;
+    return map.Lookup(key, units) ? units : -1;
+}
+
+} // namespace
+
+// Factors truncate first: 1000 / 13 = 76 for heights, 1000 / 7 = 142 for widths.
+TEST_F(GXGridCoreRowCol, ConvertsSizesThroughTheTruncatedFactor)
+{
+    EXPECT_EQ(m_grid.GetDefaultRowHeight(), 15);     // 1200 / 76 = 15.8
+    EXPECT_EQ(m_grid.GetDefaultColWidth(), 70);      // 10000 / 142 = 70.4
+    EXPECT_EQ(m_grid.GetRowHeight(0), 18);           // header row 1400 / 76 = 18.4
+    EXPECT_EQ(m_grid.GetColWidth(0), 42);            // header column 6000 / 142 = 42.3
+
+    ASSERT_TRUE(m_grid.StoreRowHeight(3, 20));
+    EXPECT_EQ(StoredUnits(Param().m_RowHeights, 3), 1520);    // 20 * 76
+    EXPECT_EQ(m_grid.GetRowHeight(3), 20);
+    ASSERT_TRUE(m_grid.StoreColWidth(2, 100));
+    EXPECT_EQ(StoredUnits(Param().m_ColWidths, 2), 14200);    // 100 * 142
+
+    // A negative size removes the entry: back to the default.
+    ASSERT_TRUE(m_grid.StoreRowHeight(3, -1));
+    EXPECT_EQ(StoredUnits(Param().m_RowHeights, 3), -1);
+    EXPECT_EQ(m_grid.GetRowHeight(3), 15);
+
+    EXPECT_FALSE(m_grid.StoreDefaultRowHeight(0));
+    EXPECT_FALSE(m_grid.SetDefaultColWidth(-5));
+    ASSERT_TRUE(m_grid.SetDefaultRowHeight(30));
+    EXPECT_EQ(Param().m_nDefaultRowHeight, 2280);              // 30 * 76
+    EXPECT_EQ(m_grid.GetRowHeight(7), 30);
+}
+
+TEST_F(GXGridCoreRowCol, SetsRowHeightsFromOneValueOrAnArray)
+{
+    ASSERT_TRUE(m_grid.SetRowHeight(2, 0, 25));    // last 0: the first row only
+    EXPECT_EQ(m_grid.GetRowHeight(2), 25);
+    EXPECT_EQ(m_grid.GetRowHeight(3), 15);
+
+    int heights[] = {19, 38, 57};
+    ASSERT_TRUE(m_grid.SetRowHeight(4, 6, 0, heights));
+    std::vector<int> read(3);
+    m_grid.GetRowHeights(4, 6, read.data());
+    EXPECT_EQ(read, (std::vector<int>{19, 38, 57}));
+    // Sums stop before adding a row once they are past the limit.
+    EXPECT_EQ(m_grid.SumRowHeights(4, 6), 114);
+    EXPECT_EQ(m_grid.SumRowHeights(4, 6, 20), 57);    // 19, then 38 passes 20: stop
+}
+
+struct CountCase
+{
+    const char* name;
+    ROWCOL newCount;
+};
+
+TEST_F(GXGridCoreRowCol, SetRowCountInsertsOrRemovesTrailingRows)
+{
+    const CountCase cases[] = {{"Same", 10}, {"More", 14}, {"Fewer", 3}, {"None", 0}};
+    for (const CountCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_grid.SetRowCount(10));
+        EXPECT_TRUE(m_grid.SetRowCount(c.newCount));
+        EXPECT_EQ(m_grid.GetRowCount(), c.newCount);
+        EXPECT_TRUE(m_grid.SetColCount(c.newCount));
+        EXPECT_EQ(m_grid.GetColCount(), c.newCount);
+    }
+}
+
+// Inserting before an explicit size moves it with its row; removing drops the sizes of the
+// removed rows and moves later ones up.
+TEST_F(GXGridCoreRowCol, SizesFollowTheirRowsAndColumns)
+{
+    ASSERT_TRUE(m_grid.SetRowHeight(5, 0, 40));
+    ASSERT_TRUE(m_grid.SetColWidth(3, 0, 99));
+
+    ASSERT_TRUE(m_grid.InsertRows(2, 3));
+    EXPECT_EQ(m_grid.GetRowCount(), 13u);
+    EXPECT_EQ(m_grid.GetRowHeight(5), 15);
+    EXPECT_EQ(m_grid.GetRowHeight(8), 40);
+    ASSERT_TRUE(m_grid.InsertCols(1, 1));
+    EXPECT_EQ(m_grid.GetColWidth(4), 99);
+
+    ASSERT_TRUE(m_grid.RemoveRows(1, 2));
+    EXPECT_EQ(m_grid.GetRowCount(), 11u);
+    EXPECT_EQ(m_grid.GetRowHeight(6), 40);
+    ASSERT_TRUE(m_grid.RemoveRows(6, 6));
+    for (ROWCOL row = 1; row <= m_grid.GetRowCount(); ++row)
+        EXPECT_EQ(m_grid.GetRowHeight(row), 15) << "row " << row;
+    ASSERT_TRUE(m_grid.RemoveCols(4, 4));
+    EXPECT_EQ(m_grid.GetColWidth(4), 70);
+}
+
+TEST_F(GXGridCoreRowCol, InsertedRowsTakeTheGivenHeightsAndStyles)
+{
+    int heights[] = {22, 33};
+    CGXStyle cell;
+    cell.SetValue("new");
+    CObArray cells;
+    cells.Add(&cell);    // row 4, column 0
+    cells.Add(&cell);    // row 4, column 1
+    ASSERT_TRUE(m_grid.InsertRows(4, 2, heights, &cells, nullptr, 2));
+    EXPECT_EQ(m_grid.GetRowHeight(4), 22);
+    EXPECT_EQ(m_grid.GetRowHeight(5), 33);
+    EXPECT_STREQ(m_grid.GetStoredCellValue(4, 1).GetString(), "new");
+    EXPECT_STREQ(m_grid.GetStoredCellValue(5, 1).GetString(), "");
+}
+
+TEST_F(GXGridCoreRowCol, RemovingRowsShrinksTheSelection)
+{
+    Param().m_SelRects.AddTail(new CGXRange(3, 1, 6, 2));
+    ASSERT_TRUE(m_grid.StoreRemoveRows(5, 8));
+    ASSERT_EQ(Param().m_SelRects.GetCount(), 1);
+    EXPECT_EQ(*Param().m_SelRects.GetHead(), CGXRange(3, 1, 4, 2));
+    // Removing all of its rows invalidates the range (the list drops it when it is cleaned).
+    ASSERT_TRUE(m_grid.StoreRemoveRows(3, 4));
+    ASSERT_EQ(Param().m_SelRects.GetCount(), 1);
+    EXPECT_FALSE(Param().m_SelRects.GetHead()->IsValid());
+}
+
+// A read-only grid that locks changes refuses every store; RemoveRows still answers TRUE, as
+// callers of the design expect, but nothing is removed.
+TEST_F(GXGridCoreRowCol, ReadOnlyGridRefusesStructuralChanges)
+{
+    m_grid.SetReadOnly(TRUE);
+    EXPECT_FALSE(m_grid.SetRowCount(12));
+    EXPECT_FALSE(m_grid.InsertCols(1, 2));
+    EXPECT_TRUE(m_grid.RemoveRows(1, 3));
+    EXPECT_EQ(m_grid.GetRowCount(), 10u);
+    EXPECT_EQ(m_grid.GetColCount(), 6u);
+    EXPECT_FALSE(m_grid.SetFrozenRows(2));
+    EXPECT_EQ(m_grid.GetFrozenRows(), 0u);
+
+    Param().m_bLockReadOnly = FALSE;    // read-only for the user only
+    EXPECT_TRUE(m_grid.SetRowCount(12));
+    EXPECT_EQ(m_grid.GetRowCount(), 12u);
+}
+
+TEST_F(GXGridCoreRowCol, FreezingRaisesTheTopRow)
+{
+    ASSERT_TRUE(m_grid.SetFrozenRows(3, 1));
+    EXPECT_EQ(m_grid.GetFrozenRows(), 3u);
+    EXPECT_EQ(m_grid.GetHeaderRows(), 1u);
+    EXPECT_EQ(m_grid.GetTopRow(), 4u);
+    ASSERT_TRUE(m_grid.SetFrozenCols(2));
+    EXPECT_EQ(m_grid.GetLeftCol(), 3u);
+
+    struct { ROWCOL row; BOOL frozen; } rows[] = {{0, FALSE}, {1, TRUE}, {3, TRUE}, {4, FALSE}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        EXPECT_EQ(m_grid.IsFrozenRow(r.row), r.frozen);
+    }
+}
+
+TEST_F(GXGridCoreRowCol, MovingRowsAndColumnsIsNotAvailable)
+{
+    EXPECT_FALSE(m_grid.MoveRows(1, 2, 5));
+    EXPECT_FALSE(m_grid.MoveCols(1, 2, 5));
+}
+
+TEST_F(GXGridCoreRowCol, ZoomIsStoredInThePropertiesAndIgnoredWhereDisabled)
+{
+    ASSERT_TRUE(m_grid.SetZoom(150));
+    EXPECT_EQ(m_grid.GetZoom(), 150);
+    EXPECT_EQ(m_grid.GetParamProperties()->GetLastZoom(), 150);
+
+    m_grid.SetPrintMode(TRUE, FALSE);
+    EXPECT_EQ(m_grid.GetZoom(), 100);
+    m_grid.SetPrintMode(FALSE, FALSE);
+    Param().m_bDisableZoom = TRUE;
+    EXPECT_EQ(m_grid.GetZoom(), 100);
+}
+
+namespace {
+
+// A device context that reports fixed text metrics.
+class CMetricsDC : public CDC
+{
+public:
+    BOOL GetTextMetrics(LPTEXTMETRIC lpMetrics) const override
+    {
+        *lpMetrics = m_tm;
+        return TRUE;
+    }
+    TEXTMETRIC m_tm{};
+};
+
+struct MetricsCase
+{
+    const char* name;
+    BYTE pitchAndFamily;
+    int expectedWidth;
+};
+
+} // namespace
+
+// The pitch bit reads "variable" when set: such fonts count half as wide again.
+TEST(GXGridCoreTextMetrics, WidensVariablePitchFonts)
+{
+    CGridLibraryScope library;
+    CGridTestHost grid;
+    const MetricsCase cases[] = {
+        {"Variable", TMPF_FIXED_PITCH, 9},              // (3 * 6) / 2
+        {"Fixed", 0, 6},
+        {"VariableOdd", TMPF_FIXED_PITCH | 0x20, 9},    // family bits do not matter
+    };
+    for (const MetricsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMetricsDC dc;
+        dc.m_tm.tmHeight = 13;
+        dc.m_tm.tmExternalLeading = 2;
+        dc.m_tm.tmAveCharWidth = 6;
+        dc.m_tm.tmPitchAndFamily = c.pitchAndFamily;
+        int width = 0;
+        int height = 0;
+        grid.GetFontMetrics(&dc, width, height);
+        EXPECT_EQ(width, c.expectedWidth);
+        EXPECT_EQ(height, 15);
+    }
+}
+
+TEST(GXGridCoreTextMetrics, StandardStyleWithoutFontGivesTenByFifteen)
+{
+    CGridLibraryScope library;
+    CGridTestHost grid;
+    ASSERT_TRUE(grid.Initialize());
+    CGXStylesMap* map = grid.GetParamStylesMap();
+    CGXStyle* standard = nullptr;
+    ASSERT_TRUE(map->FindBaseStyle(map->m_wStyleStandard, standard));
+    standard->SetIncludeFont(FALSE);
+    int width = 0;
+    int height = 0;
+    grid.ComputeTextMetrics(width, height);
+    EXPECT_EQ(width, 10);
+    EXPECT_EQ(height, 15);
+}
+
+// With a font the metrics come from the window's DC: a real size, whatever the face.
+TEST(GXGridCoreTextMetrics, InitialUpdateMeasuresTheStandardFont)
+{
+    CGridLibraryScope library;
+    CGridTestHost grid;
+    ASSERT_TRUE(grid.Initialize());
+    EXPECT_GT(grid.GetFontHeight(), 0);
+    EXPECT_GT(grid.GetFontWidth(), 0);
+    EXPECT_GT(grid.GetDefaultRowHeight(), 0);
+}
