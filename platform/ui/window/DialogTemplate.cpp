@@ -39,6 +39,8 @@ CRect PlaceInPixels(int x, int y, int cx, int cy, CSize base)
     return CRect(left, top, left + MulDiv(cx, base.cx, 4), top + MulDiv(cy, base.cy, 8));
 }
 
+AfxInitDialogHook g_initDialogHook = nullptr;
+
 } // namespace
 
 void AfxRegisterDialogTemplates(std::span<const CDialogTemplate> templates)
@@ -164,6 +166,13 @@ CDialogPlacement AfxGetDialogPlacement(const CDialogTemplate& dlgTemplate, HWND 
     return p;
 }
 
+AfxInitDialogHook AfxSetInitDialogHook(AfxInitDialogHook hook)
+{
+    const AfxInitDialogHook previous = g_initDialogHook;
+    g_initDialogHook = hook;
+    return previous;
+}
+
 BOOL AfxInitDialogWindow(HWND hDlg, const CDialogTemplate& dlgTemplate, LPARAM lParamInit,
                          BOOL bShow)
 {
@@ -175,6 +184,8 @@ BOOL AfxInitDialogWindow(HWND hDlg, const CDialogTemplate& dlgTemplate, LPARAM l
     if (SendMessage(hDlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), lParamInit) &&
         IsWindow(first))
         UiDialogs::FocusControl(hDlg, first);
+    if (g_initDialogHook != nullptr && IsWindow(hDlg))
+        g_initDialogHook(hDlg, dlgTemplate.nID);
     if (!IsWindow(hDlg))
         return FALSE;
     if (bShow && (dlgTemplate.style & WS_VISIBLE))

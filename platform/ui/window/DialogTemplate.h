@@ -75,3 +75,9 @@ CDialogPlacement AfxGetDialogPlacement(const CDialogTemplate& dlgTemplate, HWND 
 // then showing it when the template says WS_VISIBLE. FALSE when the controls failed.
 BOOL AfxInitDialogWindow(HWND hDlg, const CDialogTemplate& dlgTemplate, LPARAM lParamInit,
                          BOOL bShow);
+
+// Tests drive a modal dialog, and the dialogs it opens in turn, as a user would: the hook runs
+// with the dialog and its template id right after its WM_INITDIALOG, before it shows or its
+// modal loop starts. nullptr removes it; the previous hook is returned.
+using AfxInitDialogHook = void (*)(HWND hDlg, UINT nIDTemplate);
+AfxInitDialogHook AfxSetInitDialogHook(AfxInitDialogHook hook);
