@@ -153,11 +153,26 @@
 // resource compiler gives them (-1 in a 16-bit item id).
 #define IDC_STATIC                      0xFFFFu
 #define IDD_PROGRESS                    165
+#define IDD_RS_OVERLAP                  173
+#define IDD_RS_GAP                      174
+#define IDD_RS_GAP_COLOR                176
 #define IDD_MODELESS_MESSAGE            188
 #define IDD_NUMBER_ENTRY                190
 #define IDD_DATE_RANGE                  222
+#define IDC_RS_OVERLAP_FIRST            1009
+#define IDC_RS_OVERLAP_SECOND           1010
+#define IDC_RS_REPORT_DATE              1135
+#define IDC_RS_REPORT_TIME              1136
+#define IDC_RS_SELECT_COLOR             1150
+#define IDC_RS_COLOR                    1158
 #define IDC_PROGRESS_BAR                1239
 #define IDC_PROGRESS_TEXT               1240
+#define IDC_RS_EDIT_FIRST               1248
+#define IDC_RS_EDIT_SECOND              1249
+#define IDC_RS_REPORT_DAYS              1250
+#define IDC_RS_IGNORE                   1255
+#define IDC_RS_OVERLAP_FIRST_COLOR      1256
+#define IDC_RS_OVERLAP_SECOND_COLOR     1257
 #define IDC_NUMBER_ENTRY                1284
 #define IDC_DATE_RANGE_TEXT             1287
 #define IDC_MESSAGE_LINE1               1293

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/window/DialogTemplate.h"
+#include "platform/ui/window/WndQt.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+// Plays the user in modal dialogs: each dialog that comes up runs the step given for its
+// template id, once its WM_INITDIALOG is done. A dialog without a step fails the test and is
+// cancelled, so a wrong path never hangs in a modal loop.
+class CDialogDriver
+{
+public:
+    using Step = std::function<void(HWND hDlg)>;
+
+    CDialogDriver()
+    {
+        s_current = this;
+        m_previous = AfxSetInitDialogHook(&Run);
+    }
+    ~CDialogDriver()
+    {
+        AfxSetInitDialogHook(m_previous);
+        s_current = nullptr;
+    }
+    CDialogDriver(const CDialogDriver&) = delete;
+    CDialogDriver& operator=(const CDialogDriver&) = delete;
+
+    void On(UINT nIDTemplate, Step step) { m_steps[nIDTemplate] = std::move(step); }
+
+    // A click on a control of the dialog, with the mouse.
+    static void Click(HWND hDlg, UINT nID)
+    {
+        const HWND item = ::GetDlgItem(hDlg, nID);
+        ASSERT_NE(item, nullptr) << "control " << nID;
+        QTest::mouseClick(WidgetFromHandle(item), Qt::LeftButton);
+        AfxPumpPendingMessages();
+    }
+    static CString Text(HWND hDlg, UINT nID)
+    {
+        char text[256] = "";
+        ::GetDlgItemText(hDlg, nID, text, sizeof text);
+        return text;
+    }
+
+private:
+    static void Run(HWND hDlg, UINT nIDTemplate)
+    {
+        const auto it = s_current->m_steps.find(nIDTemplate);
+        if (it == s_current->m_steps.end()) {
+            ADD_FAILURE() << "unexpected dialog " << nIDTemplate;
+            ::SendMessage(hDlg, WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
+        it->second(hDlg);
+    }
+
+    static inline CDialogDriver* s_current = nullptr;
+    AfxInitDialogHook m_previous = nullptr;
+    std::map<UINT, Step> m_steps;
+};
