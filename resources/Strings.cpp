@@ -184,6 +184,17 @@ std::span<const StringResource> ResourceStrings()
         {IDS_RS_NAME_USED,
          "Specified name has already been used for another item\r\n"
          "Please enter a different name."},
+        {IDS_RS_HINT_MONTH, "mm"},
+        {IDS_RS_HINT_DAY, "dd"},
+        {IDS_RS_HINT_HOUR, "hh"},
+        {IDS_RS_HINT_MINUTE, "mm"},
+        {IDS_RS_BAD_START_DATE, "There is a problem with the starting date."},
+        {IDS_RS_BAD_END_DATE, "There is a problem with the ending date."},
+        {IDS_RS_END_DATE_BEFORE_START, "The ending date must be later than the starting date."},
+        {IDS_RS_MINOR_UNKNOWN_ERROR, "Unkown error found in the Minor Period"},
+        {IDS_RS_BAD_START_TIME, "There is a problem with the starting time"},
+        {IDS_RS_BAD_END_TIME, "There is a problem with the ending time"},
+        {IDS_RS_END_TIME_BEFORE_START, "The ending time must be later than the starting time"},
         {IDS_RS_FILE_CREATE_FAILED, "Warning: could not create Rate Schedule disk file:\n    %s."},
         {IDS_RS_FILE_OPEN_FAILED, "Warning: could not open Rate Schedule disk file %s."},
         // The framework's documents and frames.

@@ -131,6 +131,17 @@
 #define IDS_RS_ALL_PERIODS              1156
 #define IDS_RS_COLOR_USED               1161
 #define IDS_RS_NAME_USED                1162
+#define IDS_RS_HINT_MONTH               1166
+#define IDS_RS_HINT_DAY                 1167
+#define IDS_RS_HINT_HOUR                1169
+#define IDS_RS_HINT_MINUTE              1170
+#define IDS_RS_BAD_START_DATE           1172
+#define IDS_RS_BAD_END_DATE             1173
+#define IDS_RS_END_DATE_BEFORE_START    1174
+#define IDS_RS_MINOR_UNKNOWN_ERROR      1175
+#define IDS_RS_BAD_START_TIME           1176
+#define IDS_RS_BAD_END_TIME             1177
+#define IDS_RS_END_TIME_BEFORE_START    1178
 // Ours, not the design's: the rate-schedule file messages, which the design wrote in place.
 #define IDS_RS_FILE_CREATE_FAILED       9201
 #define IDS_RS_FILE_OPEN_FAILED         9202
@@ -152,6 +163,10 @@
 // Dialogs and their controls. Labels and frames that no code addresses share the id the
 // resource compiler gives them (-1 in a 16-bit item id).
 #define IDC_STATIC                      0xFFFFu
+#define IDD_RS_MAJOR_PERIOD             153
+#define IDD_RS_MINOR_PERIOD             154
+#define IDD_RS_ASK_DELETE_MAJOR         155
+#define IDD_RS_ASK_DELETE_MINOR         156
 #define IDD_PROGRESS                    165
 #define IDD_RS_OVERLAP                  173
 #define IDD_RS_GAP                      174
@@ -165,6 +180,31 @@
 #define IDC_RS_REPORT_TIME              1136
 #define IDC_RS_SELECT_COLOR             1150
 #define IDC_RS_COLOR                    1158
+#define IDC_RS_NAME                     1159
+#define IDC_RS_DAY_TYPE                 1160
+#define IDC_RS_MAJOR_NAME               1161
+#define IDC_RS_END_DATE_SPIN            1168
+#define IDC_RS_DELETE_MAJOR_NAME        1173
+#define IDC_RS_DELETE_MINOR_TEXT        1174
+#define IDC_RS_START_DATE_SPIN          1182
+#define IDC_RS_START_TIME_SPIN          1184
+#define IDC_RS_END_TIME_SPIN            1185
+#define IDC_RS_START_DATE_1             1186
+#define IDC_RS_START_DATE_2             1187
+#define IDC_RS_START_DATE_SEP           1188
+#define IDC_RS_END_DATE_1               1189
+#define IDC_RS_END_DATE_2               1190
+#define IDC_RS_END_DATE_SEP             1191
+#define IDC_RS_START_TIME_1             1192
+#define IDC_RS_START_TIME_2             1193
+#define IDC_RS_START_TIME_SEP           1194
+#define IDC_RS_END_TIME_1               1195
+#define IDC_RS_END_TIME_2               1196
+#define IDC_RS_END_TIME_SEP             1197
+#define IDC_RS_END_DATE_HINT            1198
+#define IDC_RS_START_DATE_HINT          1199
+#define IDC_RS_START_TIME_HINT          1200
+#define IDC_RS_END_TIME_HINT            1201
 #define IDC_PROGRESS_BAR                1239
 #define IDC_PROGRESS_TEXT               1240
 #define IDC_RS_EDIT_FIRST               1248

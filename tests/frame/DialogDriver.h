@@ -42,6 +42,16 @@ public:
         QTest::mouseClick(WidgetFromHandle(item), Qt::LeftButton);
         AfxPumpPendingMessages();
     }
+    // Typing into an edit as a user does: focus first (which selects its text), then keys.
+    static void Type(HWND hDlg, UINT nID, const char* keys)
+    {
+        const HWND item = ::GetDlgItem(hDlg, nID);
+        ASSERT_NE(item, nullptr) << "control " << nID;
+        ::SetFocus(item);
+        AfxPumpPendingMessages();
+        QTest::keyClicks(WidgetFromHandle(item), keys);
+        AfxPumpPendingMessages();
+    }
     static CString Text(HWND hDlg, UINT nID)
     {
         char text[256] = "";

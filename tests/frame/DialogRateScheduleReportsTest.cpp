@@ -7,6 +7,7 @@
 #include "platform/core/LocaleInfo.h"
 #include "resources/resource.h"
 #include "tests/frame/DialogDriver.h"
+#include "tests/frame/LocaleItems.h"
 #include "tests/support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
@@ -15,39 +16,8 @@
 
 namespace {
 
-// A locale service with the items a test gives it; the designators are always there.
-class CItemLocale : public ILocaleInfo
-{
-public:
-    explicit CItemLocale(std::map<LCTYPE, CString> items) : m_items(std::move(items))
-    {
-        m_items.emplace(LOCALE_S1159, "AM");
-        m_items.emplace(LOCALE_S2359, "PM");
-    }
-    BOOL GetInfo(LCID, LCTYPE lcType, CString& value) override
-    {
-        const auto found = m_items.find(lcType);
-        if (found == m_items.end())
-            return FALSE;
-        value = found->second;
-        return TRUE;
-    }
-    BOOL FormatNumber(LCID, DWORD, LPCSTR, const NUMBERFMTA*, CString&) override { return FALSE; }
-
-private:
-    std::map<LCTYPE, CString> m_items;
-};
-
-std::map<LCTYPE, CString> EnUs()
-{
-    return {{LOCALE_SSHORTDATE, "M/d/yyyy"}, {LOCALE_SDATE, "/"},
-            {LOCALE_STIMEFORMAT, "h:mm:ss tt"}, {LOCALE_STIME, ":"}};
-}
-std::map<LCTYPE, CString> DayFirst()
-{
-    return {{LOCALE_SSHORTDATE, "dd/MM/yyyy"}, {LOCALE_SDATE, "/"},
-            {LOCALE_STIMEFORMAT, "HH:mm:ss"}, {LOCALE_STIME, ":"}};
-}
+std::map<LCTYPE, CString> EnUs() { return CItemLocale::EnUs(); }
+std::map<LCTYPE, CString> DayFirst() { return CItemLocale::DayFirst(); }
 
 CDateTimeFormatHelper Formats(ILocaleInfo& locale)
 {
