@@ -17,6 +17,31 @@ std::span<const CDialogTemplate> ResourceDialogs()
 {
     // Positions and sizes in dialog units; ids and texts are the ones the code looks for.
     static const std::vector<CDialogTemplate> kDialogs = {
+        // One major period: name, kWh cost and colour, and its minor periods in a tree.
+        {IDD_RS_MAJOR_PERIOD, kModal | DS_CENTER, 0, 0, 0, 260, 196, "Major Period",
+         "MS Sans Serif", 8,
+         {
+             {"static", "Name:", IDC_STATIC, 8, 10, 84, 10, WS_VISIBLE | SS_LEFT},
+             {"edit", "", IDC_RS_NAME, 96, 8, 110, 12, kTab | WS_BORDER | ES_AUTOHSCROLL},
+             {"static", "Energy Cost per kWh: $", IDC_STATIC, 8, 28, 84, 10,
+              WS_VISIBLE | SS_LEFT},
+             {"edit", "", IDC_RS_COST, 96, 26, 50, 12, kTab | WS_BORDER | ES_AUTOHSCROLL},
+             {"static", "", IDC_RS_COLOR, 8, 46, 30, 14, WS_VISIBLE},
+             {"button", "&Select Graph Color", IDC_RS_SELECT_COLOR, 44, 46, 80, 14,
+              kTab | BS_PUSHBUTTON},
+             {"button", "Minor Period Definitions", IDC_STATIC, 8, 66, 186, 100,
+              WS_VISIBLE | BS_GROUPBOX},
+             {WC_TREEVIEW, nullptr, IDC_RS_MINOR_TREE, 16, 78, 170, 82,
+              kTab | WS_BORDER | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT |
+                  TVS_SHOWSELALWAYS},
+             {"button", "&Add Minor", IDC_RS_ADD_MINOR, 200, 80, 52, 14, kTab | BS_PUSHBUTTON},
+             {"button", "&Delete Minor", IDC_RS_DELETE_MINOR, 200, 100, 52, 14,
+              kTab | BS_PUSHBUTTON},
+             {"button", "&Edit Minor", IDC_RS_EDIT_MINOR, 200, 120, 52, 14,
+              kTab | BS_PUSHBUTTON},
+             {"button", "&OK", IDOK, 70, 174, 50, 14, kTab | WS_GROUP | BS_DEFPUSHBUTTON},
+             {"button", "&Cancel", IDCANCEL, 140, 174, 50, 14, kTab | BS_PUSHBUTTON},
+         }},
         // One minor period: its day type, dates and hours, the edits laid out in the user's
         // date and time order by the dialog; spins attach to the edit that has the focus.
         {IDD_RS_MINOR_PERIOD, kModal | DS_CENTER, 0, 0, 0, 230, 148, "Edit Minor Period",

@@ -177,6 +177,10 @@ std::span<const StringResource> ResourceStrings()
         // Rate schedules.
         {IDS_RS_DEFAULT_PERIOD, "Default"},
         {IDS_RS_DEFAULT_NAME, "Rate Schedule"},
+        {IDS_RS_MAJOR_NAME_EMPTY, "A name must be entered for the major period"},
+        {IDS_RS_NO_PERIOD_SELECTED,
+         "No period is selected.\r\n First select the period you want to edit, then press the "
+         "Edit button."},
         {IDS_RS_ALL_PERIODS, "All Rate Schedule Periods"},
         {IDS_RS_COLOR_USED,
          "Selected color has already been used for another item\r\n"

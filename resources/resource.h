@@ -128,6 +128,8 @@
 // Rate schedules: default names, the period list's first row and the editor's clash messages.
 #define IDS_RS_DEFAULT_PERIOD           1026
 #define IDS_RS_DEFAULT_NAME             1135
+#define IDS_RS_MAJOR_NAME_EMPTY         1136
+#define IDS_RS_NO_PERIOD_SELECTED       1137
 #define IDS_RS_ALL_PERIODS              1156
 #define IDS_RS_COLOR_USED               1161
 #define IDS_RS_NAME_USED                1162
@@ -178,7 +180,11 @@
 #define IDC_RS_OVERLAP_SECOND           1010
 #define IDC_RS_REPORT_DATE              1135
 #define IDC_RS_REPORT_TIME              1136
+#define IDC_RS_MINOR_TREE               1148
 #define IDC_RS_SELECT_COLOR             1150
+#define IDC_RS_ADD_MINOR                1153
+#define IDC_RS_DELETE_MINOR             1154
+#define IDC_RS_EDIT_MINOR               1155
 #define IDC_RS_COLOR                    1158
 #define IDC_RS_NAME                     1159
 #define IDC_RS_DAY_TYPE                 1160
@@ -213,6 +219,7 @@
 #define IDC_RS_IGNORE                   1255
 #define IDC_RS_OVERLAP_FIRST_COLOR      1256
 #define IDC_RS_OVERLAP_SECOND_COLOR     1257
+#define IDC_RS_COST                     1308
 #define IDC_NUMBER_ENTRY                1284
 #define IDC_DATE_RANGE_TEXT             1287
 #define IDC_MESSAGE_LINE1               1293

@@ -42,14 +42,19 @@ public:
         QTest::mouseClick(WidgetFromHandle(item), Qt::LeftButton);
         AfxPumpPendingMessages();
     }
-    // Typing into an edit as a user does: focus first (which selects its text), then keys.
+    // Typing into an edit as a user does: focus, its text selected, then keys (Delete for
+    // none).
     static void Type(HWND hDlg, UINT nID, const char* keys)
     {
         const HWND item = ::GetDlgItem(hDlg, nID);
         ASSERT_NE(item, nullptr) << "control " << nID;
         ::SetFocus(item);
+        ::SendMessage(item, EM_SETSEL, 0, -1);
         AfxPumpPendingMessages();
-        QTest::keyClicks(WidgetFromHandle(item), keys);
+        if (*keys == '\0')
+            QTest::keyClick(WidgetFromHandle(item), Qt::Key_Delete);
+        else
+            QTest::keyClicks(WidgetFromHandle(item), keys);
         AfxPumpPendingMessages();
     }
     static CString Text(HWND hDlg, UINT nID)
