@@ -17,6 +17,23 @@ std::span<const CDialogTemplate> ResourceDialogs()
 {
     // Positions and sizes in dialog units; ids and texts are the ones the code looks for.
     static const std::vector<CDialogTemplate> kDialogs = {
+        // The rate-schedule editor: the schedule's tree and what can be done to its periods.
+        {IDD_RS_EDITOR, kModal | DS_CENTER, 0, 0, 0, 300, 200, "Rate Schedule", "MS Sans Serif",
+         8,
+         {
+             {WC_TREEVIEW, nullptr, IDC_RS_TREE, 8, 8, 220, 184,
+              kTab | WS_BORDER | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS |
+                  TVS_SHOWSELALWAYS},
+             {"button", "&Edit", IDC_RS_EDIT, 238, 8, 54, 14, kTab | BS_PUSHBUTTON},
+             {"button", "&Delete", IDC_RS_DELETE, 238, 28, 54, 14, kTab | BS_PUSHBUTTON},
+             {"button", "Add Mi&nor", IDC_RS_EDITOR_ADD_MINOR, 238, 48, 54, 14,
+              kTab | BS_PUSHBUTTON},
+             {"button", "&Add Major", IDC_RS_ADD_MAJOR, 238, 68, 54, 14, kTab | BS_PUSHBUTTON},
+             {"button", "&OK", IDOK, 238, 138, 54, 14, kTab | WS_GROUP | BS_DEFPUSHBUTTON},
+             {"button", "&Cancel", IDCANCEL, 238, 158, 54, 14, kTab | BS_PUSHBUTTON},
+             {"button", "Save As...", IDC_RS_SAVE_AS, 238, 178, 54, 14,
+              kTab | BS_PUSHBUTTON | WS_DISABLED},
+         }},
         // One major period: name, kWh cost and colour, and its minor periods in a tree.
         {IDD_RS_MAJOR_PERIOD, kModal | DS_CENTER, 0, 0, 0, 260, 196, "Major Period",
          "MS Sans Serif", 8,

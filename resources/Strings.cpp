@@ -181,6 +181,13 @@ std::span<const StringResource> ResourceStrings()
         {IDS_RS_NO_PERIOD_SELECTED,
          "No period is selected.\r\n First select the period you want to edit, then press the "
          "Edit button."},
+        {IDS_RS_NO_MAJOR_FOR_MINOR,
+         "The program cannot determine which Major Period should receive the new Minor "
+         "Period.\r\n\nPlease select a Major Period or a Minor Period to indicate where you "
+         "would like to add a new Minor Period."},
+        {IDS_RS_ROOT_NOT_DELETABLE,
+         "The Rate Schedule description is selected for deletion, but you cannot delete the "
+         "Rate Schedule or its name."},
         {IDS_RS_ALL_PERIODS, "All Rate Schedule Periods"},
         {IDS_RS_COLOR_USED,
          "Selected color has already been used for another item\r\n"
@@ -199,6 +206,12 @@ std::span<const StringResource> ResourceStrings()
         {IDS_RS_BAD_START_TIME, "There is a problem with the starting time"},
         {IDS_RS_BAD_END_TIME, "There is a problem with the ending time"},
         {IDS_RS_END_TIME_BEFORE_START, "The ending time must be later than the starting time"},
+        {IDS_RS_DISCARD_CHANGES,
+         "Do you really want to discard changes you made to the Rate Schedule?"},
+        {IDS_RS_PROBLEM_UNIDENTIFIED,
+         "There may still be a problem with the Rate Schedule, but the diagnostics have not "
+         "identified the problem."},
+        {IDS_RS_ROOT_NOT_EDITABLE, "The Rate Schedule description cannot be edited."},
         {IDS_RS_FILE_CREATE_FAILED, "Warning: could not create Rate Schedule disk file:\n    %s."},
         {IDS_RS_FILE_OPEN_FAILED, "Warning: could not open Rate Schedule disk file %s."},
         // The framework's documents and frames.

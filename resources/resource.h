@@ -130,6 +130,8 @@
 #define IDS_RS_DEFAULT_NAME             1135
 #define IDS_RS_MAJOR_NAME_EMPTY         1136
 #define IDS_RS_NO_PERIOD_SELECTED       1137
+#define IDS_RS_NO_MAJOR_FOR_MINOR       1152
+#define IDS_RS_ROOT_NOT_DELETABLE       1153
 #define IDS_RS_ALL_PERIODS              1156
 #define IDS_RS_COLOR_USED               1161
 #define IDS_RS_NAME_USED                1162
@@ -144,6 +146,9 @@
 #define IDS_RS_BAD_START_TIME           1176
 #define IDS_RS_BAD_END_TIME             1177
 #define IDS_RS_END_TIME_BEFORE_START    1178
+#define IDS_RS_DISCARD_CHANGES          1216
+#define IDS_RS_PROBLEM_UNIDENTIFIED     1217
+#define IDS_RS_ROOT_NOT_EDITABLE        1242
 // Ours, not the design's: the rate-schedule file messages, which the design wrote in place.
 #define IDS_RS_FILE_CREATE_FAILED       9201
 #define IDS_RS_FILE_OPEN_FAILED         9202
@@ -165,6 +170,7 @@
 // Dialogs and their controls. Labels and frames that no code addresses share the id the
 // resource compiler gives them (-1 in a 16-bit item id).
 #define IDC_STATIC                      0xFFFFu
+#define IDD_RS_EDITOR                   152
 #define IDD_RS_MAJOR_PERIOD             153
 #define IDD_RS_MINOR_PERIOD             154
 #define IDD_RS_ASK_DELETE_MAJOR         155
@@ -181,7 +187,12 @@
 #define IDC_RS_REPORT_DATE              1135
 #define IDC_RS_REPORT_TIME              1136
 #define IDC_RS_MINOR_TREE               1148
+#define IDC_RS_TREE                     1148
+#define IDC_RS_ADD_MAJOR                1149
 #define IDC_RS_SELECT_COLOR             1150
+#define IDC_RS_DELETE                   1150
+#define IDC_RS_EDIT                     1151
+#define IDC_RS_EDITOR_ADD_MINOR         1152
 #define IDC_RS_ADD_MINOR                1153
 #define IDC_RS_DELETE_MINOR             1154
 #define IDC_RS_EDIT_MINOR               1155
@@ -220,6 +231,7 @@
 #define IDC_RS_OVERLAP_FIRST_COLOR      1256
 #define IDC_RS_OVERLAP_SECOND_COLOR     1257
 #define IDC_RS_COST                     1308
+#define IDC_RS_SAVE_AS                  1310
 #define IDC_NUMBER_ENTRY                1284
 #define IDC_DATE_RANGE_TEXT             1287
 #define IDC_MESSAGE_LINE1               1293

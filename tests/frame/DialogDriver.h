@@ -4,7 +4,10 @@
 #include "platform/ui/window/DialogTemplate.h"
 #include "platform/ui/window/WndQt.h"
 
+#include "platform/ui/framework/Dialog.h"
+
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -12,8 +15,8 @@
 #include <map>
 
 // Plays the user in modal dialogs: each dialog that comes up runs the step given for its
-// template id, once its WM_INITDIALOG is done. A dialog without a step fails the test and is
-// cancelled, so a wrong path never hangs in a modal loop.
+// template id, once its WM_INITDIALOG is done. A dialog without a step, or one its step left
+// open, fails the test and is ended, so a wrong path never hangs in a modal loop.
 class CDialogDriver
 {
 public:
@@ -74,6 +77,15 @@ private:
             return;
         }
         it->second(hDlg);
+        // Runs only once the dialog's own loop waits for input: the step did not close it.
+        QTimer::singleShot(0, [hDlg, nIDTemplate]() {
+            if (!::IsWindow(hDlg))
+                return;
+            ADD_FAILURE() << "dialog " << nIDTemplate << " left open by its step";
+            if (auto* dlg = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(hDlg)))
+                dlg->EndDialog(IDABORT);
+            ::PostMessage(hDlg, WM_NULL, 0, 0);    // wakes the loop to see its end
+        });
     }
 
     static inline CDialogDriver* s_current = nullptr;
