@@ -77,6 +77,8 @@ public:
             onDetect();
         return found;
     }
+    BOOL IsFirmwareUpdateQuiet() override { return FALSE; }
+    void SetProgrammingErrorWhile(int, int) override {}
 };
 
 class USBDeviceTest : public testing::Test

@@ -86,6 +86,19 @@ CString CHidCableSimulator::CablePath() const
     return CString(path);
 }
 
+bool CHidCableSimulator::IsReadHeld() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_readHeld;
+}
+
+void CHidCableSimulator::ReleaseRead()
+{
+    std::lock_guard guard(m_mutex);
+    m_readHeld = false;
+    m_readReleased.notify_all();
+}
+
 std::vector<CHidCableSimulator::Report> CHidCableSimulator::Reports() const
 {
     std::lock_guard guard(m_mutex);
@@ -252,7 +265,13 @@ DWORD CHidCableSimulator::Read(HANDLE handle, BYTE* report, DWORD size, DWORD ti
         },
         timeoutMs);
     const ULONGLONG now = GetClock()->Now();
-    std::lock_guard guard(m_mutex);
+    std::unique_lock guard(m_mutex);
+    if (!arrived && m_faults.holdTimedOutRead) {
+        m_faults.holdTimedOutRead = false;
+        m_readHeld = true;
+        m_readReleased.wait(guard, [&] { return !m_readHeld; });
+        return ERROR_TIMEOUT;  // what came meanwhile stays for the next read
+    }
     if (gone || !Live(handle, false))
         return ERROR_DEVICE_NOT_CONNECTED;
     if (!arrived || m_input.empty())

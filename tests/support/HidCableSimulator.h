@@ -3,6 +3,7 @@
 #include "platform/core/Types.h"
 #include "platform/win32/HidBackend.h"
 
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -35,6 +36,7 @@ public:
         std::vector<BYTE> staleReport;    // one old input report waiting before the next reply
         bool openDenied = false;          // opening the cable's path fails with access denied
         DWORD writeError = 0;             // every write fails with this
+        bool holdTimedOutRead = false;    // the next read that times out waits for ReleaseRead()
     };
 
     struct Report
@@ -59,6 +61,10 @@ public:
 
     Faults& GetFaults() { return m_faults; }      // set before the exchange, or under Lock()
     std::unique_lock<std::mutex> Lock() const { return std::unique_lock(m_mutex); }
+
+    // Whether a timed-out read is held, and letting it return.
+    bool IsReadHeld() const;
+    void ReleaseRead();
 
     std::vector<Report> Reports() const;
     // The commands as the cable joined them: command byte, then its data.
@@ -85,6 +91,8 @@ private:
     bool Live(HANDLE handle, bool forWrite) const;
 
     mutable std::mutex m_mutex;
+    std::condition_variable m_readReleased;
+    bool m_readHeld = false;
     Faults m_faults;
     WORD m_vendorId;
     WORD m_productId;
