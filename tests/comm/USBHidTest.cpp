@@ -292,13 +292,20 @@ TEST_F(USBHidTest, OverlappingCommandIsRefused)
     });
     ASSERT_TRUE(clock.WaitForBlocked(2));  // the sender polls, the reader waits
     int second = 5;
-    EXPECT_FALSE(hid.SendHIDTOUCommand(4, nullptr, 0, nullptr, &second, TRUE));
-    EXPECT_EQ(second, 0);
+    // On a thread of its own too, so that a second command that waits fails, not hangs.
+    auto refused = std::async(std::launch::async, [&] {
+        return hid.SendHIDTOUCommand(4, nullptr, 0, nullptr, &second, TRUE);
+    });
+    const bool atOnce = refused.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    EXPECT_TRUE(atOnce);
     EXPECT_EQ(Written().size(), 1u);
-    while (first.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+    while (first.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready ||
+           refused.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
         clock.WaitForBlocked(1, std::chrono::milliseconds(50));
         clock.Advance(10);
     }
+    EXPECT_FALSE(refused.get());
+    EXPECT_EQ(second, 0);
     EXPECT_FALSE(first.get());
 }
 
