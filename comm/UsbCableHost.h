@@ -16,4 +16,10 @@ public:
     virtual int IsUSBDetectionRunning() = 0;
     // The search for cables with all options 0: the number found (0 or less: none).
     virtual int DetectUSBDevice() = 0;
+    // A logger firmware update runs quietly: the HID cable records failures as programming
+    // errors instead of showing boxes.
+    virtual BOOL IsFirmwareUpdateQuiet() = 0;
+    // Sets the programming error to `code` only while it is `whileIs`, so the first failure of
+    // an update stays recorded.
+    virtual void SetProgrammingErrorWhile(int whileIs, int code) = 0;
 };

@@ -3,6 +3,7 @@
 #include "comm/UsbCableHost.h"
 #include "platform/win32/SerialBackend.h"
 #include "platform/win32/UsbDriverBackend.h"
+#include "tests/support/DriverCableSimulator.h"
 #include "tests/support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,8 @@ public:
             onDetect();
         return found;
     }
+    BOOL IsFirmwareUpdateQuiet() override { return FALSE; }
+    void SetProgrammingErrorWhile(int, int) override {}
 };
 
 class USBDeviceTest : public testing::Test
@@ -212,94 +215,6 @@ TEST_F(USBDeviceTest, DeviceDescriptorText)
 
 namespace {
 
-// The driver cable's memory and packets, encoded here independently of the cable code: a
-// read packet [1][n][high][low] makes the next bulk read return the n bytes, their 8-bit sum
-// and 0xFF minus the sum; [2][n][high][low][data] writes; [3][0][1][0][command][data] hands a
-// logger command to the cable. Each read of 0x0200 takes the next scripted echo.
-class CCableMemory final : public IUsbDriverBackend
-{
-public:
-    std::deque<BYTE> echoes;
-    std::vector<std::vector<BYTE>> loggerPackets;
-    std::vector<std::vector<BYTE>> writes;  // every packet, in order
-    std::vector<BYTE> resets;
-    BYTE loggerAttached = 1;
-    DWORD failWrites = 0;  // a driver error for every bulk write
-
-    void Fill(int address, const std::vector<BYTE>& bytes)
-    {
-        std::lock_guard guard(m_lock);
-        std::copy(bytes.begin(), bytes.end(), m_ram.begin() + address);
-    }
-    std::vector<BYTE> Memory(int address, int count)
-    {
-        std::lock_guard guard(m_lock);
-        return {m_ram.begin() + address, m_ram.begin() + address + count};
-    }
-
-    DWORD Open(const CString&, HANDLE* handle) override
-    {
-        *handle = reinterpret_cast<HANDLE>(9);
-        return 0;
-    }
-    void Close(HANDLE) override {}
-    DWORD DeviceIoControl(HANDLE, DWORD code, const BYTE* input, DWORD, BYTE* output,
-                          DWORD size, DWORD* returned) override
-    {
-        std::lock_guard guard(m_lock);
-        *returned = 0;
-        if (code == IOCTL_EZUSB_RESETPIPE) {
-            resets.push_back(input[0]);
-            return 0;
-        }
-        if (code == IOCTL_EZUSB_VENDOR_OR_CLASS_REQUEST) {
-            // Only 0xD7 in: block bytes direction 1, vendor 2, device 0, 0, request 0xD7.
-            if (input[0] != 1 || input[1] != 2 || input[4] != 0xD7 || size < 1)
-                return ERROR_INVALID_PARAMETER;
-            output[0] = loggerAttached;
-            *returned = 1;
-            return 0;
-        }
-        if (code == IOCTL_EZUSB_BULK_WRITE) {
-            writes.emplace_back(output, output + size);
-            if (failWrites != 0)
-                return failWrites;
-            const int address = (output[2] << 8) | output[3];
-            if (output[0] == 1) {
-                if (address == 0x0200 && !echoes.empty()) {
-                    m_ram[0x0200] = echoes.front();
-                    echoes.pop_front();
-                }
-                m_pending.assign(m_ram.begin() + address, m_ram.begin() + address + output[1]);
-            } else if (output[0] == 2) {
-                std::copy(output + 4, output + 4 + output[1], m_ram.begin() + address);
-            } else if (output[0] == 3) {
-                loggerPackets.emplace_back(output, output + size);
-            }
-            *returned = size;
-            return 0;
-        }
-        if (code == IOCTL_EZUSB_BULK_READ) {
-            BYTE sum = 0;
-            for (BYTE b : m_pending)
-                sum = static_cast<BYTE>(sum + b);
-            std::vector<BYTE> reply = m_pending;
-            reply.push_back(sum);
-            reply.push_back(static_cast<BYTE>(0xFF - sum));
-            const DWORD n = std::min<DWORD>(size, static_cast<DWORD>(reply.size()));
-            std::copy(reply.begin(), reply.begin() + n, output);
-            *returned = n;
-            return 0;
-        }
-        return ERROR_INVALID_PARAMETER;
-    }
-
-private:
-    std::mutex m_lock;
-    std::vector<BYTE> m_ram = std::vector<BYTE>(0x10000, 0);
-    std::vector<BYTE> m_pending;
-};
-
 class USBDeviceCommandTest : public testing::Test
 {
 protected:
@@ -322,7 +237,8 @@ protected:
     CClockScope clockScope{&clock};
     CScriptedUiServices ui;
     CHost host;
-    std::shared_ptr<CCableMemory> cable = std::make_shared<CCableMemory>();
+    std::shared_ptr<CDriverCableSimulator> cable =
+        std::make_shared<CDriverCableSimulator>(0x1234, 0x0100);
     CUSBDevice device{cable, &host};
 };
 
@@ -360,14 +276,14 @@ TEST_P(USBDeviceCommandTable, SendsThroughCableMemoryAndChecksTheEcho)
 {
     const CommandCase& c = GetParam();
     device.SetName("VTOUusb-0");
-    cable->echoes = c.echoes;
+    cable->GetFaults().echoes = c.echoes;
     EXPECT_EQ(Drive([&] {
                   return device.SendTOUCommand(c.command, c.text, 0, nullptr, nullptr, TRUE);
               }),
               c.result);
     EXPECT_EQ(device.GetLastError(), c.lastError);
-    ASSERT_EQ(cable->loggerPackets.size(), 1u);
-    EXPECT_EQ(cable->loggerPackets[0], c.packet);
+    ASSERT_EQ(cable->LoggerPackets().size(), 1u);
+    EXPECT_EQ(cable->LoggerPackets()[0], c.packet);
     CString noLogger;
     ASSERT_TRUE(noLogger.LoadString(1295));
     std::vector<UINT> boxes;
@@ -386,13 +302,13 @@ TEST_F(USBDeviceCommandTest, OldCommandsTheCableDoesItselfSendNothing)
         SCOPED_TRACE(command);
         EXPECT_EQ(device.SendCommandAndCheckEcho(command, TRUE), 1);
     }
-    EXPECT_TRUE(cable->writes.empty());
+    EXPECT_TRUE(cable->Packets().empty());
 }
 
 TEST_F(USBDeviceCommandTest, OldCommandWithoutEchoShowsTheCommError)
 {
     device.SetName("VTOUusb-0");
-    cable->echoes = {1, 1, 1, 1, 1};
+    cable->GetFaults().echoes = {1, 1, 1, 1, 1};
     EXPECT_EQ(Drive([&] { return device.SendCommandAndCheckEcho(6, TRUE); }), 0);
     CString text;
     ASSERT_TRUE(text.LoadString(1293));
@@ -408,17 +324,21 @@ TEST_F(USBDeviceCommandTest, StatusBlockWriteSendsItsSecondHalfFirst)
     for (int i = 0; i < 120; ++i)
         block[i] = static_cast<BYTE>(i);
     block[0] = 7;  // write serial number and description
-    cable->echoes = {0x00, 7};
+    cable->GetFaults().echoes = {0x00, 7};
     EXPECT_EQ(Drive([&] { return device.SendTOUStatusBlock(block.data(), 120, TRUE); }), 1);
-    ASSERT_GE(cable->writes.size(), 2u);
+    ASSERT_GE(cable->Packets().size(), 2u);
     // [2][60][0x01][0x40] and bytes 60..119, then [3][0][1][0] and bytes 0..59.
     std::vector<BYTE> second{2, 60, 0x01, 0x40};
     second.insert(second.end(), block.begin() + 60, block.end());
     std::vector<BYTE> first{3, 0, 0x01, 0x00};
     first.insert(first.end(), block.begin(), block.begin() + 60);
-    EXPECT_EQ(cable->writes[0], second);
-    EXPECT_EQ(cable->writes[1], first);
+    EXPECT_EQ(cable->Packets()[0], second);
+    EXPECT_EQ(cable->Packets()[1], first);
     EXPECT_EQ(cable->Memory(0x0140, 60), std::vector<BYTE>(block.begin() + 60, block.end()));
+    // Operation 7 replaces the serial number and description, bytes 16-65, and nothing else.
+    std::vector<BYTE> status(120, 0);
+    std::copy(block.begin() + 16, block.begin() + 66, status.begin() + 16);
+    EXPECT_EQ(cable->StatusBlock(), status);
     EXPECT_TRUE(ui.Shown().empty());
 }
 
@@ -429,8 +349,7 @@ TEST_F(USBDeviceCommandTest, StatusBlockReadTakesTheAnswerFromCableMemory)
     for (int i = 0; i < 120; ++i)
         answer[i] = static_cast<BYTE>(0x80 + i);
     answer[0] = 6;  // the echo of the status command
-    cable->Fill(0x0200, answer);
-    cable->echoes = {6, 6};  // the echo poll, then the block read from 0x0200 on
+    cable->SetStatusBlock(answer);
     BYTE block[120];
     std::fill(std::begin(block), std::end(block), BYTE{0xEE});
     EXPECT_EQ(Drive([&] { return device.GetTOUStatusBlock(block, TRUE, TRUE); }), 1);
@@ -442,7 +361,7 @@ TEST_F(USBDeviceCommandTest, StatusBlockReadTakesTheAnswerFromCableMemory)
 TEST_F(USBDeviceCommandTest, StatusReadWithoutLoggerSaysSo)
 {
     device.SetName("VTOUusb-0");
-    cable->loggerAttached = 0;
+    cable->SetLoggerAttached(false);
     BYTE block[120] = {};
     EXPECT_EQ(Drive([&] { return device.GetTOUStatusBlock(block, TRUE, TRUE); }), 0);
     CString text;
@@ -450,18 +369,116 @@ TEST_F(USBDeviceCommandTest, StatusReadWithoutLoggerSaysSo)
     ASSERT_EQ(ui.Shown().size(), 1u);
     EXPECT_EQ(ui.Shown()[0].text, text);
     EXPECT_EQ(ui.Shown()[0].caption, CString("Kestrion Status"));
-    EXPECT_TRUE(cable->writes.empty());
+    EXPECT_TRUE(cable->Packets().empty());
 }
 
 // No answer from the cable (the driver's time-out) is not worth a second try.
 TEST_F(USBDeviceCommandTest, StatusReadGivesUpAfterNoAnswer)
 {
     device.SetName("VTOUusb-0");
-    cable->failWrites = ERROR_OPERATION_ABORTED;
+    cable->GetFaults().errors[IOCTL_EZUSB_BULK_WRITE] = ERROR_OPERATION_ABORTED;
     BYTE block[120] = {};
     EXPECT_EQ(Drive([&] { return device.GetTOUStatusBlock(block, TRUE, FALSE); }), 0);
     EXPECT_EQ(device.GetLastError(), USB_TRANSFER_NO_ANSWER);
-    EXPECT_EQ(cable->writes.size(), 1u);
+    EXPECT_EQ(cable->Packets().size(), 1u);
+}
+
+// Cable memory reads under the faults a cable produces: a reply whose check bytes do not
+// match, or that comes short, is asked again after a pipe reset; a driver error ends the read
+// with the communication box.
+struct ReadFaultCase
+{
+    const char* name;
+    int badSum, badComplement, shortBytes;
+    DWORD readError;
+    BOOL ok;
+    std::vector<BYTE> resets;
+    size_t boxes;
+};
+
+// The engine resets pipe 3 after refused check bytes and pipe 4 after a driver error; the
+// read resets pipe 1 before it asks again.
+const ReadFaultCase kReadFaultCases[] = {
+    {"Clean", 0, 0, -1, 0, TRUE, {}, 0},
+    {"BadSumOnce", 1, 0, -1, 0, TRUE, {3, 1}, 0},
+    {"BadComplementOnce", 0, 1, -1, 0, TRUE, {3, 1}, 0},
+    {"BadSumEveryTime", 3, 0, -1, 0, FALSE, {3, 1, 3, 1, 3, 1}, 0},
+    {"ShortReply", 0, 0, 4, 0, FALSE, {3, 1, 3, 1, 3, 1}, 0},
+    // The engine's driver-error box, then the communication box.
+    {"NoAnswer", 0, 0, -1, ERROR_OPERATION_ABORTED, FALSE, {4}, 2},
+    {"DeviceGone", 0, 0, -1, ERROR_DEVICE_NOT_CONNECTED, FALSE, {4}, 2},
+};
+
+class USBDeviceReadFaults : public USBDeviceCommandTest,
+                            public testing::WithParamInterface<ReadFaultCase>
+{};
+
+TEST_P(USBDeviceReadFaults, RetriesOnlyWhatTheCheckBytesRefuse)
+{
+    const ReadFaultCase& c = GetParam();
+    device.SetName("VTOUusb-0");
+    const std::vector<BYTE> stored{0x10, 0x20, 0xF0, 0x7F};
+    cable->Fill(0x0480, stored);
+    auto& faults = cable->GetFaults();
+    faults.badSumTimes = c.badSum;
+    faults.badComplementTimes = c.badComplement;
+    faults.shortReplyBytes = c.shortBytes;
+    if (c.readError != 0)
+        faults.errors[IOCTL_EZUSB_BULK_READ] = c.readError;
+    BYTE got[4] = {};
+    int count = 0;
+    EXPECT_EQ(Drive([&] { return device.ReadBytes(0x04, 0x80, got, 4, &count); }), c.ok);
+    if (c.ok) {
+        EXPECT_EQ(std::vector<BYTE>(got, got + 4), stored);
+    }
+    EXPECT_EQ(cable->PipeResets(), c.resets);
+    ASSERT_EQ(ui.Shown().size(), c.boxes);
+    if (c.boxes > 0) {
+        CString commError;
+        ASSERT_TRUE(commError.LoadString(1293));
+        EXPECT_EQ(ui.Shown().back().text, commError);
+    }
+    EXPECT_EQ(cable->OpenHandles(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, USBDeviceReadFaults, testing::ValuesIn(kReadFaultCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The adapter claims interface 0, so the device opens once at a time; the program's own
+// second open shares the handle and never reaches the cable.
+TEST_F(USBDeviceCommandTest, CableOpensOnceAndTheProgramSharesItsHandle)
+{
+    HANDLE first = nullptr;
+    ASSERT_EQ(cable->Open("VTOUusb-0", &first), 0u);
+    HANDLE second = nullptr;
+    EXPECT_EQ(cable->Open("ezusb-0", &second), static_cast<DWORD>(ERROR_BUSY));
+    cable->Close(first);
+
+    CUSBDevice other{cable, &host};
+    HANDLE a = nullptr;
+    HANDLE b = nullptr;
+    ASSERT_TRUE(device.OpenDriverDevice(&a, "VTOUusb-0"));
+    ASSERT_TRUE(other.OpenDriverDevice(&b, "VTOUusb-0"));
+    EXPECT_EQ(cable->Opens(), 2);
+    other.CloseDevice(&b);
+    EXPECT_EQ(cable->OpenHandles(), 1);
+    device.CloseDevice(&a);
+    EXPECT_EQ(cable->OpenHandles(), 0);
+}
+
+// Unplugged with no other cable: one detection, last error 4, and the multi-byte read says
+// the cable could not be opened.
+TEST_F(USBDeviceCommandTest, UnpluggedCableReadSaysItCouldNotOpen)
+{
+    device.SetName("VTOUusb-0");
+    cable->Unplug();
+    BYTE got[4] = {};
+    EXPECT_FALSE(device.ReadBytes(0x02, 0x00, got, 4, nullptr));
+    EXPECT_EQ(host.detections, 1);
+    EXPECT_EQ(device.GetLastError(), 4);
+    ASSERT_EQ(ui.Shown().size(), 1u);
+    EXPECT_EQ(ui.Shown()[0].text, CString("Error: The Communication Cable could not be opened."));
+    EXPECT_TRUE(cable->Packets().empty());
 }
 
 } // namespace

@@ -119,6 +119,8 @@ public:
         ++detections;
         return 0;
     }
+    BOOL IsFirmwareUpdateQuiet() override { return FALSE; }
+    void SetProgrammingErrorWhile(int, int) override {}
 };
 
 class UsbTransferEngineTest : public testing::Test

@@ -1,0 +1,286 @@
+#include "tests/support/HidCableSimulator.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/LastError.h"
+#include "platform/win32/UsbDriverBackend.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+constexpr DWORD kReportBytes = 65;
+constexpr int kDataPerReport = 62;
+
+HIDP_CAPS Caps(USHORT page, USHORT usage, USHORT in, USHORT out)
+{
+    HIDP_CAPS caps;
+    caps.UsagePage = page;
+    caps.Usage = usage;
+    caps.InputReportByteLength = in;
+    caps.OutputReportByteLength = out;
+    return caps;
+}
+
+bool IsLoggerCommand(BYTE command)
+{
+    return command < 0x30 || command == 0xFE;
+}
+
+} // namespace
+
+CHidCableSimulator::CHidCableSimulator(WORD vendorId, WORD productId)
+    : m_vendorId(vendorId), m_productId(productId)
+{
+}
+
+void CHidCableSimulator::SetLoggerAttached(bool attached)
+{
+    std::lock_guard guard(m_mutex);
+    m_loggerAttached = attached;
+}
+
+void CHidCableSimulator::SetStatusBlock(const std::vector<BYTE>& block)
+{
+    std::lock_guard guard(m_mutex);
+    m_status.assign(120, 0);
+    std::copy_n(block.begin(), std::min<size_t>(block.size(), 120), m_status.begin());
+}
+
+std::vector<BYTE> CHidCableSimulator::StatusBlock() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_status;
+}
+
+void CHidCableSimulator::SetReply(BYTE command, const std::vector<BYTE>& data)
+{
+    std::lock_guard guard(m_mutex);
+    m_replies[command] = data;
+}
+
+void CHidCableSimulator::Unplug()
+{
+    {
+        std::lock_guard guard(m_mutex);
+        m_present = false;
+        m_input.clear();
+        m_gathering.clear();
+    }
+    GetClock()->Signal([] {});  // a waiting read learns the device is gone
+}
+
+void CHidCableSimulator::Replug()
+{
+    std::lock_guard guard(m_mutex);
+    m_present = true;
+    ++m_generation;
+}
+
+CString CHidCableSimulator::CablePath() const
+{
+    std::lock_guard guard(m_mutex);
+    char path[32];
+    std::snprintf(path, sizeof path, "/sim/hidraw%02d", 2 + m_generation);
+    return CString(path);
+}
+
+bool CHidCableSimulator::IsReadHeld() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_readHeld;
+}
+
+void CHidCableSimulator::ReleaseRead()
+{
+    std::lock_guard guard(m_mutex);
+    m_readHeld = false;
+    m_readReleased.notify_all();
+}
+
+std::vector<CHidCableSimulator::Report> CHidCableSimulator::Reports() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_reports;
+}
+
+std::vector<std::vector<BYTE>> CHidCableSimulator::Commands() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_commands;
+}
+
+int CHidCableSimulator::OpenHandles() const
+{
+    std::lock_guard guard(m_mutex);
+    return static_cast<int>(m_handles.size());
+}
+
+int CHidCableSimulator::Opens() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_opens;
+}
+
+std::vector<HidDeviceInfo> CHidCableSimulator::Enumerate()
+{
+    const CString cable = CablePath();
+    std::lock_guard guard(m_mutex);
+    // A keyboard of another maker and another interface of the same maker come before the
+    // cable, a mouse after it.
+    std::vector<HidDeviceInfo> list{
+        {"/sim/hidraw01", 0x0A0B, 0x0001, Caps(0x01, 0x06, 9, 2)},
+        {"/sim/hidraw02", m_vendorId, static_cast<WORD>(m_productId + 1),
+         Caps(0xFF00, 0x01, 65, 65)},
+    };
+    if (m_present)
+        list.push_back({cable, m_vendorId, m_productId, Caps(0xFF00, 0x01, 65, 65)});
+    list.push_back({"/sim/hidraw99", 0x0C0D, 0x0002, Caps(0x01, 0x02, 5, 0)});
+    return list;
+}
+
+DWORD CHidCableSimulator::Open(const CString& path, BOOL forWrite, HANDLE* handle)
+{
+    const CString cable = CablePath();
+    std::lock_guard guard(m_mutex);
+    if (!m_present || path != cable)
+        return ERROR_FILE_NOT_FOUND;
+    if (m_faults.openDenied)
+        return ERROR_ACCESS_DENIED;
+    for (const auto& [id, h] : m_handles) {
+        if (h.generation == m_generation && h.forWrite == (forWrite != FALSE))
+            return ERROR_BUSY;
+    }
+    const int id = m_nextHandle++;
+    m_handles[id] = Handle{m_generation, forWrite != FALSE};
+    ++m_opens;
+    *handle = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(id));
+    return 0;
+}
+
+void CHidCableSimulator::Close(HANDLE handle)
+{
+    std::lock_guard guard(m_mutex);
+    m_handles.erase(static_cast<int>(reinterpret_cast<std::uintptr_t>(handle)));
+}
+
+bool CHidCableSimulator::Live(HANDLE handle, bool forWrite) const
+{
+    const auto it = m_handles.find(static_cast<int>(reinterpret_cast<std::uintptr_t>(handle)));
+    return m_present && it != m_handles.end() && it->second.generation == m_generation &&
+           it->second.forWrite == forWrite;
+}
+
+DWORD CHidCableSimulator::Write(HANDLE handle, const BYTE* report, DWORD size)
+{
+    // The clock's lock comes before ours: reads test for input under it.
+    const ULONGLONG now = GetClock()->Now();
+    {
+        std::lock_guard guard(m_mutex);
+        if (!Live(handle, true))
+            return ERROR_DEVICE_NOT_CONNECTED;
+        m_reports.push_back({now, true, {report, report + size}});
+        if (m_faults.writeError != 0)
+            return m_faults.writeError;
+        if (size != kReportBytes || report[0] != 0 || report[1] < 1)
+            return ERROR_INVALID_PARAMETER;
+        const BYTE command = report[2];
+        // [0][1][0x22][0]: the display command without text.
+        const int n = report[1] < 2 ? 0 : std::min<int>(report[1] - 2, kDataPerReport);
+        if (m_gathering.empty())
+            m_gathering.push_back(command);
+        m_gathering.insert(m_gathering.end(), report + 3, report + 3 + n);
+        const bool statusWrite = command == 4 || command == 7;
+        const bool complete = statusWrite ? m_gathering.size() >= 1 + 120 : n < kDataPerReport;
+        if (complete)
+            CommandComplete();
+    }
+    GetClock()->Signal([] {});
+    return 0;
+}
+
+void CHidCableSimulator::CommandComplete()
+{
+    const std::vector<BYTE> command = m_gathering;
+    m_gathering.clear();
+    m_commands.push_back(command);
+    const BYTE code = command[0];
+    if (m_faults.silent || code == 0xFE)
+        return;
+    if (!m_faults.staleReport.empty()) {
+        m_input.push_back(m_faults.staleReport);
+        m_faults.staleReport.clear();
+    }
+    if (IsLoggerCommand(code) && (!m_loggerAttached || m_faults.noLoggerEchoes > 0)) {
+        if (m_faults.noLoggerEchoes > 0)
+            --m_faults.noLoggerEchoes;
+        QueueReply(0xFF, {});
+        return;
+    }
+    std::vector<BYTE> data;
+    if (code == 6) {
+        data.assign(m_status.begin() + 1, m_status.end());
+    } else if (code == 4 || code == 7) {
+        // The block as sent, its command byte first.
+        std::vector<BYTE> block(command.begin() + 1, command.end());
+        block.resize(120);
+        if (code == 7)
+            std::copy(block.begin() + 16, block.begin() + 66, m_status.begin() + 16);
+        else
+            std::copy(block.begin() + 1, block.end(), m_status.begin() + 1);
+    } else if (auto it = m_replies.find(code); it != m_replies.end()) {
+        data = it->second;
+    }
+    if (m_faults.shortDataBytes >= 0 && data.size() > static_cast<size_t>(m_faults.shortDataBytes))
+        data.resize(m_faults.shortDataBytes);
+    const auto wrong = m_faults.wrongEcho.find(code);
+    QueueReply(wrong != m_faults.wrongEcho.end() ? wrong->second : code, data);
+}
+
+void CHidCableSimulator::QueueReply(BYTE echo, const std::vector<BYTE>& data)
+{
+    size_t offset = 0;
+    do {
+        const size_t n = std::min<size_t>(kDataPerReport, data.size() - offset);
+        std::vector<BYTE> report(kReportBytes, 0);
+        report[1] = static_cast<BYTE>(n + 2);
+        report[2] = echo;
+        std::copy_n(data.begin() + offset, n, report.begin() + 3);
+        m_input.push_back(report);
+        offset += n;
+    } while (offset < data.size());
+}
+
+DWORD CHidCableSimulator::Read(HANDLE handle, BYTE* report, DWORD size, DWORD timeoutMs,
+                               DWORD* received)
+{
+    *received = 0;
+    bool gone = false;
+    const bool arrived = GetClock()->Wait(
+        [&] {
+            std::lock_guard guard(m_mutex);
+            gone = !Live(handle, false);
+            return gone || !m_input.empty();
+        },
+        timeoutMs);
+    const ULONGLONG now = GetClock()->Now();
+    std::unique_lock guard(m_mutex);
+    if (!arrived && m_faults.holdTimedOutRead) {
+        m_faults.holdTimedOutRead = false;
+        m_readHeld = true;
+        m_readReleased.wait(guard, [&] { return !m_readHeld; });
+        return ERROR_TIMEOUT;  // what came meanwhile stays for the next read
+    }
+    if (gone || !Live(handle, false))
+        return ERROR_DEVICE_NOT_CONNECTED;
+    if (!arrived || m_input.empty())
+        return ERROR_TIMEOUT;
+    const std::vector<BYTE> next = m_input.front();
+    m_input.pop_front();
+    const DWORD n = std::min<DWORD>(size, static_cast<DWORD>(next.size()));
+    std::copy_n(next.begin(), n, report);
+    *received = n;
+    m_reports.push_back({now, false, next});
+    return 0;
+}

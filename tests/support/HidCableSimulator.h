@@ -1,0 +1,111 @@
+#pragma once
+
+#include "platform/core/Types.h"
+#include "platform/win32/HidBackend.h"
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The HID cable as seen from its end of the USB wire, written independently of the cable
+// code, behind IHidBackend among other HID interfaces. Output reports are 65 bytes:
+//   [0 report id][n + 2][command][n data bytes, n at most 62]
+// A command whose report carries 62 data bytes goes on in the next report (each repeats the
+// command), except a status write (4 or 7), which gathers its 120-byte block. Replies are
+// 65-byte input reports [0][n + 2][echo][n data bytes], the reply data cut into 62-byte
+// pieces. The logger answers 6 with the echo and bytes 1-119 of its status block, a status
+// write by taking the block (7: bytes 16-65 only) and echoing, 0xFE with nothing, any other
+// logger command with its echo and the data given with SetReply; without a logger, logger
+// commands echo 0xFF. Cable commands (0x31, 0x41-0x44) answer with their SetReply data.
+//
+// Reads wait on the clock in use; every report written and read is logged with its time.
+// A read and a write handle may be open at once; a second handle for the same direction gives
+// ERROR_BUSY, as the device's claim allows.
+class CHidCableSimulator final : public IHidBackend
+{
+public:
+    struct Faults
+    {
+        bool silent = false;              // commands are taken, nothing comes back
+        std::map<BYTE, BYTE> wrongEcho;   // per command: this echo instead
+        int noLoggerEchoes = 0;           // the next N replies are a lone 0xFF echo
+        int shortDataBytes = -1;          // reply data cut to this many bytes
+        std::vector<BYTE> staleReport;    // one old input report waiting before the next reply
+        bool openDenied = false;          // opening the cable's path fails with access denied
+        DWORD writeError = 0;             // every write fails with this
+        bool holdTimedOutRead = false;    // the next read that times out waits for ReleaseRead()
+    };
+
+    struct Report
+    {
+        ULONGLONG timeMs;
+        bool output;                      // written by the program, else read by it
+        std::vector<BYTE> bytes;
+    };
+
+    CHidCableSimulator(WORD vendorId, WORD productId = 0x0101);
+
+    void SetLoggerAttached(bool attached);
+    void SetStatusBlock(const std::vector<BYTE>& block);   // 120 bytes, byte 0 ignored
+    std::vector<BYTE> StatusBlock() const;
+    // The reply data of a command without a model of its own (cable commands among them).
+    void SetReply(BYTE command, const std::vector<BYTE>& data);
+
+    // The cable leaves the bus; Replug brings it back under a new path.
+    void Unplug();
+    void Replug();
+    CString CablePath() const;
+
+    Faults& GetFaults() { return m_faults; }      // set before the exchange, or under Lock()
+    std::unique_lock<std::mutex> Lock() const { return std::unique_lock(m_mutex); }
+
+    // Whether a timed-out read is held, and letting it return.
+    bool IsReadHeld() const;
+    void ReleaseRead();
+
+    std::vector<Report> Reports() const;
+    // The commands as the cable joined them: command byte, then its data.
+    std::vector<std::vector<BYTE>> Commands() const;
+    int OpenHandles() const;
+    int Opens() const;
+
+    std::vector<HidDeviceInfo> Enumerate() override;
+    DWORD Open(const CString& path, BOOL forWrite, HANDLE* handle) override;
+    DWORD Read(HANDLE handle, BYTE* report, DWORD size, DWORD timeoutMs,
+               DWORD* received) override;
+    DWORD Write(HANDLE handle, const BYTE* report, DWORD size) override;
+    void Close(HANDLE handle) override;
+
+private:
+    struct Handle
+    {
+        int generation;
+        bool forWrite;
+    };
+
+    void CommandComplete();
+    void QueueReply(BYTE echo, const std::vector<BYTE>& data);
+    bool Live(HANDLE handle, bool forWrite) const;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_readReleased;
+    bool m_readHeld = false;
+    Faults m_faults;
+    WORD m_vendorId;
+    WORD m_productId;
+    bool m_present = true;
+    bool m_loggerAttached = true;
+    int m_generation = 1;
+    int m_nextHandle = 1;
+    int m_opens = 0;
+    std::map<int, Handle> m_handles;
+    std::vector<BYTE> m_status = std::vector<BYTE>(120, 0);
+    std::map<BYTE, std::vector<BYTE>> m_replies;
+    std::vector<BYTE> m_gathering;        // the command being joined, command byte first
+    std::deque<std::vector<BYTE>> m_input;
+    std::vector<Report> m_reports;
+    std::vector<std::vector<BYTE>> m_commands;
+};
