@@ -196,6 +196,11 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         case BS_GROUPBOX: return DLGC_STATIC;
         default: return DLGC_BUTTON;
         }
+    case WM_NCHITTEST:
+        // A group box frames other controls: the mouse goes through it to them.
+        if (type == BS_GROUPBOX)
+            return HTTRANSPARENT;
+        return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_SETTEXT:
         if (s->button != nullptr)
             s->button->setText(ToQString(reinterpret_cast<LPCSTR>(lParam)));

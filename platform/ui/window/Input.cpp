@@ -501,17 +501,41 @@ void NoteCursorPos(POINT screen)
     g_cursorY.store(screen.y);
 }
 
+// Where the mouse goes beneath a transparent child at the screen point, as Windows passes it
+// on: a lower visible sibling there (its deepest visible child at the point), else the parent.
+static HWND WindowBeneath(HWND hwnd, POINT screen)
+{
+    for (HWND below = GetWindow(hwnd, GW_HWNDNEXT); below != nullptr;
+         below = GetWindow(below, GW_HWNDNEXT)) {
+        RECT r{};
+        if (!IsWindowVisible(below) || !GetWindowRect(below, &r) || !PtInRect(&r, screen))
+            continue;
+        HWND deepest = below;
+        for (;;) {
+            POINT client = screen;
+            ScreenToClient(deepest, &client);
+            const HWND child = ChildWindowFromPoint(deepest, client);
+            if (child == nullptr || child == deepest || !IsWindowVisible(child))
+                break;
+            deepest = child;
+        }
+        return deepest;
+    }
+    return GetParent(hwnd);
+}
+
 bool PrepareInputMessage(MSG& msg)
 {
     if (!IsMouseMessage(msg.message) || g_capture == msg.hwnd)
         return true;
     HWND hwnd = msg.hwnd;
     LRESULT hit = SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(msg.pt.x, msg.pt.y));
-    // A child that calls itself transparent (a plain static) lets the mouse through to its
-    // parent, as Windows hands it to the window beneath: a click on a label is the dialog's.
+    // A child that calls itself transparent (a plain static, a group box) lets the mouse
+    // through to the window beneath: a click on a label is the dialog's, one inside a group box
+    // its button's.
     while (hit == HTTRANSPARENT && IsWindow(hwnd) &&
            (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD) != 0 && GetParent(hwnd) != nullptr) {
-        hwnd = GetParent(hwnd);
+        hwnd = WindowBeneath(hwnd, msg.pt);
         POINT client = msg.pt;
         ScreenToClient(hwnd, &client);
         msg.hwnd = hwnd;

@@ -5,6 +5,8 @@
 #include "platform/ui/window/WndQt.h"
 
 #include <QImage>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -105,5 +107,44 @@ TEST_P(OwnerDrawButton, ParentDrawsTheStateIntoTheButtonsImage)
 
 INSTANTIATE_TEST_SUITE_P(States, OwnerDrawButton, testing::ValuesIn(kOwnerCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The commands a parent of buttons gets.
+class CCommandParent : public CWnd
+{
+public:
+    std::vector<std::string> m_commands;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED)
+            m_commands.push_back("clicked " + std::to_string(LOWORD(wParam)));
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// A group box is transparent to the mouse: a click on a button inside it is the button's, even
+// where the box lies above the button.
+TEST(GroupBoxMouse, ClickGoesThroughToTheButtonInside)
+{
+    CCommandParent parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Group", WS_POPUP | WS_VISIBLE, 0, 0,
+                                200, 120, nullptr, nullptr));
+    CButton button;
+    ASSERT_TRUE(button.Create("Add", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(20, 30, 90, 55),
+                              &parent, 5));
+    CButton group;
+    ASSERT_TRUE(group.Create("Periods", WS_CHILD | WS_VISIBLE | BS_GROUPBOX,
+                             CRect(10, 10, 180, 100), &parent, 6));
+    ::SetWindowPos(group.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    QWindow* native = WidgetFromHandle(parent.m_hWnd)->windowHandle();
+    ASSERT_NE(native, nullptr);
+    QTest::mouseMove(native, QPoint(40, 40));
+    QTest::mouseClick(native, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    AfxPumpPendingMessages();
+    EXPECT_EQ(parent.m_commands, std::vector<std::string>{"clicked 5"});
+    group.DestroyWindow();
+    button.DestroyWindow();
+    parent.DestroyWindow();
+}
 
 } // namespace
