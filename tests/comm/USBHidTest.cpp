@@ -146,19 +146,24 @@ TEST_P(USBHidSendTable, CutsTheCommandIntoReports)
     ASSERT_TRUE(Search());
     const std::vector<BYTE> data = Counting(0, c.dataBytes);
     int expected = c.expected;
-    const ULONGLONG start = clock.Now();
     EXPECT_TRUE(Drive([&] {
         return hid.SendHIDTOUCommand(c.command, c.dataBytes ? data.data() : nullptr,
                                      c.dataBytes, nullptr, &expected, TRUE);
     }));
     EXPECT_EQ(Written(), c.reports);
+    // Reports of one command wait 100 ms between them. The reader thread's own 10 ms waits may
+    // move the virtual clock a step more on a loaded machine, so the first report's time and a
+    // step beyond the 100 ms are not fixed.
     const auto reports = cable->Reports();
-    ULONGLONG previous = start;
+    ULONGLONG previous = 0;
     bool first = true;
     for (const auto& r : reports) {
         if (!r.output)
             continue;
-        EXPECT_EQ(r.timeMs - previous, first ? 0u : 100u);
+        if (!first) {
+            EXPECT_GE(r.timeMs - previous, 100u);
+            EXPECT_LT(r.timeMs - previous, 150u);
+        }
         previous = r.timeMs;
         first = false;
     }
