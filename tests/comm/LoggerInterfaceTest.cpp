@@ -732,14 +732,10 @@ TEST(LoggerCancelOverPty, SilentLoggerCancelsAtOnceAndQuietly)
         rig.StoreStatus(iface);
         CLoggerStatus status;                  // a stopped retrieval delivers nothing
         ASSERT_EQ(StartCommand(iface, c.command, status), 1);
-        // The one generous bound: what the program wrote reaches the logger's end of the line.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        const auto awaitBytes = [&](std::size_t count) {
-            while (rig.logger.Received().size() < count &&
-                   std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        };
-        awaitBytes(c.received.size() - 1);    // the last byte before the silence
+        // The one generous bound: what the program wrote reaches the logger's end of the line,
+        // first up to the last byte before the silence.
+        constexpr auto kBound = std::chrono::seconds(10);
+        rig.logger.WaitReceived(c.received.size() - 1, kBound);
 
         const auto start = std::chrono::steady_clock::now();
         iface.CancelCommand();
@@ -748,7 +744,7 @@ TEST(LoggerCancelOverPty, SilentLoggerCancelsAtOnceAndQuietly)
         EXPECT_EQ(rig.Posted(), (std::vector<CPosted>{Start(c.command), c.error}))
             << Describe(rig.Posted());
         EXPECT_TRUE(rig.ui.Shown().empty());
-        awaitBytes(c.received.size());
+        rig.logger.WaitReceived(c.received.size(), kBound);
         EXPECT_EQ(rig.logger.Received(), c.received);
 
         {

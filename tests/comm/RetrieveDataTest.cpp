@@ -570,9 +570,7 @@ TEST(RetrievalOverPty, DestroyedMidStreamStopsTheLogger)
     iface.reset();
 
     // The one generous bound: the abort byte reaches the logger's end of the line.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (rig.logger.Received().size() < 5 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    rig.logger.WaitReceived(5, std::chrono::seconds(10));
     EXPECT_EQ(rig.logger.Received(), (std::vector<BYTE>{0x00, 0x00, 0xFD, 0x03, 0xFF}));
     EXPECT_EQ(rig.logger.NextArrivalMs(GetClock()->Now()), ~ULONGLONG{0});   // nothing to come
     EXPECT_FALSE(rig.logger.IsAwake());

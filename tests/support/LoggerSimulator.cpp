@@ -239,6 +239,12 @@ std::vector<BYTE> CLoggerSimulator::Received() const
     return m_received;
 }
 
+bool CLoggerSimulator::WaitReceived(std::size_t count, std::chrono::milliseconds bound) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_receivedMore.wait_for(lock, bound, [&] { return m_received.size() >= count; });
+}
+
 void CLoggerSimulator::ClearReceived()
 {
     std::lock_guard lock(m_mutex);
@@ -258,6 +264,7 @@ void CLoggerSimulator::Receive(const BYTE* data, std::size_t count, ULONGLONG no
         m_received.push_back(data[i]);
         Handle(data[i], nowMs);
     }
+    m_receivedMore.notify_all();
 }
 
 bool CLoggerSimulator::AttachLine()

@@ -2,6 +2,8 @@
 
 #include "platform/core/Types.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <ctime>
 #include <deque>
@@ -125,6 +127,9 @@ public:
     bool IsAwake() const;
     // Every byte the program sent, in order; and how many command 6 requests were seen.
     std::vector<BYTE> Received() const;
+    // Waits, at most `bound` of real time, until at least `count` bytes have been received;
+    // returns whether they were. For real-time tests whose program writes from another thread.
+    bool WaitReceived(std::size_t count, std::chrono::milliseconds bound) const;
     void ClearReceived();
     int StatusRequests() const;
 
@@ -184,6 +189,7 @@ private:
     std::int64_t ClockAt(ULONGLONG nowMs) const;
 
     mutable std::recursive_mutex m_mutex;
+    mutable std::condition_variable_any m_receivedMore;
     Faults m_faults;
     Pacing m_pacing;
 
