@@ -13,6 +13,8 @@
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
+// Whole intervals the fill of fine intervals writes ahead of the one it fills.
+constexpr int kWrittenAhead = 4;
 
 // Minutes of the bucket-size codes 1..10 (the views' codes 0..9 plus one).
 constexpr int kMinutesOfCode[] = {5, 10, 15, 30, 60, 1440, 1, 2, 20, 720};
@@ -240,16 +242,108 @@ void CTimeSeries::AddRecords(const CTimestampTOUArray& records, int count, float
         sums += CBucket::Addition(on ? minutes : 0.0f, minutes, weight);
     };
 
-    const CTimestampTOU* record = &records.GetAt(0);
-    std::int64_t begin = record->GetTime().GetTime();
-    bool on = record->IsOn() != FALSE;
+    // The records lie in one block; the walk below reads them in place.
+    const CTimestampTOU* const record = &records.GetAt(0);
+    std::int64_t begin = record[0].GetTime().GetTime();
+    bool on = record[0].IsOn() != FALSE;
+    // A multiplication by 1.0 leaves a number as it is: without a load the weighted pair
+    // takes the plain minutes, as CBucket::Add does.
+    const double pieceWeight = weight > 0 ? static_cast<double>(weight) : 1.0;
+    // The additions of a whole interval, ON and OFF.
+    const CBucket wholeOn = CBucket::Addition(wholeMinutes, wholeMinutes, weight);
+    const CBucket wholeOff = CBucket::Addition(0.0f, wholeMinutes, weight);
+    // Where intervals are few records long, most periods cross an edge, at random: those are
+    // taken without a branch below, which writes a few intervals ahead of the one it fills.
+    const bool fine = 2 * std::int64_t{count} < 3 * std::int64_t{m_bucketCount};
     for (int i = 1; i < count; ++i) {
-        record = &records.GetAt(i);
-        const std::int64_t end = record->GetTime().GetTime();
+        // Periods that continue the last one and end at most a few edges on while the
+        // intervals are filled for the first time. Intervals past the one being filled hold
+        // nothing of this series yet, so writing ahead into them does no harm: each is written
+        // again when reached. Such a period lies between the range's first and last times,
+        // so both its times can be shown.
+        if (fine && current + 1 == m_readyCount && lastEnd == begin - kFixedZoneOffsetSeconds) {
+            double amount = 0;
+            double total = 0;
+            double weightedAmount = 0;
+            double weightedTotal = 0;
+            sums.GetSums(amount, total, weightedAmount, weightedTotal);
+            std::int64_t from = lastEnd;
+            std::int64_t intervalStart = edge - bucketSeconds;
+            const std::int64_t lastCurrent = m_bucketCount - (kWrittenAhead + 2);
+            for (; i < count && current <= lastCurrent; ++i) {
+                const std::int64_t end = record[i].GetTime().GetTime();
+                const std::int64_t to = end - kFixedZoneOffsetSeconds;
+                if (end <= begin)
+                    break;
+                const std::int64_t edges = Intervals(to - intervalStart);
+                if (edges > kWrittenAhead + 1)
+                    break;
+                // The piece up to the edge or the end, then as if the edge was crossed: the
+                // interval stored, whole ones ahead of it written, the rest begins the next.
+                const std::int64_t firstEnd = std::min(to, intervalStart + bucketSeconds);
+                const double first = PieceMinutes(firstEnd - from);
+                const double onFirst = on ? first : 0.0;
+                amount += onFirst;
+                total += first;
+                weightedAmount += onFirst * pieceWeight;
+                weightedTotal += first * pieceWeight;
+                CBucket* const at = buckets + current;
+                at->SetSums(amount, total, weightedAmount, weightedTotal);
+                const CBucket& whole = on ? wholeOn : wholeOff;
+                for (int k = 1; k <= kWrittenAhead; ++k)
+                    at[k] = whole;
+                current += edges;
+                intervalStart += edges * bucketSeconds;
+                const double rest = PieceMinutes(to - intervalStart);
+                const double onRest = on ? rest : 0.0;
+                const bool crossed = edges > 0;
+                amount = crossed ? onRest : amount;
+                total = crossed ? rest : total;
+                weightedAmount = crossed ? onRest * pieceWeight : weightedAmount;
+                weightedTotal = crossed ? rest * pieceWeight : weightedTotal;
+                from = to;
+                begin = end;
+                on = record[i].IsOn() != FALSE;
+            }
+            sums.SetSums(amount, total, weightedAmount, weightedTotal);
+            edge = intervalStart + bucketSeconds;
+            m_readyCount = current + 1;
+            lastEnd = from;
+            if (i == count)
+                break;
+        }
+        // Most periods continue the last one and end before the edge of its interval: those
+        // are taken here with nothing to clip or look up.
+        if (current < m_bucketCount && lastEnd == begin - kFixedZoneOffsetSeconds) {
+            const std::int64_t limit = edge + kFixedZoneOffsetSeconds;
+            double amount = 0;
+            double total = 0;
+            double weightedAmount = 0;
+            double weightedTotal = 0;
+            sums.GetSums(amount, total, weightedAmount, weightedTotal);
+            for (; i < count; ++i) {
+                const std::int64_t end = record[i].GetTime().GetTime();
+                if (end <= begin || end >= limit)
+                    break;
+                const double minutes = PieceMinutes(end - begin);
+                const double onMinutes = on ? minutes : 0.0;
+                amount += onMinutes;
+                total += minutes;
+                weightedAmount += onMinutes * pieceWeight;
+                weightedTotal += minutes * pieceWeight;
+                begin = end;
+                on = record[i].IsOn() != FALSE;
+            }
+            sums.SetSums(amount, total, weightedAmount, weightedTotal);
+            lastEnd = begin - kFixedZoneOffsetSeconds;
+            if (i == count)
+                break;
+        }
+        const std::int64_t end = record[i].GetTime().GetTime();
         const bool wasOn = on;
         const std::int64_t from = begin;
         begin = end;
-        on = record->IsOn() != FALSE;
+        on = record[i].IsOn() != FALSE;
         if (!(from < end) || !IsRepresentableRecordTime(from) || !IsRepresentableRecordTime(end))
             continue;
         const std::int64_t s = std::max(from - kFixedZoneOffsetSeconds, seriesStart);
