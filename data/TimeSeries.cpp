@@ -63,6 +63,18 @@ float PieceMinutes(std::int64_t seconds)
     return static_cast<float>(static_cast<double>(seconds) * (1.0 / 60.0));
 }
 
+// Two sums added lane by lane (the same additions as two doubles), and a lane mask.
+using Pair = double __attribute__((vector_size(16)));
+using Lanes = std::int64_t __attribute__((vector_size(16)));
+
+// The lanes of a where keep is set, of b elsewhere, by masking bits: a branch taken at random
+// costs more.
+Pair Select(Lanes keep, Pair a, Pair b)
+{
+    return reinterpret_cast<Pair>((reinterpret_cast<Lanes>(a) & keep) |
+                                  (reinterpret_cast<Lanes>(b) & ~keep));
+}
+
 // Intervals from first to last (record times), aligned inward to interval edges, and the
 // local start of the first; 0 when none fits or more than the cap would. Edges lie at multiples
 // of the interval after local midnight; every interval length divides a day, so at multiples of
@@ -262,11 +274,14 @@ void CTimeSeries::AddRecords(const CTimestampTOUArray& records, int count, float
         // again when reached. Such a period lies between the range's first and last times,
         // so both its times can be shown.
         if (fine && current + 1 == m_readyCount && lastEnd == begin - kFixedZoneOffsetSeconds) {
+            // The plain sums (ON, all) and the weighted ones as pairs, added lane by lane.
             double amount = 0;
             double total = 0;
             double weightedAmount = 0;
             double weightedTotal = 0;
             sums.GetSums(amount, total, weightedAmount, weightedTotal);
+            Pair plain = {amount, total};
+            Pair weighted = {weightedAmount, weightedTotal};
             std::int64_t from = lastEnd;
             std::int64_t intervalStart = edge - bucketSeconds;
             const std::int64_t lastCurrent = m_bucketCount - (kWrittenAhead + 2);
@@ -275,37 +290,39 @@ void CTimeSeries::AddRecords(const CTimestampTOUArray& records, int count, float
                 const std::int64_t to = end - kFixedZoneOffsetSeconds;
                 if (end <= begin)
                     break;
-                const std::int64_t edges = Intervals(to - intervalStart);
+                // The interval the period ends in, found from the series start rather than
+                // from the last one, so that no period waits for the one before.
+                const std::int64_t index = Intervals(to - seriesStart);
+                const std::int64_t edges = index - current;
                 if (edges > kWrittenAhead + 1)
                     break;
                 // The piece up to the edge or the end, then as if the edge was crossed: the
                 // interval stored, whole ones ahead of it written, the rest begins the next.
                 const std::int64_t firstEnd = std::min(to, intervalStart + bucketSeconds);
                 const double first = PieceMinutes(firstEnd - from);
-                const double onFirst = on ? first : 0.0;
-                amount += onFirst;
-                total += first;
-                weightedAmount += onFirst * pieceWeight;
-                weightedTotal += first * pieceWeight;
+                const Pair firstPair = {on ? first : 0.0, first};
+                plain += firstPair;
+                weighted += firstPair * pieceWeight;
                 CBucket* const at = buckets + current;
-                at->SetSums(amount, total, weightedAmount, weightedTotal);
+                at->SetSums(plain[0], plain[1], weighted[0], weighted[1]);
                 const CBucket& whole = on ? wholeOn : wholeOff;
                 for (int k = 1; k <= kWrittenAhead; ++k)
                     at[k] = whole;
-                current += edges;
-                intervalStart += edges * bucketSeconds;
+                current = index;
+                intervalStart = seriesStart + index * bucketSeconds;
                 const double rest = PieceMinutes(to - intervalStart);
-                const double onRest = on ? rest : 0.0;
-                const bool crossed = edges > 0;
-                amount = crossed ? onRest : amount;
-                total = crossed ? rest : total;
-                weightedAmount = crossed ? onRest * pieceWeight : weightedAmount;
-                weightedTotal = crossed ? rest * pieceWeight : weightedTotal;
+                const Pair restPair = {on ? rest : 0.0, rest};
+                // Past an edge the sums start again from the rest; a select on the bits keeps
+                // a branch taken at random out of the loop.
+                const std::int64_t keep = edges > 0 ? 0 : -1;
+                const Lanes keepLanes = {keep, keep};
+                plain = Select(keepLanes, plain, restPair);
+                weighted = Select(keepLanes, weighted, restPair * pieceWeight);
                 from = to;
                 begin = end;
                 on = record[i].IsOn() != FALSE;
             }
-            sums.SetSums(amount, total, weightedAmount, weightedTotal);
+            sums.SetSums(plain[0], plain[1], weighted[0], weighted[1]);
             edge = intervalStart + bucketSeconds;
             m_readyCount = current + 1;
             lastEnd = from;
