@@ -329,29 +329,50 @@ void CTimeSeries::AddRecords(const CTimestampTOUArray& records, int count, float
             if (i == count)
                 break;
         }
-        // Most periods continue the last one and end before the edge of its interval: those
-        // are taken here with nothing to clip or look up.
+        // Most periods continue the last one and end in its interval or the next: those are
+        // taken here with nothing to clip or look up.
         if (current < m_bucketCount && lastEnd == begin - kFixedZoneOffsetSeconds) {
-            const std::int64_t limit = edge + kFixedZoneOffsetSeconds;
+            std::int64_t limit = edge + kFixedZoneOffsetSeconds;    // the edge, in record time
             double amount = 0;
             double total = 0;
             double weightedAmount = 0;
             double weightedTotal = 0;
             sums.GetSums(amount, total, weightedAmount, weightedTotal);
-            for (; i < count; ++i) {
-                const std::int64_t end = record[i].GetTime().GetTime();
-                if (end <= begin || end >= limit)
-                    break;
-                const double minutes = PieceMinutes(end - begin);
-                const double onMinutes = on ? minutes : 0.0;
+            const auto add = [&](double minutes, bool isOn) {
+                const double onMinutes = isOn ? minutes : 0.0;
                 amount += onMinutes;
                 total += minutes;
                 weightedAmount += onMinutes * pieceWeight;
                 weightedTotal += minutes * pieceWeight;
+            };
+            for (; i < count; ++i) {
+                const std::int64_t end = record[i].GetTime().GetTime();
+                if (end <= begin)
+                    break;
+                if (end >= limit) {
+                    // Into the next interval: the piece up to the edge, then that interval
+                    // as the one being filled. A period that ends on the edge adds nothing
+                    // to it, which leaves its sums as they are.
+                    if (end >= limit + bucketSeconds || current + 1 >= m_bucketCount)
+                        break;
+                    add(PieceMinutes(limit - begin), on);
+                    buckets[current].SetSums(amount, total, weightedAmount, weightedTotal);
+                    ++current;
+                    CBucket next;
+                    if (current < m_readyCount)
+                        next = buckets[current];
+                    else
+                        m_readyCount = current + 1;
+                    next.GetSums(amount, total, weightedAmount, weightedTotal);
+                    begin = limit;
+                    limit += bucketSeconds;
+                }
+                add(PieceMinutes(end - begin), on);
                 begin = end;
                 on = record[i].IsOn() != FALSE;
             }
             sums.SetSums(amount, total, weightedAmount, weightedTotal);
+            edge = limit - kFixedZoneOffsetSeconds;
             lastEnd = begin - kFixedZoneOffsetSeconds;
             if (i == count)
                 break;
