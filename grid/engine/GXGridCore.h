@@ -853,6 +853,10 @@ private:
     }
     void LookupBaseStyles();
     void FreeComposedStyles();
+    // An undo command is recorded for this command type (not for a roll-back).
+    BOOL RecordsUndo(int ctCmd) const;
+    static CObject* TrailingDataUndoInfo(CObArray* pCellsArray, ROWCOL nCount, ROWCOL nCells);
+    static constexpr ROWCOL kNoLimit = static_cast<ROWCOL>(-1);
     void CallGridMaker(const char* name);
 
     std::vector<std::pair<void*, void (*)(void*)>> m_ownedObjects;

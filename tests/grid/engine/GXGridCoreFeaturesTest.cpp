@@ -23,6 +23,7 @@
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
+#include "tests/grid/engine/FakeCommandFactory.h"
 #include "tests/grid/engine/GridLibraryScope.h"
 #include "tests/support/GridTestHost.h"
 #include "tests/support/VirtualClock.h"
@@ -42,6 +43,8 @@
 #include <string>
 #include <vector>
 
+using grid_test::CFakeCommand;
+using grid_test::CFakeCommandFactory;
 using grid_test::CGridLibraryScope;
 
 namespace {
@@ -93,6 +96,8 @@ public:
     {
         g_log.push_back("ExpandCovered(" + Grid(g) + ',' + Range(range) + ')');
     }
+    void PrepareRemoveRows(CGXGridCore*, ROWCOL, ROWCOL, UINT&, int) override {}
+    void PrepareRemoveCols(CGXGridCore*, ROWCOL, ROWCOL, UINT&, int) override {}
     bool m_claims = true;
 };
 
@@ -278,6 +283,10 @@ class CFakeHide : public CGXAbstractGridHideCellsImp, public CFakeFeatures
 {
 public:
     using CFakeFeatures::CFakeFeatures;
+    void RemoveRows(CGXGridCore*, ROWCOL, ROWCOL) override {}
+    void RemoveCols(CGXGridCore*, ROWCOL, ROWCOL) override {}
+    void InsertRows(CGXGridCore*, ROWCOL, ROWCOL) override {}
+    void InsertCols(CGXGridCore*, ROWCOL, ROWCOL) override {}
     BOOL HideRows(CGXGridCore* g, ROWCOL r, ROWCOL r2, BOOL b, BOOL*, UINT f, int ct) override
     {
         std::ostringstream out;
@@ -293,64 +302,11 @@ public:
     BOOL StoreHideCol(CGXGridCore*, ROWCOL, BOOL) override { return TRUE; }
 };
 
-// An undo feature that keeps the commands it is handed and replays nothing.
-class CFakeCommand : public CObject
-{
-public:
-    CFakeCommand(std::string what, CObArray* styles) : m_what(std::move(what)), m_styles(styles)
-    {
-    }
-    ~CFakeCommand() override
-    {
-        if (m_styles != nullptr) {
-            for (INT_PTR i = 0; i < m_styles->GetSize(); ++i)
-                delete m_styles->GetAt(i);
-            delete m_styles;
-        }
-    }
-    std::string m_what;
-    CObArray* m_styles;
-};
-
-class CFakeUndo : public CGXAbstractCommandFactory, public CFakeFeatures
+// The shared undo fake, logging the operations these tests follow.
+class CFakeUndo : public CFakeCommandFactory, public CFakeFeatures
 {
 public:
     using CFakeFeatures::CFakeFeatures;
-    ~CFakeUndo() override
-    {
-        for (CObject* c : m_added)
-            delete c;
-    }
-    CObject* CreateSetStyleRangeCmd(const CGXRange& range, int nType, CObArray* styles) override
-    {
-        return new CFakeCommand("SetStyleRange " + Range(range) + " type " +
-                                    std::to_string(nType),
-                                styles);
-    }
-    CObject* CreateChangeStylesMapCmd(const CGXStylesMap&) override
-    {
-        return new CFakeCommand("StylesMap", nullptr);
-    }
-    CObject* CreateChangePropertiesCmd(const CGXProperties&) override
-    {
-        return new CFakeCommand("Properties", nullptr);
-    }
-    CObject* CreateChangeBaseStyleCmd(const CGXStyle&, LPCTSTR name, WORD id) override
-    {
-        return new CFakeCommand(std::string("BaseStyle ") + name + ' ' + std::to_string(id),
-                                nullptr);
-    }
-    BOOL EnableDataUndoInfo(CGXGridCore*, BOOL) override { return FALSE; }
-    CObject* TakeDataUndoInfo(CGXGridCore*) override { return nullptr; }
-    BOOL ApplyDataUndoInfo(CGXGridCore*, CObject*, BOOL, BOOL) override { return FALSE; }
-    void DiscardDataUndoInfo(CGXGridCore*) override {}
-    BOOL ExecuteCommand(CObject*, CGXGridCore*, int) override { return FALSE; }
-    void AddCommand(CGXGridCore*, CObject* cmd, int ct) override
-    {
-        m_added.push_back(cmd);
-        m_contexts.push_back(ct);
-    }
-    void RemoveCommand(CGXGridCore*, int) override {}
     BOOL Undo(CGXGridCore* g) override
     {
         g_log.push_back("Undo(" + Grid(g) + ')');
@@ -361,15 +317,6 @@ public:
     {
         g_log.push_back("BeginTrans(" + Grid(g) + ',' + name + ')');
     }
-    void CommitTrans(CGXGridCore*) override {}
-    void Rollback(CGXGridCore*) override {}
-    void SetCurrentCellAfterUndo(CGXGridCore*, ROWCOL, ROWCOL, BOOL) override {}
-    BOOL OnUpdateEditUndo(CGXGridCore*, CCmdUI*) override { return TRUE; }
-    BOOL OnUpdateEditRedo(CGXGridCore*, CCmdUI*) override { return TRUE; }
-
-    std::string What(size_t i) const { return static_cast<CFakeCommand*>(m_added[i])->m_what; }
-    std::vector<CObject*> m_added;
-    std::vector<int> m_contexts;
 };
 
 class CFakeSort : public CGXAbstractGridSortImp, public CFakeFeatures
