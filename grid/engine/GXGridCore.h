@@ -380,8 +380,20 @@ public:
     virtual BOOL OnEndResizeRow(ROWCOL nRow, int nHeight);
 
     // --- current cell and editing
-    // TODO(grid engine issue, part 3): the current cell; a grid without one answers these.
+    // The current cell: (row, col) even when there is none; FALSE when there is none (also
+    // once the counts shrank below it) or, unless bIgnorePrint, while printing.
     virtual BOOL GetCurrentCell(ROWCOL& nRow, ROWCOL& nCol, BOOL bIgnorePrint = TRUE);
+    // Binds (bValid) the cell as current, its style composed once, and tells the parameter
+    // object; FALSE only drops the current cell.
+    void StoreCurrentCell(BOOL bValid, ROWCOL nRow = 0, ROWCOL nCol = 0);
+    // Stores the edit (when bStore and it validates), then resets the current cell's control.
+    virtual void TransferCurrentCell(BOOL bStore = TRUE);
+    virtual void RefreshCurrentCellControl();
+    // bEnter FALSE: may the current cell be left; TRUE: may (nRow, nCol) become current.
+    virtual BOOL ValidateCurrentCell(BOOL bEnter, ROWCOL nRow, ROWCOL nCol, ROWCOL nOldRow,
+                                     ROWCOL nOldCol);
+    // TODO(grid engine issue, part 3): moving the current cell; until then these answer as a
+    // grid whose cell is never left or scrolled to.
     virtual BOOL SaveCurrentCell(BOOL bValidate = TRUE);
     virtual BOOL MakeCellVisible(ROWCOL nRow, ROWCOL nCol, UINT flags = 1, BOOL bSmart = FALSE);
     virtual void SetWarningText(LPCTSTR pszWarning);
@@ -806,6 +818,11 @@ protected:
     // the cached current-cell control when a stored style changes the control.
     friend class CGXControl;
     CString m_sWarningText;
+    ROWCOL m_nCurrentRow = 0;
+    ROWCOL m_nCurrentCol = 0;
+    BOOL m_bCurrentCellValid = FALSE;
+    ROWCOL m_nLastNotifiedRow = static_cast<ROWCOL>(-1);
+    ROWCOL m_nLastNotifiedCol = static_cast<ROWCOL>(-1);
     // Text metrics of the standard font in pixels, for the screen and for printing.
     int m_dxWidth = 0;
     int m_dyHeight = 0;
@@ -837,6 +854,8 @@ protected:
     // The parameter object's first selected range, as it was at the initial update.
     CGXRange m_lastRange;
     void ForgetLastRange();
+    void MoveCurrentCellTo(ROWCOL nRow, ROWCOL nCol);
+    void ResetToolTip();
     UINT m_nCursorState = 0;            // a forced cursor id (0: none)
     UINT m_nLastCursorId = 0;           // the cursor SetGridCursor loaded last
     HCURSOR m_hLastCursor = nullptr;

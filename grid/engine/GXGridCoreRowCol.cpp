@@ -7,6 +7,7 @@
 #include "grid/engine/GXAbstractGridHideCellsImp.h"
 #include "grid/engine/GXAbstractGridUpdateHintImp.h"
 #include "grid/engine/GXAppData.h"
+#include "grid/engine/GXControl.h"
 #include "grid/engine/GXData.h"
 #include "grid/engine/GXFont.h"
 #include "grid/engine/GXGridParam.h"
@@ -18,6 +19,7 @@
 #include "platform/core/ObArray.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Font.h"
+#include "platform/ui/framework/ToolTipCtrl.h"
 #include "platform/ui/framework/Wnd.h"
 
 #include <algorithm>
@@ -79,25 +81,46 @@ BOOL CGXGridCore::StoreColCount(ROWCOL nCols)
 
 void CGXGridCore::UpdateRowCount(ROWCOL nOldRows, UINT flags, BOOL bCreateHint)
 {
-    // TODO(grid engine issue, part 3): hand an edited current cell beyond the new count on.
+    // An edit in a row that no longer exists is dropped.
+    if (m_nCurrentRow > GetRowCount())
+        TransferCurrentCell(FALSE);
     // TODO(grid engine issue, part 2): invalidate below the old last row.
     m_nLastVisibleRow = kNotComputed;
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate && (flags & 7) != 0)
         RecalcScrollBars(FALSE, FALSE);
+    ResetToolTip();
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
         hints->HintUpdateRowCount(this, nOldRows, flags);
 }
 
 void CGXGridCore::UpdateColCount(ROWCOL nOldCols, UINT flags, BOOL bCreateHint)
 {
+    if (m_nCurrentCol > GetColCount())
+        TransferCurrentCell(FALSE);
     m_nLastVisibleCol = kNotComputed;
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate && (flags & 7) != 0)
         RecalcScrollBars(FALSE, FALSE);
+    ResetToolTip();
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
         hints->HintUpdateColCount(this, nOldCols, flags);
 }
 
 // --- inserting and removing
+
+// The current cell follows its row or column; a bound control is bound again.
+void CGXGridCore::MoveCurrentCellTo(ROWCOL nRow, ROWCOL nCol)
+{
+    StoreCurrentCell(TRUE, nRow, nCol);
+    CGXControl* control = GetCellControl(nRow, nCol);
+    if (control->IsInit())
+        control->Init(nRow, nCol);
+}
+
+void CGXGridCore::ResetToolTip()
+{
+    if (m_pTooltipProxy != nullptr && m_pTooltipProxy->GetSafeHwnd() != nullptr)
+        m_pTooltipProxy->Pop();
+}
 
 // The numbering moved under the remembered range: forget it, and let the selection frame
 // follow the last selected range.
@@ -299,8 +322,11 @@ BOOL CGXGridCore::StoreInsertCols(ROWCOL nCol, ROWCOL nCount, BOOL bForce)
 
 void CGXGridCore::UpdateInsertRows(ROWCOL nRow, ROWCOL nCount, UINT flags, BOOL bCreateHint)
 {
-    // TODO(grid engine issue, part 3): move a current cell at or below the new rows down.
     m_nLastVisibleRow = kNotComputed;
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (GetCurrentCell(row, col) && row >= nRow)
+        MoveCurrentCellTo(row + nCount, col);
     if (m_nTopRow == GetFrozenRows())
         ++m_nTopRow;
     ForgetLastRange();
@@ -309,6 +335,7 @@ void CGXGridCore::UpdateInsertRows(ROWCOL nRow, ROWCOL nCount, UINT flags, BOOL 
         if ((flags & 6) != 0)
             RecalcScrollBars();
     }
+    ResetToolTip();
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
         hints->HintUpdateInsertRows(this, nRow, nCount, flags);
 }
@@ -316,6 +343,10 @@ void CGXGridCore::UpdateInsertRows(ROWCOL nRow, ROWCOL nCount, UINT flags, BOOL 
 void CGXGridCore::UpdateInsertCols(ROWCOL nCol, ROWCOL nCount, UINT flags, BOOL bCreateHint)
 {
     m_nLastVisibleCol = kNotComputed;
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (GetCurrentCell(row, col) && col >= nCol)
+        MoveCurrentCellTo(row, col + nCount);
     if (m_nLeftCol == GetFrozenCols())
         ++m_nLeftCol;
     ForgetLastRange();
@@ -324,6 +355,7 @@ void CGXGridCore::UpdateInsertCols(ROWCOL nCol, ROWCOL nCount, UINT flags, BOOL 
         if ((flags & 6) != 0)
             RecalcScrollBars();
     }
+    ResetToolTip();
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
         hints->HintUpdateInsertCols(this, nCol, nCount, flags);
 }
@@ -533,14 +565,22 @@ BOOL CGXGridCore::StoreRemoveCols(ROWCOL nFromCol, ROWCOL nToCol, BOOL bForce)
 void CGXGridCore::UpdateRemoveRows(ROWCOL nFromRow, ROWCOL nToRow, int* anOldHeights,
                                    UINT flags, BOOL bCreateHint)
 {
-    // TODO(grid engine issue, part 3): clear or move up the current cell.
     m_nLastVisibleRow = kNotComputed;
+    // The current cell may lie beyond the new count already: GetCurrentCell would drop it.
+    const BOOL current = m_bCurrentCellValid && !m_bPrint;
+    const ROWCOL row = m_nCurrentRow;
+    const ROWCOL col = m_nCurrentCol;
+    if (current && row >= nFromRow && row <= nToRow)
+        StoreCurrentCell(FALSE);
+    else if (current && row > nToRow)
+        MoveCurrentCellTo(row - (nToRow - nFromRow + 1), col);
     ForgetLastRange();
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
         Redraw(flags, FALSE);
         if ((flags & 7) != 0)
             RecalcScrollBars((flags & 2) == 0);
     }
+    ResetToolTip();
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
         hints->HintUpdateRemoveRows(this, nFromRow, nToRow, anOldHeights, flags);
 }
@@ -549,12 +589,20 @@ void CGXGridCore::UpdateRemoveCols(ROWCOL nFromCol, ROWCOL nToCol, int* anOldWid
                                    UINT flags, BOOL bCreateHint)
 {
     m_nLastVisibleCol = kNotComputed;
+    const BOOL current = m_bCurrentCellValid && !m_bPrint;
+    const ROWCOL row = m_nCurrentRow;
+    const ROWCOL col = m_nCurrentCol;
+    if (current && col >= nFromCol && col <= nToCol)
+        StoreCurrentCell(FALSE);
+    else if (current && col > nToCol)
+        MoveCurrentCellTo(row, col - (nToCol - nFromCol + 1));
     ForgetLastRange();
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
         Redraw(flags, FALSE);
         if ((flags & 7) != 0)
             RecalcScrollBars((flags & 2) == 0);
     }
+    ResetToolTip();
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
         hints->HintUpdateRemoveCols(this, nFromCol, nToCol, anOldWidths, flags);
 }
@@ -617,6 +665,7 @@ void CGXGridCore::UpdateFrozenRows(ROWCOL nOldFrozenRows, ROWCOL nOldHeaderRows,
 {
     m_nTopRow = std::max(m_nTopRow, GetFrozenRows() + 1);
     m_nLastVisibleRow = kNotComputed;
+    RefreshCurrentCellControl();
     // Spans may not cross the border between frozen and scrolling rows.
     DeferMergeCellsUpdate(CGXRange().SetWholeRows(std::min(nOldFrozenRows, GetFrozenRows()),
                                                   std::max(nOldFrozenRows, GetFrozenRows()) + 1),
@@ -632,6 +681,7 @@ void CGXGridCore::UpdateFrozenCols(ROWCOL nOldFrozenCols, ROWCOL nOldHeaderCols,
 {
     m_nLeftCol = std::max(m_nLeftCol, GetFrozenCols() + 1);
     m_nLastVisibleCol = kNotComputed;
+    RefreshCurrentCellControl();
     const CGXRange changed = CGXRange().SetWholeCols(std::min(nOldFrozenCols, GetFrozenCols()),
                                                      std::max(nOldFrozenCols, GetFrozenCols()) + 1);
     DeferMergeCellsUpdate(changed, kNoLimit, kNoLimit);
@@ -848,8 +898,13 @@ BOOL CGXGridCore::SetColWidth(ROWCOL nFromCol, ROWCOL nToCol, int nWidth, int* a
 void CGXGridCore::UpdateRowHeights(ROWCOL nFromRow, ROWCOL nToRow, int* anOldHeights,
                                    UINT flags, BOOL bCreateHint)
 {
-    // TODO(grid engine issue, part 3): store the edit of a current cell whose row vanished.
     m_nLastVisibleRow = kNotComputed;
+    // A row hidden under the edit stores it first.
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (GetRowHeight(nFromRow) == 0 && GetCurrentCell(row, col) && row >= nFromRow &&
+        row <= nToRow)
+        TransferCurrentCell(TRUE);
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate)
         Redraw(flags, TRUE);
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
@@ -860,6 +915,11 @@ void CGXGridCore::UpdateColWidths(ROWCOL nFromCol, ROWCOL nToCol, int* anOldWidt
                                   UINT flags, BOOL bCreateHint)
 {
     m_nLastVisibleCol = kNotComputed;
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (GetColWidth(nFromCol) == 0 && GetCurrentCell(row, col) && col >= nFromCol &&
+        col <= nToCol)
+        TransferCurrentCell(TRUE);
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate)
         Redraw(flags, TRUE);
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))

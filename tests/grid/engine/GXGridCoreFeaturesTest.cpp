@@ -140,6 +140,10 @@ public:
         g_log.push_back("ExpandFloated(" + Grid(g) + ',' + Range(range) + ')');
         range.right += 2;
     }
+    void InitFloatCells(CGXGridCore* g) override
+    {
+        g_log.push_back("InitFloatCells(" + Grid(g) + ')');
+    }
 };
 
 class CFakeMerge : public CGXAbstractGridMergeCellsImp, public CFakeFeatures
@@ -608,6 +612,16 @@ TEST(GXGridCoreFeatures, ForwardersHandTheirFeatureTheGridAndTheArguments)
         ASSERT_EQ(g_log.size(), 1u);
         EXPECT_EQ(g_log[0], c.expected);
     }
+}
+
+TEST(GXGridCoreFeatures, InitialUpdateEndsBySettingUpTheFloatingCells)
+{
+    CGridLibraryScope library;
+    CFakeFeatureGrid grid;
+    g_log.clear();
+    ASSERT_TRUE(grid.Initialize());
+    ASSERT_FALSE(g_log.empty());
+    EXPECT_EQ(g_log.back(), "InitFloatCells(grid)");
 }
 
 TEST(GXGridCoreFeatures, SpanRangeIsCoveredThenMergedThenFloated)
