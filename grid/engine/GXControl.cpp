@@ -85,6 +85,11 @@ void CGXControl::Init(ROWCOL nRow, ROWCOL nCol)
         SetActive(TRUE);
 }
 
+CFont* CGXControl::LoadFont(CDC* pDC, const CGXStyle& style, const CGXStyle* pStandardStyle)
+{
+    return m_pGrid->LoadFont(pDC, style, pStandardStyle);
+}
+
 void CGXControl::Reset()
 {
     // TODO(grid engine issue, part 3): tell the floating cells when the cell was edited.

@@ -6,6 +6,8 @@
 #include "platform/core/Types.h"
 #include "platform/ui/gdi/Rect.h"
 
+class CDC;
+class CFont;
 class CGXControl;
 class CGXGridCore;
 class CGXStyle;
@@ -137,6 +139,9 @@ public:
     CWnd* GridWnd() const;
     CGXStyle* LoadStyle();
     void FreeStyle(BOOL bAlsoGrid = FALSE);
+    // Selects the style's font (the standard style's when it has none) through the grid's font
+    // cache; returns the previously selected font.
+    CFont* LoadFont(CDC* pDC, const CGXStyle& style, const CGXStyle* pStandardStyle = nullptr);
     // Takes ownership of the tip; the previous one is deleted.
     void AttachCellTip(CGXCellTipBase* pCellTip);
     CGXCellTipBase* GetCellTip() const { return m_pCellTip; }

@@ -32,6 +32,7 @@ CGXGridCore::CGXGridCore(CWnd* pGridWnd, CDocument* pDocument, BOOL bIsViewConte
       m_nDefaultStoredValueMode(m_pAppData->m_nDefaultStoredValueMode)
 {
     m_mapComposed.InitHashTable(257);
+    m_fontCache.InitHashTable(257, FALSE);
     if (m_pAppData->m_pControlFactory != nullptr && !m_bInitDone)
         m_pAppData->m_pControlFactory->InstallGridFeatures(this);
 }
@@ -53,6 +54,7 @@ CGXGridCore::~CGXGridCore()
     m_pDefaultControl = m_pLastControl = m_pCurrentCellControl = nullptr;
 
     FreeComposedStyles();
+    FreeFontCache();
     if (m_bOwnParam)
         delete m_pParam;
     m_pParam = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grid/engine/GXMapByte8ToPtr.h"
 #include "grid/engine/GXMapCellToOb.h"
 #include "grid/engine/GXRange.h"
 #include "grid/engine/GXRangeList.h"
@@ -15,6 +16,7 @@
 
 class CCmdUI;
 class CDC;
+class CFont;
 class CGXAbstractCommandFactory;
 class CGXAbstractGridClearCellsImp;
 class CGXAbstractGridCoveredCellsImp;
@@ -307,6 +309,16 @@ public:
     // The standard style's font height and character width at the current zoom; 10 x 15 when
     // the standard style has no font.
     void ComputeTextMetrics(int& dxWidth, int& dyHeight);
+    // Selects the style's font at the current zoom from the font cache and returns the font it
+    // replaced; NULL (nothing selected) when the previous style has an equal font or the style
+    // none.
+    virtual CFont* GetFontForStyle(CDC* pDC, const CGXStyle& style, const CGXStyle* pOldStyle);
+    // The cached GDI font of a description, made on first use; NULL when it cannot be made.
+    CFont* LookupFont(const CGXFont& font);
+    // Selects the font with its size at the current zoom; returns the previous font or NULL.
+    CFont* GetZoomedFont(CDC* pDC, const CGXFont& font);
+    // Selects the style's font, or the standard style's when the style has none.
+    CFont* LoadFont(CDC* pDC, const CGXStyle& style, const CGXStyle* pStandardStyle = nullptr);
 
     // --- view position
     // TODO(grid engine issue, part 2): scrolling; a grid without scroll bars answers these.
@@ -591,6 +603,9 @@ public:
 
     // sorting
     virtual void SortKeyArray(const CGXSortInfoArray& sortInfo, CPtrArray& sortKeys);
+    // A plain callback for sorting: the given grid's SortKeyArray.
+    static void CallSortKeyArray(CGXGridCore* pGrid, const CGXSortInfoArray& sortInfo,
+                                 CPtrArray& sortKeys);
     virtual void SortRows(CGXRange sortRange, CGXSortInfoArray& sortInfo, UINT flags = 1);
     virtual BOOL MoveDataRows(const CGXRange& sortRange, const CDWordArray& awRowIndex,
                               UINT flags = 1, int ctCmd = 0);
@@ -872,6 +887,7 @@ private:
     }
     void LookupBaseStyles();
     void FreeComposedStyles();
+    void FreeFontCache();
     // An undo command is recorded for this command type (not for a roll-back).
     BOOL RecordsUndo(int ctCmd) const;
     static CObject* TrailingDataUndoInfo(CObArray* pCellsArray, ROWCOL nCount, ROWCOL nCells);
@@ -884,6 +900,7 @@ private:
     CGXMapCellToOb m_mapComposed{10};    // composed styles by cell; owned
     CPtrList m_currentCellStyles{10};    // composed styles of the current cell; owned
     CMap<WORD, WORD, CGXControl*, CGXControl*> m_mapControls;
+    CGXMapByte8ToPtr m_fontCache{10};    // CFont* by font description; owned
     CGXControl* m_pDefaultControl = nullptr;
     CGXControl* m_pLastControl = nullptr;
     WORD m_nLastControlId = 0;

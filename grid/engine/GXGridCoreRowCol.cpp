@@ -10,6 +10,7 @@
 #include "grid/engine/GXControl.h"
 #include "grid/engine/GXData.h"
 #include "grid/engine/GXFont.h"
+#include "grid/engine/GXMapByte8ToPtr.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXLongOperation.h"
 #include "grid/engine/GXProperties.h"
@@ -1035,15 +1036,53 @@ void CGXGridCore::ComputeTextMetrics(int& dxWidth, int& dyHeight)
     }
     if (m_pGridWnd == nullptr || m_pGridWnd->GetSafeHwnd() == nullptr)
         return;
-    // TODO(grid engine issue, part 2): take the font from the grid's font cache.
-    LOGFONT lf{};
-    standard->GetFont().GetZoomedLogFont(&lf, GetZoom());
-    CFont font;
-    if (!font.CreateFontIndirect(&lf))
-        return;
     CClientDC dc(m_pGridWnd);
     PrepareDC(&dc);
-    CFont* old = dc.SelectObject(&font);
+    CFont* old = GetFontForStyle(&dc, *standard, nullptr);
     GetFontMetrics(&dc, dxWidth, dyHeight);
-    dc.SelectObject(old);
+    if (old != nullptr)
+        dc.SelectObject(old);
+}
+
+// --- the font cache
+
+CFont* CGXGridCore::LookupFont(const CGXFont& font)
+{
+    // The cache-reference bit is not part of the description.
+    const GXBYTE8 key{font.GetDescWord(0) & ~DWORD{1}, font.GetDescWord(1)};
+    void* cached = nullptr;
+    if (m_fontCache.Lookup(key, cached) && cached != nullptr &&
+        static_cast<CFont*>(cached)->GetSafeHandle() != nullptr)
+        return static_cast<CFont*>(cached);
+    auto* made = static_cast<CFont*>(cached);
+    if (made == nullptr)
+        made = new CFont;
+    m_fontCache.SetAt(key, made);
+    return made->CreateFontIndirect(&font.GetLogFont()) ? made : nullptr;
+}
+
+CFont* CGXGridCore::GetZoomedFont(CDC* pDC, const CGXFont& font)
+{
+    CGXFont zoomed(font);
+    const int zoom = GetZoom();
+    if (zoom != 100 && zoomed.GetIncludeSize())
+        zoomed.SetSize(zoomed.GetSize() * zoom / 100.0);
+    CFont* cached = LookupFont(zoomed);
+    return cached != nullptr ? pDC->SelectObject(cached) : nullptr;
+}
+
+CFont* CGXGridCore::GetFontForStyle(CDC* pDC, const CGXStyle& style, const CGXStyle* pOldStyle)
+{
+    if (pOldStyle != nullptr &&
+        (!style.GetIncludeFont() ||
+         (pOldStyle->GetIncludeFont() && style.GetFont() == pOldStyle->GetFont())))
+        return nullptr;
+    return GetZoomedFont(pDC, style.GetFont());
+}
+
+CFont* CGXGridCore::LoadFont(CDC* pDC, const CGXStyle& style, const CGXStyle* pStandardStyle)
+{
+    if (!style.GetIncludeFont() && pStandardStyle != nullptr)
+        return GetFontForStyle(pDC, *pStandardStyle, nullptr);
+    return GetFontForStyle(pDC, style, nullptr);
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/window/UiServices.h"
 #include "platform/ui/window/WinUserConstants.h"
 #include "platform/ui/framework/Wnd.h"
+#include "platform/ui/framework/Font.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -131,10 +132,22 @@ void CGXGridCore::FreeComposedStyles()
         delete static_cast<CGXStyle*>(m_currentCellStyles.RemoveHead());
 }
 
+void CGXGridCore::FreeFontCache()
+{
+    for (POSITION pos = m_fontCache.GetStartPosition(); pos != nullptr;) {
+        GXBYTE8 key;
+        void* font = nullptr;
+        m_fontCache.GetNextAssoc(pos, key, font);
+        delete static_cast<CFont*>(font);
+    }
+    m_fontCache.RemoveAll();
+}
+
 void CGXGridCore::FreeGdiCache()
 {
-    // TODO(grid engine issue, part 2): the cached brushes, pens, fonts and window DC, and the
-    // scroll hints that keep part of the cache.
+    // TODO(grid engine issue, part 2): the cached brushes, pens and window DC, and the scroll
+    // hints that keep part of the cache.
+    FreeFontCache();
     FreeComposedStyles();
     // While the current cell is left or moved its control and style must survive.
     if (!m_bKeepCurrentCellStyle) {

@@ -29,6 +29,7 @@
 #include "tests/support/VirtualClock.h"
 
 #include "platform/core/DWordArray.h"
+#include "platform/core/PtrArray.h"
 #include "platform/core/ObArray.h"
 #include "platform/ui/framework/CmdUI.h"
 #include "tests/support/ScriptedUiServices.h"
@@ -327,7 +328,12 @@ class CFakeSort : public CGXAbstractGridSortImp, public CFakeFeatures
 {
 public:
     using CFakeFeatures::CFakeFeatures;
-    void SortKeyArray(CGXGridCore*, const CGXSortInfoArray&, CPtrArray&) override {}
+    void SortKeyArray(CGXGridCore* g, const CGXSortInfoArray& info, CPtrArray& keys) override
+    {
+        g_log.push_back("SortKeyArray(" + Grid(g) + ',' + (&info == m_info ? "info" : "OTHER") +
+                        ',' + std::to_string(keys.GetSize()) + ')');
+    }
+    const CGXSortInfoArray* m_info = nullptr;
     void SortRows(CGXGridCore* g, CGXRange r, CGXSortInfoArray&, UINT f) override
     {
         g_log.push_back("SortRows(" + Grid(g) + ',' + Range(r) + ',' + std::to_string(f) + ')');
@@ -612,6 +618,22 @@ TEST(GXGridCoreFeatures, ForwardersHandTheirFeatureTheGridAndTheArguments)
         ASSERT_EQ(g_log.size(), 1u);
         EXPECT_EQ(g_log[0], c.expected);
     }
+}
+
+// The plain sorting callback reaches the feature of the grid it is handed.
+TEST(GXGridCoreFeatures, SortCallbackReachesTheGridsFeature)
+{
+    CGridLibraryScope library;
+    CFakeFeatureGrid grid;
+    // The sort information is only passed along: any object stands in for it.
+    alignas(8) unsigned char storage[64] = {};
+    const auto& info = *reinterpret_cast<const CGXSortInfoArray*>(storage);
+    static_cast<CFakeSort*>(grid.m_pSortImp)->m_info = &info;
+    CPtrArray keys;
+    keys.SetSize(3);
+    g_log.clear();
+    CGXGridCore::CallSortKeyArray(&grid, info, keys);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"SortKeyArray(grid,info,3)"}));
 }
 
 TEST(GXGridCoreFeatures, InitialUpdateEndsBySettingUpTheFloatingCells)

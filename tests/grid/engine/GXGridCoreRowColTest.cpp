@@ -1,6 +1,8 @@
 #include "grid/engine/GXGridCore.h"
 
+#include "grid/engine/GXControl.h"
 #include "grid/engine/GXData.h"
+#include "grid/engine/GXFont.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStyle.h"
@@ -11,6 +13,7 @@
 
 #include "platform/core/ObArray.h"
 #include "platform/ui/framework/DC.h"
+#include "platform/ui/framework/Font.h"
 #include "platform/ui/gdi/WinGdi.h"
 
 #include <gtest/gtest.h>
@@ -283,4 +286,92 @@ TEST(GXGridCoreTextMetrics, InitialUpdateMeasuresTheStandardFont)
     EXPECT_GT(grid.GetFontHeight(), 0);
     EXPECT_GT(grid.GetFontWidth(), 0);
     EXPECT_GT(grid.GetDefaultRowHeight(), 0);
+}
+
+namespace {
+
+HGDIOBJ SelectedFont(CDC& dc)
+{
+    CFont probe;
+    LOGFONT lf{};
+    probe.CreateFontIndirect(&lf);
+    CFont* previous = dc.SelectObject(&probe);
+    const HGDIOBJ handle = previous != nullptr ? previous->GetSafeHandle() : nullptr;
+    dc.SelectObject(previous);
+    return handle;
+}
+
+} // namespace
+
+// One GDI font per description, whatever the description's cache-reference bit says, until
+// the GDI cache is freed.
+TEST(GXGridCoreFontCache, KeepsOneFontPerDescription)
+{
+    CGridLibraryScope library;
+    CGridTestHost grid;
+    ASSERT_TRUE(grid.Initialize());
+    CGXFont arial;
+    arial.SetFaceName("Arial").SetSize(10);
+    CGXFont copy(arial);
+    arial.GetLogFont();    // takes its cache reference: bit 0 of the description
+    ASSERT_NE(arial.HoldsCacheReference(), copy.HoldsCacheReference());
+
+    CFont* first = grid.LookupFont(arial);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->GetSafeHandle(), nullptr);
+    EXPECT_EQ(grid.LookupFont(copy), first);
+    CGXFont bold(arial);
+    bold.SetBold(TRUE);
+    EXPECT_NE(grid.LookupFont(bold), first);
+
+    grid.FreeGdiCache();
+    CFont* again = grid.LookupFont(arial);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->GetSafeHandle(), nullptr);
+}
+
+// The style's font is selected at the grid's zoom; nothing when the previous style's font is the
+// same or the style has none.
+TEST(GXGridCoreFontCache, SelectsTheStylesFontAtTheZoom)
+{
+    CGridLibraryScope library;
+    CGridTestHost grid;
+    ASSERT_TRUE(grid.Initialize());
+    CClientDC dc(&grid);
+    CGXStyle style;
+    style.SetFont(CGXFont().SetFaceName("Arial").SetSize(10));
+    CGXStyle same(style);
+    CGXStyle fontless;
+
+    ASSERT_TRUE(grid.SetZoom(200));
+    CFont* previous = grid.GetFontForStyle(&dc, style, nullptr);
+    ASSERT_NE(previous, nullptr);
+    CGXFont doubled = style.GetFont();
+    doubled.SetSize(20);
+    EXPECT_EQ(SelectedFont(dc), grid.LookupFont(doubled)->GetSafeHandle());
+    EXPECT_EQ(grid.GetFontForStyle(&dc, same, &style), nullptr);
+    EXPECT_EQ(grid.GetFontForStyle(&dc, fontless, &style), nullptr);
+
+    // A control loads the standard style's font for a style without one. (Changing the zoom
+    // frees the cache: nothing of it may stay selected.)
+    dc.SelectObject(previous);
+    ASSERT_TRUE(grid.SetZoom(100));
+    CGXControl control(&grid);
+    previous = control.LoadFont(&dc, fontless, &style);
+    ASSERT_NE(previous, nullptr);
+    EXPECT_EQ(SelectedFont(dc), grid.LookupFont(style.GetFont())->GetSafeHandle());
+    dc.SelectObject(previous);
+}
+
+// The text metrics come from the standard font at the zoom: twice the zoom, a taller font.
+TEST(GXGridCoreTextMetrics, FollowTheZoom)
+{
+    CGridLibraryScope library;
+    CGridTestHost grid;
+    ASSERT_TRUE(grid.Initialize());
+    const int height = grid.GetFontHeight();
+    ASSERT_TRUE(grid.SetZoom(200));
+    EXPECT_GT(grid.GetFontHeight(), height * 3 / 2);
+    ASSERT_TRUE(grid.SetZoom(100));
+    EXPECT_EQ(grid.GetFontHeight(), height);
 }
