@@ -309,14 +309,26 @@ ROWCOL CGXGridCore::GetColCount()
     return data != nullptr ? data->GetColCount() : 0;
 }
 
+// Splitter panes below the first row (right of the first column) scroll their frozen rows
+// (columns) with the rest; a printout keeps them unless printing asks for the screen's rule.
 ROWCOL CGXGridCore::GetFrozenRows()
 {
-    return m_pParam != nullptr ? m_pParam->m_nFrozenRows : 0;
+    if (m_pParam == nullptr)
+        return 0;
+    const BOOL screenRule = !m_bPrint || m_bPrintScreenFrozen;
+    if (screenRule && m_pSplitterWnd != nullptr && !m_bFirstRowPane)
+        return 0;
+    return m_pParam->m_nFrozenRows;
 }
 
 ROWCOL CGXGridCore::GetFrozenCols()
 {
-    return m_pParam != nullptr ? m_pParam->m_nFrozenCols : 0;
+    if (m_pParam == nullptr)
+        return 0;
+    const BOOL screenRule = !m_bPrint || m_bPrintScreenFrozen;
+    if (screenRule && m_pSplitterWnd != nullptr && !m_bFirstColPane)
+        return 0;
+    return m_pParam->m_nFrozenCols;
 }
 
 ROWCOL CGXGridCore::GetHeaderRows()

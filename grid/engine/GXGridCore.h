@@ -456,6 +456,9 @@ public:
     virtual void PreloadCells(CGXRange& range);
     virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo);
     virtual void FreeGdiCache();
+    // A content size grown by the style's 3-D frame and borders and by the grid lines the cell
+    // owns.
+    virtual CSize AddBorders(CSize size, const CGXStyle& style);
 
     // --- features: each forwards to its feature with the grid first and answers 0, FALSE or
     // NULL without it
@@ -824,6 +827,13 @@ public:
     BOOL m_bHintsEnabled = FALSE;    // while FALSE, SetModifiedFlag and UpdateAllViews do nothing
     int m_nGridId = 0;               // views of one document replay only hints of their id
     CToolTipCtrl* m_pTooltipProxy = nullptr;
+    // The splitter the grid's view sits in (set by the view host) and whether its pane is in the
+    // first pane row and column: other panes show no frozen rows or columns.
+    CWnd* m_pSplitterWnd = nullptr;
+    BOOL m_bFirstRowPane = TRUE;
+    BOOL m_bFirstColPane = TRUE;
+    // Set by the printing feature when a printout keeps the screen's frozen counts.
+    BOOL m_bPrintScreenFrozen = FALSE;
     int m_nTooltipEnabled = 0;
     int m_nDefaultStoredValueMode;
     BOOL m_bLockLongOperation = FALSE;

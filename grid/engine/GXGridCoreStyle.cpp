@@ -10,6 +10,8 @@
 #include "grid/engine/GXData.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXLongOperation.h"
+#include "grid/engine/GXPen.h"
+#include "platform/ui/gdi/WinGdi.h"
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStylesMap.h"
 #include "platform/core/Exception.h"
@@ -772,4 +774,40 @@ BOOL CGXGridCore::GetFormulaErrorText(CString& strError)
 {
     CGXData* data = GetParamData();
     return data != nullptr && data->GetLastMessage(strError);
+}
+
+CSize CGXGridCore::AddBorders(CSize size, const CGXStyle& style)
+{
+    if (style.GetIncludeDraw3dFrame() && style.GetDraw3dFrame() != 0) {
+        size.cx += 2;
+        size.cy += 2;
+    }
+    const CGXProperties* properties = GetParamProperties();
+    const BOOL vertLines = properties != nullptr && properties->GetDisplayVertLines();
+    const BOOL horzLines = properties != nullptr && properties->GetDisplayHorzLines();
+    // Grid-line position 0: a cell owns the lines at its left and top, else at its right and
+    // bottom.
+    const BOOL leftTop = m_pParam == nullptr || m_pParam->m_nGridLineStyle == 0;
+    struct Side
+    {
+        int side;
+        LONG SIZE::*extent;
+        BOOL lines;
+        BOOL owns;
+    };
+    const Side sides[] = {
+        {CGXStyle::sideLeft, &CSize::cx, vertLines, leftTop},
+        {CGXStyle::sideRight, &CSize::cx, vertLines, !leftTop},
+        {CGXStyle::sideTop, &CSize::cy, horzLines, leftTop},
+        {CGXStyle::sideBottom, &CSize::cy, horzLines, !leftTop},
+    };
+    for (const Side& s : sides) {
+        const CGXPen pen = style.HasBorder(s.side) ? style.GetBorders(s.side) : CGXPen();
+        // Deliberate: a null-style border still counts the grid line the side owns.
+        if (style.HasBorder(s.side) && pen.GetStyle() != PS_NULL)
+            size.*s.extent += std::max(1, pen.GetWidth());
+        else if (s.lines && s.owns)
+            size.*s.extent += 1;
+    }
+    return size;
 }
