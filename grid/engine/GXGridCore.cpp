@@ -365,8 +365,16 @@ BOOL CGXGridCore::StoreReadOnly(BOOL bReadOnly)
 
 void CGXGridCore::UpdateReadOnly(BOOL bOldReadOnly, BOOL bCreateHint)
 {
-    // TODO(grid engine issue, part 3): reset an active current-cell control; a grid without a
-    // current cell has nothing to reset.
+    // An edit in progress goes back to the stored value.
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (GetCurrentCell(row, col)) {
+        CGXControl* control = GetCellControl(row, col);
+        if (control->IsActive()) {
+            control->Reset();
+            control->Init(row, col);
+        }
+    }
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
         hints->HintUpdateReadOnly(this, bOldReadOnly);
 }

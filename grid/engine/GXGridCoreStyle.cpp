@@ -704,7 +704,7 @@ void CGXGridCore::NotifyRangeChanged(const CGXRange& range)
 }
 
 BOOL CGXGridCore::RefreshUpdatedCells(BOOL bRecalc, CString* pStrMessage,
-                                      BOOL /*bCreateHint*/)
+                                      BOOL bCreateHint)
 {
     CGXData* data = GetParamData();
     if (data == nullptr || GetRowCount() == 0 || GetColCount() == 0)
@@ -729,8 +729,8 @@ BOOL CGXGridCore::RefreshUpdatedCells(BOOL bRecalc, CString* pStrMessage,
     Redraw(2, FALSE);
     m_bLockGDIObjects = oldMoving;
     m_bDrawUpdatedCellsOnly = oldPartial;
-    // TODO(grid engine issue): the hint to the other views once the update-hint feature names
-    // its sender for this.
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintRefreshUpdatedCells(this, bRecalc);
 
     BOOL result = TRUE;
     CString error;

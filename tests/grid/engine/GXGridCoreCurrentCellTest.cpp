@@ -191,3 +191,36 @@ TEST(GXGridCoreInitialUpdate, CreatesTheToolTipWindowWhenThereIsOne)
     EXPECT_NE(tip->GetSafeHwnd(), nullptr);
     ASSERT_TRUE(grid.SetRowCount(3));    // resetting it on a change is harmless
 }
+
+namespace {
+
+class CActiveControl : public CEditingControl
+{
+public:
+    using CEditingControl::CEditingControl;
+    void SetActive(BOOL bActive) override { m_active = bActive; }
+    BOOL IsActive() override { return m_active; }
+    BOOL m_active = FALSE;
+};
+
+} // namespace
+
+// Making the grid read-only drops an edit in progress: the control is bound again to the stored
+// value; an idle current cell is left alone.
+TEST_F(GXGridCoreCurrentCell, ReadOnlyResetsAnActiveEdit)
+{
+    auto* control = new CActiveControl(&m_grid);
+    m_grid.RegisterControl(m_grid.GetStandardStyle()->GetControl(), control, TRUE);
+    m_grid.StoreCurrentCell(TRUE, 2, 2);
+    control->Init(2, 2);
+    g_control.clear();
+    ASSERT_TRUE(m_grid.SetReadOnly(TRUE));
+    EXPECT_TRUE(g_control.empty());
+
+    ASSERT_TRUE(m_grid.SetReadOnly(FALSE));
+    control->SetActive(TRUE);
+    ASSERT_TRUE(m_grid.SetReadOnly(TRUE));
+    EXPECT_EQ(g_control, (std::vector<std::string>{"Reset"}));
+    EXPECT_FALSE(control->IsActive());
+    EXPECT_TRUE(control->IsInitAt(2, 2));
+}
