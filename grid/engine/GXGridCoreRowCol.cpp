@@ -377,7 +377,8 @@ void DeleteStyles(CObArray* styles)
 
 BOOL CGXGridCore::RemoveRows(ROWCOL nFromRow, ROWCOL nToRow, UINT flags, int ctCmd)
 {
-    if (!SaveCurrentCell(TRUE))
+    // An inverted range would make the count wrap and the undo data enormous.
+    if (nToRow < nFromRow || !SaveCurrentCell(TRUE))
         return FALSE;
     CGXSelectionFrameLock frameLock(this);
     CGXLongOperation theOp;
@@ -441,7 +442,7 @@ BOOL CGXGridCore::RemoveRows(ROWCOL nFromRow, ROWCOL nToRow, UINT flags, int ctC
 
 BOOL CGXGridCore::RemoveCols(ROWCOL nFromCol, ROWCOL nToCol, UINT flags, int ctCmd)
 {
-    if (!SaveCurrentCell(TRUE))
+    if (nToCol < nFromCol || !SaveCurrentCell(TRUE))
         return FALSE;
     CGXSelectionFrameLock frameLock(this);
     CGXLongOperation theOp;

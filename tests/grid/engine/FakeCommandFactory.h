@@ -217,7 +217,8 @@ public:
     BOOL GetRemoveRowsUndoInfo(CGXGridCore* grid, ROWCOL from, ROWCOL count, ROWCOL cols,
                                CObArray*& cells, CObArray*& rows, CGXLongOperation&) override
     {
-        m_collected.push_back("rows " + Span(from, count) + " x " + std::to_string(cols));
+        m_collected.push_back("rows " + std::to_string(from) + " n " + std::to_string(count) +
+                              " x " + std::to_string(cols));
         if (!m_allowRemove)
             return FALSE;
         cells = Collect(grid, count, cols, [from](ROWCOL i, ROWCOL j) {
@@ -231,7 +232,8 @@ public:
     BOOL GetRemoveColsUndoInfo(CGXGridCore* grid, ROWCOL from, ROWCOL count, ROWCOL rowCount,
                                CObArray*& cells, CObArray*& cols, CGXLongOperation&) override
     {
-        m_collected.push_back("cols " + Span(from, count) + " x " + std::to_string(rowCount));
+        m_collected.push_back("cols " + std::to_string(from) + " n " + std::to_string(count) +
+                              " x " + std::to_string(rowCount));
         if (!m_allowRemove)
             return FALSE;
         cells = Collect(grid, count, rowCount, [from](ROWCOL i, ROWCOL j) {
@@ -276,6 +278,9 @@ private:
     static CObArray* Collect(CGXGridCore* grid, ROWCOL count, ROWCOL per, Cell cell,
                              int type = 0)
     {
+        // Test grids are small: a wrapped count collects nothing rather than hang.
+        if (static_cast<unsigned long long>(count) * per > 100000)
+            return nullptr;
         auto* styles = new CObArray;
         for (ROWCOL i = 0; i < count; ++i) {
             for (ROWCOL j = 0; j < per; ++j) {

@@ -226,7 +226,18 @@ TEST_F(GXGridCoreRowColUndo, RefusedUndoDataStopsTheRemoval)
     EXPECT_TRUE(m_grid.Take() == before);
     EXPECT_TRUE(Commands().m_added.empty());
     EXPECT_EQ(Commands().m_collected,
-              (std::vector<std::string>{"rows 2..3 x 5", "cols 1..1 x 7"}));
+              (std::vector<std::string>{"rows 2 n 3 x 5", "cols 1 n 1 x 7"}));
+}
+
+// An inverted range is refused before any undo data is collected for it.
+TEST_F(GXGridCoreRowColUndo, InvertedRangeRemovesNothing)
+{
+    const Snapshot before = m_grid.Take();
+    EXPECT_FALSE(m_grid.RemoveRows(5, 1));
+    EXPECT_FALSE(m_grid.RemoveCols(3, 2));
+    EXPECT_TRUE(m_grid.Take() == before);
+    EXPECT_TRUE(Commands().m_collected.empty());
+    EXPECT_TRUE(Commands().m_added.empty());
 }
 
 namespace {
