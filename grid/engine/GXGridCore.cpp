@@ -441,7 +441,7 @@ BOOL CGXGridCore::GetCurrentCell(ROWCOL& nRow, ROWCOL& nCol, BOOL bIgnorePrint)
     nRow = m_nCurrentRow;
     nCol = m_nCurrentCol;
     // The counts may have shrunk below the cell since it became current.
-    if (nRow > GetRowCount() || nCol > GetColCount())
+    if (m_bCurrentCellValid && (nRow > GetRowCount() || nCol > GetColCount()))
         m_bCurrentCellValid = FALSE;
     return m_bCurrentCellValid && (!m_bPrint || bIgnorePrint);
 }
