@@ -719,8 +719,28 @@ BOOL InSendMessage()
     return t_inCrossThreadSend > 0 ? TRUE : FALSE;
 }
 
+namespace {
+
+// UI thread only, like window timers.
+HWND g_failTimersOf = nullptr;
+int g_failTimers = 0;
+
+} // namespace
+
+void AfxFailNextSetTimers(HWND hWnd, int count)
+{
+    g_failTimersOf = count > 0 ? hWnd : nullptr;
+    g_failTimers = count > 0 ? count : 0;
+}
+
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc)
 {
+    if (hWnd != nullptr && hWnd == g_failTimersOf && g_failTimers > 0) {
+        if (--g_failTimers == 0)
+            g_failTimersOf = nullptr;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
     if (hWnd != nullptr && UiState::Find(hWnd) == nullptr) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;

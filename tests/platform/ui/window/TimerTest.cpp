@@ -90,4 +90,24 @@ TEST_F(Timers, WindowTimerCoalescesAndRepeatedIdReplaces)
     EXPECT_FALSE(KillTimer(hwnd, 7));
 }
 
+TEST_F(Timers, InjectedFailuresHitOnlyTheirWindowAndCount)
+{
+    const char* cls = CMessageRecorder::RegisterClass("TimerFailWnd", 0);
+    const HWND failing = CreateWindowEx(0, cls, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                        nullptr, nullptr);
+    const HWND other = CreateWindowEx(0, cls, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                      nullptr, nullptr);
+    AfxFailNextSetTimers(failing, 2);
+    EXPECT_EQ(SetTimer(other, 1, 100, nullptr), 1u);
+    EXPECT_EQ(SetTimer(failing, 1, 100, nullptr), 0u);
+    EXPECT_EQ(SetTimer(failing, 1, 100, nullptr), 0u);
+    EXPECT_EQ(SetTimer(failing, 1, 100, nullptr), 1u);
+    // A count of 0 takes back failures not yet used.
+    AfxFailNextSetTimers(failing, 1);
+    AfxFailNextSetTimers(failing, 0);
+    EXPECT_EQ(SetTimer(failing, 2, 100, nullptr), 2u);
+    DestroyWindow(failing);
+    DestroyWindow(other);
+}
+
 } // namespace
