@@ -159,6 +159,22 @@ std::span<const StringResource> ResourceStrings()
         {IDS_ANALYSIS_TS_GRAPH, "Time Series Graph"},
         {IDS_COLOR_RS_GAP, "Color for Rate Schedule Gap"},
         {IDS_BUCKET_1_MIN, "One Minute Data"},
+        // The graph views.
+        {IDS_GRAPH_NO_NAME, " "},
+        {IDS_LESS_THAN_A_WEEK, "There is less than a week of data to display."},
+        {IDS_LESS_THAN_A_MONTH, "There is less than a month of data to display."},
+        {IDS_DESCRIPTION_BLANK,
+         "Warning: The new File Description is blank!\n\n Do you want a blank description?"},
+        {IDS_EXPORT_WRITE_ERROR, "Error writing to export file"},
+        {IDS_PARTIAL_SAVE_REFUSED,
+         "Only a portion of the combined data is being viewed, and the program cannot save "
+         "just a portion of the data - the entire combined data must be saved.\r\n\nNo "
+         "action will be taken."},
+        {IDS_PERCENT_OF_MAX_KW, "Percent of Maximum KW Draw"},
+        {IDS_RETURNING_TO_SUMMARY, "Returning to Summary view."},
+        {IDS_GRAPH_ATTRIB_OPEN_ERROR, "Error opening file %s."},
+        {IDS_GRAPH_ATTRIB_WRITE_ERROR, "Error writing to file %s."},
+        {IDS_GRAPH_COPY_FAILED, "Copy of graph to the clipboard failed."},
         {IDS_BUCKET_2_MIN, "Two Minute Data"},
         {IDS_BUCKET_20_MIN, "Twenty Minute Data"},
         {IDS_BUCKET_12_HOURS, "Twelve Hour Data"},

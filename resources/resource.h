@@ -86,6 +86,37 @@
 #define IDS_NO_LOGGER_CONNECTED         9108
 #define IDS_RATE_SCHEDULE_NONE          9109
 
+// Ours, not the design's: messages of the graph views, which the design wrote in place.
+#define IDS_GRAPH_ATTRIB_OPEN_ERROR     9501
+#define IDS_GRAPH_ATTRIB_WRITE_ERROR    9502
+#define IDS_GRAPH_COPY_FAILED           9503
+
+// Graph views: names, messages, the title dialog and the graphs' context menu.
+#define IDS_GRAPH_NO_NAME               32809
+#define IDS_LESS_THAN_A_WEEK            1157
+#define IDS_LESS_THAN_A_MONTH           1158
+#define IDS_DESCRIPTION_BLANK           1164
+#define IDS_EXPORT_WRITE_ERROR          1188
+#define IDS_PARTIAL_SAVE_REFUSED        1238
+#define IDS_PERCENT_OF_MAX_KW           1248
+#define IDS_RETURNING_TO_SUMMARY        1290
+#define IDD_GRAPH_TITLE                 178
+#define IDR_GRAPH_POPUPS                179
+#define IDC_GRAPH_REPORT_NAME           1258
+#define IDC_GRAPH_FILE_DESCRIPTION      1259
+#define IDC_GRAPH_SHOW_DATE_RANGE       1260
+#define IDC_GRAPH_SHOW_REPORT_NAME      1261
+#define ID_EDIT_GRAPH_TITLE             32842
+#define ID_SELECT_GRAPH_COLOR           32843
+#define ID_ON_TIME_COLOR_PARTIAL        32844
+#define ID_ON_TIME_COLOR_FULL           32845
+#define ID_EDIT_RATE_SCHEDULE           32824
+#define ID_SET_CONNECTED_LOAD           32807
+#define ID_SET_KWH_COST                 32868
+#define ID_ANALYSIS_SUMMARY             32790
+#define ID_ANALYSIS_TS_GRAPH            32795
+#define ID_ANALYSIS_LP_GRAPH            32796
+
 // Logger communication.
 #define IDS_LOGGER_COMM_ERROR           1107
 #define IDS_INVALID_TIMESTAMP           1232
