@@ -54,6 +54,21 @@ CLoggerData MakeAlternating(const CTime& first, int stepSeconds, int count, floa
     return data;
 }
 
+CLoggerData MakeRecords(const CTime& first, int stepSeconds, const std::vector<int>& states,
+                        float kW)
+{
+    CLoggerData data;
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        CTimestampTOU record;
+        record.Set(CTime(first.GetTime() + static_cast<time_t>(i) * stepSeconds),
+                   states[i] == 1 || states[i] == 3, states[i] >= 2);
+        data.GetRecords().Add(record);
+    }
+    data.SetConnectedLoadKW(kW);
+    data.RecomputeSummary();
+    return data;
+}
+
 CGraphTestServices::CGraphTestServices() : m_previous(SetApplicationServices(this))
 {
 }

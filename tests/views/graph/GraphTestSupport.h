@@ -28,6 +28,10 @@ class CView;
 // Records in the loggers' fixed zone: count records from `first`, `stepSeconds` apart,
 // alternating OFF and ON ("Was OFF", then Turned ON, Turned OFF, ...).
 CLoggerData MakeAlternating(const CTime& first, int stepSeconds, int count, float kW = -1.0f);
+// Records `stepSeconds` apart with the given states: 0 "Was OFF", 1 "Was ON", 2 Turned OFF,
+// 3 Turned ON.
+CLoggerData MakeRecords(const CTime& first, int stepSeconds, const std::vector<int>& states,
+                        float kW = -1.0f);
 CTime FixedTime(int year, int month, int day, int hour = 0, int minute = 0);
 
 // What the views reach of the application: a program folder of the test's own and the
