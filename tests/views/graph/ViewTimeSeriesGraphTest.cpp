@@ -1,6 +1,7 @@
 #include "views/graph/ViewTimeSeriesGraph.h"
 
 #include "views/graph/GraphObjectAttributes.h"
+#include "views/graph/ViewLoadProfileGraph.h"
 
 #include "tests/frame/DialogDriver.h"
 #include "tests/views/graph/GraphTestSupport.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -322,69 +324,97 @@ TEST_F(TimeSeriesGraphTest, PlotArraysAreKeptWhileTheBucketCountStays)
     EXPECT_EQ(view->GetPlotValues(0).data(), before);
 }
 
+// Both graphs that copy on Ctrl+C: the time series and the load profile.
 class ClipboardKeysTest : public TimeSeriesGraphTest
 {
 protected:
+    struct Graph
+    {
+        const char* name;
+        std::function<HWND(ClipboardKeysTest&)> open;    // the component of a new graph
+    };
+    static std::vector<Graph> Graphs()
+    {
+        return {
+            {"TimeSeries",
+             [](ClipboardKeysTest& t) {
+                 CViewTimeSeriesGraph* view = t.OpenSingle(QuarterHoursFromTen(), kQuarter);
+                 return view != nullptr ? view->GetGraph() : nullptr;
+             }},
+            {"LoadProfile",
+             [](ClipboardKeysTest& t) {
+                 CLoggerDataDoc* doc = SingleDoc(QuarterHoursFromTen());
+                 auto* view = t.Open<CViewLoadProfileGraph>(doc, Parameters(doc, {0}, kQuarter));
+                 return view != nullptr ? view->GetGraph() : nullptr;
+             }},
+        };
+    }
     // Keys typed into the component, through the input path that keeps the key state.
     void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::keyPress(WidgetFromHandle(m_view->GetGraph()), key, modifiers);
+        QTest::keyPress(WidgetFromHandle(m_graph), key, modifiers);
         Pump();
     }
     void Release(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::keyRelease(WidgetFromHandle(m_view->GetGraph()), key, modifiers);
+        QTest::keyRelease(WidgetFromHandle(m_graph), key, modifiers);
         Pump();
     }
-    bool Copied()
-    {
-        return ::IsClipboardFormatAvailable(CF_DIB) != FALSE;
-    }
+    static bool Copied() { return ::IsClipboardFormatAvailable(CF_DIB) != FALSE; }
     void ClearClipboard()
     {
         ASSERT_TRUE(::OpenClipboard(m_frame->m_hWnd));
         ::EmptyClipboard();
         ::CloseClipboard();
     }
-    CViewTimeSeriesGraph* m_view = nullptr;
+    HWND m_graph = nullptr;
 };
 
 TEST_F(ClipboardKeysTest, CopiesOnlyWhileCtrlIsHeld)
 {
-    m_view = OpenSingle(QuarterHoursFromTen(), kQuarter);
-    ASSERT_NE(m_view, nullptr);
-    ClearClipboard();
-    // Ctrl pressed and let go, then C: no shortcut.
-    Press(Qt::Key_Control);
-    Release(Qt::Key_Control);
-    Press(Qt::Key_C);
-    Release(Qt::Key_C);
-    EXPECT_FALSE(Copied());
-    // C with Ctrl held (Shift too) copies.
-    const Qt::KeyboardModifiers both = Qt::ControlModifier | Qt::ShiftModifier;
-    Press(Qt::Key_Control);
-    Press(Qt::Key_Shift, Qt::ControlModifier);
-    Press(Qt::Key_C, both);
-    Release(Qt::Key_C, both);
-    Release(Qt::Key_Shift, both);
-    Release(Qt::Key_Control, Qt::ControlModifier);
-    EXPECT_TRUE(Copied());
-    EXPECT_TRUE(m_ui.Shown().empty());
+    for (const Graph& graph : Graphs()) {
+        SCOPED_TRACE(graph.name);
+        m_graph = graph.open(*this);
+        ASSERT_NE(m_graph, nullptr);
+        ClearClipboard();
+        // Ctrl pressed and let go, then C: no shortcut.
+        Press(Qt::Key_Control);
+        Release(Qt::Key_Control);
+        Press(Qt::Key_C);
+        Release(Qt::Key_C);
+        EXPECT_FALSE(Copied());
+        // C with Ctrl held (Shift too) copies.
+        const Qt::KeyboardModifiers both = Qt::ControlModifier | Qt::ShiftModifier;
+        Press(Qt::Key_Control);
+        Press(Qt::Key_Shift, Qt::ControlModifier);
+        Press(Qt::Key_C, both);
+        Release(Qt::Key_C, both);
+        Release(Qt::Key_Shift, both);
+        Release(Qt::Key_Control, Qt::ControlModifier);
+        EXPECT_TRUE(Copied());
+        EXPECT_TRUE(m_ui.Shown().empty());
+        CloseView();
+    }
 }
 
 TEST_F(ClipboardKeysTest, CopyWhileAnotherWindowHoldsTheClipboardFails)
 {
-    m_view = OpenSingle(QuarterHoursFromTen(), kQuarter);
-    ASSERT_NE(m_view, nullptr);
-    ASSERT_TRUE(::OpenClipboard(m_frame->m_hWnd));
-    Press(Qt::Key_Control);
-    Press(Qt::Key_C, Qt::ControlModifier);
-    Release(Qt::Key_C, Qt::ControlModifier);
-    Release(Qt::Key_Control, Qt::ControlModifier);
-    ::CloseClipboard();
-    const auto shown = m_ui.Shown();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "Copy of graph to the clipboard failed.");
+    for (const Graph& graph : Graphs()) {
+        SCOPED_TRACE(graph.name);
+        CScriptedUiServices ui;
+        m_graph = graph.open(*this);
+        ASSERT_NE(m_graph, nullptr);
+        ASSERT_TRUE(::OpenClipboard(m_frame->m_hWnd));
+        Press(Qt::Key_Control);
+        Press(Qt::Key_C, Qt::ControlModifier);
+        Release(Qt::Key_C, Qt::ControlModifier);
+        Release(Qt::Key_Control, Qt::ControlModifier);
+        ::CloseClipboard();
+        const auto shown = ui.Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, "Copy of graph to the clipboard failed.");
+        CloseView();
+    }
 }
 
 TEST_F(TimeSeriesGraphTest, UnusableMembersAreReportedAndLeftOut)
