@@ -509,14 +509,17 @@ void CViewTimeSeriesGraph::BuildGraph(int type)
         if (m_nKind == 4)
             m_shownColors.resize(points);
     }
+    // Bucket starts are evenly spaced (the loggers' zone has no daylight saving), so the x
+    // values follow from the first one without a calendar conversion per point.
+    COleDateTime firstStart;
+    m_series.GetBucketStartTime(m_nFirstBucket, firstStart);
+    const double bucketDays = m_series.GetBucketSeconds() / 86400.0;
     for (int s = 0; s < 2; ++s) {
         const std::vector<float>& plot = s == 0 ? m_plot0 : m_plot1;
         for (int g = 0; g < shown; ++g) {
             const int bucket = m_nFirstBucket + g;
             const std::size_t at = static_cast<std::size_t>(s * shown + g);
-            COleDateTime start;
-            m_series.GetBucketStartTime(bucket, start);
-            m_xValues[at] = start.m_dt;
+            m_xValues[at] = firstStart.m_dt + g * bucketDays;
             m_shownValues[at] = bucket < static_cast<int>(plot.size())
                                     ? plot[static_cast<std::size_t>(bucket)]
                                     : kNullValue;
