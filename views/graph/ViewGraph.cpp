@@ -246,7 +246,9 @@ void CViewGraph::OnContextMenu(CWnd*, CPoint point)
         menu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
         CMenu* popup = menu.GetSubMenu(i);
         if (popup != nullptr && text == name) {
-            popup->TrackPopupMenu(TPM_LEFTALIGN, point.x, point.y, AfxGetMainWnd());
+            CWnd* owner = AfxGetMainWnd();
+            popup->TrackPopupMenu(TPM_LEFTALIGN, point.x, point.y,
+                                  owner != nullptr ? owner : this);
             return;
         }
     }
