@@ -25,7 +25,9 @@ constexpr int kGraphType = 300;
 // A daily profile of 1-day or 12-hour buckets is drawn as this many points.
 constexpr int kSpreadPoints = 96;
 
-UINT g_previousKey = 0;    // the class's previous key, shared by its views
+// The class's previous key, shared by its views. Kept as the design keeps it; the shortcuts
+// look at the Ctrl key itself.
+UINT g_previousKey = 0;
 
 void SetPopupItem(HWND hGraph, int index, const char* text)
 {

@@ -26,7 +26,8 @@ constexpr int kGraphId = 1001;
 constexpr int kGraphType = 300;
 constexpr float kNullValue = -9999.0f;
 
-// The previous key of every time-series graph (the class's, not an instance's).
+// The previous key of every time-series graph (the class's, not an instance's). Kept as the
+// design keeps it; the shortcuts look at the Ctrl key itself.
 UINT g_previousKey = 0;
 
 void SetPopupItem(HWND hGraph, int index, const char* text)
