@@ -176,19 +176,31 @@ BOOL CViewTimeSeriesGraph::BuildPlotArrays()
         if (static_cast<int>(m_plot0.size()) != count) {
             m_plot0.assign(static_cast<std::size_t>(count), 0.0f);
             m_plot1.assign(static_cast<std::size_t>(count), 0.0f);
-            m_pointColors.assign(static_cast<std::size_t>(count), 0);
+            m_pointColors.assign(m_nKind == 4 ? static_cast<std::size_t>(count) : 0, 0);
         }
     } catch (const std::bad_alloc&) {
         CMemoryException e;
         e.ReportError();
         return FALSE;
     }
-    const BOOL weighted = m_series.HasConnectedLoad();
+    if (m_series.HasConnectedLoad()) {
+        for (int i = 0; i < count; ++i) {
+            const float value = m_series.GetBucketWeightedPercent(i);
+            m_plot0[static_cast<std::size_t>(i)] = value;
+            m_plot1[static_cast<std::size_t>(i)] = value;
+        }
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const float value = m_series.GetBucketPercent(i);
+            m_plot0[static_cast<std::size_t>(i)] = value;
+            m_plot1[static_cast<std::size_t>(i)] = value;
+        }
+    }
+    // Only the rate-schedule graph hands point colours to the component; the time series
+    // would ask its one colour once per bucket for nothing.
+    if (m_nKind != 4)
+        return TRUE;
     for (int i = 0; i < count; ++i) {
-        const float value =
-            weighted ? m_series.GetBucketWeightedPercent(i) : m_series.GetBucketPercent(i);
-        m_plot0[static_cast<std::size_t>(i)] = value;
-        m_plot1[static_cast<std::size_t>(i)] = value;
         const int periods = GetPointPeriodCount(i);
         DWORD color = 0;
         if (periods < 2) {

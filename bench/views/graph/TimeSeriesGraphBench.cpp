@@ -53,7 +53,7 @@ constexpr int kHeight = 800;
 constexpr int kMinuteCode = 6;
 constexpr int kMonthZoom = 1;
 constexpr int kWarmUpPairs = 3;
-constexpr int kPairs = 30;
+constexpr int kPairs = 60;
 
 using Clock = std::chrono::steady_clock;
 
