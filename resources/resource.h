@@ -75,6 +75,32 @@
 #define IDS_EDIT_EARLIER_THAN_PREVIOUS  9009
 #define IDS_EDIT_SAME_STATE_AS_PREVIOUS 9010
 
+// CSV import and export of transition data: the header labels, the progress titles and the
+// import's messages.
+#define IDS_CSV_ERROR_READING           1014
+#define IDS_CSV_ON_TIME_SINCE_RESET     1064
+#define IDS_CSV_COULD_NOT_OPEN_FILE     1105
+#define IDS_EXPORT_TRANSITION_DATA      1255
+#define IDS_CSV_SERIAL_NUMBER           1274
+#define IDS_CSV_DESCRIPTION             1275
+#define IDS_CSV_CONNECTED_LOAD          1276
+#define IDS_CSV_LOGGER_RESET            1277
+#define IDS_CSV_IMPORT_FAILED           1279
+#define IDS_CSV_HEADER_MISSING          1284
+#define IDS_CSV_ENERGY_COST             1308
+#define IDS_CSV_TOTAL_TIME_SINCE_RESET  1309
+// Ours, not the design's: the import's messages that the design wrote in place, and two of
+// its own (a file too large for a data file, a target that cannot be replaced).
+#define IDS_CSV_READ_ERROR              9401
+#define IDS_CSV_HEADER_COUNT            9402
+#define IDS_CSV_TIME_SERIES_DATA        9403
+#define IDS_CSV_UNKNOWN_DATA            9404
+#define IDS_CSV_LOAD_PROFILE_DATA       9405
+#define IDS_CSV_LINE_INVALID            9406
+#define IDS_CSV_TIME_INVALID            9407
+#define IDS_CSV_TOO_MANY_RECORDS        9408
+#define IDS_CSV_TARGET_NOT_REPLACED     9409
+
 // Ours, not the design's: texts the application object shows, which the design wrote in place.
 #define IDS_INSTANCE_EVENT_FAILED       9101
 #define IDS_INI_OPEN_ERROR              9102

@@ -1,0 +1,231 @@
+// The CSV import of CLoggerData: the header lines into the data set's fields, then the records
+// (CTimestampTOUArray) and the ".log" file.
+
+#include "data/LoggerData.h"
+
+#include "data/CsvImportSink.h"
+#include "data/CsvImportText.h"
+#include "data/CsvLineReader.h"
+#include "platform/core/Archive.h"
+#include "platform/core/File.h"
+#include "platform/core/TextCodec.h"
+#include "resources/resource.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int kHeaderLines = 10;
+
+// The text after the first skip bytes of a label's rest ("one more character" and the like).
+std::string_view After(std::string_view rest, std::size_t skip)
+{
+    return rest.substr(std::min(skip, rest.size()));
+}
+
+CString DecodeValue(std::string_view value)
+{
+    return FileTextDecode(reinterpret_cast<const BYTE*>(value.data()), value.size());
+}
+
+// "%d/%d/%d %d:%d:%d" as month, day, year, hour, minute, second; the year in two digits, up to
+// 90 in this century. False unless every number is there and they make a record time.
+bool ParseResetTime(std::string_view text, LONG& time)
+{
+    int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
+    std::size_t pos = 0;
+    auto literal = [&](char c) {
+        if (pos < text.size() && text[pos] == c) {
+            ++pos;
+            return true;
+        }
+        return false;
+    };
+    if (!ScanCsvInt(text, pos, month) || !literal('/') || !ScanCsvInt(text, pos, day) ||
+        !literal('/') || !ScanCsvInt(text, pos, year) || !ScanCsvInt(text, pos, hour) ||
+        !literal(':') || !ScanCsvInt(text, pos, minute) || !literal(':') ||
+        !ScanCsvInt(text, pos, second))
+        return false;
+    // The export writes the year with two digits; a longer one is no year of that form.
+    if (year < 0 || year > 99)
+        return false;
+    year += year <= 90 ? 2000 : 1900;
+    return CsvRecordTime(year, month, day, hour, minute, second, time);
+}
+
+CString ReadErrorText(const CString& path)
+{
+    CString reading;
+    reading.LoadString(IDS_CSV_ERROR_READING);
+    CString text;
+    text.Format(IDS_CSV_READ_ERROR, reading.GetString(), path.GetString());
+    return text;
+}
+
+} // namespace
+
+BOOL CLoggerData::ImportCsv(const CString& csvPath, const CString& logPath, ICsvImportSink& sink)
+{
+    CFile csv;
+    if (!csv.Open(csvPath, CFile::modeRead | CFile::shareExclusive)) {
+        CString text;
+        text.Format(IDS_FILE_IS_OPEN, csvPath.GetString());
+        sink.ReportFailure(text);
+        return FALSE;
+    }
+    Reset();
+    CCsvLineReader reader(csv);
+    if (!ReadCsvHeader(reader, csvPath, sink))
+        return FALSE;
+    if (!m_records.ImportCsvRecords(reader, csvPath, sink)) {
+        m_records.RemoveAll();
+        return FALSE;
+    }
+    csv.Close();
+    return StoreCsvImport(logPath, sink);
+}
+
+BOOL CLoggerData::ReadCsvHeader(CCsvLineReader& file, const CString& path, ICsvImportSink& sink)
+{
+    int counted = 0;
+    std::string_view line;
+    for (int lineNumber = 1; lineNumber <= kHeaderLines; ++lineNumber) {
+        switch (file.ReadLine(line)) {
+        case CCsvLineReader::Result::line:
+            break;
+        case CCsvLineReader::Result::tooLong:
+            sink.ReportFailure(CsvLineMessage(IDS_CSV_LINE_INVALID, lineNumber, path));
+            return FALSE;
+        default:
+            sink.ReportFailure(ReadErrorText(path));
+            return FALSE;
+        }
+        line = CsvCutTrailingCommas(line);
+
+        if (CsvStartsWithDigit(line)) {
+            if (lineNumber == 1) {
+                CString text;
+                text.Format(IDS_CSV_HEADER_MISSING, path.GetString());
+                sink.ReportFailure(text);
+                return FALSE;
+            }
+            return TRUE;    // a shorter header: data starts here
+        }
+
+        std::string_view rest;
+        switch (MatchCsvHeaderLabel(line, rest)) {
+        case CsvHeaderLabel::serialNumber:
+            m_serialNumber = DecodeValue(After(rest, 1));
+            break;
+        case CsvHeaderLabel::description:
+            m_description = DecodeValue(After(rest, 1));
+            break;
+        case CsvHeaderLabel::connectedLoad:
+            m_connectedLoadKW = static_cast<float>(ScanCsvDouble(After(rest, 1)));
+            break;
+        case CsvHeaderLabel::energyCost:
+            m_energyCost = static_cast<float>(ScanCsvDouble(After(rest, 2)));
+            break;
+        case CsvHeaderLabel::loggerReset: {
+            LONG reset = 0;
+            if (!ParseResetTime(After(rest, 1), reset)) {
+                sink.ReportFailure(CsvLineMessage(IDS_CSV_TIME_INVALID, lineNumber, path));
+                return FALSE;
+            }
+            m_resetTime = CTime(static_cast<time_t>(reset));
+            break;
+        }
+        case CsvHeaderLabel::totalTimeSinceReset:
+            break;
+        case CsvHeaderLabel::onTimeSinceReset:
+            // Hours with two decimals: cutting 4.10 * 10 would give 40.
+            m_onTimeSinceReset =
+                static_cast<int>(std::lround(ScanCsvDouble(After(rest, 2)) * 10.0));
+            break;
+        case CsvHeaderLabel::none:
+            if (!line.empty())
+                continue;    // a line of its own: not counted
+            break;
+        }
+        ++counted;
+    }
+
+    if (counted != kHeaderLines) {
+        CString text;
+        text.Format(IDS_CSV_HEADER_COUNT, counted, kHeaderLines);
+        sink.ReportFailure(text);
+        return FALSE;
+    }
+    switch (file.ReadLine(line)) {
+    case CCsvLineReader::Result::line:
+        return CheckCsvDataLine(line, sink);
+    case CCsvLineReader::Result::tooLong:
+        sink.ReportFailure(
+            CsvLineMessage(IDS_CSV_LINE_INVALID, file.GetLineNumber(), path));
+        return FALSE;
+    default:
+        sink.ReportFailure(ReadErrorText(path));
+        return FALSE;
+    }
+}
+
+BOOL CLoggerData::CheckCsvDataLine(std::string_view line, ICsvImportSink& sink)
+{
+    const auto commas = std::count(line.begin(), line.end(), ',');
+    UINT failure = 0;
+    if (commas > 3) {
+        failure = IDS_CSV_TIME_SERIES_DATA;
+    } else if (commas < 3) {
+        failure = IDS_CSV_UNKNOWN_DATA;
+    } else {
+        const std::size_t second = line.find(',', line.find(',') + 1);
+        const char next = second + 1 < line.size() ? line[second + 1] : '\0';
+        const bool letter = (next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z');
+        if (!letter)
+            failure = IDS_CSV_LOAD_PROFILE_DATA;
+    }
+    if (failure == 0)
+        return TRUE;
+    CString text;
+    text.LoadString(failure);
+    sink.ReportFailure(text);
+    return FALSE;
+}
+
+BOOL CLoggerData::StoreCsvImport(const CString& logPath, ICsvImportSink& sink)
+{
+    auto report = [&](const CString& text) {
+        sink.ReportFailure(text);
+        return FALSE;
+    };
+    auto openFailure = [&]() {
+        CString text;
+        text.LoadString(IDS_CSV_COULD_NOT_OPEN_FILE);
+        return report(text + ": " + logPath);
+    };
+
+    const CString temp = logPath + ".import";
+    CFile file;
+    if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
+        return openFailure();
+    try {
+        CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
+        Store(ar);
+        ar.Close();
+        file.Close();
+    } catch (CException* e) {
+        e->Delete();
+        file.Abort();
+        std::remove(temp);
+        return openFailure();
+    }
+    if (std::rename(temp, logPath) != 0) {
+        std::remove(temp);
+        CString text;
+        text.Format(IDS_CSV_TARGET_NOT_REPLACED, logPath.GetString());
+        return report(text);
+    }
+    return TRUE;
+}
