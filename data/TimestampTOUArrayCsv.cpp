@@ -206,7 +206,8 @@ BOOL CTimestampTOUArray::ParseCsvLine(const CString& path, int lineNumber, std::
     auto dateSeparatorHere = [&]() {
         if (literal('/'))
             return true;
-        if (!localeSeparator.empty() && line.substr(pos, localeSeparator.size()) == localeSeparator) {
+        if (!localeSeparator.empty() &&
+            line.substr(pos, localeSeparator.size()) == localeSeparator) {
             pos += localeSeparator.size();
             return true;
         }
