@@ -8,12 +8,17 @@
 #include "data/CsvLineReader.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
+#include "platform/core/FileSystemCalls.h"
+#include "platform/core/MemFile.h"
 #include "platform/core/TextCodec.h"
 #include "resources/resource.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -83,7 +88,7 @@ BOOL CLoggerData::ImportCsv(const CString& csvPath, const CString& logPath, ICsv
         m_records.RemoveAll();
         return FALSE;
     }
-    csv.Close();
+    // The CSV file, only read, closes when it goes: nothing of it can be lost in its close.
     return StoreCsvImport(logPath, sink);
 }
 
@@ -200,29 +205,57 @@ BOOL CLoggerData::StoreCsvImport(const CString& logPath, ICsvImportSink& sink)
         sink.ReportFailure(text);
         return FALSE;
     };
-    auto openFailure = [&]() {
+    auto writeFailure = [&]() {
         CString text;
         text.LoadString(IDS_CSV_COULD_NOT_OPEN_FILE);
         return report(text + ": " + logPath);
     };
 
-    const CString temp = logPath + ".import";
-    CFile file;
-    if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
-        return openFailure();
+    // The whole image first: nothing touches the disk unless it could be made.
+    std::vector<BYTE> image;
     try {
-        CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
+        CMemFile memory;
+        CArchive ar(&memory, CArchive::store);
         Store(ar);
         ar.Close();
-        file.Close();
+        image.resize(static_cast<std::size_t>(memory.GetLength()));
+        memory.SeekToBegin();
+        memory.Read(image.data(), static_cast<UINT>(image.size()));
     } catch (CException* e) {
         e->Delete();
-        file.Abort();
-        std::remove(temp);
-        return openFailure();
+        return writeFailure();
     }
-    if (std::rename(temp, logPath) != 0) {
-        std::remove(temp);
+
+    // A temporary beside the target, renamed over it once complete and synced: a failure at
+    // any step leaves the target as it was and no temporary behind.
+    IFileSystemCalls& calls = FileSystemCalls();
+    const std::string target(logPath.GetString());
+    std::string temp = TemporaryPatternBeside(target);
+    const int fd = calls.MakeTemp(temp.data());
+    if (fd < 0)
+        return writeFailure();
+    std::error_code error;
+    const auto existing = std::filesystem::status(target, error).permissions();
+    const mode_t mode = !error && existing != std::filesystem::perms::unknown
+                            ? static_cast<mode_t>(existing)
+                            : DefaultFileMode();
+    calls.SetMode(fd, mode);    // mkstemp's 0600 costs nothing the user had; the import goes on
+    bool written = true;
+    for (std::size_t done = 0; written && done < image.size();) {
+        const ssize_t n = calls.Write(fd, image.data() + done, image.size() - done);
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n == 0 || errno != EINTR)
+            written = false;
+    }
+    written = written && calls.Sync(fd) == 0;
+    written = calls.Close(fd) == 0 && written;
+    if (!written) {
+        calls.Remove(temp.c_str());
+        return writeFailure();
+    }
+    if (calls.Rename(temp.c_str(), target.c_str()) != 0) {
+        calls.Remove(temp.c_str());
         CString text;
         text.Format(IDS_CSV_TARGET_NOT_REPLACED, logPath.GetString());
         return report(text);

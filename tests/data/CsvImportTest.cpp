@@ -4,10 +4,12 @@
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "platform/core/LocaleInfo.h"
+#include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -543,6 +545,52 @@ TEST_F(CsvImport, ExistingTargetSurvivesCancelAndFailure)
         EXPECT_EQ(ReadBytes(Target()), before);
         EXPECT_EQ(Files(), (std::set<std::string>{"data.csv", "data.log"}));
     }
+}
+
+// Every step of writing the data file may fail: the old file stays whole, no temporary is
+// left, and the failing rename names the file that could not be replaced.
+TEST_F(CsvImport, FailingWriteStepsKeepTheExistingTarget)
+{
+    const std::vector<BYTE> before = {'o', 'l', 'd'};
+    const std::string notOpened = "Error: Could not open file: " + Target();
+    const std::string notReplaced =
+        "File " + Target() + " could not be removed.\n\nImport operation failed.";
+    struct Case
+    {
+        EFileCall call;
+        int error;
+        std::string message;
+    };
+    const Case cases[] = {
+        {EFileCall::MakeTemp, EACCES, notOpened}, {EFileCall::Write, ENOSPC, notOpened},
+        {EFileCall::Sync, EIO, notOpened},        {EFileCall::Close, EIO, notOpened},
+        {EFileCall::Rename, EBUSY, notReplaced},
+    };
+    WriteCsv(Join(ExampleLines()));
+    CFaultyFileSystemCalls calls;
+    calls.Watch(m_dir.Path().string());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FileCallName(c.call));
+        std::ofstream(Target(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(before.data()),
+                   static_cast<std::streamsize>(before.size()));
+        calls.Reset();
+        calls.FailNth(c.call, 0, c.error);
+        CLoggerData data;
+        CRecordingSink sink;
+        EXPECT_FALSE(Import(data, sink));
+        EXPECT_EQ(sink.failures, std::vector<std::string>{c.message});
+        EXPECT_EQ(ReadBytes(Target()), before);
+        EXPECT_EQ(Files(), (std::set<std::string>{"data.csv", "data.log"}));
+    }
+
+    // Writes that take a few bytes at a time still make the whole file.
+    calls.Reset();
+    calls.LimitWrites(7);
+    CLoggerData data;
+    CRecordingSink sink;
+    EXPECT_TRUE(Import(data, sink));
+    EXPECT_EQ(ReadBytes(Target()), ExampleLog());
 }
 
 } // namespace
