@@ -1,6 +1,7 @@
 #include "data/LoggerData.h"
 
 #include "data/CsvImportSink.h"
+#include "data/StatusCode.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "platform/core/LocaleInfo.h"
@@ -591,6 +592,21 @@ TEST_F(CsvImport, FailingWriteStepsKeepTheExistingTarget)
     CRecordingSink sink;
     EXPECT_TRUE(Import(data, sink));
     EXPECT_EQ(ReadBytes(Target()), ExampleLog());
+}
+
+// The example file in the repository imports into data without a discontinuity.
+TEST_F(CsvImport, ShippedExampleImports)
+{
+    CLoggerData data;
+    CRecordingSink sink;
+    ASSERT_TRUE(data.ImportCsv(TORVELLAN_EXAMPLE_CSV, Target().c_str(), sink));
+    EXPECT_EQ(sink.failures, std::vector<std::string>{});
+    EXPECT_STREQ(data.GetSerialNumber(), "TV-1207");
+    EXPECT_EQ(data.GetRecordCount(), 84);
+    CStatusCode status;
+    int index = 0;
+    data.ValidateRecords(status, index);
+    EXPECT_FALSE(status.IsError()) << "record " << index;
 }
 
 } // namespace
