@@ -9,7 +9,6 @@
 #include "platform/core/LocaleInfo.h"
 #include "resources/resource.h"
 
-#include <cstring>
 #include <new>
 
 namespace {

@@ -376,6 +376,41 @@ TEST_F(CsvImport, MalformedInputIsRefusedWithItsMessage)
     }
 }
 
+// Files that end too early.
+TEST_F(CsvImport, ShortFilesAreRefused)
+{
+    const std::string readError = "Error: Error reading CSV file :\n\n" + Csv();
+    const std::string unknown =
+        "The CSV file contains invalid or unknown data. Only\nTransition Data can be imported.";
+    std::vector<std::string> nineAndADigit = ExampleLines();
+    nineAndADigit.resize(9);
+    nineAndADigit.push_back("1");
+    struct Case
+    {
+        const char* name;
+        std::size_t lines;    // how many of the lines are kept
+        std::vector<std::string> text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"empty file", 0, ExampleLines(), readError},
+        {"five header lines", 5, ExampleLines(), readError},
+        {"ten header lines, no data", 10, ExampleLines(), readError},
+        {"no line long enough to be a record", 10, nineAndADigit, unknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines = c.text;
+        lines.resize(c.lines);
+        WriteCsv(Join(lines));
+        CLoggerData data;
+        CRecordingSink sink;
+        EXPECT_FALSE(Import(data, sink));
+        EXPECT_EQ(sink.failures, std::vector<std::string>{c.message});
+        EXPECT_EQ(Files(), std::set<std::string>{"data.csv"});
+    }
+}
+
 TEST_F(CsvImport, LinesUpToTheLimitAreTaken)
 {
     // A data line and a header line of exactly 4,096 bytes are read whole.
