@@ -113,6 +113,15 @@ bool CsvRecordTime(int year, int month, int day, int hour, int minute, int secon
     return true;
 }
 
+CString CsvReadErrorMessage(const CString& path)
+{
+    CString reading;
+    reading.LoadString(IDS_CSV_ERROR_READING);
+    CString text;
+    text.Format(IDS_CSV_READ_ERROR, reading.GetString(), path.GetString());
+    return text;
+}
+
 CString CsvLineMessage(UINT id, int lineNumber, const CString& path)
 {
     CString text;

@@ -46,5 +46,8 @@ double ScanCsvDouble(std::string_view text);
 // a real date and time that a record can hold (IsRepresentableRecordTime).
 bool CsvRecordTime(int year, int month, int day, int hour, int minute, int second, LONG& time);
 
+// "Error: Error reading CSV file :" and the path: a line that could not be read.
+CString CsvReadErrorMessage(const CString& path);
+
 // The message of a string-table format with a line number and a path.
 CString CsvLineMessage(UINT id, int lineNumber, const CString& path);

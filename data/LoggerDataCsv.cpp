@@ -60,15 +60,6 @@ bool ParseResetTime(std::string_view text, LONG& time)
     return CsvRecordTime(year, month, day, hour, minute, second, time);
 }
 
-CString ReadErrorText(const CString& path)
-{
-    CString reading;
-    reading.LoadString(IDS_CSV_ERROR_READING);
-    CString text;
-    text.Format(IDS_CSV_READ_ERROR, reading.GetString(), path.GetString());
-    return text;
-}
-
 } // namespace
 
 BOOL CLoggerData::ImportCsv(const CString& csvPath, const CString& logPath, ICsvImportSink& sink)
@@ -104,7 +95,7 @@ BOOL CLoggerData::ReadCsvHeader(CCsvLineReader& file, const CString& path, ICsvI
             sink.ReportFailure(CsvLineMessage(IDS_CSV_LINE_INVALID, lineNumber, path));
             return FALSE;
         default:
-            sink.ReportFailure(ReadErrorText(path));
+            sink.ReportFailure(CsvReadErrorMessage(path));
             return FALSE;
         }
         line = CsvCutTrailingCommas(line);
@@ -171,7 +162,7 @@ BOOL CLoggerData::ReadCsvHeader(CCsvLineReader& file, const CString& path, ICsvI
             CsvLineMessage(IDS_CSV_LINE_INVALID, file.GetLineNumber(), path));
         return FALSE;
     default:
-        sink.ReportFailure(ReadErrorText(path));
+        sink.ReportFailure(CsvReadErrorMessage(path));
         return FALSE;
     }
 }

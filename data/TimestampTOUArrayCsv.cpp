@@ -24,15 +24,6 @@ constexpr StateWord kStateWords[] = {
     {"Was ON", 0x81}, {"Turned ON", 0x80}, {"Was OFF", 0x01}, {"Turned OFF", 0x00},
 };
 
-CString ReadErrorText(const CString& path)
-{
-    CString reading;
-    reading.LoadString(IDS_CSV_ERROR_READING);
-    CString text;
-    text.Format(IDS_CSV_READ_ERROR, reading.GetString(), path.GetString());
-    return text;
-}
-
 // Reports a line the reader could not give and returns FALSE.
 BOOL ReportReadFailure(CCsvLineReader::Result result, CCsvLineReader& file, const CString& path,
                        ICsvImportSink& sink)
@@ -40,7 +31,7 @@ BOOL ReportReadFailure(CCsvLineReader::Result result, CCsvLineReader& file, cons
     if (result == CCsvLineReader::Result::tooLong)
         sink.ReportFailure(CsvLineMessage(IDS_CSV_LINE_INVALID, file.GetLineNumber(), path));
     else
-        sink.ReportFailure(ReadErrorText(path));
+        sink.ReportFailure(CsvReadErrorMessage(path));
     return FALSE;
 }
 
@@ -66,8 +57,13 @@ BOOL CTimestampTOUArray::ReadCsvHeader(CCsvLineReader& file, const CString& path
         if (result != CCsvLineReader::Result::line)
             return ReportReadFailure(result, file, path, sink);
         line = CsvCutTrailingCommas(line);
-        if (CsvStartsWithDigit(line))
-            return file.SeekToLine(offset, lineNumber);    // data starts at this line
+        if (CsvStartsWithDigit(line)) {
+            // Data starts at this line.
+            if (file.SeekToLine(offset, lineNumber))
+                return TRUE;
+            sink.ReportFailure(CsvReadErrorMessage(path));
+            return FALSE;
+        }
         std::string_view rest;
         if (MatchCsvHeaderLabel(line, rest) != CsvHeaderLabel::none || line.empty())
             ++counted;
@@ -86,8 +82,12 @@ BOOL CTimestampTOUArray::ImportCsvRecords(CCsvLineReader& file, const CString& p
 {
     Changed();
     m_records.RemoveAll();
-    if (sink.IsCancelled() || !file.Rewind())
+    if (sink.IsCancelled())
         return FALSE;
+    if (!file.Rewind()) {
+        sink.ReportFailure(CsvReadErrorMessage(path));
+        return FALSE;
+    }
     if (!ReadCsvHeader(file, path, sink))
         return FALSE;
     const ULONGLONG dataOffset = file.GetNextLineOffset();
@@ -125,12 +125,12 @@ BOOL CTimestampTOUArray::ImportCsvRecords(CCsvLineReader& file, const CString& p
         m_records.SetSize(count);
     } catch (const std::bad_alloc&) {
         m_records.RemoveAll();
-        sink.ReportFailure(ReadErrorText(path));
+        sink.ReportFailure(CsvReadErrorMessage(path));
         return FALSE;
     }
     if (!file.SeekToLine(dataOffset, dataLine)) {
         m_records.RemoveAll();
-        sink.ReportFailure(ReadErrorText(path));
+        sink.ReportFailure(CsvReadErrorMessage(path));
         return FALSE;
     }
 
@@ -157,7 +157,7 @@ BOOL CTimestampTOUArray::ImportCsvRecords(CCsvLineReader& file, const CString& p
             continue;
         if (converted == count) {
             // The file grew between the passes.
-            sink.ReportFailure(ReadErrorText(path));
+            sink.ReportFailure(CsvReadErrorMessage(path));
             return fail();
         }
         LONG time = 0;
