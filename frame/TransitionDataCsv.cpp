@@ -96,10 +96,11 @@ BOOL ExportTransitionDataCSV(CLoggerDataDoc* doc, int member, CStdioFile& file,
                              const CString& path, BOOL showProgress)
 {
     CDialogProgress progress(IDS_EXPORT_TRANSITION_DATA, path);
-    if (showProgress) {
-        progress.Create(IDD_PROGRESS);
+    // Without its window the export still runs, only unseen and not cancellable.
+    if (showProgress && !progress.Create(IDD_PROGRESS))
+        showProgress = FALSE;
+    if (showProgress)
         progress.ShowWindow(SW_SHOW);
-    }
     // Not dropping input: the progress window's Cancel is a click.
     AfxPumpPendingMessages();
     BOOL cancelled = showProgress && progress.IsCancelled();
