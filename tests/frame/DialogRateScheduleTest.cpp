@@ -1,5 +1,6 @@
 #include "frame/DialogRateSchedule.h"
 
+#include "app/widgets/StaticColor.h"
 #include "data/MajorPeriod.h"
 #include "data/MinorPeriod.h"
 #include "data/RateScheduleCheck.h"
@@ -36,6 +37,45 @@ void Select(HWND hDlg, HTREEITEM item)
 {
     ::SendDlgItemMessage(hDlg, IDC_RS_TREE, TVM_SELECTITEM, TVGN_CARET,
                          reinterpret_cast<LPARAM>(item));
+}
+HTREEITEM Selected(HWND hDlg)
+{
+    return Next(hDlg, TVGN_CARET, nullptr);
+}
+int ItemImage(HWND hDlg, HTREEITEM item)
+{
+    TVITEM tvi{};
+    tvi.mask = TVIF_IMAGE;
+    tvi.hItem = item;
+    tvi.iImage = -1;
+    ::SendDlgItemMessage(hDlg, IDC_RS_TREE, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tvi));
+    return tvi.iImage;
+}
+// The item of a major period (minor -1) or of one of its minor periods, by position.
+HTREEITEM ItemAt(HWND hDlg, int major, int minor = -1)
+{
+    HTREEITEM item = Next(hDlg, TVGN_CHILD, Next(hDlg, TVGN_ROOT, nullptr));
+    for (int i = 0; i < major && item != nullptr; ++i)
+        item = Next(hDlg, TVGN_NEXT, item);
+    if (minor < 0 || item == nullptr)
+        return item;
+    item = Next(hDlg, TVGN_CHILD, item);
+    for (int i = 0; i < minor && item != nullptr; ++i)
+        item = Next(hDlg, TVGN_NEXT, item);
+    return item;
+}
+std::vector<CString> MajorLabels(HWND hDlg)
+{
+    std::vector<CString> labels;
+    for (HTREEITEM item = ItemAt(hDlg, 0); item != nullptr; item = Next(hDlg, TVGN_NEXT, item))
+        labels.push_back(ItemText(hDlg, item));
+    return labels;
+}
+CString Loaded(UINT nID)
+{
+    CString text;
+    EXPECT_TRUE(text.LoadString(nID)) << nID;
+    return text;
 }
 
 // The colour at (5, 5) of an image of the list.
@@ -93,6 +133,17 @@ protected:
         CString text;
         m_summer.GetMajorPeriodAt(major)->GetMinorPeriodAt(minor)->GetDescription(m_formats,
                                                                                   text);
+        return text;
+    }
+    // The label the editor gives a major period (minor -1) or a minor period of m_summer.
+    CString Label(int major, int minor)
+    {
+        if (minor >= 0)
+            return Description(major, minor);
+        const CMajorPeriod* period = m_summer.GetMajorPeriodAt(major);
+        CString text;
+        text.Format("%s - kWh Cost: $%.2f", static_cast<LPCSTR>(period->GetName()),
+                    static_cast<double>(period->GetKWhCost()));
         return text;
     }
     // Deletes Peak's second minor period with clicks, which leaves a gap on 7/1 at 00:00.
@@ -273,5 +324,353 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(GapCase{"Ignore", IDC_RS_IGNORE, IDOK, 0},
                     GapCase{"EditThenCancel", IDOK, IDCANCEL, 1}),
     [](const testing::TestParamInfo<GapCase>& info) { return info.param.name; });
+
+// Peak all days 1/1-6/30 and Offpeak 6/30-12/31 both claim 30 June. Nothing was changed, so OK
+// goes straight to the overlap report; Edit 1st repairs Peak's period, the check runs again by
+// itself, and now the copy differs from the given schedule, so the save question comes.
+TEST_F(RateScheduleEditor, OverlapRepairedThroughEditFirst)
+{
+    CRateSchedule schedule;
+    schedule.SetName("Summer");
+    CMajorPeriod peak;
+    peak.SetName("Peak");
+    peak.SetColor(RGB(255, 0, 0));
+    AddMinor(peak, 1, 1, 6, 30, 0, 0, 23, 59);
+    CMajorPeriod offpeak;
+    offpeak.SetName("Offpeak");
+    offpeak.SetColor(RGB(0, 0, 255));
+    AddMinor(offpeak, 6, 30, 12, 31, 0, 0, 23, 59);
+    schedule.AddMajorPeriod(peak);
+    schedule.AddMajorPeriod(offpeak);
+    const CRateSchedule before(schedule);
+    CString peakText, offpeakText;
+    peak.GetMinorPeriodAt(0)->GetDescription(m_formats, peakText);
+    offpeak.GetMinorPeriodAt(0)->GetDescription(m_formats, offpeakText);
+
+    m_ui.Answer(IDYES);    // save the modified schedule
+    int reports = 0, minorDialogs = 0;
+    CString days, date, time, first, second, majorName, endDay;
+    COLORREF firstColor = 1, secondColor = 1;
+    m_driver.On(IDD_RS_OVERLAP, [&](HWND hDlg) {
+        ++reports;
+        days = CDialogDriver::Text(hDlg, IDC_RS_REPORT_DAYS);
+        date = CDialogDriver::Text(hDlg, IDC_RS_REPORT_DATE);
+        time = CDialogDriver::Text(hDlg, IDC_RS_REPORT_TIME);
+        first = CDialogDriver::Text(hDlg, IDC_RS_OVERLAP_FIRST);
+        second = CDialogDriver::Text(hDlg, IDC_RS_OVERLAP_SECOND);
+        const auto swatch = [hDlg](UINT nID) {
+            auto* s = dynamic_cast<CStaticColor*>(
+                CWnd::FromHandlePermanent(::GetDlgItem(hDlg, nID)));
+            return s != nullptr ? s->GetColor() : COLORREF(1);
+        };
+        firstColor = swatch(IDC_RS_OVERLAP_FIRST_COLOR);
+        secondColor = swatch(IDC_RS_OVERLAP_SECOND_COLOR);
+        CDialogDriver::Click(hDlg, IDC_RS_EDIT_FIRST);
+    });
+    m_driver.On(IDD_RS_MINOR_PERIOD, [&](HWND hDlg) {
+        ++minorDialogs;
+        majorName = CDialogDriver::Text(hDlg, IDC_RS_MAJOR_NAME);
+        endDay = CDialogDriver::Text(hDlg, IDC_RS_END_DATE_2);
+        CDialogDriver::Type(hDlg, IDC_RS_END_DATE_2, "29");
+        CDialogDriver::Click(hDlg, IDOK);
+    });
+    HWND editor = nullptr;
+    m_driver.On(IDD_RS_EDITOR, [&editor](HWND hDlg) {
+        editor = hDlg;
+        CDialogDriver::Click(hDlg, IDOK);
+    });
+    g_rateScheduleCheckPending = 0;
+    CDialogRateSchedule dlg(&schedule);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(days, "All Days");
+    EXPECT_EQ(date, "6/30");
+    EXPECT_EQ(time, "12:00 AM");
+    EXPECT_EQ(first, peakText + " (Peak)");
+    EXPECT_EQ(second, offpeakText + " (Offpeak)");
+    EXPECT_EQ(firstColor, RGB(255, 0, 0));
+    EXPECT_EQ(secondColor, RGB(0, 0, 255));
+    EXPECT_EQ(minorDialogs, 1);
+    EXPECT_EQ(majorName, "Peak");    // the first period's dialog
+    EXPECT_EQ(endDay, "30");
+
+    const auto shown = m_ui.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].hWndOwner, editor);
+    EXPECT_EQ(shown[0].text, "The Rate Schedule has been modified.\n\nDo you want to save the "
+                             "modified schedule?.");
+    EXPECT_EQ(shown[0].caption, "Save Rate Schedule");
+    EXPECT_EQ(shown[0].nType, UINT(MB_YESNOCANCEL | MB_ICONQUESTION));
+
+    EXPECT_TRUE(dlg.IsModified());
+    EXPECT_EQ(g_rateScheduleCheckPending, 1);
+    const CMinorPeriod* repaired = dlg.GetRateSchedule().GetMajorPeriodAt(0)->GetMinorPeriodAt(0);
+    EXPECT_EQ(repaired->GetEndMonth(), 6);
+    EXPECT_EQ(repaired->GetEndDay(), 29);
+    EXPECT_FALSE(dlg.GetRateSchedule().IsDefault());    // Yes to saving clears the mark
+    EXPECT_TRUE(schedule.IsEqual(before));
+}
+
+// The first new period is black like every new one; the second, black too, clashes with it and
+// its dialog comes back with what was typed, until a colour of its own is chosen.
+TEST_F(RateScheduleEditor, AddMajorTwiceWithoutAColourIsRefusedTheSecondTime)
+{
+    m_ui.AnswerColor({IDOK, RGB(0, 128, 0), {}});
+    std::vector<CString> namesShown;
+    m_driver.On(IDD_RS_MAJOR_PERIOD, [&namesShown](HWND hDlg) {
+        namesShown.push_back(CDialogDriver::Text(hDlg, IDC_RS_NAME));
+        switch (namesShown.size()) {
+        case 1: CDialogDriver::Type(hDlg, IDC_RS_NAME, "A"); break;
+        case 2: CDialogDriver::Type(hDlg, IDC_RS_NAME, "B"); break;
+        default: CDialogDriver::Click(hDlg, IDC_RS_SELECT_COLOR); break;
+        }
+        CDialogDriver::Click(hDlg, IDOK);
+    });
+    CDialogRateSchedule dlg(&m_summer);
+    std::vector<CString> labels;
+    std::vector<COLORREF> colors;
+    CString selected;
+    m_driver.On(IDD_RS_EDITOR, [&](HWND hDlg) {
+        CDialogDriver::Click(hDlg, IDC_RS_ADD_MAJOR);
+        CDialogDriver::Click(hDlg, IDC_RS_ADD_MAJOR);
+        labels = MajorLabels(hDlg);
+        selected = ItemText(hDlg, Selected(hDlg));
+        for (int i = 0; i < dlg.GetRateSchedule().GetMajorPeriodCount(); ++i)
+            colors.push_back(dlg.GetRateSchedule().GetMajorPeriodAt(i)->GetColor());
+        CDialogDriver::Click(hDlg, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+
+    EXPECT_EQ(namesShown, (std::vector<CString>{"", "", "B"}));
+    const auto shown = m_ui.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Selected color has already been used for another item\r\n"
+                             "Please select a different color.");
+    EXPECT_EQ(shown[0].caption, "");
+    EXPECT_EQ(shown[0].nType, UINT(MB_OK));
+    EXPECT_EQ(labels, (std::vector<CString>{Label(0, -1), Label(1, -1), "A - kWh Cost: $0.10",
+                                            "B - kWh Cost: $0.10"}));
+    EXPECT_EQ(colors, (std::vector<COLORREF>{RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 0, 0),
+                                             RGB(0, 128, 0)}));
+    EXPECT_EQ(selected, "B - kWh Cost: $0.10");
+}
+
+// With the root selected a new minor period has a home only when there is one major period.
+TEST_F(RateScheduleEditor, AddMinorWithTheRootSelected)
+{
+    for (const bool onlyPeak : {false, true}) {
+        SCOPED_TRACE(onlyPeak ? "one major period" : "two major periods");
+        CScriptedUiServices ui;
+        CRateSchedule schedule(m_summer);
+        if (onlyPeak)
+            schedule.DeleteMajorPeriod(*schedule.GetMajorPeriodAt(1));
+        CDialogDriver driver;
+        int minorDialogs = 0;
+        driver.On(IDD_RS_MINOR_PERIOD, [&minorDialogs](HWND hDlg) {
+            ++minorDialogs;
+            CDialogDriver::Type(hDlg, IDC_RS_START_DATE_1, "3");
+            CDialogDriver::Click(hDlg, IDOK);
+        });
+        CDialogRateSchedule dlg(&schedule);
+        CString selected, expected;
+        std::vector<int> startMonths;
+        BOOL unusable = TRUE;
+        driver.On(IDD_RS_EDITOR, [&](HWND hDlg) {
+            Select(hDlg, Next(hDlg, TVGN_ROOT, nullptr));
+            CDialogDriver::Click(hDlg, IDC_RS_EDITOR_ADD_MINOR);
+            selected = ItemText(hDlg, Selected(hDlg));
+            const CMajorPeriod* major = dlg.GetRateSchedule().GetMajorPeriodAt(0);
+            for (int i = 0; i < major->GetMinorPeriodCount(); ++i)
+                startMonths.push_back(major->GetMinorPeriodAt(i)->GetStartMonth());
+            const CMinorPeriod* last = major->GetMinorPeriodAt(major->GetMinorPeriodCount() - 1);
+            last->GetDescription(m_formats, expected);
+            unusable = last->IsUnusable();
+            CDialogDriver::Click(hDlg, IDCANCEL);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        const auto shown = ui.Shown();
+        if (onlyPeak) {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_EQ(minorDialogs, 1);
+            EXPECT_EQ(startMonths, (std::vector<int>{1, 7, 3}));    // appended
+            EXPECT_EQ(selected, expected);
+            EXPECT_FALSE(unusable);
+        } else {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].text, Loaded(IDS_RS_NO_MAJOR_FOR_MINOR));
+            EXPECT_EQ(shown[0].nType, UINT(MB_OK));
+            EXPECT_EQ(minorDialogs, 0);
+            EXPECT_EQ(startMonths, (std::vector<int>{1, 7}));
+            EXPECT_EQ(selected, "Summer");
+        }
+    }
+}
+
+struct DeleteCase
+{
+    const char* name;
+    int major, minor;    // the item deleted: a major period when minor is -1
+    UINT ask;
+    int selectMajor, selectMinor;    // the item selected after, as labelled before
+};
+
+class RateScheduleDelete : public RateScheduleEditor, public testing::WithParamInterface<DeleteCase>
+{
+};
+
+// After a deletion the item now at the same place is selected, else the new last one, else
+// the major period that lost its last minor period.
+TEST_P(RateScheduleDelete, SelectsTheNeighbour)
+{
+    const DeleteCase& c = GetParam();
+    m_driver.On(c.ask, [](HWND hDlg) { CDialogDriver::Click(hDlg, IDOK); });
+    CString selected;
+    int majors = -1;
+    CDialogRateSchedule dlg(&m_summer);
+    m_driver.On(IDD_RS_EDITOR, [&](HWND hDlg) {
+        Select(hDlg, ItemAt(hDlg, c.major, c.minor));
+        CDialogDriver::Click(hDlg, IDC_RS_DELETE);
+        selected = ItemText(hDlg, Selected(hDlg));
+        majors = dlg.GetRateSchedule().GetMajorPeriodCount();
+        CDialogDriver::Click(hDlg, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(majors, c.minor < 0 ? 1 : 2);
+    EXPECT_EQ(selected, Label(c.selectMajor, c.selectMinor));
+    EXPECT_TRUE(m_ui.Shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RateScheduleDelete,
+    testing::Values(DeleteCase{"FirstMinor", 0, 0, IDD_RS_ASK_DELETE_MINOR, 0, 1},
+                    DeleteCase{"LastMinorOfSeveral", 0, 1, IDD_RS_ASK_DELETE_MINOR, 0, 0},
+                    DeleteCase{"OnlyMinor", 1, 0, IDD_RS_ASK_DELETE_MINOR, 1, -1},
+                    DeleteCase{"FirstMajor", 0, -1, IDD_RS_ASK_DELETE_MAJOR, 1, -1},
+                    DeleteCase{"LastMajor", 1, -1, IDD_RS_ASK_DELETE_MAJOR, 0, -1}),
+    [](const testing::TestParamInfo<DeleteCase>& info) { return info.param.name; });
+
+struct RenameCase
+{
+    const char* name;
+    int major;    // -1: the root
+    const char* keys;
+    const char* label;     // the item's label after
+    const char* schedule;  // the working copy's name after
+};
+
+class RateScheduleRename : public RateScheduleEditor, public testing::WithParamInterface<RenameCase>
+{
+};
+
+// Only the root is renamed in place, and never to nothing; the title stays as it was.
+TEST_P(RateScheduleRename, InPlace)
+{
+    const RenameCase& c = GetParam();
+    CDialogRateSchedule dlg(&m_summer);
+    CString label, name, peak, title;
+    m_driver.On(IDD_RS_EDITOR, [&](HWND hDlg) {
+        const HTREEITEM item = c.major < 0 ? Next(hDlg, TVGN_ROOT, nullptr) : ItemAt(hDlg, 0);
+        Select(hDlg, item);
+        const auto edit = reinterpret_cast<HWND>(::SendDlgItemMessage(
+            hDlg, IDC_RS_TREE, TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(item)));
+        ASSERT_NE(edit, nullptr);
+        QWidget* typing = WidgetFromHandle(edit);
+        QTest::keyClick(typing, Qt::Key_A, Qt::ControlModifier);
+        if (*c.keys == '\0')
+            QTest::keyClick(typing, Qt::Key_Delete);
+        else
+            QTest::keyClicks(typing, c.keys);
+        QTest::keyClick(typing, Qt::Key_Return);
+        AfxPumpPendingMessages();
+        label = ItemText(hDlg, item);
+        name = dlg.GetRateSchedule().GetName();
+        peak = dlg.GetRateSchedule().GetMajorPeriodAt(0)->GetName();
+        char caption[64] = "";
+        ::GetWindowText(hDlg, caption, sizeof caption);
+        title = caption;
+        CDialogDriver::Click(hDlg, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);    // Return ended the edit, not the dialog
+    EXPECT_EQ(label, c.label);
+    EXPECT_EQ(name, c.schedule);
+    EXPECT_EQ(peak, "Peak");
+    EXPECT_EQ(title, "Rate Schedule: Summer");
+    EXPECT_TRUE(m_ui.Shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RateScheduleRename,
+    testing::Values(RenameCase{"Root", -1, "Winter", "Winter", "Winter"},
+                    RenameCase{"RootToNothing", -1, "", "Summer", "Summer"},
+                    RenameCase{"MajorPeriod", 0, "Lunch", "Peak - kWh Cost: $0.13", "Summer"}),
+    [](const testing::TestParamInfo<RenameCase>& info) { return info.param.name; });
+
+struct RefusedCase
+{
+    const char* name;
+    UINT button;
+    bool root;    // else nothing is selected
+    UINT message;
+};
+
+class RateScheduleRefused : public RateScheduleEditor,
+                            public testing::WithParamInterface<RefusedCase>
+{
+};
+
+// Delete and Edit need a period: nothing selected, or the root, is explained and opens nothing.
+TEST_P(RateScheduleRefused, ExplainsAndOpensNothing)
+{
+    const RefusedCase& c = GetParam();
+    CDialogRateSchedule dlg(&m_summer);
+    bool unchanged = false;
+    m_driver.On(IDD_RS_EDITOR, [&](HWND hDlg) {
+        Select(hDlg, c.root ? Next(hDlg, TVGN_ROOT, nullptr) : nullptr);
+        CDialogDriver::Click(hDlg, c.button);
+        unchanged = dlg.GetRateSchedule().IsEqual(m_before) != FALSE;
+        CDialogDriver::Click(hDlg, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(unchanged);
+    const auto shown = m_ui.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, Loaded(c.message));
+    EXPECT_EQ(shown[0].caption, "");
+    EXPECT_EQ(shown[0].nType, UINT(MB_OK));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RateScheduleRefused,
+    testing::Values(RefusedCase{"DeleteNothing", IDC_RS_DELETE, false, IDS_RS_NO_PERIOD_SELECTED},
+                    RefusedCase{"EditNothing", IDC_RS_EDIT, false, IDS_RS_NO_PERIOD_SELECTED},
+                    RefusedCase{"DeleteRoot", IDC_RS_DELETE, true, IDS_RS_ROOT_NOT_DELETABLE},
+                    RefusedCase{"EditRoot", IDC_RS_EDIT, true, IDS_RS_ROOT_NOT_EDITABLE}),
+    [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+
+// Each refill starts from an empty image list: after Peak is deleted the list holds the root's
+// white and Offpeak's blue, and Offpeak's item shows the blue one.
+TEST_F(RateScheduleEditor, RefillEmptiesTheImageList)
+{
+    m_driver.On(IDD_RS_ASK_DELETE_MAJOR, [](HWND hDlg) { CDialogDriver::Click(hDlg, IDOK); });
+    CDialogRateSchedule dlg(&m_summer);
+    int images = -1, offpeakImage = -1, rootImage = -1;
+    std::vector<COLORREF> pixels;
+    m_driver.On(IDD_RS_EDITOR, [&](HWND hDlg) {
+        Select(hDlg, ItemAt(hDlg, 0));
+        CDialogDriver::Click(hDlg, IDC_RS_DELETE);
+        images = dlg.GetImageList().GetImageCount();
+        for (int i = 0; i < images; ++i)
+            pixels.push_back(ImagePixel(dlg.GetImageList(), i));
+        rootImage = ItemImage(hDlg, Next(hDlg, TVGN_ROOT, nullptr));
+        offpeakImage = ItemImage(hDlg, ItemAt(hDlg, 0));
+        CDialogDriver::Click(hDlg, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(images, 2);
+    EXPECT_EQ(pixels, (std::vector<COLORREF>{RGB(255, 255, 255), RGB(0, 0, 255)}));
+    EXPECT_EQ(rootImage, 0);
+    EXPECT_EQ(offpeakImage, 1);
+}
 
 } // namespace
