@@ -14,8 +14,8 @@
 #include <functional>
 #include <map>
 
-// Plays the user in modal dialogs: each dialog that comes up runs the step given for its
-// template id, once its WM_INITDIALOG is done. A dialog without a step, or one its step left
+// Plays the user in modal dialogs: each dialog that comes up is shown and runs the step given
+// for its template id, once its WM_INITDIALOG is done. A dialog without a step, or one its step left
 // open, fails the test and is ended, so a wrong path never hangs in a modal loop.
 class CDialogDriver
 {
@@ -76,6 +76,10 @@ private:
             ::SendMessage(hDlg, WM_COMMAND, IDCANCEL, 0);
             return;
         }
+        // The hook comes before the dialog is first shown; a user acts on what is on screen,
+        // and the mouse reaches a control only where the windows beneath the point are shown.
+        ::ShowWindow(hDlg, SW_SHOW);
+        AfxPumpPendingMessages();
         it->second(hDlg);
         // Runs only once the dialog's own loop waits for input: the step did not close it.
         QTimer::singleShot(0, [hDlg, nIDTemplate]() {
