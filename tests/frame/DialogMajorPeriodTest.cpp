@@ -288,5 +288,68 @@ TEST_F(MajorPeriodDialog, EditMinorPeriodReplacesAChangedPeriod)
     EXPECT_EQ(Peak().GetMinorPeriodAt(0)->GetEndDay(), 29);
 }
 
-} // namespace
+struct GroupButtonCase
+{
+    const char* name;
+    UINT button;
+    UINT opens;    // the dialog the button opens on the selected minor period
+};
 
+class MajorPeriodGroupButton : public MajorPeriodDialog,
+                               public testing::WithParamInterface<GroupButtonCase>
+{
+};
+
+// The minor-period buttons sit in the "Minor Period Definitions" box, and a click of the mouse
+// on the dialog's window reaches each of them through the box.
+TEST_P(MajorPeriodGroupButton, SitsInTheGroupAndTakesClicks)
+{
+    const GroupButtonCase& c = GetParam();
+    int opened = 0;
+    m_driver.On(c.opens, [&opened](HWND hDlg) {
+        ++opened;
+        CDialogDriver::Click(hDlg, IDCANCEL);
+    });
+    RECT group{}, button{};
+    m_driver.On(IDD_RS_MAJOR_PERIOD, [&](HWND hDlg) {
+        for (HWND child = ::GetWindow(hDlg, GW_CHILD); child != nullptr;
+             child = ::GetWindow(child, GW_HWNDNEXT)) {
+            char text[64] = "";
+            ::GetWindowText(child, text, sizeof text);
+            if ((static_cast<DWORD>(::GetWindowLong(child, GWL_STYLE)) & BS_TYPEMASK) ==
+                    BS_GROUPBOX &&
+                CString(text) == "Minor Period Definitions")
+                ::GetWindowRect(child, &group);
+        }
+        const HWND item = ::GetDlgItem(hDlg, c.button);
+        ::GetWindowRect(item, &button);
+        const HTREEITEM first = reinterpret_cast<HTREEITEM>(::SendDlgItemMessage(
+            hDlg, IDC_RS_MINOR_TREE, TVM_GETNEXTITEM, TVGN_CHILD,
+            reinterpret_cast<LPARAM>(Selected(hDlg))));
+        ::SendDlgItemMessage(hDlg, IDC_RS_MINOR_TREE, TVM_SELECTITEM, TVGN_CARET,
+                             reinterpret_cast<LPARAM>(first));
+        QWidget* widget = WidgetFromHandle(item);
+        QWidget* top = widget->window();
+        const QPoint at = widget->mapTo(top, widget->rect().center());
+        QTest::mouseMove(top->windowHandle(), at);
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        AfxPumpPendingMessages();
+        CDialogDriver::Click(hDlg, IDCANCEL);
+    });
+    CDialogMajorPeriod dlg(Peak(), &m_formats);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(opened, 1);
+    EXPECT_GT(button.left, group.left);
+    EXPECT_GT(button.top, group.top);
+    EXPECT_LT(button.right, group.right);
+    EXPECT_LT(button.bottom, group.bottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MajorPeriodGroupButton,
+    testing::Values(GroupButtonCase{"AddMinor", IDC_RS_ADD_MINOR, IDD_RS_MINOR_PERIOD},
+                    GroupButtonCase{"DeleteMinor", IDC_RS_DELETE_MINOR, IDD_RS_ASK_DELETE_MINOR},
+                    GroupButtonCase{"EditMinor", IDC_RS_EDIT_MINOR, IDD_RS_MINOR_PERIOD}),
+    [](const testing::TestParamInfo<GroupButtonCase>& info) { return info.param.name; });
+
+} // namespace
