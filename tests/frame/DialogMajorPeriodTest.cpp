@@ -168,6 +168,22 @@ TEST_F(MajorPeriodDialog, ChosenColourGoesToSwatchAndCopy)
     EXPECT_EQ(m_ui.ColorDialogTitles()[0], "Color for Major Period");
 }
 
+// The tree's root is the major period's name as it is being typed.
+TEST_F(MajorPeriodDialog, RootFollowsTheNameAsTyped)
+{
+    CString root;
+    m_driver.On(IDD_RS_MAJOR_PERIOD, [&root](HWND hDlg) {
+        CDialogDriver::Type(hDlg, IDC_RS_NAME, "Lunch");
+        const HTREEITEM item = reinterpret_cast<HTREEITEM>(
+            ::SendDlgItemMessage(hDlg, IDC_RS_MINOR_TREE, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+        root = ItemText(hDlg, item);
+        CDialogDriver::Click(hDlg, IDCANCEL);
+    });
+    CDialogMajorPeriod dlg(Peak(), &m_formats);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(root, "Lunch");
+}
+
 // With the root selected the new period goes first, and the refilled tree selects it there.
 TEST_F(MajorPeriodDialog, AddMinorWithTheRootSelectedPutsThePeriodFirst)
 {

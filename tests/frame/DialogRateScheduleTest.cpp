@@ -6,10 +6,13 @@
 #include "data/RateScheduleCheck.h"
 #include "platform/ui/framework/Bitmap.h"
 #include "platform/ui/framework/DC.h"
+#include "platform/ui/framework/TreeCtrl.h"
 #include "resources/resource.h"
 #include "tests/frame/DialogDriver.h"
 #include "tests/frame/LocaleItems.h"
 #include "tests/support/ScriptedUiServices.h"
+
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +172,7 @@ TEST_F(RateScheduleEditor, ShowsTheScheduleAsATree)
     CString title;
     std::vector<CString> texts;
     COLORREF rootPixel = 1, peakPixel = 1;
+    BOOL saveAsEnabled = TRUE;
     m_driver.On(IDD_RS_EDITOR, [&](HWND hDlg) {
         char caption[64] = "";
         ::GetWindowText(hDlg, caption, sizeof caption);
@@ -182,6 +186,7 @@ TEST_F(RateScheduleEditor, ShowsTheScheduleAsATree)
                  minor = Next(hDlg, TVGN_NEXT, minor))
                 texts.push_back(ItemText(hDlg, minor));
         }
+        saveAsEnabled = ::IsWindowEnabled(::GetDlgItem(hDlg, IDC_RS_SAVE_AS));
         rootPixel = ImagePixel(dlg.GetImageList(), 0);
         peakPixel = ImagePixel(dlg.GetImageList(), 1);
         CDialogDriver::Click(hDlg, IDCANCEL);
@@ -193,6 +198,7 @@ TEST_F(RateScheduleEditor, ShowsTheScheduleAsATree)
                                            Description(1, 0)}));
     EXPECT_EQ(rootPixel, RGB(255, 255, 255));
     EXPECT_EQ(peakPixel, RGB(255, 0, 0));
+    EXPECT_FALSE(saveAsEnabled);
 }
 
 struct TitleCase
@@ -672,5 +678,201 @@ TEST_F(RateScheduleEditor, RefillEmptiesTheImageList)
     EXPECT_EQ(rootImage, 0);
     EXPECT_EQ(offpeakImage, 1);
 }
+
+struct PlaceCase
+{
+    const char* name;
+    int major, minor;    // the item selected before the command (-1, -1: the root)
+    int intoMajor;       // where the new period lands: that major period's index ...
+    int at;              // ... and the new period's index (of minor periods, or of majors)
+};
+
+class RateScheduleAddMinorPlace : public RateScheduleEditor,
+                                  public testing::WithParamInterface<PlaceCase>
+{
+};
+
+// A selected major period takes the new minor period first; a selected minor period has it
+// follow; either way the refilled tree selects it.
+TEST_P(RateScheduleAddMinorPlace, FollowsTheSelection)
+{
+    const PlaceCase& c = GetParam();
+    m_driver.On(IDD_RS_MINOR_PERIOD, [](HWND hDlg) {
+        CDialogDriver::Type(hDlg, IDC_RS_START_DATE_1, "3");
+        CDialogDriver::Click(hDlg, IDOK);
+    });
+    CDialogRateSchedule dlg(&m_summer);
+    CString selected, expected;
+    int startMonth = 0, count = 0;
+    m_driver.On(IDD_RS_EDITOR, [&](HWND hDlg) {
+        Select(hDlg, ItemAt(hDlg, c.major, c.minor));
+        CDialogDriver::Click(hDlg, IDC_RS_EDITOR_ADD_MINOR);
+        selected = ItemText(hDlg, Selected(hDlg));
+        const CMajorPeriod* major = dlg.GetRateSchedule().GetMajorPeriodAt(c.intoMajor);
+        count = major->GetMinorPeriodCount();
+        if (const CMinorPeriod* added = major->GetMinorPeriodAt(c.at)) {
+            startMonth = added->GetStartMonth();
+            added->GetDescription(m_formats, expected);
+        }
+        CDialogDriver::Click(hDlg, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(count, m_summer.GetMajorPeriodAt(c.intoMajor)->GetMinorPeriodCount() + 1);
+    EXPECT_EQ(startMonth, 3);
+    EXPECT_EQ(selected, expected);
+    EXPECT_TRUE(m_ui.Shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RateScheduleAddMinorPlace,
+    testing::Values(PlaceCase{"MajorSelected", 1, -1, 1, 0},
+                    PlaceCase{"FirstMinorSelected", 0, 0, 0, 1},
+                    PlaceCase{"LastMinorSelected", 0, 1, 0, 2}),
+    [](const testing::TestParamInfo<PlaceCase>& info) { return info.param.name; });
+
+class RateScheduleAddMajorPlace : public RateScheduleEditor,
+                                  public testing::WithParamInterface<PlaceCase>
+{
+};
+
+// A new major period follows the selected one (or the owner of the selected minor period);
+// from the root it goes last.
+TEST_P(RateScheduleAddMajorPlace, FollowsTheSelection)
+{
+    const PlaceCase& c = GetParam();
+    m_ui.AnswerColor({IDOK, RGB(0, 128, 0), {}});
+    m_driver.On(IDD_RS_MAJOR_PERIOD, [](HWND hDlg) {
+        CDialogDriver::Type(hDlg, IDC_RS_NAME, "Shoulder");
+        CDialogDriver::Click(hDlg, IDC_RS_SELECT_COLOR);
+        CDialogDriver::Click(hDlg, IDOK);
+    });
+    CDialogRateSchedule dlg(&m_summer);
+    std::vector<CString> labels;
+    CString selected;
+    m_driver.On(IDD_RS_EDITOR, [&](HWND hDlg) {
+        Select(hDlg, c.major < 0 ? Next(hDlg, TVGN_ROOT, nullptr) : ItemAt(hDlg, c.major, c.minor));
+        CDialogDriver::Click(hDlg, IDC_RS_ADD_MAJOR);
+        labels = MajorLabels(hDlg);
+        selected = ItemText(hDlg, Selected(hDlg));
+        CDialogDriver::Click(hDlg, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    std::vector<CString> expected{Label(0, -1), Label(1, -1)};
+    expected.insert(expected.begin() + c.at, "Shoulder - kWh Cost: $0.10");
+    EXPECT_EQ(labels, expected);
+    EXPECT_EQ(selected, "Shoulder - kWh Cost: $0.10");
+    EXPECT_TRUE(m_ui.Shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RateScheduleAddMajorPlace,
+    testing::Values(PlaceCase{"RootSelected", -1, -1, -1, 2},
+                    PlaceCase{"FirstMajorSelected", 0, -1, -1, 1},
+                    PlaceCase{"MinorOfFirstSelected", 0, 1, -1, 1},
+                    PlaceCase{"LastMajorSelected", 1, -1, -1, 2}),
+    [](const testing::TestParamInfo<PlaceCase>& info) { return info.param.name; });
+
+struct SaveAnswerCase
+{
+    const char* name;
+    int answer;
+    bool staysOpen;    // then a Cancel asks 1216 and Yes discards
+};
+
+class RateScheduleSaveAnswer : public RateScheduleEditor,
+                               public testing::WithParamInterface<SaveAnswerCase>
+{
+};
+
+// No to saving throws the changes away and closes; Cancel goes back to the editor, whose OK
+// has now found changes, so its Cancel asks before discarding them.
+TEST_P(RateScheduleSaveAnswer, NoDiscardsCancelStays)
+{
+    const SaveAnswerCase& c = GetParam();
+    m_ui.Answer(c.answer);
+    m_ui.Answer(IDYES);    // the discard question, when it comes
+    m_driver.On(IDD_RS_ASK_DELETE_MINOR, [](HWND hDlg) { CDialogDriver::Click(hDlg, IDOK); });
+    CDialogRateSchedule dlg(&m_summer);
+    int minorsAfterAnswer = -1;
+    m_driver.On(IDD_RS_EDITOR, [&](HWND hDlg) {
+        DeletePeaksSecondMinor(hDlg);
+        CDialogDriver::Click(hDlg, IDOK);
+        minorsAfterAnswer = dlg.GetRateSchedule().GetMajorPeriodAt(0)->GetMinorPeriodCount();
+        if (c.staysOpen)
+            CDialogDriver::Click(hDlg, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(dlg.IsModified());
+    EXPECT_EQ(minorsAfterAnswer, c.staysOpen ? 1 : 2);    // No restored the copy at once
+    EXPECT_TRUE(dlg.GetRateSchedule().IsEqual(m_before));
+    EXPECT_TRUE(m_summer.IsEqual(m_before));
+    const auto shown = m_ui.Shown();
+    ASSERT_EQ(shown.size(), c.staysOpen ? 2u : 1u);
+    EXPECT_EQ(shown[0].caption, "Save Rate Schedule");
+    if (c.staysOpen) {
+        EXPECT_EQ(shown[1].text, Loaded(IDS_RS_DISCARD_CHANGES));
+        EXPECT_EQ(shown[1].caption, "");
+        EXPECT_EQ(shown[1].nType, UINT(MB_YESNO | MB_ICONQUESTION));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RateScheduleSaveAnswer,
+                         testing::Values(SaveAnswerCase{"No", IDNO, false},
+                                         SaveAnswerCase{"Cancel", IDCANCEL, true}),
+                         [](const testing::TestParamInfo<SaveAnswerCase>& info) {
+                             return info.param.name;
+                         });
+
+struct DoubleClickCase
+{
+    const char* name;
+    int major, minor;
+    UINT opens;
+};
+
+class RateScheduleDoubleClick : public RateScheduleEditor,
+                                public testing::WithParamInterface<DoubleClickCase>
+{
+};
+
+// A double click on a period edits it, as the Edit button does.
+TEST_P(RateScheduleDoubleClick, EditsThePeriod)
+{
+    const DoubleClickCase& c = GetParam();
+    CString opened;
+    m_driver.On(c.opens, [&opened, &c](HWND hDlg) {
+        opened = CDialogDriver::Text(hDlg, c.opens == IDD_RS_MAJOR_PERIOD ? IDC_RS_NAME
+                                                                           : IDC_RS_START_DATE_1);
+        CDialogDriver::Click(hDlg, IDCANCEL);
+    });
+    m_driver.On(IDD_RS_EDITOR, [&c](HWND hDlg) {
+        const HTREEITEM item = ItemAt(hDlg, c.major, c.minor);
+        auto* tree = dynamic_cast<CTreeCtrl*>(
+            CWnd::FromHandlePermanent(::GetDlgItem(hDlg, IDC_RS_TREE)));
+        ASSERT_NE(tree, nullptr);
+        RECT r{};
+        ASSERT_TRUE(tree->GetItemRect(item, &r, TRUE));
+        auto* native = WidgetFromHandle(tree->m_hWnd)->findChild<QTreeWidget*>();
+        ASSERT_NE(native, nullptr);
+        // Press, release, Qt's double-click event for the second press, release. The second
+        // press comes 600 ms late: the tree control does not yet tell its parent of a double
+        // click within the system's double-click time, only of Qt's slower one.
+        const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        QTest::mouseClick(native->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(native->viewport(), Qt::LeftButton, {}, at, 600);
+        QTest::mouseRelease(native->viewport(), Qt::LeftButton, {}, at);
+        AfxPumpPendingMessages();
+        CDialogDriver::Click(hDlg, IDCANCEL);
+    });
+    CDialogRateSchedule dlg(&m_summer);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(opened, c.opens == IDD_RS_MAJOR_PERIOD ? "Offpeak" : " 7");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RateScheduleDoubleClick,
+    testing::Values(DoubleClickCase{"MinorPeriod", 0, 1, IDD_RS_MINOR_PERIOD},
+                    DoubleClickCase{"MajorPeriod", 1, -1, IDD_RS_MAJOR_PERIOD}),
+    [](const testing::TestParamInfo<DoubleClickCase>& info) { return info.param.name; });
 
 } // namespace
