@@ -168,6 +168,24 @@ TEST_F(MajorPeriodDialog, ChosenColourGoesToSwatchAndCopy)
     EXPECT_EQ(m_ui.ColorDialogTitles()[0], "Color for Major Period");
 }
 
+// The dialog opens with the cost's text selected and the focus in it, ready to be typed over.
+TEST_F(MajorPeriodDialog, OpensWithTheCostSelected)
+{
+    UINT focused = 0;
+    DWORD start = 1, end = 0;
+    m_driver.On(IDD_RS_MAJOR_PERIOD, [&](HWND hDlg) {
+        focused = static_cast<UINT>(::GetDlgCtrlID(::GetFocus()));
+        ::SendDlgItemMessage(hDlg, IDC_RS_COST, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                             reinterpret_cast<LPARAM>(&end));
+        CDialogDriver::Click(hDlg, IDCANCEL);
+    });
+    CDialogMajorPeriod dlg(Peak(), &m_formats);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(focused, UINT(IDC_RS_COST));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 4u);    // "0.13"
+}
+
 // The tree's root is the major period's name as it is being typed.
 TEST_F(MajorPeriodDialog, RootFollowsTheNameAsTyped)
 {

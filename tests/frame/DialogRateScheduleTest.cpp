@@ -875,4 +875,49 @@ INSTANTIATE_TEST_SUITE_P(
                     DoubleClickCase{"MajorPeriod", 1, -1, IDD_RS_MAJOR_PERIOD}),
     [](const testing::TestParamInfo<DoubleClickCase>& info) { return info.param.name; });
 
+struct OwnerCase
+{
+    const char* name;
+    UINT button;
+    int major, minor;    // the item selected first (-1: the root)
+    UINT opens;
+};
+
+class RateScheduleOwner : public RateScheduleEditor, public testing::WithParamInterface<OwnerCase>
+{
+};
+
+// Every dialog the editor opens is owned by it, so none can fall behind it.
+TEST_P(RateScheduleOwner, EditorOwnsTheDialogsItOpens)
+{
+    const OwnerCase& c = GetParam();
+    HWND owner = nullptr;
+    m_driver.On(c.opens, [&owner](HWND hDlg) {
+        owner = ::GetWindow(hDlg, GW_OWNER);
+        CDialogDriver::Click(hDlg, IDCANCEL);
+    });
+    HWND editor = nullptr;
+    m_driver.On(IDD_RS_EDITOR, [&](HWND hDlg) {
+        editor = hDlg;
+        Select(hDlg, c.major < 0 ? Next(hDlg, TVGN_ROOT, nullptr) : ItemAt(hDlg, c.major, c.minor));
+        CDialogDriver::Click(hDlg, c.button);
+        CDialogDriver::Click(hDlg, IDCANCEL);
+    });
+    CDialogRateSchedule dlg(&m_summer);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(owner, editor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RateScheduleOwner,
+    testing::Values(
+        OwnerCase{"AddMajor", IDC_RS_ADD_MAJOR, -1, -1, IDD_RS_MAJOR_PERIOD},
+        OwnerCase{"AddMinor", IDC_RS_EDITOR_ADD_MINOR, 0, -1, IDD_RS_MINOR_PERIOD},
+        OwnerCase{"EditMajor", IDC_RS_EDIT, 0, -1, IDD_RS_MAJOR_PERIOD},
+        OwnerCase{"EditMinor", IDC_RS_EDIT, 0, 0, IDD_RS_MINOR_PERIOD},
+        OwnerCase{"DeleteMajor", IDC_RS_DELETE, 0, -1, IDD_RS_ASK_DELETE_MAJOR},
+        OwnerCase{"DeleteMinor", IDC_RS_DELETE, 0, 0, IDD_RS_ASK_DELETE_MINOR}),
+    [](const testing::TestParamInfo<OwnerCase>& info) { return info.param.name; });
+
 } // namespace
