@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/controls/CommCtrl.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/DialogTemplate.h"
 #include "platform/ui/window/WndQt.h"
@@ -8,9 +9,11 @@
 
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -58,6 +61,26 @@ public:
             QTest::keyClick(WidgetFromHandle(item), Qt::Key_Delete);
         else
             QTest::keyClicks(WidgetFromHandle(item), keys);
+        AfxPumpPendingMessages();
+    }
+    // A double click on a tree item's label: press, release, then Qt's double-click event for
+    // the second press and its release. The second press comes 600 ms late: the tree control
+    // does not yet tell its parent of a double click within the system's double-click time,
+    // only of Qt's slower one.
+    static void DoubleClickItem(HWND hDlg, UINT nID, HTREEITEM item)
+    {
+        const HWND tree = ::GetDlgItem(hDlg, nID);
+        ASSERT_NE(tree, nullptr) << "control " << nID;
+        RECT r{};
+        std::memcpy(&r, &item, sizeof item);    // TVM_GETITEMRECT takes the item in the rectangle
+        ASSERT_TRUE(::SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
+        auto* native = WidgetFromHandle(tree)->findChild<QTreeWidget*>();
+        ASSERT_NE(native, nullptr);
+        QWidget* viewport = native->viewport();
+        const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at, 600);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
         AfxPumpPendingMessages();
     }
     static CString Text(HWND hDlg, UINT nID)

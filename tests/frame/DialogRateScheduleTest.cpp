@@ -6,13 +6,10 @@
 #include "data/RateScheduleCheck.h"
 #include "platform/ui/framework/Bitmap.h"
 #include "platform/ui/framework/DC.h"
-#include "platform/ui/framework/TreeCtrl.h"
 #include "resources/resource.h"
 #include "tests/frame/DialogDriver.h"
 #include "tests/frame/LocaleItems.h"
 #include "tests/support/ScriptedUiServices.h"
-
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -320,6 +317,7 @@ TEST_P(RateScheduleGap, SaveQuestionThenReport)
         for (size_t i = 1; i < 3; ++i) {
             EXPECT_EQ(shown[i].text,
                       "Do you really want to discard changes you made to the Rate Schedule?");
+            EXPECT_EQ(shown[i].caption, "");
             EXPECT_EQ(shown[i].nType, UINT(MB_YESNO | MB_ICONQUESTION));
         }
     }
@@ -331,11 +329,29 @@ INSTANTIATE_TEST_SUITE_P(
                     GapCase{"EditThenCancel", IDOK, IDCANCEL, 1}),
     [](const testing::TestParamInfo<GapCase>& info) { return info.param.name; });
 
-// Peak all days 1/1-6/30 and Offpeak 6/30-12/31 both claim 30 June. Nothing was changed, so OK
-// goes straight to the overlap report; Edit 1st repairs Peak's period, the check runs again by
-// itself, and now the copy differs from the given schedule, so the save question comes.
-TEST_F(RateScheduleEditor, OverlapRepairedThroughEditFirst)
+struct OverlapCase
 {
+    const char* name;
+    UINT button;             // in the overlap report
+    const char* owner;       // the major period whose minor period's dialog opens
+    struct Entry { UINT id; const char* before; const char* keys; } entries[2];
+    int major;               // the repaired period: that major period's only minor period ...
+    bool end;                // ... with its end (else its start) ...
+    int month, day;          // ... now on this date
+};
+
+class RateScheduleOverlap : public RateScheduleEditor,
+                            public testing::WithParamInterface<OverlapCase>
+{
+};
+
+// Peak all days 1/1-6/30 and Offpeak 6/30-12/31 both claim 30 June. Nothing was changed, so OK
+// goes straight to the overlap report; Edit 1st or 2nd repairs that period, the check runs
+// again by itself, and now the copy differs from the given schedule, so the save question
+// comes.
+TEST_P(RateScheduleOverlap, RepairedFromTheReport)
+{
+    const OverlapCase& c = GetParam();
     CRateSchedule schedule;
     schedule.SetName("Summer");
     CMajorPeriod peak;
@@ -355,7 +371,8 @@ TEST_F(RateScheduleEditor, OverlapRepairedThroughEditFirst)
 
     m_ui.Answer(IDYES);    // save the modified schedule
     int reports = 0, minorDialogs = 0;
-    CString days, date, time, first, second, majorName, endDay;
+    CString days, date, time, first, second, majorName;
+    std::vector<CString> shownBefore;
     COLORREF firstColor = 1, secondColor = 1;
     m_driver.On(IDD_RS_OVERLAP, [&](HWND hDlg) {
         ++reports;
@@ -371,13 +388,15 @@ TEST_F(RateScheduleEditor, OverlapRepairedThroughEditFirst)
         };
         firstColor = swatch(IDC_RS_OVERLAP_FIRST_COLOR);
         secondColor = swatch(IDC_RS_OVERLAP_SECOND_COLOR);
-        CDialogDriver::Click(hDlg, IDC_RS_EDIT_FIRST);
+        CDialogDriver::Click(hDlg, c.button);
     });
     m_driver.On(IDD_RS_MINOR_PERIOD, [&](HWND hDlg) {
         ++minorDialogs;
         majorName = CDialogDriver::Text(hDlg, IDC_RS_MAJOR_NAME);
-        endDay = CDialogDriver::Text(hDlg, IDC_RS_END_DATE_2);
-        CDialogDriver::Type(hDlg, IDC_RS_END_DATE_2, "29");
+        for (const auto& e : c.entries) {
+            shownBefore.push_back(CDialogDriver::Text(hDlg, e.id));
+            CDialogDriver::Type(hDlg, e.id, e.keys);
+        }
         CDialogDriver::Click(hDlg, IDOK);
     });
     HWND editor = nullptr;
@@ -398,8 +417,8 @@ TEST_F(RateScheduleEditor, OverlapRepairedThroughEditFirst)
     EXPECT_EQ(firstColor, RGB(255, 0, 0));
     EXPECT_EQ(secondColor, RGB(0, 0, 255));
     EXPECT_EQ(minorDialogs, 1);
-    EXPECT_EQ(majorName, "Peak");    // the first period's dialog
-    EXPECT_EQ(endDay, "30");
+    EXPECT_EQ(majorName, c.owner);
+    EXPECT_EQ(shownBefore, (std::vector<CString>{c.entries[0].before, c.entries[1].before}));
 
     const auto shown = m_ui.Shown();
     ASSERT_EQ(shown.size(), 1u);
@@ -411,12 +430,24 @@ TEST_F(RateScheduleEditor, OverlapRepairedThroughEditFirst)
 
     EXPECT_TRUE(dlg.IsModified());
     EXPECT_EQ(g_rateScheduleCheckPending, 1);
-    const CMinorPeriod* repaired = dlg.GetRateSchedule().GetMajorPeriodAt(0)->GetMinorPeriodAt(0);
-    EXPECT_EQ(repaired->GetEndMonth(), 6);
-    EXPECT_EQ(repaired->GetEndDay(), 29);
+    const CMinorPeriod* repaired =
+        dlg.GetRateSchedule().GetMajorPeriodAt(c.major)->GetMinorPeriodAt(0);
+    EXPECT_EQ(c.end ? repaired->GetEndMonth() : repaired->GetStartMonth(), c.month);
+    EXPECT_EQ(c.end ? repaired->GetEndDay() : repaired->GetStartDay(), c.day);
     EXPECT_FALSE(dlg.GetRateSchedule().IsDefault());    // Yes to saving clears the mark
     EXPECT_TRUE(schedule.IsEqual(before));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RateScheduleOverlap,
+    testing::Values(
+        OverlapCase{"EditFirst", IDC_RS_EDIT_FIRST, "Peak",
+                    {{IDC_RS_END_DATE_1, " 6", "6"}, {IDC_RS_END_DATE_2, "30", "29"}}, 0, true,
+                    6, 29},
+        OverlapCase{"EditSecond", IDC_RS_EDIT_SECOND, "Offpeak",
+                    {{IDC_RS_START_DATE_1, " 6", "7"}, {IDC_RS_START_DATE_2, "30", "1"}}, 1,
+                    false, 7, 1}),
+    [](const testing::TestParamInfo<OverlapCase>& info) { return info.param.name; });
 
 // The first new period is black like every new one; the second, black too, clashes with it and
 // its dialog comes back with what was typed, until a colour of its own is chosen.
@@ -846,22 +877,7 @@ TEST_P(RateScheduleDoubleClick, EditsThePeriod)
         CDialogDriver::Click(hDlg, IDCANCEL);
     });
     m_driver.On(IDD_RS_EDITOR, [&c](HWND hDlg) {
-        const HTREEITEM item = ItemAt(hDlg, c.major, c.minor);
-        auto* tree = dynamic_cast<CTreeCtrl*>(
-            CWnd::FromHandlePermanent(::GetDlgItem(hDlg, IDC_RS_TREE)));
-        ASSERT_NE(tree, nullptr);
-        RECT r{};
-        ASSERT_TRUE(tree->GetItemRect(item, &r, TRUE));
-        auto* native = WidgetFromHandle(tree->m_hWnd)->findChild<QTreeWidget*>();
-        ASSERT_NE(native, nullptr);
-        // Press, release, Qt's double-click event for the second press, release. The second
-        // press comes 600 ms late: the tree control does not yet tell its parent of a double
-        // click within the system's double-click time, only of Qt's slower one.
-        const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        QTest::mouseClick(native->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(native->viewport(), Qt::LeftButton, {}, at, 600);
-        QTest::mouseRelease(native->viewport(), Qt::LeftButton, {}, at);
-        AfxPumpPendingMessages();
+        CDialogDriver::DoubleClickItem(hDlg, IDC_RS_TREE, ItemAt(hDlg, c.major, c.minor));
         CDialogDriver::Click(hDlg, IDCANCEL);
     });
     CDialogRateSchedule dlg(&m_summer);
