@@ -255,6 +255,34 @@ TEST_F(MajorPeriodDialog, EditMinorIsOwnedByTheMajorPeriodDialog)
     EXPECT_EQ(dlg.GetMajorPeriod().GetMinorPeriodAt(0)->GetEndDay(), 30);
 }
 
+// A double click on a minor period edits it, as Edit Minor does; the change shows at once.
+TEST_F(MajorPeriodDialog, DoubleClickEditsTheMinorPeriod)
+{
+    CString opened;
+    m_driver.On(IDD_RS_MINOR_PERIOD, [&opened](HWND hDlg) {
+        opened = CDialogDriver::Text(hDlg, IDC_RS_START_DATE_1);
+        CDialogDriver::Type(hDlg, IDC_RS_END_DATE_2, "15");
+        CDialogDriver::Click(hDlg, IDOK);
+    });
+    CString selectedText;
+    m_driver.On(IDD_RS_MAJOR_PERIOD, [&selectedText](HWND hDlg) {
+        const HTREEITEM root = Selected(hDlg);
+        HTREEITEM second = reinterpret_cast<HTREEITEM>(::SendDlgItemMessage(
+            hDlg, IDC_RS_MINOR_TREE, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(root)));
+        second = reinterpret_cast<HTREEITEM>(::SendDlgItemMessage(
+            hDlg, IDC_RS_MINOR_TREE, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(second)));
+        CDialogDriver::DoubleClickItem(hDlg, IDC_RS_MINOR_TREE, second);
+        selectedText = ItemText(hDlg, Selected(hDlg));
+        CDialogDriver::Click(hDlg, IDOK);
+    });
+    CDialogMajorPeriod dlg(Peak(), &m_formats);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(opened, " 7");
+    const CMinorPeriod* edited = dlg.GetMajorPeriod().GetMinorPeriodAt(1);
+    EXPECT_EQ(edited->GetEndDay(), 15);
+    EXPECT_EQ(selectedText, Description(*edited));
+}
+
 TEST_F(MajorPeriodDialog, NoSelectionIsReportedForDeleteAndEdit)
 {
     for (const UINT button : {UINT(IDC_RS_DELETE_MINOR), UINT(IDC_RS_EDIT_MINOR)}) {
