@@ -21,3 +21,7 @@ void SetPaintHook(PaintHook hook);
 
 // A cursor of the program's own, usable wherever an HCURSOR is.
 HCURSOR RegisterCursor(const QCursor& cursor);
+
+// Tests: the next SetTimer of this window fails (returns 0, last error
+// ERROR_NOT_ENOUGH_MEMORY), once, as when the system runs out of timers.
+void FailNextSetTimer(HWND hWnd);
