@@ -247,10 +247,12 @@ std::span<const CDialogTemplate> ResourceDialogs()
               IDC_STATIC, 16, 38, 218, 56, WS_VISIBLE | SS_LEFT},
              {"static", "<date> at <time>.", IDC_AGG_TRUNCATION_TIME, 16, 98, 218, 10,
               WS_VISIBLE | SS_LEFT},
-             {"button", "&Truncate the Data File at the Error.", IDOK, 14, 124, 105, 22,
-              kTab | WS_GROUP | BS_PUSHBUTTON | BS_MULTILINE},
+             // The default button first, so that it has the focus and Enter leaves the file
+             // out.
              {"button", "Do Not Use This &File In The Combined File", IDC_AGG_EXCLUDE_FILE, 131,
-              124, 105, 22, kTab | BS_DEFPUSHBUTTON | BS_MULTILINE},
+              124, 105, 22, kTab | WS_GROUP | BS_DEFPUSHBUTTON | BS_MULTILINE},
+             {"button", "&Truncate the Data File at the Error.", IDOK, 14, 124, 105, 22,
+              kTab | BS_PUSHBUTTON | BS_MULTILINE},
              {"button", "&View the List of Data Errors in the File", IDC_AGG_VIEW_ERRORS, 14,
               152, 105, 22, kTab | BS_PUSHBUTTON | BS_MULTILINE},
              {"button", "&Cancel The Combine", IDCANCEL, 131, 152, 105, 22,
@@ -287,10 +289,12 @@ std::span<const CDialogTemplate> ResourceDialogs()
               "Connected Load for use in the combined file (Note: the original data file will "
               "not be changed)?",
               IDC_STATIC, 16, 38, 218, 66, WS_VISIBLE | SS_LEFT},
-             {"button", "&Set Connected Load kW For This File", IDC_AGG_SET_LOAD, 14, 120, 105,
-              22, kTab | WS_GROUP | BS_PUSHBUTTON | BS_MULTILINE},
+             // The default button first, so that it has the focus and Enter leaves the file
+             // out.
              {"button", "Do Not Use This &File In The Combined File", IDOK, 131, 120, 105, 22,
-              kTab | BS_DEFPUSHBUTTON | BS_MULTILINE},
+              kTab | WS_GROUP | BS_DEFPUSHBUTTON | BS_MULTILINE},
+             {"button", "&Set Connected Load kW For This File", IDC_AGG_SET_LOAD, 14, 120, 105,
+              22, kTab | BS_PUSHBUTTON | BS_MULTILINE},
              {"button", "&Do Not Use Connected Load &kW In This Combined File", IDC_AGG_NO_LOAD,
               14, 148, 105, 22, kTab | BS_PUSHBUTTON | BS_MULTILINE},
              {"button", "&Cancel The Combine", IDCANCEL, 131, 148, 105, 22,

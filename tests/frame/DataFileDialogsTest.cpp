@@ -240,10 +240,11 @@ TEST_F(DataFileDialog, BlankDescriptionIsAskedAbout)
     m_ui.Answer(IDNO);
     m_ui.Answer(IDYES);
     m_driver.On(IDD_DESCRIPTION_LINE, [&](HWND hDlg) {
+        CDialogDriver::ShowNow(hDlg);
         CDialogDriver::Type(hDlg, IDC_DESCRIPTION_EDIT, "");
         ::SetFocus(::GetDlgItem(hDlg, IDOK));
         CDialogDriver::Click(hDlg, IDOK);
-        stayedOpen = ::IsWindow(hDlg) != FALSE;
+        stayedOpen = CDialogDriver::StillOpen(hDlg);
         focused = static_cast<UINT>(::GetDlgCtrlID(::GetFocus()));
         CDialogDriver::Click(hDlg, IDOK);
     });
@@ -341,9 +342,10 @@ TEST_F(DataFileDialog, NumberDialogsReportLettersOnceAndKeepThem)
         CString kept;
         bool stayedOpen = false;
         m_driver.On(NumberTemplate(which), [&](HWND hDlg) {
+            CDialogDriver::ShowNow(hDlg);
             CDialogDriver::Type(hDlg, IDC_DATA_TEXT, "abc");
             CDialogDriver::Click(hDlg, IDOK);
-            stayedOpen = ::IsWindow(hDlg) != FALSE;
+            stayedOpen = CDialogDriver::StillOpen(hDlg);
             kept = CDialogDriver::Text(hDlg, IDC_DATA_TEXT);
             CDialogDriver::Click(hDlg, IDCANCEL);
         });

@@ -60,6 +60,14 @@ public:
             QTest::keyClicks(WidgetFromHandle(item), keys);
         AfxPumpPendingMessages();
     }
+    // A step runs before its dialog first shows. Showing it at once lets the step see a
+    // button end the dialog: EndDialog hides it, though the window lives until the loop ends.
+    static void ShowNow(HWND hDlg)
+    {
+        ::ShowWindow(hDlg, SW_SHOW);
+        AfxPumpPendingMessages();
+    }
+    static bool StillOpen(HWND hDlg) { return ::IsWindowVisible(hDlg) != FALSE; }
     static CString Text(HWND hDlg, UINT nID)
     {
         char text[256] = "";
