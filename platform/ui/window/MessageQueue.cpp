@@ -32,7 +32,7 @@ std::mutex g_threadTimerIdMutex;
 std::set<UINT_PTR> g_threadTimerIds;
 // Windows whose next SetTimer fails, for tests of what code does without its timer.
 std::mutex g_failTimerMutex;
-std::set<HWND> g_failNextTimer;
+std::multiset<HWND> g_failNextTimer;
 UINT_PTR g_nextThreadTimerId = 0x8000;
 
 thread_local MSG t_lastMessage{};
@@ -736,7 +736,8 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerF
     }
     if (hWnd != nullptr) {
         std::lock_guard lock(g_failTimerMutex);
-        if (g_failNextTimer.erase(hWnd) != 0) {
+        if (const auto it = g_failNextTimer.find(hWnd); it != g_failNextTimer.end()) {
+            g_failNextTimer.erase(it);
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return 0;
         }

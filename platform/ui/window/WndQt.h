@@ -23,5 +23,5 @@ void SetPaintHook(PaintHook hook);
 HCURSOR RegisterCursor(const QCursor& cursor);
 
 // Tests: the next SetTimer of this window fails (returns 0, last error
-// ERROR_NOT_ENOUGH_MEMORY), once, as when the system runs out of timers.
+// ERROR_NOT_ENOUGH_MEMORY), as when the system runs out of timers. Each call fails one more.
 void FailNextSetTimer(HWND hWnd);

@@ -91,9 +91,9 @@ TEST_F(Timers, WindowTimerCoalescesAndRepeatedIdReplaces)
     EXPECT_FALSE(KillTimer(hwnd, 7));
 }
 
-// The test hook fails exactly one SetTimer of exactly the window named; nothing is scheduled
-// by the failed call.
-TEST_F(Timers, FailNextSetTimerFailsOnceForThatWindowOnly)
+// The test hook fails one SetTimer of the window named per call, and no other window's;
+// nothing is scheduled by a failed call.
+TEST_F(Timers, FailNextSetTimerFailsOncePerCallForThatWindowOnly)
 {
     const char* cls = CMessageRecorder::RegisterClass("TimerFailWnd", 0);
     const HWND failing = CreateWindowEx(0, cls, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
@@ -104,10 +104,14 @@ TEST_F(Timers, FailNextSetTimerFailsOnceForThatWindowOnly)
     rec.Name(failing, "failing");
     rec.Watch({WM_TIMER});
     FailNextSetTimer(failing);
+    FailNextSetTimer(failing);
     ASSERT_EQ(SetTimer(other, 3, 100, nullptr), 3u);
-    SetLastError(0);
-    EXPECT_EQ(SetTimer(failing, 3, 100, nullptr), 0u);
-    EXPECT_EQ(GetLastError(), DWORD{ERROR_NOT_ENOUGH_MEMORY});
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        SetLastError(0);
+        EXPECT_EQ(SetTimer(failing, 3, 100, nullptr), 0u);
+        EXPECT_EQ(GetLastError(), DWORD{ERROR_NOT_ENOUGH_MEMORY});
+    }
     m_clock.Advance(100);
     AfxPumpPendingMessages();
     rec.ExpectSequence({}, "the failed timer never fires");
