@@ -339,6 +339,25 @@ TEST_F(FileTree, DeleteOnTheWholeFileDeletesItFromDisk)
     }
 }
 
+// A file that cannot be removed is reported by the framework; the views close all the same.
+TEST_F(FileTree, FileThatCannotBeRemovedIsReported)
+{
+    CTempDir dir;
+    const std::string path = dir.File("Gone.log");
+    auto doc = SingleDoc("Gone.log", MakeData("A1", Minutes(3)));
+    doc->SetPathName(path.c_str(), FALSE);    // never written
+    Open(std::move(doc));
+    m_driver.On(IDD_ASK_DELETE_DATA_FILE, [](HWND hDlg) { CDialogDriver::Click(hDlg, IDOK); });
+    PressDelete();
+    EXPECT_FALSE(::IsWindow(m_frameHandle));
+    m_frame = nullptr;
+    const auto shown = m_ui.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, CString(path.c_str()) + " was not found.");
+    EXPECT_EQ(shown[0].caption, "");
+    EXPECT_EQ(shown[0].nType, UINT(MB_ICONERROR));
+}
+
 TEST_F(FileTree, OtherKeysAskNothing)
 {
     Open(ThreeMembers());
