@@ -63,7 +63,9 @@ int CDataDocumentDialogs::ExtractByDate(CLoggerDataDoc& doc, BOOL& changed)
 {
     CDialogExtractDataByDate dlg(&doc);
     const int result = static_cast<int>(dlg.DoModal());
-    changed = dlg.IsChanged();
+    // The dialog's flag also counts edits that Cancel discarded; the document marks its data
+    // edited on this answer, so only an extraction counts.
+    changed = result == IDOK && dlg.IsChanged();
     return result;
 }
 

@@ -138,6 +138,22 @@ TEST_F(InstalledDialogs, ExtractByDateCommandCutsTheExample)
     EXPECT_TRUE(m_ui.Shown().empty());
 }
 
+// Edits that Cancel discarded leave the document's data unedited.
+TEST_F(InstalledDialogs, ExtractByDateCancelledLeavesTheDataUnedited)
+{
+    auto doc = SingleDoc("A.log", MakeData("A123", Minutes(5)));
+    m_ui.Answer(IDYES);
+    m_driver.On(IDD_EXTRACT_BY_DATE, [](HWND hDlg) {
+        CDialogDriver::Type(hDlg, IDC_START_MINUTE, "01");
+        CDialogDriver::Click(hDlg, IDCANCEL);
+    });
+    ASSERT_TRUE(doc->OnCmdMsg(ID_EXTRACT_BY_DATE, CN_COMMAND, nullptr, nullptr));
+    EXPECT_FALSE(doc->IsDataEdited());
+    EXPECT_EQ(doc->GetRecordCount(0), 5);
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(m_ui.Shown()[0].text, "Do you want to discard the changes you made?");
+}
+
 // The other questions hand back what the dialog ended with.
 TEST_F(InstalledDialogs, DocumentCommandsTakeTheDialogsAnswers)
 {
