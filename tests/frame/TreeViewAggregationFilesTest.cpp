@@ -50,11 +50,14 @@ std::ostream& operator<<(std::ostream& out, const Told& t)
 
 // A child frame as the program has it: the tree on the left of a splitter, a view on the
 // right; it keeps what the tree told it.
+constexpr UINT kFrameCommand = 33001;
+
 class CTreeHostFrame : public CFrameWnd
 {
 public:
     CSplitterWnd m_splitter;
     std::vector<Told> m_told;
+    int m_frameCommands = 0;
 
     BOOL OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) override
     {
@@ -80,11 +83,13 @@ protected:
                           list->GetMemberCount()});
         return 0;
     }
+    afx_msg void OnFrameCommand() { ++m_frameCommands; }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CTreeHostFrame, CFrameWnd)
     ON_MESSAGE(UM_FILE_SELECTION, OnFileSelection)
+    ON_COMMAND(kFrameCommand, OnFrameCommand)
 END_MESSAGE_MAP()
 
 class FileTree : public testing::Test
@@ -356,6 +361,27 @@ TEST_F(FileTree, FileThatCannotBeRemovedIsReported)
     EXPECT_EQ(shown[0].text, CString(path.c_str()) + " was not found.");
     EXPECT_EQ(shown[0].caption, "");
     EXPECT_EQ(shown[0].nType, UINT(MB_ICONERROR));
+}
+
+// Commands reach the tree's frame first, then the tree and its document; the frame handing
+// one back to its active view, the tree, does not go round again.
+TEST_F(FileTree, CommandsGoToTheFrameFirstAndNeverLoop)
+{
+    Open(ThreeMembers());
+    CTreeViewAggregationFiles* tree = m_frame->Tree();
+    for (const bool treeActive : {false, true}) {
+        SCOPED_TRACE(treeActive);
+        if (treeActive)
+            m_frame->SetActiveView(tree);
+        const int before = m_frame->m_frameCommands;
+        EXPECT_TRUE(tree->OnCmdMsg(kFrameCommand, CN_COMMAND, nullptr, nullptr));
+        EXPECT_EQ(m_frame->m_frameCommands, before + 1);
+        EXPECT_TRUE(m_frame->OnCmdMsg(kFrameCommand, CN_COMMAND, nullptr, nullptr));
+        EXPECT_EQ(m_frame->m_frameCommands, before + 2);
+        EXPECT_FALSE(tree->OnCmdMsg(kFrameCommand + 1, CN_COMMAND, nullptr, nullptr));
+        // The document's own command: its default question answers Cancel.
+        EXPECT_TRUE(tree->OnCmdMsg(ID_EDIT_FILE_DESCRIPTION, CN_COMMAND, nullptr, nullptr));
+    }
 }
 
 TEST_F(FileTree, OtherKeysAskNothing)
