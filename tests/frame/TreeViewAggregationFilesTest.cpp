@@ -239,6 +239,37 @@ TEST_F(FileTree, RemovalRebuildsAndReselects)
     EXPECT_EQ(m_frame->m_told.back(), (Told{-1, TRUE, FALSE, 2}));
 }
 
+// The tree rebuilds for a new file list or title and for no other hint.
+TEST_F(FileTree, TitleAndFileListHintsRebuild)
+{
+    auto doc = ThreeMembers();
+    doc->SetPathName("/data/Three.log", FALSE);
+    Open(std::move(doc));
+    m_doc->SetPathName("/data/Renamed.log", FALSE);
+    m_doc->UpdateAllViews(nullptr, HINT_DATA_EXTRACTED);
+    EXPECT_EQ(Ctrl().GetItemText(Ctrl().GetRootItem()),
+              "Three.log  (Combined Data File)  5/13/2015 - 5/13/2015");
+    for (const LPARAM hint : {HINT_TITLE_CHANGED, HINT_FILE_LIST_CHANGED}) {
+        SCOPED_TRACE(hint);
+        m_doc->SetPathName(hint == HINT_TITLE_CHANGED ? "/data/Renamed.log" : "/data/Again.log",
+                           FALSE);
+        m_doc->UpdateAllViews(nullptr, hint);
+        EXPECT_EQ(Ctrl().GetItemText(Ctrl().GetRootItem()),
+                  CString(hint == HINT_TITLE_CHANGED ? "Renamed.log" : "Again.log")
+                      + "  (Combined Data File)  5/13/2015 - 5/13/2015");
+    }
+}
+
+// Without a main window (the program starting or ending) choices are not reported.
+TEST_F(FileTree, NoMainWindowNoReport)
+{
+    m_app.m_pMainWnd = nullptr;
+    Open(ThreeMembers());
+    ClickItem(Child(1));
+    EXPECT_TRUE(m_frame->m_told.empty());
+    EXPECT_EQ(Ctrl().GetSelectedItem(), Child(1));
+}
+
 // A selection handed in by the frame rebuilds the tree on it; the same one changes nothing.
 TEST_F(FileTree, SelectionFromTheFrameIsShown)
 {
