@@ -110,6 +110,36 @@ std::span<const StringResource> ResourceStrings()
         {IDS_LOGGER_CONNECTED, "A Kestrion is connected"},
         {IDS_NO_LOGGER_CONNECTED, "No Kestrion is connected"},
         {IDS_RATE_SCHEDULE_NONE, "None"},
+        // The data-file dialogs: combining, removing members, extracting, the description and
+        // the load and cost entries.
+        {IDS_NONE, "none"},
+        {IDS_DESCRIPTION_BLANK,
+         "Warning: The new File Description is blank!\n\n Do you want a blank description?"},
+        {IDS_DISCARD_EXTRACT_CHANGES, "Do you want to discard the changes you made?"},
+        {IDS_EXTRACT_BAD_START, "The starting date or time is invalid."},
+        {IDS_EXTRACT_BAD_END, "The ending date or time is invalid."},
+        {IDS_EXTRACT_START_OUTSIDE,
+         "The starting date/time exceeds the file's range of data.\r\nSpecify a date/time that "
+         "is within the Existing Date/Time Limits."},
+        {IDS_EXTRACT_END_OUTSIDE,
+         "The ending date/time exceeds the file's range of data.\r\nSpecify a date/time that is "
+         "within the Existing Date/Time Limits."},
+        {IDS_EXTRACT_START_NOT_BEFORE,
+         "The starting date/time must be earlier than the ending date/time.\r\nChange the "
+         "starting or ending date/time so that the start comes before the end."},
+        {IDS_EXTRACT_BY_DATE_IMPOSSIBLE,
+         "There is a problem with the existing data that makes it impossible to extract by "
+         "date. \r\nTry extracting the data by record number."},
+        {IDS_RECORD_START_AFTER_END,
+         "Invalid range: The new starting record is greater than the ending record."},
+        {IDS_RECORD_END_PAST_FILE,
+         "Invalid range: The new ending record is greater than number of records in the file."},
+        {IDS_NOT_COMBINED, "This data is not combined"},
+        {IDS_NO_DATA_FILE_OPEN, "There is no data file open."},
+        {IDS_COMBINED_DESCRIPTION_PROMPT, "Enter a description for the Combined data file"},
+        {IDS_COMBINED_DESCRIPTION_TITLE, "Description for Combined data file"},
+        {IDS_NOTHING_SELECTED_TO_REMOVE, "No data is selected: nothing will be deleted."},
+        {IDS_RECORD_START_BELOW_ONE, "Invalid range: The new starting record must be 1 or more."},
         // Logger communication.
         {IDS_LOGGER_COMM_ERROR,
          "Error: An error occurred while attempting to communicate with the logger. If "
