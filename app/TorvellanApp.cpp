@@ -13,6 +13,7 @@
 #include "comm/SerialPort.h"
 #include "comm/UsbDeviceManager.h"
 #include "data/LoggerDataDoc.h"
+#include "frame/DataDocumentDialogs.h"
 #include "grid/engine/GXAppData.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
@@ -164,6 +165,9 @@ BOOL CTorvellanApp::InitInstance()
                                            RUNTIME_CLASS(CPlaceholderChildFrame),
                                            RUNTIME_CLASS(CPlaceholderView));
     AddDocTemplate(m_pDocTemplate);
+    // The document asks its questions through the real dialogs from here on.
+    static CDataDocumentDialogs s_dataDocumentDialogs;
+    SetDataDocumentDialogs(&s_dataDocumentDialogs);
 
     // 9.
     InitGridLibrary(2048, 0, 0);
@@ -275,6 +279,8 @@ int CTorvellanApp::ExitInstance()
 {
     // Nothing of the grid library may outlive the Qt application.
     TerminateGridLibrary();
+    // Documents that outlive the application (tests) ask the defaults again.
+    SetDataDocumentDialogs(nullptr);
     if (m_bLeaveFilesAlone)
         return 0;    // a later instance, or a start refused at once, leaves every file alone
     delete m_pMessageBox;

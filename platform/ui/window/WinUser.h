@@ -126,9 +126,6 @@ BOOL BringWindowToTop(HWND hWnd);
 // Timers on the injectable clock.
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent);
-// Tests: the next `count` SetTimer calls for this window fail (return 0), as when the system
-// has no timer left; a count of 0 cancels the failures not yet used.
-void AfxFailNextSetTimers(HWND hWnd, int count);
 
 // Metrics and parameters of the desktop (see Environment.h for the tables behind them).
 int GetSystemMetrics(int nIndex);

@@ -10,6 +10,7 @@
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/window/Menu.h"
 #include "platform/ui/window/WinUser.h"
+#include "platform/ui/window/WndQt.h"
 
 #include <gtest/gtest.h>
 
@@ -191,7 +192,8 @@ TEST_F(ViewGraphTest, FirstDisplayIsAtOnceWithoutATimer)
     CLoggerDataDoc* doc = SingleDoc(TwoDays());
     // Both starts of the build fail: the base's and the one that ends it.
     auto* view = Open<CBaseTestGraph>(doc, Parameters(doc, {0}, 4), 1280, 800, [](CView* v) {
-        AfxFailNextSetTimers(v->m_hWnd, 2);
+        FailNextSetTimer(v->m_hWnd);    // the base's timer
+        FailNextSetTimer(v->m_hWnd);    // and the initial update's
     });
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->GetStyle() & WS_VISIBLE);
