@@ -13,6 +13,7 @@
 #include "comm/SerialPort.h"
 #include "comm/UsbDeviceManager.h"
 #include "data/LoggerDataDoc.h"
+#include "frame/DataDocumentDialogs.h"
 #include "grid/engine/GXAppData.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
@@ -23,6 +24,7 @@
 #include "platform/win32/LocaleInformation.h"
 #include "resources/Bitmaps.h"
 #include "resources/Dialogs.h"
+#include "resources/Menus.h"
 #include "resources/Strings.h"
 #include "resources/resource.h"
 
@@ -75,6 +77,7 @@ BOOL CTorvellanApp::InitInstance()
     InstallLocaleInformation();
     RegisterResourceStrings();
     RegisterResourceDialogs();
+    RegisterResourceMenus();
     // The pictures are built in: one refused means a broken build, not a missing file. Nothing
     // was read yet, so exit must not write the defaults over the user's settings.
     if (!RegisterBitmaps()) {
@@ -162,6 +165,9 @@ BOOL CTorvellanApp::InitInstance()
                                            RUNTIME_CLASS(CPlaceholderChildFrame),
                                            RUNTIME_CLASS(CPlaceholderView));
     AddDocTemplate(m_pDocTemplate);
+    // The document asks its questions through the real dialogs from here on.
+    static CDataDocumentDialogs s_dataDocumentDialogs;
+    SetDataDocumentDialogs(&s_dataDocumentDialogs);
 
     // 9.
     InitGridLibrary(2048, 0, 0);
@@ -273,6 +279,8 @@ int CTorvellanApp::ExitInstance()
 {
     // Nothing of the grid library may outlive the Qt application.
     TerminateGridLibrary();
+    // Documents that outlive the application (tests) ask the defaults again.
+    SetDataDocumentDialogs(nullptr);
     if (m_bLeaveFilesAlone)
         return 0;    // a later instance, or a start refused at once, leaves every file alone
     delete m_pMessageBox;

@@ -9,6 +9,8 @@
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
 
+class CModelessMessageDateRangeBox;
+
 class IApplicationServices
 {
 public:
@@ -30,6 +32,9 @@ public:
     // Opens the serial port with its messages off and wakes the logger: -1 when the port did
     // not open, 0 when it opened and no logger answered, 1 when a logger answered.
     virtual int ProbeSerialLogger(const CString& portName) = 0;
+    // The one date-range label the graph views show while a thumb is dragged; none before the
+    // main window exists.
+    virtual CModelessMessageDateRangeBox* GetDateRangeBox() const { return nullptr; }
 };
 
 // The installed services, or the ones of a program that has not started.

@@ -5,6 +5,7 @@
 #include "app/widgets/ModelessMessageBox.h"
 #include "app/widgets/ModelessMessageDateRangeBox.h"
 #include "app/widgets/SplashWnd.h"
+#include "frame/DataDocumentDialogs.h"
 #include "platform/core/Process.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/win32/Registry.h"
@@ -209,6 +210,17 @@ TEST_F(AppStart, StartsTheGridLibraryAndReleasesItAtExit)
     m_app.ExitInstance();
     EXPECT_EQ(GXGetAppData()->m_bInitDone, 0);
     EXPECT_EQ(GXGetAppData()->m_pControlFactory, nullptr);
+}
+
+// The data document's questions reach the real dialogs while the program runs, and the
+// defaults again once it has ended.
+TEST_F(AppStart, InstallsTheDataDocumentDialogsUntilExit)
+{
+    ASSERT_TRUE(Start({}));
+    EXPECT_NE(dynamic_cast<CDataDocumentDialogs*>(&GetDataDocumentDialogs()), nullptr);
+    ASSERT_TRUE(CloseMainWindow(m_app));
+    m_app.ExitInstance();
+    EXPECT_EQ(dynamic_cast<CDataDocumentDialogs*>(&GetDataDocumentDialogs()), nullptr);
 }
 
 TEST_F(AppStart, InstanceServiceFailingStillStarts)
