@@ -82,13 +82,29 @@ BOOL CGXGridCore::StoreColCount(ROWCOL nCols)
 
 void CGXGridCore::UpdateRowCount(ROWCOL nOldRows, UINT flags, BOOL bCreateHint)
 {
+    flags &= 7;
+    const ROWCOL rows = GetRowCount();
     // An edit in a row that no longer exists is dropped.
-    if (m_nCurrentRow > GetRowCount())
+    if (m_nCurrentRow > rows)
         TransferCurrentCell(FALSE);
-    // TODO(grid engine issue, part 2): invalidate below the old last row.
     m_nLastVisibleRow = kNotComputed;
-    if (m_pParam != nullptr && !m_pParam->m_bLockUpdate && (flags & 7) != 0)
-        RecalcScrollBars(FALSE, FALSE);
+    if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
+        const ROWCOL old = std::min(nOldRows, rows);
+        if (flags != 0)
+            RecalcScrollBars(FALSE, FALSE);
+        // Only the rows below the shorter count change; the rows above keep their pixels.
+        // Flags 0 store without drawing.
+        CRect gridRect;
+        GetGridRect(&gridRect);
+        if (flags != 0 && m_bInitDone && m_pGridWnd != nullptr &&
+            m_pGridWnd->GetSafeHwnd() != nullptr && old <= CalcLastRowInRect(gridRect)) {
+            CRect below;
+            CalcRectBelowRow(below, old);
+            m_pGridWnd->InvalidateRect(&below, TRUE);
+            if (flags & 2)
+                m_pGridWnd->UpdateWindow();
+        }
+    }
     ResetToolTip();
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
         hints->HintUpdateRowCount(this, nOldRows, flags);
@@ -96,11 +112,26 @@ void CGXGridCore::UpdateRowCount(ROWCOL nOldRows, UINT flags, BOOL bCreateHint)
 
 void CGXGridCore::UpdateColCount(ROWCOL nOldCols, UINT flags, BOOL bCreateHint)
 {
-    if (m_nCurrentCol > GetColCount())
+    flags &= 7;
+    const ROWCOL cols = GetColCount();
+    if (m_nCurrentCol > cols)
         TransferCurrentCell(FALSE);
     m_nLastVisibleCol = kNotComputed;
-    if (m_pParam != nullptr && !m_pParam->m_bLockUpdate && (flags & 7) != 0)
-        RecalcScrollBars(FALSE, FALSE);
+    if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
+        const ROWCOL old = std::min(nOldCols, cols);
+        if (flags != 0)
+            RecalcScrollBars(FALSE, FALSE);
+        CRect gridRect;
+        GetGridRect(&gridRect);
+        if (flags != 0 && m_bInitDone && m_pGridWnd != nullptr &&
+            m_pGridWnd->GetSafeHwnd() != nullptr && old <= CalcLastColInRect(gridRect)) {
+            CRect right;
+            CalcRectRightOfCol(right, old);
+            m_pGridWnd->InvalidateRect(&right, TRUE);
+            if (flags & 2)
+                m_pGridWnd->UpdateWindow();
+        }
+    }
     ResetToolTip();
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
         hints->HintUpdateColCount(this, nOldCols, flags);
@@ -436,8 +467,8 @@ BOOL CGXGridCore::RemoveRows(ROWCOL nFromRow, ROWCOL nToRow, UINT flags, int ctC
     }
     if (ctCmd == 0)
         CommitTrans();
-    // Deliberate: TRUE whether or not the store took the change, as the design has it.
-    return TRUE;
+    // A refused store (a read-only grid) is reported, so SetRowCount does not claim rows it kept.
+    return stored;
 }
 
 BOOL CGXGridCore::RemoveCols(ROWCOL nFromCol, ROWCOL nToCol, UINT flags, int ctCmd)
@@ -499,7 +530,7 @@ BOOL CGXGridCore::RemoveCols(ROWCOL nFromCol, ROWCOL nToCol, UINT flags, int ctC
     }
     if (ctCmd == 0)
         CommitTrans();
-    return TRUE;
+    return stored;
 }
 
 BOOL CGXGridCore::StoreRemoveRows(ROWCOL nFromRow, ROWCOL nToRow, BOOL bForce)
@@ -706,27 +737,37 @@ int CGXGridCore::GetFontWidth()
     return m_bPrint ? m_dxPrintWidth : m_dxWidth;
 }
 
+namespace {
+
 // Deliberate: the factor 1000 / font size is truncated before it is applied, so a 13-pixel
-// font gives 76 and 1200 units are 15 pixels; stored sizes depend on this rounding.
+// font gives 76 and 1200 units are 15 pixels; stored sizes depend on this rounding. A size of
+// 0 counts as 1, and a font above 1000 pixels (255.75 pt at a large zoom) still has factor 1:
+// a factor of 0 would store every size as 0 units and divide by zero reading them back.
+int SizeFactor(int fontSize)
+{
+    return std::max(1, 1000 / std::max(1, fontSize));
+}
+
+} // namespace
+
 int CGXGridCore::HeightToUnits(int nHeight)
 {
-    return nHeight * (1000 / std::max(1, GetFontHeight()));
+    return nHeight * SizeFactor(GetFontHeight());
 }
 
 int CGXGridCore::WidthToUnits(int nWidth)
 {
-    return nWidth * (1000 / std::max(1, GetFontWidth()));
+    return nWidth * SizeFactor(GetFontWidth());
 }
 
 int CGXGridCore::UnitsToHeight(int nUnits)
 {
-    // A font taller than 1000 pixels would make the factor 0.
-    return nUnits / std::max(1, 1000 / std::max(1, GetFontHeight()));
+    return nUnits / SizeFactor(GetFontHeight());
 }
 
 int CGXGridCore::UnitsToWidth(int nUnits)
 {
-    return nUnits / std::max(1, 1000 / std::max(1, GetFontWidth()));
+    return nUnits / SizeFactor(GetFontWidth());
 }
 
 int CGXGridCore::GetDefaultRowHeight()

@@ -76,6 +76,48 @@ TEST_F(GXGridCoreRowCol, ConvertsSizesThroughTheTruncatedFactor)
     EXPECT_EQ(m_grid.GetRowHeight(7), 30);
 }
 
+namespace {
+
+// A grid whose font size the test sets, for the conversions at the edges of the factor.
+class CSizedFontGrid : public CGridTestHost
+{
+public:
+    int GetFontHeight() override { return m_height; }
+    int GetFontWidth() override { return m_height; }
+    int m_height = 13;
+};
+
+} // namespace
+
+// The factor 1000 / font size is at least 1 and a size of 0 counts as 1: a font above 1000
+// pixels would otherwise store every size as 0 units, and 0 would divide by zero.
+TEST(GXGridCoreSizeUnits, FactorStaysPositiveForAnyFontSize)
+{
+    struct Case
+    {
+        const char* name;
+        int fontSize;
+        int unitsOf20Pixels;
+        int pixelsOf1200Units;
+    };
+    const Case cases[] = {
+        {"Usual", 13, 1520, 15},          // factor 76
+        {"Large", 341, 40, 600},          // 255.75 pt at 100 %: factor 2
+        {"AboveThousand", 1200, 20, 1200}, // factor 1, not 0
+        {"Zero", 0, 20000, 1},            // counts as 1: factor 1000
+    };
+    CGridLibraryScope library;
+    CSizedFontGrid grid;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.m_height = c.fontSize;
+        EXPECT_EQ(grid.HeightToUnits(20), c.unitsOf20Pixels);
+        EXPECT_EQ(grid.UnitsToHeight(1200), c.pixelsOf1200Units);
+        EXPECT_EQ(grid.WidthToUnits(20), c.unitsOf20Pixels);
+        EXPECT_EQ(grid.UnitsToWidth(1200), c.pixelsOf1200Units);
+    }
+}
+
 TEST_F(GXGridCoreRowCol, SetsRowHeightsFromOneValueOrAnArray)
 {
     ASSERT_TRUE(m_grid.SetRowHeight(2, 0, 25));    // last 0: the first row only
@@ -162,14 +204,17 @@ TEST_F(GXGridCoreRowCol, RemovingRowsShrinksTheSelection)
     EXPECT_FALSE(Param().m_SelRects.GetHead()->IsValid());
 }
 
-// A read-only grid that locks changes refuses every store; RemoveRows still answers TRUE, as
-// callers of the design expect, but nothing is removed.
+// A read-only grid that locks changes refuses every store, and every operation says so: a
+// removal that kept its rows must not be reported as done.
 TEST_F(GXGridCoreRowCol, ReadOnlyGridRefusesStructuralChanges)
 {
     m_grid.SetReadOnly(TRUE);
     EXPECT_FALSE(m_grid.SetRowCount(12));
     EXPECT_FALSE(m_grid.InsertCols(1, 2));
-    EXPECT_TRUE(m_grid.RemoveRows(1, 3));
+    EXPECT_FALSE(m_grid.RemoveRows(2, 3));
+    EXPECT_FALSE(m_grid.SetRowCount(4));
+    EXPECT_FALSE(m_grid.RemoveCols(1, 1));
+    EXPECT_FALSE(m_grid.SetColCount(2));
     EXPECT_EQ(m_grid.GetRowCount(), 10u);
     EXPECT_EQ(m_grid.GetColCount(), 6u);
     EXPECT_FALSE(m_grid.SetFrozenRows(2));
@@ -178,6 +223,49 @@ TEST_F(GXGridCoreRowCol, ReadOnlyGridRefusesStructuralChanges)
     Param().m_bLockReadOnly = FALSE;    // read-only for the user only
     EXPECT_TRUE(m_grid.SetRowCount(12));
     EXPECT_EQ(m_grid.GetRowCount(), 12u);
+    EXPECT_TRUE(m_grid.RemoveRows(2, 3));
+    EXPECT_EQ(m_grid.GetRowCount(), 10u);
+}
+
+// When the count changes, only the area below the shorter count is invalid: the rows above
+// keep their pixels, and a change wholly below the window invalidates nothing. The 100-pixel
+// window shows the header row (0..18) and rows 1..6 (15 pixels each, row 6 from 93).
+TEST_F(GXGridCoreRowCol, CountChangeInvalidatesBelowTheShorterCount)
+{
+    struct Case
+    {
+        const char* name;
+        ROWCOL oldCount, newCount;
+        UINT flags;
+        CRect invalid;    // empty: nothing
+    };
+    const Case cases[] = {
+        {"Shrunk", 10, 3, 1, CRect(0, 63, 100, 100)},     // below row 3: 18 + 3 * 15
+        {"Grown", 2, 9, 1, CRect(0, 48, 100, 100)},       // below the old row 2
+        {"NoRows", 4, 0, 1, CRect(0, 18, 100, 100)},      // below the header row
+        {"LastShown", 6, 8, 1, CRect()},                  // row 6 ends past the window
+        {"BelowWindow", 8, 9, 1, CRect()},
+        {"NoDrawing", 10, 3, 0, CRect()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_grid.StoreRowCount(c.newCount));
+        m_grid.ValidateRect(nullptr);
+        m_grid.UpdateRowCount(c.oldCount, c.flags, FALSE);
+        CRect invalid;
+        m_grid.GetUpdateRect(&invalid);
+        if (c.invalid.IsRectEmpty())
+            EXPECT_TRUE(invalid.IsRectEmpty()) << invalid.left << "," << invalid.top;
+        else
+            EXPECT_EQ(invalid, c.invalid);
+    }
+    // Columns: right of the 42-pixel header column.
+    ASSERT_TRUE(m_grid.StoreColCount(0));
+    m_grid.ValidateRect(nullptr);
+    m_grid.UpdateColCount(6, 1, FALSE);
+    CRect invalid;
+    m_grid.GetUpdateRect(&invalid);
+    EXPECT_EQ(invalid, CRect(42, 0, 100, 100));
 }
 
 TEST_F(GXGridCoreRowCol, FreezingRaisesTheTopRow)
