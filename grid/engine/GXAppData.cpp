@@ -302,6 +302,7 @@ void TerminateGridLibrary()
         appData->m_pControlFactory->UnregisterWndClasses(hInstance);
     appData->ReleaseAll();
     SetDrawingAndFormatting(nullptr);
+    GXFreePatternBitmaps();
     appData->m_bInitDone = 0;
 }
 
