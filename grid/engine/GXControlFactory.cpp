@@ -2,6 +2,7 @@
 
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXControl.h"
+#include "grid/engine/GXDrawRotatedTextImp.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridDocSerializeImp.h"
 #include "grid/engine/GXGridParamCopyOperatorImp.h"
@@ -277,6 +278,7 @@ void CGXControlFactory::InstallAppFeatures()
         {"GridProfile", &GXInstallGridProfileImp},
         {"GridDocSerialize", &GXInstallGridDocSerializeImp},
         {"ParamCopyOperator", &GXInstallGridParamCopyOperatorImp},
+        {"RotatedText", &GXInstallDrawRotatedTextImp},
         {"NumberFormatting", &GXInstallNumberFormattingImp},
         {"OleDateTime", &GXInstallOleDateTimeImp},
         {"NoOleDateTime", &GXInstallNoOleDateTimeImp},

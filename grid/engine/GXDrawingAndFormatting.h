@@ -39,6 +39,10 @@ public:
     virtual int DrawText(CDC* pDC, LPCTSTR lpszString, int nCount, int left, int top,
                          int right, int bottom, UINT nFormat,
                          LPCRECT lpClipRect = nullptr);
+    // Forwards to the rotated-text feature; 0 without drawing when it is not installed.
+    virtual int DrawRotatedText(CDC* pDC, LPCTSTR lpszString, int nCount, int left, int top,
+                                int right, int bottom, UINT nFormat, int nOrientation,
+                                LPCRECT lpClipRect = nullptr);
     // The byte index of the character under (x, y) in the laid-out text, or -1.
     virtual int GetTextPosFromPoint(CDC* pDC, LPCTSTR lpszString, int nCount,
                                     LPCRECT lpRect, UINT nFormat, int x, int y);

@@ -1,5 +1,7 @@
 #include "grid/engine/GXDrawingAndFormatting.h"
 
+#include "grid/engine/GXAbstractDrawRotatedTextImp.h"
+#include "grid/engine/GXAppData.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/window/WinPaint.h"
@@ -264,6 +266,16 @@ int CGXDrawingAndFormatting::DrawTextWithOverflow(CDC* pDC, LPCTSTR lpszString, 
         }
         DrawLine(pDC, line, y, rect, clip, nFormat, IsOneChar(line));
     }
+    return 0;
+}
+
+int CGXDrawingAndFormatting::DrawRotatedText(CDC* pDC, LPCTSTR lpszString, int nCount, int left,
+                                             int top, int right, int bottom, UINT nFormat,
+                                             int nOrientation, LPCRECT lpClipRect)
+{
+    if (CGXAbstractDrawRotatedTextImp* imp = GXGetAppData()->m_pDrawRotatedTextImp)
+        return imp->DrawRotatedText(pDC, lpszString, nCount, left, top, right, bottom, nFormat,
+                                    nOrientation, lpClipRect);
     return 0;
 }
 

@@ -416,3 +416,78 @@ TEST(GXChoiceList, SplitsAndSortsItems)
         EXPECT_STREQ(items, c.sorted);
     }
 }
+
+namespace {
+
+// The start of rotated text in the cell (10, 20, 110, 220): the font carries the escapement,
+// the feature only places the first character. w and h are the text's extent.
+class GXRotatedText : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_font.CreateFont(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                      DEFAULT_PITCH, "Liberation Sans"));
+        m_dc.SelectObject(&m_font);
+        const CSize extent = m_dc.GetTextExtent(CString("Rotated"));
+        m_w = extent.cx;
+        m_h = extent.cy;
+        ASSERT_EQ(m_h % 2, 0);    // h / 2 is then exact
+        m_dc.ClearLog();
+    }
+    std::string Drawn(int orientation, UINT flags)
+    {
+        m_dc.ClearLog();
+        GetDrawingAndFormatting()->DrawRotatedText(&m_dc, "Rotated", -1, 10, 20, 110, 220, flags,
+                                                   orientation);
+        for (const std::string& line : m_dc.Log())
+            if (line.rfind("TextOut ", 0) == 0)
+                return line.substr(8, line.find(' ', 8) - 8);
+        return "none";
+    }
+    static std::string At(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+
+    CGridLibraryScope m_library;
+    CRecordingDC m_dc;
+    CFont m_font;
+    int m_w = 0;
+    int m_h = 0;
+};
+
+} // namespace
+
+TEST_F(GXRotatedText, StartsWhereTheRotatedLineFitsTheCell)
+{
+    struct Case
+    {
+        const char* name;
+        int orientation;
+        UINT flags;
+        std::string at;
+    };
+    const Case cases[] = {
+        // 90 degrees: first quadrant, phi 90: the text rises from w + h / 2 below the top.
+        {"Up", 900, 0, At(10, 20 + m_w + m_h / 2)},
+        // -90 is 270: third quadrant, phi 90: x moves right by h.
+        {"Down", -900, 0, At(10 + m_h, 20)},
+        // 360 degrees is 0: unrotated, half a line down.
+        {"FullTurn", 3600, 0, At(10, 20 + m_h / 2)},
+        // Right alignment wins over centring: x + W - w - h.
+        {"RightNotCentre", 0, DT_RIGHT | DT_CENTER, At(10 + 100 - m_w - m_h, 20 + m_h / 2)},
+        // Bottom at 0 degrees: y + H - h.
+        {"Bottom", 0, DT_BOTTOM, At(10, 20 + m_h / 2 + 200 - m_h)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Drawn(c.orientation, c.flags), c.at);
+    }
+}
+
+TEST(GXRotatedTextAbsent, DrawsNothingWithoutTheFeature)
+{
+    CGridLibraryScope library(nullptr);    // no factory: no application features
+    CRecordingDC dc;
+    EXPECT_EQ(GetDrawingAndFormatting()->DrawRotatedText(&dc, "x", -1, 0, 0, 50, 50, 0, 900), 0);
+    EXPECT_TRUE(dc.Log().empty());
+}
