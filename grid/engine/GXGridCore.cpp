@@ -55,6 +55,7 @@ CGXGridCore::~CGXGridCore()
 
     FreeComposedStyles();
     FreeFontCache();
+    FreeBrushAndPenCaches();
     if (m_bOwnParam)
         delete m_pParam;
     m_pParam = nullptr;

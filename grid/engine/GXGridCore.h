@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grid/engine/GXHashMap.h"
 #include "grid/engine/GXMapByte8ToPtr.h"
 #include "grid/engine/GXMapCellToOb.h"
 #include "grid/engine/GXRange.h"
@@ -14,9 +15,11 @@
 #include <utility>
 #include <vector>
 
+class CBrush;
 class CCmdUI;
 class CDC;
 class CFont;
+class CPen;
 class CGXAbstractCommandFactory;
 class CGXAbstractGridClearCellsImp;
 class CGXAbstractGridCoveredCellsImp;
@@ -459,6 +462,28 @@ public:
     // A content size grown by the style's 3-D frame and borders and by the grid lines the cell
     // owns.
     virtual CSize AddBorders(CSize size, const CGXStyle& style);
+    // The rectangle inside the style's borders and 3-D frame and, with bGridLines, inside the
+    // grid lines the cell owns.
+    virtual CRect& SubtractBorders(CRect& rectResult, const CRect& rect, const CGXStyle& style,
+                                   BOOL bGridLines = TRUE);
+    // A grid line band (direction 1 vertical, 2 horizontal): flags 4 or 8 invert it, 2 draws a
+    // print line, 1 fills it in properties colour 2, else properties colour 0.
+    virtual void DrawGridLines(CDC* pDC, int x, int y, int dx, int dy, int nDirection,
+                               ROWCOL nIndex, UINT flags);
+
+    // Grid lines, borders and the GDI caches.
+    void DrawBorder(const CGXPen& pen, const CRect& rect, int side, CDC* pDC,
+                    const CGXBrush* pInterior);
+    void DrawCellBorders(CDC* pDC, const CRect& rect, const CGXStyle& style);
+    void DrawBrushRect(CDC* pDC, const CRect& rect, const CGXBrush& brush);
+    // The GDI object made for a brush or pen, cached until FreeGdiCache; NULL when it cannot
+    // be made.
+    CBrush* LookupBrush(const CGXBrush& brush);
+    CPen* LookupPen(const CGXPen& pen);
+    // Paints in progress (DrawCellRange may nest); the GDI caches stay while it is above 0.
+    int m_nDrawNesting = 0;
+    // The style of the dashed lines drawn by DrawGridLines with flag 2.
+    UINT m_nPrintLineStyle = PS_DASH;
 
     // --- features: each forwards to its feature with the grid first and answers 0, FALSE or
     // NULL without it
@@ -898,6 +923,7 @@ private:
     void LookupBaseStyles();
     void FreeComposedStyles();
     void FreeFontCache();
+    void FreeBrushAndPenCaches();
     // An undo command is recorded for this command type (not for a roll-back).
     BOOL RecordsUndo(int ctCmd) const;
     static CObject* TrailingDataUndoInfo(CObArray* pCellsArray, ROWCOL nCount, ROWCOL nCells);
@@ -911,6 +937,15 @@ private:
     CPtrList m_currentCellStyles{10};    // composed styles of the current cell; owned
     CMap<WORD, WORD, CGXControl*, CGXControl*> m_mapControls;
     CGXMapByte8ToPtr m_fontCache{10};    // CFont* by font description; owned
+    // CBrush* by all three words of a CGXBrush (the style is in the third), CPen* by both
+    // words of a CGXPen; owned.
+    struct GXBrushKey
+    {
+        DWORD dw[3];
+        bool operator==(const GXBrushKey&) const = default;
+    };
+    CGXHashMap<GXBrushKey, CBrush*> m_brushCache{257, 10};
+    CGXMapByte8ToPtr m_penCache{10};
     CGXControl* m_pDefaultControl = nullptr;
     CGXControl* m_pLastControl = nullptr;
     WORD m_nLastControlId = 0;

@@ -147,9 +147,13 @@ void CGXGridCore::FreeFontCache()
 
 void CGXGridCore::FreeGdiCache()
 {
-    // TODO(grid engine issue, part 2): the cached brushes, pens and window DC, and the scroll
-    // hints that keep part of the cache.
-    FreeFontCache();
+    // A paint in progress still draws with these objects.
+    if (m_nDrawNesting > 0)
+        return;
+    if (!m_bLockGDIObjects) {
+        FreeFontCache();
+        FreeBrushAndPenCaches();
+    }
     FreeComposedStyles();
     // While the current cell is left or moved its control and style must survive.
     if (!m_bKeepCurrentCellStyle) {
