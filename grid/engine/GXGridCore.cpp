@@ -531,8 +531,6 @@ BOOL CGXGridCore::GetSkipScrollInView()
 
 // TODO(grid engine issue, part 2): scrolling and the scroll bars. A grid without scroll bars
 // answers as here.
-BOOL CGXGridCore::SetTopRow(ROWCOL, UINT, BOOL) { return FALSE; }
-BOOL CGXGridCore::SetLeftCol(ROWCOL, UINT, BOOL) { return FALSE; }
 BOOL CGXGridCore::DoScroll(int, ROWCOL) { return FALSE; }
 void CGXGridCore::RecalcScrollBars(BOOL, BOOL) {}
 void CGXGridCore::SetScrollBarPolicy(int, int, BOOL) {}

@@ -329,6 +329,11 @@ public:
     virtual BOOL GetSkipScrollInView();
     virtual BOOL SetTopRow(ROWCOL nRow, UINT flags = 1, BOOL bUpdate = TRUE);
     virtual BOOL SetLeftCol(ROWCOL nCol, UINT flags = 1, BOOL bUpdate = TRUE);
+    void SetTopLeftRowCol(ROWCOL nRow, ROWCOL nCol, UINT flags = 1)
+    {
+        SetTopRow(nRow, flags, TRUE);
+        SetLeftCol(nCol, flags, TRUE);
+    }
     virtual BOOL DoScroll(int direction, ROWCOL nCell);
     virtual void RecalcScrollBars(BOOL bNoRepaint = FALSE, BOOL bOnlyIfCountChanged = FALSE);
     virtual void SetScrollBarPolicy(int nBar, int nMode, BOOL bUpdate = TRUE);

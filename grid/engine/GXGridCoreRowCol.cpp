@@ -725,6 +725,62 @@ void CGXGridCore::UpdateFrozenCols(ROWCOL nOldFrozenCols, ROWCOL nOldHeaderCols,
         hints->HintUpdateFrozenCols(this, nOldFrozenCols, nOldHeaderCols, flags);
 }
 
+// --- scroll origin
+
+BOOL CGXGridCore::SetTopRow(ROWCOL nRow, UINT flags, BOOL /*bUpdate*/)
+{
+    nRow = std::clamp<ROWCOL>(nRow, 1, std::max<ROWCOL>(1, GetRowCount()));
+    m_nLastVisibleRow = kNotComputed;
+    if (m_bPrint) {
+        m_nPrintTopRow = nRow;
+        return TRUE;
+    }
+    nRow = std::max(nRow, GetFrozenRows() + 1);
+    if (!CanChangeTopRow(nRow))
+        return FALSE;
+    m_nTopRow = nRow;
+    // TODO(grid scrolling issue): flags 2 and 4 scroll the window contents with DoScroll
+    // instead of invalidating; until then every redraw invalidates the grid.
+    if ((flags & 7) != 0 && (m_pParam == nullptr || !m_pParam->m_bLockUpdate)) {
+        RecalcScrollBars();
+        if (m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr) {
+            CRect rect;
+            GetGridRect(&rect);
+            m_pGridWnd->InvalidateRect(&rect, TRUE);
+            if (flags & 2)
+                m_pGridWnd->UpdateWindow();
+        }
+    }
+    OnTopRowChanged();
+    return TRUE;
+}
+
+BOOL CGXGridCore::SetLeftCol(ROWCOL nCol, UINT flags, BOOL /*bUpdate*/)
+{
+    nCol = std::clamp<ROWCOL>(nCol, 1, std::max<ROWCOL>(1, GetColCount()));
+    m_nLastVisibleCol = kNotComputed;
+    if (m_bPrint) {
+        m_nPrintLeftCol = nCol;
+        return TRUE;
+    }
+    nCol = std::max(nCol, GetFrozenCols() + 1);
+    if (!CanChangeLeftCol(nCol))
+        return FALSE;
+    m_nLeftCol = nCol;
+    if ((flags & 7) != 0 && (m_pParam == nullptr || !m_pParam->m_bLockUpdate)) {
+        RecalcScrollBars();
+        if (m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr) {
+            CRect rect;
+            GetGridRect(&rect);
+            m_pGridWnd->InvalidateRect(&rect, TRUE);
+            if (flags & 2)
+                m_pGridWnd->UpdateWindow();
+        }
+    }
+    OnLeftColChanged();
+    return TRUE;
+}
+
 // --- sizes
 
 int CGXGridCore::GetFontHeight()

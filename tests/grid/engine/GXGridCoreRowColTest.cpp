@@ -268,6 +268,57 @@ TEST_F(GXGridCoreRowCol, CountChangeInvalidatesBelowTheShorterCount)
     EXPECT_EQ(invalid, CRect(42, 0, 100, 100));
 }
 
+// 20 rows, 2 frozen, top row 5: the header row is 18 pixels high and every other row 15, so
+// the display positions 0..4 (rows 0, 1, 2, 5, 6) start at y 0, 18, 33, 48 and 63.
+TEST_F(GXGridCoreRowCol, DisplayPositionsFollowTheFrozenRowsAndTheTopRow)
+{
+    ASSERT_TRUE(m_grid.SetRowCount(20));
+    ASSERT_TRUE(m_grid.SetFrozenRows(2, 0));
+    ASSERT_TRUE(m_grid.SetTopRow(5));
+    const ROWCOL rows[] = {0, 1, 2, 5, 6};
+    for (ROWCOL i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m_grid.GetRowFromIndex(i), rows[i]);
+    }
+    const CRect span = m_grid.CalcRectFromRange(6, 1, 7, 1);
+    EXPECT_EQ(span.top, 63);
+    EXPECT_EQ(span.bottom, 93);
+    EXPECT_TRUE(m_grid.CalcRectFromRange(3, 1, 4, 1).IsRectNull());    // scrolled out
+
+    struct { int y; int position; } points[] = {{63, 4}, {62, 3}, {300, -1}};    // rows end at 288
+    for (const auto& p : points) {
+        SCOPED_TRACE(p.y);
+        EXPECT_EQ(static_cast<int>(m_grid.GetRowIndexAtY(CPoint(5, p.y))), p.position);
+    }
+}
+
+// The top row stays between the first scrolling row and the last row.
+TEST_F(GXGridCoreRowCol, TopRowIsClampedToTheScrollingRows)
+{
+    ASSERT_TRUE(m_grid.SetRowCount(20));
+    ASSERT_TRUE(m_grid.SetFrozenRows(2, 0));
+    struct { ROWCOL asked, top; } rows[] = {{0, 3}, {1, 3}, {7, 7}, {99, 20}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.asked);
+        EXPECT_TRUE(m_grid.SetTopRow(r.asked, 0));
+        EXPECT_EQ(m_grid.GetTopRow(), r.top);
+    }
+    ASSERT_TRUE(m_grid.SetFrozenCols(1, 0));
+    m_grid.SetTopLeftRowCol(0, 99, 0);
+    EXPECT_EQ(m_grid.GetTopRow(), 3u);
+    EXPECT_EQ(m_grid.GetLeftCol(), 6u);
+
+    // Drawing flags invalidate the grid; 0 only stores.
+    m_grid.ValidateRect(nullptr);
+    ASSERT_TRUE(m_grid.SetTopRow(4, 0));
+    CRect invalid;
+    m_grid.GetUpdateRect(&invalid);
+    EXPECT_TRUE(invalid.IsRectEmpty());
+    ASSERT_TRUE(m_grid.SetTopRow(5, 1));
+    m_grid.GetUpdateRect(&invalid);
+    EXPECT_EQ(invalid, CRect(0, 0, 100, 100));
+}
+
 TEST_F(GXGridCoreRowCol, FreezingRaisesTheTopRow)
 {
     ASSERT_TRUE(m_grid.SetFrozenRows(3, 1));
