@@ -547,9 +547,44 @@ void CGXGridCore::GetScrollRange(int, LPINT lpMinPos, LPINT lpMaxPos)
     *lpMaxPos = 0;
 }
 
-// TODO(grid engine issue, part 2): painting. Nothing is drawn yet.
-void CGXGridCore::RedrawCellRange(ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT, BOOL) {}
-void CGXGridCore::Redraw(UINT, BOOL) {}
+// TODO(grid engine issue, part 2): painting. Invalidation is built; nothing is drawn yet.
+void CGXGridCore::RedrawCellRange(ROWCOL nTopRow, ROWCOL nLeftCol, ROWCOL nBottomRow,
+                                  ROWCOL nRightCol, UINT flags, BOOL bCreateHint)
+{
+    if (flags == 0 || m_pGridWnd == nullptr || m_pGridWnd->GetSafeHwnd() == nullptr ||
+        !m_pGridWnd->IsWindowVisible() || (m_pParam != nullptr && m_pParam->m_bLockUpdate))
+        return;
+    // The rectangle takes in the spans that reach into the range's border cells.
+    const CRect rect = CalcSpanRectFromRange(nTopRow, nLeftCol, nBottomRow, nRightCol);
+    m_pGridWnd->InvalidateRect(&rect, TRUE);
+    if (flags & 2)
+        m_pGridWnd->UpdateWindow();
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintRedrawCellRange(this, nTopRow, nLeftCol, nBottomRow, nRightCol, flags);
+}
+
+void CGXGridCore::Redraw(UINT flags, BOOL bCreateHint)
+{
+    m_nLastVisibleRow = m_nLastVisibleCol = kNotComputed;
+    if (flags == 0 || (m_pParam != nullptr && m_pParam->m_bLockUpdate))
+        return;
+    // Rows or columns removed below the scroll origin: show the last ones.
+    if (GetRowCount() < GetTopRow())
+        SetTopRow(GetRowCount(), 0, TRUE);
+    if (GetColCount() < GetLeftCol())
+        SetLeftCol(GetColCount(), 0, TRUE);
+    FreeGdiCache();
+    if (m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr) {
+        CRect rect;
+        GetGridRect(&rect);
+        m_pGridWnd->InvalidateRect(&rect, TRUE);
+    }
+    RecalcScrollBars(TRUE, FALSE);
+    if ((flags & 2) && m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr)
+        m_pGridWnd->UpdateWindow();
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintRedraw(this, flags);
+}
 
 void CGXGridCore::CallGridMaker(const char* name)
 {

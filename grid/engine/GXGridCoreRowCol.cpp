@@ -1004,8 +1004,10 @@ void CGXGridCore::UpdateRowHeights(ROWCOL nFromRow, ROWCOL nToRow, int* anOldHei
     if (GetRowHeight(nFromRow) == 0 && GetCurrentCell(row, col) && row >= nFromRow &&
         row <= nToRow)
         TransferCurrentCell(TRUE);
+    // The size hint below tells the other views; a redraw hint as well would make every view
+    // that follows the hint send one back.
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate)
-        Redraw(flags, TRUE);
+        Redraw(flags, FALSE);
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
         hints->HintUpdateRowHeights(this, nFromRow, nToRow, anOldHeights, flags);
 }
@@ -1020,7 +1022,7 @@ void CGXGridCore::UpdateColWidths(ROWCOL nFromCol, ROWCOL nToCol, int* anOldWidt
         col <= nToCol)
         TransferCurrentCell(TRUE);
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate)
-        Redraw(flags, TRUE);
+        Redraw(flags, FALSE);
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
         hints->HintUpdateColWidths(this, nFromCol, nToCol, anOldWidths, flags);
 }
