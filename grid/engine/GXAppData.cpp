@@ -1,6 +1,7 @@
 #include "grid/engine/GXAppData.h"
 
 #include "grid/engine/GXAbstractControlFactory.h"
+#include "grid/engine/GXDIBPool.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "grid/engine/GXLongOperation.h"
 #include "grid/engine/GXSysColors.h"
@@ -303,6 +304,7 @@ void TerminateGridLibrary()
     appData->ReleaseAll();
     SetDrawingAndFormatting(nullptr);
     GXFreePatternBitmaps();
+    GXFreeDIBPool();
     appData->m_bInitDone = 0;
 }
 
