@@ -481,6 +481,10 @@ public:
                     const CGXBrush* pInterior);
     void DrawCellBorders(CDC* pDC, const CRect& rect, const CGXStyle& style);
     void DrawBrushRect(CDC* pDC, const CRect& rect, const CGXBrush& brush);
+    // The one-pixel band of the grid line before display position nIndex (direction 1
+    // vertical, 2 horizontal) across the displayed cells, and drawing it.
+    CRect CalcLinesRect(CRect& rect, int nDirection, ROWCOL nIndex);
+    void DrawLinesInRange(CDC* pDC, int nDirection, ROWCOL nIndex, UINT flags);
     // The GDI object made for a brush or pen, cached until FreeGdiCache; NULL when it cannot
     // be made.
     CBrush* LookupBrush(const CGXBrush& brush);

@@ -185,6 +185,41 @@ void CGXGridCore::DrawGridLines(CDC* pDC, int x, int y, int dx, int dy, int nDir
     }
 }
 
+CRect CGXGridCore::CalcLinesRect(CRect& rect, int nDirection, ROWCOL nIndex)
+{
+    CRect grid;
+    GetGridRect(&grid);
+    // With lines at each cell's right and bottom the line before a position is the previous
+    // cell's last pixel; with lines at the left and top the band reaches one pixel further,
+    // to close the last cell.
+    const BOOL leftTop = m_pParam == nullptr || m_pParam->m_nGridLineStyle == 0;
+    const int before = nIndex == 0 ? 0 : (nDirection == 2 ? SumVisibleRowHeights(0, nIndex - 1)
+                                                          : SumVisibleColWidths(0, nIndex - 1));
+    const int at = before - (leftTop ? 0 : 1);
+    if (nDirection == 2) {
+        const int width = std::min(SumVisibleColWidths(0, GetIndexFromCol(GetColCount()),
+                                                       grid.Width()),
+                                   grid.Width()) +
+                          (leftTop ? 1 : 0);
+        rect.SetRect(grid.left, grid.top + at, grid.left + width, grid.top + at + 1);
+    } else {
+        const int height = std::min(SumVisibleRowHeights(0, GetIndexFromRow(GetRowCount()),
+                                                         grid.Height()),
+                                    grid.Height()) +
+                           (leftTop ? 1 : 0);
+        rect.SetRect(grid.left + at, grid.top, grid.left + at + 1, grid.top + height);
+    }
+    return rect;
+}
+
+void CGXGridCore::DrawLinesInRange(CDC* pDC, int nDirection, ROWCOL nIndex, UINT flags)
+{
+    CRect band;
+    CalcLinesRect(band, nDirection, nIndex);
+    DrawGridLines(pDC, band.left, band.top, band.Width(), band.Height(), nDirection, nIndex,
+                  flags);
+}
+
 void CGXGridCore::DrawBorder(const CGXPen& pen, const CRect& rect, int side, CDC* pDC,
                              const CGXBrush* pInterior)
 {

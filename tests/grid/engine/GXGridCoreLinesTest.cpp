@@ -185,3 +185,37 @@ TEST_F(GXGridCoreLines, GridLineBandsByFlags)
         EXPECT_THAT(dc.Log(), ElementsAre(c.logged));
     }
 }
+
+// 10 rows of 15 pixels below an 18-pixel header and 6 columns of 70 right of a 42-pixel header,
+// in the 100 x 100 window. The band before a position spans the displayed cells up to the
+// window's size, one pixel more with lines at the left and top.
+TEST_F(GXGridCoreLines, LineBandsBeforeADisplayPosition)
+{
+    ASSERT_TRUE(m_grid.SetRowCount(10));
+    ASSERT_TRUE(m_grid.SetColCount(6));
+    struct Case
+    {
+        const char* name;
+        int gridLinePosition;
+        int direction;
+        ROWCOL index;
+        CRect band;
+    };
+    const Case cases[] = {
+        {"RowLineLeftTop", 0, 2, 3, CRect(0, 48, 101, 49)},      // 18 + 15 + 15
+        {"RowLineRightBottom", 1, 2, 3, CRect(0, 47, 100, 48)},
+        {"ColumnLineLeftTop", 0, 1, 1, CRect(42, 0, 43, 101)},
+        {"FirstRowLine", 0, 2, 0, CRect(0, 0, 101, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_grid.GetParam()->m_nGridLineStyle = c.gridLinePosition;
+        CRect band;
+        EXPECT_EQ(m_grid.CalcLinesRect(band, c.direction, c.index), c.band);
+    }
+    Properties().SetColor(0, RGB(1, 2, 3));
+    m_grid.GetParam()->m_nGridLineStyle = 0;
+    CRecordingDC dc(128, 128);
+    m_grid.DrawLinesInRange(&dc, 2, 3, 0);
+    EXPECT_THAT(dc.Log(), ElementsAre("FillSolidRect 0,48,101,49 #010203"));
+}
