@@ -517,6 +517,24 @@ TEST(GXGridCoreTextMetrics, FollowTheZoom)
     EXPECT_EQ(grid.GetFontHeight(), height);
 }
 
+// A new zoom redraws the whole grid; setting the zoom it already has draws nothing.
+TEST(GXGridCoreTextMetrics, ZoomChangeRedrawsOnlyWhenItChanges)
+{
+    CGridLibraryScope library;
+    CGridTestHost grid;
+    ASSERT_TRUE(grid.Initialize());
+    grid.ValidateRect(nullptr);
+    ASSERT_TRUE(grid.SetZoom(150));
+    CRect invalid;
+    grid.GetUpdateRect(&invalid);
+    EXPECT_EQ(invalid, CRect(0, 0, 100, 100));
+
+    grid.ValidateRect(nullptr);
+    ASSERT_TRUE(grid.SetZoom(150));
+    grid.GetUpdateRect(&invalid);
+    EXPECT_TRUE(invalid.IsRectEmpty());
+}
+
 namespace {
 
 struct BorderCase
