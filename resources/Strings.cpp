@@ -186,6 +186,7 @@ std::span<const StringResource> ResourceStrings()
         {IDS_COLOR_MAJOR_PERIOD, "Color for Major Period"},
         {IDS_COLOR_LP_GRAPH, "Load Profile Graph Color"},
         {IDS_COLOR_TS_GRAPH, "Time Series Graph Color"},
+        {IDS_COLOR_ON_TIME_GRAPH, "On-Time Graph Color"},
         {IDS_ANALYSIS_TS_GRAPH, "Time Series Graph"},
         {IDS_COLOR_RS_GAP, "Color for Rate Schedule Gap"},
         {IDS_BUCKET_1_MIN, "One Minute Data"},

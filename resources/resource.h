@@ -235,6 +235,7 @@
 #define IDS_COLOR_MAJOR_PERIOD          1165
 #define IDS_COLOR_LP_GRAPH              1191
 #define IDS_COLOR_TS_GRAPH              1224
+#define IDS_COLOR_ON_TIME_GRAPH         1159
 #define IDS_COLOR_RS_GAP                1228
 #define IDS_IMPORT_CSV_FILE             1278
 // Ours, not the design's: the help opener's box and the text of an error code the system
