@@ -189,11 +189,14 @@ protected:
 
 // Days from 1 June 2015 00:00, ON from midnight for one quarter hour more each day: the
 // column of day d holds d + 1 cells, so a column tells which day it shows.
-CLoggerData GrowingMornings(int days)
+// Days listed as off have no ON time at all.
+CLoggerData GrowingMornings(int days, const std::vector<int>& off = {})
 {
     std::vector<std::pair<long long, long long>> on;
-    for (int d = 0; d < days; ++d)
-        on.emplace_back(d * 86400LL, d * 86400LL + (d % 95 + 1) * 900LL);
+    for (int d = 0; d < days; ++d) {
+        if (std::find(off.begin(), off.end(), d) == off.end())
+            on.emplace_back(d * 86400LL, d * 86400LL + (d % 95 + 1) * 900LL);
+    }
     return OnIntervals(FixedTime(2015, 6, 1), on, days * 86400LL);
 }
 
@@ -412,7 +415,9 @@ TEST_F(OnTimeGraphTest, NewSelectionRepaintsFromTheNewMember)
 
 TEST_F(OnTimeGraphTest, ColourChangeWhileScrolledKeepsTheShownDays)
 {
-    CViewOnTimeGraph* view = OpenData(GrowingMornings(20));
+    // Days 2 and 10 without ON time: counted from the wrong first day, day 10 would be
+    // taken for day 0, which has blocks, and day 12 for day 2, which has none.
+    CViewOnTimeGraph* view = OpenData(GrowingMornings(20, {2, 10}));
     ASSERT_NE(view, nullptr);
     view->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 10), 0);
     view->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
@@ -424,7 +429,8 @@ TEST_F(OnTimeGraphTest, ColourChangeWhileScrolledKeepsTheShownDays)
     const std::int32_t full = static_cast<std::int32_t>(0xFF00FF00u);
     for (int b = 0; b < 7; ++b) {
         SCOPED_TRACE(b);
-        EXPECT_EQ(Cells(view, b, full).size(), static_cast<std::size_t>(10 + b + 1));
+        const std::size_t cells = b == 0 ? 0u : static_cast<std::size_t>(10 + b + 1);
+        EXPECT_EQ(Cells(view, b, full).size(), cells);
     }
     for (const auto& box : m_ui.Shown())
         EXPECT_EQ(box.text.Find("On-Time block not found"), -1) << box.text;
