@@ -253,6 +253,10 @@ std::span<const StringResource> ResourceStrings()
         {IDS_RS_END_TIME_BEFORE_START, "The ending time must be later than the starting time"},
         {IDS_RS_DISCARD_CHANGES,
          "Do you really want to discard changes you made to the Rate Schedule?"},
+        {IDS_RS_OVERLAP_IN_ANALYSIS,
+         "There is an overlap in the rate schedule definition.  The Rate Schedule Analysis "
+         "may contain errors because of the overlap.\r\n\nIt is recommended you repair the "
+         "Rate Schedule definition."},
         {IDS_RS_PROBLEM_UNIDENTIFIED,
          "There may still be a problem with the Rate Schedule, but the diagnostics have not "
          "identified the problem."},

@@ -224,6 +224,7 @@
 #define IDS_RS_BAD_END_TIME             1177
 #define IDS_RS_END_TIME_BEFORE_START    1178
 #define IDS_RS_DISCARD_CHANGES          1216
+#define IDS_RS_OVERLAP_IN_ANALYSIS      1227
 #define IDS_RS_PROBLEM_UNIDENTIFIED     1217
 #define IDS_RS_ROOT_NOT_EDITABLE        1242
 // Ours, not the design's: the rate-schedule file messages, which the design wrote in place.
