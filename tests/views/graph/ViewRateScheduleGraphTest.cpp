@@ -428,6 +428,20 @@ TEST_F(RateScheduleGraphTest, AcceptedEditBroadcastsThroughTheMainWindow)
     EXPECT_FALSE(view->GetRateSchedule().IsDefault());
 }
 
+TEST_F(RateScheduleGraphTest, PopupItemFourOpensAScheduleFile)
+{
+    CViewRateScheduleGraph* view = OpenWith(Split(2));
+    ASSERT_NE(view, nullptr);
+    m_app->m_pMainWnd = m_frame;
+    GraphSetInt(view->GetGraph(), 2675, 4);
+    view->SendMessage(WM_COMMAND, MAKEWPARAM(1001, kGraphMenuChosen),
+                      reinterpret_cast<LPARAM>(view->GetGraph()));
+    m_app->m_pMainWnd = nullptr;
+    EXPECT_NE(std::find(m_frame->m_commands.begin(), m_frame->m_commands.end(), 32869u),
+              m_frame->m_commands.end());
+    EXPECT_TRUE(m_dialogs.m_calls.empty());
+}
+
 TEST_F(RateScheduleGraphTest, UnchangedMajorPeriodChecksNothing)
 {
     CViewRateScheduleGraph* view = OpenWith(Split(2));
