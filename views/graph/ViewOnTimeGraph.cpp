@@ -709,7 +709,8 @@ void CViewOnTimeGraph::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*)
         ShowScrollDateTip(TRUE);
         return;
     default:
-        return;
+        // The end of a thumb drag moves nothing but hides the tip and paints the new days.
+        break;
     }
     ShowScrollDateTip(FALSE);
     UpdateTitle();

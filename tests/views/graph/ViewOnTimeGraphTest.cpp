@@ -375,6 +375,13 @@ TEST_F(OnTimeGraphTest, ScrolledColumnsShowTheirDays)
         SCOPED_TRACE(b);
         EXPECT_EQ(Cells(view, b, kFull).size(), static_cast<std::size_t>(8 + b + 1));
     }
+    // A thumb drag paints when it ends.
+    view->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 12), 0);
+    view->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+    for (int b = 0; b < 7; ++b) {
+        SCOPED_TRACE(b);
+        EXPECT_EQ(Cells(view, b, kFull).size(), static_cast<std::size_t>(12 + b + 1));
+    }
 }
 
 TEST_F(OnTimeGraphTest, BucketSizeChangeLeavesTheQuarterHours)
