@@ -130,31 +130,32 @@ void CViewOnTimeGraph::LoadColors()
     };
     m_fullColor = colorAt(0);
     m_partialColor = colorAt(4);
+    // A copy that fails is tried again at the next load; the colours are in use either way.
     if (legacy)
         SaveColors();
 }
 
-void CViewOnTimeGraph::SaveColors()
+BOOL CViewOnTimeGraph::SaveColors()
 {
     CRegistryHelper helper;
     CString path;
     helper.GetSectionKeyPath(path, m_strSection);
     if (path.IsEmpty())
-        return;
+        return FALSE;
     HKEY key = nullptr;
     DWORD disposition = 0;
     char keyClass[] = "REG_SZ";
     if (RegCreateKeyEx(HKEY_CURRENT_USER, path, 0, keyClass, 0, KEY_ALL_ACCESS, nullptr, &key,
                        &disposition) != ERROR_SUCCESS)
-        return;
+        return FALSE;
     BYTE bytes[8];
     const DWORD colors[2] = {m_fullColor & 0x00FFFFFF, m_partialColor & 0x00FFFFFF};
     for (int c = 0; c < 2; ++c)
         for (int b = 0; b < 4; ++b)
             bytes[c * 4 + b] = static_cast<BYTE>(colors[c] >> (8 * b));
-    if (RegSetValueEx(key, kColorsValue, 0, REG_BINARY, bytes, sizeof bytes) != ERROR_SUCCESS)
-        AfxMessageBox("The graph colors could not be saved.");
+    const LSTATUS status = RegSetValueEx(key, kColorsValue, 0, REG_BINARY, bytes, sizeof bytes);
     RegCloseKey(key);
+    return status == ERROR_SUCCESS ? TRUE : FALSE;
 }
 
 BOOL CViewOnTimeGraph::ChooseOnTimeColor(int which, DWORD& color, UINT titleId)
@@ -164,6 +165,7 @@ BOOL CViewOnTimeGraph::ChooseOnTimeColor(int which, DWORD& color, UINT titleId)
     if (dlg.DoModal() != IDOK)
         return FALSE;
     color = dlg.GetColor() | 0xFF000000;
+    // The colour is in use for this session even when the profile cannot keep it.
     SaveColors();
     Broadcast(UM_GRAPH_COLOR);
     return TRUE;

@@ -41,7 +41,8 @@ public:
     void GetDateRange(COleDateTime& first, COleDateTime& last) override;
 
     void LoadColors();
-    void SaveColors();
+    // FALSE when the profile's key or value could not be written.
+    BOOL SaveColors();
     BOOL ChooseOnTimeColor(int which, DWORD& color, UINT titleId);
     BOOL Recalculate();
     void BuildGraph(int type);
