@@ -384,6 +384,22 @@ TEST_F(OnTimeGraphTest, ScrolledColumnsShowTheirDays)
     }
 }
 
+TEST_F(OnTimeGraphTest, ZoomShowsAMonthFromTheFirstDay)
+{
+    CViewOnTimeGraph* view = OpenData(GrowingMornings(20));
+    ASSERT_NE(view, nullptr);
+    view->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_PAGERIGHT, 0), 0);
+    ASSERT_EQ(view->GetFirstShownDay(), 7);
+    view->SendMessage(UM_ZOOM, 1, 0);
+    EXPECT_EQ(view->GetFirstShownDay(), 0);
+    EXPECT_EQ(view->GetDaysShown(), 31);
+    EXPECT_EQ(GraphGetInt(view->GetGraph(), 2120), 31);
+    // Twenty days under a month's zoom: no "less than a month" message, empty columns after.
+    EXPECT_TRUE(m_ui.Shown().empty());
+    EXPECT_EQ(Cells(view, 19, kFull).size(), 20u);
+    EXPECT_EQ(Cells(view, 20, kNone).size(), 96u);
+}
+
 TEST_F(OnTimeGraphTest, BucketSizeChangeLeavesTheQuarterHours)
 {
     CViewOnTimeGraph* view = OpenData(GrowingMornings(3));
