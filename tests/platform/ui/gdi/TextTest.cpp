@@ -383,3 +383,121 @@ TEST(TextMetrics, WidthFieldsAndLeading)
         }
     }
 }
+
+namespace {
+
+// A font and a string, as a table row of the placement tests.
+struct CPlacedCase
+{
+    const char* face;
+    LONG height;          // LOGFONT height: negative for the character height, positive the cell
+    LONG weight;
+    bool italic;
+    int charExtra;
+    bool scaled;          // two logical units a device pixel (MM_ANISOTROPIC)
+    const char* text;     // UTF-8
+};
+
+const CPlacedCase kPlacedCases[] = {
+    {"Arial", -13, FW_NORMAL, false, 0, false, "AVAWAY To. 12.345,67"},
+    {"Arial", -13, FW_BOLD, false, 0, false, "ffi fl Wolf \xC3\xA9t\xC3\xA9"},    // "été"
+    {"Times New Roman", -16, FW_NORMAL, true, 0, false, "Yard LTA 0.25"},
+    {"Courier New", -12, FW_NORMAL, false, 0, false, "mono 1234 iiWW"},
+    {"Arial", 18, FW_NORMAL, false, 0, false, "Cell height 18"},
+    // Greek "αβγ Ωμέγα", Cyrillic "Журнал".
+    {"Arial", -15, FW_NORMAL, false, 0, false,
+     "\xCE\xB1\xCE\xB2\xCE\xB3 \xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 "
+     "\xD0\x96\xD1\x83\xD1\x80\xD0\xBD\xD0\xB0\xD0\xBB"},
+    {"Arial", -13, FW_NORMAL, false, 3, false, "Extra 7.5"},
+    {"Arial", -26, FW_NORMAL, false, 0, true, "Zoomed 50 %"},
+};
+
+// A 32-bit memory DC with the case's font and mapping; text in black without a background.
+struct CPlacedCanvas
+{
+    explicit CPlacedCanvas(const CPlacedCase& c)
+    {
+        dc.CreateCompatibleDC(nullptr);
+        bitmap.CreateBitmap(420, 60, 1, 32, nullptr);
+        dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, 420, 60, RGB(255, 255, 255));
+        if (c.scaled) {
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowExt(2, 2);
+            dc.SetViewportExt(1, 1);
+        }
+        LOGFONT lf{};
+        lf.lfHeight = c.height;
+        lf.lfWeight = c.weight;
+        lf.lfItalic = c.italic ? 1 : 0;
+        std::strncpy(lf.lfFaceName, c.face, LF_FACESIZE - 1);
+        font.CreateFontIndirect(&lf);
+        dc.SelectObject(&font);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextCharacterExtra(c.charExtra);
+    }
+    QImage Image() { return *ImageOfDC(dc); }
+    CDC dc;
+    CBitmap bitmap;
+    CFont font;
+};
+
+// The byte lengths of the UTF-8 characters of `text`.
+std::vector<int> CharacterLengths(const char* text)
+{
+    std::vector<int> lengths;
+    for (const char* p = text; *p != '\0';) {
+        const auto lead = static_cast<unsigned char>(*p);
+        const int n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+        lengths.push_back(n);
+        p += n;
+    }
+    return lengths;
+}
+
+} // namespace
+
+// Text is placed glyph by glyph at the advances GetTextExtent sums: the whole string drawn at
+// once gives the same pixels as each character drawn alone where the measured width of the
+// characters before it ends, and the width is the sum of the characters' widths (no kerning).
+TEST(PlacedText, DrawnWhereMeasured)
+{
+    for (const CPlacedCase& c : kPlacedCases) {
+        SCOPED_TRACE(std::string(c.face) + " " + c.text);
+        CPlacedCanvas whole(c), pieces(c);
+        const int length = static_cast<int>(std::strlen(c.text));
+        whole.dc.TextOut(4, 4, c.text, length);
+        int offset = 0, sum = 0;
+        for (const int n : CharacterLengths(c.text)) {
+            const int before = pieces.dc.GetTextExtent(c.text, offset).cx;
+            pieces.dc.TextOut(4 + before, 4, c.text + offset, n);
+            sum += pieces.dc.GetTextExtent(c.text + offset, n).cx;
+            offset += n;
+        }
+        EXPECT_EQ(whole.dc.GetTextExtent(c.text, length).cx, sum);
+        ASSERT_FALSE(Ink(whole.Image()).isEmpty());
+        EXPECT_EQ(whole.Image(), pieces.Image());
+    }
+}
+
+// Right-aligned text ends at the reference point, a measured width after where left-aligned
+// text would start; the current position moves by the same width.
+TEST(PlacedText, AlignmentUsesTheMeasuredWidth)
+{
+    for (const CPlacedCase& c : kPlacedCases) {
+        SCOPED_TRACE(std::string(c.face) + " " + c.text);
+        CPlacedCanvas left(c), right(c);
+        const int length = static_cast<int>(std::strlen(c.text));
+        const int width = left.dc.GetTextExtent(c.text, length).cx;
+        left.dc.TextOut(4, 4, c.text, length);
+        right.dc.SetTextAlign(TA_RIGHT | TA_TOP);
+        right.dc.TextOut(4 + width, 4, c.text, length);
+        EXPECT_EQ(left.Image(), right.Image());
+
+        CPlacedCanvas moving(c);
+        moving.dc.SetTextAlign(TA_UPDATECP);
+        moving.dc.MoveTo(4, 4);
+        moving.dc.TextOut(0, 0, c.text, length);
+        EXPECT_EQ(moving.dc.GetCurrentPosition().x, 4 + width);
+    }
+}
