@@ -471,6 +471,20 @@ BOOL AfxRegisterBitmapResource(LPCSTR lpszName, const BYTE* pDib, DWORD cbDib);
 HBITMAP CreateBitmapFromPackedDib(const BYTE* pDib, DWORD cbDib);
 HBITMAP LoadBitmap(HINSTANCE hInstance, LPCSTR lpBitmapName);
 
+// The registered bitmaps as resources. The registry stands for every module, so hModule is not
+// read. Only RT_BITMAP is held: another type answers nullptr with ERROR_RESOURCE_TYPE_NOT_FOUND,
+// a name not registered nullptr with ERROR_RESOURCE_NAME_NOT_FOUND. LoadResource's handle is
+// the registered bytes themselves (as on Win32): it needs no freeing and LockResource answers
+// their address.
+struct HRSRC__;
+using HRSRC = HRSRC__*;
+using HGLOBAL = HANDLE;
+#define RT_BITMAP MAKEINTRESOURCE(2)
+HRSRC FindResource(HMODULE hModule, LPCSTR lpName, LPCSTR lpType);
+DWORD SizeofResource(HMODULE hModule, HRSRC hResInfo);
+HGLOBAL LoadResource(HMODULE hModule, HRSRC hResInfo);
+LPVOID LockResource(HGLOBAL hResData);
+
 struct COLORMAP
 {
     COLORREF from;

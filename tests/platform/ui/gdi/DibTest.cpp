@@ -1,5 +1,6 @@
 #include "platform/ui/framework/Bitmap.h"
 #include "platform/ui/framework/DC.h"
+#include "platform/core/LastError.h"
 #include "tests/support/RecordingDC.h"
 
 #include <gtest/gtest.h>
@@ -228,7 +229,56 @@ void RegisterFixtures()
 {
     static const bool done = AfxRegisterBitmapResource(
         MAKEINTRESOURCE(kGreysId), kToolbarGreys.data(), static_cast<DWORD>(kToolbarGreys.size()));
+    static const bool named = AfxRegisterBitmapResource(
+        "GREYS", kToolbarGreys.data(), static_cast<DWORD>(kToolbarGreys.size()));
     (void)done;
+    (void)named;
+}
+
+// The resource calls hand out the registered bytes themselves, under an id or a name.
+TEST(BitmapResource, FoundResourceLocksToTheRegisteredBytes)
+{
+    RegisterFixtures();
+    const LPCSTR names[] = {MAKEINTRESOURCE(kGreysId), "GREYS"};
+    for (LPCSTR name : names) {
+        HRSRC found = FindResource(nullptr, name, RT_BITMAP);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(SizeofResource(nullptr, found), kToolbarGreys.size());
+        HGLOBAL loaded = LoadResource(nullptr, found);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(LockResource(loaded), static_cast<const void*>(kToolbarGreys.data()));
+    }
+}
+
+TEST(BitmapResource, AbsentResourceAnswersNullWithTheReason)
+{
+    RegisterFixtures();
+    struct CCase
+    {
+        const char* what;
+        LPCSTR name;
+        LPCSTR type;
+        DWORD error;
+    };
+    const CCase cases[] = {
+        {"unregistered id", MAKEINTRESOURCE(9999), RT_BITMAP, 1814},
+        {"unregistered name", "NOSUCHBITMAP", RT_BITMAP, 1814},
+        {"another type", MAKEINTRESOURCE(kGreysId), MAKEINTRESOURCE(3), 1813},
+        {"no name", nullptr, RT_BITMAP, 1813},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetLastError(0);
+        EXPECT_EQ(FindResource(nullptr, c.name, c.type), nullptr);
+        EXPECT_EQ(GetLastError(), c.error);
+    }
+    // Handles that are no resource give nothing back.
+    int notOne = 0;
+    EXPECT_EQ(SizeofResource(nullptr, nullptr), 0u);
+    EXPECT_EQ(SizeofResource(nullptr, reinterpret_cast<HRSRC>(&notOne)), 0u);
+    EXPECT_EQ(LoadResource(nullptr, reinterpret_cast<HRSRC>(&notOne)), nullptr);
+    EXPECT_EQ(LockResource(&notOne), nullptr);
+    EXPECT_EQ(LockResource(nullptr), nullptr);
 }
 
 TEST(BitmapResource, MappedBitmapTakesTheButtonColours)
