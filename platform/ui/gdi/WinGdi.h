@@ -139,6 +139,9 @@ using LPLOGPEN = struct LOGPEN*;
 #define TA_TOP 0
 #define TA_BOTTOM 8
 #define TA_BASELINE 24
+// Right-to-left reading order: kept, and only meaningful for right-to-left scripts, so Latin text
+// draws as without it.
+#define TA_RTLREADING 0x0100
 #define ETO_OPAQUE 0x0002
 #define ETO_CLIPPED 0x0004
 

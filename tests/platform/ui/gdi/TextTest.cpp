@@ -214,6 +214,23 @@ TEST(TextAlign, ReferencePointPlacesTheText)
     }
 }
 
+// Right-to-left reading is kept as asked, and Latin text draws as it does without it.
+TEST(TextAlign, RightToLeftReadingKeepsLatinTextAsIs)
+{
+    for (const UINT align : {UINT(TA_LEFT | TA_TOP), UINT(TA_RIGHT | TA_BASELINE),
+                             UINT(TA_CENTER | TA_BOTTOM)}) {
+        SCOPED_TRACE(align);
+        CTextCanvas plain("Arial", 16), rtl("Arial", 16);
+        plain.dc.SetTextAlign(align);
+        rtl.dc.SetTextAlign(align | TA_RTLREADING);
+        EXPECT_EQ(rtl.dc.GetTextAlign(), align | TA_RTLREADING);
+        plain.dc.TextOut(150, 50, CString("Grid 12.5"));
+        rtl.dc.TextOut(150, 50, CString("Grid 12.5"));
+        EXPECT_FALSE(Ink(plain.Image()).isEmpty());
+        EXPECT_EQ(rtl.Image(), plain.Image());
+    }
+}
+
 // With TA_UPDATECP the current position is the reference point (the coordinates passed are
 // ignored) and moves: past left-aligned text, back to the start of right-aligned text, not at
 // all for centred text. Two "H" in a row then cover twice the advance.
