@@ -522,6 +522,31 @@ TEST(PaintDcClass, ClipsToTheUpdateRegionAndValidates)
     wnd.DestroyWindow();
 }
 
+// A framework window with its own message map is hooked the same way: the hook records the
+// update region and the window's OnPaint still paints it.
+TEST(PaintDcClass, HookedFrameworkWindowStillPaints)
+{
+    CPaintDcWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE,
+                             CRect(0, 0, 200, 200), nullptr, 0));
+    wnd.UpdateWindow();
+    wnd.m_paints = 0;
+    {
+        CPaintSpyHook hook(wnd.m_hWnd);
+        const CRect corner(150, 160, 190, 180);
+        wnd.InvalidateRect(&corner, FALSE);
+        wnd.UpdateWindow();
+        ASSERT_EQ(hook.Paints().size(), 1u);
+        EXPECT_EQ(CRect(BoundsOf(hook.Paints()[0])), corner);
+        EXPECT_EQ(wnd.m_paints, 1);
+        EXPECT_EQ(wnd.m_rcPaint, corner);
+    }
+    wnd.Invalidate(FALSE);
+    wnd.UpdateWindow();
+    EXPECT_EQ(wnd.m_paints, 2) << "the window's own procedure is back in place";
+    wnd.DestroyWindow();
+}
+
 TEST_F(Painting, SetRedrawFalseDropsInvalidation)
 {
     SendMessage(m_hwnd, WM_SETREDRAW, FALSE, 0);
