@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -429,6 +432,13 @@ const CPlacedCase kPlacedCases[] = {
     {"Arial", -26, FW_NORMAL, false, 0, true, "Zoomed 50 %"},
 };
 
+// Text that keeps Qt's layout: a combining mark, Hebrew (drawn right to left), a tab.
+const CPlacedCase kShapedCases[] = {
+    {"Arial", -13, FW_NORMAL, false, 0, false, "Cafe\xCC\x81 12"},
+    {"Arial", -15, FW_NORMAL, false, 0, false, "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D 7"},
+    {"Arial", -13, FW_NORMAL, false, 0, false, "a\tb"},
+};
+
 // A 32-bit memory DC with the case's font and mapping; text in black without a background.
 struct CPlacedCanvas
 {
@@ -498,10 +508,12 @@ TEST(PlacedText, DrawnWhereMeasured)
 }
 
 // Right-aligned text ends at the reference point, a measured width after where left-aligned
-// text would start; the current position moves by the same width.
+// text would start; the current position moves by the same width. Placed or laid out by Qt.
 TEST(PlacedText, AlignmentUsesTheMeasuredWidth)
 {
-    for (const CPlacedCase& c : kPlacedCases) {
+    std::vector<CPlacedCase> cases(std::begin(kPlacedCases), std::end(kPlacedCases));
+    cases.insert(cases.end(), std::begin(kShapedCases), std::end(kShapedCases));
+    for (const CPlacedCase& c : cases) {
         SCOPED_TRACE(std::string(c.face) + " " + c.text);
         CPlacedCanvas left(c), right(c);
         const int length = static_cast<int>(std::strlen(c.text));
