@@ -315,6 +315,8 @@ std::span<const StringResource> ResourceStrings()
         {AFX_IDP_PARSE_STRING_SIZE, "Please enter no more than %1 characters."},
         // Printing.
         {AFX_IDP_FAILED_TO_START_PRINT, "Could not start print job."},
+        // The grid library's formula sheet.
+        {IDS_GX_CONSTRAINT_STYLE, "Constraint violation"},
     };
     return kStrings;
 }

@@ -369,5 +369,8 @@
 #define IDB_ABOUT                       212
 #define IDB_USB_NOTICE                  213
 
+// The grid library: the base style of cells whose formula constraint is violated.
+#define IDS_GX_CONSTRAINT_STYLE         52780
+
 // Printing (the framework's).
 #define AFX_IDP_FAILED_TO_START_PRINT   0xF106

@@ -200,6 +200,9 @@ TEST_F(FormulaGridTest, AViolatedConstraintPaintsWithTheConstraintStyle)
     const WORD id = map->GetBaseStyleIdByResource(52780);
     CGXStyle* base = nullptr;
     EXPECT_TRUE(map->FindBaseStyle(id, base));
+    UINT resource = 0;
+    EXPECT_STREQ(map->GetBaseStyleName(id, resource), "Constraint violation");
+    EXPECT_EQ(resource, 52780u);
 }
 
 TEST_F(FormulaGridTest, RangeNameFeatureRecordsUndoCommands)
