@@ -43,7 +43,7 @@ private:
 
 CString CutText(const CString& text)
 {
-    return Utf8CutToBytes(text, GX_ENGINE_MAX_TEXT);
+    return text.GetLength() <= GX_ENGINE_MAX_TEXT ? text : Utf8CutToBytes(text, GX_ENGINE_MAX_TEXT);
 }
 
 } // namespace
