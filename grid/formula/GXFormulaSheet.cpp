@@ -782,20 +782,15 @@ BOOL CGXFormulaSheet::ApplyUndoInfo(CObject* pUndoInfo, BOOL bCreateRedoInfo, BO
     GX_ENGINE_SHEET* sheet = ::GetEngineSheet(m_hEngineSheet);
     CListLock lock(m_hEngineSheet);
     sheet->bUndoRecording = bCreateRedoInfo;
-    GX_ENGINE_CELL* displacedRecalc = nullptr;
+    // The records this application displaces are what a redo puts back.
     GX_ENGINE_CELL* displaced = nullptr;
-    PutBackCells(m_hEngineSheet, info->m_pRecalcCells, bCreateRedoInfo ? &displacedRecalc : nullptr);
+    GX_ENGINE_CELL** collect = bCreateRedoInfo ? &displaced : nullptr;
+    PutBackCells(m_hEngineSheet, info->m_pRecalcCells, collect);
     if (!bOnlyRecalc)
-        PutBackCells(m_hEngineSheet, info->m_pCells, bCreateRedoInfo ? &displaced : nullptr);
+        PutBackCells(m_hEngineSheet, info->m_pCells, collect);
     AddChangedRange(m_hEngineSheet, info->m_range);
-    if (bCreateRedoInfo) {
-        if (bOnlyRecalc) {
-            info->m_pRecalcCells = displacedRecalc;
-        } else {
-            info->m_pRecalcCells = displacedRecalc;
-            info->m_pCells = displaced;
-        }
-    }
+    if (bCreateRedoInfo)
+        PrependEngineCellChain(bOnlyRecalc ? info->m_pRecalcCells : info->m_pCells, displaced);
     sheet->bUndoRecording = FALSE;
     return TRUE;
 }

@@ -460,6 +460,25 @@ TEST_F(FormulaSheetTest, MoveCellsUndoRecordGivesEverythingBack)
     delete undo;
 }
 
+TEST_F(FormulaSheetTest, ApplyingWithRedoKeepsWhatItDisplaced)
+{
+    ASSERT_TRUE(Type("A1", "5"));
+    ASSERT_TRUE(Type("C3", "7"));
+    CObject* undo = nullptr;
+    ASSERT_TRUE(Sheet().MoveCells(CGXRange(1, 1), 3, 3, &undo, TRUE, 0));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(Value("C3"), "5");
+    ASSERT_TRUE(Sheet().ApplyUndoInfo(undo, TRUE, FALSE));
+    EXPECT_EQ(Value("C3"), "7");
+    ASSERT_TRUE(Sheet().ApplyUndoInfo(undo, TRUE, FALSE));     // now the redo
+    EXPECT_EQ(Value("C3"), "5");
+    ASSERT_TRUE(Sheet().ApplyUndoInfo(undo, FALSE, FALSE));
+    EXPECT_EQ(Value("C3"), "7");
+    ASSERT_TRUE(Sheet().ApplyUndoInfo(undo, FALSE, FALSE));    // emptied: nothing changes
+    EXPECT_EQ(Value("C3"), "7");
+    delete undo;
+}
+
 TEST_F(FormulaSheetTest, TakeUndoInfoHandsARecordOverOnce)
 {
     ASSERT_TRUE(Type("A5", "3"));
