@@ -4,6 +4,8 @@
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXGridParamCopyOperatorImp.h"
+#include "grid/engine/GXPrintDevice.h"
+#include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
 #include "grid/formula/GXEngineCells.h"
@@ -263,6 +265,59 @@ TEST_F(FormulaGridTest, CopyingAParameterObjectCopiesTheSheet)
     EXPECT_EQ(std::string(text.GetString()), "=A1+1");
     copy->GetValueTextRowCol(2, 1, text);
     EXPECT_EQ(std::string(text.GetString()), "4");
+}
+
+// A print device that counts its deletions.
+class CCountedPrintDevice : public CGXPrintDevice
+{
+public:
+    ~CCountedPrintDevice() override { ++s_deleted; }
+    static inline int s_deleted = 0;
+};
+
+// Every formula sheet holds one engine sheet for its life.
+int LiveEngineSheets()
+{
+    int live = 0;
+    for (INT_PTR i = 0; i < GetEngineState()->m_sheets.GetSize(); ++i)
+        live += GetEngineState()->m_sheets[i] != nullptr ? 1 : 0;
+    return live;
+}
+
+TEST_F(FormulaGridTest, ParameterCopyOwnsAndDeletesExactlyWhatItMade)
+{
+    GXInstallGridParamCopyOperatorImp();
+    CCountedPrintDevice::s_deleted = 0;
+    const int before = LiveEngineSheets();
+    auto* sourceData = new CGXFormulaSheet;            // not owned by the source
+    auto* targetData = new CGXFormulaSheet;            // owned by the target
+    auto* targetDevice = new CCountedPrintDevice;      // not owned by the target
+    {
+        CGXGridParam source;
+        source.SetData(sourceData, FALSE);
+        source.SetProperties(new CGXProperties, TRUE);
+        CGXGridParam target;
+        target.SetData(targetData, TRUE);
+        target.SetPrintDevice(targetDevice, FALSE);
+        target = source;
+
+        // The target's own sheet went; a sheet was made for the source's sheet.
+        EXPECT_EQ(LiveEngineSheets(), before + 2);
+        EXPECT_NE(target.GetData(), sourceData);
+        EXPECT_TRUE(target.GetData()->IsKindOf(RUNTIME_CLASS(CGXFormulaSheet)));
+        EXPECT_TRUE(target.m_bOwnData);
+        EXPECT_TRUE(target.m_bOwnProperties);
+        EXPECT_FALSE(target.m_bOwnStylesMap);
+        // The source has no device: the target keeps its unowned one, still unowned.
+        EXPECT_EQ(target.GetPrintDevice(), targetDevice);
+        EXPECT_FALSE(target.m_bOwnPD);
+    }
+    // The copy's sheet went with the target; the source's unowned sheet and the device stay.
+    EXPECT_EQ(LiveEngineSheets(), before + 1);
+    EXPECT_EQ(CCountedPrintDevice::s_deleted, 0);
+    delete sourceData;
+    delete targetDevice;
+    EXPECT_EQ(LiveEngineSheets(), before);
 }
 
 TEST_F(FormulaGridTest, TerminationReleasesTheEngineAndANewStartWorks)
