@@ -233,6 +233,20 @@ TEST_F(FormulaSheetTest, RecalcRangeOfWholeRowsCoversTheUsedColumns)
     EXPECT_EQ(RangeCol2(r), 3);
 }
 
+TEST_F(FormulaSheetTest, ChangedCellRecomputesItsDependentsInOrder)
+{
+    ASSERT_TRUE(Type("A1", "1"));
+    ASSERT_TRUE(Type("B1", "=A1*2"));
+    ASSERT_TRUE(Type("C1", "=B1+1"));
+    ASSERT_TRUE(Type("A1", "2"));
+    Sheet().AddRecalcRange(CGXRange(1, 1));     // grid column 1 is engine column A
+    Sheet().Recalc(FALSE);
+    EXPECT_EQ(Value("B1"), "4");
+    EXPECT_EQ(Value("C1"), "5");
+    EXPECT_TRUE(Sheet().GetUpdateFlag(1, 2));
+    EXPECT_TRUE(Sheet().GetUpdateFlag(1, 3));
+}
+
 TEST_F(FormulaSheetTest, ManualRecalculationWaitsForRecalc)
 {
     ASSERT_TRUE(Type("A1", "1"));
@@ -369,6 +383,35 @@ TEST_F(FormulaSheetTest, SetCellStyleByModifyType)
         if (cell->pStyle != nullptr) {
             EXPECT_FALSE(cell->pStyle->GetIncludeValue()) << "the value lives in the cell";
         }
+    }
+}
+
+TEST_F(FormulaSheetTest, SetCellStyleStoresTheValueByItsType)
+{
+    struct Case
+    {
+        const char* name;
+        const char* value;
+        unsigned valueType;     // of the style
+        int nType;              // the argument
+        const char* shown;
+        const char* formula;
+    };
+    const Case cases[] = {
+        {"NumberTyped", "2.5", CGXStyle::valueNumber, 0, "2.5", "2.5"},
+        {"TypedInputFormula", "=1+2", CGXStyle::valueText, 1, "3", "=1+2"},
+        {"TypedInputNumber", "12", CGXStyle::valueText, 1, "12", "12"},
+        {"PlainText", "=1+2", CGXStyle::valueText, 0, "=1+2", "'=1+2"},
+        {"EmptyTyped", "", CGXStyle::valueText, 1, "", "'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGXStyle style;
+        style.SetValue(c.value);
+        style.SetValueType(c.valueType);
+        ASSERT_TRUE(Sheet().SetCellStyle(1, 1, &style, 0, c.nType));
+        EXPECT_EQ(Value("A1"), c.shown);
+        EXPECT_EQ(Formula("A1"), c.formula);
     }
 }
 
@@ -581,6 +624,14 @@ TEST_F(FormulaSheetTest, RangeNamesThroughTheSheet)
     EXPECT_EQ(std::string(names[0].GetString()), "Total=B2..B2");
 
     EXPECT_FALSE(Sheet().SetRangeName("1st", CGXRange(1, 1), nullptr));
+    // A named range is a range: =x+1 holds error 128 until the name goes.
+    ASSERT_TRUE(Sheet().SetRangeName("x", CGXRange(1, 1), nullptr));
+    ASSERT_TRUE(Type("C1", "=x+1"));
+    GX_ENGINE_CELL* c1 = FindEngineCell(Sheet().GetEngineSheet(), 1, 2);
+    ASSERT_EQ(ValueKind(c1), GX_VALUE_ERROR);
+    EXPECT_EQ(c1->value.error.nCode, 128);
+    ASSERT_TRUE(Sheet().DeleteRangeName("x", nullptr, FALSE));
+    EXPECT_EQ(Formula("C1"), "=A1..A1+1");
     ASSERT_TRUE(Sheet().SetRangeName(CString('n', 40), CGXRange(1, 1), nullptr));
     CGXRange range;
     EXPECT_TRUE(Sheet().GetRangeName(CString('n', 31), range));
