@@ -300,8 +300,8 @@ TEST_F(FormulaSheetArchiveTest, LongTextsAreCutAtACharacterBoundary)
 
 TEST_F(FormulaSheetArchiveTest, RandomSheetsStoreIdentically)
 {
-    const unsigned seed = testing::UnitTest::GetInstance()->random_seed();
-    SCOPED_TRACE("seed " + std::to_string(seed) + " (--gtest_random_seed)");
+    const unsigned seed = SheetTestSeed();
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (TORVELLAN_FORMULA_SEED)");
     std::mt19937 random(seed);
     const char* const inputs[] = {"1", "-2.5", "abc", "a longer text value", "=A1+B2",
                                   "=1/0", "=A1..B2", "'=quoted", "=3*4", ""};

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 namespace formula_test {
@@ -730,17 +731,17 @@ TEST_F(FormulaSheetTest, AssignFromPlainData)
 
 TEST_F(FormulaSheetTest, TypedRandomTextsNeverCrash)
 {
-    const unsigned seed = testing::UnitTest::GetInstance()->random_seed();
-    SCOPED_TRACE("seed " + std::to_string(seed) + " (--gtest_random_seed)");
-    std::srand(seed);
+    const unsigned seed = SheetTestSeed();
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (TORVELLAN_FORMULA_SEED)");
+    std::mt19937 random(seed);
     const char alphabet[] = "=+-*/()'\"#01239.,:AaBbNn/ \\$!<>&";
     for (int i = 0; i < 2000; ++i) {
         std::string text;
-        const int length = std::rand() % 12;
+        const int length = random() % 12;
         for (int k = 0; k < length; ++k)
-            text += alphabet[std::rand() % (sizeof alphabet - 1)];
-        const ROWCOL row = 1 + static_cast<ROWCOL>(std::rand() % 5);
-        const ROWCOL col = 1 + static_cast<ROWCOL>(std::rand() % 5);
+            text += alphabet[random() % (sizeof alphabet - 1)];
+        const ROWCOL row = 1 + static_cast<ROWCOL>(random() % 5);
+        const ROWCOL col = 1 + static_cast<ROWCOL>(random() % 5);
         Sheet().SetValueText(row, col, text.c_str());
         CString value;
         Sheet().GetValueTextRowCol(row, col, value);

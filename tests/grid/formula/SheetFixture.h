@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,13 @@ namespace formula_test {
 // A started grid library with the formula library registered, released engine states and one
 // standalone formula sheet (no grid). The C runtime runs in the environment's locale, so the
 // German run shows a conversion that followed it. Ends with no engine block left.
+// The seed of the randomised sheet tests: fixed, or TORVELLAN_FORMULA_SEED=<seed shown>.
+inline unsigned SheetTestSeed()
+{
+    const char* env = std::getenv("TORVELLAN_FORMULA_SEED");
+    return env != nullptr ? static_cast<unsigned>(std::strtoul(env, nullptr, 10)) : 20261212u;
+}
+
 class SheetTest : public ::testing::Test
 {
 protected:
