@@ -122,6 +122,13 @@ TEST_F(FormulaSheetTest, ValueTextByKind)
     EXPECT_EQ(Value("A3"), "");                 // no cell
     ASSERT_TRUE(Sheet().SetText(4, 1, ""));
     EXPECT_EQ(Value("A4"), "");
+    // Not available: what =NA() holds where the functions exist.
+    ASSERT_TRUE(Sheet().SetNumber(5, 1, 0));
+    GX_EVAL_VALUE na;
+    na.nKind = GX_EVAL_NA;
+    SetEngineCellValue(FindEngineCell(Sheet().GetEngineSheet(), 5, 0), &na);
+    EXPECT_EQ(Value("A5"), "#N/A");
+    EXPECT_EQ(Formula("A5"), "#N/A");
 
     // A cycle shows as such only while no iteration is allowed.
     ASSERT_TRUE(Sheet().SetBlanksAreZeros(1));
