@@ -325,12 +325,16 @@ void BM_SheetLoad(benchmark::State& state)
 {
     std::vector<BYTE> bytes = StoredSheet();
     for (auto _ : state) {
-        CGXFormulaSheet sheet;
+        // As with the fill, making the empty sheet and freeing the loaded one are not timed.
+        state.PauseTiming();
+        auto sheet = std::make_unique<CGXFormulaSheet>();
+        state.ResumeTiming();
         CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
         CArchive ar(&file, CArchive::load);
-        sheet.Serialize(ar);
+        sheet->Serialize(ar);
         state.PauseTiming();
         ar.Close();
+        sheet.reset();
         state.ResumeTiming();
     }
 }

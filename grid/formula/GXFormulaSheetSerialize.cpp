@@ -41,9 +41,11 @@ private:
     int m_locked;
 };
 
-CString CutText(const CString& text)
+// Texts and formula texts longer than the engine holds are cut between characters.
+void CutText(CString& text)
 {
-    return text.GetLength() <= GX_ENGINE_MAX_TEXT ? text : Utf8CutToBytes(text, GX_ENGINE_MAX_TEXT);
+    if (text.GetLength() > GX_ENGINE_MAX_TEXT)
+        text = Utf8CutToBytes(text, GX_ENGINE_MAX_TEXT);
 }
 
 } // namespace
@@ -176,7 +178,7 @@ void CGXFormulaSheet::LoadCells(CArchive& ar)
         try {
             if (kind == GX_CELL_FORMULA || kind == GX_CELL_CONSTFORMULA) {
                 ar >> formulaText;
-                formulaText = CutText(formulaText);
+                CutText(formulaText);
                 auto* record =
                     static_cast<GX_COMPILED_FORMULA*>(EngineAlloc(sizeof(GX_COMPILED_FORMULA)));
                 *record = GX_COMPILED_FORMULA{};
@@ -208,7 +210,7 @@ void CGXFormulaSheet::LoadCells(CArchive& ar)
                 case GX_VALUE_TEXT:
                 case GX_VALUE_SHORTTEXT:
                     ar >> text;
-                    text = CutText(text);
+                    CutText(text);
                     v.nKind = GX_EVAL_TEXT;
                     v.u.pszText = const_cast<char*>(text.GetString());
                     break;
