@@ -267,6 +267,23 @@ TEST_F(FormulaGridTest, CopyingAParameterObjectCopiesTheSheet)
     EXPECT_EQ(std::string(text.GetString()), "4");
 }
 
+TEST_F(FormulaGridTest, ParameterCopyCarriesTheFormulaSwitches)
+{
+    GXInstallGridParamCopyOperatorImp();
+    CGXGridParam source;
+    EXPECT_FALSE(source.m_bDirectCopyPaste);
+    EXPECT_FALSE(source.m_bDirectCutPaste);
+    EXPECT_FALSE(source.m_bDirectDragDrop);
+    EXPECT_EQ(source.m_wDisplayOptions, 0);
+    CGXFormulaSheet().InitParam(&source);
+    CGXGridParam target;
+    target = source;
+    EXPECT_TRUE(target.m_bDirectCopyPaste);
+    EXPECT_TRUE(target.m_bDirectCutPaste);
+    EXPECT_TRUE(target.m_bDirectDragDrop);
+    EXPECT_EQ(target.m_wDisplayOptions, 1);
+}
+
 // A print device that counts its deletions.
 class CCountedPrintDevice : public CGXPrintDevice
 {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -199,6 +200,24 @@ TEST_F(FormulaSheetArchiveTest, AnUncomputedFormulaStoresItsCurrentValue)
     GX_ENGINE_CELL* stored = FindEngineCell(loaded.GetEngineSheet(), 1, 1);
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->value.dNumber, 8.0);
+}
+
+TEST_F(FormulaSheetArchiveTest, AnArchiveMakesTheSheetByItsClass)
+{
+    ASSERT_EQ(Load(Sheet(), kSheet), -1);
+    const Bytes bytes = grid_test::StoreBytes([&](CArchive& ar) { ar.WriteObject(&Sheet()); });
+    std::unique_ptr<CObject> read;
+    ASSERT_EQ(grid_test::LoadBytes(bytes, [&](CArchive& ar) {
+                  read.reset(ar.ReadObject(RUNTIME_CLASS(CGXData)));
+              }),
+              -1);
+    ASSERT_NE(read, nullptr);
+    ASSERT_TRUE(read->IsKindOf(RUNTIME_CLASS(CGXFormulaSheet)));
+    auto* sheet = static_cast<CGXFormulaSheet*>(read.get());
+    CString text;
+    sheet->GetFormulaTextRowCol(1, 2, text);
+    EXPECT_EQ(std::string(text.GetString()), "=A1*2");
+    EXPECT_EQ(Store(*sheet), kSheet);
 }
 
 // The start of a sheet with no settings and no names; records follow.
