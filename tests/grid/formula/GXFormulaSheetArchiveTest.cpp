@@ -317,6 +317,27 @@ TEST_F(FormulaSheetArchiveTest, LongTextsAreCutAtACharacterBoundary)
     EXPECT_EQ(Value("A1"), text.substr(0, 510));
 }
 
+TEST_F(FormulaSheetArchiveTest, LongFormulaTextsAreCutBeforeTheyCompile)
+{
+    // ="<300 times U+00E9>": 603 bytes. Cut to 511 between characters it keeps 510 bytes,
+    // loses its closing quote and no longer compiles, so it loads as its (cut) text.
+    std::string formula = "=\"";
+    for (int i = 0; i < 300; ++i)
+        formula += "\xC3\xA9";
+    formula += "\"";
+    ASSERT_EQ(formula.size(), 603u);
+    Bytes records = {0x01, 0x04, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                     0x00, 0x00,                     // constant formula at A1, empty value
+                     0xFF, 0x5B, 0x02};              // string length escape: WORD 603
+    records.insert(records.end(), formula.begin(), formula.end());
+    records.push_back(0x00);
+    ASSERT_EQ(Load(Sheet(), With(EmptySheetHead(), records)), -1);
+    GX_ENGINE_CELL* cell = EngineCell(1, 0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(CellKind(cell), GX_CELL_TEXT);
+    EXPECT_EQ(Value("A1"), formula.substr(0, 510));
+}
+
 TEST_F(FormulaSheetArchiveTest, RandomSheetsStoreIdentically)
 {
     const unsigned seed = SheetTestSeed();
