@@ -2,6 +2,7 @@
 
 #include "app/widgets/WindowUtilities.h"
 #include "comm/LoggerMessages.h"
+#include "comm/USBHid.h"
 #include "comm/UsbCableHost.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/window/UiServices.h"
@@ -253,11 +254,22 @@ void CUSBDevice::ShowUsbCommError(BOOL icon)
     AfxMessageBox(kIdsUsbLoggerCommError, icon ? MB_OK | MB_ICONERROR : MB_OK);
 }
 
+BOOL CUSBDevice::HidCommand(BYTE command, const BYTE* data, int length, BYTE* reply,
+                            int replyBytes, BOOL showErrors)
+{
+    if (m_pTOUHID == nullptr)
+        return FALSE;
+    int expected = replyBytes;
+    return m_pTOUHID->SendHIDTOUCommand(command, data, length, reply, &expected, showErrors);
+}
+
 BOOL CUSBDevice::SendCommandPacket(HANDLE handle, BYTE command, BYTE addressHigh,
                                    BYTE addressLow, const BYTE* data, int count)
 {
     if (count < 0 || count > 255)
         return FALSE;
+    if (IsHid())
+        return HidCommand(command, data, data != nullptr ? count : 0, nullptr, 1, TRUE);
     std::vector<BYTE> packet{command, static_cast<BYTE>(count), addressHigh, addressLow};
     if (data != nullptr)
         packet.insert(packet.end(), data, data + count);
@@ -311,9 +323,20 @@ BOOL CUSBDevice::ReadByte(BYTE addressHigh, BYTE addressLow, BYTE* value)
     return ok;
 }
 
-int CUSBDevice::SendTOUCommand(BYTE command, const char* text, int /*length*/, BYTE* /*reply*/,
-                               int* /*replyLength*/, BOOL showErrors)
+int CUSBDevice::SendTOUCommand(BYTE command, const char* text, int length, BYTE* reply,
+                               int* replyLength, BOOL showErrors)
 {
+    if (IsHid()) {
+        int none = 0;
+        int* expected = replyLength != nullptr ? replyLength : &none;
+        if (m_pTOUHID == nullptr) {
+            *expected = 0;
+            return 0;
+        }
+        return m_pTOUHID->SendHIDTOUCommand(command, reinterpret_cast<const BYTE*>(text),
+                                            text != nullptr ? length : 0, reply, expected,
+                                            showErrors);
+    }
     HANDLE handle = nullptr;
     if (!OpenDevice(&handle))
         return 0;
@@ -454,6 +477,13 @@ BOOL CUSBDevice::SendVendorRequest(HANDLE handle, BYTE request, BYTE direction, 
 int CUSBDevice::IsLoggerConnected(int* attached)
 {
     *attached = 0;
+    if (IsHid()) {
+        BYTE present = 0;
+        if (!HidCommand(0x43, nullptr, 0, &present, 1, TRUE))  // CMD_CC_TOU_PRESENT
+            return 0;
+        *attached = present == 1 ? 1 : 0;
+        return 1;
+    }
     HANDLE handle = nullptr;
     if (!OpenDevice(&handle)) {
         AfxMessageBox(kIdsNoCommCable, MB_OK);
@@ -470,6 +500,8 @@ int CUSBDevice::IsLoggerConnected(int* attached)
 
 int CUSBDevice::SendTOUStatusBlock(const BYTE* block, int length, BOOL showErrors)
 {
+    if (IsHid())
+        return m_pTOUHID != nullptr && m_pTOUHID->SendTOUStatusBlock(block, length, showErrors);
     HANDLE handle = nullptr;
     if (!OpenDevice(&handle))
         return 0;
@@ -527,6 +559,8 @@ int CUSBDevice::GetTOUStatusBlock(BYTE* destination, BOOL showStatus, BOOL check
     if (showStatus)
         AfxGetUiServices()->SetStatusText("Reading logger status ... please wait");
     std::memset(destination + 16, 0, 50);
+    if (IsHid())
+        return m_pTOUHID != nullptr && m_pTOUHID->GetTOUStatusBlock(destination, showStatus);
     for (int attempt = 0;; ++attempt) {
         if (SendTOUCommand(6, nullptr, 0, nullptr, nullptr, FALSE))
             break;
@@ -555,6 +589,28 @@ int CUSBDevice::SendCommandAndCheckEcho(BYTE command, BOOL showErrors)
     default:
         break;
     }
+    if (IsHid()) {
+        // Only these two of the old commands have a HID form: 1 answers one byte, 4 two.
+        if (command != 1 && command != 4) {
+            if (showErrors) {
+                CString text;
+                text.Format("Error: SendCommandAndCheckEcho() rejected old USB command (0x%X) "
+                            "for HID device.",
+                            static_cast<unsigned>(command));
+                AfxMessageBox(text, MB_OK);
+            }
+            return 0;
+        }
+        if (HidCommand(command, nullptr, 0, nullptr, command == 1 ? 1 : 2, showErrors))
+            return 1;
+        if (m_host->IsFirmwareUpdateQuiet()) {
+            m_host->SetProgrammingErrorWhile(10, 41);
+            return 0;
+        }
+        if (showErrors)
+            ShowUsbCommError(FALSE);
+        return 0;
+    }
     if (SendTOUCommand(command, nullptr, 0, nullptr, nullptr, TRUE))
         return 1;
     if (showErrors)
@@ -565,6 +621,8 @@ int CUSBDevice::SendCommandAndCheckEcho(BYTE command, BOOL showErrors)
 BOOL CUSBDevice::WriteCablePacket(BYTE addressHigh, BYTE addressLow, const BYTE* data,
                                   int count)
 {
+    if (IsHid())
+        return FALSE;  // the HID cable has no cable memory to write
     HANDLE handle = nullptr;
     if (!OpenDevice(&handle))
         return FALSE;

@@ -6,13 +6,15 @@
 
 #include <memory>
 
+class CTOUHID;
 class IUsbDriverBackend;
 class IUsbCableHost;
 
-// One USB Communication Cable reached through its driver by device name: opening and closing
-// the device, the driver's control codes and the transfers, each on its own worker thread
-// (CUsbTransferEngine). The device manager creates one per slot and keeps it for the whole
-// run. No handle is kept between operations.
+// One USB Communication Cable. The driver cable is reached through its driver by device name:
+// opening and closing the device, the driver's control codes and the transfers, each on its
+// own worker thread (CUsbTransferEngine); no handle is kept between operations. The HID cable's
+// object hands its work to the manager's CTOUHID. The device manager creates one per slot and
+// keeps it for the whole run.
 class CUSBDevice
 {
 public:
@@ -26,6 +28,8 @@ public:
     // 1 the HID cable, any other value the driver cable.
     void SetCableKind(int kind) { m_nCableKind = kind; }
     int GetCableKind() const { return m_nCableKind; }
+    // The HID protocol object that serves this cable when its kind is 1.
+    void SetHidProtocol(CTOUHID* hid) { m_pTOUHID = hid; }
     int GetLastError() const { return m_nLastError; }
 
     // Opens the device; when that fails and no transfer or detection runs, detects the cables
@@ -60,7 +64,8 @@ public:
     BOOL ReadByte(HANDLE handle, BYTE addressHigh, BYTE addressLow, BYTE* value);
     BOOL ReadByte(BYTE addressHigh, BYTE addressLow, BYTE* value);
     // A logger command through cable memory: the command and `text` up to its zero byte, then
-    // the echo at 0x0200 (none for 0xFE). The data length is not used on this cable.
+    // the echo at 0x0200 (none for 0xFE); the data length is not used there. On the HID cable
+    // the `length` bytes go as they are and `*replyLength` reply bytes land in `reply`.
     int SendTOUCommand(BYTE command, const char* text, int length, BYTE* reply, int* replyLength,
                        BOOL showErrors);
     // The serial protocol's command-and-echo step: commands that need no cable step give 1
@@ -91,7 +96,12 @@ public:
 private:
     // Message 1293, with the error icon when asked.
     void ShowUsbCommError(BOOL icon);
+    bool IsHid() const { return m_nCableKind == 1; }
+    // One HID command with `replyBytes` reply bytes into `reply` (may be null).
+    BOOL HidCommand(BYTE command, const BYTE* data, int length, BYTE* reply, int replyBytes,
+                    BOOL showErrors);
 
+    CTOUHID* m_pTOUHID = nullptr;
     std::shared_ptr<IUsbDriverBackend> m_backend;
     IUsbCableHost* m_host;
     CUsbTransferEngine m_engine;

@@ -1,9 +1,11 @@
 #include "comm/USBDevice.h"
 
+#include "comm/USBHid.h"
 #include "comm/UsbCableHost.h"
 #include "platform/win32/SerialBackend.h"
 #include "platform/win32/UsbDriverBackend.h"
 #include "tests/support/DriverCableSimulator.h"
+#include "tests/support/HidCableSimulator.h"
 #include "tests/support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +67,8 @@ public:
     int detecting = 0;
     int found = 0;
     int detections = 0;
+    BOOL quiet = FALSE;
+    int programmingError = 10;
     std::function<void()> onDetect;
     int TestAndSetUsbIoBusy() override { return std::exchange(busy, 1); }
     void SetUsbIoBusy(int b) override { busy = b; }
@@ -77,8 +81,12 @@ public:
             onDetect();
         return found;
     }
-    BOOL IsFirmwareUpdateQuiet() override { return FALSE; }
-    void SetProgrammingErrorWhile(int, int) override {}
+    BOOL IsFirmwareUpdateQuiet() override { return quiet; }
+    void SetProgrammingErrorWhile(int whileIs, int code) override
+    {
+        if (programmingError == whileIs)
+            programmingError = code;
+    }
 };
 
 class USBDeviceTest : public testing::Test
@@ -479,6 +487,236 @@ TEST_F(USBDeviceCommandTest, UnpluggedCableReadSaysItCouldNotOpen)
     ASSERT_EQ(ui.Shown().size(), 1u);
     EXPECT_EQ(ui.Shown()[0].text, CString("Error: The Communication Cable could not be opened."));
     EXPECT_TRUE(cable->Packets().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The HID cable's object: every operation goes to the manager's CTOUHID.
+class USBDeviceHidTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(hid.FindHIDDevice(0x0101, &caps, nullptr));
+        device.SetName("VTOUHIDusb");
+        device.SetDeviceIndex(0);
+        device.SetCableKind(1);
+        device.SetHidProtocol(&hid);
+    }
+
+    void TearDown() override
+    {
+        while (hid.IsReaderRunning()) {
+            clock.WaitForBlocked(1, std::chrono::milliseconds(50));
+            clock.Advance(100);
+        }
+    }
+
+    template <class F>
+    auto Drive(F operation)
+    {
+        auto result = std::async(std::launch::async, operation);
+        while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+            if (!clock.WaitForBlocked(hid.IsReaderRunning() ? 2 : 1,
+                                      std::chrono::milliseconds(50)))
+                continue;
+            clock.Advance(10);
+        }
+        return result.get();
+    }
+
+    std::vector<CString> Texts()
+    {
+        std::vector<CString> texts;
+        for (const auto& box : ui.Shown())
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    CVirtualClock clock;
+    CClockScope clockScope{&clock};
+    CScriptedUiServices ui;
+    CHost host;
+    HIDP_CAPS caps;
+    std::shared_ptr<CHidCableSimulator> cable = std::make_shared<CHidCableSimulator>(0x1234);
+    CTOUHID hid{cable, 0x1234, &host};
+    std::shared_ptr<CFakeDriver> driver = std::make_shared<CFakeDriver>();
+    CUSBDevice device{driver, &host};
+};
+
+CString Message(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
+struct HidOperationCase
+{
+    const char* name;
+    std::function<void(CHidCableSimulator&, CHost&)> prepare;
+    // The result, then whatever the operation handed back.
+    std::function<std::vector<int>(CUSBDevice&)> run;
+    std::vector<int> results;
+    std::vector<std::vector<BYTE>> commands;  // as the cable joined them
+    std::vector<CString> boxes;  // "#N": message N of the string table
+    int programmingError;
+};
+
+const BYTE kDisplayAB[] = {'A', 'B'};
+
+std::vector<HidOperationCase> HidOperationCases()
+{
+    auto nothing = [](CHidCableSimulator&, CHost&) {};
+    auto echoOf = [](BYTE command) {
+        return [command](CUSBDevice& d) {
+            return std::vector<int>{d.SendCommandAndCheckEcho(command, TRUE)};
+        };
+    };
+    std::vector<BYTE> status(120, 0);
+    status[0] = 7;
+    for (int i = 16; i < 66; ++i)
+        status[i] = static_cast<BYTE>('a' + i % 26);
+    std::vector<BYTE> statusCommand = status;  // the cable joins the block, command byte first
+    statusCommand.insert(statusCommand.begin(), 7);
+    return {
+        {"OldCommandTheCableDoesItself", nothing, echoOf(3), {1}, {}, {}, 10},
+        {"OldCommandOne", nothing, echoOf(1), {1}, {{1}}, {}, 10},
+        {"OldCommandFourTakesTwoBytes",
+         [](CHidCableSimulator& c, CHost&) { c.SetReply(4, {0x12, 0x34}); }, echoOf(4), {1},
+         {{4}}, {}, 10},
+        {"OldCommandWithoutHidForm", nothing, echoOf(6), {0}, {},
+         {"Error: SendCommandAndCheckEcho() rejected old USB command (0x6) for HID device."},
+         10},
+        {"OldCommandWithoutHidFormQuietly", nothing,
+         [](CUSBDevice& d) { return std::vector<int>{d.SendCommandAndCheckEcho(6, FALSE)}; },
+         {0}, {}, {}, 10},
+        {"OldCommandNoLogger", [](CHidCableSimulator& c, CHost&) { c.SetLoggerAttached(false); },
+         echoOf(1), {0}, {{1}}, {"#1295", "#1293"}, 10},
+        {"OldCommandFailsQuietlyDuringUpdate",
+         [](CHidCableSimulator& c, CHost& h) {
+             c.GetFaults().writeError = ERROR_GEN_FAILURE;
+             h.quiet = TRUE;
+         },
+         echoOf(1), {0}, {}, {}, 41},
+        // The missing echo was the first failure of the update; it stays recorded.
+        {"OldCommandNoEchoDuringUpdate",
+         [](CHidCableSimulator& c, CHost& h) {
+             c.GetFaults().silent = true;
+             h.quiet = TRUE;
+         },
+         echoOf(1), {0}, {{1}}, {}, 36},
+        {"LoggerPresent", [](CHidCableSimulator& c, CHost&) { c.SetReply(0x43, {1}); },
+         [](CUSBDevice& d) {
+             int attached = -1;
+             const int r = d.IsLoggerConnected(&attached);
+             return std::vector<int>{r, attached};
+         },
+         {1, 1}, {{0x43}}, {}, 10},
+        {"LoggerAbsent", [](CHidCableSimulator& c, CHost&) { c.SetReply(0x43, {2}); },
+         [](CUSBDevice& d) {
+             int attached = -1;
+             const int r = d.IsLoggerConnected(&attached);
+             return std::vector<int>{r, attached};
+         },
+         {1, 0}, {{0x43}}, {}, 10},
+        {"CableCommandPacket", nothing,
+         [](CUSBDevice& d) {
+             const BYTE data[] = {0x05, 0x06};
+             return std::vector<int>{d.SendCommandPacket(nullptr, 0x44, 0, 0, data, 2)};
+         },
+         {1}, {{0x44, 0x05, 0x06}}, {}, 10},
+        {"NoCableMemoryToWrite", nothing,
+         [](CUSBDevice& d) { return std::vector<int>{d.WriteByteValue(0x01, 0x00, 5)}; }, {0},
+         {}, {}, 10},
+        {"LoggerCommandWithItsLength", nothing,
+         [](CUSBDevice& d) {
+             int replyLength = 1;
+             return std::vector<int>{d.SendTOUCommand(
+                 0x22, reinterpret_cast<const char*>(kDisplayAB), 2, nullptr, &replyLength,
+                 TRUE)};
+         },
+         {1}, {{0x22, 'A', 'B'}}, {}, 10},
+        {"ReplyBytesReachTheCaller",
+         [](CHidCableSimulator& c, CHost&) { c.SetReply(0x42, {0x31, 0x2E, 0x39}); },
+         [](CUSBDevice& d) {
+             BYTE reply[3] = {};
+             int replyLength = 3;
+             const int r = d.SendTOUCommand(0x42, nullptr, 0, reply, &replyLength, TRUE);
+             return std::vector<int>{r, replyLength, reply[0], reply[1], reply[2]};
+         },
+         {1, 3, 0x31, 0x2E, 0x39}, {{0x42}}, {}, 10},
+        {"StatusWriteWholeBlock", nothing,
+         [status](CUSBDevice& d) {
+             return std::vector<int>{d.SendTOUStatusBlock(status.data(), 120, TRUE)};
+         },
+         {1}, {statusCommand}, {}, 10},
+    };
+}
+
+class USBDeviceHidOperations : public USBDeviceHidTest,
+                               public testing::WithParamInterface<HidOperationCase>
+{};
+
+TEST_P(USBDeviceHidOperations, GoThroughTheHidProtocol)
+{
+    const HidOperationCase& c = GetParam();
+    c.prepare(*cable, host);
+    EXPECT_EQ(Drive([&] { return c.run(device); }), c.results);
+    EXPECT_EQ(cable->Commands(), c.commands);
+    std::vector<CString> boxes;
+    for (const CString& box : c.boxes)
+        boxes.push_back(box.Left(1) == "#" ? Message(std::stoi(box.Mid(1).GetString())) : box);
+    EXPECT_EQ(Texts(), boxes);
+    EXPECT_EQ(host.programmingError, c.programmingError);
+    // The driver backend is never asked.
+    EXPECT_EQ(driver->opens, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hid, USBDeviceHidOperations, testing::ValuesIn(HidOperationCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(USBDeviceHidTest, StatusReadAsksForTheLoggerThenTakesTheBlock)
+{
+    std::vector<BYTE> status(120);
+    for (int i = 0; i < 120; ++i)
+        status[i] = static_cast<BYTE>(0x90 + i);
+    cable->SetStatusBlock(status);
+    cable->SetReply(0x43, {1});
+    BYTE block[120];
+    std::fill(std::begin(block), std::end(block), BYTE{0xEE});
+    EXPECT_EQ(Drive([&] { return device.GetTOUStatusBlock(block, TRUE, TRUE); }), 1);
+    status[0] = 6;  // the echo
+    EXPECT_EQ(std::vector<BYTE>(block, block + 120), status);
+    EXPECT_EQ(cable->Commands(), (std::vector<std::vector<BYTE>>{{0x43}, {6}}));
+    EXPECT_EQ(ui.StatusTexts(),
+              std::vector<CString>{CString("Reading logger status ... please wait")});
+}
+
+TEST_F(USBDeviceHidTest, StatusReadWithoutLoggerSaysSo)
+{
+    cable->SetReply(0x43, {0});
+    BYTE block[120] = {};
+    EXPECT_EQ(Drive([&] { return device.GetTOUStatusBlock(block, FALSE, TRUE); }), 0);
+    ASSERT_EQ(ui.Shown().size(), 1u);
+    EXPECT_EQ(ui.Shown()[0].text, Message(1299));
+    EXPECT_EQ(ui.Shown()[0].caption, CString("Kestrion Status"));
+    EXPECT_EQ(cable->Commands(), (std::vector<std::vector<BYTE>>{{0x43}}));
+}
+
+// A failed status read leaves the caller's serial number and description cleared, not stale.
+TEST_F(USBDeviceHidTest, FailedStatusReadLeavesTheTextFieldsCleared)
+{
+    cable->GetFaults().silent = true;
+    BYTE block[120];
+    std::fill(std::begin(block), std::end(block), BYTE{0xEE});
+    EXPECT_EQ(Drive([&] { return device.GetTOUStatusBlock(block, FALSE, FALSE); }), 0);
+    for (int i = 0; i < 120; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(block[i], i >= 16 && i < 66 ? 0 : 0xEE);
+    }
 }
 
 } // namespace

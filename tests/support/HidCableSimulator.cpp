@@ -191,8 +191,12 @@ DWORD CHidCableSimulator::Write(HANDLE handle, const BYTE* report, DWORD size)
         if (m_gathering.empty())
             m_gathering.push_back(command);
         m_gathering.insert(m_gathering.end(), report + 3, report + 3 + n);
-        const bool statusWrite = command == 4 || command == 7;
-        const bool complete = statusWrite ? m_gathering.size() >= 1 + 120 : n < kDataPerReport;
+        // A command ends with a report that is not full, a status write (4 or 7 with its
+        // block) at the latest with its 120 bytes; the old one-byte command 4 comes without
+        // data and is answered like any other.
+        const bool statusWrite = (command == 4 || command == 7) && m_gathering.size() > 1;
+        const bool complete =
+            n < kDataPerReport || (statusWrite && m_gathering.size() >= 1 + 120);
         if (complete)
             CommandComplete();
     }
@@ -221,7 +225,7 @@ void CHidCableSimulator::CommandComplete()
     std::vector<BYTE> data;
     if (code == 6) {
         data.assign(m_status.begin() + 1, m_status.end());
-    } else if (code == 4 || code == 7) {
+    } else if ((code == 4 || code == 7) && command.size() > 1) {
         // The block as sent, its command byte first.
         std::vector<BYTE> block(command.begin() + 1, command.end());
         block.resize(120);
