@@ -2,6 +2,7 @@
 
 #include "platform/core/Types.h"
 #include "platform/win32/UsbDriverBackend.h"
+#include "tests/support/CableStore.h"
 
 #include <condition_variable>
 #include <deque>
@@ -17,7 +18,12 @@
 //                              8-bit sum and 0xFF minus the sum
 //   [2][n][high][low][data]    write n bytes
 //   [3][0][0x01][0x00][...]    hand a logger command (and its data) to the logger
-// the vendor request 0xD7 (is a logger attached) and the driver's other control codes. It
+// the vendor requests (in: device to host)
+//   0xD7 in                    1 when a logger is attached
+//   0xD6 in/out, value 0       cable EEPROM at the index, the request's length
+//   0xD6 in, value 1           logger memory at the index (16 bits)
+//   0xD4 in                    the firmware version text and its 0
+// and the driver's other control codes. It
 // stands behind IUsbDriverBackend under the names "VTOUusb-N" and "ezusb-N" of its slot;
 // a device opens once at a time, as the adapter's claim of interface 0 allows.
 //
@@ -54,6 +60,11 @@ public:
 
     CDriverCableSimulator(WORD vendorId, WORD productId, int slot = 0);
 
+    // The logger behind the cable (status block and records); null: a bare status block.
+    void SetModel(CLoggerSimulator* model);
+    void SetVersion(const std::string& text);
+    std::vector<BYTE> Eeprom(int address, int count) const;
+    void FillEeprom(int address, const std::vector<BYTE>& bytes);
     void SetLoggerAttached(bool attached);
     void SetStatusBlock(const std::vector<BYTE>& block);   // 120 bytes, byte 0 ignored
     std::vector<BYTE> StatusBlock() const;
@@ -86,6 +97,7 @@ public:
     void Close(HANDLE handle) override;
 
 private:
+    DWORD VendorRequest(const BYTE* block, BYTE* buffer, DWORD length, DWORD* returned);
     DWORD Answer(DWORD code, const BYTE* input, DWORD inputSize, BYTE* output,
                  DWORD outputSize, DWORD* returned);
     void HandleLoggerPacket(const BYTE* packet, DWORD size);
@@ -105,7 +117,7 @@ private:
     int m_openHandle = 0;                 // 0: closed
     int m_opens = 0;
     std::vector<BYTE> m_ram = std::vector<BYTE>(0x10000, 0);
-    std::vector<BYTE> m_status = std::vector<BYTE>(120, 0);
+    CCableStore m_store;
     std::vector<BYTE> m_pending;          // the answer to the last read packet
     std::vector<Call> m_calls;
     std::vector<std::vector<BYTE>> m_packets;

@@ -31,8 +31,34 @@ bool IsLoggerCommand(BYTE command)
 } // namespace
 
 CHidCableSimulator::CHidCableSimulator(WORD vendorId, WORD productId)
-    : m_vendorId(vendorId), m_productId(productId)
+    : m_vendorId(vendorId), m_productId(productId), m_store(vendorId, productId)
 {
+}
+
+void CHidCableSimulator::SetModel(CLoggerSimulator* model)
+{
+    std::lock_guard guard(m_mutex);
+    m_store.SetModel(model);
+}
+
+void CHidCableSimulator::SetVersion(const std::string& text)
+{
+    std::lock_guard guard(m_mutex);
+    m_store.SetVersion(text);
+}
+
+std::vector<BYTE> CHidCableSimulator::Eeprom(int address, int count) const
+{
+    std::lock_guard guard(m_mutex);
+    std::vector<BYTE> bytes;
+    m_store.ReadEeprom(address, count, bytes);
+    return bytes;
+}
+
+void CHidCableSimulator::FillEeprom(int address, const std::vector<BYTE>& bytes)
+{
+    std::lock_guard guard(m_mutex);
+    m_store.WriteEeprom(address, bytes);
 }
 
 void CHidCableSimulator::SetLoggerAttached(bool attached)
@@ -44,14 +70,14 @@ void CHidCableSimulator::SetLoggerAttached(bool attached)
 void CHidCableSimulator::SetStatusBlock(const std::vector<BYTE>& block)
 {
     std::lock_guard guard(m_mutex);
-    m_status.assign(120, 0);
-    std::copy_n(block.begin(), std::min<size_t>(block.size(), 120), m_status.begin());
+    m_store.SetStatusBlock(block);
 }
 
 std::vector<BYTE> CHidCableSimulator::StatusBlock() const
 {
+    const ULONGLONG now = GetClock()->Now();
     std::lock_guard guard(m_mutex);
-    return m_status;
+    return m_store.StatusBlock(now);
 }
 
 void CHidCableSimulator::SetReply(BYTE command, const std::vector<BYTE>& data)
@@ -198,13 +224,52 @@ DWORD CHidCableSimulator::Write(HANDLE handle, const BYTE* report, DWORD size)
         const bool complete =
             n < kDataPerReport || (statusWrite && m_gathering.size() >= 1 + 120);
         if (complete)
-            CommandComplete();
+            CommandComplete(now);
     }
     GetClock()->Signal([] {});
     return 0;
 }
 
-void CHidCableSimulator::CommandComplete()
+std::vector<BYTE> CHidCableSimulator::CableReply(const std::vector<BYTE>& command)
+{
+    const std::vector<BYTE> data(command.begin() + 1, command.end());
+    std::vector<BYTE> reply;
+    switch (command[0]) {
+    case 0x31: {
+        const size_t addressBytes = m_store.LongAddresses() ? 3 : 2;
+        if (data.size() != addressBytes + 1)
+            break;
+        DWORD address = 0;
+        for (size_t i = 0; i < addressBytes; ++i)
+            address = address << 8 | data[i];
+        reply = m_store.LoggerMemory(address, std::min<int>(data[addressBytes], 62));
+        break;
+    }
+    case 0x41:
+        if (data.size() == 3)
+            m_store.ReadEeprom(data[0] << 8 | data[1], data[2], reply);
+        break;
+    case 0x42:
+        if (data.size() >= 3 && data.size() == 3u + data[2]) {
+            const bool ok = m_store.WriteEeprom(
+                data[0] << 8 | data[1], std::vector<BYTE>(data.begin() + 3, data.end()));
+            reply = {static_cast<BYTE>(ok ? 1 : 0)};
+        }
+        break;
+    case 0x43:
+        reply = {static_cast<BYTE>(m_loggerAttached ? 1 : 0)};
+        break;
+    case 0x44:
+        reply.assign(m_store.Version().begin(), m_store.Version().end());
+        reply.resize(32, 0);
+        break;
+    default:
+        break;
+    }
+    return reply;
+}
+
+void CHidCableSimulator::CommandComplete(ULONGLONG now)
 {
     const std::vector<BYTE> command = m_gathering;
     m_gathering.clear();
@@ -224,17 +289,15 @@ void CHidCableSimulator::CommandComplete()
     }
     std::vector<BYTE> data;
     if (code == 6) {
-        data.assign(m_status.begin() + 1, m_status.end());
+        const std::vector<BYTE> status = m_store.StatusBlock(now);
+        data.assign(status.begin() + 1, status.end());
     } else if ((code == 4 || code == 7) && command.size() > 1) {
         // The block as sent, its command byte first.
-        std::vector<BYTE> block(command.begin() + 1, command.end());
-        block.resize(120);
-        if (code == 7)
-            std::copy(block.begin() + 16, block.begin() + 66, m_status.begin() + 16);
-        else
-            std::copy(block.begin() + 1, block.end(), m_status.begin() + 1);
+        m_store.TakeStatusWrite(std::vector<BYTE>(command.begin() + 1, command.end()), now);
     } else if (auto it = m_replies.find(code); it != m_replies.end()) {
         data = it->second;
+    } else if (!IsLoggerCommand(code)) {
+        data = CableReply(command);
     }
     if (m_faults.shortDataBytes >= 0 && data.size() > static_cast<size_t>(m_faults.shortDataBytes))
         data.resize(m_faults.shortDataBytes);
