@@ -46,8 +46,10 @@ public:
     BOOL USBResetPipe(HANDLE handle, int pipe);
 
     // One transfer (see CUsbTransferEngine::Run); the code also becomes the last error.
+    // `caller` names the operation in the trace.
     int StartUSBIoThread(HANDLE handle, DWORD code, const BYTE* input, DWORD inputSize,
-                         BYTE* output, DWORD outputSize, DWORD* returned, int requested);
+                         BYTE* output, DWORD outputSize, DWORD* returned, int requested,
+                         const char* caller = "StartUSBIoThread");
 
     // Opens, sends one control code, closes; a failure shows its box.
     BOOL DoDeviceIoControl(DWORD code, const BYTE* input, DWORD inputSize, BYTE* output,
@@ -81,6 +83,13 @@ public:
     BOOL ReadBytes(HANDLE handle, BYTE addressHigh, BYTE addressLow, BYTE* destination,
                    int count, int* got);
     BOOL ReadBytes(BYTE addressHigh, BYTE addressLow, BYTE* destination, int count, int* got);
+    // The logger's program memory, for firmware programming: `count` bytes at the 24-bit
+    // address. The driver cable takes up to 255 bytes a packet and checks reads with sum and
+    // complement (three tries); the HID cable takes at most 59 bytes a command.
+    BOOL SendProgramTOUCommand(HANDLE handle, BYTE address16, BYTE address8, BYTE address0,
+                               const BYTE* data, int count);
+    BOOL ReadTOUBytes(HANDLE handle, BYTE address16, BYTE address8, BYTE address0,
+                      BYTE* destination, int count, int* got);
     // A vendor request (direction 1 in, 0 out); `length` becomes the count returned.
     BOOL SendVendorRequest(HANDLE handle, BYTE request, BYTE direction, WORD index, WORD value,
                            WORD* length, BYTE* buffer);
@@ -94,8 +103,8 @@ public:
     int GetTOUStatusBlock(BYTE* destination, BOOL showStatus, BOOL checkLogger);
 
 private:
-    // Message 1293, with the error icon when asked.
-    void ShowUsbCommError(BOOL icon);
+    // Message 1293, with the error icon when asked; the trace names the operation.
+    void ShowUsbCommError(const char* operation, BOOL icon);
     bool IsHid() const { return m_nCableKind == 1; }
     // One HID command with `replyBytes` reply bytes into `reply` (may be null).
     BOOL HidCommand(BYTE command, const BYTE* data, int length, BYTE* reply, int replyBytes,

@@ -1,5 +1,6 @@
 #include "comm/USBDevice.h"
 
+#include "app/services/DebugTrace.h"
 #include "comm/USBHid.h"
 #include "comm/UsbCableHost.h"
 #include "platform/win32/SerialBackend.h"
@@ -7,6 +8,7 @@
 #include "tests/support/DriverCableSimulator.h"
 #include "tests/support/HidCableSimulator.h"
 #include "tests/support/ScriptedUiServices.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -717,6 +720,180 @@ TEST_F(USBDeviceHidTest, FailedStatusReadLeavesTheTextFieldsCleared)
         SCOPED_TRACE(i);
         EXPECT_EQ(block[i], i >= 16 && i < 66 ? 0 : 0xEE);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The logger's program memory over the driver cable: command 5 writes, command 6 reads back
+// with the sum and complement.
+TEST_F(USBDeviceCommandTest, ProgramWriteAndReadBackOverTheDriverCable)
+{
+    HANDLE handle = nullptr;
+    ASSERT_TRUE(device.OpenDriverDevice(&handle, "VTOUusb-0"));
+    const BYTE data[3] = {0xC0, 0xFF, 0x02};
+    EXPECT_TRUE(Drive([&] {
+        return device.SendProgramTOUCommand(handle, 0x01, 0x23, 0x45, data, 3);
+    }));
+    BYTE back[3] = {};
+    int got = 0;
+    EXPECT_TRUE(
+        Drive([&] { return device.ReadTOUBytes(handle, 0x01, 0x23, 0x45, back, 3, &got); }));
+    device.CloseDevice(&handle);
+    EXPECT_EQ(got, 3);
+    EXPECT_EQ(std::vector<BYTE>(back, back + 3), std::vector<BYTE>(data, data + 3));
+    const std::vector<std::vector<BYTE>> packets{
+        {5, 0x01, 0x23, 0x45, 3, 0xC0, 0xFF, 0x02},  // [5][address 24 bits][n][data]
+        {6, 0x01, 0x23, 0x45, 3},                    // [6][address 24 bits][n]
+    };
+    EXPECT_EQ(cable->Packets(), packets);
+    EXPECT_TRUE(ui.Shown().empty());
+}
+
+// Check bytes refused three times: three requests half a second apart, then failure without
+// a box; a driver error ends at once with the communication box.
+TEST_F(USBDeviceCommandTest, ProgramReadBackRetriesOnlyRefusedCheckBytes)
+{
+    struct Case
+    {
+        const char* name;
+        int badSum;
+        DWORD error;
+        BOOL ok;
+        size_t requests;
+        size_t boxes;
+    };
+    const Case cases[] = {
+        {"BadSumOnce", 1, 0, TRUE, 2, 0},
+        {"BadSumEveryTime", 3, 0, FALSE, 3, 0},
+        {"DriverError", 0, ERROR_GEN_FAILURE, FALSE, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cable = std::make_shared<CDriverCableSimulator>(0x1234, 0x0100);
+        CUSBDevice fresh{cable, &host};
+        const size_t boxesBefore = ui.Shown().size();
+        cable->GetFaults().badSumTimes = c.badSum;
+        if (c.error != 0)
+            cable->GetFaults().errors[IOCTL_EZUSB_BULK_READ] = c.error;
+        HANDLE handle = nullptr;
+        ASSERT_TRUE(fresh.OpenDriverDevice(&handle, "VTOUusb-0"));
+        BYTE back[2] = {};
+        int got = 0;
+        EXPECT_EQ(Drive([&] { return fresh.ReadTOUBytes(handle, 0, 0x10, 0, back, 2, &got); }),
+                  c.ok);
+        fresh.CloseDevice(&handle);
+        std::vector<ULONGLONG> times;
+        for (const auto& call : cable->Calls())
+            if (call.code == IOCTL_EZUSB_BULK_WRITE)
+                times.push_back(call.timeMs);
+        ASSERT_EQ(times.size(), c.requests);
+        for (size_t i = 1; i < times.size(); ++i)
+            EXPECT_GE(times[i] - times[i - 1], 500u);
+        EXPECT_EQ(ui.Shown().size() - boxesBefore, c.boxes);
+    }
+}
+
+TEST_F(USBDeviceHidTest, ProgramCommandsCarryAtMost59Bytes)
+{
+    std::vector<BYTE> data(60);
+    for (int i = 0; i < 60; ++i)
+        data[i] = static_cast<BYTE>(0xA0 + i);
+    EXPECT_FALSE(device.SendProgramTOUCommand(nullptr, 0x00, 0x12, 0x34, data.data(), 60));
+    ASSERT_EQ(ui.Shown().size(), 1u);
+    EXPECT_EQ(ui.Shown()[0].text,
+              CString("CommCable_WriteProgramTOUCommand(): Number of bytes to write (60) "
+                      "exceeds 59."));
+    EXPECT_EQ(ui.Shown()[0].caption, CString("Usb Comm"));
+    EXPECT_TRUE(cable->Reports().empty());
+
+    EXPECT_TRUE(Drive([&] {
+        return device.SendProgramTOUCommand(nullptr, 0x00, 0x12, 0x34, data.data(), 59);
+    }));
+    // 0x35, then the 63-byte data part: the address, the count and the 59 bytes.
+    std::vector<BYTE> command{0x35, 0x00, 0x12, 0x34, 59};
+    command.insert(command.end(), data.begin(), data.begin() + 59);
+    ASSERT_EQ(cable->Commands().size(), 1u);
+    EXPECT_EQ(cable->Commands()[0], command);
+
+    BYTE back[4] = {};
+    int got = 0;
+    EXPECT_TRUE(Drive([&] {
+        return device.ReadTOUBytes(nullptr, 0x00, 0x12, 0x34 + 56, back, 4, &got);
+    }));
+    EXPECT_EQ(got, 4);
+    // Bytes 56-58 written, the fourth still erased.
+    EXPECT_EQ(std::vector<BYTE>(back, back + 4), (std::vector<BYTE>{0xD8, 0xD9, 0xDA, 0xFF}));
+    EXPECT_EQ(cable->Commands()[1], (std::vector<BYTE>{0x36, 0x00, 0x12, 0x6C, 4}));
+    EXPECT_EQ(ui.Shown().size(), 1u);
+}
+
+// The trace, when on, names each call and its bytes, 70 characters to a line.
+class USBDeviceTraceTest : public USBDeviceCommandTest
+{
+protected:
+    USBDeviceTraceTest()
+    {
+        ODSLogSetFolder(dir.Path().c_str());
+        ODSLogSetProgramFolder("/opt/VARN/Torvellan");
+        ODSLogOn();
+    }
+    ~USBDeviceTraceTest() override
+    {
+        ODSLogOff();
+        ODSLogSetFolder("");
+        ODSLogSetProgramFolder("");
+    }
+
+    // The messages, without their time stamps "Torvellan(HH:MM:SS:mmm) ".
+    std::vector<std::string> Messages() const
+    {
+        std::ifstream in(dir.File("ODSLogFileTorvellan.txt"), std::ios::binary);
+        std::vector<std::string> messages;
+        for (std::string line; std::getline(in, line);) {
+            const size_t end = line.find(") ");
+            messages.push_back(end == std::string::npos ? line : line.substr(end + 2));
+        }
+        return messages;
+    }
+
+    CTempDir dir;
+};
+
+TEST_F(USBDeviceTraceTest, CallsAndTheirBytes)
+{
+    device.SetName("VTOUusb-0");
+    std::vector<BYTE> block(120, 0x41);
+    block[0] = 7;
+    cable->GetFaults().echoes = {7};
+    EXPECT_EQ(Drive([&] { return device.SendTOUStatusBlock(block.data(), 120, TRUE); }), 1);
+    const std::vector<std::string> messages = Messages();
+    // The first packet, [2][60][0x01][0x40] and 60 bytes of 0x41, 5 characters a byte after
+    // "SendCommandPacket: BULK_WRITE EP2_OUT " (38): a line ends once it passes 70 characters,
+    // after 7 bytes, then after 15.
+    ASSERT_GE(messages.size(), 3u);
+    EXPECT_EQ(messages[0], "SendCommandPacket: BULK_WRITE EP2_OUT 0x02 0x3c 0x01 0x40 0x41 "
+                           "0x41 0x41 ");
+    EXPECT_EQ(messages[1], "0x41 0x41 0x41 0x41 0x41 0x41 0x41 0x41 0x41 0x41 0x41 0x41 0x41 "
+                           "0x41 0x41 ");
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "StartUSBIoThread(): SetUsbIoBusy(TRUE)"),
+              messages.end());
+    // The echo read: one byte 7, its sum and complement taken off.
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "ReadByte: BULK_READ  EP2_IN  0x07 "),
+              messages.end());
+}
+
+TEST_F(USBDeviceTraceTest, CommErrorNamesTheOperation)
+{
+    device.SetName("VTOUusb-0");
+    cable->GetFaults().errors[IOCTL_EZUSB_BULK_WRITE] = ERROR_GEN_FAILURE;
+    EXPECT_EQ(Drive([&] { return device.SendTOUCommand(1, nullptr, 0, nullptr, nullptr, TRUE); }),
+              0);
+    const std::vector<std::string> messages = Messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(),
+                        "SendTOUCommand: USBIoThread write did not complete"),
+              messages.end());
 }
 
 } // namespace

@@ -74,6 +74,23 @@ bool CCableStore::WriteEeprom(int address, const std::vector<BYTE>& bytes)
     return true;
 }
 
+std::vector<BYTE> CCableStore::Program(DWORD address, int count) const
+{
+    std::vector<BYTE> bytes(std::max(count, 0), 0xFF);
+    for (int i = 0; i < count; ++i) {
+        const auto it = m_program.find(address + static_cast<DWORD>(i));
+        if (it != m_program.end())
+            bytes[i] = it->second;
+    }
+    return bytes;
+}
+
+void CCableStore::WriteProgram(DWORD address, const std::vector<BYTE>& bytes)
+{
+    for (size_t i = 0; i < bytes.size(); ++i)
+        m_program[address + static_cast<DWORD>(i)] = bytes[i];
+}
+
 bool CCableStore::LongAddresses() const
 {
     if (m_version.size() < 2)

@@ -2,6 +2,7 @@
 
 #include "platform/core/Types.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ public:
     bool WriteEeprom(int address, const std::vector<BYTE>& bytes);
     std::vector<BYTE>& Eeprom() { return m_eeprom; }
 
+    // The logger's program memory (firmware): erased bytes read 0xFF.
+    std::vector<BYTE> Program(DWORD address, int count) const;
+    void WriteProgram(DWORD address, const std::vector<BYTE>& bytes);
+    void EraseProgram() { m_program.clear(); }
+
     void SetVersion(const std::string& text) { m_version = text; }
     const std::string& Version() const { return m_version; }
     // Whether this cable's firmware takes 3-byte logger addresses: a version letter from P on
@@ -49,4 +55,5 @@ private:
     std::vector<BYTE> m_status = std::vector<BYTE>(120, 0);
     std::vector<BYTE> m_eeprom = std::vector<BYTE>(kEepromBytes, 0xFF);
     std::string m_version = "P12";
+    std::map<DWORD, BYTE> m_program;
 };

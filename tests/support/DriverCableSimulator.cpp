@@ -283,6 +283,21 @@ DWORD CDriverCableSimulator::Answer(DWORD code, const BYTE* input, DWORD inputSi
                 m_ram[(address + i) & 0xFFFF] = p[4 + i];
         } else if (p[0] == 3) {
             HandleLoggerPacket(p, outputSize);
+        } else if (p[0] == 4) {
+            m_store.EraseProgram();
+        } else if (p[0] == 5) {
+            // [5][24-bit address][n][n bytes]
+            if (outputSize < 5u + p[4])
+                return ERROR_INVALID_PARAMETER;
+            m_store.WriteProgram(static_cast<DWORD>(p[1] << 16 | p[2] << 8 | p[3]),
+                                 std::vector<BYTE>(p + 5, p + 5 + p[4]));
+        } else if (p[0] == 6) {
+            // [6][24-bit address][n]: the next bulk read gives n bytes of program memory.
+            if (outputSize < 5)
+                return ERROR_INVALID_PARAMETER;
+            m_pending = m_store.Program(static_cast<DWORD>(p[1] << 16 | p[2] << 8 | p[3]), p[4]);
+        } else if (p[0] == 8 || p[0] == 9) {
+            // programming voltage on or off: nothing to model
         } else {
             return ERROR_INVALID_PARAMETER;
         }

@@ -18,6 +18,10 @@
 //                              8-bit sum and 0xFF minus the sum
 //   [2][n][high][low][data]    write n bytes
 //   [3][0][0x01][0x00][...]    hand a logger command (and its data) to the logger
+//   [4][0][0][0]               erase the logger's program memory
+//   [5][a16][a8][a0][n][data]  write n bytes of the logger's program memory
+//   [6][a16][a8][a0][n]        read n bytes of it, answered like [1]
+//   [8] / [9]                  programming voltage on / off
 // the vendor requests (in: device to host)
 //   0xD7 in                    1 when a logger is attached
 //   0xD6 in/out, value 0       cable EEPROM at the index, the request's length

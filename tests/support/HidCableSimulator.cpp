@@ -245,6 +245,18 @@ std::vector<BYTE> CHidCableSimulator::CableReply(const std::vector<BYTE>& comman
         reply = m_store.LoggerMemory(address, std::min<int>(data[addressBytes], 62));
         break;
     }
+    case 0x35:  // [24-bit address][n][n bytes] into the logger's program memory
+        if (data.size() >= 4 && data.size() == 4u + data[3]) {
+            m_store.WriteProgram(static_cast<DWORD>(data[0] << 16 | data[1] << 8 | data[2]),
+                                 std::vector<BYTE>(data.begin() + 4, data.end()));
+            reply = {1};
+        }
+        break;
+    case 0x36:  // [24-bit address][n]: n bytes of program memory
+        if (data.size() == 4)
+            reply = m_store.Program(static_cast<DWORD>(data[0] << 16 | data[1] << 8 | data[2]),
+                                    data[3]);
+        break;
     case 0x41:
         if (data.size() == 3)
             m_store.ReadEeprom(data[0] << 8 | data[1], data[2], reply);

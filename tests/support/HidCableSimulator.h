@@ -22,6 +22,8 @@
 // logger command with its echo and the data given with SetReply; without a logger, logger
 // commands echo 0xFF. Cable commands, unless SetReply gives their data:
 //   0x31 [address, 2 or 3 bytes by the version text][n]   n bytes of logger memory
+//   0x35 [address, 3 bytes][n][n bytes]                   logger program write, 1 byte back
+//   0x36 [address, 3 bytes][n]                            n bytes of logger program
 //   0x41 [high][low][n]                                   n bytes of EEPROM
 //   0x42 [high][low][n][n bytes]                          EEPROM write, 1 byte back
 //   0x43                                                  1 when a logger is attached
