@@ -11,6 +11,7 @@
 #include "app/widgets/WindowUtilities.h"
 #include "comm/LoggerInterface.h"
 #include "comm/SerialPort.h"
+#include "comm/USBComm.h"
 #include "comm/UsbDeviceManager.h"
 #include "data/LoggerDataDoc.h"
 #include "grid/engine/GXAppData.h"
@@ -20,7 +21,10 @@
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/framework/MultiDocTemplate.h"
 #include "platform/ui/window/UiServices.h"
+#include "platform/win32/HidapiBackend.h"
+#include "platform/win32/LibusbDriverBackend.h"
 #include "platform/win32/LocaleInformation.h"
+#include "platform/win32/UsbCableIds.h"
 #include "resources/Bitmaps.h"
 #include "resources/Dialogs.h"
 #include "resources/Strings.h"
@@ -66,6 +70,8 @@ CTorvellanApp::CTorvellanApp() : CWinApp("Torvellan")
 CTorvellanApp::~CTorvellanApp()
 {
     DeleteLoggerInterface();
+    if (m_pUSBComm != nullptr && GetInstalledUsbDeviceManager() == m_pUSBComm.get())
+        SetUsbDeviceManager(nullptr);
     if (m_bServicesInstalled && GetApplicationServices() == this)
         SetApplicationServices(m_pPreviousServices);
 }
@@ -322,7 +328,25 @@ void CTorvellanApp::RebuildToolsMenu()
 
 IUsbDeviceManager* CTorvellanApp::GetUSBComm()
 {
+    if (m_pUSBComm == nullptr && GetInstalledUsbDeviceManager() == nullptr) {
+        const CUsbCableIds ids = CUsbCableIds::Production();
+        m_pUSBComm = std::make_unique<CUSBComm>(std::make_shared<CLibusbDriverBackend>(ids),
+                                                std::make_shared<CHidapiBackend>(), ids, this);
+        SetUsbDeviceManager(m_pUSBComm.get());
+    }
     return GetUsbDeviceManager();
+}
+
+int CTorvellanApp::DetectUSBDevice()
+{
+    int loggerState = 0;
+    return DetectUSBDevice(&loggerState, 0, 0, 0, 0, FALSE);
+}
+
+void CTorvellanApp::SetProgrammingErrorWhile(int whileIs, int code)
+{
+    int expected = whileIs;
+    m_nProgrammingError.compare_exchange_strong(expected, code);
 }
 
 int CTorvellanApp::DetectUSBDevice(int* pLoggerState, int nCheckLogger, int b, int c, int d,

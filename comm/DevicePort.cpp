@@ -1,10 +1,12 @@
 #include "comm/DevicePort.h"
 
+#include "comm/CableFirmware.h"
 #include "comm/LoggerCable.h"
 #include "comm/LoggerMessages.h"
 #include "comm/SerialPort.h"
 #include "comm/UsbDeviceManager.h"
 #include "platform/core/Clock.h"
+#include "platform/core/TextCodec.h"
 #include "platform/core/Time.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/win32/SerialBackend.h"
@@ -17,6 +19,23 @@ namespace {
 constexpr int kDetectionWaits = 10;
 constexpr DWORD kDetectionWaitMs = 100;
 constexpr int kMaxRecordsOffset = 112;         // little-endian word in the cable's block
+constexpr WORD kCableSerialAddress = 0x1FC0;
+constexpr int kCableSerialBytes = 10;
+constexpr int kCableHeaderBytes = 8;
+constexpr int kHidMemoryBytesPerCommand = 62;
+
+// HID cable commands.
+constexpr BYTE CMD_CC_READ_TOU_MEM = 0x31;
+constexpr BYTE CMD_CC_READ_EEPROM = 0x41;
+constexpr BYTE CMD_CC_GET_VERSION = 0x44;
+
+// Driver cable vendor requests.
+constexpr BYTE kRequestVersion = 0xD4;
+constexpr BYTE kRequestMemory = 0xD6;           // value 0 the EEPROM, 1 the logger's memory
+
+const char kBeyond16BitText[] =
+    "This Communication Cable cannot read the logger's memory beyond address 0xFFFF. Update "
+    "the cable's firmware or use a newer cable.";
 
 bool StartsWith(const CString& text, const char* prefix)
 {
@@ -145,7 +164,9 @@ int CDevicePort::SendCommandByte(int command)
 {
     switch (m_nPortType) {
     case PORT_TYPE_SERIAL: return m_pSerialPort->SendByte(static_cast<BYTE>(command));
-    case PORT_TYPE_USB: return m_pUSBDevice->SendTOUCommand(command, nullptr, 0, TRUE);
+    case PORT_TYPE_USB:
+        return m_pUSBDevice->SendTOUCommand(static_cast<BYTE>(command), nullptr, 0, nullptr,
+                                            nullptr, TRUE);
     case PORT_TYPE_HID: return 1;      // the HID cable sends the command with its request
     default:
         AfxMessageBox("CDevicePort::SendCommandByte() PORT_TYPE_NONE", MB_OK);
@@ -159,7 +180,8 @@ int CDevicePort::SendCommandAndCheckEcho(int command, int showErrors)
     case PORT_TYPE_SERIAL:
         return m_pSerialPort->SendCommandAndCheckEcho(static_cast<BYTE>(command), showErrors);
     case PORT_TYPE_USB:
-    case PORT_TYPE_HID: return m_pUSBDevice->SendCommandAndCheckEcho(command, showErrors);
+    case PORT_TYPE_HID:
+        return m_pUSBDevice->SendCommandAndCheckEcho(static_cast<BYTE>(command), showErrors);
     default: return 0;
     }
 }
@@ -316,34 +338,214 @@ int CDevicePort::SetLoggerClock(const BYTE clock[6])
     return SendTOUStatusBlock(kCableOperationSetClock, m_information);
 }
 
-int CDevicePort::CheckCommCableFirmwareVersion(CString& version, int* cableUpdated, int offer)
+BOOL CDevicePort::ReadCableEeprom(HANDLE device, WORD address, BYTE* out, int count, int* got)
+{
+    *got = 0;
+    if (m_nPortType == PORT_TYPE_HID) {
+        const BYTE command[3] = {static_cast<BYTE>(address >> 8), static_cast<BYTE>(address),
+                                 static_cast<BYTE>(count)};
+        int expected = count;
+        if (!m_pUSBDevice->SendTOUCommand(CMD_CC_READ_EEPROM,
+                                          reinterpret_cast<const char*>(command), 3, out,
+                                          &expected, TRUE))
+            return FALSE;
+        *got = count;
+        return TRUE;
+    }
+    if (m_nPortType != PORT_TYPE_USB)
+        return FALSE;
+    HANDLE own = nullptr;
+    if (device == nullptr) {
+        if (!m_pUSBDevice->OpenDevice(&own))
+            return FALSE;
+        device = own;
+    }
+    WORD length = static_cast<WORD>(count);
+    const BOOL ok =
+        m_pUSBDevice->SendVendorRequest(device, kRequestMemory, 1, address, 0, &length, out);
+    m_pUSBDevice->CloseDevice(&own);
+    if (ok)
+        *got = std::min<int>(length, count);
+    return ok;
+}
+
+BOOL CDevicePort::ReadCommCableSerialNumber(HANDLE device, char* out)
+{
+    BYTE bytes[kCableSerialBytes] = {};
+    int got = 0;
+    out[0] = '\0';
+    if (!ReadCableEeprom(device, kCableSerialAddress, bytes, kCableSerialBytes, &got))
+        return FALSE;
+    // The HID reply counts as text up to its first 0 byte; the driver's by what came.
+    int n = got;
+    if (m_nPortType == PORT_TYPE_HID)
+        n = static_cast<int>(std::find(bytes, bytes + got, BYTE{0}) - bytes);
+    std::memcpy(out, bytes, static_cast<std::size_t>(n));
+    out[n] = '\0';
+    return TRUE;
+}
+
+BOOL CDevicePort::ReadCommCableVIDAndPID(HANDLE device, BYTE* out)
+{
+    int got = 0;
+    if (!ReadCableEeprom(device, 0, out, kCableHeaderBytes, &got))
+        return FALSE;
+    out[got] = 0;
+    return TRUE;
+}
+
+int CDevicePort::GetCommCableInfo(int* vendorId, int* productId, int* release, CString* serial,
+                                  CString* version)
+{
+    if (m_nPortType != PORT_TYPE_USB && m_nPortType != PORT_TYPE_HID)
+        return 1;
+    HANDLE device = nullptr;
+    if (m_nPortType == PORT_TYPE_USB && !m_pUSBDevice->OpenDevice(&device))
+        return 1;
+    struct CCloser
+    {
+        ILoggerCable* cable;
+        HANDLE* handle;
+        ~CCloser()
+        {
+            if (*handle != nullptr)
+                cable->CloseDevice(handle);
+        }
+    } closer{m_pUSBDevice, &device};
+
+    *vendorId = 0;
+    *productId = 0;
+    char raw[kCableSerialBytes + 1] = {};
+    if (!ReadCommCableSerialNumber(device, raw)) {
+        AfxMessageBox("Could not read the serial number from the Communication Cable.", MB_OK);
+        return 2;
+    }
+    // Cleaned on the raw bytes: the first byte of 0x80 or above ends the text.
+    std::size_t n = 0;
+    while (n < kCableSerialBytes && raw[n] != '\0' && static_cast<BYTE>(raw[n]) < 0x80)
+        ++n;
+    *serial = n == 0 ? CString("Unknown")
+                     : FileTextDecode(reinterpret_cast<const BYTE*>(raw), n);
+
+    BYTE header[kCableHeaderBytes + 1] = {};
+    if (!ReadCommCableVIDAndPID(device, header)) {
+        AfxMessageBox("Could not read the Vendor ID and Product ID from the Communication "
+                      "Cable.",
+                      MB_OK);
+        return 2;
+    }
+    *vendorId = header[1] | header[2] << 8;
+    *productId = header[3] | header[4] << 8;
+    *release = header[5] | header[6] << 8;
+
+    BYTE text[101] = {};  // one more than the cable may send: the text always ends
+    BOOL ok = FALSE;
+    if (m_nPortType == PORT_TYPE_HID) {
+        int expected = 32;
+        ok = m_pUSBDevice->SendTOUCommand(CMD_CC_GET_VERSION, nullptr, 0, text, &expected,
+                                          TRUE);
+    } else {
+        WORD length = 100;
+        ok = m_pUSBDevice->SendVendorRequest(device, kRequestVersion, 1, 0, 0, &length, text);
+    }
+    if (!ok)
+        return 3;
+    const std::size_t length =
+        static_cast<std::size_t>(std::find(text, text + 100, BYTE{0}) - text);
+    *version = FileTextDecode(text, length);
+    return 0;
+}
+
+BOOL CDevicePort::IsLoggerConnected(int* attached)
+{
+    *attached = 0;
+    if (m_nPortType != PORT_TYPE_USB && m_nPortType != PORT_TYPE_HID)
+        return FALSE;
+    return m_pUSBDevice->IsLoggerConnected(attached) ? TRUE : FALSE;
+}
+
+int CDevicePort::CheckCommCableFirmwareVersion(CString& version, int* cableUpdated, int /*offer*/)
 {
     *cableUpdated = 0;
     if (m_nPortType != PORT_TYPE_USB && m_nPortType != PORT_TYPE_HID)
         return 0;
-    return m_pUSBDevice->CheckCommCableFirmwareVersion(version, cableUpdated, offer);
-}
-
-void CDevicePort::ShowUnsupportedCommCableNotice(int force)
-{
-    if (m_pUSBDevice != nullptr)
-        m_pUSBDevice->ShowUnsupportedCommCableNotice(force);
+    int vendorId = 0;
+    int productId = 0;
+    int release = 0;
+    CString serial;
+    if (GetCommCableInfo(&vendorId, &productId, &release, &serial, &version) != 0) {
+        AfxMessageBox(kIdsNoCommCable, MB_OK);
+        return 0;
+    }
+    return 1;
 }
 
 BOOL CDevicePort::ReadLoggerMemory(DWORD address, BYTE* buffer, WORD count, int* cableUpdated)
 {
     *cableUpdated = 0;
-    if (m_nPortType != PORT_TYPE_USB && m_nPortType != PORT_TYPE_HID)
+    std::memset(buffer, 0, count);
+    if (m_nPortType == PORT_TYPE_HID) {
+        CString version;
+        if (!CheckCommCableFirmwareVersion(version, cableUpdated, TRUE))
+            return FALSE;
+        const bool longAddresses = ParseFirmwareVersion(version) != FALSE;
+        // A 2-byte address past 0xFFFF would wrap and deliver records from the wrong place.
+        if (!longAddresses && address + count > 0x10000) {
+            AfxMessageBox(kBeyond16BitText, MB_OK);
+            return FALSE;
+        }
+        int done = 0;
+        while (done < count) {
+            int n = std::min<int>(count - done, kHidMemoryBytesPerCommand);
+            std::vector<BYTE> command;
+            if (longAddresses)
+                command.push_back(static_cast<BYTE>(address >> 16));
+            command.push_back(static_cast<BYTE>(address >> 8));
+            command.push_back(static_cast<BYTE>(address));
+            command.push_back(static_cast<BYTE>(n));
+            if (!m_pUSBDevice->SendTOUCommand(CMD_CC_READ_TOU_MEM,
+                                              reinterpret_cast<const char*>(command.data()),
+                                              static_cast<int>(command.size()), buffer + done,
+                                              &n, TRUE) ||
+                n <= 0)
+                return FALSE;
+            done += n;
+            address += static_cast<DWORD>(n);
+        }
+        return TRUE;
+    }
+    if (m_nPortType != PORT_TYPE_USB)
         return FALSE;
-    return m_pUSBDevice->ReadLoggerMemory(address, buffer, count, cableUpdated);
+    ::ShowUnsupportedCommCableNotice(0);
+    // The request's index holds 16 bits of the address.
+    if (address + count > 0x10000) {
+        AfxMessageBox(kBeyond16BitText, MB_OK);
+        return FALSE;
+    }
+    HANDLE device = nullptr;
+    if (!m_pUSBDevice->OpenDevice(&device))
+        return FALSE;
+    BOOL ok = TRUE;
+    int done = 0;
+    while (ok && done < count) {
+        WORD length = static_cast<WORD>(count - done);
+        ok = m_pUSBDevice->SendVendorRequest(device, kRequestMemory, 1,
+                                             static_cast<WORD>(address), 1, &length,
+                                             buffer + done);
+        // A request that brings nothing would repeat for ever.
+        if (ok && length == 0)
+            ok = FALSE;
+        done += ok ? length : 0;
+        address += ok ? length : 0;
+    }
+    m_pUSBDevice->CloseDevice(&device);
+    return ok;
 }
 
 void CDevicePort::Abort()
 {
     if (m_pSerialPort != nullptr)
         m_pSerialPort->Abort();
-    if (m_pUSBDevice != nullptr)
-        m_pUSBDevice->Abort();
 }
 
 void CDevicePort::ShowMaxRecordCountWarning(int count)

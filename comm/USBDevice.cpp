@@ -34,7 +34,9 @@ struct SharedOpen
 std::mutex g_openLock;
 std::map<std::pair<IUsbDriverBackend*, std::string>, SharedOpen> g_opens;
 
-DWORD OpenShared(IUsbDriverBackend* backend, const CString& name, HANDLE* handle)
+} // namespace
+
+DWORD CUSBDevice::OpenShared(IUsbDriverBackend* backend, const CString& name, HANDLE* handle)
 {
     std::lock_guard<std::mutex> guard(g_openLock);
     SharedOpen& open = g_opens[{backend, std::string(static_cast<const char*>(name))}];
@@ -51,7 +53,7 @@ DWORD OpenShared(IUsbDriverBackend* backend, const CString& name, HANDLE* handle
     return 0;
 }
 
-void CloseShared(IUsbDriverBackend* backend, HANDLE handle)
+void CUSBDevice::CloseShared(IUsbDriverBackend* backend, HANDLE handle)
 {
     std::lock_guard<std::mutex> guard(g_openLock);
     for (auto it = g_opens.begin(); it != g_opens.end(); ++it) {
@@ -65,6 +67,8 @@ void CloseShared(IUsbDriverBackend* backend, HANDLE handle)
     }
     backend->Close(handle);
 }
+
+namespace {
 
 // One trace line per control call: caller, operation, pipe, then the bytes, a new line once
 // the text passes 70 characters. Built only while the trace is on.

@@ -36,5 +36,7 @@ public:
 
 // The manager in use: the installed one, or one that knows no device.
 IUsbDeviceManager* GetUsbDeviceManager();
+// The installed manager, or nullptr when none is.
+IUsbDeviceManager* GetInstalledUsbDeviceManager();
 // Installs a manager (nullptr: none) and returns the previous one (nullptr when none was).
 IUsbDeviceManager* SetUsbDeviceManager(IUsbDeviceManager* manager);

@@ -325,10 +325,16 @@ TEST_P(UsbRetrieval, ReadsTheMemoryInChunksAndDelivers)
     posted.erase(posted.begin(), posted.begin() + 2);     // the status read's start and end
     EXPECT_EQ(posted, c.posted) << Describe(posted);
     EXPECT_EQ(iface.IsNoCapacity(), c.maxOverride == 0 ? 1 : 0);
-    EXPECT_EQ(cable.unsupportedNotices, c.hid ? 0 : 1);
+    // The reads tile the memory from 0x300, none crossing a 1008-byte chunk; a HID command
+    // carries at most 62 bytes.
+    DWORD next = 0x300;
     for (const CFakeLoggerCable::CRead& read : cable.reads) {
-        EXPECT_LE(read.count, 1008);
-        EXPECT_EQ((read.address - 0x300) % 1008, 0u);
+        if ((read.address - 0x300) % 1008 == 0)
+            next = read.address;
+        EXPECT_EQ(read.address, next);
+        EXPECT_LE((read.address - 0x300) % 1008 + read.count, 1008u);
+        EXPECT_LE(read.count, c.hid ? 62 : 1008);
+        next = read.address + static_cast<DWORD>(read.count);
     }
     if (c.maxOverride == 0)
         return;
@@ -354,16 +360,14 @@ TEST(UsbRetrievalFailure, FirmwareCheckAndMemoryReadFailures)
     struct Row
     {
         const char* name;
-        bool firmwareFails;
-        bool updated;
+        bool informationFails;
         int failReadAt;
         std::vector<CPosted> posted;
     };
     const Row rows[] = {
-        {"FirmwareUnreadable", true, false, -1,
+        {"FirmwareUnreadable", true, -1,
          {Start3(), {UM_SHOW_MESSAGE, kIdsCableFirmwareUnreadable, 0}, Err3()}},
-        {"FirmwareJustUpdated", true, true, -1, {Start3()}},
-        {"MemoryReadFails", false, false, 1, {Start3(), Err3()}},
+        {"MemoryReadFails", false, 1, {Start3(), Err3()}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -377,8 +381,7 @@ TEST(UsbRetrievalFailure, FirmwareCheckAndMemoryReadFailures)
         COwnedStatus status;
         ASSERT_EQ(iface.StartReadStatus(&status), 1);
         rig.RunToEnd(iface, 2);
-        cable.firmwareCheckFails = row.firmwareFails;
-        cable.firmwareJustUpdated = row.updated;
+        cable.informationFails = row.informationFails;
         cable.failReadAt = row.failReadAt;
         ASSERT_EQ(iface.StartRetrieveData(&status), 1);
         if (row.posted.size() > 1)

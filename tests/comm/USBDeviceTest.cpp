@@ -77,6 +77,7 @@ public:
     void SetUsbIoBusy(int b) override { busy = b; }
     int IsUSBIoBusy() override { return busy; }
     int IsUSBDetectionRunning() override { return detecting; }
+    void SetUSBDetectionRunning(int running) override { detecting = running; }
     int DetectUSBDevice() override
     {
         ++detections;
