@@ -27,6 +27,7 @@ constexpr int kHidMemoryBytesPerCommand = 62;
 // HID cable commands.
 constexpr BYTE CMD_CC_READ_TOU_MEM = 0x31;
 constexpr BYTE CMD_CC_READ_EEPROM = 0x41;
+constexpr BYTE CMD_CC_WRITE_EEPROM = 0x42;
 constexpr BYTE CMD_CC_GET_VERSION = 0x44;
 
 // Driver cable vendor requests.
@@ -338,6 +339,113 @@ int CDevicePort::SetLoggerClock(const BYTE clock[6])
     return SendTOUStatusBlock(kCableOperationSetClock, m_information);
 }
 
+int CDevicePort::WriteLoggerDisplay(const CString& text)
+{
+    if (m_nPortType != PORT_TYPE_USB && m_nPortType != PORT_TYPE_HID)
+        return 0;
+    // The logger's five display places take the text's written form, never half a character.
+    std::vector<BYTE> shown = FileTextEncode(text, 5);
+    const int length = static_cast<int>(shown.size());
+    shown.push_back(0);  // the driver cable sends the text up to its zero
+    if (!m_pUSBDevice->SendTOUCommand(0x22, reinterpret_cast<const char*>(shown.data()), length,
+                                      nullptr, nullptr, TRUE))
+        return 0;
+    Sleep(3000);
+    return m_pUSBDevice->SendTOUCommand(0x22, "", 0, nullptr, nullptr, TRUE);
+}
+
+int CDevicePort::GetLoggerInfoStrings(CString& serialNumber, CString& description,
+                                      CString& maxRecords, CString& firmware)
+{
+    BYTE block[kUsbStatusBlockBytes] = {};
+    if (!ReadTOUStatusBlock(block, TRUE))
+        return 0;
+    // Each field as text up to its first 0 byte, at most its width.
+    const auto field = [&block](int offset, int width) {
+        const BYTE* begin = block + offset;
+        const BYTE* end = std::find(begin, begin + width, BYTE{0});
+        return FileTextDecode(begin, static_cast<std::size_t>(end - begin));
+    };
+    serialNumber.Format("Serial Number: %s", field(16, 10).GetString());
+    description.Format("Description: %s", field(26, 40).GetString());
+    maxRecords.Format("Maximum Record Count: %d", ReadWordLE(block + kMaxRecordsOffset));
+    firmware.Format("Firmware Version: %s %s", field(82, 9).GetString(),
+                    field(92, 20).GetString());
+    return 1;
+}
+
+int CDevicePort::ReadWriteIOTestByte()
+{
+    if (m_nPortType != PORT_TYPE_USB && m_nPortType != PORT_TYPE_HID)
+        return 0;
+    const BYTE expected = 0x41;
+    BYTE saved = 0;
+    if (!m_pUSBDevice->ReadByte(0x01, 0x00, &saved)) {
+        AfxMessageBox("ReadWriteIOTestByte(): Save byte ReadByte() call failed", MB_OK);
+        return 0;
+    }
+    if (!m_pUSBDevice->WriteByteValue(0x01, 0x00, expected)) {
+        AfxMessageBox("ReadWriteIOTestByte(): WriteByte() call failed", MB_OK);
+        return 0;
+    }
+    BYTE read = 0;
+    if (!m_pUSBDevice->ReadByte(0x01, 0x00, &read)) {
+        AfxMessageBox("ReadWriteIOTestByte(): ReadByte() call failed", MB_OK);
+        return 0;
+    }
+    const bool passed = read == expected;
+    CString text;
+    text.Format(passed ? "ReadWriteIOTestByte(): Write/read passed (Read 0x%02x, expected 0x%02x)."
+                       : "ReadWriteIOTestByte(): Write/read mismatch (Read 0x%02x, expected "
+                         "0x%02x).",
+                read, expected);
+    AfxMessageBox(text, MB_OK | (passed ? MB_ICONINFORMATION : MB_ICONERROR));
+    if (!m_pUSBDevice->WriteByteValue(0x01, 0x00, saved)) {
+        AfxMessageBox("ReadWriteIOTestByte(): Save byte WriteByte() call failed", MB_OK);
+        return 0;
+    }
+    return passed ? 1 : 0;
+}
+
+int CDevicePort::ReadWriteIOTestString()
+{
+    if (m_nPortType != PORT_TYPE_USB && m_nPortType != PORT_TYPE_HID)
+        return 0;
+    const char pattern[] = "This is an IO test string. More test string.";
+    const int length = static_cast<int>(sizeof pattern - 1);
+    BYTE saved[sizeof pattern] = {};
+    int got = 0;
+    if (!m_pUSBDevice->ReadBytes(0x01, 0x00, saved, length, &got)) {
+        AfxMessageBox("ReadWriteIOTestString(): Save string ReadBytes() call failed", MB_OK);
+        return 0;
+    }
+    if (!m_pUSBDevice->WriteCablePacket(0x01, 0x00, reinterpret_cast<const BYTE*>(pattern),
+                                        length)) {
+        AfxMessageBox("ReadWriteIOTestString(): WriteBytes() call failed", MB_OK);
+        return 0;
+    }
+    char read[sizeof pattern] = {};
+    if (!m_pUSBDevice->ReadBytes(0x01, 0x00, reinterpret_cast<BYTE*>(read), length, &got)) {
+        AfxMessageBox("ReadWriteIOTestString(): ReadBytes() call failed", MB_OK);
+        return 0;
+    }
+    const bool passed = got == length && std::memcmp(read, pattern, length) == 0;
+    CString text;
+    if (passed)
+        text.Format("ReadWriteIOTestString(): Wrote and read %d bytes. Pattern matched. Test "
+                    "passed.",
+                    length);
+    else
+        text.Format("ReadWriteIOTestString(): Write/read string mismatch.\nWrote: %s\nRead:  %s",
+                    pattern, read);
+    AfxMessageBox(text, MB_OK | (passed ? MB_ICONINFORMATION : MB_ICONERROR));
+    if (!m_pUSBDevice->WriteCablePacket(0x01, 0x00, saved, length)) {
+        AfxMessageBox("ReadWriteIOTestString(): Save string WriteBytes() call failed", MB_OK);
+        return 0;
+    }
+    return passed ? 1 : 0;
+}
+
 BOOL CDevicePort::ReadCableEeprom(HANDLE device, WORD address, BYTE* out, int count, int* got)
 {
     *got = 0;
@@ -366,6 +474,60 @@ BOOL CDevicePort::ReadCableEeprom(HANDLE device, WORD address, BYTE* out, int co
     m_pUSBDevice->CloseDevice(&own);
     if (ok)
         *got = std::min<int>(length, count);
+    return ok;
+}
+
+BOOL CDevicePort::WriteCableEeprom(HANDLE device, WORD address, const BYTE* bytes, int count)
+{
+    if (m_nPortType == PORT_TYPE_HID) {
+        std::vector<BYTE> command{static_cast<BYTE>(address >> 8), static_cast<BYTE>(address),
+                                  static_cast<BYTE>(count)};
+        command.insert(command.end(), bytes, bytes + count);
+        int expected = 1;  // not examined
+        BYTE reply = 0;
+        return m_pUSBDevice->SendTOUCommand(CMD_CC_WRITE_EEPROM,
+                                            reinterpret_cast<const char*>(command.data()),
+                                            static_cast<int>(command.size()), &reply,
+                                            &expected, TRUE)
+                   ? TRUE
+                   : FALSE;
+    }
+    if (m_nPortType != PORT_TYPE_USB)
+        return FALSE;
+    HANDLE own = nullptr;
+    if (device == nullptr) {
+        if (!m_pUSBDevice->OpenDevice(&own))
+            return FALSE;
+        device = own;
+    }
+    std::vector<BYTE> data(bytes, bytes + count);
+    WORD length = static_cast<WORD>(count);
+    const BOOL ok = m_pUSBDevice->SendVendorRequest(device, kRequestMemory, 0, address, 0,
+                                                    &length, data.data());
+    m_pUSBDevice->CloseDevice(&own);
+    return ok;
+}
+
+BOOL CDevicePort::WriteCommCableSerialNumber(HANDLE device, const CString& serial)
+{
+    std::vector<BYTE> field = FileTextEncode(serial, kCableSerialBytes);
+    field.resize(kCableSerialBytes, 0);
+    SetStatusText("Writing serial sumber to Communication Cable EEPROM ... please wait");
+    const BOOL ok = WriteCableEeprom(device, kCableSerialAddress, field.data(), kCableSerialBytes);
+    SetStatusText("Ready");
+    return ok;
+}
+
+BOOL CDevicePort::WriteCommCableVIDAndPID(WORD vendorId, WORD productId, WORD release)
+{
+    const BYTE header[kCableHeaderBytes] = {
+        0xB2, static_cast<BYTE>(vendorId), static_cast<BYTE>(vendorId >> 8),
+        static_cast<BYTE>(productId), static_cast<BYTE>(productId >> 8),
+        static_cast<BYTE>(release), static_cast<BYTE>(release >> 8), 0x00};
+    SetStatusText("Writing VendorID and ProductID to Communication Cable EEPROM ... please wait");
+    // The driver cable always on a handle of its own.
+    const BOOL ok = WriteCableEeprom(nullptr, 0, header, kCableHeaderBytes);
+    SetStatusText("Ready");
     return ok;
 }
 

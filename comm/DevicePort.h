@@ -66,6 +66,16 @@ public:
     // Year modulo 100, month, day, hour, minute, second of the current zone.
     int SetLoggerClock(const BYTE clock[6]);
 
+    // The USB loggers' display and information, and the cable's memory tests. USB types
+    // only: others give 0.
+    // Shows up to 5 bytes of `text` on the logger's display for 3 s.
+    int WriteLoggerDisplay(const CString& text);
+    int GetLoggerInfoStrings(CString& serialNumber, CString& description, CString& maxRecords,
+                             CString& firmware);
+    // Write, read back and compare at cable address 0x0100, then restore what was there.
+    int ReadWriteIOTestByte();
+    int ReadWriteIOTestString();
+
     // Cable maintenance, on both cables. `device` is an open driver-cable handle or null (the
     // operation opens the cable itself); the HID cable needs none.
     // 0 done; 1 the driver device did not open; 2 serial number or header unreadable (a box
@@ -76,6 +86,10 @@ public:
     BOOL ReadCommCableSerialNumber(HANDLE device, char* out);
     // The 8 boot header bytes and a 0 after them.
     BOOL ReadCommCableVIDAndPID(HANDLE device, BYTE* out);
+    // The serial number's written form, cut to 10 bytes (never half a character), 0-filled.
+    BOOL WriteCommCableSerialNumber(HANDLE device, const CString& serial);
+    // The boot header 0xB2, vendor id, product id, release (little-endian), 0.
+    BOOL WriteCommCableVIDAndPID(WORD vendorId, WORD productId, WORD release);
     BOOL IsLoggerConnected(int* attached);
     // Reads the cable information: 1, or message 1294 and 0. `cableUpdated` stays 0 until
     // the cable firmware update exists.
@@ -94,6 +108,7 @@ private:
     void ShowMaxRecordCountWarning(int count);
     // The cable's EEPROM: `count` bytes at `address` (HID command 0x41, driver request 0xD6).
     BOOL ReadCableEeprom(HANDLE device, WORD address, BYTE* out, int count, int* got);
+    BOOL WriteCableEeprom(HANDLE device, WORD address, const BYTE* bytes, int count);
 
     int m_nPortType = PORT_TYPE_NONE;
     CSerialPort* m_pSerialPort = nullptr;

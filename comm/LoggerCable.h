@@ -41,6 +41,13 @@ public:
                            int count, int* got) = 0;
     virtual BOOL SendVendorRequest(HANDLE handle, BYTE request, BYTE direction, WORD index,
                                    WORD value, WORD* length, BYTE* buffer) = 0;
+    // The same without a handle: each opens and closes the device itself.
+    virtual BOOL ReadByte(BYTE addressHigh, BYTE addressLow, BYTE* value) = 0;
+    virtual BOOL ReadBytes(BYTE addressHigh, BYTE addressLow, BYTE* destination, int count,
+                           int* got) = 0;
+    virtual BOOL WriteCablePacket(BYTE addressHigh, BYTE addressLow, const BYTE* data,
+                                  int count) = 0;
+    virtual BOOL WriteByteValue(BYTE addressHigh, BYTE addressLow, BYTE value) = 0;
 
     // The logger's program memory (firmware programming).
     virtual BOOL SendProgramTOUCommand(HANDLE handle, BYTE address16, BYTE address8,

@@ -70,7 +70,7 @@ public:
     BOOL WriteBytes(HANDLE handle, BYTE addressHigh, BYTE addressLow, const BYTE* data,
                     int count) override;
     BOOL ReadByte(HANDLE handle, BYTE addressHigh, BYTE addressLow, BYTE* value);
-    BOOL ReadByte(BYTE addressHigh, BYTE addressLow, BYTE* value);
+    BOOL ReadByte(BYTE addressHigh, BYTE addressLow, BYTE* value) override;
     // A logger command through cable memory: the command and `text` up to its zero byte, then
     // the echo at 0x0200 (none for 0xFE); the data length is not used there. On the HID cable
     // the `length` bytes go as they are and `*replyLength` reply bytes land in `reply`.
@@ -82,13 +82,15 @@ public:
     int WakeUp() override { return 1; }
     int LoggerSleep() override { return 1; }
     // Cable memory writes: opens the device, up to three tries.
-    BOOL WriteCablePacket(BYTE addressHigh, BYTE addressLow, const BYTE* data, int count);
-    BOOL WriteByteValue(BYTE addressHigh, BYTE addressLow, BYTE value);
+    BOOL WriteCablePacket(BYTE addressHigh, BYTE addressLow, const BYTE* data,
+                          int count) override;
+    BOOL WriteByteValue(BYTE addressHigh, BYTE addressLow, BYTE value) override;
     // `count` (at most 255) bytes of cable memory; the form without a handle opens the device
     // and says so in a box when it cannot.
     BOOL ReadBytes(HANDLE handle, BYTE addressHigh, BYTE addressLow, BYTE* destination,
                    int count, int* got) override;
-    BOOL ReadBytes(BYTE addressHigh, BYTE addressLow, BYTE* destination, int count, int* got);
+    BOOL ReadBytes(BYTE addressHigh, BYTE addressLow, BYTE* destination, int count,
+                   int* got) override;
     // The logger's program memory, for firmware programming: `count` bytes at the 24-bit
     // address. The driver cable takes up to 255 bytes a packet and checks reads with sum and
     // complement (three tries); the HID cable takes at most 59 bytes a command.

@@ -35,6 +35,10 @@ public:
     int IsLoggerConnected(int* attached) override;
     BOOL WriteBytes(HANDLE, BYTE, BYTE, const BYTE*, int) override { return FALSE; }
     BOOL ReadBytes(HANDLE, BYTE, BYTE, BYTE*, int, int*) override { return FALSE; }
+    BOOL ReadByte(BYTE, BYTE, BYTE*) override { return FALSE; }
+    BOOL ReadBytes(BYTE, BYTE, BYTE*, int, int*) override { return FALSE; }
+    BOOL WriteCablePacket(BYTE, BYTE, const BYTE*, int) override { return FALSE; }
+    BOOL WriteByteValue(BYTE, BYTE, BYTE) override { return FALSE; }
     BOOL SendVendorRequest(HANDLE handle, BYTE request, BYTE direction, WORD index, WORD value,
                            WORD* length, BYTE* buffer) override;
     BOOL SendProgramTOUCommand(HANDLE, BYTE, BYTE, BYTE, const BYTE*, int) override
@@ -55,7 +59,10 @@ public:
     bool informationFails = false;             // the cable's EEPROM cannot be read
     int failReadAt = -1;                       // the k-th memory read (0-based) fails
     void SetVersion(const char* text) { m_store.SetVersion(text); }
-    void Eeprom(int address, const std::vector<BYTE>& bytes) { m_store.WriteEeprom(address, bytes); }
+    void Eeprom(int address, const std::vector<BYTE>& bytes)
+    {
+        m_store.WriteEeprom(address, bytes);
+    }
 
     // What happened.
     std::vector<CRead> reads;
