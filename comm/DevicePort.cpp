@@ -626,6 +626,67 @@ BOOL CDevicePort::IsLoggerConnected(int* attached)
     return m_pUSBDevice->IsLoggerConnected(attached) ? TRUE : FALSE;
 }
 
+BOOL CDevicePort::DoUSBCommCableEchoTest(int loops)
+{
+    if (m_nPortType != PORT_TYPE_USB)
+        return FALSE;
+    HANDLE device = nullptr;
+    if (!m_pUSBDevice->OpenDevice(&device))
+        return FALSE;
+    IUiServices* ui = AfxGetUiServices();
+    ui->BeginWaitCursor();
+    const auto end = [&] {
+        ui->EndWaitCursor();
+        m_pUSBDevice->CloseDevice(&device);
+        SetStatusText("Ready");
+    };
+    constexpr int kPatternBytes = 60;
+    int counter = 0;
+    bool mismatch = false;
+    for (int loop = 1; loop <= loops; ++loop) {
+        // The pattern runs on from loop to loop.
+        BYTE sent[kPatternBytes];
+        for (BYTE& b : sent)
+            b = static_cast<BYTE>(counter++ % 200 + 32);
+        CString text;
+        text.Format("Comm. Cable echo test loop %d (of %d)", loop, loops);
+        ui->SetStatusText(text);
+        if (!m_pUSBDevice->WriteBytes(device, 0, 0, sent, kPatternBytes)) {
+            end();
+            AfxMessageBox("DoUSBCommCableEchoTest(): WriteBytes() call failed", MB_OK);
+            return FALSE;
+        }
+        BYTE echoed[kPatternBytes] = {};
+        int got = 0;
+        if (!m_pUSBDevice->ReadBytes(device, 0, 0, echoed, kPatternBytes, &got)) {
+            end();
+            return FALSE;
+        }
+        if (got != kPatternBytes) {
+            text.Format("Unexpected read count on loop %d (of %d): Expected %d bytes, received "
+                        "%d bytes",
+                        loop, loops, kPatternBytes, got);
+            AfxMessageBox(text, MB_OK);
+        }
+        const auto at = std::mismatch(sent, sent + kPatternBytes, echoed).first - sent;
+        if (at < kPatternBytes) {
+            mismatch = true;
+            const int i = static_cast<int>(at);
+            text.Format("Echo mismatch on loop %d (of %d): sendBuffer[%d] = 0x%x, echoBuffer[%d] "
+                        "= 0x%x\n\nContinue loop test (with next loop)?",
+                        loop, loops, i, static_cast<unsigned>(sent[i]), i,
+                        static_cast<unsigned>(echoed[i]));
+            if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) != IDYES)
+                break;
+        }
+    }
+    end();
+    if (mismatch)
+        return FALSE;
+    AfxMessageBox("DoUSBCommCableEchoTest() completed successfully", MB_OK | MB_ICONINFORMATION);
+    return TRUE;
+}
+
 int CDevicePort::CheckCommCableFirmwareVersion(CString& version, int* cableUpdated, int /*offer*/)
 {
     *cableUpdated = 0;

@@ -91,6 +91,9 @@ public:
     // The boot header 0xB2, vendor id, product id, release (little-endian), 0.
     BOOL WriteCommCableVIDAndPID(WORD vendorId, WORD productId, WORD release);
     BOOL IsLoggerConnected(int* attached);
+    // Driver cable: `loops` times 60 bytes of a running pattern written to cable address 0
+    // and read back; 1 when every loop echoed them.
+    BOOL DoUSBCommCableEchoTest(int loops);
     // Reads the cable information: 1, or message 1294 and 0. `cableUpdated` stays 0 until
     // the cable firmware update exists.
     int CheckCommCableFirmwareVersion(CString& version, int* cableUpdated, int offer);

@@ -234,6 +234,43 @@ TEST_P(CableFacadeTest, MemoryTestsRestoreTheCableBytes)
                            "Test passed."}));
 }
 
+// Three loops carry the running pattern 32-91, 92-151 and 152-211, each written to cable
+// address 0 and read back.
+TEST_P(CableFacadeTest, EchoTestWritesTheRunningPattern)
+{
+    if (Hid()) {
+        EXPECT_FALSE(port->DoUSBCommCableEchoTest(3));  // the driver cable's test only
+        return;
+    }
+    EXPECT_TRUE(Drive([&] { return port->DoUSBCommCableEchoTest(3); }));
+    std::vector<std::vector<BYTE>> writes;
+    for (const auto& packet : driver->Packets())
+        if (packet[0] == 2)
+            writes.emplace_back(packet.begin() + 4, packet.end());
+    ASSERT_EQ(writes.size(), 3u);
+    for (int loop = 0; loop < 3; ++loop) {
+        SCOPED_TRACE(loop);
+        ASSERT_EQ(writes[loop].size(), 60u);
+        EXPECT_EQ(writes[loop].front(), 32 + 60 * loop);
+        EXPECT_EQ(writes[loop].back(), 32 + 60 * loop + 59);
+    }
+    EXPECT_EQ(Texts(), std::vector<CString>{"DoUSBCommCableEchoTest() completed successfully"});
+    EXPECT_EQ(ui.StatusTexts().back(), CString("Ready"));
+}
+
+// A read-back the cable cannot give (check bytes refused three times) ends the test with no
+// box of its own.
+TEST_P(CableFacadeTest, EchoReadFailureEndsQuietly)
+{
+    if (Hid())
+        GTEST_SKIP() << "the driver cable's test only";
+    driver->GetFaults().shortReplyBytes = 61;  // 59 data bytes and the sum: refused
+    EXPECT_FALSE(Drive([&] { return port->DoUSBCommCableEchoTest(2); }));
+    EXPECT_TRUE(ui.Shown().empty());
+    EXPECT_EQ(ui.StatusTexts().back(), CString("Ready"));
+    EXPECT_EQ(driver->OpenHandles(), 0);
+}
+
 TEST_P(CableFacadeTest, LoggerMemoryComesInCableSizedPieces)
 {
     for (int i = 0; i < 300; ++i)

@@ -9,6 +9,7 @@
 #include "tests/comm/FakeLoggerCable.h"
 #include "tests/support/DriverCableSimulator.h"
 #include "tests/support/HidCableSimulator.h"
+#include "platform/win32/UsbDriverBackend.h"
 #include "tests/comm/LoggerTestRig.h"
 #include "tests/support/LoggerSimulatorPty.h"
 
@@ -460,6 +461,7 @@ public:
 
     bool Found() const { return m_found; }
     CHidCableSimulator& Hid() { return *m_hid; }
+    CDriverCableSimulator& Driver() { return *m_driver; }
 
     // Dispatches messages and moves time until the command's end or error came, then joins
     // the worker.
@@ -590,6 +592,58 @@ TEST(CableRetrievalShortAddresses, RefusedAtTheChunkFrom0xFF00)
     EXPECT_EQ(rig.ui.Shown()[0].text,
               CString("This Communication Cable cannot read the logger's memory beyond address "
                       "0xFFFF. Update the cable's firmware or use a newer cable."));
+}
+
+// An interface destroyed while its worker waits on a cable (the HID echo wait, the transfer
+// engine's poll of a held driver call) stops it without virtual time passing; the cable
+// object serves on, and a new interface on it reads the status.
+TEST(CableCommandDestroyed, WorkerStopsAtOnceAndTheCableServesOn)
+{
+    for (const bool hid : {true, false}) {
+        SCOPED_TRACE(hid ? "HID echo wait" : "engine poll");
+        CLoggerTestRig rig(8000);
+        CCableRig cable(rig, hid);
+        ASSERT_TRUE(cable.Found());
+        const char* name = hid ? "VTOUHIDusb" : "VTOUusb-0";
+        if (hid) {
+            cable.Hid().GetFaults().silent = true;
+        } else {
+            // The status command's packet: the logger check before it asks the driver
+            // directly, without a transfer.
+            cable.Driver().GetFaults().holdNextCall = true;
+            cable.Driver().GetFaults().holdCode = IOCTL_EZUSB_BULK_WRITE;
+        }
+        auto iface = std::make_unique<CLoggerInterface>(name, rig.window);
+        COwnedStatus status;
+        ASSERT_EQ(iface->StartReadStatus(&status), 1);
+        // The worker (and the HID reader) settle into their waits.
+        if (hid) {
+            while (cable.Hid().Commands().empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_TRUE(rig.clock.WaitForBlocked(2));
+        } else {
+            while (!cable.Driver().IsHolding())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_TRUE(rig.clock.WaitForBlocked(1));
+        }
+        const ULONGLONG before = rig.clock.Now();
+        iface.reset();
+        EXPECT_EQ(rig.clock.Now(), before);
+        if (hid) {
+            cable.Hid().GetFaults().silent = false;
+        } else {
+            cable.Driver().ReleaseHeld();
+            ASSERT_TRUE(CUsbTransferEngine::WaitForNoRunningWorkers(std::chrono::seconds(10)));
+        }
+        rig.PumpPending();
+        CLoggerInterface again(name, rig.window);
+        COwnedStatus fresh;
+        ASSERT_EQ(again.StartReadStatus(&fresh), 1);
+        cable.RunToEnd(again, CMD_READ_STATUS);
+        const std::vector<CPosted> posted = rig.Posted();
+        ASSERT_FALSE(posted.empty());
+        EXPECT_EQ(posted.back(), (CPosted{UM_CMD_END, CMD_READ_STATUS, 0})) << Describe(posted);
+    }
 }
 
 // The real path: the interface opens the pseudo-terminal's device node through termios, in

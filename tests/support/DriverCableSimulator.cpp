@@ -196,7 +196,7 @@ DWORD CDriverCableSimulator::DeviceIoControl(HANDLE handle, DWORD code, const BY
 {
     std::unique_lock lock(m_mutex);
     *returned = 0;
-    if (m_faults.holdNextCall) {
+    if (m_faults.holdNextCall && (m_faults.holdCode == 0 || m_faults.holdCode == code)) {
         m_faults.holdNextCall = false;
         m_holding = true;
         m_released.wait(lock, [&] { return !m_holding; });

@@ -50,6 +50,7 @@ public:
         int badComplementTimes = 0;       // the next N bulk reads carry a wrong complement
         int shortReplyBytes = -1;         // bulk reads give at most this many bytes
         bool holdNextCall = false;        // the next control call waits for ReleaseHeld()
+        DWORD holdCode = 0;               // ... only a call of this code (0: any)
         bool openDenied = false;          // opens fail with ERROR_ACCESS_DENIED
     };
 
