@@ -594,6 +594,46 @@ TEST(CableRetrievalShortAddresses, RefusedAtTheChunkFrom0xFF00)
                       "0xFFFF. Update the cable's firmware or use a newer cable."));
 }
 
+// A status read over either cable decodes to the same status as the serial read of the same
+// logger: clock, state, on-time, reset time and texts.
+TEST(CableStatus, DecodesLikeTheSerialRead)
+{
+    for (const bool hid : {true, false}) {
+        SCOPED_TRACE(hid ? "HID" : "driver");
+        CLoggerTestRig rig(8000);
+        rig.logger.SetOn(true);
+        rig.logger.SetOnTimeTenths(0x012345);            // bytes 45 23 01 on the cable
+        rig.logger.SetResetTime(kFirstTime + 3600 * 24 * 40 + 1234);
+        rig.logger.SetSerialNumber("SN42");
+        rig.logger.SetDescription("Pump house east");
+        rig.logger.FreezeClock(true);
+        CLoggerStatus viaCable;
+        {
+            CCableRig cable(rig, hid);
+            ASSERT_TRUE(cable.Found());
+            CLoggerInterface iface(hid ? "VTOUHIDusb" : "VTOUusb-0", rig.window);
+            COwnedStatus status;
+            ASSERT_EQ(iface.StartReadStatus(&status), 1);
+            cable.RunToEnd(iface, CMD_READ_STATUS);
+            ASSERT_EQ(iface.GetStatus(&viaCable), 1);
+        }
+        CLoggerInterface serial("COM3", rig.window);
+        COwnedStatus status;
+        ASSERT_EQ(serial.StartReadStatus(&status), 1);
+        rig.RunToEnd(serial, CMD_READ_STATUS);
+        CLoggerStatus viaSerial;
+        ASSERT_EQ(serial.GetStatus(&viaSerial), 1);
+        EXPECT_EQ(viaCable.m_bValid, 1);
+        EXPECT_EQ(viaCable.m_bOn, viaSerial.m_bOn);
+        EXPECT_EQ(viaCable.m_onTimeTenths, 0x012345);
+        EXPECT_EQ(viaCable.m_onTimeTenths, viaSerial.m_onTimeTenths);
+        EXPECT_EQ(viaCable.m_clock.m_dt, viaSerial.m_clock.m_dt);
+        EXPECT_EQ(viaCable.m_resetTime.m_dt, viaSerial.m_resetTime.m_dt);
+        EXPECT_EQ(viaCable.m_serialNumber, viaSerial.m_serialNumber);
+        EXPECT_EQ(viaCable.m_description, viaSerial.m_description);
+    }
+}
+
 // An interface destroyed while its worker waits on a cable (the HID echo wait, the transfer
 // engine's poll of a held driver call) stops it without virtual time passing; the cable
 // object serves on, and a new interface on it reads the status.
