@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -37,19 +38,19 @@ CHidCableSimulator::CHidCableSimulator(WORD vendorId, WORD productId)
 
 void CHidCableSimulator::SetModel(CLoggerSimulator* model)
 {
-    std::lock_guard guard(m_mutex);
+    std::lock_guard guard(m_storeMutex);
     m_store.SetModel(model);
 }
 
 void CHidCableSimulator::SetVersion(const std::string& text)
 {
-    std::lock_guard guard(m_mutex);
+    std::lock_guard guard(m_storeMutex);
     m_store.SetVersion(text);
 }
 
 std::vector<BYTE> CHidCableSimulator::Eeprom(int address, int count) const
 {
-    std::lock_guard guard(m_mutex);
+    std::lock_guard guard(m_storeMutex);
     std::vector<BYTE> bytes;
     m_store.ReadEeprom(address, count, bytes);
     return bytes;
@@ -57,7 +58,7 @@ std::vector<BYTE> CHidCableSimulator::Eeprom(int address, int count) const
 
 void CHidCableSimulator::FillEeprom(int address, const std::vector<BYTE>& bytes)
 {
-    std::lock_guard guard(m_mutex);
+    std::lock_guard guard(m_storeMutex);
     m_store.WriteEeprom(address, bytes);
 }
 
@@ -69,14 +70,14 @@ void CHidCableSimulator::SetLoggerAttached(bool attached)
 
 void CHidCableSimulator::SetStatusBlock(const std::vector<BYTE>& block)
 {
-    std::lock_guard guard(m_mutex);
+    std::lock_guard guard(m_storeMutex);
     m_store.SetStatusBlock(block);
 }
 
 std::vector<BYTE> CHidCableSimulator::StatusBlock() const
 {
     const ULONGLONG now = GetClock()->Now();
-    std::lock_guard guard(m_mutex);
+    std::lock_guard guard(m_storeMutex);
     return m_store.StatusBlock(now);
 }
 
@@ -200,8 +201,10 @@ bool CHidCableSimulator::Live(HANDLE handle, bool forWrite) const
 
 DWORD CHidCableSimulator::Write(HANDLE handle, const BYTE* report, DWORD size)
 {
-    // The clock's lock comes before ours: reads test for input under it.
+    // The clock's lock comes before ours: reads test for input under it. The store (and the
+    // logger model, which takes the clock's lock) is used without ours.
     const ULONGLONG now = GetClock()->Now();
+    std::vector<BYTE> finished;
     {
         std::lock_guard guard(m_mutex);
         if (!Live(handle, true))
@@ -223,14 +226,20 @@ DWORD CHidCableSimulator::Write(HANDLE handle, const BYTE* report, DWORD size)
         const bool statusWrite = (command == 4 || command == 7) && m_gathering.size() > 1;
         const bool complete =
             n < kDataPerReport || (statusWrite && m_gathering.size() >= 1 + 120);
-        if (complete)
-            CommandComplete(now);
+        if (complete) {
+            finished = m_gathering;
+            m_gathering.clear();
+            m_commands.push_back(finished);
+        }
     }
+    if (!finished.empty())
+        CommandComplete(finished, now);
     GetClock()->Signal([] {});
     return 0;
 }
 
-std::vector<BYTE> CHidCableSimulator::CableReply(const std::vector<BYTE>& command)
+std::vector<BYTE> CHidCableSimulator::CableReply(const std::vector<BYTE>& command,
+                                                 bool loggerAttached)
 {
     const std::vector<BYTE> data(command.begin() + 1, command.end());
     std::vector<BYTE> reply;
@@ -269,7 +278,7 @@ std::vector<BYTE> CHidCableSimulator::CableReply(const std::vector<BYTE>& comman
         }
         break;
     case 0x43:
-        reply = {static_cast<BYTE>(m_loggerAttached ? 1 : 0)};
+        reply = {static_cast<BYTE>(loggerAttached ? 1 : 0)};
         break;
     case 0x44:
         reply.assign(m_store.Version().begin(), m_store.Version().end());
@@ -281,36 +290,45 @@ std::vector<BYTE> CHidCableSimulator::CableReply(const std::vector<BYTE>& comman
     return reply;
 }
 
-void CHidCableSimulator::CommandComplete(ULONGLONG now)
+void CHidCableSimulator::CommandComplete(const std::vector<BYTE>& command, ULONGLONG now)
 {
-    const std::vector<BYTE> command = m_gathering;
-    m_gathering.clear();
-    m_commands.push_back(command);
     const BYTE code = command[0];
-    if (m_faults.silent || code == 0xFE)
-        return;
-    if (!m_faults.staleReport.empty()) {
-        m_input.push_back(m_faults.staleReport);
-        m_faults.staleReport.clear();
-    }
-    if (IsLoggerCommand(code) && (!m_loggerAttached || m_faults.noLoggerEchoes > 0)) {
-        if (m_faults.noLoggerEchoes > 0)
-            --m_faults.noLoggerEchoes;
-        QueueReply(0xFF, {});
-        return;
+    bool attached = true;
+    std::optional<std::vector<BYTE>> given;
+    {
+        std::lock_guard guard(m_mutex);
+        if (m_faults.silent || code == 0xFE)
+            return;
+        if (!m_faults.staleReport.empty()) {
+            m_input.push_back(m_faults.staleReport);
+            m_faults.staleReport.clear();
+        }
+        if (IsLoggerCommand(code) && (!m_loggerAttached || m_faults.noLoggerEchoes > 0)) {
+            if (m_faults.noLoggerEchoes > 0)
+                --m_faults.noLoggerEchoes;
+            QueueReply(0xFF, {});
+            return;
+        }
+        attached = m_loggerAttached;
+        if (auto it = m_replies.find(code); it != m_replies.end())
+            given = it->second;
     }
     std::vector<BYTE> data;
-    if (code == 6) {
-        const std::vector<BYTE> status = m_store.StatusBlock(now);
-        data.assign(status.begin() + 1, status.end());
-    } else if ((code == 4 || code == 7) && command.size() > 1) {
-        // The block as sent, its command byte first.
-        m_store.TakeStatusWrite(std::vector<BYTE>(command.begin() + 1, command.end()), now);
-    } else if (auto it = m_replies.find(code); it != m_replies.end()) {
-        data = it->second;
-    } else if (!IsLoggerCommand(code)) {
-        data = CableReply(command);
+    {
+        std::lock_guard store(m_storeMutex);
+        if (code == 6) {
+            const std::vector<BYTE> status = m_store.StatusBlock(now);
+            data.assign(status.begin() + 1, status.end());
+        } else if ((code == 4 || code == 7) && command.size() > 1) {
+            // The block as sent, its command byte first.
+            m_store.TakeStatusWrite(std::vector<BYTE>(command.begin() + 1, command.end()), now);
+        } else if (given) {
+            data = *given;
+        } else if (!IsLoggerCommand(code)) {
+            data = CableReply(command, attached);
+        }
     }
+    std::lock_guard guard(m_mutex);
     if (m_faults.shortDataBytes >= 0 && data.size() > static_cast<size_t>(m_faults.shortDataBytes))
         data.resize(m_faults.shortDataBytes);
     const auto wrong = m_faults.wrongEcho.find(code);

@@ -99,14 +99,16 @@ private:
         bool forWrite;
     };
 
-    // Under m_mutex; `now` read before it was taken (the clock's lock comes first).
-    void CommandComplete(ULONGLONG now);
+    // Answers a joined command; takes m_mutex and m_storeMutex in turn, never both, since the
+    // logger model takes the clock's lock and reads test for input under it.
+    void CommandComplete(const std::vector<BYTE>& command, ULONGLONG now);
     void QueueReply(BYTE echo, const std::vector<BYTE>& data);
     // The reply data of a cable command.
-    std::vector<BYTE> CableReply(const std::vector<BYTE>& command);
+    std::vector<BYTE> CableReply(const std::vector<BYTE>& command, bool loggerAttached);
     bool Live(HANDLE handle, bool forWrite) const;
 
-    mutable std::mutex m_mutex;
+    mutable std::mutex m_mutex;           // the wire: handles, reports, input, faults
+    mutable std::mutex m_storeMutex;      // the store and the logger behind it
     std::condition_variable m_readReleased;
     bool m_readHeld = false;
     Faults m_faults;
