@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -275,6 +276,57 @@ TEST_F(USBCommTest, FacadeReadsTheStatusOverTheFoundCable)
         EXPECT_EQ(std::vector<BYTE>(read, read + 120), block);
     }
     SetUsbDeviceManager(previous);
+}
+
+// Two driver cables on the bus, in slots 1 and 4: the search stops at the lower one and never
+// asks for the other.
+class CTwoDriverCables final : public IUsbDriverBackend
+{
+public:
+    std::shared_ptr<CDriverCableSimulator> low =
+        std::make_shared<CDriverCableSimulator>(0x1234, 0x0100, 1);
+    std::shared_ptr<CDriverCableSimulator> high =
+        std::make_shared<CDriverCableSimulator>(0x1234, 0x0100, 4);
+
+    DWORD Open(const CString& name, HANDLE* handle) override
+    {
+        const DWORD error = low->Open(name, handle);
+        return error == ERROR_FILE_NOT_FOUND ? high->Open(name, handle) : error;
+    }
+    DWORD DeviceIoControl(HANDLE handle, DWORD code, const BYTE* input, DWORD inputSize,
+                          BYTE* output, DWORD outputSize, DWORD* returned) override
+    {
+        return Owner(handle).DeviceIoControl(handle, code, input, inputSize, output,
+                                             outputSize, returned);
+    }
+    void Close(HANDLE handle) override { Owner(handle).Close(handle); }
+
+private:
+    // The simulators' handles carry their slot + 1 in the low byte.
+    CDriverCableSimulator& Owner(HANDLE handle)
+    {
+        return (reinterpret_cast<std::uintptr_t>(handle) & 0xFF) == 2 ? *low : *high;
+    }
+};
+
+TEST(USBCommTwoCables, OnlyTheLowerSlotIsFound)
+{
+    CVirtualClock clock;
+    CClockScope clockScope{&clock};
+    CScriptedUiServices ui;
+    CSearchHost host;
+    auto both = std::make_shared<CTwoDriverCables>();
+    auto hid = std::make_shared<CHidCableSimulator>(0x1234);
+    hid->Unplug();
+    CUSBComm usb{both, hid, TestIds(), &host};
+    CString found;
+    int state = 0;
+    EXPECT_EQ(usb.FindMyUSBDevices(0x101, "VTOUusb", found, &state, 1, 0, 0, 0), 1);
+    EXPECT_EQ(found, CString("VTOUusb-1"));
+    EXPECT_EQ(usb.GetCurrentDeviceIndex(), 1);
+    EXPECT_EQ(both->high->Opens(), 0);
+    EXPECT_EQ(usb.GetDevice(4), nullptr);
+    EXPECT_TRUE(ui.Shown().empty());
 }
 
 } // namespace
