@@ -2,6 +2,7 @@
 
 #include "platform/core/StringTable.h"
 #include "platform/ui/window/FrameworkIds.h"
+#include "platform/ui/framework/Menu.h"
 #include "platform/ui/framework/StatusBar.h"
 #include "platform/ui/framework/WinApp.h"
 
@@ -208,6 +209,36 @@ TEST_F(FrameWnd, MessageStringsShowInTheMessagePane)
     EXPECT_EQ(status.GetPaneText(0), "Reading logger status");
     m_frame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
     EXPECT_EQ(status.GetPaneText(0), "Ready");
+}
+
+// What the menu highlights shows in the message pane; the idle text comes back at the close.
+TEST_F(FrameWnd, MenuSelectShowsPromptsAndIdleTextAtTheClose)
+{
+    CStatusBar& status = m_frame->m_wndStatusBar;
+    const HMENU menu = ::CreatePopupMenu();
+    struct Case
+    {
+        const char* name;
+        UINT id;
+        UINT flags;
+        HMENU hMenu;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"CommandShowsItsPrompt", kIdPrompt, MF_HILITE, menu, "Retrieve the logger's data"},
+        {"SeparatorShowsNothing", 0, MF_SEPARATOR | MF_HILITE, menu, ""},
+        {"PopupShowsNothing", 2, MF_POPUP | MF_HILITE, menu, ""},
+        {"OwnerDrawnCommandToo", kIdPrompt, MF_OWNERDRAW | MF_HILITE, menu,
+         "Retrieve the logger's data"},
+        {"CloseShowsIdleText", 0, 0xFFFF, nullptr, "Ready"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(c.id, c.flags),
+                             reinterpret_cast<LPARAM>(c.hMenu));
+        EXPECT_EQ(status.GetPaneText(0), c.shown);
+    }
+    ::DestroyMenu(menu);
 }
 
 TEST_F(FrameWnd, ChildWithoutOwnerIsOwnedByItsParent)
