@@ -45,7 +45,7 @@ struct CMenuItem
 
 constexpr UINT kTypeFlags =
     MFT_SEPARATOR | MFT_OWNERDRAW | MFT_RADIOCHECK | MFT_MENUBREAK | MFT_MENUBARBREAK;
-constexpr UINT kStateFlags = MFS_GRAYED | MFS_CHECKED | MFS_DEFAULT;
+constexpr UINT kStateFlags = MFS_GRAYED | MFS_CHECKED | MFS_DEFAULT | MFS_HILITE;
 
 // A menu's items are the truth; the Qt objects are rebuilt from them before they show.
 struct CMenuData
@@ -160,8 +160,12 @@ void SendMenuSelect(HWND owner, HMENU hMenu, int pos, bool mouse)
     if (owner == nullptr || !::IsWindow(owner) || data == nullptr || pos < 0 ||
         static_cast<std::size_t>(pos) >= data->items.size())
         return;
-    const CMenuItem& item = data->items[static_cast<std::size_t>(pos)];
-    const UINT flags = (item.flags & 0xFFFF) | MF_HILITE | (mouse ? MF_MOUSESELECT : 0u);
+    // The highlighted item carries MF_HILITE, as the owner may ask (WM_MENUCHAR does).
+    for (CMenuItem& other : const_cast<CMenuData*>(data)->items)
+        other.flags &= ~MF_HILITE;
+    CMenuItem& item = const_cast<CMenuData*>(data)->items[static_cast<std::size_t>(pos)];
+    item.flags |= MF_HILITE;
+    const UINT flags = (item.flags & 0xFFFF) | (mouse ? MF_MOUSESELECT : 0u);
     const UINT idOrPos = (item.flags & MF_POPUP) ? static_cast<UINT>(pos) : item.id;
     const MSG msg{owner, WM_MENUSELECT, MAKEWPARAM(idOrPos, flags),
                   reinterpret_cast<LPARAM>(hMenu), 0, POINT{0, 0}};
@@ -192,6 +196,12 @@ public:
         QObject::connect(this, &QMenu::hovered, this, [this](QAction* action) {
             const int pos = static_cast<int>(actions().indexOf(action));
             SendMenuSelect(m_owner, m_hMenu, pos, false);
+        });
+        QObject::connect(this, &QMenu::aboutToHide, this, [this]() {
+            if (CMenuData* data = Find(m_hMenu)) {
+                for (CMenuItem& item : data->items)
+                    item.flags &= ~MF_HILITE;
+            }
         });
         if (m_root) {
             // The menu has closed when no popup is open once the event that hid this one is
