@@ -178,8 +178,9 @@ def test_screen(build):
                    "QT_QPA_PLATFORM": "xcb", "HOME": home, "XDG_RUNTIME_DIR": runtime,
                    "TORVELLAN_CONFIG_DIR": config}
             # The launcher's Exec line with %f standing for no file.
+            log = open(scratch + "/program.log", "w+")
             program = subprocess.Popen([destdir + PREFIX + "/bin/torvellan"], env=env,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                       stdout=log, stderr=subprocess.STDOUT)
             # First run (no "Position"): the frame is maximised over the work area, here the
             # whole screen. Its title ends in a blank, as the frame's title does before a
             # document names itself after it.
@@ -212,6 +213,10 @@ def test_screen(build):
             except subprocess.TimeoutExpired:
                 check(False, "the program exits within 10 s of the close")
         finally:
+            if failures and program is not None:
+                log.seek(0)
+                print("program exit:", program.poll(), "output:", log.read()[-2000:])
+                print("Xvfb", screen.display, "exit:", screen.process.poll())
             if failures and last is not None:
                 path = os.path.abspath("desktop-screen-failure.png")
                 save_png(last, path)

@@ -48,8 +48,10 @@ public:
     std::vector<std::string> chars;
     LRESULT menuCharAnswer = 0;
     std::vector<UINT> commands;
+    std::vector<HMENU> initMenus;
 
 protected:
+    void OnInitMenu(CMenu* pMenu) { initMenus.push_back(pMenu != nullptr ? pMenu->m_hMenu : nullptr); }
     void OnMeasureItem(int, LPMEASUREITEMSTRUCT mis)
     {
         measures.push_back(*mis);
@@ -87,6 +89,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(COwnerFrame, CFrameWnd)
+    ON_WM_INITMENU()
     ON_WM_MEASUREITEM()
     ON_WM_DRAWITEM()
     ON_WM_MENUSELECT()
@@ -149,6 +152,8 @@ protected:
 TEST_F(OwnerDrawnMenu, OwnerMeasuresEachItemAndItsPixelsBecomeTheRow)
 {
     QMenu* menu = Open();
+    // Opening a popup of the bar activates the bar first.
+    EXPECT_EQ(m_frame->initMenus, std::vector<HMENU>{::GetMenu(m_frame->m_hWnd)});
     ASSERT_EQ(m_frame->measures.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
