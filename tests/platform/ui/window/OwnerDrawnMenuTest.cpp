@@ -263,6 +263,34 @@ TEST_F(OwnerDrawnMenu, UnmatchedCharacterGoesToTheOwnerWhoseAnswerActs)
     EXPECT_EQ(m_frame->commands, std::vector<UINT>{kIdText});
 }
 
+UINT ChooseNothing(HMENU, POINT)
+{
+    return 0;
+}
+
+// A tracked popup ends its menu too: the owner hears of the close unless told nothing.
+TEST_F(OwnerDrawnMenu, TrackedPopupTellsItsOwnerWhenItCloses)
+{
+    const AfxTrackPopupHook previous = AfxSetTrackPopupHook(ChooseNothing);
+    struct Case
+    {
+        const char* name;
+        UINT flags;
+        std::vector<std::string> selects;
+    };
+    const Case cases[] = {
+        {"Notified", TPM_LEFTALIGN, {"0 65535 none"}},
+        {"NoNotify", TPM_NONOTIFY, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_frame->selects.clear();
+        ::TrackPopupMenu(m_popup, c.flags, 0, 0, 0, m_frame->m_hWnd, nullptr);
+        EXPECT_EQ(m_frame->selects, c.selects);
+    }
+    AfxSetTrackPopupHook(previous);
+}
+
 // Item info reads and writes the members its mask names, and only those.
 TEST(MenuItemInfo, MaskedMembersRoundTrip)
 {
