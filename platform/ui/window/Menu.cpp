@@ -154,18 +154,18 @@ void RefreshBarOf(HMENU hMenu);
 void AddItems(QWidget* target, HMENU hMenu, HWND owner, bool postCommands);
 
 // WM_MENUSELECT for the item at a position of a menu (flags 0xFFFF, no menu: it closed).
-void SendMenuSelect(HWND owner, HMENU hMenu, int pos, bool mouse)
+void SendMenuSelect(HWND owner, HMENU hMenu, int pos)
 {
-    const CMenuData* data = Find(hMenu);
+    CMenuData* data = Find(hMenu);
     if (owner == nullptr || !::IsWindow(owner) || data == nullptr || pos < 0 ||
         static_cast<std::size_t>(pos) >= data->items.size())
         return;
     // The highlighted item carries MF_HILITE, as the owner may ask (WM_MENUCHAR does).
-    for (CMenuItem& other : const_cast<CMenuData*>(data)->items)
+    for (CMenuItem& other : data->items)
         other.flags &= ~MF_HILITE;
-    CMenuItem& item = const_cast<CMenuData*>(data)->items[static_cast<std::size_t>(pos)];
+    CMenuItem& item = data->items[static_cast<std::size_t>(pos)];
     item.flags |= MF_HILITE;
-    const UINT flags = (item.flags & 0xFFFF) | (mouse ? MF_MOUSESELECT : 0u);
+    const UINT flags = item.flags & 0xFFFF;
     const UINT idOrPos = (item.flags & MF_POPUP) ? static_cast<UINT>(pos) : item.id;
     const MSG msg{owner, WM_MENUSELECT, MAKEWPARAM(idOrPos, flags),
                   reinterpret_cast<LPARAM>(hMenu), 0, POINT{0, 0}};
@@ -195,7 +195,7 @@ public:
     {
         QObject::connect(this, &QMenu::hovered, this, [this](QAction* action) {
             const int pos = static_cast<int>(actions().indexOf(action));
-            SendMenuSelect(m_owner, m_hMenu, pos, false);
+            SendMenuSelect(m_owner, m_hMenu, pos);
         });
         QObject::connect(this, &QMenu::aboutToHide, this, [this]() {
             if (CMenuData* data = Find(m_hMenu)) {
@@ -410,6 +410,18 @@ CPopupMenu* NewPopup(const QString& title, QWidget* parent, HMENU hMenu, HWND ow
     return menu;
 }
 
+void PostCommandWhenTriggered(QAction* action, HWND owner, UINT id)
+{
+    QObject::connect(action, &QAction::triggered, action, [owner, id]() {
+        const MSG msg{owner, WM_COMMAND, MAKEWPARAM(id, 0), 0, 0, POINT{0, 0}};
+        AfxCallGuarded(msg, [&]() -> LRESULT {
+            if (owner != nullptr)
+                ::PostMessage(owner, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+            return 0;
+        });
+    });
+}
+
 // Builds the actions of one level. A popup fills itself again each time it is about to show,
 // after its owner had WM_INITMENUPOPUP to update the items.
 void AddItems(QWidget* target, HMENU hMenu, HWND owner, bool postCommands)
@@ -423,17 +435,8 @@ void AddItems(QWidget* target, HMENU hMenu, HWND owner, bool postCommands)
         if ((item.flags & MF_OWNERDRAW) && popup != nullptr && (item.flags & MF_POPUP) == 0) {
             auto* action = new QAction(target);
             action->setEnabled((item.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR)) == 0);
-            const UINT id = item.id;
-            if (postCommands && (item.flags & MF_SEPARATOR) == 0) {
-                QObject::connect(action, &QAction::triggered, action, [owner, id]() {
-                    const MSG msg{owner, WM_COMMAND, MAKEWPARAM(id, 0), 0, 0, POINT{0, 0}};
-                    AfxCallGuarded(msg, [&]() -> LRESULT {
-                        if (owner != nullptr)
-                            ::PostMessage(owner, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-                        return 0;
-                    });
-                });
-            }
+            if (postCommands && (item.flags & MF_SEPARATOR) == 0)
+                PostCommandWhenTriggered(action, owner, item.id);
             popup->AddOwnerDrawn(action, static_cast<int>(i));
             target->addAction(action);
             continue;
@@ -476,17 +479,8 @@ void AddItems(QWidget* target, HMENU hMenu, HWND owner, bool postCommands)
         action->setEnabled((item.flags & (MF_GRAYED | MF_DISABLED)) == 0);
         action->setCheckable((item.flags & MF_CHECKED) != 0);
         action->setChecked((item.flags & MF_CHECKED) != 0);
-        const UINT id = item.id;
-        if (postCommands) {
-            QObject::connect(action, &QAction::triggered, action, [owner, id]() {
-                const MSG msg{owner, WM_COMMAND, MAKEWPARAM(id, 0), 0, 0, POINT{0, 0}};
-                AfxCallGuarded(msg, [&]() -> LRESULT {
-                    if (owner != nullptr)
-                        ::PostMessage(owner, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-                    return 0;
-                });
-            });
-        }
+        if (postCommands)
+            PostCommandWhenTriggered(action, owner, item.id);
         target->addAction(action);
     }
 }
@@ -525,7 +519,7 @@ void RebuildBar(HWND hWnd)
             if (menus == WindowMenus().end() || bars == Bars().end() || bars->second == nullptr)
                 return;
             const int pos = static_cast<int>(bars->second->actions().indexOf(action));
-            SendMenuSelect(hWnd, menus->second, pos, false);
+            SendMenuSelect(hWnd, menus->second, pos);
         });
     }
     for (QAction* action : bar->actions()) {

@@ -28,7 +28,6 @@ constexpr UINT MF_END = 0x0080;    // resource tables only: the last item of a p
 constexpr UINT MF_OWNERDRAW = 0x0100;
 constexpr UINT MF_HILITE = 0x0080;
 constexpr UINT MF_SYSMENU = 0x2000;
-constexpr UINT MF_MOUSESELECT = 0x8000;
 constexpr UINT MFS_ENABLED = 0x0000;
 constexpr UINT MFS_UNCHECKED = 0x0000;
 constexpr UINT MFS_GRAYED = 0x0003;
