@@ -5,6 +5,7 @@
   desktop_test.py screen BUILD    the staged program on a real X server (Xvfb, no window manager)
 
 Closes with the plain "N passed, N failed" line."""
+import ctypes
 import os
 import re
 import select
@@ -22,6 +23,12 @@ ICON_SIZES = (16, 32, 48, 256)
 INSTANCE_NAME = "CSVARN_TORVELLAN_EVENT_319454F1"
 
 failures = []
+
+
+def die_with_this_test():
+    """Run in each child before it starts: the kernel kills it when this test ends, however
+    it ends (a time-out of the runner included), so no process is left behind."""
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)    # PR_SET_PDEATHSIG
 
 
 def check(condition, what):
@@ -79,7 +86,8 @@ class Screen:
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-br",
              "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=die_with_this_test)
         os.close(write_end)
         number = b""
         deadline = time.monotonic() + 30
@@ -180,7 +188,8 @@ def test_screen(build):
             # The launcher's Exec line with %f standing for no file.
             log = open(scratch + "/program.log", "w+")
             program = subprocess.Popen([destdir + PREFIX + "/bin/torvellan"], env=env,
-                                       stdout=log, stderr=subprocess.STDOUT)
+                                       stdout=log, stderr=subprocess.STDOUT,
+                                       preexec_fn=die_with_this_test)
             # First run (no "Position"): the frame is maximised over the work area, here the
             # whole screen. Its title ends in a blank, as the frame's title does before a
             # document names itself after it.
