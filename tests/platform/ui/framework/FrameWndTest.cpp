@@ -6,6 +6,12 @@
 #include "platform/ui/framework/StatusBar.h"
 #include "platform/ui/framework/WinApp.h"
 
+#include "platform/ui/window/WndQt.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -239,6 +245,28 @@ TEST_F(FrameWnd, MenuSelectShowsPromptsAndIdleTextAtTheClose)
         EXPECT_EQ(status.GetPaneText(0), c.shown);
     }
     ::DestroyMenu(menu);
+}
+
+// The same through a popup opened from the menu bar: its highlight shows the prompt, its close
+// the idle text.
+TEST_F(FrameWnd, PopupHighlightAndCloseReachTheMessagePane)
+{
+    CStatusBar& status = m_frame->m_wndStatusBar;
+    m_frame->m_bAutoMenuEnable = FALSE;
+    const HMENU popup = ::CreatePopupMenu();
+    ::AppendMenu(popup, MF_STRING, kIdPrompt, "&Retrieve");
+    const HMENU bar = ::CreateMenu();
+    ::AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), "&Logger");
+    ASSERT_TRUE(::SetMenu(m_frame->m_hWnd, bar));
+    m_frame->ShowWindow(SW_SHOW);
+    AfxPumpPendingMessages();
+    QMenu* menu = WidgetFromHandle(m_frame->m_hWnd)->findChild<QMenuBar*>()->actions().at(0)->menu();
+    menu->popup(QPoint(0, 0));
+    menu->setActiveAction(menu->actions().at(0));
+    EXPECT_EQ(status.GetPaneText(0), "Retrieve the logger's data");
+    menu->hide();
+    AfxPumpPendingMessages();
+    EXPECT_EQ(status.GetPaneText(0), "Ready");
 }
 
 TEST_F(FrameWnd, ChildWithoutOwnerIsOwnedByItsParent)
