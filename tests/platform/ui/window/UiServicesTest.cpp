@@ -132,11 +132,15 @@ TEST(QtMessageBox, OwnerDestroyedWhileTheBoxIsUpClosesIt)
         destroyedWhileUp = QApplication::activeModalWidget() != nullptr;
         ::DestroyWindow(owner);
     });
-    // Only a failure gets here: a box that outlived its owner is closed so the test ends.
-    QTimer::singleShot(5000, []() {
+    // Only a failure gets here: a box that outlived its owner is closed so the test ends. The
+    // timer ends with the test, so it never closes a later test's dialog.
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, []() {
         if (QWidget* modal = QApplication::activeModalWidget())
             modal->close();
     });
+    rescue.start(5000);
     const int answer = AfxGetUiServices()->MessageBox(owner, "Text", "Caption", MB_OKCANCEL);
     EXPECT_TRUE(destroyedWhileUp);
     EXPECT_EQ(answer, IDCANCEL);
