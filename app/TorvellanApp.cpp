@@ -1,7 +1,6 @@
 #include "app/TorvellanApp.h"
 
 #include "app/MainFrm.h"
-#include "app/Placeholders.h"
 #include "app/services/DebugTrace.h"
 #include "app/services/TimeZoneHelper.h"
 #include "app/services/UserMessages.h"
@@ -13,7 +12,9 @@
 #include "comm/SerialPort.h"
 #include "comm/UsbDeviceManager.h"
 #include "data/LoggerDataDoc.h"
+#include "frame/ChildFrame.h"
 #include "frame/DataDocumentDialogs.h"
+#include "frame/ViewDefault.h"
 #include "grid/engine/GXAppData.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
@@ -160,8 +161,8 @@ BOOL CTorvellanApp::InitInstance()
 
     // 8.
     m_pDocTemplate = new CMultiDocTemplate(IDR_TORVANEX_TYPE, RUNTIME_CLASS(CLoggerDataDoc),
-                                           RUNTIME_CLASS(CPlaceholderChildFrame),
-                                           RUNTIME_CLASS(CPlaceholderView));
+                                           RUNTIME_CLASS(CChildFrame),
+                                           RUNTIME_CLASS(CViewDefault));
     AddDocTemplate(m_pDocTemplate);
     // The document asks its questions through the real dialogs from here on.
     static CDataDocumentDialogs s_dataDocumentDialogs;
@@ -214,6 +215,8 @@ BOOL CTorvellanApp::InitInstance()
     title += " ";
     if (pMainFrame->GetFrameMode() == 2)
         title += " [FENWIX]";
+    // Kept as the frame's title too: a maximised child frame's document name is joined to it.
+    pMainFrame->SetTitle(title);
     pMainFrame->SetWindowText(title);
 
     // 17. Both are created hidden and live until exit.

@@ -124,12 +124,13 @@ struct StartCase
 
 const StartCase kStartCases[] = {
     {"Nothing", {}, false, false, TRUE, 0, 0, 0, "Torvellan 11 "},
-    {"File", {"@/a.log"}, false, true, TRUE, 0, 0, 1, "Torvellan 11 "},
+    // The file's frame is maximised, so the title names it after the frame's own.
+    {"File", {"@/a.log"}, false, true, TRUE, 0, 0, 1, "Torvellan 11  - a.log"},
     {"AutoLaunch", {"AutoLaunch"}, false, false, TRUE, 1, 0, 0, "Torvellan 11 "},
     {"KeldrunWithoutPosition", {"KELDRUN"}, false, false, TRUE, 0, 0, 0, "Torvellan 11 "},
     {"KeldrunWithPosition", {"KELDRUN"}, true, false, TRUE, 0, 1, 0, "Torvellan 11 "},
     {"ModeTwoAndFile", {"QWMBTRZ4", "@/a.log"}, true, true, TRUE, 0, 2, 1,
-     "Torvellan 11  [FENWIX]"},
+     "Torvellan 11  [FENWIX] - a.log"},
     {"ModeTwoWithoutPosition", {"QWMBTRZ4"}, false, false, TRUE, 0, 0, 0, "Torvellan 11 "},
     {"FileThatCannotOpen", {"@/missing.log"}, false, false, FALSE, 0, 0, 0, ""},
 };
@@ -149,11 +150,12 @@ TEST_P(AppStartTable, CommandLineDecidesFolderFlagModeAndFile)
     EXPECT_EQ(m_app.GetProgramFolder(), CString(m_folders.Program().c_str()));
     EXPECT_EQ(m_app.GetAutoLaunch(), c.autoLaunch);
     EXPECT_EQ(m_app.GetOpenDocumentCount(), c.documents);
-    // The flag says a file was named, whether or not it opened.
+    // The flag says a file was named; the first analysis of its frame consumes it, so it
+    // stays only when the file did not open.
     bool named = false;
     for (const std::string& argument : c.arguments)
         named = named || argument[0] == '@';
-    EXPECT_EQ(m_app.GetStartupFileFlag(), named ? 1 : 0);
+    EXPECT_EQ(m_app.GetStartupFileFlag(), named && c.documents == 0 ? 1 : 0);
     if (!c.started)
         return;
     auto* frame = CMainFrame::GetMainFrame();
