@@ -25,6 +25,9 @@ void CViewNoAggregation::OnInitialUpdate()
 void CViewNoAggregation::BeginDeferredRedraw()
 {
     SetRedraw(FALSE);
+    // The region left from the window's creation would still paint the text at once; the
+    // pause has to hold that back too. The end of the pause invalidates the whole window.
+    ValidateRect(nullptr);
     if (m_nRedrawTimer != 0)
         KillTimer(m_nRedrawTimer);
     m_nRedrawTimer = SetTimer(kRedrawTimerId, kRedrawPauseMs, nullptr);
