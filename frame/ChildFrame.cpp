@@ -406,7 +406,13 @@ LRESULT CChildFrame::OnFileSelectionChanged(WPARAM wParam, LPARAM)
 void CChildFrame::OnFilePrintPreview()
 {
     HideDialogBars();
-    if (!PostCommandToView(ID_FILE_PRINT_PREVIEW))
+    // A view without a preview (the placeholders) would never ask for its bar back, and the
+    // bar would stay hidden: such a view counts as a failed post.
+    CWnd* view = m_wndSplitter.m_hWnd != nullptr ? m_wndSplitter.GetPane(0, 1) : nullptr;
+    AFX_CMDHANDLERINFO handler{};
+    const bool previews = view != nullptr &&
+                          view->OnCmdMsg(ID_FILE_PRINT_PREVIEW, CN_COMMAND, nullptr, &handler);
+    if (!previews || !PostCommandToView(ID_FILE_PRINT_PREVIEW))
         ShowDialogBar(m_nCurrentBarID, TRUE);
 }
 

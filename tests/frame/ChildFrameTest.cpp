@@ -501,6 +501,29 @@ TEST_F(ChildFrame, PendingLineUsesTheWindowColours)
                         }));
 }
 
+// Print preview hides the bar while the view previews; a view with no preview gives it back
+// at once, since nothing else would.
+TEST_F(ChildFrame, PrintPreviewOfAViewWithoutOneKeepsTheBar)
+{
+    CChildFrame* frame = OpenSingle();
+    ASSERT_NE(frame, nullptr);
+    m_main->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    AfxPumpPendingMessages();
+    EXPECT_EQ(frame->GetCurrentBarID(), IDW_BAR_LOGGER);
+    EXPECT_TRUE(frame->FindDialogBar(IDW_BAR_LOGGER)->IsWindowVisible());
+}
+
+// The rate-schedule bar offers all periods and shows the frame's choice, all of them at first.
+TEST_F(ChildFrame, RateScheduleBarShowsAllPeriodsAtFirst)
+{
+    SaveDefaults(Defaults{ID_ANALYSIS_RS_SUMMARY});
+    CChildFrame* frame = OpenSingle();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->GetCurrentBarID(), IDW_BAR_RATE_SCHEDULE);
+    EXPECT_EQ(SelectedText(frame->FindDialogBar(IDW_BAR_RATE_SCHEDULE), IDC_BAR_RS_PERIODS),
+              "All Rate Schedule Periods");
+}
+
 TEST_F(ChildFrame, RemoveDataFilesOfASingleFileSaysItIsNotCombined)
 {
     CChildFrame* frame = OpenSingle();
