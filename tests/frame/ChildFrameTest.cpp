@@ -21,10 +21,13 @@
 #include "tests/frame/LocaleItems.h"
 #include "tests/support/RecordingDC.h"
 #include "tests/support/ScriptedUiServices.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/VirtualClock.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -531,6 +534,28 @@ TEST_F(ChildFrame, RemoveDataFilesOfASingleFileSaysItIsNotCombined)
     m_main->SendMessage(WM_COMMAND, ID_REMOVE_DATA_FILES);
     ASSERT_EQ(m_ui.Shown().size(), 1u);
     EXPECT_EQ(m_ui.Shown()[0].text, "This data is not combined");
+}
+
+// Removing every member of a combined file deletes the file and closes its windows.
+TEST_F(ChildFrame, RemovingEveryMemberDeletesTheCombinedFile)
+{
+    CTempDir dir;
+    const std::string path = dir.File("Three.log");
+    std::ofstream{path} << "combined";
+    CChildFrame* frame = OpenCombined();
+    ASSERT_NE(frame, nullptr);
+    m_docs.back()->SetPathName(path.c_str(), FALSE);
+    const HWND frameHandle = frame->m_hWnd;
+    m_driver.On(IDD_REMOVE_FROM_AGGREGATION, [](HWND hDlg) {
+        ::SendDlgItemMessage(hDlg, IDC_MEMBER_LIST, LB_SETSEL, TRUE, -1);
+        CDialogDriver::Click(hDlg, IDOK);
+    });
+    m_driver.On(IDD_ASK_DELETE_DATA_FILE, [](HWND hDlg) { CDialogDriver::Click(hDlg, IDOK); });
+    m_main->SendMessage(WM_COMMAND, ID_REMOVE_DATA_FILES);
+    AfxPumpPendingMessages();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(::IsWindow(frameHandle));
+    EXPECT_EQ(m_docs.back()->GetLoggerDataCount(), 3);
 }
 
 TEST_F(ChildFrame, AddDataFilesToASingleFileOffersACombinedFile)
