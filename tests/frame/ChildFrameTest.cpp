@@ -2,6 +2,7 @@
 
 #include "app/services/UserMessages.h"
 #include "app/services/ValuesPCSetup.h"
+#include "app/widgets/SubclassWnd.h"
 #include "data/DataDocumentDialogs.h"
 #include "frame/DialogBarLogger.h"
 #include "frame/TreeViewAggregationFiles.h"
@@ -29,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -359,6 +361,51 @@ TEST_F(ChildFrame, BarChoicesReachTheFrameParameters)
     EXPECT_EQ(SelectedText(bar, IDC_BAR_BUCKET), "Hour Data");
     ChooseInBar(bar, IDC_BAR_ZOOM, "Show a Month");
     EXPECT_EQ(frame->GetParameters().m_nZoom, 1);
+}
+
+// Records the program's messages that reach a window.
+class CMessageSpy final : public CSubclassWnd
+{
+public:
+    struct Got
+    {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool operator==(const Got&) const = default;
+    };
+    std::vector<Got> got;
+
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override
+    {
+        if (msg >= WM_APP && msg < WM_APP + 0x100)
+            got.push_back({msg, wp, lp});
+        return CSubclassWnd::WindowProc(msg, wp, lp);
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const CMessageSpy::Got& g)
+{
+    return out << "{0x" << std::hex << g.message << std::dec << ", " << g.wParam << ", "
+               << g.lParam << "}";
+}
+
+// The frame stores a bar's change, then posts it on to the view with lParam 1; a relay from
+// the bar reaches the view the same way.
+TEST_F(ChildFrame, ChangesAndRelaysReachTheView)
+{
+    SaveDefaults(Defaults{ID_ANALYSIS_TS_GRAPH});
+    CChildFrame* frame = OpenSingle();
+    ASSERT_NE(frame, nullptr);
+    CMessageSpy spy;
+    spy.HookWindow(RightPane(frame));
+    CDialogBarLogger* bar = frame->FindDialogBar(IDW_BAR_BUCKET_ZOOM);
+    ChooseInBar(bar, IDC_BAR_BUCKET, "Twenty Minute Data");
+    bar->SendMessage(UM_RELAY_TO_VIEW, UM_TS_GRAPH_COLOR, 7);
+    AfxPumpPendingMessages();
+    EXPECT_EQ(spy.got, (std::vector<CMessageSpy::Got>{{UM_BUCKET_SIZE, 8, 1},
+                                                      {UM_TS_GRAPH_COLOR, 7, 1}}));
+    spy.HookWindow(nullptr);
 }
 
 // Transition Data Points has no view for several members: choosing the whole combined file
