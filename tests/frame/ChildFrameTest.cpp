@@ -280,6 +280,22 @@ TEST_F(ChildFrame, NewFrameStartsWithThePCSetupDefaults)
     EXPECT_TRUE(view->GetParameters().IsSameFileSelection(p));
 }
 
+// New PC Setup defaults reach frames opened after them; open frames keep theirs.
+TEST_F(ChildFrame, NewDefaultsReachOnlyNewFrames)
+{
+    CChildFrame* first = OpenSingle();
+    ASSERT_NE(first, nullptr);
+    SaveDefaults(Defaults{ID_ANALYSIS_ON_TIME_GRAPH, 6, 1, 1, 1});
+    CChildFrame* second = Open(m_docs.back().get());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetCurrentAnalysis(), ID_ANALYSIS_ON_TIME_GRAPH);
+    EXPECT_EQ(second->GetParameters().m_nBucketSize, 6);
+    EXPECT_EQ(second->GetParameters().m_nZoom, 1);
+    EXPECT_EQ(first->GetCurrentAnalysis(), ID_ANALYSIS_SUMMARY);
+    EXPECT_EQ(first->GetParameters().m_nBucketSize, 2);
+    EXPECT_EQ(first->GetParameters().m_nZoom, 0);
+}
+
 // The only frame is maximised at its first analysis, and the menus follow the document's.
 TEST_F(ChildFrame, OnlyFrameIsMaximisedOnceAtItsFirstAnalysis)
 {
