@@ -15,6 +15,7 @@ public:
 
     BOOL CreateBar(CWnd* pParent) override;
     void LoadValues(const CParametersForView* pParameters) override;
+    const CRateSchedule& GetRateSchedule() const { return m_rateSchedule; }
 
 protected:
     afx_msg LRESULT OnRateScheduleChanged(WPARAM wParam, LPARAM lParam);

@@ -6,7 +6,10 @@
 
 IMPLEMENT_DYNAMIC(CDialogBarWithBucketAndZoom, CDialogBarLogger)
 
-CDialogBarWithBucketAndZoom::CDialogBarWithBucketAndZoom() : CDialogBarLogger(IDW_BAR_BUCKET_ZOOM) {}
+CDialogBarWithBucketAndZoom::CDialogBarWithBucketAndZoom()
+    : CDialogBarLogger(IDW_BAR_BUCKET_ZOOM)
+{
+}
 
 BOOL CDialogBarWithBucketAndZoom::CreateBar(CWnd* pParent)
 {

@@ -4,7 +4,9 @@
 #include "app/services/ValuesPCSetup.h"
 #include "app/widgets/SubclassWnd.h"
 #include "data/DataDocumentDialogs.h"
+#include "data/RateSchedule.h"
 #include "frame/DialogBarLogger.h"
+#include "frame/DialogBarRateSchedule.h"
 #include "frame/TreeViewAggregationFiles.h"
 #include "frame/ViewAnalysisPending.h"
 #include "frame/ViewDefault.h"
@@ -586,8 +588,17 @@ TEST_F(ChildFrame, RateScheduleBarShowsAllPeriodsAtFirst)
     CChildFrame* frame = OpenSingle();
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(frame->GetCurrentBarID(), IDW_BAR_RATE_SCHEDULE);
-    EXPECT_EQ(SelectedText(frame->FindDialogBar(IDW_BAR_RATE_SCHEDULE), IDC_BAR_RS_PERIODS),
-              "All Rate Schedule Periods");
+    auto* bar = dynamic_cast<CDialogBarRateSchedule*>(frame->FindDialogBar(IDW_BAR_RATE_SCHEDULE));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(SelectedText(bar, IDC_BAR_RS_PERIODS), "All Rate Schedule Periods");
+
+    // A changed schedule replaces the bar's copy; an announcement without one keeps it.
+    CRateSchedule schedule;
+    schedule.SetName("Summer Rates");
+    bar->SendMessage(UM_RATE_SCHEDULE_CHANGED, 0, reinterpret_cast<LPARAM>(&schedule));
+    EXPECT_EQ(bar->GetRateSchedule().GetName(), "Summer Rates");
+    bar->SendMessage(UM_RATE_SCHEDULE_CHANGED, 0, 0);
+    EXPECT_EQ(bar->GetRateSchedule().GetName(), "Summer Rates");
 }
 
 TEST_F(ChildFrame, RemoveDataFilesOfASingleFileSaysItIsNotCombined)

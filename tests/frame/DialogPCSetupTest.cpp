@@ -143,6 +143,19 @@ void ChooseRow(HWND hDlg, UINT nID, const char* text)
     ::SendMessage(box, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
 }
 
+// Chooses a row of a box.
+Act Pick(UINT nID, const char* text)
+{
+    return [nID, text](HWND hDlg, const CString&) { ChooseRow(hDlg, nID, text); };
+}
+
+Check Stored(int CValuesPCSetup::*field, int value)
+{
+    return [field, value](const CValuesPCSetup& v, const CString&) {
+        EXPECT_EQ(v.*field, value);
+    };
+}
+
 // Types a folder of the test's, made first.
 Act TypeFolder(std::string name)
 {
@@ -164,20 +177,17 @@ Check StoredFolder(std::string name)
 
 const ChangeCase kChangeCases[] = {
     {"Nothing", [](HWND, const CString&) {}, false, nullptr},
-    {"Analysis", [](HWND h, const CString&) { ChooseRow(h, IDC_PCS_ANALYSIS, "Time Series Graph"); },
-     true, [](const CValuesPCSetup& v, const CString&) { EXPECT_EQ(v.m_nReportID, 32795); }},
-    {"Bucket", [](HWND h, const CString&) { ChooseRow(h, IDC_PCS_BUCKET, "Hour Data"); },
-     true, [](const CValuesPCSetup& v, const CString&) { EXPECT_EQ(v.m_nBucketSizeID, 4); }},
-    {"Period", [](HWND h, const CString&) { ChooseRow(h, IDC_PCS_LP_PERIOD, "Weekly"); },
-     true, [](const CValuesPCSetup& v, const CString&) { EXPECT_EQ(v.m_nPeriodID, 1); }},
-    {"Days", [](HWND h, const CString&) { ChooseRow(h, IDC_PCS_LP_DAYS, "Weekdays Only"); },
-     true, [](const CValuesPCSetup& v, const CString&) { EXPECT_EQ(v.m_nDaysID, 1); }},
-    {"Zoom", [](HWND h, const CString&) { ChooseRow(h, IDC_PCS_ZOOM, "Show a Month"); },
-     true, [](const CValuesPCSetup& v, const CString&) { EXPECT_EQ(v.m_nZoomID, 1); }},
+    {"Analysis", Pick(IDC_PCS_ANALYSIS, "Time Series Graph"), true,
+     Stored(&CValuesPCSetup::m_nReportID, 32795)},
+    {"Bucket", Pick(IDC_PCS_BUCKET, "Hour Data"), true,
+     Stored(&CValuesPCSetup::m_nBucketSizeID, 4)},
+    {"Period", Pick(IDC_PCS_LP_PERIOD, "Weekly"), true, Stored(&CValuesPCSetup::m_nPeriodID, 1)},
+    {"Days", Pick(IDC_PCS_LP_DAYS, "Weekdays Only"), true, Stored(&CValuesPCSetup::m_nDaysID, 1)},
+    {"Zoom", Pick(IDC_PCS_ZOOM, "Show a Month"), true, Stored(&CValuesPCSetup::m_nZoomID, 1)},
     // The connection type is the application's: the dialog hands it over.
     {"SerialLogger",
      [](HWND h, const CString&) { CDialogDriver::Click(h, IDC_PCS_SERIAL_LOGGER); }, true,
-     [](const CValuesPCSetup& v, const CString&) { EXPECT_EQ(v.m_nConnType, 1); }},
+     Stored(&CValuesPCSetup::m_nConnType, 1)},
     // Clicked as the keyboard's space bar does (BM_CLICK): two mouse clicks this close would
     // make a double click.
     {"RadioRoundTrip",
