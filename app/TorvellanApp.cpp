@@ -25,6 +25,7 @@
 #include "platform/win32/LocaleInformation.h"
 #include "resources/Bitmaps.h"
 #include "resources/Dialogs.h"
+#include "resources/Menus.h"
 #include "resources/Strings.h"
 #include "resources/resource.h"
 
@@ -77,6 +78,7 @@ BOOL CTorvellanApp::InitInstance()
     InstallLocaleInformation();
     RegisterResourceStrings();
     RegisterResourceDialogs();
+    RegisterResourceMenus();
     // The pictures are built in: one refused means a broken build, not a missing file. Nothing
     // was read yet, so exit must not write the defaults over the user's settings.
     if (!RegisterBitmaps()) {

@@ -81,7 +81,7 @@ public:
     CMultiDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
     CStatusBar* GetStatusBar() const { return m_pStatusBar; }
     CModelessMessageBox* GetModelessMessageBox() const { return m_pMessageBox; }
-    CModelessMessageDateRangeBox* GetDateRangeBox() const { return m_pDateRangeBox; }
+    CModelessMessageDateRangeBox* GetDateRangeBox() const override { return m_pDateRangeBox; }
     // The About window's revision line ("Rev. 5") and date line (release year and build date,
     // from this build).
     CString GetAboutRevision() const;

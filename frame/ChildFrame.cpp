@@ -338,31 +338,31 @@ void CChildFrame::ParameterChanged(int& field, UINT message, WPARAM value)
 
 LRESULT CChildFrame::OnBucketSizeChanged(WPARAM wParam, LPARAM)
 {
-    ParameterChanged(m_parameters.m_nBucketSize, UM_BUCKET_SIZE, wParam);
+    ParameterChanged(m_parameters.m_nBucketSizeID, UM_BUCKET_SIZE, wParam);
     return 0;
 }
 
 LRESULT CChildFrame::OnZoomChanged(WPARAM wParam, LPARAM)
 {
-    ParameterChanged(m_parameters.m_nZoom, UM_ZOOM, wParam);
+    ParameterChanged(m_parameters.m_nZoomID, UM_ZOOM, wParam);
     return 0;
 }
 
 LRESULT CChildFrame::OnLPPeriodChanged(WPARAM wParam, LPARAM)
 {
-    ParameterChanged(m_parameters.m_nLPPeriod, UM_LP_PERIOD, wParam);
+    ParameterChanged(m_parameters.m_nPeriodID, UM_LP_PERIOD, wParam);
     return 0;
 }
 
 LRESULT CChildFrame::OnLPDaysChanged(WPARAM wParam, LPARAM)
 {
-    ParameterChanged(m_parameters.m_nLPDays, UM_LP_DAYS, wParam);
+    ParameterChanged(m_parameters.m_nDaysID, UM_LP_DAYS, wParam);
     return 0;
 }
 
 LRESULT CChildFrame::OnRSPeriodChanged(WPARAM wParam, LPARAM)
 {
-    ParameterChanged(m_parameters.m_nRSPeriod, UM_RS_PERIOD, wParam);
+    ParameterChanged(m_parameters.m_nRSPeriodID, UM_RS_PERIOD, wParam);
     return 0;
 }
 

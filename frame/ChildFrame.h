@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/ParametersForView.h"
+#include "views/common/ParametersForView.h"
 #include "platform/ui/framework/MDIChildWnd.h"
 #include "platform/ui/framework/SplitterWnd.h"
 

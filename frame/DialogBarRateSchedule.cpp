@@ -1,7 +1,7 @@
 #include "frame/DialogBarRateSchedule.h"
 
 #include "app/services/UserMessages.h"
-#include "frame/ParametersForView.h"
+#include "views/common/ParametersForView.h"
 #include "platform/ui/framework/MessageMap.h"
 #include "resources/resource.h"
 
@@ -21,7 +21,7 @@ BOOL CDialogBarRateSchedule::CreateBar(CWnd* pParent)
 
 void CDialogBarRateSchedule::LoadValues(const CParametersForView* pParameters)
 {
-    m_comboPeriods.SendMessage(UM_RS_PERIOD, static_cast<WPARAM>(pParameters->m_nRSPeriod));
+    m_comboPeriods.SendMessage(UM_RS_PERIOD, static_cast<WPARAM>(pParameters->m_nRSPeriodID));
 }
 
 BEGIN_MESSAGE_MAP(CDialogBarRateSchedule, CDialogBarLogger)

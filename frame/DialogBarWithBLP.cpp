@@ -1,7 +1,7 @@
 #include "frame/DialogBarWithBLP.h"
 
 #include "app/services/UserMessages.h"
-#include "frame/ParametersForView.h"
+#include "views/common/ParametersForView.h"
 #include "resources/resource.h"
 
 IMPLEMENT_DYNAMIC(CDialogBarWithBLP, CDialogBarLogger)
@@ -18,7 +18,7 @@ BOOL CDialogBarWithBLP::CreateBar(CWnd* pParent)
 
 void CDialogBarWithBLP::LoadValues(const CParametersForView* pParameters)
 {
-    m_comboBucket.SendMessage(UM_BUCKET_SIZE, static_cast<WPARAM>(pParameters->m_nBucketSize));
-    m_comboPeriod.SendMessage(UM_LP_PERIOD, static_cast<WPARAM>(pParameters->m_nLPPeriod));
-    m_comboDays.SendMessage(UM_LP_DAYS, static_cast<WPARAM>(pParameters->m_nLPDays));
+    m_comboBucket.SendMessage(UM_BUCKET_SIZE, static_cast<WPARAM>(pParameters->m_nBucketSizeID));
+    m_comboPeriod.SendMessage(UM_LP_PERIOD, static_cast<WPARAM>(pParameters->m_nPeriodID));
+    m_comboDays.SendMessage(UM_LP_DAYS, static_cast<WPARAM>(pParameters->m_nDaysID));
 }

@@ -1,7 +1,7 @@
 #include "frame/DialogBarWithBucket.h"
 
 #include "app/services/UserMessages.h"
-#include "frame/ParametersForView.h"
+#include "views/common/ParametersForView.h"
 #include "resources/resource.h"
 
 IMPLEMENT_DYNAMIC(CDialogBarWithBucket, CDialogBarLogger)
@@ -16,5 +16,5 @@ BOOL CDialogBarWithBucket::CreateBar(CWnd* pParent)
 
 void CDialogBarWithBucket::LoadValues(const CParametersForView* pParameters)
 {
-    m_comboBucket.SendMessage(UM_BUCKET_SIZE, static_cast<WPARAM>(pParameters->m_nBucketSize));
+    m_comboBucket.SendMessage(UM_BUCKET_SIZE, static_cast<WPARAM>(pParameters->m_nBucketSizeID));
 }

@@ -1,7 +1,7 @@
 #include "frame/DialogBarWithBucketAndZoom.h"
 
 #include "app/services/UserMessages.h"
-#include "frame/ParametersForView.h"
+#include "views/common/ParametersForView.h"
 #include "resources/resource.h"
 
 IMPLEMENT_DYNAMIC(CDialogBarWithBucketAndZoom, CDialogBarLogger)
@@ -20,6 +20,6 @@ BOOL CDialogBarWithBucketAndZoom::CreateBar(CWnd* pParent)
 
 void CDialogBarWithBucketAndZoom::LoadValues(const CParametersForView* pParameters)
 {
-    m_comboBucket.SendMessage(UM_BUCKET_SIZE, static_cast<WPARAM>(pParameters->m_nBucketSize));
-    m_comboZoom.SendMessage(UM_ZOOM, static_cast<WPARAM>(pParameters->m_nZoom));
+    m_comboBucket.SendMessage(UM_BUCKET_SIZE, static_cast<WPARAM>(pParameters->m_nBucketSizeID));
+    m_comboZoom.SendMessage(UM_ZOOM, static_cast<WPARAM>(pParameters->m_nZoomID));
 }

@@ -1,7 +1,7 @@
 #include "frame/DialogBarWithZoom.h"
 
 #include "app/services/UserMessages.h"
-#include "frame/ParametersForView.h"
+#include "views/common/ParametersForView.h"
 #include "resources/resource.h"
 
 IMPLEMENT_DYNAMIC(CDialogBarWithZoom, CDialogBarLogger)
@@ -16,5 +16,5 @@ BOOL CDialogBarWithZoom::CreateBar(CWnd* pParent)
 
 void CDialogBarWithZoom::LoadValues(const CParametersForView* pParameters)
 {
-    m_comboZoom.SendMessage(UM_ZOOM, static_cast<WPARAM>(pParameters->m_nZoom));
+    m_comboZoom.SendMessage(UM_ZOOM, static_cast<WPARAM>(pParameters->m_nZoomID));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/ParametersForView.h"
+#include "views/common/ParametersForView.h"
 #include "frame/ViewNoAggregation.h"
 
 // Stands in the right pane for an analysis whose view is still to come: one centred line, the

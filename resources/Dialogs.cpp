@@ -550,6 +550,23 @@ std::span<const CDialogTemplate> ResourceDialogs()
              {"button", "OK", IDOK, 36, 38, 50, 14, kTab | WS_GROUP | BS_DEFPUSHBUTTON},
              {"button", "Cancel", IDCANCEL, 94, 38, 50, 14, kTab | BS_PUSHBUTTON},
          }},
+        // The title of a graph: report name and file description, and which parts it shows.
+        {IDD_GRAPH_TITLE, kModal | DS_CENTER, 0, 0, 0, 240, 112, "Graph Title", "MS Sans Serif",
+         8,
+         {
+             {"static", "Report Name:", IDC_STATIC, 8, 10, 60, 10, WS_VISIBLE | SS_LEFT},
+             {"edit", "", IDC_GRAPH_REPORT_NAME, 72, 8, 160, 12,
+              kTab | WS_BORDER | ES_AUTOHSCROLL},
+             {"static", "File Description:", IDC_STATIC, 8, 28, 60, 10, WS_VISIBLE | SS_LEFT},
+             {"edit", "", IDC_GRAPH_FILE_DESCRIPTION, 72, 26, 160, 12,
+              kTab | WS_BORDER | ES_AUTOHSCROLL},
+             {"button", "Show report name in title", IDC_GRAPH_SHOW_REPORT_NAME, 8, 46, 160, 10,
+              kTab | BS_AUTOCHECKBOX},
+             {"button", "Show range of dates in title", IDC_GRAPH_SHOW_DATE_RANGE, 8, 60, 160,
+              10, kTab | BS_AUTOCHECKBOX},
+             {"button", "OK", IDOK, 64, 88, 50, 14, kTab | WS_GROUP | BS_DEFPUSHBUTTON},
+             {"button", "Cancel", IDCANCEL, 126, 88, 50, 14, kTab | BS_PUSHBUTTON},
+         }},
         // The date range the graph views show beside the mouse: a bare one-line label.
         {IDD_DATE_RANGE, DS_SETFONT | WS_POPUP | WS_BORDER, 0, 0, 0, 96, 12, nullptr,
          "MS Sans Serif", 8,

@@ -75,6 +75,32 @@
 #define IDS_EDIT_EARLIER_THAN_PREVIOUS  9009
 #define IDS_EDIT_SAME_STATE_AS_PREVIOUS 9010
 
+// CSV import and export of transition data: the header labels, the progress titles and the
+// import's messages.
+#define IDS_CSV_ERROR_READING           1014
+#define IDS_CSV_ON_TIME_SINCE_RESET     1064
+#define IDS_CSV_COULD_NOT_OPEN_FILE     1105
+#define IDS_EXPORT_TRANSITION_DATA      1255
+#define IDS_CSV_SERIAL_NUMBER           1274
+#define IDS_CSV_DESCRIPTION             1275
+#define IDS_CSV_CONNECTED_LOAD          1276
+#define IDS_CSV_LOGGER_RESET            1277
+#define IDS_CSV_IMPORT_FAILED           1279
+#define IDS_CSV_HEADER_MISSING          1284
+#define IDS_CSV_ENERGY_COST             1308
+#define IDS_CSV_TOTAL_TIME_SINCE_RESET  1309
+// Ours, not the design's: the import's messages that the design wrote in place, and two of
+// its own (a file too large for a data file, a target that cannot be replaced).
+#define IDS_CSV_READ_ERROR              9401
+#define IDS_CSV_HEADER_COUNT            9402
+#define IDS_CSV_TIME_SERIES_DATA        9403
+#define IDS_CSV_UNKNOWN_DATA            9404
+#define IDS_CSV_LOAD_PROFILE_DATA       9405
+#define IDS_CSV_LINE_INVALID            9406
+#define IDS_CSV_TIME_INVALID            9407
+#define IDS_CSV_TOO_MANY_RECORDS        9408
+#define IDS_CSV_TARGET_NOT_REPLACED     9409
+
 // Ours, not the design's: texts the application object shows, which the design wrote in place.
 #define IDS_INSTANCE_EVENT_FAILED       9101
 #define IDS_INI_OPEN_ERROR              9102
@@ -85,6 +111,36 @@
 #define IDS_LOGGER_CONNECTED            9107
 #define IDS_NO_LOGGER_CONNECTED         9108
 #define IDS_RATE_SCHEDULE_NONE          9109
+
+// Ours, not the design's: messages of the graph views, which the design wrote in place.
+#define IDS_GRAPH_ATTRIB_OPEN_ERROR     9501
+#define IDS_GRAPH_ATTRIB_WRITE_ERROR    9502
+#define IDS_GRAPH_COPY_FAILED           9503
+
+// Graph views: names, messages, the title dialog and the graphs' context menu.
+#define IDS_GRAPH_NO_NAME               32809
+#define IDS_LESS_THAN_A_WEEK            1157
+#define IDS_LESS_THAN_A_MONTH           1158
+#define IDS_EXPORT_WRITE_ERROR          1188
+#define IDS_PARTIAL_SAVE_REFUSED        1238
+#define IDS_PERCENT_OF_MAX_KW           1248
+#define IDS_RETURNING_TO_SUMMARY        1290
+#define IDD_GRAPH_TITLE                 178
+#define IDR_GRAPH_POPUPS                179
+#define IDC_GRAPH_REPORT_NAME           1258
+#define IDC_GRAPH_FILE_DESCRIPTION      1259
+#define IDC_GRAPH_SHOW_DATE_RANGE       1260
+#define IDC_GRAPH_SHOW_REPORT_NAME      1261
+#define ID_EDIT_GRAPH_TITLE             32842
+#define ID_SELECT_GRAPH_COLOR           32843
+#define ID_ON_TIME_COLOR_PARTIAL        32844
+#define ID_ON_TIME_COLOR_FULL           32845
+#define ID_EDIT_RATE_SCHEDULE           32824
+#define ID_SET_CONNECTED_LOAD           32807
+#define ID_SET_KWH_COST                 32868
+#define ID_ANALYSIS_SUMMARY             32790
+#define ID_ANALYSIS_TS_GRAPH            32795
+#define ID_ANALYSIS_LP_GRAPH            32796
 
 // The data-file dialogs: combining, removing members, extracting, the description and the
 // load and cost entries.
@@ -105,7 +161,7 @@
 #define IDS_COMBINED_DESCRIPTION_TITLE  1205
 #define IDS_NOTHING_SELECTED_TO_REMOVE  1214
 // Ours, not the design's: a first record below 1 in the extract-by-record dialog.
-#define IDS_RECORD_START_BELOW_ONE      9401
+#define IDS_RECORD_START_BELOW_ONE      9301
 
 // Logger communication.
 #define IDS_LOGGER_COMM_ERROR           1107

@@ -10,6 +10,8 @@
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
 
+class CModelessMessageDateRangeBox;
+
 class IApplicationServices
 {
 public:
@@ -39,6 +41,9 @@ public:
     // Rebuilds the Tools and Help menus for the connection type, after the document menu
     // came or went.
     virtual void RebuildToolsMenu() {}
+    // The one date-range label the graph views show while a thumb is dragged; none before the
+    // main window exists.
+    virtual CModelessMessageDateRangeBox* GetDateRangeBox() const { return nullptr; }
 };
 
 // The installed services, or the ones of a program that has not started.

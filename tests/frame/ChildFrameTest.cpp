@@ -264,11 +264,11 @@ TEST_F(ChildFrame, NewFrameStartsWithThePCSetupDefaults)
     CChildFrame* frame = OpenSingle();
     ASSERT_NE(frame, nullptr);
     const CParametersForView& p = frame->GetParameters();
-    EXPECT_EQ(p.m_nBucketSize, 9);
-    EXPECT_EQ(p.m_nLPPeriod, 1);
-    EXPECT_EQ(p.m_nLPDays, 2);
-    EXPECT_EQ(p.m_nZoom, 1);
-    EXPECT_EQ(p.m_nRSPeriod, -1);
+    EXPECT_EQ(p.m_nBucketSizeID, 9);
+    EXPECT_EQ(p.m_nPeriodID, 1);
+    EXPECT_EQ(p.m_nDaysID, 2);
+    EXPECT_EQ(p.m_nZoomID, 1);
+    EXPECT_EQ(p.m_nRSPeriodID, -1);
     EXPECT_EQ(frame->GetCurrentAnalysis(), ID_ANALYSIS_LP_GRAPH);
     // The bar shows the frame's values: bucket code 9 is the twelve-hour row.
     CDialogBarLogger* bar = frame->FindDialogBar(IDW_BAR_BLP);
@@ -278,7 +278,7 @@ TEST_F(ChildFrame, NewFrameStartsWithThePCSetupDefaults)
     // The view was handed the frame's parameters.
     auto* view = dynamic_cast<CViewAnalysisPending*>(RightPane(frame));
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->GetParameters().m_nBucketSize, 9);
+    EXPECT_EQ(view->GetParameters().m_nBucketSizeID, 9);
     EXPECT_TRUE(view->GetParameters().IsSameFileSelection(p));
 }
 
@@ -291,11 +291,11 @@ TEST_F(ChildFrame, NewDefaultsReachOnlyNewFrames)
     CChildFrame* second = Open(m_docs.back().get());
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetCurrentAnalysis(), ID_ANALYSIS_ON_TIME_GRAPH);
-    EXPECT_EQ(second->GetParameters().m_nBucketSize, 6);
-    EXPECT_EQ(second->GetParameters().m_nZoom, 1);
+    EXPECT_EQ(second->GetParameters().m_nBucketSizeID, 6);
+    EXPECT_EQ(second->GetParameters().m_nZoomID, 1);
     EXPECT_EQ(first->GetCurrentAnalysis(), ID_ANALYSIS_SUMMARY);
-    EXPECT_EQ(first->GetParameters().m_nBucketSize, 2);
-    EXPECT_EQ(first->GetParameters().m_nZoom, 0);
+    EXPECT_EQ(first->GetParameters().m_nBucketSizeID, 2);
+    EXPECT_EQ(first->GetParameters().m_nZoomID, 0);
 }
 
 // The only frame is maximised at its first analysis, and the menus follow the document's.
@@ -366,11 +366,11 @@ TEST_F(ChildFrame, BarChoicesReachTheFrameParameters)
     ASSERT_NE(frame, nullptr);
     CDialogBarLogger* bar = frame->FindDialogBar(IDW_BAR_BLP);
     ChooseInBar(bar, IDC_BAR_LP_PERIOD, "Weekly");
-    EXPECT_EQ(frame->GetParameters().m_nLPPeriod, 1);
+    EXPECT_EQ(frame->GetParameters().m_nPeriodID, 1);
     ChooseInBar(bar, IDC_BAR_BUCKET, "Hour Data");
-    EXPECT_EQ(frame->GetParameters().m_nBucketSize, 4);
+    EXPECT_EQ(frame->GetParameters().m_nBucketSizeID, 4);
     ChooseInBar(bar, IDC_BAR_LP_DAYS, "Weekdays Only");
-    EXPECT_EQ(frame->GetParameters().m_nLPDays, 1);
+    EXPECT_EQ(frame->GetParameters().m_nDaysID, 1);
 
     // The analysis box switches the frame.
     ChooseInBar(bar, IDC_BAR_ANALYSIS, "Time Series Graph");
@@ -378,7 +378,7 @@ TEST_F(ChildFrame, BarChoicesReachTheFrameParameters)
     bar = frame->FindDialogBar(IDW_BAR_BUCKET_ZOOM);
     EXPECT_EQ(SelectedText(bar, IDC_BAR_BUCKET), "Hour Data");
     ChooseInBar(bar, IDC_BAR_ZOOM, "Show a Month");
-    EXPECT_EQ(frame->GetParameters().m_nZoom, 1);
+    EXPECT_EQ(frame->GetParameters().m_nZoomID, 1);
 }
 
 // Records the program's messages that reach a window.
@@ -500,7 +500,7 @@ TEST_F(ChildFrame, NewWindowCopiesTheAnalysisState)
     AfxPumpPendingMessages();
     EXPECT_EQ(second->GetCurrentAnalysis(), ID_ANALYSIS_LP_DATA);
     EXPECT_EQ(second->GetCurrentBarID(), IDW_BAR_BLP);
-    EXPECT_EQ(second->GetParameters().m_nLPPeriod, 1);
+    EXPECT_EQ(second->GetParameters().m_nPeriodID, 1);
     EXPECT_EQ(SelectedText(second->FindDialogBar(IDW_BAR_BLP), IDC_BAR_LP_PERIOD), "Weekly");
     EXPECT_TRUE(second->GetParameters().IsSameFileSelection(first->GetParameters()));
     EXPECT_TRUE(Tree(second)->GetSelection() == Tree(first)->GetSelection());

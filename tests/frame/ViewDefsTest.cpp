@@ -1,7 +1,7 @@
-#include "frame/ViewDefs.h"
+#include "views/common/ViewDefs.h"
 
 #include "app/services/ValuesPCSetup.h"
-#include "frame/ParametersForView.h"
+#include "views/common/ParametersForView.h"
 #include "platform/ui/framework/WinApp.h"
 #include "tests/frame/FrameServices.h"
 
@@ -73,36 +73,36 @@ TEST_F(ViewParameters, StartFromThePCSetupValues)
     values.m_nDaysID = 2;
     values.Save();
     const CParametersForView p;
-    EXPECT_EQ(p.m_nBucketSize, 8);
-    EXPECT_EQ(p.m_nZoom, 1);
-    EXPECT_EQ(p.m_nLPPeriod, 1);
-    EXPECT_EQ(p.m_nLPDays, 2);
-    EXPECT_EQ(p.m_nRSPeriod, -1);
+    EXPECT_EQ(p.m_nBucketSizeID, 8);
+    EXPECT_EQ(p.m_nZoomID, 1);
+    EXPECT_EQ(p.m_nPeriodID, 1);
+    EXPECT_EQ(p.m_nDaysID, 2);
+    EXPECT_EQ(p.m_nRSPeriodID, -1);
     EXPECT_EQ(p.m_fileSelection.GetEntryCount(), 0);
 }
 
 TEST_F(ViewParameters, AssignmentCopiesEveryFieldAndTheMembers)
 {
     CParametersForView a;
-    a.m_nBucketSize = 9;
-    a.m_nZoom = 1;
-    a.m_nLPPeriod = 1;
-    a.m_nLPDays = 2;
-    a.m_nRSPeriod = 3;
+    a.m_nBucketSizeID = 9;
+    a.m_nZoomID = 1;
+    a.m_nPeriodID = 1;
+    a.m_nDaysID = 2;
+    a.m_nRSPeriodID = 3;
     CArray<int, int> entries;
     entries.Add(1);
     a.m_fileSelection.Set(entries, 3, TRUE);
     CParametersForView b;
     EXPECT_FALSE(b.IsSameFileSelection(a));
     b = a;
-    EXPECT_EQ(b.m_nBucketSize, 9);
-    EXPECT_EQ(b.m_nZoom, 1);
-    EXPECT_EQ(b.m_nLPPeriod, 1);
-    EXPECT_EQ(b.m_nLPDays, 2);
-    EXPECT_EQ(b.m_nRSPeriod, 3);
+    EXPECT_EQ(b.m_nBucketSizeID, 9);
+    EXPECT_EQ(b.m_nZoomID, 1);
+    EXPECT_EQ(b.m_nPeriodID, 1);
+    EXPECT_EQ(b.m_nDaysID, 2);
+    EXPECT_EQ(b.m_nRSPeriodID, 3);
     EXPECT_TRUE(b.IsSameFileSelection(a));
     b = b;
-    EXPECT_EQ(b.m_nRSPeriod, 3);
+    EXPECT_EQ(b.m_nRSPeriodID, 3);
     EXPECT_TRUE(b.IsSameFileSelection(a));
 }
 

@@ -1,25 +1,25 @@
-#include "frame/ParametersForView.h"
+#include "views/common/ParametersForView.h"
 
 #include "app/services/ValuesPCSetup.h"
 
 CParametersForView::CParametersForView()
 {
-    const CValuesPCSetup values;
-    m_nBucketSize = values.GetBucketSizeID();
-    m_nZoom = values.GetZoomID();
-    m_nLPDays = values.GetDaysID();
-    m_nLPPeriod = values.GetPeriodID();
+    const CValuesPCSetup setup;
+    m_nBucketSizeID = setup.GetBucketSizeID();
+    m_nZoomID = setup.GetZoomID();
+    m_nDaysID = setup.GetDaysID();
+    m_nPeriodID = setup.GetPeriodID();
 }
 
 CParametersForView& CParametersForView::operator=(const CParametersForView& other)
 {
     if (this == &other)
         return *this;
-    m_nBucketSize = other.m_nBucketSize;
-    m_nZoom = other.m_nZoom;
-    m_nLPPeriod = other.m_nLPPeriod;
-    m_nLPDays = other.m_nLPDays;
-    m_nRSPeriod = other.m_nRSPeriod;
+    m_nBucketSizeID = other.m_nBucketSizeID;
+    m_nZoomID = other.m_nZoomID;
+    m_nPeriodID = other.m_nPeriodID;
+    m_nDaysID = other.m_nDaysID;
+    m_nRSPeriodID = other.m_nRSPeriodID;
     m_fileSelection = other.m_fileSelection;
     return *this;
 }
