@@ -1,7 +1,6 @@
 #include "app/TorvellanApp.h"
 
 #include "app/MainFrm.h"
-#include "app/Placeholders.h"
 #include "app/services/DebugTrace.h"
 #include "app/services/TimeZoneHelper.h"
 #include "app/services/UserMessages.h"
@@ -14,6 +13,9 @@
 #include "comm/USBComm.h"
 #include "comm/UsbDeviceManager.h"
 #include "data/LoggerDataDoc.h"
+#include "frame/ChildFrame.h"
+#include "frame/DataDocumentDialogs.h"
+#include "frame/ViewDefault.h"
 #include "grid/engine/GXAppData.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
@@ -27,6 +29,7 @@
 #include "platform/win32/UsbCableIds.h"
 #include "resources/Bitmaps.h"
 #include "resources/Dialogs.h"
+#include "resources/Menus.h"
 #include "resources/Strings.h"
 #include "resources/resource.h"
 
@@ -81,6 +84,7 @@ BOOL CTorvellanApp::InitInstance()
     InstallLocaleInformation();
     RegisterResourceStrings();
     RegisterResourceDialogs();
+    RegisterResourceMenus();
     // The pictures are built in: one refused means a broken build, not a missing file. Nothing
     // was read yet, so exit must not write the defaults over the user's settings.
     if (!RegisterBitmaps()) {
@@ -165,9 +169,12 @@ BOOL CTorvellanApp::InitInstance()
 
     // 8.
     m_pDocTemplate = new CMultiDocTemplate(IDR_TORVANEX_TYPE, RUNTIME_CLASS(CLoggerDataDoc),
-                                           RUNTIME_CLASS(CPlaceholderChildFrame),
-                                           RUNTIME_CLASS(CPlaceholderView));
+                                           RUNTIME_CLASS(CChildFrame),
+                                           RUNTIME_CLASS(CViewDefault));
     AddDocTemplate(m_pDocTemplate);
+    // The document asks its questions through the real dialogs from here on.
+    static CDataDocumentDialogs s_dataDocumentDialogs;
+    SetDataDocumentDialogs(&s_dataDocumentDialogs);
 
     // 9.
     InitGridLibrary(2048, 0, 0);
@@ -216,6 +223,8 @@ BOOL CTorvellanApp::InitInstance()
     title += " ";
     if (pMainFrame->GetFrameMode() == 2)
         title += " [FENWIX]";
+    // Kept as the frame's title too: a maximised child frame's document name is joined to it.
+    pMainFrame->SetTitle(title);
     pMainFrame->SetWindowText(title);
 
     // 17. Both are created hidden and live until exit.
@@ -279,6 +288,8 @@ int CTorvellanApp::ExitInstance()
 {
     // Nothing of the grid library may outlive the Qt application.
     TerminateGridLibrary();
+    // Documents that outlive the application (tests) ask the defaults again.
+    SetDataDocumentDialogs(nullptr);
     if (m_bLeaveFilesAlone)
         return 0;    // a later instance, or a start refused at once, leaves every file alone
     delete m_pMessageBox;

@@ -55,7 +55,7 @@ public:
     // Connection type: 1 serial port, 2 USB cable (0 until start-up read the settings).
     int GetConnType() override { return m_nConnType; }
     void SetConnType(int nConnType) override;
-    void RebuildToolsMenu();
+    void RebuildToolsMenu() override;
 
     // USB. The device manager: one installed from outside (tests), else the application's
     // own over the real cable backends, made when first asked for.
@@ -86,15 +86,15 @@ public:
     CMultiDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
     CStatusBar* GetStatusBar() const { return m_pStatusBar; }
     CModelessMessageBox* GetModelessMessageBox() const { return m_pMessageBox; }
-    CModelessMessageDateRangeBox* GetDateRangeBox() const { return m_pDateRangeBox; }
+    CModelessMessageDateRangeBox* GetDateRangeBox() const override { return m_pDateRangeBox; }
     // The About window's revision line ("Rev. 5") and date line (release year and build date,
     // from this build).
     CString GetAboutRevision() const;
     CString GetAboutDateLine() const;
     int GetAutoLaunch() const { return m_nAutoLaunch; }
     // 1 when the command line named a data file to open (the first child frame reads it).
-    int GetStartupFileFlag() const { return m_nStartupFile; }
-    void SetStartupFileFlag(int nFlag) { m_nStartupFile = nFlag; }
+    int GetStartupFileFlag() const override { return m_nStartupFile; }
+    void SetStartupFileFlag(int nFlag) override { m_nStartupFile = nFlag; }
 
     // Run-time values of the firmware-update code.
     void SetRetrieveFirstChosen(int n) { m_nRetrieveFirstChosen = n; }
