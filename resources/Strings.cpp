@@ -189,6 +189,20 @@ std::span<const StringResource> ResourceStrings()
         {IDS_ANALYSIS_TS_GRAPH, "Time Series Graph"},
         {IDS_COLOR_RS_GAP, "Color for Rate Schedule Gap"},
         {IDS_BUCKET_1_MIN, "One Minute Data"},
+        // The graph views.
+        {IDS_GRAPH_NO_NAME, " "},
+        {IDS_LESS_THAN_A_WEEK, "There is less than a week of data to display."},
+        {IDS_LESS_THAN_A_MONTH, "There is less than a month of data to display."},
+        {IDS_EXPORT_WRITE_ERROR, "Error writing to export file"},
+        {IDS_PARTIAL_SAVE_REFUSED,
+         "Only a portion of the combined data is being viewed, and the program cannot save "
+         "just a portion of the data - the entire combined data must be saved.\r\n\nNo "
+         "action will be taken."},
+        {IDS_PERCENT_OF_MAX_KW, "Percent of Maximum KW Draw"},
+        {IDS_RETURNING_TO_SUMMARY, "Returning to Summary view."},
+        {IDS_GRAPH_ATTRIB_OPEN_ERROR, "Error opening file %s."},
+        {IDS_GRAPH_ATTRIB_WRITE_ERROR, "Error writing to file %s."},
+        {IDS_GRAPH_COPY_FAILED, "Copy of graph to the clipboard failed."},
         {IDS_BUCKET_2_MIN, "Two Minute Data"},
         {IDS_BUCKET_20_MIN, "Twenty Minute Data"},
         {IDS_BUCKET_12_HOURS, "Twelve Hour Data"},
@@ -313,6 +327,16 @@ std::span<const StringResource> ResourceStrings()
         {AFX_IDP_PARSE_INT, "Please enter an integer."},
         {AFX_IDP_PARSE_REAL, "Please enter a number."},
         {AFX_IDP_PARSE_STRING_SIZE, "Please enter no more than %1 characters."},
+        // The child frame, the placeholder views and PC Setup.
+        {IDS_ANALYSIS_ALREADY_ACTIVE, "The selected Analysis is already active"},
+        {IDS_PCS_DISCARD_CHANGES, "Do you want to discard the changes you made to the PC Setup?"},
+        {IDS_PCS_NO_DATA_FOLDER,
+         "The folder entered in \"Data Files Saved To\" does not exist.\nUse the Browse button "
+         "to select another folder."},
+        {IDS_NOT_FOR_COMBINED_DATA, "Report not applicable for combined data."},
+        {IDS_ANALYSIS_PENDING, " will be shown here in a later version."},
+        {IDS_PCS_INVALID_FOLDER, "Invalid folder: %s."},
+        {IDS_PCS_ERROR_CAPTION, "Torvellan Error"},
         // Printing.
         {AFX_IDP_FAILED_TO_START_PRINT, "Could not start print job."},
         // The grid library's formula sheet.

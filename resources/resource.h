@@ -112,6 +112,36 @@
 #define IDS_NO_LOGGER_CONNECTED         9108
 #define IDS_RATE_SCHEDULE_NONE          9109
 
+// Ours, not the design's: messages of the graph views, which the design wrote in place.
+#define IDS_GRAPH_ATTRIB_OPEN_ERROR     9501
+#define IDS_GRAPH_ATTRIB_WRITE_ERROR    9502
+#define IDS_GRAPH_COPY_FAILED           9503
+
+// Graph views: names, messages, the title dialog and the graphs' context menu.
+#define IDS_GRAPH_NO_NAME               32809
+#define IDS_LESS_THAN_A_WEEK            1157
+#define IDS_LESS_THAN_A_MONTH           1158
+#define IDS_EXPORT_WRITE_ERROR          1188
+#define IDS_PARTIAL_SAVE_REFUSED        1238
+#define IDS_PERCENT_OF_MAX_KW           1248
+#define IDS_RETURNING_TO_SUMMARY        1290
+#define IDD_GRAPH_TITLE                 178
+#define IDR_GRAPH_POPUPS                179
+#define IDC_GRAPH_REPORT_NAME           1258
+#define IDC_GRAPH_FILE_DESCRIPTION      1259
+#define IDC_GRAPH_SHOW_DATE_RANGE       1260
+#define IDC_GRAPH_SHOW_REPORT_NAME      1261
+#define ID_EDIT_GRAPH_TITLE             32842
+#define ID_SELECT_GRAPH_COLOR           32843
+#define ID_ON_TIME_COLOR_PARTIAL        32844
+#define ID_ON_TIME_COLOR_FULL           32845
+#define ID_EDIT_RATE_SCHEDULE           32824
+#define ID_SET_CONNECTED_LOAD           32807
+#define ID_SET_KWH_COST                 32868
+#define ID_ANALYSIS_SUMMARY             32790
+#define ID_ANALYSIS_TS_GRAPH            32795
+#define ID_ANALYSIS_LP_GRAPH            32796
+
 // The data-file dialogs: combining, removing members, extracting, the description and the
 // load and cost entries.
 #define IDS_NONE                        1079
@@ -361,6 +391,61 @@
 #define IDC_DATE_RANGE_TEXT             1287
 #define IDC_MESSAGE_LINE1               1293
 #define IDC_MESSAGE_LINE2               1294
+
+// The child frame, its analyses and dialog bars, the placeholder views and PC Setup.
+#define ID_PC_SETUP                     32777
+#define ID_ANALYSIS_SUMMARY             32790
+#define ID_ANALYSIS_TRANSITIONS         32791
+#define ID_ANALYSIS_ON_TIME_GRAPH       32792
+#define ID_ANALYSIS_LP_DATA             32793
+#define ID_ANALYSIS_TS_DATA             32794
+#define ID_ANALYSIS_TS_GRAPH            32795
+#define ID_ANALYSIS_LP_GRAPH            32796
+#define ID_ANALYSIS_RS_SUMMARY          32797
+#define ID_ANALYSIS_RS_GRAPH            32798
+#define ID_SET_CONNECTED_LOAD           32807
+#define ID_ADD_DATA_FILES               32834
+#define ID_REMOVE_DATA_FILES            32836
+#define ID_CREATE_COMBINED_FILE         32837
+#define ID_SET_KWH_COST                 32868
+#define IDW_BAR_BUCKET_ZOOM             0xE8FA
+#define IDW_BAR_RATE_SCHEDULE           0xE8FB
+#define IDW_BAR_BLP                     0xE8FC
+#define IDW_BAR_ZOOM                    0xE8FD
+#define IDW_BAR_BUCKET                  0xE8FE
+#define IDW_BAR_LOGGER                  0xE8FF
+#define IDD_PC_SETUP                    112
+#define IDD_BAR_BUCKET                  130
+#define IDD_BAR_LOGGER                  131
+#define IDD_BAR_BLP                     132
+#define IDD_BAR_ZOOM                    134
+#define IDD_BAR_RATE_SCHEDULE           160
+#define IDD_BAR_BUCKET_ZOOM             175
+#define IDC_BAR_ZOOM                    1000
+#define IDC_BAR_BUCKET                  1001
+#define IDC_BAR_ANALYSIS                1002
+#define IDC_BAR_LP_PERIOD               1003
+#define IDC_BAR_LP_DAYS                 1004
+#define IDC_BAR_RS_PERIODS              1180
+#define IDC_PCS_ANALYSIS                1002
+#define IDC_PCS_BUCKET                  1004
+#define IDC_PCS_ZOOM                    1005
+#define IDC_PCS_LP_PERIOD               1006
+#define IDC_PCS_LP_DAYS                 1007
+#define IDC_PCS_DATA_FOLDER             1015
+#define IDC_PCS_PORT                    1016
+#define IDC_PCS_BROWSE                  1020
+#define IDC_PCS_USB_LOGGER              1297
+#define IDC_PCS_SERIAL_LOGGER           1298
+#define IDS_ANALYSIS_ALREADY_ACTIVE     1046
+#define IDS_PCS_DISCARD_CHANGES         1047
+#define IDS_PCS_NO_DATA_FOLDER          1049
+#define IDS_NOT_FOR_COMBINED_DATA       1208
+// Ours, not the design's: the tail of a pending analysis's line, and the refused Browse
+// choice with its caption, which the design wrote in place.
+#define IDS_ANALYSIS_PENDING            9601
+#define IDS_PCS_INVALID_FOLDER          9602
+#define IDS_PCS_ERROR_CAPTION           9603
 
 // Pictures of the splash, About and notice windows.
 #define IDB_SPLASH                      138

@@ -236,7 +236,10 @@ void CGXControlFactory::RegisterAllControls(CGXStylesMap* pStylesMap)
 
 void CGXControlFactory::RegisterAllUserAttributes(CGXStylesMap* pStylesMap)
 {
-    // TODO(grid cell controls issue): the control classes' own user attributes come first.
+    // The spin-type edit classes register the base control's set (the first registration of an
+    // id stands).
+    CGXControl::RegisterControlUserAttributes(*pStylesMap);
+    // TODO(grid cell controls issue): the other control classes' own user attributes follow.
     CGXStyle editFlags;
     editFlags.SetAllowEnter(TRUE);
     pStylesMap->AddUserAttributeInfo(51022, &editFlags);

@@ -117,6 +117,9 @@ public:
     ROWCOL m_nFrozenCols = 0;
     int m_anFreezeMenu[6] = {};     // three for columns, then three for rows
     BOOL m_bSyncCurrentCell = FALSE;
+    // The current cell as kept with the shared data, so that views can restore it.
+    ROWCOL m_nCurrentRow = 1;
+    ROWCOL m_nCurrentCol = 1;
     ROWCOL m_nLastSyncEditRow = 1;
     ROWCOL m_nLastSyncEditCol = 1;
     int m_nMaxUndoOp = 512;

@@ -1,7 +1,10 @@
 #include "grid/engine/GXGridCore.h"
 
+#include "grid/engine/GXControl.h"
 #include "grid/engine/GXData.h"
+#include "grid/engine/GXFont.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXPen.h"
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
@@ -11,10 +14,12 @@
 
 #include "platform/core/ObArray.h"
 #include "platform/ui/framework/DC.h"
+#include "platform/ui/framework/Font.h"
 #include "platform/ui/gdi/WinGdi.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using grid_test::CGridLibraryScope;
@@ -283,4 +288,192 @@ TEST(GXGridCoreTextMetrics, InitialUpdateMeasuresTheStandardFont)
     EXPECT_GT(grid.GetFontHeight(), 0);
     EXPECT_GT(grid.GetFontWidth(), 0);
     EXPECT_GT(grid.GetDefaultRowHeight(), 0);
+}
+
+namespace {
+
+HGDIOBJ SelectedFont(CDC& dc)
+{
+    CFont probe;
+    LOGFONT lf{};
+    probe.CreateFontIndirect(&lf);
+    CFont* previous = dc.SelectObject(&probe);
+    const HGDIOBJ handle = previous != nullptr ? previous->GetSafeHandle() : nullptr;
+    dc.SelectObject(previous);
+    return handle;
+}
+
+} // namespace
+
+// One GDI font per description, whatever the description's cache-reference bit says, until
+// the GDI cache is freed.
+TEST(GXGridCoreFontCache, KeepsOneFontPerDescription)
+{
+    CGridLibraryScope library;
+    CGridTestHost grid;
+    ASSERT_TRUE(grid.Initialize());
+    CGXFont arial;
+    arial.SetFaceName("Arial").SetSize(10);
+    CGXFont copy(arial);
+    arial.GetLogFont();    // takes its cache reference: bit 0 of the description
+    ASSERT_NE(arial.HoldsCacheReference(), copy.HoldsCacheReference());
+
+    CFont* first = grid.LookupFont(arial);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->GetSafeHandle(), nullptr);
+    EXPECT_EQ(grid.LookupFont(copy), first);
+    CGXFont bold(arial);
+    bold.SetBold(TRUE);
+    EXPECT_NE(grid.LookupFont(bold), first);
+
+    grid.FreeGdiCache();
+    CFont* again = grid.LookupFont(arial);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->GetSafeHandle(), nullptr);
+}
+
+// The style's font is selected at the grid's zoom; nothing when the previous style's font is the
+// same or the style has none.
+TEST(GXGridCoreFontCache, SelectsTheStylesFontAtTheZoom)
+{
+    CGridLibraryScope library;
+    CGridTestHost grid;
+    ASSERT_TRUE(grid.Initialize());
+    CClientDC dc(&grid);
+    CGXStyle style;
+    style.SetFont(CGXFont().SetFaceName("Arial").SetSize(10));
+    CGXStyle same(style);
+    CGXStyle fontless;
+
+    ASSERT_TRUE(grid.SetZoom(200));
+    CFont* previous = grid.GetFontForStyle(&dc, style, nullptr);
+    ASSERT_NE(previous, nullptr);
+    CGXFont doubled = style.GetFont();
+    doubled.SetSize(20);
+    EXPECT_EQ(SelectedFont(dc), grid.LookupFont(doubled)->GetSafeHandle());
+    EXPECT_EQ(grid.GetFontForStyle(&dc, same, &style), nullptr);
+    EXPECT_EQ(grid.GetFontForStyle(&dc, fontless, &style), nullptr);
+
+    // A control loads the standard style's font for a style without one. (Changing the zoom
+    // frees the cache: nothing of it may stay selected.)
+    dc.SelectObject(previous);
+    ASSERT_TRUE(grid.SetZoom(100));
+    CGXControl control(&grid);
+    previous = control.LoadFont(&dc, fontless, &style);
+    ASSERT_NE(previous, nullptr);
+    EXPECT_EQ(SelectedFont(dc), grid.LookupFont(style.GetFont())->GetSafeHandle());
+    dc.SelectObject(previous);
+}
+
+// The text metrics come from the standard font at the zoom: twice the zoom, a taller font.
+TEST(GXGridCoreTextMetrics, FollowTheZoom)
+{
+    CGridLibraryScope library;
+    CGridTestHost grid;
+    ASSERT_TRUE(grid.Initialize());
+    const int height = grid.GetFontHeight();
+    ASSERT_TRUE(grid.SetZoom(200));
+    EXPECT_GT(grid.GetFontHeight(), height * 3 / 2);
+    ASSERT_TRUE(grid.SetZoom(100));
+    EXPECT_EQ(grid.GetFontHeight(), height);
+}
+
+namespace {
+
+struct BorderCase
+{
+    const char* name;
+    int lineStyle;    // grid-line position: 0 left and top, else right and bottom
+    BOOL lines;       // both directions shown
+    std::function<void(CGXStyle&)> setUp;
+    CSize added;
+};
+
+} // namespace
+
+// A content size grows by the frame, by each border's width and by each grid line the cell
+// owns on a side without a border.
+TEST(GXGridCoreAddBorders, GrowsBySidesFrameAndOwnedLines)
+{
+    CGridLibraryScope library;
+    CGridTestHost grid;
+    ASSERT_TRUE(grid.Initialize());
+    const BorderCase cases[] = {
+        {"OwnedLines", 0, TRUE, [](CGXStyle&) {}, CSize(1, 1)},
+        {"NoLines", 0, FALSE, [](CGXStyle&) {}, CSize(0, 0)},
+        {"Frame", 0, TRUE, [](CGXStyle& s) { s.SetDraw3dFrame(1); }, CSize(3, 3)},
+        {"FrameKindZero", 0, TRUE, [](CGXStyle& s) { s.SetDraw3dFrame(0); }, CSize(1, 1)},
+        // The left border replaces the owned left line.
+        {"WideLeftBorder", 0, TRUE,
+         [](CGXStyle& s) { s.SetBorders(CGXStyle::sideLeft, CGXPen().SetStyle(PS_SOLID).SetWidth(3)); },
+         CSize(3, 1)},
+        // The right side owns no line at position 0: the border adds to the owned left line.
+        {"RightBorderLinesLeft", 0, TRUE,
+         [](CGXStyle& s) { s.SetBorders(CGXStyle::sideRight, CGXPen().SetStyle(PS_DOT).SetWidth(2)); },
+         CSize(3, 1)},
+        {"RightBorderLinesRight", 1, TRUE,
+         [](CGXStyle& s) { s.SetBorders(CGXStyle::sideRight, CGXPen().SetStyle(PS_DOT).SetWidth(2)); },
+         CSize(2, 1)},
+        {"ZeroWidthCountsOne", 1, FALSE,
+         [](CGXStyle& s) { s.SetBorders(CGXStyle::sideBottom, CGXPen().SetStyle(PS_SOLID).SetWidth(0)); },
+         CSize(0, 1)},
+        // A null top border shows nothing, yet the owned line's pixel stays counted.
+        {"NullTopBorder", 0, TRUE,
+         [](CGXStyle& s) { s.SetBorders(CGXStyle::sideTop, CGXPen().SetStyle(PS_NULL).SetWidth(4)); },
+         CSize(1, 1)},
+    };
+    for (const BorderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.GetParam()->m_nGridLineStyle = c.lineStyle;
+        grid.GetParamProperties()->SetDisplayHorzLines(c.lines);
+        grid.GetParamProperties()->SetDisplayVertLines(c.lines);
+        CGXStyle style;
+        c.setUp(style);
+        const CSize grown = grid.AddBorders(CSize(10, 20), style);
+        EXPECT_EQ(grown, CSize(10 + c.added.cx, 20 + c.added.cy));
+        CGXControl control(&grid);
+        EXPECT_EQ(control.AddBorders(CSize(10, 20), style), grown);
+    }
+}
+
+// Splitter panes outside the first pane row (column) freeze nothing; the shared count stays,
+// and a printout keeps it unless printing asks for the screen's rule.
+TEST(GXGridCoreSplitter, OtherPanesFreezeNothing)
+{
+    CGridLibraryScope library;
+    CGridTestHost grid;
+    ASSERT_TRUE(grid.Initialize());
+    ASSERT_TRUE(grid.SetRowCount(10));
+    ASSERT_TRUE(grid.SetColCount(10));
+    ASSERT_TRUE(grid.SetFrozenRows(2));
+    ASSERT_TRUE(grid.SetFrozenCols(3));
+    CWnd splitter;
+    struct Case
+    {
+        const char* name;
+        bool inSplitter;
+        BOOL firstRow, firstCol, printing, screenRule;
+        ROWCOL rows, cols;
+    };
+    const Case cases[] = {
+        {"NoSplitter", false, FALSE, FALSE, FALSE, FALSE, 2, 3},
+        {"FirstPane", true, TRUE, TRUE, FALSE, FALSE, 2, 3},
+        {"SecondRow", true, FALSE, TRUE, FALSE, FALSE, 0, 3},
+        {"SecondColumn", true, TRUE, FALSE, FALSE, FALSE, 2, 0},
+        {"Printing", true, FALSE, FALSE, TRUE, FALSE, 2, 3},
+        {"PrintingScreenRule", true, FALSE, FALSE, TRUE, TRUE, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.m_pSplitterWnd = c.inSplitter ? &splitter : nullptr;
+        grid.m_bFirstRowPane = c.firstRow;
+        grid.m_bFirstColPane = c.firstCol;
+        grid.m_bPrintScreenFrozen = c.screenRule;
+        grid.SetPrintMode(c.printing, FALSE);
+        EXPECT_EQ(grid.GetFrozenRows(), c.rows);
+        EXPECT_EQ(grid.GetFrozenCols(), c.cols);
+        EXPECT_EQ(grid.GetParam()->m_nFrozenRows, 2u);
+        grid.SetPrintMode(FALSE, FALSE);
+    }
+    grid.m_pSplitterWnd = nullptr;
 }
