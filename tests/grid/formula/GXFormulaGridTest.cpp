@@ -14,6 +14,7 @@
 #include "grid/formula/GXGridCoreFormula.h"
 #include "grid/formula/GXUndoEngineCellsInfo.h"
 #include "platform/core/Exception.h"
+#include "platform/core/ObArray.h"
 #include "tests/grid/formula/SheetFixture.h"
 #include "tests/support/GridTestHost.h"
 
@@ -38,6 +39,35 @@ public:
             delete cmd;
     }
     CObject* CreateSetStyleRangeCmd(const CGXRange&, int, CObArray*) override { return nullptr; }
+    // The structural creators own what they are handed; this factory makes no command of them.
+    CObject* CreateSetRowHeightCmd(ROWCOL, ROWCOL, int* sizes) override { return Drop(sizes); }
+    CObject* CreateSetDefaultRowHeightCmd(int) override { return nullptr; }
+    CObject* CreateSetColWidthCmd(ROWCOL, ROWCOL, int* sizes) override { return Drop(sizes); }
+    CObject* CreateSetDefaultColWidthCmd(int) override { return nullptr; }
+    CObject* CreateRemoveRowsCmd(ROWCOL, ROWCOL) override { return nullptr; }
+    CObject* CreateRemoveColsCmd(ROWCOL, ROWCOL) override { return nullptr; }
+    CObject* CreateInsertRowsCmd(ROWCOL, ROWCOL, int* sizes, CObArray* cells, CObArray* rows,
+                                 ROWCOL) override
+    {
+        return Drop(sizes, cells, rows);
+    }
+    CObject* CreateInsertColsCmd(ROWCOL, ROWCOL, int* sizes, CObArray* cells, CObArray* cols,
+                                 ROWCOL) override
+    {
+        return Drop(sizes, cells, cols);
+    }
+    CObject* CreateSetFrozenRowsCmd(ROWCOL, ROWCOL) override { return nullptr; }
+    CObject* CreateSetFrozenColsCmd(ROWCOL, ROWCOL) override { return nullptr; }
+    BOOL GetRemoveRowsUndoInfo(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, CObArray*&, CObArray*&,
+                               CGXLongOperation&) override
+    {
+        return TRUE;
+    }
+    BOOL GetRemoveColsUndoInfo(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, CObArray*&, CObArray*&,
+                               CGXLongOperation&) override
+    {
+        return TRUE;
+    }
     CObject* CreateChangeStylesMapCmd(const CGXStylesMap&) override { return nullptr; }
     CObject* CreateChangePropertiesCmd(const CGXProperties&) override { return nullptr; }
     CObject* CreateChangeBaseStyleCmd(const CGXStyle&, LPCTSTR, WORD) override { return nullptr; }
@@ -75,6 +105,18 @@ public:
     BOOL OnUpdateEditUndo(CGXGridCore*, CCmdUI*) override { return FALSE; }
     BOOL OnUpdateEditRedo(CGXGridCore*, CCmdUI*) override { return FALSE; }
 
+    static CObject* Drop(int* sizes, CObArray* first = nullptr, CObArray* second = nullptr)
+    {
+        delete[] sizes;
+        for (CObArray* styles : {first, second}) {
+            if (styles == nullptr)
+                continue;
+            for (INT_PTR i = 0; i < styles->GetSize(); ++i)
+                delete styles->GetAt(i);
+            delete styles;
+        }
+        return nullptr;
+    }
     static std::string Range(const CGXRange& r)
     {
         return std::to_string(r.top) + ',' + std::to_string(r.left) + ',' +
