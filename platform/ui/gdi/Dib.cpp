@@ -320,6 +320,32 @@ BOOL AfxRegisterBitmapResource(LPCSTR lpszName, const BYTE* pDib, DWORD cbDib)
     return TRUE;
 }
 
+namespace {
+
+// The check mark of menus, one WORD per row, most significant bit leftmost, 1 = white.
+HBITMAP CreateCheckBitmap()
+{
+    constexpr int kSize = 13;
+    // Black pixels of the mark, by row: a short stroke down to the right, then a long one up.
+    constexpr const char* kRows[kSize] = {
+        ".............", ".............", ".............", ".........#...", "........##...",
+        "...#...###...", "...##.###....", "...#####.....", "....###......", ".....#.......",
+        ".............", ".............", ".............",
+    };
+    WORD bits[kSize];
+    for (int y = 0; y < kSize; ++y) {
+        WORD row = 0xFFFF;
+        for (int x = 0; x < kSize; ++x)
+            if (kRows[y][x] == '#')
+                row = static_cast<WORD>(row & ~(0x8000u >> x));
+        // The bytes of each row in memory order: the high byte (leftmost pixels) first.
+        bits[y] = static_cast<WORD>((row >> 8) | (row << 8));
+    }
+    return CreateBitmap(kSize, kSize, 1, 1, bits);
+}
+
+} // namespace
+
 HBITMAP LoadBitmap(HINSTANCE, LPCSTR lpBitmapName)
 {
     CResource found{nullptr, 0};
@@ -327,6 +353,8 @@ HBITMAP LoadBitmap(HINSTANCE, LPCSTR lpBitmapName)
         std::lock_guard lock(g_resourcesMutex);
         const auto it = Resources().find(ResourceKey(lpBitmapName));
         if (it == Resources().end()) {
+            if (lpBitmapName == MAKEINTRESOURCE(OBM_CHECK))
+                return CreateCheckBitmap();
             SetLastError(kErrorResourceNameNotFound);
             return nullptr;
         }

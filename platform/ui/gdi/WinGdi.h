@@ -472,7 +472,10 @@ BOOL AfxRegisterBitmapResource(LPCSTR lpszName, const BYTE* pDib, DWORD cbDib);
 // A bitmap from a packed DIB; nullptr when the header is not one GDI draws or the bytes end
 // before the last row. A 1-bit DIB in black and white gives a monochrome bitmap.
 HBITMAP CreateBitmapFromPackedDib(const BYTE* pDib, DWORD cbDib);
+// A name no registered resource has may be a system bitmap: OBM_CHECK is the menus' check
+// mark, 13 × 13 monochrome (black mark on white).
 HBITMAP LoadBitmap(HINSTANCE hInstance, LPCSTR lpBitmapName);
+#define OBM_CHECK 32760
 
 // The registered bitmaps as resources. The registry stands for every module, so hModule is not
 // read. Only RT_BITMAP is held: another type answers nullptr with ERROR_RESOURCE_TYPE_NOT_FOUND,

@@ -302,3 +302,37 @@ TEST(BitmapResource, MappedBitmapTakesTheButtonColours)
 }
 
 } // namespace
+
+namespace {
+
+// The menus' check mark: a system bitmap, there without any resource of the program.
+TEST(BitmapResource, SystemCheckMarkIsAMonochromeMark)
+{
+    CBitmap check;
+    ASSERT_TRUE(check.Attach(::LoadBitmap(nullptr, MAKEINTRESOURCE(OBM_CHECK))));
+    BITMAP info{};
+    ASSERT_NE(check.GetBitmap(&info), 0);
+    EXPECT_EQ(info.bmWidth, 13);
+    EXPECT_EQ(info.bmHeight, 13);
+    EXPECT_EQ(info.bmBitsPixel, 1);
+    // One WORD per row, most significant bit leftmost, 1 = white: the border is white, the
+    // mark black.
+    std::vector<BYTE> bits(26);
+    ASSERT_EQ(check.GetBitmapBits(26, bits.data()), 26u);
+    int black = 0;
+    for (int y = 0; y < 13; ++y) {
+        const int row = (bits[2 * y] << 8) | bits[2 * y + 1];
+        for (int x = 0; x < 13; ++x) {
+            const bool isBlack = (row & (0x8000 >> x)) == 0;
+            black += isBlack ? 1 : 0;
+            if (y < 2 || y > 10 || x < 2 || x > 10) {
+                EXPECT_FALSE(isBlack) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GE(black, 15);
+    // Another name that nothing registered is still missing.
+    EXPECT_EQ(::LoadBitmap(nullptr, MAKEINTRESOURCE(32761)), nullptr);
+}
+
+} // namespace
