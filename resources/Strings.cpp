@@ -332,8 +332,20 @@ std::span<const StringResource> ResourceStrings()
         {AFX_IDP_PARSE_INT, "Please enter an integer."},
         {AFX_IDP_PARSE_REAL, "Please enter a number."},
         {AFX_IDP_PARSE_STRING_SIZE, "Please enter no more than %1 characters."},
+        // The child frame, the placeholder views and PC Setup.
+        {IDS_ANALYSIS_ALREADY_ACTIVE, "The selected Analysis is already active"},
+        {IDS_PCS_DISCARD_CHANGES, "Do you want to discard the changes you made to the PC Setup?"},
+        {IDS_PCS_NO_DATA_FOLDER,
+         "The folder entered in \"Data Files Saved To\" does not exist.\nUse the Browse button "
+         "to select another folder."},
+        {IDS_NOT_FOR_COMBINED_DATA, "Report not applicable for combined data."},
+        {IDS_ANALYSIS_PENDING, " will be shown here in a later version."},
+        {IDS_PCS_INVALID_FOLDER, "Invalid folder: %s."},
+        {IDS_PCS_ERROR_CAPTION, "Torvellan Error"},
         // Printing.
         {AFX_IDP_FAILED_TO_START_PRINT, "Could not start print job."},
+        // The grid library's formula sheet.
+        {IDS_GX_CONSTRAINT_STYLE, "Constraint violation"},
     };
     return kStrings;
 }

@@ -1,6 +1,7 @@
 #include "grid/engine/GXAppData.h"
 
 #include "grid/engine/GXAbstractControlFactory.h"
+#include "grid/engine/GXControlFactory.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "grid/engine/GXLongOperation.h"
 #include "grid/engine/GXSysColors.h"
@@ -301,6 +302,7 @@ void TerminateGridLibrary()
     if (appData->m_pControlFactory != nullptr)
         appData->m_pControlFactory->UnregisterWndClasses(hInstance);
     appData->ReleaseAll();
+    GXRunReleaseHooks();
     SetDrawingAndFormatting(nullptr);
     appData->m_bInitDone = 0;
 }
