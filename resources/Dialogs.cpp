@@ -10,6 +10,9 @@ namespace {
 
 constexpr DWORD kModal = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
+// The dialog bars: child windows whose drop-down lists take the tab order.
+constexpr DWORD kBar = DS_SETFONT | DS_CONTROL | WS_CHILD;
+constexpr DWORD kBarList = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
 // The spins of the date and time rows take whichever field has the focus as their buddy.
 constexpr DWORD kSpin = WS_VISIBLE | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_WRAP | UDS_NOTHOUSANDS;
 
@@ -570,6 +573,78 @@ std::span<const CDialogTemplate> ResourceDialogs()
          {
              {"static", "10/11/2010 - 11/12/2010", IDC_DATE_RANGE_TEXT, 2, 2, 92, 8,
               WS_VISIBLE | SS_CENTER},
+         }},
+        // The child frame's dialog bars: only their drop-down lists, laid along the top.
+        {IDD_BAR_LOGGER, kBar, 0, 0, 0, 400, 18, nullptr, "MS Sans Serif", 8,
+         {
+             {"combobox", nullptr, IDC_BAR_ANALYSIS, 4, 3, 120, 120, kBarList},
+         }},
+        {IDD_BAR_BUCKET, kBar, 0, 0, 0, 400, 18, nullptr, "MS Sans Serif", 8,
+         {
+             {"combobox", nullptr, IDC_BAR_ANALYSIS, 4, 3, 120, 120, kBarList},
+             {"combobox", nullptr, IDC_BAR_BUCKET, 132, 3, 100, 120, kBarList},
+         }},
+        {IDD_BAR_ZOOM, kBar, 0, 0, 0, 400, 18, nullptr, "MS Sans Serif", 8,
+         {
+             {"combobox", nullptr, IDC_BAR_ANALYSIS, 4, 3, 120, 120, kBarList},
+             {"combobox", nullptr, IDC_BAR_ZOOM, 132, 3, 90, 120, kBarList},
+         }},
+        {IDD_BAR_BLP, kBar, 0, 0, 0, 460, 18, nullptr, "MS Sans Serif", 8,
+         {
+             {"combobox", nullptr, IDC_BAR_ANALYSIS, 4, 3, 120, 120, kBarList},
+             {"combobox", nullptr, IDC_BAR_BUCKET, 132, 3, 100, 120, kBarList},
+             {"combobox", nullptr, IDC_BAR_LP_PERIOD, 240, 3, 70, 120, kBarList},
+             {"combobox", nullptr, IDC_BAR_LP_DAYS, 318, 3, 90, 120, kBarList},
+         }},
+        {IDD_BAR_RATE_SCHEDULE, kBar, 0, 0, 0, 400, 18, nullptr, "MS Sans Serif", 8,
+         {
+             {"combobox", nullptr, IDC_BAR_ANALYSIS, 4, 3, 120, 120, kBarList},
+             {"combobox", nullptr, IDC_BAR_RS_PERIODS, 132, 3, 130, 120, kBarList},
+         }},
+        {IDD_BAR_BUCKET_ZOOM, kBar, 0, 0, 0, 400, 18, nullptr, "MS Sans Serif", 8,
+         {
+             {"combobox", nullptr, IDC_BAR_ANALYSIS, 4, 3, 120, 120, kBarList},
+             {"combobox", nullptr, IDC_BAR_BUCKET, 132, 3, 100, 120, kBarList},
+             {"combobox", nullptr, IDC_BAR_ZOOM, 240, 3, 90, 120, kBarList},
+         }},
+        // PC Setup: the data folder, the port and connection type, and the analysis defaults
+        // new child frames start with.
+        {IDD_PC_SETUP, kModal | DS_CENTER, 0, 0, 0, 290, 226, "PC Setup", "MS Sans Serif", 8,
+         {
+             {"static", "&Data Files Saved To:", IDC_STATIC, 8, 10, 80, 10, WS_VISIBLE | SS_LEFT},
+             {"edit", "", IDC_PCS_DATA_FOLDER, 8, 22, 214, 13, kTab | WS_BORDER | ES_AUTOHSCROLL},
+             {"button", "&Browse...", IDC_PCS_BROWSE, 228, 21, 54, 14, kTab | BS_PUSHBUTTON},
+             {"static", "Comm Port:", IDC_STATIC, 8, 44, 50, 10, WS_VISIBLE | SS_LEFT},
+             {"combobox", nullptr, IDC_PCS_PORT, 60, 42, 80, 100,
+              kTab | WS_VSCROLL | CBS_DROPDOWNLIST},
+             {"button", " Default Logger Connection Type ", IDC_STATIC, 150, 38, 132, 40,
+              WS_VISIBLE | BS_GROUPBOX},
+             {"button", "USB Logger", IDC_PCS_USB_LOGGER, 158, 50, 110, 10,
+              kTab | WS_GROUP | BS_AUTORADIOBUTTON},
+             {"button", "Serial Logger", IDC_PCS_SERIAL_LOGGER, 158, 62, 110, 10,
+              WS_VISIBLE | BS_AUTORADIOBUTTON},
+             {"button", "Default Data View", IDC_STATIC, 8, 84, 274, 30,
+              WS_VISIBLE | BS_GROUPBOX},
+             {"static", "Analysis", IDC_STATIC, 16, 98, 70, 10, WS_VISIBLE | SS_LEFT},
+             {"combobox", nullptr, IDC_PCS_ANALYSIS, 90, 96, 150, 120,
+              kTab | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST},
+             {"button", "Default Display", IDC_STATIC, 8, 118, 274, 78,
+              WS_VISIBLE | BS_GROUPBOX},
+             {"static", "Time Series", IDC_STATIC, 16, 132, 70, 10, WS_VISIBLE | SS_LEFT},
+             {"combobox", nullptr, IDC_PCS_BUCKET, 90, 130, 150, 120,
+              kTab | WS_VSCROLL | CBS_DROPDOWNLIST},
+             {"static", "On-Time Graph", IDC_STATIC, 16, 148, 70, 10, WS_VISIBLE | SS_LEFT},
+             {"combobox", nullptr, IDC_PCS_ZOOM, 90, 146, 150, 120,
+              kTab | WS_VSCROLL | CBS_DROPDOWNLIST},
+             {"static", "Load Profile", IDC_STATIC, 16, 164, 70, 10, WS_VISIBLE | SS_LEFT},
+             {"combobox", nullptr, IDC_PCS_LP_PERIOD, 90, 162, 150, 120,
+              kTab | WS_VSCROLL | CBS_DROPDOWNLIST},
+             {"static", "Load Profile Data", IDC_STATIC, 16, 180, 70, 10, WS_VISIBLE | SS_LEFT},
+             {"combobox", nullptr, IDC_PCS_LP_DAYS, 90, 178, 150, 120,
+              kTab | WS_VSCROLL | CBS_DROPDOWNLIST},
+             {"button", "&Save Changes", IDOK, 80, 204, 60, 14,
+              kTab | WS_GROUP | BS_DEFPUSHBUTTON},
+             {"button", "&Cancel", IDCANCEL, 150, 204, 60, 14, kTab | BS_PUSHBUTTON},
          }},
     };
     return kDialogs;

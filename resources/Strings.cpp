@@ -186,6 +186,7 @@ std::span<const StringResource> ResourceStrings()
         {IDS_COLOR_MAJOR_PERIOD, "Color for Major Period"},
         {IDS_COLOR_LP_GRAPH, "Load Profile Graph Color"},
         {IDS_COLOR_TS_GRAPH, "Time Series Graph Color"},
+        {IDS_COLOR_ON_TIME_GRAPH, "On-Time Graph Color"},
         {IDS_ANALYSIS_TS_GRAPH, "Time Series Graph"},
         {IDS_COLOR_RS_GAP, "Color for Rate Schedule Gap"},
         {IDS_BUCKET_1_MIN, "One Minute Data"},
@@ -252,6 +253,10 @@ std::span<const StringResource> ResourceStrings()
         {IDS_RS_END_TIME_BEFORE_START, "The ending time must be later than the starting time"},
         {IDS_RS_DISCARD_CHANGES,
          "Do you really want to discard changes you made to the Rate Schedule?"},
+        {IDS_RS_OVERLAP_IN_ANALYSIS,
+         "There is an overlap in the rate schedule definition.  The Rate Schedule Analysis "
+         "may contain errors because of the overlap.\r\n\nIt is recommended you repair the "
+         "Rate Schedule definition."},
         {IDS_RS_PROBLEM_UNIDENTIFIED,
          "There may still be a problem with the Rate Schedule, but the diagnostics have not "
          "identified the problem."},
@@ -327,8 +332,20 @@ std::span<const StringResource> ResourceStrings()
         {AFX_IDP_PARSE_INT, "Please enter an integer."},
         {AFX_IDP_PARSE_REAL, "Please enter a number."},
         {AFX_IDP_PARSE_STRING_SIZE, "Please enter no more than %1 characters."},
+        // The child frame, the placeholder views and PC Setup.
+        {IDS_ANALYSIS_ALREADY_ACTIVE, "The selected Analysis is already active"},
+        {IDS_PCS_DISCARD_CHANGES, "Do you want to discard the changes you made to the PC Setup?"},
+        {IDS_PCS_NO_DATA_FOLDER,
+         "The folder entered in \"Data Files Saved To\" does not exist.\nUse the Browse button "
+         "to select another folder."},
+        {IDS_NOT_FOR_COMBINED_DATA, "Report not applicable for combined data."},
+        {IDS_ANALYSIS_PENDING, " will be shown here in a later version."},
+        {IDS_PCS_INVALID_FOLDER, "Invalid folder: %s."},
+        {IDS_PCS_ERROR_CAPTION, "Torvellan Error"},
         // Printing.
         {AFX_IDP_FAILED_TO_START_PRINT, "Could not start print job."},
+        // The grid library's formula sheet.
+        {IDS_GX_CONSTRAINT_STYLE, "Constraint violation"},
     };
     return kStrings;
 }

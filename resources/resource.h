@@ -224,6 +224,7 @@
 #define IDS_RS_BAD_END_TIME             1177
 #define IDS_RS_END_TIME_BEFORE_START    1178
 #define IDS_RS_DISCARD_CHANGES          1216
+#define IDS_RS_OVERLAP_IN_ANALYSIS      1227
 #define IDS_RS_PROBLEM_UNIDENTIFIED     1217
 #define IDS_RS_ROOT_NOT_EDITABLE        1242
 // Ours, not the design's: the rate-schedule file messages, which the design wrote in place.
@@ -235,6 +236,7 @@
 #define IDS_COLOR_MAJOR_PERIOD          1165
 #define IDS_COLOR_LP_GRAPH              1191
 #define IDS_COLOR_TS_GRAPH              1224
+#define IDS_COLOR_ON_TIME_GRAPH         1159
 #define IDS_COLOR_RS_GAP                1228
 #define IDS_IMPORT_CSV_FILE             1278
 // Ours, not the design's: the help opener's box and the text of an error code the system
@@ -392,12 +394,70 @@
 #define IDC_MESSAGE_LINE1               1293
 #define IDC_MESSAGE_LINE2               1294
 
+// The child frame, its analyses and dialog bars, the placeholder views and PC Setup.
+#define ID_PC_SETUP                     32777
+#define ID_ANALYSIS_SUMMARY             32790
+#define ID_ANALYSIS_TRANSITIONS         32791
+#define ID_ANALYSIS_ON_TIME_GRAPH       32792
+#define ID_ANALYSIS_LP_DATA             32793
+#define ID_ANALYSIS_TS_DATA             32794
+#define ID_ANALYSIS_TS_GRAPH            32795
+#define ID_ANALYSIS_LP_GRAPH            32796
+#define ID_ANALYSIS_RS_SUMMARY          32797
+#define ID_ANALYSIS_RS_GRAPH            32798
+#define ID_SET_CONNECTED_LOAD           32807
+#define ID_ADD_DATA_FILES               32834
+#define ID_REMOVE_DATA_FILES            32836
+#define ID_CREATE_COMBINED_FILE         32837
+#define ID_SET_KWH_COST                 32868
+#define IDW_BAR_BUCKET_ZOOM             0xE8FA
+#define IDW_BAR_RATE_SCHEDULE           0xE8FB
+#define IDW_BAR_BLP                     0xE8FC
+#define IDW_BAR_ZOOM                    0xE8FD
+#define IDW_BAR_BUCKET                  0xE8FE
+#define IDW_BAR_LOGGER                  0xE8FF
+#define IDD_PC_SETUP                    112
+#define IDD_BAR_BUCKET                  130
+#define IDD_BAR_LOGGER                  131
+#define IDD_BAR_BLP                     132
+#define IDD_BAR_ZOOM                    134
+#define IDD_BAR_RATE_SCHEDULE           160
+#define IDD_BAR_BUCKET_ZOOM             175
+#define IDC_BAR_ZOOM                    1000
+#define IDC_BAR_BUCKET                  1001
+#define IDC_BAR_ANALYSIS                1002
+#define IDC_BAR_LP_PERIOD               1003
+#define IDC_BAR_LP_DAYS                 1004
+#define IDC_BAR_RS_PERIODS              1180
+#define IDC_PCS_ANALYSIS                1002
+#define IDC_PCS_BUCKET                  1004
+#define IDC_PCS_ZOOM                    1005
+#define IDC_PCS_LP_PERIOD               1006
+#define IDC_PCS_LP_DAYS                 1007
+#define IDC_PCS_DATA_FOLDER             1015
+#define IDC_PCS_PORT                    1016
+#define IDC_PCS_BROWSE                  1020
+#define IDC_PCS_USB_LOGGER              1297
+#define IDC_PCS_SERIAL_LOGGER           1298
+#define IDS_ANALYSIS_ALREADY_ACTIVE     1046
+#define IDS_PCS_DISCARD_CHANGES         1047
+#define IDS_PCS_NO_DATA_FOLDER          1049
+#define IDS_NOT_FOR_COMBINED_DATA       1208
+// Ours, not the design's: the tail of a pending analysis's line, and the refused Browse
+// choice with its caption, which the design wrote in place.
+#define IDS_ANALYSIS_PENDING            9601
+#define IDS_PCS_INVALID_FOLDER          9602
+#define IDS_PCS_ERROR_CAPTION           9603
+
 // Pictures of the splash, About and notice windows.
 #define IDB_SPLASH                      138
 #define IDB_CABLE_INFO                  210
 #define IDB_LOGGER_INFO                 211
 #define IDB_ABOUT                       212
 #define IDB_USB_NOTICE                  213
+
+// The grid library: the base style of cells whose formula constraint is violated.
+#define IDS_GX_CONSTRAINT_STYLE         52780
 
 // Printing (the framework's).
 #define AFX_IDP_FAILED_TO_START_PRINT   0xF106

@@ -16,8 +16,8 @@ class CObject;
 // change and keeps them in the parameter object's lists. Commands are objects of the
 // framework's class tree, deleted through their virtual destructor.
 // TODO(grid features issue): the block command and the creators the engine does not call
-// (hidden rows and columns, moves, covered cells, moved data and cells, range names) join this
-// interface in slot order.
+// (hidden rows and columns, moves, covered cells, moved data and cells) join this interface
+// in slot order.
 class CGXAbstractCommandFactory
 {
 public:
@@ -49,6 +49,18 @@ public:
     virtual CObject* CreateChangePropertiesCmd(const CGXProperties& oldProperties) = 0;
     virtual CObject* CreateChangeBaseStyleCmd(const CGXStyle& oldStyle, LPCTSTR pszName,
                                               WORD wStyleId) = 0;
+    // The range-name commands (the formula sheet's names). Not pure: a factory built before
+    // names existed makes none.
+    virtual CObject* CreateSetRangeNameCmd(LPCTSTR /*pszName*/, BOOL /*bSet*/,
+                                           const CGXRange& /*range*/, int /*ctCmd*/)
+    {
+        return nullptr;
+    }
+    virtual CObject* CreateDeleteRangeNameCmd(LPCTSTR /*pszName*/, const CGXRange& /*range*/,
+                                              CObject* /*pUndoInfo*/, int /*ctCmd*/)
+    {
+        return nullptr;
+    }
 
     virtual BOOL EnableDataUndoInfo(CGXGridCore* pGrid, BOOL bEnable) = 0;
     virtual CObject* TakeDataUndoInfo(CGXGridCore* pGrid) = 0;

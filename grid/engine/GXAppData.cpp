@@ -1,6 +1,7 @@
 #include "grid/engine/GXAppData.h"
 
 #include "grid/engine/GXAbstractControlFactory.h"
+#include "grid/engine/GXControlFactory.h"
 #include "grid/engine/GXDIBPool.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "grid/engine/GXLongOperation.h"
@@ -302,6 +303,7 @@ void TerminateGridLibrary()
     if (appData->m_pControlFactory != nullptr)
         appData->m_pControlFactory->UnregisterWndClasses(hInstance);
     appData->ReleaseAll();
+    GXRunReleaseHooks();
     SetDrawingAndFormatting(nullptr);
     GXFreePatternBitmaps();
     GXFreeDIBPool();

@@ -170,6 +170,27 @@ void GXRegisterCellTipMaker(GXCellTipMaker maker)
     CellTipMaker() = maker;
 }
 
+// Release hooks have the application makers' type, so they keep a map of their own.
+static std::map<std::string, GXReleaseHook>& ReleaseHooks()
+{
+    static std::map<std::string, GXReleaseHook> hooks;
+    return hooks;
+}
+
+void GXRegisterReleaseHook(LPCTSTR pszName, GXReleaseHook hook)
+{
+    if (hook != nullptr)
+        ReleaseHooks()[pszName] = hook;
+    else
+        ReleaseHooks().erase(pszName);
+}
+
+void GXRunReleaseHooks()
+{
+    for (const auto& [name, hook] : ReleaseHooks())
+        hook();
+}
+
 GXGridFeatureMaker GXGetGridFeatureMaker(LPCTSTR pszName)
 {
     return Find<GXGridFeatureMaker>(pszName);
@@ -181,6 +202,7 @@ void GXResetFactoryRegistrations()
     Registry<GXGridFeatureMaker>().clear();
     Registry<GXAppFeatureMaker>().clear();
     Registry<GXWndClassMaker>().clear();
+    ReleaseHooks().clear();
     CellTipMaker() = nullptr;
 }
 

@@ -16,9 +16,6 @@
 
 namespace {
 
-// The text-align bit for right-to-left reading (TA_RTLREADING).
-constexpr UINT kRtlReading = 0x0100;
-
 bool IsBreak(char c)
 {
     return c == '\r' || c == '\n';
@@ -299,7 +296,7 @@ int CGXDrawingAndFormatting::GetTextPosFromPoint(CDC* pDC, LPCTSTR lpszString, i
 
     const char* line = text + starts[i];
     const int lineWidth = ExtentX(pDC, line, lengths[i]);
-    const int xStart = (pDC->GetTextAlign() & kRtlReading)
+    const int xStart = (pDC->GetTextAlign() & TA_RTLREADING)
                            ? static_cast<int>(rect.right) - lineWidth
                            : PlaceLine(rect, rect, nFormat, lineWidth, false).x;
     const int slack = tm.tmMaxCharWidth / 3;

@@ -10,6 +10,7 @@
 #include "grid/engine/GXData.h"
 #include "grid/engine/GXFontFaceTable.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXNumberFormattingImp.h"
 #include "grid/engine/GXPluginComponent.h"
 #include "grid/engine/GXPrintDevice.h"
 #include "grid/engine/GXProperties.h"
@@ -153,7 +154,11 @@ void CGXGridCore::OnGridInitialUpdate()
     RegisterControl(standardId, standard, TRUE);
 
     if (m_pParam->GetData() == nullptr) {
-        auto* data = new CGXData;
+        CGXData* data = nullptr;
+        if (m_pDataRuntimeClass != nullptr)
+            data = dynamic_cast<CGXData*>(m_pDataRuntimeClass->CreateObject());
+        if (data == nullptr)
+            data = new CGXData;
         m_pParam->SetData(data, TRUE);
         data->InitParam(m_pParam);
         m_pAppData->AddGridForObject(data, this);
@@ -590,6 +595,22 @@ void CGXGridCore::CallGridMaker(const char* name)
 {
     if (GXGridFeatureMaker maker = GXGetGridFeatureMaker(name))
         maker(this);
+}
+
+void CGXGridCore::EnableFormulaEngine()
+{
+    // The formula library registers both the sheet's class and the range-name maker; the
+    // engine cannot name either, so a program without that library is refused.
+    CRuntimeClass* sheetClass = CRuntimeClass::FromName("CGXFormulaSheet");
+    GXGridFeatureMaker rangeNames = GXGetGridFeatureMaker("RangeName");
+    if (sheetClass == nullptr || rangeNames == nullptr)
+        AfxThrowNotSupportedException();
+    m_pAppData->m_bFormulaSupport = 1;
+    m_pDataRuntimeClass = sheetClass;
+    m_nDefaultStoredValueMode = 1;
+    rangeNames(this);
+    if (m_pAppData->m_pNumberFormattingImp == nullptr)
+        GXInstallNumberFormattingImp();
 }
 
 void CGXGridCore::InstallFindReplace() { CallGridMaker("FindReplace"); }

@@ -21,6 +21,7 @@ class CDC;
 class CFont;
 class CPen;
 class CGXAbstractCommandFactory;
+class CGXFormulaSheet;
 class CGXAbstractGridClearCellsImp;
 class CGXAbstractGridCoveredCellsImp;
 class CGXAbstractGridFindReplaceImp;
@@ -732,6 +733,13 @@ public:
     CGXProperties* GetParamProperties() const;
     CGXStylesMap* GetParamStylesMap() const;
     CGXData* GetParamData() const;
+    // Makes this a formula grid: the data object made at the first initial update is a
+    // formula sheet, stored values are read as formula text, and the range-name and
+    // number-formatting features are installed. Throws CNotSupportedException when the
+    // formula library has not registered itself.
+    void EnableFormulaEngine();
+    // The data object when it is a formula sheet, else NULL (defined by the formula library).
+    CGXFormulaSheet* GetFormulaSheet();
     BOOL IsInitialized() const { return m_bInitDone; }
     CWnd* GridWnd() const { return m_pGridWnd; }
 
@@ -871,6 +879,8 @@ public:
     int m_nTooltipEnabled = 0;
     int m_nDefaultStoredValueMode;
     BOOL m_bLockLongOperation = FALSE;
+    // The class of the data object the first initial update makes (NULL: CGXData).
+    CRuntimeClass* m_pDataRuntimeClass = nullptr;
 
 protected:
     // A control binds to the current cell: it empties the grid's current-cell style and drops

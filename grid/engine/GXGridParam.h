@@ -176,4 +176,12 @@ public:
     // Whether style pasting is on: a control refuses text while grid styles are on the
     // clipboard (the styles are pasted instead).
     BOOL m_bPasteStyles = TRUE;
+    // In-grid copy and move of cells without clipboard data (a formula sheet turns these on
+    // so that its references follow the cells).
+    BOOL m_bDirectCopyPaste = FALSE;
+    BOOL m_bDirectCutPaste = FALSE;
+    BOOL m_bDirectDragDrop = FALSE;
+    // Display options: 1 edit controls show the stored value unformatted, 2 static cells
+    // show the stored value.
+    WORD m_wDisplayOptions = 0;
 };

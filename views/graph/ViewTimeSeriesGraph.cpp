@@ -715,9 +715,12 @@ void CViewTimeSeriesGraph::OnGraphClick()
         EditGraphTitle();
         return;
     }
-    if (m_nKind != 4 || m_nLegendRows <= 0)
+    // The component places the entries three to a row and leaves out empty rows, whatever
+    // the rows and columns it was given: four periods take two rows, not one.
+    const int rows = (std::min(m_nLegendCount, kLegendEntries) + 2) / 3;
+    if (m_nKind != 4 || rows <= 0)
         return;
-    const int bandTop = client.bottom - m_nLegendRows * 18;
+    const int bandTop = client.bottom - rows * 18;
     if (point[1] < bandTop)
         return;
     const int row = (point[1] - bandTop) / 18;

@@ -68,6 +68,8 @@ class CGraphHostFrame : public CFrameWnd
 {
 public:
     std::vector<std::pair<UINT, WPARAM>> m_posted;
+    // Command ids that reached the frame as the main window's commands.
+    std::vector<UINT> m_commands;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
