@@ -25,6 +25,10 @@
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/window/UiServices.h"
 #include "resources/resource.h"
+#include "views/graph/ViewLoadProfileGraph.h"
+#include "views/graph/ViewOnTimeGraph.h"
+#include "views/graph/ViewRateScheduleGraph.h"
+#include "views/graph/ViewTimeSeriesGraph.h"
 
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 
@@ -50,8 +54,9 @@ int CChildFrame::s_nChildFrames = 0;
 
 namespace {
 
-// The analyses and their views: until the analysis views exist each shows the pending
-// placeholder, except the transition table of several members, which has no view at all.
+// The analyses and their views: the graphs have theirs (one class for one member and for
+// several); the others show the pending placeholder until their views exist, except the
+// transition table of several members, which has no view at all.
 struct AnalysisRow
 {
     int command;
@@ -68,20 +73,20 @@ const AnalysisRow* FindAnalysis(int command)
          RUNTIME_CLASS(CViewAnalysisPending), IDW_BAR_LOGGER, FALSE},
         {ID_ANALYSIS_TRANSITIONS, RUNTIME_CLASS(CViewAnalysisPending),
          RUNTIME_CLASS(CViewNoAggregation), IDW_BAR_LOGGER, FALSE},
-        {ID_ANALYSIS_ON_TIME_GRAPH, RUNTIME_CLASS(CViewAnalysisPending),
-         RUNTIME_CLASS(CViewAnalysisPending), IDW_BAR_ZOOM, FALSE},
+        {ID_ANALYSIS_ON_TIME_GRAPH, RUNTIME_CLASS(CViewOnTimeGraph),
+         RUNTIME_CLASS(CViewOnTimeGraph), IDW_BAR_ZOOM, FALSE},
         {ID_ANALYSIS_LP_DATA, RUNTIME_CLASS(CViewAnalysisPending),
          RUNTIME_CLASS(CViewAnalysisPending), IDW_BAR_BLP, FALSE},
         {ID_ANALYSIS_TS_DATA, RUNTIME_CLASS(CViewAnalysisPending),
          RUNTIME_CLASS(CViewAnalysisPending), IDW_BAR_BUCKET, FALSE},
-        {ID_ANALYSIS_TS_GRAPH, RUNTIME_CLASS(CViewAnalysisPending),
-         RUNTIME_CLASS(CViewAnalysisPending), IDW_BAR_BUCKET_ZOOM, FALSE},
-        {ID_ANALYSIS_LP_GRAPH, RUNTIME_CLASS(CViewAnalysisPending),
-         RUNTIME_CLASS(CViewAnalysisPending), IDW_BAR_BLP, FALSE},
+        {ID_ANALYSIS_TS_GRAPH, RUNTIME_CLASS(CViewTimeSeriesGraph),
+         RUNTIME_CLASS(CViewTimeSeriesGraph), IDW_BAR_BUCKET_ZOOM, FALSE},
+        {ID_ANALYSIS_LP_GRAPH, RUNTIME_CLASS(CViewLoadProfileGraph),
+         RUNTIME_CLASS(CViewLoadProfileGraph), IDW_BAR_BLP, FALSE},
         {ID_ANALYSIS_RS_SUMMARY, RUNTIME_CLASS(CViewAnalysisPending),
          RUNTIME_CLASS(CViewAnalysisPending), IDW_BAR_RATE_SCHEDULE, TRUE},
-        {ID_ANALYSIS_RS_GRAPH, RUNTIME_CLASS(CViewAnalysisPending),
-         RUNTIME_CLASS(CViewAnalysisPending), IDW_BAR_ZOOM, TRUE},
+        {ID_ANALYSIS_RS_GRAPH, RUNTIME_CLASS(CViewRateScheduleGraph),
+         RUNTIME_CLASS(CViewRateScheduleGraph), IDW_BAR_ZOOM, TRUE},
     };
     for (const AnalysisRow& row : kRows) {
         if (row.command == command)

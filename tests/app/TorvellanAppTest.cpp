@@ -187,7 +187,8 @@ TEST_F(AppStart, NewWindowShowsWhatTheActiveFrameShows)
     auto* first = dynamic_cast<CChildFrame*>(frame->MDIGetActive());
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(first->GetCurrentAnalysis(), ID_ANALYSIS_TRANSITIONS);
-    first->SwitchAnalysis(ID_ANALYSIS_LP_GRAPH, FALSE);
+    // An analysis whose view does not look at the (empty) data, so it stays shown.
+    first->SwitchAnalysis(ID_ANALYSIS_LP_DATA, FALSE);
 
     frame->SendMessage(WM_COMMAND, ID_WINDOW_NEW);
     AfxPumpPendingMessages();
@@ -195,7 +196,7 @@ TEST_F(AppStart, NewWindowShowsWhatTheActiveFrameShows)
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
     EXPECT_EQ(second->GetActiveDocument(), first->GetActiveDocument());
-    EXPECT_EQ(second->GetCurrentAnalysis(), ID_ANALYSIS_LP_GRAPH);
+    EXPECT_EQ(second->GetCurrentAnalysis(), ID_ANALYSIS_LP_DATA);
     EXPECT_EQ(second->GetCurrentBarID(), IDW_BAR_BLP);
 }
 

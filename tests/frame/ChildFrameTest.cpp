@@ -26,6 +26,10 @@
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualClock.h"
+#include "views/graph/ViewLoadProfileGraph.h"
+#include "views/graph/ViewOnTimeGraph.h"
+#include "views/graph/ViewRateScheduleGraph.h"
+#include "views/graph/ViewTimeSeriesGraph.h"
 
 #include <gtest/gtest.h>
 
@@ -131,15 +135,16 @@ protected:
     }
     CChildFrame* OpenSingle()
     {
-        auto doc = SingleDoc("A123.log", MakeData("A123", Minutes(5)));
+        // Ten days, enough for every graph to draw rather than fall back to the summary.
+        auto doc = SingleDoc("A123.log", MakeData("A123", Hours(241)));
         doc->SetTitle("A123.log");
         return Open(Keep(std::move(doc)));
     }
     CChildFrame* OpenCombined()
     {
-        return Open(Keep(CombinedDoc({{"A.log", MakeData("A1", Minutes(3))},
-                                      {"B.log", MakeData("B2", Minutes(3))},
-                                      {"C.log", MakeData("C3", Minutes(3))}})));
+        return Open(Keep(CombinedDoc({{"A.log", MakeData("A1", Hours(241))},
+                                      {"B.log", MakeData("B2", Hours(241))},
+                                      {"C.log", MakeData("C3", Hours(241))}})));
     }
     static CWnd* RightPane(CChildFrame* frame) { return frame->GetSplitter().GetPane(0, 1); }
     static CTreeViewAggregationFiles* Tree(CChildFrame* frame)
@@ -193,26 +198,28 @@ protected:
     std::vector<std::unique_ptr<CLoggerDataDoc>> m_docs;
 };
 
-// Each analysis has its bar; the bar's window id is its bar id and its analysis box shows the
-// analysis. Commands past the nine analyses have no view and change nothing.
+// Each analysis has its bar and its view; the bar's window id is its bar id and its analysis
+// box shows the analysis. The graphs have views of their own, the other analyses still the
+// pending placeholder. Commands past the nine analyses have no view and change nothing.
 struct AnalysisCase
 {
     const char* name;
     int command;
     int barID;    // ChildFrame::kNone: no class, the view stays
+    CRuntimeClass* view;
 };
 
 const AnalysisCase kAnalysisCases[] = {
-    {"Summary", 32790, 0xE8FF},
-    {"OnTimeGraph", 32792, 0xE8FD},
-    {"LoadProfileData", 32793, 0xE8FC},
-    {"TimeSeriesData", 32794, 0xE8FE},
-    {"TimeSeriesGraph", 32795, 0xE8FA},
-    {"LoadProfileGraph", 32796, 0xE8FC},
-    {"RateScheduleSummary", 32797, 0xE8FB},
-    {"RateScheduleGraph", 32798, 0xE8FD},
-    {"NoView", 32799, CChildFrame::kNone},
-    {"LastNoView", 32805, CChildFrame::kNone},
+    {"Summary", 32790, 0xE8FF, RUNTIME_CLASS(CViewAnalysisPending)},
+    {"OnTimeGraph", 32792, 0xE8FD, RUNTIME_CLASS(CViewOnTimeGraph)},
+    {"LoadProfileData", 32793, 0xE8FC, RUNTIME_CLASS(CViewAnalysisPending)},
+    {"TimeSeriesData", 32794, 0xE8FE, RUNTIME_CLASS(CViewAnalysisPending)},
+    {"TimeSeriesGraph", 32795, 0xE8FA, RUNTIME_CLASS(CViewTimeSeriesGraph)},
+    {"LoadProfileGraph", 32796, 0xE8FC, RUNTIME_CLASS(CViewLoadProfileGraph)},
+    {"RateScheduleSummary", 32797, 0xE8FB, RUNTIME_CLASS(CViewAnalysisPending)},
+    {"RateScheduleGraph", 32798, 0xE8FD, RUNTIME_CLASS(CViewRateScheduleGraph)},
+    {"NoView", 32799, CChildFrame::kNone, nullptr},
+    {"LastNoView", 32805, CChildFrame::kNone, nullptr},
 };
 
 class ChildFrameAnalyses : public ChildFrame, public testing::WithParamInterface<AnalysisCase> {};
@@ -242,9 +249,12 @@ TEST_P(ChildFrameAnalyses, ShowTheirBarAndView)
     }
     EXPECT_EQ(frame->GetCurrentAnalysis(), c.command);
     EXPECT_EQ(frame->GetCurrentBarID(), c.barID);
-    auto* view = dynamic_cast<CViewAnalysisPending*>(RightPane(frame));
-    ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->GetAnalysis(), c.command);
+    // The exact class: the rate-schedule graph is a kind of time-series graph.
+    ASSERT_NE(RightPane(frame), nullptr);
+    EXPECT_EQ(RightPane(frame)->GetRuntimeClass(), c.view);
+    if (auto* pending = dynamic_cast<CViewAnalysisPending*>(RightPane(frame))) {
+        EXPECT_EQ(pending->GetAnalysis(), c.command);
+    }
     for (int id : {0xE8FA, 0xE8FB, 0xE8FC, 0xE8FD, 0xE8FE, 0xE8FF}) {
         SCOPED_TRACE(id);
         CDialogBarLogger* bar = frame->FindDialogBar(id);
@@ -276,7 +286,7 @@ TEST_F(ChildFrame, NewFrameStartsWithThePCSetupDefaults)
     EXPECT_EQ(SelectedText(bar, IDC_BAR_LP_PERIOD), "Weekly");
     EXPECT_EQ(SelectedText(bar, IDC_BAR_LP_DAYS), "Weekends Only");
     // The view was handed the frame's parameters.
-    auto* view = dynamic_cast<CViewAnalysisPending*>(RightPane(frame));
+    auto* view = dynamic_cast<CViewLoadProfileGraph*>(RightPane(frame));
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetParameters().m_nBucketSizeID, 9);
     EXPECT_TRUE(view->GetParameters().IsSameFileSelection(p));
@@ -456,7 +466,7 @@ TEST_F(ChildFrame, SelectionChangeKeepsAViewThatShowsBoth)
     SaveDefaults(Defaults{ID_ANALYSIS_LP_GRAPH});
     CChildFrame* frame = OpenCombined();
     ASSERT_NE(frame, nullptr);
-    auto* view = dynamic_cast<CViewAnalysisPending*>(RightPane(frame));
+    auto* view = dynamic_cast<CViewLoadProfileGraph*>(RightPane(frame));
     ASSERT_NE(view, nullptr);
     ChooseInTree(frame, 2);
     EXPECT_EQ(RightPane(frame), view);

@@ -49,6 +49,16 @@ inline std::vector<Rec> Minutes(int n, LONG from = kMay13 + 10 * kHour)
     return recs;
 }
 
+// n records from 13 May 2015 00:00, one an hour, alternating ON and OFF: days of data, as
+// much as the graphs need to draw.
+inline std::vector<Rec> Hours(int n)
+{
+    std::vector<Rec> recs = Minutes(n, kMay13);
+    for (int i = 0; i < n; ++i)
+        recs[i].time = kMay13 + i * kHour;
+    return recs;
+}
+
 // A document that nothing deletes behind the test's back.
 inline std::unique_ptr<CLoggerDataDoc> MakeDoc()
 {
