@@ -32,6 +32,8 @@
 #include "resources/Menus.h"
 #include "resources/Strings.h"
 #include "resources/resource.h"
+#include "views/graph/RateScheduleDialogs.h"
+#include "views/ratedialogs/EditorRateScheduleDialogs.h"
 
 #include <unistd.h>
 
@@ -175,6 +177,8 @@ BOOL CTorvellanApp::InitInstance()
     // The document asks its questions through the real dialogs from here on.
     static CDataDocumentDialogs s_dataDocumentDialogs;
     SetDataDocumentDialogs(&s_dataDocumentDialogs);
+    // And the rate-schedule graph edits the schedule through the editor's dialogs.
+    InstallEditorRateScheduleDialogs();
 
     // 9.
     InitGridLibrary(2048, 0, 0);
@@ -290,6 +294,7 @@ int CTorvellanApp::ExitInstance()
     TerminateGridLibrary();
     // Documents that outlive the application (tests) ask the defaults again.
     SetDataDocumentDialogs(nullptr);
+    SetRateScheduleDialogs(nullptr);
     if (m_bLeaveFilesAlone)
         return 0;    // a later instance, or a start refused at once, leaves every file alone
     delete m_pMessageBox;

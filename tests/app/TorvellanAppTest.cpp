@@ -14,6 +14,8 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/frame/DialogDriver.h"
 #include "tests/support/VirtualClock.h"
+#include "views/graph/RateScheduleDialogs.h"
+#include "views/ratedialogs/EditorRateScheduleDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -255,15 +257,36 @@ TEST_F(AppStart, StartsTheGridLibraryAndReleasesItAtExit)
     EXPECT_EQ(GXGetAppData()->m_pControlFactory, nullptr);
 }
 
-// The data document's questions reach the real dialogs while the program runs, and the
-// defaults again once it has ended.
-TEST_F(AppStart, InstallsTheDataDocumentDialogsUntilExit)
+// The data document's questions and the rate-schedule graph's edits reach the real dialogs
+// while the program runs, and the defaults (for the graph: none) once it has ended.
+TEST_F(AppStart, InstallsTheRealDialogsUntilExit)
 {
+    struct Installed
+    {
+        const char* name;
+        bool (*real)();
+    };
+    const Installed kInstalled[] = {
+        {"data document",
+         [] { return dynamic_cast<CDataDocumentDialogs*>(&GetDataDocumentDialogs()) != nullptr; }},
+        {"rate schedule",
+         [] {
+             return dynamic_cast<CEditorRateScheduleDialogs*>(GetRateScheduleDialogs()) != nullptr;
+         }},
+    };
+    ASSERT_EQ(SetRateScheduleDialogs(nullptr), nullptr);
     ASSERT_TRUE(Start({}));
-    EXPECT_NE(dynamic_cast<CDataDocumentDialogs*>(&GetDataDocumentDialogs()), nullptr);
+    for (const Installed& i : kInstalled) {
+        SCOPED_TRACE(i.name);
+        EXPECT_TRUE(i.real());
+    }
     ASSERT_TRUE(CloseMainWindow(m_app));
     m_app.ExitInstance();
-    EXPECT_EQ(dynamic_cast<CDataDocumentDialogs*>(&GetDataDocumentDialogs()), nullptr);
+    for (const Installed& i : kInstalled) {
+        SCOPED_TRACE(i.name);
+        EXPECT_FALSE(i.real());
+    }
+    EXPECT_EQ(GetRateScheduleDialogs(), nullptr);
 }
 
 TEST_F(AppStart, InstanceServiceFailingStillStarts)
