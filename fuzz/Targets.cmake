@@ -13,3 +13,9 @@ torvellan_fuzz_target(formula  FormulaTarget.cpp      LINK Torvellan::grid_formu
                       LABELS grid grid-formula  MAX_LEN 4096)
 torvellan_fuzz_target(text     TextTarget.cpp         LINK Torvellan::grid_engine
                       LABELS platform platform-core  MAX_LEN 1024)
+torvellan_fuzz_target(settings SettingsTarget.cpp     LINK Torvellan::platform_win32
+                      LABELS platform platform-win32  MAX_LEN 65536)
+torvellan_fuzz_target(profile  ProfileTarget.cpp      LINK Torvellan::grid_engine
+                      LABELS platform platform-win32  MAX_LEN 16384)
+torvellan_fuzz_target(dib      DibTarget.cpp          LINK Torvellan::platform_gdi
+                      LABELS platform platform-ui platform-ui-gdi  MAX_LEN 65536)
