@@ -11,6 +11,7 @@ seconds=$2
 only=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 status=0
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
 
 printf '%-10s %12s %8s %8s %s\n' target executions edges corpus findings
 while read -r name maxlen; do
