@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct RateScheduleCheckResult;
@@ -94,7 +95,7 @@ private:
     std::vector<std::unique_ptr<CMajorPeriod>> m_majorPeriods;
     // Used only while a file is written.
     BOOL m_writeFile = FALSE;
-    std::FILE* m_file = nullptr;
+    std::string m_fileBytes;
 };
 
 // When the rate-schedule file dialog last closed, in whole seconds of the C runtime's time;

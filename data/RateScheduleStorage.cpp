@@ -5,6 +5,7 @@
 #include "app/services/RegistryHelper.h"
 #include "app/services/ValuesPCSetup.h"
 #include "data/RatePeriodIds.h"
+#include "platform/core/FileSystemCalls.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/Time.h"
 #include "platform/ui/framework/CommonDialogs.h"
@@ -400,26 +401,23 @@ void CRateSchedule::Save(int mode)
         m_writeFile = TRUE;
     }
 
+    // The file's bytes are gathered first and replace the old file whole: writing in place
+    // lost the old schedule when a write failed half-way.
+    m_fileBytes.clear();
     if (m_writeFile) {
-        m_file = std::fopen(m_path, "wb");
-        if (m_file == nullptr) {
-            ShowFileMessage(IDS_RS_FILE_CREATE_FAILED, m_path);
-            m_writeFile = FALSE;
-        } else {
-            BYTE header[kHeaderSize] = {};
-            PutInt32(header, 1);
-            PutInt32(header + 4, GetMajorPeriodCount());
-            std::fwrite(header, 1, sizeof(header), m_file);
-        }
+        BYTE header[kHeaderSize] = {};
+        PutInt32(header, 1);
+        PutInt32(header + 4, GetMajorPeriodCount());
+        m_fileBytes.append(reinterpret_cast<const char*>(header), sizeof(header));
     }
 
     for (int i = 0; i < GetMajorPeriodCount(); ++i)
         WriteRegistryAndFile(key, i);
 
     if (m_writeFile) {
-        if (std::fclose(m_file) != 0)
+        if (!ReplaceFileContents(m_path.GetString(), m_fileBytes))
             ShowFileMessage(IDS_RS_FILE_CREATE_FAILED, m_path);
-        m_file = nullptr;
+        m_fileBytes.clear();
         m_writeFile = FALSE;
     }
     if (key != nullptr)
@@ -442,11 +440,11 @@ BOOL CRateSchedule::WriteRegistryAndFile(HKEY key, int index)
         PutInt32(record + 260, static_cast<std::int32_t>(major->GetColor()));
         PutFloat(record + 264, major->GetKWhCost());
         PutInt32(record + 268, major->GetMinorPeriodCount());
-        std::fwrite(record, 1, sizeof(record), m_file);
+        m_fileBytes.append(reinterpret_cast<const char*>(record), sizeof(record));
         for (int j = 0; j < major->GetMinorPeriodCount(); ++j) {
             BYTE minor[kMinorRecordSize] = {};
             MinorToBytes(*major->GetMinorPeriodAt(j), minor);
-            std::fwrite(minor, 1, sizeof(minor), m_file);
+            m_fileBytes.append(reinterpret_cast<const char*>(minor), sizeof(minor));
         }
     }
 

@@ -182,7 +182,9 @@ void CDialogMajorPeriod::OnEditMinor()
 
 void CDialogMajorPeriod::OnTreeDblClk(NMHDR*, LRESULT* pResult)
 {
-    OnEditMinor();
+    // Posted: run inside the tree's notification, the edit refilled the tree under the item
+    // the tree was still handling, and the tree then used that deleted item.
+    PostMessage(WM_COMMAND, IDC_RS_EDIT_MINOR);
     *pResult = 0;
 }
 

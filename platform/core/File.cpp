@@ -1,5 +1,7 @@
 #include "platform/core/File.h"
 
+#include "platform/core/FileSystemCalls.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,10 +79,7 @@ int CFile::OpenDescriptor(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException*
             flags |= O_TRUNC;
     }
 
-    int fd = -1;
-    do {
-        fd = ::open(lpszFileName, flags, 0666);
-    } while (fd < 0 && errno == EINTR);
+    int fd = FileSystemCalls().Open(lpszFileName, flags, 0666);
     int error = fd < 0 ? errno : 0;
 
     // A folder opens for reading on Linux; as a file it is refused, as the design expects.
@@ -132,7 +131,7 @@ void CFile::Write(const void* lpBuf, UINT nCount)
     const auto* in = static_cast<const BYTE*>(lpBuf);
     UINT done = 0;
     while (done < nCount) {
-        const ssize_t n = ::write(Descriptor(), in + done, nCount - done);
+        const ssize_t n = FileSystemCalls().Write(Descriptor(), in + done, nCount - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -186,7 +185,7 @@ void CFile::Flush()
     if (m_hFile == hFileNull)
         return;
     // Terminals and pipes cannot be synchronised; there is nothing to wait for there.
-    if (::fsync(Descriptor()) != 0 && errno != EINVAL && errno != EROFS)
+    if (FileSystemCalls().Sync(Descriptor()) != 0 && errno != EINVAL && errno != EROFS)
         CFileException::ThrowErrno(errno, m_strFileName);
 }
 
@@ -198,7 +197,7 @@ void CFile::Close()
     m_hFile = hFileNull;
     m_bCloseOnDelete = FALSE;
     // The descriptor is gone after close whatever it answers; EINTR must not be retried.
-    if (::close(fd) != 0 && errno != EINTR)
+    if (FileSystemCalls().Close(fd) != 0 && errno != EINTR)
         CFileException::ThrowErrno(errno, m_strFileName);
 }
 
@@ -210,7 +209,7 @@ void CFile::Abort()
     m_hFile = hFileNull;
     m_bCloseOnDelete = FALSE;
     // Deliberate: Abort is the clean-up after a failure; a second error adds nothing.
-    static_cast<void>(::close(fd));
+    static_cast<void>(FileSystemCalls().Close(fd));
 }
 
 CString CFile::GetFileName() const
@@ -240,7 +239,7 @@ void CFile::SetFilePath(LPCTSTR lpszNewName)
 
 void CFile::Remove(LPCTSTR lpszFileName)
 {
-    if (::unlink(lpszFileName) != 0)
+    if (FileSystemCalls().Remove(lpszFileName) != 0)
         CFileException::ThrowErrno(errno, lpszFileName);
 }
 

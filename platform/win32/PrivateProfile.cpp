@@ -1,5 +1,6 @@
 #include "platform/win32/PrivateProfile.h"
 
+#include "platform/core/FileSystemCalls.h"
 #include "platform/core/LastError.h"
 #include "platform/win32/Registry.h"
 
@@ -181,17 +182,8 @@ bool WriteIni(const std::string& path, const CIniText& ini)
         text += line;
         text += ini.crlf ? "\r\n" : "\n";
     }
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (f == nullptr) {
-        SetLastError(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND);
-        return false;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        SetLastError(ERROR_ACCESS_DENIED);
+    if (!ReplaceFileContents(path, text)) {
+        SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "platform/win32/Registry.h"
 
+#include "platform/core/FileSystemCalls.h"
 #include "platform/core/IntegerText.h"
 
 #include <sys/stat.h>
@@ -360,22 +361,14 @@ CHive& HiveOf(int root)
     return hive;
 }
 
-// Writes the hive through a temporary file beside it, so a failed write leaves the old file.
+// Writes the hive through a synchronised temporary file beside it, so a failed write or a
+// power cut leaves the old file.
 bool Save(CHive& hive)
 {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(hive.file).parent_path(), ec);
-    const std::string temp = hive.file + ".tmp" + std::to_string(::getpid());
-    const std::string text = Serialise(hive);
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (f == nullptr)
+    if (!MakeFolders(std::filesystem::path(hive.file).parent_path().string()))
         return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), hive.file.c_str()) != 0) {
-        std::remove(temp.c_str());
+    if (!ReplaceFileContents(hive.file, Serialise(hive)))
         return false;
-    }
     hive.stamp = StampOf(hive.file);
     return true;
 }

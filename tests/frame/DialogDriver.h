@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/controls/CommCtrl.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/DialogTemplate.h"
 #include "platform/ui/window/WndQt.h"
@@ -8,14 +9,16 @@
 
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 
-// Plays the user in modal dialogs: each dialog that comes up runs the step given for its
-// template id, once its WM_INITDIALOG is done. A dialog without a step, or one its step left
+// Plays the user in modal dialogs: each dialog that comes up is shown and runs the step given
+// for its template id, once its WM_INITDIALOG is done. A dialog without a step, or one its step left
 // open, fails the test and is ended, so a wrong path never hangs in a modal loop.
 class CDialogDriver
 {
@@ -60,6 +63,26 @@ public:
             QTest::keyClicks(WidgetFromHandle(item), keys);
         AfxPumpPendingMessages();
     }
+    // A double click on a tree item's label: press, release, then Qt's double-click event for
+    // the second press and its release. The second press comes 600 ms late: the tree control
+    // does not yet tell its parent of a double click within the system's double-click time,
+    // only of Qt's slower one.
+    static void DoubleClickItem(HWND hDlg, UINT nID, HTREEITEM item)
+    {
+        const HWND tree = ::GetDlgItem(hDlg, nID);
+        ASSERT_NE(tree, nullptr) << "control " << nID;
+        RECT r{};
+        std::memcpy(&r, &item, sizeof item);    // TVM_GETITEMRECT takes the item in the rectangle
+        ASSERT_TRUE(::SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
+        auto* native = WidgetFromHandle(tree)->findChild<QTreeWidget*>();
+        ASSERT_NE(native, nullptr);
+        QWidget* viewport = native->viewport();
+        const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at, 600);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+        AfxPumpPendingMessages();
+    }
     static CString Text(HWND hDlg, UINT nID)
     {
         char text[256] = "";
@@ -76,6 +99,10 @@ private:
             ::SendMessage(hDlg, WM_COMMAND, IDCANCEL, 0);
             return;
         }
+        // The hook comes before the dialog is first shown; a user acts on what is on screen,
+        // and the mouse reaches a control only where the windows beneath the point are shown.
+        ::ShowWindow(hDlg, SW_SHOW);
+        AfxPumpPendingMessages();
         it->second(hDlg);
         // Runs only once the dialog's own loop waits for input: the step did not close it.
         QTimer::singleShot(0, [hDlg, nIDTemplate]() {

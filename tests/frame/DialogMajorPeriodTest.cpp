@@ -168,6 +168,40 @@ TEST_F(MajorPeriodDialog, ChosenColourGoesToSwatchAndCopy)
     EXPECT_EQ(m_ui.ColorDialogTitles()[0], "Color for Major Period");
 }
 
+// The dialog opens with the cost's text selected and the focus in it, ready to be typed over.
+TEST_F(MajorPeriodDialog, OpensWithTheCostSelected)
+{
+    UINT focused = 0;
+    DWORD start = 1, end = 0;
+    m_driver.On(IDD_RS_MAJOR_PERIOD, [&](HWND hDlg) {
+        focused = static_cast<UINT>(::GetDlgCtrlID(::GetFocus()));
+        ::SendDlgItemMessage(hDlg, IDC_RS_COST, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                             reinterpret_cast<LPARAM>(&end));
+        CDialogDriver::Click(hDlg, IDCANCEL);
+    });
+    CDialogMajorPeriod dlg(Peak(), &m_formats);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(focused, UINT(IDC_RS_COST));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 4u);    // "0.13"
+}
+
+// The tree's root is the major period's name as it is being typed.
+TEST_F(MajorPeriodDialog, RootFollowsTheNameAsTyped)
+{
+    CString root;
+    m_driver.On(IDD_RS_MAJOR_PERIOD, [&root](HWND hDlg) {
+        CDialogDriver::Type(hDlg, IDC_RS_NAME, "Lunch");
+        const HTREEITEM item = reinterpret_cast<HTREEITEM>(
+            ::SendDlgItemMessage(hDlg, IDC_RS_MINOR_TREE, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+        root = ItemText(hDlg, item);
+        CDialogDriver::Click(hDlg, IDCANCEL);
+    });
+    CDialogMajorPeriod dlg(Peak(), &m_formats);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(root, "Lunch");
+}
+
 // With the root selected the new period goes first, and the refilled tree selects it there.
 TEST_F(MajorPeriodDialog, AddMinorWithTheRootSelectedPutsThePeriodFirst)
 {
@@ -219,6 +253,34 @@ TEST_F(MajorPeriodDialog, EditMinorIsOwnedByTheMajorPeriodDialog)
     EXPECT_EQ(owner, major);
     EXPECT_EQ(dlg.GetMajorPeriod().GetMinorPeriodAt(1)->GetEndDay(), 15);
     EXPECT_EQ(dlg.GetMajorPeriod().GetMinorPeriodAt(0)->GetEndDay(), 30);
+}
+
+// A double click on a minor period edits it, as Edit Minor does; the change shows at once.
+TEST_F(MajorPeriodDialog, DoubleClickEditsTheMinorPeriod)
+{
+    CString opened;
+    m_driver.On(IDD_RS_MINOR_PERIOD, [&opened](HWND hDlg) {
+        opened = CDialogDriver::Text(hDlg, IDC_RS_START_DATE_1);
+        CDialogDriver::Type(hDlg, IDC_RS_END_DATE_2, "15");
+        CDialogDriver::Click(hDlg, IDOK);
+    });
+    CString selectedText;
+    m_driver.On(IDD_RS_MAJOR_PERIOD, [&selectedText](HWND hDlg) {
+        const HTREEITEM root = Selected(hDlg);
+        HTREEITEM second = reinterpret_cast<HTREEITEM>(::SendDlgItemMessage(
+            hDlg, IDC_RS_MINOR_TREE, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(root)));
+        second = reinterpret_cast<HTREEITEM>(::SendDlgItemMessage(
+            hDlg, IDC_RS_MINOR_TREE, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(second)));
+        CDialogDriver::DoubleClickItem(hDlg, IDC_RS_MINOR_TREE, second);
+        selectedText = ItemText(hDlg, Selected(hDlg));
+        CDialogDriver::Click(hDlg, IDOK);
+    });
+    CDialogMajorPeriod dlg(Peak(), &m_formats);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(opened, " 7");
+    const CMinorPeriod* edited = dlg.GetMajorPeriod().GetMinorPeriodAt(1);
+    EXPECT_EQ(edited->GetEndDay(), 15);
+    EXPECT_EQ(selectedText, Description(*edited));
 }
 
 TEST_F(MajorPeriodDialog, NoSelectionIsReportedForDeleteAndEdit)
@@ -288,5 +350,68 @@ TEST_F(MajorPeriodDialog, EditMinorPeriodReplacesAChangedPeriod)
     EXPECT_EQ(Peak().GetMinorPeriodAt(0)->GetEndDay(), 29);
 }
 
-} // namespace
+struct GroupButtonCase
+{
+    const char* name;
+    UINT button;
+    UINT opens;    // the dialog the button opens on the selected minor period
+};
 
+class MajorPeriodGroupButton : public MajorPeriodDialog,
+                               public testing::WithParamInterface<GroupButtonCase>
+{
+};
+
+// The minor-period buttons sit in the "Minor Period Definitions" box, and a click of the mouse
+// on the dialog's window reaches each of them through the box.
+TEST_P(MajorPeriodGroupButton, SitsInTheGroupAndTakesClicks)
+{
+    const GroupButtonCase& c = GetParam();
+    int opened = 0;
+    m_driver.On(c.opens, [&opened](HWND hDlg) {
+        ++opened;
+        CDialogDriver::Click(hDlg, IDCANCEL);
+    });
+    RECT group{}, button{};
+    m_driver.On(IDD_RS_MAJOR_PERIOD, [&](HWND hDlg) {
+        for (HWND child = ::GetWindow(hDlg, GW_CHILD); child != nullptr;
+             child = ::GetWindow(child, GW_HWNDNEXT)) {
+            char text[64] = "";
+            ::GetWindowText(child, text, sizeof text);
+            if ((static_cast<DWORD>(::GetWindowLong(child, GWL_STYLE)) & BS_TYPEMASK) ==
+                    BS_GROUPBOX &&
+                CString(text) == "Minor Period Definitions")
+                ::GetWindowRect(child, &group);
+        }
+        const HWND item = ::GetDlgItem(hDlg, c.button);
+        ::GetWindowRect(item, &button);
+        const HTREEITEM first = reinterpret_cast<HTREEITEM>(::SendDlgItemMessage(
+            hDlg, IDC_RS_MINOR_TREE, TVM_GETNEXTITEM, TVGN_CHILD,
+            reinterpret_cast<LPARAM>(Selected(hDlg))));
+        ::SendDlgItemMessage(hDlg, IDC_RS_MINOR_TREE, TVM_SELECTITEM, TVGN_CARET,
+                             reinterpret_cast<LPARAM>(first));
+        QWidget* widget = WidgetFromHandle(item);
+        QWidget* top = widget->window();
+        const QPoint at = widget->mapTo(top, widget->rect().center());
+        QTest::mouseMove(top->windowHandle(), at);
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        AfxPumpPendingMessages();
+        CDialogDriver::Click(hDlg, IDCANCEL);
+    });
+    CDialogMajorPeriod dlg(Peak(), &m_formats);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(opened, 1);
+    EXPECT_GT(button.left, group.left);
+    EXPECT_GT(button.top, group.top);
+    EXPECT_LT(button.right, group.right);
+    EXPECT_LT(button.bottom, group.bottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MajorPeriodGroupButton,
+    testing::Values(GroupButtonCase{"AddMinor", IDC_RS_ADD_MINOR, IDD_RS_MINOR_PERIOD},
+                    GroupButtonCase{"DeleteMinor", IDC_RS_DELETE_MINOR, IDD_RS_ASK_DELETE_MINOR},
+                    GroupButtonCase{"EditMinor", IDC_RS_EDIT_MINOR, IDD_RS_MINOR_PERIOD}),
+    [](const testing::TestParamInfo<GroupButtonCase>& info) { return info.param.name; });
+
+} // namespace

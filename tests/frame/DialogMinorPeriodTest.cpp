@@ -224,4 +224,25 @@ TEST_F(MinorPeriodDialog, SeparatorsArePaintedOnWhite)
     });
 }
 
+// The day-type box opens on the period's day type, and the one the user picks is stored.
+TEST_F(MinorPeriodDialog, DayTypeShowsThePeriodsAndStoresTheChoice)
+{
+    m_minor.SetDayType(CMinorPeriod::Weekends);
+    CDialogMinorPeriod dlg(m_major, &m_minor, &m_formats);
+    CString shown;
+    EXPECT_EQ(Run(dlg, [&shown](HWND hDlg) {
+                  shown = CDialogDriver::Text(hDlg, IDC_RS_DAY_TYPE);
+                  const HWND box = ::GetDlgItem(hDlg, IDC_RS_DAY_TYPE);
+                  ::SetFocus(box);
+                  AfxPumpPendingMessages();
+                  QTest::keyClick(WidgetFromHandle(box), Qt::Key_Up);
+                  AfxPumpPendingMessages();
+                  CDialogDriver::Click(hDlg, IDOK);
+              }),
+              IDOK);
+    EXPECT_EQ(shown, "Weekends Only");
+    EXPECT_EQ(dlg.GetMinorPeriod().GetDayType(), CMinorPeriod::Weekdays);
+    EXPECT_TRUE(dlg.IsChanged());
+}
+
 } // namespace

@@ -192,10 +192,11 @@ void UserExpand(HWND hwnd, QTreeWidgetItem* item, UINT code)
     if (expand == item->isExpanded())
         return;
     const UINT action = expand ? TVE_EXPAND : TVE_COLLAPSE;
+    const HTREEITEM handle = CTreeState::Handle(item);
     if (NotifyTree(hwnd, TVN_ITEMEXPANDING, action, nullptr, item) != 0)
         return;
     auto* st = UiControls::StateAs<CTreeState>(hwnd);
-    if (st == nullptr || st->Item(CTreeState::Handle(item)) != item)
+    if (st == nullptr || st->Item(handle) != item)
         return;
     item->setExpanded(expand);
     NotifyTree(hwnd, TVN_ITEMEXPANDED, action, nullptr, item);
@@ -221,11 +222,12 @@ void EndLabelEdit(HWND hwnd, bool cancel)
     nm.item.mask = TVIF_TEXT | TVIF_HANDLE | TVIF_PARAM;
     nm.item.pszText = cancel ? nullptr : buffer;
     nm.item.cchTextMax = static_cast<int>(sizeof buffer);
+    const HTREEITEM handle = CTreeState::Handle(item);
     const LRESULT answer = UiControls::NotifyParent(hwnd, nm.hdr, TVN_ENDLABELEDIT);
     s = UiControls::StateAs<CTreeState>(hwnd);
     if (s == nullptr)
         return;
-    if (!cancel && answer != 0 && s->Item(CTreeState::Handle(item)) == item) {
+    if (!cancel && answer != 0 && s->Item(handle) == item) {
         ++s->quiet;
         item->setText(0, ToQString(buffer));
         --s->quiet;
@@ -285,10 +287,13 @@ HWND BeginLabelEdit(HWND hwnd, QTreeWidgetItem* item)
     auto* s = UiControls::StateAs<CTreeState>(hwnd);
     if (s == nullptr || item == nullptr)
         return nullptr;
+    // The parent may delete items while it is told things: the handle, not the item, says
+    // whether it is still there.
+    const HTREEITEM handle = CTreeState::Handle(item);
     if (s->edit != nullptr)
         EndLabelEdit(hwnd, false);
     s = UiControls::StateAs<CTreeState>(hwnd);
-    if (s == nullptr || s->Item(CTreeState::Handle(item)) != item)
+    if (s == nullptr || s->Item(handle) != item)
         return nullptr;
     NMTVDISPINFO nm{};
     QByteArray text;
@@ -297,7 +302,7 @@ HWND BeginLabelEdit(HWND hwnd, QTreeWidgetItem* item)
     if (UiControls::NotifyParent(hwnd, nm.hdr, TVN_BEGINLABELEDIT) != 0)
         return nullptr;
     s = UiControls::StateAs<CTreeState>(hwnd);
-    if (s == nullptr || s->Item(CTreeState::Handle(item)) != item)
+    if (s == nullptr || s->Item(handle) != item)
         return nullptr;
     s->tree->scrollToItem(item);
     const QRect label = s->tree->visualItemRect(item);
@@ -438,8 +443,11 @@ public:
                 s->pendingEdit = nullptr;
                 KillTimer(m_hwnd, kEditTimer);
             }
+            // The parent may delete the item while it handles the double click.
+            const HTREEITEM handle = CTreeState::Handle(item);
             if (UiControls::NotifyParent(m_hwnd, nm, NM_DBLCLK) == 0)
-                if (auto* st = UiControls::StateAs<CTreeState>(m_hwnd); st != nullptr && item != nullptr)
+                if (auto* st = UiControls::StateAs<CTreeState>(m_hwnd);
+                    st != nullptr && item != nullptr && st->Item(handle) == item)
                     UserExpand(m_hwnd, item, TVE_TOGGLE);
             return true;
         }

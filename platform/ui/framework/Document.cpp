@@ -4,6 +4,7 @@
 #include "platform/core/ArchiveException.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
+#include "platform/core/FileSystemCalls.h"
 #include "platform/ui/framework/DocTemplate.h"
 #include "platform/ui/framework/FrameWnd.h"
 #include "platform/ui/window/FrameworkIds.h"
@@ -36,14 +37,6 @@ void SplitPath(const CString& path, CString& folder, CString& name)
     const int slash = path.ReverseFind('/');
     folder = slash < 0 ? CString() : path.Left(slash + 1);
     name = slash < 0 ? path : path.Mid(slash + 1);
-}
-
-// The permission bits a file made by this process gets by default.
-mode_t DefaultFileMode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 // Where file exceptions from the temporary file are reported: under the name the user chose.
@@ -251,12 +244,11 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName)
 {
     // Written to a temporary file beside the target and renamed over it only when complete:
     // a save that fails half-way used to leave the previous file truncated or half written.
-    CString folder, name;
-    SplitPath(CString(lpszPathName), folder, name);
-    std::string temp = std::string(folder.GetString()) + "." + name.GetString() + ".XXXXXX";
-    std::vector<char> tempBuf(temp.begin(), temp.end());
+    IFileSystemCalls& calls = FileSystemCalls();
+    const std::string pattern = TemporaryPatternBeside(lpszPathName);
+    std::vector<char> tempBuf(pattern.begin(), pattern.end());
     tempBuf.push_back('\0');
-    const int fd = ::mkstemp(tempBuf.data());
+    const int fd = calls.MakeTemp(tempBuf.data());
     if (fd < 0) {
         const int err = errno;
         CFileException fe(CFileException::ErrnoToException(err), err, lpszPathName);
@@ -267,15 +259,16 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName)
     // The saved file keeps the permissions of the one it replaces (mkstemp makes 0600).
     struct stat st{};
     const mode_t mode = ::stat(lpszPathName, &st) == 0 ? (st.st_mode & 07777) : DefaultFileMode();
-    if (::fchmod(fd, mode) != 0)
+    if (calls.SetMode(fd, mode) != 0)
         std::fprintf(stderr, "torvellan: cannot set the mode of %s\n", tempPath.GetString());
+    // Only the name was wanted: nothing was written through this descriptor.
     ::close(fd);
 
     CFileException fe;
     CFile* pFile = GetFile(tempPath, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive,
                            &fe);
     if (pFile == nullptr) {
-        ::unlink(tempPath);
+        calls.Remove(tempPath);
         fe.m_strFileName = lpszPathName;
         ReportSaveLoadException(lpszPathName, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
@@ -288,9 +281,12 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName)
         saveArchive.Close();
         pFile->Flush();
         EndWaitCursor();
-        ReleaseFile(pFile, FALSE);
+        // ReleaseFile deletes the file object also when its close throws: the handler below
+        // must not see it again.
+        CFile* closing = pFile;
         pFile = nullptr;
-        if (::rename(tempPath, lpszPathName) != 0)
+        ReleaseFile(closing, FALSE);
+        if (calls.Rename(tempPath, lpszPathName) != 0)
             CFileException::ThrowErrno(errno, lpszPathName);
     } catch (CException* e) {
         EndWaitCursor();
@@ -298,7 +294,7 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName)
             saveArchive.Abort();
             ReleaseFile(pFile, TRUE);
         }
-        ::unlink(tempPath);
+        calls.Remove(tempPath);
         RenameForReport(e, lpszPathName);
         ReportSaveLoadException(lpszPathName, e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         e->Delete();

@@ -242,6 +242,10 @@ public:
     std::vector<std::optional<std::string>> m_ends;    // nullopt: pszText was NULL
     std::vector<HTREEITEM> m_endItems;
     int m_doubleClicks = 0;
+    // When set, the double click deletes this item of that tree, as a parent that rebuilds
+    // its tree may.
+    CTreeCtrl* m_deleteTree = nullptr;
+    HTREEITEM m_deleteItem = nullptr;
 
 protected:
     void OnBegin(NMHDR*, LRESULT* pResult)
@@ -261,6 +265,8 @@ protected:
     void OnDblClk(NMHDR*, LRESULT* pResult)
     {
         ++m_doubleClicks;
+        if (m_deleteTree != nullptr)
+            m_deleteTree->DeleteItem(m_deleteItem);
         *pResult = 0;
     }
     DECLARE_MESSAGE_MAP()
@@ -480,6 +486,21 @@ TEST_F(TreeLabelEdit, DoubleClickNotifiesParentAndStartsNoEdit)
     m_clock.Advance(2000);
     AfxPumpPendingMessages();
     EXPECT_EQ(m_parent.m_begins, 0);
+}
+
+// The double click's own expansion must not touch an item the parent deleted meanwhile.
+TEST_F(TreeLabelEdit, DoubleClickOnAnItemTheParentDeletesExpandsNothing)
+{
+    m_tree.InsertItem("December", m_other);
+    m_parent.m_deleteTree = &m_tree;
+    m_parent.m_deleteItem = m_other;
+    QWidget* viewport = Viewport();
+    ASSERT_NE(viewport, nullptr);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, LabelCentre(m_other), 600);
+    AfxPumpPendingMessages();
+    EXPECT_EQ(m_parent.m_doubleClicks, 1);
+    EXPECT_EQ(m_tree.GetCount(), 1u);
+    EXPECT_EQ(m_tree.GetRootItem(), m_root);
 }
 
 TEST_F(TreeLabelEdit, WithoutEditLabelsStyleAClickStartsNoEdit)

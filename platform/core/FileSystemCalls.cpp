@@ -1,0 +1,145 @@
+#include "platform/core/FileSystemCalls.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+class CSystemFileCalls final : public IFileSystemCalls
+{
+public:
+    int MakeFolder(const char* path, mode_t mode) override { return ::mkdir(path, mode); }
+    int MakeTemp(char* pattern) override { return ::mkostemp(pattern, O_CLOEXEC); }
+    int SetMode(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
+    int Open(const char* path, int flags, mode_t mode) override
+    {
+        int fd = -1;
+        do {
+            fd = ::open(path, flags, mode);
+        } while (fd < 0 && errno == EINTR);
+        return fd;
+    }
+    ssize_t Write(int fd, const void* buffer, std::size_t count) override
+    {
+        return ::write(fd, buffer, count);
+    }
+    int Sync(int fd) override { return ::fsync(fd); }
+    int Close(int fd) override { return ::close(fd); }
+    int Rename(const char* from, const char* to) override { return ::rename(from, to); }
+    int Remove(const char* path) override { return ::unlink(path); }
+};
+
+CSystemFileCalls g_systemCalls;
+std::atomic<IFileSystemCalls*> g_installed{nullptr};
+
+// Writes the whole buffer, continuing after a write that took part of it.
+bool WriteAll(int fd, std::string_view bytes)
+{
+    IFileSystemCalls& calls = FileSystemCalls();
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = calls.Write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+IFileSystemCalls& FileSystemCalls()
+{
+    IFileSystemCalls* installed = g_installed.load(std::memory_order_acquire);
+    return installed != nullptr ? *installed : g_systemCalls;
+}
+
+IFileSystemCalls* SetFileSystemCalls(IFileSystemCalls* calls)
+{
+    return g_installed.exchange(calls, std::memory_order_acq_rel);
+}
+
+mode_t DefaultFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+std::string TemporaryPatternBeside(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return folder + "." + name + ".XXXXXX";
+}
+
+bool MakeFolders(const std::string& path)
+{
+    if (path.empty())
+        return true;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode))
+            return true;
+        errno = ENOTDIR;
+        return false;
+    }
+    const std::size_t slash = path.find_last_of('/', path.size() - 2);
+    if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash)))
+        return false;
+    if (FileSystemCalls().MakeFolder(path.c_str(), 0777) == 0 || errno == EEXIST)
+        return true;
+    return false;
+}
+
+bool ReplaceFileContents(const std::string& path, std::string_view bytes)
+{
+    IFileSystemCalls& calls = FileSystemCalls();
+    std::string pattern = TemporaryPatternBeside(path);
+    std::vector<char> temp(pattern.begin(), pattern.end());
+    temp.push_back('\0');
+    const int fd = calls.MakeTemp(temp.data());
+    if (fd < 0)
+        return false;
+
+    // The file keeps the permissions of the one it replaces (mkstemp makes 0600). Not being
+    // able to set them costs the user nothing they had, so it is noted and the save goes on.
+    struct stat status {};
+    const mode_t mode = ::stat(path.c_str(), &status) == 0 ? (status.st_mode & 07777)
+                                                            : DefaultFileMode();
+    if (calls.SetMode(fd, mode) != 0)
+        std::fprintf(stderr, "torvellan: cannot set the mode of %s\n", temp.data());
+
+    bool ok = WriteAll(fd, bytes) && calls.Sync(fd) == 0;
+    int error = ok ? 0 : errno;
+    // The descriptor is gone after close whatever it answers; a failing close may have lost
+    // written data, so it fails the save.
+    if (calls.Close(fd) != 0 && ok && errno != EINTR) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && calls.Rename(temp.data(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        calls.Remove(temp.data());
+        errno = error;
+    }
+    return ok;
+}

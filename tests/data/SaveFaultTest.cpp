@@ -1,0 +1,400 @@
+// Every save that replaces a whole file, with a fault at each of its system calls in turn: the
+// old file must stay byte for byte, no temporary may be left, and the failure must be told.
+
+#include "app/services/ApplicationServices.h"
+#include "data/RateSchedule.h"
+#include "platform/core/Archive.h"
+#include "platform/ui/framework/Document.h"
+#include "platform/ui/framework/WinApp.h"
+#include "platform/win32/PrivateProfile.h"
+#include "platform/win32/Registry.h"
+#include "tests/support/FaultyFileSystemCalls.h"
+#include "tests/support/ScriptedUiServices.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::optional<std::string> ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A document big enough for the archive to write it in several pieces.
+class CBigDocument : public CDocument
+{
+public:
+    static std::string Content()
+    {
+        std::string bytes;
+        for (int i = 0; i < 10000; ++i)
+            bytes += static_cast<char>('a' + i % 26);
+        return bytes;
+    }
+    void Serialize(CArchive& ar) override
+    {
+        const std::string bytes = Content();
+        for (std::size_t at = 0; at < bytes.size(); at += 100)
+            ar.Write(bytes.data() + at, 100);
+    }
+};
+
+class CServices final : public IApplicationServices
+{
+public:
+    CString GetProgramFolder() override { return CString(); }
+    int GetConnType() override { return 1; }
+    void SetConnType(int) override {}
+    CString GetRateSchedulePath() override { return CString(); }
+    void SetRateSchedulePath(const CString&) override {}
+    int FindUSBDevices(int, const CString&, CString&, int* state, int, int, int, int) override
+    {
+        *state = 2;
+        return 0;
+    }
+    int ProbeSerialLogger(const CString&) override { return 0; }
+};
+
+// One save: where it writes, what the file held before, how to run it, and how it tells a
+// failure.
+class CSave
+{
+public:
+    virtual ~CSave() = default;
+    virtual const char* Name() const = 0;
+    virtual std::string Folder() const = 0;
+    virtual std::string Target() const = 0;
+    // The file before the save; nullopt: there is none yet.
+    virtual std::optional<std::string> OldBytes() const = 0;
+    virtual void Prepare() {}
+    // TRUE when the save reports success.
+    virtual bool Run() = 0;
+    virtual void ExpectSaved() = 0;
+    virtual void ExpectFailureTold(int error) = 0;
+};
+
+class CDocumentSave final : public CSave
+{
+public:
+    CDocumentSave(const CTempDir& dir, CScriptedUiServices& ui) : m_dir(dir), m_ui(ui) {}
+    const char* Name() const override { return "document"; }
+    std::string Folder() const override { return m_dir.File("documents"); }
+    std::string Target() const override { return m_dir.File("documents/year.log"); }
+    std::optional<std::string> OldBytes() const override { return "previous contents"; }
+    void Prepare() override
+    {
+        m_document = std::make_unique<CBigDocument>();
+        m_document->m_bAutoDelete = FALSE;
+        m_document->SetModifiedFlag(TRUE);
+        m_shownBefore = m_ui.Shown().size();
+    }
+    bool Run() override { return m_document->OnSaveDocument(Target().c_str()); }
+    void ExpectSaved() override
+    {
+        EXPECT_EQ(ReadFile(Target()), CBigDocument::Content());
+        EXPECT_FALSE(m_document->IsModified());
+    }
+    void ExpectFailureTold(int error) override
+    {
+        const std::string path = Target();
+        const std::string text = error == EIO
+                                     ? "A hardware I/O error was reported while accessing " + path + "."
+                                 : error == EACCES ? "Access to " + path + " was denied."
+                                                   : "Disk full while accessing " + path + ".";
+        ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
+        EXPECT_EQ(m_ui.Shown().back().text, text.c_str());
+        EXPECT_TRUE(m_document->IsModified());
+    }
+
+private:
+    const CTempDir& m_dir;
+    CScriptedUiServices& m_ui;
+    std::unique_ptr<CBigDocument> m_document;
+    std::size_t m_shownBefore = 0;
+};
+
+// The settings store writes its file on every change; the first one also makes the folder.
+class CSettingsSave final : public CSave
+{
+public:
+    CSettingsSave(const CTempDir& dir, bool first) : m_dir(dir), m_first(first) {}
+    const char* Name() const override { return m_first ? "settings, first" : "settings"; }
+    std::string Folder() const override { return m_dir.File("settings"); }
+    std::string Target() const override { return m_dir.File("settings/registry-user.ini"); }
+    std::optional<std::string> OldBytes() const override
+    {
+        if (m_first)
+            return std::nullopt;
+        return "[Software\\Torvellan]\n\"Value\"=\"old\"\n";
+    }
+    bool Run() override
+    {
+        m_status = m_first ? CreateKey() : SetValue("new");
+        return m_status == ERROR_SUCCESS;
+    }
+    void ExpectSaved() override
+    {
+        if (m_first)
+            EXPECT_TRUE(KeyExists());
+        else
+            EXPECT_EQ(GetValue(), "new");
+    }
+    void ExpectFailureTold(int) override
+    {
+        EXPECT_EQ(m_status, ERROR_CANTWRITE);
+        if (m_first)
+            EXPECT_FALSE(KeyExists());
+        else
+            EXPECT_EQ(GetValue(), "old");
+    }
+
+private:
+    static constexpr const char* kKey = "Software\\Torvellan";
+
+    static LSTATUS CreateKey()
+    {
+        HKEY key = nullptr;
+        const LSTATUS status = RegCreateKeyEx(HKEY_CURRENT_USER, kKey, 0, nullptr, 0,
+                                              KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        if (status == ERROR_SUCCESS)
+            RegCloseKey(key);
+        return status;
+    }
+    static bool KeyExists()
+    {
+        HKEY key = nullptr;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return false;
+        RegCloseKey(key);
+        return true;
+    }
+    static LSTATUS SetValue(const char* text)
+    {
+        HKEY key = nullptr;
+        LSTATUS status = RegOpenKeyEx(HKEY_CURRENT_USER, kKey, 0, KEY_ALL_ACCESS, &key);
+        if (status != ERROR_SUCCESS)
+            return status;
+        status = RegSetValueEx(key, "Value", 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                               static_cast<DWORD>(std::strlen(text) + 1));
+        RegCloseKey(key);
+        return status;
+    }
+    static std::string GetValue()
+    {
+        HKEY key = nullptr;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return "";
+        char text[64] = {};
+        DWORD size = sizeof(text);
+        DWORD type = 0;
+        RegQueryValueEx(key, "Value", nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
+        RegCloseKey(key);
+        return text;
+    }
+
+    const CTempDir& m_dir;
+    bool m_first;
+    LSTATUS m_status = ERROR_SUCCESS;
+};
+
+class CRateScheduleSave final : public CSave
+{
+public:
+    CRateScheduleSave(const CTempDir& dir, CScriptedUiServices& ui) : m_dir(dir), m_ui(ui) {}
+    const char* Name() const override { return "rate schedule"; }
+    std::string Folder() const override { return m_dir.File("schedules"); }
+    std::string Target() const override { return m_dir.File("schedules/Summer.vrs"); }
+    std::optional<std::string> OldBytes() const override { return "an older schedule"; }
+    void Prepare() override
+    {
+        m_schedule = std::make_unique<CRateSchedule>();
+        CMajorPeriod peak;
+        peak.SetName("Peak");
+        peak.AddMinorPeriod(CMinorPeriod());
+        m_schedule->AddMajorPeriod(peak);
+        m_schedule->SetPath(Target().c_str());
+        m_shownBefore = m_ui.Shown().size();
+    }
+    bool Run() override
+    {
+        m_schedule->Save(2);
+        return m_ui.Shown().size() == m_shownBefore;
+    }
+    void ExpectSaved() override
+    {
+        // A header, one major record and one minor record.
+        const std::optional<std::string> bytes = ReadFile(Target());
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(bytes->size(), 48u + 372u + 136u);
+    }
+    void ExpectFailureTold(int) override
+    {
+        ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
+        EXPECT_EQ(m_ui.Shown().back().text,
+                  ("Warning: could not create Rate Schedule disk file:\n    " + Target() + ".").c_str());
+    }
+
+private:
+    const CTempDir& m_dir;
+    CScriptedUiServices& m_ui;
+    std::unique_ptr<CRateSchedule> m_schedule;
+    std::size_t m_shownBefore = 0;
+};
+
+// A private profile is rewritten whole on every change.
+class CProfileSave final : public CSave
+{
+public:
+    explicit CProfileSave(const CTempDir& dir) : m_dir(dir) {}
+    const char* Name() const override { return "private profile"; }
+    std::string Folder() const override { return m_dir.File("profiles"); }
+    std::string Target() const override { return m_dir.File("profiles/graph.ini"); }
+    std::optional<std::string> OldBytes() const override { return "[Axis]\r\nColor=1\r\n"; }
+    void Prepare() override { SetLastError(0); }
+    bool Run() override
+    {
+        return WritePrivateProfileString("Axis", "Color", "2", Target().c_str()) != FALSE;
+    }
+    void ExpectSaved() override { EXPECT_EQ(ReadFile(Target()), "[Axis]\r\nColor=2\r\n"); }
+    void ExpectFailureTold(int) override { EXPECT_NE(GetLastError(), 0u); }
+
+private:
+    const CTempDir& m_dir;
+};
+
+class SaveFaults : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* old = std::getenv("TORVELLAN_CONFIG_DIR");
+        m_previousConfig = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+        ::setenv("TORVELLAN_CONFIG_DIR", m_dir.File("settings").c_str(), 1);
+        m_app.SetRegistryKey("VARN");
+        m_previousServices = SetApplicationServices(&m_services);
+    }
+    void TearDown() override
+    {
+        SetApplicationServices(m_previousServices);
+        if (m_previousConfig.has_value())
+            ::setenv("TORVELLAN_CONFIG_DIR", m_previousConfig->c_str(), 1);
+        else
+            ::unsetenv("TORVELLAN_CONFIG_DIR");
+    }
+
+    // Puts the old file (or its absence) back and readies the save.
+    void Reset(CSave& save)
+    {
+        std::filesystem::remove_all(save.Folder());
+        if (const std::optional<std::string> old = save.OldBytes())
+            WriteFile(save.Target(), *old);
+        save.Prepare();
+        m_calls.Reset();
+    }
+
+    CTempDir m_dir;
+    CWinApp m_app{"Torvellan"};
+    CServices m_services;
+    IApplicationServices* m_previousServices = nullptr;
+    std::optional<std::string> m_previousConfig;
+    CScriptedUiServices m_ui;
+    CFaultyFileSystemCalls m_calls;
+};
+
+TEST_F(SaveFaults, EveryPointOfEverySaveLeavesTheOldFileWhole)
+{
+    CDocumentSave document(m_dir, m_ui);
+    CSettingsSave settings(m_dir, false);
+    CSettingsSave firstSettings(m_dir, true);
+    CRateScheduleSave schedule(m_dir, m_ui);
+    CProfileSave profile(m_dir);
+    CSave* const saves[] = {&document, &settings, &firstSettings, &schedule, &profile};
+    const int errors[] = {EIO, ENOSPC, EDQUOT, EACCES};
+
+    for (CSave* save : saves) {
+        SCOPED_TRACE(save->Name());
+        m_calls.Watch(save->Folder());
+
+        // Without a fault: the points this save has, and the new file.
+        Reset(*save);
+        ASSERT_TRUE(save->Run());
+        save->ExpectSaved();
+        const std::vector<EFileCall> points = m_calls.Calls();
+        std::string list;
+        for (EFileCall call : points)
+            list += std::string(" ") + FileCallName(call);
+        std::printf("%s: %zu points:%s\n", save->Name(), points.size(), list.c_str());
+        // The new bytes are on the disk before they take the old file's name: a power cut
+        // just after the rename must not leave an empty file.
+        const auto sync = std::find(points.begin(), points.end(), EFileCall::Sync);
+        const auto rename = std::find(points.begin(), points.end(), EFileCall::Rename);
+        ASSERT_NE(rename, points.end());
+        EXPECT_LT(sync, rename) << "no sync before the rename";
+        const std::vector<std::string> filesAfter = FilesIn(save->Folder());
+
+        for (std::size_t point = 0; point < points.size(); ++point) {
+            const int error = errors[point % std::size(errors)];
+            SCOPED_TRACE(testing::Message() << "fault at point " << point << " ("
+                                            << FileCallName(points[point]) << "), errno "
+                                            << error);
+            Reset(*save);
+            const std::vector<std::string> filesBefore = FilesIn(save->Folder());
+            m_calls.FailCall(point, error);
+            const bool saved = save->Run();
+            m_calls.FailCall(static_cast<std::size_t>(-1), 0);
+
+            if (points[point] == EFileCall::SetMode) {
+                // The permissions are not the user's data: the save goes on.
+                EXPECT_TRUE(saved);
+                save->ExpectSaved();
+                continue;
+            }
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(ReadFile(save->Target()), save->OldBytes());
+            EXPECT_EQ(FilesIn(save->Folder()), filesBefore) << "a temporary was left";
+            save->ExpectFailureTold(error);
+        }
+
+        // Writes that take only part of what they are given are continued.
+        Reset(*save);
+        m_calls.LimitWrites(7);
+        ASSERT_TRUE(save->Run());
+        save->ExpectSaved();
+        EXPECT_EQ(FilesIn(save->Folder()), filesAfter);
+    }
+}
+
+} // namespace
