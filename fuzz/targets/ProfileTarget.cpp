@@ -9,7 +9,6 @@
 #include "platform/win32/PrivateProfile.h"
 #include "platform/win32/Registry.h"
 
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -63,7 +62,8 @@ TORVELLAN_FUZZ_TARGET(profile)
             char value[64];
             const DWORD n = GetPrivateProfileString(section.c_str(), key.c_str(), "", value,
                                                     sizeof value, file.c_str());
-            FUZZ_CHECK(n < sizeof value && std::strlen(value) == n);
+            // A value may hold a NUL byte of its own; the count still ends at the last one.
+            FUZZ_CHECK(n < sizeof value && value[n] == '\0');
             GetPrivateProfileInt(section.c_str(), key.c_str(), -7, file.c_str());
             CGXFont font;
             font.ReadProfile(section.c_str(), key.c_str());
