@@ -55,19 +55,30 @@ private:
     CArchive m_archive;
 };
 
-// The bytes a storing function writes through an archive.
+// The bytes a storing function writes through an archive, into out (whose room is kept for
+// the next input). The file starts in a buffer kept for the whole run: a memory file grows in
+// small steps, and copying a large image at every step cost more than the readers themselves.
 template <class StoreFunction>
-std::vector<BYTE> FuzzStoredBytes(StoreFunction store)
+void FuzzStore(StoreFunction store, std::vector<BYTE>& out)
 {
+    static std::vector<BYTE> room(1 << 20);
     CMemFile file;
+    file.Attach(room.data(), static_cast<UINT>(room.size()), 1 << 16);
     {
         CArchive ar(&file, CArchive::store);
         store(ar);
         ar.Close();
     }
-    std::vector<BYTE> bytes(static_cast<std::size_t>(file.GetLength()));
+    out.resize(static_cast<std::size_t>(file.GetLength()));
     file.SeekToBegin();
-    if (!bytes.empty())
-        file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    if (!out.empty())
+        file.Read(out.data(), static_cast<UINT>(out.size()));
+}
+
+template <class StoreFunction>
+std::vector<BYTE> FuzzStoredBytes(StoreFunction store)
+{
+    std::vector<BYTE> bytes;
+    FuzzStore(store, bytes);
     return bytes;
 }
