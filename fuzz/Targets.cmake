@@ -19,3 +19,5 @@ torvellan_fuzz_target(profile  ProfileTarget.cpp      LINK Torvellan::grid_engin
                       LABELS platform platform-win32  MAX_LEN 16384)
 torvellan_fuzz_target(dib      DibTarget.cpp          LINK Torvellan::platform_gdi
                       LABELS platform platform-ui platform-ui-gdi  MAX_LEN 65536)
+torvellan_fuzz_target(vrs      RateScheduleFileTarget.cpp LINK Torvellan::data
+                      LABELS data  MAX_LEN 16384)
