@@ -21,3 +21,5 @@ torvellan_fuzz_target(dib      DibTarget.cpp          LINK Torvellan::platform_g
                       LABELS platform platform-ui platform-ui-gdi  MAX_LEN 65536)
 torvellan_fuzz_target(vrs      RateScheduleFileTarget.cpp LINK Torvellan::data
                       LABELS data  MAX_LEN 16384)
+torvellan_fuzz_target(logger   SerialLoggerTarget.cpp LINK Torvellan::comm
+                      LABELS comm  MAX_LEN 65536)
