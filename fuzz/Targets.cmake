@@ -23,3 +23,5 @@ torvellan_fuzz_target(vrs      RateScheduleFileTarget.cpp LINK Torvellan::data
                       LABELS data  MAX_LEN 16384)
 torvellan_fuzz_target(logger   SerialLoggerTarget.cpp LINK Torvellan::comm
                       LABELS comm  MAX_LEN 65536)
+torvellan_fuzz_target(hiddescriptor HidDescriptorTarget.cpp LINK Torvellan::platform_win32
+                      LABELS platform platform-win32  MAX_LEN 4096)
