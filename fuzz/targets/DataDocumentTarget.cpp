@@ -1,13 +1,19 @@
 #include "fuzz/FuzzTarget.h"
 
 #include "data/LoggerDataDoc.h"
+#include "data/TimestampTOUArray.h"
 #include "platform/core/Exception.h"
 
 namespace {
 
-std::vector<BYTE> Stored(CLoggerDataDoc& doc)
+// As with a single ".log": members whose headers count far more records than the file held
+// keep them all, and storing them twice costs much more than it finds; they are stored only
+// while small.
+constexpr std::size_t kMostCutRecordsStored = 512;
+
+void Store(CLoggerDataDoc& doc, std::vector<BYTE>& out)
 {
-    return FuzzStoredBytes([&](CArchive& ar) { doc.Serialize(ar); });
+    FuzzStore([&](CArchive& ar) { doc.Serialize(ar); }, out);
 }
 
 } // namespace
@@ -25,7 +31,14 @@ TORVELLAN_FUZZ_TARGET(datadoc)
         e->Delete();
         return 0;
     }
-    const std::vector<BYTE> first = Stored(loaded);
+    std::size_t records = 0;
+    for (int i = 0; i < loaded.GetLoggerDataCount(); ++i)
+        records += static_cast<std::size_t>(loaded.GetRecordCount(i));
+    if (records * CTimestampTOUArray::kRecordBytes > size && records > kMostCutRecordsStored)
+        return 0;
+    static std::vector<BYTE> first;
+    static std::vector<BYTE> second;
+    Store(loaded, first);
     CLoggerDataDoc again;
     again.m_bAutoDelete = FALSE;
     CFuzzLoadingArchive in(first.data(), first.size());
@@ -40,6 +53,7 @@ TORVELLAN_FUZZ_TARGET(datadoc)
         FUZZ_CHECK(a == b);
         FUZZ_CHECK(again.GetRecordCount(i) == loaded.GetRecordCount(i));
     }
-    FUZZ_CHECK(Stored(again) == first);
+    Store(again, second);
+    FUZZ_CHECK(second == first);
     return 0;
 }
