@@ -61,7 +61,9 @@ bool Rewrite(const Trip& trip, const std::uint8_t* bytes, std::size_t size,
 } // namespace
 
 // The first byte picks a style-archive class; the rest is its archive. What reads stores, and
-// the stored form reads and stores again to the same bytes.
+// the stored form reads and stores again to the same bytes, or settles in one more trip: a
+// font size is written in tenths of a point, truncated, and read back in quarter points, so
+// an odd number of quarters comes back one quarter smaller, once.
 TORVELLAN_FUZZ_TARGET(styles)
 {
     FuzzGridSetUp();
@@ -73,6 +75,10 @@ TORVELLAN_FUZZ_TARGET(styles)
         return 0;
     std::vector<BYTE> second;
     FUZZ_CHECK(Rewrite(trip, first.data(), first.size(), second));
-    FUZZ_CHECK(second == first);
+    if (second == first)
+        return 0;
+    std::vector<BYTE> third;
+    FUZZ_CHECK(Rewrite(trip, second.data(), second.size(), third));
+    FUZZ_CHECK(third == second);
     return 0;
 }
