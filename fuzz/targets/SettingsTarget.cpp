@@ -1,5 +1,6 @@
 #include "fuzz/FuzzTarget.h"
 
+#include "platform/core/FileSystemCalls.h"
 #include "platform/win32/Registry.h"
 
 #include <cstdio>
@@ -9,6 +10,45 @@
 #include <string>
 
 namespace {
+
+// The system's calls, but a sync that returns at once: every input saves the store, and a
+// real sync made the target wait on the disk, not on the reader.
+class CUnsyncedFileSystemCalls final : public IFileSystemCalls
+{
+public:
+    explicit CUnsyncedFileSystemCalls(IFileSystemCalls& system) : m_system(system) {}
+    int MakeFolder(const char* path, mode_t mode) override
+    {
+        return m_system.MakeFolder(path, mode);
+    }
+    int MakeTemp(char* pattern) override { return m_system.MakeTemp(pattern); }
+    int SetMode(int fd, mode_t mode) override { return m_system.SetMode(fd, mode); }
+    int Open(const char* path, int flags, mode_t mode) override
+    {
+        return m_system.Open(path, flags, mode);
+    }
+    ssize_t Write(int fd, const void* buffer, std::size_t count) override
+    {
+        return m_system.Write(fd, buffer, count);
+    }
+    int Sync(int) override { return 0; }
+    int Close(int fd) override { return m_system.Close(fd); }
+    int Rename(const char* from, const char* to) override { return m_system.Rename(from, to); }
+    int Remove(const char* path) override { return m_system.Remove(path); }
+
+private:
+    IFileSystemCalls& m_system;
+};
+
+void InstallUnsyncedCalls()
+{
+    static CUnsyncedFileSystemCalls* calls = [] {
+        auto* c = new CUnsyncedFileSystemCalls(FileSystemCalls());
+        SetFileSystemCalls(c);
+        return c;
+    }();
+    (void)calls;
+}
 
 std::string UserFile()
 {
@@ -26,7 +66,7 @@ std::string Tree()
 {
     std::string tree;
     std::deque<std::string> paths{""};
-    std::vector<BYTE> value(1 << 20);
+    static std::vector<BYTE> value(1 << 20);
     while (!paths.empty()) {
         const std::string path = paths.front();
         paths.pop_front();
@@ -66,6 +106,7 @@ std::string Tree()
 // it read, and that file reads back to the same keys and values.
 TORVELLAN_FUZZ_TARGET(settings)
 {
+    InstallUnsyncedCalls();
     const std::string file = UserFile();
     // The store rereads a file only when it changed; a missing file forgets the last one.
     std::remove(file.c_str());
