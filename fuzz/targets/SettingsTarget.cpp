@@ -62,12 +62,16 @@ void WriteFile(const std::string& path, const std::string& bytes)
 
 // Every key path under the user root with its values (name, type, bytes), in the store's
 // order, as one text; keys are walked without recursion, however deep the file nests them.
-std::string Tree()
+// Each key takes at least one byte of the file (a name and its separator), so a walk that
+// visits more keys than `bytes` has come back to a key it saw.
+std::string Tree(std::size_t bytes)
 {
     std::string tree;
     std::deque<std::string> paths{""};
     static std::vector<BYTE> value(1 << 20);
+    std::size_t visited = 0;
     while (!paths.empty()) {
+        FUZZ_CHECK(++visited <= bytes + 1);
         const std::string path = paths.front();
         paths.pop_front();
         HKEY key = nullptr;
@@ -110,9 +114,9 @@ TORVELLAN_FUZZ_TARGET(settings)
     const std::string file = UserFile();
     // The store rereads a file only when it changed; a missing file forgets the last one.
     std::remove(file.c_str());
-    Tree();
+    Tree(0);
     WriteFile(file, std::string(reinterpret_cast<const char*>(data), size));
-    const std::string first = Tree();
+    const std::string first = Tree(size);
 
     // A change and its undoing make the store write the file again.
     const BYTE probe = 1;
@@ -122,9 +126,9 @@ TORVELLAN_FUZZ_TARGET(settings)
     std::ifstream in(file, std::ios::binary);
     const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::remove(file.c_str());
-    Tree();
+    Tree(0);
     WriteFile(file, written);
-    FUZZ_CHECK(Tree() == first);
+    FUZZ_CHECK(Tree(written.size()) == first);
     std::remove(file.c_str());
     return 0;
 }
