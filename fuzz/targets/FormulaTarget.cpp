@@ -1,11 +1,14 @@
 #include "fuzz/FuzzTarget.h"
 
 #include "grid/formula/GXEngineCells.h"
+#include "grid/formula/GXEngineState.h"
 #include "grid/formula/GXFormulaParser.h"
 
 #include <string>
 
 namespace {
+
+constexpr int kTooManyNodes = 280;
 
 int FuzzSheet()
 {
@@ -27,7 +30,7 @@ bool Written(const char* text, CString& out)
 } // namespace
 
 // Formula text up to its first NUL: refused, or compiled; the written form of what compiled
-// compiles again to the same written form unless it had to be cut.
+// compiles again to the same written form, unless it had to be cut or needs more nodes.
 TORVELLAN_FUZZ_TARGET(formula)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -41,7 +44,12 @@ TORVELLAN_FUZZ_TARGET(formula)
     FUZZ_CHECK(first.GetLength() < GX_FORMULA_TEXT_SIZE);
     if (first.GetLength() >= GX_FORMULA_TEXT_SIZE - 4)
         return 0;
-    FUZZ_CHECK(again);
+    if (!again) {
+        // A hexadecimal literal past 0x7FFFFFFF comes back as a negative decimal, a negation
+        // and a number: a formula at the node limit may not fit it (error 280).
+        FUZZ_CHECK(GetEngineState()->m_nErrorCode == kTooManyNodes);
+        return 0;
+    }
     FUZZ_CHECK(second == first);
     return 0;
 }
