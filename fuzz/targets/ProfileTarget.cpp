@@ -50,7 +50,7 @@ TORVELLAN_FUZZ_TARGET(profile)
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
-    std::vector<char> buffer(1 << 18);
+    static std::vector<char> buffer(1 << 18);    // kept: zeroing it each input cost time
     const DWORD length = GetPrivateProfileString(nullptr, nullptr, nullptr, buffer.data(),
                                                  static_cast<DWORD>(buffer.size()), file.c_str());
     const std::vector<std::string> sections = Names(buffer, length);
