@@ -35,11 +35,11 @@ run: build
 run-sim: build
 	env $(RUN_ENV) tools/run-sim.sh $(BUILD)
 
-# The program into $(PREFIX)/lib/torvellan with a link in $(PREFIX)/bin, then the cable's
-# device rules (see README).
+# The program into $(PREFIX)/lib/torvellan with a link in $(PREFIX)/bin, the desktop's
+# launcher and icons, then the cable's device rules (see README). DESTDIR stages it all.
 PREFIX ?= /usr/local
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	tools/install.sh $(BUILD) $(PREFIX)
 	tools/install-rules.sh $(BUILD)/70-torvellan-cables.rules $(PREFIX)
 
 bench: build

@@ -5,9 +5,15 @@
 #include "app/services/UserMessages.h"
 #include "app/services/ValuesPCSetup.h"
 #include "app/widgets/SplashWnd.h"
+#include "frame/ChildFrame.h"
+#include "frame/DialogPCSetup.h"
 #include "platform/core/Process.h"
+#include "platform/ui/framework/DocTemplate.h"
+#include "platform/ui/framework/Document.h"
 #include "platform/ui/window/FrameworkIds.h"
+#include "platform/ui/window/UiServices.h"
 #include "platform/win32/Registry.h"
+#include "resources/resource.h"
 
 #include <cstring>
 
@@ -17,6 +23,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_CREATE()
     ON_WM_CLOSE()
     ON_MESSAGE(UM_SECOND_INSTANCE, OnSecondInstance)
+    // The child frames' New Window and PC Setup.
+    ON_COMMAND(ID_WINDOW_NEW, OnWindowNew)
+    ON_COMMAND(ID_PC_SETUP, OnPCSetup)
 END_MESSAGE_MAP()
 
 namespace {
@@ -162,4 +171,27 @@ LRESULT CMainFrame::OnSecondInstance(WPARAM wParam, LPARAM)
         CValuesPCSetup().GetConnType() == 2)
         pApp->SetConnType(2);
     return 0;
+}
+
+void CMainFrame::OnWindowNew()
+{
+    auto* pOld = dynamic_cast<CChildFrame*>(MDIGetActive());
+    if (pOld == nullptr)
+        return;
+    CMDIFrameWnd::OnWindowNew();
+    // The new window shows what the old one showed.
+    auto* pNew = dynamic_cast<CChildFrame*>(MDIGetActive());
+    if (pNew != nullptr && pNew != pOld && ::IsWindow(pOld->m_hWnd))
+        pNew->CopyAnalysisState(pOld);
+}
+
+void CMainFrame::OnPCSetup()
+{
+    const int nConnType = CValuesPCSetup().GetConnType();
+    CDialogPCSetup dlg(this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    const CValuesPCSetup values;
+    if (values.GetConnType() != nConnType)
+        GetApplicationServices()->SetConnType(values.GetConnType());
 }

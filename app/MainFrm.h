@@ -42,6 +42,9 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnClose();
     afx_msg LRESULT OnSecondInstance(WPARAM wParam, LPARAM lParam);
+    // A second child frame on the active document, showing what the first one shows.
+    afx_msg void OnWindowNew();
+    afx_msg void OnPCSetup();
 
     CStatusBar m_wndStatusBar;
     int m_nFrameMode = 0;

@@ -1,7 +1,6 @@
 #include "app/TorvellanApp.h"
 
 #include "app/MainFrm.h"
-#include "app/Placeholders.h"
 #include "app/services/DebugTrace.h"
 #include "app/services/TimeZoneHelper.h"
 #include "app/services/UserMessages.h"
@@ -11,8 +10,12 @@
 #include "app/widgets/WindowUtilities.h"
 #include "comm/LoggerInterface.h"
 #include "comm/SerialPort.h"
+#include "comm/USBComm.h"
 #include "comm/UsbDeviceManager.h"
 #include "data/LoggerDataDoc.h"
+#include "frame/ChildFrame.h"
+#include "frame/DataDocumentDialogs.h"
+#include "frame/ViewDefault.h"
 #include "grid/engine/GXAppData.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
@@ -20,9 +23,13 @@
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/framework/MultiDocTemplate.h"
 #include "platform/ui/window/UiServices.h"
+#include "platform/win32/HidapiBackend.h"
+#include "platform/win32/LibusbDriverBackend.h"
 #include "platform/win32/LocaleInformation.h"
+#include "platform/win32/UsbCableIds.h"
 #include "resources/Bitmaps.h"
 #include "resources/Dialogs.h"
+#include "resources/Menus.h"
 #include "resources/Strings.h"
 #include "resources/resource.h"
 
@@ -66,6 +73,8 @@ CTorvellanApp::CTorvellanApp() : CWinApp("Torvellan")
 CTorvellanApp::~CTorvellanApp()
 {
     DeleteLoggerInterface();
+    if (m_pUSBComm != nullptr && GetInstalledUsbDeviceManager() == m_pUSBComm.get())
+        SetUsbDeviceManager(nullptr);
     if (m_bServicesInstalled && GetApplicationServices() == this)
         SetApplicationServices(m_pPreviousServices);
 }
@@ -75,6 +84,7 @@ BOOL CTorvellanApp::InitInstance()
     InstallLocaleInformation();
     RegisterResourceStrings();
     RegisterResourceDialogs();
+    RegisterResourceMenus();
     // The pictures are built in: one refused means a broken build, not a missing file. Nothing
     // was read yet, so exit must not write the defaults over the user's settings.
     if (!RegisterBitmaps()) {
@@ -159,9 +169,12 @@ BOOL CTorvellanApp::InitInstance()
 
     // 8.
     m_pDocTemplate = new CMultiDocTemplate(IDR_TORVANEX_TYPE, RUNTIME_CLASS(CLoggerDataDoc),
-                                           RUNTIME_CLASS(CPlaceholderChildFrame),
-                                           RUNTIME_CLASS(CPlaceholderView));
+                                           RUNTIME_CLASS(CChildFrame),
+                                           RUNTIME_CLASS(CViewDefault));
     AddDocTemplate(m_pDocTemplate);
+    // The document asks its questions through the real dialogs from here on.
+    static CDataDocumentDialogs s_dataDocumentDialogs;
+    SetDataDocumentDialogs(&s_dataDocumentDialogs);
 
     // 9.
     InitGridLibrary(2048, 0, 0);
@@ -210,6 +223,8 @@ BOOL CTorvellanApp::InitInstance()
     title += " ";
     if (pMainFrame->GetFrameMode() == 2)
         title += " [FENWIX]";
+    // Kept as the frame's title too: a maximised child frame's document name is joined to it.
+    pMainFrame->SetTitle(title);
     pMainFrame->SetWindowText(title);
 
     // 17. Both are created hidden and live until exit.
@@ -273,6 +288,8 @@ int CTorvellanApp::ExitInstance()
 {
     // Nothing of the grid library may outlive the Qt application.
     TerminateGridLibrary();
+    // Documents that outlive the application (tests) ask the defaults again.
+    SetDataDocumentDialogs(nullptr);
     if (m_bLeaveFilesAlone)
         return 0;    // a later instance, or a start refused at once, leaves every file alone
     delete m_pMessageBox;
@@ -322,7 +339,25 @@ void CTorvellanApp::RebuildToolsMenu()
 
 IUsbDeviceManager* CTorvellanApp::GetUSBComm()
 {
+    if (m_pUSBComm == nullptr && GetInstalledUsbDeviceManager() == nullptr) {
+        const CUsbCableIds ids = CUsbCableIds::Production();
+        m_pUSBComm = std::make_unique<CUSBComm>(std::make_shared<CLibusbDriverBackend>(ids),
+                                                std::make_shared<CHidapiBackend>(), ids, this);
+        SetUsbDeviceManager(m_pUSBComm.get());
+    }
     return GetUsbDeviceManager();
+}
+
+int CTorvellanApp::DetectUSBDevice()
+{
+    int loggerState = 0;
+    return DetectUSBDevice(&loggerState, 0, 0, 0, 0, FALSE);
+}
+
+void CTorvellanApp::SetProgrammingErrorWhile(int whileIs, int code)
+{
+    int expected = whileIs;
+    m_nProgrammingError.compare_exchange_strong(expected, code);
 }
 
 int CTorvellanApp::DetectUSBDevice(int* pLoggerState, int nCheckLogger, int b, int c, int d,

@@ -11,6 +11,7 @@
 
 #include "app/AppIniInfo.h"
 #include "app/services/ApplicationServices.h"
+#include "comm/UsbCableHost.h"
 #include "platform/core/String.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/win32/SingleInstance.h"
@@ -24,6 +25,7 @@ class CModelessMessageBox;
 class CModelessMessageDateRangeBox;
 class CMultiDocTemplate;
 class CStatusBar;
+class CUSBComm;
 class IUsbDeviceManager;
 
 // Joined to graph and table titles by the views.
@@ -33,7 +35,7 @@ extern const char* const kUsbHidPortName;              // "VTOUHIDusb": the HID 
 extern const char* const kUsbGenericDeviceName;        // "ezusb": the generic USB driver
 extern const char* const kInstanceName;                // "CSVARN_TORVELLAN_EVENT_319454F1"
 
-class CTorvellanApp : public CWinApp, public IApplicationServices
+class CTorvellanApp : public CWinApp, public IApplicationServices, public IUsbCableHost
 {
     DECLARE_DYNAMIC(CTorvellanApp)
 
@@ -53,17 +55,20 @@ public:
     // Connection type: 1 serial port, 2 USB cable (0 until start-up read the settings).
     int GetConnType() override { return m_nConnType; }
     void SetConnType(int nConnType) override;
-    void RebuildToolsMenu();
+    void RebuildToolsMenu() override;
 
-    // USB.
+    // USB. The device manager: one installed from outside (tests), else the application's
+    // own over the real cable backends, made when first asked for.
     IUsbDeviceManager* GetUSBComm();
-    void SetUsbIoBusy(int nBusy) { m_nUsbIoBusy = nBusy; }
+    void SetUsbIoBusy(int nBusy) override { m_nUsbIoBusy = nBusy; }
     // Sets the busy flag and returns its previous value in one step, so of two transfers
     // starting together exactly one sees 0.
-    int TestAndSetUsbIoBusy() { return m_nUsbIoBusy.exchange(1); }
-    int IsUSBIoBusy() const { return m_nUsbIoBusy; }
-    void SetUSBDetectionRunning(int nRunning) { m_nUsbDetectionRunning = nRunning; }
-    int IsUSBDetectionRunning() const { return m_nUsbDetectionRunning; }
+    int TestAndSetUsbIoBusy() override { return m_nUsbIoBusy.exchange(1); }
+    int IsUSBIoBusy() override { return m_nUsbIoBusy; }
+    void SetUSBDetectionRunning(int nRunning) override { m_nUsbDetectionRunning = nRunning; }
+    int IsUSBDetectionRunning() override { return m_nUsbDetectionRunning; }
+    // The cable objects' search: all options 0, no notice.
+    int DetectUSBDevice() override;
     // The number of cables found (0 or less none), -1 at once while a transfer or a
     // detection runs.
     int DetectUSBDevice(int* pLoggerState, int nCheckLogger, int b, int c, int d,
@@ -81,15 +86,15 @@ public:
     CMultiDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
     CStatusBar* GetStatusBar() const { return m_pStatusBar; }
     CModelessMessageBox* GetModelessMessageBox() const { return m_pMessageBox; }
-    CModelessMessageDateRangeBox* GetDateRangeBox() const { return m_pDateRangeBox; }
+    CModelessMessageDateRangeBox* GetDateRangeBox() const override { return m_pDateRangeBox; }
     // The About window's revision line ("Rev. 5") and date line (release year and build date,
     // from this build).
     CString GetAboutRevision() const;
     CString GetAboutDateLine() const;
     int GetAutoLaunch() const { return m_nAutoLaunch; }
     // 1 when the command line named a data file to open (the first child frame reads it).
-    int GetStartupFileFlag() const { return m_nStartupFile; }
-    void SetStartupFileFlag(int nFlag) { m_nStartupFile = nFlag; }
+    int GetStartupFileFlag() const override { return m_nStartupFile; }
+    void SetStartupFileFlag(int nFlag) override { m_nStartupFile = nFlag; }
 
     // Run-time values of the firmware-update code.
     void SetRetrieveFirstChosen(int n) { m_nRetrieveFirstChosen = n; }
@@ -105,7 +110,9 @@ public:
     void SetProgrammingError(int n) { m_nProgrammingError = n; }
     int GetProgrammingError() const { return m_nProgrammingError; }
     void SetFirmwareUpdateQuiet(int n) { m_nFirmwareUpdateQuiet = n; }
-    int IsFirmwareUpdateQuiet() const { return m_nFirmwareUpdateQuiet; }
+    BOOL IsFirmwareUpdateQuiet() override { return m_nFirmwareUpdateQuiet; }
+    // One atomic step: of two failures during an update, the first stays recorded.
+    void SetProgrammingErrorWhile(int whileIs, int code) override;
 
     // The application services of the settings below.
     int FindUSBDevices(int productId, const CString& deviceName, CString& foundName,
@@ -148,6 +155,7 @@ private:
     int m_nAutoLaunch = 0;
     int m_nStartupFile = 0;
     std::unique_ptr<CSingleInstance> m_pInstance;
+    std::unique_ptr<CUSBComm> m_pUSBComm;
     BOOL m_bLeaveFilesAlone = FALSE;
     IApplicationServices* m_pPreviousServices = nullptr;
     BOOL m_bServicesInstalled = FALSE;

@@ -66,17 +66,52 @@ public:
     // Year modulo 100, month, day, hour, minute, second of the current zone.
     int SetLoggerClock(const BYTE clock[6]);
 
-    // The cable operations the retrieval uses (the cable's own checks and reads).
+    // The USB loggers' display and information, and the cable's memory tests. USB types
+    // only: others give 0.
+    // Shows up to 5 bytes of `text` on the logger's display for 3 s.
+    int WriteLoggerDisplay(const CString& text);
+    int GetLoggerInfoStrings(CString& serialNumber, CString& description, CString& maxRecords,
+                             CString& firmware);
+    // Write, read back and compare at cable address 0x0100, then restore what was there.
+    int ReadWriteIOTestByte();
+    int ReadWriteIOTestString();
+
+    // Cable maintenance, on both cables. `device` is an open driver-cable handle or null (the
+    // operation opens the cable itself); the HID cable needs none.
+    // 0 done; 1 the driver device did not open; 2 serial number or header unreadable (a box
+    // said so); 3 only the version unreadable (it keeps its old text).
+    int GetCommCableInfo(int* vendorId, int* productId, int* release, CString* serial,
+                         CString* version);
+    // Up to 10 raw bytes of the cable's serial number and a 0 after them.
+    BOOL ReadCommCableSerialNumber(HANDLE device, char* out);
+    // The 8 boot header bytes and a 0 after them.
+    BOOL ReadCommCableVIDAndPID(HANDLE device, BYTE* out);
+    // The serial number's written form, cut to 10 bytes (never half a character), 0-filled.
+    BOOL WriteCommCableSerialNumber(HANDLE device, const CString& serial);
+    // The boot header 0xB2, vendor id, product id, release (little-endian), 0.
+    BOOL WriteCommCableVIDAndPID(WORD vendorId, WORD productId, WORD release);
+    BOOL IsLoggerConnected(int* attached);
+    // Driver cable: `loops` times 60 bytes of a running pattern written to cable address 0
+    // and read back; 1 when every loop echoed them.
+    BOOL DoUSBCommCableEchoTest(int loops);
+    // Reads the cable information: 1, or message 1294 and 0. `cableUpdated` stays 0 until
+    // the cable firmware update exists.
     int CheckCommCableFirmwareVersion(CString& version, int* cableUpdated, int offer);
-    void ShowUnsupportedCommCableNotice(int force);
+    // `count` bytes of logger memory (records from 0x300 on, each most significant byte
+    // first) into `buffer`; FALSE when the read failed. A cable with 16-bit addresses refuses
+    // a read past 0xFFFF before any transfer.
     BOOL ReadLoggerMemory(DWORD address, BYTE* buffer, WORD count, int* cableUpdated);
 
-    // Ends every wait of the port or cable, now and later, at once with failure: for the owner
-    // of a worker that is going away. Safe from any thread.
+    // Ends every wait of the serial port, now and later, at once with failure: for the owner
+    // of a worker that is going away. Safe from any thread. The cables serve the whole run:
+    // their waits end through the calling thread's cancel token instead.
     void Abort();
 
 private:
     void ShowMaxRecordCountWarning(int count);
+    // The cable's EEPROM: `count` bytes at `address` (HID command 0x41, driver request 0xD6).
+    BOOL ReadCableEeprom(HANDLE device, WORD address, BYTE* out, int count, int* got);
+    BOOL WriteCableEeprom(HANDLE device, WORD address, const BYTE* bytes, int count);
 
     int m_nPortType = PORT_TYPE_NONE;
     CSerialPort* m_pSerialPort = nullptr;

@@ -3,39 +3,55 @@
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
 
-// What the transport facade asks of a USB Communication Cable (driver cable or HID cable): the
-// logger commands it carries, its 120-byte status block, its firmware check and direct reads of
-// the logger's memory. The cable objects belong to the USB device manager; the facade only
-// borrows one. The real cables come with their own links; tests use a fake backed by the
-// logger simulator's memory. Used by one thread at a time, except Abort.
+// One USB Communication Cable as the transport facade, the device manager and the firmware
+// code use it: the logger commands it carries, its status block, its memory and vendor
+// requests (driver cable), the logger's program memory. Implemented by CUSBDevice, which
+// serves both cable kinds; the device manager owns the objects for the whole run and the
+// facade only borrows one. Tests of the facade may give their own. Used by one thread at a
+// time.
 class ILoggerCable
 {
 public:
     virtual ~ILoggerCable() = default;
 
     virtual CString GetDeviceName() const = 0;
-    // TRUE for the HID cable, FALSE for the driver cable.
-    virtual BOOL IsHidCable() const = 0;
+    // 1 the HID cable, any other value the driver cable.
+    virtual int GetCableKind() const = 0;
+    virtual int GetLastError() const = 0;
+
+    // The driver device (the HID cable has none to open).
+    virtual BOOL OpenDevice(HANDLE* handle) = 0;
+    virtual void CloseDevice(HANDLE* handle) = 0;
 
     // The logger commands: 1 success, 0 failure.
     virtual int WakeUp() = 0;
     virtual int LoggerSleep() = 0;
-    virtual int SendTOUCommand(int command, const BYTE* data, int length, int showErrors) = 0;
-    virtual int SendCommandAndCheckEcho(int command, int showErrors) = 0;
+    virtual int SendTOUCommand(BYTE command, const char* text, int length, BYTE* reply,
+                               int* replyLength, BOOL showErrors) = 0;
+    virtual int SendCommandAndCheckEcho(BYTE command, BOOL showErrors) = 0;
     // The cable's 120-byte status block, operation byte first (little-endian counts).
-    virtual int GetTOUStatusBlock(BYTE* block, int showErrors, int checkLoggerConnected) = 0;
-    virtual int SendTOUStatusBlock(const BYTE* block, int length, int showErrors) = 0;
+    virtual int GetTOUStatusBlock(BYTE* destination, BOOL showStatus, BOOL checkLogger) = 0;
+    virtual int SendTOUStatusBlock(const BYTE* block, int length, BOOL showErrors) = 0;
+    virtual int IsLoggerConnected(int* attached) = 0;
 
-    // Reads the cable's firmware version; 0 when it cannot. `cableUpdated` becomes 1 when the
-    // check has just rewritten the cable's firmware (then the caller reports nothing).
-    virtual int CheckCommCableFirmwareVersion(CString& version, int* cableUpdated, int offer) = 0;
-    // The notice that the driver cable is no longer supported.
-    virtual void ShowUnsupportedCommCableNotice(int force) = 0;
-    // `count` bytes of logger memory (records from 0x300 on, each most significant byte
-    // first) into `buffer`; FALSE when the read failed.
-    virtual BOOL ReadLoggerMemory(DWORD address, BYTE* buffer, WORD count, int* cableUpdated) = 0;
+    // Driver cable: cable memory and vendor requests on an open handle.
+    virtual BOOL WriteBytes(HANDLE handle, BYTE addressHigh, BYTE addressLow, const BYTE* data,
+                            int count) = 0;
+    virtual BOOL ReadBytes(HANDLE handle, BYTE addressHigh, BYTE addressLow, BYTE* destination,
+                           int count, int* got) = 0;
+    virtual BOOL SendVendorRequest(HANDLE handle, BYTE request, BYTE direction, WORD index,
+                                   WORD value, WORD* length, BYTE* buffer) = 0;
+    // The same without a handle: each opens and closes the device itself.
+    virtual BOOL ReadByte(BYTE addressHigh, BYTE addressLow, BYTE* value) = 0;
+    virtual BOOL ReadBytes(BYTE addressHigh, BYTE addressLow, BYTE* destination, int count,
+                           int* got) = 0;
+    virtual BOOL WriteCablePacket(BYTE addressHigh, BYTE addressLow, const BYTE* data,
+                                  int count) = 0;
+    virtual BOOL WriteByteValue(BYTE addressHigh, BYTE addressLow, BYTE value) = 0;
 
-    // Ends every wait of the cable's transfers, now and later, with failure (except a firmware
-    // write, which always runs to its end). Safe from any thread.
-    virtual void Abort() = 0;
+    // The logger's program memory (firmware programming).
+    virtual BOOL SendProgramTOUCommand(HANDLE handle, BYTE address16, BYTE address8,
+                                       BYTE address0, const BYTE* data, int count) = 0;
+    virtual BOOL ReadTOUBytes(HANDLE handle, BYTE address16, BYTE address8, BYTE address0,
+                              BYTE* destination, int count, int* got) = 0;
 };

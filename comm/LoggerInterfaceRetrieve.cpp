@@ -1,5 +1,6 @@
 #include "comm/LoggerInterface.h"
 
+#include "comm/CableFirmware.h"
 #include "comm/CommandBoxes.h"
 #include "comm/DevicePort.h"
 #include "comm/LoggerMessages.h"
@@ -185,7 +186,7 @@ UINT RetrieveDataThreadProc(LPVOID pParam)
                 return endWithError();
             }
         } else {
-            port->ShowUnsupportedCommCableNotice(0);
+            ShowUnsupportedCommCableNotice(0);
         }
         job.maximum = iface->GetMaxRecordCount();
         if (job.maximum <= 0) {

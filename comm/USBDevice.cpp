@@ -1,7 +1,9 @@
 #include "comm/USBDevice.h"
 
+#include "app/services/DebugTrace.h"
 #include "app/widgets/WindowUtilities.h"
 #include "comm/LoggerMessages.h"
+#include "comm/USBHid.h"
 #include "comm/UsbCableHost.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/window/UiServices.h"
@@ -32,7 +34,9 @@ struct SharedOpen
 std::mutex g_openLock;
 std::map<std::pair<IUsbDriverBackend*, std::string>, SharedOpen> g_opens;
 
-DWORD OpenShared(IUsbDriverBackend* backend, const CString& name, HANDLE* handle)
+} // namespace
+
+DWORD CUSBDevice::OpenShared(IUsbDriverBackend* backend, const CString& name, HANDLE* handle)
 {
     std::lock_guard<std::mutex> guard(g_openLock);
     SharedOpen& open = g_opens[{backend, std::string(static_cast<const char*>(name))}];
@@ -49,7 +53,7 @@ DWORD OpenShared(IUsbDriverBackend* backend, const CString& name, HANDLE* handle
     return 0;
 }
 
-void CloseShared(IUsbDriverBackend* backend, HANDLE handle)
+void CUSBDevice::CloseShared(IUsbDriverBackend* backend, HANDLE handle)
 {
     std::lock_guard<std::mutex> guard(g_openLock);
     for (auto it = g_opens.begin(); it != g_opens.end(); ++it) {
@@ -62,6 +66,33 @@ void CloseShared(IUsbDriverBackend* backend, HANDLE handle)
         }
     }
     backend->Close(handle);
+}
+
+namespace {
+
+// One trace line per control call: caller, operation, pipe, then the bytes, a new line once
+// the text passes 70 characters. Built only while the trace is on.
+void TraceCall(const char* caller, const char* operation, int pipe, const BYTE* bytes,
+               size_t count)
+{
+    if (!ODSLogIsOn())
+        return;
+    static const char* const kPipeLabels[] = {"",        "EP2_IN ", "EP2_OUT", "EP4_IN ",
+                                              "EP4_OUT", "EP6_IN ", "EP_6_OUT"};
+    const char* label = pipe >= 1 && pipe <= 6 ? kPipeLabels[pipe] : "";
+    CString line;
+    line.Format("%s: %s %s ", caller, operation, label);
+    for (size_t i = 0; i < count; ++i) {
+        CString byte;
+        byte.Format("0x%02x ", bytes[i]);
+        line += byte;
+        if (line.GetLength() > 70) {
+            ODSLogString(line);
+            line.Empty();
+        }
+    }
+    if (!line.IsEmpty())
+        ODSLogString(line);
 }
 
 WORD Word(const BYTE* p)
@@ -144,6 +175,7 @@ BOOL CUSBDevice::USBSetInterface(HANDLE handle)
     }
     const BYTE input[2] = {0, 1};  // interface 0, alternate setting 1
     DWORD returned = 0;
+    TraceCall("USBSetInterface", "SET_INTERF", 0, input, sizeof input);
     const DWORD error = m_backend->DeviceIoControl(handle, IOCTL_EZUSB_SETINTERFACE, input,
                                                    sizeof input, nullptr, 0, &returned);
     CloseDevice(&own);
@@ -172,17 +204,31 @@ BOOL CUSBDevice::USBResetPipe(HANDLE handle, int pipe)
     }
     const BYTE input[4] = {static_cast<BYTE>(pipe), 0, 0, 0};
     DWORD returned = 0;
+    TraceCall("USBResetPipe", "RESET_PIPE on", pipe, nullptr, 0);
     const DWORD error = m_backend->DeviceIoControl(handle, IOCTL_EZUSB_RESETPIPE, input,
                                                    sizeof input, nullptr, 0, &returned);
     CloseDevice(&own);
+    if (error == ERROR_INVALID_PARAMETER) {
+        ODSLog("USBResetPipe: Invalid parameter/size passed to driver's DeviceIoControl "
+               "handler.");
+    } else if (error != 0) {
+        ODSLog("USBResetPipe: Error %d (0x%x) in call to DeviceIoControl",
+               static_cast<int>(error), static_cast<unsigned>(error));
+    }
     return error == 0;
 }
 
 int CUSBDevice::StartUSBIoThread(HANDLE handle, DWORD code, const BYTE* input, DWORD inputSize,
-                                 BYTE* output, DWORD outputSize, DWORD* returned, int requested)
+                                 BYTE* output, DWORD outputSize, DWORD* returned, int requested,
+                                 const char* caller)
 {
+    const int pipe = input != nullptr && inputSize > 0 ? input[0] : 0;
+    if (code == IOCTL_EZUSB_BULK_WRITE)
+        TraceCall(caller, "BULK_WRITE", pipe, output, outputSize);
     m_nLastError =
         m_engine.Run(handle, code, input, inputSize, output, outputSize, returned, requested);
+    if (code == IOCTL_EZUSB_BULK_READ && m_nLastError == 0 && returned != nullptr)
+        TraceCall(caller, "BULK_READ ", pipe, output, *returned);
     return m_nLastError;
 }
 
@@ -248,9 +294,19 @@ BOOL CUSBDevice::GetInterfaceDescriptorText(CString& text)
     return TRUE;
 }
 
-void CUSBDevice::ShowUsbCommError(BOOL icon)
+void CUSBDevice::ShowUsbCommError(const char* operation, BOOL icon)
 {
+    ODSLog("%s: USBIoThread write did not complete", operation);
     AfxMessageBox(kIdsUsbLoggerCommError, icon ? MB_OK | MB_ICONERROR : MB_OK);
+}
+
+BOOL CUSBDevice::HidCommand(BYTE command, const BYTE* data, int length, BYTE* reply,
+                            int replyBytes, BOOL showErrors)
+{
+    if (m_pTOUHID == nullptr)
+        return FALSE;
+    int expected = replyBytes;
+    return m_pTOUHID->SendHIDTOUCommand(command, data, length, reply, &expected, showErrors);
 }
 
 BOOL CUSBDevice::SendCommandPacket(HANDLE handle, BYTE command, BYTE addressHigh,
@@ -258,14 +314,17 @@ BOOL CUSBDevice::SendCommandPacket(HANDLE handle, BYTE command, BYTE addressHigh
 {
     if (count < 0 || count > 255)
         return FALSE;
+    if (IsHid())
+        return HidCommand(command, data, data != nullptr ? count : 0, nullptr, 1, TRUE);
     std::vector<BYTE> packet{command, static_cast<BYTE>(count), addressHigh, addressLow};
     if (data != nullptr)
         packet.insert(packet.end(), data, data + count);
     const BYTE pipe[4] = {2, 0, 0, 0};
     DWORD returned = 0;
     if (StartUSBIoThread(handle, IOCTL_EZUSB_BULK_WRITE, pipe, sizeof pipe, packet.data(),
-                         static_cast<DWORD>(packet.size()), &returned, -1) != 0) {
-        ShowUsbCommError(TRUE);
+                         static_cast<DWORD>(packet.size()), &returned, -1,
+                         "SendCommandPacket") != 0) {
+        ShowUsbCommError("SendCommandPacket", TRUE);
         return FALSE;
     }
     return TRUE;
@@ -287,13 +346,13 @@ BOOL CUSBDevice::ReadByte(HANDLE handle, BYTE addressHigh, BYTE addressLow, BYTE
         DWORD returned = 0;
         const BYTE pipe[4] = {1, 0, 0, 0};
         const int code = StartUSBIoThread(handle, IOCTL_EZUSB_BULK_READ, pipe, sizeof pipe,
-                                          reply, sizeof reply, &returned, 1);
+                                          reply, sizeof reply, &returned, 1, "ReadByte");
         if (code == 0) {
             *value = reply[0];
             return TRUE;
         }
         if (code != USB_TRANSFER_CHECKSUM) {
-            ShowUsbCommError(TRUE);
+            ShowUsbCommError("ReadByte", TRUE);
             return FALSE;
         }
         USBResetPipe(handle, 1);
@@ -311,9 +370,20 @@ BOOL CUSBDevice::ReadByte(BYTE addressHigh, BYTE addressLow, BYTE* value)
     return ok;
 }
 
-int CUSBDevice::SendTOUCommand(BYTE command, const char* text, int /*length*/, BYTE* /*reply*/,
-                               int* /*replyLength*/, BOOL showErrors)
+int CUSBDevice::SendTOUCommand(BYTE command, const char* text, int length, BYTE* reply,
+                               int* replyLength, BOOL showErrors)
 {
+    if (IsHid()) {
+        int none = 0;
+        int* expected = replyLength != nullptr ? replyLength : &none;
+        if (m_pTOUHID == nullptr) {
+            *expected = 0;
+            return 0;
+        }
+        return m_pTOUHID->SendHIDTOUCommand(command, reinterpret_cast<const BYTE*>(text),
+                                            text != nullptr ? length : 0, reply, expected,
+                                            showErrors);
+    }
     HANDLE handle = nullptr;
     if (!OpenDevice(&handle))
         return 0;
@@ -329,9 +399,10 @@ int CUSBDevice::SendTOUCommand(BYTE command, const char* text, int /*length*/, B
     const BYTE pipe[4] = {2, 0, 0, 0};
     DWORD returned = 0;
     if (StartUSBIoThread(handle, IOCTL_EZUSB_BULK_WRITE, pipe, sizeof pipe, packet.data(),
-                         static_cast<DWORD>(packet.size()), &returned, -1) != 0) {
+                         static_cast<DWORD>(packet.size()), &returned, -1,
+                         "SendTOUCommand") != 0) {
         if (showErrors)
-            ShowUsbCommError(TRUE);
+            ShowUsbCommError("SendTOUCommand", TRUE);
         CloseDevice(&handle);
         return 0;
     }
@@ -386,7 +457,7 @@ BOOL CUSBDevice::ReadBytes(HANDLE handle, BYTE addressHigh, BYTE addressLow, BYT
         const BYTE pipe[4] = {1, 0, 0, 0};
         const int code = StartUSBIoThread(handle, IOCTL_EZUSB_BULK_READ, pipe, sizeof pipe,
                                           reply.data(), static_cast<DWORD>(reply.size()),
-                                          &returned, count);
+                                          &returned, count, "ReadBytes");
         if (code == 0) {
             std::memcpy(destination, reply.data(), returned);
             if (got)
@@ -394,7 +465,7 @@ BOOL CUSBDevice::ReadBytes(HANDLE handle, BYTE addressHigh, BYTE addressLow, BYT
             return TRUE;
         }
         if (code != USB_TRANSFER_CHECKSUM) {
-            ShowUsbCommError(TRUE);
+            ShowUsbCommError("ReadBytes", TRUE);
             return FALSE;
         }
         USBResetPipe(handle, 1);
@@ -413,6 +484,84 @@ BOOL CUSBDevice::ReadBytes(BYTE addressHigh, BYTE addressLow, BYTE* destination,
     const BOOL ok = ReadBytes(handle, addressHigh, addressLow, destination, count, got);
     CloseDevice(&handle);
     return ok;
+}
+
+BOOL CUSBDevice::SendProgramTOUCommand(HANDLE handle, BYTE address16, BYTE address8,
+                                       BYTE address0, const BYTE* data, int count)
+{
+    if (count < 0 || count > 255)
+        return FALSE;
+    std::vector<BYTE> command{address16, address8, address0, static_cast<BYTE>(count)};
+    if (data != nullptr)
+        command.insert(command.end(), data, data + count);
+    if (IsHid()) {
+        if (count > 59) {
+            CString text;
+            text.Format("CommCable_WriteProgramTOUCommand(): Number of bytes to write (%d) "
+                        "exceeds 59.",
+                        count);
+            ::MessageBox(nullptr, text, "Usb Comm", MB_OK);
+            return FALSE;
+        }
+        return HidCommand(0x35, command.data(), static_cast<int>(command.size()), nullptr, 1,
+                          FALSE);  // CMD_CC_PROGRAM_TOU
+    }
+    command.insert(command.begin(), 5);  // COMMCABLE_PROGRAM_TOU_COMMAND
+    const BYTE pipe[4] = {2, 0, 0, 0};
+    DWORD returned = 0;
+    if (StartUSBIoThread(handle, IOCTL_EZUSB_BULK_WRITE, pipe, sizeof pipe, command.data(),
+                         static_cast<DWORD>(command.size()), &returned, -1,
+                         "SendProgramTOUCommand") != 0) {
+        ShowUsbCommError("SendProgramTOUCommand", TRUE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CUSBDevice::ReadTOUBytes(HANDLE handle, BYTE address16, BYTE address8, BYTE address0,
+                              BYTE* destination, int count, int* got)
+{
+    if (count < 1 || count > 255)
+        return FALSE;
+    if (IsHid()) {
+        const BYTE command[4] = {address16, address8, address0, static_cast<BYTE>(count)};
+        // CMD_CC_READ_TOU_PROGRAM
+        if (!HidCommand(0x36, command, sizeof command, destination, count, FALSE))
+            return FALSE;
+        if (got)
+            *got = count;
+        return TRUE;
+    }
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0)
+            Sleep(500);
+        // COMMCABLE_READ_TOU_COMMAND; the transfer hands the buffer back, so not const.
+        BYTE packet[5] = {6, address16, address8, address0, static_cast<BYTE>(count)};
+        const BYTE out[4] = {2, 0, 0, 0};
+        DWORD returned = 0;
+        if (StartUSBIoThread(handle, IOCTL_EZUSB_BULK_WRITE, out, sizeof out, packet,
+                             sizeof packet, &returned, -1,
+                             "ReadTOUBytes") != 0) {
+            ShowUsbCommError("ReadTOUBytes", TRUE);
+            return FALSE;
+        }
+        std::vector<BYTE> reply(count + 2);
+        const BYTE in[4] = {1, 0, 0, 0};
+        const int code = StartUSBIoThread(handle, IOCTL_EZUSB_BULK_READ, in, sizeof in,
+                                          reply.data(), static_cast<DWORD>(reply.size()),
+                                          &returned, count, "ReadTOUBytes");
+        if (code == 0) {
+            std::memcpy(destination, reply.data(), returned);
+            if (got)
+                *got = static_cast<int>(returned);
+            return TRUE;
+        }
+        if (code != USB_TRANSFER_CHECKSUM) {
+            ShowUsbCommError("ReadTOUBytes", TRUE);
+            return FALSE;
+        }
+    }
+    return FALSE;
 }
 
 BOOL CUSBDevice::SendVendorRequest(HANDLE handle, BYTE request, BYTE direction, WORD index,
@@ -447,13 +596,20 @@ BOOL CUSBDevice::SendVendorRequest(HANDLE handle, BYTE request, BYTE direction, 
                     static_cast<int>(error));
         ShowSystemErrorMessage(error, text, "CUSBDevice Error");
     }
-    ShowUsbCommError(FALSE);
+    ShowUsbCommError("SendVendorRequest", FALSE);
     return FALSE;
 }
 
 int CUSBDevice::IsLoggerConnected(int* attached)
 {
     *attached = 0;
+    if (IsHid()) {
+        BYTE present = 0;
+        if (!HidCommand(0x43, nullptr, 0, &present, 1, TRUE))  // CMD_CC_TOU_PRESENT
+            return 0;
+        *attached = present == 1 ? 1 : 0;
+        return 1;
+    }
     HANDLE handle = nullptr;
     if (!OpenDevice(&handle)) {
         AfxMessageBox(kIdsNoCommCable, MB_OK);
@@ -470,6 +626,8 @@ int CUSBDevice::IsLoggerConnected(int* attached)
 
 int CUSBDevice::SendTOUStatusBlock(const BYTE* block, int length, BOOL showErrors)
 {
+    if (IsHid())
+        return m_pTOUHID != nullptr && m_pTOUHID->SendTOUStatusBlock(block, length, showErrors);
     HANDLE handle = nullptr;
     if (!OpenDevice(&handle))
         return 0;
@@ -482,8 +640,9 @@ int CUSBDevice::SendTOUStatusBlock(const BYTE* block, int length, BOOL showError
     const BYTE pipe[4] = {2, 0, 0, 0};
     DWORD returned = 0;
     if (StartUSBIoThread(handle, IOCTL_EZUSB_BULK_WRITE, pipe, sizeof pipe, packet.data(),
-                         static_cast<DWORD>(packet.size()), &returned, -1) != 0) {
-        ShowUsbCommError(TRUE);
+                         static_cast<DWORD>(packet.size()), &returned, -1,
+                         "SendTOUStatusBlock") != 0) {
+        ShowUsbCommError("SendTOUStatusBlock", TRUE);
         CloseDevice(&handle);
         return 0;
     }
@@ -527,12 +686,14 @@ int CUSBDevice::GetTOUStatusBlock(BYTE* destination, BOOL showStatus, BOOL check
     if (showStatus)
         AfxGetUiServices()->SetStatusText("Reading logger status ... please wait");
     std::memset(destination + 16, 0, 50);
+    if (IsHid())
+        return m_pTOUHID != nullptr && m_pTOUHID->GetTOUStatusBlock(destination, showStatus);
     for (int attempt = 0;; ++attempt) {
         if (SendTOUCommand(6, nullptr, 0, nullptr, nullptr, FALSE))
             break;
         if (attempt == 1 || m_nLastError == USB_TRANSFER_NO_ANSWER) {
             if (showStatus)
-                ShowUsbCommError(FALSE);
+                ShowUsbCommError("GetTOUStatusBlock", FALSE);
             return 0;
         }
         Sleep(100);
@@ -555,16 +716,40 @@ int CUSBDevice::SendCommandAndCheckEcho(BYTE command, BOOL showErrors)
     default:
         break;
     }
+    if (IsHid()) {
+        // Only these two of the old commands have a HID form: 1 answers one byte, 4 two.
+        if (command != 1 && command != 4) {
+            if (showErrors) {
+                CString text;
+                text.Format("Error: SendCommandAndCheckEcho() rejected old USB command (0x%X) "
+                            "for HID device.",
+                            static_cast<unsigned>(command));
+                AfxMessageBox(text, MB_OK);
+            }
+            return 0;
+        }
+        if (HidCommand(command, nullptr, 0, nullptr, command == 1 ? 1 : 2, showErrors))
+            return 1;
+        if (m_host->IsFirmwareUpdateQuiet()) {
+            m_host->SetProgrammingErrorWhile(10, 41);
+            return 0;
+        }
+        if (showErrors)
+            ShowUsbCommError("SendCommandAndCheckEcho", FALSE);
+        return 0;
+    }
     if (SendTOUCommand(command, nullptr, 0, nullptr, nullptr, TRUE))
         return 1;
     if (showErrors)
-        ShowUsbCommError(FALSE);
+        ShowUsbCommError("SendCommandAndCheckEcho", FALSE);
     return 0;
 }
 
 BOOL CUSBDevice::WriteCablePacket(BYTE addressHigh, BYTE addressLow, const BYTE* data,
                                   int count)
 {
+    if (IsHid())
+        return FALSE;  // the HID cable has no cable memory to write
     HANDLE handle = nullptr;
     if (!OpenDevice(&handle))
         return FALSE;

@@ -14,6 +14,8 @@ public:
     virtual void SetUsbIoBusy(int busy) = 0;
     virtual int IsUSBIoBusy() = 0;
     virtual int IsUSBDetectionRunning() = 0;
+    // Set by the device manager while it scans for driver cables: transfers wait for it.
+    virtual void SetUSBDetectionRunning(int running) = 0;
     // The search for cables with all options 0: the number found (0 or less: none).
     virtual int DetectUSBDevice() = 0;
     // A logger firmware update runs quietly: the HID cable records failures as programming

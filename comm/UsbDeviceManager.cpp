@@ -34,6 +34,11 @@ IUsbDeviceManager* GetUsbDeviceManager()
     return manager != nullptr ? manager : &none;
 }
 
+IUsbDeviceManager* GetInstalledUsbDeviceManager()
+{
+    return g_manager.load(std::memory_order_acquire);
+}
+
 IUsbDeviceManager* SetUsbDeviceManager(IUsbDeviceManager* manager)
 {
     return g_manager.exchange(manager, std::memory_order_acq_rel);

@@ -8,8 +8,8 @@ class ILoggerCable;
 // What the transport facade and the application ask of the application's USB device manager:
 // whether detection is running, whether a driver cable was found, the cables by name, the
 // present flag of the current device, the search for cables and the kind found. The
-// application installs the real manager with the cable issues; until then, and in tests
-// without a fake, nothing is connected.
+// application installs its CUSBComm when first asked; tests install their own, and where none
+// is installed nothing is connected.
 class IUsbDeviceManager
 {
 public:
@@ -36,5 +36,7 @@ public:
 
 // The manager in use: the installed one, or one that knows no device.
 IUsbDeviceManager* GetUsbDeviceManager();
+// The installed manager, or nullptr when none is.
+IUsbDeviceManager* GetInstalledUsbDeviceManager();
 // Installs a manager (nullptr: none) and returns the previous one (nullptr when none was).
 IUsbDeviceManager* SetUsbDeviceManager(IUsbDeviceManager* manager);

@@ -1,5 +1,6 @@
 #include "comm/UsbTransferEngine.h"
 
+#include "app/services/DebugTrace.h"
 #include "app/widgets/WindowUtilities.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/window/UiServices.h"
@@ -108,6 +109,7 @@ int CUsbTransferEngine::Run(HANDLE handle, DWORD code, const BYTE* input, DWORD 
         m_lastError = USB_TRANSFER_BUSY;
         return USB_TRANSFER_BUSY;
     }
+    ODSLog("StartUSBIoThread(): SetUsbIoBusy(TRUE)");
     for (int wait = 0; m_host->IsUSBDetectionRunning(); ++wait) {
         if (wait == kDetectionWaits || !CancelableSleep(kPollMs))
             return Fail(USB_TRANSFER_DETECTING);
@@ -177,6 +179,7 @@ int CUsbTransferEngine::Run(HANDLE handle, DWORD code, const BYTE* input, DWORD 
             }
         }
         if (!good) {
+            ODSLog("StartUSBIoThread(): VIZ Checksum and complement disagree");
             m_host->SetUsbIoBusy(0);
             ResetPipe(handle, 3);
             m_lastError = USB_TRANSFER_CHECKSUM;

@@ -56,6 +56,24 @@ public:
 
     void Clear() { *this = CBucket(); }
 
+    // The sums as they are, for a fill that keeps them in registers while it adds a run of
+    // pieces one by one.
+    void GetSums(double& amount, double& total, double& weightedAmount,
+                 double& weightedTotal) const
+    {
+        amount = m_amount;
+        total = m_total;
+        weightedAmount = m_weightedAmount;
+        weightedTotal = m_weightedTotal;
+    }
+    void SetSums(double amount, double total, double weightedAmount, double weightedTotal)
+    {
+        m_amount = amount;
+        m_total = total;
+        m_weightedAmount = weightedAmount;
+        m_weightedTotal = weightedTotal;
+    }
+
     float GetRatio() const { return Ratio(m_amount, m_total); }
     float GetWeightedRatio() const { return Ratio(m_weightedAmount, m_weightedTotal); }
     float GetPercent() const { return Percent(m_amount, m_total); }

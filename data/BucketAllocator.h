@@ -2,15 +2,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 #include <sys/mman.h>
 
 // Memory for bucket arrays. Arrays of 2 MiB and more (a year of 1-minute intervals is 16.8 MB)
 // get their own mapping aligned to 2 MiB and marked for huge pages, so the first series of a
 // process takes a few faults instead of one per 4 KiB page. Where the kernel gives no huge
-// pages the mapping is plain memory; smaller arrays come from the heap.
+// pages the mapping is plain memory. Arrays from 64 KiB (a year of hourly intervals is 280 KB)
+// get a mapping whose pages the kernel supplies in the one call, cheaper than a fault each;
+// smaller ones come from the heap. Every array starts as zero bytes, which is what an empty
+// bucket holds, so new elements need no pass of their own: on a fresh array that pass would be
+// a second walk through memory the kernel has just cleared.
 template <class T>
 class CBucketAllocator
 {
@@ -28,8 +35,18 @@ public:
         if (n > SIZE_MAX / sizeof(T))
             throw std::bad_array_new_length();
         const std::size_t bytes = n * sizeof(T);
-        if (bytes < kHugePage)
-            return std::allocator<T>().allocate(n);
+        if (bytes < kPopulated) {
+            T* p = std::allocator<T>().allocate(n);
+            std::memset(static_cast<void*>(p), 0, bytes);
+            return p;
+        }
+        if (bytes < kHugePage) {
+            void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+            if (p == MAP_FAILED)
+                throw std::bad_alloc();
+            return static_cast<T*>(p);
+        }
         const std::size_t mapped = Rounded(bytes) + kHugePage;
         void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1,
                        0);
@@ -52,10 +69,24 @@ public:
     void deallocate(T* p, std::size_t n) noexcept
     {
         const std::size_t bytes = n * sizeof(T);
-        if (bytes < kHugePage)
+        if (bytes < kPopulated)
             std::allocator<T>().deallocate(p, n);
+        else if (bytes < kHugePage)
+            munmap(p, bytes);
         else
             munmap(p, Rounded(bytes));
+    }
+
+    // A new element is left as the zero bytes the array started with.
+    template <class U>
+    void construct(U*) noexcept
+    {
+        static_assert(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>);
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
 
     template <class U>
@@ -65,6 +96,7 @@ public:
     }
 
 private:
+    static constexpr std::size_t kPopulated = std::size_t{64} << 10;
     static constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
     static std::size_t Rounded(std::size_t bytes)

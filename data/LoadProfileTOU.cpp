@@ -165,9 +165,9 @@ CStatusCode CLoadProfileTOU::BuildFromData(CLoggerData* data, int* errorIndex, B
     count = std::min(count, records.GetCount());
     BeginSeconds();
     Day day;
-    // Most periods continue the last one inside the same interval: those are summed here in
-    // registers, and go into the interval's seconds when a period leaves it. The sums are
-    // whole seconds, so when they are added does not change them.
+    // Most periods continue the last one inside the same interval or the next one of the same
+    // day: those are summed here in registers, and go into the interval's seconds when a period
+    // leaves it. The sums are whole seconds, so when they are added does not change them.
     std::int64_t lastEnd = day.lastEnd;
     std::int64_t lastEdge = day.lastEdge;
     int bucket = 0;
@@ -176,10 +176,45 @@ CStatusCode CLoadProfileTOU::BuildFromData(CLoggerData* data, int* errorIndex, B
     const std::int64_t bucketSeconds = m_bucketSeconds;
     std::int64_t onSeconds = 0;
     std::int64_t totalSeconds = 0;
-    std::int64_t start = records.GetAt(0).GetTime().GetTime();
-    bool on = records.GetAt(0).IsOn() != FALSE;
+    // The records lie in one block; the walk below reads them in place.
+    const CTimestampTOU* const record = &records.GetAt(0);
+    std::int64_t start = record[0].GetTime().GetTime();
+    bool on = record[0].IsOn() != FALSE;
     for (int i = 1; i < count; ++i) {
-        const CTimestampTOU& to = records.GetAt(i);
+        // A period that continues the last one starts at a time that could be shown; one that
+        // ends no earlier and no later than a record time can be is taken here, in record
+        // times. One of no length adds nothing.
+        if (start - kFixedZoneOffsetSeconds == lastEnd) {
+            std::int64_t edge = lastEdge + kFixedZoneOffsetSeconds;    // none: far in the past
+            for (; i < count; ++i) {
+                const std::int64_t end = record[i].GetTime().GetTime();
+                if (end < start || end > kMaxRecordTime)
+                    break;
+                if (end > edge) {
+                    if (end >= edge + bucketSeconds || bucket + 1 >= bucketEnd)
+                        break;
+                    const std::int64_t before = edge - start;
+                    AddSums(bucket, onSeconds + (on ? before : 0), totalSeconds + before);
+                    ++bucket;
+                    onSeconds = 0;
+                    totalSeconds = 0;
+                    start = edge;
+                    edge += bucketSeconds;
+                }
+                const std::int64_t seconds = end - start;
+                totalSeconds += seconds;
+                onSeconds += on ? seconds : 0;
+                start = end;
+                on = record[i].IsOn() != FALSE;
+            }
+            lastEnd = start - kFixedZoneOffsetSeconds;
+            lastEdge = edge - kFixedZoneOffsetSeconds;
+            if (i == count)
+                break;
+        }
+        // Any other period: a new interval, a day passed, a time out of order or one that
+        // cannot be shown.
+        const CTimestampTOU& to = record[i];
         const std::int64_t end = to.GetTime().GetTime();
         const bool wasOn = on;
         const std::int64_t from = start;
@@ -187,31 +222,13 @@ CStatusCode CLoadProfileTOU::BuildFromData(CLoggerData* data, int* errorIndex, B
         on = to.IsOn() != FALSE;
         if (!(from < end) || !IsRepresentableRecordTime(from) || !IsRepresentableRecordTime(end))
             continue;
-        const std::int64_t s = from - kFixedZoneOffsetSeconds;
-        const std::int64_t e = end - kFixedZoneOffsetSeconds;
-        if (s == lastEnd && e <= lastEdge) {
-            totalSeconds += e - s;
-            onSeconds += wasOn ? e - s : 0;
-            lastEnd = e;
-            continue;
-        }
-        // The next most common: on into the next interval of the same day and ending there.
-        if (s == lastEnd && e < lastEdge + bucketSeconds && bucket + 1 < bucketEnd) {
-            const std::int64_t before = lastEdge - s;
-            AddSums(bucket, onSeconds + (wasOn ? before : 0), totalSeconds + before);
-            ++bucket;
-            totalSeconds = e - lastEdge;
-            onSeconds = wasOn ? totalSeconds : 0;
-            lastEdge += bucketSeconds;
-            lastEnd = e;
-            continue;
-        }
         if (totalSeconds > 0)
             AddSums(bucket, onSeconds, totalSeconds);
         onSeconds = 0;
         totalSeconds = 0;
         day.lastEnd = lastEnd;
-        AddPeriodSeconds(s, e, wasOn, day);
+        AddPeriodSeconds(from - kFixedZoneOffsetSeconds, end - kFixedZoneOffsetSeconds, wasOn,
+                         day);
         lastEnd = day.lastEnd;
         lastEdge = day.lastEdge;
         bucket = day.lastBucket;

@@ -7,8 +7,11 @@
 #include "platform/core/Types.h"
 
 #include <cstdint>
+#include <string_view>
 
 class CArchive;
+class CCsvLineReader;
+class ICsvImportSink;
 class COleDateTime;
 class CStatePeriod;
 class CStatusCode;
@@ -61,6 +64,19 @@ public:
     // Recomputes the summary and writes the header and the extension.
     void WriteHeader(CArchive& ar);
     void RecomputeSummary();
+
+    // Turns a CSV file of transition data (the form the transition table exports) into a
+    // ".log" file at logPath. The target is written only once every line was read, through a
+    // temporary file beside it renamed over it: a failed or cancelled import leaves an
+    // existing target as it was and makes no file. Failures give their text to the sink and
+    // FALSE; a cancel through the sink gives FALSE and no text.
+    BOOL ImportCsv(const CString& csvPath, const CString& logPath, ICsvImportSink& sink);
+    // The ten header lines into the fields (a line beginning with a digit ends a shorter
+    // header at once), then the first data line's check. FALSE with the text to the sink.
+    BOOL ReadCsvHeader(CCsvLineReader& file, const CString& path, ICsvImportSink& sink);
+    // Whether a line has the shape of a transition-data line: three commas and a letter after
+    // the second. Otherwise the text naming what the file seems to hold goes to the sink.
+    static BOOL CheckCsvDataLine(std::string_view line, ICsvImportSink& sink);
 
     // Records.
     int GetRecordCount() const { return m_records.GetCount(); }
@@ -142,6 +158,8 @@ private:
     // Reset, and the summary cleared too: what a failed load leaves.
     void Clear();
     void CheckLoadedRecords() const;
+    // Writes the imported data set to the target through a temporary file beside it.
+    BOOL StoreCsvImport(const CString& logPath, ICsvImportSink& sink);
 
     CTimestampTOUArray m_records;
     CString m_description;

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
+// Whole intervals the fill of fine intervals writes ahead of the one it fills.
+constexpr int kWrittenAhead = 4;
 
 // Minutes of the bucket-size codes 1..10 (the views' codes 0..9 plus one).
 constexpr int kMinutesOfCode[] = {5, 10, 15, 30, 60, 1440, 1, 2, 20, 720};
@@ -59,6 +61,18 @@ COleDateTime OutOfRangeTime()
 float PieceMinutes(std::int64_t seconds)
 {
     return static_cast<float>(static_cast<double>(seconds) * (1.0 / 60.0));
+}
+
+// Two sums added lane by lane (the same additions as two doubles), and a lane mask.
+using Pair = double __attribute__((vector_size(16)));
+using Lanes = std::int64_t __attribute__((vector_size(16)));
+
+// The lanes of a where keep is set, of b elsewhere, by masking bits: a branch taken at random
+// costs more.
+Pair Select(Lanes keep, Pair a, Pair b)
+{
+    return reinterpret_cast<Pair>((reinterpret_cast<Lanes>(a) & keep) |
+                                  (reinterpret_cast<Lanes>(b) & ~keep));
 }
 
 // Intervals from first to last (record times), aligned inward to interval edges, and the
@@ -240,16 +254,134 @@ void CTimeSeries::AddRecords(const CTimestampTOUArray& records, int count, float
         sums += CBucket::Addition(on ? minutes : 0.0f, minutes, weight);
     };
 
-    const CTimestampTOU* record = &records.GetAt(0);
-    std::int64_t begin = record->GetTime().GetTime();
-    bool on = record->IsOn() != FALSE;
+    // The records lie in one block; the walk below reads them in place.
+    const CTimestampTOU* const record = &records.GetAt(0);
+    std::int64_t begin = record[0].GetTime().GetTime();
+    bool on = record[0].IsOn() != FALSE;
+    // A multiplication by 1.0 leaves a number as it is: without a load the weighted pair
+    // takes the plain minutes, as CBucket::Add does.
+    const double pieceWeight = weight > 0 ? static_cast<double>(weight) : 1.0;
+    // The additions of a whole interval, ON and OFF.
+    const CBucket wholeOn = CBucket::Addition(wholeMinutes, wholeMinutes, weight);
+    const CBucket wholeOff = CBucket::Addition(0.0f, wholeMinutes, weight);
+    // Where intervals are few records long, most periods cross an edge, at random: those are
+    // taken without a branch below, which writes a few intervals ahead of the one it fills.
+    const bool fine = 2 * std::int64_t{count} < 3 * std::int64_t{m_bucketCount};
     for (int i = 1; i < count; ++i) {
-        record = &records.GetAt(i);
-        const std::int64_t end = record->GetTime().GetTime();
+        // Periods that continue the last one and end at most a few edges on while the
+        // intervals are filled for the first time. Intervals past the one being filled hold
+        // nothing of this series yet, so writing ahead into them does no harm: each is written
+        // again when reached. Such a period lies between the range's first and last times,
+        // so both its times can be shown.
+        if (fine && current + 1 == m_readyCount && lastEnd == begin - kFixedZoneOffsetSeconds) {
+            // The plain sums (ON, all) and the weighted ones as pairs, added lane by lane.
+            double amount = 0;
+            double total = 0;
+            double weightedAmount = 0;
+            double weightedTotal = 0;
+            sums.GetSums(amount, total, weightedAmount, weightedTotal);
+            Pair plain = {amount, total};
+            Pair weighted = {weightedAmount, weightedTotal};
+            std::int64_t from = lastEnd;
+            std::int64_t intervalStart = edge - bucketSeconds;
+            const std::int64_t lastCurrent = m_bucketCount - (kWrittenAhead + 2);
+            for (; i < count && current <= lastCurrent; ++i) {
+                const std::int64_t end = record[i].GetTime().GetTime();
+                const std::int64_t to = end - kFixedZoneOffsetSeconds;
+                if (end <= begin)
+                    break;
+                // The interval the period ends in, found from the series start rather than
+                // from the last one, so that no period waits for the one before.
+                const std::int64_t index = Intervals(to - seriesStart);
+                const std::int64_t edges = index - current;
+                if (edges > kWrittenAhead + 1)
+                    break;
+                // The piece up to the edge or the end, then as if the edge was crossed: the
+                // interval stored, whole ones ahead of it written, the rest begins the next.
+                const std::int64_t firstEnd = std::min(to, intervalStart + bucketSeconds);
+                const double first = PieceMinutes(firstEnd - from);
+                const Pair firstPair = {on ? first : 0.0, first};
+                plain += firstPair;
+                weighted += firstPair * pieceWeight;
+                CBucket* const at = buckets + current;
+                at->SetSums(plain[0], plain[1], weighted[0], weighted[1]);
+                const CBucket& whole = on ? wholeOn : wholeOff;
+                for (int k = 1; k <= kWrittenAhead; ++k)
+                    at[k] = whole;
+                current = index;
+                intervalStart = seriesStart + index * bucketSeconds;
+                const double rest = PieceMinutes(to - intervalStart);
+                const Pair restPair = {on ? rest : 0.0, rest};
+                // Past an edge the sums start again from the rest; a select on the bits keeps
+                // a branch taken at random out of the loop.
+                const std::int64_t keep = edges > 0 ? 0 : -1;
+                const Lanes keepLanes = {keep, keep};
+                plain = Select(keepLanes, plain, restPair);
+                weighted = Select(keepLanes, weighted, restPair * pieceWeight);
+                from = to;
+                begin = end;
+                on = record[i].IsOn() != FALSE;
+            }
+            sums.SetSums(plain[0], plain[1], weighted[0], weighted[1]);
+            edge = intervalStart + bucketSeconds;
+            m_readyCount = current + 1;
+            lastEnd = from;
+            if (i == count)
+                break;
+        }
+        // Most periods continue the last one and end in its interval or the next: those are
+        // taken here with nothing to clip or look up.
+        if (current < m_bucketCount && lastEnd == begin - kFixedZoneOffsetSeconds) {
+            std::int64_t limit = edge + kFixedZoneOffsetSeconds;    // the edge, in record time
+            double amount = 0;
+            double total = 0;
+            double weightedAmount = 0;
+            double weightedTotal = 0;
+            sums.GetSums(amount, total, weightedAmount, weightedTotal);
+            const auto add = [&](double minutes, bool isOn) {
+                const double onMinutes = isOn ? minutes : 0.0;
+                amount += onMinutes;
+                total += minutes;
+                weightedAmount += onMinutes * pieceWeight;
+                weightedTotal += minutes * pieceWeight;
+            };
+            for (; i < count; ++i) {
+                const std::int64_t end = record[i].GetTime().GetTime();
+                if (end <= begin)
+                    break;
+                if (end >= limit) {
+                    // Into the next interval: the piece up to the edge, then that interval
+                    // as the one being filled. A period that ends on the edge adds nothing
+                    // to it, which leaves its sums as they are.
+                    if (end >= limit + bucketSeconds || current + 1 >= m_bucketCount)
+                        break;
+                    add(PieceMinutes(limit - begin), on);
+                    buckets[current].SetSums(amount, total, weightedAmount, weightedTotal);
+                    ++current;
+                    CBucket next;
+                    if (current < m_readyCount)
+                        next = buckets[current];
+                    else
+                        m_readyCount = current + 1;
+                    next.GetSums(amount, total, weightedAmount, weightedTotal);
+                    begin = limit;
+                    limit += bucketSeconds;
+                }
+                add(PieceMinutes(end - begin), on);
+                begin = end;
+                on = record[i].IsOn() != FALSE;
+            }
+            sums.SetSums(amount, total, weightedAmount, weightedTotal);
+            edge = limit - kFixedZoneOffsetSeconds;
+            lastEnd = begin - kFixedZoneOffsetSeconds;
+            if (i == count)
+                break;
+        }
+        const std::int64_t end = record[i].GetTime().GetTime();
         const bool wasOn = on;
         const std::int64_t from = begin;
         begin = end;
-        on = record->IsOn() != FALSE;
+        on = record[i].IsOn() != FALSE;
         if (!(from < end) || !IsRepresentableRecordTime(from) || !IsRepresentableRecordTime(end))
             continue;
         const std::int64_t s = std::max(from - kFixedZoneOffsetSeconds, seriesStart);

@@ -5,8 +5,11 @@
 #include "platform/core/Types.h"
 
 #include <cstdint>
+#include <string_view>
 
 class CArchive;
+class CCsvLineReader;
+class ICsvImportSink;
 class COleDateTime;
 class CString;
 class CLoggerDataSummary;
@@ -92,6 +95,22 @@ public:
     // the state of its earlier record.
     void ComputeSummary(CLoggerDataSummary& summary) const;
 
+    // The CSV import's records, after the data set's header check: the header skipped again,
+    // a counting pass (more than a data file holds fails here), then the data lines into the
+    // records, with percentages and a cancel test through the sink. FALSE, with the records
+    // empty, on any failure (its text went to the sink) and on a cancel (no text).
+    BOOL ImportCsvRecords(CCsvLineReader& file, const CString& path, ICsvImportSink& sink);
+    // Skips the header lines from where the file stands and leaves it at the first data line:
+    // one that begins with a digit, else the one after ten header lines. FALSE (text to the
+    // sink) when a line cannot be read or ten lines hold other than ten header lines.
+    BOOL ReadCsvHeader(CCsvLineReader& file, const CString& path, ICsvImportSink& sink);
+    // One data line: the date, the time (12-hour with AM or PM, else 24-hour with the day
+    // first) and the state word into a record time of the fixed zone and a state byte. TRUE
+    // for a good line and for an empty one (outputs untouched); FALSE with the line's message
+    // to the sink. The date numbers may be separated by "/" or by the locale's separator.
+    BOOL ParseCsvLine(const CString& path, int lineNumber, std::string_view line, LONG& time,
+                      BYTE& state, ICsvImportSink& sink);
+
 private:
     // The last full check and the change count it was made at.
     struct CheckResult
@@ -103,6 +122,9 @@ private:
     };
 
     CheckResult Check() const;
+    // ParseCsvLine with the locale's date separator read once for the whole import.
+    BOOL ParseCsvLine(const CString& path, int lineNumber, std::string_view line, LONG& time,
+                      BYTE& state, ICsvImportSink& sink, const CString& dateSeparator);
 
     CArray<CTimestampTOU, const CTimestampTOU&> m_records;
     std::uint64_t m_changes = 1;

@@ -110,6 +110,36 @@ std::span<const StringResource> ResourceStrings()
         {IDS_LOGGER_CONNECTED, "A Kestrion is connected"},
         {IDS_NO_LOGGER_CONNECTED, "No Kestrion is connected"},
         {IDS_RATE_SCHEDULE_NONE, "None"},
+        // The data-file dialogs: combining, removing members, extracting, the description and
+        // the load and cost entries.
+        {IDS_NONE, "none"},
+        {IDS_DESCRIPTION_BLANK,
+         "Warning: The new File Description is blank!\n\n Do you want a blank description?"},
+        {IDS_DISCARD_EXTRACT_CHANGES, "Do you want to discard the changes you made?"},
+        {IDS_EXTRACT_BAD_START, "The starting date or time is invalid."},
+        {IDS_EXTRACT_BAD_END, "The ending date or time is invalid."},
+        {IDS_EXTRACT_START_OUTSIDE,
+         "The starting date/time exceeds the file's range of data.\r\nSpecify a date/time that "
+         "is within the Existing Date/Time Limits."},
+        {IDS_EXTRACT_END_OUTSIDE,
+         "The ending date/time exceeds the file's range of data.\r\nSpecify a date/time that is "
+         "within the Existing Date/Time Limits."},
+        {IDS_EXTRACT_START_NOT_BEFORE,
+         "The starting date/time must be earlier than the ending date/time.\r\nChange the "
+         "starting or ending date/time so that the start comes before the end."},
+        {IDS_EXTRACT_BY_DATE_IMPOSSIBLE,
+         "There is a problem with the existing data that makes it impossible to extract by "
+         "date. \r\nTry extracting the data by record number."},
+        {IDS_RECORD_START_AFTER_END,
+         "Invalid range: The new starting record is greater than the ending record."},
+        {IDS_RECORD_END_PAST_FILE,
+         "Invalid range: The new ending record is greater than number of records in the file."},
+        {IDS_NOT_COMBINED, "This data is not combined"},
+        {IDS_NO_DATA_FILE_OPEN, "There is no data file open."},
+        {IDS_COMBINED_DESCRIPTION_PROMPT, "Enter a description for the Combined data file"},
+        {IDS_COMBINED_DESCRIPTION_TITLE, "Description for Combined data file"},
+        {IDS_NOTHING_SELECTED_TO_REMOVE, "No data is selected: nothing will be deleted."},
+        {IDS_RECORD_START_BELOW_ONE, "Invalid range: The new starting record must be 1 or more."},
         // Logger communication.
         {IDS_LOGGER_COMM_ERROR,
          "Error: An error occurred while attempting to communicate with the logger. If "
@@ -156,9 +186,24 @@ std::span<const StringResource> ResourceStrings()
         {IDS_COLOR_MAJOR_PERIOD, "Color for Major Period"},
         {IDS_COLOR_LP_GRAPH, "Load Profile Graph Color"},
         {IDS_COLOR_TS_GRAPH, "Time Series Graph Color"},
+        {IDS_COLOR_ON_TIME_GRAPH, "On-Time Graph Color"},
         {IDS_ANALYSIS_TS_GRAPH, "Time Series Graph"},
         {IDS_COLOR_RS_GAP, "Color for Rate Schedule Gap"},
         {IDS_BUCKET_1_MIN, "One Minute Data"},
+        // The graph views.
+        {IDS_GRAPH_NO_NAME, " "},
+        {IDS_LESS_THAN_A_WEEK, "There is less than a week of data to display."},
+        {IDS_LESS_THAN_A_MONTH, "There is less than a month of data to display."},
+        {IDS_EXPORT_WRITE_ERROR, "Error writing to export file"},
+        {IDS_PARTIAL_SAVE_REFUSED,
+         "Only a portion of the combined data is being viewed, and the program cannot save "
+         "just a portion of the data - the entire combined data must be saved.\r\n\nNo "
+         "action will be taken."},
+        {IDS_PERCENT_OF_MAX_KW, "Percent of Maximum KW Draw"},
+        {IDS_RETURNING_TO_SUMMARY, "Returning to Summary view."},
+        {IDS_GRAPH_ATTRIB_OPEN_ERROR, "Error opening file %s."},
+        {IDS_GRAPH_ATTRIB_WRITE_ERROR, "Error writing to file %s."},
+        {IDS_GRAPH_COPY_FAILED, "Copy of graph to the clipboard failed."},
         {IDS_BUCKET_2_MIN, "Two Minute Data"},
         {IDS_BUCKET_20_MIN, "Twenty Minute Data"},
         {IDS_BUCKET_12_HOURS, "Twelve Hour Data"},
@@ -208,12 +253,49 @@ std::span<const StringResource> ResourceStrings()
         {IDS_RS_END_TIME_BEFORE_START, "The ending time must be later than the starting time"},
         {IDS_RS_DISCARD_CHANGES,
          "Do you really want to discard changes you made to the Rate Schedule?"},
+        {IDS_RS_OVERLAP_IN_ANALYSIS,
+         "There is an overlap in the rate schedule definition.  The Rate Schedule Analysis "
+         "may contain errors because of the overlap.\r\n\nIt is recommended you repair the "
+         "Rate Schedule definition."},
         {IDS_RS_PROBLEM_UNIDENTIFIED,
          "There may still be a problem with the Rate Schedule, but the diagnostics have not "
          "identified the problem."},
         {IDS_RS_ROOT_NOT_EDITABLE, "The Rate Schedule description cannot be edited."},
         {IDS_RS_FILE_CREATE_FAILED, "Warning: could not create Rate Schedule disk file:\n    %s."},
         {IDS_RS_FILE_OPEN_FAILED, "Warning: could not open Rate Schedule disk file %s."},
+        // CSV import and export of transition data.
+        {IDS_CSV_ERROR_READING, "Error reading"},
+        {IDS_CSV_ON_TIME_SINCE_RESET, "On-Time Since Reset"},
+        {IDS_CSV_COULD_NOT_OPEN_FILE, "Error: Could not open file"},
+        {IDS_EXPORT_TRANSITION_DATA, "Export Transition Data"},
+        {IDS_CSV_SERIAL_NUMBER, "Serial Number:"},
+        {IDS_CSV_DESCRIPTION, "Description:"},
+        {IDS_CSV_CONNECTED_LOAD, "Connected Load:"},
+        {IDS_CSV_LOGGER_RESET, "Logger Reset:"},
+        {IDS_CSV_IMPORT_FAILED, "Error importing CSV file."},
+        {IDS_CSV_HEADER_MISSING,
+         "Error: The CSV file header is missing for file:\n\n%s\n\nThe CSV file has an old or "
+         "invalid format, or does not contain Transition Data.\nCannot import the CSV file."},
+        {IDS_CSV_ENERGY_COST, "Energy Cost:"},
+        {IDS_CSV_TOTAL_TIME_SINCE_RESET, "Total Time Since Reset:"},
+        {IDS_CSV_READ_ERROR, "Error: %s CSV file :\n\n%s"},
+        {IDS_CSV_HEADER_COUNT,
+         "The CSV file contains an invalid number of header lines.\nRead %d header lines; "
+         "expected %d lines."},
+        {IDS_CSV_TIME_SERIES_DATA,
+         "The CSV file contains invalid or Time Series data. Only\nTransition Data can be "
+         "imported."},
+        {IDS_CSV_UNKNOWN_DATA,
+         "The CSV file contains invalid or unknown data. Only\nTransition Data can be imported."},
+        {IDS_CSV_LOAD_PROFILE_DATA,
+         "The CSV file contains invalid or Load Profile data. Only\nTransition Data can be "
+         "imported."},
+        {IDS_CSV_LINE_INVALID, "Error: Line %d is invalid for CSV file:\n\n%s"},
+        {IDS_CSV_TIME_INVALID, "Error: Invalid time or date on line %d of CSV file:\n\n%s"},
+        {IDS_CSV_TOO_MANY_RECORDS,
+         "The CSV file holds more than 65,535 transition records, the most a data file "
+         "holds.\nSplit the CSV file and import each part."},
+        {IDS_CSV_TARGET_NOT_REPLACED, "File %s could not be removed.\n\nImport operation failed."},
         // The framework's documents and frames.
         {AFX_IDS_APP_TITLE, "Torvellan"},
         {AFX_IDS_IDLEMESSAGE, "Ready"},
@@ -250,8 +332,20 @@ std::span<const StringResource> ResourceStrings()
         {AFX_IDP_PARSE_INT, "Please enter an integer."},
         {AFX_IDP_PARSE_REAL, "Please enter a number."},
         {AFX_IDP_PARSE_STRING_SIZE, "Please enter no more than %1 characters."},
+        // The child frame, the placeholder views and PC Setup.
+        {IDS_ANALYSIS_ALREADY_ACTIVE, "The selected Analysis is already active"},
+        {IDS_PCS_DISCARD_CHANGES, "Do you want to discard the changes you made to the PC Setup?"},
+        {IDS_PCS_NO_DATA_FOLDER,
+         "The folder entered in \"Data Files Saved To\" does not exist.\nUse the Browse button "
+         "to select another folder."},
+        {IDS_NOT_FOR_COMBINED_DATA, "Report not applicable for combined data."},
+        {IDS_ANALYSIS_PENDING, " will be shown here in a later version."},
+        {IDS_PCS_INVALID_FOLDER, "Invalid folder: %s."},
+        {IDS_PCS_ERROR_CAPTION, "Torvellan Error"},
         // Printing.
         {AFX_IDP_FAILED_TO_START_PRINT, "Could not start print job."},
+        // The grid library's formula sheet.
+        {IDS_GX_CONSTRAINT_STYLE, "Constraint violation"},
     };
     return kStrings;
 }

@@ -75,6 +75,32 @@
 #define IDS_EDIT_EARLIER_THAN_PREVIOUS  9009
 #define IDS_EDIT_SAME_STATE_AS_PREVIOUS 9010
 
+// CSV import and export of transition data: the header labels, the progress titles and the
+// import's messages.
+#define IDS_CSV_ERROR_READING           1014
+#define IDS_CSV_ON_TIME_SINCE_RESET     1064
+#define IDS_CSV_COULD_NOT_OPEN_FILE     1105
+#define IDS_EXPORT_TRANSITION_DATA      1255
+#define IDS_CSV_SERIAL_NUMBER           1274
+#define IDS_CSV_DESCRIPTION             1275
+#define IDS_CSV_CONNECTED_LOAD          1276
+#define IDS_CSV_LOGGER_RESET            1277
+#define IDS_CSV_IMPORT_FAILED           1279
+#define IDS_CSV_HEADER_MISSING          1284
+#define IDS_CSV_ENERGY_COST             1308
+#define IDS_CSV_TOTAL_TIME_SINCE_RESET  1309
+// Ours, not the design's: the import's messages that the design wrote in place, and two of
+// its own (a file too large for a data file, a target that cannot be replaced).
+#define IDS_CSV_READ_ERROR              9401
+#define IDS_CSV_HEADER_COUNT            9402
+#define IDS_CSV_TIME_SERIES_DATA        9403
+#define IDS_CSV_UNKNOWN_DATA            9404
+#define IDS_CSV_LOAD_PROFILE_DATA       9405
+#define IDS_CSV_LINE_INVALID            9406
+#define IDS_CSV_TIME_INVALID            9407
+#define IDS_CSV_TOO_MANY_RECORDS        9408
+#define IDS_CSV_TARGET_NOT_REPLACED     9409
+
 // Ours, not the design's: texts the application object shows, which the design wrote in place.
 #define IDS_INSTANCE_EVENT_FAILED       9101
 #define IDS_INI_OPEN_ERROR              9102
@@ -85,6 +111,57 @@
 #define IDS_LOGGER_CONNECTED            9107
 #define IDS_NO_LOGGER_CONNECTED         9108
 #define IDS_RATE_SCHEDULE_NONE          9109
+
+// Ours, not the design's: messages of the graph views, which the design wrote in place.
+#define IDS_GRAPH_ATTRIB_OPEN_ERROR     9501
+#define IDS_GRAPH_ATTRIB_WRITE_ERROR    9502
+#define IDS_GRAPH_COPY_FAILED           9503
+
+// Graph views: names, messages, the title dialog and the graphs' context menu.
+#define IDS_GRAPH_NO_NAME               32809
+#define IDS_LESS_THAN_A_WEEK            1157
+#define IDS_LESS_THAN_A_MONTH           1158
+#define IDS_EXPORT_WRITE_ERROR          1188
+#define IDS_PARTIAL_SAVE_REFUSED        1238
+#define IDS_PERCENT_OF_MAX_KW           1248
+#define IDS_RETURNING_TO_SUMMARY        1290
+#define IDD_GRAPH_TITLE                 178
+#define IDR_GRAPH_POPUPS                179
+#define IDC_GRAPH_REPORT_NAME           1258
+#define IDC_GRAPH_FILE_DESCRIPTION      1259
+#define IDC_GRAPH_SHOW_DATE_RANGE       1260
+#define IDC_GRAPH_SHOW_REPORT_NAME      1261
+#define ID_EDIT_GRAPH_TITLE             32842
+#define ID_SELECT_GRAPH_COLOR           32843
+#define ID_ON_TIME_COLOR_PARTIAL        32844
+#define ID_ON_TIME_COLOR_FULL           32845
+#define ID_EDIT_RATE_SCHEDULE           32824
+#define ID_SET_CONNECTED_LOAD           32807
+#define ID_SET_KWH_COST                 32868
+#define ID_ANALYSIS_SUMMARY             32790
+#define ID_ANALYSIS_TS_GRAPH            32795
+#define ID_ANALYSIS_LP_GRAPH            32796
+
+// The data-file dialogs: combining, removing members, extracting, the description and the
+// load and cost entries.
+#define IDS_NONE                        1079
+#define IDS_DESCRIPTION_BLANK           1164
+#define IDS_DISCARD_EXTRACT_CHANGES     1179
+#define IDS_EXTRACT_BAD_START           1180
+#define IDS_EXTRACT_BAD_END             1181
+#define IDS_EXTRACT_START_OUTSIDE       1182
+#define IDS_EXTRACT_END_OUTSIDE         1183
+#define IDS_EXTRACT_START_NOT_BEFORE    1184
+#define IDS_EXTRACT_BY_DATE_IMPOSSIBLE  1185
+#define IDS_RECORD_START_AFTER_END      1186
+#define IDS_RECORD_END_PAST_FILE        1187
+#define IDS_NOT_COMBINED                1194
+#define IDS_NO_DATA_FILE_OPEN           1202
+#define IDS_COMBINED_DESCRIPTION_PROMPT 1204
+#define IDS_COMBINED_DESCRIPTION_TITLE  1205
+#define IDS_NOTHING_SELECTED_TO_REMOVE  1214
+// Ours, not the design's: a first record below 1 in the extract-by-record dialog.
+#define IDS_RECORD_START_BELOW_ONE      9301
 
 // Logger communication.
 #define IDS_LOGGER_COMM_ERROR           1107
@@ -147,6 +224,7 @@
 #define IDS_RS_BAD_END_TIME             1177
 #define IDS_RS_END_TIME_BEFORE_START    1178
 #define IDS_RS_DISCARD_CHANGES          1216
+#define IDS_RS_OVERLAP_IN_ANALYSIS      1227
 #define IDS_RS_PROBLEM_UNIDENTIFIED     1217
 #define IDS_RS_ROOT_NOT_EDITABLE        1242
 // Ours, not the design's: the rate-schedule file messages, which the design wrote in place.
@@ -158,6 +236,7 @@
 #define IDS_COLOR_MAJOR_PERIOD          1165
 #define IDS_COLOR_LP_GRAPH              1191
 #define IDS_COLOR_TS_GRAPH              1224
+#define IDS_COLOR_ON_TIME_GRAPH         1159
 #define IDS_COLOR_RS_GAP                1228
 #define IDS_IMPORT_CSV_FILE             1278
 // Ours, not the design's: the help opener's box and the text of an error code the system
@@ -182,6 +261,84 @@
 #define IDD_MODELESS_MESSAGE            188
 #define IDD_NUMBER_ENTRY                190
 #define IDD_DATE_RANGE                  222
+#define IDD_KW                          135
+#define IDD_DESCRIPTION_LINE            136
+#define IDD_EXTRACT_BY_DATE             162
+#define IDD_EXTRACT_BY_RECORD           163
+#define IDD_ASK_SAVE_CHANGED_DATA       164
+#define IDD_AGGREGATION_PROGRESS        166
+#define IDD_AGGREGATION_DUPLICATE       167
+#define IDD_AGGREGATION_ASK_CREATE      168
+#define IDD_AGGREGATION_RANGE           169
+#define IDD_ASK_REMOVE_FROM_AGGREGATION 170
+#define IDD_ASK_DELETE_DATA_FILE        171
+#define IDD_REMOVE_FROM_AGGREGATION     172
+#define IDD_ASK_USE_OPEN_FILE           181
+#define IDD_AGGREGATION_NO_KW           182
+#define IDD_AGGREGATION_BAD_FILE        184
+#define IDD_KWH_COST                    217
+// Controls of the data-file dialogs.
+#define IDC_SAVE_AS_BUTTON              3
+#define IDC_DATA_TEXT                   1009
+#define IDC_SERIAL_NUMBER               1010
+#define IDC_RECORD_FILE_FIRST           1141
+#define IDC_RECORD_FILE_LAST            1142
+#define IDC_RECORD_NEW_FIRST            1143
+#define IDC_RECORD_NEW_LAST             1144
+#define IDC_DESCRIPTION_EDIT            1147
+#define IDC_MEMBER_LIST                 1152
+#define IDC_END_DATE_SPIN               1168
+#define IDC_DESCRIPTION_TEXT            1177
+#define IDC_START_DATE_SPIN             1182
+#define IDC_START_TIME_SPIN             1184
+#define IDC_END_TIME_SPIN               1185
+#define IDC_DATE_FORMAT                 1203
+#define IDC_TIME_FORMAT                 1204
+#define IDC_START_MONTH                 1207
+#define IDC_START_DAY                   1208
+#define IDC_START_YEAR                  1209
+#define IDC_START_DATE_SEP1             1210
+#define IDC_START_DATE_RECT             1211
+#define IDC_START_DATE_SEP2             1212
+#define IDC_END_DATE_RECT               1213
+#define IDC_END_MONTH                   1214
+#define IDC_END_DAY                     1215
+#define IDC_END_YEAR                    1216
+#define IDC_END_DATE_SEP1               1217
+#define IDC_END_DATE_SEP2               1218
+#define IDC_START_TIME_RECT             1219
+#define IDC_START_HOUR                  1220
+#define IDC_START_MINUTE                1221
+#define IDC_START_SECOND                1222
+#define IDC_START_TIME_SEP1             1223
+#define IDC_START_TIME_SEP2             1224
+#define IDC_END_TIME_RECT               1225
+#define IDC_END_HOUR                    1226
+#define IDC_END_MINUTE                  1227
+#define IDC_END_SECOND                  1228
+#define IDC_END_TIME_SEP1               1229
+#define IDC_END_TIME_SEP2               1230
+#define IDC_FILE_ENDS                   1231
+#define IDC_FILE_STARTS                 1232
+#define IDC_START_MIDNIGHT              1233
+#define IDC_END_MIDNIGHT                1234
+#define IDC_RECORD_FIRST_SPIN           1235
+#define IDC_RECORD_LAST_SPIN            1236
+#define IDC_AGG_MESSAGE                 1240
+#define IDC_AGG_SKIP_DUPLICATE          1241
+#define IDC_AGG_DUPLICATE_NAME          1242
+#define IDC_DESCRIPTION_PROMPT          1243
+#define IDC_RANGE_END                   1244
+#define IDC_RANGE_START                 1245
+#define IDC_FILE_NAME                   1246
+#define IDC_COMBINED_DELETE_LINE        1247
+#define IDC_DONT_USE_OPEN_FILE          1261
+#define IDC_DISK_LOAD                   1262
+#define IDC_AGG_SET_LOAD                1263
+#define IDC_AGG_NO_LOAD                 1264
+#define IDC_AGG_VIEW_ERRORS             1277
+#define IDC_AGG_TRUNCATION_TIME         1278
+#define IDC_AGG_EXCLUDE_FILE            1279
 #define IDC_RS_OVERLAP_FIRST            1009
 #define IDC_RS_OVERLAP_SECOND           1010
 #define IDC_RS_REPORT_DATE              1135
@@ -237,12 +394,70 @@
 #define IDC_MESSAGE_LINE1               1293
 #define IDC_MESSAGE_LINE2               1294
 
+// The child frame, its analyses and dialog bars, the placeholder views and PC Setup.
+#define ID_PC_SETUP                     32777
+#define ID_ANALYSIS_SUMMARY             32790
+#define ID_ANALYSIS_TRANSITIONS         32791
+#define ID_ANALYSIS_ON_TIME_GRAPH       32792
+#define ID_ANALYSIS_LP_DATA             32793
+#define ID_ANALYSIS_TS_DATA             32794
+#define ID_ANALYSIS_TS_GRAPH            32795
+#define ID_ANALYSIS_LP_GRAPH            32796
+#define ID_ANALYSIS_RS_SUMMARY          32797
+#define ID_ANALYSIS_RS_GRAPH            32798
+#define ID_SET_CONNECTED_LOAD           32807
+#define ID_ADD_DATA_FILES               32834
+#define ID_REMOVE_DATA_FILES            32836
+#define ID_CREATE_COMBINED_FILE         32837
+#define ID_SET_KWH_COST                 32868
+#define IDW_BAR_BUCKET_ZOOM             0xE8FA
+#define IDW_BAR_RATE_SCHEDULE           0xE8FB
+#define IDW_BAR_BLP                     0xE8FC
+#define IDW_BAR_ZOOM                    0xE8FD
+#define IDW_BAR_BUCKET                  0xE8FE
+#define IDW_BAR_LOGGER                  0xE8FF
+#define IDD_PC_SETUP                    112
+#define IDD_BAR_BUCKET                  130
+#define IDD_BAR_LOGGER                  131
+#define IDD_BAR_BLP                     132
+#define IDD_BAR_ZOOM                    134
+#define IDD_BAR_RATE_SCHEDULE           160
+#define IDD_BAR_BUCKET_ZOOM             175
+#define IDC_BAR_ZOOM                    1000
+#define IDC_BAR_BUCKET                  1001
+#define IDC_BAR_ANALYSIS                1002
+#define IDC_BAR_LP_PERIOD               1003
+#define IDC_BAR_LP_DAYS                 1004
+#define IDC_BAR_RS_PERIODS              1180
+#define IDC_PCS_ANALYSIS                1002
+#define IDC_PCS_BUCKET                  1004
+#define IDC_PCS_ZOOM                    1005
+#define IDC_PCS_LP_PERIOD               1006
+#define IDC_PCS_LP_DAYS                 1007
+#define IDC_PCS_DATA_FOLDER             1015
+#define IDC_PCS_PORT                    1016
+#define IDC_PCS_BROWSE                  1020
+#define IDC_PCS_USB_LOGGER              1297
+#define IDC_PCS_SERIAL_LOGGER           1298
+#define IDS_ANALYSIS_ALREADY_ACTIVE     1046
+#define IDS_PCS_DISCARD_CHANGES         1047
+#define IDS_PCS_NO_DATA_FOLDER          1049
+#define IDS_NOT_FOR_COMBINED_DATA       1208
+// Ours, not the design's: the tail of a pending analysis's line, and the refused Browse
+// choice with its caption, which the design wrote in place.
+#define IDS_ANALYSIS_PENDING            9601
+#define IDS_PCS_INVALID_FOLDER          9602
+#define IDS_PCS_ERROR_CAPTION           9603
+
 // Pictures of the splash, About and notice windows.
 #define IDB_SPLASH                      138
 #define IDB_CABLE_INFO                  210
 #define IDB_LOGGER_INFO                 211
 #define IDB_ABOUT                       212
 #define IDB_USB_NOTICE                  213
+
+// The grid library: the base style of cells whose formula constraint is violated.
+#define IDS_GX_CONSTRAINT_STYLE         52780
 
 // Printing (the framework's).
 #define AFX_IDP_FAILED_TO_START_PRINT   0xF106

@@ -9,6 +9,8 @@ packages=(
     poppler-utils
     python3-numpy
     pkg-config libusb-1.0-0-dev libhidapi-dev
+    # the desktop test: a real X server, its tools, the launcher's checker, Qt's xcb plugin
+    xvfb x11-apps x11-utils desktop-file-utils qt6-qpa-plugins
 )
 
 # The fuzz build (make fuzz) also needs clang and its runtime, whose fuzzer library the

@@ -1,13 +1,16 @@
 #pragma once
 
 // What the settings classes below the application object need of it: the program folder, the
-// connection type, the current rate-schedule path, the USB cable search and the serial wake-up
-// probe. The application object installs itself at start-up; tests install a fake. Without
+// connection type, the current rate-schedule path, the USB cable search, the serial wake-up
+// probe, and for the child frames the start-up file flag and the menu rebuild. The
+// application object installs itself at start-up; tests install a fake. Without
 // one, the answers are those of a program that has not started: no folder, connection type 0,
 // no cable, no port.
 
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
+
+class CModelessMessageDateRangeBox;
 
 class IApplicationServices
 {
@@ -30,6 +33,17 @@ public:
     // Opens the serial port with its messages off and wakes the logger: -1 when the port did
     // not open, 0 when it opened and no logger answered, 1 when a logger answered.
     virtual int ProbeSerialLogger(const CString& portName) = 0;
+
+    // What the child frames need. 1 while a data file named on the command line waits for
+    // its frame's first analysis, which clears it.
+    virtual int GetStartupFileFlag() const { return 0; }
+    virtual void SetStartupFileFlag(int) {}
+    // Rebuilds the Tools and Help menus for the connection type, after the document menu
+    // came or went.
+    virtual void RebuildToolsMenu() {}
+    // The one date-range label the graph views show while a thumb is dragged; none before the
+    // main window exists.
+    virtual CModelessMessageDateRangeBox* GetDateRangeBox() const { return nullptr; }
 };
 
 // The installed services, or the ones of a program that has not started.

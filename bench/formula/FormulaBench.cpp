@@ -3,6 +3,10 @@
 #include "grid/formula/GXEngineRecalc.h"
 #include "grid/formula/GXEngineState.h"
 #include "grid/formula/GXFormulaParser.h"
+#include "grid/formula/GXFormulaSheet.h"
+#include "grid/engine/GXNumberFormattingImp.h"
+#include "platform/core/Archive.h"
+#include "platform/core/MemFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -248,6 +253,93 @@ void BM_EngineRecalcAllA(benchmark::State& state)
 }
 BENCHMARK(BM_EngineRecalcAllA)->Unit(benchmark::kMillisecond);
 
+// The sheet layer: the same sheet typed cell by cell into a formula sheet (numbers, then
+// formulas, each computed as it is stored), stored to a memory archive and loaded back.
+std::unique_ptr<CGXFormulaSheet> TypeSheet()
+{
+    auto sheet = std::make_unique<CGXFormulaSheet>();
+    sheet->SetRecalcMethod(1);
+    CString number;
+    for (int r = 1; r <= kRows; ++r) {
+        number.Format("%d", r);
+        sheet->SetValueText(static_cast<ROWCOL>(r), 1, number);
+    }
+    for (const CText& t : Texts())
+        if (!sheet->SetValueText(static_cast<ROWCOL>(t.row), static_cast<ROWCOL>(t.col) + 1,
+                                 t.text.c_str())) {
+            std::fprintf(stderr, "typed input refused: %s\n", t.text.c_str());
+            std::exit(1);
+        }
+    return sheet;
+}
+
+CGXFormulaSheet& TypedSheet()
+{
+    static std::unique_ptr<CGXFormulaSheet> sheet = [] {
+        auto s = TypeSheet();
+        s->Recalc(TRUE);
+        return s;
+    }();
+    return *sheet;
+}
+
+std::vector<BYTE> StoredSheet()
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        TypedSheet().Serialize(ar);
+        ar.Close();
+    }
+    std::vector<BYTE> bytes(static_cast<std::size_t>(file.GetLength()));
+    file.SeekToBegin();
+    bytes.resize(file.Read(bytes.data(), static_cast<UINT>(bytes.size())));
+    return bytes;
+}
+
+void BM_SheetTypedInput(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto sheet = TypeSheet();
+        state.PauseTiming();
+        sheet.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SheetTypedInput)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SheetStore(benchmark::State& state)
+{
+    CGXFormulaSheet& sheet = TypedSheet();
+    for (auto _ : state) {
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        sheet.Serialize(ar);
+        ar.Close();
+        benchmark::DoNotOptimize(file.GetLength());
+    }
+}
+BENCHMARK(BM_SheetStore)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SheetLoad(benchmark::State& state)
+{
+    std::vector<BYTE> bytes = StoredSheet();
+    for (auto _ : state) {
+        // As with the fill, making the empty sheet and freeing the loaded one are not timed.
+        state.PauseTiming();
+        auto sheet = std::make_unique<CGXFormulaSheet>();
+        state.ResumeTiming();
+        CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+        CArchive ar(&file, CArchive::load);
+        sheet->Serialize(ar);
+        state.PauseTiming();
+        ar.Close();
+        sheet.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SheetLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Keeps each benchmark's real time per iteration (milliseconds) for the ratios.
 class CCaptureReporter : public benchmark::ConsoleReporter
 {
@@ -284,6 +376,9 @@ int main(int argc, char** argv)
     std::printf("engine, reference and plain loop agree on %d values\n",
                 static_cast<int>(kFormulaCells));
 
+    GXInstallNumberFormattingImp();
+    std::printf("stored formula sheet: %zu bytes\n", StoredSheet().size());
+
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -308,12 +403,20 @@ int main(int argc, char** argv)
         {"bottom-up full / top-down full recalculation", "BM_EngineFullRecalcBottomUp", "BM_EngineFullRecalc", 1.5},
         {"compile and free / reference parse and free", "BM_EngineCompile", "BM_ReferenceParse", 5},
         {"fill with SetEngineCellFormula / reference parse", "BM_EngineFill", "BM_ReferenceParse", 12},
+        {"store the sheet to an archive / engine fill", "BM_SheetStore", "BM_EngineFill", 1},
+        {"load the sheet from an archive / engine fill", "BM_SheetLoad", "BM_EngineFill", 1.5},
     };
     std::printf("\nratios (limit):\n");
     for (const Ratio& r : ratios)
         if (t.count(r.a) && t.count(r.b))
             std::printf("  %-50s %6.2f  (%.1f) %s\n", r.what, t[r.a] / t[r.b], r.limit,
                         t[r.a] / t[r.b] <= r.limit ? "ok" : "OVER");
+    if (t.count("BM_SheetTypedInput") && t.count("BM_EngineFill") && t.count("BM_EngineFullRecalc")) {
+        const double ratio =
+            t["BM_SheetTypedInput"] / (t["BM_EngineFill"] + t["BM_EngineFullRecalc"]);
+        std::printf("  %-50s %6.2f  (1.5) %s\n", "typed input / (engine fill + full recalc)",
+                    ratio, ratio <= 1.5 ? "ok" : "OVER");
+    }
     const double perCell = static_cast<double>(after - before) / kFormulaCells;
     std::printf("  %-50s %6.0f  (512) %s\n", "resident bytes per formula cell after filling",
                 perCell, perCell <= 512 ? "ok" : "OVER");

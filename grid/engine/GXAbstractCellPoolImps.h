@@ -1,5 +1,7 @@
 #pragma once
 
+#include "grid/engine/GXRange.h"
+
 class CGXRangeList;
 class CObject;
 
@@ -16,12 +18,17 @@ public:
     virtual void UpdatePool(CObject* pPool, const CGXRangeList& coveredCells) = 0;
 };
 
-// The span pools of floating and merged cells.
+// The span pools of floating and merged cells. The structural operations keep a pool's spans
+// with their rows and columns and do nothing for a NULL pool.
 class CGXAbstractSpanCellPoolImp
 {
 public:
     virtual ~CGXAbstractSpanCellPoolImp() = default;
     virtual CObject* CopyPool(const CObject* pPool) = 0;
+    virtual void InsertRows(CObject* pPool, ROWCOL nRow, ROWCOL nCount) = 0;
+    virtual void RemoveRows(CObject* pPool, ROWCOL nFromRow, ROWCOL nToRow) = 0;
+    virtual void InsertCols(CObject* pPool, ROWCOL nCol, ROWCOL nCount) = 0;
+    virtual void RemoveCols(CObject* pPool, ROWCOL nFromCol, ROWCOL nToCol) = 0;
 };
 
 // The delayed-range pools of floating and merged cells.

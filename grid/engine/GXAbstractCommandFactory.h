@@ -5,6 +5,7 @@
 
 class CCmdUI;
 class CGXGridCore;
+class CGXLongOperation;
 class CGXProperties;
 class CGXStyle;
 class CGXStylesMap;
@@ -15,19 +16,51 @@ class CObject;
 // change and keeps them in the parameter object's lists. Commands are objects of the
 // framework's class tree, deleted through their virtual destructor.
 // TODO(grid features issue): the block command and the creators the engine does not call
-// (rows, columns, sizes, covered cells, moves, range names) join this interface in slot order.
+// (hidden rows and columns, moves, covered cells, moved data and cells) join this interface
+// in slot order.
 class CGXAbstractCommandFactory
 {
 public:
     virtual ~CGXAbstractCommandFactory() = default;
 
-    // Creators: each takes ownership of the arrays handed in, copies the objects.
+    // Creators: each takes ownership of the arrays handed in (size arrays made with new[],
+    // style arrays with their styles), copies the objects. NULL when out of memory.
+    virtual CObject* CreateSetRowHeightCmd(ROWCOL nFromRow, ROWCOL nToRow,
+                                           int* anOldHeights) = 0;
+    virtual CObject* CreateSetDefaultRowHeightCmd(int nOldHeight) = 0;
+    virtual CObject* CreateSetColWidthCmd(ROWCOL nFromCol, ROWCOL nToCol,
+                                          int* anOldWidths) = 0;
+    virtual CObject* CreateSetDefaultColWidthCmd(int nOldWidth) = 0;
+    virtual CObject* CreateRemoveRowsCmd(ROWCOL nFromRow, ROWCOL nToRow) = 0;
+    virtual CObject* CreateRemoveColsCmd(ROWCOL nFromCol, ROWCOL nToCol) = 0;
+    // The cell-style array holds nCount x nColCount styles row by row (NULL for a cell without
+    // one), and may hold the data store's undo record just after them.
+    virtual CObject* CreateInsertRowsCmd(ROWCOL nRow, ROWCOL nCount, int* anHeights,
+                                         CObArray* pCellsArray, CObArray* pRowsArray,
+                                         ROWCOL nColCount) = 0;
+    virtual CObject* CreateInsertColsCmd(ROWCOL nCol, ROWCOL nCount, int* anWidths,
+                                         CObArray* pCellsArray, CObArray* pColsArray,
+                                         ROWCOL nRowCount) = 0;
     virtual CObject* CreateSetStyleRangeCmd(const CGXRange& range, int nType,
                                             CObArray* pOldStyles) = 0;
+    virtual CObject* CreateSetFrozenRowsCmd(ROWCOL nFrozenRows, ROWCOL nHeaderRows) = 0;
+    virtual CObject* CreateSetFrozenColsCmd(ROWCOL nFrozenCols, ROWCOL nHeaderCols) = 0;
     virtual CObject* CreateChangeStylesMapCmd(const CGXStylesMap& oldStylesMap) = 0;
     virtual CObject* CreateChangePropertiesCmd(const CGXProperties& oldProperties) = 0;
     virtual CObject* CreateChangeBaseStyleCmd(const CGXStyle& oldStyle, LPCTSTR pszName,
                                               WORD wStyleId) = 0;
+    // The range-name commands (the formula sheet's names). Not pure: a factory built before
+    // names existed makes none.
+    virtual CObject* CreateSetRangeNameCmd(LPCTSTR /*pszName*/, BOOL /*bSet*/,
+                                           const CGXRange& /*range*/, int /*ctCmd*/)
+    {
+        return nullptr;
+    }
+    virtual CObject* CreateDeleteRangeNameCmd(LPCTSTR /*pszName*/, const CGXRange& /*range*/,
+                                              CObject* /*pUndoInfo*/, int /*ctCmd*/)
+    {
+        return nullptr;
+    }
 
     virtual BOOL EnableDataUndoInfo(CGXGridCore* pGrid, BOOL bEnable) = 0;
     virtual CObject* TakeDataUndoInfo(CGXGridCore* pGrid) = 0;
@@ -46,4 +79,14 @@ public:
                                          BOOL bFlag) = 0;
     virtual BOOL OnUpdateEditUndo(CGXGridCore* pGrid, CCmdUI* pCmdUI) = 0;
     virtual BOOL OnUpdateEditRedo(CGXGridCore* pGrid, CCmdUI* pCmdUI) = 0;
+
+    // Before rows (columns) are removed: copies of their cells' styles, nColCount (nRowCount)
+    // per row (column), and of their own styles, as the parameter object's undo words allow;
+    // the caller owns both arrays (either may stay NULL). FALSE: do not remove.
+    virtual BOOL GetRemoveRowsUndoInfo(CGXGridCore* pGrid, ROWCOL nFromRow, ROWCOL nCount,
+                                       ROWCOL nColCount, CObArray*& pCellsArray,
+                                       CObArray*& pRowsArray, CGXLongOperation& theOp) = 0;
+    virtual BOOL GetRemoveColsUndoInfo(CGXGridCore* pGrid, ROWCOL nFromCol, ROWCOL nCount,
+                                       ROWCOL nRowCount, CObArray*& pCellsArray,
+                                       CObArray*& pColsArray, CGXLongOperation& theOp) = 0;
 };

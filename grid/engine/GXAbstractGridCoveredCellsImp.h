@@ -20,4 +20,10 @@ public:
     virtual void UpdateCoveredCells(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow,
                                     ROWCOL nToCol, UINT flags, BOOL bCreateHint) = 0;
     virtual void ExpandRange(CGXGridCore* pGrid, CGXRange& range) = 0;
+    // Before rows (columns) are removed: cut back or uncover the covered ranges they hold;
+    // flags becomes 1 when anything changed.
+    virtual void PrepareRemoveRows(CGXGridCore* pGrid, ROWCOL nFromRow, ROWCOL nToRow,
+                                   UINT& flags, int ctCmd) = 0;
+    virtual void PrepareRemoveCols(CGXGridCore* pGrid, ROWCOL nFromCol, ROWCOL nToCol,
+                                   UINT& flags, int ctCmd) = 0;
 };

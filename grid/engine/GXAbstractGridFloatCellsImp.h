@@ -29,4 +29,6 @@ public:
     virtual void UpdateFloatedCells(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow,
                                     ROWCOL nToCol, UINT flags, BOOL bCreateHint) = 0;
     virtual void ExpandRange(CGXGridCore* pGrid, CGXRange& range) = 0;
+    // Sets up the grid's floating-cell work arrays at the end of its initial update.
+    virtual void InitFloatCells(CGXGridCore* pGrid) = 0;
 };

@@ -6,13 +6,18 @@
 class CGXGridCore;
 
 // The interface of the hide-cells feature (grid slot m_pHideCellsImp), as far as the core
-// forwards to it; the feature itself comes with the grid features.
-// TODO(grid engine issue, part 2): the six operations before these, which keep the hidden bits
-// in step when rows and columns are inserted, removed and moved.
+// forwards to it; the feature itself comes with the grid features. Moving rows and columns
+// has no feature in this system, so the two move operations of the slot order are absent.
 class CGXAbstractGridHideCellsImp
 {
 public:
     virtual ~CGXAbstractGridHideCellsImp() = default;
+    // Keep the hidden bits with their rows and columns: removed bits go, later ones move up;
+    // inserted ones are cleared.
+    virtual void RemoveRows(CGXGridCore* pGrid, ROWCOL nFromRow, ROWCOL nToRow) = 0;
+    virtual void RemoveCols(CGXGridCore* pGrid, ROWCOL nFromCol, ROWCOL nToCol) = 0;
+    virtual void InsertRows(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCount) = 0;
+    virtual void InsertCols(CGXGridCore* pGrid, ROWCOL nCol, ROWCOL nCount) = 0;
     virtual BOOL HideRows(CGXGridCore* pGrid, ROWCOL nFromRow, ROWCOL nToRow, BOOL bHide,
                           BOOL* abHideArray, UINT flags, int ctCmd) = 0;
     virtual BOOL IsRowHidden(CGXGridCore* pGrid, ROWCOL nRow) = 0;

@@ -74,4 +74,6 @@ public:
     virtual void HintUpdateStylesMap(CGXGridCore* pGrid, UINT flags) = 0;
     virtual void HintUpdateBaseStyle(CGXGridCore* pGrid, WORD wStyleId, UINT flags) = 0;
     virtual void HintRecalcAndRefresh(CGXGridCore* pGrid, CObject* pObject) = 0;
+    // Cells a recalculation marked were redrawn (hint 36).
+    virtual void HintRefreshUpdatedCells(CGXGridCore* pGrid, BOOL bRecalc) = 0;
 };

@@ -1,6 +1,8 @@
 #include "grid/engine/GXAppData.h"
 
 #include "grid/engine/GXAbstractControlFactory.h"
+#include "grid/engine/GXControlFactory.h"
+#include "grid/engine/GXDIBPool.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "grid/engine/GXLongOperation.h"
 #include "grid/engine/GXSysColors.h"
@@ -301,7 +303,10 @@ void TerminateGridLibrary()
     if (appData->m_pControlFactory != nullptr)
         appData->m_pControlFactory->UnregisterWndClasses(hInstance);
     appData->ReleaseAll();
+    GXRunReleaseHooks();
     SetDrawingAndFormatting(nullptr);
+    GXFreePatternBitmaps();
+    GXFreeDIBPool();
     appData->m_bInitDone = 0;
 }
 

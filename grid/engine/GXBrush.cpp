@@ -5,6 +5,7 @@
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "platform/core/Archive.h"
 #include "platform/core/IntegerText.h"
+#include "platform/ui/framework/Bitmap.h"
 
 namespace {
 
@@ -65,10 +66,10 @@ const LOGBRUSH& CGXBrush::GetLogBrush() const
     lb.lbColor = GetColor();
     lb.lbHatch = static_cast<ULONG_PTR>(GetHatch());
     if (GetStyle() == BS_PATTERN) {
-        // TODO(grid engine issue): the handle of the pattern bitmap once the drawing helpers
-        // own the pattern bitmaps; until then the index.
-        if (GetPattern() < kGXPatternCount)
-            lb.lbHatch = static_cast<ULONG_PTR>(GetPattern());
+        // A pattern brush is made from its 8x8 bitmap; a pattern without one draws nothing.
+        CBitmap* bitmap = GetDrawingAndFormatting()->GetPatternBitmap(GetPattern());
+        if (bitmap != nullptr)
+            lb.lbHatch = reinterpret_cast<ULONG_PTR>(bitmap->GetSafeHandle());
         else
             lb.lbStyle = BS_HOLLOW;
     }

@@ -1,5 +1,6 @@
 #include "grid/engine/GXControl.h"
 
+#include "grid/engine/GXAbstractGridFindReplaceImp.h"
 #include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
@@ -83,6 +84,45 @@ void CGXControl::Init(ROWCOL nRow, ROWCOL nCol)
     const CGXGridParam* param = m_pGrid->GetParam();
     if (param != nullptr && (param->m_wActivateCell & 4) != 0 && OnStartEditing())
         SetActive(TRUE);
+}
+
+CSize CGXControl::CalcSize(CDC*, ROWCOL, ROWCOL, const CGXStyle&, const CGXStyle*, BOOL)
+{
+    return CSize(0, 0);
+}
+
+CSize CGXControl::AddBorders(CSize size, const CGXStyle& style)
+{
+    return m_pGrid->AddBorders(size, style);
+}
+
+BOOL CGXControl::CanMergeCell(ROWCOL, ROWCOL, const CGXStyle& style, int)
+{
+    return style.GetIncludeValue() && !style.GetValue().IsEmpty();
+}
+
+void CGXControl::GetSortKey(ROWCOL, ROWCOL, int, const CGXStyle& style, CString& sKey)
+{
+    sKey = style.GetValue();
+}
+
+BOOL CGXControl::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos,
+                          BOOL bSetCell)
+{
+    CGXAbstractGridFindReplaceImp* imp = m_pGrid->m_pFindReplaceImp;
+    return imp != nullptr ? imp->FindInCell(this, find, nRow, nCol, bCurrentPos, bSetCell)
+                          : FALSE;
+}
+
+BOOL CGXControl::ReplaceText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol)
+{
+    CGXAbstractGridFindReplaceImp* imp = m_pGrid->m_pFindReplaceImp;
+    return imp != nullptr ? imp->ReplaceInCell(this, find, nRow, nCol) : FALSE;
+}
+
+CFont* CGXControl::LoadFont(CDC* pDC, const CGXStyle& style, const CGXStyle* pStandardStyle)
+{
+    return m_pGrid->LoadFont(pDC, style, pStandardStyle);
 }
 
 void CGXControl::Reset()

@@ -6,7 +6,10 @@
 #include "platform/core/Types.h"
 #include "platform/ui/gdi/Rect.h"
 
+class CDC;
+class CFont;
 class CGXControl;
+struct GX_FR_STATE;
 class CGXGridCore;
 class CGXStyle;
 class CGXStylesMap;
@@ -111,6 +114,21 @@ public:
     virtual BOOL Cut();
     virtual BOOL CanCut();
     virtual BOOL CanPaste();
+    // The size a cell's contents need; the base needs none.
+    virtual CSize CalcSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
+                           const CGXStyle* pStandardStyle, BOOL bVert);
+    // A content size grown by the style's borders and frame (the grid's rule).
+    virtual CSize AddBorders(CSize size, const CGXStyle& style);
+    // The base merges any cell that shows a value.
+    virtual BOOL CanMergeCell(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, int nDirection);
+    // The text a sort compares: the style's value.
+    virtual void GetSortKey(ROWCOL nRow, ROWCOL nCol, int nType, const CGXStyle& style,
+                            CString& sKey);
+    // Search and replace in the cell's text through the grid's find-and-replace feature;
+    // FALSE without it.
+    virtual BOOL FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos,
+                          BOOL bSetCell);
+    virtual BOOL ReplaceText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol);
     virtual void ReplaceSel(LPCTSTR pszReplaceText);
     virtual BOOL GetSelectedText(CString& strResult);
     virtual BOOL IsReadOnly();
@@ -137,6 +155,9 @@ public:
     CWnd* GridWnd() const;
     CGXStyle* LoadStyle();
     void FreeStyle(BOOL bAlsoGrid = FALSE);
+    // Selects the style's font (the standard style's when it has none) through the grid's font
+    // cache; returns the previously selected font.
+    CFont* LoadFont(CDC* pDC, const CGXStyle& style, const CGXStyle* pStandardStyle = nullptr);
     // Takes ownership of the tip; the previous one is deleted.
     void AttachCellTip(CGXCellTipBase* pCellTip);
     CGXCellTipBase* GetCellTip() const { return m_pCellTip; }

@@ -2,6 +2,7 @@
 
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXControl.h"
+#include "grid/engine/GXDrawRotatedTextImp.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridDocSerializeImp.h"
 #include "grid/engine/GXGridParamCopyOperatorImp.h"
@@ -169,6 +170,27 @@ void GXRegisterCellTipMaker(GXCellTipMaker maker)
     CellTipMaker() = maker;
 }
 
+// Release hooks have the application makers' type, so they keep a map of their own.
+static std::map<std::string, GXReleaseHook>& ReleaseHooks()
+{
+    static std::map<std::string, GXReleaseHook> hooks;
+    return hooks;
+}
+
+void GXRegisterReleaseHook(LPCTSTR pszName, GXReleaseHook hook)
+{
+    if (hook != nullptr)
+        ReleaseHooks()[pszName] = hook;
+    else
+        ReleaseHooks().erase(pszName);
+}
+
+void GXRunReleaseHooks()
+{
+    for (const auto& [name, hook] : ReleaseHooks())
+        hook();
+}
+
 GXGridFeatureMaker GXGetGridFeatureMaker(LPCTSTR pszName)
 {
     return Find<GXGridFeatureMaker>(pszName);
@@ -180,6 +202,7 @@ void GXResetFactoryRegistrations()
     Registry<GXGridFeatureMaker>().clear();
     Registry<GXAppFeatureMaker>().clear();
     Registry<GXWndClassMaker>().clear();
+    ReleaseHooks().clear();
     CellTipMaker() = nullptr;
 }
 
@@ -214,7 +237,10 @@ void CGXControlFactory::RegisterAllControls(CGXStylesMap* pStylesMap)
 
 void CGXControlFactory::RegisterAllUserAttributes(CGXStylesMap* pStylesMap)
 {
-    // TODO(grid cell controls issue): the control classes' own user attributes come first.
+    // The spin-type edit classes register the base control's set (the first registration of an
+    // id stands).
+    CGXControl::RegisterControlUserAttributes(*pStylesMap);
+    // TODO(grid cell controls issue): the other control classes' own user attributes follow.
     CGXStyle editFlags;
     editFlags.SetAllowEnter(TRUE);
     pStylesMap->AddUserAttributeInfo(51022, &editFlags);
@@ -274,6 +300,7 @@ void CGXControlFactory::InstallAppFeatures()
         {"GridProfile", &GXInstallGridProfileImp},
         {"GridDocSerialize", &GXInstallGridDocSerializeImp},
         {"ParamCopyOperator", &GXInstallGridParamCopyOperatorImp},
+        {"RotatedText", &GXInstallDrawRotatedTextImp},
         {"NumberFormatting", &GXInstallNumberFormattingImp},
         {"OleDateTime", &GXInstallOleDateTimeImp},
         {"NoOleDateTime", &GXInstallNoOleDateTimeImp},

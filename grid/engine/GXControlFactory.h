@@ -30,6 +30,8 @@ using GXGridFeatureMaker = void (*)(CGXGridCore* pGrid);
 using GXAppFeatureMaker = void (*)();
 // Registers (TRUE) or unregisters (FALSE) a window class of another library.
 using GXWndClassMaker = void (*)(HINSTANCE hInstance, BOOL bRegister);
+// Frees process-wide state of another library when the grid library terminates.
+using GXReleaseHook = void (*)();
 // Makes the cell tip the factory attaches to a new control.
 using GXCellTipMaker = CGXCellTipBase* (*)(CGXControl* pControl);
 
@@ -41,6 +43,9 @@ void GXRegisterGridFeatureMaker(LPCTSTR pszName, GXGridFeatureMaker maker);
 void GXRegisterAppFeatureMaker(LPCTSTR pszName, GXAppFeatureMaker maker);
 void GXRegisterWndClassMaker(LPCTSTR pszName, GXWndClassMaker maker);
 void GXRegisterCellTipMaker(GXCellTipMaker maker);
+void GXRegisterReleaseHook(LPCTSTR pszName, GXReleaseHook hook);
+// Runs every registered release hook (TerminateGridLibrary).
+void GXRunReleaseHooks();
 GXGridFeatureMaker GXGetGridFeatureMaker(LPCTSTR pszName);
 // Forgets every registration (tests).
 void GXResetFactoryRegistrations();

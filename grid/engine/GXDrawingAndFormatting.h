@@ -4,13 +4,18 @@
 #include "platform/core/String.h"
 #include "platform/core/Time.h"
 #include "platform/core/Types.h"
+#include "platform/ui/gdi/WinDef.h"
 
 #include <ctime>
 
+class CBitmap;
+class CDC;
 class CGXStyle;
 
 // Number of the 8x8 pattern bitmaps of pattern brushes (patterns 0..40).
 constexpr int kGXPatternCount = 41;
+// One text is laid out in at most this many lines.
+constexpr int kGXMaxTextLines = 32;
 
 // The library-wide object through which cell controls and the grid draw text and format
 // values (GetDrawingAndFormatting). Formatting and number parsing go to the number-formatting
@@ -19,6 +24,34 @@ class CGXDrawingAndFormatting
 {
 public:
     virtual ~CGXDrawingAndFormatting() = default;
+
+    // The monochrome 8x8 bitmap of a pattern brush (0..40), made on first use; nullptr for
+    // other numbers or when the bitmap cannot be made.
+    virtual CBitmap* GetPatternBitmap(int n);
+
+    // DrawText with an overflow mode: 0 none, 1 "..." at the end of the last line that fits,
+    // 2 "#" signs in place of a cut single line. Returns 0.
+    virtual int DrawTextWithOverflow(CDC* pDC, LPCTSTR lpszString, int nCount, int left,
+                                     int top, int right, int bottom, UINT nFormat,
+                                     LPCRECT lpClipRect, int nOverflowMode);
+    // Draws the text laid out by BreakTextLines, line by line with TextOut; lines wider than
+    // the clip rectangle (the rectangle when nullptr) are clipped to it. Returns 0.
+    virtual int DrawText(CDC* pDC, LPCTSTR lpszString, int nCount, int left, int top,
+                         int right, int bottom, UINT nFormat,
+                         LPCRECT lpClipRect = nullptr);
+    // Forwards to the rotated-text feature; 0 without drawing when it is not installed.
+    virtual int DrawRotatedText(CDC* pDC, LPCTSTR lpszString, int nCount, int left, int top,
+                                int right, int bottom, UINT nFormat, int nOrientation,
+                                LPCRECT lpClipRect = nullptr);
+    // The byte index of the character under (x, y) in the laid-out text, or -1.
+    virtual int GetTextPosFromPoint(CDC* pDC, LPCTSTR lpszString, int nCount,
+                                    LPCRECT lpRect, UINT nFormat, int x, int y);
+    virtual int CountTextLines(CDC* pDC, LPCTSTR lpszString, int nCount, int left, int top,
+                               int right, int bottom, UINT nFormat);
+    // Lays the text out in at most nMaxLines lines of the rectangle: line starts and lengths in
+    // bytes. The rectangle's top moves for DT_VCENTER and DT_BOTTOM. Returns the line count.
+    virtual int BreakTextLines(CDC* pDC, LPCTSTR lpszString, int nCount, LPRECT lpRect,
+                               UINT nFormat, int* anStart, int* anLength, int nMaxLines);
 
     // The display text of a value under the style's number format (see
     // CGXAbstractNumberFormattingImp::FormatValue). Without the feature: pszValue when given,
@@ -30,7 +63,20 @@ public:
     // The feature's parse (CGXAbstractNumberFormattingImp::ParseNumber); FALSE without it.
     virtual BOOL ParseNumber(LPCTSTR pszValue, double& d, unsigned* pnFormat = nullptr,
                              unsigned* pnPlaces = nullptr);
+
+    // nWidth nested one-pixel frames; right and bottom are inclusive. Top and left lines in
+    // rgbTopLeft, bottom (with the corner) and right in rgbBottomRight.
+    virtual void Draw3dFrame(CDC* pDC, int left, int top, int right, int bottom, int nWidth,
+                             COLORREF rgbTopLeft, COLORREF rgbBottomRight);
+    virtual void DrawEdgeFrame(CDC* pDC, LPRECT lpRect, BOOL bOuterFrame, BOOL bSunken);
+    // The text ("--" when none is given, measured but not drawn) centred both ways, with an
+    // optional frame of open corners.
+    virtual void DrawCenteredText(CDC* pDC, int left, int top, int right, int bottom,
+                                  BOOL bFrame, LPCTSTR lpszText, UINT nFormat);
 };
+
+// Frees the pattern bitmaps; the library's termination calls it.
+void GXFreePatternBitmaps();
 
 // The object in use, made on first use.
 CGXDrawingAndFormatting* GetDrawingAndFormatting();
@@ -47,3 +93,32 @@ BOOL GXParseDateTime(CGXDateTimeRecord& dt, LPCTSTR pszText, int nOrder = kGXDat
 BOOL GXParseDateTime(struct tm& tmOut, LPCTSTR pszText, int nOrder = kGXDateOrderUnknown);
 void GXFormatDateTime(CString& strRet, const CGXDateTimeRecord& dt);
 void GXFormatTimeStamp(CString& strRet, const CTime& time);
+
+// Colour fills and edges.
+void GridFillRect(CDC* pDC, LPCRECT lpRect, COLORREF rgb);
+void GridFillRectBySize(CDC* pDC, int x, int y, int cx, int cy, COLORREF rgb);
+void GridDrawEdge(CDC* pDC, LPRECT lpRect, UINT nEdge, BOOL bAdjust);
+void DrawSunkenBox(CDC* pDC, LPRECT lpRect, COLORREF rgbFill);
+void DrawEdgeBox(CDC* pDC, LPRECT lpRect, COLORREF rgbFill, BOOL bSunken);
+void DrawFaceBox(CDC* pDC, LPRECT lpRect, BOOL bSunken);
+void DrawButtonFace(CDC* pDC, int x, int y, int cx, int cy, UINT nState, LPCTSTR lpszText);
+void Draw3dFrameRect(CDC* pDC, LPCRECT lpRect, int nWidth, COLORREF rgbTopLeft,
+                     COLORREF rgbBottomRight);
+void InvertRectClipped(CDC* pDC, LPCRECT lpRect, LPCRECT lpClipRect);
+
+// Palette entries of a packed DIB's header: biClrUsed, else 2, 16 or 256 by bit count, else 0.
+int GetDIBColorCount(const void* lpbi);
+
+// Choice lists: items separated by CR, LF or CR LF; fields of an item separated by tabs.
+// Field nField of the text into the buffer (at most nSize - 1 bytes, never half a character).
+void GetTabField(LPCTSTR lpszText, int nField, LPTSTR lpszBuffer, int nSize);
+// Removes the first item from the list into strItem: the separator's position, or -1 when the
+// list held one item only.
+int SplitNextItem(CString& strList, CString& strItem);
+// The index of the item whose field nField matches the value (a case-insensitive prefix, or
+// exactly with bExact), counted from the first compared item; -1 and an empty item when none.
+int FindChoiceIndex(LPCTSTR lpszValue, int nField, LPCTSTR lpszChoiceList, BOOL bSkipFirst,
+                    CString& strItem, BOOL bExact);
+// Sorts the items case-insensitively by field nField (the whole item for 0), the first item
+// staying in front with bHeader; every item ends with CR LF afterwards.
+void SortChoiceList(CString& strList, int nField, BOOL bHeader);

@@ -1,6 +1,7 @@
 #include "grid/engine/GXGridCore.h"
 
 #include "grid/engine/GXAbstractControlFactory.h"
+#include "grid/engine/GXAbstractGridFloatCellsImp.h"
 #include "grid/engine/GXAbstractGridUpdateHintImp.h"
 #include "grid/engine/GXAbstractGridProfileImp.h"
 #include "grid/engine/GXAppData.h"
@@ -9,6 +10,7 @@
 #include "grid/engine/GXData.h"
 #include "grid/engine/GXFontFaceTable.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXNumberFormattingImp.h"
 #include "grid/engine/GXPluginComponent.h"
 #include "grid/engine/GXPrintDevice.h"
 #include "grid/engine/GXProperties.h"
@@ -20,6 +22,7 @@
 #include "platform/ui/window/InstanceHandle.h"
 #include "platform/ui/printing/PrintInfo.h"
 #include "platform/ui/gdi/WinGdi.h"
+#include "platform/ui/framework/ToolTipCtrl.h"
 #include "platform/ui/framework/Wnd.h"
 
 CGXGridCore::CGXGridCore(CWnd* pGridWnd, CDocument* pDocument, BOOL bIsViewContext)
@@ -30,6 +33,7 @@ CGXGridCore::CGXGridCore(CWnd* pGridWnd, CDocument* pDocument, BOOL bIsViewConte
       m_nDefaultStoredValueMode(m_pAppData->m_nDefaultStoredValueMode)
 {
     m_mapComposed.InitHashTable(257);
+    m_fontCache.InitHashTable(257, FALSE);
     if (m_pAppData->m_pControlFactory != nullptr && !m_bInitDone)
         m_pAppData->m_pControlFactory->InstallGridFeatures(this);
 }
@@ -51,11 +55,15 @@ CGXGridCore::~CGXGridCore()
     m_pDefaultControl = m_pLastControl = m_pCurrentCellControl = nullptr;
 
     FreeComposedStyles();
+    FreeFontCache();
+    FreeBrushAndPenCaches();
     if (m_bOwnParam)
         delete m_pParam;
     m_pParam = nullptr;
     delete m_pStyleEdit;
     delete m_pStyleValue;
+    delete m_pTooltipProxy;
+    m_pTooltipProxy = nullptr;
 
     // Features may hold on to each other: free the newest first, as they were added.
     std::vector<std::pair<void*, void (*)(void*)>> owned;
@@ -102,6 +110,9 @@ void CGXGridCore::OnGridInitialUpdate()
     m_pAppData->m_bGridPopupActive = 0;
     for (POSITION pos = m_pluginList.GetHeadPosition(); pos != nullptr;)
         static_cast<CGXPluginComponent*>(m_pluginList.GetNext(pos))->PlugIn(m_pGridWnd);
+    if (m_pTooltipProxy != nullptr && m_pTooltipProxy->GetSafeHwnd() == nullptr &&
+        m_pTooltipProxy->Create(m_pGridWnd))
+        m_pTooltipProxy->Activate(m_nTooltipEnabled != 0);
 
     if (m_pStyleEdit == nullptr)
         m_pStyleEdit = AllocStyle();
@@ -143,7 +154,11 @@ void CGXGridCore::OnGridInitialUpdate()
     RegisterControl(standardId, standard, TRUE);
 
     if (m_pParam->GetData() == nullptr) {
-        auto* data = new CGXData;
+        CGXData* data = nullptr;
+        if (m_pDataRuntimeClass != nullptr)
+            data = dynamic_cast<CGXData*>(m_pDataRuntimeClass->CreateObject());
+        if (data == nullptr)
+            data = new CGXData;
         m_pParam->SetData(data, TRUE);
         data->InitParam(m_pParam);
         m_pAppData->AddGridForObject(data, this);
@@ -158,13 +173,18 @@ void CGXGridCore::OnGridInitialUpdate()
     if (m_pAppData->m_pTabNameListener != nullptr)
         m_pAppData->m_pTabNameListener->SetSheetName(m_pGridWnd, m_pParam->m_sSheetName,
                                                       !m_pParam->m_sSheetName.IsEmpty());
-    // TODO(grid engine issue, part 3): make the current cell the parameter object remembers
-    // current again and tell the listeners.
+    // A view of shared data takes up the cell the other views left current.
+    if (m_pParam->m_nCurrentRow <= GetRowCount() && m_pParam->m_nCurrentCol <= GetColCount()) {
+        StoreCurrentCell(TRUE, m_pParam->m_nCurrentRow, m_pParam->m_nCurrentCol);
+        NotifyCurrentCellChanged(m_pParam->m_nCurrentRow, m_pParam->m_nCurrentCol);
+    }
 
     m_lastRange = m_pParam->m_SelRects.IsEmpty() ? CGXRange() : *m_pParam->m_SelRects.GetHead();
     m_pCurrentCellControl = nullptr;
     ComputeTextMetrics(m_dxWidth, m_dyHeight);
     RecalcScrollBars();
+    if (m_pFloatCellsImp != nullptr)
+        m_pFloatCellsImp->InitFloatCells(this);
 }
 
 void CGXGridCore::AddPlugin(CGXPluginComponent* pPlugin)
@@ -295,14 +315,26 @@ ROWCOL CGXGridCore::GetColCount()
     return data != nullptr ? data->GetColCount() : 0;
 }
 
+// Splitter panes below the first row (right of the first column) scroll their frozen rows
+// (columns) with the rest; a printout keeps them unless printing asks for the screen's rule.
 ROWCOL CGXGridCore::GetFrozenRows()
 {
-    return m_pParam != nullptr ? m_pParam->m_nFrozenRows : 0;
+    if (m_pParam == nullptr)
+        return 0;
+    const BOOL screenRule = !m_bPrint || m_bPrintScreenFrozen;
+    if (screenRule && m_pSplitterWnd != nullptr && !m_bFirstRowPane)
+        return 0;
+    return m_pParam->m_nFrozenRows;
 }
 
 ROWCOL CGXGridCore::GetFrozenCols()
 {
-    return m_pParam != nullptr ? m_pParam->m_nFrozenCols : 0;
+    if (m_pParam == nullptr)
+        return 0;
+    const BOOL screenRule = !m_bPrint || m_bPrintScreenFrozen;
+    if (screenRule && m_pSplitterWnd != nullptr && !m_bFirstColPane)
+        return 0;
+    return m_pParam->m_nFrozenCols;
 }
 
 ROWCOL CGXGridCore::GetHeaderRows()
@@ -339,8 +371,16 @@ BOOL CGXGridCore::StoreReadOnly(BOOL bReadOnly)
 
 void CGXGridCore::UpdateReadOnly(BOOL bOldReadOnly, BOOL bCreateHint)
 {
-    // TODO(grid engine issue, part 3): reset an active current-cell control; a grid without a
-    // current cell has nothing to reset.
+    // An edit in progress goes back to the stored value.
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (GetCurrentCell(row, col)) {
+        CGXControl* control = GetCellControl(row, col);
+        if (control->IsActive()) {
+            control->Reset();
+            control->Init(row, col);
+        }
+    }
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
         hints->HintUpdateReadOnly(this, bOldReadOnly);
 }
@@ -402,11 +442,85 @@ BOOL CGXGridCore::FindCellInRangeList(ROWCOL nRow, ROWCOL nCol, const CGXRangeLi
     return TRUE;
 }
 
-// TODO(grid engine issue, part 3): the current cell. A grid without one answers as here.
-BOOL CGXGridCore::GetCurrentCell(ROWCOL&, ROWCOL&, BOOL) { return FALSE; }
+BOOL CGXGridCore::GetCurrentCell(ROWCOL& nRow, ROWCOL& nCol, BOOL bIgnorePrint)
+{
+    nRow = m_nCurrentRow;
+    nCol = m_nCurrentCol;
+    // The counts may have shrunk below the cell since it became current.
+    if (m_bCurrentCellValid && (nRow > GetRowCount() || nCol > GetColCount()))
+        m_bCurrentCellValid = FALSE;
+    return m_bCurrentCellValid && (!m_bPrint || bIgnorePrint);
+}
+
+void CGXGridCore::StoreCurrentCell(BOOL bValid, ROWCOL nRow, ROWCOL nCol)
+{
+    m_bCurrentCellValid = FALSE;
+    if (!bValid)
+        return;
+    m_pCurrentCellControl = GetCellControl(nRow, nCol);
+    m_bCurrentCellValid = TRUE;
+    // While the current cell reads (0, 0) the cell's style goes to the per-cell cache.
+    m_nCurrentRow = m_nCurrentCol = 0;
+    if (m_pStyleEdit != nullptr)
+        m_pStyleEdit->Free();
+    GetComposedStyle(nRow, nCol);
+    m_nCurrentRow = nRow;
+    m_nCurrentCol = nCol;
+    if (m_pParam != nullptr) {
+        m_pParam->m_nCurrentRow = nRow;
+        m_pParam->m_nCurrentCol = nCol;
+    }
+}
+
+void CGXGridCore::TransferCurrentCell(BOOL bStore)
+{
+    // Not GetCurrentCell: a cell whose row just went must still let its edit go.
+    if (!m_bCurrentCellValid)
+        return;
+    const ROWCOL row = m_nCurrentRow;
+    const ROWCOL col = m_nCurrentCol;
+    CGXControl* control = m_pCurrentCellControl != nullptr ? m_pCurrentCellControl
+                                                           : GetCellControl(row, col);
+    if (bStore && ValidateCurrentCell(FALSE, row, col, row, col) && control->GetModify())
+        control->Store();
+    control->Reset();
+}
+
+void CGXGridCore::RefreshCurrentCellControl()
+{
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (GetCurrentCell(row, col))
+        GetCellControl(row, col)->Hide();
+}
+
+BOOL CGXGridCore::ValidateCurrentCell(BOOL bEnter, ROWCOL nRow, ROWCOL nCol, ROWCOL nOldRow,
+                                      ROWCOL nOldCol)
+{
+    if (!bEnter) {
+        CGXControl* control = GetCellControl(nOldRow, nOldCol);
+        SetWarningText(nullptr);
+        return !control->GetModify() || control->Validate();
+    }
+    if (nRow > GetRowCount() || nCol > GetColCount())
+        return FALSE;
+    const CGXStyle& style = GetComposedStyle(nRow, nCol);
+    return !style.GetIncludeEnabled() || style.GetEnabled();
+}
+
+void CGXGridCore::NotifyCurrentCellChanged(ROWCOL nRow, ROWCOL nCol)
+{
+    // The application's current-cell listener has no operations the engine calls.
+    if (nRow != m_nLastNotifiedRow || nCol != m_nLastNotifiedCol)
+        OnCurrentCellChanged(nRow, nCol);
+    m_nLastNotifiedRow = nRow;
+    m_nLastNotifiedCol = nCol;
+}
+
+// TODO(grid engine issue, part 3): moving the current cell. A grid whose cell is never left
+// or scrolled to answers as here.
 BOOL CGXGridCore::SaveCurrentCell(BOOL) { return TRUE; }
 BOOL CGXGridCore::MakeCellVisible(ROWCOL, ROWCOL, UINT, BOOL) { return FALSE; }
-void CGXGridCore::NotifyCurrentCellChanged(ROWCOL, ROWCOL) {}
 
 BOOL CGXGridCore::SetSkipScrollInView(BOOL bSkip)
 {
@@ -422,8 +536,6 @@ BOOL CGXGridCore::GetSkipScrollInView()
 
 // TODO(grid engine issue, part 2): scrolling and the scroll bars. A grid without scroll bars
 // answers as here.
-BOOL CGXGridCore::SetTopRow(ROWCOL, UINT, BOOL) { return FALSE; }
-BOOL CGXGridCore::SetLeftCol(ROWCOL, UINT, BOOL) { return FALSE; }
 BOOL CGXGridCore::DoScroll(int, ROWCOL) { return FALSE; }
 void CGXGridCore::RecalcScrollBars(BOOL, BOOL) {}
 void CGXGridCore::SetScrollBarPolicy(int, int, BOOL) {}
@@ -440,14 +552,65 @@ void CGXGridCore::GetScrollRange(int, LPINT lpMinPos, LPINT lpMaxPos)
     *lpMaxPos = 0;
 }
 
-// TODO(grid engine issue, part 2): painting. Nothing is drawn yet.
-void CGXGridCore::RedrawCellRange(ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT, BOOL) {}
-void CGXGridCore::Redraw(UINT, BOOL) {}
+// TODO(grid engine issue, part 2): painting. Invalidation is built; nothing is drawn yet.
+void CGXGridCore::RedrawCellRange(ROWCOL nTopRow, ROWCOL nLeftCol, ROWCOL nBottomRow,
+                                  ROWCOL nRightCol, UINT flags, BOOL bCreateHint)
+{
+    if (flags == 0 || m_pGridWnd == nullptr || m_pGridWnd->GetSafeHwnd() == nullptr ||
+        !m_pGridWnd->IsWindowVisible() || (m_pParam != nullptr && m_pParam->m_bLockUpdate))
+        return;
+    // The rectangle takes in the spans that reach into the range's border cells.
+    const CRect rect = CalcSpanRectFromRange(nTopRow, nLeftCol, nBottomRow, nRightCol);
+    m_pGridWnd->InvalidateRect(&rect, TRUE);
+    if (flags & 2)
+        m_pGridWnd->UpdateWindow();
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintRedrawCellRange(this, nTopRow, nLeftCol, nBottomRow, nRightCol, flags);
+}
+
+void CGXGridCore::Redraw(UINT flags, BOOL bCreateHint)
+{
+    m_nLastVisibleRow = m_nLastVisibleCol = kNotComputed;
+    if (flags == 0 || (m_pParam != nullptr && m_pParam->m_bLockUpdate))
+        return;
+    // Rows or columns removed below the scroll origin: show the last ones.
+    if (GetRowCount() < GetTopRow())
+        SetTopRow(GetRowCount(), 0, TRUE);
+    if (GetColCount() < GetLeftCol())
+        SetLeftCol(GetColCount(), 0, TRUE);
+    FreeGdiCache();
+    if (m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr) {
+        CRect rect;
+        GetGridRect(&rect);
+        m_pGridWnd->InvalidateRect(&rect, TRUE);
+    }
+    RecalcScrollBars(TRUE, FALSE);
+    if ((flags & 2) && m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr)
+        m_pGridWnd->UpdateWindow();
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintRedraw(this, flags);
+}
 
 void CGXGridCore::CallGridMaker(const char* name)
 {
     if (GXGridFeatureMaker maker = GXGetGridFeatureMaker(name))
         maker(this);
+}
+
+void CGXGridCore::EnableFormulaEngine()
+{
+    // The formula library registers both the sheet's class and the range-name maker; the
+    // engine cannot name either, so a program without that library is refused.
+    CRuntimeClass* sheetClass = CRuntimeClass::FromName("CGXFormulaSheet");
+    GXGridFeatureMaker rangeNames = GXGetGridFeatureMaker("RangeName");
+    if (sheetClass == nullptr || rangeNames == nullptr)
+        AfxThrowNotSupportedException();
+    m_pAppData->m_bFormulaSupport = 1;
+    m_pDataRuntimeClass = sheetClass;
+    m_nDefaultStoredValueMode = 1;
+    rangeNames(this);
+    if (m_pAppData->m_pNumberFormattingImp == nullptr)
+        GXInstallNumberFormattingImp();
 }
 
 void CGXGridCore::InstallFindReplace() { CallGridMaker("FindReplace"); }

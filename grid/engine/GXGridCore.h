@@ -1,5 +1,7 @@
 #pragma once
 
+#include "grid/engine/GXHashMap.h"
+#include "grid/engine/GXMapByte8ToPtr.h"
 #include "grid/engine/GXMapCellToOb.h"
 #include "grid/engine/GXRange.h"
 #include "grid/engine/GXRangeList.h"
@@ -13,9 +15,13 @@
 #include <utility>
 #include <vector>
 
+class CBrush;
 class CCmdUI;
 class CDC;
+class CFont;
+class CPen;
 class CGXAbstractCommandFactory;
+class CGXFormulaSheet;
 class CGXAbstractGridClearCellsImp;
 class CGXAbstractGridCoveredCellsImp;
 class CGXAbstractGridFindReplaceImp;
@@ -307,6 +313,16 @@ public:
     // The standard style's font height and character width at the current zoom; 10 x 15 when
     // the standard style has no font.
     void ComputeTextMetrics(int& dxWidth, int& dyHeight);
+    // Selects the style's font at the current zoom from the font cache and returns the font it
+    // replaced; NULL (nothing selected) when the previous style has an equal font or the style
+    // none.
+    virtual CFont* GetFontForStyle(CDC* pDC, const CGXStyle& style, const CGXStyle* pOldStyle);
+    // The cached GDI font of a description, made on first use; NULL when it cannot be made.
+    CFont* LookupFont(const CGXFont& font);
+    // Selects the font with its size at the current zoom; returns the previous font or NULL.
+    CFont* GetZoomedFont(CDC* pDC, const CGXFont& font);
+    // Selects the style's font, or the standard style's when the style has none.
+    CFont* LoadFont(CDC* pDC, const CGXStyle& style, const CGXStyle* pStandardStyle = nullptr);
 
     // --- view position
     // TODO(grid engine issue, part 2): scrolling; a grid without scroll bars answers these.
@@ -314,6 +330,11 @@ public:
     virtual BOOL GetSkipScrollInView();
     virtual BOOL SetTopRow(ROWCOL nRow, UINT flags = 1, BOOL bUpdate = TRUE);
     virtual BOOL SetLeftCol(ROWCOL nCol, UINT flags = 1, BOOL bUpdate = TRUE);
+    void SetTopLeftRowCol(ROWCOL nRow, ROWCOL nCol, UINT flags = 1)
+    {
+        SetTopRow(nRow, flags, TRUE);
+        SetLeftCol(nCol, flags, TRUE);
+    }
     virtual BOOL DoScroll(int direction, ROWCOL nCell);
     virtual void RecalcScrollBars(BOOL bNoRepaint = FALSE, BOOL bOnlyIfCountChanged = FALSE);
     virtual void SetScrollBarPolicy(int nBar, int nMode, BOOL bUpdate = TRUE);
@@ -380,8 +401,20 @@ public:
     virtual BOOL OnEndResizeRow(ROWCOL nRow, int nHeight);
 
     // --- current cell and editing
-    // TODO(grid engine issue, part 3): the current cell; a grid without one answers these.
+    // The current cell: (row, col) even when there is none; FALSE when there is none (also
+    // once the counts shrank below it) or, unless bIgnorePrint, while printing.
     virtual BOOL GetCurrentCell(ROWCOL& nRow, ROWCOL& nCol, BOOL bIgnorePrint = TRUE);
+    // Binds (bValid) the cell as current, its style composed once, and tells the parameter
+    // object; FALSE only drops the current cell.
+    void StoreCurrentCell(BOOL bValid, ROWCOL nRow = 0, ROWCOL nCol = 0);
+    // Stores the edit (when bStore and it validates), then resets the current cell's control.
+    virtual void TransferCurrentCell(BOOL bStore = TRUE);
+    virtual void RefreshCurrentCellControl();
+    // bEnter FALSE: may the current cell be left; TRUE: may (nRow, nCol) become current.
+    virtual BOOL ValidateCurrentCell(BOOL bEnter, ROWCOL nRow, ROWCOL nCol, ROWCOL nOldRow,
+                                     ROWCOL nOldCol);
+    // TODO(grid engine issue, part 3): moving the current cell; until then these answer as a
+    // grid whose cell is never left or scrolled to.
     virtual BOOL SaveCurrentCell(BOOL bValidate = TRUE);
     virtual BOOL MakeCellVisible(ROWCOL nRow, ROWCOL nCol, UINT flags = 1, BOOL bSmart = FALSE);
     virtual void SetWarningText(LPCTSTR pszWarning);
@@ -432,6 +465,35 @@ public:
     virtual void PreloadCells(CGXRange& range);
     virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo);
     virtual void FreeGdiCache();
+    // A content size grown by the style's 3-D frame and borders and by the grid lines the cell
+    // owns.
+    virtual CSize AddBorders(CSize size, const CGXStyle& style);
+    // The rectangle inside the style's borders and 3-D frame and, with bGridLines, inside the
+    // grid lines the cell owns.
+    virtual CRect& SubtractBorders(CRect& rectResult, const CRect& rect, const CGXStyle& style,
+                                   BOOL bGridLines = TRUE);
+    // A grid line band (direction 1 vertical, 2 horizontal): flags 4 or 8 invert it, 2 draws a
+    // print line, 1 fills it in properties colour 2, else properties colour 0.
+    virtual void DrawGridLines(CDC* pDC, int x, int y, int dx, int dy, int nDirection,
+                               ROWCOL nIndex, UINT flags);
+
+    // Grid lines, borders and the GDI caches.
+    void DrawBorder(const CGXPen& pen, const CRect& rect, int side, CDC* pDC,
+                    const CGXBrush* pInterior);
+    void DrawCellBorders(CDC* pDC, const CRect& rect, const CGXStyle& style);
+    void DrawBrushRect(CDC* pDC, const CRect& rect, const CGXBrush& brush);
+    // The one-pixel band of the grid line before display position nIndex (direction 1
+    // vertical, 2 horizontal) across the displayed cells, and drawing it.
+    CRect CalcLinesRect(CRect& rect, int nDirection, ROWCOL nIndex);
+    void DrawLinesInRange(CDC* pDC, int nDirection, ROWCOL nIndex, UINT flags);
+    // The GDI object made for a brush or pen, cached until FreeGdiCache; NULL when it cannot
+    // be made.
+    CBrush* LookupBrush(const CGXBrush& brush);
+    CPen* LookupPen(const CGXPen& pen);
+    // Paints in progress (DrawCellRange may nest); the GDI caches stay while it is above 0.
+    int m_nDrawNesting = 0;
+    // The style of the dashed lines drawn by DrawGridLines with flag 2.
+    UINT m_nPrintLineStyle = PS_DASH;
 
     // --- features: each forwards to its feature with the grid first and answers 0, FALSE or
     // NULL without it
@@ -579,6 +641,9 @@ public:
 
     // sorting
     virtual void SortKeyArray(const CGXSortInfoArray& sortInfo, CPtrArray& sortKeys);
+    // A plain callback for sorting: the given grid's SortKeyArray.
+    static void CallSortKeyArray(CGXGridCore* pGrid, const CGXSortInfoArray& sortInfo,
+                                 CPtrArray& sortKeys);
     virtual void SortRows(CGXRange sortRange, CGXSortInfoArray& sortInfo, UINT flags = 1);
     virtual BOOL MoveDataRows(const CGXRange& sortRange, const CDWordArray& awRowIndex,
                               UINT flags = 1, int ctCmd = 0);
@@ -668,6 +733,13 @@ public:
     CGXProperties* GetParamProperties() const;
     CGXStylesMap* GetParamStylesMap() const;
     CGXData* GetParamData() const;
+    // Makes this a formula grid: the data object made at the first initial update is a
+    // formula sheet, stored values are read as formula text, and the range-name and
+    // number-formatting features are installed. Throws CNotSupportedException when the
+    // formula library has not registered itself.
+    void EnableFormulaEngine();
+    // The data object when it is a formula sheet, else NULL (defined by the formula library).
+    CGXFormulaSheet* GetFormulaSheet();
     BOOL IsInitialized() const { return m_bInitDone; }
     CWnd* GridWnd() const { return m_pGridWnd; }
 
@@ -797,15 +869,29 @@ public:
     BOOL m_bHintsEnabled = FALSE;    // while FALSE, SetModifiedFlag and UpdateAllViews do nothing
     int m_nGridId = 0;               // views of one document replay only hints of their id
     CToolTipCtrl* m_pTooltipProxy = nullptr;
+    // The splitter the grid's view sits in (set by the view host) and whether its pane is in the
+    // first pane row and column: other panes show no frozen rows or columns.
+    CWnd* m_pSplitterWnd = nullptr;
+    BOOL m_bFirstRowPane = TRUE;
+    BOOL m_bFirstColPane = TRUE;
+    // Set by the printing feature when a printout keeps the screen's frozen counts.
+    BOOL m_bPrintScreenFrozen = FALSE;
     int m_nTooltipEnabled = 0;
     int m_nDefaultStoredValueMode;
     BOOL m_bLockLongOperation = FALSE;
+    // The class of the data object the first initial update makes (NULL: CGXData).
+    CRuntimeClass* m_pDataRuntimeClass = nullptr;
 
 protected:
     // A control binds to the current cell: it empties the grid's current-cell style and drops
     // the cached current-cell control when a stored style changes the control.
     friend class CGXControl;
     CString m_sWarningText;
+    ROWCOL m_nCurrentRow = 0;
+    ROWCOL m_nCurrentCol = 0;
+    BOOL m_bCurrentCellValid = FALSE;
+    ROWCOL m_nLastNotifiedRow = static_cast<ROWCOL>(-1);
+    ROWCOL m_nLastNotifiedCol = static_cast<ROWCOL>(-1);
     // Text metrics of the standard font in pixels, for the screen and for printing.
     int m_dxWidth = 0;
     int m_dyHeight = 0;
@@ -837,6 +923,8 @@ protected:
     // The parameter object's first selected range, as it was at the initial update.
     CGXRange m_lastRange;
     void ForgetLastRange();
+    void MoveCurrentCellTo(ROWCOL nRow, ROWCOL nCol);
+    void ResetToolTip();
     UINT m_nCursorState = 0;            // a forced cursor id (0: none)
     UINT m_nLastCursorId = 0;           // the cursor SetGridCursor loaded last
     HCURSOR m_hLastCursor = nullptr;
@@ -853,6 +941,12 @@ private:
     }
     void LookupBaseStyles();
     void FreeComposedStyles();
+    void FreeFontCache();
+    void FreeBrushAndPenCaches();
+    // An undo command is recorded for this command type (not for a roll-back).
+    BOOL RecordsUndo(int ctCmd) const;
+    static CObject* TrailingDataUndoInfo(CObArray* pCellsArray, ROWCOL nCount, ROWCOL nCells);
+    static constexpr ROWCOL kNoLimit = static_cast<ROWCOL>(-1);
     void CallGridMaker(const char* name);
 
     std::vector<std::pair<void*, void (*)(void*)>> m_ownedObjects;
@@ -861,6 +955,16 @@ private:
     CGXMapCellToOb m_mapComposed{10};    // composed styles by cell; owned
     CPtrList m_currentCellStyles{10};    // composed styles of the current cell; owned
     CMap<WORD, WORD, CGXControl*, CGXControl*> m_mapControls;
+    CGXMapByte8ToPtr m_fontCache{10};    // CFont* by font description; owned
+    // CBrush* by all three words of a CGXBrush (the style is in the third), CPen* by both
+    // words of a CGXPen; owned.
+    struct GXBrushKey
+    {
+        DWORD dw[3];
+        bool operator==(const GXBrushKey&) const = default;
+    };
+    CGXHashMap<GXBrushKey, CBrush*> m_brushCache{257, 10};
+    CGXMapByte8ToPtr m_penCache{10};
     CGXControl* m_pDefaultControl = nullptr;
     CGXControl* m_pLastControl = nullptr;
     WORD m_nLastControlId = 0;

@@ -912,6 +912,12 @@ void CGXGridCore::ExpandRangeToSpans(CGXRange& range)
 
 // Sorting.
 
+void CGXGridCore::CallSortKeyArray(CGXGridCore* pGrid, const CGXSortInfoArray& sortInfo,
+                                   CPtrArray& sortKeys)
+{
+    pGrid->SortKeyArray(sortInfo, sortKeys);
+}
+
 void CGXGridCore::SortKeyArray(const CGXSortInfoArray& sortInfo, CPtrArray& sortKeys)
 {
     if (m_pSortImp != nullptr)

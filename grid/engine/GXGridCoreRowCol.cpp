@@ -1,8 +1,16 @@
 #include "grid/engine/GXGridCore.h"
 
+#include "grid/engine/GXAbstractCellPoolImps.h"
+#include "grid/engine/GXAbstractCommandFactory.h"
+#include "grid/engine/GXAbstractGridCoveredCellsImp.h"
+#include "grid/engine/GXAbstractGridFloatCellsImp.h"
+#include "grid/engine/GXAbstractGridHideCellsImp.h"
 #include "grid/engine/GXAbstractGridUpdateHintImp.h"
+#include "grid/engine/GXAppData.h"
+#include "grid/engine/GXControl.h"
 #include "grid/engine/GXData.h"
 #include "grid/engine/GXFont.h"
+#include "grid/engine/GXMapByte8ToPtr.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXLongOperation.h"
 #include "grid/engine/GXProperties.h"
@@ -12,13 +20,15 @@
 #include "platform/core/ObArray.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Font.h"
+#include "platform/ui/framework/ToolTipCtrl.h"
 #include "platform/ui/framework/Wnd.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
-// Structural changes of rows and columns. Current-cell moves, inverse undo commands and the
-// hint to other views come with the parts that build them; each place says so.
+// Structural changes of rows and columns, with the commands that undo them. Current-cell moves
+// and painting come with the parts that build them; each place says so.
 
 namespace {
 
@@ -72,25 +82,77 @@ BOOL CGXGridCore::StoreColCount(ROWCOL nCols)
 
 void CGXGridCore::UpdateRowCount(ROWCOL nOldRows, UINT flags, BOOL bCreateHint)
 {
-    // TODO(grid engine issue, part 3): hand an edited current cell beyond the new count on.
-    // TODO(grid engine issue, part 2): invalidate below the old last row.
+    flags &= 7;
+    const ROWCOL rows = GetRowCount();
+    // An edit in a row that no longer exists is dropped.
+    if (m_nCurrentRow > rows)
+        TransferCurrentCell(FALSE);
     m_nLastVisibleRow = kNotComputed;
-    if (m_pParam != nullptr && !m_pParam->m_bLockUpdate && (flags & 7) != 0)
-        RecalcScrollBars(FALSE, FALSE);
+    if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
+        const ROWCOL old = std::min(nOldRows, rows);
+        if (flags != 0)
+            RecalcScrollBars(FALSE, FALSE);
+        // Only the rows below the shorter count change; the rows above keep their pixels.
+        // Flags 0 store without drawing.
+        CRect gridRect;
+        GetGridRect(&gridRect);
+        if (flags != 0 && m_bInitDone && m_pGridWnd != nullptr &&
+            m_pGridWnd->GetSafeHwnd() != nullptr && old <= CalcLastRowInRect(gridRect)) {
+            CRect below;
+            CalcRectBelowRow(below, old);
+            m_pGridWnd->InvalidateRect(&below, TRUE);
+            if (flags & 2)
+                m_pGridWnd->UpdateWindow();
+        }
+    }
+    ResetToolTip();
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
         hints->HintUpdateRowCount(this, nOldRows, flags);
 }
 
 void CGXGridCore::UpdateColCount(ROWCOL nOldCols, UINT flags, BOOL bCreateHint)
 {
+    flags &= 7;
+    const ROWCOL cols = GetColCount();
+    if (m_nCurrentCol > cols)
+        TransferCurrentCell(FALSE);
     m_nLastVisibleCol = kNotComputed;
-    if (m_pParam != nullptr && !m_pParam->m_bLockUpdate && (flags & 7) != 0)
-        RecalcScrollBars(FALSE, FALSE);
+    if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
+        const ROWCOL old = std::min(nOldCols, cols);
+        if (flags != 0)
+            RecalcScrollBars(FALSE, FALSE);
+        CRect gridRect;
+        GetGridRect(&gridRect);
+        if (flags != 0 && m_bInitDone && m_pGridWnd != nullptr &&
+            m_pGridWnd->GetSafeHwnd() != nullptr && old <= CalcLastColInRect(gridRect)) {
+            CRect right;
+            CalcRectRightOfCol(right, old);
+            m_pGridWnd->InvalidateRect(&right, TRUE);
+            if (flags & 2)
+                m_pGridWnd->UpdateWindow();
+        }
+    }
+    ResetToolTip();
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
         hints->HintUpdateColCount(this, nOldCols, flags);
 }
 
 // --- inserting and removing
+
+// The current cell follows its row or column; a bound control is bound again.
+void CGXGridCore::MoveCurrentCellTo(ROWCOL nRow, ROWCOL nCol)
+{
+    StoreCurrentCell(TRUE, nRow, nCol);
+    CGXControl* control = GetCellControl(nRow, nCol);
+    if (control->IsInit())
+        control->Init(nRow, nCol);
+}
+
+void CGXGridCore::ResetToolTip()
+{
+    if (m_pTooltipProxy != nullptr && m_pTooltipProxy->GetSafeHwnd() != nullptr)
+        m_pTooltipProxy->Pop();
+}
 
 // The numbering moved under the remembered range: forget it, and let the selection frame
 // follow the last selected range.
@@ -99,6 +161,23 @@ void CGXGridCore::ForgetLastRange()
     m_lastRange = CGXRange();
     if (m_pParam != nullptr && !m_pParam->m_SelRects.IsEmpty())
         DrawSelectionFrame(nullptr, FALSE, m_pParam->m_SelRects.GetTail());
+}
+
+// A data-store undo record handed in after the nCount x nCells cell styles of an insertion.
+CObject* CGXGridCore::TrailingDataUndoInfo(CObArray* pCellsArray, ROWCOL nCount, ROWCOL nCells)
+{
+    if (pCellsArray == nullptr)
+        return nullptr;
+    const unsigned long long styles = static_cast<unsigned long long>(nCount) * nCells;
+    if (styles >= static_cast<unsigned long long>(pCellsArray->GetSize()))
+        return nullptr;
+    return pCellsArray->GetAt(static_cast<INT_PTR>(styles));
+}
+
+BOOL CGXGridCore::RecordsUndo(int ctCmd) const
+{
+    return m_pUndoImp != nullptr && ctCmd != 1 && m_pParam != nullptr &&
+           m_pParam->m_bUndoEnabled;
 }
 
 BOOL CGXGridCore::InsertRows(ROWCOL nRow, ROWCOL nCount, int* anHeightArray,
@@ -111,33 +190,44 @@ BOOL CGXGridCore::InsertRows(ROWCOL nRow, ROWCOL nCount, int* anHeightArray,
     CGXSelectionFrameLock frameLock(this);
     if (ctCmd == 0)
         BeginTrans("");    // the library carries no texts for these transactions
+    CObject* dataUndo = TrailingDataUndoInfo(pCellsArray, nCount, nColCount);
+    if (dataUndo != nullptr)
+        ApplyDataUndoInfo(dataUndo, ctCmd != 1, TRUE);
     const BOOL undoOn = m_pParam != nullptr && m_pParam->m_bUndoEnabled && ctCmd != 1;
     const BOOL oldDataUndo = EnableDataUndoInfo(undoOn);
     const BOOL stored = StoreInsertRows(nRow, nCount, FALSE);
     EnableDataUndoInfo(oldDataUndo);
     if (stored) {
+        if (dataUndo != nullptr)
+            ApplyDataUndoInfo(dataUndo, ctCmd != 1, FALSE);
         for (ROWCOL i = 0; anHeightArray != nullptr && i < nCount; ++i)
             StoreRowHeight(nRow + i, anHeightArray[i]);
         if (pCellsArray != nullptr) {
             INT_PTR index = 0;
             for (ROWCOL i = 0; i < nCount; ++i) {
                 for (ROWCOL col = 0; col < nColCount && index < pCellsArray->GetSize(); ++col) {
-                    StoreCellStyle(nRow + i, col,
-                                   static_cast<const CGXStyle*>(pCellsArray->GetAt(index++)),
-                                   2, m_nDefaultStoredValueMode);
+                    if (const CObject* style = pCellsArray->GetAt(index++))
+                        StoreCellStyle(nRow + i, col, static_cast<const CGXStyle*>(style), 2,
+                                       m_nDefaultStoredValueMode);
                     theOp.ShowProgress();
                 }
             }
         }
         for (INT_PTR i = 0; pRowsArray != nullptr && i < pRowsArray->GetSize() &&
                             static_cast<ROWCOL>(i) < nCount; ++i) {
-            StoreCellStyle(nRow + static_cast<ROWCOL>(i), 0,
-                           static_cast<const CGXStyle*>(pRowsArray->GetAt(i)), 2, -1);
+            if (const CObject* style = pRowsArray->GetAt(i))
+                StoreCellStyle(nRow + static_cast<ROWCOL>(i), 0,
+                               static_cast<const CGXStyle*>(style), 2, -1);
             theOp.ShowProgress();
         }
         UpdateInsertRows(nRow, nCount, flags, TRUE);
-        // TODO(grid engine issue): record the inverse command once the command factory has
-        // its row and column commands.
+        if (RecordsUndo(ctCmd)) {
+            AddCommand(m_pUndoImp->CreateRemoveRowsCmd(nRow, nRow + nCount - 1), ctCmd);
+            if (ctCmd == 2 || ctCmd == 3)
+                SetCurrentCellAfterUndo(nRow, GetLeftCol(), TRUE);
+        }
+        if (dataUndo != nullptr)
+            RefreshUpdatedCells(FALSE, nullptr, TRUE);
     } else {
         DiscardDataUndoInfo();
     }
@@ -156,32 +246,44 @@ BOOL CGXGridCore::InsertCols(ROWCOL nCol, ROWCOL nCount, int* anWidthArray,
     CGXSelectionFrameLock frameLock(this);
     if (ctCmd == 0)
         BeginTrans("");    // the library carries no texts for these transactions
+    CObject* dataUndo = TrailingDataUndoInfo(pCellsArray, nCount, nRowCount);
+    if (dataUndo != nullptr)
+        ApplyDataUndoInfo(dataUndo, ctCmd != 1, TRUE);
     const BOOL undoOn = m_pParam != nullptr && m_pParam->m_bUndoEnabled && ctCmd != 1;
     const BOOL oldDataUndo = EnableDataUndoInfo(undoOn);
     const BOOL stored = StoreInsertCols(nCol, nCount, FALSE);
     EnableDataUndoInfo(oldDataUndo);
     if (stored) {
+        if (dataUndo != nullptr)
+            ApplyDataUndoInfo(dataUndo, ctCmd != 1, FALSE);
         for (ROWCOL i = 0; anWidthArray != nullptr && i < nCount; ++i)
             StoreColWidth(nCol + i, anWidthArray[i]);
         if (pCellsArray != nullptr) {
             INT_PTR index = 0;
             for (ROWCOL i = 0; i < nCount; ++i) {
                 for (ROWCOL row = 0; row < nRowCount && index < pCellsArray->GetSize(); ++row) {
-                    StoreCellStyle(row, nCol + i,
-                                   static_cast<const CGXStyle*>(pCellsArray->GetAt(index++)),
-                                   2, m_nDefaultStoredValueMode);
+                    if (const CObject* style = pCellsArray->GetAt(index++))
+                        StoreCellStyle(row, nCol + i, static_cast<const CGXStyle*>(style), 2,
+                                       m_nDefaultStoredValueMode);
                     theOp.ShowProgress();
                 }
             }
         }
         for (INT_PTR i = 0; pColsArray != nullptr && i < pColsArray->GetSize() &&
                             static_cast<ROWCOL>(i) < nCount; ++i) {
-            StoreCellStyle(0, nCol + static_cast<ROWCOL>(i),
-                           static_cast<const CGXStyle*>(pColsArray->GetAt(i)), 2, -1);
+            if (const CObject* style = pColsArray->GetAt(i))
+                StoreCellStyle(0, nCol + static_cast<ROWCOL>(i),
+                               static_cast<const CGXStyle*>(style), 2, -1);
             theOp.ShowProgress();
         }
         UpdateInsertCols(nCol, nCount, flags, TRUE);
-        // TODO(grid engine issue): record the inverse command (see InsertRows).
+        if (RecordsUndo(ctCmd)) {
+            AddCommand(m_pUndoImp->CreateRemoveColsCmd(nCol, nCol + nCount - 1), ctCmd);
+            if (ctCmd == 2 || ctCmd == 3)
+                SetCurrentCellAfterUndo(GetTopRow(), nCol, TRUE);
+        }
+        if (dataUndo != nullptr)
+            RefreshUpdatedCells(FALSE, nullptr, TRUE);
     } else {
         DiscardDataUndoInfo();
     }
@@ -199,11 +301,24 @@ BOOL CGXGridCore::StoreInsertRows(ROWCOL nRow, ROWCOL nCount, BOOL bForce)
     if (!bForce && !inserted)
         return FALSE;
     SetModifiedFlag(TRUE);
-    // TODO(grid engine issue): the hidden-rows, span-pool and merged-cell shifts once their
-    // features take structural changes.
+    if (m_pHideCellsImp != nullptr)
+        m_pHideCellsImp->InsertRows(this, nRow, nCount);
     m_pParam->m_RowHeights.InsertKeys(nRow, nCount);
     m_pParam->m_SelRects.InsertRows(nRow, nCount);
     m_pParam->m_CoveredCellsList.InsertRows(nRow, nCount);
+    m_pParam->UpdateCoveredCellPool();
+    if (CGXAbstractSpanCellPoolImp* pools = m_pAppData->m_pSpanCellPoolImp) {
+        if (m_pParam->m_wFloatCellsMode != 0) {
+            pools->InsertRows(m_pParam->m_pFloatSpanPool, nRow, nCount);
+            pools->InsertRows(m_pParam->m_pPrintFloatSpanPool, nRow, nCount);
+        }
+        if (m_pParam->m_wMergeCellsMode != 0) {
+            pools->InsertRows(m_pParam->m_pMergeRowSpanPool, nRow, nCount);
+            pools->InsertRows(m_pParam->m_pMergeColSpanPool, nRow, nCount);
+        }
+    }
+    if (m_pParam->m_wMergeCellsMode != 0)
+        DeferMergeCellsUpdate(CGXRange().SetWholeRows(nRow, GetRowCount()), kNoLimit, kNoLimit);
     return TRUE;
 }
 
@@ -216,16 +331,34 @@ BOOL CGXGridCore::StoreInsertCols(ROWCOL nCol, ROWCOL nCount, BOOL bForce)
     if (!bForce && !inserted)
         return FALSE;
     SetModifiedFlag(TRUE);
+    if (m_pHideCellsImp != nullptr)
+        m_pHideCellsImp->InsertCols(this, nCol, nCount);
     m_pParam->m_ColWidths.InsertKeys(nCol, nCount);
     m_pParam->m_SelRects.InsertCols(nCol, nCount);
     m_pParam->m_CoveredCellsList.InsertCols(nCol, nCount);
+    m_pParam->UpdateCoveredCellPool();
+    if (CGXAbstractSpanCellPoolImp* pools = m_pAppData->m_pSpanCellPoolImp) {
+        if (m_pParam->m_wFloatCellsMode != 0) {
+            pools->InsertCols(m_pParam->m_pFloatSpanPool, nCol, nCount);
+            pools->InsertCols(m_pParam->m_pPrintFloatSpanPool, nCol, nCount);
+        }
+        if (m_pParam->m_wMergeCellsMode != 0) {
+            pools->InsertCols(m_pParam->m_pMergeRowSpanPool, nCol, nCount);
+            pools->InsertCols(m_pParam->m_pMergeColSpanPool, nCol, nCount);
+        }
+    }
+    if (m_pParam->m_wMergeCellsMode != 0)
+        DeferMergeCellsUpdate(CGXRange().SetWholeCols(nCol, GetColCount()), kNoLimit, kNoLimit);
     return TRUE;
 }
 
 void CGXGridCore::UpdateInsertRows(ROWCOL nRow, ROWCOL nCount, UINT flags, BOOL bCreateHint)
 {
-    // TODO(grid engine issue, part 3): move a current cell at or below the new rows down.
     m_nLastVisibleRow = kNotComputed;
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (GetCurrentCell(row, col) && row >= nRow)
+        MoveCurrentCellTo(row + nCount, col);
     if (m_nTopRow == GetFrozenRows())
         ++m_nTopRow;
     ForgetLastRange();
@@ -234,6 +367,7 @@ void CGXGridCore::UpdateInsertRows(ROWCOL nRow, ROWCOL nCount, UINT flags, BOOL 
         if ((flags & 6) != 0)
             RecalcScrollBars();
     }
+    ResetToolTip();
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
         hints->HintUpdateInsertRows(this, nRow, nCount, flags);
 }
@@ -241,6 +375,10 @@ void CGXGridCore::UpdateInsertRows(ROWCOL nRow, ROWCOL nCount, UINT flags, BOOL 
 void CGXGridCore::UpdateInsertCols(ROWCOL nCol, ROWCOL nCount, UINT flags, BOOL bCreateHint)
 {
     m_nLastVisibleCol = kNotComputed;
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (GetCurrentCell(row, col) && col >= nCol)
+        MoveCurrentCellTo(row, col + nCount);
     if (m_nLeftCol == GetFrozenCols())
         ++m_nLeftCol;
     ForgetLastRange();
@@ -249,60 +387,150 @@ void CGXGridCore::UpdateInsertCols(ROWCOL nCol, ROWCOL nCount, UINT flags, BOOL 
         if ((flags & 6) != 0)
             RecalcScrollBars();
     }
+    ResetToolTip();
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
         hints->HintUpdateInsertCols(this, nCol, nCount, flags);
 }
 
+namespace {
+
+// Styles collected for an undo record that was never made.
+void DeleteStyles(CObArray* styles)
+{
+    if (styles == nullptr)
+        return;
+    for (INT_PTR i = 0; i < styles->GetSize(); ++i)
+        delete styles->GetAt(i);
+    delete styles;
+}
+
+} // namespace
+
 BOOL CGXGridCore::RemoveRows(ROWCOL nFromRow, ROWCOL nToRow, UINT flags, int ctCmd)
 {
-    if (!SaveCurrentCell(TRUE))
+    // An inverted range would make the count wrap and the undo data enormous.
+    if (nToRow < nFromRow || !SaveCurrentCell(TRUE))
         return FALSE;
     CGXSelectionFrameLock frameLock(this);
     CGXLongOperation theOp;
+    const ROWCOL count = nToRow - nFromRow + 1;
+    const ROWCOL cols = GetColCount() + 1;    // with the row headers
+    const BOOL recordUndo = RecordsUndo(ctCmd);
+    CObArray* cells = nullptr;
+    CObArray* rows = nullptr;
+    if (recordUndo &&
+        !m_pUndoImp->GetRemoveRowsUndoInfo(this, nFromRow, count, cols, cells, rows, theOp)) {
+        DeleteStyles(cells);
+        DeleteStyles(rows);
+        return FALSE;
+    }
     if (ctCmd == 0)
         BeginTrans("");    // the library carries no texts for these transactions
+    if (m_pCoveredCellsImp != nullptr)
+        m_pCoveredCellsImp->PrepareRemoveRows(this, nFromRow, nToRow, flags, ctCmd);
+    int* oldHeights = nullptr;
+    if (recordUndo || (flags == 2 && m_pParam != nullptr && !m_pParam->m_bLockUpdate &&
+                       nToRow + 1 < GetRowCount())) {
+        oldHeights = new int[count];
+        GetRowHeights(nFromRow, nToRow, oldHeights);
+    }
     const BOOL undoOn = m_pParam != nullptr && m_pParam->m_bUndoEnabled && ctCmd != 1;
     const BOOL oldDataUndo = EnableDataUndoInfo(undoOn);
     const BOOL stored = StoreRemoveRows(nFromRow, nToRow, FALSE);
     EnableDataUndoInfo(oldDataUndo);
     if (stored) {
-        UpdateRemoveRows(nFromRow, nToRow, nullptr, flags, TRUE);
-        // TODO(grid engine issue): collect the rows' styles and record the inverse command.
-        DiscardDataUndoInfo();
+        UpdateRemoveRows(nFromRow, nToRow, oldHeights, flags, TRUE);
+        if (recordUndo) {
+            if (CObject* dataUndo = TakeDataUndoInfo()) {
+                if (cells != nullptr)
+                    cells->Add(dataUndo);
+                else
+                    delete dataUndo;
+            }
+            // The command owns the heights and both arrays from here on.
+            AddCommand(m_pUndoImp->CreateInsertRowsCmd(nFromRow, count, oldHeights, cells, rows,
+                                                       cols),
+                       ctCmd);
+            if (ctCmd == 2 || ctCmd == 3)
+                SetCurrentCellAfterUndo(nFromRow, GetLeftCol(), TRUE);
+        } else {
+            delete[] oldHeights;
+            DiscardDataUndoInfo();
+        }
         SelectRange(nullptr, 0, 0, 0, 0);
         RefreshUpdatedCells(FALSE, nullptr, TRUE);
     } else {
         DiscardDataUndoInfo();
+        delete[] oldHeights;
+        DeleteStyles(cells);
+        DeleteStyles(rows);
     }
     if (ctCmd == 0)
         CommitTrans();
-    // Deliberate: TRUE whether or not the store took the change, as the design has it.
-    return TRUE;
+    // A refused store (a read-only grid) is reported, so SetRowCount does not claim rows it kept.
+    return stored;
 }
 
 BOOL CGXGridCore::RemoveCols(ROWCOL nFromCol, ROWCOL nToCol, UINT flags, int ctCmd)
 {
-    if (!SaveCurrentCell(TRUE))
+    if (nToCol < nFromCol || !SaveCurrentCell(TRUE))
         return FALSE;
     CGXSelectionFrameLock frameLock(this);
     CGXLongOperation theOp;
+    const ROWCOL count = nToCol - nFromCol + 1;
+    const ROWCOL rowCount = GetRowCount() + 1;    // with the column headers
+    const BOOL recordUndo = RecordsUndo(ctCmd);
+    CObArray* cells = nullptr;
+    CObArray* cols = nullptr;
+    if (recordUndo && !m_pUndoImp->GetRemoveColsUndoInfo(this, nFromCol, count, rowCount, cells,
+                                                         cols, theOp)) {
+        DeleteStyles(cells);
+        DeleteStyles(cols);
+        return FALSE;
+    }
     if (ctCmd == 0)
         BeginTrans("");    // the library carries no texts for these transactions
+    if (m_pCoveredCellsImp != nullptr)
+        m_pCoveredCellsImp->PrepareRemoveCols(this, nFromCol, nToCol, flags, ctCmd);
+    int* oldWidths = nullptr;
+    if (recordUndo || (flags == 2 && m_pParam != nullptr && !m_pParam->m_bLockUpdate &&
+                       nToCol + 1 < GetColCount())) {
+        oldWidths = new int[count];
+        GetColWidths(nFromCol, nToCol, oldWidths);
+    }
     const BOOL undoOn = m_pParam != nullptr && m_pParam->m_bUndoEnabled && ctCmd != 1;
     const BOOL oldDataUndo = EnableDataUndoInfo(undoOn);
     const BOOL stored = StoreRemoveCols(nFromCol, nToCol, FALSE);
     EnableDataUndoInfo(oldDataUndo);
     if (stored) {
-        UpdateRemoveCols(nFromCol, nToCol, nullptr, flags, TRUE);
-        DiscardDataUndoInfo();
+        UpdateRemoveCols(nFromCol, nToCol, oldWidths, flags, TRUE);
+        if (recordUndo) {
+            if (CObject* dataUndo = TakeDataUndoInfo()) {
+                if (cells != nullptr)
+                    cells->Add(dataUndo);
+                else
+                    delete dataUndo;
+            }
+            AddCommand(m_pUndoImp->CreateInsertColsCmd(nFromCol, count, oldWidths, cells, cols,
+                                                       rowCount),
+                       ctCmd);
+            if (ctCmd == 2 || ctCmd == 3)
+                SetCurrentCellAfterUndo(GetTopRow(), nFromCol, TRUE);
+        } else {
+            delete[] oldWidths;
+            DiscardDataUndoInfo();
+        }
         SelectRange(nullptr, 0, 0, 0, 0);
         RefreshUpdatedCells(FALSE, nullptr, TRUE);
     } else {
         DiscardDataUndoInfo();
+        delete[] oldWidths;
+        DeleteStyles(cells);
+        DeleteStyles(cols);
     }
     if (ctCmd == 0)
         CommitTrans();
-    return TRUE;
+    return stored;
 }
 
 BOOL CGXGridCore::StoreRemoveRows(ROWCOL nFromRow, ROWCOL nToRow, BOOL bForce)
@@ -314,10 +542,25 @@ BOOL CGXGridCore::StoreRemoveRows(ROWCOL nFromRow, ROWCOL nToRow, BOOL bForce)
     if (!bForce && !removed)
         return FALSE;
     SetModifiedFlag(TRUE);
+    if (m_pHideCellsImp != nullptr)
+        m_pHideCellsImp->RemoveRows(this, nFromRow, nToRow);
     m_pParam->m_RowHeights.RemoveKeys(nFromRow, nToRow);
     const ROWCOL rows = GetRowCount();
     m_pParam->m_SelRects.RemoveRows(nFromRow, nToRow, rows);
     m_pParam->m_CoveredCellsList.RemoveRows(nFromRow, nToRow, rows);
+    m_pParam->UpdateCoveredCellPool();
+    if (CGXAbstractSpanCellPoolImp* pools = m_pAppData->m_pSpanCellPoolImp) {
+        if (m_pParam->m_wFloatCellsMode != 0) {
+            pools->RemoveRows(m_pParam->m_pFloatSpanPool, nFromRow, nToRow);
+            pools->RemoveRows(m_pParam->m_pPrintFloatSpanPool, nFromRow, nToRow);
+        }
+        if (m_pParam->m_wMergeCellsMode != 0) {
+            pools->RemoveRows(m_pParam->m_pMergeRowSpanPool, nFromRow, nToRow);
+            pools->RemoveRows(m_pParam->m_pMergeColSpanPool, nFromRow, nToRow);
+        }
+    }
+    if (m_pParam->m_wMergeCellsMode != 0 && nFromRow <= rows)
+        DeferMergeCellsUpdate(CGXRange().SetWholeRows(nFromRow, rows), kNoLimit, kNoLimit);
     return TRUE;
 }
 
@@ -330,24 +573,47 @@ BOOL CGXGridCore::StoreRemoveCols(ROWCOL nFromCol, ROWCOL nToCol, BOOL bForce)
     if (!bForce && !removed)
         return FALSE;
     SetModifiedFlag(TRUE);
+    if (m_pHideCellsImp != nullptr)
+        m_pHideCellsImp->RemoveCols(this, nFromCol, nToCol);
     m_pParam->m_ColWidths.RemoveKeys(nFromCol, nToCol);
     const ROWCOL cols = GetColCount();
     m_pParam->m_SelRects.RemoveCols(nFromCol, nToCol, cols);
     m_pParam->m_CoveredCellsList.RemoveCols(nFromCol, nToCol, cols);
+    m_pParam->UpdateCoveredCellPool();
+    if (CGXAbstractSpanCellPoolImp* pools = m_pAppData->m_pSpanCellPoolImp) {
+        if (m_pParam->m_wFloatCellsMode != 0) {
+            pools->RemoveCols(m_pParam->m_pFloatSpanPool, nFromCol, nToCol);
+            pools->RemoveCols(m_pParam->m_pPrintFloatSpanPool, nFromCol, nToCol);
+        }
+        if (m_pParam->m_wMergeCellsMode != 0) {
+            pools->RemoveCols(m_pParam->m_pMergeRowSpanPool, nFromCol, nToCol);
+            pools->RemoveCols(m_pParam->m_pMergeColSpanPool, nFromCol, nToCol);
+        }
+    }
+    if (m_pParam->m_wMergeCellsMode != 0 && nFromCol <= cols)
+        DeferMergeCellsUpdate(CGXRange().SetWholeCols(nFromCol, cols), kNoLimit, kNoLimit);
     return TRUE;
 }
 
 void CGXGridCore::UpdateRemoveRows(ROWCOL nFromRow, ROWCOL nToRow, int* anOldHeights,
                                    UINT flags, BOOL bCreateHint)
 {
-    // TODO(grid engine issue, part 3): clear or move up the current cell.
     m_nLastVisibleRow = kNotComputed;
+    // The current cell may lie beyond the new count already: GetCurrentCell would drop it.
+    const BOOL current = m_bCurrentCellValid && !m_bPrint;
+    const ROWCOL row = m_nCurrentRow;
+    const ROWCOL col = m_nCurrentCol;
+    if (current && row >= nFromRow && row <= nToRow)
+        StoreCurrentCell(FALSE);
+    else if (current && row > nToRow)
+        MoveCurrentCellTo(row - (nToRow - nFromRow + 1), col);
     ForgetLastRange();
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
         Redraw(flags, FALSE);
         if ((flags & 7) != 0)
             RecalcScrollBars((flags & 2) == 0);
     }
+    ResetToolTip();
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
         hints->HintUpdateRemoveRows(this, nFromRow, nToRow, anOldHeights, flags);
 }
@@ -356,12 +622,20 @@ void CGXGridCore::UpdateRemoveCols(ROWCOL nFromCol, ROWCOL nToCol, int* anOldWid
                                    UINT flags, BOOL bCreateHint)
 {
     m_nLastVisibleCol = kNotComputed;
+    const BOOL current = m_bCurrentCellValid && !m_bPrint;
+    const ROWCOL row = m_nCurrentRow;
+    const ROWCOL col = m_nCurrentCol;
+    if (current && col >= nFromCol && col <= nToCol)
+        StoreCurrentCell(FALSE);
+    else if (current && col > nToCol)
+        MoveCurrentCellTo(row, col - (nToCol - nFromCol + 1));
     ForgetLastRange();
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
         Redraw(flags, FALSE);
         if ((flags & 7) != 0)
             RecalcScrollBars((flags & 2) == 0);
     }
+    ResetToolTip();
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
         hints->HintUpdateRemoveCols(this, nFromCol, nToCol, anOldWidths, flags);
 }
@@ -375,23 +649,27 @@ void CGXGridCore::UpdateMoveCols(ROWCOL, ROWCOL, ROWCOL, UINT, BOOL) {}
 
 // --- frozen rows and columns
 
-BOOL CGXGridCore::SetFrozenRows(ROWCOL nFrozenRows, ROWCOL nHeaderRows, UINT flags, int)
+BOOL CGXGridCore::SetFrozenRows(ROWCOL nFrozenRows, ROWCOL nHeaderRows, UINT flags, int ctCmd)
 {
     const ROWCOL oldFrozen = GetFrozenRows();
     const ROWCOL oldHeader = GetHeaderRows();
     if (!StoreFrozenRows(nFrozenRows, nHeaderRows))
         return FALSE;
     UpdateFrozenRows(oldFrozen, oldHeader, flags, TRUE);
+    if (RecordsUndo(ctCmd))
+        AddCommand(m_pUndoImp->CreateSetFrozenRowsCmd(oldFrozen, oldHeader), ctCmd);
     return TRUE;
 }
 
-BOOL CGXGridCore::SetFrozenCols(ROWCOL nFrozenCols, ROWCOL nHeaderCols, UINT flags, int)
+BOOL CGXGridCore::SetFrozenCols(ROWCOL nFrozenCols, ROWCOL nHeaderCols, UINT flags, int ctCmd)
 {
     const ROWCOL oldFrozen = GetFrozenCols();
     const ROWCOL oldHeader = GetHeaderCols();
     if (!StoreFrozenCols(nFrozenCols, nHeaderCols))
         return FALSE;
     UpdateFrozenCols(oldFrozen, oldHeader, flags, TRUE);
+    if (RecordsUndo(ctCmd))
+        AddCommand(m_pUndoImp->CreateSetFrozenColsCmd(oldFrozen, oldHeader), ctCmd);
     return TRUE;
 }
 
@@ -420,6 +698,11 @@ void CGXGridCore::UpdateFrozenRows(ROWCOL nOldFrozenRows, ROWCOL nOldHeaderRows,
 {
     m_nTopRow = std::max(m_nTopRow, GetFrozenRows() + 1);
     m_nLastVisibleRow = kNotComputed;
+    RefreshCurrentCellControl();
+    // Spans may not cross the border between frozen and scrolling rows.
+    DeferMergeCellsUpdate(CGXRange().SetWholeRows(std::min(nOldFrozenRows, GetFrozenRows()),
+                                                  std::max(nOldFrozenRows, GetFrozenRows()) + 1),
+                          kNoLimit, kNoLimit);
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate)
         Redraw(flags, FALSE);
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
@@ -431,10 +714,71 @@ void CGXGridCore::UpdateFrozenCols(ROWCOL nOldFrozenCols, ROWCOL nOldHeaderCols,
 {
     m_nLeftCol = std::max(m_nLeftCol, GetFrozenCols() + 1);
     m_nLastVisibleCol = kNotComputed;
+    RefreshCurrentCellControl();
+    const CGXRange changed = CGXRange().SetWholeCols(std::min(nOldFrozenCols, GetFrozenCols()),
+                                                     std::max(nOldFrozenCols, GetFrozenCols()) + 1);
+    DeferMergeCellsUpdate(changed, kNoLimit, kNoLimit);
+    DeferFloatCellsUpdate(changed, kNoLimit);
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate)
         Redraw(flags, FALSE);
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
         hints->HintUpdateFrozenCols(this, nOldFrozenCols, nOldHeaderCols, flags);
+}
+
+// --- scroll origin
+
+BOOL CGXGridCore::SetTopRow(ROWCOL nRow, UINT flags, BOOL /*bUpdate*/)
+{
+    nRow = std::clamp<ROWCOL>(nRow, 1, std::max<ROWCOL>(1, GetRowCount()));
+    m_nLastVisibleRow = kNotComputed;
+    if (m_bPrint) {
+        m_nPrintTopRow = nRow;
+        return TRUE;
+    }
+    nRow = std::max(nRow, GetFrozenRows() + 1);
+    if (!CanChangeTopRow(nRow))
+        return FALSE;
+    m_nTopRow = nRow;
+    // TODO(grid scrolling issue): flags 2 and 4 scroll the window contents with DoScroll
+    // instead of invalidating; until then every redraw invalidates the grid.
+    if ((flags & 7) != 0 && (m_pParam == nullptr || !m_pParam->m_bLockUpdate)) {
+        RecalcScrollBars();
+        if (m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr) {
+            CRect rect;
+            GetGridRect(&rect);
+            m_pGridWnd->InvalidateRect(&rect, TRUE);
+            if (flags & 2)
+                m_pGridWnd->UpdateWindow();
+        }
+    }
+    OnTopRowChanged();
+    return TRUE;
+}
+
+BOOL CGXGridCore::SetLeftCol(ROWCOL nCol, UINT flags, BOOL /*bUpdate*/)
+{
+    nCol = std::clamp<ROWCOL>(nCol, 1, std::max<ROWCOL>(1, GetColCount()));
+    m_nLastVisibleCol = kNotComputed;
+    if (m_bPrint) {
+        m_nPrintLeftCol = nCol;
+        return TRUE;
+    }
+    nCol = std::max(nCol, GetFrozenCols() + 1);
+    if (!CanChangeLeftCol(nCol))
+        return FALSE;
+    m_nLeftCol = nCol;
+    if ((flags & 7) != 0 && (m_pParam == nullptr || !m_pParam->m_bLockUpdate)) {
+        RecalcScrollBars();
+        if (m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr) {
+            CRect rect;
+            GetGridRect(&rect);
+            m_pGridWnd->InvalidateRect(&rect, TRUE);
+            if (flags & 2)
+                m_pGridWnd->UpdateWindow();
+        }
+    }
+    OnLeftColChanged();
+    return TRUE;
 }
 
 // --- sizes
@@ -449,27 +793,37 @@ int CGXGridCore::GetFontWidth()
     return m_bPrint ? m_dxPrintWidth : m_dxWidth;
 }
 
+namespace {
+
 // Deliberate: the factor 1000 / font size is truncated before it is applied, so a 13-pixel
-// font gives 76 and 1200 units are 15 pixels; stored sizes depend on this rounding.
+// font gives 76 and 1200 units are 15 pixels; stored sizes depend on this rounding. A size of
+// 0 counts as 1, and a font above 1000 pixels (255.75 pt at a large zoom) still has factor 1:
+// a factor of 0 would store every size as 0 units and divide by zero reading them back.
+int SizeFactor(int fontSize)
+{
+    return std::max(1, 1000 / std::max(1, fontSize));
+}
+
+} // namespace
+
 int CGXGridCore::HeightToUnits(int nHeight)
 {
-    return nHeight * (1000 / std::max(1, GetFontHeight()));
+    return nHeight * SizeFactor(GetFontHeight());
 }
 
 int CGXGridCore::WidthToUnits(int nWidth)
 {
-    return nWidth * (1000 / std::max(1, GetFontWidth()));
+    return nWidth * SizeFactor(GetFontWidth());
 }
 
 int CGXGridCore::UnitsToHeight(int nUnits)
 {
-    // A font taller than 1000 pixels would make the factor 0.
-    return nUnits / std::max(1, 1000 / std::max(1, GetFontHeight()));
+    return nUnits / SizeFactor(GetFontHeight());
 }
 
 int CGXGridCore::UnitsToWidth(int nUnits)
 {
-    return nUnits / std::max(1, 1000 / std::max(1, GetFontWidth()));
+    return nUnits / SizeFactor(GetFontWidth());
 }
 
 int CGXGridCore::GetDefaultRowHeight()
@@ -577,14 +931,14 @@ BOOL CGXGridCore::StoreColWidth(ROWCOL nCol, int nWidth)
 }
 
 BOOL CGXGridCore::SetRowHeight(ROWCOL nFromRow, ROWCOL nToRow, int nHeight, int* anHeightArray,
-                               UINT flags, int)
+                               UINT flags, int ctCmd)
 {
     if (nToRow == 0)
         nToRow = nFromRow;
     if (nToRow < nFromRow)
         return FALSE;
-    std::vector<int> old(static_cast<size_t>(nToRow - nFromRow) + 1);
-    GetRowHeights(nFromRow, nToRow, old.data());
+    std::unique_ptr<int[]> old(new int[static_cast<size_t>(nToRow - nFromRow) + 1]);
+    GetRowHeights(nFromRow, nToRow, old.get());
     BOOL changed = FALSE;
     {
         CGXLongOperation theOp;
@@ -598,20 +952,25 @@ BOOL CGXGridCore::SetRowHeight(ROWCOL nFromRow, ROWCOL nToRow, int nHeight, int*
     }
     if (!changed)
         return FALSE;
-    UpdateRowHeights(nFromRow, nToRow, old.data(), flags, TRUE);
-    // TODO(grid engine issue): record the set-row-height command with the old heights.
+    DeferFloatCellsUpdate(CGXRange().SetWholeRows(nFromRow, nToRow), kNoLimit);
+    UpdateRowHeights(nFromRow, nToRow, old.get(), flags, TRUE);
+    if (RecordsUndo(ctCmd)) {
+        AddCommand(m_pUndoImp->CreateSetRowHeightCmd(nFromRow, nToRow, old.release()), ctCmd);
+        if (ctCmd == 2 || ctCmd == 3)
+            SetCurrentCellAfterUndo(nFromRow, GetLeftCol(), TRUE);
+    }
     return TRUE;
 }
 
 BOOL CGXGridCore::SetColWidth(ROWCOL nFromCol, ROWCOL nToCol, int nWidth, int* anWidthArray,
-                              UINT flags, int)
+                              UINT flags, int ctCmd)
 {
     if (nToCol == 0)
         nToCol = nFromCol;
     if (nToCol < nFromCol)
         return FALSE;
-    std::vector<int> old(static_cast<size_t>(nToCol - nFromCol) + 1);
-    GetColWidths(nFromCol, nToCol, old.data());
+    std::unique_ptr<int[]> old(new int[static_cast<size_t>(nToCol - nFromCol) + 1]);
+    GetColWidths(nFromCol, nToCol, old.get());
     BOOL changed = FALSE;
     {
         CGXLongOperation theOp;
@@ -625,17 +984,30 @@ BOOL CGXGridCore::SetColWidth(ROWCOL nFromCol, ROWCOL nToCol, int nWidth, int* a
     }
     if (!changed)
         return FALSE;
-    UpdateColWidths(nFromCol, nToCol, old.data(), flags, TRUE);
+    DeferFloatCellsUpdate(CGXRange().SetWholeCols(nFromCol, nToCol), kNoLimit);
+    UpdateColWidths(nFromCol, nToCol, old.get(), flags, TRUE);
+    if (RecordsUndo(ctCmd)) {
+        AddCommand(m_pUndoImp->CreateSetColWidthCmd(nFromCol, nToCol, old.release()), ctCmd);
+        if (ctCmd == 2 || ctCmd == 3)
+            SetCurrentCellAfterUndo(GetTopRow(), nFromCol, TRUE);
+    }
     return TRUE;
 }
 
 void CGXGridCore::UpdateRowHeights(ROWCOL nFromRow, ROWCOL nToRow, int* anOldHeights,
                                    UINT flags, BOOL bCreateHint)
 {
-    // TODO(grid engine issue, part 3): store the edit of a current cell whose row vanished.
     m_nLastVisibleRow = kNotComputed;
+    // A row hidden under the edit stores it first.
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (GetRowHeight(nFromRow) == 0 && GetCurrentCell(row, col) && row >= nFromRow &&
+        row <= nToRow)
+        TransferCurrentCell(TRUE);
+    // The size hint below tells the other views; a redraw hint as well would make every view
+    // that follows the hint send one back.
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate)
-        Redraw(flags, TRUE);
+        Redraw(flags, FALSE);
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
         hints->HintUpdateRowHeights(this, nFromRow, nToRow, anOldHeights, flags);
 }
@@ -644,8 +1016,13 @@ void CGXGridCore::UpdateColWidths(ROWCOL nFromCol, ROWCOL nToCol, int* anOldWidt
                                   UINT flags, BOOL bCreateHint)
 {
     m_nLastVisibleCol = kNotComputed;
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (GetColWidth(nFromCol) == 0 && GetCurrentCell(row, col) && col >= nFromCol &&
+        col <= nToCol)
+        TransferCurrentCell(TRUE);
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate)
-        Redraw(flags, TRUE);
+        Redraw(flags, FALSE);
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
         hints->HintUpdateColWidths(this, nFromCol, nToCol, anOldWidths, flags);
 }
@@ -668,19 +1045,29 @@ BOOL CGXGridCore::StoreDefaultColWidth(int nWidth)
     return TRUE;
 }
 
-BOOL CGXGridCore::SetDefaultRowHeight(int nHeight, UINT flags, int)
+BOOL CGXGridCore::SetDefaultRowHeight(int nHeight, UINT flags, int ctCmd)
 {
+    const int old = GetDefaultRowHeight();
     if (!StoreDefaultRowHeight(nHeight))
         return FALSE;
+    DeferMergeCellsUpdate(CGXRange().SetWholeTable(), kNoLimit, kNoLimit);
+    DeferFloatCellsUpdate(CGXRange().SetWholeTable(), kNoLimit);
     UpdateRowHeights(1, GetRowCount(), nullptr, flags, TRUE);
+    if (RecordsUndo(ctCmd))
+        AddCommand(m_pUndoImp->CreateSetDefaultRowHeightCmd(old), ctCmd);
     return TRUE;
 }
 
-BOOL CGXGridCore::SetDefaultColWidth(int nWidth, UINT flags, int)
+BOOL CGXGridCore::SetDefaultColWidth(int nWidth, UINT flags, int ctCmd)
 {
+    const int old = GetDefaultColWidth();
     if (!StoreDefaultColWidth(nWidth))
         return FALSE;
+    DeferMergeCellsUpdate(CGXRange().SetWholeTable(), kNoLimit, kNoLimit);
+    DeferFloatCellsUpdate(CGXRange().SetWholeTable(), kNoLimit);
     UpdateColWidths(1, GetColCount(), nullptr, flags, TRUE);
+    if (RecordsUndo(ctCmd))
+        AddCommand(m_pUndoImp->CreateSetDefaultColWidthCmd(old), ctCmd);
     return TRUE;
 }
 
@@ -749,15 +1136,53 @@ void CGXGridCore::ComputeTextMetrics(int& dxWidth, int& dyHeight)
     }
     if (m_pGridWnd == nullptr || m_pGridWnd->GetSafeHwnd() == nullptr)
         return;
-    // TODO(grid engine issue, part 2): take the font from the grid's font cache.
-    LOGFONT lf{};
-    standard->GetFont().GetZoomedLogFont(&lf, GetZoom());
-    CFont font;
-    if (!font.CreateFontIndirect(&lf))
-        return;
     CClientDC dc(m_pGridWnd);
     PrepareDC(&dc);
-    CFont* old = dc.SelectObject(&font);
+    CFont* old = GetFontForStyle(&dc, *standard, nullptr);
     GetFontMetrics(&dc, dxWidth, dyHeight);
-    dc.SelectObject(old);
+    if (old != nullptr)
+        dc.SelectObject(old);
+}
+
+// --- the font cache
+
+CFont* CGXGridCore::LookupFont(const CGXFont& font)
+{
+    // The cache-reference bit is not part of the description.
+    const GXBYTE8 key{font.GetDescWord(0) & ~DWORD{1}, font.GetDescWord(1)};
+    void* cached = nullptr;
+    if (m_fontCache.Lookup(key, cached) && cached != nullptr &&
+        static_cast<CFont*>(cached)->GetSafeHandle() != nullptr)
+        return static_cast<CFont*>(cached);
+    auto* made = static_cast<CFont*>(cached);
+    if (made == nullptr)
+        made = new CFont;
+    m_fontCache.SetAt(key, made);
+    return made->CreateFontIndirect(&font.GetLogFont()) ? made : nullptr;
+}
+
+CFont* CGXGridCore::GetZoomedFont(CDC* pDC, const CGXFont& font)
+{
+    CGXFont zoomed(font);
+    const int zoom = GetZoom();
+    if (zoom != 100 && zoomed.GetIncludeSize())
+        zoomed.SetSize(zoomed.GetSize() * zoom / 100.0);
+    CFont* cached = LookupFont(zoomed);
+    return cached != nullptr ? pDC->SelectObject(cached) : nullptr;
+}
+
+CFont* CGXGridCore::GetFontForStyle(CDC* pDC, const CGXStyle& style, const CGXStyle* pOldStyle)
+{
+    if (pOldStyle != nullptr &&
+        (!style.GetIncludeFont() ||
+         (pOldStyle->GetIncludeFont() && style.GetFont() == pOldStyle->GetFont())))
+        return nullptr;
+    return GetZoomedFont(pDC, style.GetFont());
+}
+
+CFont* CGXGridCore::LoadFont(CDC* pDC, const CGXStyle& style, const CGXStyle* pStandardStyle)
+{
+    if (!style.GetIncludeFont() && pStandardStyle != nullptr)
+        return GetFontForStyle(pDC, *pStandardStyle, nullptr);
+    return GetFontForStyle(pDC, style, nullptr);
 }

@@ -10,6 +10,8 @@
 #include "grid/engine/GXData.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXLongOperation.h"
+#include "grid/engine/GXPen.h"
+#include "platform/ui/gdi/WinGdi.h"
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStylesMap.h"
 #include "platform/core/Exception.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/window/UiServices.h"
 #include "platform/ui/window/WinUserConstants.h"
 #include "platform/ui/framework/Wnd.h"
+#include "platform/ui/framework/Font.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -131,10 +134,26 @@ void CGXGridCore::FreeComposedStyles()
         delete static_cast<CGXStyle*>(m_currentCellStyles.RemoveHead());
 }
 
+void CGXGridCore::FreeFontCache()
+{
+    for (POSITION pos = m_fontCache.GetStartPosition(); pos != nullptr;) {
+        GXBYTE8 key;
+        void* font = nullptr;
+        m_fontCache.GetNextAssoc(pos, key, font);
+        delete static_cast<CFont*>(font);
+    }
+    m_fontCache.RemoveAll();
+}
+
 void CGXGridCore::FreeGdiCache()
 {
-    // TODO(grid engine issue, part 2): the cached brushes, pens, fonts and window DC, and the
-    // scroll hints that keep part of the cache.
+    // A paint in progress still draws with these objects.
+    if (m_nDrawNesting > 0)
+        return;
+    if (!m_bLockGDIObjects) {
+        FreeFontCache();
+        FreeBrushAndPenCaches();
+    }
     FreeComposedStyles();
     // While the current cell is left or moved its control and style must survive.
     if (!m_bKeepCurrentCellStyle) {
@@ -689,7 +708,7 @@ void CGXGridCore::NotifyRangeChanged(const CGXRange& range)
 }
 
 BOOL CGXGridCore::RefreshUpdatedCells(BOOL bRecalc, CString* pStrMessage,
-                                      BOOL /*bCreateHint*/)
+                                      BOOL bCreateHint)
 {
     CGXData* data = GetParamData();
     if (data == nullptr || GetRowCount() == 0 || GetColCount() == 0)
@@ -714,8 +733,8 @@ BOOL CGXGridCore::RefreshUpdatedCells(BOOL bRecalc, CString* pStrMessage,
     Redraw(2, FALSE);
     m_bLockGDIObjects = oldMoving;
     m_bDrawUpdatedCellsOnly = oldPartial;
-    // TODO(grid engine issue): the hint to the other views once the update-hint feature names
-    // its sender for this.
+    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
+        hints->HintRefreshUpdatedCells(this, bRecalc);
 
     BOOL result = TRUE;
     CString error;
@@ -759,4 +778,40 @@ BOOL CGXGridCore::GetFormulaErrorText(CString& strError)
 {
     CGXData* data = GetParamData();
     return data != nullptr && data->GetLastMessage(strError);
+}
+
+CSize CGXGridCore::AddBorders(CSize size, const CGXStyle& style)
+{
+    if (style.GetIncludeDraw3dFrame() && style.GetDraw3dFrame() != 0) {
+        size.cx += 2;
+        size.cy += 2;
+    }
+    const CGXProperties* properties = GetParamProperties();
+    const BOOL vertLines = properties != nullptr && properties->GetDisplayVertLines();
+    const BOOL horzLines = properties != nullptr && properties->GetDisplayHorzLines();
+    // Grid-line position 0: a cell owns the lines at its left and top, else at its right and
+    // bottom.
+    const BOOL leftTop = m_pParam == nullptr || m_pParam->m_nGridLineStyle == 0;
+    struct Side
+    {
+        int side;
+        LONG SIZE::*extent;
+        BOOL lines;
+        BOOL owns;
+    };
+    const Side sides[] = {
+        {CGXStyle::sideLeft, &CSize::cx, vertLines, leftTop},
+        {CGXStyle::sideRight, &CSize::cx, vertLines, !leftTop},
+        {CGXStyle::sideTop, &CSize::cy, horzLines, leftTop},
+        {CGXStyle::sideBottom, &CSize::cy, horzLines, !leftTop},
+    };
+    for (const Side& s : sides) {
+        const CGXPen pen = style.HasBorder(s.side) ? style.GetBorders(s.side) : CGXPen();
+        // Deliberate: a null-style border still counts the grid line the side owns.
+        if (style.HasBorder(s.side) && pen.GetStyle() != PS_NULL)
+            size.*s.extent += std::max(1, pen.GetWidth());
+        else if (s.lines && s.owns)
+            size.*s.extent += 1;
+    }
+    return size;
 }

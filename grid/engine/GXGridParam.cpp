@@ -102,7 +102,7 @@ CObject* CGXGridParam::CreateCoveredCellPool()
 
 void CGXGridParam::UpdateCoveredCellPool()
 {
-    if (m_pAppData->m_pCoveredCellPoolImp != nullptr)
+    if (m_pAppData->m_pCoveredCellPoolImp != nullptr && m_pCoveredCellPool != nullptr)
         m_pAppData->m_pCoveredCellPoolImp->UpdatePool(m_pCoveredCellPool, m_CoveredCellsList);
 }
 

@@ -117,6 +117,9 @@ public:
     ROWCOL m_nFrozenCols = 0;
     int m_anFreezeMenu[6] = {};     // three for columns, then three for rows
     BOOL m_bSyncCurrentCell = FALSE;
+    // The current cell as kept with the shared data, so that views can restore it.
+    ROWCOL m_nCurrentRow = 1;
+    ROWCOL m_nCurrentCol = 1;
     ROWCOL m_nLastSyncEditRow = 1;
     ROWCOL m_nLastSyncEditCol = 1;
     int m_nMaxUndoOp = 512;
@@ -173,4 +176,12 @@ public:
     // Whether style pasting is on: a control refuses text while grid styles are on the
     // clipboard (the styles are pasted instead).
     BOOL m_bPasteStyles = TRUE;
+    // In-grid copy and move of cells without clipboard data (a formula sheet turns these on
+    // so that its references follow the cells).
+    BOOL m_bDirectCopyPaste = FALSE;
+    BOOL m_bDirectCutPaste = FALSE;
+    BOOL m_bDirectDragDrop = FALSE;
+    // Display options: 1 edit controls show the stored value unformatted, 2 static cells
+    // show the stored value.
+    WORD m_wDisplayOptions = 0;
 };

@@ -73,6 +73,10 @@ void CGXGridParamCopyOperatorImp::CopyParam(CGXGridParam& t, const CGXGridParam&
     t.m_nHeaderRows = s.m_nHeaderRows;
     t.m_nHeaderCols = s.m_nHeaderCols;
     t.m_bPasteStyles = s.m_bPasteStyles;
+    t.m_bDirectCopyPaste = s.m_bDirectCopyPaste;
+    t.m_bDirectCutPaste = s.m_bDirectCutPaste;
+    t.m_bDirectDragDrop = s.m_bDirectDragDrop;
+    t.m_wDisplayOptions = s.m_wDisplayOptions;
 
     // The target owns exactly what the copy makes. Taking the source's flags instead left a
     // copy of an unowned object unfreed and let the target own an object it had not made.

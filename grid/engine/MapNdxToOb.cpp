@@ -147,7 +147,8 @@ void CMapNdxToOb::Serialize(CArchive& ar)
     for (WORD i = 0; i < count; ++i) {
         GXNDX key;
         ar >> key;
-        CObject* object = ar.ReadObject(nullptr);
+        // The map deletes its objects when rows or columns go: it must own each one alone.
+        CObject* object = ar.ReadObjectToOwn(nullptr);
         (*this)[key] = object;
     }
 }

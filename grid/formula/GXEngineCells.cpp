@@ -303,6 +303,7 @@ void ResetEngineSheetCells(int hSheet)
     GX_ENGINE_SHEET* sheet = GetEngineSheet(hSheet);
     ClearChangedRanges(hSheet);
     FreeAllCells(sheet);
+    ++sheet->nResetCount;
     FreeRangeNames(hSheet);
     if (sheet->pLastDeletedName != nullptr) {
         EngineFree(sheet->pLastDeletedName->pszName);

@@ -236,6 +236,8 @@ struct GX_ENGINE_SHEET
     BOOL bCycleMet;
     char szMessage[256];
     CGXFormulaSheet* pFormulaSheet;
+    // Counts the resets, so that an undo record made before one knows its cells are gone.
+    DWORD nResetCount;
 };
 
 // Evaluation values.

@@ -4,6 +4,7 @@
 #include "app/services/DebugTrace.h"
 #include "app/services/UserMessages.h"
 #include "app/widgets/SplashWnd.h"
+#include "comm/UsbDeviceManager.h"
 #include "platform/core/Process.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/WinUser.h"
@@ -162,6 +163,37 @@ TEST(AppUsbDetectionBusy, RefusesWhileTransferOrDetectionRuns)
     }
     EXPECT_TRUE(usb.searches.empty());
     EXPECT_FALSE(ShownSplash().has_value());
+}
+
+// Without a manager of its own, the application searches with the real cable backends: on a
+// machine without cables that finds nothing and shows nothing. Its manager leaves with it.
+TEST(AppUsbDetectionReal, NoCableFindsNothingQuietly)
+{
+    CScriptedUiServices ui;
+    CSplashScope splash;
+    ASSERT_EQ(GetInstalledUsbDeviceManager(), nullptr);
+    {
+        CTorvellanApp app;
+        int loggerState = 0;
+        EXPECT_EQ(app.DetectUSBDevice(&loggerState, 1, 1, 0, 1, TRUE), 0);
+        EXPECT_EQ(loggerState, 2);
+        EXPECT_EQ(static_cast<IUsbCableHost&>(app).DetectUSBDevice(), 0);
+        EXPECT_NE(GetInstalledUsbDeviceManager(), nullptr);
+        EXPECT_EQ(app.IsUSBDetectionRunning(), 0);
+    }
+    EXPECT_EQ(GetInstalledUsbDeviceManager(), nullptr);
+    EXPECT_TRUE(ui.Shown().empty());
+    EXPECT_FALSE(ShownSplash().has_value());
+}
+
+// A firmware update records its first failure: later ones leave it.
+TEST(AppProgrammingError, OnlyTheFirstFailureOfAnUpdateStays)
+{
+    CTorvellanApp app;
+    app.SetProgrammingError(10);
+    app.SetProgrammingErrorWhile(10, 36);
+    app.SetProgrammingErrorWhile(10, 41);
+    EXPECT_EQ(app.GetProgrammingError(), 36);
 }
 
 // The USB transports and the firmware thread set the flags while the UI thread reads them; the

@@ -5,10 +5,14 @@
 #include "app/widgets/ModelessMessageBox.h"
 #include "app/widgets/ModelessMessageDateRangeBox.h"
 #include "app/widgets/SplashWnd.h"
+#include "frame/ChildFrame.h"
+#include "frame/DataDocumentDialogs.h"
 #include "platform/core/Process.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/win32/Registry.h"
+#include "resources/resource.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/frame/DialogDriver.h"
 #include "tests/support/VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -123,12 +127,13 @@ struct StartCase
 
 const StartCase kStartCases[] = {
     {"Nothing", {}, false, false, TRUE, 0, 0, 0, "Torvellan 11 "},
-    {"File", {"@/a.log"}, false, true, TRUE, 0, 0, 1, "Torvellan 11 "},
+    // The file's frame is maximised, so the title names it after the frame's own.
+    {"File", {"@/a.log"}, false, true, TRUE, 0, 0, 1, "Torvellan 11  - a.log"},
     {"AutoLaunch", {"AutoLaunch"}, false, false, TRUE, 1, 0, 0, "Torvellan 11 "},
     {"KeldrunWithoutPosition", {"KELDRUN"}, false, false, TRUE, 0, 0, 0, "Torvellan 11 "},
     {"KeldrunWithPosition", {"KELDRUN"}, true, false, TRUE, 0, 1, 0, "Torvellan 11 "},
     {"ModeTwoAndFile", {"QWMBTRZ4", "@/a.log"}, true, true, TRUE, 0, 2, 1,
-     "Torvellan 11  [FENWIX]"},
+     "Torvellan 11  [FENWIX] - a.log"},
     {"ModeTwoWithoutPosition", {"QWMBTRZ4"}, false, false, TRUE, 0, 0, 0, "Torvellan 11 "},
     {"FileThatCannotOpen", {"@/missing.log"}, false, false, FALSE, 0, 0, 0, ""},
 };
@@ -148,11 +153,12 @@ TEST_P(AppStartTable, CommandLineDecidesFolderFlagModeAndFile)
     EXPECT_EQ(m_app.GetProgramFolder(), CString(m_folders.Program().c_str()));
     EXPECT_EQ(m_app.GetAutoLaunch(), c.autoLaunch);
     EXPECT_EQ(m_app.GetOpenDocumentCount(), c.documents);
-    // The flag says a file was named, whether or not it opened.
+    // The flag says a file was named; the first analysis of its frame consumes it, so it
+    // stays only when the file did not open.
     bool named = false;
     for (const std::string& argument : c.arguments)
         named = named || argument[0] == '@';
-    EXPECT_EQ(m_app.GetStartupFileFlag(), named ? 1 : 0);
+    EXPECT_EQ(m_app.GetStartupFileFlag(), named && c.documents == 0 ? 1 : 0);
     if (!c.started)
         return;
     auto* frame = CMainFrame::GetMainFrame();
@@ -171,6 +177,43 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, AppStartTable, testing::ValuesIn(kStartCa
 
 // The stored placement gives the frame its normal rectangle and show command; closing writes
 // the frame's placement back in the same 44-byte form.
+// New Window opens a second frame on the active document showing the same analysis.
+TEST_F(AppStart, NewWindowShowsWhatTheActiveFrameShows)
+{
+    std::ofstream{m_folders.File("a.log")};
+    ASSERT_TRUE(Start({"@/a.log"}));
+    auto* frame = CMainFrame::GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    auto* first = dynamic_cast<CChildFrame*>(frame->MDIGetActive());
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->GetCurrentAnalysis(), ID_ANALYSIS_TRANSITIONS);
+    first->SwitchAnalysis(ID_ANALYSIS_LP_GRAPH, FALSE);
+
+    frame->SendMessage(WM_COMMAND, ID_WINDOW_NEW);
+    AfxPumpPendingMessages();
+    auto* second = dynamic_cast<CChildFrame*>(frame->MDIGetActive());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->GetActiveDocument(), first->GetActiveDocument());
+    EXPECT_EQ(second->GetCurrentAnalysis(), ID_ANALYSIS_LP_GRAPH);
+    EXPECT_EQ(second->GetCurrentBarID(), IDW_BAR_BLP);
+}
+
+// PC Setup hands a new connection type to the application at once.
+TEST_F(AppStart, PCSetupSwitchesTheConnectionType)
+{
+    ASSERT_TRUE(Start({}));
+    ASSERT_EQ(m_app.GetConnType(), 2);
+    CDialogDriver driver;
+    driver.On(IDD_PC_SETUP, [](HWND hDlg) {
+        ::SendDlgItemMessage(hDlg, IDC_PCS_SERIAL_LOGGER, BM_CLICK, 0, 0);
+        ::SendDlgItemMessage(hDlg, IDOK, BM_CLICK, 0, 0);
+    });
+    CMainFrame::GetMainFrame()->SendMessage(WM_COMMAND, ID_PC_SETUP);
+    EXPECT_TRUE(m_ui.Shown().empty());
+    EXPECT_EQ(m_app.GetConnType(), 1);
+}
+
 TEST_F(AppStart, PositionIsRestoredAndWrittenBack)
 {
     StorePosition();
@@ -209,6 +252,17 @@ TEST_F(AppStart, StartsTheGridLibraryAndReleasesItAtExit)
     m_app.ExitInstance();
     EXPECT_EQ(GXGetAppData()->m_bInitDone, 0);
     EXPECT_EQ(GXGetAppData()->m_pControlFactory, nullptr);
+}
+
+// The data document's questions reach the real dialogs while the program runs, and the
+// defaults again once it has ended.
+TEST_F(AppStart, InstallsTheDataDocumentDialogsUntilExit)
+{
+    ASSERT_TRUE(Start({}));
+    EXPECT_NE(dynamic_cast<CDataDocumentDialogs*>(&GetDataDocumentDialogs()), nullptr);
+    ASSERT_TRUE(CloseMainWindow(m_app));
+    m_app.ExitInstance();
+    EXPECT_EQ(dynamic_cast<CDataDocumentDialogs*>(&GetDataDocumentDialogs()), nullptr);
 }
 
 TEST_F(AppStart, InstanceServiceFailingStillStarts)

@@ -225,4 +225,108 @@ TEST(DevicePortUsbStatus, ClockIsSentThreeSecondsAheadWithTheYearPast2099)
               (std::vector<BYTE>{'D', 'e', 's', 'c'}));
 }
 
+// The driver cable's request and a HID cable of 2-byte addresses hold 16 bits of the logger
+// address: a chunk reaching past 0xFFFF would wrap and deliver records from the wrong place, so
+// it is refused before any transfer. 0xFB10 + 1008 ends at 0xFF00 exactly and still reads.
+TEST(DevicePortUsbMemory, ReadPastSixteenBitsOnlyWhereTheCableCanAddressIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool hid;
+        const char* version;
+        DWORD address;
+        BOOL ok;
+        size_t reads;
+    };
+    const Case cases[] = {
+        {"DriverInside", false, "D05", 0xFB10, TRUE, 1},
+        {"DriverBeyond", false, "D05", 0xFF00, FALSE, 0},
+        {"ShortAddressesInside", true, "O99", 0xFB10, TRUE, 17},
+        {"ShortAddressesBeyond", true, "O99", 0xFF00, FALSE, 0},
+        {"LongAddressesBeyond", true, "P12", 0xFF00, TRUE, 17},
+    };
+    const std::string refusal =
+        "This Communication Cable cannot read the logger's memory beyond address 0xFFFF. "
+        "Update the cable's firmware or use a newer cable.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PortRig rig;
+        CFakeLoggerCable cable(rig.logger, c.hid ? "VTOUHIDusb" : "VTOUusb-0", c.hid);
+        cable.SetVersion(c.version);
+        rig.usb.cable = &cable;
+        rig.usb.driverFound = true;
+        CDevicePort port(c.hid ? "VTOUHIDusb" : "VTOUusb-0");
+        std::vector<BYTE> buffer(1008, 0xEE);
+        int updated = -1;
+        EXPECT_EQ(port.ReadLoggerMemory(c.address, buffer.data(), 1008, &updated), c.ok);
+        EXPECT_EQ(updated, 0);
+        EXPECT_EQ(cable.reads.size(), c.reads);
+        const std::vector<std::string> boxes = rig.Boxes();
+        EXPECT_EQ(boxes.size(), c.ok ? 0u : 1u);
+        if (!c.ok && !boxes.empty()) {
+            EXPECT_EQ(boxes[0], refusal);
+        }
+    }
+}
+
+// The cable information: serial number cleaned on its raw bytes (a byte of 0x80 or above ends
+// it; nothing left is "Unknown"), the header's ids as unsigned little-endian words.
+TEST(DevicePortUsbInfo, SerialNumberAndHeaderOnBothCables)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<BYTE> serial;  // the 10 EEPROM bytes at 0x1FC0
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Whole", {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'}, "ABCDEFGHIJ"},
+        {"ShorterWithZeros", {'A', 'B', '1', '2', 0, 0, 0, 0, 0, 0}, "AB12"},
+        {"HighByteEnds", {'A', 'B', '1', '2', 0xC3, 0xA9, 0, 0, 0, 0}, "AB12"},
+        {"AllZero", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "Unknown"},
+        {"HighFirst", {0x80, 'A', 0, 0, 0, 0, 0, 0, 0, 0}, "Unknown"},
+    };
+    // 0xB2, vendor 0x0081 (81 00), product 0x0100 (00 01), release 0x8001 (01 80), 0.
+    const std::vector<BYTE> header{0xB2, 0x81, 0x00, 0x00, 0x01, 0x01, 0x80, 0x00};
+    for (const bool hid : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (hid ? " HID" : " driver"));
+            PortRig rig;
+            CFakeLoggerCable cable(rig.logger, hid ? "VTOUHIDusb" : "VTOUusb-0", hid);
+            cable.Eeprom(0x1FC0, c.serial);
+            cable.Eeprom(0, header);
+            rig.usb.cable = &cable;
+            rig.usb.driverFound = true;
+            CDevicePort port(hid ? "VTOUHIDusb" : "VTOUusb-0");
+            int vendor = -1, product = -1, release = -1;
+            CString serial, version;
+            EXPECT_EQ(port.GetCommCableInfo(&vendor, &product, &release, &serial, &version), 0);
+            EXPECT_EQ(serial, CString(c.text));
+            EXPECT_EQ(vendor, 0x0081);
+            EXPECT_EQ(product, 0x0100);
+            EXPECT_EQ(release, 0x8001);
+            EXPECT_EQ(version, CString("P12"));
+            EXPECT_TRUE(rig.Boxes().empty());
+        }
+    }
+}
+
+TEST(DevicePortUsbInfo, UnreadableInformationShowsTheBoxesAndFailsTheCheck)
+{
+    PortRig rig;
+    CFakeLoggerCable cable(rig.logger, "VTOUHIDusb", true);
+    cable.informationFails = true;
+    rig.usb.cable = &cable;
+    CDevicePort port("VTOUHIDusb");
+    CString version = "old";
+    int updated = -1;
+    EXPECT_EQ(port.CheckCommCableFirmwareVersion(version, &updated, 0), 0);
+    EXPECT_EQ(updated, 0);
+    const std::string noCable = AfxFindStringResource(kIdsNoCommCable);
+    EXPECT_EQ(rig.Boxes(), (std::vector<std::string>{
+                               "Could not read the serial number from the Communication Cable.",
+                               noCable}));
+}
+
 }

@@ -2,57 +2,78 @@
 
 #include "comm/LoggerCable.h"
 #include "comm/UsbDeviceManager.h"
+#include "tests/support/CableStore.h"
 
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
 class CLoggerSimulator;
 
-// A USB Communication Cable for tests, backed by the logger simulator's model: its status
-// block is laid out here from the simulator's own serial status reply, and its memory reads
-// come from the simulator's memory image. It refuses reads that a real cable would refuse
-// (more than 1008 bytes, before 0x300, past the end of the memory) and records every read.
+// A USB Communication Cable for tests of the facade and the logger interface that want no
+// transfer threads: it answers on the calling thread from the logger simulator's model (status
+// block, records from 0x300) and a cable store (EEPROM, version). Logger commands always
+// succeed; the HID cable answers its cable commands 0x31, 0x41 and 0x44, the driver cable its
+// vendor requests 0xD4 and 0xD6. It refuses memory reads a real cable would refuse (more than
+// 62 bytes a HID command) and records each one.
 class CFakeLoggerCable final : public ILoggerCable
 {
 public:
     CFakeLoggerCable(CLoggerSimulator& simulator, const char* name, bool hid);
 
     CString GetDeviceName() const override;
-    BOOL IsHidCable() const override { return m_hid; }
+    int GetCableKind() const override { return m_hid ? 1 : 0; }
+    int GetLastError() const override { return 0; }
+    BOOL OpenDevice(HANDLE* handle) override;
+    void CloseDevice(HANDLE* handle) override { *handle = nullptr; }
     int WakeUp() override { return 1; }
     int LoggerSleep() override { return 1; }
-    int SendTOUCommand(int command, const BYTE* data, int length, int showErrors) override;
-    int SendCommandAndCheckEcho(int command, int showErrors) override;
-    int GetTOUStatusBlock(BYTE* block, int showErrors, int checkLoggerConnected) override;
-    int SendTOUStatusBlock(const BYTE* block, int length, int showErrors) override;
-    int CheckCommCableFirmwareVersion(CString& version, int* cableUpdated, int offer) override;
-    void ShowUnsupportedCommCableNotice(int force) override;
-    BOOL ReadLoggerMemory(DWORD address, BYTE* buffer, WORD count, int* cableUpdated) override;
-    void Abort() override { m_aborted = true; }
+    int SendTOUCommand(BYTE command, const char* text, int length, BYTE* reply,
+                       int* replyLength, BOOL showErrors) override;
+    int SendCommandAndCheckEcho(BYTE command, BOOL showErrors) override;
+    int GetTOUStatusBlock(BYTE* destination, BOOL showStatus, BOOL checkLogger) override;
+    int SendTOUStatusBlock(const BYTE* block, int length, BOOL showErrors) override;
+    int IsLoggerConnected(int* attached) override;
+    BOOL WriteBytes(HANDLE, BYTE, BYTE, const BYTE*, int) override { return FALSE; }
+    BOOL ReadBytes(HANDLE, BYTE, BYTE, BYTE*, int, int*) override { return FALSE; }
+    BOOL ReadByte(BYTE, BYTE, BYTE*) override { return FALSE; }
+    BOOL ReadBytes(BYTE, BYTE, BYTE*, int, int*) override { return FALSE; }
+    BOOL WriteCablePacket(BYTE, BYTE, const BYTE*, int) override { return FALSE; }
+    BOOL WriteByteValue(BYTE, BYTE, BYTE) override { return FALSE; }
+    BOOL SendVendorRequest(HANDLE handle, BYTE request, BYTE direction, WORD index, WORD value,
+                           WORD* length, BYTE* buffer) override;
+    BOOL SendProgramTOUCommand(HANDLE, BYTE, BYTE, BYTE, const BYTE*, int) override
+    {
+        return FALSE;
+    }
+    BOOL ReadTOUBytes(HANDLE, BYTE, BYTE, BYTE, BYTE*, int, int*) override { return FALSE; }
 
     struct CRead
     {
         DWORD address;
-        WORD count;
+        int count;
     };
 
     // Knobs, set before the exchange.
     int maxRecordCount = -1;                   // -1: the simulator's
     int storedCount = -1;                      // -1: the simulator's (capped at 65535)
-    bool firmwareCheckFails = false;
-    bool firmwareJustUpdated = false;
+    bool informationFails = false;             // the cable's EEPROM cannot be read
     int failReadAt = -1;                       // the k-th memory read (0-based) fails
+    void SetVersion(const char* text) { m_store.SetVersion(text); }
+    void Eeprom(int address, const std::vector<BYTE>& bytes)
+    {
+        m_store.WriteEeprom(address, bytes);
+    }
 
     // What happened.
     std::vector<CRead> reads;
     std::vector<int> commands;
     std::vector<std::vector<BYTE>> sentBlocks;
-    int unsupportedNotices = 0;
-    std::atomic<bool> m_aborted{false};
 
 private:
+    BOOL MemoryRead(DWORD address, int count, BYTE* out);
+
     CLoggerSimulator& m_simulator;
+    CCableStore m_store;
     CString m_name;
     bool m_hid;
 };

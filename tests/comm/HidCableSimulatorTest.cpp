@@ -1,5 +1,8 @@
 #include "tests/support/HidCableSimulator.h"
 
+#include "tests/support/DriverCableSimulator.h"
+#include "tests/support/LoggerSimulator.h"
+
 #include "platform/core/Clock.h"
 #include "platform/core/LastError.h"
 #include "platform/win32/UsbDriverBackend.h"
@@ -172,6 +175,164 @@ TEST_F(HidCableSimulatorTest, OpensOnceAndReplugsUnderANewPath)
     cable.GetFaults().openDenied = true;
     EXPECT_EQ(cable.Open(cable.CablePath(), FALSE, &again),
               static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+// A logger holding three raw words: memory from 0x300, each word most significant byte first.
+class CableModelTest : public HidCableSimulatorTest
+{
+protected:
+    void SetUp() override
+    {
+        HidCableSimulatorTest::SetUp();
+        logger.AddRawWord(0x11223344);
+        logger.AddRawWord(0x55667788);
+        logger.AddRawWord(0x99AABBCC);
+        logger.SetOnTimeTenths(0x012345);
+        logger.SetSerialNumber("SN1");
+        logger.SetFirmware("T05", "Kestrion");
+        cable.SetModel(&logger);
+    }
+
+    std::vector<BYTE> Ask(BYTE command, const std::vector<BYTE>& data)
+    {
+        EXPECT_EQ(Send(Report(static_cast<BYTE>(data.size() + 2), command, data)), 0u);
+        return Take();
+    }
+
+    CLoggerSimulator logger{8000};
+};
+
+struct HidCableCommandCase
+{
+    const char* name;
+    const char* version;
+    BYTE command;
+    std::vector<BYTE> data;
+    std::vector<BYTE> replyData;  // after [0][n + 2][echo]
+};
+
+const HidCableCommandCase kHidCableCommands[] = {
+    // Version P01: 3 address bytes. Two bytes from 0x0302: the low half of the first word.
+    {"MemoryLongAddress", "P01", 0x31, {0x00, 0x03, 0x02, 2}, {0x33, 0x44}},
+    // Version O99: 2 address bytes. 0x0304..0x0307 is the second word.
+    {"MemoryShortAddress", "O99", 0x31, {0x03, 0x04, 4}, {0x55, 0x66, 0x77, 0x88}},
+    // P00 has no number: still 2 bytes.
+    {"MemoryNumberZeroIsShort", "P00", 0x31, {0x03, 0x08, 1}, {0x99}},
+    // Past the stored records the memory reads as erased.
+    {"MemoryBeyondRecords", "P12", 0x31, {0x00, 0x03, 0x0C, 2}, {0x00, 0x00}},
+    // The boot header: 0xB2, vendor 0x1234, product 0x0101, release 1, 0.
+    {"EepromHeader", "P12", 0x41, {0x00, 0x00, 8},
+     {0xB2, 0x34, 0x12, 0x01, 0x01, 0x01, 0x00, 0x00}},
+    {"LoggerPresent", "P12", 0x43, {}, {1}},
+};
+
+class HidCableCommands : public CableModelTest,
+                         public testing::WithParamInterface<HidCableCommandCase>
+{};
+
+TEST_P(HidCableCommands, AnswerFromTheCableAndTheLogger)
+{
+    const HidCableCommandCase& c = GetParam();
+    cable.SetVersion(c.version);
+    const std::vector<BYTE> reply = Ask(c.command, c.data);
+    ASSERT_EQ(reply.size(), 65u);
+    EXPECT_EQ(reply[1], c.replyData.size() + 2);
+    EXPECT_EQ(reply[2], c.command);
+    EXPECT_EQ(std::vector<BYTE>(reply.begin() + 3, reply.begin() + 3 + c.replyData.size()),
+              c.replyData);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cable, HidCableCommands, testing::ValuesIn(kHidCableCommands),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CableModelTest, EepromWriteThenReadAndVersion)
+{
+    const std::vector<BYTE> serial{'A', 'B', '1', '2', 0, 0, 0, 0, 0, 0};
+    std::vector<BYTE> write{0x1F, 0xC0, 10};
+    write.insert(write.end(), serial.begin(), serial.end());
+    EXPECT_EQ(Ask(0x42, write)[1], 3);  // one reply byte
+    const std::vector<BYTE> read = Ask(0x41, {0x1F, 0xC0, 10});
+    EXPECT_EQ(std::vector<BYTE>(read.begin() + 3, read.begin() + 13), serial);
+    cable.SetVersion("P12");
+    const std::vector<BYTE> version = Ask(0x44, {});
+    EXPECT_EQ(version[1], 34);  // 32 bytes of text
+    EXPECT_EQ(std::vector<BYTE>(version.begin() + 3, version.begin() + 7),
+              (std::vector<BYTE>{'P', '1', '2', 0}));
+}
+
+// The status block in the cable's layout: on-time and reset time least significant byte first,
+// texts at 16 and 26, firmware version at 82, maximum at 112, records stored at 118.
+TEST_F(CableModelTest, StatusBlockInTheCableLayoutAndWritesChangeTheLogger)
+{
+    const std::vector<BYTE> block = cable.StatusBlock();
+    EXPECT_EQ(block[0], 6);
+    EXPECT_EQ(std::vector<BYTE>(block.begin() + 8, block.begin() + 11),
+              (std::vector<BYTE>{0x45, 0x23, 0x01}));
+    EXPECT_EQ(std::string(block.begin() + 16, block.begin() + 26), "SN1       ");
+    EXPECT_EQ(std::string(block.begin() + 82, block.begin() + 85), "T05");
+    EXPECT_EQ(block[112], 0x40);  // 8000 = 0x1F40
+    EXPECT_EQ(block[113], 0x1F);
+    EXPECT_EQ(block[118], 3);
+    EXPECT_EQ(block[119], 0);
+
+    std::vector<BYTE> info(120, 0);
+    info[0] = 7;
+    const std::string serial = "NEW0000001";
+    std::copy(serial.begin(), serial.end(), info.begin() + 16);
+    info[1] = 0x63;  // not taken: operation 7 changes the texts only
+    std::vector<BYTE> first(info.begin(), info.begin() + 62);
+    std::vector<BYTE> second(info.begin() + 62, info.end());
+    EXPECT_EQ(Send(Report(64, 7, first)), 0u);
+    EXPECT_EQ(Send(Report(60, 7, second)), 0u);
+    EXPECT_EQ(Take()[2], 7);
+    EXPECT_EQ(logger.SerialNumberBytes(), serial);
+    EXPECT_NE(cable.StatusBlock()[1], 0x63);
+}
+
+struct DriverRequestCase
+{
+    const char* name;
+    BYTE direction, request;
+    WORD value, index, length;
+    std::vector<BYTE> reply;
+};
+
+// Driver cable requests, block [direction][2][0][0][request][0][value LE][index LE].
+const DriverRequestCase kDriverRequests[] = {
+    {"LoggerMemory", 1, 0xD6, 1, 0x0304, 4, {0x55, 0x66, 0x77, 0x88}},
+    {"EepromHeader", 1, 0xD6, 0, 0x0000, 8, {0xB2, 0x34, 0x12, 0x00, 0x01, 0x01, 0x00, 0x00}},
+    {"Version", 1, 0xD4, 0, 0, 100, {'D', '0', '5', 0}},
+    {"LoggerPresent", 1, 0xD7, 0, 0, 1, {1}},
+};
+
+TEST_F(CableModelTest, DriverCableVendorRequests)
+{
+    CDriverCableSimulator driver(0x1234, 0x0100);
+    driver.SetModel(&logger);
+    HANDLE handle = nullptr;
+    ASSERT_EQ(driver.Open("VTOUusb-0", &handle), 0u);
+    for (const DriverRequestCase& c : kDriverRequests) {
+        SCOPED_TRACE(c.name);
+        const BYTE block[10] = {c.direction, 2, 0, 0, c.request, 0,
+                                static_cast<BYTE>(c.value), static_cast<BYTE>(c.value >> 8),
+                                static_cast<BYTE>(c.index), static_cast<BYTE>(c.index >> 8)};
+        std::vector<BYTE> buffer(c.length, 0xEE);
+        DWORD returned = 0;
+        EXPECT_EQ(driver.DeviceIoControl(handle, IOCTL_EZUSB_VENDOR_OR_CLASS_REQUEST, block, 10,
+                                         buffer.data(), c.length, &returned),
+                  0u);
+        buffer.resize(returned);
+        EXPECT_EQ(buffer, c.reply);
+    }
+    // An EEPROM write out, then read back.
+    BYTE serial[10] = {'X', 'Y', 0, 0, 0, 0, 0, 0, 0, 0};
+    const BYTE out[10] = {0, 2, 0, 0, 0xD6, 0, 0, 0, 0xC0, 0x1F};
+    DWORD returned = 0;
+    EXPECT_EQ(driver.DeviceIoControl(handle, IOCTL_EZUSB_VENDOR_OR_CLASS_REQUEST, out, 10,
+                                     serial, 10, &returned),
+              0u);
+    EXPECT_EQ(driver.Eeprom(0x1FC0, 3), (std::vector<BYTE>{'X', 'Y', 0}));
+    driver.Close(handle);
 }
 
 } // namespace

@@ -2,14 +2,23 @@
 
 #include "comm/DevicePort.h"
 #include "comm/LoggerMessages.h"
+#include "comm/USBComm.h"
+#include "comm/USBHid.h"
+#include "comm/UsbCableHost.h"
+#include "comm/UsbTransferEngine.h"
 #include "tests/comm/FakeLoggerCable.h"
+#include "tests/support/DriverCableSimulator.h"
+#include "tests/support/HidCableSimulator.h"
+#include "platform/win32/UsbDriverBackend.h"
 #include "tests/comm/LoggerTestRig.h"
 #include "tests/support/LoggerSimulatorPty.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -325,10 +334,16 @@ TEST_P(UsbRetrieval, ReadsTheMemoryInChunksAndDelivers)
     posted.erase(posted.begin(), posted.begin() + 2);     // the status read's start and end
     EXPECT_EQ(posted, c.posted) << Describe(posted);
     EXPECT_EQ(iface.IsNoCapacity(), c.maxOverride == 0 ? 1 : 0);
-    EXPECT_EQ(cable.unsupportedNotices, c.hid ? 0 : 1);
+    // The reads tile the memory from 0x300, none crossing a 1008-byte chunk; a HID command
+    // carries at most 62 bytes.
+    DWORD next = 0x300;
     for (const CFakeLoggerCable::CRead& read : cable.reads) {
-        EXPECT_LE(read.count, 1008);
-        EXPECT_EQ((read.address - 0x300) % 1008, 0u);
+        if ((read.address - 0x300) % 1008 == 0)
+            next = read.address;
+        EXPECT_EQ(read.address, next);
+        EXPECT_LE((read.address - 0x300) % 1008 + read.count, 1008u);
+        EXPECT_LE(read.count, c.hid ? 62 : 1008);
+        next = read.address + static_cast<DWORD>(read.count);
     }
     if (c.maxOverride == 0)
         return;
@@ -354,16 +369,14 @@ TEST(UsbRetrievalFailure, FirmwareCheckAndMemoryReadFailures)
     struct Row
     {
         const char* name;
-        bool firmwareFails;
-        bool updated;
+        bool informationFails;
         int failReadAt;
         std::vector<CPosted> posted;
     };
     const Row rows[] = {
-        {"FirmwareUnreadable", true, false, -1,
+        {"FirmwareUnreadable", true, -1,
          {Start3(), {UM_SHOW_MESSAGE, kIdsCableFirmwareUnreadable, 0}, Err3()}},
-        {"FirmwareJustUpdated", true, true, -1, {Start3()}},
-        {"MemoryReadFails", false, false, 1, {Start3(), Err3()}},
+        {"MemoryReadFails", false, 1, {Start3(), Err3()}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -377,8 +390,7 @@ TEST(UsbRetrievalFailure, FirmwareCheckAndMemoryReadFailures)
         COwnedStatus status;
         ASSERT_EQ(iface.StartReadStatus(&status), 1);
         rig.RunToEnd(iface, 2);
-        cable.firmwareCheckFails = row.firmwareFails;
-        cable.firmwareJustUpdated = row.updated;
+        cable.informationFails = row.informationFails;
         cable.failReadAt = row.failReadAt;
         ASSERT_EQ(iface.StartRetrieveData(&status), 1);
         if (row.posted.size() > 1)
@@ -390,6 +402,287 @@ TEST(UsbRetrievalFailure, FirmwareCheckAndMemoryReadFailures)
         posted.erase(posted.begin(), posted.begin() + 2);
         EXPECT_EQ(posted, row.posted) << Describe(posted);
         EXPECT_EQ(status.m_pRecords, nullptr);
+    }
+}
+
+class CCableHost final : public IUsbCableHost
+{
+public:
+    std::atomic<int> busy{0};
+    std::atomic<int> detecting{0};
+    int TestAndSetUsbIoBusy() override { return busy.exchange(1); }
+    void SetUsbIoBusy(int b) override { busy = b; }
+    int IsUSBIoBusy() override { return busy; }
+    int IsUSBDetectionRunning() override { return detecting; }
+    void SetUSBDetectionRunning(int running) override { detecting = running; }
+    int DetectUSBDevice() override { return 0; }
+    BOOL IsFirmwareUpdateQuiet() override { return FALSE; }
+    void SetProgrammingErrorWhile(int, int) override {}
+};
+
+// The rig's logger behind a real cable object: the device manager finds the simulated HID
+// cable or the driver cable in slot 0. Virtual time moves in 10 ms steps whenever the
+// command's worker (and the HID reader) wait and no transfer worker is still answering.
+class CCableRig
+{
+public:
+    CCableRig(CLoggerTestRig& rig, bool hid) : m_rig(rig)
+    {
+        m_rig.clock.SetAutoAdvance(false);
+        m_hid->SetModel(&rig.logger);
+        m_hid->SetReply(0x43, {1});
+        m_driver->SetModel(&rig.logger);
+        if (hid)
+            m_driver->Unplug();
+        else
+            m_hid->Unplug();
+        CUsbCableIds ids;
+        ids.vendorId = 0x1234;
+        ids.driverCables = {{0x1234, 0x0100}};
+        m_usb = std::make_unique<CUSBComm>(m_driver, m_hid, ids, &m_host);
+        CString found;
+        int state = 0;
+        auto search = std::async(std::launch::async, [&] {
+            return m_usb->FindMyUSBDevices(0x101, "VTOUusb", found, &state, 1, 0, 0, 0);
+        });
+        while (search.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            Step();
+        m_found = search.get() == 1;
+        m_previous = SetUsbDeviceManager(m_usb.get());
+    }
+
+    ~CCableRig()
+    {
+        while (m_usb->GetHid()->IsReaderRunning())
+            Step();
+        SetUsbDeviceManager(m_previous);
+        m_rig.clock.SetAutoAdvance(true);
+    }
+
+    bool Found() const { return m_found; }
+    CHidCableSimulator& Hid() { return *m_hid; }
+    CDriverCableSimulator& Driver() { return *m_driver; }
+
+    // Dispatches messages and moves time until the command's end or error came, then joins
+    // the worker.
+    void RunToEnd(CLoggerInterface& iface, int command)
+    {
+        const auto ends = [&] {
+            std::size_t n = 0;
+            for (const CPosted& p : m_rig.Posted())
+                n += (p.message == UM_CMD_END || p.message == UM_CMD_ERR) &&
+                     p.wParam == static_cast<WPARAM>(command);
+            return n;
+        };
+        const std::size_t before = ends();
+        while (ends() == before) {
+            m_rig.PumpPending();
+            Step();
+        }
+        iface.CancelCommand();
+        m_rig.PumpPending();
+    }
+
+private:
+    void Step()
+    {
+        if (!m_rig.clock.WaitForBlocked(m_usb != nullptr && m_usb->GetHid()->IsReaderRunning()
+                                            ? 2
+                                            : 1,
+                                        std::chrono::milliseconds(5)))
+            return;
+        CUsbTransferEngine::WaitForNoRunningWorkers(std::chrono::seconds(2));
+        m_rig.clock.Advance(10);
+    }
+
+    CLoggerTestRig& m_rig;
+    CCableHost m_host;
+    std::shared_ptr<CHidCableSimulator> m_hid = std::make_shared<CHidCableSimulator>(0x1234);
+    std::shared_ptr<CDriverCableSimulator> m_driver =
+        std::make_shared<CDriverCableSimulator>(0x1234, 0x0100, 0);
+    std::unique_ptr<CUSBComm> m_usb;
+    IUsbDeviceManager* m_previous = nullptr;
+    bool m_found = false;
+};
+
+struct CableRetrievalCase
+{
+    const char* name;
+    int stored;
+    bool hid;
+};
+
+class CableRetrieval : public testing::TestWithParam<CableRetrievalCase> {};
+
+// Over either real cable the retrieval equals an independent conversion of the memory, and
+// the serial path's result for the same logger.
+TEST_P(CableRetrieval, EqualsTheConversionAndTheSerialPath)
+{
+    const CableRetrievalCase& c = GetParam();
+    CLoggerTestRig rig(8000);
+    const std::vector<CRecord> transitions = MakeTransitions(c.stored);
+    Store(rig.logger, transitions);
+    rig.logger.FreezeClock(true);
+    const std::int64_t clock = rig.logger.ClockSeconds();
+    std::vector<CRecord> viaCable;
+    {
+        CCableRig cable(rig, c.hid);
+        ASSERT_TRUE(cable.Found());
+        const char* name = c.hid ? "VTOUHIDusb" : "VTOUusb-0";
+        CLoggerInterface iface(name, rig.window);
+        COwnedStatus status;
+        ASSERT_EQ(iface.StartReadStatus(&status), 1);
+        cable.RunToEnd(iface, CMD_READ_STATUS);
+        ASSERT_EQ(iface.StartRetrieveData(&status), 1);
+        cable.RunToEnd(iface, CMD_RETRIEVE_DATA);
+        std::vector<CPosted> posted = rig.Posted();
+        posted.erase(posted.begin(), posted.begin() + 2);  // the status read's start and end
+        EXPECT_EQ(posted, (std::vector<CPosted>{Start3(), End3()})) << Describe(posted);
+        viaCable = Delivered(status);
+    }
+    const std::size_t kept = std::min<std::size_t>(transitions.size(), 8000);
+    const std::vector<CRecord> newest(transitions.end() - static_cast<std::ptrdiff_t>(kept),
+                                      transitions.end());
+    EXPECT_TRUE(viaCable ==
+                Expected(newest, clock, false, std::numeric_limits<std::size_t>::max()));
+
+    CLoggerInterface serial("COM3", rig.window);
+    rig.StoreStatus(serial);
+    COwnedStatus status;
+    ASSERT_EQ(serial.StartRetrieveData(&status), 1);
+    rig.RunToEnd(serial, CMD_RETRIEVE_DATA);
+    EXPECT_TRUE(Delivered(status) == viaCable);
+    EXPECT_TRUE(rig.ui.Shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cables, CableRetrieval,
+                         testing::Values(CableRetrievalCase{"HundredOf8000Hid", 100, true},
+                                         CableRetrievalCase{"HundredOf8000Driver", 100, false},
+                                         CableRetrievalCase{"WrappedSortedHid", 9000, true},
+                                         CableRetrievalCase{"WrappedSortedDriver", 9000, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// 20,000 records on a 32,576-record logger behind a HID cable of 2-byte addresses: the chunk
+// from 0xFF00 is refused with its box before any transfer, and nothing is delivered.
+TEST(CableRetrievalShortAddresses, RefusedAtTheChunkFrom0xFF00)
+{
+    CLoggerTestRig rig(32576);
+    Store(rig.logger, MakeTransitions(20000));
+    CCableRig cable(rig, true);
+    ASSERT_TRUE(cable.Found());
+    cable.Hid().SetVersion("O99");
+    CLoggerInterface iface("VTOUHIDusb", rig.window);
+    COwnedStatus status;
+    ASSERT_EQ(iface.StartReadStatus(&status), 1);
+    cable.RunToEnd(iface, CMD_READ_STATUS);
+    ASSERT_EQ(iface.StartRetrieveData(&status), 1);
+    cable.RunToEnd(iface, CMD_RETRIEVE_DATA);
+    std::vector<CPosted> posted = rig.Posted();
+    posted.erase(posted.begin(), posted.begin() + 2);
+    EXPECT_EQ(posted, (std::vector<CPosted>{Start3(), Err3()})) << Describe(posted);
+    EXPECT_EQ(status.m_pRecords, nullptr);
+    // The last memory read began at 0xFF00 - 62 + ..., below 0xFF00; none at or past it.
+    DWORD highest = 0;
+    for (const auto& command : cable.Hid().Commands())
+        if (command[0] == 0x31)
+            highest = std::max<DWORD>(highest, command[1] << 8 | command[2]);
+    EXPECT_LT(highest, 0xFF00u);
+    EXPECT_GE(highest, 0xFF00u - 1008);
+    ASSERT_EQ(rig.ui.Shown().size(), 1u);
+    EXPECT_EQ(rig.ui.Shown()[0].text,
+              CString("This Communication Cable cannot read the logger's memory beyond address "
+                      "0xFFFF. Update the cable's firmware or use a newer cable."));
+}
+
+// A status read over either cable decodes to the same status as the serial read of the same
+// logger: clock, state, on-time, reset time and texts.
+TEST(CableStatus, DecodesLikeTheSerialRead)
+{
+    for (const bool hid : {true, false}) {
+        SCOPED_TRACE(hid ? "HID" : "driver");
+        CLoggerTestRig rig(8000);
+        rig.logger.SetOn(true);
+        rig.logger.SetOnTimeTenths(0x012345);            // bytes 45 23 01 on the cable
+        rig.logger.SetResetTime(kFirstTime + 3600 * 24 * 40 + 1234);
+        rig.logger.SetSerialNumber("SN42");
+        rig.logger.SetDescription("Pump house east");
+        rig.logger.FreezeClock(true);
+        CLoggerStatus viaCable;
+        {
+            CCableRig cable(rig, hid);
+            ASSERT_TRUE(cable.Found());
+            CLoggerInterface iface(hid ? "VTOUHIDusb" : "VTOUusb-0", rig.window);
+            COwnedStatus status;
+            ASSERT_EQ(iface.StartReadStatus(&status), 1);
+            cable.RunToEnd(iface, CMD_READ_STATUS);
+            ASSERT_EQ(iface.GetStatus(&viaCable), 1);
+        }
+        CLoggerInterface serial("COM3", rig.window);
+        COwnedStatus status;
+        ASSERT_EQ(serial.StartReadStatus(&status), 1);
+        rig.RunToEnd(serial, CMD_READ_STATUS);
+        CLoggerStatus viaSerial;
+        ASSERT_EQ(serial.GetStatus(&viaSerial), 1);
+        EXPECT_EQ(viaCable.m_bValid, 1);
+        EXPECT_EQ(viaCable.m_bOn, viaSerial.m_bOn);
+        EXPECT_EQ(viaCable.m_onTimeTenths, 0x012345);
+        EXPECT_EQ(viaCable.m_onTimeTenths, viaSerial.m_onTimeTenths);
+        EXPECT_EQ(viaCable.m_clock.m_dt, viaSerial.m_clock.m_dt);
+        EXPECT_EQ(viaCable.m_resetTime.m_dt, viaSerial.m_resetTime.m_dt);
+        EXPECT_EQ(viaCable.m_serialNumber, viaSerial.m_serialNumber);
+        EXPECT_EQ(viaCable.m_description, viaSerial.m_description);
+    }
+}
+
+// An interface destroyed while its worker waits on a cable (the HID echo wait, the transfer
+// engine's poll of a held driver call) stops it without virtual time passing; the cable
+// object serves on, and a new interface on it reads the status.
+TEST(CableCommandDestroyed, WorkerStopsAtOnceAndTheCableServesOn)
+{
+    for (const bool hid : {true, false}) {
+        SCOPED_TRACE(hid ? "HID echo wait" : "engine poll");
+        CLoggerTestRig rig(8000);
+        CCableRig cable(rig, hid);
+        ASSERT_TRUE(cable.Found());
+        const char* name = hid ? "VTOUHIDusb" : "VTOUusb-0";
+        if (hid) {
+            cable.Hid().GetFaults().silent = true;
+        } else {
+            // The status command's packet: the logger check before it asks the driver
+            // directly, without a transfer.
+            cable.Driver().GetFaults().holdNextCall = true;
+            cable.Driver().GetFaults().holdCode = IOCTL_EZUSB_BULK_WRITE;
+        }
+        auto iface = std::make_unique<CLoggerInterface>(name, rig.window);
+        COwnedStatus status;
+        ASSERT_EQ(iface->StartReadStatus(&status), 1);
+        // The worker (and the HID reader) settle into their waits.
+        if (hid) {
+            while (cable.Hid().Commands().empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_TRUE(rig.clock.WaitForBlocked(2));
+        } else {
+            while (!cable.Driver().IsHolding())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_TRUE(rig.clock.WaitForBlocked(1));
+        }
+        const ULONGLONG before = rig.clock.Now();
+        iface.reset();
+        EXPECT_EQ(rig.clock.Now(), before);
+        if (hid) {
+            cable.Hid().GetFaults().silent = false;
+        } else {
+            cable.Driver().ReleaseHeld();
+            ASSERT_TRUE(CUsbTransferEngine::WaitForNoRunningWorkers(std::chrono::seconds(10)));
+        }
+        rig.PumpPending();
+        CLoggerInterface again(name, rig.window);
+        COwnedStatus fresh;
+        ASSERT_EQ(again.StartReadStatus(&fresh), 1);
+        cable.RunToEnd(again, CMD_READ_STATUS);
+        const std::vector<CPosted> posted = rig.Posted();
+        ASSERT_FALSE(posted.empty());
+        EXPECT_EQ(posted.back(), (CPosted{UM_CMD_END, CMD_READ_STATUS, 0})) << Describe(posted);
     }
 }
 

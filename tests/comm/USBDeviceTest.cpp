@@ -1,10 +1,14 @@
 #include "comm/USBDevice.h"
 
+#include "app/services/DebugTrace.h"
+#include "comm/USBHid.h"
 #include "comm/UsbCableHost.h"
 #include "platform/win32/SerialBackend.h"
 #include "platform/win32/UsbDriverBackend.h"
 #include "tests/support/DriverCableSimulator.h"
+#include "tests/support/HidCableSimulator.h"
 #include "tests/support/ScriptedUiServices.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -65,11 +70,14 @@ public:
     int detecting = 0;
     int found = 0;
     int detections = 0;
+    BOOL quiet = FALSE;
+    int programmingError = 10;
     std::function<void()> onDetect;
     int TestAndSetUsbIoBusy() override { return std::exchange(busy, 1); }
     void SetUsbIoBusy(int b) override { busy = b; }
     int IsUSBIoBusy() override { return busy; }
     int IsUSBDetectionRunning() override { return detecting; }
+    void SetUSBDetectionRunning(int running) override { detecting = running; }
     int DetectUSBDevice() override
     {
         ++detections;
@@ -77,8 +85,12 @@ public:
             onDetect();
         return found;
     }
-    BOOL IsFirmwareUpdateQuiet() override { return FALSE; }
-    void SetProgrammingErrorWhile(int, int) override {}
+    BOOL IsFirmwareUpdateQuiet() override { return quiet; }
+    void SetProgrammingErrorWhile(int whileIs, int code) override
+    {
+        if (programmingError == whileIs)
+            programmingError = code;
+    }
 };
 
 class USBDeviceTest : public testing::Test
@@ -479,6 +491,410 @@ TEST_F(USBDeviceCommandTest, UnpluggedCableReadSaysItCouldNotOpen)
     ASSERT_EQ(ui.Shown().size(), 1u);
     EXPECT_EQ(ui.Shown()[0].text, CString("Error: The Communication Cable could not be opened."));
     EXPECT_TRUE(cable->Packets().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The HID cable's object: every operation goes to the manager's CTOUHID.
+class USBDeviceHidTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(hid.FindHIDDevice(0x0101, &caps, nullptr));
+        device.SetName("VTOUHIDusb");
+        device.SetDeviceIndex(0);
+        device.SetCableKind(1);
+        device.SetHidProtocol(&hid);
+    }
+
+    void TearDown() override
+    {
+        while (hid.IsReaderRunning()) {
+            clock.WaitForBlocked(1, std::chrono::milliseconds(50));
+            clock.Advance(100);
+        }
+    }
+
+    template <class F>
+    auto Drive(F operation)
+    {
+        auto result = std::async(std::launch::async, operation);
+        while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+            if (!clock.WaitForBlocked(hid.IsReaderRunning() ? 2 : 1,
+                                      std::chrono::milliseconds(50)))
+                continue;
+            clock.Advance(10);
+        }
+        return result.get();
+    }
+
+    std::vector<CString> Texts()
+    {
+        std::vector<CString> texts;
+        for (const auto& box : ui.Shown())
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    CVirtualClock clock;
+    CClockScope clockScope{&clock};
+    CScriptedUiServices ui;
+    CHost host;
+    HIDP_CAPS caps;
+    std::shared_ptr<CHidCableSimulator> cable = std::make_shared<CHidCableSimulator>(0x1234);
+    CTOUHID hid{cable, 0x1234, &host};
+    std::shared_ptr<CFakeDriver> driver = std::make_shared<CFakeDriver>();
+    CUSBDevice device{driver, &host};
+};
+
+CString Message(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
+struct HidOperationCase
+{
+    const char* name;
+    std::function<void(CHidCableSimulator&, CHost&)> prepare;
+    // The result, then whatever the operation handed back.
+    std::function<std::vector<int>(CUSBDevice&)> run;
+    std::vector<int> results;
+    std::vector<std::vector<BYTE>> commands;  // as the cable joined them
+    std::vector<CString> boxes;  // "#N": message N of the string table
+    int programmingError;
+};
+
+const BYTE kDisplayAB[] = {'A', 'B'};
+
+std::vector<HidOperationCase> HidOperationCases()
+{
+    auto nothing = [](CHidCableSimulator&, CHost&) {};
+    auto echoOf = [](BYTE command) {
+        return [command](CUSBDevice& d) {
+            return std::vector<int>{d.SendCommandAndCheckEcho(command, TRUE)};
+        };
+    };
+    std::vector<BYTE> status(120, 0);
+    status[0] = 7;
+    for (int i = 16; i < 66; ++i)
+        status[i] = static_cast<BYTE>('a' + i % 26);
+    std::vector<BYTE> statusCommand = status;  // the cable joins the block, command byte first
+    statusCommand.insert(statusCommand.begin(), 7);
+    return {
+        {"OldCommandTheCableDoesItself", nothing, echoOf(3), {1}, {}, {}, 10},
+        {"OldCommandOne", nothing, echoOf(1), {1}, {{1}}, {}, 10},
+        {"OldCommandFourTakesTwoBytes",
+         [](CHidCableSimulator& c, CHost&) { c.SetReply(4, {0x12, 0x34}); }, echoOf(4), {1},
+         {{4}}, {}, 10},
+        {"OldCommandWithoutHidForm", nothing, echoOf(6), {0}, {},
+         {"Error: SendCommandAndCheckEcho() rejected old USB command (0x6) for HID device."},
+         10},
+        {"OldCommandWithoutHidFormQuietly", nothing,
+         [](CUSBDevice& d) { return std::vector<int>{d.SendCommandAndCheckEcho(6, FALSE)}; },
+         {0}, {}, {}, 10},
+        {"OldCommandNoLogger", [](CHidCableSimulator& c, CHost&) { c.SetLoggerAttached(false); },
+         echoOf(1), {0}, {{1}}, {"#1295", "#1293"}, 10},
+        {"OldCommandFailsQuietlyDuringUpdate",
+         [](CHidCableSimulator& c, CHost& h) {
+             c.GetFaults().writeError = ERROR_GEN_FAILURE;
+             h.quiet = TRUE;
+         },
+         echoOf(1), {0}, {}, {}, 41},
+        // The missing echo was the first failure of the update; it stays recorded.
+        {"OldCommandNoEchoDuringUpdate",
+         [](CHidCableSimulator& c, CHost& h) {
+             c.GetFaults().silent = true;
+             h.quiet = TRUE;
+         },
+         echoOf(1), {0}, {{1}}, {}, 36},
+        {"LoggerPresent", [](CHidCableSimulator& c, CHost&) { c.SetReply(0x43, {1}); },
+         [](CUSBDevice& d) {
+             int attached = -1;
+             const int r = d.IsLoggerConnected(&attached);
+             return std::vector<int>{r, attached};
+         },
+         {1, 1}, {{0x43}}, {}, 10},
+        {"LoggerAbsent", [](CHidCableSimulator& c, CHost&) { c.SetReply(0x43, {2}); },
+         [](CUSBDevice& d) {
+             int attached = -1;
+             const int r = d.IsLoggerConnected(&attached);
+             return std::vector<int>{r, attached};
+         },
+         {1, 0}, {{0x43}}, {}, 10},
+        {"CableCommandPacket", nothing,
+         [](CUSBDevice& d) {
+             const BYTE data[] = {0x05, 0x06};
+             return std::vector<int>{d.SendCommandPacket(nullptr, 0x44, 0, 0, data, 2)};
+         },
+         {1}, {{0x44, 0x05, 0x06}}, {}, 10},
+        {"NoCableMemoryToWrite", nothing,
+         [](CUSBDevice& d) { return std::vector<int>{d.WriteByteValue(0x01, 0x00, 5)}; }, {0},
+         {}, {}, 10},
+        {"LoggerCommandWithItsLength", nothing,
+         [](CUSBDevice& d) {
+             int replyLength = 1;
+             return std::vector<int>{d.SendTOUCommand(
+                 0x22, reinterpret_cast<const char*>(kDisplayAB), 2, nullptr, &replyLength,
+                 TRUE)};
+         },
+         {1}, {{0x22, 'A', 'B'}}, {}, 10},
+        {"ReplyBytesReachTheCaller",
+         [](CHidCableSimulator& c, CHost&) { c.SetReply(0x42, {0x31, 0x2E, 0x39}); },
+         [](CUSBDevice& d) {
+             BYTE reply[3] = {};
+             int replyLength = 3;
+             const int r = d.SendTOUCommand(0x42, nullptr, 0, reply, &replyLength, TRUE);
+             return std::vector<int>{r, replyLength, reply[0], reply[1], reply[2]};
+         },
+         {1, 3, 0x31, 0x2E, 0x39}, {{0x42}}, {}, 10},
+        {"StatusWriteWholeBlock", nothing,
+         [status](CUSBDevice& d) {
+             return std::vector<int>{d.SendTOUStatusBlock(status.data(), 120, TRUE)};
+         },
+         {1}, {statusCommand}, {}, 10},
+    };
+}
+
+class USBDeviceHidOperations : public USBDeviceHidTest,
+                               public testing::WithParamInterface<HidOperationCase>
+{};
+
+TEST_P(USBDeviceHidOperations, GoThroughTheHidProtocol)
+{
+    const HidOperationCase& c = GetParam();
+    c.prepare(*cable, host);
+    EXPECT_EQ(Drive([&] { return c.run(device); }), c.results);
+    EXPECT_EQ(cable->Commands(), c.commands);
+    std::vector<CString> boxes;
+    for (const CString& box : c.boxes)
+        boxes.push_back(box.Left(1) == "#" ? Message(std::stoi(box.Mid(1).GetString())) : box);
+    EXPECT_EQ(Texts(), boxes);
+    EXPECT_EQ(host.programmingError, c.programmingError);
+    // The driver backend is never asked.
+    EXPECT_EQ(driver->opens, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hid, USBDeviceHidOperations, testing::ValuesIn(HidOperationCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(USBDeviceHidTest, StatusReadAsksForTheLoggerThenTakesTheBlock)
+{
+    std::vector<BYTE> status(120);
+    for (int i = 0; i < 120; ++i)
+        status[i] = static_cast<BYTE>(0x90 + i);
+    cable->SetStatusBlock(status);
+    cable->SetReply(0x43, {1});
+    BYTE block[120];
+    std::fill(std::begin(block), std::end(block), BYTE{0xEE});
+    EXPECT_EQ(Drive([&] { return device.GetTOUStatusBlock(block, TRUE, TRUE); }), 1);
+    status[0] = 6;  // the echo
+    EXPECT_EQ(std::vector<BYTE>(block, block + 120), status);
+    EXPECT_EQ(cable->Commands(), (std::vector<std::vector<BYTE>>{{0x43}, {6}}));
+    EXPECT_EQ(ui.StatusTexts(),
+              std::vector<CString>{CString("Reading logger status ... please wait")});
+}
+
+TEST_F(USBDeviceHidTest, StatusReadWithoutLoggerSaysSo)
+{
+    cable->SetReply(0x43, {0});
+    BYTE block[120] = {};
+    EXPECT_EQ(Drive([&] { return device.GetTOUStatusBlock(block, FALSE, TRUE); }), 0);
+    ASSERT_EQ(ui.Shown().size(), 1u);
+    EXPECT_EQ(ui.Shown()[0].text, Message(1299));
+    EXPECT_EQ(ui.Shown()[0].caption, CString("Kestrion Status"));
+    EXPECT_EQ(cable->Commands(), (std::vector<std::vector<BYTE>>{{0x43}}));
+}
+
+// A failed status read leaves the caller's serial number and description cleared, not stale.
+TEST_F(USBDeviceHidTest, FailedStatusReadLeavesTheTextFieldsCleared)
+{
+    cable->GetFaults().silent = true;
+    BYTE block[120];
+    std::fill(std::begin(block), std::end(block), BYTE{0xEE});
+    EXPECT_EQ(Drive([&] { return device.GetTOUStatusBlock(block, FALSE, FALSE); }), 0);
+    for (int i = 0; i < 120; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(block[i], i >= 16 && i < 66 ? 0 : 0xEE);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The logger's program memory over the driver cable: command 5 writes, command 6 reads back
+// with the sum and complement.
+TEST_F(USBDeviceCommandTest, ProgramWriteAndReadBackOverTheDriverCable)
+{
+    HANDLE handle = nullptr;
+    ASSERT_TRUE(device.OpenDriverDevice(&handle, "VTOUusb-0"));
+    const BYTE data[3] = {0xC0, 0xFF, 0x02};
+    EXPECT_TRUE(Drive([&] {
+        return device.SendProgramTOUCommand(handle, 0x01, 0x23, 0x45, data, 3);
+    }));
+    BYTE back[3] = {};
+    int got = 0;
+    EXPECT_TRUE(
+        Drive([&] { return device.ReadTOUBytes(handle, 0x01, 0x23, 0x45, back, 3, &got); }));
+    device.CloseDevice(&handle);
+    EXPECT_EQ(got, 3);
+    EXPECT_EQ(std::vector<BYTE>(back, back + 3), std::vector<BYTE>(data, data + 3));
+    const std::vector<std::vector<BYTE>> packets{
+        {5, 0x01, 0x23, 0x45, 3, 0xC0, 0xFF, 0x02},  // [5][address 24 bits][n][data]
+        {6, 0x01, 0x23, 0x45, 3},                    // [6][address 24 bits][n]
+    };
+    EXPECT_EQ(cable->Packets(), packets);
+    EXPECT_TRUE(ui.Shown().empty());
+}
+
+// Check bytes refused three times: three requests half a second apart, then failure without
+// a box; a driver error ends at once with the communication box.
+TEST_F(USBDeviceCommandTest, ProgramReadBackRetriesOnlyRefusedCheckBytes)
+{
+    struct Case
+    {
+        const char* name;
+        int badSum;
+        DWORD error;
+        BOOL ok;
+        size_t requests;
+        size_t boxes;
+    };
+    const Case cases[] = {
+        {"BadSumOnce", 1, 0, TRUE, 2, 0},
+        {"BadSumEveryTime", 3, 0, FALSE, 3, 0},
+        {"DriverError", 0, ERROR_GEN_FAILURE, FALSE, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cable = std::make_shared<CDriverCableSimulator>(0x1234, 0x0100);
+        CUSBDevice fresh{cable, &host};
+        const size_t boxesBefore = ui.Shown().size();
+        cable->GetFaults().badSumTimes = c.badSum;
+        if (c.error != 0)
+            cable->GetFaults().errors[IOCTL_EZUSB_BULK_READ] = c.error;
+        HANDLE handle = nullptr;
+        ASSERT_TRUE(fresh.OpenDriverDevice(&handle, "VTOUusb-0"));
+        BYTE back[2] = {};
+        int got = 0;
+        EXPECT_EQ(Drive([&] { return fresh.ReadTOUBytes(handle, 0, 0x10, 0, back, 2, &got); }),
+                  c.ok);
+        fresh.CloseDevice(&handle);
+        std::vector<ULONGLONG> times;
+        for (const auto& call : cable->Calls())
+            if (call.code == IOCTL_EZUSB_BULK_WRITE)
+                times.push_back(call.timeMs);
+        ASSERT_EQ(times.size(), c.requests);
+        for (size_t i = 1; i < times.size(); ++i)
+            EXPECT_GE(times[i] - times[i - 1], 500u);
+        EXPECT_EQ(ui.Shown().size() - boxesBefore, c.boxes);
+    }
+}
+
+TEST_F(USBDeviceHidTest, ProgramCommandsCarryAtMost59Bytes)
+{
+    std::vector<BYTE> data(60);
+    for (int i = 0; i < 60; ++i)
+        data[i] = static_cast<BYTE>(0xA0 + i);
+    EXPECT_FALSE(device.SendProgramTOUCommand(nullptr, 0x00, 0x12, 0x34, data.data(), 60));
+    ASSERT_EQ(ui.Shown().size(), 1u);
+    EXPECT_EQ(ui.Shown()[0].text,
+              CString("CommCable_WriteProgramTOUCommand(): Number of bytes to write (60) "
+                      "exceeds 59."));
+    EXPECT_EQ(ui.Shown()[0].caption, CString("Usb Comm"));
+    EXPECT_TRUE(cable->Reports().empty());
+
+    EXPECT_TRUE(Drive([&] {
+        return device.SendProgramTOUCommand(nullptr, 0x00, 0x12, 0x34, data.data(), 59);
+    }));
+    // 0x35, then the 63-byte data part: the address, the count and the 59 bytes.
+    std::vector<BYTE> command{0x35, 0x00, 0x12, 0x34, 59};
+    command.insert(command.end(), data.begin(), data.begin() + 59);
+    ASSERT_EQ(cable->Commands().size(), 1u);
+    EXPECT_EQ(cable->Commands()[0], command);
+
+    BYTE back[4] = {};
+    int got = 0;
+    EXPECT_TRUE(Drive([&] {
+        return device.ReadTOUBytes(nullptr, 0x00, 0x12, 0x34 + 56, back, 4, &got);
+    }));
+    EXPECT_EQ(got, 4);
+    // Bytes 56-58 written, the fourth still erased.
+    EXPECT_EQ(std::vector<BYTE>(back, back + 4), (std::vector<BYTE>{0xD8, 0xD9, 0xDA, 0xFF}));
+    EXPECT_EQ(cable->Commands()[1], (std::vector<BYTE>{0x36, 0x00, 0x12, 0x6C, 4}));
+    EXPECT_EQ(ui.Shown().size(), 1u);
+}
+
+// The trace, when on, names each call and its bytes, 70 characters to a line.
+class USBDeviceTraceTest : public USBDeviceCommandTest
+{
+protected:
+    USBDeviceTraceTest()
+    {
+        ODSLogSetFolder(dir.Path().c_str());
+        ODSLogSetProgramFolder("/opt/VARN/Torvellan");
+        ODSLogOn();
+    }
+    ~USBDeviceTraceTest() override
+    {
+        ODSLogOff();
+        ODSLogSetFolder("");
+        ODSLogSetProgramFolder("");
+    }
+
+    // The messages, without their time stamps "Torvellan(HH:MM:SS:mmm) ".
+    std::vector<std::string> Messages() const
+    {
+        std::ifstream in(dir.File("ODSLogFileTorvellan.txt"), std::ios::binary);
+        std::vector<std::string> messages;
+        for (std::string line; std::getline(in, line);) {
+            const size_t end = line.find(") ");
+            messages.push_back(end == std::string::npos ? line : line.substr(end + 2));
+        }
+        return messages;
+    }
+
+    CTempDir dir;
+};
+
+TEST_F(USBDeviceTraceTest, CallsAndTheirBytes)
+{
+    device.SetName("VTOUusb-0");
+    std::vector<BYTE> block(120, 0x41);
+    block[0] = 7;
+    cable->GetFaults().echoes = {7};
+    EXPECT_EQ(Drive([&] { return device.SendTOUStatusBlock(block.data(), 120, TRUE); }), 1);
+    const std::vector<std::string> messages = Messages();
+    // The first packet, [2][60][0x01][0x40] and 60 bytes of 0x41, 5 characters a byte after
+    // "SendCommandPacket: BULK_WRITE EP2_OUT " (38): a line ends once it passes 70 characters,
+    // after 7 bytes, then after 15.
+    ASSERT_GE(messages.size(), 3u);
+    EXPECT_EQ(messages[0], "SendCommandPacket: BULK_WRITE EP2_OUT 0x02 0x3c 0x01 0x40 0x41 "
+                           "0x41 0x41 ");
+    EXPECT_EQ(messages[1], "0x41 0x41 0x41 0x41 0x41 0x41 0x41 0x41 0x41 0x41 0x41 0x41 0x41 "
+                           "0x41 0x41 ");
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "StartUSBIoThread(): SetUsbIoBusy(TRUE)"),
+              messages.end());
+    // The echo read: one byte 7, its sum and complement taken off.
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "ReadByte: BULK_READ  EP2_IN  0x07 "),
+              messages.end());
+}
+
+TEST_F(USBDeviceTraceTest, CommErrorNamesTheOperation)
+{
+    device.SetName("VTOUusb-0");
+    cable->GetFaults().errors[IOCTL_EZUSB_BULK_WRITE] = ERROR_GEN_FAILURE;
+    EXPECT_EQ(Drive([&] { return device.SendTOUCommand(1, nullptr, 0, nullptr, nullptr, TRUE); }),
+              0);
+    const std::vector<std::string> messages = Messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(),
+                        "SendTOUCommand: USBIoThread write did not complete"),
+              messages.end());
 }
 
 } // namespace

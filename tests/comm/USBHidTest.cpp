@@ -28,6 +28,7 @@ public:
     void SetUsbIoBusy(int) override {}
     int IsUSBIoBusy() override { return 0; }
     int IsUSBDetectionRunning() override { return 0; }
+    void SetUSBDetectionRunning(int) override {}
     int DetectUSBDevice() override { return 0; }
     BOOL IsFirmwareUpdateQuiet() override { return quiet; }
     void SetProgrammingErrorWhile(int whileIs, int code) override

@@ -113,6 +113,7 @@ public:
     void SetUsbIoBusy(int b) override { busy = b; }
     int IsUSBIoBusy() override { return busy; }
     int IsUSBDetectionRunning() override { return detecting; }
+    void SetUSBDetectionRunning(int running) override { detecting = running; }
     std::atomic<int> detections{0};
     int DetectUSBDevice() override
     {

@@ -2,8 +2,11 @@
 // old file must stay byte for byte, no temporary may be left, and the failure must be told.
 
 #include "app/services/ApplicationServices.h"
+#include "data/CsvImportSink.h"
+#include "data/LoggerData.h"
 #include "data/RateSchedule.h"
 #include "platform/core/Archive.h"
+#include "platform/core/File.h"
 #include "platform/ui/framework/Document.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/win32/PrivateProfile.h"
@@ -295,6 +298,45 @@ private:
     const CTempDir& m_dir;
 };
 
+// The CSV import writes its ".log" only once every line was read, over any file of that name.
+class CCsvImportSave final : public CSave, private ICsvImportSink
+{
+public:
+    explicit CCsvImportSave(const CTempDir& dir) : m_dir(dir) {}
+    const char* Name() const override { return "CSV import"; }
+    std::string Folder() const override { return m_dir.File("imports"); }
+    std::string Target() const override { return m_dir.File("imports/cooler.log"); }
+    std::optional<std::string> OldBytes() const override { return "an earlier import"; }
+    void Prepare() override { m_failures.clear(); }
+    bool Run() override
+    {
+        CLoggerData data;
+        return data.ImportCsv(TORVELLAN_EXAMPLE_CSV, Target().c_str(), *this) != FALSE;
+    }
+    void ExpectSaved() override
+    {
+        CFile file(Target().c_str(), CFile::modeRead);
+        CArchive ar(&file, CArchive::load);
+        CLoggerData data;
+        data.Load(ar);
+        EXPECT_GT(data.GetRecordCount(), 0);
+        EXPECT_TRUE(m_failures.empty());
+    }
+    void ExpectFailureTold(int) override
+    {
+        ASSERT_EQ(m_failures.size(), 1u);
+        EXPECT_NE(m_failures[0].find(Target()), std::string::npos) << m_failures[0];
+    }
+
+private:
+    void SetPercent(int) override {}
+    BOOL IsCancelled() override { return FALSE; }
+    void ReportFailure(const CString& text) override { m_failures.emplace_back(text.GetString()); }
+
+    const CTempDir& m_dir;
+    std::vector<std::string> m_failures;
+};
+
 class SaveFaults : public testing::Test
 {
 protected:
@@ -341,7 +383,8 @@ TEST_F(SaveFaults, EveryPointOfEverySaveLeavesTheOldFileWhole)
     CSettingsSave firstSettings(m_dir, true);
     CRateScheduleSave schedule(m_dir, m_ui);
     CProfileSave profile(m_dir);
-    CSave* const saves[] = {&document, &settings, &firstSettings, &schedule, &profile};
+    CCsvImportSave import(m_dir);
+    CSave* const saves[] = {&document, &settings, &firstSettings, &schedule, &profile, &import};
     const int errors[] = {EIO, ENOSPC, EDQUOT, EACCES};
 
     for (CSave* save : saves) {
@@ -351,8 +394,8 @@ TEST_F(SaveFaults, EveryPointOfEverySaveLeavesTheOldFileWhole)
         // Without a fault: the points this save has, and the new file.
         Reset(*save);
         ASSERT_TRUE(save->Run());
-        save->ExpectSaved();
         const std::vector<EFileCall> points = m_calls.Calls();
+        save->ExpectSaved();
         std::string list;
         for (EFileCall call : points)
             list += std::string(" ") + FileCallName(call);

@@ -63,6 +63,14 @@ public:
             QTest::keyClicks(WidgetFromHandle(item), keys);
         AfxPumpPendingMessages();
     }
+    // A step runs before its dialog first shows. Showing it at once lets the step see a
+    // button end the dialog: EndDialog hides it, though the window lives until the loop ends.
+    static void ShowNow(HWND hDlg)
+    {
+        ::ShowWindow(hDlg, SW_SHOW);
+        AfxPumpPendingMessages();
+    }
+    static bool StillOpen(HWND hDlg) { return ::IsWindowVisible(hDlg) != FALSE; }
     // A double click on a tree item's label: press, release, then Qt's double-click event for
     // the second press and its release. The second press comes 600 ms late: the tree control
     // does not yet tell its parent of a double click within the system's double-click time,

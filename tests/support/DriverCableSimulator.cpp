@@ -19,8 +19,35 @@ BYTE Sum(const std::vector<BYTE>& bytes)
 } // namespace
 
 CDriverCableSimulator::CDriverCableSimulator(WORD vendorId, WORD productId, int slot)
-    : m_vendorId(vendorId), m_productId(productId), m_slot(slot)
+    : m_vendorId(vendorId), m_productId(productId), m_slot(slot), m_store(vendorId, productId)
 {
+    m_store.SetVersion("D05");
+}
+
+void CDriverCableSimulator::SetModel(CLoggerSimulator* model)
+{
+    std::lock_guard guard(m_mutex);
+    m_store.SetModel(model);
+}
+
+void CDriverCableSimulator::SetVersion(const std::string& text)
+{
+    std::lock_guard guard(m_mutex);
+    m_store.SetVersion(text);
+}
+
+std::vector<BYTE> CDriverCableSimulator::Eeprom(int address, int count) const
+{
+    std::lock_guard guard(m_mutex);
+    std::vector<BYTE> bytes;
+    m_store.ReadEeprom(address, count, bytes);
+    return bytes;
+}
+
+void CDriverCableSimulator::FillEeprom(int address, const std::vector<BYTE>& bytes)
+{
+    std::lock_guard guard(m_mutex);
+    m_store.WriteEeprom(address, bytes);
 }
 
 void CDriverCableSimulator::SetLoggerAttached(bool attached)
@@ -32,14 +59,14 @@ void CDriverCableSimulator::SetLoggerAttached(bool attached)
 void CDriverCableSimulator::SetStatusBlock(const std::vector<BYTE>& block)
 {
     std::lock_guard guard(m_mutex);
-    m_status.assign(120, 0);
-    std::copy_n(block.begin(), std::min<size_t>(block.size(), 120), m_status.begin());
+    m_store.SetStatusBlock(block);
 }
 
 std::vector<BYTE> CDriverCableSimulator::StatusBlock() const
 {
+    const ULONGLONG now = GetClock()->Now();
     std::lock_guard guard(m_mutex);
-    return m_status;
+    return m_store.StatusBlock(now);
 }
 
 void CDriverCableSimulator::Fill(int address, const std::vector<BYTE>& bytes)
@@ -169,7 +196,7 @@ DWORD CDriverCableSimulator::DeviceIoControl(HANDLE handle, DWORD code, const BY
 {
     std::unique_lock lock(m_mutex);
     *returned = 0;
-    if (m_faults.holdNextCall) {
+    if (m_faults.holdNextCall && (m_faults.holdCode == 0 || m_faults.holdCode == code)) {
         m_faults.holdNextCall = false;
         m_holding = true;
         m_released.wait(lock, [&] { return !m_holding; });
@@ -232,12 +259,9 @@ DWORD CDriverCableSimulator::Answer(DWORD code, const BYTE* input, DWORD inputSi
         return give(info);
     }
     case IOCTL_EZUSB_VENDOR_OR_CLASS_REQUEST:
-        // Block: direction, type (2 vendor), recipient, reserved, request, reserved, value,
-        // index. Only 0xD7 in is answered: whether a logger is attached.
-        if (inputSize < 10 || input[1] != 2 || input[4] != 0xD7 || input[0] != 1 ||
-            outputSize < 1)
+        if (inputSize < 10)
             return ERROR_INVALID_PARAMETER;
-        return give({static_cast<BYTE>(m_loggerAttached ? 1 : 0)});
+        return VendorRequest(input, output, outputSize, returned);
     case IOCTL_EZUSB_BULK_WRITE: {
         if (inputSize < 1 || input[0] != 2 || outputSize < 4)
             return ERROR_INVALID_PARAMETER;
@@ -259,6 +283,21 @@ DWORD CDriverCableSimulator::Answer(DWORD code, const BYTE* input, DWORD inputSi
                 m_ram[(address + i) & 0xFFFF] = p[4 + i];
         } else if (p[0] == 3) {
             HandleLoggerPacket(p, outputSize);
+        } else if (p[0] == 4) {
+            m_store.EraseProgram();
+        } else if (p[0] == 5) {
+            // [5][24-bit address][n][n bytes]
+            if (outputSize < 5u + p[4])
+                return ERROR_INVALID_PARAMETER;
+            m_store.WriteProgram(static_cast<DWORD>(p[1] << 16 | p[2] << 8 | p[3]),
+                                 std::vector<BYTE>(p + 5, p + 5 + p[4]));
+        } else if (p[0] == 6) {
+            // [6][24-bit address][n]: the next bulk read gives n bytes of program memory.
+            if (outputSize < 5)
+                return ERROR_INVALID_PARAMETER;
+            m_pending = m_store.Program(static_cast<DWORD>(p[1] << 16 | p[2] << 8 | p[3]), p[4]);
+        } else if (p[0] == 8 || p[0] == 9) {
+            // programming voltage on or off: nothing to model
         } else {
             return ERROR_INVALID_PARAMETER;
         }
@@ -291,6 +330,53 @@ DWORD CDriverCableSimulator::Answer(DWORD code, const BYTE* input, DWORD inputSi
     }
 }
 
+DWORD CDriverCableSimulator::VendorRequest(const BYTE* block, BYTE* buffer, DWORD length,
+                                           DWORD* returned)
+{
+    // Block: direction, type (2 vendor), recipient, reserved, request, reserved, value (LE),
+    // index (LE).
+    const bool in = block[0] == 1;
+    const int value = block[6] | block[7] << 8;
+    const int index = block[8] | block[9] << 8;
+    if (block[1] != 2 || block[2] != 0)
+        return ERROR_INVALID_PARAMETER;
+    std::vector<BYTE> reply;
+    switch (block[4]) {
+    case 0xD7:
+        if (!in || length < 1)
+            return ERROR_INVALID_PARAMETER;
+        reply = {static_cast<BYTE>(m_loggerAttached ? 1 : 0)};
+        break;
+    case 0xD6:
+        if (value == 1 && in) {
+            reply = m_store.LoggerMemory(static_cast<DWORD>(index), static_cast<int>(length));
+        } else if (value == 0 && in) {
+            if (!m_store.ReadEeprom(index, static_cast<int>(length), reply))
+                return ERROR_INVALID_PARAMETER;
+        } else if (value == 0) {
+            if (!m_store.WriteEeprom(index, std::vector<BYTE>(buffer, buffer + length)))
+                return ERROR_INVALID_PARAMETER;
+            *returned = length;
+            return 0;
+        } else {
+            return ERROR_INVALID_PARAMETER;
+        }
+        break;
+    case 0xD4:
+        if (!in)
+            return ERROR_INVALID_PARAMETER;
+        reply.assign(m_store.Version().begin(), m_store.Version().end());
+        reply.push_back(0);
+        break;
+    default:
+        return ERROR_INVALID_PARAMETER;
+    }
+    const DWORD n = std::min<DWORD>(length, static_cast<DWORD>(reply.size()));
+    std::copy_n(reply.begin(), n, buffer);
+    *returned = n;
+    return 0;
+}
+
 void CDriverCableSimulator::HandleLoggerPacket(const BYTE* packet, DWORD size)
 {
     m_loggerPackets.emplace_back(packet, packet + size);
@@ -304,18 +390,17 @@ void CDriverCableSimulator::HandleLoggerPacket(const BYTE* packet, DWORD size)
     switch (command) {
     case 0xFE:  // sleep: no answer
         return;
-    case 6:
-        std::copy(m_status.begin(), m_status.end(), m_ram.begin() + 0x0200);
+    case 6: {
+        const std::vector<BYTE> status = m_store.StatusBlock(GetClock()->Now());
+        std::copy(status.begin(), status.end(), m_ram.begin() + 0x0200);
         break;
+    }
     case 4:
     case 7: {
         std::vector<BYTE> block(packet + 4, packet + std::min<DWORD>(size, 64));
         block.resize(60);
         block.insert(block.end(), m_ram.begin() + 0x0140, m_ram.begin() + 0x0140 + 60);
-        if (command == 7)
-            std::copy(block.begin() + 16, block.begin() + 66, m_status.begin() + 16);
-        else
-            std::copy(block.begin() + 1, block.end(), m_status.begin() + 1);
+        m_store.TakeStatusWrite(block, GetClock()->Now());
         break;
     }
     default:

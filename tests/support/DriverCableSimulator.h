@@ -2,6 +2,7 @@
 
 #include "platform/core/Types.h"
 #include "platform/win32/UsbDriverBackend.h"
+#include "tests/support/CableStore.h"
 
 #include <condition_variable>
 #include <deque>
@@ -17,7 +18,16 @@
 //                              8-bit sum and 0xFF minus the sum
 //   [2][n][high][low][data]    write n bytes
 //   [3][0][0x01][0x00][...]    hand a logger command (and its data) to the logger
-// the vendor request 0xD7 (is a logger attached) and the driver's other control codes. It
+//   [4][0][0][0]               erase the logger's program memory
+//   [5][a16][a8][a0][n][data]  write n bytes of the logger's program memory
+//   [6][a16][a8][a0][n]        read n bytes of it, answered like [1]
+//   [8] / [9]                  programming voltage on / off
+// the vendor requests (in: device to host)
+//   0xD7 in                    1 when a logger is attached
+//   0xD6 in/out, value 0       cable EEPROM at the index, the request's length
+//   0xD6 in, value 1           logger memory at the index (16 bits)
+//   0xD4 in                    the firmware version text and its 0
+// and the driver's other control codes. It
 // stands behind IUsbDriverBackend under the names "VTOUusb-N" and "ezusb-N" of its slot;
 // a device opens once at a time, as the adapter's claim of interface 0 allows.
 //
@@ -40,6 +50,7 @@ public:
         int badComplementTimes = 0;       // the next N bulk reads carry a wrong complement
         int shortReplyBytes = -1;         // bulk reads give at most this many bytes
         bool holdNextCall = false;        // the next control call waits for ReleaseHeld()
+        DWORD holdCode = 0;               // ... only a call of this code (0: any)
         bool openDenied = false;          // opens fail with ERROR_ACCESS_DENIED
     };
 
@@ -54,6 +65,11 @@ public:
 
     CDriverCableSimulator(WORD vendorId, WORD productId, int slot = 0);
 
+    // The logger behind the cable (status block and records); null: a bare status block.
+    void SetModel(CLoggerSimulator* model);
+    void SetVersion(const std::string& text);
+    std::vector<BYTE> Eeprom(int address, int count) const;
+    void FillEeprom(int address, const std::vector<BYTE>& bytes);
     void SetLoggerAttached(bool attached);
     void SetStatusBlock(const std::vector<BYTE>& block);   // 120 bytes, byte 0 ignored
     std::vector<BYTE> StatusBlock() const;
@@ -86,6 +102,7 @@ public:
     void Close(HANDLE handle) override;
 
 private:
+    DWORD VendorRequest(const BYTE* block, BYTE* buffer, DWORD length, DWORD* returned);
     DWORD Answer(DWORD code, const BYTE* input, DWORD inputSize, BYTE* output,
                  DWORD outputSize, DWORD* returned);
     void HandleLoggerPacket(const BYTE* packet, DWORD size);
@@ -105,7 +122,7 @@ private:
     int m_openHandle = 0;                 // 0: closed
     int m_opens = 0;
     std::vector<BYTE> m_ram = std::vector<BYTE>(0x10000, 0);
-    std::vector<BYTE> m_status = std::vector<BYTE>(120, 0);
+    CCableStore m_store;
     std::vector<BYTE> m_pending;          // the answer to the last read packet
     std::vector<Call> m_calls;
     std::vector<std::vector<BYTE>> m_packets;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -31,8 +32,34 @@ bool IsLoggerCommand(BYTE command)
 } // namespace
 
 CHidCableSimulator::CHidCableSimulator(WORD vendorId, WORD productId)
-    : m_vendorId(vendorId), m_productId(productId)
+    : m_vendorId(vendorId), m_productId(productId), m_store(vendorId, productId)
 {
+}
+
+void CHidCableSimulator::SetModel(CLoggerSimulator* model)
+{
+    std::lock_guard guard(m_storeMutex);
+    m_store.SetModel(model);
+}
+
+void CHidCableSimulator::SetVersion(const std::string& text)
+{
+    std::lock_guard guard(m_storeMutex);
+    m_store.SetVersion(text);
+}
+
+std::vector<BYTE> CHidCableSimulator::Eeprom(int address, int count) const
+{
+    std::lock_guard guard(m_storeMutex);
+    std::vector<BYTE> bytes;
+    m_store.ReadEeprom(address, count, bytes);
+    return bytes;
+}
+
+void CHidCableSimulator::FillEeprom(int address, const std::vector<BYTE>& bytes)
+{
+    std::lock_guard guard(m_storeMutex);
+    m_store.WriteEeprom(address, bytes);
 }
 
 void CHidCableSimulator::SetLoggerAttached(bool attached)
@@ -43,15 +70,15 @@ void CHidCableSimulator::SetLoggerAttached(bool attached)
 
 void CHidCableSimulator::SetStatusBlock(const std::vector<BYTE>& block)
 {
-    std::lock_guard guard(m_mutex);
-    m_status.assign(120, 0);
-    std::copy_n(block.begin(), std::min<size_t>(block.size(), 120), m_status.begin());
+    std::lock_guard guard(m_storeMutex);
+    m_store.SetStatusBlock(block);
 }
 
 std::vector<BYTE> CHidCableSimulator::StatusBlock() const
 {
-    std::lock_guard guard(m_mutex);
-    return m_status;
+    const ULONGLONG now = GetClock()->Now();
+    std::lock_guard guard(m_storeMutex);
+    return m_store.StatusBlock(now);
 }
 
 void CHidCableSimulator::SetReply(BYTE command, const std::vector<BYTE>& data)
@@ -174,8 +201,10 @@ bool CHidCableSimulator::Live(HANDLE handle, bool forWrite) const
 
 DWORD CHidCableSimulator::Write(HANDLE handle, const BYTE* report, DWORD size)
 {
-    // The clock's lock comes before ours: reads test for input under it.
+    // The clock's lock comes before ours: reads test for input under it. The store (and the
+    // logger model, which takes the clock's lock) is used without ours.
     const ULONGLONG now = GetClock()->Now();
+    std::vector<BYTE> finished;
     {
         std::lock_guard guard(m_mutex);
         if (!Live(handle, true))
@@ -191,47 +220,115 @@ DWORD CHidCableSimulator::Write(HANDLE handle, const BYTE* report, DWORD size)
         if (m_gathering.empty())
             m_gathering.push_back(command);
         m_gathering.insert(m_gathering.end(), report + 3, report + 3 + n);
-        const bool statusWrite = command == 4 || command == 7;
-        const bool complete = statusWrite ? m_gathering.size() >= 1 + 120 : n < kDataPerReport;
-        if (complete)
-            CommandComplete();
+        // A command ends with a report that is not full, a status write (4 or 7 with its
+        // block) at the latest with its 120 bytes; the old one-byte command 4 comes without
+        // data and is answered like any other.
+        const bool statusWrite = (command == 4 || command == 7) && m_gathering.size() > 1;
+        const bool complete =
+            n < kDataPerReport || (statusWrite && m_gathering.size() >= 1 + 120);
+        if (complete) {
+            finished = m_gathering;
+            m_gathering.clear();
+            m_commands.push_back(finished);
+        }
     }
+    if (!finished.empty())
+        CommandComplete(finished, now);
     GetClock()->Signal([] {});
     return 0;
 }
 
-void CHidCableSimulator::CommandComplete()
+std::vector<BYTE> CHidCableSimulator::CableReply(const std::vector<BYTE>& command,
+                                                 bool loggerAttached)
 {
-    const std::vector<BYTE> command = m_gathering;
-    m_gathering.clear();
-    m_commands.push_back(command);
-    const BYTE code = command[0];
-    if (m_faults.silent || code == 0xFE)
-        return;
-    if (!m_faults.staleReport.empty()) {
-        m_input.push_back(m_faults.staleReport);
-        m_faults.staleReport.clear();
+    const std::vector<BYTE> data(command.begin() + 1, command.end());
+    std::vector<BYTE> reply;
+    switch (command[0]) {
+    case 0x31: {
+        const size_t addressBytes = m_store.LongAddresses() ? 3 : 2;
+        if (data.size() != addressBytes + 1)
+            break;
+        DWORD address = 0;
+        for (size_t i = 0; i < addressBytes; ++i)
+            address = address << 8 | data[i];
+        reply = m_store.LoggerMemory(address, std::min<int>(data[addressBytes], 62));
+        break;
     }
-    if (IsLoggerCommand(code) && (!m_loggerAttached || m_faults.noLoggerEchoes > 0)) {
-        if (m_faults.noLoggerEchoes > 0)
-            --m_faults.noLoggerEchoes;
-        QueueReply(0xFF, {});
-        return;
+    case 0x35:  // [24-bit address][n][n bytes] into the logger's program memory
+        if (data.size() >= 4 && data.size() == 4u + data[3]) {
+            m_store.WriteProgram(static_cast<DWORD>(data[0] << 16 | data[1] << 8 | data[2]),
+                                 std::vector<BYTE>(data.begin() + 4, data.end()));
+            reply = {1};
+        }
+        break;
+    case 0x36:  // [24-bit address][n]: n bytes of program memory
+        if (data.size() == 4)
+            reply = m_store.Program(static_cast<DWORD>(data[0] << 16 | data[1] << 8 | data[2]),
+                                    data[3]);
+        break;
+    case 0x41:
+        if (data.size() == 3)
+            m_store.ReadEeprom(data[0] << 8 | data[1], data[2], reply);
+        break;
+    case 0x42:
+        if (data.size() >= 3 && data.size() == 3u + data[2]) {
+            const bool ok = m_store.WriteEeprom(
+                data[0] << 8 | data[1], std::vector<BYTE>(data.begin() + 3, data.end()));
+            reply = {static_cast<BYTE>(ok ? 1 : 0)};
+        }
+        break;
+    case 0x43:
+        reply = {static_cast<BYTE>(loggerAttached ? 1 : 0)};
+        break;
+    case 0x44:
+        reply.assign(m_store.Version().begin(), m_store.Version().end());
+        reply.resize(32, 0);
+        break;
+    default:
+        break;
+    }
+    return reply;
+}
+
+void CHidCableSimulator::CommandComplete(const std::vector<BYTE>& command, ULONGLONG now)
+{
+    const BYTE code = command[0];
+    bool attached = true;
+    std::optional<std::vector<BYTE>> given;
+    {
+        std::lock_guard guard(m_mutex);
+        if (m_faults.silent || code == 0xFE)
+            return;
+        if (!m_faults.staleReport.empty()) {
+            m_input.push_back(m_faults.staleReport);
+            m_faults.staleReport.clear();
+        }
+        if (IsLoggerCommand(code) && (!m_loggerAttached || m_faults.noLoggerEchoes > 0)) {
+            if (m_faults.noLoggerEchoes > 0)
+                --m_faults.noLoggerEchoes;
+            QueueReply(0xFF, {});
+            return;
+        }
+        attached = m_loggerAttached;
+        if (auto it = m_replies.find(code); it != m_replies.end())
+            given = it->second;
     }
     std::vector<BYTE> data;
-    if (code == 6) {
-        data.assign(m_status.begin() + 1, m_status.end());
-    } else if (code == 4 || code == 7) {
-        // The block as sent, its command byte first.
-        std::vector<BYTE> block(command.begin() + 1, command.end());
-        block.resize(120);
-        if (code == 7)
-            std::copy(block.begin() + 16, block.begin() + 66, m_status.begin() + 16);
-        else
-            std::copy(block.begin() + 1, block.end(), m_status.begin() + 1);
-    } else if (auto it = m_replies.find(code); it != m_replies.end()) {
-        data = it->second;
+    {
+        std::lock_guard store(m_storeMutex);
+        if (code == 6) {
+            const std::vector<BYTE> status = m_store.StatusBlock(now);
+            data.assign(status.begin() + 1, status.end());
+        } else if ((code == 4 || code == 7) && command.size() > 1) {
+            // The block as sent, its command byte first.
+            m_store.TakeStatusWrite(std::vector<BYTE>(command.begin() + 1, command.end()), now);
+        } else if (given) {
+            data = *given;
+        } else if (!IsLoggerCommand(code)) {
+            data = CableReply(command, attached);
+        }
     }
+    std::lock_guard guard(m_mutex);
     if (m_faults.shortDataBytes >= 0 && data.size() > static_cast<size_t>(m_faults.shortDataBytes))
         data.resize(m_faults.shortDataBytes);
     const auto wrong = m_faults.wrongEcho.find(code);

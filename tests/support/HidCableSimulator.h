@@ -2,6 +2,7 @@
 
 #include "platform/core/Types.h"
 #include "platform/win32/HidBackend.h"
+#include "tests/support/CableStore.h"
 
 #include <condition_variable>
 #include <deque>
@@ -19,7 +20,14 @@
 // pieces. The logger answers 6 with the echo and bytes 1-119 of its status block, a status
 // write by taking the block (7: bytes 16-65 only) and echoing, 0xFE with nothing, any other
 // logger command with its echo and the data given with SetReply; without a logger, logger
-// commands echo 0xFF. Cable commands (0x31, 0x41-0x44) answer with their SetReply data.
+// commands echo 0xFF. Cable commands, unless SetReply gives their data:
+//   0x31 [address, 2 or 3 bytes by the version text][n]   n bytes of logger memory
+//   0x35 [address, 3 bytes][n][n bytes]                   logger program write, 1 byte back
+//   0x36 [address, 3 bytes][n]                            n bytes of logger program
+//   0x41 [high][low][n]                                   n bytes of EEPROM
+//   0x42 [high][low][n][n bytes]                          EEPROM write, 1 byte back
+//   0x43                                                  1 when a logger is attached
+//   0x44                                                  the version text in 32 bytes
 //
 // Reads wait on the clock in use; every report written and read is logged with its time.
 // A read and a write handle may be open at once; a second handle for the same direction gives
@@ -48,6 +56,11 @@ public:
 
     CHidCableSimulator(WORD vendorId, WORD productId = 0x0101);
 
+    // The logger behind the cable (status block and records); null: a bare status block.
+    void SetModel(CLoggerSimulator* model);
+    void SetVersion(const std::string& text);
+    std::vector<BYTE> Eeprom(int address, int count) const;
+    void FillEeprom(int address, const std::vector<BYTE>& bytes);
     void SetLoggerAttached(bool attached);
     void SetStatusBlock(const std::vector<BYTE>& block);   // 120 bytes, byte 0 ignored
     std::vector<BYTE> StatusBlock() const;
@@ -86,11 +99,16 @@ private:
         bool forWrite;
     };
 
-    void CommandComplete();
+    // Answers a joined command; takes m_mutex and m_storeMutex in turn, never both, since the
+    // logger model takes the clock's lock and reads test for input under it.
+    void CommandComplete(const std::vector<BYTE>& command, ULONGLONG now);
     void QueueReply(BYTE echo, const std::vector<BYTE>& data);
+    // The reply data of a cable command.
+    std::vector<BYTE> CableReply(const std::vector<BYTE>& command, bool loggerAttached);
     bool Live(HANDLE handle, bool forWrite) const;
 
-    mutable std::mutex m_mutex;
+    mutable std::mutex m_mutex;           // the wire: handles, reports, input, faults
+    mutable std::mutex m_storeMutex;      // the store and the logger behind it
     std::condition_variable m_readReleased;
     bool m_readHeld = false;
     Faults m_faults;
@@ -102,7 +120,7 @@ private:
     int m_nextHandle = 1;
     int m_opens = 0;
     std::map<int, Handle> m_handles;
-    std::vector<BYTE> m_status = std::vector<BYTE>(120, 0);
+    CCableStore m_store;
     std::map<BYTE, std::vector<BYTE>> m_replies;
     std::vector<BYTE> m_gathering;        // the command being joined, command byte first
     std::deque<std::vector<BYTE>> m_input;

@@ -227,6 +227,53 @@ std::vector<BYTE> CLoggerSimulator::MemoryImage() const
     return image;
 }
 
+std::vector<BYTE> CLoggerSimulator::UsbStatusBlock(ULONGLONG nowMs) const
+{
+    std::lock_guard lock(m_mutex);
+    // The clock fields come out as the serial reply has them; the rest is laid out here.
+    const std::vector<BYTE> serial = StatusReplyLocked(nowMs);
+    std::vector<BYTE> block(120, 0);
+    block[0] = 6;
+    std::copy(serial.begin() + 1, serial.begin() + 8, block.begin() + 1);  // clock, state
+    block[8] = static_cast<BYTE>(m_onTimeTenths);
+    block[9] = static_cast<BYTE>(m_onTimeTenths >> 8);
+    block[10] = static_cast<BYTE>(m_onTimeTenths >> 16);
+    const std::uint32_t reset = EncodeRecord(m_resetTime, false);
+    for (int i = 0; i < 4; ++i)
+        block[12 + i] = static_cast<BYTE>(reset >> (8 * i));
+    std::copy(m_serialNumber.begin(), m_serialNumber.end(), block.begin() + 16);
+    std::copy(m_description.begin(), m_description.end(), block.begin() + 26);
+    std::copy_n(m_firmwareVersion.begin(), std::min<std::size_t>(m_firmwareVersion.size(), 10),
+                block.begin() + 82);
+    std::copy_n(m_firmwareText.begin(), std::min<std::size_t>(m_firmwareText.size(), 20),
+                block.begin() + 92);
+    block[112] = static_cast<BYTE>(m_maxRecordCount);
+    block[113] = static_cast<BYTE>(m_maxRecordCount >> 8);
+    // The 16-bit field keeps counting past a wrapped memory, up to its limit.
+    const std::uint32_t stored = std::min<std::uint32_t>(m_storedCount, 65535u);
+    block[118] = static_cast<BYTE>(stored);
+    block[119] = static_cast<BYTE>(stored >> 8);
+    return block;
+}
+
+void CLoggerSimulator::TakeUsbStatusBlock(const std::vector<BYTE>& block, ULONGLONG nowMs)
+{
+    std::lock_guard lock(m_mutex);
+    if (block.size() < 66)
+        return;
+    if (block[0] == 4) {
+        const int yy = block[1];
+        const int year = yy <= 90 ? 2000 + yy : 1900 + yy;
+        m_clockBase = CalendarSeconds(year, block[2], block[3], block[4], block[5], block[6]) +
+                      m_faults.clockOffsetSeconds;
+        m_clockBaseMs = nowMs;
+    } else if (block[0] == 7) {
+        m_serialNumber.assign(reinterpret_cast<const char*>(block.data() + 16), kSerialWidth);
+        m_description.assign(reinterpret_cast<const char*>(block.data() + 26),
+                             kDescriptionWidth);
+    }
+}
+
 bool CLoggerSimulator::IsAwake() const
 {
     std::lock_guard lock(m_mutex);

@@ -123,6 +123,13 @@ public:
     std::uint32_t SinceClearCount() const;                   // what command 3 would send
     // The memory as the USB cable reads it from 0x300: each word most significant byte first.
     std::vector<BYTE> MemoryImage() const;
+    // The 120-byte status block as a USB cable hands it over: operation byte 6, the clock and
+    // state, the on-time and the reset time least significant byte first, the texts, the
+    // firmware version and text, the maximum record count and the records stored.
+    std::vector<BYTE> UsbStatusBlock(ULONGLONG nowMs) const;
+    // A status block written over a USB cable (byte 0 the operation): 4 sets the clock from
+    // bytes 1-6, 7 the serial number and description from bytes 16-65, stored as they came.
+    void TakeUsbStatusBlock(const std::vector<BYTE>& block, ULONGLONG nowMs);
 
     bool IsAwake() const;
     // Every byte the program sent, in order; and how many command 6 requests were seen.

@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QRadioButton>
 
 namespace {
@@ -109,6 +111,28 @@ void Clicked(HWND hwnd)
     UiControls::NotifyParent(hwnd, BN_CLICKED);
 }
 
+// A push button whose text breaks into lines at word boundaries when it is wider than the
+// button: Qt's own push button keeps it on one line and cuts it.
+class CMultiLinePushButton final : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QString label = option.text;
+        option.text.clear();
+        painter.drawControl(QStyle::CE_PushButton, option);
+        const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        painter.drawItemText(area, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
+                             palette(), isEnabled(), label, QPalette::ButtonText);
+    }
+};
+
 void Create(HWND hwnd, const CREATESTRUCT* cs)
 {
     auto state = std::make_unique<CButtonState>();
@@ -130,7 +154,8 @@ void Create(HWND hwnd, const CREATESTRUCT* cs)
         radio->setAutoExclusive(false);
         state->button = radio;
     } else {
-        auto* push = new QPushButton(text);
+        auto* push = (cs->style & BS_MULTILINE) ? new CMultiLinePushButton(text)
+                                                : new QPushButton(text);
         push->setDefault(type == BS_DEFPUSHBUTTON);
         push->setAutoDefault(false);
         state->button = push;

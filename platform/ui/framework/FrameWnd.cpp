@@ -22,6 +22,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_SETFOCUS()
     ON_WM_ACTIVATE()
     ON_WM_INITMENUPOPUP()
+    ON_WM_MENUSELECT()
     ON_WM_SYSCOLORCHANGE()
     ON_WM_SETTINGCHANGE()
     AFX_MSG_ENTRY(WM_DROPFILES, p_->OnDropFiles(reinterpret_cast<HDROP>(c_.wParam)); return TRUE;)
@@ -624,6 +625,23 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT, BOOL bSysMenu)
         }
         state.m_nIndexMax = nCount;
     }
+}
+
+void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
+{
+    // The status bar shows the prompt of the highlighted command, nothing for a separator or a
+    // popup, and the idle text once the menu has closed.
+    UINT nID = nItemID;
+    if (nFlags == 0xFFFF && hSysMenu == nullptr)
+        nID = AFX_IDS_IDLEMESSAGE;
+    else if (nItemID == 0 || (nFlags & (MF_SEPARATOR | MF_POPUP)) != 0)
+        nID = 0;
+    CFrameWnd* pFrame = GetTopLevelFrame();
+    if (pFrame == nullptr)
+        pFrame = this;
+    pFrame->m_nIDTracking = nID;
+    if (nID != pFrame->m_nIDLastMessage || nID == 0)
+        pFrame->SendMessage(WM_SETMESSAGESTRING, nID);
 }
 
 void CFrameWnd::OnSysColorChange()

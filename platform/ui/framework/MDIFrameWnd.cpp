@@ -2,9 +2,12 @@
 
 #include "platform/ui/window/Accelerator.h"
 #include "platform/ui/window/FrameworkIds.h"
+#include "platform/ui/framework/DocTemplate.h"
+#include "platform/ui/framework/Document.h"
 #include "platform/ui/framework/MDIChildWnd.h"
 #include "platform/ui/framework/Menu.h"
 #include "platform/ui/framework/WinApp.h"
+#include "platform/ui/window/UiServices.h"
 #include "platform/win32/SysColors.h"
 
 #include <algorithm>
@@ -15,6 +18,7 @@ IMPLEMENT_DYNAMIC(CMDIFrameWnd, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
     ON_WM_CLOSE()
+    ON_COMMAND(ID_WINDOW_NEW, OnWindowNew)
     ON_COMMAND_EX_RANGE(ID_WINDOW_ARRANGE, ID_WINDOW_TILE_VERT, OnMDIWindowCmd)
     ON_UPDATE_COMMAND_UI_RANGE(ID_WINDOW_ARRANGE, ID_WINDOW_TILE_VERT, OnUpdateMDIWindowCmd)
 END_MESSAGE_MAP()
@@ -334,4 +338,21 @@ void CMDIFrameWnd::OnUpdateMDIWindowCmd(CCmdUI* pCmdUI)
 void CMDIFrameWnd::OnClose()
 {
     CFrameWnd::OnClose();
+}
+
+void CMDIFrameWnd::OnWindowNew()
+{
+    CMDIChildWnd* pActiveChild = MDIGetActive();
+    CDocument* pDocument = pActiveChild != nullptr ? pActiveChild->GetActiveDocument() : nullptr;
+    CDocTemplate* pTemplate = pDocument != nullptr ? pDocument->GetDocTemplate() : nullptr;
+    if (pTemplate == nullptr) {
+        AfxMessageBox(AFX_IDP_COMMAND_FAILURE);
+        return;
+    }
+    CFrameWnd* pFrame = pTemplate->CreateNewFrame(pDocument, pActiveChild);
+    if (pFrame == nullptr) {
+        AfxMessageBox(AFX_IDP_COMMAND_FAILURE);
+        return;
+    }
+    pTemplate->InitialUpdateFrame(pFrame, pDocument);
 }

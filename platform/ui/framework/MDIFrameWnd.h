@@ -41,6 +41,8 @@ public:
 
 protected:
     afx_msg BOOL OnMDIWindowCmd(UINT nID);
+    // Window > New Window: one more frame on the active child's document.
+    afx_msg void OnWindowNew();
     afx_msg void OnUpdateMDIWindowCmd(CCmdUI* pCmdUI);
     afx_msg void OnClose();
 

@@ -169,6 +169,14 @@ protected:                                                   \
 #define ON_WM_INITMENUPOPUP()                                                               \
     AFX_MSG_ENTRY(WM_INITMENUPOPUP, p_->OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(c_.wParam)), \
                                                         LOWORD(c_.lParam), HIWORD(c_.lParam) != 0); return TRUE;)
+#define ON_WM_INITMENU() \
+    AFX_MSG_ENTRY(WM_INITMENU, p_->OnInitMenu(CMenu::FromHandle(reinterpret_cast<HMENU>(c_.wParam))); return TRUE;)
+#define ON_WM_MENUSELECT()                                                                  \
+    AFX_MSG_ENTRY(WM_MENUSELECT, p_->OnMenuSelect(LOWORD(c_.wParam), HIWORD(c_.wParam),      \
+                                                  reinterpret_cast<HMENU>(c_.lParam)); return TRUE;)
+#define ON_WM_MENUCHAR()                                                                     \
+    AFX_MSG_ENTRY(WM_MENUCHAR, AFX_RESULT(p_->OnMenuChar(LOWORD(c_.wParam), HIWORD(c_.wParam), \
+                                                         CMenu::FromHandle(reinterpret_cast<HMENU>(c_.lParam)))); return TRUE;)
 
 // Keyboard: nFlags is the high word of lParam.
 #define AFX_KEY_ENTRY(msg, fn)                                                            \

@@ -6,6 +6,10 @@
 
 struct CCreateContext;
 
+// A splitter style bit: the splitter splits on the user's demand. Only the bit is kept (views ask
+// it to tell such a splitter from a static one); splitting on demand is not built.
+#define SPLS_DYNAMIC_SPLIT 0x0001u
+
 // A static splitter: a fixed grid of panes, each a view with id AFX_IDW_PANE_FIRST + 16 * row
 // + col, separated by bars the user drags to resize columns and rows. A pane's view can be
 // deleted and another created in its place.

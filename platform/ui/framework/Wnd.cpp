@@ -845,6 +845,9 @@ void CWnd::OnTimer(UINT_PTR) { Default(); }
 void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { OnReflectToChild(0, GetCurrentMessage()->lParam); }
 void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { OnReflectToChild(0, GetCurrentMessage()->lParam); }
 void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
+void CWnd::OnInitMenu(CMenu*) { Default(); }
+void CWnd::OnMenuSelect(UINT, UINT, HMENU) { Default(); }
+LRESULT CWnd::OnMenuChar(UINT, UINT, CMenu*) { return Default(); }
 void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
 void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
 void CWnd::OnChar(UINT, UINT, UINT) { Default(); }

@@ -19,6 +19,7 @@
 namespace {
 
 constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr DWORD kErrorResourceTypeNotFound = 1813;    // ERROR_RESOURCE_TYPE_NOT_FOUND
 constexpr DWORD kErrorResourceNameNotFound = 1814;    // ERROR_RESOURCE_NAME_NOT_FOUND
 constexpr std::size_t kUnknownLength = SIZE_MAX;    // a caller's BITMAPINFO: trusted, as GDI does
 
@@ -322,6 +323,32 @@ BOOL AfxRegisterBitmapResource(LPCSTR lpszName, const BYTE* pDib, DWORD cbDib)
     return TRUE;
 }
 
+namespace {
+
+// The check mark of menus, one WORD per row, most significant bit leftmost, 1 = white.
+HBITMAP CreateCheckBitmap()
+{
+    constexpr int kSize = 13;
+    // Black pixels of the mark, by row: a short stroke down to the right, then a long one up.
+    constexpr const char* kRows[kSize] = {
+        ".............", ".............", ".............", ".........#...", "........##...",
+        "...#...###...", "...##.###....", "...#####.....", "....###......", ".....#.......",
+        ".............", ".............", ".............",
+    };
+    WORD bits[kSize];
+    for (int y = 0; y < kSize; ++y) {
+        WORD row = 0xFFFF;
+        for (int x = 0; x < kSize; ++x)
+            if (kRows[y][x] == '#')
+                row = static_cast<WORD>(row & ~(0x8000u >> x));
+        // The bytes of each row in memory order: the high byte (leftmost pixels) first.
+        bits[y] = static_cast<WORD>((row >> 8) | (row << 8));
+    }
+    return CreateBitmap(kSize, kSize, 1, 1, bits);
+}
+
+} // namespace
+
 HBITMAP LoadBitmap(HINSTANCE, LPCSTR lpBitmapName)
 {
     CResource found{nullptr, 0};
@@ -329,12 +356,68 @@ HBITMAP LoadBitmap(HINSTANCE, LPCSTR lpBitmapName)
         std::lock_guard lock(g_resourcesMutex);
         const auto it = Resources().find(ResourceKey(lpBitmapName));
         if (it == Resources().end()) {
+            if (lpBitmapName == MAKEINTRESOURCE(OBM_CHECK))
+                return CreateCheckBitmap();
             SetLastError(kErrorResourceNameNotFound);
             return nullptr;
         }
         found = it->second;
     }
     return CreateBitmapFromPackedDib(found.bytes, found.length);
+}
+
+namespace {
+
+// The registry entry behind a resource handle; nullptr when it is none. Entries are map nodes:
+// they stay where they are while the process runs, re-registering a name only changes its bytes.
+const CResource* ResourceOf(HRSRC hResInfo)
+{
+    if (hResInfo == nullptr)
+        return nullptr;
+    for (const auto& [key, resource] : Resources())
+        if (reinterpret_cast<const void*>(&resource) == hResInfo)
+            return &resource;
+    return nullptr;
+}
+
+} // namespace
+
+HRSRC FindResource(HMODULE, LPCSTR lpName, LPCSTR lpType)
+{
+    if (lpName == nullptr || ResourceKey(lpType) != ResourceKey(RT_BITMAP)) {
+        SetLastError(kErrorResourceTypeNotFound);
+        return nullptr;
+    }
+    std::lock_guard lock(g_resourcesMutex);
+    const auto it = Resources().find(ResourceKey(lpName));
+    if (it == Resources().end()) {
+        SetLastError(kErrorResourceNameNotFound);
+        return nullptr;
+    }
+    return reinterpret_cast<HRSRC>(const_cast<CResource*>(&it->second));
+}
+
+DWORD SizeofResource(HMODULE, HRSRC hResInfo)
+{
+    std::lock_guard lock(g_resourcesMutex);
+    const CResource* resource = ResourceOf(hResInfo);
+    return resource != nullptr ? resource->length : 0;
+}
+
+HGLOBAL LoadResource(HMODULE, HRSRC hResInfo)
+{
+    std::lock_guard lock(g_resourcesMutex);
+    const CResource* resource = ResourceOf(hResInfo);
+    return resource != nullptr ? const_cast<BYTE*>(resource->bytes) : nullptr;
+}
+
+LPVOID LockResource(HGLOBAL hResData)
+{
+    std::lock_guard lock(g_resourcesMutex);
+    for (const auto& [key, resource] : Resources())
+        if (resource.bytes == hResData && hResData != nullptr)
+            return hResData;
+    return nullptr;
 }
 
 // Toolbar-style images are drawn in the four classic greys and black; each takes the current

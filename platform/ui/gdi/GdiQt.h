@@ -16,6 +16,10 @@
 #include <utility>
 #include <vector>
 
+namespace Gdi {
+struct CFontFace;
+}
+
 // A GDI object. The data stays alive while a device context has it selected, even after
 // DeleteObject, so a context never draws with freed state.
 struct CGdiData
@@ -33,8 +37,9 @@ struct CGdiData
     bool patternMono = false;      // a monochrome pattern takes the DC's text/background colours
     int sysColor = -1;             // a system-colour brush follows the colour table
     bool dcColor = false;          // DC_BRUSH / DC_PEN
-    // Fonts.
+    // Fonts. The faces are the font as made at each device height it was used at (FaceOf).
     LOGFONT lf{};
+    std::vector<std::shared_ptr<Gdi::CFontFace>> faces;
     // Bitmaps (a monochrome bitmap holds only black and white pixels).
     QImage image;
     bool mono = false;
@@ -214,6 +219,11 @@ void ApplyMask(CDcData& dc, const QImage& mask, QPoint maskOrigin, const CGdiDat
 // Fonts.
 QFont QtFont(const LOGFONT& lf, int deviceHeight);
 QFont FontOf(const CDcData& dc);
+// The DC's font at the height its mapping gives it, made once per font object and height.
+// Text is measured and drawn from its table of whole-pixel advances, as GDI does: no kerning,
+// ligatures or shaping for the scripts GDI draws that way (Latin, Greek, Cyrillic); other text
+// takes Qt's shaped layout of `font`.
+CFontFace& FaceOf(const CDcData& dc);
 
 } // namespace Gdi
 

@@ -2,10 +2,14 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -58,19 +62,129 @@ QFont QtFont(const LOGFONT& lf, int deviceHeight)
     return f;
 }
 
-QFont FontOf(const CDcData& dc)
+// A font at one device height: the QFont, its raw form for drawing glyphs where we place them,
+// its metrics, and per character the glyph and whole-pixel advance, filled on first use.
+struct CFontFace
 {
-    const CGdiData* font = dc.a.font.get();
-    LOGFONT lf{};
-    if (font != nullptr)
-        lf = font->lf;
+    // A character's entry: kUnknown until looked up, kShaped when it needs Qt's layout.
+    static constexpr std::int32_t kUnknown = -1;
+    static constexpr std::int32_t kShaped = -2;
+    struct CGlyph
+    {
+        std::int32_t advance = kUnknown;
+        quint32 glyph = 0;
+    };
+    using Page = std::array<CGlyph, 256>;
+    // Pages up to U+20FF: Latin, Greek, Cyrillic, their extensions and general punctuation.
+    static constexpr char32_t kSimpleEnd = 0x2100;
+
+    int deviceHeight = 0;
+    QFont font;
+    QRawFont raw;
+    int ascent = 0, descent = 0, leading = 0, aveCharWidth = 0, maxCharWidth = 0, pixelSize = 0;
+    bool fixedPitch = false;
+    QString family;
+    std::array<std::unique_ptr<Page>, kSimpleEnd / 256> pages;
+
+    // The character's entry, looked up on first use.
+    const CGlyph& Glyph(char32_t c)
+    {
+        std::unique_ptr<Page>& page = pages[c >> 8];
+        if (page == nullptr)
+            page = std::make_unique<Page>();
+        CGlyph& g = (*page)[c & 0xFF];
+        if (g.advance == kUnknown)
+            g = Lookup(c);
+        return g;
+    }
+
+private:
+    // Control characters and combining marks keep Qt's layout, as do characters the font lacks
+    // (Qt draws them from another font).
+    static bool Placeable(char32_t c)
+    {
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+            return false;
+        if ((c >= 0x0300 && c < 0x0370) || (c >= 0x0483 && c < 0x048A))
+            return false;
+        return c < 0x0530 || (c >= 0x1E00 && c < 0x2000) || (c >= 0x2000 && c < 0x200B) ||
+               (c >= 0x2010 && c < 0x2028) || (c >= 0x2030 && c < 0x2060) ||
+               (c >= 0x2070 && c < 0x20D0);
+    }
+
+    CGlyph Lookup(char32_t c) const
+    {
+        CGlyph g;
+        g.advance = kShaped;
+        if (!Placeable(c) || !raw.isValid())
+            return g;
+        const QChar ch(static_cast<char16_t>(c));
+        quint32 index = 0;
+        int count = 1;
+        if (!raw.glyphIndexesForChars(&ch, 1, &index, &count) || count != 1 || index == 0)
+            return g;
+        QPointF advance;
+        if (!raw.advancesForGlyphIndexes(&index, &advance, 1))
+            return g;
+        g.glyph = index;
+        g.advance = static_cast<std::int32_t>(std::lround(advance.x()));
+        return g;
+    }
+};
+
+namespace {
+
+int DeviceFontHeight(const CDcData& dc, const LOGFONT& lf)
+{
     const int h = lf.lfHeight;
     if (dc.a.mapMode == MM_TEXT)
-        return QtFont(lf, h);
+        return h;
     // The height is a logical length: its size scales with the extents, its sign keeps saying
     // character height (negative) or cell height (positive), whatever the axis direction.
     const int scaled = std::abs(ScaleY(dc, h));
-    return QtFont(lf, h < 0 ? -std::max(scaled, 1) : scaled);
+    return h < 0 ? -std::max(scaled, 1) : scaled;
+}
+
+std::shared_ptr<CFontFace> MakeFace(const LOGFONT& lf, int deviceHeight)
+{
+    auto face = std::make_shared<CFontFace>();
+    face->deviceHeight = deviceHeight;
+    face->font = QtFont(lf, deviceHeight);
+    face->raw = QRawFont::fromFont(face->font);
+    const QFontMetrics fm(face->font);
+    const QFontInfo info(face->font);
+    face->ascent = fm.ascent();
+    face->descent = fm.descent();
+    face->leading = fm.leading();
+    face->aveCharWidth = fm.averageCharWidth();
+    face->maxCharWidth = fm.maxWidth();
+    face->pixelSize = info.pixelSize();
+    face->fixedPitch = info.fixedPitch();
+    face->family = info.family();
+    return face;
+}
+
+} // namespace
+
+CFontFace& FaceOf(const CDcData& dc)
+{
+    static const std::shared_ptr<CGdiData> none = [] {
+        auto data = std::make_shared<CGdiData>();
+        data->type = OBJ_FONT;
+        return data;
+    }();
+    CGdiData& font = dc.a.font != nullptr ? *dc.a.font : *none;
+    const int height = DeviceFontHeight(dc, font.lf);
+    for (const std::shared_ptr<CFontFace>& face : font.faces)
+        if (face->deviceHeight == height)
+            return *face;
+    font.faces.push_back(MakeFace(font.lf, height));
+    return *font.faces.back();
+}
+
+QFont FontOf(const CDcData& dc)
+{
+    return FaceOf(dc).font;
 }
 
 } // namespace Gdi
@@ -79,30 +193,139 @@ using namespace Gdi;
 
 namespace {
 
+// The next character of UTF-8 text and its length in bytes; 0 bytes for a sequence that is not
+// valid UTF-8 (such text takes Qt's layout, which decodes it its own way).
+char32_t NextChar(const char* s, int n, int* length)
+{
+    const auto b = [&](int i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = b(0);
+    *length = 0;
+    if (lead < 0x80) {
+        *length = 1;
+        return lead;
+    }
+    int count = 0;
+    char32_t c = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        count = 2;
+        c = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        count = 3;
+        c = lead & 0x0F;
+    } else {
+        return 0;    // four-byte characters lie beyond every placed script
+    }
+    if (n < count)
+        return 0;
+    for (int i = 1; i < count; ++i) {
+        if ((b(i) & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (b(i) & 0x3F);
+    }
+    if ((count == 2 && c < 0x80) || (count == 3 && c < 0x800))
+        return 0;    // overlong
+    *length = count;
+    return c;
+}
+
+// The glyph entry of every character of `s`, or false when one of them needs Qt's layout.
+// `visit` gets each character's entry and its length in bytes.
+template <typename Visit>
+bool ForEachPlaced(CFontFace& face, const char* s, int n, Visit visit)
+{
+    for (int i = 0; i < n;) {
+        int length = 0;
+        const char32_t c = NextChar(s + i, n - i, &length);
+        if (length == 0 || c >= CFontFace::kSimpleEnd)
+            return false;
+        const CFontFace::CGlyph& g = face.Glyph(c);
+        if (g.advance < 0)
+            return false;
+        visit(g, length);
+        i += length;
+    }
+    return true;
+}
+
+// The width of `s` in device pixels with `extra` after each character, as GDI measures it when
+// the text is placed glyph by glyph; Qt's shaped width otherwise.
+int DeviceWidth(CFontFace& face, const char* s, int n, int extra, int* characters)
+{
+    int width = 0, count = 0;
+    if (ForEachPlaced(face, s, n, [&](const CFontFace::CGlyph& g, int) {
+            width += g.advance;
+            ++count;
+        })) {
+        *characters = count;
+        return width + extra * count;
+    }
+    const QString text = QString::fromUtf8(s, n);
+    *characters = static_cast<int>(text.size());
+    return QFontMetrics(face.font).horizontalAdvance(text) + extra * *characters;
+}
+
 void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip,
                const INT* lpDx, const QByteArray& bytes)
 {
     Target t = DrawTarget(dc);
     if (t.image == nullptr)
         return;
-    const QFont font = FontOf(dc);
+    CFontFace& face = FaceOf(dc);
+    const QFont& font = face.font;
     const QFontMetrics fm(font);
-    int width = fm.horizontalAdvance(text) + dc.a.charExtra * static_cast<int>(text.size());
+    // Placed text: one glyph per character at whole-pixel advances. The caller's advances come
+    // per byte of the text; a character's advance sums its bytes'.
+    QList<quint32> glyphs;
     std::vector<int> advances;
-    if (lpDx != nullptr) {
-        // Advances come per byte of the text; a character's advance sums its bytes'.
-        width = 0;
-        int byteIndex = 0;
-        for (const QChar ch : text) {
-            const int n = QString(ch).toUtf8().size();
-            int adv = 0;
-            for (int k = 0; k < n && byteIndex < bytes.size(); ++k)
+    int byteIndex = 0;
+    const bool placed = ForEachPlaced(face, bytes.constData(), static_cast<int>(bytes.size()),
+                                      [&](const CFontFace::CGlyph& g, int length) {
+        glyphs.push_back(g.glyph);
+        int adv = g.advance + dc.a.charExtra;
+        if (lpDx != nullptr) {
+            adv = 0;
+            for (int k = 0; k < length; ++k)
                 adv += ScaleX(dc, lpDx[byteIndex++]);
-            advances.push_back(adv);
+        }
+        advances.push_back(adv);
+    });
+    int width = 0;
+    if (placed) {
+        for (const int adv : advances)
             width += adv;
+    } else {
+        glyphs.clear();
+        advances.clear();
+        byteIndex = 0;
+        width = fm.horizontalAdvance(text) + dc.a.charExtra * static_cast<int>(text.size());
+        if (lpDx != nullptr) {
+            width = 0;
+            for (const QChar ch : text) {
+                const int n = QString(ch).toUtf8().size();
+                int adv = 0;
+                for (int k = 0; k < n && byteIndex < bytes.size(); ++k)
+                    adv += ScaleX(dc, lpDx[byteIndex++]);
+                advances.push_back(adv);
+                width += adv;
+            }
         }
     }
-    const int height = fm.ascent() + fm.descent();
+    QGlyphRun run;
+    if (placed && !glyphs.isEmpty()) {
+        QList<QPointF> positions;
+        positions.reserve(glyphs.size());
+        int cx = 0;
+        for (const int adv : advances) {
+            positions.push_back(QPointF(cx, 0));
+            cx += adv;
+        }
+        run.setRawFont(face.raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        run.setUnderline(font.underline());
+        run.setStrikeOut(font.strikeOut());
+    }
+    const int height = face.ascent + face.descent;
     QPoint origin = (dc.a.align & TA_UPDATECP) ? ToDevice(dc, dc.a.pos.x, dc.a.pos.y)
                                                : ToDevice(dc, x, y);
     const LONG escapement = dc.a.font != nullptr ? dc.a.font->lf.lfEscapement : 0;
@@ -135,7 +358,10 @@ void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip
             p.fillRect(box, QColor::fromRgb(t.mono ? MonoOf(ToRgb(dc.a.bk)) : ToRgb(dc.a.bk)));
         p.setFont(font);
         p.setPen(QColor::fromRgb(t.mono ? MonoOf(ToRgb(dc.a.text)) : ToRgb(dc.a.text)));
-        if (advances.empty() && dc.a.charExtra == 0) {
+        if (placed) {
+            if (!run.isEmpty())
+                p.drawGlyphRun(QPointF(left, baseline), run);
+        } else if (advances.empty() && dc.a.charExtra == 0) {
             p.drawText(QPoint(left, baseline), text);
         } else {
             int cx = left;
@@ -199,7 +425,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR 
         CGdiData solid;
         solid.type = OBJ_BRUSH;
         solid.color = dc->a.bk;
-        ApplyRop3(*dc, QRegion(rect), 0xF0, &solid);
+        FillRop3(*dc, QRegion(rect), 0xF0, &solid);
     }
     if (c == 0)
         return TRUE;
@@ -220,10 +446,11 @@ BOOL GetTextExtentPoint32(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl)
     CDcData* dc = Dc(hdc);
     if (dc == nullptr || psizl == nullptr || c < 0 || (lpString == nullptr && c > 0))
         return FALSE;
-    const QFontMetrics fm(FontOf(*dc));
-    const QString text = QString::fromUtf8(lpString, c);    // c bytes, maybe unterminated
-    const int w = fm.horizontalAdvance(text) + dc->a.charExtra * static_cast<int>(text.size());
-    const int h = fm.ascent() + fm.descent();
+    CFontFace& face = FaceOf(*dc);
+    int characters = 0;
+    // c bytes, maybe unterminated
+    const int w = c == 0 ? 0 : DeviceWidth(face, lpString, c, dc->a.charExtra, &characters);
+    const int h = face.ascent + face.descent;
     if (dc->a.mapMode == MM_TEXT) {
         *psizl = SIZE{w, h};
     } else {
@@ -242,9 +469,8 @@ BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC lptm)
     CDcData* dc = Dc(hdc);
     if (dc == nullptr || lptm == nullptr)
         return FALSE;
-    const QFont font = FontOf(*dc);
-    const QFontMetrics fm(font);
-    const QFontInfo info(font);
+    const CFontFace& face = FaceOf(*dc);
+    const QFont& font = face.font;
     // The metrics are logical lengths, like the font height that made them.
     const auto logicalY = [&](int v) {
         if (dc->a.mapMode == MM_TEXT)
@@ -259,14 +485,14 @@ BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC lptm)
                                              std::abs(dc->a.vpExt.cx)));
     };
     TEXTMETRIC tm{};
-    tm.tmAscent = logicalY(fm.ascent());
-    tm.tmDescent = logicalY(fm.descent());
-    tm.tmHeight = logicalY(fm.ascent() + fm.descent());
+    tm.tmAscent = logicalY(face.ascent);
+    tm.tmDescent = logicalY(face.descent);
+    tm.tmHeight = logicalY(face.ascent + face.descent);
     tm.tmInternalLeading =
-        std::max<LONG>(0, logicalY(fm.ascent() + fm.descent() - info.pixelSize()));
-    tm.tmExternalLeading = logicalY(std::max(0, fm.leading()));
-    tm.tmAveCharWidth = logicalX(fm.averageCharWidth());
-    tm.tmMaxCharWidth = logicalX(fm.maxWidth());
+        std::max<LONG>(0, logicalY(face.ascent + face.descent - face.pixelSize));
+    tm.tmExternalLeading = logicalY(std::max(0, face.leading));
+    tm.tmAveCharWidth = logicalX(face.aveCharWidth);
+    tm.tmMaxCharWidth = logicalX(face.maxCharWidth);
     tm.tmWeight = font.weight();
     tm.tmDigitizedAspectX = dc->dpiX;
     tm.tmDigitizedAspectY = dc->dpiY;
@@ -277,8 +503,8 @@ BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC lptm)
     tm.tmItalic = font.italic() ? 1 : 0;
     tm.tmUnderlined = font.underline() ? 1 : 0;
     tm.tmStruckOut = font.strikeOut() ? 1 : 0;
-    const bool fixed = info.fixedPitch();
-    const QString family = info.family().toLower();
+    const bool fixed = face.fixedPitch;
+    const QString family = face.family.toLower();
     const BYTE fam = fixed ? FF_MODERN : family.contains(QLatin1String("serif")) &&
                                                  !family.contains(QLatin1String("sans"))
                                              ? FF_ROMAN

@@ -139,6 +139,9 @@ using LPLOGPEN = struct LOGPEN*;
 #define TA_TOP 0
 #define TA_BOTTOM 8
 #define TA_BASELINE 24
+// Right-to-left reading order: kept, and only meaningful for right-to-left scripts, so Latin text
+// draws as without it.
+#define TA_RTLREADING 0x0100
 #define ETO_OPAQUE 0x0002
 #define ETO_CLIPPED 0x0004
 
@@ -469,7 +472,24 @@ BOOL AfxRegisterBitmapResource(LPCSTR lpszName, const BYTE* pDib, DWORD cbDib);
 // A bitmap from a packed DIB; nullptr when the header is not one GDI draws or the bytes end
 // before the last row. A 1-bit DIB in black and white gives a monochrome bitmap.
 HBITMAP CreateBitmapFromPackedDib(const BYTE* pDib, DWORD cbDib);
+// A name no registered resource has may be a system bitmap: OBM_CHECK is the menus' check
+// mark, 13 × 13 monochrome (black mark on white).
 HBITMAP LoadBitmap(HINSTANCE hInstance, LPCSTR lpBitmapName);
+#define OBM_CHECK 32760
+
+// The registered bitmaps as resources. The registry stands for every module, so hModule is not
+// read. Only RT_BITMAP is held: another type answers nullptr with ERROR_RESOURCE_TYPE_NOT_FOUND,
+// a name not registered nullptr with ERROR_RESOURCE_NAME_NOT_FOUND. LoadResource's handle is
+// the registered bytes themselves (as on Win32): it needs no freeing and LockResource answers
+// their address.
+struct HRSRC__;
+using HRSRC = HRSRC__*;
+using HGLOBAL = HANDLE;
+#define RT_BITMAP MAKEINTRESOURCE(2)
+HRSRC FindResource(HMODULE hModule, LPCSTR lpName, LPCSTR lpType);
+DWORD SizeofResource(HMODULE hModule, HRSRC hResInfo);
+HGLOBAL LoadResource(HMODULE hModule, HRSRC hResInfo);
+LPVOID LockResource(HGLOBAL hResData);
 
 struct COLORMAP
 {

@@ -123,6 +123,16 @@ int AfxCompleteFileDialog(OPENFILENAME& ofn, const std::vector<CString>& paths,
     return IDOK;
 }
 
+CString AfxFileDialogPatterns(const CString& patterns)
+{
+    QStringList out;
+    for (const QString& pattern : ToQString(patterns).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString trimmed = pattern.trimmed();
+        out << (trimmed == QLatin1String("*.*") ? QStringLiteral("*") : trimmed);
+    }
+    return FromQString(out.join(QLatin1Char(' ')));
+}
+
 int AfxShowQtFileDialog(OPENFILENAME& ofn, BOOL bOpenFileDialog)
 {
     QFileDialog dialog(WidgetFromHandle(ofn.hwndOwner));
@@ -141,8 +151,7 @@ int AfxShowQtFileDialog(OPENFILENAME& ofn, BOOL bOpenFileDialog)
                                                     : QStringLiteral("Save As"));
     QStringList nameFilters;
     for (const CFileFilter& f : AfxParseFileFilter(ofn.lpstrFilter)) {
-        QString patterns = ToQString(f.patterns);
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        const QString patterns = ToQString(AfxFileDialogPatterns(f.patterns));
         nameFilters << QStringLiteral("%1 (%2)").arg(ToQString(f.name), patterns);
     }
     if (!nameFilters.isEmpty()) {

@@ -136,6 +136,9 @@ struct CFileFilter
     CString patterns;
 };
 std::vector<CFileFilter> AfxParseFileFilter(LPCSTR lpstrFilter);
+// A filter's patterns as the Qt dialog takes them: separated by blanks, with "*.*" as "*",
+// which shows every file as on Windows (Qt's "*.*" would hide names without a dot).
+CString AfxFileDialogPatterns(const CString& patterns);
 
 // Writes chosen paths into ofn as the system does on OK: a name without an extension takes
 // lpstrDefExt; nFileOffset, nFileExtension, lpstrFileTitle and nFilterIndex (when not 0) are set.

@@ -1,5 +1,6 @@
 #include "platform/ui/window/Environment.h"
 
+#include "platform/core/MulDiv.h"
 #include "platform/ui/window/WindowManagerQt.h"
 
 #include <QGuiApplication>
@@ -246,6 +247,38 @@ BOOL SystemParametersInfo(UINT uiAction, UINT, PVOID pvParam, UINT)
             return FALSE;
         *static_cast<RECT*>(pvParam) = Monitors().front().rcWork;
         return TRUE;
+    case SPI_GETNONCLIENTMETRICS: {
+        auto* ncm = static_cast<NONCLIENTMETRICS*>(pvParam);
+        if (ncm == nullptr || ncm->cbSize < sizeof(NONCLIENTMETRICS)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        // Every font is the dialogs' default face at 8 points on the 96-dpi screen.
+        LOGFONT lf{};
+        lf.lfHeight = -MulDiv(8, 96, 72);
+        lf.lfWeight = FW_NORMAL;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        std::strncpy(lf.lfFaceName, "MS Sans Serif", LF_FACESIZE - 1);
+        const UINT size = ncm->cbSize;
+        *ncm = NONCLIENTMETRICS{};
+        ncm->cbSize = size;
+        ncm->iBorderWidth = GetSystemMetrics(SM_CXBORDER);
+        ncm->iScrollWidth = GetSystemMetrics(SM_CXVSCROLL);
+        ncm->iScrollHeight = GetSystemMetrics(SM_CYHSCROLL);
+        ncm->iCaptionWidth = GetSystemMetrics(SM_CXSIZE);
+        ncm->iCaptionHeight = GetSystemMetrics(SM_CYSIZE);
+        ncm->iSmCaptionWidth = GetSystemMetrics(SM_CXSIZE);
+        ncm->iSmCaptionHeight = GetSystemMetrics(SM_CYSMCAPTION);
+        ncm->iMenuWidth = GetSystemMetrics(SM_CXSIZE);
+        ncm->iMenuHeight = GetSystemMetrics(SM_CYMENU);
+        ncm->lfCaptionFont = lf;
+        ncm->lfCaptionFont.lfWeight = FW_BOLD;
+        ncm->lfSmCaptionFont = lf;
+        ncm->lfMenuFont = lf;
+        ncm->lfStatusFont = lf;
+        ncm->lfMessageFont = lf;
+        return TRUE;
+    }
     default:
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

@@ -1,21 +1,32 @@
 #include "platform/ui/window/Menu.h"
 
 #include "platform/core/StringQt.h"
+#include "platform/ui/gdi/GdiQt.h"
+#include "platform/ui/window/WinDialog.h"
+#include "platform/ui/window/WinPaint.h"
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WndProcException.h"
 #include "platform/ui/window/WndQt.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QString>
+#include <QStyleOptionMenuItem>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -23,11 +34,18 @@ namespace {
 
 struct CMenuItem
 {
-    UINT flags = 0;          // MF_GRAYED, MF_CHECKED, MF_SEPARATOR, MF_POPUP, ...
+    UINT flags = 0;          // MF_GRAYED, MF_CHECKED, MF_SEPARATOR, MF_POPUP, MF_OWNERDRAW, ...
     UINT id = 0;
     HMENU sub = nullptr;
     CString text;
+    ULONG_PTR data = 0;
+    HBITMAP checked = nullptr;
+    HBITMAP unchecked = nullptr;
 };
+
+constexpr UINT kTypeFlags =
+    MFT_SEPARATOR | MFT_OWNERDRAW | MFT_RADIOCHECK | MFT_MENUBREAK | MFT_MENUBARBREAK;
+constexpr UINT kStateFlags = MFS_GRAYED | MFS_CHECKED | MFS_DEFAULT | MFS_HILITE;
 
 // A menu's items are the truth; the Qt objects are rebuilt from them before they show.
 struct CMenuData
@@ -119,28 +137,310 @@ CMenuItem MakeItem(UINT uFlags, UINT_PTR uIDNewItem, LPCSTR lpNewItem)
 {
     CMenuItem item;
     item.flags = uFlags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR | MF_POPUP |
-                           MF_MENUBARBREAK | MF_MENUBREAK);
+                           MF_MENUBARBREAK | MF_MENUBREAK | MF_OWNERDRAW);
     if (uFlags & MF_POPUP)
         item.sub = reinterpret_cast<HMENU>(uIDNewItem);
     else
         item.id = static_cast<UINT>(uIDNewItem);
-    if (lpNewItem != nullptr && (uFlags & MF_SEPARATOR) == 0)
+    // An owner-drawn item has no text: the pointer is the owner's item data.
+    if (uFlags & MF_OWNERDRAW)
+        item.data = reinterpret_cast<ULONG_PTR>(lpNewItem);
+    else if (lpNewItem != nullptr && (uFlags & MF_SEPARATOR) == 0)
         item.text = lpNewItem;
     return item;
 }
 
 void RefreshBarOf(HMENU hMenu);
-void Fill(QMenu* menu, HMENU hMenu, HWND owner);
+void AddItems(QWidget* target, HMENU hMenu, HWND owner, bool postCommands);
+
+// WM_MENUSELECT for the item at a position of a menu (flags 0xFFFF, no menu: it closed).
+void SendMenuSelect(HWND owner, HMENU hMenu, int pos)
+{
+    CMenuData* data = Find(hMenu);
+    if (owner == nullptr || !::IsWindow(owner) || data == nullptr || pos < 0 ||
+        static_cast<std::size_t>(pos) >= data->items.size())
+        return;
+    // The highlighted item carries MF_HILITE, as the owner may ask (WM_MENUCHAR does).
+    for (CMenuItem& other : data->items)
+        other.flags &= ~MF_HILITE;
+    CMenuItem& item = data->items[static_cast<std::size_t>(pos)];
+    item.flags |= MF_HILITE;
+    const UINT flags = item.flags & 0xFFFF;
+    const UINT idOrPos = (item.flags & MF_POPUP) ? static_cast<UINT>(pos) : item.id;
+    const MSG msg{owner, WM_MENUSELECT, MAKEWPARAM(idOrPos, flags),
+                  reinterpret_cast<LPARAM>(hMenu), 0, POINT{0, 0}};
+    AfxCallGuarded(msg, [&]() -> LRESULT {
+        return ::SendMessage(owner, WM_MENUSELECT, msg.wParam, msg.lParam);
+    });
+}
+
+void SendMenuClosed(HWND owner)
+{
+    if (owner == nullptr || !::IsWindow(owner))
+        return;
+    const MSG msg{owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0, 0, POINT{0, 0}};
+    AfxCallGuarded(msg, [&]() -> LRESULT {
+        return ::SendMessage(owner, WM_MENUSELECT, msg.wParam, 0);
+    });
+}
+
+// A popup of a menu handle. Owner-drawn items are actions without text whose rows the owner
+// measures and draws (through COwnerDrawStyle); characters that match no text item go to the
+// owner as WM_MENUCHAR.
+class CPopupMenu : public QMenu
+{
+public:
+    CPopupMenu(const QString& title, QWidget* parent, HMENU hMenu, HWND owner, bool root)
+        : QMenu(title, parent), m_hMenu(hMenu), m_owner(owner), m_root(root)
+    {
+        QObject::connect(this, &QMenu::hovered, this, [this](QAction* action) {
+            const int pos = static_cast<int>(actions().indexOf(action));
+            SendMenuSelect(m_owner, m_hMenu, pos);
+        });
+        QObject::connect(this, &QMenu::aboutToHide, this, [this]() {
+            if (CMenuData* data = Find(m_hMenu)) {
+                for (CMenuItem& item : data->items)
+                    item.flags &= ~MF_HILITE;
+            }
+        });
+        if (m_root) {
+            // The menu has closed when no popup is open once the event that hid this one is
+            // over: sliding along the bar hides one popup and shows the next.
+            QObject::connect(this, &QMenu::aboutToHide, this, [owner]() {
+                QTimer::singleShot(0, [owner]() {
+                    if (QApplication::activePopupWidget() == nullptr)
+                        SendMenuClosed(owner);
+                });
+            });
+        }
+    }
+
+    HMENU Handle() const { return m_hMenu; }
+    HWND Owner() const { return m_owner; }
+    // Tracked popups return the chosen command instead of posting it.
+    bool PostCommands() const { return m_postCommands; }
+    void SetPostCommands(bool post) { m_postCommands = post; }
+
+    struct COwnerDrawn
+    {
+        int pos = 0;
+        std::optional<QSize> size;    // asked of the owner when the menu first lays it out
+        bool drawn = false;
+        bool selected = false;
+    };
+    void AddOwnerDrawn(QAction* action, int pos)
+    {
+        m_ownerDrawn[action] = COwnerDrawn{pos, std::nullopt, false, false};
+    }
+    void ClearOwnerDrawn() { m_ownerDrawn.clear(); }
+    COwnerDrawn* OwnerDrawnOf(const QAction* action)
+    {
+        const auto it = m_ownerDrawn.find(action);
+        return it == m_ownerDrawn.end() ? nullptr : &it->second;
+    }
+    // The action whose style option was made last: the style's size and draw calls follow.
+    const QAction* Styling() const { return m_styling; }
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override
+    {
+        QMenu::initStyleOption(option, action);
+        m_styling = action;
+    }
+
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const QString text = e->text();
+        const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+        if (text.size() == 1 && text[0].isPrint() &&
+            (mods == Qt::NoModifier || mods == Qt::ShiftModifier || mods == Qt::AltModifier) &&
+            !MatchesTextItem(text[0]) && m_owner != nullptr && ::IsWindow(m_owner)) {
+            const WPARAM wParam = MAKEWPARAM(text[0].unicode(), MF_POPUP);
+            const MSG msg{m_owner, WM_MENUCHAR, wParam, reinterpret_cast<LPARAM>(m_hMenu), 0,
+                          POINT{0, 0}};
+            const LRESULT answer = AfxCallGuarded(msg, [&]() -> LRESULT {
+                return ::SendMessage(m_owner, WM_MENUCHAR, wParam, msg.lParam);
+            });
+            const auto code = static_cast<UINT>(HIWORD(static_cast<DWORD>(answer)));
+            const int pos = LOWORD(static_cast<DWORD>(answer));
+            const auto list = actions();
+            if ((code == MNC_EXECUTE || code == MNC_SELECT) && pos < list.size()) {
+                setActiveAction(list[pos]);
+                if (code == MNC_EXECUTE) {
+                    // Enter on the highlighted item: triggers it and closes the menu chain.
+                    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                    QMenu::keyPressEvent(&enter);
+                }
+                return;
+            }
+        }
+        QMenu::keyPressEvent(e);
+    }
+
+private:
+    bool MatchesTextItem(QChar c) const
+    {
+        const QChar upper = c.toUpper();
+        for (const QAction* action : actions()) {
+            const QKeySequence mnemonic = QKeySequence::mnemonic(action->text());
+            if (!mnemonic.isEmpty() &&
+                (mnemonic[0].toCombined() & 0xFFFF) == static_cast<int>(upper.unicode()))
+                return true;
+        }
+        return false;
+    }
+
+    HMENU m_hMenu;
+    HWND m_owner;
+    bool m_root;
+    bool m_postCommands = true;
+    std::unordered_map<const QAction*, COwnerDrawn> m_ownerDrawn;
+    mutable const QAction* m_styling = nullptr;
+};
+
+// Renders an owner-drawn row through WM_DRAWITEM into an image of the row's size.
+QImage DrawOwnerDrawnRow(HWND owner, HMENU hMenu, int pos, QSize size, UINT action, bool selected)
+{
+    QImage row;
+    const CMenuData* data = Find(hMenu);
+    if (data == nullptr || pos < 0 || static_cast<std::size_t>(pos) >= data->items.size() ||
+        size.isEmpty())
+        return row;
+    const CMenuItem item = data->items[static_cast<std::size_t>(pos)];
+    const HDC hdc = ::CreateCompatibleDC(nullptr);
+    const HBITMAP bitmap = ::CreateBitmap(size.width(), size.height(), 1, 32, nullptr);
+    const HGDIOBJ oldBitmap = ::SelectObject(hdc, bitmap);
+    RECT rc{0, 0, size.width(), size.height()};
+    ::FillRect(hdc, &rc, ::GetSysColorBrush(COLOR_MENU));
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_MENU;
+    dis.itemID = item.id;
+    dis.itemAction = action;
+    dis.itemState = (selected ? ODS_SELECTED : 0u) |
+                    ((item.flags & MF_GRAYED) ? ODS_GRAYED : 0u) |
+                    ((item.flags & MF_DISABLED) ? ODS_DISABLED : 0u) |
+                    ((item.flags & MF_CHECKED) ? ODS_CHECKED : 0u);
+    dis.hwndItem = reinterpret_cast<HWND>(hMenu);
+    dis.hDC = hdc;
+    dis.rcItem = rc;
+    dis.itemData = item.data;
+    if (owner != nullptr && ::IsWindow(owner)) {
+        const MSG msg{owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis), 0, POINT{0, 0}};
+        AfxCallGuarded(msg, [&]() -> LRESULT {
+            return ::SendMessage(owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+        });
+    }
+    if (const QImage* image = ImageOfDC(hdc))
+        row = image->copy(0, 0, size.width(), size.height());
+    ::SelectObject(hdc, oldBitmap);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(hdc);
+    return row;
+}
+
+// Asks the owner for an owner-drawn item's size; the row is wider by the check-mark column.
+QSize MeasureOwnerDrawn(HWND owner, HMENU hMenu, int pos)
+{
+    const CMenuData* data = Find(hMenu);
+    if (data == nullptr || pos < 0 || static_cast<std::size_t>(pos) >= data->items.size())
+        return QSize(0, 0);
+    const CMenuItem& item = data->items[static_cast<std::size_t>(pos)];
+    MEASUREITEMSTRUCT mis{ODT_MENU, 0, item.id, 0, 0, item.data};
+    if (owner != nullptr && ::IsWindow(owner)) {
+        const MSG msg{owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis), 0, POINT{0, 0}};
+        AfxCallGuarded(msg, [&]() -> LRESULT {
+            return ::SendMessage(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
+        });
+    }
+    const int width = static_cast<int>(mis.itemWidth) + ::GetSystemMetrics(SM_CXMENUCHECK) - 1;
+    return QSize(width, static_cast<int>(mis.itemHeight));
+}
+
+// The style of every popup: owner-drawn rows take the owner's size and pixels.
+class COwnerDrawStyle : public QProxyStyle
+{
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        if (type == CT_MenuItem) {
+            if (auto* menu = const_cast<CPopupMenu*>(dynamic_cast<const CPopupMenu*>(widget))) {
+                if (auto* drawn = menu->OwnerDrawnOf(menu->Styling())) {
+                    if (!drawn->size)
+                        drawn->size = MeasureOwnerDrawn(menu->Owner(), menu->Handle(), drawn->pos);
+                    return *drawn->size;
+                }
+            }
+        }
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_MenuItem) {
+            if (auto* menu = const_cast<CPopupMenu*>(dynamic_cast<const CPopupMenu*>(widget))) {
+                if (auto* drawn = menu->OwnerDrawnOf(menu->Styling())) {
+                    const bool selected = (option->state & State_Selected) != 0;
+                    const UINT action = drawn->drawn && drawn->selected != selected
+                                            ? ODA_SELECT
+                                            : ODA_DRAWENTIRE;
+                    drawn->drawn = true;
+                    drawn->selected = selected;
+                    const QImage row = DrawOwnerDrawnRow(menu->Owner(), menu->Handle(),
+                                                         drawn->pos, option->rect.size(), action,
+                                                         selected);
+                    painter->drawImage(option->rect.topLeft(), row);
+                    return;
+                }
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+void FillPopup(CPopupMenu* menu);
+
+CPopupMenu* NewPopup(const QString& title, QWidget* parent, HMENU hMenu, HWND owner, bool root)
+{
+    auto* menu = new CPopupMenu(title, parent, hMenu, owner, root);
+    auto* style = new COwnerDrawStyle;
+    style->setParent(menu);
+    menu->setStyle(style);
+    return menu;
+}
+
+void PostCommandWhenTriggered(QAction* action, HWND owner, UINT id)
+{
+    QObject::connect(action, &QAction::triggered, action, [owner, id]() {
+        const MSG msg{owner, WM_COMMAND, MAKEWPARAM(id, 0), 0, 0, POINT{0, 0}};
+        AfxCallGuarded(msg, [&]() -> LRESULT {
+            if (owner != nullptr)
+                ::PostMessage(owner, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+            return 0;
+        });
+    });
+}
 
 // Builds the actions of one level. A popup fills itself again each time it is about to show,
 // after its owner had WM_INITMENUPOPUP to update the items.
-void AddItems(QWidget* target, HMENU hMenu, HWND owner)
+void AddItems(QWidget* target, HMENU hMenu, HWND owner, bool postCommands)
 {
     CMenuData* data = Find(hMenu);
     if (data == nullptr)
         return;
+    auto* popup = dynamic_cast<CPopupMenu*>(target);
     for (std::size_t i = 0; i < data->items.size(); ++i) {
         const CMenuItem& item = data->items[i];
+        if ((item.flags & MF_OWNERDRAW) && popup != nullptr && (item.flags & MF_POPUP) == 0) {
+            auto* action = new QAction(target);
+            action->setEnabled((item.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR)) == 0);
+            if (postCommands && (item.flags & MF_SEPARATOR) == 0)
+                PostCommandWhenTriggered(action, owner, item.id);
+            popup->AddOwnerDrawn(action, static_cast<int>(i));
+            target->addAction(action);
+            continue;
+        }
         if (item.flags & MF_SEPARATOR) {
             auto* sep = new QAction(target);
             sep->setSeparator(true);
@@ -148,13 +448,14 @@ void AddItems(QWidget* target, HMENU hMenu, HWND owner)
             continue;
         }
         if (item.flags & MF_POPUP) {
-            auto* sub = new QMenu(ToQString(item.text), target);
+            const bool fromBar = qobject_cast<QMenuBar*>(target) != nullptr;
+            CPopupMenu* sub = NewPopup(ToQString(item.text), target, item.sub, owner, fromBar);
             const HMENU hSub = item.sub;
             const auto index = static_cast<UINT>(i);
             // A popup of the menu bar opening is the bar becoming active: the owner gets
             // WM_INITMENU for the bar before WM_INITMENUPOPUP for the popup. (Qt does not say
             // when the user slides from one bar popup to the next, so each one sends it.)
-            const HMENU hBar = qobject_cast<QMenuBar*>(target) != nullptr ? hMenu : nullptr;
+            const HMENU hBar = fromBar ? hMenu : nullptr;
             QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, hSub, hBar, owner, index]() {
                 const MSG msg{owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hSub),
                               MAKELPARAM(index, 0), 0, POINT{0, 0}};
@@ -162,11 +463,12 @@ void AddItems(QWidget* target, HMENU hMenu, HWND owner)
                     if (hBar != nullptr && owner != nullptr && ::IsWindow(owner))
                         ::SendMessage(owner, WM_INITMENU, reinterpret_cast<WPARAM>(hBar), 0);
                     AfxInitMenuPopup(owner, hSub, index);
-                    Fill(sub, hSub, owner);
+                    FillPopup(sub);
                     return 0;
                 });
             });
-            Fill(sub, hSub, owner);
+            sub->SetPostCommands(postCommands);
+            FillPopup(sub);
             sub->setEnabled((item.flags & (MF_GRAYED | MF_DISABLED)) == 0);
             target->addAction(sub->menuAction());
             continue;
@@ -177,28 +479,22 @@ void AddItems(QWidget* target, HMENU hMenu, HWND owner)
         action->setEnabled((item.flags & (MF_GRAYED | MF_DISABLED)) == 0);
         action->setCheckable((item.flags & MF_CHECKED) != 0);
         action->setChecked((item.flags & MF_CHECKED) != 0);
-        const UINT id = item.id;
-        QObject::connect(action, &QAction::triggered, action, [owner, id]() {
-            const MSG msg{owner, WM_COMMAND, MAKEWPARAM(id, 0), 0, 0, POINT{0, 0}};
-            AfxCallGuarded(msg, [&]() -> LRESULT {
-                if (owner != nullptr)
-                    ::PostMessage(owner, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-                return 0;
-            });
-        });
+        if (postCommands)
+            PostCommandWhenTriggered(action, owner, item.id);
         target->addAction(action);
     }
 }
 
-void Fill(QMenu* menu, HMENU hMenu, HWND owner)
+void FillPopup(CPopupMenu* menu)
 {
     // Actions of submenus are children of the menu; clear() deletes only owned actions, so
     // the old submenus are deleted explicitly.
     const auto oldSubs = menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
     menu->clear();
+    menu->ClearOwnerDrawn();
     for (QMenu* sub : oldSubs)
         sub->deleteLater();
-    AddItems(menu, hMenu, owner);
+    AddItems(menu, menu->Handle(), menu->Owner(), menu->PostCommands());
 }
 
 void RebuildBar(HWND hWnd)
@@ -217,13 +513,21 @@ void RebuildBar(HWND hWnd)
     if (bar == nullptr) {
         bar = new QMenuBar(widget);
         bar->setNativeMenuBar(false);
+        QObject::connect(bar, &QMenuBar::hovered, bar, [hWnd](QAction* action) {
+            const auto menus = WindowMenus().find(hWnd);
+            const auto bars = Bars().find(hWnd);
+            if (menus == WindowMenus().end() || bars == Bars().end() || bars->second == nullptr)
+                return;
+            const int pos = static_cast<int>(bars->second->actions().indexOf(action));
+            SendMenuSelect(hWnd, menus->second, pos);
+        });
     }
     for (QAction* action : bar->actions()) {
         if (action->menu() != nullptr)
             action->menu()->deleteLater();
     }
     bar->clear();
-    AddItems(bar, it->second, hWnd);
+    AddItems(bar, it->second, hWnd, true);
     RECT client{};
     ::GetClientRect(hWnd, &client);
     QPoint origin(0, 0);
@@ -415,6 +719,80 @@ DWORD CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck)
     return previous;
 }
 
+BOOL GetMenuItemInfo(HMENU hMenu, UINT uItem, BOOL fByPosition, LPMENUITEMINFO lpmii)
+{
+    const CMenuItem* item = Locate(hMenu, uItem, fByPosition ? MF_BYPOSITION : MF_BYCOMMAND);
+    if (item == nullptr || lpmii == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const UINT mask = lpmii->fMask;
+    if (mask & (MIIM_TYPE | MIIM_FTYPE))
+        lpmii->fType = item->flags & kTypeFlags;
+    if (mask & MIIM_STATE)
+        lpmii->fState = item->flags & kStateFlags;
+    if (mask & MIIM_ID)
+        lpmii->wID = (item->flags & MF_POPUP)
+                         ? static_cast<UINT>(reinterpret_cast<std::uintptr_t>(item->sub))
+                         : item->id;
+    if (mask & MIIM_SUBMENU)
+        lpmii->hSubMenu = item->sub;
+    if (mask & MIIM_CHECKMARKS) {
+        lpmii->hbmpChecked = item->checked;
+        lpmii->hbmpUnchecked = item->unchecked;
+    }
+    if (mask & MIIM_DATA)
+        lpmii->dwItemData = item->data;
+    // MIIM_TYPE has a text only for text items; MIIM_STRING always.
+    const bool textItem = (item->flags & (MF_SEPARATOR | MF_OWNERDRAW)) == 0;
+    if ((mask & MIIM_STRING) || ((mask & MIIM_TYPE) && textItem)) {
+        const auto length = static_cast<UINT>(item->text.GetLength());
+        if (lpmii->dwTypeData == nullptr || lpmii->cch == 0) {
+            lpmii->cch = length;
+        } else {
+            const UINT n = std::min(length, lpmii->cch - 1);
+            std::memcpy(lpmii->dwTypeData, item->text.GetString(), n);
+            lpmii->dwTypeData[n] = '\0';
+            lpmii->cch = n;
+        }
+    } else if (mask & MIIM_TYPE) {
+        lpmii->cch = 0;
+    }
+    return TRUE;
+}
+
+BOOL SetMenuItemInfo(HMENU hMenu, UINT uItem, BOOL fByPosition, LPCMENUITEMINFO lpmii)
+{
+    CMenuItem* item = Locate(hMenu, uItem, fByPosition ? MF_BYPOSITION : MF_BYCOMMAND);
+    if (item == nullptr || lpmii == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const UINT mask = lpmii->fMask;
+    if (mask & (MIIM_TYPE | MIIM_FTYPE))
+        item->flags = (item->flags & ~kTypeFlags) | (lpmii->fType & kTypeFlags);
+    if ((mask & MIIM_STRING) ||
+        ((mask & MIIM_TYPE) && (lpmii->fType & (MFT_SEPARATOR | MFT_OWNERDRAW)) == 0))
+        item->text = lpmii->dwTypeData != nullptr ? CString(lpmii->dwTypeData) : CString();
+    if (mask & MIIM_STATE)
+        item->flags = (item->flags & ~kStateFlags) | (lpmii->fState & kStateFlags);
+    if (mask & MIIM_ID)
+        item->id = lpmii->wID;
+    if (mask & MIIM_SUBMENU) {
+        item->sub = lpmii->hSubMenu;
+        item->flags = lpmii->hSubMenu != nullptr ? (item->flags | MF_POPUP)
+                                                 : (item->flags & ~MF_POPUP);
+    }
+    if (mask & MIIM_CHECKMARKS) {
+        item->checked = lpmii->hbmpChecked;
+        item->unchecked = lpmii->hbmpUnchecked;
+    }
+    if (mask & MIIM_DATA)
+        item->data = lpmii->dwItemData;
+    RefreshBarOf(hMenu);
+    return TRUE;
+}
+
 int GetMenuItemCount(HMENU hMenu)
 {
     const CMenuData* data = Find(hMenu);
@@ -519,7 +897,8 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, cons
     CMenuData* data = Find(hMenu);
     if (data == nullptr)
         return FALSE;
-    if (hWnd != nullptr && (uFlags & TPM_NONOTIFY) == 0) {
+    const bool notify = hWnd != nullptr && (uFlags & TPM_NONOTIFY) == 0;
+    if (notify) {
         ::SendMessage(hWnd, WM_INITMENU, reinterpret_cast<WPARAM>(hMenu), 0);
         AfxInitMenuPopup(hWnd, hMenu, 0);
     }
@@ -529,8 +908,11 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, cons
     } else {
         // Commands are taken from the chosen action's id rather than posted by the actions,
         // so TPM_RETURNCMD can return them.
-        QMenu menu;
-        AddItems(&menu, hMenu, nullptr);
+        const HWND owner = notify ? hWnd : nullptr;
+        std::unique_ptr<CPopupMenu> popup(NewPopup(QString(), nullptr, hMenu, owner, false));
+        popup->SetPostCommands(false);
+        FillPopup(popup.get());
+        QMenu& menu = *popup;
         std::map<QAction*, UINT> ids;
         std::function<void(QWidget*, HMENU)> collect = [&](QWidget* w, HMENU h) {
             const CMenuData* d = Find(h);
@@ -549,6 +931,8 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, cons
         if (action != nullptr && ids.count(action) != 0)
             chosen = ids[action];
     }
+    if (notify)
+        SendMenuClosed(hWnd);
     if (uFlags & TPM_RETURNCMD)
         return static_cast<BOOL>(chosen);
     if (chosen != 0 && hWnd != nullptr)

@@ -30,6 +30,9 @@ std::shared_ptr<CThreadQueue> g_uiQueue;
 
 std::mutex g_threadTimerIdMutex;
 std::set<UINT_PTR> g_threadTimerIds;
+// Windows whose next SetTimer fails, for tests of what code does without its timer.
+std::mutex g_failTimerMutex;
+std::multiset<HWND> g_failNextTimer;
 UINT_PTR g_nextThreadTimerId = 0x8000;
 
 thread_local MSG t_lastMessage{};
@@ -719,11 +722,25 @@ BOOL InSendMessage()
     return t_inCrossThreadSend > 0 ? TRUE : FALSE;
 }
 
+void FailNextSetTimer(HWND hWnd)
+{
+    std::lock_guard lock(g_failTimerMutex);
+    g_failNextTimer.insert(hWnd);
+}
+
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc)
 {
     if (hWnd != nullptr && UiState::Find(hWnd) == nullptr) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
+    }
+    if (hWnd != nullptr) {
+        std::lock_guard lock(g_failTimerMutex);
+        if (const auto it = g_failNextTimer.find(hWnd); it != g_failNextTimer.end()) {
+            g_failNextTimer.erase(it);
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return 0;
+        }
     }
     CThreadQueue& q = hWnd != nullptr ? UiState::UiQueue() : UiState::CurrentQueue();
     const UINT elapse = std::clamp<UINT>(uElapse, kMinTimerMs, 0x7FFFFFFF);

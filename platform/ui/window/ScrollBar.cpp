@@ -299,10 +299,12 @@ void Track(HWND hwnd, int nBar, QPoint pressInBar)
     }
     if (GetCapture() == hwnd)
         ReleaseCapture();
-    if (CBarState* now = StateOf(hwnd, nBar))
-        now->tracking = false;
+    // The owner still reads the tracking position (SIF_TRACKPOS) while it handles the end of
+    // the drag, as on Windows.
     if (drag)
         SendMessage(notify, msgId, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(trackPos)), ctl);
+    if (CBarState* now = StateOf(hwnd, nBar))
+        now->tracking = false;
     SendMessage(notify, msgId, MAKEWPARAM(SB_ENDSCROLL, 0), ctl);
     if (quit)
         PostQuitMessage(quitCode);
@@ -428,6 +430,14 @@ int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw)
     if (redraw)
         Redraw(hwnd, nBar);
     return pos;
+}
+
+void AfxSetScrollTracking(HWND hWnd, int nBar, int trackPos)
+{
+    if (CBarState* st = StateOf(hWnd, nBar)) {
+        st->tracking = trackPos >= 0;
+        st->si.nTrackPos = trackPos >= 0 ? trackPos : st->si.nPos;
+    }
 }
 
 BOOL GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi)

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <atomic>
 #include <memory>
@@ -119,7 +120,10 @@ public:
 private:
     static int ShowBox(HWND hWndOwner, const CString& text, const CString& caption, UINT nType)
     {
-        QMessageBox box(WidgetFromHandle(hWndOwner));
+        // The owner may go while the box is up (a timer of the splash window ends it): Qt then
+        // deletes the box with its parent, so the box lives on the heap and exec() returns.
+        const QPointer<QMessageBox> owned = new QMessageBox(WidgetFromHandle(hWndOwner));
+        QMessageBox& box = *owned;
         box.setText(ToQString(text));
         box.setWindowTitle(caption.IsEmpty() ? QCoreApplication::applicationName()
                                              : ToQString(caption));
@@ -154,6 +158,9 @@ private:
         if (def < buttons.size())
             box.setDefaultButton(buttons[def].qt);
         const int chosen = box.exec();
+        if (owned == nullptr)
+            return set.testFlag(QMessageBox::Cancel) ? IDCANCEL : buttons.front().id;
+        delete owned.data();
         for (const CButton& b : buttons)
             if (b.qt == chosen)
                 return b.id;

@@ -186,6 +186,9 @@ BOOL SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw)
 BOOL GetScrollRange(HWND hWnd, int nBar, int* lpMinPos, int* lpMaxPos);
 BOOL ShowScrollBar(HWND hWnd, int wBar, BOOL bShow);
 BOOL EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows);
+// Tests: the bar's thumb is being dragged at trackPos, as during a drag, so that SIF_TRACKPOS
+// reads it; a negative trackPos ends the drag.
+void AfxSetScrollTracking(HWND hWnd, int nBar, int trackPos);
 
 // The caret: one per thread, drawn over the backing image, never into it.
 BOOL CreateCaret(HWND hWnd, HBITMAP hBitmap, int nWidth, int nHeight);

@@ -8,6 +8,7 @@
 #include "platform/core/LastError.h"
 #include "platform/ui/gdi/Rect.h"
 #include "platform/ui/gdi/WinDef.h"
+#include "platform/ui/gdi/WinGdi.h"
 #include "platform/ui/window/WinUserConstants.h"
 
 // Window classes.
@@ -100,6 +101,15 @@ DWORD GetCurrentThreadIdForMessages();
 
 // Keyboard and mouse state.
 SHORT GetKeyState(int nVirtKey);
+// The US keyboard's scan codes (set 1) and key names: letters, digits, F1-F24, Backspace,
+// Tab, Enter, Esc, Space, the modifiers and the navigation keys. GetKeyNameText reads the scan
+// code from bits 16-23 and the extended-key bit 24 (which turns "Num 9" into "Page Up").
+constexpr UINT MAPVK_VK_TO_VSC = 0;
+constexpr UINT MAPVK_VSC_TO_VK = 1;
+constexpr UINT MAPVK_VK_TO_CHAR = 2;
+constexpr UINT MAPVK_VSC_TO_VK_EX = 3;
+UINT MapVirtualKey(UINT uCode, UINT uMapType);
+int GetKeyNameText(LONG lParam, LPSTR lpString, int cchSize);
 SHORT GetAsyncKeyState(int vKey);
 BOOL IsDBCSLeadByte(BYTE TestChar);
 UINT GetDoubleClickTime();
@@ -129,6 +139,28 @@ BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 
 // Metrics and parameters of the desktop (see Environment.h for the tables behind them).
 int GetSystemMetrics(int nIndex);
+// SPI_GETNONCLIENTMETRICS fills this (cbSize set by the caller); the fonts are the dialogs'
+// default face at 8 points.
+struct NONCLIENTMETRICS
+{
+    UINT cbSize;
+    int iBorderWidth;
+    int iScrollWidth;
+    int iScrollHeight;
+    int iCaptionWidth;
+    int iCaptionHeight;
+    LOGFONT lfCaptionFont;
+    int iSmCaptionWidth;
+    int iSmCaptionHeight;
+    LOGFONT lfSmCaptionFont;
+    int iMenuWidth;
+    int iMenuHeight;
+    LOGFONT lfMenuFont;
+    LOGFONT lfStatusFont;
+    LOGFONT lfMessageFont;
+    int iPaddedBorderWidth;
+};
+using LPNONCLIENTMETRICS = NONCLIENTMETRICS*;
 BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
 
 // Window properties of the framework's plug-ins.

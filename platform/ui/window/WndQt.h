@@ -21,3 +21,7 @@ void SetPaintHook(PaintHook hook);
 
 // A cursor of the program's own, usable wherever an HCURSOR is.
 HCURSOR RegisterCursor(const QCursor& cursor);
+
+// Tests: the next SetTimer of this window fails (returns 0, last error
+// ERROR_NOT_ENOUGH_MEMORY), as when the system runs out of timers. Each call fails one more.
+void FailNextSetTimer(HWND hWnd);

@@ -1,6 +1,8 @@
 #include "grid/engine/GXControl.h"
 
+#include "grid/engine/GXAbstractGridFindReplaceImp.h"
 #include "grid/engine/GXAppData.h"
+#include "grid/engine/GXControlFactory.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
@@ -449,4 +451,110 @@ TEST(GXControlUserAttributes, RegistersTheBaseControlsEditStyles)
     ASSERT_TRUE(infos.Lookup(52570, checkBox));
     EXPECT_EQ(checkBox->m_pStyle->GetControl(), 52523);
     EXPECT_EQ(checkBox->m_pStyle->GetVerticalAlignment(), static_cast<DWORD>(DT_VCENTER));
+}
+
+// The factory's registration starts with the base control's set; an id registered first
+// keeps its edit style.
+TEST(GXControlUserAttributes, FactoryRegistersTheBaseControlsSetFirst)
+{
+    CGridLibraryScope library;
+    CGXStylesMap map;
+    CGXControlFactory factory;
+    factory.RegisterAllUserAttributes(&map);
+    const auto& infos = map.GetUserAttributeInfoMap();
+    for (WORD id : {51013, 51012, 51011, 52570, 51022, 52792}) {
+        SCOPED_TRACE(id);
+        CGXUserAttributeInfo* info = nullptr;
+        EXPECT_TRUE(infos.Lookup(id, info));
+    }
+    CGXUserAttributeInfo* maximum = nullptr;
+    ASSERT_TRUE(infos.Lookup(51012, maximum));
+    EXPECT_EQ(maximum->m_pStyle->GetControl(), 52519);
+}
+
+namespace {
+
+std::vector<std::string> g_find;
+
+// A find feature that records the cell-level searches its controls hand it.
+class CRecordingFind : public CGXAbstractGridFindReplaceImp
+{
+public:
+    void ShowFindReplaceDialog(CGXGridCore*, BOOL) override {}
+    void FindText(CGXGridCore*, LPCTSTR, BOOL, BOOL) override {}
+    BOOL FindInCell(CGXControl* control, GX_FR_STATE& find, ROWCOL r, ROWCOL c, BOOL current,
+                    BOOL setCell) override
+    {
+        g_find.push_back(Who(control, find) + " find " + std::to_string(r) + ',' +
+                         std::to_string(c) + ',' + std::to_string(current) + ',' +
+                         std::to_string(setCell));
+        return TRUE;
+    }
+    BOOL FindNextMatch(CGXGridCore*, ROWCOL&, ROWCOL, BOOL) override { return FALSE; }
+    BOOL RepeatLastFind(CGXGridCore*, BOOL) override { return FALSE; }
+    void ReplaceText(CGXGridCore*, LPCTSTR, BOOL, BOOL, LPCTSTR) override {}
+    void ReplaceAll(CGXGridCore*, LPCTSTR, LPCTSTR, BOOL) override {}
+    void OnFindReplace(CGXGridCore*, CFindReplaceDialog*) override {}
+    BOOL ReplaceInCell(CGXControl* control, GX_FR_STATE& find, ROWCOL r, ROWCOL c) override
+    {
+        g_find.push_back(Who(control, find) + " replace " + std::to_string(r) + ',' +
+                         std::to_string(c));
+        return TRUE;
+    }
+    CGXControl* m_control = nullptr;
+    const void* m_state = nullptr;
+
+private:
+    std::string Who(CGXControl* control, GX_FR_STATE& find) const
+    {
+        return std::string(control == m_control ? "control" : "OTHER") +
+               (static_cast<const void*>(&find) == m_state ? " state" : " OTHER");
+    }
+};
+
+} // namespace
+
+// The base control's answers for sizing, merging and sorting, and its searches, which go to the
+// grid's find feature with the control and the state, or fail without it.
+TEST(GXControlBase, SizesMergesSortsAndSearchesThroughTheGrid)
+{
+    CGridLibraryScope library;
+    CGridTestHost grid;
+    ASSERT_TRUE(grid.Initialize());
+    CGXControl control(&grid);
+    CGXStyle style;
+    EXPECT_EQ(control.CalcSize(nullptr, 1, 1, style, nullptr, FALSE), CSize(0, 0));
+
+    struct MergeCase
+    {
+        const char* value;    // NULL: no value
+        BOOL merges;
+    };
+    const MergeCase merges[] = {{nullptr, FALSE}, {"", FALSE}, {"x", TRUE}, {"0", TRUE}};
+    for (const MergeCase& c : merges) {
+        SCOPED_TRACE(c.value != nullptr ? c.value : "(none)");
+        CGXStyle cell;
+        if (c.value != nullptr)
+            cell.SetValue(c.value);
+        EXPECT_EQ(control.CanMergeCell(1, 1, cell, 0), c.merges);
+        CString key = "old";
+        control.GetSortKey(1, 1, 0, cell, key);
+        EXPECT_STREQ(key.GetString(), c.value != nullptr ? c.value : "");
+    }
+
+    alignas(8) unsigned char storage[64] = {};
+    auto& find = *reinterpret_cast<GX_FR_STATE*>(storage);    // only handed on
+    EXPECT_FALSE(control.FindText(find, 2, 3, TRUE, FALSE));
+    EXPECT_FALSE(control.ReplaceText(find, 2, 3));
+
+    CRecordingFind feature;
+    feature.m_control = &control;
+    feature.m_state = storage;
+    grid.m_pFindReplaceImp = &feature;
+    g_find.clear();
+    EXPECT_TRUE(control.FindText(find, 2, 3, TRUE, FALSE));
+    EXPECT_TRUE(control.ReplaceText(find, 4, 5));
+    EXPECT_EQ(g_find, (std::vector<std::string>{"control state find 2,3,1,0",
+                                                "control state replace 4,5"}));
+    grid.m_pFindReplaceImp = nullptr;
 }

@@ -23,11 +23,13 @@
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
+#include "tests/grid/engine/FakeCommandFactory.h"
 #include "tests/grid/engine/GridLibraryScope.h"
 #include "tests/support/GridTestHost.h"
 #include "tests/support/VirtualClock.h"
 
 #include "platform/core/DWordArray.h"
+#include "platform/core/PtrArray.h"
 #include "platform/core/ObArray.h"
 #include "platform/ui/framework/CmdUI.h"
 #include "tests/support/ScriptedUiServices.h"
@@ -42,6 +44,8 @@
 #include <string>
 #include <vector>
 
+using grid_test::CFakeCommand;
+using grid_test::CFakeCommandFactory;
 using grid_test::CGridLibraryScope;
 
 namespace {
@@ -93,6 +97,8 @@ public:
     {
         g_log.push_back("ExpandCovered(" + Grid(g) + ',' + Range(range) + ')');
     }
+    void PrepareRemoveRows(CGXGridCore*, ROWCOL, ROWCOL, UINT&, int) override {}
+    void PrepareRemoveCols(CGXGridCore*, ROWCOL, ROWCOL, UINT&, int) override {}
     bool m_claims = true;
 };
 
@@ -134,6 +140,10 @@ public:
     {
         g_log.push_back("ExpandFloated(" + Grid(g) + ',' + Range(range) + ')');
         range.right += 2;
+    }
+    void InitFloatCells(CGXGridCore* g) override
+    {
+        g_log.push_back("InitFloatCells(" + Grid(g) + ')');
     }
 };
 
@@ -278,6 +288,10 @@ class CFakeHide : public CGXAbstractGridHideCellsImp, public CFakeFeatures
 {
 public:
     using CFakeFeatures::CFakeFeatures;
+    void RemoveRows(CGXGridCore*, ROWCOL, ROWCOL) override {}
+    void RemoveCols(CGXGridCore*, ROWCOL, ROWCOL) override {}
+    void InsertRows(CGXGridCore*, ROWCOL, ROWCOL) override {}
+    void InsertCols(CGXGridCore*, ROWCOL, ROWCOL) override {}
     BOOL HideRows(CGXGridCore* g, ROWCOL r, ROWCOL r2, BOOL b, BOOL*, UINT f, int ct) override
     {
         std::ostringstream out;
@@ -293,64 +307,11 @@ public:
     BOOL StoreHideCol(CGXGridCore*, ROWCOL, BOOL) override { return TRUE; }
 };
 
-// An undo feature that keeps the commands it is handed and replays nothing.
-class CFakeCommand : public CObject
-{
-public:
-    CFakeCommand(std::string what, CObArray* styles) : m_what(std::move(what)), m_styles(styles)
-    {
-    }
-    ~CFakeCommand() override
-    {
-        if (m_styles != nullptr) {
-            for (INT_PTR i = 0; i < m_styles->GetSize(); ++i)
-                delete m_styles->GetAt(i);
-            delete m_styles;
-        }
-    }
-    std::string m_what;
-    CObArray* m_styles;
-};
-
-class CFakeUndo : public CGXAbstractCommandFactory, public CFakeFeatures
+// The shared undo fake, logging the operations these tests follow.
+class CFakeUndo : public CFakeCommandFactory, public CFakeFeatures
 {
 public:
     using CFakeFeatures::CFakeFeatures;
-    ~CFakeUndo() override
-    {
-        for (CObject* c : m_added)
-            delete c;
-    }
-    CObject* CreateSetStyleRangeCmd(const CGXRange& range, int nType, CObArray* styles) override
-    {
-        return new CFakeCommand("SetStyleRange " + Range(range) + " type " +
-                                    std::to_string(nType),
-                                styles);
-    }
-    CObject* CreateChangeStylesMapCmd(const CGXStylesMap&) override
-    {
-        return new CFakeCommand("StylesMap", nullptr);
-    }
-    CObject* CreateChangePropertiesCmd(const CGXProperties&) override
-    {
-        return new CFakeCommand("Properties", nullptr);
-    }
-    CObject* CreateChangeBaseStyleCmd(const CGXStyle&, LPCTSTR name, WORD id) override
-    {
-        return new CFakeCommand(std::string("BaseStyle ") + name + ' ' + std::to_string(id),
-                                nullptr);
-    }
-    BOOL EnableDataUndoInfo(CGXGridCore*, BOOL) override { return FALSE; }
-    CObject* TakeDataUndoInfo(CGXGridCore*) override { return nullptr; }
-    BOOL ApplyDataUndoInfo(CGXGridCore*, CObject*, BOOL, BOOL) override { return FALSE; }
-    void DiscardDataUndoInfo(CGXGridCore*) override {}
-    BOOL ExecuteCommand(CObject*, CGXGridCore*, int) override { return FALSE; }
-    void AddCommand(CGXGridCore*, CObject* cmd, int ct) override
-    {
-        m_added.push_back(cmd);
-        m_contexts.push_back(ct);
-    }
-    void RemoveCommand(CGXGridCore*, int) override {}
     BOOL Undo(CGXGridCore* g) override
     {
         g_log.push_back("Undo(" + Grid(g) + ')');
@@ -361,22 +322,18 @@ public:
     {
         g_log.push_back("BeginTrans(" + Grid(g) + ',' + name + ')');
     }
-    void CommitTrans(CGXGridCore*) override {}
-    void Rollback(CGXGridCore*) override {}
-    void SetCurrentCellAfterUndo(CGXGridCore*, ROWCOL, ROWCOL, BOOL) override {}
-    BOOL OnUpdateEditUndo(CGXGridCore*, CCmdUI*) override { return TRUE; }
-    BOOL OnUpdateEditRedo(CGXGridCore*, CCmdUI*) override { return TRUE; }
-
-    std::string What(size_t i) const { return static_cast<CFakeCommand*>(m_added[i])->m_what; }
-    std::vector<CObject*> m_added;
-    std::vector<int> m_contexts;
 };
 
 class CFakeSort : public CGXAbstractGridSortImp, public CFakeFeatures
 {
 public:
     using CFakeFeatures::CFakeFeatures;
-    void SortKeyArray(CGXGridCore*, const CGXSortInfoArray&, CPtrArray&) override {}
+    void SortKeyArray(CGXGridCore* g, const CGXSortInfoArray& info, CPtrArray& keys) override
+    {
+        g_log.push_back("SortKeyArray(" + Grid(g) + ',' + (&info == m_info ? "info" : "OTHER") +
+                        ',' + std::to_string(keys.GetSize()) + ')');
+    }
+    const CGXSortInfoArray* m_info = nullptr;
     void SortRows(CGXGridCore* g, CGXRange r, CGXSortInfoArray&, UINT f) override
     {
         g_log.push_back("SortRows(" + Grid(g) + ',' + Range(r) + ',' + std::to_string(f) + ')');
@@ -661,6 +618,32 @@ TEST(GXGridCoreFeatures, ForwardersHandTheirFeatureTheGridAndTheArguments)
         ASSERT_EQ(g_log.size(), 1u);
         EXPECT_EQ(g_log[0], c.expected);
     }
+}
+
+// The plain sorting callback reaches the feature of the grid it is handed.
+TEST(GXGridCoreFeatures, SortCallbackReachesTheGridsFeature)
+{
+    CGridLibraryScope library;
+    CFakeFeatureGrid grid;
+    // The sort information is only passed along: any object stands in for it.
+    alignas(8) unsigned char storage[64] = {};
+    const auto& info = *reinterpret_cast<const CGXSortInfoArray*>(storage);
+    static_cast<CFakeSort*>(grid.m_pSortImp)->m_info = &info;
+    CPtrArray keys;
+    keys.SetSize(3);
+    g_log.clear();
+    CGXGridCore::CallSortKeyArray(&grid, info, keys);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"SortKeyArray(grid,info,3)"}));
+}
+
+TEST(GXGridCoreFeatures, InitialUpdateEndsBySettingUpTheFloatingCells)
+{
+    CGridLibraryScope library;
+    CFakeFeatureGrid grid;
+    g_log.clear();
+    ASSERT_TRUE(grid.Initialize());
+    ASSERT_FALSE(g_log.empty());
+    EXPECT_EQ(g_log.back(), "InitFloatCells(grid)");
 }
 
 TEST(GXGridCoreFeatures, SpanRangeIsCoveredThenMergedThenFloated)

@@ -1,6 +1,7 @@
 #include "grid/engine/GXGridCore.h"
 
 #include "grid/engine/GXAbstractGridUpdateHintImp.h"
+#include "grid/engine/GXData.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
@@ -118,6 +119,10 @@ public:
         Log("UpdateBaseStyle", g, {id, f});
     }
     void HintRecalcAndRefresh(CGXGridCore*, CObject*) override {}
+    void HintRefreshUpdatedCells(CGXGridCore* g, BOOL recalc) override
+    {
+        Log("RefreshUpdatedCells", g, {static_cast<ROWCOL>(recalc)});
+    }
 
     std::vector<std::string> m_log;
     std::vector<CObject*> m_received;
@@ -153,6 +158,13 @@ protected:
     CGridLibraryScope m_library;
     CGridTestHost m_grid;
     CRecordingHints* m_hints = nullptr;
+};
+
+// Update marks that only a formula sheet keeps: its work style holds no value.
+class CFormulaLikeData : public CGXData
+{
+public:
+    BOOL GetUpdateFlag(ROWCOL, ROWCOL) override { return FALSE; }
 };
 
 struct HintCase
@@ -228,4 +240,26 @@ TEST_F(GXGridCoreHints, ReceivedHintsGoToTheFeature)
     struct CHint : CObject {} hint;
     m_grid.OnGridUpdate(nullptr, 0, &hint);
     EXPECT_EQ(m_hints->m_received, (std::vector<CObject*>{&hint}));
+}
+
+// Redrawing the cells a recalculation marked tells the other views, unless it replays a hint.
+TEST(GXGridCoreUpdatedCellsHint, RefreshOfMarkedCellsIsPassedOn)
+{
+    CGridLibraryScope library;
+    CGridTestHost grid;
+    auto* hints = new CRecordingHints(&grid);
+    grid.m_pUpdateHintImp = hints;
+    grid.AddToDeleteList(hints);
+    grid.SetParam(nullptr);
+    auto* data = new CFormulaLikeData;
+    grid.GetParam()->SetData(data, TRUE);
+    data->InitParam(grid.GetParam());
+    ASSERT_TRUE(grid.Initialize());
+    ASSERT_TRUE(grid.SetRowCount(3));
+    ASSERT_TRUE(grid.SetColCount(3));
+    grid.EnableHints(TRUE);
+    hints->m_log.clear();
+    EXPECT_TRUE(grid.RefreshUpdatedCells(TRUE, nullptr, TRUE));
+    EXPECT_TRUE(grid.RefreshUpdatedCells(FALSE, nullptr, FALSE));
+    EXPECT_EQ(hints->m_log, (std::vector<std::string>{"RefreshUpdatedCells(grid,1)"}));
 }

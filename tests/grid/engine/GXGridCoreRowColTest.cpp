@@ -1,7 +1,10 @@
 #include "grid/engine/GXGridCore.h"
 
+#include "grid/engine/GXControl.h"
 #include "grid/engine/GXData.h"
+#include "grid/engine/GXFont.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXPen.h"
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
@@ -11,10 +14,12 @@
 
 #include "platform/core/ObArray.h"
 #include "platform/ui/framework/DC.h"
+#include "platform/ui/framework/Font.h"
 #include "platform/ui/gdi/WinGdi.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using grid_test::CGridLibraryScope;
@@ -69,6 +74,48 @@ TEST_F(GXGridCoreRowCol, ConvertsSizesThroughTheTruncatedFactor)
     ASSERT_TRUE(m_grid.SetDefaultRowHeight(30));
     EXPECT_EQ(Param().m_nDefaultRowHeight, 2280);              // 30 * 76
     EXPECT_EQ(m_grid.GetRowHeight(7), 30);
+}
+
+namespace {
+
+// A grid whose font size the test sets, for the conversions at the edges of the factor.
+class CSizedFontGrid : public CGridTestHost
+{
+public:
+    int GetFontHeight() override { return m_height; }
+    int GetFontWidth() override { return m_height; }
+    int m_height = 13;
+};
+
+} // namespace
+
+// The factor 1000 / font size is at least 1 and a size of 0 counts as 1: a font above 1000
+// pixels would otherwise store every size as 0 units, and 0 would divide by zero.
+TEST(GXGridCoreSizeUnits, FactorStaysPositiveForAnyFontSize)
+{
+    struct Case
+    {
+        const char* name;
+        int fontSize;
+        int unitsOf20Pixels;
+        int pixelsOf1200Units;
+    };
+    const Case cases[] = {
+        {"Usual", 13, 1520, 15},          // factor 76
+        {"Large", 341, 40, 600},          // 255.75 pt at 100 %: factor 2
+        {"AboveThousand", 1200, 20, 1200}, // factor 1, not 0
+        {"Zero", 0, 20000, 1},            // counts as 1: factor 1000
+    };
+    CGridLibraryScope library;
+    CSizedFontGrid grid;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.m_height = c.fontSize;
+        EXPECT_EQ(grid.HeightToUnits(20), c.unitsOf20Pixels);
+        EXPECT_EQ(grid.UnitsToHeight(1200), c.pixelsOf1200Units);
+        EXPECT_EQ(grid.WidthToUnits(20), c.unitsOf20Pixels);
+        EXPECT_EQ(grid.UnitsToWidth(1200), c.pixelsOf1200Units);
+    }
 }
 
 TEST_F(GXGridCoreRowCol, SetsRowHeightsFromOneValueOrAnArray)
@@ -157,14 +204,17 @@ TEST_F(GXGridCoreRowCol, RemovingRowsShrinksTheSelection)
     EXPECT_FALSE(Param().m_SelRects.GetHead()->IsValid());
 }
 
-// A read-only grid that locks changes refuses every store; RemoveRows still answers TRUE, as
-// callers of the design expect, but nothing is removed.
+// A read-only grid that locks changes refuses every store, and every operation says so: a
+// removal that kept its rows must not be reported as done.
 TEST_F(GXGridCoreRowCol, ReadOnlyGridRefusesStructuralChanges)
 {
     m_grid.SetReadOnly(TRUE);
     EXPECT_FALSE(m_grid.SetRowCount(12));
     EXPECT_FALSE(m_grid.InsertCols(1, 2));
-    EXPECT_TRUE(m_grid.RemoveRows(1, 3));
+    EXPECT_FALSE(m_grid.RemoveRows(2, 3));
+    EXPECT_FALSE(m_grid.SetRowCount(4));
+    EXPECT_FALSE(m_grid.RemoveCols(1, 1));
+    EXPECT_FALSE(m_grid.SetColCount(2));
     EXPECT_EQ(m_grid.GetRowCount(), 10u);
     EXPECT_EQ(m_grid.GetColCount(), 6u);
     EXPECT_FALSE(m_grid.SetFrozenRows(2));
@@ -173,6 +223,100 @@ TEST_F(GXGridCoreRowCol, ReadOnlyGridRefusesStructuralChanges)
     Param().m_bLockReadOnly = FALSE;    // read-only for the user only
     EXPECT_TRUE(m_grid.SetRowCount(12));
     EXPECT_EQ(m_grid.GetRowCount(), 12u);
+    EXPECT_TRUE(m_grid.RemoveRows(2, 3));
+    EXPECT_EQ(m_grid.GetRowCount(), 10u);
+}
+
+// When the count changes, only the area below the shorter count is invalid: the rows above
+// keep their pixels, and a change wholly below the window invalidates nothing. The 100-pixel
+// window shows the header row (0..18) and rows 1..6 (15 pixels each, row 6 from 93).
+TEST_F(GXGridCoreRowCol, CountChangeInvalidatesBelowTheShorterCount)
+{
+    struct Case
+    {
+        const char* name;
+        ROWCOL oldCount, newCount;
+        UINT flags;
+        CRect invalid;    // empty: nothing
+    };
+    const Case cases[] = {
+        {"Shrunk", 10, 3, 1, CRect(0, 63, 100, 100)},     // below row 3: 18 + 3 * 15
+        {"Grown", 2, 9, 1, CRect(0, 48, 100, 100)},       // below the old row 2
+        {"NoRows", 4, 0, 1, CRect(0, 18, 100, 100)},      // below the header row
+        {"LastShown", 6, 8, 1, CRect()},                  // row 6 ends past the window
+        {"BelowWindow", 8, 9, 1, CRect()},
+        {"NoDrawing", 10, 3, 0, CRect()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_grid.StoreRowCount(c.newCount));
+        m_grid.ValidateRect(nullptr);
+        m_grid.UpdateRowCount(c.oldCount, c.flags, FALSE);
+        CRect invalid;
+        m_grid.GetUpdateRect(&invalid);
+        if (c.invalid.IsRectEmpty())
+            EXPECT_TRUE(invalid.IsRectEmpty()) << invalid.left << "," << invalid.top;
+        else
+            EXPECT_EQ(invalid, c.invalid);
+    }
+    // Columns: right of the 42-pixel header column.
+    ASSERT_TRUE(m_grid.StoreColCount(0));
+    m_grid.ValidateRect(nullptr);
+    m_grid.UpdateColCount(6, 1, FALSE);
+    CRect invalid;
+    m_grid.GetUpdateRect(&invalid);
+    EXPECT_EQ(invalid, CRect(42, 0, 100, 100));
+}
+
+// 20 rows, 2 frozen, top row 5: the header row is 18 pixels high and every other row 15, so
+// the display positions 0..4 (rows 0, 1, 2, 5, 6) start at y 0, 18, 33, 48 and 63.
+TEST_F(GXGridCoreRowCol, DisplayPositionsFollowTheFrozenRowsAndTheTopRow)
+{
+    ASSERT_TRUE(m_grid.SetRowCount(20));
+    ASSERT_TRUE(m_grid.SetFrozenRows(2, 0));
+    ASSERT_TRUE(m_grid.SetTopRow(5));
+    const ROWCOL rows[] = {0, 1, 2, 5, 6};
+    for (ROWCOL i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m_grid.GetRowFromIndex(i), rows[i]);
+    }
+    const CRect span = m_grid.CalcRectFromRange(6, 1, 7, 1);
+    EXPECT_EQ(span.top, 63);
+    EXPECT_EQ(span.bottom, 93);
+    EXPECT_TRUE(m_grid.CalcRectFromRange(3, 1, 4, 1).IsRectNull());    // scrolled out
+
+    struct { int y; int position; } points[] = {{63, 4}, {62, 3}, {300, -1}};    // rows end at 288
+    for (const auto& p : points) {
+        SCOPED_TRACE(p.y);
+        EXPECT_EQ(static_cast<int>(m_grid.GetRowIndexAtY(CPoint(5, p.y))), p.position);
+    }
+}
+
+// The top row stays between the first scrolling row and the last row.
+TEST_F(GXGridCoreRowCol, TopRowIsClampedToTheScrollingRows)
+{
+    ASSERT_TRUE(m_grid.SetRowCount(20));
+    ASSERT_TRUE(m_grid.SetFrozenRows(2, 0));
+    struct { ROWCOL asked, top; } rows[] = {{0, 3}, {1, 3}, {7, 7}, {99, 20}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.asked);
+        EXPECT_TRUE(m_grid.SetTopRow(r.asked, 0));
+        EXPECT_EQ(m_grid.GetTopRow(), r.top);
+    }
+    ASSERT_TRUE(m_grid.SetFrozenCols(1, 0));
+    m_grid.SetTopLeftRowCol(0, 99, 0);
+    EXPECT_EQ(m_grid.GetTopRow(), 3u);
+    EXPECT_EQ(m_grid.GetLeftCol(), 6u);
+
+    // Drawing flags invalidate the grid; 0 only stores.
+    m_grid.ValidateRect(nullptr);
+    ASSERT_TRUE(m_grid.SetTopRow(4, 0));
+    CRect invalid;
+    m_grid.GetUpdateRect(&invalid);
+    EXPECT_TRUE(invalid.IsRectEmpty());
+    ASSERT_TRUE(m_grid.SetTopRow(5, 1));
+    m_grid.GetUpdateRect(&invalid);
+    EXPECT_EQ(invalid, CRect(0, 0, 100, 100));
 }
 
 TEST_F(GXGridCoreRowCol, FreezingRaisesTheTopRow)
@@ -283,4 +427,210 @@ TEST(GXGridCoreTextMetrics, InitialUpdateMeasuresTheStandardFont)
     EXPECT_GT(grid.GetFontHeight(), 0);
     EXPECT_GT(grid.GetFontWidth(), 0);
     EXPECT_GT(grid.GetDefaultRowHeight(), 0);
+}
+
+namespace {
+
+HGDIOBJ SelectedFont(CDC& dc)
+{
+    CFont probe;
+    LOGFONT lf{};
+    probe.CreateFontIndirect(&lf);
+    CFont* previous = dc.SelectObject(&probe);
+    const HGDIOBJ handle = previous != nullptr ? previous->GetSafeHandle() : nullptr;
+    dc.SelectObject(previous);
+    return handle;
+}
+
+} // namespace
+
+// One GDI font per description, whatever the description's cache-reference bit says, until
+// the GDI cache is freed.
+TEST(GXGridCoreFontCache, KeepsOneFontPerDescription)
+{
+    CGridLibraryScope library;
+    CGridTestHost grid;
+    ASSERT_TRUE(grid.Initialize());
+    CGXFont arial;
+    arial.SetFaceName("Arial").SetSize(10);
+    CGXFont copy(arial);
+    arial.GetLogFont();    // takes its cache reference: bit 0 of the description
+    ASSERT_NE(arial.HoldsCacheReference(), copy.HoldsCacheReference());
+
+    CFont* first = grid.LookupFont(arial);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->GetSafeHandle(), nullptr);
+    EXPECT_EQ(grid.LookupFont(copy), first);
+    CGXFont bold(arial);
+    bold.SetBold(TRUE);
+    EXPECT_NE(grid.LookupFont(bold), first);
+
+    grid.FreeGdiCache();
+    CFont* again = grid.LookupFont(arial);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->GetSafeHandle(), nullptr);
+}
+
+// The style's font is selected at the grid's zoom; nothing when the previous style's font is the
+// same or the style has none.
+TEST(GXGridCoreFontCache, SelectsTheStylesFontAtTheZoom)
+{
+    CGridLibraryScope library;
+    CGridTestHost grid;
+    ASSERT_TRUE(grid.Initialize());
+    CClientDC dc(&grid);
+    CGXStyle style;
+    style.SetFont(CGXFont().SetFaceName("Arial").SetSize(10));
+    CGXStyle same(style);
+    CGXStyle fontless;
+
+    ASSERT_TRUE(grid.SetZoom(200));
+    CFont* previous = grid.GetFontForStyle(&dc, style, nullptr);
+    ASSERT_NE(previous, nullptr);
+    CGXFont doubled = style.GetFont();
+    doubled.SetSize(20);
+    EXPECT_EQ(SelectedFont(dc), grid.LookupFont(doubled)->GetSafeHandle());
+    EXPECT_EQ(grid.GetFontForStyle(&dc, same, &style), nullptr);
+    EXPECT_EQ(grid.GetFontForStyle(&dc, fontless, &style), nullptr);
+
+    // A control loads the standard style's font for a style without one. (Changing the zoom
+    // frees the cache: nothing of it may stay selected.)
+    dc.SelectObject(previous);
+    ASSERT_TRUE(grid.SetZoom(100));
+    CGXControl control(&grid);
+    previous = control.LoadFont(&dc, fontless, &style);
+    ASSERT_NE(previous, nullptr);
+    EXPECT_EQ(SelectedFont(dc), grid.LookupFont(style.GetFont())->GetSafeHandle());
+    dc.SelectObject(previous);
+}
+
+// The text metrics come from the standard font at the zoom: twice the zoom, a taller font.
+TEST(GXGridCoreTextMetrics, FollowTheZoom)
+{
+    CGridLibraryScope library;
+    CGridTestHost grid;
+    ASSERT_TRUE(grid.Initialize());
+    const int height = grid.GetFontHeight();
+    ASSERT_TRUE(grid.SetZoom(200));
+    EXPECT_GT(grid.GetFontHeight(), height * 3 / 2);
+    ASSERT_TRUE(grid.SetZoom(100));
+    EXPECT_EQ(grid.GetFontHeight(), height);
+}
+
+// A new zoom redraws the whole grid; setting the zoom it already has draws nothing.
+TEST(GXGridCoreTextMetrics, ZoomChangeRedrawsOnlyWhenItChanges)
+{
+    CGridLibraryScope library;
+    CGridTestHost grid;
+    ASSERT_TRUE(grid.Initialize());
+    grid.ValidateRect(nullptr);
+    ASSERT_TRUE(grid.SetZoom(150));
+    CRect invalid;
+    grid.GetUpdateRect(&invalid);
+    EXPECT_EQ(invalid, CRect(0, 0, 100, 100));
+
+    grid.ValidateRect(nullptr);
+    ASSERT_TRUE(grid.SetZoom(150));
+    grid.GetUpdateRect(&invalid);
+    EXPECT_TRUE(invalid.IsRectEmpty());
+}
+
+namespace {
+
+struct BorderCase
+{
+    const char* name;
+    int lineStyle;    // grid-line position: 0 left and top, else right and bottom
+    BOOL lines;       // both directions shown
+    std::function<void(CGXStyle&)> setUp;
+    CSize added;
+};
+
+} // namespace
+
+// A content size grows by the frame, by each border's width and by each grid line the cell
+// owns on a side without a border.
+TEST(GXGridCoreAddBorders, GrowsBySidesFrameAndOwnedLines)
+{
+    CGridLibraryScope library;
+    CGridTestHost grid;
+    ASSERT_TRUE(grid.Initialize());
+    const BorderCase cases[] = {
+        {"OwnedLines", 0, TRUE, [](CGXStyle&) {}, CSize(1, 1)},
+        {"NoLines", 0, FALSE, [](CGXStyle&) {}, CSize(0, 0)},
+        {"Frame", 0, TRUE, [](CGXStyle& s) { s.SetDraw3dFrame(1); }, CSize(3, 3)},
+        {"FrameKindZero", 0, TRUE, [](CGXStyle& s) { s.SetDraw3dFrame(0); }, CSize(1, 1)},
+        // The left border replaces the owned left line.
+        {"WideLeftBorder", 0, TRUE,
+         [](CGXStyle& s) { s.SetBorders(CGXStyle::sideLeft, CGXPen().SetStyle(PS_SOLID).SetWidth(3)); },
+         CSize(3, 1)},
+        // The right side owns no line at position 0: the border adds to the owned left line.
+        {"RightBorderLinesLeft", 0, TRUE,
+         [](CGXStyle& s) { s.SetBorders(CGXStyle::sideRight, CGXPen().SetStyle(PS_DOT).SetWidth(2)); },
+         CSize(3, 1)},
+        {"RightBorderLinesRight", 1, TRUE,
+         [](CGXStyle& s) { s.SetBorders(CGXStyle::sideRight, CGXPen().SetStyle(PS_DOT).SetWidth(2)); },
+         CSize(2, 1)},
+        {"ZeroWidthCountsOne", 1, FALSE,
+         [](CGXStyle& s) { s.SetBorders(CGXStyle::sideBottom, CGXPen().SetStyle(PS_SOLID).SetWidth(0)); },
+         CSize(0, 1)},
+        // A null top border shows nothing, yet the owned line's pixel stays counted.
+        {"NullTopBorder", 0, TRUE,
+         [](CGXStyle& s) { s.SetBorders(CGXStyle::sideTop, CGXPen().SetStyle(PS_NULL).SetWidth(4)); },
+         CSize(1, 1)},
+    };
+    for (const BorderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.GetParam()->m_nGridLineStyle = c.lineStyle;
+        grid.GetParamProperties()->SetDisplayHorzLines(c.lines);
+        grid.GetParamProperties()->SetDisplayVertLines(c.lines);
+        CGXStyle style;
+        c.setUp(style);
+        const CSize grown = grid.AddBorders(CSize(10, 20), style);
+        EXPECT_EQ(grown, CSize(10 + c.added.cx, 20 + c.added.cy));
+        CGXControl control(&grid);
+        EXPECT_EQ(control.AddBorders(CSize(10, 20), style), grown);
+    }
+}
+
+// Splitter panes outside the first pane row (column) freeze nothing; the shared count stays,
+// and a printout keeps it unless printing asks for the screen's rule.
+TEST(GXGridCoreSplitter, OtherPanesFreezeNothing)
+{
+    CGridLibraryScope library;
+    CGridTestHost grid;
+    ASSERT_TRUE(grid.Initialize());
+    ASSERT_TRUE(grid.SetRowCount(10));
+    ASSERT_TRUE(grid.SetColCount(10));
+    ASSERT_TRUE(grid.SetFrozenRows(2));
+    ASSERT_TRUE(grid.SetFrozenCols(3));
+    CWnd splitter;
+    struct Case
+    {
+        const char* name;
+        bool inSplitter;
+        BOOL firstRow, firstCol, printing, screenRule;
+        ROWCOL rows, cols;
+    };
+    const Case cases[] = {
+        {"NoSplitter", false, FALSE, FALSE, FALSE, FALSE, 2, 3},
+        {"FirstPane", true, TRUE, TRUE, FALSE, FALSE, 2, 3},
+        {"SecondRow", true, FALSE, TRUE, FALSE, FALSE, 0, 3},
+        {"SecondColumn", true, TRUE, FALSE, FALSE, FALSE, 2, 0},
+        {"Printing", true, FALSE, FALSE, TRUE, FALSE, 2, 3},
+        {"PrintingScreenRule", true, FALSE, FALSE, TRUE, TRUE, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.m_pSplitterWnd = c.inSplitter ? &splitter : nullptr;
+        grid.m_bFirstRowPane = c.firstRow;
+        grid.m_bFirstColPane = c.firstCol;
+        grid.m_bPrintScreenFrozen = c.screenRule;
+        grid.SetPrintMode(c.printing, FALSE);
+        EXPECT_EQ(grid.GetFrozenRows(), c.rows);
+        EXPECT_EQ(grid.GetFrozenCols(), c.cols);
+        EXPECT_EQ(grid.GetParam()->m_nFrozenRows, 2u);
+        grid.SetPrintMode(FALSE, FALSE);
+    }
+    grid.m_pSplitterWnd = nullptr;
 }

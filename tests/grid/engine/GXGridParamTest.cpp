@@ -17,18 +17,19 @@ using grid_test::CAppDataScope;
 
 namespace grid_test {
 
-// Stands in for the formula sheet (a later library), which copies recognise by class name;
-// it counts its lives so a test sees who deletes what.
-class CGXFormulaSheet : public CGXData
+// A data object that counts its lives so a test sees who deletes what. (The copy of a formula
+// sheet, which copies recognise by class name, is tested with the real class by the formula
+// library's tests.)
+class CCountedData : public CGXData
 {
-    DECLARE_DYNCREATE(CGXFormulaSheet)
+    DECLARE_DYNCREATE(CCountedData)
 public:
-    CGXFormulaSheet() { ++s_made; }
-    ~CGXFormulaSheet() override { ++s_deleted; }
+    CCountedData() { ++s_made; }
+    ~CCountedData() override { ++s_deleted; }
     static inline int s_made = 0;
     static inline int s_deleted = 0;
 };
-IMPLEMENT_DYNCREATE(CGXFormulaSheet, CGXData)
+IMPLEMENT_DYNCREATE(CCountedData, CGXData)
 
 // A print device that counts its deletions.
 class CCountedPrintDevice : public CGXPrintDevice
@@ -41,7 +42,7 @@ public:
 } // namespace grid_test
 
 using grid_test::CCountedPrintDevice;
-using grid_test::CGXFormulaSheet;
+using grid_test::CCountedData;
 
 namespace {
 
@@ -50,7 +51,7 @@ class GXGridParamTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CGXFormulaSheet::s_made = CGXFormulaSheet::s_deleted = 0;
+        CCountedData::s_made = CCountedData::s_deleted = 0;
         CCountedPrintDevice::s_deleted = 0;
     }
 
@@ -110,9 +111,9 @@ TEST_F(GXGridParamTest, ReattachingTheHeldObjectKeepsItAndTakesTheNewFlag)
     };
     for (const Case& c : {Case{TRUE, FALSE, 0}, Case{FALSE, TRUE, 1}, Case{TRUE, TRUE, 1}}) {
         SCOPED_TRACE(testing::Message() << c.first << " then " << c.second);
-        CGXFormulaSheet::s_deleted = 0;
+        CCountedData::s_deleted = 0;
         CCountedPrintDevice::s_deleted = 0;
-        auto* data = new CGXFormulaSheet;
+        auto* data = new CCountedData;
         auto* device = new CCountedPrintDevice;
         {
             CGXGridParam param;
@@ -120,13 +121,13 @@ TEST_F(GXGridParamTest, ReattachingTheHeldObjectKeepsItAndTakesTheNewFlag)
             param.SetPrintDevice(device, c.first);
             param.SetData(data, c.second);
             param.SetPrintDevice(device, c.second);
-            EXPECT_EQ(CGXFormulaSheet::s_deleted, 0);
+            EXPECT_EQ(CCountedData::s_deleted, 0);
             EXPECT_EQ(CCountedPrintDevice::s_deleted, 0);
             // Still usable through the holder.
             EXPECT_TRUE(param.GetData()->SetCellValue(2, 2, "kept"));
             EXPECT_STREQ(param.GetData()->GetCellValue(2, 2), "kept");
         }
-        EXPECT_EQ(CGXFormulaSheet::s_deleted, c.deletedByParam);
+        EXPECT_EQ(CCountedData::s_deleted, c.deletedByParam);
         EXPECT_EQ(CCountedPrintDevice::s_deleted, c.deletedByParam);
         if (c.deletedByParam == 0) {
             delete data;
@@ -137,13 +138,13 @@ TEST_F(GXGridParamTest, ReattachingTheHeldObjectKeepsItAndTakesTheNewFlag)
 
 TEST_F(GXGridParamTest, AttachingAnotherObjectDeletesOnlyAnOwnedOne)
 {
-    auto* unowned = new CGXFormulaSheet;
+    auto* unowned = new CCountedData;
     CGXGridParam param;
-    param.SetData(new CGXFormulaSheet, TRUE);
+    param.SetData(new CCountedData, TRUE);
     param.SetData(unowned, FALSE);
-    EXPECT_EQ(CGXFormulaSheet::s_deleted, 1);
+    EXPECT_EQ(CCountedData::s_deleted, 1);
     param.SetData(new CGXData, TRUE);
-    EXPECT_EQ(CGXFormulaSheet::s_deleted, 1);
+    EXPECT_EQ(CCountedData::s_deleted, 1);
     delete unowned;
 }
 
@@ -154,39 +155,6 @@ TEST_F(GXGridParamTest, CopyWithoutTheFeatureLeavesTheTarget)
     CGXGridParam target;
     target = source;
     EXPECT_EQ(target.m_nFrozenRows, 0u);
-}
-
-TEST_F(GXGridParamTest, CopyOwnsAndDeletesExactlyWhatItMade)
-{
-    GXInstallGridParamCopyOperatorImp();
-    auto* sourceData = new CGXFormulaSheet;            // 1 made, not owned by the source
-    auto* targetData = new CGXFormulaSheet;            // 2 made, owned by the target
-    auto* targetDevice = new CCountedPrintDevice;      // not owned by the target
-    {
-        CGXGridParam source;
-        source.SetData(sourceData, FALSE);
-        source.SetProperties(new CGXProperties, TRUE);
-        CGXGridParam target;
-        target.SetData(targetData, TRUE);
-        target.SetPrintDevice(targetDevice, FALSE);
-        target = source;
-
-        EXPECT_EQ(CGXFormulaSheet::s_deleted, 1);      // the target's own data went
-        EXPECT_EQ(CGXFormulaSheet::s_made, 3);         // a formula sheet for a formula sheet
-        EXPECT_NE(target.GetData(), sourceData);
-        EXPECT_TRUE(target.GetData()->IsKindOf(RUNTIME_CLASS(CGXFormulaSheet)));
-        EXPECT_TRUE(target.m_bOwnData);
-        EXPECT_TRUE(target.m_bOwnProperties);
-        EXPECT_FALSE(target.m_bOwnStylesMap);
-        // The source has no device: the target keeps its unowned one, still unowned.
-        EXPECT_EQ(target.GetPrintDevice(), targetDevice);
-        EXPECT_FALSE(target.m_bOwnPD);
-    }
-    // The copy's data went with the target; the source's unowned data and the device stay.
-    EXPECT_EQ(CGXFormulaSheet::s_deleted, 2);
-    EXPECT_EQ(CCountedPrintDevice::s_deleted, 0);
-    delete sourceData;
-    delete targetDevice;
 }
 
 TEST_F(GXGridParamTest, CopyIsDeepAndKeepsUndoHistory)

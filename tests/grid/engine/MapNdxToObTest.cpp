@@ -215,6 +215,29 @@ TEST(MapNdxToObArchive, RowColumnThenObject)
     delete read;
 }
 
+// The map owns what it reads (removing rows deletes the objects), so an archive that names
+// one object for two cells is refused instead of handing the same object to both.
+TEST(MapNdxToObArchive, RefusesAnObjectNamedTwice)
+{
+    const Bytes hostile = {
+        0x02, 0x00,                  // count 2 as a WORD
+        0x01, 0x00, 0x00, 0x00,      // row 1
+        0x01, 0x00, 0x00, 0x00,      // column 1
+        0xFF, 0xFF,                  // a new class follows (map index 1; the object is 2)
+        0x01, 0x00, 0x07, 0x00,      // schema 1, name length 7
+        'C', 'T', 'a', 'g', 'g', 'e', 'd',
+        0x2A, 0x00, 0x00, 0x00,      // the object's tag
+        0x02, 0x00, 0x00, 0x00,      // row 2
+        0x01, 0x00, 0x00, 0x00,      // column 1
+        0x02, 0x00,                  // the object of map index 2 again
+    };
+    Fixture loaded;
+    EXPECT_EQ(grid_test::LoadBytes(hostile, [&](CArchive& ar) { loaded.map.Serialize(ar); }),
+              CArchiveException::badIndex);
+    // What was read before the refusal belongs to the map alone.
+    EXPECT_EQ(Tags(loaded.map), (std::map<Cell, DWORD>{{{1, 1}, 0x2A}}));
+}
+
 // The cell map archives bucket by bucket and, inside a bucket, newest first. Cells (1, 1) and
 // (2, 1) both hash to (1 << 12) | (row >> 4) = 4096, bucket 4096 % 17 = 16; cell (16, 0)
 // hashes to 16 >> 4 = 1, bucket 1, so it comes first although it was set last.

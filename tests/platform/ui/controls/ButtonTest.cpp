@@ -4,6 +4,7 @@
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/WndQt.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QTest>
 #include <QWindow>
@@ -144,6 +145,52 @@ TEST(GroupBoxMouse, ClickGoesThroughToTheButtonInside)
     EXPECT_EQ(parent.m_commands, std::vector<std::string>{"clicked 5"});
     group.DestroyWindow();
     button.DestroyWindow();
+    parent.DestroyWindow();
+}
+
+// How many rows, from the first to the last, hold the text's dark pixels.
+int TextHeight(const QImage& shot)
+{
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 4; x < shot.width() - 4; ++x) {
+            if (qGray(shot.pixel(x, y)) < 80) {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// A push button with the multi-line style breaks a text wider than itself at words; without
+// the style the text stays on one line.
+TEST(MultiLineButton, BreaksATextWiderThanItselfIntoLines)
+{
+    struct Case { const char* name; DWORD style; bool severalLines; };
+    const Case cases[] = {{"SingleLine", 0, false}, {"MultiLine", BS_MULTILINE, true}};
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Buttons", WS_POPUP | WS_VISIBLE, 0,
+                                0, 300, 120, nullptr, nullptr));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CButton button;
+        ASSERT_TRUE(button.Create("Do Not Use This &File In The Combined File",
+                                  WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | c.style,
+                                  CRect(10, 10, 170, 54), &parent, 7));
+        AfxPumpPendingMessages();
+        QWidget* widget = WidgetFromHandle(button.m_hWnd);
+        const int lineHeight = QFontMetrics(widget->font()).height();
+        const int height = TextHeight(widget->grab().toImage());
+        // One line with its mnemonic's underline stays within a line and a little.
+        if (c.severalLines)
+            EXPECT_GT(height, lineHeight + 4);
+        else
+            EXPECT_LE(height, lineHeight + 4);
+        button.DestroyWindow();
+    }
     parent.DestroyWindow();
 }
 

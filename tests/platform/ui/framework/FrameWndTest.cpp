@@ -2,8 +2,15 @@
 
 #include "platform/core/StringTable.h"
 #include "platform/ui/window/FrameworkIds.h"
+#include "platform/ui/framework/Menu.h"
 #include "platform/ui/framework/StatusBar.h"
 #include "platform/ui/framework/WinApp.h"
+
+#include "platform/ui/window/WndQt.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +214,58 @@ TEST_F(FrameWnd, MessageStringsShowInTheMessagePane)
               static_cast<LRESULT>(kIdPrompt));
     EXPECT_EQ(status.GetPaneText(0), "Reading logger status");
     m_frame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    EXPECT_EQ(status.GetPaneText(0), "Ready");
+}
+
+// What the menu highlights shows in the message pane; the idle text comes back at the close.
+TEST_F(FrameWnd, MenuSelectShowsPromptsAndIdleTextAtTheClose)
+{
+    CStatusBar& status = m_frame->m_wndStatusBar;
+    const HMENU menu = ::CreatePopupMenu();
+    struct Case
+    {
+        const char* name;
+        UINT id;
+        UINT flags;
+        HMENU hMenu;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"CommandShowsItsPrompt", kIdPrompt, MF_HILITE, menu, "Retrieve the logger's data"},
+        {"SeparatorShowsNothing", 0, MF_SEPARATOR | MF_HILITE, menu, ""},
+        {"PopupShowsNothing", 2, MF_POPUP | MF_HILITE, menu, ""},
+        {"OwnerDrawnCommandToo", kIdPrompt, MF_OWNERDRAW | MF_HILITE, menu,
+         "Retrieve the logger's data"},
+        {"CloseShowsIdleText", 0, 0xFFFF, nullptr, "Ready"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(c.id, c.flags),
+                             reinterpret_cast<LPARAM>(c.hMenu));
+        EXPECT_EQ(status.GetPaneText(0), c.shown);
+    }
+    ::DestroyMenu(menu);
+}
+
+// The same through a popup opened from the menu bar: its highlight shows the prompt, its close
+// the idle text.
+TEST_F(FrameWnd, PopupHighlightAndCloseReachTheMessagePane)
+{
+    CStatusBar& status = m_frame->m_wndStatusBar;
+    m_frame->m_bAutoMenuEnable = FALSE;
+    const HMENU popup = ::CreatePopupMenu();
+    ::AppendMenu(popup, MF_STRING, kIdPrompt, "&Retrieve");
+    const HMENU bar = ::CreateMenu();
+    ::AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), "&Logger");
+    ASSERT_TRUE(::SetMenu(m_frame->m_hWnd, bar));
+    m_frame->ShowWindow(SW_SHOW);
+    AfxPumpPendingMessages();
+    QMenu* menu = WidgetFromHandle(m_frame->m_hWnd)->findChild<QMenuBar*>()->actions().at(0)->menu();
+    menu->popup(QPoint(0, 0));
+    menu->setActiveAction(menu->actions().at(0));
+    EXPECT_EQ(status.GetPaneText(0), "Retrieve the logger's data");
+    menu->hide();
+    AfxPumpPendingMessages();
     EXPECT_EQ(status.GetPaneText(0), "Ready");
 }
 

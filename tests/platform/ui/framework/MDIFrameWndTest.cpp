@@ -346,4 +346,29 @@ TEST_F(MDIApplication, SecondFrameOfDocumentNumbersTitles)
     EXPECT_EQ(first, "Doc2");
 }
 
+TEST_F(MDIApplication, NewWindowOpensAnotherFrameOnTheActiveDocument)
+{
+    m_frame->SendMessage(WM_COMMAND, ID_WINDOW_NEW);
+    AfxPumpPendingMessages();
+    int frames = 0;
+    for (POSITION pos = m_doc2->GetFirstViewPosition(); pos != nullptr;) {
+        if (m_doc2->GetNextView(pos)->GetParentFrame() != nullptr)
+            ++frames;
+    }
+    // The child frame holds a splitter of two views, so each frame counts twice.
+    EXPECT_EQ(frames, 4);
+    CString title;
+    ActiveChild()->GetWindowText(title);
+    EXPECT_EQ(title, "Doc2:2");
+    EXPECT_TRUE(m_ui.Shown().empty());
+
+    // Without an active document the command fails with the framework's box.
+    while (CMDIChildWnd* child = m_frame->MDIGetActive())
+        child->DestroyWindow();
+    AfxPumpPendingMessages();
+    m_frame->SendMessage(WM_COMMAND, ID_WINDOW_NEW);
+    EXPECT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(m_frame->MDIGetActive(), nullptr);
+}
+
 } // namespace

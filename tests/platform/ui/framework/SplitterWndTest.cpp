@@ -178,6 +178,23 @@ TEST_F(Splitter, ColumnTakesItsIdealSizeAndTheLastTheRest)
     }
 }
 
+// Views tell a splitter that splits on demand by its style bit; setting it changes nothing else.
+TEST_F(Splitter, DynamicSplitBitIsKeptAndLeavesThePanes)
+{
+    Open(1, 2);
+    CSplitterWnd& split = m_frame->m_splitter;
+    EXPECT_EQ(split.GetStyle() & SPLS_DYNAMIC_SPLIT, 0u);
+    const CRect before = PaneRect(split.GetPane(0, 1));
+    ASSERT_TRUE(split.ModifyStyle(0, SPLS_DYNAMIC_SPLIT));
+    EXPECT_NE(split.GetStyle() & SPLS_DYNAMIC_SPLIT, 0u);
+    split.RecalcLayout();
+    EXPECT_EQ(split.GetRowCount(), 1);
+    EXPECT_EQ(split.GetColumnCount(), 2);
+    EXPECT_EQ(PaneRect(split.GetPane(0, 1)), before);
+    ASSERT_TRUE(split.ModifyStyle(SPLS_DYNAMIC_SPLIT, 0));
+    EXPECT_EQ(split.GetStyle() & SPLS_DYNAMIC_SPLIT, 0u);
+}
+
 TEST_F(Splitter, DraggingTheBarResizesTheFirstColumn)
 {
     Open(1, 2);

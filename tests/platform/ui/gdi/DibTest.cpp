@@ -1,5 +1,6 @@
 #include "platform/ui/framework/Bitmap.h"
 #include "platform/ui/framework/DC.h"
+#include "platform/core/LastError.h"
 #include "tests/support/RecordingDC.h"
 
 #include <gtest/gtest.h>
@@ -229,7 +230,56 @@ void RegisterFixtures()
 {
     static const bool done = AfxRegisterBitmapResource(
         MAKEINTRESOURCE(kGreysId), kToolbarGreys.data(), static_cast<DWORD>(kToolbarGreys.size()));
+    static const bool named = AfxRegisterBitmapResource(
+        "GREYS", kToolbarGreys.data(), static_cast<DWORD>(kToolbarGreys.size()));
     (void)done;
+    (void)named;
+}
+
+// The resource calls hand out the registered bytes themselves, under an id or a name.
+TEST(BitmapResource, FoundResourceLocksToTheRegisteredBytes)
+{
+    RegisterFixtures();
+    const LPCSTR names[] = {MAKEINTRESOURCE(kGreysId), "GREYS"};
+    for (LPCSTR name : names) {
+        HRSRC found = FindResource(nullptr, name, RT_BITMAP);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(SizeofResource(nullptr, found), kToolbarGreys.size());
+        HGLOBAL loaded = LoadResource(nullptr, found);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(LockResource(loaded), static_cast<const void*>(kToolbarGreys.data()));
+    }
+}
+
+TEST(BitmapResource, AbsentResourceAnswersNullWithTheReason)
+{
+    RegisterFixtures();
+    struct CCase
+    {
+        const char* what;
+        LPCSTR name;
+        LPCSTR type;
+        DWORD error;
+    };
+    const CCase cases[] = {
+        {"unregistered id", MAKEINTRESOURCE(9999), RT_BITMAP, 1814},
+        {"unregistered name", "NOSUCHBITMAP", RT_BITMAP, 1814},
+        {"another type", MAKEINTRESOURCE(kGreysId), MAKEINTRESOURCE(3), 1813},
+        {"no name", nullptr, RT_BITMAP, 1813},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetLastError(0);
+        EXPECT_EQ(FindResource(nullptr, c.name, c.type), nullptr);
+        EXPECT_EQ(GetLastError(), c.error);
+    }
+    // Handles that are no resource give nothing back.
+    int notOne = 0;
+    EXPECT_EQ(SizeofResource(nullptr, nullptr), 0u);
+    EXPECT_EQ(SizeofResource(nullptr, reinterpret_cast<HRSRC>(&notOne)), 0u);
+    EXPECT_EQ(LoadResource(nullptr, reinterpret_cast<HRSRC>(&notOne)), nullptr);
+    EXPECT_EQ(LockResource(&notOne), nullptr);
+    EXPECT_EQ(LockResource(nullptr), nullptr);
 }
 
 TEST(BitmapResource, MappedBitmapTakesTheButtonColours)
@@ -250,6 +300,40 @@ TEST(BitmapResource, MappedBitmapTakesTheButtonColours)
     EXPECT_EQ(PixelOf(plain, 1, 0), RGB(128, 128, 128)) << "LoadBitmap maps nothing";
     CBitmap missing;
     EXPECT_FALSE(missing.LoadBitmap(9999));
+}
+
+} // namespace
+
+namespace {
+
+// The menus' check mark: a system bitmap, there without any resource of the program.
+TEST(BitmapResource, SystemCheckMarkIsAMonochromeMark)
+{
+    CBitmap check;
+    ASSERT_TRUE(check.Attach(::LoadBitmap(nullptr, MAKEINTRESOURCE(OBM_CHECK))));
+    BITMAP info{};
+    ASSERT_NE(check.GetBitmap(&info), 0);
+    EXPECT_EQ(info.bmWidth, 13);
+    EXPECT_EQ(info.bmHeight, 13);
+    EXPECT_EQ(info.bmBitsPixel, 1);
+    // One WORD per row, most significant bit leftmost, 1 = white: the border is white, the
+    // mark black.
+    std::vector<BYTE> bits(26);
+    ASSERT_EQ(check.GetBitmapBits(26, bits.data()), 26u);
+    int black = 0;
+    for (int y = 0; y < 13; ++y) {
+        const int row = (bits[2 * y] << 8) | bits[2 * y + 1];
+        for (int x = 0; x < 13; ++x) {
+            const bool isBlack = (row & (0x8000 >> x)) == 0;
+            black += isBlack ? 1 : 0;
+            if (y < 2 || y > 10 || x < 2 || x > 10) {
+                EXPECT_FALSE(isBlack) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GE(black, 15);
+    // Another name that nothing registered is still missing.
+    EXPECT_EQ(::LoadBitmap(nullptr, MAKEINTRESOURCE(32761)), nullptr);
 }
 
 } // namespace

@@ -324,6 +324,62 @@ TEST(BrushOrigin, ShiftsPatternAndHatchBrushes)
     EXPECT_EQ(hatchColumn(3), (hatchColumn(0) + 3) % 8);
 }
 
+// The brush origin is the device pixel where the pattern's first pixel lies, whatever the
+// logical coordinates: with one pixel set in an 8 × 8 pattern, that pixel repeats every 8
+// device pixels from the origin. A fill drawn into a memory bitmap standing for the screen area
+// from (left, top) lines up with the screen's when the bitmap's origin is (−left, −top) mod 8.
+TEST(BrushOrigin, NonZeroOriginPlacesTheFirstPatternPixel)
+{
+    // Bit 7 of the first row is the pattern's first pixel; the rest are background.
+    const WORD rows[8] = {0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    CBitmap pattern;
+    pattern.CreateBitmap(8, 8, 1, 1, rows);
+    CBrush brush;
+    brush.CreatePatternBrush(&pattern);
+    struct CCase
+    {
+        const char* name;
+        POINT origin;
+        POINT viewport;
+    };
+    const CCase cases[] = {
+        {"origin 3,5", {3, 5}, {0, 0}},
+        {"origin 7,1 under a moved viewport", {7, 1}, {-4, 6}},
+        {"origin 0,0 under a moved viewport", {0, 0}, {5, 2}},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCanvas canvas(24, 24);
+        canvas.dc.SetTextColor(kRed);
+        canvas.dc.SetBkColor(kWhite);
+        canvas.dc.SetViewportOrg(c.viewport.x, c.viewport.y);
+        canvas.dc.SetBrushOrg(c.origin.x, c.origin.y);
+        canvas.dc.FillRect(CRect(-c.viewport.x, -c.viewport.y, 24 - c.viewport.x,
+                                 24 - c.viewport.y), &brush);
+        canvas.dc.SetViewportOrg(0, 0);
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x) {
+                const bool first = (x - c.origin.x) % 8 == 0 && (y - c.origin.y) % 8 == 0;
+                ASSERT_EQ(canvas.dc.GetPixel(x, y), first ? kRed : kWhite) << x << "," << y;
+            }
+    }
+
+    const CRect area(13, 6, 40, 30);
+    CCanvas screen(48, 40);
+    screen.dc.SetTextColor(kRed);
+    screen.dc.SetBkColor(kWhite);
+    screen.dc.FillRect(area, &brush);
+    CCanvas memory(area.Width(), area.Height());
+    memory.dc.SetTextColor(kRed);
+    memory.dc.SetBkColor(kWhite);
+    memory.dc.SetBrushOrg(((-area.left) % 8 + 8) % 8, ((-area.top) % 8 + 8) % 8);
+    memory.dc.FillRect(CRect(0, 0, area.Width(), area.Height()), &brush);
+    for (int y = 0; y < area.Height(); ++y)
+        for (int x = 0; x < area.Width(); ++x)
+            ASSERT_EQ(memory.dc.GetPixel(x, y), screen.dc.GetPixel(area.left + x, area.top + y))
+                << x << "," << y;
+}
+
 // Fills under MM_ANISOTROPIC land where the extents map them. Window extent 10 × 10 onto a
 // viewport of 20 × 20 doubles: logical (1,1)–(3,3) covers device (2,2)–(6,6). A viewport
 // extent of 20 × −20 with its origin at (0, 40) flips y: the same rectangle covers device

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -214,6 +217,23 @@ TEST(TextAlign, ReferencePointPlacesTheText)
     }
 }
 
+// Right-to-left reading is kept as asked, and Latin text draws as it does without it.
+TEST(TextAlign, RightToLeftReadingKeepsLatinTextAsIs)
+{
+    for (const UINT align : {UINT(TA_LEFT | TA_TOP), UINT(TA_RIGHT | TA_BASELINE),
+                             UINT(TA_CENTER | TA_BOTTOM)}) {
+        SCOPED_TRACE(align);
+        CTextCanvas plain("Arial", 16), rtl("Arial", 16);
+        plain.dc.SetTextAlign(align);
+        rtl.dc.SetTextAlign(align | TA_RTLREADING);
+        EXPECT_EQ(rtl.dc.GetTextAlign(), align | TA_RTLREADING);
+        plain.dc.TextOut(150, 50, CString("Grid 12.5"));
+        rtl.dc.TextOut(150, 50, CString("Grid 12.5"));
+        EXPECT_FALSE(Ink(plain.Image()).isEmpty());
+        EXPECT_EQ(rtl.Image(), plain.Image());
+    }
+}
+
 // With TA_UPDATECP the current position is the reference point (the coordinates passed are
 // ignored) and moves: past left-aligned text, back to the start of right-aligned text, not at
 // all for centred text. Two "H" in a row then cover twice the advance.
@@ -381,5 +401,132 @@ TEST(TextMetrics, WidthFieldsAndLeading)
         } else {
             EXPECT_LT(canvas.dc.GetTextExtent("i", 1).cx, tm.tmAveCharWidth);
         }
+    }
+}
+
+namespace {
+
+// A font and a string, as a table row of the placement tests.
+struct CPlacedCase
+{
+    const char* face;
+    LONG height;          // LOGFONT height: negative for the character height, positive the cell
+    LONG weight;
+    bool italic;
+    int charExtra;
+    bool scaled;          // two logical units a device pixel (MM_ANISOTROPIC)
+    const char* text;     // UTF-8
+};
+
+const CPlacedCase kPlacedCases[] = {
+    {"Arial", -13, FW_NORMAL, false, 0, false, "AVAWAY To. 12.345,67"},
+    {"Arial", -13, FW_BOLD, false, 0, false, "ffi fl Wolf \xC3\xA9t\xC3\xA9"},    // "été"
+    {"Times New Roman", -16, FW_NORMAL, true, 0, false, "Yard LTA 0.25"},
+    {"Courier New", -12, FW_NORMAL, false, 0, false, "mono 1234 iiWW"},
+    {"Arial", 18, FW_NORMAL, false, 0, false, "Cell height 18"},
+    // Greek "αβγ Ωμέγα", Cyrillic "Журнал".
+    {"Arial", -15, FW_NORMAL, false, 0, false,
+     "\xCE\xB1\xCE\xB2\xCE\xB3 \xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 "
+     "\xD0\x96\xD1\x83\xD1\x80\xD0\xBD\xD0\xB0\xD0\xBB"},
+    {"Arial", -13, FW_NORMAL, false, 3, false, "Extra 7.5"},
+    {"Arial", -26, FW_NORMAL, false, 0, true, "Zoomed 50 %"},
+};
+
+// Text that keeps Qt's layout: a combining mark, Hebrew (drawn right to left), a tab.
+const CPlacedCase kShapedCases[] = {
+    {"Arial", -13, FW_NORMAL, false, 0, false, "Cafe\xCC\x81 12"},
+    {"Arial", -15, FW_NORMAL, false, 0, false, "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D 7"},
+    {"Arial", -13, FW_NORMAL, false, 0, false, "a\tb"},
+};
+
+// A 32-bit memory DC with the case's font and mapping; text in black without a background.
+struct CPlacedCanvas
+{
+    explicit CPlacedCanvas(const CPlacedCase& c)
+    {
+        dc.CreateCompatibleDC(nullptr);
+        bitmap.CreateBitmap(420, 60, 1, 32, nullptr);
+        dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, 420, 60, RGB(255, 255, 255));
+        if (c.scaled) {
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowExt(2, 2);
+            dc.SetViewportExt(1, 1);
+        }
+        LOGFONT lf{};
+        lf.lfHeight = c.height;
+        lf.lfWeight = c.weight;
+        lf.lfItalic = c.italic ? 1 : 0;
+        std::strncpy(lf.lfFaceName, c.face, LF_FACESIZE - 1);
+        font.CreateFontIndirect(&lf);
+        dc.SelectObject(&font);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextCharacterExtra(c.charExtra);
+    }
+    QImage Image() { return *ImageOfDC(dc); }
+    CDC dc;
+    CBitmap bitmap;
+    CFont font;
+};
+
+// The byte lengths of the UTF-8 characters of `text`.
+std::vector<int> CharacterLengths(const char* text)
+{
+    std::vector<int> lengths;
+    for (const char* p = text; *p != '\0';) {
+        const auto lead = static_cast<unsigned char>(*p);
+        const int n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+        lengths.push_back(n);
+        p += n;
+    }
+    return lengths;
+}
+
+} // namespace
+
+// Text is placed glyph by glyph at the advances GetTextExtent sums: the whole string drawn at
+// once gives the same pixels as each character drawn alone where the measured width of the
+// characters before it ends, and the width is the sum of the characters' widths (no kerning).
+TEST(PlacedText, DrawnWhereMeasured)
+{
+    for (const CPlacedCase& c : kPlacedCases) {
+        SCOPED_TRACE(std::string(c.face) + " " + c.text);
+        CPlacedCanvas whole(c), pieces(c);
+        const int length = static_cast<int>(std::strlen(c.text));
+        whole.dc.TextOut(4, 4, c.text, length);
+        int offset = 0, sum = 0;
+        for (const int n : CharacterLengths(c.text)) {
+            const int before = pieces.dc.GetTextExtent(c.text, offset).cx;
+            pieces.dc.TextOut(4 + before, 4, c.text + offset, n);
+            sum += pieces.dc.GetTextExtent(c.text + offset, n).cx;
+            offset += n;
+        }
+        EXPECT_EQ(whole.dc.GetTextExtent(c.text, length).cx, sum);
+        ASSERT_FALSE(Ink(whole.Image()).isEmpty());
+        EXPECT_EQ(whole.Image(), pieces.Image());
+    }
+}
+
+// Right-aligned text ends at the reference point, a measured width after where left-aligned
+// text would start; the current position moves by the same width. Placed or laid out by Qt.
+TEST(PlacedText, AlignmentUsesTheMeasuredWidth)
+{
+    std::vector<CPlacedCase> cases(std::begin(kPlacedCases), std::end(kPlacedCases));
+    cases.insert(cases.end(), std::begin(kShapedCases), std::end(kShapedCases));
+    for (const CPlacedCase& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " " + c.text);
+        CPlacedCanvas left(c), right(c);
+        const int length = static_cast<int>(std::strlen(c.text));
+        const int width = left.dc.GetTextExtent(c.text, length).cx;
+        left.dc.TextOut(4, 4, c.text, length);
+        right.dc.SetTextAlign(TA_RIGHT | TA_TOP);
+        right.dc.TextOut(4 + width, 4, c.text, length);
+        EXPECT_EQ(left.Image(), right.Image());
+
+        CPlacedCanvas moving(c);
+        moving.dc.SetTextAlign(TA_UPDATECP);
+        moving.dc.MoveTo(4, 4);
+        moving.dc.TextOut(0, 0, c.text, length);
+        EXPECT_EQ(moving.dc.GetCurrentPosition().x, 4 + width);
     }
 }

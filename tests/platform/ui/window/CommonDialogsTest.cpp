@@ -3,12 +3,16 @@
 #include "tests/support/ScriptedUiServices.h"
 #include "platform/win32/SysColors.h"
 
+#include "tests/support/TempDir.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -249,6 +253,35 @@ TEST(FolderDialog, ChosenFolderOrEmptyOnCancel)
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_STREQ(shown[0].title.GetString(), "Select the Data Folder");
     EXPECT_STREQ(shown[0].initialFolder.GetString(), "/data");
+}
+
+// "*.*" shows every file, as on Windows: names without a dot as well.
+TEST(FileDialog, StarDotStarPatternShowsEveryFile)
+{
+    struct Case
+    {
+        const char* patterns;
+        const char* qt;
+        const char* listed;
+    };
+    const Case cases[] = {
+        {"*.*", "*", "README data.log notes.csv"},
+        {"*.log;*.*", "*.log *", "README data.log notes.csv"},
+        {"*.log", "*.log", "data.log"},
+        {"*.csv; *.txt", "*.csv *.txt", "notes.csv"},
+    };
+    CTempDir dir;
+    for (const char* name : {"README", "data.log", "notes.csv"})
+        std::fclose(std::fopen((dir.Path() / name).c_str(), "w"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.patterns);
+        const CString qt = AfxFileDialogPatterns(c.patterns);
+        EXPECT_STREQ(qt.GetString(), c.qt);
+        const QStringList files = QDir(QString::fromStdString(dir.Path().string()))
+                                      .entryList(QString::fromUtf8(qt.GetString()).split(' '),
+                                                 QDir::Files, QDir::Name);
+        EXPECT_EQ(files.join(QLatin1Char(' ')).toStdString(), c.listed);
+    }
 }
 
 }  // namespace

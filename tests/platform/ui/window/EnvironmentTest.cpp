@@ -275,4 +275,21 @@ TEST(StandInModules, ExportsWorkThroughTheirRealTypes)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 }
 
+// Menus take their font from here: the dialogs' default face at 8 points.
+TEST(SystemParameters, NonClientMetricsGiveTheMenuFont)
+{
+    NONCLIENTMETRICS ncm{};
+    ncm.cbSize = sizeof ncm;
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0));
+    EXPECT_STREQ(ncm.lfMenuFont.lfFaceName, "MS Sans Serif");
+    EXPECT_EQ(ncm.lfMenuFont.lfHeight, -11);    // 8 points at 96 pixels per inch
+    EXPECT_EQ(ncm.lfMenuFont.lfWeight, FW_NORMAL);
+    EXPECT_EQ(ncm.iMenuHeight, GetSystemMetrics(SM_CYMENU));
+    EXPECT_EQ(ncm.cbSize, sizeof ncm);
+    // A caller that does not say how large its record is gets nothing.
+    NONCLIENTMETRICS unsized{};
+    EXPECT_FALSE(SystemParametersInfo(SPI_GETNONCLIENTMETRICS, 0, &unsized, 0));
+    EXPECT_EQ(unsized.lfMenuFont.lfHeight, 0);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/framework/Wnd.h"
 #include "platform/ui/window/WndQt.h"
+#include "tests/support/PaintSpy.h"
 #include "tests/support/VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -17,56 +18,13 @@
 
 namespace {
 
-// The paint spy: a window class that records each WM_PAINT's update region (read before
-// BeginPaint validates it), each WM_SIZE and each scroll message, then paints with an optional
-// test function.
-struct CSpy
+// A recorded update region as a QRegion, to compare with the expected one.
+QRegion RegionOf(const CPaintRegion& rects)
 {
-    std::vector<QRegion> paints;
-    std::vector<SIZE> sizes;
-    std::vector<std::pair<UINT, WPARAM>> scrolls;
-    std::function<void(HDC)> paint;
-};
-CSpy g_spy;
-
-LRESULT CALLBACK SpyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    switch (msg) {
-    case WM_PAINT: {
-        HRGN rgn = CreateRectRgn(0, 0, 0, 0);
-        GetUpdateRgn(hwnd, rgn, FALSE);
-        g_spy.paints.push_back(Gdi::Object(rgn, OBJ_REGION)->region);
-        DeleteObject(rgn);
-        PAINTSTRUCT ps{};
-        HDC hdc = BeginPaint(hwnd, &ps);
-        if (g_spy.paint)
-            g_spy.paint(hdc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_SIZE:
-        g_spy.sizes.push_back(SIZE{LOWORD(lParam), HIWORD(lParam)});
-        return 0;
-    case WM_VSCROLL:
-    case WM_HSCROLL:
-        g_spy.scrolls.emplace_back(msg, wParam);
-        return 0;
-    default:
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    }
-}
-
-const char* SpyClass()
-{
-    static const char* name = [] {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = &SpyProc;
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-        wc.lpszClassName = "PaintSpy";
-        RegisterClass(&wc);
-        return "PaintSpy";
-    }();
-    return name;
+    QRegion region;
+    for (const RECT& r : rects)
+        region += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    return region;
 }
 
 class Painting : public testing::Test
@@ -74,17 +32,17 @@ class Painting : public testing::Test
 protected:
     void SetUp() override
     {
-        g_spy = CSpy{};
-        m_hwnd = CreateWindowEx(0, SpyClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr,
+        PaintSpy() = CPaintSpyRecord{};
+        m_hwnd = CreateWindowEx(0, PaintSpyClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr,
                                 nullptr, nullptr, nullptr);
         ASSERT_NE(m_hwnd, nullptr);
         UpdateWindow(m_hwnd);
-        g_spy.paints.clear();
+        PaintSpy().paints.clear();
     }
     void TearDown() override
     {
         DestroyWindow(m_hwnd);
-        g_spy = CSpy{};
+        PaintSpy() = CPaintSpyRecord{};
     }
     QImage Grab() { return WidgetFromHandle(m_hwnd)->grab().toImage(); }
     static COLORREF At(const QImage& image, int x, int y)
@@ -261,7 +219,7 @@ TEST_F(Painting, ClientDcDrawingOutsidePaintShowsInGrab)
 
 TEST_F(Painting, PaintDcIsClippedToTheUpdateRegion)
 {
-    g_spy.paint = [](HDC hdc) {
+    PaintSpy().paint = [](HDC hdc) {
         RECT box{};
         EXPECT_EQ(GetClipBox(hdc, &box), SIMPLEREGION);
         EXPECT_EQ(CRect(box), CRect(10, 10, 30, 30));
@@ -273,7 +231,7 @@ TEST_F(Painting, PaintDcIsClippedToTheUpdateRegion)
     const RECT r{10, 10, 30, 30};
     InvalidateRect(m_hwnd, &r, FALSE);
     UpdateWindow(m_hwnd);
-    ASSERT_EQ(g_spy.paints.size(), 1u);
+    ASSERT_EQ(PaintSpy().paints.size(), 1u);
     EXPECT_EQ(Pixel(15, 15), kRed);
     EXPECT_EQ(Pixel(35, 35), kWhite);
     RECT update{};
@@ -307,7 +265,7 @@ TEST_F(Painting, SaveAndRestoreUndoIntersectClipRect)
 
 TEST_F(Painting, ScrollMovesPixelsChildrenAndPendingUpdate)
 {
-    HWND child = CreateWindowEx(0, SpyClass(), "", WS_CHILD | WS_VISIBLE, 10, 150, 20, 20,
+    HWND child = CreateWindowEx(0, PaintSpyClass(), "", WS_CHILD | WS_VISIBLE, 10, 150, 20, 20,
                                 m_hwnd, nullptr, nullptr, nullptr);
     ASSERT_NE(child, nullptr);
     UpdateWindow(m_hwnd);
@@ -334,13 +292,42 @@ TEST_F(Painting, ScrollMovesPixelsChildrenAndPendingUpdate)
     DestroyWindow(child);
 }
 
+// A hooked window records each paint's update region and still paints through its own procedure.
+TEST_F(Painting, HookRecordsEachPaintOfAnyWindow)
+{
+    Fill(0, 0, 200, 200, kRed);
+    std::vector<CPaintRegion> paints;
+    {
+        CPaintSpyHook hook(m_hwnd);
+        const RECT first{10, 20, 30, 40};
+        const RECT second{50, 60, 70, 80};
+        InvalidateRect(m_hwnd, &first, TRUE);
+        UpdateWindow(m_hwnd);
+        InvalidateRect(m_hwnd, &second, TRUE);
+        InvalidateRect(m_hwnd, &first, TRUE);
+        UpdateWindow(m_hwnd);
+        paints = hook.Paints();
+    }
+    ASSERT_EQ(paints.size(), 2u);
+    EXPECT_EQ(RegionOf(paints[0]), QRegion(10, 20, 20, 20));
+    EXPECT_EQ(RegionOf(paints[1]), QRegion(10, 20, 20, 20) + QRegion(50, 60, 20, 20));
+    EXPECT_EQ(CRect(BoundsOf(paints[1])), CRect(10, 20, 70, 80));
+    EXPECT_EQ(PaintSpy().paints.size(), 2u) << "the window's own procedure ran";
+    EXPECT_EQ(Pixel(15, 25), kWhite) << "erased by the window's own painting";
+
+    // Unhooked, its paints are no longer recorded by the hook, only by its class.
+    InvalidateRect(m_hwnd, nullptr, FALSE);
+    UpdateWindow(m_hwnd);
+    EXPECT_EQ(PaintSpy().paints.size(), 3u);
+}
+
 TEST_F(Painting, ScrollWithNothingPendingPaintsExactlyTheBand)
 {
     ScrollWindowEx(m_hwnd, 0, -20, nullptr, nullptr, nullptr, nullptr,
                    SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
     UpdateWindow(m_hwnd);
-    ASSERT_EQ(g_spy.paints.size(), 1u);
-    EXPECT_EQ(g_spy.paints[0], QRegion(0, 180, 200, 20));
+    ASSERT_EQ(PaintSpy().paints.size(), 1u);
+    EXPECT_EQ(RegionOf(PaintSpy().paints[0]), QRegion(0, 180, 200, 20));
 }
 
 // Scrolling a part of the client area by −20 vertically. The clip rectangle limits where pixels
@@ -481,11 +468,11 @@ TEST_F(Painting, ClipChangesOnAClientDc)
 TEST_F(Painting, ClipChangesInsideAPaintDc)
 {
     Fill(0, 0, 200, 200, kWhite);
-    g_spy.paint = [](HDC dc) { RunClipSteps(dc, 100, 100); };
+    PaintSpy().paint = [](HDC dc) { RunClipSteps(dc, 100, 100); };
     const RECT update{0, 0, 100, 100};
     InvalidateRect(m_hwnd, &update, FALSE);
     UpdateWindow(m_hwnd);
-    ASSERT_EQ(g_spy.paints.size(), 1u);
+    ASSERT_EQ(PaintSpy().paints.size(), 1u);
     EXPECT_EQ(Pixel(75, 50), kRed);
     EXPECT_EQ(Pixel(150, 50), kWhite) << "outside the update region";
 }
@@ -535,6 +522,31 @@ TEST(PaintDcClass, ClipsToTheUpdateRegionAndValidates)
     wnd.DestroyWindow();
 }
 
+// A framework window with its own message map is hooked the same way: the hook records the
+// update region and the window's OnPaint still paints it.
+TEST(PaintDcClass, HookedFrameworkWindowStillPaints)
+{
+    CPaintDcWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE,
+                             CRect(0, 0, 200, 200), nullptr, 0));
+    wnd.UpdateWindow();
+    wnd.m_paints = 0;
+    {
+        CPaintSpyHook hook(wnd.m_hWnd);
+        const CRect corner(150, 160, 190, 180);
+        wnd.InvalidateRect(&corner, FALSE);
+        wnd.UpdateWindow();
+        ASSERT_EQ(hook.Paints().size(), 1u);
+        EXPECT_EQ(CRect(BoundsOf(hook.Paints()[0])), corner);
+        EXPECT_EQ(wnd.m_paints, 1);
+        EXPECT_EQ(wnd.m_rcPaint, corner);
+    }
+    wnd.Invalidate(FALSE);
+    wnd.UpdateWindow();
+    EXPECT_EQ(wnd.m_paints, 2) << "the window's own procedure is back in place";
+    wnd.DestroyWindow();
+}
+
 TEST_F(Painting, SetRedrawFalseDropsInvalidation)
 {
     SendMessage(m_hwnd, WM_SETREDRAW, FALSE, 0);
@@ -570,10 +582,10 @@ void Queue(const std::vector<MSG>& script)
 
 TEST_F(Painting, OwnScrollBarShowsWithSizeAndTracksWithoutMovingItself)
 {
-    g_spy.sizes.clear();
+    PaintSpy().sizes.clear();
     ASSERT_TRUE(ShowScrollBar(m_hwnd, SB_VERT, TRUE));
-    ASSERT_FALSE(g_spy.sizes.empty()) << "WM_SIZE before ShowScrollBar returns";
-    EXPECT_EQ(g_spy.sizes.back().cx, 200 - GetSystemMetrics(SM_CXVSCROLL));
+    ASSERT_FALSE(PaintSpy().sizes.empty()) << "WM_SIZE before ShowScrollBar returns";
+    EXPECT_EQ(PaintSpy().sizes.back().cx, 200 - GetSystemMetrics(SM_CXVSCROLL));
 
     SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
     SetScrollInfo(m_hwnd, SB_VERT, &si, TRUE);
@@ -585,24 +597,24 @@ TEST_F(Painting, OwnScrollBarShowsWithSizeAndTracksWithoutMovingItself)
     // A click on the down arrow: SB_LINEDOWN, then SB_ENDSCROLL at release; no movement.
     Queue({MSG{m_hwnd, WM_LBUTTONUP, 0, MAKELPARAM(190, 195), 0, {}}});
     SendMessage(m_hwnd, WM_NCLBUTTONDOWN, HTVSCROLL, MAKELPARAM(barX, wr.top + 200 - 3));
-    ASSERT_EQ(g_spy.scrolls.size(), 2u);
-    EXPECT_EQ(LOWORD(g_spy.scrolls[0].second), SB_LINEDOWN);
-    EXPECT_EQ(LOWORD(g_spy.scrolls[1].second), SB_ENDSCROLL);
+    ASSERT_EQ(PaintSpy().scrolls.size(), 2u);
+    EXPECT_EQ(LOWORD(PaintSpy().scrolls[0].second), SB_LINEDOWN);
+    EXPECT_EQ(LOWORD(PaintSpy().scrolls[1].second), SB_ENDSCROLL);
     EXPECT_EQ(GetScrollPos(m_hwnd, SB_VERT), 0);
 
     // A thumb drag: positions while moving, then the final one.
-    g_spy.scrolls.clear();
+    PaintSpy().scrolls.clear();
     const int thumbY = bar + 4;    // the thumb starts right below the up arrow
     const int clientX = 200 - bar / 2 - bar;    // client coordinates of the capture window
     Queue({MSG{m_hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(clientX, thumbY + 40), 0, {}},
            MSG{m_hwnd, WM_LBUTTONUP, 0, MAKELPARAM(clientX, thumbY + 40), 0, {}}});
     SendMessage(m_hwnd, WM_NCLBUTTONDOWN, HTVSCROLL, MAKELPARAM(barX, wr.top + thumbY));
-    ASSERT_EQ(g_spy.scrolls.size(), 3u);
-    EXPECT_EQ(LOWORD(g_spy.scrolls[0].second), SB_THUMBTRACK);
-    EXPECT_GT(HIWORD(g_spy.scrolls[0].second), 0);
-    EXPECT_EQ(LOWORD(g_spy.scrolls[1].second), SB_THUMBPOSITION);
-    EXPECT_EQ(HIWORD(g_spy.scrolls[1].second), HIWORD(g_spy.scrolls[0].second));
-    EXPECT_EQ(LOWORD(g_spy.scrolls[2].second), SB_ENDSCROLL);
+    ASSERT_EQ(PaintSpy().scrolls.size(), 3u);
+    EXPECT_EQ(LOWORD(PaintSpy().scrolls[0].second), SB_THUMBTRACK);
+    EXPECT_GT(HIWORD(PaintSpy().scrolls[0].second), 0);
+    EXPECT_EQ(LOWORD(PaintSpy().scrolls[1].second), SB_THUMBPOSITION);
+    EXPECT_EQ(HIWORD(PaintSpy().scrolls[1].second), HIWORD(PaintSpy().scrolls[0].second));
+    EXPECT_EQ(LOWORD(PaintSpy().scrolls[2].second), SB_ENDSCROLL);
     EXPECT_EQ(GetScrollPos(m_hwnd, SB_VERT), 0) << "the bar never moves itself";
 }
 

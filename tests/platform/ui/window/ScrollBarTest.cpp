@@ -223,8 +223,10 @@ TEST_F(ScrollBars, ThumbDragSendsTrackThenPositionThenEnd)
                                     MAKEWPARAM(SB_ENDSCROLL, 0)},
                                    bar.m_hWnd),
                              c.name);
-        ASSERT_FALSE(g_host.trackPos.empty());
+        ASSERT_EQ(g_host.trackPos.size(), 3u);
         EXPECT_EQ(g_host.trackPos[0], c.expected) << "during SB_THUMBTRACK";
+        // The owner still reads where the drag ended while it handles the end.
+        EXPECT_EQ(g_host.trackPos[1], c.expected) << "during SB_THUMBPOSITION";
         EXPECT_EQ(bar.GetScrollPos(), 0);
         bar.DestroyWindow();
     }

@@ -1,5 +1,6 @@
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/WinUser.h"
+#include "platform/ui/window/WndQt.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/VirtualClock.h"
 
@@ -88,6 +89,38 @@ TEST_F(Timers, WindowTimerCoalescesAndRepeatedIdReplaces)
     // A window's timers die with it.
     DestroyWindow(hwnd);
     EXPECT_FALSE(KillTimer(hwnd, 7));
+}
+
+// The test hook fails one SetTimer of the window named per call, and no other window's;
+// nothing is scheduled by a failed call.
+TEST_F(Timers, FailNextSetTimerFailsOncePerCallForThatWindowOnly)
+{
+    const char* cls = CMessageRecorder::RegisterClass("TimerFailWnd", 0);
+    const HWND failing = CreateWindowEx(0, cls, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                        nullptr, nullptr);
+    const HWND other = CreateWindowEx(0, cls, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                      nullptr, nullptr);
+    CMessageRecorder rec;
+    rec.Name(failing, "failing");
+    rec.Watch({WM_TIMER});
+    FailNextSetTimer(failing);
+    FailNextSetTimer(failing);
+    ASSERT_EQ(SetTimer(other, 3, 100, nullptr), 3u);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        SetLastError(0);
+        EXPECT_EQ(SetTimer(failing, 3, 100, nullptr), 0u);
+        EXPECT_EQ(GetLastError(), DWORD{ERROR_NOT_ENOUGH_MEMORY});
+    }
+    m_clock.Advance(100);
+    AfxPumpPendingMessages();
+    rec.ExpectSequence({}, "the failed timer never fires");
+    EXPECT_EQ(SetTimer(failing, 3, 100, nullptr), 3u);
+    m_clock.Advance(100);
+    AfxPumpPendingMessages();
+    rec.ExpectSequence({{"failing", WM_TIMER, kParams | kPosted, 3, 0}}, "the next one works");
+    DestroyWindow(failing);
+    DestroyWindow(other);
 }
 
 } // namespace

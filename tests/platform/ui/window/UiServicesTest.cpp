@@ -2,10 +2,14 @@
 
 #include "platform/ui/framework/MessageLoop.h"
 #include "tests/support/ScriptedUiServices.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/VirtualClock.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +116,37 @@ TEST(ScriptedUiServicesHold, BoxWaitsForReleaseOrToken)
     EXPECT_EQ(answers[1], IDNO);
     EXPECT_EQ(ui.Shown().size(), 2u);
     EXPECT_EQ(clock.Now(), 0u);
+}
+
+// A box whose owner window is destroyed while the box is up (the splash window ends itself
+// from a timer) closes with it, as Cancel, instead of being freed twice.
+TEST(QtMessageBox, OwnerDestroyedWhileTheBoxIsUpClosesIt)
+{
+    IUiServices* previous = AfxSetUiServices(nullptr);
+    const char* cls = CMessageRecorder::RegisterClass("BoxOwnerTest", 0);
+    const HWND owner = ::CreateWindowEx(0, cls, "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                        200, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    bool destroyedWhileUp = false;
+    QTimer::singleShot(0, [&]() {
+        destroyedWhileUp = QApplication::activeModalWidget() != nullptr;
+        ::DestroyWindow(owner);
+    });
+    // Only a failure gets here: a box that outlived its owner is closed so the test ends. The
+    // timer ends with the test, so it never closes a later test's dialog.
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, []() {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    rescue.start(5000);
+    const int answer = AfxGetUiServices()->MessageBox(owner, "Text", "Caption", MB_OKCANCEL);
+    EXPECT_TRUE(destroyedWhileUp);
+    EXPECT_EQ(answer, IDCANCEL);
+    EXPECT_FALSE(::IsWindow(owner));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    AfxSetUiServices(previous);
 }
 
 }

@@ -1,0 +1,255 @@
+// The CSV import of CLoggerData: the header lines into the data set's fields, then the records
+// (CTimestampTOUArray) and the ".log" file.
+
+#include "data/LoggerData.h"
+
+#include "data/CsvImportSink.h"
+#include "data/CsvImportText.h"
+#include "data/CsvLineReader.h"
+#include "platform/core/Archive.h"
+#include "platform/core/File.h"
+#include "platform/core/FileSystemCalls.h"
+#include "platform/core/MemFile.h"
+#include "platform/core/TextCodec.h"
+#include "resources/resource.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kHeaderLines = 10;
+
+// The text after the first skip bytes of a label's rest ("one more character" and the like).
+std::string_view After(std::string_view rest, std::size_t skip)
+{
+    return rest.substr(std::min(skip, rest.size()));
+}
+
+CString DecodeValue(std::string_view value)
+{
+    return FileTextDecode(reinterpret_cast<const BYTE*>(value.data()), value.size());
+}
+
+// "%d/%d/%d %d:%d:%d" as month, day, year, hour, minute, second; the year in two digits, up to
+// 90 in this century. False unless every number is there and they make a record time.
+bool ParseResetTime(std::string_view text, LONG& time)
+{
+    int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
+    std::size_t pos = 0;
+    auto literal = [&](char c) {
+        if (pos < text.size() && text[pos] == c) {
+            ++pos;
+            return true;
+        }
+        return false;
+    };
+    if (!ScanCsvInt(text, pos, month) || !literal('/') || !ScanCsvInt(text, pos, day) ||
+        !literal('/') || !ScanCsvInt(text, pos, year) || !ScanCsvInt(text, pos, hour) ||
+        !literal(':') || !ScanCsvInt(text, pos, minute) || !literal(':') ||
+        !ScanCsvInt(text, pos, second))
+        return false;
+    // The export writes the year with two digits; a longer one is no year of that form.
+    if (year < 0 || year > 99)
+        return false;
+    year += year <= 90 ? 2000 : 1900;
+    return CsvRecordTime(year, month, day, hour, minute, second, time);
+}
+
+} // namespace
+
+BOOL CLoggerData::ImportCsv(const CString& csvPath, const CString& logPath, ICsvImportSink& sink)
+{
+    CFile csv;
+    if (!csv.Open(csvPath, CFile::modeRead | CFile::shareExclusive)) {
+        CString text;
+        text.Format(IDS_FILE_IS_OPEN, csvPath.GetString());
+        sink.ReportFailure(text);
+        return FALSE;
+    }
+    Reset();
+    CCsvLineReader reader(csv);
+    if (!ReadCsvHeader(reader, csvPath, sink))
+        return FALSE;
+    if (!m_records.ImportCsvRecords(reader, csvPath, sink)) {
+        m_records.RemoveAll();
+        return FALSE;
+    }
+    // The CSV file, only read, closes when it goes: nothing of it can be lost in its close.
+    return StoreCsvImport(logPath, sink);
+}
+
+BOOL CLoggerData::ReadCsvHeader(CCsvLineReader& file, const CString& path, ICsvImportSink& sink)
+{
+    int counted = 0;
+    std::string_view line;
+    for (int lineNumber = 1; lineNumber <= kHeaderLines; ++lineNumber) {
+        switch (file.ReadLine(line)) {
+        case CCsvLineReader::Result::line:
+            break;
+        case CCsvLineReader::Result::tooLong:
+            sink.ReportFailure(CsvLineMessage(IDS_CSV_LINE_INVALID, lineNumber, path));
+            return FALSE;
+        default:
+            sink.ReportFailure(CsvReadErrorMessage(path));
+            return FALSE;
+        }
+        line = CsvCutTrailingCommas(line);
+
+        if (CsvStartsWithDigit(line)) {
+            if (lineNumber == 1) {
+                CString text;
+                text.Format(IDS_CSV_HEADER_MISSING, path.GetString());
+                sink.ReportFailure(text);
+                return FALSE;
+            }
+            return TRUE;    // a shorter header: data starts here
+        }
+
+        std::string_view rest;
+        switch (MatchCsvHeaderLabel(line, rest)) {
+        case CsvHeaderLabel::serialNumber:
+            m_serialNumber = DecodeValue(After(rest, 1));
+            break;
+        case CsvHeaderLabel::description:
+            m_description = DecodeValue(After(rest, 1));
+            break;
+        case CsvHeaderLabel::connectedLoad:
+            m_connectedLoadKW = static_cast<float>(ScanCsvDouble(After(rest, 1)));
+            break;
+        case CsvHeaderLabel::energyCost:
+            m_energyCost = static_cast<float>(ScanCsvDouble(After(rest, 2)));
+            break;
+        case CsvHeaderLabel::loggerReset: {
+            LONG reset = 0;
+            if (!ParseResetTime(After(rest, 1), reset)) {
+                sink.ReportFailure(CsvLineMessage(IDS_CSV_TIME_INVALID, lineNumber, path));
+                return FALSE;
+            }
+            m_resetTime = CTime(static_cast<time_t>(reset));
+            break;
+        }
+        case CsvHeaderLabel::totalTimeSinceReset:
+            break;
+        case CsvHeaderLabel::onTimeSinceReset:
+            // Hours with two decimals: cutting 4.10 * 10 would give 40.
+            m_onTimeSinceReset =
+                static_cast<int>(std::lround(ScanCsvDouble(After(rest, 2)) * 10.0));
+            break;
+        case CsvHeaderLabel::none:
+            if (!line.empty())
+                continue;    // a line of its own: not counted
+            break;
+        }
+        ++counted;
+    }
+
+    if (counted != kHeaderLines) {
+        CString text;
+        text.Format(IDS_CSV_HEADER_COUNT, counted, kHeaderLines);
+        sink.ReportFailure(text);
+        return FALSE;
+    }
+    switch (file.ReadLine(line)) {
+    case CCsvLineReader::Result::line:
+        return CheckCsvDataLine(line, sink);
+    case CCsvLineReader::Result::tooLong:
+        sink.ReportFailure(
+            CsvLineMessage(IDS_CSV_LINE_INVALID, file.GetLineNumber(), path));
+        return FALSE;
+    default:
+        sink.ReportFailure(CsvReadErrorMessage(path));
+        return FALSE;
+    }
+}
+
+BOOL CLoggerData::CheckCsvDataLine(std::string_view line, ICsvImportSink& sink)
+{
+    const auto commas = std::count(line.begin(), line.end(), ',');
+    UINT failure = 0;
+    if (commas > 3) {
+        failure = IDS_CSV_TIME_SERIES_DATA;
+    } else if (commas < 3) {
+        failure = IDS_CSV_UNKNOWN_DATA;
+    } else {
+        const std::size_t second = line.find(',', line.find(',') + 1);
+        const char next = second + 1 < line.size() ? line[second + 1] : '\0';
+        const bool letter = (next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z');
+        if (!letter)
+            failure = IDS_CSV_LOAD_PROFILE_DATA;
+    }
+    if (failure == 0)
+        return TRUE;
+    CString text;
+    text.LoadString(failure);
+    sink.ReportFailure(text);
+    return FALSE;
+}
+
+BOOL CLoggerData::StoreCsvImport(const CString& logPath, ICsvImportSink& sink)
+{
+    auto report = [&](const CString& text) {
+        sink.ReportFailure(text);
+        return FALSE;
+    };
+    auto writeFailure = [&]() {
+        CString text;
+        text.LoadString(IDS_CSV_COULD_NOT_OPEN_FILE);
+        return report(text + ": " + logPath);
+    };
+
+    // The whole image first: nothing touches the disk unless it could be made.
+    std::vector<BYTE> image;
+    try {
+        CMemFile memory;
+        CArchive ar(&memory, CArchive::store);
+        Store(ar);
+        ar.Close();
+        image.resize(static_cast<std::size_t>(memory.GetLength()));
+        memory.SeekToBegin();
+        memory.Read(image.data(), static_cast<UINT>(image.size()));
+    } catch (CException* e) {
+        e->Delete();
+        return writeFailure();
+    }
+
+    // A temporary beside the target, renamed over it once complete and synced: a failure at
+    // any step leaves the target as it was and no temporary behind.
+    IFileSystemCalls& calls = FileSystemCalls();
+    const std::string target(logPath.GetString());
+    std::string temp = TemporaryPatternBeside(target);
+    const int fd = calls.MakeTemp(temp.data());
+    if (fd < 0)
+        return writeFailure();
+    std::error_code error;
+    const auto existing = std::filesystem::status(target, error).permissions();
+    const mode_t mode = !error && existing != std::filesystem::perms::unknown
+                            ? static_cast<mode_t>(existing)
+                            : DefaultFileMode();
+    calls.SetMode(fd, mode);    // mkstemp's 0600 costs nothing the user had; the import goes on
+    bool written = true;
+    for (std::size_t done = 0; written && done < image.size();) {
+        const ssize_t n = calls.Write(fd, image.data() + done, image.size() - done);
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n == 0 || errno != EINTR)
+            written = false;
+    }
+    written = written && calls.Sync(fd) == 0;
+    written = calls.Close(fd) == 0 && written;
+    if (!written) {
+        calls.Remove(temp.c_str());
+        return writeFailure();
+    }
+    if (calls.Rename(temp.c_str(), target.c_str()) != 0) {
+        calls.Remove(temp.c_str());
+        CString text;
+        text.Format(IDS_CSV_TARGET_NOT_REPLACED, logPath.GetString());
+        return report(text);
+    }
+    return TRUE;
+}

@@ -1,0 +1,454 @@
+#include "frame/ChildFrame.h"
+
+#include "app/services/ApplicationServices.h"
+#include "app/services/UserMessages.h"
+#include "app/services/ValuesPCSetup.h"
+#include "data/LoggerDataDoc.h"
+#include "data/RateSchedule.h"
+#include "frame/DialogAggregationAskCreate.h"
+#include "frame/DialogBarLogger.h"
+#include "frame/DialogBarRateSchedule.h"
+#include "frame/DialogBarWithBLP.h"
+#include "frame/DialogBarWithBucket.h"
+#include "frame/DialogBarWithBucketAndZoom.h"
+#include "frame/DialogBarWithZoom.h"
+#include "frame/DialogRemoveFromAggregation.h"
+#include "frame/TreeViewAggregationFiles.h"
+#include "frame/ViewAnalysisPending.h"
+#include "frame/ViewDefault.h"
+#include "frame/ViewNoAggregation.h"
+#include "platform/core/File.h"
+#include "platform/ui/framework/CreateContext.h"
+#include "platform/ui/framework/Document.h"
+#include "platform/ui/framework/MessageMap.h"
+#include "platform/ui/framework/View.h"
+#include "platform/ui/framework/WinApp.h"
+#include "platform/ui/window/UiServices.h"
+#include "resources/resource.h"
+
+IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
+
+BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
+    ON_WM_CREATE()
+    ON_COMMAND_RANGE(kFirstAnalysis, kLastAnalysis, OnSelectAnalysisCommand)
+    ON_COMMAND(ID_ADD_DATA_FILES, OnAddDataFiles)
+    ON_COMMAND(ID_REMOVE_DATA_FILES, OnRemoveDataFiles)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+    ON_MESSAGE(UM_SELECT_ANALYSIS, OnSelectAnalysis)
+    ON_MESSAGE(UM_BUCKET_SIZE, OnBucketSizeChanged)
+    ON_MESSAGE(UM_ZOOM, OnZoomChanged)
+    ON_MESSAGE(UM_LP_PERIOD, OnLPPeriodChanged)
+    ON_MESSAGE(UM_LP_DAYS, OnLPDaysChanged)
+    ON_MESSAGE(UM_RS_PERIOD, OnRSPeriodChanged)
+    ON_MESSAGE(UM_RELAY_TO_VIEW, OnRelayToView)
+    ON_MESSAGE(UM_HIDE_BARS, OnHideDialogBars)
+    ON_MESSAGE(UM_SHOW_BAR, OnShowDialogBar)
+    ON_MESSAGE(UM_FILE_SELECTION, OnFileSelectionChanged)
+END_MESSAGE_MAP()
+
+int CChildFrame::s_nChildFrames = 0;
+
+namespace {
+
+// The analyses and their views: until the analysis views exist each shows the pending
+// placeholder, except the transition table of several members, which has no view at all.
+struct AnalysisRow
+{
+    int command;
+    CRuntimeClass* one;
+    CRuntimeClass* several;
+    int barID;
+    BOOL needsSchedule;    // for one file: a rate-schedule file must be current
+};
+
+const AnalysisRow* FindAnalysis(int command)
+{
+    static const AnalysisRow kRows[] = {
+        {ID_ANALYSIS_SUMMARY, RUNTIME_CLASS(CViewAnalysisPending),
+         RUNTIME_CLASS(CViewAnalysisPending), IDW_BAR_LOGGER, FALSE},
+        {ID_ANALYSIS_TRANSITIONS, RUNTIME_CLASS(CViewAnalysisPending),
+         RUNTIME_CLASS(CViewNoAggregation), IDW_BAR_LOGGER, FALSE},
+        {ID_ANALYSIS_ON_TIME_GRAPH, RUNTIME_CLASS(CViewAnalysisPending),
+         RUNTIME_CLASS(CViewAnalysisPending), IDW_BAR_ZOOM, FALSE},
+        {ID_ANALYSIS_LP_DATA, RUNTIME_CLASS(CViewAnalysisPending),
+         RUNTIME_CLASS(CViewAnalysisPending), IDW_BAR_BLP, FALSE},
+        {ID_ANALYSIS_TS_DATA, RUNTIME_CLASS(CViewAnalysisPending),
+         RUNTIME_CLASS(CViewAnalysisPending), IDW_BAR_BUCKET, FALSE},
+        {ID_ANALYSIS_TS_GRAPH, RUNTIME_CLASS(CViewAnalysisPending),
+         RUNTIME_CLASS(CViewAnalysisPending), IDW_BAR_BUCKET_ZOOM, FALSE},
+        {ID_ANALYSIS_LP_GRAPH, RUNTIME_CLASS(CViewAnalysisPending),
+         RUNTIME_CLASS(CViewAnalysisPending), IDW_BAR_BLP, FALSE},
+        {ID_ANALYSIS_RS_SUMMARY, RUNTIME_CLASS(CViewAnalysisPending),
+         RUNTIME_CLASS(CViewAnalysisPending), IDW_BAR_RATE_SCHEDULE, TRUE},
+        {ID_ANALYSIS_RS_GRAPH, RUNTIME_CLASS(CViewAnalysisPending),
+         RUNTIME_CLASS(CViewAnalysisPending), IDW_BAR_ZOOM, TRUE},
+    };
+    for (const AnalysisRow& row : kRows) {
+        if (row.command == command)
+            return &row;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CChildFrame::CChildFrame()
+{
+    m_pBars = {new CDialogBarLogger, new CDialogBarWithBucket, new CDialogBarWithZoom,
+               new CDialogBarWithBLP, new CDialogBarRateSchedule,
+               new CDialogBarWithBucketAndZoom};
+    ++s_nChildFrames;
+}
+
+CChildFrame::~CChildFrame()
+{
+    for (CDialogBarLogger*& bar : m_pBars) {
+        delete bar;
+        bar = nullptr;
+    }
+    // The last frame of the last document: the no-document menu comes back.
+    if (--s_nChildFrames == 0)
+        GetApplicationServices()->RebuildToolsMenu();
+}
+
+BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs)
+{
+    return CMDIChildWnd::PreCreateWindow(cs);
+}
+
+int CChildFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CMDIChildWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    for (CDialogBarLogger* bar : m_pBars) {
+        if (bar != nullptr && !bar->CreateBar(this))
+            return -1;
+    }
+    HideDialogBars();
+    return 0;
+}
+
+BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
+{
+    IApplicationServices* services = GetApplicationServices();
+    // A file named on the command line opens in a frame of a known size; it is shown
+    // maximised, and this is where it returns to when restored.
+    if (services->GetStartupFileFlag() != 0)
+        MoveWindow(CRect(0, 0, 1110, 465));
+    if (!m_wndSplitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST))
+        return FALSE;
+    const BOOL right =
+        m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(CViewDefault), CSize(0, 0), pContext);
+    const BOOL left = m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CTreeViewAggregationFiles),
+                                               CSize(lpcs->cx / 6, 0), pContext);
+    PostMessage(UM_SELECT_ANALYSIS, kNone, 0);
+    return right && left;
+}
+
+BOOL CChildFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    // The analysis view comes first, whether or not it has the focus; print preview is the
+    // frame's, which hides the bar before the view previews.
+    if (nID != ID_FILE_PRINT_PREVIEW) {
+        if (CWnd* pane = m_wndSplitter.m_hWnd != nullptr ? m_wndSplitter.GetPane(0, 1) : nullptr;
+            pane != nullptr && pane->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+            return TRUE;
+    }
+    return CMDIChildWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+CRuntimeClass* CChildFrame::GetAnalysisViewClass(int nCommand, BOOL bSeveral, int* pBarID)
+{
+    const AnalysisRow* row = FindAnalysis(nCommand);
+    if (pBarID != nullptr)
+        *pBarID = row != nullptr ? row->barID : kNone;
+    if (row == nullptr)
+        return nullptr;
+    if (bSeveral)
+        return row->several;
+    if (row->needsSchedule && GetApplicationServices()->GetRateSchedulePath().IsEmpty()) {
+        // Reading a chosen file makes it the current schedule.
+        CRateSchedule schedule;
+        if (!schedule.ReadFile())
+            return nullptr;
+    }
+    return row->one;
+}
+
+CRuntimeClass* CChildFrame::GetAnalysisViewClass(int nCommand, BOOL bSeveral)
+{
+    return GetAnalysisViewClass(nCommand, bSeveral, nullptr);
+}
+
+void CChildFrame::SwitchAnalysis(int nCommand, BOOL bForce)
+{
+    if (nCommand < kFirstAnalysis || nCommand > kLastAnalysis)
+        return;
+    if (nCommand != m_nCurrentAnalysis || bForce)
+        ReplaceView(nCommand);
+    if (s_nChildFrames == 1 && m_nFirstShow != 0) {
+        m_nFirstShow = 0;
+        // The document's menu has just replaced the no-document one.
+        GetApplicationServices()->RebuildToolsMenu();
+        MDIMaximize();
+        // The main frame names the document while its child is maximised.
+        OnUpdateFrameTitle(TRUE);
+    }
+}
+
+void CChildFrame::ReplaceView(int nCommand)
+{
+    if (m_wndSplitter.m_hWnd == nullptr)
+        return;
+    CWnd* left = m_wndSplitter.GetPane(0, 0);
+    CWnd* right = m_wndSplitter.GetPane(0, 1);
+    CDocument* doc = GetActiveDocument();
+    if (left == nullptr || right == nullptr || doc == nullptr)
+        return;
+
+    int barID = kNone;
+    CRuntimeClass* viewClass = GetAnalysisViewClass(
+        nCommand, m_parameters.m_fileSelection.IsMultipleSelection(), &barID);
+    if (viewClass == nullptr)
+        return;
+    m_nCurrentAnalysis = nCommand;
+
+    CView* active = GetActiveView();
+    const bool wasActive = active == nullptr || active == right;
+
+    // The document would close with its last view; the tree still shows it, but a frame with
+    // one pane must not lose its document while the pane is replaced.
+    const BOOL autoDelete = doc->m_bAutoDelete;
+    doc->m_bAutoDelete = FALSE;
+    CRect rect;
+    right->GetWindowRect(&rect);
+    m_wndSplitter.DeleteView(0, 1);
+    doc->m_bAutoDelete = autoDelete;
+
+    CCreateContext context;
+    context.m_pNewViewClass = viewClass;
+    context.m_pCurrentDoc = doc;
+    context.m_pCurrentFrame = this;
+    if (!m_wndSplitter.CreateView(0, 1, viewClass, rect.Size(), &context))
+        return;
+    auto* view = dynamic_cast<CView*>(m_wndSplitter.GetPane(0, 1));
+    if (view == nullptr)
+        return;
+
+    ShowDialogBar(barID, TRUE);
+    m_wndSplitter.ScreenToClient(&rect);
+    view->MoveWindow(&rect, TRUE);
+    if (wasActive)
+        SetActiveView(view);
+    view->SendMessage(UM_PARAMETERS_CHANGED, reinterpret_cast<WPARAM>(&m_parameters), 0);
+    InitialUpdateFrame(doc, TRUE);
+}
+
+void CChildFrame::HideDialogBars()
+{
+    for (CDialogBarLogger* bar : m_pBars) {
+        if (bar != nullptr && bar->m_hWnd != nullptr)
+            ShowControlBar(bar, FALSE, TRUE);
+    }
+}
+
+CDialogBarLogger* CChildFrame::FindDialogBar(int nBarID)
+{
+    CDialogBarLogger* found = nullptr;
+    for (CDialogBarLogger* bar : m_pBars) {
+        if (bar != nullptr && bar->GetBarID() == nBarID)
+            found = bar;
+    }
+    return found;
+}
+
+void CChildFrame::ShowDialogBar(int nBarID, BOOL bForce)
+{
+    if (nBarID == m_nCurrentBarID && !bForce)
+        return;
+    HideDialogBars();
+    CDialogBarLogger* bar = FindDialogBar(nBarID);
+    if (bar == nullptr || bar->m_hWnd == nullptr) {
+        m_nCurrentBarID = kNone;
+        return;
+    }
+    m_nCurrentBarID = nBarID;
+    bar->LoadValues(&m_parameters);
+    ShowControlBar(bar, TRUE, TRUE);
+    bar->SetAnalysis(m_nCurrentAnalysis);
+}
+
+void CChildFrame::CopyAnalysisState(CChildFrame* pOther)
+{
+    if (pOther == nullptr || pOther == this)
+        return;
+    m_parameters = pOther->m_parameters;
+    ShowDialogBar(pOther->m_nCurrentBarID, TRUE);
+    SwitchAnalysis(pOther->m_nCurrentAnalysis, FALSE);
+    if (CWnd* tree = m_wndSplitter.m_hWnd != nullptr ? m_wndSplitter.GetPane(0, 0) : nullptr)
+        tree->PostMessage(UM_FILE_SELECTION,
+                          reinterpret_cast<WPARAM>(&m_parameters.m_fileSelection), 0);
+}
+
+BOOL CChildFrame::PostCommandToView(int nCommand)
+{
+    CWnd* view = m_wndSplitter.m_hWnd != nullptr ? m_wndSplitter.GetPane(0, 1) : nullptr;
+    if (view == nullptr)
+        return FALSE;
+    return view->PostMessage(WM_COMMAND, static_cast<WPARAM>(nCommand), 0);
+}
+
+LRESULT CChildFrame::OnSelectAnalysis(WPARAM wParam, LPARAM)
+{
+    const int command = static_cast<int>(wParam);
+    if (command != kNone) {
+        SwitchAnalysis(command, FALSE);
+        return 0;
+    }
+    if (m_nCurrentAnalysis != kNone) {
+        SwitchAnalysis(m_nCurrentAnalysis, TRUE);
+        return 0;
+    }
+    IApplicationServices* services = GetApplicationServices();
+    if (services->GetStartupFileFlag() != 0) {
+        SwitchAnalysis(ID_ANALYSIS_TRANSITIONS, TRUE);
+        services->SetStartupFileFlag(0);
+        return 0;
+    }
+    const CValuesPCSetup values;
+    SwitchAnalysis(values.GetReportID(), TRUE);
+    return 0;
+}
+
+void CChildFrame::OnSelectAnalysisCommand(UINT nID)
+{
+    if (static_cast<int>(nID) == m_nCurrentAnalysis) {
+        AfxMessageBox(IDS_ANALYSIS_ALREADY_ACTIVE);
+        return;
+    }
+    SwitchAnalysis(static_cast<int>(nID), FALSE);
+}
+
+void CChildFrame::ParameterChanged(int& field, UINT message, WPARAM value)
+{
+    field = static_cast<int>(value);
+    if (CWnd* view = m_wndSplitter.m_hWnd != nullptr ? m_wndSplitter.GetPane(0, 1) : nullptr)
+        view->PostMessage(message, value, 1);
+}
+
+LRESULT CChildFrame::OnBucketSizeChanged(WPARAM wParam, LPARAM)
+{
+    ParameterChanged(m_parameters.m_nBucketSizeID, UM_BUCKET_SIZE, wParam);
+    return 0;
+}
+
+LRESULT CChildFrame::OnZoomChanged(WPARAM wParam, LPARAM)
+{
+    ParameterChanged(m_parameters.m_nZoomID, UM_ZOOM, wParam);
+    return 0;
+}
+
+LRESULT CChildFrame::OnLPPeriodChanged(WPARAM wParam, LPARAM)
+{
+    ParameterChanged(m_parameters.m_nPeriodID, UM_LP_PERIOD, wParam);
+    return 0;
+}
+
+LRESULT CChildFrame::OnLPDaysChanged(WPARAM wParam, LPARAM)
+{
+    ParameterChanged(m_parameters.m_nDaysID, UM_LP_DAYS, wParam);
+    return 0;
+}
+
+LRESULT CChildFrame::OnRSPeriodChanged(WPARAM wParam, LPARAM)
+{
+    ParameterChanged(m_parameters.m_nRSPeriodID, UM_RS_PERIOD, wParam);
+    return 0;
+}
+
+LRESULT CChildFrame::OnRelayToView(WPARAM wParam, LPARAM lParam)
+{
+    if (CWnd* view = m_wndSplitter.m_hWnd != nullptr ? m_wndSplitter.GetPane(0, 1) : nullptr)
+        view->PostMessage(static_cast<UINT>(wParam), static_cast<WPARAM>(lParam), 1);
+    return 0;
+}
+
+LRESULT CChildFrame::OnHideDialogBars(WPARAM, LPARAM)
+{
+    HideDialogBars();
+    return 0;
+}
+
+LRESULT CChildFrame::OnShowDialogBar(WPARAM, LPARAM)
+{
+    ShowDialogBar(m_nCurrentBarID, TRUE);
+    return 0;
+}
+
+LRESULT CChildFrame::OnFileSelectionChanged(WPARAM wParam, LPARAM)
+{
+    const auto* list = reinterpret_cast<const CFileSelectionList*>(wParam);
+    if (list == nullptr)
+        return 0;
+    m_parameters.m_fileSelection = *list;
+    CRuntimeClass* several = GetAnalysisViewClass(m_nCurrentAnalysis, TRUE);
+    CRuntimeClass* one = GetAnalysisViewClass(m_nCurrentAnalysis, FALSE);
+    if (several != nullptr && one != nullptr &&
+        CString(several->m_lpszClassName) == one->m_lpszClassName) {
+        if (CWnd* view = m_wndSplitter.m_hWnd != nullptr ? m_wndSplitter.GetPane(0, 1) : nullptr)
+            view->PostMessage(UM_PARAMETERS_CHANGED, reinterpret_cast<WPARAM>(&m_parameters), 1);
+        return 0;
+    }
+    SwitchAnalysis(m_nCurrentAnalysis, TRUE);
+    return 0;
+}
+
+void CChildFrame::OnFilePrintPreview()
+{
+    HideDialogBars();
+    // A view without a preview (the placeholders) would never ask for its bar back, and the
+    // bar would stay hidden: such a view counts as a failed post.
+    CWnd* view = m_wndSplitter.m_hWnd != nullptr ? m_wndSplitter.GetPane(0, 1) : nullptr;
+    AFX_CMDHANDLERINFO handler{};
+    const bool previews = view != nullptr &&
+                          view->OnCmdMsg(ID_FILE_PRINT_PREVIEW, CN_COMMAND, nullptr, &handler);
+    if (!previews || !PostCommandToView(ID_FILE_PRINT_PREVIEW))
+        ShowDialogBar(m_nCurrentBarID, TRUE);
+}
+
+void CChildFrame::OnAddDataFiles()
+{
+    auto* doc = dynamic_cast<CLoggerDataDoc*>(GetActiveDocument());
+    if (doc == nullptr)
+        return;
+    if (doc->IsCombined()) {
+        int count = 0;
+        CString reportedName;
+        doc->CombineFiles(count, reportedName);
+        return;
+    }
+    CDialogAggregationAskCreate ask(TRUE, this);
+    if (ask.DoModal() != IDOK)
+        return;
+    if (CWnd* main = AfxGetMainWnd())
+        main->PostMessage(WM_COMMAND, ID_CREATE_COMBINED_FILE, 0);
+}
+
+void CChildFrame::OnRemoveDataFiles()
+{
+    auto* doc = dynamic_cast<CLoggerDataDoc*>(GetActiveDocument());
+    if (doc == nullptr)
+        return;
+    if (!doc->IsCombined()) {
+        AfxMessageBox(IDS_NOT_COMBINED);
+        return;
+    }
+    CDialogRemoveFromAggregation remove(doc, this);
+    if (remove.DoModal() != IDOK || !remove.GetDeleteFile())
+        return;
+    // The windows close first, as asked; a file that cannot go (one never saved has no path)
+    // then reports its error through the framework's handling of the command.
+    const CString path = doc->GetPathName();
+    doc->CloseAllViews();
+    CFile::Remove(path);
+}

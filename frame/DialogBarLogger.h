@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/widgets/ComboBoxAnalysis.h"
+#include "platform/ui/framework/DialogBar.h"
+
+class CParametersForView;
+
+// The dialog bar of a child frame for the analyses that take no parameter: the analysis box
+// only. The other bars derive from it and add the boxes of their parameters. A bar shows its
+// frame's parameters (LoadValues) and posts the user's choices up to the frame, which stores
+// them and tells the view. The child frame owns its six bars.
+class CDialogBarLogger : public CDialogBar
+{
+    DECLARE_DYNAMIC(CDialogBarLogger)
+
+public:
+    CDialogBarLogger();
+    explicit CDialogBarLogger(int nBarID);
+    ~CDialogBarLogger() override;
+
+    // Creates the bar's window over the frame from the bar's template.
+    virtual BOOL CreateBar(CWnd* pParent);
+    // Shows the parameters in the bar's boxes; the base has none.
+    virtual void LoadValues(const CParametersForView* pParameters);
+
+    BOOL CreateFromTemplate(CWnd* pParent, int nTemplate, int nBarID);
+    void SetAnalysis(int nCommand);
+    int GetBarID() const { return m_nBarID; }
+    CComboBoxAnalysis& GetAnalysisBox() { return m_comboAnalysis; }
+
+protected:
+    afx_msg LRESULT OnComboSelection(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRelayToView(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+    int m_nBarID;
+    CComboBoxAnalysis m_comboAnalysis;
+};

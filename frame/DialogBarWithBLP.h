@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/widgets/ComboBoxBucket.h"
+#include "app/widgets/ComboBoxDaysLP.h"
+#include "app/widgets/ComboBoxPeriodLP.h"
+#include "frame/DialogBarLogger.h"
+
+// The bar of the load profiles: the analysis, the bucket size, the period and the days.
+class CDialogBarWithBLP : public CDialogBarLogger
+{
+    DECLARE_DYNAMIC(CDialogBarWithBLP)
+
+public:
+    CDialogBarWithBLP();
+
+    BOOL CreateBar(CWnd* pParent) override;
+    void LoadValues(const CParametersForView* pParameters) override;
+
+protected:
+    CComboBoxBucket m_comboBucket;
+    CComboBoxPeriodLP m_comboPeriod;
+    CComboBoxDaysLP m_comboDays;
+};

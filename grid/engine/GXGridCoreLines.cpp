@@ -1,0 +1,287 @@
+#include "grid/engine/GXGridCore.h"
+
+#include "grid/engine/GXDrawingAndFormatting.h"
+#include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXProperties.h"
+#include "platform/ui/framework/Bitmap.h"
+#include "platform/ui/framework/Brush.h"
+#include "platform/ui/framework/DC.h"
+#include "platform/ui/framework/Pen.h"
+
+#include <algorithm>
+#include <memory>
+
+// Grid lines, cell borders, brush fills and the GDI objects cached for them. Lines are filled
+// rectangles rather than pen strokes, except hairlines and dashed lines without an interior.
+
+namespace {
+
+COLORREF Resolved(COLORREF color)
+{
+    return GXColorResolved(GXEncodeColor(color));
+}
+
+} // namespace
+
+CBrush* CGXGridCore::LookupBrush(const CGXBrush& brush)
+{
+    // Deliberate: the style word is part of the key. A solid and a pattern brush can share
+    // the first two words (setting a colour keeps an old pattern index), and sharing one GDI
+    // brush would draw the solid interior as the pattern.
+    const GXBrushKey key{{brush.GetWord(0), brush.GetWord(1), brush.GetWord(2)}};
+    const UINT hash = key.dw[0] ^ key.dw[1] ^ key.dw[2];
+    CBrush* cached = nullptr;
+    if (m_brushCache.Lookup(key, hash, cached) && cached != nullptr &&
+        cached->GetSafeHandle() != nullptr)
+        return cached;
+    if (cached == nullptr)
+        cached = new CBrush;
+    m_brushCache.FindOrAdd(key, hash)->value = cached;
+    return cached->CreateBrushIndirect(&brush.GetLogBrush()) ? cached : nullptr;
+}
+
+CPen* CGXGridCore::LookupPen(const CGXPen& pen)
+{
+    const GXBYTE8 key{pen.GetWord(0), pen.GetWord(1)};
+    void* cached = nullptr;
+    if (m_penCache.Lookup(key, cached) && cached != nullptr &&
+        static_cast<CPen*>(cached)->GetSafeHandle() != nullptr)
+        return static_cast<CPen*>(cached);
+    // Geometric pens with square caps, so a dashed line ends where a filled band would.
+    const LOGPEN& lp = pen.GetLogPen();
+    LOGBRUSH lb{};
+    lb.lbStyle = BS_SOLID;
+    lb.lbColor = lp.lopnColor;
+    auto made = std::make_unique<CPen>();
+    if (!made->CreatePen(static_cast<int>(PS_GEOMETRIC | PS_ENDCAP_SQUARE | lp.lopnStyle),
+                         std::max(1, static_cast<int>(lp.lopnWidth.x)), &lb))
+        return nullptr;    // not cached: the pen draws nothing
+    delete static_cast<CPen*>(cached);
+    m_penCache.SetAt(key, made.get());
+    return made.release();
+}
+
+void CGXGridCore::FreeBrushAndPenCaches()
+{
+    for (POSITION pos = m_brushCache.GetStartPosition(); pos != nullptr;)
+        delete m_brushCache.GetNext(pos)->value;
+    m_brushCache.RemoveAll();
+    for (POSITION pos = m_penCache.GetStartPosition(); pos != nullptr;) {
+        GXBYTE8 key;
+        void* pen = nullptr;
+        m_penCache.GetNextAssoc(pos, key, pen);
+        delete static_cast<CPen*>(pen);
+    }
+    m_penCache.RemoveAll();
+}
+
+void CGXGridCore::DrawBrushRect(CDC* pDC, const CRect& rect, const CGXBrush& brush)
+{
+    if (brush.GetStyle() == BS_HOLLOW) {
+        GridFillRect(pDC, &rect, brush.GetBkColor());
+        return;
+    }
+    CBrush* gdiBrush = LookupBrush(brush);
+    if (gdiBrush == nullptr)
+        return;
+    if (brush.GetStyle() == BS_PATTERN && pDC->IsPrinting()) {
+        // Printer drivers disagree on pattern brushes: the pattern is drawn on a bitmap first.
+        CDC memDC;
+        CBitmap bitmap;
+        if (!memDC.CreateCompatibleDC(pDC) ||
+            !bitmap.CreateCompatibleBitmap(pDC, rect.Width(), rect.Height()))
+            return;
+        CBitmap* oldBitmap = memDC.SelectObject(&bitmap);
+        memDC.SetTextColor(brush.GetColor());
+        memDC.SetBkColor(brush.GetBkColor());
+        memDC.SetBkMode(OPAQUE);
+        const CRect local(0, 0, rect.Width(), rect.Height());
+        memDC.FillRect(&local, gdiBrush);
+        pDC->StretchBlt(rect.left, rect.top, rect.Width(), rect.Height(), &memDC, 0, 0,
+                        rect.Width(), rect.Height(), SRCCOPY);
+        memDC.SelectObject(oldBitmap);
+        return;
+    }
+    const COLORREF oldBack = pDC->SetBkColor(brush.GetBkColor());
+    const COLORREF oldText = pDC->SetTextColor(brush.GetColor());
+    const int oldMode = pDC->SetBkMode(OPAQUE);
+    pDC->FillRect(&rect, gdiBrush);
+    pDC->SetBkMode(oldMode);
+    pDC->SetTextColor(oldText);
+    pDC->SetBkColor(oldBack);
+}
+
+CRect& CGXGridCore::SubtractBorders(CRect& rectResult, const CRect& rect, const CGXStyle& style,
+                                    BOOL bGridLines)
+{
+    rectResult = rect;
+    if (bGridLines && style.GetIncludeDraw3dFrame() && style.GetDraw3dFrame() != 0)
+        rectResult.DeflateRect(1, 1);
+    const CGXProperties* properties = GetParamProperties();
+    const BOOL vertLines = properties != nullptr && properties->GetDisplayVertLines();
+    const BOOL horzLines = properties != nullptr && properties->GetDisplayHorzLines();
+    const BOOL leftTop = m_pParam == nullptr || m_pParam->m_nGridLineStyle == 0;
+    struct Side
+    {
+        int side;
+        LONG RECT::*edge;
+        int direction;    // +1 moves the edge inwards by growing it
+        BOOL lines;
+        BOOL owns;
+    };
+    const Side sides[] = {
+        {CGXStyle::sideLeft, &RECT::left, 1, vertLines, leftTop},
+        {CGXStyle::sideRight, &RECT::right, -1, vertLines, !leftTop},
+        {CGXStyle::sideTop, &RECT::top, 1, horzLines, leftTop},
+        {CGXStyle::sideBottom, &RECT::bottom, -1, horzLines, !leftTop},
+    };
+    for (const Side& s : sides) {
+        if (style.HasBorder(s.side)) {
+            // A null-style border neither draws nor leaves a grid line: the side stays.
+            const CGXPen pen = style.GetBorders(s.side);
+            if (pen.GetStyle() != PS_NULL)
+                rectResult.*s.edge += s.direction * std::max(1, pen.GetWidth());
+        } else if (bGridLines && s.lines && s.owns) {
+            rectResult.*s.edge += s.direction;
+        }
+    }
+    return rectResult;
+}
+
+void CGXGridCore::DrawGridLines(CDC* pDC, int x, int y, int dx, int dy, int nDirection,
+                                ROWCOL /*nIndex*/, UINT flags)
+{
+    const CGXProperties* properties = GetParamProperties();
+    const BOOL blackWhite = IsPrintingBlackWhite();
+    auto color = [&](int index) {
+        if (blackWhite)
+            return RGB(0, 0, 0);
+        return properties != nullptr ? Resolved(properties->GetColor(index)) : RGB(0, 0, 0);
+    };
+    const CRect band(x, y, x + dx, y + dy);
+    if (flags & (8 | 4)) {
+        pDC->InvertRect(&band);
+    } else if (flags & 2) {
+        GridFillRect(pDC, &band, color(0));
+        pDC->SetBkMode(OPAQUE);
+        CPen pen;
+        if (pen.CreatePen(static_cast<int>(m_nPrintLineStyle), 1,
+                          blackWhite ? RGB(0, 0, 0) : color(3))) {
+            CPen* oldPen = pDC->SelectObject(&pen);
+            pDC->MoveTo(x, y);
+            if (nDirection == 1)
+                pDC->LineTo(x, y + dy);
+            else
+                pDC->LineTo(x + dx, y);
+            pDC->SelectObject(oldPen);
+        }
+    } else if (flags & 1) {
+        GridFillRect(pDC, &band, color(2));
+    } else if (pDC->IsPrinting()) {
+        if (CBrush* brush = LookupBrush(CGXBrush(BS_SOLID, color(0), 0)))
+            pDC->FillRect(&band, brush);
+    } else {
+        GridFillRectBySize(pDC, x, y, dx, dy, color(0));
+    }
+}
+
+CRect CGXGridCore::CalcLinesRect(CRect& rect, int nDirection, ROWCOL nIndex)
+{
+    CRect grid;
+    GetGridRect(&grid);
+    // With lines at each cell's right and bottom the line before a position is the previous
+    // cell's last pixel; with lines at the left and top the band reaches one pixel further,
+    // to close the last cell.
+    const BOOL leftTop = m_pParam == nullptr || m_pParam->m_nGridLineStyle == 0;
+    const int before = nIndex == 0 ? 0 : (nDirection == 2 ? SumVisibleRowHeights(0, nIndex - 1)
+                                                          : SumVisibleColWidths(0, nIndex - 1));
+    const int at = before - (leftTop ? 0 : 1);
+    if (nDirection == 2) {
+        const int width = std::min(SumVisibleColWidths(0, GetIndexFromCol(GetColCount()),
+                                                       grid.Width()),
+                                   grid.Width()) +
+                          (leftTop ? 1 : 0);
+        rect.SetRect(grid.left, grid.top + at, grid.left + width, grid.top + at + 1);
+    } else {
+        const int height = std::min(SumVisibleRowHeights(0, GetIndexFromRow(GetRowCount()),
+                                                         grid.Height()),
+                                    grid.Height()) +
+                           (leftTop ? 1 : 0);
+        rect.SetRect(grid.left + at, grid.top, grid.left + at + 1, grid.top + height);
+    }
+    return rect;
+}
+
+void CGXGridCore::DrawLinesInRange(CDC* pDC, int nDirection, ROWCOL nIndex, UINT flags)
+{
+    CRect band;
+    CalcLinesRect(band, nDirection, nIndex);
+    DrawGridLines(pDC, band.left, band.top, band.Width(), band.Height(), nDirection, nIndex,
+                  flags);
+}
+
+void CGXGridCore::DrawBorder(const CGXPen& pen, const CRect& rect, int side, CDC* pDC,
+                             const CGXBrush* pInterior)
+{
+    if (pen.GetStyle() == PS_NULL)
+        return;
+    const int a = std::max(1, pen.GetWidth());
+    const BOOL blackWhite = IsPrintingBlackWhite();
+    const COLORREF penColor = blackWhite ? RGB(0, 0, 0) : pen.GetColor();
+    const LONG l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
+
+    if (pDC->IsPrinting() && pen.GetStyle() == PS_SOLID && pen.GetWidth() == 0) {
+        // A hairline on paper: a cosmetic pen line along the side.
+        CPen hairline;
+        if (!hairline.CreatePen(PS_SOLID, 0, penColor))
+            return;
+        CPen* oldPen = pDC->SelectObject(&hairline);
+        const POINT from[] = {{l, t}, {r - 1, t}, {l, t}, {l, b - 1}};
+        const POINT to[] = {{l, b}, {r - 1, b}, {r, t}, {r, b - 1}};
+        pDC->MoveTo(from[side]);
+        pDC->LineTo(to[side]);
+        pDC->SelectObject(oldPen);
+        return;
+    }
+
+    const CRect bands[] = {CRect(l, t, l + a, b), CRect(r - a, t, r, b), CRect(l, t, r, t + a),
+                           CRect(l, b - a, r, b)};
+    const CRect& band = bands[side];
+    CGXBrush patternBrush;
+    const BOOL horizontal = side == CGXStyle::sideTop || side == CGXStyle::sideBottom;
+    if (pInterior != nullptr &&
+        pen.GetPatternBrush(patternBrush, *pInterior, horizontal, blackWhite)) {
+        DrawBrushRect(pDC, band, patternBrush);
+    } else if (a > 1 || pen.GetStyle() == PS_SOLID) {
+        if (pDC->IsPrinting()) {
+            if (CBrush* brush = LookupBrush(CGXBrush(BS_SOLID, penColor, 0)))
+                pDC->FillRect(&band, brush);
+        } else {
+            GridFillRectBySize(pDC, band.left, band.top, band.Width(), band.Height(), penColor);
+        }
+    } else {
+        CGXPen drawn = pen;
+        if (blackWhite)
+            drawn.SetColor(RGB(0, 0, 0));
+        CPen* gdiPen = LookupPen(drawn);
+        if (gdiPen == nullptr)
+            return;
+        CPen* oldPen = pDC->SelectObject(gdiPen);
+        const POINT from[] = {{l, t}, {r - 1, t}, {l, t}, {l, b - 1}};
+        const POINT to[] = {{l, b - 1}, {r - 1, b - 1}, {r - 1, t}, {r - 1, b - 1}};
+        pDC->MoveTo(from[side]);
+        pDC->LineTo(to[side]);
+        pDC->SelectObject(oldPen);
+    }
+}
+
+void CGXGridCore::DrawCellBorders(CDC* pDC, const CRect& rect, const CGXStyle& style)
+{
+    if (!style.GetIncludeBorders())
+        return;
+    const CGXBrush* interior = style.GetIncludeInterior() ? &style.GetInterior() : nullptr;
+    for (int side : {CGXStyle::sideTop, CGXStyle::sideBottom, CGXStyle::sideLeft,
+                     CGXStyle::sideRight})
+        if (style.HasBorder(side))
+            DrawBorder(style.GetBorders(side), rect, side, pDC, interior);
+}

@@ -1,0 +1,250 @@
+#!/usr/bin/env python3
+"""The installed program on a desktop.
+
+  desktop_test.py install BUILD   the install rules into a staging folder: launcher and icons
+  desktop_test.py screen BUILD    the staged program on a real X server (Xvfb, no window manager)
+
+Closes with the plain "N passed, N failed" line."""
+import ctypes
+import os
+import re
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+PREFIX = "/usr"
+ICON_SIZES = (16, 32, 48, 256)
+INSTANCE_NAME = "CSVARN_TORVELLAN_EVENT_319454F1"
+
+failures = []
+
+
+def die_with_this_test():
+    """Run in each child before it starts: the kernel kills it when this test ends, however
+    it ends (a time-out of the runner included), so no process is left behind."""
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)    # PR_SET_PDEATHSIG
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAILED:", what, flush=True)
+    return condition
+
+
+def stage(build, destdir):
+    """cmake --install of the build into destdir with the prefix /usr."""
+    env = dict(os.environ, DESTDIR=destdir)
+    subprocess.run(["cmake", "--install", build, "--prefix", PREFIX], env=env, check=True,
+                   stdout=subprocess.DEVNULL)
+
+
+def png_size(path):
+    """Width and height from a PNG's IHDR: signature (8 bytes), chunk length (4), "IHDR" (4),
+    then width and height as big-endian 32-bit numbers."""
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+        return None
+    return struct.unpack(">II", head[16:24])
+
+
+def test_install(build):
+    with tempfile.TemporaryDirectory() as destdir:
+        stage(build, destdir)
+        root = destdir + PREFIX
+        program = root + "/bin/torvellan"
+        check(os.access(program, os.X_OK), "bin/torvellan is an executable")
+        launcher = root + "/share/applications/torvellan.desktop"
+        check(os.path.isfile(launcher), "the launcher is installed")
+        result = subprocess.run(["desktop-file-validate", launcher], capture_output=True, text=True)
+        check(result.returncode == 0, "desktop-file-validate accepts the launcher: " +
+              result.stdout + result.stderr)
+        with open(launcher, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+        for line in ("[Desktop Entry]", "Type=Application", "Name=Torvellan",
+                     "Exec=/usr/bin/torvellan %f", "Icon=torvellan", "Terminal=false",
+                     "Categories=Utility;"):
+            check(line in lines, "the launcher holds " + line)
+        check(not any(l.startswith("MimeType=") for l in lines), "the launcher names no file type")
+        for n in ICON_SIZES:
+            icon = f"{root}/share/icons/hicolor/{n}x{n}/apps/torvellan.png"
+            check(png_size(icon) == (n, n), f"the {n}x{n} icon is {n} pixels square")
+
+
+class Screen:
+    """Xvfb on a display number of its own choosing (-displayfd), stopped by its process id."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-br",
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=die_with_this_test)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 30
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            ready, _, _ = select.select([read_end], [], [], 0.5)
+            if ready:
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    break
+                number += chunk
+        os.close(read_end)
+        if not number.strip():
+            self.stop()
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+def windows(display):
+    """Named windows of the root tree: name -> (width, height, x, y)."""
+    out = subprocess.run(["xwininfo", "-root", "-tree"], env=dict(os.environ, DISPLAY=display),
+                         capture_output=True, text=True).stdout
+    found = {}
+    for m in re.finditer(r'^\s*0x[0-9a-f]+ "(.*)":.*?\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)', out, re.M):
+        found[m.group(1)] = tuple(int(m.group(i)) for i in range(2, 6))
+    return found
+
+
+def screenshot(display):
+    """The root window as rows of (r, g, b), decoded from xwd's dump: a header of big-endian
+    32-bit fields (header size, version 7, format 2 = ZPixmap, depth, width, height, x offset,
+    byte order, bitmap unit, bit order, pad, bits per pixel, bytes per line, visual class, red,
+    green and blue masks, bits per rgb, colormap entries, colour count, ...), the window name,
+    the colours (12 bytes each), then the pixels."""
+    data = subprocess.run(["xwd", "-root", "-silent"], env=dict(os.environ, DISPLAY=display),
+                          capture_output=True, check=True).stdout
+    header = struct.unpack(">25I", data[:100])
+    (size, _, fmt, _, width, height, _, order, _, _, _, bpp, stride, _, rmask, gmask, bmask,
+     _, _, ncolors) = header[:20]
+    if fmt != 2 or bpp != 32:
+        raise RuntimeError(f"unexpected xwd format {fmt}, {bpp} bits")
+    pixels = data[size + 12 * ncolors:]
+    unpack = "<" if order == 0 else ">"
+
+    def channel(value, mask):
+        shift = (mask & -mask).bit_length() - 1
+        return (value & mask) >> shift
+
+    rows = []
+    for y in range(height):
+        line = struct.unpack_from(f"{unpack}{width}I", pixels, y * stride)
+        rows.append([(channel(v, rmask), channel(v, gmask), channel(v, bmask)) for v in line])
+    return rows
+
+
+def save_png(rows, path):
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    raw = b"".join(b"\x00" + bytes(c for p in row for c in p) for row in rows)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" +
+                chunk(b"IHDR", struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def status_bar_shown(rows):
+    """The status bar: at least two thirds of x 200-823, y 756-767 in the button grey. The
+    frame fills the 1024 x 768 screen (maximised, no window manager, so no borders or title
+    bar); the bar is at least 12 pixels high at the bottom, and "Ready" lies left of x 200."""
+    area = [rows[y][x] for y in range(756, 768) for x in range(200, 824)]
+    grey = sum(1 for p in area if p == (192, 192, 192))
+    return grey * 3 >= len(area) * 2
+
+
+def test_screen(build):
+    probe = os.path.join(build, "tests", "app", "torvellan_close_probe")
+    with tempfile.TemporaryDirectory() as scratch:
+        destdir = scratch + "/stage"
+        stage(build, destdir)
+        home, runtime, config = (scratch + "/home", scratch + "/run", scratch + "/config")
+        for folder in (home, runtime, config):
+            os.makedirs(folder, mode=0o700)
+        screen = Screen()
+        program = None
+        last = None
+        try:
+            env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": screen.display,
+                   "QT_QPA_PLATFORM": "xcb", "HOME": home, "XDG_RUNTIME_DIR": runtime,
+                   "TORVELLAN_CONFIG_DIR": config}
+            # The launcher's Exec line with %f standing for no file.
+            log = open(scratch + "/program.log", "w+")
+            program = subprocess.Popen([destdir + PREFIX + "/bin/torvellan"], env=env,
+                                       stdout=log, stderr=subprocess.STDOUT,
+                                       preexec_fn=die_with_this_test)
+            # First run (no "Position"): the frame is maximised over the work area, here the
+            # whole screen. Its title ends in a blank, as the frame's title does before a
+            # document names itself after it.
+            title = "Torvellan 11 "
+            deadline = time.monotonic() + 30
+            geometry = None
+            while time.monotonic() < deadline and program.poll() is None:
+                geometry = windows(screen.display).get(title)
+                if geometry == (1024, 768, 0, 0):
+                    break
+                time.sleep(0.1)
+            check(geometry == (1024, 768, 0, 0),
+                  f'a window "{title}" at 1024x768+0+0 (found {geometry})')
+            shown = False
+            while time.monotonic() < deadline and program.poll() is None:
+                last = screenshot(screen.display)
+                if status_bar_shown(last):
+                    shown = True
+                    break
+                time.sleep(0.2)
+            check(shown, "the grey status bar along the bottom of the screen")
+            # TODO: with the main window's documents and the Transition Data Points
+            # placeholder, start with a fixture file for %f and probe the placeholder's line.
+
+            # Closed as a user closes it, through the instance channel.
+            closed = subprocess.run([probe], env=env, timeout=30).returncode
+            check(closed == 0, f"the close probe handed WM_CLOSE over (exit {closed})")
+            try:
+                check(program.wait(10) == 0, "the program exits 0 within 10 s of the close")
+            except subprocess.TimeoutExpired:
+                check(False, "the program exits within 10 s of the close")
+        finally:
+            if failures and program is not None:
+                log.seek(0)
+                print("program exit:", program.poll(), "output:", log.read()[-2000:])
+                print("Xvfb", screen.display, "exit:", screen.process.poll())
+            if failures and last is not None:
+                path = os.path.abspath("desktop-screen-failure.png")
+                save_png(last, path)
+                print("last screenshot:", path)
+            if program is not None and program.poll() is None:
+                program.kill()
+                program.wait()
+            screen.stop()
+        check(screen.process.poll() is not None and program.poll() is not None,
+              "no process is left")
+
+
+def main():
+    case, build = sys.argv[1], os.path.abspath(sys.argv[2])
+    tests = {"install": test_install, "screen": test_screen}
+    tests[case](build)
+    print(f"{0 if failures else 1} passed, {1 if failures else 0} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,669 @@
+#include "frame/ChildFrame.h"
+
+#include "app/services/UserMessages.h"
+#include "app/services/ValuesPCSetup.h"
+#include "app/widgets/SubclassWnd.h"
+#include "data/DataDocumentDialogs.h"
+#include "data/RateSchedule.h"
+#include "frame/DialogBarLogger.h"
+#include "frame/DialogBarRateSchedule.h"
+#include "frame/TreeViewAggregationFiles.h"
+#include "frame/ViewAnalysisPending.h"
+#include "frame/ViewDefault.h"
+#include "frame/ViewNoAggregation.h"
+#include "platform/core/StringTable.h"
+#include "platform/ui/framework/ComboBox.h"
+#include "platform/ui/framework/MDIFrameWnd.h"
+#include "platform/ui/framework/MultiDocTemplate.h"
+#include "platform/ui/framework/WinApp.h"
+#include "platform/win32/SysColors.h"
+#include "resources/resource.h"
+#include "tests/frame/DataDocs.h"
+#include "tests/frame/DialogDriver.h"
+#include "tests/frame/FrameServices.h"
+#include "tests/frame/LocaleItems.h"
+#include "tests/support/RecordingDC.h"
+#include "tests/support/ScriptedUiServices.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/VirtualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kTestMainFrame = 7300;
+constexpr UINT kTestDocType = 7301;
+
+const StringResource kTestStrings[] = {
+    {kTestMainFrame, "Frame Test"},
+    {kTestDocType, "\nLog\nLog\nLog Files (*.log)\n.log\n\n"},
+};
+
+// The main window: counts the combined-file commands the child frame hands up.
+class CChildTestMainFrame : public CMDIFrameWnd
+{
+public:
+    int m_createCombined = 0;
+
+protected:
+    afx_msg void OnCreateCombined() { ++m_createCombined; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CChildTestMainFrame, CMDIFrameWnd)
+    ON_COMMAND(ID_CREATE_COMBINED_FILE, OnCreateCombined)
+END_MESSAGE_MAP()
+
+class CChildTestApp : public CWinApp
+{
+public:
+    CChildTestApp() : CWinApp("ChildFrameTest") { SetRegistryKey("VARN"); }
+};
+
+// The PC Setup defaults new frames start with.
+struct Defaults
+{
+    int report = ID_ANALYSIS_SUMMARY;
+    int bucket = 2;
+    int period = 0;
+    int days = 0;
+    int zoom = 0;
+};
+
+class ChildFrame : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AfxRegisterStringResources(kTestStrings);
+        SaveDefaults(Defaults{});
+        m_template = new CMultiDocTemplate(kTestDocType, RUNTIME_CLASS(CLoggerDataDoc),
+                                           RUNTIME_CLASS(CChildFrame),
+                                           RUNTIME_CLASS(CViewDefault));
+        m_app.AddDocTemplate(m_template);
+        m_main = new CChildTestMainFrame;
+        ASSERT_TRUE(m_main->LoadFrame(kTestMainFrame));
+        m_app.m_pMainWnd = m_main;
+        m_main->MoveWindow(0, 0, 1200, 800);
+        m_main->ShowWindow(SW_SHOW);
+    }
+    void TearDown() override
+    {
+        if (m_app.m_pMainWnd != nullptr)
+            m_app.m_pMainWnd->DestroyWindow();
+        AfxPumpPendingMessages();
+        m_app.m_pMainWnd = nullptr;
+        for (auto& doc : m_docs)
+            m_template->RemoveDocument(doc.get());
+    }
+    static void SaveDefaults(const Defaults& d)
+    {
+        CValuesPCSetup values;
+        values.m_nReportID = d.report;
+        values.m_nBucketSizeID = d.bucket;
+        values.m_nPeriodID = d.period;
+        values.m_nDaysID = d.days;
+        values.m_nZoomID = d.zoom;
+        values.Save();
+    }
+    // Opens a frame on the document as the template does and lets its first analysis come.
+    CChildFrame* Open(CLoggerDataDoc* doc)
+    {
+        CFrameWnd* frame = m_template->CreateNewFrame(doc, nullptr);
+        if (frame == nullptr)
+            return nullptr;
+        m_template->InitialUpdateFrame(frame, doc, TRUE);
+        AfxPumpPendingMessages();
+        return dynamic_cast<CChildFrame*>(frame);
+    }
+    CLoggerDataDoc* Keep(std::unique_ptr<CLoggerDataDoc> doc)
+    {
+        m_template->AddDocument(doc.get());
+        m_docs.push_back(std::move(doc));
+        return m_docs.back().get();
+    }
+    CChildFrame* OpenSingle()
+    {
+        auto doc = SingleDoc("A123.log", MakeData("A123", Minutes(5)));
+        doc->SetTitle("A123.log");
+        return Open(Keep(std::move(doc)));
+    }
+    CChildFrame* OpenCombined()
+    {
+        return Open(Keep(CombinedDoc({{"A.log", MakeData("A1", Minutes(3))},
+                                      {"B.log", MakeData("B2", Minutes(3))},
+                                      {"C.log", MakeData("C3", Minutes(3))}})));
+    }
+    static CWnd* RightPane(CChildFrame* frame) { return frame->GetSplitter().GetPane(0, 1); }
+    static CTreeViewAggregationFiles* Tree(CChildFrame* frame)
+    {
+        return dynamic_cast<CTreeViewAggregationFiles*>(frame->GetSplitter().GetPane(0, 0));
+    }
+    // The tree item of a combined document: -1 the whole file, else a member.
+    static void ChooseInTree(CChildFrame* frame, int member)
+    {
+        CTreeCtrl& tree = Tree(frame)->GetTreeCtrl();
+        HTREEITEM item = tree.GetRootItem();
+        if (member >= 0) {
+            item = tree.GetChildItem(item);
+            for (int i = 0; i < member && item != nullptr; ++i)
+                item = tree.GetNextSiblingItem(item);
+        }
+        tree.SelectItem(item);
+        AfxPumpPendingMessages();
+    }
+    static CString SelectedText(CDialogBarLogger* bar, UINT nID)
+    {
+        auto* box = static_cast<CComboBox*>(bar->GetDlgItem(nID));
+        CString text;
+        if (box != nullptr && box->GetCurSel() >= 0)
+            box->GetLBText(box->GetCurSel(), text);
+        return text;
+    }
+    // The user picks a row of a bar's box and the list closes on it.
+    static void ChooseInBar(CDialogBarLogger* bar, UINT nID, const char* text)
+    {
+        auto* box = static_cast<CComboBox*>(bar->GetDlgItem(nID));
+        ASSERT_NE(box, nullptr);
+        const int row = box->FindStringExact(-1, text);
+        ASSERT_GE(row, 0) << text;
+        box->SetCurSel(row);
+        bar->SendMessage(WM_COMMAND, MAKEWPARAM(nID, CBN_CLOSEUP),
+                         reinterpret_cast<LPARAM>(box->m_hWnd));
+        AfxPumpPendingMessages();
+    }
+
+    CVirtualClock m_clock{1000};
+    CClockScope m_clockScope{&m_clock};
+    CItemLocale m_locale{CItemLocale::EnUs()};
+    CLocaleInfoScope m_localeScope{&m_locale};
+    CScriptedUiServices m_ui;
+    CDialogDriver m_driver;
+    CFrameServices m_services;
+    CChildTestApp m_app;
+    CMultiDocTemplate* m_template = nullptr;
+    CChildTestMainFrame* m_main = nullptr;
+    std::vector<std::unique_ptr<CLoggerDataDoc>> m_docs;
+};
+
+// Each analysis has its bar; the bar's window id is its bar id and its analysis box shows the
+// analysis. Commands past the nine analyses have no view and change nothing.
+struct AnalysisCase
+{
+    const char* name;
+    int command;
+    int barID;    // ChildFrame::kNone: no class, the view stays
+};
+
+const AnalysisCase kAnalysisCases[] = {
+    {"Summary", 32790, 0xE8FF},
+    {"OnTimeGraph", 32792, 0xE8FD},
+    {"LoadProfileData", 32793, 0xE8FC},
+    {"TimeSeriesData", 32794, 0xE8FE},
+    {"TimeSeriesGraph", 32795, 0xE8FA},
+    {"LoadProfileGraph", 32796, 0xE8FC},
+    {"RateScheduleSummary", 32797, 0xE8FB},
+    {"RateScheduleGraph", 32798, 0xE8FD},
+    {"NoView", 32799, CChildFrame::kNone},
+    {"LastNoView", 32805, CChildFrame::kNone},
+};
+
+class ChildFrameAnalyses : public ChildFrame, public testing::WithParamInterface<AnalysisCase> {};
+
+TEST_P(ChildFrameAnalyses, ShowTheirBarAndView)
+{
+    const AnalysisCase& c = GetParam();
+    // Start from the transition table, whose bar is the logger bar.
+    SaveDefaults(Defaults{ID_ANALYSIS_TRANSITIONS});
+    CChildFrame* frame = OpenSingle();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->GetCurrentAnalysis(), ID_ANALYSIS_TRANSITIONS);
+    CWnd* before = RightPane(frame);
+
+    int barID = 0;
+    const bool hasClass = frame->GetAnalysisViewClass(c.command, FALSE, &barID) != nullptr;
+    EXPECT_EQ(barID, c.barID);
+    EXPECT_EQ(hasClass, c.barID != CChildFrame::kNone);
+
+    frame->SwitchAnalysis(c.command, FALSE);
+    AfxPumpPendingMessages();
+    if (c.barID == CChildFrame::kNone) {
+        EXPECT_EQ(RightPane(frame), before);
+        EXPECT_EQ(frame->GetCurrentAnalysis(), ID_ANALYSIS_TRANSITIONS);
+        EXPECT_EQ(frame->GetCurrentBarID(), 0xE8FF);
+        return;
+    }
+    EXPECT_EQ(frame->GetCurrentAnalysis(), c.command);
+    EXPECT_EQ(frame->GetCurrentBarID(), c.barID);
+    auto* view = dynamic_cast<CViewAnalysisPending*>(RightPane(frame));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetAnalysis(), c.command);
+    for (int id : {0xE8FA, 0xE8FB, 0xE8FC, 0xE8FD, 0xE8FE, 0xE8FF}) {
+        SCOPED_TRACE(id);
+        CDialogBarLogger* bar = frame->FindDialogBar(id);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->GetDlgCtrlID(), id);
+        EXPECT_EQ(bar->IsWindowVisible() != FALSE, id == c.barID);
+    }
+    EXPECT_EQ(frame->FindDialogBar(c.barID)->GetAnalysisBox().GetSelectedValue(), c.command);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ChildFrameAnalyses, testing::ValuesIn(kAnalysisCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChildFrame, NewFrameStartsWithThePCSetupDefaults)
+{
+    SaveDefaults(Defaults{ID_ANALYSIS_LP_GRAPH, 9, 1, 2, 1});
+    CChildFrame* frame = OpenSingle();
+    ASSERT_NE(frame, nullptr);
+    const CParametersForView& p = frame->GetParameters();
+    EXPECT_EQ(p.m_nBucketSizeID, 9);
+    EXPECT_EQ(p.m_nPeriodID, 1);
+    EXPECT_EQ(p.m_nDaysID, 2);
+    EXPECT_EQ(p.m_nZoomID, 1);
+    EXPECT_EQ(p.m_nRSPeriodID, -1);
+    EXPECT_EQ(frame->GetCurrentAnalysis(), ID_ANALYSIS_LP_GRAPH);
+    // The bar shows the frame's values: bucket code 9 is the twelve-hour row.
+    CDialogBarLogger* bar = frame->FindDialogBar(IDW_BAR_BLP);
+    EXPECT_EQ(SelectedText(bar, IDC_BAR_BUCKET), "Twelve Hour Data");
+    EXPECT_EQ(SelectedText(bar, IDC_BAR_LP_PERIOD), "Weekly");
+    EXPECT_EQ(SelectedText(bar, IDC_BAR_LP_DAYS), "Weekends Only");
+    // The view was handed the frame's parameters.
+    auto* view = dynamic_cast<CViewAnalysisPending*>(RightPane(frame));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetParameters().m_nBucketSizeID, 9);
+    EXPECT_TRUE(view->GetParameters().IsSameFileSelection(p));
+}
+
+// New PC Setup defaults reach frames opened after them; open frames keep theirs.
+TEST_F(ChildFrame, NewDefaultsReachOnlyNewFrames)
+{
+    CChildFrame* first = OpenSingle();
+    ASSERT_NE(first, nullptr);
+    SaveDefaults(Defaults{ID_ANALYSIS_ON_TIME_GRAPH, 6, 1, 1, 1});
+    CChildFrame* second = Open(m_docs.back().get());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetCurrentAnalysis(), ID_ANALYSIS_ON_TIME_GRAPH);
+    EXPECT_EQ(second->GetParameters().m_nBucketSizeID, 6);
+    EXPECT_EQ(second->GetParameters().m_nZoomID, 1);
+    EXPECT_EQ(first->GetCurrentAnalysis(), ID_ANALYSIS_SUMMARY);
+    EXPECT_EQ(first->GetParameters().m_nBucketSizeID, 2);
+    EXPECT_EQ(first->GetParameters().m_nZoomID, 0);
+}
+
+// The only frame is maximised at its first analysis, and the menus follow the document's.
+TEST_F(ChildFrame, OnlyFrameIsMaximisedOnceAtItsFirstAnalysis)
+{
+    CChildFrame* first = OpenSingle();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->IsZoomed());
+    EXPECT_EQ(m_services.menuRebuilds, 1);
+    CString title;
+    m_main->GetWindowText(title);
+    EXPECT_EQ(title, "Frame Test - A123.log");
+
+    first->SwitchAnalysis(ID_ANALYSIS_TS_DATA, FALSE);
+    EXPECT_EQ(m_services.menuRebuilds, 1);
+}
+
+// A file named on the command line: the frame's normal place is fixed, it is maximised, its
+// first analysis is the transition table and the flag is consumed; the next frame uses the
+// PC Setup default again.
+TEST_F(ChildFrame, CommandLineFileOpensOnTheTransitionTable)
+{
+    SaveDefaults(Defaults{ID_ANALYSIS_TS_GRAPH});
+    m_services.startupFlag = 1;
+    CChildFrame* first = OpenSingle();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetCurrentAnalysis(), ID_ANALYSIS_TRANSITIONS);
+    EXPECT_EQ(m_services.startupFlag, 0);
+    EXPECT_TRUE(first->IsZoomed());
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    ASSERT_TRUE(first->GetWindowPlacement(&wp));
+    EXPECT_EQ(CRect(wp.rcNormalPosition), CRect(0, 0, 1110, 465));
+
+    CChildFrame* second = Open(m_docs.back().get());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetCurrentAnalysis(), ID_ANALYSIS_TS_GRAPH);
+}
+
+TEST_F(ChildFrame, MenuChoiceOfTheShownAnalysisSaysItIsActive)
+{
+    CChildFrame* frame = OpenSingle();
+    ASSERT_NE(frame, nullptr);
+    CWnd* view = RightPane(frame);
+    m_main->SendMessage(WM_COMMAND, ID_ANALYSIS_SUMMARY);
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(m_ui.Shown()[0].text, "The selected Analysis is already active");
+    EXPECT_EQ(m_ui.Shown()[0].caption, "");    // the services put the program's name there
+    EXPECT_EQ(m_ui.Shown()[0].nType & MB_TYPEMASK, MB_OK);
+    EXPECT_EQ(RightPane(frame), view);
+
+    // The bar's box choosing the same analysis changes nothing and says nothing.
+    ChooseInBar(frame->FindDialogBar(IDW_BAR_LOGGER), IDC_BAR_ANALYSIS, "Summary");
+    EXPECT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(RightPane(frame), view);
+
+    // Another one from the menu switches.
+    m_main->SendMessage(WM_COMMAND, ID_ANALYSIS_TS_DATA);
+    EXPECT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(frame->GetCurrentAnalysis(), ID_ANALYSIS_TS_DATA);
+    EXPECT_EQ(frame->GetCurrentBarID(), IDW_BAR_BUCKET);
+}
+
+TEST_F(ChildFrame, BarChoicesReachTheFrameParameters)
+{
+    SaveDefaults(Defaults{ID_ANALYSIS_LP_GRAPH});
+    CChildFrame* frame = OpenSingle();
+    ASSERT_NE(frame, nullptr);
+    CDialogBarLogger* bar = frame->FindDialogBar(IDW_BAR_BLP);
+    ChooseInBar(bar, IDC_BAR_LP_PERIOD, "Weekly");
+    EXPECT_EQ(frame->GetParameters().m_nPeriodID, 1);
+    ChooseInBar(bar, IDC_BAR_BUCKET, "Hour Data");
+    EXPECT_EQ(frame->GetParameters().m_nBucketSizeID, 4);
+    ChooseInBar(bar, IDC_BAR_LP_DAYS, "Weekdays Only");
+    EXPECT_EQ(frame->GetParameters().m_nDaysID, 1);
+
+    // The analysis box switches the frame.
+    ChooseInBar(bar, IDC_BAR_ANALYSIS, "Time Series Graph");
+    EXPECT_EQ(frame->GetCurrentAnalysis(), ID_ANALYSIS_TS_GRAPH);
+    bar = frame->FindDialogBar(IDW_BAR_BUCKET_ZOOM);
+    EXPECT_EQ(SelectedText(bar, IDC_BAR_BUCKET), "Hour Data");
+    ChooseInBar(bar, IDC_BAR_ZOOM, "Show a Month");
+    EXPECT_EQ(frame->GetParameters().m_nZoomID, 1);
+}
+
+// Records the program's messages that reach a window.
+class CMessageSpy final : public CSubclassWnd
+{
+public:
+    struct Got
+    {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool operator==(const Got&) const = default;
+    };
+    std::vector<Got> got;
+
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override
+    {
+        if (msg >= WM_APP && msg < WM_APP + 0x100)
+            got.push_back({msg, wp, lp});
+        return CSubclassWnd::WindowProc(msg, wp, lp);
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const CMessageSpy::Got& g)
+{
+    return out << "{0x" << std::hex << g.message << std::dec << ", " << g.wParam << ", "
+               << g.lParam << "}";
+}
+
+// The frame stores a bar's change, then posts it on to the view with lParam 1; a relay from
+// the bar reaches the view the same way.
+TEST_F(ChildFrame, ChangesAndRelaysReachTheView)
+{
+    SaveDefaults(Defaults{ID_ANALYSIS_TS_GRAPH});
+    CChildFrame* frame = OpenSingle();
+    ASSERT_NE(frame, nullptr);
+    CMessageSpy spy;
+    spy.HookWindow(RightPane(frame));
+    CDialogBarLogger* bar = frame->FindDialogBar(IDW_BAR_BUCKET_ZOOM);
+    ChooseInBar(bar, IDC_BAR_BUCKET, "Twenty Minute Data");
+    bar->SendMessage(UM_RELAY_TO_VIEW, UM_TS_GRAPH_COLOR, 7);
+    AfxPumpPendingMessages();
+    EXPECT_EQ(spy.got, (std::vector<CMessageSpy::Got>{{UM_BUCKET_SIZE, 8, 1},
+                                                      {UM_TS_GRAPH_COLOR, 7, 1}}));
+    spy.HookWindow(nullptr);
+}
+
+// Transition Data Points has no view for several members: choosing the whole combined file
+// puts the placeholder that says so in the pane; one member brings the table back.
+TEST_F(ChildFrame, TransitionTableOfSeveralMembersShowsTheNotApplicableView)
+{
+    SaveDefaults(Defaults{ID_ANALYSIS_TRANSITIONS});
+    CChildFrame* frame = OpenCombined();
+    ASSERT_NE(frame, nullptr);
+    // The tree starts on the whole file.
+    EXPECT_NE(dynamic_cast<CViewNoAggregation*>(RightPane(frame)), nullptr);
+    EXPECT_EQ(dynamic_cast<CViewAnalysisPending*>(RightPane(frame)), nullptr);
+
+    ChooseInTree(frame, 1);
+    auto* table = dynamic_cast<CViewAnalysisPending*>(RightPane(frame));
+    ASSERT_NE(table, nullptr);
+    int member = -1;
+    EXPECT_TRUE(table->GetParameters().m_fileSelection.GetSingleSelection(member));
+    EXPECT_EQ(member, 1);
+
+    ChooseInTree(frame, -1);
+    EXPECT_EQ(dynamic_cast<CViewAnalysisPending*>(RightPane(frame)), nullptr);
+    EXPECT_NE(dynamic_cast<CViewNoAggregation*>(RightPane(frame)), nullptr);
+}
+
+// Where one member and several share a view class, a new selection keeps the view and hands
+// it the new parameters.
+TEST_F(ChildFrame, SelectionChangeKeepsAViewThatShowsBoth)
+{
+    SaveDefaults(Defaults{ID_ANALYSIS_LP_GRAPH});
+    CChildFrame* frame = OpenCombined();
+    ASSERT_NE(frame, nullptr);
+    auto* view = dynamic_cast<CViewAnalysisPending*>(RightPane(frame));
+    ASSERT_NE(view, nullptr);
+    ChooseInTree(frame, 2);
+    EXPECT_EQ(RightPane(frame), view);
+    int member = -1;
+    EXPECT_TRUE(view->GetParameters().m_fileSelection.GetSingleSelection(member));
+    EXPECT_EQ(member, 2);
+}
+
+// Without a current schedule file the rate-schedule analyses of one file ask for one; a
+// cancelled choice keeps the analysis shown.
+TEST_F(ChildFrame, RateScheduleAnalysisWithoutAScheduleFileKeepsTheView)
+{
+    m_services.schedulePath.Empty();
+    CChildFrame* frame = OpenSingle();
+    ASSERT_NE(frame, nullptr);
+    CWnd* view = RightPane(frame);
+    m_ui.AnswerFile({IDCANCEL, {}});
+    frame->SwitchAnalysis(ID_ANALYSIS_RS_SUMMARY, FALSE);
+    EXPECT_EQ(m_ui.FileDialogs().size(), 1u);
+    EXPECT_EQ(frame->GetCurrentAnalysis(), ID_ANALYSIS_SUMMARY);
+    EXPECT_EQ(RightPane(frame), view);
+    // Several members need no schedule file to pick their class.
+    EXPECT_NE(frame->GetAnalysisViewClass(ID_ANALYSIS_RS_SUMMARY, TRUE), nullptr);
+    EXPECT_EQ(m_ui.FileDialogs().size(), 1u);
+}
+
+// New Window: the second frame takes the first one's analysis, bar values and members.
+TEST_F(ChildFrame, NewWindowCopiesTheAnalysisState)
+{
+    SaveDefaults(Defaults{ID_ANALYSIS_LP_GRAPH});
+    CChildFrame* first = OpenCombined();
+    ASSERT_NE(first, nullptr);
+    ChooseInBar(first->FindDialogBar(IDW_BAR_BLP), IDC_BAR_LP_PERIOD, "Weekly");
+    ChooseInTree(first, 1);
+    first->SwitchAnalysis(ID_ANALYSIS_LP_DATA, FALSE);
+    AfxPumpPendingMessages();
+
+    CChildFrame* second = Open(m_docs.back().get());
+    ASSERT_NE(second, nullptr);
+    second->CopyAnalysisState(first);
+    AfxPumpPendingMessages();
+    EXPECT_EQ(second->GetCurrentAnalysis(), ID_ANALYSIS_LP_DATA);
+    EXPECT_EQ(second->GetCurrentBarID(), IDW_BAR_BLP);
+    EXPECT_EQ(second->GetParameters().m_nPeriodID, 1);
+    EXPECT_EQ(SelectedText(second->FindDialogBar(IDW_BAR_BLP), IDC_BAR_LP_PERIOD), "Weekly");
+    EXPECT_TRUE(second->GetParameters().IsSameFileSelection(first->GetParameters()));
+    EXPECT_TRUE(Tree(second)->GetSelection() == Tree(first)->GetSelection());
+}
+
+// The document's load and cost questions, recorded with the member they were asked for.
+class CRecordingDocumentDialogs final : public IDataDocumentDialogs
+{
+public:
+    CRecordingDocumentDialogs() : m_previous(SetDataDocumentDialogs(this)) {}
+    ~CRecordingDocumentDialogs() override { SetDataDocumentDialogs(m_previous); }
+
+    int EditKW(float, float&) override
+    {
+        asked.push_back("kW");
+        return IDCANCEL;
+    }
+    int EditKWhCost(float, float&) override
+    {
+        asked.push_back("cost");
+        return IDCANCEL;
+    }
+    std::vector<std::string> asked;
+
+private:
+    IDataDocumentDialogs* m_previous;
+};
+
+// The analysis view answers the load and cost commands whichever pane has the focus.
+TEST_F(ChildFrame, AnalysisViewTakesTheLoadCommandsBeforeTheTree)
+{
+    CRecordingDocumentDialogs dialogs;
+    CChildFrame* frame = OpenSingle();
+    ASSERT_NE(frame, nullptr);
+    frame->SetActiveView(Tree(frame));
+    m_main->SendMessage(WM_COMMAND, ID_SET_CONNECTED_LOAD);
+    m_main->SendMessage(WM_COMMAND, ID_SET_KWH_COST);
+    EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"kW", "cost"}));
+}
+
+// The placeholder draws in the window colours, whatever they are, over the whole pane.
+TEST_F(ChildFrame, PendingLineUsesTheWindowColours)
+{
+    const INT indexes[] = {COLOR_WINDOW, COLOR_WINDOWTEXT};
+    const COLORREF colours[] = {RGB(240, 250, 230), RGB(10, 20, 30)};
+    ASSERT_TRUE(SetSysColorsTable(2, indexes, colours));
+    CChildFrame* frame = OpenSingle();
+    ASSERT_NE(frame, nullptr);
+    auto* view = dynamic_cast<CViewAnalysisPending*>(RightPane(frame));
+    ASSERT_NE(view, nullptr);
+    CRecordingDC dc;
+    dc.RecordAttributes(true);
+    view->OnDraw(&dc);
+    ResetSysColors();
+    CRect client;
+    view->GetClientRect(&client);
+    const std::string rect = std::to_string(client.left) + "," + std::to_string(client.top) +
+                             "," + std::to_string(client.right) + "," +
+                             std::to_string(client.bottom);
+    EXPECT_EQ(dc.Log(), (std::vector<std::string>{
+                            "FillSolidRect " + rect + " #F0FAE6",
+                            "SetTextColor #0A141E",
+                            "SetBkColor #F0FAE6",
+                            "DrawText " + rect + " 0x0025 \"Summary will be shown here in a later "
+                            "version.\"",
+                        }));
+}
+
+// Print preview hides the bar while the view previews; a view with no preview gives it back
+// at once, since nothing else would.
+TEST_F(ChildFrame, PrintPreviewOfAViewWithoutOneKeepsTheBar)
+{
+    CChildFrame* frame = OpenSingle();
+    ASSERT_NE(frame, nullptr);
+    m_main->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    AfxPumpPendingMessages();
+    EXPECT_EQ(frame->GetCurrentBarID(), IDW_BAR_LOGGER);
+    EXPECT_TRUE(frame->FindDialogBar(IDW_BAR_LOGGER)->IsWindowVisible());
+}
+
+// The rate-schedule bar offers all periods and shows the frame's choice, all of them at first.
+TEST_F(ChildFrame, RateScheduleBarShowsAllPeriodsAtFirst)
+{
+    SaveDefaults(Defaults{ID_ANALYSIS_RS_SUMMARY});
+    CChildFrame* frame = OpenSingle();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->GetCurrentBarID(), IDW_BAR_RATE_SCHEDULE);
+    auto* bar = dynamic_cast<CDialogBarRateSchedule*>(frame->FindDialogBar(IDW_BAR_RATE_SCHEDULE));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(SelectedText(bar, IDC_BAR_RS_PERIODS), "All Rate Schedule Periods");
+
+    // A changed schedule replaces the bar's copy; an announcement without one keeps it.
+    CRateSchedule schedule;
+    schedule.SetName("Summer Rates");
+    bar->SendMessage(UM_RATE_SCHEDULE_CHANGED, 0, reinterpret_cast<LPARAM>(&schedule));
+    EXPECT_EQ(bar->GetRateSchedule().GetName(), "Summer Rates");
+    bar->SendMessage(UM_RATE_SCHEDULE_CHANGED, 0, 0);
+    EXPECT_EQ(bar->GetRateSchedule().GetName(), "Summer Rates");
+}
+
+TEST_F(ChildFrame, RemoveDataFilesOfASingleFileSaysItIsNotCombined)
+{
+    CChildFrame* frame = OpenSingle();
+    ASSERT_NE(frame, nullptr);
+    m_main->SendMessage(WM_COMMAND, ID_REMOVE_DATA_FILES);
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(m_ui.Shown()[0].text, "This data is not combined");
+}
+
+// Removing every member of a combined file deletes the file and closes its windows.
+TEST_F(ChildFrame, RemovingEveryMemberDeletesTheCombinedFile)
+{
+    CTempDir dir;
+    const std::string path = dir.File("Three.log");
+    std::ofstream{path} << "combined";
+    CChildFrame* frame = OpenCombined();
+    ASSERT_NE(frame, nullptr);
+    m_docs.back()->SetPathName(path.c_str(), FALSE);
+    const HWND frameHandle = frame->m_hWnd;
+    m_driver.On(IDD_REMOVE_FROM_AGGREGATION, [](HWND hDlg) {
+        ::SendDlgItemMessage(hDlg, IDC_MEMBER_LIST, LB_SETSEL, TRUE, -1);
+        CDialogDriver::Click(hDlg, IDOK);
+    });
+    m_driver.On(IDD_ASK_DELETE_DATA_FILE, [](HWND hDlg) { CDialogDriver::Click(hDlg, IDOK); });
+    m_main->SendMessage(WM_COMMAND, ID_REMOVE_DATA_FILES);
+    AfxPumpPendingMessages();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(::IsWindow(frameHandle));
+    EXPECT_EQ(m_docs.back()->GetLoggerDataCount(), 3);
+}
+
+TEST_F(ChildFrame, AddDataFilesToASingleFileOffersACombinedFile)
+{
+    CChildFrame* frame = OpenSingle();
+    ASSERT_NE(frame, nullptr);
+    for (const int answer : {IDCANCEL, IDOK}) {
+        m_driver.On(IDD_AGGREGATION_ASK_CREATE,
+                    [answer](HWND hDlg) { CDialogDriver::Click(hDlg, answer); });
+        m_main->SendMessage(WM_COMMAND, ID_ADD_DATA_FILES);
+        AfxPumpPendingMessages();
+    }
+    EXPECT_EQ(m_main->m_createCombined, 1);
+}
+
+// Bars hide and come back on the frame's messages; the frame counts itself and the last one
+// to go has the menus rebuilt.
+TEST_F(ChildFrame, BarsHideAndShowAndLastFrameRebuildsTheMenus)
+{
+    const int before = CChildFrame::GetChildFrameCount();
+    CChildFrame* frame = OpenSingle();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(CChildFrame::GetChildFrameCount(), before + 1);
+    CDialogBarLogger* bar = frame->FindDialogBar(IDW_BAR_LOGGER);
+    frame->SendMessage(UM_HIDE_BARS);
+    EXPECT_FALSE(bar->IsWindowVisible());
+    frame->SendMessage(UM_SHOW_BAR);
+    EXPECT_TRUE(bar->IsWindowVisible());
+
+    const int rebuilds = m_services.menuRebuilds;
+    frame->DestroyWindow();
+    AfxPumpPendingMessages();
+    EXPECT_EQ(CChildFrame::GetChildFrameCount(), before);
+    EXPECT_EQ(m_services.menuRebuilds, rebuilds + (before == 0 ? 1 : 0));
+}
+
+} // namespace

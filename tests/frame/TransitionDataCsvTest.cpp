@@ -1,0 +1,263 @@
+#include "frame/TransitionDataCsv.h"
+
+#include "data/CsvImportSink.h"
+#include "data/LoggerData.h"
+#include "data/LoggerDataDoc.h"
+#include "platform/core/StdioFile.h"
+#include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/window/DialogTemplate.h"
+#include "platform/ui/window/WndQt.h"
+#include "resources/resource.h"
+#include "tests/frame/LocaleItems.h"
+#include "tests/support/TempDir.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr BYTE kWasOn = 0x81;
+constexpr BYTE kTurnedOn = 0x80;
+constexpr BYTE kTurnedOff = 0x00;
+
+// 2015-05-13 00:00:00 in the fixed zone (UTC-5) = 05:00:00 UTC = 1431475200 + 18000.
+constexpr LONG kMay13 = 1431493200;
+
+struct Rec
+{
+    LONG time;
+    BYTE state;
+};
+
+// A one-member document: serial "A123", description "Küche", 2.5 kW, $0.12 per kWh, reset on
+// 13 May 2015 at 08:00:00, 4.1 hours on since reset.
+void FillDocument(CLoggerDataDoc& doc, const std::vector<Rec>& records)
+{
+    auto* data = new CLoggerData;
+    data->SetSerialNumber("A123");
+    data->SetDescription("K\xC3\xBC" "che");
+    data->SetConnectedLoadKW(2.5f);
+    data->SetEnergyCost(0.12f);
+    data->SetResetTime(CTime(static_cast<time_t>(kMay13 + 8 * 3600)));
+    data->SetOnTimeSinceReset(41);
+    std::vector<BYTE> bytes;
+    for (const Rec& r : records) {
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<BYTE>(static_cast<std::uint32_t>(r.time) >> shift));
+        bytes.push_back(r.state);
+        bytes.push_back(0);
+    }
+    data->SetRecords(bytes.data(), static_cast<int>(records.size()));
+    data->RecomputeSummary();
+    doc.m_bAutoDelete = FALSE;
+    doc.AddMember(data, "A123.log");
+}
+
+class TransitionCsv : public testing::Test
+{
+protected:
+    std::string Path() const { return m_dir.File("export.csv"); }
+    BOOL Export(BOOL showProgress)
+    {
+        CStdioFile file(Path().c_str(), CFile::modeCreate | CFile::modeWrite);
+        const BOOL result = ExportTransitionDataCSV(&m_doc, 0, file, Path().c_str(),
+                                                    showProgress);
+        file.Close();
+        return result;
+    }
+    std::string Written() const
+    {
+        std::ifstream in(Path(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    CItemLocale m_enUs{CItemLocale::EnUs()};
+    CLocaleInfoScope m_locale{&m_enUs};
+    CTempDir m_dir;
+    CLoggerDataDoc m_doc;
+};
+
+TEST_F(TransitionCsv, WritesTheHeaderAndOneLinePerRecord)
+{
+    FillDocument(m_doc, {{kMay13 + 10 * 3600 + 15 * 60, kTurnedOn},
+                         {kMay13 + 11 * 3600 + 20 * 60 + 30, kTurnedOff}});
+    ASSERT_TRUE(Export(FALSE));
+    // Text mode: every line ends in CR LF; "Küche" has a Windows-1252 form, ü = 0xFC. The
+    // total time since reset counts whole minutes: 08:00:00 to 11:20:30 is 3 h 20 min = 3.33.
+    const std::string golden =
+        "Serial Number: A123,,,\r\n"
+        "Description: K\xFC" "che,,,\r\n"
+        "Connected Load: 2.50 kW,,,\r\n"
+        "Energy Cost: $0.12 per kWh,,,\r\n"
+        "Logger Reset: 05/13/15 08:00:00,,,\r\n"
+        "Total Time Since Reset: 3.33 hrs,,,\r\n"
+        "On-Time Since Reset: 4.10 hrs,,,\r\n"
+        "\r\n"
+        "\r\n"
+        "\r\n"
+        "5/13/2015,10:15:00 AM,Turned ON,1\r\n"
+        "5/13/2015,11:20:30 AM,Turned OFF,0\r\n";
+    EXPECT_EQ(Written(), golden);
+}
+
+class CFailureSink : public ICsvImportSink
+{
+public:
+    void SetPercent(int) override {}
+    BOOL IsCancelled() override { return FALSE; }
+    void ReportFailure(const CString& text) override { failures.emplace_back(text.GetString()); }
+    std::vector<std::string> failures;
+};
+
+// What the export writes, the import reads back to the same data set, in the locale forms of
+// either side of the Atlantic.
+TEST_F(TransitionCsv, ExportImportsBackToTheSameData)
+{
+    FillDocument(m_doc, {{kMay13 + 15, kWasOn}, {kMay13 + 10 * 3600 + 15 * 60, kTurnedOff},
+                         {kMay13 + 86400 * 40 + 13 * 3600 + 1, kTurnedOn}});
+    CItemLocale dayFirst({{LOCALE_SSHORTDATE, "dd.MM.yyyy"}, {LOCALE_SDATE, "."},
+                          {LOCALE_STIMEFORMAT, "HH:mm:ss"}, {LOCALE_STIME, ":"}});
+    ILocaleInfo* const locales[] = {&m_enUs, &dayFirst};
+    for (ILocaleInfo* locale : locales) {
+        SCOPED_TRACE(locale == &m_enUs ? "en-US" : "dd.MM.yyyy");
+        CLocaleInfoScope scope(locale);
+        ASSERT_TRUE(Export(FALSE));
+        CLoggerData imported;
+        CFailureSink sink;
+        ASSERT_TRUE(imported.ImportCsv(Path().c_str(), m_dir.File("back.log").c_str(), sink));
+        EXPECT_EQ(sink.failures, std::vector<std::string>{});
+        const CLoggerData& original = *m_doc.GetLoggerData(0);
+        EXPECT_STREQ(imported.GetSerialNumber(), original.GetSerialNumber());
+        EXPECT_STREQ(imported.GetDescription(), original.GetDescription());
+        EXPECT_EQ(imported.GetConnectedLoadKW(), original.GetConnectedLoadKW());
+        EXPECT_EQ(imported.GetEnergyCost(), original.GetEnergyCost());
+        EXPECT_EQ(imported.GetResetTime(), original.GetResetTime());
+        EXPECT_EQ(imported.GetOnTimeSinceReset(), original.GetOnTimeSinceReset());
+        ASSERT_EQ(imported.GetRecordCount(), original.GetRecordCount());
+        for (int i = 0; i < original.GetRecordCount(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(imported.GetRecords().GetAt(i).GetTime(),
+                      original.GetRecords().GetAt(i).GetTime());
+            EXPECT_EQ(imported.GetRecords().GetAt(i).GetStateByte(),
+                      original.GetRecords().GetAt(i).GetStateByte());
+        }
+    }
+}
+
+TEST_F(TransitionCsv, CellTexts)
+{
+    // A record at midnight, one at 1:05 PM, and one whose time lies before 1970 in the fixed
+    // zone (time 0 is 31 Dec 1969 19:00 there), shown at 1 Jan 1970 00:00.
+    FillDocument(m_doc,
+                 {{kMay13, kWasOn}, {kMay13 + 13 * 3600 + 5 * 60, kTurnedOff}, {0, kWasOn}});
+    struct Case
+    {
+        int row;
+        int col;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, 1, "5/13/2015"}, {1, 2, "12:00:00 AM"}, {1, 3, "Was ON"},
+        {2, 1, "5/13/2015"}, {2, 2, "1:05:00 PM"},  {2, 3, "Turned OFF"},
+        {3, 1, "1/1/1970"},  {3, 2, "12:00:00 AM"}, {3, 3, "Was ON"},
+        {4, 1, ""},          {4, 2, ""},            {4, 3, ""},
+        {0, 1, ""},          {2, 0, ""},            {2, 4, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " col " << c.col);
+        CString text = "old";
+        GetTransitionCellText(&m_doc, 0, c.row, c.col, text);
+        EXPECT_STREQ(text, c.text);
+    }
+}
+
+// The progress window: its caption and text, and its Cancel, clicked as soon as it shows.
+class CProgressProbe
+{
+public:
+    explicit CProgressProbe(bool cancel)
+    {
+        s_probe = this;
+        m_cancel = cancel;
+        m_previous = AfxSetInitDialogHook(&Hook);
+    }
+    ~CProgressProbe()
+    {
+        AfxSetInitDialogHook(m_previous);
+        s_probe = nullptr;
+    }
+
+    int shown = 0;
+    CString caption;
+    CString text;
+
+private:
+    static void Hook(HWND hDlg, UINT id)
+    {
+        ASSERT_EQ(id, static_cast<UINT>(IDD_PROGRESS));
+        ++s_probe->shown;
+        char buffer[512] = "";
+        ::GetWindowText(hDlg, buffer, sizeof buffer);
+        s_probe->caption = buffer;
+        ::GetDlgItemText(hDlg, IDC_PROGRESS_TEXT, buffer, sizeof buffer);
+        s_probe->text = buffer;
+        if (!s_probe->m_cancel)
+            return;
+        // Once the window shows and the export pumps its messages.
+        QTimer::singleShot(0, [hDlg]() {
+            if (::IsWindow(hDlg))
+                QTest::mouseClick(WidgetFromHandle(::GetDlgItem(hDlg, IDCANCEL)),
+                                  Qt::LeftButton);
+        });
+    }
+
+    static inline CProgressProbe* s_probe = nullptr;
+    bool m_cancel = false;
+    AfxInitDialogHook m_previous = nullptr;
+};
+
+std::vector<Rec> ManyRecords(int count)
+{
+    std::vector<Rec> records;
+    for (int i = 0; i < count; ++i)
+        records.push_back({kMay13 + i * 60, i % 2 == 0 ? kTurnedOn : kTurnedOff});
+    return records;
+}
+
+TEST_F(TransitionCsv, ProgressWindowShowsAndCancelEndsTheExport)
+{
+    FillDocument(m_doc, ManyRecords(500));
+    {
+        CProgressProbe probe(false);
+        EXPECT_TRUE(Export(TRUE));
+        EXPECT_EQ(probe.shown, 1);
+        EXPECT_STREQ(probe.caption, "Export Transition Data");
+        EXPECT_STREQ(probe.text, Path().c_str());
+    }
+    const std::string whole = Written();
+    {
+        CProgressProbe probe(true);
+        EXPECT_FALSE(Export(TRUE));
+        EXPECT_EQ(probe.shown, 1);
+    }
+    const std::string cancelled = Written();
+    EXPECT_LT(cancelled.size(), whole.size());
+    EXPECT_EQ(whole.compare(0, cancelled.size(), cancelled), 0);
+}
+
+TEST_F(TransitionCsv, WithoutProgressNoWindowShows)
+{
+    FillDocument(m_doc, ManyRecords(3));
+    CProgressProbe probe(true);
+    EXPECT_TRUE(Export(FALSE));
+    EXPECT_EQ(probe.shown, 0);
+}
+
+} // namespace

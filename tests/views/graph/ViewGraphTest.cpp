@@ -1,0 +1,424 @@
+#include "views/graph/ViewGraph.h"
+
+#include "tests/frame/DialogDriver.h"
+#include "tests/views/graph/GraphTestSupport.h"
+
+#include "app/services/UserMessages.h"
+#include "data/DataDocumentDialogs.h"
+#include "resources/resource.h"
+
+#include "platform/ui/window/FrameworkIds.h"
+#include "platform/ui/window/Menu.h"
+#include "platform/ui/window/WinUser.h"
+#include "platform/ui/window/WndQt.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+// A graph with the base's behaviour only: it composes its title into a member when asked.
+class CBaseTestGraph : public CViewGraph
+{
+    DECLARE_DYNCREATE(CBaseTestGraph)
+
+public:
+    static UINT s_nameId;
+
+    CBaseTestGraph()
+    {
+        m_strSection = "BaseTestGraph";
+        m_nNameId = s_nameId;
+    }
+    void OnInitialUpdate() override
+    {
+        CViewGraph::OnInitialUpdate();
+        FinishInitialUpdate();
+    }
+    void UpdateTitle() override
+    {
+        ComposeTitle(m_title);
+        ++m_titleUpdates;
+    }
+    LRESULT OnParametersChanged(WPARAM wParam, LPARAM)
+    {
+        m_parameters = *reinterpret_cast<const CParametersForView*>(wParam);
+        return 0;
+    }
+    void SetTitleFlags(BOOL reportName, BOOL dateRange)
+    {
+        m_bShowReportName = reportName;
+        m_bShowDateRange = dateRange;
+    }
+    void EditTitle() { EditGraphTitle(); }
+    const CString& ReportName() const { return m_strReportName; }
+
+    CString m_title;
+    int m_titleUpdates = 0;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+UINT CBaseTestGraph::s_nameId = IDS_ANALYSIS_TS_GRAPH;
+IMPLEMENT_DYNCREATE(CBaseTestGraph, CViewGraph)
+BEGIN_MESSAGE_MAP(CBaseTestGraph, CViewGraph)
+    ON_MESSAGE(UM_PARAMETERS_CHANGED, OnParametersChanged)
+END_MESSAGE_MAP()
+
+namespace {
+
+class ViewGraphTest : public GraphViewTest
+{
+protected:
+    ViewGraphTest() { CBaseTestGraph::s_nameId = IDS_ANALYSIS_TS_GRAPH; }
+
+    // Two days of hourly records from 2 January 2023.
+    static CLoggerData TwoDays() { return MakeAlternating(FixedTime(2023, 1, 2), 3600, 49); }
+
+    CBaseTestGraph* OpenSingle(const CString& description = "Pump house")
+    {
+        CLoggerDataDoc* doc = SingleDoc(TwoDays(), description);
+        return Open<CBaseTestGraph>(doc, Parameters(doc, {0}, 4));
+    }
+};
+
+struct TitleCase
+{
+    const char* name;
+    BOOL reportName;
+    BOOL dateRange;
+    const char* expected;
+};
+
+// The report name is the graph's name; the range is the document's first and last record,
+// 2 January 00:00 to 4 January 00:00, as short dates.
+const TitleCase kTitles[] = {
+    {"Both", TRUE, TRUE, "Time Series Graph - Pump house:  01/02/23 - 01/04/23"},
+    {"ReportNameOnly", TRUE, FALSE, "Time Series Graph - Pump house"},
+    {"DateRangeOnly", FALSE, TRUE, "Pump house:  01/02/23 - 01/04/23"},
+    {"Neither", FALSE, FALSE, "Pump house"},
+};
+
+TEST_F(ViewGraphTest, TitleOfEachFlagCombination)
+{
+    CBaseTestGraph* view = OpenSingle();
+    ASSERT_NE(view, nullptr);
+    for (const TitleCase& c : kTitles) {
+        SCOPED_TRACE(c.name);
+        view->SetTitleFlags(c.reportName, c.dateRange);
+        CString title;
+        view->ComposeTitle(title);
+        EXPECT_EQ(title, c.expected);
+    }
+}
+
+TEST_F(ViewGraphTest, TitleDialogChangesAreStoredUnderTheSection)
+{
+    CBaseTestGraph* view = OpenSingle();
+    ASSERT_NE(view, nullptr);
+    CDialogDriver driver;
+    driver.On(IDD_GRAPH_TITLE, [](HWND hDlg) {
+        EXPECT_EQ(CDialogDriver::Text(hDlg, IDC_GRAPH_REPORT_NAME), "Time Series Graph");
+        EXPECT_EQ(CDialogDriver::Text(hDlg, IDC_GRAPH_FILE_DESCRIPTION), "Pump house");
+        CDialogDriver::Type(hDlg, IDC_GRAPH_REPORT_NAME, "Weekly load");
+        CDialogDriver::Click(hDlg, IDC_GRAPH_SHOW_DATE_RANGE);
+        CDialogDriver::Click(hDlg, IDOK);
+    });
+    view->EditTitle();
+    EXPECT_EQ(view->m_titleUpdates, 1);
+    EXPECT_EQ(view->m_title, "Weekly load - Pump house");
+    EXPECT_EQ(m_app->GetProfileString("BaseTestGraph", "GraphName"), "Weekly load");
+    EXPECT_EQ(m_app->GetProfileInt("BaseTestGraph", "GraphShowReportName", -1), 1u);
+    EXPECT_EQ(m_app->GetProfileInt("BaseTestGraph", "GraphShowDateRange", -1), 0u);
+
+    // A later graph of the kind starts from the stored values.
+    CloseView();
+    CBaseTestGraph* next = OpenSingle();
+    ASSERT_NE(next, nullptr);
+    CString title;
+    next->ComposeTitle(title);
+    EXPECT_EQ(title, "Weekly load - Pump house");
+}
+
+TEST_F(ViewGraphTest, TitleDialogReportNameFollowsItsCheckBoxAndBlankDescriptionAsks)
+{
+    CBaseTestGraph* view = OpenSingle();
+    ASSERT_NE(view, nullptr);
+    CDialogDriver driver;
+    driver.On(IDD_GRAPH_TITLE, [this](HWND hDlg) {
+        const HWND name = ::GetDlgItem(hDlg, IDC_GRAPH_REPORT_NAME);
+        EXPECT_TRUE(::IsWindowEnabled(name));
+        CDialogDriver::Click(hDlg, IDC_GRAPH_SHOW_REPORT_NAME);
+        EXPECT_FALSE(::IsWindowEnabled(name));
+        CDialogDriver::Click(hDlg, IDC_GRAPH_SHOW_REPORT_NAME);
+        EXPECT_TRUE(::IsWindowEnabled(name));
+
+        CDialogDriver::Type(hDlg, IDC_GRAPH_FILE_DESCRIPTION, "");
+        m_ui.Answer(IDNO);
+        CDialogDriver::Click(hDlg, IDOK);
+        ASSERT_TRUE(::IsWindow(hDlg));    // No keeps it open
+        const auto shown = m_ui.Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text,
+                  "Warning: The new File Description is blank!\n\n Do you want a blank "
+                  "description?");
+        EXPECT_EQ(shown[0].nType & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+        EXPECT_EQ(shown[0].nType & MB_ICONMASK, static_cast<UINT>(MB_ICONQUESTION));
+        m_ui.Answer(IDYES);
+        CDialogDriver::Click(hDlg, IDOK);
+    });
+    view->EditTitle();
+    // The description changes this view's title only, never the document's.
+    EXPECT_EQ(view->m_title, "Time Series Graph - :  01/02/23 - 01/04/23");
+    EXPECT_EQ(view->GetDocument()->GetDescription(0), "Pump house");
+}
+
+TEST_F(ViewGraphTest, FirstDisplayWaitsForTheTimer)
+{
+    CBaseTestGraph* view = OpenSingle();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->GetStyle() & WS_VISIBLE);
+    m_clock.Advance(99);
+    Pump();
+    EXPECT_FALSE(view->GetStyle() & WS_VISIBLE);
+    m_clock.Advance(1);
+    Pump();
+    EXPECT_TRUE(view->GetStyle() & WS_VISIBLE);
+    EXPECT_EQ(view->GetTimerId(), 0u);
+}
+
+TEST_F(ViewGraphTest, FirstDisplayIsAtOnceWithoutATimer)
+{
+    CLoggerDataDoc* doc = SingleDoc(TwoDays());
+    // Both starts of the build fail: the base's and the one that ends it.
+    auto* view = Open<CBaseTestGraph>(doc, Parameters(doc, {0}, 4), 1280, 800, [](CView* v) {
+        FailNextSetTimer(v->m_hWnd);    // the base's timer
+        FailNextSetTimer(v->m_hWnd);    // and the initial update's
+    });
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->GetStyle() & WS_VISIBLE);
+    EXPECT_EQ(view->GetTimerId(), 0u);
+}
+
+// The pop-up as it was tracked: its items, which are grayed, and its first text.
+struct CTrackedPopup
+{
+    bool tracked = false;
+    std::vector<UINT> ids;
+    std::vector<UINT> grayed;
+    CString firstText;
+};
+CTrackedPopup g_tracked;
+
+UINT RecordTrackedPopup(HMENU hMenu, POINT)
+{
+    g_tracked.tracked = true;
+    for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i) {
+        const UINT id = ::GetMenuItemID(hMenu, i);
+        g_tracked.ids.push_back(id);
+        if (::GetMenuState(hMenu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED)
+            g_tracked.grayed.push_back(id);
+    }
+    char text[128] = "";
+    ::GetMenuString(hMenu, 0, text, sizeof text, MF_BYPOSITION);
+    g_tracked.firstText = text;
+    return 0;
+}
+
+struct MenuCase
+{
+    const char* name;
+    UINT nameId;
+    std::vector<UINT> ids;       // the pop-up's items, 0 for the separator
+    std::vector<UINT> grayed;    // the items without a handler
+};
+
+const MenuCase kMenus[] = {
+    {"TimeSeries", IDS_ANALYSIS_TS_GRAPH, {32842, 57634, 57607, 0, 32843}, {57634}},
+    {"LoadProfile", IDS_ANALYSIS_LP_GRAPH, {32842, 57634, 57607, 0, 32843}, {57634}},
+    {"RateSchedule", IDS_ANALYSIS_RS_GRAPH, {32842, 57634, 57607, 0, 32824}, {57634}},
+    {"OnTime", IDS_ANALYSIS_ON_TIME_GRAPH, {32842, 57634, 57607, 0, 32844, 32845},
+     {57634, 32844, 32845}},
+};
+
+TEST_F(ViewGraphTest, ContextMenuIsTheGraphsOwnPopup)
+{
+    const AfxTrackPopupHook previous = AfxSetTrackPopupHook(&RecordTrackedPopup);
+    for (const MenuCase& c : kMenus) {
+        SCOPED_TRACE(c.name);
+        CBaseTestGraph::s_nameId = c.nameId;
+        CBaseTestGraph* view = OpenSingle();
+        ASSERT_NE(view, nullptr);
+        g_tracked = CTrackedPopup();
+        view->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view->m_hWnd),
+                          MAKELPARAM(100, 120));
+        ASSERT_TRUE(g_tracked.tracked);
+        EXPECT_EQ(g_tracked.ids, c.ids);
+        EXPECT_EQ(g_tracked.grayed, c.grayed);
+        EXPECT_EQ(g_tracked.firstText, "Edit the Graph Title");
+        CloseView();
+    }
+    // The base's name (a blank) has no pop-up: nothing is shown.
+    CBaseTestGraph::s_nameId = IDS_GRAPH_NO_NAME;
+    CBaseTestGraph* view = OpenSingle();
+    ASSERT_NE(view, nullptr);
+    g_tracked = CTrackedPopup();
+    view->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view->m_hWnd),
+                      MAKELPARAM(100, 120));
+    EXPECT_FALSE(g_tracked.tracked);
+    AfxSetTrackPopupHook(previous);
+}
+
+class SaveTest : public ViewGraphTest
+{
+protected:
+    CTempDir m_folder;
+
+    void AnswerPath(const std::string& path)
+    {
+        CScriptedUiServices::CFileAnswer answer;
+        answer.paths.push_back(path.c_str());
+        m_ui.AnswerFile(answer);
+    }
+};
+
+TEST_F(SaveTest, SaveAsByExtension)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        bool empty;    // exported (left empty) rather than saved as a data file
+    };
+    const Case cases[] = {
+        {"csv", "a.csv", true},
+        {"CSV", "b.CSV", true},
+        {"Csv", "c.Csv", true},
+        {"log", "d.log", false},
+        {"other", "e.txt", false},
+    };
+    CBaseTestGraph* view = OpenSingle();
+    ASSERT_NE(view, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_folder.File(c.file);
+        AnswerPath(path);
+        view->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
+        ASSERT_TRUE(std::filesystem::exists(path));
+        EXPECT_EQ(std::filesystem::file_size(path) == 0, c.empty);
+    }
+    const auto dialogs = m_ui.FileDialogs();
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_FALSE(dialogs[0].bOpenFileDialog);
+    EXPECT_EQ(dialogs[0].defExt, "log");
+    EXPECT_TRUE(m_ui.Shown().empty());
+}
+
+TEST_F(SaveTest, ExportIntoAMissingFolderShowsTheSystemText)
+{
+    CBaseTestGraph* view = OpenSingle();
+    ASSERT_NE(view, nullptr);
+    AnswerPath(m_folder.File("missing/out.csv"));
+    view->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
+    const auto shown = m_ui.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Error writing to export file\r\nNo such file or directory");
+}
+
+TEST_F(SaveTest, PartOfACombinedFileIsNeverSaved)
+{
+    CLoggerDataDoc* doc = CombinedDoc({TwoDays(), TwoDays()});
+    auto* view = Open<CBaseTestGraph>(doc, Parameters(doc, {1}, 4));
+    ASSERT_NE(view, nullptr);
+    for (UINT command : {static_cast<UINT>(ID_FILE_SAVE), static_cast<UINT>(ID_FILE_SAVE_AS)}) {
+        SCOPED_TRACE(command);
+        CScriptedUiServices ui;
+        view->SendMessage(WM_COMMAND, command, 0);
+        ASSERT_EQ(ui.Shown().size(), 1u);
+        EXPECT_EQ(ui.Shown()[0].text.Left(45), "Only a portion of the combined data is being ");
+        EXPECT_TRUE(ui.FileDialogs().empty());
+    }
+}
+
+TEST_F(SaveTest, SaveWritesTheDocumentToItsPath)
+{
+    CBaseTestGraph* view = OpenSingle();
+    ASSERT_NE(view, nullptr);
+    const std::string path = m_folder.File("site.log");
+    ASSERT_TRUE(view->GetDocument()->SaveToFile(path.c_str()));
+    const auto saved = std::filesystem::file_size(path);
+    std::filesystem::resize_file(path, 3);
+    view->SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);
+    EXPECT_TRUE(m_ui.FileDialogs().empty());
+    EXPECT_EQ(std::filesystem::file_size(path), saved);
+}
+
+// Records which load and cost the editors were opened on.
+class CRecordingDocumentDialogs : public IDataDocumentDialogs
+{
+public:
+    CRecordingDocumentDialogs() : m_previous(SetDataDocumentDialogs(this)) {}
+    ~CRecordingDocumentDialogs() override { SetDataDocumentDialogs(m_previous); }
+    int EditKW(float current, float&) override
+    {
+        m_opened.push_back(current);
+        return IDCANCEL;
+    }
+    int EditKWhCost(float current, float&) override
+    {
+        m_opened.push_back(current);
+        return IDCANCEL;
+    }
+    std::vector<float> m_opened;
+
+private:
+    IDataDocumentDialogs* m_previous;
+};
+
+TEST_F(ViewGraphTest, LoadAndCostCommandsTakeTheSingleSelectedMember)
+{
+    CLoggerData first = TwoDays();
+    first.SetConnectedLoadKW(1.5f);
+    first.SetEnergyCost(0.25f);
+    CLoggerData second = TwoDays();
+    second.SetConnectedLoadKW(2.5f);
+    second.SetEnergyCost(0.75f);
+    CRecordingDocumentDialogs dialogs;
+    struct Case
+    {
+        const char* name;
+        std::vector<int> selection;
+        std::vector<float> opened;    // kW, then cost; none when no single member
+    };
+    const Case cases[] = {
+        {"Second", {1}, {2.5f, 0.75f}},
+        {"All", {-1}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLoggerDataDoc* doc = CombinedDoc({first, second});
+        auto* view = Open<CBaseTestGraph>(doc, Parameters(doc, c.selection, 4));
+        ASSERT_NE(view, nullptr);
+        dialogs.m_opened.clear();
+        CScriptedUiServices ui;
+        view->SendMessage(WM_COMMAND, ID_SET_CONNECTED_LOAD, 0);
+        view->SendMessage(WM_COMMAND, ID_SET_KWH_COST, 0);
+        EXPECT_EQ(dialogs.m_opened, c.opened);
+        // -1 goes to the document, which refuses it with its own message.
+        EXPECT_EQ(ui.Shown().size(), c.opened.empty() ? 2u : 0u);
+        CloseView();
+    }
+}
+
+TEST_F(ViewGraphTest, PrintPreviewShowsTheBarAgainAndNoPreview)
+{
+    CBaseTestGraph* view = OpenSingle();
+    ASSERT_NE(view, nullptr);
+    m_frame->m_posted.clear();
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+    Pump();
+    const std::vector<std::pair<UINT, WPARAM>> expected = {{UM_SHOW_BAR, 0}};
+    EXPECT_EQ(m_frame->m_posted, expected);
+}
+
+} // namespace

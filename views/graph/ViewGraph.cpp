@@ -1,0 +1,352 @@
+#include "views/graph/ViewGraph.h"
+
+#include "views/graph/DialogGraphTitle.h"
+
+#include "app/services/UserMessages.h"
+#include "data/LoggerDataDoc.h"
+#include "resources/resource.h"
+
+#include "platform/core/File.h"
+#include "platform/core/FileException.h"
+#include "platform/ui/framework/CommonDialogs.h"
+#include "platform/ui/framework/DC.h"
+#include "platform/ui/framework/FrameWnd.h"
+#include "platform/ui/framework/Menu.h"
+#include "platform/ui/framework/WinApp.h"
+#include "platform/ui/printing/PrintInfo.h"
+#include "platform/ui/window/UiServices.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr UINT kPageSetup = 53507;
+
+} // namespace
+
+IMPLEMENT_DYNCREATE(CViewGraph, CView)
+
+BEGIN_MESSAGE_MAP(CViewGraph, CView)
+    ON_WM_ERASEBKGND()
+    ON_WM_TIMER()
+    ON_WM_CONTEXTMENU()
+    ON_COMMAND(ID_EDIT_GRAPH_TITLE, OnEditGraphTitle)
+    ON_COMMAND(ID_SET_CONNECTED_LOAD, OnSetConnectedLoad)
+    ON_COMMAND(ID_SET_KWH_COST, OnSetKWhCost)
+    ON_COMMAND(ID_FILE_SAVE, OnSave)
+    ON_COMMAND(ID_FILE_SAVE_AS, OnSaveAs)
+    ON_COMMAND(kPageSetup, OnPageSetup)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnPrintPreview)
+END_MESSAGE_MAP()
+
+CViewGraph::CViewGraph() : m_nNameId(IDS_GRAPH_NO_NAME)
+{
+}
+
+CViewGraph::~CViewGraph() = default;
+
+CLoggerDataDoc* CViewGraph::GetDocument() const
+{
+    return dynamic_cast<CLoggerDataDoc*>(m_pDocument);
+}
+
+void CViewGraph::OnInitialUpdate()
+{
+    if (!m_bTitleDefaultsLoaded)
+        InitTitleDefaults();
+    BeginDeferredShow();
+}
+
+void CViewGraph::OnDraw(CDC*)
+{
+    // The component window covers the client area.
+}
+
+BOOL CViewGraph::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    if (pInfo->m_bPreview && GetParentFrame() != nullptr)
+        GetParentFrame()->PostMessage(UM_HIDE_BARS, 0, 0);
+    return DoPreparePrinting(pInfo);
+}
+
+void CViewGraph::OnBeginPrinting(CDC*, CPrintInfo*)
+{
+}
+
+void CViewGraph::OnEndPrinting(CDC*, CPrintInfo*)
+{
+    if (GetParentFrame() != nullptr)
+        GetParentFrame()->PostMessage(UM_SHOW_BAR, 0, 0);
+}
+
+CString CViewGraph::GetGraphName() const
+{
+    return m_strReportName;
+}
+
+void CViewGraph::InitTitleDefaults()
+{
+    m_bTitleDefaultsLoaded = TRUE;
+    m_strReportName.LoadString(m_nNameId);
+    int member = -1;
+    m_parameters.m_fileSelection.GetSingleSelection(member);
+    if (GetDocument() != nullptr)
+        m_strFileDescription = GetDocument()->GetDescription(member);
+    m_bShowReportName = TRUE;
+    m_bShowDateRange = TRUE;
+    LoadGraphSettings();
+}
+
+void CViewGraph::LoadGraphSettings()
+{
+    CWinApp* app = AfxGetApp();
+    if (m_strSection.IsEmpty() || app == nullptr)
+        return;
+    m_strReportName = app->GetProfileString(m_strSection, "GraphName", m_strReportName);
+    m_bShowReportName = static_cast<BOOL>(
+        app->GetProfileInt(m_strSection, "GraphShowReportName", m_bShowReportName));
+    m_bShowDateRange = static_cast<BOOL>(
+        app->GetProfileInt(m_strSection, "GraphShowDateRange", m_bShowDateRange));
+}
+
+void CViewGraph::SaveGraphSettings()
+{
+    CWinApp* app = AfxGetApp();
+    if (m_strSection.IsEmpty() || app == nullptr)
+        return;
+    app->WriteProfileString(m_strSection, "GraphName", m_strReportName);
+    app->WriteProfileInt(m_strSection, "GraphShowReportName", m_bShowReportName);
+    app->WriteProfileInt(m_strSection, "GraphShowDateRange", m_bShowDateRange);
+}
+
+void CViewGraph::ComposeTitle(CString& title)
+{
+    if (!m_bTitleDefaultsLoaded)
+        InitTitleDefaults();
+    CString name;
+    if (m_bShowReportName)
+        name.Format("%s - ", static_cast<LPCSTR>(m_strReportName));
+    CString range;
+    if (m_bShowDateRange) {
+        COleDateTime first;
+        COleDateTime last;
+        GetDateRange(first, last);
+        CString firstText;
+        CString lastText;
+        m_dateFormatter.FormatDate(first, firstText);
+        m_dateFormatter.FormatDate(last, lastText);
+        range = ":  " + firstText + " - " + lastText;
+    }
+    title.Format("%s%s%s", static_cast<LPCSTR>(name), static_cast<LPCSTR>(m_strFileDescription),
+                 static_cast<LPCSTR>(range));
+}
+
+void CViewGraph::UpdateTitle()
+{
+}
+
+void CViewGraph::GetDateRange(COleDateTime& first, COleDateTime& last)
+{
+    if (GetDocument() != nullptr) {
+        GetDocument()->GetStartTime(first);
+        GetDocument()->GetEndTime(last);
+    }
+}
+
+void CViewGraph::EditGraphTitle()
+{
+    CDialogGraphTitle dlg(m_strReportName, m_strFileDescription, m_bShowReportName,
+                          m_bShowDateRange, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    BOOL changed = FALSE;
+    if (dlg.m_strReportName != m_strReportName) {
+        m_strReportName = dlg.m_strReportName;
+        changed = TRUE;
+    }
+    if (dlg.m_strFileDescription != m_strFileDescription) {
+        // Only this view's title changes: the document keeps its description.
+        m_strFileDescription = dlg.m_strFileDescription;
+        changed = TRUE;
+    }
+    if (dlg.m_bShowReportName != m_bShowReportName) {
+        m_bShowReportName = dlg.m_bShowReportName;
+        changed = TRUE;
+    }
+    if (dlg.m_bShowDateRange != m_bShowDateRange) {
+        m_bShowDateRange = dlg.m_bShowDateRange;
+        changed = TRUE;
+    }
+    if (changed) {
+        SaveGraphSettings();
+        UpdateTitle();
+    }
+}
+
+void CViewGraph::BeginDeferredShow()
+{
+    ShowWindow(SW_HIDE);
+    if (m_nTimerId == 0)
+        m_nTimerId = SetTimer(kDeferredShowTimer, kDeferredShowMs, nullptr);
+}
+
+void CViewGraph::EndDeferredShow()
+{
+    if (m_nTimerId != 0)
+        KillTimer(m_nTimerId);
+    m_nTimerId = 0;
+    ShowWindow(SW_SHOW);
+    Invalidate(TRUE);
+}
+
+void CViewGraph::FinishInitialUpdate()
+{
+    m_bInitialised = TRUE;
+    BeginDeferredShow();
+    if (m_nTimerId == 0)
+        EndDeferredShow();
+}
+
+void CViewGraph::Rebuild()
+{
+    OnInitialUpdate();
+}
+
+void CViewGraph::Broadcast(UINT message)
+{
+    CWnd* main = AfxGetMainWnd();
+    if (main != nullptr && main->m_hWnd != nullptr)
+        main->PostMessage(UM_BROADCAST, message, 0);
+    else
+        PostMessage(message, 0, 0);
+}
+
+BOOL CViewGraph::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+void CViewGraph::OnTimer(UINT_PTR nIDEvent)
+{
+    if (m_nTimerId != 0 && nIDEvent == m_nTimerId)
+        EndDeferredShow();
+    else
+        CView::OnTimer(nIDEvent);
+}
+
+void CViewGraph::OnContextMenu(CWnd*, CPoint point)
+{
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_GRAPH_POPUPS))
+        return;
+    CString name;
+    name.LoadString(m_nNameId);
+    for (int i = static_cast<int>(menu.GetMenuItemCount()) - 1; i >= 0; --i) {
+        CString text;
+        menu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+        CMenu* popup = menu.GetSubMenu(i);
+        if (popup != nullptr && text == name) {
+            CWnd* owner = AfxGetMainWnd();
+            popup->TrackPopupMenu(TPM_LEFTALIGN, point.x, point.y,
+                                  owner != nullptr ? owner : this);
+            return;
+        }
+    }
+}
+
+void CViewGraph::OnEditGraphTitle()
+{
+    EditGraphTitle();
+}
+
+void CViewGraph::OnSetConnectedLoad()
+{
+    int member = -1;
+    m_parameters.m_fileSelection.GetSingleSelection(member);
+    if (GetDocument() != nullptr)
+        GetDocument()->EditConnectedLoad(member);
+}
+
+void CViewGraph::OnSetKWhCost()
+{
+    int member = -1;
+    m_parameters.m_fileSelection.GetSingleSelection(member);
+    if (GetDocument() != nullptr)
+        GetDocument()->EditEnergyCost(member);
+}
+
+BOOL CViewGraph::RefusePartialSave()
+{
+    if (!m_parameters.m_fileSelection.IsPartialSelection())
+        return FALSE;
+    AfxMessageBox(IDS_PARTIAL_SAVE_REFUSED);
+    return TRUE;
+}
+
+void CViewGraph::OnSave()
+{
+    if (RefusePartialSave() || GetDocument() == nullptr)
+        return;
+    if (GetDocument()->GetPathName().IsEmpty())
+        OnSaveAs();
+    else
+        GetDocument()->DoFileSave();
+}
+
+void CViewGraph::OnSaveAs()
+{
+    if (RefusePartialSave() || GetDocument() == nullptr)
+        return;
+    // The document's path without its extension.
+    CString name = GetDocument()->GetPathName();
+    const int slash = name.ReverseFind('/');
+    const int dot = name.ReverseFind('.');
+    if (dot > slash)
+        name = name.Left(dot);
+    CFileDialog dlg(FALSE, "log", name, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLESIZING,
+                    "Data File (*.log)|*.log|Comma Separated Files (*.csv)|*.csv|"
+                    "All Files (*.*)|*.*||",
+                    this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    if (dlg.GetFileExt().CompareNoCase("csv") == 0)
+        ExportCSV(dlg.GetPathName());
+    else
+        GetDocument()->SaveToFile(dlg.GetPathName());
+}
+
+void CViewGraph::ExportCSV(const CString& path)
+{
+    BeginWaitCursor();
+    auto report = [](const CFileException& e) {
+        CString text;
+        text.LoadString(IDS_EXPORT_WRITE_ERROR);
+        text += "\r\n";
+        text += e.m_lOsError > 0 ? std::strerror(e.m_lOsError) : "Unknown error";
+        AfxMessageBox(text);
+    };
+    try {
+        CFile file;
+        CFileException error;
+        if (!file.Open(path, CFile::modeCreate | CFile::modeWrite, &error))
+            report(error);
+        else
+            file.Close();    // Deliberate: graphs have no rows, so the file stays empty.
+    } catch (CFileException* e) {
+        report(*e);
+        e->Delete();
+    }
+    EndWaitCursor();
+}
+
+void CViewGraph::OnPageSetup()
+{
+}
+
+void CViewGraph::OnPrintPreview()
+{
+    // No preview of its own: the graphs print through their component. The child frame hid
+    // its bars before posting this, so the current bar is shown again.
+    if (GetParentFrame() != nullptr)
+        GetParentFrame()->PostMessage(UM_SHOW_BAR, 0, 0);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "views/common/ParametersForView.h"
+
+#include "data/DateTimeFormatHelper.h"
+#include "platform/core/OleDateTime.h"
+#include "platform/ui/framework/View.h"
+
+class CLoggerDataDoc;
+
+// What every graph view shares: its copy of the analysis parameters, the title with its stored
+// options and dialog, the deferred first display, Save and Save As, the load and cost commands,
+// the context menu and the print-preview hooks. It draws nothing: each graph covers its client
+// area with a graph component window. The child frame makes the graphs in its right pane.
+class CViewGraph : public CView
+{
+    DECLARE_DYNCREATE(CViewGraph)
+
+public:
+    static constexpr UINT_PTR kDeferredShowTimer = 1;
+    static constexpr UINT kDeferredShowMs = 100;
+
+    CViewGraph();
+    ~CViewGraph() override;
+
+    CLoggerDataDoc* GetDocument() const;
+
+    void OnInitialUpdate() override;
+    void OnDraw(CDC* pDC) override;
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+
+    virtual CString GetGraphName() const;
+    virtual void ComposeTitle(CString& title);
+    // Puts the composed title into the component; each graph overrides it.
+    virtual void UpdateTitle();
+    // The first and last time of the data shown.
+    virtual void GetDateRange(COleDateTime& first, COleDateTime& last);
+    virtual void ExportCSV(const CString& path);
+
+    const CParametersForView& GetParameters() const { return m_parameters; }
+    BOOL IsInitialised() const { return m_bInitialised; }
+    UINT_PTR GetTimerId() const { return m_nTimerId; }
+
+protected:
+    void InitTitleDefaults();
+    void LoadGraphSettings();
+    void SaveGraphSettings();
+    void EditGraphTitle();
+    void BeginDeferredShow();
+    void EndDeferredShow();
+    void FinishInitialUpdate();
+    // Builds everything again, as the initial update did.
+    void Rebuild();
+    // Posts a message to every window through the main window, or to this view without one.
+    void Broadcast(UINT message);
+
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg void OnEditGraphTitle();
+    afx_msg void OnSetConnectedLoad();
+    afx_msg void OnSetKWhCost();
+    afx_msg void OnSave();
+    afx_msg void OnSaveAs();
+    afx_msg void OnPageSetup();
+    afx_msg void OnPrintPreview();
+    DECLARE_MESSAGE_MAP()
+
+    BOOL m_bInitialised = FALSE;
+    UINT_PTR m_nTimerId = 0;
+    CParametersForView m_parameters;
+    CDateTimeFormatHelper m_dateFormatter;
+    BOOL m_bTitleDefaultsLoaded = FALSE;
+    CString m_strSection;
+    UINT m_nNameId;
+    CString m_strReportName;
+    CString m_strFileDescription;
+    BOOL m_bShowReportName = TRUE;
+    BOOL m_bShowDateRange = TRUE;
+
+private:
+    BOOL RefusePartialSave();
+};

@@ -1,0 +1,521 @@
+#include "views/graph/ViewLoadProfileGraph.h"
+
+#include "app/services/UserMessages.h"
+#include "app/widgets/DialogColor.h"
+#include "data/DayOfWeek.h"
+#include "data/LoggerData.h"
+#include "data/LoggerDataDoc.h"
+#include "data/StatusCode.h"
+#include "data/TimestampTOU.h"
+#include "resources/resource.h"
+
+#include "platform/core/Exception.h"
+#include "platform/graph/Graph.h"
+#include "platform/ui/framework/FrameWnd.h"
+#include "platform/ui/framework/WinApp.h"
+#include "platform/ui/window/UiServices.h"
+
+#include <cstdint>
+#include <new>
+
+namespace {
+
+constexpr int kGraphId = 1001;
+constexpr int kGraphType = 300;
+// A daily profile of 1-day or 12-hour buckets is drawn as this many points.
+constexpr int kSpreadPoints = 96;
+
+// The class's previous key, shared by its views. Kept as the design keeps it; the shortcuts
+// look at the Ctrl key itself.
+UINT g_previousKey = 0;
+
+void SetPopupItem(HWND hGraph, int index, const char* text)
+{
+    GraphSetElement(hGraph, 2670, index, text);
+}
+
+} // namespace
+
+IMPLEMENT_DYNCREATE(CViewLoadProfileGraph, CViewGraph)
+
+BEGIN_MESSAGE_MAP(CViewLoadProfileGraph, CViewGraph)
+    ON_WM_SIZE()
+    ON_COMMAND(ID_SELECT_GRAPH_COLOR, OnSelectColor)
+    ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+    ON_MESSAGE(UM_PARAMETERS_CHANGED, OnParametersChanged)
+    ON_MESSAGE(UM_BUCKET_SIZE, OnBucketSizeChanged)
+    ON_MESSAGE(UM_LP_PERIOD, OnLPPeriodChanged)
+    ON_MESSAGE(UM_LP_DAYS, OnLPDaysChanged)
+    ON_MESSAGE(UM_LP_GRAPH_COLOR, OnGraphColorChanged)
+END_MESSAGE_MAP()
+
+CViewLoadProfileGraph::CViewLoadProfileGraph()
+{
+    m_strSection = "LoadProfileGraph";
+    m_nNameId = IDS_ANALYSIS_LP_GRAPH;
+}
+
+CViewLoadProfileGraph::~CViewLoadProfileGraph()
+{
+    if (m_hGraph != nullptr)
+        GraphDestroy(m_hGraph);
+}
+
+BOOL CViewLoadProfileGraph::Recalculate(BOOL reportErrors)
+{
+    if (reportErrors)
+        m_bTruncated = FALSE;
+    const int code = m_parameters.m_nBucketSizeID;
+    // An unchecked setting outside 0..9 would give no buckets at all; it means 15 minutes, as
+    // for the time series.
+    const int seriesCode = code >= 0 && code <= 9 ? code + 1 : 3;
+    m_profile.Setup(m_parameters.m_nPeriodID == 1 ? CLoadProfile::Weekly : CLoadProfile::Daily,
+                    m_parameters.m_nDaysID + 1, seriesCode, CDayOfWeek(2));
+    m_nDateMember = -1;
+    m_nDateRecords = 0;
+    CLoggerDataDoc* doc = GetDocument();
+    int counted = 0;
+    const BOOL multiple = m_parameters.m_fileSelection.IsMultipleSelection();
+    for (int i = doc != nullptr ? doc->GetLoggerDataCount() - 1 : -1; i >= 0; --i) {
+        CLoggerData* data = doc->GetLoggerData(i);
+        if (data == nullptr || !m_parameters.m_fileSelection.IsSelected(i))
+            continue;
+        int errorIndex = 0;
+        BOOL taken = FALSE;
+        const CStatusCode status = m_profile.BuildFromData(data, &errorIndex, multiple, &taken);
+        if (taken) {
+            ++counted;
+            m_nDateMember = i;
+            m_nDateRecords = m_profile.GetRecordsUsed();
+        }
+        if (!status.IsError() || !reportErrors)
+            continue;
+        if (status.IsCode(6) || status.IsCode(7)) {
+            if (taken)
+                --counted;
+            CString name;
+            doc->GetMemberFileName(name, i);
+            CString text;
+            text.Format("File: %s\n\n", static_cast<LPCSTR>(name));
+            CString error;
+            FormatDataErrorMessage(status, errorIndex, error, FALSE);
+            CString notUsed;
+            notUsed.LoadString(IDS_DATA_FILE_NOT_USED);
+            CString returning;
+            returning.LoadString(IDS_RETURNING_TO_SUMMARY);
+            text += error + notUsed + returning;
+            ::MessageBox(m_hWnd, text, "", MB_OK | MB_ICONEXCLAMATION);
+        } else {
+            m_bTruncated = TRUE;
+        }
+    }
+    if (counted > 0)
+        return TRUE;
+    if (CFrameWnd* frame = GetParentFrame()) {
+        frame->PostMessage(UM_SELECT_ANALYSIS, ID_ANALYSIS_SUMMARY, 0);
+        frame->PostMessage(UM_RELAY_TO_VIEW, UM_DATA_INCONSISTENT, 0);
+    }
+    return FALSE;
+}
+
+void CViewLoadProfileGraph::BuildLPData()
+{
+    const int n = m_profile.GetBucketCount();
+    const int points = n <= 2 ? kSpreadPoints : n;
+    try {
+        m_plot0.assign(static_cast<std::size_t>(points), 0.0f);
+        m_plot1.assign(static_cast<std::size_t>(points), 0.0f);
+    } catch (const std::bad_alloc&) {
+        CMemoryException e;
+        e.ReportError();
+        return;
+    }
+    if (n > 2) {
+        for (int k = 0; k < n; ++k) {
+            const float value = m_profile.GetBucketWeightedPercent(k);
+            m_plot0[static_cast<std::size_t>(k)] = value;
+            m_plot1[static_cast<std::size_t>(k)] = value;
+        }
+    } else {
+        // One or two buckets a day: 96 points rising evenly from the first value to the
+        // second, the last one exactly the second.
+        m_profile.SetBucketCount(kSpreadPoints);
+        const float b = m_profile.GetBucketWeightedPercent(0);
+        const float c = n == 1 ? b : m_profile.GetBucketWeightedPercent(1);
+        for (int l = 0; l < kSpreadPoints; ++l) {
+            const float value = b + (c - b) * static_cast<float>(l + 1) / kSpreadPoints;
+            m_plot0[static_cast<std::size_t>(l)] = value;
+            m_plot1[static_cast<std::size_t>(l)] = value;
+        }
+    }
+    m_bBuilt = FALSE;
+    BuildGraph();
+}
+
+void CViewLoadProfileGraph::BuildGraph()
+{
+    if (m_hGraph != nullptr) {
+        ::InvalidateRect(m_hGraph, nullptr, FALSE);
+    } else {
+        m_bBuilt = FALSE;
+        LoadGraphAttributes(m_attributes);
+        CRect client;
+        GetClientRect(&client);
+        m_hGraph = GraphCreate(kGraphType, WS_VISIBLE, &client, m_hWnd, kGraphId);
+    }
+    if (m_hGraph == nullptr)
+        return;
+    const HWND h = m_hGraph;
+    const int n = m_profile.GetBucketCount();
+    GraphSetInt(h, 2115, 2);
+    GraphSetInt(h, 2120, n);
+
+    if (!m_bBuilt) {
+        SetPopupMenuItems();
+        GraphSetInt(h, 3090, 3);
+        GraphSetInt(h, 2425, 0);
+        const auto black = static_cast<std::int32_t>(0xFF000000u);
+        GraphSetElement(h, 2190, 1, &black);
+        GraphSetInt(h, 3050, 3);
+        const double zero = 0.0;
+        const double hundred = 100.0;
+        GraphSetArray(h, 3055, &zero, 1);
+        GraphSetArray(h, 3060, &hundred, 1);
+        GraphSetString(h, 3071, "||%");
+        GraphSetInt(h, 3240, 3);
+        double top = 100.0;
+        if (m_profile.HasConnectedLoad()) {
+            top = m_profile.GetConnectedLoadKW();
+            GraphSetString(h, 3072, top < 1.0 ? "|.2|" : "|.0|");
+            m_strRightAxisTitle = "Interval Average KW Draw";
+        } else {
+            m_strRightAxisTitle.LoadString(IDS_PERCENT_OF_MAX_KW);
+            GraphSetString(h, 3072, "||%");
+        }
+        GraphSetArray(h, 3245, &zero, 1);
+        GraphSetArray(h, 3250, &top, 1);
+        const double nullValue = -9999.0;
+        GraphSetArray(h, 3268, &nullValue, 1);
+        m_strLeftAxisTitle = "Percent";
+        GraphSetString(h, 3005, m_strLeftAxisTitle);
+        GraphSetString(h, 3255, m_strRightAxisTitle);
+        GraphSetInt(h, 3006, 0);
+        GraphSetInt(h, 3130, 1);
+        GraphSetInt(h, 3286, 1);
+        GraphSetInt(h, 3006, 1);
+        GraphSetInt(h, 3225, 2);
+        GraphSetInt(h, 3006, 0);
+        const std::int32_t lineType = 13;
+        GraphSetElement(h, 3271, 0, &lineType);
+        GraphSetElement(h, 3271, 1, &lineType);
+        GraphSetElement(h, 2125, 0, static_cast<LPCSTR>(m_strSubsetNames[0]));
+        GraphSetElement(h, 2125, 1, static_cast<LPCSTR>(m_strSubsetNames[1]));
+    }
+
+    const auto graphColor = static_cast<std::int32_t>(m_attributes.values.graphColor);
+    GraphSetElement(h, 2190, 0, &graphColor);
+    GraphSetString(h, 2105, m_strTitle);
+
+    CString labels;
+    if (m_profile.GetKind() == CLoadProfile::Weekly) {
+        m_strXAxisTitle = "Day of Week";
+        GraphSetInt(h, 3404, 6);
+        const int perDay = n / 7 > 0 ? n / 7 : 1;
+        for (int i = 0; i < n; ++i) {
+            const int day = i / perDay;    // 0 Monday .. 6 Sunday
+            CString name;
+            name.LoadString(day >= 6 ? IDS_DAY_SUN : IDS_DAY_MON + static_cast<UINT>(day));
+            labels += name + "\t";
+        }
+    } else {
+        m_strXAxisTitle = "Time of Day";
+        GraphSetInt(h, 3404, 24);
+        const int perHour = n / 24 > 0 ? n / 24 : 1;
+        for (int i = 0; i < n; ++i) {
+            CString label;
+            label.Format("%2d\t", i / perHour + 1);
+            labels += label;
+        }
+    }
+    GraphSetArray(h, 2130, static_cast<LPCSTR>(labels), n);
+    GraphSetString(h, 3000, m_strXAxisTitle);
+
+    std::vector<float> values(static_cast<std::size_t>(n) * 2, 0.0f);
+    for (int s = 0; s < 2; ++s) {
+        const std::vector<float>& plot = s == 0 ? m_plot0 : m_plot1;
+        for (int k = 0; k < n && k < static_cast<int>(plot.size()); ++k)
+            values[static_cast<std::size_t>(s * n + k)] = plot[static_cast<std::size_t>(k)];
+    }
+    GraphSetArray(h, 2140, values.data(), n * 2);
+
+    ApplyDefaultGraphProperties(h, 2, m_profile.HasConnectedLoad());
+    m_bBuilt = TRUE;
+}
+
+void CViewLoadProfileGraph::SetPopupMenuItems()
+{
+    const HWND h = m_hGraph;
+    SetPopupItem(h, 0, "Edit the Graph Title");
+    SetPopupItem(h, 1, "Copy the Graph to the Clipboard  (Ctrl+C)");
+    SetPopupItem(h, 2, "Print the Graph  (Ctrl+P)");
+    SetPopupItem(h, 3, "|");
+    SetPopupItem(h, 4, "Select a Different Color for the Graph");
+    GraphSetInt(h, 2669, 0);
+    ClearGraphMenuOptions(h);
+}
+
+void CViewLoadProfileGraph::UpdateTitle()
+{
+    ComposeTitle(m_strTitle);
+    if (m_hGraph != nullptr)
+        BuildGraph();
+}
+
+void CViewLoadProfileGraph::GetDateRange(COleDateTime& first, COleDateTime& last)
+{
+    CLoggerDataDoc* doc = GetDocument();
+    if (doc == nullptr)
+        return;
+    // The member the profile took last (the lowest selected one) and the records it used of
+    // it; member 0's records at another member's count would give wrong dates.
+    const CLoggerData* data =
+        m_nDateMember >= 0 ? doc->GetLoggerData(m_nDateMember) : nullptr;
+    CTimestampTOU record;
+    if (data == nullptr || m_nDateRecords < 1 || !data->GetRecord(0, record)) {
+        doc->GetStartTime(first);
+        doc->GetEndTime(last);
+        return;
+    }
+    record.GetDateTime(first);
+    if (data->GetRecord(m_nDateRecords - 1, record))
+        record.GetDateTime(last);
+    else
+        doc->GetEndTime(last);
+}
+
+void CViewLoadProfileGraph::OnInitialUpdate()
+{
+    BeginWaitCursor();
+    CViewGraph::OnInitialUpdate();
+    Recalculate(TRUE);
+    UpdateTitle();
+    BuildLPData();
+    if (m_bTruncated && GetDocument() != nullptr) {
+        CString extra;
+        extra.LoadString(IDS_DATA_TRUNCATED);
+        GetDocument()->CheckDataErrors(0, extra);
+    }
+    FinishInitialUpdate();
+    EndWaitCursor();
+}
+
+void CViewLoadProfileGraph::OnUpdate(CView* pSender, LPARAM lHint, CObject*)
+{
+    if (!m_bInitialised || pSender == this || lHint == HINT_TITLE_CHANGED)
+        return;
+    if (lHint == HINT_DESCRIPTION_CHANGED) {
+        UpdateTitle();
+    } else {
+        Recalculate(FALSE);
+        BuildLPData();
+    }
+    Invalidate();
+}
+
+LRESULT CViewLoadProfileGraph::OnParametersChanged(WPARAM wParam, LPARAM)
+{
+    const auto* parameters = reinterpret_cast<const CParametersForView*>(wParam);
+    if (parameters == nullptr)
+        return 0;
+    if (m_parameters.IsSameFileSelection(*parameters)) {
+        if (parameters->m_nBucketSizeID == m_parameters.m_nBucketSizeID &&
+            parameters->m_nDaysID == m_parameters.m_nDaysID &&
+            parameters->m_nPeriodID == m_parameters.m_nPeriodID)
+            return 0;
+    } else {
+        m_bTitleDefaultsLoaded = FALSE;    // the description is read again
+    }
+    m_parameters = *parameters;
+    Recalculate(FALSE);
+    if (m_hGraph != nullptr)
+        BuildLPData();
+    UpdateTitle();
+    Invalidate();
+    return 0;
+}
+
+LRESULT CViewLoadProfileGraph::OnBucketSizeChanged(WPARAM wParam, LPARAM)
+{
+    const int code = static_cast<int>(wParam);
+    if (code == m_parameters.m_nBucketSizeID)
+        return 0;
+    m_parameters.m_nBucketSizeID = code;
+    Recalculate(FALSE);
+    BuildLPData();
+    Invalidate();
+    return 0;
+}
+
+LRESULT CViewLoadProfileGraph::OnLPPeriodChanged(WPARAM wParam, LPARAM)
+{
+    const int period = static_cast<int>(wParam);
+    if (period == m_parameters.m_nPeriodID)
+        return 0;
+    m_parameters.m_nPeriodID = period;
+    Recalculate(FALSE);
+    BuildLPData();
+    Invalidate();
+    return 0;
+}
+
+LRESULT CViewLoadProfileGraph::OnLPDaysChanged(WPARAM wParam, LPARAM)
+{
+    const int days = static_cast<int>(wParam);
+    if (days == m_parameters.m_nDaysID)
+        return 0;
+    m_parameters.m_nDaysID = days;
+    Recalculate(FALSE);
+    BuildLPData();
+    Invalidate();
+    return 0;
+}
+
+void CViewLoadProfileGraph::OnSelectColor()
+{
+    CDialogColor dlg(IDS_COLOR_LP_GRAPH, m_attributes.values.graphColor & 0x00FFFFFF, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    // The choice is the colour the component draws with, and it goes to the file before the
+    // broadcast so that every graph of this kind made later shows it too.
+    m_attributes.values.graphColor = dlg.GetColor() | 0xFF000000;
+    if (m_hGraph != nullptr)
+        SaveGraphAttributes(m_attributes, m_hGraph);
+    else
+        StoreGraphAttributes(m_attributes);
+    Broadcast(UM_LP_GRAPH_COLOR);
+}
+
+LRESULT CViewLoadProfileGraph::OnGraphColorChanged(WPARAM, LPARAM)
+{
+    Rebuild();
+    return 0;
+}
+
+BOOL CViewLoadProfileGraph::ChooseGraphColor(DWORD& color)
+{
+    CDialogColor dlg(0, color & 0x00FFFFFF, this);
+    dlg.SetTitle("Graph Color");
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    color = dlg.GetColor() | 0xFF000000;
+    Broadcast(UM_GRAPH_COLOR);
+    return TRUE;
+}
+
+BOOL CViewLoadProfileGraph::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (m_hGraph == nullptr || reinterpret_cast<HWND>(lParam) != m_hGraph)
+        return CViewGraph::OnCommand(wParam, lParam);
+    switch (HIWORD(wParam)) {
+    case kGraphClick:
+        OnGraphClick();
+        return TRUE;
+    case kGraphMenuChosen:
+        switch (GraphGetInt(m_hGraph, 2675)) {
+        case 0:
+            EditGraphTitle();
+            break;
+        case 1:
+            CopyToClipboard();
+            break;
+        case 2:
+            OnFilePrint();
+            break;
+        case 4: {
+            DWORD color = m_attributes.values.graphColor;
+            if (ChooseGraphColor(color) && color != m_attributes.values.graphColor) {
+                m_attributes.values.graphColor = color;
+                const auto element = static_cast<std::int32_t>(color);
+                GraphSetElement(m_hGraph, 2190, 0, &element);
+                BuildLPData();
+                SaveGraphAttributes(m_attributes, m_hGraph);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return TRUE;
+    case 3976: {
+        int point[2] = {0, 0};    // read and ignored
+        GraphGetArray(m_hGraph, 2612, point);
+        return TRUE;
+    }
+    case 3975:
+        GraphGetInt(m_hGraph, 3215);    // read and ignored
+        return TRUE;
+    default:
+        return CViewGraph::OnCommand(wParam, lParam);
+    }
+}
+
+void CViewLoadProfileGraph::OnGraphClick()
+{
+    int point[2] = {0, 0};
+    int plot[4] = {0, 0, 0, 0};
+    GraphGetArray(m_hGraph, 2637, point);
+    GraphGetArray(m_hGraph, 3049, plot);
+    if (point[0] > plot[0] && point[0] < plot[2] && point[1] > plot[1] && point[1] < plot[3]) {
+        GraphPlotClick(m_hGraph, 2936);
+        return;
+    }
+    CRect client;
+    GetClientRect(&client);
+    const int centre = client.Width() / 2;
+    const int halfWidth = m_strTitle.GetLength() * 10 / 2 + 20;
+    if (point[1] <= 20 && point[0] >= centre - halfWidth && point[0] <= centre + halfWidth)
+        EditGraphTitle();
+}
+
+BOOL CViewLoadProfileGraph::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && m_hGraph != nullptr) {
+        const UINT key = static_cast<UINT>(pMsg->wParam);
+        // Ctrl must be held: a C pressed after Ctrl was released is no shortcut.
+        const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
+        if (ctrl && (key == 'C' || key == 'c')) {
+            CopyToClipboard();
+            return TRUE;
+        }
+        if (ctrl && (key == 'P' || key == 'p')) {
+            OnFilePrint();
+            return TRUE;
+        }
+        g_previousKey = key;
+    }
+    return CViewGraph::PreTranslateMessage(pMsg);
+}
+
+void CViewLoadProfileGraph::CopyToClipboard()
+{
+    if (m_hGraph == nullptr)
+        return;
+    const POINT size{2000, 1000};
+    if (GraphCopyToClipboard(m_hGraph, &size) == 0)
+        AfxMessageBox(IDS_GRAPH_COPY_FAILED);
+}
+
+void CViewLoadProfileGraph::OnFilePrint()
+{
+    int reserved = 0;
+    GraphPrint(m_hGraph, 1, &reserved);
+}
+
+void CViewLoadProfileGraph::OnSize(UINT nType, int cx, int cy)
+{
+    CViewGraph::OnSize(nType, cx, cy);
+    if (m_hGraph != nullptr) {
+        ::MoveWindow(m_hGraph, 0, 0, cx, cy, FALSE);
+        BuildGraph();
+    }
+}

@@ -1,0 +1,874 @@
+#include "views/graph/ViewOnTimeGraph.h"
+
+#include "views/common/ViewDefs.h"
+#include "views/graph/GraphAttributes.h"
+
+#include "app/services/ApplicationServices.h"
+#include "app/services/RegistryHelper.h"
+#include "app/services/UserMessages.h"
+#include "app/widgets/DialogColor.h"
+#include "app/widgets/ModelessMessageDateRangeBox.h"
+#include "data/LoggerData.h"
+#include "data/LoggerDataDoc.h"
+#include "data/StatusCode.h"
+#include "resources/resource.h"
+
+#include "platform/graph/Graph.h"
+#include "platform/ui/framework/FrameWnd.h"
+#include "platform/ui/framework/WinApp.h"
+#include "platform/ui/window/UiServices.h"
+#include "platform/win32/Registry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+constexpr int kGraphId = 1001;
+constexpr int kGraphType = 300;
+constexpr int kQuarterHours = 96;
+constexpr int kQuarterHourCode = 3;
+constexpr float kCellValue = -0.25f;
+constexpr std::int32_t kNoColor = -1;
+constexpr const char* kColorsValue = "Colors";
+
+// The previous key of every on-time graph (the class's, not an instance's).
+UINT g_previousKey = 0;
+
+// Whole days since 1899-12-30 of the date part (dates before 1900 are never data).
+int CivilDay(const COleDateTime& t)
+{
+    return static_cast<int>(std::floor(t.m_dt));
+}
+
+COleDateTime Midnight(const COleDateTime& t)
+{
+    COleDateTime day;
+    day.SetDate(t.GetYear(), t.GetMonth(), t.GetDay());
+    return day;
+}
+
+// Hours of a time of day; an end on second 59 counts as the next minute.
+double HourOf(const COleDateTime& t, bool end)
+{
+    double minutes = t.GetHour() * 60.0 + t.GetMinute();
+    if (end && t.GetSecond() == 59)
+        minutes += 1.0;
+    return minutes / 60.0;
+}
+
+void SetPopupItem(HWND hGraph, int index, const char* text)
+{
+    GraphSetElement(hGraph, 2670, index, text);
+}
+
+} // namespace
+
+IMPLEMENT_DYNCREATE(CViewOnTimeGraph, CViewGraph)
+
+BEGIN_MESSAGE_MAP(CViewOnTimeGraph, CViewGraph)
+    ON_WM_SIZE()
+    ON_WM_HSCROLL()
+    ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+    ON_MESSAGE(UM_PARAMETERS_CHANGED, OnParametersChanged)
+    ON_MESSAGE(UM_ZOOM, OnZoomChanged)
+    ON_MESSAGE(UM_GRAPH_COLOR, OnGraphColorChanged)
+END_MESSAGE_MAP()
+
+CViewOnTimeGraph::CViewOnTimeGraph()
+    : m_blocks(static_cast<std::size_t>(OTG_BLOCK_MAX_COUNT) + 1),
+      m_dayCounts(static_cast<std::size_t>(OTG_BLOCKS_PER_DAY_SIZE), 0)
+{
+    m_strSection = "OnTimeGraph";
+    m_nNameId = IDS_ANALYSIS_ON_TIME_GRAPH;
+    m_nDaysShown = m_parameters.m_nZoomID == 1 ? 31 : 7;
+}
+
+CViewOnTimeGraph::~CViewOnTimeGraph()
+{
+    DestroyGraph();
+}
+
+void CViewOnTimeGraph::DestroyGraph()
+{
+    if (m_hGraph != nullptr)
+        GraphDestroy(m_hGraph);
+    m_hGraph = nullptr;
+}
+
+void CViewOnTimeGraph::LoadColors()
+{
+    // The graph's section also keeps the title options, so the current profile's key is
+    // there before any colour was saved: the older profile is asked for the value, as the
+    // helper does for single values.
+    auto read = [](HKEY key, BYTE (&bytes)[8]) {
+        DWORD type = 0;
+        DWORD size = sizeof bytes;
+        const LSTATUS status = RegQueryValueEx(key, kColorsValue, nullptr, &type, bytes, &size);
+        RegCloseKey(key);
+        // A value of another size is not ours to read: the defaults stay.
+        return status == ERROR_SUCCESS && type == REG_BINARY && size == sizeof bytes;
+    };
+    CRegistryHelper helper;
+    BYTE bytes[8] = {};
+    HKEY key = nullptr;
+    BOOL legacy = FALSE;
+    BOOL found = FALSE;
+    if (helper.OpenSectionKey(HKEY_CURRENT_USER, m_strSection, &key, &legacy) == ERROR_SUCCESS)
+        found = read(key, bytes);
+    if (!found && !legacy &&
+        helper.OpenLegacySectionKey(HKEY_CURRENT_USER, m_strSection, &key) == ERROR_SUCCESS) {
+        legacy = TRUE;
+        found = read(key, bytes);
+    }
+    if (!found)
+        return;
+    auto colorAt = [&bytes](int at) {
+        return static_cast<DWORD>(bytes[at]) | static_cast<DWORD>(bytes[at + 1]) << 8 |
+               static_cast<DWORD>(bytes[at + 2]) << 16 | 0xFF000000u;
+    };
+    m_fullColor = colorAt(0);
+    m_partialColor = colorAt(4);
+    // A copy that fails is tried again at the next load; the colours are in use either way.
+    if (legacy)
+        SaveColors();
+}
+
+BOOL CViewOnTimeGraph::SaveColors()
+{
+    CRegistryHelper helper;
+    CString path;
+    helper.GetSectionKeyPath(path, m_strSection);
+    if (path.IsEmpty())
+        return FALSE;
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    char keyClass[] = "REG_SZ";
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, path, 0, keyClass, 0, KEY_ALL_ACCESS, nullptr, &key,
+                       &disposition) != ERROR_SUCCESS)
+        return FALSE;
+    BYTE bytes[8];
+    const DWORD colors[2] = {m_fullColor & 0x00FFFFFF, m_partialColor & 0x00FFFFFF};
+    for (int c = 0; c < 2; ++c)
+        for (int b = 0; b < 4; ++b)
+            bytes[c * 4 + b] = static_cast<BYTE>(colors[c] >> (8 * b));
+    const LSTATUS status = RegSetValueEx(key, kColorsValue, 0, REG_BINARY, bytes, sizeof bytes);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS ? TRUE : FALSE;
+}
+
+BOOL CViewOnTimeGraph::ChooseOnTimeColor(int which, DWORD& color, UINT titleId)
+{
+    CDialogColor dlg(titleId, color & 0x00FFFFFF, this);
+    dlg.SetTitle(which == 1 ? "0-99% On" : "100% On");
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    color = dlg.GetColor() | 0xFF000000;
+    // The colour is in use for this session even when the profile cannot keep it.
+    SaveColors();
+    Broadcast(UM_GRAPH_COLOR);
+    return TRUE;
+}
+
+void CViewOnTimeGraph::PickColor(int which)
+{
+    DWORD& color = which == 1 ? m_partialColor : m_fullColor;
+    const DWORD before = color;
+    if (!ChooseOnTimeColor(which, color, IDS_COLOR_ON_TIME_GRAPH) || color == before)
+        return;
+    DestroyGraph();
+    BuildGraph(1);
+}
+
+BOOL CViewOnTimeGraph::Recalculate()
+{
+    m_bTruncated = FALSE;
+    // Quarter hours whatever the child frame's bucket size: the cells are quarter hours.
+    m_series.SetBucketSize(kQuarterHourCode);
+    CLoggerDataDoc* doc = GetDocument();
+    int counted = 0;
+    const BOOL multiple = m_parameters.m_fileSelection.IsMultipleSelection();
+    for (int i = doc != nullptr ? doc->GetLoggerDataCount() - 1 : -1; i >= 0; --i) {
+        CLoggerData* data = doc->GetLoggerData(i);
+        if (data == nullptr || !m_parameters.m_fileSelection.IsSelected(i))
+            continue;
+        int errorIndex = 0;
+        BOOL taken = FALSE;
+        const CStatusCode status = m_series.BuildFromData(data, &errorIndex, multiple, &taken);
+        if (taken)
+            ++counted;
+        if (!status.IsError())
+            continue;
+        if (status.IsCode(6) || status.IsCode(7)) {
+            if (taken)
+                --counted;
+            CString logPath;
+            doc->WriteDataErrorLog(*data, logPath);
+            CString name;
+            doc->GetMemberFileName(name, i);
+            CString text;
+            text.Format("File: %s\n\n", static_cast<LPCSTR>(name));
+            CString error;
+            FormatDataErrorMessage(status, errorIndex, error, FALSE);
+            CString notUsed;
+            notUsed.LoadString(IDS_DATA_FILE_NOT_USED);
+            CString returning;
+            returning.LoadString(IDS_RETURNING_TO_SUMMARY);
+            text += error + notUsed + returning;
+            ::MessageBox(m_hWnd, text, "", MB_OK | MB_ICONEXCLAMATION);
+        } else {
+            m_bTruncated = TRUE;
+        }
+    }
+    if (counted > 0)
+        return TRUE;
+    if (CFrameWnd* frame = GetParentFrame()) {
+        frame->PostMessage(UM_SELECT_ANALYSIS, ID_ANALYSIS_SUMMARY, 0);
+        frame->PostMessage(UM_RELAY_TO_VIEW, UM_DATA_INCONSISTENT, 0);
+    }
+    return FALSE;
+}
+
+void CViewOnTimeGraph::GetDateRange(COleDateTime& first, COleDateTime& last)
+{
+    m_series.GetBucketStartTime(0, first);
+    first += COleDateTimeSpan(m_nFirstDay, 0, 0, 0);
+    last = first + COleDateTimeSpan(m_nDaysShown - 1, 0, 0, 0);
+}
+
+void CViewOnTimeGraph::UpdateTitle()
+{
+    ComposeTitle(m_strTitle);
+    if (m_hGraph != nullptr && m_bBuilt) {
+        UpdateScrollBar();
+        BuildGraph(3);
+    }
+}
+
+void CViewOnTimeGraph::UpdateScrollBar()
+{
+    const BOOL needed = m_parameters.m_nZoomID == 1 ? m_nDayCount >= 32 : m_nDayCount > 7;
+    if (!needed) {
+        ShowScrollBar(SB_HORZ, FALSE);
+        return;
+    }
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    info.nMin = 0;
+    info.nMax = m_nDayCount - 1;
+    info.nPage = static_cast<UINT>(m_nDaysShown);
+    info.nPos = m_nFirstDay;
+    SetScrollInfo(SB_HORZ, &info, TRUE);
+    ShowScrollBar(SB_HORZ, TRUE);
+}
+
+BOOL CViewOnTimeGraph::SetZoom(int zoom, UINT& messageId)
+{
+    m_parameters.m_nZoomID = zoom;
+    m_nDaysShown = zoom == 1 ? 31 : 7;
+    messageId = zoom == 1 ? IDS_LESS_THAN_A_MONTH : IDS_LESS_THAN_A_WEEK;
+    if (m_bInitialised && m_hGraph != nullptr) {
+        m_nFirstDay = 0;
+        DestroyGraph();
+        m_bSkipRecalculation = TRUE;
+        BuildGraph(4);
+    }
+    // Deliberate: a range shorter than the zoom is drawn with empty columns, never refused.
+    return TRUE;
+}
+
+void CViewOnTimeGraph::BuildGraph(int type)
+{
+    if (type == 1)
+        m_bSkipResize = TRUE;
+    if (m_bSkipResize && type == 5) {
+        // Deliberate, as in the time series: the count is never reset.
+        if (++m_nSkipCount == 2)
+            m_bSkipResize = FALSE;
+        return;
+    }
+    CRect client;
+    GetClientRect(&client);
+    if (m_hGraph != nullptr) {
+        ::InvalidateRect(m_hGraph, nullptr, FALSE);
+    } else {
+        m_bBuilt = FALSE;
+        m_hGraph = GraphCreate(kGraphType, WS_VISIBLE, &client, m_hWnd, kGraphId);
+        if (m_hGraph == nullptr)
+            return;
+        if (!m_bSkipRecalculation && !Recalculate())
+            return;
+        m_bSkipRecalculation = FALSE;
+        UpdateTitle();
+        // Day indexes count from bucket 0's day; the first shown date would shift them by
+        // the days scrolled before a colour change remade the component.
+        COleDateTime firstShown;
+        GetDateRange(firstShown, m_lastDate);
+        m_series.GetBucketStartTime(0, m_baseDate);
+    }
+    const HWND h = m_hGraph;
+    GraphSetInt(h, 2115, kQuarterHours);
+    if (!m_bBuilt) {
+        BuildBlocks();
+        // A new selection can hold fewer days than the old first shown day.
+        m_nFirstDay = std::max(0, std::min(m_nFirstDay, m_nDayCount - m_nDaysShown));
+    }
+    GraphSetInt(h, 2120, m_nDaysShown);
+
+    if (!m_bBuilt) {
+        UpdateScrollBar();
+        SetPopupMenuItems();
+        GraphSetInt(h, 3305, 0);
+        GraphSetInt(h, 3090, 6);
+        GraphSetInt(h, 3419, 0);
+        m_lastPainted.SetDate(100, 1, 1);
+        GraphSetString(h, 3000, "Date");
+        GraphSetString(h, 3005, "Hour");
+        GraphSetInt(h, 3033, 1);
+        GraphSetInt(h, 3050, 3);
+        const double bottom = -24.0;
+        const double top = 0.0;
+        GraphSetArray(h, 3055, &bottom, 0);
+        GraphSetArray(h, 3060, &top, 0);
+        GraphSetString(h, 3071, "|:00");
+        GraphSetInt(h, 3345, 1);
+        GraphSetInt(h, 3257, 1);
+        struct LegendEntry
+        {
+            const char* text;
+            DWORD color;
+            int placement;
+        };
+        const LegendEntry legend[2] = {{"0-99% On", m_partialColor, 3},
+                                       {" 100% On", m_fullColor, 5}};
+        for (int n = 0; n < 2; ++n) {
+            GraphSetInt(h, 2977, n);
+            GraphSetInt(h, 2951, 1);
+            GraphSetInt(h, 2952, 1);
+            GraphSetInt(h, 2957, 0);
+            GraphSetInt(h, 2962, 1);
+            GraphSetArrayRange(h, 2954, 0, 0, legend[n].text);
+            GraphSetInt(h, 2964, static_cast<int>(0xFF000000u));
+            GraphSetInt(h, 2963, static_cast<int>(legend[n].color));
+            GraphSetInt(h, 2968, 1);
+            GraphSetInt(h, 2961, legend[n].placement);
+        }
+        GraphSetInt(h, 2977, 0);
+    }
+    GraphSetInt(h, 3417, 0);
+    GraphSetInt(h, 3404, 31);
+    SetDayLabels();
+    FillDays();
+    GraphSetString(h, 2105, m_strTitle);
+    ApplyDefaultGraphProperties(h, 3, m_series.HasConnectedLoad());
+    const std::int32_t gridColor = static_cast<std::int32_t>(0xFFC60000u);
+    GraphSetArray(h, 3217, &gridColor, 1);
+    GraphSetArray(h, 3222, &gridColor, 1);
+    m_bBuilt = TRUE;
+}
+
+void CViewOnTimeGraph::SetDayLabels()
+{
+    static constexpr const char* kDayNames[] = {"Sun", "Mon", "Tue", "Wed",
+                                                "Thu", "Fri", "Sat"};
+    const int perDay = std::max(1, m_series.GetBucketsPerDay());
+    const int count = m_series.GetBucketCount();
+    auto labelOf = [this](int bucket) {
+        COleDateTime date;
+        m_series.GetBucketStartTime(bucket, date);
+        CString shortDate;
+        m_dateFormatter.FormatDate(date, shortDate);
+        // The year goes with the last "/"; a short date without one ("dd.MM.yyyy") would
+        // leave nothing but the day name, so it stays whole.
+        const int slash = shortDate.ReverseFind('/');
+        if (slash >= 0)
+            shortDate = shortDate.Left(slash);
+        const int weekday = date.GetDayOfWeek();
+        CString label;
+        label.Format("%s %s", static_cast<LPCSTR>(shortDate),
+                     weekday >= 1 && weekday <= 7 ? kDayNames[weekday - 1] : "");
+        return label;
+    };
+    int number = 0;
+    int i = m_nFirstDay * perDay;
+    for (; i <= count; ++i) {
+        if (i % perDay != 0)
+            continue;
+        const CString label = labelOf(i);
+        GraphSetElement(m_hGraph, 2130, number++, static_cast<LPCSTR>(label));
+    }
+    const CString endLabel = labelOf(count);
+    for (; i <= count + 40; ++i) {
+        if (i % perDay == 0)
+            GraphSetElement(m_hGraph, 2130, number++, static_cast<LPCSTR>(endLabel));
+    }
+}
+
+void CViewOnTimeGraph::BuildBlocks()
+{
+    const int count = m_series.GetBucketCount();
+    m_nBlockCtr = 0;
+    std::fill(m_dayCounts.begin(), m_dayCounts.end(), 0);
+    COleDateTime first;
+    m_series.GetBucketStartTime(0, first);
+    const int baseDay = CivilDay(first);
+
+    int r = 0;
+    int s = 0;
+    BOOL pendingMidnight = FALSE;
+    COleDateTime t = first;
+    COleDateTime saved = t;
+    int currentDay = t.GetDay();
+    COleDateTime start;
+    COleDateTime end;
+    COleDateTime lastStart;
+    COleDateTime lastEnd;
+    BOOL dayLimit = FALSE;
+    // T and the current day only decide where the loop goes, as ever; a block's day is its
+    // own date counted from bucket 0's (blocks never cross midnight). Counting days from T
+    // put every block after one ending at midnight a day early and a gap of years at one.
+    for (;;) {
+        for (;;) {
+            const float x = m_series.GetNextOnTimeBlock(r, start, end);
+            if (x <= 0.0f) {
+                if (t.GetDay() == currentDay && r < count)
+                    continue;
+                break;
+            }
+            if (m_nBlockCtr >= OTG_BLOCK_MAX_COUNT) {
+                AfxMessageBox("Warning: m_nBlockCtr > OTG_BLOCK_MAX_COUNT");
+                break;
+            }
+            const COleDateTime reference = pendingMidnight ? saved : t;
+            pendingMidnight = FALSE;
+            m_series.GetBucketStartTime(r, t);
+            if (t.GetDay() != reference.GetDay() && t.GetHour() == 0 && t.GetMinute() == 0) {
+                pendingMidnight = TRUE;
+                saved = t;
+                t = reference;
+            }
+            COleDateTime lastBucket;
+            m_series.GetBucketStartTime(r - 1, lastBucket);
+            const int day = CivilDay(lastBucket) - baseDay;
+            if (day >= OTG_BLOCKS_PER_DAY_SIZE) {
+                AfxMessageBox("Warning: nDayIdx > OTG_BLOCKS_PER_DAY_SIZE");
+                dayLimit = TRUE;
+                break;
+            }
+            s = day;
+            ++m_dayCounts[static_cast<std::size_t>(s)];
+            CBlock& block = m_blocks[static_cast<std::size_t>(m_nBlockCtr)];
+            block.dayIndex = s;
+            block.date = Midnight(lastBucket);
+            block.start = start;
+            block.end = end;
+            block.color = x < 99.99f ? m_partialColor : m_fullColor;
+            lastStart = start;
+            lastEnd = end;
+            ++m_nBlockCtr;
+            if (t.GetDay() == currentDay && r < count)
+                continue;
+            break;
+        }
+        if (dayLimit)
+            break;
+        if (m_nBlockCtr >= OTG_BLOCK_MAX_COUNT) {
+            AfxMessageBox("Warning: m_nBlockCtr > OTG_BLOCK_MAX_COUNT");
+            break;
+        }
+        currentDay = t.GetDay();
+        if (r >= count)
+            break;
+    }
+    ++m_dayCounts[static_cast<std::size_t>(s)];
+    if (m_nBlockCtr < OTG_BLOCK_MAX_COUNT) {
+        CBlock& closing = m_blocks[static_cast<std::size_t>(m_nBlockCtr)];
+        closing.dayIndex = s;
+        closing.date = t;
+        closing.start = lastStart;
+        closing.end = lastEnd;
+    }
+    const int perDay = std::max(1, m_series.GetBucketsPerDay());
+    m_nDayCount = m_nBlockCtr > 0 ? s + 1 : count / perDay + 1;
+    if (dayLimit)
+        m_nDayCount = OTG_BLOCKS_PER_DAY_SIZE;
+    if (m_bTruncated && GetDocument() != nullptr) {
+        CString extra;
+        extra.LoadString(IDS_DATA_TRUNCATED);
+        GetDocument()->CheckDataErrors(0, extra);
+    }
+}
+
+void CViewOnTimeGraph::PaintColumnEmpty(int column)
+{
+    for (int q = 0; q < kQuarterHours; ++q) {
+        GraphSetArrayRange(m_hGraph, 3258, q, column, &kNoColor);
+        GraphSetArrayRange(m_hGraph, 2140, q, column, &kCellValue);
+    }
+}
+
+void CViewOnTimeGraph::PaintRestEmpty(int column)
+{
+    // Painting ends with the last block; the columns after it still show empty days rather
+    // than whatever the component held.
+    for (int b = column; b < m_nDaysShown; ++b)
+        PaintColumnEmpty(b);
+}
+
+void CViewOnTimeGraph::FillDays()
+{
+    COleDateTime first;
+    COleDateTime last;
+    GetDateRange(first, last);
+    if (first == m_lastPainted)
+        return;
+    m_lastPainted = first;
+    const double days = first.m_dt - m_baseDate.m_dt;
+    const int dayIndex = static_cast<int>(days + (days < 0 ? -0.5 : 0.5) / 86400.0);
+    if (dayIndex >= OTG_BLOCKS_PER_DAY_SIZE) {
+        AfxMessageBox("Warning: nDayIdx > OTG_BLOCKS_PER_DAY_SIZE");
+        return;
+    }
+    auto blocksOn = [this](int day) {
+        return day >= 0 && day < OTG_BLOCKS_PER_DAY_SIZE
+                   ? m_dayCounts[static_cast<std::size_t>(day)]
+                   : 0;
+    };
+    if (m_nBlockCtr == 0) {
+        for (int b = 0; b < m_nDaysShown; ++b)
+            PaintColumnEmpty(b);
+        return;
+    }
+    int cursor = -1;
+    const int firstDay = CivilDay(first);
+    if (blocksOn(dayIndex) == 0) {
+        for (int k = 0; k < m_nBlockCtr && cursor < 0; ++k)
+            if (CivilDay(m_blocks[static_cast<std::size_t>(k)].date) > firstDay)
+                cursor = k;
+    } else {
+        for (int k = 0; k < m_nBlockCtr && cursor < 0; ++k) {
+            const COleDateTime& date = m_blocks[static_cast<std::size_t>(k)].date;
+            if (date.GetDay() == first.GetDay() && date.GetMonth() == first.GetMonth())
+                cursor = k;
+        }
+        if (cursor < 0) {
+            CString text;
+            text.Format("On-Time block not found for day %d", first.GetDay());
+            AfxMessageBox(text);
+            return;
+        }
+    }
+    int counter = cursor >= 0 ? m_blocks[static_cast<std::size_t>(cursor)].dayIndex : dayIndex;
+    for (int b = 0; b < m_nDaysShown; ++b) {
+        PaintColumnEmpty(b);
+        if (cursor < 0)
+            continue;
+        if (blocksOn(dayIndex + b) == 0) {
+            ++counter;
+            continue;
+        }
+        BOOL endedOnOtherDay = FALSE;
+        double endHour = 0.0;
+        for (int q = 0; q < kQuarterHours; ++q) {
+            const double t = q * 0.25;
+            if (t > 0.0 && t >= endHour) {
+                if (cursor + 1 >= m_nBlockCtr) {
+                    PaintRestEmpty(b + 1);
+                    return;
+                }
+                const int previousDay = m_blocks[static_cast<std::size_t>(cursor)].dayIndex;
+                ++cursor;
+                if (m_blocks[static_cast<std::size_t>(cursor)].dayIndex != previousDay) {
+                    endedOnOtherDay = TRUE;
+                    break;
+                }
+            }
+            const CBlock& block = m_blocks[static_cast<std::size_t>(cursor)];
+            if (block.dayIndex > counter) {
+                endedOnOtherDay = TRUE;
+                break;
+            }
+            endHour = HourOf(block.end, true);
+            if (HourOf(block.start, false) <= t && t <= endHour) {
+                const auto color = static_cast<std::int32_t>(block.color);
+                GraphSetArrayRange(m_hGraph, 3258, q, b, &color);
+            }
+        }
+        if (!endedOnOtherDay && ++cursor >= m_nBlockCtr) {
+            PaintRestEmpty(b + 1);
+            return;
+        }
+        ++counter;
+    }
+}
+
+void CViewOnTimeGraph::SetPopupMenuItems()
+{
+    const HWND h = m_hGraph;
+    SetPopupItem(h, 0, "Edit the Graph Title");
+    SetPopupItem(h, 1, "Copy the Graph to the Clipboard  (Ctrl+C)");
+    SetPopupItem(h, 2, "Print the Graph  (Ctrl+P)");
+    SetPopupItem(h, 3, "|");
+    // Deliberate: the menu says 99% for the 0-99% colour, as users know it.
+    SetPopupItem(h, 4, "Set the graph color for 99% On");
+    SetPopupItem(h, 5, "Set the graph color for 100% On");
+    GraphSetInt(h, 2669, 0);
+    ClearGraphMenuOptions(h);
+}
+
+BOOL CViewOnTimeGraph::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (m_hGraph == nullptr || reinterpret_cast<HWND>(lParam) != m_hGraph)
+        return CViewGraph::OnCommand(wParam, lParam);
+    switch (HIWORD(wParam)) {
+    case kGraphClick:
+        OnGraphClick();
+        return TRUE;
+    case kGraphMenuChosen:
+        switch (GraphGetInt(m_hGraph, 2675)) {
+        case 0:
+            EditGraphTitle();
+            break;
+        case 1:
+            CopyToClipboard();
+            break;
+        case 2:
+            OnFilePrint();
+            break;
+        case 4:
+            PickColor(1);
+            break;
+        case 5:
+            PickColor(2);
+            break;
+        default:
+            break;
+        }
+        return TRUE;
+    case 3976: {
+        int point[2] = {0, 0};    // read and ignored
+        GraphGetArray(m_hGraph, 2612, point);
+        return TRUE;
+    }
+    case 3975:
+        GraphGetInt(m_hGraph, 3215);    // read and ignored
+        return TRUE;
+    default:
+        return CViewGraph::OnCommand(wParam, lParam);
+    }
+}
+
+void CViewOnTimeGraph::OnGraphClick()
+{
+    int point[2] = {0, 0};
+    int plot[4] = {0, 0, 0, 0};
+    GraphGetArray(m_hGraph, 2637, point);
+    GraphGetArray(m_hGraph, 3049, plot);
+    if (point[0] > plot[0] && point[0] < plot[2] && point[1] > plot[1] && point[1] < plot[3])
+        return;
+    CRect client;
+    GetClientRect(&client);
+    const int centre = client.Width() / 2;
+    const int halfWidth = m_strTitle.GetLength() * 10 / 2 + 20;
+    if (point[1] <= 20 && point[0] >= centre - halfWidth && point[0] <= centre + halfWidth) {
+        EditGraphTitle();
+        return;
+    }
+    if (point[1] < client.bottom - 18)
+        return;
+    if (point[0] < client.left + 80)
+        PickColor(1);
+    else if (point[0] > client.right - 70)
+        PickColor(2);
+}
+
+void CViewOnTimeGraph::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*)
+{
+    switch (nSBCode) {
+    case SB_LINELEFT:
+        if (m_nFirstDay <= 0)
+            MessageBeep(MB_ICONEXCLAMATION);
+        else
+            --m_nFirstDay;
+        break;
+    case SB_LINERIGHT:
+        if (m_nFirstDay + m_nDaysShown < m_nDayCount)
+            ++m_nFirstDay;
+        else
+            MessageBeep(MB_ICONEXCLAMATION);
+        break;
+    case SB_PAGELEFT:
+        m_nFirstDay = m_nFirstDay < m_nDaysShown ? 0 : m_nFirstDay - m_nDaysShown;
+        break;
+    case SB_PAGERIGHT:
+        m_nFirstDay += std::min(m_nDaysShown, std::abs(m_nFirstDay + m_nDaysShown - m_nDayCount));
+        break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+        m_nFirstDay = static_cast<int>(nPos);
+        ShowScrollDateTip(TRUE);
+        return;
+    default:
+        // The end of a thumb drag moves nothing but hides the tip and paints the new days.
+        break;
+    }
+    ShowScrollDateTip(FALSE);
+    UpdateTitle();
+    Invalidate();
+}
+
+void CViewOnTimeGraph::ShowScrollDateTip(BOOL show)
+{
+    GraphSetInt(m_hGraph, 2977, 2);
+    CModelessMessageDateRangeBox* box = GetApplicationServices()->GetDateRangeBox();
+    if (box == nullptr)
+        return;
+    if (!show) {
+        box->Hide();
+        return;
+    }
+    CWnd* parent = GetParent();
+    CRect rect;
+    if (parent != nullptr)
+        parent->GetWindowRect(&rect);
+    const CPoint point((rect.left + rect.right) / 2 + 40, rect.bottom - 44);
+    COleDateTime first;
+    COleDateTime last;
+    GetDateRange(first, last);
+    CString text;
+    text.Format("%s - %s", static_cast<LPCSTR>(first.Format("%m/%d/%y")),
+                static_cast<LPCSTR>(last.Format("%m/%d/%y")));
+    box->ShowAt(text, point);
+}
+
+BOOL CViewOnTimeGraph::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && m_hGraph != nullptr) {
+        const UINT key = static_cast<UINT>(pMsg->wParam);
+        const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
+        switch (key) {
+        case VK_LEFT:
+            if (m_nFirstDay < 1)
+                MessageBeep(MB_ICONEXCLAMATION);
+            else
+                OnHScroll(SB_LINELEFT, 0, nullptr);
+            return TRUE;
+        case VK_RIGHT:
+            if (m_nDayCount < m_nFirstDay + m_nDaysShown)
+                MessageBeep(MB_ICONEXCLAMATION);
+            else
+                OnHScroll(SB_LINERIGHT, 0, nullptr);
+            return TRUE;
+        case VK_SPACE:
+            GraphSpaceKey(m_hGraph);
+            return TRUE;
+        case 'C':
+        case 'c':
+            if (ctrl) {
+                CopyToClipboard();
+                return TRUE;
+            }
+            break;
+        case 'P':
+        case 'p':
+            if (ctrl) {
+                OnFilePrint();
+                return TRUE;
+            }
+            break;
+        default:
+            break;
+        }
+        g_previousKey = key;
+    }
+    return CViewGraph::PreTranslateMessage(pMsg);
+}
+
+void CViewOnTimeGraph::CopyToClipboard()
+{
+    if (m_hGraph == nullptr)
+        return;
+    const POINT size{2000, 1000};
+    if (GraphCopyToClipboard(m_hGraph, &size) == 0)
+        AfxMessageBox(IDS_GRAPH_COPY_FAILED);
+}
+
+void CViewOnTimeGraph::OnFilePrint()
+{
+    int reserved = 0;
+    GraphPrint(m_hGraph, 1, &reserved);
+}
+
+void CViewOnTimeGraph::OnSize(UINT nType, int cx, int cy)
+{
+    CViewGraph::OnSize(nType, cx, cy);
+    if (m_hGraph != nullptr) {
+        ::MoveWindow(m_hGraph, 0, 0, cx, cy, FALSE);
+        BuildGraph(5);
+    }
+}
+
+void CViewOnTimeGraph::OnUpdate(CView* pSender, LPARAM lHint, CObject*)
+{
+    if (!m_bInitialised || pSender == this || lHint == HINT_TITLE_CHANGED)
+        return;
+    if (lHint == HINT_DESCRIPTION_CHANGED)
+        UpdateTitle();
+    else
+        Rebuild();
+    Invalidate();
+}
+
+LRESULT CViewOnTimeGraph::OnParametersChanged(WPARAM wParam, LPARAM lParam)
+{
+    const auto* parameters = reinterpret_cast<const CParametersForView*>(wParam);
+    if (parameters == nullptr)
+        return 0;
+    if (parameters->m_nZoomID != m_parameters.m_nZoomID) {
+        UINT messageId = 0;
+        SetZoom(parameters->m_nZoomID, messageId);
+        Invalidate();
+    }
+    // Deliberate: a bucket size alone changes nothing; the cells are always quarter hours.
+    if (m_parameters.IsSameFileSelection(*parameters))
+        return 0;
+    m_parameters = *parameters;
+    if (lParam == 1) {
+        Rebuild();
+        Invalidate();
+    }
+    return 0;
+}
+
+LRESULT CViewOnTimeGraph::OnZoomChanged(WPARAM wParam, LPARAM)
+{
+    const int zoom = static_cast<int>(wParam);
+    if (zoom == m_parameters.m_nZoomID)
+        return 0;
+    UINT messageId = 0;
+    if (!SetZoom(zoom, messageId))
+        AfxMessageBox(messageId);
+    Invalidate();
+    return 0;
+}
+
+LRESULT CViewOnTimeGraph::OnGraphColorChanged(WPARAM, LPARAM)
+{
+    Rebuild();
+    return 0;
+}
+
+void CViewOnTimeGraph::OnInitialUpdate()
+{
+    BeginWaitCursor();
+    CViewGraph::OnInitialUpdate();
+    LoadColors();
+    // A rebuild (new selection, edited record, colour broadcast) must recalculate: the old
+    // component would keep the old blocks.
+    DestroyGraph();
+    BuildGraph(1);
+    FinishInitialUpdate();
+    EndWaitCursor();
+}

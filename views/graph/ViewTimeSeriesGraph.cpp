@@ -1,0 +1,826 @@
+#include "views/graph/ViewTimeSeriesGraph.h"
+
+#include "views/common/ViewDefs.h"
+
+#include "app/services/ApplicationServices.h"
+#include "app/services/UserMessages.h"
+#include "app/widgets/DialogColor.h"
+#include "app/widgets/ModelessMessageDateRangeBox.h"
+#include "data/LoggerData.h"
+#include "data/LoggerDataDoc.h"
+#include "data/StatusCode.h"
+#include "resources/resource.h"
+
+#include "platform/core/Exception.h"
+#include "platform/graph/Graph.h"
+#include "platform/ui/framework/FrameWnd.h"
+#include "platform/ui/framework/WinApp.h"
+#include "platform/ui/window/UiServices.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+constexpr int kGraphId = 1001;
+constexpr int kGraphType = 300;
+constexpr float kNullValue = -9999.0f;
+
+// The previous key of every time-series graph (the class's, not an instance's). Kept as the
+// design keeps it; the shortcuts look at the Ctrl key itself.
+UINT g_previousKey = 0;
+
+void SetPopupItem(HWND hGraph, int index, const char* text)
+{
+    GraphSetElement(hGraph, 2670, index, text);
+}
+
+} // namespace
+
+IMPLEMENT_DYNCREATE(CViewTimeSeriesGraph, CViewGraph)
+
+BEGIN_MESSAGE_MAP(CViewTimeSeriesGraph, CViewGraph)
+    ON_WM_SIZE()
+    ON_WM_HSCROLL()
+    ON_COMMAND(ID_SELECT_GRAPH_COLOR, OnSelectColor)
+    ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+    ON_MESSAGE(UM_PARAMETERS_CHANGED, OnParametersChanged)
+    ON_MESSAGE(UM_BUCKET_SIZE, OnBucketSizeChanged)
+    ON_MESSAGE(UM_ZOOM, OnZoomChanged)
+    ON_MESSAGE(UM_TS_GRAPH_COLOR, OnGraphColorChanged)
+END_MESSAGE_MAP()
+
+CViewTimeSeriesGraph::CViewTimeSeriesGraph()
+{
+    m_strSection = "TimeSeriesGraph";
+    m_nNameId = IDS_ANALYSIS_TS_GRAPH;
+    m_nDaysShown = m_parameters.m_nZoomID == 1 ? 31 : 7;
+}
+
+CViewTimeSeriesGraph::~CViewTimeSeriesGraph()
+{
+    if (m_hGraph != nullptr)
+        GraphDestroy(m_hGraph);
+}
+
+int CViewTimeSeriesGraph::GetIntervalCode()
+{
+    const int code = m_parameters.m_nBucketSizeID;
+    return code >= 0 && code <= 9 ? code + 1 : 3;
+}
+
+int CViewTimeSeriesGraph::GetPointPeriodCount(int)
+{
+    return 1;
+}
+
+DWORD CViewTimeSeriesGraph::GetPointColor(int, int)
+{
+    return m_attributes.values.graphColor;
+}
+
+int CViewTimeSeriesGraph::GetPointExtra()
+{
+    return 0;
+}
+
+int CViewTimeSeriesGraph::GetLegendMargin()
+{
+    return 0;
+}
+
+void CViewTimeSeriesGraph::EditRateSchedule(int)
+{
+}
+
+BOOL CViewTimeSeriesGraph::Recalculate()
+{
+    m_bTruncated = FALSE;
+    m_series.SetBucketSize(GetIntervalCode());
+    CLoggerDataDoc* doc = GetDocument();
+    int counted = 0;
+    const BOOL multiple = m_parameters.m_fileSelection.IsMultipleSelection();
+    for (int i = doc != nullptr ? doc->GetLoggerDataCount() - 1 : -1; i >= 0; --i) {
+        CLoggerData* data = doc->GetLoggerData(i);
+        if (data == nullptr || !m_parameters.m_fileSelection.IsSelected(i))
+            continue;
+        int errorIndex = 0;
+        BOOL taken = FALSE;
+        const CStatusCode status = m_series.BuildFromData(data, &errorIndex, multiple, &taken);
+        if (taken)
+            ++counted;
+        if (!status.IsError())
+            continue;
+        if (status.IsCode(6) || status.IsCode(7)) {
+            if (taken)
+                --counted;
+            CString name;
+            doc->GetMemberFileName(name, i);
+            CString text;
+            text.Format("File: %s\n\n", static_cast<LPCSTR>(name));
+            CString error;
+            FormatDataErrorMessage(status, errorIndex, error, FALSE);
+            CString notUsed;
+            notUsed.LoadString(IDS_DATA_FILE_NOT_USED);
+            CString returning;
+            returning.LoadString(IDS_RETURNING_TO_SUMMARY);
+            text += error + notUsed + returning;
+            ::MessageBox(m_hWnd, text, "", MB_OK | MB_ICONEXCLAMATION);
+        } else {
+            m_bTruncated = TRUE;
+        }
+    }
+    if (counted > 0)
+        return TRUE;
+    if (CFrameWnd* frame = GetParentFrame()) {
+        frame->PostMessage(UM_SELECT_ANALYSIS, ID_ANALYSIS_SUMMARY, 0);
+        frame->PostMessage(UM_RELAY_TO_VIEW, UM_DATA_INCONSISTENT, 0);
+    }
+    return FALSE;
+}
+
+int CViewTimeSeriesGraph::ComputeWindowSize(int zoom, BOOL& fits)
+{
+    const int wanted = m_series.GetBucketsPerDay() * (zoom == 0 ? 7 : 31);
+    if (m_series.GetBucketCount() >= wanted) {
+        fits = TRUE;
+        return wanted;
+    }
+    fits = FALSE;
+    return m_series.GetBucketCount();
+}
+
+BOOL CViewTimeSeriesGraph::SetZoom(int zoom, UINT& messageId)
+{
+    m_parameters.m_nZoomID = zoom;
+    BOOL fits = FALSE;
+    m_nBucketsShown = ComputeWindowSize(zoom, fits);
+    m_nDaysShown = zoom == 0 ? 7 : 31;
+    messageId = zoom == 0 ? IDS_LESS_THAN_A_WEEK : IDS_LESS_THAN_A_MONTH;
+    if (m_bInitialised && m_hGraph != nullptr) {
+        ClampStart(m_series.GetBucketCount());
+        m_nBucketsShown = std::min(m_nBucketsShown, m_series.GetBucketCount());
+        GraphDestroy(m_hGraph);
+        m_hGraph = nullptr;
+        BuildGraph(6);
+    }
+    return fits;
+}
+
+BOOL CViewTimeSeriesGraph::BuildPlotArrays()
+{
+    const int count = m_series.GetBucketCount();
+    try {
+        // Same count, same arrays: a scroll step over a year of 1-minute buckets would
+        // otherwise fault in 6 MB of fresh pages.
+        if (static_cast<int>(m_plot0.size()) != count) {
+            m_plot0.assign(static_cast<std::size_t>(count), 0.0f);
+            m_plot1.assign(static_cast<std::size_t>(count), 0.0f);
+            m_pointColors.assign(m_nKind == 4 ? static_cast<std::size_t>(count) : 0, 0);
+        }
+    } catch (const std::bad_alloc&) {
+        CMemoryException e;
+        e.ReportError();
+        return FALSE;
+    }
+    if (m_series.HasConnectedLoad()) {
+        for (int i = 0; i < count; ++i) {
+            const float value = m_series.GetBucketWeightedPercent(i);
+            m_plot0[static_cast<std::size_t>(i)] = value;
+            m_plot1[static_cast<std::size_t>(i)] = value;
+        }
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const float value = m_series.GetBucketPercent(i);
+            m_plot0[static_cast<std::size_t>(i)] = value;
+            m_plot1[static_cast<std::size_t>(i)] = value;
+        }
+    }
+    // Only the rate-schedule graph hands point colours to the component; the time series
+    // would ask its one colour once per bucket for nothing.
+    if (m_nKind != 4)
+        return TRUE;
+    for (int i = 0; i < count; ++i) {
+        const int periods = GetPointPeriodCount(i);
+        DWORD color = 0;
+        if (periods < 2) {
+            color = GetPointColor(i, 0);
+        } else {
+            for (int j = 0; j < periods; ++j)
+                color = GetPointColor(i, j);
+        }
+        m_pointColors[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(color);
+    }
+    return TRUE;
+}
+
+void CViewTimeSeriesGraph::UpdateScrollBar()
+{
+    const int count = m_series.GetBucketCount();
+    if (m_nBucketsShown < count) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+        info.nMin = 0;
+        info.nMax = count - 1;
+        info.nPage = static_cast<UINT>(m_nBucketsShown);
+        info.nPos = m_nFirstBucket;
+        SetScrollInfo(SB_HORZ, &info, TRUE);
+        ShowScrollBar(SB_HORZ, TRUE);
+    } else {
+        ShowScrollBar(SB_HORZ, FALSE);
+    }
+    const int bucketSeconds =
+        std::max(1, static_cast<int>(m_series.GetBucketSpan().GetTotalSeconds() + 0.2));
+    m_nLeadIn = 0;
+    COleDateTime start;
+    if (count > 0 && m_series.GetBucketStartTime(0, start)) {
+        const int secondOfDay =
+            start.GetHour() * 3600 + start.GetMinute() * 60 + start.GetSecond();
+        if (secondOfDay != 0)
+            m_nLeadIn = (86400 - secondOfDay) / bucketSeconds;
+    }
+    m_bDayAlignment = count >= m_nLeadIn + m_nBucketsShown ? TRUE : FALSE;
+    m_nFirstBucket = AlignStart(m_nFirstBucket, 0);
+}
+
+int CViewTimeSeriesGraph::AlignStart(int index, int direction)
+{
+    const int maxStart = m_series.GetBucketCount() - m_nBucketsShown;
+    int a = index;
+    if (m_bDayAlignment) {
+        const int d = std::max(1, m_series.GetBucketsPerDay());
+        const int f = a < m_nLeadIn ? a + d - m_nLeadIn : (a - m_nLeadIn) % d;
+        if (direction < 0)
+            a = a - f;
+        else if (direction > 0)
+            a = a + d - f;
+        else if (a < m_nLeadIn)
+            a = 0;
+        else
+            a = f < d - f ? a - f : a + d - f;
+    }
+    return std::max(0, std::min(a, maxStart));
+}
+
+void CViewTimeSeriesGraph::ClampStart(int count)
+{
+    m_nFirstBucket = std::max(0, std::min(m_nFirstBucket, count - m_nBucketsShown));
+}
+
+void CViewTimeSeriesGraph::OnHScroll(UINT nSBCode, UINT, CScrollBar*)
+{
+    const int count = m_series.GetBucketCount();
+    // A thumb message carries 16 bits of position; a year of 1-minute buckets needs the
+    // 32-bit tracking position.
+    auto trackPosition = [this]() {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_TRACKPOS;
+        GetScrollInfo(SB_HORZ, &info, SIF_TRACKPOS);
+        return info.nTrackPos;
+    };
+    switch (nSBCode) {
+    case SB_LINELEFT:
+        if (m_nFirstBucket <= 0) {
+            MessageBeep(MB_ICONEXCLAMATION);
+            return;
+        }
+        m_nFirstBucket = AlignStart(m_nFirstBucket - 1, -1);
+        break;
+    case SB_LINERIGHT: {
+        if (m_nFirstBucket + m_nBucketsShown < count) {
+            const int n = AlignStart(m_nFirstBucket + 1, 1);
+            if (n + m_nBucketsShown < count) {
+                m_nFirstBucket = n;
+                break;
+            }
+        }
+        MessageBeep(MB_ICONEXCLAMATION);
+        return;
+    }
+    case SB_PAGELEFT:
+        m_nFirstBucket = AlignStart(m_nFirstBucket - m_nBucketsShown, -1);
+        break;
+    case SB_PAGERIGHT:
+        m_nFirstBucket = AlignStart(m_nFirstBucket + m_nBucketsShown, 1);
+        break;
+    case SB_THUMBPOSITION:
+        m_nFirstBucket = AlignStart(trackPosition(), 0);
+        break;
+    case SB_THUMBTRACK:
+        m_nFirstBucket = AlignStart(trackPosition(), 0);
+        ShowScrollDateTip(TRUE);
+        return;
+    default:
+        break;
+    }
+    ShowScrollDateTip(FALSE);
+    UpdateTitle();
+}
+
+void CViewTimeSeriesGraph::ShowScrollDateTip(BOOL show)
+{
+    GraphSetInt(m_hGraph, 2977, 2);
+    CModelessMessageDateRangeBox* box = GetApplicationServices()->GetDateRangeBox();
+    if (box == nullptr)
+        return;
+    if (!show) {
+        box->Hide();
+        return;
+    }
+    CWnd* parent = GetParent();
+    CRect rect;
+    if (parent != nullptr)
+        parent->GetWindowRect(&rect);
+    const CPoint point((rect.left + rect.right) / 2 + 40, rect.bottom - 44);
+    COleDateTime first;
+    COleDateTime last;
+    GetDateRange(first, last);
+    CString text;
+    text.Format("%s - %s", static_cast<LPCSTR>(first.Format("%m/%d/%y")),
+                static_cast<LPCSTR>(last.Format("%m/%d/%y")));
+    box->ShowAt(text, point);
+}
+
+BOOL CViewTimeSeriesGraph::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && m_hGraph != nullptr) {
+        const UINT key = static_cast<UINT>(pMsg->wParam);
+        // Ctrl must be held: a C pressed after Ctrl was released is no shortcut.
+        const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
+        switch (key) {
+        case VK_LEFT:
+            if (m_nFirstBucket < 1)
+                MessageBeep(MB_ICONEXCLAMATION);
+            else
+                OnHScroll(SB_LINELEFT, 0, nullptr);
+            return TRUE;
+        case VK_RIGHT:
+            if (m_nFirstBucket + m_nBucketsShown < m_series.GetBucketCount())
+                OnHScroll(SB_LINERIGHT, 0, nullptr);
+            else
+                MessageBeep(MB_ICONEXCLAMATION);
+            return TRUE;
+        case VK_SPACE:
+            GraphSpaceKey(m_hGraph);
+            return TRUE;
+        case 'C':
+        case 'c':
+            if (ctrl) {
+                CopyToClipboard();
+                return TRUE;
+            }
+            break;
+        case 'P':
+        case 'p':
+            if (ctrl) {
+                OnFilePrint();
+                return TRUE;
+            }
+            break;
+        default:
+            break;
+        }
+        g_previousKey = key;
+    }
+    return CViewGraph::PreTranslateMessage(pMsg);
+}
+
+void CViewTimeSeriesGraph::CopyToClipboard()
+{
+    if (m_hGraph == nullptr)
+        return;
+    const POINT size{2000, 1000};
+    if (GraphCopyToClipboard(m_hGraph, &size) == 0)
+        AfxMessageBox(IDS_GRAPH_COPY_FAILED);
+}
+
+void CViewTimeSeriesGraph::OnFilePrint()
+{
+    int reserved = 0;
+    GraphPrint(m_hGraph, 1, &reserved);
+}
+
+void CViewTimeSeriesGraph::UpdateTitle()
+{
+    ComposeTitle(m_strTitle);
+    if (m_hGraph != nullptr)
+        RefreshGraph(3);
+}
+
+void CViewTimeSeriesGraph::GetDateRange(COleDateTime& first, COleDateTime& last)
+{
+    m_series.GetBucketStartTime(m_nFirstBucket, first);
+    m_series.GetBucketStartTime(m_nFirstBucket + m_nBucketsShown - 1, last);
+}
+
+void CViewTimeSeriesGraph::RefreshGraph(int type)
+{
+    COleDateTime first;
+    COleDateTime last;
+    GetDateRange(first, last);
+    CString firstText;
+    CString lastText;
+    m_dateFormatter.FormatDate(first, firstText);
+    m_dateFormatter.FormatDate(last, lastText);
+    if (firstText == lastText)
+        m_strXAxisTitle.Format("Date - %s", static_cast<LPCSTR>(firstText));
+    else
+        m_strXAxisTitle = "Date";
+    BuildPlotArrays();
+    UpdateScrollBar();
+    BuildGraph(type);
+}
+
+void CViewTimeSeriesGraph::BuildGraph(int type)
+{
+    if (type == 1)
+        m_bSkipResize = TRUE;
+    if (m_bSkipResize && type == 5) {
+        // Deliberate: the count is never reset, so after a later initial build every resize
+        // build is skipped; the component lays itself out on every resize anyway.
+        if (++m_nSkipCount == 2)
+            m_bSkipResize = FALSE;
+        return;
+    }
+    CRect client;
+    GetClientRect(&client);
+    LoadGraphAttributes(m_attributes);
+    if (m_hGraph != nullptr) {
+        ::InvalidateRect(m_hGraph, nullptr, FALSE);
+    } else {
+        m_bBuilt = FALSE;
+        if (!BuildPlotArrays())
+            return;
+        m_hGraph = GraphCreate(kGraphType, WS_VISIBLE, &client, m_hWnd, kGraphId);
+    }
+    if (m_hGraph == nullptr)
+        return;
+    const HWND h = m_hGraph;
+    const int shown = m_nBucketsShown;
+    GraphSetInt(h, 2115, 2);
+    GraphSetInt(h, 2120, shown);
+
+    if (!m_bBuilt) {
+        UpdateScrollBar();
+        SetPopupMenuItems();
+        GraphSetInt(h, 3050, 3);
+        const double zero = 0.0;
+        const double hundred = 100.0;
+        GraphSetArray(h, 3055, &zero, 1);
+        GraphSetArray(h, 3060, &hundred, 1);
+        GraphSetString(h, 3071, "||%");
+        m_strLeftAxisTitle.LoadString(IDS_PERCENT_OF_MAX_KW);
+        GraphSetString(h, 3005, m_strLeftAxisTitle);
+        GraphSetInt(h, 3240, 3);
+        GraphSetInt(h, 3345, 1);
+        GraphSetInt(h, 3257, 1);
+        const double nullValue = kNullValue;
+        GraphSetArray(h, 3268, &nullValue, 1);
+        GraphSetInt(h, 3006, 0);
+        GraphSetInt(h, 3130, 0);
+        GraphSetInt(h, 3286, 1);
+        GraphSetInt(h, 3006, 1);
+        GraphSetInt(h, 3225, 2);
+        GraphSetInt(h, 3006, 0);
+        GraphSetString(h, 3072, "||");
+        const std::int32_t lineTypes[4] = {13, 13, 13, 13};
+        GraphSetArray(h, 3271, lineTypes, 4);
+    }
+
+    const auto graphColor = static_cast<std::int32_t>(m_attributes.values.graphColor);
+    GraphSetElement(h, 2190, 0, &graphColor);
+    GraphSetElement(h, 2190, 1, &graphColor);
+
+    const int code = m_parameters.m_nBucketSizeID;
+    int method = 1;
+    if (m_nKind == 1 && m_parameters.m_nZoomID == 1) {
+        method = code == 5 || code == 9 ? 1 : 3;
+    } else if (m_nKind == 4 && m_parameters.m_nZoomID == 1) {
+        GraphSetInt(h, 3404, m_nDaysShown);
+    } else {
+        GraphSetInt(h, 3404, 6);
+    }
+    GraphSetInt(h, 3090, method);
+
+    GraphSetString(h, 2105, m_strTitle);
+    GraphSetString(h, 2110, " ");
+    GraphSetString(h, 3000, m_strXAxisTitle);
+    GraphSetInt(h, 3018, 1);
+
+    // Deliberate: code 0 (5 minutes) gives 1440, as the 1-minute code does, not 288.
+    static constexpr int kLabelsPerDay[] = {1440, 144, 96, 48, 24, 1, 1440, 720, 72, 2};
+    if (code >= 0 && code <= 9)
+        GraphSetInt(h, 3097, kLabelsPerDay[code]);
+    GraphSetInt(h, 3016, 1);
+
+    const std::size_t points = static_cast<std::size_t>(shown) * 2;
+    if (m_xValues.size() != points) {
+        m_xValues.resize(points);
+        m_shownValues.resize(points);
+        if (m_nKind == 4)
+            m_shownColors.resize(points);
+    }
+    // Bucket starts are evenly spaced (the loggers' zone has no daylight saving), so the x
+    // values follow from the first one without a calendar conversion per point.
+    COleDateTime firstStart;
+    m_series.GetBucketStartTime(m_nFirstBucket, firstStart);
+    const double bucketDays = m_series.GetBucketSeconds() / 86400.0;
+    for (int s = 0; s < 2; ++s) {
+        const std::vector<float>& plot = s == 0 ? m_plot0 : m_plot1;
+        for (int g = 0; g < shown; ++g) {
+            const int bucket = m_nFirstBucket + g;
+            const std::size_t at = static_cast<std::size_t>(s * shown + g);
+            m_xValues[at] = firstStart.m_dt + g * bucketDays;
+            m_shownValues[at] = bucket < static_cast<int>(plot.size())
+                                    ? plot[static_cast<std::size_t>(bucket)]
+                                    : kNullValue;
+            if (m_nKind == 4)
+                m_shownColors[at] = bucket < static_cast<int>(m_pointColors.size())
+                                        ? m_pointColors[static_cast<std::size_t>(bucket)]
+                                        : 0;
+        }
+    }
+    GraphSetArray(h, 3013, m_xValues.data(), static_cast<int>(points));
+    GraphSetArray(h, 2140, m_shownValues.data(), static_cast<int>(points));
+    if (m_nKind == 4)
+        GraphSetArray(h, 3258, m_shownColors.data(), static_cast<int>(points));
+
+    double top = 100.0;
+    if (m_series.HasConnectedLoad()) {
+        top = m_series.GetConnectedLoadKW();
+        GraphSetString(h, 3072, top < 1.0 ? "|.2|" : "|.0|");
+        m_strRightAxisTitle = "Interval Average KW Draw";
+    } else {
+        GraphSetString(h, 3072, "||%");
+        m_strRightAxisTitle.LoadString(IDS_PERCENT_OF_MAX_KW);
+    }
+    const double zero = 0.0;
+    GraphSetArray(h, 3245, &zero, 1);
+    GraphSetArray(h, 3250, &top, 1);
+    GraphSetString(h, 3255, m_strRightAxisTitle);
+
+    if (m_nKind == 4)
+        SetLegend();
+
+    ApplyDefaultGraphProperties(h, m_nKind, m_series.HasConnectedLoad());
+    m_bBuilt = TRUE;
+}
+
+void CViewTimeSeriesGraph::SetLegend()
+{
+    const HWND h = m_hGraph;
+    GraphSetInt(h, 2962, 1);
+    GraphSetInt(h, 2951, m_nLegendRows);
+    GraphSetInt(h, 2952, m_nLegendColumns);
+    GraphSetInt(h, 2968, 1);
+    GraphSetInt(h, 2957, 0);
+    // The last row of three first.
+    static constexpr int kOrder[kLegendEntries] = {6, 7, 8, 3, 4, 5, 0, 1, 2};
+    for (int number = 0; number < kLegendEntries; ++number) {
+        const int entry = kOrder[number];
+        GraphSetInt(h, 2977, number);
+        GraphSetInt(h, 2962, 1);
+        GraphSetInt(h, 2951, 1);
+        GraphSetInt(h, 2952, 1);
+        GraphSetInt(h, 2957, 0);
+        GraphSetInt(h, 2961, 3 + entry % 3);
+        if (entry < m_nLegendCount) {
+            GraphSetInt(h, 2968, 1);
+            GraphSetArrayRange(h, 2954, 0, 0, static_cast<LPCSTR>(m_legend[entry].name));
+            GraphSetInt(h, 2964, static_cast<int>(0xFF000000u));
+            GraphSetInt(h, 2963, static_cast<int>(m_legend[entry].color));
+        } else {
+            GraphSetInt(h, 2968, 0);
+        }
+    }
+}
+
+void CViewTimeSeriesGraph::SetPopupMenuItems()
+{
+    const HWND h = m_hGraph;
+    SetPopupItem(h, 0, "Edit the Graph Title");
+    SetPopupItem(h, 1, "Copy the Graph to the Clipboard  (Ctrl+C)");
+    SetPopupItem(h, 2, "Print the Graph  (Ctrl+P)");
+    SetPopupItem(h, 3, "|");
+    SetPopupItem(h, 4, m_nKind == 4 ? "Edit the Rate Schedule"
+                                    : "Select a Different Color for the Graph");
+    GraphSetInt(h, 2669, 0);
+    ClearGraphMenuOptions(h);
+    GraphSetInt(h, 2180, 1);
+}
+
+BOOL CViewTimeSeriesGraph::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (m_hGraph == nullptr || reinterpret_cast<HWND>(lParam) != m_hGraph)
+        return CViewGraph::OnCommand(wParam, lParam);
+    switch (HIWORD(wParam)) {
+    case kGraphClick:
+        OnGraphClick();
+        return TRUE;
+    case kGraphMenuOpening:
+        SetPopupMenuItems();
+        return TRUE;
+    case kGraphMenuChosen:
+        switch (GraphGetInt(m_hGraph, 2675)) {
+        case 0:
+            EditGraphTitle();
+            break;
+        case 1:
+            CopyToClipboard();
+            break;
+        case 2:
+            OnFilePrint();
+            break;
+        case 4:
+            if (m_nKind == 4) {
+                if (CWnd* main = AfxGetMainWnd())
+                    main->SendMessage(WM_COMMAND, 32869, 0);
+            } else {
+                DWORD color = m_attributes.values.graphColor;
+                if (ChooseGraphColor(color) && color != m_attributes.values.graphColor) {
+                    m_attributes.values.graphColor = color;
+                    SaveGraphAttributes(m_attributes, m_hGraph);
+                    const auto element = static_cast<std::int32_t>(color);
+                    GraphSetElement(m_hGraph, 2190, 1, &element);
+                    RefreshGraph(4);
+                }
+            }
+            break;
+        default:
+            break;
+        }
+        return TRUE;
+    case 3976: {
+        int point[2] = {0, 0};    // read and ignored
+        GraphGetArray(m_hGraph, 2612, point);
+        return TRUE;
+    }
+    case 3975:
+        GraphGetInt(m_hGraph, 3215);    // read and ignored
+        return TRUE;
+    default:
+        return CViewGraph::OnCommand(wParam, lParam);
+    }
+}
+
+BOOL CViewTimeSeriesGraph::ChooseGraphColor(DWORD& color)
+{
+    CDialogColor dlg(0, color & 0x00FFFFFF, this);
+    dlg.SetTitle("Graph Color");
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    color = dlg.GetColor() | 0xFF000000;
+    Broadcast(UM_GRAPH_COLOR);
+    return TRUE;
+}
+
+void CViewTimeSeriesGraph::OnSelectColor()
+{
+    CDialogColor dlg(IDS_COLOR_TS_GRAPH, m_attributes.values.graphColor & 0x00FFFFFF, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    // The rebuild after the broadcast reads the attribute file again, so the choice goes to
+    // the file first, or the file's colour would replace it.
+    m_attributes.values.graphColor = dlg.GetColor() | 0xFF000000;
+    if (m_hGraph != nullptr)
+        SaveGraphAttributes(m_attributes, m_hGraph);
+    else
+        StoreGraphAttributes(m_attributes);
+    Broadcast(UM_TS_GRAPH_COLOR);
+}
+
+LRESULT CViewTimeSeriesGraph::OnGraphColorChanged(WPARAM, LPARAM)
+{
+    Rebuild();
+    return 0;
+}
+
+void CViewTimeSeriesGraph::OnGraphClick()
+{
+    int point[2] = {0, 0};
+    int plot[4] = {0, 0, 0, 0};
+    GraphGetArray(m_hGraph, 2637, point);
+    GraphGetArray(m_hGraph, 3049, plot);
+    if (point[0] > plot[0] && point[0] < plot[2] && point[1] > plot[1] && point[1] < plot[3]) {
+        GraphPlotClick(m_hGraph, 2936);
+        return;
+    }
+    CRect client;
+    GetClientRect(&client);
+    const int centre = client.Width() / 2;
+    const int halfWidth = m_strTitle.GetLength() * 10 / 2 + 20;
+    if (point[1] <= 20 && point[0] >= centre - halfWidth && point[0] <= centre + halfWidth) {
+        EditGraphTitle();
+        return;
+    }
+    // The component places the entries three to a row and leaves out empty rows, whatever
+    // the rows and columns it was given: four periods take two rows, not one.
+    const int rows = (std::min(m_nLegendCount, kLegendEntries) + 2) / 3;
+    if (m_nKind != 4 || rows <= 0)
+        return;
+    const int bandTop = client.bottom - rows * 18;
+    if (point[1] < bandTop)
+        return;
+    const int row = (point[1] - bandTop) / 18;
+    for (int column = 0; column < 3; ++column) {
+        const int entry = row * 3 + column;
+        if (entry >= kLegendEntries || entry >= m_nLegendCount)
+            break;
+        const int width = m_legend[entry].name.GetLength() * 10;
+        int left = client.left;
+        if (column == 1)
+            left = centre - width / 2;
+        else if (column == 2)
+            left = client.right - width;
+        if (point[0] >= left && point[0] <= left + width) {
+            EditRateSchedule(entry);
+            return;
+        }
+    }
+}
+
+void CViewTimeSeriesGraph::OnSize(UINT nType, int cx, int cy)
+{
+    CViewGraph::OnSize(nType, cx, cy);
+    if (m_hGraph != nullptr) {
+        ::MoveWindow(m_hGraph, 0, 0, cx, cy, FALSE);
+        RefreshGraph(5);
+    }
+}
+
+void CViewTimeSeriesGraph::OnUpdate(CView* pSender, LPARAM lHint, CObject*)
+{
+    if (!m_bInitialised || pSender == this || lHint == HINT_TITLE_CHANGED)
+        return;
+    if (lHint == HINT_DESCRIPTION_CHANGED)
+        UpdateTitle();
+    else
+        Rebuild();
+    Invalidate();
+}
+
+LRESULT CViewTimeSeriesGraph::OnParametersChanged(WPARAM wParam, LPARAM lParam)
+{
+    const auto* parameters = reinterpret_cast<const CParametersForView*>(wParam);
+    if (parameters == nullptr)
+        return 0;
+    if (parameters->m_nZoomID != m_parameters.m_nZoomID) {
+        UINT messageId = 0;
+        SetZoom(parameters->m_nZoomID, messageId);
+        Invalidate();
+    }
+    if (m_parameters.IsSameFileSelection(*parameters) &&
+        parameters->m_nBucketSizeID == m_parameters.m_nBucketSizeID)
+        return 0;
+    m_parameters = *parameters;
+    if (lParam == 1) {
+        Rebuild();
+        Invalidate();
+    }
+    return 0;
+}
+
+LRESULT CViewTimeSeriesGraph::OnBucketSizeChanged(WPARAM wParam, LPARAM)
+{
+    const int code = static_cast<int>(wParam);
+    if (code == m_parameters.m_nBucketSizeID)
+        return 0;
+    m_nFirstBucket =
+        CViewDefs::RescaleIntervalCount(m_nFirstBucket, m_parameters.m_nBucketSizeID, code);
+    m_parameters.m_nBucketSizeID = code;
+    Rebuild();
+    Invalidate();
+    return 0;
+}
+
+LRESULT CViewTimeSeriesGraph::OnZoomChanged(WPARAM wParam, LPARAM)
+{
+    const int zoom = static_cast<int>(wParam);
+    if (zoom == m_parameters.m_nZoomID)
+        return 0;
+    UINT messageId = 0;
+    if (!SetZoom(zoom, messageId))
+        AfxMessageBox(messageId);
+    return 0;
+}
+
+void CViewTimeSeriesGraph::OnInitialUpdate()
+{
+    BeginWaitCursor();
+    CViewGraph::OnInitialUpdate();
+    if (Recalculate()) {
+        BOOL fits = FALSE;
+        m_nBucketsShown = ComputeWindowSize(m_parameters.m_nZoomID, fits);
+        UpdateTitle();
+        BuildGraph(1);
+        if (m_bTruncated && GetDocument() != nullptr) {
+            CString extra;
+            extra.LoadString(IDS_DATA_TRUNCATED);
+            GetDocument()->CheckDataErrors(0, extra);
+        }
+    }
+    FinishInitialUpdate();
+    EndWaitCursor();
+}
