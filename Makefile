@@ -8,7 +8,7 @@ CONFIGURE   = cmake -S . -G Ninja -Wno-dev
 
 export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: deps configure build test run run-sim bench install test-asan test-tsan clean
+.PHONY: deps configure build test run run-sim bench install test-asan test-tsan fuzz clean
 
 # The program runs on the desktop unless the caller chose a platform (QT_QPA_PLATFORM=offscreen
 # tries it without a display); the tests' offscreen default above does not apply to it.
@@ -69,5 +69,16 @@ test-tsan: deps
 	         {m = 0} END {for (e in n) printf "suppressed %7d x %s\n", n[e], e}' \
 	        Testing/Temporary/LastTest.log; exit $$status
 
+# Every fuzz target (or TARGET=name) for FUZZ_SECONDS each, built with clang in build-fuzz;
+# prints executions, coverage, corpus and findings per target (fuzz/run.sh).
+FUZZ_SECONDS ?= 60
+TARGET ?=
+fuzz:
+	@tools/deps.sh --fuzz
+	@$(CONFIGURE) -B build-fuzz -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
+	    -DTORVELLAN_FUZZ=ON -DTORVELLAN_BUILD_TESTS=OFF -DTORVELLAN_BUILD_BENCH=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target $(if $(TARGET),fuzz_$(TARGET),fuzz_targets)
+	@fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(TARGET)
+
 clean:
-	rm -rf $(BUILD) build-asan build-tsan
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz

@@ -85,6 +85,11 @@ public:
     BOOL AskFileName(BOOL open, CString& path);
     // Asks for a ".vrs" file, reads it into this schedule and makes it current.
     BOOL ReadFile();
+    // The major periods of a ".vrs" image, as ReadFile takes them (without the registry copy
+    // and the path); FALSE, with the schedule unchanged, when a count or a name does not fit.
+    BOOL ReadFileImage(const std::vector<BYTE>& bytes);
+    // The ".vrs" image Save writes for this schedule.
+    std::string FileImage() const;
 
     static BOOL IsValidDayType(int dayType) { return dayType >= 0 && dayType <= 2; }
 

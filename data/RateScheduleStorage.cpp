@@ -436,7 +436,8 @@ BOOL CRateSchedule::WriteRegistryAndFile(HKEY key, int index)
         BYTE record[kMajorRecordSize] = {};
         PutInt32(record, index);
         const std::vector<BYTE> name = FileTextEncode(major->GetName(), kMaxNameBytes);
-        std::memcpy(record + 4, name.data(), name.size());
+        if (!name.empty())      // an empty name has no buffer to copy from
+            std::memcpy(record + 4, name.data(), name.size());
         PutInt32(record + 260, static_cast<std::int32_t>(major->GetColor()));
         PutFloat(record + 264, major->GetKWhCost());
         PutInt32(record + 268, major->GetMinorPeriodCount());
@@ -488,11 +489,23 @@ BOOL CRateSchedule::ReadFile()
     if (::stat(path, &status) != 0)
         return FALSE;
     std::vector<BYTE> bytes;
-    std::vector<FileMajor> majors;
-    if (!ReadWholeFile(path, bytes) || !ParseFile(bytes, majors)) {
+    if (!ReadWholeFile(path, bytes) || !ReadFileImage(bytes)) {
         ShowFileMessage(IDS_RS_FILE_OPEN_FAILED, path);
         return FALSE;
     }
+    m_path = path;
+    m_name = FileNameOf(path);
+    Save(0);
+    SetApplicationRateSchedulePath(path);
+    return TRUE;
+}
+
+BOOL CRateSchedule::ReadFileImage(const std::vector<BYTE>& bytes)
+{
+    std::vector<FileMajor> majors;
+    if (!ParseFile(bytes, majors))
+        return FALSE;
+    RemoveAllMajorPeriods();
 
     // Ids that are negative, too large or repeated take new ones above every other id read.
     std::set<std::int32_t> seen;
@@ -517,10 +530,19 @@ BOOL CRateSchedule::ReadFile()
             major.AddMinorPeriod(minor);
         AddMajorPeriod(major);
     }
-
-    m_path = path;
-    m_name = FileNameOf(path);
-    Save(0);
-    SetApplicationRateSchedulePath(path);
     return TRUE;
+}
+
+std::string CRateSchedule::FileImage() const
+{
+    CRateSchedule copy(*this);
+    copy.m_writeFile = TRUE;
+    BYTE header[kHeaderSize] = {};
+    PutInt32(header, 1);
+    PutInt32(header + 4, copy.GetMajorPeriodCount());
+    copy.m_fileBytes.assign(reinterpret_cast<const char*>(header), sizeof(header));
+    // Without a key only the file's records are made.
+    for (int i = 0; i < copy.GetMajorPeriodCount(); ++i)
+        copy.WriteRegistryAndFile(nullptr, i);
+    return copy.m_fileBytes;
 }

@@ -13,6 +13,12 @@ packages=(
     xvfb x11-apps x11-utils desktop-file-utils qt6-qpa-plugins
 )
 
+# The fuzz build (make fuzz) also needs clang and its runtime, whose fuzzer library the
+# installer's --no-install-recommends would leave out.
+if [[ "${1:-}" == "--fuzz" ]]; then
+    packages+=(clang libclang-rt-14-dev)
+fi
+
 # The number and date tests run a second time in this locale to prove that nothing depends on
 # the process locale.
 test_locale=de_DE.UTF-8

@@ -723,6 +723,8 @@ CObject* CArchive::ReadObjectHeldBy(const CRuntimeClass* pClassRefRequested, Hol
         return static_cast<CObject*>(entry.pointer);
     }
 
+    if (m_nObjectNesting >= kMaxObjectNesting)
+        AfxThrowArchiveException(CArchiveException::generic, m_strFileName);
     CObject* pOb = pClassRef->CreateObject();
     if (pOb == nullptr)
         AfxThrowMemoryException();
@@ -737,9 +739,12 @@ CObject* CArchive::ReadObjectHeldBy(const CRuntimeClass* pClassRefRequested, Hol
 
     const UINT savedSchema = m_nObjectSchema;
     m_nObjectSchema = schema;
+    ++m_nObjectNesting;
     try {
         pOb->Serialize(*this);
+        --m_nObjectNesting;
     } catch (...) {
+        --m_nObjectNesting;
         // Nobody holds the half-read object but its own parts: it goes, and its slot with it,
         // before the failure travels on.
         m_loadArray[slot] = {LoadEntry::Kind::null, nullptr, 0};

@@ -80,6 +80,11 @@ public:
     // an object a caller holds gives the same pointer, so a caller keeps what it read alive
     // until the archive ends. A back-reference to an object that the archive or an owner
     // holds throws badIndex.
+    //
+    // Objects read inside objects nest at most kMaxObjectNesting deep (the program's own files
+    // nest a handful); a deeper one throws CArchiveException (generic) before the stack runs
+    // out.
+    static constexpr UINT kMaxObjectNesting = 64;
     CObject* ReadObject(const CRuntimeClass* pClassRefRequested);
     // For a reader that only copies the value: a new object is held, and deleted, by the
     // archive when it is closed, aborted or destroyed. A back-reference gives the object
@@ -175,6 +180,7 @@ private:
     std::size_t m_nBufCur;     // loading: next byte; storing: bytes held
     std::size_t m_nBufMax;     // loading: bytes held
     DWORD m_nMapCount;
+    UINT m_nObjectNesting = 0;    // objects being read right now, one inside the other
     std::unordered_map<const void*, DWORD> m_storeMap;
     std::vector<LoadEntry> m_loadArray;
 };

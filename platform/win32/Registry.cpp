@@ -290,6 +290,30 @@ bool ParseValue(std::string_view line, CRegValue& value)
     return false;
 }
 
+// Splits a relative key path; FALSE for an empty part, a control byte or an overlong name.
+bool ValidSubPath(std::string_view sub)
+{
+    if (!sub.empty() && sub.back() == '\\')
+        sub.remove_suffix(1);
+    if (sub.empty())
+        return true;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = sub.find('\\', start);
+        const std::string_view part = sub.substr(start, end == std::string_view::npos
+                                                            ? std::string_view::npos
+                                                            : end - start);
+        if (part.empty() || part.size() > kMaxKeyNameLength)
+            return false;
+        for (const char c : part)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                return false;
+        if (end == std::string_view::npos)
+            return true;
+        start = end + 1;
+    }
+}
+
 void AddKeyWithParents(CHive& hive, const std::string& path)
 {
     std::size_t end = 0;
@@ -321,6 +345,12 @@ void Parse(CHive& hive, const std::string& text)
             const std::string path = line.substr(1, close - 1);
             if (path.empty()) {
                 current = &hive.keys[""];
+                continue;
+            }
+            // A key no call could name (an empty part, a control byte, an overlong name) is
+            // passed over with its values.
+            if (path.back() == '\\' || !ValidSubPath(path)) {
+                current = nullptr;
                 continue;
             }
             AddKeyWithParents(hive, path);
@@ -380,30 +410,6 @@ LSTATUS Commit(CHive& hive)
         return ERROR_SUCCESS;
     hive.file.clear();    // forces a fresh read of what the file still holds
     return ERROR_CANTWRITE;
-}
-
-// Splits a relative key path; FALSE for an empty part, a control byte or an overlong name.
-bool ValidSubPath(std::string_view sub)
-{
-    if (!sub.empty() && sub.back() == '\\')
-        sub.remove_suffix(1);
-    if (sub.empty())
-        return true;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = sub.find('\\', start);
-        const std::string_view part = sub.substr(start, end == std::string_view::npos
-                                                            ? std::string_view::npos
-                                                            : end - start);
-        if (part.empty() || part.size() > kMaxKeyNameLength)
-            return false;
-        for (const char c : part)
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-                return false;
-        if (end == std::string_view::npos)
-            return true;
-        start = end + 1;
-    }
 }
 
 std::string JoinPath(const std::string& base, const char* sub)

@@ -496,6 +496,26 @@ TEST_F(RateScheduleStorage, LongNamesAreCutOnACharacterBoundary)
     EXPECT_EQ(loaded.GetMajorPeriodAt(1)->GetName(), accented.c_str());
 }
 
+// A file may name a period with nothing at all; it saves with a zeroed name field.
+TEST_F(RateScheduleStorage, PeriodWithoutANameSavesAnEmptyField)
+{
+    CRateSchedule schedule;
+    CMajorPeriod unnamed;
+    unnamed.SetName("");
+    schedule.AddMajorPeriod(unnamed);
+    const std::string path = Data("unnamed.vrs");
+    AnswerFile(path);
+    schedule.Save(1);
+
+    const Bytes file = ReadBytes(path);
+    ASSERT_GE(file.size(), 48u + 372u);
+    EXPECT_EQ(Bytes(file.begin() + 52, file.begin() + 52 + 256), Bytes(256, 0));
+    CRateSchedule read;
+    ASSERT_TRUE(read.ReadFileImage(file));
+    ASSERT_EQ(read.GetMajorPeriodCount(), 1);
+    EXPECT_EQ(read.GetMajorPeriodAt(0)->GetName(), "");
+}
+
 TEST_F(RateScheduleStorage, FailingStoreStillWritesTheWholeFile)
 {
     const char* failures[] = {"MP1", "RateSchedule"};

@@ -77,6 +77,9 @@ bool ReadLayout(const BYTE* p, std::size_t length, UINT usage, CDibLayout* out)
     out->bitCount = bitCount;
     out->stride = ((static_cast<std::size_t>(width) * bitCount + 31) / 32) * 4;
     std::size_t at = size;
+    // A header that says it is longer than the bytes there would put the rows past them.
+    if (at > length)
+        return false;
     if (compression == BI_BITFIELDS) {
         if (length - std::min(length, at) < 12)
             return false;

@@ -77,6 +77,23 @@ public:
 };
 IMPLEMENT_SERIAL(CTestCounted, CObject, 1)
 
+// Owns the one object it holds, as a style owns its attribute map: reads nest.
+class CTestBox : public CObject
+{
+    DECLARE_SERIAL(CTestBox)
+public:
+    CObject* m_pInner = nullptr;
+    ~CTestBox() override { delete m_pInner; }
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring())
+            ar << m_pInner;
+        else
+            m_pInner = ar.ReadObjectToOwn(RUNTIME_CLASS(CTestBox));
+    }
+};
+IMPLEMENT_SERIAL(CTestBox, CObject, 1)
+
 Bytes BytesOf(CMemFile& file)
 {
     Bytes bytes(static_cast<std::size_t>(file.GetLength()));
@@ -325,6 +342,45 @@ TEST(ArchiveObjects, MalformedTagsThrowTheirCause)
                       delete node;
                   }),
                   c.cause);
+    }
+}
+
+// Boxes inside boxes: a file nested past the limit is refused before the reader's stack runs
+// out; up to it, every level comes back.
+struct Nesting
+{
+    const char* name;
+    UINT depth;
+    int cause;
+};
+
+const Nesting kNestings[] = {
+    {"OneLevel", 1, -1},
+    {"AtTheLimit", CArchive::kMaxObjectNesting, -1},
+    {"OnePastTheLimit", CArchive::kMaxObjectNesting + 1, CArchiveException::generic},
+    {"FarPastTheLimit", 100000, CArchiveException::generic},
+};
+
+TEST(ArchiveObjects, NestingPastTheLimitIsRefused)
+{
+    for (const Nesting& c : kNestings) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = {0xFF, 0xFF, 0x01, 0x00, 0x08, 0x00,    // new class, schema 1, length 8
+                       'C', 'T', 'e', 's', 't', 'B', 'o', 'x'};    // class index 1
+        for (UINT level = 1; level < c.depth; ++level)
+            bytes.insert(bytes.end(), {0x01, 0x80});          // another box: class 0x8000 | 1
+        bytes.insert(bytes.end(), {0x00, 0x00});              // the innermost holds nothing
+        UINT levels = 0;
+        EXPECT_EQ(LoadCause(bytes, [&](CArchive& ar) {
+                      std::unique_ptr<CObject> box(ar.ReadObjectToOwn(RUNTIME_CLASS(CTestBox)));
+                      for (CObject* at = box.get(); at != nullptr;
+                           at = static_cast<CTestBox*>(at)->m_pInner)
+                          ++levels;
+                  }),
+                  c.cause);
+        if (c.cause == -1) {
+            EXPECT_EQ(levels, c.depth);
+        }
     }
 }
 

@@ -213,6 +213,55 @@ TEST_F(Registry, ReadsHandWrittenFileAndSkipsLinesItCannotRead)
     EXPECT_NE(varn, nullptr);
 }
 
+// A section no call could name is passed over with its values; one that named a key "" or an
+// empty part would let a walk over the keys come back to where it started.
+struct BadSectionCase { const char* name; std::string section; };
+
+void PrintTo(const BadSectionCase& c, std::ostream* os) { *os << c.name; }
+
+class RegistryBadSection : public Registry, public testing::WithParamInterface<BadSectionCase>
+{
+};
+
+TEST_P(RegistryBadSection, IsPassedOverWithItsValues)
+{
+    WriteFile("registry-user.ini", "[" + GetParam().section + "]\n"
+                                   "\"Lost\"=dword:00000001\n"
+                                   "[Kept]\n"
+                                   "\"Found\"=dword:00000002\n");
+    char name[300];
+    DWORD cch = sizeof name;
+    ASSERT_EQ(RegEnumKeyEx(HKEY_CURRENT_USER, 0, name, &cch, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_STREQ(name, "Kept");
+    cch = sizeof name;
+    EXPECT_EQ(RegEnumKeyEx(HKEY_CURRENT_USER, 1, name, &cch, nullptr, nullptr, nullptr, nullptr),
+              ERROR_NO_MORE_ITEMS);
+    cch = sizeof name;
+    EXPECT_EQ(RegEnumValue(HKEY_CURRENT_USER, 0, name, &cch, nullptr, nullptr, nullptr, nullptr),
+              ERROR_NO_MORE_ITEMS);
+    DWORD found = 0;
+    DWORD size = sizeof found;
+    ASSERT_EQ(RegQueryValueEx(Open(HKEY_CURRENT_USER, "Kept"), "Found", nullptr, nullptr,
+                              reinterpret_cast<LPBYTE>(&found), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(found, 2u);
+}
+
+const BadSectionCase kBadSections[] = {
+    {"EmptyPart", "Software\\\\A"},
+    {"LeadingBackslash", "\\Software"},
+    {"TrailingBackslash", "Software\\"},
+    {"NulByte", std::string("Soft\0ware", 9)},
+    {"ControlByte", "Soft\x01ware"},
+    {"NameOf256", "Software\\" + std::string(256, 'n')},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sections, RegistryBadSection, testing::ValuesIn(kBadSections),
+                         [](const testing::TestParamInfo<BadSectionCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(Registry, RootsAreSeparateFilesInTheSettingsFolder)
 {
     const BYTE user[] = {'u', 0};

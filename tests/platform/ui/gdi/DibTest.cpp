@@ -154,6 +154,7 @@ const BadCase kBad[] = {
     {"ThreeBitsPerPixel", 14, {0x03, 0x00}},
     {"RunLengthCompressed", 16, {0x01, 0x00, 0x00, 0x00}},
     {"TwoPlanes", 12, {0x02, 0x00}},
+    {"HeaderLongerThanTheBytes", 0, {0x00, 0x01, 0x00, 0x00}},    // biSize 256
 };
 
 TEST(PackedDib, RefusesMalformedBytes)

@@ -1,0 +1,27 @@
+# The fuzz targets: name, source in targets/, the libraries it reaches, the labels of its replay
+# test and the largest input worth trying. A reader that joins adds one line here, its source
+# and its seeds in corpus/<name>/.
+torvellan_fuzz_target(logfile  LogFileTarget.cpp      LINK Torvellan::data
+                      LABELS data  MAX_LEN 65536)
+torvellan_fuzz_target(datadoc  DataDocumentTarget.cpp LINK Torvellan::data
+                      LABELS data  MAX_LEN 131072)
+torvellan_fuzz_target(objects  ObjectGraphTarget.cpp  LINK Torvellan::grid_engine
+                      LABELS grid grid-engine  MAX_LEN 16384)
+torvellan_fuzz_target(styles   StyleArchiveTarget.cpp LINK Torvellan::grid_engine
+                      LABELS grid grid-engine  MAX_LEN 16384)
+torvellan_fuzz_target(formula  FormulaTarget.cpp      LINK Torvellan::grid_formula
+                      LABELS grid grid-formula  MAX_LEN 4096)
+torvellan_fuzz_target(text     TextTarget.cpp         LINK Torvellan::grid_engine
+                      LABELS platform platform-core  MAX_LEN 1024)
+torvellan_fuzz_target(settings SettingsTarget.cpp     LINK Torvellan::platform_win32
+                      LABELS platform platform-win32  MAX_LEN 65536)
+torvellan_fuzz_target(profile  ProfileTarget.cpp      LINK Torvellan::grid_engine
+                      LABELS platform platform-win32  MAX_LEN 16384)
+torvellan_fuzz_target(dib      DibTarget.cpp          LINK Torvellan::platform_gdi
+                      LABELS platform platform-ui platform-ui-gdi  MAX_LEN 65536)
+torvellan_fuzz_target(vrs      RateScheduleFileTarget.cpp LINK Torvellan::data
+                      LABELS data  MAX_LEN 16384)
+torvellan_fuzz_target(logger   SerialLoggerTarget.cpp LINK Torvellan::comm
+                      LABELS comm  MAX_LEN 65536)
+torvellan_fuzz_target(hiddescriptor HidDescriptorTarget.cpp LINK Torvellan::platform_win32
+                      LABELS platform platform-win32  MAX_LEN 4096)

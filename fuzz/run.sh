@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs the fuzz targets built in BUILD for SECONDS each (one target when NAME is given) over
+# their kept inputs; new inputs go to BUILD/fuzz-corpus/<name>/, failing ones to
+# BUILD/fuzz-findings/<name>/. Prints executions, coverage (edges), corpus size and findings
+# per target; exits 1 when a target found something.
+# Usage: fuzz/run.sh BUILD SECONDS [NAME]
+set -uo pipefail
+
+build=$1
+seconds=$2
+only=${3:-}
+here=$(cd "$(dirname "$0")" && pwd)
+status=0
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
+
+printf '%-10s %12s %8s %8s %s\n' target executions edges corpus findings
+while read -r name maxlen; do
+    [[ -z "$name" || ( -n "$only" && "$name" != "$only" ) ]] && continue
+    work="$build/fuzz-corpus/$name"
+    findings="$build/fuzz-findings/$name"
+    mkdir -p "$work" "$findings" "$here/corpus/$name" "$here/crashes/$name"
+    dict=()
+    [[ -f "$here/dict/$name.dict" ]] && dict=(-dict="$here/dict/$name.dict")
+    log="$build/fuzz-$name.log"
+    before=$(ls "$findings" | wc -l)
+    # Leaks, timeouts and allocations over the limit count as findings.
+    "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -max_len="$maxlen" \
+        -rss_limit_mb=2048 -malloc_limit_mb=64 -timeout=1 -print_final_stats=1 \
+        -artifact_prefix="$findings/" "${dict[@]}" \
+        "$work" "$here/corpus/$name" "$here/crashes/$name" >"$log" 2>&1
+    result=$?
+    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    edges=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+    corpus=$(grep -o 'corp: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+    after=$(ls "$findings" | wc -l)
+    found=$((after - before))
+    if [[ $result -ne 0 && $found -eq 0 ]]; then
+        found="stopped($result)"
+    fi
+    printf '%-10s %12s %8s %8s %s\n' "$name" "${execs:-?}" "${edges:-?}" "${corpus:-?}" "$found"
+    if [[ $result -ne 0 ]]; then
+        status=1
+        echo "  see $log and $findings/" >&2
+    fi
+done <"$build/fuzz/targets.txt"
+exit $status
