@@ -2,12 +2,15 @@
 
 #include "views/graph/DialogGraphTitle.h"
 
+#include "app/services/ApplicationServices.h"
 #include "app/services/UserMessages.h"
+#include "app/widgets/ModelessMessageDateRangeBox.h"
 #include "data/LoggerDataDoc.h"
 #include "resources/resource.h"
 
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
+#include "platform/graph/Graph.h"
 #include "platform/ui/framework/CommonDialogs.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/FrameWnd.h"
@@ -349,4 +352,28 @@ void CViewGraph::OnPrintPreview()
     // its bars before posting this, so the current bar is shown again.
     if (GetParentFrame() != nullptr)
         GetParentFrame()->PostMessage(UM_SHOW_BAR, 0, 0);
+}
+
+void CViewGraph::ShowScrollDateTip(HWND hGraph, BOOL show)
+{
+    GraphSetInt(hGraph, 2977, 2);
+    CModelessMessageDateRangeBox* box = GetApplicationServices()->GetDateRangeBox();
+    if (box == nullptr)
+        return;
+    if (!show) {
+        box->Hide();
+        return;
+    }
+    CWnd* parent = GetParent();
+    CRect rect;
+    if (parent != nullptr)
+        parent->GetWindowRect(&rect);
+    const CPoint point((rect.left + rect.right) / 2 + 40, rect.bottom - 44);
+    COleDateTime first;
+    COleDateTime last;
+    GetDateRange(first, last);
+    CString text;
+    text.Format("%s - %s", static_cast<LPCSTR>(first.Format("%m/%d/%y")),
+                static_cast<LPCSTR>(last.Format("%m/%d/%y")));
+    box->ShowAt(text, point);
 }

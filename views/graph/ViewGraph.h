@@ -55,6 +55,9 @@ protected:
     void Rebuild();
     // Posts a message to every window through the main window, or to this view without one.
     void Broadcast(UINT message);
+    // Shows the first and last date shown under the graph while a thumb is dragged; hides it.
+    // hGraph: the graph component the drag scrolls.
+    void ShowScrollDateTip(HWND hGraph, BOOL show);
 
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnTimer(UINT_PTR nIDEvent);

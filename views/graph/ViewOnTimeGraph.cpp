@@ -708,39 +708,15 @@ void CViewOnTimeGraph::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*)
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
         m_nFirstDay = static_cast<int>(nPos);
-        ShowScrollDateTip(TRUE);
+        ShowScrollDateTip(m_hGraph, TRUE);
         return;
     default:
         // The end of a thumb drag moves nothing but hides the tip and paints the new days.
         break;
     }
-    ShowScrollDateTip(FALSE);
+    ShowScrollDateTip(m_hGraph, FALSE);
     UpdateTitle();
     Invalidate();
-}
-
-void CViewOnTimeGraph::ShowScrollDateTip(BOOL show)
-{
-    GraphSetInt(m_hGraph, 2977, 2);
-    CModelessMessageDateRangeBox* box = GetApplicationServices()->GetDateRangeBox();
-    if (box == nullptr)
-        return;
-    if (!show) {
-        box->Hide();
-        return;
-    }
-    CWnd* parent = GetParent();
-    CRect rect;
-    if (parent != nullptr)
-        parent->GetWindowRect(&rect);
-    const CPoint point((rect.left + rect.right) / 2 + 40, rect.bottom - 44);
-    COleDateTime first;
-    COleDateTime last;
-    GetDateRange(first, last);
-    CString text;
-    text.Format("%s - %s", static_cast<LPCSTR>(first.Format("%m/%d/%y")),
-                static_cast<LPCSTR>(last.Format("%m/%d/%y")));
-    box->ShowAt(text, point);
 }
 
 BOOL CViewOnTimeGraph::PreTranslateMessage(MSG* pMsg)

@@ -48,7 +48,6 @@ public:
     void BuildGraph(int type);
     void UpdateScrollBar();
     BOOL SetZoom(int zoom, UINT& messageId);
-    void ShowScrollDateTip(BOOL show);
     void OnGraphClick();
     void SetPopupMenuItems();
     void CopyToClipboard();

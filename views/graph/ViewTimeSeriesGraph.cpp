@@ -310,37 +310,13 @@ void CViewTimeSeriesGraph::OnHScroll(UINT nSBCode, UINT, CScrollBar*)
         break;
     case SB_THUMBTRACK:
         m_nFirstBucket = AlignStart(trackPosition(), 0);
-        ShowScrollDateTip(TRUE);
+        ShowScrollDateTip(m_hGraph, TRUE);
         return;
     default:
         break;
     }
-    ShowScrollDateTip(FALSE);
+    ShowScrollDateTip(m_hGraph, FALSE);
     UpdateTitle();
-}
-
-void CViewTimeSeriesGraph::ShowScrollDateTip(BOOL show)
-{
-    GraphSetInt(m_hGraph, 2977, 2);
-    CModelessMessageDateRangeBox* box = GetApplicationServices()->GetDateRangeBox();
-    if (box == nullptr)
-        return;
-    if (!show) {
-        box->Hide();
-        return;
-    }
-    CWnd* parent = GetParent();
-    CRect rect;
-    if (parent != nullptr)
-        parent->GetWindowRect(&rect);
-    const CPoint point((rect.left + rect.right) / 2 + 40, rect.bottom - 44);
-    COleDateTime first;
-    COleDateTime last;
-    GetDateRange(first, last);
-    CString text;
-    text.Format("%s - %s", static_cast<LPCSTR>(first.Format("%m/%d/%y")),
-                static_cast<LPCSTR>(last.Format("%m/%d/%y")));
-    box->ShowAt(text, point);
 }
 
 BOOL CViewTimeSeriesGraph::PreTranslateMessage(MSG* pMsg)

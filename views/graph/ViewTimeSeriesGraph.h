@@ -51,7 +51,6 @@ public:
     void UpdateScrollBar();
     int AlignStart(int index, int direction);
     void ClampStart(int count);
-    void ShowScrollDateTip(BOOL show);
     void OnGraphClick();
     void SetPopupMenuItems();
     void CopyToClipboard();
