@@ -6,7 +6,11 @@
 #include "platform/core/OleDateTime.h"
 #include "platform/ui/framework/View.h"
 
+#include <functional>
+
+class CLoggerData;
 class CLoggerDataDoc;
+class CStatusCode;
 
 // What every graph view shares: its copy of the analysis parameters, the title with its stored
 // options and dialog, the deferred first display, Save and Save As, the load and cost commands,
@@ -58,6 +62,16 @@ protected:
     // Shows the first and last date shown under the graph while a thumb is dragged; hides it.
     // hGraph: the graph component the drag scrolls.
     void ShowScrollDateTip(HWND hGraph, BOOL show);
+
+    // Adds one selected member to the graph's result: build(member, data, errorIndex,
+    // multiple, taken).
+    using CMemberBuild = std::function<CStatusCode(int, CLoggerData*, int*, BOOL, BOOL*)>;
+    // Builds from every selected member, the last first. A member whose data cannot be used
+    // is reported (after its error log, with writeErrorLog) and not counted; any other error
+    // sets truncated. Without reportErrors errors pass silently. With no member counted the
+    // frame goes back to the Summary and the result is FALSE.
+    BOOL BuildFromSelection(const CMemberBuild& build, BOOL reportErrors, BOOL writeErrorLog,
+                            BOOL& truncated);
 
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnTimer(UINT_PTR nIDEvent);

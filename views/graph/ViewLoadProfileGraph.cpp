@@ -73,49 +73,17 @@ BOOL CViewLoadProfileGraph::Recalculate(BOOL reportErrors)
                     m_parameters.m_nDaysID + 1, seriesCode, CDayOfWeek(2));
     m_nDateMember = -1;
     m_nDateRecords = 0;
-    CLoggerDataDoc* doc = GetDocument();
-    int counted = 0;
-    const BOOL multiple = m_parameters.m_fileSelection.IsMultipleSelection();
-    for (int i = doc != nullptr ? doc->GetLoggerDataCount() - 1 : -1; i >= 0; --i) {
-        CLoggerData* data = doc->GetLoggerData(i);
-        if (data == nullptr || !m_parameters.m_fileSelection.IsSelected(i))
-            continue;
-        int errorIndex = 0;
-        BOOL taken = FALSE;
-        const CStatusCode status = m_profile.BuildFromData(data, &errorIndex, multiple, &taken);
-        if (taken) {
-            ++counted;
-            m_nDateMember = i;
-            m_nDateRecords = m_profile.GetRecordsUsed();
-        }
-        if (!status.IsError() || !reportErrors)
-            continue;
-        if (status.IsCode(6) || status.IsCode(7)) {
-            if (taken)
-                --counted;
-            CString name;
-            doc->GetMemberFileName(name, i);
-            CString text;
-            text.Format("File: %s\n\n", static_cast<LPCSTR>(name));
-            CString error;
-            FormatDataErrorMessage(status, errorIndex, error, FALSE);
-            CString notUsed;
-            notUsed.LoadString(IDS_DATA_FILE_NOT_USED);
-            CString returning;
-            returning.LoadString(IDS_RETURNING_TO_SUMMARY);
-            text += error + notUsed + returning;
-            ::MessageBox(m_hWnd, text, "", MB_OK | MB_ICONEXCLAMATION);
-        } else {
-            m_bTruncated = TRUE;
-        }
-    }
-    if (counted > 0)
-        return TRUE;
-    if (CFrameWnd* frame = GetParentFrame()) {
-        frame->PostMessage(UM_SELECT_ANALYSIS, ID_ANALYSIS_SUMMARY, 0);
-        frame->PostMessage(UM_RELAY_TO_VIEW, UM_DATA_INCONSISTENT, 0);
-    }
-    return FALSE;
+    return BuildFromSelection(
+        [this](int member, CLoggerData* data, int* errorIndex, BOOL multiple, BOOL* taken) {
+            const CStatusCode status =
+                m_profile.BuildFromData(data, errorIndex, multiple, taken);
+            if (*taken) {
+                m_nDateMember = member;
+                m_nDateRecords = m_profile.GetRecordsUsed();
+            }
+            return status;
+        },
+        reportErrors, FALSE, m_bTruncated);
 }
 
 void CViewLoadProfileGraph::BuildLPData()
