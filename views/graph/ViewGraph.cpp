@@ -4,6 +4,7 @@
 
 #include "app/services/ApplicationServices.h"
 #include "app/services/UserMessages.h"
+#include "app/widgets/DialogColor.h"
 #include "app/widgets/ModelessMessageDateRangeBox.h"
 #include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"
@@ -427,4 +428,160 @@ BOOL CViewGraph::BuildFromSelection(const CMemberBuild& build, BOOL reportErrors
         frame->PostMessage(UM_RELAY_TO_VIEW, UM_DATA_INCONSISTENT, 0);
     }
     return FALSE;
+}
+
+BOOL CViewGraph::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (m_hGraph == nullptr || reinterpret_cast<HWND>(lParam) != m_hGraph)
+        return CView::OnCommand(wParam, lParam);
+    switch (HIWORD(wParam)) {
+    case kGraphClick:
+        OnGraphClick();
+        return TRUE;
+    case kGraphMenuOpening:
+        if (OnGraphMenuOpening())
+            return TRUE;
+        break;
+    case kGraphMenuChosen: {
+        const int item = GraphGetInt(m_hGraph, 2675);
+        if (item == 0)
+            EditGraphTitle();
+        else if (item == 1)
+            CopyToClipboard();
+        else if (item == 2)
+            OnFilePrint();
+        else
+            OnGraphMenuItem(item);
+        return TRUE;
+    }
+    case 3976: {
+        int point[2] = {0, 0};    // read and ignored
+        GraphGetArray(m_hGraph, 2612, point);
+        return TRUE;
+    }
+    case 3975:
+        GraphGetInt(m_hGraph, 3215);    // read and ignored
+        return TRUE;
+    default:
+        break;
+    }
+    return CView::OnCommand(wParam, lParam);
+}
+
+void CViewGraph::OnGraphClick()
+{
+}
+
+void CViewGraph::SetPopupMenuItems()
+{
+}
+
+void CViewGraph::OnGraphMenuItem(int)
+{
+}
+
+BOOL CViewGraph::OnGraphMenuOpening()
+{
+    return FALSE;
+}
+
+void CViewGraph::DestroyGraph()
+{
+    if (m_hGraph != nullptr)
+        GraphDestroy(m_hGraph);
+    m_hGraph = nullptr;
+}
+
+CViewGraph::EClickArea CViewGraph::GetClickArea(int (&point)[2])
+{
+    point[0] = 0;
+    point[1] = 0;
+    int plot[4] = {0, 0, 0, 0};
+    GraphGetArray(m_hGraph, 2637, point);
+    GraphGetArray(m_hGraph, 3049, plot);
+    if (point[0] > plot[0] && point[0] < plot[2] && point[1] > plot[1] && point[1] < plot[3])
+        return EClickArea::Plot;
+    CRect client;
+    GetClientRect(&client);
+    const int centre = client.Width() / 2;
+    const int halfWidth = m_strTitle.GetLength() * 10 / 2 + 20;
+    if (point[1] <= 20 && point[0] >= centre - halfWidth && point[0] <= centre + halfWidth)
+        return EClickArea::Title;
+    return EClickArea::Other;
+}
+
+BOOL CViewGraph::TranslateGraphKey(MSG* pMsg, UINT& previousKey, const CKeyScroll* scroll)
+{
+    if (pMsg->message != WM_KEYDOWN || m_hGraph == nullptr)
+        return FALSE;
+    const UINT key = static_cast<UINT>(pMsg->wParam);
+    // Ctrl must be held: a C pressed after Ctrl was released is no shortcut.
+    const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
+    if (scroll != nullptr && (key == VK_LEFT || key == VK_RIGHT)) {
+        const BOOL blocked = key == VK_LEFT ? scroll->atStart : scroll->atEnd;
+        if (blocked)
+            MessageBeep(MB_ICONEXCLAMATION);
+        else
+            scroll->step(key == VK_LEFT ? SB_LINELEFT : SB_LINERIGHT);
+        return TRUE;
+    }
+    if (scroll != nullptr && key == VK_SPACE) {
+        GraphSpaceKey(m_hGraph);
+        return TRUE;
+    }
+    if (ctrl && (key == 'C' || key == 'c')) {
+        CopyToClipboard();
+        return TRUE;
+    }
+    if (ctrl && (key == 'P' || key == 'p')) {
+        OnFilePrint();
+        return TRUE;
+    }
+    previousKey = key;
+    return FALSE;
+}
+
+void CViewGraph::CopyToClipboard()
+{
+    if (m_hGraph == nullptr)
+        return;
+    const POINT size{2000, 1000};
+    if (GraphCopyToClipboard(m_hGraph, &size) == 0)
+        AfxMessageBox(IDS_GRAPH_COPY_FAILED);
+}
+
+void CViewGraph::OnFilePrint()
+{
+    int reserved = 0;
+    GraphPrint(m_hGraph, 1, &reserved);
+}
+
+BOOL CViewGraph::ChooseGraphColor(DWORD& color)
+{
+    CDialogColor dlg(0, color & 0x00FFFFFF, this);
+    dlg.SetTitle("Graph Color");
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    color = dlg.GetColor() | 0xFF000000;
+    Broadcast(UM_GRAPH_COLOR);
+    return TRUE;
+}
+
+void CViewGraph::SelectGraphColor(CGraphViewAttributes& attributes, UINT titleId, UINT message)
+{
+    CDialogColor dlg(titleId, attributes.values.graphColor & 0x00FFFFFF, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    attributes.values.graphColor = dlg.GetColor() | 0xFF000000;
+    if (m_hGraph != nullptr)
+        SaveGraphAttributes(attributes, m_hGraph);
+    else
+        StoreGraphAttributes(attributes);
+    Broadcast(message);
+}
+
+LRESULT CViewGraph::OnGraphColorChanged(WPARAM, LPARAM)
+{
+    Rebuild();
+    return 0;
 }

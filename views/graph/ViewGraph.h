@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/common/ParametersForView.h"
+#include "views/graph/GraphAttributes.h"
 
 #include "data/DateTimeFormatHelper.h"
 #include "platform/core/OleDateTime.h"
@@ -43,6 +44,16 @@ public:
     virtual void GetDateRange(COleDateTime& first, COleDateTime& last);
     virtual void ExportCSV(const CString& path);
 
+    // The component's notifications: clicks and the pop-up menu's first three items (title,
+    // copy, print) are alike in every graph; later items go to OnGraphMenuItem.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    virtual void OnGraphClick();
+    virtual void SetPopupMenuItems();
+    void CopyToClipboard();
+    BOOL ChooseGraphColor(DWORD& color);
+
+    HWND GetGraph() const { return m_hGraph; }
+    const CString& GetTitle() const { return m_strTitle; }
     const CParametersForView& GetParameters() const { return m_parameters; }
     BOOL IsInitialised() const { return m_bInitialised; }
     UINT_PTR GetTimerId() const { return m_nTimerId; }
@@ -73,6 +84,32 @@ protected:
     BOOL BuildFromSelection(const CMemberBuild& build, BOOL reportErrors, BOOL writeErrorLog,
                             BOOL& truncated);
 
+    // A pop-up menu item past the first three.
+    virtual void OnGraphMenuItem(int item);
+    // The pop-up menu is opening: TRUE when the graph set its items again.
+    virtual BOOL OnGraphMenuOpening();
+    void DestroyGraph();
+
+    enum class EClickArea { Plot, Title, Other };
+    // Where the component's last click fell; point receives it in client coordinates.
+    EClickArea GetClickArea(int (&point)[2]);
+
+    // What a scrolling graph adds to the keys: the arrows step it (step gets SB_LINELEFT or
+    // SB_LINERIGHT), or beep at either end, and the space bar goes to the component.
+    struct CKeyScroll
+    {
+        BOOL atStart = FALSE;
+        BOOL atEnd = FALSE;
+        std::function<void(UINT)> step;
+    };
+    // Ctrl+C copies and Ctrl+P prints (Ctrl held now, not pressed before); scroll may be
+    // null. TRUE when the key was used; an unused key is kept in previousKey.
+    BOOL TranslateGraphKey(MSG* pMsg, UINT& previousKey, const CKeyScroll* scroll);
+
+    // The colour chooser behind the Graph menu: the choice goes to the attribute file before
+    // the broadcast, since the rebuild it causes reads the file again.
+    void SelectGraphColor(CGraphViewAttributes& attributes, UINT titleId, UINT message);
+
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
@@ -83,7 +120,12 @@ protected:
     afx_msg void OnSaveAs();
     afx_msg void OnPageSetup();
     afx_msg void OnPrintPreview();
+    afx_msg void OnFilePrint();
+    afx_msg LRESULT OnGraphColorChanged(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+
+    HWND m_hGraph = nullptr;
+    CString m_strTitle;
 
     BOOL m_bInitialised = FALSE;
     UINT_PTR m_nTimerId = 0;

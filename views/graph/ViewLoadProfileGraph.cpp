@@ -57,8 +57,7 @@ CViewLoadProfileGraph::CViewLoadProfileGraph()
 
 CViewLoadProfileGraph::~CViewLoadProfileGraph()
 {
-    if (m_hGraph != nullptr)
-        GraphDestroy(m_hGraph);
+    DestroyGraph();
 }
 
 BOOL CViewLoadProfileGraph::Recalculate(BOOL reportErrors)
@@ -350,133 +349,38 @@ LRESULT CViewLoadProfileGraph::OnLPDaysChanged(WPARAM wParam, LPARAM)
 
 void CViewLoadProfileGraph::OnSelectColor()
 {
-    CDialogColor dlg(IDS_COLOR_LP_GRAPH, m_attributes.values.graphColor & 0x00FFFFFF, this);
-    if (dlg.DoModal() != IDOK)
+    SelectGraphColor(m_attributes, IDS_COLOR_LP_GRAPH, UM_LP_GRAPH_COLOR);
+}
+
+void CViewLoadProfileGraph::OnGraphMenuItem(int item)
+{
+    if (item != 4)
         return;
-    // The choice is the colour the component draws with, and it goes to the file before the
-    // broadcast so that every graph of this kind made later shows it too.
-    m_attributes.values.graphColor = dlg.GetColor() | 0xFF000000;
-    if (m_hGraph != nullptr)
+    DWORD color = m_attributes.values.graphColor;
+    if (ChooseGraphColor(color) && color != m_attributes.values.graphColor) {
+        m_attributes.values.graphColor = color;
+        const auto element = static_cast<std::int32_t>(color);
+        GraphSetElement(m_hGraph, 2190, 0, &element);
+        BuildLPData();
         SaveGraphAttributes(m_attributes, m_hGraph);
-    else
-        StoreGraphAttributes(m_attributes);
-    Broadcast(UM_LP_GRAPH_COLOR);
-}
-
-LRESULT CViewLoadProfileGraph::OnGraphColorChanged(WPARAM, LPARAM)
-{
-    Rebuild();
-    return 0;
-}
-
-BOOL CViewLoadProfileGraph::ChooseGraphColor(DWORD& color)
-{
-    CDialogColor dlg(0, color & 0x00FFFFFF, this);
-    dlg.SetTitle("Graph Color");
-    if (dlg.DoModal() != IDOK)
-        return FALSE;
-    color = dlg.GetColor() | 0xFF000000;
-    Broadcast(UM_GRAPH_COLOR);
-    return TRUE;
-}
-
-BOOL CViewLoadProfileGraph::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    if (m_hGraph == nullptr || reinterpret_cast<HWND>(lParam) != m_hGraph)
-        return CViewGraph::OnCommand(wParam, lParam);
-    switch (HIWORD(wParam)) {
-    case kGraphClick:
-        OnGraphClick();
-        return TRUE;
-    case kGraphMenuChosen:
-        switch (GraphGetInt(m_hGraph, 2675)) {
-        case 0:
-            EditGraphTitle();
-            break;
-        case 1:
-            CopyToClipboard();
-            break;
-        case 2:
-            OnFilePrint();
-            break;
-        case 4: {
-            DWORD color = m_attributes.values.graphColor;
-            if (ChooseGraphColor(color) && color != m_attributes.values.graphColor) {
-                m_attributes.values.graphColor = color;
-                const auto element = static_cast<std::int32_t>(color);
-                GraphSetElement(m_hGraph, 2190, 0, &element);
-                BuildLPData();
-                SaveGraphAttributes(m_attributes, m_hGraph);
-            }
-            break;
-        }
-        default:
-            break;
-        }
-        return TRUE;
-    case 3976: {
-        int point[2] = {0, 0};    // read and ignored
-        GraphGetArray(m_hGraph, 2612, point);
-        return TRUE;
-    }
-    case 3975:
-        GraphGetInt(m_hGraph, 3215);    // read and ignored
-        return TRUE;
-    default:
-        return CViewGraph::OnCommand(wParam, lParam);
     }
 }
 
 void CViewLoadProfileGraph::OnGraphClick()
 {
-    int point[2] = {0, 0};
-    int plot[4] = {0, 0, 0, 0};
-    GraphGetArray(m_hGraph, 2637, point);
-    GraphGetArray(m_hGraph, 3049, plot);
-    if (point[0] > plot[0] && point[0] < plot[2] && point[1] > plot[1] && point[1] < plot[3]) {
+    int point[2];
+    const EClickArea area = GetClickArea(point);
+    if (area == EClickArea::Plot)
         GraphPlotClick(m_hGraph, 2936);
-        return;
-    }
-    CRect client;
-    GetClientRect(&client);
-    const int centre = client.Width() / 2;
-    const int halfWidth = m_strTitle.GetLength() * 10 / 2 + 20;
-    if (point[1] <= 20 && point[0] >= centre - halfWidth && point[0] <= centre + halfWidth)
+    else if (area == EClickArea::Title)
         EditGraphTitle();
 }
 
 BOOL CViewLoadProfileGraph::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && m_hGraph != nullptr) {
-        const UINT key = static_cast<UINT>(pMsg->wParam);
-        // Ctrl must be held: a C pressed after Ctrl was released is no shortcut.
-        const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
-        if (ctrl && (key == 'C' || key == 'c')) {
-            CopyToClipboard();
-            return TRUE;
-        }
-        if (ctrl && (key == 'P' || key == 'p')) {
-            OnFilePrint();
-            return TRUE;
-        }
-        g_previousKey = key;
-    }
+    if (TranslateGraphKey(pMsg, g_previousKey, nullptr))
+        return TRUE;
     return CViewGraph::PreTranslateMessage(pMsg);
-}
-
-void CViewLoadProfileGraph::CopyToClipboard()
-{
-    if (m_hGraph == nullptr)
-        return;
-    const POINT size{2000, 1000};
-    if (GraphCopyToClipboard(m_hGraph, &size) == 0)
-        AfxMessageBox(IDS_GRAPH_COPY_FAILED);
-}
-
-void CViewLoadProfileGraph::OnFilePrint()
-{
-    int reserved = 0;
-    GraphPrint(m_hGraph, 1, &reserved);
 }
 
 void CViewLoadProfileGraph::OnSize(UINT nType, int cx, int cy)

@@ -17,7 +17,6 @@ public:
     CViewLoadProfileGraph();
     ~CViewLoadProfileGraph() override;
 
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
@@ -27,40 +26,33 @@ public:
     BOOL Recalculate(BOOL reportErrors);
     void BuildLPData();
     void BuildGraph();
-    void SetPopupMenuItems();
-    void OnGraphClick();
-    void CopyToClipboard();
-    BOOL ChooseGraphColor(DWORD& color);
+    void SetPopupMenuItems() override;
+    void OnGraphClick() override;
 
-    HWND GetGraph() const { return m_hGraph; }
     const CLoadProfileTOU& GetProfile() const { return m_profile; }
     const std::vector<float>& GetPlotValues(int subset) const
     {
         return subset == 0 ? m_plot0 : m_plot1;
     }
     DWORD GetGraphColor() const { return m_attributes.values.graphColor; }
-    const CString& GetTitle() const { return m_strTitle; }
     BOOL IsDataTruncated() const { return m_bTruncated; }
 
 protected:
+    void OnGraphMenuItem(int item) override;
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnSelectColor();
-    afx_msg void OnFilePrint();
     afx_msg LRESULT OnParametersChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnBucketSizeChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnLPPeriodChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnLPDaysChanged(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnGraphColorChanged(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
     BOOL m_bBuilt = FALSE;
     CGraphViewAttributes m_attributes{2, 3};
     CLoadProfileTOU m_profile;
     BOOL m_bTruncated = FALSE;
-    HWND m_hGraph = nullptr;
     std::vector<float> m_plot0;
     std::vector<float> m_plot1;
-    CString m_strTitle;
     CString m_strXAxisTitle;
     CString m_strLeftAxisTitle;
     CString m_strRightAxisTitle;

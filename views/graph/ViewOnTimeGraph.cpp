@@ -90,13 +90,6 @@ CViewOnTimeGraph::~CViewOnTimeGraph()
     DestroyGraph();
 }
 
-void CViewOnTimeGraph::DestroyGraph()
-{
-    if (m_hGraph != nullptr)
-        GraphDestroy(m_hGraph);
-    m_hGraph = nullptr;
-}
-
 void CViewOnTimeGraph::LoadColors()
 {
     // The graph's section also keeps the title options, so the current profile's key is
@@ -581,64 +574,26 @@ void CViewOnTimeGraph::SetPopupMenuItems()
     ClearGraphMenuOptions(h);
 }
 
-BOOL CViewOnTimeGraph::OnCommand(WPARAM wParam, LPARAM lParam)
+void CViewOnTimeGraph::OnGraphMenuItem(int item)
 {
-    if (m_hGraph == nullptr || reinterpret_cast<HWND>(lParam) != m_hGraph)
-        return CViewGraph::OnCommand(wParam, lParam);
-    switch (HIWORD(wParam)) {
-    case kGraphClick:
-        OnGraphClick();
-        return TRUE;
-    case kGraphMenuChosen:
-        switch (GraphGetInt(m_hGraph, 2675)) {
-        case 0:
-            EditGraphTitle();
-            break;
-        case 1:
-            CopyToClipboard();
-            break;
-        case 2:
-            OnFilePrint();
-            break;
-        case 4:
-            PickColor(1);
-            break;
-        case 5:
-            PickColor(2);
-            break;
-        default:
-            break;
-        }
-        return TRUE;
-    case 3976: {
-        int point[2] = {0, 0};    // read and ignored
-        GraphGetArray(m_hGraph, 2612, point);
-        return TRUE;
-    }
-    case 3975:
-        GraphGetInt(m_hGraph, 3215);    // read and ignored
-        return TRUE;
-    default:
-        return CViewGraph::OnCommand(wParam, lParam);
-    }
+    if (item == 4)
+        PickColor(1);
+    else if (item == 5)
+        PickColor(2);
 }
 
 void CViewOnTimeGraph::OnGraphClick()
 {
-    int point[2] = {0, 0};
-    int plot[4] = {0, 0, 0, 0};
-    GraphGetArray(m_hGraph, 2637, point);
-    GraphGetArray(m_hGraph, 3049, plot);
-    if (point[0] > plot[0] && point[0] < plot[2] && point[1] > plot[1] && point[1] < plot[3])
+    int point[2];
+    const EClickArea area = GetClickArea(point);
+    if (area == EClickArea::Plot)
         return;
-    CRect client;
-    GetClientRect(&client);
-    const int centre = client.Width() / 2;
-    const int halfWidth = m_strTitle.GetLength() * 10 / 2 + 20;
-    if (point[1] <= 20 && point[0] >= centre - halfWidth && point[0] <= centre + halfWidth) {
+    if (area == EClickArea::Title) {
         EditGraphTitle();
         return;
     }
+    CRect client;
+    GetClientRect(&client);
     if (point[1] < client.bottom - 18)
         return;
     if (point[0] < client.left + 80)
@@ -684,60 +639,11 @@ void CViewOnTimeGraph::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*)
 
 BOOL CViewOnTimeGraph::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && m_hGraph != nullptr) {
-        const UINT key = static_cast<UINT>(pMsg->wParam);
-        const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
-        switch (key) {
-        case VK_LEFT:
-            if (m_nFirstDay < 1)
-                MessageBeep(MB_ICONEXCLAMATION);
-            else
-                OnHScroll(SB_LINELEFT, 0, nullptr);
-            return TRUE;
-        case VK_RIGHT:
-            if (m_nDayCount < m_nFirstDay + m_nDaysShown)
-                MessageBeep(MB_ICONEXCLAMATION);
-            else
-                OnHScroll(SB_LINERIGHT, 0, nullptr);
-            return TRUE;
-        case VK_SPACE:
-            GraphSpaceKey(m_hGraph);
-            return TRUE;
-        case 'C':
-        case 'c':
-            if (ctrl) {
-                CopyToClipboard();
-                return TRUE;
-            }
-            break;
-        case 'P':
-        case 'p':
-            if (ctrl) {
-                OnFilePrint();
-                return TRUE;
-            }
-            break;
-        default:
-            break;
-        }
-        g_previousKey = key;
-    }
+    const CKeyScroll scroll{m_nFirstDay < 1, m_nDayCount < m_nFirstDay + m_nDaysShown,
+                            [this](UINT code) { OnHScroll(code, 0, nullptr); }};
+    if (TranslateGraphKey(pMsg, g_previousKey, &scroll))
+        return TRUE;
     return CViewGraph::PreTranslateMessage(pMsg);
-}
-
-void CViewOnTimeGraph::CopyToClipboard()
-{
-    if (m_hGraph == nullptr)
-        return;
-    const POINT size{2000, 1000};
-    if (GraphCopyToClipboard(m_hGraph, &size) == 0)
-        AfxMessageBox(IDS_GRAPH_COPY_FAILED);
-}
-
-void CViewOnTimeGraph::OnFilePrint()
-{
-    int reserved = 0;
-    GraphPrint(m_hGraph, 1, &reserved);
 }
 
 void CViewOnTimeGraph::OnSize(UINT nType, int cx, int cy)
@@ -790,12 +696,6 @@ LRESULT CViewOnTimeGraph::OnZoomChanged(WPARAM wParam, LPARAM)
     if (!SetZoom(zoom, messageId))
         AfxMessageBox(messageId);
     Invalidate();
-    return 0;
-}
-
-LRESULT CViewOnTimeGraph::OnGraphColorChanged(WPARAM, LPARAM)
-{
-    Rebuild();
     return 0;
 }
 

@@ -33,7 +33,6 @@ public:
     CViewOnTimeGraph();
     ~CViewOnTimeGraph() override;
 
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
@@ -48,13 +47,11 @@ public:
     void BuildGraph(int type);
     void UpdateScrollBar();
     BOOL SetZoom(int zoom, UINT& messageId);
-    void OnGraphClick();
-    void SetPopupMenuItems();
-    void CopyToClipboard();
+    void OnGraphClick() override;
+    void SetPopupMenuItems() override;
     void BuildBlocks();
     void FillDays();
 
-    HWND GetGraph() const { return m_hGraph; }
     const CTimeSeries& GetSeries() const { return m_series; }
     int GetBlockCount() const { return m_nBlockCtr; }
     const CBlock& GetBlock(int i) const { return m_blocks[static_cast<std::size_t>(i)]; }
@@ -64,26 +61,22 @@ public:
     int GetDaysShown() const { return m_nDaysShown; }
     DWORD GetFullColor() const { return m_fullColor; }
     DWORD GetPartialColor() const { return m_partialColor; }
-    const CString& GetTitle() const { return m_strTitle; }
 
 protected:
+    void OnGraphMenuItem(int item) override;
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
-    afx_msg void OnFilePrint();
     afx_msg LRESULT OnParametersChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnZoomChanged(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnGraphColorChanged(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
-    void DestroyGraph();
     // A colour pick from the pop-up or the legend: a changed colour makes the component anew.
     void PickColor(int which);
     void SetDayLabels();
     void PaintColumnEmpty(int column);
     void PaintRestEmpty(int column);
 
-    HWND m_hGraph = nullptr;
     BOOL m_bBuilt = FALSE;
     BOOL m_bSkipResize = FALSE;
     int m_nSkipCount = 0;
@@ -102,5 +95,4 @@ private:
     DWORD m_partialColor = kDefaultPartialColor;
     BOOL m_bSkipRecalculation = FALSE;
     BOOL m_bTruncated = FALSE;
-    CString m_strTitle;
 };

@@ -59,8 +59,7 @@ CViewTimeSeriesGraph::CViewTimeSeriesGraph()
 
 CViewTimeSeriesGraph::~CViewTimeSeriesGraph()
 {
-    if (m_hGraph != nullptr)
-        GraphDestroy(m_hGraph);
+    DestroyGraph();
 }
 
 int CViewTimeSeriesGraph::GetIntervalCode()
@@ -286,61 +285,12 @@ void CViewTimeSeriesGraph::OnHScroll(UINT nSBCode, UINT, CScrollBar*)
 
 BOOL CViewTimeSeriesGraph::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && m_hGraph != nullptr) {
-        const UINT key = static_cast<UINT>(pMsg->wParam);
-        // Ctrl must be held: a C pressed after Ctrl was released is no shortcut.
-        const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
-        switch (key) {
-        case VK_LEFT:
-            if (m_nFirstBucket < 1)
-                MessageBeep(MB_ICONEXCLAMATION);
-            else
-                OnHScroll(SB_LINELEFT, 0, nullptr);
-            return TRUE;
-        case VK_RIGHT:
-            if (m_nFirstBucket + m_nBucketsShown < m_series.GetBucketCount())
-                OnHScroll(SB_LINERIGHT, 0, nullptr);
-            else
-                MessageBeep(MB_ICONEXCLAMATION);
-            return TRUE;
-        case VK_SPACE:
-            GraphSpaceKey(m_hGraph);
-            return TRUE;
-        case 'C':
-        case 'c':
-            if (ctrl) {
-                CopyToClipboard();
-                return TRUE;
-            }
-            break;
-        case 'P':
-        case 'p':
-            if (ctrl) {
-                OnFilePrint();
-                return TRUE;
-            }
-            break;
-        default:
-            break;
-        }
-        g_previousKey = key;
-    }
+    const CKeyScroll scroll{m_nFirstBucket < 1,
+                            m_nFirstBucket + m_nBucketsShown >= m_series.GetBucketCount(),
+                            [this](UINT code) { OnHScroll(code, 0, nullptr); }};
+    if (TranslateGraphKey(pMsg, g_previousKey, &scroll))
+        return TRUE;
     return CViewGraph::PreTranslateMessage(pMsg);
-}
-
-void CViewTimeSeriesGraph::CopyToClipboard()
-{
-    if (m_hGraph == nullptr)
-        return;
-    const POINT size{2000, 1000};
-    if (GraphCopyToClipboard(m_hGraph, &size) == 0)
-        AfxMessageBox(IDS_GRAPH_COPY_FAILED);
-}
-
-void CViewTimeSeriesGraph::OnFilePrint()
-{
-    int reserved = 0;
-    GraphPrint(m_hGraph, 1, &reserved);
 }
 
 void CViewTimeSeriesGraph::UpdateTitle()
@@ -552,110 +502,52 @@ void CViewTimeSeriesGraph::SetPopupMenuItems()
     GraphSetInt(h, 2180, 1);
 }
 
-BOOL CViewTimeSeriesGraph::OnCommand(WPARAM wParam, LPARAM lParam)
+BOOL CViewTimeSeriesGraph::OnGraphMenuOpening()
 {
-    if (m_hGraph == nullptr || reinterpret_cast<HWND>(lParam) != m_hGraph)
-        return CViewGraph::OnCommand(wParam, lParam);
-    switch (HIWORD(wParam)) {
-    case kGraphClick:
-        OnGraphClick();
-        return TRUE;
-    case kGraphMenuOpening:
-        SetPopupMenuItems();
-        return TRUE;
-    case kGraphMenuChosen:
-        switch (GraphGetInt(m_hGraph, 2675)) {
-        case 0:
-            EditGraphTitle();
-            break;
-        case 1:
-            CopyToClipboard();
-            break;
-        case 2:
-            OnFilePrint();
-            break;
-        case 4:
-            if (m_nKind == 4) {
-                if (CWnd* main = AfxGetMainWnd())
-                    main->SendMessage(WM_COMMAND, 32869, 0);
-            } else {
-                DWORD color = m_attributes.values.graphColor;
-                if (ChooseGraphColor(color) && color != m_attributes.values.graphColor) {
-                    m_attributes.values.graphColor = color;
-                    SaveGraphAttributes(m_attributes, m_hGraph);
-                    const auto element = static_cast<std::int32_t>(color);
-                    GraphSetElement(m_hGraph, 2190, 1, &element);
-                    RefreshGraph(4);
-                }
-            }
-            break;
-        default:
-            break;
-        }
-        return TRUE;
-    case 3976: {
-        int point[2] = {0, 0};    // read and ignored
-        GraphGetArray(m_hGraph, 2612, point);
-        return TRUE;
-    }
-    case 3975:
-        GraphGetInt(m_hGraph, 3215);    // read and ignored
-        return TRUE;
-    default:
-        return CViewGraph::OnCommand(wParam, lParam);
-    }
+    SetPopupMenuItems();
+    return TRUE;
 }
 
-BOOL CViewTimeSeriesGraph::ChooseGraphColor(DWORD& color)
+void CViewTimeSeriesGraph::OnGraphMenuItem(int item)
 {
-    CDialogColor dlg(0, color & 0x00FFFFFF, this);
-    dlg.SetTitle("Graph Color");
-    if (dlg.DoModal() != IDOK)
-        return FALSE;
-    color = dlg.GetColor() | 0xFF000000;
-    Broadcast(UM_GRAPH_COLOR);
-    return TRUE;
+    if (item != 4)
+        return;
+    if (m_nKind == 4) {
+        if (CWnd* main = AfxGetMainWnd())
+            main->SendMessage(WM_COMMAND, 32869, 0);
+        return;
+    }
+    DWORD color = m_attributes.values.graphColor;
+    if (ChooseGraphColor(color) && color != m_attributes.values.graphColor) {
+        m_attributes.values.graphColor = color;
+        SaveGraphAttributes(m_attributes, m_hGraph);
+        const auto element = static_cast<std::int32_t>(color);
+        GraphSetElement(m_hGraph, 2190, 1, &element);
+        RefreshGraph(4);
+    }
 }
 
 void CViewTimeSeriesGraph::OnSelectColor()
 {
-    CDialogColor dlg(IDS_COLOR_TS_GRAPH, m_attributes.values.graphColor & 0x00FFFFFF, this);
-    if (dlg.DoModal() != IDOK)
-        return;
-    // The rebuild after the broadcast reads the attribute file again, so the choice goes to
-    // the file first, or the file's colour would replace it.
-    m_attributes.values.graphColor = dlg.GetColor() | 0xFF000000;
-    if (m_hGraph != nullptr)
-        SaveGraphAttributes(m_attributes, m_hGraph);
-    else
-        StoreGraphAttributes(m_attributes);
-    Broadcast(UM_TS_GRAPH_COLOR);
-}
-
-LRESULT CViewTimeSeriesGraph::OnGraphColorChanged(WPARAM, LPARAM)
-{
-    Rebuild();
-    return 0;
+    SelectGraphColor(m_attributes, IDS_COLOR_TS_GRAPH, UM_TS_GRAPH_COLOR);
 }
 
 void CViewTimeSeriesGraph::OnGraphClick()
 {
-    int point[2] = {0, 0};
-    int plot[4] = {0, 0, 0, 0};
-    GraphGetArray(m_hGraph, 2637, point);
-    GraphGetArray(m_hGraph, 3049, plot);
-    if (point[0] > plot[0] && point[0] < plot[2] && point[1] > plot[1] && point[1] < plot[3]) {
+    int point[2];
+    switch (GetClickArea(point)) {
+    case EClickArea::Plot:
         GraphPlotClick(m_hGraph, 2936);
         return;
+    case EClickArea::Title:
+        EditGraphTitle();
+        return;
+    case EClickArea::Other:
+        break;
     }
     CRect client;
     GetClientRect(&client);
     const int centre = client.Width() / 2;
-    const int halfWidth = m_strTitle.GetLength() * 10 / 2 + 20;
-    if (point[1] <= 20 && point[0] >= centre - halfWidth && point[0] <= centre + halfWidth) {
-        EditGraphTitle();
-        return;
-    }
     // The component places the entries three to a row and leaves out empty rows, whatever
     // the rows and columns it was given: four periods take two rows, not one.
     const int rows = (std::min(m_nLegendCount, kLegendEntries) + 2) / 3;

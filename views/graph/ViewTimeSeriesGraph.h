@@ -26,7 +26,6 @@ public:
     CViewTimeSeriesGraph();
     ~CViewTimeSeriesGraph() override;
 
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
@@ -51,12 +50,9 @@ public:
     void UpdateScrollBar();
     int AlignStart(int index, int direction);
     void ClampStart(int count);
-    void OnGraphClick();
-    void SetPopupMenuItems();
-    void CopyToClipboard();
-    BOOL ChooseGraphColor(DWORD& color);
+    void OnGraphClick() override;
+    void SetPopupMenuItems() override;
 
-    HWND GetGraph() const { return m_hGraph; }
     const CTimeSeries& GetSeries() const { return m_series; }
     int GetFirstBucket() const { return m_nFirstBucket; }
     int GetBucketsShown() const { return m_nBucketsShown; }
@@ -68,20 +64,18 @@ public:
     }
     const std::vector<std::int32_t>& GetPointColors() const { return m_pointColors; }
     DWORD GetGraphColor() const { return m_attributes.values.graphColor; }
-    const CString& GetTitle() const { return m_strTitle; }
 
 protected:
+    void OnGraphMenuItem(int item) override;
+    BOOL OnGraphMenuOpening() override;
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnSelectColor();
-    afx_msg void OnFilePrint();
     afx_msg LRESULT OnParametersChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnBucketSizeChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnZoomChanged(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnGraphColorChanged(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
-    HWND m_hGraph = nullptr;
     int m_nKind = 1;
     BOOL m_bBuilt = FALSE;
     BOOL m_bSkipResize = FALSE;
@@ -98,7 +92,6 @@ protected:
     std::vector<float> m_plot0;
     std::vector<float> m_plot1;
     std::vector<std::int32_t> m_pointColors;
-    CString m_strTitle;
     CString m_strXAxisTitle;
     CString m_strLeftAxisTitle;
     CString m_strRightAxisTitle;
