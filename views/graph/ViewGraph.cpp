@@ -27,6 +27,8 @@
 namespace {
 
 constexpr UINT kPageSetup = 53507;
+constexpr int kGraphId = 1001;
+constexpr int kGraphType = 300;
 
 } // namespace
 
@@ -134,13 +136,9 @@ void CViewGraph::ComposeTitle(CString& title)
         name.Format("%s - ", static_cast<LPCSTR>(m_strReportName));
     CString range;
     if (m_bShowDateRange) {
-        COleDateTime first;
-        COleDateTime last;
-        GetDateRange(first, last);
         CString firstText;
         CString lastText;
-        m_dateFormatter.FormatDate(first, firstText);
-        m_dateFormatter.FormatDate(last, lastText);
+        FormatShownRange(firstText, lastText);
         range = ":  " + firstText + " - " + lastText;
     }
     title.Format("%s%s%s", static_cast<LPCSTR>(name), static_cast<LPCSTR>(m_strFileDescription),
@@ -584,4 +582,52 @@ LRESULT CViewGraph::OnGraphColorChanged(WPARAM, LPARAM)
 {
     Rebuild();
     return 0;
+}
+
+void CViewGraph::CreateGraph(const CRect& client)
+{
+    m_hGraph = GraphCreate(kGraphType, WS_VISIBLE, &client, m_hWnd, kGraphId);
+}
+
+BOOL CViewGraph::FitGraph(int cx, int cy)
+{
+    if (m_hGraph == nullptr)
+        return FALSE;
+    ::MoveWindow(m_hGraph, 0, 0, cx, cy, FALSE);
+    return TRUE;
+}
+
+void CViewGraph::SetGraphPopupItems(std::initializer_list<const char*> own)
+{
+    static constexpr const char* kCommon[] = {"Edit the Graph Title",
+                                              "Copy the Graph to the Clipboard  (Ctrl+C)",
+                                              "Print the Graph  (Ctrl+P)", "|"};
+    int index = 0;
+    for (const char* text : kCommon)
+        GraphSetElement(m_hGraph, 2670, index++, text);
+    for (const char* text : own)
+        GraphSetElement(m_hGraph, 2670, index++, text);
+    GraphSetInt(m_hGraph, 2669, 0);
+    ClearGraphMenuOptions(m_hGraph);
+}
+
+void CViewGraph::UpdateFromDocument(CView* pSender, LPARAM lHint,
+                                    const std::function<void()>& rebuild)
+{
+    if (!m_bInitialised || pSender == this || lHint == HINT_TITLE_CHANGED)
+        return;
+    if (lHint == HINT_DESCRIPTION_CHANGED)
+        UpdateTitle();
+    else
+        rebuild();
+    Invalidate();
+}
+
+void CViewGraph::FormatShownRange(CString& firstText, CString& lastText)
+{
+    COleDateTime first;
+    COleDateTime last;
+    GetDateRange(first, last);
+    m_dateFormatter.FormatDate(first, firstText);
+    m_dateFormatter.FormatDate(last, lastText);
 }

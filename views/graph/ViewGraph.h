@@ -8,6 +8,7 @@
 #include "platform/ui/framework/View.h"
 
 #include <functional>
+#include <initializer_list>
 
 class CLoggerData;
 class CLoggerDataDoc;
@@ -88,7 +89,17 @@ protected:
     virtual void OnGraphMenuItem(int item);
     // The pop-up menu is opening: TRUE when the graph set its items again.
     virtual BOOL OnGraphMenuOpening();
+    void CreateGraph(const CRect& client);
     void DestroyGraph();
+    // Moves the component over the resized client area; FALSE without one.
+    BOOL FitGraph(int cx, int cy);
+    // The pop-up menu: the three items every graph has, a separator, then the graph's own.
+    void SetGraphPopupItems(std::initializer_list<const char*> own);
+    // A document change: the description only retitles; any other change (not the title's,
+    // not from this view) goes to rebuild. Nothing before the first display.
+    void UpdateFromDocument(CView* pSender, LPARAM lHint, const std::function<void()>& rebuild);
+    // The first and last date shown, as the user's date format writes them.
+    void FormatShownRange(CString& firstText, CString& lastText);
 
     enum class EClickArea { Plot, Title, Other };
     // Where the component's last click fell; point receives it in client coordinates.

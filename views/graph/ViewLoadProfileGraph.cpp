@@ -20,19 +20,12 @@
 
 namespace {
 
-constexpr int kGraphId = 1001;
-constexpr int kGraphType = 300;
 // A daily profile of 1-day or 12-hour buckets is drawn as this many points.
 constexpr int kSpreadPoints = 96;
 
 // The class's previous key, shared by its views. Kept as the design keeps it; the shortcuts
 // look at the Ctrl key itself.
 UINT g_previousKey = 0;
-
-void SetPopupItem(HWND hGraph, int index, const char* text)
-{
-    GraphSetElement(hGraph, 2670, index, text);
-}
 
 } // namespace
 
@@ -128,7 +121,7 @@ void CViewLoadProfileGraph::BuildGraph()
         LoadGraphAttributes(m_attributes);
         CRect client;
         GetClientRect(&client);
-        m_hGraph = GraphCreate(kGraphType, WS_VISIBLE, &client, m_hWnd, kGraphId);
+        CreateGraph(client);
     }
     if (m_hGraph == nullptr)
         return;
@@ -221,14 +214,7 @@ void CViewLoadProfileGraph::BuildGraph()
 
 void CViewLoadProfileGraph::SetPopupMenuItems()
 {
-    const HWND h = m_hGraph;
-    SetPopupItem(h, 0, "Edit the Graph Title");
-    SetPopupItem(h, 1, "Copy the Graph to the Clipboard  (Ctrl+C)");
-    SetPopupItem(h, 2, "Print the Graph  (Ctrl+P)");
-    SetPopupItem(h, 3, "|");
-    SetPopupItem(h, 4, "Select a Different Color for the Graph");
-    GraphSetInt(h, 2669, 0);
-    ClearGraphMenuOptions(h);
+    SetGraphPopupItems({"Select a Different Color for the Graph"});
 }
 
 void CViewLoadProfileGraph::UpdateTitle()
@@ -278,15 +264,10 @@ void CViewLoadProfileGraph::OnInitialUpdate()
 
 void CViewLoadProfileGraph::OnUpdate(CView* pSender, LPARAM lHint, CObject*)
 {
-    if (!m_bInitialised || pSender == this || lHint == HINT_TITLE_CHANGED)
-        return;
-    if (lHint == HINT_DESCRIPTION_CHANGED) {
-        UpdateTitle();
-    } else {
+    UpdateFromDocument(pSender, lHint, [this] {
         Recalculate(FALSE);
         BuildLPData();
-    }
-    Invalidate();
+    });
 }
 
 LRESULT CViewLoadProfileGraph::OnParametersChanged(WPARAM wParam, LPARAM)
@@ -386,8 +367,6 @@ BOOL CViewLoadProfileGraph::PreTranslateMessage(MSG* pMsg)
 void CViewLoadProfileGraph::OnSize(UINT nType, int cx, int cy)
 {
     CViewGraph::OnSize(nType, cx, cy);
-    if (m_hGraph != nullptr) {
-        ::MoveWindow(m_hGraph, 0, 0, cx, cy, FALSE);
+    if (FitGraph(cx, cy))
         BuildGraph();
-    }
 }

@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int kGraphId = 1001;
-constexpr int kGraphType = 300;
 constexpr int kQuarterHours = 96;
 constexpr int kQuarterHourCode = 3;
 constexpr float kCellValue = -0.25f;
@@ -56,11 +54,6 @@ double HourOf(const COleDateTime& t, bool end)
     if (end && t.GetSecond() == 59)
         minutes += 1.0;
     return minutes / 60.0;
-}
-
-void SetPopupItem(HWND hGraph, int index, const char* text)
-{
-    GraphSetElement(hGraph, 2670, index, text);
 }
 
 } // namespace
@@ -251,7 +244,7 @@ void CViewOnTimeGraph::BuildGraph(int type)
         ::InvalidateRect(m_hGraph, nullptr, FALSE);
     } else {
         m_bBuilt = FALSE;
-        m_hGraph = GraphCreate(kGraphType, WS_VISIBLE, &client, m_hWnd, kGraphId);
+        CreateGraph(client);
         if (m_hGraph == nullptr)
             return;
         if (!m_bSkipRecalculation && !Recalculate())
@@ -562,16 +555,8 @@ void CViewOnTimeGraph::FillDays()
 
 void CViewOnTimeGraph::SetPopupMenuItems()
 {
-    const HWND h = m_hGraph;
-    SetPopupItem(h, 0, "Edit the Graph Title");
-    SetPopupItem(h, 1, "Copy the Graph to the Clipboard  (Ctrl+C)");
-    SetPopupItem(h, 2, "Print the Graph  (Ctrl+P)");
-    SetPopupItem(h, 3, "|");
     // Deliberate: the menu says 99% for the 0-99% colour, as users know it.
-    SetPopupItem(h, 4, "Set the graph color for 99% On");
-    SetPopupItem(h, 5, "Set the graph color for 100% On");
-    GraphSetInt(h, 2669, 0);
-    ClearGraphMenuOptions(h);
+    SetGraphPopupItems({"Set the graph color for 99% On", "Set the graph color for 100% On"});
 }
 
 void CViewOnTimeGraph::OnGraphMenuItem(int item)
@@ -649,21 +634,13 @@ BOOL CViewOnTimeGraph::PreTranslateMessage(MSG* pMsg)
 void CViewOnTimeGraph::OnSize(UINT nType, int cx, int cy)
 {
     CViewGraph::OnSize(nType, cx, cy);
-    if (m_hGraph != nullptr) {
-        ::MoveWindow(m_hGraph, 0, 0, cx, cy, FALSE);
+    if (FitGraph(cx, cy))
         BuildGraph(5);
-    }
 }
 
 void CViewOnTimeGraph::OnUpdate(CView* pSender, LPARAM lHint, CObject*)
 {
-    if (!m_bInitialised || pSender == this || lHint == HINT_TITLE_CHANGED)
-        return;
-    if (lHint == HINT_DESCRIPTION_CHANGED)
-        UpdateTitle();
-    else
-        Rebuild();
-    Invalidate();
+    UpdateFromDocument(pSender, lHint, [this] { Rebuild(); });
 }
 
 LRESULT CViewOnTimeGraph::OnParametersChanged(WPARAM wParam, LPARAM lParam)

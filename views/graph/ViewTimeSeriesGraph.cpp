@@ -22,18 +22,11 @@
 
 namespace {
 
-constexpr int kGraphId = 1001;
-constexpr int kGraphType = 300;
 constexpr float kNullValue = -9999.0f;
 
 // The previous key of every time-series graph (the class's, not an instance's). Kept as the
 // design keeps it; the shortcuts look at the Ctrl key itself.
 UINT g_previousKey = 0;
-
-void SetPopupItem(HWND hGraph, int index, const char* text)
-{
-    GraphSetElement(hGraph, 2670, index, text);
-}
 
 } // namespace
 
@@ -308,13 +301,9 @@ void CViewTimeSeriesGraph::GetDateRange(COleDateTime& first, COleDateTime& last)
 
 void CViewTimeSeriesGraph::RefreshGraph(int type)
 {
-    COleDateTime first;
-    COleDateTime last;
-    GetDateRange(first, last);
     CString firstText;
     CString lastText;
-    m_dateFormatter.FormatDate(first, firstText);
-    m_dateFormatter.FormatDate(last, lastText);
+    FormatShownRange(firstText, lastText);
     if (firstText == lastText)
         m_strXAxisTitle.Format("Date - %s", static_cast<LPCSTR>(firstText));
     else
@@ -344,7 +333,7 @@ void CViewTimeSeriesGraph::BuildGraph(int type)
         m_bBuilt = FALSE;
         if (!BuildPlotArrays())
             return;
-        m_hGraph = GraphCreate(kGraphType, WS_VISIBLE, &client, m_hWnd, kGraphId);
+        CreateGraph(client);
     }
     if (m_hGraph == nullptr)
         return;
@@ -490,16 +479,9 @@ void CViewTimeSeriesGraph::SetLegend()
 
 void CViewTimeSeriesGraph::SetPopupMenuItems()
 {
-    const HWND h = m_hGraph;
-    SetPopupItem(h, 0, "Edit the Graph Title");
-    SetPopupItem(h, 1, "Copy the Graph to the Clipboard  (Ctrl+C)");
-    SetPopupItem(h, 2, "Print the Graph  (Ctrl+P)");
-    SetPopupItem(h, 3, "|");
-    SetPopupItem(h, 4, m_nKind == 4 ? "Edit the Rate Schedule"
-                                    : "Select a Different Color for the Graph");
-    GraphSetInt(h, 2669, 0);
-    ClearGraphMenuOptions(h);
-    GraphSetInt(h, 2180, 1);
+    SetGraphPopupItems({m_nKind == 4 ? "Edit the Rate Schedule"
+                                     : "Select a Different Color for the Graph"});
+    GraphSetInt(m_hGraph, 2180, 1);
 }
 
 BOOL CViewTimeSeriesGraph::OnGraphMenuOpening()
@@ -577,21 +559,13 @@ void CViewTimeSeriesGraph::OnGraphClick()
 void CViewTimeSeriesGraph::OnSize(UINT nType, int cx, int cy)
 {
     CViewGraph::OnSize(nType, cx, cy);
-    if (m_hGraph != nullptr) {
-        ::MoveWindow(m_hGraph, 0, 0, cx, cy, FALSE);
+    if (FitGraph(cx, cy))
         RefreshGraph(5);
-    }
 }
 
 void CViewTimeSeriesGraph::OnUpdate(CView* pSender, LPARAM lHint, CObject*)
 {
-    if (!m_bInitialised || pSender == this || lHint == HINT_TITLE_CHANGED)
-        return;
-    if (lHint == HINT_DESCRIPTION_CHANGED)
-        UpdateTitle();
-    else
-        Rebuild();
-    Invalidate();
+    UpdateFromDocument(pSender, lHint, [this] { Rebuild(); });
 }
 
 LRESULT CViewTimeSeriesGraph::OnParametersChanged(WPARAM wParam, LPARAM lParam)
