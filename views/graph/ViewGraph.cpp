@@ -631,3 +631,24 @@ void CViewGraph::FormatShownRange(CString& firstText, CString& lastText)
     m_dateFormatter.FormatDate(first, firstText);
     m_dateFormatter.FormatDate(last, lastText);
 }
+
+LRESULT CViewGraph::TakeScrollingParameters(
+    WPARAM wParam, LPARAM lParam, const std::function<void(int)>& zoom,
+    const std::function<bool(const CParametersForView&)>& unchanged)
+{
+    const auto* parameters = reinterpret_cast<const CParametersForView*>(wParam);
+    if (parameters == nullptr)
+        return 0;
+    if (parameters->m_nZoomID != m_parameters.m_nZoomID) {
+        zoom(parameters->m_nZoomID);
+        Invalidate();
+    }
+    if (unchanged(*parameters))
+        return 0;
+    m_parameters = *parameters;
+    if (lParam == 1) {
+        Rebuild();
+        Invalidate();
+    }
+    return 0;
+}

@@ -98,6 +98,12 @@ protected:
     // A document change: the description only retitles; any other change (not the title's,
     // not from this view) goes to rebuild. Nothing before the first display.
     void UpdateFromDocument(CView* pSender, LPARAM lHint, const std::function<void()>& rebuild);
+    // New parameters (wParam) for a scrolling graph: zoom gets a changed zoom first, then
+    // the parameters are taken unless unchanged says nothing the graph draws from changed;
+    // lParam 1 builds the graph again.
+    LRESULT TakeScrollingParameters(WPARAM wParam, LPARAM lParam,
+                                    const std::function<void(int)>& zoom,
+                                    const std::function<bool(const CParametersForView&)>& unchanged);
     // The first and last date shown, as the user's date format writes them.
     void FormatShownRange(CString& firstText, CString& lastText);
 

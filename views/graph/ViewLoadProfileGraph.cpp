@@ -292,39 +292,31 @@ LRESULT CViewLoadProfileGraph::OnParametersChanged(WPARAM wParam, LPARAM)
     return 0;
 }
 
-LRESULT CViewLoadProfileGraph::OnBucketSizeChanged(WPARAM wParam, LPARAM)
+void CViewLoadProfileGraph::ChangeSetting(int& setting, int value)
 {
-    const int code = static_cast<int>(wParam);
-    if (code == m_parameters.m_nBucketSizeID)
-        return 0;
-    m_parameters.m_nBucketSizeID = code;
+    if (value == setting)
+        return;
+    setting = value;
     Recalculate(FALSE);
     BuildLPData();
     Invalidate();
+}
+
+LRESULT CViewLoadProfileGraph::OnBucketSizeChanged(WPARAM wParam, LPARAM)
+{
+    ChangeSetting(m_parameters.m_nBucketSizeID, static_cast<int>(wParam));
     return 0;
 }
 
 LRESULT CViewLoadProfileGraph::OnLPPeriodChanged(WPARAM wParam, LPARAM)
 {
-    const int period = static_cast<int>(wParam);
-    if (period == m_parameters.m_nPeriodID)
-        return 0;
-    m_parameters.m_nPeriodID = period;
-    Recalculate(FALSE);
-    BuildLPData();
-    Invalidate();
+    ChangeSetting(m_parameters.m_nPeriodID, static_cast<int>(wParam));
     return 0;
 }
 
 LRESULT CViewLoadProfileGraph::OnLPDaysChanged(WPARAM wParam, LPARAM)
 {
-    const int days = static_cast<int>(wParam);
-    if (days == m_parameters.m_nDaysID)
-        return 0;
-    m_parameters.m_nDaysID = days;
-    Recalculate(FALSE);
-    BuildLPData();
-    Invalidate();
+    ChangeSetting(m_parameters.m_nDaysID, static_cast<int>(wParam));
     return 0;
 }
 

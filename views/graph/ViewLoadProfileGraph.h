@@ -59,6 +59,9 @@ protected:
     CString m_strSubsetNames[2];
 
 private:
+    // One of the frame's settings changed: the profile is built again.
+    void ChangeSetting(int& setting, int value);
+
     // The member the profile took last and its records used, for the title's dates.
     int m_nDateMember = -1;
     int m_nDateRecords = 0;

@@ -645,23 +645,16 @@ void CViewOnTimeGraph::OnUpdate(CView* pSender, LPARAM lHint, CObject*)
 
 LRESULT CViewOnTimeGraph::OnParametersChanged(WPARAM wParam, LPARAM lParam)
 {
-    const auto* parameters = reinterpret_cast<const CParametersForView*>(wParam);
-    if (parameters == nullptr)
-        return 0;
-    if (parameters->m_nZoomID != m_parameters.m_nZoomID) {
-        UINT messageId = 0;
-        SetZoom(parameters->m_nZoomID, messageId);
-        Invalidate();
-    }
-    // Deliberate: a bucket size alone changes nothing; the cells are always quarter hours.
-    if (m_parameters.IsSameFileSelection(*parameters))
-        return 0;
-    m_parameters = *parameters;
-    if (lParam == 1) {
-        Rebuild();
-        Invalidate();
-    }
-    return 0;
+    return TakeScrollingParameters(
+        wParam, lParam,
+        [this](int zoom) {
+            UINT messageId = 0;
+            SetZoom(zoom, messageId);
+        },
+        // Deliberate: a bucket size alone changes nothing; the cells are always quarter hours.
+        [this](const CParametersForView& parameters) {
+            return m_parameters.IsSameFileSelection(parameters) != FALSE;
+        });
 }
 
 LRESULT CViewOnTimeGraph::OnZoomChanged(WPARAM wParam, LPARAM)

@@ -570,23 +570,16 @@ void CViewTimeSeriesGraph::OnUpdate(CView* pSender, LPARAM lHint, CObject*)
 
 LRESULT CViewTimeSeriesGraph::OnParametersChanged(WPARAM wParam, LPARAM lParam)
 {
-    const auto* parameters = reinterpret_cast<const CParametersForView*>(wParam);
-    if (parameters == nullptr)
-        return 0;
-    if (parameters->m_nZoomID != m_parameters.m_nZoomID) {
-        UINT messageId = 0;
-        SetZoom(parameters->m_nZoomID, messageId);
-        Invalidate();
-    }
-    if (m_parameters.IsSameFileSelection(*parameters) &&
-        parameters->m_nBucketSizeID == m_parameters.m_nBucketSizeID)
-        return 0;
-    m_parameters = *parameters;
-    if (lParam == 1) {
-        Rebuild();
-        Invalidate();
-    }
-    return 0;
+    return TakeScrollingParameters(
+        wParam, lParam,
+        [this](int zoom) {
+            UINT messageId = 0;
+            SetZoom(zoom, messageId);
+        },
+        [this](const CParametersForView& parameters) {
+            return m_parameters.IsSameFileSelection(parameters) &&
+                   parameters.m_nBucketSizeID == m_parameters.m_nBucketSizeID;
+        });
 }
 
 LRESULT CViewTimeSeriesGraph::OnBucketSizeChanged(WPARAM wParam, LPARAM)
