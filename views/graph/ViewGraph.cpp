@@ -632,15 +632,22 @@ void CViewGraph::FormatShownRange(CString& firstText, CString& lastText)
     m_dateFormatter.FormatDate(last, lastText);
 }
 
+BOOL CViewGraph::SetZoom(int zoom, UINT& messageId)
+{
+    m_parameters.m_nZoomID = zoom;
+    messageId = 0;
+    return TRUE;
+}
+
 LRESULT CViewGraph::TakeScrollingParameters(
-    WPARAM wParam, LPARAM lParam, const std::function<void(int)>& zoom,
-    const std::function<bool(const CParametersForView&)>& unchanged)
+    WPARAM wParam, LPARAM lParam, const std::function<bool(const CParametersForView&)>& unchanged)
 {
     const auto* parameters = reinterpret_cast<const CParametersForView*>(wParam);
     if (parameters == nullptr)
         return 0;
     if (parameters->m_nZoomID != m_parameters.m_nZoomID) {
-        zoom(parameters->m_nZoomID);
+        UINT messageId = 0;
+        SetZoom(parameters->m_nZoomID, messageId);
         Invalidate();
     }
     if (unchanged(*parameters))

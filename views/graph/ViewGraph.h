@@ -44,6 +44,9 @@ public:
     // The first and last time of the data shown.
     virtual void GetDateRange(COleDateTime& first, COleDateTime& last);
     virtual void ExportCSV(const CString& path);
+    // Shows a week (0) or a month (1); FALSE with messageId when the data is shorter. A
+    // graph that does not scroll only keeps the setting.
+    virtual BOOL SetZoom(int zoom, UINT& messageId);
 
     // The component's notifications: clicks and the pop-up menu's first three items (title,
     // copy, print) are alike in every graph; later items go to OnGraphMenuItem.
@@ -98,11 +101,10 @@ protected:
     // A document change: the description only retitles; any other change (not the title's,
     // not from this view) goes to rebuild. Nothing before the first display.
     void UpdateFromDocument(CView* pSender, LPARAM lHint, const std::function<void()>& rebuild);
-    // New parameters (wParam) for a scrolling graph: zoom gets a changed zoom first, then
-    // the parameters are taken unless unchanged says nothing the graph draws from changed;
+    // New parameters (wParam) for a scrolling graph: a changed zoom is set first, then the
+    // parameters are taken unless unchanged says nothing the graph draws from changed;
     // lParam 1 builds the graph again.
     LRESULT TakeScrollingParameters(WPARAM wParam, LPARAM lParam,
-                                    const std::function<void(int)>& zoom,
                                     const std::function<bool(const CParametersForView&)>& unchanged);
     // The first and last date shown, as the user's date format writes them.
     void FormatShownRange(CString& firstText, CString& lastText);

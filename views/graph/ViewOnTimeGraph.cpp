@@ -647,10 +647,6 @@ LRESULT CViewOnTimeGraph::OnParametersChanged(WPARAM wParam, LPARAM lParam)
 {
     return TakeScrollingParameters(
         wParam, lParam,
-        [this](int zoom) {
-            UINT messageId = 0;
-            SetZoom(zoom, messageId);
-        },
         // Deliberate: a bucket size alone changes nothing; the cells are always quarter hours.
         [this](const CParametersForView& parameters) {
             return m_parameters.IsSameFileSelection(parameters) != FALSE;

@@ -46,7 +46,7 @@ public:
     BOOL Recalculate();
     void BuildGraph(int type);
     void UpdateScrollBar();
-    BOOL SetZoom(int zoom, UINT& messageId);
+    BOOL SetZoom(int zoom, UINT& messageId) override;
     void OnGraphClick() override;
     void SetPopupMenuItems() override;
     void BuildBlocks();

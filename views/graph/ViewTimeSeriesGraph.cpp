@@ -572,10 +572,6 @@ LRESULT CViewTimeSeriesGraph::OnParametersChanged(WPARAM wParam, LPARAM lParam)
 {
     return TakeScrollingParameters(
         wParam, lParam,
-        [this](int zoom) {
-            UINT messageId = 0;
-            SetZoom(zoom, messageId);
-        },
         [this](const CParametersForView& parameters) {
             return m_parameters.IsSameFileSelection(parameters) &&
                    parameters.m_nBucketSizeID == m_parameters.m_nBucketSizeID;

@@ -42,7 +42,7 @@ public:
 
     BOOL Recalculate();
     int ComputeWindowSize(int zoom, BOOL& fits);
-    BOOL SetZoom(int zoom, UINT& messageId);
+    BOOL SetZoom(int zoom, UINT& messageId) override;
     // FALSE when the arrays could not be had; they are reused while the bucket count stays.
     BOOL BuildPlotArrays();
     void RefreshGraph(int type);
