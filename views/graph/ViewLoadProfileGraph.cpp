@@ -1,7 +1,6 @@
 #include "views/graph/ViewLoadProfileGraph.h"
 
 #include "app/services/UserMessages.h"
-#include "app/widgets/DialogColor.h"
 #include "data/DayOfWeek.h"
 #include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"
@@ -11,7 +10,6 @@
 
 #include "platform/core/Exception.h"
 #include "platform/graph/Graph.h"
-#include "platform/ui/framework/FrameWnd.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/window/UiServices.h"
 

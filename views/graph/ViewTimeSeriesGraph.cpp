@@ -4,16 +4,12 @@
 
 #include "app/services/ApplicationServices.h"
 #include "app/services/UserMessages.h"
-#include "app/widgets/DialogColor.h"
-#include "app/widgets/ModelessMessageDateRangeBox.h"
 #include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"
-#include "data/StatusCode.h"
 #include "resources/resource.h"
 
 #include "platform/core/Exception.h"
 #include "platform/graph/Graph.h"
-#include "platform/ui/framework/FrameWnd.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/window/UiServices.h"
 
