@@ -659,3 +659,12 @@ LRESULT CViewGraph::TakeScrollingParameters(
     }
     return 0;
 }
+
+void CViewGraph::ReportTruncation(BOOL truncated)
+{
+    if (!truncated || GetDocument() == nullptr)
+        return;
+    CString extra;
+    extra.LoadString(IDS_DATA_TRUNCATED);
+    GetDocument()->CheckDataErrors(0, extra);
+}

@@ -106,6 +106,8 @@ protected:
     // lParam 1 builds the graph again.
     LRESULT TakeScrollingParameters(WPARAM wParam, LPARAM lParam,
                                     const std::function<bool(const CParametersForView&)>& unchanged);
+    // Has the document tell of data errors, with a note that data was cut, when truncated.
+    void ReportTruncation(BOOL truncated);
     // The first and last date shown, as the user's date format writes them.
     void FormatShownRange(CString& firstText, CString& lastText);
 

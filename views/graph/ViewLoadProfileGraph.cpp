@@ -251,11 +251,7 @@ void CViewLoadProfileGraph::OnInitialUpdate()
     Recalculate(TRUE);
     UpdateTitle();
     BuildLPData();
-    if (m_bTruncated && GetDocument() != nullptr) {
-        CString extra;
-        extra.LoadString(IDS_DATA_TRUNCATED);
-        GetDocument()->CheckDataErrors(0, extra);
-    }
+    ReportTruncation(m_bTruncated);
     FinishInitialUpdate();
     EndWaitCursor();
 }

@@ -441,11 +441,7 @@ void CViewOnTimeGraph::BuildBlocks()
     m_nDayCount = m_nBlockCtr > 0 ? s + 1 : count / perDay + 1;
     if (dayLimit)
         m_nDayCount = OTG_BLOCKS_PER_DAY_SIZE;
-    if (m_bTruncated && GetDocument() != nullptr) {
-        CString extra;
-        extra.LoadString(IDS_DATA_TRUNCATED);
-        GetDocument()->CheckDataErrors(0, extra);
-    }
+    ReportTruncation(m_bTruncated);
 }
 
 void CViewOnTimeGraph::PaintColumnEmpty(int column)

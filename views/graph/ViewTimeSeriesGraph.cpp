@@ -607,11 +607,7 @@ void CViewTimeSeriesGraph::OnInitialUpdate()
         m_nBucketsShown = ComputeWindowSize(m_parameters.m_nZoomID, fits);
         UpdateTitle();
         BuildGraph(1);
-        if (m_bTruncated && GetDocument() != nullptr) {
-            CString extra;
-            extra.LoadString(IDS_DATA_TRUNCATED);
-            GetDocument()->CheckDataErrors(0, extra);
-        }
+        ReportTruncation(m_bTruncated);
     }
     FinishInitialUpdate();
     EndWaitCursor();
