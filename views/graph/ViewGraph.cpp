@@ -668,3 +668,34 @@ void CViewGraph::ReportTruncation(BOOL truncated)
     extra.LoadString(IDS_DATA_TRUNCATED);
     GetDocument()->CheckDataErrors(0, extra);
 }
+
+BOOL CViewGraph::SkipsResizeBuild(int type)
+{
+    if (type == 1)
+        m_bSkipResize = TRUE;
+    if (!m_bSkipResize || type != 5)
+        return FALSE;
+    if (++m_nSkipCount == 2)
+        m_bSkipResize = FALSE;
+    return TRUE;
+}
+
+BOOL CViewGraph::ChangeZoom(int zoom)
+{
+    if (zoom == m_parameters.m_nZoomID)
+        return FALSE;
+    UINT messageId = 0;
+    if (!SetZoom(zoom, messageId))
+        AfxMessageBox(messageId);
+    return TRUE;
+}
+
+void CViewGraph::SetPercentScale()
+{
+    GraphSetInt(m_hGraph, 3050, 3);
+    const double zero = 0.0;
+    const double hundred = 100.0;
+    GraphSetArray(m_hGraph, 3055, &zero, 1);
+    GraphSetArray(m_hGraph, 3060, &hundred, 1);
+    GraphSetString(m_hGraph, 3071, "||%");
+}

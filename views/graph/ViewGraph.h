@@ -106,6 +106,15 @@ protected:
     // lParam 1 builds the graph again.
     LRESULT TakeScrollingParameters(WPARAM wParam, LPARAM lParam,
                                     const std::function<bool(const CParametersForView&)>& unchanged);
+    // A resize build (type 5) is skipped twice after an initial build (type 1). Deliberate:
+    // the count is never reset, so after a later initial build every resize build is
+    // skipped; the component lays itself out on every resize anyway.
+    BOOL SkipsResizeBuild(int type);
+    // A zoom from the frame; FALSE when it is the zoom already shown. Data shorter than the
+    // zoom is told to the user.
+    BOOL ChangeZoom(int zoom);
+    // The left scale from 0 to 100 percent.
+    void SetPercentScale();
     // Has the document tell of data errors, with a note that data was cut, when truncated.
     void ReportTruncation(BOOL truncated);
     // The first and last date shown, as the user's date format writes them.
@@ -147,6 +156,8 @@ protected:
 
     HWND m_hGraph = nullptr;
     CString m_strTitle;
+    BOOL m_bSkipResize = FALSE;
+    int m_nSkipCount = 0;
 
     BOOL m_bInitialised = FALSE;
     UINT_PTR m_nTimerId = 0;

@@ -134,12 +134,8 @@ void CViewLoadProfileGraph::BuildGraph()
         GraphSetInt(h, 2425, 0);
         const auto black = static_cast<std::int32_t>(0xFF000000u);
         GraphSetElement(h, 2190, 1, &black);
-        GraphSetInt(h, 3050, 3);
+        SetPercentScale();
         const double zero = 0.0;
-        const double hundred = 100.0;
-        GraphSetArray(h, 3055, &zero, 1);
-        GraphSetArray(h, 3060, &hundred, 1);
-        GraphSetString(h, 3071, "||%");
         GraphSetInt(h, 3240, 3);
         double top = 100.0;
         if (m_profile.HasConnectedLoad()) {

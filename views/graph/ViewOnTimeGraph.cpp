@@ -228,14 +228,8 @@ BOOL CViewOnTimeGraph::SetZoom(int zoom, UINT& messageId)
 
 void CViewOnTimeGraph::BuildGraph(int type)
 {
-    if (type == 1)
-        m_bSkipResize = TRUE;
-    if (m_bSkipResize && type == 5) {
-        // Deliberate, as in the time series: the count is never reset.
-        if (++m_nSkipCount == 2)
-            m_bSkipResize = FALSE;
+    if (SkipsResizeBuild(type))
         return;
-    }
     CRect client;
     GetClientRect(&client);
     if (m_hGraph != nullptr) {
@@ -649,13 +643,8 @@ LRESULT CViewOnTimeGraph::OnParametersChanged(WPARAM wParam, LPARAM lParam)
 
 LRESULT CViewOnTimeGraph::OnZoomChanged(WPARAM wParam, LPARAM)
 {
-    const int zoom = static_cast<int>(wParam);
-    if (zoom == m_parameters.m_nZoomID)
-        return 0;
-    UINT messageId = 0;
-    if (!SetZoom(zoom, messageId))
-        AfxMessageBox(messageId);
-    Invalidate();
+    if (ChangeZoom(static_cast<int>(wParam)))
+        Invalidate();
     return 0;
 }
 

@@ -78,8 +78,6 @@ private:
     void PaintRestEmpty(int column);
 
     BOOL m_bBuilt = FALSE;
-    BOOL m_bSkipResize = FALSE;
-    int m_nSkipCount = 0;
     int m_nBlockCtr = 0;
     // One entry beyond the limit holds the closing entry after the last block.
     std::vector<CBlock> m_blocks;

@@ -311,15 +311,8 @@ void CViewTimeSeriesGraph::RefreshGraph(int type)
 
 void CViewTimeSeriesGraph::BuildGraph(int type)
 {
-    if (type == 1)
-        m_bSkipResize = TRUE;
-    if (m_bSkipResize && type == 5) {
-        // Deliberate: the count is never reset, so after a later initial build every resize
-        // build is skipped; the component lays itself out on every resize anyway.
-        if (++m_nSkipCount == 2)
-            m_bSkipResize = FALSE;
+    if (SkipsResizeBuild(type))
         return;
-    }
     CRect client;
     GetClientRect(&client);
     LoadGraphAttributes(m_attributes);
@@ -341,12 +334,7 @@ void CViewTimeSeriesGraph::BuildGraph(int type)
     if (!m_bBuilt) {
         UpdateScrollBar();
         SetPopupMenuItems();
-        GraphSetInt(h, 3050, 3);
-        const double zero = 0.0;
-        const double hundred = 100.0;
-        GraphSetArray(h, 3055, &zero, 1);
-        GraphSetArray(h, 3060, &hundred, 1);
-        GraphSetString(h, 3071, "||%");
+        SetPercentScale();
         m_strLeftAxisTitle.LoadString(IDS_PERCENT_OF_MAX_KW);
         GraphSetString(h, 3005, m_strLeftAxisTitle);
         GraphSetInt(h, 3240, 3);
@@ -589,12 +577,7 @@ LRESULT CViewTimeSeriesGraph::OnBucketSizeChanged(WPARAM wParam, LPARAM)
 
 LRESULT CViewTimeSeriesGraph::OnZoomChanged(WPARAM wParam, LPARAM)
 {
-    const int zoom = static_cast<int>(wParam);
-    if (zoom == m_parameters.m_nZoomID)
-        return 0;
-    UINT messageId = 0;
-    if (!SetZoom(zoom, messageId))
-        AfxMessageBox(messageId);
+    ChangeZoom(static_cast<int>(wParam));
     return 0;
 }
 

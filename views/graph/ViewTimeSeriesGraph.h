@@ -78,8 +78,6 @@ protected:
 
     int m_nKind = 1;
     BOOL m_bBuilt = FALSE;
-    BOOL m_bSkipResize = FALSE;
-    int m_nSkipCount = 0;
     CLegendEntry m_legend[kLegendEntries];
     CTimeSeries m_series;
     int m_nFirstBucket = 0;
