@@ -2,10 +2,10 @@
 
 #include "comm/USBComm.h"
 #include "comm/USBHid.h"
-#include "comm/UsbCableHost.h"
 #include "comm/UsbTransferEngine.h"
 #include "platform/core/Clock.h"
 #include "tests/support/DriverCableSimulator.h"
+#include "tests/support/FakeCableHost.h"
 #include "tests/support/HidCableSimulator.h"
 #include "tests/support/LoggerSimulator.h"
 #include "tests/support/ScriptedUiServices.h"
@@ -21,21 +21,6 @@
 #include <vector>
 
 namespace {
-
-class CFacadeHost final : public IUsbCableHost
-{
-public:
-    std::atomic<int> busy{0};
-    std::atomic<int> detecting{0};
-    int TestAndSetUsbIoBusy() override { return busy.exchange(1); }
-    void SetUsbIoBusy(int b) override { busy = b; }
-    int IsUSBIoBusy() override { return busy; }
-    int IsUSBDetectionRunning() override { return detecting; }
-    void SetUSBDetectionRunning(int running) override { detecting = running; }
-    int DetectUSBDevice() override { return 0; }
-    BOOL IsFirmwareUpdateQuiet() override { return FALSE; }
-    void SetProgrammingErrorWhile(int, int) override {}
-};
 
 CUsbCableIds TestIds()
 {
@@ -123,7 +108,7 @@ protected:
     CVirtualClock clock;
     CClockScope clockScope{&clock};
     CScriptedUiServices ui;
-    CFacadeHost host;
+    CFakeCableHost host;
     CLoggerSimulator logger{8000};
     std::shared_ptr<CDriverCableSimulator> driver =
         std::make_shared<CDriverCableSimulator>(0x1234, 0x0100, 0);

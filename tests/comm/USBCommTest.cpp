@@ -4,11 +4,11 @@
 #include "comm/LoggerMessages.h"
 #include "comm/USBDevice.h"
 #include "comm/USBHid.h"
-#include "comm/UsbCableHost.h"
 #include "platform/core/Clock.h"
 #include "platform/win32/SerialBackend.h"
 #include "platform/win32/UsbDriverBackend.h"
 #include "tests/support/DriverCableSimulator.h"
+#include "tests/support/FakeCableHost.h"
 #include "tests/support/HidCableSimulator.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/VirtualClock.h"
@@ -24,27 +24,6 @@
 #include <vector>
 
 namespace {
-
-class CSearchHost final : public IUsbCableHost
-{
-public:
-    std::atomic<int> busy{0};
-    std::atomic<int> detecting{0};
-    std::atomic<int> detectingSeen{0};        // the flag was set at some point
-    int TestAndSetUsbIoBusy() override { return busy.exchange(1); }
-    void SetUsbIoBusy(int b) override { busy = b; }
-    int IsUSBIoBusy() override { return busy; }
-    int IsUSBDetectionRunning() override { return detecting; }
-    void SetUSBDetectionRunning(int running) override
-    {
-        detecting = running;
-        if (running)
-            detectingSeen = 1;
-    }
-    int DetectUSBDevice() override { return 0; }
-    BOOL IsFirmwareUpdateQuiet() override { return FALSE; }
-    void SetProgrammingErrorWhile(int, int) override {}
-};
 
 // Ids the simulated cables carry: vendor 0x1234, HID product 0x0101, driver pair
 // (0x1234, 0x0100).
@@ -105,7 +84,7 @@ protected:
     CVirtualClock clock;
     CClockScope clockScope{&clock};
     CScriptedUiServices ui;
-    CSearchHost host;
+    CFakeCableHost host;
     std::shared_ptr<CDriverCableSimulator> driver =
         std::make_shared<CDriverCableSimulator>(0x1234, 0x0100, 3);
     std::shared_ptr<CHidCableSimulator> hid = std::make_shared<CHidCableSimulator>(0x1234);
@@ -314,7 +293,7 @@ TEST(USBCommTwoCables, OnlyTheLowerSlotIsFound)
     CVirtualClock clock;
     CClockScope clockScope{&clock};
     CScriptedUiServices ui;
-    CSearchHost host;
+    CFakeCableHost host;
     auto both = std::make_shared<CTwoDriverCables>();
     auto hid = std::make_shared<CHidCableSimulator>(0x1234);
     hid->Unplug();

@@ -1,9 +1,9 @@
 #include "comm/USBHid.h"
 
-#include "comm/UsbCableHost.h"
 #include "platform/core/Clock.h"
 #include "platform/core/LastError.h"
 #include "platform/win32/UsbDriverBackend.h"
+#include "tests/support/FakeCableHost.h"
 #include "tests/support/HidCableSimulator.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/VirtualClock.h"
@@ -18,25 +18,6 @@
 #include <vector>
 
 namespace {
-
-class CQuietHost final : public IUsbCableHost
-{
-public:
-    BOOL quiet = FALSE;
-    int programmingError = 10;
-    int TestAndSetUsbIoBusy() override { return 0; }
-    void SetUsbIoBusy(int) override {}
-    int IsUSBIoBusy() override { return 0; }
-    int IsUSBDetectionRunning() override { return 0; }
-    void SetUSBDetectionRunning(int) override {}
-    int DetectUSBDevice() override { return 0; }
-    BOOL IsFirmwareUpdateQuiet() override { return quiet; }
-    void SetProgrammingErrorWhile(int whileIs, int code) override
-    {
-        if (programmingError == whileIs)
-            programmingError = code;
-    }
-};
 
 class USBHidTest : public testing::Test
 {
@@ -96,7 +77,7 @@ protected:
     CVirtualClock clock;
     CClockScope scope{&clock};
     CScriptedUiServices ui;
-    CQuietHost host;
+    CFakeCableHost host;
     HIDP_CAPS caps;
     std::shared_ptr<CHidCableSimulator> cable = std::make_shared<CHidCableSimulator>(0x1234);
     CTOUHID hid{cable, 0x1234, &host};
