@@ -421,10 +421,7 @@ public:
             m_driver->Unplug();
         else
             m_hid->Unplug();
-        CUsbCableIds ids;
-        ids.vendorId = 0x1234;
-        ids.driverCables = {{0x1234, 0x0100}};
-        m_usb = std::make_unique<CUSBComm>(m_driver, m_hid, ids, &m_host);
+        m_usb = std::make_unique<CUSBComm>(m_driver, m_hid, SimulatedCableIds(), &m_host);
         CString found;
         int state = 0;
         auto search = std::async(std::launch::async, [&] {

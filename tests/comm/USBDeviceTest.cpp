@@ -4,6 +4,7 @@
 #include "comm/USBHid.h"
 #include "platform/win32/SerialBackend.h"
 #include "platform/win32/UsbDriverBackend.h"
+#include "tests/support/CableClock.h"
 #include "tests/support/DriverCableSimulator.h"
 #include "tests/support/FakeCableHost.h"
 #include "tests/support/HidCableSimulator.h"
@@ -482,31 +483,13 @@ protected:
 
     void TearDown() override
     {
-        while (hid.IsReaderRunning()) {
-            clock.WaitForBlocked(1, std::chrono::milliseconds(50));
-            clock.Advance(100);
-        }
+        LetHidReaderEnd(clock, [this] { return hid.IsReaderRunning(); });
     }
 
     template <class F>
     auto Drive(F operation)
     {
-        auto result = std::async(std::launch::async, operation);
-        while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-            if (!clock.WaitForBlocked(hid.IsReaderRunning() ? 2 : 1,
-                                      std::chrono::milliseconds(50)))
-                continue;
-            clock.Advance(10);
-        }
-        return result.get();
-    }
-
-    std::vector<CString> Texts()
-    {
-        std::vector<CString> texts;
-        for (const auto& box : ui.Shown())
-            texts.push_back(box.text);
-        return texts;
+        return DriveOnClock(clock, [this] { return hid.IsReaderRunning(); }, operation);
     }
 
     CVirtualClock clock;
@@ -644,7 +627,7 @@ TEST_P(USBDeviceHidOperations, GoThroughTheHidProtocol)
     std::vector<CString> boxes;
     for (const CString& box : c.boxes)
         boxes.push_back(box.Left(1) == "#" ? Message(std::stoi(box.Mid(1).GetString())) : box);
-    EXPECT_EQ(Texts(), boxes);
+    EXPECT_EQ(ui.ShownTexts(), boxes);
     EXPECT_EQ(host.programmingError, c.programmingError);
     // The driver backend is never asked.
     EXPECT_EQ(driver->opens, 0);

@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/LastError.h"
 #include "platform/win32/UsbDriverBackend.h"
+#include "tests/support/CableClock.h"
 #include "tests/support/FakeCableHost.h"
 #include "tests/support/HidCableSimulator.h"
 #include "tests/support/ScriptedUiServices.h"
@@ -24,11 +25,7 @@ class USBHidTest : public testing::Test
 protected:
     void TearDown() override
     {
-        // The reader ends after its 2 s read without input.
-        while (hid.IsReaderRunning()) {
-            clock.WaitForBlocked(1, std::chrono::milliseconds(50));
-            clock.Advance(100);
-        }
+        LetHidReaderEnd(clock, [this] { return hid.IsReaderRunning(); });
     }
 
     // Runs an operation on its own thread, moving virtual time in 10 ms steps once the sender
@@ -36,14 +33,7 @@ protected:
     template <class F>
     auto Drive(F operation)
     {
-        auto result = std::async(std::launch::async, operation);
-        while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-            if (!clock.WaitForBlocked(hid.IsReaderRunning() ? 2 : 1,
-                                      std::chrono::milliseconds(50)))
-                continue;
-            clock.Advance(10);
-        }
-        return result.get();
+        return DriveOnClock(clock, [this] { return hid.IsReaderRunning(); }, operation);
     }
 
     BOOL Search() { return hid.FindHIDDevice(0x0101, &caps, nullptr); }
@@ -64,14 +54,6 @@ protected:
         report[2] = command;
         std::copy(data.begin(), data.end(), report.begin() + 3);
         return report;
-    }
-
-    std::vector<CString> Texts()
-    {
-        std::vector<CString> texts;
-        for (const auto& box : ui.Shown())
-            texts.push_back(box.text);
-        return texts;
     }
 
     CVirtualClock clock;
@@ -243,7 +225,7 @@ TEST_P(USBHidFailures, SaysWhatWentWrong)
     } else if (!c.box.IsEmpty()) {
         boxes.push_back(c.box);
     }
-    EXPECT_EQ(Texts(), boxes);
+    EXPECT_EQ(ui.ShownTexts(), boxes);
     EXPECT_EQ(host.programmingError, c.programmingError);
 }
 

@@ -45,3 +45,11 @@ void CFakeCableHost::SetProgrammingErrorWhile(int whileIs, int code)
     // Only the first failure of an update is kept.
     programmingError.compare_exchange_strong(whileIs, code);
 }
+
+CUsbCableIds SimulatedCableIds()
+{
+    CUsbCableIds ids;
+    ids.vendorId = 0x1234;
+    ids.driverCables = {{0x1234, 0x0100}};
+    return ids;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/UsbCableHost.h"
+#include "platform/win32/UsbCableIds.h"
 
 #include <atomic>
 #include <functional>
@@ -29,3 +30,7 @@ public:
     BOOL IsFirmwareUpdateQuiet() override;
     void SetProgrammingErrorWhile(int whileIs, int code) override;
 };
+
+// Ids the simulated cables carry: vendor 0x1234 (HID product 0x0101), driver pair
+// (0x1234, 0x0100).
+CUsbCableIds SimulatedCableIds();
