@@ -25,7 +25,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -640,12 +639,10 @@ TEST(CableCommandDestroyed, WorkerStopsAtOnceAndTheCableServesOn)
         ASSERT_EQ(iface->StartReadStatus(&status), 1);
         // The worker (and the HID reader) settle into their waits.
         if (hid) {
-            while (cable.Hid().Commands().empty())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_TRUE(cable.Hid().WaitForCommand(std::chrono::seconds(10)));
             ASSERT_TRUE(rig.clock.WaitForBlocked(2));
         } else {
-            while (!cable.Driver().IsHolding())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_TRUE(cable.Driver().WaitUntilHolding(std::chrono::seconds(10)));
             ASSERT_TRUE(rig.clock.WaitForBlocked(1));
         }
         const ULONGLONG before = rig.clock.Now();
