@@ -3,12 +3,12 @@
 #include "comm/LoggerMessages.h"
 #include "comm/USBComm.h"
 #include "comm/USBHid.h"
-#include "comm/UsbCableHost.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/window/WinUser.h"
 #include "resources/Strings.h"
+#include "tests/support/FakeCableHost.h"
 #include "tests/support/LoggerSimulator.h"
 #include "tests/support/LoggerSimulatorPty.h"
 #include "tests/support/DriverCableSimulator.h"
@@ -166,21 +166,6 @@ BENCHMARK(BM_RetrieveOverPty)->Iterations(3)->Unit(benchmark::kSecond)->UseManua
 constexpr int kHidRecords = 7500;
 constexpr int kHidCommands = 599;
 
-class CBenchCableHost final : public IUsbCableHost
-{
-public:
-    std::atomic<int> busy{0};
-    std::atomic<int> detecting{0};
-    int TestAndSetUsbIoBusy() override { return busy.exchange(1); }
-    void SetUsbIoBusy(int b) override { busy = b; }
-    int IsUSBIoBusy() override { return busy; }
-    int IsUSBDetectionRunning() override { return detecting; }
-    void SetUSBDetectionRunning(int running) override { detecting = running; }
-    int DetectUSBDevice() override { return 0; }
-    BOOL IsFirmwareUpdateQuiet() override { return FALSE; }
-    void SetProgrammingErrorWhile(int, int) override {}
-};
-
 void BM_RetrieveOverHidCable(benchmark::State& state)
 {
     HWND window = NotifyWindow();
@@ -200,7 +185,7 @@ void BM_RetrieveOverHidCable(benchmark::State& state)
     driver->Unplug();
     CUsbCableIds ids;
     ids.vendorId = 0x1234;
-    CBenchCableHost host;
+    CFakeCableHost host;
     CUSBComm usb(driver, hid, ids, &host);
     CString found;
     int loggerState = 0;

@@ -2,10 +2,11 @@
 
 #include "comm/USBComm.h"
 #include "comm/USBHid.h"
-#include "comm/UsbCableHost.h"
 #include "comm/UsbTransferEngine.h"
 #include "platform/core/Clock.h"
+#include "tests/support/CableClock.h"
 #include "tests/support/DriverCableSimulator.h"
+#include "tests/support/FakeCableHost.h"
 #include "tests/support/HidCableSimulator.h"
 #include "tests/support/LoggerSimulator.h"
 #include "tests/support/ScriptedUiServices.h"
@@ -22,29 +23,6 @@
 
 namespace {
 
-class CFacadeHost final : public IUsbCableHost
-{
-public:
-    std::atomic<int> busy{0};
-    std::atomic<int> detecting{0};
-    int TestAndSetUsbIoBusy() override { return busy.exchange(1); }
-    void SetUsbIoBusy(int b) override { busy = b; }
-    int IsUSBIoBusy() override { return busy; }
-    int IsUSBDetectionRunning() override { return detecting; }
-    void SetUSBDetectionRunning(int running) override { detecting = running; }
-    int DetectUSBDevice() override { return 0; }
-    BOOL IsFirmwareUpdateQuiet() override { return FALSE; }
-    void SetProgrammingErrorWhile(int, int) override {}
-};
-
-CUsbCableIds TestIds()
-{
-    CUsbCableIds ids;
-    ids.vendorId = 0x1234;
-    ids.driverCables = {{0x1234, 0x0100}};
-    return ids;
-}
-
 // The facade over the cable the device manager found: the HID cable (parameter true) or the
 // driver cable in slot 0, both on one logger model.
 class CableFacadeTest : public testing::TestWithParam<bool>
@@ -55,15 +33,9 @@ protected:
     template <class F>
     auto Drive(F operation)
     {
-        auto result = std::async(std::launch::async, operation);
-        while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-            if (!clock.WaitForBlocked(usb.GetHid()->IsReaderRunning() ? 2 : 1,
-                                      std::chrono::milliseconds(50)))
-                continue;
-            CUsbTransferEngine::WaitForNoRunningWorkers(std::chrono::seconds(2));
-            clock.Advance(10);
-        }
-        return result.get();
+        return DriveOnClock(
+            clock, [this] { return usb.GetHid()->IsReaderRunning(); }, operation, 10,
+            [] { CUsbTransferEngine::WaitForNoRunningWorkers(std::chrono::seconds(2)); });
     }
 
     void SetUp() override
@@ -93,21 +65,10 @@ protected:
     {
         port.reset();
         SetUsbDeviceManager(previous);
-        while (usb.GetHid()->IsReaderRunning()) {
-            clock.WaitForBlocked(1, std::chrono::milliseconds(50));
-            clock.Advance(100);
-        }
+        LetHidReaderEnd(clock, [this] { return usb.GetHid()->IsReaderRunning(); });
     }
 
     static bool Hid() { return GetParam(); }
-
-    std::vector<CString> Texts() const
-    {
-        std::vector<CString> texts;
-        for (const auto& box : ui.Shown())
-            texts.push_back(box.text);
-        return texts;
-    }
 
     // The logger commands as the cable passed them on, command byte first.
     std::vector<std::vector<BYTE>> LoggerCommands() const
@@ -123,12 +84,12 @@ protected:
     CVirtualClock clock;
     CClockScope clockScope{&clock};
     CScriptedUiServices ui;
-    CFacadeHost host;
+    CFakeCableHost host;
     CLoggerSimulator logger{8000};
     std::shared_ptr<CDriverCableSimulator> driver =
         std::make_shared<CDriverCableSimulator>(0x1234, 0x0100, 0);
     std::shared_ptr<CHidCableSimulator> hid = std::make_shared<CHidCableSimulator>(0x1234);
-    CUSBComm usb{driver, hid, TestIds(), &host};
+    CUSBComm usb{driver, hid, SimulatedCableIds(), &host};
     IUsbDeviceManager* previous = nullptr;
     std::unique_ptr<CDevicePort> port;
 };
@@ -228,7 +189,7 @@ TEST_P(CableFacadeTest, MemoryTestsRestoreTheCableBytes)
     EXPECT_EQ(driver->Memory(0x0100, 4), before);
     EXPECT_EQ(Drive([&] { return port->ReadWriteIOTestString(); }), 1);
     EXPECT_EQ(driver->Memory(0x0100, 4), before);
-    EXPECT_EQ(Texts(), (std::vector<CString>{
+    EXPECT_EQ(ui.ShownTexts(), (std::vector<CString>{
                            "ReadWriteIOTestByte(): Write/read passed (Read 0x41, expected 0x41).",
                            "ReadWriteIOTestString(): Wrote and read 44 bytes. Pattern matched. "
                            "Test passed."}));
@@ -254,7 +215,8 @@ TEST_P(CableFacadeTest, EchoTestWritesTheRunningPattern)
         EXPECT_EQ(writes[loop].front(), 32 + 60 * loop);
         EXPECT_EQ(writes[loop].back(), 32 + 60 * loop + 59);
     }
-    EXPECT_EQ(Texts(), std::vector<CString>{"DoUSBCommCableEchoTest() completed successfully"});
+    EXPECT_EQ(ui.ShownTexts(),
+              std::vector<CString>{"DoUSBCommCableEchoTest() completed successfully"});
     EXPECT_EQ(ui.StatusTexts().back(), CString("Ready"));
 }
 
@@ -307,9 +269,10 @@ TEST_P(CableFacadeTest, ShortAddressesRefuseAReadPastSixteenBits)
     int updated = 0;
     EXPECT_FALSE(
         Drive([&] { return port->ReadLoggerMemory(0xFF00, buffer.data(), 1008, &updated); }));
-    EXPECT_EQ(Texts(), std::vector<CString>{"This Communication Cable cannot read the logger's "
-                                            "memory beyond address 0xFFFF. Update the cable's "
-                                            "firmware or use a newer cable."});
+    EXPECT_EQ(ui.ShownTexts(),
+              std::vector<CString>{"This Communication Cable cannot read the logger's "
+                                   "memory beyond address 0xFFFF. Update the cable's "
+                                   "firmware or use a newer cable."});
     // No memory transfer: the HID cable only read its information.
     if (Hid()) {
         EXPECT_EQ(LoggerCommands().size(), before + 3);

@@ -4,10 +4,10 @@
 #include "comm/LoggerMessages.h"
 #include "comm/USBComm.h"
 #include "comm/USBHid.h"
-#include "comm/UsbCableHost.h"
 #include "comm/UsbTransferEngine.h"
 #include "tests/comm/FakeLoggerCable.h"
 #include "tests/support/DriverCableSimulator.h"
+#include "tests/support/FakeCableHost.h"
 #include "tests/support/HidCableSimulator.h"
 #include "platform/win32/UsbDriverBackend.h"
 #include "tests/comm/LoggerTestRig.h"
@@ -25,7 +25,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -405,21 +404,6 @@ TEST(UsbRetrievalFailure, FirmwareCheckAndMemoryReadFailures)
     }
 }
 
-class CCableHost final : public IUsbCableHost
-{
-public:
-    std::atomic<int> busy{0};
-    std::atomic<int> detecting{0};
-    int TestAndSetUsbIoBusy() override { return busy.exchange(1); }
-    void SetUsbIoBusy(int b) override { busy = b; }
-    int IsUSBIoBusy() override { return busy; }
-    int IsUSBDetectionRunning() override { return detecting; }
-    void SetUSBDetectionRunning(int running) override { detecting = running; }
-    int DetectUSBDevice() override { return 0; }
-    BOOL IsFirmwareUpdateQuiet() override { return FALSE; }
-    void SetProgrammingErrorWhile(int, int) override {}
-};
-
 // The rig's logger behind a real cable object: the device manager finds the simulated HID
 // cable or the driver cable in slot 0. Virtual time moves in 10 ms steps whenever the
 // command's worker (and the HID reader) wait and no transfer worker is still answering.
@@ -436,10 +420,7 @@ public:
             m_driver->Unplug();
         else
             m_hid->Unplug();
-        CUsbCableIds ids;
-        ids.vendorId = 0x1234;
-        ids.driverCables = {{0x1234, 0x0100}};
-        m_usb = std::make_unique<CUSBComm>(m_driver, m_hid, ids, &m_host);
+        m_usb = std::make_unique<CUSBComm>(m_driver, m_hid, SimulatedCableIds(), &m_host);
         CString found;
         int state = 0;
         auto search = std::async(std::launch::async, [&] {
@@ -496,7 +477,7 @@ private:
     }
 
     CLoggerTestRig& m_rig;
-    CCableHost m_host;
+    CFakeCableHost m_host;
     std::shared_ptr<CHidCableSimulator> m_hid = std::make_shared<CHidCableSimulator>(0x1234);
     std::shared_ptr<CDriverCableSimulator> m_driver =
         std::make_shared<CDriverCableSimulator>(0x1234, 0x0100, 0);
@@ -658,12 +639,10 @@ TEST(CableCommandDestroyed, WorkerStopsAtOnceAndTheCableServesOn)
         ASSERT_EQ(iface->StartReadStatus(&status), 1);
         // The worker (and the HID reader) settle into their waits.
         if (hid) {
-            while (cable.Hid().Commands().empty())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_TRUE(cable.Hid().WaitForCommand(std::chrono::seconds(10)));
             ASSERT_TRUE(rig.clock.WaitForBlocked(2));
         } else {
-            while (!cable.Driver().IsHolding())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_TRUE(cable.Driver().WaitUntilHolding(std::chrono::seconds(10)));
             ASSERT_TRUE(rig.clock.WaitForBlocked(1));
         }
         const ULONGLONG before = rig.clock.Now();

@@ -4,11 +4,12 @@
 #include "comm/LoggerMessages.h"
 #include "comm/USBDevice.h"
 #include "comm/USBHid.h"
-#include "comm/UsbCableHost.h"
 #include "platform/core/Clock.h"
 #include "platform/win32/SerialBackend.h"
 #include "platform/win32/UsbDriverBackend.h"
+#include "tests/support/CableClock.h"
 #include "tests/support/DriverCableSimulator.h"
+#include "tests/support/FakeCableHost.h"
 #include "tests/support/HidCableSimulator.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/VirtualClock.h"
@@ -25,62 +26,22 @@
 
 namespace {
 
-class CSearchHost final : public IUsbCableHost
-{
-public:
-    std::atomic<int> busy{0};
-    std::atomic<int> detecting{0};
-    std::atomic<int> detectingSeen{0};        // the flag was set at some point
-    int TestAndSetUsbIoBusy() override { return busy.exchange(1); }
-    void SetUsbIoBusy(int b) override { busy = b; }
-    int IsUSBIoBusy() override { return busy; }
-    int IsUSBDetectionRunning() override { return detecting; }
-    void SetUSBDetectionRunning(int running) override
-    {
-        detecting = running;
-        if (running)
-            detectingSeen = 1;
-    }
-    int DetectUSBDevice() override { return 0; }
-    BOOL IsFirmwareUpdateQuiet() override { return FALSE; }
-    void SetProgrammingErrorWhile(int, int) override {}
-};
-
-// Ids the simulated cables carry: vendor 0x1234, HID product 0x0101, driver pair
-// (0x1234, 0x0100).
-CUsbCableIds TestIds()
-{
-    CUsbCableIds ids;
-    ids.vendorId = 0x1234;
-    ids.driverCables = {{0x1234, 0x0100}};
-    return ids;
-}
-
 class USBCommTest : public testing::Test
 {
 protected:
     void TearDown() override
     {
-        while (usb.GetHid()->IsReaderRunning()) {
-            clock.WaitForBlocked(1, std::chrono::milliseconds(50));
-            clock.Advance(100);
-        }
+        LetHidReaderEnd(clock, [this] { return usb.GetHid()->IsReaderRunning(); });
     }
 
     // A search on its own thread, moving virtual time while it (and the HID reader) wait.
     int Search(const char* base, int* loggerState, int checkLogger = 1)
     {
         CString found;
-        auto result = std::async(std::launch::async, [&] {
-            return usb.FindMyUSBDevices(0x101, base, found, loggerState, checkLogger, 0, 0, 0);
-        });
-        while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-            if (!clock.WaitForBlocked(usb.GetHid()->IsReaderRunning() ? 2 : 1,
-                                      std::chrono::milliseconds(50)))
-                continue;
-            clock.Advance(10);
-        }
-        const int count = result.get();
+        const int count =
+            DriveOnClock(clock, [this] { return usb.GetHid()->IsReaderRunning(); }, [&] {
+                return usb.FindMyUSBDevices(0x101, base, found, loggerState, checkLogger, 0, 0, 0);
+            });
         foundName = found;
         return count;
     }
@@ -94,22 +55,14 @@ protected:
         return codes;
     }
 
-    std::vector<CString> Texts()
-    {
-        std::vector<CString> texts;
-        for (const auto& box : ui.Shown())
-            texts.push_back(box.text);
-        return texts;
-    }
-
     CVirtualClock clock;
     CClockScope clockScope{&clock};
     CScriptedUiServices ui;
-    CSearchHost host;
+    CFakeCableHost host;
     std::shared_ptr<CDriverCableSimulator> driver =
         std::make_shared<CDriverCableSimulator>(0x1234, 0x0100, 3);
     std::shared_ptr<CHidCableSimulator> hid = std::make_shared<CHidCableSimulator>(0x1234);
-    CUSBComm usb{driver, hid, TestIds(), &host};
+    CUSBComm usb{driver, hid, SimulatedCableIds(), &host};
     CString foundName;
 };
 
@@ -183,7 +136,7 @@ TEST_F(USBCommTest, FailingSetInterfaceShowsBothBoxesAndStillFinds)
     driver->GetFaults().errors[IOCTL_EZUSB_SETINTERFACE] = ERROR_GEN_FAILURE;
     int state = 0;
     EXPECT_EQ(Search("VTOUusb", &state), 1);
-    const std::vector<CString> texts = Texts();
+    const std::vector<CString> texts = ui.ShownTexts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].Find("USBSetInterface: Error 31 (0x1f) in call to DeviceIoControl"), 0);
     EXPECT_EQ(texts[1], CString("FindMyUSBDevices(): Call to USBSetInterface() failed"));
@@ -314,11 +267,11 @@ TEST(USBCommTwoCables, OnlyTheLowerSlotIsFound)
     CVirtualClock clock;
     CClockScope clockScope{&clock};
     CScriptedUiServices ui;
-    CSearchHost host;
+    CFakeCableHost host;
     auto both = std::make_shared<CTwoDriverCables>();
     auto hid = std::make_shared<CHidCableSimulator>(0x1234);
     hid->Unplug();
-    CUSBComm usb{both, hid, TestIds(), &host};
+    CUSBComm usb{both, hid, SimulatedCableIds(), &host};
     CString found;
     int state = 0;
     EXPECT_EQ(usb.FindMyUSBDevices(0x101, "VTOUusb", found, &state, 1, 0, 0, 0), 1);

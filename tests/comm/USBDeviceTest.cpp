@@ -2,10 +2,11 @@
 
 #include "app/services/DebugTrace.h"
 #include "comm/USBHid.h"
-#include "comm/UsbCableHost.h"
 #include "platform/win32/SerialBackend.h"
 #include "platform/win32/UsbDriverBackend.h"
+#include "tests/support/CableClock.h"
 #include "tests/support/DriverCableSimulator.h"
+#include "tests/support/FakeCableHost.h"
 #include "tests/support/HidCableSimulator.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TempDir.h"
@@ -63,41 +64,11 @@ public:
     }
 };
 
-class CHost final : public IUsbCableHost
-{
-public:
-    int busy = 0;
-    int detecting = 0;
-    int found = 0;
-    int detections = 0;
-    BOOL quiet = FALSE;
-    int programmingError = 10;
-    std::function<void()> onDetect;
-    int TestAndSetUsbIoBusy() override { return std::exchange(busy, 1); }
-    void SetUsbIoBusy(int b) override { busy = b; }
-    int IsUSBIoBusy() override { return busy; }
-    int IsUSBDetectionRunning() override { return detecting; }
-    void SetUSBDetectionRunning(int running) override { detecting = running; }
-    int DetectUSBDevice() override
-    {
-        ++detections;
-        if (onDetect)
-            onDetect();
-        return found;
-    }
-    BOOL IsFirmwareUpdateQuiet() override { return quiet; }
-    void SetProgrammingErrorWhile(int whileIs, int code) override
-    {
-        if (programmingError == whileIs)
-            programmingError = code;
-    }
-};
-
 class USBDeviceTest : public testing::Test
 {
 protected:
     CScriptedUiServices ui;
-    CHost host;
+    CFakeCableHost host;
     std::shared_ptr<CFakeDriver> driver = std::make_shared<CFakeDriver>();
     CUSBDevice device{driver, &host};
 };
@@ -248,7 +219,7 @@ protected:
     CVirtualClock clock;
     CClockScope clockScope{&clock};
     CScriptedUiServices ui;
-    CHost host;
+    CFakeCableHost host;
     std::shared_ptr<CDriverCableSimulator> cable =
         std::make_shared<CDriverCableSimulator>(0x1234, 0x0100);
     CUSBDevice device{cable, &host};
@@ -512,37 +483,19 @@ protected:
 
     void TearDown() override
     {
-        while (hid.IsReaderRunning()) {
-            clock.WaitForBlocked(1, std::chrono::milliseconds(50));
-            clock.Advance(100);
-        }
+        LetHidReaderEnd(clock, [this] { return hid.IsReaderRunning(); });
     }
 
     template <class F>
     auto Drive(F operation)
     {
-        auto result = std::async(std::launch::async, operation);
-        while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-            if (!clock.WaitForBlocked(hid.IsReaderRunning() ? 2 : 1,
-                                      std::chrono::milliseconds(50)))
-                continue;
-            clock.Advance(10);
-        }
-        return result.get();
-    }
-
-    std::vector<CString> Texts()
-    {
-        std::vector<CString> texts;
-        for (const auto& box : ui.Shown())
-            texts.push_back(box.text);
-        return texts;
+        return DriveOnClock(clock, [this] { return hid.IsReaderRunning(); }, operation);
     }
 
     CVirtualClock clock;
     CClockScope clockScope{&clock};
     CScriptedUiServices ui;
-    CHost host;
+    CFakeCableHost host;
     HIDP_CAPS caps;
     std::shared_ptr<CHidCableSimulator> cable = std::make_shared<CHidCableSimulator>(0x1234);
     CTOUHID hid{cable, 0x1234, &host};
@@ -560,7 +513,7 @@ CString Message(UINT id)
 struct HidOperationCase
 {
     const char* name;
-    std::function<void(CHidCableSimulator&, CHost&)> prepare;
+    std::function<void(CHidCableSimulator&, CFakeCableHost&)> prepare;
     // The result, then whatever the operation handed back.
     std::function<std::vector<int>(CUSBDevice&)> run;
     std::vector<int> results;
@@ -573,7 +526,7 @@ const BYTE kDisplayAB[] = {'A', 'B'};
 
 std::vector<HidOperationCase> HidOperationCases()
 {
-    auto nothing = [](CHidCableSimulator&, CHost&) {};
+    auto nothing = [](CHidCableSimulator&, CFakeCableHost&) {};
     auto echoOf = [](BYTE command) {
         return [command](CUSBDevice& d) {
             return std::vector<int>{d.SendCommandAndCheckEcho(command, TRUE)};
@@ -589,37 +542,38 @@ std::vector<HidOperationCase> HidOperationCases()
         {"OldCommandTheCableDoesItself", nothing, echoOf(3), {1}, {}, {}, 10},
         {"OldCommandOne", nothing, echoOf(1), {1}, {{1}}, {}, 10},
         {"OldCommandFourTakesTwoBytes",
-         [](CHidCableSimulator& c, CHost&) { c.SetReply(4, {0x12, 0x34}); }, echoOf(4), {1},
-         {{4}}, {}, 10},
+         [](CHidCableSimulator& c, CFakeCableHost&) { c.SetReply(4, {0x12, 0x34}); }, echoOf(4),
+         {1}, {{4}}, {}, 10},
         {"OldCommandWithoutHidForm", nothing, echoOf(6), {0}, {},
          {"Error: SendCommandAndCheckEcho() rejected old USB command (0x6) for HID device."},
          10},
         {"OldCommandWithoutHidFormQuietly", nothing,
          [](CUSBDevice& d) { return std::vector<int>{d.SendCommandAndCheckEcho(6, FALSE)}; },
          {0}, {}, {}, 10},
-        {"OldCommandNoLogger", [](CHidCableSimulator& c, CHost&) { c.SetLoggerAttached(false); },
+        {"OldCommandNoLogger",
+         [](CHidCableSimulator& c, CFakeCableHost&) { c.SetLoggerAttached(false); },
          echoOf(1), {0}, {{1}}, {"#1295", "#1293"}, 10},
         {"OldCommandFailsQuietlyDuringUpdate",
-         [](CHidCableSimulator& c, CHost& h) {
+         [](CHidCableSimulator& c, CFakeCableHost& h) {
              c.GetFaults().writeError = ERROR_GEN_FAILURE;
              h.quiet = TRUE;
          },
          echoOf(1), {0}, {}, {}, 41},
         // The missing echo was the first failure of the update; it stays recorded.
         {"OldCommandNoEchoDuringUpdate",
-         [](CHidCableSimulator& c, CHost& h) {
+         [](CHidCableSimulator& c, CFakeCableHost& h) {
              c.GetFaults().silent = true;
              h.quiet = TRUE;
          },
          echoOf(1), {0}, {{1}}, {}, 36},
-        {"LoggerPresent", [](CHidCableSimulator& c, CHost&) { c.SetReply(0x43, {1}); },
+        {"LoggerPresent", [](CHidCableSimulator& c, CFakeCableHost&) { c.SetReply(0x43, {1}); },
          [](CUSBDevice& d) {
              int attached = -1;
              const int r = d.IsLoggerConnected(&attached);
              return std::vector<int>{r, attached};
          },
          {1, 1}, {{0x43}}, {}, 10},
-        {"LoggerAbsent", [](CHidCableSimulator& c, CHost&) { c.SetReply(0x43, {2}); },
+        {"LoggerAbsent", [](CHidCableSimulator& c, CFakeCableHost&) { c.SetReply(0x43, {2}); },
          [](CUSBDevice& d) {
              int attached = -1;
              const int r = d.IsLoggerConnected(&attached);
@@ -644,7 +598,7 @@ std::vector<HidOperationCase> HidOperationCases()
          },
          {1}, {{0x22, 'A', 'B'}}, {}, 10},
         {"ReplyBytesReachTheCaller",
-         [](CHidCableSimulator& c, CHost&) { c.SetReply(0x42, {0x31, 0x2E, 0x39}); },
+         [](CHidCableSimulator& c, CFakeCableHost&) { c.SetReply(0x42, {0x31, 0x2E, 0x39}); },
          [](CUSBDevice& d) {
              BYTE reply[3] = {};
              int replyLength = 3;
@@ -673,7 +627,7 @@ TEST_P(USBDeviceHidOperations, GoThroughTheHidProtocol)
     std::vector<CString> boxes;
     for (const CString& box : c.boxes)
         boxes.push_back(box.Left(1) == "#" ? Message(std::stoi(box.Mid(1).GetString())) : box);
-    EXPECT_EQ(Texts(), boxes);
+    EXPECT_EQ(ui.ShownTexts(), boxes);
     EXPECT_EQ(host.programmingError, c.programmingError);
     // The driver backend is never asked.
     EXPECT_EQ(driver->opens, 0);

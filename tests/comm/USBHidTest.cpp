@@ -1,9 +1,10 @@
 #include "comm/USBHid.h"
 
-#include "comm/UsbCableHost.h"
 #include "platform/core/Clock.h"
 #include "platform/core/LastError.h"
 #include "platform/win32/UsbDriverBackend.h"
+#include "tests/support/CableClock.h"
+#include "tests/support/FakeCableHost.h"
 #include "tests/support/HidCableSimulator.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/VirtualClock.h"
@@ -19,35 +20,12 @@
 
 namespace {
 
-class CQuietHost final : public IUsbCableHost
-{
-public:
-    BOOL quiet = FALSE;
-    int programmingError = 10;
-    int TestAndSetUsbIoBusy() override { return 0; }
-    void SetUsbIoBusy(int) override {}
-    int IsUSBIoBusy() override { return 0; }
-    int IsUSBDetectionRunning() override { return 0; }
-    void SetUSBDetectionRunning(int) override {}
-    int DetectUSBDevice() override { return 0; }
-    BOOL IsFirmwareUpdateQuiet() override { return quiet; }
-    void SetProgrammingErrorWhile(int whileIs, int code) override
-    {
-        if (programmingError == whileIs)
-            programmingError = code;
-    }
-};
-
 class USBHidTest : public testing::Test
 {
 protected:
     void TearDown() override
     {
-        // The reader ends after its 2 s read without input.
-        while (hid.IsReaderRunning()) {
-            clock.WaitForBlocked(1, std::chrono::milliseconds(50));
-            clock.Advance(100);
-        }
+        LetHidReaderEnd(clock, [this] { return hid.IsReaderRunning(); });
     }
 
     // Runs an operation on its own thread, moving virtual time in 10 ms steps once the sender
@@ -55,14 +33,7 @@ protected:
     template <class F>
     auto Drive(F operation)
     {
-        auto result = std::async(std::launch::async, operation);
-        while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-            if (!clock.WaitForBlocked(hid.IsReaderRunning() ? 2 : 1,
-                                      std::chrono::milliseconds(50)))
-                continue;
-            clock.Advance(10);
-        }
-        return result.get();
+        return DriveOnClock(clock, [this] { return hid.IsReaderRunning(); }, operation);
     }
 
     BOOL Search() { return hid.FindHIDDevice(0x0101, &caps, nullptr); }
@@ -85,18 +56,10 @@ protected:
         return report;
     }
 
-    std::vector<CString> Texts()
-    {
-        std::vector<CString> texts;
-        for (const auto& box : ui.Shown())
-            texts.push_back(box.text);
-        return texts;
-    }
-
     CVirtualClock clock;
     CClockScope scope{&clock};
     CScriptedUiServices ui;
-    CQuietHost host;
+    CFakeCableHost host;
     HIDP_CAPS caps;
     std::shared_ptr<CHidCableSimulator> cable = std::make_shared<CHidCableSimulator>(0x1234);
     CTOUHID hid{cable, 0x1234, &host};
@@ -262,7 +225,7 @@ TEST_P(USBHidFailures, SaysWhatWentWrong)
     } else if (!c.box.IsEmpty()) {
         boxes.push_back(c.box);
     }
-    EXPECT_EQ(Texts(), boxes);
+    EXPECT_EQ(ui.ShownTexts(), boxes);
     EXPECT_EQ(host.programmingError, c.programmingError);
 }
 

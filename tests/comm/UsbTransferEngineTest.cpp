@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/win32/SerialBackend.h"
 #include "platform/win32/UsbDriverBackend.h"
+#include "tests/support/FakeCableHost.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/VirtualClock.h"
 
@@ -104,26 +105,6 @@ private:
     bool m_released = false;
 };
 
-class CHost final : public IUsbCableHost
-{
-public:
-    std::atomic<int> busy{0};
-    std::atomic<int> detecting{0};
-    int TestAndSetUsbIoBusy() override { return busy.exchange(1); }
-    void SetUsbIoBusy(int b) override { busy = b; }
-    int IsUSBIoBusy() override { return busy; }
-    int IsUSBDetectionRunning() override { return detecting; }
-    void SetUSBDetectionRunning(int running) override { detecting = running; }
-    std::atomic<int> detections{0};
-    int DetectUSBDevice() override
-    {
-        ++detections;
-        return 0;
-    }
-    BOOL IsFirmwareUpdateQuiet() override { return FALSE; }
-    void SetProgrammingErrorWhile(int, int) override {}
-};
-
 class UsbTransferEngineTest : public testing::Test
 {
 protected:
@@ -152,7 +133,7 @@ protected:
     CVirtualClock clock;
     CClockScope clockScope{&clock};
     CScriptedUiServices ui;
-    CHost host;
+    CFakeCableHost host;
     std::shared_ptr<CScriptedDriver> driver = std::make_shared<CScriptedDriver>();
     CUsbTransferEngine engine{driver, &host};
 };

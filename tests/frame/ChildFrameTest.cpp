@@ -591,6 +591,29 @@ TEST_F(ChildFrame, PrintPreviewOfAViewWithoutOneKeepsTheBar)
     EXPECT_TRUE(frame->FindDialogBar(IDW_BAR_LOGGER)->IsWindowVisible());
 }
 
+// A graph opens no preview either: it hands the bar back, and the graph stays in the pane.
+TEST_F(ChildFrame, PrintPreviewOfAGraphGivesTheBarBack)
+{
+    struct Case { const char* name; int analysis; int barID; };
+    const Case cases[] = {{"TimeSeriesGraph", ID_ANALYSIS_TS_GRAPH, IDW_BAR_BUCKET_ZOOM},
+                          {"LoadProfileGraph", ID_ANALYSIS_LP_GRAPH, IDW_BAR_BLP}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveDefaults(Defaults{c.analysis});
+        CChildFrame* frame = OpenSingle();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(frame->GetCurrentAnalysis(), c.analysis);
+        CWnd* graph = RightPane(frame);
+        m_main->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+        AfxPumpPendingMessages();
+        EXPECT_EQ(frame->GetCurrentBarID(), c.barID);
+        EXPECT_TRUE(frame->FindDialogBar(c.barID)->IsWindowVisible());
+        EXPECT_EQ(RightPane(frame), graph);
+        frame->DestroyWindow();
+        AfxPumpPendingMessages();
+    }
+}
+
 // The rate-schedule bar offers all periods and shows the frame's choice, all of them at first.
 TEST_F(ChildFrame, RateScheduleBarShowsAllPeriodsAtFirst)
 {

@@ -112,6 +112,12 @@ bool CDriverCableSimulator::IsHolding() const
     return m_holding;
 }
 
+bool CDriverCableSimulator::WaitUntilHolding(std::chrono::milliseconds bound) const
+{
+    std::unique_lock guard(m_mutex);
+    return m_released.wait_for(guard, bound, [&] { return m_holding; });
+}
+
 std::vector<CDriverCableSimulator::Call> CDriverCableSimulator::Calls() const
 {
     std::lock_guard guard(m_mutex);
@@ -199,6 +205,7 @@ DWORD CDriverCableSimulator::DeviceIoControl(HANDLE handle, DWORD code, const BY
     if (m_faults.holdNextCall && (m_faults.holdCode == 0 || m_faults.holdCode == code)) {
         m_faults.holdNextCall = false;
         m_holding = true;
+        m_released.notify_all();
         m_released.wait(lock, [&] { return !m_holding; });
     }
     // A bulk write sends the output buffer: log that as its input.

@@ -4,6 +4,7 @@
 #include "platform/win32/UsbDriverBackend.h"
 #include "tests/support/CableStore.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -86,6 +87,8 @@ public:
     void ReleaseHeld();
     // Whether a held call is waiting.
     bool IsHolding() const;
+    // Waits, in real time, until a call is held; FALSE when none was within the bound.
+    bool WaitUntilHolding(std::chrono::milliseconds bound) const;
 
     std::vector<Call> Calls() const;
     // Every bulk packet written on pipe 2, and every logger command packet, in order.
@@ -110,7 +113,7 @@ private:
              DWORD outputSize, DWORD error);
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_released;
+    mutable std::condition_variable m_released;    // a held call: taken hold of, or let go
     Faults m_faults;
     WORD m_vendorId;
     WORD m_productId;

@@ -138,6 +138,12 @@ std::vector<std::vector<BYTE>> CHidCableSimulator::Commands() const
     return m_commands;
 }
 
+bool CHidCableSimulator::WaitForCommand(std::chrono::milliseconds bound) const
+{
+    std::unique_lock guard(m_mutex);
+    return m_commandJoined.wait_for(guard, bound, [&] { return !m_commands.empty(); });
+}
+
 int CHidCableSimulator::OpenHandles() const
 {
     std::lock_guard guard(m_mutex);
@@ -230,6 +236,7 @@ DWORD CHidCableSimulator::Write(HANDLE handle, const BYTE* report, DWORD size)
             finished = m_gathering;
             m_gathering.clear();
             m_commands.push_back(finished);
+            m_commandJoined.notify_all();
         }
     }
     if (!finished.empty())

@@ -4,6 +4,7 @@
 #include "platform/win32/HidBackend.h"
 #include "tests/support/CableStore.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -82,6 +83,9 @@ public:
     std::vector<Report> Reports() const;
     // The commands as the cable joined them: command byte, then its data.
     std::vector<std::vector<BYTE>> Commands() const;
+    // Waits, in real time, until the cable has joined at least one command; FALSE when none
+    // came within the bound.
+    bool WaitForCommand(std::chrono::milliseconds bound) const;
     int OpenHandles() const;
     int Opens() const;
 
@@ -110,6 +114,7 @@ private:
     mutable std::mutex m_mutex;           // the wire: handles, reports, input, faults
     mutable std::mutex m_storeMutex;      // the store and the logger behind it
     std::condition_variable m_readReleased;
+    mutable std::condition_variable m_commandJoined;
     bool m_readHeld = false;
     Faults m_faults;
     WORD m_vendorId;

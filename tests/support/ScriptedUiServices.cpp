@@ -26,6 +26,15 @@ std::vector<CScriptedUiServices::CShownBox> CScriptedUiServices::Shown() const
     return m_shown;
 }
 
+std::vector<CString> CScriptedUiServices::ShownTexts() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<CString> texts;
+    for (const CShownBox& box : m_shown)
+        texts.push_back(box.text);
+    return texts;
+}
+
 std::vector<UINT> CScriptedUiServices::Beeps() const
 {
     std::lock_guard lock(m_mutex);

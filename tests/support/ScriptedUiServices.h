@@ -54,6 +54,8 @@ public:
     int Holding() const;
 
     std::vector<CShownBox> Shown() const;
+    // The texts of the boxes shown, in order.
+    std::vector<CString> ShownTexts() const;
     std::vector<UINT> Beeps() const;
     std::vector<CString> StatusTexts() const;
     int WaitCursorDepth() const;
