@@ -115,8 +115,11 @@ BOOL CTorvellanApp::InitInstance()
             fileToOpen = argument;
     }
 
-    // 2.
+    // 2. A start-up that runs again (the tests start one application several times) lets go
+    // of the boxes of the last one rather than losing them.
+    delete m_pMessageBox;
     m_pMessageBox = nullptr;
+    delete m_pDateRangeBox;
     m_pDateRangeBox = nullptr;
 
     // 3. One instance per user. Named events do not cross processes here; the instance

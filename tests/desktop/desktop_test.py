@@ -185,6 +185,8 @@ def test_screen(build):
             env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": screen.display,
                    "QT_QPA_PLATFORM": "xcb", "HOME": home, "XDG_RUNTIME_DIR": runtime,
                    "TORVELLAN_CONFIG_DIR": config}
+            # A sanitizer build's program keeps the run's sanitizer settings and suppressions.
+            env.update({k: v for k, v in os.environ.items() if k.endswith("SAN_OPTIONS")})
             # The launcher's Exec line with %f standing for no file.
             log = open(scratch + "/program.log", "w+")
             program = subprocess.Popen([destdir + PREFIX + "/bin/torvellan"], env=env,
