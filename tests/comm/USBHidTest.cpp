@@ -15,7 +15,6 @@
 #include <future>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -321,14 +320,12 @@ TEST_F(USBHidTest, ReaderAtItsTimeOutStillTakesTheNextReply)
     ASSERT_TRUE(hid.SendHIDTOUCommand(0xFE, nullptr, 0, nullptr, &none, TRUE));
     ASSERT_TRUE(clock.WaitForBlocked(1));
     clock.Advance(2000);
-    while (!cable->IsReadHeld())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(cable->WaitUntilReadHeld(std::chrono::seconds(10)));
     int expected = 1;
     auto next = std::async(std::launch::async, [&] {
         return hid.SendHIDTOUCommand(1, nullptr, 0, nullptr, &expected, TRUE);
     });
-    while (Written().size() < 2)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(cable->WaitForOutputReports(2, std::chrono::seconds(10)));
     cable->ReleaseRead();
     while (next.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
         clock.WaitForBlocked(1, std::chrono::milliseconds(50));

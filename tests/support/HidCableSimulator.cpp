@@ -141,7 +141,24 @@ std::vector<std::vector<BYTE>> CHidCableSimulator::Commands() const
 bool CHidCableSimulator::WaitForCommand(std::chrono::milliseconds bound) const
 {
     std::unique_lock guard(m_mutex);
-    return m_commandJoined.wait_for(guard, bound, [&] { return !m_commands.empty(); });
+    return m_wireChanged.wait_for(guard, bound, [&] { return !m_commands.empty(); });
+}
+
+bool CHidCableSimulator::WaitUntilReadHeld(std::chrono::milliseconds bound) const
+{
+    std::unique_lock guard(m_mutex);
+    return m_wireChanged.wait_for(guard, bound, [&] { return m_readHeld; });
+}
+
+bool CHidCableSimulator::WaitForOutputReports(std::size_t count,
+                                              std::chrono::milliseconds bound) const
+{
+    std::unique_lock guard(m_mutex);
+    return m_wireChanged.wait_for(guard, bound, [&] {
+        return static_cast<std::size_t>(std::count_if(m_reports.begin(), m_reports.end(),
+                                                      [](const Report& r) { return r.output; }))
+               >= count;
+    });
 }
 
 int CHidCableSimulator::OpenHandles() const
@@ -216,6 +233,7 @@ DWORD CHidCableSimulator::Write(HANDLE handle, const BYTE* report, DWORD size)
         if (!Live(handle, true))
             return ERROR_DEVICE_NOT_CONNECTED;
         m_reports.push_back({now, true, {report, report + size}});
+        m_wireChanged.notify_all();
         if (m_faults.writeError != 0)
             return m_faults.writeError;
         if (size != kReportBytes || report[0] != 0 || report[1] < 1)
@@ -236,7 +254,7 @@ DWORD CHidCableSimulator::Write(HANDLE handle, const BYTE* report, DWORD size)
             finished = m_gathering;
             m_gathering.clear();
             m_commands.push_back(finished);
-            m_commandJoined.notify_all();
+            m_wireChanged.notify_all();
         }
     }
     if (!finished.empty())
@@ -373,6 +391,7 @@ DWORD CHidCableSimulator::Read(HANDLE handle, BYTE* report, DWORD size, DWORD ti
     if (!arrived && m_faults.holdTimedOutRead) {
         m_faults.holdTimedOutRead = false;
         m_readHeld = true;
+        m_wireChanged.notify_all();
         m_readReleased.wait(guard, [&] { return !m_readHeld; });
         return ERROR_TIMEOUT;  // what came meanwhile stays for the next read
     }

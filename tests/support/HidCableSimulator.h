@@ -86,6 +86,10 @@ public:
     // Waits, in real time, until the cable has joined at least one command; FALSE when none
     // came within the bound.
     bool WaitForCommand(std::chrono::milliseconds bound) const;
+    // Waits, in real time, until a read is held, or until the cable has been written
+    // `count` output reports; FALSE when it did not happen within the bound.
+    bool WaitUntilReadHeld(std::chrono::milliseconds bound) const;
+    bool WaitForOutputReports(std::size_t count, std::chrono::milliseconds bound) const;
     int OpenHandles() const;
     int Opens() const;
 
@@ -114,7 +118,7 @@ private:
     mutable std::mutex m_mutex;           // the wire: handles, reports, input, faults
     mutable std::mutex m_storeMutex;      // the store and the logger behind it
     std::condition_variable m_readReleased;
-    mutable std::condition_variable m_commandJoined;
+    mutable std::condition_variable m_wireChanged;    // a report, a command or a held read
     bool m_readHeld = false;
     Faults m_faults;
     WORD m_vendorId;
