@@ -1,12 +1,10 @@
 #include "fuzz/FuzzTarget.h"
 
+#include "platform/ui/framework/WinMain.h"
 #include "resources/Strings.h"
-
-#include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
-#include <clocale>
 #include <string>
 
 #include <unistd.h>
@@ -24,10 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     ::setenv("TORVELLAN_CONFIG_DIR", settings.c_str(), /*overwrite=*/1);
     if (::getenv("XDG_RUNTIME_DIR") == nullptr)
         ::setenv("XDG_RUNTIME_DIR", settings.c_str(), /*overwrite=*/1);
-    static QApplication* application = new QApplication(*argc, *argv);
-    (void)application;
-    std::setlocale(LC_NUMERIC, "C");
-    std::setlocale(LC_TIME, "C");
+    AfxEnsureGuiApplication(*argc, *argv);
     RegisterResourceStrings();
     return 0;
 }

@@ -34,3 +34,12 @@ int AfxWinMain(int argc, char** argv)
     }
     return pApp->Run();
 }
+
+void AfxEnsureGuiApplication(int& argc, char** argv)
+{
+    static QApplication* application = nullptr;    // kept for the life of the process
+    if (application == nullptr && QCoreApplication::instance() == nullptr)
+        application = new QApplication(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    std::setlocale(LC_TIME, "C");
+}

@@ -7,3 +7,8 @@
 
 // Returns the program's exit code; -1 when there is no application object.
 int AfxWinMain(int argc, char** argv);
+
+// Makes the process's one GUI application when there is none yet, for a program that drives
+// the framework without AfxWinMain (the fuzz targets); it lives until the process ends. Sets
+// the "C" numeric and time locale, as AfxWinMain does.
+void AfxEnsureGuiApplication(int& argc, char** argv);
