@@ -56,23 +56,25 @@ struct CMenuData
     std::unique_ptr<QMenu> popup;        // popups only
 };
 
+// Never destroyed: the application object is global, and its document templates destroy their
+// menus after function-local statics are gone.
 std::map<HMENU, std::unique_ptr<CMenuData>>& Menus()
 {
-    static std::map<HMENU, std::unique_ptr<CMenuData>> menus;
-    return menus;
+    static auto* menus = new std::map<HMENU, std::unique_ptr<CMenuData>>;
+    return *menus;
 }
 
 // The menu bar widget of each window with a menu.
 std::map<HWND, QPointer<QMenuBar>>& Bars()
 {
-    static std::map<HWND, QPointer<QMenuBar>> bars;
-    return bars;
+    static auto* bars = new std::map<HWND, QPointer<QMenuBar>>;
+    return *bars;
 }
 
 std::map<HWND, HMENU>& WindowMenus()
 {
-    static std::map<HWND, HMENU> menus;
-    return menus;
+    static auto* menus = new std::map<HWND, HMENU>;
+    return *menus;
 }
 
 std::vector<std::span<const MenuResource>>& MenuTables()
