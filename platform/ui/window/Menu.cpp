@@ -880,6 +880,20 @@ int AfxMenuBarHeight(HWND hWnd)
     return it->second->sizeHint().height();
 }
 
+int AfxLayoutMenuBar(HWND hWnd)
+{
+    const auto it = Bars().find(hWnd);
+    if (it == Bars().end() || it->second == nullptr)
+        return 0;
+    QMenuBar* bar = it->second;
+    RECT client{};
+    ::GetClientRect(hWnd, &client);
+    const int height = bar->sizeHint().height();
+    if (bar->width() != client.right || bar->height() != height)
+        bar->resize(client.right, height);
+    return height;
+}
+
 AfxTrackPopupHook AfxSetTrackPopupHook(AfxTrackPopupHook hook)
 {
     const AfxTrackPopupHook previous = g_trackHook;
