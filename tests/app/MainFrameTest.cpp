@@ -646,7 +646,8 @@ TEST(MainMenus, CtrlRIsRetrieveData)
     RegisterResourceMenus();
     const HACCEL hAccel = ::LoadAccelerators(nullptr, MAKEINTRESOURCE(IDR_MAINFRAME));
     ASSERT_NE(hAccel, nullptr);
-    std::vector<ACCEL> entries(static_cast<std::size_t>(::CopyAcceleratorTable(hAccel, nullptr, 0)));
+    const int count = ::CopyAcceleratorTable(hAccel, nullptr, 0);
+    std::vector<ACCEL> entries(static_cast<std::size_t>(count));
     ::CopyAcceleratorTable(hAccel, entries.data(), static_cast<int>(entries.size()));
     int found = 0;
     for (const ACCEL& accel : entries) {
