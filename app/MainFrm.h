@@ -5,11 +5,15 @@
 // hidden-mode words, and the second-instance message. The logger, file and cable commands, the toolbar and the menus come
 // with the main-frame work that grows this class.
 
+#include "app/CsvImportRun.h"
 #include "platform/ui/framework/MDIFrameWnd.h"
 #include "platform/ui/framework/StatusBar.h"
 
 #include <array>
 #include <cstdint>
+
+class CCmdUI;
+class CRateSchedule;
 
 class CMainFrame : public CMDIFrameWnd
 {
@@ -48,6 +52,53 @@ protected:
 
     CStatusBar m_wndStatusBar;
     int m_nFrameMode = 0;
+
+    // File, import, export and rate schedules (MainFrmFileCommands.cpp): the data-file
+    // commands, the stand-ins for the document commands while no document is open, the CSV
+    // export and import, Close All, the rate-schedule commands and Help Topics.
+public:
+    // Asks for data files in the data folder and opens each; TRUE when one opened.
+    BOOL OpenDataFiles(BOOL bSeveral);
+    // Offers to open a data file; once one is open, posts the message (or the command) to its
+    // child frame.
+    void AskOpenFileThenMessage(UINT message, WPARAM value);
+    void AskOpenFileThenCommand(UINT nCommandID);
+    // Reads a ".vrs" file the user chooses, makes it current and announces it; no editor.
+    void OpenRateSchedule();
+    afx_msg void OnOpenRateSchedule();
+    // Starts the CSV import on a worker, with its progress window; one at a time.
+    void StartCSVImportThread(const CString& source, const CString& target);
+    BOOL IsCSVImportRunning() const { return m_csvImport.IsRunning(); }
+    static UINT ConvertCSVThreadProc(LPVOID pParam);
+
+protected:
+    afx_msg void OnFileOpen();
+    afx_msg void OnSelectAnalysis(UINT nID);
+    afx_msg void OnSetConnectedLoad();
+    afx_msg void OnEditFileDescription();
+    afx_msg void OnExtractByRecordNumber();
+    afx_msg void OnExtractByDate();
+    afx_msg void OnSetKWhCost();
+    afx_msg void OnAddDataFiles();
+    afx_msg void OnRemoveDataFiles();
+    afx_msg void OnCreateCombinedFile();
+    afx_msg void OnCloseAll();
+    afx_msg void OnExportDataFiles();
+    // The CSV name of an export when a file of that name exists: the user's choice in target,
+    // FALSE when the data file is to be skipped.
+    BOOL AskExportTarget(CString& target);
+    afx_msg void OnImportCSVFile();
+    afx_msg void OnUpdateImportCSVFile(CCmdUI* pCmdUI);
+    afx_msg void OnEditRateSchedule();
+    afx_msg void OnCreateRateSchedule();
+    afx_msg void OnSaveRateScheduleAs();
+    afx_msg void OnHelpTopics();
+    afx_msg LRESULT OnCSVImportDone(WPARAM wParam, LPARAM lParam);
+    // Sends the schedule to every window below the frame, at every level.
+    void AnnounceRateSchedule(CRateSchedule* pSchedule);
+
+    CCsvImportRun m_csvImport;
+    // End of file, import, export and rate schedules.
 
     DECLARE_MESSAGE_MAP()
 };
