@@ -377,6 +377,43 @@ TEST_F(FileCommands, AddDataFilesWithoutDocumentOffersACombinedFile)
     }
 }
 
+// A new combined file of one file is refused with its name; of two it gets its own window.
+TEST_F(FileCommands, CombinedFileNeedsTwoFiles)
+{
+    WriteSingle("a.log", "A1");
+    WriteSingle("b.log", "B2");
+    struct Row
+    {
+        std::vector<std::string> chosen;
+        std::vector<std::string> boxes;
+        int documents;
+    };
+    const Row rows[] = {
+        {{"@a.log"},
+         {At("The combined data file contains only a single file (a.log).\r\nThe combine "
+             "operation is being cancelled.")},
+         0},
+        {{"@a.log", "@b.log"}, {}, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.chosen.size());
+        CDialogDriver driver;
+        // Two files: the common range is shown and accepted.
+        driver.On(IDD_AGGREGATION_RANGE,
+                  [](HWND hDlg) { ::SendMessage(hDlg, WM_COMMAND, IDOK, 0); });
+        const std::size_t boxes = m_ui.Shown().size();
+        AnswerFile(IDOK, row.chosen);
+        Command(ID_CREATE_COMBINED_FILE);
+        std::vector<std::string> shown;
+        const auto all = m_ui.Shown();
+        for (std::size_t i = boxes; i < all.size(); ++i)
+            shown.emplace_back(all[i].text.GetString());
+        EXPECT_EQ(shown, row.boxes);
+        EXPECT_EQ(m_app.GetOpenDocumentCount(), row.documents);
+    }
+    m_ui.Answer(IDNO);    // the new combined file is closed unsaved
+}
+
 // Close All used to ask the same frame again for ever once the user kept it open.
 TEST_F(FileCommands, CloseAllStopsAtAFrameTheUserKeeps)
 {
@@ -873,3 +910,4 @@ TEST_F(FileCommands, SaveRateScheduleAsWithoutAFileAsksFirst)
 }
 
 } // namespace
+
