@@ -446,7 +446,8 @@ LRESULT CMainFrame::OnCSVImportDone(WPARAM wParam, LPARAM lParam)
     // lParam 0 ends a failed or cancelled import; only a failure has a text to show.
     const BOOL running = m_csvImport.IsRunning();
     const CString failure = m_csvImport.Finish();
-    AfxGetUiServices()->SetStatusText(LoadText(AFX_IDS_IDLEMESSAGE));
+    // The conversion's status text gives way to the idle one.
+    SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
     if (lParam != 1) {
         if (running && !failure.IsEmpty()) {
             AfxMessageBox(failure, MB_OK | MB_ICONEXCLAMATION);

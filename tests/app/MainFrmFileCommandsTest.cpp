@@ -247,12 +247,6 @@ protected:
         state.DoUpdate(m_frame, TRUE);
         return state.m_bEnabled;
     }
-    CString StatusBarText()
-    {
-        CString text;
-        m_frame->GetStatusBar()->GetWindowText(text);
-        return text;
-    }
 
     CAppFolders m_folders;
     CRecordingUsbManager m_usb;
