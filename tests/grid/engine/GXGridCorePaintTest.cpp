@@ -4,14 +4,12 @@
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStyle.h"
+#include "platform/ui/printing/PrintInfo.h"
+#include "platform/ui/window/WinUserConstants.h"
 #include "tests/grid/engine/GridLibraryScope.h"
 #include "tests/grid/engine/MeasuredGrid.h"
 #include "tests/support/PaintSpy.h"
 #include "tests/support/RecordingDC.h"
-
-#include "platform/ui/printing/PrintInfo.h"
-
-#include "platform/ui/window/WinUserConstants.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -28,7 +26,6 @@ using grid_test::CMeasuredGrid;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
-using testing::Not;
 
 namespace {
 
@@ -207,6 +204,38 @@ TEST_F(GXGridCorePaint, OffscreenPaintMatchesDirectPaintPixelForPixel)
                 if (direct.GetPixel(x, y) != offscreen.GetPixel(x, y) && differing++ == 0)
                     ADD_FAILURE() << "first differing pixel " << x << ',' << y;
         EXPECT_EQ(differing, 0);
+    }
+}
+
+// An explicit grid rectangle (10, 10, 300, 120) gets a black frame: a direct paint draws it
+// just outside the rectangle; a bitmap paint draws it on its bitmap, clipped to the grid, so
+// only the right and bottom lines show, one pixel inside.
+TEST_F(GXGridCorePaint, ExplicitGridRectangleFrameInEachMode)
+{
+    m_grid.SetGridRect(TRUE, CRect(10, 10, 300, 120));
+    struct Case
+    {
+        const char* name;
+        BOOL offscreen;
+        std::vector<CPoint> black;
+    };
+    const Case cases[] = {
+        {"Direct", FALSE, {CPoint(9, 50), CPoint(300, 50), CPoint(150, 9), CPoint(150, 120)}},
+        {"Offscreen", TRUE, {CPoint(299, 50), CPoint(150, 119)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_grid.SetOffscreenDrawing(c.offscreen);
+        CRecordingDC dc(400, 160);
+        const auto log = Paint(dc);
+        for (const CPoint& p : c.black)
+            EXPECT_EQ(dc.GetPixel(p.x, p.y), RGB(0, 0, 0)) << p.x << ',' << p.y;
+        if (!c.offscreen) {
+            EXPECT_THAT(log, testing::IsSupersetOf({"FillSolidRect 9,9,10,121 #000000",
+                                                    "FillSolidRect 300,9,301,121 #000000",
+                                                    "FillSolidRect 9,9,301,10 #000000",
+                                                    "FillSolidRect 9,120,301,121 #000000"}));
+        }
     }
 }
 
