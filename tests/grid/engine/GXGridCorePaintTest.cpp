@@ -437,3 +437,18 @@ TEST_F(GXGridCorePaint, PrintMarginsShrinkTheDrawingRectangle)
     m_grid.SubtractPrintMargins(nullptr, &info);
     EXPECT_EQ(info.m_rectDraw, CRect(20, 10, 960, 770));
 }
+
+// The last visible row is worked out again when the top row changed or a Redraw forgot it,
+// not when only the rows changed.
+TEST_F(GXGridCorePaint, LastVisibleRowFollowsTheTopRow)
+{
+    // Rows 15 pixels below an 18-pixel header: y 159 lies in the tenth row shown.
+    ASSERT_TRUE(m_grid.SetRowCount(30));
+    EXPECT_EQ(m_grid.GetLastVisibleRow(), 10u);
+    ASSERT_TRUE(m_grid.SetTopRow(5, 0));
+    EXPECT_EQ(m_grid.GetLastVisibleRow(), 14u);
+    ASSERT_TRUE(m_grid.StoreRowCount(12));
+    EXPECT_EQ(m_grid.GetLastVisibleRow(), 14u);
+    m_grid.Redraw(0);
+    EXPECT_EQ(m_grid.GetLastVisibleRow(), 12u);
+}
