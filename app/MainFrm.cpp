@@ -42,6 +42,30 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     // an entry here they show disabled and do nothing.
     // -- begin logger, cable and firmware commands --
     // -- end logger, cable and firmware commands --
+
+    // File, import, export and rate schedules (MainFrmFileCommands.cpp). The document
+    // commands reach these only while no child frame or view takes them.
+    ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+    ON_COMMAND_RANGE(ID_ANALYSIS_SUMMARY, ID_ANALYSIS_LAST, OnSelectAnalysis)
+    ON_COMMAND(ID_SET_CONNECTED_LOAD, OnSetConnectedLoad)
+    ON_COMMAND(ID_EDIT_FILE_DESCRIPTION, OnEditFileDescription)
+    ON_COMMAND(ID_EXTRACT_BY_RECORD_NUMBER, OnExtractByRecordNumber)
+    ON_COMMAND(ID_EXTRACT_BY_DATE, OnExtractByDate)
+    ON_COMMAND(ID_SET_KWH_COST, OnSetKWhCost)
+    ON_COMMAND(ID_ADD_DATA_FILES, OnAddDataFiles)
+    ON_COMMAND(ID_REMOVE_DATA_FILES, OnRemoveDataFiles)
+    ON_COMMAND(ID_CREATE_COMBINED_FILE, OnCreateCombinedFile)
+    ON_COMMAND(ID_CLOSE_ALL, OnCloseAll)
+    ON_COMMAND(ID_EXPORT_DATA_FILES, OnExportDataFiles)
+    ON_COMMAND(ID_IMPORT_CSV_FILE, OnImportCSVFile)
+    ON_UPDATE_COMMAND_UI(ID_IMPORT_CSV_FILE, OnUpdateImportCSVFile)
+    ON_COMMAND(ID_OPEN_RATE_SCHEDULE, OnOpenRateSchedule)
+    ON_COMMAND(ID_EDIT_RATE_SCHEDULE_FILE, OnEditRateSchedule)
+    ON_COMMAND(ID_CREATE_RATE_SCHEDULE, OnCreateRateSchedule)
+    ON_COMMAND(ID_SAVE_RATE_SCHEDULE_AS, OnSaveRateScheduleAs)
+    ON_COMMAND(ID_HELP_TOPICS, OnHelpTopics)
+    ON_MESSAGE(UM_CSV_IMPORT_DONE, OnCSVImportDone)
+    // End of file, import, export and rate schedules.
 END_MESSAGE_MAP()
 
 namespace {
@@ -272,6 +296,9 @@ LRESULT CMainFrame::OnBroadcastToViews(WPARAM wParam, LPARAM lParam)
 
 void CMainFrame::OnClose()
 {
+    // A running import stops first: its worker must not outlive the window it reports to.
+    m_csvImport.Cancel();
+    m_csvImport.Finish();
     WINDOWPLACEMENT wp{};
     wp.length = sizeof(WINDOWPLACEMENT);
     if (GetWindowPlacement(&wp)) {

@@ -102,7 +102,7 @@ const MenuItemResource kRateSchedulePopup[] = {
     {MF_POPUP, 0, "&Rate Schedule"},
     {MF_STRING, ID_CREATE_RATE_SCHEDULE, "&Create Rate Schedule"},
     {MF_STRING, ID_OPEN_RATE_SCHEDULE, "&Open Rate Schedule..."},
-    {MF_STRING, ID_CHANGE_RATE_SCHEDULE, "&Edit Rate Schedule"},
+    {MF_STRING, ID_EDIT_RATE_SCHEDULE_FILE, "&Edit Rate Schedule"},
     {MF_STRING | MF_END, ID_SAVE_RATE_SCHEDULE_AS, "Sa&ve Rate Schedule As..."},
 };
 

@@ -373,7 +373,7 @@ std::span<const StringResource> ResourceStrings()
         {ID_HELP_TOPICS, "Open the help topics\nHelp Topics"},
         {ID_CREATE_RATE_SCHEDULE, "Make a new rate schedule"},
         {ID_OPEN_RATE_SCHEDULE, "Open a rate schedule file and make it the current schedule"},
-        {ID_CHANGE_RATE_SCHEDULE, "Change the current rate schedule"},
+        {ID_EDIT_RATE_SCHEDULE_FILE, "Change the current rate schedule"},
         {ID_SAVE_RATE_SCHEDULE_AS, "Save the current rate schedule in a file"},
         {ID_ANALYSIS_SUMMARY, "Show the summary of the data"},
         {ID_ANALYSIS_TRANSITIONS, "List every ON and OFF transition"},
@@ -417,6 +417,33 @@ std::span<const StringResource> ResourceStrings()
         {ID_EDIT_CUT, "Cut the selection to the Clipboard\nCut"},
         {ID_EDIT_PASTE, "Insert the Clipboard's contents\nPaste"},
         {ID_EDIT_UNDO, "Undo the last action\nUndo"},
+        // The main frame's file, import, export and rate-schedule commands.
+        {IDS_ASK_OPEN_DATA_FILE,
+         "Analysis requires a data file, and there is no data file open.\nYou can read a new "
+         "data file from the logger or you can\nopen an existing data file (stored on disk)."
+         "\n\nWould you like to open an existing data file?"},
+        {IDS_EXPORT_COMBINED, "The selected file contains combined data and cannot be exported."},
+        {IDS_EXPORT_SELECT_FILES, "Select File(s) for Data Export"},
+        {IDS_EXPORT_NONE, "No data was exported"},
+        {IDS_EXPORT_ONE, "Exported one data file"},
+        {IDS_EXPORT_COUNT, "Number of data files exported: "},
+        {IDS_EXPORT_MOST_RECENT, "Most recent export file:"},
+        {IDS_EXPORT_FILE_IN_USE,
+         "The following export file is currently in use. Cannot create the export file.\n\n%s"},
+        {IDS_IMPORT_NOT_CSV, "The file specified\n\n    %s\n\nis not a .csv file.\n\nContinue?"},
+        {IDS_IMPORT_TARGET_EXISTS,
+         "The import target file\n\n%s\n\nalready exists. Replace the existing file?"},
+        {IDS_IMPORT_CONVERTING, "Converting CSV file to DAT file"},
+        {IDS_COMBINED_SINGLE_FILE,
+         "The combined data file contains only a single file (%s).\r\nThe combine operation is "
+         "being cancelled."},
+        {IDS_IMPORT_TARGET_NOT_LOG, "The file specified is not a data (.log) file.\n\nContinue?"},
+        {IDS_IMPORT_THREAD_FAILED,
+         "Error: Unable to create CSV to LOG convert thread (Error = %u)"},
+        {IDS_IMPORT_OPEN_FAILED, "Error: Could not open imported data (.log) file:\n\n%s"},
+        {IDS_RS_NONE_OPEN,
+         "No Rate Schedule file is currently open.\n\nOpen a Rate Schedule file now?"},
+        {IDS_RS_SAVE_AS_CAPTION, "Save Rate Schedule File As"},
         // Printing.
         {AFX_IDP_FAILED_TO_START_PRINT, "Could not start print job."},
         // The grid library's formula sheet.

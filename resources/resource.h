@@ -478,12 +478,32 @@
 // graph's "Edit the Rate Schedule" (ID_EDIT_RATE_SCHEDULE).
 #define ID_EXPORT_DATA_FILES            32778
 #define ID_CLOSE_ALL                    32779
+#define ID_ANALYSIS_LAST                32805
 #define ID_CREATE_RATE_SCHEDULE         32824
 #define ID_HELP_TOPICS                  32846
 #define ID_IMPORT_CSV_FILE              32847
 #define ID_OPEN_RATE_SCHEDULE           32869
-#define ID_CHANGE_RATE_SCHEDULE         32870
+#define ID_EDIT_RATE_SCHEDULE_FILE      32870
 #define ID_SAVE_RATE_SCHEDULE_AS        32871
+// The file commands' texts.
+#define IDS_ASK_OPEN_DATA_FILE          1045
+#define IDS_EXPORT_COMBINED             1257
+#define IDS_EXPORT_SELECT_FILES         1259
+#define IDS_EXPORT_NONE                 1260
+#define IDS_EXPORT_ONE                  1261
+#define IDS_EXPORT_COUNT                1262
+#define IDS_EXPORT_MOST_RECENT          1263
+#define IDS_EXPORT_FILE_IN_USE          1264
+#define IDS_IMPORT_NOT_CSV              1269
+#define IDS_IMPORT_TARGET_EXISTS        1270
+#define IDS_IMPORT_CONVERTING           1271
+#define IDS_COMBINED_SINGLE_FILE        1283
+// Ours, not the design's: the commands' texts that the design wrote in place.
+#define IDS_IMPORT_TARGET_NOT_LOG       9701
+#define IDS_IMPORT_THREAD_FAILED        9702
+#define IDS_IMPORT_OPEN_FAILED          9703
+#define IDS_RS_NONE_OPEN                9704
+#define IDS_RS_SAVE_AS_CAPTION          9705
 
 // Pictures of the splash, About and notice windows.
 #define IDB_SPLASH                      138
