@@ -128,7 +128,8 @@ TEST_F(ComboBox, WindowKeepsFieldHeightAndListGetsTheRest)
 // pair of arrows after each box), and its dropped list still scrolls.
 TEST_F(ComboBox, ScrollBarStylesGoToTheListNotTheBox)
 {
-    for (const DWORD style : {CBS_DROPDOWNLIST | WS_VSCROLL, CBS_DROPDOWN | WS_VSCROLL | WS_HSCROLL}) {
+    for (const DWORD style :
+         {CBS_DROPDOWNLIST | WS_VSCROLL, CBS_DROPDOWN | WS_VSCROLL | WS_HSCROLL}) {
         SCOPED_TRACE(style);
         CComboBox combo;
         ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | style, CRect(10, 40, 110, 240),

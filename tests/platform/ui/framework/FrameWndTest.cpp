@@ -290,7 +290,8 @@ TEST_F(FrameWnd, PointerOverGrayedItemShowsItsPromptToo)
     ASSERT_TRUE(::SetMenu(m_frame->m_hWnd, bar));
     m_frame->ShowWindow(SW_SHOW);
     AfxPumpPendingMessages();
-    QMenu* menu = WidgetFromHandle(m_frame->m_hWnd)->findChild<QMenuBar*>()->actions().at(0)->menu();
+    QMenuBar* menuBar = WidgetFromHandle(m_frame->m_hWnd)->findChild<QMenuBar*>();
+    QMenu* menu = menuBar->actions().at(0)->menu();
     menu->popup(QPoint(200, 200));
     AfxPumpPendingMessages();
     struct Step
