@@ -486,6 +486,12 @@ public:
     // vertical, 2 horizontal) across the displayed cells, and drawing it.
     CRect CalcLinesRect(CRect& rect, int nDirection, ROWCOL nIndex);
     void DrawLinesInRange(CDC* pDC, int nDirection, ROWCOL nIndex, UINT flags);
+    // The passes over row i (column j) of a drawing pass: equal neighbouring interiors filled
+    // as one rectangle (cells left alone keep 0x0020 and fill their own), and the borders and
+    // grid lines of the row (column), equal neighbours joined into one band.
+    void DrawRowBackgrounds(DrawStruct& ds, int i);
+    void DrawRowLines(DrawStruct& ds, int i);
+    void DrawColumnLines(DrawStruct& ds, int j);
     // The GDI object made for a brush or pen, cached until FreeGdiCache; NULL when it cannot
     // be made.
     CBrush* LookupBrush(const CGXBrush& brush);
