@@ -498,6 +498,9 @@ public:
     CPen* LookupPen(const CGXPen& pen);
     // Paints in progress (DrawCellRange may nest); the GDI caches stay while it is above 0.
     int m_nDrawNesting = 0;
+    // Set by a paint while it draws a cell that fills its own background (0x0020): the row
+    // pass did not fill it, so the control's DrawBackground does.
+    BOOL m_bDrawCellBackground = FALSE;
     // The style of the dashed lines drawn by DrawGridLines with flag 2.
     UINT m_nPrintLineStyle = PS_DASH;
 
