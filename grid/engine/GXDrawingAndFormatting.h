@@ -13,6 +13,7 @@
 
 class CBitmap;
 class CDC;
+class CGXControl;
 class CGXStyle;
 
 // Number of the 8x8 pattern bitmaps of pattern brushes (patterns 0..40).
@@ -76,7 +77,17 @@ public:
     // optional frame of open corners.
     virtual void DrawCenteredText(CDC* pDC, int left, int top, int right, int bottom,
                                   BOOL bFrame, LPCTSTR lpszText, UINT nFormat);
+    // A read-only cell: background, then its value as a bitmap ("#BMP(...)") or as text in
+    // the style's font, colours and alignment, then the control's frame and children.
+    virtual void DrawStaticCell(CGXControl* pControl, CDC* pDC, const CRect& rect, ROWCOL nRow,
+                                ROWCOL nCol, const CGXStyle& style,
+                                const CGXStyle* pStandardStyle);
 };
+
+// User attributes DrawStaticCell reads: a non-zero number makes the text read right to left;
+// the overflow mode of DrawTextWithOverflow.
+constexpr WORD kGXRightToLeftAttribute = 52570;
+constexpr WORD kGXOverflowAttribute = 52792;
 
 // Frees the pattern bitmaps; the library's termination calls it.
 void GXFreePatternBitmaps();
