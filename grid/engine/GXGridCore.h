@@ -496,6 +496,12 @@ public:
     // be made.
     CBrush* LookupBrush(const CGXBrush& brush);
     CPen* LookupPen(const CGXPen& pen);
+    // The DC to measure and draw with: the innermost paint's while one runs, else a client DC
+    // of the grid window kept until ReleaseGridDC, with the standard font at the zoom selected
+    // (NULL without a window).
+    CDC* GetGridDC();
+    // Deletes the kept client DC, unless a paint or a long operation still uses it.
+    void ReleaseGridDC();
     // Paints in progress (DrawCellRange may nest); the GDI caches stay while it is above 0.
     int m_nDrawNesting = 0;
     // Set by a paint while it draws a cell that fills its own background (0x0020): the row
@@ -952,6 +958,10 @@ private:
     void FreeComposedStyles();
     void FreeFontCache();
     void FreeBrushAndPenCaches();
+    void DeleteGridDC();
+    CDC* m_pGridDC = nullptr;             // GetGridDC's client DC (owned)
+    HGDIOBJ m_hOldGridFont = nullptr;     // the font the standard font replaced in it
+    BOOL m_bGridDCFontSelected = FALSE;
     // An undo command is recorded for this command type (not for a roll-back).
     BOOL RecordsUndo(int ctCmd) const;
     static CObject* TrailingDataUndoInfo(CObArray* pCellsArray, ROWCOL nCount, ROWCOL nCells);

@@ -1,12 +1,15 @@
 #include "grid/engine/GXGridCore.h"
 
 #include "grid/engine/GXDrawingAndFormatting.h"
+#include "grid/engine/GXFont.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXLongOperation.h"
 #include "grid/engine/GXProperties.h"
 #include "platform/ui/framework/Bitmap.h"
 #include "platform/ui/framework/Brush.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Pen.h"
+#include "platform/ui/framework/Wnd.h"
 
 #include <algorithm>
 #include <memory>
@@ -494,4 +497,53 @@ void CGXGridCore::DrawRowLines(DrawStruct& ds, int i)
                     static_cast<WORD>(shown ? (leftTop ? 0 : 0x0200) | 0x1000 : 0), gridPen,
                     blackWhite};
     bottom.Run();
+}
+
+CDC* CGXGridCore::GetGridDC()
+{
+    if (m_nDrawNesting > 0) {
+        if (DrawStruct* ds = m_drawStack.Top(); ds != nullptr && ds->pDC != nullptr)
+            return ds->pDC;
+    }
+    if (m_pGridDC == nullptr) {
+        if (m_pGridWnd == nullptr || m_pGridWnd->GetSafeHwnd() == nullptr)
+            return nullptr;
+        m_pGridDC = new CClientDC(m_pGridWnd);
+        PrepareDC(m_pGridDC);
+        m_hOldGridFont = nullptr;
+        m_bGridDCFontSelected = FALSE;
+    }
+    if (!m_bGridDCFontSelected) {
+        const CGXStyle* standard = GetStandardStyle();
+        if (standard != nullptr && standard->GetIncludeFont()) {
+            // The handle, not the wrapper: a temporary wrapper may not live as long as the DC.
+            // A DC that had no font of its own goes back to the system font.
+            CFont* previous = GetZoomedFont(m_pGridDC, standard->GetFont());
+            if (m_hOldGridFont == nullptr)
+                m_hOldGridFont = previous != nullptr ? previous->GetSafeHandle()
+                                                     : ::GetStockObject(SYSTEM_FONT);
+            m_bGridDCFontSelected = TRUE;
+        }
+    }
+    return m_pGridDC;
+}
+
+void CGXGridCore::ReleaseGridDC()
+{
+    // GetLevel counts from 0 for the outermost operation; -1 when none runs.
+    if (m_nDrawNesting > 0 || CGXLongOperation::GetLevel() >= 0)
+        return;
+    DeleteGridDC();
+}
+
+void CGXGridCore::DeleteGridDC()
+{
+    if (m_pGridDC == nullptr)
+        return;
+    if (m_bGridDCFontSelected && m_hOldGridFont != nullptr)
+        m_pGridDC->SelectGdiObject(m_hOldGridFont);
+    delete m_pGridDC;
+    m_pGridDC = nullptr;
+    m_hOldGridFont = nullptr;
+    m_bGridDCFontSelected = FALSE;
 }
