@@ -218,3 +218,42 @@ TEST_P(DrawStaticCell, ShowsTheValueAsTheStyleSays)
 
 INSTANTIATE_TEST_SUITE_P(Cases, DrawStaticCell, testing::ValuesIn(kStaticCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The test control stands for the edit, static and header controls, with the static control's
+// text margins m (half the frame width, at least 2): m on the left; on the right m + 1 for
+// right-aligned text, else m / 2. The cell (0, 0, 50, 20) has its lines at the left and top.
+TEST(GridTestControl, KeepsTheStaticTextMargins)
+{
+    CGridLibraryScope library;
+    CGridTestHost grid;
+    ASSERT_TRUE(grid.Initialize());
+    grid.GetParam()->m_nGridLineStyle = 0;
+    CGridTestControl::RegisterOn(grid);
+    for (const WORD id : {WORD{52512}, WORD{52513}, WORD{52520}}) {
+        SCOPED_TRACE(id);
+        EXPECT_NE(dynamic_cast<CGridTestControl*>(grid.GetRegisteredControl(id)), nullptr);
+    }
+    const int m = CGridTestControl::TextMargin();
+    EXPECT_GE(m, 2);
+    struct Case
+    {
+        const char* name;
+        BOOL setAlignment;
+        DWORD alignment;
+        CRect inside;
+    };
+    const Case cases[] = {
+        {"NoAlignment", FALSE, 0, CRect(1 + m, 1, 50 - m / 2, 20)},
+        {"Left", TRUE, DT_LEFT, CRect(1 + m, 1, 50 - m / 2, 20)},
+        {"Right", TRUE, DT_RIGHT, CRect(1 + m, 1, 50 - m - 1, 20)},
+    };
+    CGXControl* control = grid.GetRegisteredControl(52513);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGXStyle style;
+        if (c.setAlignment)
+            style.SetHorizontalAlignment(c.alignment);
+        const CRect cell(0, 0, 50, 20);
+        EXPECT_EQ(control->GetCellRect(1, 1, &cell, &style), c.inside);
+    }
+}
