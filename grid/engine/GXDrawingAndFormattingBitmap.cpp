@@ -82,13 +82,18 @@ BOOL LoadResourceBitmap(CBitmap& bitmap, LPCTSTR lpszName)
         return FALSE;
     // The header and palette are copied (as DWORDs, so the header is aligned) to take the
     // button colours; the bits are drawn from the resource itself.
-    const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(bytes.data());
+    // The resource's bytes need not be aligned: fields are read byte by byte, and the header
+    // goes through an aligned copy before it is read as a header.
     const std::size_t headerSize = ReadU32LE(bytes.data());
-    const std::size_t colors = static_cast<std::size_t>(GetDIBColorCount(bytes.data()));
+    if (headerSize > bytes.size())
+        return FALSE;
+    std::vector<std::uint32_t> info((headerSize + 3) / 4);
+    std::memcpy(info.data(), bytes.data(), headerSize);
+    const std::size_t colors = static_cast<std::size_t>(GetDIBColorCount(info.data()));
     const std::size_t infoSize = headerSize + colors * 4;
     if (infoSize > bytes.size())
         return FALSE;
-    std::vector<std::uint32_t> info((infoSize + 3) / 4);
+    info.resize((infoSize + 3) / 4);
     std::memcpy(info.data(), bytes.data(), infoSize);
     auto* palette = reinterpret_cast<BYTE*>(info.data()) + headerSize;
     struct Mapped
@@ -113,8 +118,9 @@ BOOL LoadResourceBitmap(CBitmap& bitmap, LPCTSTR lpszName)
             }
         }
     }
-    const int width = header->biWidth;
-    const int height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
+    const auto width = static_cast<std::int32_t>(ReadU32LE(bytes.data() + 4));
+    const auto rows = static_cast<std::int32_t>(ReadU32LE(bytes.data() + 8));
+    const std::int32_t height = rows < 0 ? -rows : rows;
     HDC screen = ::GetDC(nullptr);
     if (screen == nullptr)
         return FALSE;
