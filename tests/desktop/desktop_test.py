@@ -293,7 +293,8 @@ def test_screen(build):
                 time.sleep(0.1)
             check(geometry == (1024, 768, 0, 0),
                   f'a window "{title}" at 1024x768+0+0 (found {geometry})')
-            # Painting follows the window's mapping; the screen is read until it shows both.
+            # The start-up splash covers the middle for its first seconds, and painting
+            # follows the window's mapping: the screen is read until it shows both.
             bar = placeholder = False
             deadline = time.monotonic() + 30
             while time.monotonic() < deadline and program.poll() is None:
