@@ -272,6 +272,11 @@ def test_screen(build):
                    "TORVELLAN_CONFIG_DIR": config}
             # A sanitizer build's program keeps the run's sanitizer settings and suppressions.
             env.update({k: v for k, v in os.environ.items() if k.endswith("SAN_OPTIONS")})
+            # Except strict string checks: they take even strndup's argument to be terminated,
+            # and Qt's xcb start-up has libxkbcommon-x11 copy the server's unterminated names
+            # with strndup of their exact length. The offscreen tests never reach that code.
+            if "ASAN_OPTIONS" in env:
+                env["ASAN_OPTIONS"] += ":strict_string_checks=0"
             fixture = scratch + "/A123.log"
             with open(fixture, "wb") as f:
                 f.write(a123_log())
