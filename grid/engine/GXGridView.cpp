@@ -24,16 +24,10 @@ constexpr UINT kIdEditRepeat = 0xE128;
 constexpr int kSharedBarsPolicy = 12;
 constexpr int kOwnBarsPolicy = 10;
 
-UINT FindReplaceMessage()
-{
-    static const UINT message = RegisterWindowMessage(FINDMSGSTRING);
-    return message;
-}
+// What the find and replace dialog sends its owner.
+const UINT s_nFindReplaceMsg = RegisterWindowMessage(FINDMSGSTRING);
 
 } // namespace
-
-// Read when a message reaches the map, so the registration runs after the platform started.
-static UINT s_nFindReplaceMsg = FindReplaceMessage();
 
 IMPLEMENT_DYNCREATE(CGXGridView, CGXView)
 

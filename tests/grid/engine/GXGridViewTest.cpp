@@ -149,6 +149,18 @@ TEST_F(GXGridView, EraseBackgroundErasesNothing)
     EXPECT_TRUE(dc.Log().empty());
 }
 
+TEST_F(GXGridView, CoreShowsTheViewWindowsScrollBar)
+{
+    CCountingGridView* view = NewInitializedView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetStyle() & WS_VSCROLL, 0u);
+    CGXGridCore* core = view;
+    core->ShowScrollBar(SB_VERT, TRUE);
+    EXPECT_NE(view->GetStyle() & WS_VSCROLL, 0u);
+    core->ShowScrollBar(SB_VERT, FALSE);
+    EXPECT_EQ(view->GetStyle() & WS_VSCROLL, 0u);
+}
+
 TEST_F(GXGridView, ViewsOfOneParameterObjectShareOnePrintDevice)
 {
     CCountingGridView* first = NewInitializedView();
