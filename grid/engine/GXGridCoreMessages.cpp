@@ -15,9 +15,6 @@ constexpr int kParentHorzBarId = 59904;
 
 } // namespace
 
-// TODO(grid engine issue, part 2): painting; the painting work replaces this.
-void CGXGridCore::OnGridDraw(CDC*) {}
-
 CScrollBar* CGXGridCore::GetScrollBarCtrl(int nBar) const
 {
     if (m_pGridWnd == nullptr || m_pGridWnd->GetSafeHwnd() == nullptr)
