@@ -106,6 +106,13 @@ public:
                                        BOOL bExact);
     virtual void Hide() {}
     virtual void Refresh();
+    // Painting: the cell's contents inside rect (row and column given, so drawing needs no
+    // binding), and the current cell's frame. The base draws neither.
+    virtual void Draw(CDC* /*pDC*/, CRect /*rect*/, ROWCOL /*nRow*/, ROWCOL /*nCol*/,
+                      const CGXStyle& /*style*/, const CGXStyle* /*pStandardStyle*/)
+    {
+    }
+    virtual void DrawCellFrame(CDC* /*pDC*/, const CRect& /*rect*/) {}
     virtual BOOL IsInit() const { return m_bInit; }
     // Clipboard: an active control copies and pastes its text; an inactive one bound to the
     // current cell hands the cell to the grid's copy and cut.
