@@ -108,6 +108,8 @@ public:
                                        BOOL bExact);
     virtual void Hide() {}
     virtual void Refresh();
+    // The current cell's frame; the base draws none.
+    virtual void DrawCellFrame(CDC* /*pDC*/, const CRect& /*rect*/) {}
     virtual BOOL IsInit() const { return m_bInit; }
     // Clipboard: an active control copies and pastes its text; an inactive one bound to the
     // current cell hands the cell to the grid's copy and cut.

@@ -56,23 +56,25 @@ struct CMenuData
     std::unique_ptr<QMenu> popup;        // popups only
 };
 
+// Never destroyed: the application object is global, and its document templates destroy their
+// menus after function-local statics are gone.
 std::map<HMENU, std::unique_ptr<CMenuData>>& Menus()
 {
-    static std::map<HMENU, std::unique_ptr<CMenuData>> menus;
-    return menus;
+    static auto* menus = new std::map<HMENU, std::unique_ptr<CMenuData>>;
+    return *menus;
 }
 
 // The menu bar widget of each window with a menu.
 std::map<HWND, QPointer<QMenuBar>>& Bars()
 {
-    static std::map<HWND, QPointer<QMenuBar>> bars;
-    return bars;
+    static auto* bars = new std::map<HWND, QPointer<QMenuBar>>;
+    return *bars;
 }
 
 std::map<HWND, HMENU>& WindowMenus()
 {
-    static std::map<HWND, HMENU> menus;
-    return menus;
+    static auto* menus = new std::map<HWND, HMENU>;
+    return *menus;
 }
 
 std::vector<std::span<const MenuResource>>& MenuTables()
@@ -876,6 +878,20 @@ int AfxMenuBarHeight(HWND hWnd)
     if (it == Bars().end() || it->second == nullptr)
         return 0;
     return it->second->sizeHint().height();
+}
+
+int AfxLayoutMenuBar(HWND hWnd)
+{
+    const auto it = Bars().find(hWnd);
+    if (it == Bars().end() || it->second == nullptr)
+        return 0;
+    QMenuBar* bar = it->second;
+    RECT client{};
+    ::GetClientRect(hWnd, &client);
+    const int height = bar->sizeHint().height();
+    if (bar->width() != client.right || bar->height() != height)
+        bar->resize(client.right, height);
+    return height;
 }
 
 AfxTrackPopupHook AfxSetTrackPopupHook(AfxTrackPopupHook hook)

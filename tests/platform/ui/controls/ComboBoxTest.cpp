@@ -123,6 +123,21 @@ TEST_F(ComboBox, WindowKeepsFieldHeightAndListGetsTheRest)
     EXPECT_EQ(dropped.Height(), 150);
 }
 
+// A template's WS_VSCROLL on a combo box is meant for its list: the field shows no scroll bar
+// of its own, which would stand beside it with two arrow buttons.
+TEST_F(ComboBox, ScrollBarStylesGoToTheListNotTheField)
+{
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | CBS_DROPDOWNLIST,
+                             CRect(10, 40, 110, 240), &m_parent, kIdCombo + 1));
+    EXPECT_EQ(combo.GetStyle() & (WS_VSCROLL | WS_HSCROLL), 0u);
+    CRect window;
+    CRect client;
+    combo.GetWindowRect(&window);
+    combo.GetClientRect(&client);
+    EXPECT_EQ(client.Size(), window.Size());
+}
+
 struct FindCase
 {
     const char* name;

@@ -269,6 +269,26 @@ TEST_F(FrameWnd, PopupHighlightAndCloseReachTheMessagePane)
     EXPECT_EQ(status.GetPaneText(0), "Ready");
 }
 
+// The bar is laid out when the menu is set; a frame maximised later still has it across.
+TEST_F(FrameWnd, MenuBarSpansTheClientAreaAfterResizing)
+{
+    const HMENU bar = ::CreateMenu();
+    ::AppendMenu(bar, MF_STRING, kIdPrompt, "&Logger");
+    ASSERT_TRUE(::SetMenu(m_frame->m_hWnd, bar));
+    m_frame->ShowWindow(SW_SHOW);
+    AfxPumpPendingMessages();
+    for (const int show : {SW_MAXIMIZE, SW_RESTORE}) {
+        SCOPED_TRACE(show);
+        m_frame->ShowWindow(show);
+        AfxPumpPendingMessages();
+        CRect client;
+        m_frame->GetClientRect(&client);
+        const QMenuBar* menuBar = WidgetFromHandle(m_frame->m_hWnd)->findChild<QMenuBar*>();
+        ASSERT_NE(menuBar, nullptr);
+        EXPECT_EQ(menuBar->width(), client.Width());
+    }
+}
+
 TEST_F(FrameWnd, ChildWithoutOwnerIsOwnedByItsParent)
 {
     CWnd child;
