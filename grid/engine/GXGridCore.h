@@ -67,6 +67,7 @@ class CObject;
 class CPrintInfo;
 class CToolTipCtrl;
 class CView;
+class CScrollBar;
 class CWnd;
 
 // The grid engine. Not a window: a second base of a host that is one (a view or a child
@@ -512,8 +513,9 @@ public:
     // vertical, 2 horizontal) across the displayed cells, and drawing it.
     CRect CalcLinesRect(CRect& rect, int nDirection, ROWCOL nIndex);
     void DrawLinesInRange(CDC* pDC, int nDirection, ROWCOL nIndex, UINT flags);
-    // The passes of a block: the background runs of row i, its horizontal lines and the
-    // vertical lines of column j.
+    // The passes over row i (column j) of a drawing pass: equal neighbouring interiors filled
+    // as one rectangle (cells left alone keep 0x0020 and fill their own), and the borders and
+    // grid lines of the row (column), equal neighbours joined into one band.
     void DrawRowBackgrounds(DrawStruct& ds, int i);
     void DrawRowLines(DrawStruct& ds, int i);
     void DrawColumnLines(DrawStruct& ds, int j);
@@ -521,10 +523,16 @@ public:
     // be made.
     CBrush* LookupBrush(const CGXBrush& brush);
     CPen* LookupPen(const CGXPen& pen);
+    // The DC to measure and draw with: the innermost paint's while one runs, else a client DC
+    // of the grid window kept until ReleaseGridDC, with the standard font at the zoom selected
+    // (NULL without a window).
+    CDC* GetGridDC();
+    // Deletes the kept client DC, unless a paint or a long operation still uses it.
+    void ReleaseGridDC();
     // Paints in progress (DrawCellRange may nest); the GDI caches stay while it is above 0.
     int m_nDrawNesting = 0;
-    // Set while a cell whose interior differs from its row's background run draws: its
-    // control fills its own background.
+    // Set by a paint while it draws a cell that fills its own background (0x0020): the row
+    // pass did not fill it, so the control's DrawBackground does.
     BOOL m_bDrawCellBackground = FALSE;
     // Makes the next inversion include the current cell.
     BOOL m_bInvertCurrentCellOnce = FALSE;
@@ -766,6 +774,51 @@ public:
     virtual BOOL OnGridWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual BOOL OnGridCharHook(UINT nChar, UINT nRepCnt, UINT flags);
     virtual void OnGridTimer(UINT_PTR nIDEvent);
+    // The messages the view and window hosts hand the core before their own handling. A
+    // BOOL answer TRUE (a brush or cursor, for those) means handled: the host then skips its
+    // default. TODO(grid engine issue, part 3): activation, sizing, scroll-bar messages, the
+    // mouse, the keyboard, control routing and the tab-window protocol; until then each
+    // declines, so the host's default handling runs.
+    virtual BOOL OnActivateGrid(BOOL bActivate);
+    virtual BOOL OnGridSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    virtual BOOL OnGridVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    virtual BOOL OnGridHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    virtual BOOL OnGridSize(UINT nType, int cx, int cy);
+    virtual BOOL OnGridShowWindow(BOOL bShow, UINT nStatus);
+    virtual BOOL OnGridMouseMove(UINT nFlags, CPoint point);
+    virtual BOOL OnGridLButtonDblClk(UINT nFlags, CPoint point);
+    virtual BOOL OnGridLButtonDown(UINT nFlags, CPoint point);
+    virtual BOOL OnGridLButtonUp(UINT nFlags, CPoint point);
+    virtual BOOL OnGridMButtonDblClk(UINT nFlags, CPoint point);
+    virtual BOOL OnGridMButtonDown(UINT nFlags, CPoint point);
+    virtual BOOL OnGridMButtonUp(UINT nFlags, CPoint point);
+    virtual BOOL OnGridRButtonDblClk(UINT nFlags, CPoint point);
+    virtual BOOL OnGridRButtonDown(UINT nFlags, CPoint point);
+    virtual BOOL OnGridRButtonUp(UINT nFlags, CPoint point);
+    virtual HBRUSH OnGridCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    // 0 lets the host run its own destroy handling.
+    virtual int OnGridDestroy();
+    virtual void OnGridCancelMode();
+    // TRUE with the answer in nResult, else the host's default answers.
+    virtual BOOL OnGridMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message,
+                                     int& nResult);
+    virtual BOOL OnGridCommand(WPARAM wParam, LPARAM lParam);
+    virtual void OnGridSettingChange(LPCTSTR lpszSection);
+    virtual void OnGridSysColorChange();
+    // NULL when the grid window has its own bar of that direction; else the bar a registered
+    // grid parent (the tab window) lends it, else NULL.
+    virtual CScrollBar* GetScrollBarCtrl(int nBar) const;
+    virtual void OnGridKillFocus(CWnd* pNewWnd);
+    virtual void OnGridSetFocus(CWnd* pOldWnd);
+    virtual BOOL OnGridPreTranslateMessage(MSG* pMsg);
+    virtual BOOL ProcessKeyMessage(CWnd* pWnd, UINT message, UINT nChar, UINT nRepCnt,
+                                   UINT flags);
+    // The tab window's messages: may the sheet be activated; it was; may it be left (FALSE
+    // refuses); a navigation code and its value.
+    virtual BOOL OnTabWndCanActivate();
+    virtual void OnTabWndActivate(BOOL bActivate);
+    virtual BOOL OnTabWndCanDeactivate(BOOL bFlag);
+    virtual void OnTabWndNotify(WPARAM nCode, LPARAM lValue);
 
     // Non-virtual operations.
     BOOL CopyTextToClipboard(const CGXRangeList& selList);
@@ -929,6 +982,14 @@ public:
     int m_nTooltipEnabled = 0;
     int m_nDefaultStoredValueMode;
     BOOL m_bLockLongOperation = FALSE;
+    // Host state: the grid is the active one; set by the view host while it passes
+    // WM_KILLFOCUS (a view loses its activation only through view activation); the paint
+    // lock of the tab window's message; the client size at the last size change less the
+    // scroll bars (0 x 0: none, the next size change repaints everything).
+    BOOL m_bActiveFrame = FALSE;
+    BOOL m_bLockKillFocus = FALSE;
+    WPARAM m_nLockPaint = 0;
+    CSize m_sizeLastClient{0, 0};
     // The class of the data object the first initial update makes (NULL: CGXData).
     CRuntimeClass* m_pDataRuntimeClass = nullptr;
 
@@ -995,6 +1056,10 @@ private:
     void FreeComposedStyles();
     void FreeFontCache();
     void FreeBrushAndPenCaches();
+    void DeleteGridDC();
+    CDC* m_pGridDC = nullptr;             // GetGridDC's client DC (owned)
+    HGDIOBJ m_hOldGridFont = nullptr;     // the font the standard font replaced in it
+    BOOL m_bGridDCFontSelected = FALSE;
     // An undo command is recorded for this command type (not for a roll-back).
     BOOL RecordsUndo(int ctCmd) const;
     static CObject* TrailingDataUndoInfo(CObArray* pCellsArray, ROWCOL nCount, ROWCOL nCells);

@@ -446,11 +446,10 @@ LRESULT ComboLBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_NCCREATE) {
-        // Scroll bar styles name the list's scroll bars (it always has its vertical one);
-        // left on the box they put a scroll bar beside its field.
-        const auto style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
-        if (style & (WS_VSCROLL | WS_HSCROLL))
-            SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(style & ~(WS_VSCROLL | WS_HSCROLL)));
+        // Scroll bars asked for in the style are the list's (it always has its vertical one);
+        // on the field they would take room beside it. Dropped before the frame is measured.
+        SetWindowLong(hwnd, GWL_STYLE,
+                      static_cast<LONG>(StyleOf(hwnd) & ~(WS_VSCROLL | WS_HSCROLL)));
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
     if (msg == WM_CREATE) {
