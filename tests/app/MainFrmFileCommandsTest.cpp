@@ -499,6 +499,10 @@ const ExportCase kExportCases[] = {
     // Opens: 0 loads a.log, 1 creates a.csv.
     {"TargetCannotBeCreated", {{"a.log", Kind::single}}, {}, {}, 1,
      {"Error: Could not open file: @a.csv", "No data was exported"}, {}},
+    // Opens: 0 loads a.log, 1 creates a.csv, 2 loads b.log, 3 creates b.csv. The failed one
+    // is not counted, nor named as the most recent.
+    {"FirstTargetCannotBeCreated", {{"a.log", Kind::single}, {"b.log", Kind::single}}, {}, {}, 1,
+     {"Error: Could not open file: @a.csv", "Exported one data file\r\n\n@b.csv"}, {"b.csv"}},
 };
 
 class Export : public FileCommands, public testing::WithParamInterface<ExportCase> {};
