@@ -21,6 +21,8 @@ class CDC;
 class CFont;
 class CPen;
 class CGXAbstractCommandFactory;
+class CGXAbstractDrawSpannedCellsImp;
+class CGXAbstractGridOldDrawingImp;
 class CGXFormulaSheet;
 class CGXAbstractGridClearCellsImp;
 class CGXAbstractGridCoveredCellsImp;
@@ -484,8 +486,11 @@ public:
     // properties' header and footer.
     virtual void SubtractPrintMargins(CDC* pDC, CPrintInfo* pInfo);
     virtual void PrintHeaderAndFooter(CDC* pDC, CPrintInfo* pInfo);
-    virtual void DrawSpannedCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
-                                  ROWCOL nLastCol);
+    // Lets the spanned-cell drawing feature settle the spans of a block before it is painted,
+    // in the panes of the given scroll position and frozen counts; TRUE when a span changed.
+    virtual BOOL DrawSpannedCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
+                                  ROWCOL nLastCol, ROWCOL nTopRow, ROWCOL nLeftCol,
+                                  ROWCOL nFrozenRows, ROWCOL nFrozenCols);
     virtual void RedrawCellRange(ROWCOL nTopRow, ROWCOL nLeftCol, ROWCOL nBottomRow,
                                  ROWCOL nRightCol, UINT flags = 1, BOOL bCreateHint = FALSE);
     virtual void Redraw(UINT flags = 1, BOOL bCreateHint = FALSE);
@@ -860,6 +865,8 @@ public:
     void CalcDrawPositions(DrawStruct& ds);
     // The spanned cells of the pass's block.
     void DrawSpannedCellsOfStruct(DrawStruct& ds);
+    // Hands a prepared block to the compatibility-drawing feature; TRUE when it painted it.
+    BOOL OldDrawingImpDraw(DrawStruct& ds);
     void FreeDrawStruct(DrawStruct& ds);
     CDrawStack m_drawStack;
 
@@ -934,9 +941,9 @@ public:
     void* m_pReservedImp = nullptr;
     CGXAbstractGridPrintImp* m_pPrintImp = nullptr;
     CGXAbstractGridSortImp* m_pSortImp = nullptr;
-    void* m_pOldDrawingImp = nullptr;
+    CGXAbstractGridOldDrawingImp* m_pOldDrawingImp = nullptr;
     CGXAbstractGridCoveredCellsImp* m_pCoveredCellsImp = nullptr;
-    void* m_pDrawSpannedCellsImp = nullptr;
+    CGXAbstractDrawSpannedCellsImp* m_pDrawSpannedCellsImp = nullptr;
     CGXAbstractGridFloatCellsImp* m_pFloatCellsImp = nullptr;
     CGXAbstractGridMergeCellsImp* m_pMergeCellsImp = nullptr;
     CGXAbstractCommandFactory* m_pUndoImp = nullptr;

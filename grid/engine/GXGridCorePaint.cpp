@@ -1,5 +1,6 @@
 #include "grid/engine/GXGridCore.h"
 
+#include "grid/engine/GXAbstractDrawSpannedCellsImp.h"
 #include "grid/engine/GXColorEncoding.h"
 #include "grid/engine/GXControl.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
@@ -375,6 +376,10 @@ void CGXGridCore::DrawCellRange(ROWCOL nFromRowIndex, ROWCOL nFromColIndex, ROWC
             PrepareDrawCell(ds, i, j);
     }
 
+    // The compatibility-drawing feature may paint the prepared block its own way.
+    if (OldDrawingImpDraw(ds))
+        return;
+
     BOOL frameDrawn = FALSE;
     for (int i = 0; i < n; ++i) {
         const size_t ii = static_cast<size_t>(i);
@@ -416,7 +421,9 @@ void CGXGridCore::PrepareDrawCell(DrawStruct& ds, int i, int j)
 {
     WORD& flags = ds.Flags(i, j);
     if (flags & 0x0040)
-        return;    // a span drew it
+        return;    // a span took it over
+    if (m_pDrawSpannedCellsImp != nullptr && m_pDrawSpannedCellsImp->PrepareSpan(this, ds, i, j))
+        return;
     const size_t ii = static_cast<size_t>(i);
     const size_t jj = static_cast<size_t>(j);
     const ROWCOL row = ds.anRows[ii];
@@ -462,6 +469,10 @@ void CGXGridCore::PrepareDrawCell(DrawStruct& ds, int i, int j)
 
 void CGXGridCore::DrawPreparedCell(DrawStruct& ds, int i, int j)
 {
+    // A span is drawn whole by its feature, not cell by cell.
+    if ((ds.Flags(i, j) & 0x0040) && m_pDrawSpannedCellsImp != nullptr &&
+        m_pDrawSpannedCellsImp->DrawSpan(this, ds, i, j))
+        return;
     const size_t ii = static_cast<size_t>(i);
     const size_t jj = static_cast<size_t>(j);
     const CGXStyle* style = ds.apStyles[ii * static_cast<size_t>(ds.nCols) + jj];
