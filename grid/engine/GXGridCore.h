@@ -549,6 +549,12 @@ public:
     // row (left column) changed or a Redraw.
     ROWCOL GetLastVisibleRow();
     ROWCOL GetLastVisibleCol();
+    // The display positions of the cell under the point, each -1 (as ROWCOL) when the point
+    // lies outside the rows (columns); TRUE when both were found, pRect then receives the cell.
+    BOOL GetCellAtPoint(CPoint point, ROWCOL& nRowIndex, ROWCOL& nColIndex,
+                        CRect* pRect = nullptr);
+    // The same with -1 replaced by the position of the last row (column).
+    void GetCellAtPointClamped(CPoint point, ROWCOL& nRowIndex, ROWCOL& nColIndex);
     // The rectangle of the cell at display positions (row, column), counted from the grid
     // rectangle's top-left corner. The first sums from position 0; the second goes on from
     // the positions it reached last unless asked for one before them. Both stop adding past

@@ -214,6 +214,29 @@ void CGXGridCore::PaintThroughBitmap(CDC* pDC)
     memDC.SelectObject(oldBitmap);
 }
 
+BOOL CGXGridCore::GetCellAtPoint(CPoint point, ROWCOL& nRowIndex, ROWCOL& nColIndex,
+                                 CRect* pRect)
+{
+    nRowIndex = GetRowIndexAtY(point);
+    nColIndex = GetColIndexAtX(point);
+    if (nRowIndex == kNoIndex || nColIndex == kNoIndex)
+        return FALSE;
+    if (pRect != nullptr)
+        *pRect = CalcCellRectFromIndex(nRowIndex, nColIndex);
+    return TRUE;
+}
+
+void CGXGridCore::GetCellAtPointClamped(CPoint point, ROWCOL& nRowIndex, ROWCOL& nColIndex)
+{
+    GetCellAtPoint(point, nRowIndex, nColIndex);
+    const ROWCOL lastRowIndex = GetIndexFromRow(GetRowCount());
+    const ROWCOL lastColIndex = GetIndexFromCol(GetColCount());
+    if (nRowIndex == kNoIndex || nRowIndex > lastRowIndex)
+        nRowIndex = lastRowIndex;
+    if (nColIndex == kNoIndex || nColIndex > lastColIndex)
+        nColIndex = lastColIndex;
+}
+
 void CGXGridCore::PaintClippedCells(CDC* pDC, BOOL bDirectFrame)
 {
     const CGXStyle* standard = GetStandardStyle();
@@ -242,19 +265,9 @@ void CGXGridCore::PaintClippedCells(CDC* pDC, BOOL bDirectFrame)
         pDC->IntersectClipRect(&grid);
 
         // The cells under the clip's corners; past the last row or column, the last one.
-        const ROWCOL lastRowIndex = GetIndexFromRow(GetRowCount());
-        const ROWCOL lastColIndex = GetIndexFromCol(GetColCount());
-        auto clampRow = [&](ROWCOL index) {
-            return index == kNoIndex || index > lastRowIndex ? lastRowIndex : index;
-        };
-        auto clampCol = [&](ROWCOL index) {
-            return index == kNoIndex || index > lastColIndex ? lastColIndex : index;
-        };
-        const ROWCOL r0 = clampRow(GetRowIndexAtY(clip.TopLeft()));
-        const ROWCOL c0 = clampCol(GetColIndexAtX(clip.TopLeft()));
-        const CPoint last(clip.right - 1, clip.bottom - 1);
-        const ROWCOL r1 = clampRow(GetRowIndexAtY(last));
-        const ROWCOL c1 = clampCol(GetColIndexAtX(last));
+        ROWCOL r0 = 0, c0 = 0, r1 = 0, c1 = 0;
+        GetCellAtPointClamped(clip.TopLeft(), r0, c0);
+        GetCellAtPointClamped(CPoint(clip.right - 1, clip.bottom - 1), r1, c1);
 
         if (m_bDrawUpdatedCellsOnly)
             DrawSelectionFrame(pDC, TRUE, nullptr);
