@@ -1167,8 +1167,8 @@ CFont* CGXGridCore::GetZoomedFont(CDC* pDC, const CGXFont& font)
     const DWORD key[2] = {font.GetDescWord(0) & ~DWORD{1}, font.GetDescWord(1)};
     // The cells of a column mostly share one font: the last answer is tried first.
     CFont* cached = nullptr;
-    if (m_pLastFont != nullptr && m_pLastFont->GetSafeHandle() != nullptr &&
-        key[0] == m_lastFontKey[0] && key[1] == m_lastFontKey[1] && zoom == m_nLastFontZoom) {
+    if (m_pLastFont != nullptr && key[0] == m_lastFontKey[0] && key[1] == m_lastFontKey[1] &&
+        zoom == m_nLastFontZoom) {
         cached = m_pLastFont;
     } else {
         if (zoom != 100 && font.GetIncludeSize()) {
