@@ -43,7 +43,7 @@ namespace {
 
 // Writes value with at least minDigits digits (zeros in front), as printf's "%0Nd" does for a
 // value that is not negative; returns the end.
-char* PutUnsigned(char* out, unsigned long long value, int minDigits)
+char* PutUnsigned(char* out, unsigned value, int minDigits)
 {
     char digits[24];
     int n = 0;
@@ -105,16 +105,16 @@ const char* FormatCell(const TableRow& row, int column, char* buffer)
         break;
     }
     case 3:
-        if (row.durationSeconds < 0) {
+        if (row.durationSeconds < 0 || row.durationSeconds / 3600 > 0xFFFFFFFFLL) {
             std::snprintf(buffer, 64, "%lld:%02lld:%02lld", row.durationSeconds / 3600,
                           row.durationSeconds / 60 % 60, row.durationSeconds % 60);
             return buffer;
         }
-        out = PutUnsigned(out, static_cast<unsigned long long>(row.durationSeconds / 3600), 1);
+        out = PutUnsigned(out, static_cast<unsigned>(row.durationSeconds / 3600), 1);
         *out++ = ':';
-        out = PutUnsigned(out, static_cast<unsigned long long>(row.durationSeconds / 60 % 60), 2);
+        out = PutUnsigned(out, static_cast<unsigned>(row.durationSeconds / 60 % 60), 2);
         *out++ = ':';
-        out = PutUnsigned(out, static_cast<unsigned long long>(row.durationSeconds % 60), 2);
+        out = PutUnsigned(out, static_cast<unsigned>(row.durationSeconds % 60), 2);
         break;
     case 4:
         out = PutFixed(out, end, static_cast<double>(row.durationSeconds) / 60.0, 2);
