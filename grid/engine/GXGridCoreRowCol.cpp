@@ -1189,11 +1189,17 @@ CFont* CGXGridCore::GetZoomedFont(CDC* pDC, const CGXFont& font)
 
 CFont* CGXGridCore::GetFontForStyle(CDC* pDC, const CGXStyle& style, const CGXStyle* pOldStyle)
 {
-    if (pOldStyle != nullptr &&
-        (!style.GetIncludeFont() ||
-         (pOldStyle->GetIncludeFont() && style.GetFont() == pOldStyle->GetFont())))
-        return nullptr;
-    return GetZoomedFont(pDC, style.GetFont());
+    // The styles' own fonts, not copies: a copy takes and drops a reference in the font table.
+    const CGXFont* font = style.GetFontPtr();
+    if (pOldStyle != nullptr) {
+        const CGXFont* old = pOldStyle->GetFontPtr();
+        if (!style.GetIncludeFont() ||
+            (pOldStyle->GetIncludeFont() &&
+             (font != nullptr && old != nullptr ? *font == *old
+                                                : style.GetFont() == pOldStyle->GetFont())))
+            return nullptr;
+    }
+    return GetZoomedFont(pDC, font != nullptr ? *font : CGXFont());
 }
 
 CFont* CGXGridCore::LoadFont(CDC* pDC, const CGXStyle& style, const CGXStyle* pStandardStyle)
