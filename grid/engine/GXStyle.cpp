@@ -36,11 +36,15 @@ DWORD SwapFloodFloat(DWORD mask)
     return (mask & ~kFloodFloat) | (flood << 22) | (floatCell << 21);
 }
 
-CGXBrush ZeroedInterior()
+const CGXBrush& ZeroedInterior()
 {
-    CGXBrush brush;
-    brush.SetPattern(0).SetStyle(BS_SOLID);
-    return brush;
+    // Every freed style takes it: made once.
+    static const CGXBrush zeroed = [] {
+        CGXBrush brush;
+        brush.SetPattern(0).SetStyle(BS_SOLID);
+        return brush;
+    }();
+    return zeroed;
 }
 
 }    // namespace
