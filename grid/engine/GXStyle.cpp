@@ -10,7 +10,6 @@
 #include "grid/engine/GXUserAttributeMap.h"
 #include "platform/core/LocaleInfo.h"
 
-#include <bit>
 #include <set>
 
 IMPLEMENT_SERIAL(CGXStyle, CObject, 0)
@@ -46,6 +45,60 @@ const CGXBrush& ZeroedInterior()
     }();
     return zeroed;
 }
+
+// The attribute-word bits each include bit governs (the value's bits are its type).
+struct CAttrBits
+{
+    DWORD byInclude[32];
+};
+
+constexpr CAttrBits MakeAttrBits()
+{
+    using S = CGXStyle;
+    CAttrBits a{};
+    a.byInclude[S::ibHorizontalAlignment] = DWORD{3} << 14;
+    a.byInclude[S::ibVerticalAlignment] = DWORD{3} << 16;
+    a.byInclude[S::ibReadOnly] = DWORD{1} << 2;
+    a.byInclude[S::ibTextColor] = DWORD{3} << 18;
+    a.byInclude[S::ibWrapText] = DWORD{1} << 4;
+    a.byInclude[S::ibAllowEnter] = DWORD{1} << 5;
+    a.byInclude[S::ibValue] = DWORD{7} << 20;
+    a.byInclude[S::ibVerticalScrollbar] = DWORD{1} << 3;
+    a.byInclude[S::ibEnabled] = DWORD{1} << 6;
+    a.byInclude[S::ibTriState] = DWORD{1} << 7;
+    a.byInclude[S::ibDraw3dFrame] = DWORD{3} << 0;
+    a.byInclude[S::ibAutoSize] = DWORD{1} << 8;
+    a.byInclude[S::ibFloodCell] = DWORD{1} << 9;
+    a.byInclude[S::ibFloatCell] = DWORD{1} << 10;
+    a.byInclude[S::ibMergeCell] = DWORD{7} << 11;
+    return a;
+}
+
+constexpr CAttrBits kAttrBits = MakeAttrBits();
+
+// The attribute-word bits of any include mask, a byte of the mask at a time.
+struct CAttrBitTables
+{
+    DWORD byByte[4][256];
+};
+
+constexpr CAttrBitTables MakeAttrBitTables()
+{
+    CAttrBitTables tables{};
+    for (int byte = 0; byte < 4; ++byte) {
+        for (int value = 0; value < 256; ++value) {
+            DWORD bits = 0;
+            for (int bit = 0; bit < 8; ++bit) {
+                if ((value >> bit) & 1)
+                    bits |= kAttrBits.byInclude[byte * 8 + bit];
+            }
+            tables.byByte[byte][value] = bits;
+        }
+    }
+    return tables;
+}
+
+constexpr CAttrBitTables kAttrBitTables = MakeAttrBitTables();
 
 }    // namespace
 
@@ -257,25 +310,13 @@ void CGXStyle::CombineAttributes(const CGXStyle& other, bool override)
         (DWORD{1} << ibDraw3dFrame) | (DWORD{1} << ibAutoSize) | (DWORD{1} << ibItemData) |
         (DWORD{1} << ibFloodCell) | (DWORD{1} << ibFloatCell) | (DWORD{1} << ibMergeCell) |
         (DWORD{1} << ibFormat) | (DWORD{1} << ibPlaces);
-    // The attribute-word bits each include bit governs (the value's bits are its type).
-    static constexpr DWORD kAttrBits[32] = {
-        /* ibHorizontalAlignment */ DWORD{3} << 14, /* ibVerticalAlignment */ DWORD{3} << 16,
-        /* ibReadOnly */ DWORD{1} << 2, /* ibControl */ 0, /* ibInterior */ 0,
-        /* ibTextColor */ DWORD{3} << 18, /* ibWrapText */ DWORD{1} << 4,
-        /* ibAllowEnter */ DWORD{1} << 5, /* ibBorders */ 0, /* ibFont */ 0,
-        /* ibValue */ DWORD{7} << 20, /* ibChoicesList */ 0,
-        /* ibVerticalScrollbar */ DWORD{1} << 3, /* ibMaxLength */ 0, /* ibBaseStyle */ 0,
-        /* ibEnabled */ DWORD{1} << 6, /* ibTriState */ DWORD{1} << 7,
-        /* ibDraw3dFrame */ DWORD{3} << 0, /* ibUserAttributes */ 0,
-        /* ibAutoSize */ DWORD{1} << 8, /* ibItemData */ 0, /* ibFloodCell */ DWORD{1} << 9,
-        /* ibFloatCell */ DWORD{1} << 10, /* ibMergeCell */ DWORD{7} << 11,
-    };
     const DWORD take =
         other.m_nIncludeMask & kScalarBits & (override ? ~DWORD{0} : ~m_nIncludeMask);
     if (take != 0) {
-        DWORD attr = 0;
-        for (DWORD rest = take; rest != 0; rest &= rest - 1)
-            attr |= kAttrBits[std::countr_zero(rest)];
+        const DWORD attr = kAttrBitTables.byByte[0][take & 0xFF] |
+                           kAttrBitTables.byByte[1][(take >> 8) & 0xFF] |
+                           kAttrBitTables.byByte[2][(take >> 16) & 0xFF] |
+                           kAttrBitTables.byByte[3][take >> 24];
         m_dwAttr = (m_dwAttr & ~attr) | (other.m_dwAttr & attr);
         DWORD textColor = 0;
         if (take & (DWORD{1} << ibTextColor))
