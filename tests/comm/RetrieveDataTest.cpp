@@ -5,6 +5,7 @@
 #include "comm/USBComm.h"
 #include "comm/USBHid.h"
 #include "comm/UsbTransferEngine.h"
+#include "tests/comm/CableRig.h"
 #include "tests/comm/FakeLoggerCable.h"
 #include "tests/support/DriverCableSimulator.h"
 #include "tests/support/FakeCableHost.h"
@@ -403,88 +404,6 @@ TEST(UsbRetrievalFailure, FirmwareCheckAndMemoryReadFailures)
         EXPECT_EQ(status.m_pRecords, nullptr);
     }
 }
-
-// The rig's logger behind a real cable object: the device manager finds the simulated HID
-// cable or the driver cable in slot 0. Virtual time moves in 10 ms steps whenever the
-// command's worker (and the HID reader) wait and no transfer worker is still answering.
-class CCableRig
-{
-public:
-    CCableRig(CLoggerTestRig& rig, bool hid) : m_rig(rig)
-    {
-        m_rig.clock.SetAutoAdvance(false);
-        m_hid->SetModel(&rig.logger);
-        m_hid->SetReply(0x43, {1});
-        m_driver->SetModel(&rig.logger);
-        if (hid)
-            m_driver->Unplug();
-        else
-            m_hid->Unplug();
-        m_usb = std::make_unique<CUSBComm>(m_driver, m_hid, SimulatedCableIds(), &m_host);
-        CString found;
-        int state = 0;
-        auto search = std::async(std::launch::async, [&] {
-            return m_usb->FindMyUSBDevices(0x101, "VTOUusb", found, &state, 1, 0, 0, 0);
-        });
-        while (search.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-            Step();
-        m_found = search.get() == 1;
-        m_previous = SetUsbDeviceManager(m_usb.get());
-    }
-
-    ~CCableRig()
-    {
-        while (m_usb->GetHid()->IsReaderRunning())
-            Step();
-        SetUsbDeviceManager(m_previous);
-        m_rig.clock.SetAutoAdvance(true);
-    }
-
-    bool Found() const { return m_found; }
-    CHidCableSimulator& Hid() { return *m_hid; }
-    CDriverCableSimulator& Driver() { return *m_driver; }
-
-    // Dispatches messages and moves time until the command's end or error came, then joins
-    // the worker.
-    void RunToEnd(CLoggerInterface& iface, int command)
-    {
-        const auto ends = [&] {
-            std::size_t n = 0;
-            for (const CPosted& p : m_rig.Posted())
-                n += (p.message == UM_CMD_END || p.message == UM_CMD_ERR) &&
-                     p.wParam == static_cast<WPARAM>(command);
-            return n;
-        };
-        const std::size_t before = ends();
-        while (ends() == before) {
-            m_rig.PumpPending();
-            Step();
-        }
-        iface.CancelCommand();
-        m_rig.PumpPending();
-    }
-
-private:
-    void Step()
-    {
-        if (!m_rig.clock.WaitForBlocked(m_usb != nullptr && m_usb->GetHid()->IsReaderRunning()
-                                            ? 2
-                                            : 1,
-                                        std::chrono::milliseconds(5)))
-            return;
-        CUsbTransferEngine::WaitForNoRunningWorkers(std::chrono::seconds(2));
-        m_rig.clock.Advance(10);
-    }
-
-    CLoggerTestRig& m_rig;
-    CFakeCableHost m_host;
-    std::shared_ptr<CHidCableSimulator> m_hid = std::make_shared<CHidCableSimulator>(0x1234);
-    std::shared_ptr<CDriverCableSimulator> m_driver =
-        std::make_shared<CDriverCableSimulator>(0x1234, 0x0100, 0);
-    std::unique_ptr<CUSBComm> m_usb;
-    IUsbDeviceManager* m_previous = nullptr;
-    bool m_found = false;
-};
 
 struct CableRetrievalCase
 {
