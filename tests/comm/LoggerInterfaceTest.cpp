@@ -2,6 +2,7 @@
 
 #include "comm/DevicePort.h"
 #include "comm/LoggerMessages.h"
+#include "comm/UsbTransferEngine.h"
 #include "tests/comm/CableRig.h"
 #include "tests/comm/FakeLoggerCable.h"
 #include "tests/comm/LoggerTestRig.h"
@@ -225,6 +226,7 @@ struct UsbCommandCase
     std::vector<CPosted> posted;
     std::vector<int> boxes;
     std::vector<Bytes> logger;             // each compared over its own length
+    int capacity = 8000;                   // the logger's maximum record count
 };
 
 void Fine(CCableRig&, CLoggerTestRig&) {}
@@ -373,6 +375,11 @@ const UsbCommandCase kUsbCommandCases[] = {
     {"ClockStatusFailsD", false, 6, DriverSilent, {Start(6), Err(6)}, {kBox1293},
      {kStatus, kStatus}},
     {"ClockStatusFailsH", true, 6, HidSilent, {Start(6), Err(6)}, {kUnlisted, kBox1293}, {}},
+    // The clock set checks the maximum record count of the block it read; a plain status
+    // read does not.
+    {"ClockMaximum8192D", false, 6, Fine, {Start(6), Err(6)}, {kUnlisted}, {kStatus}, 8192},
+    {"ClockMaximum8192H", true, 6, Fine, {Start(6), Err(6)}, {kUnlisted}, {kStatus}, 8192},
+    {"StatusMaximum8192D", false, 2, Fine, {Start(2), End(2)}, {}, {kStatus}, 8192},
     {"ClockWriteNotEchoedH", true, 6,
      [](CCableRig& c, CLoggerTestRig&) { c.Hid().GetFaults().wrongEcho[4] = 0x55; },
      {Start(6), Err(6)}, {kUnlisted}, {kStatus, kClockWrite}},
@@ -397,7 +404,7 @@ class UsbLoggerCommands : public testing::TestWithParam<UsbCommandCase> {};
 TEST_P(UsbLoggerCommands, PostsBoxesAndWhatTheLoggerTook)
 {
     const UsbCommandCase& c = GetParam();
-    CLoggerTestRig rig;
+    CLoggerTestRig rig(c.capacity);
     for (int i = 0; i < 5; ++i)
         rig.logger.AddRecord(CLoggerSimulator::kEpoch + 3600 * (i + 1), i % 2 == 0);
     rig.logger.FreezeClock(true);
@@ -419,6 +426,7 @@ TEST_P(UsbLoggerCommands, PostsBoxesAndWhatTheLoggerTook)
     EXPECT_EQ(took, c.logger);
     delete[] status.m_pRecords;
     cable.Driver().ReleaseHeld();
+    EXPECT_TRUE(CUsbTransferEngine::WaitForNoRunningWorkers(std::chrono::seconds(10)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, UsbLoggerCommands, testing::ValuesIn(kUsbCommandCases),
