@@ -55,6 +55,7 @@ CGXGridCore::~CGXGridCore()
     m_pDefaultControl = m_pLastControl = m_pCurrentCellControl = nullptr;
 
     FreeComposedStyles();
+    DeleteGridDC();
     FreeFontCache();
     FreeBrushAndPenCaches();
     if (m_bOwnParam)
@@ -552,7 +553,6 @@ void CGXGridCore::GetScrollRange(int, LPINT lpMinPos, LPINT lpMaxPos)
     *lpMaxPos = 0;
 }
 
-// TODO(grid engine issue, part 2): painting. Invalidation is built; nothing is drawn yet.
 void CGXGridCore::RedrawCellRange(ROWCOL nTopRow, ROWCOL nLeftCol, ROWCOL nBottomRow,
                                   ROWCOL nRightCol, UINT flags, BOOL bCreateHint)
 {
@@ -704,6 +704,6 @@ void CGXGridCore::FreeDrawStruct(DrawStruct& ds)
     ds.Free();
 }
 
-// TODO(grid engine issue, part 2): inversion and the spanned-cell drawing feature.
-void CGXGridCore::DrawInvertCell(CDC*, ROWCOL, ROWCOL, CRect) {}
+// The spanned-cell drawing feature comes with the grid features; without it spans are drawn
+// cell by cell.
 void CGXGridCore::DrawSpannedCells(ROWCOL, ROWCOL, ROWCOL, ROWCOL) {}
