@@ -55,6 +55,7 @@ CGXGridCore::~CGXGridCore()
     m_pDefaultControl = m_pLastControl = m_pCurrentCellControl = nullptr;
 
     FreeComposedStyles();
+    DeleteGridDC();
     FreeFontCache();
     FreeBrushAndPenCaches();
     if (m_bOwnParam)

@@ -513,8 +513,9 @@ public:
     // vertical, 2 horizontal) across the displayed cells, and drawing it.
     CRect CalcLinesRect(CRect& rect, int nDirection, ROWCOL nIndex);
     void DrawLinesInRange(CDC* pDC, int nDirection, ROWCOL nIndex, UINT flags);
-    // The passes of a block: the background runs of row i, its horizontal lines and the
-    // vertical lines of column j.
+    // The passes over row i (column j) of a drawing pass: equal neighbouring interiors filled
+    // as one rectangle (cells left alone keep 0x0020 and fill their own), and the borders and
+    // grid lines of the row (column), equal neighbours joined into one band.
     void DrawRowBackgrounds(DrawStruct& ds, int i);
     void DrawRowLines(DrawStruct& ds, int i);
     void DrawColumnLines(DrawStruct& ds, int j);
@@ -522,10 +523,16 @@ public:
     // be made.
     CBrush* LookupBrush(const CGXBrush& brush);
     CPen* LookupPen(const CGXPen& pen);
+    // The DC to measure and draw with: the innermost paint's while one runs, else a client DC
+    // of the grid window kept until ReleaseGridDC, with the standard font at the zoom selected
+    // (NULL without a window).
+    CDC* GetGridDC();
+    // Deletes the kept client DC, unless a paint or a long operation still uses it.
+    void ReleaseGridDC();
     // Paints in progress (DrawCellRange may nest); the GDI caches stay while it is above 0.
     int m_nDrawNesting = 0;
-    // Set while a cell whose interior differs from its row's background run draws: its
-    // control fills its own background.
+    // Set by a paint while it draws a cell that fills its own background (0x0020): the row
+    // pass did not fill it, so the control's DrawBackground does.
     BOOL m_bDrawCellBackground = FALSE;
     // Makes the next inversion include the current cell.
     BOOL m_bInvertCurrentCellOnce = FALSE;
@@ -1049,6 +1056,10 @@ private:
     void FreeComposedStyles();
     void FreeFontCache();
     void FreeBrushAndPenCaches();
+    void DeleteGridDC();
+    CDC* m_pGridDC = nullptr;             // GetGridDC's client DC (owned)
+    HGDIOBJ m_hOldGridFont = nullptr;     // the font the standard font replaced in it
+    BOOL m_bGridDCFontSelected = FALSE;
     // An undo command is recorded for this command type (not for a roll-back).
     BOOL RecordsUndo(int ctCmd) const;
     static CObject* TrailingDataUndoInfo(CObArray* pCellsArray, ROWCOL nCount, ROWCOL nCells);

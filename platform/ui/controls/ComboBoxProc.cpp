@@ -445,6 +445,13 @@ LRESULT ComboLBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (msg == WM_NCCREATE) {
+        // Scroll bars asked for in the style are the list's (it always has its vertical one);
+        // on the field they would take room beside it. Dropped before the frame is measured.
+        SetWindowLong(hwnd, GWL_STYLE,
+                      static_cast<LONG>(StyleOf(hwnd) & ~(WS_VSCROLL | WS_HSCROLL)));
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
     if (msg == WM_CREATE) {
         Create(hwnd, reinterpret_cast<const CREATESTRUCT*>(lParam));
         return 0;

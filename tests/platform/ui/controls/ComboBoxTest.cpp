@@ -123,6 +123,31 @@ TEST_F(ComboBox, WindowKeepsFieldHeightAndListGetsTheRest)
     EXPECT_EQ(dropped.Height(), 150);
 }
 
+// Scroll bar styles on a combo box are its list's, as in every dialog template that gives
+// one WS_VSCROLL: the box itself shows no scroll bar beside its field (it once drew one, a
+// pair of arrows after each box), and its dropped list still scrolls.
+TEST_F(ComboBox, ScrollBarStylesGoToTheListNotTheBox)
+{
+    for (const DWORD style :
+         {CBS_DROPDOWNLIST | WS_VSCROLL, CBS_DROPDOWN | WS_VSCROLL | WS_HSCROLL}) {
+        SCOPED_TRACE(style);
+        CComboBox combo;
+        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | style, CRect(10, 40, 110, 240),
+                                 &m_parent, kIdCombo + 1));
+        CRect window;
+        CRect client;
+        combo.GetWindowRect(&window);
+        combo.GetClientRect(&client);
+        EXPECT_EQ(client.Size(), window.Size());
+        EXPECT_EQ(combo.GetStyle() & (WS_VSCROLL | WS_HSCROLL), 0u);
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(combo.GetComboBoxInfo(&info));
+        EXPECT_NE(::GetWindowLong(info.hwndList, GWL_STYLE) & WS_VSCROLL, 0);
+        combo.DestroyWindow();
+    }
+}
+
 struct FindCase
 {
     const char* name;

@@ -1,0 +1,161 @@
+#include "grid/engine/GXDrawingAndFormatting.h"
+
+#include "grid/engine/GXDIBPool.h"
+#include "platform/core/GlobalMemory.h"
+#include "platform/ui/framework/Bitmap.h"
+#include "platform/ui/framework/DC.h"
+#include "platform/ui/gdi/WinGdi.h"
+#include "platform/ui/window/InstanceHandle.h"
+#include "platform/ui/window/WinPaint.h"
+#include "platform/win32/SysColors.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <vector>
+
+// Bitmap resources of the drawing helpers: copies of RT_BITMAP resources, bitmaps in the
+// button colours, and the image strip the button cells share.
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 40;    // a BITMAPINFOHEADER
+
+std::unique_ptr<CBitmap>& ButtonStrip()
+{
+    static std::unique_ptr<CBitmap> strip;
+    return strip;
+}
+
+// The resource's bytes in place, or an empty span when it is missing in the module.
+std::span<const BYTE> ResourceBytes(HINSTANCE hModule, LPCTSTR lpszName)
+{
+    HRSRC info = ::FindResource(hModule, lpszName, RT_BITMAP);
+    if (info == nullptr)
+        return {};
+    const DWORD size = ::SizeofResource(hModule, info);
+    HGLOBAL loaded = ::LoadResource(hModule, info);
+    const auto* bytes = static_cast<const BYTE*>(::LockResource(loaded));
+    if (bytes == nullptr || size == 0)
+        return {};
+    return {bytes, size};
+}
+
+std::uint32_t ReadU32LE(const BYTE* p)
+{
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+           std::uint32_t{p[3]} << 24;
+}
+
+} // namespace
+
+HGLOBAL FindBitmapResource(HINSTANCE hModule, LPCTSTR lpszName)
+{
+    const std::span<const BYTE> bytes = ResourceBytes(hModule, lpszName);
+    if (bytes.empty())
+        return nullptr;
+    HGLOBAL copy = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes.size());
+    if (copy == nullptr)
+        return nullptr;
+    void* target = ::GlobalLock(copy);
+    if (target == nullptr) {
+        ::GlobalFree(copy);
+        return nullptr;
+    }
+    std::memcpy(target, bytes.data(), bytes.size());
+    ::GlobalUnlock(copy);
+    return copy;
+}
+
+HGLOBAL LoadDIBResource(LPCTSTR lpszName)
+{
+    if (HGLOBAL found = FindBitmapResource(AfxGetResourceHandle(), lpszName))
+        return found;
+    return FindBitmapResource(AfxGetInstanceHandle(), lpszName);
+}
+
+BOOL LoadResourceBitmap(CBitmap& bitmap, LPCTSTR lpszName)
+{
+    const std::span<const BYTE> bytes = ResourceBytes(AfxGetResourceHandle(), lpszName);
+    if (bytes.size() < kHeaderSize || ReadU32LE(bytes.data()) < kHeaderSize)
+        return FALSE;
+    // The header and palette are copied (as DWORDs, so the header is aligned) to take the
+    // button colours; the bits are drawn from the resource itself.
+    // The resource's bytes need not be aligned: fields are read byte by byte, and the header
+    // goes through an aligned copy before it is read as a header.
+    const std::size_t headerSize = ReadU32LE(bytes.data());
+    if (headerSize > bytes.size())
+        return FALSE;
+    std::vector<std::uint32_t> info((headerSize + 3) / 4);
+    std::memcpy(info.data(), bytes.data(), headerSize);
+    const std::size_t colors = static_cast<std::size_t>(GetDIBColorCount(info.data()));
+    const std::size_t infoSize = headerSize + colors * 4;
+    if (infoSize > bytes.size())
+        return FALSE;
+    info.resize((infoSize + 3) / 4);
+    std::memcpy(info.data(), bytes.data(), infoSize);
+    auto* palette = reinterpret_cast<BYTE*>(info.data()) + headerSize;
+    struct Mapped
+    {
+        COLORREF from;
+        int index;
+    };
+    const Mapped map[] = {{RGB(0, 0, 0), COLOR_BTNTEXT},
+                          {RGB(128, 128, 128), COLOR_BTNSHADOW},
+                          {RGB(192, 192, 192), COLOR_BTNFACE},
+                          {RGB(255, 255, 255), COLOR_BTNHIGHLIGHT}};
+    for (std::size_t i = 0; i < colors; ++i) {
+        BYTE* entry = palette + i * 4;    // RGBQUAD: blue, green, red, reserved
+        const COLORREF color = RGB(entry[2], entry[1], entry[0]);
+        for (const Mapped& m : map) {
+            if (color == m.from) {
+                const COLORREF to = ::GetSysColor(m.index);
+                entry[0] = GetBValue(to);
+                entry[1] = GetGValue(to);
+                entry[2] = GetRValue(to);
+                break;
+            }
+        }
+    }
+    const auto width = static_cast<std::int32_t>(ReadU32LE(bytes.data() + 4));
+    const auto rows = static_cast<std::int32_t>(ReadU32LE(bytes.data() + 8));
+    const std::int32_t height = rows < 0 ? -rows : rows;
+    HDC screen = ::GetDC(nullptr);
+    if (screen == nullptr)
+        return FALSE;
+    CDC memDC;
+    const BOOL made = memDC.CreateCompatibleDC(CDC::FromHandle(screen)) &&
+                      bitmap.CreateCompatibleBitmap(CDC::FromHandle(screen), width, height);
+    ::ReleaseDC(nullptr, screen);
+    if (!made)
+        return FALSE;
+    CBitmap* old = memDC.SelectObject(&bitmap);
+    const int copied = ::StretchDIBits(memDC.GetSafeHdc(), 0, 0, width, height, 0, 0, width,
+                                       height, bytes.data() + infoSize,
+                                       reinterpret_cast<const BITMAPINFO*>(info.data()),
+                                       DIB_RGB_COLORS, SRCCOPY);
+    memDC.SelectObject(old);
+    if (copied == 0) {
+        bitmap.DeleteObject();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+CBitmap* GXGetButtonStripBitmap()
+{
+    std::unique_ptr<CBitmap>& strip = ButtonStrip();
+    if (!strip) {
+        auto loaded = std::make_unique<CBitmap>();
+        if (!LoadResourceBitmap(*loaded, MAKEINTRESOURCE(kGXButtonStripBitmap)))
+            return nullptr;
+        strip = std::move(loaded);
+    }
+    return strip.get();
+}
+
+void GXFreeButtonStripBitmap()
+{
+    ButtonStrip().reset();
+}
