@@ -1086,6 +1086,11 @@ private:
     CPtrList m_currentCellStyles{10};    // composed styles of the current cell; owned
     CMap<WORD, WORD, CGXControl*, CGXControl*> m_mapControls;
     CGXMapByte8ToPtr m_fontCache{10};    // CFont* by font description; owned
+    // The font cache's last answer: the description (without the cache-reference bit) and
+    // zoom it was asked for, and its font (NULL: none). Cleared with the cache.
+    DWORD m_lastFontKey[2] = {};
+    int m_nLastFontZoom = 0;
+    CFont* m_pLastFont = nullptr;
     // CBrush* by all three words of a CGXBrush (the style is in the third), CPen* by both
     // words of a CGXPen; owned.
     struct GXBrushKey
