@@ -127,6 +127,10 @@ HGLOBAL FindBitmapResource(HINSTANCE hModule, LPCTSTR lpszName);
 // white palette entries in the button text, shadow, face and highlight colours; FALSE when the
 // resource is missing or the bitmap cannot be made.
 BOOL LoadResourceBitmap(CBitmap& bitmap, LPCTSTR lpszName);
+// Copies the bitmap onto the DC at (x, y) (the size converted by the DC's map mode); its pixels
+// of the transparent colour show what was there. The bitmap is not changed. FALSE when there is
+// no bitmap or the work bitmaps cannot be made.
+BOOL DrawTransparentBitmap(CDC* pDC, CBitmap* pBitmap, int x, int y, COLORREF crTransparent);
 // The image strip the button cells draw from (bitmap resource kGXButtonStripBitmap), loaded
 // once in the button colours; nullptr while the resource is missing. Freed at termination.
 constexpr UINT kGXButtonStripBitmap = 20019;

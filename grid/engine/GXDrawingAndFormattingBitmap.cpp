@@ -143,6 +143,61 @@ BOOL LoadResourceBitmap(CBitmap& bitmap, LPCTSTR lpszName)
     return TRUE;
 }
 
+BOOL DrawTransparentBitmap(CDC* pDC, CBitmap* pBitmap, int x, int y, COLORREF crTransparent)
+{
+    BITMAP bm{};
+    if (pDC == nullptr || pBitmap == nullptr || pBitmap->GetSafeHandle() == nullptr ||
+        pBitmap->GetBitmap(&bm) == 0)
+        return FALSE;
+    const int w = bm.bmWidth;
+    const int h = bm.bmHeight;
+    // The image, its mask (1 where transparent) and inverse, the image's opaque part and the
+    // composition, each in a memory DC; the caller's bitmap is only read.
+    CDC imageDC, maskDC, inverseDC, opaqueDC, memDC;
+    CBitmap mask, inverse, opaque, composed;
+    if (!imageDC.CreateCompatibleDC(pDC) || !maskDC.CreateCompatibleDC(pDC) ||
+        !inverseDC.CreateCompatibleDC(pDC) || !opaqueDC.CreateCompatibleDC(pDC) ||
+        !memDC.CreateCompatibleDC(pDC) || !mask.CreateBitmap(w, h, 1, 1, nullptr) ||
+        !inverse.CreateBitmap(w, h, 1, 1, nullptr) ||
+        !opaque.CreateCompatibleBitmap(pDC, w, h) || !composed.CreateCompatibleBitmap(pDC, w, h))
+        return FALSE;
+    CBitmap* oldImage = imageDC.SelectObject(pBitmap);
+    CBitmap* oldMask = maskDC.SelectObject(&mask);
+    CBitmap* oldInverse = inverseDC.SelectObject(&inverse);
+    CBitmap* oldOpaque = opaqueDC.SelectObject(&opaque);
+    CBitmap* oldComposed = memDC.SelectObject(&composed);
+
+    // The bitmap's size in the target's logical units.
+    imageDC.SetMapMode(pDC->GetMapMode());
+    POINT size{w, h};
+    imageDC.DPtoLP(&size, 1);
+    imageDC.SetMapMode(MM_TEXT);
+
+    // Monochrome sources reach the colour DCs as black for 0 and white for 1.
+    for (CDC* dc : {&opaqueDC, &memDC}) {
+        dc->SetTextColor(RGB(0, 0, 0));
+        dc->SetBkColor(RGB(255, 255, 255));
+    }
+    const COLORREF oldBk = imageDC.SetBkColor(crTransparent);
+    maskDC.BitBlt(0, 0, size.x, size.y, &imageDC, 0, 0, SRCCOPY);
+    imageDC.SetBkColor(oldBk);
+    inverseDC.BitBlt(0, 0, size.x, size.y, &maskDC, 0, 0, NOTSRCCOPY);
+
+    memDC.BitBlt(0, 0, size.x, size.y, pDC, x, y, SRCCOPY);
+    memDC.BitBlt(0, 0, size.x, size.y, &maskDC, 0, 0, SRCAND);
+    opaqueDC.BitBlt(0, 0, size.x, size.y, &imageDC, 0, 0, SRCCOPY);
+    opaqueDC.BitBlt(0, 0, size.x, size.y, &inverseDC, 0, 0, SRCAND);
+    memDC.BitBlt(0, 0, size.x, size.y, &opaqueDC, 0, 0, SRCPAINT);
+    const BOOL copied = pDC->BitBlt(x, y, size.x, size.y, &memDC, 0, 0, SRCCOPY);
+
+    imageDC.SelectObject(oldImage);
+    maskDC.SelectObject(oldMask);
+    inverseDC.SelectObject(oldInverse);
+    opaqueDC.SelectObject(oldOpaque);
+    memDC.SelectObject(oldComposed);
+    return copied;
+}
+
 CBitmap* GXGetButtonStripBitmap()
 {
     std::unique_ptr<CBitmap>& strip = ButtonStrip();

@@ -144,6 +144,7 @@ void CGXGridCore::FreeFontCache()
         delete static_cast<CFont*>(font);
     }
     m_fontCache.RemoveAll();
+    m_pLastFont = nullptr;
 }
 
 void CGXGridCore::FreeGdiCache()

@@ -251,3 +251,27 @@ TEST_F(GridLinePasses, EqualInteriorsOfARowAreOneFill)
             EXPECT_EQ(m_ds.Flags(0, j) & 0x0020, c.ownFill[j]) << "cell " << j;
     }
 }
+
+// In black-and-white printing a patterned interior keeps its pattern, in black on white:
+// pattern 34 (rows 0x55) in red on yellow gives black and white neighbours and nothing else.
+TEST_F(GridLinePasses, PatternInteriorPrintsBlackOnWhite)
+{
+    Start(1, PS_SOLID);
+    CGXProperties& properties = *m_grid.GetParam()->GetProperties();
+    properties.SetPrinting(TRUE);
+    properties.SetBlackWhite(TRUE);
+    for (int j = 0; j < kCells; ++j)
+        Cell(0, j).SetInterior(
+            CGXBrush().SetColor(RGB(255, 0, 0)).SetBkColor(kYellow).SetPattern(34));
+    CRecordingDC dc(80, 40);
+    Prepare(&dc);
+    for (int j = 0; j < kCells; ++j)
+        m_ds.Flags(0, j) &= static_cast<WORD>(~0x0020);
+    m_grid.DrawRowBackgrounds(m_ds, 0);
+    EXPECT_EQ(dc.Log(), std::vector<std::string>{"FillRect 0,0,60,10 pattern"});
+    EXPECT_NE(dc.GetPixel(0, 0), dc.GetPixel(1, 0));
+    for (int x = 0; x < 60; ++x) {
+        const COLORREF pixel = dc.GetPixel(x, 0);
+        EXPECT_TRUE(pixel == RGB(0, 0, 0) || pixel == kWhite) << x << ": " << std::hex << pixel;
+    }
+}
