@@ -2,6 +2,7 @@
 
 #include "grid/engine/GXAbstractGridCoveredCellsImp.h"
 #include "grid/engine/GXAbstractGridExcelLikeFillImp.h"
+#include "grid/engine/GXAbstractGridUserSelectRangeImp.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXRange.h"
 #include "grid/engine/GXRangeList.h"
@@ -464,5 +465,69 @@ TEST(GXGridCoreFill, FeatureSlotOwnershipAndArgumentOrder)
         EXPECT_EQ(deleted, own ? 1 : 0);
         if (!own)
             delete fill;
+    }
+}
+
+namespace {
+
+// Answers SelectRange with a set value and counts the calls.
+class CFakeSelectRange : public CGXAbstractGridUserSelectRangeImp
+{
+public:
+    void SetSelection(CGXGridCore*, const CGXRange&, BOOL, BOOL) override {}
+    BOOL StoreSelection(CGXGridCore*, const CGXRange&, BOOL) override { return FALSE; }
+    void UpdateSelection(CGXGridCore*, const CGXRange*, const CGXRangeList&, BOOL) override {}
+    BOOL SelectRange(CGXGridCore*, POSITION, ROWCOL, ROWCOL, ROWCOL, ROWCOL) override
+    {
+        ++m_calls;
+        return m_answer;
+    }
+    void UpdateRangeChange(CGXGridCore*, POSITION, ROWCOL, ROWCOL, ROWCOL, ROWCOL,
+                           BOOL) override
+    {
+    }
+    void InvertSelection(CGXGridCore*, BOOL) override {}
+    int m_calls = 0;
+    BOOL m_answer = FALSE;
+};
+
+} // namespace
+
+// With the selection following the current cell, a block that meets the current cell's
+// covered range (rows 4..5, columns 2..3) is kept without asking the feature.
+TEST_F(GXGridCoreSelection, SelectRangeKeepsABlockMeetingTheCurrentCoveredCell)
+{
+    auto* covered = new CFakeCoveredCells;
+    m_grid.m_pCoveredCellsImp = covered;
+    m_grid.AddToDeleteList(covered);
+    struct Case
+    {
+        const char* name;
+        bool feature;
+        BOOL follows;
+        ROWCOL currentRow, currentCol;
+        CGXRange block;
+        BOOL result;
+        int calls;
+    };
+    const Case cases[] = {
+        {"MeetsCovered", true, TRUE, 4, 2, CGXRange(5, 3, 7, 6), TRUE, 0},
+        {"BesideCovered", true, TRUE, 4, 2, CGXRange(6, 1, 7, 6), FALSE, 1},
+        {"NotFollowing", true, FALSE, 4, 2, CGXRange(5, 3, 7, 6), FALSE, 1},
+        {"CurrentCellUncovered", true, TRUE, 1, 1, CGXRange(1, 1, 2, 2), FALSE, 1},
+        {"NoFeatureMeets", false, TRUE, 4, 2, CGXRange(1, 1, 4, 2), TRUE, 0},
+        {"NoFeatureBeside", false, TRUE, 4, 2, CGXRange(1, 4, 3, 6), FALSE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFakeSelectRange feature;
+        m_grid.m_pUserSelectRangeImp = c.feature ? &feature : nullptr;
+        Param().SetSelectionFollowsCurrentCell(c.follows);
+        m_grid.StoreCurrentCell(TRUE, c.currentRow, c.currentCol);
+        EXPECT_EQ(m_grid.SelectRange(nullptr, c.block.top, c.block.left, c.block.bottom,
+                                     c.block.right),
+                  c.result);
+        EXPECT_EQ(feature.m_calls, c.calls);
+        m_grid.m_pUserSelectRangeImp = nullptr;
     }
 }
