@@ -92,6 +92,28 @@ TEST_F(PrivateProfile, ReadsValuesAndDefaults)
     }
 }
 
+// A file held in memory reads as the same bytes on disk do; writes change the held bytes and
+// never the disk, and letting it go shows the file again.
+TEST_F(PrivateProfile, HeldFileReadsAndWritesInMemory)
+{
+    WriteFile("[Settings]\nPort=9\n");
+    AfxHoldPrivateProfile(m_file.c_str(), kIni, sizeof kIni - 1);
+    for (const ReadCase& c : kReads) {
+        SCOPED_TRACE(c.name);
+        char buffer[64];
+        const DWORD n = GetPrivateProfileString(c.section, c.key, c.fallback, buffer,
+                                                sizeof buffer, m_file.c_str());
+        EXPECT_STREQ(buffer, c.expected);
+        EXPECT_EQ(n, std::strlen(c.expected));
+    }
+    EXPECT_TRUE(WritePrivateProfileString("Settings", "Port", "4", m_file.c_str()));
+    EXPECT_EQ(GetPrivateProfileInt("Settings", "Port", 0, m_file.c_str()), 4u);
+    EXPECT_EQ(ReadFile(), "[Settings]\nPort=9\n");
+
+    AfxHoldPrivateProfile(m_file.c_str(), nullptr, 0);
+    EXPECT_EQ(GetPrivateProfileInt("Settings", "Port", 0, m_file.c_str()), 9u);
+}
+
 TEST_F(PrivateProfile, ListsSectionsAndKeysAsZeroSeparatedLists)
 {
     WriteFile(kIni);
