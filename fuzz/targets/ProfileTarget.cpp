@@ -9,7 +9,6 @@
 #include "platform/win32/PrivateProfile.h"
 #include "platform/win32/Registry.h"
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -45,10 +44,11 @@ TORVELLAN_FUZZ_TARGET(profile)
 {
     FuzzGridSetUp();
     CWinApp& app = ProfileApp();
+    // Held in memory: the same reader as the file's, without a file written and read again
+    // for every one of the hundreds of look-ups below.
     const std::string file =
         std::string(AfxGetSettingsFolder().GetString()) + "/" + app.m_pszProfileName;
-    std::ofstream(file, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    AfxHoldPrivateProfile(file.c_str(), reinterpret_cast<const char*>(data), size);
 
     static std::vector<char> buffer(1 << 18);    // kept: zeroing it each input cost time
     const DWORD length = GetPrivateProfileString(nullptr, nullptr, nullptr, buffer.data(),
