@@ -11,14 +11,20 @@ namespace {
 
 constexpr int kKind = 1;    // the kinds differ only in the file's name and first line
 
-// A key's name (each ends in ": ") inside a text value makes the value read back as that key:
-// the reader takes the first key it finds anywhere in a line.
+// Texts that write and read back unchanged: printable ASCII without a colon. A key's name
+// (each ends in ": ") inside a value makes the value read back as that key, since the reader
+// takes the first key it finds anywhere in a line; other bytes are written in the Windows
+// code page when they fit, and those bytes may also be valid UTF-8, which the reader then
+// takes them for.
 bool TextsReadBack(const CGraphAttributeValues& v)
 {
     for (const CString* text :
          {&v.mainTitleFont, &v.subTitleFont, &v.axisLabelFont, &v.legendFont, &v.annotation})
-        if (std::string(text->GetString()).find(':') != std::string::npos)
-            return false;
+        for (int i = 0; i < text->GetLength(); ++i) {
+            const char c = text->GetString()[i];
+            if (c < 0x20 || c > 0x7E || c == ':')
+                return false;
+        }
     return true;
 }
 
