@@ -101,10 +101,17 @@ CIniText ReadIni(const std::string& path)
     return ParseIni(in);
 }
 
+// What a line says: it ends at a zero byte, so that a name never holds one and the
+// zero-separated lists give each section and key as one name.
+std::string_view LineText(const std::string& line)
+{
+    return Trim(std::string_view(line).substr(0, line.find('\0')));
+}
+
 // The section name of a "[name]" line, or nothing.
 bool SectionName(const std::string& line, std::string_view& name)
 {
-    const std::string_view text = Trim(line);
+    const std::string_view text = LineText(line);
     if (!text.starts_with('['))
         return false;
     const std::size_t close = text.find(']');
@@ -117,7 +124,7 @@ bool SectionName(const std::string& line, std::string_view& name)
 // The key and value of a "key=value" line (outside comments), or nothing.
 bool KeyValue(const std::string& line, std::string_view& key, std::string_view& value)
 {
-    const std::string_view text = Trim(line);
+    const std::string_view text = LineText(line);
     if (text.empty() || text[0] == ';')
         return false;
     const std::size_t eq = text.find('=');
