@@ -1,6 +1,8 @@
 #include "comm/CableDialogs.h"
 
+#include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/UiServices.h"
+#include "platform/ui/framework/Wnd.h"
 
 #include <atomic>
 #include <mutex>
@@ -113,4 +115,12 @@ CCableProgress CableDialogOpenProgress(UINT captionId, const CString& line1,
     if (made == 0)
         slot->abandoned = true;
     return CCableProgress(std::move(slot->window));
+}
+
+int CableMessageBox(BOOL ownedByMain, const CString& text, const CString& caption, UINT type)
+{
+    // The services take a worker's box to the UI thread themselves.
+    CWnd* main = ownedByMain ? AfxGetMainWnd() : nullptr;
+    return AfxGetUiServices()->MessageBox(main != nullptr ? main->GetSafeHwnd() : nullptr, text,
+                                          caption, type);
 }

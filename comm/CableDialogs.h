@@ -75,3 +75,8 @@ int CableDialogOfferUpdate();
 int CableDialogConfirmUpdate(const CString& path);
 CCableProgress CableDialogOpenProgress(UINT captionId, const CString& line1,
                                        const CString& line2);
+
+// A message box of the cable and firmware code with its own caption, owned by the main window
+// when `ownedByMain` is set. Through the UI services: a worker's box goes to the UI thread, and
+// a caller whose token has fired gets the box's default answer at once.
+int CableMessageBox(BOOL ownedByMain, const CString& text, const CString& caption, UINT type);

@@ -8,6 +8,7 @@
 #include "tests/comm/FakeLoggerCable.h"
 #include "tests/support/DriverCableSimulator.h"
 #include "tests/support/FakeCableHost.h"
+#include "tests/support/FakeFirmwareServices.h"
 #include "tests/support/HidCableSimulator.h"
 #include "platform/win32/UsbDriverBackend.h"
 #include "tests/comm/LoggerTestRig.h"
@@ -500,6 +501,7 @@ class CableRetrieval : public testing::TestWithParam<CableRetrievalCase> {};
 TEST_P(CableRetrieval, EqualsTheConversionAndTheSerialPath)
 {
     const CableRetrievalCase& c = GetParam();
+    CFakeFirmwareServices firmware;
     CLoggerTestRig rig(8000);
     const std::vector<CRecord> transitions = MakeTransitions(c.stored);
     Store(rig.logger, transitions);
@@ -533,7 +535,12 @@ TEST_P(CableRetrieval, EqualsTheConversionAndTheSerialPath)
     ASSERT_EQ(serial.StartRetrieveData(&status), 1);
     rig.RunToEnd(serial, CMD_RETRIEVE_DATA);
     EXPECT_TRUE(Delivered(status) == viaCable);
-    EXPECT_TRUE(rig.ui.Shown().empty());
+    // The driver cable's notice comes once in the run, however many chunks were read.
+    const std::vector<CString> shown = rig.ui.ShownTexts();
+    EXPECT_EQ(shown.size(), c.hid ? 0u : 1u);
+    if (!c.hid && !shown.empty()) {
+        EXPECT_EQ(rig.ui.Shown()[0].caption, CString("Communication Cable Information"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cables, CableRetrieval,
