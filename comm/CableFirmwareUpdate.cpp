@@ -8,9 +8,12 @@
 #include "platform/core/Clock.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
+#include "platform/ui/framework/MessageMap.h"
 #include "platform/ui/window/UiServices.h"
+#include "platform/ui/window/WinUser.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <vector>
@@ -25,6 +28,22 @@ constexpr int kBootHeaderBytes = 8;
 constexpr BYTE kBootMarker = 0xB2;
 constexpr int kAttempts = 3;
 constexpr DWORD kSettleMs = 10;
+
+// The warning shown while the cable is written; it deletes itself once closed.
+class CCableWarningWindow final : public CModelessMessageBox
+{
+public:
+    CCableWarningWindow() : CModelessMessageBox(nullptr) {}
+
+protected:
+    void PostNcDestroy() override { delete this; }
+    afx_msg void OnClose() { DestroyWindow(); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CCableWarningWindow, CModelessMessageBox)
+    ON_WM_CLOSE()
+END_MESSAGE_MAP()
 
 const char kReadBackFailed[] = "CMD_CC_READ_EEPROM command to read Comm. Cable EEPROM failed.";
 
@@ -191,32 +210,31 @@ int UpdateCommCableFirmware(int cableKind, ILoggerCable* cable, const char* path
 {
     if (cableKind != 1 || cable == nullptr)
         return kFirmwareUpdateUnexpected;
-    // The warning window belongs to the UI thread: made, hidden and deleted there. The slot
-    // outlives a caller whose owner went while a task ran.
-    auto slot = std::make_shared<CModelessMessageBox*>(nullptr);
+    // The warning window belongs to the UI thread. A caller whose owner has gone cannot wait
+    // for that thread: its window is closed by a posted WM_CLOSE instead.
+    auto shown = std::make_shared<std::atomic<HWND>>(nullptr);
     AfxCallOnUiThread(
-        [slot]() -> LRESULT {
-            auto* box = new CModelessMessageBox(nullptr);
-            box->ShowMessage("Updating the Communication Cable firmware. Please wait ...",
-                             "WARNING! Do not disconnect the Communication Cable during the "
-                             "update. Doing so may render the device useless.",
-                             "Communication Cable Firmware Update");
-            *slot = box;
+        [shown]() -> LRESULT {
+            auto* window = new CCableWarningWindow;
+            window->ShowMessage("Updating the Communication Cable firmware. Please wait ...",
+                                "WARNING! Do not disconnect the Communication Cable during "
+                                "the update. Doing so may render the device useless.",
+                                "Communication Cable Firmware Update");
+            *shown = window->GetSafeHwnd();
             return 0;
         },
         0);
     const int result = WriteCommCableEEPROMOverHID(cable, path);
-    AfxCallOnUiThread(
-        [slot]() -> LRESULT {
-            if (CModelessMessageBox* box = *slot) {
-                box->Hide();
-                box->DestroyWindow();
-                delete box;
-                *slot = nullptr;
-            }
-            return 0;
-        },
-        0);
+    if (HWND hwnd = shown->load()) {
+        const LRESULT closed = AfxCallOnUiThread(
+            [hwnd]() -> LRESULT {
+                ::SendMessage(hwnd, WM_CLOSE, 0, 0);
+                return 1;
+            },
+            0);
+        if (closed == 0)
+            ::PostMessage(hwnd, WM_CLOSE, 0, 0);
+    }
     return result;
 }
 

@@ -6,6 +6,8 @@
 #include "comm/UsbTransferEngine.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/window/WinUser.h"
+#include "resources/Dialogs.h"
 #include "tests/support/CableClock.h"
 #include "tests/support/DriverCableSimulator.h"
 #include "tests/support/FakeCableHost.h"
@@ -79,6 +81,7 @@ public:
     explicit CableUpdateRig(bool hidCable = true) : m_hidCable(hidCable)
     {
         AfxPumpPendingMessages();
+        RegisterResourceDialogs();     // the warning window's template
         hid->SetModel(&logger);
         driver->SetModel(&logger);
         hid->SetReply(0x43, {1});
@@ -439,6 +442,8 @@ TEST(CableFirmwareUpdate, FacadeConfirmsAndReports)
             EXPECT_TRUE(shown.empty());
         }
         EXPECT_EQ(rig.ui.WaitCursorDepth(), 0);
+        // The warning window has gone with the update.
+        EXPECT_EQ(::FindWindow(nullptr, "Communication Cable Firmware Update"), nullptr);
     }
 }
 
