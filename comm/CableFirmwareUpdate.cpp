@@ -47,12 +47,14 @@ END_MESSAGE_MAP()
 
 const char kReadBackFailed[] = "CMD_CC_READ_EEPROM command to read Comm. Cable EEPROM failed.";
 
-// A cable step of the update: it runs to its end even when the calling thread's owner has
-// gone, because a cable left without its boot header can no longer be found.
+// A cable step of the update: its waits run to their end even when the calling thread's
+// owner has gone, because a cable left without its boot header can no longer be found. The
+// token still reaches the link's boxes, which then give their default at once instead of
+// waiting for a UI thread that may be joining this one.
 template <class F>
 auto Uncancelled(F step)
 {
-    CCancelTokenScope noToken(nullptr);
+    CUninterruptibleWaitsScope wholeWaits;
     return step();
 }
 
@@ -105,11 +107,14 @@ int ReadImage(const char* path, std::vector<BYTE>& image)
         return kFirmwareUpdateFileUnreadable;
     try {
         // One byte more than the EEPROM takes shows an image that is too long.
+        constexpr std::size_t kReadLimit = kCableImageMaxBytes + 1;
         BYTE block[kBlockBytes];
-        while (image.size() <= static_cast<std::size_t>(kCableImageMaxBytes)) {
-            const UINT got = file.Read(block, kBlockBytes);
+        while (image.size() < kReadLimit) {
+            const UINT want = static_cast<UINT>(
+                std::min<std::size_t>(kBlockBytes, kReadLimit - image.size()));
+            const UINT got = file.Read(block, want);
             image.insert(image.end(), block, block + got);
-            if (got < kBlockBytes)
+            if (got < want)
                 break;
         }
     } catch (CFileException* e) {

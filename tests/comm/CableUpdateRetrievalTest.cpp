@@ -118,10 +118,11 @@ protected:
         rig.clock.SetAutoAdvance(true);
     }
 
-    // Moves time once the worker (and the HID reader) wait.
-    void Step()
+    // Moves time once the worker (and the HID reader) wait; `others` more threads wait on the
+    // clock too (the UI thread joining the worker).
+    void Step(int others = 0)
     {
-        if (!rig.clock.WaitForBlocked(usb.GetHid()->IsReaderRunning() ? 2 : 1,
+        if (!rig.clock.WaitForBlocked((usb.GetHid()->IsReaderRunning() ? 2 : 1) + others,
                                       std::chrono::milliseconds(5)))
             return;
         CUsbTransferEngine::WaitForNoRunningWorkers(std::chrono::seconds(2));
@@ -234,7 +235,7 @@ TEST_F(CableUpdateDuringRetrieval, DestructorWaitsForTheUpdate)
     std::atomic<bool> destroyed{false};
     std::thread mover([&] {
         while (!destroyed)
-            Step();
+            Step(1);
     });
     iface.reset();
     destroyed = true;
