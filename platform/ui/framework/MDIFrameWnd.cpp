@@ -135,10 +135,16 @@ LRESULT CALLBACK MdiClientProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
         ::ShowWindow(reinterpret_cast<HWND>(wParam), SW_RESTORE);
         return 0;
     case WM_SIZE: {
-        // A maximised child follows the client's size.
+        // A maximised child follows the client's size, placed where it asks to be.
         for (HWND h : ChildrenOf(hWnd)) {
-            if (::IsZoomed(h))
-                ::MoveWindow(h, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+            if (!::IsZoomed(h))
+                continue;
+            MINMAXINFO mmi{};
+            mmi.ptMaxSize = POINT{LOWORD(lParam), HIWORD(lParam)};
+            ::SendMessage(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+            if (::IsWindow(h))
+                ::MoveWindow(h, mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x,
+                             mmi.ptMaxSize.y, TRUE);
         }
         break;
     }

@@ -788,8 +788,16 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
             SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
             area = work;
         }
-        SetWindowPos(hWnd, nullptr, area.left, area.top, area.Width(), area.Height(),
-                     flags | SWP_FRAMECHANGED);
+        // The window may place itself otherwise: an MDI child puts its frame outside the
+        // client so that only its client area shows.
+        MINMAXINFO mmi{};
+        mmi.ptMaxPosition = POINT{area.left, area.top};
+        mmi.ptMaxSize = POINT{area.Width(), area.Height()};
+        SendMessage(hWnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+        if (!IsWindow(hWnd))
+            return wasVisible;
+        SetWindowPos(hWnd, nullptr, mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x,
+                     mmi.ptMaxSize.y, flags | SWP_FRAMECHANGED);
     } else if (isNormal && !wasNormal) {
         const CRect normal = rec->normalRect;
         SetWindowPos(hWnd, nullptr, normal.left, normal.top, normal.Width(), normal.Height(),

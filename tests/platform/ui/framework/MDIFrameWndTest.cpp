@@ -372,3 +372,48 @@ TEST_F(MDIApplication, NewWindowOpensAnotherFrameOnTheActiveDocument)
 }
 
 } // namespace
+
+namespace {
+
+// However a child comes to be maximised, only its client area shows: its caption and border
+// lie outside the MDI client, so no strip of an unpainted frame runs across the top.
+TEST_F(MDIApplication, MaximisedChildShowsOnlyItsClientArea)
+{
+    struct Case
+    {
+        const char* name;
+        void (*maximise)(CMDIFrameWnd* frame, CMDIChildWnd* child);
+    };
+    const Case cases[] = {
+        {"MDIMaximize", [](CMDIFrameWnd* f, CMDIChildWnd* c) { f->MDIMaximize(c); }},
+        {"ShowWindow", [](CMDIFrameWnd*, CMDIChildWnd* c) { c->ShowWindow(SW_MAXIMIZE); }},
+        {"ActivateFrame", [](CMDIFrameWnd*, CMDIChildWnd* c) { c->ActivateFrame(SW_MAXIMIZE); }},
+        {"ThenMainFrameGrows",
+         [](CMDIFrameWnd* f, CMDIChildWnd* c) {
+             f->MDIMaximize(c);
+             f->MoveWindow(0, 0, 900, 650);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMDIChildWnd* child = ActiveChild();
+        ASSERT_NE(child, nullptr);
+        ASSERT_EQ(child->GetStyle() & WS_CAPTION, WS_CAPTION);
+        c.maximise(m_frame, child);
+        AfxPumpPendingMessages();
+        EXPECT_TRUE(child->IsZoomed());
+        CRect clientArea;
+        ::GetClientRect(m_frame->m_hWndMDIClient, &clientArea);
+        ::MapWindowPoints(m_frame->m_hWndMDIClient, nullptr,
+                          reinterpret_cast<POINT*>(&clientArea), 2);
+        CRect childArea;
+        child->GetClientRect(&childArea);
+        child->ClientToScreen(&childArea);
+        EXPECT_EQ(childArea, clientArea);
+        child->MDIRestore();
+        m_frame->MoveWindow(20, 20, 700, 500);
+        AfxPumpPendingMessages();
+    }
+}
+
+} // namespace
