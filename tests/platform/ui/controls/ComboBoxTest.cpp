@@ -304,6 +304,52 @@ TEST_F(ComboBox, DroppedListIsAWindowTheParentCanPlace)
     m_combo.ShowDropDown(FALSE);
 }
 
+// The dropped list's vertical scroll bar shows only while its items do not all fit; it then
+// counts items and scrolls the list.
+TEST_F(ComboBox, ListScrollBarShowsOnlyWhenItemsDoNotFit)
+{
+    struct Case
+    {
+        int items;
+        bool bar;
+    };
+    for (const Case c : {Case{4, false}, Case{40, true}, Case{1, false}}) {
+        SCOPED_TRACE(c.items);
+        m_combo.ResetContent();
+        for (int i = 0; i < c.items; ++i)
+            m_combo.AddString(std::to_string(i).c_str());
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(m_combo.GetComboBoxInfo(&info));
+        const HWND list = info.hwndList;
+        m_combo.ShowDropDown(TRUE);
+        AfxPumpPendingMessages();
+        CRect window;
+        CRect client;
+        ::GetWindowRect(list, &window);
+        ::GetClientRect(list, &client);
+        const int bar = c.bar ? ::GetSystemMetrics(SM_CXVSCROLL) : 0;
+        EXPECT_EQ((::GetWindowLong(list, GWL_STYLE) & WS_VSCROLL) != 0, c.bar);
+        EXPECT_EQ(client.Width(), window.Width() - 2 - bar);    // the one-pixel border
+        if (c.bar) {
+            SCROLLINFO si{};
+            si.cbSize = sizeof si;
+            si.fMask = SIF_ALL;
+            ASSERT_TRUE(::GetScrollInfo(list, SB_VERT, &si));
+            EXPECT_EQ(si.nMin, 0);
+            EXPECT_EQ(si.nMax, c.items - 1);
+            EXPECT_EQ(static_cast<int>(si.nPage), client.Height() / m_combo.GetItemHeight(0));
+            EXPECT_EQ(si.nPos, 0);
+            ::SendMessage(list, WM_VSCROLL, SB_LINEDOWN, 0);
+            EXPECT_EQ(::GetScrollPos(list, SB_VERT), 1);
+            RECT second{};
+            ASSERT_EQ(::SendMessage(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second)), 0);
+            EXPECT_EQ(second.top, 0);
+        }
+        m_combo.ShowDropDown(FALSE);
+    }
+}
+
 // Keys while the list is open move through it and select; Enter closes it with the
 // selection already made.
 TEST_F(ComboBox, KeysInTheOpenListSelectThenEnterCloses)
