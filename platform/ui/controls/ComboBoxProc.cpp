@@ -237,6 +237,14 @@ void ChooseFromList(HWND hwnd, CComboState& s, int row)
         HideList(hwnd, *st);
 }
 
+// Enter and Esc close an open list (Enter choosing), so a dialog leaves them to the combo.
+bool ClosesTheList(CComboState& s, const MSG* msg)
+{
+    return msg != nullptr && s.combo->Dropped() &&
+           (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) &&
+           (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE);
+}
+
 // The procedure under the edit field: the keys that work the list go to the combo, and focus
 // moving out of the pair tells the combo's parent.
 LRESULT ComboEditProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -259,6 +267,10 @@ LRESULT ComboEditProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CHAR:
         if (s->combo->Dropped() && (wParam == '\r' || wParam == 0x1B))
             return 0;
+        break;
+    case WM_GETDLGCODE:
+        if (ClosesTheList(*s, reinterpret_cast<const MSG*>(lParam)))
+            return CallWindowProc(editProc, edit, msg, wParam, lParam) | DLGC_WANTMESSAGE;
         break;
     case WM_SETFOCUS:
         if (reinterpret_cast<HWND>(wParam) != hwnd)
@@ -566,7 +578,8 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_WANTARROWS |
-               (Kind(hwnd) != CBS_DROPDOWNLIST ? DLGC_HASSETSEL : 0u);
+               (Kind(hwnd) != CBS_DROPDOWNLIST ? DLGC_HASSETSEL : 0u) |
+               (ClosesTheList(*s, reinterpret_cast<const MSG*>(lParam)) ? DLGC_WANTMESSAGE : 0u);
     case WM_SETTEXT:
         if (s->edit != nullptr) {
             ++s->quiet;

@@ -33,6 +33,7 @@ class CComboParent : public CWnd
 public:
     std::vector<UINT> m_codes;
     std::vector<int> m_selAtCloseUp;    // the combo's selection as each CBN_CLOSEUP arrives
+    std::vector<UINT> m_commands;       // plain commands: IDOK, IDCANCEL from the dialog keys
     std::vector<HWND> m_listColorFrom;
     CRect m_moveListTo;             // empty: leave the list where it opens
     std::vector<UINT> m_measured;   // item ids of WM_MEASUREITEM
@@ -74,6 +75,8 @@ public:
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
+        if (HIWORD(wParam) == 0 && lParam == 0)
+            m_commands.push_back(LOWORD(wParam));
         if (LOWORD(wParam) == kIdCombo) {
             m_codes.push_back(HIWORD(wParam));
             if (HIWORD(wParam) == CBN_CLOSEUP)
@@ -347,6 +350,45 @@ TEST_F(ComboBox, ListScrollBarShowsOnlyWhenItemsDoNotFit)
             EXPECT_EQ(second.top, 0);
         }
         m_combo.ShowDropDown(FALSE);
+    }
+}
+
+// In a dialog, Esc and Enter with the list open close the list; the dialog acts on them
+// (Cancel, the default button) only while the list is closed. Both kinds of combo: a
+// drop-down's keys arrive at its edit field.
+TEST_F(ComboBox, OpenListKeepsEnterAndEscFromTheDialog)
+{
+    struct Case
+    {
+        const char* name;
+        DWORD kind;
+        WPARAM key;
+        UINT command;    // what the dialog makes of the key with the list closed
+    };
+    const Case cases[] = {
+        {"ListEsc", CBS_DROPDOWNLIST, VK_ESCAPE, IDCANCEL},
+        {"ListEnter", CBS_DROPDOWNLIST, VK_RETURN, IDOK},
+        {"DropDownEsc", CBS_DROPDOWN, VK_ESCAPE, IDCANCEL},
+        {"DropDownEnter", CBS_DROPDOWN, VK_RETURN, IDOK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CComboBox combo;
+        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | c.kind, CRect(10, 40, 110, 240),
+                                 &m_parent, kIdCombo + 2));
+        combo.AddString("One");
+        combo.AddString("Two");
+        combo.SetFocus();
+        combo.ShowDropDown(TRUE);
+        m_parent.m_commands.clear();
+        MSG msg{::GetFocus(), WM_KEYDOWN, c.key, 0, 0, {}};
+        EXPECT_TRUE(::IsDialogMessage(m_parent.m_hWnd, &msg));
+        EXPECT_FALSE(combo.GetDroppedState());
+        EXPECT_TRUE(m_parent.m_commands.empty());
+
+        EXPECT_TRUE(::IsDialogMessage(m_parent.m_hWnd, &msg));
+        EXPECT_EQ(m_parent.m_commands, std::vector<UINT>{c.command});
+        combo.DestroyWindow();
     }
 }
 
