@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QRegion>
 
 #include <algorithm>
 #include <iterator>
@@ -319,13 +320,30 @@ void ApplyQtGeometry(CWindowRecord& rec)
     if (rec.widget == nullptr)
         return;
     CRect r = rec.rect;
+    QRegion shown;    // empty: all of the window
     if (rec.parent != nullptr) {
-        if (const CWindowRecord* parent = Find(rec.parent))
+        if (const CWindowRecord* parent = Find(rec.parent)) {
             r.OffsetRect(parent->client.left, parent->client.top);
+            // A child shows only inside its parent's client area, never over its frame (a
+            // maximised MDI child's caption lies above the client).
+            const QRect whole(r.left, r.top, std::max(r.Width(), 0), std::max(r.Height(), 0));
+            const QRect inside = whole & QRect(parent->client.left, parent->client.top,
+                                               std::max(parent->client.Width(), 0),
+                                               std::max(parent->client.Height(), 0));
+            if (inside != whole)
+                shown = inside.isEmpty() ? QRegion(-1, -1, 1, 1)    // an empty mask is none
+                                         : QRegion(inside.translated(-whole.topLeft()));
+        }
     }
     rec.widget->m_applyingGeometry = true;
     rec.widget->setGeometry(r.left, r.top, std::max(r.Width(), 0), std::max(r.Height(), 0));
     rec.widget->m_applyingGeometry = false;
+    if (shown.isEmpty()) {
+        if (!rec.widget->mask().isEmpty())
+            rec.widget->clearMask();
+    } else if (rec.widget->mask() != shown) {
+        rec.widget->setMask(shown);
+    }
     // The client origin may have moved inside the window: children follow it.
     for (HWND child : rec.children)
         if (CWindowRecord* c = Find(child))

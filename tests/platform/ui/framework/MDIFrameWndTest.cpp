@@ -14,6 +14,9 @@
 #include "platform/ui/framework/View.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/window/WndQt.h"
+#include "platform/ui/gdi/GdiQt.h"
+
+#include <QImage>
 
 #include <QTest>
 #include <QWindow>
@@ -376,7 +379,7 @@ TEST_F(MDIApplication, NewWindowOpensAnotherFrameOnTheActiveDocument)
 namespace {
 
 // However a child comes to be maximised, only its client area shows: its caption and border
-// lie outside the MDI client, so no strip of an unpainted frame runs across the top.
+// lie outside the MDI client's client area, hidden, so no strip of an unpainted frame shows.
 TEST_F(MDIApplication, MaximisedChildShowsOnlyItsClientArea)
 {
     struct Case
@@ -410,6 +413,13 @@ TEST_F(MDIApplication, MaximisedChildShowsOnlyItsClientArea)
         child->GetClientRect(&childArea);
         child->ClientToScreen(&childArea);
         EXPECT_EQ(childArea, clientArea);
+        // The client's sunken edge still shows: the child's frame is clipped to the client.
+        const QImage image = WidgetFromHandle(m_frame->m_hWndMDIClient)->grab().toImage();
+        const int x = image.width() / 2;
+        EXPECT_EQ(Gdi::ToColorRef(image.pixel(x, 0)), ::GetSysColor(COLOR_3DSHADOW));
+        EXPECT_EQ(Gdi::ToColorRef(image.pixel(x, 1)), ::GetSysColor(COLOR_3DDKSHADOW));
+        EXPECT_EQ(Gdi::ToColorRef(image.pixel(0, image.height() / 2)),
+                  ::GetSysColor(COLOR_3DSHADOW));
         child->MDIRestore();
         m_frame->MoveWindow(20, 20, 700, 500);
         AfxPumpPendingMessages();
