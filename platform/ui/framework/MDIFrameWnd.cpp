@@ -71,6 +71,9 @@ void Arrange(HWND hClient, bool tile)
     for (int i = 0; i < n; ++i) {
         // Bottom of the z-order first, so the active child ends on top and last.
         const HWND h = children[static_cast<std::size_t>(n - 1 - i)];
+        // Arranged windows are normal ones: a maximised child is restored first.
+        if (::IsZoomed(h))
+            ::ShowWindow(h, SW_RESTORE);
         if (tile) {
             const int height = n > 0 ? client.bottom / n : client.bottom;
             ::MoveWindow(h, 0, i * height, client.right, height, TRUE);

@@ -426,4 +426,23 @@ TEST_F(MDIApplication, MaximisedChildShowsOnlyItsClientArea)
     }
 }
 
+// Cascading or tiling arranges normal windows: a maximised child is restored first, so the
+// client no longer reports it maximised.
+TEST_F(MDIApplication, ArrangingRestoresAMaximisedChild)
+{
+    for (const UINT command : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ}) {
+        SCOPED_TRACE(command);
+        CMDIChildWnd* child = ActiveChild();
+        ASSERT_NE(child, nullptr);
+        m_frame->MDIMaximize(child);
+        ASSERT_TRUE(child->IsZoomed());
+        m_frame->SendMessage(WM_COMMAND, command);
+        AfxPumpPendingMessages();
+        EXPECT_FALSE(child->IsZoomed());
+        BOOL maximized = TRUE;
+        EXPECT_EQ(m_frame->MDIGetActive(&maximized), child);
+        EXPECT_FALSE(maximized);
+    }
+}
+
 } // namespace
