@@ -511,6 +511,8 @@
 #define IDB_LOGGER_INFO                 211
 #define IDB_ABOUT                       212
 #define IDB_USB_NOTICE                  213
+// The grid library's radio-button images: flat on the first row, 3-D on the second.
+#define IDB_GX_RADIO_BUTTONS            20019
 
 // The grid library: the base style of cells whose formula constraint is violated.
 #define IDS_GX_CONSTRAINT_STYLE         52780

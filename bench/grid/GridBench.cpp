@@ -37,6 +37,9 @@ constexpr int kClientWidth = 1280;
 constexpr int kClientHeight = 800;
 constexpr int kRowHeight = 30;
 constexpr int kPageSteps = 200;
+// Auto-size runs of each side; the median is kept, as a single run on this shared machine
+// often took a preemption.
+constexpr int kAutoSizeRuns = 5;
 constexpr double kWaitLimitMs = 5000.0;
 
 double MsSince(Clock::time_point start)
@@ -373,10 +376,13 @@ int main(int argc, char** argv)
     Print("QTableView page step (median of 200)", tablePageStep, "ms", 0.0,
           after.ru_minflt - before.ru_minflt);
     before = Usage();
-    const double tableAutoSize = TableViewBench::ExactAutoSizeMs();
+    std::vector<double> tableAutoSizes;
+    for (int i = 0; i < kAutoSizeRuns; ++i)
+        tableAutoSizes.push_back(TableViewBench::ExactAutoSizeMs());
+    const double tableAutoSize = Median(tableAutoSizes);
     after = Usage();
-    Print("QTableView exact auto-size", tableAutoSize, "ms", 0.0,
-          after.ru_minflt - before.ru_minflt);
+    Print("QTableView exact auto-size (median of 5)", tableAutoSize, "ms", 0.0,
+          (after.ru_minflt - before.ru_minflt) / kAutoSizeRuns);
     double tableGrowthKiB = -1.0;
     double tableImageBytes = 0.0;
     if (!RunChild("--memory-table", tableGrowthKiB, tableImageBytes))
@@ -417,12 +423,17 @@ int main(int argc, char** argv)
               Ratio(gridPageStep, tablePageStep), after.ru_minflt - before.ru_minflt);
 
         before = Usage();
-        auto start = Clock::now();
-        session.AutoSizeColumns();
-        const double gridAutoSize = MsSince(start);
+        std::vector<double> gridAutoSizes;
+        for (int i = 0; i < kAutoSizeRuns; ++i) {
+            const auto start = Clock::now();
+            session.AutoSizeColumns();
+            gridAutoSizes.push_back(MsSince(start));
+        }
+        const double gridAutoSize = Median(gridAutoSizes);
         after = Usage();
-        Print("Grid exact auto-size", gridAutoSize, "ms", Ratio(gridAutoSize, tableAutoSize),
-              after.ru_minflt - before.ru_minflt);
+        Print("Grid exact auto-size (median of 5)", gridAutoSize, "ms",
+              Ratio(gridAutoSize, tableAutoSize),
+              (after.ru_minflt - before.ru_minflt) / kAutoSizeRuns);
         const double cells = static_cast<double>(session.View()->GetRowCount()) *
                              bench::kTableColumns;
         Print("Grid auto-size, per cell", gridAutoSize * 1e6 / cells, "ns", 0.0, -1);
@@ -431,7 +442,7 @@ int main(int argc, char** argv)
         CGXStyle style;
         const ROWCOL rows = session.View()->GetRowCount();
         before = Usage();
-        start = Clock::now();
+        const auto start = Clock::now();
         for (ROWCOL row = 1; row <= rows; ++row) {
             for (ROWCOL col = 1; col <= bench::kTableColumns; ++col) {
                 style.Free();

@@ -21,6 +21,8 @@ class CDC;
 class CFont;
 class CPen;
 class CGXAbstractCommandFactory;
+class CGXAbstractDrawSpannedCellsImp;
+class CGXAbstractGridOldDrawingImp;
 class CGXFormulaSheet;
 class CGXAbstractGridClearCellsImp;
 class CGXAbstractGridCoveredCellsImp;
@@ -484,8 +486,11 @@ public:
     // properties' header and footer.
     virtual void SubtractPrintMargins(CDC* pDC, CPrintInfo* pInfo);
     virtual void PrintHeaderAndFooter(CDC* pDC, CPrintInfo* pInfo);
-    virtual void DrawSpannedCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
-                                  ROWCOL nLastCol);
+    // Lets the spanned-cell drawing feature settle the spans of a block before it is painted,
+    // in the panes of the given scroll position and frozen counts; TRUE when a span changed.
+    virtual BOOL DrawSpannedCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
+                                  ROWCOL nLastCol, ROWCOL nTopRow, ROWCOL nLeftCol,
+                                  ROWCOL nFrozenRows, ROWCOL nFrozenCols);
     virtual void RedrawCellRange(ROWCOL nTopRow, ROWCOL nLeftCol, ROWCOL nBottomRow,
                                  ROWCOL nRightCol, UINT flags = 1, BOOL bCreateHint = FALSE);
     virtual void Redraw(UINT flags = 1, BOOL bCreateHint = FALSE);
@@ -513,8 +518,9 @@ public:
     // vertical, 2 horizontal) across the displayed cells, and drawing it.
     CRect CalcLinesRect(CRect& rect, int nDirection, ROWCOL nIndex);
     void DrawLinesInRange(CDC* pDC, int nDirection, ROWCOL nIndex, UINT flags);
-    // The passes of a block: the background runs of row i, its horizontal lines and the
-    // vertical lines of column j.
+    // The passes over row i (column j) of a drawing pass: equal neighbouring interiors filled
+    // as one rectangle (cells left alone keep 0x0020 and fill their own), and the borders and
+    // grid lines of the row (column), equal neighbours joined into one band.
     void DrawRowBackgrounds(DrawStruct& ds, int i);
     void DrawRowLines(DrawStruct& ds, int i);
     void DrawColumnLines(DrawStruct& ds, int j);
@@ -522,10 +528,16 @@ public:
     // be made.
     CBrush* LookupBrush(const CGXBrush& brush);
     CPen* LookupPen(const CGXPen& pen);
+    // The DC to measure and draw with: the innermost paint's while one runs, else a client DC
+    // of the grid window kept until ReleaseGridDC, with the standard font at the zoom selected
+    // (NULL without a window).
+    CDC* GetGridDC();
+    // Deletes the kept client DC, unless a paint or a long operation still uses it.
+    void ReleaseGridDC();
     // Paints in progress (DrawCellRange may nest); the GDI caches stay while it is above 0.
     int m_nDrawNesting = 0;
-    // Set while a cell whose interior differs from its row's background run draws: its
-    // control fills its own background.
+    // Set by a paint while it draws a cell that fills its own background (0x0020): the row
+    // pass did not fill it, so the control's DrawBackground does.
     BOOL m_bDrawCellBackground = FALSE;
     // Makes the next inversion include the current cell.
     BOOL m_bInvertCurrentCellOnce = FALSE;
@@ -537,6 +549,12 @@ public:
     // row (left column) changed or a Redraw.
     ROWCOL GetLastVisibleRow();
     ROWCOL GetLastVisibleCol();
+    // The display positions of the cell under the point, each -1 (as ROWCOL) when the point
+    // lies outside the rows (columns); TRUE when both were found, pRect then receives the cell.
+    BOOL GetCellAtPoint(CPoint point, ROWCOL& nRowIndex, ROWCOL& nColIndex,
+                        CRect* pRect = nullptr);
+    // The same with -1 replaced by the position of the last row (column).
+    void GetCellAtPointClamped(CPoint point, ROWCOL& nRowIndex, ROWCOL& nColIndex);
     // The rectangle of the cell at display positions (row, column), counted from the grid
     // rectangle's top-left corner. The first sums from position 0; the second goes on from
     // the positions it reached last unless asked for one before them. Both stop adding past
@@ -853,6 +871,8 @@ public:
     void CalcDrawPositions(DrawStruct& ds);
     // The spanned cells of the pass's block.
     void DrawSpannedCellsOfStruct(DrawStruct& ds);
+    // Hands a prepared block to the compatibility-drawing feature; TRUE when it painted it.
+    BOOL OldDrawingImpDraw(DrawStruct& ds);
     void FreeDrawStruct(DrawStruct& ds);
     CDrawStack m_drawStack;
 
@@ -927,9 +947,9 @@ public:
     void* m_pReservedImp = nullptr;
     CGXAbstractGridPrintImp* m_pPrintImp = nullptr;
     CGXAbstractGridSortImp* m_pSortImp = nullptr;
-    void* m_pOldDrawingImp = nullptr;
+    CGXAbstractGridOldDrawingImp* m_pOldDrawingImp = nullptr;
     CGXAbstractGridCoveredCellsImp* m_pCoveredCellsImp = nullptr;
-    void* m_pDrawSpannedCellsImp = nullptr;
+    CGXAbstractDrawSpannedCellsImp* m_pDrawSpannedCellsImp = nullptr;
     CGXAbstractGridFloatCellsImp* m_pFloatCellsImp = nullptr;
     CGXAbstractGridMergeCellsImp* m_pMergeCellsImp = nullptr;
     CGXAbstractCommandFactory* m_pUndoImp = nullptr;
@@ -1049,6 +1069,10 @@ private:
     void FreeComposedStyles();
     void FreeFontCache();
     void FreeBrushAndPenCaches();
+    void DeleteGridDC();
+    CDC* m_pGridDC = nullptr;             // GetGridDC's client DC (owned)
+    HGDIOBJ m_hOldGridFont = nullptr;     // the font the standard font replaced in it
+    BOOL m_bGridDCFontSelected = FALSE;
     // An undo command is recorded for this command type (not for a roll-back).
     BOOL RecordsUndo(int ctCmd) const;
     static CObject* TrailingDataUndoInfo(CObArray* pCellsArray, ROWCOL nCount, ROWCOL nCells);
@@ -1062,6 +1086,11 @@ private:
     CPtrList m_currentCellStyles{10};    // composed styles of the current cell; owned
     CMap<WORD, WORD, CGXControl*, CGXControl*> m_mapControls;
     CGXMapByte8ToPtr m_fontCache{10};    // CFont* by font description; owned
+    // The font cache's last answer: the description (without the cache-reference bit) and
+    // zoom it was asked for, and its font (NULL: none). Cleared with the cache.
+    DWORD m_lastFontKey[2] = {};
+    int m_nLastFontZoom = 0;
+    CFont* m_pLastFont = nullptr;
     // CBrush* by all three words of a CGXBrush (the style is in the third), CPen* by both
     // words of a CGXPen; owned.
     struct GXBrushKey

@@ -1535,6 +1535,26 @@ LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_NCACTIVATE:
         return TRUE;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: {
+        // The system's colours: text and list fields on the window colour, everything else
+        // (labels, buttons, group boxes, read-only fields) on the face colour the dialog is
+        // filled with. Without an answer a control fell back to the toolkit's own, lighter
+        // face, and every label of a dialog showed as a pale box.
+        const bool field = Msg == WM_CTLCOLOREDIT || Msg == WM_CTLCOLORLISTBOX;
+        const int back = field ? COLOR_WINDOW : COLOR_3DFACE;
+        const auto hdc = reinterpret_cast<HDC>(wParam);
+        if (hdc != nullptr) {
+            SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
+            SetBkColor(hdc, GetSysColor(back));
+        }
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(back));
+    }
     case WM_MOUSEACTIVATE:
         if (rec->parent != nullptr) {
             const LRESULT r = SendMessage(rec->parent, WM_MOUSEACTIVATE, wParam, lParam);

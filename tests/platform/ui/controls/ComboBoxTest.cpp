@@ -126,19 +126,29 @@ TEST_F(ComboBox, WindowKeepsFieldHeightAndListGetsTheRest)
     EXPECT_EQ(dropped.Height(), 150);
 }
 
-// A template's WS_VSCROLL on a combo box is meant for its list: the field shows no scroll bar
-// of its own, which would stand beside it with two arrow buttons.
-TEST_F(ComboBox, ScrollBarStylesGoToTheListNotTheField)
+// Scroll bar styles on a combo box are its list's, as in every dialog template that gives
+// one WS_VSCROLL: the box itself shows no scroll bar beside its field (it once drew one, a
+// pair of arrows after each box), and its dropped list still scrolls.
+TEST_F(ComboBox, ScrollBarStylesGoToTheListNotTheBox)
 {
-    CComboBox combo;
-    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | CBS_DROPDOWNLIST,
-                             CRect(10, 40, 110, 240), &m_parent, kIdCombo + 1));
-    EXPECT_EQ(combo.GetStyle() & (WS_VSCROLL | WS_HSCROLL), 0u);
-    CRect window;
-    CRect client;
-    combo.GetWindowRect(&window);
-    combo.GetClientRect(&client);
-    EXPECT_EQ(client.Size(), window.Size());
+    for (const DWORD style :
+         {CBS_DROPDOWNLIST | WS_VSCROLL, CBS_DROPDOWN | WS_VSCROLL | WS_HSCROLL}) {
+        SCOPED_TRACE(style);
+        CComboBox combo;
+        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | style, CRect(10, 40, 110, 240),
+                                 &m_parent, kIdCombo + 1));
+        CRect window;
+        CRect client;
+        combo.GetWindowRect(&window);
+        combo.GetClientRect(&client);
+        EXPECT_EQ(client.Size(), window.Size());
+        EXPECT_EQ(combo.GetStyle() & (WS_VSCROLL | WS_HSCROLL), 0u);
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(combo.GetComboBoxInfo(&info));
+        EXPECT_NE(::GetWindowLong(info.hwndList, GWL_STYLE) & WS_VSCROLL, 0);
+        combo.DestroyWindow();
+    }
 }
 
 struct FindCase
