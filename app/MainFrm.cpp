@@ -1,15 +1,19 @@
 #include "app/MainFrm.h"
 
 #include "app/TorvellanApp.h"
+#include "app/services/DebugTrace.h"
 #include "app/services/RegistryHelper.h"
 #include "app/services/UserMessages.h"
 #include "app/services/ValuesPCSetup.h"
 #include "app/widgets/SplashWnd.h"
+#include "app/widgets/WindowUtilities.h"
 #include "frame/ChildFrame.h"
 #include "frame/DialogPCSetup.h"
+#include "grid/engine/GXAppData.h"
 #include "platform/core/Process.h"
 #include "platform/ui/framework/DocTemplate.h"
 #include "platform/ui/framework/Document.h"
+#include "platform/ui/framework/Menu.h"
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/win32/Registry.h"
@@ -20,12 +24,48 @@
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+    // The frame itself.
     ON_WM_CREATE()
+    ON_WM_NCACTIVATE()
     ON_WM_CLOSE()
+    ON_WM_INITMENU()
+    ON_MESSAGE(UM_SHOW_MESSAGE, OnShowMessage)
+    ON_MESSAGE(UM_BROADCAST, OnBroadcastToViews)
     ON_MESSAGE(UM_SECOND_INSTANCE, OnSecondInstance)
-    // The child frames' New Window and PC Setup.
+
+    // Windows and PC Setup.
     ON_COMMAND(ID_WINDOW_NEW, OnWindowNew)
     ON_COMMAND(ID_PC_SETUP, OnPCSetup)
+
+    // Logger, cable and firmware commands and their messages (UM_CMD_END, UM_CMD_ERR,
+    // UM_NEW_LOGGER_DATA). Their menu items, toolbar button and Ctrl+R exist already; without
+    // an entry here they show disabled and do nothing.
+    // -- begin logger, cable and firmware commands --
+    // -- end logger, cable and firmware commands --
+
+    // File, import, export and rate schedules (MainFrmFileCommands.cpp). The document
+    // commands reach these only while no child frame or view takes them.
+    ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+    ON_COMMAND_RANGE(ID_ANALYSIS_SUMMARY, ID_ANALYSIS_LAST, OnSelectAnalysis)
+    ON_COMMAND(ID_SET_CONNECTED_LOAD, OnSetConnectedLoad)
+    ON_COMMAND(ID_EDIT_FILE_DESCRIPTION, OnEditFileDescription)
+    ON_COMMAND(ID_EXTRACT_BY_RECORD_NUMBER, OnExtractByRecordNumber)
+    ON_COMMAND(ID_EXTRACT_BY_DATE, OnExtractByDate)
+    ON_COMMAND(ID_SET_KWH_COST, OnSetKWhCost)
+    ON_COMMAND(ID_ADD_DATA_FILES, OnAddDataFiles)
+    ON_COMMAND(ID_REMOVE_DATA_FILES, OnRemoveDataFiles)
+    ON_COMMAND(ID_CREATE_COMBINED_FILE, OnCreateCombinedFile)
+    ON_COMMAND(ID_CLOSE_ALL, OnCloseAll)
+    ON_COMMAND(ID_EXPORT_DATA_FILES, OnExportDataFiles)
+    ON_COMMAND(ID_IMPORT_CSV_FILE, OnImportCSVFile)
+    ON_UPDATE_COMMAND_UI(ID_IMPORT_CSV_FILE, OnUpdateImportCSVFile)
+    ON_COMMAND(ID_OPEN_RATE_SCHEDULE, OnOpenRateSchedule)
+    ON_COMMAND(ID_EDIT_RATE_SCHEDULE_FILE, OnEditRateSchedule)
+    ON_COMMAND(ID_CREATE_RATE_SCHEDULE, OnCreateRateSchedule)
+    ON_COMMAND(ID_SAVE_RATE_SCHEDULE_AS, OnSaveRateScheduleAs)
+    ON_COMMAND(ID_HELP_TOPICS, OnHelpTopics)
+    ON_MESSAGE(UM_CSV_IMPORT_DONE, OnCSVImportDone)
+    // End of file, import, export and rate schedules.
 END_MESSAGE_MAP()
 
 namespace {
@@ -56,6 +96,9 @@ CMainFrame::~CMainFrame()
 {
     if (auto* pApp = dynamic_cast<CTorvellanApp*>(AfxGetApp()); pApp != nullptr)
         pApp->DeleteLoggerInterface();
+    m_pLoggerInterface = nullptr;
+    // The bars are members and go with the frame; the menu manager lets go of its images.
+    m_menuManager.Destroy();
 }
 
 CMainFrame* CMainFrame::GetMainFrame()
@@ -98,12 +141,29 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
+    if (!m_wndToolBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR) ||
+        !m_wndToolBar.LoadToolBar(IDR_MAINFRAME)) {
+        ODSLog("Failed to create toolbar\n");
+        return -1;
+    }
     static const UINT indicators[] = {ID_SEPARATOR};    // the message pane
     if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
-        !m_wndStatusBar.SetIndicators(indicators, 1))
+        !m_wndStatusBar.SetIndicators(indicators, 1)) {
+        ODSLog("Failed to create status bar\n");
         return -1;
+    }
     // Shown while the rest of start-up runs; it closes itself.
     CSplashWnd::ShowSplashScreen(CSplashWnd::kModeStartup, this);
+
+    m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY |
+                             CBRS_SIZE_DYNAMIC);
+    m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_wndToolBar);
+
+    // The menus take their images from toolbar 129: the toolbar's commands without separators.
+    m_menuManager.Install(this);
+    m_menuManager.LoadToolbar(IDR_TORVANEX_TYPE);
     return 0;
 }
 
@@ -135,12 +195,110 @@ int CMainFrame::RestoreWindowPlacement()
     return static_cast<int>(wp.showCmd);
 }
 
-void CMainFrame::UpdateMenusForConnType(int, int)
+void CMainFrame::UpdateMenusForConnType(int nConnType, int nToolsPosition)
 {
+    const int nHelpPosition = FindMainMenuPosition("&Help");
+    const HMENU hMenu = ::GetMenu(m_hWnd);
+    if (nHelpPosition < 0 || nToolsPosition < 0 || hMenu == nullptr)
+        return;
+    const HMENU hTools = ::GetSubMenu(hMenu, nToolsPosition);
+    const HMENU hHelp = ::GetSubMenu(hMenu, nHelpPosition);
+    if (hTools == nullptr || hHelp == nullptr)
+        return;
+    const auto append = [](HMENU hPopup, UINT nID) {
+        CString text;
+        text.LoadString(nID);
+        ::AppendMenu(hPopup, MF_STRING, nID, text);
+    };
+    if (nConnType == 2) {
+        if (::GetMenuItemCount(hTools) == 1) {
+            ::AppendMenu(hTools, MF_SEPARATOR, 0, nullptr);
+            append(hTools, ID_UPDATE_CABLE_FIRMWARE);
+            append(hTools, ID_UPDATE_LOGGER_FIRMWARE);
+        }
+        if (::GetMenuItemCount(hHelp) == 3) {
+            // About, a separator, Help Topics: keep About, rebuild the rest.
+            ::DeleteMenu(hHelp, 1, MF_BYPOSITION);
+            ::DeleteMenu(hHelp, 1, MF_BYPOSITION);
+            ::AppendMenu(hHelp, MF_SEPARATOR, 0, nullptr);
+            append(hHelp, ID_ABOUT_CABLE);
+            append(hHelp, ID_ABOUT_LOGGER);
+            ::AppendMenu(hHelp, MF_SEPARATOR, 0, nullptr);
+            ::AppendMenu(hHelp, MF_STRING, ID_HELP_TOPICS, "Help Topics");
+        }
+    } else {
+        if (::GetMenuItemCount(hTools) > 1) {
+            for (int i = 0; i < 3; ++i)
+                ::DeleteMenu(hTools, 1, MF_BYPOSITION);
+        }
+        if (::GetMenuItemCount(hHelp) > 3) {
+            // The separator and the two cable items go; the second separator and Help Topics
+            // stay.
+            for (int i = 0; i < 3; ++i)
+                ::DeleteMenu(hHelp, 1, MF_BYPOSITION);
+        }
+    }
+    UpdateWindow();
+}
+
+BOOL CMainFrame::OnNcActivate(BOOL bActive)
+{
+    // A grid's drop-down takes the activation; the frame's caption stays active meanwhile.
+    if (IsGridPopupActive())
+        return TRUE;
+    return CMDIFrameWnd::OnNcActivate(bActive);
+}
+
+void CMainFrame::OnInitMenu(CMenu* pMenu)
+{
+    CMDIFrameWnd::OnInitMenu(pMenu);
+    if (pMenu == nullptr || m_nFrameMode != 0)
+        return;
+    // The Logger popup is the one that starts with Retrieve Data (Data holds it too, later).
+    const HMENU hMenu = pMenu->GetSafeHmenu();
+    char retrieve[256] = {};
+    if (::GetMenuString(hMenu, ID_RETRIEVE_DATA, retrieve, sizeof retrieve, MF_BYCOMMAND) <= 0)
+        return;
+    for (int i = ::GetMenuItemCount(hMenu) - 1; i >= 0; --i) {
+        const HMENU hPopup = ::GetSubMenu(hMenu, i);
+        if (hPopup == nullptr)
+            continue;
+        char first[256] = {};
+        ::GetMenuString(hPopup, 0, first, sizeof first, MF_BYPOSITION);
+        if (std::strcmp(first, retrieve) != 0)
+            continue;
+        // The ordinary mode drops the service items: Special Functions and Setup Logger, the
+        // cable's items and the separators among them. Fewer than 15 items: done already.
+        if (::GetMenuItemCount(hPopup) > 14) {
+            for (UINT position = 15; position >= 7; --position)
+                ::DeleteMenu(hPopup, position, MF_BYPOSITION);
+        }
+        break;
+    }
+}
+
+LRESULT CMainFrame::OnShowMessage(WPARAM wParam, LPARAM)
+{
+    // An id the table lacks shows an empty box.
+    CString text;
+    text.LoadString(static_cast<UINT>(wParam));
+    AfxMessageBox(text, MB_OK);
+    return 0;
+}
+
+LRESULT CMainFrame::OnBroadcastToViews(WPARAM wParam, LPARAM lParam)
+{
+    // Every level, windows of other classes included.
+    SendMessageToDescendants(static_cast<UINT>(wParam), static_cast<WPARAM>(lParam), 0, TRUE,
+                             FALSE);
+    return 0;
 }
 
 void CMainFrame::OnClose()
 {
+    // A running import stops first: its worker must not outlive the window it reports to.
+    m_csvImport.Cancel();
+    m_csvImport.Finish();
     WINDOWPLACEMENT wp{};
     wp.length = sizeof(WINDOWPLACEMENT);
     if (GetWindowPlacement(&wp)) {

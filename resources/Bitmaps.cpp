@@ -5,7 +5,10 @@
 #include "platform/ui/gdi/WinDef.h"
 #include "platform/ui/gdi/WinGdi.h"
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
 
 namespace {
 
@@ -78,6 +81,237 @@ std::vector<BYTE> MakePicture(int width, int height, int bandHeight, Rgb accent)
     return dib;
 }
 
+// The grid's radio buttons: a 28 x 26 strip of 4-bit pixels, two rows of two 14 x 13 images
+// (unchecked at x 0, checked at x 14); the first row flat, the second 3-D. Drawn in the four
+// colours a bitmap loaded in button colours maps (black, dark grey, light grey, white) on the
+// button face, so the strip follows the system's colours.
+std::vector<BYTE> MakeRadioButtons()
+{
+    constexpr int kWidth = 28, kHeight = 26, kStride = 16;    // 28 pixels of 4 bits: 14 bytes
+    enum : BYTE { kBlack = 0, kShadow = 1, kFace = 2, kWhite = 3 };
+    std::vector<BYTE> dib;
+    PutU32(dib, 40);                            // biSize: a BITMAPINFOHEADER
+    PutU32(dib, kWidth);
+    PutU32(dib, kHeight);                       // positive: rows bottom-up
+    PutU16(dib, 1);                             // biPlanes
+    PutU16(dib, 4);                             // biBitCount: 16-entry palette
+    PutU32(dib, BI_RGB);
+    PutU32(dib, 0);                             // biSizeImage may be 0 for BI_RGB
+    PutU32(dib, 3780);                          // 96 dots per inch, in dots per metre
+    PutU32(dib, 3780);
+    PutU32(dib, 4);                             // biClrUsed: four colours follow
+    PutU32(dib, 0);
+    for (const Rgb c : {Rgb{0, 0, 0}, Rgb{128, 128, 128}, Rgb{192, 192, 192}, Rgb{255, 255, 255}}) {
+        dib.push_back(c.b);                     // RGBQUAD: blue, green, red, reserved
+        dib.push_back(c.g);
+        dib.push_back(c.r);
+        dib.push_back(0);
+    }
+    // One image: a circle of radius 6 round (6, 6), its ring shaded on the 3-D row (dark at
+    // the top left, white at the bottom right), a white inside and a black dot when checked.
+    auto pixel = [](int x, int y) -> BYTE {
+        const bool threeD = y >= 13;
+        const bool checked = x >= 14;
+        const int dx = 2 * (x % 14) - 12, dy = 2 * (y % 13) - 12;    // doubled offsets
+        const int d2 = dx * dx + dy * dy;
+        if (d2 > 13 * 13)
+            return kFace;
+        if (d2 > 9 * 9)
+            return !threeD ? kBlack : (dx + dy < 0 ? kShadow : kWhite);
+        if (checked && d2 <= 4 * 4)
+            return kBlack;
+        return kWhite;
+    };
+    for (int y = kHeight - 1; y >= 0; --y) {
+        const std::size_t start = dib.size();
+        for (int x = 0; x < kWidth; x += 2)
+            dib.push_back(static_cast<BYTE>(pixel(x, y) << 4 | pixel(x + 1, y)));
+        dib.resize(start + kStride, 0);         // rows end on a 4-byte boundary
+    }
+    return dib;
+}
+
+// The toolbar pictures, 16 × 15 each, drawn by hand one character a pixel. '.' is the button
+// face (192, 192, 192), which the toolbar and the menus show as transparent.
+constexpr int kButtonWidth = 16;
+constexpr int kButtonHeight = 15;
+using ButtonPicture = std::array<std::string_view, kButtonHeight>;
+
+constexpr ButtonPicture kOpenPicture = {
+    "................",
+    "................",
+    "................",
+    ".kkkkk..........",
+    "kyyyyyk.........",
+    "kyyyyyykkkkkkkkk",
+    "kyyyyyyyyyyyyyyk",
+    "kyyyyyyyyyyyyyyk",
+    "kyyyyyyyyyyyyyyk",
+    "kyyyyyyyyyyyyyyk",
+    "kyyyyyyyyyyyyyyk",
+    "kyyyyyyyyyyyyyyk",
+    "kooooooooooooook",
+    ".kkkkkkkkkkkkkk.",
+    "................",
+};
+
+constexpr ButtonPicture kSavePicture = {
+    "................",
+    ".kkkkkkkkkkkkkk.",
+    ".knnwwwwwwwwnnk.",
+    ".knnwwwwwwwwnnk.",
+    ".knnwwwwwwwwnnk.",
+    ".knnwwwwwwwwnnk.",
+    ".knnnnnnnnnnnnk.",
+    ".knnnnnnnnnnnnk.",
+    ".knnggggggggnnk.",
+    ".knnggkkggggnnk.",
+    ".knnggkkggggnnk.",
+    ".knnggggggggnnk.",
+    ".kkkkkkkkkkkkkk.",
+    "................",
+    "................",
+};
+
+constexpr ButtonPicture kPrintPicture = {
+    "................",
+    "....kkkkkkkk....",
+    "....kwwwwwwk....",
+    "....kwkkkkwk....",
+    "....kwwwwwwk....",
+    "..kkkkkkkkkkkk..",
+    ".kwwwwwwwwwwwwk.",
+    ".kwwwwwwwwwGGwk.",
+    ".kggggggggggggk.",
+    ".kggggggggggggk.",
+    ".kkkkkkkkkkkkkk.",
+    "...kwwwwwwwwk...",
+    "...kwkkkkkkwk...",
+    "...kkkkkkkkkk...",
+    "................",
+};
+
+// A logger with its lamp, and an arrow down to a page: data coming off the logger.
+constexpr ButtonPicture kRetrievePicture = {
+    "................",
+    ".kkkkkkk........",
+    ".kggggrk........",
+    ".kgggggk........",
+    ".kgkkkgk..bb....",
+    ".kgkGkgk..bb....",
+    ".kgkkkgk..bb....",
+    ".kgggggk..bb....",
+    ".kkkkkkk..bb....",
+    "........bbbbbb..",
+    ".........bbbb...",
+    "..........bb....",
+    "...kkkkkkkkkkkk.",
+    "...kwwwwwwwwwwk.",
+    "...kkkkkkkkkkkk.",
+};
+
+// The PC: a screen on its stand.
+constexpr ButtonPicture kSetupPicture = {
+    "................",
+    ".kkkkkkkkkkkkkk.",
+    ".kggggggggggggk.",
+    ".kgnnnnnnnnnngk.",
+    ".kgnccnnnnnnngk.",
+    ".kgnnnnnnnnnngk.",
+    ".kgnnnnnnnnnngk.",
+    ".kgnnnnnnnnnngk.",
+    ".kggggggggggggk.",
+    ".kkkkkkkkkkkkkk.",
+    "......kggk......",
+    "......kggk......",
+    "...kkkkkkkkkk...",
+    "...kwwwwwwwwk...",
+    "...kkkkkkkkkk...",
+};
+
+constexpr ButtonPicture kHelpPicture = {
+    "................",
+    ".....nnnnnn.....",
+    "....nnbbbbnn....",
+    "...nnbb..bbnn...",
+    "...nnb....bnn...",
+    "..........bnn...",
+    ".........bnn....",
+    "........bnn.....",
+    ".......bnn......",
+    ".......nn.......",
+    "................",
+    ".......nn.......",
+    "......nbbn......",
+    ".......nn.......",
+    "................",
+};
+
+constexpr bool IsWellFormed(const ButtonPicture& picture)
+{
+    for (std::string_view row : picture) {
+        if (row.size() != kButtonWidth)
+            return false;
+        for (char c : row)
+            if (std::string_view(".kgwyonbcrGm").find(c) == std::string_view::npos)
+                return false;
+    }
+    return true;
+}
+static_assert(IsWellFormed(kOpenPicture) && IsWellFormed(kSavePicture) &&
+              IsWellFormed(kPrintPicture) && IsWellFormed(kRetrievePicture) &&
+              IsWellFormed(kSetupPicture) && IsWellFormed(kHelpPicture));
+
+Rgb PaletteColour(char c)
+{
+    switch (c) {
+    case 'k': return {0, 0, 0};
+    case 'g': return {128, 128, 128};
+    case 'w': return {255, 255, 255};
+    case 'y': return {255, 255, 0};
+    case 'o': return {128, 128, 0};
+    case 'n': return {0, 0, 128};
+    case 'b': return {0, 0, 255};
+    case 'c': return {0, 255, 255};
+    case 'r': return {255, 0, 0};
+    case 'G': return {0, 128, 0};
+    case 'm': return {128, 0, 0};
+    default: return {192, 192, 192};
+    }
+}
+
+// The pictures side by side, in button order, as a 24-bit bottom-up DIB.
+std::vector<BYTE> MakeButtonStrip(std::initializer_list<const ButtonPicture*> pictures)
+{
+    const int width = kButtonWidth * static_cast<int>(pictures.size());
+    const int stride = (width * 3 + 3) & ~3;
+    std::vector<BYTE> dib;
+    PutU32(dib, 40);
+    PutU32(dib, static_cast<std::uint32_t>(width));
+    PutU32(dib, kButtonHeight);
+    PutU16(dib, 1);
+    PutU16(dib, 24);
+    PutU32(dib, BI_RGB);
+    PutU32(dib, 0);
+    PutU32(dib, 3780);
+    PutU32(dib, 3780);
+    PutU32(dib, 0);
+    PutU32(dib, 0);
+    for (int row = kButtonHeight - 1; row >= 0; --row) {
+        const std::size_t start = dib.size();
+        for (const ButtonPicture* picture : pictures) {
+            for (char c : (*picture)[static_cast<std::size_t>(row)]) {
+                const Rgb colour = PaletteColour(c);
+                dib.push_back(colour.b);
+                dib.push_back(colour.g);
+                dib.push_back(colour.r);
+            }
+        }
+        dib.resize(start + static_cast<std::size_t>(stride), 0);
+    }
+    return dib;
+}
+
 } // namespace
 
 std::span<const BitmapResource> ResourceBitmaps()
@@ -89,10 +323,17 @@ std::span<const BitmapResource> ResourceBitmaps()
     static const std::vector<BYTE> kLoggerInfo = MakePicture(640, 431, 90, {150, 110, 50});
     static const std::vector<BYTE> kAbout = MakePicture(1000, 674, 330, {70, 140, 220});
     static const std::vector<BYTE> kUsbNotice = MakePicture(387, 160, 50, {60, 150, 120});
+    // The frame's toolbar and the menus' images have the same pictures: both toolbars list
+    // the same commands in the same order.
+    static const std::vector<BYTE> kButtons =
+        MakeButtonStrip({&kOpenPicture, &kSavePicture, &kPrintPicture, &kRetrievePicture,
+                         &kSetupPicture, &kHelpPicture});
+    static const std::vector<BYTE> kRadioButtons = MakeRadioButtons();
     static const BitmapResource kBitmaps[] = {
         {IDB_SPLASH, &kSplash},         {IDB_CABLE_INFO, &kCableInfo},
         {IDB_LOGGER_INFO, &kLoggerInfo}, {IDB_ABOUT, &kAbout},
-        {IDB_USB_NOTICE, &kUsbNotice},
+        {IDB_USB_NOTICE, &kUsbNotice},   {IDR_MAINFRAME, &kButtons},
+        {IDR_TORVANEX_TYPE, &kButtons},  {IDB_GX_RADIO_BUTTONS, &kRadioButtons},
     };
     return kBitmaps;
 }

@@ -170,6 +170,9 @@
 #define IDS_NO_COMM_CABLE               1294
 #define IDS_NO_LOGGER_ON_USB_CABLE      1295
 #define IDS_NO_LOGGER_ON_CABLE          1299
+#define IDS_UPDATING_LOGGER_FIRMWARE    1296
+#define IDS_UPDATING_LOGGER_FIRMWARE_NO_VERIFY 1297
+#define IDS_UPDATING_LOGGER_FIRMWARE_RETRY 1324
 #define IDS_CABLE_FIRMWARE_UNREADABLE   1316
 #define IDS_INVALID_MAX_RECORD_COUNT    1317
 #define IDS_SERIAL_CHECKSUM_ERROR       1318
@@ -449,12 +452,70 @@
 #define IDS_PCS_INVALID_FOLDER          9602
 #define IDS_PCS_ERROR_CAPTION           9603
 
+// The main frame: its menus (128 without a document, 129 with one), accelerators 128 and
+// toolbars 128 (the frame's) and 129 (the same commands without separators: the menus' images).
+// The logger commands.
+#define ID_RETRIEVE_DATA                32771
+#define ID_DISPLAY_LOGGER_STATUS        32772
+#define ID_EDIT_LOGGER_DESCRIPTION      32774
+#define ID_CLEAR_LOGGER_MEMORY          32775
+#define ID_RETRIEVE_ALL_DATA            32776
+#define ID_MANUALLY_SET_LOGGER_TIME     32780
+#define ID_SYNCHRONIZE_TIME             32781
+#define ID_INITIALIZE_LOGGER            32785
+#define ID_SPECIAL_COUNTS               32787
+#define ID_SET_SERIAL_NUMBER            32810
+#define ID_QUICK_SETUP                  32875
+// The cable and firmware commands (32873 has no menu item).
+#define ID_WRITE_USB_LOGGER_DISPLAY     32851
+#define ID_UPDATE_CABLE_FIRMWARE        32852
+#define ID_ABOUT_CABLE                  32855
+#define ID_USB_DEBUG_TESTS              32856
+#define ID_ABOUT_LOGGER                 32857
+#define ID_UPDATE_LOGGER_FIRMWARE       32858
+#define ID_DISPLAY_CABLE_INFO           32860
+#define ID_SET_CABLE_VID_AND_PID        32865
+#define ID_SET_CABLE_SERIAL_NUMBER      32867
+#define ID_CHECK_LOGGER_FIRMWARE        32873
+// The file, import, export, rate-schedule and help commands. 32824 is also the rate-schedule
+// graph's "Edit the Rate Schedule" (ID_EDIT_RATE_SCHEDULE).
+#define ID_EXPORT_DATA_FILES            32778
+#define ID_CLOSE_ALL                    32779
+#define ID_ANALYSIS_LAST                32805
+#define ID_CREATE_RATE_SCHEDULE         32824
+#define ID_HELP_TOPICS                  32846
+#define ID_IMPORT_CSV_FILE              32847
+#define ID_OPEN_RATE_SCHEDULE           32869
+#define ID_EDIT_RATE_SCHEDULE_FILE      32870
+#define ID_SAVE_RATE_SCHEDULE_AS        32871
+// The file commands' texts.
+#define IDS_ASK_OPEN_DATA_FILE          1045
+#define IDS_EXPORT_COMBINED             1257
+#define IDS_EXPORT_SELECT_FILES         1259
+#define IDS_EXPORT_NONE                 1260
+#define IDS_EXPORT_ONE                  1261
+#define IDS_EXPORT_COUNT                1262
+#define IDS_EXPORT_MOST_RECENT          1263
+#define IDS_EXPORT_FILE_IN_USE          1264
+#define IDS_IMPORT_NOT_CSV              1269
+#define IDS_IMPORT_TARGET_EXISTS        1270
+#define IDS_IMPORT_CONVERTING           1271
+#define IDS_COMBINED_SINGLE_FILE        1283
+// Ours, not the design's: the commands' texts that the design wrote in place.
+#define IDS_IMPORT_TARGET_NOT_LOG       9701
+#define IDS_IMPORT_THREAD_FAILED        9702
+#define IDS_IMPORT_OPEN_FAILED          9703
+#define IDS_RS_NONE_OPEN                9704
+#define IDS_RS_SAVE_AS_CAPTION          9705
+
 // Pictures of the splash, About and notice windows.
 #define IDB_SPLASH                      138
 #define IDB_CABLE_INFO                  210
 #define IDB_LOGGER_INFO                 211
 #define IDB_ABOUT                       212
 #define IDB_USB_NOTICE                  213
+// The grid library's radio-button images: flat on the first row, 3-D on the second.
+#define IDB_GX_RADIO_BUTTONS            20019
 
 // The grid library: the base style of cells whose formula constraint is violated.
 #define IDS_GX_CONSTRAINT_STYLE         52780

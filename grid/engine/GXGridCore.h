@@ -21,6 +21,8 @@ class CDC;
 class CFont;
 class CPen;
 class CGXAbstractCommandFactory;
+class CGXAbstractDrawSpannedCellsImp;
+class CGXAbstractGridOldDrawingImp;
 class CGXFormulaSheet;
 class CGXAbstractGridClearCellsImp;
 class CGXAbstractGridCoveredCellsImp;
@@ -67,6 +69,7 @@ class CObject;
 class CPrintInfo;
 class CToolTipCtrl;
 class CView;
+class CScrollBar;
 class CWnd;
 
 // The grid engine. Not a window: a second base of a host that is one (a view or a child
@@ -92,6 +95,16 @@ public:
         CPoint ptOrigin;    // top-left corner of the block's first cell
         int nRows = 0;
         int nCols = 0;
+        // The block's display positions and the core's counts, read once per pass.
+        ROWCOL nFirstRowIndex = 0, nFirstColIndex = 0, nLastRowIndex = 0, nLastColIndex = 0;
+        ROWCOL nTopRow = 0, nLeftCol = 0, nFrozenRows = 0, nFrozenCols = 0;
+        ROWCOL nHeaderRows = 0, nHeaderCols = 0;
+        // The current cell's control when it drew inactive, and the frame inside its borders.
+        CGXControl* pCurrentControl = nullptr;
+        CRect rectFrame;
+        BOOL bInvert = FALSE;        // selected cells are inverted (never on paper)
+        BOOL bColorPrint = TRUE;     // FALSE when printing in black and white
+        COLORREF rgbDefaultBack = 0;
         // The eight buffers: index i of a row (j of a column), cell (i, j) at i * nCols + j.
         std::vector<ROWCOL> anRows;
         std::vector<int> anHeights;
@@ -455,10 +468,29 @@ public:
     virtual BOOL GetFormulaErrorText(CString& strError);
 
     // --- drawing
-    // TODO(grid engine issue, part 2): painting; until then nothing is drawn.
+    // Paints the part of the grid inside the DC's clip box: directly into the DC, or with
+    // offscreen drawing on through a bitmap of the clip box copied in one blit.
+    virtual void OnGridDraw(CDC* pDC);
+    // Paints the cells at display positions first..last (rows, then columns): backgrounds,
+    // cells through their controls, grid lines and borders, the current-cell frame and the
+    // inverted selection.
+    virtual void DrawCellRange(ROWCOL nFromRowIndex, ROWCOL nFromColIndex, ROWCOL nToRowIndex,
+                               ROWCOL nToColIndex, CDC* pDC);
+    // Lets the style's control draw the cell (the current cell's control bound to it first);
+    // 0 when no control answers the style's id.
+    virtual int DrawCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CRect& rect,
+                         const CGXStyle& style);
+    // Inverts a selected cell; the current cell only as the frame mode asks.
     virtual void DrawInvertCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, CRect rectItem);
-    virtual void DrawSpannedCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
-                                  ROWCOL nLastCol);
+    // Printing: the page's drawing rectangle less the properties' margins, and the
+    // properties' header and footer.
+    virtual void SubtractPrintMargins(CDC* pDC, CPrintInfo* pInfo);
+    virtual void PrintHeaderAndFooter(CDC* pDC, CPrintInfo* pInfo);
+    // Lets the spanned-cell drawing feature settle the spans of a block before it is painted,
+    // in the panes of the given scroll position and frozen counts; TRUE when a span changed.
+    virtual BOOL DrawSpannedCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
+                                  ROWCOL nLastCol, ROWCOL nTopRow, ROWCOL nLeftCol,
+                                  ROWCOL nFrozenRows, ROWCOL nFrozenCols);
     virtual void RedrawCellRange(ROWCOL nTopRow, ROWCOL nLeftCol, ROWCOL nBottomRow,
                                  ROWCOL nRightCol, UINT flags = 1, BOOL bCreateHint = FALSE);
     virtual void Redraw(UINT flags = 1, BOOL bCreateHint = FALSE);
@@ -486,12 +518,49 @@ public:
     // vertical, 2 horizontal) across the displayed cells, and drawing it.
     CRect CalcLinesRect(CRect& rect, int nDirection, ROWCOL nIndex);
     void DrawLinesInRange(CDC* pDC, int nDirection, ROWCOL nIndex, UINT flags);
+    // The passes over row i (column j) of a drawing pass: equal neighbouring interiors filled
+    // as one rectangle (cells left alone keep 0x0020 and fill their own), and the borders and
+    // grid lines of the row (column), equal neighbours joined into one band.
+    void DrawRowBackgrounds(DrawStruct& ds, int i);
+    void DrawRowLines(DrawStruct& ds, int i);
+    void DrawColumnLines(DrawStruct& ds, int j);
     // The GDI object made for a brush or pen, cached until FreeGdiCache; NULL when it cannot
     // be made.
     CBrush* LookupBrush(const CGXBrush& brush);
     CPen* LookupPen(const CGXPen& pen);
+    // The DC to measure and draw with: the innermost paint's while one runs, else a client DC
+    // of the grid window kept until ReleaseGridDC, with the standard font at the zoom selected
+    // (NULL without a window).
+    CDC* GetGridDC();
+    // Deletes the kept client DC, unless a paint or a long operation still uses it.
+    void ReleaseGridDC();
     // Paints in progress (DrawCellRange may nest); the GDI caches stay while it is above 0.
     int m_nDrawNesting = 0;
+    // Set by a paint while it draws a cell that fills its own background (0x0020): the row
+    // pass did not fill it, so the control's DrawBackground does.
+    BOOL m_bDrawCellBackground = FALSE;
+    // Makes the next inversion include the current cell.
+    BOOL m_bInvertCurrentCellOnce = FALSE;
+    // A paint asked for while printing: the printing feature redraws after the page.
+    BOOL m_bRepaintAfterPrint = FALSE;
+    // Turns painting through an offscreen bitmap on or off; returns the old setting.
+    BOOL SetOffscreenDrawing(BOOL bOffscreen);
+    // The last row (column) the grid rectangle shows, worked out again only after the top
+    // row (left column) changed or a Redraw.
+    ROWCOL GetLastVisibleRow();
+    ROWCOL GetLastVisibleCol();
+    // The display positions of the cell under the point, each -1 (as ROWCOL) when the point
+    // lies outside the rows (columns); TRUE when both were found, pRect then receives the cell.
+    BOOL GetCellAtPoint(CPoint point, ROWCOL& nRowIndex, ROWCOL& nColIndex,
+                        CRect* pRect = nullptr);
+    // The same with -1 replaced by the position of the last row (column).
+    void GetCellAtPointClamped(CPoint point, ROWCOL& nRowIndex, ROWCOL& nColIndex);
+    // The rectangle of the cell at display positions (row, column), counted from the grid
+    // rectangle's top-left corner. The first sums from position 0; the second goes on from
+    // the positions it reached last unless asked for one before them. Both stop adding past
+    // twice the grid rectangle's right and bottom edges.
+    CRect CalcCellRectFromIndex(ROWCOL nRowIndex, ROWCOL nColIndex);
+    CRect CalcCellRectFromIndexCached(ROWCOL nRowIndex, ROWCOL nColIndex);
     // The style of the dashed lines drawn by DrawGridLines with flag 2.
     UINT m_nPrintLineStyle = PS_DASH;
 
@@ -534,8 +603,8 @@ public:
                                    UINT flags, BOOL bCreateHint);
     virtual void ExpandRangeToMergedCells(CGXRange& range);
     // Widens a cell range by the covered, merged and floated blocks that touch it, so a redraw
-    // of the range repaints those blocks whole.
-    void ExpandRangeToSpans(CGXRange& range);
+    // of the range repaints those blocks whole; TRUE when it grew.
+    BOOL ExpandRangeToSpans(CGXRange& range);
     // The covered range of the cell, else its merged block, else its floated block.
     virtual CGXRange* GetCellSpanRange(ROWCOL nRow, ROWCOL nCol, CGXRange& range);
 
@@ -716,6 +785,51 @@ public:
     virtual BOOL OnGridWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual BOOL OnGridCharHook(UINT nChar, UINT nRepCnt, UINT flags);
     virtual void OnGridTimer(UINT_PTR nIDEvent);
+    // The messages the view and window hosts hand the core before their own handling. A
+    // BOOL answer TRUE (a brush or cursor, for those) means handled: the host then skips its
+    // default. TODO(grid engine issue, part 3): activation, sizing, scroll-bar messages, the
+    // mouse, the keyboard, control routing and the tab-window protocol; until then each
+    // declines, so the host's default handling runs.
+    virtual BOOL OnActivateGrid(BOOL bActivate);
+    virtual BOOL OnGridSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    virtual BOOL OnGridVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    virtual BOOL OnGridHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    virtual BOOL OnGridSize(UINT nType, int cx, int cy);
+    virtual BOOL OnGridShowWindow(BOOL bShow, UINT nStatus);
+    virtual BOOL OnGridMouseMove(UINT nFlags, CPoint point);
+    virtual BOOL OnGridLButtonDblClk(UINT nFlags, CPoint point);
+    virtual BOOL OnGridLButtonDown(UINT nFlags, CPoint point);
+    virtual BOOL OnGridLButtonUp(UINT nFlags, CPoint point);
+    virtual BOOL OnGridMButtonDblClk(UINT nFlags, CPoint point);
+    virtual BOOL OnGridMButtonDown(UINT nFlags, CPoint point);
+    virtual BOOL OnGridMButtonUp(UINT nFlags, CPoint point);
+    virtual BOOL OnGridRButtonDblClk(UINT nFlags, CPoint point);
+    virtual BOOL OnGridRButtonDown(UINT nFlags, CPoint point);
+    virtual BOOL OnGridRButtonUp(UINT nFlags, CPoint point);
+    virtual HBRUSH OnGridCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    // 0 lets the host run its own destroy handling.
+    virtual int OnGridDestroy();
+    virtual void OnGridCancelMode();
+    // TRUE with the answer in nResult, else the host's default answers.
+    virtual BOOL OnGridMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message,
+                                     int& nResult);
+    virtual BOOL OnGridCommand(WPARAM wParam, LPARAM lParam);
+    virtual void OnGridSettingChange(LPCTSTR lpszSection);
+    virtual void OnGridSysColorChange();
+    // NULL when the grid window has its own bar of that direction; else the bar a registered
+    // grid parent (the tab window) lends it, else NULL.
+    virtual CScrollBar* GetScrollBarCtrl(int nBar) const;
+    virtual void OnGridKillFocus(CWnd* pNewWnd);
+    virtual void OnGridSetFocus(CWnd* pOldWnd);
+    virtual BOOL OnGridPreTranslateMessage(MSG* pMsg);
+    virtual BOOL ProcessKeyMessage(CWnd* pWnd, UINT message, UINT nChar, UINT nRepCnt,
+                                   UINT flags);
+    // The tab window's messages: may the sheet be activated; it was; may it be left (FALSE
+    // refuses); a navigation code and its value.
+    virtual BOOL OnTabWndCanActivate();
+    virtual void OnTabWndActivate(BOOL bActivate);
+    virtual BOOL OnTabWndCanDeactivate(BOOL bFlag);
+    virtual void OnTabWndNotify(WPARAM nCode, LPARAM lValue);
 
     // Non-virtual operations.
     BOOL CopyTextToClipboard(const CGXRangeList& selList);
@@ -757,6 +871,8 @@ public:
     void CalcDrawPositions(DrawStruct& ds);
     // The spanned cells of the pass's block.
     void DrawSpannedCellsOfStruct(DrawStruct& ds);
+    // Hands a prepared block to the compatibility-drawing feature; TRUE when it painted it.
+    BOOL OldDrawingImpDraw(DrawStruct& ds);
     void FreeDrawStruct(DrawStruct& ds);
     CDrawStack m_drawStack;
 
@@ -831,9 +947,9 @@ public:
     void* m_pReservedImp = nullptr;
     CGXAbstractGridPrintImp* m_pPrintImp = nullptr;
     CGXAbstractGridSortImp* m_pSortImp = nullptr;
-    void* m_pOldDrawingImp = nullptr;
+    CGXAbstractGridOldDrawingImp* m_pOldDrawingImp = nullptr;
     CGXAbstractGridCoveredCellsImp* m_pCoveredCellsImp = nullptr;
-    void* m_pDrawSpannedCellsImp = nullptr;
+    CGXAbstractDrawSpannedCellsImp* m_pDrawSpannedCellsImp = nullptr;
     CGXAbstractGridFloatCellsImp* m_pFloatCellsImp = nullptr;
     CGXAbstractGridMergeCellsImp* m_pMergeCellsImp = nullptr;
     CGXAbstractCommandFactory* m_pUndoImp = nullptr;
@@ -879,6 +995,14 @@ public:
     int m_nTooltipEnabled = 0;
     int m_nDefaultStoredValueMode;
     BOOL m_bLockLongOperation = FALSE;
+    // Host state: the grid is the active one; set by the view host while it passes
+    // WM_KILLFOCUS (a view loses its activation only through view activation); the paint
+    // lock of the tab window's message; the client size at the last size change less the
+    // scroll bars (0 x 0: none, the next size change repaints everything).
+    BOOL m_bActiveFrame = FALSE;
+    BOOL m_bLockKillFocus = FALSE;
+    WPARAM m_nLockPaint = 0;
+    CSize m_sizeLastClient{0, 0};
     // The class of the data object the first initial update makes (NULL: CGXData).
     CRuntimeClass* m_pDataRuntimeClass = nullptr;
 
@@ -920,6 +1044,8 @@ protected:
     BOOL m_bLockGDIObjects = FALSE;
     // While set, drawing paints only the cells whose update mark is set.
     BOOL m_bDrawUpdatedCellsOnly = FALSE;
+    // The cells a partial paint left out; a bitmap paint keeps the window's pixels there.
+    std::vector<CRect> m_skippedRects;
     // The parameter object's first selected range, as it was at the initial update.
     CGXRange m_lastRange;
     void ForgetLastRange();
@@ -943,6 +1069,10 @@ private:
     void FreeComposedStyles();
     void FreeFontCache();
     void FreeBrushAndPenCaches();
+    void DeleteGridDC();
+    CDC* m_pGridDC = nullptr;             // GetGridDC's client DC (owned)
+    HGDIOBJ m_hOldGridFont = nullptr;     // the font the standard font replaced in it
+    BOOL m_bGridDCFontSelected = FALSE;
     // An undo command is recorded for this command type (not for a roll-back).
     BOOL RecordsUndo(int ctCmd) const;
     static CObject* TrailingDataUndoInfo(CObArray* pCellsArray, ROWCOL nCount, ROWCOL nCells);
@@ -956,6 +1086,11 @@ private:
     CPtrList m_currentCellStyles{10};    // composed styles of the current cell; owned
     CMap<WORD, WORD, CGXControl*, CGXControl*> m_mapControls;
     CGXMapByte8ToPtr m_fontCache{10};    // CFont* by font description; owned
+    // The font cache's last answer: the description (without the cache-reference bit) and
+    // zoom it was asked for, and its font (NULL: none). Cleared with the cache.
+    DWORD m_lastFontKey[2] = {};
+    int m_nLastFontZoom = 0;
+    CFont* m_pLastFont = nullptr;
     // CBrush* by all three words of a CGXBrush (the style is in the third), CPen* by both
     // words of a CGXPen; owned.
     struct GXBrushKey
@@ -984,4 +1119,24 @@ private:
     BOOL m_bSkipScrollInView = FALSE;
     CRect m_rectGrid;
     int m_nZoom = 100;
+    int m_nPaintMode = 0;    // 1: through a bitmap of the clip box, else directly
+    // Where CalcCellRectFromIndexCached stopped: positions and their offsets in the grid.
+    ROWCOL m_nRectCacheRow = 0;
+    ROWCOL m_nRectCacheCol = 0;
+    int m_nRectCacheY = 0;
+    int m_nRectCacheX = 0;
+    ROWCOL m_nLastVisibleTopRow = 0;     // the top row and left column the last visible
+    ROWCOL m_nLastVisibleLeftCol = 0;    // row and column were worked out for
+
+    void PaintGrid(CDC* pDC, BOOL bOffscreen);
+    void PaintDirect(CDC* pDC);
+    void PaintThroughBitmap(CDC* pDC);
+    // Steps shared by both paints: font, clip to the grid, the cells under the clip box.
+    void PaintClippedCells(CDC* pDC, BOOL bDirectFrame);
+    void PrepareDrawCell(DrawStruct& ds, int i, int j);
+    void DrawPreparedCell(DrawStruct& ds, int i, int j);
+    void DrawCurrentCellFrame(DrawStruct& ds, BOOL& bFrameDrawn);
+    void FillBeyondLastCell(DrawStruct& ds);
+    CRect CalcCellRectFrom(ROWCOL nRowIndex, ROWCOL nColIndex, ROWCOL nFromRow, int y0,
+                           ROWCOL nFromCol, int x0, BOOL bRemember);
 };

@@ -900,14 +900,16 @@ void CGXGridCore::EndResizeTracking(ROWCOL nRow, ROWCOL nCol, int nWhat, int nSi
         m_pUserResizeCellsImp->EndResize(this, nRow, nCol, nWhat, nSize);
 }
 
-void CGXGridCore::ExpandRangeToSpans(CGXRange& range)
+BOOL CGXGridCore::ExpandRangeToSpans(CGXRange& range)
 {
     // Whole rows, columns and the table cover every span already.
     if (!range.IsCells())
-        return;
+        return FALSE;
+    const CGXRange before = range;
     ExpandRangeToCoveredCells(range);
     ExpandRangeToMergedCells(range);
     ExpandRangeToFloatedCells(range);
+    return range != before;
 }
 
 // Sorting.

@@ -502,8 +502,8 @@ void CFrameWnd::RecalcLayout(BOOL)
     m_bInRecalcLayout = TRUE;
     CRect client;
     GetClientRect(&client);
-    // The menu bar takes the top of the client area before the control bars.
-    client.top += AfxMenuBarHeight(m_hWnd);
+    // The menu bar takes the top of the client area, across it, before the control bars.
+    client.top += AfxLayoutMenuBar(m_hWnd);
     if (client.bottom < client.top)
         client.bottom = client.top;
     AfxRepositionBars(this, 0, 0xFFFF, AFX_IDW_PANE_FIRST, reposExtra, &m_rectBorder, &client);

@@ -8,10 +8,12 @@
 
 namespace {
 
+// Never destroyed: document templates of the global application object destroy their tables
+// after function-local statics are gone.
 std::map<HACCEL, std::vector<ACCEL>>& Tables()
 {
-    static std::map<HACCEL, std::vector<ACCEL>> tables;
-    return tables;
+    static auto* tables = new std::map<HACCEL, std::vector<ACCEL>>;
+    return *tables;
 }
 
 std::vector<std::span<const AcceleratorResource>>& Resources()

@@ -56,23 +56,25 @@ struct CMenuData
     std::unique_ptr<QMenu> popup;        // popups only
 };
 
+// Never destroyed: the application object is global, and its document templates destroy their
+// menus after function-local statics are gone.
 std::map<HMENU, std::unique_ptr<CMenuData>>& Menus()
 {
-    static std::map<HMENU, std::unique_ptr<CMenuData>> menus;
-    return menus;
+    static auto* menus = new std::map<HMENU, std::unique_ptr<CMenuData>>;
+    return *menus;
 }
 
 // The menu bar widget of each window with a menu.
 std::map<HWND, QPointer<QMenuBar>>& Bars()
 {
-    static std::map<HWND, QPointer<QMenuBar>> bars;
-    return bars;
+    static auto* bars = new std::map<HWND, QPointer<QMenuBar>>;
+    return *bars;
 }
 
 std::map<HWND, HMENU>& WindowMenus()
 {
-    static std::map<HWND, HMENU> menus;
-    return menus;
+    static auto* menus = new std::map<HWND, HMENU>;
+    return *menus;
 }
 
 std::vector<std::span<const MenuResource>>& MenuTables()
@@ -356,10 +358,20 @@ QSize MeasureOwnerDrawn(HWND owner, HMENU hMenu, int pos)
     return QSize(width, static_cast<int>(mis.itemHeight));
 }
 
-// The style of every popup: owner-drawn rows take the owner's size and pixels.
+// The style of every popup: owner-drawn rows take the owner's size and pixels, and a grayed
+// item is highlighted like any other, so its WM_MENUSELECT reaches the owner (the status bar
+// shows its prompt); it still cannot be chosen.
 class COwnerDrawStyle : public QProxyStyle
 {
 public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_Menu_AllowActiveAndDisabled)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                            const QWidget* widget) const override
     {
@@ -876,6 +888,20 @@ int AfxMenuBarHeight(HWND hWnd)
     if (it == Bars().end() || it->second == nullptr)
         return 0;
     return it->second->sizeHint().height();
+}
+
+int AfxLayoutMenuBar(HWND hWnd)
+{
+    const auto it = Bars().find(hWnd);
+    if (it == Bars().end() || it->second == nullptr)
+        return 0;
+    QMenuBar* bar = it->second;
+    RECT client{};
+    ::GetClientRect(hWnd, &client);
+    const int height = bar->sizeHint().height();
+    if (bar->width() != client.right || bar->height() != height)
+        bar->resize(client.right, height);
+    return height;
 }
 
 AfxTrackPopupHook AfxSetTrackPopupHook(AfxTrackPopupHook hook)

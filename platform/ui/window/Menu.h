@@ -139,6 +139,9 @@ BOOL SetMenu(HWND hWnd, HMENU hMenu);
 BOOL DrawMenuBar(HWND hWnd);
 // The height the window's menu bar takes from the top of its client area (0: none).
 int AfxMenuBarHeight(HWND hWnd);
+// Stretches the window's menu bar over its client area's width, as the window's size changes;
+// returns the bar's height (0: none). The frames call it from their layout.
+int AfxLayoutMenuBar(HWND hWnd);
 BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd,
                     const RECT* prcRect);
 

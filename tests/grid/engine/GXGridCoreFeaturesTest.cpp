@@ -1006,7 +1006,7 @@ TEST(GXGridCoreFeatures, SpansWidenACellRangeInTurn)
     CFakeFeatureGrid grid;
     g_log.clear();
     CGXRange range(2, 3, 4, 5);
-    grid.ExpandRangeToSpans(range);
+    EXPECT_TRUE(grid.ExpandRangeToSpans(range));
     EXPECT_EQ(g_log, (std::vector<std::string>{"ExpandCovered(grid,2,3,4,5)",
                                                "ExpandMerged(grid,2,3,4,5)",
                                                "ExpandFloated(grid,2,3,5,5)"}));
@@ -1014,6 +1014,12 @@ TEST(GXGridCoreFeatures, SpansWidenACellRangeInTurn)
 
     g_log.clear();
     CGXRange rows = CGXRange().SetWholeRows(2, 3);
-    grid.ExpandRangeToSpans(rows);
+    EXPECT_FALSE(grid.ExpandRangeToSpans(rows));
     EXPECT_TRUE(g_log.empty());
+
+    // Without the features nothing grows.
+    CGridTestHost bare;
+    CGXRange cells(2, 3, 4, 5);
+    EXPECT_FALSE(bare.ExpandRangeToSpans(cells));
+    EXPECT_EQ(Range(cells), "2,3,4,5");
 }
