@@ -81,6 +81,56 @@ std::vector<BYTE> MakePicture(int width, int height, int bandHeight, Rgb accent)
     return dib;
 }
 
+// The grid's radio buttons: a 28 x 26 strip of 4-bit pixels, two rows of two 14 x 13 images
+// (unchecked at x 0, checked at x 14); the first row flat, the second 3-D. Drawn in the four
+// colours a bitmap loaded in button colours maps (black, dark grey, light grey, white) on the
+// button face, so the strip follows the system's colours.
+std::vector<BYTE> MakeRadioButtons()
+{
+    constexpr int kWidth = 28, kHeight = 26, kStride = 16;    // 28 pixels of 4 bits: 14 bytes
+    enum : BYTE { kBlack = 0, kShadow = 1, kFace = 2, kWhite = 3 };
+    std::vector<BYTE> dib;
+    PutU32(dib, 40);                            // biSize: a BITMAPINFOHEADER
+    PutU32(dib, kWidth);
+    PutU32(dib, kHeight);                       // positive: rows bottom-up
+    PutU16(dib, 1);                             // biPlanes
+    PutU16(dib, 4);                             // biBitCount: 16-entry palette
+    PutU32(dib, BI_RGB);
+    PutU32(dib, 0);                             // biSizeImage may be 0 for BI_RGB
+    PutU32(dib, 3780);                          // 96 dots per inch, in dots per metre
+    PutU32(dib, 3780);
+    PutU32(dib, 4);                             // biClrUsed: four colours follow
+    PutU32(dib, 0);
+    for (const Rgb c : {Rgb{0, 0, 0}, Rgb{128, 128, 128}, Rgb{192, 192, 192}, Rgb{255, 255, 255}}) {
+        dib.push_back(c.b);                     // RGBQUAD: blue, green, red, reserved
+        dib.push_back(c.g);
+        dib.push_back(c.r);
+        dib.push_back(0);
+    }
+    // One image: a circle of radius 6 round (6, 6), its ring shaded on the 3-D row (dark at
+    // the top left, white at the bottom right), a white inside and a black dot when checked.
+    auto pixel = [](int x, int y) -> BYTE {
+        const bool threeD = y >= 13;
+        const bool checked = x >= 14;
+        const int dx = 2 * (x % 14) - 12, dy = 2 * (y % 13) - 12;    // doubled offsets
+        const int d2 = dx * dx + dy * dy;
+        if (d2 > 13 * 13)
+            return kFace;
+        if (d2 > 9 * 9)
+            return !threeD ? kBlack : (dx + dy < 0 ? kShadow : kWhite);
+        if (checked && d2 <= 4 * 4)
+            return kBlack;
+        return kWhite;
+    };
+    for (int y = kHeight - 1; y >= 0; --y) {
+        const std::size_t start = dib.size();
+        for (int x = 0; x < kWidth; x += 2)
+            dib.push_back(static_cast<BYTE>(pixel(x, y) << 4 | pixel(x + 1, y)));
+        dib.resize(start + kStride, 0);         // rows end on a 4-byte boundary
+    }
+    return dib;
+}
+
 // The toolbar pictures, 16 × 15 each, drawn by hand one character a pixel. '.' is the button
 // face (192, 192, 192), which the toolbar and the menus show as transparent.
 constexpr int kButtonWidth = 16;
@@ -278,11 +328,12 @@ std::span<const BitmapResource> ResourceBitmaps()
     static const std::vector<BYTE> kButtons =
         MakeButtonStrip({&kOpenPicture, &kSavePicture, &kPrintPicture, &kRetrievePicture,
                          &kSetupPicture, &kHelpPicture});
+    static const std::vector<BYTE> kRadioButtons = MakeRadioButtons();
     static const BitmapResource kBitmaps[] = {
         {IDB_SPLASH, &kSplash},         {IDB_CABLE_INFO, &kCableInfo},
         {IDB_LOGGER_INFO, &kLoggerInfo}, {IDB_ABOUT, &kAbout},
         {IDB_USB_NOTICE, &kUsbNotice},   {IDR_MAINFRAME, &kButtons},
-        {IDR_TORVANEX_TYPE, &kButtons},
+        {IDR_TORVANEX_TYPE, &kButtons},  {IDB_GX_RADIO_BUTTONS, &kRadioButtons},
     };
     return kBitmaps;
 }

@@ -170,6 +170,9 @@
 #define IDS_NO_COMM_CABLE               1294
 #define IDS_NO_LOGGER_ON_USB_CABLE      1295
 #define IDS_NO_LOGGER_ON_CABLE          1299
+#define IDS_UPDATING_LOGGER_FIRMWARE    1296
+#define IDS_UPDATING_LOGGER_FIRMWARE_NO_VERIFY 1297
+#define IDS_UPDATING_LOGGER_FIRMWARE_RETRY 1324
 #define IDS_CABLE_FIRMWARE_UNREADABLE   1316
 #define IDS_INVALID_MAX_RECORD_COUNT    1317
 #define IDS_SERIAL_CHECKSUM_ERROR       1318
@@ -511,6 +514,8 @@
 #define IDB_LOGGER_INFO                 211
 #define IDB_ABOUT                       212
 #define IDB_USB_NOTICE                  213
+// The grid library's radio-button images: flat on the first row, 3-D on the second.
+#define IDB_GX_RADIO_BUTTONS            20019
 
 // The grid library: the base style of cells whose formula constraint is violated.
 #define IDS_GX_CONSTRAINT_STYLE         52780

@@ -90,6 +90,21 @@ struct CView
     }
 };
 
+// Counts the paint events of every widget of the application.
+class CPaintEventCounter : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_count;
+        return QObject::eventFilter(watched, event);
+    }
+    long long m_count = 0;
+};
+
+CPaintEventCounter* g_counter = nullptr;
+
 } // namespace
 
 namespace TableViewBench {
@@ -131,6 +146,31 @@ double ExactAutoSizeMs()
     const auto start = Clock::now();
     v.view.resizeColumnsToContents();
     return MsSince(start);
+}
+
+long long BackingStoreBytes()
+{
+    CView v;
+    v.Size();
+    return static_cast<long long>(v.view.width()) * v.view.height() * 4;
+}
+
+void InstallPaintEventCounter()
+{
+    if (g_counter == nullptr) {
+        g_counter = new CPaintEventCounter;    // lives as long as the application
+        QApplication::instance()->installEventFilter(g_counter);
+    }
+}
+
+long long PaintEventCount()
+{
+    return g_counter != nullptr ? g_counter->m_count : 0;
+}
+
+void ProcessEvents()
+{
+    QApplication::processEvents(QEventLoop::AllEvents);
 }
 
 } // namespace TableViewBench

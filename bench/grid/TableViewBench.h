@@ -12,5 +12,14 @@ double FirstPaintMs();
 double PageStepMedianMs(int steps);
 // Milliseconds of resizeColumnsToContents with the exact precision (every row measured).
 double ExactAutoSizeMs();
+// Bytes of the backing store of the sized view's window (width x height x 4).
+long long BackingStoreBytes();
+
+// Counts every Qt paint event of the application from now on (an application-wide event
+// filter), so the grid's side can wait for the paint that copies its window's image.
+void InstallPaintEventCounter();
+long long PaintEventCount();
+// Handles the Qt events that wait now.
+void ProcessEvents();
 
 } // namespace TableViewBench

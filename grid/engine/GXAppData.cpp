@@ -306,6 +306,7 @@ void TerminateGridLibrary()
     GXRunReleaseHooks();
     SetDrawingAndFormatting(nullptr);
     GXFreePatternBitmaps();
+    GXFreeButtonStripBitmap();
     GXFreeDIBPool();
     appData->m_bInitDone = 0;
 }

@@ -6,13 +6,16 @@
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
 #include "platform/core/SharedFile.h"
 #include "platform/core/Exception.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/window/Clipboard.h"
+#include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Wnd.h"
+#include "platform/ui/window/WinUser.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -77,13 +80,89 @@ void CGXControl::Init(ROWCOL nRow, ROWCOL nCol)
     SetModify(FALSE);
     FreeStyle(FALSE);
     SetCapturedChild(nullptr);
-    // TODO(grid engine issue, part 2): lay the children out in the cell rectangle.
-    OnInitChildren(nRow, nCol, CRect());
+    OnInitChildren(nRow, nCol, GetCellRect(nRow, nCol));
     m_pGrid->NotifyCurrentCellChanged(nRow, nCol);
     // Activation mode bit 4: every bound control starts editing.
     const CGXGridParam* param = m_pGrid->GetParam();
     if (param != nullptr && (param->m_wActivateCell & 4) != 0 && OnStartEditing())
         SetActive(TRUE);
+}
+
+CRect CGXControl::GetCellRect(ROWCOL nRow, ROWCOL nCol, LPCRECT rectItem, const CGXStyle* pStyle)
+{
+    if (pStyle == nullptr)
+        pStyle = &m_pGrid->GetComposedStyle(nRow, nCol);
+    const CRect cell = rectItem != nullptr ? CRect(*rectItem)
+                                           : m_pGrid->CalcCellRectNoSpan(nRow, nCol);
+    CRect rect;
+    m_pGrid->SubtractBorders(rect, cell, *pStyle);
+    const CGXGridParam* param = m_pGrid->GetParam();
+    const CGXProperties* properties = m_pGrid->GetParamProperties();
+    if (param == nullptr || param->m_nGridLineStyle != 0 || properties == nullptr)
+        return rect;
+    // The line after the last frozen column or row lies inside the cell when cells own their
+    // left and top lines: the text keeps clear of it.
+    if (properties->GetDisplayVertLines() && nCol > m_pGrid->GetHeaderCols() &&
+        nCol == m_pGrid->GetFrozenCols() && !pStyle->HasBorder(CGXStyle::sideRight))
+        --rect.right;
+    if (properties->GetDisplayHorzLines() && nRow > m_pGrid->GetHeaderRows() &&
+        nRow == m_pGrid->GetFrozenRows() && !pStyle->HasBorder(CGXStyle::sideBottom))
+        --rect.bottom;
+    return rect;
+}
+
+void CGXControl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
+                      const CGXStyle* /*pStandardStyle*/)
+{
+    OnInitChildren(nRow, nCol, GetCellRect(nRow, nCol, &rect, &style));
+    const int count = GetCount();
+    if (count == 0)
+        return;
+    CWnd* wnd = GridWnd();
+    const BOOL active = m_pGrid->IsCurrentCell(nRow, nCol) && !m_pGrid->IsPrinting() &&
+                        wnd != nullptr && wnd->GetSafeHwnd() != nullptr &&
+                        ::GetFocus() == wnd->GetSafeHwnd();
+    for (int i = 0; i < count; ++i)
+        GetChild(i)->Draw(pDC, active);
+}
+
+void CGXControl::DrawBackground(CDC* pDC, const CRect& rect, const CGXStyle& style, BOOL bErase)
+{
+    const CGXGridParam* param = m_pGrid->GetParam();
+    const BOOL noFill = param != nullptr && param->m_bNoFillBeyondLastCell;
+    if (bErase || (!noFill && m_pGrid->m_nDrawNesting > 0 && m_pGrid->m_bDrawCellBackground)) {
+        CGXBrush brush = style.GetInterior();
+        const BOOL blackWhite = m_pGrid->IsPrintingBlackWhite();
+        if (brush.GetStyle() == BS_HOLLOW) {
+            GridFillRect(pDC, &rect, blackWhite ? RGB(255, 255, 255) : brush.GetBkColor());
+        } else {
+            if (blackWhite) {
+                if (brush.GetStyle() == BS_SOLID)
+                    brush.SetColor(RGB(255, 255, 255)).SetBkColor(RGB(0, 0, 0));
+                else
+                    brush.SetColor(RGB(0, 0, 0)).SetBkColor(RGB(255, 255, 255));
+            }
+            m_pGrid->DrawBrushRect(pDC, rect, brush);
+        }
+    }
+    Draw3dFrame(pDC, rect, style);
+}
+
+void CGXControl::Draw3dFrame(CDC* pDC, const CRect& rect, const CGXStyle& style)
+{
+    if (m_pGrid->IsPrintingBlackWhite() || !style.GetIncludeDraw3dFrame())
+        return;
+    const DWORD kind = style.GetDraw3dFrame();
+    if (kind != 1 && kind != 2)
+        return;
+    CRect inside;
+    m_pGrid->SubtractBorders(inside, rect, style);
+    const COLORREF highlight = GXGetAppData()->GetSysColorCached(COLOR_BTNHIGHLIGHT);
+    const COLORREF black = RGB(0, 0, 0);
+    // The frame takes the pixel ring just outside the text rectangle.
+    GetDrawingAndFormatting()->Draw3dFrame(pDC, inside.left - 1, inside.top - 1, inside.right,
+                                           inside.bottom, 1, kind == 1 ? highlight : black,
+                                           kind == 1 ? black : highlight);
 }
 
 CSize CGXControl::CalcSize(CDC*, ROWCOL, ROWCOL, const CGXStyle&, const CGXStyle*, BOOL)
@@ -140,7 +219,13 @@ void CGXControl::Refresh()
     if (!m_bInit)
         return;
     Hide();
-    // TODO(grid engine issue, part 2): invalidate the cell's rectangle (with its span).
+    CWnd* wnd = GridWnd();
+    if (wnd == nullptr || wnd->GetSafeHwnd() == nullptr)
+        return;
+    // An active control edits the cell alone; an inactive one shows the whole span.
+    const CRect rect = IsActive() ? m_pGrid->CalcCellRectNoSpan(m_nRow, m_nCol)
+                                  : m_pGrid->CalcSpanRectFromCell(m_nRow, m_nCol);
+    wnd->InvalidateRect(&rect, TRUE);
 }
 
 BOOL CGXControl::Validate()

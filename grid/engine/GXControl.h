@@ -45,6 +45,8 @@ public:
     CGXChild(const CGXChild&) = delete;
     CGXChild& operator=(const CGXChild&) = delete;
 
+    // Draws the child in m_rect; bActive when its cell is the current cell of an active grid.
+    virtual void Draw(CDC* /*pDC*/, BOOL /*bActive*/) {}
     virtual void OnGridWinIniChange(LPCTSTR /*lpszSection*/) {}
     virtual void OnGridSysColorChange() {}
     virtual void OnGridCancelMode() {}
@@ -56,7 +58,7 @@ public:
 // The base of every cell control: draws, sizes, edits, validates and stores the cells of one
 // control id. The grid keeps one control per id (made by the control factory), binds it to the
 // current cell, and passes the row and column to the operations that serve other cells.
-// TODO(grid engine issue, parts 2 and 3): drawing, mouse, keys, clipboard and scrolling.
+// TODO(grid engine issue, part 3): mouse, keys and scrolling.
 class CGXControl
 {
 public:
@@ -106,12 +108,7 @@ public:
                                        BOOL bExact);
     virtual void Hide() {}
     virtual void Refresh();
-    // Painting: the cell's contents inside rect (row and column given, so drawing needs no
-    // binding), and the current cell's frame. The base draws neither.
-    virtual void Draw(CDC* /*pDC*/, CRect /*rect*/, ROWCOL /*nRow*/, ROWCOL /*nCol*/,
-                      const CGXStyle& /*style*/, const CGXStyle* /*pStandardStyle*/)
-    {
-    }
+    // The current cell's frame; the base draws none.
     virtual void DrawCellFrame(CDC* /*pDC*/, const CRect& /*rect*/) {}
     virtual BOOL IsInit() const { return m_bInit; }
     // Clipboard: an active control copies and pastes its text; an inactive one bound to the
@@ -121,6 +118,21 @@ public:
     virtual BOOL Cut();
     virtual BOOL CanCut();
     virtual BOOL CanPaste();
+    // The cell's text rectangle: rectItem (the cell without spans by default) inside the
+    // style's borders and the grid lines the cell owns; with lines at the left and top it also
+    // leaves out the line drawn after the last frozen column or row.
+    virtual CRect GetCellRect(ROWCOL nRow, ROWCOL nCol, LPCRECT rectItem = nullptr,
+                              const CGXStyle* pStyle = nullptr);
+    // Lays the children out in the text rectangle and lets each draw itself; the base draws no
+    // text and no background.
+    virtual void Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
+                      const CGXStyle* pStandardStyle);
+    // Fills the cell with its interior when bErase asks, or when the paint leaves the cell's
+    // background to it; then the 3-D frame.
+    virtual void DrawBackground(CDC* pDC, const CRect& rect, const CGXStyle& style,
+                                BOOL bErase = FALSE);
+    // The style's 3-D frame (1 raised, 2 inset) one pixel round the inside of the borders.
+    virtual void Draw3dFrame(CDC* pDC, const CRect& rect, const CGXStyle& style);
     // The size a cell's contents need; the base needs none.
     virtual CSize CalcSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
                            const CGXStyle* pStandardStyle, BOOL bVert);

@@ -245,11 +245,3 @@ void StretchDIBToDC(CDC* pDC, HGLOBAL hDIB, const CRect& rect, int nMode, UINT n
                     reinterpret_cast<const BITMAPINFO*>(block), DIB_RGB_COLORS, SRCCOPY);
     GlobalUnlock(hDIB);
 }
-
-HGLOBAL LoadDIBResource(LPCTSTR /*lpszName*/)
-{
-    // TODO(grid engine issue, part 2): RT_BITMAP look-up through FindResource, LoadResource
-    // and LockResource once the platform offers them. Until then no resource is found, and
-    // bitmap cells show their text.
-    return nullptr;
-}

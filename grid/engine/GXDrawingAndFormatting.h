@@ -1,15 +1,19 @@
 #pragma once
 
 #include "grid/engine/GXAbstractDateTimeImp.h"
+#include "grid/engine/GXRange.h"
 #include "platform/core/String.h"
+#include "platform/core/GlobalMemory.h"
 #include "platform/core/Time.h"
 #include "platform/core/Types.h"
+#include "platform/ui/gdi/Rect.h"
 #include "platform/ui/gdi/WinDef.h"
 
 #include <ctime>
 
 class CBitmap;
 class CDC;
+class CGXControl;
 class CGXStyle;
 
 // Number of the 8x8 pattern bitmaps of pattern brushes (patterns 0..40).
@@ -73,7 +77,17 @@ public:
     // optional frame of open corners.
     virtual void DrawCenteredText(CDC* pDC, int left, int top, int right, int bottom,
                                   BOOL bFrame, LPCTSTR lpszText, UINT nFormat);
+    // A read-only cell: background, then its value as a bitmap ("#BMP(...)") or as text in
+    // the style's font, colours and alignment, then the control's frame and children.
+    virtual void DrawStaticCell(CGXControl* pControl, CDC* pDC, const CRect& rect, ROWCOL nRow,
+                                ROWCOL nCol, const CGXStyle& style,
+                                const CGXStyle* pStandardStyle);
 };
+
+// User attributes DrawStaticCell reads: a non-zero number makes the text read right to left;
+// the overflow mode of DrawTextWithOverflow.
+constexpr WORD kGXRightToLeftAttribute = 52570;
+constexpr WORD kGXOverflowAttribute = 52792;
 
 // Frees the pattern bitmaps; the library's termination calls it.
 void GXFreePatternBitmaps();
@@ -105,6 +119,23 @@ void DrawButtonFace(CDC* pDC, int x, int y, int cx, int cy, UINT nState, LPCTSTR
 void Draw3dFrameRect(CDC* pDC, LPCRECT lpRect, int nWidth, COLORREF rgbTopLeft,
                      COLORREF rgbBottomRight);
 void InvertRectClipped(CDC* pDC, LPCRECT lpRect, LPCRECT lpClipRect);
+
+// Bitmap resources (RT_BITMAP, packed DIBs). A copy of the resource in moveable,
+// zero-initialised global memory; nullptr when the module has no such resource.
+HGLOBAL FindBitmapResource(HINSTANCE hModule, LPCTSTR lpszName);
+// The resource as a bitmap compatible with the screen, its black, dark grey, light grey and
+// white palette entries in the button text, shadow, face and highlight colours; FALSE when the
+// resource is missing or the bitmap cannot be made.
+BOOL LoadResourceBitmap(CBitmap& bitmap, LPCTSTR lpszName);
+// Copies the bitmap onto the DC at (x, y) (the size converted by the DC's map mode); its pixels
+// of the transparent colour show what was there. The bitmap is not changed. FALSE when there is
+// no bitmap or the work bitmaps cannot be made.
+BOOL DrawTransparentBitmap(CDC* pDC, CBitmap* pBitmap, int x, int y, COLORREF crTransparent);
+// The image strip the button cells draw from (bitmap resource kGXButtonStripBitmap), loaded
+// once in the button colours; nullptr while the resource is missing. Freed at termination.
+constexpr UINT kGXButtonStripBitmap = 20019;
+CBitmap* GXGetButtonStripBitmap();
+void GXFreeButtonStripBitmap();
 
 // Palette entries of a packed DIB's header: biClrUsed, else 2, 16 or 256 by bit count, else 0.
 int GetDIBColorCount(const void* lpbi);

@@ -45,11 +45,8 @@ GXBYTE8 CacheKey(const DWORD dw[2])
 CFontCacheRecord* FindRecord(const GXBYTE8& key, bool create)
 {
     CGXMapFontData& cache = CGXFontFaceTable::GetInstance()->m_mapFontData;
-    BYTE probe[CGXMapFontData::kDataSize];
-    if (!create && !cache.Lookup(key, probe))
-        return nullptr;
     // A new association's bytes are zero: count 0, not built.
-    return reinterpret_cast<CFontCacheRecord*>(cache[key]);
+    return reinterpret_cast<CFontCacheRecord*>(create ? cache[key] : cache.Find(key));
 }
 
 }    // namespace

@@ -1,7 +1,9 @@
 #include "grid/engine/GXGridCore.h"
 
 #include "grid/engine/GXAbstractControlFactory.h"
+#include "grid/engine/GXAbstractDrawSpannedCellsImp.h"
 #include "grid/engine/GXAbstractGridFloatCellsImp.h"
+#include "grid/engine/GXAbstractGridOldDrawingImp.h"
 #include "grid/engine/GXAbstractGridUpdateHintImp.h"
 #include "grid/engine/GXAbstractGridProfileImp.h"
 #include "grid/engine/GXAppData.h"
@@ -55,6 +57,7 @@ CGXGridCore::~CGXGridCore()
     m_pDefaultControl = m_pLastControl = m_pCurrentCellControl = nullptr;
 
     FreeComposedStyles();
+    DeleteGridDC();
     FreeFontCache();
     FreeBrushAndPenCaches();
     if (m_bOwnParam)
@@ -695,7 +698,13 @@ void CGXGridCore::DrawSpannedCellsOfStruct(DrawStruct& ds)
     if (ds.nRows > 0 && ds.nCols > 0)
         DrawSpannedCells(ds.anRows.front(), ds.anCols.front(),
                          ds.anRows[static_cast<size_t>(ds.nRows - 1)],
-                         ds.anCols[static_cast<size_t>(ds.nCols - 1)]);
+                         ds.anCols[static_cast<size_t>(ds.nCols - 1)], ds.nTopRow, ds.nLeftCol,
+                         ds.nFrozenRows, ds.nFrozenCols);
+}
+
+BOOL CGXGridCore::OldDrawingImpDraw(DrawStruct& ds)
+{
+    return m_pOldDrawingImp != nullptr && m_pOldDrawingImp->DrawCells(this, ds.pDC, ds);
 }
 
 void CGXGridCore::FreeDrawStruct(DrawStruct& ds)
@@ -705,4 +714,14 @@ void CGXGridCore::FreeDrawStruct(DrawStruct& ds)
 
 // The spanned-cell drawing feature comes with the grid features; without it spans are drawn
 // cell by cell.
-void CGXGridCore::DrawSpannedCells(ROWCOL, ROWCOL, ROWCOL, ROWCOL) {}
+BOOL CGXGridCore::DrawSpannedCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
+                                   ROWCOL nLastCol, ROWCOL nTopRow, ROWCOL nLeftCol,
+                                   ROWCOL nFrozenRows, ROWCOL nFrozenCols)
+{
+    if (m_pDrawSpannedCellsImp == nullptr)
+        return FALSE;
+    CGXRange changed;
+    return m_pDrawSpannedCellsImp->EvaluateSpans(
+        this, CGXRange(nFirstRow, nFirstCol, nLastRow, nLastCol), nTopRow, nLeftCol, nFrozenRows,
+        nFrozenCols, changed);
+}

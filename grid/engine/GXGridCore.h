@@ -21,6 +21,8 @@ class CDC;
 class CFont;
 class CPen;
 class CGXAbstractCommandFactory;
+class CGXAbstractDrawSpannedCellsImp;
+class CGXAbstractGridOldDrawingImp;
 class CGXFormulaSheet;
 class CGXAbstractGridClearCellsImp;
 class CGXAbstractGridCoveredCellsImp;
@@ -67,6 +69,7 @@ class CObject;
 class CPrintInfo;
 class CToolTipCtrl;
 class CView;
+class CScrollBar;
 class CWnd;
 
 // The grid engine. Not a window: a second base of a host that is one (a view or a child
@@ -483,8 +486,11 @@ public:
     // properties' header and footer.
     virtual void SubtractPrintMargins(CDC* pDC, CPrintInfo* pInfo);
     virtual void PrintHeaderAndFooter(CDC* pDC, CPrintInfo* pInfo);
-    virtual void DrawSpannedCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
-                                  ROWCOL nLastCol);
+    // Lets the spanned-cell drawing feature settle the spans of a block before it is painted,
+    // in the panes of the given scroll position and frozen counts; TRUE when a span changed.
+    virtual BOOL DrawSpannedCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
+                                  ROWCOL nLastCol, ROWCOL nTopRow, ROWCOL nLeftCol,
+                                  ROWCOL nFrozenRows, ROWCOL nFrozenCols);
     virtual void RedrawCellRange(ROWCOL nTopRow, ROWCOL nLeftCol, ROWCOL nBottomRow,
                                  ROWCOL nRightCol, UINT flags = 1, BOOL bCreateHint = FALSE);
     virtual void Redraw(UINT flags = 1, BOOL bCreateHint = FALSE);
@@ -512,8 +518,9 @@ public:
     // vertical, 2 horizontal) across the displayed cells, and drawing it.
     CRect CalcLinesRect(CRect& rect, int nDirection, ROWCOL nIndex);
     void DrawLinesInRange(CDC* pDC, int nDirection, ROWCOL nIndex, UINT flags);
-    // The passes of a block: the background runs of row i, its horizontal lines and the
-    // vertical lines of column j.
+    // The passes over row i (column j) of a drawing pass: equal neighbouring interiors filled
+    // as one rectangle (cells left alone keep 0x0020 and fill their own), and the borders and
+    // grid lines of the row (column), equal neighbours joined into one band.
     void DrawRowBackgrounds(DrawStruct& ds, int i);
     void DrawRowLines(DrawStruct& ds, int i);
     void DrawColumnLines(DrawStruct& ds, int j);
@@ -521,10 +528,16 @@ public:
     // be made.
     CBrush* LookupBrush(const CGXBrush& brush);
     CPen* LookupPen(const CGXPen& pen);
+    // The DC to measure and draw with: the innermost paint's while one runs, else a client DC
+    // of the grid window kept until ReleaseGridDC, with the standard font at the zoom selected
+    // (NULL without a window).
+    CDC* GetGridDC();
+    // Deletes the kept client DC, unless a paint or a long operation still uses it.
+    void ReleaseGridDC();
     // Paints in progress (DrawCellRange may nest); the GDI caches stay while it is above 0.
     int m_nDrawNesting = 0;
-    // Set while a cell whose interior differs from its row's background run draws: its
-    // control fills its own background.
+    // Set by a paint while it draws a cell that fills its own background (0x0020): the row
+    // pass did not fill it, so the control's DrawBackground does.
     BOOL m_bDrawCellBackground = FALSE;
     // Makes the next inversion include the current cell.
     BOOL m_bInvertCurrentCellOnce = FALSE;
@@ -536,6 +549,12 @@ public:
     // row (left column) changed or a Redraw.
     ROWCOL GetLastVisibleRow();
     ROWCOL GetLastVisibleCol();
+    // The display positions of the cell under the point, each -1 (as ROWCOL) when the point
+    // lies outside the rows (columns); TRUE when both were found, pRect then receives the cell.
+    BOOL GetCellAtPoint(CPoint point, ROWCOL& nRowIndex, ROWCOL& nColIndex,
+                        CRect* pRect = nullptr);
+    // The same with -1 replaced by the position of the last row (column).
+    void GetCellAtPointClamped(CPoint point, ROWCOL& nRowIndex, ROWCOL& nColIndex);
     // The rectangle of the cell at display positions (row, column), counted from the grid
     // rectangle's top-left corner. The first sums from position 0; the second goes on from
     // the positions it reached last unless asked for one before them. Both stop adding past
@@ -766,6 +785,51 @@ public:
     virtual BOOL OnGridWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual BOOL OnGridCharHook(UINT nChar, UINT nRepCnt, UINT flags);
     virtual void OnGridTimer(UINT_PTR nIDEvent);
+    // The messages the view and window hosts hand the core before their own handling. A
+    // BOOL answer TRUE (a brush or cursor, for those) means handled: the host then skips its
+    // default. TODO(grid engine issue, part 3): activation, sizing, scroll-bar messages, the
+    // mouse, the keyboard, control routing and the tab-window protocol; until then each
+    // declines, so the host's default handling runs.
+    virtual BOOL OnActivateGrid(BOOL bActivate);
+    virtual BOOL OnGridSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    virtual BOOL OnGridVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    virtual BOOL OnGridHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    virtual BOOL OnGridSize(UINT nType, int cx, int cy);
+    virtual BOOL OnGridShowWindow(BOOL bShow, UINT nStatus);
+    virtual BOOL OnGridMouseMove(UINT nFlags, CPoint point);
+    virtual BOOL OnGridLButtonDblClk(UINT nFlags, CPoint point);
+    virtual BOOL OnGridLButtonDown(UINT nFlags, CPoint point);
+    virtual BOOL OnGridLButtonUp(UINT nFlags, CPoint point);
+    virtual BOOL OnGridMButtonDblClk(UINT nFlags, CPoint point);
+    virtual BOOL OnGridMButtonDown(UINT nFlags, CPoint point);
+    virtual BOOL OnGridMButtonUp(UINT nFlags, CPoint point);
+    virtual BOOL OnGridRButtonDblClk(UINT nFlags, CPoint point);
+    virtual BOOL OnGridRButtonDown(UINT nFlags, CPoint point);
+    virtual BOOL OnGridRButtonUp(UINT nFlags, CPoint point);
+    virtual HBRUSH OnGridCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    // 0 lets the host run its own destroy handling.
+    virtual int OnGridDestroy();
+    virtual void OnGridCancelMode();
+    // TRUE with the answer in nResult, else the host's default answers.
+    virtual BOOL OnGridMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message,
+                                     int& nResult);
+    virtual BOOL OnGridCommand(WPARAM wParam, LPARAM lParam);
+    virtual void OnGridSettingChange(LPCTSTR lpszSection);
+    virtual void OnGridSysColorChange();
+    // NULL when the grid window has its own bar of that direction; else the bar a registered
+    // grid parent (the tab window) lends it, else NULL.
+    virtual CScrollBar* GetScrollBarCtrl(int nBar) const;
+    virtual void OnGridKillFocus(CWnd* pNewWnd);
+    virtual void OnGridSetFocus(CWnd* pOldWnd);
+    virtual BOOL OnGridPreTranslateMessage(MSG* pMsg);
+    virtual BOOL ProcessKeyMessage(CWnd* pWnd, UINT message, UINT nChar, UINT nRepCnt,
+                                   UINT flags);
+    // The tab window's messages: may the sheet be activated; it was; may it be left (FALSE
+    // refuses); a navigation code and its value.
+    virtual BOOL OnTabWndCanActivate();
+    virtual void OnTabWndActivate(BOOL bActivate);
+    virtual BOOL OnTabWndCanDeactivate(BOOL bFlag);
+    virtual void OnTabWndNotify(WPARAM nCode, LPARAM lValue);
 
     // Non-virtual operations.
     BOOL CopyTextToClipboard(const CGXRangeList& selList);
@@ -807,6 +871,8 @@ public:
     void CalcDrawPositions(DrawStruct& ds);
     // The spanned cells of the pass's block.
     void DrawSpannedCellsOfStruct(DrawStruct& ds);
+    // Hands a prepared block to the compatibility-drawing feature; TRUE when it painted it.
+    BOOL OldDrawingImpDraw(DrawStruct& ds);
     void FreeDrawStruct(DrawStruct& ds);
     CDrawStack m_drawStack;
 
@@ -881,9 +947,9 @@ public:
     void* m_pReservedImp = nullptr;
     CGXAbstractGridPrintImp* m_pPrintImp = nullptr;
     CGXAbstractGridSortImp* m_pSortImp = nullptr;
-    void* m_pOldDrawingImp = nullptr;
+    CGXAbstractGridOldDrawingImp* m_pOldDrawingImp = nullptr;
     CGXAbstractGridCoveredCellsImp* m_pCoveredCellsImp = nullptr;
-    void* m_pDrawSpannedCellsImp = nullptr;
+    CGXAbstractDrawSpannedCellsImp* m_pDrawSpannedCellsImp = nullptr;
     CGXAbstractGridFloatCellsImp* m_pFloatCellsImp = nullptr;
     CGXAbstractGridMergeCellsImp* m_pMergeCellsImp = nullptr;
     CGXAbstractCommandFactory* m_pUndoImp = nullptr;
@@ -929,6 +995,14 @@ public:
     int m_nTooltipEnabled = 0;
     int m_nDefaultStoredValueMode;
     BOOL m_bLockLongOperation = FALSE;
+    // Host state: the grid is the active one; set by the view host while it passes
+    // WM_KILLFOCUS (a view loses its activation only through view activation); the paint
+    // lock of the tab window's message; the client size at the last size change less the
+    // scroll bars (0 x 0: none, the next size change repaints everything).
+    BOOL m_bActiveFrame = FALSE;
+    BOOL m_bLockKillFocus = FALSE;
+    WPARAM m_nLockPaint = 0;
+    CSize m_sizeLastClient{0, 0};
     // The class of the data object the first initial update makes (NULL: CGXData).
     CRuntimeClass* m_pDataRuntimeClass = nullptr;
 
@@ -995,6 +1069,10 @@ private:
     void FreeComposedStyles();
     void FreeFontCache();
     void FreeBrushAndPenCaches();
+    void DeleteGridDC();
+    CDC* m_pGridDC = nullptr;             // GetGridDC's client DC (owned)
+    HGDIOBJ m_hOldGridFont = nullptr;     // the font the standard font replaced in it
+    BOOL m_bGridDCFontSelected = FALSE;
     // An undo command is recorded for this command type (not for a roll-back).
     BOOL RecordsUndo(int ctCmd) const;
     static CObject* TrailingDataUndoInfo(CObArray* pCellsArray, ROWCOL nCount, ROWCOL nCells);
@@ -1008,6 +1086,11 @@ private:
     CPtrList m_currentCellStyles{10};    // composed styles of the current cell; owned
     CMap<WORD, WORD, CGXControl*, CGXControl*> m_mapControls;
     CGXMapByte8ToPtr m_fontCache{10};    // CFont* by font description; owned
+    // The font cache's last answer: the description (without the cache-reference bit) and
+    // zoom it was asked for, and its font (NULL: none). Cleared with the cache.
+    DWORD m_lastFontKey[2] = {};
+    int m_nLastFontZoom = 0;
+    CFont* m_pLastFont = nullptr;
     // CBrush* by all three words of a CGXBrush (the style is in the third), CPen* by both
     // words of a CGXPen; owned.
     struct GXBrushKey

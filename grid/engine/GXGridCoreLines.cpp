@@ -1,12 +1,15 @@
 #include "grid/engine/GXGridCore.h"
 
 #include "grid/engine/GXDrawingAndFormatting.h"
+#include "grid/engine/GXFont.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXLongOperation.h"
 #include "grid/engine/GXProperties.h"
 #include "platform/ui/framework/Bitmap.h"
 #include "platform/ui/framework/Brush.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Pen.h"
+#include "platform/ui/framework/Wnd.h"
 
 #include <algorithm>
 #include <memory>
@@ -284,4 +287,263 @@ void CGXGridCore::DrawCellBorders(CDC* pDC, const CRect& rect, const CGXStyle& s
                      CGXStyle::sideRight})
         if (style.HasBorder(side))
             DrawBorder(style.GetBorders(side), rect, side, pDC, interior);
+}
+
+namespace {
+
+bool SameBrush(const CGXBrush& a, const CGXBrush& b)
+{
+    return a.GetWord(0) == b.GetWord(0) && a.GetWord(1) == b.GetWord(1) &&
+           a.GetWord(2) == b.GetWord(2);
+}
+
+// One side of every cell along a row (bVert FALSE: cells (k, m)) or a column (cells (m, k)):
+// cells with a border on the side or owning a grid line there (lineFlags) are walked in order,
+// equal neighbours joined into one band and drawn once.
+struct LinePass
+{
+    CGXGridCore& grid;
+    CGXGridCore::DrawStruct& ds;
+    BOOL bVert;
+    int k;
+    int side;
+    WORD borderFlag;
+    WORD lineFlags;    // the cell's grid-line bits that count in this pass; 0 when lines are off
+    const CGXPen& gridPen;
+    BOOL blackWhite;
+
+    WORD& Flags(int m) { return bVert ? ds.Flags(m, k) : ds.Flags(k, m); }
+    const CGXStyle* Style(int m) const
+    {
+        const int i = bVert ? m : k;
+        const int j = bVert ? k : m;
+        return ds.apStyles[static_cast<size_t>(i * ds.nCols + j)];
+    }
+    int Extent(int m) const
+    {
+        return bVert ? ds.anHeights[static_cast<size_t>(m)] : ds.anWidths[static_cast<size_t>(m)];
+    }
+    BOOL HasBorder(int m)
+    {
+        const CGXStyle* style = Style(m);
+        return (Flags(m) & borderFlag) != 0 && style != nullptr && style->GetIncludeBorders();
+    }
+    BOOL TakesPart(int m)
+    {
+        return Style(m) != nullptr && (HasBorder(m) || (Flags(m) & lineFlags) != 0);
+    }
+    CGXPen PenOf(int m) { return HasBorder(m) ? Style(m)->GetBorders(side) : gridPen; }
+    void Consume(int m)
+    {
+        Flags(m) &= static_cast<WORD>(~(HasBorder(m) ? borderFlag : lineFlags));
+    }
+
+    void Run()
+    {
+        const int count = bVert ? ds.nRows : ds.nCols;
+        const BOOL horizontal = !bVert;
+        for (int m = 0; m < count;) {
+            if (!TakesPart(m)) {
+                ++m;
+                continue;
+            }
+            const BOOL border = HasBorder(m);
+            const CGXPen pen = PenOf(m);
+            const CGXBrush& interior = Style(m)->GetInterior();
+            CGXBrush brush;
+            const BOOL converts = pen.GetPatternBrush(brush, interior, horizontal, blackWhite);
+            const int start = m;
+            int extent = Extent(m);
+            Consume(m);
+            for (++m; m < count && TakesPart(m); ++m) {
+                if (border && !HasBorder(m))
+                    break;
+                const CGXPen next = PenOf(m);
+                if (converts) {
+                    CGXBrush nextBrush;
+                    if (!next.GetPatternBrush(nextBrush, Style(m)->GetInterior(), horizontal,
+                                              blackWhite) ||
+                        !SameBrush(nextBrush, brush))
+                        break;
+                } else if (!(next == pen)) {
+                    break;
+                }
+                extent += Extent(m);
+                Consume(m);
+            }
+            Draw(start, extent, pen, border || converts, interior);
+        }
+    }
+
+    void Draw(int start, int extent, const CGXPen& pen, BOOL asBorder, const CGXBrush& interior)
+    {
+        CRect rect;
+        if (bVert) {
+            const int left = ds.anXPos[static_cast<size_t>(k)];
+            const int top = ds.anYPos[static_cast<size_t>(start)];
+            rect.SetRect(left, top, left + ds.anWidths[static_cast<size_t>(k)], top + extent);
+        } else {
+            const int left = ds.anXPos[static_cast<size_t>(start)];
+            const int top = ds.anYPos[static_cast<size_t>(k)];
+            rect.SetRect(left, top, left + extent, top + ds.anHeights[static_cast<size_t>(k)]);
+        }
+        if (asBorder) {
+            grid.DrawBorder(pen, rect, side, ds.pDC, &interior);
+            return;
+        }
+        // Deliberate: a solid line lies on the side of its pass. The line after the last
+        // frozen column is a right side even where cells own their left lines, so it does not
+        // repeat the line at the column's left edge.
+        const ROWCOL index = bVert ? ds.anCols[static_cast<size_t>(k)]
+                                   : ds.anRows[static_cast<size_t>(k)];
+        if (bVert) {
+            const int x = side == CGXStyle::sideLeft ? rect.left : rect.right - 1;
+            grid.DrawGridLines(ds.pDC, x, rect.top, 1, rect.Height(), 1, index, 0);
+        } else {
+            const int y = side == CGXStyle::sideTop ? rect.top : rect.bottom - 1;
+            grid.DrawGridLines(ds.pDC, rect.left, y, rect.Width(), 1, 2, index, 0);
+        }
+    }
+};
+
+} // namespace
+
+void CGXGridCore::DrawRowBackgrounds(DrawStruct& ds, int i)
+{
+    if (m_pParam != nullptr && m_pParam->m_bNoFillBeyondLastCell)
+        return;
+    const auto style = [&](int j) { return ds.apStyles[static_cast<size_t>(i * ds.nCols + j)]; };
+    for (int j = 0; j < ds.nCols; ++j)
+        ds.Flags(i, j) |= 0x0020;
+    const BOOL blackWhite = IsPrintingBlackWhite();
+    for (int j = 0; j < ds.nCols;) {
+        const WORD flags = ds.Flags(i, j);
+        if ((flags & 0x0040) != 0 || (flags & 0x0020) == 0 || style(j) == nullptr) {
+            ++j;
+            continue;
+        }
+        const CGXBrush& interior = style(j)->GetInterior();
+        int end = j + 1;
+        // Cells without a style (not prepared) join a run: they have nothing of their own.
+        for (; end < ds.nCols; ++end) {
+            const WORD next = ds.Flags(i, end);
+            if ((next & 0x0040) != 0)
+                break;
+            if (style(end) != nullptr &&
+                ((next & 0x0020) == 0 || !SameBrush(style(end)->GetInterior(), interior)))
+                break;
+            ds.Flags(i, end) &= static_cast<WORD>(~0x0020);
+        }
+        if (end - j >= 2) {
+            ds.Flags(i, j) &= static_cast<WORD>(~0x0020);
+            const size_t last = static_cast<size_t>(end - 1);
+            const CRect rect(ds.anXPos[static_cast<size_t>(j)], ds.anYPos[static_cast<size_t>(i)],
+                             ds.anXPos[last] + ds.anWidths[last],
+                             ds.anYPos[static_cast<size_t>(i)] +
+                                 ds.anHeights[static_cast<size_t>(i)]);
+            CGXBrush brush = interior;
+            if (blackWhite) {
+                if (brush.GetStyle() == BS_SOLID)
+                    brush.SetColor(RGB(255, 255, 255)).SetBkColor(RGB(0, 0, 0));
+                else
+                    brush.SetBkColor(RGB(255, 255, 255)).SetColor(RGB(0, 0, 0));
+            }
+            DrawBrushRect(ds.pDC, rect, brush);
+        }
+        j = end;
+    }
+}
+
+void CGXGridCore::DrawColumnLines(DrawStruct& ds, int j)
+{
+    const CGXProperties* properties = GetParamProperties();
+    const BOOL shown = properties != nullptr && properties->GetDisplayVertLines();
+    const BOOL leftTop = m_pParam == nullptr || m_pParam->m_nGridLineStyle == 0;
+    const ROWCOL col = ds.anCols[static_cast<size_t>(j)];
+    const BOOL lastFrozen = col > GetHeaderCols() && col == GetFrozenCols();
+    CGXPen gridPen(m_pParam != nullptr ? m_pParam->m_wLookAndFeel2 : PS_SOLID, 1,
+                   properties != nullptr ? Resolved(properties->GetColor(0)) : RGB(0, 0, 0));
+    const BOOL blackWhite = IsPrintingBlackWhite();
+    LinePass left{*this, ds, TRUE, j, CGXStyle::sideLeft, 0x0001,
+                  static_cast<WORD>(shown && leftTop ? 0x0400 : 0), gridPen, blackWhite};
+    left.Run();
+    // The line after the last frozen column shows colour 1 where lines are pattern fills.
+    if (lastFrozen && properties != nullptr)
+        gridPen.SetColor(Resolved(properties->GetColor(1)));
+    LinePass right{*this, ds, TRUE, j, CGXStyle::sideRight, 0x0002,
+                   static_cast<WORD>(shown ? (leftTop ? 0 : 0x0400) | 0x0800 : 0), gridPen,
+                   blackWhite};
+    right.Run();
+}
+
+void CGXGridCore::DrawRowLines(DrawStruct& ds, int i)
+{
+    if (ds.anHeights[static_cast<size_t>(i)] == 0)
+        return;
+    const CGXProperties* properties = GetParamProperties();
+    const BOOL shown = properties != nullptr && properties->GetDisplayHorzLines();
+    const BOOL leftTop = m_pParam == nullptr || m_pParam->m_nGridLineStyle == 0;
+    const ROWCOL row = ds.anRows[static_cast<size_t>(i)];
+    const BOOL lastFrozen = row > GetHeaderRows() && row == GetFrozenRows();
+    CGXPen gridPen(m_pParam != nullptr ? m_pParam->m_wLookAndFeel2 : PS_SOLID, 1,
+                   properties != nullptr ? Resolved(properties->GetColor(0)) : RGB(0, 0, 0));
+    const BOOL blackWhite = IsPrintingBlackWhite();
+    LinePass top{*this, ds, FALSE, i, CGXStyle::sideTop, 0x0004,
+                 static_cast<WORD>(shown && leftTop ? 0x0200 : 0), gridPen, blackWhite};
+    top.Run();
+    if (lastFrozen && properties != nullptr)
+        gridPen.SetColor(Resolved(properties->GetColor(1)));
+    LinePass bottom{*this, ds, FALSE, i, CGXStyle::sideBottom, 0x0008,
+                    static_cast<WORD>(shown ? (leftTop ? 0 : 0x0200) | 0x1000 : 0), gridPen,
+                    blackWhite};
+    bottom.Run();
+}
+
+CDC* CGXGridCore::GetGridDC()
+{
+    if (m_nDrawNesting > 0) {
+        if (DrawStruct* ds = m_drawStack.Top(); ds != nullptr && ds->pDC != nullptr)
+            return ds->pDC;
+    }
+    if (m_pGridDC == nullptr) {
+        if (m_pGridWnd == nullptr || m_pGridWnd->GetSafeHwnd() == nullptr)
+            return nullptr;
+        m_pGridDC = new CClientDC(m_pGridWnd);
+        PrepareDC(m_pGridDC);
+        m_hOldGridFont = nullptr;
+        m_bGridDCFontSelected = FALSE;
+    }
+    if (!m_bGridDCFontSelected) {
+        const CGXStyle* standard = GetStandardStyle();
+        if (standard != nullptr && standard->GetIncludeFont()) {
+            // The handle, not the wrapper: a temporary wrapper may not live as long as the DC.
+            // A DC that had no font of its own goes back to the system font.
+            CFont* previous = GetZoomedFont(m_pGridDC, standard->GetFont());
+            if (m_hOldGridFont == nullptr)
+                m_hOldGridFont = previous != nullptr ? previous->GetSafeHandle()
+                                                     : ::GetStockObject(SYSTEM_FONT);
+            m_bGridDCFontSelected = TRUE;
+        }
+    }
+    return m_pGridDC;
+}
+
+void CGXGridCore::ReleaseGridDC()
+{
+    // GetLevel counts from 0 for the outermost operation; -1 when none runs.
+    if (m_nDrawNesting > 0 || CGXLongOperation::GetLevel() >= 0)
+        return;
+    DeleteGridDC();
+}
+
+void CGXGridCore::DeleteGridDC()
+{
+    if (m_pGridDC == nullptr)
+        return;
+    if (m_bGridDCFontSelected && m_hOldGridFont != nullptr)
+        m_pGridDC->SelectGdiObject(m_hOldGridFont);
+    delete m_pGridDC;
+    m_pGridDC = nullptr;
+    m_hOldGridFont = nullptr;
+    m_bGridDCFontSelected = FALSE;
 }

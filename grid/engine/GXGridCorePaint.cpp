@@ -1,5 +1,6 @@
 #include "grid/engine/GXGridCore.h"
 
+#include "grid/engine/GXAbstractDrawSpannedCellsImp.h"
 #include "grid/engine/GXColorEncoding.h"
 #include "grid/engine/GXControl.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
@@ -213,6 +214,29 @@ void CGXGridCore::PaintThroughBitmap(CDC* pDC)
     memDC.SelectObject(oldBitmap);
 }
 
+BOOL CGXGridCore::GetCellAtPoint(CPoint point, ROWCOL& nRowIndex, ROWCOL& nColIndex,
+                                 CRect* pRect)
+{
+    nRowIndex = GetRowIndexAtY(point);
+    nColIndex = GetColIndexAtX(point);
+    if (nRowIndex == kNoIndex || nColIndex == kNoIndex)
+        return FALSE;
+    if (pRect != nullptr)
+        *pRect = CalcCellRectFromIndex(nRowIndex, nColIndex);
+    return TRUE;
+}
+
+void CGXGridCore::GetCellAtPointClamped(CPoint point, ROWCOL& nRowIndex, ROWCOL& nColIndex)
+{
+    GetCellAtPoint(point, nRowIndex, nColIndex);
+    const ROWCOL lastRowIndex = GetIndexFromRow(GetRowCount());
+    const ROWCOL lastColIndex = GetIndexFromCol(GetColCount());
+    if (nRowIndex == kNoIndex || nRowIndex > lastRowIndex)
+        nRowIndex = lastRowIndex;
+    if (nColIndex == kNoIndex || nColIndex > lastColIndex)
+        nColIndex = lastColIndex;
+}
+
 void CGXGridCore::PaintClippedCells(CDC* pDC, BOOL bDirectFrame)
 {
     const CGXStyle* standard = GetStandardStyle();
@@ -241,19 +265,9 @@ void CGXGridCore::PaintClippedCells(CDC* pDC, BOOL bDirectFrame)
         pDC->IntersectClipRect(&grid);
 
         // The cells under the clip's corners; past the last row or column, the last one.
-        const ROWCOL lastRowIndex = GetIndexFromRow(GetRowCount());
-        const ROWCOL lastColIndex = GetIndexFromCol(GetColCount());
-        auto clampRow = [&](ROWCOL index) {
-            return index == kNoIndex || index > lastRowIndex ? lastRowIndex : index;
-        };
-        auto clampCol = [&](ROWCOL index) {
-            return index == kNoIndex || index > lastColIndex ? lastColIndex : index;
-        };
-        const ROWCOL r0 = clampRow(GetRowIndexAtY(clip.TopLeft()));
-        const ROWCOL c0 = clampCol(GetColIndexAtX(clip.TopLeft()));
-        const CPoint last(clip.right - 1, clip.bottom - 1);
-        const ROWCOL r1 = clampRow(GetRowIndexAtY(last));
-        const ROWCOL c1 = clampCol(GetColIndexAtX(last));
+        ROWCOL r0 = 0, c0 = 0, r1 = 0, c1 = 0;
+        GetCellAtPointClamped(clip.TopLeft(), r0, c0);
+        GetCellAtPointClamped(CPoint(clip.right - 1, clip.bottom - 1), r1, c1);
 
         if (m_bDrawUpdatedCellsOnly)
             DrawSelectionFrame(pDC, TRUE, nullptr);
@@ -375,6 +389,10 @@ void CGXGridCore::DrawCellRange(ROWCOL nFromRowIndex, ROWCOL nFromColIndex, ROWC
             PrepareDrawCell(ds, i, j);
     }
 
+    // The compatibility-drawing feature may paint the prepared block its own way.
+    if (OldDrawingImpDraw(ds))
+        return;
+
     BOOL frameDrawn = FALSE;
     for (int i = 0; i < n; ++i) {
         const size_t ii = static_cast<size_t>(i);
@@ -416,7 +434,9 @@ void CGXGridCore::PrepareDrawCell(DrawStruct& ds, int i, int j)
 {
     WORD& flags = ds.Flags(i, j);
     if (flags & 0x0040)
-        return;    // a span drew it
+        return;    // a span took it over
+    if (m_pDrawSpannedCellsImp != nullptr && m_pDrawSpannedCellsImp->PrepareSpan(this, ds, i, j))
+        return;
     const size_t ii = static_cast<size_t>(i);
     const size_t jj = static_cast<size_t>(j);
     const ROWCOL row = ds.anRows[ii];
@@ -462,6 +482,10 @@ void CGXGridCore::PrepareDrawCell(DrawStruct& ds, int i, int j)
 
 void CGXGridCore::DrawPreparedCell(DrawStruct& ds, int i, int j)
 {
+    // A span is drawn whole by its feature, not cell by cell.
+    if ((ds.Flags(i, j) & 0x0040) && m_pDrawSpannedCellsImp != nullptr &&
+        m_pDrawSpannedCellsImp->DrawSpan(this, ds, i, j))
+        return;
     const size_t ii = static_cast<size_t>(i);
     const size_t jj = static_cast<size_t>(j);
     const CGXStyle* style = ds.apStyles[ii * static_cast<size_t>(ds.nCols) + jj];

@@ -1163,21 +1163,43 @@ CFont* CGXGridCore::LookupFont(const CGXFont& font)
 
 CFont* CGXGridCore::GetZoomedFont(CDC* pDC, const CGXFont& font)
 {
-    CGXFont zoomed(font);
     const int zoom = GetZoom();
-    if (zoom != 100 && zoomed.GetIncludeSize())
-        zoomed.SetSize(zoomed.GetSize() * zoom / 100.0);
-    CFont* cached = LookupFont(zoomed);
+    const DWORD key[2] = {font.GetDescWord(0) & ~DWORD{1}, font.GetDescWord(1)};
+    // The cells of a column mostly share one font: the last answer is tried first.
+    CFont* cached = nullptr;
+    if (m_pLastFont != nullptr && key[0] == m_lastFontKey[0] && key[1] == m_lastFontKey[1] &&
+        zoom == m_nLastFontZoom) {
+        cached = m_pLastFont;
+    } else {
+        if (zoom != 100 && font.GetIncludeSize()) {
+            CGXFont zoomed(font);
+            zoomed.SetSize(zoomed.GetSize() * zoom / 100.0);
+            cached = LookupFont(zoomed);
+        } else {
+            // Unzoomed, the description is the key itself: no copy of the font.
+            cached = LookupFont(font);
+        }
+        m_pLastFont = cached;
+        m_lastFontKey[0] = key[0];
+        m_lastFontKey[1] = key[1];
+        m_nLastFontZoom = zoom;
+    }
     return cached != nullptr ? pDC->SelectObject(cached) : nullptr;
 }
 
 CFont* CGXGridCore::GetFontForStyle(CDC* pDC, const CGXStyle& style, const CGXStyle* pOldStyle)
 {
-    if (pOldStyle != nullptr &&
-        (!style.GetIncludeFont() ||
-         (pOldStyle->GetIncludeFont() && style.GetFont() == pOldStyle->GetFont())))
-        return nullptr;
-    return GetZoomedFont(pDC, style.GetFont());
+    // The styles' own fonts, not copies: a copy takes and drops a reference in the font table.
+    const CGXFont* font = style.GetFontPtr();
+    if (pOldStyle != nullptr) {
+        const CGXFont* old = pOldStyle->GetFontPtr();
+        if (!style.GetIncludeFont() ||
+            (pOldStyle->GetIncludeFont() &&
+             (font != nullptr && old != nullptr ? *font == *old
+                                                : style.GetFont() == pOldStyle->GetFont())))
+            return nullptr;
+    }
+    return GetZoomedFont(pDC, font != nullptr ? *font : CGXFont());
 }
 
 CFont* CGXGridCore::LoadFont(CDC* pDC, const CGXStyle& style, const CGXStyle* pStandardStyle)

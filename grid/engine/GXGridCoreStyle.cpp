@@ -19,6 +19,7 @@
 #include "platform/ui/window/UiServices.h"
 #include "platform/ui/window/WinUserConstants.h"
 #include "platform/ui/framework/Wnd.h"
+#include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Font.h"
 
 #include <algorithm>
@@ -143,6 +144,7 @@ void CGXGridCore::FreeFontCache()
         delete static_cast<CFont*>(font);
     }
     m_fontCache.RemoveAll();
+    m_pLastFont = nullptr;
 }
 
 void CGXGridCore::FreeGdiCache()
@@ -151,6 +153,14 @@ void CGXGridCore::FreeGdiCache()
     if (m_nDrawNesting > 0)
         return;
     if (!m_bLockGDIObjects) {
+        ReleaseGridDC();
+        // A long operation keeps its DC: the cached font it holds must not be freed under it,
+        // so the DC gets its own font back until GetGridDC selects the standard one again.
+        if (m_pGridDC != nullptr && m_bGridDCFontSelected) {
+            if (m_hOldGridFont != nullptr)
+                m_pGridDC->SelectGdiObject(m_hOldGridFont);
+            m_bGridDCFontSelected = FALSE;
+        }
         FreeFontCache();
         FreeBrushAndPenCaches();
     }

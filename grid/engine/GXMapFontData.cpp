@@ -30,6 +30,12 @@ BOOL CGXMapFontData::Lookup(const GXBYTE8& key, void* pData) const
     return TRUE;
 }
 
+void* CGXMapFontData::Find(const GXBYTE8& key)
+{
+    auto* a = m_map.Find(key, key.dw1);
+    return a != nullptr ? a->value.bytes : nullptr;
+}
+
 void* CGXMapFontData::operator[](const GXBYTE8& key)
 {
     return m_map.FindOrAdd(key, key.dw1)->value.bytes;

@@ -26,6 +26,8 @@ public:
 
     // Copies the key's kDataSize bytes to pData.
     BOOL Lookup(const GXBYTE8& key, void* pData) const;
+    // The address of the key's bytes, NULL when the key is absent; valid until it is removed.
+    void* Find(const GXBYTE8& key);
     // The address of the key's bytes (zeroed when the key is new); valid until it is removed.
     void* operator[](const GXBYTE8& key);
     BOOL RemoveKey(const GXBYTE8& key);

@@ -35,12 +35,70 @@ DWORD SwapFloodFloat(DWORD mask)
     return (mask & ~kFloodFloat) | (flood << 22) | (floatCell << 21);
 }
 
-CGXBrush ZeroedInterior()
+const CGXBrush& ZeroedInterior()
 {
-    CGXBrush brush;
-    brush.SetPattern(0).SetStyle(BS_SOLID);
-    return brush;
+    // Every freed style takes it: made once.
+    static const CGXBrush zeroed = [] {
+        CGXBrush brush;
+        brush.SetPattern(0).SetStyle(BS_SOLID);
+        return brush;
+    }();
+    return zeroed;
 }
+
+// The attribute-word bits each include bit governs (the value's bits are its type).
+struct CAttrBits
+{
+    DWORD byInclude[32];
+};
+
+constexpr CAttrBits MakeAttrBits()
+{
+    using S = CGXStyle;
+    CAttrBits a{};
+    a.byInclude[S::ibHorizontalAlignment] = DWORD{3} << 14;
+    a.byInclude[S::ibVerticalAlignment] = DWORD{3} << 16;
+    a.byInclude[S::ibReadOnly] = DWORD{1} << 2;
+    a.byInclude[S::ibTextColor] = DWORD{3} << 18;
+    a.byInclude[S::ibWrapText] = DWORD{1} << 4;
+    a.byInclude[S::ibAllowEnter] = DWORD{1} << 5;
+    a.byInclude[S::ibValue] = DWORD{7} << 20;
+    a.byInclude[S::ibVerticalScrollbar] = DWORD{1} << 3;
+    a.byInclude[S::ibEnabled] = DWORD{1} << 6;
+    a.byInclude[S::ibTriState] = DWORD{1} << 7;
+    a.byInclude[S::ibDraw3dFrame] = DWORD{3} << 0;
+    a.byInclude[S::ibAutoSize] = DWORD{1} << 8;
+    a.byInclude[S::ibFloodCell] = DWORD{1} << 9;
+    a.byInclude[S::ibFloatCell] = DWORD{1} << 10;
+    a.byInclude[S::ibMergeCell] = DWORD{7} << 11;
+    return a;
+}
+
+constexpr CAttrBits kAttrBits = MakeAttrBits();
+
+// The attribute-word bits of any include mask, a byte of the mask at a time.
+struct CAttrBitTables
+{
+    DWORD byByte[4][256];
+};
+
+constexpr CAttrBitTables MakeAttrBitTables()
+{
+    CAttrBitTables tables{};
+    for (int byte = 0; byte < 4; ++byte) {
+        for (int value = 0; value < 256; ++value) {
+            DWORD bits = 0;
+            for (int bit = 0; bit < 8; ++bit) {
+                if ((value >> bit) & 1)
+                    bits |= kAttrBits.byInclude[byte * 8 + bit];
+            }
+            tables.byByte[byte][value] = bits;
+        }
+    }
+    return tables;
+}
+
+constexpr CAttrBitTables kAttrBitTables = MakeAttrBitTables();
 
 }    // namespace
 
@@ -240,46 +298,52 @@ void CGXStyle::RemoveAttributes(const CGXStyle& other)
 
 void CGXStyle::CombineAttributes(const CGXStyle& other, bool override)
 {
-    auto take = [&](int bit) {
-        return other.GetInclude(bit) && (override || !GetInclude(bit));
-    };
-    // Attribute-word fields by include bit: shift and mask within the word.
-    struct Field { int bit; int shift; DWORD mask; };
-    static const Field kFields[] = {
-        {ibHorizontalAlignment, 14, 3}, {ibVerticalAlignment, 16, 3}, {ibReadOnly, 2, 1},
-        {ibVerticalScrollbar, 3, 1},    {ibWrapText, 4, 1},           {ibAllowEnter, 5, 1},
-        {ibEnabled, 6, 1},              {ibTriState, 7, 1},           {ibAutoSize, 8, 1},
-        {ibFloodCell, 9, 1},            {ibFloatCell, 10, 1},         {ibMergeCell, 11, 7},
-        {ibDraw3dFrame, 0, 3},
-    };
-    for (const Field& f : kFields) {
-        if (take(f.bit))
-            SetAttr(f.shift, f.mask, (other.m_dwAttr >> f.shift) & f.mask, f.bit);
+    // Every composed cell passes here several times: the scalar attributes are taken by
+    // mask, word by word, rather than through their setters one by one.
+    constexpr DWORD kScalarBits =
+        (DWORD{1} << ibHorizontalAlignment) | (DWORD{1} << ibVerticalAlignment) |
+        (DWORD{1} << ibReadOnly) | (DWORD{1} << ibControl) | (DWORD{1} << ibInterior) |
+        (DWORD{1} << ibTextColor) | (DWORD{1} << ibWrapText) | (DWORD{1} << ibAllowEnter) |
+        (DWORD{1} << ibValue) | (DWORD{1} << ibChoicesList) |
+        (DWORD{1} << ibVerticalScrollbar) | (DWORD{1} << ibMaxLength) |
+        (DWORD{1} << ibBaseStyle) | (DWORD{1} << ibEnabled) | (DWORD{1} << ibTriState) |
+        (DWORD{1} << ibDraw3dFrame) | (DWORD{1} << ibAutoSize) | (DWORD{1} << ibItemData) |
+        (DWORD{1} << ibFloodCell) | (DWORD{1} << ibFloatCell) | (DWORD{1} << ibMergeCell) |
+        (DWORD{1} << ibFormat) | (DWORD{1} << ibPlaces);
+    const DWORD take =
+        other.m_nIncludeMask & kScalarBits & (override ? ~DWORD{0} : ~m_nIncludeMask);
+    if (take != 0) {
+        const DWORD attr = kAttrBitTables.byByte[0][take & 0xFF] |
+                           kAttrBitTables.byByte[1][(take >> 8) & 0xFF] |
+                           kAttrBitTables.byByte[2][(take >> 16) & 0xFF] |
+                           kAttrBitTables.byByte[3][take >> 24];
+        m_dwAttr = (m_dwAttr & ~attr) | (other.m_dwAttr & attr);
+        DWORD textColor = 0;
+        if (take & (DWORD{1} << ibTextColor))
+            textColor |= 0x00FFFFFF;
+        if (take & (DWORD{1} << ibBaseStyle))
+            textColor |= 0xFF000000;
+        m_dwTextColor = (m_dwTextColor & ~textColor) | (other.m_dwTextColor & textColor);
+        DWORD format = 0;
+        if (take & (DWORD{1} << ibFormat))
+            format |= 0x1F;
+        if (take & (DWORD{1} << ibPlaces))
+            format |= DWORD{0xF} << 5;
+        m_dwFormat = (m_dwFormat & ~format) | (other.m_dwFormat & format);
+        if (take & (DWORD{1} << ibControl))
+            m_nControl = other.m_nControl;
+        if (take & (DWORD{1} << ibMaxLength))
+            m_nMaxLength = other.m_nMaxLength;
+        if (take & (DWORD{1} << ibItemData))
+            m_pItemData = other.m_pItemData;
+        if (take & (DWORD{1} << ibInterior))
+            m_interior = other.m_interior;
+        if (take & (DWORD{1} << ibValue))
+            m_strValue = other.m_strValue;
+        if (take & (DWORD{1} << ibChoicesList))
+            m_strChoices = other.m_strChoices;
+        m_nIncludeMask |= take;
     }
-    if (take(ibControl))
-        SetControl(other.m_nControl);
-    if (take(ibMaxLength))
-        SetMaxLength(other.m_nMaxLength);
-    if (take(ibBaseStyle))
-        SetBaseStyle(other.GetBaseStyle());
-    if (take(ibFormat))
-        SetFormat(other.GetFormat());
-    if (take(ibPlaces))
-        SetPlaces(other.GetPlaces());
-    if (take(ibItemData))
-        SetItemDataPtr(other.m_pItemData);
-    if (take(ibTextColor)) {
-        PutTextColor(other.TextColor());
-        m_nIncludeMask |= DWORD{1} << ibTextColor;
-    }
-    if (take(ibInterior))
-        SetInterior(other.m_interior);
-    if (take(ibValue)) {
-        SetValue(other.m_strValue);
-        SetValueType(other.GetValueType());
-    }
-    if (take(ibChoicesList))
-        SetChoicesList(other.m_strChoices);
     if (other.GetIncludeBorders() && other.m_pBorders != nullptr) {
         for (int side = 0; side < kSideCount; ++side) {
             const CGXPen& pen = other.m_pBorders[side];

@@ -2,6 +2,7 @@
 
 #include "app/DataFilePaths.h"
 #include "app/services/ValuesPCSetup.h"
+#include "app/widgets/SplashWnd.h"
 #include "data/RateSchedule.h"
 #include "frame/ChildFrame.h"
 #include "frame/DialogBarRateSchedule.h"
@@ -160,6 +161,10 @@ protected:
         AfxPumpPendingMessages();
         m_frame = CMainFrame::GetMainFrame();
         ASSERT_NE(m_frame, nullptr);
+        // The start-up splash closes on the first press anywhere in the program and takes it;
+        // its three seconds pass before a user reaches a dialog, but not in a test.
+        if (CSplashWnd* splash = CSplashWnd::GetSplashWnd())
+            splash->HideSplashScreen();
         m_boxesBefore = m_ui.Shown().size();
         m_dialogsBefore = m_ui.FileDialogs().size();
     }
@@ -362,7 +367,7 @@ TEST_F(FileCommands, AddDataFilesWithoutDocumentOffersACombinedFile)
         int asked = 0;
         driver.On(IDD_AGGREGATION_ASK_CREATE, [&](HWND hDlg) {
             ++asked;
-            ::SendMessage(hDlg, WM_COMMAND, static_cast<WPARAM>(button), 0);
+            CDialogDriver::Click(hDlg, static_cast<UINT>(button));
         });
         const std::size_t dialogs = m_ui.FileDialogs().size();
         Command(ID_ADD_DATA_FILES);
@@ -396,7 +401,7 @@ TEST_F(FileCommands, CombinedFileNeedsTwoFiles)
         CDialogDriver driver;
         // Two files: the common range is shown and accepted.
         driver.On(IDD_AGGREGATION_RANGE,
-                  [](HWND hDlg) { ::SendMessage(hDlg, WM_COMMAND, IDOK, 0); });
+                  [](HWND hDlg) { CDialogDriver::Click(hDlg, IDOK); });
         const std::size_t boxes = m_ui.Shown().size();
         AnswerFile(IDOK, row.chosen);
         Command(ID_CREATE_COMBINED_FILE);
@@ -494,6 +499,10 @@ const ExportCase kExportCases[] = {
     // Opens: 0 loads a.log, 1 creates a.csv.
     {"TargetCannotBeCreated", {{"a.log", Kind::single}}, {}, {}, 1,
      {"Error: Could not open file: @a.csv", "No data was exported"}, {}},
+    // Opens: 0 loads a.log, 1 creates a.csv, 2 loads b.log, 3 creates b.csv. The failed one
+    // is not counted, nor named as the most recent.
+    {"FirstTargetCannotBeCreated", {{"a.log", Kind::single}, {"b.log", Kind::single}}, {}, {}, 1,
+     {"Error: Could not open file: @a.csv", "Exported one data file\r\n\n@b.csv"}, {"b.csv"}},
 };
 
 class Export : public FileCommands, public testing::WithParamInterface<ExportCase> {};
@@ -709,7 +718,7 @@ TEST_F(FileCommands, CancelledImportShowsNothingOpensNothingLeavesNoFile)
 
     const HWND progress = ::FindWindow(nullptr, "Import CSV File");
     ASSERT_NE(progress, nullptr);
-    ::SendMessage(progress, WM_COMMAND, IDCANCEL, 0);    // frees the held open too
+    CDialogDriver::Click(progress, IDCANCEL);    // frees the held open too
     WaitForImport();
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(m_app.GetOpenDocumentCount(), 0);
@@ -827,7 +836,7 @@ TEST_F(FileCommands, OpenRateScheduleShowsTheEditorThenTheBarsReload)
         char caption[256] = "";
         ::GetWindowText(hDlg, caption, sizeof caption);
         title = caption;
-        ::SendMessage(hDlg, WM_COMMAND, IDCANCEL, 0);
+        CDialogDriver::Click(hDlg, IDCANCEL);
     });
     Command(ID_OPEN_RATE_SCHEDULE);
     EXPECT_EQ(title, "Rate Schedule: summer.vrs");
@@ -859,7 +868,7 @@ TEST_F(FileCommands, EditRateScheduleUnchangedSavesNothing)
         char caption[256] = "";
         ::GetWindowText(hDlg, caption, sizeof caption);
         title = caption;
-        ::SendMessage(hDlg, WM_COMMAND, IDOK, 0);
+        CDialogDriver::Click(hDlg, IDOK);
     });
     Command(ID_EDIT_RATE_SCHEDULE_FILE);
     EXPECT_EQ(title, "Rate Schedule: summer");
@@ -875,7 +884,7 @@ TEST_F(FileCommands, CreateRateScheduleShowsTheDefaultThenSavesWhereChosen)
     int shown = 0;
     driver.On(IDD_RS_EDITOR, [&](HWND hDlg) {
         ++shown;
-        ::SendMessage(hDlg, WM_COMMAND, IDOK, 0);
+        CDialogDriver::Click(hDlg, IDOK);
     });
     AnswerFile(IDOK, {"@new.vrs"});
     Command(ID_CREATE_RATE_SCHEDULE);

@@ -2,12 +2,16 @@
 
 #include "comm/DevicePort.h"
 #include "comm/LoggerMessages.h"
+#include "comm/UsbTransferEngine.h"
+#include "tests/comm/CableRig.h"
 #include "tests/comm/FakeLoggerCable.h"
 #include "tests/comm/LoggerTestRig.h"
+#include "tests/support/FakeFirmwareServices.h"
 #include "tests/support/LoggerSimulatorPty.h"
 
 #include "platform/core/StringTable.h"
 #include "platform/ui/window/UiServices.h"
+#include "platform/win32/UsbDriverBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +211,229 @@ TEST_P(LoggerCommands, PostsBoxesAndBytesOfTheOutcome)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LoggerCommands, testing::ValuesIn(kCommandCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The same commands over the USB cables, on real cable objects the device manager found:
+// the driver cable (D) and the HID cable (H), each fault of a cable that changes the outcome.
+// A USB logger is never woken or put to sleep, and the old one-byte commands 2, 5, 16-19 are
+// answered by the cable object without a transfer; what the logger took are the commands the
+// cable handed on (a status write's block starts with its command).
+struct UsbCommandCase
+{
+    const char* name;
+    bool hid;
+    int command;
+    std::function<void(CCableRig&, CLoggerTestRig&)> setup;    // after the search found it
+    std::vector<CPosted> posted;
+    std::vector<int> boxes;
+    std::vector<Bytes> logger;             // each compared over its own length
+    int capacity = 8000;                   // the logger's maximum record count
+};
+
+void Fine(CCableRig&, CLoggerTestRig&) {}
+void DriverSilent(CCableRig& c, CLoggerTestRig&) { c.Driver().GetFaults().silent = true; }
+void HidSilent(CCableRig& c, CLoggerTestRig&) { c.Hid().GetFaults().silent = true; }
+void DriverNoLogger(CCableRig& c, CLoggerTestRig&) { c.Driver().SetLoggerAttached(false); }
+// The cable says a logger is there, yet every logger command comes back as 0xFF.
+void HidEchoesFF(CCableRig& c, CLoggerTestRig&) { c.Hid().GetFaults().noLoggerEchoes = 1000; }
+void DriverEchoes(CCableRig& c, std::initializer_list<BYTE> bytes)
+{
+    c.Driver().GetFaults().echoes.assign(bytes.begin(), bytes.end());
+}
+void DriverError(CCableRig& c, DWORD error, int times)
+{
+    c.Driver().GetFaults().errors[IOCTL_EZUSB_BULK_WRITE] = error;
+    c.Driver().GetFaults().errorTimes = times;
+}
+
+constexpr DWORD kGenFailure = 31;       // a device that does not work
+
+const int kBox1293 = static_cast<int>(kIdsUsbLoggerCommError);
+const int kBox1294 = static_cast<int>(kIdsNoCommCable);
+const int kBox1295 = static_cast<int>(kIdsNoLoggerOnUsbCable);
+const int kBox1299 = static_cast<int>(kIdsNoLoggerOnCable);
+
+// Command 6 sends the clock to set plus 3 s: 24-03-05 14:30:48 in block bytes 1-6.
+const Bytes kClockWrite = {0x04, 0x18, 0x03, 0x05, 0x0E, 0x1E, 0x30};
+const Bytes kStatus = {0x06};
+
+const UsbCommandCase kUsbCommandCases[] = {
+    // 1: clear memory; command 2 of the pair needs no transfer.
+    {"ClearD", false, 1, Fine, {Start(1), End(1)}, {}, {{0x01}}},
+    {"ClearH", true, 1, Fine, {Start(1), End(1)}, {}, {{0x01}}},
+    // No echo: the cable leaves its answer byte as it was (0) and the test runs out quietly.
+    {"ClearSilentD", false, 1, DriverSilent, {Start(1), Err(1)}, {}, {{0x01}}},
+    {"ClearSilentH", true, 1, HidSilent, {Start(1), Err(1)}, {}, {{0x01}}},
+    {"ClearNoLoggerD", false, 1, DriverNoLogger, {Start(1), Err(1)}, {kBox1295}, {{0x01}}},
+    {"ClearEchoesFFH", true, 1, HidEchoesFF, {Start(1), Err(1)}, {kBox1295}, {{0x01}}},
+    {"ClearWrongEchoesD", false, 1,
+     [](CCableRig& c, CLoggerTestRig&) { DriverEchoes(c, {0x55, 0x55, 0x55, 0x55, 0x55}); },
+     {Start(1), Err(1)}, {}, {{0x01}}},
+    {"ClearWrongEchoH", true, 1,
+     [](CCableRig& c, CLoggerTestRig&) { c.Hid().GetFaults().wrongEcho[1] = 0x55; },
+     {Start(1), Err(1)}, {}, {{0x01}}},
+    // Two 0xFF, then the echo: the third round matches.
+    {"ClearTwoFFThenEchoD", false, 1,
+     [](CCableRig& c, CLoggerTestRig&) { DriverEchoes(c, {0xFF, 0xFF, 0x01}); },
+     {Start(1), End(1)}, {}, {{0x01}}},
+    {"ClearUnpluggedD", false, 1, [](CCableRig& c, CLoggerTestRig&) { c.Driver().Unplug(); },
+     {Start(1), Err(1)}, {}, {}},
+    {"ClearUnpluggedH", true, 1, [](CCableRig& c, CLoggerTestRig&) { c.Hid().Unplug(); },
+     {Start(1), Err(1)}, {}, {}},
+    // 2: read status; the read runs with its boxes off, so only the cable's own boxes show.
+    {"StatusD", false, 2, Fine, {Start(2), End(2)}, {}, {kStatus}},
+    {"StatusH", true, 2, Fine, {Start(2), End(2)}, {}, {kStatus}},
+    {"StatusSilentD", false, 2, DriverSilent, {Start(2), Err(2, 1)}, {}, {kStatus, kStatus}},
+    // The presence query before the read goes unanswered: its box, and no logger command.
+    {"StatusSilentH", true, 2, HidSilent, {Start(2), Err(2, 1)}, {kUnlisted}, {}},
+    // Five wrong echo bytes fail the first try; the second try's echo is good.
+    {"StatusWrongEchoesThenGoodD", false, 2,
+     [](CCableRig& c, CLoggerTestRig&) { DriverEchoes(c, {0x55, 0x55, 0x55, 0x55, 0x55}); },
+     {Start(2), End(2)}, {}, {kStatus, kStatus}},
+    {"StatusWrongEchoesD", false, 2,
+     [](CCableRig& c, CLoggerTestRig&) {
+         DriverEchoes(c, {0x55, 0x55, 0x55, 0x55, 0x55, 0x55});
+     },
+     {Start(2), Err(2, 1)}, {}, {kStatus, kStatus}},
+    {"StatusWrongEchoH", true, 2,
+     [](CCableRig& c, CLoggerTestRig&) { c.Hid().GetFaults().wrongEcho[6] = 0x55; },
+     {Start(2), Err(2, 1)}, {kUnlisted}, {kStatus, kStatus}},
+    // Three 0xFF end the first try with 1295; the second try is good.
+    {"StatusThreeFFD", false, 2,
+     [](CCableRig& c, CLoggerTestRig&) { DriverEchoes(c, {0xFF, 0xFF, 0xFF}); },
+     {Start(2), End(2)}, {kBox1295}, {kStatus, kStatus}},
+    {"StatusEchoesFFH", true, 2, HidEchoesFF, {Start(2), Err(2, 1)}, {kBox1295, kBox1295},
+     {kStatus, kStatus}},
+    {"StatusNoLoggerD", false, 2, DriverNoLogger, {Start(2), Err(2, 1)}, {kBox1299}, {}},
+    {"StatusNoLoggerH", true, 2,
+     [](CCableRig& c, CLoggerTestRig&) { c.Hid().SetReply(0x43, {0}); },
+     {Start(2), Err(2, 1)}, {kBox1299}, {}},
+    // The 120 bytes come short: the cable's check bytes refuse them three times.
+    {"StatusShortDataD", false, 2,
+     [](CCableRig& c, CLoggerTestRig&) { c.Driver().GetFaults().shortReplyBytes = 100; },
+     {Start(2), Err(2, 1)}, {}, {kStatus}},
+    {"StatusShortDataH", true, 2,
+     [](CCableRig& c, CLoggerTestRig&) { c.Hid().GetFaults().shortDataBytes = 50; },
+     {Start(2), Err(2, 1)}, {kUnlisted, kUnlisted}, {kStatus, kStatus}},
+    // Three bad sums on the echo's read end the first try; the second is good.
+    {"StatusBadSumD", false, 2,
+     [](CCableRig& c, CLoggerTestRig&) { c.Driver().GetFaults().badSumTimes = 3; },
+     {Start(2), End(2)}, {}, {kStatus, kStatus}},
+    {"StatusBadComplementD", false, 2,
+     [](CCableRig& c, CLoggerTestRig&) { c.Driver().GetFaults().badComplementTimes = 6; },
+     {Start(2), Err(2, 1)}, {}, {kStatus, kStatus}},
+    // An old report before the reply: its echo is wrong, the second try reads cleanly.
+    {"StatusStaleReportH", true, 2,
+     [](CCableRig& c, CLoggerTestRig&) {
+         std::vector<BYTE> stale(65, 0x00);
+         stale[1] = 3;
+         stale[2] = 0x43;
+         stale[3] = 1;
+         c.Hid().GetFaults().staleReport = stale;
+     },
+     {Start(2), End(2)}, {}, {kStatus, kStatus}},
+    // The driver's time-out: the worker's box, code 8, no second try.
+    {"StatusTimeOut995D", false, 2,
+     [](CCableRig& c, CLoggerTestRig&) { DriverError(c, ERROR_OPERATION_ABORTED, -1); },
+     {Start(2), Err(2, 1)}, {kUnlisted}, {}},
+    // Any other error: the worker's box on each try.
+    {"StatusOtherErrorD", false, 2,
+     [](CCableRig& c, CLoggerTestRig&) { DriverError(c, kGenFailure, -1); },
+     {Start(2), Err(2, 1)}, {kUnlisted, kUnlisted}, {}},
+    {"StatusOtherErrorOnceD", false, 2,
+     [](CCableRig& c, CLoggerTestRig&) { DriverError(c, kGenFailure, 1); },
+     {Start(2), End(2)}, {kUnlisted}, {kStatus}},
+    // The first packet is held past the engine's 10 s: given up, the second try is good.
+    {"StatusHeldCallD", false, 2,
+     [](CCableRig& c, CLoggerTestRig&) {
+         c.Driver().GetFaults().holdNextCall = true;
+         c.Driver().GetFaults().holdCode = IOCTL_EZUSB_BULK_WRITE;
+     },
+     {Start(2), End(2)}, {}, {kStatus}},
+    {"StatusWriteErrorH", true, 2,
+     [](CCableRig& c, CLoggerTestRig&) { c.Hid().GetFaults().writeError = kGenFailure; },
+     {Start(2), Err(2, 1)}, {}, {}},
+    {"StatusUnpluggedD", false, 2, [](CCableRig& c, CLoggerTestRig&) { c.Driver().Unplug(); },
+     {Start(2), Err(2, 1)}, {kBox1294}, {}},
+    {"StatusUnpluggedH", true, 2, [](CCableRig& c, CLoggerTestRig&) { c.Hid().Unplug(); },
+     {Start(2), Err(2, 1)}, {}, {}},
+    {"StatusOpenDeniedD", false, 2,
+     [](CCableRig& c, CLoggerTestRig&) { c.Driver().GetFaults().openDenied = true; },
+     {Start(2), Err(2, 1)}, {kBox1294}, {}},
+    // 3: a retrieval takes the maximum record count from a status read before it; without
+    // one the count is unknown and nothing is read (retrievals: RetrieveDataTest).
+    {"RetrieveD", false, 3, Fine, {Start(3), Show(1317), Err(3)}, {}, {}},
+    {"RetrieveH", true, 3, Fine, {Start(3), Show(1317), Err(3)}, {}, {}},
+    // 4: the counts need the serial line's byte reads, which a cable refuses.
+    {"CountsD", false, 4, Fine, {Start(4), Err(4)}, {kUnlisted}, {{0x11}}},
+    {"CountsH", true, 4, Fine, {Start(4), Err(4)}, {kUnlisted}, {}},
+    // 5: both commands are old one-byte ones: nothing goes to the cable.
+    {"ResetD", false, 5, DriverSilent, {Start(5), End(5)}, {}, {}},
+    {"ResetH", true, 5, HidSilent, {Start(5), End(5)}, {}, {}},
+    // 6: the clock goes in the status block read first, with operation 4.
+    {"ClockD", false, 6, Fine, {Start(6), End(6)}, {}, {kStatus, kClockWrite}},
+    {"ClockH", true, 6, Fine, {Start(6), End(6)}, {}, {kStatus, kClockWrite}},
+    {"ClockStatusFailsD", false, 6, DriverSilent, {Start(6), Err(6)}, {kBox1293},
+     {kStatus, kStatus}},
+    {"ClockStatusFailsH", true, 6, HidSilent, {Start(6), Err(6)}, {kUnlisted, kBox1293}, {}},
+    // The clock set checks the maximum record count of the block it read; a plain status
+    // read does not.
+    {"ClockMaximum8192D", false, 6, Fine, {Start(6), Err(6)}, {kUnlisted}, {kStatus}, 8192},
+    {"ClockMaximum8192H", true, 6, Fine, {Start(6), Err(6)}, {kUnlisted}, {kStatus}, 8192},
+    {"StatusMaximum8192D", false, 2, Fine, {Start(2), End(2)}, {}, {kStatus}, 8192},
+    {"ClockWriteNotEchoedH", true, 6,
+     [](CCableRig& c, CLoggerTestRig&) { c.Hid().GetFaults().wrongEcho[4] = 0x55; },
+     {Start(6), Err(6)}, {kUnlisted}, {kStatus, kClockWrite}},
+    {"ClockWriteNotEchoedD", false, 6,
+     [](CCableRig& c, CLoggerTestRig&) {
+         // The status read's echo is good; the ten rounds of the write's echo find 0x55.
+         DriverEchoes(c, {0x06, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55});
+     },
+     {Start(6), Err(6)}, {}, {kStatus, kClockWrite}},
+    // 7: the serial number and description go in the status block read first.
+    {"DescriptionD", false, 7, Fine, {Start(7), End(7)}, {}, {kStatus, {0x07}}},
+    {"DescriptionH", true, 7, Fine, {Start(7), End(7)}, {}, {kStatus, {0x07}}},
+    {"DescriptionStatusFailsD", false, 7, DriverSilent, {Start(7), Show(1293), Err(7)}, {},
+     {kStatus, kStatus}},
+    {"DescriptionWriteNotEchoedH", true, 7,
+     [](CCableRig& c, CLoggerTestRig&) { c.Hid().GetFaults().wrongEcho[7] = 0x55; },
+     {Start(7), Show(1293), Err(7)}, {kUnlisted}, {kStatus, {0x07}}},
+};
+
+class UsbLoggerCommands : public testing::TestWithParam<UsbCommandCase> {};
+
+TEST_P(UsbLoggerCommands, PostsBoxesAndWhatTheLoggerTook)
+{
+    const UsbCommandCase& c = GetParam();
+    // The driver cable's notice belongs to the firmware tests; here it was shown already.
+    CFakeFirmwareServices firmware;
+    firmware.cableSuppressed = 1;
+    CLoggerTestRig rig(c.capacity);
+    for (int i = 0; i < 5; ++i)
+        rig.logger.AddRecord(CLoggerSimulator::kEpoch + 3600 * (i + 1), i % 2 == 0);
+    rig.logger.FreezeClock(true);
+    CCableRig cable(rig, c.hid);
+    ASSERT_TRUE(cable.Found());
+    c.setup(cable, rig);
+    CLoggerInterface iface(cable.PortName(), rig.window);
+    ASSERT_EQ(iface.GetDevicePort()->GetPortType(), c.hid ? PORT_TYPE_HID : PORT_TYPE_USB);
+    CLoggerStatus status;
+    status.m_serialNumber = kSerial;
+    status.m_description = kDescription;
+    ASSERT_EQ(StartCommand(iface, c.command, status), 1);
+    cable.RunToEnd(iface, c.command);
+    EXPECT_EQ(rig.Posted(), c.posted) << Describe(rig.Posted());
+    EXPECT_EQ(rig.BoxIds(), c.boxes);
+    std::vector<Bytes> took = cable.LoggerCommands();
+    for (std::size_t i = 0; i < took.size() && i < c.logger.size(); ++i)
+        took[i].resize(std::min(took[i].size(), c.logger[i].size()));
+    EXPECT_EQ(took, c.logger);
+    delete[] status.m_pRecords;
+    cable.Driver().ReleaseHeld();
+    EXPECT_TRUE(CUsbTransferEngine::WaitForNoRunningWorkers(std::chrono::seconds(10)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UsbLoggerCommands, testing::ValuesIn(kUsbCommandCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What the successful commands leave for the window to read back.

@@ -158,7 +158,9 @@ std::vector<int> CLoggerTestRig::BoxIds() const
     for (const CScriptedUiServices::CShownBox& box : ui.Shown()) {
         int id = -1;
         for (const UINT candidate : {kIdsLoggerCommError, kIdsInvalidTimestamp,
-                                     kIdsUsbLoggerCommError, kIdsCableFirmwareUnreadable,
+                                     kIdsUsbLoggerCommError, kIdsNoCommCable,
+                                     kIdsNoLoggerOnUsbCable, kIdsNoLoggerOnCable,
+                                     kIdsCableFirmwareUnreadable,
                                      kIdsInvalidMaxRecordCount, kIdsSerialChecksumError}) {
             const char* text = AfxFindStringResource(candidate);
             if (text != nullptr && box.text == text)

@@ -5,9 +5,11 @@
 #include "comm/USBComm.h"
 #include "comm/USBHid.h"
 #include "comm/UsbTransferEngine.h"
+#include "tests/comm/CableRig.h"
 #include "tests/comm/FakeLoggerCable.h"
 #include "tests/support/DriverCableSimulator.h"
 #include "tests/support/FakeCableHost.h"
+#include "tests/support/FakeFirmwareServices.h"
 #include "tests/support/HidCableSimulator.h"
 #include "platform/win32/UsbDriverBackend.h"
 #include "tests/comm/LoggerTestRig.h"
@@ -404,103 +406,28 @@ TEST(UsbRetrievalFailure, FirmwareCheckAndMemoryReadFailures)
     }
 }
 
-// The rig's logger behind a real cable object: the device manager finds the simulated HID
-// cable or the driver cable in slot 0. Virtual time moves in 10 ms steps whenever the
-// command's worker (and the HID reader) wait and no transfer worker is still answering.
-class CCableRig
-{
-public:
-    CCableRig(CLoggerTestRig& rig, bool hid) : m_rig(rig)
-    {
-        m_rig.clock.SetAutoAdvance(false);
-        m_hid->SetModel(&rig.logger);
-        m_hid->SetReply(0x43, {1});
-        m_driver->SetModel(&rig.logger);
-        if (hid)
-            m_driver->Unplug();
-        else
-            m_hid->Unplug();
-        m_usb = std::make_unique<CUSBComm>(m_driver, m_hid, SimulatedCableIds(), &m_host);
-        CString found;
-        int state = 0;
-        auto search = std::async(std::launch::async, [&] {
-            return m_usb->FindMyUSBDevices(0x101, "VTOUusb", found, &state, 1, 0, 0, 0);
-        });
-        while (search.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-            Step();
-        m_found = search.get() == 1;
-        m_previous = SetUsbDeviceManager(m_usb.get());
-    }
-
-    ~CCableRig()
-    {
-        while (m_usb->GetHid()->IsReaderRunning())
-            Step();
-        SetUsbDeviceManager(m_previous);
-        m_rig.clock.SetAutoAdvance(true);
-    }
-
-    bool Found() const { return m_found; }
-    CHidCableSimulator& Hid() { return *m_hid; }
-    CDriverCableSimulator& Driver() { return *m_driver; }
-
-    // Dispatches messages and moves time until the command's end or error came, then joins
-    // the worker.
-    void RunToEnd(CLoggerInterface& iface, int command)
-    {
-        const auto ends = [&] {
-            std::size_t n = 0;
-            for (const CPosted& p : m_rig.Posted())
-                n += (p.message == UM_CMD_END || p.message == UM_CMD_ERR) &&
-                     p.wParam == static_cast<WPARAM>(command);
-            return n;
-        };
-        const std::size_t before = ends();
-        while (ends() == before) {
-            m_rig.PumpPending();
-            Step();
-        }
-        iface.CancelCommand();
-        m_rig.PumpPending();
-    }
-
-private:
-    void Step()
-    {
-        if (!m_rig.clock.WaitForBlocked(m_usb != nullptr && m_usb->GetHid()->IsReaderRunning()
-                                            ? 2
-                                            : 1,
-                                        std::chrono::milliseconds(5)))
-            return;
-        CUsbTransferEngine::WaitForNoRunningWorkers(std::chrono::seconds(2));
-        m_rig.clock.Advance(10);
-    }
-
-    CLoggerTestRig& m_rig;
-    CFakeCableHost m_host;
-    std::shared_ptr<CHidCableSimulator> m_hid = std::make_shared<CHidCableSimulator>(0x1234);
-    std::shared_ptr<CDriverCableSimulator> m_driver =
-        std::make_shared<CDriverCableSimulator>(0x1234, 0x0100, 0);
-    std::unique_ptr<CUSBComm> m_usb;
-    IUsbDeviceManager* m_previous = nullptr;
-    bool m_found = false;
-};
-
 struct CableRetrievalCase
 {
     const char* name;
     int stored;
     bool hid;
+    int capacity = 8000;
+    bool retrieveAll = false;
+    bool serialToo = true;          // also equal to the serial path's result
+    bool presentState = true;       // a present-state record follows (room left)
+    std::vector<CPosted> posted = {Start3(), End3()};
 };
 
 class CableRetrieval : public testing::TestWithParam<CableRetrievalCase> {};
 
 // Over either real cable the retrieval equals an independent conversion of the memory, and
+// where the serial path agrees (not on a full memory: serial appends the present state there)
 // the serial path's result for the same logger.
 TEST_P(CableRetrieval, EqualsTheConversionAndTheSerialPath)
 {
     const CableRetrievalCase& c = GetParam();
-    CLoggerTestRig rig(8000);
+    CFakeFirmwareServices firmware;
+    CLoggerTestRig rig(c.capacity);
     const std::vector<CRecord> transitions = MakeTransitions(c.stored);
     Store(rig.logger, transitions);
     rig.logger.FreezeClock(true);
@@ -509,70 +436,148 @@ TEST_P(CableRetrieval, EqualsTheConversionAndTheSerialPath)
     {
         CCableRig cable(rig, c.hid);
         ASSERT_TRUE(cable.Found());
-        const char* name = c.hid ? "VTOUHIDusb" : "VTOUusb-0";
-        CLoggerInterface iface(name, rig.window);
+        CLoggerInterface iface(cable.PortName(), rig.window);
         COwnedStatus status;
         ASSERT_EQ(iface.StartReadStatus(&status), 1);
         cable.RunToEnd(iface, CMD_READ_STATUS);
+        status.m_bRetrieveAll = c.retrieveAll ? 1 : 0;
         ASSERT_EQ(iface.StartRetrieveData(&status), 1);
         cable.RunToEnd(iface, CMD_RETRIEVE_DATA);
         std::vector<CPosted> posted = rig.Posted();
         posted.erase(posted.begin(), posted.begin() + 2);  // the status read's start and end
-        EXPECT_EQ(posted, (std::vector<CPosted>{Start3(), End3()})) << Describe(posted);
+        EXPECT_EQ(posted, c.posted) << Describe(posted);
+        EXPECT_EQ(iface.IsNoCapacity(), c.capacity <= 0 ? 1 : 0);
         viaCable = Delivered(status);
     }
-    const std::size_t kept = std::min<std::size_t>(transitions.size(), 8000);
+    // The driver cable's notice comes once in the run, however many chunks were read.
+    const std::vector<CString> shown = rig.ui.ShownTexts();
+    EXPECT_EQ(shown.size(), c.hid ? 0u : 1u);
+    if (!c.hid && !shown.empty()) {
+        EXPECT_EQ(rig.ui.Shown()[0].caption, CString("Communication Cable Information"));
+    }
+    if (c.capacity <= 0) {
+        EXPECT_TRUE(viaCable.empty());
+        return;
+    }
+    const std::size_t kept = std::min<std::size_t>(transitions.size(), c.capacity);
     const std::vector<CRecord> newest(transitions.end() - static_cast<std::ptrdiff_t>(kept),
                                       transitions.end());
-    EXPECT_TRUE(viaCable ==
-                Expected(newest, clock, false, std::numeric_limits<std::size_t>::max()));
-
+    EXPECT_TRUE(viaCable == Expected(newest, clock, false,
+                                     c.presentState ? std::numeric_limits<std::size_t>::max()
+                                                    : kept));
+    if (!c.serialToo)
+        return;
     CLoggerInterface serial("COM3", rig.window);
     rig.StoreStatus(serial);
     COwnedStatus status;
+    status.m_bRetrieveAll = c.retrieveAll ? 1 : 0;
     ASSERT_EQ(serial.StartRetrieveData(&status), 1);
     rig.RunToEnd(serial, CMD_RETRIEVE_DATA);
     EXPECT_TRUE(Delivered(status) == viaCable);
-    EXPECT_TRUE(rig.ui.Shown().empty());
+}
+
+CableRetrievalCase RetrieveAll(const char* name, int stored, bool hid)
+{
+    CableRetrievalCase c{name, stored, hid};
+    c.retrieveAll = true;
+    c.serialToo = false;
+    c.presentState = stored < 8000;
+    return c;
+}
+
+// A maximum record count of 0: 1317 through the window, the command fails, nothing read.
+CableRetrievalCase MaximumZero(const char* name, bool hid)
+{
+    CableRetrievalCase c{name, 0, hid};
+    c.capacity = 0;
+    c.serialToo = false;
+    c.posted = {Start3(), {UM_SHOW_MESSAGE, kIdsInvalidMaxRecordCount, 0}, Err3()};
+    return c;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cables, CableRetrieval,
                          testing::Values(CableRetrievalCase{"HundredOf8000Hid", 100, true},
                                          CableRetrievalCase{"HundredOf8000Driver", 100, false},
                                          CableRetrievalCase{"WrappedSortedHid", 9000, true},
-                                         CableRetrievalCase{"WrappedSortedDriver", 9000, false}),
+                                         CableRetrievalCase{"WrappedSortedDriver", 9000, false},
+                                         RetrieveAll("AllWithUnwrittenSlotsHid", 100, true),
+                                         RetrieveAll("AllWithUnwrittenSlotsDriver", 100, false),
+                                         RetrieveAll("AllFullMemoryHid", 8000, true),
+                                         RetrieveAll("AllFullMemoryDriver", 8000, false),
+                                         MaximumZero("MaximumZeroHid", true),
+                                         MaximumZero("MaximumZeroDriver", false)),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// 20,000 records on a 32,576-record logger behind a HID cable of 2-byte addresses: the chunk
-// from 0xFF00 is refused with its box before any transfer, and nothing is delivered.
-TEST(CableRetrievalShortAddresses, RefusedAtTheChunkFrom0xFF00)
+// A HID cable whose information (its version) cannot be read: the retrieval shows 1316
+// through the window and fails before reading any memory.
+TEST(CableRetrievalInformation, UnreadableInformationEndsWith1316)
 {
-    CLoggerTestRig rig(32576);
-    Store(rig.logger, MakeTransitions(20000));
+    CLoggerTestRig rig(8000);
+    Store(rig.logger, MakeTransitions(100));
     CCableRig cable(rig, true);
     ASSERT_TRUE(cable.Found());
-    cable.Hid().SetVersion("O99");
-    CLoggerInterface iface("VTOUHIDusb", rig.window);
+    CLoggerInterface iface(cable.PortName(), rig.window);
     COwnedStatus status;
     ASSERT_EQ(iface.StartReadStatus(&status), 1);
     cable.RunToEnd(iface, CMD_READ_STATUS);
+    cable.Hid().GetFaults().wrongEcho[0x44] = 0x55;
     ASSERT_EQ(iface.StartRetrieveData(&status), 1);
     cable.RunToEnd(iface, CMD_RETRIEVE_DATA);
     std::vector<CPosted> posted = rig.Posted();
     posted.erase(posted.begin(), posted.begin() + 2);
-    EXPECT_EQ(posted, (std::vector<CPosted>{Start3(), Err3()})) << Describe(posted);
+    EXPECT_EQ(posted, (std::vector<CPosted>{Start3(),
+                                            {UM_SHOW_MESSAGE, kIdsCableFirmwareUnreadable, 0},
+                                            Err3()}))
+        << Describe(posted);
     EXPECT_EQ(status.m_pRecords, nullptr);
-    // The last memory read began at 0xFF00 - 62 + ..., below 0xFF00; none at or past it.
-    DWORD highest = 0;
     for (const auto& command : cable.Hid().Commands())
-        if (command[0] == 0x31)
-            highest = std::max<DWORD>(highest, command[1] << 8 | command[2]);
-    EXPECT_LT(highest, 0xFF00u);
-    EXPECT_GE(highest, 0xFF00u - 1008);
-    ASSERT_EQ(rig.ui.Shown().size(), 1u);
-    EXPECT_EQ(rig.ui.Shown()[0].text,
-              CString("This Communication Cable cannot read the logger's memory beyond address "
-                      "0xFFFF. Update the cable's firmware or use a newer cable."));
+        EXPECT_NE(command[0], 0x31) << "a memory read";
+    // The version read's wrong echo, then the check's "no cable".
+    EXPECT_EQ(rig.BoxIds(), (std::vector<int>{-1, static_cast<int>(kIdsNoCommCable)}));
+}
+
+// 20,000 records on a 32,576-record logger behind a cable of 2-byte addresses (the driver
+// cable, a HID cable of an old version): the chunk from 0xFF00 (0x300 + 64 x 1,008) is
+// refused with its box before any transfer, and nothing is delivered.
+TEST(CableRetrievalShortAddresses, RefusedAtTheChunkFrom0xFF00)
+{
+    for (const bool hid : {true, false}) {
+        SCOPED_TRACE(hid ? "HID" : "driver");
+        CFakeFirmwareServices firmware;
+        firmware.cableSuppressed = 1;    // the driver cable's notice was shown earlier in the run
+        CLoggerTestRig rig(32576);
+        Store(rig.logger, MakeTransitions(20000));
+        CCableRig cable(rig, hid);
+        ASSERT_TRUE(cable.Found());
+        cable.Hid().SetVersion("O99");
+        CLoggerInterface iface(cable.PortName(), rig.window);
+        COwnedStatus status;
+        ASSERT_EQ(iface.StartReadStatus(&status), 1);
+        cable.RunToEnd(iface, CMD_READ_STATUS);
+        ASSERT_EQ(iface.StartRetrieveData(&status), 1);
+        cable.RunToEnd(iface, CMD_RETRIEVE_DATA);
+        std::vector<CPosted> posted = rig.Posted();
+        posted.erase(posted.begin(), posted.begin() + 2);
+        EXPECT_EQ(posted, (std::vector<CPosted>{Start3(), Err3()})) << Describe(posted);
+        EXPECT_EQ(status.m_pRecords, nullptr);
+        // The memory reads: HID command 0x31 [high][low][n]; driver vendor request 0xD6,
+        // value 1, the address as its index (block bytes 8-9, little-endian).
+        DWORD highest = 0;
+        for (const auto& command : cable.Hid().Commands())
+            if (command[0] == 0x31)
+                highest = std::max<DWORD>(highest, command[1] << 8 | command[2]);
+        for (const auto& call : cable.Driver().Calls())
+            if (call.code == IOCTL_EZUSB_VENDOR_OR_CLASS_REQUEST && call.input.size() >= 10 &&
+                call.input[4] == 0xD6 && call.input[6] == 1 && call.input[7] == 0)
+                highest = std::max<DWORD>(highest, call.input[8] | call.input[9] << 8);
+        // The last read lies in the chunk before, none at or past 0xFF00.
+        EXPECT_LT(highest, 0xFF00u);
+        EXPECT_GE(highest, 0xFF00u - 1008);
+        ASSERT_EQ(rig.ui.Shown().size(), 1u);
+        EXPECT_EQ(rig.ui.Shown()[0].text,
+                  CString("This Communication Cable cannot read the logger's memory beyond "
+                          "address 0xFFFF. Update the cable's firmware or use a newer cable."));
+    }
 }
 
 // A status read over either cable decodes to the same status as the serial read of the same

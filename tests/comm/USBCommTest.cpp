@@ -5,6 +5,8 @@
 #include "comm/USBDevice.h"
 #include "comm/USBHid.h"
 #include "platform/core/Clock.h"
+#include "platform/win32/HidapiBackend.h"
+#include "platform/win32/LibusbDriverBackend.h"
 #include "platform/win32/SerialBackend.h"
 #include "platform/win32/UsbDriverBackend.h"
 #include "tests/support/CableClock.h"
@@ -283,3 +285,26 @@ TEST(USBCommTwoCables, OnlyTheLowerSlotIsFound)
 }
 
 } // namespace
+
+namespace {
+
+// The program's own backends on a machine without cables (the build machines): a search in
+// real time finds nothing and says nothing, for either name of the driver cable.
+TEST(USBCommRealBackends, SearchWithoutCablesFindsNothingAndSaysNothing)
+{
+    CScriptedUiServices ui;
+    CFakeCableHost host;
+    const CUsbCableIds ids = CUsbCableIds::Production();
+    CUSBComm usb(std::make_shared<CLibusbDriverBackend>(ids), std::make_shared<CHidapiBackend>(),
+                 ids, &host);
+    for (const char* base : {"VTOUusb", "ezusb"}) {
+        SCOPED_TRACE(base);
+        CString found;
+        int state = 0;
+        EXPECT_EQ(usb.FindMyUSBDevices(0x101, base, found, &state, 1, 0, 0, 0), 0);
+        EXPECT_EQ(usb.GetCurrentDeviceIndex(), -1);
+    }
+    EXPECT_TRUE(ui.Shown().empty());
+}
+
+}

@@ -327,9 +327,11 @@ TEST_F(USBHidTest, ReaderAtItsTimeOutStillTakesTheNextReply)
     });
     ASSERT_TRUE(cable->WaitForOutputReports(2, std::chrono::seconds(10)));
     cable->ReleaseRead();
+    // Time moves only once the released reader waits too (or has ended): else the sender's
+    // two seconds could pass before the reader has taken the reply that is already there.
     while (next.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-        clock.WaitForBlocked(1, std::chrono::milliseconds(50));
-        clock.Advance(10);
+        if (clock.WaitForBlocked(hid.IsReaderRunning() ? 2 : 1, std::chrono::milliseconds(50)))
+            clock.Advance(10);
     }
     EXPECT_TRUE(next.get());
     EXPECT_TRUE(ui.Shown().empty());

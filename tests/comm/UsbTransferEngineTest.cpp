@@ -1,6 +1,7 @@
 #include "comm/UsbTransferEngine.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/WinThread.h"
 #include "platform/win32/SerialBackend.h"
 #include "platform/win32/UsbDriverBackend.h"
 #include "tests/support/FakeCableHost.h"
@@ -219,27 +220,34 @@ TEST_F(UsbTransferEngineTest, DetectionLongerThanOneSecondGivesUp)
 }
 
 // The driver's time-out on the UI thread: the first poll sees the end, the worker's box is up
-// before the engine returns, and the code is 8.
+// before the engine returns, shown by the UI thread itself, and the code is 8.
 TEST_F(UsbTransferEngineTest, DriverTimeOutSeenAtTheFirstPoll)
 {
     driver->Script({ERROR_OPERATION_ABORTED, {}});
     BYTE buffer[8] = {};
     DWORD returned = 0;
-    auto result = std::async(std::launch::async, [&] {
-        return engine.Run(nullptr, IOCTL_EZUSB_BULK_READ, nullptr, 0, buffer, 8, &returned, 1);
+    // The engine runs here, on the UI thread; another thread moves time once, after the worker
+    // has answered and ended, before virtual time moved at all.
+    std::size_t shownAtFirstPoll = 99;
+    std::thread mover([&] {
+        for (int i = 0; i < 2000 && (driver->Transfers() == 0 ||
+                                     CUsbTransferEngine::RunningWorkers() > 0); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!clock.WaitForBlocked(1, std::chrono::seconds(10)))
+            return;
+        shownAtFirstPoll = ui.Shown().size();
+        clock.Advance(100);
     });
-    // The worker has answered and ended before virtual time moves at all.
-    for (int i = 0; i < 2000 && (driver->Transfers() == 0 ||
-                                 CUsbTransferEngine::RunningWorkers() > 0); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(driver->Transfers(), 1);
-    ASSERT_EQ(CUsbTransferEngine::RunningWorkers(), 0);
-    ASSERT_TRUE(clock.WaitForBlocked(1));
-    clock.Advance(100);
-    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    EXPECT_EQ(result.get(), USB_TRANSFER_NO_ANSWER);
+    const int code =
+        engine.Run(nullptr, IOCTL_EZUSB_BULK_READ, nullptr, 0, buffer, 8, &returned, 1);
+    const std::size_t shownOnReturn = ui.Shown().size();
+    mover.join();
+    EXPECT_EQ(code, USB_TRANSFER_NO_ANSWER);
+    EXPECT_EQ(driver->Transfers(), 1);
     EXPECT_EQ(clock.Now(), 100u);
-    EXPECT_EQ(ui.Shown().size(), 1u);
+    EXPECT_EQ(shownAtFirstPoll, 0u);         // the worker showed nothing itself
+    ASSERT_EQ(shownOnReturn, 1u);
+    EXPECT_EQ(ui.Shown()[0].threadId, ::GetCurrentThreadId());
 }
 
 // A call held past 10 s is given up; when it ends later it writes nothing the caller sees and

@@ -55,6 +55,49 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
+def a123_log():
+    """The data file "A123.log": one logger's three records of 13 May 2015, in the ".log"
+    layout (version 103): a 122-byte header, a 70-byte extension, then 6 bytes per record.
+    Numbers are little-endian; times are seconds since 1970 UTC of the loggers' fixed zone,
+    UTC-5, so 13 May 2015 00:00 there is 05:00 UTC = 1431493200 = 0x5552DA50. The records:
+    OFF from 00:00, turned ON at 08:00, turned OFF at 17:00, so one ON period of 9 h and one
+    OFF period of 8 h (the last record starts no period)."""
+    f = bytearray()
+    f += b"A123" + bytes(7)                     # 0-10: serial number "A123", NUL, unused
+    f += b"Desktop test" + bytes(29)            # 11-51: description, NUL, unused
+    f += bytes(18)                              # 52-69: spare text, empty
+    f += bytes([0x03, 0x00])                    # 70: record count 3
+    f += bytes([0xD0, 0x88, 0x51, 0x55])        # 72: reset 12 May 00:00 = 0x555188D0 (-86400 s)
+    f += bytes([0x67, 0x00])                    # 76: version 103
+    f += bytes([0x50, 0xDA, 0x52, 0x55])        # 78: first record time, 13 May 00:00
+    f += bytes([0x60, 0xC9, 0x53, 0x55])        # 82: last record time, 17:00 = +61200 s
+    f += bytes([0x01, 0x00])                    # 86: ON periods 1
+    f += bytes([0x01, 0x00])                    # 88: OFF periods 1
+    f += bytes([0x90, 0x7E, 0x00, 0x00])        # 90: total ON 9 h = 32400 s = 0x7E90
+    f += bytes([0x80, 0x70, 0x00, 0x00])        # 94: total OFF 8 h = 28800 s = 0x7080
+    f += bytes([0x90, 0x7E, 0x00, 0x00])        # 98: average ON 32400 s
+    f += bytes([0x80, 0x70, 0x00, 0x00])        # 102: average OFF 28800 s
+    f += bytes([0x90, 0x7E, 0x00, 0x00])        # 106: longest ON 32400 s
+    f += bytes([0x80, 0x70, 0x00, 0x00])        # 110: longest OFF 28800 s
+    f += bytes([0x90, 0x7E, 0x00, 0x00])        # 114: shortest ON 32400 s
+    f += bytes([0x80, 0x70, 0x00, 0x00])        # 118: shortest OFF 28800 s
+    f += bytes([0x00, 0x00])                    # ext 0: spare flag word 0
+    f += bytes(4)                               # ext 2: spare time 0
+    f += bytes(4)                               # ext 6: spare value 0
+    f += bytes(2)                               # ext 10: unused
+    f += bytes(2)                               # ext 12: spare short 0
+    f += bytes([0x00, 0x00, 0x80, 0xBF])        # ext 14: connected load -1.0 (none), 0xBF800000
+    f += bytes(4)                               # ext 18: on-time since reset 0
+    f += bytes(4)                               # ext 22: cost per kWh 0.0
+    f += bytes(44)                              # ext 26-69: unused
+    # Records: time, state byte, a zero byte.
+    f += bytes([0x50, 0xDA, 0x52, 0x55, 0x01, 0x00])    # 00:00, "Was OFF" (0x01)
+    f += bytes([0xD0, 0x4A, 0x53, 0x55, 0x80, 0x00])    # 08:00 = +28800 s, "Turned ON" (0x80)
+    f += bytes([0x60, 0xC9, 0x53, 0x55, 0x00, 0x00])    # 17:00 = +61200 s, "Turned OFF" (0x00)
+    assert len(f) == 122 + 70 + 3 * 6
+    return bytes(f)
+
+
 def test_install(build):
     with tempfile.TemporaryDirectory() as destdir:
         stage(build, destdir)
@@ -170,6 +213,48 @@ def status_bar_shown(rows):
     return grey * 3 >= len(area) * 2
 
 
+def placeholder_shown(rows):
+    """The Transition Data Points placeholder: in x 400-999, y 300-699 at least 95 % white and
+    at least 100 dark pixels (every channel below 96), all of them within 24 consecutive rows
+    between y 390 and 490.
+
+    Where that comes from: the frame fills the screen (maximised, no window manager, so no
+    borders or title bar) and its only child frame is maximised in it. The view's pane lies
+    right of the file tree (about 130 pixels wide with its edges), below the bars (they end
+    above y 200) and above the status bar (y 745 and below), and reaches to a few pixels from
+    the screen's right edge; so the box lies inside the view, whose background is the window
+    colour, white. The view draws its one line, about 13 pixels high in the dialogs' 8-point
+    face, centred in itself: with the bars ending at about y 50 the centre is near
+    y (50 + 745) / 2 = 397, and the menu bar and toolbar above them move it down by half their
+    height, some 25 pixels; so the line lies within y 390-490. It is about 60 characters
+    long, centred near x (130 + 1020) / 2 = 575, so a few hundred of its dark pixels fall right
+    of x 400. Text covers at most one 13-row band of the box's 400 rows: well over 95 % stays
+    white."""
+    dark_rows = []
+    white = 0
+    for y in range(300, 700):
+        row = rows[y]
+        for x in range(400, 1000):
+            p = row[x]
+            if p == (255, 255, 255):
+                white += 1
+            elif max(p) < 96:
+                dark_rows.append(y)
+    if white * 100 < 95 * 600 * 400 or len(dark_rows) < 100:
+        return False
+    top, bottom = min(dark_rows), max(dark_rows)
+    return 390 <= top and bottom <= 490 and bottom - top < 24
+
+
+def launcher_command(destdir, path):
+    """The staged launcher's Exec line as arguments: its program taken from the staging
+    folder, %f replaced by path."""
+    with open(destdir + PREFIX + "/share/applications/torvellan.desktop", encoding="utf-8") as f:
+        exec_line = next(l for l in f.read().splitlines() if l.startswith("Exec="))
+    program, *arguments = exec_line[len("Exec="):].split()
+    return [destdir + program] + [path if a == "%f" else a for a in arguments]
+
+
 def test_screen(build):
     probe = os.path.join(build, "tests", "app", "torvellan_close_probe")
     with tempfile.TemporaryDirectory() as scratch:
@@ -187,15 +272,23 @@ def test_screen(build):
                    "TORVELLAN_CONFIG_DIR": config}
             # A sanitizer build's program keeps the run's sanitizer settings and suppressions.
             env.update({k: v for k, v in os.environ.items() if k.endswith("SAN_OPTIONS")})
-            # The launcher's Exec line with %f standing for no file.
+            # Except strict string checks: they take even strndup's argument to be terminated,
+            # and Qt's xcb start-up has libxkbcommon-x11 copy the server's unterminated names
+            # with strndup of their exact length. The offscreen tests never reach that code.
+            if "ASAN_OPTIONS" in env:
+                env["ASAN_OPTIONS"] += ":strict_string_checks=0"
+            fixture = scratch + "/A123.log"
+            with open(fixture, "wb") as f:
+                f.write(a123_log())
             log = open(scratch + "/program.log", "w+")
-            program = subprocess.Popen([destdir + PREFIX + "/bin/torvellan"], env=env,
+            program = subprocess.Popen(launcher_command(destdir, fixture), env=env,
                                        stdout=log, stderr=subprocess.STDOUT,
                                        preexec_fn=die_with_this_test)
             # First run (no "Position"): the frame is maximised over the work area, here the
-            # whole screen. Its title ends in a blank, as the frame's title does before a
-            # document names itself after it.
-            title = "Torvellan 11 "
+            # whole screen. The file's only child frame is maximised when it first shows an
+            # analysis, so the frame's title ("Torvellan 11 ", ending in a blank) names the
+            # document after " - ".
+            title = "Torvellan 11  - A123.log"
             deadline = time.monotonic() + 30
             geometry = None
             while time.monotonic() < deadline and program.poll() is None:
@@ -205,16 +298,18 @@ def test_screen(build):
                 time.sleep(0.1)
             check(geometry == (1024, 768, 0, 0),
                   f'a window "{title}" at 1024x768+0+0 (found {geometry})')
-            shown = False
+            # The start-up splash covers the middle for its first seconds, and painting
+            # follows the window's mapping: the screen is read until it shows both.
+            bar = placeholder = False
+            deadline = time.monotonic() + 30
             while time.monotonic() < deadline and program.poll() is None:
                 last = screenshot(screen.display)
-                if status_bar_shown(last):
-                    shown = True
+                bar, placeholder = status_bar_shown(last), placeholder_shown(last)
+                if bar and placeholder:
                     break
                 time.sleep(0.2)
-            check(shown, "the grey status bar along the bottom of the screen")
-            # TODO: with the main window's documents and the Transition Data Points
-            # placeholder, start with a fixture file for %f and probe the placeholder's line.
+            check(bar, "the grey status bar along the bottom of the screen")
+            check(placeholder, "the Transition Data Points placeholder's line in the view")
 
             # Closed as a user closes it, through the instance channel.
             closed = subprocess.run([probe], env=env, timeout=30).returncode

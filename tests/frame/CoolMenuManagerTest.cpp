@@ -332,6 +332,30 @@ TEST_F(CoolMenus, DrawsButtonBoxesImagesAndHighlight)
     }
 }
 
+// Close has no image; given Options' text, its row from the box's edge on is Options' row:
+// the text starts at the same place with or without an image. The accelerator names, drawn
+// at the right, differ and are left out.
+TEST_F(CoolMenus, TextStartsAtTheSameEdgeWithOrWithoutAnImage)
+{
+    ::ModifyMenu(m_file, kClose, MF_BYCOMMAND | MF_STRING, kClose, "&Options");
+    Open();
+    CRow withImage;
+    CRow without;
+    DrawItem(withImage, 1, 0, ODA_DRAWENTIRE);
+    DrawItem(without, 2, 0, ODA_DRAWENTIRE);
+    int text = 0;
+    for (int y = 0; y < 19; ++y) {
+        for (int x = 20; x < 110; ++x) {
+            const COLORREF pixel = ::GetPixel(without.dc, x, y);
+            EXPECT_EQ(::GetPixel(withImage.dc, x, y), pixel) << x << "," << y;
+            text += pixel == RGB(0, 0, 0) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(text, 0);
+    // The box of the row without an image stays menu grey.
+    EXPECT_EQ(::GetPixel(without.dc, 9, 9), kGrey);
+}
+
 TEST_F(CoolMenus, SystemColourChangeReloadsTheImages)
 {
     Open();

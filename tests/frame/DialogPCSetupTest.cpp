@@ -202,6 +202,9 @@ const ChangeCase kChangeCases[] = {
     {"FolderCase", TypeFolder("DATA"), true, StoredFolder("DATA")},
     // A trailing "/" is accepted, and stored as typed.
     {"FolderWithSlash", TypeFolder("Other/"), true, StoredFolder("Other/")},
+    // The root's "/" is the whole name, not a trailing one.
+    {"RootFolder", [](HWND h, const CString&) { ::SetDlgItemText(h, IDC_PCS_DATA_FOLDER, "/"); },
+     true, [](const CValuesPCSetup& v, const CString&) { EXPECT_EQ(v.m_strDataDirectory, "/"); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edits, PCSetupChanges, testing::ValuesIn(kChangeCases),

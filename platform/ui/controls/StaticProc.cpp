@@ -6,13 +6,34 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include <optional>
+
 namespace {
+
+// The colour of a filled kind (SS_BLACKRECT, SS_GRAYRECT, SS_WHITERECT); none for the rest.
+std::optional<QColor> FillOf(DWORD type)
+{
+    switch (type) {
+    case SS_BLACKRECT: return QColor(Qt::black);
+    case SS_GRAYRECT: return QColor(Qt::gray);
+    case SS_WHITERECT: return QColor(Qt::white);
+    default: return std::nullopt;
+    }
+}
 
 struct CStaticState : CControlState
 {
     QLabel* label = nullptr;
     HICON icon = nullptr;
     HBITMAP bitmap = nullptr;
+
+    // A filled kind keeps its colour whatever the parent's colours are.
+    void AdjustPalette(QPalette& palette) const override
+    {
+        const auto type = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)) & SS_TYPEMASK;
+        if (const std::optional<QColor> fill = FillOf(type))
+            palette.setColor(QPalette::Window, *fill);
+    }
 };
 
 // The text as shown: '&' marks the mnemonic (not drawn), "&&" is one ampersand.
@@ -60,9 +81,7 @@ void Show(CStaticState& s, DWORD style, const QString& text)
         break;
     case SS_BLACKRECT: case SS_GRAYRECT: case SS_WHITERECT: {
         QPalette p = s.label->palette();
-        p.setColor(QPalette::Window, type == SS_BLACKRECT ? Qt::black
-                                     : type == SS_GRAYRECT ? Qt::gray
-                                                           : Qt::white);
+        p.setColor(QPalette::Window, *FillOf(type));
         s.label->setPalette(p);
         s.label->setAutoFillBackground(true);
         break;

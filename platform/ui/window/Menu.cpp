@@ -358,10 +358,20 @@ QSize MeasureOwnerDrawn(HWND owner, HMENU hMenu, int pos)
     return QSize(width, static_cast<int>(mis.itemHeight));
 }
 
-// The style of every popup: owner-drawn rows take the owner's size and pixels.
+// The style of every popup: owner-drawn rows take the owner's size and pixels, and a grayed
+// item is highlighted like any other, so its WM_MENUSELECT reaches the owner (the status bar
+// shows its prompt); it still cannot be chosen.
 class COwnerDrawStyle : public QProxyStyle
 {
 public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_Menu_AllowActiveAndDisabled)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                            const QWidget* widget) const override
     {

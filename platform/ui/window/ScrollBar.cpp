@@ -133,9 +133,10 @@ void DrawArrow(HDC hdc, RECT r, bool vertical, bool forward, bool enabled)
     DrawEdge(hdc, &r, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
     const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
     HBRUSH glyph = GetSysColorBrush(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
-    // A small triangle, three rows deep, pointing along the bar.
+    // A small triangle, four lines deep, its apex pointing away from the track: lines run
+    // from the button's top (left) edge, so the up (left) arrow starts with the apex.
     for (int i = 0; i < 4; ++i) {
-        const int d = forward ? i : 3 - i;
+        const int d = forward ? 3 - i : i;
         RECT row = vertical ? RECT{cx - d, cy - 2 + i, cx + d + 1, cy - 1 + i}
                             : RECT{cx - 2 + i, cy - d, cx - 1 + i, cy + d + 1};
         FillRect(hdc, &row, glyph);

@@ -504,6 +504,51 @@ TEST(GXGridCoreFontCache, SelectsTheStylesFontAtTheZoom)
     dc.SelectObject(previous);
 }
 
+// The font selected last is asked for again after each change that frees or resizes the fonts:
+// the selection is the cache's font for the description at the new zoom, never the old font.
+TEST(GXGridCoreFontCache, SelectsTheCurrentFontAfterEachChange)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CGridTestHost&)> change;
+        int zoom;
+    };
+    const Case cases[] = {
+        {"GDI cache freed", [](CGridTestHost& g) { g.FreeGdiCache(); }, 100},
+        {"zoom 200", [](CGridTestHost& g) { ASSERT_TRUE(g.SetZoom(200)); }, 200},
+        {"standard style's font",
+         [](CGridTestHost& g) {
+             CGXStyle bigger;
+             bigger.SetFont(CGXFont().SetSize(14));
+             ASSERT_TRUE(g.ChangeStandardStyle(bigger, CGXStyle::mergeOverride, 0, 1));
+         },
+         100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGridLibraryScope library;
+        CGridTestHost grid;
+        ASSERT_TRUE(grid.Initialize());
+        CClientDC dc(&grid);
+        CGXStyle style;
+        style.SetFont(CGXFont().SetFaceName("Arial").SetSize(10));
+        CFont* previous = grid.LoadFont(&dc, style);
+        ASSERT_NE(previous, nullptr);
+        dc.SelectObject(previous);
+
+        c.change(grid);
+        previous = grid.LoadFont(&dc, style);
+        ASSERT_NE(previous, nullptr);
+        CGXFont expected = style.GetFont();
+        expected.SetSize(10.0 * c.zoom / 100);
+        CFont* current = grid.LookupFont(expected);
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(SelectedFont(dc), current->GetSafeHandle());
+        dc.SelectObject(previous);
+    }
+}
+
 // The text metrics come from the standard font at the zoom: twice the zoom, a taller font.
 TEST(GXGridCoreTextMetrics, FollowTheZoom)
 {

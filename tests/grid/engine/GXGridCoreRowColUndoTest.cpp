@@ -136,6 +136,11 @@ const UndoCase kUndoCases[] = {
      "InsertRows 2 n 2 [15 40] cols 5", "RemoveRows 2..3"},
     {"RemoveCols", [](CGXGridCore& g, int ct) { return g.RemoveCols(1, 2, 2, ct); },
      "InsertCols 1 n 2 [70 99] rows 7", "RemoveCols 1..2"},
+    // A smaller count removes the trailing rows or columns, to be inserted again by the undo.
+    {"FewerRows", [](CGXGridCore& g, int) { return g.SetRowCount(4, 2); },
+     "InsertRows 5 n 2 [15 15] cols 5", "RemoveRows 5..6"},
+    {"FewerCols", [](CGXGridCore& g, int) { return g.SetColCount(2, 2); },
+     "InsertCols 3 n 2 [70 70] rows 7", "RemoveCols 3..4"},
     {"FrozenRows", [](CGXGridCore& g, int ct) { return g.SetFrozenRows(2, 1, 2, ct); },
      "SetFrozenRows 0..0", "SetFrozenRows 2..1"},
     {"FrozenCols", [](CGXGridCore& g, int ct) { return g.SetFrozenCols(1, 0, 2, ct); },

@@ -1,5 +1,6 @@
 #include "grid/engine/GXGridCore.h"
 
+#include "grid/engine/GXAbstractGridOldDrawingImp.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXControl.h"
 #include "grid/engine/GXControlFactory.h"
@@ -47,9 +48,10 @@ public:
 };
 
 // A feature object of the grid that counts its deletions.
-struct CCountedGridFeature
+struct CCountedGridFeature : CGXAbstractGridOldDrawingImp
 {
-    ~CCountedGridFeature() { ++s_deleted; }
+    ~CCountedGridFeature() override { ++s_deleted; }
+    BOOL DrawCells(CGXGridCore*, CDC*, CGXGridCore::DrawStruct&) override { return FALSE; }
     static inline int s_deleted = 0;
 };
 

@@ -78,6 +78,7 @@ TEST_F(GXGridParamTest, FreshObjectHasTheDocumentedDefaults)
     EXPECT_TRUE(param.m_bPasteStyles);
     EXPECT_EQ(param.GetData(), nullptr);
     EXPECT_EQ(param.m_pCoveredCellPool, nullptr);    // no pool feature installed
+    EXPECT_EQ(param.m_wDisplayOptions, 0);    // static cells show the formatted value
 }
 
 TEST_F(GXGridParamTest, UserActionsAndFillModeSwitchTheirWords)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 using grid_test::CAppDataScope;
@@ -180,6 +181,162 @@ TEST_F(GXStyleTest, MergeKeepsSystemTextColourAndUserAttributesById)
     CGXStyle over(mine);
     over.MergeStyle(other, CGXStyle::mergeOverride);
     EXPECT_EQ(over.GetUserAttribute(2).GetValue(), "other");
+}
+
+namespace {
+
+// One scalar attribute: sets it to one of two values (0 or 1), drops it, and shows it.
+struct ScalarAttribute
+{
+    const char* name;
+    void (*set)(CGXStyle&, int which);
+    void (*drop)(CGXStyle&);
+    std::string (*show)(const CGXStyle&);
+};
+
+std::string Num(unsigned long long n)
+{
+    return std::to_string(n);
+}
+
+// Every field at its widest value in one of the two sets, so that a merge taking a neighbour's
+// bits shows in the neighbour.
+const ScalarAttribute kScalarAttributes[] = {
+    {"HorizontalAlignment", [](CGXStyle& s, int w) { s.SetHorizontalAlignment(w ? 2 : 1); },
+     [](CGXStyle& s) { s.SetIncludeHorizontalAlignment(FALSE); },
+     [](const CGXStyle& s) { return Num(s.GetHorizontalAlignment()); }},
+    {"VerticalAlignment", [](CGXStyle& s, int w) { s.SetVerticalAlignment(w ? 8 : 4); },
+     [](CGXStyle& s) { s.SetIncludeVerticalAlignment(FALSE); },
+     [](const CGXStyle& s) { return Num(s.GetVerticalAlignment()); }},
+    {"ReadOnly", [](CGXStyle& s, int w) { s.SetReadOnly(w); },
+     [](CGXStyle& s) { s.SetIncludeReadOnly(FALSE); },
+     [](const CGXStyle& s) { return Num(s.GetReadOnly()); }},
+    {"Control", [](CGXStyle& s, int w) { s.SetControl(w ? 52520 : 52513); },
+     [](CGXStyle& s) { s.SetIncludeControl(FALSE); },
+     [](const CGXStyle& s) { return Num(s.GetControl()); }},
+    {"Interior",
+     [](CGXStyle& s, int w) {
+         s.SetInterior(w ? CGXBrush().SetPattern(17).SetColor(RGB(1, 2, 3))
+                         : CGXBrush().SetColor(RGB(4, 5, 6)));
+     },
+     [](CGXStyle& s) { s.SetIncludeInterior(FALSE); },
+     [](const CGXStyle& s) {
+         return Num(s.GetInterior().GetStyle()) + "/" + Num(s.GetInterior().GetPattern()) + "/" +
+                Num(s.GetInterior().GetColor());
+     }},
+    {"TextColor", [](CGXStyle& s, int w) { s.SetTextColor(w ? 0xF6000000u : RGB(7, 8, 9)); },
+     [](CGXStyle& s) { s.SetIncludeTextColor(FALSE); },
+     [](const CGXStyle& s) {
+         return Num(s.TextColor().rgb) + "/" + Num(s.TextColor().kind);
+     }},
+    {"WrapText", [](CGXStyle& s, int w) { s.SetWrapText(w); },
+     [](CGXStyle& s) { s.SetIncludeWrapText(FALSE); },
+     [](const CGXStyle& s) { return Num(s.GetWrapText()); }},
+    {"AllowEnter", [](CGXStyle& s, int w) { s.SetAllowEnter(w); },
+     [](CGXStyle& s) { s.SetIncludeAllowEnter(FALSE); },
+     [](const CGXStyle& s) { return Num(s.GetAllowEnter()); }},
+    {"Value",
+     [](CGXStyle& s, int w) {
+         if (w)
+             s.SetValue(LONG{-12});
+         else
+             s.SetValue("text");
+     },
+     [](CGXStyle& s) { s.SetIncludeValue(FALSE); },
+     [](const CGXStyle& s) {
+         return std::string(s.GetValue().GetString()) + "/" + Num(s.GetValueType());
+     }},
+    {"ChoicesList", [](CGXStyle& s, int w) { s.SetChoicesList(w ? "a\nb" : "c"); },
+     [](CGXStyle& s) { s.SetIncludeChoicesList(FALSE); },
+     [](const CGXStyle& s) { return std::string(s.GetChoicesList().GetString()); }},
+    {"VerticalScrollbar", [](CGXStyle& s, int w) { s.SetVerticalScrollbar(w); },
+     [](CGXStyle& s) { s.SetIncludeVerticalScrollbar(FALSE); },
+     [](const CGXStyle& s) { return Num(s.GetVerticalScrollbar()); }},
+    {"MaxLength", [](CGXStyle& s, int w) { s.SetMaxLength(w ? 0xFFFF : 3); },
+     [](CGXStyle& s) { s.SetIncludeMaxLength(FALSE); },
+     [](const CGXStyle& s) { return Num(s.GetMaxLength()); }},
+    {"BaseStyle", [](CGXStyle& s, int w) { s.SetBaseStyle(w ? 0xFF : 2); },
+     [](CGXStyle& s) { s.SetIncludeBaseStyle(FALSE); },
+     [](const CGXStyle& s) { return Num(s.GetBaseStyle()); }},
+    {"Enabled", [](CGXStyle& s, int w) { s.SetEnabled(w); },
+     [](CGXStyle& s) { s.SetIncludeEnabled(FALSE); },
+     [](const CGXStyle& s) { return Num(s.GetEnabled()); }},
+    {"TriState", [](CGXStyle& s, int w) { s.SetTriState(w); },
+     [](CGXStyle& s) { s.SetIncludeTriState(FALSE); },
+     [](const CGXStyle& s) { return Num(s.GetTriState()); }},
+    {"Draw3dFrame", [](CGXStyle& s, int w) { s.SetDraw3dFrame(w ? 3 : 1); },
+     [](CGXStyle& s) { s.SetIncludeDraw3dFrame(FALSE); },
+     [](const CGXStyle& s) { return Num(s.GetDraw3dFrame()); }},
+    {"AutoSize", [](CGXStyle& s, int w) { s.SetAutoSize(w); },
+     [](CGXStyle& s) { s.SetIncludeAutoSize(FALSE); },
+     [](const CGXStyle& s) { return Num(s.GetAutoSize()); }},
+    {"ItemData",
+     [](CGXStyle& s, int w) { s.SetItemDataPtr(reinterpret_cast<void*>(w ? 0x1234 : 0x10)); },
+     [](CGXStyle& s) { s.SetIncludeItemDataPtr(FALSE); },
+     [](const CGXStyle& s) { return Num(reinterpret_cast<std::uintptr_t>(s.GetItemDataPtr())); }},
+    {"FloodCell", [](CGXStyle& s, int w) { s.SetFloodCell(w); },
+     [](CGXStyle& s) { s.SetIncludeFloodCell(FALSE); },
+     [](const CGXStyle& s) { return Num(s.GetFloodCell()); }},
+    {"FloatCell", [](CGXStyle& s, int w) { s.SetFloatCell(w); },
+     [](CGXStyle& s) { s.SetIncludeFloatCell(FALSE); },
+     [](const CGXStyle& s) { return Num(s.GetFloatCell()); }},
+    {"MergeCell", [](CGXStyle& s, int w) { s.SetMergeCell(w ? 7 : 2); },
+     [](CGXStyle& s) { s.SetIncludeMergeCell(FALSE); },
+     [](const CGXStyle& s) { return Num(s.GetMergeCell()); }},
+    {"Format", [](CGXStyle& s, int w) { s.SetFormat(w ? 0x1F : 4); },
+     [](CGXStyle& s) { s.SetIncludeFormat(FALSE); },
+     [](const CGXStyle& s) { return Num(s.GetFormat()); }},
+    {"Places", [](CGXStyle& s, int w) { s.SetPlaces(w ? 15 : 2); },
+     [](CGXStyle& s) { s.SetIncludePlaces(FALSE); },
+     [](const CGXStyle& s) { return Num(s.GetPlaces()); }},
+};
+
+// Every scalar attribute set from one of the two value sets.
+CGXStyle AllScalars(int which)
+{
+    CGXStyle s;
+    for (const ScalarAttribute& a : kScalarAttributes)
+        a.set(s, which);
+    return s;
+}
+
+} // namespace
+
+// Each scalar attribute merges alone: filling takes it only where the style lacks it, overriding
+// always, and neither touches any other attribute, whichever bits the two share a word with.
+TEST_F(GXStyleTest, MergeTakesEachScalarAttributeAlone)
+{
+    for (const ScalarAttribute& a : kScalarAttributes) {
+        for (int which : {0, 1}) {
+            SCOPED_TRACE(std::string(a.name) + (which ? " wide" : " narrow"));
+            // Fill: the style lacks only this attribute; the other has all of them.
+            CGXStyle lacking = AllScalars(1 - which);
+            a.drop(lacking);
+            const CGXStyle before(lacking);
+            lacking.MergeStyle(AllScalars(which), CGXStyle::mergeFill);
+            CGXStyle only;
+            a.set(only, which);
+            for (const ScalarAttribute& b : kScalarAttributes) {
+                SCOPED_TRACE(b.name);
+                EXPECT_EQ(b.show(lacking), &b == &a ? b.show(only) : b.show(before));
+            }
+            EXPECT_EQ(lacking.GetIncludeMask(), AllScalars(which).GetIncludeMask());
+
+            // Override: the other has only this attribute.
+            CGXStyle full = AllScalars(1 - which);
+            full.MergeStyle(only, CGXStyle::mergeOverride);
+            const CGXStyle kept = AllScalars(1 - which);
+            for (const ScalarAttribute& b : kScalarAttributes) {
+                SCOPED_TRACE(b.name);
+                EXPECT_EQ(b.show(full), &b == &a ? b.show(only) : b.show(kept));
+            }
+
+            // Fill where the style has it: nothing changes.
+            CGXStyle has = AllScalars(1 - which);
+            has.MergeStyle(only, CGXStyle::mergeFill);
+            EXPECT_EQ(a.show(has), a.show(kept));
+        }
+    }
 }
 
 TEST_F(GXStyleTest, PublicMaskExchangesFloodAndFloat)

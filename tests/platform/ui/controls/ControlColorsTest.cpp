@@ -6,10 +6,12 @@
 #include "platform/ui/framework/Button.h"
 #include "platform/ui/framework/ComboBox.h"
 #include "platform/ui/framework/DC.h"
+#include "platform/ui/framework/Dialog.h"
 #include "platform/ui/framework/Edit.h"
 #include "platform/ui/framework/ListBox.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/framework/Static.h"
+#include "platform/ui/window/DialogTemplate.h"
 #include "platform/ui/window/WndQt.h"
 
 #include <QImage>
@@ -211,6 +213,56 @@ TEST_F(ControlColours, EditTextShowsTheAnsweredTextColour)
     m_parent.m_text = RGB(0, 0, 0);
     edit.Invalidate();
     EXPECT_FALSE(greenText());
+}
+
+// A dialog that leaves the colours to the system: each kind of control shows on the colour
+// the system gives it, the dialog's face colour or, for text fields, the window colour. The
+// controls once fell back to the toolkit's own lighter face, so every label stood out as a
+// pale box on the dialog.
+TEST(DefaultControlColours, ControlsOfADialogShowTheSystemColours)
+{
+    enum : UINT { kLabel = 501, kGroup, kCheck, kReadOnly, kEdit, kList, kIdTemplate = 7401 };
+    static const CDialogTemplate kTemplate{
+        kIdTemplate, DS_MODALFRAME | WS_CAPTION | WS_VISIBLE, 0, 0, 0, 200, 150, "Colours",
+        "MS Sans Serif", 8,
+        {
+            {"static", "Label", kLabel, 4, 4, 80, 10, WS_VISIBLE | SS_LEFT},
+            {"button", "Group", kGroup, 4, 18, 80, 30, WS_VISIBLE | BS_GROUPBOX},
+            {"button", "Check", kCheck, 4, 52, 80, 10, WS_VISIBLE | BS_AUTOCHECKBOX},
+            {"edit", "", kReadOnly, 4, 66, 80, 12, WS_VISIBLE | ES_READONLY},
+            {"edit", "", kEdit, 4, 82, 80, 12, WS_VISIBLE},
+            {"listbox", nullptr, kList, 100, 4, 80, 60, WS_VISIBLE},
+        }};
+    AfxRegisterDialogTemplate(&kTemplate);
+    CDialog dialog(kIdTemplate);
+    ASSERT_TRUE(dialog.Create(kIdTemplate));
+    AfxPumpPendingMessages();
+    const QImage image = WidgetFromHandle(dialog.m_hWnd)->grab().toImage();
+    struct Row
+    {
+        const char* name;
+        UINT id;
+        int colour;     // COLOR_*
+        CSize inset;    // from the lower right corner: inside any frame, clear of the text
+    };
+    const Row rows[] = {
+        {"label", kLabel, COLOR_3DFACE, {6, 4}},
+        {"group box", kGroup, COLOR_3DFACE, {20, 10}},
+        {"check box", kCheck, COLOR_3DFACE, {6, 4}},
+        {"read-only edit", kReadOnly, COLOR_3DFACE, {6, 4}},
+        {"edit", kEdit, COLOR_WINDOW, {6, 4}},
+        {"list box", kList, COLOR_WINDOW, {6, 4}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CRect rect;
+        dialog.GetDlgItem(static_cast<int>(row.id))->GetWindowRect(&rect);
+        dialog.ScreenToClient(&rect);
+        const QRgb seen = image.pixel(rect.right - row.inset.cx, rect.bottom - row.inset.cy);
+        // The toolkit's group box shades its inside by a level or two.
+        EXPECT_LE(Distance(seen, ::GetSysColor(row.colour)), 8) << std::hex << seen;
+    }
+    dialog.DestroyWindow();
 }
 
 } // namespace

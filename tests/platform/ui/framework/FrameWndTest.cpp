@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,12 @@
 namespace {
 
 constexpr UINT kIdPrompt = 0x8401;
+constexpr UINT kIdGrayedPrompt = 0x8402;
 
 const StringResource kStrings[] = {
     {AFX_IDS_IDLEMESSAGE, "Ready"},
     {kIdPrompt, "Retrieve the logger's data\nRetrieve"},
+    {kIdGrayedPrompt, "Update the cable's firmware\nUpdate"},
 };
 
 // A child that records the system-wide notices it receives.
@@ -52,13 +55,16 @@ BEGIN_MESSAGE_MAP(CNoticeChild, CWnd)
     ON_MESSAGE(WM_WININICHANGE, OnSetting)
 END_MESSAGE_MAP()
 
-// A main frame with a status bar whose first pane is the message pane.
+// A main frame with a status bar whose first pane is the message pane; counts the grayed
+// command that reaches it.
 class CStatusFrame : public CFrameWnd
 {
 public:
     CStatusBar m_wndStatusBar;
+    int m_grayedCommands = 0;
 
 protected:
+    void OnGrayed() { ++m_grayedCommands; }
     int OnCreate(LPCREATESTRUCT lpcs)
     {
         if (CFrameWnd::OnCreate(lpcs) == -1)
@@ -73,6 +79,7 @@ protected:
 
 BEGIN_MESSAGE_MAP(CStatusFrame, CFrameWnd)
     ON_WM_CREATE()
+    ON_COMMAND(kIdGrayedPrompt, OnGrayed)
 END_MESSAGE_MAP()
 
 class FrameWnd : public testing::Test
@@ -264,6 +271,49 @@ TEST_F(FrameWnd, PopupHighlightAndCloseReachTheMessagePane)
     menu->popup(QPoint(0, 0));
     menu->setActiveAction(menu->actions().at(0));
     EXPECT_EQ(status.GetPaneText(0), "Retrieve the logger's data");
+    menu->hide();
+    AfxPumpPendingMessages();
+    EXPECT_EQ(status.GetPaneText(0), "Ready");
+}
+
+// The mouse over a grayed item shows its prompt as over an enabled one (a menu that showed
+// nothing for it left the last prompt standing); a click on it still chooses nothing.
+TEST_F(FrameWnd, PointerOverGrayedItemShowsItsPromptToo)
+{
+    CStatusBar& status = m_frame->m_wndStatusBar;
+    m_frame->m_bAutoMenuEnable = FALSE;
+    const HMENU popup = ::CreatePopupMenu();
+    ::AppendMenu(popup, MF_STRING, kIdPrompt, "&Retrieve");
+    ::AppendMenu(popup, MF_STRING | MF_GRAYED, kIdGrayedPrompt, "&Update");
+    const HMENU bar = ::CreateMenu();
+    ::AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), "&Logger");
+    ASSERT_TRUE(::SetMenu(m_frame->m_hWnd, bar));
+    m_frame->ShowWindow(SW_SHOW);
+    AfxPumpPendingMessages();
+    QMenuBar* menuBar = WidgetFromHandle(m_frame->m_hWnd)->findChild<QMenuBar*>();
+    QMenu* menu = menuBar->actions().at(0)->menu();
+    menu->popup(QPoint(200, 200));
+    AfxPumpPendingMessages();
+    struct Step
+    {
+        int item;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {0, "Retrieve the logger's data"},
+        {1, "Update the cable's firmware"},
+        {0, "Retrieve the logger's data"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.item);
+        QTest::mouseMove(menu, menu->actionGeometry(menu->actions().at(step.item)).center());
+        AfxPumpPendingMessages();
+        EXPECT_EQ(status.GetPaneText(0), CString(step.shown));
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                      menu->actionGeometry(menu->actions().at(1)).center());
+    AfxPumpPendingMessages();
+    EXPECT_EQ(m_frame->m_grayedCommands, 0);
     menu->hide();
     AfxPumpPendingMessages();
     EXPECT_EQ(status.GetPaneText(0), "Ready");

@@ -291,6 +291,46 @@ TEST_F(ScrollBars, ThumbIsDrawnWhereSetScrollPosPutIt)
     bar.DestroyWindow();
 }
 
+// Each arrow's glyph points away from the track. A 17 × 17 button less its 2-pixel raised
+// edge leaves (2, 2)-(15, 15) with centre 8; the glyph is four lines 1, 3, 5 and 7 pixels
+// long, the 1-pixel apex farthest out: for the up arrow rows 6-9 of the column band with the
+// apex on row 6 at x 8, for the down arrow (at 183 of a 200-long bar, centre 191) rows
+// 189-192 with the apex on row 192. Horizontal bars are the same with x and y swapped.
+struct ArrowCase
+{
+    const char* name;
+    DWORD style;
+    CRect rect;     // in the host
+    CPoint apex;    // glyph: the 1-pixel point
+    CPoint beside;  // face: next to the apex on its line
+    CPoint base;    // glyph: the end of the 7-pixel line at the base
+};
+
+const ArrowCase kArrows[] = {
+    {"Up", SBS_VERT, CRect(50, 0, 67, 200), CPoint(8, 6), CPoint(5, 6), CPoint(5, 9)},
+    {"Down", SBS_VERT, CRect(50, 0, 67, 200), CPoint(8, 192), CPoint(5, 192), CPoint(5, 189)},
+    {"Left", SBS_HORZ, CRect(0, 50, 200, 67), CPoint(6, 8), CPoint(6, 5), CPoint(9, 5)},
+    {"Right", SBS_HORZ, CRect(0, 50, 200, 67), CPoint(192, 8), CPoint(192, 5), CPoint(189, 5)},
+};
+
+TEST_F(ScrollBars, ArrowsPointAwayFromTheTrack)
+{
+    const COLORREF glyph = GetSysColor(COLOR_BTNTEXT), face = GetSysColor(COLOR_BTNFACE);
+    for (const ArrowCase& c : kArrows) {
+        SCOPED_TRACE(c.name);
+        CScrollBar bar;
+        ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | c.style, c.rect, CWnd::FromHandle(m_host),
+                               100));
+        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 99, 10, 0, 0};
+        bar.SetScrollInfo(&si);
+        CClientDC dc(&bar);
+        EXPECT_EQ(dc.GetPixel(c.apex.x, c.apex.y), glyph);
+        EXPECT_EQ(dc.GetPixel(c.beside.x, c.beside.y), face);
+        EXPECT_EQ(dc.GetPixel(c.base.x, c.base.y), glyph);
+        bar.DestroyWindow();
+    }
+}
+
 TEST_F(ScrollBars, SizeBoxDoesNotTrack)
 {
     CScrollBar box;
