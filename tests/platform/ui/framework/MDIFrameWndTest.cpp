@@ -42,13 +42,15 @@ const StringResource kStrings[] = {
     {kIdDocType, "\nDoc\nDoc\nDocs (*.doc)\n.doc\n\n"},
 };
 
-// The document type's menu: one popup with the commands under test.
+// The document type's menu: a popup with the commands under test and a Window popup.
 const MenuItemResource kDocMenu[] = {
-    {MF_POPUP | MF_END, 0, "&Edit"},
+    {MF_POPUP, 0, "&Edit"},
     {MF_STRING, kIdRouted, "&Routed"},
     {MF_STRING, kIdDocOnly, "&Document"},
     {MF_STRING, ID_EDIT_COPY, "&Copy\tCtrl+C"},
     {MF_STRING | MF_END, kIdNobody, "&Nobody"},
+    {MF_POPUP | MF_END, 0, "&Window"},
+    {MF_STRING | MF_END, ID_WINDOW_CASCADE, "&Cascade"},
 };
 const MenuResource kMenus[] = {{kIdDocType, kDocMenu}};
 
@@ -443,6 +445,52 @@ TEST_F(MDIApplication, ArrangingRestoresAMaximisedChild)
         EXPECT_EQ(m_frame->MDIGetActive(&maximized), child);
         EXPECT_FALSE(maximized);
     }
+}
+
+// The Window popup ends with the open children, numbered in the order they were opened, the
+// active one checked; choosing one activates it, and a closed one leaves the list.
+TEST_F(MDIApplication, WindowMenuListsTheChildrenAndActivatesTheChosenOne)
+{
+    const HMENU hWindow = ::GetSubMenu(::GetMenu(m_frame->m_hWnd), 1);
+    ASSERT_NE(hWindow, nullptr);
+    CMDIChildWnd* second = ActiveChild();
+    struct Entry
+    {
+        const char* text;
+        UINT id;
+        bool checked;
+    };
+    const auto expectList = [&](std::vector<Entry> entries) {
+        ASSERT_EQ(::GetMenuItemCount(hWindow), static_cast<int>(2 + entries.size()));
+        EXPECT_EQ(::GetMenuItemID(hWindow, 0), static_cast<UINT>(ID_WINDOW_CASCADE));
+        EXPECT_NE(::GetMenuState(hWindow, 1, MF_BYPOSITION) & MF_SEPARATOR, 0u);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            SCOPED_TRACE(entries[i].text);
+            const UINT pos = static_cast<UINT>(2 + i);
+            char text[64] = {};
+            ::GetMenuString(hWindow, pos, text, sizeof(text), MF_BYPOSITION);
+            EXPECT_STREQ(text, entries[i].text);
+            EXPECT_EQ(::GetMenuItemID(hWindow, static_cast<int>(pos)), entries[i].id);
+            EXPECT_EQ((::GetMenuState(hWindow, pos, MF_BYPOSITION) & MF_CHECKED) != 0,
+                      entries[i].checked);
+        }
+    };
+    expectList({{"&1 Doc1", 0xFF00, false}, {"&2 Doc2", 0xFF01, true}});
+
+    m_frame->SendMessage(WM_COMMAND, 0xFF00);
+    AfxPumpPendingMessages();
+    ASSERT_NE(ActiveChild(), second);
+    EXPECT_EQ(ActiveChild()->GetActiveDocument(), m_doc1);
+    expectList({{"&1 Doc1", 0xFF00, true}, {"&2 Doc2", 0xFF01, false}});
+
+    second->MDIDestroy();
+    AfxPumpPendingMessages();
+    expectList({{"&1 Doc1", 0xFF00, true}});
+
+    // The last child gone, the list and its separator go too.
+    ActiveChild()->MDIDestroy();
+    AfxPumpPendingMessages();
+    EXPECT_EQ(::GetMenuItemCount(hWindow), 1);
 }
 
 } // namespace
