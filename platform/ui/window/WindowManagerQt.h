@@ -58,6 +58,8 @@ struct CWindowRecord
     unsigned validations = 0;      // counts ValidateRect calls, see DispatchMessage
     bool trackLeave = false;
     bool trackNcLeave = false;
+    bool ncActive = false;         // the caption shows active (WM_NCACTIVATE)
+    LRESULT ncPressed = 0;         // the caption button a click went down on
     std::map<std::string, HANDLE> props;
 };
 
@@ -162,6 +164,10 @@ void ScheduleTimerWake();
 
 // Geometry helpers (UI thread).
 RECT NonClientInsets(DWORD style, DWORD exStyle);
+// The caption band a child window with WS_CAPTION draws itself, in window coordinates (empty
+// for other windows), and the rectangle of its HTMINBUTTON, HTMAXBUTTON or HTCLOSE button.
+CRect CaptionRect(const CWindowRecord& rec);
+CRect CaptionButtonRect(const CWindowRecord& rec, LRESULT hit);
 CPoint WindowOriginOnScreen(const CWindowRecord& rec);
 CPoint ClientOriginOnScreen(const CWindowRecord& rec);
 void ApplyQtGeometry(CWindowRecord& rec);

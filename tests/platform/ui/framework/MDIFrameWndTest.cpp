@@ -493,4 +493,116 @@ TEST_F(MDIApplication, WindowMenuListsTheChildrenAndActivatesTheChosenOne)
     EXPECT_EQ(::GetMenuItemCount(hWindow), 1);
 }
 
+// Where a restored child's caption lies, in the main frame window's coordinates: the band
+// between the child's frame border and its client edge.
+CRect CaptionOnFrame(CMDIFrameWnd* frame, CWnd* child)
+{
+    CRect window;
+    child->GetWindowRect(&window);
+    CRect client;
+    child->GetClientRect(&client);
+    child->ClientToScreen(&client);
+    const int edge = (child->GetExStyle() & WS_EX_CLIENTEDGE) ? ::GetSystemMetrics(SM_CXEDGE) : 0;
+    CRect frameRect;
+    frame->GetWindowRect(&frameRect);
+    CRect caption(client.left - edge, client.top - edge - ::GetSystemMetrics(SM_CYCAPTION),
+                  client.right + edge, client.top - edge);
+    caption.OffsetRect(-frameRect.left, -frameRect.top);
+    return caption;
+}
+
+// A restored child draws its caption in the active or inactive colours, its title in the
+// matching text colour, and the active colours follow activation.
+TEST_F(MDIApplication, RestoredChildrenDrawTheirCaptionsByActivation)
+{
+    m_frame->SendMessage(WM_COMMAND, ID_WINDOW_TILE_HORZ);
+    AfxPumpPendingMessages();
+    CMDIChildWnd* second = ActiveChild();
+    m_frame->MDINext();
+    AfxPumpPendingMessages();
+    CMDIChildWnd* first = ActiveChild();
+    ASSERT_NE(first, second);
+    m_frame->MDIActivate(second);
+    AfxPumpPendingMessages();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const QImage image = WidgetFromHandle(m_frame->m_hWnd)->grab().toImage();
+        for (CMDIChildWnd* child : {first, second}) {
+            const bool active = child == ActiveChild();
+            SCOPED_TRACE(active ? "active" : "inactive");
+            const CRect caption = CaptionOnFrame(m_frame, child);
+            const COLORREF band = ::GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+            const COLORREF text = ::GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
+            // Past the title, before the buttons: only the band.
+            EXPECT_EQ(Gdi::ToColorRef(image.pixel(caption.CenterPoint().x, caption.top + 1)), band);
+            // The title starts at the left: some of its pixels are the text colour.
+            bool titleDrawn = false;
+            for (int x = caption.left; x < caption.left + 60 && !titleDrawn; ++x) {
+                for (int y = caption.top; y < caption.bottom && !titleDrawn; ++y)
+                    titleDrawn = Gdi::ToColorRef(image.pixel(x, y)) == text;
+            }
+            EXPECT_TRUE(titleDrawn);
+        }
+        m_frame->MDIActivate(first);
+        AfxPumpPendingMessages();
+    }
+}
+
+// A click on a caption button is that button's system command; a double click on the caption
+// maximises.
+TEST_F(MDIApplication, CaptionButtonsAndDoubleClickActOnTheirChild)
+{
+    struct Case
+    {
+        const char* name;
+        LRESULT hit;
+        bool doubleClick;
+        bool (*done)(CMDIFrameWnd* frame, HWND child);
+    };
+    const Case cases[] = {
+        {"maximise", HTMAXBUTTON, false, [](CMDIFrameWnd*, HWND h) { return ::IsZoomed(h) != FALSE; }},
+        {"minimise", HTMINBUTTON, false, [](CMDIFrameWnd*, HWND h) { return ::IsIconic(h) != FALSE; }},
+        {"caption", HTCAPTION, true, [](CMDIFrameWnd*, HWND h) { return ::IsZoomed(h) != FALSE; }},
+        {"close", HTCLOSE, false,
+         [](CMDIFrameWnd* f, HWND h) { return !::IsWindow(h) && f->MDIGetActive() != nullptr; }},
+    };
+    QWindow* window = WidgetFromHandle(m_frame->m_hWnd)->windowHandle();
+    ASSERT_NE(window, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_frame->SendMessage(WM_COMMAND, ID_WINDOW_CASCADE);
+        AfxPumpPendingMessages();
+        CMDIChildWnd* child = ActiveChild();
+        ASSERT_NE(child, nullptr);
+        const CRect caption = CaptionOnFrame(m_frame, child);
+        // The buttons from the right: close, then maximise and minimise.
+        const int size = ::GetSystemMetrics(SM_CXSIZE);
+        const int right = caption.right - 2 - size / 2;
+        const int x = c.hit == HTCLOSE       ? right
+                      : c.hit == HTMAXBUTTON ? right - size
+                      : c.hit == HTMINBUTTON ? right - 2 * size + 2
+                                             : caption.CenterPoint().x;
+        const QPoint at(x, caption.CenterPoint().y);
+        CRect frameRect;
+        m_frame->GetWindowRect(&frameRect);
+        EXPECT_EQ(child->SendMessage(WM_NCHITTEST, 0,
+                                     MAKELPARAM(at.x() + frameRect.left, at.y() + frameRect.top)),
+                  c.hit);
+        const HWND hChild = child->m_hWnd;
+        QTest::mouseMove(window, at);
+        AfxPumpPendingMessages();
+        if (c.doubleClick) {
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+            QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+        } else {
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        }
+        AfxPumpPendingMessages();
+        EXPECT_TRUE(c.done(m_frame, hChild));
+        if (::IsWindow(hChild))
+            ::ShowWindow(hChild, SW_RESTORE);
+        AfxPumpPendingMessages();
+    }
+}
+
 } // namespace
