@@ -382,10 +382,13 @@ void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
     // A child's title may have changed: its Window list entry follows.
     if (m_hWndMDIClient != nullptr)
         ::SendMessage(m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
-    if ((GetStyle() & FWS_ADDTOTITLE) == 0)
-        return;
     BOOL maximized = FALSE;
     CMDIChildWnd* pActiveChild = MDIGetActive(&maximized);
+    // A maximised child has no caption in sight: its controls move to the menu bar.
+    ::AfxSetMenuBarChildControls(m_hWnd, pActiveChild != nullptr && maximized ? pActiveChild->m_hWnd
+                                                                              : nullptr);
+    if ((GetStyle() & FWS_ADDTOTITLE) == 0)
+        return;
     CDocument* pDocument = pActiveChild != nullptr ? pActiveChild->GetActiveDocument() : nullptr;
     // The main frame names the document only while its child is maximised.
     if (bAddToTitle && pActiveChild != nullptr && maximized && pDocument != nullptr) {

@@ -854,6 +854,10 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
                      flags | SWP_FRAMECHANGED);
     } else if (wasMaximized != rec->maximized || wasMinimized != rec->minimized) {
         SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, flags | SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED);
+        // The size stays, but the window still hears of its new state.
+        if (CWindowRecord* now = UiState::Find(hWnd))
+            SendMessage(hWnd, WM_SIZE, SizeType(*now),
+                        MAKELPARAM(now->client.Width(), now->client.Height()));
     } else {
         SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, flags | SWP_NOMOVE | SWP_NOSIZE);
     }

@@ -17,6 +17,8 @@
 #include "platform/ui/gdi/GdiQt.h"
 
 #include <QImage>
+#include <QMenuBar>
+#include <QToolButton>
 
 #include <QTest>
 #include <QWindow>
@@ -601,6 +603,54 @@ TEST_F(MDIApplication, CaptionButtonsAndDoubleClickActOnTheirChild)
         EXPECT_TRUE(c.done(m_frame, hChild));
         if (::IsWindow(hChild))
             ::ShowWindow(hChild, SW_RESTORE);
+        AfxPumpPendingMessages();
+    }
+}
+
+// A maximised child's controls sit on the main frame's menu bar, which names its document;
+// each button acts on the child and the controls go once it is no longer maximised.
+TEST_F(MDIApplication, MaximisedChildControlsSitOnTheMenuBar)
+{
+    struct Case
+    {
+        const char* button;
+        bool (*done)(HWND child);
+    };
+    const Case cases[] = {
+        {"restore", [](HWND h) { return ::IsWindow(h) && !::IsZoomed(h) && !::IsIconic(h); }},
+        {"minimize", [](HWND h) { return ::IsIconic(h) != FALSE; }},
+        {"close", [](HWND h) { return !::IsWindow(h); }},
+    };
+    QMenuBar* bar = WidgetFromHandle(m_frame->m_hWnd)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        CMDIChildWnd* child = ActiveChild();
+        ASSERT_NE(child, nullptr);
+        const HWND hChild = child->m_hWnd;
+        EXPECT_EQ(bar->cornerWidget(Qt::TopRightCorner), nullptr);
+        m_frame->MDIMaximize(child);
+        AfxPumpPendingMessages();
+        CString title;
+        m_frame->GetWindowText(title);
+        CString document;
+        child->GetWindowText(document);
+        EXPECT_EQ(title, "Test App - " + document);
+        EXPECT_NE(bar->cornerWidget(Qt::TopLeftCorner), nullptr);
+        QWidget* row = bar->cornerWidget(Qt::TopRightCorner);
+        ASSERT_NE(row, nullptr);
+        auto* button = row->findChild<QToolButton*>(QLatin1String(c.button));
+        ASSERT_NE(button, nullptr);
+        button->click();
+        AfxPumpPendingMessages();
+        EXPECT_TRUE(c.done(hChild));
+        EXPECT_EQ(bar->cornerWidget(Qt::TopRightCorner), nullptr);
+        m_frame->GetWindowText(title);
+        EXPECT_EQ(title, "Test App");
+        if (::IsIconic(hChild)) {
+            ::ShowWindow(hChild, SW_RESTORE);
+            m_frame->MDIActivate(CWnd::FromHandle(hChild));
+        }
         AfxPumpPendingMessages();
     }
 }
