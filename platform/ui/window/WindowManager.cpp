@@ -1568,6 +1568,32 @@ LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         rec->ncPressed = (wParam == HTCLOSE || wParam == HTMAXBUTTON || wParam == HTMINBUTTON)
                              ? static_cast<LRESULT>(wParam)
                              : 0;
+        // Dragging a child's caption moves it inside its parent.
+        if (wParam == HTCAPTION && !rec->maximized && !rec->minimized &&
+            !UiState::CaptionRect(*rec).IsRectEmpty()) {
+            rec->captionDrag = true;
+            rec->dragStart = CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            rec->dragOrigin = rec->rect.TopLeft();
+            SetCapture(hWnd);
+        }
+        return 0;
+    case WM_MOUSEMOVE:
+        if (rec->captionDrag && GetCapture() == hWnd) {
+            POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ClientToScreen(hWnd, &at);
+            const CPoint to = rec->dragOrigin + (CPoint(at) - rec->dragStart);
+            SetWindowPos(hWnd, nullptr, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (rec->captionDrag) {
+            rec->captionDrag = false;
+            if (GetCapture() == hWnd)
+                ReleaseCapture();
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        rec->captionDrag = false;
         return 0;
     case WM_NCLBUTTONUP: {
         const LRESULT pressed = rec->ncPressed;

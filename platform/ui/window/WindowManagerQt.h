@@ -60,6 +60,9 @@ struct CWindowRecord
     bool trackNcLeave = false;
     bool ncActive = false;         // the caption shows active (WM_NCACTIVATE)
     LRESULT ncPressed = 0;         // the caption button a click went down on
+    bool captionDrag = false;      // the caption is being dragged (with the capture)
+    CPoint dragStart;              // screen point the drag began at
+    CPoint dragOrigin;             // the window's position then, in its parent's coordinates
     std::map<std::string, HANDLE> props;
 };
 

@@ -655,4 +655,33 @@ TEST_F(MDIApplication, MaximisedChildControlsSitOnTheMenuBar)
     }
 }
 
+// Dragging a restored child's caption moves the child inside the MDI client by as much.
+TEST_F(MDIApplication, DraggingTheCaptionMovesTheChild)
+{
+    m_frame->SendMessage(WM_COMMAND, ID_WINDOW_CASCADE);
+    AfxPumpPendingMessages();
+    CMDIChildWnd* child = ActiveChild();
+    ASSERT_NE(child, nullptr);
+    CRect before;
+    child->GetWindowRect(&before);
+    const CRect caption = CaptionOnFrame(m_frame, child);
+    const QPoint from(caption.left + 80, caption.CenterPoint().y);
+    const QPoint to = from + QPoint(30, 20);
+    QWindow* window = WidgetFromHandle(m_frame->m_hWnd)->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::mouseMove(window, from);
+    AfxPumpPendingMessages();
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    AfxPumpPendingMessages();
+    QTest::mouseMove(window, to);
+    AfxPumpPendingMessages();
+    QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    AfxPumpPendingMessages();
+    CRect after;
+    child->GetWindowRect(&after);
+    EXPECT_EQ(after, before + CPoint(30, 20));
+    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_FALSE(child->IsZoomed());
+}
+
 } // namespace
