@@ -581,6 +581,7 @@ void ApplyChildControls(HWND hWnd, QMenuBar* bar)
     for (const Qt::Corner corner : {Qt::TopLeftCorner, Qt::TopRightCorner}) {
         if (QWidget* old = bar->cornerWidget(corner)) {
             bar->setCornerWidget(nullptr, corner);
+            old->hide();
             old->deleteLater();
         }
     }

@@ -387,7 +387,8 @@ void DrawNonClient(HWND hwnd, HDC hdc)
             r.DeflateRect(1, 1);
         }
     }
-    if (const CRect caption = UiState::CaptionRect(*rec); !caption.IsRectEmpty()) {
+    // A maximised child's caption lies outside its parent's client area and never shows.
+    if (const CRect caption = UiState::CaptionRect(*rec); !caption.IsRectEmpty() && !rec->maximized) {
         DrawCaption(*rec, hdc, caption);
         r.top = caption.bottom;
     }
