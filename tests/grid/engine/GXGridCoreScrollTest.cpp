@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+// The platform's test hook (WndQt.h, whose Qt headers this target does not see).
+void FailNextSetTimer(HWND hWnd);
+
 using grid_test::CGridLibraryScope;
 using grid_test::CMeasuredGrid;
 
@@ -305,4 +308,10 @@ TEST_F(GXGridCoreScroll, StartAutoScrollTicksAtOnceAndEveryTenMilliseconds)
     clock.Advance(1);
     EXPECT_TRUE(tick());
     m_grid.KillTimer(992);
+
+    // Without a timer auto-scrolling stays off and nothing is posted.
+    FailNextSetTimer(m_grid.GetSafeHwnd());
+    m_grid.StartAutoScroll(FALSE, TRUE, TRUE);
+    EXPECT_FALSE(m_grid.m_bAutoScroll);
+    EXPECT_FALSE(tick());
 }
