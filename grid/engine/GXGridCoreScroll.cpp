@@ -630,10 +630,17 @@ BOOL CGXGridCore::OnScrollBarMessage(int nBar, UINT nSBCode, UINT nPos)
         [[fallthrough]];
     case SB_THUMBPOSITION: {
         // Only across rows (columns) with a height (width): hidden ones are no target.
-        ROWCOL to = std::min(target, count);
+        const ROWCOL to = std::min(target, count);
+        const ROWCOL from = std::min(to, origin);
+        const ROWCOL upto = std::max(to, origin);
+        ROWCOL shown = from;
+        while (shown < upto && size(shown) == 0)
+            ++shown;
+        if (shown == upto)
+            break;
         if (to < origin)
             DoScroll(back, origin - to);
-        else if (to > origin)
+        else
             DoScroll(forward, to - origin);
         break;
     }

@@ -315,3 +315,16 @@ TEST_F(GXGridCoreScroll, StartAutoScrollTicksAtOnceAndEveryTenMilliseconds)
     EXPECT_FALSE(m_grid.m_bAutoScroll);
     EXPECT_FALSE(tick());
 }
+
+// With factor 1 the thumb names the row itself. Rows 1..3 have no height: a thumb at row 4
+// would show exactly what row 1 shows, so the grid does not move; row 5 is a real move.
+TEST_F(GXGridCoreScroll, ThumbAcrossHiddenRowsOnlyDoesNotScroll)
+{
+    ASSERT_TRUE(m_grid.SetRowHeight(1, 3, 0));
+    m_grid.SetScrollBarPolicy(SB_VERT, 1, FALSE);
+    m_grid.CGXGridCore::SetScrollRange(SB_VERT, 1, 50, FALSE);
+    EXPECT_TRUE(m_grid.OnGridVScroll(SB_THUMBPOSITION, 4, nullptr));
+    EXPECT_EQ(m_grid.GetTopRow(), 1u);
+    EXPECT_TRUE(m_grid.OnGridVScroll(SB_THUMBPOSITION, 5, nullptr));
+    EXPECT_EQ(m_grid.GetTopRow(), 5u);
+}
