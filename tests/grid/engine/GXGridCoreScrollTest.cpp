@@ -1,5 +1,6 @@
 #include "grid/engine/GXGridCore.h"
 
+#include "grid/engine/GXAppData.h"
 #include "grid/engine/GXControl.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStyle.h"
@@ -97,6 +98,19 @@ protected:
 
 } // namespace
 
+namespace grid_test {
+
+// A window class the tests register as a grid parent, as the tab window is.
+class CRegisteredParent : public CWnd
+{
+    DECLARE_DYNAMIC(CRegisteredParent)
+};
+IMPLEMENT_DYNAMIC(CRegisteredParent, CWnd)
+
+} // namespace grid_test
+
+using grid_test::CRegisteredParent;
+
 // 100,000 rows: 99,980 / 32,767 + 1 = 4, so the bar runs 1 .. 99,980 / 4 = 24,995 and thumb
 // position 1000 stands for row 1 + 999 x 4 = 3997.
 TEST_F(GXGridCoreScroll, LargeRangesAreScaledToSixteenBitPositions)
@@ -172,7 +186,9 @@ TEST_F(GXGridCoreScroll, ProportionalBarPullsTheTopRowBackAfterRemoval)
 // Scrolling moves the drawn pixels and repaints only what the move uncovered. Down by 3
 // rows (45 pixels): y 18 .. 153 (rows 1..9, row 10 is cut) moves up, so 108 .. 160 is
 // repainted with the partly visible row. Up by 3 from row 10 uncovers 18 .. 63. A move of
-// 20 rows is more than the 142-pixel area: the whole area is repainted.
+// 20 rows is more than the 142-pixel area: the whole area is repainted. Columns alike, with
+// 20 of them: right by 2 (140 pixels) moves x 42 .. 392 (columns 1..5, column 6 is cut), so
+// 252 .. 400 is repainted; left by 2 from column 5 uncovers 42 .. 182.
 TEST_F(GXGridCoreScroll, DoScrollRepaintsOnlyTheUncoveredBand)
 {
     struct Case
@@ -181,24 +197,29 @@ TEST_F(GXGridCoreScroll, DoScrollRepaintsOnlyTheUncoveredBand)
         ROWCOL start;
         int direction;
         ROWCOL count;
-        ROWCOL top;
+        ROWCOL origin;
         CRect repainted;
     };
     const Case cases[] = {
         {"down 3", 1, 3, 3, 4, CRect(0, 108, 400, 160)},
         {"up 3", 10, 1, 3, 7, CRect(0, 18, 400, 63)},
         {"down 20", 1, 3, 20, 21, CRect(0, 18, 400, 160)},
+        {"right 2", 1, 4, 2, 3, CRect(252, 0, 400, 160)},
+        {"left 2", 5, 2, 2, 3, CRect(42, 0, 182, 160)},
+        {"right 6", 1, 4, 6, 7, CRect(42, 0, 400, 160)},
     };
+    ASSERT_TRUE(m_grid.SetColCount(20));
     ShowPainted();
     CPaintSpyHook spy(m_grid.GetSafeHwnd());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_grid.SetTopRow(c.start, 0);
+        const bool vertical = c.direction == 1 || c.direction == 3;
+        m_grid.SetTopLeftRowCol(vertical ? c.start : 1, vertical ? 1 : c.start, 0);
         m_grid.Invalidate();
         m_grid.UpdateWindow();
         spy.Clear();
         EXPECT_TRUE(m_grid.DoScroll(c.direction, c.count));
-        EXPECT_EQ(m_grid.GetTopRow(), c.top);
+        EXPECT_EQ(vertical ? m_grid.GetTopRow() : m_grid.GetLeftCol(), c.origin);
         ASSERT_EQ(spy.Paints().size(), 1u);
         EXPECT_EQ(CRect(BoundsOf(spy.Paints()[0])), c.repainted);
     }
@@ -327,4 +348,42 @@ TEST_F(GXGridCoreScroll, ThumbAcrossHiddenRowsOnlyDoesNotScroll)
     EXPECT_EQ(m_grid.GetTopRow(), 1u);
     EXPECT_TRUE(m_grid.OnGridVScroll(SB_THUMBPOSITION, 5, nullptr));
     EXPECT_EQ(m_grid.GetTopRow(), 5u);
+}
+
+// A hidden sheet under a registered grid parent leaves its bars alone until it is active;
+// under any other parent it keeps them up to date.
+TEST(GXGridCoreScrollHidden, InactiveHiddenSheetSkipsTheRecalculation)
+{
+    struct Case
+    {
+        const char* name;
+        bool registered;
+        BOOL active;
+        bool bar;
+    };
+    const Case cases[] = {
+        {"registered, inactive", true, FALSE, false},
+        {"registered, active", true, TRUE, true},
+        {"plain parent, inactive", false, FALSE, true},
+    };
+    CGridLibraryScope library;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.registered)
+            GXGetAppData()->AddUniquePtr(RUNTIME_CLASS(CRegisteredParent));
+        CRegisteredParent parent;
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 400, 160, nullptr, nullptr));
+        CScrollGrid grid;
+        ASSERT_TRUE(grid.CreateEx(0, nullptr, "grid", WS_CHILD, 0, 0, 400, 160,
+                                  parent.GetSafeHwnd(), nullptr));
+        ASSERT_TRUE(grid.Initialize());
+        ASSERT_TRUE(grid.SetRowCount(50));
+        grid.m_bActiveFrame = c.active;
+        grid.SetScrollBarPolicy(SB_VERT, 1, FALSE);
+        grid.RecalcScrollBars(TRUE, FALSE);
+        EXPECT_EQ((grid.GetStyle() & WS_VSCROLL) != 0, c.bar);
+        grid.DestroyWindow();
+        parent.DestroyWindow();
+        GXGetAppData()->m_parentClasses.RemoveAll();
+    }
 }
