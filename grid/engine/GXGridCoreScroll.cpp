@@ -13,6 +13,7 @@
 #include "platform/ui/window/WinUserConstants.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -345,6 +346,7 @@ BOOL CGXGridCore::ScrollAlong(BOOL bVertical, BOOL bBack, ROWCOL nCount)
     const int areaExtent = extent(area);
 
     BOOL scrolled = FALSE;
+    std::vector<CGXRange> mergedBlocks;
     ROWCOL newOrigin = origin;
     int delta = 0;
     if (bBack) {
@@ -373,6 +375,32 @@ BOOL CGXGridCore::ScrollAlong(BOOL bVertical, BOOL bBack, ROWCOL nCount)
 
     if (newOrigin != origin && (bVertical ? CanChangeTopRow(newOrigin)
                                           : CanChangeLeftCol(newOrigin))) {
+        // Merged blocks across the area's leading edge, before or after the move, would show
+        // two halves drawn at different times: they are repainted whole afterwards.
+        if (m_pParam != nullptr && (m_pParam->m_wMergeCellsMode & 3) != 0 &&
+            delta < areaExtent) {
+            const ROWCOL crossFrozen = bVertical ? GetFrozenCols() : GetFrozenRows();
+            const ROWCOL crossFirst = bVertical ? GetLeftCol() : GetTopRow();
+            const ROWCOL crossLast = bVertical ? GetLastVisibleCol() : GetLastVisibleRow();
+            for (ROWCOL edge : {origin, newOrigin}) {
+                for (ROWCOL i = 1; i <= crossLast; ++i) {
+                    if (i > crossFrozen && i < crossFirst)
+                        i = crossFirst;
+                    CGXRange block;
+                    const ROWCOL row = bVertical ? edge : i;
+                    const ROWCOL col = bVertical ? i : edge;
+                    if (GetMergedCellRange(row, col, block, -1) == nullptr)
+                        continue;
+                    const auto same = [&](const CGXRange& r) {
+                        return r.top == block.top && r.left == block.left &&
+                               r.bottom == block.bottom && r.right == block.right;
+                    };
+                    if ((bVertical ? block.top : block.left) < edge &&
+                        std::none_of(mergedBlocks.begin(), mergedBlocks.end(), same))
+                        mergedBlocks.push_back(block);
+                }
+            }
+        }
         SelectionFrameOp3();
         // The row (column) at the area's far edge, or the origin, keeps its composed styles.
         ROWCOL hint = origin;
@@ -458,6 +486,14 @@ BOOL CGXGridCore::ScrollAlong(BOOL bVertical, BOOL bBack, ROWCOL nCount)
     }
 
     m_pGridWnd->UpdateWindow();
+    for (const CGXRange& block : mergedBlocks) {
+        CRect rect = CalcRectFromRange(block.top, block.left, block.bottom, block.right);
+        rect &= area;
+        if (rect.IsRectEmpty())
+            continue;
+        m_pGridWnd->InvalidateRect(&rect, TRUE);
+        m_pGridWnd->UpdateWindow();
+    }
     m_bScrolling = FALSE;
     m_nHintRow = m_nHintCol = 0;
     return scrolled;

@@ -1,5 +1,6 @@
 #include "grid/engine/GXGridCore.h"
 
+#include "grid/engine/GXAbstractGridMergeCellsImp.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXControl.h"
 #include "grid/engine/GXGridParam.h"
@@ -100,6 +101,37 @@ protected:
 
 namespace grid_test {
 
+// Rows 2..5 of column 1 are one merged block.
+class CFakeMergedBlock : public CGXAbstractGridMergeCellsImp
+{
+public:
+    void SetMergeCellsMode(CGXGridCore*, WORD, BOOL) override {}
+    void DeferMergeCellsUpdate(CGXGridCore*, const CGXRange&, ROWCOL, ROWCOL) override {}
+    BOOL EvaluateMergeCells(CGXGridCore*, const CGXRange&, CGXRange&, BOOL, BOOL) override
+    {
+        return FALSE;
+    }
+    CGXRange* GetMergedCellRange(CGXGridCore*, ROWCOL nRow, ROWCOL nCol, CGXRange& range,
+                                 int) override
+    {
+        if (nCol != 1 || nRow < 2 || nRow > 5)
+            return nullptr;
+        range.SetCellRange(2, 1, 5, 1);
+        return &range;
+    }
+    BOOL CanMergeCell(CGXGridCore*, CGXControl*, ROWCOL, ROWCOL, const CGXStyle&, int) override
+    {
+        return FALSE;
+    }
+    BOOL CanMergeStyles(CGXGridCore*, const CGXStyle&, const CGXStyle&) override { return FALSE; }
+    BOOL SetMergedCells(CGXGridCore*, int, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT) override
+    {
+        return FALSE;
+    }
+    void UpdateMergedCells(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT, BOOL) override {}
+    void ExpandRange(CGXGridCore*, CGXRange&) override {}
+};
+
 // A window class the tests register as a grid parent, as the tab window is.
 class CRegisteredParent : public CWnd
 {
@@ -109,6 +141,7 @@ IMPLEMENT_DYNAMIC(CRegisteredParent, CWnd)
 
 } // namespace grid_test
 
+using grid_test::CFakeMergedBlock;
 using grid_test::CRegisteredParent;
 
 // 100,000 rows: 99,980 / 32,767 + 1 = 4, so the bar runs 1 .. 99,980 / 4 = 24,995 and thumb
@@ -386,4 +419,27 @@ TEST(GXGridCoreScrollHidden, InactiveHiddenSheetSkipsTheRecalculation)
         parent.DestroyWindow();
         GXGetAppData()->m_parentClasses.RemoveAll();
     }
+}
+
+// With merging on, a block cut by the area's top edge is repainted whole after the scroll,
+// not only in the uncovered band: from top row 4 up by one, the band is row 3 (y 18 .. 33)
+// and the block, rows 3..5 of it visible, is x 42 .. 112, y 18 .. 63.
+TEST_F(GXGridCoreScroll, MergedBlockAcrossTheEdgeIsRepaintedWhole)
+{
+    CFakeMergedBlock merge;
+    m_grid.m_pMergeCellsImp = &merge;
+    for (WORD mode : {WORD(0), WORD(1)}) {
+        SCOPED_TRACE(mode);
+        m_grid.GetParam()->m_wMergeCellsMode = mode;
+        m_grid.SetTopRow(4, 0);
+        ShowPainted();
+        CPaintSpyHook spy(m_grid.GetSafeHwnd());
+        ASSERT_TRUE(m_grid.DoScroll(1, 1));
+        ASSERT_EQ(spy.Paints().size(), mode == 0 ? 1u : 2u);
+        EXPECT_EQ(CRect(BoundsOf(spy.Paints()[0])), CRect(0, 18, 400, 33));
+        if (mode != 0) {
+            EXPECT_EQ(CRect(BoundsOf(spy.Paints()[1])), CRect(42, 18, 112, 63));
+        }
+    }
+    m_grid.m_pMergeCellsImp = nullptr;
 }
