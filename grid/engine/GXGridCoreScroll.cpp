@@ -317,7 +317,8 @@ void CGXGridCore::ScrollForCurrentCell(int direction, ROWCOL nCell)
 
 BOOL CGXGridCore::DoScroll(int direction, ROWCOL nCell)
 {
-    if (direction < 1 || direction > 4)
+    if (direction < 1 || direction > 4 || m_pGridWnd == nullptr ||
+        m_pGridWnd->GetSafeHwnd() == nullptr)
         return FALSE;
     return ScrollAlong(direction == 1 || direction == 3, IsUp(direction), nCell);
 }
