@@ -395,7 +395,7 @@ void CGXGridCore::OnGridUpdate(CView*, LPARAM, CObject* pHint)
 }
 
 // Hooks that allow, or do nothing, until a derived grid says otherwise.
-BOOL CGXGridCore::CanChangeSelection(CGXRange*, BOOL, BOOL) { return TRUE; }
+BOOL CGXGridCore::CanChangeSelection(ROWCOL, ROWCOL, UINT, CPoint) { return TRUE; }
 void CGXGridCore::OnSelectionHook(const CGXRange*, BOOL, BOOL) {}
 BOOL CGXGridCore::CanStartFill(const CGXRange&) { return TRUE; }
 BOOL CGXGridCore::CanEndFill(const CGXRange&) { return TRUE; }
@@ -429,16 +429,6 @@ BOOL CGXGridCore::OnModifyCell(ROWCOL, ROWCOL)
 void CGXGridCore::SetWarningText(LPCTSTR pszWarning)
 {
     m_sWarningText = pszWarning != nullptr ? pszWarning : "";
-}
-
-BOOL CGXGridCore::FindCellInRangeList(ROWCOL nRow, ROWCOL nCol, const CGXRangeList& list,
-                                      CGXRange& range)
-{
-    const POSITION pos = list.FindRangeWithCell(nRow, nCol);
-    if (pos == nullptr)
-        return FALSE;
-    range = *list.GetAt(pos);
-    return TRUE;
 }
 
 BOOL CGXGridCore::GetCurrentCell(ROWCOL& nRow, ROWCOL& nCol, BOOL bIgnorePrint)

@@ -385,6 +385,10 @@ public:
                                  BOOL bWholeRowsOnly = FALSE, BOOL bAddCurrentCell = TRUE);
     virtual ROWCOL GetSelectedRowList(CDWordArray& awRows, BOOL bWholeRowsOnly = FALSE,
                                       BOOL bAddCurrentCell = TRUE);
+    BOOL GetSelectedCols(CDWordArray& awFirst, CDWordArray& awLast, BOOL bWholeColsOnly = FALSE,
+                         BOOL bAddCurrentCell = TRUE);
+    ROWCOL GetSelectedColList(CDWordArray& awCols, BOOL bWholeColsOnly = FALSE,
+                              BOOL bAddCurrentCell = TRUE);
     // Keeps a block that meets the current cell's covered range when the selection follows the
     // current cell; else the selection feature replaces the range at pos (NULL: clears all).
     virtual BOOL SelectRange(POSITION pos, ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom,
@@ -408,10 +412,15 @@ public:
     virtual void EndResizeTracking(ROWCOL nRow, ROWCOL nCol, int nWhat, int nSize);
 
     // --- selection hooks
-    virtual BOOL FindCellInRangeList(ROWCOL nRow, ROWCOL nCol, const CGXRangeList& list,
-                                     CGXRange& range);
-    virtual BOOL CanChangeSelection(CGXRange* pRange, BOOL bIsDragging, BOOL bKey);
+    virtual BOOL FindCellInRangeList(ROWCOL nRow, ROWCOL nCol, const CGXRangeList& list);
+    // Asked before a click or key (nFlags: the key state) starts a new selection.
+    virtual BOOL CanChangeSelection(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint point);
+    // Asked before each change of the selection (no range: clearing it); tells OnSelectionHook.
+    virtual BOOL CallSelectionHook(CGXRange* pRange, BOOL bIsDragging, BOOL bKey);
     virtual void OnSelectionHook(const CGXRange* pRange, BOOL bIsDragging, BOOL bKey);
+    // After each change: repaints the header cells of all data rows and columns when selected
+    // headers are highlighted.
+    virtual void RedrawSelectionChange(const CGXRange* pRange, BOOL bIsDragging, BOOL bKey);
     virtual BOOL CanStartFill(const CGXRange& range);
     virtual BOOL CanEndFill(const CGXRange& range);
 
@@ -715,6 +724,8 @@ public:
                                 BOOL bCreateUndoInfo, int ctCmd);
 
     // spreadsheet-style fill
+    // Puts the fill feature in its slot; with bOwn it is also freed with the grid.
+    void SetExcelLikeFillImp(CGXAbstractGridExcelLikeFillImp* pImp, BOOL bOwn);
     virtual void FillRange(const CGXRange& rgProposed, const CGXRange& rgStart);
     virtual void SelectFilledRange(const CGXRange& range);
 

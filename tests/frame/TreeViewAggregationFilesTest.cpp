@@ -13,6 +13,11 @@
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualClock.h"
+#include "platform/ui/gdi/GdiQt.h"
+#include "platform/ui/window/WndQt.h"
+
+#include <QImage>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -440,6 +445,29 @@ TEST_F(FileTree, RedrawPauseEndsAfterAHundredMilliseconds)
     EXPECT_FALSE(redrawOff());
     EXPECT_EQ(tree->GetRedrawTimer(), 0u);
 
+}
+
+// The frame grows while the tree's redrawing is paused (a new document's window is maximised
+// then): once the pause ends the tree paints again, its sunken edge down the whole new height.
+TEST_F(FileTree, TreeGrownDuringThePauseRepaintsItsEdge)
+{
+    Open(ThreeMembers());
+    CTreeViewAggregationFiles* tree = m_frame->Tree();
+    ASSERT_TRUE(tree->GetExStyle() & WS_EX_CLIENTEDGE);
+    ASSERT_TRUE(UiPaint::StateOf(tree->m_hWnd)->redrawOff);
+    m_frame->MoveWindow(0, 0, 600, 700);
+    AfxPumpPendingMessages();
+    m_clock.Advance(CTreeViewAggregationFiles::kRedrawPauseMs);
+    AfxPumpPendingMessages();
+    ASSERT_FALSE(UiPaint::StateOf(tree->m_hWnd)->redrawOff);
+    const QImage image = WidgetFromHandle(tree->m_hWnd)->grab().toImage();
+    ASSERT_GT(image.height(), 500);
+    // The edge's outer line is the shadow colour, its inner line the dark shadow.
+    for (int y : {10, 350, image.height() - 10}) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(Gdi::ToColorRef(image.pixel(0, y)), ::GetSysColor(COLOR_3DSHADOW));
+        EXPECT_EQ(Gdi::ToColorRef(image.pixel(1, y)), ::GetSysColor(COLOR_3DDKSHADOW));
+    }
 }
 
 TEST_F(FileTree, RedrawPauseEndsAtOnceWithoutATimer)

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QListView>
+#include <QScrollBar>
 #include <QStandardItemModel>
 
 #include <algorithm>
@@ -163,6 +164,23 @@ int Insert(HWND hwnd, CComboState& s, int index, LPARAM lParam, bool sortable)
     return index;
 }
 
+// The list's scroll bar is the window's own, showing only while the items do not all fit.
+// The view scrolls by items, so its range counts rows.
+void SyncListBar(CComboState& s)
+{
+    if (s.list == nullptr || s.listView == nullptr)
+        return;
+    const QScrollBar* bar = s.listView->verticalScrollBar();
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMin = 0;
+    si.nMax = bar->maximum() + bar->pageStep() - 1;
+    si.nPage = static_cast<UINT>(bar->pageStep());
+    si.nPos = bar->value();
+    SetScrollInfo(s.list, SB_VERT, &si, TRUE);
+}
+
 void ShowList(HWND hwnd, CComboState& s)
 {
     if (s.combo->m_dropped || s.list == nullptr)
@@ -183,6 +201,8 @@ void ShowList(HWND hwnd, CComboState& s)
     --s.quiet;
     SetWindowPos(s.list, HWND_TOPMOST, r.left, r.bottom, r.right - r.left, height,
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    s.listView->doItemsLayout();
+    SyncListBar(s);
     // The list asks for its colours as it shows; the combo's parent may also move it then.
     const HDC dc = GetDC(s.list);
     const auto brush = reinterpret_cast<HBRUSH>(
@@ -217,6 +237,14 @@ void ChooseFromList(HWND hwnd, CComboState& s, int row)
         HideList(hwnd, *st);
 }
 
+// Enter and Esc close an open list (Enter choosing), so a dialog leaves them to the combo.
+bool ClosesTheList(CComboState& s, const MSG* msg)
+{
+    return msg != nullptr && s.combo->Dropped() &&
+           (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) &&
+           (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE);
+}
+
 // The procedure under the edit field: the keys that work the list go to the combo, and focus
 // moving out of the pair tells the combo's parent.
 LRESULT ComboEditProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -239,6 +267,10 @@ LRESULT ComboEditProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CHAR:
         if (s->combo->Dropped() && (wParam == '\r' || wParam == 0x1B))
             return 0;
+        break;
+    case WM_GETDLGCODE:
+        if (ClosesTheList(*s, reinterpret_cast<const MSG*>(lParam)))
+            return CallWindowProc(editProc, edit, msg, wParam, lParam) | DLGC_WANTMESSAGE;
         break;
     case WM_SETFOCUS:
         if (reinterpret_cast<HWND>(wParam) != hwnd)
@@ -289,6 +321,15 @@ void CreateParts(HWND hwnd, CComboState& s, const CREATESTRUCT* cs)
     s.listView->setFocusPolicy(Qt::NoFocus);
     s.listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     s.listView->setUniformItemSizes(!(style & CBS_OWNERDRAWVARIABLE));
+    s.listView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    s.listView->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    QScrollBar* bar = s.listView->verticalScrollBar();
+    auto sync = [hwnd]() {
+        if (auto* state = UiControls::StateAs<CComboState>(hwnd))
+            SyncListBar(*state);
+    };
+    QObject::connect(bar, &QScrollBar::rangeChanged, s.listView, sync);
+    QObject::connect(bar, &QScrollBar::valueChanged, s.listView, sync);
     if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
         CComboState* state = &s;
         auto fixed = [state, hwnd]() {
@@ -401,6 +442,31 @@ LRESULT ComboLBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
+    case WM_VSCROLL: {
+        if (s == nullptr || s->listView == nullptr)
+            return 0;
+        QScrollBar* bar = s->listView->verticalScrollBar();
+        switch (LOWORD(wParam)) {
+        case SB_LINEUP: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+        case SB_LINEDOWN: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+        case SB_PAGEUP: bar->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+        case SB_PAGEDOWN: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+        case SB_TOP: bar->setValue(bar->minimum()); break;
+        case SB_BOTTOM: bar->setValue(bar->maximum()); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: {
+            SCROLLINFO si{};
+            si.cbSize = sizeof si;
+            si.fMask = SIF_TRACKPOS;
+            if (GetScrollInfo(hwnd, SB_VERT, &si))
+                bar->setValue(si.nTrackPos);
+            break;
+        }
+        default:
+            break;
+        }
+        return 0;
+    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_MOUSEMOVE:
@@ -512,7 +578,8 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_WANTARROWS |
-               (Kind(hwnd) != CBS_DROPDOWNLIST ? DLGC_HASSETSEL : 0u);
+               (Kind(hwnd) != CBS_DROPDOWNLIST ? DLGC_HASSETSEL : 0u) |
+               (ClosesTheList(*s, reinterpret_cast<const MSG*>(lParam)) ? DLGC_WANTMESSAGE : 0u);
     case WM_SETTEXT:
         if (s->edit != nullptr) {
             ++s->quiet;

@@ -513,6 +513,13 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETREDRAW:
+        // Turned back on, the tree repaints itself and its edge: whatever changed meanwhile
+        // (items, a new size) took no invalidation.
+        DefWindowProc(hwnd, msg, wParam, lParam);
+        if (wParam != FALSE)
+            RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+        return 0;
     case WM_SETFOCUS: {
         s->tree->setFocus(Qt::OtherFocusReason);
         NMHDR nm{};

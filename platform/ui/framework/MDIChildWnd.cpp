@@ -14,6 +14,7 @@ IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
     ON_WM_MOUSEACTIVATE()
+    ON_WM_GETMINMAXINFO()
     ON_MESSAGE(WM_MDIACTIVATE, OnMDIActivateMessage)
 END_MESSAGE_MAP()
 
@@ -148,11 +149,8 @@ void CMDIChildWnd::ActivateFrame(int nCmdShow)
         nCmdShow = SW_SHOWNORMAL;
     if (nCmdShow != -1)
         ShowWindow(nCmdShow);
-    if (nCmdShow == SW_MAXIMIZE && pFrame != nullptr) {
-        CRect client;
-        ::GetClientRect(pFrame->m_hWndMDIClient, &client);
-        MoveWindow(0, 0, client.Width(), client.Height());
-    }
+    if (nCmdShow == SW_MAXIMIZE && pFrame != nullptr)
+        MoveWindow(MaximizedRect());
     if (pFrame != nullptr)
         pFrame->MDIActivate(this);
 }
@@ -190,6 +188,23 @@ void CMDIChildWnd::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU h
         pFrame->MDISetMenu(hMenuAlt, nullptr);
     else if (!bActivate && pActivateWnd == nullptr && pFrame->m_hMenuDefault != nullptr)
         pFrame->MDISetMenu(pFrame->m_hMenuDefault, nullptr);    // the last child went
+}
+
+CRect CMDIChildWnd::MaximizedRect() const
+{
+    // The caption and border lie outside the MDI client, so only the client area shows.
+    CRect rect;
+    ::GetClientRect(::GetParent(m_hWnd), &rect);
+    ::AdjustWindowRectEx(&rect, GetStyle(), FALSE, GetExStyle());
+    return rect;
+}
+
+void CMDIChildWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
+{
+    CFrameWnd::OnGetMinMaxInfo(lpMMI);
+    const CRect rect = MaximizedRect();
+    lpMMI->ptMaxPosition = POINT{rect.left, rect.top};
+    lpMMI->ptMaxSize = POINT{rect.Width(), rect.Height()};
 }
 
 int CMDIChildWnd::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)

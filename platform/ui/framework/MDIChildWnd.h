@@ -35,9 +35,14 @@ public:
 
     HMENU m_hMenuShared = nullptr;
 
+private:
+    // Where the frame goes when maximised, in its MDI client's coordinates.
+    CRect MaximizedRect() const;
+
 protected:
     afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
     afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     afx_msg LRESULT OnMDIActivateMessage(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()

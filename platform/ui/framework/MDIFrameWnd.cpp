@@ -71,6 +71,9 @@ void Arrange(HWND hClient, bool tile)
     for (int i = 0; i < n; ++i) {
         // Bottom of the z-order first, so the active child ends on top and last.
         const HWND h = children[static_cast<std::size_t>(n - 1 - i)];
+        // Arranged windows are normal ones: a maximised child is restored first.
+        if (::IsZoomed(h))
+            ::ShowWindow(h, SW_RESTORE);
         if (tile) {
             const int height = n > 0 ? client.bottom / n : client.bottom;
             ::MoveWindow(h, 0, i * height, client.right, height, TRUE);
@@ -135,10 +138,16 @@ LRESULT CALLBACK MdiClientProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
         ::ShowWindow(reinterpret_cast<HWND>(wParam), SW_RESTORE);
         return 0;
     case WM_SIZE: {
-        // A maximised child follows the client's size.
+        // A maximised child follows the client's size, placed where it asks to be.
         for (HWND h : ChildrenOf(hWnd)) {
-            if (::IsZoomed(h))
-                ::MoveWindow(h, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+            if (!::IsZoomed(h))
+                continue;
+            MINMAXINFO mmi{};
+            mmi.ptMaxSize = POINT{LOWORD(lParam), HIWORD(lParam)};
+            ::SendMessage(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+            if (::IsWindow(h))
+                ::MoveWindow(h, mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x,
+                             mmi.ptMaxSize.y, TRUE);
         }
         break;
     }

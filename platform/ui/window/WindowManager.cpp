@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QRegion>
 
 #include <algorithm>
 #include <iterator>
@@ -319,13 +320,30 @@ void ApplyQtGeometry(CWindowRecord& rec)
     if (rec.widget == nullptr)
         return;
     CRect r = rec.rect;
+    QRegion shown;    // empty: all of the window
     if (rec.parent != nullptr) {
-        if (const CWindowRecord* parent = Find(rec.parent))
+        if (const CWindowRecord* parent = Find(rec.parent)) {
             r.OffsetRect(parent->client.left, parent->client.top);
+            // A child shows only inside its parent's client area, never over its frame (a
+            // maximised MDI child's caption lies above the client).
+            const QRect whole(r.left, r.top, std::max(r.Width(), 0), std::max(r.Height(), 0));
+            const QRect inside = whole & QRect(parent->client.left, parent->client.top,
+                                               std::max(parent->client.Width(), 0),
+                                               std::max(parent->client.Height(), 0));
+            if (inside != whole)
+                shown = inside.isEmpty() ? QRegion(-1, -1, 1, 1)    // an empty mask is none
+                                         : QRegion(inside.translated(-whole.topLeft()));
+        }
     }
     rec.widget->m_applyingGeometry = true;
     rec.widget->setGeometry(r.left, r.top, std::max(r.Width(), 0), std::max(r.Height(), 0));
     rec.widget->m_applyingGeometry = false;
+    if (shown.isEmpty()) {
+        if (!rec.widget->mask().isEmpty())
+            rec.widget->clearMask();
+    } else if (rec.widget->mask() != shown) {
+        rec.widget->setMask(shown);
+    }
     // The client origin may have moved inside the window: children follow it.
     for (HWND child : rec.children)
         if (CWindowRecord* c = Find(child))
@@ -788,8 +806,16 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
             SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
             area = work;
         }
-        SetWindowPos(hWnd, nullptr, area.left, area.top, area.Width(), area.Height(),
-                     flags | SWP_FRAMECHANGED);
+        // The window may place itself otherwise: an MDI child puts its frame outside the
+        // client so that only its client area shows.
+        MINMAXINFO mmi{};
+        mmi.ptMaxPosition = POINT{area.left, area.top};
+        mmi.ptMaxSize = POINT{area.Width(), area.Height()};
+        SendMessage(hWnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+        if (!IsWindow(hWnd))
+            return wasVisible;
+        SetWindowPos(hWnd, nullptr, mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x,
+                     mmi.ptMaxSize.y, flags | SWP_FRAMECHANGED);
     } else if (isNormal && !wasNormal) {
         const CRect normal = rec->normalRect;
         SetWindowPos(hWnd, nullptr, normal.left, normal.top, normal.Width(), normal.Height(),

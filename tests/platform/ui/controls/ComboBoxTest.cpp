@@ -33,6 +33,7 @@ class CComboParent : public CWnd
 public:
     std::vector<UINT> m_codes;
     std::vector<int> m_selAtCloseUp;    // the combo's selection as each CBN_CLOSEUP arrives
+    std::vector<UINT> m_commands;       // plain commands: IDOK, IDCANCEL from the dialog keys
     std::vector<HWND> m_listColorFrom;
     CRect m_moveListTo;             // empty: leave the list where it opens
     std::vector<UINT> m_measured;   // item ids of WM_MEASUREITEM
@@ -74,6 +75,8 @@ public:
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
+        if (HIWORD(wParam) == 0 && lParam == 0)
+            m_commands.push_back(LOWORD(wParam));
         if (LOWORD(wParam) == kIdCombo) {
             m_codes.push_back(HIWORD(wParam));
             if (HIWORD(wParam) == CBN_CLOSEUP)
@@ -312,6 +315,91 @@ TEST_F(ComboBox, DroppedListIsAWindowTheParentCanPlace)
     ::GetWindowRect(list, &listRect);
     EXPECT_EQ(listRect, m_parent.m_moveListTo);
     m_combo.ShowDropDown(FALSE);
+}
+
+// The dropped list's vertical scroll bar shows only while its items do not all fit; it then
+// counts items and scrolls the list.
+TEST_F(ComboBox, ListScrollBarShowsOnlyWhenItemsDoNotFit)
+{
+    struct Case
+    {
+        int items;
+        bool bar;
+    };
+    for (const Case c : {Case{4, false}, Case{40, true}, Case{1, false}}) {
+        SCOPED_TRACE(c.items);
+        m_combo.ResetContent();
+        for (int i = 0; i < c.items; ++i)
+            m_combo.AddString(std::to_string(i).c_str());
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(m_combo.GetComboBoxInfo(&info));
+        const HWND list = info.hwndList;
+        m_combo.ShowDropDown(TRUE);
+        AfxPumpPendingMessages();
+        CRect window;
+        CRect client;
+        ::GetWindowRect(list, &window);
+        ::GetClientRect(list, &client);
+        const int bar = c.bar ? ::GetSystemMetrics(SM_CXVSCROLL) : 0;
+        EXPECT_EQ((::GetWindowLong(list, GWL_STYLE) & WS_VSCROLL) != 0, c.bar);
+        EXPECT_EQ(client.Width(), window.Width() - 2 - bar);    // the one-pixel border
+        if (c.bar) {
+            SCROLLINFO si{};
+            si.cbSize = sizeof si;
+            si.fMask = SIF_ALL;
+            ASSERT_TRUE(::GetScrollInfo(list, SB_VERT, &si));
+            EXPECT_EQ(si.nMin, 0);
+            EXPECT_EQ(si.nMax, c.items - 1);
+            EXPECT_EQ(static_cast<int>(si.nPage), client.Height() / m_combo.GetItemHeight(0));
+            EXPECT_EQ(si.nPos, 0);
+            ::SendMessage(list, WM_VSCROLL, SB_LINEDOWN, 0);
+            EXPECT_EQ(::GetScrollPos(list, SB_VERT), 1);
+            RECT second{};
+            ASSERT_EQ(::SendMessage(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second)), 0);
+            EXPECT_EQ(second.top, 0);
+        }
+        m_combo.ShowDropDown(FALSE);
+    }
+}
+
+// In a dialog, Esc and Enter with the list open close the list; the dialog acts on them
+// (Cancel, the default button) only while the list is closed. Both kinds of combo: a
+// drop-down's keys arrive at its edit field.
+TEST_F(ComboBox, OpenListKeepsEnterAndEscFromTheDialog)
+{
+    struct Case
+    {
+        const char* name;
+        DWORD kind;
+        WPARAM key;
+        UINT command;    // what the dialog makes of the key with the list closed
+    };
+    const Case cases[] = {
+        {"ListEsc", CBS_DROPDOWNLIST, VK_ESCAPE, IDCANCEL},
+        {"ListEnter", CBS_DROPDOWNLIST, VK_RETURN, IDOK},
+        {"DropDownEsc", CBS_DROPDOWN, VK_ESCAPE, IDCANCEL},
+        {"DropDownEnter", CBS_DROPDOWN, VK_RETURN, IDOK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CComboBox combo;
+        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | c.kind, CRect(10, 40, 110, 240),
+                                 &m_parent, kIdCombo + 2));
+        combo.AddString("One");
+        combo.AddString("Two");
+        combo.SetFocus();
+        combo.ShowDropDown(TRUE);
+        m_parent.m_commands.clear();
+        MSG msg{::GetFocus(), WM_KEYDOWN, c.key, 0, 0, {}};
+        EXPECT_TRUE(::IsDialogMessage(m_parent.m_hWnd, &msg));
+        EXPECT_FALSE(combo.GetDroppedState());
+        EXPECT_TRUE(m_parent.m_commands.empty());
+
+        EXPECT_TRUE(::IsDialogMessage(m_parent.m_hWnd, &msg));
+        EXPECT_EQ(m_parent.m_commands, std::vector<UINT>{c.command});
+        combo.DestroyWindow();
+    }
 }
 
 // Keys while the list is open move through it and select; Enter closes it with the

@@ -14,6 +14,9 @@
 #include "platform/ui/framework/View.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/window/WndQt.h"
+#include "platform/ui/gdi/GdiQt.h"
+
+#include <QImage>
 
 #include <QTest>
 #include <QWindow>
@@ -369,6 +372,77 @@ TEST_F(MDIApplication, NewWindowOpensAnotherFrameOnTheActiveDocument)
     m_frame->SendMessage(WM_COMMAND, ID_WINDOW_NEW);
     EXPECT_EQ(m_ui.Shown().size(), 1u);
     EXPECT_EQ(m_frame->MDIGetActive(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// However a child comes to be maximised, only its client area shows: its caption and border
+// lie outside the MDI client's client area, hidden, so no strip of an unpainted frame shows.
+TEST_F(MDIApplication, MaximisedChildShowsOnlyItsClientArea)
+{
+    struct Case
+    {
+        const char* name;
+        void (*maximise)(CMDIFrameWnd* frame, CMDIChildWnd* child);
+    };
+    const Case cases[] = {
+        {"MDIMaximize", [](CMDIFrameWnd* f, CMDIChildWnd* c) { f->MDIMaximize(c); }},
+        {"ShowWindow", [](CMDIFrameWnd*, CMDIChildWnd* c) { c->ShowWindow(SW_MAXIMIZE); }},
+        {"ActivateFrame", [](CMDIFrameWnd*, CMDIChildWnd* c) { c->ActivateFrame(SW_MAXIMIZE); }},
+        {"ThenMainFrameGrows",
+         [](CMDIFrameWnd* f, CMDIChildWnd* c) {
+             f->MDIMaximize(c);
+             f->MoveWindow(0, 0, 900, 650);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMDIChildWnd* child = ActiveChild();
+        ASSERT_NE(child, nullptr);
+        ASSERT_EQ(child->GetStyle() & WS_CAPTION, WS_CAPTION);
+        c.maximise(m_frame, child);
+        AfxPumpPendingMessages();
+        EXPECT_TRUE(child->IsZoomed());
+        CRect clientArea;
+        ::GetClientRect(m_frame->m_hWndMDIClient, &clientArea);
+        ::MapWindowPoints(m_frame->m_hWndMDIClient, nullptr,
+                          reinterpret_cast<POINT*>(&clientArea), 2);
+        CRect childArea;
+        child->GetClientRect(&childArea);
+        child->ClientToScreen(&childArea);
+        EXPECT_EQ(childArea, clientArea);
+        // The client's sunken edge still shows: the child's frame is clipped to the client.
+        const QImage image = WidgetFromHandle(m_frame->m_hWndMDIClient)->grab().toImage();
+        const int x = image.width() / 2;
+        EXPECT_EQ(Gdi::ToColorRef(image.pixel(x, 0)), ::GetSysColor(COLOR_3DSHADOW));
+        EXPECT_EQ(Gdi::ToColorRef(image.pixel(x, 1)), ::GetSysColor(COLOR_3DDKSHADOW));
+        EXPECT_EQ(Gdi::ToColorRef(image.pixel(0, image.height() / 2)),
+                  ::GetSysColor(COLOR_3DSHADOW));
+        child->MDIRestore();
+        m_frame->MoveWindow(20, 20, 700, 500);
+        AfxPumpPendingMessages();
+    }
+}
+
+// Cascading or tiling arranges normal windows: a maximised child is restored first, so the
+// client no longer reports it maximised.
+TEST_F(MDIApplication, ArrangingRestoresAMaximisedChild)
+{
+    for (const UINT command : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ}) {
+        SCOPED_TRACE(command);
+        CMDIChildWnd* child = ActiveChild();
+        ASSERT_NE(child, nullptr);
+        m_frame->MDIMaximize(child);
+        ASSERT_TRUE(child->IsZoomed());
+        m_frame->SendMessage(WM_COMMAND, command);
+        AfxPumpPendingMessages();
+        EXPECT_FALSE(child->IsZoomed());
+        BOOL maximized = TRUE;
+        EXPECT_EQ(m_frame->MDIGetActive(&maximized), child);
+        EXPECT_FALSE(maximized);
+    }
 }
 
 } // namespace
