@@ -49,7 +49,7 @@ bench: build
 # Qt's uninstrumented libraries cause are suppressed in tests/sanitizers/, and test-tsan sums
 # how often each entry matched (ctest shows nothing of a passing test). TSan's longest history
 # restores the earlier stack of a report, which those entries need to match.
-SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:suppressions=$(CURDIR)/tests/sanitizers/asan.supp \
           LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
           UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
           TSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/tsan.supp:halt_on_error=1:second_deadlock_stack=1:history_size=7:print_suppressions=1

@@ -100,15 +100,18 @@ public:
     void SetRetrieveFirstChosen(int n) { m_nRetrieveFirstChosen = n; }
     int IsRetrieveFirstChosen() const { return m_nRetrieveFirstChosen; }
     void SetSkipFirmwareCheck(int n) { m_nLoggerCheckSkipped = n; }
-    int GetLoggerUpdateSuppressed() const { return m_nLoggerCheckSkipped; }
-    void SetCableUpdateSuppressed(int n) { m_nCableUpdateSuppressed = n; }
-    int GetCableUpdateSuppressed() const { return m_nCableUpdateSuppressed; }
-    void SetLoggerUpdateAvailable(int n) { m_nLoggerUpdateAvailable = n; }
+    int GetLoggerUpdateSuppressed() const override { return m_nLoggerCheckSkipped; }
+    void SetCableUpdateSuppressed(int n) override { m_nCableUpdateSuppressed = n; }
+    int GetCableUpdateSuppressed() const override { return m_nCableUpdateSuppressed; }
+    void SetLoggerUpdateAvailable(int n) override { m_nLoggerUpdateAvailable = n; }
     int IsLoggerFirmwareUpdateAvailable() const { return m_nLoggerUpdateAvailable; }
-    void SetLoggerFirmwarePath(const CString& strPath) { m_strLoggerFirmwarePath = strPath; }
+    void SetLoggerFirmwarePath(const CString& strPath) override
+    {
+        m_strLoggerFirmwarePath = strPath;
+    }
     CString GetLoggerFirmwarePath() const { return m_strLoggerFirmwarePath; }
     void SetProgrammingError(int n) { m_nProgrammingError = n; }
-    int GetProgrammingError() const { return m_nProgrammingError; }
+    int GetProgrammingError() const override { return m_nProgrammingError; }
     void SetFirmwareUpdateQuiet(int n) { m_nFirmwareUpdateQuiet = n; }
     BOOL IsFirmwareUpdateQuiet() override { return m_nFirmwareUpdateQuiet; }
     // One atomic step: of two failures during an update, the first stays recorded.
@@ -144,7 +147,8 @@ private:
     std::atomic<int> m_nUsbDetectionRunning{0};
     int m_nRetrieveFirstChosen = 0;
     int m_nLoggerCheckSkipped = 0;
-    int m_nCableUpdateSuppressed = 0;
+    // The cable offer runs on the retrieval worker too.
+    std::atomic<int> m_nCableUpdateSuppressed{0};
     int m_nLoggerUpdateAvailable = 0;
     CString m_strLoggerFirmwarePath;
     std::atomic<int> m_nProgrammingError{0};

@@ -13,8 +13,3 @@ BOOL ParseFirmwareVersion(const CString& version)
         number = number * 10 + (text[i] - '0');
     return letter >= 'P' && number >= 1 ? TRUE : FALSE;
 }
-
-void ShowUnsupportedCommCableNotice(int /*force*/)
-{
-    // Deliberate: the notice offers the cable firmware update, which the program lacks yet.
-}

@@ -10,6 +10,6 @@
 // upper-cased, is P or later and the number (characters 2-3, leading digits) is at least 1.
 BOOL ParseFirmwareVersion(const CString& version);
 
-// The notice that the driver cable cannot be updated and cannot serve newer loggers. Until
-// the cable firmware update exists it shows nothing.
-void ShowUnsupportedCommCableNotice(int force);
+// The notice that the driver cable cannot be updated and cannot serve newer loggers: shown
+// when forced (the cable firmware command), else once a run (it suppresses the cable offer).
+void ShowUnsupportedCommCableNotice(BOOL forced);

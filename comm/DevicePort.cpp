@@ -687,22 +687,6 @@ BOOL CDevicePort::DoUSBCommCableEchoTest(int loops)
     return TRUE;
 }
 
-int CDevicePort::CheckCommCableFirmwareVersion(CString& version, int* cableUpdated, int /*offer*/)
-{
-    *cableUpdated = 0;
-    if (m_nPortType != PORT_TYPE_USB && m_nPortType != PORT_TYPE_HID)
-        return 0;
-    int vendorId = 0;
-    int productId = 0;
-    int release = 0;
-    CString serial;
-    if (GetCommCableInfo(&vendorId, &productId, &release, &serial, &version) != 0) {
-        AfxMessageBox(kIdsNoCommCable, MB_OK);
-        return 0;
-    }
-    return 1;
-}
-
 BOOL CDevicePort::ReadLoggerMemory(DWORD address, BYTE* buffer, WORD count, int* cableUpdated)
 {
     *cableUpdated = 0;

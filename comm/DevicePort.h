@@ -94,9 +94,17 @@ public:
     // Driver cable: `loops` times 60 bytes of a running pattern written to cable address 0
     // and read back; 1 when every loop echoed them.
     BOOL DoUSBCommCableEchoTest(int loops);
-    // Reads the cable information: 1, or message 1294 and 0. `cableUpdated` stays 0 until
-    // the cable firmware update exists.
+    // Reads the cable information (message 1294 and 0 when it cannot). With `offer`, a newer
+    // cable file in the program folder is offered once a run; taking it runs the update and
+    // gives 0 whatever its outcome (`cableUpdated` 1 after success), so the operation that
+    // asked does not go on. Otherwise 1.
     int CheckCommCableFirmwareVersion(CString& version, int* cableUpdated, int offer);
+    // Reads the logger's firmware version from its status block (0 when that fails). With
+    // `check`, records whether a newer ".hex" file makes a logger update available.
+    int CheckLoggerFirmwareVersion(CString* version, BOOL check);
+    // Rewrites the HID cable's firmware from the image at `path` (after dialog 219 when
+    // `confirm` is set); 1 when the update completed.
+    BOOL UpdateCommCableFirmware(const CString& path, BOOL confirm);
     // `count` bytes of logger memory (records from 0x300 on, each most significant byte
     // first) into `buffer`; FALSE when the read failed. A cable with 16-bit addresses refuses
     // a read past 0xFFFF before any transfer.

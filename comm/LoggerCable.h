@@ -54,4 +54,8 @@ public:
                                        BYTE address0, const BYTE* data, int count) = 0;
     virtual BOOL ReadTOUBytes(HANDLE handle, BYTE address16, BYTE address8, BYTE address0,
                               BYTE* destination, int count, int* got) = 0;
+
+    // Rewrites the cable's firmware from the image file and reports the outcome; TRUE when
+    // the update completed. Only the HID cable can be updated. The device name is not used.
+    virtual BOOL DownloadCommCableFirmware(const char* path, const char* deviceName);
 };

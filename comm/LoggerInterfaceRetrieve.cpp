@@ -58,7 +58,7 @@ struct CRetrieval
     bool cancelled = false;
 
     void SerialPass();
-    // FALSE when the memory read failed; `cableUpdated` tells whether to stay silent.
+    // FALSE when the memory read failed (or a cable update ran, `cableUpdated` 1 after success).
     bool UsbPass(std::vector<BYTE>& memory, DWORD& address, int& inChunk, bool& haveChunk,
                  int& cableUpdated);
 };
@@ -177,11 +177,10 @@ UINT RetrieveDataThreadProc(LPVOID pParam)
             CString version;
             int updated = 0;
             if (!port->CheckCommCableFirmwareVersion(version, &updated, 0)) {
-                if (updated) {
-                    // The cable has just been rewritten; its update reported the outcome.
-                    iface->SetCurrentCommand(0);
-                    return 0;
-                }
+                // The cable has just been rewritten and its update told the user to retry:
+                // the command ends as a failed read, without a message of its own.
+                if (updated)
+                    return endWithError();
                 iface->PostMessageID(kIdsCableFirmwareUnreadable);
                 return endWithError();
             }
@@ -230,11 +229,10 @@ UINT RetrieveDataThreadProc(LPVOID pParam)
         if (usb) {
             int updated = 0;
             if (!job.UsbPass(memory, address, inChunk, haveChunk, updated)) {
+                // Also after a cable update, whose own box told the user to retry: the
+                // retrieve dialog waits for the command's end.
                 delete[] job.records;
-                iface->SetCurrentCommand(0);
-                if (!updated)
-                    iface->PostToNotify(UM_CMD_ERR, CMD_RETRIEVE_DATA, 0);
-                return 0;
+                return endWithError();
             }
         } else {
             job.SerialPass();

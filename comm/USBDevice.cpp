@@ -764,3 +764,12 @@ BOOL CUSBDevice::WriteByteValue(BYTE addressHigh, BYTE addressLow, BYTE value)
 {
     return WriteCablePacket(addressHigh, addressLow, &value, 1);
 }
+
+BOOL CUSBDevice::DownloadCommCableFirmware(const char* path, const char* deviceName)
+{
+    if (m_host->DetectUSBDevice() <= 0) {
+        m_nLastError = 4;
+        return FALSE;
+    }
+    return ILoggerCable::DownloadCommCableFirmware(path, deviceName);
+}

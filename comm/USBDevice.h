@@ -109,6 +109,8 @@ public:
     int SendTOUStatusBlock(const BYTE* block, int length, BOOL showErrors) override;
     // The logger's 120-byte status block, through command 6 and cable address 0x0200.
     int GetTOUStatusBlock(BYTE* destination, BOOL showStatus, BOOL checkLogger) override;
+    // Detects the cables first: none found gives last error 4 and FALSE without a write.
+    BOOL DownloadCommCableFirmware(const char* path, const char* deviceName) override;
 
 private:
     // Message 1293, with the error icon when asked; the trace names the operation.

@@ -241,6 +241,16 @@ BOOL CTOUHID::WriteHID(const BYTE* report, DWORD length)
             start = true;
         }
     }
+    if (start && m_readInline) {
+        const BOOL written = Write(report, length);
+        if (written) {
+            ReaderLoop();
+        } else {
+            std::lock_guard guard(m_rxLock);
+            m_readerRegistered = false;
+        }
+        return written;
+    }
     if (start) {
         // The previous reader has unregistered; it only returns from here on.
         if (m_reader.joinable())

@@ -77,6 +77,10 @@ public:
     BOOL SendTOUStatusBlock(const BYTE* block, int length, BOOL showErrors);
     int GetLastCommandError() const { return m_nLastError; }
     bool IsReaderRunning();
+    // Reads the reply on the calling thread, right after the report that starts the reader,
+    // until the reader would end: for a backend whose reads answer at once (the fuzzer's),
+    // so a command needs no thread and no real wait.
+    void SetReadInline(bool readInline) { m_readInline = readInline; }
 
 protected:
     bool IsIdle() override;
@@ -98,5 +102,6 @@ private:
     bool m_readerRegistered = false;
     std::thread m_reader;
     std::atomic<bool> m_commandRunning{false};
+    bool m_readInline = false;
     int m_nLastError = 0;
 };

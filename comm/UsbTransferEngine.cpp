@@ -23,6 +23,7 @@ constexpr DWORD kPollMs = 100;
 std::mutex g_workersLock;
 std::condition_variable g_workersEnded;
 int g_runningWorkers = 0;
+std::atomic<bool> g_workersInline{false};
 
 void CountWorker(int change)
 {
@@ -70,6 +71,11 @@ CUsbTransferEngine::CUsbTransferEngine(std::shared_ptr<IUsbDriverBackend> backen
                                        IUsbCableHost* host)
     : m_backend(std::move(backend)), m_host(host)
 {
+}
+
+void CUsbTransferEngine::SetWorkersInline(bool workersInline)
+{
+    g_workersInline.store(workersInline);
 }
 
 int CUsbTransferEngine::RunningWorkers()
@@ -127,7 +133,10 @@ int CUsbTransferEngine::Run(HANDLE handle, DWORD code, const BYTE* input, DWORD 
 
     CountWorker(+1);
     try {
-        std::thread(RunWorker, record).detach();
+        if (g_workersInline.load())
+            RunWorker(record);
+        else
+            std::thread(RunWorker, record).detach();
     } catch (const std::system_error&) {
         CountWorker(-1);
         AfxMessageBox("StartUSBIoThread(): AfxBeginThread(USBIoThreadParamStruct) failed", MB_OK);

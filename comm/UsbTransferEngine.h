@@ -39,6 +39,10 @@ public:
 
     int LastError() const { return m_lastError; }
 
+    // Runs each worker on the calling thread before the first poll, for a backend that
+    // answers at once (the fuzzer's): a transfer then needs no thread and no real wait.
+    static void SetWorkersInline(bool workersInline);
+
     // Workers still running, given up or not (for tests that wait for them to end).
     static int RunningWorkers();
     // Waits until no worker runs; false when the bound passed first.

@@ -30,8 +30,10 @@ std::string_view After(std::string_view rest, std::size_t skip)
     return rest.substr(std::min(skip, rest.size()));
 }
 
+// A text value ends at a zero byte, as the ".log" field it is written to does.
 CString DecodeValue(std::string_view value)
 {
+    value = value.substr(0, value.find('\0'));
     return FileTextDecode(reinterpret_cast<const BYTE*>(value.data()), value.size());
 }
 

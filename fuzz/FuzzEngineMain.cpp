@@ -15,9 +15,15 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/1);
+    // In memory where the system has such a folder: on a disk file system every replaced
+    // file is flushed, and targets that write one per input waited on the disk.
     static std::string settings = [] {
-        char folder[] = "/tmp/torvellan-fuzz-XXXXXX";
-        return std::string(::mkdtemp(folder) != nullptr ? folder : "/tmp");
+        for (const char* base : {"/dev/shm", "/tmp"}) {
+            std::string folder = std::string(base) + "/torvellan-fuzz-XXXXXX";
+            if (::mkdtemp(folder.data()) != nullptr)
+                return folder;
+        }
+        return std::string("/tmp");
     }();
     ::setenv("TORVELLAN_CONFIG_DIR", settings.c_str(), /*overwrite=*/1);
     if (::getenv("XDG_RUNTIME_DIR") == nullptr)

@@ -25,3 +25,9 @@ torvellan_fuzz_target(logger   SerialLoggerTarget.cpp LINK Torvellan::comm
                       LABELS comm  MAX_LEN 65536)
 torvellan_fuzz_target(hiddescriptor HidDescriptorTarget.cpp LINK Torvellan::platform_win32
                       LABELS platform platform-win32  MAX_LEN 4096)
+torvellan_fuzz_target(csvimport CsvImportTarget.cpp   LINK Torvellan::data
+                      LABELS data  MAX_LEN 65536)
+torvellan_fuzz_target(graphattributes GraphAttributesTarget.cpp LINK Torvellan::views_graph
+                      LABELS views views-graph  MAX_LEN 8192)
+torvellan_fuzz_target(usbcable UsbCableTarget.cpp     LINK Torvellan::comm
+                      LABELS comm  MAX_LEN 65536)

@@ -156,6 +156,9 @@ std::span<const StringResource> ResourceStrings()
          "No Kestrion is currently connected to the  USB Communication Cable.\n\nConnect a USB "
          "Kestrion and retry the Logger operation."},
         {IDS_NO_LOGGER_ON_CABLE, "No Kestrion is connected to the Communication Cable."},
+        {IDS_UPDATING_LOGGER_FIRMWARE, "Updating Logger Firmware"},
+        {IDS_UPDATING_LOGGER_FIRMWARE_NO_VERIFY, "Updating Logger Firmware (No Verification)"},
+        {IDS_UPDATING_LOGGER_FIRMWARE_RETRY, "Updating Logger Firmware (Retry)"},
         {IDS_CABLE_FIRMWARE_UNREADABLE,
          "Unable to read the firmware version from the Communications Cable."},
         {IDS_INVALID_MAX_RECORD_COUNT, "Invalid Maximum Record Count."},

@@ -44,6 +44,15 @@ public:
     // The one date-range label the graph views show while a thumb is dragged; none before the
     // main window exists.
     virtual CModelessMessageDateRangeBox* GetDateRangeBox() const { return nullptr; }
+
+    // The firmware-update values of the run, never saved. Without an application nothing is
+    // kept: no update is suppressed or available.
+    virtual int GetCableUpdateSuppressed() const { return 0; }
+    virtual void SetCableUpdateSuppressed(int) {}
+    virtual int GetLoggerUpdateSuppressed() const { return 0; }
+    virtual void SetLoggerUpdateAvailable(int) {}
+    virtual void SetLoggerFirmwarePath(const CString&) {}
+    virtual int GetProgrammingError() const { return 0; }
 };
 
 // The installed services, or the ones of a program that has not started.

@@ -9,11 +9,13 @@
 #include "platform/win32/PrivateProfile.h"
 #include "platform/win32/Registry.h"
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+constexpr int kMostLookUps = 128;
+constexpr int kMostStyleReads = 16;
 
 // The names of a zero-separated list that ends in an empty name; checks its form.
 std::vector<std::string> Names(const std::vector<char>& buffer, DWORD length)
@@ -45,31 +47,40 @@ TORVELLAN_FUZZ_TARGET(profile)
 {
     FuzzGridSetUp();
     CWinApp& app = ProfileApp();
+    // Held in memory: the same reader as the file's, without a file written and read again
+    // for every one of the hundreds of look-ups below.
     const std::string file =
         std::string(AfxGetSettingsFolder().GetString()) + "/" + app.m_pszProfileName;
-    std::ofstream(file, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    AfxHoldPrivateProfile(file.c_str(), reinterpret_cast<const char*>(data), size);
 
     static std::vector<char> buffer(1 << 18);    // kept: zeroing it each input cost time
     const DWORD length = GetPrivateProfileString(nullptr, nullptr, nullptr, buffer.data(),
                                                  static_cast<DWORD>(buffer.size()), file.c_str());
     const std::vector<std::string> sections = Names(buffer, length);
+    // Every look-up parses the whole text again: a file of a thousand keys would cost a
+    // thousand times a short one. The first keys and sections reach every path.
+    int lookUps = 0;
+    int styleReads = 0;
     for (const std::string& section : sections) {
         const DWORD keysLength =
             GetPrivateProfileString(section.c_str(), nullptr, nullptr, buffer.data(),
                                     static_cast<DWORD>(buffer.size()), file.c_str());
         for (const std::string& key : Names(buffer, keysLength)) {
+            if (++lookUps > kMostLookUps)
+                break;
             char value[64];
             const DWORD n = GetPrivateProfileString(section.c_str(), key.c_str(), "", value,
                                                     sizeof value, file.c_str());
-            // A value may hold a NUL byte of its own; the count still ends at the last one.
+            // A value ends at a zero byte of the line; the count ends there too.
             FUZZ_CHECK(n < sizeof value && value[n] == '\0');
             GetPrivateProfileInt(section.c_str(), key.c_str(), -7, file.c_str());
             CGXFont font;
             font.ReadProfile(section.c_str(), key.c_str());
         }
-        CGXStyle style;
-        style.ReadProfile(section.c_str(), nullptr);
+        if (++styleReads <= kMostStyleReads) {
+            CGXStyle style;
+            style.ReadProfile(section.c_str(), nullptr);
+        }
     }
     CGXStylesMap styles;
     styles.ReadProfile();

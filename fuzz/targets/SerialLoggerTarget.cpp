@@ -1,3 +1,4 @@
+#include "fuzz/FuzzCommands.h"
 #include "fuzz/FuzzServices.h"
 #include "fuzz/FuzzTarget.h"
 
@@ -5,13 +6,11 @@
 #include "comm/LoggerMessages.h"
 #include "comm/LoggerStatus.h"
 #include "platform/win32/SerialBackend.h"
-#include "platform/ui/window/WinUser.h"
 
 #include <algorithm>
 #include <cstring>
 #include <deque>
 #include <memory>
-#include <set>
 #include <vector>
 
 namespace {
@@ -116,42 +115,6 @@ private:
     bool m_aborted = false;
 };
 
-// The messages one command posted to the calling thread, checked as the dialogs rely on
-// them: a start, progress that never passes the array, and then exactly one end or error.
-// TRUE when it ended well.
-bool CheckPosted(int command)
-{
-    int starts = 0;
-    int ends = 0;
-    int errors = 0;
-    std::set<WPARAM> boxes;
-    MSG msg{};
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        switch (msg.message) {
-        case UM_CMD_START:
-            FUZZ_CHECK(msg.wParam == static_cast<WPARAM>(command) && ends + errors == 0);
-            ++starts;
-            break;
-        case UM_CMD_PROGRESS:
-            FUZZ_CHECK(starts == 1 && ends + errors == 0);
-            FUZZ_CHECK(msg.wParam <= static_cast<WPARAM>(kMaxSerialRecords));
-            break;
-        case UM_SHOW_MESSAGE:
-            FUZZ_CHECK(boxes.insert(msg.wParam).second);    // each box once a command
-            break;
-        case UM_CMD_END:
-        case UM_CMD_ERR:
-            FUZZ_CHECK(msg.wParam == static_cast<WPARAM>(command));
-            (msg.message == UM_CMD_END ? ends : errors)++;
-            break;
-        default:
-            break;
-        }
-    }
-    FUZZ_CHECK(starts == 1 && ends + errors == 1);
-    return ends == 1;
-}
-
 } // namespace
 
 // A serial logger that answers with the input: its first 120 bytes are the status reply, the
@@ -183,11 +146,11 @@ TORVELLAN_FUZZ_TARGET(logger)
     {
         CLoggerInterface iface("COM1", nullptr);
         const bool statusRead = ReadStatusThreadProc(&iface) == 1;
-        FUZZ_CHECK(CheckPosted(CMD_READ_STATUS) == statusRead);
+        FUZZ_CHECK(FuzzCheckPostedCommand(CMD_READ_STATUS, kMaxSerialRecords) == statusRead);
         CLoggerStatus status;
         FUZZ_CHECK((iface.GetStatus(&status) != 0) == statusRead);
         RetrieveDataThreadProc(&iface);
-        CheckPosted(CMD_RETRIEVE_DATA);
+        FuzzCheckPostedCommand(CMD_RETRIEVE_DATA, kMaxSerialRecords);
     }
     SetSerialBackendFactory(previous);
     FUZZ_CHECK(script.opens >= 1 && script.closes == script.opens);

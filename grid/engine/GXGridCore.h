@@ -338,7 +338,7 @@ public:
     CFont* LoadFont(CDC* pDC, const CGXStyle& style, const CGXStyle* pStandardStyle = nullptr);
 
     // --- view position
-    // TODO(grid engine issue, part 2): scrolling; a grid without scroll bars answers these.
+    // While set, the next MakeCellVisible does nothing (and clears it); returns the old value.
     virtual BOOL SetSkipScrollInView(BOOL bSkip);
     virtual BOOL GetSkipScrollInView();
     virtual BOOL SetTopRow(ROWCOL nRow, UINT flags = 1, BOOL bUpdate = TRUE);
@@ -358,6 +358,16 @@ public:
     virtual int GetScrollPos(int nBar);
     virtual void GetScrollRange(int nBar, LPINT lpMinPos, LPINT lpMaxPos);
     virtual void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
+    // Scroll-bar mode bits: 0 never shown, 1 always, 2 when needed, 4 kept in step but neither
+    // shown nor hidden; 8 added gives a proportional thumb and no empty space after the end.
+    // nBar 1 (SB_VERT) is the vertical bar, any other the horizontal one.
+    int GetScrollBarMode(int nBar) const { return nBar == 1 ? m_nVScrollMode : m_nHScrollMode; }
+    // While set, RecalcScrollBars does nothing; returns the previous value.
+    BOOL SetScrollBarsLock(BOOL bLock);
+    // Moves the window contents by (dx, dy) inside scroll, invalidating what was uncovered.
+    void ScrollGridWindow(int dx, int dy, const RECT* lpRectScroll, const RECT* lpRectClip);
+    // Starts timer 992 (10 ms) for the auto-scroll feature and posts its first tick at once.
+    void StartAutoScroll(BOOL bCapture, BOOL bVertical, BOOL bHorizontal);
     virtual BOOL CanChangeTopRow(ROWCOL nNewTopRow);
     virtual BOOL CanChangeLeftCol(ROWCOL nNewLeftCol);
     virtual void OnTopRowChanged();
@@ -375,6 +385,10 @@ public:
                                  BOOL bWholeRowsOnly = FALSE, BOOL bAddCurrentCell = TRUE);
     virtual ROWCOL GetSelectedRowList(CDWordArray& awRows, BOOL bWholeRowsOnly = FALSE,
                                       BOOL bAddCurrentCell = TRUE);
+    BOOL GetSelectedCols(CDWordArray& awFirst, CDWordArray& awLast, BOOL bWholeColsOnly = FALSE,
+                         BOOL bAddCurrentCell = TRUE);
+    ROWCOL GetSelectedColList(CDWordArray& awCols, BOOL bWholeColsOnly = FALSE,
+                              BOOL bAddCurrentCell = TRUE);
     // Keeps a block that meets the current cell's covered range when the selection follows the
     // current cell; else the selection feature replaces the range at pos (NULL: clears all).
     virtual BOOL SelectRange(POSITION pos, ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom,
@@ -398,10 +412,15 @@ public:
     virtual void EndResizeTracking(ROWCOL nRow, ROWCOL nCol, int nWhat, int nSize);
 
     // --- selection hooks
-    virtual BOOL FindCellInRangeList(ROWCOL nRow, ROWCOL nCol, const CGXRangeList& list,
-                                     CGXRange& range);
-    virtual BOOL CanChangeSelection(CGXRange* pRange, BOOL bIsDragging, BOOL bKey);
+    virtual BOOL FindCellInRangeList(ROWCOL nRow, ROWCOL nCol, const CGXRangeList& list);
+    // Asked before a click or key (nFlags: the key state) starts a new selection.
+    virtual BOOL CanChangeSelection(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint point);
+    // Asked before each change of the selection (no range: clearing it); tells OnSelectionHook.
+    virtual BOOL CallSelectionHook(CGXRange* pRange, BOOL bIsDragging, BOOL bKey);
     virtual void OnSelectionHook(const CGXRange* pRange, BOOL bIsDragging, BOOL bKey);
+    // After each change: repaints the header cells of all data rows and columns when selected
+    // headers are highlighted.
+    virtual void RedrawSelectionChange(const CGXRange* pRange, BOOL bIsDragging, BOOL bKey);
     virtual BOOL CanStartFill(const CGXRange& range);
     virtual BOOL CanEndFill(const CGXRange& range);
 
@@ -705,6 +724,8 @@ public:
                                 BOOL bCreateUndoInfo, int ctCmd);
 
     // spreadsheet-style fill
+    // Puts the fill feature in its slot; with bOwn it is also freed with the grid.
+    void SetExcelLikeFillImp(CGXAbstractGridExcelLikeFillImp* pImp, BOOL bOwn);
     virtual void FillRange(const CGXRange& rgProposed, const CGXRange& rgStart);
     virtual void SelectFilledRange(const CGXRange& range);
 
@@ -1003,6 +1024,21 @@ public:
     BOOL m_bLockKillFocus = FALSE;
     WPARAM m_nLockPaint = 0;
     CSize m_sizeLastClient{0, 0};
+    // Auto-scroll state, read and stopped by the auto-scroll feature's timer handler.
+    static constexpr UINT_PTR kAutoScrollTimer = 992;
+    BOOL m_bAutoScroll = FALSE;
+    BOOL m_bAutoScrollVert = FALSE;
+    BOOL m_bAutoScrollHorz = FALSE;
+    int m_nAutoScrollStep = 0;
+    UINT_PTR m_nAutoScrollTimer = 0;
+    // Scroll hints: rows and columns whose composed styles a cache flush during a scroll or a
+    // current-cell move keeps (0: none; -2 matches nothing).
+    ROWCOL m_nHintRow = 0;
+    ROWCOL m_nHintCol = 0;
+    ROWCOL m_nHintRow2 = 0;
+    ROWCOL m_nHintCol2 = 0;
+    // Set while DoScroll (or a current-cell move) runs.
+    BOOL m_bScrolling = FALSE;
     // The class of the data object the first initial update makes (NULL: CGXData).
     CRuntimeClass* m_pDataRuntimeClass = nullptr;
 
@@ -1117,6 +1153,23 @@ private:
     ROWCOL m_nPrintLeftCol = 1;
     BOOL m_bGridRect = FALSE;
     BOOL m_bSkipScrollInView = FALSE;
+    // Scroll bars: modes, the factor that maps rows (columns) to 16-bit bar positions, the
+    // lock, the counts at the last recalculation and its re-entry guard.
+    int m_nVScrollMode = 0;
+    int m_nHScrollMode = 0;
+    int m_nVScrollFactor = 2;
+    int m_nHScrollFactor = 2;
+    BOOL m_bLockScrollBars = FALSE;
+    BOOL m_bScrollRangeSet = FALSE;
+    ROWCOL m_nLastRecalcRows = 0;
+    ROWCOL m_nLastRecalcCols = 0;
+    BOOL m_bInRecalcScrollBars = FALSE;
+    int& ScrollFactor(int nBar) { return nBar == 1 ? m_nVScrollFactor : m_nHScrollFactor; }
+    ROWCOL LargestUsefulTopRow(int nHeight);
+    ROWCOL LargestUsefulLeftCol(int nWidth);
+    // DoScroll along one axis: rows (bVertical) or columns, back (up, left) or forward.
+    BOOL ScrollAlong(BOOL bVertical, BOOL bBack, ROWCOL nCount);
+    BOOL OnScrollBarMessage(int nBar, UINT nSBCode, UINT nPos);
     CRect m_rectGrid;
     int m_nZoom = 100;
     int m_nPaintMode = 0;    // 1: through a bitmap of the clip box, else directly

@@ -1,9 +1,12 @@
 #include "grid/engine/GXGridCore.h"
 
+#include "grid/engine/GXAbstractGridExcelLikeFillImp.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXRange.h"
 #include "grid/engine/GXRangeList.h"
+#include "platform/core/DWordArray.h"
+#include "platform/ui/framework/FrameWnd.h"
 #include "platform/ui/framework/View.h"
 #include "platform/ui/framework/Wnd.h"
 #include "platform/ui/window/InstanceHandle.h"
@@ -326,9 +329,12 @@ BOOL CGXGridCore::UpdateCursorShape(CPoint point)
     // A view that eats its activating click shows special cursors only while it is the active
     // view of a focused frame.
     bool special = true;
-    if (m_pParam != nullptr && m_pParam->m_bEatFirstMouseClick && m_bIsViewContext)
-        special = GetFocus() != nullptr &&
+    if (m_pParam != nullptr && m_pParam->m_bEatFirstMouseClick && m_bIsViewContext) {
+        const HWND focus = GetFocus();
+        special = focus != nullptr && m_pGridWnd != nullptr &&
+                  CWnd::FromHandle(focus)->GetParentFrame() == m_pGridWnd->GetParentFrame() &&
                   static_cast<CWnd*>(GetMainFrameActiveView()) == m_pGridWnd;
+    }
     UINT id = 0;
     LPCTSTR system = IDC_ARROW;
     if (special && m_pParam != nullptr) {
@@ -541,4 +547,66 @@ void CGXGridCore::CalcLastRowCol(const CRect& rect, ROWCOL& nRow, ROWCOL& nCol)
 {
     nRow = CalcLastRowInRect(rect);
     nCol = CalcLastColInRect(rect);
+}
+
+// --- selection
+
+BOOL CGXGridCore::FindCellInRangeList(ROWCOL nRow, ROWCOL nCol, const CGXRangeList& list)
+{
+    return list.ContainsCell(nRow, nCol, nullptr);
+}
+
+BOOL CGXGridCore::GetSelectedCols(CDWordArray& awFirst, CDWordArray& awLast,
+                                  BOOL bWholeColsOnly, BOOL bAddCurrentCell)
+{
+    awFirst.RemoveAll();
+    awLast.RemoveAll();
+    if (m_pParam != nullptr &&
+        m_pParam->m_SelRects.GetColIntervals(GetColCount(), awFirst, awLast, bWholeColsOnly))
+        return TRUE;
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (bAddCurrentCell && GetCurrentCell(row, col)) {
+        awFirst.SetAtGrow(0, col);
+        awLast.SetAtGrow(0, col);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+ROWCOL CGXGridCore::GetSelectedColList(CDWordArray& awCols, BOOL bWholeColsOnly,
+                                       BOOL bAddCurrentCell)
+{
+    awCols.RemoveAll();
+    CDWordArray first;
+    CDWordArray last;
+    GetSelectedCols(first, last, bWholeColsOnly, bAddCurrentCell);
+    for (INT_PTR i = 0; i < first.GetSize(); ++i)
+        for (DWORD col = first[i]; col <= last[i]; ++col)
+            awCols.Add(col);
+    return static_cast<ROWCOL>(awCols.GetSize());
+}
+
+BOOL CGXGridCore::CallSelectionHook(CGXRange* pRange, BOOL bIsDragging, BOOL bKey)
+{
+    OnSelectionHook(pRange, bIsDragging, bKey);
+    return TRUE;
+}
+
+void CGXGridCore::RedrawSelectionChange(const CGXRange*, BOOL, BOOL)
+{
+    if (m_pParam == nullptr || !m_pParam->GetHighlightSelectedHeaders())
+        return;
+    // The highlighted headers follow the selection wherever it went, so all of them repaint.
+    const ROWCOL headerRows = GetHeaderRows();
+    const ROWCOL headerCols = GetHeaderCols();
+    RedrawCellRange(headerRows + 1, 0, GetRowCount(), headerCols, 2, TRUE);
+    RedrawCellRange(0, headerCols + 1, headerRows, GetColCount(), 2, TRUE);
+}
+
+void CGXGridCore::SetExcelLikeFillImp(CGXAbstractGridExcelLikeFillImp* pImp, BOOL bOwn)
+{
+    m_pExcelLikeFillImp = pImp;
+    if (bOwn)
+        AddToDeleteList(pImp);
 }

@@ -63,6 +63,7 @@ IClock& RealClock()
 std::atomic<IClock*> g_clock{nullptr};    // nullptr: the real clock
 
 thread_local const CCancelToken* t_cancelToken = nullptr;
+thread_local int t_uninterruptibleWaits = 0;
 
 }    // namespace
 
@@ -100,9 +101,19 @@ CCancelTokenScope::~CCancelTokenScope()
     t_cancelToken = m_previous;
 }
 
+CUninterruptibleWaitsScope::CUninterruptibleWaitsScope()
+{
+    ++t_uninterruptibleWaits;
+}
+
+CUninterruptibleWaitsScope::~CUninterruptibleWaitsScope()
+{
+    --t_uninterruptibleWaits;
+}
+
 BOOL CancelableSleep(DWORD ms)
 {
-    const CCancelToken* token = t_cancelToken;
+    const CCancelToken* token = t_uninterruptibleWaits > 0 ? nullptr : t_cancelToken;
     if (token == nullptr) {
         GetClock()->Sleep(ms);
         return TRUE;

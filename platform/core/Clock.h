@@ -93,6 +93,18 @@ private:
     const CCancelToken* m_previous;
 };
 
+// Lets the calling thread's sleeps run their whole time for the life of a scope, its token
+// fired or not, while the token still reaches the UI services' calls: work that must not stop
+// half-way (a firmware write) goes on after its owner has gone, yet shows it nothing.
+class CUninterruptibleWaitsScope
+{
+public:
+    CUninterruptibleWaitsScope();
+    ~CUninterruptibleWaitsScope();
+    CUninterruptibleWaitsScope(const CUninterruptibleWaitsScope&) = delete;
+    CUninterruptibleWaitsScope& operator=(const CUninterruptibleWaitsScope&) = delete;
+};
+
 // Sleeps `ms` on the clock in use; FALSE at once when the calling thread's token has fired or
 // fires during the sleep, TRUE when the whole time passed.
 BOOL CancelableSleep(DWORD ms);

@@ -112,7 +112,7 @@ UINT CFile::Read(void* lpBuf, UINT nCount)
     auto* out = static_cast<BYTE*>(lpBuf);
     UINT done = 0;
     while (done < nCount) {
-        const ssize_t n = ::read(Descriptor(), out + done, nCount - done);
+        const ssize_t n = FileSystemCalls().Read(Descriptor(), out + done, nCount - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;

@@ -62,6 +62,11 @@ bool WriteAll(int fd, std::string_view bytes)
 
 } // namespace
 
+ssize_t IFileSystemCalls::Read(int fd, void* buffer, std::size_t count)
+{
+    return ::read(fd, buffer, count);
+}
+
 IFileSystemCalls& FileSystemCalls()
 {
     IFileSystemCalls* installed = g_installed.load(std::memory_order_acquire);

@@ -24,6 +24,8 @@ public:
     virtual int Close(int fd) = 0;
     virtual int Rename(const char* from, const char* to) = 0;    // replaces `to`
     virtual int Remove(const char* path) = 0;                     // unlink
+    // read: the system's unless replaced, so a test can fail a read part-way through a file.
+    virtual ssize_t Read(int fd, void* buffer, std::size_t count);
 };
 
 // The calls in use: the system's unless a test installed others.

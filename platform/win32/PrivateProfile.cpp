@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -66,12 +67,16 @@ struct CIniText
     bool exists = false;
 };
 
-CIniText ReadIni(const std::string& path)
+// Files held in memory by path (AfxHoldPrivateProfile), under g_mutex.
+std::map<std::string, std::string>& HeldFiles()
+{
+    static std::map<std::string, std::string> held;
+    return held;
+}
+
+CIniText ParseIni(std::istream& in)
 {
     CIniText ini;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return ini;
     ini.exists = true;
     std::string line;
     while (std::getline(in, line)) {
@@ -84,10 +89,29 @@ CIniText ReadIni(const std::string& path)
     return ini;
 }
 
+CIniText ReadIni(const std::string& path)
+{
+    if (const auto held = HeldFiles().find(path); held != HeldFiles().end()) {
+        std::istringstream in(held->second);
+        return ParseIni(in);
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    return ParseIni(in);
+}
+
+// What a line says: it ends at a zero byte, so that a name never holds one and the
+// zero-separated lists give each section and key as one name.
+std::string_view LineText(const std::string& line)
+{
+    return Trim(std::string_view(line).substr(0, line.find('\0')));
+}
+
 // The section name of a "[name]" line, or nothing.
 bool SectionName(const std::string& line, std::string_view& name)
 {
-    const std::string_view text = Trim(line);
+    const std::string_view text = LineText(line);
     if (!text.starts_with('['))
         return false;
     const std::size_t close = text.find(']');
@@ -100,7 +124,7 @@ bool SectionName(const std::string& line, std::string_view& name)
 // The key and value of a "key=value" line (outside comments), or nothing.
 bool KeyValue(const std::string& line, std::string_view& key, std::string_view& value)
 {
-    const std::string_view text = Trim(line);
+    const std::string_view text = LineText(line);
     if (text.empty() || text[0] == ';')
         return false;
     const std::size_t eq = text.find('=');
@@ -181,6 +205,10 @@ bool WriteIni(const std::string& path, const CIniText& ini)
     for (const std::string& line : ini.lines) {
         text += line;
         text += ini.crlf ? "\r\n" : "\n";
+    }
+    if (const auto held = HeldFiles().find(path); held != HeldFiles().end()) {
+        held->second = std::move(text);
+        return true;
     }
     if (!ReplaceFileContents(path, text)) {
         SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
@@ -338,4 +366,14 @@ UINT GetProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault)
 BOOL WriteProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString)
 {
     return WritePrivateProfileString(lpAppName, lpKeyName, lpString, "win.ini");
+}
+
+void AfxHoldPrivateProfile(LPCSTR lpFileName, const char* text, std::size_t size)
+{
+    std::lock_guard lock(g_mutex);
+    const std::string path = FilePath(lpFileName);
+    if (text == nullptr)
+        HeldFiles().erase(path);
+    else
+        HeldFiles()[path].assign(text, size);
 }

@@ -10,6 +10,8 @@
 
 #include "platform/core/Types.h"
 
+#include <cstddef>
+
 // A NULL section lists the sections, a NULL key the keys of the section: each name followed by
 // a zero, the list by one more. A value has its surrounding blanks and one pair of matching
 // quotes removed; a missing one gives the default (NULL: empty) without its trailing blanks.
@@ -29,3 +31,9 @@ DWORD GetProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
                        LPSTR lpReturnedString, DWORD nSize);
 UINT GetProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault);
 BOOL WriteProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString);
+
+// Holds an initialisation file in memory: until let go (text NULL), the functions above read
+// these bytes, with the same reader, and write back into them instead of the file of that
+// name. For profile text that does not come from the disk, and for the fuzzer, which hands
+// the reader thousands of files a second.
+void AfxHoldPrivateProfile(LPCSTR lpFileName, const char* text, std::size_t size);

@@ -370,23 +370,35 @@ void Parse(CHive& hive, const std::string& text)
     }
 }
 
+std::string RootFile(int root)
+{
+    return SettingsFolder() + "/" + kRootFiles[root];
+}
+
+// The hive emptied and filled from a file's text, `stamp` the file's as it was read.
+void ReadHive(CHive& hive, const std::string& file, const CFileStamp& stamp,
+              const std::string& text)
+{
+    hive.file = file;
+    hive.stamp = stamp;
+    hive.keys.clear();
+    hive.keys[""] = CRegKey{};
+    Parse(hive, text);
+}
+
 // The hive of a root as the file holds it now.
 CHive& HiveOf(int root)
 {
-    const std::string file = SettingsFolder() + "/" + kRootFiles[root];
+    const std::string file = RootFile(root);
     CHive& hive = g_hives[file];
     const CFileStamp stamp = StampOf(file);
     if (hive.file.empty() || !(stamp == hive.stamp)) {
-        hive.file = file;
-        hive.stamp = stamp;
-        hive.keys.clear();
-        hive.keys[""] = CRegKey{};
+        std::ostringstream text;
         if (stamp.exists) {
             std::ifstream in(file, std::ios::binary);
-            std::ostringstream text;
             text << in.rdbuf();
-            Parse(hive, text.str());
         }
+        ReadHive(hive, file, stamp, text.str());
     }
     return hive;
 }
@@ -793,4 +805,25 @@ LSTATUS RegDeleteValue(HKEY hKey, LPCSTR lpValueName)
         return ERROR_FILE_NOT_FOUND;
     key.values.erase(key.values.begin() + (value - key.values.data()));
     return Commit(*t.hive);
+}
+
+LSTATUS AfxReadSettingsText(HKEY hKey, const char* text, std::size_t size)
+{
+    const int root = RootIndex(hKey);
+    if (root < 0 || (text == nullptr && size > 0))
+        return ERROR_INVALID_PARAMETER;
+    std::lock_guard lock(g_mutex);
+    const std::string file = RootFile(root);
+    ReadHive(g_hives[file], file, StampOf(file),
+             size > 0 ? std::string(text, size) : std::string());
+    return ERROR_SUCCESS;
+}
+
+std::string AfxGetSettingsText(HKEY hKey)
+{
+    const int root = RootIndex(hKey);
+    if (root < 0)
+        return {};
+    std::lock_guard lock(g_mutex);
+    return Serialise(HiveOf(root));
 }

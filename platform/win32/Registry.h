@@ -14,6 +14,9 @@
 #include "platform/core/SyncObject.h"
 #include "platform/core/Types.h"
 
+#include <cstddef>
+#include <string>
+
 struct HKEY__;
 using HKEY = HKEY__*;
 using PHKEY = HKEY*;
@@ -116,3 +119,11 @@ LSTATUS RegDeleteValue(HKEY hKey, LPCSTR lpValueName);
 
 // The settings folder in use right now (created on first write, not here).
 CString AfxGetSettingsFolder();
+
+// The store's file form in memory, for settings text that does not come from a root's file
+// (and for the fuzzer, which hands the reader thousands of texts a second): the first puts
+// the keys the text holds in place of the root's, read exactly as the root's file is read,
+// and leaves the file alone until it changes; the second gives the text the root's file is
+// written with. ERROR_INVALID_PARAMETER (or an empty text) for a handle that is not a root.
+LSTATUS AfxReadSettingsText(HKEY hKey, const char* text, std::size_t size);
+std::string AfxGetSettingsText(HKEY hKey);

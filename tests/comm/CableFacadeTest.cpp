@@ -7,6 +7,7 @@
 #include "tests/support/CableClock.h"
 #include "tests/support/DriverCableSimulator.h"
 #include "tests/support/FakeCableHost.h"
+#include "tests/support/FakeFirmwareServices.h"
 #include "tests/support/HidCableSimulator.h"
 #include "tests/support/LoggerSimulator.h"
 #include "tests/support/ScriptedUiServices.h"
@@ -40,6 +41,8 @@ protected:
 
     void SetUp() override
     {
+        // The driver cable's notice was shown earlier in the run, and no cable offer comes.
+        firmware.cableSuppressed = 1;
         logger.SetSerialNumber("SN00000042");
         logger.SetDescription("Pump house");
         logger.SetFirmware("T05", "Kestrion");
@@ -84,6 +87,7 @@ protected:
     CVirtualClock clock;
     CClockScope clockScope{&clock};
     CScriptedUiServices ui;
+    CFakeFirmwareServices firmware;
     CFakeCableHost host;
     CLoggerSimulator logger{8000};
     std::shared_ptr<CDriverCableSimulator> driver =

@@ -2,6 +2,7 @@
 
 #include "comm/LoggerMessages.h"
 #include "platform/core/StringTable.h"
+#include "tests/support/FakeFirmwareServices.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/comm/FakeLoggerCable.h"
 #include "tests/support/LoggerSimulator.h"
@@ -22,6 +23,8 @@ struct PortRig
     explicit PortRig(const char* serialName = "COM3")
     {
         clock.SetAutoAdvance(true);
+        // The driver cable's notice was shown earlier in the run, and no cable offer comes.
+        firmware.cableSuppressed = 1;
         previous = SetSerialBackendFactory(CLoggerSimulatorBackend::Factory(logger, serialName));
     }
     ~PortRig() { SetSerialBackendFactory(previous); }
@@ -41,6 +44,7 @@ struct PortRig
     CScriptedUiServices ui;
     CFakeUsbDeviceManager usb;
     SerialBackendFactory previous;
+    CFakeFirmwareServices firmware;
 };
 
 struct NameCase

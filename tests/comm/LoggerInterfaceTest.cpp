@@ -6,6 +6,7 @@
 #include "tests/comm/CableRig.h"
 #include "tests/comm/FakeLoggerCable.h"
 #include "tests/comm/LoggerTestRig.h"
+#include "tests/support/FakeFirmwareServices.h"
 #include "tests/support/LoggerSimulatorPty.h"
 
 #include "platform/core/StringTable.h"
@@ -404,6 +405,9 @@ class UsbLoggerCommands : public testing::TestWithParam<UsbCommandCase> {};
 TEST_P(UsbLoggerCommands, PostsBoxesAndWhatTheLoggerTook)
 {
     const UsbCommandCase& c = GetParam();
+    // The driver cable's notice belongs to the firmware tests; here it was shown already.
+    CFakeFirmwareServices firmware;
+    firmware.cableSuppressed = 1;
     CLoggerTestRig rig(c.capacity);
     for (int i = 0; i < 5; ++i)
         rig.logger.AddRecord(CLoggerSimulator::kEpoch + 3600 * (i + 1), i % 2 == 0);

@@ -9,6 +9,7 @@
 #include "tests/comm/FakeLoggerCable.h"
 #include "tests/support/DriverCableSimulator.h"
 #include "tests/support/FakeCableHost.h"
+#include "tests/support/FakeFirmwareServices.h"
 #include "tests/support/HidCableSimulator.h"
 #include "platform/win32/UsbDriverBackend.h"
 #include "tests/comm/LoggerTestRig.h"
@@ -425,6 +426,7 @@ class CableRetrieval : public testing::TestWithParam<CableRetrievalCase> {};
 TEST_P(CableRetrieval, EqualsTheConversionAndTheSerialPath)
 {
     const CableRetrievalCase& c = GetParam();
+    CFakeFirmwareServices firmware;
     CLoggerTestRig rig(c.capacity);
     const std::vector<CRecord> transitions = MakeTransitions(c.stored);
     Store(rig.logger, transitions);
@@ -447,7 +449,12 @@ TEST_P(CableRetrieval, EqualsTheConversionAndTheSerialPath)
         EXPECT_EQ(iface.IsNoCapacity(), c.capacity <= 0 ? 1 : 0);
         viaCable = Delivered(status);
     }
-    EXPECT_TRUE(rig.ui.Shown().empty());
+    // The driver cable's notice comes once in the run, however many chunks were read.
+    const std::vector<CString> shown = rig.ui.ShownTexts();
+    EXPECT_EQ(shown.size(), c.hid ? 0u : 1u);
+    if (!c.hid && !shown.empty()) {
+        EXPECT_EQ(rig.ui.Shown()[0].caption, CString("Communication Cable Information"));
+    }
     if (c.capacity <= 0) {
         EXPECT_TRUE(viaCable.empty());
         return;
@@ -467,7 +474,6 @@ TEST_P(CableRetrieval, EqualsTheConversionAndTheSerialPath)
     ASSERT_EQ(serial.StartRetrieveData(&status), 1);
     rig.RunToEnd(serial, CMD_RETRIEVE_DATA);
     EXPECT_TRUE(Delivered(status) == viaCable);
-    EXPECT_TRUE(rig.ui.Shown().empty());
 }
 
 CableRetrievalCase RetrieveAll(const char* name, int stored, bool hid)
@@ -537,6 +543,8 @@ TEST(CableRetrievalShortAddresses, RefusedAtTheChunkFrom0xFF00)
 {
     for (const bool hid : {true, false}) {
         SCOPED_TRACE(hid ? "HID" : "driver");
+        CFakeFirmwareServices firmware;
+        firmware.cableSuppressed = 1;    // the driver cable's notice was shown earlier in the run
         CLoggerTestRig rig(32576);
         Store(rig.logger, MakeTransitions(20000));
         CCableRig cable(rig, hid);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -261,6 +262,45 @@ TEST_F(CsvImport, HeaderValuesAreRead)
         EXPECT_EQ(data.GetOnTimeSinceReset(), c.onTenths);
         EXPECT_EQ(data.GetResetTime().GetTime(), c.reset);
         EXPECT_FLOAT_EQ(data.GetConnectedLoadKW(), c.load);
+    }
+}
+
+// A text value ends at a zero byte, as the ".log" field it goes to does: what follows it
+// would be written into the file but never read back.
+TEST_F(CsvImport, TextValuesEndAtAZeroByte)
+{
+    struct Case
+    {
+        const char* name;
+        std::size_t line;
+        std::string text;
+        std::string serial;
+        std::string description;
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        {"serial number", 0, "Serial Number: A1\0B9,,,"s, "A1", "K\xC3\xBC" "che"},
+        {"description", 1, "Description: Pu\0mp,,,"s, "A123", "Pu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines = ExampleLines();
+        lines[c.line] = c.text;
+        WriteCsv(Join(lines));
+        CLoggerData data;
+        CRecordingSink sink;
+        ASSERT_TRUE(Import(data, sink));
+        const CString& serial = data.GetSerialNumber();
+        const CString& description = data.GetDescription();
+        EXPECT_EQ(std::string(serial.GetString(), serial.GetLength()), c.serial);
+        EXPECT_EQ(std::string(description.GetString(), description.GetLength()),
+                  c.description);
+        // Bytes 0-10 of the file: the serial number, then zeros to the field's end.
+        const std::vector<BYTE> log = ReadBytes(Target());
+        ASSERT_GE(log.size(), 11u);
+        std::vector<BYTE> field(11, 0);
+        std::copy(c.serial.begin(), c.serial.end(), field.begin());
+        EXPECT_EQ(std::vector<BYTE>(log.begin(), log.begin() + 11), field);
     }
 }
 

@@ -47,6 +47,13 @@ void CFaultyFileSystemCalls::FailNth(EFileCall kind, std::size_t nth, int error)
     m_error = error;
 }
 
+void CFaultyFileSystemCalls::FailRead(std::size_t nth, int error)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_failRead = nth;
+    m_readError = error;
+}
+
 void CFaultyFileSystemCalls::LimitWrites(std::size_t maxBytes)
 {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -61,6 +68,9 @@ void CFaultyFileSystemCalls::Reset()
     m_failNth = static_cast<std::size_t>(-1);
     m_error = 0;
     m_maxWrite = 0;
+    m_failRead = static_cast<std::size_t>(-1);
+    m_reads = 0;
+    m_readError = 0;
 }
 
 std::vector<EFileCall> CFaultyFileSystemCalls::Calls() const
@@ -190,4 +200,18 @@ int CFaultyFileSystemCalls::Rename(const char* from, const char* to)
 int CFaultyFileSystemCalls::Remove(const char* path)
 {
     return FailsOnPath(EFileCall::Remove, path) ? -1 : m_system->Remove(path);
+}
+
+ssize_t CFaultyFileSystemCalls::Read(int fd, void* buffer, std::size_t count)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_watch.empty() || m_watchedFds.count(fd) != 0) {
+            if (m_reads++ == m_failRead) {
+                errno = m_readError;
+                return -1;
+            }
+        }
+    }
+    return m_system->Read(fd, buffer, count);
 }

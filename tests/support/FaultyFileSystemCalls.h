@@ -32,6 +32,9 @@ public:
     // Only calls on files in `folder` (a path, or a descriptor opened there) are recorded and
     // can fail; others pass untouched. Empty: every call.
     void Watch(const std::string& folder);
+    // The `nth` (0-based) read of a watched file since the last Reset fails. Reads are not
+    // recorded among the calls: they are no step of a save.
+    void FailRead(std::size_t nth, int error);
     // Forgets the calls and the faults; the watched folder stays.
     void Reset();
 
@@ -46,6 +49,7 @@ public:
     int Close(int fd) override;
     int Rename(const char* from, const char* to) override;
     int Remove(const char* path) override;
+    ssize_t Read(int fd, void* buffer, std::size_t count) override;
 
 private:
     bool Watched(const char* path) const;
@@ -65,6 +69,9 @@ private:
     std::size_t m_failNth = static_cast<std::size_t>(-1);
     int m_error = 0;
     std::size_t m_maxWrite = 0;
+    std::size_t m_failRead = static_cast<std::size_t>(-1);
+    std::size_t m_reads = 0;
+    int m_readError = 0;
     std::string m_watch;
     std::set<int> m_watchedFds;
 };

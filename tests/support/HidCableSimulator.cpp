@@ -62,6 +62,18 @@ void CHidCableSimulator::FillEeprom(int address, const std::vector<BYTE>& bytes)
     m_store.WriteEeprom(address, bytes);
 }
 
+void CHidCableSimulator::CorruptEepromWrites(int address, int attempts, int offset)
+{
+    std::lock_guard guard(m_storeMutex);
+    m_corruptWrites[address] = {attempts, offset};
+}
+
+void CHidCableSimulator::CorruptEepromReads(int address, int count, int reads)
+{
+    std::lock_guard guard(m_storeMutex);
+    m_corruptReads[{address, count}] = reads;
+}
+
 void CHidCableSimulator::SetLoggerAttached(bool attached)
 {
     std::lock_guard guard(m_mutex);
@@ -292,13 +304,27 @@ std::vector<BYTE> CHidCableSimulator::CableReply(const std::vector<BYTE>& comman
                                     data[3]);
         break;
     case 0x41:
-        if (data.size() == 3)
-            m_store.ReadEeprom(data[0] << 8 | data[1], data[2], reply);
+        if (data.size() == 3) {
+            const int address = data[0] << 8 | data[1];
+            m_store.ReadEeprom(address, data[2], reply);
+            auto corrupt = m_corruptReads.find({address, data[2]});
+            if (corrupt != m_corruptReads.end() && corrupt->second > 0 && !reply.empty()) {
+                --corrupt->second;
+                reply[0] = static_cast<BYTE>(~reply[0]);
+            }
+        }
         break;
     case 0x42:
         if (data.size() >= 3 && data.size() == 3u + data[2]) {
-            const bool ok = m_store.WriteEeprom(
-                data[0] << 8 | data[1], std::vector<BYTE>(data.begin() + 3, data.end()));
+            const int address = data[0] << 8 | data[1];
+            std::vector<BYTE> bytes(data.begin() + 3, data.end());
+            auto corrupt = m_corruptWrites.find(address);
+            if (corrupt != m_corruptWrites.end() && corrupt->second.attempts > 0 &&
+                corrupt->second.offset < static_cast<int>(bytes.size())) {
+                --corrupt->second.attempts;
+                bytes[corrupt->second.offset] = static_cast<BYTE>(~bytes[corrupt->second.offset]);
+            }
+            const bool ok = m_store.WriteEeprom(address, bytes);
             reply = {static_cast<BYTE>(ok ? 1 : 0)};
         }
         break;

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The HID cable as seen from its end of the USB wire, written independently of the cable
@@ -62,6 +63,12 @@ public:
     void SetVersion(const std::string& text);
     std::vector<BYTE> Eeprom(int address, int count) const;
     void FillEeprom(int address, const std::vector<BYTE>& bytes);
+    // The next `attempts` EEPROM writes (0x42) at `address` store byte `offset` of their data
+    // inverted, as a cable whose EEPROM did not take the block.
+    void CorruptEepromWrites(int address, int attempts, int offset = 0);
+    // The next `reads` EEPROM reads (0x41) of `count` bytes at `address` answer with their
+    // first byte inverted; the EEPROM keeps what it holds.
+    void CorruptEepromReads(int address, int count, int reads);
     void SetLoggerAttached(bool attached);
     void SetStatusBlock(const std::vector<BYTE>& block);   // 120 bytes, byte 0 ignored
     std::vector<BYTE> StatusBlock() const;
@@ -130,6 +137,13 @@ private:
     int m_opens = 0;
     std::map<int, Handle> m_handles;
     CCableStore m_store;
+    struct CCorruptWrites
+    {
+        int attempts;
+        int offset;
+    };
+    std::map<int, CCorruptWrites> m_corruptWrites;          // by address, under m_storeMutex
+    std::map<std::pair<int, int>, int> m_corruptReads;      // by address and count, ditto
     std::map<BYTE, std::vector<BYTE>> m_replies;
     std::vector<BYTE> m_gathering;        // the command being joined, command byte first
     std::deque<std::vector<BYTE>> m_input;

@@ -254,7 +254,8 @@ TEST(GXGridCore, HookDefaultsAllowOrDoNothing)
     CGridLibraryScope library;
     CGridTestHost grid;
     CGXRange range(1, 1);
-    EXPECT_TRUE(grid.CanChangeSelection(&range, FALSE, FALSE));
+    EXPECT_TRUE(grid.CallSelectionHook(&range, FALSE, FALSE));
+    EXPECT_TRUE(grid.CanChangeSelection(1, 1, 0, CPoint()));
     EXPECT_TRUE(grid.CanStartFill(range));
     EXPECT_TRUE(grid.CanEndFill(range));
     EXPECT_TRUE(grid.OnStartResizeCol(1, CPoint()));

@@ -38,4 +38,26 @@ TEST(CancelableSleep, EndsAtOnceWhenTheThreadsTokenFires)
     EXPECT_EQ(clock.Now(), 800u);
 }
 
+// Inside the scope a fired token no longer cuts a sleep short, yet the thread still carries
+// it; after the scope its sleeps end at once again.
+TEST(CancelableSleep, UninterruptibleScopeSleepsTheWholeTime)
+{
+    CVirtualClock clock;
+    CClockScope scope(&clock);
+    clock.SetAutoAdvance(true);
+    CCancelToken token;
+    token.Cancel();
+    std::thread worker([&] {
+        CCancelTokenScope carry(&token);
+        {
+            CUninterruptibleWaitsScope whole;
+            EXPECT_TRUE(CancelableSleep(250));
+            EXPECT_EQ(GetThreadCancelToken(), &token);
+        }
+        EXPECT_FALSE(CancelableSleep(250));
+    });
+    worker.join();
+    EXPECT_EQ(clock.Now(), 250u);
+}
+
 }

@@ -92,6 +92,28 @@ TEST_F(PrivateProfile, ReadsValuesAndDefaults)
     }
 }
 
+// A file held in memory reads as the same bytes on disk do; writes change the held bytes and
+// never the disk, and letting it go shows the file again.
+TEST_F(PrivateProfile, HeldFileReadsAndWritesInMemory)
+{
+    WriteFile("[Settings]\nPort=9\n");
+    AfxHoldPrivateProfile(m_file.c_str(), kIni, sizeof kIni - 1);
+    for (const ReadCase& c : kReads) {
+        SCOPED_TRACE(c.name);
+        char buffer[64];
+        const DWORD n = GetPrivateProfileString(c.section, c.key, c.fallback, buffer,
+                                                sizeof buffer, m_file.c_str());
+        EXPECT_STREQ(buffer, c.expected);
+        EXPECT_EQ(n, std::strlen(c.expected));
+    }
+    EXPECT_TRUE(WritePrivateProfileString("Settings", "Port", "4", m_file.c_str()));
+    EXPECT_EQ(GetPrivateProfileInt("Settings", "Port", 0, m_file.c_str()), 4u);
+    EXPECT_EQ(ReadFile(), "[Settings]\nPort=9\n");
+
+    AfxHoldPrivateProfile(m_file.c_str(), nullptr, 0);
+    EXPECT_EQ(GetPrivateProfileInt("Settings", "Port", 0, m_file.c_str()), 9u);
+}
+
 TEST_F(PrivateProfile, ListsSectionsAndKeysAsZeroSeparatedLists)
 {
     WriteFile(kIni);
@@ -110,6 +132,40 @@ TEST_F(PrivateProfile, ListsSectionsAndKeysAsZeroSeparatedLists)
     EXPECT_EQ(n, 0u);
     EXPECT_EQ(buffer[0], '\0');
     EXPECT_EQ(buffer[1], '\0');
+}
+
+// A zero byte ends what a line says: a name holding one would split into several names in
+// the zero-separated lists.
+TEST_F(PrivateProfile, ZeroByteEndsALine)
+{
+    using namespace std::string_literals;
+    WriteFile("[Se]\0ct\n"s        // section "Se"
+              "K\0x=1\n"s           // no '=' before the zero: not a key
+              "Key=va\0lue\n"s      // value "va"
+              "[A\0]\n"s);          // no ']' before the zero: not a section
+    struct Case
+    {
+        const char* name;
+        const char* section;
+        const char* key;
+        std::string expected;    // the bytes given back, terminating zero not counted
+    };
+    const Case cases[] = {
+        {"sections", nullptr, nullptr, "Se\0"s},
+        {"keys", "Se", nullptr, "Key\0"s},
+        {"value", "Se", "Key", "va"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char buffer[64] = {};
+        const DWORD n = GetPrivateProfileString(c.section, c.key, "d", buffer, sizeof buffer,
+                                                m_file.c_str());
+        EXPECT_EQ(std::string(buffer, n), c.expected);
+    }
+    // A write keeps the other lines as they stand, zero bytes and all; the line that is no
+    // header belongs to the section above it.
+    EXPECT_TRUE(WritePrivateProfileString("Se", "New", "2", m_file.c_str()));
+    EXPECT_EQ(ReadFile(), "[Se]\0ct\nK\0x=1\nKey=va\0lue\n[A\0]\nNew=2\n"s);
 }
 
 // A text cut to fit returns nSize - 1; a cut list nSize - 2 and ends in two zeros.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -488,3 +489,47 @@ TEST_F(Registry, FailedWriteIsReportedAndUndone)
 }
 
 }  // namespace
+
+// Settings text handed over in memory reads as the same text in the root's file does, and
+// the text the store gives back is the file it writes; the file itself is left alone.
+TEST_F(Registry, TextInMemoryReadsAsTheFileDoes)
+{
+    const std::string text = "; hand-made\r\n"
+                             "[Software\\VARN]\r\n"
+                             "\"Name\"=\"a\\x09b\"\r\n"       // text with a tab
+                             "\"Count\"=dword:0000002a\n"     // 42
+                             "[Software\\VARN\\Sub]\n"
+                             "@=hex(7):61,00,00\n"            // default value, REG_MULTI_SZ
+                             "\"Broken\"=dword:12\n";         // too few digits: passed over
+    ASSERT_EQ(AfxReadSettingsText(HKEY_CURRENT_USER, text.data(), text.size()), ERROR_SUCCESS);
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("registry-user.ini")));
+    const std::string fromMemory = AfxGetSettingsText(HKEY_CURRENT_USER);
+
+    WriteFile("registry-user.ini", text);
+    EXPECT_EQ(AfxGetSettingsText(HKEY_CURRENT_USER), fromMemory);
+    HKEY key = Open(HKEY_CURRENT_USER, "Software\\VARN", KEY_ALL_ACCESS);
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    ASSERT_EQ(RegQueryValueEx(key, "count", nullptr, nullptr, reinterpret_cast<LPBYTE>(&value),
+                              &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(value, 42u);
+
+    // A change writes the file, and the text then is the file's bytes.
+    const BYTE one[] = {'1', 0};
+    ASSERT_EQ(RegSetValueEx(key, "New", 0, REG_SZ, one, 2), ERROR_SUCCESS);
+    std::ifstream in(m_dir.File("registry-user.ini"), std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(AfxGetSettingsText(HKEY_CURRENT_USER), file);
+
+    // Text in memory replaces what the store held, without writing the file.
+    ASSERT_EQ(AfxReadSettingsText(HKEY_CURRENT_USER, "", 0), ERROR_SUCCESS);
+    HKEY gone = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\VARN", 0, KEY_READ, &gone),
+              ERROR_FILE_NOT_FOUND);
+    std::ifstream again(m_dir.File("registry-user.ini"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()),
+              file);
+
+    EXPECT_EQ(AfxReadSettingsText(key, "", 0), ERROR_INVALID_PARAMETER);    // not a root
+}
