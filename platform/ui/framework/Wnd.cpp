@@ -960,3 +960,9 @@ void AfxPumpPendingMessages(BOOL bDropInput)
     EnsureHooks();
     UiState::PumpPending(bDropInput != FALSE);
 }
+
+void AfxPumpPaintOnly()
+{
+    EnsureHooks();
+    UiState::PumpPaintOnly();
+}

@@ -159,6 +159,10 @@ LRESULT CallOnUiThread(const std::function<LRESULT()>& task);
 // GetMessage already waits for it. With dropInput, keyboard and mouse messages are discarded
 // and the rest (sent, posted, paint, timers) is handled.
 void PumpPending(bool dropInput = false);
+// Brings the shown windows' pending paints to the screen and nothing else: Qt's expose and
+// update requests are handled and each visible window that owes a WM_PAINT gets it, while
+// input, posted and sent messages and timers stay queued for the thread's loop.
+void PumpPaintOnly();
 // The queued message DispatchMessage is delivering on this thread (the innermost one), else
 // nullptr: what tells a posted message from a sent one inside a window procedure.
 const MSG* DispatchedMessage();
