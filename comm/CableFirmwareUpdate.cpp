@@ -241,11 +241,12 @@ int UpdateCommCableFirmware(int cableKind, ILoggerCable* cable, const char* path
     // The warning window belongs to the UI thread. A caller whose owner has gone cannot wait
     // for that thread: its window is closed by a posted WM_CLOSE instead.
     auto shown = std::make_shared<std::atomic<HWND>>(nullptr);
+    // Shared like `shown`: a task the token dropped may still run after this returns.
     const DWORD caller = GetCurrentThreadId();
-    bool onUiThread = false;
+    auto onUiThread = std::make_shared<std::atomic<bool>>(false);
     AfxCallOnUiThread(
-        [shown, caller, &onUiThread]() -> LRESULT {
-            onUiThread = GetCurrentThreadId() == caller;
+        [shown, caller, onUiThread]() -> LRESULT {
+            *onUiThread = GetCurrentThreadId() == caller;
             auto* window = new CCableWarningWindow;
             window->ShowMessage("Updating the Communication Cable firmware. Please wait ...",
                                 "WARNING! Do not disconnect the Communication Cable during "
@@ -257,8 +258,8 @@ int UpdateCommCableFirmware(int cableKind, ILoggerCable* cable, const char* path
         0);
     // The UI thread's loop does not run while it writes: without these paints the warning
     // would never reach the screen. Nothing else is handled, so no command can start.
-    const auto keepPainted = [onUiThread] {
-        if (onUiThread)
+    const auto keepPainted = [onUi = onUiThread->load()] {
+        if (onUi)
             g_paintPump.load()();
     };
     keepPainted();
