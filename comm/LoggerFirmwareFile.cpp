@@ -13,8 +13,10 @@ constexpr std::size_t kFileLimit = 64u * 1024u * 1024u;
 constexpr int kPageBytes = 256;
 constexpr int kSegmentBytes = 0x10000;
 
-const char kOpenBox[] = "Could not update the VIZ software. Error opening\nTOU software file:\n\n    %s";
-const char kLineBox[] = "Error: Invalid line in logger load file. %s\n    Line: %d\n    File: %s\n    Text: %s";
+const char kOpenBox[] =
+    "Could not update the VIZ software. Error opening\nTOU software file:\n\n    %s";
+const char kLineBox[] =
+    "Error: Invalid line in logger load file. %s\n    Line: %d\n    File: %s\n    Text: %s";
 const char kFirstCharacter[] = "Expected ':' as the first character.";
 const char kTypeBox[] = "Error: Invalid line in logger load file. Unrecognized record type (%d).\n"
                         "    Line: %d\n    File: %s\n    Text: %s";
@@ -56,6 +58,8 @@ private:
     std::vector<std::uint64_t> m_bits;
 };
 
+// Gathers the data records into program blocks: a record joins the pending block only when it
+// continues it, keeps it within 48 bytes and stays in its 256-byte page.
 class CBlockBuilder
 {
 public:
@@ -147,14 +151,16 @@ SLoggerFirmwareFile ParseLoggerFirmware(std::string_view text, const char* path)
             if (HexValue(line[i]) < 0)
                 return refuse("Invalid hexadecimal digit.");
         }
-        if (line.size() < 11 || (line.size() - 1) % 2 != 0)
+        // ':', count, address, type, data and checksum: 11 characters and two per data byte.
+        if (line.size() < 11 ||
+            line.size() != static_cast<std::size_t>(
+                               11 + 2 * (HexValue(line[1]) * 16 + HexValue(line[2]))))
             return refuse("Wrong record length.");
         std::vector<BYTE> record((line.size() - 1) / 2);
         for (std::size_t i = 0; i < record.size(); ++i)
-            record[i] = static_cast<BYTE>(HexValue(line[1 + 2 * i]) * 16 + HexValue(line[2 + 2 * i]));
+            record[i] =
+                static_cast<BYTE>(HexValue(line[1 + 2 * i]) * 16 + HexValue(line[2 + 2 * i]));
         const int count = record[0];
-        if (record.size() != static_cast<std::size_t>(5 + count))
-            return refuse("Wrong record length.");
         BYTE sum = 0;
         for (const BYTE b : record)
             sum = static_cast<BYTE>(sum + b);

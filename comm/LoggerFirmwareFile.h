@@ -17,12 +17,14 @@ constexpr int kLoggerFileInvalid = 25;
 // The largest block one program command takes.
 constexpr int kLoggerBlockMaxBytes = 48;
 
+// What one program command writes.
 struct SLoggerProgramBlock
 {
     std::uint32_t address = 0;  // 24 bits: bits 16-23 from the last type 4 record
     std::vector<BYTE> bytes;    // 1 to 48, inside one 256-byte page
 };
 
+// A load file checked: its blocks when it is good, else why it is refused.
 struct SLoggerFirmwareFile
 {
     int code = kLoggerFileOk;  // kLoggerFileOk, kLoggerFileUnreadable or kLoggerFileInvalid

@@ -209,7 +209,8 @@ TEST(LoggerFirmwareFile, RefusedFilesNameTheLine)
                               "    Text: :01000300AA52"},
         {"no end-of-file record", good,
          "Error: Invalid logger load file (no end-of-file record).\n    File: %s"},
-        {"an empty file", "", "Error: Invalid logger load file (no end-of-file record).\n    File: %s"},
+        {"an empty file", "",
+         "Error: Invalid logger load file (no end-of-file record).\n    File: %s"},
     };
     CTempDir dir;
     for (const auto& c : cases) {
