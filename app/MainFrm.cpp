@@ -7,6 +7,7 @@
 #include "app/services/ValuesPCSetup.h"
 #include "app/widgets/SplashWnd.h"
 #include "app/widgets/WindowUtilities.h"
+#include "comm/FirmwareWrites.h"
 #include "frame/ChildFrame.h"
 #include "frame/DialogPCSetup.h"
 #include "grid/engine/GXAppData.h"
@@ -296,6 +297,9 @@ LRESULT CMainFrame::OnBroadcastToViews(WPARAM wParam, LPARAM lParam)
 
 void CMainFrame::OnClose()
 {
+    // A firmware write must run to its end: the close comes back, once, when it has.
+    if (HoldCloseWhileFirmwareWrites(GetSafeHwnd()))
+        return;
     // A running import stops first: its worker must not outlive the window it reports to.
     m_csvImport.Cancel();
     m_csvImport.Finish();

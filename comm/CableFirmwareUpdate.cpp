@@ -4,10 +4,13 @@
 #include "app/widgets/WindowUtilities.h"
 #include "comm/CableDialogs.h"
 #include "comm/FirmwareFiles.h"
+#include "comm/FirmwareWrites.h"
 #include "comm/LoggerCable.h"
 #include "platform/core/Clock.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
+#include "platform/core/WinThread.h"
+#include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/framework/MessageMap.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/ui/window/WinUser.h"
@@ -15,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +32,8 @@ constexpr int kBootHeaderBytes = 8;
 constexpr BYTE kBootMarker = 0xB2;
 constexpr int kAttempts = 3;
 constexpr DWORD kSettleMs = 10;
+
+std::atomic<CablePaintPump> g_paintPump{&AfxPumpPaintOnly};
 
 // The warning shown while the cable is written; it deletes itself once closed.
 class CCableWarningWindow final : public CModelessMessageBox
@@ -132,7 +138,9 @@ int ReadImage(const char* path, std::vector<BYTE>& image)
     return kFirmwareUpdateDone;
 }
 
-int WriteImage(ILoggerCable* cable, const std::vector<BYTE>& image)
+// `afterBlock` runs once each block (the boot header last) is written and checked.
+int WriteImage(ILoggerCable* cable, const std::vector<BYTE>& image,
+               const std::function<void()>& afterBlock)
 {
     const int size = static_cast<int>(image.size());
     BYTE heldBack[kHeldBackBytes];
@@ -153,8 +161,10 @@ int WriteImage(ILoggerCable* cable, const std::vector<BYTE>& image)
                 return kFirmwareUpdateSendFailed;
             }
             const int mismatch = FirstMismatch(block, readBack, count);
-            if (mismatch == 0)
+            if (mismatch == 0) {
+                afterBlock();
                 break;
+            }
             if (++attempts == kAttempts) {
                 CString text;
                 text.Format("Communication Cable firmware verification failed (Byte %d of "
@@ -193,12 +203,11 @@ int WriteImage(ILoggerCable* cable, const std::vector<BYTE>& image)
         CableMessageBox(FALSE, text, "Firmware Update Error", MB_OK | MB_ICONWARNING);
         return kFirmwareUpdateVerifyFailed;
     }
+    afterBlock();
     return kFirmwareUpdateDone;
 }
 
-}
-
-int WriteCommCableEEPROMOverHID(ILoggerCable* cable, const char* path)
+int WriteOverHid(ILoggerCable* cable, const char* path, const std::function<void()>& afterBlock)
 {
     std::vector<BYTE> image;
     const int read = ReadImage(path, image);
@@ -206,20 +215,38 @@ int WriteCommCableEEPROMOverHID(ILoggerCable* cable, const char* path)
         return read;
     IUiServices* ui = AfxGetUiServices();
     ui->SetStatusText("Writing software to the Communication Cable ... please wait");
-    const int result = WriteImage(cable, image);
+    const int result = WriteImage(cable, image, afterBlock);
     ui->SetStatusText("Ready");
     return result;
+}
+
+}
+
+CablePaintPump SetCableUpdatePaintPump(CablePaintPump pump)
+{
+    return g_paintPump.exchange(pump != nullptr ? pump : &AfxPumpPaintOnly);
+}
+
+int WriteCommCableEEPROMOverHID(ILoggerCable* cable, const char* path)
+{
+    return WriteOverHid(cable, path, [] {});
 }
 
 int UpdateCommCableFirmware(int cableKind, ILoggerCable* cable, const char* path)
 {
     if (cableKind != 1 || cable == nullptr)
         return kFirmwareUpdateUnexpected;
+    // A close of the main window asked for meanwhile waits until the cable is written.
+    CFirmwareWriteScope writing;
     // The warning window belongs to the UI thread. A caller whose owner has gone cannot wait
     // for that thread: its window is closed by a posted WM_CLOSE instead.
     auto shown = std::make_shared<std::atomic<HWND>>(nullptr);
+    // Shared like `shown`: a task the token dropped may still run after this returns.
+    const DWORD caller = GetCurrentThreadId();
+    auto onUiThread = std::make_shared<std::atomic<bool>>(false);
     AfxCallOnUiThread(
-        [shown]() -> LRESULT {
+        [shown, caller, onUiThread]() -> LRESULT {
+            *onUiThread = GetCurrentThreadId() == caller;
             auto* window = new CCableWarningWindow;
             window->ShowMessage("Updating the Communication Cable firmware. Please wait ...",
                                 "WARNING! Do not disconnect the Communication Cable during "
@@ -229,7 +256,14 @@ int UpdateCommCableFirmware(int cableKind, ILoggerCable* cable, const char* path
             return 0;
         },
         0);
-    const int result = WriteCommCableEEPROMOverHID(cable, path);
+    // The UI thread's loop does not run while it writes: without these paints the warning
+    // would never reach the screen. Nothing else is handled, so no command can start.
+    const auto keepPainted = [onUi = onUiThread->load()] {
+        if (onUi)
+            g_paintPump.load()();
+    };
+    keepPainted();
+    const int result = WriteOverHid(cable, path, keepPainted);
     if (HWND hwnd = shown->load()) {
         const LRESULT closed = AfxCallOnUiThread(
             [hwnd]() -> LRESULT {

@@ -29,9 +29,15 @@ constexpr int kCableImageMaxBytes = 0x1FC0;
 int WriteCommCableEEPROMOverHID(ILoggerCable* cable, const char* path);
 
 // The write above under the warning window; 20 for any cable but the HID cable (kind 1),
-// before anything moves.
+// before anything moves. Called on the UI thread, it keeps the warning painted (after showing
+// it and after each block) with the paint-only pump; the write counts as a firmware write.
 int UpdateCommCableFirmware(int cableKind, ILoggerCable* cable, const char* path);
 
 // The cable object's part once the cable is known to be there: the update, a 250 ms pause
 // after success, the report of the outcome. TRUE when the update completed.
 BOOL RunCommCableFirmwareDownload(ILoggerCable* cable, const char* path);
+
+// The paint-only pump the update calls on the UI thread (by default AfxPumpPaintOnly); tests
+// put a counter in. Returns the one replaced.
+using CablePaintPump = void (*)();
+CablePaintPump SetCableUpdatePaintPump(CablePaintPump pump);

@@ -31,3 +31,5 @@ torvellan_fuzz_target(graphattributes GraphAttributesTarget.cpp LINK Torvellan::
                       LABELS views views-graph  MAX_LEN 8192)
 torvellan_fuzz_target(usbcable UsbCableTarget.cpp     LINK Torvellan::comm
                       LABELS comm  MAX_LEN 65536)
+torvellan_fuzz_target(loggerhex LoggerFirmwareFileTarget.cpp LINK Torvellan::comm
+                      LABELS comm  MAX_LEN 65536)

@@ -4,6 +4,7 @@
 #include "grid/engine/GXControl.h"
 #include "grid/engine/GXGridView.h"
 #include "grid/engine/GXStyle.h"
+#include "tests/support/GridTestControl.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Font.h"
 #include "platform/ui/framework/MessageLoop.h"
@@ -77,16 +78,6 @@ bool PumpUntil(Done done)
     return true;
 }
 
-// The cell control of the texts, headers and static cells until the control library
-// registers its own: the base control, which gives the style's value as its text.
-// TODO(grid engine issue, part 2): the shared test control, which draws a static cell inside
-// the edit control's text margins, once the cell controls draw.
-class CBenchControl : public CGXControl
-{
-public:
-    using CGXControl::CGXControl;
-};
-
 // A grid view that supplies the six texts of every record on demand, as the table views do,
 // and notes each paint that covered its whole client area.
 class CBenchGridView : public CGXGridView
@@ -135,8 +126,9 @@ public:
                           nullptr))
             return;
         view->OnInitialUpdate();
-        for (const WORD id : {WORD{52512}, WORD{52513}, WORD{52520}})
-            view->RegisterControl(id, new CBenchControl(view));
+        // The cell controls of texts, headers and static cells until the control library
+        // registers its own: static text inside the edit control's margins.
+        CGridTestControl::RegisterOn(*view);
         view->SetDefaultRowHeight(kRowHeight);
         m_view = view;
     }

@@ -214,6 +214,25 @@ void CGXControl::Reset()
     m_bInit = FALSE;
 }
 
+void CGXControl::OnGridScroll(const MSG& msg)
+{
+    if ((msg.message != WM_VSCROLL && msg.message != WM_HSCROLL) || !IsActive())
+        return;
+    // A span across the frozen edge would be torn apart by the move: stop editing it.
+    CGXRange span(m_nRow, m_nCol);
+    m_pGrid->GetCellSpanRange(m_nRow, m_nCol, span);
+    const ROWCOL frozenRows = m_pGrid->GetFrozenRows();
+    const ROWCOL frozenCols = m_pGrid->GetFrozenCols();
+    const bool acrossCols = span.left <= frozenCols && span.right > frozenCols;
+    const bool acrossRows = span.top <= frozenRows && span.bottom > frozenRows;
+    if (!acrossCols && !acrossRows)
+        return;
+    if (GetModify())
+        Store();
+    SetActive(FALSE);
+    Refresh();
+}
+
 void CGXControl::Refresh()
 {
     if (!m_bInit)

@@ -108,6 +108,12 @@ public:
                                        BOOL bExact);
     virtual void Hide() {}
     virtual void Refresh();
+    // Asked before a scroll hides the active window of a cell that leaves the area; TRUE
+    // keeps the window where it is.
+    virtual BOOL KeepWindowOnScroll() { return FALSE; }
+    // A scroll message (WM_VSCROLL, WM_HSCROLL) reaches the current cell's control before
+    // the grid moves.
+    virtual void OnGridScroll(const MSG& msg);
     // The current cell's frame; the base draws none.
     virtual void DrawCellFrame(CDC* /*pDC*/, const CRect& /*rect*/) {}
     virtual BOOL IsInit() const { return m_bInit; }

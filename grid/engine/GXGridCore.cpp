@@ -395,10 +395,6 @@ void CGXGridCore::OnGridUpdate(CView*, LPARAM, CObject* pHint)
 }
 
 // Hooks that allow, or do nothing, until a derived grid says otherwise.
-BOOL CGXGridCore::CanChangeTopRow(ROWCOL) { return TRUE; }
-BOOL CGXGridCore::CanChangeLeftCol(ROWCOL) { return TRUE; }
-void CGXGridCore::OnTopRowChanged() {}
-void CGXGridCore::OnLeftColChanged() {}
 BOOL CGXGridCore::CanChangeSelection(ROWCOL, ROWCOL, UINT, CPoint) { return TRUE; }
 void CGXGridCore::OnSelectionHook(const CGXRange*, BOOL, BOOL) {}
 BOOL CGXGridCore::CanStartFill(const CGXRange&) { return TRUE; }
@@ -511,39 +507,8 @@ void CGXGridCore::NotifyCurrentCellChanged(ROWCOL nRow, ROWCOL nCol)
 }
 
 // TODO(grid engine issue, part 3): moving the current cell. A grid whose cell is never left
-// or scrolled to answers as here.
-BOOL CGXGridCore::SaveCurrentCell(BOOL) { return TRUE; }
-BOOL CGXGridCore::MakeCellVisible(ROWCOL, ROWCOL, UINT, BOOL) { return FALSE; }
-
-BOOL CGXGridCore::SetSkipScrollInView(BOOL bSkip)
-{
-    const BOOL old = m_bSkipScrollInView;
-    m_bSkipScrollInView = bSkip;
-    return old;
-}
-
-BOOL CGXGridCore::GetSkipScrollInView()
-{
-    return m_bSkipScrollInView;
-}
-
-// TODO(grid engine issue, part 2): scrolling and the scroll bars. A grid without scroll bars
 // answers as here.
-BOOL CGXGridCore::DoScroll(int, ROWCOL) { return FALSE; }
-void CGXGridCore::RecalcScrollBars(BOOL, BOOL) {}
-void CGXGridCore::SetScrollBarPolicy(int, int, BOOL) {}
-BOOL CGXGridCore::Scroll(int, ROWCOL) { return FALSE; }
-void CGXGridCore::ScrollForCurrentCell(int, ROWCOL) {}
-void CGXGridCore::SetScrollRange(int, int, int, BOOL) {}
-int CGXGridCore::SetScrollPos(int, int, BOOL) { return 0; }
-int CGXGridCore::GetScrollPos(int) { return 0; }
-void CGXGridCore::ShowScrollBar(UINT, BOOL) {}
-
-void CGXGridCore::GetScrollRange(int, LPINT lpMinPos, LPINT lpMaxPos)
-{
-    *lpMinPos = 0;
-    *lpMaxPos = 0;
-}
+BOOL CGXGridCore::SaveCurrentCell(BOOL) { return TRUE; }
 
 void CGXGridCore::RedrawCellRange(ROWCOL nTopRow, ROWCOL nLeftCol, ROWCOL nBottomRow,
                                   ROWCOL nRightCol, UINT flags, BOOL bCreateHint)

@@ -338,7 +338,7 @@ public:
     CFont* LoadFont(CDC* pDC, const CGXStyle& style, const CGXStyle* pStandardStyle = nullptr);
 
     // --- view position
-    // TODO(grid engine issue, part 2): scrolling; a grid without scroll bars answers these.
+    // While set, the next MakeCellVisible does nothing (and clears it); returns the old value.
     virtual BOOL SetSkipScrollInView(BOOL bSkip);
     virtual BOOL GetSkipScrollInView();
     virtual BOOL SetTopRow(ROWCOL nRow, UINT flags = 1, BOOL bUpdate = TRUE);
@@ -358,6 +358,16 @@ public:
     virtual int GetScrollPos(int nBar);
     virtual void GetScrollRange(int nBar, LPINT lpMinPos, LPINT lpMaxPos);
     virtual void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
+    // Scroll-bar mode bits: 0 never shown, 1 always, 2 when needed, 4 kept in step but neither
+    // shown nor hidden; 8 added gives a proportional thumb and no empty space after the end.
+    // nBar 1 (SB_VERT) is the vertical bar, any other the horizontal one.
+    int GetScrollBarMode(int nBar) const { return nBar == 1 ? m_nVScrollMode : m_nHScrollMode; }
+    // While set, RecalcScrollBars does nothing; returns the previous value.
+    BOOL SetScrollBarsLock(BOOL bLock);
+    // Moves the window contents by (dx, dy) inside scroll, invalidating what was uncovered.
+    void ScrollGridWindow(int dx, int dy, const RECT* lpRectScroll, const RECT* lpRectClip);
+    // Starts timer 992 (10 ms) for the auto-scroll feature and posts its first tick at once.
+    void StartAutoScroll(BOOL bCapture, BOOL bVertical, BOOL bHorizontal);
     virtual BOOL CanChangeTopRow(ROWCOL nNewTopRow);
     virtual BOOL CanChangeLeftCol(ROWCOL nNewLeftCol);
     virtual void OnTopRowChanged();
@@ -1014,6 +1024,21 @@ public:
     BOOL m_bLockKillFocus = FALSE;
     WPARAM m_nLockPaint = 0;
     CSize m_sizeLastClient{0, 0};
+    // Auto-scroll state, read and stopped by the auto-scroll feature's timer handler.
+    static constexpr UINT_PTR kAutoScrollTimer = 992;
+    BOOL m_bAutoScroll = FALSE;
+    BOOL m_bAutoScrollVert = FALSE;
+    BOOL m_bAutoScrollHorz = FALSE;
+    int m_nAutoScrollStep = 0;
+    UINT_PTR m_nAutoScrollTimer = 0;
+    // Scroll hints: rows and columns whose composed styles a cache flush during a scroll or a
+    // current-cell move keeps (0: none; -2 matches nothing).
+    ROWCOL m_nHintRow = 0;
+    ROWCOL m_nHintCol = 0;
+    ROWCOL m_nHintRow2 = 0;
+    ROWCOL m_nHintCol2 = 0;
+    // Set while DoScroll (or a current-cell move) runs.
+    BOOL m_bScrolling = FALSE;
     // The class of the data object the first initial update makes (NULL: CGXData).
     CRuntimeClass* m_pDataRuntimeClass = nullptr;
 
@@ -1128,6 +1153,23 @@ private:
     ROWCOL m_nPrintLeftCol = 1;
     BOOL m_bGridRect = FALSE;
     BOOL m_bSkipScrollInView = FALSE;
+    // Scroll bars: modes, the factor that maps rows (columns) to 16-bit bar positions, the
+    // lock, the counts at the last recalculation and its re-entry guard.
+    int m_nVScrollMode = 0;
+    int m_nHScrollMode = 0;
+    int m_nVScrollFactor = 2;
+    int m_nHScrollFactor = 2;
+    BOOL m_bLockScrollBars = FALSE;
+    BOOL m_bScrollRangeSet = FALSE;
+    ROWCOL m_nLastRecalcRows = 0;
+    ROWCOL m_nLastRecalcCols = 0;
+    BOOL m_bInRecalcScrollBars = FALSE;
+    int& ScrollFactor(int nBar) { return nBar == 1 ? m_nVScrollFactor : m_nHScrollFactor; }
+    ROWCOL LargestUsefulTopRow(int nHeight);
+    ROWCOL LargestUsefulLeftCol(int nWidth);
+    // DoScroll along one axis: rows (bVertical) or columns, back (up, left) or forward.
+    BOOL ScrollAlong(BOOL bVertical, BOOL bBack, ROWCOL nCount);
+    BOOL OnScrollBarMessage(int nBar, UINT nSBCode, UINT nPos);
     CRect m_rectGrid;
     int m_nZoom = 100;
     int m_nPaintMode = 0;    // 1: through a bitmap of the clip box, else directly

@@ -40,8 +40,6 @@ BOOL CGXGridCore::OnActivateGrid(BOOL bActivate)
 // TODO(grid engine issue, part 3): the messages below. Each declines, so the host's default
 // handling runs as for a grid that does nothing with them.
 BOOL CGXGridCore::OnGridSetCursor(CWnd*, UINT, UINT) { return FALSE; }
-BOOL CGXGridCore::OnGridVScroll(UINT, UINT, CScrollBar*) { return FALSE; }
-BOOL CGXGridCore::OnGridHScroll(UINT, UINT, CScrollBar*) { return FALSE; }
 BOOL CGXGridCore::OnGridSize(UINT, int, int) { return FALSE; }
 BOOL CGXGridCore::OnGridShowWindow(BOOL, UINT) { return TRUE; }
 BOOL CGXGridCore::OnGridMouseMove(UINT, CPoint) { return FALSE; }

@@ -363,7 +363,10 @@ void CGXGridCore::UpdateInsertRows(ROWCOL nRow, ROWCOL nCount, UINT flags, BOOL 
         ++m_nTopRow;
     ForgetLastRange();
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
+        // The redraw must not recalculate the bars before the counts settle.
+        const BOOL oldLock = SetScrollBarsLock(TRUE);
         Redraw(flags, FALSE);
+        SetScrollBarsLock(oldLock);
         if ((flags & 6) != 0)
             RecalcScrollBars();
     }
@@ -383,7 +386,10 @@ void CGXGridCore::UpdateInsertCols(ROWCOL nCol, ROWCOL nCount, UINT flags, BOOL 
         ++m_nLeftCol;
     ForgetLastRange();
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
+        // The redraw must not recalculate the bars before the counts settle.
+        const BOOL oldLock = SetScrollBarsLock(TRUE);
         Redraw(flags, FALSE);
+        SetScrollBarsLock(oldLock);
         if ((flags & 6) != 0)
             RecalcScrollBars();
     }
@@ -609,7 +615,9 @@ void CGXGridCore::UpdateRemoveRows(ROWCOL nFromRow, ROWCOL nToRow, int* anOldHei
         MoveCurrentCellTo(row - (nToRow - nFromRow + 1), col);
     ForgetLastRange();
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
+        const BOOL oldLock = SetScrollBarsLock(TRUE);
         Redraw(flags, FALSE);
+        SetScrollBarsLock(oldLock);
         if ((flags & 7) != 0)
             RecalcScrollBars((flags & 2) == 0);
     }
@@ -631,7 +639,9 @@ void CGXGridCore::UpdateRemoveCols(ROWCOL nFromCol, ROWCOL nToCol, int* anOldWid
         MoveCurrentCellTo(row, col - (nToCol - nFromCol + 1));
     ForgetLastRange();
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
+        const BOOL oldLock = SetScrollBarsLock(TRUE);
         Redraw(flags, FALSE);
+        SetScrollBarsLock(oldLock);
         if ((flags & 7) != 0)
             RecalcScrollBars((flags & 2) == 0);
     }
@@ -736,19 +746,28 @@ BOOL CGXGridCore::SetTopRow(ROWCOL nRow, UINT flags, BOOL /*bUpdate*/)
         return TRUE;
     }
     nRow = std::max(nRow, GetFrozenRows() + 1);
+    flags &= 7;
+    const BOOL locked = m_pParam != nullptr && m_pParam->m_bLockUpdate;
+    // Smart redraw moves the pixels already drawn instead of repainting everything.
+    if (!locked && (flags & 6) != 0 && m_pGridWnd != nullptr &&
+        m_pGridWnd->GetSafeHwnd() != nullptr) {
+        const ROWCOL top = m_nTopRow;
+        if (nRow == top)
+            return TRUE;
+        const BOOL scrolled = nRow < top ? DoScroll(1, top - nRow) : DoScroll(3, nRow - top);
+        if (flags & 2)
+            m_pGridWnd->UpdateWindow();
+        return scrolled;
+    }
     if (!CanChangeTopRow(nRow))
         return FALSE;
     m_nTopRow = nRow;
-    // TODO(grid scrolling issue): flags 2 and 4 scroll the window contents with DoScroll
-    // instead of invalidating; until then every redraw invalidates the grid.
-    if ((flags & 7) != 0 && (m_pParam == nullptr || !m_pParam->m_bLockUpdate)) {
+    if (flags != 0 && !locked) {
         RecalcScrollBars();
         if (m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr) {
             CRect rect;
             GetGridRect(&rect);
             m_pGridWnd->InvalidateRect(&rect, TRUE);
-            if (flags & 2)
-                m_pGridWnd->UpdateWindow();
         }
     }
     OnTopRowChanged();
@@ -764,17 +783,27 @@ BOOL CGXGridCore::SetLeftCol(ROWCOL nCol, UINT flags, BOOL /*bUpdate*/)
         return TRUE;
     }
     nCol = std::max(nCol, GetFrozenCols() + 1);
+    flags &= 7;
+    const BOOL locked = m_pParam != nullptr && m_pParam->m_bLockUpdate;
+    if (!locked && (flags & 6) != 0 && m_pGridWnd != nullptr &&
+        m_pGridWnd->GetSafeHwnd() != nullptr) {
+        const ROWCOL left = m_nLeftCol;
+        if (nCol == left)
+            return TRUE;
+        const BOOL scrolled = nCol < left ? DoScroll(2, left - nCol) : DoScroll(4, nCol - left);
+        if (flags & 2)
+            m_pGridWnd->UpdateWindow();
+        return scrolled;
+    }
     if (!CanChangeLeftCol(nCol))
         return FALSE;
     m_nLeftCol = nCol;
-    if ((flags & 7) != 0 && (m_pParam == nullptr || !m_pParam->m_bLockUpdate)) {
+    if (flags != 0 && !locked) {
         RecalcScrollBars();
         if (m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr) {
             CRect rect;
             GetGridRect(&rect);
             m_pGridWnd->InvalidateRect(&rect, TRUE);
-            if (flags & 2)
-                m_pGridWnd->UpdateWindow();
         }
     }
     OnLeftColChanged();

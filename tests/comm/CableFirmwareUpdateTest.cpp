@@ -390,6 +390,69 @@ TEST(CableFirmwareUpdate, RunsToItsEndWhenTheWorkersTokenHasFired)
     EXPECT_EQ(rig.hid->Eeprom(0, 100), image);
 }
 
+// Each paint the update asks of the UI thread, with the block writes the cable had got by then
+// and whether the warning was up.
+struct CPumpCall
+{
+    std::size_t writes;
+    bool warningShown;
+    bool operator==(const CPumpCall&) const = default;
+};
+std::vector<CPumpCall> g_pumpCalls;
+CableUpdateRig* g_pumpRig = nullptr;
+
+void CountingPump()
+{
+    std::size_t writes = 0;
+    for (const auto& command : g_pumpRig->hid->Commands())
+        writes += command[0] == 0x42;
+    g_pumpCalls.push_back(
+        {writes, ::FindWindow(nullptr, "Communication Cable Firmware Update") != nullptr});
+}
+
+// On the UI thread the warning is kept painted: once shown, then after each of the four blocks
+// and after the boot header. A worker leaves the UI thread's paints to its own loop.
+TEST(CableFirmwareUpdate, KeepsTheWarningPaintedOnTheUiThread)
+{
+    struct Case
+    {
+        const char* name;
+        bool onWorker;
+        std::vector<CPumpCall> calls;
+    };
+    const Case cases[] = {
+        {"UiThread", false, {{0, true}, {1, true}, {2, true}, {3, true}, {4, true}, {5, true}}},
+        {"Worker", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CableUpdateRig rig;
+        const std::vector<BYTE> image = Image(100);
+        const std::string path = rig.ImageFile(image);
+        g_pumpCalls.clear();
+        g_pumpRig = &rig;
+        const CablePaintPump previous = SetCableUpdatePaintPump(&CountingPump);
+        const int result = rig.Drive([&] {
+            if (!c.onWorker)
+                return UpdateCommCableFirmware(1, HidCable(), path.c_str());
+            std::atomic<int> code{0};
+            std::thread worker([&] { code = UpdateCommCableFirmware(1, HidCable(), path.c_str()); });
+            // The worker's warning window and its close come through this thread's queue.
+            while (code == 0) {
+                AfxPumpPendingMessages();
+                std::this_thread::yield();
+            }
+            worker.join();
+            return code.load();
+        });
+        SetCableUpdatePaintPump(previous);
+        g_pumpRig = nullptr;
+        EXPECT_EQ(result, kFirmwareUpdateDone);
+        EXPECT_EQ(g_pumpCalls, c.calls);
+        EXPECT_EQ(rig.hid->Eeprom(0, 100), image);
+    }
+}
+
 // The facade: confirmation first when asked; the bridge reports the outcome.
 TEST(CableFirmwareUpdate, FacadeConfirmsAndReports)
 {

@@ -15,6 +15,7 @@ IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
     ON_WM_MOUSEACTIVATE()
     ON_WM_GETMINMAXINFO()
+    ON_WM_SIZE()
     ON_MESSAGE(WM_MDIACTIVATE, OnMDIActivateMessage)
 END_MESSAGE_MAP()
 
@@ -197,6 +198,14 @@ CRect CMDIChildWnd::MaximizedRect() const
     ::GetClientRect(::GetParent(m_hWnd), &rect);
     ::AdjustWindowRectEx(&rect, GetStyle(), FALSE, GetExStyle());
     return rect;
+}
+
+void CMDIChildWnd::OnSize(UINT nType, int cx, int cy)
+{
+    CFrameWnd::OnSize(nType, cx, cy);
+    // Maximising or restoring changes the main frame's title and menu bar.
+    if (CMDIFrameWnd* pFrame = GetMDIFrame(); pFrame != nullptr && pFrame->MDIGetActive() == this)
+        pFrame->OnUpdateFrameTitle(TRUE);
 }
 
 void CMDIChildWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI)

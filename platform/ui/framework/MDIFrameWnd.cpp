@@ -33,12 +33,79 @@ std::map<HWND, HWND>& ActiveChildren()
     return active;
 }
 
+// The popup each MDI client lists its children in, and whether it added the separator.
+struct CWindowList
+{
+    HMENU hMenu = nullptr;
+    bool separatorAdded = false;
+};
+
+std::map<HWND, CWindowList>& WindowLists()
+{
+    static std::map<HWND, CWindowList> lists;
+    return lists;
+}
+
+constexpr UINT kFirstChildId = AFX_IDM_FIRST_MDICHILD;
+constexpr int kMaxListed = 9;
+
 std::vector<HWND> ChildrenOf(HWND hClient)
 {
     std::vector<HWND> children;
     for (HWND h = ::GetTopWindow(hClient); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT))
         children.push_back(h);
     return children;
+}
+
+// The children in the order they were made (handles only grow), which is the list's order.
+std::vector<HWND> ListedChildren(HWND hClient)
+{
+    std::vector<HWND> children;
+    for (HWND h : ChildrenOf(hClient)) {
+        if (::IsWindowVisible(h))
+            children.push_back(h);
+    }
+    std::sort(children.begin(), children.end(), [](HWND a, HWND b) {
+        return reinterpret_cast<std::uintptr_t>(a) < reinterpret_cast<std::uintptr_t>(b);
+    });
+    if (children.size() > static_cast<std::size_t>(kMaxListed))
+        children.resize(static_cast<std::size_t>(kMaxListed));
+    return children;
+}
+
+void RefreshWindowList(HWND hClient, bool fill = true)
+{
+    const auto it = WindowLists().find(hClient);
+    if (it == WindowLists().end() || !::IsMenu(it->second.hMenu))
+        return;
+    CWindowList& list = it->second;
+    // Take the old entries off the end, then the separator put before them.
+    for (int n = ::GetMenuItemCount(list.hMenu); n > 0; --n) {
+        const UINT id = ::GetMenuItemID(list.hMenu, n - 1);
+        if (id < kFirstChildId || id >= kFirstChildId + kMaxListed)
+            break;
+        ::DeleteMenu(list.hMenu, static_cast<UINT>(n - 1), MF_BYPOSITION);
+    }
+    if (list.separatorAdded) {
+        const int n = ::GetMenuItemCount(list.hMenu);
+        if (n > 0 && (::GetMenuState(list.hMenu, static_cast<UINT>(n - 1), MF_BYPOSITION) & MF_SEPARATOR))
+            ::DeleteMenu(list.hMenu, static_cast<UINT>(n - 1), MF_BYPOSITION);
+        list.separatorAdded = false;
+    }
+    const std::vector<HWND> children = fill ? ListedChildren(hClient) : std::vector<HWND>{};
+    if (children.empty())
+        return;
+    ::AppendMenu(list.hMenu, MF_SEPARATOR, 0, nullptr);
+    list.separatorAdded = true;
+    const HWND active = ActiveChildren()[hClient];
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        char title[256] = {};
+        ::GetWindowText(children[i], title, static_cast<int>(sizeof(title)));
+        CString text;
+        text.Format("&%d %s", static_cast<int>(i + 1), title);
+        ::AppendMenu(list.hMenu, MF_STRING | (children[i] == active ? MF_CHECKED : MF_UNCHECKED),
+                     kFirstChildId + static_cast<UINT>(i), text);
+    }
 }
 
 void Activate(HWND hClient, HWND hChild)
@@ -48,10 +115,13 @@ void Activate(HWND hClient, HWND hChild)
     if (old == hChild)
         return;
     active = hChild;
-    if (old != nullptr && ::IsWindow(old))
+    if (old != nullptr && ::IsWindow(old)) {
+        ::SendMessage(old, WM_NCACTIVATE, FALSE, 0);
         ::SendMessage(old, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old),
                       reinterpret_cast<LPARAM>(hChild));
+    }
     if (hChild != nullptr) {
+        ::SendMessage(hChild, WM_NCACTIVATE, TRUE, 0);
         ::SetWindowPos(hChild, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         ::SendMessage(hChild, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old),
                       reinterpret_cast<LPARAM>(hChild));
@@ -60,6 +130,7 @@ void Activate(HWND hClient, HWND hChild)
         if (focus != hChild && !::IsChild(hChild, focus))
             ::SetFocus(hChild);
     }
+    RefreshWindowList(hClient);
 }
 
 void Arrange(HWND hClient, bool tile)
@@ -117,6 +188,7 @@ LRESULT CALLBACK MdiClientProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
             }
         }
         ::DestroyWindow(hChild);
+        RefreshWindowList(hWnd);
         return 0;
     }
     case WM_MDINEXT: {
@@ -151,8 +223,25 @@ LRESULT CALLBACK MdiClientProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
         }
         break;
     }
+    case WM_MDIREFRESHMENU:
+        RefreshWindowList(hWnd);
+        return 0;
+    case WM_MDISETMENU: {
+        if (lParam != 0) {
+            const auto hMenuWindow = reinterpret_cast<HMENU>(lParam);
+            CWindowList& list = WindowLists()[hWnd];
+            if (list.hMenu != hMenuWindow) {
+                // The old popup loses its entries before the new one gets them.
+                RefreshWindowList(hWnd, false);
+                list = CWindowList{hMenuWindow, false};
+            }
+        }
+        RefreshWindowList(hWnd);
+        return 0;
+    }
     case WM_NCDESTROY:
         ActiveChildren().erase(hWnd);
+        WindowLists().erase(hWnd);
         break;
     default:
         break;
@@ -249,14 +338,37 @@ void CMDIFrameWnd::MDIDestroy(CWnd* pWnd)
     ::SendMessage(m_hWndMDIClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(pWnd->m_hWnd), 0);
 }
 
-HMENU CMDIFrameWnd::MDISetMenu(HMENU hMenuFrame, HMENU)
+HMENU CMDIFrameWnd::MDISetMenu(HMENU hMenuFrame, HMENU hMenuWindow)
 {
     const HMENU old = ::GetMenu(m_hWnd);
+    if (hMenuFrame != nullptr && hMenuWindow == nullptr)
+        hMenuWindow = GetWindowMenuPopup(hMenuFrame);
+    if (m_hWndMDIClient != nullptr)
+        ::SendMessage(m_hWndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(hMenuFrame),
+                      reinterpret_cast<LPARAM>(hMenuWindow));
     if (hMenuFrame != nullptr && hMenuFrame != old) {
         ::SetMenu(m_hWnd, hMenuFrame);
         RecalcLayout();
     }
     return old;
+}
+
+HMENU CMDIFrameWnd::GetWindowMenuPopup(HMENU hMenuBar)
+{
+    if (hMenuBar == nullptr)
+        return nullptr;
+    // The Window popup is the one holding the window commands; search from the right.
+    for (int i = ::GetMenuItemCount(hMenuBar) - 1; i >= 0; --i) {
+        const HMENU hPopup = ::GetSubMenu(hMenuBar, i);
+        if (hPopup == nullptr)
+            continue;
+        for (int j = 0, n = ::GetMenuItemCount(hPopup); j < n; ++j) {
+            const UINT id = ::GetMenuItemID(hPopup, j);
+            if (id >= ID_WINDOW_NEW && id <= ID_WINDOW_SPLIT)
+                return hPopup;
+        }
+    }
+    return nullptr;
 }
 
 CFrameWnd* CMDIFrameWnd::GetActiveFrame()
@@ -267,10 +379,16 @@ CFrameWnd* CMDIFrameWnd::GetActiveFrame()
 
 void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 {
-    if ((GetStyle() & FWS_ADDTOTITLE) == 0)
-        return;
+    // A child's title may have changed: its Window list entry follows.
+    if (m_hWndMDIClient != nullptr)
+        ::SendMessage(m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
     BOOL maximized = FALSE;
     CMDIChildWnd* pActiveChild = MDIGetActive(&maximized);
+    // A maximised child has no caption in sight: its controls move to the menu bar.
+    ::AfxSetMenuBarChildControls(m_hWnd, pActiveChild != nullptr && maximized ? pActiveChild->m_hWnd
+                                                                              : nullptr);
+    if ((GetStyle() & FWS_ADDTOTITLE) == 0)
+        return;
     CDocument* pDocument = pActiveChild != nullptr ? pActiveChild->GetActiveDocument() : nullptr;
     // The main frame names the document only while its child is maximised.
     if (bAddToTitle && pActiveChild != nullptr && maximized && pDocument != nullptr) {
@@ -307,6 +425,18 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg)
 
 BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    // An entry of the Window list activates its child.
+    const UINT nID = LOWORD(wParam);
+    if (lParam == 0 && nID >= AFX_IDM_FIRST_MDICHILD && nID < AFX_IDM_FIRST_MDICHILD + kMaxListed) {
+        const std::vector<HWND> children = ListedChildren(m_hWndMDIClient);
+        const std::size_t index = nID - AFX_IDM_FIRST_MDICHILD;
+        if (index >= children.size())
+            return FALSE;
+        if (::IsIconic(children[index]))
+            ::ShowWindow(children[index], SW_RESTORE);
+        MDIActivate(CWnd::FromHandle(children[index]));
+        return TRUE;
+    }
     // The active child sees the command first, as its own message; its routing already
     // passes the application, and this frame's OnCmdMsg asks the child again.
     CMDIChildWnd* pActiveChild = MDIGetActive();

@@ -23,7 +23,9 @@ public:
     void MDIMaximize(CWnd* pWnd);
     void MDIRestore(CWnd* pWnd);
     void MDIDestroy(CWnd* pWnd);
+    // Without a window popup, the frame menu's Window popup gets the list of children.
     HMENU MDISetMenu(HMENU hMenuFrame, HMENU hMenuWindow);
+    HMENU GetWindowMenuPopup(HMENU hMenuBar);
 
     BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = 0x00CF0000u | FWS_ADDTOTITLE,
                    CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;

@@ -35,3 +35,6 @@ BOOL AfxPumpMessage();
 // A long operation that keeps the window painted passes bDropInput: keys and clicks typed
 // meanwhile are discarded, while sent and posted messages, paints and timers are handled.
 void AfxPumpPendingMessages(BOOL bDropInput = FALSE);
+// Only brings the pending paints of shown windows to the screen: for work that holds the UI
+// thread yet must keep a window it showed visible. No input, posted or sent message is handled.
+void AfxPumpPaintOnly();

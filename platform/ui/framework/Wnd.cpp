@@ -133,6 +133,11 @@ LRESULT AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
     return AfxCallWndProc(pWnd, hWnd, nMsg, wParam, lParam);
 }
 
+WNDPROC AfxGetAfxWndProc()
+{
+    return &AfxWndProc;
+}
+
 LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon)
 {
     static std::set<std::string> names;
@@ -954,4 +959,10 @@ void AfxPumpPendingMessages(BOOL bDropInput)
 {
     EnsureHooks();
     UiState::PumpPending(bDropInput != FALSE);
+}
+
+void AfxPumpPaintOnly()
+{
+    EnsureHooks();
+    UiState::PumpPaintOnly();
 }

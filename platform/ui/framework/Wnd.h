@@ -324,6 +324,9 @@ private:
 // The procedure of every framework window: finds the permanent CWnd and calls its WindowProc
 // with the message recorded as the current one.
 LRESULT AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
+// AfxWndProc, for a class procedure that attaches a CWnd to a window created outside the
+// framework, installs this with SetWindowLongPtr(GWLP_WNDPROC) and passes the message on.
+WNDPROC AfxGetAfxWndProc();
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 
 // Registers (once) a window class with these attributes and returns its name, which stays

@@ -5,15 +5,27 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 
 using namespace Gdi;
 
 namespace {
 
-std::map<std::uintptr_t, GdiPtr>& Objects()
+// Handle → object, looked up on every select and draw call.
+std::unordered_map<std::uintptr_t, GdiPtr>& Objects()
 {
-    static std::map<std::uintptr_t, GdiPtr> objects;
+    static std::unordered_map<std::uintptr_t, GdiPtr> objects;
     return objects;
+}
+
+// The handle of what a DC slot holds, or none when the object was deleted (a DC may keep
+// drawing with it, but its handle no longer names anything).
+HGDIOBJ LiveHandle(const CGdiData* data)
+{
+    if (data == nullptr)
+        return nullptr;
+    const auto it = Objects().find(reinterpret_cast<std::uintptr_t>(data->handle));
+    return it != Objects().end() && it->second.get() == data ? data->handle : nullptr;
 }
 
 
@@ -120,6 +132,7 @@ GdiPtr Object(HGDIOBJ h, DWORD type)
 HGDIOBJ AddObject(GdiPtr data)
 {
     const std::uintptr_t id = NextHandle();
+    data->handle = reinterpret_cast<HGDIOBJ>(id);
     Objects()[id] = std::move(data);
     return reinterpret_cast<HGDIOBJ>(id);
 }
@@ -138,12 +151,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h)
     if (dc == nullptr || obj == nullptr)
         return nullptr;
     auto swap = [&](GdiPtr& slot) -> HGDIOBJ {
-        HGDIOBJ old = nullptr;
-        for (const auto& [id, data] : Objects())
-            if (data == slot) {
-                old = reinterpret_cast<HGDIOBJ>(id);
-                break;
-            }
+        const HGDIOBJ old = LiveHandle(slot.get());
         slot = obj;
         return old;
     };
@@ -179,10 +187,7 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type)
                            : type == OBJ_FONT   ? dc->a.font.get()
                            : type == OBJ_BITMAP ? dc->a.bitmap.get()
                                                 : nullptr;
-    for (const auto& [id, data] : Objects())
-        if (data.get() == want)
-            return reinterpret_cast<HGDIOBJ>(id);
-    return nullptr;
+    return LiveHandle(want);
 }
 
 BOOL DeleteObject(HGDIOBJ ho)

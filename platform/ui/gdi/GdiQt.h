@@ -26,6 +26,9 @@ struct CGdiData
 {
     DWORD type = 0;                // OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP, OBJ_REGION
     bool stock = false;
+    // The handle AddObject gave it, so a DC answers what it has selected without a search.
+    // The handle stays set after DeleteObject; the table tells whether it is still live.
+    HGDIOBJ handle = nullptr;
     // Pens.
     DWORD penStyle = PS_SOLID;     // style, end cap, join and type bits
     int penWidth = 0;

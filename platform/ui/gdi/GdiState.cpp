@@ -3,14 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <unordered_map>
 #include <utility>
 
 namespace {
 
-std::map<std::uintptr_t, std::unique_ptr<CDcData>>& Dcs()
+std::unordered_map<std::uintptr_t, std::unique_ptr<CDcData>>& Dcs()
 {
-    static std::map<std::uintptr_t, std::unique_ptr<CDcData>> dcs;
+    static std::unordered_map<std::uintptr_t, std::unique_ptr<CDcData>> dcs;
     return dcs;
 }
 

@@ -22,6 +22,11 @@
 #define WM_MDITILE 0x0226
 #define WM_MDICASCADE 0x0227
 #define WM_MDIGETACTIVE 0x0229
+#define WM_MDISETMENU 0x0230
+#define WM_MDIREFRESHMENU 0x0234
+
+// The Window menu lists the MDI children under these ids.
+#define AFX_IDM_FIRST_MDICHILD 0xFF00
 
 // Standard commands.
 #define ID_SEPARATOR 0

@@ -716,6 +716,10 @@ LRESULT DefaultHitTest(const CWindowRecord& rec, POINT screen)
         p.y >= c.bottom && p.x < c.right + GetSystemMetrics(SM_CXVSCROLL) &&
         p.y < c.bottom + GetSystemMetrics(SM_CYHSCROLL))
         return HTSIZE;
+    for (const LRESULT button : {HTCLOSE, HTMAXBUTTON, HTMINBUTTON}) {
+        if (CaptionButtonRect(rec, button).PtInRect(p))
+            return button;
+    }
     const RECT in = NonClientInsets(rec.style & ~(WS_VSCROLL | WS_HSCROLL), rec.exStyle);
     const int frame = in.left;
     if (p.y >= frame && p.y < in.top && p.x >= frame && p.x < window.Width() - frame)

@@ -9,6 +9,9 @@
 #include "platform/ui/window/WndQt.h"
 
 #include <QAction>
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QToolButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -69,6 +72,13 @@ std::map<HWND, QPointer<QMenuBar>>& Bars()
 {
     static auto* bars = new std::map<HWND, QPointer<QMenuBar>>;
     return *bars;
+}
+
+// The maximised MDI child whose controls a frame's menu bar shows.
+std::map<HWND, HWND>& BarChildren()
+{
+    static auto* children = new std::map<HWND, HWND>;
+    return *children;
 }
 
 std::map<HWND, HMENU>& WindowMenus()
@@ -153,6 +163,7 @@ CMenuItem MakeItem(UINT uFlags, UINT_PTR uIDNewItem, LPCSTR lpNewItem)
 }
 
 void RefreshBarOf(HMENU hMenu);
+void ApplyChildControls(HWND hWnd, QMenuBar* bar);
 void AddItems(QWidget* target, HMENU hMenu, HWND owner, bool postCommands);
 
 // WM_MENUSELECT for the item at a position of a menu (flags 0xFFFF, no menu: it closed).
@@ -540,6 +551,7 @@ void RebuildBar(HWND hWnd)
     }
     bar->clear();
     AddItems(bar, it->second, hWnd, true);
+    ApplyChildControls(hWnd, bar);
     RECT client{};
     ::GetClientRect(hWnd, &client);
     QPoint origin(0, 0);
@@ -551,6 +563,70 @@ void RebuildBar(HWND hWnd)
     origin = QPoint(clientOrigin.x - window.left, clientOrigin.y - window.top);
     bar->setGeometry(origin.x(), origin.y(), client.right, bar->sizeHint().height());
     bar->show();
+}
+
+QToolButton* NewChildButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(button->style()->standardIcon(icon));
+    button->setIconSize(QSize(12, 12));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+void ApplyChildControls(HWND hWnd, QMenuBar* bar)
+{
+    for (const Qt::Corner corner : {Qt::TopLeftCorner, Qt::TopRightCorner}) {
+        if (QWidget* old = bar->cornerWidget(corner)) {
+            bar->setCornerWidget(nullptr, corner);
+            old->hide();
+            old->deleteLater();
+        }
+    }
+    const auto it = BarChildren().find(hWnd);
+    if (it == BarChildren().end() || it->second == nullptr)
+        return;
+    const HWND hChild = it->second;
+    // Posted: the child may go away while the button's click is still being handled.
+    const auto send = [hChild](WPARAM command) {
+        if (::IsWindow(hChild))
+            ::PostMessage(hChild, WM_SYSCOMMAND, command, 0);
+    };
+    QToolButton* system = NewChildButton(bar, "system", QStyle::SP_FileIcon);
+    auto* menu = new QMenu(system);
+    QObject::connect(menu->addAction(QStringLiteral("&Restore")), &QAction::triggered, menu,
+                     [send]() { send(SC_RESTORE); });
+    QObject::connect(menu->addAction(QStringLiteral("Mi&nimize")), &QAction::triggered, menu,
+                     [send]() { send(SC_MINIMIZE); });
+    menu->addSeparator();
+    QObject::connect(menu->addAction(QStringLiteral("&Close")), &QAction::triggered, menu,
+                     [send]() { send(SC_CLOSE); });
+    system->setMenu(menu);
+    system->setPopupMode(QToolButton::InstantPopup);
+    bar->setCornerWidget(system, Qt::TopLeftCorner);
+    auto* row = new QWidget(bar);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const struct
+    {
+        const char* name;
+        QStyle::StandardPixmap icon;
+        WPARAM command;
+    } buttons[] = {{"minimize", QStyle::SP_TitleBarMinButton, SC_MINIMIZE},
+                   {"restore", QStyle::SP_TitleBarNormalButton, SC_RESTORE},
+                   {"close", QStyle::SP_TitleBarCloseButton, SC_CLOSE}};
+    for (const auto& b : buttons) {
+        QToolButton* button = NewChildButton(row, b.name, b.icon);
+        const WPARAM command = b.command;
+        QObject::connect(button, &QToolButton::clicked, button, [send, command]() { send(command); });
+        layout->addWidget(button);
+    }
+    bar->setCornerWidget(row, Qt::TopRightCorner);
+    system->show();
+    row->show();
 }
 
 void RefreshBarOf(HMENU hMenu)
@@ -902,6 +978,21 @@ int AfxLayoutMenuBar(HWND hWnd)
     if (bar->width() != client.right || bar->height() != height)
         bar->resize(client.right, height);
     return height;
+}
+
+void AfxSetMenuBarChildControls(HWND hWnd, HWND hChild)
+{
+    const auto it = BarChildren().find(hWnd);
+    const HWND current = it == BarChildren().end() ? nullptr : it->second;
+    if (current == hChild)
+        return;
+    if (hChild == nullptr)
+        BarChildren().erase(hWnd);
+    else
+        BarChildren()[hWnd] = hChild;
+    const auto bar = Bars().find(hWnd);
+    if (bar != Bars().end() && bar->second != nullptr)
+        ApplyChildControls(hWnd, bar->second);
 }
 
 AfxTrackPopupHook AfxSetTrackPopupHook(AfxTrackPopupHook hook)

@@ -142,6 +142,10 @@ int AfxMenuBarHeight(HWND hWnd);
 // Stretches the window's menu bar over its client area's width, as the window's size changes;
 // returns the bar's height (0: none). The frames call it from their layout.
 int AfxLayoutMenuBar(HWND hWnd);
+// While an MDI child is maximised its frame's menu bar carries the child's system menu at the
+// left and its minimise, restore and close buttons at the right, which send WM_SYSCOMMAND to
+// it; nullptr takes them away.
+void AfxSetMenuBarChildControls(HWND hWnd, HWND hChild);
 BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd,
                     const RECT* prcRect);
 

@@ -354,6 +354,37 @@ void PumpPending(bool dropInput)
     ScheduleTimerWake();
 }
 
+void PumpPaintOnly()
+{
+    if (!IsUiThread())
+        return;
+    CThreadQueue& q = CurrentQueue();
+    // Qt's events are handled as if a GetMessage waited: the notifiers and timers that pump the
+    // queue put that off until the caller's loop runs, and input Qt hands over is queued only.
+    const auto handQtEvents = [&q]() {
+        ++g_collectingQtInput;
+        ++q.waitingInGetMessage;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::ExcludeSocketNotifiers |
+                                        QEventLoop::X11ExcludeTimers);
+        --q.waitingInGetMessage;
+        --g_collectingQtInput;
+    };
+    handQtEvents();    // expose events mark windows that owe a paint
+    for (HWND w : AllWindows()) {
+        CWindowRecord* rec = Find(w);
+        if (rec == nullptr || !rec->dirty || !IsWindowVisible(w))
+            continue;
+        const MSG paint = MakeMessage(w, WM_PAINT, 0, 0);
+        DispatchMessage(&paint);
+    }
+    handQtEvents();    // the update requests the paints made reach the screen
+    if (g_pumpDeferred) {
+        g_pumpDeferred = false;
+        q.Wake();
+    }
+}
+
 void ScheduleTimerWake()
 {
     if (!IsUiThread())

@@ -359,6 +359,9 @@ bool DefWindowProcPaint(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESU
     }
 }
 
+// The caption band of a child window: colours by activation, title, buttons.
+void DrawCaption(const CWindowRecord& rec, HDC hdc, const CRect& caption);
+
 void DrawNonClient(HWND hwnd, HDC hdc)
 {
     CWindowRecord* rec = UiState::Find(hwnd);
@@ -384,11 +387,92 @@ void DrawNonClient(HWND hwnd, HDC hdc)
             r.DeflateRect(1, 1);
         }
     }
+    // A maximised child's caption lies outside its parent's client area and never shows.
+    if (const CRect caption = UiState::CaptionRect(*rec); !caption.IsRectEmpty() && !rec->maximized) {
+        DrawCaption(*rec, hdc, caption);
+        r.top = caption.bottom;
+    }
     if (rec->exStyle & WS_EX_CLIENTEDGE)
         DrawEdge(hdc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
     if (rec->exStyle & WS_EX_STATICEDGE)
         DrawEdge(hdc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
     DrawScrollBars(hwnd, hdc);
+}
+
+namespace {
+
+void Line(HDC hdc, int x0, int y0, int x1, int y1)
+{
+    MoveToEx(hdc, x0, y0, nullptr);
+    LineTo(hdc, x1, y1);
+}
+
+// A caption button: a raised face with its glyph in the button text colour.
+void DrawCaptionButton(HDC hdc, CRect r, LRESULT hit, bool maximized)
+{
+    FillRect(hdc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    DrawEdge(hdc, &r, EDGE_RAISED, BF_RECT);
+    const HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
+    const HGDIOBJ oldPen = SelectObject(hdc, pen);
+    const CRect g(r.left + 4, r.top + 3, r.right - 5, r.bottom - 4);
+    if (hit == HTCLOSE) {
+        for (int d = 0; d < 2; ++d) {
+            Line(hdc, g.left + d, g.top, g.right + d, g.bottom + 1);
+            Line(hdc, g.right - 1 + d, g.top, g.left - 1 + d, g.bottom + 1);
+        }
+    } else if (hit == HTMINBUTTON) {
+        for (int d = 0; d < 2; ++d)
+            Line(hdc, g.left + 1, g.bottom - d, g.right - 2, g.bottom - d);
+    } else if (!maximized) {
+        const HGDIOBJ oldBrush = SelectObject(hdc, GetStockObject(NULL_BRUSH));
+        Rectangle(hdc, g.left, g.top, g.right, g.bottom + 1);
+        Line(hdc, g.left, g.top + 1, g.right, g.top + 1);
+        SelectObject(hdc, oldBrush);
+    } else {
+        // Restore: two overlapping windows.
+        const HGDIOBJ oldBrush = SelectObject(hdc, GetStockObject(NULL_BRUSH));
+        Rectangle(hdc, g.left + 3, g.top, g.right, g.bottom - 2);
+        Line(hdc, g.left + 3, g.top + 1, g.right, g.top + 1);
+        FillRect(hdc, CRect(g.left, g.top + 3, g.right - 3, g.bottom + 1),
+                 GetSysColorBrush(COLOR_BTNFACE));
+        Rectangle(hdc, g.left, g.top + 3, g.right - 3, g.bottom + 1);
+        Line(hdc, g.left, g.top + 4, g.right - 3, g.top + 4);
+        SelectObject(hdc, oldBrush);
+    }
+    SelectObject(hdc, oldPen);
+    DeleteObject(pen);
+}
+
+} // namespace
+
+void DrawCaption(const CWindowRecord& rec, HDC hdc, const CRect& caption)
+{
+    const bool active = rec.ncActive;
+    FillRect(hdc, &caption, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+    CRect text(caption.left + 4, caption.top, caption.right - 2, caption.bottom);
+    for (const LRESULT hit : {HTMINBUTTON, HTMAXBUTTON, HTCLOSE}) {
+        const CRect button = UiState::CaptionButtonRect(rec, hit);
+        if (button.IsRectEmpty())
+            continue;
+        text.right = std::min(text.right, button.left - 2);
+        DrawCaptionButton(hdc, button, hit, rec.maximized);
+    }
+    NONCLIENTMETRICS ncm{};
+    ncm.cbSize = sizeof(ncm);
+    HFONT font = nullptr;
+    if (SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0))
+        font = CreateFontIndirect(&ncm.lfCaptionFont);
+    const HGDIOBJ oldFont = font != nullptr ? SelectObject(hdc, font) : nullptr;
+    const int oldMode = SetBkMode(hdc, TRANSPARENT);
+    const COLORREF oldColor =
+        SetTextColor(hdc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    DrawText(hdc, rec.text.GetString(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SetTextColor(hdc, oldColor);
+    SetBkMode(hdc, oldMode);
+    if (font != nullptr) {
+        SelectObject(hdc, oldFont);
+        DeleteObject(font);
+    }
 }
 
 } // namespace UiPaint

@@ -192,6 +192,38 @@ RECT NonClientInsets(DWORD style, DWORD exStyle)
     return in;
 }
 
+CRect CaptionRect(const CWindowRecord& rec)
+{
+    if ((rec.style & WS_CHILD) == 0 || (rec.style & WS_CAPTION) != WS_CAPTION)
+        return CRect();
+    const RECT in = NonClientInsets(rec.style & ~(WS_VSCROLL | WS_HSCROLL),
+                                    rec.exStyle & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE));
+    return CRect(in.left, in.top - GetSystemMetrics(SM_CYCAPTION), rec.rect.Width() - in.right,
+                 in.top);
+}
+
+CRect CaptionButtonRect(const CWindowRecord& rec, LRESULT hit)
+{
+    const CRect caption = CaptionRect(rec);
+    if (caption.IsRectEmpty() || (rec.style & WS_SYSMENU) == 0)
+        return CRect();
+    const int width = GetSystemMetrics(SM_CXSIZE) - 2;
+    const int top = caption.top + 2;
+    const int bottom = caption.bottom - 2;
+    const CRect close(caption.right - 2 - width, top, caption.right - 2, bottom);
+    if (hit == HTCLOSE)
+        return close;
+    if ((rec.style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) == 0)
+        return CRect();
+    // Minimise and maximise sit together, a little apart from close.
+    const CRect maximize(close.left - 2 - width, top, close.left - 2, bottom);
+    if (hit == HTMAXBUTTON)
+        return maximize;
+    if (hit == HTMINBUTTON)
+        return CRect(maximize.left - width, top, maximize.left, bottom);
+    return CRect();
+}
+
 HWND NewHandle()
 {
     std::lock_guard lock(g_handleMutex);
@@ -822,6 +854,10 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
                      flags | SWP_FRAMECHANGED);
     } else if (wasMaximized != rec->maximized || wasMinimized != rec->minimized) {
         SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, flags | SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED);
+        // The size stays, but the window still hears of its new state.
+        if (CWindowRecord* now = UiState::Find(hWnd))
+            SendMessage(hWnd, WM_SIZE, SizeType(*now),
+                        MAKELPARAM(now->client.Width(), now->client.Height()));
     } else {
         SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, flags | SWP_NOMOVE | SWP_NOSIZE);
     }
@@ -1510,8 +1546,70 @@ LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         DestroyWindow(hWnd);
         return 0;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE)
+        switch (wParam & 0xFFF0) {
+        case SC_CLOSE:
             SendMessage(hWnd, WM_CLOSE, 0, 0);
+            break;
+        case SC_MINIMIZE:
+            ShowWindow(hWnd, SW_MINIMIZE);
+            break;
+        case SC_MAXIMIZE:
+            ShowWindow(hWnd, SW_MAXIMIZE);
+            break;
+        case SC_RESTORE:
+            ShowWindow(hWnd, SW_RESTORE);
+            break;
+        default:
+            break;
+        }
+        return 0;
+    case WM_NCLBUTTONDOWN:
+        // A caption button acts when the button comes up over it again.
+        rec->ncPressed = (wParam == HTCLOSE || wParam == HTMAXBUTTON || wParam == HTMINBUTTON)
+                             ? static_cast<LRESULT>(wParam)
+                             : 0;
+        // Dragging a child's caption moves it inside its parent.
+        if (wParam == HTCAPTION && !rec->maximized && !rec->minimized &&
+            !UiState::CaptionRect(*rec).IsRectEmpty()) {
+            rec->captionDrag = true;
+            rec->dragStart = CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            rec->dragOrigin = rec->rect.TopLeft();
+            SetCapture(hWnd);
+        }
+        return 0;
+    case WM_MOUSEMOVE:
+        if (rec->captionDrag && GetCapture() == hWnd) {
+            POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ClientToScreen(hWnd, &at);
+            const CPoint to = rec->dragOrigin + (CPoint(at) - rec->dragStart);
+            SetWindowPos(hWnd, nullptr, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (rec->captionDrag) {
+            rec->captionDrag = false;
+            if (GetCapture() == hWnd)
+                ReleaseCapture();
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        rec->captionDrag = false;
+        return 0;
+    case WM_NCLBUTTONUP: {
+        const LRESULT pressed = rec->ncPressed;
+        rec->ncPressed = 0;
+        if (pressed == 0 || static_cast<LRESULT>(wParam) != pressed)
+            return 0;
+        const WPARAM command = pressed == HTCLOSE       ? SC_CLOSE
+                               : pressed == HTMINBUTTON ? SC_MINIMIZE
+                               : rec->maximized         ? SC_RESTORE
+                                                        : SC_MAXIMIZE;
+        SendMessage(hWnd, WM_SYSCOMMAND, command, lParam);
+        return 0;
+    }
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == HTCAPTION && (rec->style & WS_MAXIMIZEBOX))
+            SendMessage(hWnd, WM_SYSCOMMAND, rec->maximized ? SC_RESTORE : SC_MAXIMIZE, lParam);
         return 0;
     case WM_WINDOWPOSCHANGED: {
         const auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
@@ -1534,6 +1632,13 @@ LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
             SetFocus(hWnd);
         return 0;
     case WM_NCACTIVATE:
+        if (rec->ncActive != (wParam != FALSE)) {
+            rec->ncActive = wParam != FALSE;
+            if (!UiState::CaptionRect(*rec).IsRectEmpty()) {
+                RECT none{0, 0, 0, 0};
+                RedrawWindow(hWnd, &none, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+            }
+        }
         return TRUE;
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:

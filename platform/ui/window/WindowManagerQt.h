@@ -58,6 +58,11 @@ struct CWindowRecord
     unsigned validations = 0;      // counts ValidateRect calls, see DispatchMessage
     bool trackLeave = false;
     bool trackNcLeave = false;
+    bool ncActive = false;         // the caption shows active (WM_NCACTIVATE)
+    LRESULT ncPressed = 0;         // the caption button a click went down on
+    bool captionDrag = false;      // the caption is being dragged (with the capture)
+    CPoint dragStart;              // screen point the drag began at
+    CPoint dragOrigin;             // the window's position then, in its parent's coordinates
     std::map<std::string, HANDLE> props;
 };
 
@@ -154,6 +159,10 @@ LRESULT CallOnUiThread(const std::function<LRESULT()>& task);
 // GetMessage already waits for it. With dropInput, keyboard and mouse messages are discarded
 // and the rest (sent, posted, paint, timers) is handled.
 void PumpPending(bool dropInput = false);
+// Brings the shown windows' pending paints to the screen and nothing else: Qt's expose and
+// update requests are handled and each visible window that owes a WM_PAINT gets it, while
+// input, posted and sent messages and timers stay queued for the thread's loop.
+void PumpPaintOnly();
 // The queued message DispatchMessage is delivering on this thread (the innermost one), else
 // nullptr: what tells a posted message from a sent one inside a window procedure.
 const MSG* DispatchedMessage();
@@ -162,6 +171,10 @@ void ScheduleTimerWake();
 
 // Geometry helpers (UI thread).
 RECT NonClientInsets(DWORD style, DWORD exStyle);
+// The caption band a child window with WS_CAPTION draws itself, in window coordinates (empty
+// for other windows), and the rectangle of its HTMINBUTTON, HTMAXBUTTON or HTCLOSE button.
+CRect CaptionRect(const CWindowRecord& rec);
+CRect CaptionButtonRect(const CWindowRecord& rec, LRESULT hit);
 CPoint WindowOriginOnScreen(const CWindowRecord& rec);
 CPoint ClientOriginOnScreen(const CWindowRecord& rec);
 void ApplyQtGeometry(CWindowRecord& rec);

@@ -17,6 +17,8 @@
 #include "platform/ui/gdi/GdiQt.h"
 
 #include <QImage>
+#include <QMenuBar>
+#include <QToolButton>
 
 #include <QTest>
 #include <QWindow>
@@ -42,13 +44,15 @@ const StringResource kStrings[] = {
     {kIdDocType, "\nDoc\nDoc\nDocs (*.doc)\n.doc\n\n"},
 };
 
-// The document type's menu: one popup with the commands under test.
+// The document type's menu: a popup with the commands under test and a Window popup.
 const MenuItemResource kDocMenu[] = {
-    {MF_POPUP | MF_END, 0, "&Edit"},
+    {MF_POPUP, 0, "&Edit"},
     {MF_STRING, kIdRouted, "&Routed"},
     {MF_STRING, kIdDocOnly, "&Document"},
     {MF_STRING, ID_EDIT_COPY, "&Copy\tCtrl+C"},
     {MF_STRING | MF_END, kIdNobody, "&Nobody"},
+    {MF_POPUP | MF_END, 0, "&Window"},
+    {MF_STRING | MF_END, ID_WINDOW_CASCADE, "&Cascade"},
 };
 const MenuResource kMenus[] = {{kIdDocType, kDocMenu}};
 
@@ -443,6 +447,241 @@ TEST_F(MDIApplication, ArrangingRestoresAMaximisedChild)
         EXPECT_EQ(m_frame->MDIGetActive(&maximized), child);
         EXPECT_FALSE(maximized);
     }
+}
+
+// The Window popup ends with the open children, numbered in the order they were opened, the
+// active one checked; choosing one activates it, and a closed one leaves the list.
+TEST_F(MDIApplication, WindowMenuListsTheChildrenAndActivatesTheChosenOne)
+{
+    const HMENU hWindow = ::GetSubMenu(::GetMenu(m_frame->m_hWnd), 1);
+    ASSERT_NE(hWindow, nullptr);
+    CMDIChildWnd* second = ActiveChild();
+    struct Entry
+    {
+        const char* text;
+        UINT id;
+        bool checked;
+    };
+    const auto expectList = [&](std::vector<Entry> entries) {
+        ASSERT_EQ(::GetMenuItemCount(hWindow), static_cast<int>(2 + entries.size()));
+        EXPECT_EQ(::GetMenuItemID(hWindow, 0), static_cast<UINT>(ID_WINDOW_CASCADE));
+        EXPECT_NE(::GetMenuState(hWindow, 1, MF_BYPOSITION) & MF_SEPARATOR, 0u);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            SCOPED_TRACE(entries[i].text);
+            const UINT pos = static_cast<UINT>(2 + i);
+            char text[64] = {};
+            ::GetMenuString(hWindow, pos, text, sizeof(text), MF_BYPOSITION);
+            EXPECT_STREQ(text, entries[i].text);
+            EXPECT_EQ(::GetMenuItemID(hWindow, static_cast<int>(pos)), entries[i].id);
+            EXPECT_EQ((::GetMenuState(hWindow, pos, MF_BYPOSITION) & MF_CHECKED) != 0,
+                      entries[i].checked);
+        }
+    };
+    expectList({{"&1 Doc1", 0xFF00, false}, {"&2 Doc2", 0xFF01, true}});
+
+    m_frame->SendMessage(WM_COMMAND, 0xFF00);
+    AfxPumpPendingMessages();
+    ASSERT_NE(ActiveChild(), second);
+    EXPECT_EQ(ActiveChild()->GetActiveDocument(), m_doc1);
+    expectList({{"&1 Doc1", 0xFF00, true}, {"&2 Doc2", 0xFF01, false}});
+
+    second->MDIDestroy();
+    AfxPumpPendingMessages();
+    expectList({{"&1 Doc1", 0xFF00, true}});
+
+    // The last child gone, the list and its separator go too.
+    ActiveChild()->MDIDestroy();
+    AfxPumpPendingMessages();
+    EXPECT_EQ(::GetMenuItemCount(hWindow), 1);
+}
+
+// Where a restored child's caption lies, in the main frame window's coordinates: the band
+// between the child's frame border and its client edge.
+CRect CaptionOnFrame(CMDIFrameWnd* frame, CWnd* child)
+{
+    CRect window;
+    child->GetWindowRect(&window);
+    CRect client;
+    child->GetClientRect(&client);
+    child->ClientToScreen(&client);
+    const int edge = (child->GetExStyle() & WS_EX_CLIENTEDGE) ? ::GetSystemMetrics(SM_CXEDGE) : 0;
+    CRect frameRect;
+    frame->GetWindowRect(&frameRect);
+    CRect caption(client.left - edge, client.top - edge - ::GetSystemMetrics(SM_CYCAPTION),
+                  client.right + edge, client.top - edge);
+    caption.OffsetRect(-frameRect.left, -frameRect.top);
+    return caption;
+}
+
+// A restored child draws its caption in the active or inactive colours, its title in the
+// matching text colour, and the active colours follow activation.
+TEST_F(MDIApplication, RestoredChildrenDrawTheirCaptionsByActivation)
+{
+    m_frame->SendMessage(WM_COMMAND, ID_WINDOW_TILE_HORZ);
+    AfxPumpPendingMessages();
+    CMDIChildWnd* second = ActiveChild();
+    m_frame->MDINext();
+    AfxPumpPendingMessages();
+    CMDIChildWnd* first = ActiveChild();
+    ASSERT_NE(first, second);
+    m_frame->MDIActivate(second);
+    AfxPumpPendingMessages();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const QImage image = WidgetFromHandle(m_frame->m_hWnd)->grab().toImage();
+        for (CMDIChildWnd* child : {first, second}) {
+            const bool active = child == ActiveChild();
+            SCOPED_TRACE(active ? "active" : "inactive");
+            const CRect caption = CaptionOnFrame(m_frame, child);
+            const COLORREF band = ::GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+            const COLORREF text = ::GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
+            // Past the title, before the buttons: only the band.
+            EXPECT_EQ(Gdi::ToColorRef(image.pixel(caption.CenterPoint().x, caption.top + 1)), band);
+            // The title starts at the left: some of its pixels are the text colour.
+            bool titleDrawn = false;
+            for (int x = caption.left; x < caption.left + 60 && !titleDrawn; ++x) {
+                for (int y = caption.top; y < caption.bottom && !titleDrawn; ++y)
+                    titleDrawn = Gdi::ToColorRef(image.pixel(x, y)) == text;
+            }
+            EXPECT_TRUE(titleDrawn);
+        }
+        m_frame->MDIActivate(first);
+        AfxPumpPendingMessages();
+    }
+}
+
+// A click on a caption button is that button's system command; a double click on the caption
+// maximises.
+TEST_F(MDIApplication, CaptionButtonsAndDoubleClickActOnTheirChild)
+{
+    struct Case
+    {
+        const char* name;
+        LRESULT hit;
+        bool doubleClick;
+        bool (*done)(CMDIFrameWnd* frame, HWND child);
+    };
+    const Case cases[] = {
+        {"maximise", HTMAXBUTTON, false, [](CMDIFrameWnd*, HWND h) { return ::IsZoomed(h) != FALSE; }},
+        {"minimise", HTMINBUTTON, false, [](CMDIFrameWnd*, HWND h) { return ::IsIconic(h) != FALSE; }},
+        {"caption", HTCAPTION, true, [](CMDIFrameWnd*, HWND h) { return ::IsZoomed(h) != FALSE; }},
+        {"close", HTCLOSE, false,
+         [](CMDIFrameWnd* f, HWND h) { return !::IsWindow(h) && f->MDIGetActive() != nullptr; }},
+    };
+    QWindow* window = WidgetFromHandle(m_frame->m_hWnd)->windowHandle();
+    ASSERT_NE(window, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_frame->SendMessage(WM_COMMAND, ID_WINDOW_CASCADE);
+        AfxPumpPendingMessages();
+        CMDIChildWnd* child = ActiveChild();
+        ASSERT_NE(child, nullptr);
+        const CRect caption = CaptionOnFrame(m_frame, child);
+        // The buttons from the right: close, then maximise and minimise.
+        const int size = ::GetSystemMetrics(SM_CXSIZE);
+        const int right = caption.right - 2 - size / 2;
+        const int x = c.hit == HTCLOSE       ? right
+                      : c.hit == HTMAXBUTTON ? right - size
+                      : c.hit == HTMINBUTTON ? right - 2 * size + 2
+                                             : caption.CenterPoint().x;
+        const QPoint at(x, caption.CenterPoint().y);
+        CRect frameRect;
+        m_frame->GetWindowRect(&frameRect);
+        EXPECT_EQ(child->SendMessage(WM_NCHITTEST, 0,
+                                     MAKELPARAM(at.x() + frameRect.left, at.y() + frameRect.top)),
+                  c.hit);
+        const HWND hChild = child->m_hWnd;
+        QTest::mouseMove(window, at);
+        AfxPumpPendingMessages();
+        if (c.doubleClick) {
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+            QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+        } else {
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        }
+        AfxPumpPendingMessages();
+        EXPECT_TRUE(c.done(m_frame, hChild));
+        if (::IsWindow(hChild))
+            ::ShowWindow(hChild, SW_RESTORE);
+        AfxPumpPendingMessages();
+    }
+}
+
+// A maximised child's controls sit on the main frame's menu bar, which names its document;
+// each button acts on the child and the controls go once it is no longer maximised.
+TEST_F(MDIApplication, MaximisedChildControlsSitOnTheMenuBar)
+{
+    struct Case
+    {
+        const char* button;
+        bool (*done)(HWND child);
+    };
+    const Case cases[] = {
+        {"restore", [](HWND h) { return ::IsWindow(h) && !::IsZoomed(h) && !::IsIconic(h); }},
+        {"minimize", [](HWND h) { return ::IsIconic(h) != FALSE; }},
+        {"close", [](HWND h) { return !::IsWindow(h); }},
+    };
+    QMenuBar* bar = WidgetFromHandle(m_frame->m_hWnd)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        CMDIChildWnd* child = ActiveChild();
+        ASSERT_NE(child, nullptr);
+        const HWND hChild = child->m_hWnd;
+        EXPECT_EQ(bar->cornerWidget(Qt::TopRightCorner), nullptr);
+        m_frame->MDIMaximize(child);
+        AfxPumpPendingMessages();
+        CString title;
+        m_frame->GetWindowText(title);
+        CString document;
+        child->GetWindowText(document);
+        EXPECT_EQ(title, "Test App - " + document);
+        EXPECT_NE(bar->cornerWidget(Qt::TopLeftCorner), nullptr);
+        QWidget* row = bar->cornerWidget(Qt::TopRightCorner);
+        ASSERT_NE(row, nullptr);
+        auto* button = row->findChild<QToolButton*>(QLatin1String(c.button));
+        ASSERT_NE(button, nullptr);
+        button->click();
+        AfxPumpPendingMessages();
+        EXPECT_TRUE(c.done(hChild));
+        EXPECT_EQ(bar->cornerWidget(Qt::TopRightCorner), nullptr);
+        m_frame->GetWindowText(title);
+        EXPECT_EQ(title, "Test App");
+        if (::IsIconic(hChild)) {
+            ::ShowWindow(hChild, SW_RESTORE);
+            m_frame->MDIActivate(CWnd::FromHandle(hChild));
+        }
+        AfxPumpPendingMessages();
+    }
+}
+
+// Dragging a restored child's caption moves the child inside the MDI client by as much.
+TEST_F(MDIApplication, DraggingTheCaptionMovesTheChild)
+{
+    m_frame->SendMessage(WM_COMMAND, ID_WINDOW_CASCADE);
+    AfxPumpPendingMessages();
+    CMDIChildWnd* child = ActiveChild();
+    ASSERT_NE(child, nullptr);
+    CRect before;
+    child->GetWindowRect(&before);
+    const CRect caption = CaptionOnFrame(m_frame, child);
+    const QPoint from(caption.left + 80, caption.CenterPoint().y);
+    const QPoint to = from + QPoint(30, 20);
+    QWindow* window = WidgetFromHandle(m_frame->m_hWnd)->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::mouseMove(window, from);
+    AfxPumpPendingMessages();
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    AfxPumpPendingMessages();
+    QTest::mouseMove(window, to);
+    AfxPumpPendingMessages();
+    QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    AfxPumpPendingMessages();
+    CRect after;
+    child->GetWindowRect(&after);
+    EXPECT_EQ(after, before + CPoint(30, 20));
+    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_FALSE(child->IsZoomed());
 }
 
 } // namespace

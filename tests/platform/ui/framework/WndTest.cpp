@@ -660,3 +660,79 @@ TEST(WndCenter, CentresOnAShownOwnerElseOnTheWorkArea)
         owner.DestroyWindow();
     }
 }
+
+// A window made outside the framework whose class procedure attaches a CWnd of its own on the
+// first message, hands the window to the framework's procedure and passes that message on.
+namespace selfattach {
+
+int g_classProcCalls = 0;
+std::vector<UINT> g_mapSaw;
+bool g_deleted = false;
+
+class CSelfAttached : public CWnd
+{
+public:
+    LRESULT OnNcCreateMsg(WPARAM, LPARAM)
+    {
+        g_mapSaw.push_back(WM_NCCREATE);
+        return Default();
+    }
+    LRESULT OnApp(WPARAM wParam, LPARAM)
+    {
+        g_mapSaw.push_back(WM_APP);
+        return static_cast<LRESULT>(wParam) + 1;
+    }
+    void PostNcDestroy() override
+    {
+        g_deleted = true;
+        delete this;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CSelfAttached, CWnd)
+    ON_MESSAGE(WM_NCCREATE, OnNcCreateMsg)
+    ON_MESSAGE(WM_APP, OnApp)
+END_MESSAGE_MAP()
+
+LRESULT ClassProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    ++g_classProcCalls;
+    auto* wnd = new CSelfAttached;
+    wnd->Attach(h);
+    SetWindowLongPtr(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AfxGetAfxWndProc()));
+    return CallWindowProc(AfxGetAfxWndProc(), h, m, w, l);
+}
+
+} // namespace selfattach
+
+TEST(WindowProcedures, ClassProcedureHandsTheWindowToTheFramework)
+{
+    using namespace selfattach;
+    g_classProcCalls = 0;
+    g_mapSaw.clear();
+    g_deleted = false;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &ClassProc;
+    wc.lpszClassName = "SelfAttachingWnd";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    const HWND h = CreateWindowEx(0, "SelfAttachingWnd", "title", WS_POPUP, 0, 0, 10, 10,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtr(h, GWLP_WNDPROC)), &AfxWndProc);
+    ASSERT_NE(dynamic_cast<CSelfAttached*>(CWnd::FromHandlePermanent(h)), nullptr);
+
+    // Through the message map, the first message too; the rest to the default procedure,
+    // never back to the class procedure.
+    EXPECT_EQ(SendMessage(h, WM_APP, 41, 0), 42);
+    SetWindowText(h, "changed");
+    char text[16] = {};
+    GetWindowText(h, text, sizeof text);
+    EXPECT_STREQ(text, "changed");
+    EXPECT_EQ(g_mapSaw, (std::vector<UINT>{WM_NCCREATE, WM_APP}));
+    EXPECT_EQ(g_classProcCalls, 1);
+
+    DestroyWindow(h);
+    EXPECT_TRUE(g_deleted);
+    EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
+}

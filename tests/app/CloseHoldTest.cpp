@@ -1,0 +1,186 @@
+#include "app/MainFrm.h"
+
+#include "comm/CableFirmwareUpdate.h"
+#include "comm/FirmwareWrites.h"
+#include "comm/USBComm.h"
+#include "comm/USBHid.h"
+#include "comm/UsbTransferEngine.h"
+#include "platform/core/Process.h"
+#include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/window/WinUser.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/support/CableClock.h"
+#include "tests/support/DriverCableSimulator.h"
+#include "tests/support/FakeCableHost.h"
+#include "tests/support/HidCableSimulator.h"
+#include "tests/support/LoggerSimulator.h"
+#include "tests/support/VirtualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A cable image: the boot header (marker 0xB2, vendor 0x1234, product 0x0101, release 0x0001,
+// 0x00) and bytes counting up by 5, 100 bytes in all: four blocks.
+std::vector<BYTE> Image()
+{
+    std::vector<BYTE> image{0xB2, 0x34, 0x12, 0x01, 0x01, 0x01, 0x00, 0x00};
+    while (image.size() < 100)
+        image.push_back(static_cast<BYTE>(image.size() * 5));
+    return image;
+}
+
+// The program with its real main frame, and an HID cable (version P05) that a worker rewrites.
+class CloseHold : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::string program = m_folders.Program() + "/torvellan";
+        const char* argv[] = {program.c_str()};
+        AfxSetCommandLine(1, argv);
+        m_app.SetProgramArguments(1, argv);
+        ASSERT_TRUE(m_app.InitInstance());
+        AfxPumpPendingMessages();
+        m_frame = CMainFrame::GetMainFrame();
+        ASSERT_NE(m_frame, nullptr);
+
+        m_clockScope.emplace(&m_clock);
+        m_hid->SetModel(&m_logger);
+        m_hid->SetReply(0x43, {1});
+        m_hid->SetVersion("P05");
+        m_driver->Unplug();
+        m_host.found = 1;
+        CString found;
+        int state = 0;
+        ASSERT_EQ(DriveOnClock(m_clock, [this] { return ReaderRunning(); },
+                               [&] {
+                                   return m_usb.FindMyUSBDevices(0x101, "VTOUusb", found, &state,
+                                                                 1, 0, 0, 0);
+                               }),
+                  1);
+        m_cable = m_usb.FindDeviceByName("VTOUHIDusb");
+        ASSERT_NE(m_cable, nullptr);
+        std::ofstream(m_folders.File("cable.iic"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(m_image.data()),
+                   static_cast<std::streamsize>(m_image.size()));
+    }
+
+    void TearDown() override
+    {
+        if (m_app.m_pMainWnd != nullptr) {
+            EXPECT_TRUE(CloseMainWindow(m_app));
+        }
+        m_app.ExitInstance();
+        LetHidReaderEnd(m_clock, [this] { return ReaderRunning(); });
+    }
+
+    bool ReaderRunning() { return m_usb.GetHid()->IsReaderRunning(); }
+
+    std::size_t BlockWrites() const
+    {
+        std::size_t n = 0;
+        for (const auto& command : m_hid->Commands())
+            n += command[0] == 0x42;
+        return n;
+    }
+
+    CAppFolders m_folders;
+    CRecordingUsbManager m_recordingUsb;
+    CScriptedUiServices m_ui;
+    CTestTorvellanApp m_app;
+    CMainFrame* m_frame = nullptr;
+
+    CVirtualClock m_clock;
+    std::optional<CClockScope> m_clockScope;
+    CLoggerSimulator m_logger{8000};
+    std::shared_ptr<CDriverCableSimulator> m_driver =
+        std::make_shared<CDriverCableSimulator>(0x1234, 0x0100, 0);
+    std::shared_ptr<CHidCableSimulator> m_hid = std::make_shared<CHidCableSimulator>(0x1234);
+    CFakeCableHost m_host;
+    CUSBComm m_usb{m_driver, m_hid, SimulatedCableIds(), &m_host};
+    ILoggerCable* m_cable = nullptr;
+    const std::vector<BYTE> m_image = Image();
+};
+
+// Closes asked for while a worker rewrites the cable wait for the write; the frame then closes
+// once, with the cable written whole.
+TEST_F(CloseHold, CloseDuringACableUpdateWaitsForItsEnd)
+{
+    const HWND frame = m_frame->GetSafeHwnd();
+    std::atomic<bool> done{false};
+    std::atomic<int> result{0};
+    const std::string path = m_folders.File("cable.iic");
+    std::thread worker([&] {
+        result = UpdateCommCableFirmware(1, m_cable, path.c_str());
+        done = true;
+    });
+    // Time moves whenever the worker (and the cable's reader) wait on the clock.
+    std::thread mover([&] {
+        while (!done) {
+            if (!m_clock.WaitForBlocked(ReaderRunning() ? 2 : 1, std::chrono::milliseconds(20)))
+                continue;
+            CUsbTransferEngine::WaitForNoRunningWorkers(std::chrono::seconds(2));
+            m_clock.Advance(10);
+        }
+    });
+    // The warning window and its close come through this thread's queue; a WM_CLOSE for the
+    // frame is kept back to be counted, everything else handled.
+    std::vector<MSG> closes;
+    const auto pumpUntil = [&](const auto& condition) {
+        for (;;) {
+            MSG msg;
+            while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.hwnd == frame && msg.message == WM_CLOSE) {
+                    closes.push_back(msg);
+                    continue;
+                }
+                ::TranslateMessage(&msg);
+                ::DispatchMessage(&msg);
+            }
+            if (condition())
+                return;
+            std::this_thread::yield();
+        }
+    };
+    pumpUntil([&] { return BlockWrites() >= 1; });
+
+    // Twice, as a user who clicks again would: still one close at the end.
+    for (int i = 0; i < 2; ++i) {
+        ::SendMessage(frame, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(::IsWindow(frame));
+    }
+    EXPECT_EQ(FirmwareWritesRunning(), 1);
+
+    pumpUntil([&] { return done.load(); });
+    worker.join();
+    mover.join();
+    pumpUntil([] { return true; });    // what the worker posted last
+    EXPECT_EQ(result.load(), kFirmwareUpdateDone);
+    EXPECT_EQ(FirmwareWritesRunning(), 0);
+    EXPECT_EQ(m_hid->Eeprom(0, 100), m_image);
+    ASSERT_TRUE(::IsWindow(frame));
+    ASSERT_EQ(closes.size(), 1u);
+    ::DispatchMessage(&closes[0]);
+    EXPECT_FALSE(::IsWindow(frame));
+}
+
+// With no write running a close is not held.
+TEST_F(CloseHold, NothingHeldWithoutAWrite)
+{
+    EXPECT_FALSE(HoldCloseWhileFirmwareWrites(m_frame->GetSafeHwnd()));
+    const HWND frame = m_frame->GetSafeHwnd();
+    ::SendMessage(frame, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(::IsWindow(frame));
+}
+
+}
