@@ -230,10 +230,9 @@ TEST_F(UsbTransferEngineTest, DriverTimeOutSeenAtTheFirstPoll)
     // has answered and ended, before virtual time moved at all.
     std::size_t shownAtFirstPoll = 99;
     std::thread mover([&] {
-        for (int i = 0; i < 2000 && (driver->Transfers() == 0 ||
-                                     CUsbTransferEngine::RunningWorkers() > 0); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (!clock.WaitForBlocked(1, std::chrono::seconds(10)))
+        // The engine counts its worker before it starts it, then sleeps in its first poll.
+        if (!clock.WaitForBlocked(1, std::chrono::seconds(10)) ||
+            !CUsbTransferEngine::WaitForNoRunningWorkers(std::chrono::seconds(10)))
             return;
         shownAtFirstPoll = ui.Shown().size();
         clock.Advance(100);
