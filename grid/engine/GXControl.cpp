@@ -743,3 +743,26 @@ void CGXControl::RegisterControlUserAttributes(CGXStylesMap& stylesMap)
     checkBox.SetControl(52523).SetVerticalAlignment(DT_VCENTER);
     stylesMap.AddUserAttributeInfo(kCheckBoxAttribute, &checkBox);
 }
+
+void CGXControl::OnClickedButton(CGXChild*)
+{
+    m_pGrid->OnClickedButton(m_nRow, m_nCol);
+}
+
+void CGXControl::OnGridWinIniChange(LPCTSTR lpszSection)
+{
+    for (int i = 0; i < GetCount(); ++i)
+        GetChild(i)->OnGridWinIniChange(lpszSection);
+}
+
+void CGXControl::OnGridSysColorChange()
+{
+    for (int i = 0; i < GetCount(); ++i)
+        GetChild(i)->OnGridSysColorChange();
+}
+
+void CGXControl::OnGridCancelMode()
+{
+    for (int i = 0; i < GetCount(); ++i)
+        GetChild(i)->OnGridCancelMode();
+}

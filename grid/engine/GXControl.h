@@ -15,6 +15,7 @@ class CGXStyle;
 class CGXStylesMap;
 class CRuntimeClass;
 class CWnd;
+struct MSG;
 
 // The light class chain of the cell controls: a windowed control's run-time class describes
 // its window part, so the control part carries a record of its own.
@@ -58,7 +59,6 @@ public:
 // The base of every cell control: draws, sizes, edits, validates and stores the cells of one
 // control id. The grid keeps one control per id (made by the control factory), binds it to the
 // current cell, and passes the row and column to the operations that serve other cells.
-// TODO(grid engine issue, part 3): mouse, keys and scrolling.
 class CGXControl
 {
 public:
@@ -168,6 +168,58 @@ public:
     virtual CGXChild* GetCapturedChild() { return m_pChildCaptured; }
     virtual void SetCapturedChild(CGXChild* pChild) { m_pChildCaptured = pChild; }
     virtual void OnInitChildren(ROWCOL /*nRow*/, ROWCOL /*nCol*/, const CRect& /*rect*/) {}
+
+    // Mouse on the bound cell (nHitState as the grid's button hits give it): the children the
+    // point hits handle it, then the grid's click hooks.
+    virtual BOOL MouseMove(UINT nFlags, CPoint point, UINT nHitState);
+    virtual BOOL MouseMoveOver(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint point);
+    virtual BOOL LButtonDown(UINT nFlags, CPoint point, UINT nHitState);
+    virtual BOOL LButtonUp(UINT nFlags, CPoint point, UINT nHitState);
+    virtual BOOL LButtonDblClk(UINT nFlags, CPoint point);
+    virtual BOOL MButtonDown(UINT nFlags, CPoint point, UINT nHitState);
+    virtual BOOL MButtonUp(UINT nFlags, CPoint point, UINT nHitState);
+    virtual BOOL MButtonDblClk(UINT nFlags, CPoint point);
+    virtual BOOL RButtonDown(UINT nFlags, CPoint point, UINT nHitState);
+    virtual BOOL RButtonUp(UINT nFlags, CPoint point, UINT nHitState);
+    virtual BOOL RButtonDblClk(UINT nFlags, CPoint point);
+    virtual BOOL OnMouseActivate(CWnd* /*pDesktopWnd*/, UINT /*nHitTest*/, UINT /*message*/)
+    {
+        return FALSE;
+    }
+    // TRUE: a press anywhere in a covered range goes to the range's top-left cell.
+    virtual BOOL RedirectCoveredCellClick() { return FALSE; }
+
+    // Keys for the current cell, before the grid's own key table (TRUE: handled).
+    virtual BOOL PreTranslateMessage(MSG* /*pMsg*/) { return FALSE; }
+    virtual BOOL KeyPressed(UINT nMessage, UINT nChar, UINT nRepCnt = 1, UINT flags = 0);
+    virtual BOOL OnKeyDown(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*flags*/) { return FALSE; }
+    virtual BOOL OnKeyUp(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*flags*/) { return FALSE; }
+    virtual BOOL OnChar(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*flags*/) { return FALSE; }
+    virtual BOOL OnCharString(const CString& /*sChar*/, UINT /*nRepCnt*/, UINT /*flags*/)
+    {
+        return FALSE;
+    }
+    virtual BOOL OnDeadChar(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*flags*/) { return FALSE; }
+    virtual BOOL OnSysKeyDown(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*flags*/) { return FALSE; }
+    virtual BOOL OnSysKeyUp(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*flags*/) { return FALSE; }
+    virtual BOOL OnSysChar(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*flags*/) { return FALSE; }
+    virtual BOOL OnSysDeadChar(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*flags*/)
+    {
+        return FALSE;
+    }
+
+    // Window messages the grid routes to the current cell's control first.
+    virtual void OnClickedButton(CGXChild* pChild);
+    virtual BOOL OnCommand(WPARAM /*wParam*/, LPARAM /*lParam*/) { return FALSE; }
+    // TRUE when the control set the colours itself.
+    virtual BOOL OnGridCtlColor(CDC* /*pDC*/, CWnd* /*pWnd*/, UINT /*nCtlColor*/)
+    {
+        return FALSE;
+    }
+    // Passed on to every child.
+    virtual void OnGridWinIniChange(LPCTSTR lpszSection);
+    virtual void OnGridSysColorChange();
+    virtual void OnGridCancelMode();
     virtual BOOL ValidateString(const CString& /*sEdit*/) { return TRUE; }
     virtual BOOL ValidateReplaceSel(const CString& /*sEdit*/) { return TRUE; }
     virtual void OnInvalidText(LPCTSTR /*pszInvalid*/) {}

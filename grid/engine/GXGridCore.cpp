@@ -417,7 +417,6 @@ UINT CGXGridCore::OnMouseMoveOver(ROWCOL, ROWCOL, UINT, CPoint) { return 0; }
 void CGXGridCore::OnClickedButton(ROWCOL, ROWCOL) {}
 void CGXGridCore::PreloadCells(CGXRange&) {}
 void CGXGridCore::OnPrepareDC(CDC*, CPrintInfo*) {}
-BOOL CGXGridCore::OnGridCharHook(UINT, UINT, UINT) { return FALSE; }
 void CGXGridCore::OnGridTimer(UINT_PTR) {}
 
 BOOL CGXGridCore::OnModifyCell(ROWCOL, ROWCOL)
@@ -425,90 +424,6 @@ BOOL CGXGridCore::OnModifyCell(ROWCOL, ROWCOL)
     SetModifiedFlag(TRUE);
     return TRUE;
 }
-
-void CGXGridCore::SetWarningText(LPCTSTR pszWarning)
-{
-    m_sWarningText = pszWarning != nullptr ? pszWarning : "";
-}
-
-BOOL CGXGridCore::GetCurrentCell(ROWCOL& nRow, ROWCOL& nCol, BOOL bIgnorePrint)
-{
-    nRow = m_nCurrentRow;
-    nCol = m_nCurrentCol;
-    // The counts may have shrunk below the cell since it became current.
-    if (m_bCurrentCellValid && (nRow > GetRowCount() || nCol > GetColCount()))
-        m_bCurrentCellValid = FALSE;
-    return m_bCurrentCellValid && (!m_bPrint || bIgnorePrint);
-}
-
-void CGXGridCore::StoreCurrentCell(BOOL bValid, ROWCOL nRow, ROWCOL nCol)
-{
-    m_bCurrentCellValid = FALSE;
-    if (!bValid)
-        return;
-    m_pCurrentCellControl = GetCellControl(nRow, nCol);
-    m_bCurrentCellValid = TRUE;
-    // While the current cell reads (0, 0) the cell's style goes to the per-cell cache.
-    m_nCurrentRow = m_nCurrentCol = 0;
-    if (m_pStyleEdit != nullptr)
-        m_pStyleEdit->Free();
-    GetComposedStyle(nRow, nCol);
-    m_nCurrentRow = nRow;
-    m_nCurrentCol = nCol;
-    if (m_pParam != nullptr) {
-        m_pParam->m_nCurrentRow = nRow;
-        m_pParam->m_nCurrentCol = nCol;
-    }
-}
-
-void CGXGridCore::TransferCurrentCell(BOOL bStore)
-{
-    // Not GetCurrentCell: a cell whose row just went must still let its edit go.
-    if (!m_bCurrentCellValid)
-        return;
-    const ROWCOL row = m_nCurrentRow;
-    const ROWCOL col = m_nCurrentCol;
-    CGXControl* control = m_pCurrentCellControl != nullptr ? m_pCurrentCellControl
-                                                           : GetCellControl(row, col);
-    if (bStore && ValidateCurrentCell(FALSE, row, col, row, col) && control->GetModify())
-        control->Store();
-    control->Reset();
-}
-
-void CGXGridCore::RefreshCurrentCellControl()
-{
-    ROWCOL row = 0;
-    ROWCOL col = 0;
-    if (GetCurrentCell(row, col))
-        GetCellControl(row, col)->Hide();
-}
-
-BOOL CGXGridCore::ValidateCurrentCell(BOOL bEnter, ROWCOL nRow, ROWCOL nCol, ROWCOL nOldRow,
-                                      ROWCOL nOldCol)
-{
-    if (!bEnter) {
-        CGXControl* control = GetCellControl(nOldRow, nOldCol);
-        SetWarningText(nullptr);
-        return !control->GetModify() || control->Validate();
-    }
-    if (nRow > GetRowCount() || nCol > GetColCount())
-        return FALSE;
-    const CGXStyle& style = GetComposedStyle(nRow, nCol);
-    return !style.GetIncludeEnabled() || style.GetEnabled();
-}
-
-void CGXGridCore::NotifyCurrentCellChanged(ROWCOL nRow, ROWCOL nCol)
-{
-    // The application's current-cell listener has no operations the engine calls.
-    if (nRow != m_nLastNotifiedRow || nCol != m_nLastNotifiedCol)
-        OnCurrentCellChanged(nRow, nCol);
-    m_nLastNotifiedRow = nRow;
-    m_nLastNotifiedCol = nCol;
-}
-
-// TODO(grid engine issue, part 3): moving the current cell. A grid whose cell is never left
-// answers as here.
-BOOL CGXGridCore::SaveCurrentCell(BOOL) { return TRUE; }
 
 void CGXGridCore::RedrawCellRange(ROWCOL nTopRow, ROWCOL nLeftCol, ROWCOL nBottomRow,
                                   ROWCOL nRightCol, UINT flags, BOOL bCreateHint)

@@ -445,9 +445,34 @@ public:
     // bEnter FALSE: may the current cell be left; TRUE: may (nRow, nCol) become current.
     virtual BOOL ValidateCurrentCell(BOOL bEnter, ROWCOL nRow, ROWCOL nCol, ROWCOL nOldRow,
                                      ROWCOL nOldCol);
-    // TODO(grid engine issue, part 3): moving the current cell; until then these answer as a
-    // grid whose cell is never left or scrolled to.
-    virtual BOOL SaveCurrentCell(BOOL bValidate = TRUE);
+    // Makes (nRow, nCol) the current cell. flags: 0x02 or 0x04 update the window at once,
+    // 0x08 scroll the cell into view, 0x10 start editing, 0x20 leave the focus where it is,
+    // 0x40 tell no other view, 0x80 leave the selection. FALSE when the old cell could not be
+    // left or the new one not entered.
+    virtual BOOL SetCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags = 0x0A);
+    // Stores (bStore) or discards the current cell's edit without leaving the cell.
+    virtual BOOL SaveCurrentCell(BOOL bStore = TRUE, UINT flags = 0x02, BOOL bHint = TRUE);
+    // Shows the waiting warning text in a message box and empties it.
+    virtual void DisplayWarningText();
+    // The current cell's control; NULL without a current cell.
+    CGXControl* GetCurrentCellControl();
+    BOOL IsCurrentCellActive();
+    // Mouse tracking's reports on the pressed cell (nRow, nCol) with the cell under the
+    // pointer (nStartRow, nStartCol); nHitState: 0x04 press, 0x08 move, 0x10 release, 0x40
+    // over the pressed cell, 0x100 keep the current cell.
+    virtual BOOL OnCellLButtonHit(ROWCOL nRow, ROWCOL nCol, ROWCOL nStartRow, ROWCOL nStartCol,
+                                  CPoint point, UINT nFlags, WORD nHitState);
+    virtual BOOL OnCellMButtonHit(ROWCOL nRow, ROWCOL nCol, ROWCOL nStartRow, ROWCOL nStartCol,
+                                  CPoint point, UINT nFlags, WORD nHitState);
+    virtual BOOL OnCellRButtonHit(ROWCOL nRow, ROWCOL nCol, ROWCOL nStartRow, ROWCOL nStartCol,
+                                  CPoint point, UINT nFlags, WORD nHitState);
+    // Keyboard moves. Directions: 1 up, 2 left, 3 down, 4 right, 5 page down, 6 page up,
+    // 7 first row, 8 last row, 9 first column, 10 last column, 11 first cell, 12 last cell.
+    virtual BOOL MoveCurrentCellOrSelection(int direction, UINT nCell = 1);
+    virtual BOOL MoveCurrentCell(int direction, UINT nCell = 1, BOOL bFollowSelection = TRUE);
+    // From (nRow, nCol) itself on, the next enabled cell in the direction (1-4); writes the
+    // found row (up, down) or column (left, right) back.
+    virtual BOOL FindNextCell(int direction, ROWCOL& nRow, ROWCOL& nCol);
     virtual BOOL MakeCellVisible(ROWCOL nRow, ROWCOL nCol, UINT flags = 1, BOOL bSmart = FALSE);
     virtual void SetWarningText(LPCTSTR pszWarning);
     virtual BOOL OnCheckCellValue(ROWCOL nRow, ROWCOL nCol);
@@ -804,13 +829,21 @@ public:
     // --- window messages
     // Offers the message to the plug-ins in order; TRUE when one handled it.
     virtual BOOL OnGridWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
-    virtual BOOL OnGridCharHook(UINT nChar, UINT nRepCnt, UINT flags);
+    // Key handlers (TRUE: handled); a character typed as several WM_CHARs reaches
+    // OnGridCharHook once, whole.
+    virtual BOOL OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT flags);
+    virtual BOOL OnGridKeyUp(UINT nChar, UINT nRepCnt, UINT flags);
+    virtual BOOL OnGridChar(UINT nChar, UINT nRepCnt, UINT flags);
+    virtual BOOL OnGridCharHook(const CString& sChar, UINT nRepCnt, UINT flags);
+    virtual BOOL OnGridDeadChar(UINT nChar, UINT nRepCnt, UINT flags);
+    virtual BOOL OnGridSysKeyDown(UINT nChar, UINT nRepCnt, UINT flags);
+    virtual BOOL OnGridSysKeyUp(UINT nChar, UINT nRepCnt, UINT flags);
+    virtual BOOL OnGridSysChar(UINT nChar, UINT nRepCnt, UINT flags);
+    virtual BOOL OnGridSysDeadChar(UINT nChar, UINT nRepCnt, UINT flags);
     virtual void OnGridTimer(UINT_PTR nIDEvent);
     // The messages the view and window hosts hand the core before their own handling. A
     // BOOL answer TRUE (a brush or cursor, for those) means handled: the host then skips its
-    // default. TODO(grid engine issue, part 3): activation, sizing, scroll-bar messages, the
-    // mouse, the keyboard, control routing and the tab-window protocol; until then each
-    // declines, so the host's default handling runs.
+    // default.
     virtual BOOL OnActivateGrid(BOOL bActivate);
     virtual BOOL OnGridSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     virtual BOOL OnGridVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);

@@ -39,30 +39,16 @@ BOOL CGXGridCore::OnActivateGrid(BOOL bActivate)
 
 // TODO(grid engine issue, part 3): the messages below. Each declines, so the host's default
 // handling runs as for a grid that does nothing with them.
-BOOL CGXGridCore::OnGridSetCursor(CWnd*, UINT, UINT) { return FALSE; }
 BOOL CGXGridCore::OnGridSize(UINT, int, int) { return FALSE; }
 BOOL CGXGridCore::OnGridShowWindow(BOOL, UINT) { return TRUE; }
-BOOL CGXGridCore::OnGridMouseMove(UINT, CPoint) { return FALSE; }
-BOOL CGXGridCore::OnGridLButtonDblClk(UINT, CPoint) { return FALSE; }
-BOOL CGXGridCore::OnGridLButtonDown(UINT, CPoint) { return FALSE; }
-BOOL CGXGridCore::OnGridLButtonUp(UINT, CPoint) { return FALSE; }
-BOOL CGXGridCore::OnGridMButtonDblClk(UINT, CPoint) { return FALSE; }
-BOOL CGXGridCore::OnGridMButtonDown(UINT, CPoint) { return FALSE; }
-BOOL CGXGridCore::OnGridMButtonUp(UINT, CPoint) { return FALSE; }
-BOOL CGXGridCore::OnGridRButtonDblClk(UINT, CPoint) { return FALSE; }
-BOOL CGXGridCore::OnGridRButtonDown(UINT, CPoint) { return FALSE; }
-BOOL CGXGridCore::OnGridRButtonUp(UINT, CPoint) { return FALSE; }
 HBRUSH CGXGridCore::OnGridCtlColor(CDC*, CWnd*, UINT) { return nullptr; }
 int CGXGridCore::OnGridDestroy() { return 0; }
-void CGXGridCore::OnGridCancelMode() {}
-BOOL CGXGridCore::OnGridMouseActivate(CWnd*, UINT, UINT, int&) { return FALSE; }
 BOOL CGXGridCore::OnGridCommand(WPARAM, LPARAM) { return FALSE; }
 void CGXGridCore::OnGridSettingChange(LPCTSTR) {}
 void CGXGridCore::OnGridSysColorChange() {}
 void CGXGridCore::OnGridKillFocus(CWnd*) {}
 void CGXGridCore::OnGridSetFocus(CWnd*) {}
 BOOL CGXGridCore::OnGridPreTranslateMessage(MSG*) { return FALSE; }
-BOOL CGXGridCore::ProcessKeyMessage(CWnd*, UINT, UINT, UINT, UINT) { return FALSE; }
 BOOL CGXGridCore::OnTabWndCanActivate() { return TRUE; }
 void CGXGridCore::OnTabWndActivate(BOOL) {}
 BOOL CGXGridCore::OnTabWndCanDeactivate(BOOL) { return TRUE; }

@@ -261,7 +261,7 @@ TEST(GXGridCore, HookDefaultsAllowOrDoNothing)
     EXPECT_TRUE(grid.OnStartResizeCol(1, CPoint()));
     EXPECT_TRUE(grid.CanChangeTopRow(2));
     EXPECT_EQ(grid.OnMouseMoveOver(1, 1, 0, CPoint()), 0u);
-    EXPECT_FALSE(grid.OnGridCharHook('a', 1, 0));
+    EXPECT_FALSE(grid.OnGridCharHook("a", 1, 0));
     for (auto edit : {&CGXGridCore::OnStartEditing, &CGXGridCore::OnCancelEditing,
                       &CGXGridCore::OnValidateCell, &CGXGridCore::OnCheckCellValue,
                       &CGXGridCore::OnDeleteCell})
