@@ -458,13 +458,13 @@ public:
     CGXControl* GetCurrentCellControl();
     BOOL IsCurrentCellActive();
     // Mouse tracking's reports on the pressed cell (nRow, nCol) with the cell under the
-    // pointer (nStartRow, nStartCol); nHitState: 0x04 press, 0x08 move, 0x10 release, 0x40
+    // pointer (nPointerRow, nPointerCol); nHitState: 0x04 press, 0x08 move, 0x10 release, 0x40
     // over the pressed cell, 0x100 keep the current cell.
-    virtual BOOL OnCellLButtonHit(ROWCOL nRow, ROWCOL nCol, ROWCOL nStartRow, ROWCOL nStartCol,
+    virtual BOOL OnCellLButtonHit(ROWCOL nRow, ROWCOL nCol, ROWCOL nPointerRow, ROWCOL nPointerCol,
                                   CPoint point, UINT nFlags, WORD nHitState);
-    virtual BOOL OnCellMButtonHit(ROWCOL nRow, ROWCOL nCol, ROWCOL nStartRow, ROWCOL nStartCol,
+    virtual BOOL OnCellMButtonHit(ROWCOL nRow, ROWCOL nCol, ROWCOL nPointerRow, ROWCOL nPointerCol,
                                   CPoint point, UINT nFlags, WORD nHitState);
-    virtual BOOL OnCellRButtonHit(ROWCOL nRow, ROWCOL nCol, ROWCOL nStartRow, ROWCOL nStartCol,
+    virtual BOOL OnCellRButtonHit(ROWCOL nRow, ROWCOL nCol, ROWCOL nPointerRow, ROWCOL nPointerCol,
                                   CPoint point, UINT nFlags, WORD nHitState);
     // Keyboard moves. Directions: 1 up, 2 left, 3 down, 4 right, 5 page down, 6 page up,
     // 7 first row, 8 last row, 9 first column, 10 last column, 11 first cell, 12 last cell.
@@ -1057,6 +1057,9 @@ public:
     BOOL m_bLockKillFocus = FALSE;
     WPARAM m_nLockPaint = 0;
     CSize m_sizeLastClient{0, 0};
+    // Mouse tracking (0: none): 0x01 running, 0x80 Ctrl at the press, 0x100 the press hit the
+    // active current cell, 0x200 a fill drag runs (the fill feature sets and clears it).
+    WORD m_nTrackingFlags = 0;
     // Auto-scroll state, read and stopped by the auto-scroll feature's timer handler.
     static constexpr UINT_PTR kAutoScrollTimer = 992;
     BOOL m_bAutoScroll = FALSE;

@@ -151,14 +151,14 @@ BOOL CGXGridCore::OnCellLButtonHit(ROWCOL nRow, ROWCOL nCol, ROWCOL, ROWCOL, CPo
     return TRUE;
 }
 
-BOOL CGXGridCore::OnCellMButtonHit(ROWCOL nRow, ROWCOL nCol, ROWCOL nStartRow,
-                                   ROWCOL nStartCol, CPoint point, UINT nFlags, WORD nHitState)
+BOOL CGXGridCore::OnCellMButtonHit(ROWCOL nRow, ROWCOL nCol, ROWCOL nPointerRow,
+                                   ROWCOL nPointerCol, CPoint point, UINT nFlags, WORD nHitState)
 {
-    return OnCellLButtonHit(nRow, nCol, nStartRow, nStartCol, point, nFlags, nHitState);
+    return OnCellLButtonHit(nRow, nCol, nPointerRow, nPointerCol, point, nFlags, nHitState);
 }
 
-BOOL CGXGridCore::OnCellRButtonHit(ROWCOL nRow, ROWCOL nCol, ROWCOL nStartRow,
-                                   ROWCOL nStartCol, CPoint point, UINT nFlags, WORD nHitState)
+BOOL CGXGridCore::OnCellRButtonHit(ROWCOL nRow, ROWCOL nCol, ROWCOL nPointerRow,
+                                   ROWCOL nPointerCol, CPoint point, UINT nFlags, WORD nHitState)
 {
-    return OnCellLButtonHit(nRow, nCol, nStartRow, nStartCol, point, nFlags, nHitState);
+    return OnCellLButtonHit(nRow, nCol, nPointerRow, nPointerCol, point, nFlags, nHitState);
 }
