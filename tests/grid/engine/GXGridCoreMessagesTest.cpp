@@ -296,6 +296,9 @@ TEST_F(GXGridCoreMessages, SizeChangeRepaintsOnlyWhatTheOldSizeDidNotShowWhole)
 
 TEST_F(GXGridCoreMessages, MaximisingTheParentFrameRepaintsEverything)
 {
+    // Already active and focused: maximising changes nothing but the size.
+    m_frame->SetActiveView(m_view);
+    m_view->SetFocus();
     PlaceView();
     m_frame->RecalcLayout();
     m_view->UpdateWindow();
@@ -311,8 +314,10 @@ TEST_F(GXGridCoreMessages, MaximisingTheParentFrameRepaintsEverything)
     ASSERT_GT(after.Width(), before.Width());
     CRect client;
     m_view->GetClientRect(&client);
+    // One rectangle, the whole window: the two strips of a size change would bound the same.
     ASSERT_EQ(spy.Paints().size(), 1u);
-    EXPECT_EQ(Edges(BoundsOf(spy.Paints()[0])), Edges(client));
+    ASSERT_EQ(spy.Paints()[0].size(), 1u);
+    EXPECT_EQ(Edges(spy.Paints()[0][0]), Edges(client));
 }
 
 // Under the tab window's paint lock a size change paints nothing; lifting the lock repaints
