@@ -94,6 +94,15 @@ public:
         m_windowColorsSeen.push_back(GXGetAppData()->GetSysColorCached(COLOR_WINDOW));
     }
 
+    // Validating moves the focus away first, as a message box of its own would.
+    BOOL Validate() override
+    {
+        if (m_pFocusThief != nullptr)
+            m_pFocusThief->SetFocus();
+        return CGridTestEditControl::Validate();
+    }
+
+    CWnd* m_pFocusThief = nullptr;
     BOOL m_bTakeCommand = FALSE;
     BOOL m_bTakeKey = FALSE;
     BOOL m_bOwnColors = FALSE;
@@ -393,12 +402,15 @@ TEST_F(GXGridCoreMessages, TabSwitchIsRefusedOnlyByAnInvalidEdit)
         LRESULT answer;
         int validates;
         size_t boxes;
+        BOOL stealFocus;
     };
     const Case cases[] = {
-        {"ForcedByTheFlag", 1, TRUE, FALSE, 0, 0, 0},
-        {"NotEditing", 0, FALSE, FALSE, 0, 0, 0},
-        {"ValidEdit", 0, TRUE, TRUE, 0, 1, 0},
-        {"InvalidEdit", 0, TRUE, FALSE, 1, 1, 1},
+        {"ForcedByTheFlag", 1, TRUE, FALSE, 0, 0, 0, FALSE},
+        {"NotEditing", 0, FALSE, FALSE, 0, 0, 0, FALSE},
+        {"ValidEdit", 0, TRUE, TRUE, 0, 1, 0, FALSE},
+        {"InvalidEdit", 0, TRUE, FALSE, 1, 1, 1, FALSE},
+        // Without a warning to show, the focus is taken back and the grid stays active.
+        {"InvalidEditThatMovedTheFocus", 0, TRUE, FALSE, 1, 1, 0, TRUE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -407,6 +419,9 @@ TEST_F(GXGridCoreMessages, TabSwitchIsRefusedOnlyByAnInvalidEdit)
         EditCell();
         m_edit->m_bActive = c.active;
         m_edit->m_bValid = c.valid;
+        m_edit->m_sWarning = c.stealFocus ? "" : "Invalid value";
+        m_edit->m_pFocusThief = c.stealFocus ? m_frame : nullptr;
+        m_view->m_bActiveFrame = FALSE;
         m_view->m_bRefreshOnSetFocus = FALSE;
         m_view->PostMessage(WM_CHAR, 'x', 0);
 
@@ -420,7 +435,9 @@ TEST_F(GXGridCoreMessages, TabSwitchIsRefusedOnlyByAnInvalidEdit)
                                            PM_REMOVE);
         EXPECT_EQ(keyLeft, c.validates == 0);
         EXPECT_EQ(m_view->m_bRefreshOnSetFocus, c.answer == 1);
+        EXPECT_EQ(m_view->m_bActiveFrame, c.stealFocus);
     }
+    m_edit->m_pFocusThief = nullptr;
     ASSERT_EQ(m_ui.ShownTexts().size(), 1u);
     EXPECT_EQ(std::string(m_ui.ShownTexts()[0]), "Invalid value");
 
@@ -706,6 +723,34 @@ TEST_F(GXGridCoreMessages, SettingChangeReachesEveryControlAndRepaints)
     for (CRoutedEditControl* control : {m_edit, m_static})
         EXPECT_EQ(control->Count("OnGridWinIniChange intl"), 1);
     EXPECT_TRUE(m_view->GetUpdateRect(nullptr, FALSE));
+}
+
+// With the locale's separators in use, a cell shown but not edited is reset, so that it shows
+// the new separators; an edit in progress is left alone.
+TEST_F(GXGridCoreMessages, SettingChangeResetsTheCurrentCellForNewSeparators)
+{
+    struct Case
+    {
+        const char* name;
+        int separators;
+        BOOL editing;
+        int resets;
+    };
+    const Case cases[] = {
+        {"PlainSeparators", 0, FALSE, 0},
+        {"LocaleSeparators", 1, FALSE, 1},
+        {"LocaleSeparatorsWhileEditing", 1, TRUE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GXGetAppData()->m_bUseLocaleSeparators = c.separators;
+        EditCell();
+        m_edit->m_bActive = c.editing;
+        Send(WM_WININICHANGE, 0, reinterpret_cast<LPARAM>("intl"));
+        EXPECT_EQ(m_edit->Count("Reset"), c.resets);
+    }
+    GXGetAppData()->m_bUseLocaleSeparators = 0;
+    GXGetAppData()->ReadLocaleSeparators();
 }
 
 // A notification of a child window in the cell goes to the current cell's control first; only
