@@ -315,3 +315,18 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars)
     AfxMessageBox(prompt, MB_ICONEXCLAMATION, AFX_IDP_PARSE_STRING_SIZE);
     pDX->Fail();
 }
+
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal)
+{
+    if (!pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal))
+        return;
+    CString prompt;
+    prompt.LoadString(AFX_IDP_PARSE_INT_RANGE);
+    char bound[16];
+    std::snprintf(bound, sizeof bound, "%d", minVal);
+    prompt.Replace("%1", bound);
+    std::snprintf(bound, sizeof bound, "%d", maxVal);
+    prompt.Replace("%2", bound);
+    AfxMessageBox(prompt, MB_ICONEXCLAMATION, AFX_IDP_PARSE_INT_RANGE);
+    pDX->Fail();
+}

@@ -8,6 +8,7 @@ class CWnd;
 // The framework's prompts of data exchange (texts in resources/Strings.cpp).
 #define AFX_IDP_PARSE_INT 0xF110            // 61712 "Please enter an integer."
 #define AFX_IDP_PARSE_REAL 0xF111           // 61713 "Please enter a number."
+#define AFX_IDP_PARSE_INT_RANGE 0xF112      // 61714 "Please enter an integer between %1 and %2."
 #define AFX_IDP_PARSE_STRING_SIZE 0xF114    // 61716 "Please enter no more than %1 characters."
 
 // One run of a dialog's DoDataExchange: loading the controls from the members
@@ -58,3 +59,5 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
 
 // Limits an edit to nChars on load; refuses a longer text on save.
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars);
+// Refuses an integer outside minVal..maxVal on save, with 61714.
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);
