@@ -6,6 +6,8 @@
 
 // The program's dialog templates, as data.
 std::span<const CDialogTemplate> ResourceDialogs();
+// The logger operation, status and manual-clock dialogs (DialogsLogger.cpp).
+std::span<const CDialogTemplate> LoggerDialogs();
 
 // Hands the templates to the dialog service; the program and the test main call it once at
 // start-up.

@@ -334,6 +334,7 @@ std::span<const StringResource> ResourceStrings()
         // The framework's data exchange.
         {AFX_IDP_PARSE_INT, "Please enter an integer."},
         {AFX_IDP_PARSE_REAL, "Please enter a number."},
+        {AFX_IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},
         {AFX_IDP_PARSE_STRING_SIZE, "Please enter no more than %1 characters."},
         // The child frame, the placeholder views and PC Setup.
         {IDS_ANALYSIS_ALREADY_ACTIVE, "The selected Analysis is already active"},
@@ -447,6 +448,60 @@ std::span<const StringResource> ResourceStrings()
         {IDS_RS_NONE_OPEN,
          "No Rate Schedule file is currently open.\n\nOpen a Rate Schedule file now?"},
         {IDS_RS_SAVE_AS_CAPTION, "Save Rate Schedule File As"},
+        // The logger operation, status and manual-clock dialogs.
+        {IDS_TIMER_NOT_AVAILABLE,
+         "Error: A Windows timer is not available, close one or more applications and try this "
+         "operation again"},
+        {IDS_CLOCK_SET_FAILED, "Error: Unable to set the Logger's clock."},
+        {IDS_ASK_CHANGE_LOGGER_TIME,
+         "Warning:  Changing the logger's date or time\n may affect the appearance of logged "
+         "data.\n If you are in the middle of a study, keep in mind \n that setting the time "
+         "forward will leave a gap in \n the data and that setting the time back will create \n "
+         "overlap in the data. \n\n Do you still want to set the logger's time?"},
+        {IDS_ASK_BLANK_DESCRIPTION,
+         "Warning: The new Logger Description is blank!\n\n Do you want a blank description?"},
+        {IDS_ASK_CLEAR_LOGGER_DATA,
+         "Warning: You are about to clear this logger's data. After Clearing you may still be "
+         "able to retrieve most of the data using the Special Functions menu.\n\nDo you wish to "
+         "clear the logged data?"},
+        {IDS_RESET_FAILED, "Error: Unable to reset and erase logger data."},
+        {IDS_READY_TO_RETRIEVE, "Ready to retrieve data from logger..."},
+        {IDS_READING_STATUS, "Reading status from logger..."},
+        {IDS_READING_DATA, "Reading data from logger..."},
+        {IDS_DONE_READING_DATA, "Done reading data from logger..."},
+        {IDS_ERROR_READING_DATA, "Error reading data from logger..."},
+        {IDS_LOGGER_MEMORY_CLEARED,
+         "Logger data memory cleared! You may still be able to retrieve\n most of the data "
+         "using the Special Functions Menu."},
+        {IDS_LOGGER_ON, "On"},
+        {IDS_LOGGER_OFF, "Off"},
+        {IDS_READING_LOGGER_CLOCK, "Reading Logger Clock"},
+        {IDS_SETTING_LOGGER_CLOCK, "Setting Logger Clock"},
+        {IDS_CANCELING_LOGGER_OPERATION, "Canceling Logger operation..."},
+        {IDS_NO_LOGGERS_CONNECTED, "No Kestrions are currently connected."},
+        {IDS_RETRIEVE_NO_DATA,
+         "The Logger currently contains no data records.\n\nThere is no data to retrieve at "
+         "this time."},
+        {IDS_RETRIEVE_NO_DATA_CAPTION, "Retrieve Data - No Data"},
+        {IDS_RECORD_ERROR_AT, "An error was detected in the data at record %d"},
+        {IDS_RECORD_ERROR_STATE, "\nAn invalid state (ON/OFF) value was found."},
+        {IDS_RECORD_ERROR_SEQUENCE,
+         "\nSequential \"Turned ON\" (or \"Turned OFF\") records were found\nwithout a "
+         "corresponding \"Turned OFF\" (or \"Turned ON\")."},
+        {IDS_RECORD_ERROR_TIME, "\nAn invalid time or date value was found."},
+        {IDS_RECORD_ERROR_TIME_ORDER, "\nAn invalid time or date sequence was found."},
+        {IDS_SET_SERIAL_NUMBER_TITLE, "Set Logger Serial Number"},
+        {IDS_NO_USB_COUNTS, "Cannot clear SI and reset counts for USB TOUs"},
+        {IDS_ASK_CLEAR_COUNTS,
+         "Warning: You are about to clear\n this logger's Reset & SWI counts!\n\n Proceed?"},
+        {IDS_INIT_READY, "Ready to initialize logger..."},
+        {IDS_INIT_SETTING_TIME, "Setting logger's time to the PC..."},
+        {IDS_INIT_SETTING_DESCRIPTION, "Setting logger's description..."},
+        {IDS_INIT_CLEARING_MEMORY, "Clearing logger's memory..."},
+        {IDS_INIT_RESETTING_COUNTS, "Resetting Special Counts..."},
+        {IDS_INIT_DONE, "Done Initializing..."},
+        {IDS_NO_SERIAL_RECORD_COUNT, "Not Available for Serial Kestrions"},
+        {IDS_INVALID_CLOCK_TIME, "Error: Unable to set the logger clock. Invalid time specified."},
         // Printing.
         {AFX_IDP_FAILED_TO_START_PRINT, "Could not start print job."},
         // The grid library's formula sheet.
