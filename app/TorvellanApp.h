@@ -48,8 +48,8 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // Logger interface: one at a time, owned here.
-    CLoggerInterface* CreateLoggerInterface(const CString& portName, HWND hNotifyWnd);
-    void DeleteLoggerInterface();
+    CLoggerInterface* CreateLoggerInterface(const CString& portName, HWND hNotifyWnd) override;
+    void DeleteLoggerInterface() override;
     CLoggerInterface* GetLoggerInterface() const { return m_pLoggerInterface; }
 
     // Connection type: 1 serial port, 2 USB cable (0 until start-up read the settings).

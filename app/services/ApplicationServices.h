@@ -9,7 +9,9 @@
 
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
+#include "platform/ui/gdi/WinDef.h"
 
+class CLoggerInterface;
 class CModelessMessageDateRangeBox;
 
 class IApplicationServices
@@ -53,6 +55,12 @@ public:
     virtual void SetLoggerUpdateAvailable(int) {}
     virtual void SetLoggerFirmwarePath(const CString&) {}
     virtual int GetProgrammingError() const { return 0; }
+
+    // The one logger interface of the program, for the logger dialogs: made for a port with
+    // its notify window (the one before deleted first), and deleted. Without an application
+    // none is made.
+    virtual CLoggerInterface* CreateLoggerInterface(const CString&, HWND) { return nullptr; }
+    virtual void DeleteLoggerInterface() {}
 };
 
 // The installed services, or the ones of a program that has not started.
