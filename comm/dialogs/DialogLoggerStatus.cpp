@@ -1,0 +1,175 @@
+#include "comm/dialogs/DialogLoggerStatus.h"
+
+#include "app/services/UserMessages.h"
+#include "comm/LoggerInterface.h"
+#include "comm/dialogs/LoggerDialogSupport.h"
+#include "platform/core/Clock.h"
+#include "platform/core/OleDateTime.h"
+#include "platform/ui/gdi/Rect.h"
+#include "platform/ui/window/UiServices.h"
+#include "resources/resource.h"
+
+BEGIN_MESSAGE_MAP(CDialogLoggerStatus, CDialog)
+    ON_MESSAGE(UM_SHOW_MESSAGE, OnShowMessage)
+    ON_MESSAGE(UM_CMD_START, OnCmdStart)
+    ON_MESSAGE(UM_CMD_END, OnCmdEnd)
+    ON_MESSAGE(UM_CMD_ERR, OnCmdErr)
+    ON_COMMAND(IDC_LOGGER_UPDATE, OnUpdate)
+END_MESSAGE_MAP()
+
+CDialogLoggerStatus::CDialogLoggerStatus(CWnd* pParent) : CDialog(IDD_LOGGER_STATUS, pParent) {}
+
+CDialogLoggerStatus::~CDialogLoggerStatus()
+{
+    if (m_pInterface != nullptr)
+        DeleteDialogLoggerInterface();
+}
+
+BOOL CDialogLoggerStatus::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_pInterface = CreateDialogLoggerInterface(m_portName, m_hWnd);
+    if (GetPortTypeOf(m_pInterface) == 0) {
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
+    m_bSerial = !IsUsbPort(m_pInterface);
+    if (m_bSerial) {
+        GetDlgItem(IDC_LOGGER_UPDATE)->ShowWindow(SW_SHOW);
+    } else {
+        // A USB logger's status is cheap to read: it is refreshed until the dialog closes.
+        m_bUpdating = 1;
+        GetDlgItem(IDC_LOGGER_UPDATE)->ShowWindow(SW_HIDE);
+        MoveCloseButtonUp();
+    }
+    m_nRepeatCount = 10;
+    m_nRepeatsLeft = m_nRepeatCount;
+    if (!m_pInterface->StartReadStatus(&m_status))
+        EndDialog(IDCANCEL);
+    return TRUE;
+}
+
+void CDialogLoggerStatus::MoveCloseButtonUp()
+{
+    // Centred, and up by its own height and 6 pixels: the Update row is given up.
+    CWnd* pClose = GetDlgItem(IDCANCEL);
+    CRect dialog;
+    GetWindowRect(&dialog);
+    CRect button;
+    pClose->GetWindowRect(&button);
+    const int width = button.Width();
+    const int height = button.Height();
+    CRect moved(dialog.left + (dialog.Width() - width) / 2, button.top - height - 6, 0, 0);
+    moved.right = moved.left + width;
+    moved.bottom = moved.top + height;
+    ScreenToClient(&moved);
+    pClose->MoveWindow(&moved);
+}
+
+LRESULT CDialogLoggerStatus::OnShowMessage(WPARAM wParam, LPARAM)
+{
+    AfxMessageBox(static_cast<UINT>(wParam), MB_OK);
+    return 0;
+}
+
+LRESULT CDialogLoggerStatus::OnCmdStart(WPARAM, LPARAM)
+{
+    return 0;
+}
+
+void CDialogLoggerStatus::FillTexts()
+{
+    SetDlgItemText(IDC_LOGGER_DESCRIPTION, m_status.m_description);
+    SetDlgItemText(IDC_LOGGER_SERIAL_NUMBER, m_status.m_serialNumber);
+
+    const COleDateTime& clock = m_status.m_clock;
+    const COleDateTime date(clock.GetYear(), clock.GetMonth(), clock.GetDay(), 0, 0, 0);
+    COleDateTime time;
+    time.SetTime(clock.GetHour(), clock.GetMinute(), clock.GetSecond());
+    SetDlgItemText(IDC_LOGGER_DATE, date.Format());
+    SetDlgItemText(IDC_LOGGER_TIME, time.Format());
+
+    CString state;
+    VERIFY(state.LoadString(m_status.m_bOn ? IDS_LOGGER_ON : IDS_LOGGER_OFF));
+    SetDlgItemText(IDC_LOGGER_STATUS_TEXT, state);
+
+    const COleDateTime& reset = m_status.m_resetTime;
+    const COleDateTime resetDate(reset.GetYear(), reset.GetMonth(), reset.GetDay(), 0, 0, 0);
+    COleDateTime resetTime;
+    resetTime.SetTime(reset.GetHour(), reset.GetMinute(), reset.GetSecond());
+    CString text;
+    text.Format("%s    %s", static_cast<LPCSTR>(resetDate.Format()),
+                static_cast<LPCSTR>(resetTime.Format()));
+    SetDlgItemText(IDC_LOGGER_LAST_RESET, text);
+
+    m_nRecordsInMemory = m_pInterface->GetRecordsInMemory();
+    if (m_nRecordsInMemory >= 0) {
+        m_nMaxRecordCount = m_pInterface->GetMaxRecordCount();
+        text.Format("%d (of %d maximum records)", m_nRecordsInMemory, m_nMaxRecordCount);
+    } else {
+        VERIFY(text.LoadString(IDS_NO_SERIAL_RECORD_COUNT));
+    }
+    SetDlgItemText(IDC_LOGGER_RECORD_COUNT, text);
+
+    text.Format("%.1f hours", m_status.m_onTimeTenths / 10.0);
+    SetDlgItemText(IDC_LOGGER_ON_TIME, text);
+    UpdateWindow();
+}
+
+LRESULT CDialogLoggerStatus::OnCmdEnd(WPARAM, LPARAM)
+{
+    if (m_pInterface == nullptr)
+        return 0;
+    m_pInterface->GetStatus(&m_status);
+    if (!m_status.m_bValid) {
+        m_bUpdating = 0;
+        return 0;
+    }
+    FillTexts();
+    m_bReReadPending = 0;
+
+    const int left = m_nRepeatsLeft--;
+    if ((left == 0 && m_bSerial) || m_bStopRequested || !m_bUpdating) {
+        m_bUpdating = 0;
+        return 0;
+    }
+    Sleep(500);
+    if (!m_pInterface->StartReadStatus(&m_status)) {
+        m_bUpdating = 0;
+        EndDialog(IDCANCEL);
+        return 0;
+    }
+    m_bReReadPending = 1;
+    return 0;
+}
+
+void CDialogLoggerStatus::OnUpdate()
+{
+    if (m_pInterface == nullptr)
+        return;
+    if (!m_bUpdating) {
+        m_bUpdating = 1;
+        m_bStopRequested = 0;
+        m_pInterface->StartReadStatus(&m_status);
+        m_nRepeatsLeft = m_nRepeatCount;
+    } else {
+        // The read under way still completes and fills the texts.
+        m_bUpdating = 0;
+        m_bStopRequested = 1;
+    }
+}
+
+LRESULT CDialogLoggerStatus::OnCmdErr(WPARAM, LPARAM)
+{
+    AfxMessageBox(m_bSerial ? IDS_LOGGER_COMM_ERROR : IDS_USB_LOGGER_COMM_ERROR, MB_OK);
+    OnCancel();
+    return 0;
+}
+
+void CDialogLoggerStatus::OnCancel()
+{
+    m_bStopRequested = 1;
+    if (m_pInterface != nullptr)
+        m_pInterface->CancelCommand();
+    CDialog::OnCancel();
+}
