@@ -84,6 +84,9 @@ CLoggerDialogRig::CLoggerDialogRig() : m_previous(SetApplicationServices(this))
 
 CLoggerDialogRig::~CLoggerDialogRig()
 {
+    m_stopClock = true;
+    if (m_clockThread.joinable())
+        m_clockThread.join();
     DeleteLoggerInterface();
     rig.app.m_pMainWnd = nullptr;
     m_main.Detach();
@@ -91,6 +94,21 @@ CLoggerDialogRig::~CLoggerDialogRig()
     AfxSetSerialSysfsRoot(CString());
     SetSerialBackendFactory(m_previousFactory);
     SetApplicationServices(m_previous);
+}
+
+void CLoggerDialogRig::RunClockInBackground()
+{
+    rig.clock.SetAutoAdvance(false);
+    m_clockThread = std::thread([this] {
+        while (!m_stopClock) {
+            if (!rig.clock.WaitForBlocked(1, std::chrono::milliseconds(5)))
+                continue;
+            // A thread that is about to wait too gets there first.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (rig.clock.BlockedCount() > 0)
+                rig.clock.Advance(10);
+        }
+    });
 }
 
 int CLoggerDialogRig::FindUSBDevices(int, const CString&, CString& foundName, int* loggerState,

@@ -3,14 +3,17 @@
 #include "app/services/ApplicationServices.h"
 #include "comm/LoggerInterface.h"
 #include "platform/ui/framework/Wnd.h"
+#include "platform/win32/LocaleInformation.h"
 #include "tests/comm/LoggerTestRig.h"
 #include "tests/support/TempDir.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 // What the main window received from a retrieval, copied while the send lasted.
@@ -46,6 +49,11 @@ public:
     CLoggerInterface* CreateLoggerInterface(const CString& portName, HWND hNotifyWnd) override;
     void DeleteLoggerInterface() override;
 
+    // Time moves from a thread of its own, 10 ms whenever some thread has waited on the clock
+    // for a moment: for dialogs that sleep on the user-interface thread between commands
+    // while a worker is still finishing (jumping at once would outrun it). Until the rig ends.
+    void RunClockInBackground();
+
     // The texts of the boxes shown, in order.
     std::vector<CString> Boxes() const;
     static CString Text(UINT nID);
@@ -63,6 +71,10 @@ public:
     static inline HWND activeDialog = nullptr;
 
 private:
+    CLocaleInformation m_locale;     // the program's en-US formats
+    CLocaleInfoScope m_localeScope{&m_locale};
+    std::atomic<bool> m_stopClock{false};
+    std::thread m_clockThread;
     CTempDir m_dir;
     IApplicationServices* m_previous;
     SerialBackendFactory m_previousFactory;
