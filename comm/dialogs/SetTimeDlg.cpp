@@ -75,8 +75,7 @@ void CSetTimeDlg::ShowField(UINT nID)
 
 bool CSetTimeDlg::HasFocus(UINT nID) const
 {
-    const CWnd* pFocus = CWnd::GetFocus();
-    return pFocus != nullptr && pFocus->m_hWnd == ::GetDlgItem(m_hWnd, static_cast<int>(nID));
+    return m_nFocusField == nID;
 }
 
 BOOL CSetTimeDlg::OnInitDialog()
@@ -88,8 +87,12 @@ BOOL CSetTimeDlg::OnInitDialog()
     SetDlgItemText(IDC_LOGGER_SERIAL_DISPLAY, m_serialNumber);
     for (const FieldRange& f : kFields)
         SendDlgItemMessage(static_cast<int>(f.nID), EM_LIMITTEXT, 2);
+    // The spin writes its position into its buddy: the fields keep their own values.
+    m_bCorrecting = true;
     m_timeSpin.SetBuddy(GetDlgItem(IDC_SET_TIME_HOUR));
     m_timeSpin.SetRange32(0, 23);
+    m_timeSpin.SetPos32(m_nHour);
+    m_bCorrecting = false;
     for (const FieldRange& f : kFields)
         ShowField(f.nID);
     m_nTimer = SetTimer(kTimerId, 1000, nullptr);
@@ -129,15 +132,20 @@ void CSetTimeDlg::OnFieldSetFocus(UINT nID)
     const FieldRange* f = FindField(nID);
     if (f == nullptr)
         return;
+    m_nFocusField = nID;
     CSpinButtonCtrl& spin = f->dateSpin ? m_dateSpin : m_timeSpin;
+    m_bCorrecting = true;
     spin.SetBuddy(GetDlgItem(static_cast<int>(nID)));
     spin.SetRange32(f->lower, f->upper);
     spin.SetPos32(*FieldValue(nID));
+    m_bCorrecting = false;
     SendDlgItemMessage(static_cast<int>(nID), EM_SETSEL, 0, -1);
 }
 
 void CSetTimeDlg::OnFieldKillFocus(UINT nID)
 {
+    if (m_nFocusField == nID)
+        m_nFocusField = 0;
     if (FindField(nID) != nullptr)
         ShowField(nID);
 }

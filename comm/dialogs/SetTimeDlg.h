@@ -43,6 +43,7 @@ private:
     CSpinButtonCtrl m_dateSpin;
     CSpinButtonCtrl m_timeSpin;
     UINT_PTR m_nTimer = 0;
-    bool m_bCorrecting = false;
+    bool m_bCorrecting = false;     // the dialog itself is writing a field
+    UINT m_nFocusField = 0;         // the field being edited, 0 for none
     CBrush m_white;
 };
