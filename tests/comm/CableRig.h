@@ -37,8 +37,11 @@ public:
     // own commands (presence, memory, EEPROM, version) left out.
     std::vector<std::vector<BYTE>> LoggerCommands() const;
 
-private:
+    // Moves time 10 ms once the waiting threads have settled (see above); a no-op otherwise.
+    // Safe from a thread of the test's own.
     void Step();
+
+private:
 
     CLoggerTestRig& m_rig;
     bool m_isHid;

@@ -58,7 +58,8 @@ const testing::Environment* const g_resources =
 
 } // namespace
 
-CLoggerDialogRig::CLoggerDialogRig() : m_previous(SetApplicationServices(this))
+CLoggerDialogRig::CLoggerDialogRig(int capacity)
+    : rig(capacity), m_previous(SetApplicationServices(this))
 {
     handed.clear();
     commands.clear();
@@ -84,9 +85,7 @@ CLoggerDialogRig::CLoggerDialogRig() : m_previous(SetApplicationServices(this))
 
 CLoggerDialogRig::~CLoggerDialogRig()
 {
-    m_stopClock = true;
-    if (m_clockThread.joinable())
-        m_clockThread.join();
+    StopClock();
     DeleteLoggerInterface();
     rig.app.m_pMainWnd = nullptr;
     m_main.Detach();
@@ -108,6 +107,21 @@ void CLoggerDialogRig::RunClockInBackground()
             if (rig.clock.BlockedCount() > 0)
                 rig.clock.Advance(10);
         }
+    });
+}
+
+void CLoggerDialogRig::StopClock()
+{
+    m_stopClock = true;
+    if (m_clockThread.joinable())
+        m_clockThread.join();
+}
+
+void CLoggerDialogRig::RunClockInBackground(std::function<void()> step)
+{
+    m_clockThread = std::thread([this, step = std::move(step)] {
+        while (!m_stopClock)
+            step();
     });
 }
 

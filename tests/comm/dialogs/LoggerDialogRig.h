@@ -35,7 +35,7 @@ struct CHandedData
 class CLoggerDialogRig : public IApplicationServices
 {
 public:
-    CLoggerDialogRig();
+    explicit CLoggerDialogRig(int capacity = 8000);
     ~CLoggerDialogRig() override;
 
     CString GetProgramFolder() override { return CString(m_dir.Path().c_str()); }
@@ -53,6 +53,9 @@ public:
     // for a moment: for dialogs that sleep on the user-interface thread between commands
     // while a worker is still finishing (jumping at once would outrun it). Until the rig ends.
     void RunClockInBackground();
+    // The same over a cable: `step` moves time as the cable's rig does.
+    void RunClockInBackground(std::function<void()> step);
+    void StopClock();
 
     // The texts of the boxes shown, in order.
     std::vector<CString> Boxes() const;
