@@ -27,6 +27,7 @@ public:
     bool Found() const { return m_found; }
     CHidCableSimulator& Hid() { return *m_hid; }
     CDriverCableSimulator& Driver() { return *m_driver; }
+    CFakeCableHost& Host() { return m_host; }
     const char* PortName() const { return m_isHid ? "VTOUHIDusb" : "VTOUusb-0"; }
 
     // Dispatches messages and moves time until the command's end or error came, then joins

@@ -8,9 +8,11 @@
 #include "resources/resource.h"
 #include "tests/comm/CableRig.h"
 #include "tests/comm/dialogs/LoggerDialogRig.h"
+#include "tests/support/ScriptedCableDialogs.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -94,6 +96,49 @@ TEST_F(UsbLoggerDialog, RetrieveAllGoesOnFromAnEmptyLogger)
     EXPECT_NE(reached, "Reading status from logger...");
     for (const CString& box : m_world.Boxes())
         EXPECT_NE(box, CLoggerDialogRig::Text(IDS_RETRIEVE_NO_DATA));
+}
+
+// A retrieval whose cable check finds a newer cable file and updates the cable ends as a
+// failed read: the update's own box, then the dialog waits with its error text for Cancel.
+TEST_F(UsbLoggerDialog, CableUpdatedDuringRetrievalEnds)
+{
+    for (int i = 0; i < 20; ++i)
+        m_world.rig.logger.AddRecord(1640322000 + 60 * i, i % 2 == 0);
+    m_cable->Hid().SetVersion("P05");
+    m_cable->Host().found = 1;    // the cable is found again after its update
+    // A cable image of version P12: boot header (0xB2, vendor 0x1234, product 0x0101,
+    // release 1, 0), then bytes counting up to 100 in all.
+    std::vector<BYTE> image{0xB2, 0x34, 0x12, 0x01, 0x01, 0x01, 0x00, 0x00};
+    while (image.size() < 100)
+        image.push_back(static_cast<BYTE>(image.size() * 3));
+    const CString folder = m_world.GetProgramFolder();
+    std::ofstream(std::string(folder) + "/VARNcommcable_P120.iic", std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()),
+               static_cast<std::streamsize>(image.size()));
+    CScriptedCableDialogs cableDialogs;
+    cableDialogs.AnswerOffer(IDOK);
+
+    CDialogScript script;
+    std::vector<CString> boxesThen;
+    script.Then([&] {
+        const HWND hDlg = script.Dialog(IDD_RETRIEVE_DATA);
+        if (hDlg == nullptr || CDialogScript::ItemText(hDlg, IDC_LOGGER_STATUS_TEXT) !=
+                                   "Error reading data from logger...")
+            return false;
+        boxesThen = m_world.Boxes();
+        CDialogScript::Press(hDlg, IDCANCEL);
+        return true;
+    });
+    {
+        CDlgRetrieveData dlg(0, 0);
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    }
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(m_cable->Hid().Eeprom(0, 100), image);
+    ASSERT_EQ(boxesThen.size(), 1u);
+    EXPECT_EQ(boxesThen[0].Left(58),
+              "The Communication Cable firmware was updated successfully.");
+    EXPECT_TRUE(CLoggerDialogRig::handed.empty());
 }
 
 // The special counts are a serial logger's: on a USB cable the dialog says so and ends.
