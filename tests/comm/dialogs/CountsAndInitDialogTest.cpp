@@ -40,6 +40,10 @@ TEST_P(ResetCountsDialog, ClearsOnlyWhenConfirmed)
             return false;
         first = CDialogScript::ItemText(hDlg, IDC_SWI_COUNT) + "/" +
                 CDialogScript::ItemText(hDlg, IDC_RESET_COUNT);
+        // A user reads the counts before pressing: the read's worker has ended by then (it
+        // puts the logger to sleep after its end message, and the press wakes it on this
+        // thread).
+        m_world.iface->CancelCommand();
         m_world.rig.ui.Answer(c.answer);
         CDialogScript::Press(hDlg, IDOK);
         return true;

@@ -15,6 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +85,7 @@ CLoggerDialogRig::CLoggerDialogRig(int capacity)
                                 nullptr, nullptr, nullptr);
     m_main.Attach(mainWindow);
     rig.app.m_pMainWnd = &m_main;
+    RunClockInBackground();
 }
 
 CLoggerDialogRig::~CLoggerDialogRig()
@@ -95,19 +100,55 @@ CLoggerDialogRig::~CLoggerDialogRig()
     SetApplicationServices(m_previous);
 }
 
-void CLoggerDialogRig::RunClockInBackground()
+namespace {
+
+// No thread of the process but the caller is running or waiting to run: every other one is
+// blocked (on the clock, a lock, the event loop). Read from the kernel's task states, so that
+// a worker finishing its last steps in real time is never overtaken by virtual time.
+bool OtherThreadsQuiet()
 {
+    const std::string self = std::to_string(static_cast<long>(::gettid()));
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        if (task.path().filename() == self)
+            continue;
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t close = line.rfind(')');
+        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'R')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void CLoggerDialogRig::RunClockInBackground(std::function<void()> step)
+{
+    StopClock();
     rig.clock.SetAutoAdvance(false);
-    m_clockThread = std::thread([this] {
+    m_stopClock = false;
+    m_clockThread = std::thread([this, step = std::move(step)] {
         while (!m_stopClock) {
             if (!rig.clock.WaitForBlocked(1, std::chrono::milliseconds(5)))
                 continue;
-            // A thread that is about to wait too gets there first.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (rig.clock.BlockedCount() > 0)
+            if (!OtherThreadsQuiet()) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                continue;
+            }
+            if (step)
+                step();
+            else
                 rig.clock.Advance(10);
         }
     });
+    // A cancel on the user-interface thread spins until the worker has ended; a worker that
+    // sleeps meanwhile needs time to move from there.
+    rig.app.idle = [this] {
+        if (rig.clock.BlockedCount() > 0)
+            rig.clock.Advance(10);
+    };
 }
 
 void CLoggerDialogRig::StopClock()
@@ -115,14 +156,7 @@ void CLoggerDialogRig::StopClock()
     m_stopClock = true;
     if (m_clockThread.joinable())
         m_clockThread.join();
-}
-
-void CLoggerDialogRig::RunClockInBackground(std::function<void()> step)
-{
-    m_clockThread = std::thread([this, step = std::move(step)] {
-        while (!m_stopClock)
-            step();
-    });
+    rig.app.idle = nullptr;
 }
 
 int CLoggerDialogRig::FindUSBDevices(int, const CString&, CString& foundName, int* loggerState,

@@ -49,12 +49,12 @@ public:
     CLoggerInterface* CreateLoggerInterface(const CString& portName, HWND hNotifyWnd) override;
     void DeleteLoggerInterface() override;
 
-    // Time moves from a thread of its own, 10 ms whenever some thread has waited on the clock
-    // for a moment: for dialogs that sleep on the user-interface thread between commands
-    // while a worker is still finishing (jumping at once would outrun it). Until the rig ends.
-    void RunClockInBackground();
-    // The same over a cable: `step` moves time as the cable's rig does.
-    void RunClockInBackground(std::function<void()> step);
+    // Time moves from a thread of its own, 10 ms at a time, whenever a thread waits on the
+    // clock and no other thread is running: the dialogs pause on the user-interface thread
+    // between commands while a worker may still be finishing, which a clock that jumped at
+    // once would outrun. Runs from construction; `step` replaces the plain advance (a cable's
+    // rig moves time its own way). StopClock ends it.
+    void RunClockInBackground(std::function<void()> step = {});
     void StopClock();
 
     // The texts of the boxes shown, in order.

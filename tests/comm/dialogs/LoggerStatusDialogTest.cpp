@@ -119,7 +119,6 @@ class LoggerStatusUpdate : public LoggerStatusDialog,
 TEST_P(LoggerStatusUpdate, RepeatsTheReading)
 {
     const UpdateCase& c = GetParam();
-    m_world.RunClockInBackground();
     CDialogScript script;
     script.Then(OnceShown(script, [&](HWND hDlg) {
         for (int i = 0; i < c.presses; ++i)

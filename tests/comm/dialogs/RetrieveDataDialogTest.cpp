@@ -155,15 +155,8 @@ TEST_F(RetrieveDataDialog, CancelWhileReadingStopsWithoutData)
     for (int i = 0; i < 600; ++i)
         m_world.rig.logger.AddRecord(kDay - 600 * 600 + i * 600, i % 2 == 0);
     m_world.rig.logger.GetPacing().blockGapMs = 200;
-    m_world.rig.clock.SetAutoAdvance(false);
 
     CDialogScript script;
-    // Time moves while the dialog waits, and while Cancel waits for the worker's end.
-    script.onPoll = [&] {
-        if (m_world.rig.clock.BlockedCount() > 0)
-            m_world.rig.clock.Advance(10);
-    };
-    m_world.rig.app.idle = script.onPoll;
     CString seen;
     script.Then([&] {
         const HWND hDlg = script.Dialog(IDD_RETRIEVE_DATA);
@@ -176,7 +169,6 @@ TEST_F(RetrieveDataDialog, CancelWhileReadingStopsWithoutData)
     CDlgRetrieveData dlg(0, 0);
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 
-    m_world.rig.app.idle = nullptr;
     EXPECT_EQ(seen, "Reading data from logger...");
     EXPECT_TRUE(script.Finished());
     EXPECT_TRUE(CLoggerDialogRig::handed.empty());

@@ -30,6 +30,7 @@ protected:
         logger.SetSerialNumber("SIM0001");
         logger.SetDescription("Pump 3");
         logger.SetClock(2021, 12, 24, 13, 5, 9);
+        m_world.StopClock();    // the cable's rig moves time its own way
         m_cable = std::make_unique<CCableRig>(m_world.rig, true);
         ASSERT_TRUE(m_cable->Found());
         m_world.usbPortName = m_cable->PortName();
