@@ -58,7 +58,13 @@ private:
 class ProgressWindow : public testing::Test
 {
 protected:
-    ProgressWindow() { m_previous = AfxSetInitDialogHook(&Note); }
+    ProgressWindow()
+    {
+        // The user-interface thread's queue exists once it has pumped: workers hand their
+        // calls to it.
+        AfxPumpPendingMessages();
+        m_previous = AfxSetInitDialogHook(&Note);
+    }
     ~ProgressWindow() override
     {
         AfxSetInitDialogHook(m_previous);
@@ -220,6 +226,8 @@ TEST_F(ProgressWindow, WindowLetGoOnAWorkerClosesOnTheUiThread)
 class CableQuestions : public testing::Test
 {
 protected:
+    CableQuestions() { AfxPumpPendingMessages(); }
+
     CScriptedUiServices m_ui;
     CDialogDriver m_driver;
     CInstalledDialogs m_installed;

@@ -263,8 +263,9 @@ TEST_P(EepromViewer, FailedReadShowsItsBoxAndAsksAgain)
         ShowEEPROMValues(usb.FindDeviceByName(PortName()));
     }
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(ui.ShownTexts(), std::vector<CString>{
-                                   "CMD_CC_READ_EEPROM command to read Comm. Cable EEPROM failed."});
+    EXPECT_EQ(ui.ShownTexts(),
+              std::vector<CString>{
+                  "CMD_CC_READ_EEPROM command to read Comm. Cable EEPROM failed."});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cables, EepromViewer, testing::Values(true),

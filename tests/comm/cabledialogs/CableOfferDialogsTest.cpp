@@ -57,9 +57,12 @@ const char kCablePath[] = "/opt/torvellan/P13.iic";
 std::unique_ptr<CDialog> MakeQuestion(UINT templateId)
 {
     switch (templateId) {
-    case IDD_CABLE_UPDATE_AVAILABLE: return std::make_unique<CCommCableFirmwareUpdateAvailableDlg>();
-    case IDD_CABLE_UPDATE_CONFIRM: return std::make_unique<CFirmwareCommCableUpdateDlg>(kCablePath);
-    default: return std::make_unique<CFirmwareTOURetryDlg>();
+    case IDD_CABLE_UPDATE_AVAILABLE:
+        return std::make_unique<CCommCableFirmwareUpdateAvailableDlg>();
+    case IDD_CABLE_UPDATE_CONFIRM:
+        return std::make_unique<CFirmwareCommCableUpdateDlg>(kCablePath);
+    default:
+        return std::make_unique<CFirmwareTOURetryDlg>();
     }
 }
 
