@@ -206,7 +206,9 @@ CFont* CGXControl::LoadFont(CDC* pDC, const CGXStyle& style, const CGXStyle* pSt
 
 void CGXControl::Reset()
 {
-    // TODO(grid engine issue, part 3): tell the floating cells when the cell was edited.
+    // An edited cell may float over its neighbours differently now.
+    if (m_bInit && (GetModify() || IsActive()))
+        m_pGrid->DeferFloatCellsUpdate(CGXRange(m_nRow, m_nCol), static_cast<ROWCOL>(-1));
     Hide();
     SetModify(FALSE);
     SetActive(FALSE);
@@ -237,6 +239,8 @@ void CGXControl::Refresh()
 {
     if (!m_bInit)
         return;
+    if (GetModify() || IsActive())
+        m_pGrid->DeferFloatCellsUpdate(CGXRange(m_nRow, m_nCol), static_cast<ROWCOL>(-1));
     Hide();
     CWnd* wnd = GridWnd();
     if (wnd == nullptr || wnd->GetSafeHwnd() == nullptr)
@@ -274,8 +278,8 @@ BOOL CGXControl::OnStartEditing()
 {
     if (!m_bInit || !m_pGrid->OnStartEditing(m_nRow, m_nCol))
         return FALSE;
-    // TODO(grid engine issue, part 3): unless the skip-scroll flag is set, scroll the cell into
-    // view.
+    if (!m_pGrid->GetSkipScrollInView())
+        m_pGrid->MakeCellVisible(m_nRow, m_nCol, 2, TRUE);
     return TRUE;
 }
 

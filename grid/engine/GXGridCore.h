@@ -47,6 +47,7 @@ class CGXAbstractGridRangeNameImp;
 class CGXAbstractGridDropTargetImp;
 class CGXAbstractGridOptionalCellImp;
 class CGXAbstractGridUpdateHintImp;
+class CGXAbstractGridMarkEditHeaderImp;
 class CGXSortInfoArray;
 class COleDataObject;
 class CPtrArray;
@@ -457,6 +458,35 @@ public:
     // The current cell's control; NULL without a current cell.
     CGXControl* GetCurrentCellControl();
     BOOL IsCurrentCellActive();
+    // TRUE when there is a current cell (and, unless bIgnorePrint, the grid is not printing)
+    // at nRow and nCol; -1 (as ROWCOL) matches any row or column.
+    BOOL IsCurrentCell(ROWCOL nRow, ROWCOL nCol, BOOL bIgnorePrint = TRUE);
+    // Tells the header-marking feature which headers of the cell to repaint (nWhich: 0 both,
+    // 1 the column's, 2 the row's); nothing without the feature.
+    virtual void MarkEditHeader(ROWCOL nRow, ROWCOL nCol, int nWhich, UINT flags);
+    // Editing-cycle state. No-deactivate: set while a cell is left and while a warning box is
+    // up; activation changes are refused meanwhile. Warning-shown: a warning box was shown, or
+    // the grid lost the focus while a cell was left; callers clear it before an action and stop
+    // when it is set afterwards. Focus-lost: set by the kill-focus handler.
+    BOOL m_bNoDeactivate = FALSE;
+    BOOL m_bWarningShown = FALSE;
+    BOOL m_bFocusLost = FALSE;
+    // On: a cell that becomes current is redrawn through its control instead of getting only
+    // its frame, and keyboard moves do not keep the current cell's style.
+    BOOL m_bRefreshOnSetCurrentCell = FALSE;
+    // The button hits' record: the last report was over the pressed cell (0x40); the pointer
+    // reached another cell since the press.
+    BOOL m_bHitOverPressedCell = FALSE;
+    BOOL m_bHitMoved = FALSE;
+
+private:
+    // SetCurrentCell's last step: binds the control and draws the frame or the cell.
+    void EnterCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags, BOOL bChanged);
+    // The three button hits (0 left, 1 middle, 2 right).
+    BOOL OnButtonHit(int nButton, ROWCOL nRow, ROWCOL nCol, ROWCOL nPointerRow,
+                     ROWCOL nPointerCol, CPoint point, UINT nFlags, WORD nHitState);
+
+public:
     // Mouse tracking's reports on the pressed cell (nRow, nCol) with the cell under the
     // pointer (nPointerRow, nPointerCol); nHitState: 0x04 press, 0x08 move, 0x10 release, 0x40
     // over the pressed cell, 0x100 keep the current cell.
@@ -1019,7 +1049,7 @@ public:
     void* m_pMoveRowsColsImp = nullptr;
     CGXAbstractGridUserResizeCellsImp* m_pUserResizeCellsImp = nullptr;
     void* m_pOptimizedUpdateImp = nullptr;
-    void* m_pMarkEditHeaderImp = nullptr;
+    CGXAbstractGridMarkEditHeaderImp* m_pMarkEditHeaderImp = nullptr;
     CGXAbstractGridFreezeMenuHelperImp* m_pFreezeMenuHelperImp = nullptr;
     CGXAbstractGridDirectCopyMoveCellsImp* m_pDirectCopyMoveCellsImp = nullptr;
     CGXAbstractGridTextDataExchangeImp* m_pTextDataExchangeImp = nullptr;
@@ -1128,7 +1158,6 @@ protected:
     HCURSOR m_hLastCursor = nullptr;
     // A numeric value below zero takes the text colour this user attribute holds.
     static constexpr WORD kNegativeColorAttribute = 52797;
-    BOOL IsCurrentCell(ROWCOL nRow, ROWCOL nCol);
 
 private:
     // The update-hint feature to tell the other views through, when there is one, the caller
