@@ -1081,3 +1081,22 @@ TEST_F(GXGridCoreEditing, StartingAnEditScrollsTheCellIntoView)
         m_grid.SetSkipScrollInView(FALSE);
     }
 }
+
+// A style stored through the current cell's control shows in it without binding it afresh;
+// mode 4 asks for a fresh binding.
+TEST_F(GXGridCoreEditing, StyleStoredThroughTheControlShowsInPlace)
+{
+    for (const int mode : {0, 4}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(m_grid.SetValueRowCol(2, 2, "1"));
+        Enter(2, 2);
+        m_edit->LoadStyle();    // the control holds the cell's style as it was
+        CGXStyle value;
+        value.SetValue("5");
+        ASSERT_TRUE(m_edit->StoreStyle(2, 2, &value, mode, 0, nullptr));
+        EXPECT_EQ(m_edit->Count("Init 2,2"), mode == 4 ? 1 : 0);
+        CString shown;
+        ASSERT_TRUE(m_edit->GetValue(shown));
+        EXPECT_EQ(shown, m_grid.GetCellValue(2, 2));
+    }
+}
