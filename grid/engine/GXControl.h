@@ -51,6 +51,11 @@ public:
     virtual void OnGridWinIniChange(LPCTSTR /*lpszSection*/) {}
     virtual void OnGridSysColorChange() {}
     virtual void OnGridCancelMode() {}
+    // The captured child sees the current cell's keys before its control; TRUE: taken.
+    virtual BOOL KeyPressed(UINT /*nMessage*/, UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*flags*/)
+    {
+        return FALSE;
+    }
 
     CGXControl* m_pComposite;
     CRect m_rect;

@@ -1067,6 +1067,24 @@ public:
     BOOL m_bAutoScrollHorz = FALSE;
     int m_nAutoScrollStep = 0;
     UINT_PTR m_nAutoScrollTimer = 0;
+    // Key autoscroll (off unless a grid turns it on): a navigation key that moved the current
+    // cell starts the autoscroll, which repeats the key with its flags (the high word of the
+    // key's lParam) until it stops and clears the running flag.
+    BOOL m_bKeyAutoScroll = FALSE;
+    BOOL m_bKeyAutoScrollRunning = FALSE;
+    UINT m_nKeyAutoScrollKey = 0;
+    UINT m_nKeyAutoScrollFlags = 0;
+    // The bytes of a character typed as several WM_CHARs, as GetMultiByteChar keeps them.
+    BOOL m_bLeadByte = FALSE;
+    BYTE m_nLeadByte[4] = {};
+    // The selection range a mouse or keyboard gesture is extending (NULL: none); kept by the
+    // user-selection feature, dropped by a key move without it.
+    POSITION m_posSelecting = nullptr;
+    // Set when a warning box was shown or the focus went while a cell was being left; callers
+    // clear it before an action and stop when it is set afterwards.
+    BOOL m_bWarningShown = FALSE;
+    // Set: a cell that becomes current is redrawn whole, and key moves keep no cached style.
+    BOOL m_bRefreshOnSetCurrentCell = FALSE;
     // Scroll hints: rows and columns whose composed styles a cache flush during a scroll or a
     // current-cell move keeps (0: none; -2 matches nothing).
     ROWCOL m_nHintRow = 0;
