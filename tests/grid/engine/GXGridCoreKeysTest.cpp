@@ -279,6 +279,34 @@ const MoveCase kMoveCases[] = {
     // Up from top row 10, rows 9..1 fill the 142 pixels below the header (150 with row 10).
     {"PageUpKeepsTheDistanceFromTheTop", [](CKeyGrid& g) { g.SetTopRow(10); }, 13, 3, {},
      VK_PRIOR, 1, TRUE, "4,3", 1, 1},
+    // Under rows 1..2 (frozen, 48 pixels down) rows 3..9 are whole: a page is 7 rows.
+    {"PageDownUnderFrozenRows",
+     [](CKeyGrid& g) {
+         g.SetFrozenRows(2);
+         g.SetTopRow(3);
+     },
+     5, 3, {}, VK_NEXT, 1, TRUE, "12,3", 10, 1},
+    // A frozen cell stays where it is while the rows below it scroll.
+    {"PageDownOnAFrozenRow",
+     [](CKeyGrid& g) {
+         g.SetFrozenRows(2);
+         g.SetTopRow(3);
+     },
+     1, 3, {}, VK_NEXT, 1, TRUE, "1,3", 10, 1},
+    {"PageUpAtTheTopToTheFirstRow", nullptr, 5, 3, {}, VK_PRIOR, 1, TRUE, "1,3", 1, 1},
+    // Row 1 is a header row: the first row a key reaches is row 2, and Up there scrolls back.
+    {"UpBelowAHeaderRowScrollsBack",
+     [](CKeyGrid& g) {
+         g.SetFrozenRows(2, 1);
+         g.SetTopRow(10);
+     },
+     2, 3, {}, VK_UP, 1, TRUE, "2,3", 9, 1},
+    {"CtrlUpBelowAHeaderRow",
+     [](CKeyGrid& g) {
+         g.SetFrozenRows(2, 1);
+         g.SetTopRow(10);
+     },
+     20, 3, {VK_CONTROL}, VK_UP, 1, TRUE, "2,3", 14, 1},
     {"CtrlHomeToTheFirstCell", nullptr, 50, 4, {VK_CONTROL}, VK_HOME, 1, TRUE, "1,1", 1, 1},
     {"CtrlEndToTheLastCell", nullptr, 50, 4, {VK_CONTROL}, VK_END, 1, TRUE, "200,6", 192, 2},
     {"HomeAloneIsNotHandled", nullptr, 50, 4, {}, VK_HOME, 1, kNoMove, "50,4", 42, 1},
@@ -493,15 +521,16 @@ TEST_F(GXGridCoreKeys, F2StartsOrStoresTheEdit)
     }
 }
 
-// Without a current cell F2 acts as Enter: the cell at the remembered place becomes current.
+// Without a current cell F2 acts as Enter: the move starts from the remembered cell.
 TEST_F(GXGridCoreKeys, F2WithoutACurrentCellActsAsEnter)
 {
     m_grid.GetParam()->m_wEnterKeyAction = 3;
-    m_grid.m_log.clear();
-    EXPECT_EQ(Current(), "none");
+    Enter(5, 3);
+    m_grid.StoreCurrentCell(FALSE);
+    ASSERT_EQ(Current(), "none");
     EXPECT_TRUE(Key(VK_F2));
     EXPECT_EQ(m_grid.LogText(), "Save 1,1,1");
-    EXPECT_NE(Current(), "none");
+    EXPECT_EQ(Current(), "6,3");
 }
 
 TEST_F(GXGridCoreKeys, DeleteClearsOnlyWhenNotEditing)
@@ -771,6 +800,7 @@ TEST_F(GXGridCoreKeys, FindNextCellSearchesFromTheCellItself)
 {
     m_grid.SetRowHeight(8, 9, 0);
     m_grid.SetColWidth(2, 2, 0);
+    m_grid.m_bCovered = TRUE;    // rows 20..22 of column 3
     struct Case
     {
         const char* name;
@@ -785,6 +815,8 @@ TEST_F(GXGridCoreKeys, FindNextCellSearchesFromTheCellItself)
         {"PastHiddenRowsUp", 1, 9, 3, TRUE, 7, 3},
         {"PastAHiddenColumnLeft", 2, 5, 2, TRUE, 5, 1},
         {"PastAHiddenColumnRight", 4, 5, 2, TRUE, 5, 3},
+        {"CoveredRangeAtItsFirstRowUp", 1, 22, 3, TRUE, 20, 3},
+        {"PastTheCoveredRowsDown", 3, 21, 3, TRUE, 23, 3},
         {"RowZeroEndsUp", 1, 0, 3, FALSE, 0, 3},
         {"BeyondTheLastRow", 3, 201, 3, FALSE, 201, 3},
         {"BeyondTheLastColumn", 4, 5, 7, FALSE, 5, 7},
