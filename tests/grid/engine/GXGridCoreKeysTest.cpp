@@ -4,14 +4,19 @@
 #include "grid/engine/GXAbstractGridUserSelectRangeImp.h"
 #include "grid/engine/GXControl.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXGridView.h"
 #include "grid/engine/GXRangeList.h"
 #include "grid/engine/GXStyle.h"
+#include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/framework/WinApp.h"
+#include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WinUserConstants.h"
 #include "tests/grid/engine/GridLibraryScope.h"
 #include "tests/grid/engine/MeasuredGrid.h"
 #include "tests/support/GridTestEditControl.h"
 #include "tests/support/HeldKeys.h"
+#include "tests/support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
 
@@ -937,4 +942,55 @@ TEST(GXControlKeys, TheCapturedChildTakesKeysFirst)
     // A key the child declines goes on to the control.
     EXPECT_TRUE(control.KeyPressed(WM_KEYDOWN, 'A'));
     EXPECT_EQ(control.m_calls, std::vector<std::string>{"KeyDown 65"});
+}
+
+namespace {
+
+// A grid view that says which characters reached its hook.
+class CHookedGridView : public CGXGridView
+{
+public:
+    BOOL OnGridCharHook(const CString& sChar, UINT, UINT) override
+    {
+        m_hooked.emplace_back(static_cast<LPCTSTR>(sChar));
+        return TRUE;
+    }
+    std::vector<std::string> m_hooked;
+};
+
+} // namespace
+
+// The keys a view window is sent reach the grid: a character of two bytes reaches the hook
+// once, arrows move the current cell.
+TEST(GXGridViewKeys, TheViewsKeysMoveItsCurrentCell)
+{
+    CGridLibraryScope library;
+    CWinApp app{"GridViewKeysTest"};
+    CScriptedUiServices ui;
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300,
+                                nullptr, nullptr));
+    // The view deletes itself with its window, which goes with the parent.
+    auto* view = new CHookedGridView;
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300),
+                             &parent, AFX_IDW_PANE_FIRST, nullptr));
+    view->OnInitialUpdate();
+    ASSERT_TRUE(view->SetRowCount(20));
+    ASSERT_TRUE(view->SetColCount(5));
+    // Without a current cell no control keeps the first byte: the grid pairs them itself.
+    view->SendMessage(WM_CHAR, 0xC3, 1);
+    view->SendMessage(WM_CHAR, 0xA9, 1);
+    EXPECT_EQ(view->m_hooked, std::vector<std::string>{"\xC3\xA9"});
+
+    ASSERT_TRUE(view->SetCurrentCell(3, 2));
+    view->SendMessage(WM_KEYDOWN, VK_DOWN, 0x00500001);
+    view->SendMessage(WM_KEYDOWN, VK_RIGHT, 0x004D0001);
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    ASSERT_TRUE(view->GetCurrentCell(row, col));
+    EXPECT_EQ(row, 4u);
+    EXPECT_EQ(col, 3u);
+
+    parent.DestroyWindow();
+    AfxPumpPendingMessages();
 }
