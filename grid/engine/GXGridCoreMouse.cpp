@@ -363,7 +363,8 @@ BOOL CGXGridCore::ButtonUp(UINT nButton, UINT nFlags, CPoint point)
     CRect rect;
     GetGridRect(&rect);
     const int frame = GetSystemMetrics(SM_CYFRAME);
-    point.x = std::max(0, std::min(static_cast<int>(point.x), static_cast<int>(rect.right) - frame));
+    point.x =
+        std::max(0, std::min(static_cast<int>(point.x), static_cast<int>(rect.right) - frame));
     point.y =
         std::max(0, std::min(static_cast<int>(point.y), static_cast<int>(rect.bottom) - frame));
 
