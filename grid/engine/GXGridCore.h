@@ -872,6 +872,9 @@ public:
     virtual BOOL OnGridCommand(WPARAM wParam, LPARAM lParam);
     virtual void OnGridSettingChange(LPCTSTR lpszSection);
     virtual void OnGridSysColorChange();
+    // The default dialog code with the arrows, Tab and characters added: the grid takes them
+    // in a dialog too.
+    virtual UINT OnGridGetDlgCode(UINT nDefaultCode);
     // NULL when the grid window has its own bar of that direction; else the bar a registered
     // grid parent (the tab window) lends it, else NULL.
     virtual CScrollBar* GetScrollBarCtrl(int nBar) const;
@@ -886,6 +889,17 @@ public:
     virtual void OnTabWndActivate(BOOL bActivate);
     virtual BOOL OnTabWndCanDeactivate(BOOL bFlag);
     virtual void OnTabWndNotify(WPARAM nCode, LPARAM lValue);
+    // Tells the application's grid listeners (when installed) about this grid's current cell.
+    void NotifyGridListeners();
+    // Process-wide: the grid activated last and the open find and replace dialog with the
+    // window that owns it (the find and replace feature records the dialog).
+    struct FindReplaceState
+    {
+        CGXGridCore* pLastActivatedGrid = nullptr;
+        CFindReplaceDialog* pDialog = nullptr;
+        CWnd* pDialogOwner = nullptr;
+    };
+    static FindReplaceState& GetFindReplaceState();
 
     // Non-virtual operations.
     BOOL CopyTextToClipboard(const CGXRangeList& selList);
@@ -1059,6 +1073,19 @@ public:
     BOOL m_bLockKillFocus = FALSE;
     WPARAM m_nLockPaint = 0;
     CSize m_sizeLastClient{0, 0};
+    // Set while the tab window's deactivation request checks the current cell: nothing
+    // deactivates the grid meanwhile. A second lock that keeps the activation as it is.
+    BOOL m_bNoDeactivate = FALSE;
+    BOOL m_bLockActivateGrid = FALSE;
+    // The current cell's control is refreshed when the focus comes back (after a refused tab
+    // switch); the grid lost the focus at least once; the window that had it before the grid.
+    BOOL m_bRefreshOnSetFocus = FALSE;
+    BOOL m_bFocusLost = FALSE;
+    HWND m_hWndLastFocus = nullptr;
+    // The window rectangle at the last size change (a moved window repaints whole) and whether
+    // the parent frame was maximised then.
+    CRect m_rectLastWindow;
+    BOOL m_bParentZoomed = FALSE;
     // Mouse tracking (0: none): 0x01 running, 0x80 Ctrl at the press, 0x100 the press hit the
     // active current cell, 0x200 a fill drag runs (the fill feature sets and clears it).
     WORD m_nTrackingFlags = 0;
