@@ -656,7 +656,7 @@ TEST_F(GXGridCoreKeys, OnlyTheGridWindowsKeysReachTheControl)
 TEST_F(GXGridCoreKeys, CaptureSwallowsKeys)
 {
     Enter(5, 3);
-    m_grid.SetCapture();
+    m_grid.CWnd::SetCapture();
     ASSERT_EQ(::GetCapture(), m_grid.GetSafeHwnd());
     EXPECT_TRUE(Key(VK_DOWN));
     EXPECT_TRUE(Char(3));
