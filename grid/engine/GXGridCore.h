@@ -1103,14 +1103,11 @@ public:
     BOOL m_bLockKillFocus = FALSE;
     WPARAM m_nLockPaint = 0;
     CSize m_sizeLastClient{0, 0};
-    // Set while the tab window's deactivation request checks the current cell: nothing
-    // deactivates the grid meanwhile. A second lock that keeps the activation as it is.
-    BOOL m_bNoDeactivate = FALSE;
+    // A second lock that keeps the activation as it is (m_bNoDeactivate is the first).
     BOOL m_bLockActivateGrid = FALSE;
     // The current cell's control is refreshed when the focus comes back (after a refused tab
-    // switch); the grid lost the focus at least once; the window that had it before the grid.
+    // switch); the window that had the focus before the grid.
     BOOL m_bRefreshOnSetFocus = FALSE;
-    BOOL m_bFocusLost = FALSE;
     HWND m_hWndLastFocus = nullptr;
     // The window rectangle at the last size change (a moved window repaints whole) and whether
     // the parent frame was maximised then.
@@ -1161,11 +1158,6 @@ public:
     // The selection range a mouse or keyboard gesture is extending (NULL: none); kept by the
     // user-selection feature, dropped by a key move without it.
     POSITION m_posSelecting = nullptr;
-    // Set when a warning box was shown or the focus went while a cell was being left; callers
-    // clear it before an action and stop when it is set afterwards.
-    BOOL m_bWarningShown = FALSE;
-    // Set: a cell that becomes current is redrawn whole, and key moves keep no cached style.
-    BOOL m_bRefreshOnSetCurrentCell = FALSE;
     // Scroll hints: rows and columns whose composed styles a cache flush during a scroll or a
     // current-cell move keeps (0: none; -2 matches nothing).
     ROWCOL m_nHintRow = 0;

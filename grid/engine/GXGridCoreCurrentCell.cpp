@@ -111,7 +111,7 @@ BOOL CGXGridCore::ValidateCurrentCell(BOOL bEnter, ROWCOL nRow, ROWCOL nCol, ROW
 
 void CGXGridCore::NotifyCurrentCellChanged(ROWCOL nRow, ROWCOL nCol)
 {
-    // The application's current-cell listener has no operations the engine calls.
+    NotifyGridListeners();
     if (nRow != m_nLastNotifiedRow || nCol != m_nLastNotifiedCol)
         OnCurrentCellChanged(nRow, nCol);
     m_nLastNotifiedRow = nRow;

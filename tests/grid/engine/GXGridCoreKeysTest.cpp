@@ -490,6 +490,7 @@ TEST_F(GXGridCoreKeys, EscapeEndsTheCutMarks)
     param->m_anClipboardState[3] = 1;
     param->m_bSelectionFollowsCurrentCell = TRUE;
     Enter(5, 3);
+    feature->m_cleared = 0;    // entering a cell outside the following selection clears it
     EXPECT_TRUE(Key(VK_ESCAPE));
     EXPECT_EQ(param->m_anClipboardState[3], 0);
     EXPECT_EQ(param->m_anClipboardState[1], 1);
@@ -782,7 +783,9 @@ TEST_F(GXGridCoreKeys, AMoveAndTheSelectionFollowingTheCell)
         UINT flags;
     };
     const Case cases[] = {
-        {"OutOfTheSelection", TRUE, TRUE, 1, 1, 0x0A},
+        // The move clears it, then entering the cell clears it again: the fake feature leaves
+        // the old block in place.
+        {"OutOfTheSelection", TRUE, TRUE, 1, 2, 0x0A},
         {"InsideTheSelection", TRUE, TRUE, 3, 0, 0x0A},
         {"NotFollowing", FALSE, TRUE, 1, 0, 0x8A},
         {"NotAskedToFollow", TRUE, FALSE, 1, 0, 0x8A},
