@@ -138,8 +138,10 @@ public:
     // A scroll message (WM_VSCROLL, WM_HSCROLL) reaches the current cell's control before
     // the grid moves.
     virtual void OnGridScroll(const MSG& msg);
-    // The current cell's frame; the base draws none.
-    virtual void DrawCellFrame(CDC* /*pDC*/, const CRect& /*rect*/) {}
+    // The current cell's frame in the style the properties' frame-style property names: solid
+    // one or two pixels, none, or inverted one or two pixels. Nothing when the selection follows
+    // the current cell, and only while the frame mode shows the frame.
+    virtual void DrawCellFrame(CDC* pDC, const CRect& rect);
     virtual BOOL IsInit() const { return m_bInit; }
     // Clipboard: an active control copies and pastes its text; an inactive one bound to the
     // current cell hands the cell to the grid's copy and cut.
