@@ -51,7 +51,6 @@ struct CLoggerRun
     ILoggerCable* cable = nullptr;
     IUsbCableHost* host = nullptr;
     CString path;
-    int mode = 1;
     DWORD uiThread = 0;
     CCableProgress* progress = nullptr;
     // The starter's token: the thread's boxes and progress steps give way when it fires, its
@@ -387,7 +386,6 @@ int DownloadFirmwareToLogger(ILoggerCable* cable, IUsbCableHost* host, const cha
     run.cable = cable;
     run.host = host;
     run.path = path;
-    run.mode = mode;
     run.uiThread = GetCurrentThreadId();
     run.progress = &progress;
     run.token = GetThreadCancelToken();

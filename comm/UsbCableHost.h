@@ -3,8 +3,9 @@
 #include "platform/core/Types.h"
 
 // What the cable objects need of the application: the USB busy flag (tested and set in one
-// step, so two transfers never both start), the detection flag and the search for cables.
-// The application object provides them; tests give their own.
+// step, so two transfers never both start), the detection flag, the search for cables, and
+// for a logger firmware run its quiet mode and programming error. The application object
+// provides them; tests give their own.
 class IUsbCableHost
 {
 public:

@@ -344,6 +344,12 @@ TEST_F(LoggerFirmwareRun, ProgramsTheWholeFileAndSetsUpTheLogger)
     EXPECT_TRUE(rig.ui.Shown().empty());
     EXPECT_FALSE(cable.Host().quiet.load());
     EXPECT_EQ(cable.Host().quietSeen.load(), 1);
+    EXPECT_EQ(rig.ui.StatusTexts(),
+              (std::vector<CString>{"Updating the logger ... please wait", "Ready",
+                                    "Waiting for the logger to initialize ... please wait",
+                                    "Setting the logger's clock ... please wait",
+                                    "Erasing the logger's data memory ... please wait", "Ready",
+                                    "Ready"}));
 
     EXPECT_FALSE(enabledDuringRun);
     EXPECT_FALSE(zoneFlipped);
