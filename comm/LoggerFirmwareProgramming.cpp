@@ -314,7 +314,8 @@ UINT ProgramTOUThreadProc(LPVOID param)
 }
 
 // Lets the run's messages (its marshalled steps and boxes, the progress window's Cancel)
-// through until the thread has ended. A quit is left for the application's loop.
+// through until the thread has ended. A quit is left for the application's loop; peeking
+// still serves the calls the run hands to this thread, so it never waits on one for ever.
 DWORD PumpUntilEnded(CWinThread* thread)
 {
     CWinApp* app = AfxGetApp();
@@ -324,15 +325,20 @@ DWORD PumpUntilEnded(CWinThread* thread)
         if (!GetExitCodeThread(thread->m_hThread, &code) || code != STILL_ACTIVE)
             return code;
         MSG msg;
-        while (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && !quitSeen) {
-            if (msg.message == WM_QUIT) {
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (quitSeen || msg.message == WM_QUIT) {
                 quitSeen = true;
-            } else if (app == nullptr) {
+                break;
+            }
+            if (app == nullptr) {
                 AfxPumpPendingMessages();
                 break;
-            } else if (!app->PumpMessage()) {
+            }
+            if (!app->PumpMessage()) {
+                // The message peeked at went away and the pump took a quit instead.
                 quitSeen = true;
                 ::PostQuitMessage(0);
+                break;
             }
         }
         if (!quitSeen && app != nullptr) {

@@ -463,6 +463,35 @@ TEST_F(LoggerFirmwareRun, FiredTokenDropsStepsButNotTheWrite)
     EXPECT_EQ(window->closes, 1);
 }
 
+// A quit posted while the run pumps is left for the application's loop; the run still gets
+// its steps through and ends.
+TEST_F(LoggerFirmwareRun, QuitDuringTheRunWaitsInTheQueue)
+{
+    const SHexFile file = HundredLineFile();
+    const std::string path = WriteFile(file.lines);
+    bool quitPosted = false;
+    rig.app.idle = [&] {
+        if (!quitPosted && !ProgramHeaders().empty()) {
+            quitPosted = true;
+            ::PostQuitMessage(0);
+        }
+    };
+    int result = 0;
+    {
+        CTimeMover mover(cable);
+        result = DownloadFirmwareToLogger(Cable(), &cable.Host(), path.c_str(), 1, FALSE,
+                                          nullptr);
+    }
+    rig.app.idle = nullptr;
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(cable.Hid().ProgramBytes(), file.image);
+    ASSERT_NE(Window(), nullptr);
+    EXPECT_EQ(Window()->steps.back(), 100);
+    MSG msg;
+    EXPECT_TRUE(::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    rig.PumpPending();
+}
+
 // Program memory that reads back not erased after three erases ends the run with 31 before
 // the voltage is switched on.
 TEST_F(LoggerFirmwareRun, MemoryNotErasedAfterThreeErases)
