@@ -122,12 +122,15 @@ class CGridSession
 public:
     CGridSession()
     {
-        if (!m_frame.CreateEx(0, nullptr, "grid", WS_POPUP, 0, 0, kClientWidth, kClientHeight,
-                              nullptr, nullptr))
+        // Made at the size the vertical bar of the records needs, as a program makes its
+        // window once at its size; SizeClientArea mends the guess if the bars differ.
+        const int width = kClientWidth + GetSystemMetrics(SM_CXVSCROLL);
+        if (!m_frame.CreateEx(0, nullptr, "grid", WS_POPUP, 0, 0, width, kClientHeight, nullptr,
+                              nullptr))
             return;
         auto* view = new CBenchGridView;
         if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
-                          CRect(0, 0, kClientWidth, kClientHeight), &m_frame, AFX_IDW_PANE_FIRST,
+                          CRect(0, 0, width, kClientHeight), &m_frame, AFX_IDW_PANE_FIRST,
                           nullptr))
             return;
         view->OnInitialUpdate();
