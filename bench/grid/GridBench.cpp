@@ -580,6 +580,11 @@ int main(int argc, char** argv)
     CTurns gridSteps;
     {
         TableViewBench::CPageStepView tableView;
+        int width = 0;
+        int height = 0;
+        tableView.ViewportSize(width, height);
+        std::printf("QTableView: viewport %d x %d, row height %d px, %d rows per page step\n",
+                    width, height, tableView.RowHeight(), tableView.RowsPerPage());
         for (int block = 0; block < kPageSteps / kPageStepBlock; ++block) {
             tableSteps.TakeAll([&] { return tableView.PageStepsMs(kPageStepBlock); });
             gridSteps.TakeAll([&] { return session.PageSteps(kPageStepBlock); });

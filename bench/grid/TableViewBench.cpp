@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -72,12 +73,22 @@ struct CView
         view.viewport()->installEventFilter(&spy);
     }
 
-    // Sized so that the viewport is exactly 1280 x 800.
+    // Sized so that the viewport is exactly 1280 x 800 when shown. A hidden view lays out its
+    // viewport only when it gets its resize event, which comes at the show: each size is laid
+    // out at once, or the viewport read back is the old one and the view grows without end.
+    // The six columns fit, so the shown view has no horizontal bar; before the show its
+    // layout still keeps room for one, so the policy says so from the start.
     void Size()
     {
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.ensurePolished();
         view.resize(1280, 800);
         for (int i = 0; i < 3; ++i) {
+            QResizeEvent resized(view.size(), view.size());
+            QApplication::sendEvent(&view, &resized);
             const QSize viewport = view.viewport()->size();
+            if (viewport == QSize(1280, 800))
+                return;
             view.resize(view.width() + 1280 - viewport.width(),
                         view.height() + 800 - viewport.height());
         }
@@ -154,6 +165,22 @@ std::vector<double> CPageStepView::PageStepsMs(int steps)
         times.push_back(MsSince(start));
     }
     return times;
+}
+
+void CPageStepView::ViewportSize(int& width, int& height) const
+{
+    width = m_impl->v.view.viewport()->width();
+    height = m_impl->v.view.viewport()->height();
+}
+
+int CPageStepView::RowHeight() const
+{
+    return m_impl->v.view.rowHeight(0);
+}
+
+int CPageStepView::RowsPerPage() const
+{
+    return m_impl->v.view.verticalScrollBar()->pageStep();
 }
 
 double ExactAutoSizeMs()

@@ -25,6 +25,10 @@ public:
     // bar's page-step action, then events until the viewport's paint has run. Empty when a
     // step did not move.
     std::vector<double> PageStepsMs(int steps);
+    // The shown viewport's size, the height of a row and the rows one page step moves.
+    void ViewportSize(int& width, int& height) const;
+    int RowHeight() const;
+    int RowsPerPage() const;
 
 private:
     struct CImpl;
