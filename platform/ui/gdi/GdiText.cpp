@@ -272,7 +272,6 @@ void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip
         return;
     CFontFace& face = FaceOf(dc);
     const QFont& font = face.font;
-    const QFontMetrics fm(font);
     // Placed text: one glyph per character at whole-pixel advances. The caller's advances come
     // per byte of the text; a character's advance sums its bytes'.
     QList<quint32> glyphs;
@@ -297,7 +296,8 @@ void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip
         glyphs.clear();
         advances.clear();
         byteIndex = 0;
-        width = fm.horizontalAdvance(text) + dc.a.charExtra * static_cast<int>(text.size());
+        width = QFontMetrics(font).horizontalAdvance(text) +
+                dc.a.charExtra * static_cast<int>(text.size());
         if (lpDx != nullptr) {
             width = 0;
             for (const QChar ch : text) {
@@ -336,15 +336,16 @@ void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip
         left -= width;
     else if (h == TA_CENTER)
         left -= width / 2;
-    int baseline = origin.y() + fm.ascent();
+    // The face's metrics are the font's own, taken once when the face was made.
+    int baseline = origin.y() + face.ascent;
     if (v == TA_BOTTOM)
-        baseline = origin.y() - fm.descent();
+        baseline = origin.y() - face.descent;
     else if (v == TA_BASELINE)
         baseline = origin.y();
     QRegion visible = t.visible;
     if (clip != nullptr)
         visible &= *clip;
-    const QRect box(left, baseline - fm.ascent(), width, height);
+    const QRect box(left, baseline - face.ascent, width, height);
     const auto onto = [&](QImage& image, QPoint offset, const QRegion& where) {
         QPainter p(&image);
         p.setClipRegion(where.translated(offset));
@@ -364,6 +365,7 @@ void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip
         } else if (advances.empty() && dc.a.charExtra == 0) {
             p.drawText(QPoint(left, baseline), text);
         } else {
+            const QFontMetrics fm(font);
             int cx = left;
             for (int i = 0; i < text.size(); ++i) {
                 p.drawText(QPoint(cx, baseline), QString(text[i]));
