@@ -84,6 +84,9 @@ struct CFontFace
     int ascent = 0, descent = 0, leading = 0, aveCharWidth = 0, maxCharWidth = 0, pixelSize = 0;
     bool fixedPitch = false;
     QString family;
+    // A serif family ("serif" in its name, "sans" not), for the metrics' family bits; asked on
+    // every GetTextMetrics, so named once here.
+    bool serif = false;
     std::array<std::unique_ptr<Page>, kSimpleEnd / 256> pages;
 
     // The character's entry, looked up on first use.
@@ -161,6 +164,8 @@ std::shared_ptr<CFontFace> MakeFace(const LOGFONT& lf, int deviceHeight)
     face->pixelSize = info.pixelSize();
     face->fixedPitch = info.fixedPitch();
     face->family = info.family();
+    const QString lower = face->family.toLower();
+    face->serif = lower.contains(QLatin1String("serif")) && !lower.contains(QLatin1String("sans"));
     return face;
 }
 
@@ -506,11 +511,7 @@ BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC lptm)
     tm.tmUnderlined = font.underline() ? 1 : 0;
     tm.tmStruckOut = font.strikeOut() ? 1 : 0;
     const bool fixed = face.fixedPitch;
-    const QString family = face.family.toLower();
-    const BYTE fam = fixed ? FF_MODERN : family.contains(QLatin1String("serif")) &&
-                                                 !family.contains(QLatin1String("sans"))
-                                             ? FF_ROMAN
-                                             : FF_SWISS;
+    const BYTE fam = fixed ? FF_MODERN : face.serif ? FF_ROMAN : FF_SWISS;
     // Deliberate, as GDI does: TMPF_FIXED_PITCH set means the font is *not* fixed pitch.
     tm.tmPitchAndFamily = static_cast<BYTE>(fam | TMPF_VECTOR | TMPF_TRUETYPE |
                                             (fixed ? 0 : TMPF_FIXED_PITCH));
