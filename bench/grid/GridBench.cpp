@@ -39,8 +39,10 @@ constexpr int kClientWidth = 1280;
 constexpr int kClientHeight = 800;
 constexpr int kRowHeight = 30;
 constexpr int kPageSteps = 200;
-// Page steps of one side between two turns of the other.
-constexpr int kPageStepBlock = 20;
+// Page steps of one side between two turns of the other. The first steps of a turn find the
+// caches filled by the other side; short turns (10, 20) let them move the grid's median, which
+// is then no longer a warm figure.
+constexpr int kPageStepBlock = 50;
 constexpr int kColdRuns = 5;
 constexpr int kWarmRuns = 10;
 // Auto-size runs of each side; the median is kept, as a single run on this shared machine
