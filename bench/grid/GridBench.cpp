@@ -125,10 +125,11 @@ public:
     CGridSession()
     {
         // Made at the size the vertical bar of the records needs, as a program makes its
-        // window once at its size; SizeClientArea mends the guess if the bars differ.
+        // window once at its size; SizeClientArea mends the guess if the bars differ. The
+        // frame clips its child, as the program's frame windows do.
         const int width = kClientWidth + GetSystemMetrics(SM_CXVSCROLL);
-        if (!m_frame.CreateEx(0, nullptr, "grid", WS_POPUP, 0, 0, width, kClientHeight, nullptr,
-                              nullptr))
+        if (!m_frame.CreateEx(0, nullptr, "grid", WS_POPUP | WS_CLIPCHILDREN, 0, 0, width,
+                              kClientHeight, nullptr, nullptr))
             return;
         auto* view = new CBenchGridView;
         if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
