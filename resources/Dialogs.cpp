@@ -653,4 +653,5 @@ std::span<const CDialogTemplate> ResourceDialogs()
 void RegisterResourceDialogs()
 {
     AfxRegisterDialogTemplates(ResourceDialogs());
+    AfxRegisterDialogTemplates(CableResourceDialogs());
 }

@@ -6,6 +6,8 @@
 
 // The program's dialog templates, as data.
 std::span<const CDialogTemplate> ResourceDialogs();
+// The firmware and cable dialogs' templates (DialogsCable.cpp).
+std::span<const CDialogTemplate> CableResourceDialogs();
 
 // Hands the templates to the dialog service; the program and the test main call it once at
 // start-up.

@@ -522,3 +522,49 @@
 
 // Printing (the framework's).
 #define AFX_IDP_FAILED_TO_START_PRINT   0xF106
+
+// The firmware and cable dialogs, their controls and texts.
+#define IDD_LOGGER_PROGRAMMING_PROGRESS 192
+#define IDD_WRITE_LOGGER_DISPLAY        189
+#define IDD_CABLE_VID_AND_PID           206
+#define IDD_CABLE_SERIAL_NUMBER         214
+#define IDD_HEX_ADDRESS_ENTRY           218
+#define IDD_CABLE_UPDATE_CONFIRM        219
+#define IDD_CABLE_UPDATE_AVAILABLE      220
+#define IDD_LOGGER_UPDATE_AVAILABLE     221
+#define IDD_LOGGER_UPDATE_RETRY         223
+#define IDC_PROGRAMMING_BAR             1239
+#define IDC_DISPLAY_TEXT                1283
+#define IDC_HEX_ADDRESS                 1284
+#define IDC_HEX_ADDRESS_LABEL           1285
+#define IDC_PROGRAMMING_LINE1           1289
+#define IDC_PROGRAMMING_LINE2           1290
+#define IDC_WARNING_SIGN                1302
+#define IDC_CABLE_VENDOR_ID             1303
+#define IDC_CABLE_PRODUCT_ID            1304
+#define IDC_CABLE_REVISION              1305
+#define IDC_CABLE_SERIAL                1307
+#define IDC_FIRMWARE_PATH               1312
+#define IDC_INFORMATION_SIGN            1316
+#define IDC_RETRIEVE_FIRST              1322
+#define IDS_READING_LOGGER_CLOCK        1244
+#define IDS_SETTING_LOGGER_CLOCK        1245
+#define IDS_CANCELING_LOGGER_OPERATION  1246
+#define IDS_NO_LOGGERS_CONNECTED        1298
+// Ours, not the design's: the dialogs' messages, which the design wrote in place; the refused
+// non-ASCII serial number and the refused revision are ours alone.
+#define IDS_NO_CABLE_SERIAL             9851
+#define IDS_CABLE_SERIAL_TOO_LONG       9852
+#define IDS_CABLE_SERIAL_NOT_ASCII      9853
+#define IDS_NO_VENDOR_ID                9854
+#define IDS_INVALID_VENDOR_ID           9855
+#define IDS_NO_PRODUCT_ID               9856
+#define IDS_INVALID_PRODUCT_ID          9857
+#define IDS_NO_REVISION                 9858
+#define IDS_INVALID_REVISION            9859
+#define IDS_EEPROM_READ_FAILED          9860
+#define IDS_EEPROM_VALUES_CAPTION       9861
+// Ours: the information and warning signs of the firmware dialogs, in place of the system's
+// icons.
+#define IDB_SIGN_INFORMATION            9871
+#define IDB_SIGN_WARNING                9872

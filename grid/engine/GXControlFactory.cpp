@@ -7,6 +7,7 @@
 #include "grid/engine/GXGridDocSerializeImp.h"
 #include "grid/engine/GXGridParamCopyOperatorImp.h"
 #include "grid/engine/GXGridProfileImp.h"
+#include "grid/engine/GXGridWnd.h"
 #include "grid/engine/GXNoOleDateTimeImp.h"
 #include "grid/engine/GXNumberFormattingImp.h"
 #include "grid/engine/GXOleDateTimeImp.h"
@@ -21,6 +22,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -316,17 +318,39 @@ void CGXControlFactory::InstallAppFeatures()
     }
 }
 
+namespace {
+
+// The grid window is this library's: its class is registered unless a maker stands in for it.
+void GridWndClassMaker(HINSTANCE hInstance, BOOL bRegister)
+{
+    if (bRegister)
+        CGXGridWnd::RegisterWndClass(hInstance);
+    else
+        static_cast<void>(CGXGridWnd::UnregisterWndClass(hInstance));    // gone already: fine
+}
+
+GXWndClassMaker FindWndClassMaker(const char* name)
+{
+    if (GXWndClassMaker maker = Find<GXWndClassMaker>(name))
+        return maker;
+    return std::string_view(name) == "CGXGridWnd" ? &GridWndClassMaker : nullptr;
+}
+
+constexpr const char* kWndClassNames[] = {"CGXGridWnd", "CGXTabBeam", "CGXTabWnd"};
+
+} // namespace
+
 void CGXControlFactory::RegisterWndClasses(HINSTANCE hInstance)
 {
-    for (const char* name : {"CGXGridWnd", "CGXTabBeam", "CGXTabWnd"})
-        if (GXWndClassMaker maker = Find<GXWndClassMaker>(name))
+    for (const char* name : kWndClassNames)
+        if (GXWndClassMaker maker = FindWndClassMaker(name))
             maker(hInstance, TRUE);
 }
 
 void CGXControlFactory::UnregisterWndClasses(HINSTANCE hInstance)
 {
-    for (const char* name : {"CGXGridWnd", "CGXTabBeam", "CGXTabWnd"})
-        if (GXWndClassMaker maker = Find<GXWndClassMaker>(name))
+    for (const char* name : kWndClassNames)
+        if (GXWndClassMaker maker = FindWndClassMaker(name))
             maker(hInstance, FALSE);
 }
 

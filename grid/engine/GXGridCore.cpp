@@ -42,6 +42,9 @@ CGXGridCore::CGXGridCore(CWnd* pGridWnd, CDocument* pDocument, BOOL bIsViewConte
 
 CGXGridCore::~CGXGridCore()
 {
+    // The find and replace dialog must not search a grid that is gone.
+    if (GetFindReplaceState().pLastActivatedGrid == this)
+        GetFindReplaceState().pLastActivatedGrid = nullptr;
     // The default control may also sit in the map under its id: delete each control once.
     CGXControl* defaultControl = m_pDefaultControl;
     for (POSITION pos = m_mapControls.GetStartPosition(); pos != nullptr;) {

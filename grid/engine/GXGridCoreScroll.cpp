@@ -511,6 +511,10 @@ void CGXGridCore::ScrollGridWindow(int dx, int dy, const RECT* lpRectScroll,
 {
     if (m_pGridWnd == nullptr || m_pGridWnd->GetSafeHwnd() == nullptr)
         return;
+    // The fill outline is drawn by inversion: it goes before the pixels under it move.
+    if ((dx != 0 || dy != 0) && (m_nTrackingFlags & 0x200) && m_pParam != nullptr &&
+        m_pParam->m_nSpreadsheetFillMode != 0 && m_pExcelLikeFillImp != nullptr)
+        m_pExcelLikeFillImp->HideFillOutline(this);
     // 7: children move with the contents; the uncovered part is invalidated and erased.
     m_pGridWnd->ScrollWindowEx(dx, dy, lpRectScroll, lpRectClip, nullptr, nullptr,
                                SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);

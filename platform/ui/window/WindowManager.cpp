@@ -412,8 +412,23 @@ HWND DeepestWindowAt(HWND root, POINT screen)
 
 } // namespace UiState
 
+namespace {
+// Registrations the tests asked to fail (UI thread only, as classes are).
+int g_failRegisterClass = 0;
+} // namespace
+
+void FailNextRegisterClass()
+{
+    ++g_failRegisterClass;
+}
+
 ATOM RegisterClass(const WNDCLASS* lpWndClass)
 {
+    if (g_failRegisterClass > 0) {
+        --g_failRegisterClass;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
     if (lpWndClass == nullptr || lpWndClass->lpszClassName == nullptr ||
         IS_INTRESOURCE(lpWndClass->lpszClassName) || lpWndClass->lpfnWndProc == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -25,3 +25,6 @@ HCURSOR RegisterCursor(const QCursor& cursor);
 // Tests: the next SetTimer of this window fails (returns 0, last error
 // ERROR_NOT_ENOUGH_MEMORY), as when the system runs out of timers. Each call fails one more.
 void FailNextSetTimer(HWND hWnd);
+// Tests: the next RegisterClass fails (returns 0, last error ERROR_NOT_ENOUGH_MEMORY), as
+// when the system's class table is full. Each call fails one more.
+void FailNextRegisterClass();

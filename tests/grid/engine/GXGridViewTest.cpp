@@ -168,6 +168,8 @@ TEST_F(GXGridView, CoreShowsTheViewWindowsScrollBar)
     CCountingGridView* view = NewInitializedView();
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->GetStyle() & WS_VSCROLL, 0u);
+    // The bar narrows the window; the size change must not recalculate the bar away again.
+    view->SetScrollBarsLock(TRUE);
     CGXGridCore* core = view;
     core->ShowScrollBar(SB_VERT, TRUE);
     EXPECT_NE(view->GetStyle() & WS_VSCROLL, 0u);

@@ -1,4 +1,5 @@
 #include "platform/ui/window/WinUser.h"
+#include "platform/ui/window/WndQt.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <gtest/gtest.h>
@@ -299,6 +300,27 @@ TEST(WindowWords, WindowProcedureOnlyThroughThePointerForm)
     EXPECT_EQ(static_cast<DWORD>(old), static_cast<DWORD>(WS_POPUP));
     EXPECT_EQ(static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)), static_cast<DWORD>(WS_POPUP | WS_BORDER));
     DestroyWindow(h);
+}
+
+TEST(WindowClasses, FailNextRegisterClassFailsOncePerCall)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &DefWindowProc;
+    wc.lpszClassName = "FailingClassWnd";
+    // The system's classes register on first use; let that happen before the failures.
+    WNDCLASS edit{};
+    ASSERT_TRUE(GetClassInfo(nullptr, "edit", &edit));
+    FailNextRegisterClass();
+    FailNextRegisterClass();
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        SetLastError(0);
+        EXPECT_EQ(RegisterClass(&wc), 0);
+        EXPECT_EQ(GetLastError(), DWORD{ERROR_NOT_ENOUGH_MEMORY});
+        EXPECT_FALSE(GetClassInfo(nullptr, wc.lpszClassName, &wc));
+    }
+    EXPECT_NE(RegisterClass(&wc), 0);
+    EXPECT_TRUE(UnregisterClass(wc.lpszClassName, nullptr));
 }
 
 // Showing, hiding, disabling and enabling tell the window only when the state changes:
