@@ -250,7 +250,12 @@ protected:
 
     void TearDown() override
     {
+        // Time still moves while a failed test's worker is joined, so the join ends.
+        m_pauseAfterFirstBlock = false;
         m_app.DeleteLoggerInterface();
+        m_mover.request_stop();
+        if (m_mover.joinable())
+            m_mover.join();
         if (m_notify != nullptr)
             ::DestroyWindow(m_notify);
         m_dialogs.reset();
@@ -268,11 +273,25 @@ protected:
         return false;
     }
 
-    // Moves time whenever the worker (and the cable's reader) wait, until stopped.
-    std::jthread MoveTime()
+    // Moves time whenever the worker (and the cable's reader) wait, until stopped; held while
+    // m_pauseAfterFirstBlock is set and a block has reached the cable, so the update cannot end
+    // before the test has asked its closes, however late the test's thread runs. The hold ends
+    // after 5 s of real time in any case: a close carried out at once joins the worker inside
+    // the test's SendMessage, and that join needs time to move.
+    void MoveTime()
     {
-        return std::jthread([this](std::stop_token stop) {
+        m_mover = std::jthread([this](std::stop_token stop) {
+            std::optional<std::chrono::steady_clock::time_point> heldSince;
             while (!stop.stop_requested()) {
+                if (m_pauseAfterFirstBlock && BlockWrites() >= 1) {
+                    const auto now = std::chrono::steady_clock::now();
+                    if (!heldSince)
+                        heldSince = now;
+                    if (now - *heldSince < std::chrono::seconds(5)) {
+                        std::this_thread::yield();
+                        continue;
+                    }
+                }
                 if (!m_clock.WaitForBlocked(ReaderRunning() ? 2 : 1,
                                             std::chrono::milliseconds(20)))
                     continue;
@@ -282,6 +301,8 @@ protected:
         });
     }
 
+    std::jthread m_mover;
+    std::atomic<bool> m_pauseAfterFirstBlock{false};
     IUsbDeviceManager* m_previousUsb = nullptr;
     bool m_usbInstalled = false;
     std::optional<CScriptedCableDialogs> m_dialogs;
@@ -296,7 +317,7 @@ TEST_F(CloseHoldDuringRetrieval, CloseWaitsForTheWorkersCableUpdate)
     const HWND frame = m_frame->GetSafeHwnd();
     CLoggerInterface* iface = m_app.CreateLoggerInterface("VTOUHIDusb", m_notify);
     ASSERT_NE(iface, nullptr);
-    std::jthread mover = MoveTime();
+    MoveTime();
 
     // A WM_CLOSE for the frame is kept back, with whether the cable was whole when it came;
     // everything else is handled. Bounded in real time only for a worker that never ends.
@@ -335,6 +356,7 @@ TEST_F(CloseHoldDuringRetrieval, CloseWaitsForTheWorkersCableUpdate)
     pumpUntil([] { return true; });
     Notified().clear();
 
+    m_pauseAfterFirstBlock = true;
     ASSERT_EQ(iface->StartRetrieveData(&status), 1);
     ASSERT_TRUE(pumpUntil([&] { return BlockWrites() >= 1; }));
     ASSERT_EQ(FirmwareWritesRunning(), 1);
@@ -344,12 +366,13 @@ TEST_F(CloseHoldDuringRetrieval, CloseWaitsForTheWorkersCableUpdate)
         ::SendMessage(frame, WM_CLOSE, 0, 0);
         ASSERT_TRUE(::IsWindow(frame)) << "closed while the cable was being written";
     }
+    m_pauseAfterFirstBlock = false;
 
     ASSERT_TRUE(pumpUntil([&] { return Ended(CMD_RETRIEVE_DATA); }))
         << "the retrieval never ended";
     iface->CancelCommand();
-    mover.request_stop();
-    mover.join();
+    m_mover.request_stop();
+    m_mover.join();
     pumpUntil([] { return true; });    // what the worker posted last
 
     EXPECT_EQ(m_hid->Eeprom(0, 100), m_image);
