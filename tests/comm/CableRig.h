@@ -25,6 +25,7 @@ public:
     CCableRig& operator=(const CCableRig&) = delete;
 
     bool Found() const { return m_found; }
+    CFakeCableHost& Host() { return m_host; }
     CHidCableSimulator& Hid() { return *m_hid; }
     CDriverCableSimulator& Driver() { return *m_driver; }
     const char* PortName() const { return m_isHid ? "VTOUHIDusb" : "VTOUusb-0"; }
@@ -37,8 +38,11 @@ public:
     // own commands (presence, memory, EEPROM, version) left out.
     std::vector<std::vector<BYTE>> LoggerCommands() const;
 
-private:
+    // Moves time 10 ms once the waiting threads (and the HID reader) wait on the clock; gives
+    // up after a few milliseconds when they do not (one may wait for the UI thread).
     void Step();
+
+private:
 
     CLoggerTestRig& m_rig;
     bool m_isHid;
