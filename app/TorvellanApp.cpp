@@ -11,6 +11,7 @@
 #include "comm/LoggerInterface.h"
 #include "comm/SerialPort.h"
 #include "comm/USBComm.h"
+#include "comm/cabledialogs/CableDialogsUi.h"
 #include "comm/UsbDeviceManager.h"
 #include "data/LoggerDataDoc.h"
 #include "frame/ChildFrame.h"
@@ -182,6 +183,8 @@ BOOL CTorvellanApp::InitInstance()
     SetDataDocumentDialogs(&s_dataDocumentDialogs);
     // And the rate-schedule graph edits the schedule through the editor's dialogs.
     InstallEditorRateScheduleDialogs();
+    // The cable code offers, confirms and shows its progress through the real dialogs.
+    InstallCableDialogsUi();
 
     // 9.
     InitGridLibrary(2048, 0, 0);
@@ -298,6 +301,7 @@ int CTorvellanApp::ExitInstance()
     // Documents that outlive the application (tests) ask the defaults again.
     SetDataDocumentDialogs(nullptr);
     SetRateScheduleDialogs(nullptr);
+    SetCableDialogs(nullptr);
     if (m_bLeaveFilesAlone)
         return 0;    // a later instance, or a start refused at once, leaves every file alone
     delete m_pMessageBox;

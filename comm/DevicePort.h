@@ -105,6 +105,10 @@ public:
     // Rewrites the HID cable's firmware from the image at `path` (after dialog 219 when
     // `confirm` is set); 1 when the update completed.
     BOOL UpdateCommCableFirmware(const CString& path, BOOL confirm);
+    // Programs the logger on the cable from the load file at `path` (mode 1 looks for the
+    // cable first; `retry` marks a repeated attempt): 1 when the run completed, else -1 (also
+    // for a port that is not a cable).
+    int DownloadFirmwareToTOU(int mode, const CString& path, int retry);
     // `count` bytes of logger memory (records from 0x300 on, each most significant byte
     // first) into `buffer`; FALSE when the read failed. A cable with 16-bit addresses refuses
     // a read past 0xFFFF before any transfer.

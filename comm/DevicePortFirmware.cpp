@@ -108,3 +108,10 @@ BOOL CDevicePort::UpdateCommCableFirmware(const CString& path, BOOL confirm)
     ui->SetStatusText("Ready");
     return done;
 }
+
+int CDevicePort::DownloadFirmwareToTOU(int mode, const CString& path, int retry)
+{
+    if (m_pUSBDevice == nullptr)
+        return -1;
+    return m_pUSBDevice->USBCommDownloadFirmwareToTOU(path, mode, retry);
+}

@@ -49,6 +49,11 @@ public:
                                   int count) = 0;
     virtual BOOL WriteByteValue(BYTE addressHigh, BYTE addressLow, BYTE value) = 0;
 
+    // One cable packet [command][n][high][low][data] (driver cable); the HID cable sends the
+    // command byte with the data and takes one reply byte.
+    virtual BOOL SendCommandPacket(HANDLE handle, BYTE command, BYTE addressHigh,
+                                   BYTE addressLow, const BYTE* data, int count) = 0;
+
     // The logger's program memory (firmware programming).
     virtual BOOL SendProgramTOUCommand(HANDLE handle, BYTE address16, BYTE address8,
                                        BYTE address0, const BYTE* data, int count) = 0;
@@ -58,4 +63,8 @@ public:
     // Rewrites the cable's firmware from the image file and reports the outcome; TRUE when
     // the update completed. Only the HID cable can be updated. The device name is not used.
     virtual BOOL DownloadCommCableFirmware(const char* path, const char* deviceName);
+    // Programs the logger on the cable from the load file at `path` (mode 1: look for the cable
+    // first; `retry` marks a repeated attempt): 1 when the run completed, else -1. A cable
+    // object that cannot reach the application's firmware state refuses with -1.
+    virtual int USBCommDownloadFirmwareToTOU(const char* path, int mode, BOOL retry);
 };

@@ -65,35 +65,39 @@ class CBlockBuilder
 public:
     explicit CBlockBuilder(std::vector<SLoggerProgramBlock>& blocks) : m_blocks(blocks) {}
 
-    // A data record inside one 64 KiB segment; a part past a page boundary starts a block.
-    void Add(std::uint32_t upper, int address, const BYTE* bytes, int count)
+    // A data record of `line` inside one 64 KiB segment; a part past a page boundary starts a
+    // block.
+    void Add(int line, std::uint32_t upper, int address, const BYTE* bytes, int count)
     {
         while (count > 0) {
             const int part = std::min(count, kPageBytes - address % kPageBytes);
-            Append((upper << 16) | static_cast<std::uint32_t>(address), bytes, part);
+            Append(line, (upper << 16) | static_cast<std::uint32_t>(address), bytes, part);
             address += part;
             bytes += part;
             count -= part;
         }
     }
 
-    void Flush()
+    // The pending block goes out while `line` is read.
+    void Flush(int line)
     {
-        if (!m_pending.bytes.empty())
+        if (!m_pending.bytes.empty()) {
+            m_pending.line = line;
             m_blocks.push_back(std::move(m_pending));
+        }
         m_pending = {};
     }
 
 private:
     // `address` and `count` stay in one page here.
-    void Append(std::uint32_t address, const BYTE* bytes, int count)
+    void Append(int line, std::uint32_t address, const BYTE* bytes, int count)
     {
         const std::size_t pending = m_pending.bytes.size();
         const bool joins = pending != 0 && address == m_pending.address + pending &&
                            (address % kPageBytes) != 0 &&
                            pending + static_cast<std::size_t>(count) <= kLoggerBlockMaxBytes;
         if (!joins) {
-            Flush();
+            Flush(line);
             m_pending.address = address;
         }
         m_pending.bytes.insert(m_pending.bytes.end(), bytes, bytes + count);
@@ -179,17 +183,17 @@ SLoggerFirmwareFile ParseLoggerFirmware(std::string_view text, const char* path)
                 return refuse("Record crosses a 64 KiB boundary.");
             if (!written.Mark((upper << 16) | static_cast<std::uint32_t>(address), count))
                 return refuse("Address written twice.");
-            builder.Add(upper, address, data, count);
+            builder.Add(number, upper, address, data, count);
             break;
         case 1:
-            builder.Flush();
+            builder.Flush(number);
             return result;
         case 2:
             return Refuse(std::move(result), CString(kSegmentBox));
         case 4:
             if (count != 2 || data[0] != 0)
                 return refuse("Invalid extended address record.");
-            builder.Flush();
+            builder.Flush(number);
             upper = data[1];
             break;
         default: {

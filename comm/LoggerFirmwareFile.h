@@ -22,6 +22,9 @@ struct SLoggerProgramBlock
 {
     std::uint32_t address = 0;  // 24 bits: bits 16-23 from the last type 4 record
     std::vector<BYTE> bytes;    // 1 to 48, inside one 256-byte page
+    // The line (from 1) whose reading sends the block: the record that does not continue it,
+    // the next type 4 record or the end-of-file record. Loading goes line by line with it.
+    int line = 0;
 };
 
 // A load file checked: its blocks when it is good, else why it is refused.

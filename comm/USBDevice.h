@@ -66,7 +66,7 @@ public:
     // Driver-cable packets: [command][n][address high][address low][data] on pipe 2, replies
     // on pipe 1 with a sum byte and its complement. Null data: a read of `count` bytes.
     BOOL SendCommandPacket(HANDLE handle, BYTE command, BYTE addressHigh, BYTE addressLow,
-                           const BYTE* data, int count);
+                           const BYTE* data, int count) override;
     BOOL WriteBytes(HANDLE handle, BYTE addressHigh, BYTE addressLow, const BYTE* data,
                     int count) override;
     BOOL ReadByte(HANDLE handle, BYTE addressHigh, BYTE addressLow, BYTE* value);
@@ -111,6 +111,8 @@ public:
     int GetTOUStatusBlock(BYTE* destination, BOOL showStatus, BOOL checkLogger) override;
     // Detects the cables first: none found gives last error 4 and FALSE without a write.
     BOOL DownloadCommCableFirmware(const char* path, const char* deviceName) override;
+    // The logger firmware run over this cable, with the application's firmware state.
+    int USBCommDownloadFirmwareToTOU(const char* path, int mode, BOOL retry) override;
 
 private:
     // Message 1293, with the error icon when asked; the trace names the operation.

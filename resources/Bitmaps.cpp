@@ -312,6 +312,59 @@ std::vector<BYTE> MakeButtonStrip(std::initializer_list<const ButtonPicture*> pi
     return dib;
 }
 
+// The signs of the firmware dialogs, 32 x 32 on the classic button face (192, 192, 192): a
+// white "i" on a blue disc (information) or a black "!" on a yellow triangle (warning).
+std::vector<BYTE> MakeSign(bool warning)
+{
+    constexpr int kSize = 32, kStride = kSize * 3;    // 96 bytes: already on a 4-byte boundary
+    std::vector<BYTE> dib;
+    PutU32(dib, 40);                            // biSize: a BITMAPINFOHEADER
+    PutU32(dib, kSize);
+    PutU32(dib, kSize);                         // positive: rows bottom-up
+    PutU16(dib, 1);                             // biPlanes
+    PutU16(dib, 24);                            // biBitCount: blue, green, red bytes
+    PutU32(dib, BI_RGB);
+    PutU32(dib, 0);                             // biSizeImage may be 0 for BI_RGB
+    PutU32(dib, 3780);                          // 96 dots per inch, in dots per metre
+    PutU32(dib, 3780);
+    PutU32(dib, 0);                             // no colour table
+    PutU32(dib, 0);
+    auto colour = [warning](int x, int y) -> Rgb {
+        const Rgb face{192, 192, 192};
+        // Doubled coordinates of the pixel's centre, so the picture's middle is 32.
+        const int cx = 2 * x + 1, cy = 2 * y + 1;
+        if (!warning) {
+            const int dx = cx - 32, dy = cy - 32;
+            if (dx * dx + dy * dy > 30 * 30)
+                return face;
+            const int ddy = cy - 17;
+            const bool dot = dx * dx + ddy * ddy <= 5 * 5;
+            const bool stem = dx >= -5 && dx <= 5 && cy >= 26 && cy <= 52;
+            return dot || stem ? Rgb{255, 255, 255} : Rgb{30, 90, 200};
+        }
+        // The triangle: apex at the top middle, base on the last row.
+        const int half = (cy - 2) * 30 / 60;
+        const int dx = cx > 32 ? cx - 32 : 32 - cx;
+        if (cy < 2 || dx > half)
+            return face;
+        if (dx > half - 3)
+            return Rgb{0, 0, 0};
+        const bool stem = dx <= 3 && cy >= 18 && cy <= 44;
+        const bool dot = dx <= 3 && cy >= 50 && cy <= 56;
+        return stem || dot ? Rgb{0, 0, 0} : Rgb{250, 200, 30};
+    };
+    for (int row = kSize - 1; row >= 0; --row) {
+        for (int x = 0; x < kSize; ++x) {
+            const Rgb c = colour(x, row);
+            dib.push_back(c.b);
+            dib.push_back(c.g);
+            dib.push_back(c.r);
+        }
+    }
+    static_assert(kStride % 4 == 0);
+    return dib;
+}
+
 } // namespace
 
 std::span<const BitmapResource> ResourceBitmaps()
@@ -329,11 +382,14 @@ std::span<const BitmapResource> ResourceBitmaps()
         MakeButtonStrip({&kOpenPicture, &kSavePicture, &kPrintPicture, &kRetrievePicture,
                          &kSetupPicture, &kHelpPicture});
     static const std::vector<BYTE> kRadioButtons = MakeRadioButtons();
+    static const std::vector<BYTE> kSignInformation = MakeSign(false);
+    static const std::vector<BYTE> kSignWarning = MakeSign(true);
     static const BitmapResource kBitmaps[] = {
         {IDB_SPLASH, &kSplash},         {IDB_CABLE_INFO, &kCableInfo},
         {IDB_LOGGER_INFO, &kLoggerInfo}, {IDB_ABOUT, &kAbout},
         {IDB_USB_NOTICE, &kUsbNotice},   {IDR_MAINFRAME, &kButtons},
         {IDR_TORVANEX_TYPE, &kButtons},  {IDB_GX_RADIO_BUTTONS, &kRadioButtons},
+        {IDB_SIGN_INFORMATION, &kSignInformation}, {IDB_SIGN_WARNING, &kSignWarning},
     };
     return kBitmaps;
 }

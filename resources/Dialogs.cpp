@@ -654,4 +654,5 @@ void RegisterResourceDialogs()
 {
     AfxRegisterDialogTemplates(ResourceDialogs());
     AfxRegisterDialogTemplates(LoggerDialogs());
+    AfxRegisterDialogTemplates(CableResourceDialogs());
 }

@@ -506,6 +506,21 @@ std::span<const StringResource> ResourceStrings()
         {AFX_IDP_FAILED_TO_START_PRINT, "Could not start print job."},
         // The grid library's formula sheet.
         {IDS_GX_CONSTRAINT_STYLE, "Constraint violation"},
+        // The firmware and cable dialogs' messages and the EEPROM viewer.
+        {IDS_NO_CABLE_SERIAL, "No Serial Number has been specified."},
+        {IDS_CABLE_SERIAL_TOO_LONG,
+         "The serial number specified is too long. It contains %d characters.\nThe maximum "
+         "length is %d characters."},
+        {IDS_CABLE_SERIAL_NOT_ASCII, "The serial number may contain only ASCII characters."},
+        {IDS_NO_VENDOR_ID, "No Vendor ID has been specified."},
+        {IDS_INVALID_VENDOR_ID, "Invalid Vendor ID specified."},
+        {IDS_NO_PRODUCT_ID, "No Product ID has been specified."},
+        {IDS_INVALID_PRODUCT_ID, "Invalid Product ID specified."},
+        {IDS_NO_REVISION, "No revision number has been specified."},
+        {IDS_INVALID_REVISION, "Invalid revision number specified."},
+        {IDS_EEPROM_READ_FAILED,
+         "CMD_CC_READ_EEPROM command to read Comm. Cable EEPROM failed."},
+        {IDS_EEPROM_VALUES_CAPTION, "EEPROM Values"},
     };
     return kStrings;
 }

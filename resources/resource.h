@@ -563,24 +563,24 @@
 #define IDS_CANCELING_LOGGER_OPERATION  1246
 #define IDS_NO_LOGGERS_CONNECTED        1298
 // Ours, not the design's: the dialogs' texts that the design wrote in place.
-#define IDS_RETRIEVE_NO_DATA            9861
-#define IDS_RETRIEVE_NO_DATA_CAPTION    9862
-#define IDS_RECORD_ERROR_AT             9863
-#define IDS_RECORD_ERROR_STATE          9864
-#define IDS_RECORD_ERROR_SEQUENCE       9865
-#define IDS_RECORD_ERROR_TIME           9866
-#define IDS_RECORD_ERROR_TIME_ORDER     9867
-#define IDS_SET_SERIAL_NUMBER_TITLE     9868
-#define IDS_NO_USB_COUNTS               9869
-#define IDS_ASK_CLEAR_COUNTS            9870
-#define IDS_INIT_READY                  9871
-#define IDS_INIT_SETTING_TIME           9872
-#define IDS_INIT_SETTING_DESCRIPTION    9873
-#define IDS_INIT_CLEARING_MEMORY        9874
-#define IDS_INIT_RESETTING_COUNTS       9875
-#define IDS_INIT_DONE                   9876
-#define IDS_NO_SERIAL_RECORD_COUNT      9878
-#define IDS_INVALID_CLOCK_TIME          9879
+#define IDS_RETRIEVE_NO_DATA            9881
+#define IDS_RETRIEVE_NO_DATA_CAPTION    9882
+#define IDS_RECORD_ERROR_AT             9883
+#define IDS_RECORD_ERROR_STATE          9884
+#define IDS_RECORD_ERROR_SEQUENCE       9885
+#define IDS_RECORD_ERROR_TIME           9886
+#define IDS_RECORD_ERROR_TIME_ORDER     9887
+#define IDS_SET_SERIAL_NUMBER_TITLE     9888
+#define IDS_NO_USB_COUNTS               9889
+#define IDS_ASK_CLEAR_COUNTS            9890
+#define IDS_INIT_READY                  9891
+#define IDS_INIT_SETTING_TIME           9892
+#define IDS_INIT_SETTING_DESCRIPTION    9893
+#define IDS_INIT_CLEARING_MEMORY        9894
+#define IDS_INIT_RESETTING_COUNTS       9895
+#define IDS_INIT_DONE                   9896
+#define IDS_NO_SERIAL_RECORD_COUNT      9898
+#define IDS_INVALID_CLOCK_TIME          9899
 
 // Pictures of the splash, About and notice windows.
 #define IDB_SPLASH                      138
@@ -596,3 +596,45 @@
 
 // Printing (the framework's).
 #define AFX_IDP_FAILED_TO_START_PRINT   0xF106
+
+// The firmware and cable dialogs, their controls and texts.
+#define IDD_LOGGER_PROGRAMMING_PROGRESS 192
+#define IDD_WRITE_LOGGER_DISPLAY        189
+#define IDD_CABLE_VID_AND_PID           206
+#define IDD_CABLE_SERIAL_NUMBER         214
+#define IDD_HEX_ADDRESS_ENTRY           218
+#define IDD_CABLE_UPDATE_CONFIRM        219
+#define IDD_CABLE_UPDATE_AVAILABLE      220
+#define IDD_LOGGER_UPDATE_AVAILABLE     221
+#define IDD_LOGGER_UPDATE_RETRY         223
+#define IDC_PROGRAMMING_BAR             1239
+#define IDC_DISPLAY_TEXT                1283
+#define IDC_HEX_ADDRESS                 1284
+#define IDC_HEX_ADDRESS_LABEL           1285
+#define IDC_PROGRAMMING_LINE1           1289
+#define IDC_PROGRAMMING_LINE2           1290
+#define IDC_WARNING_SIGN                1302
+#define IDC_CABLE_VENDOR_ID             1303
+#define IDC_CABLE_PRODUCT_ID            1304
+#define IDC_CABLE_REVISION              1305
+#define IDC_CABLE_SERIAL                1307
+#define IDC_FIRMWARE_PATH               1312
+#define IDC_INFORMATION_SIGN            1316
+#define IDC_RETRIEVE_FIRST              1322
+// Ours, not the design's: the dialogs' messages, which the design wrote in place; the refused
+// non-ASCII serial number and the refused revision are ours alone.
+#define IDS_NO_CABLE_SERIAL             9851
+#define IDS_CABLE_SERIAL_TOO_LONG       9852
+#define IDS_CABLE_SERIAL_NOT_ASCII      9853
+#define IDS_NO_VENDOR_ID                9854
+#define IDS_INVALID_VENDOR_ID           9855
+#define IDS_NO_PRODUCT_ID               9856
+#define IDS_INVALID_PRODUCT_ID          9857
+#define IDS_NO_REVISION                 9858
+#define IDS_INVALID_REVISION            9859
+#define IDS_EEPROM_READ_FAILED          9860
+#define IDS_EEPROM_VALUES_CAPTION       9861
+// Ours: the information and warning signs of the firmware dialogs, in place of the system's
+// icons.
+#define IDB_SIGN_INFORMATION            9871
+#define IDB_SIGN_WARNING                9872

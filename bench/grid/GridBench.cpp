@@ -27,8 +27,9 @@
 #include <vector>
 
 // The grid benchmark: each figure of the grid beside the same work done by a stock QTableView
-// over a model that formats on the fly, in one run. The grid is a grid view in a frame whose
-// client area is 1280 x 800, rows 30 pixels high, in the program's look.
+// over a model that formats on the fly, in one run. The grid is a grid view with its scroll
+// bars in a frame, its client area 1280 x 800 as the QTableView's viewport is, rows 30 pixels
+// high, in the program's look.
 
 namespace {
 
@@ -38,6 +39,12 @@ constexpr int kClientWidth = 1280;
 constexpr int kClientHeight = 800;
 constexpr int kRowHeight = 30;
 constexpr int kPageSteps = 200;
+// Page steps of one side between two turns of the other. The first steps of a turn find the
+// caches filled by the other side; short turns (10, 20) let them move the grid's median, which
+// is then no longer a warm figure.
+constexpr int kPageStepBlock = 50;
+constexpr int kColdRuns = 5;
+constexpr int kWarmRuns = 10;
 // Auto-size runs of each side; the median is kept, as a single run on this shared machine
 // often took a preemption.
 constexpr int kAutoSizeRuns = 5;
@@ -104,9 +111,9 @@ public:
         GetClientRect(&client);
         if (clip.left <= client.left && clip.top <= client.top && clip.right >= client.right &&
             clip.bottom >= client.bottom)
-            m_qtPaintsAtFullPaint = TableViewBench::PaintEventCount();
+            m_qtPaintsAtFullPaint = TableViewBench::WindowPaintEventCount(GetSafeHwnd());
     }
-    // The Qt paint events counted when the last whole paint ended (-1: none yet).
+    // The window's Qt paint events counted when its last whole paint ended (-1: none yet).
     long long m_qtPaintsAtFullPaint = -1;
 };
 
@@ -117,12 +124,16 @@ class CGridSession
 public:
     CGridSession()
     {
-        if (!m_frame.CreateEx(0, nullptr, "grid", WS_POPUP, 0, 0, kClientWidth, kClientHeight,
-                              nullptr, nullptr))
+        // Made at the size the vertical bar of the records needs, as a program makes its
+        // window once at its size; SizeClientArea mends the guess if the bars differ. The
+        // frame clips its child, as the program's frame windows do.
+        const int width = kClientWidth + GetSystemMetrics(SM_CXVSCROLL);
+        if (!m_frame.CreateEx(0, nullptr, "grid", WS_POPUP | WS_CLIPCHILDREN, 0, 0, width,
+                              kClientHeight, nullptr, nullptr))
             return;
         auto* view = new CBenchGridView;
         if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
-                          CRect(0, 0, kClientWidth, kClientHeight), &m_frame, AFX_IDW_PANE_FIRST,
+                          CRect(0, 0, width, kClientHeight), &m_frame, AFX_IDW_PANE_FIRST,
                           nullptr))
             return;
         view->OnInitialUpdate();
@@ -131,6 +142,7 @@ public:
         CGridTestControl::RegisterOn(*view);
         view->SetDefaultRowHeight(kRowHeight);
         m_view = view;
+        SizeClientArea();
     }
     ~CGridSession()
     {
@@ -143,14 +155,48 @@ public:
 
     CBenchGridView* View() const { return m_view; }
 
+    // The view and the frame sized so that the view's client area, inside the scroll bars it
+    // shows, is exactly 1280 x 800; a bar that comes or goes with the size takes another turn.
+    void SizeClientArea()
+    {
+        for (int i = 0; i < 3; ++i) {
+            CRect client;
+            CRect window;
+            m_view->GetClientRect(&client);
+            m_view->GetWindowRect(&window);
+            if (client.Width() == kClientWidth && client.Height() == kClientHeight)
+                return;
+            const int width = window.Width() + kClientWidth - client.Width();
+            const int height = window.Height() + kClientHeight - client.Height();
+            m_frame.SetWindowPos(nullptr, 0, 0, width, height,
+                                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            m_view->SetWindowPos(nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+
+    // The scroll bars the view shows: "vertical", "horizontal", "both" or "none".
+    const char* ScrollBarsShown() const
+    {
+        const DWORD style = m_view->GetStyle();
+        const bool vertical = (style & WS_VSCROLL) != 0;
+        const bool horizontal = (style & WS_HSCROLL) != 0;
+        if (vertical && horizontal)
+            return "both";
+        if (vertical || horizontal)
+            return vertical ? "vertical" : "horizontal";
+        return "none";
+    }
+
     // Shows the frame and handles events until the grid's window has painted whole and Qt
-    // has then shown it; FALSE when that did not happen.
+    // has then shown its image; FALSE when that did not happen. A paint that ends with an
+    // invalidation (a scroll bar that appears) is complete when its Qt paint has run.
     bool ShowAndWaitForFirstPaint()
     {
         m_frame.ShowWindow(SW_SHOW);
+        const HWND hwnd = m_view->GetSafeHwnd();
         return PumpUntil([&] {
             return m_view->m_qtPaintsAtFullPaint >= 0 &&
-                   TableViewBench::PaintEventCount() > m_view->m_qtPaintsAtFullPaint;
+                   TableViewBench::WindowPaintEventCount(hwnd) > m_view->m_qtPaintsAtFullPaint;
         });
     }
 
@@ -166,18 +212,67 @@ public:
                                        : 1);
     }
 
-    // Milliseconds of each page step: the new top row, the window updated, then events until
-    // the Qt paint that copies the window's image has run. Empty when a step never painted.
+    // Milliseconds of each page step as a user makes it: the scroll bar's message to the grid
+    // window, then events until the window's Qt paint that shows the scrolled image has run.
+    // Empty when a step moved nothing or never painted.
     std::vector<double> PageSteps(int steps)
     {
         std::vector<double> times;
-        const ROWCOL page = RowsPerPage();
+        const HWND hwnd = m_view->GetSafeHwnd();
         for (int i = 0; i < steps; ++i) {
-            const long long qtPaints = TableViewBench::PaintEventCount();
+            const ROWCOL top = m_view->GetTopRow();
+            const long long qtPaints = TableViewBench::WindowPaintEventCount(hwnd);
             const auto start = Clock::now();
-            m_view->SetTopRow(m_view->GetTopRow() + page, 1);
-            m_view->UpdateWindow();
-            if (!PumpUntil([&] { return TableViewBench::PaintEventCount() > qtPaints; }))
+            m_view->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
+            if (m_view->GetTopRow() == top ||
+                !PumpUntil([&] { return TableViewBench::WindowPaintEventCount(hwnd) > qtPaints; }))
+                return {};
+            times.push_back(MsSince(start));
+        }
+        return times;
+    }
+
+    // Milliseconds of each page step with a current cell: PageDown sent to the grid window,
+    // or, when the grid does not take the key, the move to the cell a page further, until the
+    // window's Qt paint has run. An untimed first step picks the way and names it in `how`.
+    // Empty when neither moves the current cell.
+    std::vector<double> CurrentCellPageSteps(int steps, const char*& how)
+    {
+        const HWND hwnd = m_view->GetSafeHwnd();
+        if (!m_view->SetCurrentCell(m_view->GetTopRow() + 2, 1))
+            return {};
+        const auto currentRow = [&] {
+            ROWCOL row = 0;
+            ROWCOL col = 0;
+            return m_view->GetCurrentCell(row, col) ? row : 0;
+        };
+        const auto key = [&] { m_view->SendMessage(WM_KEYDOWN, VK_NEXT, 1); };
+        const auto move = [&] { m_view->MoveCurrentCell(5, 1); };
+        bool byKey = true;
+        how = "PageDown key";
+        ROWCOL row = currentRow();
+        const long long firstPaints = TableViewBench::WindowPaintEventCount(hwnd);
+        key();
+        if (currentRow() == row) {
+            byKey = false;
+            how = "MoveCurrentCell(5, 1)";
+            move();
+            if (currentRow() == row)
+                return {};
+        }
+        if (!PumpUntil([&] { return TableViewBench::WindowPaintEventCount(hwnd) > firstPaints; }))
+            return {};
+        std::vector<double> times;
+        for (int i = 0; i < steps; ++i) {
+            row = currentRow();
+            const long long qtPaints = TableViewBench::WindowPaintEventCount(hwnd);
+            const auto start = Clock::now();
+            if (byKey)
+                key();
+            else
+                move();
+            if (currentRow() == row ||
+                !PumpUntil([&] { return TableViewBench::WindowPaintEventCount(hwnd) > qtPaints; }))
                 return {};
             times.push_back(MsSince(start));
         }
@@ -269,8 +364,9 @@ long GridMemoryRunKiB(long long& imageBytes)
     return Usage().ru_maxrss - before;
 }
 
-// This program started again with one option, in a fresh process; its first two numbers.
-bool RunChild(const char* option, double& first, double& second)
+// This program started again with one option, in a fresh process; the numbers it printed
+// (up to three; those it did not print stay as they were).
+bool RunChild(const char* option, double& first, double& second, double& third)
 {
     char self[4096] = {};
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -280,34 +376,119 @@ bool RunChild(const char* option, double& first, double& second)
     FILE* child = popen(command.c_str(), "r");
     if (child == nullptr)
         return false;
-    const int read = std::fscanf(child, "%lf %lf", &first, &second);
+    const int read = std::fscanf(child, "%lf %lf %lf", &first, &second, &third);
     return pclose(child) == 0 && read >= 1;
 }
 
-// The first paint of a view in a fresh process; -1 when the child failed.
-double ColdFirstPaintMs(const char* option)
+// A figure with the minor page faults it took.
+struct Figure
+{
+    double value = -1.0;
+    long faults = -1;
+};
+
+// The first paint of a view in a fresh process (-1 when the child failed), with its faults.
+Figure ColdFirstPaint(const char* option)
 {
     double ms = -1.0;
+    double faults = -1.0;
     double unused = 0.0;
-    return RunChild(option, ms, unused) ? ms : -1.0;
+    if (!RunChild(option, ms, faults, unused))
+        return {};
+    return {ms, static_cast<long>(faults)};
+}
+
+// The median run's figure and faults; none when a run failed.
+Figure MedianFigure(std::vector<Figure> runs)
+{
+    if (runs.empty() ||
+        std::any_of(runs.begin(), runs.end(), [](const Figure& f) { return f.value < 0.0; }))
+        return {};
+    const auto middle = runs.begin() + static_cast<std::ptrdiff_t>(runs.size() / 2);
+    std::nth_element(runs.begin(), middle, runs.end(),
+                     [](const Figure& a, const Figure& b) { return a.value < b.value; });
+    return *middle;
+}
+
+// The one-minute load average now; the machine is shared, so each figure carries it.
+double LoadAverage()
+{
+    double load[1] = {-1.0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
 }
 
 void Print(const char* name, double value, const char* unit, double ratio, long faults)
 {
-    std::printf("%-46s %12.3f %-6s", name, value, unit);
+    std::printf("%-50s %10.3f %-4s", name, value, unit);
     if (ratio > 0.0)
-        std::printf("  ratio %8.3f", ratio);
+        std::printf("  ratio %6.3f", ratio);
     else
-        std::printf("  %14s", "");
+        std::printf("  %12s", "");
     if (faults >= 0)
-        std::printf("  minor faults %ld", faults);
-    std::printf("\n");
+        std::printf("  minor faults %6ld", faults);
+    else
+        std::printf("  %19s", "");
+    std::printf("  load %.2f\n", LoadAverage());
 }
 
 double Ratio(double grid, double table)
 {
     return grid > 0.0 && table > 0.0 ? grid / table : 0.0;
 }
+
+void PrintTarget(const char* name, double ratio, double target)
+{
+    if (ratio <= 0.0)
+        std::printf("  %-48s n/a (no figure)\n", name);
+    else
+        std::printf("  %-48s ratio %.3f, target <= %.1f: %s\n", name, ratio, target,
+                    ratio <= target ? "met" : "MISSED");
+}
+
+long MinorFaultsSince(const rusage& before)
+{
+    return Usage().ru_minflt - before.ru_minflt;
+}
+
+// One side's runs of a figure taken in turns with the other side's: the times and the minor
+// faults of its own turns only.
+class CTurns
+{
+public:
+    template <typename Run>
+    void Take(Run run)
+    {
+        const rusage before = Usage();
+        const double ms = run();
+        m_faults += MinorFaultsSince(before);
+        m_times.push_back(ms);
+        ++m_runs;
+    }
+    template <typename Run>
+    void TakeAll(Run run)
+    {
+        const rusage before = Usage();
+        const std::vector<double> times = run();
+        m_faults += MinorFaultsSince(before);
+        m_failed = m_failed || times.empty();
+        m_times.insert(m_times.end(), times.begin(), times.end());
+    }
+    // -1 when a turn failed.
+    double Median() const
+    {
+        const bool failed = m_failed || std::any_of(m_times.begin(), m_times.end(),
+                                                    [](double ms) { return ms < 0.0; });
+        return failed ? -1.0 : ::Median(m_times);
+    }
+    long Faults() const { return m_faults; }
+    long FaultsPerRun() const { return m_runs > 0 ? m_faults / m_runs : m_faults; }
+
+private:
+    std::vector<double> m_times;
+    long m_faults = 0;
+    int m_runs = 0;
+    bool m_failed = false;
+};
 
 } // namespace
 
@@ -323,117 +504,128 @@ int main(int argc, char** argv)
 
     // The children: each figure that needs a fresh process.
     if (mode == "--cold-paint") {
-        std::printf("%f\n", TableViewBench::FirstPaintMs());
+        const rusage before = Usage();
+        const double ms = TableViewBench::FirstPaintMs();
+        std::printf("%f %ld\n", ms, MinorFaultsSince(before));
         return 0;
     }
     if (mode == "--memory-table") {
-        const long before = Usage().ru_maxrss;
-        TableViewBench::PageStepMedianMs(kPageSteps);
-        std::printf("%ld %lld\n", Usage().ru_maxrss - before,
-                    TableViewBench::BackingStoreBytes());
+        const rusage before = Usage();
+        TableViewBench::CPageStepView view;
+        view.PageStepsMs(kPageSteps);
+        std::printf("%ld %lld %ld\n", Usage().ru_maxrss - before.ru_maxrss,
+                    TableViewBench::BackingStoreBytes(), MinorFaultsSince(before));
         return 0;
     }
     if (mode == "--cold-paint-grid" || mode == "--memory-grid") {
         CGridLibrary library;
+        const rusage before = Usage();
         if (mode == "--cold-paint-grid") {
-            std::printf("%f\n", GridFirstPaintMs());
+            const double ms = GridFirstPaintMs();
+            std::printf("%f %ld\n", ms, MinorFaultsSince(before));
         } else {
             long long imageBytes = 0;
             const long growthKiB = GridMemoryRunKiB(imageBytes);
-            std::printf("%ld %lld\n", growthKiB, imageBytes);
+            std::printf("%ld %lld %ld\n", growthKiB, imageBytes, MinorFaultsSince(before));
         }
         return 0;
     }
 
-    std::printf("Grid benchmark: %zu records x %d columns; 8 cores, shared with other work.\n",
+    std::printf("Grid benchmark: %zu records x %d columns; 8 cores, shared with other work "
+                "(load: one-minute average as each figure ended).\n",
                 bench::TableRows().size(), bench::kTableColumns);
-    std::printf("Each grid figure with its ratio to QTableView's (targets: first paint <= 1, "
-                "page step <= 0.5, auto-size <= 0.1).\n");
+    std::printf("Cold: a fresh process; warm: the same process after earlier runs.\n");
 
-    // QTableView.
-    std::vector<double> coldTable;
-    for (int i = 0; i < 5; ++i)
-        coldTable.push_back(ColdFirstPaintMs("--cold-paint"));
-    Print("QTableView first paint, cold (median of 5)", Median(coldTable), "ms", 0.0, -1);
-    rusage before = Usage();
-    std::vector<double> warmTable;
-    for (int i = 0; i < 10; ++i)
-        warmTable.push_back(TableViewBench::FirstPaintMs());
-    rusage after = Usage();
-    Print("QTableView first paint, warm (median of 10)", Median(warmTable), "ms", 0.0,
-          (after.ru_minflt - before.ru_minflt) / 10);
-    before = Usage();
-    const double tablePageStep = TableViewBench::PageStepMedianMs(kPageSteps);
-    after = Usage();
-    Print("QTableView page step (median of 200)", tablePageStep, "ms", 0.0,
-          after.ru_minflt - before.ru_minflt);
-    before = Usage();
-    std::vector<double> tableAutoSizes;
-    for (int i = 0; i < kAutoSizeRuns; ++i)
-        tableAutoSizes.push_back(TableViewBench::ExactAutoSizeMs());
-    const double tableAutoSize = Median(tableAutoSizes);
-    after = Usage();
-    Print("QTableView exact auto-size (median of 5)", tableAutoSize, "ms", 0.0,
-          (after.ru_minflt - before.ru_minflt) / kAutoSizeRuns);
-    double tableGrowthKiB = -1.0;
-    double tableImageBytes = 0.0;
-    if (!RunChild("--memory-table", tableGrowthKiB, tableImageBytes))
-        tableGrowthKiB = -1.0;
-    const double tableBesideMiB = (tableGrowthKiB * 1024.0 - tableImageBytes) / (1024.0 * 1024.0);
-    Print("QTableView peak resident growth (own process)", tableGrowthKiB / 1024.0, "MiB", 0.0,
-          -1);
-    Print("QTableView growth beside its backing store", tableBesideMiB, "MiB", 0.0, -1);
+    // The two sides take turns within each figure, so that both see the same load of this
+    // shared machine; each side's minor faults are counted around its own turns.
+    CGridLibrary library;
 
-    // The grid.
-    std::vector<double> coldGrid;
-    for (int i = 0; i < 5; ++i)
-        coldGrid.push_back(ColdFirstPaintMs("--cold-paint-grid"));
-    Print("Grid first paint, cold (median of 5)", Median(coldGrid), "ms",
-          Ratio(Median(coldGrid), Median(coldTable)), -1);
+    // First paint, cold: each in a fresh process, medians of five.
+    std::vector<Figure> coldTables;
+    std::vector<Figure> coldGrids;
+    for (int i = 0; i < kColdRuns; ++i) {
+        coldTables.push_back(ColdFirstPaint("--cold-paint"));
+        coldGrids.push_back(ColdFirstPaint("--cold-paint-grid"));
+    }
+    const Figure coldTable = MedianFigure(coldTables);
+    const Figure coldGrid = MedianFigure(coldGrids);
+    Print("QTableView first paint, cold (median of 5)", coldTable.value, "ms", 0.0,
+          coldTable.faults);
+    Print("Grid first paint, cold (median of 5)", coldGrid.value, "ms",
+          Ratio(coldGrid.value, coldTable.value), coldGrid.faults);
+
+    // First paint, warm: a new view each time in this process.
+    CTurns warmTable;
+    CTurns warmGrid;
+    for (int i = 0; i < kWarmRuns; ++i) {
+        warmTable.Take([] { return TableViewBench::FirstPaintMs(); });
+        warmGrid.Take([] { return GridFirstPaintMs(); });
+    }
+    Print("QTableView first paint, warm (median of 10)", warmTable.Median(), "ms", 0.0,
+          warmTable.FaultsPerRun());
+    Print("Grid first paint, warm (median of 10)", warmGrid.Median(), "ms",
+          Ratio(warmGrid.Median(), warmTable.Median()), warmGrid.FaultsPerRun());
+
+    CGridSession session;
+    if (session.View() == nullptr || !session.ShowAndWaitForFirstPaint()) {
+        std::printf("The grid view did not paint.\n");
+        return 1;
+    }
+    CRect client;
+    session.View()->GetClientRect(&client);
+    std::printf("Grid: client area %d x %d, scroll bars shown: %s, row height %d px, "
+                "%u rows per page step\n",
+                client.Width(), client.Height(), session.ScrollBarsShown(),
+                session.View()->GetRowHeight(1), session.RowsPerPage());
+
+    // Page step, warm: one shown view of each side, blocks of steps in turn.
+    CTurns tableSteps;
+    CTurns gridSteps;
     {
-        CGridLibrary library;
-        before = Usage();
-        std::vector<double> warmGrid;
-        for (int i = 0; i < 10; ++i)
-            warmGrid.push_back(GridFirstPaintMs());
-        after = Usage();
-        Print("Grid first paint, warm (median of 10)", Median(warmGrid), "ms",
-              Ratio(Median(warmGrid), Median(warmTable)),
-              (after.ru_minflt - before.ru_minflt) / 10);
-
-        CGridSession session;
-        if (session.View() == nullptr || !session.ShowAndWaitForFirstPaint()) {
-            std::printf("The grid view did not paint.\n");
-            return 1;
+        TableViewBench::CPageStepView tableView;
+        int width = 0;
+        int height = 0;
+        tableView.ViewportSize(width, height);
+        std::printf("QTableView: viewport %d x %d, row height %d px, %d rows per page step\n",
+                    width, height, tableView.RowHeight(), tableView.RowsPerPage());
+        for (int block = 0; block < kPageSteps / kPageStepBlock; ++block) {
+            tableSteps.TakeAll([&] { return tableView.PageStepsMs(kPageStepBlock); });
+            gridSteps.TakeAll([&] { return session.PageSteps(kPageStepBlock); });
         }
-        std::printf("Grid: row height %d px, %u rows per page step\n",
-                    session.View()->GetRowHeight(1), session.RowsPerPage());
-        before = Usage();
-        const double gridPageStep = Median(session.PageSteps(kPageSteps));
-        after = Usage();
-        Print("Grid page step (median of 200)", gridPageStep, "ms",
-              Ratio(gridPageStep, tablePageStep), after.ru_minflt - before.ru_minflt);
+    }
+    const double tablePageStep = tableSteps.Median();
+    const double gridPageStep = gridSteps.Median();
+    Print("QTableView page step, warm (median of 200)", tablePageStep, "ms", 0.0,
+          tableSteps.Faults());
+    Print("Grid page step, warm (median of 200)", gridPageStep, "ms",
+          Ratio(gridPageStep, tablePageStep), gridSteps.Faults());
 
-        before = Usage();
-        std::vector<double> gridAutoSizes;
-        for (int i = 0; i < kAutoSizeRuns; ++i) {
+    // Exact auto-size, warm.
+    CTurns tableAutoSizes;
+    CTurns gridAutoSizes;
+    for (int i = 0; i < kAutoSizeRuns; ++i) {
+        tableAutoSizes.Take([] { return TableViewBench::ExactAutoSizeMs(); });
+        gridAutoSizes.Take([&] {
             const auto start = Clock::now();
             session.AutoSizeColumns();
-            gridAutoSizes.push_back(MsSince(start));
-        }
-        const double gridAutoSize = Median(gridAutoSizes);
-        after = Usage();
-        Print("Grid exact auto-size (median of 5)", gridAutoSize, "ms",
-              Ratio(gridAutoSize, tableAutoSize),
-              (after.ru_minflt - before.ru_minflt) / kAutoSizeRuns);
-        const double cells = static_cast<double>(session.View()->GetRowCount()) *
-                             bench::kTableColumns;
-        Print("Grid auto-size, per cell", gridAutoSize * 1e6 / cells, "ns", 0.0, -1);
+            return MsSince(start);
+        });
+    }
+    const double tableAutoSize = tableAutoSizes.Median();
+    const double gridAutoSize = gridAutoSizes.Median();
+    Print("QTableView exact auto-size, warm (median of 5)", tableAutoSize, "ms", 0.0,
+          tableAutoSizes.FaultsPerRun());
+    Print("Grid exact auto-size, warm (median of 5)", gridAutoSize, "ms",
+          Ratio(gridAutoSize, tableAutoSize), gridAutoSizes.FaultsPerRun());
+    const double cells = static_cast<double>(session.View()->GetRowCount()) *
+                         bench::kTableColumns;
+    Print("Grid auto-size, per cell", gridAutoSize * 1e6 / cells, "ns", 0.0, -1);
 
-        // Composing alone, the first step of every cell's work.
+    // Composing alone, the first step of every cell's work.
+    {
         CGXStyle style;
         const ROWCOL rows = session.View()->GetRowCount();
-        before = Usage();
+        const rusage before = Usage();
         const auto start = Clock::now();
         for (ROWCOL row = 1; row <= rows; ++row) {
             for (ROWCOL col = 1; col <= bench::kTableColumns; ++col) {
@@ -442,20 +634,56 @@ int main(int argc, char** argv)
             }
         }
         const double composeMs = MsSince(start);
-        after = Usage();
         Print("Grid compose all cells, warm (total)", composeMs, "ms",
-              Ratio(composeMs, tableAutoSize), after.ru_minflt - before.ru_minflt);
+              Ratio(composeMs, tableAutoSize), MinorFaultsSince(before));
         Print("Grid compose, per cell", composeMs * 1e6 / cells, "ns", 0.0, -1);
     }
+    {
+        // Reported without a target: a fresh session, the current cell near its top.
+        CGridSession keyed;
+        const char* how = "";
+        const rusage before = Usage();
+        std::vector<double> steps;
+        if (keyed.View() != nullptr && keyed.ShowAndWaitForFirstPaint())
+            steps = keyed.CurrentCellPageSteps(kPageSteps, how);
+        if (steps.empty()) {
+            std::printf("%-50s n/a (keyboard not built)  load %.2f\n",
+                        "Grid PageDown with a current cell", LoadAverage());
+        } else {
+            const std::string name =
+                std::string("Grid page step with a current cell, warm (") + how + ")";
+            Print(name.c_str(), Median(steps), "ms", Ratio(Median(steps), tablePageStep),
+                  MinorFaultsSince(before));
+        }
+    }
+
+    // Memory: each side in a fresh process, first paint and page steps.
+    double tableGrowthKiB = -1.0;
+    double tableImageBytes = 0.0;
+    double tableMemoryFaults = -1.0;
+    if (!RunChild("--memory-table", tableGrowthKiB, tableImageBytes, tableMemoryFaults))
+        tableGrowthKiB = -1.0;
+    const double tableBesideMiB = (tableGrowthKiB * 1024.0 - tableImageBytes) / (1024.0 * 1024.0);
+    Print("QTableView peak resident growth (own process)", tableGrowthKiB / 1024.0, "MiB", 0.0,
+          static_cast<long>(tableMemoryFaults));
+    Print("QTableView growth beside its backing store", tableBesideMiB, "MiB", 0.0, -1);
 
     double gridGrowthKiB = -1.0;
     double gridImageBytes = 0.0;
-    if (!RunChild("--memory-grid", gridGrowthKiB, gridImageBytes))
+    double gridMemoryFaults = -1.0;
+    if (!RunChild("--memory-grid", gridGrowthKiB, gridImageBytes, gridMemoryFaults))
         gridGrowthKiB = -1.0;
     const double gridBesideMiB = (gridGrowthKiB * 1024.0 - gridImageBytes) / (1024.0 * 1024.0);
     Print("Grid peak resident growth (own process)", gridGrowthKiB / 1024.0, "MiB",
-          Ratio(gridGrowthKiB, tableGrowthKiB), -1);
-    Print("Grid growth beside its window images", gridBesideMiB, "MiB",
-          Ratio(gridBesideMiB, tableBesideMiB), -1);
+          Ratio(gridGrowthKiB, tableGrowthKiB), static_cast<long>(gridMemoryFaults));
+    const double besideRatio = Ratio(gridBesideMiB, tableBesideMiB);
+    Print("Grid growth beside its window images", gridBesideMiB, "MiB", besideRatio, -1);
+
+    std::printf("Targets (grid / QTableView):\n");
+    PrintTarget("first paint, cold", Ratio(coldGrid.value, coldTable.value), 1.0);
+    PrintTarget("first paint, warm", Ratio(warmGrid.Median(), warmTable.Median()), 1.0);
+    PrintTarget("page step, warm", Ratio(gridPageStep, tablePageStep), 0.5);
+    PrintTarget("exact auto-size, warm", Ratio(gridAutoSize, tableAutoSize), 0.1);
+    PrintTarget("memory beside the window images", besideRatio, 1.0);
     return 0;
 }

@@ -1,17 +1,20 @@
 #include "bench/grid/TableViewBench.h"
 
 #include "bench/grid/TableRows.h"
+#include "platform/ui/window/WndQt.h"
 
+#include <QAbstractSlider>
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTableView>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -70,12 +73,22 @@ struct CView
         view.viewport()->installEventFilter(&spy);
     }
 
-    // Sized so that the viewport is exactly 1280 x 800.
+    // Sized so that the viewport is exactly 1280 x 800 when shown. A hidden view lays out its
+    // viewport only when it gets its resize event, which comes at the show: each size is laid
+    // out at once, or the viewport read back is the old one and the view grows without end.
+    // The six columns fit, so the shown view has no horizontal bar; before the show its
+    // layout still keeps room for one, so the policy says so from the start.
     void Size()
     {
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.ensurePolished();
         view.resize(1280, 800);
         for (int i = 0; i < 3; ++i) {
+            QResizeEvent resized(view.size(), view.size());
+            QApplication::sendEvent(&view, &resized);
             const QSize viewport = view.viewport()->size();
+            if (viewport == QSize(1280, 800))
+                return;
             view.resize(view.width() + 1280 - viewport.width(),
                         view.height() + 800 - viewport.height());
         }
@@ -90,17 +103,19 @@ struct CView
     }
 };
 
-// Counts the paint events of every widget of the application.
+// Counts the paint events of each widget of the application.
 class CPaintEventCounter : public QObject
 {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint)
-            ++m_count;
+            ++m_perWidget[watched];
         return QObject::eventFilter(watched, event);
     }
-    long long m_count = 0;
+    // A destroyed widget's address may come back for a new one: counts only ever grow, so
+    // a wait for "more than before" still holds.
+    std::unordered_map<const QObject*, long long> m_perWidget;
 };
 
 CPaintEventCounter* g_counter = nullptr;
@@ -119,23 +134,53 @@ double FirstPaintMs()
     return MsSince(start);
 }
 
-double PageStepMedianMs(int steps)
+struct CPageStepView::CImpl
 {
     CView v;
-    v.Size();
-    v.view.show();
-    v.WaitForPaint();
+};
+
+CPageStepView::CPageStepView() : m_impl(std::make_unique<CImpl>())
+{
+    m_impl->v.Size();
+    m_impl->v.view.show();
+    m_impl->v.WaitForPaint();
+}
+
+CPageStepView::~CPageStepView() = default;
+
+std::vector<double> CPageStepView::PageStepsMs(int steps)
+{
+    CView& v = m_impl->v;
     QScrollBar* bar = v.view.verticalScrollBar();
     std::vector<double> times;
     for (int i = 0; i < steps; ++i) {
         v.spy.m_painted = false;
+        const int before = bar->value();
         const auto start = Clock::now();
-        bar->setValue(bar->value() + bar->pageStep());
+        // What a click in the bar's track below the handle does.
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        if (bar->value() == before)
+            return {};
         v.WaitForPaint();
         times.push_back(MsSince(start));
     }
-    std::nth_element(times.begin(), times.begin() + steps / 2, times.end());
-    return times[static_cast<std::size_t>(steps / 2)];
+    return times;
+}
+
+void CPageStepView::ViewportSize(int& width, int& height) const
+{
+    width = m_impl->v.view.viewport()->width();
+    height = m_impl->v.view.viewport()->height();
+}
+
+int CPageStepView::RowHeight() const
+{
+    return m_impl->v.view.rowHeight(0);
+}
+
+int CPageStepView::RowsPerPage() const
+{
+    return m_impl->v.view.verticalScrollBar()->pageStep();
 }
 
 double ExactAutoSizeMs()
@@ -163,9 +208,13 @@ void InstallPaintEventCounter()
     }
 }
 
-long long PaintEventCount()
+long long WindowPaintEventCount(HWND hWnd)
 {
-    return g_counter != nullptr ? g_counter->m_count : 0;
+    const QWidget* widget = WidgetFromHandle(hWnd);
+    if (g_counter == nullptr || widget == nullptr)
+        return 0;
+    const auto it = g_counter->m_perWidget.find(widget);
+    return it != g_counter->m_perWidget.end() ? it->second : 0;
 }
 
 void ProcessEvents()

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "platform/ui/gdi/WinDef.h"
+
+#include <memory>
+#include <vector>
+
 // The QTableView side of the grid benchmark: a stock view over a model that formats the same
 // six texts on the fly, sized so that its viewport is 1280 x 800. The only Qt code outside the
 // platform layer; the figures are what a Qt program would get.
@@ -7,18 +12,38 @@ namespace TableViewBench {
 
 // A new view made, shown and painted once: milliseconds until its first full paint ran.
 double FirstPaintMs();
-// Median milliseconds of `steps` page steps (scroll by the page step, then events until the
-// paint has run) on one view.
-double PageStepMedianMs(int steps);
+// A view made, shown and painted, kept for page steps taken in turns with the grid's.
+class CPageStepView
+{
+public:
+    CPageStepView();
+    ~CPageStepView();
+    CPageStepView(const CPageStepView&) = delete;
+    CPageStepView& operator=(const CPageStepView&) = delete;
+
+    // Milliseconds of each of `steps` page steps as a user makes them: the vertical scroll
+    // bar's page-step action, then events until the viewport's paint has run. Empty when a
+    // step did not move.
+    std::vector<double> PageStepsMs(int steps);
+    // The shown viewport's size, the height of a row and the rows one page step moves.
+    void ViewportSize(int& width, int& height) const;
+    int RowHeight() const;
+    int RowsPerPage() const;
+
+private:
+    struct CImpl;
+    std::unique_ptr<CImpl> m_impl;
+};
 // Milliseconds of resizeColumnsToContents with the exact precision (every row measured).
 double ExactAutoSizeMs();
 // Bytes of the backing store of the sized view's window (width x height x 4).
 long long BackingStoreBytes();
 
-// Counts every Qt paint event of the application from now on (an application-wide event
-// filter), so the grid's side can wait for the paint that copies its window's image.
+// Counts the Qt paint events of each widget from now on (an application-wide event filter),
+// so the grid's side can wait for the paint that shows its window's image.
 void InstallPaintEventCounter();
-long long PaintEventCount();
+// The Qt paint events of one window's widget so far.
+long long WindowPaintEventCount(HWND hWnd);
 // Handles the Qt events that wait now.
 void ProcessEvents();
 

@@ -112,9 +112,15 @@ TORVELLAN_FUZZ_TARGET(text)
         if (encoded == std::vector<BYTE>(data, data + size))
             FUZZ_CHECK(FileTextDecode(encoded.data(), encoded.size()) == decoded);
     }
+    // Any text written reads back as itself, or as the part a cut kept, and saves the same.
+    const std::vector<BYTE> whole = FileTextEncode(decoded);
+    FUZZ_CHECK(FileTextDecode(whole.data(), whole.size()) == decoded);
     for (const std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{7}, size / 2}) {
         const std::vector<BYTE> cut = FileTextEncode(decoded, limit);
         FUZZ_CHECK(cut.size() <= limit);
+        const CString back = FileTextDecode(cut.data(), cut.size());
+        FUZZ_CHECK(decoded.Left(back.GetLength()) == back);
+        FUZZ_CHECK(FileTextEncode(back, limit) == cut);
     }
 
     // The parsers read the text up to its first NUL, the same under the C and German locales.

@@ -161,7 +161,15 @@ public:
     int IsUSBDetectionRunning() override { return 0; }
     void SetUSBDetectionRunning(int) override {}
     int DetectUSBDevice() override { return 1; }
+    int DetectUSBDevice(int* loggerState, int, int, int, int, BOOL) override
+    {
+        *loggerState = 1;
+        return 1;
+    }
     BOOL IsFirmwareUpdateQuiet() override { return FALSE; }
+    void SetFirmwareUpdateQuiet(int) override {}
+    int GetProgrammingError() const override { return 10; }
+    void SetProgrammingError(int) override {}
     void SetProgrammingErrorWhile(int, int) override {}
 
     int m_busy = 0;

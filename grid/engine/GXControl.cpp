@@ -6,6 +6,7 @@
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXPen.h"
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
@@ -206,7 +207,9 @@ CFont* CGXControl::LoadFont(CDC* pDC, const CGXStyle& style, const CGXStyle* pSt
 
 void CGXControl::Reset()
 {
-    // TODO(grid engine issue, part 3): tell the floating cells when the cell was edited.
+    // An edited cell may float over its neighbours differently now.
+    if (m_bInit && (GetModify() || IsActive()))
+        m_pGrid->DeferFloatCellsUpdate(CGXRange(m_nRow, m_nCol), static_cast<ROWCOL>(-1));
     Hide();
     SetModify(FALSE);
     SetActive(FALSE);
@@ -237,6 +240,8 @@ void CGXControl::Refresh()
 {
     if (!m_bInit)
         return;
+    if (GetModify() || IsActive())
+        m_pGrid->DeferFloatCellsUpdate(CGXRange(m_nRow, m_nCol), static_cast<ROWCOL>(-1));
     Hide();
     CWnd* wnd = GridWnd();
     if (wnd == nullptr || wnd->GetSafeHwnd() == nullptr)
@@ -274,8 +279,8 @@ BOOL CGXControl::OnStartEditing()
 {
     if (!m_bInit || !m_pGrid->OnStartEditing(m_nRow, m_nCol))
         return FALSE;
-    // TODO(grid engine issue, part 3): unless the skip-scroll flag is set, scroll the cell into
-    // view.
+    if (!m_pGrid->GetSkipScrollInView())
+        m_pGrid->MakeCellVisible(m_nRow, m_nCol, 2, TRUE);
     return TRUE;
 }
 
@@ -765,4 +770,38 @@ void CGXControl::OnGridCancelMode()
 {
     for (int i = 0; i < GetCount(); ++i)
         GetChild(i)->OnGridCancelMode();
+}
+
+void CGXControl::DrawCellFrame(CDC* pDC, const CRect& rect)
+{
+    const CGXGridParam* param = m_pGrid->GetParam();
+    if (param == nullptr || param->m_bSelectionFollowsCurrentCell ||
+        (param->m_wActivateCell == 4 && GetWndPtr() != nullptr))
+        return;
+    const WORD mode = param->m_wHideCurrentCell;
+    if (mode != 0 && !(mode == 2 && m_pGrid->m_bActiveFrame))
+        return;
+    const CGXProperties* properties = m_pGrid->GetParamProperties();
+    if (properties == nullptr)
+        return;
+    const CString& frameStyle =
+        properties->GetUserProperty(CGXProperties::kFrameStyleProperty).GetValue();
+    const CString* marks = properties->m_sMarkText;
+    // Without the mark texts all compare equal to an empty style: the solid frame comes first.
+    if (frameStyle == marks[2] || frameStyle == marks[3]) {
+        const CGXPen pen(PS_SOLID, frameStyle == marks[2] ? 1 : 2, RGB(0, 0, 0));
+        for (const int side : {CGXStyle::sideTop, CGXStyle::sideBottom, CGXStyle::sideLeft,
+                               CGXStyle::sideRight})
+            m_pGrid->DrawBorder(pen, rect, side, pDC, nullptr);
+        return;
+    }
+    if (frameStyle == marks[4])
+        return;
+    const int w = frameStyle == marks[1] ? 2 : 1;
+    const CRect strips[] = {CRect(rect.left, rect.top, rect.right, rect.top + w),
+                            CRect(rect.left, rect.bottom - w, rect.right, rect.bottom),
+                            CRect(rect.left, rect.top + w, rect.left + w, rect.bottom - w),
+                            CRect(rect.right - w, rect.top + w, rect.right, rect.bottom - w)};
+    for (const CRect& strip : strips)
+        pDC->InvertRect(&strip);
 }

@@ -51,6 +51,30 @@ public:
     virtual void OnGridWinIniChange(LPCTSTR /*lpszSection*/) {}
     virtual void OnGridSysColorChange() {}
     virtual void OnGridCancelMode() {}
+    // The captured child sees the current cell's keys before its control; TRUE: taken.
+    virtual BOOL KeyPressed(UINT /*nMessage*/, UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*flags*/)
+    {
+        return FALSE;
+    }
+
+    // The mouse as the control routes it: a child takes the events its hit test claims; the
+    // base child handles none.
+    virtual BOOL HitTest(CPoint point) { return m_rect.PtInRect(point); }
+    virtual BOOL MouseMove(UINT /*nFlags*/, CPoint /*point*/) { return FALSE; }
+    virtual BOOL LButtonDown(UINT /*nFlags*/, CPoint /*point*/) { return FALSE; }
+    virtual BOOL LButtonUp(UINT /*nFlags*/, CPoint /*point*/) { return FALSE; }
+    virtual BOOL LButtonDblClk(UINT /*nFlags*/, CPoint /*point*/) { return FALSE; }
+    virtual BOOL MButtonDown(UINT /*nFlags*/, CPoint /*point*/) { return FALSE; }
+    virtual BOOL MButtonUp(UINT /*nFlags*/, CPoint /*point*/) { return FALSE; }
+    virtual BOOL MButtonDblClk(UINT /*nFlags*/, CPoint /*point*/) { return FALSE; }
+    virtual BOOL RButtonDown(UINT /*nFlags*/, CPoint /*point*/) { return FALSE; }
+    virtual BOOL RButtonUp(UINT /*nFlags*/, CPoint /*point*/) { return FALSE; }
+    virtual BOOL RButtonDblClk(UINT /*nFlags*/, CPoint /*point*/) { return FALSE; }
+    virtual BOOL MouseMoveOver(ROWCOL /*nRow*/, ROWCOL /*nCol*/, UINT /*nFlags*/,
+                               CPoint /*point*/)
+    {
+        return FALSE;
+    }
 
     CGXControl* m_pComposite;
     CRect m_rect;
@@ -114,8 +138,10 @@ public:
     // A scroll message (WM_VSCROLL, WM_HSCROLL) reaches the current cell's control before
     // the grid moves.
     virtual void OnGridScroll(const MSG& msg);
-    // The current cell's frame; the base draws none.
-    virtual void DrawCellFrame(CDC* /*pDC*/, const CRect& /*rect*/) {}
+    // The current cell's frame in the style the properties' frame-style property names: solid
+    // one or two pixels, none, or inverted one or two pixels. Nothing when the selection follows
+    // the current cell, and only while the frame mode shows the frame.
+    virtual void DrawCellFrame(CDC* pDC, const CRect& rect);
     virtual BOOL IsInit() const { return m_bInit; }
     // Clipboard: an active control copies and pastes its text; an inactive one bound to the
     // current cell hands the cell to the grid's copy and cut.
@@ -169,8 +195,9 @@ public:
     virtual void SetCapturedChild(CGXChild* pChild) { m_pChildCaptured = pChild; }
     virtual void OnInitChildren(ROWCOL /*nRow*/, ROWCOL /*nCol*/, const CRect& /*rect*/) {}
 
-    // Mouse on the bound cell (nHitState as the grid's button hits give it): the children the
-    // point hits handle it, then the grid's click hooks.
+    // Mouse on the bound cell (nHitState as the grid's button hits give it): the child the
+    // press hits is captured and gets the moves and the release; a release inside the cell
+    // and every double click also reach the grid's click hooks.
     virtual BOOL MouseMove(UINT nFlags, CPoint point, UINT nHitState);
     virtual BOOL MouseMoveOver(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint point);
     virtual BOOL LButtonDown(UINT nFlags, CPoint point, UINT nHitState);

@@ -47,6 +47,7 @@ class CGXAbstractGridRangeNameImp;
 class CGXAbstractGridDropTargetImp;
 class CGXAbstractGridOptionalCellImp;
 class CGXAbstractGridUpdateHintImp;
+class CGXAbstractGridMarkEditHeaderImp;
 class CGXSortInfoArray;
 class COleDataObject;
 class CPtrArray;
@@ -457,6 +458,35 @@ public:
     // The current cell's control; NULL without a current cell.
     CGXControl* GetCurrentCellControl();
     BOOL IsCurrentCellActive();
+    // TRUE when there is a current cell (and, unless bIgnorePrint, the grid is not printing)
+    // at nRow and nCol; -1 (as ROWCOL) matches any row or column.
+    BOOL IsCurrentCell(ROWCOL nRow, ROWCOL nCol, BOOL bIgnorePrint = TRUE);
+    // Tells the header-marking feature which headers of the cell to repaint (nWhich: 0 both,
+    // 1 the column's, 2 the row's); nothing without the feature.
+    virtual void MarkEditHeader(ROWCOL nRow, ROWCOL nCol, int nWhich, UINT flags);
+    // Editing-cycle state. No-deactivate: set while a cell is left and while a warning box is
+    // up; activation changes are refused meanwhile. Warning-shown: a warning box was shown, or
+    // the grid lost the focus while a cell was left; callers clear it before an action and stop
+    // when it is set afterwards. Focus-lost: set by the kill-focus handler.
+    BOOL m_bNoDeactivate = FALSE;
+    BOOL m_bWarningShown = FALSE;
+    BOOL m_bFocusLost = FALSE;
+    // On: a cell that becomes current is redrawn through its control instead of getting only
+    // its frame, and keyboard moves do not keep the current cell's style.
+    BOOL m_bRefreshOnSetCurrentCell = FALSE;
+    // The button hits' record: the last report was over the pressed cell (0x40); the pointer
+    // reached another cell since the press.
+    BOOL m_bHitOverPressedCell = FALSE;
+    BOOL m_bHitMoved = FALSE;
+
+private:
+    // SetCurrentCell's last step: binds the control and draws the frame or the cell.
+    void EnterCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags, BOOL bChanged);
+    // The three button hits (0 left, 1 middle, 2 right).
+    BOOL OnButtonHit(int nButton, ROWCOL nRow, ROWCOL nCol, ROWCOL nPointerRow,
+                     ROWCOL nPointerCol, CPoint point, UINT nFlags, WORD nHitState);
+
+public:
     // Mouse tracking's reports on the pressed cell (nRow, nCol) with the cell under the
     // pointer (nPointerRow, nPointerCol); nHitState: 0x04 press, 0x08 move, 0x10 release, 0x40
     // over the pressed cell, 0x100 keep the current cell.
@@ -864,6 +894,8 @@ public:
     // 0 lets the host run its own destroy handling.
     virtual int OnGridDestroy();
     virtual void OnGridCancelMode();
+    // The grid window takes the mouse capture.
+    void SetCapture();
     // TRUE with the answer in nResult, else the host's default answers.
     virtual BOOL OnGridMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message,
                                      int& nResult);
@@ -1033,7 +1065,7 @@ public:
     void* m_pMoveRowsColsImp = nullptr;
     CGXAbstractGridUserResizeCellsImp* m_pUserResizeCellsImp = nullptr;
     void* m_pOptimizedUpdateImp = nullptr;
-    void* m_pMarkEditHeaderImp = nullptr;
+    CGXAbstractGridMarkEditHeaderImp* m_pMarkEditHeaderImp = nullptr;
     CGXAbstractGridFreezeMenuHelperImp* m_pFreezeMenuHelperImp = nullptr;
     CGXAbstractGridDirectCopyMoveCellsImp* m_pDirectCopyMoveCellsImp = nullptr;
     CGXAbstractGridTextDataExchangeImp* m_pTextDataExchangeImp = nullptr;
@@ -1071,14 +1103,11 @@ public:
     BOOL m_bLockKillFocus = FALSE;
     WPARAM m_nLockPaint = 0;
     CSize m_sizeLastClient{0, 0};
-    // Set while the tab window's deactivation request checks the current cell: nothing
-    // deactivates the grid meanwhile. A second lock that keeps the activation as it is.
-    BOOL m_bNoDeactivate = FALSE;
+    // A second lock that keeps the activation as it is (m_bNoDeactivate is the first).
     BOOL m_bLockActivateGrid = FALSE;
     // The current cell's control is refreshed when the focus comes back (after a refused tab
-    // switch); the grid lost the focus at least once; the window that had it before the grid.
+    // switch); the window that had the focus before the grid.
     BOOL m_bRefreshOnSetFocus = FALSE;
-    BOOL m_bFocusLost = FALSE;
     HWND m_hWndLastFocus = nullptr;
     // The window rectangle at the last size change (a moved window repaints whole) and whether
     // the parent frame was maximised then.
@@ -1087,6 +1116,28 @@ public:
     // Mouse tracking (0: none): 0x01 running, 0x80 Ctrl at the press, 0x100 the press hit the
     // active current cell, 0x200 a fill drag runs (the fill feature sets and clears it).
     WORD m_nTrackingFlags = 0;
+    // The rest of the mouse state: the key flags of the press (which button tracks), the
+    // pressed cell and the cell last reported to the button hits.
+    UINT m_nMouseFlags = 0;
+    ROWCOL m_nHitRow = 0;
+    ROWCOL m_nHitCol = 0;
+    ROWCOL m_nLastHitRow = 0;
+    ROWCOL m_nLastHitCol = 0;
+    // Set by the resizing and drag-move features while their gesture runs.
+    BOOL m_bResizeRunning = FALSE;
+    BOOL m_bDragMoveRunning = FALSE;
+    // While set, a move over the cells without a button only sets the cursor: the controls'
+    // MouseMoveOver is not asked.
+    BOOL m_bCursorOnlyMove = TRUE;
+    // Set by the auto-scroll plug-in: a left press on a cell starts auto-scrolling.
+    BOOL m_bAutoScrollOnPress = FALSE;
+    // Set by every left release (auto-scrolling stops on it), cleared by every press.
+    BOOL m_bButtonReleased = FALSE;
+    // The window that had the focus before the grid took it (mouse activation reads it).
+    CWnd* m_pLastFocusWnd = nullptr;
+    // The optional cell feature's option: a press on a selected block's edge is offered to
+    // it. Nothing in this program sets it, so such a press counts as one on the cell.
+    int m_nOptionalCellOption = 0;
     // Auto-scroll state, read and stopped by the auto-scroll feature's timer handler.
     static constexpr UINT_PTR kAutoScrollTimer = 992;
     BOOL m_bAutoScroll = FALSE;
@@ -1094,6 +1145,19 @@ public:
     BOOL m_bAutoScrollHorz = FALSE;
     int m_nAutoScrollStep = 0;
     UINT_PTR m_nAutoScrollTimer = 0;
+    // Key autoscroll (off unless a grid turns it on): a navigation key that moved the current
+    // cell starts the autoscroll, which repeats the key with its flags (the high word of the
+    // key's lParam) until it stops and clears the running flag.
+    BOOL m_bKeyAutoScroll = FALSE;
+    BOOL m_bKeyAutoScrollRunning = FALSE;
+    UINT m_nKeyAutoScrollKey = 0;
+    UINT m_nKeyAutoScrollFlags = 0;
+    // The bytes of a character typed as several WM_CHARs, as GetMultiByteChar keeps them.
+    BOOL m_bLeadByte = FALSE;
+    BYTE m_nLeadByte[4] = {};
+    // The selection range a mouse or keyboard gesture is extending (NULL: none); kept by the
+    // user-selection feature, dropped by a key move without it.
+    POSITION m_posSelecting = nullptr;
     // Scroll hints: rows and columns whose composed styles a cache flush during a scroll or a
     // current-cell move keeps (0: none; -2 matches nothing).
     ROWCOL m_nHintRow = 0;
@@ -1155,7 +1219,6 @@ protected:
     HCURSOR m_hLastCursor = nullptr;
     // A numeric value below zero takes the text colour this user attribute holds.
     static constexpr WORD kNegativeColorAttribute = 52797;
-    BOOL IsCurrentCell(ROWCOL nRow, ROWCOL nCol);
 
 private:
     // The update-hint feature to tell the other views through, when there is one, the caller
@@ -1177,6 +1240,22 @@ private:
     static CObject* TrailingDataUndoInfo(CObArray* pCellsArray, ROWCOL nCount, ROWCOL nCells);
     static constexpr ROWCOL kNoLimit = static_cast<ROWCOL>(-1);
     void CallGridMaker(const char* name);
+    // Mouse tracking steps shared by the button handlers.
+    BOOL GridHasCapture() const;
+    void SendCancelMode();
+    BOOL MousePressCheck(UINT nFlags, CPoint point, UINT nOtherButtons, int& nHit,
+                         ROWCOL& nRow, ROWCOL& nCol);
+    void StartMouseTracking(UINT nFlags, ROWCOL nRow, ROWCOL nCol);
+    BOOL CaptureMouseForPress(ROWCOL nRow, ROWCOL nCol);
+    WORD MouseReportFlags(ROWCOL nRow, ROWCOL nCol, WORD nWhat) const;
+    void ClampToCellCounts(ROWCOL& nRow, ROWCOL& nCol, BOOL bBelowHeaders);
+    BOOL ButtonHit(UINT nButton, ROWCOL nPointerRow, ROWCOL nPointerCol, CPoint point,
+                   UINT nFlags, WORD nHitState);
+    BOOL ButtonDown(UINT nButton, UINT nFlags, CPoint point);
+    BOOL ButtonUp(UINT nButton, UINT nFlags, CPoint point);
+    BOOL ButtonDblClk(UINT nButton, UINT nFlags, CPoint point);
+    BOOL PressLeftButton(UINT nFlags, CPoint point);
+    BOOL TrackMouseMove(UINT nFlags, CPoint point);
 
     std::vector<std::pair<void*, void (*)(void*)>> m_ownedObjects;
     CPtrList m_styleFreeList{10};

@@ -994,11 +994,11 @@ void CGXGridCore::GetColSortKeys(ROWCOL nCol, const CGXSortInfoArray& sortInfo,
 
 // Cell clicks.
 
-BOOL CGXGridCore::OnCellLClick(ROWCOL, ROWCOL, UINT, CPoint)
+BOOL CGXGridCore::OnCellLClick(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint pt)
 {
-    // TODO(grid engine issue, part 3): the range selection's click, once its feature declares
-    // the operation.
-    return FALSE;
+    return m_pUserSelectRangeImp != nullptr
+               ? m_pUserSelectRangeImp->OnCellLClick(this, nRow, nCol, nFlags, pt)
+               : FALSE;
 }
 
 BOOL CGXGridCore::OnCellMClick(ROWCOL, ROWCOL, UINT, CPoint) { return FALSE; }

@@ -265,9 +265,13 @@ void CGXGridCore::RecalcScrollBars(BOOL bNoRepaint, BOOL bOnlyIfCountChanged)
         updateBar(SB_HORZ, m_nHScrollMode, WS_HSCROLL, firstCol, maxLeft, GetLeftCol());
 
     if (!bNoRepaint) {
+        // A grid whose window is not shown yet (a view made in a hidden frame) keeps what is
+        // invalid for the paint that showing it brings: painted now, it would be painted twice.
+        const BOOL shown = m_pGridWnd->IsWindowVisible();
         if (vertChanged || horzChanged)
             m_sizeLastClient = CSize(0, 0);
-        m_pGridWnd->UpdateWindow();
+        if (shown)
+            m_pGridWnd->UpdateWindow();
         m_bInRecalcScrollBars = FALSE;
         // The band a bar left or took is repainted whole, not as the size change's strip.
         m_pGridWnd->GetClientRect(&client);
@@ -275,13 +279,15 @@ void CGXGridCore::RecalcScrollBars(BOOL bNoRepaint, BOOL bOnlyIfCountChanged)
             CRect band(client.left, client.bottom - 2 * GetSystemMetrics(SM_CYHSCROLL),
                        client.right, client.bottom);
             m_pGridWnd->InvalidateRect(&band, TRUE);
-            m_pGridWnd->UpdateWindow();
+            if (shown)
+                m_pGridWnd->UpdateWindow();
         }
         if (vertChanged) {
             CRect band(client.right - 2 * GetSystemMetrics(SM_CXVSCROLL), client.top,
                        client.right, client.bottom);
             m_pGridWnd->InvalidateRect(&band, TRUE);
-            m_pGridWnd->UpdateWindow();
+            if (shown)
+                m_pGridWnd->UpdateWindow();
         }
     }
     if (m_nVScrollMode != 0)
@@ -505,6 +511,10 @@ void CGXGridCore::ScrollGridWindow(int dx, int dy, const RECT* lpRectScroll,
 {
     if (m_pGridWnd == nullptr || m_pGridWnd->GetSafeHwnd() == nullptr)
         return;
+    // The fill outline is drawn by inversion: it goes before the pixels under it move.
+    if ((dx != 0 || dy != 0) && (m_nTrackingFlags & 0x200) && m_pParam != nullptr &&
+        m_pParam->m_nSpreadsheetFillMode != 0 && m_pExcelLikeFillImp != nullptr)
+        m_pExcelLikeFillImp->HideFillOutline(this);
     // 7: children move with the contents; the uncovered part is invalidated and erased.
     m_pGridWnd->ScrollWindowEx(dx, dy, lpRectScroll, lpRectClip, nullptr, nullptr,
                                SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);

@@ -251,13 +251,6 @@ void CGXGridCore::ComposeCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style,
     }
 }
 
-BOOL CGXGridCore::IsCurrentCell(ROWCOL nRow, ROWCOL nCol)
-{
-    ROWCOL row = 0;
-    ROWCOL col = 0;
-    return GetCurrentCell(row, col) && row == nRow && col == nCol;
-}
-
 const CGXStyle& CGXGridCore::GetComposedStyle(ROWCOL nRow, ROWCOL nCol)
 {
     const bool current = IsCurrentCell(nRow, nCol);

@@ -211,6 +211,11 @@ void CGXGridDocSerializeImp::LoadStylesMap(CGXStylesMap& stylesMap, CArchive& ar
             name = ResourceName(resource, "STYLE%u");
             stylesMap.m_mapResources[resource] = id;
         }
+        // Styles name their base by name, so a name also names one style: with two, a base
+        // would follow whichever loaded last, and that changes with the order a save writes.
+        WORD named = 0;
+        if (stylesMap.m_mapNames.Lookup(name, named))
+            AfxThrowArchiveException(CArchiveException::badIndex);
         auto entry = std::make_unique<CGXStyleEntry>();
         entry->m_nStyleId = id;
         entry->m_nResourceId = resource;

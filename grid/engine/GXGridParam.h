@@ -89,6 +89,10 @@ public:
     BOOL m_bNumberedColHeaders = TRUE;
     int m_nDropDownHeight = 100;
     BOOL m_bEatFirstMouseClick = FALSE;
+    // Read when the grid's mouse mode is cancelled (nothing in this program sets them): a
+    // redraw is waiting for it; a cancelled press leaves no current cell.
+    BOOL m_bRedrawOnCancelMode = FALSE;
+    BOOL m_bNoCurrentCellOnCancelMode = FALSE;
     BOOL m_bNoFillBeyondLastCell = FALSE;
     WORD m_wRemoveRowsUndo = 3;     // bit 1 the rows' own styles, bit 2 their cells' styles
     WORD m_wRemoveColsUndo = 3;

@@ -81,6 +81,13 @@ std::vector<BYTE> Utf8Prefix(const CString& text, std::size_t maxBytes)
     return std::vector<BYTE>(bytes, bytes + end);
 }
 
+// Bytes that FileTextDecode would take as UTF-8 although they hold more than ASCII.
+bool ReadsAsOtherUtf8(const std::vector<BYTE>& bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](BYTE b) { return b >= 0x80; }) &&
+           IsValidUtf8(bytes.data(), bytes.size());
+}
+
 } // namespace
 
 std::size_t Utf8ValidSequenceLength(const BYTE* bytes, std::size_t count)
@@ -227,7 +234,18 @@ std::vector<BYTE> FileTextEncode(const CString& text, std::size_t maxBytes)
     }
     if (needsUtf8)
         return Utf8Prefix(text, maxBytes);
-    return windows1252;
+    if (!ReadsAsOtherUtf8(windows1252))
+        return windows1252;
+    // The reader takes valid UTF-8 as UTF-8, so these Windows-1252 bytes (whole, or where the
+    // cut ends them) would come back as other text. The UTF-8 form reads back as itself; the
+    // characters it keeps are written in Windows-1252 still when that form reads back right.
+    std::vector<BYTE> utf8 = Utf8Prefix(text, maxBytes);
+    std::size_t characters = 0;
+    for (std::size_t pos = 0; pos < utf8.size(); ++characters)
+        pos += Utf8CharLength(reinterpret_cast<const char*>(utf8.data()) + pos,
+                              utf8.size() - pos);
+    windows1252.resize(characters);
+    return ReadsAsOtherUtf8(windows1252) ? utf8 : windows1252;
 }
 
 CString Utf8CutToBytes(const CString& text, std::size_t maxBytes)

@@ -18,11 +18,13 @@ CString FileTextDecode(const BYTE* bytes, std::size_t count);
 
 // Windows-1252 when every character has a Windows-1252 form (U+0081 and the other four map
 // back to their bytes), else the UTF-8 bytes unchanged. Bytes of the text that are not valid
-// UTF-8 count as Windows-1252 bytes already.
+// UTF-8 count as Windows-1252 bytes already. Windows-1252 bytes that would decode as other
+// UTF-8 text ("Ã©" is C3 A9, which reads as "é") are written in UTF-8 instead.
 std::vector<BYTE> FileTextEncode(const CString& text);
 
 // The written form cut to at most maxBytes without splitting a character. The form is chosen
-// for the text that fits, so the cut keeps as many characters as either form allows.
+// for the text that fits, so the cut keeps as many characters as either form allows. What is
+// written decodes to a prefix of the text and encodes back to the same bytes.
 std::vector<BYTE> FileTextEncode(const CString& text, std::size_t maxBytes);
 
 // The in-memory text cut to at most maxBytes of UTF-8 without splitting a character.

@@ -2,8 +2,12 @@
 
 #include "comm/CableFirmwareUpdate.h"
 #include "comm/FirmwareWrites.h"
+#include "comm/LoggerInterface.h"
+#include "comm/LoggerMessages.h"
+#include "comm/LoggerStatus.h"
 #include "comm/USBComm.h"
 #include "comm/USBHid.h"
+#include "comm/UsbDeviceManager.h"
 #include "comm/UsbTransferEngine.h"
 #include "platform/core/Process.h"
 #include "platform/ui/framework/MessageLoop.h"
@@ -14,6 +18,7 @@
 #include "tests/support/FakeCableHost.h"
 #include "tests/support/HidCableSimulator.h"
 #include "tests/support/LoggerSimulator.h"
+#include "tests/support/ScriptedCableDialogs.h"
 #include "tests/support/VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +29,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -181,6 +187,207 @@ TEST_F(CloseHold, NothingHeldWithoutAWrite)
     const HWND frame = m_frame->GetSafeHwnd();
     ::SendMessage(frame, WM_CLOSE, 0, 0);
     EXPECT_FALSE(::IsWindow(frame));
+}
+
+// What the logger commands posted to the notify window, in order.
+struct CNotified
+{
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool operator==(const CNotified&) const = default;
+};
+
+std::vector<CNotified>& Notified()
+{
+    static std::vector<CNotified> notified;
+    return notified;
+}
+
+LRESULT NotifyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= UM_CMD_START && message <= UM_SHOW_MESSAGE && message != UM_CMD_PROGRESS)
+        Notified().push_back({message, wParam, lParam});
+    return ::DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// The same program retrieving over that cable, through the interface the application makes,
+// with a newer cable file (P12) beside the program and the offer answered Now.
+class CloseHoldDuringRetrieval : public CloseHold
+{
+protected:
+    void SetUp() override
+    {
+        CloseHold::SetUp();
+        if (HasFatalFailure())
+            return;
+        {
+            // Records to read, or the retrieval ends before it reads the memory.
+            auto lock = m_logger.Lock();
+            for (int i = 0; i < 20; ++i)
+                m_logger.AddRecord(1672549200 + 60 * i, i % 2 == 0);
+        }
+        std::ofstream(m_folders.Program() + "/VARNcommcable_P120.iic", std::ios::binary)
+            .write(reinterpret_cast<const char*>(m_image.data()),
+                   static_cast<std::streamsize>(m_image.size()));
+        ASSERT_NE(m_hid->Eeprom(0, 100), m_image);    // so that the update shows
+        m_previousUsb = SetUsbDeviceManager(&m_usb);
+        m_usbInstalled = true;
+        // After start-up, which installs the real dialogs.
+        m_dialogs.emplace();
+        m_dialogs->AnswerOffer(IDOK);
+        static const bool registered = [] {
+            WNDCLASS wc{};
+            wc.lpfnWndProc = &NotifyProc;
+            wc.lpszClassName = "CloseHoldNotify";
+            return ::RegisterClass(&wc) != 0;
+        }();
+        ASSERT_TRUE(registered);
+        m_notify = ::CreateWindowEx(0, "CloseHoldNotify", "", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                    nullptr, nullptr, nullptr);
+        Notified().clear();
+    }
+
+    void TearDown() override
+    {
+        // Time still moves while a failed test's worker is joined, so the join ends.
+        m_pauseAfterFirstBlock = false;
+        m_app.DeleteLoggerInterface();
+        m_mover.request_stop();
+        if (m_mover.joinable())
+            m_mover.join();
+        if (m_notify != nullptr)
+            ::DestroyWindow(m_notify);
+        m_dialogs.reset();
+        if (m_usbInstalled)
+            SetUsbDeviceManager(m_previousUsb);
+        CloseHold::TearDown();
+    }
+
+    bool Ended(int command) const
+    {
+        for (const CNotified& n : Notified())
+            if ((n.message == UM_CMD_END || n.message == UM_CMD_ERR) &&
+                n.wParam == static_cast<WPARAM>(command))
+                return true;
+        return false;
+    }
+
+    // Moves time whenever the worker (and the cable's reader) wait, until stopped; held while
+    // m_pauseAfterFirstBlock is set and a block has reached the cable, so the update cannot end
+    // before the test has asked its closes, however late the test's thread runs. The hold ends
+    // after 5 s of real time in any case: a close carried out at once joins the worker inside
+    // the test's SendMessage, and that join needs time to move.
+    void MoveTime()
+    {
+        m_mover = std::jthread([this](std::stop_token stop) {
+            std::optional<std::chrono::steady_clock::time_point> heldSince;
+            while (!stop.stop_requested()) {
+                if (m_pauseAfterFirstBlock && BlockWrites() >= 1) {
+                    const auto now = std::chrono::steady_clock::now();
+                    if (!heldSince)
+                        heldSince = now;
+                    if (now - *heldSince < std::chrono::seconds(5)) {
+                        std::this_thread::yield();
+                        continue;
+                    }
+                }
+                if (!m_clock.WaitForBlocked(ReaderRunning() ? 2 : 1,
+                                            std::chrono::milliseconds(20)))
+                    continue;
+                CUsbTransferEngine::WaitForNoRunningWorkers(std::chrono::seconds(2));
+                m_clock.Advance(10);
+            }
+        });
+    }
+
+    std::jthread m_mover;
+    std::atomic<bool> m_pauseAfterFirstBlock{false};
+    IUsbDeviceManager* m_previousUsb = nullptr;
+    bool m_usbInstalled = false;
+    std::optional<CScriptedCableDialogs> m_dialogs;
+    HWND m_notify = nullptr;
+};
+
+// Closes asked for while the retrieval worker rewrites the cable wait for the write: the frame
+// stays open, then closes once with the cable written whole, and the retrieval ends as a
+// failed read with no message of its own.
+TEST_F(CloseHoldDuringRetrieval, CloseWaitsForTheWorkersCableUpdate)
+{
+    const HWND frame = m_frame->GetSafeHwnd();
+    CLoggerInterface* iface = m_app.CreateLoggerInterface("VTOUHIDusb", m_notify);
+    ASSERT_NE(iface, nullptr);
+    MoveTime();
+
+    // A WM_CLOSE for the frame is kept back, with whether the cable was whole when it came;
+    // everything else is handled. Bounded in real time only for a worker that never ends.
+    struct CClose
+    {
+        MSG msg;
+        bool writing;
+        bool written;
+    };
+    std::vector<CClose> closes;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto pumpUntil = [&](const auto& condition) {
+        for (;;) {
+            MSG msg;
+            while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.hwnd == frame && msg.message == WM_CLOSE) {
+                    closes.push_back({msg, FirmwareWritesRunning() != 0,
+                                      m_hid->Eeprom(0, 100) == m_image});
+                    continue;
+                }
+                ::TranslateMessage(&msg);
+                ::DispatchMessage(&msg);
+            }
+            if (condition())
+                return true;
+            if (std::chrono::steady_clock::now() > giveUp)
+                return false;
+            std::this_thread::yield();
+        }
+    };
+
+    CLoggerStatus status;
+    ASSERT_EQ(iface->StartReadStatus(&status), 1);
+    ASSERT_TRUE(pumpUntil([&] { return Ended(CMD_READ_STATUS); }));
+    iface->CancelCommand();
+    pumpUntil([] { return true; });
+    Notified().clear();
+
+    m_pauseAfterFirstBlock = true;
+    ASSERT_EQ(iface->StartRetrieveData(&status), 1);
+    ASSERT_TRUE(pumpUntil([&] { return BlockWrites() >= 1; }));
+    ASSERT_EQ(FirmwareWritesRunning(), 1);
+
+    // Twice, as a user who clicks again would.
+    for (int i = 0; i < 2; ++i) {
+        ::SendMessage(frame, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(::IsWindow(frame)) << "closed while the cable was being written";
+    }
+    m_pauseAfterFirstBlock = false;
+
+    ASSERT_TRUE(pumpUntil([&] { return Ended(CMD_RETRIEVE_DATA); }))
+        << "the retrieval never ended";
+    iface->CancelCommand();
+    m_mover.request_stop();
+    m_mover.join();
+    pumpUntil([] { return true; });    // what the worker posted last
+
+    EXPECT_EQ(m_hid->Eeprom(0, 100), m_image);
+    EXPECT_EQ(Notified(), (std::vector<CNotified>{{UM_CMD_START, CMD_RETRIEVE_DATA, 0},
+                                                  {UM_CMD_ERR, CMD_RETRIEVE_DATA, 0}}));
+    const auto calls = m_dialogs->Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].kind, CScriptedCableDialogs::EKind::Offer);
+    ASSERT_TRUE(::IsWindow(frame));
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_FALSE(closes[0].writing);
+    EXPECT_TRUE(closes[0].written);
+    ::DispatchMessage(&closes[0].msg);    // the close that came back, carried out
+    EXPECT_FALSE(::IsWindow(frame));
+    EXPECT_EQ(m_app.GetLoggerInterface(), nullptr);    // went with the frame
 }
 
 }

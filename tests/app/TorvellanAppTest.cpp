@@ -5,6 +5,7 @@
 #include "app/widgets/ModelessMessageBox.h"
 #include "app/widgets/ModelessMessageDateRangeBox.h"
 #include "app/widgets/SplashWnd.h"
+#include "comm/cabledialogs/CableDialogsUi.h"
 #include "frame/ChildFrame.h"
 #include "frame/DataDocumentDialogs.h"
 #include "platform/core/Process.h"
@@ -257,8 +258,9 @@ TEST_F(AppStart, StartsTheGridLibraryAndReleasesItAtExit)
     EXPECT_EQ(GXGetAppData()->m_pControlFactory, nullptr);
 }
 
-// The data document's questions and the rate-schedule graph's edits reach the real dialogs
-// while the program runs, and the defaults (for the graph: none) once it has ended.
+// The data document's questions, the rate-schedule graph's edits and the cable code's offers
+// reach the real dialogs while the program runs, and the defaults (for the graph and the
+// cable: none) once it has ended.
 TEST_F(AppStart, InstallsTheRealDialogsUntilExit)
 {
     struct Installed
@@ -273,8 +275,10 @@ TEST_F(AppStart, InstallsTheRealDialogsUntilExit)
          [] {
              return dynamic_cast<CEditorRateScheduleDialogs*>(GetRateScheduleDialogs()) != nullptr;
          }},
+        {"cable", [] { return dynamic_cast<CCableDialogsUi*>(GetCableDialogs()) != nullptr; }},
     };
     ASSERT_EQ(SetRateScheduleDialogs(nullptr), nullptr);
+    ASSERT_EQ(SetCableDialogs(nullptr), nullptr);
     ASSERT_TRUE(Start({}));
     for (const Installed& i : kInstalled) {
         SCOPED_TRACE(i.name);
@@ -287,6 +291,7 @@ TEST_F(AppStart, InstallsTheRealDialogsUntilExit)
         EXPECT_FALSE(i.real());
     }
     EXPECT_EQ(GetRateScheduleDialogs(), nullptr);
+    EXPECT_EQ(GetCableDialogs(), nullptr);
 }
 
 TEST_F(AppStart, InstanceServiceFailingStillStarts)

@@ -38,8 +38,8 @@ public:
     // own commands (presence, memory, EEPROM, version) left out.
     std::vector<std::vector<BYTE>> LoggerCommands() const;
 
-    // Moves time 10 ms once the waiting threads have settled (see above); a no-op otherwise.
-    // Safe from a thread of the test's own.
+    // Moves time 10 ms once the waiting threads (and the HID reader) wait on the clock; gives
+    // up after a few milliseconds when they do not (one may wait for the UI thread).
     void Step();
 
 private:

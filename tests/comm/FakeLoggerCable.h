@@ -41,6 +41,7 @@ public:
     BOOL WriteByteValue(BYTE, BYTE, BYTE) override { return FALSE; }
     BOOL SendVendorRequest(HANDLE handle, BYTE request, BYTE direction, WORD index, WORD value,
                            WORD* length, BYTE* buffer) override;
+    BOOL SendCommandPacket(HANDLE, BYTE, BYTE, BYTE, const BYTE*, int) override { return FALSE; }
     BOOL SendProgramTOUCommand(HANDLE, BYTE, BYTE, BYTE, const BYTE*, int) override
     {
         return FALSE;

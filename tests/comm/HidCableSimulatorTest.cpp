@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 namespace {
@@ -224,6 +225,10 @@ const HidCableCommandCase kHidCableCommands[] = {
     {"EepromHeader", "P12", 0x41, {0x00, 0x00, 8},
      {0xB2, 0x34, 0x12, 0x01, 0x01, 0x01, 0x00, 0x00}},
     {"LoggerPresent", "P12", 0x43, {}, {1}},
+    // The logger's programming steps answer one byte each.
+    {"ProgramErase", "P12", 0x34, {}, {1}},
+    {"ProgramVoltageOn", "P12", 0x38, {}, {1}},
+    {"ProgramVoltageOff", "P12", 0x39, {}, {1}},
 };
 
 class HidCableCommands : public CableModelTest,
@@ -332,6 +337,75 @@ TEST_F(CableModelTest, DriverCableVendorRequests)
                                      serial, 10, &returned),
               0u);
     EXPECT_EQ(driver.Eeprom(0x1FC0, 3), (std::vector<BYTE>{'X', 'Y', 0}));
+    driver.Close(handle);
+}
+
+// The logger's program memory takes writes only between voltage on (0x38) and off (0x39); a
+// refused write is not answered. An erase (0x34) leaves every byte 0xFF.
+TEST_F(CableModelTest, ProgramWritesNeedTheVoltage)
+{
+    // [address 0x01 0x02 0x10][n 2][0xA5 0x5A]
+    const std::vector<BYTE> write{0x01, 0x02, 0x10, 2, 0xA5, 0x5A};
+    const std::vector<BYTE> read{0x01, 0x02, 0x10, 2};
+    DWORD error = 0;
+    ASSERT_EQ(Send(Report(8, 0x35, write)), 0u);
+    EXPECT_TRUE(Take(&error).empty());
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_TIMEOUT));
+    EXPECT_TRUE(cable.ProgramBytes().empty());
+
+    EXPECT_EQ(Ask(0x38, {})[3], 1);
+    EXPECT_TRUE(cable.ProgramVoltage());
+    EXPECT_EQ(Ask(0x35, write)[1], 3);  // one reply byte
+    std::vector<BYTE> back = Ask(0x36, read);
+    EXPECT_EQ(std::vector<BYTE>(back.begin() + 1, back.begin() + 5),
+              (std::vector<BYTE>{4, 0x36, 0xA5, 0x5A}));
+
+    Ask(0x34, {});
+    back = Ask(0x36, read);
+    EXPECT_EQ(std::vector<BYTE>(back.begin() + 3, back.begin() + 5),
+              (std::vector<BYTE>{0xFF, 0xFF}));
+    Ask(0x39, {});
+    EXPECT_FALSE(cable.ProgramVoltage());
+    ASSERT_EQ(Send(Report(8, 0x35, write)), 0u);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_TRUE(cable.ProgramBytes().empty());
+}
+
+// The clear command 1 empties the logger's memory: records from 0x300 read 0 afterwards.
+TEST_F(CableModelTest, ClearCommandEmptiesTheLoggerMemory)
+{
+    const std::vector<BYTE> echo = Ask(1, {});
+    EXPECT_EQ(echo[2], 1);
+    EXPECT_EQ(logger.StoredCount(), 0u);
+    const std::vector<BYTE> memory = Ask(0x31, {0x00, 0x03, 0x00, 4});
+    EXPECT_EQ(std::vector<BYTE>(memory.begin() + 3, memory.begin() + 7),
+              (std::vector<BYTE>{0, 0, 0, 0}));
+}
+
+// The driver cable's packets 4, 5, 8 and 9: a write without the voltage fails and stores
+// nothing; with it the bytes land at their 24-bit address.
+TEST_F(CableModelTest, DriverCableProgramPackets)
+{
+    CDriverCableSimulator driver(0x1234, 0x0100);
+    HANDLE handle = nullptr;
+    ASSERT_EQ(driver.Open("VTOUusb-0", &handle), 0u);
+    const BYTE pipe2[4] = {2, 0, 0, 0};
+    const auto packet = [&](std::vector<BYTE> bytes) {
+        DWORD returned = 0;
+        return driver.DeviceIoControl(handle, IOCTL_EZUSB_BULK_WRITE, pipe2, 4, bytes.data(),
+                                      static_cast<DWORD>(bytes.size()), &returned);
+    };
+    // [5][address 0x00 0x01 0x00][n 1][0x42]
+    const std::vector<BYTE> write{5, 0x00, 0x01, 0x00, 1, 0x42};
+    EXPECT_NE(packet(write), 0u);
+    EXPECT_TRUE(driver.ProgramBytes().empty());
+    EXPECT_EQ(packet({8, 0, 0, 0}), 0u);
+    EXPECT_EQ(packet(write), 0u);
+    EXPECT_EQ(driver.ProgramBytes(), (std::map<DWORD, BYTE>{{0x000100, 0x42}}));
+    EXPECT_EQ(packet({4, 0, 0, 0}), 0u);
+    EXPECT_TRUE(driver.ProgramBytes().empty());
+    EXPECT_EQ(packet({9, 0, 0, 0}), 0u);
+    EXPECT_FALSE(driver.ProgramVoltage());
     driver.Close(handle);
 }
 

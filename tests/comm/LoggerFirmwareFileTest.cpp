@@ -136,6 +136,29 @@ TEST(LoggerFirmwareFile, BlocksJoinOnlyContiguousRecordsInOnePage)
     }
 }
 
+// Each block goes out while the line that ends it is read: the next type 4 record, a record
+// that does not continue it, the end-of-file record. Loading steps through the lines with it.
+TEST(LoggerFirmwareFile, BlocksKnowTheLineThatSendsThem)
+{
+    const SLoggerFirmwareFile file = ParseLoggerFirmware(
+        Lines({Data(0x0000, 16),    // line 1
+               Data(0x0010, 16),    // line 2: joins
+               Upper(0x01),         // line 3: sends 0x000000, 32 bytes
+               Data(0x0010, 16),    // line 4
+               "; comment",         // line 5
+               Data(0x0040, 16),    // line 6: a gap, sends 0x010010
+               kEnd}),              // line 7: sends 0x010040
+        "f.hex");
+    ASSERT_EQ(file.code, kLoggerFileOk);
+    ASSERT_EQ(file.blocks.size(), 3u);
+    EXPECT_EQ(file.blocks[0].address, 0x000000u);
+    EXPECT_EQ(file.blocks[0].line, 3);
+    EXPECT_EQ(file.blocks[1].address, 0x010010u);
+    EXPECT_EQ(file.blocks[1].line, 6);
+    EXPECT_EQ(file.blocks[2].address, 0x010040u);
+    EXPECT_EQ(file.blocks[2].line, 7);
+}
+
 struct SRefusalCase
 {
     const char* name;

@@ -685,6 +685,7 @@ namespace {
 // with the sum and complement.
 TEST_F(USBDeviceCommandTest, ProgramWriteAndReadBackOverTheDriverCable)
 {
+    cable->SetProgramVoltage(true);
     HANDLE handle = nullptr;
     ASSERT_TRUE(device.OpenDriverDevice(&handle, "VTOUusb-0"));
     const BYTE data[3] = {0xC0, 0xFF, 0x02};
@@ -763,6 +764,7 @@ TEST_F(USBDeviceHidTest, ProgramCommandsCarryAtMost59Bytes)
     EXPECT_EQ(ui.Shown()[0].caption, CString("Usb Comm"));
     EXPECT_TRUE(cable->Reports().empty());
 
+    cable->SetProgramVoltage(true);
     EXPECT_TRUE(Drive([&] {
         return device.SendProgramTOUCommand(nullptr, 0x00, 0x12, 0x34, data.data(), 59);
     }));

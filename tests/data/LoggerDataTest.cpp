@@ -376,6 +376,14 @@ const TextCase kTexts[] = {
       0xA9, 0xCE, 0xA9, 0xCE, 0xA9, 0xCE, 0xA9, 0xCE, 0xA9, 0xCE, 0xA9, 0xCE, 0xA9, 0xCE, 0xA9,
       0xCE, 0xA9, 0xCE, 0xA9, 0xCE, 0xA9, 0xCE, 0xA9, 0xCE, 0xA9},       // 20 characters
      ""},
+    // "Ã‹abcdefgh‹" (as a Windows-1252 CSV gives it) is C3 8B 'a'..'h' 8B in Windows-1252.
+    // Its first ten bytes are valid UTF-8 and would read back as "Ëabcdefgh", which saves as
+    // CB 'a'..'h': the field holds the UTF-8 form instead, as much as fits.
+    {"Windows1252CutThatReadsAsUtf8", "\xC3\x83\xE2\x80\xB9" "abcdefgh\xE2\x80\xB9", "",
+     {0xC3, 0x83,                            // U+00C3 Ã
+      0xE2, 0x80, 0xB9,                      // U+2039 ‹
+      'a', 'b', 'c', 'd', 'e', 0},           // 10 bytes, then the NUL
+     {}, "\xC3\x83\xE2\x80\xB9" "abcde"},
 };
 
 TEST(LoggerDataFile, TextFieldsKeepTheirByteLimits)

@@ -85,10 +85,29 @@ std::vector<BYTE> CCableStore::Program(DWORD address, int count) const
     return bytes;
 }
 
-void CCableStore::WriteProgram(DWORD address, const std::vector<BYTE>& bytes)
+bool CCableStore::WriteProgram(DWORD address, const std::vector<BYTE>& bytes)
 {
+    // Without the programming voltage the logger's program memory takes nothing.
+    if (!m_voltage)
+        return false;
     for (size_t i = 0; i < bytes.size(); ++i)
         m_program[address + static_cast<DWORD>(i)] = bytes[i];
+    return true;
+}
+
+void CCableStore::EraseProgram()
+{
+    m_program.clear();
+    if (m_dirtyErases > 0) {
+        --m_dirtyErases;
+        m_program[5] = 0x00;
+    }
+}
+
+void CCableStore::ClearLoggerMemory()
+{
+    if (m_model != nullptr)
+        m_model->ClearMemory();
 }
 
 bool CCableStore::LongAddresses() const

@@ -39,10 +39,21 @@ public:
     bool WriteEeprom(int address, const std::vector<BYTE>& bytes);
     std::vector<BYTE>& Eeprom() { return m_eeprom; }
 
-    // The logger's program memory (firmware): erased bytes read 0xFF.
+    // The logger's program memory (firmware): erased bytes read 0xFF. Writes take only while
+    // the programming voltage is on (FALSE otherwise, nothing stored). An erase clears it
+    // whole, except that the next `dirtyErases` leave 0x00 at address 5, as a program memory
+    // that did not erase.
     std::vector<BYTE> Program(DWORD address, int count) const;
-    void WriteProgram(DWORD address, const std::vector<BYTE>& bytes);
-    void EraseProgram() { m_program.clear(); }
+    bool WriteProgram(DWORD address, const std::vector<BYTE>& bytes);
+    void EraseProgram();
+    void SetProgramVoltage(bool on) { m_voltage = on; }
+    bool ProgramVoltage() const { return m_voltage; }
+    void SetDirtyErases(int erases) { m_dirtyErases = erases; }
+    // Every programmed byte by address (erased ones are not kept).
+    const std::map<DWORD, BYTE>& ProgramBytes() const { return m_program; }
+
+    // The logger's clear-memory command (1): the records read so far are gone.
+    void ClearLoggerMemory();
 
     void SetVersion(const std::string& text) { m_version = text; }
     const std::string& Version() const { return m_version; }
@@ -56,4 +67,6 @@ private:
     std::vector<BYTE> m_eeprom = std::vector<BYTE>(kEepromBytes, 0xFF);
     std::string m_version = "P12";
     std::map<DWORD, BYTE> m_program;
+    bool m_voltage = false;
+    int m_dirtyErases = 0;
 };

@@ -56,6 +56,24 @@ void CDriverCableSimulator::SetLoggerAttached(bool attached)
     m_loggerAttached = attached;
 }
 
+std::map<DWORD, BYTE> CDriverCableSimulator::ProgramBytes() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_store.ProgramBytes();
+}
+
+void CDriverCableSimulator::SetProgramVoltage(bool on)
+{
+    std::lock_guard guard(m_mutex);
+    m_store.SetProgramVoltage(on);
+}
+
+bool CDriverCableSimulator::ProgramVoltage() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_store.ProgramVoltage();
+}
+
 void CDriverCableSimulator::SetStatusBlock(const std::vector<BYTE>& block)
 {
     std::lock_guard guard(m_mutex);
@@ -296,15 +314,17 @@ DWORD CDriverCableSimulator::Answer(DWORD code, const BYTE* input, DWORD inputSi
             // [5][24-bit address][n][n bytes]
             if (outputSize < 5u + p[4])
                 return ERROR_INVALID_PARAMETER;
-            m_store.WriteProgram(static_cast<DWORD>(p[1] << 16 | p[2] << 8 | p[3]),
-                                 std::vector<BYTE>(p + 5, p + 5 + p[4]));
+            // ERROR_GEN_FAILURE: the logger's memory took nothing without the voltage.
+            if (!m_store.WriteProgram(static_cast<DWORD>(p[1] << 16 | p[2] << 8 | p[3]),
+                                      std::vector<BYTE>(p + 5, p + 5 + p[4])))
+                return 31;
         } else if (p[0] == 6) {
             // [6][24-bit address][n]: the next bulk read gives n bytes of program memory.
             if (outputSize < 5)
                 return ERROR_INVALID_PARAMETER;
             m_pending = m_store.Program(static_cast<DWORD>(p[1] << 16 | p[2] << 8 | p[3]), p[4]);
         } else if (p[0] == 8 || p[0] == 9) {
-            // programming voltage on or off: nothing to model
+            m_store.SetProgramVoltage(p[0] == 8);
         } else {
             return ERROR_INVALID_PARAMETER;
         }
@@ -402,6 +422,9 @@ void CDriverCableSimulator::HandleLoggerPacket(const BYTE* packet, DWORD size)
         std::copy(status.begin(), status.end(), m_ram.begin() + 0x0200);
         break;
     }
+    case 1:
+        m_store.ClearLoggerMemory();
+        break;
     case 4:
     case 7: {
         std::vector<BYTE> block(packet + 4, packet + std::min<DWORD>(size, 64));

@@ -20,7 +20,8 @@
 //   [2][n][high][low][data]    write n bytes
 //   [3][0][0x01][0x00][...]    hand a logger command (and its data) to the logger
 //   [4][0][0][0]               erase the logger's program memory
-//   [5][a16][a8][a0][n][data]  write n bytes of the logger's program memory
+//   [5][a16][a8][a0][n][data]  write n bytes of the logger's program memory; while the
+//                              programming voltage is off the transfer fails, nothing stored
 //   [6][a16][a8][a0][n]        read n bytes of it, answered like [1]
 //   [8] / [9]                  programming voltage on / off
 // the vendor requests (in: device to host)
@@ -36,7 +37,7 @@
 // logger is attached; nothing for the sleep command 0xFE); the status command 6 puts the
 // 120-byte status block there; a status write (4 or 7) takes the 60 bytes of the packet and
 // the 60 at 0x0140 and echoes its command; 7 replaces the block's bytes 16-65 (serial number
-// and description). Every call is logged with its bytes and the time of the clock in use.
+// and description); the clear command 1 clears the logger's memory. Every call is logged with its bytes and the time of the clock in use.
 // Thread-safe; a held call waits (in real time) until the test releases it.
 class CDriverCableSimulator final : public IUsbDriverBackend
 {
@@ -72,6 +73,10 @@ public:
     std::vector<BYTE> Eeprom(int address, int count) const;
     void FillEeprom(int address, const std::vector<BYTE>& bytes);
     void SetLoggerAttached(bool attached);
+    // The logger's program memory and its programming voltage (see CCableStore).
+    std::map<DWORD, BYTE> ProgramBytes() const;
+    void SetProgramVoltage(bool on);
+    bool ProgramVoltage() const;
     void SetStatusBlock(const std::vector<BYTE>& block);   // 120 bytes, byte 0 ignored
     std::vector<BYTE> StatusBlock() const;
     void Fill(int address, const std::vector<BYTE>& bytes);

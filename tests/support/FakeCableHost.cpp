@@ -1,5 +1,7 @@
 #include "tests/support/FakeCableHost.h"
 
+#include "comm/UsbDeviceManager.h"
+
 int CFakeCableHost::TestAndSetUsbIoBusy()
 {
     return busy.exchange(1);
@@ -35,9 +37,32 @@ int CFakeCableHost::DetectUSBDevice()
     return found;
 }
 
+int CFakeCableHost::DetectUSBDevice(int* loggerState, int checkLogger, int b, int c, int d,
+                                    BOOL)
+{
+    ++detections;
+    *loggerState = 2;
+    int n = 0;
+    for (const char* name : {"VTOUusb", "ezusb"}) {
+        CString foundName;
+        n = GetUsbDeviceManager()->FindMyUSBDevices(0x101, name, foundName, loggerState,
+                                                    checkLogger, b, c, d);
+        if (n > 0)
+            break;
+    }
+    return n;
+}
+
 BOOL CFakeCableHost::IsFirmwareUpdateQuiet()
 {
     return quiet;
+}
+
+void CFakeCableHost::SetFirmwareUpdateQuiet(int q)
+{
+    quiet = q;
+    if (q)
+        quietSeen = 1;
 }
 
 void CFakeCableHost::SetProgrammingErrorWhile(int whileIs, int code)

@@ -18,6 +18,7 @@ public:
     std::atomic<int> detections{0};       // DetectUSBDevice calls
     std::atomic<int> found{0};            // what DetectUSBDevice returns
     std::atomic<BOOL> quiet{FALSE};       // a firmware update runs quietly
+    std::atomic<int> quietSeen{0};        // quiet mode was switched on at some point
     std::atomic<int> programmingError{10};
     std::function<void()> onDetect;       // runs inside DetectUSBDevice, before it returns
 
@@ -27,7 +28,14 @@ public:
     int IsUSBDetectionRunning() override;
     void SetUSBDetectionRunning(int running) override;
     int DetectUSBDevice() override;
+    // Searches with the installed device manager, as the application does ("VTOUusb", then
+    // "ezusb"); counted in `detections` too.
+    int DetectUSBDevice(int* loggerState, int checkLogger, int b, int c, int d,
+                        BOOL showNotice) override;
     BOOL IsFirmwareUpdateQuiet() override;
+    void SetFirmwareUpdateQuiet(int q) override;
+    int GetProgrammingError() const override { return programmingError; }
+    void SetProgrammingError(int code) override { programmingError = code; }
     void SetProgrammingErrorWhile(int whileIs, int code) override;
 };
 

@@ -80,6 +80,36 @@ void CHidCableSimulator::SetLoggerAttached(bool attached)
     m_loggerAttached = attached;
 }
 
+std::vector<BYTE> CHidCableSimulator::Program(DWORD address, int count) const
+{
+    std::lock_guard guard(m_storeMutex);
+    return m_store.Program(address, count);
+}
+
+std::map<DWORD, BYTE> CHidCableSimulator::ProgramBytes() const
+{
+    std::lock_guard guard(m_storeMutex);
+    return m_store.ProgramBytes();
+}
+
+void CHidCableSimulator::SetProgramVoltage(bool on)
+{
+    std::lock_guard guard(m_storeMutex);
+    m_store.SetProgramVoltage(on);
+}
+
+bool CHidCableSimulator::ProgramVoltage() const
+{
+    std::lock_guard guard(m_storeMutex);
+    return m_store.ProgramVoltage();
+}
+
+void CHidCableSimulator::SetDirtyErases(int erases)
+{
+    std::lock_guard guard(m_storeMutex);
+    m_store.SetDirtyErases(erases);
+}
+
 void CHidCableSimulator::SetStatusBlock(const std::vector<BYTE>& block)
 {
     std::lock_guard guard(m_storeMutex);
@@ -275,8 +305,8 @@ DWORD CHidCableSimulator::Write(HANDLE handle, const BYTE* report, DWORD size)
     return 0;
 }
 
-std::vector<BYTE> CHidCableSimulator::CableReply(const std::vector<BYTE>& command,
-                                                 bool loggerAttached)
+std::optional<std::vector<BYTE>> CHidCableSimulator::CableReply(
+    const std::vector<BYTE>& command, bool loggerAttached)
 {
     const std::vector<BYTE> data(command.begin() + 1, command.end());
     std::vector<BYTE> reply;
@@ -291,10 +321,17 @@ std::vector<BYTE> CHidCableSimulator::CableReply(const std::vector<BYTE>& comman
         reply = m_store.LoggerMemory(address, std::min<int>(data[addressBytes], 62));
         break;
     }
+    case 0x34:  // erase the logger's program memory
+        m_store.EraseProgram();
+        reply = {1};
+        break;
     case 0x35:  // [24-bit address][n][n bytes] into the logger's program memory
         if (data.size() >= 4 && data.size() == 4u + data[3]) {
-            m_store.WriteProgram(static_cast<DWORD>(data[0] << 16 | data[1] << 8 | data[2]),
-                                 std::vector<BYTE>(data.begin() + 4, data.end()));
+            // A write the memory does not take is not answered.
+            if (!m_store.WriteProgram(
+                    static_cast<DWORD>(data[0] << 16 | data[1] << 8 | data[2]),
+                    std::vector<BYTE>(data.begin() + 4, data.end())))
+                return std::nullopt;
             reply = {1};
         }
         break;
@@ -327,6 +364,11 @@ std::vector<BYTE> CHidCableSimulator::CableReply(const std::vector<BYTE>& comman
             const bool ok = m_store.WriteEeprom(address, bytes);
             reply = {static_cast<BYTE>(ok ? 1 : 0)};
         }
+        break;
+    case 0x38:
+    case 0x39:
+        m_store.SetProgramVoltage(command[0] == 0x38);
+        reply = {1};
         break;
     case 0x43:
         reply = {static_cast<BYTE>(loggerAttached ? 1 : 0)};
@@ -363,10 +405,15 @@ void CHidCableSimulator::CommandComplete(const std::vector<BYTE>& command, ULONG
         attached = m_loggerAttached;
         if (auto it = m_replies.find(code); it != m_replies.end())
             given = it->second;
+        if (code == 0x35 && m_faults.programWritesTaken >= 0 &&
+            m_programWrites++ >= m_faults.programWritesTaken)
+            return;
     }
     std::vector<BYTE> data;
     {
         std::lock_guard store(m_storeMutex);
+        if (code == 1)
+            m_store.ClearLoggerMemory();
         if (code == 6) {
             const std::vector<BYTE> status = m_store.StatusBlock(now);
             data.assign(status.begin() + 1, status.end());
@@ -376,7 +423,10 @@ void CHidCableSimulator::CommandComplete(const std::vector<BYTE>& command, ULONG
         } else if (given) {
             data = *given;
         } else if (!IsLoggerCommand(code)) {
-            data = CableReply(command, attached);
+            std::optional<std::vector<BYTE>> reply = CableReply(command, attached);
+            if (!reply)
+                return;
+            data = std::move(*reply);
         }
     }
     std::lock_guard guard(m_mutex);

@@ -9,6 +9,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,12 +21,16 @@
 // command), except a status write (4 or 7), which gathers its 120-byte block. Replies are
 // 65-byte input reports [0][n + 2][echo][n data bytes], the reply data cut into 62-byte
 // pieces. The logger answers 6 with the echo and bytes 1-119 of its status block, a status
-// write by taking the block (7: bytes 16-65 only) and echoing, 0xFE with nothing, any other
-// logger command with its echo and the data given with SetReply; without a logger, logger
+// write by taking the block (7: bytes 16-65 only) and echoing, 0xFE with nothing, the clear
+// command 1 by clearing its memory and echoing, any other logger command with its echo and
+// the data given with SetReply; without a logger, logger
 // commands echo 0xFF. Cable commands, unless SetReply gives their data:
 //   0x31 [address, 2 or 3 bytes by the version text][n]   n bytes of logger memory
-//   0x35 [address, 3 bytes][n][n bytes]                   logger program write, 1 byte back
+//   0x34                                                  erase the logger's program, 1 byte
+//   0x35 [address, 3 bytes][n][n bytes]                   logger program write, 1 byte back;
+//                                                         unanswered while the voltage is off
 //   0x36 [address, 3 bytes][n]                            n bytes of logger program
+//   0x38 / 0x39                                           programming voltage on / off, 1 byte
 //   0x41 [high][low][n]                                   n bytes of EEPROM
 //   0x42 [high][low][n][n bytes]                          EEPROM write, 1 byte back
 //   0x43                                                  1 when a logger is attached
@@ -47,6 +52,7 @@ public:
         bool openDenied = false;          // opening the cable's path fails with access denied
         DWORD writeError = 0;             // every write fails with this
         bool holdTimedOutRead = false;    // the next read that times out waits for ReleaseRead()
+        int programWritesTaken = -1;      // program writes (0x35) answered; later ones are not
     };
 
     struct Report
@@ -70,6 +76,12 @@ public:
     // first byte inverted; the EEPROM keeps what it holds.
     void CorruptEepromReads(int address, int count, int reads);
     void SetLoggerAttached(bool attached);
+    // The logger's program memory and its programming voltage (see CCableStore).
+    std::vector<BYTE> Program(DWORD address, int count) const;
+    std::map<DWORD, BYTE> ProgramBytes() const;
+    void SetProgramVoltage(bool on);
+    bool ProgramVoltage() const;
+    void SetDirtyErases(int erases);
     void SetStatusBlock(const std::vector<BYTE>& block);   // 120 bytes, byte 0 ignored
     std::vector<BYTE> StatusBlock() const;
     // The reply data of a command without a model of its own (cable commands among them).
@@ -119,7 +131,9 @@ private:
     void CommandComplete(const std::vector<BYTE>& command, ULONGLONG now);
     void QueueReply(BYTE echo, const std::vector<BYTE>& data);
     // The reply data of a cable command.
-    std::vector<BYTE> CableReply(const std::vector<BYTE>& command, bool loggerAttached);
+    // Nothing when the cable does not answer it.
+    std::optional<std::vector<BYTE>> CableReply(const std::vector<BYTE>& command,
+                                                bool loggerAttached);
     bool Live(HANDLE handle, bool forWrite) const;
 
     mutable std::mutex m_mutex;           // the wire: handles, reports, input, faults
@@ -135,6 +149,7 @@ private:
     int m_generation = 1;
     int m_nextHandle = 1;
     int m_opens = 0;
+    int m_programWrites = 0;
     std::map<int, Handle> m_handles;
     CCableStore m_store;
     struct CCorruptWrites

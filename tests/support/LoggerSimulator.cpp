@@ -298,6 +298,15 @@ void CLoggerSimulator::ClearReceived()
     m_received.clear();
 }
 
+void CLoggerSimulator::ClearMemory()
+{
+    std::lock_guard lock(m_mutex);
+    std::fill(m_memory.begin(), m_memory.end(), 0u);
+    m_writeIndex = 0;
+    m_storedCount = 0;
+    m_clearMark = 0;
+}
+
 int CLoggerSimulator::StatusRequests() const
 {
     std::lock_guard lock(m_mutex);

@@ -138,6 +138,9 @@ public:
     // returns whether they were. For real-time tests whose program writes from another thread.
     bool WaitReceived(std::size_t count, std::chrono::milliseconds bound) const;
     void ClearReceived();
+    // The clear-memory command as a USB cable hands it on (command 1 alone): the memory
+    // holds nothing afterwards, its words read 0 and the stored count starts again at 0.
+    void ClearMemory();
     int StatusRequests() const;
 
     Faults& GetFaults() { return m_faults; }

@@ -11,6 +11,8 @@ void CScriptedCableDialogs::CWindow::SetRetryCaption()
 void CScriptedCableDialogs::CWindow::Step(int percent)
 {
     steps.push_back(percent);
+    if (cancelAtStep >= 0 && percent >= cancelAtStep)
+        cancelRequested = true;
 }
 
 void CScriptedCableDialogs::CWindow::Close()
@@ -25,6 +27,12 @@ CScriptedCableDialogs::CScriptedCableDialogs() : m_previous(SetCableDialogs(this
 CScriptedCableDialogs::~CScriptedCableDialogs()
 {
     SetCableDialogs(m_previous);
+}
+
+void CScriptedCableDialogs::CancelAtStep(int percent)
+{
+    std::lock_guard lock(m_mutex);
+    m_cancelAtStep = percent;
 }
 
 void CScriptedCableDialogs::AnswerOffer(int result)
@@ -82,6 +90,7 @@ std::shared_ptr<ICableProgressWindow> CScriptedCableDialogs::OpenProgress(UINT c
     window->line1 = line1;
     window->line2 = line2;
     std::lock_guard lock(m_mutex);
+    window->cancelAtStep = m_cancelAtStep;
     m_calls.push_back({EKind::Progress, line1, GetCurrentThreadId()});
     m_windows.push_back(window);
     return window;

@@ -35,6 +35,8 @@ public:
         CString line1;
         CString line2;
         std::atomic<bool> cancelRequested{false};
+        // The user presses Cancel as the bar reaches this position (-1: never).
+        int cancelAtStep = -1;
         // Read by the test once the window's user has ended.
         UINT retryCaption = 0;
         std::vector<int> steps;
@@ -46,6 +48,8 @@ public:
     CScriptedCableDialogs(const CScriptedCableDialogs&) = delete;
     CScriptedCableDialogs& operator=(const CScriptedCableDialogs&) = delete;
 
+    // Windows opened from now on are cancelled as their bar reaches `percent`.
+    void CancelAtStep(int percent);
     void AnswerOffer(int result);
     void AnswerConfirm(int result);
 
@@ -62,6 +66,7 @@ private:
 
     ICableDialogs* m_previous;
     mutable std::mutex m_mutex;
+    int m_cancelAtStep = -1;
     std::deque<int> m_offerAnswers;
     std::deque<int> m_confirmAnswers;
     std::vector<CCall> m_calls;

@@ -240,10 +240,14 @@ void SpansOnto(CDcData& dc, const Target& t, const QRegion& region, Span span)
 {
     const auto onto = [&](QImage& image, QPoint offset, const QRegion& where) {
         const QRect bounds = image.rect();
+        // One detach for the whole drawing: scanLine() checks for one on every line, which
+        // cost more than the pixels of a tall thin run such as a column line.
+        uchar* const bits = image.bits();
+        const qsizetype stride = image.bytesPerLine();
         for (const QRect& rc : where) {
             const QRect onImage = rc.translated(offset) & bounds;
             for (int iy = onImage.top(); iy <= onImage.bottom(); ++iy) {
-                auto* line = reinterpret_cast<QRgb*>(image.scanLine(iy)) + onImage.left();
+                auto* line = reinterpret_cast<QRgb*>(bits + iy * stride) + onImage.left();
                 span(line, onImage.left() - offset.x(), iy - offset.y(), onImage.width());
             }
         }

@@ -84,6 +84,9 @@ struct CFontFace
     int ascent = 0, descent = 0, leading = 0, aveCharWidth = 0, maxCharWidth = 0, pixelSize = 0;
     bool fixedPitch = false;
     QString family;
+    // A serif family ("serif" in its name, "sans" not), for the metrics' family bits; asked on
+    // every GetTextMetrics, so named once here.
+    bool serif = false;
     std::array<std::unique_ptr<Page>, kSimpleEnd / 256> pages;
 
     // The character's entry, looked up on first use.
@@ -161,6 +164,8 @@ std::shared_ptr<CFontFace> MakeFace(const LOGFONT& lf, int deviceHeight)
     face->pixelSize = info.pixelSize();
     face->fixedPitch = info.fixedPitch();
     face->family = info.family();
+    const QString lower = face->family.toLower();
+    face->serif = lower.contains(QLatin1String("serif")) && !lower.contains(QLatin1String("sans"));
     return face;
 }
 
@@ -272,7 +277,6 @@ void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip
         return;
     CFontFace& face = FaceOf(dc);
     const QFont& font = face.font;
-    const QFontMetrics fm(font);
     // Placed text: one glyph per character at whole-pixel advances. The caller's advances come
     // per byte of the text; a character's advance sums its bytes'.
     QList<quint32> glyphs;
@@ -297,7 +301,8 @@ void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip
         glyphs.clear();
         advances.clear();
         byteIndex = 0;
-        width = fm.horizontalAdvance(text) + dc.a.charExtra * static_cast<int>(text.size());
+        width = QFontMetrics(font).horizontalAdvance(text) +
+                dc.a.charExtra * static_cast<int>(text.size());
         if (lpDx != nullptr) {
             width = 0;
             for (const QChar ch : text) {
@@ -336,15 +341,16 @@ void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip
         left -= width;
     else if (h == TA_CENTER)
         left -= width / 2;
-    int baseline = origin.y() + fm.ascent();
+    // The face's metrics are the font's own, taken once when the face was made.
+    int baseline = origin.y() + face.ascent;
     if (v == TA_BOTTOM)
-        baseline = origin.y() - fm.descent();
+        baseline = origin.y() - face.descent;
     else if (v == TA_BASELINE)
         baseline = origin.y();
     QRegion visible = t.visible;
     if (clip != nullptr)
         visible &= *clip;
-    const QRect box(left, baseline - fm.ascent(), width, height);
+    const QRect box(left, baseline - face.ascent, width, height);
     const auto onto = [&](QImage& image, QPoint offset, const QRegion& where) {
         QPainter p(&image);
         p.setClipRegion(where.translated(offset));
@@ -364,6 +370,7 @@ void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip
         } else if (advances.empty() && dc.a.charExtra == 0) {
             p.drawText(QPoint(left, baseline), text);
         } else {
+            const QFontMetrics fm(font);
             int cx = left;
             for (int i = 0; i < text.size(); ++i) {
                 p.drawText(QPoint(cx, baseline), QString(text[i]));
@@ -504,11 +511,7 @@ BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC lptm)
     tm.tmUnderlined = font.underline() ? 1 : 0;
     tm.tmStruckOut = font.strikeOut() ? 1 : 0;
     const bool fixed = face.fixedPitch;
-    const QString family = face.family.toLower();
-    const BYTE fam = fixed ? FF_MODERN : family.contains(QLatin1String("serif")) &&
-                                                 !family.contains(QLatin1String("sans"))
-                                             ? FF_ROMAN
-                                             : FF_SWISS;
+    const BYTE fam = fixed ? FF_MODERN : face.serif ? FF_ROMAN : FF_SWISS;
     // Deliberate, as GDI does: TMPF_FIXED_PITCH set means the font is *not* fixed pitch.
     tm.tmPitchAndFamily = static_cast<BYTE>(fam | TMPF_VECTOR | TMPF_TRUETYPE |
                                             (fixed ? 0 : TMPF_FIXED_PITCH));

@@ -247,3 +247,57 @@ TEST_F(GXControlDraw, RefreshInvalidatesTheCellWithItsSpan)
         EXPECT_EQ(invalid, c.invalid);
     }
 }
+
+// The current cell's frame on the cell (0, 0, 40, 20), in the style the frame-style property
+// names by the mark texts (here "2", "3", "4", "5"): solid one or two pixels, none, inverted two
+// pixels for the second text and one for any other. Shown in frame mode 0, or 2 while the grid
+// is active; never when the selection follows the current cell.
+TEST_F(GXControlDraw, CurrentCellFrameInTheNamedStyle)
+{
+    struct Case
+    {
+        const char* name;
+        const char* frameStyle;
+        WORD mode;
+        BOOL active;
+        BOOL follows;
+        std::vector<std::string> log;
+    };
+    const std::vector<std::string> solid1 = {
+        "FillSolidRect 0,0,40,1 #000000", "FillSolidRect 0,19,40,20 #000000",
+        "FillSolidRect 0,0,1,20 #000000", "FillSolidRect 39,0,40,20 #000000"};
+    const std::vector<std::string> inverted1 = {"InvertRect 0,0,40,1", "InvertRect 0,19,40,20",
+                                                "InvertRect 0,1,1,19", "InvertRect 39,1,40,19"};
+    const Case cases[] = {
+        {"SolidOnePixel", "3", 0, FALSE, FALSE, solid1},
+        {"SolidTwoPixels", "4", 0, FALSE, FALSE,
+         {"FillSolidRect 0,0,40,2 #000000", "FillSolidRect 0,18,40,20 #000000",
+          "FillSolidRect 0,0,2,20 #000000", "FillSolidRect 38,0,40,20 #000000"}},
+        {"NoFrame", "5", 0, FALSE, FALSE, {}},
+        {"InvertedTwoPixels", "2", 0, FALSE, FALSE,
+         {"InvertRect 0,0,40,2", "InvertRect 0,18,40,20", "InvertRect 0,2,2,18",
+          "InvertRect 38,2,40,18"}},
+        {"InvertedOnePixel", "other", 0, FALSE, FALSE, inverted1},
+        {"ModeNever", "3", 1, TRUE, FALSE, {}},
+        {"ModeActiveWhileInactive", "3", 2, FALSE, FALSE, {}},
+        {"ModeActiveWhileActive", "3", 2, TRUE, FALSE, solid1},
+        {"SelectionFollows", "3", 0, TRUE, TRUE, {}},
+    };
+    CGXProperties* properties = m_grid.GetParam()->GetProperties();
+    const char* marks[] = {"1", "2", "3", "4", "5"};
+    for (int i = 0; i < 5; ++i)
+        properties->m_sMarkText[i] = marks[i];
+    CGXControl control(&m_grid);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGXStyle frameStyle;
+        frameStyle.SetValue(c.frameStyle);
+        properties->SetUserProperty(CGXProperties::kFrameStyleProperty, frameStyle);
+        m_grid.GetParam()->m_wHideCurrentCell = c.mode;
+        m_grid.GetParam()->m_bSelectionFollowsCurrentCell = c.follows;
+        m_grid.m_bActiveFrame = c.active;
+        CRecordingDC dc(64, 32);
+        control.DrawCellFrame(&dc, CRect(0, 0, 40, 20));
+        EXPECT_THAT(dc.Log(), testing::UnorderedElementsAreArray(c.log));
+    }
+}

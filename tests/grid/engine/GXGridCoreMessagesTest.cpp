@@ -435,7 +435,9 @@ TEST_F(GXGridCoreMessages, TabSwitchIsRefusedOnlyByAnInvalidEdit)
                                            PM_REMOVE);
         EXPECT_EQ(keyLeft, c.validates == 0);
         EXPECT_EQ(m_view->m_bRefreshOnSetFocus, c.answer == 1);
-        EXPECT_EQ(m_view->m_bActiveFrame, c.stealFocus);
+        // A refusal gives the focus back to the grid (through the warning box, or directly when
+        // there is none to show), and the grid counts as active again.
+        EXPECT_EQ(m_view->m_bActiveFrame, c.answer == 1);
     }
     m_edit->m_pFocusThief = nullptr;
     ASSERT_EQ(m_ui.ShownTexts().size(), 1u);
@@ -480,6 +482,21 @@ TEST_F(GXGridCoreMessages, TabWindowNavigationCodes)
     Send(kGXTabWndNotify, 4, 100);
     ASSERT_TRUE(m_view->GetCurrentCell(row, col));
     EXPECT_EQ(row, 30u);
+}
+
+// Both application listeners hear of every cell that becomes current, also of the same cell
+// entered again.
+TEST_F(GXGridCoreMessages, ListenersHearOfEachNewCurrentCell)
+{
+    auto* cellListener = new CCountingListener;
+    auto* activateListener = new CCountingListener;
+    GXGetAppData()->m_pCurrentCellListener = cellListener;
+    GXGetAppData()->m_pActivateGridListener = activateListener;
+    ASSERT_TRUE(m_view->SetCurrentCell(2, 2));
+    ASSERT_TRUE(m_view->SetCurrentCell(3, 2));
+    const std::vector<CGXGridCore*> expected(2, static_cast<CGXGridCore*>(m_view));
+    EXPECT_EQ(cellListener->m_grids, expected);
+    EXPECT_EQ(activateListener->m_grids, expected);
 }
 
 // A view is activated through view activation, never by its focus: a grid pop-up keeps the

@@ -313,6 +313,22 @@ TEST_F(GXStylesMapArchive, DamagedArchivesAreRefused)
           0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 'A', 0x00, EMPTY_STYLE,    // id 0 "A"
           0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 'B', 0x00, EMPTY_STYLE},   // id 0 "B"
          CArchiveException::badIndex},
+        // A base is found by name, so two styles of one name would leave it to load order.
+        {"one base style name twice",
+         {0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,    // schema, section, no controls/names
+          0x02, 0x00,                                  // 2 base styles
+          0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, EMPTY_STYLE,         // id 5 ""
+          0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, EMPTY_STYLE},        // id 6 ""
+         CArchiveException::badIndex},
+        {"a resource style's name taken by name",
+         {0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,    // schema, section, no controls/names
+          0x02, 0x00,                                  // 2 base styles
+          0x00, 0x00,                                  //   id 0
+          0x20, 0xCE, 0x00, 0x00,                      //   resource 52768: "STYLE52768"
+          0x00, 0x00, EMPTY_STYLE,                     //   no stored name, not system
+          0x01, 0x00, 0x00, 0x00, 0x00, 0x00,          //   id 1, no resource
+          0x0A, 'S', 'T', 'Y', 'L', 'E', '5', '2', '7', '6', '8', 0x00, EMPTY_STYLE},
+         CArchiveException::badIndex},
         {"user attribute id past 16 bits",
          {0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,    // .. no base styles
           0x00, 0x00,                                              // next id 0

@@ -138,6 +138,20 @@ TEST_F(GXGridView, PaintBeforeInitialUpdateIsReportedOnceAndNotRetried)
     EXPECT_EQ(m_ui.ShownTexts().size(), 1u);
 }
 
+// A view made in a frame that is not shown yet is not painted while the initial update sets
+// up its scroll bars: showing the frame paints it, once.
+TEST_F(GXGridView, ViewInAHiddenFrameIsPaintedWhenTheFrameIsShown)
+{
+    m_parent.ShowWindow(SW_HIDE);
+    CCountingGridView* view = NewInitializedView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->m_draws, 0) << "painted while its frame was hidden";
+
+    m_parent.ShowWindow(SW_SHOW);
+    m_parent.UpdateWindow();
+    EXPECT_EQ(view->m_draws, 1);
+}
+
 TEST_F(GXGridView, EraseBackgroundErasesNothing)
 {
     CCountingGridView* view = NewInitializedView();

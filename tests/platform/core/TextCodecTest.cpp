@@ -107,6 +107,9 @@ const EncodeCase kEncodeCases[] = {
     {"InvalidBytesBesideUnmappable",
      {0xE9, 0xE6, 0xBC, 0xA2},                    // a stray byte, then 漢
      {0xE9, 0xE6, 0xBC, 0xA2}},
+    {"Windows1252ThatReadsAsUtf8StaysUtf8",
+     {0xC3, 0x83, 0xC2, 0xA9},                    // "Ã©": C3 A9 in Windows-1252 reads as "é"
+     {0xC3, 0x83, 0xC2, 0xA9}},
 };
 
 TEST(FileTextEncode, Windows1252WhenEveryCharacterHasAForm)
@@ -146,6 +149,17 @@ const CutCase kCutCases[] = {
       0xC3, 0xA9, 0xC3, 0xA9, 0xE6, 0xBC, 0xA2},  // "ééé", Windows-1252 holds all five é
      6,
      {0xE9, 0xE9, 0xE9, 0xE9, 0xE9}},
+    // The whole Windows-1252 form C3 8B 61 61 61 8B is no UTF-8, but its first five bytes are
+    // ("Ëaaa"): the cut is written in UTF-8, which holds "Ã‹" (whose Windows-1252 form C3 8B
+    // would read as "Ë" too).
+    {"Windows1252CutThatReadsAsUtf8",
+     {0xC3, 0x83, 0xE2, 0x80, 0xB9, 'a', 'a', 'a', 0xE2, 0x80, 0xB9}, 5,    // "Ã‹aaa‹"
+     {0xC3, 0x83, 0xE2, 0x80, 0xB9}},
+    // C3 8B would read as "Ë"; UTF-8 holds only "Ã" in 2 bytes, and its Windows-1252 form C3
+    // reads back as "Ã".
+    {"Windows1252CutThatReadsAsUtf8KeepsWhatReadsBack",
+     {0xC3, 0x83, 0xE2, 0x80, 0xB9, 0xE2, 0x80, 0xB9}, 2,    // "Ã‹‹"
+     {0xC3}},
 };
 
 TEST(FileTextEncode, CutToLimitWithoutSplittingACharacter)
@@ -155,9 +169,10 @@ TEST(FileTextEncode, CutToLimitWithoutSplittingACharacter)
         const Bytes written = FileTextEncode(Text(c.utf8), c.maxBytes);
         EXPECT_EQ(written, c.file);
         EXPECT_LE(written.size(), c.maxBytes);
-        // What was written reads back as a prefix of the text.
+        // What was written reads back as a prefix of the text, which writes the same bytes.
         const CString back = FileTextDecode(written.data(), written.size());
         EXPECT_EQ(Text(c.utf8).Left(back.GetLength()), back);
+        EXPECT_EQ(FileTextEncode(back, c.maxBytes), written);
     }
 }
 

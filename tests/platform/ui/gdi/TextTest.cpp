@@ -33,17 +33,21 @@ struct CTextCanvas
     CFont font;
 };
 
-TEST(TextMetrics, PitchBitHasTheInvertedMeaning)
+TEST(TextMetrics, PitchBitHasTheInvertedMeaningAndTheFamilyFollowsTheFace)
 {
-    struct Row { const char* face; bool bitSet; };
-    // Set means variable pitch: clear for the mono face, set for the proportional ones.
-    const Row rows[] = {{"Courier New", false}, {"Arial", true}, {"Times New Roman", true}};
+    struct Row { const char* face; bool bitSet; BYTE family; };
+    // Set means variable pitch: clear for the mono face, set for the proportional ones. The
+    // family: modern for fixed pitch, roman for a serif face, swiss for the others.
+    const Row rows[] = {{"Courier New", false, FF_MODERN},
+                        {"Arial", true, FF_SWISS},
+                        {"Times New Roman", true, FF_ROMAN}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.face);
         CTextCanvas canvas(r.face, 16);
         TEXTMETRIC tm{};
         ASSERT_TRUE(canvas.dc.GetTextMetrics(&tm));
         EXPECT_EQ((tm.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0, r.bitSet);
+        EXPECT_EQ(tm.tmPitchAndFamily & 0xF0, r.family);
     }
 }
 
