@@ -1,6 +1,7 @@
 #include "comm/LoggerFirmwareFile.h"
 
 #include "tests/support/FaultyFileSystemCalls.h"
+#include "tests/comm/IntelHexRecords.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,35 +17,8 @@
 
 namespace {
 
-// One Intel HEX record: ':', count, address high and low, type, data, and the checksum that
-// makes the sum of all these bytes 0 modulo 256.
-std::string Record(int type, int address, const std::vector<BYTE>& data)
-{
-    std::vector<BYTE> bytes{static_cast<BYTE>(data.size()), static_cast<BYTE>(address >> 8),
-                            static_cast<BYTE>(address), static_cast<BYTE>(type)};
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    unsigned sum = 0;
-    for (const BYTE b : bytes)
-        sum += b;
-    bytes.push_back(static_cast<BYTE>(0x100 - (sum & 0xFF)));
-    std::string line = ":";
-    char hex[3];
-    for (const BYTE b : bytes) {
-        std::snprintf(hex, sizeof hex, "%02X", b);
-        line += hex;
-    }
-    return line;
-}
-
-// `count` data bytes at `address`, each the low byte of its own address, so a block's bytes
-// show where each one came from.
-std::string Data(int address, int count)
-{
-    std::vector<BYTE> data;
-    for (int i = 0; i < count; ++i)
-        data.push_back(static_cast<BYTE>(address + i));
-    return Record(0, address, data);
-}
+using hex_records::Data;
+using hex_records::Record;
 
 std::string Upper(int bits16to23) { return Record(4, 0, {0x00, static_cast<BYTE>(bits16to23)}); }
 

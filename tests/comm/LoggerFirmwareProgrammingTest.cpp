@@ -10,6 +10,7 @@
 #include "platform/ui/framework/Wnd.h"
 #include "platform/ui/window/WinUser.h"
 #include "tests/comm/CableRig.h"
+#include "tests/comm/IntelHexRecords.h"
 #include "tests/comm/LoggerTestRig.h"
 #include "tests/support/ScriptedCableDialogs.h"
 #include "tests/support/TempDir.h"
@@ -28,35 +29,8 @@
 
 namespace {
 
-// An Intel HEX record: ':', count, address high and low, type, the data, and the checksum that
-// makes the sum of all these bytes 0 modulo 256.
-std::string Record(int type, int address, const std::vector<BYTE>& data)
-{
-    std::vector<BYTE> bytes{static_cast<BYTE>(data.size()), static_cast<BYTE>(address >> 8),
-                            static_cast<BYTE>(address), static_cast<BYTE>(type)};
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    unsigned sum = 0;
-    for (const BYTE b : bytes)
-        sum += b;
-    bytes.push_back(static_cast<BYTE>(0x100 - (sum & 0xFF)));
-    std::string line = ":";
-    char hex[3];
-    for (const BYTE b : bytes) {
-        std::snprintf(hex, sizeof hex, "%02X", b);
-        line += hex;
-    }
-    return line;
-}
-
-// `count` bytes at `address`, each the low byte of its own address: a programmed byte shows
-// where it was meant to go.
-std::string Data(int address, int count)
-{
-    std::vector<BYTE> data;
-    for (int i = 0; i < count; ++i)
-        data.push_back(static_cast<BYTE>(address + i));
-    return Record(0, address, data);
-}
+using hex_records::Data;
+using hex_records::Record;
 
 const std::string kEnd = ":00000001FF";  // count 0, address 0, type 1; 0x100 - 0x01 = 0xFF
 
