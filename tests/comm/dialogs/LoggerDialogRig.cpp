@@ -134,7 +134,7 @@ void CLoggerDialogRig::RunClockInBackground(std::function<void()> step)
             if (!rig.clock.WaitForBlocked(1, std::chrono::milliseconds(5)))
                 continue;
             if (!OtherThreadsQuiet()) {
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                std::this_thread::yield();
                 continue;
             }
             if (step)
