@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace Gdi {
@@ -89,6 +90,21 @@ struct CFontFace
     bool serif = false;
     std::array<std::unique_ptr<Page>, kSimpleEnd / 256> pages;
 
+    // A glyph's ink as the raster engine puts it down for a font without antialiasing: runs of
+    // pixels relative to the pen on the baseline, all in the pen's colour. Not `drawable`: the
+    // glyph is left to a painter (grey edges, or ink beyond the probe).
+    struct CRun
+    {
+        int dx = 0, dy = 0, n = 0;
+    };
+    struct CGlyphMask
+    {
+        bool drawable = false;
+        QRect box;    // the ink's bounds, relative to the pen
+        std::vector<CRun> runs;
+    };
+    std::unordered_map<quint32, CGlyphMask> masks;
+
     // The character's entry, looked up on first use.
     const CGlyph& Glyph(char32_t c)
     {
@@ -101,7 +117,59 @@ struct CFontFace
         return g;
     }
 
+    // The glyph's ink, taken on first use from the painter's own drawing of it alone.
+    const CGlyphMask& Mask(quint32 glyph)
+    {
+        const auto it = masks.find(glyph);
+        if (it != masks.end())
+            return it->second;
+        return masks.emplace(glyph, Probe(glyph)).first->second;
+    }
+
 private:
+    CGlyphMask Probe(quint32 glyph) const
+    {
+        CGlyphMask mask;
+        // Room on every side for any glyph of the face; ink on the edge means it did not fit.
+        const int margin = 2 * std::max({ascent + descent, maxCharWidth, pixelSize}) + 8;
+        QImage probe(2 * margin, 2 * margin, QImage::Format_RGB32);
+        constexpr QRgb kPaper = 0xFFFFFFFFu;
+        constexpr QRgb kInk = 0xFF000000u;
+        probe.fill(kPaper);
+        {
+            QGlyphRun run;
+            run.setRawFont(raw);
+            run.setGlyphIndexes({glyph});
+            run.setPositions({QPointF(0, 0)});
+            QPainter p(&probe);
+            p.setFont(font);
+            p.setPen(QColor::fromRgb(kInk));
+            p.drawGlyphRun(QPointF(margin, margin), run);
+        }
+        QRect box;
+        for (int y = 0; y < probe.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
+            for (int x = 0; x < probe.width();) {
+                if (line[x] == kPaper) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < probe.width() && line[x] == kInk)
+                    ++x;
+                if (x == start)
+                    return {};    // neither paper nor ink: an antialiased edge
+                if (start == 0 || x == probe.width() || y == 0 || y == probe.height() - 1)
+                    return {};
+                mask.runs.push_back({start - margin, y - margin, x - start});
+                box |= QRect(start - margin, y - margin, x - start, 1);
+            }
+        }
+        mask.drawable = true;
+        mask.box = box;
+        return mask;
+    }
+
     // Control characters and combining marks keep Qt's layout, as do characters the font lacks
     // (Qt draws them from another font).
     static bool Placeable(char32_t c)
@@ -269,6 +337,81 @@ int DeviceWidth(CFontFace& face, const char* s, int n, int extra, int* character
     return QFontMetrics(face.font).horizontalAdvance(text) + extra * *characters;
 }
 
+bool Has32BitPixels(const QImage& image)
+{
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied: return true;
+    default: return false;
+    }
+}
+
+// Placed glyphs written straight into the images, pixel for pixel as a painter draws a font
+// without antialiasing, and the opaque background before them: a painter made for every call
+// cost more than the glyphs of a short text. False, with nothing drawn, where that form does
+// not hold (a glyph with grey edges, another pixel format, a face Qt draws as outlines).
+bool BlitPlacedText(const Target& t, CFontFace& face, const QList<quint32>& glyphs,
+                    const std::vector<int>& advances, QPoint pen, const QRect& box,
+                    const QRegion& visible, const QRgb* background, QRgb ink)
+{
+    // Qt draws glyphs of 64 pixels and more as outlines, not from its glyph cache.
+    if (ReferenceRaster() || t.mono || face.pixelSize >= 64 || !Has32BitPixels(*t.image))
+        return false;
+    for (const Layer& l : t.shared)
+        if (l.image == nullptr || !Has32BitPixels(*l.image))
+            return false;
+    std::vector<const CFontFace::CGlyphMask*> masks;
+    masks.reserve(static_cast<std::size_t>(glyphs.size()));
+    for (const quint32 glyph : glyphs) {
+        const CFontFace::CGlyphMask& mask = face.Mask(glyph);
+        if (!mask.drawable)
+            return false;
+        masks.push_back(&mask);
+    }
+    const auto onto = [&](QImage& image, QPoint offset, const QRegion& where) {
+        if (where.isEmpty())
+            return;
+        const QRect bounds = image.rect();
+        uchar* const bits = image.bits();    // one detach for the whole text
+        const qsizetype stride = image.bytesPerLine();
+        const auto line = [&](int y) { return reinterpret_cast<QRgb*>(bits + y * stride); };
+        for (const QRect& rc : where) {
+            const QRect clip = rc.translated(offset) & bounds;
+            if (clip.isEmpty())
+                continue;
+            if (background != nullptr) {
+                const QRect fill = box.translated(offset) & clip;
+                for (int y = fill.top(); y <= fill.bottom(); ++y)
+                    std::fill_n(line(y) + fill.left(), fill.width(), *background);
+            }
+            int x = pen.x() + offset.x();
+            const int baseline = pen.y() + offset.y();
+            for (std::size_t i = 0; i < masks.size(); ++i) {
+                const CFontFace::CGlyphMask& mask = *masks[i];
+                const QRect glyphArea = mask.box.translated(x, baseline);
+                if (clip.contains(glyphArea)) {
+                    for (const CFontFace::CRun& r : mask.runs)
+                        std::fill_n(line(baseline + r.dy) + x + r.dx, r.n, ink);
+                } else if (glyphArea.intersects(clip)) {
+                    for (const CFontFace::CRun& r : mask.runs) {
+                        const int y = baseline + r.dy;
+                        const int from = std::max(x + r.dx, clip.left());
+                        const int to = std::min(x + r.dx + r.n, clip.right() + 1);
+                        if (y >= clip.top() && y <= clip.bottom() && from < to)
+                            std::fill_n(line(y) + from, to - from, ink);
+                    }
+                }
+                x += advances[i];
+            }
+        }
+    };
+    onto(*t.image, t.offset, visible);
+    for (const Layer& l : t.shared)
+        onto(*l.image, l.offset, visible & l.visible);
+    return true;
+}
+
 void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip,
                const INT* lpDx, const QByteArray& bytes)
 {
@@ -315,21 +458,6 @@ void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip
             }
         }
     }
-    QGlyphRun run;
-    if (placed && !glyphs.isEmpty()) {
-        QList<QPointF> positions;
-        positions.reserve(glyphs.size());
-        int cx = 0;
-        for (const int adv : advances) {
-            positions.push_back(QPointF(cx, 0));
-            cx += adv;
-        }
-        run.setRawFont(face.raw);
-        run.setGlyphIndexes(glyphs);
-        run.setPositions(positions);
-        run.setUnderline(font.underline());
-        run.setStrikeOut(font.strikeOut());
-    }
     const int height = face.ascent + face.descent;
     QPoint origin = (dc.a.align & TA_UPDATECP) ? ToDevice(dc, dc.a.pos.x, dc.a.pos.y)
                                                : ToDevice(dc, x, y);
@@ -351,6 +479,26 @@ void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip
     if (clip != nullptr)
         visible &= *clip;
     const QRect box(left, baseline - face.ascent, width, height);
+    const QRgb background = ToRgb(dc.a.bk);
+    const bool blitted = placed && escapement == 0 && !font.underline() && !font.strikeOut() &&
+                         BlitPlacedText(t, face, glyphs, advances, QPoint(left, baseline), box,
+                                        visible, dc.a.bkMode == OPAQUE ? &background : nullptr,
+                                        ToRgb(dc.a.text));
+    QGlyphRun run;
+    if (!blitted && placed && !glyphs.isEmpty()) {
+        QList<QPointF> positions;
+        positions.reserve(glyphs.size());
+        int cx = 0;
+        for (const int adv : advances) {
+            positions.push_back(QPointF(cx, 0));
+            cx += adv;
+        }
+        run.setRawFont(face.raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        run.setUnderline(font.underline());
+        run.setStrikeOut(font.strikeOut());
+    }
     const auto onto = [&](QImage& image, QPoint offset, const QRegion& where) {
         QPainter p(&image);
         p.setClipRegion(where.translated(offset));
@@ -379,10 +527,12 @@ void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip
             }
         }
     };
-    onto(*t.image, t.offset, visible);
-    // Window images are never monochrome, so only the DC's own image needs the mono pass.
-    for (const Layer& l : t.shared)
-        onto(*l.image, l.offset, visible & l.visible);
+    if (!blitted) {
+        onto(*t.image, t.offset, visible);
+        // Window images are never monochrome, so only the DC's own image needs the mono pass.
+        for (const Layer& l : t.shared)
+            onto(*l.image, l.offset, visible & l.visible);
+    }
     if (t.mono) {
         const QRect area = (box & visible.boundingRect()).translated(t.offset) & t.image->rect();
         for (int iy = area.top(); iy <= area.bottom(); ++iy) {
