@@ -1,16 +1,20 @@
 #include "platform/ui/gdi/GdiQt.h"
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -237,6 +241,33 @@ std::shared_ptr<CFontFace> MakeFace(const LOGFONT& lf, int deviceHeight)
     return face;
 }
 
+// The faces made on the UI thread, by font and device height, kept for the process: a program
+// that makes its fonts afresh for every paint, as the grid does, would otherwise set Qt's font
+// up and probe its glyphs again each time. Faces fill their tables on use, so other threads
+// keep theirs with the font object.
+std::shared_ptr<CFontFace> SharedFace(const LOGFONT& lf, int deviceHeight)
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || QThread::currentThread() != app->thread())
+        return MakeFace(lf, deviceHeight);
+    std::string key;
+    for (const LONG v : {lf.lfHeight, lf.lfWidth, lf.lfEscapement, lf.lfOrientation, lf.lfWeight,
+                         static_cast<LONG>(deviceHeight)})
+        key.append(reinterpret_cast<const char*>(&v), sizeof v);
+    for (const BYTE b : {lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfCharSet,
+                         lf.lfOutPrecision, lf.lfClipPrecision, lf.lfQuality, lf.lfPitchAndFamily})
+        key.push_back(static_cast<char>(b));
+    key.append(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+    // Never destroyed: Qt's fonts must not outlive the application object in a destructor.
+    static auto* const faces = new std::map<std::string, std::shared_ptr<CFontFace>>;
+    constexpr std::size_t kMostFaces = 256;
+    if (const auto it = faces->find(key); it != faces->end())
+        return it->second;
+    if (faces->size() >= kMostFaces)
+        faces->clear();
+    return faces->emplace(std::move(key), MakeFace(lf, deviceHeight)).first->second;
+}
+
 } // namespace
 
 CFontFace& FaceOf(const CDcData& dc)
@@ -251,7 +282,7 @@ CFontFace& FaceOf(const CDcData& dc)
     for (const std::shared_ptr<CFontFace>& face : font.faces)
         if (face->deviceHeight == height)
             return *face;
-    font.faces.push_back(MakeFace(font.lf, height));
+    font.faces.push_back(SharedFace(font.lf, height));
     return *font.faces.back();
 }
 
