@@ -302,10 +302,27 @@ bool FillPattern(CDcData& dc, const Target& t, const QRegion& region, const CGdi
         return row;
     };
     const POINT org = dc.a.brushOrg;
+    const auto phase = [](int v, int origin, int size) { return ((v - origin) % size + size) % size; };
+    // Spans come line after line down each rectangle, a column line's one pixel wide: the
+    // phases step along instead of being divided out for every span.
+    int lastX = 0, px = phase(0, org.x, w);
+    int lastY = 0, py = phase(0, org.y, h);
     SpansOnto(dc, t, region, [&](QRgb* line, int x, int y, int n) {
-        const int py = ((y - org.y) % h + h) % h;
-        const int px = ((x - org.x) % w + w) % w;
-        std::copy_n(rowAt(py) + px, n, line);
+        if (y != lastY) {
+            py = y == lastY + 1 ? (py + 1 == h ? 0 : py + 1) : phase(y, org.y, h);
+            lastY = y;
+        }
+        if (x != lastX) {
+            px = phase(x, org.x, w);
+            lastX = x;
+        }
+        const QRgb* from = rowAt(py) + px;
+        if (n <= 8) {
+            for (int i = 0; i < n; ++i)
+                line[i] = from[i];
+        } else {
+            std::copy_n(from, n, line);
+        }
     });
     return true;
 }
