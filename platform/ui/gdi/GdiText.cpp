@@ -134,9 +134,11 @@ private:
     CGlyphMask Probe(quint32 glyph) const
     {
         CGlyphMask mask;
-        // Room on every side for any glyph of the face; ink on the edge means it did not fit.
-        const int margin = 2 * std::max({ascent + descent, maxCharWidth, pixelSize}) + 8;
-        QImage probe(2 * margin, 2 * margin, QImage::Format_RGB32);
+        // The glyph's outline bounds with room for hinting; ink on the edge means it did not
+        // fit, and the painter keeps the glyph.
+        const QRect room = raw.boundingRect(glyph).toAlignedRect().adjusted(-4, -4, 4, 4) |
+                           QRect(-4, -4, 8, 8);
+        QImage probe(room.size(), QImage::Format_RGB32);
         constexpr QRgb kPaper = 0xFFFFFFFFu;
         constexpr QRgb kInk = 0xFF000000u;
         probe.fill(kPaper);
@@ -148,7 +150,7 @@ private:
             QPainter p(&probe);
             p.setFont(font);
             p.setPen(QColor::fromRgb(kInk));
-            p.drawGlyphRun(QPointF(margin, margin), run);
+            p.drawGlyphRun(QPointF(-room.left(), -room.top()), run);
         }
         QRect box;
         for (int y = 0; y < probe.height(); ++y) {
@@ -165,8 +167,8 @@ private:
                     return {};    // neither paper nor ink: an antialiased edge
                 if (start == 0 || x == probe.width() || y == 0 || y == probe.height() - 1)
                     return {};
-                mask.runs.push_back({start - margin, y - margin, x - start});
-                box |= QRect(start - margin, y - margin, x - start, 1);
+                mask.runs.push_back({start + room.left(), y + room.top(), x - start});
+                box |= QRect(start + room.left(), y + room.top(), x - start, 1);
             }
         }
         mask.drawable = true;
