@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -394,8 +395,8 @@ bool BlitPlacedText(const Target& t, CFontFace& face, const QList<quint32>& glyp
     for (const Layer& l : t.shared)
         if (l.image == nullptr || !Has32BitPixels(*l.image))
             return false;
-    std::vector<const CFontFace::CGlyphMask*> masks;
-    masks.reserve(static_cast<std::size_t>(glyphs.size()));
+    thread_local std::vector<const CFontFace::CGlyphMask*> masks;    // kept: no allocation per text
+    masks.clear();
     for (const quint32 glyph : glyphs) {
         const CFontFace::CGlyphMask& mask = face.Mask(glyph);
         if (!mask.drawable)
@@ -445,8 +446,9 @@ bool BlitPlacedText(const Target& t, CFontFace& face, const QList<quint32>& glyp
     return true;
 }
 
-void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip,
-               const INT* lpDx, const QByteArray& bytes)
+// `s` holds `n` bytes of UTF-8, not always terminated.
+void PaintText(CDcData& dc, int x, int y, const char* s, int n, const QRect* clip,
+               const INT* lpDx)
 {
     Target t = DrawTarget(dc);
     if (t.image == nullptr)
@@ -457,9 +459,10 @@ void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip
     // per byte of the text; a character's advance sums its bytes'.
     QList<quint32> glyphs;
     std::vector<int> advances;
+    glyphs.reserve(n);
+    advances.reserve(static_cast<std::size_t>(n));
     int byteIndex = 0;
-    const bool placed = ForEachPlaced(face, bytes.constData(), static_cast<int>(bytes.size()),
-                                      [&](const CFontFace::CGlyph& g, int length) {
+    const bool placed = ForEachPlaced(face, s, n, [&](const CFontFace::CGlyph& g, int length) {
         glyphs.push_back(g.glyph);
         int adv = g.advance + dc.a.charExtra;
         if (lpDx != nullptr) {
@@ -469,6 +472,8 @@ void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip
         }
         advances.push_back(adv);
     });
+    // Qt's layout takes the text as characters; placed text never needs them.
+    const QString text = placed ? QString() : QString::fromUtf8(s, n);
     int width = 0;
     if (placed) {
         for (const int adv : advances)
@@ -482,9 +487,9 @@ void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip
         if (lpDx != nullptr) {
             width = 0;
             for (const QChar ch : text) {
-                const int n = QString(ch).toUtf8().size();
+                const int length = static_cast<int>(QString(ch).toUtf8().size());
                 int adv = 0;
-                for (int k = 0; k < n && byteIndex < bytes.size(); ++k)
+                for (int k = 0; k < length && byteIndex < n; ++k)
                     adv += ScaleX(dc, lpDx[byteIndex++]);
                 advances.push_back(adv);
                 width += adv;
@@ -517,7 +522,7 @@ void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip
                          BlitPlacedText(t, face, glyphs, advances, QPoint(left, baseline), box,
                                         visible, dc.a.bkMode == OPAQUE ? &background : nullptr,
                                         ToRgb(dc.a.text));
-    QGlyphRun run;
+    std::optional<QGlyphRun> run;    // only for the painter
     if (!blitted && placed && !glyphs.isEmpty()) {
         QList<QPointF> positions;
         positions.reserve(glyphs.size());
@@ -526,11 +531,12 @@ void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip
             positions.push_back(QPointF(cx, 0));
             cx += adv;
         }
-        run.setRawFont(face.raw);
-        run.setGlyphIndexes(glyphs);
-        run.setPositions(positions);
-        run.setUnderline(font.underline());
-        run.setStrikeOut(font.strikeOut());
+        run.emplace();
+        run->setRawFont(face.raw);
+        run->setGlyphIndexes(glyphs);
+        run->setPositions(positions);
+        run->setUnderline(font.underline());
+        run->setStrikeOut(font.strikeOut());
     }
     const auto onto = [&](QImage& image, QPoint offset, const QRegion& where) {
         QPainter p(&image);
@@ -546,8 +552,8 @@ void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip
         p.setFont(font);
         p.setPen(QColor::fromRgb(t.mono ? MonoOf(ToRgb(dc.a.text)) : ToRgb(dc.a.text)));
         if (placed) {
-            if (!run.isEmpty())
-                p.drawGlyphRun(QPointF(left, baseline), run);
+            if (run && !run->isEmpty())
+                p.drawGlyphRun(QPointF(left, baseline), *run);
         } else if (advances.empty() && dc.a.charExtra == 0) {
             p.drawText(QPoint(left, baseline), text);
         } else {
@@ -596,9 +602,8 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR lpString, int c)
     CDcData* dc = Dc(hdc);
     if (dc == nullptr || (lpString == nullptr && c > 0) || c < 0)
         return FALSE;
-    const QByteArray bytes(lpString, c);
     // The caller's c bytes, not a whole string: the count may stop before a terminator.
-    PaintText(*dc, x, y, QString::fromUtf8(bytes), nullptr, nullptr, bytes);
+    PaintText(*dc, x, y, lpString, c, nullptr, nullptr);
     return TRUE;
 }
 
@@ -619,14 +624,13 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR 
     }
     if (c == 0)
         return TRUE;
-    const QByteArray bytes(lpString, static_cast<int>(c));
     // With ETO_OPAQUE the rectangle already carries the background: no second fill.
     const int mode = dc->a.bkMode;
     if (options & ETO_OPAQUE)
         dc->a.bkMode = TRANSPARENT;
     // The caller's c bytes, not a whole string: the count may stop before a terminator.
-    PaintText(*dc, x, y, QString::fromUtf8(bytes),
-              (options & ETO_CLIPPED) && lprect != nullptr ? &rect : nullptr, lpDx, bytes);
+    PaintText(*dc, x, y, lpString, static_cast<int>(c),
+              (options & ETO_CLIPPED) && lprect != nullptr ? &rect : nullptr, lpDx);
     dc->a.bkMode = mode;
     return TRUE;
 }
