@@ -317,12 +317,10 @@ bool FillPattern(CDcData& dc, const Target& t, const QRegion& region, const CGdi
             lastX = x;
         }
         const QRgb* from = rowAt(py) + px;
-        if (n <= 8) {
-            for (int i = 0; i < n; ++i)
-                line[i] = from[i];
-        } else {
+        if (n == 1)
+            *line = *from;    // a column line: no library call per pixel
+        else
             std::copy_n(from, n, line);
-        }
     });
     return true;
 }
