@@ -341,8 +341,10 @@ template <typename Visit>
 bool ForEachPlaced(CFontFace& face, const char* s, int n, Visit visit)
 {
     for (int i = 0; i < n;) {
-        int length = 0;
-        const char32_t c = NextChar(s + i, n - i, &length);
+        int length = 1;
+        // Most text is ASCII: its bytes are its characters.
+        const auto lead = static_cast<unsigned char>(s[i]);
+        const char32_t c = lead < 0x80 ? lead : NextChar(s + i, n - i, &length);
         if (length == 0 || c >= CFontFace::kSimpleEnd)
             return false;
         const CFontFace::CGlyph& g = face.Glyph(c);
