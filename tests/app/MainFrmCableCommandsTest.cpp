@@ -132,4 +132,239 @@ TEST(CableCommandsOverDriverCable, FirmwareUpdatesShowTheNotices)
     EXPECT_TRUE(rig.FileDialogs().empty());
 }
 
+// ---- cable maintenance, over either cable ------------------------------------------------
+
+struct CCableCase
+{
+    const char* name;
+    EFrameLink link;
+    WORD productId;    // as the simulated cable was made
+};
+
+const CCableCase kCables[] = {
+    {"hid", EFrameLink::HidCable, 0x0101},
+    {"driver", EFrameLink::DriverCable, 0x0100},
+};
+
+class CableMaintenance : public testing::TestWithParam<CCableCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(rig.Ready());
+        if (GetParam().link == EFrameLink::HidCable)
+            rig.Hid().SetVersion("P07");
+        else
+            rig.Driver().SetVersion("P07");
+        rig.Logger().SetSerialNumber("SIM0001");
+        rig.Logger().SetDescription("Pump room");
+        rig.Logger().SetFirmware("T05", "Jun 2021");
+    }
+    std::vector<BYTE> Eeprom(int address, int count)
+    {
+        return GetParam().link == EFrameLink::HidCable ? rig.Hid().Eeprom(address, count)
+                                                       : rig.Driver().Eeprom(address, count);
+    }
+    // What the connection check shows before the command's own boxes.
+    std::vector<std::string> Boxes(std::vector<std::string> own) const
+    {
+        if (GetParam().link == EFrameLink::DriverCable)
+            own.insert(own.begin(), kNotice);
+        return own;
+    }
+
+    CFrameCableRig rig{GetParam().link};
+};
+
+// Dialog 214 starts from the cable's serial number and refuses an empty one; after OK the
+// cable's EEPROM holds the new one at 0x1FC0, filled with zeros to its ten bytes, and the
+// box reads it back from there.
+TEST_P(CableMaintenance, SerialNumberWrittenToTheEeprom)
+{
+    CString shown;
+    rig.Dialogs().On(IDD_CABLE_SERIAL_NUMBER, [&shown](HWND hDlg) {
+        shown = Dialogs::Text(hDlg, IDC_CABLE_SERIAL);
+        Dialogs::SetText(hDlg, IDC_CABLE_SERIAL, "");
+        Dialogs::Press(hDlg, IDOK);
+        ASSERT_TRUE(::IsWindowVisible(hDlg));
+        Dialogs::SetText(hDlg, IDC_CABLE_SERIAL, "NEW42");
+        Dialogs::Press(hDlg, IDOK);
+    });
+    rig.Command(ID_SET_CABLE_SERIAL_NUMBER);
+    EXPECT_EQ(shown, CString("CC00004711"));
+    EXPECT_EQ(Eeprom(0x1FC0, 10), (std::vector<BYTE>{'N', 'E', 'W', '4', '2', 0, 0, 0, 0, 0}));
+    EXPECT_EQ(rig.BoxTexts(), Boxes({"No Serial Number has been specified.",
+                                     "The Communication Cable serial number: NEW42"}));
+}
+
+// Dialog 206 shows the boot header's ids and release in hexadecimal and refuses a missing
+// vendor id; after OK the header holds the new values (0xB2, then each little-endian, 0), the
+// installation settings keep the two ids, and the box shows them read back.
+TEST_P(CableMaintenance, IdsWrittenToTheBootHeader)
+{
+    std::vector<CString> shown;
+    rig.Dialogs().On(IDD_CABLE_VID_AND_PID, [&shown](HWND hDlg) {
+        for (UINT id : {IDC_CABLE_VENDOR_ID, IDC_CABLE_PRODUCT_ID, IDC_CABLE_REVISION})
+            shown.push_back(Dialogs::Text(hDlg, id));
+        Dialogs::SetText(hDlg, IDC_CABLE_VENDOR_ID, "");
+        Dialogs::Press(hDlg, IDOK);
+        ASSERT_TRUE(::IsWindowVisible(hDlg));
+        Dialogs::SetText(hDlg, IDC_CABLE_VENDOR_ID, "ABCD");
+        Dialogs::SetText(hDlg, IDC_CABLE_PRODUCT_ID, "2F");
+        Dialogs::SetText(hDlg, IDC_CABLE_REVISION, "105");
+        Dialogs::Press(hDlg, IDOK);
+    });
+    rig.Command(ID_SET_CABLE_VID_AND_PID);
+    CString product;
+    product.Format("%X", GetParam().productId);
+    EXPECT_EQ(shown, (std::vector<CString>{"1234", product, "1"}));
+    EXPECT_EQ(Eeprom(0, 8), (std::vector<BYTE>{0xB2, 0xCD, 0xAB, 0x2F, 0x00, 0x05, 0x01, 0x00}));
+    EXPECT_EQ(rig.App().GetIniInfo()->GetVendorID(), 0xABCD);
+    EXPECT_EQ(rig.App().GetIniInfo()->GetProductID(), 0x2F);
+    EXPECT_EQ(rig.BoxTexts(),
+              Boxes({"No Vendor ID has been specified.",
+                     "Communication Cable ID and Version Information:\n\n"
+                     "    Vendor ID: 0xABCD (43981)\n    Product ID: 0x2F (47)\n"
+                     "    Revision: 0x105 (261)\n\n    Firmware Version: P07"}));
+}
+
+// The cable's ids as it was made: vendor 0x1234, its product id, release 1.
+TEST_P(CableMaintenance, IdsAndVersionShown)
+{
+    rig.Command(ID_DISPLAY_CABLE_INFO);
+    const int product = GetParam().productId;
+    EXPECT_EQ(rig.BoxTexts(),
+              Boxes({"Communication Cable ID and Version Information:\n\n"
+                     "    Vendor ID: 0x1234 (4660)\n    Product ID: 0x" +
+                     std::string(product == 0x101 ? "101 (257)" : "100 (256)") +
+                     "\n    Revision: 0x1 (1)\n\n    Firmware Version: P07"}));
+    const auto boxes = rig.Boxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().caption, CString("Communication Cable Information"));
+}
+
+// The information window: the cable's serial number and version and whether a logger
+// answers (mode 2); the logger's status block fields (mode 3).
+TEST_P(CableMaintenance, InformationWindowLines)
+{
+    CSplashScope splash;
+    rig.Command(ID_ABOUT_CABLE);
+    auto shown = ShownSplash();
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->mode, 2);
+    EXPECT_EQ(shown->lines, (std::vector<std::string>{"Serial Number: CC00004711",
+                                                      "Firmware Version: P07",
+                                                      "A Kestrion is connected", "", ""}));
+
+    rig.Command(ID_ABOUT_LOGGER);
+    shown = ShownSplash();
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->mode, 3);
+    // The simulator pads the serial number to 10 bytes and the description to 40 with blanks.
+    EXPECT_EQ(shown->lines,
+              (std::vector<std::string>{"Serial Number: SIM0001   ",
+                                        "Description: Pump room" + std::string(31, ' '),
+                                        "Maximum Record Count: 8000",
+                                        "Firmware Version: T05 Jun 2021", ""}));
+    EXPECT_EQ(rig.BoxTexts(), Boxes({}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cables, CableMaintenance, testing::ValuesIn(kCables),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The debug tests on the driver cable: every step asked first; all taken, the descriptors of
+// the cable (device: USB 2.0 = 512, vendor class 0xff, 64-byte packets, 0x1234/0x100,
+// release 1, strings 1 and 2, one configuration; interface 0, setting 1, six endpoints,
+// class 255), the byte and string tests at cable address 0x0100, and the echo test of three
+// loops of 60 bytes at address 0, the pattern running on from 32 to 211. Every No skips its
+// step; Cancel ends the chain.
+TEST(CableDebugTests, DriverCableChain)
+{
+    const std::string device =
+        "Device Descriptor:\n    bLength:  18\n    bDescriptorType:  1\n    bcdUSB:  512\n"
+        "    bDeviceClass:  0xff\n    bDeviceSubClass:  0\n    bDeviceProtocol:  0\n"
+        "    bMaxPacketSize0:  0x40\n    idVendor:  0x1234\n    idProduct:  0x100\n"
+        "    bcdDevice:  0x1\n    iManufacturer:  0x1\n    iProduct:  0x2\n"
+        "    iSerialNumber:  0\n    bNumConfigurations:  0x1";
+    const std::string interface =
+        "Interface Descriptor:\n    bLength:  9\n    bDescriptorType:  4\n"
+        "    bInterfaceNumber:  0\n    bAlternateSetting:  1\n    bNumEndpoints:  6\n"
+        "    bInterfaceClass:  255\n    bInterfaceSubclass:  0\n    bInterfaceProtocol:  0\n"
+        "    iInterface:  0\n";
+    const struct
+    {
+        const char* name;
+        std::vector<int> answers;    // after the notice's OK
+        std::vector<std::string> boxes;
+        bool echo;
+    } rows[] = {
+        {"all",
+         {IDYES, IDOK, IDYES, IDOK, IDYES, IDOK, IDOK, IDYES, IDOK, IDOK, IDYES, IDOK},
+         {"Display USB Device Descriptor?", device, "Display USB Interface Descriptor?",
+          interface, "Do the VIZ single-byte read/write test?",
+          "Starting VIZ read/write byte test",
+          "ReadWriteIOTestByte(): Write/read passed (Read 0x41, expected 0x41).",
+          "Do the VIZ multi-byte read/write test?", "Starting VIZ read/write String test",
+          "ReadWriteIOTestString(): Wrote and read 44 bytes. Pattern matched. Test passed.",
+          "Do the Comm. Cable echo Test?", "DoUSBCommCableEchoTest() completed successfully"},
+         true},
+        {"none",
+         {IDNO, IDNO, IDNO, IDNO, IDNO},
+         {"Display USB Device Descriptor?", "Display USB Interface Descriptor?",
+          "Do the VIZ single-byte read/write test?", "Do the VIZ multi-byte read/write test?",
+          "Do the Comm. Cable echo Test?"},
+         false},
+        {"cancelled", {IDNO, IDCANCEL},
+         {"Display USB Device Descriptor?", "Display USB Interface Descriptor?"}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CFrameCableRig rig(EFrameLink::DriverCable);
+        ASSERT_TRUE(rig.Ready());
+        rig.Ui().Answer(IDOK);    // the driver cable's notice
+        for (int answer : row.answers)
+            rig.Ui().Answer(answer);
+        if (row.echo)
+            rig.Dialogs().On(IDD_NUMBER_ENTRY, TypeAndOk(IDC_NUMBER_ENTRY, "3"));
+        rig.Command(ID_USB_DEBUG_TESTS);
+
+        std::vector<std::string> boxes{kNotice};
+        boxes.insert(boxes.end(), row.boxes.begin(), row.boxes.end());
+        EXPECT_EQ(rig.BoxTexts(), boxes);
+        std::vector<BYTE> echoed;
+        for (const auto& packet : rig.Driver().Packets())
+            if (packet.size() == 64 && packet[0] == 2 && packet[1] == 60 && packet[2] == 0 &&
+                packet[3] == 0)
+                echoed.insert(echoed.end(), packet.begin() + 4, packet.end());
+        std::vector<BYTE> pattern;
+        for (int b = 32; b <= 211 && row.echo; ++b)
+            pattern.push_back(static_cast<BYTE>(b));
+        EXPECT_EQ(echoed, pattern);
+        EXPECT_EQ(rig.Dialogs().Pending(), 0u);
+    }
+}
+
+// On the HID cable the debug command is the EEPROM viewer: at 1fc0 the box shows the cable's
+// serial number "CC00004711" (0x43 0x43 0x30 0x30 0x30 0x30 0x34 0x37 0x31 0x31) and the
+// erased bytes after it; an empty address ends it.
+TEST(CableDebugTests, HidCableEepromViewer)
+{
+    CFrameCableRig rig(EFrameLink::HidCable);
+    ASSERT_TRUE(rig.Ready());
+    rig.Dialogs().On(IDD_HEX_ADDRESS_ENTRY, TypeAndOk(IDC_HEX_ADDRESS, "1fc0"));
+    rig.Dialogs().On(IDD_HEX_ADDRESS_ENTRY, TypeAndOk(IDC_HEX_ADDRESS, ""));
+    rig.Ui().Answer(IDOK);    // the values seen: the next address
+    rig.Command(ID_USB_DEBUG_TESTS);
+    const auto boxes = rig.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(std::string(boxes[0].text.GetString()),
+              "EEPROM Address 0x1fc0:\n\n"
+              "0x1fc0: 0x43 0x43 0x30 0x30 0x30 0x30 0x34 0x37 0x31 0x31 0xff 0xff 0xff 0xff "
+              "0xff 0xff\n"
+              "0x1fd0: 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff "
+              "0xff 0xff");
+    EXPECT_EQ(boxes[0].caption, CString("EEPROM Values"));
+    EXPECT_EQ(rig.Dialogs().Pending(), 0u);
+}
+
 } // namespace
