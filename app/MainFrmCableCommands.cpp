@@ -11,6 +11,7 @@
 #include "comm/DevicePort.h"
 #include "comm/FirmwareFiles.h"
 #include "comm/LoggerCable.h"
+#include "comm/LoggerFirmwareProgramming.h"
 #include "comm/LoggerInterface.h"
 #include "comm/USBDevice.h"
 #include "comm/UsbDeviceManager.h"
@@ -278,6 +279,9 @@ void CMainFrame::UpdateLoggerFirmwareOverUSB(int nMode)
                 result = -1;
             if (!std::equal(sent + 1, sent + 6, read + 1) || read[6] == 0)
                 result = -1;
+            // The run itself ended well: without this the Cancel below would report nothing.
+            if (result < 0)
+                app->SetProgrammingErrorWhile(kLoggerRunDone, kLoggerRunClockNotSet);
             AfxGetUiServices()->SetStatusText("Ready");
             CTimeZoneHelper::SetFixedTimeZone();
         }

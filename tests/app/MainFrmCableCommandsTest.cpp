@@ -367,4 +367,198 @@ TEST(CableDebugTests, HidCableEepromViewer)
     EXPECT_EQ(rig.Dialogs().Pending(), 0u);
 }
 
+// ---- logger firmware ---------------------------------------------------------------------
+
+// A logger load file of two 16-byte records at 0x0000 and 0x0010, each byte the low byte of
+// its own address, and the end record (count 0, address 0, type 1, sum 0xFF).
+const std::string kLoadFile = hex_records::Data(0x0000, 16) + "\r\n" +
+                              hex_records::Data(0x0010, 16) + "\r\n:00000001FF\r\n";
+
+std::map<DWORD, BYTE> LoadFileImage()
+{
+    std::map<DWORD, BYTE> image;
+    for (DWORD a = 0; a < 32; ++a)
+        image[a] = static_cast<BYTE>(a);
+    return image;
+}
+
+const std::string kRetrySteps =
+    ".\n\nPlease retry using these steps:\n    1. Disconnect the VIZ Logger from the "
+    "Communication Cable.\n    2. Disconnect the Communication Cable from the computer for\n"
+    "        5 seconds and then reconnect it to the computer.\n        (This will reset the "
+    "Communication Cable.)\n    3. Reconnect the VIZ Logger to the Communication Cable.\n"
+    "    4. Retry the firmware update using the 'Update Logger Firmware...'\n        option in "
+    "the Tools menu\n\nIf repeated retries fail, disconnect the logger from the communication\n"
+    "cable and disconnect the communication cable from the computer.\nThen reconnect and retry";
+
+// The HID cable with a logger at firmware T05 and "TOU_T120.hex" (version T12, offer number
+// 120) beside the program.
+class LoggerFirmware : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(rig.Ready());
+        rig.Logger().SetFirmware("T05", "Jun 2021");
+        rig.WriteProgramFile("TOU_T120.hex", kLoadFile);
+        rig.Dialogs().LetBe(IDD_LOGGER_PROGRAMMING_PROGRESS);
+    }
+    std::string Question() const
+    {
+        return "Torvellan found \"TOU_T120.hex\"  in this directory:\r\n\r\n    " +
+               rig.ProgramFolder() +
+               "\r\n\r\nClick YES to use this file, or NO to browse for another firmware "
+               "file.\r\n\r\nWARNING: Updating the logger firmware will reset the logger's data.";
+    }
+    int Shown(UINT id)
+    {
+        int n = 0;
+        for (UINT shown : rig.Dialogs().Shown())
+            n += shown == id;
+        return n;
+    }
+    // The erase commands the cable took: one per programming run.
+    std::size_t Runs() { return LoggerCommands(rig.Hid(), 0x34).size(); }
+
+    CFrameCableRig rig{EFrameLink::HidCable};
+};
+
+// About the Connected Logger's connection check finds the newer file and the command offers
+// it before its window, the box checked; "Update Later" stops the offers, of the hidden check
+// command too, until the program ends.
+TEST_F(LoggerFirmware, OfferedUntilPutOff)
+{
+    CSplashScope splash;
+    bool startedChecked = false;
+    rig.Dialogs().On(IDD_LOGGER_UPDATE_AVAILABLE, [&startedChecked](HWND hDlg) {
+        startedChecked = Dialogs::Checked(hDlg, IDC_RETRIEVE_FIRST);
+        Dialogs::Press(hDlg, IDCANCEL);
+    });
+    rig.Command(ID_ABOUT_LOGGER);
+    EXPECT_EQ(Shown(IDD_LOGGER_UPDATE_AVAILABLE), 1);
+    EXPECT_TRUE(startedChecked);
+    const auto shown = ShownSplash();
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->mode, 3);
+
+    rig.Command(ID_CHECK_LOGGER_FIRMWARE);
+    rig.Command(ID_ABOUT_LOGGER);
+    EXPECT_EQ(Shown(IDD_LOGGER_UPDATE_AVAILABLE), 1);
+    EXPECT_EQ(Runs(), 0u);
+    EXPECT_TRUE(rig.BoxTexts().empty());
+}
+
+// "Download before updating" posts Retrieve Data and ends the command there; the offer that
+// follows the retrieval (here the hidden check command) starts with the box clear.
+TEST_F(LoggerFirmware, DownloadBeforeUpdatingRetrievesFirst)
+{
+    CSplashScope splash;
+    std::vector<bool> checked;
+    for (int answer : {IDOK, IDCANCEL}) {
+        rig.Dialogs().On(IDD_LOGGER_UPDATE_AVAILABLE, [&checked, answer](HWND hDlg) {
+            checked.push_back(Dialogs::Checked(hDlg, IDC_RETRIEVE_FIRST));
+            Dialogs::Press(hDlg, static_cast<UINT>(answer));
+        });
+    }
+    rig.SendCommand(ID_ABOUT_LOGGER);
+    EXPECT_TRUE(rig.TakePostedCommand(ID_RETRIEVE_DATA));
+    EXPECT_FALSE(ShownSplash().has_value());
+    EXPECT_EQ(rig.App().IsRetrieveFirstChosen(), 1);
+
+    rig.Command(ID_CHECK_LOGGER_FIRMWARE);
+    EXPECT_EQ(checked, (std::vector<bool>{true, false}));
+    EXPECT_EQ(rig.App().IsRetrieveFirstChosen(), 0);
+    EXPECT_EQ(Runs(), 0u);
+    EXPECT_EQ(rig.Dialogs().Pending(), 0u);
+}
+
+// "Update Now" with the box cleared programs the simulator's logger from the file and says
+// so; the command then goes on to its window.
+TEST_F(LoggerFirmware, UpdateNowProgramsTheLogger)
+{
+    CSplashScope splash;
+    rig.Dialogs().On(IDD_LOGGER_UPDATE_AVAILABLE, [](HWND hDlg) {
+        ::CheckDlgButton(hDlg, IDC_RETRIEVE_FIRST, BST_UNCHECKED);
+        Dialogs::Press(hDlg, IDOK);
+    });
+    rig.Command(ID_ABOUT_LOGGER);
+    EXPECT_EQ(rig.Hid().ProgramBytes(), LoadFileImage());
+    const auto boxes = rig.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(std::string(boxes[0].text.GetString()), kLoggerUpdated);
+    EXPECT_EQ(boxes[0].caption, CString("Logger Firmware Update"));
+    EXPECT_TRUE(ShownSplash().has_value());
+}
+
+// Update Logger Firmware over the HID cable: the file of the program folder proposed, the
+// logger programmed, its clock set to the PC's time and read back two seconds later. A clock
+// that does not keep the time (set an hour off) offers Retry, which programs once more, and
+// Cancel reports the failure; a file chosen in the Open File dialog that does not exist is
+// reported as not found. The zone switch is on the fixed zone at the end every time.
+TEST_F(LoggerFirmware, UpdateOverUsbTestsTheClock)
+{
+    const std::string missing = rig.ProgramFile("TOU_T990.hex");
+    const std::string failed = "Could not complete the update of Logger firmware using file:\n\n    ";
+    const struct
+    {
+        const char* name;
+        int offerAnswer;
+        LONGLONG clockOffset;
+        std::vector<int> retryAnswers;
+        std::size_t runs;
+        std::string programming;    // the programming's own box, if any
+        std::string report;         // the command's last box
+    } rows[] = {
+        {"done", IDYES, 0, {}, 1, "", kLoggerUpdated},
+        {"clock off", IDYES, 3600, {IDOK, IDCANCEL}, 2, "",
+         failed + rig.ProgramFile("TOU_T120.hex") +
+             "\n\nThe Firmware Update Failed (Logger clock synchronization failed)" +
+             kRetrySteps + "."},
+        {"missing file", IDNO, 0, {IDCANCEL}, 0,
+         "Could not update the VIZ software. Error opening\nTOU software file:\n\n    " +
+             missing,
+         failed + missing +
+             "\n\nThe firmware file was not found. Expected to find \"TOU_T990.hex\" in the\n"
+             " Torvellan program directory:\n\n    " +
+             rig.ProgramFolder() + "."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::size_t runsBefore = Runs();
+        const std::size_t boxesBefore = rig.Boxes().size();
+        rig.Logger().GetFaults().clockOffsetSeconds = row.clockOffset;
+        rig.Ui().Answer(row.offerAnswer);
+        if (row.offerAnswer == IDNO) {
+            CScriptedUiServices::CFileAnswer answer;
+            answer.paths.emplace_back(missing.c_str());
+            rig.Ui().AnswerFile(answer);
+        }
+        for (int answer : row.retryAnswers)
+            rig.Dialogs().On(IDD_LOGGER_UPDATE_RETRY, [answer](HWND hDlg) {
+                Dialogs::Press(hDlg, static_cast<UINT>(answer));
+            });
+        rig.Command(ID_UPDATE_LOGGER_FIRMWARE);
+
+        const auto texts = rig.BoxTexts();
+        std::vector<std::string> expected{Question()};
+        if (!row.programming.empty())
+            expected.push_back(row.programming);
+        expected.push_back(row.report);
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<long>(boxesBefore),
+                                           texts.end()),
+                  expected);
+        EXPECT_EQ(Runs() - runsBefore, row.runs);
+        EXPECT_EQ(GetCurrentTimeZone(), TimeZone::Fixed);
+        EXPECT_EQ(rig.Dialogs().Pending(), 0u);
+    }
+    // The Open File dialog of the missing-file row: the firmware filter, in the program folder.
+    const auto dialogs = rig.FileDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].initialDir, CString(rig.ProgramFolder().c_str()));
+    ASSERT_EQ(dialogs[0].filters.size(), 2u);
+    EXPECT_EQ(dialogs[0].filters[0].name, CString("Firmware File (*.hex)"));
+    EXPECT_EQ(dialogs[0].filters[0].patterns, CString("*.hex"));
+    EXPECT_EQ(rig.Hid().ProgramBytes(), LoadFileImage());
+}
+
 } // namespace
