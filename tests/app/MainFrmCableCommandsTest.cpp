@@ -561,4 +561,91 @@ TEST_F(LoggerFirmware, UpdateOverUsbTestsTheClock)
     EXPECT_EQ(rig.Hid().ProgramBytes(), LoadFileImage());
 }
 
+// ---- cable firmware ----------------------------------------------------------------------
+
+// A cable image: the boot header (marker 0xB2, vendor 0x1234, product 0x0101, release 0x0001,
+// 0x00) and bytes counting up by 5, 100 bytes in all.
+std::string CableImage()
+{
+    std::string image{'\xB2', '\x34', '\x12', '\x01', '\x01', '\x01', '\x00', '\x00'};
+    while (image.size() < 100)
+        image.push_back(static_cast<char>(image.size() * 5));
+    return image;
+}
+
+std::vector<BYTE> Bytes(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
+
+// The HID cable at version P12 with "VARNcommcable_P130.iic" (version P13) beside the program.
+class CableFirmware : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(rig.Ready());
+        rig.Hid().SetVersion("P12");
+        rig.WriteProgramFile("VARNcommcable_P130.iic", CableImage());
+        rig.Dialogs().LetBe(IDD_MODELESS_MESSAGE);    // the warning while the cable is written
+    }
+    int Offers()
+    {
+        int n = 0;
+        for (UINT shown : rig.Dialogs().Shown())
+            n += shown == IDD_CABLE_UPDATE_AVAILABLE;
+        return n;
+    }
+
+    CFrameCableRig rig{EFrameLink::HidCable};
+};
+
+// A connection check whose cable offer is answered "Update Now" rewrites the cable, shows the
+// update's success box and nothing more: no 1294, and the command does not go on.
+TEST(CableOffer, TakenOfferEndsTheCommand)
+{
+    const UINT commands[] = {ID_DISPLAY_CABLE_INFO, ID_SET_CABLE_SERIAL_NUMBER, ID_ABOUT_LOGGER,
+                             ID_ABOUT_CABLE};
+    for (UINT command : commands) {
+        SCOPED_TRACE(command);
+        CFrameCableRig rig(EFrameLink::HidCable);
+        ASSERT_TRUE(rig.Ready());
+        CSplashScope splash;
+        rig.Hid().SetVersion("P12");
+        rig.WriteProgramFile("VARNcommcable_P130.iic", CableImage());
+        rig.Dialogs().On(IDD_CABLE_UPDATE_AVAILABLE,
+                         [](HWND hDlg) { Dialogs::Press(hDlg, IDOK); });
+        rig.Dialogs().LetBe(IDD_MODELESS_MESSAGE);    // the warning while the cable is written
+        rig.Command(command);
+        EXPECT_EQ(rig.BoxTexts(),
+                  (std::vector<std::string>{
+                      "The Communication Cable firmware was updated successfully.\n\nUnplug the "
+                      "logger (if any) from the cable, then momentarily disconnect the "
+                      "Communication Cable from the computer to activate the new firmware.\n\n"
+                      "Please retry the Torvellan operation you requested."}));
+        EXPECT_EQ(rig.Hid().Eeprom(0, 100), Bytes(CableImage()));
+        EXPECT_FALSE(ShownSplash().has_value());
+        EXPECT_EQ(rig.Dialogs().Pending(), 0u);
+    }
+}
+
+// Update Communication Cable Firmware proposes the newest cable file (no warning about the
+// logger's data), writes it without the connection check's offer and says to replug the cable.
+TEST_F(CableFirmware, UpdateCommandWritesTheProposedFile)
+{
+    rig.Ui().Answer(IDYES);
+    rig.Command(ID_UPDATE_CABLE_FIRMWARE);
+    EXPECT_EQ(Offers(), 0);
+    EXPECT_EQ(rig.Hid().Eeprom(0, 100), Bytes(CableImage()));
+    EXPECT_EQ(rig.BoxTexts(),
+              (std::vector<std::string>{
+                  "Torvellan found \"VARNcommcable_P130.iic\"  in this directory:\r\n\r\n    " +
+                      rig.ProgramFolder() +
+                      "\r\n\r\nClick YES to use this file, or NO to browse for another "
+                      "firmware file.",
+                  "The Communication Cable firmware was updated successfully.\n\nUnplug the "
+                  "logger (if any) from the cable and then momentarily disconnect the "
+                  "Communication Cable from the computer to activate the new firmware."}));
+}
+
 } // namespace
