@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -646,6 +648,61 @@ TEST_F(CableFirmware, UpdateCommandWritesTheProposedFile)
                   "The Communication Cable firmware was updated successfully.\n\nUnplug the "
                   "logger (if any) from the cable and then momentarily disconnect the "
                   "Communication Cable from the computer to activate the new firmware."}));
+}
+
+// ---- the firmware file proposed ----------------------------------------------------------
+
+// Of the program folder's files with the extension (any case), those whose names begin with
+// the kind's prefix (case as written) are numbered by the digits after it; the greatest
+// number above 0 is proposed, the first name in byte order among equals. Folders and other
+// extensions never are.
+TEST(FirmwareFileOffer, GreatestNumberAfterThePrefix)
+{
+    const struct
+    {
+        const char* extension;
+        std::vector<std::string> files;
+        std::vector<std::string> folders;
+        const char* proposed;    // empty: none, the answer is 0
+    } rows[] = {
+        {"hex", {"TOU_T050.hex", "TOU_T120.hex", "VIZ.hex"}, {}, "TOU_T120.hex"},
+        {"hex", {"TOU_T12a.hex", "TOU_T110.hex"}, {}, "TOU_T110.hex"},
+        {"hex", {"TOU_T120b.hex", "TOU_T120a.hex"}, {}, "TOU_T120a.hex"},
+        {"hex", {"TOU_T900.HEX"}, {}, "TOU_T900.HEX"},
+        {"hex", {"tou_t900.hex", "TOU_T000.hex", "TOU_Tx.hex"}, {}, ""},
+        {"hex", {"TOU_T100.hex"}, {"TOU_T990.hex"}, "TOU_T100.hex"},
+        {"hex", {"TOU_T900.iic"}, {}, ""},
+        {"iic", {"VARNcommcable_P130.iic", "VARNcommcableHID.iic", "TOU_T900.iic"}, {},
+         "VARNcommcable_P130.iic"},
+        {"bin", {"TOU_T900.bin", "VARNcommcable_P130.bin"}, {}, ""},
+    };
+    CFrameCableRig rig(EFrameLink::Serial);
+    ASSERT_TRUE(rig.Ready());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.files.front());
+        for (const auto& entry : std::filesystem::directory_iterator(rig.ProgramFolder()))
+            if (entry.path().filename() != "torvellan")
+                std::filesystem::remove_all(entry.path());
+        for (const auto& name : row.files)
+            rig.WriteProgramFile(name, "x");
+        for (const auto& name : row.folders)
+            std::filesystem::create_directory(rig.ProgramFile(name));
+        const std::size_t boxes = rig.Boxes().size();
+        rig.Ui().Answer(IDNO);
+        CString path = "untouched";
+        const int answer = rig.Frame()->OfferFirmwareFile(row.extension, &path);
+        if (*row.proposed == '\0') {
+            EXPECT_EQ(answer, 0);
+            EXPECT_EQ(path, CString("untouched"));
+            EXPECT_EQ(rig.Boxes().size(), boxes);
+            continue;
+        }
+        EXPECT_EQ(answer, IDNO);
+        EXPECT_EQ(path, CString(rig.ProgramFile(row.proposed).c_str()));
+        ASSERT_EQ(rig.Boxes().size(), boxes + 1);
+        const std::string text = rig.Boxes().back().text.GetString();
+        EXPECT_EQ(text.find("Torvellan found \"" + std::string(row.proposed) + "\""), 0u);
+    }
 }
 
 } // namespace
