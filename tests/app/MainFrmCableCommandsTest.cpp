@@ -274,6 +274,45 @@ TEST_P(CableMaintenance, InformationWindowLines)
 INSTANTIATE_TEST_SUITE_P(Cables, CableMaintenance, testing::ValuesIn(kCables),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A cable whose answer to an EEPROM write is wrong (its echo of the command): each command
+// ends with its own message after the cable's, and shows no values read back.
+TEST(CableMaintenanceFailures, RefusedEepromWriteIsReported)
+{
+    const struct
+    {
+        UINT command;
+        UINT dialog;
+        std::vector<std::pair<UINT, const char*>> entries;
+        std::string message;
+    } rows[] = {
+        {ID_SET_CABLE_SERIAL_NUMBER,
+         IDD_CABLE_SERIAL_NUMBER,
+         {{IDC_CABLE_SERIAL, "NEW42"}},
+         "Could not write the serial number to the Communication Cable."},
+        {ID_SET_CABLE_VID_AND_PID,
+         IDD_CABLE_VID_AND_PID,
+         {{IDC_CABLE_VENDOR_ID, "ABCD"}},
+         "Could not write the Vendor ID and Product ID to the Communication Cable."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.message);
+        CFrameCableRig rig(EFrameLink::HidCable);
+        ASSERT_TRUE(rig.Ready());
+        rig.Hid().GetFaults().wrongEcho[0x42] = 0x00;
+        rig.Dialogs().On(row.dialog, [&row](HWND hDlg) {
+            for (const auto& [id, text] : row.entries)
+                Dialogs::SetText(hDlg, id, text);
+            Dialogs::Press(hDlg, IDOK);
+        });
+        rig.Command(row.command);
+        const auto texts = rig.BoxTexts();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back(), row.message);
+        for (const auto& text : texts)
+            EXPECT_EQ(text.find("Communication Cable ID and Version"), std::string::npos);
+    }
+}
+
 // The debug tests on the driver cable: every step asked first; all taken, the descriptors of
 // the cable (device: USB 2.0 = 512, vendor class 0xff, 64-byte packets, 0x1234/0x100,
 // release 1, strings 1 and 2, one configuration; interface 0, setting 1, six endpoints,
