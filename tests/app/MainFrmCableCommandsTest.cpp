@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 
 #include <map>
@@ -531,6 +532,31 @@ TEST_F(LoggerFirmware, UpdateNowProgramsTheLogger)
     EXPECT_TRUE(ShownSplash().has_value());
 }
 
+// A run that fails after "Update Now" (the file gone since the check found it) is reported
+// with the path and the reason; the command still goes on to its window.
+TEST_F(LoggerFirmware, UpdateNowReportsAFailedRun)
+{
+    CSplashScope splash;
+    const std::string path = rig.ProgramFile("TOU_T120.hex");
+    rig.Dialogs().On(IDD_LOGGER_UPDATE_AVAILABLE, [&path](HWND hDlg) {
+        std::filesystem::remove(path);
+        ::CheckDlgButton(hDlg, IDC_RETRIEVE_FIRST, BST_UNCHECKED);
+        Dialogs::Press(hDlg, IDOK);
+    });
+    rig.Command(ID_ABOUT_LOGGER);
+    EXPECT_EQ(rig.BoxTexts(),
+              (std::vector<std::string>{
+                  "Could not update the VIZ software. Error opening\nTOU software file:\n\n    " +
+                      path,
+                  "Could not complete the update of Logger firmware using file:\n\n    " + path +
+                      "\n\nThe firmware file was not found. Expected to find \"TOU_T120.hex\" "
+                      "in the\n Torvellan program directory:\n\n    " +
+                      rig.ProgramFolder() + "."}));
+    EXPECT_EQ(rig.Boxes().back().caption, CString("Logger Firmware Update Error"));
+    EXPECT_TRUE(rig.Hid().ProgramBytes().empty());
+    EXPECT_TRUE(ShownSplash().has_value());
+}
+
 // Update Logger Firmware over the HID cable: the file of the program folder proposed, the
 // logger programmed, its clock set to the PC's time and read back two seconds later. A clock
 // that does not keep the time (set an hour off) offers Retry, which programs once more, and
@@ -578,7 +604,27 @@ TEST_F(LoggerFirmware, UpdateOverUsbTestsTheClock)
             rig.Dialogs().On(IDD_LOGGER_UPDATE_RETRY, [answer](HWND hDlg) {
                 Dialogs::Press(hDlg, static_cast<UINT>(answer));
             });
+        const time_t before = ::time(nullptr);
         rig.Command(ID_UPDATE_LOGGER_FIRMWARE);
+        const time_t after = ::time(nullptr);
+        if (row.runs > 0) {
+            // The test's clock block (the last status write, behind its command byte): 4, then
+            // the PC's own time (as localtime gives it) as year modulo 100, month, day, hour,
+            // minute, and 0 seconds.
+            const auto writes = LoggerCommands(rig.Hid(), 4);
+            ASSERT_FALSE(writes.empty());
+            const std::vector<BYTE> block(writes.back().begin() + 1, writes.back().end());
+            ASSERT_EQ(block.size(), 120u);
+            bool matches = false;
+            for (time_t t = before; t <= after && !matches; ++t) {
+                struct tm local = {};
+                ASSERT_NE(::localtime_r(&t, &local), nullptr);
+                matches = block[0] == 4 && block[1] == local.tm_year % 100 &&
+                          block[2] == local.tm_mon + 1 && block[3] == local.tm_mday &&
+                          block[4] == local.tm_hour && block[5] == local.tm_min && block[6] == 0;
+            }
+            EXPECT_TRUE(matches);
+        }
 
         const auto texts = rig.BoxTexts();
         std::vector<std::string> expected{Question()};
