@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
@@ -476,8 +477,14 @@ TEST_F(LoggerFirmware, OfferedUntilPutOff)
         startedChecked = Dialogs::Checked(hDlg, IDC_RETRIEVE_FIRST);
         Dialogs::Press(hDlg, IDCANCEL);
     });
+    const auto informationBeeps = [this] {
+        const auto beeps = rig.Ui().Beeps();
+        return std::count(beeps.begin(), beeps.end(), UINT{MB_ICONINFORMATION});
+    };
+    const auto beepsBefore = informationBeeps();
     rig.Command(ID_ABOUT_LOGGER);
     EXPECT_EQ(Shown(IDD_LOGGER_UPDATE_AVAILABLE), 1);
+    EXPECT_EQ(informationBeeps() - beepsBefore, 1);
     EXPECT_TRUE(startedChecked);
     const auto shown = ShownSplash();
     ASSERT_TRUE(shown.has_value());
@@ -486,6 +493,7 @@ TEST_F(LoggerFirmware, OfferedUntilPutOff)
     rig.Command(ID_CHECK_LOGGER_FIRMWARE);
     rig.Command(ID_ABOUT_LOGGER);
     EXPECT_EQ(Shown(IDD_LOGGER_UPDATE_AVAILABLE), 1);
+    EXPECT_EQ(informationBeeps() - beepsBefore, 1);
     EXPECT_EQ(Runs(), 0u);
     EXPECT_TRUE(rig.BoxTexts().empty());
 }
