@@ -124,6 +124,8 @@ CFrameCableRig::CFrameCableRig(EFrameLink link) : m_serial(link == EFrameLink::S
         m_previousFactory = SetSerialBackendFactory(
             CLoggerSimulatorBackend::Factory(m_logger, "/dev/ttyUSB0"));
         m_app.SetConnType(1);
+    } else if (link == EFrameLink::NoCable) {
+        m_app.SetConnType(2);
     } else {
         if (link == EFrameLink::HidCable)
             m_driver->Unplug();

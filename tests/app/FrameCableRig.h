@@ -62,7 +62,7 @@ private:
     std::vector<UINT> m_shown;
 };
 
-enum class EFrameLink { HidCable, DriverCable, Serial };
+enum class EFrameLink { HidCable, DriverCable, Serial, NoCable };
 
 // The application started as the application tests start it (its own program, settings and
 // runtime folders), its main frame, scripted boxes and common dialogs. After start-up time is
@@ -70,7 +70,8 @@ enum class EFrameLink { HidCable, DriverCable, Serial };
 // Over a cable, the simulator's HID or driver cable (with the logger simulator behind it) is
 // found by a CUSBComm that serves as the program's device manager, with the application as its
 // host. Over serial, no cable is found and the logger simulator answers on the one serial port
-// of this PC, which PC Setup names.
+// of this PC, which PC Setup names. With no cable, PC Setup names the USB connection and none
+// is found.
 class CFrameCableRig
 {
 public:

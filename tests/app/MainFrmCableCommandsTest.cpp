@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
-
 #include <map>
 #include <string>
 #include <vector>
@@ -72,6 +71,31 @@ TEST(CableCommandsOverSerial, CableItemsShowTheSerialMessage)
         EXPECT_EQ(rig.BoxTexts(), row.boxes);
         EXPECT_EQ(rig.Dialogs().Pending(), 0u);
     }
+}
+
+// ---- without a cable ----------------------------------------------------------------------
+
+// With the USB connection and no cable, every cable and firmware item says that no cable is
+// connected, once, and nothing more.
+TEST(CableCommandsWithoutCable, EachItemSaysNoCable)
+{
+    const UINT commands[] = {ID_WRITE_USB_LOGGER_DISPLAY, ID_SET_CABLE_SERIAL_NUMBER,
+                             ID_SET_CABLE_VID_AND_PID,    ID_DISPLAY_CABLE_INFO,
+                             ID_USB_DEBUG_TESTS,          ID_UPDATE_CABLE_FIRMWARE,
+                             ID_UPDATE_LOGGER_FIRMWARE,   ID_ABOUT_CABLE,
+                             ID_ABOUT_LOGGER};
+    CFrameCableRig rig(EFrameLink::NoCable);
+    ASSERT_TRUE(rig.Ready());
+    for (UINT command : commands) {
+        SCOPED_TRACE(command);
+        const std::size_t before = rig.Boxes().size();
+        rig.Command(command);
+        const auto texts = rig.BoxTexts();
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<long>(before), texts.end()),
+                  std::vector<std::string>{kNoCable});
+    }
+    EXPECT_TRUE(rig.FileDialogs().empty());
+    EXPECT_TRUE(rig.Dialogs().Shown().empty());
 }
 
 // ---- over the HID cable ------------------------------------------------------------------
