@@ -297,6 +297,21 @@ TEST_P(CableMaintenance, InformationWindowLines)
     EXPECT_EQ(rig.BoxTexts(), Boxes({}));
 }
 
+// Without a logger on the cable the cable's window says so.
+TEST(CableInformation, NoLoggerOnTheCable)
+{
+    CFrameCableRig rig(EFrameLink::HidCable);
+    ASSERT_TRUE(rig.Ready());
+    CSplashScope splash;
+    rig.Hid().SetReply(0x43, {0});
+    rig.Hid().SetLoggerAttached(false);
+    rig.Command(ID_ABOUT_CABLE);
+    const auto shown = ShownSplash();
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->lines[2], "No Kestrion is connected");
+    EXPECT_TRUE(rig.BoxTexts().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Cables, CableMaintenance, testing::ValuesIn(kCables),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -674,6 +689,7 @@ TEST_F(LoggerFirmware, UpdateOverUsbTestsTheClock)
     const auto dialogs = rig.FileDialogs();
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].initialDir, CString(rig.ProgramFolder().c_str()));
+    EXPECT_EQ(dialogs[0].flags & OFN_FILEMUSTEXIST, 0u);    // a missing file is the update's to report
     ASSERT_EQ(dialogs[0].filters.size(), 2u);
     EXPECT_EQ(dialogs[0].filters[0].name, CString("Firmware File (*.hex)"));
     EXPECT_EQ(dialogs[0].filters[0].patterns, CString("*.hex"));
