@@ -76,6 +76,12 @@ CFrameLoggerRig::CFrameLoggerRig(int frameMode, int capacity) : logger(capacity)
 
 CFrameLoggerRig::~CFrameLoggerRig()
 {
+    // What a test left unsaved is of no interest: closing must not ask about it.
+    if (CMultiDocTemplate* docTemplate = app.GetDocTemplate()) {
+        POSITION pos = docTemplate->GetFirstDocPosition();
+        while (pos != nullptr)
+            docTemplate->GetNextDoc(pos)->SetModifiedFlag(FALSE);
+    }
     if (app.m_pMainWnd != nullptr) {
         EXPECT_TRUE(CloseMainWindow(app));
     }
