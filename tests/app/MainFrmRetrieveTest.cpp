@@ -1,6 +1,7 @@
 #include "app/MainFrm.h"
 
 #include "app/services/UserMessages.h"
+#include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"
 #include "data/TimestampTOU.h"
 #include "platform/ui/framework/MultiDocTemplate.h"
@@ -8,12 +9,26 @@
 #include "tests/app/FrameLoggerRig.h"
 #include "tests/support/DialogScript.h"
 
+#include "app/widgets/SplashWnd.h"
+#include "platform/core/Process.h"
+#include "platform/ui/framework/MessageLoop.h"
+#include "tests/frame/DialogDriver.h"
+
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -335,5 +350,184 @@ INSTANTIATE_TEST_SUITE_P(
                     NoConnectionCase{"UsbRetrieveAllData", ID_RETRIEVE_ALL_DATA, 2},
                     NoConnectionCase{"UsbDisplayLoggerStatus", ID_DISPLAY_LOGGER_STATUS, 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The road of `make run-sim`, in real time ----
+
+// tools/logger-sim started as `make run-sim` starts it; killed and reaped at the end.
+class CLoggerSimProgram
+{
+public:
+    explicit CLoggerSimProgram(std::vector<std::string> options)
+    {
+        int out[2] = {-1, -1};
+        if (::pipe2(out, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        std::string path = TORVELLAN_LOGGER_SIM;
+        std::vector<char*> argv{path.data()};
+        for (std::string& option : options)
+            argv.push_back(option.data());
+        argv.push_back(nullptr);
+        if (::posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        m_out = out[0];
+    }
+    ~CLoggerSimProgram()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+        }
+        if (m_out >= 0)
+            ::close(m_out);
+    }
+    CLoggerSimProgram(const CLoggerSimProgram&) = delete;
+    CLoggerSimProgram& operator=(const CLoggerSimProgram&) = delete;
+
+    // The path it printed first; empty when none came within a bound only a failure reaches.
+    std::string PrintedPath() const
+    {
+        std::string line;
+        for (;;) {
+            pollfd fd{m_out, POLLIN, 0};
+            char ch = 0;
+            if (m_out < 0 || ::poll(&fd, 1, 30000) != 1 || ::read(m_out, &ch, 1) != 1)
+                return {};
+            if (ch == '\n')
+                return line;
+            line += ch;
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_out = -1;
+};
+
+// PC Setup answered as a user does: the connection, and the port named by its text.
+void ChooseInPCSetup(CMainFrame& frame, UINT connection, const std::string& port)
+{
+    CDialogDriver driver;
+    driver.On(IDD_PC_SETUP, [&](HWND hDlg) {
+        ::SendDlgItemMessage(hDlg, connection, BM_CLICK, 0, 0);
+        if (!port.empty()) {
+            // Picked from the list: the selection, then the notice the list sends for it.
+            const HWND list = ::GetDlgItem(hDlg, IDC_PCS_PORT);
+            ASSERT_GE(::SendMessage(list, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>(port.c_str())),
+                      0);
+            ::SendMessage(hDlg, WM_COMMAND, MAKEWPARAM(IDC_PCS_PORT, CBN_SELCHANGE),
+                          reinterpret_cast<LPARAM>(list));
+        }
+        ::SendDlgItemMessage(hDlg, IDOK, BM_CLICK, 0, 0);
+    });
+    frame.SendMessage(WM_COMMAND, ID_PC_SETUP);
+    AfxPumpPendingMessages();
+}
+
+// The simulator's 500 records of `make run-sim` are retrieved, saved and read back; the status
+// display shows the logger; with the USB connection and no cable each command says so.
+TEST(RunSimRoad, RetrieveSaveStatusThenNoCable)
+{
+    CLoggerSimProgram sim({"--records", "500"});
+    const std::string port = sim.PrintedPath();
+    ASSERT_EQ(port.rfind("/dev/", 0), 0u) << port;
+
+    CAppFolders folders;
+    folders.Environment().Set("TORVELLAN_SIMULATED_PORT", port);
+    CRecordingUsbManager usb;    // no cable
+    CScriptedUiServices ui;
+    CTestTorvellanApp app;
+    const std::string program = folders.Program() + "/torvellan";
+    const char* argv[] = {program.c_str()};
+    AfxSetCommandLine(1, argv);
+    app.SetProgramArguments(1, argv);
+    ASSERT_TRUE(app.InitInstance());
+    AfxPumpPendingMessages();
+    CMainFrame* frame = CMainFrame::GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    if (CSplashWnd* splash = CSplashWnd::GetSplashWnd())
+        splash->HideSplashScreen();
+    const std::size_t boxesBefore = ui.Shown().size();
+
+    ChooseInPCSetup(*frame, IDC_PCS_SERIAL_LOGGER, port);
+    EXPECT_EQ(app.GetConnType(), 1);
+
+    const std::string saved = folders.File("road.log");
+    CScriptedUiServices::CFileAnswer answer;
+    answer.paths.emplace_back(saved.c_str());
+    ui.AnswerFile(answer);
+    {
+        CDialogScript script;
+        frame->SendMessage(WM_COMMAND, ID_RETRIEVE_DATA);
+        AfxPumpPendingMessages();
+    }
+    EXPECT_EQ(ui.Shown().size(), boxesBefore) << "no box on the way";
+
+    CLoggerDataDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    ASSERT_TRUE(doc.LoadFile(saved.c_str()));
+    ASSERT_EQ(doc.GetLoggerDataCount(), 1);
+    EXPECT_EQ(doc.GetLoggerData(0)->GetSerialNumber(), "SIM0001");
+    ASSERT_EQ(doc.GetRecordCount(0), 501);
+    // From 24 December 2021 00:00 at UTC-5 (1640322000, see kDay), 600 s apart, alternating
+    // from ON to the last, OFF; the first marked "Was".
+    constexpr std::int64_t kFirst = 1640322000;
+    for (int i = 0; i < 500; ++i) {
+        SCOPED_TRACE(i);
+        CTimestampTOU record;
+        ASSERT_TRUE(doc.GetRecord(i, record, 0));
+        EXPECT_EQ(record.GetTime().GetTime(), kFirst + 600 * i);
+        const int state = (i % 2 == 0 ? 0x80 : 0x00) | (i == 0 ? 0x01 : 0x00);
+        EXPECT_EQ(record.GetStateByte(), state);
+    }
+    // "Was OFF" at the logger's clock, which started 660 s after the last record and ran on.
+    CTimestampTOU last;
+    ASSERT_TRUE(doc.GetRecord(500, last, 0));
+    EXPECT_EQ(last.GetStateByte(), 0x01);
+    EXPECT_GE(last.GetTime().GetTime(), kFirst + 600 * 499 + 660);
+
+    CString serialNumber;
+    CString recordCount;
+    {
+        CDialogScript script;
+        script.Then([&] {
+            const HWND hDlg = script.Dialog(IDD_LOGGER_STATUS);
+            if (hDlg == nullptr ||
+                CDialogScript::ItemText(hDlg, IDC_LOGGER_SERIAL_NUMBER).IsEmpty())
+                return false;
+            serialNumber = CDialogScript::ItemText(hDlg, IDC_LOGGER_SERIAL_NUMBER);
+            recordCount = CDialogScript::ItemText(hDlg, IDC_LOGGER_RECORD_COUNT);
+            CDialogScript::Press(hDlg, IDCANCEL);
+            return true;
+        });
+        frame->SendMessage(WM_COMMAND, ID_DISPLAY_LOGGER_STATUS);
+        AfxPumpPendingMessages();
+    }
+    EXPECT_EQ(serialNumber, "SIM0001");
+    EXPECT_EQ(recordCount, "Not Available for Serial Kestrions");
+
+    ChooseInPCSetup(*frame, IDC_PCS_USB_LOGGER, {});
+    EXPECT_EQ(app.GetConnType(), 2);
+    for (const UINT command : {UINT{ID_RETRIEVE_DATA}, UINT{ID_RETRIEVE_ALL_DATA},
+                               UINT{ID_DISPLAY_LOGGER_STATUS}}) {
+        SCOPED_TRACE(command);
+        const std::size_t before = ui.Shown().size();
+        frame->SendMessage(WM_COMMAND, command);
+        AfxPumpPendingMessages();
+        const auto shown = ui.Shown();
+        ASSERT_EQ(shown.size(), before + 1);
+        EXPECT_EQ(shown.back().text, CFrameLoggerRig::Text(IDS_NO_COMM_CABLE));
+    }
+
+    // The retrieved document is saved: closing asks nothing.
+    EXPECT_TRUE(CloseMainWindow(app));
+    app.ExitInstance();
+}
 
 } // namespace
