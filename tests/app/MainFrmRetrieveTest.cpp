@@ -142,16 +142,35 @@ TEST(NewLoggerData, NullDataDoesNothing)
     EXPECT_TRUE(rig.FileDialogs().empty());
 }
 
-// Retrieve Data over the serial port: the records become a new, unsaved document titled by
+// Retrieve Data over each connection: the records become a new, unsaved document titled by
 // the serial number, and its Save As proposes the default name; cancelled, the document stays.
-TEST(RetrieveData, SerialLoggerBecomesANewUnsavedDocument)
+// The driver cable is not supported any more, and says so once.
+enum class Line { Serial, Hid, Driver };
+
+struct RetrieveCase
 {
+    const char* name;
+    Line line;
+    std::vector<CString> boxCaptions;
+};
+
+class RetrieveOver : public testing::TestWithParam<RetrieveCase>
+{
+};
+
+TEST_P(RetrieveOver, RecordsBecomeANewUnsavedDocument)
+{
+    const RetrieveCase& c = GetParam();
     CFrameLoggerRig rig;
     PrepareLogger(rig.logger);
     rig.logger.AddRecord(kDay + 3600, true);
     rig.logger.AddRecord(kDay + 7200, false);
     rig.logger.AddRecord(kDay + 10800 + 17, true);    // 17 s into its 6-minute unit
     rig.logger.SetOn(true);
+    if (c.line != Line::Serial) {
+        ASSERT_TRUE(rig.PlugCable(c.line == Line::Hid));
+        rig.SetConnType(2);
+    }
     {
         CDialogScript script;
         rig.Command(ID_RETRIEVE_DATA);
@@ -164,9 +183,21 @@ TEST(RetrieveData, SerialLoggerBecomesANewUnsavedDocument)
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_FALSE(dialogs[0].bOpenFileDialog);
     EXPECT_EQ(dialogs[0].fileName.Right(13), "SIM000101.log");
-    EXPECT_TRUE(rig.Boxes().empty());
-    EXPECT_EQ(Commands(rig), (std::vector<std::string>{"status", "retrieve"}));
+    std::vector<CString> captions;
+    for (const auto& box : rig.ShownBoxes())
+        captions.push_back(box.caption);
+    EXPECT_EQ(captions, c.boxCaptions);
+    if (c.line == Line::Serial) {
+        EXPECT_EQ(Commands(rig), (std::vector<std::string>{"status", "retrieve"}));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, RetrieveOver,
+                         testing::Values(RetrieveCase{"Serial", Line::Serial, {}},
+                                         RetrieveCase{"HidCable", Line::Hid, {}},
+                                         RetrieveCase{"DriverCable", Line::Driver,
+                                                      {"Communication Cable Information"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Retrieve ALL reads the whole memory, also what was stored before the last clear.
 struct WholeCase
@@ -310,45 +341,56 @@ INSTANTIATE_TEST_SUITE_P(
                     OfferCase{"DisplayLoggerStatus", ID_DISPLAY_LOGGER_STATUS, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// No logger to talk to: the command shows 1294 and returns, with no dialog and no document.
-// On the serial port the saved port opens but its logger does not answer the wake-up; on the
-// USB connection no cable is found.
+// No logger to talk to: the command returns with no dialog and no document. On the serial
+// port the saved port opens but its logger does not answer the wake-up, and on the USB
+// connection no cable is found: 1294. A HID cable without a logger is no error: nothing is
+// shown.
+enum class Missing { SerialLogger, Cable, LoggerOnCable };
+
 struct NoConnectionCase
 {
     const char* name;
     UINT command;
-    int connType;
+    Missing missing;
 };
 
 class NoConnection : public testing::TestWithParam<NoConnectionCase>
 {
 };
 
-TEST_P(NoConnection, ShowsNoCableAndReturns)
+TEST_P(NoConnection, CommandReturnsWithoutADialog)
 {
     const NoConnectionCase& c = GetParam();
     CFrameLoggerRig rig;
     PrepareLogger(rig.logger);
     rig.logger.GetFaults().echo[0xFD] = CLoggerSimulator::Echo::None;
-    rig.SetConnType(c.connType);
+    if (c.missing != Missing::SerialLogger)
+        rig.SetConnType(2);
+    if (c.missing == Missing::LoggerOnCable) {
+        ASSERT_TRUE(rig.PlugCable(true, false));
+    }
     {
         CDialogScript script;
         rig.Command(c.command);
         EXPECT_EQ(CDialogScript::LastDialog(), nullptr) << "no dialog opens";
     }
-    EXPECT_EQ(rig.Boxes(), std::vector<CString>{CFrameLoggerRig::Text(IDS_NO_COMM_CABLE)});
+    const std::vector<CString> noCable{CFrameLoggerRig::Text(IDS_NO_COMM_CABLE)};
+    EXPECT_EQ(rig.Boxes(),
+              c.missing == Missing::LoggerOnCable ? std::vector<CString>{} : noCable);
     EXPECT_TRUE(rig.DocumentTitles().empty());
     EXPECT_TRUE(Commands(rig).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, NoConnection,
-    testing::Values(NoConnectionCase{"SerialRetrieveData", ID_RETRIEVE_DATA, 1},
-                    NoConnectionCase{"SerialRetrieveAllData", ID_RETRIEVE_ALL_DATA, 1},
-                    NoConnectionCase{"SerialDisplayLoggerStatus", ID_DISPLAY_LOGGER_STATUS, 1},
-                    NoConnectionCase{"UsbRetrieveData", ID_RETRIEVE_DATA, 2},
-                    NoConnectionCase{"UsbRetrieveAllData", ID_RETRIEVE_ALL_DATA, 2},
-                    NoConnectionCase{"UsbDisplayLoggerStatus", ID_DISPLAY_LOGGER_STATUS, 2}),
+    testing::Values(
+        NoConnectionCase{"SerialRetrieveData", ID_RETRIEVE_DATA, Missing::SerialLogger},
+        NoConnectionCase{"SerialRetrieveAllData", ID_RETRIEVE_ALL_DATA, Missing::SerialLogger},
+        NoConnectionCase{"SerialDisplayLoggerStatus", ID_DISPLAY_LOGGER_STATUS,
+                         Missing::SerialLogger},
+        NoConnectionCase{"UsbRetrieveData", ID_RETRIEVE_DATA, Missing::Cable},
+        NoConnectionCase{"UsbRetrieveAllData", ID_RETRIEVE_ALL_DATA, Missing::Cable},
+        NoConnectionCase{"UsbDisplayLoggerStatus", ID_DISPLAY_LOGGER_STATUS, Missing::Cable}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The road of `make run-sim`, in real time ----
