@@ -390,7 +390,11 @@ INSTANTIATE_TEST_SUITE_P(
                          Missing::SerialLogger},
         NoConnectionCase{"UsbRetrieveData", ID_RETRIEVE_DATA, Missing::Cable},
         NoConnectionCase{"UsbRetrieveAllData", ID_RETRIEVE_ALL_DATA, Missing::Cable},
-        NoConnectionCase{"UsbDisplayLoggerStatus", ID_DISPLAY_LOGGER_STATUS, Missing::Cable}),
+        NoConnectionCase{"UsbDisplayLoggerStatus", ID_DISPLAY_LOGGER_STATUS, Missing::Cable},
+        NoConnectionCase{"CableRetrieveData", ID_RETRIEVE_DATA, Missing::LoggerOnCable},
+        NoConnectionCase{"CableRetrieveAllData", ID_RETRIEVE_ALL_DATA, Missing::LoggerOnCable},
+        NoConnectionCase{"CableDisplayLoggerStatus", ID_DISPLAY_LOGGER_STATUS,
+                         Missing::LoggerOnCable}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The road of `make run-sim`, in real time ----
