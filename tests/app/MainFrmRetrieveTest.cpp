@@ -10,9 +10,14 @@
 #include "tests/support/DialogScript.h"
 
 #include "app/widgets/SplashWnd.h"
+#include "comm/USBComm.h"
+#include "comm/UsbDeviceManager.h"
 #include "platform/core/Process.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "tests/frame/DialogDriver.h"
+#include "tests/support/DriverCableSimulator.h"
+#include "tests/support/FakeCableHost.h"
+#include "tests/support/HidCableSimulator.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +29,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -486,9 +492,19 @@ TEST(RunSimRoad, RetrieveSaveStatusThenNoCable)
 
     CAppFolders folders;
     folders.Environment().Set("TORVELLAN_SIMULATED_PORT", port);
-    CRecordingUsbManager usb;    // no cable
     CScriptedUiServices ui;
     CTestTorvellanApp app;
+    // The program's device manager over simulated cables, none of them plugged in.
+    auto hid = std::make_shared<CHidCableSimulator>(0x1234);
+    auto driver = std::make_shared<CDriverCableSimulator>(0x1234, 0x0100, 0);
+    hid->Unplug();
+    driver->Unplug();
+    CUSBComm cables(driver, hid, SimulatedCableIds(), &app);
+    struct CManagerScope
+    {
+        IUsbDeviceManager* previous;
+        ~CManagerScope() { SetUsbDeviceManager(previous); }
+    } managerScope{SetUsbDeviceManager(&cables)};
     const std::string program = folders.Program() + "/torvellan";
     const char* argv[] = {program.c_str()};
     AfxSetCommandLine(1, argv);
