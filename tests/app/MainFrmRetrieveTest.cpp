@@ -30,6 +30,7 @@
 #include <csignal>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -160,6 +161,11 @@ struct RetrieveCase
     std::vector<CString> boxCaptions;
 };
 
+void PrintTo(const RetrieveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RetrieveOver : public testing::TestWithParam<RetrieveCase>
 {
 };
@@ -214,6 +220,11 @@ struct WholeCase
     std::size_t count;
     const char* request;
 };
+
+void PrintTo(const WholeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RetrieveWhole : public testing::TestWithParam<WholeCase>
 {
@@ -308,6 +319,11 @@ struct OfferCase
     bool offered;
 };
 
+void PrintTo(const OfferCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FirmwareCheckAfter : public testing::TestWithParam<OfferCase>
 {
 };
@@ -359,6 +375,11 @@ struct NoConnectionCase
     UINT command;
     Missing missing;
 };
+
+void PrintTo(const NoConnectionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class NoConnection : public testing::TestWithParam<NoConnectionCase>
 {
