@@ -18,24 +18,16 @@
 #include "tests/support/DriverCableSimulator.h"
 #include "tests/support/FakeCableHost.h"
 #include "tests/support/HidCableSimulator.h"
+#include "tests/support/LoggerSimProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -426,62 +418,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The road of `make run-sim`, in real time ----
 
-// tools/logger-sim started as `make run-sim` starts it; killed and reaped at the end.
-class CLoggerSimProgram
-{
-public:
-    explicit CLoggerSimProgram(std::vector<std::string> options)
-    {
-        int out[2] = {-1, -1};
-        if (::pipe2(out, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        std::string path = TORVELLAN_LOGGER_SIM;
-        std::vector<char*> argv{path.data()};
-        for (std::string& option : options)
-            argv.push_back(option.data());
-        argv.push_back(nullptr);
-        if (::posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        m_out = out[0];
-    }
-    ~CLoggerSimProgram()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            int status = 0;
-            ::waitpid(m_pid, &status, 0);
-        }
-        if (m_out >= 0)
-            ::close(m_out);
-    }
-    CLoggerSimProgram(const CLoggerSimProgram&) = delete;
-    CLoggerSimProgram& operator=(const CLoggerSimProgram&) = delete;
-
-    // The path it printed first; empty when none came within a bound only a failure reaches.
-    std::string PrintedPath() const
-    {
-        std::string line;
-        for (;;) {
-            pollfd fd{m_out, POLLIN, 0};
-            char ch = 0;
-            if (m_out < 0 || ::poll(&fd, 1, 30000) != 1 || ::read(m_out, &ch, 1) != 1)
-                return {};
-            if (ch == '\n')
-                return line;
-            line += ch;
-        }
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_out = -1;
-};
-
 // PC Setup answered as a user does: the connection, and the port named by its text.
 void ChooseInPCSetup(CMainFrame& frame, UINT connection, const std::string& port)
 {
@@ -507,8 +443,8 @@ void ChooseInPCSetup(CMainFrame& frame, UINT connection, const std::string& port
 // display shows the logger; with the USB connection and no cable each command says so.
 TEST(RunSimRoad, RetrieveSaveStatusThenNoCable)
 {
-    CLoggerSimProgram sim({"--records", "500"});
-    const std::string port = sim.PrintedPath();
+    CLoggerSimProcess sim(TORVELLAN_LOGGER_SIM, {"--records", "500"});
+    const std::string port = sim.FirstLine();
     ASSERT_EQ(port.rfind("/dev/", 0), 0u) << port;
 
     CAppFolders folders;
