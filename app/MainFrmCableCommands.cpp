@@ -50,6 +50,27 @@ bool IsCablePort(int portType)
     return portType == PORT_TYPE_USB || portType == PORT_TYPE_HID;
 }
 
+// What the cable tells of itself.
+struct CCableInfo
+{
+    int vendorId = 0;
+    int productId = 0;
+    int release = 0;
+    CString serial;
+    CString version;
+};
+
+// 0 read; 1 the cable did not open (1294 shown when asked); 2 or 3 the cable's own box said
+// what failed.
+int ReadCableInfo(CDevicePort* port, CCableInfo& info, bool sayNoCable)
+{
+    const int result = port->GetCommCableInfo(&info.vendorId, &info.productId, &info.release,
+                                              &info.serial, &info.version);
+    if (result == 1 && sayNoCable)
+        AfxMessageBox(IDS_NO_COMM_CABLE);
+    return result;
+}
+
 // The names of the files (not folders) in the folder whose extension is `extension` in any
 // case, in byte order: the same folder always proposes the same file.
 std::vector<std::string> FilesWithExtension(const CString& folder, const std::string& extension)
@@ -158,69 +179,71 @@ BOOL CMainFrame::ChooseFirmwareFile(const CString& extension, CString* pPath)
     return TRUE;
 }
 
-void CMainFrame::ShowCableSerialNumber(CDevicePort* pPort)
+CDevicePort* CMainFrame::ProbeCableToShow()
 {
     CString portName;
     int portType = PORT_TYPE_NONE;
     int kind = 2;
     int cableUpdated = 0;
     ProbeLoggerPort(&portName, &portType, &kind, &cableUpdated, FALSE, TRUE);
-    if (portType == PORT_TYPE_SERIAL) {
+    if (portType == PORT_TYPE_SERIAL)
         AfxMessageBox(kSerialMessage);
-        return;
-    }
-    if (!IsCablePort(portType))
-        return;
-    // The probe has replaced the logger interface, and with it the facade given.
-    pPort = m_pLoggerInterface != nullptr ? m_pLoggerInterface->GetDevicePort() : nullptr;
-    if (pPort == nullptr)
-        return;
-    int vendorId = 0;
-    int productId = 0;
-    int release = 0;
-    CString serial;
-    CString version;
-    if (pPort->GetCommCableInfo(&vendorId, &productId, &release, &serial, &version) != 0)
+    if (!IsCablePort(portType) || m_pLoggerInterface == nullptr)
+        return nullptr;
+    return m_pLoggerInterface->GetDevicePort();
+}
+
+// The probe replaces the logger interface, and with it the facade given: the values are read
+// through the new one.
+void CMainFrame::ShowCableSerialNumber(CDevicePort*)
+{
+    CDevicePort* port = ProbeCableToShow();
+    CCableInfo info;
+    if (port == nullptr || ReadCableInfo(port, info, false) != 0)
         return;
     CString text;
-    text.Format("The Communication Cable serial number: %s", serial.GetString());
+    text.Format("The Communication Cable serial number: %s", info.serial.GetString());
     MessageBox(text, "Communication Cable Serial Number", MB_ICONINFORMATION);
 }
 
-void CMainFrame::ShowCableIDAndVersion(CDevicePort* pPort)
+void CMainFrame::ShowCableIDAndVersion(CDevicePort*)
 {
-    CString portName;
-    int portType = PORT_TYPE_NONE;
-    int kind = 2;
-    int cableUpdated = 0;
-    ProbeLoggerPort(&portName, &portType, &kind, &cableUpdated, FALSE, TRUE);
-    if (portType == PORT_TYPE_SERIAL) {
-        AfxMessageBox(kSerialMessage);
-        return;
-    }
-    if (!IsCablePort(portType))
-        return;
-    // The probe has replaced the logger interface, and with it the facade given.
-    pPort = m_pLoggerInterface != nullptr ? m_pLoggerInterface->GetDevicePort() : nullptr;
-    if (pPort == nullptr)
-        return;
-    int vendorId = 0;
-    int productId = 0;
-    int release = 0;
-    CString serial;
-    CString version;
-    const int result = pPort->GetCommCableInfo(&vendorId, &productId, &release, &serial, &version);
-    if (result == 1) {
-        AfxMessageBox(IDS_NO_COMM_CABLE);
-        return;
-    }
-    if (result != 0)
+    CDevicePort* port = ProbeCableToShow();
+    CCableInfo info;
+    if (port == nullptr || ReadCableInfo(port, info, true) != 0)
         return;
     CString text;
     text.Format("Communication Cable ID and Version Information:\n\n    Vendor ID: 0x%X (%d)\n"
                 "    Product ID: 0x%X (%d)\n    Revision: 0x%X (%d)\n\n    Firmware Version: %s",
-                vendorId, vendorId, productId, productId, release, release, version.GetString());
+                info.vendorId, info.vendorId, info.productId, info.productId, info.release,
+                info.release, info.version.GetString());
     MessageBox(text, "Communication Cable Information", MB_ICONINFORMATION);
+}
+
+CDevicePort* CMainFrame::OpenCablePort(BOOL bCheckLogger, BOOL bOffer, CString* pPortName)
+{
+    CTorvellanApp* app = TheApp();
+    if (app == nullptr)
+        return nullptr;
+    CString portName;
+    int portType = PORT_TYPE_NONE;
+    int kind = 2;
+    int cableUpdated = 0;
+    if (!ProbeLoggerPort(&portName, &portType, &kind, &cableUpdated, bCheckLogger, bOffer)) {
+        if (cableUpdated == 0)
+            AfxMessageBox(IDS_NO_COMM_CABLE);
+        return nullptr;
+    }
+    if (!IsCablePort(portType)) {
+        AfxMessageBox(kSerialMessage);
+        return nullptr;
+    }
+    m_pLoggerInterface = app->CreateLoggerInterface(portName, GetSafeHwnd());
+    if (m_pLoggerInterface == nullptr)
+        return nullptr;
+    if (pPortName != nullptr)
+        *pPortName = portName;
+    return m_pLoggerInterface->GetDevicePort();
 }
 
 // Programs the logger, then sets its clock to the PC's time and reads it back after two
@@ -326,39 +349,13 @@ void CMainFrame::OnWriteUSBLoggerDisplay()
 
 void CMainFrame::OnSetCableSerialNumber()
 {
-    CTorvellanApp* app = TheApp();
-    if (app == nullptr)
+    CDevicePort* port = OpenCablePort(FALSE, TRUE);
+    if (port == nullptr)
         return;
-    CString portName;
-    int portType = PORT_TYPE_NONE;
-    int kind = 2;
-    int cableUpdated = 0;
-    if (!ProbeLoggerPort(&portName, &portType, &kind, &cableUpdated, FALSE, TRUE)) {
-        if (cableUpdated == 0)
-            AfxMessageBox(IDS_NO_COMM_CABLE);
+    CCableInfo info;
+    if (ReadCableInfo(port, info, true) != 0)
         return;
-    }
-    if (!IsCablePort(portType)) {
-        AfxMessageBox(kSerialMessage);
-        return;
-    }
-    m_pLoggerInterface = app->CreateLoggerInterface(portName, GetSafeHwnd());
-    if (m_pLoggerInterface == nullptr)
-        return;
-    CDevicePort* port = m_pLoggerInterface->GetDevicePort();
-    int vendorId = 0;
-    int productId = 0;
-    int release = 0;
-    CString serial;
-    CString version;
-    const int result = port->GetCommCableInfo(&vendorId, &productId, &release, &serial, &version);
-    if (result == 1) {
-        AfxMessageBox(IDS_NO_COMM_CABLE);
-        return;
-    }
-    if (result != 0)
-        return;
-    CDialogGetCommCableSerialNumber dialog(serial, this);
+    CDialogGetCommCableSerialNumber dialog(info.serial, this);
     if (dialog.DoModal() != IDOK || dialog.GetSerialNumber().IsEmpty())
         return;
     if (!port->WriteCommCableSerialNumber(nullptr, dialog.GetSerialNumber())) {
@@ -370,26 +367,9 @@ void CMainFrame::OnSetCableSerialNumber()
 
 void CMainFrame::OnSetCableVIDAndPID()
 {
-    CTorvellanApp* app = TheApp();
-    if (app == nullptr)
+    CDevicePort* port = OpenCablePort(FALSE, TRUE);
+    if (port == nullptr)
         return;
-    CString portName;
-    int portType = PORT_TYPE_NONE;
-    int kind = 2;
-    int cableUpdated = 0;
-    if (!ProbeLoggerPort(&portName, &portType, &kind, &cableUpdated, FALSE, TRUE)) {
-        if (cableUpdated == 0)
-            AfxMessageBox(IDS_NO_COMM_CABLE);
-        return;
-    }
-    if (!IsCablePort(portType)) {
-        AfxMessageBox(kSerialMessage);
-        return;
-    }
-    m_pLoggerInterface = app->CreateLoggerInterface(portName, GetSafeHwnd());
-    if (m_pLoggerInterface == nullptr)
-        return;
-    CDevicePort* port = m_pLoggerInterface->GetDevicePort();
     BYTE header[9] = {};
     if (!port->ReadCommCableVIDAndPID(nullptr, header)) {
         AfxMessageBox("Could not read the Vendor ID and Product ID from the Communication Cable.");
@@ -408,8 +388,10 @@ void CMainFrame::OnSetCableVIDAndPID()
     if (vendorId == 0 || productId == 0)
         return;
     // Kept in the installation settings, which are written when the program ends.
-    app->GetIniInfo()->SetVendorID(vendorId);
-    app->GetIniInfo()->SetProductID(productId);
+    if (CTorvellanApp* app = TheApp()) {
+        app->GetIniInfo()->SetVendorID(vendorId);
+        app->GetIniInfo()->SetProductID(productId);
+    }
     if (!port->WriteCommCableVIDAndPID(vendorId, productId, revision)) {
         AfxMessageBox("Could not write the Vendor ID and Product ID to the Communication Cable.");
         return;
@@ -419,26 +401,9 @@ void CMainFrame::OnSetCableVIDAndPID()
 
 void CMainFrame::OnDisplayCableInfo()
 {
-    CTorvellanApp* app = TheApp();
-    if (app == nullptr)
+    CDevicePort* port = OpenCablePort(FALSE, TRUE);
+    if (port == nullptr)
         return;
-    CString portName;
-    int portType = PORT_TYPE_NONE;
-    int kind = 2;
-    int cableUpdated = 0;
-    if (!ProbeLoggerPort(&portName, &portType, &kind, &cableUpdated, FALSE, TRUE)) {
-        if (cableUpdated == 0)
-            AfxMessageBox(IDS_NO_COMM_CABLE);
-        return;
-    }
-    if (!IsCablePort(portType)) {
-        AfxMessageBox(kSerialMessage);
-        return;
-    }
-    m_pLoggerInterface = app->CreateLoggerInterface(portName, GetSafeHwnd());
-    if (m_pLoggerInterface == nullptr)
-        return;
-    CDevicePort* port = m_pLoggerInterface->GetDevicePort();
     if (IsCablePort(port->GetPortType()))
         ShowCableIDAndVersion(port);
     else
@@ -447,26 +412,11 @@ void CMainFrame::OnDisplayCableInfo()
 
 void CMainFrame::OnUSBDebugTests()
 {
-    CTorvellanApp* app = TheApp();
-    if (app == nullptr)
-        return;
     CString portName;
-    int portType = PORT_TYPE_NONE;
-    int kind = 2;
-    int cableUpdated = 0;
-    if (!ProbeLoggerPort(&portName, &portType, &kind, &cableUpdated, TRUE, TRUE)) {
-        if (cableUpdated == 0)
-            AfxMessageBox(IDS_NO_COMM_CABLE);
+    CDevicePort* port = OpenCablePort(TRUE, TRUE, &portName);
+    if (port == nullptr)
         return;
-    }
-    if (!IsCablePort(portType)) {
-        AfxMessageBox(kSerialMessage);
-        return;
-    }
-    m_pLoggerInterface = app->CreateLoggerInterface(portName, GetSafeHwnd());
-    if (m_pLoggerInterface == nullptr)
-        return;
-    CDevicePort* port = m_pLoggerInterface->GetDevicePort();
+    CTorvellanApp* app = TheApp();
     ILoggerCable* cable = app->GetUSBComm()->FindDeviceByName(portName);
     if (port->GetPortType() == PORT_TYPE_HID) {
         if (cable != nullptr)
@@ -525,26 +475,9 @@ void CMainFrame::OnUSBDebugTests()
 
 void CMainFrame::OnUpdateCableFirmware()
 {
-    CTorvellanApp* app = TheApp();
-    if (app == nullptr)
+    CDevicePort* port = OpenCablePort(FALSE, FALSE);
+    if (port == nullptr)
         return;
-    CString portName;
-    int portType = PORT_TYPE_NONE;
-    int kind = 2;
-    int cableUpdated = 0;
-    if (!ProbeLoggerPort(&portName, &portType, &kind, &cableUpdated, FALSE, FALSE)) {
-        if (cableUpdated == 0)
-            AfxMessageBox(IDS_NO_COMM_CABLE);
-        return;
-    }
-    if (!IsCablePort(portType)) {
-        AfxMessageBox(kSerialMessage);
-        return;
-    }
-    m_pLoggerInterface = app->CreateLoggerInterface(portName, GetSafeHwnd());
-    if (m_pLoggerInterface == nullptr)
-        return;
-    CDevicePort* port = m_pLoggerInterface->GetDevicePort();
     if (port->GetPortType() == PORT_TYPE_USB) {
         ShowUnsupportedCommCableNotice(TRUE);
         return;
@@ -604,21 +537,11 @@ void CMainFrame::OnAboutCable()
     m_pLoggerInterface = app->CreateLoggerInterface(portName, GetSafeHwnd());
     if (m_pLoggerInterface == nullptr)
         return;
-    int vendorId = 0;
-    int productId = 0;
-    int release = 0;
-    CString serial;
-    CString version;
-    const int result = m_pLoggerInterface->GetDevicePort()->GetCommCableInfo(
-        &vendorId, &productId, &release, &serial, &version);
-    if (result == 1) {
-        AfxMessageBox(IDS_NO_COMM_CABLE);
+    CCableInfo info;
+    if (ReadCableInfo(m_pLoggerInterface->GetDevicePort(), info, true) != 0)
         return;
-    }
-    if (result != 0)
-        return;
-    CSplashWnd::SetText(1, "Serial Number: " + serial);
-    CSplashWnd::SetText(2, "Firmware Version: " + version);
+    CSplashWnd::SetText(1, "Serial Number: " + info.serial);
+    CSplashWnd::SetText(2, "Firmware Version: " + info.version);
     CSplashWnd::SetText(3, loggerPresent != 0 ? "A Kestrion is connected"
                                               : "No Kestrion is connected");
     CSplashWnd::SetText(4, CString());
