@@ -39,9 +39,32 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(ID_PC_SETUP, OnPCSetup)
 
     // Logger, cable and firmware commands and their messages (UM_CMD_END, UM_CMD_ERR,
-    // UM_NEW_LOGGER_DATA). Their menu items, toolbar button and Ctrl+R exist already; without
-    // an entry here they show disabled and do nothing.
+    // UM_NEW_LOGGER_DATA).
     // -- begin logger, cable and firmware commands --
+    ON_COMMAND(ID_RETRIEVE_DATA, OnRetrieveData)
+    ON_COMMAND(ID_RETRIEVE_ALL_DATA, OnRetrieveAllData)
+    ON_COMMAND(ID_DISPLAY_LOGGER_STATUS, OnDisplayLoggerStatus)
+    ON_MESSAGE(UM_NEW_LOGGER_DATA, OnNewLoggerData)
+    ON_COMMAND(ID_EDIT_LOGGER_DESCRIPTION, OnEditLoggerDescription)
+    ON_COMMAND(ID_CLEAR_LOGGER_MEMORY, OnClearLoggerMemory)
+    ON_COMMAND(ID_MANUALLY_SET_LOGGER_TIME, OnManuallySetLoggerTime)
+    ON_COMMAND(ID_SYNCHRONIZE_TIME, OnSynchronizeTime)
+    ON_COMMAND(ID_INITIALIZE_LOGGER, OnInitializeLogger)
+    ON_COMMAND(ID_SPECIAL_COUNTS, OnSpecialCounts)
+    ON_COMMAND(ID_SET_SERIAL_NUMBER, OnSetSerialNumber)
+    ON_COMMAND(ID_QUICK_SETUP, OnQuickSetup)
+    ON_MESSAGE(UM_CMD_END, OnCommandEnd)
+    ON_MESSAGE(UM_CMD_ERR, OnCommandErr)
+    ON_COMMAND(ID_WRITE_USB_LOGGER_DISPLAY, OnWriteUSBLoggerDisplay)
+    ON_COMMAND(ID_SET_CABLE_SERIAL_NUMBER, OnSetCableSerialNumber)
+    ON_COMMAND(ID_SET_CABLE_VID_AND_PID, OnSetCableVIDAndPID)
+    ON_COMMAND(ID_DISPLAY_CABLE_INFO, OnDisplayCableInfo)
+    ON_COMMAND(ID_USB_DEBUG_TESTS, OnUSBDebugTests)
+    ON_COMMAND(ID_UPDATE_CABLE_FIRMWARE, OnUpdateCableFirmware)
+    ON_COMMAND(ID_UPDATE_LOGGER_FIRMWARE, OnUpdateLoggerFirmware)
+    ON_COMMAND(ID_ABOUT_CABLE, OnAboutCable)
+    ON_COMMAND(ID_ABOUT_LOGGER, OnAboutLogger)
+    ON_COMMAND(ID_CHECK_LOGGER_FIRMWARE, OnCheckLoggerFirmware)
     // -- end logger, cable and firmware commands --
 
     // File, import, export and rate schedules (MainFrmFileCommands.cpp). The document

@@ -4,8 +4,8 @@
 // the start-up splash over it, the window placement kept in the registry ("Position"), the
 // frame mode from the command line's hidden-mode words, and the messages every part of the
 // program sends it. The file, import, export and rate-schedule commands live in
-// MainFrmFileCommands.cpp. The logger, cable and firmware commands have their items, toolbar button
-// and accelerator already; until their handlers join the message map they show disabled.
+// MainFrmFileCommands.cpp, the logger, cable and firmware commands in MainFrmLoggerChecks.cpp,
+// MainFrmRetrieve.cpp, MainFrmLoggerCommands.cpp and MainFrmCableCommands.cpp.
 
 #include "app/CsvImportRun.h"
 #include "frame/CoolMenuManager.h"
@@ -17,6 +17,7 @@
 #include <cstdint>
 
 class CCmdUI;
+class CDevicePort;
 class CLoggerInterface;
 class CMenu;
 class CRateSchedule;
@@ -62,8 +63,70 @@ protected:
     afx_msg void OnWindowNew();
     afx_msg void OnPCSetup();
 
-    // Logger, cable and firmware commands: their handlers go here, and their entries in the
-    // message map's marked block.
+    // -- begin logger, cable and firmware commands --
+public:
+    // Connection checks (MainFrmLoggerChecks.cpp). 1: a logger can be used on the port, whose
+    // name and type are returned; 0: not usable (a reason was shown, or none is needed); -1:
+    // no Communication Cable. `pCableUpdated` is 1 when the cable offer updated the cable:
+    // the caller then does nothing more.
+    int CheckLoggerConnection(int* pPortType, CString* pPortName, int* pLoggerPresent,
+                              int* pCableUpdated, BOOL bWarn);
+    BOOL ProbeLoggerPort(CString* pPortName, int* pPortType, int* pKind, int* pCableUpdated,
+                         BOOL bCheckLogger, BOOL bOffer);
+    int ProbeUSBDevice(int* pPortType, CString* pPortName, int* pLoggerPresent,
+                       int* pCableUpdated, BOOL bCheckLogger);
+    // The logger firmware offer on the HID cable; 0 when the user chose to retrieve the data
+    // first (Retrieve Data has been posted).
+    BOOL CheckLoggerFirmwareUpdate();
+    BOOL OfferLoggerFirmwareUpdate(CLoggerInterface* pInterface);
+    // What the logger commands run after their work: the offer, when an update is known.
+    void RunLoggerFirmwareCheck();
+
+    // Cable and firmware commands (MainFrmCableCommands.cpp).
+    // IDYES, IDNO or IDCANCEL to the proposed file of the program folder; 0 when none.
+    int OfferFirmwareFile(const CString& extension, CString* pPath);
+    BOOL ChooseFirmwareFile(const CString& extension, CString* pPath);
+    void ShowCableSerialNumber(CDevicePort* pPort);
+    void ShowCableIDAndVersion(CDevicePort* pPort);
+    void UpdateLoggerFirmwareOverUSB(int nMode);
+    // The opening of most cable items: the probe (with its offers when `bOffer`), 1294 when it
+    // fails unless the cable was updated, the serial message on a serial port, then a fresh
+    // logger interface for the cable. Its facade, or nullptr when the command ends.
+    CDevicePort* OpenCablePort(BOOL bCheckLogger, BOOL bOffer, CString* pPortName = nullptr);
+    // The probe again before showing the cable's values: the serial message on a serial port;
+    // the facade of the interface the probe made, or nullptr.
+    CDevicePort* ProbeCableToShow();
+
+protected:
+    // Retrieval and status (MainFrmRetrieve.cpp).
+    afx_msg void OnRetrieveData();
+    afx_msg void OnRetrieveAllData();
+    afx_msg void OnDisplayLoggerStatus();
+    afx_msg LRESULT OnNewLoggerData(WPARAM wParam, LPARAM lParam);
+
+    // The other logger commands and the commands' end messages (MainFrmLoggerCommands.cpp).
+    afx_msg void OnEditLoggerDescription();
+    afx_msg void OnClearLoggerMemory();
+    afx_msg void OnManuallySetLoggerTime();
+    afx_msg void OnSynchronizeTime();
+    afx_msg void OnInitializeLogger();
+    afx_msg void OnSpecialCounts();
+    afx_msg void OnSetSerialNumber();
+    afx_msg void OnQuickSetup();
+    afx_msg LRESULT OnCommandEnd(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCommandErr(WPARAM wParam, LPARAM lParam);
+
+    afx_msg void OnWriteUSBLoggerDisplay();
+    afx_msg void OnSetCableSerialNumber();
+    afx_msg void OnSetCableVIDAndPID();
+    afx_msg void OnDisplayCableInfo();
+    afx_msg void OnUSBDebugTests();
+    afx_msg void OnUpdateCableFirmware();
+    afx_msg void OnUpdateLoggerFirmware();
+    afx_msg void OnAboutCable();
+    afx_msg void OnAboutLogger();
+    afx_msg void OnCheckLoggerFirmware();
+    // -- end logger, cable and firmware commands --
 
     CStatusBar m_wndStatusBar;
     CToolBar m_wndToolBar;

@@ -329,12 +329,12 @@ INSTANTIATE_TEST_SUITE_P(Modes, MainFrameMode,
                                     (std::get<1>(info.param) ? "WithDocument" : "");
                          });
 
-// The logger, cable and firmware commands have items but no handler yet.
-TEST_F(MainFrame, LoggerCableAndFirmwareItemsAreGrayed)
+// Every logger, cable and firmware command has its handler: none of their items is grayed.
+TEST_F(MainFrame, LoggerCableAndFirmwareItemsAreEnabled)
 {
     StorePosition();
     Start({"KELDRUN"});
-    const UINT grayed[] = {
+    const UINT commands[] = {
         ID_RETRIEVE_DATA,        ID_DISPLAY_LOGGER_STATUS,   ID_EDIT_LOGGER_DESCRIPTION,
         ID_CLEAR_LOGGER_MEMORY,  ID_RETRIEVE_ALL_DATA,       ID_MANUALLY_SET_LOGGER_TIME,
         ID_SYNCHRONIZE_TIME,     ID_INITIALIZE_LOGGER,       ID_SPECIAL_COUNTS,
@@ -343,19 +343,14 @@ TEST_F(MainFrame, LoggerCableAndFirmwareItemsAreGrayed)
         ID_USB_DEBUG_TESTS,      ID_UPDATE_CABLE_FIRMWARE,   ID_UPDATE_LOGGER_FIRMWARE,
         ID_ABOUT_CABLE,          ID_ABOUT_LOGGER,
     };
-    for (const UINT nID : grayed) {
+    for (const UINT nID : commands) {
         SCOPED_TRACE(nID);
         ASSERT_NE(PopupOf(Bar(), nID), nullptr);
-        EXPECT_TRUE(IsGrayed(m_frame->m_hWnd, nID));
-    }
-    // Commands with a handler stay enabled.
-    for (const UINT nID : {static_cast<UINT>(ID_PC_SETUP), static_cast<UINT>(ID_APP_ABOUT)}) {
-        SCOPED_TRACE(nID);
         EXPECT_FALSE(IsGrayed(m_frame->m_hWnd, nID));
     }
 }
 
-TEST_F(MainFrame, ToolbarHasItsButtonsAndRetrieveDataDisabled)
+TEST_F(MainFrame, ToolbarHasItsButtonsAllEnabled)
 {
     Start();
     CToolBar* toolbar = m_frame->GetToolBar();
@@ -377,26 +372,18 @@ TEST_F(MainFrame, ToolbarHasItsButtonsAndRetrieveDataDisabled)
     EXPECT_LT(bar.bottom, client.top + client.Height() / 2);
 
     toolbar->OnUpdateCmdUI(m_frame, TRUE);
-    EXPECT_NE(toolbar->GetButtonStyle(toolbar->CommandToIndex(ID_RETRIEVE_DATA)) & TBBS_DISABLED,
-              0u);
-    EXPECT_EQ(toolbar->GetButtonStyle(toolbar->CommandToIndex(ID_PC_SETUP)) & TBBS_DISABLED, 0u);
+    for (const UINT nID : {ID_RETRIEVE_DATA, ID_PC_SETUP}) {
+        SCOPED_TRACE(nID);
+        EXPECT_EQ(toolbar->GetButtonStyle(toolbar->CommandToIndex(nID)) & TBBS_DISABLED, 0u);
+    }
 }
 
-// A frame of the real class with only a spy on its command routing: what reached it, and
-// which commands were carried out.
+// A frame of the real class with a spy on its caption's default handling.
 class CSpyMainFrame : public CMainFrame
 {
 public:
-    std::vector<std::pair<int, BOOL>> routed;    // Retrieve Data's (code, handled)
     std::vector<UINT> ncActivateDefaults;        // WM_NCACTIVATE's wParam at DefWindowProc
 
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pInfo) override
-    {
-        const BOOL handled = CMainFrame::OnCmdMsg(nID, nCode, pExtra, pInfo);
-        if (nID == ID_RETRIEVE_DATA)
-            routed.emplace_back(nCode, handled);
-        return handled;
-    }
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_NCACTIVATE) {
@@ -408,8 +395,8 @@ public:
     CCoolMenuManager& MenuManager() { return m_menuManager; }
 };
 
-// As the later logger commands will be: one entry in the frame's map enables its item,
-// button and key.
+// Retrieve Data counted instead of run, so that the key and the button can be seen reaching
+// it without a logger.
 class CRetrieveFrame : public CSpyMainFrame
 {
 public:
@@ -443,36 +430,22 @@ void PressCtrlR(CWnd* frame)
     AfxPumpPendingMessages();
 }
 
-TEST_F(MainFrame, CtrlRReachesTheFrameButDoesNothingWithoutAHandler)
-{
-    Start();
-    auto* frame = MakeFrame<CSpyMainFrame>();
-    ASSERT_NE(frame, nullptr);
-    PressCtrlR(frame);
-    // The accelerator made the command and the frame routed it; nothing took it, and nothing
-    // was posted on its behalf.
-    const std::vector<std::pair<int, BOOL>> expected = {
-        {static_cast<int>(CN_UPDATE_COMMAND_UI), FALSE}, {static_cast<int>(CN_COMMAND), FALSE}};
-    EXPECT_EQ(frame->routed, expected);
-    MSG msg{};
-    EXPECT_FALSE(::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
-    frame->DestroyWindow();
-}
-
-TEST_F(MainFrame, OneEntryInTheMapEnablesItemButtonAndKey)
+TEST_F(MainFrame, CtrlRAndTheToolbarButtonRunRetrieveData)
 {
     Start();
     auto* frame = MakeFrame<CRetrieveFrame>();
     ASSERT_NE(frame, nullptr);
-    EXPECT_FALSE(IsGrayed(frame->m_hWnd, ID_RETRIEVE_DATA));
-    CToolBar* toolbar = frame->GetToolBar();
-    toolbar->OnUpdateCmdUI(frame, TRUE);
-    EXPECT_EQ(toolbar->GetButtonStyle(toolbar->CommandToIndex(ID_RETRIEVE_DATA)) & TBBS_DISABLED,
-              0u);
     PressCtrlR(frame);
     EXPECT_EQ(frame->retrieved, 1);
-    // Its neighbours still have none.
-    EXPECT_TRUE(IsGrayed(frame->m_hWnd, ID_DISPLAY_LOGGER_STATUS));
+
+    CToolBar* toolbar = frame->GetToolBar();
+    toolbar->OnUpdateCmdUI(frame, TRUE);
+    CRect button;
+    toolbar->GetItemRect(toolbar->CommandToIndex(ID_RETRIEVE_DATA), &button);
+    QTest::mouseClick(WidgetFromHandle(toolbar->m_hWnd), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(button.CenterPoint().x, button.CenterPoint().y));
+    AfxPumpPendingMessages();
+    EXPECT_EQ(frame->retrieved, 2);
     frame->DestroyWindow();
 }
 
