@@ -57,6 +57,13 @@ int CRecordingUsbManager::FindMyUSBDevices(int productId, const CString& deviceN
     return 1;
 }
 
+BOOL CTestTorvellanApp::OnIdle(LONG lCount)
+{
+    if (idle)
+        idle();
+    return CTorvellanApp::OnIdle(lCount);
+}
+
 BOOL CTestTorvellanApp::RegisterBitmaps()
 {
     return failBitmaps ? FALSE : CTorvellanApp::RegisterBitmaps();

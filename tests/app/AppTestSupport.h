@@ -9,6 +9,7 @@
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TempDir.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -60,6 +61,10 @@ class CTestTorvellanApp : public CTorvellanApp
 public:
     bool failStartupWrite = false;
     bool failBitmaps = false;
+    // Runs each time the program idles, before its own idle work.
+    std::function<void()> idle;
+
+    BOOL OnIdle(LONG lCount) override;
 
 protected:
     BOOL RegisterBitmaps() override;

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -92,6 +93,7 @@ CFrameLoggerRig::~CFrameLoggerRig()
         EXPECT_TRUE(CloseMainWindow(app));
     }
     app.ExitInstance();
+    app.idle = nullptr;
     if (m_cables != nullptr) {
         // The HID reader ends after its read without input; time moves for it meanwhile.
         PumpUntil([this] { return !m_cables->GetHid()->IsReaderRunning(); });
@@ -164,6 +166,16 @@ bool CFrameLoggerRig::PlugCable(bool hid, bool loggerAttached)
     CString found;
     int state = 0;
     return m_cables->FindMyUSBDevices(0x101, "VTOUusb", found, &state, 1, 0, 0, 0) == 1;
+}
+
+void CFrameLoggerRig::MoveTimeWhenIdle()
+{
+    app.idle = [this] { m_mover.NudgeFromIdle(); };
+}
+
+void CFrameLoggerRig::WriteProgramFile(const std::string& name, const std::string& bytes) const
+{
+    std::ofstream(folders.Program() + "/" + name, std::ios::binary) << bytes;
 }
 
 std::vector<CString> CFrameLoggerRig::Boxes() const

@@ -65,6 +65,15 @@ public:
     // (which then replaces the one that finds nothing). False when the search missed it.
     // Without `loggerAttached` the cable reports no logger on it.
     bool PlugCable(bool hid, bool loggerAttached = true);
+    // The HID cable PlugCable made (its EEPROM, version, programmed bytes); null before.
+    CHidCableSimulator* Hid() const { return m_hid.get(); }
+    // A file beside the program, as an installer or a download puts it there.
+    void WriteProgramFile(const std::string& name, const std::string& bytes) const;
+
+    // From now on the user-interface thread moves time too whenever it idles and a worker
+    // waits on the clock: a firmware programming keeps it busy pumping and idling until its
+    // worker ends, so it never looks quiet to the clock.
+    void MoveTimeWhenIdle();
 
     // The boxes shown since start-up, in order: texts, and everything the services saw.
     std::vector<CString> Boxes() const;
