@@ -253,14 +253,17 @@ TEST_F(LoggerOffer, UpdateLaterStopsTheOffer)
         EXPECT_TRUE(script.Finished());
     }
     EXPECT_EQ(startedChecked, std::vector<bool>{true});
+    std::vector<bool> offeredAgain;
     {
         CDialogScript script;
         CDialogWatch watch;
+        // An offer that comes all the same is put off again, so that the test ends.
+        script.Then(AnswerLoggerOffer(script, offeredAgain, IDCANCEL));
         rig.Command(ID_RETRIEVE_DATA);
         rig.Settle();
         EXPECT_EQ(watch.Shown(IDD_RETRIEVE_DATA), 1);
-        EXPECT_EQ(watch.Shown(IDD_LOGGER_UPDATE_AVAILABLE), 0);
     }
+    EXPECT_TRUE(offeredAgain.empty());
     EXPECT_EQ(rig.DocumentTitles().size(), 2u);
     EXPECT_TRUE(rig.Hid()->ProgramBytes().empty());
     EXPECT_TRUE(rig.Boxes().empty());
