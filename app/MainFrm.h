@@ -109,6 +109,17 @@ protected:
     afx_msg LRESULT OnCommandEnd(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCommandErr(WPARAM wParam, LPARAM lParam);
 
+private:
+    // The clear and clock steps, with or without their question. Clear: TRUE when its
+    // command started (its end or error message is then to come).
+    BOOL StartClearLoggerMemory(BOOL bAsk);
+    void SynchronizeLoggerClock(BOOL bAsk);
+    // Quick Setup's clock step, once its clear command has ended or did not start.
+    void ContinueQuickSetup();
+    // Quick Setup waits for the end or error message of its clear command.
+    bool m_bQuickSetupClockPending = false;
+
+protected:
     afx_msg void OnWriteUSBLoggerDisplay();
     afx_msg void OnSetCableSerialNumber();
     afx_msg void OnSetCableVIDAndPID();
