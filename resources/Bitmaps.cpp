@@ -247,6 +247,44 @@ constexpr ButtonPicture kHelpPicture = {
     "................",
 };
 
+// The status dialog's Update button: a green start sign while idle, a red stop sign while it
+// reads the status again and again.
+constexpr ButtonPicture kUpdateIdlePicture = {
+    "................",
+    "...G............",
+    "...GGG..........",
+    "...GGGGG........",
+    "...GGGGGGG......",
+    "...GGGGGGGGG....",
+    "...GGGGGGGGGGG..",
+    "...GGGGGGGGGGGG.",
+    "...GGGGGGGGGGG..",
+    "...GGGGGGGGG....",
+    "...GGGGGGG......",
+    "...GGGGG........",
+    "...GGG..........",
+    "...G............",
+    "................",
+};
+
+constexpr ButtonPicture kUpdateRunningPicture = {
+    "................",
+    "................",
+    "...mmmmmmmmmm...",
+    "...mrrrrrrrrm...",
+    "...mrrrrrrrrm...",
+    "...mrrrrrrrrm...",
+    "...mrrrrrrrrm...",
+    "...mrrrrrrrrm...",
+    "...mrrrrrrrrm...",
+    "...mrrrrrrrrm...",
+    "...mrrrrrrrrm...",
+    "...mrrrrrrrrm...",
+    "...mmmmmmmmmm...",
+    "................",
+    "................",
+};
+
 constexpr bool IsWellFormed(const ButtonPicture& picture)
 {
     for (std::string_view row : picture) {
@@ -260,7 +298,8 @@ constexpr bool IsWellFormed(const ButtonPicture& picture)
 }
 static_assert(IsWellFormed(kOpenPicture) && IsWellFormed(kSavePicture) &&
               IsWellFormed(kPrintPicture) && IsWellFormed(kRetrievePicture) &&
-              IsWellFormed(kSetupPicture) && IsWellFormed(kHelpPicture));
+              IsWellFormed(kSetupPicture) && IsWellFormed(kHelpPicture) &&
+              IsWellFormed(kUpdateIdlePicture) && IsWellFormed(kUpdateRunningPicture));
 
 Rgb PaletteColour(char c)
 {
@@ -381,6 +420,8 @@ std::span<const BitmapResource> ResourceBitmaps()
     static const std::vector<BYTE> kButtons =
         MakeButtonStrip({&kOpenPicture, &kSavePicture, &kPrintPicture, &kRetrievePicture,
                          &kSetupPicture, &kHelpPicture});
+    static const std::vector<BYTE> kUpdateIdle = MakeButtonStrip({&kUpdateIdlePicture});
+    static const std::vector<BYTE> kUpdateRunning = MakeButtonStrip({&kUpdateRunningPicture});
     static const std::vector<BYTE> kRadioButtons = MakeRadioButtons();
     static const std::vector<BYTE> kSignInformation = MakeSign(false);
     static const std::vector<BYTE> kSignWarning = MakeSign(true);
@@ -390,6 +431,7 @@ std::span<const BitmapResource> ResourceBitmaps()
         {IDB_USB_NOTICE, &kUsbNotice},   {IDR_MAINFRAME, &kButtons},
         {IDR_TORVANEX_TYPE, &kButtons},  {IDB_GX_RADIO_BUTTONS, &kRadioButtons},
         {IDB_SIGN_INFORMATION, &kSignInformation}, {IDB_SIGN_WARNING, &kSignWarning},
+        {IDB_STATUS_UPDATE_IDLE, &kUpdateIdle}, {IDB_STATUS_UPDATE_RUNNING, &kUpdateRunning},
     };
     return kBitmaps;
 }

@@ -97,7 +97,8 @@ std::span<const CDialogTemplate> LoggerDialogs()
              {"static", "Current Record Count:", IDC_LOGGER_RECORD_COUNT_LABEL, 8, 136, 80, 10,
               kLabel},
              {"edit", "", IDC_LOGGER_RECORD_COUNT, 90, 134, 132, 12, kShown},
-             {"button", "Update", IDC_LOGGER_UPDATE, 90, 154, 50, 14, kTab | BS_PUSHBUTTON},
+             {"button", "Update", IDC_LOGGER_UPDATE, 90, 154, 50, 14,
+              kTab | BS_PUSHBUTTON | BS_BITMAP},
              {"button", "Close", IDCANCEL, 90, 174, 50, 14, kTab | BS_DEFPUSHBUTTON},
          }},
         // What the clock dialog is doing while it reads and sets the clock.

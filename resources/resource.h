@@ -583,6 +583,9 @@
 #define IDS_INVALID_CLOCK_TIME          9899
 
 // Pictures of the splash, About and notice windows.
+// The status dialog's Update button: idle (a start sign) and while it reads (a stop sign).
+#define IDB_STATUS_UPDATE_IDLE          135
+#define IDB_STATUS_UPDATE_RUNNING       136
 #define IDB_SPLASH                      138
 #define IDB_CABLE_INFO                  210
 #define IDB_LOGGER_INFO                 211

@@ -35,6 +35,9 @@ BOOL CDialogLoggerStatus::OnInitDialog()
     }
     m_bSerial = !IsUsbPort(m_pInterface);
     if (m_bSerial) {
+        m_readingPicture.LoadBitmap(IDB_STATUS_UPDATE_RUNNING);
+        m_idlePicture.LoadBitmap(IDB_STATUS_UPDATE_IDLE);
+        ShowUpdatePicture(false);
         GetDlgItem(IDC_LOGGER_UPDATE)->ShowWindow(SW_SHOW);
     } else {
         // A USB logger's status is cheap to read: it is refreshed until the dialog closes.
@@ -122,6 +125,7 @@ LRESULT CDialogLoggerStatus::OnCmdEnd(WPARAM, LPARAM)
         return 0;
     m_pInterface->GetStatus(&m_status);
     if (!m_status.m_bValid) {
+        ShowUpdatePicture(false);
         m_bUpdating = 0;
         return 0;
     }
@@ -130,6 +134,7 @@ LRESULT CDialogLoggerStatus::OnCmdEnd(WPARAM, LPARAM)
 
     const int left = m_nRepeatsLeft--;
     if ((left == 0 && m_bSerial) || m_bStopRequested || !m_bUpdating) {
+        ShowUpdatePicture(false);
         m_bUpdating = 0;
         return 0;
     }
@@ -148,15 +153,26 @@ void CDialogLoggerStatus::OnUpdate()
     if (m_pInterface == nullptr)
         return;
     if (!m_bUpdating) {
+        ShowUpdatePicture(true);
         m_bUpdating = 1;
         m_bStopRequested = 0;
         m_pInterface->StartReadStatus(&m_status);
         m_nRepeatsLeft = m_nRepeatCount;
     } else {
         // The read under way still completes and fills the texts.
+        ShowUpdatePicture(false);
         m_bUpdating = 0;
         m_bStopRequested = 1;
     }
+}
+
+void CDialogLoggerStatus::ShowUpdatePicture(bool reading)
+{
+    if (!m_bSerial)
+        return;
+    const HBITMAP picture = reading ? m_readingPicture : m_idlePicture;
+    SendDlgItemMessage(IDC_LOGGER_UPDATE, BM_SETIMAGE, IMAGE_BITMAP,
+                       reinterpret_cast<LPARAM>(picture));
 }
 
 LRESULT CDialogLoggerStatus::OnCmdErr(WPARAM, LPARAM)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/LoggerStatus.h"
+#include "platform/ui/framework/Bitmap.h"
 #include "platform/ui/framework/Dialog.h"
 
 class CLoggerInterface;
@@ -30,6 +31,8 @@ protected:
 private:
     void FillTexts();
     void MoveCloseButtonUp();
+    // Update's picture on a serial port: the stop sign while it reads, else the start sign.
+    void ShowUpdatePicture(bool reading);
 
     CLoggerStatus m_status;
     CLoggerInterface* m_pInterface = nullptr;
@@ -43,4 +46,6 @@ private:
     int m_bUpdating = 0;
     int m_bReReadPending = 0;
     bool m_bSerial = true;
+    CBitmap m_idlePicture;
+    CBitmap m_readingPicture;
 };

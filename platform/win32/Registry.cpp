@@ -316,11 +316,15 @@ bool ValidSubPath(std::string_view sub)
 
 void AddKeyWithParents(CHive& hive, const std::string& path)
 {
-    std::size_t end = 0;
-    while (end != std::string::npos) {
-        end = path.find('\\', end + 1);
-        const std::string part = path.substr(0, end);
-        hive.keys.try_emplace(Fold(part), CRegKey{part, {}});
+    // Every parent of a key that is there is there too, so the walk up from the key stops at
+    // the first one found. Folding keeps lengths: one folded copy serves every parent.
+    const std::string folded = Fold(path);
+    std::size_t end = path.size();
+    while (hive.keys.try_emplace(folded.substr(0, end), CRegKey{path.substr(0, end), {}})
+               .second) {
+        end = path.rfind('\\', end - 1);
+        if (end == std::string::npos)
+            return;
     }
 }
 
@@ -476,12 +480,18 @@ std::vector<const CRegKey*> SubkeysOf(const CHive& hive, const std::string& fold
 {
     std::vector<const CRegKey*> subkeys;
     const std::string prefix = folded.empty() ? std::string() : folded + "\\";
-    for (auto it = hive.keys.lower_bound(prefix); it != hive.keys.end(); ++it) {
-        if (!it->first.starts_with(prefix))
-            break;
-        if (it->first.size() > prefix.size() &&
-            it->first.find('\\', prefix.size()) == std::string::npos)
-            subkeys.push_back(&it->second);
+    auto it = hive.keys.lower_bound(prefix);
+    while (it != hive.keys.end() && it->first.starts_with(prefix)) {
+        const std::size_t slash = it->first.find('\\', prefix.size());
+        if (slash == std::string::npos) {
+            if (it->first.size() > prefix.size())
+                subkeys.push_back(&it->second);
+            ++it;
+            continue;
+        }
+        // The descendants of one child sort together, before "<child>]" (']' follows '\\'):
+        // a deep tree is passed over in one step, not key by key.
+        it = hive.keys.lower_bound(it->first.substr(0, slash) + ']');
     }
     return subkeys;
 }

@@ -1,9 +1,12 @@
 #include "platform/ui/controls/ControlsQt.h"
 #include "platform/ui/window/DialogManager.h"
+#include "platform/ui/window/PaintQt.h"
 #include "platform/ui/window/WinPaint.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QIcon>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -18,6 +21,7 @@ struct CButtonState : CControlState
     UINT check = BST_UNCHECKED;
     bool pushed = false;
     bool hasFocus = false;
+    HBITMAP bitmap = nullptr;    // BM_SETIMAGE's; the caller keeps it alive
 
     // Push buttons ask with WM_CTLCOLORBTN, check boxes, radio buttons and group boxes as
     // static text; an owner-drawn button draws itself.
@@ -60,6 +64,27 @@ void ShowCheck(CButtonState& s)
         s.button->setChecked(s.check == BST_CHECKED);
     }
     --s.quiet;
+}
+
+// A BS_BITMAP push button shows its picture, centred, in place of its text; the text stays the
+// window's (GetWindowText reads it).
+void ShowImage(HWND hwnd, CButtonState& s)
+{
+    if (s.button == nullptr)
+        return;
+    const GdiPtr bits = s.bitmap != nullptr ? Gdi::Object(s.bitmap, OBJ_BITMAP) : nullptr;
+    const bool picture = bits != nullptr && !bits->image.isNull()
+                         && (GetWindowLong(hwnd, GWL_STYLE) & BS_BITMAP) != 0;
+    if (picture) {
+        s.button->setIcon(QIcon(QPixmap::fromImage(bits->image)));
+        s.button->setIconSize(bits->image.size());
+        s.button->setText(QString());
+    } else {
+        s.button->setIcon(QIcon());
+        char text[256];
+        GetWindowText(hwnd, text, sizeof text);
+        s.button->setText(ToQString(text));
+    }
 }
 
 // The other automatic radio buttons of the group lose their check. The group runs from the
@@ -227,7 +252,7 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             return HTTRANSPARENT;
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_SETTEXT:
-        if (s->button != nullptr)
+        if (s->button != nullptr && s->button->icon().isNull())
             s->button->setText(ToQString(reinterpret_cast<LPCSTR>(lParam)));
         else if (s->group != nullptr)
             s->group->setTitle(ToQString(reinterpret_cast<LPCSTR>(lParam)));
@@ -266,6 +291,16 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     }
+    case BM_SETIMAGE: {
+        if (wParam != IMAGE_BITMAP)
+            return 0;
+        const HBITMAP old = s->bitmap;
+        s->bitmap = reinterpret_cast<HBITMAP>(lParam);
+        ShowImage(hwnd, *s);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case BM_GETIMAGE:
+        return wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(s->bitmap) : 0;
     case BM_CLICK:
         if (IsWindowEnabled(hwnd))
             Clicked(hwnd);

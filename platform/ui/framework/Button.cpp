@@ -25,6 +25,15 @@ void CButton::SetButtonStyle(UINT nStyle, BOOL bRedraw)
     SendMessage(BM_SETSTYLE, nStyle, static_cast<LPARAM>(bRedraw));
 }
 void CButton::Click() { SendMessage(BM_CLICK); }
+HBITMAP CButton::SetBitmap(HBITMAP hBitmap)
+{
+    return reinterpret_cast<HBITMAP>(
+        SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(hBitmap)));
+}
+HBITMAP CButton::GetBitmap() const
+{
+    return reinterpret_cast<HBITMAP>(SendMessage(BM_GETIMAGE, IMAGE_BITMAP));
+}
 
 void CButton::DrawItem(LPDRAWITEMSTRUCT)
 {

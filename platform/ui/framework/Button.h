@@ -23,6 +23,10 @@ public:
     UINT GetButtonStyle() const;
     void SetButtonStyle(UINT nStyle, BOOL bRedraw = TRUE);
     void Click();
+    // The picture of a BS_BITMAP push button, shown in place of its text; the caller keeps the
+    // bitmap alive while the button shows it. Returns the one shown before.
+    HBITMAP SetBitmap(HBITMAP hBitmap);
+    HBITMAP GetBitmap() const;
 
     // Owner-drawn buttons (BS_OWNERDRAW) draw in DrawItem, reflected from the parent.
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);

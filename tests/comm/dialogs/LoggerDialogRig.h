@@ -5,15 +5,13 @@
 #include "platform/ui/framework/Wnd.h"
 #include "platform/win32/LocaleInformation.h"
 #include "tests/comm/LoggerTestRig.h"
+#include "tests/support/ClockMover.h"
+#include "tests/support/DialogScript.h"
 #include "tests/support/TempDir.h"
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <atomic>
-#include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 // What the main window received from a retrieval, copied while the send lasted.
@@ -49,11 +47,8 @@ public:
     CLoggerInterface* CreateLoggerInterface(const CString& portName, HWND hNotifyWnd) override;
     void DeleteLoggerInterface() override;
 
-    // Time moves from a thread of its own, 10 ms at a time, whenever a thread waits on the
-    // clock and no other thread is running: the dialogs pause on the user-interface thread
-    // between commands while a worker may still be finishing, which a clock that jumped at
-    // once would outrun. Runs from construction; `step` replaces the plain advance (a cable's
-    // rig moves time its own way). StopClock ends it.
+    // Time moves by itself (CClockMover) from construction; `step` replaces the plain advance
+    // (a cable's rig moves time its own way). StopClock ends it.
     void RunClockInBackground(std::function<void()> step = {});
     void StopClock();
 
@@ -71,55 +66,13 @@ public:
     HWND mainWindow = nullptr;
     static inline std::vector<CHandedData> handed;
     static inline std::vector<WPARAM> commands;    // WM_COMMAND ids the main window got
-    static inline HWND activeDialog = nullptr;
 
 private:
     CLocaleInformation m_locale;     // the program's en-US formats
     CLocaleInfoScope m_localeScope{&m_locale};
-    std::atomic<bool> m_stopClock{false};
-    std::thread m_clockThread;
+    CClockMover m_mover{rig.clock};
     CTempDir m_dir;
     IApplicationServices* m_previous;
     SerialBackendFactory m_previousFactory;
     CWnd m_main;
-};
-
-// Plays the user in the logger dialogs, which work asynchronously: each dialog that comes up
-// is noted by template id, and a script of steps runs from a timer while the modal loops
-// wait. A step returns true once it has acted; the next waits for it. Time runs out after a
-// generous real-time bound, which only a failure reaches: the dialogs are then cancelled.
-class CDialogScript
-{
-public:
-    using Step = std::function<bool()>;
-
-    CDialogScript();
-    ~CDialogScript();
-    CDialogScript(const CDialogScript&) = delete;
-    CDialogScript& operator=(const CDialogScript&) = delete;
-
-    // Runs before the modal loop starts (e.g. from the dialog's own initialisation).
-    void Then(Step step) { m_steps.push_back(std::move(step)); }
-    // The dialog of a template, once it was made (the last one of its id); nullptr before.
-    HWND Dialog(UINT nIDTemplate) const;
-    // Runs on every poll before the steps: moves time for tests that drive it by hand.
-    std::function<void()> onPoll;
-    bool Finished() const { return m_next >= m_steps.size(); }
-
-    // Helpers for steps.
-    static CString ItemText(HWND hDlg, UINT nID);
-    static void Press(HWND hDlg, UINT nID);
-
-private:
-    static void Hook(HWND hDlg, UINT nIDTemplate);
-    void Poll();
-
-    static inline CDialogScript* s_current = nullptr;
-    std::map<UINT, HWND> m_dialogs;
-    std::vector<Step> m_steps;
-    std::size_t m_next = 0;
-    void* m_timer = nullptr;
-    std::chrono::steady_clock::time_point m_start;
-    bool m_timedOut = false;
-    bool m_inPoll = false;
 };

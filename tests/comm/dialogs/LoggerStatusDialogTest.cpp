@@ -1,11 +1,15 @@
 #include "comm/dialogs/DialogLoggerStatus.h"
 
+#include "platform/ui/framework/Bitmap.h"
+#include "resources/Bitmaps.h"
 #include "resources/resource.h"
 #include "tests/comm/dialogs/LoggerDialogRig.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -19,6 +23,8 @@ class LoggerStatusDialog : public testing::Test
 protected:
     void SetUp() override
     {
+        // Update's pictures, registered as the program registers them at start-up.
+        ASSERT_TRUE(RegisterResourceBitmaps());
         CLoggerSimulator& logger = m_world.rig.logger;
         logger.SetSerialNumber("SIM0001");
         logger.SetDescription("Pump 3");
@@ -107,7 +113,27 @@ struct UpdateCase
     const char* name;
     int presses;      // of Update, one right after the other
     int reads;        // status requests in all, the opening read included
+    char picture;     // Update's picture after the presses: 'G' start sign, 'r' stop sign
 };
+
+// Update's picture by the colour of its middle pixel: green for the start sign, red for the
+// stop sign, '?' for anything else.
+char UpdatePicture(HWND hDlg)
+{
+    const auto hBitmap = reinterpret_cast<HBITMAP>(
+        ::SendDlgItemMessage(hDlg, IDC_LOGGER_UPDATE, BM_GETIMAGE, IMAGE_BITMAP, 0));
+    CBitmap* bitmap = CBitmap::FromHandle(hBitmap);
+    BITMAP info{};
+    if (hBitmap == nullptr || bitmap->GetBitmap(&info) == 0 || info.bmBitsPixel != 32)
+        return '?';
+    std::vector<std::uint32_t> bits(static_cast<std::size_t>(info.bmWidth * info.bmHeight));
+    bitmap->GetBitmapBits(static_cast<DWORD>(bits.size() * 4), bits.data());
+    switch (bits[static_cast<std::size_t>(7 * info.bmWidth + 8)] & 0xFFFFFFu) {
+    case 0x008000u: return 'G';
+    case 0xFF0000u: return 'r';
+    default: return '?';
+    }
+}
 
 class LoggerStatusUpdate : public LoggerStatusDialog,
                            public testing::WithParamInterface<UpdateCase>
@@ -115,20 +141,25 @@ class LoggerStatusUpdate : public LoggerStatusDialog,
 };
 
 // A serial logger is read once on opening; Update reads it eleven times more, and a second
-// press stops the repetition after the read under way.
+// press stops the repetition after the read under way. Update shows the stop sign while it
+// reads again and again, else the start sign.
 TEST_P(LoggerStatusUpdate, RepeatsTheReading)
 {
     const UpdateCase& c = GetParam();
     CDialogScript script;
+    std::string pictures;
     script.Then(OnceShown(script, [&](HWND hDlg) {
+        pictures += UpdatePicture(hDlg);
         for (int i = 0; i < c.presses; ++i)
             CDialogScript::Press(hDlg, IDC_LOGGER_UPDATE);
+        pictures += UpdatePicture(hDlg);
     }));
     script.Then([&] { return m_world.rig.logger.StatusRequests() >= c.reads; });
     script.Then(Settle(100));
     int settled = 0;
     script.Then([&] {
         settled = m_world.rig.logger.StatusRequests();
+        pictures += UpdatePicture(script.Dialog(IDD_LOGGER_STATUS));
         CDialogScript::Press(script.Dialog(IDD_LOGGER_STATUS), IDCANCEL);
         return true;
     });
@@ -137,11 +168,13 @@ TEST_P(LoggerStatusUpdate, RepeatsTheReading)
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 
     EXPECT_EQ(settled, c.reads);
+    EXPECT_EQ(pictures, (std::string{'G', c.picture, 'G'}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoggerStatusUpdate,
-                         testing::Values(UpdateCase{"None", 0, 1}, UpdateCase{"Once", 1, 12},
-                                         UpdateCase{"Twice", 2, 2}),
+                         testing::Values(UpdateCase{"None", 0, 1, 'G'},
+                                         UpdateCase{"Once", 1, 12, 'r'},
+                                         UpdateCase{"Twice", 2, 2, 'G'}),
                          [](const testing::TestParamInfo<UpdateCase>& info) {
                              return info.param.name;
                          });

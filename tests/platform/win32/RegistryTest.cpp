@@ -288,11 +288,14 @@ TEST_F(Registry, RootsAreSeparateFilesInTheSettingsFolder)
 TEST_F(Registry, EnumeratesSubkeysInSystemOrderWithCreatedCase)
 {
     HKEY parent = Create(HKEY_CURRENT_USER, "Software\\Order");
-    for (const char* name : {"b", "_x", "A", "c"})
+    for (const char* name : {"b", "_x", "A", "c", "c]", "c!", "c["})
         Create(parent, name);
-    Create(parent, "c\\deeper");    // a grandchild is not listed
-    const char* expected[] = {"A", "b", "c", "_x"};
-    for (DWORD i = 0; i < 4; ++i) {
+    // Grandchildren are not listed; the siblings whose names sort next to the '\\' of their
+    // paths are.
+    Create(parent, "c\\deeper\\and\\deeper");
+    Create(parent, "c[\\deeper");
+    const char* expected[] = {"A", "b", "c", "c!", "c[", "c]", "_x"};
+    for (DWORD i = 0; i < 7; ++i) {
         char name[8];
         DWORD cch = sizeof name;
         ASSERT_EQ(RegEnumKeyEx(parent, i, name, &cch, nullptr, nullptr, nullptr, nullptr),
@@ -302,7 +305,7 @@ TEST_F(Registry, EnumeratesSubkeysInSystemOrderWithCreatedCase)
     }
     char name[8];
     DWORD cch = sizeof name;
-    EXPECT_EQ(RegEnumKeyEx(parent, 4, name, &cch, nullptr, nullptr, nullptr, nullptr),
+    EXPECT_EQ(RegEnumKeyEx(parent, 7, name, &cch, nullptr, nullptr, nullptr, nullptr),
               ERROR_NO_MORE_ITEMS);
     cch = 1;    // room for the zero only
     EXPECT_EQ(RegEnumKeyEx(parent, 0, name, &cch, nullptr, nullptr, nullptr, nullptr),
@@ -312,7 +315,7 @@ TEST_F(Registry, EnumeratesSubkeysInSystemOrderWithCreatedCase)
     ASSERT_EQ(RegQueryInfoKey(parent, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
                               &values, nullptr, nullptr, nullptr, nullptr),
               ERROR_SUCCESS);
-    EXPECT_EQ(subkeys, 4u);
+    EXPECT_EQ(subkeys, 7u);
     EXPECT_EQ(values, 0u);
 }
 

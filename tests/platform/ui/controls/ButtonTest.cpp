@@ -1,5 +1,6 @@
 #include "platform/ui/framework/Button.h"
 
+#include "platform/ui/framework/Bitmap.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/WndQt.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -191,6 +193,64 @@ TEST(MultiLineButton, BreaksATextWiderThanItselfIntoLines)
             EXPECT_LE(height, lineHeight + 4);
         button.DestroyWindow();
     }
+    parent.DestroyWindow();
+}
+
+
+// A 12 x 12 picture of one colour (32-bit pixels are 0x00RRGGBB).
+void MakeSolidBitmap(CBitmap& bitmap, QRgb colour)
+{
+    std::vector<std::uint32_t> bits(12 * 12, colour & 0xFFFFFFu);
+    ASSERT_TRUE(bitmap.CreateBitmap(12, 12, 1, 32, bits.data()));
+}
+
+bool ShowsColour(const QImage& shot, QRgb colour)
+{
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if ((shot.pixel(x, y) & 0xFFFFFFu) == (colour & 0xFFFFFFu))
+                return true;
+    return false;
+}
+
+// A BS_BITMAP push button shows the picture it is given in place of its text and answers the
+// one it showed before; the window keeps its text. Without the style the text shows.
+TEST(BitmapButton, ShowsItsPictureInPlaceOfItsText)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Pictures", WS_POPUP | WS_VISIBLE, 0,
+                                0, 200, 80, nullptr, nullptr));
+    CBitmap magenta;
+    CBitmap green;
+    MakeSolidBitmap(magenta, qRgb(255, 0, 255));
+    MakeSolidBitmap(green, qRgb(0, 255, 0));
+
+    CButton pictured;
+    ASSERT_TRUE(pictured.Create("Update", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_BITMAP,
+                                CRect(10, 10, 70, 40), &parent, 7));
+    CButton plain;
+    ASSERT_TRUE(plain.Create("Update", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                             CRect(100, 10, 160, 40), &parent, 8));
+    EXPECT_EQ(pictured.SetBitmap(magenta), nullptr);
+    EXPECT_EQ(plain.SetBitmap(magenta), nullptr);
+    AfxPumpPendingMessages();
+    auto shot = [](const CButton& b) { return WidgetFromHandle(b.m_hWnd)->grab().toImage(); };
+    EXPECT_TRUE(ShowsColour(shot(pictured), qRgb(255, 0, 255)));
+    EXPECT_FALSE(ShowsColour(shot(plain), qRgb(255, 0, 255)));
+    EXPECT_GT(TextHeight(shot(plain)), 0);
+    EXPECT_EQ(TextHeight(shot(pictured)), 0);
+
+    EXPECT_EQ(pictured.SetBitmap(green), static_cast<HBITMAP>(magenta));
+    EXPECT_EQ(pictured.GetBitmap(), static_cast<HBITMAP>(green));
+    AfxPumpPendingMessages();
+    EXPECT_TRUE(ShowsColour(shot(pictured), qRgb(0, 255, 0)));
+    EXPECT_FALSE(ShowsColour(shot(pictured), qRgb(255, 0, 255)));
+    CString text;
+    pictured.GetWindowText(text);
+    EXPECT_EQ(text, "Update");
+
+    pictured.DestroyWindow();
+    plain.DestroyWindow();
     parent.DestroyWindow();
 }
 
