@@ -1,0 +1,419 @@
+#include "app/MainFrm.h"
+
+#include "app/TorvellanApp.h"
+#include "platform/core/Exception.h"
+#include "platform/core/TimeZone.h"
+#include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/window/FrameworkIds.h"
+#include "platform/ui/window/DialogTemplate.h"
+#include "platform/win32/SerialBackend.h"
+#include "resources/resource.h"
+#include "tests/app/FrameLoggerRig.h"
+#include "tests/support/DialogScript.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Calendar seconds of the PC's wall clock now (its fields read as if UTC): what a logger set
+// from the PC's clock shows.
+std::int64_t PcWallClockSeconds()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm fields{};
+    localtime_r(&now, &fields);
+    return timegm(&fields);
+}
+
+// Faults of the PC's serial port that the simulator's line cannot play, counted over every
+// port the program opens: the wake-up request number `silentWake` never reaches the logger
+// (so no echo comes), and once wake-up number `goneAfterWake` has been answered the device is
+// gone for good (the port reports itself closed and will not open again).
+struct CPortFaults
+{
+    int silentWake = 0;
+    int goneAfterWake = 0;
+    std::atomic<int> wakes{0};
+    std::atomic<bool> gone{false};
+};
+
+class CFaultyPort final : public ISerialBackend
+{
+public:
+    CFaultyPort(std::unique_ptr<ISerialBackend> inner, CPortFaults& faults)
+        : m_inner(std::move(inner)), m_faults(faults)
+    {
+    }
+    DWORD Open(const CString& portName) override
+    {
+        return m_faults.gone ? ERROR_FILE_NOT_FOUND : m_inner->Open(portName);
+    }
+    void Close() override { m_inner->Close(); }
+    BOOL IsOpen() const override { return !m_faults.gone && m_inner->IsOpen(); }
+    DWORD SetTimeouts(const COMMTIMEOUTS& timeouts) override
+    {
+        return m_inner->SetTimeouts(timeouts);
+    }
+    DWORD SetLine(DWORD baudRate) override { return m_inner->SetLine(baudRate); }
+    DWORD Purge() override { return m_inner->Purge(); }
+    DWORD GetQueuedCount(DWORD* count) override { return m_inner->GetQueuedCount(count); }
+    DWORD Read(BYTE* buffer, DWORD count, DWORD waitMs, DWORD* received,
+               BOOL* completedAtOnce) override
+    {
+        const DWORD result = m_inner->Read(buffer, count, waitMs, received, completedAtOnce);
+        if (m_awaitingEcho && result == 0 && *received > 0) {
+            m_awaitingEcho = false;
+            m_faults.gone = true;
+        }
+        return result;
+    }
+    DWORD Write(const BYTE* data, DWORD count, DWORD* written) override
+    {
+        if (count == 1 && data[0] == 0xFD) {
+            const int wake = ++m_faults.wakes;
+            if (wake == m_faults.silentWake) {
+                *written = 1;
+                return 0;
+            }
+            m_awaitingEcho = wake == m_faults.goneAfterWake;
+        }
+        return m_inner->Write(data, count, written);
+    }
+    DWORD WriteNow(const BYTE* data, DWORD count, DWORD* written) override
+    {
+        return m_inner->WriteNow(data, count, written);
+    }
+    void Abort() override { m_inner->Abort(); }
+
+private:
+    std::unique_ptr<ISerialBackend> m_inner;
+    CPortFaults& m_faults;
+    bool m_awaitingEcho = false;
+};
+
+// Sits between the program and its message loop: notes the commands posted to the frame, and
+// takes "Display Logger Status" out of the queue (its dialog is the status command's own
+// business; here only the request counts).
+class CFrameWatch final : public CMessageLoopHost
+{
+public:
+    explicit CFrameWatch(HWND frame) : m_frame(frame), m_previous(AfxSetMessageLoopHost(this)) {}
+    ~CFrameWatch() override { AfxSetMessageLoopHost(m_previous); }
+    CFrameWatch(const CFrameWatch&) = delete;
+    CFrameWatch& operator=(const CFrameWatch&) = delete;
+
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        if (pMsg->hwnd == m_frame && pMsg->message == WM_COMMAND &&
+            LOWORD(pMsg->wParam) == ID_DISPLAY_LOGGER_STATUS) {
+            ++statusRequests;
+            return TRUE;
+        }
+        return m_previous->PreTranslateMessage(pMsg);
+    }
+    BOOL DispatchThreadMessageEx(MSG* pMsg) override
+    {
+        return m_previous->DispatchThreadMessageEx(pMsg);
+    }
+    CWnd* GetMainWnd() override { return m_previous->GetMainWnd(); }
+
+    int statusRequests = 0;
+
+private:
+    HWND m_frame;
+    CMessageLoopHost* m_previous;
+};
+
+// A command cancelled on this thread (a dialog closing) spins until its worker has ended,
+// running the application's idle work meanwhile; a worker that sleeps after its end message
+// needs time to move then, which the rig's clock mover does not give while this thread runs.
+// A child of the frame sees every idle pass.
+class CIdleNudge final : public CWnd
+{
+public:
+    explicit CIdleNudge(CVirtualClock& clock) : m_clock(clock) {}
+    ~CIdleNudge() override
+    {
+        if (m_hWnd != nullptr)
+            DestroyWindow();
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_IDLEUPDATECMDUI && m_clock.BlockedCount() > 0)
+            m_clock.Advance(10);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    CVirtualClock& m_clock;
+};
+
+// Answers the logger firmware offer with "Update Later" and counts it. Made after the dialog
+// script, whose hook it passes every dialog on to.
+class COfferWatch
+{
+public:
+    COfferWatch() : m_previous(AfxSetInitDialogHook(&Hook)) { s_current = this; }
+    ~COfferWatch()
+    {
+        AfxSetInitDialogHook(m_previous);
+        s_current = nullptr;
+    }
+    COfferWatch(const COfferWatch&) = delete;
+    COfferWatch& operator=(const COfferWatch&) = delete;
+
+    int offers = 0;
+    // Runs for each dialog made, after the script's hook.
+    std::function<void(HWND, UINT)> also;
+
+private:
+    static void Hook(HWND hDlg, UINT nIDTemplate)
+    {
+        COfferWatch* self = s_current;
+        if (self == nullptr)
+            return;
+        if (self->m_previous != nullptr)
+            self->m_previous(hDlg, nIDTemplate);
+        if (nIDTemplate == IDD_LOGGER_UPDATE_AVAILABLE) {
+            ++self->offers;
+            ::PostMessage(hDlg, WM_COMMAND, IDCANCEL, 0);
+        }
+        if (self->also)
+            self->also(hDlg, nIDTemplate);
+    }
+
+    static inline COfferWatch* s_current = nullptr;
+    AfxInitDialogHook m_previous;
+};
+
+// The logger on the PC's serial port, with a newer logger firmware known, so that every
+// command that ends with the firmware check shows the offer.
+class LoggerCommands : public testing::Test
+{
+protected:
+    LoggerCommands()
+    {
+        m_rig.logger.SetSerialNumber("SIM0001");
+        m_rig.logger.SetDescription("Pump 3");
+        m_rig.logger.SetClock(2021, 12, 24, 13, 5, 9);
+        m_rig.logger.SetSpecialCounts(7, 3);
+        for (int i = 0; i < 10; ++i)
+            m_rig.logger.AddRecord(1640322000 + i * 600, i % 2 == 0);
+        m_rig.app.SetLoggerUpdateAvailable(1);
+        if (m_rig.frame != nullptr) {
+            m_watch.emplace(m_rig.frame->GetSafeHwnd());
+            m_nudge.Create(nullptr, "", WS_CHILD, CRect(0, 0, 1, 1), m_rig.frame, 1);
+        }
+        m_previousFactory = SetSerialBackendFactory([this] {
+            return std::unique_ptr<ISerialBackend>(
+                std::make_unique<CFaultyPort>(m_previousFactory(), m_faults));
+        });
+    }
+    ~LoggerCommands() override
+    {
+        SetSerialBackendFactory(m_previousFactory);
+        SelectTimeZone(TimeZone::Fixed);
+    }
+
+    void Command(UINT nID) { m_rig.Command(nID); }
+    // The boxes shown, without those of the firmware check's look for the USB cable, which
+    // this PC does not have.
+    std::vector<CString> Boxes() const
+    {
+        std::vector<CString> boxes = m_rig.Boxes();
+        std::erase_if(boxes, [](const CString& text) {
+            return text.Left(17) == "Error: USB device";
+        });
+        return boxes;
+    }
+    static std::vector<CString> Texts(const std::vector<UINT>& ids)
+    {
+        std::vector<CString> texts;
+        for (const UINT id : ids)
+            texts.push_back(CFrameLoggerRig::Text(id));
+        return texts;
+    }
+    // The commands that changed the logger, in the order it received them.
+    std::vector<std::string> Changes() const
+    {
+        std::vector<std::string> changes;
+        for (const std::string& e : m_rig.Exchanges())
+            if (e == "clear" || e == "clock" || e == "description" || e == "counts")
+                changes.push_back(e);
+        return changes;
+    }
+    int StatusRequests() const { return m_watch ? m_watch->statusRequests : -1; }
+
+    CPortFaults m_faults;    // outlives the ports the program still holds at the end
+    CFrameLoggerRig m_rig;
+    std::optional<CFrameWatch> m_watch;
+    CIdleNudge m_nudge{m_rig.clock};
+    CDialogScript m_script;
+    COfferWatch m_offers;
+
+private:
+    SerialBackendFactory m_previousFactory;
+};
+
+// What the user does in the dialog the command opens.
+enum class Act
+{
+    None,
+    DescriptionApply,    // types "Boiler 2" and presses Apply
+    DescriptionExit,
+    SerialApply,         // types "SIM0002" and presses Apply
+    InitComplete,        // presses Initialize and lets the run end
+    InitExit,            // presses Exit at once
+    CountsExit,          // waits for the counts, then Exit
+    SetTimeOK,           // types 3/7/22 8:30:15 and presses OK
+    SetTimeCancel,
+};
+
+struct CommandCase
+{
+    const char* name;
+    UINT command;
+    std::vector<int> answers;           // to the boxes, in order
+    Act act;
+    std::vector<UINT> boxes;            // string ids shown
+    std::vector<std::string> changes;   // what the logger took
+    int offers;                         // the firmware check ran
+    int statusRequests;                 // Display Logger Status was asked for
+};
+
+class LoggerCommandEnd : public LoggerCommands, public testing::WithParamInterface<CommandCase>
+{
+protected:
+    void Play(Act act)
+    {
+        const auto press = [this](UINT dialog, UINT button, std::function<bool(HWND)> ready) {
+            m_script.Then([this, dialog, button, ready] {
+                const HWND hDlg = m_script.Dialog(dialog);
+                if (hDlg == nullptr || (ready && !ready(hDlg)))
+                    return false;
+                CDialogScript::Press(hDlg, button);
+                return true;
+            });
+        };
+        // The logger's texts have arrived in the dialog.
+        const auto read = [](HWND hDlg) {
+            return CDialogScript::ItemText(hDlg, IDC_LOGGER_DESCRIPTION) == "Pump 3";
+        };
+        const auto type = [read](UINT field, const char* text) {
+            return [read, field, text](HWND hDlg) {
+                if (!read(hDlg))
+                    return false;
+                ::SetDlgItemText(hDlg, static_cast<int>(field), text);
+                return true;
+            };
+        };
+        switch (act) {
+        case Act::None:
+            break;
+        case Act::DescriptionApply:
+            press(IDD_LOGGER_DESCRIPTION, IDOK, type(IDC_LOGGER_DESCRIPTION, "Boiler 2"));
+            break;
+        case Act::DescriptionExit:
+            press(IDD_LOGGER_DESCRIPTION, IDCANCEL, read);
+            break;
+        case Act::SerialApply:
+            press(IDD_LOGGER_DESCRIPTION, IDOK, type(IDC_LOGGER_SERIAL_ENTRY, "SIM0002"));
+            break;
+        case Act::InitComplete:
+            press(IDD_INIT_LOGGER, IDOK, {});
+            break;
+        case Act::InitExit:
+            press(IDD_INIT_LOGGER, IDCANCEL, {});
+            break;
+        case Act::CountsExit:
+            press(IDD_RESET_COUNTS, IDCANCEL, [](HWND hDlg) {
+                return CDialogScript::ItemText(hDlg, IDC_RESET_COUNT) == "3";
+            });
+            break;
+        case Act::SetTimeOK:
+            press(IDD_SET_TIME, IDOK, [](HWND hDlg) {
+                const UINT fields[] = {IDC_SET_TIME_MONTH, IDC_SET_TIME_DAY,
+                                       IDC_SET_TIME_YEAR,  IDC_SET_TIME_HOUR,
+                                       IDC_SET_TIME_MINUTE, IDC_SET_TIME_SECOND};
+                const char* typed[] = {"3", "7", "22", "8", "30", "15"};
+                for (int i = 0; i < 6; ++i)
+                    ::SetDlgItemText(hDlg, static_cast<int>(fields[i]), typed[i]);
+                return true;
+            });
+            break;
+        case Act::SetTimeCancel:
+            press(IDD_SET_TIME, IDCANCEL, {});
+            break;
+        }
+    }
+};
+
+// Each command from its menu item: its question, its dialog or its own logger command, and
+// how it ends: with the firmware check, or by asking for the status display instead.
+TEST_P(LoggerCommandEnd, EndsAsItShould)
+{
+    const CommandCase& c = GetParam();
+    ASSERT_NE(m_rig.frame, nullptr);
+    for (const int answer : c.answers)
+        m_rig.ui.Answer(answer);
+    Play(c.act);
+    Command(c.command);
+    const std::vector<CString> boxes = Texts(c.boxes);
+    // The frame's own clear and clock commands end later, on their end messages.
+    EXPECT_TRUE(m_rig.PumpUntil([&] {
+        return Boxes().size() >= boxes.size() && m_offers.offers >= c.offers &&
+               StatusRequests() >= c.statusRequests;
+    }));
+    m_rig.Settle();
+
+    EXPECT_TRUE(m_script.Finished());
+    EXPECT_EQ(Boxes(), boxes);
+    EXPECT_EQ(Changes(), c.changes);
+    EXPECT_EQ(m_offers.offers, c.offers);
+    EXPECT_EQ(StatusRequests(), c.statusRequests);
+    EXPECT_EQ(GetCurrentTimeZone(), TimeZone::Fixed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoggerCommandEnd,
+    testing::Values(
+        CommandCase{"ClearYes", ID_CLEAR_LOGGER_MEMORY, {IDYES}, Act::None,
+                    {IDS_ASK_CLEAR_LOGGER_DATA, IDS_LOGGER_MEMORY_CLEARED}, {"clear"}, 1, 0},
+        CommandCase{"ClearNo", ID_CLEAR_LOGGER_MEMORY, {IDNO}, Act::None,
+                    {IDS_ASK_CLEAR_LOGGER_DATA}, {}, 1, 0},
+        CommandCase{"SynchronizeYes", ID_SYNCHRONIZE_TIME, {IDYES}, Act::None,
+                    {IDS_ASK_CHANGE_LOGGER_TIME}, {"clock"}, 0, 1},
+        CommandCase{"SynchronizeNo", ID_SYNCHRONIZE_TIME, {IDNO}, Act::None,
+                    {IDS_ASK_CHANGE_LOGGER_TIME}, {}, 1, 0},
+        CommandCase{"ManualTimeSet", ID_MANUALLY_SET_LOGGER_TIME, {IDYES}, Act::SetTimeOK,
+                    {IDS_ASK_CHANGE_LOGGER_TIME}, {"clock"}, 0, 1},
+        CommandCase{"ManualTimeCancel", ID_MANUALLY_SET_LOGGER_TIME, {IDYES},
+                    Act::SetTimeCancel, {IDS_ASK_CHANGE_LOGGER_TIME}, {}, 1, 0},
+        CommandCase{"ManualTimeNo", ID_MANUALLY_SET_LOGGER_TIME, {IDNO}, Act::None,
+                    {IDS_ASK_CHANGE_LOGGER_TIME}, {}, 1, 0},
+        CommandCase{"DescriptionWritten", ID_EDIT_LOGGER_DESCRIPTION, {},
+                    Act::DescriptionApply, {}, {"description"}, 0, 1},
+        CommandCase{"DescriptionExit", ID_EDIT_LOGGER_DESCRIPTION, {}, Act::DescriptionExit,
+                    {}, {}, 1, 0},
+        CommandCase{"SerialNumberWritten", ID_SET_SERIAL_NUMBER, {}, Act::SerialApply, {},
+                    {"description"}, 1, 1},
+        CommandCase{"InitializeComplete", ID_INITIALIZE_LOGGER, {}, Act::InitComplete, {},
+                    {"clock", "description", "clear", "counts"}, 1, 1},
+        CommandCase{"InitializeExit", ID_INITIALIZE_LOGGER, {}, Act::InitExit, {}, {}, 1, 0},
+        CommandCase{"SpecialCountsExit", ID_SPECIAL_COUNTS, {}, Act::CountsExit, {}, {}, 1,
+                    0}),
+    [](const testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
+
+} // namespace
