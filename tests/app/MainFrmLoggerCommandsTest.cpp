@@ -198,6 +198,21 @@ private:
     AfxInitDialogHook m_previous;
 };
 
+// What the user does in the dialog the command opens.
+enum class Act
+{
+    None,
+    DescriptionApply,    // types "Boiler 2" and presses Apply
+    DescriptionExit,
+    SerialApply,         // types "SIM0002" and presses Apply
+    InitComplete,        // presses Initialize and lets the run end
+    InitExit,            // presses Exit at once
+    InitExitDuringClock, // presses Initialize, then Exit while the clock is being set
+    CountsExit,          // waits for the counts, then Exit
+    SetTimeOK,           // types 3/7/22 8:30:15 and presses OK
+    SetTimeCancel,
+};
+
 // The logger on the PC's serial port, with a newer logger firmware known, so that every
 // command that ends with the firmware check shows the offer.
 class LoggerCommands : public testing::Test
@@ -255,47 +270,6 @@ protected:
         return changes;
     }
     int StatusRequests() const { return m_watch ? m_watch->statusRequests : -1; }
-
-    CPortFaults m_faults;    // outlives the ports the program still holds at the end
-    CFrameLoggerRig m_rig;
-    std::optional<CFrameWatch> m_watch;
-    CIdleNudge m_nudge{m_rig.clock};
-    CDialogScript m_script;
-    COfferWatch m_offers;
-
-private:
-    SerialBackendFactory m_previousFactory;
-};
-
-// What the user does in the dialog the command opens.
-enum class Act
-{
-    None,
-    DescriptionApply,    // types "Boiler 2" and presses Apply
-    DescriptionExit,
-    SerialApply,         // types "SIM0002" and presses Apply
-    InitComplete,        // presses Initialize and lets the run end
-    InitExit,            // presses Exit at once
-    CountsExit,          // waits for the counts, then Exit
-    SetTimeOK,           // types 3/7/22 8:30:15 and presses OK
-    SetTimeCancel,
-};
-
-struct CommandCase
-{
-    const char* name;
-    UINT command;
-    std::vector<int> answers;           // to the boxes, in order
-    Act act;
-    std::vector<UINT> boxes;            // string ids shown
-    std::vector<std::string> changes;   // what the logger took
-    int offers;                         // the firmware check ran
-    int statusRequests;                 // Display Logger Status was asked for
-};
-
-class LoggerCommandEnd : public LoggerCommands, public testing::WithParamInterface<CommandCase>
-{
-protected:
     void Play(Act act)
     {
         const auto press = [this](UINT dialog, UINT button, std::function<bool(HWND)> ready) {
@@ -337,6 +311,10 @@ protected:
         case Act::InitExit:
             press(IDD_INIT_LOGGER, IDCANCEL, {});
             break;
+        case Act::InitExitDuringClock:
+            press(IDD_INIT_LOGGER, IDOK, {});
+            press(IDD_INIT_LOGGER, IDCANCEL, {});
+            break;
         case Act::CountsExit:
             press(IDD_RESET_COUNTS, IDCANCEL, [](HWND hDlg) {
                 return CDialogScript::ItemText(hDlg, IDC_RESET_COUNT) == "3";
@@ -358,6 +336,33 @@ protected:
             break;
         }
     }
+
+    CPortFaults m_faults;    // outlives the ports the program still holds at the end
+    CFrameLoggerRig m_rig;
+    std::optional<CFrameWatch> m_watch;
+    CIdleNudge m_nudge{m_rig.clock};
+    CDialogScript m_script;
+    COfferWatch m_offers;
+
+private:
+    SerialBackendFactory m_previousFactory;
+};
+
+
+struct CommandCase
+{
+    const char* name;
+    UINT command;
+    std::vector<int> answers;           // to the boxes, in order
+    Act act;
+    std::vector<UINT> boxes;            // string ids shown
+    std::vector<std::string> changes;   // what the logger took
+    int offers;                         // the firmware check ran
+    int statusRequests;                 // Display Logger Status was asked for
+};
+
+class LoggerCommandEnd : public LoggerCommands, public testing::WithParamInterface<CommandCase>
+{
 };
 
 // Each command from its menu item: its question, its dialog or its own logger command, and
@@ -415,5 +420,79 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"SpecialCountsExit", ID_SPECIAL_COUNTS, {}, Act::CountsExit, {}, {}, 1,
                     0}),
     [](const testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
+
+enum class Fault
+{
+    None,
+    PortGoneAfterWake,    // the frame's own wake-up is answered, then the port is gone
+    ClockNotTaken,        // the logger never acknowledges a new time
+};
+
+struct ZoneCase
+{
+    const char* name;
+    UINT command;
+    std::vector<int> answers;
+    Act act;
+    Fault fault;
+    std::vector<UINT> boxes;
+    bool followUp;    // the status display or the firmware offer comes last
+};
+
+class ClockZone : public LoggerCommands, public testing::WithParamInterface<ZoneCase>
+{
+};
+
+// A clock command takes the PC's time in the PC's zone; however it ends (set, not started,
+// failed, abandoned), later logger times convert in the fixed zone again.
+TEST_P(ClockZone, FixedZoneComesBack)
+{
+    const ZoneCase& c = GetParam();
+    ASSERT_NE(m_rig.frame, nullptr);
+    // The connection check's probe wakes the logger first; the frame's wake-up is the second.
+    if (c.fault == Fault::PortGoneAfterWake)
+        m_faults.goneAfterWake = 2;
+    if (c.fault == Fault::ClockNotTaken)
+        m_rig.logger.GetFaults().clockAck = CLoggerSimulator::ClockAck::None;
+    for (const int answer : c.answers)
+        m_rig.ui.Answer(answer);
+    Play(c.act);
+    Command(c.command);
+    const std::vector<CString> boxes = Texts(c.boxes);
+    EXPECT_TRUE(m_rig.PumpUntil([&] {
+        return Boxes().size() >= boxes.size() &&
+               (!c.followUp || m_offers.offers + StatusRequests() > 0);
+    }));
+    m_rig.Settle();
+
+    EXPECT_TRUE(m_script.Finished());
+    EXPECT_EQ(Boxes(), boxes);
+    EXPECT_EQ(GetCurrentTimeZone(), TimeZone::Fixed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClockZone,
+    testing::Values(
+        ZoneCase{"SynchronizeSet", ID_SYNCHRONIZE_TIME, {IDYES}, Act::None, Fault::None,
+                 {IDS_ASK_CHANGE_LOGGER_TIME}, true},
+        ZoneCase{"SynchronizeNotStarted", ID_SYNCHRONIZE_TIME, {IDYES}, Act::None,
+                 Fault::PortGoneAfterWake, {IDS_ASK_CHANGE_LOGGER_TIME, IDS_CLOCK_SET_FAILED},
+                 false},
+        // The worker reports the line's failure, the frame the clock's.
+        ZoneCase{"SynchronizeFailed", ID_SYNCHRONIZE_TIME, {IDYES}, Act::None,
+                 Fault::ClockNotTaken,
+                 {IDS_ASK_CHANGE_LOGGER_TIME, IDS_LOGGER_COMM_ERROR, IDS_CLOCK_SET_FAILED},
+                 false},
+        ZoneCase{"ManualTimeSet", ID_MANUALLY_SET_LOGGER_TIME, {IDYES}, Act::SetTimeOK,
+                 Fault::None, {IDS_ASK_CHANGE_LOGGER_TIME}, true},
+        ZoneCase{"ManualTimeCancel", ID_MANUALLY_SET_LOGGER_TIME, {IDYES},
+                 Act::SetTimeCancel, Fault::None, {IDS_ASK_CHANGE_LOGGER_TIME}, true},
+        ZoneCase{"InitializeComplete", ID_INITIALIZE_LOGGER, {}, Act::InitComplete,
+                 Fault::None, {}, true},
+        ZoneCase{"InitializeFailed", ID_INITIALIZE_LOGGER, {}, Act::InitComplete,
+                 Fault::ClockNotTaken, {IDS_LOGGER_COMM_ERROR}, true},
+        ZoneCase{"InitializeExit", ID_INITIALIZE_LOGGER, {}, Act::InitExitDuringClock,
+                 Fault::None, {}, true}),
+    [](const testing::TestParamInfo<ZoneCase>& info) { return info.param.name; });
 
 } // namespace
