@@ -495,4 +495,110 @@ INSTANTIATE_TEST_SUITE_P(
                  Fault::None, {}, true}),
     [](const testing::TestParamInfo<ZoneCase>& info) { return info.param.name; });
 
+const CString kQuickSetupQuestion =
+    "Click OK to set the logger to the time on this PC, clear the logged data, and set the "
+    "description line.";
+
+struct QuickSetupCase
+{
+    const char* name;
+    int silentWake;        // see CPortFaults
+    bool clearRefused;     // the logger does not echo the clear's first byte
+    std::vector<UINT> boxes;    // after Quick Setup's own question
+    std::vector<std::string> changes;
+    bool cleared;
+};
+
+class QuickSetup : public LoggerCommands, public testing::WithParamInterface<QuickSetupCase>
+{
+};
+
+// Quick Setup writes the description, clears the memory and sets the clock, one step after
+// the other: the clock step waits for the clear's end (or error), or starts at once when the
+// clear could not start. It asks nothing more on the way, and the commands asked for
+// afterwards ask their questions again.
+TEST_P(QuickSetup, RunsItsStepsInTurn)
+{
+    const QuickSetupCase& c = GetParam();
+    ASSERT_NE(m_rig.frame, nullptr);
+    m_faults.silentWake = c.silentWake;
+    if (c.clearRefused)
+        m_rig.logger.GetFaults().echo[1] = CLoggerSimulator::Echo::None;
+    Play(Act::DescriptionApply);
+    m_rig.ui.Answer(IDOK);
+    const std::int64_t pcBefore = PcWallClockSeconds();
+    Command(ID_QUICK_SETUP);
+    // The clock's end asks for the status display.
+    EXPECT_TRUE(m_rig.PumpUntil([&] { return StatusRequests() > 0; }));
+    m_rig.Settle();
+
+    EXPECT_TRUE(m_script.Finished());
+    std::vector<CString> boxes = Texts(c.boxes);
+    boxes.insert(boxes.begin(), kQuickSetupQuestion);
+    EXPECT_EQ(Boxes(), boxes);
+    EXPECT_EQ(Changes(), c.changes);
+    // Each step is over, the logger sent back to sleep, before the next one wakes it.
+    const std::vector<std::string> exchanges = m_rig.Exchanges();
+    for (auto it = exchanges.begin(); it != exchanges.end(); ++it) {
+        if (std::find(c.changes.begin(), c.changes.end(), *it) == c.changes.end())
+            continue;
+        const auto next = std::find_if(it, exchanges.end(), [](const std::string& e) {
+            return e == "sleep" || e == "wake";
+        });
+        EXPECT_TRUE(next != exchanges.end() && *next == "sleep") << *it;
+    }
+    EXPECT_EQ(StatusRequests(), 1);
+    // Within Quick Setup the clear's end does not offer the firmware.
+    EXPECT_EQ(m_offers.offers, 0);
+    CLoggerSimulator& logger = m_rig.logger;
+    EXPECT_EQ(logger.DescriptionBytes(), "Boiler 2" + std::string(32, '\0'));
+    EXPECT_EQ(logger.SinceClearCount(), c.cleared ? 0u : 10u);
+    // The logger's clock runs on in virtual time after the set: the commands' pauses.
+    EXPECT_GE(logger.ClockSeconds(), pcBefore);
+    EXPECT_LE(logger.ClockSeconds(), PcWallClockSeconds() + 60);
+    EXPECT_EQ(GetCurrentTimeZone(), TimeZone::Fixed);
+
+    // Quick Setup is over: Clear Logger Memory asks its question again.
+    const std::size_t before = Boxes().size();
+    m_rig.ui.Answer(IDNO);
+    Command(ID_CLEAR_LOGGER_MEMORY);
+    const std::vector<CString> after = Boxes();
+    ASSERT_EQ(after.size(), before + 1);
+    EXPECT_EQ(after.back(), CFrameLoggerRig::Text(IDS_ASK_CLEAR_LOGGER_DATA));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuickSetup,
+    testing::Values(
+        QuickSetupCase{"AllSteps", 0, false, {IDS_LOGGER_MEMORY_CLEARED},
+                       {"description", "clear", "clock"}, true},
+        QuickSetupCase{"ClearRefused", 0, true, {}, {"description", "clock"}, false},
+        // Wake-ups: the description step's probe, status read and write, then the clear
+        // step's probe and the frame's own, which goes unanswered: the serial layer and the
+        // frame each report it, and the clear never starts.
+        QuickSetupCase{"ClearNotStarted", 5, false,
+                       {IDS_LOGGER_COMM_ERROR, IDS_LOGGER_COMM_ERROR}, {"description", "clock"},
+                       false}),
+    [](const testing::TestParamInfo<QuickSetupCase>& info) { return info.param.name; });
+
+// Cancelled at its question, Quick Setup touches nothing, and Synchronize asks its own
+// question again.
+TEST_F(LoggerCommands, QuickSetupCancelledDoesNothing)
+{
+    ASSERT_NE(m_rig.frame, nullptr);
+    m_rig.ui.Answer(IDCANCEL);
+    Command(ID_QUICK_SETUP);
+    m_rig.Settle();
+    EXPECT_EQ(Boxes(), std::vector<CString>{kQuickSetupQuestion});
+    EXPECT_TRUE(m_rig.Exchanges().empty());
+
+    m_rig.ui.Answer(IDNO);
+    Command(ID_SYNCHRONIZE_TIME);
+    m_rig.Settle();
+    EXPECT_EQ(Boxes(), (std::vector<CString>{kQuickSetupQuestion,
+                                             CFrameLoggerRig::Text(IDS_ASK_CHANGE_LOGGER_TIME)}));
+    EXPECT_EQ(Changes(), std::vector<std::string>{});
+    EXPECT_EQ(StatusRequests(), 0);
+}
+
 } // namespace
