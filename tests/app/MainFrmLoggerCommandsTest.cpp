@@ -601,4 +601,127 @@ TEST_F(LoggerCommands, QuickSetupCancelledDoesNothing)
     EXPECT_EQ(StatusRequests(), 0);
 }
 
+struct FailureCase
+{
+    const char* name;
+    UINT command;
+    int silentWake;        // see CPortFaults
+    int goneAfterWake;
+    bool clearRefused;     // the logger does not echo the clear's first byte
+    std::vector<UINT> boxes;
+};
+
+class FrameCommandFailure : public LoggerCommands,
+                            public testing::WithParamInterface<FailureCase>
+{
+};
+
+// The frame's own clear and clock commands, answered Yes, meet a logger that does not wake,
+// a port that goes before the command starts, or a command that fails: each says so once the
+// question was answered, and stops there, without the firmware offer.
+TEST_P(FrameCommandFailure, ReportsAndStops)
+{
+    const FailureCase& c = GetParam();
+    ASSERT_NE(m_rig.frame, nullptr);
+    m_faults.silentWake = c.silentWake;
+    m_faults.goneAfterWake = c.goneAfterWake;
+    if (c.clearRefused)
+        m_rig.logger.GetFaults().echo[1] = CLoggerSimulator::Echo::None;
+    m_rig.ui.Answer(IDYES);
+    Command(c.command);
+    const std::vector<CString> boxes = Texts(c.boxes);
+    EXPECT_TRUE(m_rig.PumpUntil([&] { return Boxes().size() >= boxes.size(); }));
+    m_rig.Settle();
+
+    EXPECT_EQ(Boxes(), boxes);
+    EXPECT_EQ(Changes(), std::vector<std::string>{});
+    EXPECT_EQ(m_rig.logger.SinceClearCount(), 10u);
+    EXPECT_EQ(m_offers.offers, 0);
+    EXPECT_EQ(StatusRequests(), 0);
+    EXPECT_EQ(GetCurrentTimeZone(), TimeZone::Fixed);
+}
+
+// Wake-ups: the connection check's probe is the first, the frame's own the second. An
+// unanswered wake-up is reported by the serial layer and by the frame.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrameCommandFailure,
+    testing::Values(
+        FailureCase{"ClearNotAwake", ID_CLEAR_LOGGER_MEMORY, 2, 0, false,
+                    {IDS_ASK_CLEAR_LOGGER_DATA, IDS_LOGGER_COMM_ERROR, IDS_LOGGER_COMM_ERROR}},
+        FailureCase{"ClearNotStarted", ID_CLEAR_LOGGER_MEMORY, 0, 2, false,
+                    {IDS_ASK_CLEAR_LOGGER_DATA, IDS_RESET_FAILED}},
+        // The worker gives up quietly; the frame has nothing to add for a clear.
+        FailureCase{"ClearRefused", ID_CLEAR_LOGGER_MEMORY, 0, 0, true,
+                    {IDS_ASK_CLEAR_LOGGER_DATA}},
+        FailureCase{"SynchronizeNotAwake", ID_SYNCHRONIZE_TIME, 2, 0, false,
+                    {IDS_ASK_CHANGE_LOGGER_TIME, IDS_LOGGER_COMM_ERROR,
+                     IDS_LOGGER_COMM_ERROR}}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+struct NoCableCase
+{
+    const char* name;
+    UINT command;
+    int checks;    // connection checks made
+};
+
+class NoCable : public LoggerCommands, public testing::WithParamInterface<NoCableCase>
+{
+};
+
+// With the USB connection chosen and no Communication Cable, every command stops at its
+// connection check with 1294; Quick Setup meets it once per step.
+TEST_P(NoCable, StopsAtTheConnectionCheck)
+{
+    const NoCableCase& c = GetParam();
+    ASSERT_NE(m_rig.frame, nullptr);
+    m_rig.SetConnType(2);
+    m_rig.ui.Answer(IDOK);
+    Command(c.command);
+    m_rig.Settle();
+
+    std::vector<CString> boxes(static_cast<std::size_t>(c.checks),
+                               CFrameLoggerRig::Text(IDS_NO_COMM_CABLE));
+    if (c.command == ID_QUICK_SETUP)
+        boxes.insert(boxes.begin(), kQuickSetupQuestion);
+    EXPECT_EQ(Boxes(), boxes);
+    EXPECT_TRUE(m_rig.Exchanges().empty());
+    EXPECT_EQ(m_offers.offers, 0);
+    EXPECT_EQ(StatusRequests(), 0);
+    EXPECT_EQ(m_script.Dialog(IDD_LOGGER_DESCRIPTION), nullptr);
+    EXPECT_EQ(CDialogScript::LastDialog(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoCable,
+    testing::Values(NoCableCase{"EditDescription", ID_EDIT_LOGGER_DESCRIPTION, 1},
+                    NoCableCase{"SetSerialNumber", ID_SET_SERIAL_NUMBER, 1},
+                    NoCableCase{"ClearMemory", ID_CLEAR_LOGGER_MEMORY, 1},
+                    NoCableCase{"ManualTime", ID_MANUALLY_SET_LOGGER_TIME, 1},
+                    NoCableCase{"Synchronize", ID_SYNCHRONIZE_TIME, 1},
+                    NoCableCase{"Initialize", ID_INITIALIZE_LOGGER, 1},
+                    NoCableCase{"SpecialCounts", ID_SPECIAL_COUNTS, 1},
+                    NoCableCase{"QuickSetup", ID_QUICK_SETUP, 3}),
+    [](const testing::TestParamInfo<NoCableCase>& info) { return info.param.name; });
+
+// A framework exception while the Special Counts dialog runs is reported with the
+// framework's box and ends the command: no firmware offer follows.
+TEST_F(LoggerCommands, SpecialCountsExceptionIsReported)
+{
+    ASSERT_NE(m_rig.frame, nullptr);
+    m_offers.also = [](HWND, UINT nIDTemplate) {
+        if (nIDTemplate == IDD_RESET_COUNTS)
+            AfxThrowResourceException();
+    };
+    Command(ID_SPECIAL_COUNTS);
+    m_offers.also = nullptr;
+    m_rig.Settle();
+
+    CResourceException e(FALSE);
+    char text[256] = "";
+    ASSERT_TRUE(e.GetErrorMessage(text, sizeof text));
+    EXPECT_EQ(Boxes(), std::vector<CString>{text});
+    EXPECT_EQ(m_offers.offers, 0);
+}
+
 } // namespace
