@@ -1,6 +1,9 @@
 #include "app/MainFrm.h"
 
 #include "app/TorvellanApp.h"
+#include "comm/USBComm.h"
+#include "comm/USBHid.h"
+#include "comm/UsbDeviceManager.h"
 #include "platform/core/Exception.h"
 #include "platform/core/TimeZone.h"
 #include "platform/ui/framework/MessageLoop.h"
@@ -10,6 +13,9 @@
 #include "resources/resource.h"
 #include "tests/app/FrameLoggerRig.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/DriverCableSimulator.h"
+#include "tests/support/FakeCableHost.h"
+#include "tests/support/HidCableSimulator.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +27,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -722,6 +729,52 @@ TEST_F(LoggerCommands, SpecialCountsExceptionIsReported)
     ASSERT_TRUE(e.GetErrorMessage(text, sizeof text));
     EXPECT_EQ(Boxes(), std::vector<CString>{text});
     EXPECT_EQ(m_offers.offers, 0);
+}
+
+// The logger is taken off the HID cable while Clear Logger Memory asks its question: the cable
+// then says no logger is attached, and the command stops with 1299 in its own box.
+TEST_F(LoggerCommands, ClearOnCableWithoutLoggerStops)
+{
+    ASSERT_NE(m_rig.frame, nullptr);
+    auto hid = std::make_shared<CHidCableSimulator>(0x1234);
+    auto driver = std::make_shared<CDriverCableSimulator>(0x1234, 0x0100, 0);
+    hid->SetModel(&m_rig.logger);
+    hid->SetReply(0x43, {1});    // a logger is attached
+    driver->Unplug();
+    auto usb = std::make_unique<CUSBComm>(driver, hid, SimulatedCableIds(), &m_rig.app);
+    IUsbDeviceManager* previous = SetUsbDeviceManager(usb.get());
+    m_rig.SetConnType(2);
+
+    m_rig.ui.Answer(IDYES);
+    m_rig.ui.Hold(true);
+    std::thread unplug([&] {
+        while (m_rig.ui.Holding() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        hid->SetReply(0x43, {0});
+        m_rig.ui.Hold(false);
+        m_rig.ui.Release();
+    });
+    Command(ID_CLEAR_LOGGER_MEMORY);
+    unplug.join();
+    m_rig.Settle();
+
+    const std::vector<CScriptedUiServices::CShownBox> shown = m_rig.ShownBoxes();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, CFrameLoggerRig::Text(IDS_ASK_CLEAR_LOGGER_DATA));
+    EXPECT_EQ(shown[1].text, CFrameLoggerRig::Text(IDS_NO_LOGGER_ON_CABLE));
+    EXPECT_EQ(shown[1].caption, "Kestrion Status");
+    EXPECT_EQ(shown[1].nType & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+    for (const std::vector<BYTE>& command : hid->Commands())
+        EXPECT_NE(command.empty() ? 0 : command[0], 1) << "a clear reached the cable";
+    EXPECT_EQ(m_offers.offers, 0);
+
+    // The interface the command made talks to this cable: it goes first.
+    m_rig.app.DeleteLoggerInterface();
+    while (usb->GetHid()->IsReaderRunning()) {
+        if (m_rig.clock.WaitForBlocked(1, std::chrono::milliseconds(5)))
+            m_rig.clock.Advance(100);
+    }
+    SetUsbDeviceManager(previous);
 }
 
 } // namespace
