@@ -116,6 +116,8 @@ private:
     void SynchronizeLoggerClock(BOOL bAsk);
     // Quick Setup's clock step, once its clear command has ended or did not start.
     void ContinueQuickSetup();
+    // Ends a Quick Setup that still waits for its clear, as another command begins.
+    void DropQuickSetupChain();
     // Quick Setup waits for the end or error message of its clear command.
     bool m_bQuickSetupClockPending = false;
 

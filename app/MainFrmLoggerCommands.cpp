@@ -46,6 +46,7 @@ BOOL ConnectToLogger(CMainFrame* pFrame, int* pPortType, CString* pPortName)
 
 void CMainFrame::OnEditLoggerDescription()
 {
+    DropQuickSetupChain();
     int portType = 0;
     CString portName;
     if (!ConnectToLogger(this, &portType, &portName))
@@ -62,6 +63,7 @@ void CMainFrame::OnEditLoggerDescription()
 
 void CMainFrame::OnSetSerialNumber()
 {
+    DropQuickSetupChain();
     int portType = 0;
     CString portName;
     if (!ConnectToLogger(this, &portType, &portName))
@@ -76,6 +78,7 @@ void CMainFrame::OnSetSerialNumber()
 
 void CMainFrame::OnClearLoggerMemory()
 {
+    DropQuickSetupChain();
     StartClearLoggerMemory(m_nQuickSetup == 0);
 }
 
@@ -127,6 +130,7 @@ BOOL CMainFrame::StartClearLoggerMemory(BOOL bAsk)
 
 void CMainFrame::OnManuallySetLoggerTime()
 {
+    DropQuickSetupChain();
     int portType = 0;
     CString portName;
     if (!ConnectToLogger(this, &portType, &portName))
@@ -145,6 +149,7 @@ void CMainFrame::OnManuallySetLoggerTime()
 
 void CMainFrame::OnSynchronizeTime()
 {
+    DropQuickSetupChain();
     SynchronizeLoggerClock(m_nQuickSetup == 0);
 }
 
@@ -180,6 +185,7 @@ void CMainFrame::SynchronizeLoggerClock(BOOL bAsk)
 
 void CMainFrame::OnInitializeLogger()
 {
+    DropQuickSetupChain();
     int portType = 0;
     CString portName;
     if (!ConnectToLogger(this, &portType, &portName))
@@ -193,6 +199,7 @@ void CMainFrame::OnInitializeLogger()
 
 void CMainFrame::OnSpecialCounts()
 {
+    DropQuickSetupChain();
     int portType = 0;
     CString portName;
     if (!ConnectToLogger(this, &portType, &portName))
@@ -210,6 +217,7 @@ void CMainFrame::OnSpecialCounts()
 
 void CMainFrame::OnQuickSetup()
 {
+    DropQuickSetupChain();
     m_nQuickSetup = 1;
     if (AfxMessageBox(kQuickSetupQuestion, MB_OKCANCEL) != IDOK) {
         m_nQuickSetup = 0;
@@ -223,6 +231,17 @@ void CMainFrame::OnQuickSetup()
         return;
     }
     ContinueQuickSetup();
+}
+
+void CMainFrame::DropQuickSetupChain()
+{
+    // A command started while Quick Setup waits for its clear replaces the interface the
+    // clear runs on: its end will never come. Left pending, the chain would skip this
+    // command's question and set the clock at the end of some later clear.
+    if (!m_bQuickSetupClockPending)
+        return;
+    m_bQuickSetupClockPending = false;
+    m_nQuickSetup = 0;
 }
 
 void CMainFrame::ContinueQuickSetup()

@@ -608,6 +608,30 @@ TEST_F(LoggerCommands, QuickSetupCancelledDoesNothing)
     EXPECT_EQ(StatusRequests(), 0);
 }
 
+// Synchronize chosen while Quick Setup still waits for its clear: the new command takes the
+// port, so Quick Setup is over. Synchronize asks its own question, and its No ends it with the
+// firmware offer, as outside Quick Setup; no clock is set afterwards.
+TEST_F(LoggerCommands, CommandDuringQuickSetupEndsIt)
+{
+    ASSERT_NE(m_rig.frame, nullptr);
+    // The logger takes long to acknowledge the clear: Quick Setup is still waiting when the
+    // user chooses the next command.
+    m_rig.logger.GetFaults().replyDelayMs[2] = 60000;
+    Play(Act::DescriptionApply);
+    m_rig.ui.Answer(IDOK);
+    Command(ID_QUICK_SETUP);
+    m_rig.ui.Answer(IDNO);
+    Command(ID_SYNCHRONIZE_TIME);
+    m_rig.Settle();
+
+    EXPECT_EQ(Boxes(), (std::vector<CString>{kQuickSetupQuestion,
+                                             CFrameLoggerRig::Text(IDS_ASK_CHANGE_LOGGER_TIME)}));
+    EXPECT_EQ(m_offers.offers, 1);
+    EXPECT_EQ(Changes(), std::vector<std::string>{"description"});
+    EXPECT_EQ(StatusRequests(), 0);
+    EXPECT_EQ(GetCurrentTimeZone(), TimeZone::Fixed);
+}
+
 struct FailureCase
 {
     const char* name;
