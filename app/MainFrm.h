@@ -89,6 +89,13 @@ public:
     void ShowCableSerialNumber(CDevicePort* pPort);
     void ShowCableIDAndVersion(CDevicePort* pPort);
     void UpdateLoggerFirmwareOverUSB(int nMode);
+    // The opening of most cable items: the probe (with its offers when `bOffer`), 1294 when it
+    // fails unless the cable was updated, the serial message on a serial port, then a fresh
+    // logger interface for the cable. Its facade, or nullptr when the command ends.
+    CDevicePort* OpenCablePort(BOOL bCheckLogger, BOOL bOffer, CString* pPortName = nullptr);
+    // The probe again before showing the cable's values: the serial message on a serial port;
+    // the facade of the interface the probe made, or nullptr.
+    CDevicePort* ProbeCableToShow();
 
 protected:
     // Retrieval and status (MainFrmRetrieve.cpp).

@@ -151,8 +151,10 @@ int CMainFrame::ProbeUSBDevice(int* pPortType, CString* pPortName, int* pLoggerP
         CString version;
         if (!port->CheckCommCableFirmwareVersion(version, pCableUpdated, 1))
             return -1;
+        // Without a logger on the cable its status cannot be read: that is no missing cable,
+        // and the caller learns it from the kind below.
         CString loggerVersion;
-        if (bCheckLogger && !port->CheckLoggerFirmwareVersion(&loggerVersion, 1))
+        if (bCheckLogger && kind == 1 && !port->CheckLoggerFirmwareVersion(&loggerVersion, 1))
             return -1;
     } else {
         ShowUnsupportedCommCableNotice(FALSE);

@@ -1,5 +1,8 @@
 #include "tests/app/FrameLoggerRig.h"
 
+#include "comm/USBComm.h"
+#include "comm/USBHid.h"
+#include "comm/UsbDeviceManager.h"
 #include "platform/core/Process.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/framework/Document.h"
@@ -7,6 +10,9 @@
 #include "platform/ui/framework/MultiDocTemplate.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/SerialPorts.h"
+#include "tests/support/DriverCableSimulator.h"
+#include "tests/support/FakeCableHost.h"
+#include "tests/support/HidCableSimulator.h"
 #include "tests/support/LoggerSimulatorBackend.h"
 
 #include <gtest/gtest.h>
@@ -76,10 +82,22 @@ CFrameLoggerRig::CFrameLoggerRig(int frameMode, int capacity) : logger(capacity)
 
 CFrameLoggerRig::~CFrameLoggerRig()
 {
+    // What a test left unsaved is of no interest: closing must not ask about it.
+    if (CMultiDocTemplate* docTemplate = app.GetDocTemplate()) {
+        POSITION pos = docTemplate->GetFirstDocPosition();
+        while (pos != nullptr)
+            docTemplate->GetNextDoc(pos)->SetModifiedFlag(FALSE);
+    }
     if (app.m_pMainWnd != nullptr) {
         EXPECT_TRUE(CloseMainWindow(app));
     }
     app.ExitInstance();
+    if (m_cables != nullptr) {
+        // The HID reader ends after its read without input; time moves for it meanwhile.
+        PumpUntil([this] { return !m_cables->GetHid()->IsReaderRunning(); });
+        SetUsbDeviceManager(m_previousManager);
+        m_cables.reset();
+    }
     m_mover.Stop();
     AfxSetSerialSysfsRoot(CString());
     SetSerialBackendFactory(m_previousFactory);
@@ -128,6 +146,24 @@ void CFrameLoggerRig::SavePortIndex(DWORD index)
                               sizeof index),
               ERROR_SUCCESS);
     ::RegCloseKey(key);
+}
+
+bool CFrameLoggerRig::PlugCable(bool hid, bool loggerAttached)
+{
+    m_hid = std::make_shared<CHidCableSimulator>(0x1234);
+    m_driver = std::make_shared<CDriverCableSimulator>(0x1234, 0x0100, 0);
+    m_hid->SetModel(&logger);
+    m_hid->SetReply(0x43, {static_cast<BYTE>(loggerAttached ? 1 : 0)});    // a logger on it?
+    m_driver->SetModel(&logger);
+    if (hid)
+        m_driver->Unplug();
+    else
+        m_hid->Unplug();
+    m_cables = std::make_unique<CUSBComm>(m_driver, m_hid, SimulatedCableIds(), &app);
+    m_previousManager = SetUsbDeviceManager(m_cables.get());
+    CString found;
+    int state = 0;
+    return m_cables->FindMyUSBDevices(0x101, "VTOUusb", found, &state, 1, 0, 0, 0) == 1;
 }
 
 std::vector<CString> CFrameLoggerRig::Boxes() const

@@ -25,8 +25,14 @@
 #include "tests/support/VirtualClock.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+class CDriverCableSimulator;
+class CHidCableSimulator;
+class CUSBComm;
+class IUsbDeviceManager;
 
 class CFrameLoggerRig
 {
@@ -54,6 +60,11 @@ public:
     void SetConnType(int nConnType);
     // The serial port PC Setup's saved values name, by its index in the port list.
     void SavePortIndex(DWORD index);
+    // A USB cable on this PC from now on, with the simulator's logger behind it: the HID cable
+    // or the driver cable, served by the program's device manager over the simulated cables
+    // (which then replaces the one that finds nothing). False when the search missed it.
+    // Without `loggerAttached` the cable reports no logger on it.
+    bool PlugCable(bool hid, bool loggerAttached = true);
 
     // The boxes shown since start-up, in order: texts, and everything the services saw.
     std::vector<CString> Boxes() const;
@@ -87,6 +98,10 @@ private:
     CClockScope m_clockScope{&clock};
     CClockMover m_mover{clock};
     SerialBackendFactory m_previousFactory;
+    std::shared_ptr<CHidCableSimulator> m_hid;
+    std::shared_ptr<CDriverCableSimulator> m_driver;
+    std::unique_ptr<CUSBComm> m_cables;
+    IUsbDeviceManager* m_previousManager = nullptr;
     std::size_t m_boxesBefore = 0;
     std::size_t m_fileDialogsBefore = 0;
 };

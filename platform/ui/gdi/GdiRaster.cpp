@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -275,11 +276,22 @@ bool FillPattern(CDcData& dc, const Target& t, const QRegion& region, const CGdi
     const int w = pattern.width(), h = pattern.height();
     const int widest = WidestRun(t, region);
     const int length = widest + w;
-    std::vector<QRgb> rows(static_cast<std::size_t>(length) * static_cast<std::size_t>(h));
-    for (int py = 0; py < h; ++py) {
-        QRgb* row = rows.data() + static_cast<std::size_t>(py) * static_cast<std::size_t>(length);
+    // Rows are built when a span first needs them: a grid line one pixel high needs one.
+    const auto rows = std::make_unique_for_overwrite<QRgb[]>(static_cast<std::size_t>(length) *
+                                                             static_cast<std::size_t>(h));
+    std::vector<bool> built(static_cast<std::size_t>(h), false);
+    // Premultiplied pixels read back unpremultiplied through pixel(): only these two are direct.
+    const bool direct =
+        pattern.format() == QImage::Format_RGB32 || pattern.format() == QImage::Format_ARGB32;
+    const auto rowAt = [&](int py) {
+        QRgb* row = rows.get() + static_cast<std::size_t>(py) * static_cast<std::size_t>(length);
+        if (built[static_cast<std::size_t>(py)])
+            return row;
+        built[static_cast<std::size_t>(py)] = true;
+        const auto* bits = direct ? reinterpret_cast<const QRgb*>(pattern.constScanLine(py))
+                                  : nullptr;
         for (int px = 0; px < w; ++px) {
-            const QRgb c = pattern.pixel(px, py);
+            const QRgb c = direct ? bits[px] : pattern.pixel(px, py);
             if (brush.patternMono)
                 row[px] = ToRgb((c & 0xFFFFFF) != 0 ? dc.a.bk : dc.a.text);
             else
@@ -287,13 +299,28 @@ bool FillPattern(CDcData& dc, const Target& t, const QRegion& region, const CGdi
         }
         for (int i = w; i < length; ++i)
             row[i] = row[i - w];
-    }
+        return row;
+    };
     const POINT org = dc.a.brushOrg;
+    const auto phase = [](int v, int origin, int size) { return ((v - origin) % size + size) % size; };
+    // Spans come line after line down each rectangle, a column line's one pixel wide: the
+    // phases step along instead of being divided out for every span.
+    int lastX = 0, px = phase(0, org.x, w);
+    int lastY = 0, py = phase(0, org.y, h);
     SpansOnto(dc, t, region, [&](QRgb* line, int x, int y, int n) {
-        const int py = ((y - org.y) % h + h) % h;
-        const int px = ((x - org.x) % w + w) % w;
-        const QRgb* row = rows.data() + static_cast<std::size_t>(py) * length + px;
-        std::copy_n(row, n, line);
+        if (y != lastY) {
+            py = y == lastY + 1 ? (py + 1 == h ? 0 : py + 1) : phase(y, org.y, h);
+            lastY = y;
+        }
+        if (x != lastX) {
+            px = phase(x, org.x, w);
+            lastX = x;
+        }
+        const QRgb* from = rowAt(py) + px;
+        if (n == 1)
+            *line = *from;    // a column line: no library call per pixel
+        else
+            std::copy_n(from, n, line);
     });
     return true;
 }

@@ -1,16 +1,22 @@
 #include "platform/ui/gdi/GdiQt.h"
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Gdi {
@@ -89,6 +95,21 @@ struct CFontFace
     bool serif = false;
     std::array<std::unique_ptr<Page>, kSimpleEnd / 256> pages;
 
+    // A glyph's ink as the raster engine puts it down for a font without antialiasing: runs of
+    // pixels relative to the pen on the baseline, all in the pen's colour. Not `drawable`: the
+    // glyph is left to a painter (grey edges, or ink beyond the probe).
+    struct CRun
+    {
+        int dx = 0, dy = 0, n = 0;
+    };
+    struct CGlyphMask
+    {
+        bool drawable = false;
+        QRect box;    // the ink's bounds, relative to the pen
+        std::vector<CRun> runs;
+    };
+    std::unordered_map<quint32, CGlyphMask> masks;
+
     // The character's entry, looked up on first use.
     const CGlyph& Glyph(char32_t c)
     {
@@ -101,7 +122,61 @@ struct CFontFace
         return g;
     }
 
+    // The glyph's ink, taken on first use from the painter's own drawing of it alone.
+    const CGlyphMask& Mask(quint32 glyph)
+    {
+        const auto it = masks.find(glyph);
+        if (it != masks.end())
+            return it->second;
+        return masks.emplace(glyph, Probe(glyph)).first->second;
+    }
+
 private:
+    CGlyphMask Probe(quint32 glyph) const
+    {
+        CGlyphMask mask;
+        // The glyph's outline bounds with room for hinting; ink on the edge means it did not
+        // fit, and the painter keeps the glyph.
+        const QRect room = raw.boundingRect(glyph).toAlignedRect().adjusted(-4, -4, 4, 4) |
+                           QRect(-4, -4, 8, 8);
+        QImage probe(room.size(), QImage::Format_RGB32);
+        constexpr QRgb kPaper = 0xFFFFFFFFu;
+        constexpr QRgb kInk = 0xFF000000u;
+        probe.fill(kPaper);
+        {
+            QGlyphRun run;
+            run.setRawFont(raw);
+            run.setGlyphIndexes({glyph});
+            run.setPositions({QPointF(0, 0)});
+            QPainter p(&probe);
+            p.setFont(font);
+            p.setPen(QColor::fromRgb(kInk));
+            p.drawGlyphRun(QPointF(-room.left(), -room.top()), run);
+        }
+        QRect box;
+        for (int y = 0; y < probe.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
+            for (int x = 0; x < probe.width();) {
+                if (line[x] == kPaper) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < probe.width() && line[x] == kInk)
+                    ++x;
+                if (x == start)
+                    return {};    // neither paper nor ink: an antialiased edge
+                if (start == 0 || x == probe.width() || y == 0 || y == probe.height() - 1)
+                    return {};
+                mask.runs.push_back({start + room.left(), y + room.top(), x - start});
+                box |= QRect(start + room.left(), y + room.top(), x - start, 1);
+            }
+        }
+        mask.drawable = true;
+        mask.box = box;
+        return mask;
+    }
+
     // Control characters and combining marks keep Qt's layout, as do characters the font lacks
     // (Qt draws them from another font).
     static bool Placeable(char32_t c)
@@ -169,6 +244,33 @@ std::shared_ptr<CFontFace> MakeFace(const LOGFONT& lf, int deviceHeight)
     return face;
 }
 
+// The faces made on the UI thread, by font and device height, kept for the process: a program
+// that makes its fonts afresh for every paint, as the grid does, would otherwise set Qt's font
+// up and probe its glyphs again each time. Faces fill their tables on use, so other threads
+// keep theirs with the font object.
+std::shared_ptr<CFontFace> SharedFace(const LOGFONT& lf, int deviceHeight)
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || QThread::currentThread() != app->thread())
+        return MakeFace(lf, deviceHeight);
+    std::string key;
+    for (const LONG v : {lf.lfHeight, lf.lfWidth, lf.lfEscapement, lf.lfOrientation, lf.lfWeight,
+                         static_cast<LONG>(deviceHeight)})
+        key.append(reinterpret_cast<const char*>(&v), sizeof v);
+    for (const BYTE b : {lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfCharSet,
+                         lf.lfOutPrecision, lf.lfClipPrecision, lf.lfQuality, lf.lfPitchAndFamily})
+        key.push_back(static_cast<char>(b));
+    key.append(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+    // Never destroyed: Qt's fonts must not outlive the application object in a destructor.
+    static auto* const faces = new std::map<std::string, std::shared_ptr<CFontFace>>;
+    constexpr std::size_t kMostFaces = 256;
+    if (const auto it = faces->find(key); it != faces->end())
+        return it->second;
+    if (faces->size() >= kMostFaces)
+        faces->clear();
+    return faces->emplace(std::move(key), MakeFace(lf, deviceHeight)).first->second;
+}
+
 } // namespace
 
 CFontFace& FaceOf(const CDcData& dc)
@@ -183,7 +285,7 @@ CFontFace& FaceOf(const CDcData& dc)
     for (const std::shared_ptr<CFontFace>& face : font.faces)
         if (face->deviceHeight == height)
             return *face;
-    font.faces.push_back(MakeFace(font.lf, height));
+    font.faces.push_back(SharedFace(font.lf, height));
     return *font.faces.back();
 }
 
@@ -239,8 +341,10 @@ template <typename Visit>
 bool ForEachPlaced(CFontFace& face, const char* s, int n, Visit visit)
 {
     for (int i = 0; i < n;) {
-        int length = 0;
-        const char32_t c = NextChar(s + i, n - i, &length);
+        int length = 1;
+        // Most text is ASCII: its bytes are its characters.
+        const auto lead = static_cast<unsigned char>(s[i]);
+        const char32_t c = lead < 0x80 ? lead : NextChar(s + i, n - i, &length);
         if (length == 0 || c >= CFontFace::kSimpleEnd)
             return false;
         const CFontFace::CGlyph& g = face.Glyph(c);
@@ -269,8 +373,84 @@ int DeviceWidth(CFontFace& face, const char* s, int n, int extra, int* character
     return QFontMetrics(face.font).horizontalAdvance(text) + extra * *characters;
 }
 
-void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip,
-               const INT* lpDx, const QByteArray& bytes)
+bool Has32BitPixels(const QImage& image)
+{
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied: return true;
+    default: return false;
+    }
+}
+
+// Placed glyphs written straight into the images, pixel for pixel as a painter draws a font
+// without antialiasing, and the opaque background before them: a painter made for every call
+// cost more than the glyphs of a short text. False, with nothing drawn, where that form does
+// not hold (a glyph with grey edges, another pixel format, a face Qt draws as outlines).
+bool BlitPlacedText(const Target& t, CFontFace& face, const QList<quint32>& glyphs,
+                    const std::vector<int>& advances, QPoint pen, const QRect& box,
+                    const QRegion& visible, const QRgb* background, QRgb ink)
+{
+    // Qt draws glyphs of 64 pixels and more as outlines, not from its glyph cache.
+    if (ReferenceRaster() || t.mono || face.pixelSize >= 64 || !Has32BitPixels(*t.image))
+        return false;
+    for (const Layer& l : t.shared)
+        if (l.image == nullptr || !Has32BitPixels(*l.image))
+            return false;
+    thread_local std::vector<const CFontFace::CGlyphMask*> masks;    // kept: no allocation per text
+    masks.clear();
+    for (const quint32 glyph : glyphs) {
+        const CFontFace::CGlyphMask& mask = face.Mask(glyph);
+        if (!mask.drawable)
+            return false;
+        masks.push_back(&mask);
+    }
+    const auto onto = [&](QImage& image, QPoint offset, const QRegion& where) {
+        if (where.isEmpty())
+            return;
+        const QRect bounds = image.rect();
+        uchar* const bits = image.bits();    // one detach for the whole text
+        const qsizetype stride = image.bytesPerLine();
+        const auto line = [&](int y) { return reinterpret_cast<QRgb*>(bits + y * stride); };
+        for (const QRect& rc : where) {
+            const QRect clip = rc.translated(offset) & bounds;
+            if (clip.isEmpty())
+                continue;
+            if (background != nullptr) {
+                const QRect fill = box.translated(offset) & clip;
+                for (int y = fill.top(); y <= fill.bottom(); ++y)
+                    std::fill_n(line(y) + fill.left(), fill.width(), *background);
+            }
+            int x = pen.x() + offset.x();
+            const int baseline = pen.y() + offset.y();
+            for (std::size_t i = 0; i < masks.size(); ++i) {
+                const CFontFace::CGlyphMask& mask = *masks[i];
+                const QRect glyphArea = mask.box.translated(x, baseline);
+                if (clip.contains(glyphArea)) {
+                    for (const CFontFace::CRun& r : mask.runs)
+                        std::fill_n(line(baseline + r.dy) + x + r.dx, r.n, ink);
+                } else if (glyphArea.intersects(clip)) {
+                    for (const CFontFace::CRun& r : mask.runs) {
+                        const int y = baseline + r.dy;
+                        const int from = std::max(x + r.dx, clip.left());
+                        const int to = std::min(x + r.dx + r.n, clip.right() + 1);
+                        if (y >= clip.top() && y <= clip.bottom() && from < to)
+                            std::fill_n(line(y) + from, to - from, ink);
+                    }
+                }
+                x += advances[i];
+            }
+        }
+    };
+    onto(*t.image, t.offset, visible);
+    for (const Layer& l : t.shared)
+        onto(*l.image, l.offset, visible & l.visible);
+    return true;
+}
+
+// `s` holds `n` bytes of UTF-8, not always terminated.
+void PaintText(CDcData& dc, int x, int y, const char* s, int n, const QRect* clip,
+               const INT* lpDx)
 {
     Target t = DrawTarget(dc);
     if (t.image == nullptr)
@@ -281,9 +461,10 @@ void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip
     // per byte of the text; a character's advance sums its bytes'.
     QList<quint32> glyphs;
     std::vector<int> advances;
+    glyphs.reserve(n);
+    advances.reserve(static_cast<std::size_t>(n));
     int byteIndex = 0;
-    const bool placed = ForEachPlaced(face, bytes.constData(), static_cast<int>(bytes.size()),
-                                      [&](const CFontFace::CGlyph& g, int length) {
+    const bool placed = ForEachPlaced(face, s, n, [&](const CFontFace::CGlyph& g, int length) {
         glyphs.push_back(g.glyph);
         int adv = g.advance + dc.a.charExtra;
         if (lpDx != nullptr) {
@@ -293,6 +474,8 @@ void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip
         }
         advances.push_back(adv);
     });
+    // Qt's layout takes the text as characters; placed text never needs them.
+    const QString text = placed ? QString() : QString::fromUtf8(s, n);
     int width = 0;
     if (placed) {
         for (const int adv : advances)
@@ -306,29 +489,14 @@ void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip
         if (lpDx != nullptr) {
             width = 0;
             for (const QChar ch : text) {
-                const int n = QString(ch).toUtf8().size();
+                const int length = static_cast<int>(QString(ch).toUtf8().size());
                 int adv = 0;
-                for (int k = 0; k < n && byteIndex < bytes.size(); ++k)
+                for (int k = 0; k < length && byteIndex < n; ++k)
                     adv += ScaleX(dc, lpDx[byteIndex++]);
                 advances.push_back(adv);
                 width += adv;
             }
         }
-    }
-    QGlyphRun run;
-    if (placed && !glyphs.isEmpty()) {
-        QList<QPointF> positions;
-        positions.reserve(glyphs.size());
-        int cx = 0;
-        for (const int adv : advances) {
-            positions.push_back(QPointF(cx, 0));
-            cx += adv;
-        }
-        run.setRawFont(face.raw);
-        run.setGlyphIndexes(glyphs);
-        run.setPositions(positions);
-        run.setUnderline(font.underline());
-        run.setStrikeOut(font.strikeOut());
     }
     const int height = face.ascent + face.descent;
     QPoint origin = (dc.a.align & TA_UPDATECP) ? ToDevice(dc, dc.a.pos.x, dc.a.pos.y)
@@ -351,6 +519,27 @@ void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip
     if (clip != nullptr)
         visible &= *clip;
     const QRect box(left, baseline - face.ascent, width, height);
+    const QRgb background = ToRgb(dc.a.bk);
+    const bool blitted = placed && escapement == 0 && !font.underline() && !font.strikeOut() &&
+                         BlitPlacedText(t, face, glyphs, advances, QPoint(left, baseline), box,
+                                        visible, dc.a.bkMode == OPAQUE ? &background : nullptr,
+                                        ToRgb(dc.a.text));
+    std::optional<QGlyphRun> run;    // only for the painter
+    if (!blitted && placed && !glyphs.isEmpty()) {
+        QList<QPointF> positions;
+        positions.reserve(glyphs.size());
+        int cx = 0;
+        for (const int adv : advances) {
+            positions.push_back(QPointF(cx, 0));
+            cx += adv;
+        }
+        run.emplace();
+        run->setRawFont(face.raw);
+        run->setGlyphIndexes(glyphs);
+        run->setPositions(positions);
+        run->setUnderline(font.underline());
+        run->setStrikeOut(font.strikeOut());
+    }
     const auto onto = [&](QImage& image, QPoint offset, const QRegion& where) {
         QPainter p(&image);
         p.setClipRegion(where.translated(offset));
@@ -365,8 +554,8 @@ void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip
         p.setFont(font);
         p.setPen(QColor::fromRgb(t.mono ? MonoOf(ToRgb(dc.a.text)) : ToRgb(dc.a.text)));
         if (placed) {
-            if (!run.isEmpty())
-                p.drawGlyphRun(QPointF(left, baseline), run);
+            if (run && !run->isEmpty())
+                p.drawGlyphRun(QPointF(left, baseline), *run);
         } else if (advances.empty() && dc.a.charExtra == 0) {
             p.drawText(QPoint(left, baseline), text);
         } else {
@@ -379,10 +568,12 @@ void PaintText(CDcData& dc, int x, int y, const QString& text, const QRect* clip
             }
         }
     };
-    onto(*t.image, t.offset, visible);
-    // Window images are never monochrome, so only the DC's own image needs the mono pass.
-    for (const Layer& l : t.shared)
-        onto(*l.image, l.offset, visible & l.visible);
+    if (!blitted) {
+        onto(*t.image, t.offset, visible);
+        // Window images are never monochrome, so only the DC's own image needs the mono pass.
+        for (const Layer& l : t.shared)
+            onto(*l.image, l.offset, visible & l.visible);
+    }
     if (t.mono) {
         const QRect area = (box & visible.boundingRect()).translated(t.offset) & t.image->rect();
         for (int iy = area.top(); iy <= area.bottom(); ++iy) {
@@ -413,9 +604,8 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR lpString, int c)
     CDcData* dc = Dc(hdc);
     if (dc == nullptr || (lpString == nullptr && c > 0) || c < 0)
         return FALSE;
-    const QByteArray bytes(lpString, c);
     // The caller's c bytes, not a whole string: the count may stop before a terminator.
-    PaintText(*dc, x, y, QString::fromUtf8(bytes), nullptr, nullptr, bytes);
+    PaintText(*dc, x, y, lpString, c, nullptr, nullptr);
     return TRUE;
 }
 
@@ -436,14 +626,13 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR 
     }
     if (c == 0)
         return TRUE;
-    const QByteArray bytes(lpString, static_cast<int>(c));
     // With ETO_OPAQUE the rectangle already carries the background: no second fill.
     const int mode = dc->a.bkMode;
     if (options & ETO_OPAQUE)
         dc->a.bkMode = TRANSPARENT;
     // The caller's c bytes, not a whole string: the count may stop before a terminator.
-    PaintText(*dc, x, y, QString::fromUtf8(bytes),
-              (options & ETO_CLIPPED) && lprect != nullptr ? &rect : nullptr, lpDx, bytes);
+    PaintText(*dc, x, y, lpString, static_cast<int>(c),
+              (options & ETO_CLIPPED) && lprect != nullptr ? &rect : nullptr, lpDx);
     dc->a.bkMode = mode;
     return TRUE;
 }

@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -346,6 +347,17 @@ TEST(Raster, ScanLineFormsOnAWindowAndTheChildItCovers)
         {"BitBlt SRCCOPY onto itself", [](HDC dc, HDC) {
              return BitBlt(dc, 4, 3, 70, 50, dc, 6, 4, SRCCOPY);
          }},
+        {"TextOut opaque", [](HDC dc, HDC) {
+             HFONT font = CreateFont(-15, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, 0,
+                                     0, 0, 0, "Arial");
+             HGDIOBJ old = SelectObject(dc, font);
+             SetBkMode(dc, OPAQUE);
+             SetBkColor(dc, RGB(0xFE, 0xDC, 0xBA));
+             SetTextColor(dc, RGB(0x12, 0x34, 0x56));
+             const BOOL ok = TextOut(dc, 6, 9, "Wäge 12:34", 11);
+             DeleteObject(SelectObject(dc, old));
+             return ok;
+         }},
     };
     for (const CCase& c : cases) {
         const auto run = [&] {
@@ -370,6 +382,78 @@ TEST(Raster, ScanLineFormsOnAWindowAndTheChildItCovers)
         };
         ExpectSameBytes(c.name, run, "the child's image");
     }
+}
+
+// Text against the painter that draws it in the reference: glyphs, the opaque box and the
+// clip, for faces, sizes, alignments and the characters that take Qt's layout.
+TEST(Raster, TextMatchesThePainterByteForByte)
+{
+    struct CText
+    {
+        const char* face;
+        int height;
+        int weight;
+        BOOL italic;
+        UINT align;
+        int x, y;
+        const char* text;
+        int charExtra;
+        bool ext;    // ExtTextOut clipped to (5, 6, 50, 30) with advances of 9 per byte
+    };
+    const CText texts[] = {
+        {"Arial", -13, FW_NORMAL, FALSE, TA_LEFT | TA_TOP, 2, 3, "Record 65535 12:34:56", 0, false},
+        {"Arial", -16, FW_BOLD, FALSE, TA_LEFT | TA_TOP, -5, 10, "Wäge Ölfaß", 0, false},
+        {"Times New Roman", -20, FW_NORMAL, TRUE, TA_RIGHT | TA_BASELINE, 60, 30, "fjord ÆØÅ", 0,
+         false},
+        {"Courier New", -11, FW_NORMAL, FALSE, TA_CENTER | TA_BOTTOM, 32, 47, "-1.234,56", 0,
+         false},
+        {"Arial", -12, FW_NORMAL, FALSE, TA_LEFT | TA_TOP, 1, 20, "spaced out", 2, false},
+        {"Arial", -14, FW_NORMAL, FALSE, TA_LEFT | TA_TOP, 3, 8, "Clipped text", 0, true},
+        {"Arial", -40, FW_NORMAL, FALSE, TA_LEFT | TA_TOP, 0, 2, "Ag", 0, false},
+        {"Arial", -70, FW_NORMAL, FALSE, TA_LEFT | TA_TOP, -4, -6, "W", 0, false},
+        {"Arial", -13, FW_NORMAL, FALSE, TA_LEFT | TA_TOP, 4, 4, "cafe\xCC\x81 \xE4\xB8\xAD", 0,
+         false},
+        {"MS Sans Serif", -8, FW_NORMAL, FALSE, TA_LEFT | TA_TOP, 2, 36, "tiny |", 0, false},
+        {"Arial", -13, FW_NORMAL, FALSE, TA_LEFT | TA_TOP, 10, 10, "", 0, false},
+    };
+    unsigned seed = 4100;
+    for (const CText& text : texts)
+        for (const Clip clip : {Clip::None, Clip::OneRect, Clip::TwoDisjoint, Clip::PartlyOutside})
+            for (const int mode : {OPAQUE, TRANSPARENT}) {
+                std::ostringstream name;
+                name << text.face << " " << text.height << " \"" << text.text << "\", "
+                     << ToString(clip) << (mode == OPAQUE ? ", opaque" : ", transparent");
+                ++seed;
+                const auto run = [&] {
+                    std::mt19937 rng(seed);
+                    HDC dc = NewMemoryDc(kWidth, kHeight);
+                    Scramble(*ImageOfDC(dc), rng);
+                    HFONT font = CreateFont(text.height, 0, 0, 0, text.weight, text.italic, FALSE,
+                                            FALSE, ANSI_CHARSET, 0, 0, 0, 0, text.face);
+                    HGDIOBJ old = SelectObject(dc, font);
+                    SetTextColor(dc, RGB(0x12, 0x34, 0x56));
+                    SetBkColor(dc, RGB(0xFE, 0xDC, 0xBA));
+                    SetBkMode(dc, mode);
+                    SetTextAlign(dc, text.align);
+                    SetTextCharacterExtra(dc, text.charExtra);
+                    SelectClip(dc, clip);
+                    const int n = static_cast<int>(std::strlen(text.text));
+                    COutcome outcome;
+                    if (text.ext) {
+                        const RECT r{5, 6, 50, 30};
+                        const std::vector<INT> dx(static_cast<std::size_t>(n), 9);
+                        outcome.result = ExtTextOut(dc, text.x, text.y, ETO_CLIPPED, &r, text.text,
+                                                    static_cast<UINT>(n), dx.data());
+                    } else {
+                        outcome.result = TextOut(dc, text.x, text.y, text.text, n);
+                    }
+                    outcome.dest = ImageOfDC(dc)->copy();
+                    DeleteObject(SelectObject(dc, old));
+                    FreeMemoryDc(dc);
+                    return outcome;
+                };
+                ExpectSameBytes(name.str(), run);
+            }
 }
 
 TEST(Raster, ScrollMovesPixelsAsTheReferenceDoes)
