@@ -75,6 +75,10 @@ public:
                          BOOL bCheckLogger, BOOL bOffer);
     int ProbeUSBDevice(int* pPortType, CString* pPortName, int* pLoggerPresent,
                        int* pCableUpdated, BOOL bCheckLogger);
+    // The check a logger command starts with (warning when no logger answers): TRUE when a logger
+    // can be used on the port, whose type and name are returned, and the cable offer did not
+    // just update the cable (the command then does nothing more).
+    BOOL ConnectToLogger(int* pPortType, CString* pPortName);
     // The logger firmware offer on the HID cable; 0 when the user chose to retrieve the data
     // first (Retrieve Data has been posted).
     BOOL CheckLoggerFirmwareUpdate();

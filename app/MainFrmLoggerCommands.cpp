@@ -31,17 +31,6 @@ CTorvellanApp* TheApp()
     return dynamic_cast<CTorvellanApp*>(AfxGetApp());
 }
 
-// The connection check every command starts with: TRUE when a logger can be used on the port
-// and the cable offer did not just update the cable (the command then does nothing more).
-BOOL ConnectToLogger(CMainFrame* pFrame, int* pPortType, CString* pPortName)
-{
-    int loggerPresent = 0;
-    int cableUpdated = 0;
-    return pFrame->CheckLoggerConnection(pPortType, pPortName, &loggerPresent, &cableUpdated,
-                                         TRUE) == 1 &&
-           cableUpdated == 0;
-}
-
 } // namespace
 
 void CMainFrame::OnEditLoggerDescription()
@@ -49,7 +38,7 @@ void CMainFrame::OnEditLoggerDescription()
     DropQuickSetupChain();
     int portType = 0;
     CString portName;
-    if (!ConnectToLogger(this, &portType, &portName))
+    if (!ConnectToLogger(&portType, &portName))
         return;
     CDlgLoggerDescription dlg(0, this);
     dlg.SetQuickSetup(m_nQuickSetup);
@@ -66,7 +55,7 @@ void CMainFrame::OnSetSerialNumber()
     DropQuickSetupChain();
     int portType = 0;
     CString portName;
-    if (!ConnectToLogger(this, &portType, &portName))
+    if (!ConnectToLogger(&portType, &portName))
         return;
     CDlgLoggerDescription dlg(1, this);
     dlg.SetQuickSetup(0);
@@ -86,7 +75,7 @@ BOOL CMainFrame::StartClearLoggerMemory(BOOL bAsk)
 {
     int portType = 0;
     CString portName;
-    if (!ConnectToLogger(this, &portType, &portName))
+    if (!ConnectToLogger(&portType, &portName))
         return FALSE;
     if (bAsk && AfxMessageBox(IDS_ASK_CLEAR_LOGGER_DATA, MB_YESNO | MB_ICONQUESTION) != IDYES) {
         RunLoggerFirmwareCheck();
@@ -133,7 +122,7 @@ void CMainFrame::OnManuallySetLoggerTime()
     DropQuickSetupChain();
     int portType = 0;
     CString portName;
-    if (!ConnectToLogger(this, &portType, &portName))
+    if (!ConnectToLogger(&portType, &portName))
         return;
     if (AfxMessageBox(IDS_ASK_CHANGE_LOGGER_TIME, MB_YESNO | MB_ICONQUESTION) != IDYES) {
         RunLoggerFirmwareCheck();
@@ -157,7 +146,7 @@ void CMainFrame::SynchronizeLoggerClock(BOOL bAsk)
 {
     int portType = 0;
     CString portName;
-    if (!ConnectToLogger(this, &portType, &portName))
+    if (!ConnectToLogger(&portType, &portName))
         return;
     if (bAsk && AfxMessageBox(IDS_ASK_CHANGE_LOGGER_TIME, MB_YESNO | MB_ICONQUESTION) != IDYES) {
         RunLoggerFirmwareCheck();
@@ -188,7 +177,7 @@ void CMainFrame::OnInitializeLogger()
     DropQuickSetupChain();
     int portType = 0;
     CString portName;
-    if (!ConnectToLogger(this, &portType, &portName))
+    if (!ConnectToLogger(&portType, &portName))
         return;
     {
         CDlgInitLogger dlg(this);
@@ -202,7 +191,7 @@ void CMainFrame::OnSpecialCounts()
     DropQuickSetupChain();
     int portType = 0;
     CString portName;
-    if (!ConnectToLogger(this, &portType, &portName))
+    if (!ConnectToLogger(&portType, &portName))
         return;
     try {
         CDlgResetCounts dlg(this);
