@@ -736,7 +736,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<NoCableCase>& info) { return info.param.name; });
 
 // A framework exception while the Special Counts dialog runs is reported with the
-// framework's box and ends the command: no firmware offer follows.
+// framework's box over a usable main window and ends the command: no firmware offer follows.
 TEST_F(LoggerCommands, SpecialCountsExceptionIsReported)
 {
     ASSERT_NE(m_rig.frame, nullptr);
@@ -753,6 +753,7 @@ TEST_F(LoggerCommands, SpecialCountsExceptionIsReported)
     ASSERT_TRUE(e.GetErrorMessage(text, sizeof text));
     EXPECT_EQ(Boxes(), std::vector<CString>{text});
     EXPECT_EQ(m_offers.offers, 0);
+    EXPECT_TRUE(m_rig.frame->IsWindowEnabled());
 }
 
 // The logger is taken off the HID cable while Clear Logger Memory asks its question: the cable
