@@ -75,6 +75,10 @@ public:
                          BOOL bCheckLogger, BOOL bOffer);
     int ProbeUSBDevice(int* pPortType, CString* pPortName, int* pLoggerPresent,
                        int* pCableUpdated, BOOL bCheckLogger);
+    // The check a logger command starts with (warning when no logger answers): TRUE when a logger
+    // can be used on the port, whose type and name are returned, and the cable offer did not
+    // just update the cable (the command then does nothing more).
+    BOOL ConnectToLogger(int* pPortType, CString* pPortName);
     // The logger firmware offer on the HID cable; 0 when the user chose to retrieve the data
     // first (Retrieve Data has been posted).
     BOOL CheckLoggerFirmwareUpdate();
@@ -116,6 +120,19 @@ protected:
     afx_msg LRESULT OnCommandEnd(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCommandErr(WPARAM wParam, LPARAM lParam);
 
+private:
+    // The clear and clock steps, with or without their question. Clear: TRUE when its
+    // command started (its end or error message is then to come).
+    BOOL StartClearLoggerMemory(BOOL bAsk);
+    void SynchronizeLoggerClock(BOOL bAsk);
+    // Quick Setup's clock step, once its clear command has ended or did not start.
+    void ContinueQuickSetup();
+    // Ends a Quick Setup that still waits for its clear, as another command begins.
+    void DropQuickSetupChain();
+    // Quick Setup waits for the end or error message of its clear command.
+    bool m_bQuickSetupClockPending = false;
+
+protected:
     afx_msg void OnWriteUSBLoggerDisplay();
     afx_msg void OnSetCableSerialNumber();
     afx_msg void OnSetCableVIDAndPID();

@@ -329,10 +329,7 @@ void CMainFrame::OnWriteUSBLoggerDisplay()
         return;
     int portType = PORT_TYPE_NONE;
     CString portName;
-    int loggerPresent = 0;
-    int cableUpdated = 0;
-    if (CheckLoggerConnection(&portType, &portName, &loggerPresent, &cableUpdated, TRUE) != 1 ||
-        cableUpdated != 0)
+    if (!ConnectToLogger(&portType, &portName))
         return;
     m_pLoggerInterface = app->CreateLoggerInterface(portName, GetSafeHwnd());
     if (m_pLoggerInterface == nullptr)
@@ -556,10 +553,7 @@ void CMainFrame::OnAboutLogger()
         return;
     int portType = PORT_TYPE_NONE;
     CString portName;
-    int loggerPresent = 0;
-    int cableUpdated = 0;
-    if (CheckLoggerConnection(&portType, &portName, &loggerPresent, &cableUpdated, TRUE) != 1 ||
-        cableUpdated != 0)
+    if (!ConnectToLogger(&portType, &portName))
         return;
     if (app->IsLoggerFirmwareUpdateAvailable() && !CheckLoggerFirmwareUpdate() &&
         app->IsRetrieveFirstChosen())

@@ -70,6 +70,14 @@ int CMainFrame::CheckLoggerConnection(int* pPortType, CString* pPortName, int* p
     return result;
 }
 
+BOOL CMainFrame::ConnectToLogger(int* pPortType, CString* pPortName)
+{
+    int loggerPresent = 0;
+    int cableUpdated = 0;
+    return CheckLoggerConnection(pPortType, pPortName, &loggerPresent, &cableUpdated, TRUE) == 1
+        && cableUpdated == 0;
+}
+
 BOOL CMainFrame::ProbeLoggerPort(CString* pPortName, int* pPortType, int* pKind,
                                  int* pCableUpdated, BOOL bCheckLogger, BOOL bOffer)
 {

@@ -4,14 +4,290 @@
 
 #include "app/MainFrm.h"
 
-// INTERIM: the handlers do nothing yet.
-void CMainFrame::OnEditLoggerDescription() {}
-void CMainFrame::OnClearLoggerMemory() {}
-void CMainFrame::OnManuallySetLoggerTime() {}
-void CMainFrame::OnSynchronizeTime() {}
-void CMainFrame::OnInitializeLogger() {}
-void CMainFrame::OnSpecialCounts() {}
-void CMainFrame::OnSetSerialNumber() {}
-void CMainFrame::OnQuickSetup() {}
-LRESULT CMainFrame::OnCommandEnd(WPARAM, LPARAM) { return 0; }
-LRESULT CMainFrame::OnCommandErr(WPARAM, LPARAM) { return 0; }
+#include "app/TorvellanApp.h"
+#include "app/services/DebugTrace.h"
+#include "app/services/TimeZoneHelper.h"
+#include "app/services/UserMessages.h"
+#include "comm/DevicePort.h"
+#include "comm/LoggerInterface.h"
+#include "comm/dialogs/DialogManualLoggerClock.h"
+#include "comm/dialogs/DlgInitLogger.h"
+#include "comm/dialogs/DlgLoggerDescription.h"
+#include "comm/dialogs/DlgResetCounts.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Time.h"
+#include "platform/ui/window/UiServices.h"
+#include "resources/resource.h"
+
+namespace {
+
+const char* const kQuickSetupQuestion =
+    "Click OK to set the logger to the time on this PC, clear the logged data, and set the "
+    "description line.";
+const char* const kLoggerStatusCaption = "Kestrion Status";
+
+CTorvellanApp* TheApp()
+{
+    return dynamic_cast<CTorvellanApp*>(AfxGetApp());
+}
+
+} // namespace
+
+void CMainFrame::OnEditLoggerDescription()
+{
+    DropQuickSetupChain();
+    int portType = 0;
+    CString portName;
+    if (!ConnectToLogger(&portType, &portName))
+        return;
+    CDlgLoggerDescription dlg(0, this);
+    dlg.SetQuickSetup(m_nQuickSetup);
+    dlg.SetPortType(portType);
+    dlg.SetPortName(portName);
+    dlg.DoModal();
+    // A description that was written leads to the status display instead.
+    if (dlg.GetCancelled())
+        RunLoggerFirmwareCheck();
+}
+
+void CMainFrame::OnSetSerialNumber()
+{
+    DropQuickSetupChain();
+    int portType = 0;
+    CString portName;
+    if (!ConnectToLogger(&portType, &portName))
+        return;
+    CDlgLoggerDescription dlg(1, this);
+    dlg.SetQuickSetup(0);
+    dlg.SetPortType(portType);
+    dlg.SetPortName(portName);
+    dlg.DoModal();
+    RunLoggerFirmwareCheck();
+}
+
+void CMainFrame::OnClearLoggerMemory()
+{
+    DropQuickSetupChain();
+    StartClearLoggerMemory(m_nQuickSetup == 0);
+}
+
+BOOL CMainFrame::StartClearLoggerMemory(BOOL bAsk)
+{
+    int portType = 0;
+    CString portName;
+    if (!ConnectToLogger(&portType, &portName))
+        return FALSE;
+    if (bAsk && AfxMessageBox(IDS_ASK_CLEAR_LOGGER_DATA, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        RunLoggerFirmwareCheck();
+        return FALSE;
+    }
+    CTorvellanApp* app = TheApp();
+    if (app == nullptr)
+        return FALSE;
+    m_pLoggerInterface = app->CreateLoggerInterface(portName, GetSafeHwnd());
+    if (m_pLoggerInterface == nullptr)
+        return FALSE;
+    CDevicePort* port = m_pLoggerInterface->GetDevicePort();
+    switch (port->GetPortType()) {
+    case PORT_TYPE_USB:
+    case PORT_TYPE_HID: {
+        // A cable that cannot answer the question lets the command try anyway.
+        int attached = 0;
+        if (port->IsLoggerConnected(&attached) && attached == 0) {
+            CString text;
+            VERIFY(text.LoadString(IDS_NO_LOGGER_ON_CABLE));
+            MessageBox(text, kLoggerStatusCaption, MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+        break;
+    }
+    case PORT_TYPE_SERIAL:
+        if (!port->WakeUp(1)) {
+            AfxMessageBox(IDS_LOGGER_COMM_ERROR);
+            return FALSE;
+        }
+        break;
+    default:
+        return FALSE;
+    }
+    if (!m_pLoggerInterface->StartClearMemory()) {
+        AfxMessageBox(IDS_RESET_FAILED);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CMainFrame::OnManuallySetLoggerTime()
+{
+    DropQuickSetupChain();
+    int portType = 0;
+    CString portName;
+    if (!ConnectToLogger(&portType, &portName))
+        return;
+    if (AfxMessageBox(IDS_ASK_CHANGE_LOGGER_TIME, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        RunLoggerFirmwareCheck();
+        return;
+    }
+    CDialogManualLoggerClock dlg(this);
+    dlg.SetPortName(portName);
+    if (dlg.DoModal() == IDOK)
+        PostMessage(WM_COMMAND, ID_DISPLAY_LOGGER_STATUS);
+    else
+        RunLoggerFirmwareCheck();
+}
+
+void CMainFrame::OnSynchronizeTime()
+{
+    DropQuickSetupChain();
+    SynchronizeLoggerClock(m_nQuickSetup == 0);
+}
+
+void CMainFrame::SynchronizeLoggerClock(BOOL bAsk)
+{
+    int portType = 0;
+    CString portName;
+    if (!ConnectToLogger(&portType, &portName))
+        return;
+    if (bAsk && AfxMessageBox(IDS_ASK_CHANGE_LOGGER_TIME, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        RunLoggerFirmwareCheck();
+        return;
+    }
+    CTorvellanApp* app = TheApp();
+    if (app == nullptr)
+        return;
+    m_pLoggerInterface = app->CreateLoggerInterface(portName, GetSafeHwnd());
+    if (m_pLoggerInterface == nullptr)
+        return;
+    if (!m_pLoggerInterface->GetDevicePort()->WakeUp(1)) {
+        AfxMessageBox(IDS_LOGGER_COMM_ERROR);
+        return;
+    }
+    // The logger gets the PC's wall-clock time; the end or error message of the command
+    // brings the fixed zone back.
+    CTimeZoneHelper::RestoreTimeZone();
+    if (!m_pLoggerInterface->StartSetClock(CTime::GetCurrentTime())) {
+        // No message will come: every later logger time must convert in the fixed zone.
+        CTimeZoneHelper::SetFixedTimeZone();
+        AfxMessageBox(IDS_CLOCK_SET_FAILED);
+    }
+}
+
+void CMainFrame::OnInitializeLogger()
+{
+    DropQuickSetupChain();
+    int portType = 0;
+    CString portName;
+    if (!ConnectToLogger(&portType, &portName))
+        return;
+    {
+        CDlgInitLogger dlg(this);
+        dlg.DoModal();
+    }
+    RunLoggerFirmwareCheck();
+}
+
+void CMainFrame::OnSpecialCounts()
+{
+    DropQuickSetupChain();
+    int portType = 0;
+    CString portName;
+    if (!ConnectToLogger(&portType, &portName))
+        return;
+    try {
+        CDlgResetCounts dlg(this);
+        dlg.DoModal();
+    } catch (CException* e) {
+        e->ReportError();
+        e->Delete();
+        return;
+    }
+    RunLoggerFirmwareCheck();
+}
+
+void CMainFrame::OnQuickSetup()
+{
+    DropQuickSetupChain();
+    m_nQuickSetup = 1;
+    if (AfxMessageBox(kQuickSetupQuestion, MB_OKCANCEL) != IDOK) {
+        m_nQuickSetup = 0;
+        return;
+    }
+    OnEditLoggerDescription();
+    // The clock step needs an interface of its own, and taking one would delete the one whose
+    // clear command still runs: it waits for the clear's end or error message instead.
+    if (StartClearLoggerMemory(FALSE)) {
+        m_bQuickSetupClockPending = true;
+        return;
+    }
+    ContinueQuickSetup();
+}
+
+void CMainFrame::DropQuickSetupChain()
+{
+    // A command started while Quick Setup waits for its clear replaces the interface the
+    // clear runs on: its end will never come. Left pending, the chain would skip this
+    // command's question and set the clock at the end of some later clear.
+    if (!m_bQuickSetupClockPending)
+        return;
+    m_bQuickSetupClockPending = false;
+    m_nQuickSetup = 0;
+}
+
+void CMainFrame::ContinueQuickSetup()
+{
+    m_bQuickSetupClockPending = false;
+    // The clear's worker posts its end before it puts the logger to sleep: that last byte
+    // goes out before the clock step touches the port, and the port is free again for the
+    // connection check's probe.
+    CTorvellanApp* app = TheApp();
+    if (app != nullptr && m_pLoggerInterface != nullptr &&
+        app->GetLoggerInterface() == m_pLoggerInterface) {
+        m_pLoggerInterface->CancelCommand();
+        app->DeleteLoggerInterface();
+    }
+    m_pLoggerInterface = nullptr;
+    m_nQuickSetup = 0;
+    SynchronizeLoggerClock(FALSE);
+}
+
+LRESULT CMainFrame::OnCommandEnd(WPARAM wParam, LPARAM)
+{
+    switch (wParam) {
+    case CMD_CLEAR_MEMORY:
+        AfxMessageBox(IDS_LOGGER_MEMORY_CLEARED);
+        // Within Quick Setup the firmware check would replace the interface under the chain.
+        if (m_bQuickSetupClockPending)
+            ContinueQuickSetup();
+        else
+            RunLoggerFirmwareCheck();
+        break;
+    case CMD_SET_CLOCK:
+        CTimeZoneHelper::SetFixedTimeZone();
+        if (m_nFirmwareUpdate == 0)
+            PostMessage(WM_COMMAND, ID_DISPLAY_LOGGER_STATUS);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+LRESULT CMainFrame::OnCommandErr(WPARAM wParam, LPARAM)
+{
+    ODSLog("CMainFrame:OnCommandErr\r\n");
+    switch (wParam) {
+    case CMD_SET_CLOCK:
+        // The failed command leaves the PC's zone behind; logger times expect the fixed one.
+        CTimeZoneHelper::SetFixedTimeZone();
+        AfxMessageBox(IDS_CLOCK_SET_FAILED);
+        break;
+    case CMD_CLEAR_MEMORY:
+        // The worker has reported the failure; Quick Setup still sets the clock.
+        if (m_bQuickSetupClockPending)
+            ContinueQuickSetup();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}

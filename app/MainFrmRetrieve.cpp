@@ -13,26 +13,11 @@
 
 #include <memory>
 
-namespace {
-
-// The connection check every logger command starts with: a logger answers on the port and the
-// check did not just update the cable (whose own box told the user what to do next).
-bool LoggerReady(CMainFrame& frame, int* pPortType, CString* pPortName)
-{
-    int loggerPresent = 0;
-    int cableUpdated = 0;
-    return frame.CheckLoggerConnection(pPortType, pPortName, &loggerPresent, &cableUpdated,
-                                       TRUE) == 1
-        && cableUpdated == 0;
-}
-
-} // namespace
-
 void CMainFrame::OnRetrieveData()
 {
     int portType = PORT_TYPE_NONE;
     CString portName;
-    if (!LoggerReady(*this, &portType, &portName))
+    if (!ConnectToLogger(&portType, &portName))
         return;
     CDlgRetrieveData dlg(m_nFrameMode == 2 ? 1 : 0, 0, this);
     dlg.DoModal();
@@ -43,7 +28,7 @@ void CMainFrame::OnRetrieveAllData()
 {
     int portType = PORT_TYPE_NONE;
     CString portName;
-    if (!LoggerReady(*this, &portType, &portName))
+    if (!ConnectToLogger(&portType, &portName))
         return;
     // No firmware offer here: the whole memory is read to rescue data, not to go on working.
     CDlgRetrieveData dlg(m_nFrameMode == 2 ? 1 : 0, 1, this);
@@ -54,7 +39,7 @@ void CMainFrame::OnDisplayLoggerStatus()
 {
     int portType = PORT_TYPE_NONE;
     CString portName;
-    if (!LoggerReady(*this, &portType, &portName))
+    if (!ConnectToLogger(&portType, &portName))
         return;
     CDialogLoggerStatus dlg(this);
     dlg.SetPortType(portType);

@@ -107,31 +107,41 @@ INT_PTR CDialog::DoModal()
     m_bModal = true;
     m_bEndModal = false;
     m_nModalResult = -1;
-    if (CreateFromTemplate(*t, owner != nullptr ? CWnd::FromHandle(owner) : nullptr, TRUE)) {
-        if (!m_bEndModal) {
-            ShowWindow(SW_SHOWNORMAL);
-            while (!m_bEndModal && m_hWnd != nullptr) {
-                // A step that throws was reported; the dialog stays up.
-                BOOL more = TRUE;
-                AfxCallGuarded(MSG{}, [&more]() -> LRESULT {
-                    more = AfxPumpMessage();
-                    return 0;
-                });
-                if (!more) {
-                    // WM_QUIT ends the dialog; the loop outside must see it too.
-                    ::PostQuitMessage(0);
-                    break;
+    // The owner comes back and the dialog goes also when an exception leaves the creation
+    // (an OnInitDialog that throws): the caller reports it over a usable main window.
+    const auto endModal = [this, owner, enableOwner] {
+        if (enableOwner)
+            ::EnableWindow(owner, TRUE);
+        if (owner != nullptr && m_hWnd != nullptr && ::GetActiveWindow() == m_hWnd)
+            ::SetActiveWindow(owner);
+        if (m_hWnd != nullptr)
+            DestroyWindow();
+        m_bModal = false;
+    };
+    try {
+        if (CreateFromTemplate(*t, owner != nullptr ? CWnd::FromHandle(owner) : nullptr, TRUE)) {
+            if (!m_bEndModal) {
+                ShowWindow(SW_SHOWNORMAL);
+                while (!m_bEndModal && m_hWnd != nullptr) {
+                    // A step that throws was reported; the dialog stays up.
+                    BOOL more = TRUE;
+                    AfxCallGuarded(MSG{}, [&more]() -> LRESULT {
+                        more = AfxPumpMessage();
+                        return 0;
+                    });
+                    if (!more) {
+                        // WM_QUIT ends the dialog; the loop outside must see it too.
+                        ::PostQuitMessage(0);
+                        break;
+                    }
                 }
             }
         }
+    } catch (...) {
+        endModal();
+        throw;
     }
-    if (enableOwner)
-        ::EnableWindow(owner, TRUE);
-    if (owner != nullptr && m_hWnd != nullptr && ::GetActiveWindow() == m_hWnd)
-        ::SetActiveWindow(owner);
-    if (m_hWnd != nullptr)
-        DestroyWindow();
-    m_bModal = false;
+    endModal();
     return m_nModalResult;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ui/framework/DataExchange.h"
 #include "platform/ui/window/DialogTemplate.h"
 #include "platform/ui/framework/MessageLoop.h"
+#include "platform/core/Exception.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "platform/ui/framework/SpinButtonCtrl.h"
 #include "platform/ui/window/WndQt.h"
@@ -248,6 +249,36 @@ TEST_F(DialogExchange, OwnerIsDisabledWhileTheDialogRuns)
     EXPECT_FALSE(enabledDuring);
     EXPECT_TRUE(owner.IsWindowEnabled());
     EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+// An exception out of the dialog's creation (here from the hook run right after its
+// initialisation) reaches the caller of DoModal with the owner enabled again and the dialog
+// gone, so the caller can report it over a usable window.
+void ThrowingInitHook(HWND, UINT)
+{
+    AfxThrowResourceException();
+}
+
+TEST_F(DialogExchange, ExceptionFromTheCreationGivesTheOwnerBack)
+{
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "Owner", WS_OVERLAPPEDWINDOW, 0, 0,
+                               300, 200, nullptr, nullptr));
+    CExchangeDialog dlg;
+    dlg.m_pParentWnd = &owner;
+    const AfxInitDialogHook previous = AfxSetInitDialogHook(&ThrowingInitHook);
+    bool thrown = false;
+    try {
+        dlg.DoModal();
+    } catch (CException* e) {
+        thrown = true;
+        e->Delete();
+    }
+    AfxSetInitDialogHook(previous);
+    EXPECT_TRUE(thrown);
+    EXPECT_TRUE(owner.IsWindowEnabled());
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+    owner.DestroyWindow();
 }
 
 // The dialog keys on a modeless dialog: each row starts with the focus on a control, presses
