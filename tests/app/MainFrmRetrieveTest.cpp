@@ -533,15 +533,31 @@ TEST(RunSimRoad, RetrieveSaveStatusThenNoCable)
 
     ChooseInPCSetup(*frame, IDC_PCS_USB_LOGGER, {});
     EXPECT_EQ(app.GetConnType(), 2);
-    for (const UINT command : {UINT{ID_RETRIEVE_DATA}, UINT{ID_RETRIEVE_ALL_DATA},
-                               UINT{ID_DISPLAY_LOGGER_STATUS}}) {
+    // Every Logger command stops at its connection check; Quick Setup, once past its own
+    // question, meets it once per step.
+    const std::pair<UINT, int> commands[] = {
+        {ID_RETRIEVE_DATA, 1},         {ID_RETRIEVE_ALL_DATA, 1},
+        {ID_DISPLAY_LOGGER_STATUS, 1}, {ID_EDIT_LOGGER_DESCRIPTION, 1},
+        {ID_SET_SERIAL_NUMBER, 1},     {ID_CLEAR_LOGGER_MEMORY, 1},
+        {ID_MANUALLY_SET_LOGGER_TIME, 1}, {ID_SYNCHRONIZE_TIME, 1},
+        {ID_INITIALIZE_LOGGER, 1},     {ID_SPECIAL_COUNTS, 1},
+        {ID_QUICK_SETUP, 3},
+    };
+    for (const auto& [command, checks] : commands) {
         SCOPED_TRACE(command);
         const std::size_t before = ui.Shown().size();
+        ui.Answer(IDOK);    // Quick Setup's question; the others ask none
         frame->SendMessage(WM_COMMAND, command);
         AfxPumpPendingMessages();
         const auto shown = ui.Shown();
-        ASSERT_EQ(shown.size(), before + 1);
-        EXPECT_EQ(shown.back().text, CFrameLoggerRig::Text(IDS_NO_COMM_CABLE));
+        std::vector<CString> noCable;
+        for (std::size_t i = before; i < shown.size(); ++i) {
+            if (shown[i].text == CFrameLoggerRig::Text(IDS_NO_COMM_CABLE))
+                noCable.push_back(shown[i].text);
+        }
+        EXPECT_EQ(noCable.size(), static_cast<std::size_t>(checks));
+        EXPECT_EQ(shown.size() - before, static_cast<std::size_t>(checks) +
+                                             (command == ID_QUICK_SETUP ? 1 : 0));
     }
 
     // The retrieved document is saved: closing asks nothing.
