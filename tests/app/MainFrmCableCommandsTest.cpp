@@ -451,19 +451,6 @@ TEST(CableDebugTests, HidCableEepromViewer)
 
 // ---- logger firmware ---------------------------------------------------------------------
 
-// A logger load file of two 16-byte records at 0x0000 and 0x0010, each byte the low byte of
-// its own address, and the end record (count 0, address 0, type 1, sum 0xFF).
-const std::string kLoadFile = hex_records::Data(0x0000, 16) + "\r\n" +
-                              hex_records::Data(0x0010, 16) + "\r\n:00000001FF\r\n";
-
-std::map<DWORD, BYTE> LoadFileImage()
-{
-    std::map<DWORD, BYTE> image;
-    for (DWORD a = 0; a < 32; ++a)
-        image[a] = static_cast<BYTE>(a);
-    return image;
-}
-
 const std::string kRetrySteps =
     ".\n\nPlease retry using these steps:\n    1. Disconnect the VIZ Logger from the "
     "Communication Cable.\n    2. Disconnect the Communication Cable from the computer for\n"
@@ -482,7 +469,7 @@ protected:
     {
         ASSERT_TRUE(rig.Ready());
         rig.Logger().SetFirmware("T05", "Jun 2021");
-        rig.WriteProgramFile("TOU_T120.hex", kLoadFile);
+        rig.WriteProgramFile("TOU_T120.hex", hex_records::TwoRecordLoadFile());
         rig.Dialogs().LetBe(IDD_LOGGER_PROGRAMMING_PROGRESS);
     }
     std::string Question() const
@@ -571,7 +558,7 @@ TEST_F(LoggerFirmware, UpdateNowProgramsTheLogger)
         Dialogs::Press(hDlg, IDOK);
     });
     rig.Command(ID_ABOUT_LOGGER);
-    EXPECT_EQ(rig.Hid().ProgramBytes(), LoadFileImage());
+    EXPECT_EQ(rig.Hid().ProgramBytes(), hex_records::TwoRecordImage());
     const auto boxes = rig.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(std::string(boxes[0].text.GetString()), kLoggerUpdated);
@@ -693,7 +680,7 @@ TEST_F(LoggerFirmware, UpdateOverUsbTestsTheClock)
     ASSERT_EQ(dialogs[0].filters.size(), 2u);
     EXPECT_EQ(dialogs[0].filters[0].name, CString("Firmware File (*.hex)"));
     EXPECT_EQ(dialogs[0].filters[0].patterns, CString("*.hex"));
-    EXPECT_EQ(rig.Hid().ProgramBytes(), LoadFileImage());
+    EXPECT_EQ(rig.Hid().ProgramBytes(), hex_records::TwoRecordImage());
 }
 
 // ---- cable firmware ----------------------------------------------------------------------

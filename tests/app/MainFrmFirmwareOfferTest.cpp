@@ -53,19 +53,6 @@ std::string CableImage()
     return image;
 }
 
-// A logger load file of two 16-byte records at 0x0000 and 0x0010, each byte the low byte of
-// its own address, and the end record (count 0, address 0, type 1, sum 0xFF).
-const std::string kLoadFile = hex_records::Data(0x0000, 16) + "\r\n" +
-                              hex_records::Data(0x0010, 16) + "\r\n:00000001FF\r\n";
-
-std::map<DWORD, BYTE> LoadFileImage()
-{
-    std::map<DWORD, BYTE> image;
-    for (DWORD a = 0; a < 32; ++a)
-        image[a] = static_cast<BYTE>(a);
-    return image;
-}
-
 // Notes the template of every dialog that comes up and runs an action when one of a template
 // has done its initialisation, before its modal loop runs; the script's own hook is kept.
 // Made after the script, gone before it.
@@ -198,7 +185,7 @@ protected:
         FirmwareOffer::SetUp();
         rig.MoveTimeWhenIdle();    // for the programming
         rig.logger.SetFirmware("T05", "Jun 2021");
-        rig.WriteProgramFile("TOU_T120.hex", kLoadFile);
+        rig.WriteProgramFile("TOU_T120.hex", hex_records::TwoRecordLoadFile());
     }
 };
 
@@ -236,7 +223,7 @@ TEST_F(LoggerOffer, DownloadBeforeUpdatingRetrievesThenUpdates)
               (std::vector<CString>{"SIM0001 (*unsaved*)", "SIM0001 (*unsaved*)"}));
     EXPECT_EQ(rig.FileDialogs().size(), 2u);    // each Save As, cancelled
     EXPECT_EQ(rig.app.IsRetrieveFirstChosen(), 0);
-    EXPECT_EQ(rig.Hid()->ProgramBytes(), LoadFileImage());
+    EXPECT_EQ(rig.Hid()->ProgramBytes(), hex_records::TwoRecordImage());
     EXPECT_EQ(rig.Boxes(), std::vector<CString>{kLoggerUpdated});
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/Types.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,22 @@ inline std::string Data(int address, int count)
     for (int i = 0; i < count; ++i)
         data.push_back(static_cast<BYTE>(address + i));
     return Record(0, address, data);
+}
+
+// A logger load file of two 16-byte records at 0x0000 and 0x0010, each byte the low byte of
+// its own address, and the end record (count 0, address 0, type 1, sum 0xFF).
+inline std::string TwoRecordLoadFile()
+{
+    return Data(0x0000, 16) + "\r\n" + Data(0x0010, 16) + "\r\n:00000001FF\r\n";
+}
+
+// What programming TwoRecordLoadFile leaves in the logger: address → byte.
+inline std::map<DWORD, BYTE> TwoRecordImage()
+{
+    std::map<DWORD, BYTE> image;
+    for (DWORD a = 0; a < 32; ++a)
+        image[a] = static_cast<BYTE>(a);
+    return image;
 }
 
 } // namespace hex_records
