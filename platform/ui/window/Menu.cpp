@@ -311,6 +311,13 @@ private:
     mutable const QAction* m_styling = nullptr;
 };
 
+// The id an owner is told for an item: an item that opens a submenu is named by the
+// submenu's handle.
+UINT OwnerDrawnItemId(const CMenuItem& item)
+{
+    return item.sub != nullptr ? static_cast<UINT>(reinterpret_cast<UINT_PTR>(item.sub)) : item.id;
+}
+
 // Renders an owner-drawn row through WM_DRAWITEM into an image of the row's size.
 QImage DrawOwnerDrawnRow(HWND owner, HMENU hMenu, int pos, QSize size, UINT action, bool selected)
 {
@@ -327,7 +334,7 @@ QImage DrawOwnerDrawnRow(HWND owner, HMENU hMenu, int pos, QSize size, UINT acti
     ::FillRect(hdc, &rc, ::GetSysColorBrush(COLOR_MENU));
     DRAWITEMSTRUCT dis{};
     dis.CtlType = ODT_MENU;
-    dis.itemID = item.id;
+    dis.itemID = OwnerDrawnItemId(item);
     dis.itemAction = action;
     dis.itemState = (selected ? ODS_SELECTED : 0u) |
                     ((item.flags & MF_GRAYED) ? ODS_GRAYED : 0u) |
@@ -358,7 +365,7 @@ QSize MeasureOwnerDrawn(HWND owner, HMENU hMenu, int pos)
     if (data == nullptr || pos < 0 || static_cast<std::size_t>(pos) >= data->items.size())
         return QSize(0, 0);
     const CMenuItem& item = data->items[static_cast<std::size_t>(pos)];
-    MEASUREITEMSTRUCT mis{ODT_MENU, 0, item.id, 0, 0, item.data};
+    MEASUREITEMSTRUCT mis{ODT_MENU, 0, OwnerDrawnItemId(item), 0, 0, item.data};
     if (owner != nullptr && ::IsWindow(owner)) {
         const MSG msg{owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis), 0, POINT{0, 0}};
         AfxCallGuarded(msg, [&]() -> LRESULT {
@@ -367,6 +374,22 @@ QSize MeasureOwnerDrawn(HWND owner, HMENU hMenu, int pos)
     }
     const int width = static_cast<int>(mis.itemWidth) + ::GetSystemMetrics(SM_CXMENUCHECK) - 1;
     return QSize(width, static_cast<int>(mis.itemHeight));
+}
+
+// A submenu's arrow at the right end of its row: a solid triangle pointing right, in the
+// menu's text colour or, highlighted, in the highlight's.
+void DrawSubmenuArrow(QPainter& painter, const QRect& row, bool selected)
+{
+    const COLORREF c = ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+    const int x = row.right() - 9;
+    const int y = row.top() + row.height() / 2;
+    const QPoint points[] = {QPoint(x, y - 4), QPoint(x + 4, y), QPoint(x, y + 4)};
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+    painter.drawPolygon(points, 3);
+    painter.restore();
 }
 
 // The style of every popup: owner-drawn rows take the owner's size and pixels, and a grayed
@@ -414,6 +437,11 @@ public:
                                                          drawn->pos, option->rect.size(), action,
                                                          selected);
                     painter->drawImage(option->rect.topLeft(), row);
+                    // The owner draws the row; the arrow of a submenu is the menu's own.
+                    const auto* menuItem = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+                    if (menuItem != nullptr &&
+                        menuItem->menuItemType == QStyleOptionMenuItem::SubMenu)
+                        DrawSubmenuArrow(*painter, option->rect, selected);
                     return;
                 }
             }
@@ -493,6 +521,9 @@ void AddItems(QWidget* target, HMENU hMenu, HWND owner, bool postCommands)
             sub->SetPostCommands(postCommands);
             FillPopup(sub);
             sub->setEnabled((item.flags & (MF_GRAYED | MF_DISABLED)) == 0);
+            // An owner-drawn item that opens a submenu is drawn by the owner like any other.
+            if ((item.flags & MF_OWNERDRAW) && popup != nullptr)
+                popup->AddOwnerDrawn(sub->menuAction(), static_cast<int>(i));
             target->addAction(sub->menuAction());
             continue;
         }

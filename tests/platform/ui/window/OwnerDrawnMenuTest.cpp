@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -180,6 +181,36 @@ TEST_F(OwnerDrawnMenu, OwnerMeasuresEachItemAndItsPixelsBecomeTheRow)
         EXPECT_EQ(PixelAt(shot, row.topLeft()), kPlain);
         EXPECT_EQ(PixelAt(shot, row.bottomRight()), RGB(255, 0, 0));
     }
+}
+
+// An owner-drawn item that opens a submenu is measured and drawn by the owner like the
+// others, told by the submenu's handle; the menu adds the submenu's arrow at the row's end.
+TEST_F(OwnerDrawnMenu, ItemOpeningASubmenuIsTheOwnersWithTheMenusArrow)
+{
+    const HMENU sub = ::CreatePopupMenu();
+    ::AppendMenu(sub, MF_STRING, kIdText + 1, "Inner");
+    ::AppendMenu(m_popup, MF_OWNERDRAW | MF_POPUP, reinterpret_cast<UINT_PTR>(sub),
+                 reinterpret_cast<LPCSTR>(kData[0]));
+    QMenu* menu = Open();
+    const QImage shot = menu->grab().toImage();
+    const auto subId = static_cast<UINT>(reinterpret_cast<UINT_PTR>(sub));
+    const auto measured = std::find_if(m_frame->measures.begin(), m_frame->measures.end(),
+                                       [&](const MEASUREITEMSTRUCT& m) { return m.itemID == subId; });
+    ASSERT_NE(measured, m_frame->measures.end());
+    EXPECT_EQ(measured->itemData, kData[0]);
+    const auto drawn = std::find_if(m_frame->draws.begin(), m_frame->draws.end(),
+                                    [&](const COwnerFrame::Draw& d) { return d.id == subId; });
+    ASSERT_NE(drawn, m_frame->draws.end());
+    EXPECT_EQ(drawn->hwndItem, reinterpret_cast<HWND>(m_popup));
+
+    const QRect row = menu->actionGeometry(menu->actions().at(4));
+    const int width = static_cast<int>(kMeasuredWidth) + ::GetSystemMetrics(SM_CXMENUCHECK) - 1;
+    EXPECT_EQ(row.size(), QSize(width, static_cast<int>(kMeasuredHeight)));
+    EXPECT_EQ(PixelAt(shot, row.topLeft()), kPlain);
+    // The arrow's middle, in the menu's text colour, on the owner's row.
+    EXPECT_EQ(PixelAt(shot, QPoint(row.right() - 8, row.top() + row.height() / 2)),
+              ::GetSysColor(COLOR_MENUTEXT));
+    EXPECT_EQ(PixelAt(shot, QPoint(row.right() - 20, row.top() + row.height() / 2)), kPlain);
 }
 
 TEST_F(OwnerDrawnMenu, HighlightRedrawsAsSelectionAndTellsTheOwner)
