@@ -544,10 +544,12 @@ TEST_P(QuickSetup, RunsItsStepsInTurn)
     boxes.insert(boxes.begin(), kQuickSetupQuestion);
     EXPECT_EQ(Boxes(), boxes);
     EXPECT_EQ(Changes(), c.changes);
-    // Each step is over, the logger sent back to sleep, before the next one wakes it.
+    // Each step is over, the logger sent back to sleep, before the next one wakes it. After
+    // the last step the status display may come first: the clock's worker posts its end before
+    // it puts the logger to sleep, and the display's new interface ends that worker.
     const std::vector<std::string> exchanges = m_rig.Exchanges();
     for (auto it = exchanges.begin(); it != exchanges.end(); ++it) {
-        if (std::find(c.changes.begin(), c.changes.end(), *it) == c.changes.end())
+        if (std::find(c.changes.begin(), c.changes.end() - 1, *it) == c.changes.end() - 1)
             continue;
         const auto next = std::find_if(it, exchanges.end(), [](const std::string& e) {
             return e == "sleep" || e == "wake";
