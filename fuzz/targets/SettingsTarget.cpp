@@ -14,28 +14,38 @@ namespace {
 // visits more keys than `bytes` has come back to a key it saw.
 std::string Tree(std::size_t bytes)
 {
+    // Each key is opened below its parent's handle by its own name: opening every key by its
+    // whole path from the root would make a deep file's walk take the square of its depth.
+    struct CPending
+    {
+        std::string path;
+        HKEY parent;
+        std::string name;
+    };
     std::string tree;
-    std::deque<std::string> paths{""};
+    std::deque<CPending> pending{{"", HKEY_CURRENT_USER, ""}};
+    std::vector<HKEY> opened;
     static std::vector<BYTE> value(1 << 20);
     std::size_t visited = 0;
-    while (!paths.empty()) {
+    while (!pending.empty()) {
         FUZZ_CHECK(++visited <= bytes + 1);
-        const std::string path = paths.front();
-        paths.pop_front();
+        const CPending next = pending.front();
+        pending.pop_front();
         HKEY key = nullptr;
-        if (RegOpenKeyEx(HKEY_CURRENT_USER, path.empty() ? nullptr : path.c_str(), 0, KEY_READ,
-                         &key) != ERROR_SUCCESS) {
-            tree += "unopened [" + path + "]\n";
+        if (RegOpenKeyEx(next.parent, next.name.empty() ? nullptr : next.name.c_str(), 0,
+                         KEY_READ, &key) != ERROR_SUCCESS) {
+            tree += "unopened [" + next.path + "]\n";
             continue;
         }
-        tree += "[" + path + "]\n";
+        opened.push_back(key);
+        tree += "[" + next.path + "]\n";
         char name[1024];
         for (DWORD i = 0;; ++i) {
             DWORD length = sizeof name;
             if (RegEnumKeyEx(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
                 ERROR_SUCCESS)
                 break;
-            paths.push_back(path.empty() ? name : path + "\\" + name);
+            pending.push_back({next.path.empty() ? name : next.path + "\\" + name, key, name});
         }
         for (DWORD i = 0;; ++i) {
             DWORD length = sizeof name;
@@ -47,8 +57,9 @@ std::string Tree(std::size_t bytes)
             tree += std::string(name, length) + "=" + std::to_string(type) + ":" +
                     std::string(value.begin(), value.begin() + bytes) + "\n";
         }
-        RegCloseKey(key);
     }
+    for (const HKEY key : opened)
+        RegCloseKey(key);
     return tree;
 }
 

@@ -23,6 +23,9 @@
 namespace {
 
 constexpr std::size_t kMaxKeyNameLength = 255;
+// As on Windows: a key path has at most 512 levels. Every key keeps its whole path, so a file
+// nesting one key thousands deep would otherwise cost the square of its length.
+constexpr std::size_t kMaxKeyDepth = 512;
 
 struct CRegValue
 {
@@ -298,7 +301,9 @@ bool ValidSubPath(std::string_view sub)
     if (sub.empty())
         return true;
     std::size_t start = 0;
-    while (true) {
+    for (std::size_t depth = 1;; ++depth) {
+        if (depth > kMaxKeyDepth)
+            return false;
         const std::size_t end = sub.find('\\', start);
         const std::string_view part = sub.substr(start, end == std::string_view::npos
                                                             ? std::string_view::npos

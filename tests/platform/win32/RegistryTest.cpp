@@ -214,6 +214,15 @@ TEST_F(Registry, ReadsHandWrittenFileAndSkipsLinesItCannotRead)
     EXPECT_NE(varn, nullptr);
 }
 
+// A key path of `levels` parts, each "a".
+std::string PathOfDepth(int levels)
+{
+    std::string path = "a";
+    for (int level = 2; level <= levels; ++level)
+        path += "\\a";
+    return path;
+}
+
 // A section no call could name is passed over with its values; one that named a key "" or an
 // empty part would let a walk over the keys come back to where it started.
 struct BadSectionCase { const char* name; std::string section; };
@@ -256,6 +265,7 @@ const BadSectionCase kBadSections[] = {
     {"NulByte", std::string("Soft\0ware", 9)},
     {"ControlByte", "Soft\x01ware"},
     {"NameOf256", "Software\\" + std::string(256, 'n')},
+    {"DeeperThan512", PathOfDepth(513)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sections, RegistryBadSection, testing::ValuesIn(kBadSections),
@@ -380,6 +390,7 @@ const BadNameCase kBadNames[] = {
     {"LeadingBackslash", "\\Software"},
     {"ControlCharacter", "Soft\nware"},
     {"NameOf256", "Software\\" + std::string(256, 'n')},
+    {"DeeperThan512", PathOfDepth(513)},
 };
 
 TEST_F(Registry, RefusesMalformedKeyNames)
@@ -391,11 +402,13 @@ TEST_F(Registry, RefusesMalformedKeyNames)
                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
                   ERROR_INVALID_PARAMETER);
     }
-    HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, ("Software\\" + std::string(255, 'n')).c_str(), 0,
-                             nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
+    for (const std::string& path : {"Software\\" + std::string(255, 'n'), PathOfDepth(512)}) {
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                 nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
 }
 
 // The rate schedule is cleared by counting the subkeys and deleting them from the last; a key
