@@ -56,6 +56,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // A dialog is made from its template, never as a plain window of a class.
+    using CWnd::Create;
     const CDialogTemplate* FindTemplate() const;
     BOOL CreateFromTemplate(const CDialogTemplate& dlgTemplate, CWnd* pParentWnd, BOOL bModal);
 
