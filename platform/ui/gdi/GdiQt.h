@@ -196,6 +196,17 @@ inline QRgb MonoOf(QRgb c)
     return lum >= 128 ? 0xFFFFFFFFu : 0xFF000000u;
 }
 
+// Images the pixel engine and the placed text write word by word: 32 bits a pixel.
+inline bool Has32BitPixels(const QImage& image)
+{
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied: return true;
+    default: return false;
+    }
+}
+
 // The pixel engine. `area` is in DC device coordinates; `rop3` is the raster-operation byte
 // (SRCCOPY >> 16 …); the brush supplies the pattern; `source` (image coordinates of `srcImage`
 // at the area's top-left) the source pixels, already converted to the target's colours.

@@ -211,16 +211,6 @@ bool g_referenceOnly = false;
 
 constexpr QRgb kOpaque = 0xFF000000u;
 
-bool Has32BitPixels(const QImage& image)
-{
-    switch (image.format()) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied: return true;
-    default: return false;
-    }
-}
-
 // The scan-line forms write whole colour images of 32-bit pixels; monochrome targets keep the
 // reference's black-or-white rounding.
 bool ScanLineTarget(const Target& t)

@@ -373,16 +373,6 @@ int DeviceWidth(CFontFace& face, const char* s, int n, int extra, int* character
     return QFontMetrics(face.font).horizontalAdvance(text) + extra * *characters;
 }
 
-bool Has32BitPixels(const QImage& image)
-{
-    switch (image.format()) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied: return true;
-    default: return false;
-    }
-}
-
 // Placed glyphs written straight into the images, pixel for pixel as a painter draws a font
 // without antialiasing, and the opaque background before them: a painter made for every call
 // cost more than the glyphs of a short text. False, with nothing drawn, where that form does
