@@ -3,6 +3,7 @@
 #include "comm/USBComm.h"
 #include "comm/USBHid.h"
 #include "comm/UsbDeviceManager.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Process.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/framework/Document.h"
@@ -119,8 +120,8 @@ bool CFrameLoggerRig::PumpUntil(const std::function<bool()>& done)
         if (std::chrono::steady_clock::now() > end)
             return false;
         AfxPumpPendingMessages();
-        // The user-interface thread asleep lets the clock move for the workers.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The user-interface thread waiting on the clock lets it move for the workers.
+        GetClock()->Sleep(1);
     }
     return true;
 }
@@ -129,7 +130,7 @@ void CFrameLoggerRig::Settle(int rounds)
 {
     for (int i = 0; i < rounds; ++i) {
         AfxPumpPendingMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        GetClock()->Sleep(1);
     }
 }
 

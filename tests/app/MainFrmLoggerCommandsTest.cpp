@@ -4,6 +4,7 @@
 #include "comm/USBComm.h"
 #include "comm/USBHid.h"
 #include "comm/UsbDeviceManager.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Exception.h"
 #include "platform/core/TimeZone.h"
 #include "platform/ui/framework/MessageLoop.h"
@@ -776,7 +777,7 @@ TEST_F(LoggerCommands, ClearOnCableWithoutLoggerStops)
     m_rig.ui.Hold(true);
     std::thread unplug([&] {
         while (m_rig.ui.Holding() == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            GetClock()->Sleep(1);
         hid->SetReply(0x43, {0});
         m_rig.ui.Hold(false);
         m_rig.ui.Release();
