@@ -74,4 +74,7 @@ private:
     int m_nLine2Y = 0;
     int m_nLine3X = 0;
     int m_nLine3Y = 0;
+
+    // Made by its own Create; the plain window's overloads stay out of reach.
+    using CWnd::Create;
 };

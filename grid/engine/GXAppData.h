@@ -28,7 +28,7 @@ class CGXAbstractStyleCompareSubsetImp;
 class CGXAbstractStyleSerializeImp;
 class CGXGridCore;
 class CObject;
-class CRuntimeClass;
+struct CRuntimeClass;
 class CView;
 class CWnd;
 

@@ -13,7 +13,7 @@ struct GX_FR_STATE;
 class CGXGridCore;
 class CGXStyle;
 class CGXStylesMap;
-class CRuntimeClass;
+struct CRuntimeClass;
 class CWnd;
 struct MSG;
 

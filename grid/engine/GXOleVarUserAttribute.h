@@ -37,5 +37,5 @@ public:
 
 private:
     COleVariant* m_pVariant = nullptr;
-    WORD m_wReserved = 0;    // kept 0
+    [[maybe_unused]] WORD m_wReserved = 0;    // kept 0
 };

@@ -23,4 +23,8 @@ public:
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 
     CSize m_sizeDefault{0, 0};
+
+private:
+    // Made by its own Create; the plain window's overloads stay out of reach.
+    using CWnd::Create;
 };

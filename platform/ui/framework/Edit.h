@@ -48,4 +48,8 @@ public:
     void Copy();
     void Cut();
     void Paste();
+
+private:
+    // Made by its own Create; the plain window's overloads stay out of reach.
+    using CWnd::Create;
 };

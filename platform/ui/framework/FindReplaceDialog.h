@@ -81,4 +81,7 @@ private:
     bool m_terminated = false;
     char m_szFindWhat[128] = {};
     char m_szReplaceWith[128] = {};
+
+    // Made by its own Create; the plain window's overloads stay out of reach.
+    using CWnd::Create;
 };

@@ -132,6 +132,10 @@ protected:
 
     friend class CView;
     friend class CWnd;
+
+private:
+    // Made by its own Create; the plain window's overloads stay out of reach.
+    using CWnd::Create;
 };
 
 // Lays out the children of pParent: each control bar with an id in [nIDFirst, nIDLast] takes

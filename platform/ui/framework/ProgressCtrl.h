@@ -21,4 +21,8 @@ public:
     int OffsetPos(int nPos);
     int SetStep(int nStep);
     int StepIt();
+
+private:
+    // Made by its own Create; the plain window's overloads stay out of reach.
+    using CWnd::Create;
 };

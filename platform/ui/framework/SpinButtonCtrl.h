@@ -31,4 +31,8 @@ public:
     DWORD GetRange() const;
     void GetRange(int& lower, int& upper) const;
     void GetRange32(int& lower, int& upper) const;
+
+private:
+    // Made by its own Create; the plain window's overloads stay out of reach.
+    using CWnd::Create;
 };

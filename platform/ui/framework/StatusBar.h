@@ -66,4 +66,8 @@ private:
     std::vector<Pane> m_panes;
 
     friend class CStatusCmdUI;
+
+    // Made by its own Create; the plain window's overloads stay out of reach.
+    using CWnd::Create;
+    using CWnd::CreateEx;
 };

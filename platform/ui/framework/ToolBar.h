@@ -116,4 +116,8 @@ private:
     bool m_bTracking = false;
 
     friend class CToolCmdUI;
+
+    // Made by its own Create; the plain window's overloads stay out of reach.
+    using CWnd::Create;
+    using CWnd::CreateEx;
 };

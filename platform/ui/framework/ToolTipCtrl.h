@@ -38,4 +38,7 @@ public:
 
 private:
     void FillInToolInfo(TOOLINFO& ti, CWnd* pWnd, UINT_PTR nIDTool) const;
+
+    // Made by its own Create; the plain window's overloads stay out of reach.
+    using CWnd::Create;
 };

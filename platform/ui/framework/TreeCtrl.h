@@ -67,4 +67,7 @@ public:
 
 private:
     CImageList* m_pImageList[3] = {nullptr, nullptr, nullptr};
+
+    // Made by its own Create; the plain window's overloads stay out of reach.
+    using CWnd::Create;
 };

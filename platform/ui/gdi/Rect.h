@@ -86,6 +86,9 @@ public:
     void operator=(const RECT& srcRect) noexcept { CopyRect(&srcRect); }
     bool operator==(const RECT& rect) const noexcept { return EqualRect(&rect); }
     bool operator!=(const RECT& rect) const noexcept { return !EqualRect(&rect); }
+    // Two of a kind compare without C++20 finding the reversed call equally good.
+    bool operator==(const CRect& rect) const noexcept { return EqualRect(&rect); }
+    bool operator!=(const CRect& rect) const noexcept { return !EqualRect(&rect); }
     void operator+=(POINT point) noexcept { OffsetRect(point); }
     void operator+=(SIZE size) noexcept { OffsetRect(size); }
     void operator+=(LPCRECT lpRect) noexcept { InflateRect(lpRect); }

@@ -16,6 +16,9 @@ public:
 
     bool operator==(SIZE size) const noexcept { return cx == size.cx && cy == size.cy; }
     bool operator!=(SIZE size) const noexcept { return !(*this == size); }
+    // Two of a kind compare without C++20 finding the reversed call equally good.
+    bool operator==(const CSize& size) const noexcept { return cx == size.cx && cy == size.cy; }
+    bool operator!=(const CSize& size) const noexcept { return !(*this == size); }
     void operator+=(SIZE size) noexcept { cx += size.cx; cy += size.cy; }
     void operator-=(SIZE size) noexcept { cx -= size.cx; cy -= size.cy; }
     void SetSize(int CX, int CY) noexcept { cx = CX; cy = CY; }
