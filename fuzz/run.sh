@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 status=0
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
 
-printf '%-10s %12s %8s %8s %s\n' target executions edges corpus findings
+printf '%-16s %12s %8s %8s %s\n' target executions edges corpus findings
 while read -r name maxlen; do
     [[ -z "$name" || ( -n "$only" && "$name" != "$only" ) ]] && continue
     work="$build/fuzz-corpus/$name"
@@ -37,7 +37,7 @@ while read -r name maxlen; do
     if [[ $result -ne 0 && $found -eq 0 ]]; then
         found="stopped($result)"
     fi
-    printf '%-10s %12s %8s %8s %s\n' "$name" "${execs:-?}" "${edges:-?}" "${corpus:-?}" "$found"
+    printf '%-16s %12s %8s %8s %s\n' "$name" "${execs:-?}" "${edges:-?}" "${corpus:-?}" "$found"
     if [[ $result -ne 0 ]]; then
         status=1
         echo "  see $log and $findings/" >&2
