@@ -123,7 +123,15 @@ class DialogExchange : public testing::Test
 {
 protected:
     void SetUp() override { AfxRegisterDialogTemplate(&kExchange); }
+    // A dialog whose owner is a plain top-level window the test can look at.
+    void GiveAnOwner(CExchangeDialog& dlg)
+    {
+        ASSERT_TRUE(m_owner.CreateEx(0, AfxRegisterWndClass(0), "Owner", WS_OVERLAPPEDWINDOW, 0,
+                                     0, 300, 200, nullptr, nullptr));
+        dlg.m_pParentWnd = &m_owner;
+    }
     CScriptedUiServices m_ui;
+    CWnd m_owner;
 };
 
 TEST_F(DialogExchange, LoadShowsEveryMemberInItsControl)
@@ -235,19 +243,16 @@ TEST_F(DialogExchange, RefusingOnCancelKeepsTheDialogOpen)
 
 TEST_F(DialogExchange, OwnerIsDisabledWhileTheDialogRuns)
 {
-    CWnd owner;
-    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "Owner", WS_OVERLAPPEDWINDOW, 0, 0,
-                               300, 200, nullptr, nullptr));
     CExchangeDialog dlg;
-    dlg.m_pParentWnd = &owner;
+    ASSERT_NO_FATAL_FAILURE(GiveAnOwner(dlg));
     BOOL enabledDuring = TRUE;
     dlg.m_script = [&](CExchangeDialog& d) {
-        enabledDuring = owner.IsWindowEnabled();
+        enabledDuring = m_owner.IsWindowEnabled();
         d.EndDialog(IDOK);
     };
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_FALSE(enabledDuring);
-    EXPECT_TRUE(owner.IsWindowEnabled());
+    EXPECT_TRUE(m_owner.IsWindowEnabled());
     EXPECT_EQ(dlg.m_hWnd, nullptr);
 }
 
@@ -261,11 +266,8 @@ void ThrowingInitHook(HWND, UINT)
 
 TEST_F(DialogExchange, ExceptionFromTheCreationGivesTheOwnerBack)
 {
-    CWnd owner;
-    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "Owner", WS_OVERLAPPEDWINDOW, 0, 0,
-                               300, 200, nullptr, nullptr));
     CExchangeDialog dlg;
-    dlg.m_pParentWnd = &owner;
+    ASSERT_NO_FATAL_FAILURE(GiveAnOwner(dlg));
     const AfxInitDialogHook previous = AfxSetInitDialogHook(&ThrowingInitHook);
     bool thrown = false;
     try {
@@ -276,9 +278,9 @@ TEST_F(DialogExchange, ExceptionFromTheCreationGivesTheOwnerBack)
     }
     AfxSetInitDialogHook(previous);
     EXPECT_TRUE(thrown);
-    EXPECT_TRUE(owner.IsWindowEnabled());
+    EXPECT_TRUE(m_owner.IsWindowEnabled());
     EXPECT_EQ(dlg.m_hWnd, nullptr);
-    owner.DestroyWindow();
+    m_owner.DestroyWindow();
 }
 
 // The dialog keys on a modeless dialog: each row starts with the focus on a control, presses
