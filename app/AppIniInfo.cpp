@@ -1,6 +1,6 @@
 #include "app/AppIniInfo.h"
 
-#include "app/services/ApplicationServices.h"
+#include "services/ApplicationServices.h"
 #include "platform/core/IntegerText.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/window/UiServices.h"

@@ -1,6 +1,6 @@
 #include "app/CsvImportRun.h"
 
-#include "app/widgets/DialogProgress.h"
+#include "widgets/DialogProgress.h"
 #include "platform/core/LastError.h"
 #include "platform/core/SyncObject.h"
 #include "resources/resource.h"

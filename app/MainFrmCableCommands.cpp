@@ -4,9 +4,9 @@
 #include "app/MainFrm.h"
 
 #include "app/TorvellanApp.h"
-#include "app/services/TimeZoneHelper.h"
-#include "app/widgets/NumberEntryDlg.h"
-#include "app/widgets/SplashWnd.h"
+#include "services/TimeZoneHelper.h"
+#include "widgets/NumberEntryDlg.h"
+#include "widgets/SplashWnd.h"
 #include "comm/CableFirmware.h"
 #include "comm/DevicePort.h"
 #include "comm/FirmwareFiles.h"

@@ -4,7 +4,7 @@
 #include "app/MainFrm.h"
 
 #include "app/TorvellanApp.h"
-#include "app/services/ValuesPCSetup.h"
+#include "services/ValuesPCSetup.h"
 #include "comm/CableFirmware.h"
 #include "comm/DevicePort.h"
 #include "comm/FirmwareFiles.h"

@@ -5,9 +5,9 @@
 #include "app/MainFrm.h"
 
 #include "app/TorvellanApp.h"
-#include "app/services/DebugTrace.h"
-#include "app/services/TimeZoneHelper.h"
-#include "app/services/UserMessages.h"
+#include "services/DebugTrace.h"
+#include "services/TimeZoneHelper.h"
+#include "services/UserMessages.h"
 #include "comm/DevicePort.h"
 #include "comm/LoggerInterface.h"
 #include "comm/dialogs/DialogManualLoggerClock.h"

@@ -10,7 +10,7 @@
 // through the application services it installs.
 
 #include "app/AppIniInfo.h"
-#include "app/services/ApplicationServices.h"
+#include "services/ApplicationServices.h"
 #include "comm/UsbCableHost.h"
 #include "platform/core/String.h"
 #include "platform/ui/framework/WinApp.h"

@@ -1,7 +1,7 @@
 #include "comm/CableFirmwareUpdate.h"
 
-#include "app/widgets/ModelessMessageBox.h"
-#include "app/widgets/WindowUtilities.h"
+#include "widgets/ModelessMessageBox.h"
+#include "widgets/WindowUtilities.h"
 #include "comm/CableDialogs.h"
 #include "comm/FirmwareFiles.h"
 #include "comm/FirmwareWrites.h"

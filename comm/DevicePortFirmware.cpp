@@ -1,6 +1,6 @@
 #include "comm/DevicePort.h"
 
-#include "app/services/ApplicationServices.h"
+#include "services/ApplicationServices.h"
 #include "comm/CableDialogs.h"
 #include "comm/CableFirmwareUpdate.h"
 #include "comm/FirmwareFiles.h"

@@ -1,7 +1,7 @@
 #include "comm/FirmwareFiles.h"
 
-#include "app/services/ApplicationServices.h"
-#include "app/services/Utilities.h"
+#include "services/ApplicationServices.h"
+#include "services/Utilities.h"
 #include "comm/CableDialogs.h"
 #include "comm/CableFirmware.h"
 #include "platform/ui/window/WinUserConstants.h"

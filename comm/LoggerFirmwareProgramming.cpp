@@ -1,7 +1,7 @@
 #include "comm/LoggerFirmwareProgramming.h"
 
-#include "app/services/DebugTrace.h"
-#include "app/services/UserMessages.h"
+#include "services/DebugTrace.h"
+#include "services/UserMessages.h"
 #include "comm/CableDialogs.h"
 #include "comm/FirmwareWrites.h"
 #include "comm/LoggerCable.h"

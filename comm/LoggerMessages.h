@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/UserMessages.h"
+#include "services/UserMessages.h"
 #include "platform/core/Types.h"
 
 // String-table ids of the logger communication's messages. The texts live in the program's

@@ -1,7 +1,7 @@
 #include "comm/USBDevice.h"
 
-#include "app/services/DebugTrace.h"
-#include "app/widgets/WindowUtilities.h"
+#include "services/DebugTrace.h"
+#include "widgets/WindowUtilities.h"
 #include "comm/LoggerMessages.h"
 #include "comm/USBHid.h"
 #include "comm/UsbCableHost.h"

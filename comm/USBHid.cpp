@@ -1,6 +1,6 @@
 #include "comm/USBHid.h"
 
-#include "app/services/DebugTrace.h"
+#include "services/DebugTrace.h"
 #include "comm/LoggerMessages.h"
 #include "comm/UsbCableHost.h"
 #include "platform/core/Clock.h"

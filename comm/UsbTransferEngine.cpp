@@ -1,7 +1,7 @@
 #include "comm/UsbTransferEngine.h"
 
-#include "app/services/DebugTrace.h"
-#include "app/widgets/WindowUtilities.h"
+#include "services/DebugTrace.h"
+#include "widgets/WindowUtilities.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/win32/SerialBackend.h"

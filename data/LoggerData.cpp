@@ -1,6 +1,6 @@
 #include "data/LoggerData.h"
 
-#include "app/services/DebugTrace.h"
+#include "services/DebugTrace.h"
 #include "data/LogFileBytes.h"
 #include "data/RecordTime.h"
 #include "data/StatePeriod.h"

@@ -1,7 +1,7 @@
 #include "data/LoggerDataDoc.h"
 
-#include "app/services/UserMessages.h"
-#include "app/services/ValuesPCSetup.h"
+#include "services/UserMessages.h"
+#include "services/ValuesPCSetup.h"
 #include "data/DataDocumentDialogs.h"
 #include "data/LogFileBytes.h"
 #include "data/LoggerData.h"

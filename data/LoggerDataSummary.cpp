@@ -1,6 +1,6 @@
 #include "data/LoggerDataSummary.h"
 
-#include "app/services/Utilities.h"
+#include "services/Utilities.h"
 #include "data/LogFileBytes.h"
 #include "data/RecordTime.h"
 

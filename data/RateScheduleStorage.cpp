@@ -1,9 +1,9 @@
 // CRateSchedule's storage: the registry copy and ".vrs" files.
 #include "data/RateSchedule.h"
 
-#include "app/services/ApplicationServices.h"
-#include "app/services/RegistryHelper.h"
-#include "app/services/ValuesPCSetup.h"
+#include "services/ApplicationServices.h"
+#include "services/RegistryHelper.h"
+#include "services/ValuesPCSetup.h"
 #include "data/RatePeriodIds.h"
 #include "platform/core/FileSystemCalls.h"
 #include "platform/core/TextCodec.h"

@@ -1,8 +1,8 @@
 #include "frame/ChildFrame.h"
 
-#include "app/services/ApplicationServices.h"
-#include "app/services/UserMessages.h"
-#include "app/services/ValuesPCSetup.h"
+#include "services/ApplicationServices.h"
+#include "services/UserMessages.h"
+#include "services/ValuesPCSetup.h"
 #include "data/LoggerDataDoc.h"
 #include "data/RateSchedule.h"
 #include "frame/DialogAggregationAskCreate.h"

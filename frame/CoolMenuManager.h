@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/SubclassWnd.h"
+#include "widgets/SubclassWnd.h"
 #include "platform/core/MapWordToPtr.h"
 #include "platform/core/PtrList.h"
 #include "platform/ui/framework/Font.h"

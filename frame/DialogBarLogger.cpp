@@ -1,6 +1,6 @@
 #include "frame/DialogBarLogger.h"
 
-#include "app/services/UserMessages.h"
+#include "services/UserMessages.h"
 #include "platform/ui/framework/MessageMap.h"
 #include "resources/resource.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/ComboBoxAnalysis.h"
+#include "widgets/ComboBoxAnalysis.h"
 #include "platform/ui/framework/DialogBar.h"
 
 class CParametersForView;

@@ -1,6 +1,6 @@
 #include "frame/DialogBarRateSchedule.h"
 
-#include "app/services/UserMessages.h"
+#include "services/UserMessages.h"
 #include "views/common/ParametersForView.h"
 #include "platform/ui/framework/MessageMap.h"
 #include "resources/resource.h"

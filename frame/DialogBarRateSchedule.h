@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/ComboBoxPeriodsRS.h"
+#include "widgets/ComboBoxPeriodsRS.h"
 #include "data/RateSchedule.h"
 #include "frame/DialogBarLogger.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/widgets/ComboBoxBucket.h"
-#include "app/widgets/ComboBoxDaysLP.h"
-#include "app/widgets/ComboBoxPeriodLP.h"
+#include "widgets/ComboBoxBucket.h"
+#include "widgets/ComboBoxDaysLP.h"
+#include "widgets/ComboBoxPeriodLP.h"
 #include "frame/DialogBarLogger.h"
 
 // The bar of the load profiles: the analysis, the bucket size, the period and the days.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/ComboBoxBucket.h"
+#include "widgets/ComboBoxBucket.h"
 #include "frame/DialogBarLogger.h"
 
 // The bar of the time-series table: the analysis and the bucket size.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/widgets/ComboBoxBucket.h"
-#include "app/widgets/ComboBoxZoom.h"
+#include "widgets/ComboBoxBucket.h"
+#include "widgets/ComboBoxZoom.h"
 #include "frame/DialogBarLogger.h"
 
 // The bar of the time-series graph: the analysis, the bucket size and the zoom.

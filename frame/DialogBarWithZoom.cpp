@@ -1,6 +1,6 @@
 #include "frame/DialogBarWithZoom.h"
 
-#include "app/services/UserMessages.h"
+#include "services/UserMessages.h"
 #include "views/common/ParametersForView.h"
 #include "resources/resource.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/ComboBoxZoom.h"
+#include "widgets/ComboBoxZoom.h"
 #include "frame/DialogBarLogger.h"
 
 // The bar of the week and month graphs: the analysis and the zoom.

@@ -1,6 +1,6 @@
 #include "frame/DialogMajorPeriod.h"
 
-#include "app/widgets/DialogColor.h"
+#include "widgets/DialogColor.h"
 #include "data/DateTimeFormatHelper.h"
 #include "data/MinorPeriod.h"
 #include "data/RateSchedule.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/widgets/StaticColor.h"
-#include "app/widgets/TreeCtrlNoCollapse.h"
-#include "app/widgets/TreeItemArray.h"
+#include "widgets/StaticColor.h"
+#include "widgets/TreeCtrlNoCollapse.h"
+#include "widgets/TreeItemArray.h"
 #include "data/MajorPeriod.h"
 #include "platform/ui/framework/Dialog.h"
 

@@ -1,6 +1,6 @@
 #include "frame/DialogMinorPeriod.h"
 
-#include "app/services/UserMessages.h"
+#include "services/UserMessages.h"
 #include "data/DateTimeFormatHelper.h"
 #include "data/MajorPeriod.h"
 #include "platform/ui/framework/DC.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/widgets/ComboBoxDaysRS.h"
-#include "app/widgets/StaticColor.h"
+#include "widgets/ComboBoxDaysRS.h"
+#include "widgets/StaticColor.h"
 #include "data/MinorPeriod.h"
 #include "platform/ui/framework/Brush.h"
 #include "platform/ui/framework/Dialog.h"

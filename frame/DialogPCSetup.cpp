@@ -1,9 +1,9 @@
 #include "frame/DialogPCSetup.h"
 
-#include "app/services/ApplicationServices.h"
-#include "app/services/UserMessages.h"
-#include "app/services/Utilities.h"
-#include "app/widgets/WindowUtilities.h"
+#include "services/ApplicationServices.h"
+#include "services/UserMessages.h"
+#include "services/Utilities.h"
+#include "widgets/WindowUtilities.h"
 #include "platform/ui/framework/DataExchange.h"
 #include "platform/ui/framework/MessageMap.h"
 #include "platform/ui/window/UiServices.h"

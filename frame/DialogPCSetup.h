@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/services/ValuesPCSetup.h"
-#include "app/widgets/ComboBoxAnalysis.h"
-#include "app/widgets/ComboBoxBucket.h"
-#include "app/widgets/ComboBoxDaysLP.h"
-#include "app/widgets/ComboBoxPeriodLP.h"
-#include "app/widgets/ComboBoxPort.h"
-#include "app/widgets/ComboBoxZoom.h"
+#include "services/ValuesPCSetup.h"
+#include "widgets/ComboBoxAnalysis.h"
+#include "widgets/ComboBoxBucket.h"
+#include "widgets/ComboBoxDaysLP.h"
+#include "widgets/ComboBoxPeriodLP.h"
+#include "widgets/ComboBoxPort.h"
+#include "widgets/ComboBoxZoom.h"
 #include "platform/ui/framework/Dialog.h"
 #include "platform/ui/framework/Edit.h"
 

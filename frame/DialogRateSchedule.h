@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/widgets/TreeCtrlNoCollapse.h"
-#include "app/widgets/TreeItemArray.h"
+#include "widgets/TreeCtrlNoCollapse.h"
+#include "widgets/TreeItemArray.h"
 #include "data/DateTimeFormatHelper.h"
 #include "data/RateSchedule.h"
 #include "platform/ui/framework/Dialog.h"

@@ -1,6 +1,6 @@
 #include "frame/DialogRateScheduleGapColor.h"
 
-#include "app/widgets/DialogColor.h"
+#include "widgets/DialogColor.h"
 #include "resources/resource.h"
 
 BEGIN_MESSAGE_MAP(CDialogRateScheduleGapColor, CDialog)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/StaticColor.h"
+#include "widgets/StaticColor.h"
 #include "platform/ui/framework/Dialog.h"
 
 // Asks for the colour the rate-schedule graph gives data that no period covers. The caller

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/StaticColor.h"
+#include "widgets/StaticColor.h"
 #include "data/DateTimeFormatHelper.h"
 #include "platform/ui/framework/Dialog.h"
 

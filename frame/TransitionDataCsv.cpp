@@ -1,7 +1,7 @@
 #include "frame/TransitionDataCsv.h"
 
-#include "app/services/UserMessages.h"
-#include "app/widgets/DialogProgress.h"
+#include "services/UserMessages.h"
+#include "widgets/DialogProgress.h"
 #include "data/LoggerDataDoc.h"
 #include "data/RecordTime.h"
 #include "data/TimestampTOU.h"

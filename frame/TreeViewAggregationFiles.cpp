@@ -1,6 +1,6 @@
 #include "frame/TreeViewAggregationFiles.h"
 
-#include "app/services/UserMessages.h"
+#include "services/UserMessages.h"
 #include "data/LoggerDataDoc.h"
 #include "frame/DialogAskDeleteDataFile.h"
 #include "frame/DialogAskRemoveFromAggregation.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/TreeItemArray.h"
+#include "widgets/TreeItemArray.h"
 #include "data/DateTimeFormatHelper.h"
 #include "data/FileSelectionList.h"
 #include "platform/ui/framework/TreeView.h"

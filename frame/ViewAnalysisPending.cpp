@@ -1,6 +1,6 @@
 #include "frame/ViewAnalysisPending.h"
 
-#include "app/services/UserMessages.h"
+#include "services/UserMessages.h"
 #include "data/LoggerDataDoc.h"
 #include "frame/ChildFrame.h"
 #include "platform/ui/framework/DC.h"

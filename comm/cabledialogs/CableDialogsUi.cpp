@@ -3,7 +3,7 @@
 #include "comm/cabledialogs/CommCableFirmwareUpdateAvailableDlg.h"
 #include "comm/cabledialogs/DialogTOUProgrammingProgress.h"
 #include "comm/cabledialogs/FirmwareCommCableUpdateDlg.h"
-#include "app/services/UserMessages.h"
+#include "services/UserMessages.h"
 
 #include "platform/core/WinThread.h"
 #include "platform/ui/framework/MessageLoop.h"

@@ -1,6 +1,6 @@
 #include "comm/cabledialogs/DialogGetCommCableVIDAndPID.h"
 
-#include "app/services/Utilities.h"
+#include "services/Utilities.h"
 #include "resources/resource.h"
 
 #include "platform/ui/window/UiServices.h"

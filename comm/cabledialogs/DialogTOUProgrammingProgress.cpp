@@ -1,6 +1,6 @@
 #include "comm/cabledialogs/DialogTOUProgrammingProgress.h"
 
-#include "app/services/UserMessages.h"
+#include "services/UserMessages.h"
 #include "resources/resource.h"
 
 #include "platform/ui/framework/DataExchange.h"

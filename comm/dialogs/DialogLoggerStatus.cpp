@@ -1,6 +1,6 @@
 #include "comm/dialogs/DialogLoggerStatus.h"
 
-#include "app/services/UserMessages.h"
+#include "services/UserMessages.h"
 #include "comm/LoggerInterface.h"
 #include "comm/dialogs/LoggerDialogSupport.h"
 #include "platform/core/Clock.h"

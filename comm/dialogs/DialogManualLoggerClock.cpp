@@ -1,7 +1,7 @@
 #include "comm/dialogs/DialogManualLoggerClock.h"
 
-#include "app/services/UserMessages.h"
-#include "app/services/ValuesPCSetup.h"
+#include "services/UserMessages.h"
+#include "services/ValuesPCSetup.h"
 #include "comm/LoggerInterface.h"
 #include "comm/dialogs/LoggerDialogSupport.h"
 #include "comm/dialogs/SetTimeDlg.h"

@@ -1,7 +1,7 @@
 #include "comm/dialogs/DlgInitLogger.h"
 
-#include "app/services/TimeZoneHelper.h"
-#include "app/services/UserMessages.h"
+#include "services/TimeZoneHelper.h"
+#include "services/UserMessages.h"
 #include "comm/DevicePort.h"
 #include "comm/LoggerInterface.h"
 #include "comm/dialogs/LoggerDialogSupport.h"

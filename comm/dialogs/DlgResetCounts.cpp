@@ -1,6 +1,6 @@
 #include "comm/dialogs/DlgResetCounts.h"
 
-#include "app/services/UserMessages.h"
+#include "services/UserMessages.h"
 #include "comm/DevicePort.h"
 #include "comm/LoggerInterface.h"
 #include "comm/dialogs/LoggerDialogSupport.h"

@@ -1,6 +1,6 @@
 #include "comm/dialogs/DlgRetrieveData.h"
 
-#include "app/services/UserMessages.h"
+#include "services/UserMessages.h"
 #include "comm/LoggerInterface.h"
 #include "comm/LoggerRecords.h"
 #include "comm/dialogs/LoggerDialogSupport.h"

@@ -1,7 +1,7 @@
 #include "comm/dialogs/LoggerDialogSupport.h"
 
-#include "app/services/ApplicationServices.h"
-#include "app/services/ValuesPCSetup.h"
+#include "services/ApplicationServices.h"
+#include "services/ValuesPCSetup.h"
 #include "comm/DevicePort.h"
 #include "comm/LoggerInterface.h"
 #include "platform/core/Clock.h"

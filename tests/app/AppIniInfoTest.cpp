@@ -1,6 +1,6 @@
 #include "app/AppIniInfo.h"
 
-#include "app/services/ApplicationServices.h"
+#include "services/ApplicationServices.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/app/AppTestSupport.h"
 

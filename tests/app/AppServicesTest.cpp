@@ -1,9 +1,9 @@
 #include "app/TorvellanApp.h"
 
 #include "app/MainFrm.h"
-#include "app/services/DebugTrace.h"
-#include "app/services/UserMessages.h"
-#include "app/widgets/SplashWnd.h"
+#include "services/DebugTrace.h"
+#include "services/UserMessages.h"
+#include "widgets/SplashWnd.h"
 #include "comm/UsbDeviceManager.h"
 #include "platform/core/Process.h"
 #include "platform/ui/framework/MessageLoop.h"

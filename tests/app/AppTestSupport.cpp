@@ -1,6 +1,6 @@
 #include "tests/app/AppTestSupport.h"
 
-#include "app/widgets/SplashWnd.h"
+#include "widgets/SplashWnd.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
 #include "platform/core/Process.h"

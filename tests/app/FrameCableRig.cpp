@@ -1,6 +1,6 @@
 #include "tests/app/FrameCableRig.h"
 
-#include "app/widgets/SplashWnd.h"
+#include "widgets/SplashWnd.h"
 #include "comm/USBHid.h"
 #include "comm/UsbTransferEngine.h"
 #include "platform/core/Process.h"

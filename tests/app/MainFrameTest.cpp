@@ -1,7 +1,7 @@
 #include "app/MainFrm.h"
 
 #include "app/TorvellanApp.h"
-#include "app/services/UserMessages.h"
+#include "services/UserMessages.h"
 #include "grid/engine/GXAppData.h"
 #include "platform/core/Process.h"
 #include "platform/ui/framework/CmdUI.h"

@@ -1,8 +1,8 @@
 #include "app/MainFrm.h"
 
 #include "app/DataFilePaths.h"
-#include "app/services/ValuesPCSetup.h"
-#include "app/widgets/SplashWnd.h"
+#include "services/ValuesPCSetup.h"
+#include "widgets/SplashWnd.h"
 #include "data/RateSchedule.h"
 #include "frame/ChildFrame.h"
 #include "frame/DialogBarRateSchedule.h"

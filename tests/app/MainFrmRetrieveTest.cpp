@@ -1,6 +1,6 @@
 #include "app/MainFrm.h"
 
-#include "app/services/UserMessages.h"
+#include "services/UserMessages.h"
 #include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"
 #include "data/TimestampTOU.h"
@@ -9,7 +9,7 @@
 #include "tests/app/FrameLoggerRig.h"
 #include "tests/support/DialogScript.h"
 
-#include "app/widgets/SplashWnd.h"
+#include "widgets/SplashWnd.h"
 #include "comm/USBComm.h"
 #include "comm/UsbDeviceManager.h"
 #include "platform/core/Process.h"

@@ -1,8 +1,8 @@
 #include "app/TorvellanApp.h"
 
-#include "app/services/EnumSerialPorts.h"
-#include "app/services/UserMessages.h"
-#include "app/services/ValuesPCSetup.h"
+#include "services/EnumSerialPorts.h"
+#include "services/UserMessages.h"
+#include "services/ValuesPCSetup.h"
 #include "comm/LoggerInterface.h"
 #include "comm/LoggerStatus.h"
 #include "platform/core/Process.h"

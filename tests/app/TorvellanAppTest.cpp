@@ -2,9 +2,9 @@
 #include "grid/engine/GXAppData.h"
 
 #include "app/MainFrm.h"
-#include "app/widgets/ModelessMessageBox.h"
-#include "app/widgets/ModelessMessageDateRangeBox.h"
-#include "app/widgets/SplashWnd.h"
+#include "widgets/ModelessMessageBox.h"
+#include "widgets/ModelessMessageDateRangeBox.h"
+#include "widgets/SplashWnd.h"
 #include "comm/cabledialogs/CableDialogsUi.h"
 #include "frame/ChildFrame.h"
 #include "frame/DataDocumentDialogs.h"

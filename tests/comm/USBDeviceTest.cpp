@@ -1,6 +1,6 @@
 #include "comm/USBDevice.h"
 
-#include "app/services/DebugTrace.h"
+#include "services/DebugTrace.h"
 #include "comm/USBHid.h"
 #include "platform/win32/SerialBackend.h"
 #include "platform/win32/UsbDriverBackend.h"

@@ -1,7 +1,7 @@
 #include "data/LoggerDataDoc.h"
 
-#include "app/services/ApplicationServices.h"
-#include "app/services/ValuesPCSetup.h"
+#include "services/ApplicationServices.h"
+#include "services/ValuesPCSetup.h"
 #include "data/DataDocumentDialogs.h"
 #include "data/DataErrorLog.h"
 #include "data/FileSelectionList.h"

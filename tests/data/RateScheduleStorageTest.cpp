@@ -1,7 +1,7 @@
 #include "data/RateSchedule.h"
 
-#include "app/services/ApplicationServices.h"
-#include "app/services/ValuesPCSetup.h"
+#include "services/ApplicationServices.h"
+#include "services/ValuesPCSetup.h"
 #include "data/RatePeriodIds.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/win32/Registry.h"

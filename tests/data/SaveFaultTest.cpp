@@ -1,7 +1,7 @@
 // Every save that replaces a whole file, with a fault at each of its system calls in turn: the
 // old file must stay byte for byte, no temporary may be left, and the failure must be told.
 
-#include "app/services/ApplicationServices.h"
+#include "services/ApplicationServices.h"
 #include "data/CsvImportSink.h"
 #include "data/LoggerData.h"
 #include "data/RateSchedule.h"

@@ -1,8 +1,8 @@
 #include "frame/ChildFrame.h"
 
-#include "app/services/UserMessages.h"
-#include "app/services/ValuesPCSetup.h"
-#include "app/widgets/SubclassWnd.h"
+#include "services/UserMessages.h"
+#include "services/ValuesPCSetup.h"
+#include "widgets/SubclassWnd.h"
 #include "data/DataDocumentDialogs.h"
 #include "data/RateSchedule.h"
 #include "frame/DialogBarLogger.h"

@@ -7,7 +7,7 @@
 #include "frame/DialogAskRemoveFromAggregation.h"
 #include "frame/DialogRemoveFromAggregation.h"
 
-#include "app/services/UserMessages.h"
+#include "services/UserMessages.h"
 #include "frame/DataDocumentDialogs.h"
 #include "platform/ui/framework/View.h"
 #include "resources/resource.h"

@@ -1,6 +1,6 @@
 #include "frame/DialogPCSetup.h"
 
-#include "app/services/ValuesPCSetup.h"
+#include "services/ValuesPCSetup.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/win32/SerialPorts.h"
 #include "resources/resource.h"

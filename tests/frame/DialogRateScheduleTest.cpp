@@ -1,6 +1,6 @@
 #include "frame/DialogRateSchedule.h"
 
-#include "app/widgets/StaticColor.h"
+#include "widgets/StaticColor.h"
 #include "data/MajorPeriod.h"
 #include "data/MinorPeriod.h"
 #include "data/RateScheduleCheck.h"

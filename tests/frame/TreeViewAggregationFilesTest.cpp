@@ -1,6 +1,6 @@
 #include "frame/TreeViewAggregationFiles.h"
 
-#include "app/services/UserMessages.h"
+#include "services/UserMessages.h"
 #include "platform/ui/framework/CreateContext.h"
 #include "platform/ui/framework/FrameWnd.h"
 #include "platform/ui/framework/SplitterWnd.h"

@@ -1,6 +1,6 @@
 #include "views/common/ViewDefs.h"
 
-#include "app/services/ValuesPCSetup.h"
+#include "services/ValuesPCSetup.h"
 #include "views/common/ParametersForView.h"
 #include "platform/ui/framework/WinApp.h"
 #include "tests/frame/FrameServices.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/ApplicationServices.h"
+#include "services/ApplicationServices.h"
 
 #include <atomic>
 

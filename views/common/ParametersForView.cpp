@@ -1,6 +1,6 @@
 #include "views/common/ParametersForView.h"
 
-#include "app/services/ValuesPCSetup.h"
+#include "services/ValuesPCSetup.h"
 
 CParametersForView::CParametersForView()
 {

@@ -1,6 +1,6 @@
 #include "views/graph/GraphObjectAttributes.h"
 
-#include "app/services/ApplicationServices.h"
+#include "services/ApplicationServices.h"
 #include "resources/resource.h"
 
 #include "platform/core/FileException.h"

@@ -2,10 +2,10 @@
 
 #include "views/graph/DialogGraphTitle.h"
 
-#include "app/services/ApplicationServices.h"
-#include "app/services/UserMessages.h"
-#include "app/widgets/DialogColor.h"
-#include "app/widgets/ModelessMessageDateRangeBox.h"
+#include "services/ApplicationServices.h"
+#include "services/UserMessages.h"
+#include "widgets/DialogColor.h"
+#include "widgets/ModelessMessageDateRangeBox.h"
 #include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"
 #include "data/StatusCode.h"

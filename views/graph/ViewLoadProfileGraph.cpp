@@ -1,6 +1,6 @@
 #include "views/graph/ViewLoadProfileGraph.h"
 
-#include "app/services/UserMessages.h"
+#include "services/UserMessages.h"
 #include "data/DayOfWeek.h"
 #include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"

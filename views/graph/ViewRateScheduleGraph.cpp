@@ -2,7 +2,7 @@
 
 #include "views/graph/RateScheduleDialogs.h"
 
-#include "app/services/UserMessages.h"
+#include "services/UserMessages.h"
 #include "data/MajorPeriod.h"
 #include "data/MinorPeriod.h"
 #include "data/RateScheduleCheck.h"

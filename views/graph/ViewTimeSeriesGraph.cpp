@@ -2,8 +2,8 @@
 
 #include "views/common/ViewDefs.h"
 
-#include "app/services/ApplicationServices.h"
-#include "app/services/UserMessages.h"
+#include "services/ApplicationServices.h"
+#include "services/UserMessages.h"
 #include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"
 #include "resources/resource.h"

@@ -14,8 +14,8 @@
 #include "views/graph/GraphAttributes.h"
 #include "views/graph/ViewTimeSeriesGraph.h"
 
-#include "app/services/ApplicationServices.h"
-#include "app/services/UserMessages.h"
+#include "services/ApplicationServices.h"
+#include "services/UserMessages.h"
 #include "bench/support/YearOfRecords.h"
 #include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"

@@ -1,7 +1,7 @@
 #include "comm/cabledialogs/CableDialogsUi.h"
 #include "comm/cabledialogs/DialogTOUProgrammingProgress.h"
 
-#include "app/services/UserMessages.h"
+#include "services/UserMessages.h"
 #include "platform/core/Clock.h"
 #include "platform/core/WinThread.h"
 #include "platform/ui/controls/CommCtrl.h"

@@ -1,6 +1,6 @@
 #include "tests/comm/dialogs/LoggerDialogRig.h"
 
-#include "app/services/UserMessages.h"
+#include "services/UserMessages.h"
 #include "data/LoggerData.h"
 #include "platform/core/StringTable.h"
 #include "platform/win32/SerialPorts.h"

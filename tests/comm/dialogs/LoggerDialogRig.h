@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/ApplicationServices.h"
+#include "services/ApplicationServices.h"
 #include "comm/LoggerInterface.h"
 #include "platform/ui/framework/Wnd.h"
 #include "platform/win32/LocaleInformation.h"

@@ -2,7 +2,7 @@
 
 #include "views/graph/GraphObjectAttributes.h"
 
-#include "app/services/UserMessages.h"
+#include "services/UserMessages.h"
 
 #include "data/TimestampTOU.h"
 #include "resources/Dialogs.h"

@@ -2,8 +2,8 @@
 
 #include "views/common/ParametersForView.h"
 
-#include "app/services/ApplicationServices.h"
-#include "app/widgets/ModelessMessageDateRangeBox.h"
+#include "services/ApplicationServices.h"
+#include "widgets/ModelessMessageDateRangeBox.h"
 #include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"
 #include "tests/support/ScriptedUiServices.h"

@@ -3,7 +3,7 @@
 #include "tests/frame/DialogDriver.h"
 #include "tests/views/graph/GraphTestSupport.h"
 
-#include "app/services/UserMessages.h"
+#include "services/UserMessages.h"
 #include "data/DataDocumentDialogs.h"
 #include "resources/resource.h"
 

@@ -2,8 +2,8 @@
 
 #include "tests/views/graph/GraphTestSupport.h"
 
-#include "app/services/RegistryHelper.h"
-#include "app/services/UserMessages.h"
+#include "services/RegistryHelper.h"
+#include "services/UserMessages.h"
 #include "data/TimestampTOU.h"
 #include "resources/resource.h"
 

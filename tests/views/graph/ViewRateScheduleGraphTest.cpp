@@ -4,7 +4,7 @@
 
 #include "tests/views/graph/GraphTestSupport.h"
 
-#include "app/services/UserMessages.h"
+#include "services/UserMessages.h"
 #include "data/MajorPeriod.h"
 #include "data/MinorPeriod.h"
 #include "data/RateScheduleCheck.h"

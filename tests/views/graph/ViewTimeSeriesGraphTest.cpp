@@ -6,7 +6,7 @@
 #include "tests/frame/DialogDriver.h"
 #include "tests/views/graph/GraphTestSupport.h"
 
-#include "app/services/UserMessages.h"
+#include "services/UserMessages.h"
 #include "resources/resource.h"
 
 #include "platform/graph/Graph.h"

@@ -1,0 +1,138 @@
+#include "services/RegistryHelper.h"
+
+#include "platform/ui/framework/WinApp.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Reads a 4-byte value; FALSE when the value is missing or of another size.
+BOOL ReadDword(HKEY hKey, LPCSTR lpszEntry, int& value)
+{
+    BYTE bytes[4] = {};
+    DWORD size = sizeof bytes;
+    DWORD type = 0;
+    if (::RegQueryValueEx(hKey, lpszEntry, nullptr, &type, bytes, &size) != ERROR_SUCCESS ||
+        size != sizeof bytes)
+        return FALSE;
+    value = static_cast<int>(std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
+                             std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24);
+    return TRUE;
+}
+
+// Asks for the size, reads that much and takes the text up to its first zero.
+BOOL ReadString(HKEY hKey, LPCSTR lpszEntry, CString& value)
+{
+    DWORD size = 0;
+    DWORD type = 0;
+    if (::RegQueryValueEx(hKey, lpszEntry, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+        return FALSE;
+    std::vector<BYTE> buffer(size + 1, 0);
+    if (::RegQueryValueEx(hKey, lpszEntry, nullptr, &type, buffer.data(), &size) !=
+        ERROR_SUCCESS)
+        return FALSE;
+    value = reinterpret_cast<const char*>(buffer.data());
+    return TRUE;
+}
+
+template <typename T, typename Read>
+BOOL ReadWithFallback(CRegistryHelper& helper, LPCSTR lpszSection, Read read, T& value,
+                      BOOL& fromLegacy)
+{
+    HKEY hKey = nullptr;
+    BOOL legacy = FALSE;
+    if (helper.OpenSectionKey(HKEY_CURRENT_USER, lpszSection, &hKey, &legacy) != ERROR_SUCCESS)
+        return FALSE;
+    BOOL found = read(hKey, value);
+    ::RegCloseKey(hKey);
+    fromLegacy = found && legacy;
+    if (!found) {
+        HKEY hLegacy = nullptr;
+        if (helper.OpenLegacySectionKey(HKEY_CURRENT_USER, lpszSection, &hLegacy) ==
+            ERROR_SUCCESS) {
+            found = read(hLegacy, value);
+            fromLegacy = found;
+            ::RegCloseKey(hLegacy);
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+void CRegistryHelper::GetSectionKeyPath(CString& strPath, LPCSTR lpszSection)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (pApp == nullptr)
+        return;
+    strPath.Format("Software\\%s\\%s\\%s", pApp->m_pszRegistryKey ? pApp->m_pszRegistryKey : "",
+                   pApp->m_pszProfileName ? pApp->m_pszProfileName : "", lpszSection);
+}
+
+void CRegistryHelper::GetLegacySectionKeyPath(CString& strPath, LPCSTR lpszProfile,
+                                              LPCSTR lpszSection)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (pApp == nullptr)
+        return;
+    strPath.Format("Software\\%s\\%s\\%s", pApp->m_pszRegistryKey ? pApp->m_pszRegistryKey : "",
+                   lpszProfile, lpszSection);
+}
+
+LONG CRegistryHelper::OpenSectionKey(HKEY hRoot, LPCSTR lpszSection, HKEY* phKey, BOOL* pbLegacy)
+{
+    if (pbLegacy != nullptr)
+        *pbLegacy = FALSE;
+    CString path;
+    GetSectionKeyPath(path, lpszSection);
+    if (path.IsEmpty())
+        return ERROR_INVALID_PARAMETER;
+    LONG status = ::RegOpenKeyEx(hRoot, path, 0, KEY_READ, phKey);
+    if (status != ERROR_SUCCESS) {
+        status = OpenLegacySectionKey(hRoot, lpszSection, phKey);
+        if (status == ERROR_SUCCESS && pbLegacy != nullptr)
+            *pbLegacy = TRUE;
+    }
+    return status;
+}
+
+LONG CRegistryHelper::OpenLegacySectionKey(HKEY hRoot, LPCSTR lpszSection, HKEY* phKey)
+{
+    CString path;
+    GetLegacySectionKeyPath(path, kLegacyProfile, lpszSection);
+    if (path.IsEmpty())
+        return ERROR_INVALID_PARAMETER;
+    return ::RegOpenKeyEx(hRoot, path, 0, KEY_READ, phKey);
+}
+
+int CRegistryHelper::GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault)
+{
+    int value = nDefault;
+    BOOL fromLegacy = FALSE;
+    const auto read = [lpszEntry](HKEY hKey, int& out) { return ReadDword(hKey, lpszEntry, out); };
+    if (!ReadWithFallback(*this, lpszSection, read, value, fromLegacy))
+        return nDefault;
+    if (fromLegacy) {
+        if (CWinApp* pApp = AfxGetApp(); pApp != nullptr)
+            pApp->WriteProfileInt(lpszSection, lpszEntry, value);
+    }
+    return value;
+}
+
+CString CRegistryHelper::GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry,
+                                          const CString& strDefault)
+{
+    CString value;
+    BOOL fromLegacy = FALSE;
+    const auto read = [lpszEntry](HKEY hKey, CString& out) {
+        return ReadString(hKey, lpszEntry, out);
+    };
+    if (!ReadWithFallback(*this, lpszSection, read, value, fromLegacy))
+        return strDefault;
+    if (fromLegacy) {
+        if (CWinApp* pApp = AfxGetApp(); pApp != nullptr)
+            pApp->WriteProfileString(lpszSection, lpszEntry, value);
+    }
+    return value;
+}

@@ -1,0 +1,27 @@
+#include "widgets/ComboBoxPeriodLP.h"
+
+#include "services/UserMessages.h"
+#include "resources/resource.h"
+
+#include "platform/ui/framework/MessageMap.h"
+
+#include <iterator>
+
+namespace {
+
+// {value, label} in list order.
+const int kRows[][2] = {
+    {0, IDS_LP_PERIOD_DAILY},
+    {1, IDS_LP_PERIOD_WEEKLY},
+};
+
+} // namespace
+
+CComboBoxPeriodLP::CComboBoxPeriodLP()
+    : CComboBoxTOU(kRows, static_cast<int>(std::size(kRows)), UM_LP_PERIOD)
+{
+}
+
+BEGIN_MESSAGE_MAP(CComboBoxPeriodLP, CComboBoxTOU)
+    ON_MESSAGE(UM_LP_PERIOD, SelectValue)
+END_MESSAGE_MAP()
