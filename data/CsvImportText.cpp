@@ -100,14 +100,22 @@ double ScanCsvDouble(std::string_view text)
     return error == std::errc() ? value : 0.0;
 }
 
-bool CsvRecordTime(int year, int month, int day, int hour, int minute, int second, LONG& time)
+bool CsvFixedZoneTime(int year, int month, int day, int hour, int minute, int second,
+                      LONGLONG& time)
 {
     if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour < 0 ||
         hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
         return false;
-    const LONGLONG t = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 +
-                       second + kFixedZoneOffsetSeconds;
-    if (!IsRepresentableRecordTime(t))
+    time = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second +
+           kFixedZoneOffsetSeconds;
+    return true;
+}
+
+bool CsvRecordTime(int year, int month, int day, int hour, int minute, int second, LONG& time)
+{
+    LONGLONG t = 0;
+    if (!CsvFixedZoneTime(year, month, day, hour, minute, second, t) ||
+        !IsRepresentableRecordTime(t))
         return false;
     time = static_cast<LONG>(t);
     return true;

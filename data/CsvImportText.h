@@ -42,6 +42,11 @@ bool ScanCsvInt(std::string_view text, std::size_t& pos, int& value);
 // a sign, the longest number); 0 when there is none.
 double ScanCsvDouble(std::string_view text);
 
+// The seconds of calendar fields taken in the loggers' fixed zone; false unless they make a
+// real date and time.
+bool CsvFixedZoneTime(int year, int month, int day, int hour, int minute, int second,
+                      LONGLONG& time);
+
 // The record time of calendar fields taken in the loggers' fixed zone; false unless they make
 // a real date and time that a record can hold (IsRepresentableRecordTime).
 bool CsvRecordTime(int year, int month, int day, int hour, int minute, int second, LONG& time);

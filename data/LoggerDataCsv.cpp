@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -37,8 +39,14 @@ CString DecodeValue(std::string_view value)
     return FileTextDecode(reinterpret_cast<const BYTE*>(value.data()), value.size());
 }
 
-// "%d/%d/%d %d:%d:%d" as month, day, year, hour, minute, second; the year in two digits, up to
-// 90 in this century. False unless every number is there and they make a record time.
+// The last year a reset time can reach: the ".log" field is a signed 32-bit time.
+constexpr int kLastResetYear = 2038;
+
+// "%d/%d/%d %d:%d:%d" as month, day, year, hour, minute, second. A year of two digits is of
+// this century unless it lies past what the file's field can reach: so the export of a data
+// set never reset ("12/31/69 19:00:00", time 0) reads back as 1969, and 91 still means 1991.
+// A longer year stands as written. False unless every number is there and they make a time
+// the field holds.
 bool ParseResetTime(std::string_view text, LONG& time)
 {
     int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
@@ -55,11 +63,17 @@ bool ParseResetTime(std::string_view text, LONG& time)
         !literal(':') || !ScanCsvInt(text, pos, minute) || !literal(':') ||
         !ScanCsvInt(text, pos, second))
         return false;
-    // The export writes the year with two digits; a longer one is no year of that form.
-    if (year < 0 || year > 99)
+    if (year < 0)
         return false;
-    year += year <= 90 ? 2000 : 1900;
-    return CsvRecordTime(year, month, day, hour, minute, second, time);
+    if (year <= 99)
+        year += 2000 + year <= kLastResetYear ? 2000 : 1900;
+    LONGLONG t = 0;
+    if (!CsvFixedZoneTime(year, month, day, hour, minute, second, t) ||
+        t < std::numeric_limits<std::int32_t>::min() ||
+        t > std::numeric_limits<std::int32_t>::max())
+        return false;
+    time = static_cast<LONG>(t);
+    return true;
 }
 
 } // namespace

@@ -134,10 +134,20 @@ void CRateScheduleSummary::Calculate(const CRateSchedule* schedule, CLoggerDataD
     }
     m_peakKW = 0.0f;
     m_peakDemand = 0.0f;
+    // Without a record there is no first or last record time: the dates say "no data" (null)
+    // rather than keep an earlier document's or turn the empty summary's time 0 into an
+    // invalid date.
+    const CLoggerData* first = document != nullptr ? document->GetLoggerData(0) : nullptr;
+    const bool hasData = first != nullptr && first->GetRecordCount() > 0;
+    if (hasData) {
+        document->GetStartTime(m_dataStart);
+        document->GetEndTime(m_dataEnd);
+    } else {
+        m_dataStart.SetStatus(COleDateTime::null);
+        m_dataEnd.SetStatus(COleDateTime::null);
+    }
     if (document == nullptr)
         return;
-    document->GetStartTime(m_dataStart);
-    document->GetEndTime(m_dataEnd);
     const BOOL stopOnError = document->IsCombined();
 
     CTimeSeries series;
@@ -236,6 +246,8 @@ void CRateScheduleSummary::Calculate(const CRateSchedule* schedule, CLoggerDataD
                 ->UpdatePeakKW(values[i], times[i]);
     }
     m_peakKW = document->GetPeakCombinedKW(m_peakKWTime);
+    if (!hasData)
+        m_peakKWTime.SetStatus(COleDateTime::null);
 
     if (errorSeen) {
         if (heldUsed) {

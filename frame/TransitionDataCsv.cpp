@@ -2,13 +2,18 @@
 
 #include "services/UserMessages.h"
 #include "widgets/DialogProgress.h"
+#include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"
 #include "data/RecordTime.h"
 #include "data/TimestampTOU.h"
+#include "platform/core/LocaleInfo.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/core/StdioFile.h"
+#include "platform/core/TimeZone.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "resources/resource.h"
+
+#include <cstdint>
 
 namespace {
 
@@ -25,6 +30,44 @@ void ShownDateTime(const CTimestampTOU& record, COleDateTime& out)
     record.GetDateTime(out);
     if (out.GetStatus() != COleDateTime::valid && record.GetTime().GetTime() < kMinRecordTime)
         RecordTimeToDateTime(kMinRecordTime, out);
+}
+
+// Hundredths as "%.2f" writes them in the "C" locale: the import reads a decimal point,
+// whatever locale the process has.
+CString Hundredths(float value)
+{
+    return FormatDoubleC('f', 2, static_cast<double>(value));
+}
+
+// "%m/%d/%y %H:%M:%S" of a time in the loggers' fixed zone, from the seconds themselves: a
+// COleDateTime holds no time before the first record time, and a reset time may lie there
+// (a data set never reset has 0, 12/31/69 19:00:00).
+CString FormatResetTime(LONGLONG t)
+{
+    const LONGLONG local = t - kFixedZoneOffsetSeconds;
+    LONGLONG days = local / 86400;
+    LONGLONG seconds = local % 86400;
+    if (seconds < 0) {
+        seconds += 86400;
+        --days;
+    }
+    std::int64_t year = 0;
+    int month = 0;
+    int day = 0;
+    CivilFromDays(days, year, month, day);
+    CString text;
+    text.Format("%02d/%02d/%02d %02d:%02d:%02d", month, day,
+                static_cast<int>((year % 100 + 100) % 100), static_cast<int>(seconds / 3600),
+                static_cast<int>(seconds % 3600 / 60), static_cast<int>(seconds % 60));
+    return text;
+}
+
+// A record the import can read back as it is. The others are no data of the logger's: an
+// invalid record stands for one that never arrived (a cut-short file), and a time before 1970
+// is one no record can hold; the export leaves them out rather than write them as real.
+bool IsRealRecord(const CTimestampTOU& record)
+{
+    return record.IsValid() && IsRepresentableRecordTime(record.GetTime().GetTime());
 }
 
 } // namespace
@@ -63,8 +106,9 @@ BOOL WriteCSVHeader(CLoggerDataDoc* doc, CStdioFile& file, int columns)
     const CString commas(',', columns);
     CString name;
     doc->GetLoggerName(name, -2);
-    COleDateTime reset;
-    doc->GetResetTime(reset, 0);
+    // A data set that is not there has a new one's reset time, 0.
+    const CLoggerData* first = doc->GetLoggerData(0);
+    const LONGLONG reset = first != nullptr ? first->GetResetTime().GetTime() : 0;
 
     CString line;
     line.Format("%s %s%s\n", LoadText(IDS_CSV_SERIAL_NUMBER).GetString(), name.GetString(),
@@ -73,20 +117,20 @@ BOOL WriteCSVHeader(CLoggerDataDoc* doc, CStdioFile& file, int columns)
     line.Format("%s %s%s\n", LoadText(IDS_CSV_DESCRIPTION).GetString(),
                 doc->GetDescription(-2).GetString(), commas.GetString());
     file.WriteString(line);
-    line.Format("%s %.2f kW%s\n", LoadText(IDS_CSV_CONNECTED_LOAD).GetString(),
-                static_cast<double>(doc->GetConnectedLoadKW(-2)), commas.GetString());
+    line.Format("%s %s kW%s\n", LoadText(IDS_CSV_CONNECTED_LOAD).GetString(),
+                Hundredths(doc->GetConnectedLoadKW(-2)).GetString(), commas.GetString());
     file.WriteString(line);
-    line.Format("%s $%0.2f per kWh%s\n", LoadText(IDS_CSV_ENERGY_COST).GetString(),
-                static_cast<double>(doc->GetEnergyCost(-2)), commas.GetString());
+    line.Format("%s $%s per kWh%s\n", LoadText(IDS_CSV_ENERGY_COST).GetString(),
+                Hundredths(doc->GetEnergyCost(-2)).GetString(), commas.GetString());
     file.WriteString(line);
     line.Format("%s %s%s\n", LoadText(IDS_CSV_LOGGER_RESET).GetString(),
-                reset.Format("%m/%d/%y %H:%M:%S").GetString(), commas.GetString());
+                FormatResetTime(reset).GetString(), commas.GetString());
     file.WriteString(line);
-    line.Format("%s %.2f hrs%s\n", LoadText(IDS_CSV_TOTAL_TIME_SINCE_RESET).GetString(),
-                static_cast<double>(doc->GetHoursSinceReset()), commas.GetString());
+    line.Format("%s %s hrs%s\n", LoadText(IDS_CSV_TOTAL_TIME_SINCE_RESET).GetString(),
+                Hundredths(doc->GetHoursSinceReset()).GetString(), commas.GetString());
     file.WriteString(line);
-    line.Format("%s: %.2f hrs%s\n", LoadText(IDS_CSV_ON_TIME_SINCE_RESET).GetString(),
-                static_cast<double>(doc->GetOnHoursSinceReset(-2)), commas.GetString());
+    line.Format("%s: %s hrs%s\n", LoadText(IDS_CSV_ON_TIME_SINCE_RESET).GetString(),
+                Hundredths(doc->GetOnHoursSinceReset(-2)).GetString(), commas.GetString());
     file.WriteString(line);
     file.WriteString("\n\n\n");
     return TRUE;
@@ -113,16 +157,17 @@ BOOL ExportTransitionDataCSV(CLoggerDataDoc* doc, int member, CStdioFile& file,
             cancelled = TRUE;
             break;
         }
-        CString date, time, state;
-        GetTransitionCellText(doc, member, record, 1, date);
-        GetTransitionCellText(doc, member, record, 2, time);
-        GetTransitionCellText(doc, member, record, 3, state);
         CTimestampTOU shown;
-        doc->GetRecord(record - 1, shown, member);
-        CString line;
-        line.Format("%s,%s,%s,%s\n", date.GetString(), time.GetString(), state.GetString(),
-                    shown.IsOn() ? "1" : "0");
-        file.WriteString(line);
+        if (doc->GetRecord(record - 1, shown, member) && IsRealRecord(shown)) {
+            CString date, time, state;
+            GetTransitionCellText(doc, member, record, 1, date);
+            GetTransitionCellText(doc, member, record, 2, time);
+            GetTransitionCellText(doc, member, record, 3, state);
+            CString line;
+            line.Format("%s,%s,%s,%s\n", date.GetString(), time.GetString(),
+                        state.GetString(), shown.IsOn() ? "1" : "0");
+            file.WriteString(line);
+        }
         if (record % 100 == 0)
             AfxPumpPendingMessages();
         const int now = static_cast<int>(static_cast<LONGLONG>(record) * 100 / count);

@@ -243,12 +243,17 @@ TEST_F(CsvImport, HeaderValuesAreRead)
         float load;
     };
     // 05/13/15 10:20:30 in the fixed zone is 1431530430; 05/13/91 10:20:30 = 15:20:30 UTC =
-    // 674148030.
+    // 674148030; 01/01/39 00:00:00 = -978289200; the last second of the file's signed 32-bit
+    // time, 2147483647, is 01/18/38 22:14:07.
     const Case cases[] = {
         {"exported on-time", 6, "On-Time Since Reset: 4.10 hrs,,,", 41, 1431530430, 2.5f},
         {"on-time rounded up", 6, "On-Time Since Reset: 4.06 hrs", 41, 1431530430, 2.5f},
         {"on-time rounded down", 6, "On-Time Since Reset: 4.04 hrs", 40, 1431530430, 2.5f},
         {"year 91 is 1991", 4, "Logger Reset: 05/13/91 10:20:30,,,", 41, 674148030, 2.5f},
+        {"a four-digit year", 4, "Logger Reset: 05/13/2015 10:20:30,,,", 41, 1431530430, 2.5f},
+        {"never reset: year 69 is 1969", 4, "Logger Reset: 12/31/69 19:00:00,,,", 41, 0, 2.5f},
+        {"year 38 is 2038", 4, "Logger Reset: 01/18/38 22:14:07,,,", 41, 2147483647, 2.5f},
+        {"year 39 is 1939", 4, "Logger Reset: 01/01/39 00:00:00,,,", 41, -978289200, 2.5f},
         {"no load", 2, "Connected Load: -1.00 kW,,,", 41, 1431530430, -1.0f},
     };
     for (const Case& c : cases) {
@@ -401,6 +406,10 @@ TEST_F(CsvImport, MalformedInputIsRefusedWithItsMessage)
          "expected 10 lines."},
         {"invalid reset", 4, "Logger Reset: 13/05/15 10:20:30,,,", timeInvalid(5)},
         {"reset without seconds", 4, "Logger Reset: 05/13/15 10:20,,,", timeInvalid(5)},
+        {"reset past the file's last second", 4, "Logger Reset: 01/18/38 22:14:08",
+         timeInvalid(5)},
+        {"reset before the file's first second", 4, "Logger Reset: 12/13/1901 15:45:51",
+         timeInvalid(5)},
         {"header line too long", 2, "Connected Load: " + std::string(4090, '9'), lineInvalid(3)},
     };
     for (const Case& c : cases) {

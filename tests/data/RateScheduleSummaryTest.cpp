@@ -267,6 +267,48 @@ TEST_F(RateScheduleSummary, RecordErrorsSkipACombinedMemberAndAskAboutASingleFil
     EXPECT_NE(shown[1].text.Find("Data was truncated at the discontinuity."), -1);
 }
 
+// A document without a record, with an empty data set or none, has no data range: its dates
+// say "no data" (null, not an invalid date and not the dates of the document analysed
+// before), the periods cover nothing and every total is 0.
+TEST_F(RateScheduleSummary, WithoutRecordsTheDatesSayNoData)
+{
+    const CRateSchedule schedule = PeakOffpeak();
+    CLoggerDataDoc withData;
+    withData.m_bAutoDelete = FALSE;
+    withData.AddMember(MakeData(ThreeDays(), 2.0f), "three.log");
+    CLoggerDataDoc emptySet;
+    emptySet.m_bAutoDelete = FALSE;
+    emptySet.AddMember(MakeData({}, 2.0f), "empty.log");
+    CLoggerDataDoc noMember;
+    noMember.m_bAutoDelete = FALSE;
+    struct Case
+    {
+        const char* name;
+        CLoggerDataDoc* doc;
+    };
+    const Case cases[] = {{"an empty data set", &emptySet}, {"no data set", &noMember}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRateScheduleSummary summary;
+        summary.Calculate(&schedule, &withData, nullptr, -1);
+        ASSERT_EQ(summary.GetDataStart(), At(kMonday));
+        summary.Calculate(&schedule, c.doc, nullptr, -1);
+        EXPECT_EQ(summary.GetDataStart().GetStatus(), COleDateTime::null);
+        EXPECT_EQ(summary.GetDataEnd().GetStatus(), COleDateTime::null);
+        COleDateTime when;
+        EXPECT_EQ(summary.GetPeakKW(when), 0.0f);
+        EXPECT_EQ(when.GetStatus(), COleDateTime::null);
+        ASSERT_EQ(summary.GetPeriodSummaryCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(Seconds(summary.GetPeriodSummaryAt(i)->GetPeriodDuration()), 0u);
+            EXPECT_EQ(Seconds(summary.GetPeriodSummaryAt(i)->GetOnDuration()), 0u);
+        }
+        EXPECT_EQ(Seconds(summary.GetOnDuration()), 0u);
+        EXPECT_EQ(summary.GetCycles(), 0);
+        EXPECT_EQ(summary.GetIncludedFiles(), "");
+    }
+}
+
 TEST_F(RateScheduleSummary, ManyShortPeriodsSumWithoutDrift)
 {
     std::vector<Rec> recs;

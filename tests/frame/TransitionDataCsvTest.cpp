@@ -10,6 +10,7 @@
 #include "resources/resource.h"
 #include "tests/frame/LocaleItems.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserLocaleScope.h"
 
 #include <QTest>
 #include <QTimer>
@@ -116,6 +117,59 @@ public:
     std::vector<std::string> failures;
 };
 
+// The reset line for reset times across all the file's field holds, those before the first
+// record time included: 0 is a data set never reset.
+TEST_F(TransitionCsv, ResetLineForEveryTimeTheFileHolds)
+{
+    struct Case
+    {
+        LONGLONG reset;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0, "Logger Reset: 12/31/69 19:00:00,,,"},
+        {-1, "Logger Reset: 12/31/69 18:59:59,,,"},
+        {kMinRecordTime, "Logger Reset: 01/01/70 00:00:00,,,"},
+        {kMay13 + 8 * 3600, "Logger Reset: 05/13/15 08:00:00,,,"},
+        {2147483647, "Logger Reset: 01/18/38 22:14:07,,,"},
+        {-2147483647 - 1, "Logger Reset: 12/13/01 15:45:52,,,"},
+    };
+    FillDocument(m_doc, {{kMay13, kWasOn}, {kMay13 + 60, kTurnedOff}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reset);
+        m_doc.GetLoggerData(0)->SetResetTime(CTime(static_cast<time_t>(c.reset)));
+        ASSERT_TRUE(Export(FALSE));
+        const std::string text = Written();
+        EXPECT_NE(text.find(std::string("\r\n") + c.line + "\r\n"), std::string::npos)
+            << text;
+    }
+}
+
+// Records that are no data of the logger's stay out of the file: an invalid one (as a
+// cut-short file leaves them) and one before 1970 (a time no record can hold, such as the
+// "Was OFF" at time 0 an older program wrote for each missing record). The rest of the file
+// reads back.
+TEST_F(TransitionCsv, OnlyRealRecordsAreWritten)
+{
+    constexpr BYTE kBadState = 0x42;
+    FillDocument(m_doc, {{kMay13 + 10 * 3600, kTurnedOn},
+                         {kMay13 + 11 * 3600, kBadState},
+                         {kMay13 + 12 * 3600, kTurnedOff},
+                         {0, 0x01},
+                         {kMinRecordTime - 1, kWasOn}});
+    ASSERT_TRUE(Export(FALSE));
+    const std::string text = Written();
+    // The header's last line end and its three empty lines come before the records.
+    const std::string records = text.substr(text.find("\r\n\r\n\r\n\r\n") + 8);
+    EXPECT_EQ(records, "5/13/2015,10:00:00 AM,Turned ON,1\r\n"
+                       "5/13/2015,12:00:00 PM,Turned OFF,0\r\n");
+    CLoggerData imported;
+    CFailureSink sink;
+    EXPECT_TRUE(imported.ImportCsv(Path().c_str(), m_dir.File("back.log").c_str(), sink));
+    EXPECT_EQ(sink.failures, std::vector<std::string>{});
+    EXPECT_EQ(imported.GetRecordCount(), 2);
+}
+
 // What the export writes, the import reads back to the same data set, in the locale forms of
 // either side of the Atlantic.
 TEST_F(TransitionCsv, ExportImportsBackToTheSameData)
@@ -147,6 +201,95 @@ TEST_F(TransitionCsv, ExportImportsBackToTheSameData)
                       original.GetRecords().GetAt(i).GetTime());
             EXPECT_EQ(imported.GetRecords().GetAt(i).GetStateByte(),
                       original.GetRecords().GetAt(i).GetStateByte());
+        }
+    }
+}
+
+// Import, export, import again: both imports give the same data file, for reset times from
+// never reset (0) to the last second the file holds and records up to then, in either locale
+// form of the table and (in the de_DE run) whatever locale the process has.
+class TransitionCsvRoundTrip : public testing::Test
+{
+protected:
+    static std::vector<BYTE> ReadBytes(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void WriteText(const std::string& path, const std::string& text)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    CUserLocaleScope m_userLocale;
+    CTempDir m_dir;
+};
+
+TEST_F(TransitionCsvRoundTrip, ImportExportImportGivesTheSameDataFile)
+{
+    const std::vector<std::string> may2015 = {"5/13/2015,10:20:30 AM,Was OFF,0",
+                                              "5/13/2015,11:00:00 AM,Turned ON,1",
+                                              "5/13/2015,1:05:00 PM,Turned OFF,0"};
+    struct Case
+    {
+        const char* name;
+        const char* resetLine;    // line 5 of the header
+        LONGLONG reset;
+        std::vector<std::string> records;
+    };
+    // 05/13/15 10:20:30 in the fixed zone is 1431530430; 12/31/37 23:59:59 is 2145934799; the
+    // last second a record holds, 2147483647, is 01/18/38 22:14:07 there.
+    const Case cases[] = {
+        {"reset time 0", "Logger Reset: 12/31/69 19:00:00,,,", 0, may2015},
+        {"no reset line", "", 0, may2015},
+        {"a reset in 2015", "Logger Reset: 05/13/15 10:20:30,,,", 1431530430, may2015},
+        {"a four-digit reset year", "Logger Reset: 05/13/2015 10:20:30", 1431530430, may2015},
+        {"2037", "Logger Reset: 12/31/37 23:59:59,,,", 2145934799,
+         {"12/31/2037,11:59:59 PM,Was ON,1", "1/1/2038,12:00:00 AM,Turned OFF,0"}},
+        {"2038", "Logger Reset: 01/18/38 22:14:07,,,", 2147483647,
+         {"1/18/2038,10:14:06 PM,Turned ON,1", "1/18/2038,10:14:07 PM,Turned OFF,0"}},
+    };
+    CItemLocale enUs(CItemLocale::EnUs());
+    CItemLocale dayFirst({{LOCALE_SSHORTDATE, "dd.MM.yyyy"}, {LOCALE_SDATE, "."},
+                          {LOCALE_STIMEFORMAT, "HH:mm:ss"}, {LOCALE_STIME, ":"}});
+    const std::pair<const char*, ILocaleInfo*> locales[] = {{"M/d/yyyy h:mm:ss tt", &enUs},
+                                                            {"dd.MM.yyyy HH:mm:ss", &dayFirst}};
+    for (const auto& [localeName, locale] : locales) {
+        CLocaleInfoScope scope(locale);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << localeName);
+            std::string csv = "Serial Number: A123,,,\r\n"
+                              "Description: K\xFC" "che,,,\r\n"
+                              "Connected Load: 2.50 kW,,,\r\n"
+                              "Energy Cost: $0.12 per kWh,,,\r\n";
+            csv += std::string(c.resetLine) + "\r\n";
+            csv += "Total Time Since Reset: 2.74 hrs,,,\r\n"
+                   "On-Time Since Reset: 4.10 hrs,,,\r\n\r\n\r\n\r\n";
+            for (const std::string& line : c.records)
+                csv += line + "\r\n";
+            const std::string first = m_dir.File("first.csv");
+            WriteText(first, csv);
+
+            CLoggerData imported;
+            CFailureSink sink;
+            ASSERT_TRUE(imported.ImportCsv(first.c_str(), m_dir.File("first.log").c_str(), sink))
+                << testing::PrintToString(sink.failures);
+            EXPECT_EQ(imported.GetResetTime().GetTime(), c.reset);
+
+            CLoggerDataDoc doc;
+            doc.m_bAutoDelete = FALSE;
+            doc.AddMember(new CLoggerData(imported), "first.log");
+            const std::string exported = m_dir.File("exported.csv");
+            {
+                CStdioFile file(exported.c_str(), CFile::modeCreate | CFile::modeWrite);
+                ASSERT_TRUE(ExportTransitionDataCSV(&doc, 0, file, exported.c_str(), FALSE));
+                file.Close();
+            }
+            CLoggerData again;
+            ASSERT_TRUE(again.ImportCsv(exported.c_str(), m_dir.File("again.log").c_str(), sink))
+                << testing::PrintToString(sink.failures);
+            EXPECT_EQ(sink.failures, std::vector<std::string>{});
+            EXPECT_EQ(ReadBytes(m_dir.File("again.log")), ReadBytes(m_dir.File("first.log")));
         }
     }
 }
