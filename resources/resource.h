@@ -136,11 +136,6 @@
 #define ID_ON_TIME_COLOR_PARTIAL        32844
 #define ID_ON_TIME_COLOR_FULL           32845
 #define ID_EDIT_RATE_SCHEDULE           32824
-#define ID_SET_CONNECTED_LOAD           32807
-#define ID_SET_KWH_COST                 32868
-#define ID_ANALYSIS_SUMMARY             32790
-#define ID_ANALYSIS_TS_GRAPH            32795
-#define ID_ANALYSIS_LP_GRAPH            32796
 
 // The data-file dialogs: combining, removing members, extracting, the description and the
 // load and cost entries.
