@@ -245,6 +245,11 @@ BOOL CRateSchedule::AskFileName(BOOL open, CString& path)
                        "Rate Schedule File (*.vrs)|*.vrs|All Files (*.*)|*.*||", nullptr);
     const CString folder = setup.GetDataDirectory();
     dialog.m_ofn.lpstrInitialDir = folder;
+    // The dialog also comes from an analysis that needs a schedule; a bare "Open" would not
+    // say what it asks for.
+    CString title;
+    if (title.LoadString(open ? IDS_RS_FILE_OPEN_TITLE : IDS_RS_FILE_SAVE_TITLE))
+        dialog.m_ofn.lpstrTitle = title;
     const BOOL confirmed = dialog.DoModal() == IDOK;
     if (confirmed)
         path = dialog.GetPathName();

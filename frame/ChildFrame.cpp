@@ -214,8 +214,14 @@ void CChildFrame::ReplaceView(int nCommand)
     int barID = kNone;
     CRuntimeClass* viewClass = GetAnalysisViewClass(
         nCommand, m_parameters.m_fileSelection.IsMultipleSelection(), &barID);
-    if (viewClass == nullptr)
+    if (viewClass == nullptr) {
+        // A refused analysis (no schedule chosen) leaves the view as it was; the bar's box,
+        // which the user may have set to the new one, shows the current analysis again.
+        if (CDialogBarLogger* bar = FindDialogBar(m_nCurrentBarID);
+            bar != nullptr && bar->m_hWnd != nullptr)
+            bar->SetAnalysis(m_nCurrentAnalysis);
         return;
+    }
     m_nCurrentAnalysis = nCommand;
 
     CView* active = GetActiveView();

@@ -1,13 +1,13 @@
 #include "frame/DialogExtractDataByDate.h"
 
 #include "data/LoggerDataDoc.h"
+#include "platform/core/IntegerText.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/window/UiServices.h"
 #include "resources/resource.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -54,16 +54,13 @@ FieldKind KindOf(UINT nID, bool& end)
     return kNone;
 }
 
-bool ParseWhole(CString text, int& value)
+// A field holds one whole number, blanks around it allowed; at most five digits.
+bool ParseWhole(const CString& text, int& value)
 {
-    text.Trim();
-    if (text.IsEmpty())
+    LONG v = 0;
+    if (!ReadWholeLong(text, v) || v < -99999 || v > 99999)
         return false;
-    char* end = nullptr;
-    const long v = std::strtol(text.GetString(), &end, 10);
-    if (end == nullptr || *end != '\0' || v < -99999 || v > 99999)
-        return false;
-    value = static_cast<int>(v);
+    value = v;
     return true;
 }
 

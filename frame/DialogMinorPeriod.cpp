@@ -3,12 +3,11 @@
 #include "services/UserMessages.h"
 #include "data/DateTimeFormatHelper.h"
 #include "data/MajorPeriod.h"
+#include "platform/core/IntegerText.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/DataExchange.h"
 #include "platform/ui/window/UiServices.h"
 #include "resources/resource.h"
-
-#include <cstdlib>
 
 namespace {
 
@@ -198,14 +197,12 @@ void CDialogMinorPeriod::OnEditSetFocus(UINT nID)
     CSpinButtonCtrl& spin = m_spins[fs.spin];
     spin.SetBuddy(GetDlgItem(static_cast<int>(nID)));
     spin.SetRange32(fs.lower, fs.upper);
-    // A new buddy shows the spin's position; a text that is no number goes back as typed,
-    // so that the message about it still shows what the user entered.
-    CString text = typed;
-    text.Trim();
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (!text.IsEmpty() && end != nullptr && *end == '\0')
-        spin.SetPos32(static_cast<int>(value));
+    // A new buddy shows the spin's position; a text that is no number, or one past the int
+    // range (which used to wrap: "4294967297" showed 1), goes back as typed, so that the
+    // message about it still shows what the user entered.
+    LONG value = 0;
+    if (ReadWholeLong(typed, value))
+        spin.SetPos32(value);
     else
         SetDlgItemText(static_cast<int>(nID), typed);
     SendDlgItemMessage(static_cast<int>(nID), EM_SETSEL, 0, -1);

@@ -136,11 +136,6 @@
 #define ID_ON_TIME_COLOR_PARTIAL        32844
 #define ID_ON_TIME_COLOR_FULL           32845
 #define ID_EDIT_RATE_SCHEDULE           32824
-#define ID_SET_CONNECTED_LOAD           32807
-#define ID_SET_KWH_COST                 32868
-#define ID_ANALYSIS_SUMMARY             32790
-#define ID_ANALYSIS_TS_GRAPH            32795
-#define ID_ANALYSIS_LP_GRAPH            32796
 
 // The data-file dialogs: combining, removing members, extracting, the description and the
 // load and cost entries.
@@ -233,6 +228,9 @@
 // Ours, not the design's: the rate-schedule file messages, which the design wrote in place.
 #define IDS_RS_FILE_CREATE_FAILED       9201
 #define IDS_RS_FILE_OPEN_FAILED         9202
+// Ours: the titles of the ".vrs" file dialogs, which the design left to the system ("Open").
+#define IDS_RS_FILE_OPEN_TITLE          9203
+#define IDS_RS_FILE_SAVE_TITLE          9204
 
 // Shared windows and dialogs: titles of the folder chooser, colour and progress dialogs.
 #define IDS_SELECT_DATA_FOLDER          1048

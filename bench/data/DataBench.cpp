@@ -5,6 +5,7 @@
 #include "data/TimestampTOU.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
+#include "platform/core/IntegerText.h"
 #include "platform/core/Time.h"
 #include "platform/core/TimeZone.h"
 
@@ -403,8 +404,14 @@ void PrintRatios(const std::vector<Row>& rows, const CCollector& collected,
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--cold-child") == 0)
-        return ColdChild(std::atoi(argv[2]), argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--cold-child") == 0) {
+        LONG which = 0;
+        if (!ReadWholeLong(argv[2], which)) {
+            std::fprintf(stderr, "--cold-child takes a number, not \"%s\".\n", argv[2]);
+            return 2;
+        }
+        return ColdChild(which, argv[3]);
+    }
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

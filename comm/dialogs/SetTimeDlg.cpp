@@ -1,11 +1,10 @@
 #include "comm/dialogs/SetTimeDlg.h"
 
+#include "platform/core/IntegerText.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/DataExchange.h"
 #include "platform/ui/window/UiServices.h"
 #include "resources/resource.h"
-
-#include <cstdlib>
 
 namespace {
 
@@ -157,7 +156,8 @@ void CSetTimeDlg::OnFieldChange(UINT nID)
         return;
     CString text;
     GetDlgItemText(static_cast<int>(nID), text);
-    int value = std::atoi(text);
+    // Stops at the int limit where atoi would wrap; the field then drops its last digit.
+    int value = ReadLongText(text);
     // A digit too many for the field is dropped again; the year takes any two digits.
     if (nID != IDC_SET_TIME_YEAR && value > f->upper) {
         value /= 10;

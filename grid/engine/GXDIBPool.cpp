@@ -1,12 +1,12 @@
 #include "grid/engine/GXDIBPool.h"
 
 #include "grid/engine/GXDrawingAndFormatting.h"
+#include "platform/core/IntegerText.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/gdi/WinGdi.h"
 #include "platform/ui/window/WinPaint.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <memory>
@@ -122,9 +122,13 @@ LPCTSTR CGXDIBPool::ParseBitmapValue(LPCTSTR pszValue, CString& strName)
         strName = CString(p + 1, static_cast<int>(end - p - 1));
         return strName.GetString();
     }
-    const UINT id = static_cast<UINT>(std::atoi(p));
-    if (id == 0)
+    // A resource id is a WORD: a number past it, or one past 32 bits, used to wrap and name
+    // another bitmap ("#BMP(4294967297)" was bitmap 1).
+    CIntegerRead read;
+    const LONG number = ReadLongText(p, &read);
+    if (read.nChars == 0 || read.bStopped || number < 1 || number > 0xFFFF)
         return nullptr;
+    const auto id = static_cast<UINT>(number);
     strName.Format("#%u", id);
     return MAKEINTRESOURCE(id);
 }

@@ -7,10 +7,9 @@
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStyle.h"
+#include "platform/core/IntegerText.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Edit.h"
-
-#include <cstdlib>
 
 void CGXDrawingAndFormatting::DrawStaticCell(CGXControl* pControl, CDC* pDC, const CRect& rect,
                                              ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
@@ -52,7 +51,7 @@ void CGXDrawingAndFormatting::DrawStaticCell(CGXControl* pControl, CDC* pDC, con
             // Right-to-left reading lasts for this cell only: the DC draws the next cell too.
             UINT oldAlign = GDI_ERROR;
             if (style.HasUserAttribute(kGXRightToLeftAttribute) &&
-                std::atoi(style.GetUserAttribute(kGXRightToLeftAttribute).GetValue()) != 0)
+                ReadLongText(style.GetUserAttribute(kGXRightToLeftAttribute).GetValue()) != 0)
                 oldAlign = pDC->SetTextAlign(TA_RTLREADING);
             const CGXFont& font = style.GetFont();
             if (style.GetIncludeFont() && font.GetIncludeOrientation() &&
@@ -64,7 +63,7 @@ void CGXDrawingAndFormatting::DrawStaticCell(CGXControl* pControl, CDC* pDC, con
                 DrawTextWithOverflow(
                     pDC, text, text.GetLength(), inside.left, inside.top, inside.right,
                     inside.bottom, format, &rect,
-                    std::atoi(style.GetUserAttribute(kGXOverflowAttribute).GetValue()));
+                    ReadLongText(style.GetUserAttribute(kGXOverflowAttribute).GetValue()));
             } else {
                 DrawText(pDC, text, text.GetLength(), inside.left, inside.top, inside.right,
                          inside.bottom, format, &rect);

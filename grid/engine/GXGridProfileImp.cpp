@@ -12,8 +12,6 @@
 #include "platform/win32/PrivateProfile.h"
 #include "platform/win32/Registry.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <memory>
 #include <span>
 #include <vector>
@@ -219,13 +217,13 @@ void ReadIntList(const CString& text, std::initializer_list<int*> fields)
     for (int* field : fields) {
         while (*p == ' ' || *p == ',')
             ++p;
-        char* end = nullptr;
-        errno = 0;
-        const long value = std::strtol(p, &end, 10);
-        if (end == p || errno != 0)
+        // A number past the int range stops the list: it used to wrap ("4294967306" read as 10).
+        CIntegerRead read;
+        const LONG value = ReadLongText(p, &read);
+        if (read.nChars == 0 || read.bStopped)
             return;
-        *field = static_cast<int>(value);
-        p = end;
+        *field = value;
+        p += read.nChars;
     }
 }
 

@@ -1,7 +1,9 @@
 #include "platform/win32/UsbCableIds.h"
 
-#include <cstdlib>
+#include "platform/core/IntegerText.h"
+
 #include <string>
+#include <string_view>
 
 #ifndef TORVELLAN_CABLE_VENDOR_ID
 #error "TORVELLAN_CABLE_VENDOR_ID comes from the build"
@@ -9,6 +11,29 @@
 #ifndef TORVELLAN_DRIVER_CABLE_IDS
 #error "TORVELLAN_DRIVER_CABLE_IDS comes from the build"
 #endif
+
+namespace {
+
+// One id of a "vvvv:pppp" pair: hexadecimal digits only, as the build's rules script takes
+// them, and a value that fits a USB id's 16 bits.
+bool ReadUsbId(std::string_view text, WORD& id)
+{
+    if (text.empty())
+        return false;
+    DWORD value = 0;
+    for (const char c : text) {
+        const int digit = HexDigitValue(c);
+        if (digit < 0)
+            return false;
+        value = value << 4 | static_cast<DWORD>(digit);
+        if (value > 0xFFFF)
+            return false;
+    }
+    id = static_cast<WORD>(value);
+    return true;
+}
+
+} // namespace
 
 BOOL CUsbCableIds::IsHidCable(WORD vendor, WORD product) const
 {
@@ -37,14 +62,13 @@ CUsbCableIds CUsbCableIds::Production()
         size_t end = list.find_first_of(";,", pos);
         if (end == std::string::npos)
             end = list.size();
-        const std::string item = list.substr(pos, end - pos);
+        const std::string_view item = std::string_view(list).substr(pos, end - pos);
         const size_t colon = item.find(':');
-        if (colon != std::string::npos) {
-            const unsigned long v = std::strtoul(item.substr(0, colon).c_str(), nullptr, 16);
-            const unsigned long p = std::strtoul(item.substr(colon + 1).c_str(), nullptr, 16);
-            if (v <= 0xFFFF && p <= 0xFFFF)
-                ids.driverCables.emplace_back(static_cast<WORD>(v), static_cast<WORD>(p));
-        }
+        WORD vendor = 0;
+        WORD product = 0;
+        if (colon != std::string_view::npos && ReadUsbId(item.substr(0, colon), vendor) &&
+            ReadUsbId(item.substr(colon + 1), product))
+            ids.driverCables.emplace_back(vendor, product);
         pos = end + 1;
     }
     return ids;

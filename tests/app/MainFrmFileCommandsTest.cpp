@@ -458,6 +458,37 @@ TEST_F(FileCommands, HelpTopicsAsksTheShellForTheFileBesideTheProgram)
     EXPECT_TRUE(Boxes().empty());
 }
 
+// The program as built: its folder holds the help file the build wrote (tools/help-pdf), and
+// Help Topics hands the shell exactly that file.
+class BuiltHelpTopics : public FileCommands
+{
+protected:
+    void SetUp() override
+    {
+        AfxSetModuleFileName(TORVELLAN_PROGRAM);
+        FileCommands::SetUp();
+    }
+};
+
+TEST_F(BuiltHelpTopics, OpensTheHelpFileBuiltBesideTheProgram)
+{
+    const std::filesystem::path help =
+        std::filesystem::path(TORVELLAN_PROGRAM).parent_path() / "Torvellan Help Topics.pdf";
+    std::vector<std::string> opened;
+    AfxSetShellOpener([&](const CString& target, BOOL) {
+        opened.emplace_back(target.GetString());
+        return TRUE;
+    });
+    Command(ID_HELP_TOPICS);
+    AfxSetShellOpener(nullptr);
+    EXPECT_EQ(opened, std::vector<std::string>{help.string()});
+    EXPECT_TRUE(Boxes().empty());
+    std::ifstream file(help, std::ios::binary);
+    char magic[5] = {};
+    file.read(magic, sizeof magic);
+    EXPECT_EQ(std::string(magic, sizeof magic), "%PDF-") << help;
+}
+
 // ---- Export ----
 
 enum class Kind { single, combined, garbage };

@@ -278,6 +278,7 @@ TEST_F(RateScheduleStorage, SaveWritesTheHandDerivedFileAndNumbersByPosition)
     EXPECT_EQ(Subkeys(), (std::vector<std::string>{"MP0", "MP1"}));
     ASSERT_EQ(m_ui.FileDialogs().size(), 1u);
     EXPECT_FALSE(m_ui.FileDialogs()[0].bOpenFileDialog);
+    EXPECT_EQ(m_ui.FileDialogs()[0].title, "Save Rate Schedule As");
     EXPECT_EQ(m_ui.FileDialogs()[0].initialDir, m_dir.File("program/DATA").c_str());
     EXPECT_GT(g_lastFileDialogTime, 0);
 }
@@ -289,6 +290,8 @@ TEST_F(RateScheduleStorage, ReadFileMakesTheScheduleCurrentAndTheRegistryGivesIt
     AnswerFile(path);
     CRateSchedule read;
     ASSERT_TRUE(read.ReadFile());
+    ASSERT_EQ(m_ui.FileDialogs().size(), 1u);
+    EXPECT_EQ(m_ui.FileDialogs()[0].title, "Open Rate Schedule");
     EXPECT_EQ(read.GetName(), "Summer.vrs");
     EXPECT_EQ(read.GetPath(), path.c_str());
     EXPECT_EQ(m_services.rateSchedulePath, path.c_str());

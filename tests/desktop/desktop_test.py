@@ -104,6 +104,12 @@ def test_install(build):
         root = destdir + PREFIX
         program = root + "/bin/torvellan"
         check(os.access(program, os.X_OK), "bin/torvellan is an executable")
+        help_file = root + "/lib/torvellan/Torvellan Help Topics.pdf"
+        head = b""
+        if os.path.isfile(help_file):
+            with open(help_file, "rb") as f:
+                head = f.read(5)
+        check(head == b"%PDF-", "the help file is a PDF in the program folder")
         launcher = root + "/share/applications/torvellan.desktop"
         check(os.path.isfile(launcher), "the launcher is installed")
         result = subprocess.run(["desktop-file-validate", launcher], capture_output=True, text=True)

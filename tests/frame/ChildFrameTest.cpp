@@ -493,6 +493,54 @@ TEST_F(ChildFrame, RateScheduleAnalysisWithoutAScheduleFileKeepsTheView)
     EXPECT_EQ(m_ui.FileDialogs().size(), 1u);
 }
 
+// A rate-schedule analysis chosen in the bar without a current schedule file asks for one in
+// a dialog titled for it; cancelled, the view stays and the box shows the current analysis
+// again rather than the one refused.
+struct RefusedCase
+{
+    const char* name;
+    int shown;              // the analysis on show, and its bar
+    int barID;
+    const char* label;      // its row in the box
+    const char* chosen;
+};
+
+const RefusedCase kRefusedCases[] = {
+    {"SummaryToRateScheduleSummary", ID_ANALYSIS_SUMMARY, IDW_BAR_LOGGER, "Summary",
+     "Rate Schedule Summary"},
+    {"TimeSeriesGraphToRateScheduleGraph", ID_ANALYSIS_TS_GRAPH, IDW_BAR_BUCKET_ZOOM,
+     "Time Series Graph", "Rate Schedule Graph"},
+};
+
+class ChildFrameRefused : public ChildFrame, public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(ChildFrameRefused, CancelledScheduleGivesTheBoxBackItsAnalysis)
+{
+    const RefusedCase& c = GetParam();
+    m_services.schedulePath.Empty();
+    SaveDefaults(Defaults{c.shown});
+    CChildFrame* frame = OpenSingle();
+    ASSERT_NE(frame, nullptr);
+    CWnd* view = RightPane(frame);
+    CDialogBarLogger* bar = frame->FindDialogBar(c.barID);
+    ASSERT_NE(bar, nullptr);
+    m_ui.AnswerFile({IDCANCEL, {}});
+    ChooseInBar(bar, IDC_BAR_ANALYSIS, c.chosen);
+
+    const auto dialogs = m_ui.FileDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(dialogs[0].bOpenFileDialog);
+    EXPECT_EQ(dialogs[0].title, "Open Rate Schedule");
+    EXPECT_EQ(dialogs[0].defExt, "vrs");
+    EXPECT_EQ(frame->GetCurrentAnalysis(), c.shown);
+    EXPECT_EQ(RightPane(frame), view);
+    EXPECT_TRUE(bar->IsWindowVisible());
+    EXPECT_EQ(SelectedText(bar, IDC_BAR_ANALYSIS), c.label);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChildFrameRefused, testing::ValuesIn(kRefusedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // New Window: the second frame takes the first one's analysis, bar values and members.
 TEST_F(ChildFrame, NewWindowCopiesTheAnalysisState)
 {

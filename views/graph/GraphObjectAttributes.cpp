@@ -4,6 +4,7 @@
 #include "resources/resource.h"
 
 #include "platform/core/FileException.h"
+#include "platform/core/IntegerText.h"
 #include "platform/core/StdioFile.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/win32/Registry.h"
@@ -39,8 +40,8 @@ CString ColorText(DWORD color)
 // Missing numbers count as 0, so a short colour line gives a defined colour.
 DWORD ParseColor(const char* value)
 {
-    int part[4] = {0, 0, 0, 0};
-    std::sscanf(value, "%d %d %d %d", &part[0], &part[1], &part[2], &part[3]);
+    LONG part[4] = {0, 0, 0, 0};
+    ReadLongSequence(value, part, 4);
     return static_cast<DWORD>(part[0]) << 24 | static_cast<DWORD>(part[1]) << 16 |
            static_cast<DWORD>(part[2]) << 8 | static_cast<DWORD>(part[3]);
 }
@@ -182,6 +183,7 @@ BOOL CGraphObjectAttributes::ParseLine(const CString& line)
             continue;
         const CString valueText = line.Mid(at + static_cast<int>(std::strlen(key.name)));
         const char* value = valueText;
+        // Numbers missing from a line leave their fields as they were.
         auto* ints = static_cast<int*>(key.target);
         switch (key.kind) {
         case Color:
@@ -191,18 +193,18 @@ BOOL CGraphObjectAttributes::ParseLine(const CString& line)
             *static_cast<CString*>(key.target) = valueText;
             break;
         case Number:
-            *ints = std::atoi(value);
+            *ints = ReadLongText(value);
             if (key.target == &v.plottingMethod)
                 v.plottingMethod2 = 0;
             break;
         case Pair:
-            std::sscanf(value, "%d %d", &ints[0], &ints[1]);
+            ReadLongSequence(value, ints, 2);
             break;
         case Quad:
-            std::sscanf(value, "%d %d %d %d", &ints[0], &ints[1], &ints[2], &ints[3]);
+            ReadLongSequence(value, ints, 4);
             break;
         case Triple:
-            std::sscanf(value, "%d %d %d", &ints[0], &ints[1], &ints[2]);
+            ReadLongSequence(value, ints, 3);
             break;
         }
         return TRUE;

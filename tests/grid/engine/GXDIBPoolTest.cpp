@@ -79,6 +79,13 @@ TEST(GXDIBPool, ParsesBitmapValues)
         {"#BMP(\"logo\")", true, "logo"},
         {"#BMP(0)", false, ""},
         {"#BMP(abc)", false, ""},
+        {"#BMP( +12)", true, "#12"},        // blanks and a sign, as atoi reads them
+        {"#BMP(65535)", true, "#65535"},    // the largest resource id
+        {"#BMP(65536)", false, ""},         // past a WORD: would be bitmap 0
+        {"#BMP(65537)", false, ""},         // would be bitmap 1
+        {"#BMP(4294967297)", false, ""},    // 2^32 + 1: would wrap to bitmap 1
+        {"#BMP(99999999999999999999)", false, ""},
+        {"#BMP(-1)", false, ""},
         {"#BMP(\"logo)", false, ""},        // the second quote is missing
         {"12", false, ""},
     };

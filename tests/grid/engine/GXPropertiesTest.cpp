@@ -296,3 +296,43 @@ TEST(GXPropertiesProfile, ShortMarginsSetOnlyTheLeadingValues)
     EXPECT_EQ(right, 96);
     static_cast<void>(app.WriteProfileString("Grid", nullptr, nullptr));
 }
+
+// A number past the int range ends the list and leaves its field as it was: it used to wrap,
+// so that "4294967306" (2^32 + 10) became a margin of 10.
+TEST(GXPropertiesProfile, MarginsPastTheIntRangeKeepTheirValues)
+{
+    struct Case
+    {
+        const char* name;
+        const char* margins;
+        int top, left, bottom, right;
+    };
+    // At 96 dpi the defaults are 144 (1.5 inches) top and bottom, 96 left and right.
+    const Case cases[] = {
+        {"InRange", "10,20,30,40", 10, 20, 30, 40},
+        {"Blanks", " 10 , -20,+30,40", 10, -20, 30, 40},
+        {"IntLimits", "2147483647,-2147483648", 2147483647, -2147483647 - 1, 144, 96},
+        {"TwoToThe32Plus10", "4294967306", 144, 96, 144, 96},
+        {"PastIntInSecond", "10,2147483648,30,40", 10, 96, 144, 96},
+        {"PastIntNegative", "-2147483649,20", 144, 96, 144, 96},
+        {"ManyDigits", "99999999999999999999999,20", 144, 96, 144, 96},
+    };
+    CAppDataScope appData;
+    CDpiScope dpi(96);
+    CPropertiesProfileApp app;
+    GXInstallGridProfileImp();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        static_cast<void>(app.WriteProfileString("Grid", nullptr, nullptr));
+        ASSERT_TRUE(app.WriteProfileString("Grid", "Margins", c.margins));
+        CGXProperties p;
+        ASSERT_TRUE(p.ReadProfile());
+        int top = 0, left = 0, bottom = 0, right = 0;
+        p.GetMargins(top, left, bottom, right);
+        EXPECT_EQ(top, c.top);
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(bottom, c.bottom);
+        EXPECT_EQ(right, c.right);
+    }
+    static_cast<void>(app.WriteProfileString("Grid", nullptr, nullptr));
+}
