@@ -2,6 +2,7 @@
 
 #include "data/LoggerDataSummary.h"
 #include "data/StatusCode.h"
+#include "platform/core/ArchiveException.h"
 #include "platform/core/FileException.h"
 #include "tests/data/ArchiveBytes.h"
 
@@ -171,30 +172,39 @@ INSTANTIATE_TEST_SUITE_P(Table, RecordCheckFrom, testing::ValuesIn(kFroms),
 
 TEST(RecordArray, WritesSixByteForms)
 {
-    CTimestampTOUArray array = MakeArray({{kT0, kWasOff}, {kT0 + 100, kTurnedOn}});
-    CTimestampTOU invalid;
-    invalid.SetFromRecord(-2, kBadState);
-    array.Add(invalid);
+    const CTimestampTOUArray array =
+        MakeArray({{kT0, kWasOff}, {kT0 + 100, kTurnedOn}, {-2, kWasOn}});
     const std::vector<BYTE> expected = {
         0xD0, 0x4A, 0x61, 0x29, 0x01, 0x00,     // 694242000 = 0x29614AD0, "Was OFF", zero
         0x34, 0x4B, 0x61, 0x29, 0x80, 0x00,     // 694242100 = 0x29614B34, "Turned ON", zero
-        0xFE, 0xFF, 0xFF, 0xFF, 0x01, 0x00,     // -2; an invalid record is written "Was OFF"
+        0xFE, 0xFF, 0xFF, 0xFF, 0x81, 0x00,     // -2, "Was ON", zero
     };
     EXPECT_EQ(StoredBytes([&](CArchive& ar) { array.Write(ar); }), expected);
 }
 
-TEST(RecordArray, InvalidRecordReadsBackAsWasOff)
+// An invalid record has no 6-byte form that reads back invalid: written as "Was OFF" it used to
+// come back as a valid record and hide the damage. The set is refused before a byte is written.
+TEST(RecordArray, InvalidRecordIsRefusedBeforeAnyByteIsWritten)
 {
-    CTimestampTOUArray array = MakeArray({{kT0, kBadState}});
-    CLoadingArchive in(StoredBytes([&](CArchive& ar) { array.Write(ar); }));
-    CTimestampTOUArray back;
-    back.Read(in.Archive(), 1);
-    ASSERT_EQ(back.GetCount(), 1);
-    EXPECT_TRUE(back.GetAt(0).IsValid());
-    EXPECT_EQ(back.GetAt(0).GetTime().GetTime(), kT0);
-    CString text;
-    back.GetAt(0).GetStateText(text);
-    EXPECT_EQ(std::string(text), "Was OFF");
+    for (const int at : {0, 1, 2}) {
+        SCOPED_TRACE(at);
+        std::vector<Rec> recs = {{kT0, kWasOff}, {kT0 + 100, kTurnedOn}, {kT0 + 200, kTurnedOff}};
+        recs[static_cast<std::size_t>(at)].state = kBadState;
+        const CTimestampTOUArray array = MakeArray(recs);
+        EXPECT_EQ(array.FindFirstInvalid(), at);
+        bool refused = false;
+        const std::vector<BYTE> bytes = StoredBytes([&](CArchive& ar) {
+            try {
+                array.Write(ar);
+            } catch (CArchiveException* e) {
+                refused = e->m_cause == CArchiveException::genericException;
+                e->Delete();
+            }
+        });
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(bytes.empty());
+    }
+    EXPECT_EQ(MakeArray(Alternating(3)).FindFirstInvalid(), -1);
 }
 
 struct ReadCase
@@ -202,7 +212,7 @@ struct ReadCase
     const char* name;
     int count;
     int bytesPresent;
-    int validRecords;       // -1: the read throws
+    int wholeRecords;       // -1: the read throws
 };
 
 // Counts above the reader's 1024-record buffer cross its chunk boundary.
@@ -216,9 +226,12 @@ const ReadCase kReads[] = {
     {"ManyWhole", 2500, 2500 * 6, 2500},
     {"ManyShortInSecondChunk", 2500, 1500 * 6 + 4, 1500},
     {"ManyShortAtChunkEdge", 2500, 1024 * 6, 1024},
+    {"HeaderCountFarPastTheEnd", 65535, 10 * 6, 10},
 };
 
-TEST(RecordArray, ReadKeepsMissingRecordsInvalid)
+// A block cut short keeps the whole records that arrived and nothing for the rest: the
+// records it once kept as invalid placeholders were saved as valid "Was OFF" records.
+TEST(RecordArray, ReadKeepsOnlyTheWholeRecordsThatArrived)
 {
     for (const ReadCase& c : kReads) {
         SCOPED_TRACE(c.name);
@@ -233,7 +246,7 @@ TEST(RecordArray, ReadKeepsMissingRecordsInvalid)
         bytes.resize(static_cast<std::size_t>(c.bytesPresent));
         CLoadingArchive in(bytes);
         CTimestampTOUArray array = MakeArray(Alternating(2));
-        if (c.validRecords < 0) {
+        if (c.wholeRecords < 0) {
             try {
                 array.Read(in.Archive(), c.count);
                 ADD_FAILURE() << "no exception";
@@ -246,18 +259,17 @@ TEST(RecordArray, ReadKeepsMissingRecordsInvalid)
             continue;
         }
         array.Read(in.Archive(), c.count);
-        ASSERT_EQ(array.GetCount(), c.count);
-        for (int i = 0; i < c.count; ++i) {
-            ASSERT_EQ(array.GetAt(i).IsValid(), i < c.validRecords) << "record " << i;
-            if (i < c.validRecords) {
-                ASSERT_EQ(array.GetAt(i).GetTime().GetTime(), kT0 + i);
-            }
+        ASSERT_EQ(array.GetCount(), c.wholeRecords);
+        for (int i = 0; i < c.wholeRecords; ++i) {
+            ASSERT_TRUE(array.GetAt(i).IsValid()) << "record " << i;
+            ASSERT_EQ(array.GetAt(i).GetTime().GetTime(), kT0 + i);
         }
         CStatusCode status;
         int index = -1;
         array.Validate(status, index);
-        EXPECT_EQ(status.GetCode(), c.validRecords < c.count ? 1 : 0);
-        EXPECT_EQ(index, c.validRecords < c.count ? c.validRecords : c.count - 1);
+        // One record is too few to check (code 7, index untouched); more check clean.
+        EXPECT_EQ(status.GetCode(), c.wholeRecords < 2 ? 7 : 0);
+        EXPECT_EQ(index, c.wholeRecords < 2 ? -1 : c.wholeRecords - 1);
     }
 }
 
