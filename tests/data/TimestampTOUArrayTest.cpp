@@ -4,11 +4,13 @@
 #include "data/StatusCode.h"
 #include "platform/core/ArchiveException.h"
 #include "platform/core/FileException.h"
+#include "platform/core/MemFile.h"
 #include "tests/data/ArchiveBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -229,47 +231,66 @@ const ReadCase kReads[] = {
     {"HeaderCountFarPastTheEnd", 65535, 10 * 6, 10},
 };
 
+// A stream that cannot tell its length, as a pipe: the reader cannot size the records from
+// the bytes that remain and grows them as they arrive.
+class CUntoldLengthFile : public CMemFile
+{
+public:
+    using CMemFile::CMemFile;
+    ULONGLONG GetLength() const override
+    {
+        AfxThrowFileException(CFileException::badSeek, -1);
+    }
+};
+
 // A block cut short keeps the whole records that arrived and nothing for the rest: the
 // records it once kept as invalid placeholders were saved as valid "Was OFF" records.
 TEST(RecordArray, ReadKeepsOnlyTheWholeRecordsThatArrived)
 {
-    for (const ReadCase& c : kReads) {
-        SCOPED_TRACE(c.name);
-        std::vector<BYTE> bytes;
-        for (int i = 0; i * 6 < c.bytesPresent; ++i) {
-            const LONGLONG t = kT0 + i;
-            const BYTE form[6] = {static_cast<BYTE>(t), static_cast<BYTE>(t >> 8),
-                                  static_cast<BYTE>(t >> 16), static_cast<BYTE>(t >> 24),
-                                  i % 2 == 0 ? kTurnedOn : kTurnedOff, 0x00};
-            bytes.insert(bytes.end(), form, form + 6);
-        }
-        bytes.resize(static_cast<std::size_t>(c.bytesPresent));
-        CLoadingArchive in(bytes);
-        CTimestampTOUArray array = MakeArray(Alternating(2));
-        if (c.wholeRecords < 0) {
-            try {
-                array.Read(in.Archive(), c.count);
-                ADD_FAILURE() << "no exception";
-            } catch (CFileException* e) {
-                EXPECT_EQ(e->m_cause, CFileException::genericException);
-                EXPECT_EQ(e->m_lOsError, -1);
-                e->Delete();
+    for (const bool tellsLength : {true, false}) {
+        for (const ReadCase& c : kReads) {
+            SCOPED_TRACE(std::string(c.name) + (tellsLength ? "" : ", length untold"));
+            std::vector<BYTE> bytes;
+            for (int i = 0; i * 6 < c.bytesPresent; ++i) {
+                const LONGLONG t = kT0 + i;
+                const BYTE form[6] = {static_cast<BYTE>(t), static_cast<BYTE>(t >> 8),
+                                      static_cast<BYTE>(t >> 16), static_cast<BYTE>(t >> 24),
+                                      i % 2 == 0 ? kTurnedOn : kTurnedOff, 0x00};
+                bytes.insert(bytes.end(), form, form + 6);
             }
-            EXPECT_EQ(array.GetCount(), 0);
-            continue;
+            bytes.resize(static_cast<std::size_t>(c.bytesPresent));
+            bytes.reserve(bytes.size() + 1);            // a non-null buffer also when empty
+            const UINT size = static_cast<UINT>(bytes.size());
+            std::unique_ptr<CMemFile> file =
+                tellsLength ? std::make_unique<CMemFile>(bytes.data(), size)
+                            : std::make_unique<CUntoldLengthFile>(bytes.data(), size);
+            CArchive ar(file.get(), CArchive::load);
+            CTimestampTOUArray array = MakeArray(Alternating(2));
+            if (c.wholeRecords < 0) {
+                try {
+                    array.Read(ar, c.count);
+                    ADD_FAILURE() << "no exception";
+                } catch (CFileException* e) {
+                    EXPECT_EQ(e->m_cause, CFileException::genericException);
+                    EXPECT_EQ(e->m_lOsError, -1);
+                    e->Delete();
+                }
+                EXPECT_EQ(array.GetCount(), 0);
+                continue;
+            }
+            array.Read(ar, c.count);
+            ASSERT_EQ(array.GetCount(), c.wholeRecords);
+            for (int i = 0; i < c.wholeRecords; ++i) {
+                ASSERT_TRUE(array.GetAt(i).IsValid()) << "record " << i;
+                ASSERT_EQ(array.GetAt(i).GetTime().GetTime(), kT0 + i);
+            }
+            CStatusCode status;
+            int index = -1;
+            array.Validate(status, index);
+            // One record is too few to check (code 7, index untouched); more check clean.
+            EXPECT_EQ(status.GetCode(), c.wholeRecords < 2 ? 7 : 0);
+            EXPECT_EQ(index, c.wholeRecords < 2 ? -1 : c.wholeRecords - 1);
         }
-        array.Read(in.Archive(), c.count);
-        ASSERT_EQ(array.GetCount(), c.wholeRecords);
-        for (int i = 0; i < c.wholeRecords; ++i) {
-            ASSERT_TRUE(array.GetAt(i).IsValid()) << "record " << i;
-            ASSERT_EQ(array.GetAt(i).GetTime().GetTime(), kT0 + i);
-        }
-        CStatusCode status;
-        int index = -1;
-        array.Validate(status, index);
-        // One record is too few to check (code 7, index untouched); more check clean.
-        EXPECT_EQ(status.GetCode(), c.wholeRecords < 2 ? 7 : 0);
-        EXPECT_EQ(index, c.wholeRecords < 2 ? -1 : c.wholeRecords - 1);
     }
 }
 
