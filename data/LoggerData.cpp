@@ -91,6 +91,8 @@ CLoggerData& CLoggerData::operator=(const CLoggerData& other)
     m_connectedLoadKW = other.m_connectedLoadKW;
     m_onTimeSinceReset = other.m_onTimeSinceReset;
     m_energyCost = other.m_energyCost;
+    m_recordsAnnounced = other.m_recordsAnnounced;
+    m_recordsArrived = other.m_recordsArrived;
     RecomputeSummary();
     return *this;
 }
@@ -109,6 +111,8 @@ void CLoggerData::Reset()
     m_connectedLoadKW = -1.0f;
     m_onTimeSinceReset = 0;
     m_energyCost = 0.0f;
+    m_recordsAnnounced = 0;
+    m_recordsArrived = 0;
 }
 
 void CLoggerData::Clear()
@@ -122,7 +126,7 @@ void CLoggerData::Load(CArchive& ar)
     Reset();
     try {
         const int count = ReadHeader(ar);
-        m_records.Read(ar, count);
+        LoadRecords(ar, count);
     } catch (...) {
         // No half-read data set survives a failed load: the caller sees an empty one.
         Clear();
@@ -136,12 +140,23 @@ void CLoggerData::LoadAfterHeader(const BYTE* header, CArchive& ar)
     Reset();
     try {
         const int count = ParseHeader(header, ar);
-        m_records.Read(ar, count);
+        LoadRecords(ar, count);
     } catch (...) {
         Clear();
         throw;
     }
     CheckLoadedRecords();
+}
+
+void CLoggerData::LoadRecords(CArchive& ar, int count)
+{
+    m_records.Read(ar, count);
+    m_recordsAnnounced = std::max(count, 0);
+    m_recordsArrived = m_records.GetCount();
+    // The stored summary counts the records the file has lost; the data range and totals come
+    // from those that arrived.
+    if (IsCutShort())
+        RecomputeSummary();
 }
 
 void CLoggerData::CheckLoadedRecords() const
@@ -206,6 +221,10 @@ int CLoggerData::ParseHeader(const BYTE* header, CArchive& ar)
 
 void CLoggerData::Store(CArchive& ar)
 {
+    // An invalid record has no 6-byte form that reads back invalid; refuse before the header
+    // is written (the caller reports it).
+    if (m_records.FindFirstInvalid() >= 0)
+        AfxThrowArchiveException(CArchiveException::genericException);
     WriteHeader(ar);
     m_records.Write(ar);
 }

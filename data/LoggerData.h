@@ -48,7 +48,9 @@ public:
     // Reads a whole single-logger image. Any failure throws (CFileException with the generic
     // cause for a short header or extension, a version outside 100-103, or a record count above
     // 0 without one whole record) and leaves the data set empty. The records are checked; a
-    // discontinuity does not stop the load. The summary is the one stored in the header.
+    // discontinuity does not stop the load. The summary is the one stored in the header, except
+    // after a record block cut short: it then describes records that are not there and is
+    // recomputed from those that arrived.
     void Load(CArchive& ar);
     // As Load, for a caller that has already read the 122-byte header.
     void LoadAfterHeader(const BYTE* header, CArchive& ar);
@@ -58,8 +60,8 @@ public:
     // count.
     int ParseHeader(const BYTE* header, CArchive& ar);
 
-    // Writes the version-103 image. More than 65,535 records throw CArchiveException (generic
-    // cause) before a byte is written.
+    // Writes the version-103 image. More than 65,535 records, or an invalid record, throw
+    // CArchiveException (generic cause) before a byte is written.
     void Store(CArchive& ar);
     // Recomputes the summary and writes the header and the extension.
     void WriteHeader(CArchive& ar);
@@ -77,6 +79,13 @@ public:
     // Whether a line has the shape of a transition-data line: three commas and a letter after
     // the second. Otherwise the text naming what the file seems to hold goes to the sink.
     static BOOL CheckCsvDataLine(std::string_view line, ICsvImportSink& sink);
+
+    // What the last load found: the record count the header announced and the whole records
+    // that arrived. Fewer arrived when the file ended inside the record block; the data set
+    // then holds only those. Both 0 for a data set that was not loaded.
+    int GetAnnouncedRecordCount() const { return m_recordsAnnounced; }
+    int GetArrivedRecordCount() const { return m_recordsArrived; }
+    BOOL IsCutShort() const { return m_recordsArrived < m_recordsAnnounced; }
 
     // Records.
     int GetRecordCount() const { return m_records.GetCount(); }
@@ -157,6 +166,8 @@ public:
 private:
     // Reset, and the summary cleared too: what a failed load leaves.
     void Clear();
+    // The records after the header, and what the load found of them.
+    void LoadRecords(CArchive& ar, int count);
     void CheckLoadedRecords() const;
     // Writes the imported data set to the target through a temporary file beside it.
     BOOL StoreCsvImport(const CString& logPath, ICsvImportSink& sink);
@@ -174,4 +185,6 @@ private:
     int m_onTimeSinceReset = 0;        // tenths of an hour, as the logger reports it
     CLoggerDataSummary m_summary;
     float m_energyCost = 0.0f;         // per kWh; 0 when not set
+    int m_recordsAnnounced = 0;        // at the last load: the header's record count
+    int m_recordsArrived = 0;          // and the whole records read
 };

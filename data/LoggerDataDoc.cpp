@@ -81,6 +81,21 @@ CString DataFolder()
     return setup.GetDataDirectory();
 }
 
+// A count with its thousands grouped, as the message texts write them: 65,535.
+CString GroupedCount(int n)
+{
+    CString digits;
+    digits.Format("%d", n);
+    CString grouped;
+    const int length = digits.GetLength();
+    for (int i = 0; i < length; ++i) {
+        if (i > 0 && (length - i) % 3 == 0 && digits[i - 1] != '-')
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
 } // namespace
 
 CLoggerDataDoc::CLoggerDataDoc() = default;
@@ -161,7 +176,32 @@ BOOL CLoggerDataDoc::OnOpenDocument(LPCSTR lpszPathName)
     CString title;
     GetFileTitle(title);
     SetSingleFileName(title);
+    ReportCutShort(lpszPathName);
     return TRUE;
+}
+
+BOOL CLoggerDataDoc::ReportCutShort(const CString& path) const
+{
+    // Only the last member of a combined file can be cut inside its records: a file that
+    // ends earlier leaves a member without its name or header, and then the read fails.
+    for (int i = 0; i < GetLoggerDataCount(); ++i) {
+        const CLoggerData& data = *m_members[i];
+        if (!data.IsCutShort())
+            continue;
+        CString file = path;
+        if (m_combined) {
+            CString member;
+            GetMemberFileName(member, i);
+            file += " (" + member + ")";
+        }
+        CString text;
+        text.Format(IDS_FILE_CUT_SHORT, file.GetString(),
+                    GroupedCount(data.GetArrivedRecordCount()).GetString(),
+                    GroupedCount(data.GetAnnouncedRecordCount()).GetString());
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        return TRUE;
+    }
+    return FALSE;
 }
 
 BOOL CLoggerDataDoc::OnSaveDocument(LPCSTR lpszPathName)
@@ -173,6 +213,19 @@ BOOL CLoggerDataDoc::OnSaveDocument(LPCSTR lpszPathName)
         if (count > CLoggerData::kMaxFileRecords) {
             CString text;
             text.Format(IDS_TOO_MANY_RECORDS, count);
+            AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+        // An invalid record would be written as a valid "Was OFF" and the saved file would read
+        // back clean; the set is refused whole rather than cut, so no record is lost silently.
+        const int invalid = m_members[i]->GetRecords().FindFirstInvalid();
+        if (invalid >= 0) {
+            CString name;
+            GetMemberFileName(name, i);
+            if (name.IsEmpty())
+                name = m_members[i]->GetSerialNumber();
+            CString text;
+            text.Format(IDS_INVALID_RECORD_NOT_SAVED, invalid + 1, name.GetString());
             AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
             return FALSE;
         }
@@ -987,6 +1040,9 @@ BOOL CLoggerDataDoc::CombineFiles(int& count, CString& reportedName)
                 stop = TRUE;
             continue;
         }
+        // A file cut short joins with the records that arrived, and the user hears of it as
+        // when opening it.
+        loading.ReportCutShort(path);
 
         CLoggerData* data = loading.GetLoggerData(0);
         if (data == nullptr)

@@ -32,7 +32,8 @@ public:
     void SetModifiedFlag(BOOL bModified = TRUE) override;
     BOOL OnNewDocument() override;
     BOOL OnOpenDocument(LPCSTR lpszPathName) override;
-    // Refuses, before a byte is written, a member too large for the file's 16-bit count.
+    // Refuses, before a byte is written, a member too large for the file's 16-bit count or
+    // holding an invalid record, with a message naming the cause.
     BOOL OnSaveDocument(LPCSTR lpszPathName) override;
     void OnCloseDocument() override;
     BOOL SaveModified() override;
@@ -77,6 +78,9 @@ public:
     void EditEnergyCost(int index);
     BOOL SaveToFile(const CString& path);
     BOOL LoadFile(const CString& path);
+    // After a load: when a member's file ended inside its records, tells the user once (the
+    // path, the records that arrived and those the header announced) and gives TRUE.
+    BOOL ReportCutShort(const CString& path) const;
     void SetLoggerData(const CLoggerData& data);
     void MakeDefaultFileName(CString& path) const;
 

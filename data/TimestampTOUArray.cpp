@@ -6,6 +6,7 @@
 #include "data/RecordTime.h"
 #include "data/StatusCode.h"
 #include "platform/core/Archive.h"
+#include "platform/core/ArchiveException.h"
 #include "platform/core/FileException.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/core/TimeZone.h"
@@ -87,10 +88,15 @@ void CTimestampTOUArray::Read(CArchive& ar, int count)
     m_records.RemoveAll();
     if (count <= 0)
         return;
-    // The count comes from a 16-bit header field, so this block stays small even when the
-    // file ends early; the records it does not reach stay invalid.
-    m_records.SetSize(count);
-    CTimestampTOU* out = m_records.GetData();
+    // A header may announce more records than the file still holds. Room is made only for
+    // those the remaining bytes can hold; a stream that cannot tell grows as records arrive.
+    int room = std::min(count, kChunkRecords);
+    ULONGLONG remaining = 0;
+    if (ar.GetRemainingBytes(remaining))
+        room = static_cast<int>(std::min<ULONGLONG>(static_cast<ULONGLONG>(count),
+                                                    remaining / kRecordBytes));
+    if (room > 0)
+        m_records.SetSize(room);
 
     BYTE chunk[kChunkRecords * kRecordBytes];
     int obtained = 0;
@@ -98,6 +104,9 @@ void CTimestampTOUArray::Read(CArchive& ar, int count)
         const int wanted = std::min(count - obtained, kChunkRecords);
         const UINT got = ar.Read(chunk, static_cast<UINT>(wanted * kRecordBytes));
         const int whole = static_cast<int>(got / kRecordBytes);
+        if (obtained + whole > GetCount())
+            m_records.SetSize(obtained + whole);
+        CTimestampTOU* out = m_records.GetData();
         for (int j = 0; j < whole; ++j) {
             const BYTE* form = chunk + j * kRecordBytes;
             out[obtained + j].SetFromRecord(ReadI32LE(form), form[4]);
@@ -106,14 +115,17 @@ void CTimestampTOUArray::Read(CArchive& ar, int count)
         if (whole < wanted)
             break;
     }
-    if (obtained == 0) {
-        m_records.RemoveAll();
+    // The records that did not arrive are not kept as invalid placeholders: saved, they used
+    // to come back as valid "Was OFF" records at time 0.
+    m_records.SetSize(obtained);
+    if (obtained == 0)
         AfxThrowFileException(CFileException::genericException, -1);
-    }
 }
 
 void CTimestampTOUArray::Write(CArchive& ar) const
 {
+    if (FindFirstInvalid() >= 0)
+        AfxThrowArchiveException(CArchiveException::genericException);
     const int count = GetCount();
     const CTimestampTOU* in = m_records.GetData();
     BYTE chunk[kChunkRecords * kRecordBytes];
@@ -127,6 +139,16 @@ void CTimestampTOUArray::Write(CArchive& ar) const
         }
         ar.Write(chunk, static_cast<UINT>(n * kRecordBytes));
     }
+}
+
+int CTimestampTOUArray::FindFirstInvalid() const
+{
+    const CTimestampTOU* records = m_records.GetData();
+    for (int i = 0; i < GetCount(); ++i) {
+        if (!records[i].IsValid())
+            return i;
+    }
+    return -1;
 }
 
 namespace {
@@ -337,6 +359,16 @@ int AskEdit(UINT textId)
                         MB_YESNO | MB_ICONQUESTION);
 }
 
+// Rewrites a record at an extraction bound as a "Was" record. A record whose state is unknown
+// stays invalid: made valid here it would become a "Was OFF" that no logger reported.
+void MoveToBound(CTimestampTOU& record, LONGLONG seconds, BOOL on)
+{
+    const BOOL valid = record.IsValid();
+    record.Set(CTime(static_cast<time_t>(seconds)), on, FALSE);
+    if (!valid)
+        record.Invalidate();
+}
+
 } // namespace
 
 int CTimestampTOUArray::FindFirstAtOrAfter(const COleDateTime& time) const
@@ -362,8 +394,7 @@ void CTimestampTOUArray::ExtractByDate(const COleDateTime& start, const COleDate
     if (a >= 0) {
         const bool exact = static_cast<LONGLONG>(m_records[a].GetTime().GetTime()) == startSeconds;
         if (!exact && a > 0) {
-            CTimestampTOU& before = m_records[a - 1];
-            before.Set(CTime(static_cast<time_t>(startSeconds)), before.IsOn(), FALSE);
+            MoveToBound(m_records[a - 1], startSeconds, m_records[a - 1].IsOn());
             RemoveRange(0, a - 1);
         } else if (exact) {
             RemoveRange(0, a);
@@ -376,7 +407,7 @@ void CTimestampTOUArray::ExtractByDate(const COleDateTime& start, const COleDate
     if (static_cast<LONGLONG>(last.GetTime().GetTime()) != endSeconds) {
         // A transition at b means the state before it was the opposite one.
         const BOOL onBefore = last.IsTransition() ? !last.IsOn() : last.IsOn();
-        last.Set(CTime(static_cast<time_t>(endSeconds)), onBefore, FALSE);
+        MoveToBound(last, endSeconds, onBefore);
     }
     RemoveRange(b + 1, GetCount() - b - 1);
 }

@@ -58,11 +58,17 @@ public:
     // the array empty, when memory for them cannot be had.
     BOOL SetFromRecords(const BYTE* records, int count);
 
-    // Reads count 6-byte forms. Records a short block does not reach stay invalid, so the data
-    // check reports them; not even one whole record throws CFileException (generic cause).
+    // Reads up to count 6-byte forms and keeps the whole records that arrived: a block cut
+    // short gives fewer records than count (GetCount tells how many), never placeholders for
+    // the missing ones. Not even one whole record throws CFileException (generic cause).
     void Read(CArchive& ar, int count);
-    // Writes every record as its 6-byte form (time, state byte, a zero byte).
+    // Writes every record as its 6-byte form (time, state byte, a zero byte). A set holding an
+    // invalid record throws CArchiveException (generic cause) before a byte is written: its
+    // 6-byte form would read back as a valid "Was OFF" record and hide the damage.
     void Write(CArchive& ar) const;
+    // The index of the first invalid record (a state byte outside the four values); -1 when
+    // every record is valid.
+    int FindFirstInvalid() const;
 
     // The first discontinuity of the records (code and index); code 7 with the index left as
     // it was when there are fewer than two records, code 0 and the last index when none. The
@@ -80,7 +86,8 @@ public:
     // zone); -1 when there is none or the date-time is not valid.
     int FindFirstAtOrAfter(const COleDateTime& time) const;
     // Cuts the records to [start, end]: the records at the bounds are rewritten to the bounds
-    // as "Was" records of the state in force there, every transition inside stays.
+    // as "Was" records of the state in force there, every transition inside stays. An invalid
+    // record moved to a bound stays invalid.
     void ExtractByDate(const COleDateTime& start, const COleDateTime& end);
     // Keeps the records first..last; nothing when the range is not inside the records.
     void ExtractByIndex(int first, int last);

@@ -99,6 +99,12 @@ std::span<const StringResource> ResourceStrings()
         {IDS_EDIT_SAME_STATE_AS_PREVIOUS,
          "Error: The edited transition state is the same as the previous record's transition "
          "state."},
+        {IDS_FILE_CUT_SHORT,
+         "%s holds %s of the %s records its header announces; the rest of the file is "
+         "missing."},
+        {IDS_INVALID_RECORD_NOT_SAVED,
+         "Record %d of %s has an invalid state (ON/OFF) value, which a data file cannot hold. "
+         "Nothing was saved: edit or delete the record, then save again."},
         // The application object's own texts.
         {IDS_INSTANCE_EVENT_FAILED,
          "Unable to create multiple-instance event: CSVARN_TORVELLAN_EVENT_319454F1"},

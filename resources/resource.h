@@ -74,6 +74,11 @@
 #define IDS_EDIT_SAME_STATE_AS_NEXT     9008
 #define IDS_EDIT_EARLIER_THAN_PREVIOUS  9009
 #define IDS_EDIT_SAME_STATE_AS_PREVIOUS 9010
+// Ours: shown when a data file ends inside its record block (the file, the records that
+// arrived, the records its header announces), and when a save is refused because a record is
+// invalid (its number, the file).
+#define IDS_FILE_CUT_SHORT              9011
+#define IDS_INVALID_RECORD_NOT_SAVED    9012
 
 // CSV import and export of transition data: the header labels, the progress titles and the
 // import's messages.

@@ -1,15 +1,12 @@
 #include "fuzz/FuzzTarget.h"
 
+#include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"
 #include "data/TimestampTOUArray.h"
+#include "platform/core/ArchiveException.h"
 #include "platform/core/Exception.h"
 
 namespace {
-
-// As with a single ".log": members whose headers count far more records than the file held
-// keep them all, and storing them twice costs much more than it finds; they are stored only
-// while small.
-constexpr std::size_t kMostCutRecordsStored = 512;
 
 void Store(CLoggerDataDoc& doc, std::vector<BYTE>& out)
 {
@@ -18,8 +15,9 @@ void Store(CLoggerDataDoc& doc, std::vector<BYTE>& out)
 
 } // namespace
 
-// A data file, single or combined: refused with an exception, or read; what was read stores,
-// and the stored file reads back to the same members, names and records.
+// A data file, single or combined: refused with an exception, or read with no more records
+// than its bytes hold. A file with an invalid record refuses to store; any other stores, and
+// the stored file reads back to the same members, names and records.
 TORVELLAN_FUZZ_TARGET(datadoc)
 {
     CLoggerDataDoc loaded;
@@ -32,12 +30,29 @@ TORVELLAN_FUZZ_TARGET(datadoc)
         return 0;
     }
     std::size_t records = 0;
-    for (int i = 0; i < loaded.GetLoggerDataCount(); ++i)
+    bool invalid = false;
+    for (int i = 0; i < loaded.GetLoggerDataCount(); ++i) {
         records += static_cast<std::size_t>(loaded.GetRecordCount(i));
-    if (records * CTimestampTOUArray::kRecordBytes > size && records > kMostCutRecordsStored)
-        return 0;
+        if (loaded.GetLoggerData(i)->GetRecords().FindFirstInvalid() >= 0)
+            invalid = true;
+        // Only the last member can meet the end of the file inside its records.
+        FUZZ_CHECK(!loaded.GetLoggerData(i)->IsCutShort() ||
+                   i == loaded.GetLoggerDataCount() - 1);
+    }
+    FUZZ_CHECK(records * CTimestampTOUArray::kRecordBytes <= size);
     static std::vector<BYTE> first;
     static std::vector<BYTE> second;
+    if (invalid) {
+        bool refused = false;
+        try {
+            Store(loaded, first);
+        } catch (CArchiveException* e) {
+            refused = e->m_cause == CArchiveException::genericException;
+            e->Delete();
+        }
+        FUZZ_CHECK(refused);
+        return 0;
+    }
     Store(loaded, first);
     CLoggerDataDoc again;
     again.m_bAutoDelete = FALSE;
@@ -45,6 +60,8 @@ TORVELLAN_FUZZ_TARGET(datadoc)
     again.Serialize(in.Archive());
     FUZZ_CHECK(again.IsCombined() == loaded.IsCombined());
     FUZZ_CHECK(again.GetLoggerDataCount() == loaded.GetLoggerDataCount());
+    for (int i = 0; i < again.GetLoggerDataCount(); ++i)
+        FUZZ_CHECK(!again.GetLoggerData(i)->IsCutShort());
     for (int i = 0; loaded.IsCombined() && i < loaded.GetLoggerDataCount(); ++i) {
         CString a;
         CString b;

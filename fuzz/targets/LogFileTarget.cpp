@@ -2,19 +2,12 @@
 
 #include "data/LoggerData.h"
 #include "data/TimestampTOUArray.h"
+#include "platform/core/ArchiveException.h"
 #include "platform/core/Exception.h"
 
-namespace {
-
-// A header may count up to 65,535 records in a file cut after a few: the reader keeps them
-// all (the ones it did not reach stay invalid), and storing such a set twice costs some
-// thousand times what a short file costs. Those sets are stored only while small.
-constexpr int kLongestCutSetStored = 512;
-
-} // namespace
-
-// A ".log" image: refused with an exception, or loaded; what loads stores, and the stored
-// image loads back to the same image (records and header fields alike).
+// A ".log" image: refused with an exception, or loaded with no more records than its bytes
+// hold. A set with an invalid record refuses to store; any other stores, and the stored image
+// loads back to the same image (records and header fields alike).
 TORVELLAN_FUZZ_TARGET(logfile)
 {
     CLoggerData loaded;
@@ -26,19 +19,28 @@ TORVELLAN_FUZZ_TARGET(logfile)
         return 0;
     }
     const int count = loaded.GetRecordCount();
-    if (count > CLoggerData::kMaxFileRecords)
-        return 0;
-    const bool bytesHeldAll =
-        static_cast<std::size_t>(count) * CTimestampTOUArray::kRecordBytes <= size;
-    if (!bytesHeldAll && count > kLongestCutSetStored)
-        return 0;
+    FUZZ_CHECK(static_cast<std::size_t>(count) * CTimestampTOUArray::kRecordBytes <= size);
+    FUZZ_CHECK(count == loaded.GetArrivedRecordCount());
+    FUZZ_CHECK(count <= loaded.GetAnnouncedRecordCount());
     static std::vector<BYTE> first;
     static std::vector<BYTE> second;
+    if (loaded.GetRecords().FindFirstInvalid() >= 0) {
+        bool refused = false;
+        try {
+            FuzzStore([&](CArchive& ar) { loaded.Store(ar); }, first);
+        } catch (CArchiveException* e) {
+            refused = e->m_cause == CArchiveException::genericException;
+            e->Delete();
+        }
+        FUZZ_CHECK(refused);
+        return 0;
+    }
     FuzzStore([&](CArchive& ar) { loaded.Store(ar); }, first);
     CLoggerData again;
     CFuzzLoadingArchive in(first.data(), first.size());
     again.Load(in.Archive());
     FUZZ_CHECK(again.GetRecordCount() == count);
+    FUZZ_CHECK(!again.IsCutShort());
     FuzzStore([&](CArchive& ar) { again.Store(ar); }, second);
     FUZZ_CHECK(second == first);
     return 0;

@@ -7,6 +7,7 @@
 #include "data/FileSelectionList.h"
 #include "data/LoggerData.h"
 #include "data/RateSchedule.h"
+#include "data/StatusCode.h"
 #include "data/TimestampTOU.h"
 #include "platform/ui/framework/MultiDocTemplate.h"
 #include "platform/ui/framework/WinApp.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -1077,4 +1079,230 @@ TEST(FileSelectionList, AnswersForRootsMembersAndNothing)
         const CFileSelectionList copy(list);
         EXPECT_TRUE(copy == list);
     }
+}
+
+// --- files cut short ---------------------------------------------------------------------------
+
+namespace {
+
+void PutLE32(std::vector<BYTE>& b, std::size_t at, LONG value)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + static_cast<std::size_t>(i)] =
+            static_cast<BYTE>(static_cast<DWORD>(value) >> (8 * i));
+}
+
+// A single-logger ".log" image of version 103 whose header announces `announced` records, of
+// which the first `whole` follow complete and then `partial` bytes of the next. The records
+// alternate "Turned ON" and "Turned OFF" a minute apart from kDay; the stored summary spans
+// every announced record, as the file had it before it was cut.
+std::vector<BYTE> CutLogImage(int announced, int whole, int partial)
+{
+    std::vector<BYTE> b(122 + 70, 0);                    // header and extension, zero-filled
+    const char serial[] = "CUT01";
+    std::copy(serial, serial + 5, b.begin());            // 0: serial number, NUL after it
+    b[70] = LOBYTE(announced);                           // 70: record count, unsigned 16-bit
+    b[71] = HIBYTE(announced);
+    b[76] = 0x67;                                        // 76: version 103 = 0x0067
+    PutLE32(b, 78, kDay);                                // 78: first record time
+    PutLE32(b, 82, kDay + (announced - 1) * 60);         // 82: last record time
+    // 86-121: the stored counts and period lengths stay 0.
+    PutLE32(b, 122 + 14, 0x3F800000);                    // extension 14: load 1.0 kW (float)
+    for (int i = 0; i <= whole; ++i) {
+        const LONG t = kDay + i * 60;
+        const BYTE form[6] = {static_cast<BYTE>(t), static_cast<BYTE>(t >> 8),
+                              static_cast<BYTE>(t >> 16), static_cast<BYTE>(t >> 24),
+                              i % 2 == 0 ? kTurnedOn : kTurnedOff,    // state byte
+                              0x00};                                  // a byte of no meaning
+        b.insert(b.end(), form, form + (i < whole ? 6 : partial));
+    }
+    return b;
+}
+
+std::string CutText(const std::string& file, const char* counts)
+{
+    return file + " holds " + counts +
+           " records its header announces; the rest of the file is missing.";
+}
+
+} // namespace
+
+// Cut inside record 401 of 1,000 (three of its six bytes arrived), and a header announcing
+// 65,535 records with ten present: each opens with the records that arrived and one box, is
+// edited and saved, and the saved file holds those records and reads back clean.
+TEST_F(DataDoc, CutShortFileOpensWithTheRecordsThatArrivedAndSavesOnlyThose)
+{
+    struct Case
+    {
+        const char* name;
+        int announced, whole, partial;
+        const char* counts;
+    };
+    const Case cases[] = {
+        {"inside record 401", 1000, 400, 3, "400 of the 1,000"},
+        {"count far past the end", 65535, 10, 0, "10 of the 65,535"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Data("cut.log");
+        const std::vector<BYTE> image = CutLogImage(c.announced, c.whole, c.partial);
+        ASSERT_EQ(image.size(), 192u + 6u * static_cast<unsigned>(c.whole) +
+                                    static_cast<unsigned>(c.partial));
+        WriteBytes(path, image);
+        const std::size_t shownBefore = m_ui.Shown().size();
+
+        CLoggerDataDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+        const auto shown = m_ui.Shown();
+        ASSERT_EQ(shown.size(), shownBefore + 1);
+        EXPECT_EQ(shown.back().text.str(), CutText(path, c.counts));
+        EXPECT_EQ(ReadBytes(path), image);            // opening leaves the file as it was
+
+        ASSERT_EQ(doc.GetRecordCount(0), c.whole);
+        CStatusCode status;
+        int index = -1;
+        doc.GetLoggerData(0)->ValidateRecords(status, index);
+        EXPECT_EQ(status.GetCode(), 0);
+        COleDateTime end;
+        ASSERT_TRUE(doc.GetEndTime(end));
+        COleDateTime lastArrived;
+        CTimestampTOU last;
+        ASSERT_TRUE(doc.GetRecord(c.whole - 1, last, 0));
+        last.GetDateTime(lastArrived);
+        EXPECT_EQ(end, lastArrived);                  // the range ends where the records do
+
+        doc.SetDescription("edited", -2);
+        EXPECT_TRUE(doc.IsModified());
+        const std::string saved = Data("saved.log");
+        ASSERT_TRUE(doc.SaveToFile(saved.c_str()));
+        const std::vector<BYTE> bytes = ReadBytes(saved);
+        ASSERT_EQ(bytes.size(), 192u + 6u * static_cast<unsigned>(c.whole));
+        EXPECT_EQ(bytes[70] | bytes[71] << 8, c.whole);
+        EXPECT_TRUE(std::equal(image.begin() + 192, image.begin() + 192 + 6 * c.whole,
+                               bytes.begin() + 192));
+
+        CLoggerDataDoc again;
+        again.m_bAutoDelete = FALSE;
+        ASSERT_TRUE(again.OnOpenDocument(saved.c_str()));
+        EXPECT_EQ(m_ui.Shown().size(), shownBefore + 1);    // whole now: no second box
+        EXPECT_EQ(again.GetRecordCount(0), c.whole);
+        EXPECT_EQ(again.GetDescription(0), "edited");
+        std::filesystem::remove(saved);
+    }
+}
+
+// A record the file marks invalid (a state byte of none of the four) cannot be written: the
+// save is refused with a message and the target is left as it was, so no save turns a damaged
+// file into one that reads back clean. Records that only fail the check still save as they
+// are.
+TEST_F(DataDoc, InvalidRecordIsNeverSavedAndCheckErrorsSaveAsTheyAre)
+{
+    // Five records, "Turned ON" and "Turned OFF" an hour apart; then record 3's state byte
+    // (file offset 192 + 2 * 6 + 4) becomes 0x42.
+    WriteLogFile(Data("bad.log"), MakeData("S1", Hourly(1, 3), 1.0f));
+    std::vector<BYTE> image = ReadBytes(Data("bad.log"));
+    ASSERT_EQ(image.size(), 192u + 5 * 6);
+    image[192 + 2 * 6 + 4] = 0x42;
+    WriteBytes(Data("bad.log"), image);
+    const std::size_t shownBefore = m_ui.Shown().size();
+
+    CLoggerDataDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    ASSERT_TRUE(doc.OnOpenDocument(Data("bad.log").c_str()));
+    EXPECT_EQ(m_ui.Shown().size(), shownBefore);    // a whole file: not cut short
+    ASSERT_EQ(doc.GetRecordCount(0), 5);
+
+    const std::string other = Data("other.log");
+    for (const std::string& target : {other, Data("bad.log")}) {
+        SCOPED_TRACE(target);
+        EXPECT_FALSE(doc.SaveToFile(target.c_str()));
+        const auto shown = m_ui.Shown();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().text.str(),
+                  "Record 3 of bad.log has an invalid state (ON/OFF) value, which a data file "
+                  "cannot hold. Nothing was saved: edit or delete the record, then save again.");
+    }
+    EXPECT_FALSE(std::filesystem::exists(other));
+    EXPECT_EQ(ReadBytes(Data("bad.log")), image);
+
+    // Without the record the set has a repeated state (code 2); that saves record for record.
+    ASSERT_TRUE(doc.DeleteRecords(3, 1));
+    CStatusCode status;
+    int index = -1;
+    doc.GetLoggerData(0)->ValidateRecords(status, index);
+    EXPECT_EQ(status.GetCode(), 2);
+    ASSERT_TRUE(doc.SaveToFile(other.c_str()));
+    const std::vector<BYTE> bytes = ReadBytes(other);
+    ASSERT_EQ(bytes.size(), 192u + 4 * 6);
+    std::vector<BYTE> expected(image.begin() + 192, image.begin() + 192 + 2 * 6);
+    expected.insert(expected.end(), image.begin() + 192 + 3 * 6, image.end());
+    EXPECT_EQ(std::vector<BYTE>(bytes.begin() + 192, bytes.end()), expected);
+}
+
+// A combined file holds whole member images. The file ending inside its last member's records
+// keeps that member's whole records, with the box naming the member; ending before the last
+// member leaves members without even a name, and the open fails as before.
+TEST_F(DataDoc, CombinedFileCutShortKeepsTheLastMembersRecordsOrFails)
+{
+    CLoggerDataDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    doc.SetCombined();
+    doc.AddMember(MakeData("A1", Hourly(1, 3), 1.0f), "a.log");
+    doc.AddMember(MakeData("B2", Hourly(1, 5), 2.0f), "b.log");
+    const std::string path = Data("combined.log");
+    ASSERT_TRUE(doc.SaveToFile(path.c_str()));
+    const std::vector<BYTE> whole = ReadBytes(path);
+    // 122 header; "a.log" 6 + 192 + 5 records; "b.log" 6 + 192 + 9 records.
+    const std::size_t second = 122 + 6 + 192 + 5 * 6;
+    ASSERT_EQ(whole.size(), second + 6 + 192 + 9 * 6);
+
+    // Cut inside b.log's seventh record: six of its nine records arrived.
+    std::vector<BYTE> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(
+                                                            second + 6 + 192 + 6 * 6 + 2));
+    WriteBytes(path, cut);
+    std::size_t shownBefore = m_ui.Shown().size();
+    CLoggerDataDoc opened;
+    opened.m_bAutoDelete = FALSE;
+    ASSERT_TRUE(opened.OnOpenDocument(path.c_str()));
+    ASSERT_EQ(m_ui.Shown().size(), shownBefore + 1);
+    EXPECT_EQ(m_ui.Shown().back().text.str(), CutText(path + " (b.log)", "6 of the 9"));
+    ASSERT_EQ(opened.GetLoggerDataCount(), 2);
+    EXPECT_EQ(opened.GetRecordCount(0), 5);
+    EXPECT_EQ(opened.GetRecordCount(1), 6);
+    EXPECT_EQ(ReadBytes(path), cut);
+
+    // Cut inside a.log's records: b.log is gone whole, and its missing name fails the open
+    // with the framework's format message.
+    cut.assign(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(second - 4));
+    WriteBytes(path, cut);
+    shownBefore = m_ui.Shown().size();
+    CLoggerDataDoc failed;
+    failed.m_bAutoDelete = FALSE;
+    EXPECT_FALSE(failed.OnOpenDocument(path.c_str()));
+    ASSERT_EQ(m_ui.Shown().size(), shownBefore + 1);
+    EXPECT_EQ(m_ui.Shown().back().text.str(), "Unexpected file format.");
+}
+
+// A file cut short that joins a combine brings only the records that arrived, and the user
+// hears of it with the same box.
+TEST_F(DataDoc, CombineTakesTheRecordsThatArrivedFromAFileCutShort)
+{
+    WriteBytes(Data("cut.log"), CutLogImage(1000, 400, 3));
+    CScriptedUiServices::CFileAnswer answer;
+    answer.paths = {Data("cut.log").c_str()};
+    m_ui.AnswerFile(answer);
+    const std::size_t shownBefore = m_ui.Shown().size();
+
+    CLoggerDataDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    int count = 0;
+    CString reported;
+    ASSERT_TRUE(doc.CombineFiles(count, reported));
+    EXPECT_EQ(count, 1);
+    ASSERT_EQ(doc.GetLoggerDataCount(), 1);
+    EXPECT_EQ(doc.GetRecordCount(0), 400);
+    EXPECT_EQ(doc.GetLoggerData(0)->GetRecords().FindFirstInvalid(), -1);
+    ASSERT_EQ(m_ui.Shown().size(), shownBefore + 1);
+    EXPECT_EQ(m_ui.Shown().back().text.str(), CutText(Data("cut.log"), "400 of the 1,000"));
 }

@@ -268,22 +268,53 @@ TEST(LoggerDataFile, BrokenFilesFailAndLeaveNoPartialDataSet)
     }
 }
 
-TEST(LoggerDataFile, ShortRecordBlockLoadsWithMissingRecordsInvalid)
+TEST(LoggerDataFile, ShortRecordBlockKeepsTheRecordsThatArrived)
 {
     // Count 4, three whole records and half of the fourth.
     CLoggerData data;
     LoadFrom(data, Prefix(ExampleImage(), 192 + 3 * 6 + 3));
-    ASSERT_EQ(data.GetRecordCount(), 4);
-    CTimestampTOU record;
-    ASSERT_TRUE(data.GetRecord(2, record));
-    EXPECT_TRUE(record.IsValid());
-    ASSERT_TRUE(data.GetRecord(3, record));
-    EXPECT_FALSE(record.IsValid());
+    ASSERT_EQ(data.GetRecordCount(), 3);
+    EXPECT_EQ(data.GetAnnouncedRecordCount(), 4);
+    EXPECT_EQ(data.GetArrivedRecordCount(), 3);
+    EXPECT_TRUE(data.IsCutShort());
     CStatusCode status;
     int index = -1;
     data.ValidateRecords(status, index);
-    EXPECT_EQ(status.GetCode(), 1);
-    EXPECT_EQ(index, 3);
+    EXPECT_EQ(status.GetCode(), 0);
+    EXPECT_EQ(index, 2);
+    // The stored summary counts the lost record (last time kT0 + 400, two OFF periods); the
+    // summary now covers the three that arrived: OFF 0-100, ON 100-160.
+    EXPECT_EQ(data.GetEndTime().GetTime(), kT0 + 160);
+    EXPECT_EQ(data.GetOnCount(), 1);
+    EXPECT_EQ(data.GetOffCount(), 1);
+    EXPECT_EQ(data.GetTotalOffSeconds(), 100);
+
+    // A whole file is not cut short, and keeps the summary it stored.
+    CLoggerData whole;
+    LoadFrom(whole, ExampleImage());
+    EXPECT_FALSE(whole.IsCutShort());
+    EXPECT_EQ(whole.GetAnnouncedRecordCount(), 4);
+    EXPECT_EQ(whole.GetEndTime().GetTime(), kT0 + 400);
+}
+
+TEST(LoggerDataFile, InvalidRecordRefusesTheStoreBeforeTheHeader)
+{
+    std::vector<BYTE> bytes = ExampleImage();
+    bytes[192 + 2 * 6 + 4] = 0x42;           // record 3's state byte: none of the four
+    CLoggerData data;
+    LoadFrom(data, bytes);
+    ASSERT_EQ(data.GetRecordCount(), 4);
+    bool refused = false;
+    const std::vector<BYTE> written = StoredBytes([&](CArchive& ar) {
+        try {
+            data.Store(ar);
+        } catch (CArchiveException* e) {
+            refused = e->m_cause == CArchiveException::genericException;
+            e->Delete();
+        }
+    });
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(written.empty());
 }
 
 TEST(LoggerDataFile, NoRecordsLoadsAndChecksAsTooFew)

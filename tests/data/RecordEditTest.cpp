@@ -136,6 +136,24 @@ TEST(RecordExtraction, ByDateRewritesTheBoundsWithTheStateInForce)
     }
 }
 
+// A record moved to a bound keeps its validity: an invalid one made valid there would be a
+// "Was OFF" that no logger reported, and would save as one.
+TEST(RecordExtraction, ByDateLeavesAnInvalidBoundRecordInvalid)
+{
+    std::vector<Rec> recs = Example();
+    recs[1].state = 0x42;                                // 09:00, a state byte of none
+    recs[3].state = 0x42;                                // 11:00 likewise
+    CTimestampTOUArray array = MakeArray(recs);
+    array.ExtractByDate(At(9, 30), At(10, 30));
+    ASSERT_EQ(array.GetCount(), 3);
+    EXPECT_FALSE(array.GetAt(0).IsValid());              // was 09:00, now at the start
+    EXPECT_EQ(array.GetAt(0).GetTime().GetTime(), kDay + 9 * kHour + 1800);
+    EXPECT_TRUE(array.GetAt(1).IsValid());               // 10:00 Turned OFF
+    EXPECT_FALSE(array.GetAt(2).IsValid());              // was 11:00, now at the end
+    EXPECT_EQ(array.GetAt(2).GetTime().GetTime(), kDay + 10 * kHour + 1800);
+    EXPECT_EQ(array.FindFirstInvalid(), 0);
+}
+
 TEST(RecordExtraction, FindFirstAtOrAfter)
 {
     const CTimestampTOUArray array = MakeArray(Example());

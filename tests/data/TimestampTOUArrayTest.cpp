@@ -2,12 +2,15 @@
 
 #include "data/LoggerDataSummary.h"
 #include "data/StatusCode.h"
+#include "platform/core/ArchiveException.h"
 #include "platform/core/FileException.h"
+#include "platform/core/MemFile.h"
 #include "tests/data/ArchiveBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -171,30 +174,39 @@ INSTANTIATE_TEST_SUITE_P(Table, RecordCheckFrom, testing::ValuesIn(kFroms),
 
 TEST(RecordArray, WritesSixByteForms)
 {
-    CTimestampTOUArray array = MakeArray({{kT0, kWasOff}, {kT0 + 100, kTurnedOn}});
-    CTimestampTOU invalid;
-    invalid.SetFromRecord(-2, kBadState);
-    array.Add(invalid);
+    const CTimestampTOUArray array =
+        MakeArray({{kT0, kWasOff}, {kT0 + 100, kTurnedOn}, {-2, kWasOn}});
     const std::vector<BYTE> expected = {
         0xD0, 0x4A, 0x61, 0x29, 0x01, 0x00,     // 694242000 = 0x29614AD0, "Was OFF", zero
         0x34, 0x4B, 0x61, 0x29, 0x80, 0x00,     // 694242100 = 0x29614B34, "Turned ON", zero
-        0xFE, 0xFF, 0xFF, 0xFF, 0x01, 0x00,     // -2; an invalid record is written "Was OFF"
+        0xFE, 0xFF, 0xFF, 0xFF, 0x81, 0x00,     // -2, "Was ON", zero
     };
     EXPECT_EQ(StoredBytes([&](CArchive& ar) { array.Write(ar); }), expected);
 }
 
-TEST(RecordArray, InvalidRecordReadsBackAsWasOff)
+// An invalid record has no 6-byte form that reads back invalid: written as "Was OFF" it used to
+// come back as a valid record and hide the damage. The set is refused before a byte is written.
+TEST(RecordArray, InvalidRecordIsRefusedBeforeAnyByteIsWritten)
 {
-    CTimestampTOUArray array = MakeArray({{kT0, kBadState}});
-    CLoadingArchive in(StoredBytes([&](CArchive& ar) { array.Write(ar); }));
-    CTimestampTOUArray back;
-    back.Read(in.Archive(), 1);
-    ASSERT_EQ(back.GetCount(), 1);
-    EXPECT_TRUE(back.GetAt(0).IsValid());
-    EXPECT_EQ(back.GetAt(0).GetTime().GetTime(), kT0);
-    CString text;
-    back.GetAt(0).GetStateText(text);
-    EXPECT_EQ(std::string(text), "Was OFF");
+    for (const int at : {0, 1, 2}) {
+        SCOPED_TRACE(at);
+        std::vector<Rec> recs = {{kT0, kWasOff}, {kT0 + 100, kTurnedOn}, {kT0 + 200, kTurnedOff}};
+        recs[static_cast<std::size_t>(at)].state = kBadState;
+        const CTimestampTOUArray array = MakeArray(recs);
+        EXPECT_EQ(array.FindFirstInvalid(), at);
+        bool refused = false;
+        const std::vector<BYTE> bytes = StoredBytes([&](CArchive& ar) {
+            try {
+                array.Write(ar);
+            } catch (CArchiveException* e) {
+                refused = e->m_cause == CArchiveException::genericException;
+                e->Delete();
+            }
+        });
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(bytes.empty());
+    }
+    EXPECT_EQ(MakeArray(Alternating(3)).FindFirstInvalid(), -1);
 }
 
 struct ReadCase
@@ -202,7 +214,7 @@ struct ReadCase
     const char* name;
     int count;
     int bytesPresent;
-    int validRecords;       // -1: the read throws
+    int wholeRecords;       // -1: the read throws
 };
 
 // Counts above the reader's 1024-record buffer cross its chunk boundary.
@@ -216,48 +228,69 @@ const ReadCase kReads[] = {
     {"ManyWhole", 2500, 2500 * 6, 2500},
     {"ManyShortInSecondChunk", 2500, 1500 * 6 + 4, 1500},
     {"ManyShortAtChunkEdge", 2500, 1024 * 6, 1024},
+    {"HeaderCountFarPastTheEnd", 65535, 10 * 6, 10},
 };
 
-TEST(RecordArray, ReadKeepsMissingRecordsInvalid)
+// A stream that cannot tell its length, as a pipe: the reader cannot size the records from
+// the bytes that remain and grows them as they arrive.
+class CUntoldLengthFile : public CMemFile
 {
-    for (const ReadCase& c : kReads) {
-        SCOPED_TRACE(c.name);
-        std::vector<BYTE> bytes;
-        for (int i = 0; i * 6 < c.bytesPresent; ++i) {
-            const LONGLONG t = kT0 + i;
-            const BYTE form[6] = {static_cast<BYTE>(t), static_cast<BYTE>(t >> 8),
-                                  static_cast<BYTE>(t >> 16), static_cast<BYTE>(t >> 24),
-                                  i % 2 == 0 ? kTurnedOn : kTurnedOff, 0x00};
-            bytes.insert(bytes.end(), form, form + 6);
-        }
-        bytes.resize(static_cast<std::size_t>(c.bytesPresent));
-        CLoadingArchive in(bytes);
-        CTimestampTOUArray array = MakeArray(Alternating(2));
-        if (c.validRecords < 0) {
-            try {
-                array.Read(in.Archive(), c.count);
-                ADD_FAILURE() << "no exception";
-            } catch (CFileException* e) {
-                EXPECT_EQ(e->m_cause, CFileException::genericException);
-                EXPECT_EQ(e->m_lOsError, -1);
-                e->Delete();
+public:
+    using CMemFile::CMemFile;
+    ULONGLONG GetLength() const override
+    {
+        AfxThrowFileException(CFileException::badSeek, -1);
+    }
+};
+
+// A block cut short keeps the whole records that arrived and nothing for the rest: the
+// records it once kept as invalid placeholders were saved as valid "Was OFF" records.
+TEST(RecordArray, ReadKeepsOnlyTheWholeRecordsThatArrived)
+{
+    for (const bool tellsLength : {true, false}) {
+        for (const ReadCase& c : kReads) {
+            SCOPED_TRACE(std::string(c.name) + (tellsLength ? "" : ", length untold"));
+            std::vector<BYTE> bytes;
+            for (int i = 0; i * 6 < c.bytesPresent; ++i) {
+                const LONGLONG t = kT0 + i;
+                const BYTE form[6] = {static_cast<BYTE>(t), static_cast<BYTE>(t >> 8),
+                                      static_cast<BYTE>(t >> 16), static_cast<BYTE>(t >> 24),
+                                      i % 2 == 0 ? kTurnedOn : kTurnedOff, 0x00};
+                bytes.insert(bytes.end(), form, form + 6);
             }
-            EXPECT_EQ(array.GetCount(), 0);
-            continue;
-        }
-        array.Read(in.Archive(), c.count);
-        ASSERT_EQ(array.GetCount(), c.count);
-        for (int i = 0; i < c.count; ++i) {
-            ASSERT_EQ(array.GetAt(i).IsValid(), i < c.validRecords) << "record " << i;
-            if (i < c.validRecords) {
+            bytes.resize(static_cast<std::size_t>(c.bytesPresent));
+            bytes.reserve(bytes.size() + 1);            // a non-null buffer also when empty
+            const UINT size = static_cast<UINT>(bytes.size());
+            std::unique_ptr<CMemFile> file =
+                tellsLength ? std::make_unique<CMemFile>(bytes.data(), size)
+                            : std::make_unique<CUntoldLengthFile>(bytes.data(), size);
+            CArchive ar(file.get(), CArchive::load);
+            CTimestampTOUArray array = MakeArray(Alternating(2));
+            if (c.wholeRecords < 0) {
+                try {
+                    array.Read(ar, c.count);
+                    ADD_FAILURE() << "no exception";
+                } catch (CFileException* e) {
+                    EXPECT_EQ(e->m_cause, CFileException::genericException);
+                    EXPECT_EQ(e->m_lOsError, -1);
+                    e->Delete();
+                }
+                EXPECT_EQ(array.GetCount(), 0);
+                continue;
+            }
+            array.Read(ar, c.count);
+            ASSERT_EQ(array.GetCount(), c.wholeRecords);
+            for (int i = 0; i < c.wholeRecords; ++i) {
+                ASSERT_TRUE(array.GetAt(i).IsValid()) << "record " << i;
                 ASSERT_EQ(array.GetAt(i).GetTime().GetTime(), kT0 + i);
             }
+            CStatusCode status;
+            int index = -1;
+            array.Validate(status, index);
+            // One record is too few to check (code 7, index untouched); more check clean.
+            EXPECT_EQ(status.GetCode(), c.wholeRecords < 2 ? 7 : 0);
+            EXPECT_EQ(index, c.wholeRecords < 2 ? -1 : c.wholeRecords - 1);
         }
-        CStatusCode status;
-        int index = -1;
-        array.Validate(status, index);
-        EXPECT_EQ(status.GetCode(), c.validRecords < c.count ? 1 : 0);
-        EXPECT_EQ(index, c.validRecords < c.count ? c.validRecords : c.count - 1);
     }
 }
 
