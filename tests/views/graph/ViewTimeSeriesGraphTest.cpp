@@ -309,8 +309,11 @@ TEST_F(TimeSeriesGraphTest, DateAxisTitleIsThereFromTheFirstPicture)
         CLoggerData data;
         std::string title;
     };
+    // Ten days scroll; three days and half a day fit the window, so no scroll bar comes and
+    // goes during the build.
     const Case cases[] = {
         {"TenDays", MakeAlternating(FixedTime(2023, 1, 2), 3600, 241), "Date"},
+        {"ThreeDays", MakeAlternating(FixedTime(2023, 1, 2), 3600, 73), "Date"},
         {"HalfADay", MakeAlternating(FixedTime(2023, 1, 2, 6), 3600, 13),
          "Date - " + std::string(static_cast<LPCSTR>(day))},
     };
