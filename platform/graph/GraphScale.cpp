@@ -53,47 +53,6 @@ std::string Fixed(double value, int decimals)
     return s;
 }
 
-} // namespace
-
-CGraphTicks GraphTicks(double minimum, double maximum, bool hours)
-{
-    CGraphTicks t;
-    if (!std::isfinite(minimum) || !std::isfinite(maximum) || maximum <= minimum)
-        return t;
-    const double span = maximum - minimum;
-    if (hours) {
-        static const double kHourSteps[] = {1, 2, 3, 4, 6, 12};
-        t.step = 0;
-        for (double s : kHourSteps)
-            if (Intervals(minimum, maximum, s) <= kMaxIntervals) {
-                t.step = s;
-                break;
-            }
-        if (t.step == 0)
-            t.step = 24 * std::ceil(span / (24.0 * kMaxIntervals));
-    } else {
-        static const double kMantissas[] = {1, 2, 2.5, 5};
-        double decade = std::pow(10.0, std::floor(std::log10(span / kMaxIntervals)));
-        t.step = 0;
-        for (int k = 0; k < 3 && t.step == 0; ++k, decade *= 10)
-            for (double m : kMantissas)
-                if (Intervals(minimum, maximum, m * decade) <= kMaxIntervals) {
-                    t.step = m * decade;
-                    break;
-                }
-    }
-    t.first = std::ceil(minimum / t.step - 1e-9) * t.step;
-    t.count = static_cast<int>(std::floor((maximum - t.first) / t.step + 1e-9)) + 1;
-    return t;
-}
-
-bool GraphIsHourFormat(const std::string& format)
-{
-    return Split(format).number == ":00";
-}
-
-namespace {
-
 constexpr int kMaxDecimals = 15;
 
 // The fewest decimals that show every multiple of the step apart: 0.2 needs one, 0.25 two,
@@ -139,6 +98,43 @@ std::string FormatValue(const std::string& format, double value, int minDecimals
 }
 
 } // namespace
+
+CGraphTicks GraphTicks(double minimum, double maximum, bool hours)
+{
+    CGraphTicks t;
+    if (!std::isfinite(minimum) || !std::isfinite(maximum) || maximum <= minimum)
+        return t;
+    const double span = maximum - minimum;
+    if (hours) {
+        static const double kHourSteps[] = {1, 2, 3, 4, 6, 12};
+        t.step = 0;
+        for (double s : kHourSteps)
+            if (Intervals(minimum, maximum, s) <= kMaxIntervals) {
+                t.step = s;
+                break;
+            }
+        if (t.step == 0)
+            t.step = 24 * std::ceil(span / (24.0 * kMaxIntervals));
+    } else {
+        static const double kMantissas[] = {1, 2, 2.5, 5};
+        double decade = std::pow(10.0, std::floor(std::log10(span / kMaxIntervals)));
+        t.step = 0;
+        for (int k = 0; k < 3 && t.step == 0; ++k, decade *= 10)
+            for (double m : kMantissas)
+                if (Intervals(minimum, maximum, m * decade) <= kMaxIntervals) {
+                    t.step = m * decade;
+                    break;
+                }
+    }
+    t.first = std::ceil(minimum / t.step - 1e-9) * t.step;
+    t.count = static_cast<int>(std::floor((maximum - t.first) / t.step + 1e-9)) + 1;
+    return t;
+}
+
+bool GraphIsHourFormat(const std::string& format)
+{
+    return Split(format).number == ":00";
+}
 
 std::string GraphFormatValue(const std::string& format, double value)
 {

@@ -372,10 +372,10 @@ void CViewTimeSeriesGraph::BuildGraph(int type)
     }
     GraphSetInt(h, 3090, method);
 
-    // Composed by every build, not only by a refresh: the initial build and a zoom change
-    // left the axis without its title until the first scroll, and the plot then grew 15 px
-    // shorter under the user's eyes. Here, after the scroll bar has aligned the first bucket,
-    // the title also names the days actually shown.
+    // Composed by every build, not only by a refresh: a build that no refresh preceded (the
+    // first one, a zoom change) left the axis without its title until the first scroll, and
+    // the plot then grew 15 px shorter under the user's eyes. Here, after the scroll bar has
+    // aligned the first bucket, the title also names the days actually shown.
     ComposeXAxisTitle();
     GraphSetString(h, 2105, m_strTitle);
     GraphSetString(h, 2110, " ");
