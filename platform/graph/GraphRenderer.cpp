@@ -131,8 +131,8 @@ void DataRange(const CGraphProperties& p, double* lo, double* hi)
 int LabelWidth(const QFontMetrics& fm, const std::string& format, const CGraphTicks& t)
 {
     int w = 0;
-    for (int k = 0; k < t.count; ++k)
-        w = std::max(w, fm.horizontalAdvance(Q(GraphFormatValue(format, t.first + k * t.step))));
+    for (const std::string& label : GraphTickLabels(format, t))
+        w = std::max(w, fm.horizontalAdvance(Q(label)));
     return w;
 }
 
@@ -149,6 +149,22 @@ int LegendRanks(const CGraphProperties& p, int* rank)
     for (int r = 0; r < kRows; ++r)
         rank[r] = used[r] ? n++ : -1;
     return n;
+}
+
+std::vector<std::vector<CGraphDrawnText>>* g_textLog = nullptr;
+
+void DrawText(QPainter& painter, const QRect& rect, int flags, const QString& text)
+{
+    if (g_textLog == nullptr || g_textLog->empty()) {
+        painter.drawText(rect, flags, text);
+        return;
+    }
+    QRect box;
+    painter.drawText(rect, flags, text, &box);
+    const QRect device = painter.transform().mapRect(box);
+    g_textLog->back().push_back(CGraphDrawnText{
+        text.toStdString(),
+        RECT{device.left(), device.top(), device.right() + 1, device.bottom() + 1}});
 }
 
 int XPointCentre(const RECT& plot, int i, int n)
@@ -308,12 +324,19 @@ POINT CGraphRenderer::NearestPoint(const CGraphProperties& p, const CGraphLayout
     return POINT{best, point};
 }
 
+void CGraphRenderer::SetTextLog(std::vector<std::vector<CGraphDrawnText>>* log)
+{
+    g_textLog = log;
+}
+
 BOOL CGraphRenderer::Render(const CGraphProperties& p, const CGraphLayout& l, HDC hdc,
                             double scale)
 {
     QImage* image = ImageOfDC(hdc);
     if (image == nullptr || image->isNull())
         return FALSE;
+    if (g_textLog != nullptr)
+        g_textLog->emplace_back();
     QPainter painter(image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (scale != 1.0)
@@ -336,13 +359,13 @@ BOOL CGraphRenderer::Render(const CGraphProperties& p, const CGraphLayout& l, HD
     const std::string title = p.GetString(kTitle);
     if (!title.empty()) {
         painter.setFont(FontFor(p.GetString(kTitleFace), l.titlePx));
-        painter.drawText(QRect(0, 0, l.width, kTitleBand), Qt::AlignCenter, Q(title));
+        DrawText(painter, QRect(0, 0, l.width, kTitleBand), Qt::AlignCenter, Q(title));
     }
     const std::string subtitle = p.GetString(kSubtitle);
     if (!subtitle.empty()) {
         painter.setFont(FontFor(p.GetString(kSubtitleFace), l.textPx));
-        painter.drawText(QRect(0, kTitleBand, l.width, l.textPx + 4), Qt::AlignCenter,
-                         Q(subtitle));
+        DrawText(painter, QRect(0, kTitleBand, l.width, l.textPx + 4), Qt::AlignCenter,
+                 Q(subtitle));
     }
 
     const double k = (r.bottom - r.top) / (l.axisMax - l.axisMin);
@@ -357,20 +380,21 @@ BOOL CGraphRenderer::Render(const CGraphProperties& p, const CGraphLayout& l, HD
     const QFontMetrics fm(axisFont);
     const std::string leftFormat = p.GetString(kLeftFormat);
     const CGraphTicks ticks = GraphTicks(l.axisMin, l.axisMax, GraphIsHourFormat(leftFormat));
+    const std::vector<std::string> leftLabels = GraphTickLabels(leftFormat, ticks);
     for (int t = 0; t < ticks.count; ++t) {
-        const double value = ticks.first + t * ticks.step;
-        const int y = yOf(value);
+        const int y = yOf(ticks.first + t * ticks.step);
         painter.setPen(QColor(graphFore));
         painter.drawLine(r.left, y, r.right, y);
         painter.drawLine(r.left - 3, y, r.left, y);
         painter.setPen(QColor(deskFore));
-        painter.drawText(QRect(0, y - l.textPx, r.left - 6, 2 * l.textPx),
-                         Qt::AlignRight | Qt::AlignVCenter,
-                         Q(GraphFormatValue(leftFormat, value)));
+        DrawText(painter, QRect(0, y - l.textPx, r.left - 6, 2 * l.textPx),
+                 Qt::AlignRight | Qt::AlignVCenter,
+                 Q(leftLabels[static_cast<std::size_t>(t)]));
     }
     if (l.rightAxis) {
         const std::string rightFormat = p.GetString(kRightFormat);
         const CGraphTicks rt = GraphTicks(l.rightMin, l.rightMax, GraphIsHourFormat(rightFormat));
+        const std::vector<std::string> rightLabels = GraphTickLabels(rightFormat, rt);
         const double rk = (r.bottom - r.top) / (l.rightMax - l.rightMin);
         for (int t = 0; t < rt.count; ++t) {
             const double value = rt.first + t * rt.step;
@@ -378,17 +402,17 @@ BOOL CGraphRenderer::Render(const CGraphProperties& p, const CGraphLayout& l, HD
             painter.setPen(QColor(graphFore));
             painter.drawLine(r.right, y, r.right + 3, y);
             painter.setPen(QColor(deskFore));
-            painter.drawText(QRect(r.right + 6, y - l.textPx, l.width, 2 * l.textPx),
-                             Qt::AlignLeft | Qt::AlignVCenter,
-                             Q(GraphFormatValue(rightFormat, value)));
+            DrawText(painter, QRect(r.right + 6, y - l.textPx, l.width, 2 * l.textPx),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     Q(rightLabels[static_cast<std::size_t>(t)]));
         }
         const std::string rightTitle = p.GetString(kRightTitle);
         if (!rightTitle.empty()) {
             painter.save();
             painter.translate(l.width - 2, (r.top + r.bottom) / 2);
             painter.rotate(90);
-            painter.drawText(QRect(-(r.bottom - r.top) / 2, 0, r.bottom - r.top, l.textPx + 4),
-                             Qt::AlignCenter, Q(rightTitle));
+            DrawText(painter, QRect(-(r.bottom - r.top) / 2, 0, r.bottom - r.top, l.textPx + 4),
+                     Qt::AlignCenter, Q(rightTitle));
             painter.restore();
         }
     }
@@ -397,8 +421,8 @@ BOOL CGraphRenderer::Render(const CGraphProperties& p, const CGraphLayout& l, HD
         painter.save();
         painter.translate(2, (r.top + r.bottom) / 2);
         painter.rotate(-90);
-        painter.drawText(QRect(-(r.bottom - r.top) / 2, 0, r.bottom - r.top, l.textPx + 4),
-                         Qt::AlignCenter, Q(leftTitle));
+        DrawText(painter, QRect(-(r.bottom - r.top) / 2, 0, r.bottom - r.top, l.textPx + 4),
+                 Qt::AlignCenter, Q(leftTitle));
         painter.restore();
     }
 
@@ -432,36 +456,43 @@ BOOL CGraphRenderer::Render(const CGraphProperties& p, const CGraphLayout& l, HD
                 std::snprintf(text, sizeof text, "%d/%d", date.GetMonth(), date.GetDay());
                 const QString label = QString::fromLatin1(text);
                 const int w = fm.horizontalAdvance(label);
-                painter.drawText(QRect(x - w / 2, labelTop, w + 1, l.textPx + 4),
-                                 Qt::AlignCenter, label);
+                DrawText(painter, QRect(x - w / 2, labelTop, w + 1, l.textPx + 4),
+                         Qt::AlignCenter, label);
                 lastRight = x + w / 2;
             }
         } else {
+            // A label repeated over a run of points (the hour of four quarter hours) is drawn
+            // once, centred under the middle of its run: under its one point when the run has
+            // one, at the same place whatever the points per run. It was drawn from the run's
+            // first slot edge, half a slot left of the point.
             const std::vector<std::string>& labels = p.Texts(kLabels);
-            const std::string* previous = nullptr;
             painter.setPen(QColor(deskFore));
             const std::size_t n = std::min(labels.size(), static_cast<std::size_t>(points));
-            for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t i = 0, end = 0; i < n; i = end) {
                 const std::string& text = labels[i];
-                if (text.empty() || (previous != nullptr && *previous == text))
+                end = i + 1;
+                while (end < n && labels[end] == text)
+                    ++end;
+                if (text.empty())
                     continue;
-                previous = &text;
-                const int x = XPointStart(r, static_cast<int>(i), points);
+                const int centre = (XPointCentre(r, static_cast<int>(i), points) +
+                                    XPointCentre(r, static_cast<int>(end - 1), points)) /
+                                   2;
                 const QString label = Q(text);
                 const int w = fm.horizontalAdvance(label);
-                if (x <= lastRight + 4)
+                if (centre - w / 2 <= lastRight + 4)
                     continue;    // thinned: it would overlap the one before
-                painter.drawText(QRect(x, labelTop, w + 1, l.textPx + 4),
-                                 Qt::AlignLeft | Qt::AlignVCenter, label);
-                lastRight = x + w;
+                DrawText(painter, QRect(centre - w, labelTop, 2 * w + 1, l.textPx + 4),
+                         Qt::AlignHCenter | Qt::AlignVCenter, label);
+                lastRight = centre + w / 2;
             }
         }
     }
     const std::string xTitle = p.GetString(kXTitle);
     if (!xTitle.empty()) {
         painter.setPen(QColor(deskFore));
-        painter.drawText(QRect(r.left, labelTop + l.textPx + 4, r.right - r.left, l.textPx + 4),
-                         Qt::AlignCenter, Q(xTitle));
+        DrawText(painter, QRect(r.left, labelTop + l.textPx + 4, r.right - r.left, l.textPx + 4),
+                 Qt::AlignCenter, Q(xTitle));
     }
 
     // Reference lines, under the series.
@@ -731,8 +762,8 @@ BOOL CGraphRenderer::Render(const CGraphProperties& p, const CGraphLayout& l, HD
         painter.fillRect(QRect(x, rowTop + (kLegendRow - swatch) / 2, swatch, swatch),
                          QColor(Rgb(e.swatchColor)));
         painter.setPen(QColor(Rgb(e.textColor)));
-        painter.drawText(QRect(x + swatch + 4, rowTop, total - swatch - 4 + 1, kLegendRow),
-                         Qt::AlignLeft | Qt::AlignVCenter, text);
+        DrawText(painter, QRect(x + swatch + 4, rowTop, total - swatch - 4 + 1, kLegendRow),
+                 Qt::AlignLeft | Qt::AlignVCenter, text);
     }
     return TRUE;
 }

@@ -8,6 +8,8 @@
 #include "platform/ui/gdi/WinDef.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 // Where things lie in a window of width × height (the layout's own pixels; a printed page is
 // laid out at its size divided by its scale).
@@ -24,6 +26,13 @@ struct CGraphLayout
     int textPx = 10;               // axis, subtitle and legend text
     int titlePx = 13;
     int legendRows = 0;
+};
+
+// A text as one render drew it: its box in device pixels, where the alignment put it.
+struct CGraphDrawnText
+{
+    std::string text;
+    RECT box{};
 };
 
 class CGraphRenderer
@@ -48,6 +57,10 @@ public:
                               POINT client);
     // The value a point of a subset shows; false for a null or missing one.
     static bool ValueOf(const CGraphProperties& props, int subset, int point, double* value);
+
+    // Tests: each Render appends one list of the texts it drew, in drawing order, while
+    // `log` is set; nullptr stops logging.
+    static void SetTextLog(std::vector<std::vector<CGraphDrawnText>>* log);
 
 private:
     struct CScratch;

@@ -1,9 +1,10 @@
 #include "platform/graph/GraphScale.h"
 
+#include "platform/core/IntegerText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -52,6 +53,50 @@ std::string Fixed(double value, int decimals)
     return s;
 }
 
+constexpr int kMaxDecimals = 15;
+
+// The fewest decimals that show every multiple of the step apart: 0.2 needs one, 0.25 two,
+// any whole step none.
+int StepDecimals(double step)
+{
+    if (!std::isfinite(step) || step <= 0)
+        return 0;
+    int decimals = 0;
+    double scaled = step;
+    while (decimals < kMaxDecimals &&
+           std::fabs(scaled - std::round(scaled)) > 1e-9 * std::max(1.0, scaled)) {
+        ++decimals;
+        scaled *= 10;
+    }
+    return decimals;
+}
+
+// `minDecimals` widens a fixed number field and raises the cap of the automatic one.
+std::string FormatValue(const std::string& format, double value, int minDecimals)
+{
+    const CFormatFields f = Split(format);
+    std::string number;
+    if (f.number == ":00") {
+        number = Fixed(std::fabs(value), 0) + ":00";
+    } else if (f.number.size() >= 2 && f.number[0] == '.') {
+        // Read checked: a count past the 32-bit range stops at the limit rather than
+        // wrapping to a small one.
+        const LONG asked = ReadLongText(f.number.c_str() + 1);
+        const int decimals = static_cast<int>(std::clamp<LONG>(asked, 0, kMaxDecimals));
+        number = Fixed(value, std::max(decimals, minDecimals));
+    } else {
+        // The fewest decimals, up to two (or what the step needs), that show the value exactly.
+        const int cap = std::max(2, minDecimals);
+        int decimals = 0;
+        while (decimals < cap &&
+               std::fabs(value * std::pow(10.0, decimals) -
+                         std::round(value * std::pow(10.0, decimals))) > 1e-9)
+            ++decimals;
+        number = Fixed(value, decimals);
+    }
+    return f.prefix + number + f.suffix;
+}
+
 } // namespace
 
 CGraphTicks GraphTicks(double minimum, double maximum, bool hours)
@@ -93,20 +138,18 @@ bool GraphIsHourFormat(const std::string& format)
 
 std::string GraphFormatValue(const std::string& format, double value)
 {
-    const CFormatFields f = Split(format);
-    std::string number;
-    if (f.number == ":00") {
-        number = Fixed(std::fabs(value), 0) + ":00";
-    } else if (f.number.size() >= 2 && f.number[0] == '.') {
-        number = Fixed(value, std::clamp(std::atoi(f.number.c_str() + 1), 0, 15));
-    } else {
-        // The fewest decimals, up to two, that show the value exactly.
-        int decimals = 0;
-        while (decimals < 2 &&
-               std::fabs(value * std::pow(10.0, decimals) -
-                         std::round(value * std::pow(10.0, decimals))) > 1e-9)
-            ++decimals;
-        number = Fixed(value, decimals);
-    }
-    return f.prefix + number + f.suffix;
+    return FormatValue(format, value, 0);
+}
+
+std::vector<std::string> GraphTickLabels(const std::string& format, const CGraphTicks& ticks)
+{
+    // The format and the step are chosen apart (the views set the format from the connected
+    // load, the step follows the axis range), so "|.0|" met steps of 0.2 and read
+    // "0 0 0 1 1 1 1 1".
+    const int decimals = StepDecimals(ticks.step);
+    std::vector<std::string> labels;
+    labels.reserve(static_cast<std::size_t>(std::max(0, ticks.count)));
+    for (int k = 0; k < ticks.count; ++k)
+        labels.push_back(FormatValue(format, ticks.first + k * ticks.step, decimals));
+    return labels;
 }

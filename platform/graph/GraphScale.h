@@ -4,6 +4,7 @@
 // "prefix|number|suffix" formats. Pure functions, shared by the renderer and its tests.
 
 #include <string>
+#include <vector>
 
 struct CGraphTicks
 {
@@ -19,3 +20,6 @@ CGraphTicks GraphTicks(double minimum, double maximum, bool hours);
 bool GraphIsHourFormat(const std::string& format);
 // "||%" on 50 gives "50%", "|.2|" on 0.25 "0.25", "|:00" on −6 "6:00".
 std::string GraphFormatValue(const std::string& format, double value);
+// The label of every tick, lowest first: the format's, widened to the decimals the step needs
+// ("|.0|" with a step of 0.2 reads "0.6", not "1"), so no two ticks read the same.
+std::vector<std::string> GraphTickLabels(const std::string& format, const CGraphTicks& ticks);

@@ -297,6 +297,13 @@ void CViewTimeSeriesGraph::GetDateRange(COleDateTime& first, COleDateTime& last)
 
 void CViewTimeSeriesGraph::RefreshGraph(int type)
 {
+    BuildPlotArrays();
+    UpdateScrollBar();
+    BuildGraph(type);
+}
+
+void CViewTimeSeriesGraph::ComposeXAxisTitle()
+{
     CString firstText;
     CString lastText;
     FormatShownRange(firstText, lastText);
@@ -304,9 +311,6 @@ void CViewTimeSeriesGraph::RefreshGraph(int type)
         m_strXAxisTitle.Format("Date - %s", static_cast<LPCSTR>(firstText));
     else
         m_strXAxisTitle = "Date";
-    BuildPlotArrays();
-    UpdateScrollBar();
-    BuildGraph(type);
 }
 
 void CViewTimeSeriesGraph::BuildGraph(int type)
@@ -368,6 +372,11 @@ void CViewTimeSeriesGraph::BuildGraph(int type)
     }
     GraphSetInt(h, 3090, method);
 
+    // Composed by every build, not only by a refresh: a build that no refresh preceded (the
+    // first one, a zoom change) left the axis without its title until the first scroll, and
+    // the plot then grew 15 px shorter under the user's eyes. Here, after the scroll bar has
+    // aligned the first bucket, the title also names the days actually shown.
+    ComposeXAxisTitle();
     GraphSetString(h, 2105, m_strTitle);
     GraphSetString(h, 2110, " ");
     GraphSetString(h, 3000, m_strXAxisTitle);

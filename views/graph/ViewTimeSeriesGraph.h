@@ -99,6 +99,8 @@ protected:
 
 private:
     void SetLegend();
+    // "Date", or "Date - <day>" when the first and last shown buckets start on that day.
+    void ComposeXAxisTitle();
 
     // What one build hands the component, kept so that a scroll step allocates nothing.
     std::vector<double> m_xValues;

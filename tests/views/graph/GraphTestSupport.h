@@ -11,6 +11,7 @@
 #include "tests/support/VirtualClock.h"
 
 #include "platform/core/Clock.h"
+#include "platform/graph/GraphRenderer.h"
 #include "platform/core/Time.h"
 #include "platform/ui/framework/FrameWnd.h"
 #include "platform/ui/framework/WinApp.h"
@@ -33,6 +34,34 @@ CLoggerData MakeAlternating(const CTime& first, int stepSeconds, int count, floa
 CLoggerData MakeRecords(const CTime& first, int stepSeconds, const std::vector<int>& states,
                         float kW = -1.0f);
 CTime FixedTime(int year, int month, int day, int hour = 0, int minute = 0);
+
+// The texts every render of a graph component draws while this lives, one list per render.
+class CGraphTextLog
+{
+public:
+    CGraphTextLog() { CGraphRenderer::SetTextLog(&m_renders); }
+    ~CGraphTextLog() { CGraphRenderer::SetTextLog(nullptr); }
+    CGraphTextLog(const CGraphTextLog&) = delete;
+    CGraphTextLog& operator=(const CGraphTextLog&) = delete;
+
+    const std::vector<std::vector<CGraphDrawnText>>& Renders() const { return m_renders; }
+    // The right axis's value labels in the last render of the graph, lowest first.
+    std::vector<std::string> RightAxisLabels(HWND graph) const;
+
+private:
+    std::vector<std::vector<CGraphDrawnText>> m_renders;
+};
+
+// The kW axis a connected load gives the time-series, load-profile and rate-schedule graphs
+// (0 to the load), derived by hand: steps of 1, 2, 2.5 or 5 × 10^k, at most 12 intervals,
+// each label with at least the decimals its step needs.
+struct CKilowattAxisCase
+{
+    const char* name;
+    float kW;
+    std::vector<std::string> labels;
+};
+extern const std::vector<CKilowattAxisCase> kKilowattAxisCases;
 
 // What the views reach of the application: a program folder of the test's own and the
 // date-range box.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -140,6 +141,68 @@ TEST_F(LoadProfileGraphTest, RightAxisFollowsTheConnectedLoad)
         char text[64] = "";
         GraphGetString(view->GetGraph(), 3072, text);
         EXPECT_STREQ(text, format);
+        CloseView();
+    }
+}
+
+TEST_F(LoadProfileGraphTest, KilowattAxisLabelsShowTheirStep)
+{
+    for (const CKilowattAxisCase& c : kKilowattAxisCases) {
+        SCOPED_TRACE(c.name);
+        CGraphTextLog texts;
+        CViewLoadProfileGraph* view = OpenSingle(MorningsOn(7, c.kW), kHour, kDaily);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(texts.RightAxisLabels(view->GetGraph()), c.labels);
+        CloseView();
+    }
+}
+
+// Each label stands under the middle of the points it names: under its one point for hourly
+// buckets, under the middle of its hour's four quarter hours, of its day's 24 hours.
+TEST_F(LoadProfileGraphTest, LabelsSitUnderTheirPoints)
+{
+    std::vector<std::string> hours;
+    for (int h = 1; h <= 24; ++h)
+        hours.push_back((h < 10 ? " " : "") + std::to_string(h));
+    const std::vector<std::string> days = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    struct Case
+    {
+        const char* name;
+        int bucket;
+        int period;
+        const std::vector<std::string>& labels;
+    };
+    const Case cases[] = {
+        {"DailyHours", kHour, kDaily, hours},
+        {"DailyQuarters", kQuarter, kDaily, hours},
+        {"WeeklyHours", kHour, kWeekly, days},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGraphTextLog texts;
+        CViewLoadProfileGraph* view = OpenSingle(MorningsOn(14), c.bucket, c.period);
+        ASSERT_NE(view, nullptr);
+        const int n = GraphGetInt(view->GetGraph(), 2120);
+        const int run = n / static_cast<int>(c.labels.size());
+        int plot[4] = {};
+        GraphGetArray(view->GetGraph(), 3049, plot);
+        // The component draws point i in the middle of its n-th of the plot's width.
+        const auto pointX = [&](int i) {
+            return plot[0] + (2.0 * i + 1) * (plot[2] - plot[0]) / (2.0 * n);
+        };
+        std::vector<CGraphDrawnText> drawn;
+        for (const CGraphDrawnText& t : texts.Renders().back())
+            if (t.box.top > plot[3] &&
+                std::find(c.labels.begin(), c.labels.end(), t.text) != c.labels.end())
+                drawn.push_back(t);
+        ASSERT_EQ(drawn.size(), c.labels.size());
+        for (std::size_t k = 0; k < drawn.size(); ++k) {
+            SCOPED_TRACE(c.labels[k]);
+            EXPECT_EQ(drawn[k].text, c.labels[k]);
+            const int first = static_cast<int>(k) * run;
+            EXPECT_NEAR((drawn[k].box.left + drawn[k].box.right) / 2.0,
+                        (pointX(first) + pointX(first + run - 1)) / 2, 1.5);
+        }
         CloseView();
     }
 }

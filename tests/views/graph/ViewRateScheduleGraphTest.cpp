@@ -148,12 +148,13 @@ protected:
     }
 
     // One day of data from 1 June 2015, ON and OFF every 5 minutes, in quarter-hour buckets.
-    CViewRateScheduleGraph* OpenWith(const CRateSchedule& schedule, int days = 1)
+    CViewRateScheduleGraph* OpenWith(const CRateSchedule& schedule, int days = 1,
+                                     float kW = -1.0f)
     {
         CRateSchedule stored(schedule);
         stored.Save(0);
-        CLoggerDataDoc* doc =
-            SingleDoc(MakeAlternating(FixedTime(2015, 6, 1), 300, days * 288 + 1), "Pump");
+        CLoggerDataDoc* doc = SingleDoc(
+            MakeAlternating(FixedTime(2015, 6, 1), 300, days * 288 + 1, kW), "Pump");
         return Open<CViewRateScheduleGraph>(doc, Parameters(doc, {0}, kQuarter));
     }
     static CRateSchedule Stored()
@@ -236,6 +237,18 @@ TEST_P(RateScheduleLegend, FieldsAndEntryOrder)
 
 INSTANTIATE_TEST_SUITE_P(Counts, RateScheduleLegend, testing::ValuesIn(kLegendCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RateScheduleGraphTest, KilowattAxisLabelsShowTheirStep)
+{
+    for (const CKilowattAxisCase& c : kKilowattAxisCases) {
+        SCOPED_TRACE(c.name);
+        CGraphTextLog texts;
+        CViewRateScheduleGraph* view = OpenWith(Split(2), 1, c.kW);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(texts.RightAxisLabels(view->GetGraph()), c.labels);
+        CloseView();
+    }
+}
 
 TEST_F(RateScheduleGraphTest, OverlapTakesTheLastOwnersColour)
 {

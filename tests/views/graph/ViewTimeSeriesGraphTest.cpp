@@ -7,6 +7,7 @@
 #include "tests/views/graph/GraphTestSupport.h"
 
 #include "services/UserMessages.h"
+#include "data/DateTimeFormatHelper.h"
 #include "resources/resource.h"
 
 #include "platform/graph/Graph.h"
@@ -279,6 +280,67 @@ TEST_F(TimeSeriesGraphTest, RightAxisFollowsTheConnectedLoad)
         double top = 0.0;
         GraphGetElement(view->GetGraph(), 3250, 0, &top);
         EXPECT_DOUBLE_EQ(top, c.top);
+        CloseView();
+    }
+}
+
+TEST_F(TimeSeriesGraphTest, KilowattAxisLabelsShowTheirStep)
+{
+    for (const CKilowattAxisCase& c : kKilowattAxisCases) {
+        SCOPED_TRACE(c.name);
+        CGraphTextLog texts;
+        CViewTimeSeriesGraph* view =
+            OpenSingle(MakeAlternating(FixedTime(2023, 1, 2), 3600, 241, c.kW), kHour);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(texts.RightAxisLabels(view->GetGraph()), c.labels);
+        CloseView();
+    }
+}
+
+// The first picture of the data (the one the deferred show reveals) names the date axis, so a
+// later refresh neither adds the title nor moves the plot.
+TEST_F(TimeSeriesGraphTest, DateAxisTitleIsThereFromTheFirstPicture)
+{
+    CString day;
+    CDateTimeFormatHelper().FormatDate(COleDateTime(2023, 1, 2, 0, 0, 0), day);
+    struct Case
+    {
+        const char* name;
+        CLoggerData data;
+        std::string title;
+    };
+    // Ten days scroll; three days and half a day fit the window, so no scroll bar comes and
+    // goes during the build.
+    const Case cases[] = {
+        {"TenDays", MakeAlternating(FixedTime(2023, 1, 2), 3600, 241), "Date"},
+        {"ThreeDays", MakeAlternating(FixedTime(2023, 1, 2), 3600, 73), "Date"},
+        {"HalfADay", MakeAlternating(FixedTime(2023, 1, 2, 6), 3600, 13),
+         "Date - " + std::string(static_cast<LPCSTR>(day))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGraphTextLog texts;
+        CViewTimeSeriesGraph* view = OpenSingle(c.data, kHour);
+        ASSERT_NE(view, nullptr);
+        const std::string title = GetText(view, 2105);
+        // The component's empty picture before the build has no title; the next one is the
+        // first of the data.
+        const auto hasText = [](const std::vector<CGraphDrawnText>& render,
+                                const std::string& text) {
+            return std::any_of(render.begin(), render.end(),
+                               [&](const CGraphDrawnText& t) { return t.text == text; });
+        };
+        const auto first = std::find_if(texts.Renders().begin(), texts.Renders().end(),
+                                        [&](const auto& render) { return hasText(render, title); });
+        ASSERT_NE(first, texts.Renders().end());
+        EXPECT_TRUE(hasText(*first, c.title));
+        int before[4] = {};
+        GraphGetArray(view->GetGraph(), 3049, before);
+        view->UpdateTitle();
+        int after[4] = {};
+        GraphGetArray(view->GetGraph(), 3049, after);
+        EXPECT_EQ(std::vector<int>(before, before + 4), std::vector<int>(after, after + 4));
+        EXPECT_EQ(GetText(view, 3000), c.title);
         CloseView();
     }
 }
