@@ -20,9 +20,6 @@ short AfxPaperOfPageSize(const QPageSize& size);
 
 // Clears a printer DC's page to white and its attributes to a new DC's, as a page start does.
 void AfxResetPrinterPage(HDC hdc);
-// The file a started job of a printer DC prints into; empty for a printer's job or no job.
-// When EndDoc fails on such a job, errno tells why and the file is as it was.
-CString AfxGetPrintOutputFile(HDC hdc);
 
 // Opens the print preview of a view (closing one already open): the view prepares printing
 // as a preview, begins printing, and every page is drawn through its hooks into the preview,
