@@ -1,7 +1,9 @@
 #include "app/AppIniInfo.h"
 
 #include "services/ApplicationServices.h"
+#include "platform/core/FileSystemCalls.h"
 #include "platform/core/IntegerText.h"
+#include "platform/core/ReplacingStdioFile.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/win32/Registry.h"
@@ -9,12 +11,10 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #ifndef TORVELLAN_CABLE_VENDOR_ID
 #error "TORVELLAN_CABLE_VENDOR_ID comes from the build (CMake cache)"
@@ -111,10 +111,10 @@ int CAppIniInfo::ParseLine(CString strLine)
 void CAppIniInfo::Write()
 {
     m_strFilePath = UserFilePath();
-    std::error_code error;
-    std::filesystem::create_directories(AfxGetSettingsFolder().str(), error);
-    FILE* file = std::fopen(m_strFilePath, "wb");
-    if (file == nullptr) {
+    // A folder that cannot be made shows as the open failure below.
+    static_cast<void>(MakeFolders(AfxGetSettingsFolder().str()));
+    CReplacingStdioFile file;
+    if (!file.Open(m_strFilePath, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) {
         ShowFileMessage(IDS_INI_OPEN_ERROR, m_strFilePath);
         return;
     }
@@ -125,14 +125,16 @@ void CAppIniInfo::Write()
     lines[3].Format("VarnTOU3GPID: %d", m_nProductID);
     lines[4].Format("ProductRevision: %d", m_nProductRevision);
     lines[5] = CString("RateSchedulePathName: ") + GetApplicationServices()->GetRateSchedulePath();
-    for (const CString& line : lines) {
-        std::vector<BYTE> bytes = FileTextEncode(line);
-        bytes.push_back('\r');
-        bytes.push_back('\n');
-        if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
-            std::fflush(file) != 0)
-            ShowFileMessage(IDS_INI_WRITE_ERROR, m_strFilePath);
-    }
-    if (std::fclose(file) != 0)
+    // The file is replaced whole or not at all, so one failure is one message. Writing it in
+    // place used to leave a cut file (the vendor id read back as the default) and show the
+    // same message once for every line after a full disk.
+    try {
+        for (const CString& line : lines)
+            file.WriteString(line + "\n");
+        file.Close();
+    } catch (CFileException* e) {
+        e->Delete();
+        file.Abort();
         ShowFileMessage(IDS_INI_WRITE_ERROR, m_strFilePath);
+    }
 }

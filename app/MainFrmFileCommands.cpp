@@ -17,7 +17,7 @@
 #include "frame/DialogRateSchedule.h"
 #include "frame/TransitionDataCsv.h"
 #include "platform/core/File.h"
-#include "platform/core/StdioFile.h"
+#include "platform/core/ReplacingStdioFile.h"
 #include "platform/ui/framework/CmdUI.h"
 #include "platform/ui/framework/CommonDialogs.h"
 #include "platform/ui/framework/DocTemplate.h"
@@ -137,17 +137,22 @@ private:
 };
 
 // Writes one data file's transitions as CSV to target; FALSE, after saying so, when the
-// file cannot be made or written.
+// file cannot be made or written. The target is replaced only by a whole export: written in
+// place, a full disk used to leave a cut file where the user's earlier export had been.
 BOOL WriteExportFile(CLoggerDataDoc* doc, const CString& target)
 {
-    CStdioFile file;
+    CReplacingStdioFile file;
     BOOL written = FALSE;
     if (file.Open(target, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) {
         try {
             written = ExportTransitionDataCSV(doc, 0, file, target, FALSE);
-            file.Close();
+            if (written)
+                file.Close();
+            else
+                file.Abort();
         } catch (CFileException* e) {
             e->Delete();
+            file.Abort();
             written = FALSE;
         }
     }

@@ -21,6 +21,7 @@
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
 #include "platform/core/Process.h"
+#include "platform/core/ReplacingStdioFile.h"
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/framework/MultiDocTemplate.h"
 #include "platform/ui/window/UiServices.h"
@@ -272,9 +273,10 @@ BOOL CTorvellanApp::WriteWindowsFolderFile()
     const char* windir = std::getenv("windir");
     if (windir == nullptr)
         return TRUE;
-    CFile file;
+    // Replaced whole, as every file the program writes: a failure leaves the previous one.
+    CReplacingStdioFile file;
     if (!file.Open(CString(windir) + "/VARNTorvellan.ini",
-                   CFile::modeCreate | CFile::modeWrite))
+                   CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
         return TRUE;    // a folder we cannot write to is no reason to stop
     try {
         char exe[4096] = {};

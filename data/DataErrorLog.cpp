@@ -3,12 +3,17 @@
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
-#include "platform/core/StdioFile.h"
+#include "platform/core/ReplacingStdioFile.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/win32/Shell.h"
 #include "resources/resource.h"
 
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -32,6 +37,10 @@ void ShowInUse(const CString& listPath)
 }
 
 } // namespace
+
+CDataErrorLog::CDataErrorLog() = default;
+
+CDataErrorLog::~CDataErrorLog() = default;
 
 CDataErrorLog::OpenProbe CDataErrorLog::SetOpenProbe(OpenProbe probe)
 {
@@ -62,33 +71,67 @@ void CDataErrorLog::DeleteLogFile(const CString& dataPath)
 BOOL CDataErrorLog::AppendLine(const CString& dataPath, int, const CString& line)
 {
     const CString listPath = GetLogFileName(dataPath);
-    const bool create = !Exists(listPath);
-    CStdioFile file;
-    const UINT flags = create ? CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive |
-                                    CFile::typeText
-                              : CFile::modeWrite | CFile::shareExclusive | CFile::typeText;
-    if ((Probe() && !Probe()(listPath)) || !file.Open(listPath, flags)) {
+    if (m_list != nullptr && m_listPath != listPath)
+        CloseLogFile();
+    // Binary, with the line ends written here: an existing file's bytes are taken unchanged.
+    auto text = [](CString part) {
+        part.Replace("\n", "\r\n");
+        return part;
+    };
+    if (m_list == nullptr) {
+        const bool create = !Exists(listPath);
+        auto file = std::make_unique<CReplacingStdioFile>();
+        if ((Probe() && !Probe()(listPath)) ||
+            !file->Open(listPath, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
+            ShowInUse(listPath);
+            return FALSE;
+        }
+        try {
+            if (create) {
+                CString part;
+                part.LoadString(IDS_DATA_ERRORS_TITLE);
+                file->WriteString(text(part + "\n\n"));
+                part.Format("Data File: %s", dataPath.GetString());
+                file->WriteString(text(part + "\n\n"));
+                part.LoadString(IDS_DATA_DISCONTINUITIES_FOLLOW);
+                file->WriteString(text(part + "\n\n"));
+            } else {
+                // Reading is no step of the save: the lines kept come through the stream.
+                std::ifstream old(listPath.str(), std::ios::binary);
+                if (!old)
+                    AfxThrowFileException(CFileException::genericException, EIO, listPath);
+                const std::string bytes(std::istreambuf_iterator<char>(old), {});
+                file->Write(bytes.data(), static_cast<UINT>(bytes.size()));
+            }
+        } catch (CException* e) {
+            e->Delete();
+            ShowInUse(listPath);
+            return FALSE;
+        }
+        m_list = std::move(file);
+        m_listPath = listPath;
+    }
+    try {
+        m_list->WriteString(text(line + "\n"));
+    } catch (CException* e) {
+        e->Delete();
+        m_list.reset();
         ShowInUse(listPath);
         return FALSE;
     }
+    return TRUE;
+}
+
+BOOL CDataErrorLog::CloseLogFile()
+{
+    if (m_list == nullptr)
+        return TRUE;
+    const std::unique_ptr<CReplacingStdioFile> list = std::move(m_list);
     try {
-        if (create) {
-            CString text;
-            text.LoadString(IDS_DATA_ERRORS_TITLE);
-            file.WriteString(text + "\n\n");
-            text.Format("Data File: %s", dataPath.GetString());
-            file.WriteString(text + "\n\n");
-            text.LoadString(IDS_DATA_DISCONTINUITIES_FOLLOW);
-            file.WriteString(text + "\n\n");
-        } else {
-            file.SeekToEnd();
-        }
-        file.WriteString(line + "\n");
-        file.Close();
-    } catch (CException* e) {
+        list->Close();
+    } catch (CFileException* e) {
+        e->ReportError();
         e->Delete();
-        file.Abort();
-        ShowInUse(listPath);
         return FALSE;
     }
     return TRUE;

@@ -4,6 +4,9 @@
 #include "platform/core/Types.h"
 
 #include <functional>
+#include <memory>
+
+class CReplacingStdioFile;
 
 // The list of a data file's discontinuities as a text file beside it ("<file> - Errors.txt"),
 // and the viewer window that shows it. One per document; the document writes the list through
@@ -11,8 +14,9 @@
 class CDataErrorLog
 {
 public:
-    CDataErrorLog() = default;
-    virtual ~CDataErrorLog() = default;
+    CDataErrorLog();
+    // A list not closed is given up: its file stays as it was.
+    virtual ~CDataErrorLog();
     CDataErrorLog(const CDataErrorLog&) = delete;
     CDataErrorLog& operator=(const CDataErrorLog&) = delete;
 
@@ -21,9 +25,14 @@ public:
     static CString GetLogFileName(const CString& dataPath);
 
     void DeleteLogFile(const CString& dataPath);
-    // Appends a line (creating the file with its three header items first). When the file
-    // cannot be opened, message 1272 with the list's name and FALSE. The number is not used.
+    // Appends a line to the list (a new list starts with its three header items; an existing
+    // file's lines are kept before it). When the file cannot be opened, message 1272 with the
+    // list's name and FALSE. The number is not used. The lines reach the disk at CloseLogFile.
     BOOL AppendLine(const CString& dataPath, int lineNumber, const CString& line);
+    // Puts the list appended to since the last close in the file's place, whole: a list
+    // written line by line in place was cut by a full disk. FALSE, after a message naming the
+    // cause, when it cannot be written; the file is then as it was. TRUE with nothing to write.
+    BOOL CloseLogFile();
     // Closes a viewer still open, then shows the list in a new one. Message 1272 when the list
     // is missing or cannot be opened for writing, 1281 when no viewer opens.
     void ShowLog(const CString& dataPath);
@@ -39,6 +48,8 @@ public:
     static OpenProbe SetOpenProbe(OpenProbe probe);
 
 private:
+    std::unique_ptr<CReplacingStdioFile> m_list;    // the list being written, until closed
+    CString m_listPath;
     BOOL m_viewerRunning = FALSE;
     DWORD m_viewerId = 0;
 };

@@ -1287,6 +1287,8 @@ int CLoggerDataDoc::WriteErrorList(const CLoggerData& data, const CString& path)
         ++index;
         data.ValidateRecordsFrom(status, index);
     } while (status.IsError());
+    // The list is written whole once the walk is over; a failure there has been told.
+    m_errorLog.CloseLogFile();
     return count;
 }
 

@@ -112,15 +112,16 @@ bool MakeFolders(const std::string& path)
     return false;
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view bytes)
+int CreateTemporaryBeside(const std::string& path, std::string& tempPath)
 {
     IFileSystemCalls& calls = FileSystemCalls();
-    std::string pattern = TemporaryPatternBeside(path);
+    const std::string pattern = TemporaryPatternBeside(path);
     std::vector<char> temp(pattern.begin(), pattern.end());
     temp.push_back('\0');
     const int fd = calls.MakeTemp(temp.data());
     if (fd < 0)
-        return false;
+        return -1;
+    tempPath = temp.data();
 
     // The file keeps the permissions of the one it replaces (mkstemp makes 0600). Not being
     // able to set them costs the user nothing they had, so it is noted and the save goes on.
@@ -128,8 +129,14 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes)
     const mode_t mode = ::stat(path.c_str(), &status) == 0 ? (status.st_mode & 07777)
                                                             : DefaultFileMode();
     if (calls.SetMode(fd, mode) != 0)
-        std::fprintf(stderr, "torvellan: cannot set the mode of %s\n", temp.data());
+        std::fprintf(stderr, "torvellan: cannot set the mode of %s\n", tempPath.c_str());
+    return fd;
+}
 
+bool CommitTemporary(int fd, const std::string& tempPath, const std::string& path,
+                     std::string_view bytes)
+{
+    IFileSystemCalls& calls = FileSystemCalls();
     bool ok = WriteAll(fd, bytes) && calls.Sync(fd) == 0;
     int error = ok ? 0 : errno;
     // The descriptor is gone after close whatever it answers; a failing close may have lost
@@ -138,13 +145,29 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes)
         ok = false;
         error = errno;
     }
-    if (ok && calls.Rename(temp.data(), path.c_str()) != 0) {
+    if (ok && calls.Rename(tempPath.c_str(), path.c_str()) != 0) {
         ok = false;
         error = errno;
     }
     if (!ok) {
-        calls.Remove(temp.data());
+        calls.Remove(tempPath.c_str());
         errno = error;
     }
     return ok;
+}
+
+void DiscardTemporary(int fd, const std::string& tempPath)
+{
+    IFileSystemCalls& calls = FileSystemCalls();
+    // Deliberate: the save is given up already; a failing close or unlink adds nothing the
+    // caller could act on.
+    static_cast<void>(calls.Close(fd));
+    static_cast<void>(calls.Remove(tempPath.c_str()));
+}
+
+bool ReplaceFileContents(const std::string& path, std::string_view bytes)
+{
+    std::string tempPath;
+    const int fd = CreateTemporaryBeside(path, tempPath);
+    return fd >= 0 && CommitTemporary(fd, tempPath, path, bytes);
 }

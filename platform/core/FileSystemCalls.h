@@ -44,6 +44,17 @@ bool MakeFolders(const std::string& path);
 // errno set to the failing step's error.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes);
 
+// The two halves of ReplaceFileContents, for a save that makes its temporary before it has
+// its bytes (so that a folder it cannot write to shows at once). CreateTemporaryBeside makes
+// the temporary (its name into `tempPath`) with the permissions of the file it will replace
+// and returns its descriptor, or -1 with errno set. CommitTemporary writes `bytes` to it,
+// synchronises, closes and renames it over `path`; on failure the temporary is removed and
+// errno is the failing step's error. DiscardTemporary closes and removes an unfinished one.
+int CreateTemporaryBeside(const std::string& path, std::string& tempPath);
+bool CommitTemporary(int fd, const std::string& tempPath, const std::string& path,
+                     std::string_view bytes);
+void DiscardTemporary(int fd, const std::string& tempPath);
+
 // The temporary a save writes beside `path`: ".<name>.XXXXXX" in the same folder, for mkstemp.
 std::string TemporaryPatternBeside(const std::string& path);
 

@@ -77,6 +77,17 @@ BOOL CStdioFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pEr
     return TRUE;
 }
 
+void CStdioFile::AttachStream(FILE* stream, UINT nOpenFlags, const CString& path)
+{
+    ASSERT(m_pStream == nullptr && stream != nullptr);
+    m_pStream = stream;
+    m_hFile = HandleFromDescriptor(::fileno(stream));
+    m_bCloseOnDelete = TRUE;
+    m_bTextMode = (nOpenFlags & typeBinary) ? FALSE : TRUE;
+    m_lastOperation = LastOperation::none;
+    m_strFileName = path;
+}
+
 void CStdioFile::ThrowStreamError() const
 {
     const int error = errno != 0 ? errno : EIO;

@@ -42,6 +42,13 @@ public:
 
     FILE* m_pStream;
 
+protected:
+    // Takes `stream` as this file's open stream, in text mode unless nOpenFlags has typeBinary,
+    // known by `path`: for a file whose bytes do not go straight to a descriptor.
+    void AttachStream(FILE* stream, UINT nOpenFlags, const CString& path);
+    // Forgets the open stream (the file reads as closed from here on) and hands it over.
+    FILE* DetachStream();
+
 private:
     enum class LastOperation { none, read, write };
     // A stream must be positioned between a read and a write; these do it when the direction
@@ -51,8 +58,6 @@ private:
     // The next byte, with CR LF turned into LF in text mode; EOF at the end.
     int GetTextChar();
     [[noreturn]] void ThrowStreamError() const;
-    // Forgets the open stream (the file reads as closed from here on) and hands it over.
-    FILE* DetachStream();
 
     BOOL m_bTextMode;
     LastOperation m_lastOperation;

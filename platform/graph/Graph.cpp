@@ -1,5 +1,6 @@
 #include "platform/graph/Graph.h"
 
+#include "platform/core/FileException.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/graph/GraphProperties.h"
 #include "platform/graph/GraphRenderer.h"
@@ -18,6 +19,7 @@
 
 #include <QImage>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -509,10 +511,16 @@ int GraphPrint(HWND hGraph, int, int*)
             c->props, static_cast<int>(std::lround(GetDeviceCaps(hdc, HORZRES) / scale)),
             static_cast<int>(std::lround(GetDeviceCaps(hdc, VERTRES) / scale)));
         c->renderer.Render(c->props, page, hdc, scale);
-        if (EndPage(hdc) > 0 && EndDoc(hdc) > 0)
-            result = 1;
-        else
+        const CString output = AfxGetPrintOutputFile(hdc);
+        if (EndPage(hdc) <= 0) {
             AbortDoc(hdc);
+        } else if (EndDoc(hdc) > 0) {
+            result = 1;
+        } else if (!output.IsEmpty()) {
+            // The file printed into could not be replaced and is as it was: say why.
+            const int cause = errno;
+            CFileException(CFileException::ErrnoToException(cause), cause, output).ReportError();
+        }
     }
     DeleteDC(hdc);
     dialog.m_pd.hDC = nullptr;

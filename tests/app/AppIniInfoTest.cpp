@@ -1,6 +1,8 @@
 #include "app/AppIniInfo.h"
 
 #include "services/ApplicationServices.h"
+#include "tests/support/FaultyFileSystemCalls.h"
+#include "tests/support/SaveFaultMatrix.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -169,6 +171,72 @@ TEST_F(AppIni, FileThatCannotBeOpenedIsNamedAndSkipped)
     const std::string expected = "Error opening Torvellan .ini file: " + UserFile() + ".";
     EXPECT_EQ(m_ui.Shown()[0].text, expected.c_str());
     EXPECT_EQ(m_ui.Shown()[1].text, expected.c_str());
+}
+
+// The user's copy saved over an older one, as at exit.
+class CAppIniSave final : public CSave
+{
+public:
+    CAppIniSave(const std::string& folder, CIniServices& services, CScriptedUiServices& ui)
+        : m_folder(folder), m_services(services), m_ui(ui)
+    {
+    }
+    const char* Name() const override { return "installation settings"; }
+    std::string Folder() const override { return m_folder; }
+    std::string Target() const override { return m_folder + "/TorvellanAppInfo.ini"; }
+    std::optional<std::string> OldBytes() const override
+    {
+        return "# Torvellan Initialization Information -\r\nDefaultConnType: 1\r\n"
+               "VarnVID: 1234\r\nVarnTOU3GPID: 300\r\nProductRevision: 0\r\n"
+               "RateSchedulePathName: /r/Winter.vrs\r\n";
+    }
+    void Prepare() override
+    {
+        m_services.rateSchedulePath = "/r/Summer.vrs";
+        m_shownBefore = m_ui.Shown().size();
+    }
+    bool Run() override
+    {
+        CAppIniInfo ini;
+        ini.SetDefaultConnType(3);
+        ini.SetVendorID(4321);
+        ini.SetProductID(301);
+        ini.Write();
+        return m_ui.Shown().size() == m_shownBefore;
+    }
+    void ExpectSaved() override
+    {
+        EXPECT_EQ(ReadWholeFile(Target()), "# Torvellan Initialization Information -\r\n"
+                                           "DefaultConnType: 3\r\n"
+                                           "VarnVID: 4321\r\n"
+                                           "VarnTOU3GPID: 301\r\n"
+                                           "ProductRevision: 0\r\n"
+                                           "RateSchedulePathName: /r/Summer.vrs\r\n");
+    }
+    void ExpectFailureTold(EFileCall call, int) override
+    {
+        // The temporary is made where the file is opened; every later step is the writing.
+        const std::string text = call == EFileCall::MakeTemp
+                                     ? "Error opening Torvellan .ini file: " + Target() + "."
+                                     : "Error writing to Torvellan .ini file " + Target() + ".";
+        ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
+        EXPECT_EQ(m_ui.Shown().back().text, text.c_str());
+    }
+
+private:
+    std::string m_folder;
+    CIniServices& m_services;
+    CScriptedUiServices& m_ui;
+    std::size_t m_shownBefore = 0;
+};
+
+// Written in place, a full disk left the file cut after its first line and the vendor id read
+// back as the default, with one message per line.
+TEST_F(AppIni, EveryFaultOfTheSaveLeavesTheOldFileAndOneMessage)
+{
+    CFaultyFileSystemCalls calls;
+    CAppIniSave save(m_folders.Settings(), m_services, m_ui);
+    ExpectEveryFaultLeavesTheOldFile(calls, save);
 }
 
 TEST_F(AppIni, IdsAreCutTo16Bits)

@@ -18,6 +18,7 @@
 #include "tests/frame/DataDocs.h"
 #include "tests/frame/DialogDriver.h"
 #include "tests/support/FaultyFileSystemCalls.h"
+#include "tests/support/SaveFaultMatrix.h"
 
 #include <gtest/gtest.h>
 
@@ -499,40 +500,43 @@ struct ExportCase
     std::vector<std::pair<const char*, Kind>> files;    // chosen in this order
     std::vector<const char*> existingCsv;               // made before the command
     std::vector<std::pair<int, const char*>> saveAs;    // answers to the Save As dialogs
-    int failOpen;                                       // this file open fails (-1 none)
+    EFileCall failCall;                                 // the failNth call of this kind
+    int failNth;                                        // fails (-1 none)
     std::vector<const char*> boxes;                     // "@" is the test's folder
     std::vector<const char*> written;                   // CSV files the export wrote
 };
 
 const ExportCase kExportCases[] = {
-    {"CombinedOnly", {{"c.log", Kind::combined}}, {}, {}, -1,
+    {"CombinedOnly", {{"c.log", Kind::combined}}, {}, {}, EFileCall::Open, -1,
      {"The selected file contains combined data and cannot be exported.\r\n\n@c.log",
       "No data was exported"},
      {}},
-    {"Unreadable", {{"x.log", Kind::garbage}}, {}, {}, -1,
+    {"Unreadable", {{"x.log", Kind::garbage}}, {}, {}, EFileCall::Open, -1,
      {"The following file could not be read: \r\n\n@x.log", "No data was exported"}, {}},
-    {"One", {{"a.log", Kind::single}}, {}, {}, -1, {"Exported one data file\r\n\n@a.csv"},
-     {"a.csv"}},
-    {"Two", {{"a.log", Kind::single}, {"b.log", Kind::single}}, {}, {}, -1,
+    {"One", {{"a.log", Kind::single}}, {}, {}, EFileCall::Open, -1,
+     {"Exported one data file\r\n\n@a.csv"}, {"a.csv"}},
+    {"Two", {{"a.log", Kind::single}, {"b.log", Kind::single}}, {}, {}, EFileCall::Open, -1,
      {"Number of data files exported:  2\r\n\nMost recent export file:\r\n\n@b.csv"},
      {"a.csv", "b.csv"}},
     // The second's CSV exists and its Save As is cancelled: the first alone is reported.
     {"SecondSaveAsCancelled", {{"a.log", Kind::single}, {"b.log", Kind::single}}, {"b.csv"},
-     {{IDCANCEL, nullptr}}, -1, {"Exported one data file\r\n\n@a.csv"}, {"a.csv"}},
-    {"OtherNameChosen", {{"a.log", Kind::single}}, {"a.csv"}, {{IDOK, "@other.csv"}}, -1,
-     {"Exported one data file\r\n\n@other.csv"}, {"other.csv"}},
+     {{IDCANCEL, nullptr}}, EFileCall::Open, -1, {"Exported one data file\r\n\n@a.csv"},
+     {"a.csv"}},
+    {"OtherNameChosen", {{"a.log", Kind::single}}, {"a.csv"}, {{IDOK, "@other.csv"}},
+     EFileCall::Open, -1, {"Exported one data file\r\n\n@other.csv"}, {"other.csv"}},
     // Opens: 0 loads a.log, 1 tries the chosen a.csv for writing; in use, it is asked again.
     {"ChosenFileInUse", {{"a.log", Kind::single}}, {"a.csv"},
-     {{IDOK, "@a.csv"}, {IDCANCEL, nullptr}}, 1,
+     {{IDOK, "@a.csv"}, {IDCANCEL, nullptr}}, EFileCall::Open, 1,
      {"The following export file is currently in use. Cannot create the export file.\n\n@a.csv",
       "No data was exported"},
      {}},
-    // Opens: 0 loads a.log, 1 creates a.csv.
-    {"TargetCannotBeCreated", {{"a.log", Kind::single}}, {}, {}, 1,
+    // The temporary for a.csv cannot be made.
+    {"TargetCannotBeCreated", {{"a.log", Kind::single}}, {}, {}, EFileCall::MakeTemp, 0,
      {"Error: Could not open file: @a.csv", "No data was exported"}, {}},
-    // Opens: 0 loads a.log, 1 creates a.csv, 2 loads b.log, 3 creates b.csv. The failed one
-    // is not counted, nor named as the most recent.
-    {"FirstTargetCannotBeCreated", {{"a.log", Kind::single}, {"b.log", Kind::single}}, {}, {}, 1,
+    // The temporary for a.csv cannot be made; b.csv's can. The failed one is not counted, nor
+    // named as the most recent.
+    {"FirstTargetCannotBeCreated", {{"a.log", Kind::single}, {"b.log", Kind::single}}, {}, {},
+     EFileCall::MakeTemp, 0,
      {"Error: Could not open file: @a.csv", "Exported one data file\r\n\n@b.csv"}, {"b.csv"}},
 };
 
@@ -559,8 +563,8 @@ TEST_P(Export, ReportsWhatWasWritten)
                                            : std::vector<std::string>{});
     CFaultyFileSystemCalls faults;
     faults.Watch(m_folders.File(""));
-    if (c.failOpen >= 0)
-        faults.FailNth(EFileCall::Open, static_cast<std::size_t>(c.failOpen), EBUSY);
+    if (c.failNth >= 0)
+        faults.FailNth(c.failCall, static_cast<std::size_t>(c.failNth), EBUSY);
 
     Command(ID_EXPORT_DATA_FILES);
 
@@ -605,6 +609,86 @@ TEST_P(Export, ReportsWhatWasWritten)
 
 INSTANTIATE_TEST_SUITE_P(Cases, Export, testing::ValuesIn(kExportCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The fixture's helpers, for the save below.
+class ExportFaults : public FileCommands
+{
+public:
+    using FileCommands::AnswerFile;
+    using FileCommands::At;
+    using FileCommands::BoxTexts;
+    using FileCommands::Command;
+    using FileCommands::Path;
+};
+
+// The export of a.log, where the user chose exports/a.csv over an earlier export there.
+class CExportSave final : public CSave
+{
+public:
+    explicit CExportSave(ExportFaults& test) : m_test(test) {}
+    const char* Name() const override { return "CSV export"; }
+    std::string Folder() const override { return m_test.Path("exports"); }
+    std::string Target() const override { return m_test.Path("exports/a.csv"); }
+    std::optional<std::string> OldBytes() const override { return "an earlier export\r\n"; }
+    // Before the temporary, the file is opened and closed again to see that no other program
+    // holds it; that close failing loses nothing.
+    bool GoesOnAfter(const std::vector<EFileCall>& points, std::size_t point) const override
+    {
+        const auto temp = std::find(points.begin(), points.end(), EFileCall::MakeTemp);
+        const bool check = static_cast<std::ptrdiff_t>(point) < temp - points.begin();
+        return CSave::GoesOnAfter(points, point) || (check && points[point] == EFileCall::Close);
+    }
+    void Prepare() override
+    {
+        m_boxesBefore = m_test.BoxTexts().size();
+        m_test.AnswerFile(IDOK, {"@a.log"});
+        m_test.AnswerFile(IDOK, {"@exports/a.csv"});
+    }
+    bool Run() override
+    {
+        m_test.Command(ID_EXPORT_DATA_FILES);
+        const std::vector<std::string> boxes = Boxes();
+        return boxes.size() == 1 &&
+               boxes[0] == m_test.At("Exported one data file\r\n\n@exports/a.csv");
+    }
+    void ExpectSaved() override
+    {
+        const std::optional<std::string> bytes = ReadWholeFile(Target());
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(bytes->rfind("Serial Number: A1", 0), 0u);
+    }
+    void ExpectFailureTold(EFileCall call, int) override
+    {
+        // The one open of the target is the check that no other program holds it; a refusal
+        // there asks for another name, which is then cancelled.
+        const std::string told =
+            call == EFileCall::Open
+                ? "The following export file is currently in use. Cannot create the export "
+                  "file.\n\n@exports/a.csv"
+                : "Error: Could not open file: @exports/a.csv";
+        EXPECT_EQ(Boxes(), (std::vector<std::string>{m_test.At(told), "No data was exported"}));
+    }
+
+private:
+    std::vector<std::string> Boxes() const
+    {
+        const std::vector<std::string> all = m_test.BoxTexts();
+        return {all.begin() + static_cast<std::ptrdiff_t>(m_boxesBefore), all.end()};
+    }
+
+    ExportFaults& m_test;
+    std::size_t m_boxesBefore = 0;
+};
+
+// Written in place, a full disk left a cut file where the user's earlier export had been.
+TEST_F(ExportFaults, EveryFaultLeavesTheOldFileAndTellsIt)
+{
+    WriteSingle("a.log", "A1");
+    WriteText("a.csv", "the export beside the data file");
+    CFaultyFileSystemCalls calls;
+    CExportSave save(*this);
+    ExpectEveryFaultLeavesTheOldFile(calls, save);
+}
 
 // ---- Import: the file choices ----
 

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -312,7 +313,8 @@ TEST_F(AppStart, FirstRunOpensMaximised)
 }
 
 // "windir" names the Windows folder: the start-up file there holds "Startup=" and the
-// executable's path, nothing more; a write that fails ends start-up.
+// executable's path, nothing more; a write that fails ends start-up and leaves the file that
+// was there.
 TEST_F(AppStart, WindowsFolderFile)
 {
     const std::string windows = m_folders.File("windows");
@@ -336,6 +338,10 @@ TEST_F(AppStart, WindowsFolderFile)
         m_app.failStartupWrite = true;
         EXPECT_FALSE(Start({}));
         EXPECT_EQ(m_app.m_pMainWnd, nullptr);
+        EXPECT_EQ(ReadFileBytes(file), "Startup=" + m_folders.Program() + "/torvellan");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(windows),
+                                std::filesystem::directory_iterator()),
+                  1) << "a temporary was left";
     }
 }
 

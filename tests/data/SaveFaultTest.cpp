@@ -3,58 +3,33 @@
 
 #include "services/ApplicationServices.h"
 #include "data/CsvImportSink.h"
+#include "data/DataErrorLog.h"
 #include "data/LoggerData.h"
 #include "data/RateSchedule.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
+#include "platform/core/FileException.h"
 #include "platform/ui/framework/Document.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/win32/PrivateProfile.h"
 #include "platform/win32/Registry.h"
 #include "tests/support/FaultyFileSystemCalls.h"
+#include "tests/support/SaveFaultMatrix.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::optional<std::string> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> FilesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // A document big enough for the archive to write it in several pieces.
 class CBigDocument : public CDocument
@@ -91,24 +66,6 @@ public:
     int ProbeSerialLogger(const CString&) override { return 0; }
 };
 
-// One save: where it writes, what the file held before, how to run it, and how it tells a
-// failure.
-class CSave
-{
-public:
-    virtual ~CSave() = default;
-    virtual const char* Name() const = 0;
-    virtual std::string Folder() const = 0;
-    virtual std::string Target() const = 0;
-    // The file before the save; nullopt: there is none yet.
-    virtual std::optional<std::string> OldBytes() const = 0;
-    virtual void Prepare() {}
-    // TRUE when the save reports success.
-    virtual bool Run() = 0;
-    virtual void ExpectSaved() = 0;
-    virtual void ExpectFailureTold(int error) = 0;
-};
-
 class CDocumentSave final : public CSave
 {
 public:
@@ -127,10 +84,10 @@ public:
     bool Run() override { return m_document->OnSaveDocument(Target().c_str()); }
     void ExpectSaved() override
     {
-        EXPECT_EQ(ReadFile(Target()), CBigDocument::Content());
+        EXPECT_EQ(ReadWholeFile(Target()), CBigDocument::Content());
         EXPECT_FALSE(m_document->IsModified());
     }
-    void ExpectFailureTold(int error) override
+    void ExpectFailureTold(EFileCall, int error) override
     {
         const std::string path = Target();
         const std::string text = error == EIO
@@ -175,7 +132,7 @@ public:
         else
             EXPECT_EQ(GetValue(), "new");
     }
-    void ExpectFailureTold(int) override
+    void ExpectFailureTold(EFileCall, int) override
     {
         EXPECT_EQ(m_status, ERROR_CANTWRITE);
         if (m_first)
@@ -259,11 +216,11 @@ public:
     void ExpectSaved() override
     {
         // A header, one major record and one minor record.
-        const std::optional<std::string> bytes = ReadFile(Target());
+        const std::optional<std::string> bytes = ReadWholeFile(Target());
         ASSERT_TRUE(bytes.has_value());
         EXPECT_EQ(bytes->size(), 48u + 372u + 136u);
     }
-    void ExpectFailureTold(int) override
+    void ExpectFailureTold(EFileCall, int) override
     {
         ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
         EXPECT_EQ(m_ui.Shown().back().text,
@@ -291,8 +248,8 @@ public:
     {
         return WritePrivateProfileString("Axis", "Color", "2", Target().c_str()) != FALSE;
     }
-    void ExpectSaved() override { EXPECT_EQ(ReadFile(Target()), "[Axis]\r\nColor=2\r\n"); }
-    void ExpectFailureTold(int) override { EXPECT_NE(GetLastError(), 0u); }
+    void ExpectSaved() override { EXPECT_EQ(ReadWholeFile(Target()), "[Axis]\r\nColor=2\r\n"); }
+    void ExpectFailureTold(EFileCall, int) override { EXPECT_NE(GetLastError(), 0u); }
 
 private:
     const CTempDir& m_dir;
@@ -322,7 +279,7 @@ public:
         EXPECT_GT(data.GetRecordCount(), 0);
         EXPECT_TRUE(m_failures.empty());
     }
-    void ExpectFailureTold(int) override
+    void ExpectFailureTold(EFileCall, int) override
     {
         ASSERT_EQ(m_failures.size(), 1u);
         EXPECT_NE(m_failures[0].find(Target()), std::string::npos) << m_failures[0];
@@ -335,6 +292,75 @@ private:
 
     const CTempDir& m_dir;
     std::vector<std::string> m_failures;
+};
+
+// The list of a data file's discontinuities, written whole when the walk over the records
+// ends; appended to, it keeps the lines of the file it replaces.
+class CErrorListSave final : public CSave
+{
+public:
+    CErrorListSave(const CTempDir& dir, CScriptedUiServices& ui, bool appending)
+        : m_dir(dir), m_ui(ui), m_appending(appending)
+    {
+    }
+    const char* Name() const override
+    {
+        return m_appending ? "error list, appended" : "error list";
+    }
+    std::string Folder() const override { return m_dir.File("lists"); }
+    std::string Target() const override { return m_dir.File("lists/faults - Errors.txt"); }
+    std::optional<std::string> OldBytes() const override
+    {
+        if (!m_appending)
+            return std::nullopt;
+        return "Record 2: an earlier line\r\n";
+    }
+    void Prepare() override
+    {
+        std::filesystem::create_directories(Folder());    // the data file's folder
+        m_shownBefore = m_ui.Shown().size();
+    }
+    bool Run() override
+    {
+        const CString dataPath(m_dir.File("lists/faults.log").c_str());
+        CDataErrorLog log;
+        return log.AppendLine(dataPath, 1, "Record 5: out of order") &&
+               log.AppendLine(dataPath, 2, "Record 9: out of order") && log.CloseLogFile();
+    }
+    void ExpectSaved() override
+    {
+        const std::string lines = "Record 5: out of order\r\nRecord 9: out of order\r\n";
+        if (m_appending) {
+            EXPECT_EQ(ReadWholeFile(Target()), *OldBytes() + lines);
+            return;
+        }
+        const std::string header = "Torvellan Data Errors -\r\n\r\nData File: " +
+                                   m_dir.File("lists/faults.log") +
+                                   "\r\n\r\nThe following data discontinuities exist:\r\n\r\n";
+        EXPECT_EQ(ReadWholeFile(Target()), header + lines);
+    }
+    void ExpectFailureTold(EFileCall call, int error) override
+    {
+        ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
+        const CString path(Target().c_str());
+        // Making the temporary is the opening of the list.
+        if (call == EFileCall::MakeTemp) {
+            EXPECT_EQ(m_ui.Shown().back().text,
+                      path + " is currently open.\nFile must be closed before the operation "
+                             "can be completed.");
+            return;
+        }
+        CFileException expected(CFileException::ErrnoToException(error), error, path);
+        char text[512] = "";
+        expected.GetErrorMessage(text, sizeof text);
+        EXPECT_EQ(m_ui.Shown().back().text, text);
+    }
+
+private:
+    const CTempDir& m_dir;
+    CScriptedUiServices& m_ui;
+    bool m_appending;
+    std::size_t m_shownBefore = 0;
 };
 
 class SaveFaults : public testing::Test
@@ -357,16 +383,6 @@ protected:
             ::unsetenv("TORVELLAN_CONFIG_DIR");
     }
 
-    // Puts the old file (or its absence) back and readies the save.
-    void Reset(CSave& save)
-    {
-        std::filesystem::remove_all(save.Folder());
-        if (const std::optional<std::string> old = save.OldBytes())
-            WriteFile(save.Target(), *old);
-        save.Prepare();
-        m_calls.Reset();
-    }
-
     CTempDir m_dir;
     CWinApp m_app{"Torvellan"};
     CServices m_services;
@@ -384,60 +400,12 @@ TEST_F(SaveFaults, EveryPointOfEverySaveLeavesTheOldFileWhole)
     CRateScheduleSave schedule(m_dir, m_ui);
     CProfileSave profile(m_dir);
     CCsvImportSave import(m_dir);
-    CSave* const saves[] = {&document, &settings, &firstSettings, &schedule, &profile, &import};
-    const int errors[] = {EIO, ENOSPC, EDQUOT, EACCES};
-
-    for (CSave* save : saves) {
-        SCOPED_TRACE(save->Name());
-        m_calls.Watch(save->Folder());
-
-        // Without a fault: the points this save has, and the new file.
-        Reset(*save);
-        ASSERT_TRUE(save->Run());
-        const std::vector<EFileCall> points = m_calls.Calls();
-        save->ExpectSaved();
-        std::string list;
-        for (EFileCall call : points)
-            list += std::string(" ") + FileCallName(call);
-        std::printf("%s: %zu points:%s\n", save->Name(), points.size(), list.c_str());
-        // The new bytes are on the disk before they take the old file's name: a power cut
-        // just after the rename must not leave an empty file.
-        const auto sync = std::find(points.begin(), points.end(), EFileCall::Sync);
-        const auto rename = std::find(points.begin(), points.end(), EFileCall::Rename);
-        ASSERT_NE(rename, points.end());
-        EXPECT_LT(sync, rename) << "no sync before the rename";
-        const std::vector<std::string> filesAfter = FilesIn(save->Folder());
-
-        for (std::size_t point = 0; point < points.size(); ++point) {
-            const int error = errors[point % std::size(errors)];
-            SCOPED_TRACE(testing::Message() << "fault at point " << point << " ("
-                                            << FileCallName(points[point]) << "), errno "
-                                            << error);
-            Reset(*save);
-            const std::vector<std::string> filesBefore = FilesIn(save->Folder());
-            m_calls.FailCall(point, error);
-            const bool saved = save->Run();
-            m_calls.FailCall(static_cast<std::size_t>(-1), 0);
-
-            if (points[point] == EFileCall::SetMode) {
-                // The permissions are not the user's data: the save goes on.
-                EXPECT_TRUE(saved);
-                save->ExpectSaved();
-                continue;
-            }
-            EXPECT_FALSE(saved);
-            EXPECT_EQ(ReadFile(save->Target()), save->OldBytes());
-            EXPECT_EQ(FilesIn(save->Folder()), filesBefore) << "a temporary was left";
-            save->ExpectFailureTold(error);
-        }
-
-        // Writes that take only part of what they are given are continued.
-        Reset(*save);
-        m_calls.LimitWrites(7);
-        ASSERT_TRUE(save->Run());
-        save->ExpectSaved();
-        EXPECT_EQ(FilesIn(save->Folder()), filesAfter);
-    }
+    CErrorListSave errorList(m_dir, m_ui, false);
+    CErrorListSave appendedErrorList(m_dir, m_ui, true);
+    CSave* const saves[] = {&document, &settings, &firstSettings, &schedule,
+                            &profile,  &import,   &errorList,     &appendedErrorList};
+    for (CSave* save : saves)
+        ExpectEveryFaultLeavesTheOldFile(m_calls, *save);
 }
 
 } // namespace

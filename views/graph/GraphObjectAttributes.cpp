@@ -4,7 +4,9 @@
 #include "resources/resource.h"
 
 #include "platform/core/FileException.h"
+#include "platform/core/FileSystemCalls.h"
 #include "platform/core/IntegerText.h"
+#include "platform/core/ReplacingStdioFile.h"
 #include "platform/core/StdioFile.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/win32/Registry.h"
@@ -215,7 +217,7 @@ BOOL CGraphObjectAttributes::ParseLine(const CString& line)
 std::unique_ptr<CStdioFile> CGraphObjectAttributes::OpenForWrite(const CString& path,
                                                                   CFileException* error)
 {
-    auto file = std::make_unique<CStdioFile>();
+    auto file = std::make_unique<CReplacingStdioFile>();
     if (!file->Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText, error))
         return nullptr;
     return file;
@@ -232,8 +234,8 @@ void CGraphObjectAttributes::Write(int kind)
     if (kind < 1 || kind > 4)
         return;
     const CString path = GetUserFilePath(kind);
-    std::error_code ignored;    // a folder that cannot be made shows as the open failure below
-    std::filesystem::create_directories(AfxGetSettingsFolder().str(), ignored);
+    // A folder that cannot be made shows as the open failure below.
+    static_cast<void>(MakeFolders(AfxGetSettingsFolder().str()));
     CFileException error;
     std::unique_ptr<CStdioFile> file = OpenForWrite(path, &error);
     if (file == nullptr) {
@@ -281,23 +283,21 @@ void CGraphObjectAttributes::Write(int kind)
 
     constexpr int kLines = 30;
     constexpr int kLastThree = kLines - 3;
-    for (int i = 0; i < kLastThree; ++i) {
-        try {
-            file->WriteString(lines[i] + "\n");
-        } catch (CFileException* e) {
-            e->Delete();
-            ShowFileMessage(IDS_GRAPH_ATTRIB_WRITE_ERROR, path);
-        }
-    }
-    // The last three lines and the close fail together, with the framework's own text for the
-    // failure: an exception let out here would leave the message handler that saved.
+    // The file is replaced whole or not at all: the first failure gives the save up with one
+    // message and the old file stays. Written in place, a full disk used to leave a cut file
+    // that the next read took. Up to "NumericPrecision" a line failing has its own text; the
+    // last three lines and the close tell the framework's text for the cause.
+    int line = 0;
     try {
-        for (int i = kLastThree; i < kLines; ++i)
-            file->WriteString(lines[i] + "\n");
+        for (; line < kLines; ++line)
+            file->WriteString(lines[line] + "\n");
         file->Close();
     } catch (CFileException* e) {
-        e->ReportError();
-        e->Delete();
         file->Abort();
+        if (line < kLastThree)
+            ShowFileMessage(IDS_GRAPH_ATTRIB_WRITE_ERROR, path);
+        else
+            e->ReportError();
+        e->Delete();
     }
 }

@@ -13,6 +13,7 @@
 
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
+#include "platform/core/ReplacingStdioFile.h"
 #include "platform/graph/Graph.h"
 #include "platform/ui/framework/CommonDialogs.h"
 #include "platform/ui/framework/DC.h"
@@ -330,9 +331,10 @@ void CViewGraph::ExportCSV(const CString& path)
         AfxMessageBox(text);
     };
     try {
-        CFile file;
+        // Replaced whole, as every save: a failure leaves the file the user had.
+        CReplacingStdioFile file;
         CFileException error;
-        if (!file.Open(path, CFile::modeCreate | CFile::modeWrite, &error))
+        if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary, &error))
             report(error);
         else
             file.Close();    // Deliberate: graphs have no rows, so the file stays empty.

@@ -1,25 +1,31 @@
 #include "platform/ui/gdi/WinPrint.h"
 
 #include "platform/ui/gdi/PrinterQt.h"
+#include "platform/core/FileSystemCalls.h"
 #include "platform/core/StringQt.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/gdi/GdiQt.h"
 #include "platform/ui/gdi/WinGdi.h"
 
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -139,12 +145,23 @@ struct CPrintJob
     CString output;              // from the DEVNAMES block or CreateDC
     DEVMODE dm{};
     QPageLayout layout;
-    std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<QPrinter> printer;      // a printer's job
+    std::unique_ptr<QBuffer> pdfBytes;      // a file's job: the PDF made in memory
+    std::unique_ptr<QPdfWriter> pdf;
     std::unique_ptr<QPainter> painter;
-    QString file;                // the file being written, for AbortDoc
+    std::string file;                       // the file the PDF replaces at EndDoc
+    std::string tempPath;                   // its temporary, made at StartDoc
+    int tempFd = -1;
     int pages = 0;
     bool inPage = false;
 };
+
+QPagedPaintDevice* DeviceOf(CPrintJob& job)
+{
+    if (job.pdf != nullptr)
+        return job.pdf.get();
+    return job.printer.get();
+}
 
 std::map<HDC, std::unique_ptr<CPrintJob>>& Jobs()
 {
@@ -152,14 +169,15 @@ std::map<HDC, std::unique_ptr<CPrintJob>>& Jobs()
     return jobs;
 }
 
-// Jobs of DCs deleted without EndDoc: their files are closed and their state dropped.
+void EndJob(CPrintJob& job, bool abort);
+
+// Jobs of DCs deleted without EndDoc: never ended, they are given up and their state dropped.
 void ForgetDeadJobs()
 {
     auto& jobs = Jobs();
     for (auto it = jobs.begin(); it != jobs.end();) {
         if (Gdi::Dc(it->first) == nullptr) {
-            if (it->second->painter != nullptr && it->second->painter->isActive())
-                it->second->painter->end();
+            EndJob(*it->second, true);
             it = jobs.erase(it);
         } else {
             ++it;
@@ -188,17 +206,22 @@ QString DefaultPdfPath(LPCSTR docName)
     return QDir(folder).filePath(name + QStringLiteral(".pdf"));
 }
 
+// Ends the job's painting and drops its devices; a file's temporary still there goes, so an
+// aborted job leaves the file as it was (it used to delete the file the user had).
 void EndJob(CPrintJob& job, bool abort)
 {
-    if (abort && job.printer != nullptr && job.file.isEmpty())
+    if (abort && job.printer != nullptr)
         job.printer->abort();
     if (job.painter != nullptr && job.painter->isActive())
         job.painter->end();
-    if (abort && !job.file.isEmpty())
-        QFile::remove(job.file);
+    if (job.tempFd >= 0)
+        DiscardTemporary(std::exchange(job.tempFd, -1), job.tempPath);
     job.painter.reset();
     job.printer.reset();
+    job.pdf.reset();
+    job.pdfBytes.reset();
     job.file.clear();
+    job.tempPath.clear();
     job.pages = 0;
     job.inPage = false;
 }
@@ -451,6 +474,12 @@ HDC AfxCreateDC(HGLOBAL hDevNames, HGLOBAL hDevMode)
     return CreateDC(driver, device, output, hasMode ? &dm : nullptr);
 }
 
+CString AfxGetPrintOutputFile(HDC hdc)
+{
+    const CPrintJob* job = JobOf(hdc);
+    return job != nullptr ? CString(job->file) : CString();
+}
+
 void AfxResetPrinterPage(HDC hdc)
 {
     // A page starts on a clean sheet with the DC's attributes as new: the view prepares the
@@ -480,26 +509,48 @@ int StartDoc(HDC hdc, const DOCINFO* lpdi)
     else if (job->device == kPdfPrinterName)
         file = DefaultPdfPath(lpdi != nullptr ? lpdi->lpszDocName : nullptr);
 
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (file.isEmpty()) {
-        printer->setPrinterName(ToQString(job->device));
-    } else {
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(file);
-    }
-    printer->setResolution(kPrinterDpi);
-    printer->setFullPage(true);
-    printer->setPageLayout(job->layout);
-    if (job->dm.dmFields & DM_COPIES)
-        printer->setCopyCount(std::max<int>(1, job->dm.dmCopies));
-    if (lpdi != nullptr && lpdi->lpszDocName != nullptr)
-        printer->setDocName(ToQString(lpdi->lpszDocName));
     auto painter = std::make_unique<QPainter>();
-    if (!painter->begin(printer.get()))
-        return SP_ERROR;
-    job->printer = std::move(printer);
+    if (file.isEmpty()) {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setPrinterName(ToQString(job->device));
+        printer->setResolution(kPrinterDpi);
+        printer->setFullPage(true);
+        printer->setPageLayout(job->layout);
+        if (job->dm.dmFields & DM_COPIES)
+            printer->setCopyCount(std::max<int>(1, job->dm.dmCopies));
+        if (lpdi != nullptr && lpdi->lpszDocName != nullptr)
+            printer->setDocName(ToQString(lpdi->lpszDocName));
+        if (!painter->begin(printer.get()))
+            return SP_ERROR;
+        job->printer = std::move(printer);
+    } else {
+        // A file is replaced whole or not at all: the PDF is made in memory and put in the
+        // file's place at EndDoc through a temporary made now, so that a folder that cannot
+        // take the file fails the start. Written by the printer in place, a full disk left a
+        // cut PDF where the user's file had been.
+        const std::string target = FromQString(file).GetString();
+        std::string tempPath;
+        const int fd = CreateTemporaryBeside(target, tempPath);
+        if (fd < 0)
+            return SP_ERROR;
+        auto bytes = std::make_unique<QBuffer>();
+        bytes->open(QIODevice::WriteOnly);
+        auto pdf = std::make_unique<QPdfWriter>(bytes.get());
+        pdf->setResolution(kPrinterDpi);
+        pdf->setPageLayout(job->layout);
+        if (lpdi != nullptr && lpdi->lpszDocName != nullptr)
+            pdf->setTitle(ToQString(lpdi->lpszDocName));
+        if (!painter->begin(pdf.get())) {
+            DiscardTemporary(fd, tempPath);
+            return SP_ERROR;
+        }
+        job->pdfBytes = std::move(bytes);
+        job->pdf = std::move(pdf);
+        job->file = target;
+        job->tempPath = tempPath;
+        job->tempFd = fd;
+    }
     job->painter = std::move(painter);
-    job->file = file;
     job->pages = 0;
     return nextJobId++;
 }
@@ -520,10 +571,11 @@ int EndPage(HDC hdc)
     if (job == nullptr || !job->inPage)
         return SP_ERROR;
     job->inPage = false;
-    if (job->pages > 0 && !job->printer->newPage())
+    QPagedPaintDevice* device = DeviceOf(*job);
+    if (job->pages > 0 && !device->newPage())
         return SP_ERROR;
     const QImage* page = ImageOfDC(hdc);
-    job->painter->drawImage(QRect(0, 0, job->printer->width(), job->printer->height()), *page);
+    job->painter->drawImage(QRect(0, 0, device->width(), device->height()), *page);
     ++job->pages;
     return 1;
 }
@@ -535,8 +587,16 @@ int EndDoc(HDC hdc)
         return SP_ERROR;
     if (job->inPage)
         EndPage(hdc);
-    const bool ok = job->painter->end();
-    EndJob(*job, false);
+    bool ok = job->painter->end();
+    if (ok && job->tempFd >= 0) {
+        const QByteArray& bytes = job->pdfBytes->data();
+        ok = CommitTemporary(std::exchange(job->tempFd, -1), job->tempPath, job->file,
+                             std::string_view(bytes.constData(),
+                                              static_cast<std::size_t>(bytes.size())));
+    }
+    const int error = errno;
+    EndJob(*job, !ok);
+    errno = error;    // for the caller's message; dropping the job's devices may change it
     return ok ? 1 : SP_ERROR;
 }
 

@@ -177,6 +177,10 @@ int StartPage(HDC hdc);
 int EndPage(HDC hdc);
 int EndDoc(HDC hdc);
 int AbortDoc(HDC hdc);
+// The file a started job of a printer DC prints into; empty for a printer's job or no job.
+// The file is replaced only at EndDoc; when that fails, errno tells why and the file is as it
+// was.
+CString AfxGetPrintOutputFile(HDC hdc);
 
 // A printer DC from a DEVNAMES block and an optional DEVMODE block; NULL when the names are
 // missing or unreadable or the device is not offered.

@@ -4,6 +4,7 @@
 #include "platform/ui/framework/View.h"
 
 #include "platform/ui/framework/DC.h"
+#include "platform/core/FileException.h"
 #include "platform/ui/framework/Document.h"
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/printing/PrintDialog.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/gdi/WinGdi.h"
 
 #include <algorithm>
+#include <cerrno>
 
 BOOL CView::OnPreparePrinting(CPrintInfo*)
 {
@@ -127,10 +129,18 @@ void CView::OnFilePrint()
                 break;
             }
         }
-        if (error)
+        if (error) {
             ::AbortDoc(hdc);
-        else
-            ::EndDoc(hdc);
+        } else {
+            // A file printed into is replaced only by the whole document; when that fails the
+            // file is as it was and the user is told why.
+            const CString output = AfxGetPrintOutputFile(hdc);
+            if (::EndDoc(hdc) == SP_ERROR && !output.IsEmpty()) {
+                const int cause = errno;
+                CFileException(CFileException::ErrnoToException(cause), cause, output)
+                    .ReportError();
+            }
+        }
     }
     OnEndPrinting(&dcPrint, &printInfo);
     // The print info deletes the DC.

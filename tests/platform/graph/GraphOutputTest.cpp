@@ -2,6 +2,9 @@
 
 #include "platform/graph/Graph.h"
 #include "platform/ui/window/Clipboard.h"
+#include "platform/core/FileException.h"
+#include "tests/support/FaultyFileSystemCalls.h"
+#include "tests/support/SaveFaultMatrix.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/gdi/WinGdi.h"
@@ -21,6 +24,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -236,6 +241,58 @@ TEST_F(GraphPrintJob, CancelPrintsNothing)
     EXPECT_EQ(PrintTo(file, IDCANCEL), 0);
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_TRUE(m_ui.Shown().empty());
+}
+
+// The graph printed into a file over an earlier one.
+class CGraphPrintSave final : public CSave
+{
+public:
+    CGraphPrintSave(std::string folder, CScriptedUiServices& ui,
+                    std::function<int(const std::string&)> printTo)
+        : m_folder(std::move(folder)), m_ui(ui), m_printTo(std::move(printTo))
+    {
+    }
+    const char* Name() const override { return "graph print to file"; }
+    std::string Folder() const override { return m_folder; }
+    std::string Target() const override { return m_folder + "/graph.pdf"; }
+    std::optional<std::string> OldBytes() const override { return "an earlier print"; }
+    void Prepare() override { m_shownBefore = m_ui.Shown().size(); }
+    bool Run() override
+    {
+        return m_printTo(Target()) == 1 && m_ui.Shown().size() == m_shownBefore;
+    }
+    void ExpectSaved() override
+    {
+        EXPECT_EQ(ReadWholeFile(Target()).value_or("").rfind("%PDF", 0), 0u);
+    }
+    void ExpectFailureTold(EFileCall call, int error) override
+    {
+        ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
+        if (call == EFileCall::MakeTemp) {
+            EXPECT_EQ(m_ui.Shown().back().text, "Could not start print job.");
+            return;
+        }
+        CFileException expected(CFileException::ErrnoToException(error), error,
+                                Target().c_str());
+        char text[512] = "";
+        expected.GetErrorMessage(text, sizeof text);
+        EXPECT_EQ(m_ui.Shown().back().text, text);
+    }
+
+private:
+    std::string m_folder;
+    CScriptedUiServices& m_ui;
+    std::function<int(const std::string&)> m_printTo;
+    std::size_t m_shownBefore = 0;
+};
+
+// A failed end of the print used to be dropped without a word, after a cut file.
+TEST_F(GraphPrintJob, EveryFaultOfAPrintToFileLeavesTheOldFile)
+{
+    CFaultyFileSystemCalls calls;
+    CGraphPrintSave save(m_dir.File("prints"), m_ui,
+                         [this](const std::string& file) { return PrintTo(file); });
+    ExpectEveryFaultLeavesTheOldFile(calls, save);
 }
 
 TEST_F(GraphPrintJob, JobThatCannotStartIsReported)

@@ -1,19 +1,25 @@
 #include "views/graph/GraphAttributes.h"
 #include "views/graph/GraphObjectAttributes.h"
 
+#include "tests/support/FaultyFileSystemCalls.h"
+#include "tests/support/SaveFaultMatrix.h"
+#include "tests/support/TempDir.h"
 #include "tests/views/graph/GraphTestSupport.h"
 
 #include "platform/core/FileException.h"
+#include "platform/core/ReplacingStdioFile.h"
 #include "platform/core/StdioFile.h"
 #include "platform/graph/Graph.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -309,7 +315,7 @@ TEST_F(AttributesTest, LoadMakesFrameColoursOpaqueAndKeepsViewPlottingMethod)
 }
 
 // A file that fails on the lines whose text contains `failOn`, as a full disk would.
-class CFailingFile : public CStdioFile
+class CFailingFile : public CReplacingStdioFile
 {
 public:
     explicit CFailingFile(std::string failOn) : m_failOn(std::move(failOn)) {}
@@ -317,7 +323,7 @@ public:
     {
         if (std::string(lpsz).find(m_failOn) != std::string::npos)
             AfxThrowFileException(CFileException::diskFull, 28, m_strFileName);
-        CStdioFile::WriteString(lpsz);
+        CReplacingStdioFile::WriteString(lpsz);
     }
 
 private:
@@ -356,17 +362,21 @@ const WriteFailureCase kWriteFailures[] = {
     {"GraphPointType", "GraphPointType: ", true},
 };
 
-TEST_F(AttributesTest, WriteFailureIsShownAndNothingEscapes)
+// A line that fails gives the whole save up: one message, and the file before it stays.
+TEST_F(AttributesTest, WriteFailureIsShownOnceAndKeepsTheOldFile)
 {
+    const CString path = CGraphObjectAttributes::GetUserFilePath(1);
+    const std::string old = "GraphColor: 255 1 2 3\r\n";
+    std::filesystem::create_directories(std::filesystem::path(path.str()).parent_path());
     for (const WriteFailureCase& c : kWriteFailures) {
         SCOPED_TRACE(c.name);
+        WriteBytes(path.str(), old);
         CScriptedUiServices ui;
         CAttributesWithFailingFile object(c.failOn);
         object.m_values = kStart;
         EXPECT_NO_THROW(object.Write(1));
         const auto shown = ui.Shown();
         ASSERT_EQ(shown.size(), 1u);
-        const CString path = CGraphObjectAttributes::GetUserFilePath(1);
         if (c.frameworkText) {
             CFileException expected(CFileException::diskFull, 28, path);
             char text[512] = "";
@@ -374,10 +384,74 @@ TEST_F(AttributesTest, WriteFailureIsShownAndNothingEscapes)
             EXPECT_EQ(shown[0].text, text);
         } else {
             EXPECT_EQ(shown[0].text, "Error writing to file " + path + ".");
-            // The lines after the failed one are still written.
-            EXPECT_NE(ReadBytes(path).find("GraphPointType: 3\r\n"), std::string::npos);
         }
+        EXPECT_EQ(ReadBytes(path), old);
     }
+}
+
+// The attribute file of a kind saved over an older one, in a settings folder of the test's.
+class CAttributesSave final : public CSave
+{
+public:
+    CAttributesSave(std::string folder, CScriptedUiServices& ui)
+        : m_folder(std::move(folder)), m_ui(ui)
+    {
+    }
+    const char* Name() const override { return "graph attributes"; }
+    std::string Folder() const override { return m_folder; }
+    std::string Target() const override { return m_folder + "/TV_LP_GOAttrib.ini"; }
+    std::optional<std::string> OldBytes() const override
+    {
+        return "# Torvellan Load Profile Graph Object Attributes -\r\nGraphColor: 255 1 2 3\r\n";
+    }
+    void Prepare() override { m_shownBefore = m_ui.Shown().size(); }
+    bool Run() override
+    {
+        CGraphObjectAttributes object;
+        object.m_values = CGraphAttributeValues::ViewDefaults(3);
+        object.Write(2);
+        return m_ui.Shown().size() == m_shownBefore;
+    }
+    void ExpectSaved() override { EXPECT_EQ(ReadWholeFile(Target()), DefaultFile("Load Profile", 3)); }
+    void ExpectFailureTold(EFileCall call, int error) override
+    {
+        ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
+        const CString path(Target().c_str());
+        if (call == EFileCall::MakeTemp) {
+            EXPECT_EQ(m_ui.Shown().back().text, "Error opening file " + path + ".");
+            return;
+        }
+        // Every other step is the close, which tells the cause in the framework's words.
+        CFileException expected(CFileException::ErrnoToException(error), error, path);
+        char text[512] = "";
+        expected.GetErrorMessage(text, sizeof text);
+        EXPECT_EQ(m_ui.Shown().back().text, text);
+    }
+
+private:
+    std::string m_folder;
+    CScriptedUiServices& m_ui;
+    std::size_t m_shownBefore = 0;
+};
+
+// Written in place, a full disk left the file cut and the next read took what was left.
+TEST_F(AttributesTest, EveryFaultOfTheSaveLeavesTheOldFileAndOneMessage)
+{
+    CTempDir dir;
+    const std::string folder = dir.File("settings");
+    const char* previous = std::getenv("TORVELLAN_CONFIG_DIR");
+    const std::optional<std::string> kept =
+        previous != nullptr ? std::optional<std::string>(previous) : std::nullopt;
+    ::setenv("TORVELLAN_CONFIG_DIR", folder.c_str(), 1);
+    {
+        CFaultyFileSystemCalls calls;
+        CAttributesSave save(folder, m_ui);
+        ExpectEveryFaultLeavesTheOldFile(calls, save);
+    }
+    if (kept.has_value())
+        ::setenv("TORVELLAN_CONFIG_DIR", kept->c_str(), 1);
+    else
+        ::unsetenv("TORVELLAN_CONFIG_DIR");
 }
 
 // Expected call logs, derived by hand from the order the component is set up in.

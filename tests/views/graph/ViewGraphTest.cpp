@@ -1,6 +1,8 @@
 #include "views/graph/ViewGraph.h"
 
 #include "tests/frame/DialogDriver.h"
+#include "tests/support/FaultyFileSystemCalls.h"
+#include "tests/support/SaveFaultMatrix.h"
 #include "tests/views/graph/GraphTestSupport.h"
 
 #include "services/UserMessages.h"
@@ -14,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 // A graph with the base's behaviour only: it composes its title into a member when asked.
@@ -323,6 +328,55 @@ TEST_F(SaveTest, ExportIntoAMissingFolderShowsTheSystemText)
     const auto shown = m_ui.Shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Error writing to export file\r\nNo such file or directory");
+}
+
+// The graph's CSV export chosen over an earlier file; graphs export no rows.
+class CGraphExportSave final : public CSave
+{
+public:
+    CGraphExportSave(std::string folder, CScriptedUiServices& ui, CWnd* view)
+        : m_folder(std::move(folder)), m_ui(ui), m_view(view)
+    {
+    }
+    const char* Name() const override { return "graph CSV export"; }
+    std::string Folder() const override { return m_folder; }
+    std::string Target() const override { return m_folder + "/out.csv"; }
+    std::optional<std::string> OldBytes() const override { return "an earlier export"; }
+    void Prepare() override
+    {
+        CScriptedUiServices::CFileAnswer answer;
+        answer.paths.push_back(Target().c_str());
+        m_ui.AnswerFile(answer);
+        m_shownBefore = m_ui.Shown().size();
+    }
+    bool Run() override
+    {
+        m_view->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
+        return m_ui.Shown().size() == m_shownBefore;
+    }
+    void ExpectSaved() override { EXPECT_EQ(ReadWholeFile(Target()), std::string()); }
+    void ExpectFailureTold(EFileCall, int error) override
+    {
+        ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
+        EXPECT_EQ(m_ui.Shown().back().text,
+                  CString("Error writing to export file\r\n") + std::strerror(error));
+    }
+
+private:
+    std::string m_folder;
+    CScriptedUiServices& m_ui;
+    CWnd* m_view;
+    std::size_t m_shownBefore = 0;
+};
+
+// Made by truncating the chosen file, the export used to leave it empty whatever failed.
+TEST_F(SaveTest, EveryFaultOfTheExportLeavesTheOldFile)
+{
+    CBaseTestGraph* view = OpenSingle();
+    ASSERT_NE(view, nullptr);
+    CFaultyFileSystemCalls calls;
+    CGraphExportSave save(m_folder.File("exports"), m_ui, view);
+    ExpectEveryFaultLeavesTheOldFile(calls, save);
 }
 
 TEST_F(SaveTest, PartOfACombinedFileIsNeverSaved)

@@ -10,6 +10,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -362,6 +365,26 @@ TEST(PrinterDC, AbortRemovesThePartialFile)
     ASSERT_GT(AbortDoc(hdc), 0);
     EXPECT_FALSE(std::filesystem::exists(file));
     DeleteDC(hdc);
+}
+
+// A job given up leaves the file that was there before it, and nothing beside it.
+TEST(PrinterDC, AbortKeepsTheFileThatWasThere)
+{
+    CTestPrinters printers;
+    CTempDir dir;
+    const std::string file = dir.File("kept.pdf");
+    std::ofstream(file, std::ios::binary) << "an earlier print";
+    HDC hdc = CreateDC(kPrinterDriverName, kPdfPrinterName, file.c_str(), nullptr);
+    ASSERT_GT(StartDoc(hdc, nullptr), 0);
+    ASSERT_GT(StartPage(hdc), 0);
+    ASSERT_GT(EndPage(hdc), 0);
+    ASSERT_GT(AbortDoc(hdc), 0);
+    DeleteDC(hdc);
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier print");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST(PrinterDC, OutputIntoMissingFolderFailsToStart)

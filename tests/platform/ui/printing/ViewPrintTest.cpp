@@ -1,11 +1,14 @@
 #include "platform/ui/framework/View.h"
 
 #include "tests/support/PrintTestSupport.h"
+#include "platform/core/FileException.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/printing/PrintDialog.h"
 #include "platform/ui/printing/PrintInfo.h"
 #include "platform/ui/gdi/PrinterQt.h"
+#include "tests/support/FaultyFileSystemCalls.h"
+#include "tests/support/SaveFaultMatrix.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/gdi/WinGdi.h"
@@ -15,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -192,6 +197,71 @@ TEST_F(ViewPrint, JobThatCannotStartIsReportedOnce)
     EXPECT_EQ(m_ui.Shown()[0].text, "Could not start print job.");
     const std::vector<std::string> expected = {"Prepare", "Begin printing=1", "End"};
     EXPECT_EQ(m_view->m_log, expected);
+}
+
+// Printing straight into a file over an earlier one.
+class CPrintSave final : public CSave
+{
+public:
+    CPrintSave(std::string folder, CScriptedUiServices& ui,
+               std::function<void(const std::string&)> printInto, std::function<void()> print)
+        : m_folder(std::move(folder)), m_ui(ui), m_printInto(std::move(printInto)),
+          m_print(std::move(print))
+    {
+    }
+    const char* Name() const override { return "print to file"; }
+    std::string Folder() const override { return m_folder; }
+    std::string Target() const override { return m_folder + "/out.pdf"; }
+    std::optional<std::string> OldBytes() const override { return "an earlier print"; }
+    void Prepare() override
+    {
+        m_printInto(Target());
+        m_shownBefore = m_ui.Shown().size();
+    }
+    bool Run() override
+    {
+        m_print();
+        return m_ui.Shown().size() == m_shownBefore;
+    }
+    void ExpectSaved() override
+    {
+        EXPECT_EQ(ReadWholeFile(Target()).value_or("").rfind("%PDF", 0), 0u);
+    }
+    void ExpectFailureTold(EFileCall call, int error) override
+    {
+        ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
+        if (call == EFileCall::MakeTemp) {
+            EXPECT_EQ(m_ui.Shown().back().text, "Could not start print job.");
+            return;
+        }
+        CFileException expected(CFileException::ErrnoToException(error), error,
+                                Target().c_str());
+        char text[512] = "";
+        expected.GetErrorMessage(text, sizeof text);
+        EXPECT_EQ(m_ui.Shown().back().text, text);
+    }
+
+private:
+    std::string m_folder;
+    CScriptedUiServices& m_ui;
+    std::function<void(const std::string&)> m_printInto;
+    std::function<void()> m_print;
+    std::size_t m_shownBefore = 0;
+};
+
+// The printer wrote the PDF into the file as it went: a full disk left a cut file, and an
+// aborted job deleted the file the user had.
+TEST_F(ViewPrint, EveryFaultOfAPrintToFileLeavesTheOldFile)
+{
+    CFaultyFileSystemCalls calls;
+    CPrintSave save(
+        m_dir.File("prints"), m_ui,
+        [this](const std::string& file) {
+            GlobalFree(m_app.m_hDevNames);
+            PrintInto(file);
+        },
+        [this] { Command(ID_FILE_PRINT_DIRECT); });
+    ExpectEveryFaultLeavesTheOldFile(calls, save);
 }
 
 TEST_F(ViewPrint, DirectPrintingShowsNoDialog)

@@ -1,0 +1,103 @@
+#include "platform/core/ReplacingStdioFile.h"
+
+#include "tests/support/SaveFaultMatrix.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ReplacingStdioFile : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WriteWholeFile(m_path, "old\r\n");
+        ::chmod(m_path.c_str(), 0640);
+    }
+
+    CTempDir m_dir;
+    std::string m_path = m_dir.File("list.txt");
+};
+
+// Nothing reaches the file before Close; then it is the new text whole, with the old file's
+// permissions, and the temporary is gone.
+TEST_F(ReplacingStdioFile, CloseReplacesTheFileWithTheTextWritten)
+{
+    CReplacingStdioFile file;
+    ASSERT_TRUE(file.Open(m_path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
+    file.WriteString("one\ntwo\n");
+    EXPECT_EQ(file.GetLength(), 10u);    // each "\n" became CR LF
+    EXPECT_EQ(ReadWholeFile(m_path), "old\r\n");
+    EXPECT_EQ(FilesIn(m_dir.Path().string()).size(), 2u);    // the file and its temporary
+    file.Close();
+    EXPECT_EQ(ReadWholeFile(m_path), "one\r\ntwo\r\n");
+    EXPECT_EQ(FilesIn(m_dir.Path().string()), std::vector<std::string>{"list.txt"});
+    struct stat status {};
+    ASSERT_EQ(::stat(m_path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+TEST_F(ReplacingStdioFile, GivingUpKeepsTheOldFile)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CReplacingStdioFile&)> end;
+    };
+    const Case cases[] = {
+        {"Abort", [](CReplacingStdioFile& file) { file.Abort(); }},
+        {"DestroyedOpen", [](CReplacingStdioFile&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            CReplacingStdioFile file;
+            ASSERT_TRUE(file.Open(m_path.c_str(), CFile::modeCreate | CFile::modeWrite));
+            file.WriteString("new");
+            c.end(file);
+        }
+        EXPECT_EQ(ReadWholeFile(m_path), "old\r\n");
+        EXPECT_EQ(FilesIn(m_dir.Path().string()), std::vector<std::string>{"list.txt"});
+    }
+}
+
+// Only whole new contents can be written this way, and never over a folder.
+TEST_F(ReplacingStdioFile, RefusesWhatItCannotReplace)
+{
+    std::filesystem::create_directory(m_dir.File("folder"));
+    struct Case
+    {
+        const char* name;
+        std::string path;
+        UINT flags;
+        int error;
+    };
+    const Case cases[] = {
+        {"Read", m_path, CFile::modeRead, EINVAL},
+        {"Append", m_path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite, EINVAL},
+        {"Folder", m_dir.File("folder"), CFile::modeCreate | CFile::modeWrite, EISDIR},
+        {"MissingFolder", m_dir.File("none/list.txt"), CFile::modeCreate | CFile::modeWrite,
+         ENOENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CReplacingStdioFile file;
+        CFileException error;
+        EXPECT_FALSE(file.Open(c.path.c_str(), c.flags, &error));
+        EXPECT_EQ(error.m_lOsError, c.error);
+        EXPECT_EQ(FilesIn(m_dir.Path().string()),
+                  (std::vector<std::string>{"folder", "list.txt"}));
+    }
+    EXPECT_EQ(ReadWholeFile(m_path), "old\r\n");
+}
+
+} // namespace

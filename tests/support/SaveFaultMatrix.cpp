@@ -1,0 +1,100 @@
+#include "tests/support/SaveFaultMatrix.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+std::optional<std::string> ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteWholeFile(const std::string& path, const std::string& bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+namespace {
+
+// Puts the old file (or its absence) back and readies the save.
+void Reset(CFaultyFileSystemCalls& calls, CSave& save)
+{
+    std::filesystem::remove_all(save.Folder());
+    if (const std::optional<std::string> old = save.OldBytes())
+        WriteWholeFile(save.Target(), *old);
+    save.Prepare();
+    calls.Reset();
+}
+
+} // namespace
+
+void ExpectEveryFaultLeavesTheOldFile(CFaultyFileSystemCalls& calls, CSave& save)
+{
+    const int errors[] = {EIO, ENOSPC, EDQUOT, EACCES};
+    SCOPED_TRACE(save.Name());
+    calls.Watch(save.Folder());
+
+    // Without a fault: the points this save has, and the new file.
+    Reset(calls, save);
+    ASSERT_TRUE(save.Run());
+    const std::vector<EFileCall> points = calls.Calls();
+    save.ExpectSaved();
+    std::string list;
+    for (EFileCall call : points)
+        list += std::string(" ") + FileCallName(call);
+    std::printf("%s: %zu points:%s\n", save.Name(), points.size(), list.c_str());
+    // The new bytes are on the disk before they take the old file's name: a power cut just
+    // after the rename must not leave an empty file.
+    const auto sync = std::find(points.begin(), points.end(), EFileCall::Sync);
+    const auto rename = std::find(points.begin(), points.end(), EFileCall::Rename);
+    ASSERT_NE(rename, points.end()) << "the file is not replaced by a rename";
+    EXPECT_LT(sync, rename) << "no sync before the rename";
+    const std::vector<std::string> filesAfter = FilesIn(save.Folder());
+
+    for (std::size_t point = 0; point < points.size(); ++point) {
+        const int error = errors[point % std::size(errors)];
+        SCOPED_TRACE(testing::Message() << "fault at point " << point << " ("
+                                        << FileCallName(points[point]) << "), errno " << error);
+        Reset(calls, save);
+        const std::vector<std::string> filesBefore = FilesIn(save.Folder());
+        calls.FailCall(point, error);
+        const bool saved = save.Run();
+        calls.FailCall(static_cast<std::size_t>(-1), 0);
+
+        if (save.GoesOnAfter(points, point)) {
+            EXPECT_TRUE(saved);
+            save.ExpectSaved();
+            continue;
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(ReadWholeFile(save.Target()), save.OldBytes());
+        EXPECT_EQ(FilesIn(save.Folder()), filesBefore) << "a temporary was left";
+        save.ExpectFailureTold(points[point], error);
+    }
+
+    // Writes that take only part of what they are given are continued.
+    Reset(calls, save);
+    calls.LimitWrites(7);
+    ASSERT_TRUE(save.Run());
+    save.ExpectSaved();
+    EXPECT_EQ(FilesIn(save.Folder()), filesAfter);
+}

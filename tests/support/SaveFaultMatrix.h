@@ -1,0 +1,45 @@
+#pragma once
+
+#include "tests/support/FaultyFileSystemCalls.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One save the write-fault matrix runs: where it writes, what the file held before, how to run
+// it, and how it tells a failure.
+class CSave
+{
+public:
+    virtual ~CSave() = default;
+    virtual const char* Name() const = 0;
+    // The folder the save writes in; the matrix empties it before every run.
+    virtual std::string Folder() const = 0;
+    virtual std::string Target() const = 0;
+    // The file before the save; nullopt: there is none yet.
+    virtual std::optional<std::string> OldBytes() const = 0;
+    virtual void Prepare() {}
+    // A fault the save rightly goes on after, at `point` of the calls it makes (a check that
+    // opens the file and closes it badly loses nothing). A failing chmod always is.
+    virtual bool GoesOnAfter(const std::vector<EFileCall>& points, std::size_t point) const
+    {
+        return points[point] == EFileCall::SetMode;
+    }
+    // TRUE when the save reports success.
+    virtual bool Run() = 0;
+    virtual void ExpectSaved() = 0;
+    // After a failed run, `call` having failed with `error`.
+    virtual void ExpectFailureTold(EFileCall call, int error) = 0;
+};
+
+// Runs `save` once without a fault to learn its system calls, then once with a fault at each
+// of them in turn (errno cycling through EIO, ENOSPC, EDQUOT, EACCES), then with writes that
+// take only part of their buffer. Every fault must leave the old file byte for byte and no
+// temporary, and be told, unless the save goes on after it (CSave::GoesOnAfter).
+void ExpectEveryFaultLeavesTheOldFile(CFaultyFileSystemCalls& calls, CSave& save);
+
+// Test helpers the saves share.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+void WriteWholeFile(const std::string& path, const std::string& bytes);
+std::vector<std::string> FilesIn(const std::string& folder);
