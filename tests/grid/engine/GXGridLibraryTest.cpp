@@ -207,11 +207,13 @@ TEST(GXGridLibrary, ShutDownForgetsTheLookAndFeelAndThePopupFlag)
     {
         CGridLibraryScope first;
         SetGridLookAndFeel(1, 2, 1);
-        GXSetGridPopupActive(TRUE);
-        CGridTestHost grid;
-        ASSERT_TRUE(grid.Initialize());
-        EXPECT_EQ(grid.GetParam()->m_nGridLineStyle, 1);
-        EXPECT_EQ(grid.GetParam()->m_wLookAndFeel2, 2);
+        {
+            CGridTestHost grid;
+            ASSERT_TRUE(grid.Initialize());
+            EXPECT_EQ(grid.GetParam()->m_nGridLineStyle, 1);
+            EXPECT_EQ(grid.GetParam()->m_wLookAndFeel2, 2);
+        }
+        GXSetGridPopupActive(TRUE);    // a pop-up up as the program ends
     }
     CGridLibraryScope second;
     EXPECT_EQ(IsGridPopupActive(), 0);
