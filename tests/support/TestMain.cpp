@@ -44,8 +44,8 @@ class CLeftQuitDropper : public testing::EmptyTestEventListener
     void OnTestEnd(const testing::TestInfo&) override
     {
         MSG msg{};
-        while (::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
+        // Whether one was queued does not matter: none is afterwards (a queue holds one quit).
+        static_cast<void>(::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     }
 };
 
