@@ -24,8 +24,12 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# Each test program also runs whole with its tests shuffled (see tests/CMakeLists.txt); SEED
+# picks the order, and a failing order comes back with the same SEED.
+SEED ?= 1
 test: build
-	cd $(BUILD) && ctest $(CTEST_FLAGS)
+	@echo "Shuffled whole-program runs: seed $(SEED) (make test SEED=n for another order)"
+	cd $(BUILD) && TORVELLAN_TEST_SEED=$(SEED) ctest $(CTEST_FLAGS)
 
 run: build
 	env $(RUN_ENV) $(BUILD)/app/torvellan

@@ -308,6 +308,11 @@ void TerminateGridLibrary()
     GXFreePatternBitmaps();
     GXFreeButtonStripBitmap();
     GXFreeDIBPool();
+    // The look and feel is set after start-up; kept, it reached the next start-up's grids
+    // (header borders, line position) although that start-up never asked for it.
+    for (int& look : appData->m_nLookAndFeel)
+        look = 0;
+    appData->m_bGridPopupActive = 0;
     appData->m_bInitDone = 0;
 }
 

@@ -167,8 +167,9 @@ CGXAppData* GXGetAppData();
 void InitGridLibrary(DWORD dw1 = 2048, DWORD dw2 = 0, DWORD dw3 = 0);
 
 // Releases everything the start-up made (factory, features, listeners, window classes, lazily
-// made objects) so that nothing of the grid outlives the QApplication; a start-up after it
-// works again. The program calls it on its exit path.
+// made objects) and puts the look and feel and the pop-up flag back to their defaults, so that
+// nothing of the grid outlives the QApplication; a start-up after it works again, as the first
+// did. The program calls it on its exit path.
 void TerminateGridLibrary();
 
 // Whether a drop-down or in-place pop-up of a cell control is open (a grid pop-up keeps the

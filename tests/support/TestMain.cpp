@@ -1,3 +1,4 @@
+#include "platform/ui/window/WinUser.h"
 #include "resources/Strings.h"
 #include "tests/support/TempDir.h"
 
@@ -35,12 +36,26 @@ void DropPrivilegeToRaisePriorities()
     ::syscall(SYS_capset, &header, data);
 }
 
+// A test that ends the main window it made asks the program's loop to quit, yet runs no such
+// loop: the quit would stay queued and end the next test's loop at once. Each test starts with
+// a queue that holds no quit.
+class CLeftQuitDropper : public testing::EmptyTestEventListener
+{
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        MSG msg{};
+        // Whether one was queued does not matter: none is afterwards (a queue holds one quit).
+        static_cast<void>(::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    }
+};
+
 } // namespace
 
 // The shared main of every test executable: offscreen unless the caller chose a platform (so a
 // test binary behaves the same under gdb), one QApplication, the "C" numeric and time locale,
 // a settings folder of its own that the settings store finds through TORVELLAN_CONFIG_DIR, and
-// the program's string table; no privilege to raise thread priorities.
+// the program's string table; no privilege to raise thread priorities, and no quit left queued
+// from one test to the next.
 int main(int argc, char** argv)
 {
     DropPrivilegeToRaisePriorities();
@@ -65,6 +80,7 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     std::setlocale(LC_TIME, "C");
     RegisterResourceStrings();
+    testing::UnitTest::GetInstance()->listeners().Append(new CLeftQuitDropper);
 
     return RUN_ALL_TESTS();
 }

@@ -4,11 +4,13 @@
 #include "platform/core/WinThread.h"
 #include "platform/ui/window/WndProcException.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -327,6 +329,33 @@ const MSG* DispatchedMessage()
     return t_dispatching;
 }
 
+namespace {
+
+// A quit met outside the program's own loop (in a pump, or while a Qt dialog or menu runs) is
+// that loop's: it stays queued, unannounced, for its GetMessage, and a Qt dialog or menu up now
+// closes, as a modal loop ends on WM_QUIT. QCoreApplication::exit was used before: it left
+// Qt's quit flag set for good, so every later dialog of the process closed at once, and the
+// program's loop never saw the quit.
+void LeaveQuitForTheLoop(CThreadQueue& q, int code)
+{
+    {
+        std::lock_guard lock(q.mutex);
+        q.quitPosted = true;
+        q.quitCode = code;
+    }
+    for (auto active : {&QApplication::activePopupWidget, &QApplication::activeModalWidget}) {
+        QWidget* last = nullptr;
+        while (QWidget* widget = active()) {
+            if (widget == last)
+                break;    // it kept itself open; its own loop meets the quit later
+            last = widget;
+            widget->close();
+        }
+    }
+}
+
+} // namespace
+
 void PumpPending(bool dropInput)
 {
     if (!IsUiThread())
@@ -343,7 +372,7 @@ void PumpPending(bool dropInput)
             if (g_quitHandler != nullptr)
                 g_quitHandler(static_cast<int>(msg.wParam));
             else
-                QCoreApplication::exit(static_cast<int>(msg.wParam));
+                LeaveQuitForTheLoop(q, static_cast<int>(msg.wParam));
             break;
         }
         if (g_loopFilter != nullptr && g_loopFilter(&msg))

@@ -144,7 +144,8 @@ std::shared_ptr<CThreadQueue> QueueOf(DWORD threadId);
 void PurgeWindow(HWND hwnd);    // drops queued messages and timers of a window that dies
 
 // The thread's PreTranslateMessage step of the loop (set by the window classes) and what a
-// WM_QUIT that reaches the UI loop does (by default: leave the Qt loop).
+// WM_QUIT that a pump meets does (by default: it stays queued for the program's GetMessage
+// loop, and a Qt dialog or menu that is up closes).
 void SetLoopFilter(BOOL (*filter)(MSG*));
 void SetQuitHandler(void (*handler)(int));
 

@@ -2,6 +2,7 @@
 
 #include "grid/engine/GXControlFactory.h"
 #include "grid/engine/GXGridCore.h"
+#include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXSysColors.h"
 #include "tests/grid/engine/GridLibraryScope.h"
 #include "tests/support/GridTestHost.h"
@@ -197,6 +198,29 @@ TEST(GXGridLibrary, PopupFlagAndResourceStrings)
         e->Delete();
     }
     EXPECT_TRUE(thrown);
+}
+
+// The look and feel and the pop-up flag belong to one start-up: a grid of the next start-up
+// takes neither (the program sets 1, 2, 1 after each start-up; the defaults are 0, 0, 0).
+TEST(GXGridLibrary, ShutDownForgetsTheLookAndFeelAndThePopupFlag)
+{
+    {
+        CGridLibraryScope first;
+        SetGridLookAndFeel(1, 2, 1);
+        {
+            CGridTestHost grid;
+            ASSERT_TRUE(grid.Initialize());
+            EXPECT_EQ(grid.GetParam()->m_nGridLineStyle, 1);
+            EXPECT_EQ(grid.GetParam()->m_wLookAndFeel2, 2);
+        }
+        GXSetGridPopupActive(TRUE);    // a pop-up up as the program ends
+    }
+    CGridLibraryScope second;
+    EXPECT_EQ(IsGridPopupActive(), 0);
+    CGridTestHost grid;
+    ASSERT_TRUE(grid.Initialize());
+    EXPECT_EQ(grid.GetParam()->m_nGridLineStyle, 0);
+    EXPECT_EQ(grid.GetParam()->m_wLookAndFeel2, 0);
 }
 
 namespace grid_test {

@@ -196,14 +196,18 @@ TEST(ColorDialog, TitleReachesTheDialog)
         EXPECT_EQ(ui.ColorDialogs().at(0).lpszTitle, nullptr);
         EXPECT_EQ(titled.m_cc.lpszTitle, nullptr);
     }
-    // The real services: the Qt dialog is read and closed as soon as it is up.
+    // The real services: the Qt dialog is read and closed as soon as it is up. The timer ends
+    // with the test, so a dialog that never came up leaves nothing to fire on `seen` later.
     QString seen;
-    QTimer::singleShot(0, [&seen]() {
+    QTimer read;
+    read.setSingleShot(true);
+    QObject::connect(&read, &QTimer::timeout, [&seen]() {
         if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr) {
             seen = modal->windowTitle();
             modal->close();
         }
     });
+    read.start(0);
     CColorDialog real;
     real.SetTitle("Color for Major Period");
     EXPECT_EQ(real.DoModal(), IDCANCEL);

@@ -87,6 +87,10 @@ TEST(TrackPopupMenu, UpdatesItemsThenDeliversTheChosenCommand)
     AfxSetTrackPopupHook(previous);
     frame->DestroyWindow();
     AfxPumpPendingMessages();
+    // The main window's end asks the program's loop to quit; this test runs no such loop, and
+    // a quit left queued would end a later test's loop.
+    MSG msg{};
+    EXPECT_TRUE(::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
 enum : UINT { kIdNew = 0x8601, kIdOpen, kIdExit, kIdCopy, kIdHelp, kIdAdded };

@@ -111,7 +111,18 @@ public:
         // The checks tell the desktop from the windows by colour.
         for (COLORREF c : {kRed, kGreen, kBlue, kYellow})
             ASSERT_NE(Desktop(), c);
-        AfxSetMonitorTable({CMonitorDesc{RECT{0, 0, 400, 300}, RECT{0, 0, 400, 300}, true}});
+        UseMonitors({CMonitorDesc{RECT{0, 0, 400, 300}, RECT{0, 0, 400, 300}, true}});
+    }
+    // The screens for the test, on a desktop of its own colour only: what an earlier test drew
+    // on the desktop stays there, as on a real screen, and would show through the checks.
+    static void UseMonitors(const std::vector<CMonitorDesc>& monitors)
+    {
+        AfxSetMonitorTable(monitors);
+        const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+        const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+        FillScreen(RECT{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                        top + GetSystemMetrics(SM_CYVIRTUALSCREEN)},
+                   Desktop());
     }
     void TearDown() override
     {
@@ -168,7 +179,7 @@ public:
     void SetUp() override
     {
         Screen::SetUp();
-        AfxSetMonitorTable(GetParam().monitors);
+        UseMonitors(GetParam().monitors);
     }
 };
 

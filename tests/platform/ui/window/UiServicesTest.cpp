@@ -128,12 +128,16 @@ TEST(QtMessageBox, OwnerDestroyedWhileTheBoxIsUpClosesIt)
                                         200, 100, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(owner, nullptr);
     bool destroyedWhileUp = false;
-    QTimer::singleShot(0, [&]() {
+    // Both timers end with the test: a box that never came up leaves neither to fire in a
+    // later test, on this test's gone locals or that test's dialog.
+    QTimer destroy;
+    destroy.setSingleShot(true);
+    QObject::connect(&destroy, &QTimer::timeout, [&]() {
         destroyedWhileUp = QApplication::activeModalWidget() != nullptr;
         ::DestroyWindow(owner);
     });
-    // Only a failure gets here: a box that outlived its owner is closed so the test ends. The
-    // timer ends with the test, so it never closes a later test's dialog.
+    destroy.start(0);
+    // Only a failure gets here: a box that outlived its owner is closed so the test ends.
     QTimer rescue;
     rescue.setSingleShot(true);
     QObject::connect(&rescue, &QTimer::timeout, []() {
@@ -146,6 +150,68 @@ TEST(QtMessageBox, OwnerDestroyedWhileTheBoxIsUpClosesIt)
     EXPECT_EQ(answer, IDCANCEL);
     EXPECT_FALSE(::IsWindow(owner));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    if (::IsWindow(owner))
+        ::DestroyWindow(owner);
+    AfxSetUiServices(previous);
+}
+
+// Closes the modal widget that comes up first, noting its title; a timer of the test's own, so
+// that it never fires in a later test.
+class CModalCloser
+{
+public:
+    CModalCloser()
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this]() {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                m_seen = modal->windowTitle();
+                modal->close();
+            } else {
+                m_timer.start(1);
+            }
+        });
+        m_timer.start(0);
+    }
+    QString Seen() const { return m_seen; }
+
+private:
+    QTimer m_timer;
+    QString m_seen;
+};
+
+// A quit posted while a Qt box is up ends the box, as a modal loop ends on WM_QUIT, and waits
+// in the queue for the program's own loop. Qt is not told to quit: the next box comes up.
+TEST(QtMessageBox, QuitWhileTheBoxIsUpEndsItAndWaitsForTheLoop)
+{
+    IUiServices* previous = AfxSetUiServices(nullptr);
+    QTimer quit;
+    quit.setSingleShot(true);
+    QObject::connect(&quit, &QTimer::timeout, []() { ::PostQuitMessage(4); });
+    quit.start(0);
+    QTimer rescue;    // only a failure gets here: a box the quit did not end is closed
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, []() {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    rescue.start(5000);
+    EXPECT_EQ(AfxGetUiServices()->MessageBox(nullptr, "Text", "First", MB_OKCANCEL), IDCANCEL);
+    EXPECT_TRUE(rescue.isActive());
+    rescue.stop();
+    MSG msg{};
+    ASSERT_TRUE(::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 4u);
+
+    // A pump without a loop of the program leaves the quit queued too.
+    ::PostQuitMessage(5);
+    AfxPumpPendingMessages();
+    ASSERT_TRUE(::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 5u);
+
+    CModalCloser closer;
+    EXPECT_EQ(AfxGetUiServices()->MessageBox(nullptr, "Text", "Second", MB_OKCANCEL), IDCANCEL);
+    EXPECT_EQ(closer.Seen(), QString("Second"));
     AfxSetUiServices(previous);
 }
 
