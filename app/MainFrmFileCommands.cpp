@@ -322,6 +322,7 @@ void CMainFrame::OnExportDataFiles()
             AfxMessageBox(LoadText(IDS_EXPORT_COMBINED) + kLineBreak + path);
             continue;
         }
+        doc->ReportCutShort(path);
         CString target = PathWithoutExtension(path) + ".csv";
         if (FileExists(target) && !AskExportTarget(target))
             continue;

@@ -492,7 +492,7 @@ TEST_F(BuiltHelpTopics, OpensTheHelpFileBuiltBesideTheProgram)
 
 // ---- Export ----
 
-enum class Kind { single, combined, garbage };
+enum class Kind { single, cutShort, combined, garbage };
 
 struct ExportCase
 {
@@ -511,6 +511,11 @@ const ExportCase kExportCases[] = {
      {"The selected file contains combined data and cannot be exported.\r\n\n@c.log",
       "No data was exported"},
      {}},
+    // Two of the four records arrive: the user is told, and only those two are exported.
+    {"CutShort", {{"a.log", Kind::cutShort}}, {}, {}, EFileCall::Open, -1,
+     {"@a.log holds 2 of the 4 records its header announces; the rest of the file is missing.",
+      "Exported one data file\r\n\n@a.csv"},
+     {"a.csv"}},
     {"Unreadable", {{"x.log", Kind::garbage}}, {}, {}, EFileCall::Open, -1,
      {"The following file could not be read: \r\n\n@x.log", "No data was exported"}, {}},
     {"One", {{"a.log", Kind::single}}, {}, {}, EFileCall::Open, -1,
@@ -547,12 +552,16 @@ TEST_P(Export, ReportsWhatWasWritten)
     const ExportCase& c = GetParam();
     std::vector<std::string> chosen;
     for (const auto& [file, kind] : c.files) {
-        if (kind == Kind::single)
+        if (kind == Kind::single) {
             WriteSingle(file, "A1");
-        else if (kind == Kind::combined)
+        } else if (kind == Kind::cutShort) {
+            WriteSingle(file, "A1");    // header and extension 192 bytes, 6 bytes a record
+            std::filesystem::resize_file(Path(file), 192 + 2 * 6 + 3);
+        } else if (kind == Kind::combined) {
             WriteCombined(file);
-        else
+        } else {
             WriteText(file, "not a data file");
+        }
         chosen.push_back(std::string("@") + file);
     }
     for (const char* csv : c.existingCsv)
