@@ -16,7 +16,7 @@ class CStdioFile;
 // as they are go out: an invalid record (one a cut-short file never delivered) and one whose
 // time lies before 1970 are left out. With showProgress a progress window
 // ("Export Transition Data", the path as its text) shows the percentage and can cancel.
-// FALSE when the user cancelled (the caller then deletes the file), else TRUE.
+// FALSE when the user cancelled (the caller then drops the file unwritten), else TRUE.
 BOOL ExportTransitionDataCSV(CLoggerDataDoc* doc, int member, CStdioFile& file,
                              const CString& path, BOOL showProgress);
 
