@@ -12,6 +12,7 @@
 #include "platform/core/StringArray.h"
 #include "platform/core/TextCodec.h"
 
+#include <bit>
 #include <cstdint>
 
 // The archive form: WORD schema 1, the CGXData base, five WORD settings, the names as a
@@ -40,6 +41,21 @@ private:
     int m_hSheet;
     int m_locked;
 };
+
+// A cell's fixed fields come in one read rather than one call per field: loading spent a
+// third of its time in the archive's per-field calls, more than compiling the formulas left.
+// A cut archive ends the load as the field reads would.
+void ReadFields(CArchive& ar, BYTE* bytes, UINT count)
+{
+    if (ar.Read(bytes, count) != count)
+        AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+}
+
+std::uint32_t LittleEndian32(const BYTE* b)
+{
+    return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
+           std::uint32_t{b[3]} << 24;
+}
 
 // Texts and formula texts longer than the engine holds are cut between characters.
 void CutText(CString& text)
@@ -148,9 +164,11 @@ void CGXFormulaSheet::LoadCells(CArchive& ar)
         ar >> more;
         if (more == 0)
             break;
-        BYTE kind = 0, value = 0, state = 0;
-        DWORD row = 0, col = 0;
-        ar >> kind >> value >> state >> row >> col;
+        BYTE fields[11];            // kind, value, state, DWORD row, DWORD column
+        ReadFields(ar, fields, sizeof(fields));
+        const BYTE kind = fields[0], value = fields[1], state = fields[2];
+        const DWORD row = LittleEndian32(fields + 3);
+        const DWORD col = LittleEndian32(fields + 7);
         // Bytes from a file are checked, never trusted: a position outside the sheet or an
         // unknown kind would corrupt the cell table.
         if (kind > GX_CELL_CONSTFORMULA || value > GX_VALUE_SHORTTEXT || row < 1 ||
@@ -203,10 +221,15 @@ void CGXFormulaSheet::LoadCells(CArchive& ar)
                     v.u.error.pszContext = nullptr;
                     break;
                 }
-                case GX_VALUE_NUMBER:
+                case GX_VALUE_NUMBER: {
+                    BYTE number[8];
+                    ReadFields(ar, number, sizeof(number));
                     v.nKind = GX_EVAL_NUMBER;
-                    ar >> v.u.dNumber;
+                    v.u.dNumber = std::bit_cast<double>(std::uint64_t{LittleEndian32(number)} |
+                                                        std::uint64_t{LittleEndian32(number + 4)}
+                                                            << 32);
                     break;
+                }
                 case GX_VALUE_TEXT:
                 case GX_VALUE_SHORTTEXT:
                     ar >> text;
