@@ -46,6 +46,9 @@ struct CGdiData
     // Bitmaps (a monochrome bitmap holds only black and white pixels).
     QImage image;
     bool mono = false;
+    // A new bitmap's pixels are black, but are only made so when first looked at (Gdi::Object,
+    // a DC's target): a fill that covers the whole bitmap first makes them all anyway.
+    bool blank = false;
     HDC selectedInto = nullptr;
     // Regions, in their own coordinates.
     QRegion region;
@@ -94,7 +97,10 @@ namespace Gdi {
 // Object table. Objects and DCs take their handles from one counter and never reuse them, so a
 // deleted object is detected.
 std::uintptr_t NextHandle();
+// The object, a blank bitmap's pixels made black first.
 GdiPtr Object(HGDIOBJ h, DWORD type = 0);
+// Makes a blank bitmap's pixels black.
+void Unblank(CGdiData& bitmap);
 HGDIOBJ AddObject(GdiPtr data);
 GdiPtr NewObject(DWORD type);
 CDcData* Dc(HDC hdc);

@@ -211,6 +211,32 @@ bool g_referenceOnly = false;
 
 constexpr QRgb kOpaque = 0xFF000000u;
 
+// White, the commonest fill (every erase of a window with a white class brush), is one byte
+// value: the C library's memset writes it faster than a loop of 32-bit stores.
+void FillRun(QRgb* line, int n, QRgb colour)
+{
+    if (colour == 0xFFFFFFFFu)
+        std::memset(line, 0xFF, static_cast<std::size_t>(n) * sizeof(QRgb));
+    else
+        std::fill_n(line, n, colour);
+}
+
+// line[i] = op(s[i], line[i]) for i in [from, to), eight pixels at a time: at our optimisation
+// level only a loop of fixed length over pointers known not to overlap becomes vector
+// instructions, and a window-sized copy otherwise went one pixel at a time. The two never
+// overlap: BlitRop3 first copies a source that shares the destination's pixels.
+template <typename Op>
+void CombineRun(QRgb* __restrict line, const QRgb* __restrict s, int from, int to, Op op)
+{
+    constexpr int kBlock = 8;
+    int i = from;
+    for (; i + kBlock <= to; i += kBlock)
+        for (int k = 0; k < kBlock; ++k)
+            line[i + k] = op(s[i + k], line[i + k]);
+    for (; i < to; ++i)
+        line[i] = op(s[i], line[i]);
+}
+
 // The scan-line forms write whole colour images of 32-bit pixels; monochrome targets keep the
 // reference's black-or-white rounding.
 bool ScanLineTarget(const Target& t)
@@ -324,7 +350,7 @@ bool FillScanLines(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiDa
     const QRegion region = area & t.visible;
     const auto fill = [&](QRgb colour) {
         SpansOnto(dc, t, region, [colour](QRgb* line, int, int, int n) {
-            std::fill_n(line, n, colour);
+            FillRun(line, n, colour);
         });
         return true;
     };
@@ -370,12 +396,26 @@ void CombineSource(CDcData& dc, const Target& t, const QRegion& region, const QI
             line[i] = op(0u, line[i]);
         if (from < to) {
             const auto* s = reinterpret_cast<const QRgb*>(source.constScanLine(sy)) + sx;
-            for (int i = from; i < to; ++i)
-                line[i] = op(s[i], line[i]);
+            CombineRun(line, s, from, to, op);
         }
         for (int i = to; i < n; ++i)
             line[i] = op(0u, line[i]);
     });
+}
+
+// A fill of one colour over all of a blank bitmap makes every pixel: blacking them first, as
+// looking at the bitmap would, was a whole extra pass over a window-sized back buffer.
+void SkipBlackingUnderAFullFill(CDcData& dc, const QRegion& area, unsigned rop3,
+                                const CGdiData* brush)
+{
+    CGdiData* bitmap = dc.kind == DcKind::Memory ? dc.a.bitmap.get() : nullptr;
+    if (bitmap == nullptr || !bitmap->blank)
+        return;
+    const bool solid = rop3 == 0x00 || rop3 == 0xFF ||
+                       (rop3 == 0xF0 && (brush == nullptr || brush->brushStyle == BS_SOLID));
+    const QRegion all(bitmap->image.rect());
+    if (solid && (all - area).isEmpty() && (!dc.a.hasClip || (all - dc.a.clip).isEmpty()))
+        bitmap->blank = false;
 }
 
 } // namespace
@@ -383,6 +423,7 @@ void CombineSource(CDcData& dc, const Target& t, const QRegion& region, const QI
 void FillRop3(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiData* brush)
 {
     rop3 &= 0xFF;
+    SkipBlackingUnderAFullFill(dc, area, rop3, brush);
     // A printer page is drawn once, not at frame rate: it keeps the reference.
     if (g_referenceOnly || dc.printer || !FillScanLines(dc, area, rop3, brush))
         ApplyRop3(dc, area, rop3, brush);

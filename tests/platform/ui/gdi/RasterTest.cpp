@@ -7,6 +7,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -488,6 +490,91 @@ TEST(Raster, ScrollMovesPixelsAsTheReferenceDoes)
             return outcome;
         };
         ExpectSameBytes(name.str(), run);
+    }
+}
+
+// A window that paints through a memory bitmap makes and deletes one per paint, and the next
+// may be given the pixels of the last: a new bitmap is black all the same, large or small.
+TEST(Raster, ANewBitmapIsBlackWhereADeletedOneLeftItsPixels)
+{
+    for (const int side : {8, 300}) {
+        SCOPED_TRACE(side);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP first = CreateBitmap(side, side, 1, 32, nullptr);
+        HGDIOBJ old = SelectObject(dc, first);
+        ASSERT_TRUE(PatBlt(dc, 0, 0, side, side, WHITENESS));
+        SelectObject(dc, old);
+        ASSERT_TRUE(DeleteObject(first));
+
+        HBITMAP second = CreateBitmap(side, side, 1, 32, nullptr);
+        std::vector<BYTE> bits(static_cast<std::size_t>(side) * side * 4, 0xAA);
+        ASSERT_EQ(GetBitmapBits(second, static_cast<LONG>(bits.size()), bits.data()),
+                  static_cast<LONG>(bits.size()));
+        EXPECT_EQ(std::count(bits.begin(), bits.end(), BYTE{0}),
+                  static_cast<std::ptrdiff_t>(bits.size()));
+        DeleteObject(second);
+        DeleteDC(dc);
+    }
+}
+
+// A new bitmap is black wherever a drawing leaves it, even in memory whose last bitmap was
+// white: only a fill of one colour over all of it may skip the blacking.
+TEST(Raster, WhatADrawingOnANewBitmapLeavesIsBlack)
+{
+    constexpr int kSide = 300;    // large enough for its memory to be reused
+    constexpr POINT kNone{-1, -1};
+    struct CCase
+    {
+        const char* name;
+        std::function<void(HDC)> draw;
+        POINT white;    // a pixel the drawing made white, or kNone
+        POINT black;    // a pixel it left, or kNone
+    };
+    const CCase cases[] = {
+        {"Nothing", [](HDC) {}, kNone, {kSide - 1, kSide - 1}},
+        {"WholeWhite", [](HDC dc) { PatBlt(dc, 0, 0, kSide, kSide, WHITENESS); }, {kSide - 1, 0},
+         kNone},
+        {"HalfWhite", [](HDC dc) { PatBlt(dc, 0, 0, kSide / 2, kSide, WHITENESS); }, {10, 10},
+         {kSide - 1, 10}},
+        {"ClippedWhite",
+         [](HDC dc) {
+             IntersectClipRect(dc, 0, 0, 100, 100);
+             PatBlt(dc, 0, 0, kSide, kSide, WHITENESS);
+         },
+         {10, 10}, {200, 200}},
+        {"NullBrushOverAll",
+         [](HDC dc) {
+             SelectObject(dc, GetStockObject(NULL_BRUSH));
+             PatBlt(dc, 0, 0, kSide, kSide, PATCOPY);
+         },
+         kNone, {10, 10}},
+        {"WhiteBrushOverAll",
+         [](HDC dc) {
+             SelectObject(dc, GetStockObject(WHITE_BRUSH));
+             PatBlt(dc, 0, 0, kSide, kSide, PATCOPY);
+         },
+         {10, 10}, kNone},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, CreateBitmap(kSide, kSide, 1, 32, nullptr));
+        PatBlt(dc, 0, 0, kSide, kSide, WHITENESS);
+        DeleteObject(SelectObject(dc, old));
+
+        HBITMAP fresh = CreateBitmap(kSide, kSide, 1, 32, nullptr);
+        SelectObject(dc, fresh);
+        c.draw(dc);
+        SelectClipRgn(dc, nullptr);
+        if (c.white.x >= 0) {
+            EXPECT_EQ(GetPixel(dc, c.white.x, c.white.y), RGB(255, 255, 255));
+        }
+        if (c.black.x >= 0) {
+            EXPECT_EQ(GetPixel(dc, c.black.x, c.black.y), RGB(0, 0, 0));
+        }
+        SelectObject(dc, old);
+        DeleteObject(fresh);
+        DeleteDC(dc);
     }
 }
 
