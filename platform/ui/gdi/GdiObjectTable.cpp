@@ -19,7 +19,7 @@ std::unordered_map<std::uintptr_t, GdiPtr>& Objects()
     return objects;
 }
 
-// The object without making a blank bitmap's pixels: selecting one does not look at them.
+// The object without writing a bitmap's pending pixels: selecting one does not look at them.
 GdiPtr Find(HGDIOBJ h, DWORD type = 0)
 {
     const auto it = Objects().find(reinterpret_cast<std::uintptr_t>(h));
@@ -42,7 +42,7 @@ HGDIOBJ LiveHandle(const CGdiData* data)
 // The pixels of the last large bitmap deleted, for the next of its size. A window that paints
 // through a memory bitmap makes and deletes one on every paint; without this each came from
 // fresh pages that the system first had to map and clear, a third of such a paint. Only the
-// memory is reused: the new bitmap is blank (black) as any new one.
+// memory is reused: the new bitmap is black, pending, as any new one.
 constexpr qsizetype kSpareMinBytes = 256 * 1024;
 
 QImage& SpareImage()
@@ -161,17 +161,19 @@ GdiPtr DefaultBitmap()
 GdiPtr Object(HGDIOBJ h, DWORD type)
 {
     GdiPtr obj = Find(h, type);
-    if (obj != nullptr)
-        Unblank(*obj);
+    if (obj != nullptr && obj->type == OBJ_BITMAP) {
+        WritePending(*obj);
+        obj->exposed = true;
+    }
     return obj;
 }
 
-void Unblank(CGdiData& bitmap)
+void WritePending(CGdiData& bitmap)
 {
-    if (!bitmap.blank)
+    if (!bitmap.pending)
         return;
-    bitmap.image.fill(Qt::black);
-    bitmap.blank = false;
+    bitmap.image.fill(bitmap.pendingColour);
+    bitmap.pending = false;
 }
 
 HGDIOBJ AddObject(GdiPtr data)
@@ -421,7 +423,8 @@ HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, cons
         return nullptr;
     GdiPtr b = NewObject(OBJ_BITMAP);
     b->image = TakeImage(std::max(nWidth, 1), std::max(nHeight, 1));
-    b->blank = true;
+    b->pending = true;
+    b->pendingColour = 0xFF000000u;
     b->mono = nBitCount == 1;
     const HBITMAP h = static_cast<HBITMAP>(AddObject(b));
     if (lpBits != nullptr) {

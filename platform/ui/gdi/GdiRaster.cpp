@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -403,19 +404,52 @@ void CombineSource(CDcData& dc, const Target& t, const QRegion& region, const QI
     });
 }
 
-// A fill of one colour over all of a blank bitmap makes every pixel: blacking them first, as
-// looking at the bitmap would, was a whole extra pass over a window-sized back buffer.
-void SkipBlackingUnderAFullFill(CDcData& dc, const QRegion& area, unsigned rop3,
-                                const CGdiData* brush)
+// The colour a fill without a source writes to every pixel it covers, or none.
+std::optional<QRgb> SolidColour(const CDcData& dc, unsigned rop3, const CGdiData* brush)
+{
+    switch (rop3) {
+    case 0x00: return kOpaque;
+    case 0xFF: return 0xFFFFFFFFu;
+    case 0xF0:
+        if (brush == nullptr)
+            return kOpaque;
+        if (brush->brushStyle == BS_SOLID)
+            return ToRgb(EffectiveColor(*brush, dc));
+        return std::nullopt;
+    default: return std::nullopt;
+    }
+}
+
+// A fill of one colour over the whole of a memory DC's colour bitmap only notes the colour
+// (true: nothing left to draw); what the bitmap held is then never needed. Other targets
+// are drawn as usual, a pending bitmap's pixels first unless the fill covers them all.
+bool DeferAFullFill(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiData* brush)
 {
     CGdiData* bitmap = dc.kind == DcKind::Memory ? dc.a.bitmap.get() : nullptr;
-    if (bitmap == nullptr || !bitmap->blank)
-        return;
-    const bool solid = rop3 == 0x00 || rop3 == 0xFF ||
-                       (rop3 == 0xF0 && (brush == nullptr || brush->brushStyle == BS_SOLID));
+    const std::optional<QRgb> colour = SolidColour(dc, rop3, brush);
+    if (bitmap == nullptr || !colour)
+        return false;
     const QRegion all(bitmap->image.rect());
-    if (solid && (all - area).isEmpty() && (!dc.a.hasClip || (all - dc.a.clip).isEmpty()))
-        bitmap->blank = false;
+    if (!(all - area).isEmpty() || (dc.a.hasClip && !(all - dc.a.clip).isEmpty()))
+        return false;
+    if (g_referenceOnly || dc.printer || bitmap->mono || bitmap->exposed ||
+        bitmap->image.format() != QImage::Format_RGB32) {
+        bitmap->pending = false;    // the fill writes every pixel
+        return false;
+    }
+    bitmap->pending = true;
+    bitmap->pendingColour = *colour;
+    return true;
+}
+
+// A source that is a memory DC's pending bitmap covering the whole source area: every pixel it
+// would give, or none.
+std::optional<QRgb> PendingSource(const CDcData& src, const QRect& srcArea)
+{
+    const CGdiData* bitmap = src.kind == DcKind::Memory ? src.a.bitmap.get() : nullptr;
+    if (bitmap == nullptr || !bitmap->pending || !bitmap->image.rect().contains(srcArea))
+        return std::nullopt;
+    return bitmap->pendingColour;
 }
 
 } // namespace
@@ -423,7 +457,8 @@ void SkipBlackingUnderAFullFill(CDcData& dc, const QRegion& area, unsigned rop3,
 void FillRop3(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiData* brush)
 {
     rop3 &= 0xFF;
-    SkipBlackingUnderAFullFill(dc, area, rop3, brush);
+    if (DeferAFullFill(dc, area, rop3, brush))
+        return;
     // A printer page is drawn once, not at frame rate: it keeps the reference.
     if (g_referenceOnly || dc.printer || !FillScanLines(dc, area, rop3, brush))
         ApplyRop3(dc, area, rop3, brush);
@@ -437,6 +472,17 @@ bool BlitRop3(CDcData& dst, const QRect& destArea, unsigned rop3, CDcData& src,
     if (g_referenceOnly || dst.printer || !scanLineForm || destArea.isEmpty() ||
         srcArea.size() != destArea.size())
         return false;
+    // A copy of a cleared back buffer is a fill: its pixels need not be written to be read.
+    if (const std::optional<QRgb> colour = PendingSource(src, srcArea); colour && rop3 == 0xCC) {
+        Target t = DrawTarget(dst);
+        if (!ScanLineTarget(t))
+            return false;
+        const QRgb pixel = *colour | kOpaque;
+        SpansOnto(dst, t, QRegion(destArea) & t.visible, [pixel](QRgb* line, int, int, int n) {
+            FillRun(line, n, pixel);
+        });
+        return true;
+    }
     const Target s = TargetOf(src);
     if (s.image == nullptr || s.image->isNull() || s.mono ||
         (s.image->format() != QImage::Format_RGB32 && s.image->format() != QImage::Format_ARGB32))

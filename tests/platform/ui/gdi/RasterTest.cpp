@@ -578,4 +578,76 @@ TEST(Raster, WhatADrawingOnANewBitmapLeavesIsBlack)
     }
 }
 
+// A fill over all of a memory bitmap may be left pending until the pixels are looked at; every
+// way of looking at them sees it, and what is drawn after it lands on it.
+TEST(Raster, AWholeFillIsSeenByEveryReader)
+{
+    constexpr int kSide = 64;
+    const auto newDc = [] {
+        HDC dc = CreateCompatibleDC(nullptr);
+        SelectObject(dc, CreateBitmap(kSide, kSide, 1, 32, nullptr));
+        return dc;
+    };
+    struct CCase
+    {
+        const char* name;
+        // Fills `dc` whole with white (and may draw more); answers the pixel at `at` as seen.
+        std::function<QRgb(HDC dc, POINT at)> run;
+    };
+    const CCase cases[] = {
+        {"GetPixel",
+         [](HDC dc, POINT at) {
+             PatBlt(dc, 0, 0, kSide, kSide, WHITENESS);
+             return static_cast<QRgb>(GetPixel(dc, at.x, at.y) | 0xFF000000u);
+         }},
+        {"ImageHeldBefore",
+         [](HDC dc, POINT at) {
+             const QImage* image = ImageOfDC(dc);
+             PatBlt(dc, 0, 0, kSide, kSide, WHITENESS);
+             return image->pixel(at.x, at.y);
+         }},
+        {"CopiedOut",
+         [&](HDC dc, POINT at) {
+             PatBlt(dc, 0, 0, kSide, kSide, WHITENESS);
+             HDC other = newDc();
+             BitBlt(other, 0, 0, kSide, kSide, dc, 0, 0, SRCCOPY);
+             const QRgb pixel = ImageOfDC(other)->pixel(at.x, at.y);
+             FreeMemoryDc(other);
+             return pixel;
+         }},
+        {"CopiedFromBeyondIt",
+         [&](HDC dc, POINT at) {
+             PatBlt(dc, 0, 0, kSide, kSide, WHITENESS);
+             HDC other = newDc();
+             PatBlt(other, 0, 0, kSide, kSide, WHITENESS);
+             // The right half of the source lies beyond the bitmap, which copies as black.
+             BitBlt(other, 0, 0, kSide, kSide, dc, kSide / 2, 0, SRCCOPY);
+             const QRgb pixel = ImageOfDC(other)->pixel(at.x, at.y);    // from beyond
+             FreeMemoryDc(other);
+             return pixel == 0xFF000000u ? 0xFFFFFFFFu : 0u;    // black where expected: white
+         }},
+        {"DrawnOnAfter",
+         [](HDC dc, POINT at) {
+             PatBlt(dc, 0, 0, kSide, kSide, WHITENESS);
+             PatBlt(dc, 0, 0, 4, 4, BLACKNESS);
+             return ImageOfDC(dc)->pixel(at.x, at.y);
+         }},
+        {"BitmapBits",
+         [](HDC dc, POINT at) {
+             PatBlt(dc, 0, 0, kSide, kSide, WHITENESS);
+             std::vector<BYTE> bits(static_cast<std::size_t>(kSide) * kSide * 4);
+             GetBitmapBits(static_cast<HBITMAP>(GetCurrentObject(dc, OBJ_BITMAP)),
+                           static_cast<LONG>(bits.size()), bits.data());
+             const std::size_t i = (static_cast<std::size_t>(at.y) * kSide + at.x) * 4;
+             return qRgb(bits[i + 2], bits[i + 1], bits[i]);
+         }},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HDC dc = newDc();
+        EXPECT_EQ(c.run(dc, POINT{kSide - 5, 9}), 0xFFFFFFFFu);
+        FreeMemoryDc(dc);
+    }
+}
+
 } // namespace
