@@ -296,7 +296,14 @@ BOOL CGXFormulaSheet::SetText(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszText)
     int row = 0, col = 0;
     if (!ToEngineCell(nRow, nCol, row, col))
         return FALSE;
-    return SetEngineCellText(m_hEngineSheet, row, col, pszText == nullptr ? "" : pszText);
+    const char* text = pszText == nullptr ? "" : pszText;
+    if (!SetEngineCellText(m_hEngineSheet, row, col, text))
+        return FALSE;
+    // An empty text is no text: the cell stays, with an empty value. Kept as a text of no
+    // characters it read back as a lone apostrophe in the editor and the formula text.
+    if (*text == '\0')
+        FreeEngineCellValue(FindEngineCell(m_hEngineSheet, row, col));
+    return TRUE;
 }
 
 BOOL CGXFormulaSheet::SetNumber(ROWCOL nRow, ROWCOL nCol, double number)

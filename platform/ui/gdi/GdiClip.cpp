@@ -26,6 +26,7 @@ QRegion BaseVisible(CDcData& dc, QImage** image, QPoint* offset, bool* mono)
         CGdiData* b = dc.a.bitmap.get();
         if (b == nullptr)
             return {};
+        Gdi::WritePending(*b);
         *image = &b->image;
         *mono = b->mono;
         return QRegion(b->image.rect());

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 using namespace Gdi;
 
@@ -18,6 +19,15 @@ std::unordered_map<std::uintptr_t, GdiPtr>& Objects()
     return objects;
 }
 
+// The object without writing a bitmap's pending pixels: selecting one does not look at them.
+GdiPtr Find(HGDIOBJ h, DWORD type = 0)
+{
+    const auto it = Objects().find(reinterpret_cast<std::uintptr_t>(h));
+    if (it == Objects().end() || (type != 0 && it->second->type != type))
+        return nullptr;
+    return it->second;
+}
+
 // The handle of what a DC slot holds, or none when the object was deleted (a DC may keep
 // drawing with it, but its handle no longer names anything).
 HGDIOBJ LiveHandle(const CGdiData* data)
@@ -28,6 +38,33 @@ HGDIOBJ LiveHandle(const CGdiData* data)
     return it != Objects().end() && it->second.get() == data ? data->handle : nullptr;
 }
 
+
+// The pixels of the last large bitmap deleted, for the next of its size. A window that paints
+// through a memory bitmap makes and deletes one on every paint; without this each came from
+// fresh pages that the system first had to map and clear, a third of such a paint. Only the
+// memory is reused: the new bitmap is black, pending, as any new one.
+constexpr qsizetype kSpareMinBytes = 256 * 1024;
+
+QImage& SpareImage()
+{
+    static QImage spare;
+    return spare;
+}
+
+QImage TakeImage(int width, int height)
+{
+    QImage& spare = SpareImage();
+    if (!spare.isNull() && spare.width() == width && spare.height() == height)
+        return std::exchange(spare, QImage());
+    return QImage(width, height, QImage::Format_RGB32);
+}
+
+void KeepImage(CGdiData& bitmap)
+{
+    if (bitmap.image.sizeInBytes() >= kSpareMinBytes &&
+        bitmap.image.format() == QImage::Format_RGB32)
+        SpareImage() = std::exchange(bitmap.image, QImage());
+}
 
 // Stock objects are made once and never deleted.
 HGDIOBJ Stock(int index)
@@ -123,10 +160,20 @@ GdiPtr DefaultBitmap()
 
 GdiPtr Object(HGDIOBJ h, DWORD type)
 {
-    const auto it = Objects().find(reinterpret_cast<std::uintptr_t>(h));
-    if (it == Objects().end() || (type != 0 && it->second->type != type))
-        return nullptr;
-    return it->second;
+    GdiPtr obj = Find(h, type);
+    if (obj != nullptr && obj->type == OBJ_BITMAP) {
+        WritePending(*obj);
+        obj->exposed = true;
+    }
+    return obj;
+}
+
+void WritePending(CGdiData& bitmap)
+{
+    if (!bitmap.pending)
+        return;
+    bitmap.image.fill(bitmap.pendingColour);
+    bitmap.pending = false;
 }
 
 HGDIOBJ AddObject(GdiPtr data)
@@ -147,7 +194,7 @@ HGDIOBJ GetStockObject(int i)
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h)
 {
     CDcData* dc = Dc(hdc);
-    GdiPtr obj = Object(h);
+    GdiPtr obj = Find(h);
     if (dc == nullptr || obj == nullptr)
         return nullptr;
     auto swap = [&](GdiPtr& slot) -> HGDIOBJ {
@@ -201,7 +248,10 @@ BOOL DeleteObject(HGDIOBJ ho)
     if (it->second->type == OBJ_BITMAP && it->second->selectedInto != nullptr &&
         Dc(it->second->selectedInto) != nullptr)
         return FALSE;
-    Objects().erase(it);    // a DC that still has it selected keeps the data alive
+    // Only the table's hold ends; a DC that still has it selected keeps the data alive.
+    if (it->second->type == OBJ_BITMAP && it->second.use_count() == 1)
+        KeepImage(*it->second);
+    Objects().erase(it);
     return TRUE;
 }
 
@@ -372,8 +422,9 @@ HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, cons
     if (nWidth < 0 || nHeight < 0 || nPlanes != 1)
         return nullptr;
     GdiPtr b = NewObject(OBJ_BITMAP);
-    b->image = QImage(std::max(nWidth, 1), std::max(nHeight, 1), QImage::Format_RGB32);
-    b->image.fill(Qt::black);
+    b->image = TakeImage(std::max(nWidth, 1), std::max(nHeight, 1));
+    b->pending = true;
+    b->pendingColour = 0xFF000000u;
     b->mono = nBitCount == 1;
     const HBITMAP h = static_cast<HBITMAP>(AddObject(b));
     if (lpBits != nullptr) {

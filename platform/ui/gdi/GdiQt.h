@@ -46,6 +46,15 @@ struct CGdiData
     // Bitmaps (a monochrome bitmap holds only black and white pixels).
     QImage image;
     bool mono = false;
+    // While `pending`, every pixel is `pendingColour` but not yet written: a new bitmap (black)
+    // or one a fill of one colour covered whole. The pixels are written when first looked at
+    // (Gdi::Object, a DC's target), so a buffer cleared and then copied or drawn on is written
+    // once, not once per clear.
+    bool pending = false;
+    QRgb pendingColour = 0xFF000000u;
+    // Its pixels were handed out (Gdi::Object, ImageOfDC) to code that may read or paint them
+    // directly: fills are then always written, never left pending.
+    bool exposed = false;
     HDC selectedInto = nullptr;
     // Regions, in their own coordinates.
     QRegion region;
@@ -94,7 +103,10 @@ namespace Gdi {
 // Object table. Objects and DCs take their handles from one counter and never reuse them, so a
 // deleted object is detected.
 std::uintptr_t NextHandle();
+// The object, a bitmap's pending pixels written first.
 GdiPtr Object(HGDIOBJ h, DWORD type = 0);
+// Writes a bitmap's pending pixels.
+void WritePending(CGdiData& bitmap);
 HGDIOBJ AddObject(GdiPtr data);
 GdiPtr NewObject(DWORD type);
 CDcData* Dc(HDC hdc);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -211,6 +212,32 @@ bool g_referenceOnly = false;
 
 constexpr QRgb kOpaque = 0xFF000000u;
 
+// White, the commonest fill (every erase of a window with a white class brush), is one byte
+// value: the C library's memset writes it faster than a loop of 32-bit stores.
+void FillRun(QRgb* line, int n, QRgb colour)
+{
+    if (colour == 0xFFFFFFFFu)
+        std::memset(line, 0xFF, static_cast<std::size_t>(n) * sizeof(QRgb));
+    else
+        std::fill_n(line, n, colour);
+}
+
+// line[i] = op(s[i], line[i]) for i in [from, to), eight pixels at a time: at our optimisation
+// level only a loop of fixed length over pointers known not to overlap becomes vector
+// instructions, and a window-sized copy otherwise went one pixel at a time. The two never
+// overlap: BlitRop3 first copies a source that shares the destination's pixels.
+template <typename Op>
+void CombineRun(QRgb* __restrict line, const QRgb* __restrict s, int from, int to, Op op)
+{
+    constexpr int kBlock = 8;
+    int i = from;
+    for (; i + kBlock <= to; i += kBlock)
+        for (int k = 0; k < kBlock; ++k)
+            line[i + k] = op(s[i + k], line[i + k]);
+    for (; i < to; ++i)
+        line[i] = op(s[i], line[i]);
+}
+
 // The scan-line forms write whole colour images of 32-bit pixels; monochrome targets keep the
 // reference's black-or-white rounding.
 bool ScanLineTarget(const Target& t)
@@ -324,7 +351,7 @@ bool FillScanLines(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiDa
     const QRegion region = area & t.visible;
     const auto fill = [&](QRgb colour) {
         SpansOnto(dc, t, region, [colour](QRgb* line, int, int, int n) {
-            std::fill_n(line, n, colour);
+            FillRun(line, n, colour);
         });
         return true;
     };
@@ -370,12 +397,59 @@ void CombineSource(CDcData& dc, const Target& t, const QRegion& region, const QI
             line[i] = op(0u, line[i]);
         if (from < to) {
             const auto* s = reinterpret_cast<const QRgb*>(source.constScanLine(sy)) + sx;
-            for (int i = from; i < to; ++i)
-                line[i] = op(s[i], line[i]);
+            CombineRun(line, s, from, to, op);
         }
         for (int i = to; i < n; ++i)
             line[i] = op(0u, line[i]);
     });
+}
+
+// The colour a fill without a source writes to every pixel it covers, or none.
+std::optional<QRgb> SolidColour(const CDcData& dc, unsigned rop3, const CGdiData* brush)
+{
+    switch (rop3) {
+    case 0x00: return kOpaque;
+    case 0xFF: return 0xFFFFFFFFu;
+    case 0xF0:
+        if (brush == nullptr)
+            return kOpaque;
+        if (brush->brushStyle == BS_SOLID)
+            return ToRgb(EffectiveColor(*brush, dc));
+        return std::nullopt;
+    default: return std::nullopt;
+    }
+}
+
+// A fill of one colour over the whole of a memory DC's colour bitmap only notes the colour
+// (true: nothing left to draw); what the bitmap held is then never needed. Other targets
+// are drawn as usual, a pending bitmap's pixels first unless the fill covers them all.
+bool DeferAFullFill(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiData* brush)
+{
+    CGdiData* bitmap = dc.kind == DcKind::Memory ? dc.a.bitmap.get() : nullptr;
+    const std::optional<QRgb> colour = SolidColour(dc, rop3, brush);
+    if (bitmap == nullptr || !colour)
+        return false;
+    const QRegion all(bitmap->image.rect());
+    if (!(all - area).isEmpty() || (dc.a.hasClip && !(all - dc.a.clip).isEmpty()))
+        return false;
+    if (g_referenceOnly || dc.printer || bitmap->mono || bitmap->exposed ||
+        bitmap->image.format() != QImage::Format_RGB32) {
+        bitmap->pending = false;    // the fill writes every pixel
+        return false;
+    }
+    bitmap->pending = true;
+    bitmap->pendingColour = *colour;
+    return true;
+}
+
+// A source that is a memory DC's pending bitmap covering the whole source area: every pixel it
+// would give, or none.
+std::optional<QRgb> PendingSource(const CDcData& src, const QRect& srcArea)
+{
+    const CGdiData* bitmap = src.kind == DcKind::Memory ? src.a.bitmap.get() : nullptr;
+    if (bitmap == nullptr || !bitmap->pending || !bitmap->image.rect().contains(srcArea))
+        return std::nullopt;
+    return bitmap->pendingColour;
 }
 
 } // namespace
@@ -383,6 +457,8 @@ void CombineSource(CDcData& dc, const Target& t, const QRegion& region, const QI
 void FillRop3(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiData* brush)
 {
     rop3 &= 0xFF;
+    if (DeferAFullFill(dc, area, rop3, brush))
+        return;
     // A printer page is drawn once, not at frame rate: it keeps the reference.
     if (g_referenceOnly || dc.printer || !FillScanLines(dc, area, rop3, brush))
         ApplyRop3(dc, area, rop3, brush);
@@ -396,6 +472,17 @@ bool BlitRop3(CDcData& dst, const QRect& destArea, unsigned rop3, CDcData& src,
     if (g_referenceOnly || dst.printer || !scanLineForm || destArea.isEmpty() ||
         srcArea.size() != destArea.size())
         return false;
+    // A copy of a cleared back buffer is a fill: its pixels need not be written to be read.
+    if (const std::optional<QRgb> colour = PendingSource(src, srcArea); colour && rop3 == 0xCC) {
+        Target t = DrawTarget(dst);
+        if (!ScanLineTarget(t))
+            return false;
+        const QRgb pixel = *colour | kOpaque;
+        SpansOnto(dst, t, QRegion(destArea) & t.visible, [pixel](QRgb* line, int, int, int n) {
+            FillRun(line, n, pixel);
+        });
+        return true;
+    }
     const Target s = TargetOf(src);
     if (s.image == nullptr || s.image->isNull() || s.mono ||
         (s.image->format() != QImage::Format_RGB32 && s.image->format() != QImage::Format_ARGB32))

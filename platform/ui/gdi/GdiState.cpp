@@ -83,6 +83,8 @@ QImage* ImageOfDC(HDC hdc)
     CDcData* dc = Dc(hdc);
     if (dc == nullptr)
         return nullptr;
+    if (dc->kind == DcKind::Memory && dc->a.bitmap != nullptr)
+        dc->a.bitmap->exposed = true;    // the caller may paint it directly
     return TargetOf(*dc).image;
 }
 

@@ -37,7 +37,7 @@ struct TypedCase
 };
 
 const TypedCase kTypedCases[] = {
-    {"Empty", 0, "", "", "'", 0, 0},
+    {"Empty", 0, "", "", "", 0, 0},
     {"Number", 0, "12", "12", "12", 0, 0},
     {"NumberResetsDateFormat", 8, "12", "12", "12", 3, 15},
     {"NumberResetsTimeFormat", 13, "12.5", "12.5", "12.5", 3, 15},
@@ -63,6 +63,10 @@ TEST_P(FormulaSheetTyped, StoresWhatTheTextMeans)
     EXPECT_EQ(Value("A1"), c.value);
     if (c.formula != nullptr) {
         EXPECT_EQ(Formula("A1"), c.formula);
+        // What the grid's editor gets: the cell is there, even for an empty text.
+        CGXStyle style;
+        ASSERT_TRUE(Sheet().GetCellStyle(1, 1, style, 0, 1));
+        EXPECT_EQ(std::string(style.GetValue().GetString()), c.formula);
     }
     unsigned places = 99;
     EXPECT_EQ(Sheet().GetNumberFormat(1, 1, &places), c.format);
@@ -410,7 +414,8 @@ TEST_F(FormulaSheetTest, SetCellStyleStoresTheValueByItsType)
         {"TypedInputFormula", "=1+2", CGXStyle::valueText, 1, "3", "=1+2"},
         {"TypedInputNumber", "12", CGXStyle::valueText, 1, "12", "12"},
         {"PlainText", "=1+2", CGXStyle::valueText, 0, "=1+2", "'=1+2"},
-        {"EmptyTyped", "", CGXStyle::valueText, 1, "", "'"},
+        {"EmptyTyped", "", CGXStyle::valueText, 1, "", ""},
+        {"EmptyPlain", "", CGXStyle::valueText, 0, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

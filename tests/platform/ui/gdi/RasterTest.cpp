@@ -7,6 +7,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -488,6 +490,163 @@ TEST(Raster, ScrollMovesPixelsAsTheReferenceDoes)
             return outcome;
         };
         ExpectSameBytes(name.str(), run);
+    }
+}
+
+// A window that paints through a memory bitmap makes and deletes one per paint, and the next
+// may be given the pixels of the last: a new bitmap is black all the same, large or small.
+TEST(Raster, ANewBitmapIsBlackWhereADeletedOneLeftItsPixels)
+{
+    for (const int side : {8, 300}) {
+        SCOPED_TRACE(side);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP first = CreateBitmap(side, side, 1, 32, nullptr);
+        HGDIOBJ old = SelectObject(dc, first);
+        ASSERT_TRUE(PatBlt(dc, 0, 0, side, side, WHITENESS));
+        SelectObject(dc, old);
+        ASSERT_TRUE(DeleteObject(first));
+
+        HBITMAP second = CreateBitmap(side, side, 1, 32, nullptr);
+        std::vector<BYTE> bits(static_cast<std::size_t>(side) * side * 4, 0xAA);
+        ASSERT_EQ(GetBitmapBits(second, static_cast<LONG>(bits.size()), bits.data()),
+                  static_cast<LONG>(bits.size()));
+        EXPECT_EQ(std::count(bits.begin(), bits.end(), BYTE{0}),
+                  static_cast<std::ptrdiff_t>(bits.size()));
+        DeleteObject(second);
+        DeleteDC(dc);
+    }
+}
+
+// A new bitmap is black wherever a drawing leaves it, even in memory whose last bitmap was
+// white: only a fill of one colour over all of it may skip the blacking.
+TEST(Raster, WhatADrawingOnANewBitmapLeavesIsBlack)
+{
+    constexpr int kSide = 300;    // large enough for its memory to be reused
+    constexpr POINT kNone{-1, -1};
+    struct CCase
+    {
+        const char* name;
+        std::function<void(HDC)> draw;
+        POINT white;    // a pixel the drawing made white, or kNone
+        POINT black;    // a pixel it left, or kNone
+    };
+    const CCase cases[] = {
+        {"Nothing", [](HDC) {}, kNone, {kSide - 1, kSide - 1}},
+        {"WholeWhite", [](HDC dc) { PatBlt(dc, 0, 0, kSide, kSide, WHITENESS); }, {kSide - 1, 0},
+         kNone},
+        {"HalfWhite", [](HDC dc) { PatBlt(dc, 0, 0, kSide / 2, kSide, WHITENESS); }, {10, 10},
+         {kSide - 1, 10}},
+        {"ClippedWhite",
+         [](HDC dc) {
+             IntersectClipRect(dc, 0, 0, 100, 100);
+             PatBlt(dc, 0, 0, kSide, kSide, WHITENESS);
+         },
+         {10, 10}, {200, 200}},
+        {"NullBrushOverAll",
+         [](HDC dc) {
+             SelectObject(dc, GetStockObject(NULL_BRUSH));
+             PatBlt(dc, 0, 0, kSide, kSide, PATCOPY);
+         },
+         kNone, {10, 10}},
+        {"WhiteBrushOverAll",
+         [](HDC dc) {
+             SelectObject(dc, GetStockObject(WHITE_BRUSH));
+             PatBlt(dc, 0, 0, kSide, kSide, PATCOPY);
+         },
+         {10, 10}, kNone},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, CreateBitmap(kSide, kSide, 1, 32, nullptr));
+        PatBlt(dc, 0, 0, kSide, kSide, WHITENESS);
+        DeleteObject(SelectObject(dc, old));
+
+        HBITMAP fresh = CreateBitmap(kSide, kSide, 1, 32, nullptr);
+        SelectObject(dc, fresh);
+        c.draw(dc);
+        SelectClipRgn(dc, nullptr);
+        if (c.white.x >= 0) {
+            EXPECT_EQ(GetPixel(dc, c.white.x, c.white.y), RGB(255, 255, 255));
+        }
+        if (c.black.x >= 0) {
+            EXPECT_EQ(GetPixel(dc, c.black.x, c.black.y), RGB(0, 0, 0));
+        }
+        SelectObject(dc, old);
+        DeleteObject(fresh);
+        DeleteDC(dc);
+    }
+}
+
+// A fill over all of a memory bitmap may be left pending until the pixels are looked at; every
+// way of looking at them sees it, and what is drawn after it lands on it.
+TEST(Raster, AWholeFillIsSeenByEveryReader)
+{
+    constexpr int kSide = 64;
+    const auto newDc = [] {
+        HDC dc = CreateCompatibleDC(nullptr);
+        SelectObject(dc, CreateBitmap(kSide, kSide, 1, 32, nullptr));
+        return dc;
+    };
+    struct CCase
+    {
+        const char* name;
+        // Fills `dc` whole with white (and may draw more); answers the pixel at `at` as seen.
+        std::function<QRgb(HDC dc, POINT at)> run;
+    };
+    const CCase cases[] = {
+        {"GetPixel",
+         [](HDC dc, POINT at) {
+             PatBlt(dc, 0, 0, kSide, kSide, WHITENESS);
+             return static_cast<QRgb>(GetPixel(dc, at.x, at.y) | 0xFF000000u);
+         }},
+        {"ImageHeldBefore",
+         [](HDC dc, POINT at) {
+             const QImage* image = ImageOfDC(dc);
+             PatBlt(dc, 0, 0, kSide, kSide, WHITENESS);
+             return image->pixel(at.x, at.y);
+         }},
+        {"CopiedOut",
+         [&](HDC dc, POINT at) {
+             PatBlt(dc, 0, 0, kSide, kSide, WHITENESS);
+             HDC other = newDc();
+             BitBlt(other, 0, 0, kSide, kSide, dc, 0, 0, SRCCOPY);
+             const QRgb pixel = ImageOfDC(other)->pixel(at.x, at.y);
+             FreeMemoryDc(other);
+             return pixel;
+         }},
+        {"CopiedFromBeyondIt",
+         [&](HDC dc, POINT at) {
+             PatBlt(dc, 0, 0, kSide, kSide, WHITENESS);
+             HDC other = newDc();
+             PatBlt(other, 0, 0, kSide, kSide, WHITENESS);
+             // The right half of the source lies beyond the bitmap, which copies as black.
+             BitBlt(other, 0, 0, kSide, kSide, dc, kSide / 2, 0, SRCCOPY);
+             const QRgb pixel = ImageOfDC(other)->pixel(at.x, at.y);    // from beyond
+             FreeMemoryDc(other);
+             return pixel == 0xFF000000u ? 0xFFFFFFFFu : 0u;    // black where expected: white
+         }},
+        {"DrawnOnAfter",
+         [](HDC dc, POINT at) {
+             PatBlt(dc, 0, 0, kSide, kSide, WHITENESS);
+             PatBlt(dc, 0, 0, 4, 4, BLACKNESS);
+             return ImageOfDC(dc)->pixel(at.x, at.y);
+         }},
+        {"BitmapBits",
+         [](HDC dc, POINT at) {
+             PatBlt(dc, 0, 0, kSide, kSide, WHITENESS);
+             std::vector<BYTE> bits(static_cast<std::size_t>(kSide) * kSide * 4);
+             GetBitmapBits(static_cast<HBITMAP>(GetCurrentObject(dc, OBJ_BITMAP)),
+                           static_cast<LONG>(bits.size()), bits.data());
+             const std::size_t i = (static_cast<std::size_t>(at.y) * kSide + at.x) * 4;
+             return qRgb(bits[i + 2], bits[i + 1], bits[i]);
+         }},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HDC dc = newDc();
+        EXPECT_EQ(c.run(dc, POINT{kSide - 5, 9}), 0xFFFFFFFFu);
+        FreeMemoryDc(dc);
     }
 }
 
