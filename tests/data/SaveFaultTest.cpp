@@ -350,10 +350,7 @@ public:
                              "can be completed.");
             return;
         }
-        CFileException expected(CFileException::ErrnoToException(error), error, path);
-        char text[512] = "";
-        expected.GetErrorMessage(text, sizeof text);
-        EXPECT_EQ(m_ui.Shown().back().text, text);
+        EXPECT_EQ(m_ui.Shown().back().text, FileErrorText(error, Target()).c_str());
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "tests/support/SaveFaultMatrix.h"
 
+#include "platform/core/FileException.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,4 +99,12 @@ void ExpectEveryFaultLeavesTheOldFile(CFaultyFileSystemCalls& calls, CSave& save
     ASSERT_TRUE(save.Run());
     save.ExpectSaved();
     EXPECT_EQ(FilesIn(save.Folder()), filesAfter);
+}
+
+std::string FileErrorText(int error, const std::string& path)
+{
+    CFileException cause(CFileException::ErrnoToException(error), error, path.c_str());
+    char text[512] = "";
+    cause.GetErrorMessage(text, sizeof text);
+    return text;
 }

@@ -43,3 +43,5 @@ void ExpectEveryFaultLeavesTheOldFile(CFaultyFileSystemCalls& calls, CSave& save
 std::optional<std::string> ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 std::vector<std::string> FilesIn(const std::string& folder);
+// The framework's text of a file error `error` (an errno) at `path`, as a save tells it.
+std::string FileErrorText(int error, const std::string& path);

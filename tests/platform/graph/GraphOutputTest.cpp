@@ -272,11 +272,7 @@ public:
             EXPECT_EQ(m_ui.Shown().back().text, "Could not start print job.");
             return;
         }
-        CFileException expected(CFileException::ErrnoToException(error), error,
-                                Target().c_str());
-        char text[512] = "";
-        expected.GetErrorMessage(text, sizeof text);
-        EXPECT_EQ(m_ui.Shown().back().text, text);
+        EXPECT_EQ(m_ui.Shown().back().text, FileErrorText(error, Target()).c_str());
     }
 
 private:

@@ -422,10 +422,7 @@ public:
             return;
         }
         // Every other step is the close, which tells the cause in the framework's words.
-        CFileException expected(CFileException::ErrnoToException(error), error, path);
-        char text[512] = "";
-        expected.GetErrorMessage(text, sizeof text);
-        EXPECT_EQ(m_ui.Shown().back().text, text);
+        EXPECT_EQ(m_ui.Shown().back().text, FileErrorText(error, Target()).c_str());
     }
 
 private:
