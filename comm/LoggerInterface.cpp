@@ -261,6 +261,12 @@ int CLoggerInterface::GetStatus(CLoggerStatus* pStatus)
     return m_bStatusValid;
 }
 
+int CLoggerInterface::IsDestinationValid()
+{
+    CSingleLock lock(&m_lock, TRUE);
+    return m_pDestination != nullptr ? m_pDestination->m_bValid : 0;
+}
+
 int CLoggerInterface::GetRecordsInMemory() const
 {
     return ReadInterlocked(m_nRecordsInMemory);

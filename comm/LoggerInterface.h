@@ -66,6 +66,9 @@ public:
     void CancelCommand();
 
     int GetStatus(CLoggerStatus* pStatus);
+    // The destination's valid flag, read under the lock: a retrieval's worker rewrites the
+    // whole destination while the window still takes its progress messages.
+    int IsDestinationValid();
     int GetRecordsInMemory() const;
     int GetMaxRecordCount() const;
     int IsNoCapacity() const;

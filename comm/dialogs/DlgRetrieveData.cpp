@@ -107,7 +107,9 @@ LRESULT CDlgRetrieveData::OnShowMessage(WPARAM wParam, LPARAM)
 
 LRESULT CDlgRetrieveData::OnCmdProgress(WPARAM wParam, LPARAM lParam)
 {
-    if (!m_status.m_bValid)
+    // The worker delivers into m_status while progress messages are still on their way;
+    // until its end message the status is the interface's to read, under its lock.
+    if (m_pInterface == nullptr || !m_pInterface->IsDestinationValid())
         return 0;
     if (lParam != 0)
         m_recordsRetrieved.Format("%d (of %d)", static_cast<int>(wParam),

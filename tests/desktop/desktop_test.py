@@ -283,6 +283,13 @@ def test_screen(build):
             # with strndup of their exact length. The offscreen tests never reach that code.
             if "ASAN_OPTIONS" in env:
                 env["ASAN_OPTIONS"] += ":strict_string_checks=0"
+            # And under the thread sanitizer, Qt's own hand-overs left alone: on a real display
+            # the xcb platform starts Qt's D-Bus thread (accessibility, the global menu), which
+            # passes events and strings to the UI thread under futex-based mutexes the sanitizer
+            # cannot see. Calls from the uninstrumented Qt libraries into the sanitizer (new,
+            # free, memcpy) then count as no access; every access of our code is still checked.
+            if "TSAN_OPTIONS" in env:
+                env["TSAN_OPTIONS"] += ":ignore_noninstrumented_modules=1"
             fixture = scratch + "/A123.log"
             with open(fixture, "wb") as f:
                 f.write(a123_log())

@@ -95,7 +95,10 @@ protected:
         m_main = new CChildTestMainFrame;
         ASSERT_TRUE(m_main->LoadFrame(kTestMainFrame));
         m_app.m_pMainWnd = m_main;
-        m_main->MoveWindow(0, 0, 1200, 800);
+        // Small enough to draw quickly under the thread sanitizer: every pixel our code
+        // writes after Qt's pool copied the backing image is a (suppressed) report, and their
+        // cost grows with the square of the window's area.
+        m_main->MoveWindow(0, 0, 640, 480);
         m_main->ShowWindow(SW_SHOW);
     }
     void TearDown() override

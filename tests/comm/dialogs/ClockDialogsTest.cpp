@@ -6,6 +6,7 @@
 #include "resources/resource.h"
 #include "tests/comm/dialogs/LoggerDialogRig.h"
 #include "tests/frame/DialogDriver.h"
+#include "tests/support/VirtualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -152,10 +153,14 @@ TEST_F(ManualClockDialog, FailedReadReportsBoth)
     EXPECT_EQ(boxes.back(), CLoggerDialogRig::Text(IDS_CLOCK_SET_FAILED));
 }
 
-// The entry dialog alone, under the scripted boxes, with its string table.
+// The entry dialog alone, under the scripted boxes, with its string table. Its one-second
+// timer runs on a virtual clock: a real second passing (a slow build, a busy machine) ticks
+// nothing behind a test's back.
 class SetTimeDialog : public testing::Test
 {
 protected:
+    CVirtualClock m_clock{1000};
+    CClockScope m_clockScope{&m_clock};
     CScriptedUiServices m_ui;
 };
 
@@ -220,23 +225,28 @@ class SetTimeTick : public SetTimeDialog, public testing::WithParamInterface<Tic
 {
 };
 
-// A tick moves the shown time on by a second, field by field, but never the field being
-// edited; the date stays at midnight.
+// A second of the clock moves the shown time on by a second, field by field, but never the
+// field being edited; the date stays at midnight. Just short of the second nothing moves.
 TEST_P(SetTimeTick, AdvancesAllButTheFocusedField)
 {
     const TickCase& c = GetParam();
     CSetTimeDlg dlg(21, 12, 31, 23, 59, 59, "SIM0001", "Pump 3");
-    std::vector<CString> after;
+    std::vector<CString> before, after;
     CDialogDriver driver;
     driver.On(IDD_SET_TIME, [&](HWND hDlg) {
         ::SetFocus(::GetDlgItem(hDlg, static_cast<int>(c.focus)));
         AfxPumpPendingMessages();
-        ::SendMessage(hDlg, WM_TIMER, CSetTimeDlg::kTimerId, 0);
+        m_clock.Advance(999);
+        AfxPumpPendingMessages();
+        before = FieldTexts(hDlg);
+        m_clock.Advance(1);
+        AfxPumpPendingMessages();
         after = FieldTexts(hDlg);
         ::SendMessage(hDlg, WM_COMMAND, IDCANCEL, 0);
     });
     dlg.DoModal();
 
+    EXPECT_EQ(before, (std::vector<CString>{"12", "31", "21", "23", "59", "59"}));
     EXPECT_EQ(after, c.after);
 }
 

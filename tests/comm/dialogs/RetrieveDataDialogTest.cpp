@@ -107,6 +107,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "4"}),
     [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
 
+// The worker delivers the records into the dialog's status while the progress messages of
+// the last blocks may still be on their way to the dialog. The two threads meet in only some
+// interleavings, which the thread sanitizer then reports; so the retrieval runs many times.
+TEST_F(RetrieveDataDialog, ProgressAndDeliveryDoNotRace)
+{
+    Records records;
+    for (int i = 0; i < 60; ++i)
+        records.push_back({kDay + 600 * (i + 1), i % 2 != 0 ? 0x00 : 0x80});
+    Store(records);
+    for (int run = 0; run < 30; ++run) {
+        SCOPED_TRACE(run);
+        CLoggerDialogRig::handed.clear();
+        CDialogScript script;
+        CDlgRetrieveData dlg(0, 0);
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        ASSERT_EQ(CLoggerDialogRig::handed.size(), 1u);
+        EXPECT_GE(CLoggerDialogRig::handed[0].records.size(), records.size());
+    }
+}
+
 // A status read that fails reports the serial line's error and closes: nothing is handed on.
 TEST_F(RetrieveDataDialog, FailedStatusReadReportsAndCloses)
 {
