@@ -235,8 +235,9 @@ BOOL CTorvellanApp::InitInstance()
     if (pMainFrame->GetFrameMode() == 2)
         title += " [FENWIX]";
     // Kept as the frame's title too: a maximised child frame's document name is joined to it.
+    // The window shows it as the frame composes it, without the trailing blank.
     pMainFrame->SetTitle(title);
-    pMainFrame->SetWindowText(title);
+    pMainFrame->UpdateFrameTitleForDocument(nullptr);
 
     // 17. Both are created hidden and live until exit.
     m_pMessageBox = new CModelessMessageBox(nullptr);

@@ -332,6 +332,12 @@ LRESULT CALLBACK GraphWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SYSKEYDOWN:
         HideTip(c);
         break;
+    case WM_KILLFOCUS:
+        // The tip belongs to the click that showed it. A modal dialog (its owner disabled and
+        // the focus gone) or another frame taking the keyboard left it on the screen, through
+        // one dialog after another, since no move reached the graph.
+        HideTip(c);
+        break;
     default:
         break;
     }

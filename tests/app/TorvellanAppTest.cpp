@@ -130,15 +130,15 @@ struct StartCase
 };
 
 const StartCase kStartCases[] = {
-    {"Nothing", {}, false, false, TRUE, 0, 0, 0, "Torvellan 11 "},
+    {"Nothing", {}, false, false, TRUE, 0, 0, 0, "Torvellan 11"},
     // The file's frame is maximised, so the title names it after the frame's own.
-    {"File", {"@/a.log"}, false, true, TRUE, 0, 0, 1, "Torvellan 11  - a.log"},
-    {"AutoLaunch", {"AutoLaunch"}, false, false, TRUE, 1, 0, 0, "Torvellan 11 "},
-    {"KeldrunWithoutPosition", {"KELDRUN"}, false, false, TRUE, 0, 0, 0, "Torvellan 11 "},
-    {"KeldrunWithPosition", {"KELDRUN"}, true, false, TRUE, 0, 1, 0, "Torvellan 11 "},
+    {"File", {"@/a.log"}, false, true, TRUE, 0, 0, 1, "Torvellan 11 - a.log"},
+    {"AutoLaunch", {"AutoLaunch"}, false, false, TRUE, 1, 0, 0, "Torvellan 11"},
+    {"KeldrunWithoutPosition", {"KELDRUN"}, false, false, TRUE, 0, 0, 0, "Torvellan 11"},
+    {"KeldrunWithPosition", {"KELDRUN"}, true, false, TRUE, 0, 1, 0, "Torvellan 11"},
     {"ModeTwoAndFile", {"QWMBTRZ4", "@/a.log"}, true, true, TRUE, 0, 2, 1,
      "Torvellan 11  [FENWIX] - a.log"},
-    {"ModeTwoWithoutPosition", {"QWMBTRZ4"}, false, false, TRUE, 0, 0, 0, "Torvellan 11 "},
+    {"ModeTwoWithoutPosition", {"QWMBTRZ4"}, false, false, TRUE, 0, 0, 0, "Torvellan 11"},
     {"FileThatCannotOpen", {"@/missing.log"}, false, false, FALSE, 0, 0, 0, ""},
 };
 

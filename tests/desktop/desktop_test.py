@@ -299,9 +299,8 @@ def test_screen(build):
                                        preexec_fn=die_with_this_test)
             # First run (no "Position"): the frame is maximised over the work area, here the
             # whole screen. The file's only child frame is maximised when it first shows an
-            # analysis, so the frame's title ("Torvellan 11 ", ending in a blank) names the
-            # document after " - ".
-            title = "Torvellan 11  - A123.log"
+            # analysis, so the frame's title names the document after " - ".
+            title = "Torvellan 11 - A123.log"
             deadline = time.monotonic() + 30
             geometry = None
             while time.monotonic() < deadline and program.poll() is None:

@@ -16,6 +16,8 @@
 #include "platform/ui/framework/MDIFrameWnd.h"
 #include "platform/ui/framework/MultiDocTemplate.h"
 #include "platform/ui/framework/WinApp.h"
+#include "platform/ui/window/WinDialog.h"
+#include "platform/ui/window/WndQt.h"
 #include "platform/win32/SysColors.h"
 #include "resources/resource.h"
 #include "tests/frame/DataDocs.h"
@@ -30,6 +32,11 @@
 #include "views/graph/ViewOnTimeGraph.h"
 #include "views/graph/ViewRateScheduleGraph.h"
 #include "views/graph/ViewTimeSeriesGraph.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QScreen>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -748,6 +755,57 @@ TEST_F(ChildFrame, BarsHideAndShowAndLastFrameRebuildsTheMenus)
     AfxPumpPendingMessages();
     EXPECT_EQ(CChildFrame::GetChildFrameCount(), before);
     EXPECT_EQ(m_services.menuRebuilds, rebuilds + (before == 0 ? 1 : 0));
+}
+
+// Each analysis bar, shown for the first time, shows the choices of its boxes on the screen
+// (the flushed image of the main window, not a fresh render) before any input.
+TEST_F(ChildFrame, BarsShowTheirChoicesWhenFirstShown)
+{
+    CChildFrame* frame = OpenSingle();
+    ASSERT_NE(frame, nullptr);
+    QWidget* top = WidgetFromHandle(m_main->m_hWnd);
+    for (const int analysis : {ID_ANALYSIS_TS_DATA, ID_ANALYSIS_TS_GRAPH, ID_ANALYSIS_LP_GRAPH,
+                               ID_ANALYSIS_ON_TIME_GRAPH}) {
+        SCOPED_TRACE(analysis);
+        frame->SwitchAnalysis(analysis, FALSE);
+        AfxPumpPendingMessages();
+        QCoreApplication::processEvents();
+        m_app.OnIdle(0);
+        AfxPumpPendingMessages();
+        QCoreApplication::processEvents();
+        const QImage screen = top->screen()->grabWindow(top->winId()).toImage();
+        ASSERT_FALSE(screen.isNull());
+        CDialogBarLogger* bar = frame->FindDialogBar(frame->GetCurrentBarID());
+        ASSERT_NE(bar, nullptr);
+        int boxes = 0;
+        for (HWND h = ::GetTopWindow(bar->m_hWnd); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+            char name[16] = {};
+            ::GetClassName(h, name, sizeof name);
+            if (std::string(name) != "ComboBox")
+                continue;
+            ++boxes;
+            COMBOBOXINFO info{};
+            info.cbSize = sizeof info;
+            ASSERT_TRUE(::GetComboBoxInfo(h, &info));
+            POINT corners[2] = {{info.rcItem.left, info.rcItem.top},
+                                {info.rcItem.right, info.rcItem.bottom}};
+            ::MapWindowPoints(h, m_main->m_hWnd, corners, 2);
+            CRect window, client;
+            m_main->GetWindowRect(&window);
+            m_main->GetClientRect(&client);
+            m_main->ClientToScreen(&client);
+            const int dx = client.left - window.left;
+            const int dy = client.top - window.top;
+            int ink = 0;
+            for (int y = corners[0].y; y < corners[1].y; ++y)
+                for (int x = corners[0].x; x < corners[1].x; ++x)
+                    if (qGray(screen.pixel(x + dx, y + dy)) < 96)
+                        ++ink;
+            // The choice's text in black on the field's white; a blank box has none.
+            EXPECT_GT(ink, 20) << "box " << ::GetDlgCtrlID(h);
+        }
+        EXPECT_GE(boxes, 2);
+    }
 }
 
 } // namespace

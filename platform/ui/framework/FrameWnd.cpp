@@ -535,13 +535,17 @@ void CFrameWnd::UpdateFrameTitleForDocument(LPCSTR lpszDocName)
         if (m_nWindow > 0)
             docPart.AppendFormat(":%d", m_nWindow);
     }
+    // A title may end in a blank (an application keeps one before a tag it may add): shown,
+    // it trailed the window's text or doubled the blank before " - ".
+    CString title = m_strTitle;
+    title.TrimRight();
     CString text;
     if (GetStyle() & FWS_PREFIXTITLE) {
         if (lpszDocName != nullptr)
             text = docPart + " - ";
-        text += m_strTitle;
+        text += title;
     } else {
-        text = m_strTitle;
+        text = title;
         if (lpszDocName != nullptr)
             text += " - " + docPart;
     }

@@ -299,6 +299,26 @@ void SharedLayers(HWND hwnd, QPoint dcOffset, const QRegion& visible,
     }
 }
 
+// A control shown inside a dialog bar still of no size, then uncovered by the bar's layout,
+// kept the pixels that were there before (a blank box) until the user touched it.
+void ShowUncovered(QWidget* widget, const QRegion& shownBefore)
+{
+    if (widget == nullptr || shownBefore.isEmpty())
+        return;
+    const QRegion uncovered =
+        (widget->mask().isEmpty() ? QRegion(widget->rect()) : widget->mask()) - shownBefore;
+    if (uncovered.isEmpty())
+        return;
+    const QList<QWidget*> inside = widget->findChildren<QWidget*>();
+    for (QWidget* w : inside) {
+        if (w->isWindow() || !w->isVisible())
+            continue;
+        const QRegion mine = uncovered.translated(-w->mapTo(widget, QPoint(0, 0))) & w->rect();
+        if (!mine.isEmpty())
+            w->update(mine);
+    }
+}
+
 void SetPaintObserver(const CPaintObserver& observer)
 {
     g_observer = observer;

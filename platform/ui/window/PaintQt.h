@@ -42,6 +42,10 @@ struct CPaintObserver
 };
 void SetPaintObserver(const CPaintObserver& observer);
 void NoteDrawn(HWND hwnd, const QRect& imageArea);
+// A window's widget whose clipping to its parent (a mask; `shownBefore` the old one, empty
+// for none) has just changed. Where it shows more now Qt repaints the widget but not the
+// opaque widgets inside it (child windows, a control's native parts): they are marked here.
+void ShowUncovered(QWidget* widget, const QRegion& shownBefore);
 // Draws the caret over a window's image on screen (Caret.cpp).
 void PaintCaretOverlay(HWND hwnd, QPainter& painter);
 // Draws the frame and the scroll bars of a window into its image.

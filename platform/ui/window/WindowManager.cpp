@@ -370,12 +370,14 @@ void ApplyQtGeometry(CWindowRecord& rec)
     rec.widget->m_applyingGeometry = true;
     rec.widget->setGeometry(r.left, r.top, std::max(r.Width(), 0), std::max(r.Height(), 0));
     rec.widget->m_applyingGeometry = false;
+    const QRegion before = rec.widget->mask();    // empty: all of the window showed
     if (shown.isEmpty()) {
         if (!rec.widget->mask().isEmpty())
             rec.widget->clearMask();
     } else if (rec.widget->mask() != shown) {
         rec.widget->setMask(shown);
     }
+    UiPaint::ShowUncovered(rec.widget, before);
     // The client origin may have moved inside the window: children follow it.
     for (HWND child : rec.children)
         if (CWindowRecord* c = Find(child))

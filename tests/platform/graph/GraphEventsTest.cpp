@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,40 @@ TEST_F(GraphEvents, TipLastsUntilTheNextMoveAndTheCursorFollowsThePointer)
     EXPECT_EQ(GraphGetInt(g, 2617), 0);
     SendMessage(g, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x + 1, pt.y));
     EXPECT_EQ(m_host.Shot(), plain);
+}
+
+// The tip belongs to the click that showed it: a modal dialog (which disables its owner) or
+// another window taking the keyboard from the graph ends it, as a move would.
+TEST_F(GraphEvents, TipEndsWhenTheGraphLosesTheFocus)
+{
+    const QImage plain = m_host.Shot();
+    const POINT pt = Inside();
+    HWND other = CreateWindowEx(0, "Static", "", WS_POPUP | WS_VISIBLE, 400, 400, 50, 20,
+                                nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    struct FocusCase
+    {
+        const char* name;
+        std::function<void()> away;
+        std::function<void()> back;
+    };
+    const FocusCase cases[] = {
+        {"OwnerDisabledForAModalDialog", [this] { EnableWindow(m_host.Parent(), FALSE); },
+         [this] { EnableWindow(m_host.Parent(), TRUE); }},
+        {"AnotherWindowTakesTheFocus", [other] { SetFocus(other); }, [] {}},
+    };
+    for (const FocusCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SendMessage(g, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        SendMessage(g, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+        GraphPlotClick(g, 2936);
+        ASSERT_EQ(GetFocus(), g);
+        ASSERT_NE(m_host.Shot(), plain) << "the tip shows";
+        c.away();
+        EXPECT_EQ(m_host.Shot(), plain) << "the tip ends";
+        c.back();
+    }
+    DestroyWindow(other);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "platform/ui/framework/DialogBar.h"
 #include "platform/ui/window/DialogTemplate.h"
 #include "platform/ui/framework/FrameWnd.h"
+#include "platform/ui/framework/MDIChildWnd.h"
+#include "platform/ui/framework/MDIFrameWnd.h"
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/framework/StatusBar.h"
 #include "platform/ui/framework/ToolBar.h"
@@ -11,6 +13,9 @@
 #include "platform/ui/window/WinDialog.h"
 #include "platform/ui/window/WndQt.h"
 
+#include <QCoreApplication>
+#include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -300,6 +305,108 @@ TEST(ControlBarCreation, MissingResourcesFail)
     const UINT missing[] = {ID_SEPARATOR, 0x7FF3};
     EXPECT_FALSE(status.SetIndicators(missing, 2));
     frame->DestroyWindow();
+}
+
+// A bar as a document window's analysis bars are: made hidden with its frame, an MDI child
+// (whose client area starts below its caption), and shown later with a choice already made
+// in each of its two boxes.
+constexpr UINT kIdLateBarTemplate = 0x8321;
+constexpr UINT kIdLateBar = 0xE8F0;
+constexpr UINT kIdLateBox = 1020;
+constexpr DWORD kBarList = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+const CDialogTemplate kLateBarTemplate = {
+    kIdLateBarTemplate, DS_SETFONT | DS_CONTROL | WS_CHILD, 0, 0, 0, 300, 18, nullptr,
+    "MS Sans Serif", 8,
+    {
+        {"combobox", nullptr, kIdLateBox, 4, 3, 100, 120, kBarList},
+        {"combobox", nullptr, kIdLateBox + 1, 112, 3, 100, 120, kBarList},
+    }};
+
+class CLateBarChild : public CMDIChildWnd
+{
+public:
+    CDialogBar m_bar;
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpcs)
+    {
+        if (CMDIChildWnd::OnCreate(lpcs) == -1 ||
+            !m_bar.Create(this, kIdLateBarTemplate, CBRS_TOP, kIdLateBar))
+            return -1;
+        ShowControlBar(&m_bar, FALSE, TRUE);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CLateBarChild, CMDIChildWnd)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+// Messages and Qt's events as the program's loop takes them: the bar is shown, Qt handles the
+// showing while the bar has no size yet, and the idle layout then gives it its place.
+void Settle()
+{
+    for (int round = 0; round < 3; ++round) {
+        AfxPumpPendingMessages();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Dark pixels of a combo box's item area on the screen (the flushed image of its top-level
+// window, not a fresh render): the text of its choice.
+int InkOnScreen(CWnd& combo)
+{
+    CWnd* top = combo.GetTopLevelParent();
+    QWidget* widget = WidgetFromHandle(top->m_hWnd);
+    const QImage screen = widget->screen()->grabWindow(widget->winId()).toImage();
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (screen.isNull() || !::GetComboBoxInfo(combo.m_hWnd, &info))
+        return -1;
+    CRect item(info.rcItem);
+    combo.ClientToScreen(&item);
+    CRect window;
+    top->GetWindowRect(&window);
+    item.OffsetRect(-window.left, -window.top);
+    int ink = 0;
+    for (int y = item.top; y < item.bottom; ++y)
+        for (int x = item.left; x < item.right; ++x)
+            if (qGray(screen.pixel(x, y)) < 96)
+                ++ink;
+    return ink;
+}
+
+TEST(DialogBarFirstShow, BoxesShowTheirChoiceBeforeAnyInput)
+{
+    AfxRegisterDialogTemplate(&kLateBarTemplate);
+    CWinApp app("LateBar");
+    auto* main = new CMDIFrameWnd;
+    ASSERT_TRUE(main->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW, CRect(30, 30, 630, 330)));
+    app.m_pMainWnd = main;
+    main->ShowWindow(SW_SHOW);
+    auto* child = new CLateBarChild;
+    ASSERT_TRUE(child->Create(nullptr, "Document", WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                              CRect(10, 10, 460, 210), main));
+    Settle();
+    for (UINT id : {kIdLateBox, kIdLateBox + 1}) {
+        CWnd* box = child->m_bar.GetDlgItem(id);
+        ASSERT_NE(box, nullptr);
+        box->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Fifteen Minute Data"));
+        box->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Show a Week"));
+        box->SendMessage(CB_SETCURSEL, 1);
+    }
+    child->ShowControlBar(&child->m_bar, TRUE, TRUE);
+    Settle();
+    app.OnIdle(0);
+    Settle();
+    for (UINT id : {kIdLateBox, kIdLateBox + 1}) {
+        SCOPED_TRACE(id);
+        // "Show a Week" in black on the field's white; a box the screen never showed has none.
+        EXPECT_GT(InkOnScreen(*child->m_bar.GetDlgItem(id)), 20);
+    }
+    main->DestroyWindow();
+    AfxPumpPendingMessages();
 }
 
 } // namespace

@@ -353,4 +353,36 @@ TEST_F(FrameWnd, ChildWithoutOwnerIsOwnedByItsParent)
     popup->DestroyWindow();
 }
 
+// The window's text is the frame's title joined to the document's name, never with the
+// blanks that end the title.
+TEST(FrameTitle, ShowsTheTitleWithoutItsTrailingBlanks)
+{
+    struct TitleCase
+    {
+        const char* name;
+        const char* title;
+        DWORD style;
+        const char* document;
+        const char* shown;
+    };
+    const TitleCase cases[] = {
+        {"Alone", "Main ", 0, nullptr, "Main"},
+        {"WithDocument", "Main  ", 0, "a.log", "Main - a.log"},
+        {"DocumentFirst", "Main ", FWS_PREFIXTITLE, "a.log", "a.log - Main"},
+        {"InnerBlanksStay", "Main  [tag]", 0, "a.log", "Main  [tag] - a.log"},
+    };
+    CWinApp app("FrameTitle");
+    for (const TitleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* frame = new CFrameWnd;
+        ASSERT_TRUE(frame->Create(nullptr, "", WS_OVERLAPPEDWINDOW | c.style));
+        frame->SetTitle(c.title);
+        frame->UpdateFrameTitleForDocument(c.document);
+        CString text;
+        frame->GetWindowText(text);
+        EXPECT_EQ(text, c.shown);
+        frame->DestroyWindow();
+    }
+}
+
 } // namespace
