@@ -9,8 +9,12 @@ packages=(
     poppler-utils
     python3-numpy
     pkg-config libusb-1.0-0-dev libhidapi-dev
-    # the desktop test: a real X server, its tools, the launcher's checker, Qt's xcb plugin
-    xvfb x11-apps x11-utils desktop-file-utils qt6-qpa-plugins
+    # the desktop test: a real X server, its tools, the launcher's checker, Qt's xcb plugin, a
+    # window manager and a driver of keys and mouse
+    xvfb x11-apps x11-utils desktop-file-utils qt6-qpa-plugins openbox xdotool
+    # the window system asks the X server about its window manager (libxcb; Qt's headers
+    # already bring it)
+    libxcb1-dev
 )
 
 # The fuzz build (make fuzz) also needs clang and its runtime, whose fuzzer library the

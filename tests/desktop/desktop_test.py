@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """The installed program on a desktop.
 
-  desktop_test.py install BUILD   the install rules into a staging folder: launcher and icons
-  desktop_test.py screen BUILD    the staged program on a real X server (Xvfb, no window manager)
+  desktop_test.py install BUILD          the install rules into a staging folder: launcher and
+                                         icons
+  desktop_test.py screen BUILD           the staged program on a real X server (Xvfb, no window
+                                         manager)
+  desktop_test.py window-manager BUILD   the staged program on Xvfb under a window manager
+                                         (openbox), driven by keys and the mouse (xdotool)
 
 Closes with the plain "N passed, N failed" line."""
 import ctypes
@@ -127,14 +131,27 @@ def test_install(build):
             check(png_size(icon) == (n, n), f"the {n}x{n} icon is {n} pixels square")
 
 
-class Screen:
-    """Xvfb on a display number of its own choosing (-displayfd), stopped by its process id."""
+def stop_process(process):
+    """SIGTERM, then after 10 s SIGKILL, to a process this test started."""
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
 
-    def __init__(self):
+
+class Screen:
+    """Xvfb on a display number of its own choosing (-displayfd), stopped by its process id.
+    With a folder, Xvfb keeps its frame buffer there as an xwd dump (see frame_buffer)."""
+
+    def __init__(self, fbdir=None):
         read_end, write_end = os.pipe()
+        self.fbdir = fbdir
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-br",
-             "-nolisten", "tcp"],
+             "-nolisten", "tcp"] + (["-fbdir", fbdir] if fbdir else []),
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             preexec_fn=die_with_this_test)
         os.close(write_end)
@@ -154,13 +171,14 @@ class Screen:
         self.display = ":" + number.decode().strip()
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop_process(self.process)
+
+    def frame_buffer(self):
+        """What the screen shows, as rows of (r, g, b). Once a window manager runs, xwd -root
+        gives the program's menus and dialogs black here although they are drawn (xwd -id of
+        each shows it), so the frame buffer itself is read."""
+        with open(os.path.join(self.fbdir, "Xvfb_screen0"), "rb") as f:
+            return decode_xwd(f.read())
 
 
 def windows(display):
@@ -174,13 +192,18 @@ def windows(display):
 
 
 def screenshot(display):
-    """The root window as rows of (r, g, b), decoded from xwd's dump: a header of big-endian
-    32-bit fields (header size, version 7, format 2 = ZPixmap, depth, width, height, x offset,
-    byte order, bitmap unit, bit order, pad, bits per pixel, bytes per line, visual class, red,
-    green and blue masks, bits per rgb, colormap entries, colour count, ...), the window name,
-    the colours (12 bytes each), then the pixels."""
-    data = subprocess.run(["xwd", "-root", "-silent"], env=dict(os.environ, DISPLAY=display),
-                          capture_output=True, check=True).stdout
+    """The root window as rows of (r, g, b), read through xwd."""
+    return decode_xwd(subprocess.run(["xwd", "-root", "-silent"],
+                                     env=dict(os.environ, DISPLAY=display),
+                                     capture_output=True, check=True).stdout)
+
+
+def decode_xwd(data):
+    """Rows of (r, g, b) from an xwd dump: a header of big-endian 32-bit fields (header size,
+    version 7, format 2 = ZPixmap, depth, width, height, x offset, byte order, bitmap unit, bit
+    order, pad, bits per pixel, bytes per line, visual class, red, green and blue masks, bits
+    per rgb, colormap entries, colour count, ...), the window name, the colours (12 bytes
+    each), then the pixels."""
     header = struct.unpack(">25I", data[:100])
     (size, _, fmt, _, width, height, _, order, _, _, _, bpp, stride, _, rmask, gmask, bmask,
      _, _, ncolors) = header[:20]
@@ -261,6 +284,28 @@ def launcher_command(destdir, path):
     return [destdir + program] + [path if a == "%f" else a for a in arguments]
 
 
+def program_env(display, home, runtime, config):
+    """The program's environment on a display: its own home, runtime and settings folders."""
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": display,
+           "QT_QPA_PLATFORM": "xcb", "HOME": home, "XDG_RUNTIME_DIR": runtime,
+           "TORVELLAN_CONFIG_DIR": config}
+    # A sanitizer build's program keeps the run's sanitizer settings and suppressions.
+    env.update({k: v for k, v in os.environ.items() if k.endswith("SAN_OPTIONS")})
+    # Except strict string checks: they take even strndup's argument to be terminated,
+    # and Qt's xcb start-up has libxkbcommon-x11 copy the server's unterminated names
+    # with strndup of their exact length. The offscreen tests never reach that code.
+    if "ASAN_OPTIONS" in env:
+        env["ASAN_OPTIONS"] += ":strict_string_checks=0"
+    # And under the thread sanitizer, Qt's own hand-overs left alone: on a real display
+    # the xcb platform starts Qt's D-Bus thread (accessibility, the global menu), which
+    # passes events and strings to the UI thread under futex-based mutexes the sanitizer
+    # cannot see. Calls from the uninstrumented Qt libraries into the sanitizer (new,
+    # free, memcpy) then count as no access; every access of our code is still checked.
+    if "TSAN_OPTIONS" in env:
+        env["TSAN_OPTIONS"] += ":ignore_noninstrumented_modules=1"
+    return env
+
+
 def test_screen(build):
     probe = os.path.join(build, "tests", "app", "torvellan_close_probe")
     with tempfile.TemporaryDirectory() as scratch:
@@ -273,23 +318,7 @@ def test_screen(build):
         program = None
         last = None
         try:
-            env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": screen.display,
-                   "QT_QPA_PLATFORM": "xcb", "HOME": home, "XDG_RUNTIME_DIR": runtime,
-                   "TORVELLAN_CONFIG_DIR": config}
-            # A sanitizer build's program keeps the run's sanitizer settings and suppressions.
-            env.update({k: v for k, v in os.environ.items() if k.endswith("SAN_OPTIONS")})
-            # Except strict string checks: they take even strndup's argument to be terminated,
-            # and Qt's xcb start-up has libxkbcommon-x11 copy the server's unterminated names
-            # with strndup of their exact length. The offscreen tests never reach that code.
-            if "ASAN_OPTIONS" in env:
-                env["ASAN_OPTIONS"] += ":strict_string_checks=0"
-            # And under the thread sanitizer, Qt's own hand-overs left alone: on a real display
-            # the xcb platform starts Qt's D-Bus thread (accessibility, the global menu), which
-            # passes events and strings to the UI thread under futex-based mutexes the sanitizer
-            # cannot see. Calls from the uninstrumented Qt libraries into the sanitizer (new,
-            # free, memcpy) then count as no access; every access of our code is still checked.
-            if "TSAN_OPTIONS" in env:
-                env["TSAN_OPTIONS"] += ":ignore_noninstrumented_modules=1"
+            env = program_env(screen.display, home, runtime, config)
             fixture = scratch + "/A123.log"
             with open(fixture, "wb") as f:
                 f.write(a123_log())
@@ -347,9 +376,283 @@ def test_screen(build):
               "no process is left")
 
 
+# ---- under a window manager ----
+
+MAXIMISED = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}
+MAIN_TITLE = "Torvellan 11"    # the frame's title begins so, whatever document it names
+BUTTON_FACE = (192, 192, 192)  # the system colours: buttons, bars, dialogs and menus
+APP_WORKSPACE = (128, 128, 128)  # the MDI client without documents
+
+
+def x_tool(display, *command, timeout=10):
+    """An X client's output (xprop, xwininfo, xdotool) on the display; empty when it did not
+    end within the time-out (xdotool's --sync waits for what may never come)."""
+    try:
+        return subprocess.run(command, env=dict(os.environ, DISPLAY=display),
+                              capture_output=True, text=True, timeout=timeout).stdout
+    except subprocess.TimeoutExpired:
+        return ""
+
+
+def window_property(display, window, name):
+    """A property's value as xprop prints it: after "=" (text, atoms, numbers) or "window id #"
+    (windows); None when the window lacks it. window None is the root window."""
+    target = ["-root"] if window is None else ["-id", hex(window)]
+    out = x_tool(display, "xprop", *target, name).strip()
+    m = re.match(r"^[^:=(]+(?:\([^)]*\))?(?:\s*=\s*|:\s*window id #\s*)(.*)$", out, re.S)
+    return m.group(1).strip() if m else None
+
+
+def window_ids(value):
+    return [int(w, 16) for w in re.findall(r"0x[0-9a-fA-F]+", value or "")]
+
+
+def window_name(display, window):
+    """WM_NAME without its quotes, None when unset."""
+    m = re.match(r'^"(.*)"$', window_property(display, window, "WM_NAME") or "", re.S)
+    return m.group(1) if m else None
+
+
+def managed_window(display, matches):
+    """The first window the window manager manages (_NET_CLIENT_LIST) whose WM_NAME matches."""
+    for window in window_ids(window_property(display, None, "_NET_CLIENT_LIST")):
+        name = window_name(display, window)
+        if name is not None and matches(name):
+            return window
+    return None
+
+
+def client_geometry(display, window):
+    """The window's own area on the screen, without the frame the window manager draws:
+    (x, y, width, height) from xwininfo."""
+    out = x_tool(display, "xwininfo", "-id", hex(window))
+    fields = dict(re.findall(r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):"
+                             r"\s*(-?\d+)", out, re.M))
+    return tuple(int(fields[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
+                                          "Width", "Height"))
+
+
+def frame_extents(display, window):
+    """The frame the window manager draws around the window: (left, right, top, bottom)."""
+    numbers = [int(n) for n in re.findall(r"\d+", window_property(display, window,
+                                                                   "_NET_FRAME_EXTENTS") or "")]
+    return tuple(numbers) if len(numbers) == 4 else (0, 0, 0, 0)
+
+
+def wait_for(probe, seconds):
+    """probe() every tenth of a second until it gives something true or the time is up; its
+    last answer."""
+    deadline = time.monotonic() + seconds
+    answer = probe()
+    while not answer and time.monotonic() < deadline:
+        time.sleep(0.1)
+        answer = probe()
+    return answer
+
+
+class WindowManager:
+    """openbox on a display, stopped by its process id; ready once it names its own window in
+    the root window's _NET_SUPPORTING_WM_CHECK."""
+
+    def __init__(self, display, home):
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": display, "HOME": home}
+        self.process = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL, preexec_fn=die_with_this_test)
+        if not wait_for(lambda: window_ids(window_property(display, None,
+                                                           "_NET_SUPPORTING_WM_CHECK")), 30):
+            self.stop()
+            raise RuntimeError("openbox did not start")
+
+    def stop(self):
+        stop_process(self.process)
+
+
+def frame_probes(rows, client, title_height):
+    """The maximised frame, without documents, on the screenshot; client as client_geometry.
+
+    - Mid-way along its last rows lies the status bar's first pane, in the face colour: the
+      frame ends at the bottom of the work area, here the screen, and the pane stretches over
+      all but the right end of the bar ("Ready" stands at its left).
+    - A third of the way across, half-way down, the MDI client's application-workspace grey
+      shows: no document is open and the start-up splash has gone (the pointer, which the
+      frame buffer holds too, rests at the screen's centre).
+    - Above the window, inside the frame's title bar, the window manager has drawn something
+      other than the bare root (black, Xvfb -br) and other than the frame's own top row (the
+      menu bar): the title bar is on the screen."""
+    x, y, width, height = client
+    if y - title_height < 0 or y + height > len(rows):
+        return []
+    title = rows[y - title_height // 2][x + width // 4]
+    return [("status bar", rows[y + height - 8][x + width // 2] == BUTTON_FACE),
+            ("MDI client", rows[y + height // 2][x + width // 3] == APP_WORKSPACE),
+            ("title bar", title != (0, 0, 0) and title != rows[y + 3][x + width // 4])]
+
+
+def file_menu_probes(rows, client):
+    """The File menu open below its title at the frame's left edge, from the menu bar's
+    bottom (19 pixels below the frame's top) down. Its six items and three separators make it
+    about 155 by 140 pixels: 150 pixels right of the frame's edge and 100 below its top lies
+    the menu's face, right of every item's text and shortcut, where the MDI client's grey was;
+    220 below the top, under the menu, that grey still shows."""
+    x, y = client[0], client[1]
+    return [("menu face", rows[y + 100][x + 150] == BUTTON_FACE),
+            ("below the menu", rows[y + 220][x + 150] == APP_WORKSPACE)]
+
+
+def dialog_probes(rows, dialog, title_height):
+    """PC Setup: a dialog filled with the face colour, its controls at least 7 dialog units
+    (about 10 pixels) from its edges, so its corners 3 pixels in are face; above it the
+    window manager's title bar, which is neither the root's black nor the MDI client's grey
+    the dialog is centred over."""
+    x, y, width, height = dialog
+    if y - title_height < 0:
+        return []
+    title = rows[y - title_height // 2][x + width // 4]
+    return [("top left", rows[y + 3][x + 3] == BUTTON_FACE),
+            ("bottom right", rows[y + height - 4][x + width - 4] == BUTTON_FACE),
+            ("title bar", title not in ((0, 0, 0), APP_WORKSPACE))]
+
+
+def net_wm_state(display, window):
+    return set(re.findall(r"_NET_WM_STATE_\w+", window_property(display, window,
+                                                                  "_NET_WM_STATE") or ""))
+
+
+def screen_when(screen, probes_of, seconds):
+    """Screenshots until every probe of probes_of(rows) holds or the time is up (painting
+    follows mapping, and a splash may cover the window at first): the last screenshot and its
+    probes."""
+    deadline = time.monotonic() + seconds
+    while True:
+        rows = screen.frame_buffer()
+        probes = probes_of(rows)
+        if probes_hold(probes) or time.monotonic() >= deadline:
+            return rows, probes
+        time.sleep(0.2)
+
+
+def probes_hold(probes):
+    return bool(probes) and all(held for _, held in probes)
+
+
+def failed_probes(probes):
+    return ", ".join(name for name, held in probes if not held) or "none taken"
+
+
+def test_window_manager(build):
+    shots = os.path.join(build, "tests", "desktop")
+    with tempfile.TemporaryDirectory() as scratch:
+        destdir = scratch + "/stage"
+        stage(build, destdir)
+        home, runtime, config = (scratch + "/home", scratch + "/run", scratch + "/config")
+        for folder in (home, runtime, config):
+            os.makedirs(folder, mode=0o700)
+        screen = Screen(fbdir=scratch)
+        display = screen.display
+        manager = None
+        program = None
+        log = None
+        try:
+            manager = WindowManager(display, home)
+            log = open(scratch + "/program.log", "w+")
+            # First start: the settings folder is empty, so there is no placement to restore.
+            program = subprocess.Popen([destdir + PREFIX + "/bin/torvellan"],
+                                       env=program_env(display, home, runtime, config),
+                                       stdout=log, stderr=subprocess.STDOUT,
+                                       preexec_fn=die_with_this_test)
+            main = wait_for(lambda: managed_window(display, lambda n: n.startswith(MAIN_TITLE)),
+                            30)
+            if not check(main is not None, f'a managed window named "{MAIN_TITLE}..."'):
+                return
+
+            # Maximised by the window manager, title bar on the screen.
+            wait_for(lambda: MAXIMISED <= net_wm_state(display, main), 30)
+            state = net_wm_state(display, main)
+            check(MAXIMISED <= state, f"the frame's _NET_WM_STATE holds both maximised atoms "
+                                      f"(found {sorted(state)})")
+            # The window manager's resize follows the state: then the frame spans the screen's
+            # width (no panel takes a part of it here).
+            def spans_screen():
+                left, right, _, _ = frame_extents(display, main)
+                return left + client_geometry(display, main)[2] + right == 1024
+            wait_for(spans_screen, 10)
+            client = client_geometry(display, main)
+            _, _, title_height, _ = frame_extents(display, main)
+            check(client[1] - title_height >= 0,
+                  f"the frame's outer top edge is on the screen (window at y {client[1]}, "
+                  f"frame {title_height} above it)")
+            rows, probes = screen_when(screen, lambda r: frame_probes(r, client, title_height), 30)
+            save_png(rows, os.path.join(shots, "desktop-wm-frame.png"))
+            check(probes_hold(probes), f"the frame's screenshot probes ({failed_probes(probes)} "
+                                       "failed)")
+
+            # PC Setup from the keyboard: Tools, then its PC Setup item.
+            x_tool(display, "xdotool", "windowactivate", "--sync", str(main))
+            x_tool(display, "xdotool", "key", "alt+t")
+            time.sleep(0.5)
+            x_tool(display, "xdotool", "key", "p")
+            dialog = wait_for(lambda: managed_window(display, lambda n: n == "PC Setup"), 10)
+            if check(dialog is not None, 'Alt+T then P opens a window named "PC Setup"'):
+                owner = window_ids(window_property(display, dialog, "WM_TRANSIENT_FOR"))
+                check(owner == [main], f"PC Setup is transient for the main window "
+                                       f"(WM_TRANSIENT_FOR {owner}, main {main:#x})")
+                box = client_geometry(display, dialog)
+                _, _, dialog_title, _ = frame_extents(display, dialog)
+                rows, probes = screen_when(screen, lambda r: dialog_probes(r, box, dialog_title),
+                                           10)
+                save_png(rows, os.path.join(shots, "desktop-wm-pc-setup.png"))
+                check(probes_hold(probes), f"PC Setup's screenshot probes "
+                                           f"({failed_probes(probes)} failed)")
+
+                # A click on the main window, left of the centred dialog and above the status
+                # bar, while the dialog is up: the keyboard stays with the dialog. The
+                # desktop's answer to the click has come within a second.
+                x, y, width, height = client_geometry(display, main)
+                x_tool(display, "xdotool", "mousemove", str(x + 40), str(y + height - 60),
+                       "click", "1")
+                time.sleep(1)
+                active = window_ids(window_property(display, None, "_NET_ACTIVE_WINDOW"))
+                check(active == [dialog], f"after a click on the main window the dialog is "
+                                          f"still active (_NET_ACTIVE_WINDOW {active})")
+                x_tool(display, "xdotool", "key", "Escape")
+                check(wait_for(lambda: managed_window(display, lambda n: n == "PC Setup") is None,
+                               10), "Esc closes PC Setup")
+
+            # The File menu from the keyboard, then its Exit item by its mnemonic.
+            x_tool(display, "xdotool", "windowactivate", "--sync", str(main))
+            x_tool(display, "xdotool", "key", "alt+f")
+            client = client_geometry(display, main)
+            rows, probes = screen_when(screen, lambda r: file_menu_probes(r, client), 5)
+            save_png(rows, os.path.join(shots, "desktop-wm-file-menu.png"))
+            check(probes_hold(probes), f"Alt+F opens the File menu: its screenshot probes "
+                                       f"({failed_probes(probes)} failed)")
+            x_tool(display, "xdotool", "key", "x")
+            try:
+                code = program.wait(3)
+                check(code == 0, f"Alt+F then X ends the program with exit code 0 (exit {code})")
+            except subprocess.TimeoutExpired:
+                check(False, "Alt+F then X ends the program within 3 s")
+        finally:
+            if failures and program is not None and log is not None:
+                log.seek(0)
+                print("program exit:", program.poll(), "output:", log.read()[-2000:])
+            if program is not None and program.poll() is None:
+                program.kill()
+                program.wait()
+            if log is not None:
+                log.close()
+            if manager is not None:
+                manager.stop()
+            screen.stop()
+        check(screen.process.poll() is not None and
+              (manager is None or manager.process.poll() is not None) and
+              (program is None or program.poll() is not None), "no process is left")
+
+
 def main():
     case, build = sys.argv[1], os.path.abspath(sys.argv[2])
-    tests = {"install": test_install, "screen": test_screen}
+    tests = {"install": test_install, "screen": test_screen,
+             "window-manager": test_window_manager}
     tests[case](build)
     print(f"{0 if failures else 1} passed, {1 if failures else 0} failed")
     return 1 if failures else 0

@@ -6,8 +6,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <strings.h>
@@ -42,6 +45,59 @@ std::vector<CMonitorDesc> Monitors()
     std::stable_partition(monitors.begin(), monitors.end(),
                           [](const CMonitorDesc& m) { return m.primary; });
     return monitors;
+}
+
+std::mutex g_windowManagerMutex;
+std::optional<bool> g_windowManagerPresent;    // empty: ask the desktop
+
+// The window that a property of `window` names, else XCB_NONE.
+xcb_window_t WindowProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t atom)
+{
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, atom, XCB_ATOM_WINDOW, 0, 1), &error);
+    std::free(error);
+    xcb_window_t named = XCB_NONE;
+    if (reply != nullptr && reply->type == XCB_ATOM_WINDOW && reply->format == 32 &&
+        xcb_get_property_value_length(reply) == 4)
+        named = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return named;
+}
+
+// A window manager that follows the desktop conventions names a window of its own in the
+// root window's _NET_SUPPORTING_WM_CHECK, and that window names itself the same way. One
+// that has gone leaves the root's property behind; its window went with it.
+bool X11HasWindowManager(xcb_connection_t* connection)
+{
+    static constexpr char kCheck[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* interned = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, sizeof kCheck - 1, kCheck), nullptr);
+    const xcb_atom_t check = interned != nullptr ? interned->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(interned);
+    if (check == XCB_ATOM_NONE)
+        return false;    // no client ever named the atom: no window manager has run here
+    for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection)); screens.rem > 0;
+         xcb_screen_next(&screens)) {
+        const xcb_window_t named = WindowProperty(connection, screens.data->root, check);
+        if (named != XCB_NONE && WindowProperty(connection, named, check) == named)
+            return true;
+    }
+    return false;
+}
+
+bool DesktopHasWindowManager()
+{
+    if (QGuiApplication::instance() == nullptr)
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith(QLatin1String("wayland")))
+        return true;    // the compositor is the window manager
+    if (platform != QLatin1String("xcb"))
+        return false;    // offscreen, minimal, the frame buffer: nothing manages windows
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr && x11->connection() != nullptr &&
+           X11HasWindowManager(x11->connection());
 }
 
 HMONITOR HandleOfIndex(std::size_t index)
@@ -126,6 +182,23 @@ void AfxSetMonitorTable(std::vector<CMonitorDesc> monitors)
 {
     std::lock_guard lock(g_monitorMutex);
     g_monitorTable = std::move(monitors);
+}
+
+bool AfxHasWindowManager()
+{
+    {
+        std::lock_guard lock(g_windowManagerMutex);
+        if (g_windowManagerPresent.has_value())
+            return *g_windowManagerPresent;
+    }
+    // Asked each time: a window manager may start or stop while the program runs.
+    return DesktopHasWindowManager();
+}
+
+void AfxSetWindowManagerPresent(std::optional<bool> present)
+{
+    std::lock_guard lock(g_windowManagerMutex);
+    g_windowManagerPresent = present;
 }
 
 HMONITOR MonitorFromPoint(POINT pt, DWORD dwFlags)

@@ -5,6 +5,7 @@
 
 #include "platform/ui/window/WinUser.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ struct CMonitorDesc
 // puts the default back.
 std::vector<CMonitorDesc> AfxGetMonitorTable();
 void AfxSetMonitorTable(std::vector<CMonitorDesc> monitors);
+
+// Whether a window manager runs on the desktop: it then decides the states and frames of
+// top-level windows. On X11 one names itself on the root window; the offscreen platform has
+// none. Tests may decide it; std::nullopt asks the desktop again.
+bool AfxHasWindowManager();
+void AfxSetWindowManagerPresent(std::optional<bool> present);
 
 HMONITOR MonitorFromPoint(POINT pt, DWORD dwFlags);
 HMONITOR MonitorFromWindow(HWND hWnd, DWORD dwFlags);

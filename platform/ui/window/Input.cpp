@@ -434,6 +434,22 @@ bool CNativeWidget::HandleEvent(QEvent* event)
         if (IsWindow(m_hwnd))
             SendMessage(m_hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         return true;
+    case QEvent::WindowStateChange:
+        // The window manager maximised, minimised or restored a top-level window (from its
+        // title bar, keys or task list): the window system learns it as if from ShowWindow.
+        // A change of activation alone is none of its business.
+        if (!m_applyingState && isWindow()) {
+            constexpr Qt::WindowStates kPlaced =
+                Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+            const Qt::WindowStates now = windowState();
+            const Qt::WindowStates before =
+                static_cast<QWindowStateChangeEvent*>(event)->oldState();
+            if ((now & kPlaced) != (before & kPlaced))
+                UiState::FollowWindowState(
+                    m_hwnd, now.testFlag(Qt::WindowMinimized),
+                    now.testAnyFlags(Qt::WindowMaximized | Qt::WindowFullScreen));
+        }
+        return QWidget::event(event);
     case QEvent::Resize:
     case QEvent::Move:
         // A top-level window the user moved or resized: the window system learns it as if

@@ -2,6 +2,7 @@
 
 #include "platform/core/StringQt.h"
 #include "platform/ui/window/DialogManager.h"
+#include "platform/ui/window/Environment.h"
 #include "platform/ui/window/PaintQt.h"
 
 #include <QApplication>
@@ -345,6 +346,22 @@ CPoint WindowOriginOnScreen(const CWindowRecord& rec)
 CPoint ClientOriginOnScreen(const CWindowRecord& rec)
 {
     return WindowOriginOnScreen(rec) + CSize(rec.client.left, rec.client.top);
+}
+
+void FollowWindowState(HWND hwnd, bool minimized, bool maximized)
+{
+    CWindowRecord* rec = Find(hwnd);
+    maximized = maximized && !minimized;
+    if (rec == nullptr || (rec->minimized == minimized && rec->maximized == maximized))
+        return;
+    // Leaving the normal state remembers the rectangle that restoring brings back.
+    if (!rec->minimized && !rec->maximized)
+        rec->normalRect = rec->rect;
+    rec->minimized = minimized;
+    rec->maximized = maximized;
+    // The window hears of its new state at once; a new size follows with its own WM_SIZE.
+    SendMessage(hwnd, WM_SIZE, SizeType(*rec), MAKELPARAM(rec->client.Width(),
+                                                           rec->client.Height()));
 }
 
 void ApplyQtGeometry(CWindowRecord& rec)
@@ -794,6 +811,49 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable)
     return wasDisabled;
 }
 
+namespace {
+
+// ShowWindow for a top-level window under a window manager: the state is asked of the desktop
+// through Qt, and the window manager sizes the window. The record takes the state now and the
+// rectangle as the window manager's resize arrives (the native widget's resize and move).
+BOOL AskWindowManager(HWND hWnd, bool minimized, bool maximized, bool activate, BOOL wasVisible)
+{
+    if (!wasVisible)
+        SendMessage(hWnd, WM_SHOWWINDOW, TRUE, 0);
+    CWindowRecord* rec = UiState::Find(hWnd);
+    if (rec == nullptr || rec->widget == nullptr)
+        return wasVisible;
+    const bool wasNormal = !rec->minimized && !rec->maximized;
+    Qt::WindowStates states = Qt::WindowNoState;
+    if (maximized || (minimized && rec->maximized))
+        states |= Qt::WindowMaximized;    // minimised from maximised: the desktop restores it so
+    if (minimized)
+        states |= Qt::WindowMinimized;
+    const QPointer<CNativeWidget> widget = rec->widget;
+    widget->m_applyingState = true;
+    widget->setWindowState(states);
+    if (widget != nullptr)
+        widget->m_applyingState = false;
+    UiState::FollowWindowState(hWnd, minimized, maximized);
+    rec = UiState::Find(hWnd);
+    if (rec == nullptr)
+        return wasVisible;
+    const UINT flags = SWP_NOZORDER | (activate ? 0u : SWP_NOACTIVATE);
+    if (!minimized && !maximized && !wasNormal) {
+        // Restored by the program: back to the normal rectangle, as the design's platform does,
+        // rather than where the window manager last had the window.
+        const CRect normal = rec->normalRect;
+        SetWindowPos(hWnd, nullptr, normal.left, normal.top, normal.Width(), normal.Height(),
+                     flags | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        if (!IsWindow(hWnd))
+            return wasVisible;
+    }
+    SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, flags | SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE);
+    return wasVisible;
+}
+
+} // namespace
+
 BOOL ShowWindow(HWND hWnd, int nCmdShow)
 {
     CWindowRecord* rec = Check(hWnd);
@@ -814,26 +874,35 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
     const bool wasMinimized = rec->minimized;
     const bool wasMaximized = rec->maximized;
     // SW_SHOW, SW_SHOWNA and SW_SHOWNOACTIVATE keep the state; the others choose one.
+    bool minimized = wasMinimized;
+    bool maximized = wasMaximized;
     switch (nCmdShow) {
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
     case SW_SHOWMINNOACTIVE:
-        rec->minimized = true;
-        rec->maximized = false;
+        minimized = true;
+        maximized = false;
         break;
     case SW_SHOWMAXIMIZED:
-        rec->minimized = false;
-        rec->maximized = true;
+        minimized = false;
+        maximized = true;
         break;
     case SW_SHOW:
     case SW_SHOWNA:
     case SW_SHOWNOACTIVATE:
         break;
     default:    // SW_SHOWNORMAL, SW_RESTORE, SW_SHOWDEFAULT
-        rec->minimized = false;
-        rec->maximized = false;
+        minimized = false;
+        maximized = false;
         break;
     }
+    // Under a window manager a top-level window's state is the desktop's to grant. Without one
+    // (and for children: an MDI child maximised in its client) the state is emulated here.
+    if (!child && (minimized != wasMinimized || maximized != wasMaximized) &&
+        rec->widget != nullptr && AfxHasWindowManager())
+        return AskWindowManager(hWnd, minimized, maximized, activate, wasVisible);
+    rec->minimized = minimized;
+    rec->maximized = maximized;
     // Leaving the normal state remembers the rectangle that restoring brings back.
     const bool wasNormal = !wasMinimized && !wasMaximized;
     const bool isNormal = !rec->minimized && !rec->maximized;
@@ -1441,6 +1510,47 @@ HWND ChildWindowFromPoint(HWND hWndParent, POINT point)
     return hWndParent;
 }
 
+namespace {
+
+// The frame a window manager draws around a top-level window, outside its rectangle: as Qt
+// reports it once the window was framed, before that as large as the design's own caption and
+// sizing border.
+RECT FrameExtent(const CWindowRecord& rec)
+{
+    if (rec.widget != nullptr) {
+        const QRect inner = rec.widget->geometry();
+        const QRect outer = rec.widget->frameGeometry();
+        if (outer != inner)
+            return RECT{inner.left() - outer.left(), inner.top() - outer.top(),
+                        outer.right() - inner.right(), outer.bottom() - inner.bottom()};
+    }
+    const int border = GetSystemMetrics(SM_CXFRAME);
+    return RECT{border, border + GetSystemMetrics(SM_CYCAPTION), border, border};
+}
+
+// A top-level window's normal rectangle inside the work area of the screen nearest to it,
+// made smaller where it is larger, so that its title bar and edges can be reached.
+CRect KeptOnWorkArea(const CWindowRecord& rec, const CRect& wanted)
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    const RECT at = wanted;
+    if (!GetMonitorInfo(MonitorFromRect(&at, MONITOR_DEFAULTTONEAREST), &info))
+        return wanted;
+    CRect work(info.rcWork);
+    if ((rec.style & WS_CAPTION) == WS_CAPTION && AfxHasWindowManager()) {
+        const RECT frame = FrameExtent(rec);
+        work.DeflateRect(&frame);
+    }
+    const int width = std::clamp(wanted.Width(), 0, std::max(work.Width(), 0));
+    const int height = std::clamp(wanted.Height(), 0, std::max(work.Height(), 0));
+    const int left = std::clamp(wanted.left, work.left, std::max(work.right - width, work.left));
+    const int top = std::clamp(wanted.top, work.top, std::max(work.bottom - height, work.top));
+    return CRect(left, top, left + width, top + height);
+}
+
+} // namespace
+
 BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl)
 {
     CWindowRecord* rec = Check(hWnd);
@@ -1462,12 +1572,14 @@ BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl)
     CWindowRecord* rec = Check(hWnd);
     if (lpwndpl == nullptr || rec == nullptr)
         return FALSE;
-    const RECT& r = lpwndpl->rcNormalPosition;
+    // A placement kept from another screen or desktop may lie partly off this one.
+    const CRect r = rec->parent == nullptr ? KeptOnWorkArea(*rec, lpwndpl->rcNormalPosition)
+                                           : CRect(lpwndpl->rcNormalPosition);
     if (rec->minimized || rec->maximized) {
         // Only remembered: the window moves there when it is restored.
         rec->normalRect = r;
     } else {
-        SetWindowPos(hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+        SetWindowPos(hWnd, nullptr, r.left, r.top, r.Width(), r.Height(),
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (IsWindow(hWnd))

@@ -179,6 +179,10 @@ CRect CaptionButtonRect(const CWindowRecord& rec, LRESULT hit);
 CPoint WindowOriginOnScreen(const CWindowRecord& rec);
 CPoint ClientOriginOnScreen(const CWindowRecord& rec);
 void ApplyQtGeometry(CWindowRecord& rec);
+// A top-level window's state as the desktop reports it (its window manager granted a request
+// or the user changed it from the title bar): the record, the normal rectangle and WM_SIZE
+// follow. The size the window manager gives arrives as a resize of the native widget.
+void FollowWindowState(HWND hwnd, bool minimized, bool maximized);
 HWND RootOf(HWND hwnd);
 HWND DeepestWindowAt(HWND root, POINT screen);
 
@@ -212,6 +216,7 @@ public:
     CNativeWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags);
     HWND Handle() const { return m_hwnd; }
     bool m_applyingGeometry = false;
+    bool m_applyingState = false;    // ShowWindow asks Qt for a state and keeps the books itself
 
 protected:
     bool event(QEvent* event) override;
