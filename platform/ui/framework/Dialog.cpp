@@ -95,21 +95,30 @@ INT_PTR CDialog::DoModal()
     const CDialogTemplate* t = FindTemplate();
     if (t == nullptr)
         return -1;
-    // The owner is the top-level window of the parent (or of the main window); it stays
-    // disabled while the dialog runs.
+    // The owner is the top-level window of the parent; without a parent, the pop-up last
+    // active over the main window (a dialog opened from another, or the main window itself).
+    // The owner and the window at the root of its owners stay disabled while the dialog runs.
     CWnd* parent = m_pParentWnd != nullptr ? m_pParentWnd : AfxGetMainWnd();
-    const HWND owner = parent != nullptr && parent->m_hWnd != nullptr
-                           ? ::GetAncestor(parent->m_hWnd, GA_ROOT)
-                           : nullptr;
+    HWND owner = parent != nullptr && parent->m_hWnd != nullptr
+                     ? ::GetAncestor(parent->m_hWnd, GA_ROOT)
+                     : nullptr;
+    if (m_pParentWnd == nullptr && owner != nullptr)
+        owner = ::GetLastActivePopup(owner);
+    const HWND top = owner != nullptr ? ::GetAncestor(owner, GA_ROOTOWNER) : nullptr;
     const bool enableOwner = owner != nullptr && ::IsWindowEnabled(owner);
+    const bool enableTop = top != nullptr && top != owner && ::IsWindowEnabled(top);
     if (enableOwner)
         ::EnableWindow(owner, FALSE);
+    if (enableTop)
+        ::EnableWindow(top, FALSE);
     m_bModal = true;
     m_bEndModal = false;
     m_nModalResult = -1;
     // The owner comes back and the dialog goes also when an exception leaves the creation
     // (an OnInitDialog that throws): the caller reports it over a usable main window.
-    const auto endModal = [this, owner, enableOwner] {
+    const auto endModal = [this, owner, top, enableOwner, enableTop] {
+        if (enableTop)
+            ::EnableWindow(top, TRUE);
         if (enableOwner)
             ::EnableWindow(owner, TRUE);
         if (owner != nullptr && m_hWnd != nullptr && ::GetActiveWindow() == m_hWnd)
@@ -121,6 +130,7 @@ INT_PTR CDialog::DoModal()
     try {
         if (CreateFromTemplate(*t, owner != nullptr ? CWnd::FromHandle(owner) : nullptr, TRUE)) {
             if (!m_bEndModal) {
+                UiDialogs::MarkModal(m_hWnd);
                 ShowWindow(SW_SHOWNORMAL);
                 while (!m_bEndModal && m_hWnd != nullptr) {
                     // A step that throws was reported; the dialog stays up.

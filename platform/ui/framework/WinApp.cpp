@@ -211,6 +211,7 @@ CWinApp::CWinApp(LPCSTR lpszAppName)
     g_app = this;
     g_previousHost = AfxSetMessageLoopHost(this);
     AfxSetWndProcExceptionHandler(&ProcessInApp);
+    AfxSetAppNameSource(&AfxGetAppName);
     AfxInstallReportErrorBox();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ui/window/DialogTemplate.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/ui/window/WinPaint.h"
+#include "platform/ui/window/WndQt.h"
 #include "platform/win32/SysColors.h"
 
 #include <cctype>
@@ -242,6 +243,15 @@ INT_PTR Result(HWND hDlg)
     return s != nullptr ? s->result : -1;
 }
 
+void MarkModal(HWND hDlg)
+{
+    // Qt's window modality: the desktop is told the dialog is modal for its owner (which it
+    // then never focuses while the dialog is up) and Qt keeps input from the owner's windows.
+    QWidget* widget = WidgetFromHandle(hDlg);
+    if (widget != nullptr && widget->isWindow() && !widget->isVisible())
+        widget->setWindowModality(Qt::WindowModal);
+}
+
 } // namespace UiDialogs
 
 LRESULT DefDlgProc(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam)
@@ -385,6 +395,7 @@ INT_PTR DialogBoxParam(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndPare
         return -1;
     if (ownerWasEnabled)
         EnableWindow(owner, FALSE);
+    UiDialogs::MarkModal(hDlg);
     ShowWindow(hDlg, SW_SHOW);
     while (!UiDialogs::IsEnded(hDlg)) {
         MSG msg;

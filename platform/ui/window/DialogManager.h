@@ -24,4 +24,8 @@ void FocusControl(HWND hDlg, HWND hCtl);
 bool IsEnded(HWND hDlg);
 INT_PTR Result(HWND hDlg);
 
+// A dialog about to run its modal loop, not shown yet: the desktop keeps the keyboard and the
+// activation from its owner chain for as long as it is up, as the disabled owner does.
+void MarkModal(HWND hDlg);
+
 } // namespace UiDialogs

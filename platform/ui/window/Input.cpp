@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -23,6 +24,9 @@ namespace {
 // every window that is shown, so nothing here is read back from Qt.
 HWND g_focus = nullptr;
 HWND g_active = nullptr;
+// The window of each owned family (keyed by the family's root owner) last active: what
+// GetLastActivePopup answers.
+std::map<HWND, HWND> g_lastActivePopup;
 HWND g_capture = nullptr;
 HWND g_tracked = nullptr;
 HWND g_cursorWindow = nullptr;
@@ -250,6 +254,15 @@ void OnKey(HWND receiver, QKeyEvent* e, bool down)
     UiState::QueueInput(m);
 }
 
+bool EnabledWithParents(HWND hwnd)
+{
+    for (CWindowRecord* rec = UiState::Find(hwnd); rec != nullptr;
+         rec = UiState::Find(rec->parent))
+        if (rec->style & WS_DISABLED)
+            return false;
+    return true;
+}
+
 void OnMouse(CNativeWidget* widget, QMouseEvent* e)
 {
     CWindowRecord* receiver = UiState::Find(widget->Handle());
@@ -265,8 +278,18 @@ void OnMouse(CNativeWidget* widget, QMouseEvent* e)
     if (target == nullptr)
         target = widget->Handle();
     CWindowRecord* rec = UiState::Find(target);
-    if (rec == nullptr || (rec->style & WS_DISABLED))
+    if (rec == nullptr)
         return;
+    // A disabled window takes no mouse input, and neither do the windows inside it: the
+    // owner of a running modal dialog hears nothing of a click, which instead activates the
+    // pop-up last active over it, as the design's platform does.
+    if (!EnabledWithParents(target)) {
+        if (g_tracked != nullptr)
+            PostLeave();
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
+            UiState::ActivatePopupOf(UiState::RootOf(target));
+        return;
+    }
     if (g_tracked != nullptr && g_tracked != target)
         PostLeave();
     g_cursorWindow = target;
@@ -425,6 +448,13 @@ bool CNativeWidget::HandleEvent(QEvent* event)
     case QEvent::ShortcutOverride:
         event->accept();
         return true;
+    case QEvent::WindowActivate:
+        // The desktop activated a window the program keeps disabled (the owner of a running
+        // modal dialog, clicked or chosen from a task list): the activation goes on to the
+        // pop-up last active over it, so the keyboard stays with the dialog.
+        if (isWindow() && !IsWindowEnabled(m_hwnd))
+            UiState::ActivatePopupOf(m_hwnd);
+        return QWidget::event(event);
     case QEvent::Leave:
         if (g_tracked == m_hwnd)
             PostLeave();
@@ -668,6 +698,8 @@ void ActivateTopLevel(HWND hwnd, int state)
     }
     if (!IsWindow(hwnd))
         return;
+    std::erase_if(g_lastActivePopup, [](const auto& entry) { return !IsWindow(entry.first); });
+    g_lastActivePopup[GetAncestor(hwnd, GA_ROOTOWNER)] = hwnd;
     if (CWindowRecord* rec = Find(hwnd); rec != nullptr && rec->widget != nullptr &&
                                          rec->widget->isVisible() && !IsOffscreen()) {
         rec->widget->raise();
@@ -677,6 +709,24 @@ void ActivateTopLevel(HWND hwnd, int state)
     SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
     SendMessage(hwnd, WM_ACTIVATE, MAKEWPARAM(state, IsIconic(hwnd) ? 1 : 0),
                 reinterpret_cast<LPARAM>(old));
+}
+
+void ActivatePopupOf(HWND top)
+{
+    const HWND popup = GetLastActivePopup(GetAncestor(top, GA_ROOTOWNER));
+    if (popup == nullptr || popup == top || !IsWindowEnabled(popup) || !IsWindowVisible(popup))
+        return;
+    if (popup != g_active) {
+        ActivateTopLevel(popup, WA_ACTIVE);
+        return;
+    }
+    // Active already for the program; the desktop is told again, as it has just given its
+    // focus to the owner.
+    if (CWindowRecord* rec = Find(popup); rec != nullptr && rec->widget != nullptr &&
+                                          !IsOffscreen()) {
+        rec->widget->raise();
+        rec->widget->activateWindow();
+    }
 }
 
 void OnWindowDying(HWND hwnd)
@@ -1039,6 +1089,19 @@ HWND SetActiveWindow(HWND hWnd)
 HWND GetActiveWindow()
 {
     return g_active;
+}
+
+HWND GetLastActivePopup(HWND hWnd)
+{
+    if (UiState::Find(hWnd) == nullptr) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    const auto it = g_lastActivePopup.find(hWnd);
+    if (it == g_lastActivePopup.end() || !IsWindow(it->second) || !IsWindowVisible(it->second) ||
+        GetAncestor(it->second, GA_ROOTOWNER) != hWnd)
+        return hWnd;
+    return it->second;
 }
 
 HWND GetForegroundWindow()

@@ -17,6 +17,41 @@
 
 namespace {
 
+std::atomic<AfxAppNameSource> g_appNameSource{nullptr};
+
+// A box's title when the caller gave none: the application's name, as the framework's own
+// boxes show it. Qt's fallback, the program's file name in lower case, is only the last resort.
+QString AppTitle()
+{
+    if (const auto source = g_appNameSource.load(); source != nullptr)
+        if (const LPCSTR name = source(); name != nullptr && *name != '\0')
+            return ToQString(name);
+    return QCoreApplication::applicationName();
+}
+
+// The top-level window a box or common dialog sits over: the owner's, else (a caller that
+// named none, a worker) the active window's. The desktop then keeps it above that window and
+// names it as belonging there.
+HWND OwnerWindow(HWND owner)
+{
+    if (!UiState::IsUiThread())
+        return owner;
+    const HWND hwnd = owner != nullptr && IsWindow(owner) ? owner : GetActiveWindow();
+    return hwnd != nullptr ? GetAncestor(hwnd, GA_ROOT) : nullptr;
+}
+
+// Shows a common dialog over OwnerWindow of its block's owner; the block keeps the owner the
+// caller gave.
+template <typename Block, typename Show>
+int ShowOwned(Block& block, Show show)
+{
+    const HWND given = block.hwndOwner;
+    block.hwndOwner = OwnerWindow(given);
+    const int result = show(block);
+    block.hwndOwner = given;
+    return result;
+}
+
 // The Qt services: a modal QMessageBox (its own nested loop), the system beep and the
 // override cursor. Called from a worker, each runs on the UI thread.
 class CQtUiServices final : public IUiServices
@@ -87,32 +122,45 @@ public:
 
     int PrintDialog(PRINTDLG& pd) override
     {
-        return AfxShowQtPrintDialog(pd);
+        return ShowOwned(pd, [](PRINTDLG& b) { return AfxShowQtPrintDialog(b); });
     }
 
     int FileDialog(OPENFILENAME& ofn, BOOL bOpenFileDialog) override
     {
         return static_cast<int>(AfxCallOnUiThread(
-            [&]() -> LRESULT { return AfxShowQtFileDialog(ofn, bOpenFileDialog); }, IDCANCEL));
+            [&]() -> LRESULT {
+                return ShowOwned(ofn, [bOpenFileDialog](OPENFILENAME& b) {
+                    return AfxShowQtFileDialog(b, bOpenFileDialog);
+                });
+            },
+            IDCANCEL));
     }
 
     int FolderDialog(HWND hWndOwner, const CString& title, CString& folder) override
     {
         return static_cast<int>(AfxCallOnUiThread(
-            [&]() -> LRESULT { return AfxShowQtFolderDialog(hWndOwner, title, folder); },
+            [&]() -> LRESULT {
+                return AfxShowQtFolderDialog(OwnerWindow(hWndOwner), title, folder);
+            },
             IDCANCEL));
     }
 
     int ColorDialog(CHOOSECOLOR& cc) override
     {
-        return static_cast<int>(
-            AfxCallOnUiThread([&]() -> LRESULT { return AfxShowQtColorDialog(cc); }, IDCANCEL));
+        return static_cast<int>(AfxCallOnUiThread(
+            [&]() -> LRESULT {
+                return ShowOwned(cc, [](CHOOSECOLOR& b) { return AfxShowQtColorDialog(b); });
+            },
+            IDCANCEL));
     }
 
     int FontDialog(CHOOSEFONT& cf) override
     {
-        return static_cast<int>(
-            AfxCallOnUiThread([&]() -> LRESULT { return AfxShowQtFontDialog(cf); }, IDCANCEL));
+        return static_cast<int>(AfxCallOnUiThread(
+            [&]() -> LRESULT {
+                return ShowOwned(cf, [](CHOOSEFONT& b) { return AfxShowQtFontDialog(b); });
+            },
+            IDCANCEL));
     }
 
     static inline void (*g_statusHook)(const CString&) = nullptr;
@@ -122,11 +170,11 @@ private:
     {
         // The owner may go while the box is up (a timer of the splash window ends it): Qt then
         // deletes the box with its parent, so the box lives on the heap and exec() returns.
-        const QPointer<QMessageBox> owned = new QMessageBox(WidgetFromHandle(hWndOwner));
+        const QPointer<QMessageBox> owned =
+            new QMessageBox(WidgetFromHandle(OwnerWindow(hWndOwner)));
         QMessageBox& box = *owned;
         box.setText(ToQString(text));
-        box.setWindowTitle(caption.IsEmpty() ? QCoreApplication::applicationName()
-                                             : ToQString(caption));
+        box.setWindowTitle(caption.IsEmpty() ? AppTitle() : ToQString(caption));
         switch (nType & MB_ICONMASK) {
         case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
         case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
@@ -266,6 +314,11 @@ IUiServices* AfxSetUiServices(IUiServices* services)
 {
     IUiServices* previous = g_services.exchange(services, std::memory_order_acq_rel);
     return previous != nullptr ? previous : &QtServices();
+}
+
+AfxAppNameSource AfxSetAppNameSource(AfxAppNameSource appName)
+{
+    return g_appNameSource.exchange(appName);
 }
 
 void AfxSetStatusTextHook(void (*hook)(const CString& text))

@@ -61,6 +61,11 @@ IUiServices* AfxGetUiServices();
 // Installs services (nullptr: the real ones) and returns the ones replaced.
 IUiServices* AfxSetUiServices(IUiServices* services);
 
+// The application's name, shown as the caption of a box given none: the application object
+// names where it comes from (without it, the program's file name). Returns the source replaced.
+using AfxAppNameSource = LPCSTR (*)();
+AfxAppNameSource AfxSetAppNameSource(AfxAppNameSource appName);
+
 // The real services show their status-bar text through this hook, which the frame sets.
 void AfxSetStatusTextHook(void (*hook)(const CString& text));
 

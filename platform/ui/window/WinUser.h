@@ -129,6 +129,9 @@ HWND SetFocus(HWND hWnd);
 HWND GetFocus();
 HWND SetActiveWindow(HWND hWnd);
 HWND GetActiveWindow();
+// The window of hWnd's owned family (hWnd owns it, directly or through others) last active
+// and still shown, else hWnd itself.
+HWND GetLastActivePopup(HWND hWnd);
 HWND GetForegroundWindow();
 BOOL SetForegroundWindow(HWND hWnd);
 BOOL BringWindowToTop(HWND hWnd);

@@ -637,8 +637,13 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
         qtParent = parentRec->widget;
     } else {
         flags = Qt::Window;
-        if (CWindowRecord* owner = UiState::Find(record->owner))
+        // An owned window is transient for its owner's top-level window, and of a dialog kind:
+        // the X11 desktop hears whom a window belongs to (WM_TRANSIENT_FOR) only for such
+        // kinds, and took every plain one, dialogs too, for a window of its own.
+        if (CWindowRecord* owner = UiState::Find(record->owner)) {
             qtParent = owner->widget;
+            flags = Qt::Dialog;
+        }
         if ((dwStyle & WS_CAPTION) != WS_CAPTION)
             flags |= Qt::FramelessWindowHint;
         if (dwExStyle & WS_EX_TOOLWINDOW)
@@ -647,6 +652,10 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
     record->widget = new CNativeWidget(record->hwnd, qtParent, flags);
     if (lpWindowName != nullptr && !IS_INTRESOURCE(lpWindowName))
         record->text = lpWindowName;
+    // The caption is the desktop's title from the start: a dialog template's caption reaches
+    // the window only here, never through WM_SETTEXT.
+    if (!child)
+        record->widget->setWindowTitle(ToQString(record->text));
 
     const HWND hwnd = record->hwnd;
     CWindowRecord* rec = UiState::Add(std::move(record));

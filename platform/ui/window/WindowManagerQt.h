@@ -195,6 +195,9 @@ LRESULT DefaultSetCursor(const CWindowRecord& rec, WPARAM wParam, LPARAM lParam)
 
 // Focus, activation and capture (UI thread).
 void ActivateTopLevel(HWND hwnd, int state);
+// What a click on a disabled top-level window, or the desktop activating one, does instead:
+// the pop-up last active over it (its modal dialog) takes the activation.
+void ActivatePopupOf(HWND top);
 void OnWindowDying(HWND hwnd);
 
 // Input (UI thread): the native widget hands over its events here.

@@ -7,8 +7,11 @@
 #include "platform/core/Exception.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "platform/ui/framework/SpinButtonCtrl.h"
+#include "platform/ui/framework/WinApp.h"
 #include "platform/ui/window/WndQt.h"
+#include "tests/support/MessageRecorder.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -281,6 +284,163 @@ TEST_F(DialogExchange, ExceptionFromTheCreationGivesTheOwnerBack)
     EXPECT_TRUE(m_owner.IsWindowEnabled());
     EXPECT_EQ(dlg.m_hWnd, nullptr);
     m_owner.DestroyWindow();
+}
+
+// The owner as a user meets it while a modal dialog runs over it: a shown frame whose client
+// area a child window (a view) covers, where clicks land.
+class DialogModalOwner : public DialogExchange
+{
+protected:
+    void SetUp() override
+    {
+        DialogExchange::SetUp();
+        ASSERT_TRUE(m_owner.CreateEx(0, AfxRegisterWndClass(0), "Owner", WS_OVERLAPPEDWINDOW, 0,
+                                     0, 300, 200, nullptr, nullptr));
+        CRect client;
+        m_owner.GetClientRect(&client);
+        m_view = ::CreateWindowEx(0, CMessageRecorder::RegisterClass("DialogTestView", 0), "",
+                                  WS_CHILD | WS_VISIBLE, 0, 0, client.Width(), client.Height(),
+                                  m_owner.m_hWnd, nullptr, nullptr, nullptr);
+        ASSERT_NE(m_view, nullptr);
+        m_owner.ShowWindow(SW_SHOW);
+        m_rec.Name(m_view, "view");
+    }
+    void TearDown() override
+    {
+        if (m_owner.m_hWnd != nullptr)
+            m_owner.DestroyWindow();
+    }
+    void ClickTheView()
+    {
+        // The frame is decorated by the desktop: its client area, and the view, start at the
+        // origin of its Qt window.
+        QTest::mouseClick(WidgetFromHandle(m_owner.m_hWnd)->windowHandle(), Qt::LeftButton, {},
+                          QPoint(20, 20));
+        AfxPumpPendingMessages();
+    }
+    CMessageRecorder m_rec;
+    HWND m_view = nullptr;
+};
+
+// What may try to take the activation from a running modal dialog: a click on the owner's
+// view, or the desktop activating the owner when the user comes back from another program.
+struct ModalCase
+{
+    const char* name;
+    bool fromAnotherProgram;    // the program is not active when it happens
+    bool byTheDesktop;          // else the click
+};
+
+const ModalCase kModalCases[] = {
+    {"ClickOnTheOwner", false, false},
+    {"DesktopActivatesTheOwner", true, true},
+};
+
+// The owner of a modal dialog takes no input: the click never reaches its view, and the
+// desktop's activation of it goes on to the dialog, so the keyboard stays with the dialog. Qt
+// is told the dialog is modal, which the desktop hears of too.
+TEST_F(DialogModalOwner, KeepsTheActivationWithTheDialog)
+{
+    for (const ModalCase& c : kModalCases) {
+        SCOPED_TRACE(c.name);
+        CExchangeDialog dlg;
+        dlg.m_pParentWnd = &m_owner;
+        struct Seen { HWND dialog; HWND active; HWND focusTop; bool modalToQt; };
+        Seen seen{};
+        dlg.m_script = [&](CExchangeDialog& d) {
+            if (c.fromAnotherProgram)
+                ::SetActiveWindow(nullptr);
+            m_rec.Watch({WM_MOUSEACTIVATE, WM_LBUTTONDOWN, WM_LBUTTONUP});
+            m_rec.Clear();
+            if (c.byTheDesktop) {
+                QEvent activate(QEvent::WindowActivate);
+                QApplication::sendEvent(WidgetFromHandle(m_owner.m_hWnd), &activate);
+                AfxPumpPendingMessages();
+            } else {
+                ClickTheView();
+            }
+            seen = Seen{d.m_hWnd, ::GetActiveWindow(), ::GetAncestor(::GetFocus(), GA_ROOT),
+                        QApplication::activeModalWidget() == WidgetFromHandle(d.m_hWnd)};
+            d.EndDialog(IDCANCEL);
+        };
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_EQ(seen.active, seen.dialog);
+        EXPECT_EQ(seen.focusTop, seen.dialog);
+        EXPECT_TRUE(seen.modalToQt);
+        m_rec.ExpectSequence({}, "the owner's view hears nothing");
+        EXPECT_TRUE(m_owner.IsWindowEnabled());
+    }
+}
+
+// Without a parent a dialog is owned by the main window, or by the dialog that runs over the
+// main window when it opens (the one the user works in), which is then disabled too.
+TEST_F(DialogExchange, WithoutAParentTheOwnerIsWhereTheUserWorks)
+{
+    CWinApp app("DialogOwnerTest");
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), "Main", WS_OVERLAPPEDWINDOW, 0, 0, 300,
+                              200, nullptr, nullptr));
+    main.ShowWindow(SW_SHOW);
+    app.m_pMainWnd = &main;
+    struct Seen { HWND owner; BOOL ownerEnabled; BOOL mainEnabled; };
+    Seen outerSeen{}, innerSeen{};
+    HWND outerWindow = nullptr;
+    CExchangeDialog outer;
+    outer.m_script = [&](CExchangeDialog& o) {
+        outerWindow = o.m_hWnd;
+        outerSeen = Seen{::GetWindow(o.m_hWnd, GW_OWNER), TRUE, main.IsWindowEnabled()};
+        CExchangeDialog inner;
+        inner.m_script = [&](CExchangeDialog& i) {
+            innerSeen = Seen{::GetWindow(i.m_hWnd, GW_OWNER), o.IsWindowEnabled(),
+                             main.IsWindowEnabled()};
+            i.EndDialog(IDOK);
+        };
+        inner.DoModal();
+        o.EndDialog(IDOK);
+    };
+    EXPECT_EQ(outer.DoModal(), IDOK);
+    EXPECT_EQ(outerSeen.owner, main.m_hWnd);
+    EXPECT_FALSE(outerSeen.mainEnabled);
+    EXPECT_EQ(innerSeen.owner, outerWindow);
+    EXPECT_FALSE(innerSeen.ownerEnabled);
+    EXPECT_FALSE(innerSeen.mainEnabled);
+    EXPECT_TRUE(main.IsWindowEnabled());
+    app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
+}
+
+// A modeless dialog the user works in owns a dialog opened without a parent; the main window
+// below it is disabled as well, so that neither takes input while the dialog runs.
+TEST_F(DialogExchange, WithoutAParentOverAModelessDialogBothBelowAreDisabled)
+{
+    CWinApp app("DialogOwnerTest");
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), "Main", WS_OVERLAPPEDWINDOW, 0, 0, 300,
+                              200, nullptr, nullptr));
+    main.ShowWindow(SW_SHOW);
+    app.m_pMainWnd = &main;
+    CExchangeDialog modeless;
+    ASSERT_TRUE(modeless.Create(kIdTemplate, &main));
+    modeless.ShowWindow(SW_SHOW);
+    ASSERT_EQ(::GetActiveWindow(), modeless.m_hWnd);
+    HWND owner = nullptr;
+    BOOL modelessEnabled = TRUE, mainEnabled = TRUE;
+    CExchangeDialog dlg;
+    dlg.m_script = [&](CExchangeDialog& d) {
+        owner = ::GetWindow(d.m_hWnd, GW_OWNER);
+        modelessEnabled = modeless.IsWindowEnabled();
+        mainEnabled = main.IsWindowEnabled();
+        d.EndDialog(IDOK);
+    };
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(owner, modeless.m_hWnd);
+    EXPECT_FALSE(modelessEnabled);
+    EXPECT_FALSE(mainEnabled);
+    EXPECT_TRUE(modeless.IsWindowEnabled());
+    EXPECT_TRUE(main.IsWindowEnabled());
+    modeless.DestroyWindow();
+    app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
 }
 
 // The dialog keys on a modeless dialog: each row starts with the focus on a control, presses

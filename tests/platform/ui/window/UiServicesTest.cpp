@@ -1,6 +1,8 @@
 #include "platform/ui/window/UiServices.h"
 
 #include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/window/CommonDialogs.h"
+#include "platform/ui/window/WndQt.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/VirtualClock.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -166,6 +169,7 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this]() {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 m_seen = modal->windowTitle();
+                m_parent = modal->parentWidget();
                 modal->close();
             } else {
                 m_timer.start(1);
@@ -174,10 +178,12 @@ public:
         m_timer.start(0);
     }
     QString Seen() const { return m_seen; }
+    QWidget* Parent() const { return m_parent; }
 
 private:
     QTimer m_timer;
     QString m_seen;
+    QWidget* m_parent = nullptr;
 };
 
 // A quit posted while a Qt box is up ends the box, as a modal loop ends on WM_QUIT, and waits
@@ -212,6 +218,67 @@ TEST(QtMessageBox, QuitWhileTheBoxIsUpEndsItAndWaitsForTheLoop)
     CModalCloser closer;
     EXPECT_EQ(AfxGetUiServices()->MessageBox(nullptr, "Text", "Second", MB_OKCANCEL), IDCANCEL);
     EXPECT_EQ(closer.Seen(), QString("Second"));
+    AfxSetUiServices(previous);
+}
+
+
+LPCSTR TestAppName()
+{
+    return "Logger Tool";
+}
+
+// Each row shows a box or a common dialog of the real services over a shown frame that is
+// active, with a view inside it.
+struct OwnedBoxCase
+{
+    const char* name;
+    std::function<int(HWND frame, HWND view)> show;
+    QString title;
+};
+
+const OwnedBoxCase kOwnedBoxCases[] = {
+    // No caption: the application's name, as the framework's own boxes are titled.
+    {"BoxWithoutCaptionOrOwner",
+     [](HWND, HWND) { return AfxGetUiServices()->MessageBox(nullptr, "Text", "", MB_OK); },
+     "Logger Tool"},
+    // An owner inside a window: the box sits over that window.
+    {"BoxOwnedByAView",
+     [](HWND, HWND view) { return AfxGetUiServices()->MessageBox(view, "Text", "Saved", MB_OK); },
+     "Saved"},
+    {"FileDialogWithoutOwner",
+     [](HWND, HWND) {
+         char file[260] = {};
+         OPENFILENAME ofn{};
+         ofn.lpstrFile = file;
+         ofn.nMaxFile = sizeof file;
+         ofn.lpstrTitle = "Import";
+         return AfxGetUiServices()->FileDialog(ofn, TRUE);
+     },
+     "Import"},
+};
+
+// A Qt box or dialog without an owner sat on its own: the desktop placed it anywhere, let the
+// program's windows cover it and showed it as a window of its own. It belongs to the active
+// window, as the design's boxes do.
+TEST(QtMessageBox, TitledAndOwnedAsTheProgramsOwn)
+{
+    IUiServices* previous = AfxSetUiServices(nullptr);
+    const AfxAppNameSource previousName = AfxSetAppNameSource(&TestAppName);
+    const char* cls = CMessageRecorder::RegisterClass("BoxOwnerTest", 0);
+    const HWND frame = ::CreateWindowEx(0, cls, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                        300, 200, nullptr, nullptr, nullptr, nullptr);
+    const HWND view = ::CreateWindowEx(0, cls, "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, frame,
+                                       nullptr, nullptr, nullptr);
+    ASSERT_EQ(::GetActiveWindow(), frame);
+    for (const OwnedBoxCase& c : kOwnedBoxCases) {
+        SCOPED_TRACE(c.name);
+        CModalCloser closer;
+        c.show(frame, view);
+        EXPECT_EQ(closer.Seen(), c.title);
+        EXPECT_EQ(closer.Parent(), WidgetFromHandle(frame));
+    }
+    ::DestroyWindow(frame);
+    AfxSetAppNameSource(previousName);
     AfxSetUiServices(previous);
 }
 
