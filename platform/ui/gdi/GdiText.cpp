@@ -1,5 +1,7 @@
 #include "platform/ui/gdi/GdiQt.h"
 
+#include "platform/core/LastError.h"
+
 #include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -646,6 +648,37 @@ BOOL GetTextExtentPoint32(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl)
                       static_cast<LONG>(std::lround(static_cast<double>(h) *
                                                      std::abs(dc->a.winExt.cy) /
                                                      std::abs(dc->a.vpExt.cy)))};
+    }
+    return TRUE;
+}
+
+BOOL GetCharWidth32(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer)
+{
+    CDcData* dc = Dc(hdc);
+    if (dc == nullptr)
+        return FALSE;
+    if (lpBuffer == nullptr || iLast < iFirst) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    CFontFace& face = FaceOf(*dc);
+    std::optional<QFontMetrics> laidOut;    // only for characters Qt's layout places
+    for (UINT c = iFirst;; ++c) {
+        int w = c < CFontFace::kSimpleEnd ? face.Glyph(static_cast<char32_t>(c)).advance : -1;
+        if (w < 0) {
+            if (!laidOut)
+                laidOut.emplace(face.font);
+            const auto code = static_cast<char32_t>(c);
+            w = laidOut->horizontalAdvance(QString::fromUcs4(&code, 1));
+        }
+        lpBuffer[c - iFirst] =
+            dc->a.mapMode == MM_TEXT
+                ? w
+                : static_cast<int>(std::lround(static_cast<double>(w) *
+                                               std::abs(dc->a.winExt.cx) /
+                                               std::abs(dc->a.vpExt.cx)));
+        if (c == iLast)
+            break;
     }
     return TRUE;
 }
