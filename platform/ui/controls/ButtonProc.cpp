@@ -136,6 +136,19 @@ void Clicked(HWND hwnd)
     UiControls::NotifyParent(hwnd, BN_CLICKED);
 }
 
+// A check box or radio button that takes a click anywhere in its window, as the window
+// system's buttons do. Qt's own take it on the mark and the text only, so a click right of a
+// text shorter than the button did nothing.
+template <typename Base>
+class CWholeWindowButton final : public Base
+{
+public:
+    using Base::Base;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
 // A push button whose text breaks into lines at word boundaries when it is wider than the
 // button: Qt's own push button keeps it on one line and cuts it.
 class CMultiLinePushButton final : public QPushButton
@@ -172,9 +185,9 @@ void Create(HWND hwnd, const CREATESTRUCT* cs)
         state->group->setFocusPolicy(Qt::NoFocus);
         state->widget = state->group;
     } else if (IsCheckKind(type)) {
-        state->button = new QCheckBox(text);
+        state->button = new CWholeWindowButton<QCheckBox>(text);
     } else if (IsRadioKind(type)) {
-        auto* radio = new QRadioButton(text);
+        auto* radio = new CWholeWindowButton<QRadioButton>(text);
         // The window system keeps the groups, not Qt.
         radio->setAutoExclusive(false);
         state->button = radio;

@@ -1,5 +1,7 @@
 #include "platform/ui/gdi/GdiQt.h"
 
+#include "platform/core/LastError.h"
+
 #include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -7,6 +9,8 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QThread>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -21,8 +25,52 @@
 
 namespace Gdi {
 
+namespace {
+
+// The faces the design's fonts map onto, fitted to the pixel grid by FreeType's autohinter.
+// Their own TrueType instructions, which FreeType runs in full for 1-bit glyphs, widen round
+// letters and digits at dialog sizes to the whole advance ("0" is 6 pixels of ink in a
+// 6-pixel advance at 11 pixels, 7 in 7 at 13) and set some advances well short of the design
+// ("I" 2 pixels for 3.1, "M" 8 for 9.2): measured and drawn alike, neighbours touch and "000"
+// reads "XX0". The autohinter keeps a clear column beside each glyph, as the design's screen
+// fonts do; its advances come with its glyphs, so one engine still measures and draws, and
+// round lower-case letters at 11 pixels take 7 where they took 6. Qt's engines take the choice
+// from fontconfig, Qt's font database here and already loaded with it, so the two entry points
+// are looked up in the process rather than built against. Only these families: the widgets'
+// own face keeps its look. Once, before the first face: Qt keeps an engine for the process.
+void AutohintMappedFaces()
+{
+    static const bool once = [] {
+        using Current = void* (*)();
+        using ParseFromMemory = int (*)(void* config, const unsigned char* buffer, int complain);
+        const auto current = reinterpret_cast<Current>(dlsym(RTLD_DEFAULT, "FcConfigGetCurrent"));
+        const auto parse = reinterpret_cast<ParseFromMemory>(
+            dlsym(RTLD_DEFAULT, "FcConfigParseAndLoadFromMemory"));
+        void* const config = current != nullptr ? current() : nullptr;
+        // Without fontconfig the faces keep their own hinting: cramped, but the text shows.
+        if (parse == nullptr || config == nullptr)
+            return false;
+        std::string rules = "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM "
+                            "\"urn:fontconfig:fonts.dtd\"><fontconfig>";
+        for (const char* family : {"Liberation Sans", "Liberation Serif", "Liberation Mono"})
+            rules += std::string("<match target=\"pattern\"><test qual=\"first\" "
+                                 "name=\"family\"><string>") +
+                     family +
+                     "</string></test><edit name=\"autohint\" mode=\"assign\"><bool>true"
+                     "</bool></edit></match>";
+        rules += "</fontconfig>";
+        // Added to the current configuration, which Qt matches every face it loads against;
+        // a refusal is reported by fontconfig itself (complain) and leaves it as it was.
+        return parse(config, reinterpret_cast<const unsigned char*>(rules.c_str()), 1) != 0;
+    }();
+    static_cast<void>(once);
+}
+
+} // namespace
+
 QFont QtFont(const LOGFONT& lf, int deviceHeight)
 {
+    AutohintMappedFaces();
     QString face = QString::fromLatin1(lf.lfFaceName,
                                        static_cast<int>(strnlen(lf.lfFaceName, LF_FACESIZE)));
     const QString lower = face.toLower();
@@ -646,6 +694,37 @@ BOOL GetTextExtentPoint32(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl)
                       static_cast<LONG>(std::lround(static_cast<double>(h) *
                                                      std::abs(dc->a.winExt.cy) /
                                                      std::abs(dc->a.vpExt.cy)))};
+    }
+    return TRUE;
+}
+
+BOOL GetCharWidth32(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer)
+{
+    CDcData* dc = Dc(hdc);
+    if (dc == nullptr)
+        return FALSE;
+    if (lpBuffer == nullptr || iLast < iFirst) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    CFontFace& face = FaceOf(*dc);
+    std::optional<QFontMetrics> laidOut;    // only for characters Qt's layout places
+    for (UINT c = iFirst;; ++c) {
+        int w = c < CFontFace::kSimpleEnd ? face.Glyph(static_cast<char32_t>(c)).advance : -1;
+        if (w < 0) {
+            if (!laidOut)
+                laidOut.emplace(face.font);
+            const auto code = static_cast<char32_t>(c);
+            w = laidOut->horizontalAdvance(QString::fromUcs4(&code, 1));
+        }
+        lpBuffer[c - iFirst] =
+            dc->a.mapMode == MM_TEXT
+                ? w
+                : static_cast<int>(std::lround(static_cast<double>(w) *
+                                               std::abs(dc->a.winExt.cx) /
+                                               std::abs(dc->a.vpExt.cx)));
+        if (c == iLast)
+            break;
     }
     return TRUE;
 }

@@ -507,6 +507,10 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR lpString, int c);
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString, UINT c,
                 const INT* lpDx);
 BOOL GetTextExtentPoint32(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl);
+// The advances of the characters iFirst to iLast (Unicode code points) in logical units, one
+// per entry of lpBuffer, as TextOut places them; the character extra is not included. FALSE,
+// with ERROR_INVALID_PARAMETER, for iLast below iFirst or no buffer.
+BOOL GetCharWidth32(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer);
 BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC lptm);
 int GetTextFace(HDC hdc, int c, LPSTR lpName);
 int SetTextCharacterExtra(HDC hdc, int extra);

@@ -150,6 +150,30 @@ TEST(GroupBoxMouse, ClickGoesThroughToTheButtonInside)
     parent.DestroyWindow();
 }
 
+// A check box or radio button takes a click anywhere in its window, also right of its short
+// text, as the window system's buttons do: each 160 pixels wide with a one-letter text, clicked
+// 10 pixels from its right edge.
+TEST(CheckAndRadioMouse, ClickRightOfTheTextIsTheButtons)
+{
+    for (const DWORD kind : {DWORD{BS_AUTOCHECKBOX}, DWORD{BS_AUTORADIOBUTTON}}) {
+        SCOPED_TRACE(kind);
+        CCommandParent parent;
+        ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Marks", WS_POPUP | WS_VISIBLE, 0,
+                                    0, 200, 60, nullptr, nullptr));
+        CButton button;
+        ASSERT_TRUE(button.Create("A", WS_CHILD | WS_VISIBLE | kind, CRect(10, 10, 170, 30),
+                                  &parent, 7));
+        AfxPumpPendingMessages();
+        QTest::mouseClick(WidgetFromHandle(button.m_hWnd), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(150, 10));
+        AfxPumpPendingMessages();
+        EXPECT_EQ(parent.m_commands, std::vector<std::string>{"clicked 7"});
+        EXPECT_EQ(button.GetCheck(), BST_CHECKED);
+        button.DestroyWindow();
+        parent.DestroyWindow();
+    }
+}
+
 // How many rows, from the first to the last, hold the text's dark pixels.
 int TextHeight(const QImage& shot)
 {

@@ -1,7 +1,10 @@
 #include "platform/ui/framework/Static.h"
 
 #include "platform/ui/framework/Bitmap.h"
+#include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/window/DialogTemplate.h"
+#include "platform/ui/window/PaintQt.h"
 #include "platform/ui/window/WndQt.h"
 
 #include <QImage>
@@ -10,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -148,5 +153,52 @@ TEST_P(StaticMouse, ClickOnLabel)
 
 INSTANTIATE_TEST_SUITE_P(Labels, StaticMouse, testing::ValuesIn(kLabelClicks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Per column from the first that holds a dark pixel to the last: whether it holds one.
+std::vector<bool> InkProfile(const QImage& image)
+{
+    std::vector<bool> columns(static_cast<std::size_t>(image.width()), false);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 80)
+                columns[static_cast<std::size_t>(x)] = true;
+    const auto first = std::find(columns.begin(), columns.end(), true);
+    const auto last = std::find(columns.rbegin(), columns.rend(), true).base();
+    return first < last ? std::vector<bool>(first, last) : std::vector<bool>{};
+}
+
+// A static shows its text in the font WM_SETFONT gave it as the GDI draws and measures that
+// font: the same columns hold ink as in TextOut of the text into a memory DC, so a clear
+// column parts neighbouring digits there as it does in GDI text, and a text measured with
+// GetTextExtent fits the control it sizes.
+TEST(StaticText, DrawsItsFontAsTheGdiDoes)
+{
+    const char kText[] = "SIM000101 00:00 sim500.log";
+    const HFONT font = AfxGetDialogTemplateFont(CDialogTemplate{});
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0, nullptr,
+                                                       static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))),
+                                "Statics", WS_POPUP | WS_VISIBLE, 0, 0, 300, 60, nullptr, nullptr));
+    CStatic label;
+    ASSERT_TRUE(label.Create(kText, WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(10, 10, 290, 40),
+                             &parent, 52));
+    label.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    AfxPumpPendingMessages();
+    const std::vector<bool> shown = InkProfile(WidgetFromHandle(label.m_hWnd)->grab().toImage());
+
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateBitmap(300, 30, 1, 32, nullptr);
+    dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, 300, 30, RGB(255, 255, 255));
+    ::SelectObject(dc.m_hDC, font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.TextOut(0, 0, kText, static_cast<int>(std::strlen(kText)));
+    const std::vector<bool> drawn = InkProfile(*ImageOfDC(dc));
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(shown, drawn);
+    parent.DestroyWindow();
+}
 
 } // namespace
