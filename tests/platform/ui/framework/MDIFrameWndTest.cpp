@@ -11,6 +11,7 @@
 #include "platform/ui/framework/MultiDocTemplate.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "platform/ui/framework/SplitterWnd.h"
+#include "platform/ui/framework/ToolBar.h"
 #include "platform/ui/framework/View.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/window/WndQt.h"
@@ -682,6 +683,37 @@ TEST_F(MDIApplication, DraggingTheCaptionMovesTheChild)
     EXPECT_EQ(after, before + CPoint(30, 20));
     EXPECT_EQ(::GetCapture(), nullptr);
     EXPECT_FALSE(child->IsZoomed());
+}
+
+} // namespace
+
+namespace {
+
+// A maximised child's frame lies above the MDI client, under the toolbar: the child is clipped
+// to the client, so none of its drawing lands on the toolbar.
+TEST_F(MDIApplication, MaximisedChildLeavesTheToolbarAsItWas)
+{
+    CToolBar toolbar;
+    const UINT buttons[] = {ID_FILE_OPEN, ID_SEPARATOR, ID_EDIT_COPY};
+    ASSERT_TRUE(toolbar.Create(m_frame));
+    ASSERT_TRUE(toolbar.SetButtons(buttons, 3));
+    m_frame->RecalcLayout();
+    AfxPumpPendingMessages();
+    QWidget* widget = WidgetFromHandle(toolbar.m_hWnd);
+    const QImage before = widget->grab().toImage();
+    CMDIChildWnd* child = ActiveChild();
+    ASSERT_NE(child, nullptr);
+    m_frame->MDIMaximize(child);
+    AfxPumpPendingMessages();
+    CRect childRect;
+    child->GetWindowRect(&childRect);
+    CRect toolbarRect;
+    toolbar.GetWindowRect(&toolbarRect);
+    // The case that matters: the child's frame starts beside the toolbar.
+    ASSERT_GT(childRect.top, toolbarRect.top);
+    ASSERT_LT(childRect.top, toolbarRect.bottom);
+    EXPECT_TRUE(widget->grab().toImage() == before);
+    toolbar.DestroyWindow();
 }
 
 } // namespace
