@@ -174,6 +174,13 @@ CMenuBarWidget* BarOf(HWND hWnd)
     return it == Bars().end() ? nullptr : it->second.data();
 }
 
+// The height of its menu bar a window's layout last took (AfxLayoutMenuBar).
+std::map<HWND, int>& LaidOutHeights()
+{
+    static auto* heights = new std::map<HWND, int>;
+    return *heights;
+}
+
 // The maximised MDI child whose controls a frame's menu bar shows.
 std::map<HWND, HWND>& BarChildren()
 {
@@ -660,6 +667,29 @@ void FillPopup(CPopupMenu* menu)
     AddItems(menu, menu->Handle(), menu->Owner(), menu->PostCommands());
 }
 
+// A menu bar of the design's system lies outside the client area, so a change of its height
+// resizes the client area and the window lays itself out again. Here the bar covers the top
+// of the client area; when its height changes after the window's layout took it (a maximised
+// MDI child's controls join the row, the items change), the window is told its size again so
+// what lies below the bar follows.
+void FollowBarHeight(HWND hWnd)
+{
+    CMenuBarWidget* bar = BarOf(hWnd);
+    const int height = bar != nullptr ? bar->sizeHint().height() : 0;
+    if (bar != nullptr && bar->height() != height)
+        bar->resize(bar->width(), height);
+    const auto laidOut = LaidOutHeights().find(hWnd);
+    if (laidOut == LaidOutHeights().end() || laidOut->second == height || !::IsWindow(hWnd))
+        return;
+    laidOut->second = height;
+    RECT client{};
+    ::GetClientRect(hWnd, &client);
+    const WPARAM type = ::IsIconic(hWnd) ? SIZE_MINIMIZED
+                        : ::IsZoomed(hWnd) ? SIZE_MAXIMIZED
+                                           : SIZE_RESTORED;
+    ::SendMessage(hWnd, WM_SIZE, type, MAKELPARAM(client.right, client.bottom));
+}
+
 void RebuildBar(HWND hWnd)
 {
     const auto it = WindowMenus().find(hWnd);
@@ -670,6 +700,9 @@ void RebuildBar(HWND hWnd)
         if (bar != nullptr)
             bar->deleteLater();
         Bars().erase(hWnd);
+        FollowBarHeight(hWnd);
+        if (!::IsWindow(hWnd))
+            LaidOutHeights().erase(hWnd);
         return;
     }
     QWidget* widget = WidgetFromHandle(hWnd);
@@ -707,6 +740,7 @@ void RebuildBar(HWND hWnd)
     bar->show();
     if (g_keys.selected == hWnd && bar->KeyboardPos() >= static_cast<int>(bar->actions().size()))
         EndBarSelection(true);
+    FollowBarHeight(hWnd);
 }
 
 QToolButton* NewChildButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon)
@@ -1309,6 +1343,7 @@ int AfxLayoutMenuBar(HWND hWnd)
     if (bar == nullptr)
         return 0;
     const int height = bar->sizeHint().height();
+    LaidOutHeights()[hWnd] = height;
     RECT client{};
     ::GetClientRect(hWnd, &client);
     if (bar->width() != client.right || bar->height() != height)
@@ -1326,8 +1361,10 @@ void AfxSetMenuBarChildControls(HWND hWnd, HWND hChild)
         BarChildren().erase(hWnd);
     else
         BarChildren()[hWnd] = hChild;
-    if (CMenuBarWidget* bar = BarOf(hWnd))
+    if (CMenuBarWidget* bar = BarOf(hWnd)) {
         ApplyChildControls(hWnd, bar);
+        FollowBarHeight(hWnd);
+    }
 }
 
 AfxTrackPopupHook AfxSetTrackPopupHook(AfxTrackPopupHook hook)

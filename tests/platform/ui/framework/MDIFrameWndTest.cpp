@@ -716,4 +716,51 @@ TEST_F(MDIApplication, MaximisedChildLeavesTheToolbarAsItWas)
     toolbar.DestroyWindow();
 }
 
+// With a menu font smaller than the child's buttons the menu row grows when a maximised
+// child's controls join it, and shrinks again when they go; the toolbar follows it each time.
+TEST_F(MDIApplication, ToolbarFollowsTheMenuRowHeight)
+{
+    CToolBar toolbar;
+    const UINT buttons[] = {ID_FILE_OPEN, ID_SEPARATOR, ID_EDIT_COPY};
+    ASSERT_TRUE(toolbar.Create(m_frame));
+    ASSERT_TRUE(toolbar.SetButtons(buttons, 3));
+    QMenuBar* bar = WidgetFromHandle(m_frame->m_hWnd)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QFont small = bar->font();
+    small.setPixelSize(6);
+    bar->setFont(small);
+    m_frame->RecalcLayout();
+    AfxPumpPendingMessages();
+    const auto rowBottom = [&]() {
+        POINT origin{0, 0};
+        ::ClientToScreen(m_frame->m_hWnd, &origin);
+        return bar->mapToGlobal(QPoint(0, 0)).y() - origin.y + bar->height();
+    };
+    const auto toolbarTop = [&]() {
+        CRect rect;
+        toolbar.GetWindowRect(&rect);
+        m_frame->ScreenToClient(&rect);
+        return rect.top;
+    };
+    const int plainHeight = bar->height();
+    EXPECT_EQ(toolbarTop(), rowBottom());
+
+    CMDIChildWnd* child = ActiveChild();
+    ASSERT_NE(child, nullptr);
+    m_frame->MDIMaximize(child);
+    AfxPumpPendingMessages();
+    QWidget* controls = bar->cornerWidget(Qt::TopRightCorner);
+    ASSERT_NE(controls, nullptr);
+    // The case that matters: the buttons are taller than the row was.
+    ASSERT_GT(controls->sizeHint().height(), plainHeight);
+    EXPECT_GE(bar->height(), controls->sizeHint().height());
+    EXPECT_EQ(toolbarTop(), rowBottom());
+
+    m_frame->MDIRestore(child);
+    AfxPumpPendingMessages();
+    EXPECT_EQ(bar->height(), plainHeight);
+    EXPECT_EQ(toolbarTop(), rowBottom());
+    toolbar.DestroyWindow();
+}
+
 } // namespace
