@@ -10,6 +10,7 @@
 #include "platform/ui/framework/Menu.h"
 #include "platform/ui/framework/MultiDocTemplate.h"
 #include "tests/support/ScriptedUiServices.h"
+#include "tests/support/UserInput.h"
 #include "platform/ui/framework/SplitterWnd.h"
 #include "platform/ui/framework/ToolBar.h"
 #include "platform/ui/framework/View.h"
@@ -761,6 +762,52 @@ TEST_F(MDIApplication, ToolbarFollowsTheMenuRowHeight)
     EXPECT_EQ(bar->height(), plainHeight);
     EXPECT_EQ(toolbarTop(), rowBottom());
     toolbar.DestroyWindow();
+}
+
+// With three children, Ctrl+F6 and Ctrl+Tab give each its turn, the one left going to the
+// back; with Shift they go the other way. Ctrl+F4 closes the active child as its close button
+// does, asking about a modified document first.
+TEST_F(MDIApplication, CtrlKeysStepThroughTheChildrenAndCloseTheActiveOne)
+{
+    ASSERT_NE(m_template->OpenDocumentFile(nullptr), nullptr);
+    AfxPumpPendingMessages();
+    const auto activeTitle = [&]() {
+        CString title;
+        if (ActiveChild() != nullptr)
+            ActiveChild()->GetWindowText(title);
+        return std::string(title.GetString());
+    };
+    ASSERT_EQ(activeTitle(), "Doc3");
+    struct Step
+    {
+        const char* keys;
+        const char* active;
+    };
+    // The children front to back: 3 2 1, then 2 1 3, 1 3 2, 3 2 1, 1 3 2, 2 1 3.
+    const Step steps[] = {
+        {"Ctrl+F6", "Doc2"},       {"Ctrl+F6", "Doc1"},        {"Ctrl+Tab", "Doc3"},
+        {"Ctrl+Shift+F6", "Doc1"}, {"Ctrl+Shift+Tab", "Doc2"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.keys);
+        user_input::Type(m_frame->m_hWnd, step.keys);
+        EXPECT_EQ(activeTitle(), step.active);
+    }
+
+    CDocument* document = ActiveChild()->GetActiveDocument();
+    document->SetModifiedFlag(TRUE);
+    m_ui.Answer(IDCANCEL);
+    user_input::Type(m_frame->m_hWnd, "Ctrl+F4");
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(m_ui.Shown()[0].text, "Save changes to Doc2?");
+    EXPECT_EQ(activeTitle(), "Doc2");
+    EXPECT_EQ(m_app.GetOpenDocumentCount(), 3);
+
+    m_ui.Answer(IDNO);
+    user_input::Type(m_frame->m_hWnd, "Ctrl+F4");
+    ASSERT_EQ(m_ui.Shown().size(), 2u);
+    EXPECT_EQ(m_app.GetOpenDocumentCount(), 2);
+    EXPECT_EQ(activeTitle(), "Doc1");
 }
 
 } // namespace
