@@ -104,7 +104,8 @@ CStroke ParseStroke(const std::string& stroke)
     std::size_t start = 0;
     for (;;) {
         const std::size_t plus = stroke.find('+', start);
-        const std::string part = stroke.substr(start, plus == std::string::npos ? plus : plus - start);
+        const std::string part =
+            stroke.substr(start, plus == std::string::npos ? plus : plus - start);
         if (plus == std::string::npos) {
             s.key = KeyNamed(part);
             break;
@@ -219,7 +220,8 @@ void Type(HWND hwnd, const std::string& keys)
     std::size_t start = 0;
     while (start < keys.size()) {
         const std::size_t space = keys.find(' ', start);
-        const std::string stroke = keys.substr(start, space == std::string::npos ? space : space - start);
+        const std::string stroke =
+            keys.substr(start, space == std::string::npos ? space : space - start);
         start = space == std::string::npos ? keys.size() : space + 1;
         if (stroke.empty())
             continue;

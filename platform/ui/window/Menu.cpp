@@ -717,6 +717,9 @@ void RebuildBar(HWND hWnd)
             if (menus == WindowMenus().end() || bars == Bars().end() || bars->second == nullptr)
                 return;
             const int pos = static_cast<int>(bars->second->actions().indexOf(action));
+            // The pointer moves the keyboard's highlight too, as it does on the design's bar.
+            if (g_keys.selected == hWnd && pos >= 0)
+                bars->second->SetKeyboardPos(pos);
             SendMenuSelect(hWnd, menus->second, pos);
         });
     }
@@ -1493,7 +1496,8 @@ bool TakeInput(const MSG& msg)
         if (!(repeat && (vk == VK_MENU || vk == VK_F10))) {
             g_keys.altAlone = message == WM_SYSKEYDOWN && vk == VK_MENU;
             // Shift+F10 asks for the context menu instead.
-            g_keys.f10Alone = message == WM_SYSKEYDOWN && vk == VK_F10 && ::GetKeyState(VK_SHIFT) >= 0;
+            g_keys.f10Alone =
+                message == WM_SYSKEYDOWN && vk == VK_F10 && ::GetKeyState(VK_SHIFT) >= 0;
         }
     } else if (press) {
         g_keys.altAlone = false;

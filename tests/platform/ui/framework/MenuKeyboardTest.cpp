@@ -205,7 +205,8 @@ TEST_P(MenuKeyboard, KeysReachTheMenuAsOnTheDesign)
         EXPECT_EQ(popup->activeAction()->text().toStdString(), c.active);
     }
     EXPECT_EQ(SelectedOnTheBar(), c.selected);
-    EXPECT_EQ(m_frame->commands, c.command == 0 ? std::vector<UINT>{} : std::vector<UINT>{c.command});
+    EXPECT_EQ(m_frame->commands,
+              c.command == 0 ? std::vector<UINT>{} : std::vector<UINT>{c.command});
     EXPECT_EQ(!m_ui.Beeps().empty(), c.beep);
     // What the view was typed while the menu had the keyboard: nothing.
     EXPECT_EQ(m_frame->m_view.typed, "");
