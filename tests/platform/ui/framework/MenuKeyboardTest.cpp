@@ -162,8 +162,8 @@ protected:
     }
     void TearDown() override
     {
-        while (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
+        for (int i = 0; i < 8 && QApplication::activePopupWidget() != nullptr; ++i)
+            QApplication::activePopupWidget()->close();
         AfxPumpPendingMessages();
         m_frame->DestroyWindow();
         AfxPumpPendingMessages();
@@ -191,7 +191,7 @@ class MenuKeyboard : public CKeyFrameFixture, public testing::WithParamInterface
 {
 };
 
-TEST_P(MenuKeyboard, KeysReachTheMenuAsOnTheDesign)
+TEST_P(MenuKeyboard, KeysDriveTheMenu)
 {
     const KeyCase& c = GetParam();
     user_input::Type(m_frame->m_hWnd, c.keys);
