@@ -9,8 +9,10 @@
 #include "platform/ui/window/WinPaint.h"
 #include "platform/ui/window/WndQt.h"
 #include "platform/win32/SysColors.h"
+#include "tests/support/UserInput.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -398,6 +400,22 @@ TEST_F(CoolMenus, SharedMnemonicSelectsInTurnAndAUniqueOneExecutes)
     AfxPumpPendingMessages();
     EXPECT_FALSE(menu->isVisible());
     EXPECT_EQ(m_frame->commands, std::vector<UINT>{kClose});
+}
+
+// Opened from the keyboard, the popup is owner-drawn and keeps its items' mnemonics: Alt+F
+// opens it with its first row highlighted, and a letter picks its item.
+TEST_F(CoolMenus, KeyboardOpensThePopupAndAMnemonicPicksAnOwnerDrawnItem)
+{
+    user_input::Type(m_frame->m_hWnd, "Alt+F");
+    auto* menu = dynamic_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    m_menu = menu;
+    EXPECT_EQ(Info(4).fType & MFT_OWNERDRAW, MFT_OWNERDRAW);
+    ASSERT_NE(menu->activeAction(), nullptr);
+    EXPECT_EQ(menu->actions().indexOf(menu->activeAction()), 0);
+    user_input::Type(m_frame->m_hWnd, "h");
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(m_frame->commands, std::vector<UINT>{kShade});
 }
 
 TEST_F(CoolMenus, ToolbarOfAnotherImageSizeIsRefused)

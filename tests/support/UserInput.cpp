@@ -1,5 +1,6 @@
 #include "tests/support/UserInput.h"
 
+#include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WinUserConstants.h"
 #include "platform/ui/window/WndQt.h"
@@ -10,7 +11,11 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <algorithm>
+#include <cctype>
+#include <map>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -54,6 +59,98 @@ void Deliver(QEvent::Type type, HWND hwnd, CPoint screen, Qt::MouseButton button
     }
     QApplication::sendEvent(widget, event);
     delete event;
+}
+
+struct CStroke
+{
+    std::vector<Qt::Key> modifiers;    // in the order they go down
+    Qt::Key key = Qt::Key_unknown;
+    QString text;                      // what the key types with its modifiers
+};
+
+Qt::KeyboardModifier ModifierOf(Qt::Key key)
+{
+    switch (key) {
+    case Qt::Key_Alt: return Qt::AltModifier;
+    case Qt::Key_Control: return Qt::ControlModifier;
+    case Qt::Key_Shift: return Qt::ShiftModifier;
+    default: return Qt::NoModifier;
+    }
+}
+
+Qt::Key KeyNamed(const std::string& name)
+{
+    static const std::map<std::string, Qt::Key> named = {
+        {"Alt", Qt::Key_Alt},     {"Ctrl", Qt::Key_Control}, {"Shift", Qt::Key_Shift},
+        {"Up", Qt::Key_Up},       {"Down", Qt::Key_Down},    {"Left", Qt::Key_Left},
+        {"Right", Qt::Key_Right}, {"Enter", Qt::Key_Return}, {"Esc", Qt::Key_Escape},
+        {"Tab", Qt::Key_Tab},     {"Space", Qt::Key_Space},
+    };
+    if (const auto it = named.find(name); it != named.end())
+        return it->second;
+    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
+        return static_cast<Qt::Key>(std::toupper(static_cast<unsigned char>(name[0])));
+    if (name.size() >= 2 && name[0] == 'F') {
+        const int n = std::stoi(name.substr(1));
+        if (n >= 1 && n <= 12)
+            return static_cast<Qt::Key>(Qt::Key_F1 + n - 1);
+    }
+    throw std::invalid_argument("user_input: no key named " + name);
+}
+
+CStroke ParseStroke(const std::string& stroke)
+{
+    CStroke s;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t plus = stroke.find('+', start);
+        const std::string part =
+            stroke.substr(start, plus == std::string::npos ? plus : plus - start);
+        if (plus == std::string::npos) {
+            s.key = KeyNamed(part);
+            break;
+        }
+        s.modifiers.push_back(KeyNamed(part));
+        start = plus + 1;
+    }
+    const bool shift = std::find(s.modifiers.begin(), s.modifiers.end(), Qt::Key_Shift) !=
+                       s.modifiers.end();
+    const bool ctrl = std::find(s.modifiers.begin(), s.modifiers.end(), Qt::Key_Control) !=
+                      s.modifiers.end();
+    // Shift+Tab is the back-tab key, as the keyboard reports it.
+    if (s.key == Qt::Key_Tab && shift)
+        s.key = Qt::Key_Backtab;
+    if (!ctrl && s.key >= Qt::Key_A && s.key <= Qt::Key_Z)
+        s.text = QChar(shift ? 'A' + (s.key - Qt::Key_A) : 'a' + (s.key - Qt::Key_A));
+    else if (!ctrl && s.key >= Qt::Key_0 && s.key <= Qt::Key_9)
+        s.text = QChar('0' + (s.key - Qt::Key_0));
+    else if (s.key == Qt::Key_Space)
+        s.text = QStringLiteral(" ");
+    else if (s.key == Qt::Key_Escape)
+        s.text = QStringLiteral("\x1b");
+    else if (s.key == Qt::Key_Return)
+        s.text = QStringLiteral("\r");
+    return s;
+}
+
+void SendKey(HWND hwnd, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers,
+             const QString& text)
+{
+    QWidget* window = WidgetFromHandle(TopLevelOf(hwnd));
+    if (window == nullptr)
+        throw std::runtime_error("user_input: the window has no widget");
+    // An open popup holds the keyboard; else the key goes to the widget with the focus.
+    QWidget* target = QApplication::activePopupWidget();
+    if (target == nullptr) {
+        target = QApplication::focusWidget();
+        if (target == nullptr || target->window() != window)
+            target = WidgetFromHandle(::GetFocus());
+        if (target == nullptr || target->window() != window)
+            target = window;
+    }
+    QKeyEvent event(type, key, modifiers, text);
+    QApplication::sendEvent(target, &event);
+    AfxPumpPendingMessages();
 }
 
 } // namespace
@@ -116,6 +213,32 @@ void Key(HWND hwnd, int nVirtKey)
     QApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
+}
+
+void Type(HWND hwnd, const std::string& keys)
+{
+    std::size_t start = 0;
+    while (start < keys.size()) {
+        const std::size_t space = keys.find(' ', start);
+        const std::string stroke =
+            keys.substr(start, space == std::string::npos ? space : space - start);
+        start = space == std::string::npos ? keys.size() : space + 1;
+        if (stroke.empty())
+            continue;
+        const CStroke s = ParseStroke(stroke);
+        Qt::KeyboardModifiers held;
+        for (const Qt::Key modifier : s.modifiers) {
+            held |= ModifierOf(modifier);
+            SendKey(hwnd, QEvent::KeyPress, modifier, held, QString());
+        }
+        const Qt::KeyboardModifiers with = held | ModifierOf(s.key);
+        SendKey(hwnd, QEvent::KeyPress, s.key, with, s.text);
+        SendKey(hwnd, QEvent::KeyRelease, s.key, held, s.text);
+        for (auto it = s.modifiers.rbegin(); it != s.modifiers.rend(); ++it) {
+            held &= ~ModifierOf(*it);
+            SendKey(hwnd, QEvent::KeyRelease, *it, held, QString());
+        }
+    }
 }
 
 bool SaveWindowPng(HWND hwnd, const std::string& path)

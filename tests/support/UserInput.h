@@ -21,6 +21,13 @@ void PostLeftRelease(HWND hwnd, CPoint screen);
 // VK_TAB, VK_RETURN, VK_ESCAPE) pressed and released on the window's top-level widget; the
 // platform sends it to the window that has the focus.
 void Key(HWND hwnd, int nVirtKey);
+// Keys as a keyboard types them: every press and release goes to the open popup menu when
+// there is one (it holds the keyboard), else to the widget with the focus in the window, and
+// the window system's messages are pumped after each. `keys` is a space-separated list of
+// strokes, each a key with the modifiers held around it: "Alt", "Alt+F", "F10", "Down", "Esc",
+// "x", "Ctrl+F4", "Ctrl+Shift+Tab". Keys: a letter or digit, F1 to F12, Up, Down, Left, Right,
+// Enter, Esc, Tab, Space, and the modifiers Alt, Ctrl and Shift alone.
+void Type(HWND hwnd, const std::string& keys);
 
 // The window as it shows on screen, saved as a PNG; FALSE when it cannot be written.
 bool SaveWindowPng(HWND hwnd, const std::string& path);

@@ -16,6 +16,7 @@ BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
     ON_WM_MOUSEACTIVATE()
     ON_WM_GETMINMAXINFO()
     ON_WM_SIZE()
+    ON_WM_SYSCOMMAND()
     ON_MESSAGE(WM_MDIACTIVATE, OnMDIActivateMessage)
 END_MESSAGE_MAP()
 
@@ -206,6 +207,19 @@ void CMDIChildWnd::OnSize(UINT nType, int cx, int cy)
     // Maximising or restoring changes the main frame's title and menu bar.
     if (CMDIFrameWnd* pFrame = GetMDIFrame(); pFrame != nullptr && pFrame->MDIGetActive() == this)
         pFrame->OnUpdateFrameTitle(TRUE);
+}
+
+// A child's next and previous window commands (Ctrl+F6 and its kin) step through its MDI
+// client's children; the rest are any window's.
+void CMDIChildWnd::OnSysCommand(UINT nID, LPARAM lParam)
+{
+    const UINT command = nID & 0xFFF0;
+    if (command == SC_NEXTWINDOW || command == SC_PREVWINDOW) {
+        ::SendMessage(::GetParent(m_hWnd), WM_MDINEXT, reinterpret_cast<WPARAM>(m_hWnd),
+                      command == SC_PREVWINDOW ? 1 : 0);
+        return;
+    }
+    CFrameWnd::OnSysCommand(nID, lParam);
 }
 
 void CMDIChildWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI)

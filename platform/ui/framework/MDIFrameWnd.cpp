@@ -192,9 +192,24 @@ LRESULT CALLBACK MdiClientProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     }
     case WM_MDINEXT: {
-        const std::vector<HWND> children = ChildrenOf(hWnd);
-        if (children.size() > 1)
-            Activate(hWnd, lParam != 0 ? children[1] : children.back());
+        // The next child is the one below the active child, which goes to the bottom, so
+        // the children take their turns; the previous one is the bottom one. (The two were
+        // the other way round, which only showed with three children or more.)
+        std::vector<HWND> children;
+        for (HWND h : ChildrenOf(hWnd)) {
+            if (::IsWindowVisible(h))
+                children.push_back(h);
+        }
+        if (children.size() < 2)
+            return 0;
+        const HWND current = children.front();
+        if (lParam != 0) {
+            Activate(hWnd, children.back());
+        } else {
+            Activate(hWnd, children[1]);
+            ::SetWindowPos(current, HWND_BOTTOM, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
         return 0;
     }
     case WM_MDICASCADE:
@@ -418,8 +433,12 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg)
     CMDIChildWnd* pActiveChild = MDIGetActive();
     if (pActiveChild != nullptr && pActiveChild->PreTranslateMessage(pMsg))
         return TRUE;
-    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST)
-        return m_hAccelTable != nullptr && ::TranslateAccelerator(m_hWnd, m_hAccelTable, pMsg);
+    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
+        if (m_hAccelTable != nullptr && ::TranslateAccelerator(m_hWnd, m_hAccelTable, pMsg))
+            return TRUE;
+        // The MDI keys come last: the program's tables may take the same keys first.
+        return m_hWndMDIClient != nullptr && ::TranslateMDISysAccel(m_hWndMDIClient, pMsg);
+    }
     return FALSE;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/window/Accelerator.h"
 
+#include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/window/WinUser.h"
 
 #include <map>
@@ -114,4 +115,31 @@ int TranslateAccelerator(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg)
         return 1;
     }
     return 0;
+}
+
+BOOL TranslateMDISysAccel(HWND hWndClient, LPMSG lpMsg)
+{
+    if (lpMsg == nullptr || (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN) ||
+        !IsWindow(hWndClient))
+        return FALSE;
+    // With Ctrl only: Ctrl+Alt keys are other programs' (and AltGr's).
+    if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0)
+        return FALSE;
+    WPARAM command = 0;
+    switch (lpMsg->wParam) {
+    case VK_F4:
+        command = SC_CLOSE;
+        break;
+    case VK_F6:
+    case VK_TAB:
+        command = GetKeyState(VK_SHIFT) < 0 ? SC_PREVWINDOW : SC_NEXTWINDOW;
+        break;
+    default:
+        return FALSE;
+    }
+    const auto active = reinterpret_cast<HWND>(SendMessage(hWndClient, WM_MDIGETACTIVE, 0, 0));
+    if (active == nullptr || !IsWindowEnabled(active))
+        return FALSE;
+    SendMessage(active, WM_SYSCOMMAND, command, static_cast<LPARAM>(lpMsg->wParam));
+    return TRUE;
 }

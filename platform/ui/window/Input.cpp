@@ -1,5 +1,6 @@
 #include "platform/ui/window/WindowManagerQt.h"
 
+#include "platform/ui/window/MenuKeys.h"
 #include "platform/ui/window/WndProcException.h"
 #include "platform/ui/window/WndQt.h"
 
@@ -215,11 +216,40 @@ void PostAreaLeave(HWND hwnd, bool inClient)
         g_tracked = nullptr;
 }
 
+// Keys released while Qt gave the keyboard to something else (an open menu, a Qt dialog,
+// another program) were never seen here, and stayed down for GetKeyState and
+// GetAsyncKeyState: an Alt whose release went to a menu made the next Alt look held (no menu
+// from Alt alone any more), a Shift left so kept F10 from selecting the menu bar. A modifier
+// the event says is up, and a key pressed again without repeating, were released meanwhile.
+void ForgetMissedReleases(const QKeyEvent* e, int vk, bool down)
+{
+    const struct
+    {
+        int vk;
+        Qt::KeyboardModifier modifier;
+    } modifiers[] = {{VK_SHIFT, Qt::ShiftModifier},
+                     {VK_CONTROL, Qt::ControlModifier},
+                     {VK_MENU, Qt::AltModifier}};
+    const auto forget = [](int key) {
+        SetAsync(key, false);
+        BYTE& state = g_keyState[static_cast<std::size_t>(key)];
+        state = static_cast<BYTE>(state & ~0x80);
+    };
+    for (const auto& m : modifiers) {
+        if (m.vk != vk && !(e->modifiers() & m.modifier) &&
+            (g_asyncKeyState[static_cast<std::size_t>(m.vk)].load() & 0x80))
+            forget(m.vk);
+    }
+    if (down && !e->isAutoRepeat() && (g_asyncKeyState[static_cast<std::size_t>(vk)].load() & 0x80))
+        forget(vk);
+}
+
 void OnKey(HWND receiver, QKeyEvent* e, bool down)
 {
     const CKeyInfo key = MapKey(e->key(), e->modifiers(), e->text());
     if (key.vk == 0)
         return;
+    ForgetMissedReleases(e, key.vk, down);
     HWND target = g_focus != nullptr ? g_focus : (g_active != nullptr ? g_active : receiver);
     const Qt::KeyboardModifiers mods = e->modifiers();
     // Alt comes from the modifiers (or is the key itself), whatever key it combines with:
@@ -572,6 +602,8 @@ static HWND WindowBeneath(HWND hwnd, POINT screen)
 
 bool PrepareInputMessage(MSG& msg)
 {
+    if (UiMenu::TakeInput(msg))
+        return false;
     if (!IsMouseMessage(msg.message) || g_capture == msg.hwnd)
         return true;
     HWND hwnd = msg.hwnd;

@@ -2,6 +2,8 @@
 
 #include "platform/core/StringQt.h"
 #include "platform/ui/gdi/GdiQt.h"
+#include "platform/ui/window/MenuKeys.h"
+#include "platform/ui/window/UiServices.h"
 #include "platform/ui/window/WinDialog.h"
 #include "platform/ui/window/WinPaint.h"
 #include "platform/ui/window/WinUser.h"
@@ -17,6 +19,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
@@ -25,6 +28,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -67,11 +71,114 @@ std::map<HMENU, std::unique_ptr<CMenuData>>& Menus()
     return *menus;
 }
 
-// The menu bar widget of each window with a menu.
-std::map<HWND, QPointer<QMenuBar>>& Bars()
+// What the keys did to the menu bars (see MenuKeys.h).
+struct CMenuKeys
 {
-    static auto* bars = new std::map<HWND, QPointer<QMenuBar>>;
+    HWND selected = nullptr;    // the window whose menu bar the keyboard selected
+    bool altAlone = false;      // Alt went down and nothing else since: its release selects
+    bool f10Alone = false;      // likewise F10
+};
+CMenuKeys g_keys;
+
+void EndBarSelection(bool notify);
+void SelectBarItem(HWND hWnd, int pos);
+void KeyMenu(HWND hWnd, UINT ch);
+void SendMenuClosed(HWND owner);
+
+// Qt's own keyboard handling of a menu bar stays off. It watched the Alt key only while the
+// window itself had the focus, so once a document's view had it, Alt then a letter did
+// nothing; and it moved the focus to the bar, past the window system.
+class CMenuBarStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// The menu bar of one window. The item the keyboard selected shows highlighted as an open one
+// does. The mnemonic shortcuts Qt registers for the items fire only where a Qt widget of its
+// own has the focus; they take the window system's way, as Alt with that letter would.
+class CMenuBarWidget : public QMenuBar
+{
+public:
+    CMenuBarWidget(QWidget* parent, HWND owner) : QMenuBar(parent), m_owner(owner)
+    {
+        auto* style = new CMenuBarStyle;
+        style->setParent(this);
+        setStyle(style);
+    }
+
+    // The item the keyboard selected, -1 for none.
+    int KeyboardPos() const { return m_keyboardPos; }
+    void SetKeyboardPos(int pos)
+    {
+        if (pos != m_keyboardPos) {
+            m_keyboardPos = pos;
+            update();
+        }
+    }
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override
+    {
+        QMenuBar::initStyleOption(option, action);
+        const auto list = actions();
+        if (action != nullptr && m_keyboardPos >= 0 && m_keyboardPos < list.size() &&
+            list.at(m_keyboardPos) == action)
+            option->state |= QStyle::State_Selected | QStyle::State_Sunken;
+    }
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::Shortcut) {
+            const QKeySequence sequence = static_cast<QShortcutEvent*>(e)->key();
+            const int key = sequence.isEmpty() ? 0 : static_cast<int>(sequence[0].key());
+            if (key > Qt::Key_Space && key <= Qt::Key_AsciiTilde && ::IsWindow(m_owner))
+                KeyMenu(m_owner, static_cast<UINT>(key));
+            return true;
+        }
+        return QMenuBar::event(e);
+    }
+
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        // A click takes the bar from the keyboard; one that opens nothing ends the menu.
+        const bool selected = g_keys.selected == m_owner;
+        if (selected)
+            EndBarSelection(false);
+        QMenuBar::mousePressEvent(e);
+        if (selected && QApplication::activePopupWidget() == nullptr)
+            SendMenuClosed(m_owner);
+    }
+
+private:
+    HWND m_owner;
+    int m_keyboardPos = -1;
+};
+
+// The menu bar widget of each window with a menu.
+std::map<HWND, QPointer<CMenuBarWidget>>& Bars()
+{
+    static auto* bars = new std::map<HWND, QPointer<CMenuBarWidget>>;
     return *bars;
+}
+
+CMenuBarWidget* BarOf(HWND hWnd)
+{
+    const auto it = Bars().find(hWnd);
+    return it == Bars().end() ? nullptr : it->second.data();
+}
+
+// The height of its menu bar a window's layout last took (AfxLayoutMenuBar).
+std::map<HWND, int>& LaidOutHeights()
+{
+    static auto* heights = new std::map<HWND, int>;
+    return *heights;
 }
 
 // The maximised MDI child whose controls a frame's menu bar shows.
@@ -163,7 +270,7 @@ CMenuItem MakeItem(UINT uFlags, UINT_PTR uIDNewItem, LPCSTR lpNewItem)
 }
 
 void RefreshBarOf(HMENU hMenu);
-void ApplyChildControls(HWND hWnd, QMenuBar* bar);
+void ApplyChildControls(HWND hWnd, CMenuBarWidget* bar);
 void AddItems(QWidget* target, HMENU hMenu, HWND owner, bool postCommands);
 
 // WM_MENUSELECT for the item at a position of a menu (flags 0xFFFF, no menu: it closed).
@@ -221,7 +328,7 @@ public:
             // over: sliding along the bar hides one popup and shows the next.
             QObject::connect(this, &QMenu::aboutToHide, this, [owner]() {
                 QTimer::singleShot(0, [owner]() {
-                    if (QApplication::activePopupWidget() == nullptr)
+                    if (QApplication::activePopupWidget() == nullptr && g_keys.selected != owner)
                         SendMenuClosed(owner);
                 });
             });
@@ -265,6 +372,15 @@ protected:
     {
         const QString text = e->text();
         const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+        // Esc closes a popup of the menu bar and leaves its item selected on the bar; a second
+        // Esc leaves the menu.
+        auto* bar = dynamic_cast<CMenuBarWidget*>(parentWidget());
+        if (e->key() == Qt::Key_Escape && mods == Qt::NoModifier && m_root && bar != nullptr) {
+            const int pos = static_cast<int>(bar->actions().indexOf(menuAction()));
+            hide();
+            SelectBarItem(m_owner, pos);
+            return;
+        }
         if (text.size() == 1 && text[0].isPrint() &&
             (mods == Qt::NoModifier || mods == Qt::ShiftModifier || mods == Qt::AltModifier) &&
             !MatchesTextItem(text[0]) && m_owner != nullptr && ::IsWindow(m_owner)) {
@@ -551,21 +667,49 @@ void FillPopup(CPopupMenu* menu)
     AddItems(menu, menu->Handle(), menu->Owner(), menu->PostCommands());
 }
 
+// A menu bar of the design's system lies outside the client area, so a change of its height
+// resizes the client area and the window lays itself out again. Here the bar covers the top
+// of the client area; when its height changes after the window's layout took it (a maximised
+// MDI child's controls join the row, the items change), the window is told its size again so
+// what lies below the bar follows.
+void FollowBarHeight(HWND hWnd)
+{
+    CMenuBarWidget* bar = BarOf(hWnd);
+    const int height = bar != nullptr ? bar->sizeHint().height() : 0;
+    if (bar != nullptr && bar->height() != height)
+        bar->resize(bar->width(), height);
+    const auto laidOut = LaidOutHeights().find(hWnd);
+    if (laidOut == LaidOutHeights().end() || laidOut->second == height || !::IsWindow(hWnd))
+        return;
+    laidOut->second = height;
+    RECT client{};
+    ::GetClientRect(hWnd, &client);
+    const WPARAM type = ::IsIconic(hWnd) ? SIZE_MINIMIZED
+                        : ::IsZoomed(hWnd) ? SIZE_MAXIMIZED
+                                           : SIZE_RESTORED;
+    ::SendMessage(hWnd, WM_SIZE, type, MAKELPARAM(client.right, client.bottom));
+}
+
 void RebuildBar(HWND hWnd)
 {
     const auto it = WindowMenus().find(hWnd);
-    QPointer<QMenuBar>& bar = Bars()[hWnd];
+    QPointer<CMenuBarWidget>& bar = Bars()[hWnd];
     if (it == WindowMenus().end() || it->second == nullptr || !::IsWindow(hWnd)) {
+        if (g_keys.selected == hWnd)
+            g_keys.selected = nullptr;
         if (bar != nullptr)
             bar->deleteLater();
         Bars().erase(hWnd);
+        FollowBarHeight(hWnd);
+        if (!::IsWindow(hWnd))
+            LaidOutHeights().erase(hWnd);
         return;
     }
     QWidget* widget = WidgetFromHandle(hWnd);
     if (widget == nullptr)
         return;
     if (bar == nullptr) {
-        bar = new QMenuBar(widget);
+        bar = new CMenuBarWidget(widget, hWnd);
         bar->setNativeMenuBar(false);
         QObject::connect(bar, &QMenuBar::hovered, bar, [hWnd](QAction* action) {
             const auto menus = WindowMenus().find(hWnd);
@@ -573,6 +717,9 @@ void RebuildBar(HWND hWnd)
             if (menus == WindowMenus().end() || bars == Bars().end() || bars->second == nullptr)
                 return;
             const int pos = static_cast<int>(bars->second->actions().indexOf(action));
+            // The pointer moves the keyboard's highlight too, as it does on the design's bar.
+            if (g_keys.selected == hWnd && pos >= 0)
+                bars->second->SetKeyboardPos(pos);
             SendMenuSelect(hWnd, menus->second, pos);
         });
     }
@@ -594,6 +741,9 @@ void RebuildBar(HWND hWnd)
     origin = QPoint(clientOrigin.x - window.left, clientOrigin.y - window.top);
     bar->setGeometry(origin.x(), origin.y(), client.right, bar->sizeHint().height());
     bar->show();
+    if (g_keys.selected == hWnd && bar->KeyboardPos() >= static_cast<int>(bar->actions().size()))
+        EndBarSelection(true);
+    FollowBarHeight(hWnd);
 }
 
 QToolButton* NewChildButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon)
@@ -607,7 +757,7 @@ QToolButton* NewChildButton(QWidget* parent, const char* name, QStyle::StandardP
     return button;
 }
 
-void ApplyChildControls(HWND hWnd, QMenuBar* bar)
+void ApplyChildControls(HWND hWnd, CMenuBarWidget* bar)
 {
     for (const Qt::Corner corner : {Qt::TopLeftCorner, Qt::TopRightCorner}) {
         if (QWidget* old = bar->cornerWidget(corner)) {
@@ -686,6 +836,199 @@ HMENU BuildFromResource(std::span<const MenuItemResource> rows, std::size_t& pos
             break;
     }
     return hMenu;
+}
+
+// The mnemonic of a menu text, upper case: the character after a single '&' ("&&" is an
+// ampersand); 0 for none or one beyond ASCII.
+UINT MnemonicOf(const CString& text)
+{
+    for (int i = 0; i + 1 < text.GetLength(); ++i) {
+        if (text[i] != '&')
+            continue;
+        const auto c = static_cast<unsigned char>(text[i + 1]);
+        if (c == '&') {
+            ++i;
+            continue;
+        }
+        return c < 0x80 ? static_cast<UINT>(std::toupper(c)) : 0;
+    }
+    return 0;
+}
+
+void EndBarSelection(bool notify)
+{
+    const HWND hWnd = g_keys.selected;
+    if (hWnd == nullptr)
+        return;
+    g_keys.selected = nullptr;
+    if (CMenuBarWidget* bar = BarOf(hWnd))
+        bar->SetKeyboardPos(-1);
+    if (notify)
+        SendMenuClosed(hWnd);
+}
+
+// The keyboard highlights an item of the bar, no popup open; the owner hears of it as of a
+// highlight by the mouse.
+void SelectBarItem(HWND hWnd, int pos)
+{
+    CMenuBarWidget* bar = BarOf(hWnd);
+    const HMENU hMenu = ::GetMenu(hWnd);
+    if (bar == nullptr || hMenu == nullptr || pos < 0 || pos >= ::GetMenuItemCount(hMenu))
+        return;
+    if (g_keys.selected != nullptr && g_keys.selected != hWnd)
+        EndBarSelection(true);
+    g_keys.selected = hWnd;
+    bar->SetKeyboardPos(pos);
+    SendMenuSelect(hWnd, hMenu, pos);
+}
+
+// Opened from the keyboard, a popup of the bar highlights its first item.
+void OpenBarItem(HWND hWnd, int pos)
+{
+    CMenuBarWidget* bar = BarOf(hWnd);
+    const auto list = bar != nullptr ? bar->actions() : QList<QAction*>();
+    if (pos < 0 || pos >= list.size())
+        return;
+    QAction* action = list.at(pos);
+    EndBarSelection(false);
+    bar->setActiveAction(action);
+    QMenu* menu = action->menu();
+    if (menu != nullptr && menu->isVisible()) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(menu, &down);
+    }
+}
+
+// The item at a position of the bar, chosen from the keyboard: a popup opens, a command runs,
+// a grayed item is only highlighted.
+void ActivateBarItem(HWND hWnd, int pos)
+{
+    const CMenuData* data = Find(::GetMenu(hWnd));
+    if (data == nullptr || pos < 0 || static_cast<std::size_t>(pos) >= data->items.size())
+        return;
+    const CMenuItem item = data->items[static_cast<std::size_t>(pos)];
+    if (item.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR)) {
+        SelectBarItem(hWnd, pos);
+        return;
+    }
+    if (item.sub != nullptr) {
+        OpenBarItem(hWnd, pos);
+        return;
+    }
+    EndBarSelection(true);
+    ::PostMessage(hWnd, WM_COMMAND, MAKEWPARAM(item.id, 0), 0);
+}
+
+// WM_SYSCOMMAND SC_KEYMENU: with no character the bar of the window's top-level window is
+// selected at its first item; with one, the item with that mnemonic acts (several with the
+// same one are highlighted in turn). A character no item has goes to the owner as WM_MENUCHAR;
+// without an answer it beeps.
+void KeyMenu(HWND hWnd, UINT ch)
+{
+    const HWND top = ::GetAncestor(hWnd, GA_ROOT);
+    CMenuBarWidget* bar = BarOf(top);
+    const HMENU hMenu = ::GetMenu(top);
+    const CMenuData* data = Find(hMenu);
+    if (bar == nullptr || data == nullptr || data->items.empty() || !bar->isVisible() ||
+        !::IsWindowEnabled(top) || QApplication::activePopupWidget() != nullptr) {
+        if (ch != 0)
+            ::MessageBeep(0);
+        return;
+    }
+    const bool selected = g_keys.selected == top;
+    if (ch == 0) {
+        if (selected) {
+            EndBarSelection(true);
+            return;
+        }
+        ::SendMessage(top, WM_INITMENU, reinterpret_cast<WPARAM>(hMenu), 0);
+        SelectBarItem(top, 0);
+        return;
+    }
+    const UINT typed = ch < 0x80 ? static_cast<UINT>(std::toupper(static_cast<int>(ch))) : ch;
+    const int current = selected ? bar->KeyboardPos() : -1;
+    std::vector<int> matches;
+    for (std::size_t i = 0; i < data->items.size(); ++i) {
+        if (typed != 0 && MnemonicOf(data->items[i].text) == typed)
+            matches.push_back(static_cast<int>(i));
+    }
+    int pos = -1;
+    bool act = true;
+    if (matches.size() == 1) {
+        pos = matches.front();
+    } else if (matches.size() > 1) {
+        const auto next = std::find_if(matches.begin(), matches.end(),
+                                       [current](int i) { return i > current; });
+        pos = next != matches.end() ? *next : matches.front();
+        act = false;
+    } else {
+        const WPARAM wParam = MAKEWPARAM(ch, 0);
+        const MSG msg{top, WM_MENUCHAR, wParam, reinterpret_cast<LPARAM>(hMenu), 0, POINT{0, 0}};
+        const LRESULT answer = AfxCallGuarded(msg, [&]() -> LRESULT {
+            return ::SendMessage(top, WM_MENUCHAR, wParam, msg.lParam);
+        });
+        const auto code = static_cast<UINT>(HIWORD(static_cast<DWORD>(answer)));
+        if (code == MNC_EXECUTE || code == MNC_SELECT) {
+            pos = LOWORD(static_cast<DWORD>(answer));
+            act = code == MNC_EXECUTE;
+        }
+    }
+    if (pos < 0 || static_cast<std::size_t>(pos) >= data->items.size()) {
+        ::MessageBeep(0);
+        return;
+    }
+    if (!selected)
+        ::SendMessage(top, WM_INITMENU, reinterpret_cast<WPARAM>(hMenu), 0);
+    if (act)
+        ActivateBarItem(top, pos);
+    else
+        SelectBarItem(top, pos);
+}
+
+// A key while the bar is selected: Left and Right move along it, Down, Up or Enter open the
+// item, a letter picks one by its mnemonic, Esc (or Alt, or F10 again) leaves the menu.
+void BarKey(UINT vk)
+{
+    const HWND hWnd = g_keys.selected;
+    CMenuBarWidget* bar = BarOf(hWnd);
+    const int count = ::GetMenuItemCount(::GetMenu(hWnd));
+    if (bar == nullptr || count <= 0)
+        return;
+    const int pos = bar->KeyboardPos();
+    switch (vk) {
+    case VK_LEFT:
+        SelectBarItem(hWnd, (pos + count - 1) % count);
+        break;
+    case VK_RIGHT:
+        SelectBarItem(hWnd, (pos + 1) % count);
+        break;
+    case VK_DOWN:
+    case VK_UP:
+    case VK_RETURN:
+        ActivateBarItem(hWnd, pos);
+        break;
+    case VK_ESCAPE:
+    case VK_MENU:
+    case VK_F10:
+        EndBarSelection(true);
+        break;
+    default:
+        if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
+            KeyMenu(hWnd, vk);
+        break;    // any other key does nothing while the bar is selected
+    }
+}
+
+bool IsButtonPress(UINT message)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN: case WM_NCRBUTTONDBLCLK:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -999,13 +1342,13 @@ int AfxMenuBarHeight(HWND hWnd)
 
 int AfxLayoutMenuBar(HWND hWnd)
 {
-    const auto it = Bars().find(hWnd);
-    if (it == Bars().end() || it->second == nullptr)
+    CMenuBarWidget* bar = BarOf(hWnd);
+    if (bar == nullptr)
         return 0;
-    QMenuBar* bar = it->second;
+    const int height = bar->sizeHint().height();
+    LaidOutHeights()[hWnd] = height;
     RECT client{};
     ::GetClientRect(hWnd, &client);
-    const int height = bar->sizeHint().height();
     if (bar->width() != client.right || bar->height() != height)
         bar->resize(client.right, height);
     return height;
@@ -1021,9 +1364,10 @@ void AfxSetMenuBarChildControls(HWND hWnd, HWND hChild)
         BarChildren().erase(hWnd);
     else
         BarChildren()[hWnd] = hChild;
-    const auto bar = Bars().find(hWnd);
-    if (bar != Bars().end() && bar->second != nullptr)
-        ApplyChildControls(hWnd, bar->second);
+    if (CMenuBarWidget* bar = BarOf(hWnd)) {
+        ApplyChildControls(hWnd, bar);
+        FollowBarHeight(hWnd);
+    }
 }
 
 AfxTrackPopupHook AfxSetTrackPopupHook(AfxTrackPopupHook hook)
@@ -1087,3 +1431,79 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, cons
         ::PostMessage(hWnd, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
     return TRUE;
 }
+
+namespace UiMenu {
+
+bool DefWindowProcMenu(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    *result = 0;
+    switch (msg) {
+    case WM_SYSKEYUP:
+    case WM_KEYUP: {
+        // Alt or F10 released with nothing else pressed since it went down selects the bar.
+        const bool alt = wParam == VK_MENU && g_keys.altAlone;
+        const bool f10 = wParam == VK_F10 && g_keys.f10Alone;
+        if (!alt && !f10)
+            return false;
+        g_keys.altAlone = false;
+        g_keys.f10Alone = false;
+        ::SendMessage(::GetAncestor(hWnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        return true;
+    }
+    case WM_SYSCHAR:
+        // Alt with a character names an item of the menu bar. Alt+Space would open the
+        // window's menu, which the desktop's window manager keeps.
+        if ((static_cast<DWORD>(lParam) & (1u << 29)) == 0)
+            return false;
+        if (wParam != ' ')
+            ::SendMessage(hWnd, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam & 0xFF));
+        return true;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) != SC_KEYMENU)
+            return false;
+        KeyMenu(hWnd, static_cast<UINT>(lParam));
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TakeInput(const MSG& msg)
+{
+    const UINT message = msg.message;
+    const bool key = message >= WM_KEYFIRST && message <= WM_KEYLAST;
+    const bool keyDown = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    const bool press = IsButtonPress(message);
+    const auto vk = static_cast<UINT>(msg.wParam & 0xFF);
+    if (g_keys.selected != nullptr) {
+        if (!::IsWindow(g_keys.selected) || BarOf(g_keys.selected) == nullptr) {
+            g_keys.selected = nullptr;
+        } else if (key && msg.hwnd != nullptr &&
+                   ::GetAncestor(msg.hwnd, GA_ROOT) == g_keys.selected) {
+            // The menu's keys, as its loop takes them from the queue: no window sees them.
+            g_keys.altAlone = false;
+            g_keys.f10Alone = false;
+            if (keyDown)
+                BarKey(vk);
+            return true;
+        } else if (key || press) {
+            EndBarSelection(true);
+        }
+    }
+    if (keyDown) {
+        // A held Alt or F10 repeats; that is still the key alone.
+        const bool repeat = (static_cast<DWORD>(msg.lParam) & (1u << 30)) != 0;
+        if (!(repeat && (vk == VK_MENU || vk == VK_F10))) {
+            g_keys.altAlone = message == WM_SYSKEYDOWN && vk == VK_MENU;
+            // Shift+F10 asks for the context menu instead.
+            g_keys.f10Alone =
+                message == WM_SYSKEYDOWN && vk == VK_F10 && ::GetKeyState(VK_SHIFT) >= 0;
+        }
+    } else if (press) {
+        g_keys.altAlone = false;
+        g_keys.f10Alone = false;
+    }
+    return false;
+}
+
+} // namespace UiMenu

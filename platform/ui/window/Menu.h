@@ -140,7 +140,9 @@ BOOL DrawMenuBar(HWND hWnd);
 // The height the window's menu bar takes from the top of its client area (0: none).
 int AfxMenuBarHeight(HWND hWnd);
 // Stretches the window's menu bar over its client area's width, as the window's size changes;
-// returns the bar's height (0: none). The frames call it from their layout.
+// returns the bar's height (0: none). The frames call it from their layout. When the bar's
+// height changes afterwards (a maximised child's controls join it, its items change), the
+// window gets WM_SIZE again for its client size, so its layout follows the bar.
 int AfxLayoutMenuBar(HWND hWnd);
 // While an MDI child is maximised its frame's menu bar carries the child's system menu at the
 // left and its minimise, restore and close buttons at the right, which send WM_SYSCOMMAND to

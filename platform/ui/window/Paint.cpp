@@ -283,12 +283,18 @@ void SharedLayers(HWND hwnd, QPoint dcOffset, const QRegion& visible,
         for (HWND child : children)
             CollectLayers(child, inner, dcToScreen, false, out);
     }
+    // A child's drawing never leaves its parent's client area, nor so any ancestor's: a
+    // maximised MDI child's frame, which lies above the MDI client, once landed on the toolbar
+    // beside the client, and cut the top off its buttons.
+    QRegion inParent = onScreen;
     for (const CWindowRecord* a = UiState::Find(hwnd); a != nullptr && (a->style & WS_CHILD);
          a = UiState::Find(a->parent)) {
         const CWindowRecord* parent = UiState::Find(a->parent);
-        if ((a->style & WS_CLIPSIBLINGS) || parent == nullptr)
+        if (parent == nullptr)
+            break;
+        inParent &= ScreenClientRect(parent);
+        if (a->style & WS_CLIPSIBLINGS)
             continue;
-        const QRegion inParent = onScreen & ScreenClientRect(parent);
         const std::vector<HWND> siblings = parent->children;    // topmost first
         const HWND self = a->hwnd;
         for (HWND sibling : siblings) {

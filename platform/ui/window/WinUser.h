@@ -91,6 +91,10 @@ void PostQuitMessage(int nExitCode);
 BOOL GetMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax);
 BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
 BOOL TranslateMessage(const MSG* lpMsg);
+// The MDI keys of a key message: Ctrl+F4 closes the client's active child (WM_SYSCOMMAND
+// SC_CLOSE), Ctrl+F6 and Ctrl+Tab activate the next child (SC_NEXTWINDOW), with Shift the
+// previous (SC_PREVWINDOW); each is sent to the active child. TRUE when the key was one of them.
+BOOL TranslateMDISysAccel(HWND hWndClient, LPMSG lpMsg);
 LRESULT DispatchMessage(const MSG* lpMsg);
 BOOL WaitMessage();
 DWORD GetMessageTime();

@@ -3,6 +3,7 @@
 #include "platform/core/StringQt.h"
 #include "platform/ui/window/DialogManager.h"
 #include "platform/ui/window/Environment.h"
+#include "platform/ui/window/MenuKeys.h"
 #include "platform/ui/window/PaintQt.h"
 
 #include <QApplication>
@@ -1638,6 +1639,8 @@ LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         return 0;
     if (LRESULT painted = 0; UiPaint::DefWindowProcPaint(hWnd, Msg, wParam, lParam, &painted))
         return painted;
+    if (LRESULT keyed = 0; UiMenu::DefWindowProcMenu(hWnd, Msg, wParam, lParam, &keyed))
+        return keyed;
     switch (Msg) {
     case WM_NCCREATE: {
         const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);

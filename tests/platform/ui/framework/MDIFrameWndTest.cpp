@@ -10,7 +10,9 @@
 #include "platform/ui/framework/Menu.h"
 #include "platform/ui/framework/MultiDocTemplate.h"
 #include "tests/support/ScriptedUiServices.h"
+#include "tests/support/UserInput.h"
 #include "platform/ui/framework/SplitterWnd.h"
+#include "platform/ui/framework/ToolBar.h"
 #include "platform/ui/framework/View.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/window/WndQt.h"
@@ -682,6 +684,130 @@ TEST_F(MDIApplication, DraggingTheCaptionMovesTheChild)
     EXPECT_EQ(after, before + CPoint(30, 20));
     EXPECT_EQ(::GetCapture(), nullptr);
     EXPECT_FALSE(child->IsZoomed());
+}
+
+} // namespace
+
+namespace {
+
+// A maximised child's frame lies above the MDI client, under the toolbar: the child is clipped
+// to the client, so none of its drawing lands on the toolbar.
+TEST_F(MDIApplication, MaximisedChildLeavesTheToolbarAsItWas)
+{
+    CToolBar toolbar;
+    const UINT buttons[] = {ID_FILE_OPEN, ID_SEPARATOR, ID_EDIT_COPY};
+    ASSERT_TRUE(toolbar.Create(m_frame));
+    ASSERT_TRUE(toolbar.SetButtons(buttons, 3));
+    m_frame->RecalcLayout();
+    AfxPumpPendingMessages();
+    QWidget* widget = WidgetFromHandle(toolbar.m_hWnd);
+    const QImage before = widget->grab().toImage();
+    CMDIChildWnd* child = ActiveChild();
+    ASSERT_NE(child, nullptr);
+    m_frame->MDIMaximize(child);
+    AfxPumpPendingMessages();
+    CRect childRect;
+    child->GetWindowRect(&childRect);
+    CRect toolbarRect;
+    toolbar.GetWindowRect(&toolbarRect);
+    // The case that matters: the child's frame starts beside the toolbar.
+    ASSERT_GT(childRect.top, toolbarRect.top);
+    ASSERT_LT(childRect.top, toolbarRect.bottom);
+    EXPECT_TRUE(widget->grab().toImage() == before);
+    toolbar.DestroyWindow();
+}
+
+// With a menu font smaller than the child's buttons the menu row grows when a maximised
+// child's controls join it, and shrinks again when they go; the toolbar follows it each time.
+TEST_F(MDIApplication, ToolbarFollowsTheMenuRowHeight)
+{
+    CToolBar toolbar;
+    const UINT buttons[] = {ID_FILE_OPEN, ID_SEPARATOR, ID_EDIT_COPY};
+    ASSERT_TRUE(toolbar.Create(m_frame));
+    ASSERT_TRUE(toolbar.SetButtons(buttons, 3));
+    QMenuBar* bar = WidgetFromHandle(m_frame->m_hWnd)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QFont small = bar->font();
+    small.setPixelSize(6);
+    bar->setFont(small);
+    m_frame->RecalcLayout();
+    AfxPumpPendingMessages();
+    const auto rowBottom = [&]() {
+        POINT origin{0, 0};
+        ::ClientToScreen(m_frame->m_hWnd, &origin);
+        return bar->mapToGlobal(QPoint(0, 0)).y() - origin.y + bar->height();
+    };
+    const auto toolbarTop = [&]() {
+        CRect rect;
+        toolbar.GetWindowRect(&rect);
+        m_frame->ScreenToClient(&rect);
+        return rect.top;
+    };
+    const int plainHeight = bar->height();
+    EXPECT_EQ(toolbarTop(), rowBottom());
+
+    CMDIChildWnd* child = ActiveChild();
+    ASSERT_NE(child, nullptr);
+    m_frame->MDIMaximize(child);
+    AfxPumpPendingMessages();
+    QWidget* controls = bar->cornerWidget(Qt::TopRightCorner);
+    ASSERT_NE(controls, nullptr);
+    // The case that matters: the buttons are taller than the row was.
+    ASSERT_GT(controls->sizeHint().height(), plainHeight);
+    EXPECT_GE(bar->height(), controls->sizeHint().height());
+    EXPECT_EQ(toolbarTop(), rowBottom());
+
+    m_frame->MDIRestore(child);
+    AfxPumpPendingMessages();
+    EXPECT_EQ(bar->height(), plainHeight);
+    EXPECT_EQ(toolbarTop(), rowBottom());
+    toolbar.DestroyWindow();
+}
+
+// With three children, Ctrl+F6 and Ctrl+Tab give each its turn, the one left going to the
+// back; with Shift they go the other way. Ctrl+F4 closes the active child as its close button
+// does, asking about a modified document first.
+TEST_F(MDIApplication, CtrlKeysStepThroughTheChildrenAndCloseTheActiveOne)
+{
+    ASSERT_NE(m_template->OpenDocumentFile(nullptr), nullptr);
+    AfxPumpPendingMessages();
+    const auto activeTitle = [&]() {
+        CString title;
+        if (ActiveChild() != nullptr)
+            ActiveChild()->GetWindowText(title);
+        return std::string(title.GetString());
+    };
+    ASSERT_EQ(activeTitle(), "Doc3");
+    struct Step
+    {
+        const char* keys;
+        const char* active;
+    };
+    // The children front to back: 3 2 1, then 2 1 3, 1 3 2, 3 2 1, 1 3 2, 2 1 3.
+    const Step steps[] = {
+        {"Ctrl+F6", "Doc2"},       {"Ctrl+F6", "Doc1"},        {"Ctrl+Tab", "Doc3"},
+        {"Ctrl+Shift+F6", "Doc1"}, {"Ctrl+Shift+Tab", "Doc2"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.keys);
+        user_input::Type(m_frame->m_hWnd, step.keys);
+        EXPECT_EQ(activeTitle(), step.active);
+    }
+
+    CDocument* document = ActiveChild()->GetActiveDocument();
+    document->SetModifiedFlag(TRUE);
+    m_ui.Answer(IDCANCEL);
+    user_input::Type(m_frame->m_hWnd, "Ctrl+F4");
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(m_ui.Shown()[0].text, "Save changes to Doc2?");
+    EXPECT_EQ(activeTitle(), "Doc2");
+    EXPECT_EQ(m_app.GetOpenDocumentCount(), 3);
+
+    m_ui.Answer(IDNO);
+    user_input::Type(m_frame->m_hWnd, "Ctrl+F4");
+    ASSERT_EQ(m_ui.Shown().size(), 2u);
+    EXPECT_EQ(m_app.GetOpenDocumentCount(), 2);
+    EXPECT_EQ(activeTitle(), "Doc1");
 }
 
 } // namespace
