@@ -3,6 +3,7 @@
 #include "platform/ui/window/WinPaint.h"
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WndQt.h"
+#include "tests/platform/ui/window/FillWindowClass.h"
 #include "tests/support/VirtualClock.h"
 
 #include <QCoreApplication>
@@ -25,35 +26,6 @@ constexpr COLORREF kChildColor = RGB(0, 128, 255);
 constexpr COLORREF kGrandchildColor = RGB(255, 128, 0);
 constexpr COLORREF kHolderColor = RGB(192, 192, 192);
 constexpr COLORREF kTopColor = RGB(255, 255, 255);
-
-std::map<HWND, COLORREF> g_colors;    // what each window of the fill class paints
-
-LRESULT CALLBACK FillProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg != WM_PAINT)
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    PAINTSTRUCT ps{};
-    HDC hdc = BeginPaint(hwnd, &ps);
-    RECT client{};
-    GetClientRect(hwnd, &client);
-    HBRUSH brush = CreateSolidBrush(g_colors[hwnd]);
-    FillRect(hdc, &client, brush);
-    DeleteObject(brush);
-    EndPaint(hwnd, &ps);
-    return 0;
-}
-
-const char* FillClass()
-{
-    static const char* name = [] {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = &FillProc;
-        wc.lpszClassName = "FirstPaintFill";
-        RegisterClass(&wc);
-        return "FirstPaintFill";
-    }();
-    return name;
-}
 
 // How the holder (a bar of the top-level window, its children placed inside it) and so its
 // children become visible.
@@ -85,7 +57,7 @@ protected:
     {
         if (m_top != nullptr)
             DestroyWindow(m_top);
-        g_colors.clear();
+        FillColors().clear();
     }
 
     // Messages and Qt's events until both are done, as the program's loop runs them: Qt's
@@ -105,10 +77,10 @@ protected:
 
     HWND Fill(HWND parent, int x, int y, int w, int h, DWORD style, COLORREF color)
     {
-        HWND hwnd = CreateWindowEx(0, FillClass(), "", style, x, y, w, h, parent, nullptr,
+        HWND hwnd = CreateWindowEx(0, FillWindowClass(), "", style, x, y, w, h, parent, nullptr,
                                    nullptr, nullptr);
         EXPECT_NE(hwnd, nullptr);
-        g_colors[hwnd] = color;
+        FillColors()[hwnd] = color;
         return hwnd;
     }
 

@@ -2,6 +2,7 @@
 #include "platform/ui/window/PaintQt.h"
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WndQt.h"
+#include "tests/platform/ui/window/FillWindowClass.h"
 
 #include <gtest/gtest.h>
 
@@ -22,36 +23,6 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
-
-std::map<HWND, COLORREF> g_fills;
-
-// Fills its client area with its colour on every WM_PAINT.
-LRESULT CALLBACK FillProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg != WM_PAINT)
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    PAINTSTRUCT ps{};
-    HDC hdc = BeginPaint(hwnd, &ps);
-    RECT client{};
-    GetClientRect(hwnd, &client);
-    HBRUSH brush = CreateSolidBrush(g_fills[hwnd]);
-    FillRect(hdc, &client, brush);
-    DeleteObject(brush);
-    EndPaint(hwnd, &ps);
-    return 0;
-}
-
-const char* FillClass()
-{
-    static const char* name = [] {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = &FillProc;
-        wc.lpszClassName = "ScreenFill";
-        RegisterClass(&wc);
-        return "ScreenFill";
-    }();
-    return name;
-}
 
 QRgb Rgb(COLORREF c)
 {
@@ -129,17 +100,17 @@ public:
         for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it)
             if (IsWindow(*it))
                 DestroyWindow(*it);
-        g_fills.clear();
+        FillColors().clear();
         AfxSetMonitorTable({});
     }
     // A shown, painted window: a top-level pop-up without `parent`, else a child.
     HWND Make(COLORREF color, int x, int y, int w, int h, HWND parent = nullptr, DWORD exStyle = 0)
     {
         const DWORD style = (parent != nullptr ? WS_CHILD : WS_POPUP) | WS_VISIBLE;
-        HWND hwnd = CreateWindowEx(exStyle, FillClass(), "", style, x, y, w, h, parent, nullptr,
+        HWND hwnd = CreateWindowEx(exStyle, FillWindowClass(), "", style, x, y, w, h, parent, nullptr,
                                    nullptr, nullptr);
         EXPECT_NE(hwnd, nullptr);
-        g_fills[hwnd] = color;
+        FillColors()[hwnd] = color;
         m_windows.push_back(hwnd);
         UpdateWindow(parent != nullptr ? parent : hwnd);
         return hwnd;
