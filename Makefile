@@ -8,7 +8,7 @@ CONFIGURE   = cmake -S . -G Ninja -Wno-dev
 
 export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: deps configure build test run run-sim bench install test-asan test-tsan fuzz clean
+.PHONY: deps configure build test run run-sim print-run-targets bench install test-asan test-tsan fuzz clean
 
 # The program runs on the desktop unless the caller chose a platform (QT_QPA_PLATFORM=offscreen
 # tries it without a display); the tests' offscreen default above does not apply to it.
@@ -31,13 +31,30 @@ test: build
 	@echo "Shuffled whole-program runs: seed $(SEED) (make test SEED=n for another order)"
 	cd $(BUILD) && TORVELLAN_TEST_SEED=$(SEED) ctest $(CTEST_FLAGS)
 
-run: build
+# `make run` builds only the program and what it opens beside itself (the help file), not the
+# tests or benchmarks; run-sim adds the simulator. The step count comes first, as a fresh
+# build takes minutes. tests/tools/run_targets_test.py holds `make run` to that.
+RUN_TARGETS = torvellan torvellan_help
+RUN_SIM_TARGETS = $(RUN_TARGETS) logger-sim
+define build_targets
+	@steps=$$(ninja -C $(BUILD) -n $(1) | sed -n 's|^\[[0-9]*/\([0-9]*\)\].*|\1|p' | tail -1); \
+	    echo "Building $(1): $${steps:-0} steps"
+	@cmake --build $(BUILD) -j $(JOBS) --target $(1)
+endef
+
+run: configure
+	$(call build_targets,$(RUN_TARGETS))
 	env $(RUN_ENV) $(BUILD)/app/torvellan
 
 # The program with the logger simulator on a pseudo-terminal (SIM_ARGS: the simulator's
 # options); see tools/run-sim.sh.
-run-sim: build
+run-sim: configure
+	$(call build_targets,$(RUN_SIM_TARGETS))
 	env $(RUN_ENV) tools/run-sim.sh $(BUILD)
+
+# The targets `make run` builds, for the check in tests/tools.
+print-run-targets:
+	@echo $(RUN_TARGETS)
 
 # The program into $(PREFIX)/lib/torvellan with a link in $(PREFIX)/bin, the desktop's
 # launcher and icons, then the cable's device rules (see README). DESTDIR stages it all.
