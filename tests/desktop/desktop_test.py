@@ -662,6 +662,10 @@ SERIAL_REGISTRY = ('; Torvellan settings: [key path], then "value"=data\n'
                    '[Software\\VARN\\Torvellan\\Settings]\n'
                    '"Port"=dword:00000063\n')
 EXITS_EACH = 3    # closes timed per settings; their medians are compared
+# Below a tenth of a second the ratio measures the scheduler of a busy machine, not the
+# program: a difference this small passes whatever the ratio. The delay looked for is a
+# second and more.
+EXIT_JITTER_SECONDS = 0.1
 
 
 class XClientMessage(ctypes.Structure):
@@ -793,7 +797,8 @@ def test_exit(build):
             median = {k: sorted(v)[len(v) // 2] for k, v in times.items()}
             print("exit seconds:", {k: [round(t, 3) for t in v] for k, v in times.items()},
                   flush=True)
-            check(median["serial"] <= 1.5 * median["default"],
+            check(median["serial"] <= max(1.5 * median["default"],
+                                          median["default"] + EXIT_JITTER_SECONDS),
                   f"the exit with a missing serial port takes at most 1.5 times the default's "
                   f"(medians {median['serial']:.3f} s and {median['default']:.3f} s)")
         finally:
