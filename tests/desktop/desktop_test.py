@@ -7,6 +7,9 @@
                                          manager)
   desktop_test.py window-manager BUILD   the staged program on Xvfb under a window manager
                                          (openbox), driven by keys and the mouse (xdotool)
+  desktop_test.py exit BUILD             the staged program closed as the window manager closes
+                                         it (Alt+F4): PC Setup naming a missing serial port
+                                         exits as soon as the default settings
 
 Closes with the plain "N passed, N failed" line."""
 import ctypes
@@ -649,10 +652,172 @@ def test_window_manager(build):
               (program is None or program.poll() is not None), "no process is left")
 
 
+# ---- exit ----
+
+# PC Setup's serial choice as its two settings files hold it: the connection type in the
+# program's ini file, the port as an index into the system's serial-port list. No machine
+# has a hundredth port, so the index names one that does not exist.
+SERIAL_APP_INFO = "DefaultConnType: 1\n"
+SERIAL_REGISTRY = ('; Torvellan settings: [key path], then "value"=data\n'
+                   '[Software\\VARN\\Torvellan\\Settings]\n'
+                   '"Port"=dword:00000063\n')
+EXITS_EACH = 3    # closes timed per settings; their medians are compared
+# Below a tenth of a second the ratio measures the scheduler of a busy machine, not the
+# program: a difference this small passes whatever the ratio. The delay looked for is a
+# second and more.
+EXIT_JITTER_SECONDS = 0.1
+
+
+class XClientMessage(ctypes.Structure):
+    """Xlib's XClientMessageEvent, padded to the size of an XEvent (24 longs)."""
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+
+def send_delete_window(display, window):
+    """The close a window manager sends for Alt+F4 or its close button: a WM_PROTOCOLS client
+    message holding WM_DELETE_WINDOW. Sent here directly: the first key xdotool sends on a new
+    X server is sometimes lost, and the timing must start when the request is on its way."""
+    xlib = ctypes.CDLL("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                ctypes.c_void_p]
+    xlib.XFlush.argtypes = xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = xlib.XOpenDisplay(display.encode())
+    if not connection:
+        return False
+    try:
+        event = XClientMessage(type=33, send_event=1, display=connection, window=window,
+                               message_type=xlib.XInternAtom(connection, b"WM_PROTOCOLS", 0),
+                               format=32)
+        event.data[0] = xlib.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+        event.data[1] = 0    # CurrentTime
+        # Type 33 is ClientMessage; an event mask of 0 sends it to the window's owner.
+        sent = xlib.XSendEvent(connection, window, 0, 0, ctypes.byref(event)) != 0
+        xlib.XFlush(connection)
+        return sent
+    finally:
+        xlib.XCloseDisplay(connection)
+
+
+def timed_close(display, program_path, env, log):
+    """Starts the program, waits until the window manager has made its frame the active window
+    and the start-up splash has had its time, then asks the frame to close as the window
+    manager does. The exit code and the seconds from the close to the exit; None for both when
+    no frame came, the request could not be sent or the program did not end within 10 s."""
+    program = subprocess.Popen([program_path], env=env, stdout=log, stderr=subprocess.STDOUT,
+                               preexec_fn=die_with_this_test)
+    exit_notice = os.pidfd_open(program.pid)
+    try:
+        main = wait_for(lambda: managed_window(display, lambda n: n.startswith(MAIN_TITLE)), 30)
+        if main is None:
+            return None, None
+        # Idle as a user finds it: the frame has the focus and the splash over it has closed
+        # itself (3 s after the start).
+        wait_for(lambda: window_ids(window_property(display, None, "_NET_ACTIVE_WINDOW")) ==
+                 [main], 10)
+        time.sleep(4)
+        start = time.monotonic()
+        if not send_delete_window(display, main):
+            return None, None
+        # Woken by the exit itself: Popen.wait with a time-out polls, up to 50 ms late.
+        ended = select.select([exit_notice], [], [], 10)[0]
+        seconds = time.monotonic() - start
+        if not ended:
+            return None, None
+        return program.wait(), seconds
+    finally:
+        os.close(exit_notice)
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+
+
+def read_text(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+def test_exit(build):
+    """The window manager's close (Alt+F4) of the idle program with PC Setup naming a serial
+    port that does not exist ends it as soon as with the default settings (a USB cable): the
+    medians of a few closes of each, taken in turn on one desktop so that a busy machine slows
+    both alike, differ by at most half. Every exit is 0 and leaves the settings as the program
+    writes them."""
+    with tempfile.TemporaryDirectory() as scratch:
+        destdir = scratch + "/stage"
+        stage(build, destdir)
+        program_path = destdir + PREFIX + "/bin/torvellan"
+        home = scratch + "/home"
+        os.makedirs(home, mode=0o700)
+        screen = Screen()
+        display = screen.display
+        manager = None
+        log = None
+        times = {"default": [], "serial": []}
+        try:
+            manager = WindowManager(display, home)
+            log = open(scratch + "/program.log", "w+")
+            for n in range(EXITS_EACH):
+                for settings in ("default", "serial"):
+                    runtime, config = (f"{scratch}/run-{settings}{n}",
+                                       f"{scratch}/config-{settings}{n}")
+                    for folder in (runtime, config):
+                        os.makedirs(folder, mode=0o700)
+                    if settings == "serial":
+                        with open(config + "/TorvellanAppInfo.ini", "w") as f:
+                            f.write(SERIAL_APP_INFO)
+                        with open(config + "/registry-user.ini", "w") as f:
+                            f.write(SERIAL_REGISTRY)
+                    code, seconds = timed_close(display, program_path,
+                                                program_env(display, home, runtime, config), log)
+                    if not check(code == 0, f"the close ends the program ({settings} settings, "
+                                            f"close {n + 1}) with exit code 0 within 10 s "
+                                            f"(exit {code})"):
+                        return
+                    times[settings].append(seconds)
+                    app_info = read_text(config + "/TorvellanAppInfo.ini")
+                    registry = read_text(config + "/registry-user.ini")
+                    conn = "1" if settings == "serial" else "2"
+                    check(f"DefaultConnType: {conn}\n" in app_info,
+                          f"the {settings} exit writes DefaultConnType: {conn}")
+                    check('"Position"=hex:' in registry,
+                          f"the {settings} exit stores the frame's placement")
+                    if settings == "serial":
+                        check('"Port"=dword:00000063' in registry,
+                              "the serial exit keeps PC Setup's port")
+            median = {k: sorted(v)[len(v) // 2] for k, v in times.items()}
+            print("exit seconds:", {k: [round(t, 3) for t in v] for k, v in times.items()},
+                  flush=True)
+            check(median["serial"] <= max(1.5 * median["default"],
+                                          median["default"] + EXIT_JITTER_SECONDS),
+                  f"the exit with a missing serial port takes at most 1.5 times the default's "
+                  f"(medians {median['serial']:.3f} s and {median['default']:.3f} s)")
+        finally:
+            if failures and log is not None:
+                log.seek(0)
+                print("program output:", log.read()[-2000:])
+            if log is not None:
+                log.close()
+            if manager is not None:
+                manager.stop()
+            screen.stop()
+        check(screen.process.poll() is not None and
+              (manager is None or manager.process.poll() is not None), "no process is left")
+
+
 def main():
     case, build = sys.argv[1], os.path.abspath(sys.argv[2])
     tests = {"install": test_install, "screen": test_screen,
-             "window-manager": test_window_manager}
+             "window-manager": test_window_manager, "exit": test_exit}
     tests[case](build)
     print(f"{0 if failures else 1} passed, {1 if failures else 0} failed")
     return 1 if failures else 0
