@@ -750,7 +750,7 @@ def test_exit(build):
     """The window manager's close (Alt+F4) of the idle program with PC Setup naming a serial
     port that does not exist ends it as soon as with the default settings (a USB cable): the
     medians of a few closes of each, taken in turn on one desktop so that a busy machine slows
-    both alike, differ by at most half. Every exit is 0 and leaves the settings as the program
+    both alike, differ by at most half (or a tenth of a second). Every exit is 0 and leaves the settings as the program
     writes them."""
     with tempfile.TemporaryDirectory() as scratch:
         destdir = scratch + "/stage"
