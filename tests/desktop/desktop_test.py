@@ -52,6 +52,15 @@ def stage(build, destdir):
                    stdout=subprocess.DEVNULL)
 
 
+def private_folders(scratch):
+    """A home, a runtime folder and a settings folder of the program's own under scratch, so
+    that no other instance (another test, a developer's) is found or written to."""
+    folders = (scratch + "/home", scratch + "/run", scratch + "/config")
+    for folder in folders:
+        os.makedirs(folder, mode=0o700)
+    return folders
+
+
 def png_size(path):
     """Width and height from a PNG's IHDR: signature (8 bytes), chunk length (4), "IHDR" (4),
     then width and height as big-endian 32-bit numbers."""
@@ -314,9 +323,7 @@ def test_screen(build):
     with tempfile.TemporaryDirectory() as scratch:
         destdir = scratch + "/stage"
         stage(build, destdir)
-        home, runtime, config = (scratch + "/home", scratch + "/run", scratch + "/config")
-        for folder in (home, runtime, config):
-            os.makedirs(folder, mode=0o700)
+        home, runtime, config = private_folders(scratch)
         screen = Screen()
         program = None
         last = None
@@ -547,9 +554,7 @@ def test_window_manager(build):
     with tempfile.TemporaryDirectory() as scratch:
         destdir = scratch + "/stage"
         stage(build, destdir)
-        home, runtime, config = (scratch + "/home", scratch + "/run", scratch + "/config")
-        for folder in (home, runtime, config):
-            os.makedirs(folder, mode=0o700)
+        home, runtime, config = private_folders(scratch)
         screen = Screen(fbdir=scratch)
         display = screen.display
         manager = None
