@@ -423,6 +423,11 @@ def window_name(display, window):
     return m.group(1) if m else None
 
 
+def shown_windows(display, pid):
+    """The windows of the process that are mapped (its frame, a splash, an open menu)."""
+    return set(x_tool(display, "xdotool", "search", "--onlyvisible", "--pid", str(pid)).split())
+
+
 def managed_window(display, matches):
     """The first window the window manager manages (_NET_CLIENT_LIST) whose WM_NAME matches."""
     for window in window_ids(window_property(display, None, "_NET_CLIENT_LIST")):
@@ -596,8 +601,10 @@ def test_window_manager(build):
 
             # PC Setup from the keyboard: Tools, then its PC Setup item.
             x_tool(display, "xdotool", "windowactivate", "--sync", str(main))
+            before = shown_windows(display, program.pid)
             x_tool(display, "xdotool", "key", "alt+t")
-            time.sleep(0.5)
+            # The Tools menu's window is mapped before its item's key is typed.
+            wait_for(lambda: shown_windows(display, program.pid) - before, 5)
             x_tool(display, "xdotool", "key", "p")
             dialog = wait_for(lambda: managed_window(display, lambda n: n == "PC Setup"), 10)
             if check(dialog is not None, 'Alt+T then P opens a window named "PC Setup"'):
@@ -723,10 +730,10 @@ def timed_close(display, program_path, env, log):
         if main is None:
             return None, None
         # Idle as a user finds it: the frame has the focus and the splash over it has closed
-        # itself (3 s after the start).
+        # itself (3 s after the start), so the frame is the program's only window shown.
         wait_for(lambda: window_ids(window_property(display, None, "_NET_ACTIVE_WINDOW")) ==
                  [main], 10)
-        time.sleep(4)
+        wait_for(lambda: shown_windows(display, program.pid) == {str(main)}, 10)
         start = time.monotonic()
         if not send_delete_window(display, main):
             return None, None
