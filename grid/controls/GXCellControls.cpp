@@ -1,0 +1,5 @@
+#include "grid/controls/GXCellControls.h"
+
+void GXRegisterCellControls()
+{
+}
