@@ -3,3 +3,8 @@
 void GXRegisterCellControls()
 {
 }
+
+bool GXVisualStylesInUse()
+{
+    return false;
+}
