@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,11 +45,16 @@ QRgb Rgb(std::int32_t colorRef)
                 static_cast<int>((c >> 16) & 0xFF));
 }
 
-QFont FontFor(const std::string& face, int px)
+// `page`: for a printer's page, where text is set at the font's own widths, not at the
+// screen's whole pixels, which scaled up to the page spread the letters apart.
+QFont FontFor(const std::string& face, int px, bool page = false)
 {
     LOGFONT lf{};
     std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face.c_str());
-    return Gdi::QtFont(lf, -px);
+    QFont font = Gdi::QtFont(lf, -px);
+    if (page)
+        font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
 }
 
 QString Q(const std::string& s)
@@ -337,7 +343,24 @@ BOOL CGraphRenderer::Render(const CGraphProperties& p, const CGraphLayout& l, HD
         return FALSE;
     if (g_textLog != nullptr)
         g_textLog->emplace_back();
-    QPainter painter(image);
+    {
+        QPainter painter(image);
+        Paint(painter, p, l, scale, false);
+    }
+    // A printer page takes the graph as vectors and text besides its raster.
+    if (QPainter* page = VectorPainterOfDC(hdc)) {
+        auto* const log = std::exchange(g_textLog, nullptr);    // its texts are logged once
+        page->save();
+        Paint(*page, p, l, scale, true);
+        page->restore();
+        g_textLog = log;
+    }
+    return TRUE;
+}
+
+void CGraphRenderer::Paint(QPainter& painter, const CGraphProperties& p, const CGraphLayout& l,
+                           double scale, bool page)
+{
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (scale != 1.0)
         painter.scale(scale, scale);
@@ -358,12 +381,12 @@ BOOL CGraphRenderer::Render(const CGraphProperties& p, const CGraphLayout& l, HD
     painter.setPen(QColor(deskFore));
     const std::string title = p.GetString(kTitle);
     if (!title.empty()) {
-        painter.setFont(FontFor(p.GetString(kTitleFace), l.titlePx));
+        painter.setFont(FontFor(p.GetString(kTitleFace), l.titlePx, page));
         DrawText(painter, QRect(0, 0, l.width, kTitleBand), Qt::AlignCenter, Q(title));
     }
     const std::string subtitle = p.GetString(kSubtitle);
     if (!subtitle.empty()) {
-        painter.setFont(FontFor(p.GetString(kSubtitleFace), l.textPx));
+        painter.setFont(FontFor(p.GetString(kSubtitleFace), l.textPx, page));
         DrawText(painter, QRect(0, kTitleBand, l.width, l.textPx + 4), Qt::AlignCenter,
                  Q(subtitle));
     }
@@ -375,7 +398,7 @@ BOOL CGraphRenderer::Render(const CGraphProperties& p, const CGraphLayout& l, HD
     const int yAxisMin = r.bottom;
 
     // Left axis: grid lines and labels.
-    const QFont axisFont = FontFor(p.GetString(kAxisFace), l.textPx);
+    const QFont axisFont = FontFor(p.GetString(kAxisFace), l.textPx, page);
     painter.setFont(axisFont);
     const QFontMetrics fm(axisFont);
     const std::string leftFormat = p.GetString(kLeftFormat);
@@ -742,7 +765,7 @@ BOOL CGraphRenderer::Render(const CGraphProperties& p, const CGraphLayout& l, HD
     // Legend rows from the bottom edge up; row k / 3 holds annotation k.
     int rank[(CGraphProperties::kAnnotations + 2) / 3];
     LegendRanks(p, rank);
-    const QFont legendFont = FontFor(p.GetString(kLegendFace), l.textPx);
+    const QFont legendFont = FontFor(p.GetString(kLegendFace), l.textPx, page);
     painter.setFont(legendFont);
     const QFontMetrics lfm(legendFont);
     for (int a = 0; a < CGraphProperties::kAnnotations; ++a) {
@@ -765,5 +788,4 @@ BOOL CGraphRenderer::Render(const CGraphProperties& p, const CGraphLayout& l, HD
         DrawText(painter, QRect(x + swatch + 4, rowTop, total - swatch - 4 + 1, kLegendRow),
                  Qt::AlignLeft | Qt::AlignVCenter, text);
     }
-    return TRUE;
 }

@@ -13,6 +13,8 @@
 
 // Where things lie in a window of width × height (the layout's own pixels; a printed page is
 // laid out at its size divided by its scale).
+class QPainter;
+
 struct CGraphLayout
 {
     int width = 0;
@@ -47,8 +49,8 @@ public:
     CGraphRenderer& operator=(const CGraphRenderer&) = delete;
 
     static CGraphLayout Layout(const CGraphProperties& props, int width, int height);
-    // Draws on the image behind `hdc` (a memory, device or printer DC), every layout pixel
-    // `scale` device pixels. FALSE when the DC has no image.
+    // Draws on the image behind `hdc` (a memory, device or printer DC) and on a printer's open
+    // page, every layout pixel `scale` device pixels. FALSE when the DC has no image.
     BOOL Render(const CGraphProperties& props, const CGraphLayout& layout, HDC hdc,
                 double scale);
 
@@ -63,6 +65,11 @@ public:
     static void SetTextLog(std::vector<std::vector<CGraphDrawnText>>* log);
 
 private:
+    // Draws the graph with `painter`, every layout pixel `scale` painter units; `page` for a
+    // printer's page.
+    void Paint(QPainter& painter, const CGraphProperties& props, const CGraphLayout& layout,
+               double scale, bool page);
+
     struct CScratch;
     std::unique_ptr<CScratch> m_scratch;
 };

@@ -8,9 +8,11 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QRegion>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -96,6 +98,11 @@ struct CDcData
     std::shared_ptr<QImage> ownImage;    // Device (printer or test) DCs and the display DC
     int dpiX = 96, dpiY = 96;
     bool printer = false;
+    // A printer page open for drawing: every operation also lands here as vectors, text and
+    // images (Gdi::OnVector). The image stays the page's raster for what a vector device
+    // cannot do (raster operations that read the page).
+    QPainter* vector = nullptr;
+    int vectorMuted = 0;    // > 0: an operation is drawing its raster form only
 };
 
 namespace Gdi {
@@ -251,6 +258,40 @@ QFont FontOf(const CDcData& dc);
 // takes Qt's shaped layout of `font`.
 CFontFace& FaceOf(const CDcData& dc);
 
+// The vector side of a printer page (GdiVector.cpp). An operation runs its raster form with
+// the page's vector painter muted, then draws itself on it: as vectors, text and images where
+// its raster operation copies (R2_COPYPEN, PATCOPY, SRCCOPY, BLACKNESS, WHITENESS), else as a
+// band — its area of the page's raster after the operation, placed at the page's resolution.
+class CVectorMute
+{
+public:
+    explicit CVectorMute(CDcData& dc) : m_dc(dc) { ++m_dc.vectorMuted; }
+    ~CVectorMute() { --m_dc.vectorMuted; }
+    CVectorMute(const CVectorMute&) = delete;
+    CVectorMute& operator=(const CVectorMute&) = delete;
+
+private:
+    CDcData& m_dc;
+};
+// The painter an operation on `dc` draws on besides its raster; nullptr when there is none.
+inline QPainter* VectorOf(const CDcData& dc)
+{
+    return dc.vectorMuted == 0 ? dc.vector : nullptr;
+}
+// Runs `draw` on the vector painter clipped to `clip` (device coordinates), its state restored.
+void OnVector(CDcData& dc, const QRegion& clip, const std::function<void(QPainter&)>& draw);
+// `region` of the page's raster as it is now.
+void VectorBand(CDcData& dc, const QRegion& region);
+// What ApplyRop3 did to `region`, on the vector painter.
+void VectorRop3(CDcData& dc, const QRegion& region, unsigned rop3, const CGdiData* brush,
+                const QImage* source, QPoint sourceDelta);
+// A GDI brush as a painter's brush: a solid colour, or a tile of the hatch or pattern with
+// the DC's colours and background mode (transparent where a hatch leaves the page); the
+// painter's brush origin must be the DC's.
+QBrush VectorBrush(const CDcData& dc, const CGdiData& brush);
+// The brush's colour at a device point; false where a transparent hatch leaves the pixel.
+bool PatternAt(const CGdiData* brush, const CDcData& dc, int x, int y, QRgb* out);
+
 } // namespace Gdi
 
 // What GDI needs of the window system, which installs it: the surface of a window, client,
@@ -285,3 +326,9 @@ QSize ScreenSize();
 HDC CreateDeviceDC(int width, int height, int dpiX, int dpiY, BOOL printer);
 // The image a device or memory DC draws on (tests and the printing layer).
 QImage* ImageOfDC(HDC hdc);
+// The painter a printer page draws on besides its image, while a page is open (nullptr
+// otherwise): code that paints a DC with a painter of its own paints this one too.
+QPainter* VectorPainterOfDC(HDC hdc);
+// Makes `painter` the page a printer DC draws on (nullptr: none): the print job between
+// StartPage and EndPage, the print preview while it draws a page.
+void SetVectorPainterOfDC(HDC hdc, QPainter* painter);

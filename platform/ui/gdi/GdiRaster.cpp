@@ -72,7 +72,10 @@ inline int Mod(int a, int m)
     return r < 0 ? r + m : r;
 }
 
-// The brush's colour at a device point; false where a transparent hatch leaves the pixel.
+} // namespace
+
+namespace Gdi {
+
 bool PatternAt(const CGdiData* brush, const CDcData& dc, int x, int y, QRgb* out)
 {
     if (brush == nullptr) {
@@ -85,12 +88,12 @@ bool PatternAt(const CGdiData* brush, const CDcData& dc, int x, int y, QRgb* out
         const int hx = Mod(x - dc.a.brushOrg.x, 8);
         const int hy = Mod(y - dc.a.brushOrg.y, 8);
         if (HatchBit(brush->hatch, hx, hy)) {
-            *out = Gdi::ToRgb(brush->color);
+            *out = ToRgb(brush->color);
             return true;
         }
         if (dc.a.bkMode == TRANSPARENT)
             return false;
-        *out = Gdi::ToRgb(dc.a.bk);
+        *out = ToRgb(dc.a.bk);
         return true;
     }
     case BS_PATTERN:
@@ -106,21 +109,17 @@ bool PatternAt(const CGdiData* brush, const CDcData& dc, int x, int y, QRgb* out
         if (brush->patternMono) {
             // GDI's colouring of a monochrome pattern: 0 bits take the text colour, 1 bits the
             // background colour, whatever the background mode.
-            *out = Gdi::ToRgb((c & 0xFFFFFF) != 0 ? dc.a.bk : dc.a.text);
+            *out = ToRgb((c & 0xFFFFFF) != 0 ? dc.a.bk : dc.a.text);
         } else {
             *out = c | 0xFF000000u;
         }
         return true;
     }
     default:
-        *out = Gdi::ToRgb(Gdi::EffectiveColor(*brush, dc));
+        *out = ToRgb(EffectiveColor(*brush, dc));
         return true;
     }
 }
-
-} // namespace
-
-namespace Gdi {
 
 namespace {
 
@@ -165,7 +164,8 @@ void ApplyRop3(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiData* 
     const bool usesS = ((rop3 >> 2) & 0x33) != (rop3 & 0x33);
     if (usesS && source == nullptr)
         return;
-    RasterOnto(dc, t, area & t.visible, [&](int x, int y, bool mono, QRgb d, QRgb* r) {
+    const QRegion region = area & t.visible;
+    RasterOnto(dc, t, region, [&](int x, int y, bool mono, QRgb d, QRgb* r) {
         QRgb p = 0;
         if (usesP) {
             if (!PatternAt(brush, dc, x, y, &p))
@@ -183,6 +183,8 @@ void ApplyRop3(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiData* 
         *r = Rop3(rop3, p, s, d) | 0xFF000000u;
         return true;
     });
+    if (VectorOf(dc) != nullptr)
+        VectorRop3(dc, region, rop3, brush, source, sourceDelta);
 }
 
 void ApplyMask(CDcData& dc, const QImage& mask, QPoint maskOrigin, const CGdiData* brush,
@@ -204,6 +206,9 @@ void ApplyMask(CDcData& dc, const QImage& mask, QPoint maskOrigin, const CGdiDat
         *r = Rop2(dc.a.rop2, p, d) | 0xFF000000u;
         return true;
     });
+    // The shapes draw their own vector form; what else comes here is placed as it came out.
+    if (VectorOf(dc) != nullptr)
+        VectorBand(dc, region);
 }
 
 namespace {
@@ -582,7 +587,8 @@ using namespace Gdi;
 COLORREF GetPixel(HDC hdc, int x, int y)
 {
     CDcData* dc = Dc(hdc);
-    if (dc == nullptr)
+    // A printer's page is not read back: what is on the paper is the printer's.
+    if (dc == nullptr || (dc->printer && dc->kind == DcKind::Device))
         return CLR_INVALID;
     Target t = TargetOf(*dc);
     const QPoint p = ToDevice(*dc, x, y);
@@ -602,6 +608,8 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
     solid.color = color & 0x00FFFFFF;
     const QPoint p = ToDevice(*dc, x, y);
     ApplyRop3(*dc, QRegion(QRect(p, QSize(1, 1))), 0xF0, &solid);
+    if (dc->printer && dc->kind == DcKind::Device)
+        return TargetOf(*dc).visible.contains(p) ? solid.color : CLR_INVALID;
     return GetPixel(hdc, x, y);
 }
 
@@ -651,8 +659,10 @@ BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, D
     return StretchBlt(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
 }
 
-BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
-                int ySrc, int wSrc, int hSrc, DWORD rop)
+namespace {
+
+BOOL StretchBltRaster(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc,
+                      int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop)
 {
     CDcData* dst = Dc(hdcDest);
     if (dst == nullptr)
@@ -685,6 +695,43 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
     return TRUE;
 }
 
+} // namespace
+
+BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
+                int ySrc, int wSrc, int hSrc, DWORD rop)
+{
+    CDcData* dst = Dc(hdcDest);
+    const unsigned rop3 = (rop >> 16) & 0xFF;
+    const bool usesS = ((rop3 >> 2) & 0x33) != (rop3 & 0x33);
+    CDcData* src = Dc(hdcSrc);
+    if (dst == nullptr || VectorOf(*dst) == nullptr || !usesS || src == nullptr)
+        return StretchBltRaster(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc,
+                                hSrc, rop);
+    // On a printer page a copied picture keeps its own pixels, scaled by the page.
+    BOOL done = FALSE;
+    {
+        CVectorMute mute(*dst);
+        done = StretchBltRaster(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc,
+                                hSrc, rop);
+    }
+    if (!done)
+        return FALSE;
+    const QRect destArea = ToDevice(*dst, RECT{xDest, yDest, xDest + wDest, yDest + hDest});
+    const QRegion visible = QRegion(destArea) & TargetOf(*dst).visible;
+    if (rop3 != 0xCC) {
+        VectorBand(*dst, visible);
+        return TRUE;
+    }
+    QImage pixels =
+        ConvertedSource(*src, *dst, ToDevice(*src, RECT{xSrc, ySrc, xSrc + wSrc, ySrc + hSrc}));
+    const bool mirrorX = (wSrc < 0) != (wDest < 0);
+    const bool mirrorY = (hSrc < 0) != (hDest < 0);
+    if (mirrorX || mirrorY)
+        pixels = pixels.mirrored(mirrorX, mirrorY);
+    OnVector(*dst, visible, [&](QPainter& p) { p.drawImage(QRectF(destArea), pixels); });
+    return TRUE;
+}
+
 BOOL MaskBlt(HDC hdcDest, int xDest, int yDest, int width, int height, HDC hdcSrc, int xSrc,
              int ySrc, HBITMAP hbmMask, int xMask, int yMask, DWORD rop)
 {
@@ -696,6 +743,10 @@ BOOL MaskBlt(HDC hdcDest, int xDest, int yDest, int width, int height, HDC hdcSr
     CDcData* dst = Dc(hdcDest);
     if (dst == nullptr)
         return FALSE;
+    // Pixel by pixel on the raster; on a printer page the result is placed once.
+    std::optional<CVectorMute> mute;
+    if (VectorOf(*dst) != nullptr)
+        mute.emplace(*dst);
     const DWORD fore = (rop & 0x00FF0000u) | 0x0020;
     const DWORD back = ((rop >> 8) & 0x00FF0000u) | 0x0020;
     for (int y = 0; y < height; ++y)
@@ -706,5 +757,11 @@ BOOL MaskBlt(HDC hdcDest, int xDest, int yDest, int width, int height, HDC hdcSr
             BitBlt(hdcDest, xDest + x, yDest + y, 1, 1, hdcSrc, xSrc + x, ySrc + y,
                    set ? fore : back);
         }
+    if (mute) {
+        mute.reset();
+        VectorBand(*dst, QRegion(ToDevice(*dst, RECT{xDest, yDest, xDest + width,
+                                                      yDest + height})) &
+                             TargetOf(*dst).visible);
+    }
     return TRUE;
 }

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -56,7 +57,7 @@ bool IsWidePen(const CGdiData& pen)
 }
 
 // Draws a polyline with the selected pen, the last point excluded as GDI does for thin pens.
-void StrokePath(CDcData& dc, const std::vector<QPoint>& pts, bool closed)
+void StrokePathRaster(CDcData& dc, const std::vector<QPoint>& pts, bool closed)
 {
     const CGdiData* pen = dc.a.pen.get();
     if (pen == nullptr || (pen->penStyle & PS_STYLE_MASK) == PS_NULL || pts.size() < 2)
@@ -180,7 +181,7 @@ void StrokeStyledOutline(CDcData& dc, const QImage& outline, QPoint origin, QPoi
 
 // Fills a shape drawn by `draw` (device coordinates) with the brush under ROP2.
 template <typename Draw>
-void FillShape(CDcData& dc, const QRect& bounds, Draw draw)
+void FillShapeRaster(CDcData& dc, const QRect& bounds, Draw draw)
 {
     const CGdiData* brush = dc.a.brush.get();
     if (brush == nullptr || brush->brushStyle == BS_NULL || bounds.isEmpty())
@@ -197,7 +198,7 @@ void FillShape(CDcData& dc, const QRect& bounds, Draw draw)
 }
 
 template <typename Draw>
-void OutlineShape(CDcData& dc, const QRect& bounds, Draw draw)
+void OutlineShapeRaster(CDcData& dc, const QRect& bounds, Draw draw)
 {
     const CGdiData* pen = dc.a.pen.get();
     if (pen == nullptr || (pen->penStyle & PS_STYLE_MASK) == PS_NULL || bounds.isEmpty())
@@ -221,6 +222,168 @@ void OutlineShape(CDcData& dc, const QRect& bounds, Draw draw)
         return;
     }
     ApplyMask(dc, mask, b.topLeft(), nullptr, EffectiveColor(*pen, dc), true);
+}
+
+// ---- the vector side of a printer page ----
+
+bool HasPen(const CGdiData* pen)
+{
+    return pen != nullptr && (pen->penStyle & PS_STYLE_MASK) != PS_NULL;
+}
+
+bool HasBrush(const CGdiData* brush)
+{
+    return brush != nullptr && brush->brushStyle != BS_NULL;
+}
+
+// After a shape's raster form: the shape on the page's painter where the pen and brush copy
+// onto the page, else its area of the raster.
+void VectorShape(CDcData& dc, const QRect& bounds, const std::function<void(QPainter&)>& draw)
+{
+    if (VectorOf(dc) == nullptr || dc.a.rop2 == R2_NOP)
+        return;
+    const QRegion visible = TargetOf(dc).visible;
+    if (dc.a.rop2 != R2_COPYPEN)
+        VectorBand(dc, visible & bounds);
+    else
+        OnVector(dc, visible, draw);
+}
+
+QColor PenColour(const CDcData& dc, const CGdiData& pen)
+{
+    return QColor::fromRgb(ToRgb(EffectiveColor(pen, dc)));
+}
+
+// A pen of one device unit through the pixels' centres, as the raster's thin lines run; its
+// dashes in pixels as theirs.
+QPen ThinPen(const CGdiData& pen, QColor colour)
+{
+    QPen qp(colour, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    QList<qreal> dashes;
+    for (const int d : DashPattern(pen.penStyle))
+        dashes << d;
+    if (!dashes.isEmpty())
+        qp.setDashPattern(dashes);
+    return qp;
+}
+
+QPen WidePen(const CGdiData& pen, QColor colour)
+{
+    const int w = std::max(pen.penWidth, 1);
+    QPen qp(colour);
+    qp.setWidth(w);
+    const DWORD cap = pen.penStyle & PS_ENDCAP_MASK;
+    qp.setCapStyle(cap == PS_ENDCAP_SQUARE ? Qt::SquareCap
+                   : cap == PS_ENDCAP_FLAT ? Qt::FlatCap
+                                           : Qt::RoundCap);
+    const DWORD join = pen.penStyle & PS_JOIN_MASK;
+    qp.setJoinStyle(join == PS_JOIN_BEVEL ? Qt::BevelJoin
+                    : join == PS_JOIN_MITER ? Qt::MiterJoin
+                                            : Qt::RoundJoin);
+    if ((pen.penStyle & PS_STYLE_MASK) != PS_SOLID &&
+        (pen.penStyle & PS_STYLE_MASK) != PS_INSIDEFRAME) {
+        QList<qreal> dashes;
+        for (const int d : DashPattern(pen.penStyle))
+            dashes << static_cast<qreal>(d) / w;
+        if (!dashes.isEmpty())
+            qp.setDashPattern(dashes);
+    }
+    return qp;
+}
+
+// Strokes `shape` with a thin pen; a styled pen's gaps take the background colour in OPAQUE
+// mode, as on the raster.
+void StrokeThin(CDcData& dc, QPainter& p, const CGdiData& pen,
+                const std::function<void(QPainter&)>& shape)
+{
+    p.setBrush(Qt::NoBrush);
+    if (!DashPattern(pen.penStyle).empty() && dc.a.bkMode == OPAQUE) {
+        p.setPen(QPen(QColor::fromRgb(ToRgb(dc.a.bk)), 1.0, Qt::SolidLine, Qt::FlatCap,
+                      Qt::MiterJoin));
+        shape(p);
+    }
+    p.setPen(ThinPen(pen, PenColour(dc, pen)));
+    shape(p);
+}
+
+void StrokePath(CDcData& dc, const std::vector<QPoint>& pts, bool closed)
+{
+    {
+        CVectorMute mute(dc);
+        StrokePathRaster(dc, pts, closed);
+    }
+    const CGdiData* pen = dc.a.pen.get();
+    if (VectorOf(dc) == nullptr || !HasPen(pen) || pts.size() < 2)
+        return;
+    QRect bounds;
+    for (const QPoint& pt : pts)
+        bounds |= QRect(pt, QSize(1, 1));
+    const int w = std::max(pen->penWidth, 1);
+    VectorShape(dc, bounds.adjusted(-w, -w, w, w), [&](QPainter& p) {
+        if (IsWidePen(*pen)) {
+            QPolygon poly(static_cast<int>(pts.size()), nullptr);
+            for (std::size_t i = 0; i < pts.size(); ++i)
+                poly[static_cast<int>(i)] = pts[i];
+            if (closed)
+                poly << pts.front();
+            p.setPen(WidePen(*pen, PenColour(dc, *pen)));
+            p.drawPolyline(poly);
+            return;
+        }
+        QPolygonF poly;
+        for (const QPoint& pt : pts)
+            poly << QPointF(pt) + QPointF(0.5, 0.5);
+        StrokeThin(dc, p, *pen, [&](QPainter& q) {
+            if (closed)
+                q.drawPolygon(poly);
+            else
+                q.drawPolyline(poly);
+        });
+    });
+}
+
+template <typename Draw>
+void FillShape(CDcData& dc, const QRect& bounds, Draw draw)
+{
+    {
+        CVectorMute mute(dc);
+        FillShapeRaster(dc, bounds, draw);
+    }
+    const CGdiData* brush = dc.a.brush.get();
+    if (!HasBrush(brush) || bounds.isEmpty())
+        return;
+    VectorShape(dc, bounds, [&](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrushOrigin(dc.a.brushOrg.x, dc.a.brushOrg.y);
+        p.setBrush(VectorBrush(dc, *brush));
+        draw(p);
+    });
+}
+
+template <typename Draw>
+void OutlineShape(CDcData& dc, const QRect& bounds, Draw draw)
+{
+    {
+        CVectorMute mute(dc);
+        OutlineShapeRaster(dc, bounds, draw);
+    }
+    const CGdiData* pen = dc.a.pen.get();
+    if (!HasPen(pen) || bounds.isEmpty())
+        return;
+    const int w = std::max(pen->penWidth, 1);
+    VectorShape(dc, bounds.adjusted(-w, -w, w, w), [&](QPainter& p) {
+        if (!IsWidePen(*pen)) {
+            StrokeThin(dc, p, *pen, [&](QPainter& q) {
+                q.translate(0.5, 0.5);
+                draw(q);
+                q.translate(-0.5, -0.5);
+            });
+            return;
+        }
+        p.setPen(WidePen(*pen, PenColour(dc, *pen)));
+        p.setBrush(Qt::NoBrush);
+        draw(p);
+    });
 }
 
 // Regions are in device units; the viewport origin still applies (MM_TEXT).
@@ -364,7 +527,14 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
         for (const QRect& part : frame)
             p.fillRect(part.translated(-r.topLeft()), QColor(0, 0, 0, 255));
     }
-    ApplyMask(*dc, mask, r.topLeft(), nullptr, EffectiveColor(*pen, *dc), true);
+    {
+        CVectorMute mute(*dc);
+        ApplyMask(*dc, mask, r.topLeft(), nullptr, EffectiveColor(*pen, *dc), true);
+    }
+    VectorShape(*dc, r, [&](QPainter& p) {
+        for (const QRect& part : frame)
+            p.fillRect(part, PenColour(*dc, *pen));
+    });
     return TRUE;
 }
 
@@ -415,11 +585,25 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
             (outlined && edge ? outline : inside).scanLine(y - r.top())[x - r.left()] = 255;
         }
     const CGdiData* brush = dc->a.brush.get();
-    if (brush != nullptr && brush->brushStyle != BS_NULL)
-        ApplyMask(*dc, inside, r.topLeft(), brush, 0, false);
-    if (outlined && IsStyledThinPen(*pen))
-        StrokeStyledOutline(*dc, outline, r.topLeft(), QPointF(cx, cy), *pen);
-    else if (outlined)
-        ApplyMask(*dc, outline, r.topLeft(), nullptr, EffectiveColor(*pen, *dc), true);
+    {
+        CVectorMute mute(*dc);
+        if (HasBrush(brush))
+            ApplyMask(*dc, inside, r.topLeft(), brush, 0, false);
+        if (outlined && IsStyledThinPen(*pen))
+            StrokeStyledOutline(*dc, outline, r.topLeft(), QPointF(cx, cy), *pen);
+        else if (outlined)
+            ApplyMask(*dc, outline, r.topLeft(), nullptr, EffectiveColor(*pen, *dc), true);
+    }
+    VectorShape(*dc, r, [&](QPainter& p) {
+        if (HasBrush(brush)) {
+            p.setPen(Qt::NoPen);
+            p.setBrushOrigin(dc->a.brushOrg.x, dc->a.brushOrg.y);
+            p.setBrush(VectorBrush(*dc, *brush));
+            p.drawEllipse(QRectF(r));
+        }
+        if (outlined)
+            StrokeThin(*dc, p, *pen,
+                       [&](QPainter& q) { q.drawEllipse(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5)); });
+    });
     return TRUE;
 }

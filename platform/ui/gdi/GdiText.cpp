@@ -563,7 +563,9 @@ void PaintText(CDcData& dc, int x, int y, const char* s, int n, const QRect* cli
                                         visible, dc.a.bkMode == OPAQUE ? &background : nullptr,
                                         ToRgb(dc.a.text));
     std::optional<QGlyphRun> run;    // only for the painter
-    if (!blitted && placed && !glyphs.isEmpty()) {
+    const auto makeRun = [&] {
+        if (run || !placed || glyphs.isEmpty())
+            return;
         QList<QPointF> positions;
         positions.reserve(glyphs.size());
         int cx = 0;
@@ -577,20 +579,17 @@ void PaintText(CDcData& dc, int x, int y, const char* s, int n, const QRect* cli
         run->setPositions(positions);
         run->setUnderline(font.underline());
         run->setStrikeOut(font.strikeOut());
-    }
-    const auto onto = [&](QImage& image, QPoint offset, const QRegion& where) {
-        QPainter p(&image);
-        p.setClipRegion(where.translated(offset));
-        p.translate(offset);
+    };
+    const auto paint = [&](QPainter& p, bool mono) {
         if (escapement != 0) {
             p.translate(origin);
             p.rotate(-escapement / 10.0);
             p.translate(-origin);
         }
         if (dc.a.bkMode == OPAQUE)
-            p.fillRect(box, QColor::fromRgb(t.mono ? MonoOf(ToRgb(dc.a.bk)) : ToRgb(dc.a.bk)));
+            p.fillRect(box, QColor::fromRgb(mono ? MonoOf(ToRgb(dc.a.bk)) : ToRgb(dc.a.bk)));
         p.setFont(font);
-        p.setPen(QColor::fromRgb(t.mono ? MonoOf(ToRgb(dc.a.text)) : ToRgb(dc.a.text)));
+        p.setPen(QColor::fromRgb(mono ? MonoOf(ToRgb(dc.a.text)) : ToRgb(dc.a.text)));
         if (placed) {
             if (run && !run->isEmpty())
                 p.drawGlyphRun(QPointF(left, baseline), *run);
@@ -606,11 +605,23 @@ void PaintText(CDcData& dc, int x, int y, const char* s, int n, const QRect* cli
             }
         }
     };
+    const auto onto = [&](QImage& image, QPoint offset, const QRegion& where) {
+        QPainter p(&image);
+        p.setClipRegion(where.translated(offset));
+        p.translate(offset);
+        paint(p, t.mono);
+    };
     if (!blitted) {
+        makeRun();
         onto(*t.image, t.offset, visible);
         // Window images are never monochrome, so only the DC's own image needs the mono pass.
         for (const Layer& l : t.shared)
             onto(*l.image, l.offset, visible & l.visible);
+    }
+    // A printer page takes the text as text, in the font at the page's size.
+    if (VectorOf(dc) != nullptr) {
+        makeRun();
+        OnVector(dc, visible, [&](QPainter& p) { paint(p, false); });
     }
     if (t.mono) {
         const QRect area = (box & visible.boundingRect()).translated(t.offset) & t.image->rect();

@@ -141,6 +141,7 @@ constexpr struct
 // The print job behind one printer DC.
 struct CPrintJob
 {
+    HDC hdc = nullptr;
     CString device;
     CString output;              // from the DEVNAMES block or CreateDC
     DEVMODE dm{};
@@ -210,6 +211,8 @@ QString DefaultPdfPath(LPCSTR docName)
 // aborted job leaves the file as it was (it used to delete the file the user had).
 void EndJob(CPrintJob& job, bool abort)
 {
+    if (job.inPage)
+        SetVectorPainterOfDC(job.hdc, nullptr);
     if (abort && job.printer != nullptr)
         job.printer->abort();
     if (job.painter != nullptr && job.painter->isActive())
@@ -459,6 +462,7 @@ HDC CreateDC(LPCSTR lpszDriver, LPCSTR lpszDevice, LPCSTR lpszOutput, const DEVM
     const int width = static_cast<int>(std::lround(mm.width() / 25.4 * kPrinterDpi));
     const int height = static_cast<int>(std::lround(mm.height() / 25.4 * kPrinterDpi));
     HDC hdc = CreateDeviceDC(width, height, kPrinterDpi, kPrinterDpi, TRUE);
+    job->hdc = hdc;
     if (hdc != nullptr)
         Jobs()[hdc] = std::move(job);
     return hdc;
@@ -560,7 +564,11 @@ int StartPage(HDC hdc)
     CPrintJob* job = JobOf(hdc);
     if (job == nullptr || job->painter == nullptr || job->inPage)
         return SP_ERROR;
+    // The page is drawn onto the job as it is drawn: text as text, lines as lines.
+    if (job->pages > 0 && !DeviceOf(*job)->newPage())
+        return SP_ERROR;
     AfxResetPrinterPage(hdc);
+    SetVectorPainterOfDC(hdc, job->painter.get());
     job->inPage = true;
     return 1;
 }
@@ -571,11 +579,7 @@ int EndPage(HDC hdc)
     if (job == nullptr || !job->inPage)
         return SP_ERROR;
     job->inPage = false;
-    QPagedPaintDevice* device = DeviceOf(*job);
-    if (job->pages > 0 && !device->newPage())
-        return SP_ERROR;
-    const QImage* page = ImageOfDC(hdc);
-    job->painter->drawImage(QRect(0, 0, device->width(), device->height()), *page);
+    SetVectorPainterOfDC(hdc, nullptr);
     ++job->pages;
     return 1;
 }

@@ -152,16 +152,25 @@ private:
             m_info->m_rectDraw.SetRect(0, 0, m_dc.GetDeviceCaps(HORZRES),
                                        m_dc.GetDeviceCaps(VERTRES));
             m_dc.DPtoLP(&m_info->m_rectDraw);
-            AfxResetPrinterPage(hdc);
-            m_view->OnPrepareDC(&m_dc, m_info.get());
-            m_view->OnPrint(&m_dc, m_info.get());
             if (!first)
                 printer->newPage();
             first = false;
+            AfxResetPrinterPage(hdc);
+            m_view->OnPrepareDC(&m_dc, m_info.get());
+            // The page is drawn into the preview as onto paper: the preview's page holds the
+            // printer's page, whatever its own resolution.
             const QImage* page = ImageOfDC(hdc);
-            const QRect target(0, 0, printer->width(), printer->height());
-            painter.drawImage(target, page->scaled(target.size(), Qt::IgnoreAspectRatio,
-                                                   Qt::SmoothTransformation));
+            painter.save();
+            painter.scale(static_cast<double>(printer->width()) / page->width(),
+                          static_cast<double>(printer->height()) / page->height());
+            SetVectorPainterOfDC(hdc, &painter);
+            struct CPageEnd
+            {
+                HDC hdc;
+                ~CPageEnd() { SetVectorPainterOfDC(hdc, nullptr); }
+            } pageEnd{hdc};
+            m_view->OnPrint(&m_dc, m_info.get());
+            painter.restore();
             if (m_info->m_nCurPage == 0xFFFF)
                 break;
         }

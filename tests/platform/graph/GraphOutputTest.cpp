@@ -6,6 +6,7 @@
 #include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/SaveFaultMatrix.h"
 #include "tests/support/ScriptedUiServices.h"
+#include "tests/support/PrintTestSupport.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/gdi/WinGdi.h"
 #include "platform/ui/gdi/WinPrint.h"
@@ -233,6 +234,21 @@ TEST_F(GraphPrintJob, PrintsOneLetterPageLaidOutAsA96DpiWindow)
     EXPECT_TRUE(blueNear(r.right, midY));
     EXPECT_TRUE(blueNear(midX, r.top));
     EXPECT_TRUE(blueNear(midX, r.bottom));
+}
+
+// A printed graph's texts are text on the page: a PDF of it can be searched and copied.
+TEST_F(GraphPrintJob, PdfHoldsTheTitleAndAxisTitlesAsText)
+{
+    BlueFramedChart(g);
+    GraphSetString(g, 2105, "Printed Title");
+    GraphSetString(g, 3005, "Kilowatts");
+    GraphSetString(g, 3000, "Hour of Day");
+    const std::string file = m_dir.File("text.pdf");
+    ASSERT_EQ(PrintTo(file), 1);
+    const std::string text = PdfText(file);
+    for (const char* expected : {"Printed Title", "Kilowatts", "Hour of Day"})
+        EXPECT_NE(text.find(expected), std::string::npos)
+            << expected << " in pdftotext (poppler-utils): " << text;
 }
 
 TEST_F(GraphPrintJob, CancelPrintsNothing)

@@ -4,6 +4,7 @@
 #include "platform/ui/framework/Brush.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/gdi/WinGdi.h"
+#include "platform/ui/gdi/GdiQt.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -321,13 +322,14 @@ TEST(PrinterDC, PageStartResetsTheDC)
     SetTextColor(hdc, RGB(255, 0, 0));
     SaveDC(hdc);
     CDC::FromHandle(hdc)->FillSolidRect(0, 0, 10, -10, RGB(0, 0, 0));
-    EXPECT_EQ(GetPixel(hdc, 5, -5), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(hdc, 5, -5), CLR_INVALID);    // a printer's page is not read back
+    EXPECT_EQ(ImageOfDC(hdc)->pixel(5, 5), qRgb(0, 0, 0));
     ASSERT_GT(EndPage(hdc), 0);
     ASSERT_GT(StartPage(hdc), 0);
     EXPECT_EQ(GetMapMode(hdc), MM_TEXT);
     EXPECT_EQ(GetTextColor(hdc), RGB(0, 0, 0));
     EXPECT_FALSE(RestoreDC(hdc, -1));               // the saved state went with the reset
-    EXPECT_EQ(GetPixel(hdc, 5, 5), RGB(255, 255, 255));    // a clean sheet
+    EXPECT_EQ(ImageOfDC(hdc)->pixel(5, 5), qRgb(255, 255, 255));    // a clean sheet
     ASSERT_GT(EndPage(hdc), 0);
     ASSERT_GT(EndDoc(hdc), 0);
     DeleteDC(hdc);
