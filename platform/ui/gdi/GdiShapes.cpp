@@ -56,6 +56,31 @@ bool IsWidePen(const CGdiData& pen)
     return pen.penWidth > 1;
 }
 
+// A pen wider than a pixel as the painter draws it: its width, ends, joins and dashes.
+QPen WidePen(const CGdiData& pen, QColor colour)
+{
+    const int w = std::max(pen.penWidth, 1);
+    QPen qp(colour);
+    qp.setWidth(w);
+    const DWORD cap = pen.penStyle & PS_ENDCAP_MASK;
+    qp.setCapStyle(cap == PS_ENDCAP_SQUARE ? Qt::SquareCap
+                   : cap == PS_ENDCAP_FLAT ? Qt::FlatCap
+                                           : Qt::RoundCap);
+    const DWORD join = pen.penStyle & PS_JOIN_MASK;
+    qp.setJoinStyle(join == PS_JOIN_BEVEL ? Qt::BevelJoin
+                    : join == PS_JOIN_MITER ? Qt::MiterJoin
+                                            : Qt::RoundJoin);
+    if ((pen.penStyle & PS_STYLE_MASK) != PS_SOLID &&
+        (pen.penStyle & PS_STYLE_MASK) != PS_INSIDEFRAME) {
+        QList<qreal> dashes;
+        for (const int d : DashPattern(pen.penStyle))
+            dashes << static_cast<qreal>(d) / w;
+        if (!dashes.isEmpty())
+            qp.setDashPattern(dashes);
+    }
+    return qp;
+}
+
 // Draws a polyline with the selected pen, the last point excluded as GDI does for thin pens.
 void StrokePathRaster(CDcData& dc, const std::vector<QPoint>& pts, bool closed)
 {
@@ -74,25 +99,7 @@ void StrokePathRaster(CDcData& dc, const std::vector<QPoint>& pts, bool closed)
         path.push_back(pts.front());
     if (IsWidePen(*pen)) {
         QPainter p(&mask);
-        QPen qp(QColor(0, 0, 0, 255));
-        qp.setWidth(w);
-        const DWORD cap = pen->penStyle & PS_ENDCAP_MASK;
-        qp.setCapStyle(cap == PS_ENDCAP_SQUARE ? Qt::SquareCap
-                       : cap == PS_ENDCAP_FLAT ? Qt::FlatCap
-                                               : Qt::RoundCap);
-        const DWORD join = pen->penStyle & PS_JOIN_MASK;
-        qp.setJoinStyle(join == PS_JOIN_BEVEL ? Qt::BevelJoin
-                        : join == PS_JOIN_MITER ? Qt::MiterJoin
-                                                : Qt::RoundJoin);
-        if ((pen->penStyle & PS_STYLE_MASK) != PS_SOLID &&
-            (pen->penStyle & PS_STYLE_MASK) != PS_INSIDEFRAME) {
-            QList<qreal> dashes;
-            for (int d : DashPattern(pen->penStyle))
-                dashes << static_cast<qreal>(d) / w;
-            if (!dashes.isEmpty())
-                qp.setDashPattern(dashes);
-        }
-        p.setPen(qp);
+        p.setPen(WidePen(*pen, QColor(0, 0, 0, 255)));
         QPolygon poly;
         for (const QPoint& pt : path)
             poly << (pt - bounds.topLeft());
@@ -264,30 +271,6 @@ QPen ThinPen(const CGdiData& pen, QColor colour)
         dashes << d;
     if (!dashes.isEmpty())
         qp.setDashPattern(dashes);
-    return qp;
-}
-
-QPen WidePen(const CGdiData& pen, QColor colour)
-{
-    const int w = std::max(pen.penWidth, 1);
-    QPen qp(colour);
-    qp.setWidth(w);
-    const DWORD cap = pen.penStyle & PS_ENDCAP_MASK;
-    qp.setCapStyle(cap == PS_ENDCAP_SQUARE ? Qt::SquareCap
-                   : cap == PS_ENDCAP_FLAT ? Qt::FlatCap
-                                           : Qt::RoundCap);
-    const DWORD join = pen.penStyle & PS_JOIN_MASK;
-    qp.setJoinStyle(join == PS_JOIN_BEVEL ? Qt::BevelJoin
-                    : join == PS_JOIN_MITER ? Qt::MiterJoin
-                                            : Qt::RoundJoin);
-    if ((pen.penStyle & PS_STYLE_MASK) != PS_SOLID &&
-        (pen.penStyle & PS_STYLE_MASK) != PS_INSIDEFRAME) {
-        QList<qreal> dashes;
-        for (const int d : DashPattern(pen.penStyle))
-            dashes << static_cast<qreal>(d) / w;
-        if (!dashes.isEmpty())
-            qp.setDashPattern(dashes);
-    }
     return qp;
 }
 
