@@ -81,6 +81,53 @@ std::vector<BYTE> MakePicture(int width, int height, int bandHeight, Rgb accent)
     return dib;
 }
 
+// The drop-down arrow of the combo buttons: a black triangle pointing down, 7 pixels wide at
+// the top, on the button face (7 x 4). Its disabled look (8 x 5) is the triangle in dark grey
+// with a white copy one pixel right and down beneath it, engraved like a disabled caption. The
+// four colours are those a bitmap loaded in button colours maps.
+std::vector<BYTE> MakeDropDownArrow(bool disabled)
+{
+    const int width = disabled ? 8 : 7, height = disabled ? 5 : 4;
+    constexpr int kStride = 4;                  // at most 8 pixels of 4 bits, padded to 4 bytes
+    enum : BYTE { kBlack = 0, kShadow = 1, kFace = 2, kWhite = 3 };
+    std::vector<BYTE> dib;
+    PutU32(dib, 40);                            // biSize: a BITMAPINFOHEADER
+    PutU32(dib, static_cast<std::uint32_t>(width));
+    PutU32(dib, static_cast<std::uint32_t>(height));    // positive: rows bottom-up
+    PutU16(dib, 1);                             // biPlanes
+    PutU16(dib, 4);                             // biBitCount: 16-entry palette
+    PutU32(dib, BI_RGB);
+    PutU32(dib, 0);                             // biSizeImage may be 0 for BI_RGB
+    PutU32(dib, 3780);                          // 96 dots per inch, in dots per metre
+    PutU32(dib, 3780);
+    PutU32(dib, 4);                             // biClrUsed: four colours follow
+    PutU32(dib, 0);
+    for (const Rgb c : {Rgb{0, 0, 0}, Rgb{128, 128, 128}, Rgb{192, 192, 192}, Rgb{255, 255, 255}}) {
+        dib.push_back(c.b);                     // RGBQUAD: blue, green, red, reserved
+        dib.push_back(c.g);
+        dib.push_back(c.r);
+        dib.push_back(0);
+    }
+    // Row y of a triangle at the top left covers x = y .. 6 - y.
+    auto inTriangle = [](int x, int y) { return y < 4 && x >= y && x <= 6 - y; };
+    auto pixel = [&](int x, int y) -> BYTE {
+        if (inTriangle(x, y))
+            return disabled ? kShadow : kBlack;
+        if (disabled && inTriangle(x - 1, y - 1))
+            return kWhite;
+        return kFace;
+    };
+    for (int y = height - 1; y >= 0; --y) {
+        const std::size_t start = dib.size();
+        for (int x = 0; x < width; x += 2) {
+            const BYTE right = x + 1 < width ? pixel(x + 1, y) : BYTE{kFace};
+            dib.push_back(static_cast<BYTE>(pixel(x, y) << 4 | right));
+        }
+        dib.resize(start + kStride, 0);         // rows end on a 4-byte boundary
+    }
+    return dib;
+}
+
 // The grid's radio buttons: a 28 x 26 strip of 4-bit pixels, two rows of two 14 x 13 images
 // (unchecked at x 0, checked at x 14); the first row flat, the second 3-D. Drawn in the four
 // colours a bitmap loaded in button colours maps (black, dark grey, light grey, white) on the
@@ -423,6 +470,8 @@ std::span<const BitmapResource> ResourceBitmaps()
     static const std::vector<BYTE> kUpdateIdle = MakeButtonStrip({&kUpdateIdlePicture});
     static const std::vector<BYTE> kUpdateRunning = MakeButtonStrip({&kUpdateRunningPicture});
     static const std::vector<BYTE> kRadioButtons = MakeRadioButtons();
+    static const std::vector<BYTE> kDropDownArrow = MakeDropDownArrow(false);
+    static const std::vector<BYTE> kDropDownArrowDisabled = MakeDropDownArrow(true);
     static const std::vector<BYTE> kSignInformation = MakeSign(false);
     static const std::vector<BYTE> kSignWarning = MakeSign(true);
     static const BitmapResource kBitmaps[] = {
@@ -432,6 +481,8 @@ std::span<const BitmapResource> ResourceBitmaps()
         {IDR_TORVANEX_TYPE, &kButtons},  {IDB_GX_RADIO_BUTTONS, &kRadioButtons},
         {IDB_SIGN_INFORMATION, &kSignInformation}, {IDB_SIGN_WARNING, &kSignWarning},
         {IDB_STATUS_UPDATE_IDLE, &kUpdateIdle}, {IDB_STATUS_UPDATE_RUNNING, &kUpdateRunning},
+        {IDB_GX_DROPDOWN_ARROW, &kDropDownArrow},
+        {IDB_GX_DROPDOWN_ARROW_DISABLED, &kDropDownArrowDisabled},
     };
     return kBitmaps;
 }

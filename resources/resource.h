@@ -596,6 +596,9 @@
 #define IDB_USB_NOTICE                  213
 // The grid library's radio-button images: flat on the first row, 3-D on the second.
 #define IDB_GX_RADIO_BUTTONS            20019
+// The grid library's drop-down arrow of the combo buttons, and its disabled look.
+#define IDB_GX_DROPDOWN_ARROW           20028
+#define IDB_GX_DROPDOWN_ARROW_DISABLED  20211
 
 // The grid library: the base style of cells whose formula constraint is violated.
 #define IDS_GX_CONSTRAINT_STYLE         52780

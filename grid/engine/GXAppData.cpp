@@ -307,6 +307,7 @@ void TerminateGridLibrary()
     SetDrawingAndFormatting(nullptr);
     GXFreePatternBitmaps();
     GXFreeButtonStripBitmap();
+    GXGetSysColors()->FreeBitmaps();
     GXFreeDIBPool();
     // The look and feel is set after start-up; kept, it reached the next start-up's grids
     // (header borders, line position) although that start-up never asked for it.

@@ -124,7 +124,7 @@ void CGXControl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXS
                         wnd != nullptr && wnd->GetSafeHwnd() != nullptr &&
                         ::GetFocus() == wnd->GetSafeHwnd();
     for (int i = 0; i < count; ++i)
-        GetChild(i)->Draw(pDC, active);
+        GetChild(i)->Draw(pDC, active, style);
 }
 
 void CGXControl::DrawBackground(CDC* pDC, const CRect& rect, const CGXStyle& style, BOOL bErase)
@@ -557,6 +557,23 @@ void CGXControl::InitializeCellTip(ROWCOL nRow, ROWCOL nCol, const CGXStyle& sty
 {
     if (m_pCellTip != nullptr)
         m_pCellTip->InitializeCellTip(nRow, nCol, style, pTipWnd);
+}
+
+BOOL CGXChild::HasCapture()
+{
+    return m_pComposite->GetCapturedChild() == this;
+}
+
+void CGXChild::Draw(CDC* pDC, BOOL bActive, const CGXStyle& /*style*/)
+{
+    OnDraw(pDC, bActive);
+}
+
+void CGXChild::Refresh()
+{
+    CWnd* wnd = m_pComposite->GridWnd();
+    if (wnd != nullptr && wnd->GetSafeHwnd() != nullptr)
+        wnd->InvalidateRect(&m_rect, TRUE);
 }
 
 void CGXControl::AddChild(CGXChild* pChild)

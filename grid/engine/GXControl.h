@@ -36,8 +36,9 @@ public:
                                    CWnd* pTipWnd) = 0;
 };
 
-// An in-cell child object of a control (button, arrow); the children themselves come with
-// the cell controls.
+// A windowless object inside a cell (a button, a spin arrow): owned by its control, which
+// places it in OnInitChildren, draws it from Draw and routes the mouse and the captured child's
+// keys to it. A click goes back through CGXControl::OnClickedButton.
 class CGXChild
 {
 public:
@@ -46,20 +47,25 @@ public:
     CGXChild(const CGXChild&) = delete;
     CGXChild& operator=(const CGXChild&) = delete;
 
-    // Draws the child in m_rect; bActive when its cell is the current cell of an active grid.
-    virtual void Draw(CDC* /*pDC*/, BOOL /*bActive*/) {}
-    virtual void OnGridWinIniChange(LPCTSTR /*lpszSection*/) {}
-    virtual void OnGridSysColorChange() {}
-    virtual void OnGridCancelMode() {}
-    // The captured child sees the current cell's keys before its control; TRUE: taken.
-    virtual BOOL KeyPressed(UINT /*nMessage*/, UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*flags*/)
-    {
-        return FALSE;
-    }
+    // The child's place in grid-window coordinates.
+    virtual void SetRect(const CRect& rect) { m_rect = rect; }
+    virtual CRect GetRect() const { return m_rect; }
+    virtual BOOL HitTest(CPoint point) { return m_rect.PtInRect(point); }
+    // TRUE when this child is its control's captured child.
+    virtual BOOL HasCapture();
+    virtual void SetText(LPCTSTR pszText) { m_sText = pszText; }
+    virtual const CString& GetText() const { return m_sText; }
+    // Draws the child in its rectangle; bActive when its cell is the current cell of the
+    // focused grid. The base draws through OnDraw; the style is the cell's.
+    virtual void Draw(CDC* pDC, BOOL bActive, const CGXStyle& style);
+    // Deliberate: draws nothing here rather than being pure, so a child that only handles
+    // events needs no drawing of its own.
+    virtual void OnDraw(CDC* /*pDC*/, BOOL /*bActive*/) {}
+    // Invalidates the child's rectangle in the grid window, to be erased and drawn again.
+    virtual void Refresh();
 
     // The mouse as the control routes it: a child takes the events its hit test claims; the
     // base child handles none.
-    virtual BOOL HitTest(CPoint point) { return m_rect.PtInRect(point); }
     virtual BOOL MouseMove(UINT /*nFlags*/, CPoint /*point*/) { return FALSE; }
     virtual BOOL LButtonDown(UINT /*nFlags*/, CPoint /*point*/) { return FALSE; }
     virtual BOOL LButtonUp(UINT /*nFlags*/, CPoint /*point*/) { return FALSE; }
@@ -76,8 +82,36 @@ public:
         return FALSE;
     }
 
+    // The captured child sees the current cell's keys before its control (TRUE: taken). The
+    // dispatcher hands each message to its handler; the bytes of one UTF-8 character typed as
+    // several WM_CHAR messages reach OnCharString once, whole.
+    virtual BOOL KeyPressed(UINT nMessage, UINT nChar, UINT nRepCnt = 1, UINT flags = 0);
+    virtual BOOL OnKeyDown(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*flags*/) { return FALSE; }
+    virtual BOOL OnKeyUp(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*flags*/) { return FALSE; }
+    virtual BOOL OnChar(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*flags*/) { return FALSE; }
+    virtual BOOL OnCharString(const CString& /*sChar*/, UINT /*nRepCnt*/, UINT /*flags*/)
+    {
+        return FALSE;
+    }
+    virtual BOOL OnDeadChar(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*flags*/) { return FALSE; }
+    virtual BOOL OnSysKeyDown(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*flags*/) { return FALSE; }
+    virtual BOOL OnSysKeyUp(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*flags*/) { return FALSE; }
+    virtual BOOL OnSysChar(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*flags*/) { return FALSE; }
+    virtual BOOL OnSysDeadChar(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*flags*/)
+    {
+        return FALSE;
+    }
+
+    virtual void OnGridWinIniChange(LPCTSTR /*lpszSection*/) {}
+    virtual void OnGridSysColorChange() {}
+    virtual void OnGridCancelMode() {}
+
     CGXControl* m_pComposite;
     CRect m_rect;
+    CString m_sText;
+    // The bytes of a UTF-8 character still waiting for the rest (GetMultiByteChar).
+    BOOL m_bLeadByte = FALSE;
+    BYTE m_nLeadByte[4] = {};
 };
 
 // The base of every cell control: draws, sizes, edits, validates and stores the cells of one

@@ -39,3 +39,34 @@ BOOL CGXControl::KeyPressed(UINT nMessage, UINT nChar, UINT nRepCnt, UINT flags)
         return FALSE;
     }
 }
+
+BOOL CGXChild::KeyPressed(UINT nMessage, UINT nChar, UINT nRepCnt, UINT flags)
+{
+    switch (nMessage) {
+    case WM_KEYDOWN:
+        return OnKeyDown(nChar, nRepCnt, flags);
+    case WM_KEYUP:
+        return OnKeyUp(nChar, nRepCnt, flags);
+    case WM_CHAR: {
+        CString sChar;
+        if (!GetMultiByteChar(nChar, sChar, &m_bLeadByte, m_nLeadByte))
+            return OnChar(nChar, nRepCnt, flags);
+        // The character is not complete yet; its bytes are taken meanwhile.
+        if (sChar.IsEmpty())
+            return TRUE;
+        return OnCharString(sChar, nRepCnt, flags);
+    }
+    case WM_DEADCHAR:
+        return OnDeadChar(nChar, nRepCnt, flags);
+    case WM_SYSKEYDOWN:
+        return OnSysKeyDown(nChar, nRepCnt, flags);
+    case WM_SYSKEYUP:
+        return OnSysKeyUp(nChar, nRepCnt, flags);
+    case WM_SYSCHAR:
+        return OnSysChar(nChar, nRepCnt, flags);
+    case WM_SYSDEADCHAR:
+        return OnSysDeadChar(nChar, nRepCnt, flags);
+    default:
+        return FALSE;
+    }
+}

@@ -1,5 +1,8 @@
 #include "grid/engine/GXSysColors.h"
 
+#include "grid/engine/GXDrawingAndFormatting.h"
+#include "platform/ui/framework/Bitmap.h"
+
 #include "platform/ui/window/Environment.h"
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WinUserConstants.h"
@@ -12,8 +15,38 @@ CGXSysColors::CGXSysColors() : m_hcurArrow(LoadCursor(nullptr, IDC_ARROW))
     m_nVersionWord1 = m_nVersionWord2 = major >= 4 ? 2 : 1;
 }
 
+CGXSysColors::~CGXSysColors()
+{
+    // Deliberate: this object dies at process exit, possibly after the registry of GDI objects
+    // that deleting a bitmap consults; the library's termination has freed the arrows already,
+    // and a program that skipped it leaves them to the end of the process.
+    static_cast<void>(m_pbmDropDown.release());
+    static_cast<void>(m_pbmDropDownDisabled.release());
+}
+
+namespace {
+
+// The resource in the current button colours; nothing when it is missing.
+std::unique_ptr<CBitmap> LoadButtonBitmap(UINT nID)
+{
+    auto bitmap = std::make_unique<CBitmap>();
+    if (!LoadResourceBitmap(*bitmap, MAKEINTRESOURCE(nID)))
+        return nullptr;
+    return bitmap;
+}
+
+} // namespace
+
+void CGXSysColors::FreeBitmaps()
+{
+    m_pbmDropDown.reset();
+    m_pbmDropDownDisabled.reset();
+}
+
 void CGXSysColors::UpdateSysColors()
 {
+    m_pbmDropDown = LoadButtonBitmap(kDropDownBitmap);
+    m_pbmDropDownDisabled = LoadButtonBitmap(kDropDownDisabledBitmap);
     m_nCount = kCachedCount;
     m_arrColors.SetSize(kCachedCount);
     for (int i = 0; i < kCachedCount; ++i)

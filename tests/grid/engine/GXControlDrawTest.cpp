@@ -46,8 +46,13 @@ class CRecordingChild : public CGXChild
 {
 public:
     using CGXChild::CGXChild;
-    void Draw(CDC*, BOOL bActive) override { m_drawn.push_back(bActive); }
+    void Draw(CDC*, BOOL bActive, const CGXStyle& style) override
+    {
+        m_drawn.push_back(bActive);
+        m_styles.push_back(&style);
+    }
     std::vector<BOOL> m_drawn;
+    std::vector<const CGXStyle*> m_styles;    // the style each draw was given
 };
 
 // A control whose activity the test sets; its one child sits at the rectangle it is given.
@@ -206,7 +211,7 @@ TEST_F(GXControlDraw, CellRectLeavesOutTheLineAfterTheFrozenCells)
 
 // Binding lays the children out in the cell's text rectangle (cell (1, 1) lies at
 // (42, 18, 112, 33): inside its left and top lines (43, 19, 112, 33)); drawing lays them out in
-// the given rectangle and draws each, inactive outside the current cell.
+// the given rectangle and draws each with the cell's style, inactive outside the current cell.
 TEST_F(GXControlDraw, ChildrenLaidOutInTheCellAndDrawn)
 {
     CLayoutControl control(&m_grid);
@@ -218,6 +223,7 @@ TEST_F(GXControlDraw, ChildrenLaidOutInTheCellAndDrawn)
     control.Draw(&dc, CRect(0, 0, 30, 20), 2, 2, style, nullptr);
     EXPECT_EQ(control.m_child->m_rect, CRect(1, 1, 30, 20));
     EXPECT_THAT(control.m_child->m_drawn, ElementsAre(FALSE));
+    EXPECT_THAT(control.m_child->m_styles, ElementsAre(&style));
 }
 
 // Refreshing an inactive cell invalidates its whole span; an active one only the cell, which
