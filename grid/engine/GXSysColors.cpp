@@ -6,6 +6,9 @@
 #include "platform/ui/window/Environment.h"
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WinUserConstants.h"
+
+#include <memory>
+#include <vector>
 #include "platform/win32/SysColors.h"
 
 CGXSysColors::CGXSysColors() : m_hcurArrow(LoadCursor(nullptr, IDC_ARROW))
@@ -19,9 +22,10 @@ CGXSysColors::~CGXSysColors()
 {
     // Deliberate: this object dies at process exit, possibly after the registry of GDI objects
     // that deleting a bitmap consults; the library's termination has freed the arrows already,
-    // and a program that skipped it leaves them to the end of the process.
-    static_cast<void>(m_pbmDropDown.release());
-    static_cast<void>(m_pbmDropDownDisabled.release());
+    // and a program that skipped it keeps them, still reachable, to the end of the process.
+    static auto* const kept = new std::vector<std::unique_ptr<CBitmap>>;
+    kept->push_back(std::move(m_pbmDropDown));
+    kept->push_back(std::move(m_pbmDropDownDisabled));
 }
 
 namespace {
