@@ -233,6 +233,9 @@ TEST(MaskData, PutDataTextTakesDisplayedText)
 TEST(MaskData, TypedCharactersLeaveOutLiteralsAndTrailingBlanks)
 {
     auto date = Make("##/##/####");
+    ASSERT_EQ(date->PutInputText("12", -1), 2);
+    EXPECT_EQ(Typed(*date), "12");
+    EXPECT_EQ(Typed(*date, FALSE), "12      ");
     ASSERT_EQ(date->PutDataText("12/31/2024", -1), 10);
     EXPECT_EQ(Typed(*date), "12312024");
     CString part;
