@@ -9,8 +9,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -86,6 +88,20 @@ public:
             // No Qt shortcut may take a key from the window system.
             event->accept();
             return state->passing == 0;
+        case QEvent::ContextMenu:
+            return state->menuByMessage;
+        case QEvent::InputMethod: {
+            if (m_delivering > 0)
+                return false;    // the widget's own handling, inside DeliverInputMethod
+            QPointer<CControlFilter> self(this);
+            UiState::DeliverInputMethod(m_hwnd, *static_cast<QInputMethodEvent*>(event), [&]() {
+                ++m_delivering;
+                QApplication::sendEvent(watched, event);
+                if (self != nullptr)
+                    --m_delivering;
+            });
+            return true;
+        }
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             if (state->passing > 0)
@@ -194,6 +210,7 @@ private:
     }
 
     HWND m_hwnd;
+    int m_delivering = 0;    // > 0 while an input method event is handed to its widget
 };
 
 Qt::Key QtKeyOf(WPARAM vk)
@@ -325,6 +342,23 @@ void PassKey(CControlState& state, QWidget* target, UINT message, WPARAM vk)
     ++state.passing;
     QApplication::sendEvent(target, &e);
     --state.passing;
+}
+
+void PopupMenu(CControlState& state, QMenu* menu, LPARAM lParam)
+{
+    QWidget* native = WidgetFromHandle(state.hwnd);
+    if (menu == nullptr || native == nullptr)
+        return;
+    // A menu made as a child of the control's widget was taken for a part of the control.
+    if (auto* filter = native->findChild<CControlFilter*>(QString(), Qt::FindDirectChildrenOnly))
+        menu->removeEventFilter(filter);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QPoint at(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    if (lParam == -1) {
+        const QWidget* widget = state.widget != nullptr ? state.widget.data() : native;
+        at = widget->mapToGlobal(widget->rect().center());
+    }
+    menu->popup(at);
 }
 
 void NotifyParent(HWND hwnd, UINT code)

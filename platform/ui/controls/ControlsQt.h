@@ -23,6 +23,7 @@
 #include <memory>
 
 class QKeyEvent;
+class QMenu;
 
 // What every control keeps; each class adds its own state.
 struct CControlState
@@ -33,6 +34,9 @@ struct CControlState
     HFONT font = nullptr;
     int passing = 0;       // > 0 while a key is given to the widget on purpose
     int quiet = 0;         // > 0 while the control changes the widget itself: no notifications
+    // The class shows its pop-up menu in the default processing of WM_CONTEXTMENU, so Qt's own
+    // context-menu events are eaten: a window procedure that handles the message shows none.
+    bool menuByMessage = false;
 
     // The WM_CTLCOLOR* message the control sends its parent before it paints (0: none); a
     // class whose choice depends on its state (an edit turns to WM_CTLCOLORSTATIC when
@@ -101,6 +105,11 @@ void Detach(HWND hwnd);
 
 // Gives the widget (or its focused part) a key as Qt would have, for the default processing.
 void PassKey(CControlState& state, QWidget* target, UINT message, WPARAM vk);
+
+// Shows a control's own pop-up menu (a class's WM_CONTEXTMENU default) at the message's screen
+// point, or below the widget's centre for one from the keyboard (-1). The menu is a window of
+// its own: the control's keys and mouse handling leave it alone, and it goes when it closes.
+void PopupMenu(CControlState& state, QMenu* menu, LPARAM lParam);
 
 // Sends WM_COMMAND with a notification code to the control's parent.
 void NotifyParent(HWND hwnd, UINT code);

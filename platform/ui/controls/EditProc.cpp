@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -356,6 +357,7 @@ void Create(HWND hwnd, const CREATESTRUCT* cs)
         state->widget->setPalette(palette);
     }
     CEditState* s = state.get();
+    s->menuByMessage = true;
     s->quiet = 1;
     if (cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName)) {
         if (s->line != nullptr)
@@ -438,6 +440,12 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return NarrowSize(s->Text());
     case WM_GETDLGCODE:
         return DlgCode(hwnd, *s, lParam);
+    case WM_CONTEXTMENU:
+        // The edit's own menu (undo, cut, copy, paste, delete, select all), not the parent's.
+        PopupMenu(*s, s->line != nullptr ? s->line->createStandardContextMenu()
+                                         : s->multi->createStandardContextMenu(),
+                  lParam);
+        return 0;
     case WM_SETFOCUS:
         if (s->widget != nullptr)
             s->widget->setFocus(Qt::OtherFocusReason);

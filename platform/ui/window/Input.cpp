@@ -8,6 +8,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -478,6 +479,12 @@ bool CNativeWidget::HandleEvent(QEvent* event)
     case QEvent::ShortcutOverride:
         event->accept();
         return true;
+    case QEvent::InputMethod: {
+        bool handled = false;
+        UiState::DeliverInputMethod(m_hwnd, *static_cast<QInputMethodEvent*>(event),
+                                    [&]() { handled = QWidget::event(event); });
+        return handled;
+    }
     case QEvent::WindowActivate:
         // The desktop activated a window the program keeps disabled (the owner of a running
         // modal dialog, clicked or chosen from a task list): the activation goes on to the
@@ -703,6 +710,24 @@ void NoteRetrievedKey(const CQueuedMessage& message)
 {
     if (message.msg.message == WM_KEYDOWN || message.msg.message == WM_SYSKEYDOWN)
         g_lastKey = message;
+}
+
+void DeliverInputMethod(HWND hwnd, const QInputMethodEvent& event,
+                        const std::function<void()>& deliver)
+{
+    CWindowRecord* rec = Find(hwnd);
+    const bool preedit = !event.preeditString().isEmpty();
+    if (rec != nullptr && preedit && !rec->composing) {
+        rec->composing = true;
+        SendMessage(hwnd, WM_IME_STARTCOMPOSITION, 0, 0);
+    }
+    deliver();
+    // The window may have gone while it handled the text.
+    rec = Find(hwnd);
+    if (rec != nullptr && !preedit && rec->composing) {
+        rec->composing = false;
+        SendMessage(hwnd, WM_IME_ENDCOMPOSITION, 0, 0);
+    }
 }
 
 void ActivateTopLevel(HWND hwnd, int state)

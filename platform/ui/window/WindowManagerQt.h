@@ -20,6 +20,7 @@
 #include <vector>
 
 class CNativeWidget;
+class QInputMethodEvent;
 
 struct CWindowClassInfo
 {
@@ -64,6 +65,7 @@ struct CWindowRecord
     CPoint dragStart;              // screen point the drag began at
     CPoint dragOrigin;             // the window's position then, in its parent's coordinates
     std::map<std::string, HANDLE> props;
+    bool composing = false;        // an input method's pre-edit text is open
 };
 
 // A message waiting in a queue. Key messages keep the text Qt gave with the key, which
@@ -208,6 +210,11 @@ bool PrepareInputMessage(MSG& msg);
 void UpdateKeyStateOnRemove(const MSG& msg);
 void NoteCursorPos(POINT screen);
 void NoteRetrievedKey(const CQueuedMessage& message);
+// An input method event for the window: a pre-edit text that begins sends
+// WM_IME_STARTCOMPOSITION before `deliver` hands the event to the widget, one that ends sends
+// WM_IME_ENDCOMPOSITION after it. An event that only commits text sends neither.
+void DeliverInputMethod(HWND hwnd, const QInputMethodEvent& event,
+                        const std::function<void()>& deliver);
 
 } // namespace UiState
 

@@ -6,6 +6,8 @@
 #include "platform/ui/window/WndQt.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -503,6 +506,113 @@ const AlignCase kAlignCases[] = {
     {"SingleMadeRightLater", ES_LEFT, ES_RIGHT, Place::Right},
     {"MultiMadeCentreLater", ES_MULTILINE | ES_LEFT, ES_CENTER, Place::Centre},
 };
+
+
+// An edit that notes the composition messages it receives, with its text at that moment.
+class CComposingEdit : public CEdit
+{
+public:
+    std::vector<std::pair<UINT, CString>> m_seen;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_IME_STARTCOMPOSITION || message == WM_IME_ENDCOMPOSITION) {
+            CString text;
+            GetWindowText(text);
+            m_seen.emplace_back(message, text);
+        }
+        return CEdit::WindowProc(message, wParam, lParam);
+    }
+};
+
+struct PreeditStep { const char* preedit; const char* commit; };
+
+// An input method's pre-edit text opens a composition before the edit shows it and closes it
+// after the committed text is in; text committed without a pre-edit opens none.
+TEST_F(Edit, InputMethodPreeditIsAComposition)
+{
+    const PreeditStep steps[] = {
+        {"k", ""},                       // begins: start
+        {"ka", ""},                      // goes on: nothing
+        {"", "\xE3\x81\x8B"},             // commits and ends: end, after the text
+        {"", "x"},                       // commit alone: nothing
+        {"s", ""},                       // a second composition
+        {"", ""},                        // cancelled
+    };
+    using Seen = std::vector<std::pair<UINT, CString>>;
+    const Seen expected = {
+        {WM_IME_STARTCOMPOSITION, ""},
+        {WM_IME_ENDCOMPOSITION, "\xE3\x81\x8B"},
+        {WM_IME_STARTCOMPOSITION, "\xE3\x81\x8Bx"},
+        {WM_IME_ENDCOMPOSITION, "\xE3\x81\x8Bx"},
+    };
+    for (const DWORD style : {DWORD{ES_AUTOHSCROLL}, DWORD{ES_MULTILINE}}) {
+        SCOPED_TRACE(style);
+        CComposingEdit edit;
+        Make(style, edit);
+        edit.SetFocus();
+        QWidget* native = WidgetFromHandle(edit.m_hWnd);
+        QWidget* part = style & ES_MULTILINE
+                            ? static_cast<QWidget*>(native->findChild<QPlainTextEdit*>())
+                            : native->findChild<QLineEdit*>();
+        ASSERT_NE(part, nullptr);
+        for (const PreeditStep& step : steps) {
+            QInputMethodEvent e(QString::fromUtf8(step.preedit), {});
+            e.setCommitString(QString::fromUtf8(step.commit));
+            QApplication::sendEvent(part, &e);
+            AfxPumpPendingMessages();
+        }
+        EXPECT_EQ(edit.m_seen, expected);
+        EXPECT_STREQ(Text(edit), "\xE3\x81\x8Bx");
+        edit.DestroyWindow();
+    }
+}
+
+struct MenuCase { const char* name; DWORD style; bool eaten; };
+
+// A right click shows the edit's own menu only through the default processing of
+// WM_CONTEXTMENU: a subclass that handles the message itself shows none, whatever Qt's window
+// does with the click.
+const MenuCase kMenuCases[] = {
+    {"SingleLineDefault", ES_AUTOHSCROLL, false},
+    {"SingleLineEaten", ES_AUTOHSCROLL, true},
+    {"MultiLineDefault", ES_MULTILINE, false},
+    {"MultiLineEaten", ES_MULTILINE, true},
+};
+
+TEST_F(Edit, ContextMenuOnlyThroughTheDefaultProcessing)
+{
+    for (const MenuCase& c : kMenuCases) {
+        SCOPED_TRACE(c.name);
+        CFilteringEdit edit;
+        if (c.eaten)
+            edit.m_drop = {WM_CONTEXTMENU};
+        Make(c.style, edit);
+        edit.SetWindowText("text");
+        edit.SetFocus();
+        QWidget* native = WidgetFromHandle(edit.m_hWnd);
+        QWidget* part = c.style & ES_MULTILINE ? native->findChild<QPlainTextEdit*>()->viewport()
+                                               : native->findChild<QLineEdit*>();
+        const QPoint at(5, 5);
+        // As Qt's window delivers a right click: the press, the context-menu event, the release.
+        QTest::mousePress(part, Qt::RightButton, Qt::NoModifier, at);
+        AfxPumpPendingMessages();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, part->mapToGlobal(at));
+        QApplication::sendEvent(part, &menuEvent);
+        QTest::mouseRelease(part, Qt::RightButton, Qt::NoModifier, at);
+        AfxPumpPendingMessages();
+        QWidget* popup = QApplication::activePopupWidget();
+        EXPECT_EQ(popup != nullptr, !c.eaten);
+        if (popup != nullptr) {
+            // The edit's own commands, not an empty menu.
+            EXPECT_FALSE(popup->actions().isEmpty());
+            popup->close();
+        }
+        AfxPumpPendingMessages();
+        edit.DestroyWindow();
+    }
+}
 
 } // namespace
 

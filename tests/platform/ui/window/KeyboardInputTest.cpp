@@ -3,6 +3,8 @@
 #include "platform/ui/window/WndQt.h"
 #include "tests/support/MessageRecorder.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -253,6 +255,44 @@ TEST(ContextMenuKeys, AskTheFocusWindowWithoutAPoint)
         rec.ExpectSequence(c.asks ? asked : std::vector<CExpectedMsg>{}, c.name);
     }
     DestroyWindow(frame);
+}
+
+// A window that notes the composition messages it receives.
+class CComposingWnd : public CWnd
+{
+public:
+    std::vector<UINT> seen;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_IME_STARTCOMPOSITION || message == WM_IME_ENDCOMPOSITION)
+            seen.push_back(message);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// A window of the program's own (the grid) learns when an input method's pre-edit text begins
+// and ends, once each however often the pre-edit changes.
+TEST(InputMethod, PreeditBeginsAndEndsAComposition)
+{
+    CComposingWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), "Composing", WS_OVERLAPPEDWINDOW, 0, 0,
+                             200, 100, nullptr, nullptr));
+    wnd.ShowWindow(SW_SHOW);
+    wnd.SetFocus();
+    const std::pair<const char*, std::vector<UINT>> steps[] = {
+        {"k", {WM_IME_STARTCOMPOSITION}},
+        {"ka", {WM_IME_STARTCOMPOSITION}},
+        {"", {WM_IME_STARTCOMPOSITION, WM_IME_ENDCOMPOSITION}},
+        {"", {WM_IME_STARTCOMPOSITION, WM_IME_ENDCOMPOSITION}},
+    };
+    for (const auto& [preedit, expected] : steps) {
+        SCOPED_TRACE(preedit);
+        QInputMethodEvent e(QString::fromUtf8(preedit), {});
+        QApplication::sendEvent(WidgetFromHandle(wnd.m_hWnd), &e);
+        EXPECT_EQ(wnd.seen, expected);
+    }
+    wnd.DestroyWindow();
 }
 
 TEST(DbcsLeadByte, UsesUtf8LeadBytes)
