@@ -9,7 +9,8 @@
                                          (openbox), driven by keys and the mouse (xdotool)
   desktop_test.py exit BUILD             the staged program closed as the window manager closes
                                          it (Alt+F4): PC Setup naming a missing serial port
-                                         exits as soon as the default settings
+                                         exits as soon as the default settings, idle and
+                                         after a refused logger command
 
 Closes with the plain "N passed, N failed" line."""
 import ctypes
@@ -717,11 +718,41 @@ def send_delete_window(display, window):
         xlib.XCloseDisplay(connection)
 
 
-def timed_close(display, program_path, env, log):
+def logger_status_refused(display, pid, main):
+    """Logger > Display Logger Status from the keyboard, then Enter on the message box that
+    refuses it (no cable, or no logger on the serial port), as a user tries a logger before
+    quitting. With either settings the command starts the USB device manager and its event
+    thread; with serial it also looks the port up. Whatever it leaves running, the exit must
+    end it at once. True when the box came and went."""
+    x_tool(display, "xdotool", "windowactivate", "--sync", str(main))
+    before = shown_windows(display, pid)
+    menu = None
+    for _ in range(2):    # the first key on a new X server is sometimes lost
+        x_tool(display, "xdotool", "key", "alt+l")
+        menu = wait_for(lambda: shown_windows(display, pid) - before, 5)
+        if menu:
+            break
+    if not menu:
+        return False
+    x_tool(display, "xdotool", "key", "d")
+    box = wait_for(lambda: managed_window(display, lambda n: n == "Torvellan"), 15)
+    if box is None:
+        return False
+    x_tool(display, "xdotool", "windowactivate", "--sync", str(box))
+    x_tool(display, "xdotool", "key", "Return")
+    if not wait_for(lambda: managed_window(display, lambda n: n == "Torvellan") is None, 10):
+        return False
+    # Idle again: the frame has the focus back.
+    return bool(wait_for(lambda: window_ids(window_property(display, None,
+                                                            "_NET_ACTIVE_WINDOW")) == [main], 10))
+
+
+def timed_close(display, program_path, env, log, before_close=None):
     """Starts the program, waits until the window manager has made its frame the active window
-    and the start-up splash has had its time, then asks the frame to close as the window
-    manager does. The exit code and the seconds from the close to the exit; None for both when
-    no frame came, the request could not be sent or the program did not end within 10 s."""
+    and the start-up splash has had its time, takes the step before_close(display, pid, frame)
+    if any, then asks the frame to close as the window manager does. The exit code and the
+    seconds from the close to the exit; None for both when no frame came, the step failed, the
+    request could not be sent or the program did not end within 10 s."""
     program = subprocess.Popen([program_path], env=env, stdout=log, stderr=subprocess.STDOUT,
                                preexec_fn=die_with_this_test)
     exit_notice = os.pidfd_open(program.pid)
@@ -734,6 +765,8 @@ def timed_close(display, program_path, env, log):
         wait_for(lambda: window_ids(window_property(display, None, "_NET_ACTIVE_WINDOW")) ==
                  [main], 10)
         wait_for(lambda: shown_windows(display, program.pid) == {str(main)}, 10)
+        if before_close is not None and not before_close(display, program.pid, main):
+            return None, None
         start = time.monotonic()
         if not send_delete_window(display, main):
             return None, None
@@ -762,8 +795,10 @@ def test_exit(build):
     """The window manager's close (Alt+F4) of the idle program with PC Setup naming a serial
     port that does not exist ends it as soon as with the default settings (a USB cable): the
     medians of a few closes of each, taken in turn on one desktop so that a busy machine slows
-    both alike, differ by at most half (or a tenth of a second). Every exit is 0 and leaves the settings as the program
-    writes them."""
+    both alike, differ by at most half (or a tenth of a second). So too when a logger command
+    was tried and refused before the close (see logger_status_refused). Every exit is 0 and
+    leaves the settings as the program writes them."""
+    steps = (("idle", None), ("after a logger command", logger_status_refused))
     with tempfile.TemporaryDirectory() as scratch:
         destdir = scratch + "/stage"
         stage(build, destdir)
@@ -774,45 +809,48 @@ def test_exit(build):
         display = screen.display
         manager = None
         log = None
-        times = {"default": [], "serial": []}
+        times = {(step, settings): [] for step, _ in steps for settings in ("default", "serial")}
         try:
             manager = WindowManager(display, home)
             log = open(scratch + "/program.log", "w+")
-            for n in range(EXITS_EACH):
-                for settings in ("default", "serial"):
-                    runtime, config = (f"{scratch}/run-{settings}{n}",
-                                       f"{scratch}/config-{settings}{n}")
-                    for folder in (runtime, config):
-                        os.makedirs(folder, mode=0o700)
-                    if settings == "serial":
-                        with open(config + "/TorvellanAppInfo.ini", "w") as f:
-                            f.write(SERIAL_APP_INFO)
-                        with open(config + "/registry-user.ini", "w") as f:
-                            f.write(SERIAL_REGISTRY)
-                    code, seconds = timed_close(display, program_path,
-                                                program_env(display, home, runtime, config), log)
-                    if not check(code == 0, f"the close ends the program ({settings} settings, "
-                                            f"close {n + 1}) with exit code 0 within 10 s "
-                                            f"(exit {code})"):
-                        return
-                    times[settings].append(seconds)
-                    app_info = read_text(config + "/TorvellanAppInfo.ini")
-                    registry = read_text(config + "/registry-user.ini")
-                    conn = "1" if settings == "serial" else "2"
-                    check(f"DefaultConnType: {conn}\n" in app_info,
-                          f"the {settings} exit writes DefaultConnType: {conn}")
-                    check('"Position"=hex:' in registry,
-                          f"the {settings} exit stores the frame's placement")
-                    if settings == "serial":
-                        check('"Port"=dword:00000063' in registry,
-                              "the serial exit keeps PC Setup's port")
-            median = {k: sorted(v)[len(v) // 2] for k, v in times.items()}
-            print("exit seconds:", {k: [round(t, 3) for t in v] for k, v in times.items()},
-                  flush=True)
-            check(median["serial"] <= max(1.5 * median["default"],
-                                          median["default"] + EXIT_JITTER_SECONDS),
-                  f"the exit with a missing serial port takes at most 1.5 times the default's "
-                  f"(medians {median['serial']:.3f} s and {median['default']:.3f} s)")
+            for s, (step, before_close) in enumerate(steps):
+                for n in range(EXITS_EACH):
+                    for settings in ("default", "serial"):
+                        runtime, config = (f"{scratch}/run-{settings}{s}-{n}",
+                                           f"{scratch}/config-{settings}{s}-{n}")
+                        for folder in (runtime, config):
+                            os.makedirs(folder, mode=0o700)
+                        if settings == "serial":
+                            with open(config + "/TorvellanAppInfo.ini", "w") as f:
+                                f.write(SERIAL_APP_INFO)
+                            with open(config + "/registry-user.ini", "w") as f:
+                                f.write(SERIAL_REGISTRY)
+                        code, seconds = timed_close(display, program_path,
+                                                    program_env(display, home, runtime, config),
+                                                    log, before_close)
+                        if not check(code == 0, f"the close {step} ends the program ({settings} "
+                                                f"settings, close {n + 1}) with exit code 0 "
+                                                f"within 10 s (exit {code})"):
+                            return
+                        times[step, settings].append(seconds)
+                        app_info = read_text(config + "/TorvellanAppInfo.ini")
+                        registry = read_text(config + "/registry-user.ini")
+                        conn = "1" if settings == "serial" else "2"
+                        check(f"DefaultConnType: {conn}\n" in app_info,
+                              f"the {settings} exit {step} writes DefaultConnType: {conn}")
+                        check('"Position"=hex:' in registry,
+                              f"the {settings} exit {step} stores the frame's placement")
+                        if settings == "serial":
+                            check('"Port"=dword:00000063' in registry,
+                                  f"the serial exit {step} keeps PC Setup's port")
+            print("exit seconds:", {f"{k[1]} {k[0]}": [round(t, 3) for t in v]
+                                    for k, v in times.items()}, flush=True)
+            for step, _ in steps:
+                serial, default = (sorted(v)[len(v) // 2] for v in (times[step, "serial"],
+                                                                     times[step, "default"]))
+                check(serial <= max(1.5 * default, default + EXIT_JITTER_SECONDS),
+                      f"the exit {step} with a missing serial port takes at most 1.5 times the "
+                      f"default's (medians {serial:.3f} s and {default:.3f} s)")
         finally:
             if failures and log is not None:
                 log.seek(0)
