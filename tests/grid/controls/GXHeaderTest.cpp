@@ -1,6 +1,7 @@
 #include "grid/controls/GXHeader.h"
 
 #include "grid/engine/GXAbstractGridMarkEditHeaderImp.h"
+#include "grid/engine/GXFont.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStyle.h"
@@ -266,6 +267,51 @@ TEST_F(GXHeaderTest, MarkStateAddsTheSelectionsHeadersWhenHighlighting)
         EXPECT_EQ(m_header->GetMarkHeaderState(c.row, c.col, m_style), withoutFeature);
         m_grid.m_pMarkEditHeaderImp = &m_marks;
         EXPECT_EQ(m_header->GetMarkHeaderState(c.row, c.col, m_style), c.marked);
+    }
+    param->m_SelRects.DeleteAll();
+}
+
+// With H on, the header of the current cell's row or column is bold while it stands raised
+// for the selection, and every other header is drawn at normal weight, even from a bold
+// style; with H off the style's font stands.
+TEST_F(GXHeaderTest, HighlightingMakesOnlyTheCurrentCellsRaisedHeadersBold)
+{
+    struct Case
+    {
+        const char* name;
+        BOOL highlight;
+        BOOL boldStyle;
+        BOOL selected;    // cells (2, 1) to (2, 3) are selected
+        ROWCOL row, col;
+        int weight;
+    };
+    const Case cases[] = {
+        {"CurrentRowSelected", TRUE, FALSE, TRUE, 2, 0, 700},
+        {"CurrentColumnSelected", TRUE, FALSE, TRUE, 0, 3, 700},
+        {"CurrentRowUnselectedLiesFlat", TRUE, FALSE, FALSE, 2, 0, 400},
+        {"OtherRowNormalEvenIfBold", TRUE, TRUE, TRUE, 4, 0, 400},
+        {"NoHighlightKeepsBold", FALSE, TRUE, FALSE, 4, 0, 700},
+    };
+    ASSERT_TRUE(m_grid.SetCurrentCell(2, 3));
+    CGXGridParam* param = m_grid.GetParam();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        param->m_bHighlightSelectedHeaders = c.highlight;
+        param->m_SelRects.DeleteAll();
+        if (c.selected)
+            param->m_SelRects.AddTail(new CGXRange(2, 1, 2, 3));
+        CGXFont font;
+        font.SetBold(c.boldStyle);
+        m_style.SetFont(font);
+        CRecordingDC dc(40, 20);
+        dc.RecordAttributes(true);
+        Draw(dc, c.row, c.col);
+        const auto selected = std::find_if(dc.Log().begin(), dc.Log().end(), [](const auto& l) {
+            return l.rfind("SelectFont", 0) == 0;
+        });
+        ASSERT_NE(selected, dc.Log().end());
+        EXPECT_EQ(selected->substr(selected->rfind(' ') + 1), std::to_string(c.weight))
+            << *selected;
     }
     param->m_SelRects.DeleteAll();
 }
