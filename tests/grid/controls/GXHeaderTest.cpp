@@ -3,6 +3,7 @@
 #include "grid/engine/GXAbstractGridMarkEditHeaderImp.h"
 #include "grid/engine/GXFont.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXPen.h"
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStyle.h"
 #include "tests/grid/controls/CellControlsFixture.h"
@@ -314,4 +315,51 @@ TEST_F(GXHeaderTest, HighlightingMakesOnlyTheCurrentCellsRaisedHeadersBold)
             << *selected;
     }
     param->m_SelRects.DeleteAll();
+}
+
+// Paper gets no button look; a header side whose border is a null pen gets a black line when
+// the print shows grid lines that way. kAsCentre: the pixel shows the cell's background, as
+// the centre (20, 10) does.
+TEST_F(GXHeaderTest, PrintedHeaderDrawsOnlyTheLinesOfItsNullBorders)
+{
+    struct Case
+    {
+        const char* name;
+        BOOL nullBorders;
+        BOOL printLines;
+        std::vector<Probe> probes;
+    };
+    constexpr COLORREF kAsCentre = 0xFFFFFFFF;
+    const Case cases[] = {
+        {"NullBordersWithLines", TRUE, TRUE,
+         {{10, 0, kAsCentre}, {0, 10, kAsCentre}, {10, 19, kBlack}, {39, 10, kBlack}}},
+        {"NullBordersNoLines", TRUE, FALSE,
+         {{10, 0, kAsCentre}, {10, 19, kAsCentre}, {39, 10, kAsCentre}}},
+        {"NoBorders", FALSE, TRUE,
+         {{10, 0, kAsCentre}, {0, 10, kAsCentre}, {10, 19, kAsCentre}, {39, 10, kAsCentre}}},
+    };
+    CGXProperties* properties = m_grid.GetParam()->GetProperties();
+    m_grid.SetPrintMode(TRUE, FALSE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGXStyle style;
+        style.SetInterior(kInterior);
+        if (c.nullBorders) {
+            CGXPen none;
+            none.SetStyle(PS_NULL);
+            style.SetBorders(CGXStyle::sideBottom, none);
+            style.SetBorders(CGXStyle::sideRight, none);
+        }
+        m_style = style;
+        properties->SetPrintHorzLines(c.printLines);
+        properties->SetPrintVertLines(c.printLines);
+        CRecordingDC dc(40, 20);
+        Draw(dc, 3, 0);
+        for (const Probe& p : c.probes) {
+            SCOPED_TRACE(testing::Message() << "(" << p.x << ", " << p.y << ")");
+            const COLORREF expected = p.color == kAsCentre ? dc.GetPixel(20, 10) : p.color;
+            EXPECT_EQ(dc.GetPixel(p.x, p.y), expected);
+        }
+    }
+    m_grid.SetPrintMode(FALSE, FALSE);
 }
