@@ -17,6 +17,7 @@
 #include "frame/ChildFrame.h"
 #include "frame/DataDocumentDialogs.h"
 #include "frame/ViewDefault.h"
+#include "grid/controls/GXCellControls.h"
 #include "grid/engine/GXAppData.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
@@ -187,7 +188,8 @@ BOOL CTorvellanApp::InitInstance()
     // The cable code offers, confirms and shows its progress through the real dialogs.
     InstallCableDialogsUi();
 
-    // 9.
+    // 9. The cell controls register with the control factory before the library starts.
+    GXRegisterCellControls();
     InitGridLibrary(2048, 0, 0);
     SetGridLookAndFeel(1, 2, 1);
 

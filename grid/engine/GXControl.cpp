@@ -1,6 +1,7 @@
 #include "grid/engine/GXControl.h"
 
 #include "grid/engine/GXAbstractGridFindReplaceImp.h"
+#include "grid/engine/GXAbstractGridMarkEditHeaderImp.h"
 #include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
@@ -45,6 +46,34 @@ BOOL CGXControl::IsKindOfControl(const GXControlClass* pClass) const
     return FALSE;
 }
 
+BOOL CGXControl::IsWndKindOf(const CRuntimeClass* pClass) const
+{
+    const CWnd* wnd = GetWndPtr();
+    return wnd != nullptr && wnd->IsKindOf(pClass);
+}
+
+void CGXControl::AddGridRect(const RECT& rect)
+{
+    m_pGrid->m_skippedRects.emplace_back(rect);
+}
+
+void CGXControl::SendKillFocus(CWnd* pNewWnd)
+{
+    CWnd* grid = GridWnd();
+    if (pNewWnd == nullptr || grid == nullptr || m_pGrid->m_bLockKillFocus)
+        return;
+    const HWND hNew = pNewWnd->GetSafeHwnd();
+    if (pNewWnd == grid || hNew == grid->GetSafeHwnd())
+        return;
+    grid->SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(hNew));
+}
+
+BOOL CGXControl::GetMarkHeaderState(ROWCOL nRow, ROWCOL nCol, const CGXStyle& /*style*/)
+{
+    CGXAbstractGridMarkEditHeaderImp* mark = m_pGrid->m_pMarkEditHeaderImp;
+    return mark != nullptr && mark->IsHeaderMarked(m_pGrid, this, nRow, nCol);
+}
+
 CWnd* CGXControl::GridWnd() const
 {
     return m_pGrid->GridWnd();
@@ -81,7 +110,7 @@ void CGXControl::Init(ROWCOL nRow, ROWCOL nCol)
     SetModify(FALSE);
     FreeStyle(FALSE);
     SetCapturedChild(nullptr);
-    OnInitChildren(nRow, nCol, GetCellRect(nRow, nCol));
+    OnInitChildren(nRow, nCol, CGXControl::GetCellRect(nRow, nCol));
     m_pGrid->NotifyCurrentCellChanged(nRow, nCol);
     // Activation mode bit 4: every bound control starts editing.
     const CGXGridParam* param = m_pGrid->GetParam();
@@ -115,7 +144,7 @@ CRect CGXControl::GetCellRect(ROWCOL nRow, ROWCOL nCol, LPCRECT rectItem, const 
 void CGXControl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
                       const CGXStyle* /*pStandardStyle*/)
 {
-    OnInitChildren(nRow, nCol, GetCellRect(nRow, nCol, &rect, &style));
+    OnInitChildren(nRow, nCol, CGXControl::GetCellRect(nRow, nCol, &rect, &style));
     const int count = GetCount();
     if (count == 0)
         return;

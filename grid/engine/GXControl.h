@@ -128,6 +128,8 @@ public:
     static const GXControlClass classCGXControl;
     virtual const GXControlClass* GetControlClass() const { return &classCGXControl; }
     BOOL IsKindOfControl(const GXControlClass* pClass) const;
+    // TRUE when the control has a window part of that run-time class (or one derived from it).
+    BOOL IsWndKindOf(const CRuntimeClass* pClass) const;
 
     virtual CRuntimeClass* GetWndRuntimeClass() { return nullptr; }
     virtual CWnd* GetWndPtr() const { return nullptr; }
@@ -189,8 +191,8 @@ public:
     // leaves out the line drawn after the last frozen column or row.
     virtual CRect GetCellRect(ROWCOL nRow, ROWCOL nCol, LPCRECT rectItem = nullptr,
                               const CGXStyle* pStyle = nullptr);
-    // Lays the children out in the text rectangle and lets each draw itself; the base draws no
-    // text and no background.
+    // Lays the children out in the base text rectangle and lets each draw itself; the base
+    // draws no text and no background.
     virtual void Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
                       const CGXStyle* pStandardStyle);
     // Fills the cell with its interior when bErase asks, or when the paint leaves the cell's
@@ -204,6 +206,13 @@ public:
                            const CGXStyle* pStandardStyle, BOOL bVert);
     // A content size grown by the style's borders and frame (the grid's rule).
     virtual CSize AddBorders(CSize size, const CGXStyle& style);
+    // bFloatOrFlood FALSE: may the text float over empty neighbours; TRUE: may the cell be
+    // floated over. The floating-cells feature asks; the base control's text never floats.
+    virtual BOOL CanFloatCell(ROWCOL /*nRow*/, ROWCOL /*nCol*/, const CGXStyle& /*style*/,
+                              BOOL /*bFloatOrFlood*/)
+    {
+        return FALSE;
+    }
     // The base merges any cell that shows a value.
     virtual BOOL CanMergeCell(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, int nDirection);
     // The text a sort compares: the style's value.
@@ -227,6 +236,9 @@ public:
     virtual int GetCount() const;
     virtual CGXChild* GetCapturedChild() { return m_pChildCaptured; }
     virtual void SetCapturedChild(CGXChild* pChild) { m_pChildCaptured = pChild; }
+    // Lays the children out. rect is always the base control's text rectangle
+    // (CGXControl::GetCellRect): an override that narrows the text for its buttons must not
+    // push the buttons over the text.
     virtual void OnInitChildren(ROWCOL /*nRow*/, ROWCOL /*nCol*/, const CRect& /*rect*/) {}
 
     // Mouse on the bound cell (nHitState as the grid's button hits give it): the child the
@@ -284,6 +296,9 @@ public:
     virtual BOOL ValidateString(const CString& /*sEdit*/) { return TRUE; }
     virtual BOOL ValidateReplaceSel(const CString& /*sEdit*/) { return TRUE; }
     virtual void OnInvalidText(LPCTSTR /*pszInvalid*/) {}
+    // Whether a header cell is drawn marked: the grid's header-marking feature decides, FALSE
+    // without it.
+    virtual BOOL GetMarkHeaderState(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style);
 
     BOOL IsInitAt(ROWCOL nRow, ROWCOL nCol) const
     {
@@ -296,6 +311,12 @@ public:
     // Selects the style's font (the standard style's when it has none) through the grid's font
     // cache; returns the previously selected font.
     CFont* LoadFont(CDC* pDC, const CGXStyle& style, const CGXStyle* pStandardStyle = nullptr);
+    // A windowed control's own window rectangle: the next bitmap paint keeps the window's
+    // pixels there instead of painting the cell under it.
+    void AddGridRect(const RECT& rect);
+    // A windowed control's window lost the focus to pNewWnd: the grid hears it as its own
+    // WM_KILLFOCUS, unless the focus went to the grid itself or the grid is moving it.
+    void SendKillFocus(CWnd* pNewWnd);
     // Takes ownership of the tip; the previous one is deleted.
     void AttachCellTip(CGXCellTipBase* pCellTip);
     CGXCellTipBase* GetCellTip() const { return m_pCellTip; }

@@ -167,6 +167,11 @@ void GXRegisterWndClassMaker(LPCTSTR pszName, GXWndClassMaker maker)
     Register(pszName, maker);
 }
 
+void GXRegisterUserAttributeRegistrar(LPCTSTR pszClassName, GXUserAttributeRegistrar registrar)
+{
+    Register(pszClassName, registrar);
+}
+
 void GXRegisterCellTipMaker(GXCellTipMaker maker)
 {
     CellTipMaker() = maker;
@@ -204,6 +209,7 @@ void GXResetFactoryRegistrations()
     Registry<GXGridFeatureMaker>().clear();
     Registry<GXAppFeatureMaker>().clear();
     Registry<GXWndClassMaker>().clear();
+    Registry<GXUserAttributeRegistrar>().clear();
     ReleaseHooks().clear();
     CellTipMaker() = nullptr;
 }
@@ -237,12 +243,21 @@ void CGXControlFactory::RegisterAllControls(CGXStylesMap* pStylesMap)
         pStylesMap->AddControlName(id);
 }
 
+const char* const CGXControlFactory::kUserAttributeClassNames[9] = {
+    "CGXSpinEdit",       "CGXCheckBox",          "CGXRadioButtonEx",
+    "CGXMaskControl",    "CGXProgressCtrl",      "CGXTabbedComboBox",
+    "CGXTabbedComboBoxWnd", "CGXDateTimeCtrl",   "CGXCurrencyEdit",
+};
+
 void CGXControlFactory::RegisterAllUserAttributes(CGXStylesMap* pStylesMap)
 {
-    // The spin-type edit classes register the base control's set (the first registration of an
-    // id stands).
+    // The first registration of an id stands, so the order decides which edit style an id
+    // shared by two classes keeps. The spin-type edit classes share the base control's set;
+    // registering it once for all of them leaves the map the same.
     CGXControl::RegisterControlUserAttributes(*pStylesMap);
-    // TODO(grid cell controls issue): the other control classes' own user attributes follow.
+    for (const char* name : kUserAttributeClassNames)
+        if (GXUserAttributeRegistrar registrar = Find<GXUserAttributeRegistrar>(name))
+            registrar(pStylesMap);
     CGXStyle editFlags;
     editFlags.SetAllowEnter(TRUE);
     pStylesMap->AddUserAttributeInfo(51022, &editFlags);

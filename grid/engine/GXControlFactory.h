@@ -5,6 +5,7 @@
 #include "platform/core/Types.h"
 
 class CGXCellTipBase;
+class CGXStylesMap;
 
 // What the factory hands a control class's creator: the constructor arguments after the grid
 // and what happens after construction, as the factory's table gives them for the id.
@@ -34,6 +35,8 @@ using GXWndClassMaker = void (*)(HINSTANCE hInstance, BOOL bRegister);
 using GXReleaseHook = void (*)();
 // Makes the cell tip the factory attaches to a new control.
 using GXCellTipMaker = CGXCellTipBase* (*)(CGXControl* pControl);
+// Registers a control class's user attributes (their edit styles) in a styles map.
+using GXUserAttributeRegistrar = void (*)(CGXStylesMap* pStylesMap);
 
 // Registration is explicit: each library calls its registration function from the program's
 // start-up (tests before InitGridLibrary), never from a static initialiser. Registering under
@@ -44,6 +47,9 @@ void GXRegisterAppFeatureMaker(LPCTSTR pszName, GXAppFeatureMaker maker);
 void GXRegisterWndClassMaker(LPCTSTR pszName, GXWndClassMaker maker);
 void GXRegisterCellTipMaker(GXCellTipMaker maker);
 void GXRegisterReleaseHook(LPCTSTR pszName, GXReleaseHook hook);
+// Under the control class's name ("CGXSpinEdit", "CGXMaskControl", ...); the factory calls the
+// registrars in its fixed order of classes, whatever the order of registration.
+void GXRegisterUserAttributeRegistrar(LPCTSTR pszClassName, GXUserAttributeRegistrar registrar);
 // Runs every registered release hook (TerminateGridLibrary).
 void GXRunReleaseHooks();
 GXGridFeatureMaker GXGetGridFeatureMaker(LPCTSTR pszName);
@@ -67,4 +73,6 @@ public:
 
     // The application-level features in installation order, by the names makers use.
     static const char* const kAppFeatureNames[17];
+    // The control classes whose user-attribute registrars run, in this order.
+    static const char* const kUserAttributeClassNames[9];
 };

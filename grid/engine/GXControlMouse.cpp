@@ -12,7 +12,7 @@ using GridClick = BOOL (CGXGridCore::*)(ROWCOL, ROWCOL, UINT, CPoint);
 // The children sit where the cell is now: the grid may have scrolled since the last event.
 void LayOutChildren(CGXControl& control, ROWCOL nRow, ROWCOL nCol)
 {
-    control.OnInitChildren(nRow, nCol, control.GetCellRect(nRow, nCol));
+    control.OnInitChildren(nRow, nCol, control.CGXControl::GetCellRect(nRow, nCol));
 }
 
 // The first child under the point becomes the captured child and takes the press.

@@ -78,7 +78,8 @@ public:
     virtual void DrawCenteredText(CDC* pDC, int left, int top, int right, int bottom,
                                   BOOL bFrame, LPCTSTR lpszText, UINT nFormat);
     // A read-only cell: background, then its value as a bitmap ("#BMP(...)") or as text in
-    // the style's font, colours and alignment, then the control's frame and children.
+    // the style's font, colours and alignment, then the control's children. A cell less than
+    // 2 pixels wide or high gets its background only.
     virtual void DrawStaticCell(CGXControl* pControl, CDC* pDC, const CRect& rect, ROWCOL nRow,
                                 ROWCOL nCol, const CGXStyle& style,
                                 const CGXStyle* pStandardStyle);

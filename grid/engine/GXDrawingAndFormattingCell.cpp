@@ -25,8 +25,11 @@ void CGXDrawingAndFormatting::DrawStaticCell(CGXControl* pControl, CDC* pDC, con
     else
         pControl->GetControlText(text, nRow, nCol, nullptr, style);
 
+    // A cell squeezed below 2 pixels has no room for text or children: its background is all.
+    if (rect.Width() < 2 || rect.Height() < 2)
+        return;
     CFont* oldFont = nullptr;
-    if (!text.IsEmpty() && rect.Width() > 1 && rect.Height() > 1) {
+    if (!text.IsEmpty()) {
         // An edit control shows the value text, never the bitmap it names.
         CWnd* wnd = pControl->GetWndPtr();
         const BOOL isEdit = wnd != nullptr && wnd->IsKindOf(RUNTIME_CLASS(CEdit));

@@ -20,6 +20,7 @@ class CCmdUI;
 class CDC;
 class CFont;
 class CPen;
+class CGXAbstractCalcSizeImp;
 class CGXAbstractCommandFactory;
 class CGXAbstractDrawSpannedCellsImp;
 class CGXAbstractGridOldDrawingImp;
@@ -1053,7 +1054,7 @@ public:
     CGXAbstractGridFloatCellsImp* m_pFloatCellsImp = nullptr;
     CGXAbstractGridMergeCellsImp* m_pMergeCellsImp = nullptr;
     CGXAbstractCommandFactory* m_pUndoImp = nullptr;
-    void* m_pCalcSizeImp = nullptr;
+    CGXAbstractCalcSizeImp* m_pCalcSizeImp = nullptr;
     CGXAbstractGridUpdateHintImp* m_pUpdateHintImp = nullptr;
     CGXAbstractGridResizeToFitImp* m_pResizeToFitImp = nullptr;
     CGXAbstractGridHideCellsImp* m_pHideCellsImp = nullptr;

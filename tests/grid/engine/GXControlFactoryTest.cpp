@@ -3,6 +3,7 @@
 #include "grid/engine/GXControl.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXStyle.h"
+#include "grid/engine/GXStylesMap.h"
 #include "tests/grid/engine/GridLibraryScope.h"
 #include "tests/support/GridTestHost.h"
 
@@ -292,4 +293,93 @@ TEST(GXControlFactory, WindowClassesOfOtherLibrariesAreRegisteredInOrder)
         EXPECT_EQ(calls, (std::vector<std::string>{"+GridWnd", "+TabWnd"}));
     }
     EXPECT_EQ(calls, (std::vector<std::string>{"+GridWnd", "+TabWnd", "-GridWnd", "-TabWnd"}));
+}
+
+namespace {
+
+// The control classes whose registrars the factory runs, in its order.
+const char* const kRegistrarClasses[] = {
+    "CGXSpinEdit",     "CGXCheckBox",       "CGXRadioButtonEx",     "CGXMaskControl",
+    "CGXProgressCtrl", "CGXTabbedComboBox", "CGXTabbedComboBoxWnd", "CGXDateTimeCtrl",
+    "CGXCurrencyEdit",
+};
+constexpr int kRegistrarCount = sizeof kRegistrarClasses / sizeof kRegistrarClasses[0];
+// An id every test registrar registers, each with its own control id (52000 + its index).
+constexpr WORD kSharedAttribute = 60000;
+
+std::vector<std::string> g_registrars;
+
+template <int I>
+void LogRegistrar(CGXStylesMap* pStylesMap)
+{
+    g_registrars.emplace_back(kRegistrarClasses[I]);
+    CGXStyle style;
+    style.SetControl(static_cast<WORD>(52000 + I));
+    pStylesMap->AddUserAttributeInfo(kSharedAttribute, &style);
+}
+
+// Registered last class first, so that only the factory's order can put them right.
+template <int... I>
+void RegisterRegistrarsBackwards(std::integer_sequence<int, I...>)
+{
+    (GXRegisterUserAttributeRegistrar(kRegistrarClasses[kRegistrarCount - 1 - I],
+                                      &LogRegistrar<kRegistrarCount - 1 - I>),
+     ...);
+}
+
+WORD EditControlOf(CGXStylesMap& map, WORD id)
+{
+    CGXUserAttributeInfo* info = nullptr;
+    if (!map.GetUserAttributeInfoMap().Lookup(id, info) || info->m_pStyle == nullptr)
+        return 0;
+    return info->m_pStyle->GetControl();
+}
+
+} // namespace
+
+// The registrars run in the factory's order of classes, after the base control's set and
+// before the factory's own attributes; the first registration of an id stands.
+TEST(GXControlFactory, UserAttributeRegistrarsRunInTheClassOrder)
+{
+    CGridLibraryScope library;
+    RegisterRegistrarsBackwards(std::make_integer_sequence<int, kRegistrarCount>());
+    // The first class also tries to take an id of the base set and one of the factory's own.
+    GXRegisterUserAttributeRegistrar("CGXSpinEdit", [](CGXStylesMap* pStylesMap) {
+        LogRegistrar<0>(pStylesMap);
+        CGXStyle style;
+        style.SetControl(52513);
+        pStylesMap->AddUserAttributeInfo(CGXControl::kMaximumAttribute, &style);
+        pStylesMap->AddUserAttributeInfo(52792, &style);
+    });
+    g_registrars.clear();
+    CGXStylesMap map;
+    CGXControlFactory factory;
+    factory.RegisterAllUserAttributes(&map);
+    EXPECT_EQ(g_registrars, (std::vector<std::string>{std::begin(kRegistrarClasses),
+                                                      std::end(kRegistrarClasses)}));
+    EXPECT_EQ(EditControlOf(map, kSharedAttribute), 52000);
+    EXPECT_EQ(EditControlOf(map, CGXControl::kMaximumAttribute), 52519) << "base set first";
+    EXPECT_EQ(EditControlOf(map, 52792), 52513) << "registrars before the factory's own";
+}
+
+// A NULL registrar takes the class's out; a reset forgets them all.
+TEST(GXControlFactory, UserAttributeRegistrarsCanBeRemovedAndAreForgotten)
+{
+    CGridLibraryScope library;
+    RegisterRegistrarsBackwards(std::make_integer_sequence<int, kRegistrarCount>());
+    GXRegisterUserAttributeRegistrar("CGXSpinEdit", nullptr);
+    g_registrars.clear();
+    CGXStylesMap map;
+    CGXControlFactory factory;
+    factory.RegisterAllUserAttributes(&map);
+    ASSERT_FALSE(g_registrars.empty());
+    EXPECT_EQ(g_registrars.front(), "CGXCheckBox");
+    EXPECT_EQ(EditControlOf(map, kSharedAttribute), 52001);
+
+    GXResetFactoryRegistrations();
+    g_registrars.clear();
+    CGXStylesMap fresh;
+    factory.RegisterAllUserAttributes(&fresh);
+    EXPECT_TRUE(g_registrars.empty());
+    EXPECT_EQ(EditControlOf(fresh, kSharedAttribute), 0);
 }
