@@ -19,6 +19,7 @@
 #include "frame/ViewDefault.h"
 #include "grid/controls/GXCellControls.h"
 #include "grid/engine/GXAppData.h"
+#include "grid/features/GXGridFeatures.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
 #include "platform/core/Process.h"
@@ -188,8 +189,9 @@ BOOL CTorvellanApp::InitInstance()
     // The cable code offers, confirms and shows its progress through the real dialogs.
     InstallCableDialogsUi();
 
-    // 9. The cell controls register with the control factory before the library starts.
+    // 9. The cell controls and the grid features register before the library starts.
     GXRegisterCellControls();
+    GXRegisterGridFeatures();
     InitGridLibrary(2048, 0, 0);
     SetGridLookAndFeel(1, 2, 1);
 

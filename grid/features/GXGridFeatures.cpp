@@ -1,0 +1,5 @@
+#include "grid/features/GXGridFeatures.h"
+
+void GXRegisterGridFeatures()
+{
+}
