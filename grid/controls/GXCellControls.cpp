@@ -1,5 +1,6 @@
 #include "grid/controls/GXCellControls.h"
 
+#include "grid/controls/GXCellTipStatic.h"
 #include "grid/controls/GXHeader.h"
 #include "grid/controls/GXStatic.h"
 #include "grid/engine/GXControlFactory.h"
@@ -25,6 +26,7 @@ void GXRegisterCellControls()
 {
     GXRegisterControlCreator("CGXStatic", &CreateStatic);
     GXRegisterControlCreator("CGXHeader", &CreateHeader);
+    GXRegisterCellTipMaker(&CGXCellTipStatic::Make);
 }
 
 bool GXVisualStylesInUse()
