@@ -6,6 +6,7 @@
 #include "grid/controls/GXTextCellTipWnd.h"
 #include "grid/engine/GXStyle.h"
 #include "tests/grid/engine/GridLibraryScope.h"
+#include "tests/support/GridTestEditControl.h"
 #include "tests/support/GridTestHost.h"
 #include "tests/support/VirtualClock.h"
 
@@ -268,4 +269,30 @@ TEST_F(GXCellTipPluginTest, ClickOnTipReachesGridAtMappedPoint)
               expected);
     EXPECT_EQ(m_plugin->GetShownTip(), nullptr);
     EXPECT_FALSE(tip->IsWindowVisible());
+}
+
+// The active current cell shows its whole text in its editor: no tip while it edits, the same
+// cell's tip once it does not.
+TEST_F(GXCellTipPluginTest, ActiveCurrentCellGetsNoTip)
+{
+    CGridTestEditControl* edit = CGridTestEditControl::RegisterOn(m_grid);
+    edit->AttachCellTip(CGXCellTipStatic::Make(edit));
+    CGXStyle style;
+    style.SetControl(52512).SetValue("A text far too long for the edited cell").SetWrapText(FALSE);
+    ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(3, 1), &style, CGXStyle::mergeOverride));
+    ASSERT_TRUE(m_grid.SetCurrentCell(3, 1));
+    edit->SetActive(TRUE);
+    ASSERT_TRUE(m_grid.IsCurrentCellActive());
+
+    MoveTo(InCell(3, 1));
+    Wait(500);
+    EXPECT_EQ(VisibleTip(), nullptr);
+
+    edit->SetActive(FALSE);
+    MoveTo(InCell(2, 2));
+    MoveTo(InCell(3, 1));
+    Wait(500);
+    CGXCellTipWnd* tip = VisibleTip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(TipText(tip), "A text far too long for the edited cell");
 }
