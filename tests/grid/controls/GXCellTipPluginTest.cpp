@@ -10,10 +10,12 @@
 #include "tests/support/GridTestHost.h"
 #include "tests/support/VirtualClock.h"
 
+#include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/Environment.h"
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WinUserConstants.h"
+#include "platform/win32/SysColors.h"
 
 #include <gtest/gtest.h>
 
@@ -295,4 +297,27 @@ TEST_F(GXCellTipPluginTest, ActiveCurrentCellGetsNoTip)
     CGXCellTipWnd* tip = VisibleTip();
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(TipText(tip), "A text far too long for the edited cell");
+}
+
+// Pixels: a black frame round the tool-tip background, with the text's ink inside.
+TEST_F(GXCellTipPluginTest, TextTipPaintsFrameBackgroundAndText)
+{
+    MoveTo(InCell(1, 1));
+    Wait(500);
+    CGXCellTipWnd* tip = VisibleTip();
+    ASSERT_NE(tip, nullptr);
+    CRect client;
+    tip->GetClientRect(&client);
+    CClientDC dc(tip);
+    const COLORREF background = GetSysColor(COLOR_INFOBK);
+    ASSERT_NE(background, GetSysColor(COLOR_INFOTEXT));
+    EXPECT_EQ(dc.GetPixel(0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(dc.GetPixel(client.right - 1, client.bottom - 1), RGB(0, 0, 0));
+    // Below the one line of text.
+    EXPECT_EQ(dc.GetPixel(client.right - 2, client.bottom - 2), background);
+    int ink = 0;
+    for (int x = 1; x < client.right - 1; ++x)
+        for (int y = 1; y < client.bottom - 1; ++y)
+            ink += dc.GetPixel(x, y) != background ? 1 : 0;
+    EXPECT_GT(ink, 20);
 }
