@@ -4,6 +4,7 @@
 #include "platform/core/Types.h"
 
 class CCmdUI;
+class CDWordArray;
 class CGXGridCore;
 class CGXLongOperation;
 class CGXProperties;
@@ -14,23 +15,28 @@ class CObject;
 
 // The interface of the undo feature (grid slot m_pUndoImp): makes the commands that undo a
 // change and keeps them in the parameter object's lists. Commands are objects of the
-// framework's class tree, deleted through their virtual destructor.
-// TODO(grid features issue): the block command and the creators the engine does not call
-// (hidden rows and columns, moves, covered cells, moved data and cells) join this interface
-// in slot order.
+// framework's class tree, deleted through their virtual destructor. The creators are in slot
+// order.
 class CGXAbstractCommandFactory
 {
 public:
     virtual ~CGXAbstractCommandFactory() = default;
 
-    // Creators: each takes ownership of the arrays handed in (size arrays made with new[],
-    // style arrays with their styles), copies the objects. NULL when out of memory.
+    // A command that groups others (a transaction); "Block" when pszName is NULL.
+    virtual CObject* CreateBlockCmd(LPCTSTR pszName) = 0;
+    // Creators: each takes ownership of the arrays handed in (size and flag arrays made with
+    // new[], style arrays with their styles, the order array, the move's undo record), copies
+    // the objects. NULL when out of memory.
     virtual CObject* CreateSetRowHeightCmd(ROWCOL nFromRow, ROWCOL nToRow,
                                            int* anOldHeights) = 0;
+    virtual CObject* CreateHideRowsCmd(ROWCOL nFromRow, ROWCOL nToRow, BOOL* abOldHidden) = 0;
     virtual CObject* CreateSetDefaultRowHeightCmd(int nOldHeight) = 0;
     virtual CObject* CreateSetColWidthCmd(ROWCOL nFromCol, ROWCOL nToCol,
                                           int* anOldWidths) = 0;
+    virtual CObject* CreateHideColsCmd(ROWCOL nFromCol, ROWCOL nToCol, BOOL* abOldHidden) = 0;
     virtual CObject* CreateSetDefaultColWidthCmd(int nOldWidth) = 0;
+    virtual CObject* CreateMoveRowsCmd(ROWCOL nFromRow, ROWCOL nToRow, ROWCOL nDestRow) = 0;
+    virtual CObject* CreateMoveColsCmd(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol) = 0;
     virtual CObject* CreateRemoveRowsCmd(ROWCOL nFromRow, ROWCOL nToRow) = 0;
     virtual CObject* CreateRemoveColsCmd(ROWCOL nFromCol, ROWCOL nToCol) = 0;
     // The cell-style array holds nCount x nColCount styles row by row (NULL for a cell without
@@ -41,14 +47,22 @@ public:
     virtual CObject* CreateInsertColsCmd(ROWCOL nCol, ROWCOL nCount, int* anWidths,
                                          CObArray* pCellsArray, CObArray* pColsArray,
                                          ROWCOL nRowCount) = 0;
+    virtual CObject* CreateSetCoveredCellsCmd(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow,
+                                              ROWCOL nToCol) = 0;
     virtual CObject* CreateSetStyleRangeCmd(const CGXRange& range, int nType,
                                             CObArray* pOldStyles) = 0;
     virtual CObject* CreateSetFrozenRowsCmd(ROWCOL nFrozenRows, ROWCOL nHeaderRows) = 0;
     virtual CObject* CreateSetFrozenColsCmd(ROWCOL nFrozenCols, ROWCOL nHeaderCols) = 0;
+    // The order puts the data rows (columns) of the range back where they were.
+    virtual CObject* CreateMoveDataRowsCmd(CDWordArray* pawRowIndex, const CGXRange& range) = 0;
+    virtual CObject* CreateMoveDataColsCmd(CDWordArray* pawColIndex, const CGXRange& range) = 0;
     virtual CObject* CreateChangeStylesMapCmd(const CGXStylesMap& oldStylesMap) = 0;
     virtual CObject* CreateChangePropertiesCmd(const CGXProperties& oldProperties) = 0;
     virtual CObject* CreateChangeBaseStyleCmd(const CGXStyle& oldStyle, LPCTSTR pszName,
                                               WORD wStyleId) = 0;
+    // The cells moved from range now lie at (nDestRow, nDestCol).
+    virtual CObject* CreateMoveCellsCmd(const CGXRange& range, ROWCOL nDestRow, ROWCOL nDestCol,
+                                        CObject* pUndoInfo) = 0;
     // The range-name commands (the formula sheet's names). Not pure: a factory built before
     // names existed makes none.
     virtual CObject* CreateSetRangeNameCmd(LPCTSTR /*pszName*/, BOOL /*bSet*/,

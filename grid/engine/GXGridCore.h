@@ -700,6 +700,18 @@ public:
     // Without the undo feature the command is disabled.
     virtual BOOL OnUpdateEditUndo(CCmdUI* pCmdUI);
     virtual BOOL OnUpdateEditRedo(CCmdUI* pCmdUI);
+    // The undo feature's state in this grid: set while a block command executes (recorded
+    // commands then go into the block at the head of their list, and current-cell moves wait
+    // for the block's end); the waiting move; the open transaction's name; the Edit menu's
+    // Undo and Redo formats, empty until first needed.
+    BOOL m_bBlockCmd = FALSE;
+    BOOL m_bDeferredCurrentCell = FALSE;
+    ROWCOL m_nDeferredRow = 0;
+    ROWCOL m_nDeferredCol = 0;
+    BOOL m_bDeferredFlag = FALSE;
+    CString m_sTransactionName;
+    CString m_sUndoMenuFormat;
+    CString m_sRedoMenuFormat;
 
     // cut, copy and paste
     virtual BOOL CanCopy();

@@ -4,6 +4,7 @@
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXStyle.h"
 
+#include "platform/core/DWordArray.h"
 #include "platform/core/ObArray.h"
 #include "platform/core/Object.h"
 
@@ -154,6 +155,46 @@ public:
                                 [frozen, header](CGXGridCore* g, CFakeCommand&, int ct) {
                                     return g->SetFrozenCols(frozen, header, 2, ct);
                                 });
+    }
+    // The creators the engine itself never calls: what they are handed is freed, as the real
+    // factory's commands would.
+    CObject* CreateBlockCmd(LPCTSTR) override { return new CFakeCommand("Block", nullptr); }
+    CObject* CreateHideRowsCmd(ROWCOL, ROWCOL, BOOL* hidden) override
+    {
+        delete[] hidden;
+        return new CFakeCommand("HideRows", nullptr);
+    }
+    CObject* CreateHideColsCmd(ROWCOL, ROWCOL, BOOL* hidden) override
+    {
+        delete[] hidden;
+        return new CFakeCommand("HideCols", nullptr);
+    }
+    CObject* CreateMoveRowsCmd(ROWCOL, ROWCOL, ROWCOL) override
+    {
+        return new CFakeCommand("MoveRows", nullptr);
+    }
+    CObject* CreateMoveColsCmd(ROWCOL, ROWCOL, ROWCOL) override
+    {
+        return new CFakeCommand("MoveCols", nullptr);
+    }
+    CObject* CreateSetCoveredCellsCmd(ROWCOL, ROWCOL, ROWCOL, ROWCOL) override
+    {
+        return new CFakeCommand("SetCoveredCells", nullptr);
+    }
+    CObject* CreateMoveDataRowsCmd(CDWordArray* order, const CGXRange&) override
+    {
+        delete order;
+        return new CFakeCommand("MoveDataRows", nullptr);
+    }
+    CObject* CreateMoveDataColsCmd(CDWordArray* order, const CGXRange&) override
+    {
+        delete order;
+        return new CFakeCommand("MoveDataCols", nullptr);
+    }
+    CObject* CreateMoveCellsCmd(const CGXRange&, ROWCOL, ROWCOL, CObject* undoInfo) override
+    {
+        delete undoInfo;
+        return new CFakeCommand("MoveCells", nullptr);
     }
     CObject* CreateChangeStylesMapCmd(const CGXStylesMap&) override
     {

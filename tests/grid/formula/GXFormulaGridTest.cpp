@@ -13,6 +13,7 @@
 #include "grid/formula/GXEngineState.h"
 #include "grid/formula/GXGridCoreFormula.h"
 #include "grid/formula/GXUndoEngineCellsInfo.h"
+#include "platform/core/DWordArray.h"
 #include "platform/core/Exception.h"
 #include "platform/core/ObArray.h"
 #include "tests/grid/formula/SheetFixture.h"
@@ -55,6 +56,27 @@ public:
                                  ROWCOL) override
     {
         return Drop(sizes, cells, cols);
+    }
+    CObject* CreateBlockCmd(LPCTSTR) override { return nullptr; }
+    CObject* CreateHideRowsCmd(ROWCOL, ROWCOL, BOOL* hidden) override { return Drop(hidden); }
+    CObject* CreateHideColsCmd(ROWCOL, ROWCOL, BOOL* hidden) override { return Drop(hidden); }
+    CObject* CreateMoveRowsCmd(ROWCOL, ROWCOL, ROWCOL) override { return nullptr; }
+    CObject* CreateMoveColsCmd(ROWCOL, ROWCOL, ROWCOL) override { return nullptr; }
+    CObject* CreateSetCoveredCellsCmd(ROWCOL, ROWCOL, ROWCOL, ROWCOL) override { return nullptr; }
+    CObject* CreateMoveDataRowsCmd(CDWordArray* order, const CGXRange&) override
+    {
+        delete order;
+        return nullptr;
+    }
+    CObject* CreateMoveDataColsCmd(CDWordArray* order, const CGXRange&) override
+    {
+        delete order;
+        return nullptr;
+    }
+    CObject* CreateMoveCellsCmd(const CGXRange&, ROWCOL, ROWCOL, CObject* undoInfo) override
+    {
+        delete undoInfo;
+        return nullptr;
     }
     CObject* CreateSetFrozenRowsCmd(ROWCOL, ROWCOL) override { return nullptr; }
     CObject* CreateSetFrozenColsCmd(ROWCOL, ROWCOL) override { return nullptr; }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "grid/features/GXCommand.h"
+#include "platform/core/ObList.h"
+
+// A group of commands undone and redone as one step: a transaction, or the opposite commands
+// gathered while such a group executes. Owns its commands, newest at the head. Made by the
+// command factory and by its own execution.
+class CGXBlockCmd : public CGXCommand
+{
+    DECLARE_DYNAMIC(CGXBlockCmd)
+public:
+    // "Block" when pszName is NULL.
+    explicit CGXBlockCmd(LPCTSTR pszName = nullptr);
+    ~CGXBlockCmd() override;
+    BOOL Execute(CGXGridCore* pGrid, int ctCmd) override;
+    CString GetName() override;
+
+    CObList m_CmdList;
+    CString m_sName;
+};

@@ -1,0 +1,50 @@
+#include "grid/features/GXCommand.h"
+
+#include "platform/core/ObArray.h"
+#include "platform/core/ObList.h"
+
+IMPLEMENT_DYNAMIC(CGXCommand, CObject)
+
+CGXCommand::~CGXCommand()
+{
+    delete m_pDataUndoInfo;
+}
+
+// Commands live only in memory: nothing is stored.
+void CGXCommand::Serialize(CArchive& /*ar*/)
+{
+}
+
+BOOL CGXCommand::Execute(CGXGridCore* /*pGrid*/, int /*ctCmd*/)
+{
+    return FALSE;
+}
+
+CString CGXCommand::GetName()
+{
+    return LoadName(0);
+}
+
+CString CGXCommand::LoadName(UINT nId)
+{
+    CString name;
+    if (nId == 0 || !name.LoadString(nId) || name.IsEmpty())
+        name = " ";
+    return name;
+}
+
+void CGXCommand::DeleteStyleArray(CObArray* pArray)
+{
+    if (pArray == nullptr)
+        return;
+    for (INT_PTR i = 0; i < pArray->GetSize(); ++i) {
+        CObject* element = pArray->GetAt(i);
+        if (element != nullptr && element->IsKindOf(RUNTIME_CLASS(CObList))) {
+            auto* list = static_cast<CObList*>(element);
+            while (!list->IsEmpty())
+                delete list->RemoveHead();
+        }
+        delete element;
+    }
+    delete pArray;
+}
