@@ -1,6 +1,7 @@
 #include "grid/controls/GXCellControls.h"
 
 #include "grid/controls/GXCellTipStatic.h"
+#include "grid/controls/GXEditControl.h"
 #include "grid/controls/GXHeader.h"
 #include "grid/controls/GXStatic.h"
 #include "grid/engine/GXControlFactory.h"
@@ -20,10 +21,19 @@ CGXControl* CreateHeader(CGXGridCore* pGrid, const GXControlArgs& /*args*/)
     return new (std::nothrow) CGXHeader(pGrid);
 }
 
+// The factory names the window id as the first argument; every id it does not know makes an
+// edit control 52512.
+CGXControl* CreateEdit(CGXGridCore* pGrid, const GXControlArgs& args)
+{
+    const UINT id = args.nArgCount > 0 ? static_cast<UINT>(args.anArgs[0]) : 52512;
+    return new (std::nothrow) CGXEditControl(pGrid, id);
+}
+
 } // namespace
 
 void GXRegisterCellControls()
 {
+    GXRegisterControlCreator("CGXEditControl", &CreateEdit);
     GXRegisterControlCreator("CGXStatic", &CreateStatic);
     GXRegisterControlCreator("CGXHeader", &CreateHeader);
     GXRegisterCellTipMaker(&CGXCellTipStatic::Make);

@@ -1,0 +1,464 @@
+#include "grid/controls/GXEditControl.h"
+
+#include "grid/controls/GXCellControls.h"
+#include "grid/engine/GXAppData.h"
+#include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXStyle.h"
+#include "platform/core/LocaleInfo.h"
+#include "platform/ui/framework/DC.h"
+#include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/window/WinUserConstants.h"
+#include "platform/ui/window/WndQt.h"
+#include "platform/win32/LocaleInformation.h"
+#include "tests/grid/engine/GridLibraryScope.h"
+#include "tests/support/GridTestHost.h"
+#include "tests/support/HeldKeys.h"
+#include "tests/support/ScriptedUiServices.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// A grid whose store refuses one cell, as a grid that vetoes a change would.
+class CRefusingHost : public CGridTestHost
+{
+public:
+    BOOL StoreCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mode,
+                        int nType) override
+    {
+        if (nRow == m_nRefuseRow && nCol == m_nRefuseCol)
+            return FALSE;
+        return CGridTestHost::StoreCellStyle(nRow, nCol, pStyle, mode, nType);
+    }
+    ROWCOL m_nRefuseRow = 0;
+    ROWCOL m_nRefuseCol = 0;
+};
+
+// The real controls on a shown 5 x 5 grid whose cell (1, 1) holds "abc"; the grid has the
+// focus, as it has when the user works in it.
+class GXEditControlTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_grid.Initialize());
+        ASSERT_TRUE(m_grid.SetRowCount(5));
+        ASSERT_TRUE(m_grid.SetColCount(5));
+        m_grid.ShowWindow(SW_SHOW);
+        m_grid.SetFocus();
+        ASSERT_TRUE(m_grid.SetValueRange(CGXRange(1, 1), "abc"));
+        ASSERT_TRUE(m_grid.SetValueRange(CGXRange(1, 2), "abc"));
+    }
+
+    CGXEditControl* Edit()
+    {
+        return dynamic_cast<CGXEditControl*>(static_cast<CWnd*>(
+            m_grid.GetRegisteredControl(52512)->GetWndPtr()));
+    }
+
+    void Style(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style)
+    {
+        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(nRow, nCol), &style, CGXStyle::mergeOverride));
+    }
+
+    // What a paint of the cell does: the active control lays its editor over the cell.
+    void PaintCell(ROWCOL nRow, ROWCOL nCol, CPoint offset = CPoint(0, 0))
+    {
+        CClientDC dc(&m_grid);
+        CRect rect = m_grid.CalcCellRectNoSpan(nRow, nCol);
+        rect.OffsetRect(offset);
+        m_grid.GetCellControl(nRow, nCol)->Draw(&dc, rect, nRow, nCol,
+                                                m_grid.GetComposedStyle(nRow, nCol), nullptr);
+    }
+
+    // Makes (nRow, nCol) current and starts editing with the caret at nCaret.
+    void EditAt(ROWCOL nRow, ROWCOL nCol, int nCaret)
+    {
+        ASSERT_TRUE(m_grid.SetCurrentCell(nRow, nCol));
+        CGXEditControl* edit = Edit();
+        ASSERT_TRUE(edit->OnKeyDown(VK_HOME, 1, 0));
+        PaintCell(nRow, nCol);
+        ASSERT_TRUE(edit->IsWindowVisible());
+        edit->CEdit::SetSel(nCaret, nCaret);
+    }
+
+    void TypeIntoGrid(const char* text)
+    {
+        for (const char* p = text; *p != '\0'; ++p)
+            m_grid.ProcessKeyMessage(&m_grid, WM_CHAR, static_cast<BYTE>(*p), 1, 0);
+    }
+
+    static LPARAM KeyParam() { return MAKELPARAM(1, 0); }
+
+    CString EditorText()
+    {
+        CString text;
+        Edit()->GetWindowText(text);
+        return text;
+    }
+
+    ROWCOL CurrentCol()
+    {
+        ROWCOL row = 0;
+        ROWCOL col = 0;
+        m_grid.GetCurrentCell(row, col);
+        return col;
+    }
+
+private:
+    struct CRegistration
+    {
+        CRegistration() { GXRegisterCellControls(); }
+    };
+    CRegistration m_registration;
+    grid_test::CGridLibraryScope m_library;
+
+protected:
+    CScriptedUiServices m_ui;
+    CRefusingHost m_grid;
+};
+
+} // namespace
+
+// The factory makes the edit control for 52512 and for any id it has no row for, one object
+// whose window part is its CEdit.
+TEST_F(GXEditControlTest, FactoryMakesTheEditForItsIdAndUnknownIds)
+{
+    for (const WORD id : {WORD{52512}, WORD{40000}}) {
+        SCOPED_TRACE(id);
+        CGXControl* control = m_grid.GetRegisteredControl(id);
+        ASSERT_NE(control, nullptr);
+        EXPECT_STREQ(control->GetControlClass()->m_lpszClassName, "CGXEditControl");
+        EXPECT_TRUE(control->IsKindOfControl(&CGXStatic::classCGXStatic));
+        EXPECT_TRUE(control->IsWndKindOf(RUNTIME_CLASS(CEdit)));
+    }
+}
+
+// A typed character on the inactive current cell replaces the value and leaves the caret
+// after it.
+TEST_F(GXEditControlTest, TypingReplacesTheValue)
+{
+    ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+    TypeIntoGrid("x");
+    CGXEditControl* edit = Edit();
+    EXPECT_TRUE(edit->IsActive());
+    EXPECT_EQ(EditorText(), "x");
+    DWORD start = 9;
+    DWORD end = 9;
+    edit->SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 1u);
+    EXPECT_EQ(end, 1u);
+    EXPECT_TRUE(edit->GetModify());
+}
+
+struct ArrowCase
+{
+    const char* name;
+    int caret;
+    UINT key;
+    ROWCOL col;     // the current column afterwards (editing starts in column 2)
+    int newCaret;   // when the caret moved inside the text
+};
+
+// Left at position 0 and Right at the end go to the grid; inside the text they move the caret.
+const ArrowCase kArrowCases[] = {
+    {"LeftAtStart", 0, VK_LEFT, 1, -1},
+    {"LeftInside", 2, VK_LEFT, 2, 1},
+    {"RightAtEnd", 3, VK_RIGHT, 3, -1},
+    {"RightInside", 1, VK_RIGHT, 2, 2},
+};
+
+TEST_F(GXEditControlTest, ArrowsLeaveTheCellOnlyAtTheEnds)
+{
+    for (const ArrowCase& c : kArrowCases) {
+        SCOPED_TRACE(c.name);
+        EditAt(1, 2, c.caret);
+        Edit()->SendMessage(WM_KEYDOWN, c.key, KeyParam());
+        EXPECT_EQ(CurrentCol(), c.col);
+        if (c.newCaret >= 0) {
+            int start = 0;
+            int end = 0;
+            Edit()->CEdit::GetSel(start, end);
+            EXPECT_EQ(start, c.newCaret);
+            EXPECT_TRUE(Edit()->IsActive());
+        }
+    }
+}
+
+// Right at the end of a typed text stores it and moves on.
+TEST_F(GXEditControlTest, RightStoresTheTypedTextAndMovesRight)
+{
+    ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+    TypeIntoGrid("x");
+    PaintCell(1, 1);
+    Edit()->SendMessage(WM_KEYDOWN, VK_RIGHT, KeyParam());
+    EXPECT_EQ(CurrentCol(), 2u);
+    EXPECT_EQ(m_grid.GetCellValue(1, 1), "x");
+}
+
+struct EnterCase
+{
+    const char* name;
+    BOOL wrap;
+    BOOL allowEnter;
+    const char* afterCtrlEnter;
+    bool enterStays;
+};
+
+// Ctrl+Enter breaks the line only in a wrapping cell that allows Enter; a plain Enter stays
+// in an editor that wants it (AllowEnter) and otherwise stores and moves on.
+const EnterCase kEnterCases[] = {
+    {"WrapAndAllowEnter", TRUE, TRUE, "a\r\nbc", true},
+    {"AllowEnterOnly", FALSE, TRUE, "abc", true},
+    {"WrapOnly", TRUE, FALSE, "abc", false},
+    {"Neither", FALSE, FALSE, "abc", false},
+};
+
+TEST_F(GXEditControlTest, EnterKeysFollowWrapAndAllowEnter)
+{
+    for (const EnterCase& c : kEnterCases) {
+        SCOPED_TRACE(c.name);
+        CGXStyle style;
+        style.SetWrapText(c.wrap).SetAllowEnter(c.allowEnter);
+        Style(1, 1, style);
+        EditAt(1, 1, 1);
+        {
+            CHeldKeys held;
+            held.Press(VK_CONTROL);
+            Edit()->SendMessage(WM_CHAR, 10, KeyParam());
+        }
+        EXPECT_EQ(EditorText(), c.afterCtrlEnter);
+
+        Edit()->SendMessage(WM_KEYDOWN, VK_RETURN, KeyParam());
+        ROWCOL row = 0;
+        ROWCOL col = 0;
+        m_grid.GetCurrentCell(row, col);
+        EXPECT_EQ(col == 1 && Edit()->IsActive(), c.enterStays);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+        ASSERT_TRUE(m_grid.SetValueRange(CGXRange(1, 1), "abc"));
+    }
+}
+
+// With ',' as the locale's decimal separator a numeric cell edits and stores numbers in the
+// locale's form; a text that is no number stays text.
+TEST_F(GXEditControlTest, DecimalCommaLocale)
+{
+    CLocaleInformation locale;
+    locale.SetInfo(LOCALE_SDECIMAL, ",");
+    locale.SetInfo(LOCALE_STHOUSAND, ".");
+    CLocaleInfoScope scope(&locale);
+    GXGetAppData()->m_cDecimalSep[0] = ',';
+    GXGetAppData()->m_cThousandSep[0] = '.';
+    CGXStyle numeric;
+    numeric.SetFormat(1);
+    Style(1, 1, numeric);
+
+    struct Case
+    {
+        const char* typed;
+        const char* stored;
+        unsigned type;
+    };
+    const Case cases[] = {{"1,5", "1.5", CGXStyle::valueNumber}, {"abc", "abc", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+        TypeIntoGrid(c.typed);
+        ASSERT_TRUE(m_grid.SetCurrentCell(2, 2));
+        EXPECT_EQ(m_grid.GetCellValue(1, 1), c.stored);
+        EXPECT_EQ(m_grid.GetComposedStyle(1, 1).GetValueType(), c.type);
+    }
+
+    // A stored "1.5" shows in the editor as the user writes it.
+    ASSERT_TRUE(m_grid.SetValueRange(CGXRange(1, 1), "1.5"));
+    ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+    EXPECT_EQ(EditorText(), "1,5");
+    GXGetAppData()->m_cDecimalSep[0] = '.';
+    GXGetAppData()->m_cThousandSep[0] = ',';
+}
+
+// A value below the minimum is refused once with the cell's own message; the cell stays
+// current with the text as typed.
+TEST_F(GXEditControlTest, MinimumRefusesWithItsMessageOnce)
+{
+    CGXStyle style;
+    style.SetUserAttribute(CGXControl::kMinimumAttribute, "10");
+    style.SetUserAttribute(CGXControl::kValidateMessageAttribute, "At least 10");
+    Style(1, 1, style);
+    ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+    TypeIntoGrid("9");
+    EXPECT_FALSE(m_grid.SetCurrentCell(2, 2));
+    EXPECT_EQ(CurrentCol(), 1u);
+    EXPECT_EQ(EditorText(), "9");
+    EXPECT_EQ(m_grid.GetCellValue(1, 1), "abc");
+    ASSERT_EQ(m_ui.ShownTexts().size(), 1u);
+    EXPECT_EQ(m_ui.ShownTexts()[0], "At least 10");
+}
+
+// A grid that refuses the store keeps the cell current and the control bound, active and
+// modified with the edited text.
+TEST_F(GXEditControlTest, RefusedStoreRebindsWithTheEditedText)
+{
+    m_grid.m_nRefuseRow = 1;
+    m_grid.m_nRefuseCol = 1;
+    ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+    TypeIntoGrid("xy");
+    EXPECT_FALSE(m_grid.SetCurrentCell(2, 2));
+    EXPECT_EQ(CurrentCol(), 1u);
+    CGXEditControl* edit = Edit();
+    EXPECT_TRUE(edit->IsInitAt(1, 1));
+    EXPECT_TRUE(edit->IsActive());
+    EXPECT_TRUE(edit->GetModify());
+    EXPECT_EQ(EditorText(), "xy");
+}
+
+struct ControlTextCase
+{
+    const char* name;
+    WORD maxLength;
+    BOOL readOnly;
+    BOOL result;
+    const char* stored;
+};
+
+// Text set from outside the editor is cut to MaxLength; a read-only cell under the read-only
+// lock keeps its value.
+const ControlTextCase kControlTextCases[] = {
+    {"CutToMaxLength", 3, FALSE, TRUE, "abc"},
+    {"NoLimit", 0, FALSE, TRUE, "abcdef"},
+    {"ReadOnly", 0, TRUE, FALSE, "old"},
+};
+
+TEST_F(GXEditControlTest, SetControlTextCutsAndHonoursReadOnly)
+{
+    for (const ControlTextCase& c : kControlTextCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(3, 3), nullptr, CGXStyle::mergeRemove));
+        ASSERT_TRUE(m_grid.SetValueRange(CGXRange(3, 3), "old"));
+        CGXStyle style;
+        if (c.maxLength != 0)
+            style.SetMaxLength(c.maxLength);
+        style.SetReadOnly(c.readOnly);
+        Style(3, 3, style);
+        EXPECT_EQ(m_grid.GetRegisteredControl(52512)->SetControlText(3, 3, "abcdef"), c.result);
+        EXPECT_EQ(m_grid.GetCellValue(3, 3), c.stored);
+    }
+}
+
+// A store that fails elsewhere shows "Error!" in the current cell's editor without changing
+// whether that editor counts as modified, so "Error!" is never stored unless typed.
+TEST_F(GXEditControlTest, FailedStoreShowsErrorWithoutMarkingTheEditorModified)
+{
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "EditorModified" : "EditorUntouched");
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+        if (typed)
+            TypeIntoGrid("q");
+        m_grid.m_nRefuseRow = 3;
+        m_grid.m_nRefuseCol = 3;
+        EXPECT_FALSE(m_grid.GetRegisteredControl(52512)->SetControlText(3, 3, "text"));
+        m_grid.m_nRefuseRow = 0;
+        EXPECT_EQ(EditorText(), "Error!");
+        EXPECT_EQ(Edit()->GetModify(), typed ? TRUE : FALSE);
+        ASSERT_TRUE(m_grid.SetCurrentCell(2, 2));
+        EXPECT_EQ(m_grid.GetCellValue(1, 1), typed ? "Error!" : "abc");
+        ASSERT_TRUE(m_grid.SetValueRange(CGXRange(1, 1), "abc"));
+    }
+}
+
+// While an IME composition is open a redraw of the cell leaves the editor where it is; once
+// it ends the editor follows the cell again.
+TEST_F(GXEditControlTest, ImeCompositionFreezesTheEditor)
+{
+    EditAt(1, 1, 0);
+    CGXEditControl* edit = Edit();
+    CRect before;
+    edit->GetWindowRect(&before);
+
+    edit->SendMessage(WM_IME_STARTCOMPOSITION);
+    PaintCell(1, 1, CPoint(7, 5));
+    CRect during;
+    edit->GetWindowRect(&during);
+    EXPECT_EQ(during, before);
+
+    edit->SendMessage(WM_IME_ENDCOMPOSITION);
+    PaintCell(1, 1, CPoint(7, 5));
+    CRect after;
+    edit->GetWindowRect(&after);
+    EXPECT_EQ(after.left, before.left + 7);
+}
+
+// A right-aligned text wider than the cell edits left-aligned with horizontal scrolling; a
+// short one keeps its alignment.
+TEST_F(GXEditControlTest, WideRightAlignedTextEditsFromTheLeft)
+{
+    struct Case
+    {
+        const char* value;
+        DWORD align;
+    };
+    const Case cases[] = {{"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 0}, {"1", ES_RIGHT}};
+    CGXStyle style;
+    style.SetHorizontalAlignment(DT_RIGHT);
+    Style(1, 1, style);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ASSERT_TRUE(m_grid.SetValueRange(CGXRange(1, 1), c.value));
+        EditAt(1, 1, 0);
+        const DWORD windowStyle = Edit()->GetStyle();
+        EXPECT_NE(windowStyle & ES_AUTOHSCROLL, 0u);
+        EXPECT_EQ(windowStyle & (ES_RIGHT | ES_CENTER), c.align);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+    }
+}
+
+// An empty edit cell is floated over but does not float; a cell with a value floats.
+TEST_F(GXEditControlTest, CanFloatCellByValue)
+{
+    struct Case
+    {
+        const char* value;
+        BOOL bFloat;
+        BOOL result;
+    };
+    const Case cases[] = {{"", TRUE, FALSE}, {"", FALSE, TRUE}, {"x", TRUE, TRUE},
+                          {"x", FALSE, FALSE}};
+    CGXControl* edit = m_grid.GetRegisteredControl(52512);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.value) + (c.bFloat ? " float" : " flood"));
+        CGXStyle style;
+        style.SetValue(c.value);
+        EXPECT_EQ(edit->CanFloatCell(1, 1, style, c.bFloat), c.result);
+    }
+}
+
+// A right click on the editor opens no menu: neither the edit's own nor any other.
+TEST_F(GXEditControlTest, RightClickOnTheEditorOpensNoMenu)
+{
+    EditAt(1, 1, 0);
+    QWidget* native = WidgetFromHandle(Edit()->GetSafeHwnd());
+    ASSERT_NE(native, nullptr);
+    QWidget* part = native->findChild<QPlainTextEdit*>() != nullptr
+                        ? native->findChild<QPlainTextEdit*>()->viewport()
+                        : static_cast<QWidget*>(native->findChild<QLineEdit*>());
+    ASSERT_NE(part, nullptr);
+    const QPoint at(3, 3);
+    QTest::mousePress(part, Qt::RightButton, Qt::NoModifier, at);
+    AfxPumpPendingMessages();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, part->mapToGlobal(at));
+    QApplication::sendEvent(part, &menuEvent);
+    QTest::mouseRelease(part, Qt::RightButton, Qt::NoModifier, at);
+    AfxPumpPendingMessages();
+    QWidget* popup = QApplication::activePopupWidget();
+    EXPECT_EQ(popup, nullptr);
+    if (popup != nullptr)
+        popup->close();
+}
