@@ -111,6 +111,8 @@ public:
     WORD m_wFloatCellsMode = 0;
     WORD m_wMergeCellsMode = 0;
     BOOL m_bDisableZoom = FALSE;
+    // Non-zero: every view of the data follows a zoom; 0: only panes of the same splitter.
+    WORD m_wSharedZoom = 0;
     WORD m_wHideCurrentCell = 2;    // 0 always, 1 never, 2 only while the grid is active
     WORD m_wDrawOrder = 0;          // 1: compose all styles of a block before drawing
     ROWCOL m_nHeaderRows = 0;

@@ -3,6 +3,7 @@
 #include "grid/engine/GXAbstractLongOperationImp.h"
 #include "grid/engine/GXAppData.h"
 #include "platform/core/Clock.h"
+#include "platform/core/TimeSpan.h"
 
 #include <algorithm>
 
@@ -99,4 +100,18 @@ BOOL CGXLongOperation::IsWaitTimeOver(const CGXLongOperation* pScope)
     if (s_state.bWaitStarted)
         return now - pScope->m_dwTicksLast > s_state.dwUpdateIntervalMs;
     return now - pScope->m_dwTicksStart > s_state.dwFirstWaitMs;
+}
+
+void CGXLongOperation::SetLockedState(BOOL bLocked)
+{
+    if (IsLevelHidden())
+        return;
+    s_state.nDisplayLimit = bLocked ? s_state.nLevel - 1 : -1;
+}
+
+CString CGXLongOperation::GetElapsedTimeText(LPCTSTR pszFormat) const
+{
+    const DWORD elapsedMs = GetTickCount() - m_dwTicksStart;
+    const CTimeSpan span(static_cast<time_t>(elapsedMs / 1000));
+    return span.Format(pszFormat != nullptr ? pszFormat : "%H:%M:%S");
 }

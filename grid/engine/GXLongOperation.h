@@ -31,6 +31,13 @@ public:
     static BOOL IsLevelHidden();
     static void SetPercentDone(int nPercent);
     static BOOL IsWaitTimeOver(const CGXLongOperation* pScope);
+    // TRUE locks the status texts at the current level, so nested scopes neither change the
+    // text nor the percentage and show no progress; FALSE unlocks them. Nothing happens while
+    // an outer level holds the lock.
+    static void SetLockedState(BOOL bLocked);
+    // The whole seconds since the scope started, through CTimeSpan::Format; "%H:%M:%S" when
+    // no format is given.
+    CString GetElapsedTimeText(LPCTSTR pszFormat = nullptr) const;
 
     DWORD m_dwTicksStart = 0;       // tick count at entry
     DWORD m_dwTicksLast = 0;        // tick count of the last progress display

@@ -2,8 +2,12 @@
 
 #include "grid/engine/GXControlFactory.h"
 #include "grid/features/GXCommandFactory.h"
+#include "grid/features/GXGridUpdateHintImp.h"
+#include "grid/features/GXLongOperationImp.h"
 
 void GXRegisterGridFeatures()
 {
     GXRegisterGridFeatureMaker("UndoRedo", &InstallCommandFactory);
+    GXRegisterGridFeatureMaker("UpdateHint", &GXInstallUpdateHintImp);
+    GXRegisterAppFeatureMaker("LongOperation", &GXInstallLongOperationImp);
 }

@@ -189,30 +189,52 @@ void PostLeftRelease(HWND hwnd, CPoint screen)
     Deliver(QEvent::MouseButtonRelease, hwnd, screen, Qt::LeftButton, Qt::NoButton, true);
 }
 
-void Key(HWND hwnd, int nVirtKey)
+namespace {
+
+int QtKeyOf(int nVirtKey)
 {
-    int qtKey = 0;
     switch (nVirtKey) {
-    case VK_UP: qtKey = Qt::Key_Up; break;
-    case VK_DOWN: qtKey = Qt::Key_Down; break;
-    case VK_LEFT: qtKey = Qt::Key_Left; break;
-    case VK_RIGHT: qtKey = Qt::Key_Right; break;
-    case VK_PRIOR: qtKey = Qt::Key_PageUp; break;
-    case VK_NEXT: qtKey = Qt::Key_PageDown; break;
-    case VK_HOME: qtKey = Qt::Key_Home; break;
-    case VK_END: qtKey = Qt::Key_End; break;
-    case VK_TAB: qtKey = Qt::Key_Tab; break;
-    case VK_RETURN: qtKey = Qt::Key_Return; break;
-    case VK_ESCAPE: qtKey = Qt::Key_Escape; break;
+    case VK_UP: return Qt::Key_Up;
+    case VK_DOWN: return Qt::Key_Down;
+    case VK_LEFT: return Qt::Key_Left;
+    case VK_RIGHT: return Qt::Key_Right;
+    case VK_PRIOR: return Qt::Key_PageUp;
+    case VK_NEXT: return Qt::Key_PageDown;
+    case VK_HOME: return Qt::Key_Home;
+    case VK_END: return Qt::Key_End;
+    case VK_TAB: return Qt::Key_Tab;
+    case VK_RETURN: return Qt::Key_Return;
+    case VK_ESCAPE: return Qt::Key_Escape;
     default: throw std::invalid_argument("user_input: no Qt key for this virtual key");
     }
+}
+
+QWidget* TopLevelWidgetOf(HWND hwnd)
+{
     QWidget* widget = WidgetFromHandle(TopLevelOf(hwnd));
     if (widget == nullptr)
         throw std::runtime_error("user_input: the window has no widget");
+    return widget;
+}
+
+} // namespace
+
+void Key(HWND hwnd, int nVirtKey)
+{
+    const int qtKey = QtKeyOf(nVirtKey);
+    QWidget* widget = TopLevelWidgetOf(hwnd);
     QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
+}
+
+void PostKey(HWND hwnd, int nVirtKey)
+{
+    const int qtKey = QtKeyOf(nVirtKey);
+    QWidget* widget = TopLevelWidgetOf(hwnd);
+    QApplication::postEvent(widget, new QKeyEvent(QEvent::KeyPress, qtKey, Qt::NoModifier));
+    QApplication::postEvent(widget, new QKeyEvent(QEvent::KeyRelease, qtKey, Qt::NoModifier));
 }
 
 void Type(HWND hwnd, const std::string& keys)

@@ -21,6 +21,9 @@ void PostLeftRelease(HWND hwnd, CPoint screen);
 // VK_TAB, VK_RETURN, VK_ESCAPE) pressed and released on the window's top-level widget; the
 // platform sends it to the window that has the focus.
 void Key(HWND hwnd, int nVirtKey);
+// The same key queued instead of delivered: it arrives while the window system's messages are
+// next collected, as keys typed during work that pumps messages itself do.
+void PostKey(HWND hwnd, int nVirtKey);
 // Keys as a keyboard types them: every press and release goes to the open popup menu when
 // there is one (it holds the keyboard), else to the widget with the focus in the window, and
 // the window system's messages are pumped after each. `keys` is a space-separated list of
