@@ -153,6 +153,11 @@ struct SpanCase
     bool row3TakesTheRest;    // row 3 gets the three lines less row 2's height
 };
 
+void PrintTo(const SpanCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const SpanCase kSpanCases[] = {
     {"BottomRowTakesWhatRowsAboveLeave", 2, TRUE, true},
     {"IgnoredWithoutSpanFlag", 2, FALSE, false},
