@@ -1,9 +1,11 @@
 #include "bench/grid/TableRows.h"
 #include "bench/grid/TableViewBench.h"
+#include "grid/controls/GXCellControls.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXControl.h"
 #include "grid/engine/GXGridView.h"
 #include "grid/engine/GXStyle.h"
+#include "grid/features/GXGridFeatures.h"
 #include "tests/support/GridTestControl.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Font.h"
@@ -122,7 +124,9 @@ public:
 class CGridSession
 {
 public:
-    CGridSession()
+    // staticCells: the cells are the static text cells of the cell controls' library (the
+    // headers its header cells) instead of the test control.
+    explicit CGridSession(bool staticCells = false)
     {
         // Made at the size the vertical bar of the records needs, as a program makes its
         // window once at its size; SizeClientArea mends the guess if the bars differ. The
@@ -139,7 +143,10 @@ public:
         view->OnInitialUpdate();
         // The cell controls of texts, headers and static cells until the control library
         // registers its own: static text inside the edit control's margins.
-        CGridTestControl::RegisterOn(*view);
+        if (staticCells)
+            view->ChangeStandardStyle(CGXStyle().SetControl(52513), CGXStyle::mergeOverride, 0);
+        else
+            CGridTestControl::RegisterOn(*view);
         view->SetDefaultRowHeight(kRowHeight);
         m_view = view;
         SizeClientArea();
@@ -337,6 +344,8 @@ struct CGridLibrary
 {
     CGridLibrary()
     {
+        GXRegisterCellControls();
+        GXRegisterGridFeatures();
         InitGridLibrary();
         SetGridLookAndFeel(1, 2, 1);
     }
@@ -490,6 +499,33 @@ private:
     bool m_failed = false;
 };
 
+// Fit, warm: the grid feature the tables run after filling (every column, widths only grow)
+// over static text cells, against the exact auto-size of the QTableView, in turns. Returns
+// the ratio (0 when the grid did not fit).
+double FitFigure()
+{
+    CGridSession fitted(true);
+    CTurns tableFits;
+    CTurns gridFits;
+    bool fitDone = fitted.View() != nullptr;
+    for (int i = 0; i < kAutoSizeRuns && fitDone; ++i) {
+        tableFits.Take([] { return TableViewBench::ExactAutoSizeMs(); });
+        gridFits.Take([&] {
+            const auto start = Clock::now();
+            fitDone = fitted.View()->ResizeColWidthsToFit(
+                          CGXRange().SetWholeCols(1, bench::kTableColumns), TRUE, 8) != FALSE;
+            return fitDone ? MsSince(start) : -1.0;
+        });
+    }
+    const double tableFit = tableFits.Median();
+    const double ratio = fitDone ? Ratio(gridFits.Median(), tableFit) : 0.0;
+    Print("QTableView exact auto-size, warm (median of 5)", tableFit, "ms", 0.0,
+          tableFits.FaultsPerRun());
+    Print("Grid fit columns, static cells, warm (median of 5)",
+          fitDone ? gridFits.Median() : -1.0, "ms", ratio, gridFits.FaultsPerRun());
+    return ratio;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -515,6 +551,11 @@ int main(int argc, char** argv)
         view.PageStepsMs(kPageSteps);
         std::printf("%ld %lld %ld\n", Usage().ru_maxrss - before.ru_maxrss,
                     TableViewBench::BackingStoreBytes(), MinorFaultsSince(before));
+        return 0;
+    }
+    if (mode == "--fit") {    // the fit figure alone
+        CGridLibrary library;
+        PrintTarget("fit columns (ResizeColWidthsToFit), warm", FitFigure(), 0.5);
         return 0;
     }
     if (mode == "--cold-paint-grid" || mode == "--memory-grid") {
@@ -621,6 +662,8 @@ int main(int argc, char** argv)
                          bench::kTableColumns;
     Print("Grid auto-size, per cell", gridAutoSize * 1e6 / cells, "ns", 0.0, -1);
 
+    const double gridFitRatio = FitFigure();
+
     // Composing alone, the first step of every cell's work.
     {
         CGXStyle style;
@@ -684,6 +727,7 @@ int main(int argc, char** argv)
     PrintTarget("first paint, warm", Ratio(warmGrid.Median(), warmTable.Median()), 1.0);
     PrintTarget("page step, warm", Ratio(gridPageStep, tablePageStep), 0.5);
     PrintTarget("exact auto-size, warm", Ratio(gridAutoSize, tableAutoSize), 0.1);
+    PrintTarget("fit columns (ResizeColWidthsToFit), warm", gridFitRatio, 0.5);
     PrintTarget("memory beside the window images", besideRatio, 1.0);
     return 0;
 }

@@ -492,6 +492,7 @@ void CGXGridCore::InstallFindReplace() { CallGridMaker("FindReplace"); }
 void CGXGridCore::InstallHideCells() { CallGridMaker("HideCells"); }
 void CGXGridCore::InstallAutoScroll() { CallGridMaker("AutoScroll"); }
 void CGXGridCore::InstallResizeToFit() { CallGridMaker("ResizeToFit"); }
+void CGXGridCore::InstallCalcSize() { CallGridMaker("CalcSize"); }
 void CGXGridCore::InstallUpdateHint() { CallGridMaker("UpdateHint"); }
 void CGXGridCore::InstallUndoRedo() { CallGridMaker("UndoRedo"); }
 void CGXGridCore::InstallSort() { CallGridMaker("Sort"); }

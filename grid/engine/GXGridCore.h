@@ -1032,7 +1032,10 @@ public:
     void InstallFindReplace();
     void InstallHideCells();
     void InstallAutoScroll();
+    // Its maker installs the size calculation too (InstallCalcSize).
     void InstallResizeToFit();
+    // The size calculation the static text control asks (maker "CalcSize").
+    void InstallCalcSize();
     void InstallUpdateHint();
     void InstallUndoRedo();
     void InstallSort();
