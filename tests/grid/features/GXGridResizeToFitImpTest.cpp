@@ -3,6 +3,7 @@
 #include "grid/engine/GXAbstractLongOperationImp.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXFont.h"
+#include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXLongOperation.h"
 #include "tests/grid/features/SizeFitFixture.h"
 #include "tests/support/VirtualClock.h"
@@ -351,12 +352,39 @@ TEST_F(CSizeFitTest, CancelRollsBackAndAnswersFalse)
 
     EXPECT_FALSE(m_grid.ResizeRowHeightsToFit(CGXRange(1, 1, 6, 4), TRUE, 0));
     GXGetAppData()->m_pLongOperationImp = nullptr;
-    EXPECT_EQ(set, std::vector<ROWCOL>{1});
+    // Row 1 was fitted, then the rollback's undo put its height back; no other row was set.
+    EXPECT_EQ(set, (std::vector<ROWCOL>{1, 1}));
     EXPECT_EQ(longOp.m_nChecks, 1);    // nothing asked before the wait was over
     EXPECT_EQ(m_grid.m_nBegin, 1);
     EXPECT_EQ(m_grid.m_nRollback, 1);
     EXPECT_EQ(m_grid.m_nCommit, 0);
-    for (ROWCOL row = 2; row <= 6; ++row)
+    for (ROWCOL row = 1; row <= 6; ++row)
+        EXPECT_EQ(m_grid.GetRowHeight(row), 40) << row;
+}
+
+// Fitting is one step of the undo list, and none when the grid records no undo (the tables
+// fill and fit their grids with undo off).
+TEST_F(CSizeFitTest, FittingIsOneUndoStepOrNone)
+{
+    for (ROWCOL row = 1; row <= 6; ++row)
+        ASSERT_TRUE(m_grid.SetRowHeight(row, row, 40));
+    CGXGridParam* param = m_grid.GetParam();
+    ASSERT_NE(m_grid.m_pUndoImp, nullptr);
+
+    param->EnableUndo(FALSE);
+    const INT_PTR before = param->GetUndoList().GetCount();
+    EXPECT_TRUE(m_grid.ResizeRowHeightsToFit(CGXRange(1, 1, 6, 4), TRUE, 0));
+    EXPECT_EQ(param->GetUndoList().GetCount(), before);
+
+    for (ROWCOL row = 1; row <= 6; ++row)
+        ASSERT_TRUE(m_grid.SetRowHeight(row, row, 40));
+    param->EnableUndo(TRUE);
+    const INT_PTR enabled = param->GetUndoList().GetCount();
+    EXPECT_TRUE(m_grid.ResizeRowHeightsToFit(CGXRange(1, 1, 6, 4), TRUE, 0));
+    EXPECT_EQ(param->GetUndoList().GetCount(), enabled + 1);
+    EXPECT_EQ(m_grid.GetRowHeight(2), EmptyHeight(2));
+    EXPECT_TRUE(m_grid.Undo());
+    for (ROWCOL row = 1; row <= 6; ++row)
         EXPECT_EQ(m_grid.GetRowHeight(row), 40) << row;
 }
 
