@@ -386,6 +386,20 @@ TEST_F(CSizeFitTest, FittingIsOneUndoStepOrNone)
     EXPECT_TRUE(m_grid.Undo());
     for (ROWCOL row = 1; row <= 6; ++row)
         EXPECT_EQ(m_grid.GetRowHeight(row), 40) << row;
+
+    // As the tables fit their columns after filling: only growing (flag 8).
+    SetCell(1, 2, CGXStyle().SetValue("a text wider than five pixels"));
+    for (const BOOL undo : {FALSE, TRUE}) {
+        SCOPED_TRACE(undo ? "undo on" : "undo off");
+        ASSERT_TRUE(m_grid.SetColWidth(2, 2, 5));
+        param->EnableUndo(undo);
+        const INT_PTR entries = param->GetUndoList().GetCount();
+        EXPECT_TRUE(m_grid.ResizeColWidthsToFit(CGXRange().SetWholeCols(1, 4), TRUE, 8));
+        EXPECT_GT(m_grid.GetColWidth(2), 5);
+        EXPECT_EQ(param->GetUndoList().GetCount(), entries + (undo ? 1 : 0));
+    }
+    EXPECT_TRUE(m_grid.Undo());
+    EXPECT_EQ(m_grid.GetColWidth(2), 5);
 }
 
 // --- installation
