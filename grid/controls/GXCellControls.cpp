@@ -3,7 +3,11 @@
 #include "grid/controls/GXCellTipStatic.h"
 #include "grid/controls/GXEditControl.h"
 #include "grid/controls/GXHeader.h"
+#include "grid/controls/GXHotSpotEdit.h"
+#include "grid/controls/GXPasswordControl.h"
+#include "grid/controls/GXSpinEdit.h"
 #include "grid/controls/GXStatic.h"
+#include "grid/controls/GXVScrollEdit.h"
 #include "grid/engine/GXControlFactory.h"
 
 #include <new>
@@ -29,6 +33,14 @@ CGXControl* CreateEdit(CGXGridCore* pGrid, const GXControlArgs& args)
     return new (std::nothrow) CGXEditControl(pGrid, id);
 }
 
+// The edit variants take their window id from the factory's row, as the edit does.
+template <class Control>
+CGXControl* CreateEditVariant(CGXGridCore* pGrid, const GXControlArgs& args)
+{
+    const UINT id = args.nArgCount > 0 ? static_cast<UINT>(args.anArgs[0]) : args.nRequestedId;
+    return new (std::nothrow) Control(pGrid, id);
+}
+
 } // namespace
 
 void GXRegisterCellControls()
@@ -36,6 +48,11 @@ void GXRegisterCellControls()
     GXRegisterControlCreator("CGXEditControl", &CreateEdit);
     GXRegisterControlCreator("CGXStatic", &CreateStatic);
     GXRegisterControlCreator("CGXHeader", &CreateHeader);
+    GXRegisterControlCreator("CGXPasswordControl", &CreateEditVariant<CGXPasswordControl>);
+    GXRegisterControlCreator("CGXVScrollEdit", &CreateEditVariant<CGXVScrollEdit>);
+    GXRegisterControlCreator("CGXHotSpotEdit", &CreateEditVariant<CGXHotSpotEdit>);
+    GXRegisterControlCreator("CGXSpinEdit", &CreateEditVariant<CGXSpinEdit>);
+    GXRegisterUserAttributeRegistrar("CGXSpinEdit", &CGXSpinEdit::AddUserAttributes);
     GXRegisterCellTipMaker(&CGXCellTipStatic::Make);
 }
 
