@@ -3,6 +3,8 @@
 #include "grid/controls/GXCellTipStatic.h"
 #include "grid/controls/GXEditControl.h"
 #include "grid/controls/GXHeader.h"
+#include "grid/controls/GXMaskControl.h"
+#include "grid/controls/GXMaskData.h"
 #include "grid/controls/GXStatic.h"
 #include "grid/engine/GXControlFactory.h"
 
@@ -29,6 +31,19 @@ CGXControl* CreateEdit(CGXGridCore* pGrid, const GXControlArgs& args)
     return new (std::nothrow) CGXEditControl(pGrid, id);
 }
 
+// The factory names the mask data class; the window is made at once, not at the first Init.
+CGXControl* CreateMask(CGXGridCore* pGrid, const GXControlArgs& args)
+{
+    const UINT id = args.nArgCount > 0 ? static_cast<UINT>(args.anArgs[0]) : 52535;
+    CRuntimeClass* maskClass = args.pszArgClass != nullptr
+                                   ? CRuntimeClass::FromName(args.pszArgClass)
+                                   : RUNTIME_CLASS(CGXMaskData);
+    auto* mask = new (std::nothrow) CGXMaskControl(pGrid, id, maskClass);
+    if (mask != nullptr && args.bCreateWnd)
+        mask->CreateControl(args.dwWndStyle, CRect(0, 0, 0, 0));
+    return mask;
+}
+
 } // namespace
 
 void GXRegisterCellControls()
@@ -36,6 +51,8 @@ void GXRegisterCellControls()
     GXRegisterControlCreator("CGXEditControl", &CreateEdit);
     GXRegisterControlCreator("CGXStatic", &CreateStatic);
     GXRegisterControlCreator("CGXHeader", &CreateHeader);
+    GXRegisterControlCreator("CGXMaskControl", &CreateMask);
+    GXRegisterUserAttributeRegistrar("CGXMaskControl", &CGXMaskControl::AddUserAttributes);
     GXRegisterCellTipMaker(&CGXCellTipStatic::Make);
 }
 
