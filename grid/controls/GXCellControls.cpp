@@ -4,6 +4,8 @@
 #include "grid/controls/GXEditControl.h"
 #include "grid/controls/GXHeader.h"
 #include "grid/controls/GXHotSpotEdit.h"
+#include "grid/controls/GXMaskControl.h"
+#include "grid/controls/GXMaskData.h"
 #include "grid/controls/GXPasswordControl.h"
 #include "grid/controls/GXSpinEdit.h"
 #include "grid/controls/GXStatic.h"
@@ -41,6 +43,19 @@ CGXControl* CreateEditVariant(CGXGridCore* pGrid, const GXControlArgs& args)
     return new (std::nothrow) Control(pGrid, id);
 }
 
+// The factory names the mask data class; the window is made at once, not at the first Init.
+CGXControl* CreateMask(CGXGridCore* pGrid, const GXControlArgs& args)
+{
+    const UINT id = args.nArgCount > 0 ? static_cast<UINT>(args.anArgs[0]) : 52535;
+    CRuntimeClass* maskClass = args.pszArgClass != nullptr
+                                   ? CRuntimeClass::FromName(args.pszArgClass)
+                                   : RUNTIME_CLASS(CGXMaskData);
+    auto* mask = new (std::nothrow) CGXMaskControl(pGrid, id, maskClass);
+    if (mask != nullptr && args.bCreateWnd)
+        mask->CreateControl(args.dwWndStyle, CRect(0, 0, 0, 0));
+    return mask;
+}
+
 } // namespace
 
 void GXRegisterCellControls()
@@ -53,6 +68,8 @@ void GXRegisterCellControls()
     GXRegisterControlCreator("CGXHotSpotEdit", &CreateEditVariant<CGXHotSpotEdit>);
     GXRegisterControlCreator("CGXSpinEdit", &CreateEditVariant<CGXSpinEdit>);
     GXRegisterUserAttributeRegistrar("CGXSpinEdit", &CGXSpinEdit::AddUserAttributes);
+    GXRegisterControlCreator("CGXMaskControl", &CreateMask);
+    GXRegisterUserAttributeRegistrar("CGXMaskControl", &CGXMaskControl::AddUserAttributes);
     GXRegisterCellTipMaker(&CGXCellTipStatic::Make);
 }
 

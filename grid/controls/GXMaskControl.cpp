@@ -1,0 +1,534 @@
+#include "grid/controls/GXMaskControl.h"
+
+#include "grid/controls/GXMaskData.h"
+#include "grid/engine/GXAbstractUserAttribute.h"
+#include "grid/engine/GXAppData.h"
+#include "grid/engine/GXGridCore.h"
+#include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXStyle.h"
+#include "grid/engine/GXStylesMap.h"
+#include "platform/core/GlobalMemory.h"
+#include "platform/ui/framework/DC.h"
+#include "platform/ui/framework/Font.h"
+#include "platform/ui/window/Clipboard.h"
+#include "platform/ui/window/WinUserConstants.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+IMPLEMENT_DYNAMIC(CGXMaskControl, CEdit)
+
+const GXControlClass CGXMaskControl::ctrlClassCGXMaskControl = {"CGXMaskControl",
+                                                            &CGXStatic::classCGXStatic};
+
+namespace {
+
+constexpr char kMaskDataFormat[] = "GX_MASKDATA";
+
+CGXMaskData* MakeMaskData(CRuntimeClass* pClass)
+{
+    if (pClass == nullptr)
+        return nullptr;
+    CObject* object = pClass->CreateObject();
+    auto* mask = dynamic_cast<CGXMaskData*>(object);
+    if (mask == nullptr)
+        delete object;
+    return mask;
+}
+
+// The characters of a UTF-8 text.
+int CharCount(const CString& text)
+{
+    int count = 0;
+    for (int i = 0; i < text.GetLength(); ++i)
+        if ((static_cast<BYTE>(text[i]) & 0xC0) != 0x80)
+            ++count;
+    return count;
+}
+
+} // namespace
+
+CGXMaskControl::CGXMaskControl(CGXGridCore* pGrid, UINT nID, CRuntimeClass* pMaskDataClass)
+    : CGXEditControl(pGrid, nID)
+{
+    // A class that makes no mask data still leaves the control a working mask.
+    if (!SetMaskDataClass(pMaskDataClass))
+        SetMaskDataClass(RUNTIME_CLASS(CGXMaskData));
+}
+
+CGXMaskControl::~CGXMaskControl()
+{
+    delete m_pMask;
+    delete m_pFormatMask;
+}
+
+CRuntimeClass* CGXMaskControl::GetWndRuntimeClass()
+{
+    return RUNTIME_CLASS(CGXMaskControl);
+}
+
+BOOL CGXMaskControl::SetMaskDataClass(CRuntimeClass* pMaskDataClass)
+{
+    CGXMaskData* mask = MakeMaskData(pMaskDataClass);
+    CGXMaskData* format = MakeMaskData(pMaskDataClass);
+    if (mask == nullptr || format == nullptr) {
+        delete mask;
+        delete format;
+        return FALSE;
+    }
+    delete m_pMask;
+    delete m_pFormatMask;
+    m_pMask = mask;
+    m_pFormatMask = format;
+    return TRUE;
+}
+
+void CGXMaskControl::SetupMask(CGXMaskData* pMask, const CGXStyle& style)
+{
+    pMask->ClearMask();
+    // A prompt of more than one character is refused; the one set before stays.
+    pMask->SetPromptChar(style.GetUserAttribute(kPromptAttribute).GetValue());
+    pMask->SetMask(style.GetUserAttribute(kMaskAttribute).GetValue());
+    const int maxLength = style.GetIncludeMaxLength() ? style.GetMaxLength() : 0;
+    pMask->SetMaxLength(maxLength > 0 ? maxLength : INT_MAX);
+}
+
+void CGXMaskControl::AddUserAttributes(CGXStylesMap* pStylesMap)
+{
+    CGXStyle maskEdit;
+    maskEdit.SetWrapText(TRUE);
+    maskEdit.SetAutoSize(TRUE);
+    pStylesMap->AddUserAttributeInfo(kMaskAttribute, &maskEdit);
+    pStylesMap->AddUserAttributeInfo(kPromptAttribute);
+}
+
+// --- binding and values
+
+void CGXMaskControl::Init(ROWCOL nRow, ROWCOL nCol)
+{
+    CGXStatic::Init(nRow, nCol);
+    if (GetSafeHwnd() == nullptr)
+        CreateControl(0, CRect(0, 0, 0, 0));
+    const CGXStyle* style = LoadStyle();
+    SetValue(style->GetIncludeValue() ? static_cast<LPCTSTR>(style->GetValue()) : "");
+    if (GetSafeHwnd() != nullptr)
+        CEdit::SetSel(0, -1, TRUE);
+    SetModify(FALSE);
+}
+
+void CGXMaskControl::SetValue(LPCTSTR pszRawValue)
+{
+    if (!m_bInit)
+        return;
+    SetupMask(m_pMask, *LoadStyle());
+    m_pMask->PutInputText(pszRawValue != nullptr ? pszRawValue : "", -1, FALSE);
+    if (GetSafeHwnd() != nullptr) {
+        CString text;
+        m_pMask->GetDataText(text);
+        SetWindowText(text);
+    }
+}
+
+BOOL CGXMaskControl::GetValue(CString& strResult)
+{
+    if (!m_bInit)
+        return FALSE;
+    m_pMask->GetInputText(strResult, 0, -1, TRUE);
+    return TRUE;
+}
+
+BOOL CGXMaskControl::GetCurrentText(CString& strResult)
+{
+    strResult.Empty();
+    if (!m_bInit)
+        return FALSE;
+    m_pMask->GetDataText(strResult);
+    return TRUE;
+}
+
+void CGXMaskControl::SetCurrentText(const CString& str)
+{
+    if (!m_bInit || GetSafeHwnd() == nullptr)
+        return;
+    SetActive(TRUE);
+    if (!ValidateString(str))
+        return;
+    m_pMask->PutDataText(str, -1, FALSE);
+    CString text;
+    m_pMask->GetDataText(text);
+    SetWindowText(text);
+    SetModify(TRUE);
+    OnModifyCell();
+}
+
+BOOL CGXMaskControl::GetControlText(CString& strResult, ROWCOL, ROWCOL, LPCTSTR pszRawValue,
+                                    const CGXStyle& style)
+{
+    strResult.Empty();
+    SetupMask(m_pFormatMask, style);
+    const CString value = pszRawValue != nullptr ? CString(pszRawValue)
+                          : style.GetIncludeValue() ? style.GetValue()
+                                                    : CString();
+    if (value.IsEmpty())
+        return TRUE;
+    if (m_pFormatMask->PutInputText(value, -1, FALSE) < 0)
+        return FALSE;
+    m_pFormatMask->GetDataText(strResult);
+    return TRUE;
+}
+
+BOOL CGXMaskControl::ConvertControlTextToValue(CString& str, ROWCOL nRow, ROWCOL nCol,
+                                               const CGXStyle* pOldStyle)
+{
+    CGXStyle* composed = nullptr;
+    if (pOldStyle == nullptr) {
+        composed = m_pGrid->AllocStyle();
+        m_pGrid->ComposeCellStyle(nRow, nCol, *composed, TRUE);
+        pOldStyle = composed;
+    }
+    SetupMask(m_pFormatMask, *pOldStyle);
+    BOOL fits = m_pFormatMask->PutDataText(str, -1, FALSE) >= 0 && m_pFormatMask->IsValid();
+    if (!fits) {
+        // As typed characters every one must find its input position: a text cut short would
+        // be stored as if it were the whole.
+        const int reached = m_pFormatMask->PutInputText(str, -1, FALSE);
+        int placed = 0;
+        for (int pos = 0; pos < reached; ++pos)
+            if (!m_pFormatMask->IsLiteral(pos))
+                ++placed;
+        fits = reached >= 0 && placed >= CharCount(str);
+    }
+    if (fits)
+        m_pFormatMask->GetInputText(str, 0, -1, TRUE);
+    m_pGrid->FreeStyle(composed);
+    return fits;
+}
+
+BOOL CGXMaskControl::ConvertEditTextToValue(const CString&, const CGXStyle&, CString&)
+{
+    return FALSE;
+}
+
+BOOL CGXMaskControl::Store()
+{
+    CString text;
+    if (!GetModify() || !GetValue(text))
+        return TRUE;
+    SetActive(FALSE);
+    FreeStyle(FALSE);
+    return m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), text, CGXStyle::mergeOverride);
+}
+
+BOOL CGXMaskControl::Validate()
+{
+    // Silent: the editor keeps the text and the user sees where it does not fit.
+    if (m_bIsActive && GetModify() && !m_pMask->IsValid())
+        return FALSE;
+    return CGXStatic::Validate();
+}
+
+// --- drawing
+
+void CGXMaskControl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
+                          const CGXStyle* pStandardStyle)
+{
+    const BOOL editing = IsInitAt(nRow, nCol) && m_bIsActive && !m_pGrid->IsPrinting() &&
+                         GetSafeHwnd() != nullptr;
+    // The mask's text never floats: the editor is always placed anew.
+    if (editing)
+        m_bFloatChanged = FALSE;
+    CGXEditControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
+    // The mask limits the text itself; MaxLength is its free-text limit, not the editor's.
+    if (editing && m_nLimitText != 0) {
+        m_nLimitText = 0;
+        LimitText(0);
+    }
+}
+
+DWORD CGXMaskControl::CalcEditRect(CRect& rect, int& dyHeight)
+{
+    GetClientRect(&rect);
+    CString text;
+    GetWindowText(text);
+    int textWidth = 0;
+    dyHeight = m_dyHeight + 1;
+    if (CDC* dc = GetDC()) {
+        CFont* old = m_pFont != nullptr ? dc->SelectObject(m_pFont) : nullptr;
+        TEXTMETRIC tm{};
+        dc->GetTextMetrics(&tm);
+        dyHeight = tm.tmHeight + tm.tmExternalLeading + 1;
+        m_dxMaxCharWidth = tm.tmMaxCharWidth;
+        textWidth = dc->GetTextExtent(text).cx;
+        if (old != nullptr)
+            dc->SelectObject(old);
+        ReleaseDC(dc);
+    }
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOHSCROLL |
+                  ES_NOHIDESEL;
+    // A text wider than the cell scrolls from its start, whatever the alignment.
+    if (textWidth <= rect.Width() - m_dxMaxCharWidth)
+        style |= m_nHorzAlign == 2 ? ES_RIGHT : m_nHorzAlign == 1 ? ES_CENTER : 0;
+    rect.bottom = std::max(rect.bottom, static_cast<LONG>(rect.top + dyHeight));
+    return style;
+}
+
+// --- positions and the editor
+
+void CGXMaskControl::GetSelPos(int& nStart, int& nEnd)
+{
+    int start = 0;
+    int end = 0;
+    CEdit::GetSel(start, end);
+    nStart = m_pMask->ByteOffsetToPos(start);
+    nEnd = m_pMask->ByteOffsetToPos(end);
+}
+
+void CGXMaskControl::SetSelPos(int nStart, int nEnd)
+{
+    CEdit::SetSel(m_pMask->PosToByteOffset(nStart), m_pMask->PosToByteOffset(nEnd));
+}
+
+void CGXMaskControl::ShowData(int nCaretPos)
+{
+    CString text;
+    m_pMask->GetDataText(text);
+    SetWindowText(text);
+    SetModify(TRUE);
+    if (CWnd* grid = GridWnd())
+        grid->SendMessage(WM_COMMAND, MAKEWPARAM(m_nID, EN_CHANGE),
+                          reinterpret_cast<LPARAM>(GetSafeHwnd()));
+    SetSelPos(nCaretPos, nCaretPos);
+}
+
+void CGXMaskControl::RestoreFromWindow()
+{
+    CString text;
+    if (GetSafeHwnd() != nullptr)
+        GetWindowText(text);
+    m_pMask->PutDataText(text, -1, FALSE);
+}
+
+int CGXMaskControl::InputPosAtOrAfter(int nPos) const
+{
+    const int count = m_pMask->GetDataCount();
+    if (m_pMask->IsMaskEmpty())
+        return nPos >= 0 && nPos <= count && nPos < m_pMask->GetMaxLength() ? nPos : -1;
+    if (nPos < 0)
+        return m_pMask->GetNextInputPos(-1);
+    if (nPos < count && !m_pMask->IsLiteral(nPos))
+        return nPos;
+    return m_pMask->GetNextInputPos(nPos);
+}
+
+int CGXMaskControl::InputPosAtOrBefore(int nPos) const
+{
+    const int count = m_pMask->GetDataCount();
+    if (m_pMask->IsMaskEmpty())
+        return std::min(nPos, count);
+    if (nPos >= 0 && nPos < count && !m_pMask->IsLiteral(nPos))
+        return nPos;
+    return m_pMask->GetPrevInputPos(nPos);
+}
+
+int CGXMaskControl::EndOfData() const
+{
+    return m_pMask->GetEndOfInput(m_pMask->GetDataCount());
+}
+
+// --- replacing and the clipboard
+
+void CGXMaskControl::ReplaceSel(LPCTSTR pszReplaceText)
+{
+    if (!m_bInit || IsReadOnly())
+        return;
+    if (!m_bIsActive || GetSafeHwnd() == nullptr) {
+        CGXStatic::ReplaceSel(pszReplaceText);
+        return;
+    }
+    int start = 0;
+    int end = 0;
+    GetSelPos(start, end);
+    const int target = InputPosAtOrAfter(start);
+    if (target < 0 || (end > start && target >= end))
+        return;
+    const CString text = pszReplaceText != nullptr ? pszReplaceText : "";
+    auto deleteSelection = [&]() {
+        if (end > start)
+            m_pMask->DeleteRange(end, start);
+    };
+    deleteSelection();
+    int reached = -1;
+    if (!m_bRawPaste) {
+        reached = m_pMask->PutDataText(text, target, TRUE);
+        if (reached >= 0 && !m_pMask->IsValid())
+            reached = -1;
+    }
+    if (reached < 0) {
+        RestoreFromWindow();
+        deleteSelection();
+        reached = m_pMask->PutInputText(text, target, TRUE);
+        if (reached < 0 || !m_pMask->IsValid()) {
+            RestoreFromWindow();
+            return;
+        }
+    }
+    ShowData(reached);
+}
+
+BOOL CGXMaskControl::CanPaste()
+{
+    if (CGXStatic::CanPaste())
+        return TRUE;
+    const CGXGridParam* param = m_pGrid->GetParam();
+    if (param != nullptr && param->m_bPasteStyles &&
+        IsClipboardFormatAvailable(GXGetAppData()->m_uiClipboardFormat))
+        return FALSE;
+    return m_bInit && m_bIsActive && !IsReadOnly() &&
+           IsClipboardFormatAvailable(RegisterClipboardFormat(kMaskDataFormat));
+}
+
+BOOL CGXMaskControl::Paste()
+{
+    if (!CanPaste())
+        return FALSE;
+    // Another window may hold the clipboard open already (a paste of several cells).
+    bool opened = false;
+    if (GetOpenClipboardWindow() == nullptr) {
+        CWnd* grid = GridWnd();
+        if (!OpenClipboard(grid != nullptr ? grid->GetSafeHwnd() : nullptr))
+            return FALSE;
+        opened = true;
+    }
+    HANDLE data = GetClipboardData(RegisterClipboardFormat(kMaskDataFormat));
+    const BOOL raw = data != nullptr;
+    if (data == nullptr)
+        data = GetClipboardData(CF_TEXT);
+    if (data == nullptr)
+        data = GetClipboardData(CF_OEMTEXT);
+    CString text;
+    BOOL found = FALSE;
+    if (data != nullptr) {
+        if (const auto* bytes = static_cast<const char*>(GlobalLock(data))) {
+            // The block may lack its terminator: read no further than its size.
+            const SIZE_T size = GlobalSize(data);
+            SIZE_T length = 0;
+            while (length < size && bytes[length] != '\0')
+                ++length;
+            text = CString(bytes, static_cast<int>(length));
+            GlobalUnlock(data);
+            found = TRUE;
+        }
+    }
+    if (opened)
+        CloseClipboard();
+    if (!found)
+        return FALSE;
+    m_bRawPaste = raw;
+    ReplaceSel(text);
+    m_bRawPaste = FALSE;
+    return TRUE;
+}
+
+BOOL CGXMaskControl::Copy()
+{
+    if (!m_bInit || !m_pGrid->IsCurrentCell(m_nRow, m_nCol))
+        return FALSE;
+    int start = 0;
+    int end = 0;
+    if (m_bIsActive && GetSafeHwnd() != nullptr)
+        GetSelPos(start, end);
+    if (start == end)
+        return CGXStatic::Copy();
+
+    // The typed characters for a paste into another masked cell; the displayed ones as text.
+    CString typed;
+    m_pMask->GetInputText(typed, start, end - 1, TRUE);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(typed.GetLength()) + 1);
+    if (block == nullptr)
+        return FALSE;
+    if (auto* bytes = static_cast<char*>(GlobalLock(block))) {
+        std::memcpy(bytes, static_cast<LPCSTR>(typed), static_cast<size_t>(typed.GetLength()) + 1);
+        GlobalUnlock(block);
+    }
+    CWnd* grid = GridWnd();
+    if (!OpenClipboard(grid != nullptr ? grid->GetSafeHwnd() : nullptr)) {
+        GlobalFree(block);
+        return FALSE;
+    }
+    const BOOL set = SetClipboardData(RegisterClipboardFormat(kMaskDataFormat), block) != nullptr;
+    if (!set)
+        GlobalFree(block);
+    CloseClipboard();
+    return CGXStatic::Copy() && set;
+}
+
+// --- find and replace
+
+BOOL CGXMaskControl::ReplaceTextInCell(const CString& sFind, const CString& sReplace,
+                                       BOOL bMatchCase, const CGXStyle* pStyle, ROWCOL nRow,
+                                       ROWCOL nCol)
+{
+    if (sFind.IsEmpty())
+        return FALSE;
+    const BOOL editing = m_bIsActive && IsInitAt(nRow, nCol) && GetSafeHwnd() != nullptr;
+    CGXMaskData* mask = m_pMask;
+    int from = 0;
+    CGXStyle* composed = nullptr;
+    if (editing) {
+        int end = 0;
+        CEdit::GetSel(from, end);
+    } else {
+        if (pStyle == nullptr) {
+            composed = m_pGrid->AllocStyle();
+            m_pGrid->ComposeCellStyle(nRow, nCol, *composed, TRUE);
+        }
+        const CGXStyle& style = pStyle != nullptr ? *pStyle : *composed;
+        mask = m_pFormatMask;
+        SetupMask(mask, style);
+        const CString value = style.GetIncludeValue() ? style.GetValue() : CString();
+        mask->PutInputText(value, -1, FALSE);
+    }
+    CString find = sFind;
+    if (!bMatchCase)
+        find.MakeUpper();
+
+    BOOL replaced = FALSE;
+    for (;;) {
+        CString text;
+        mask->GetDataText(text);
+        CString folded = text;
+        if (!bMatchCase)
+            folded.MakeUpper();
+        const int at = folded.Find(find, from);
+        if (at < 0)
+            break;
+        const int start = mask->ByteOffsetToPos(at);
+        const int end = mask->ByteOffsetToPos(at + find.GetLength());
+        mask->DeleteRange(end, start);
+        int reached = mask->PutDataText(sReplace, start, TRUE);
+        if (reached < 0 || !mask->IsValid()) {
+            mask->PutDataText(text, -1, FALSE);
+            mask->DeleteRange(end, start);
+            reached = mask->PutInputText(sReplace, start, TRUE);
+            if (reached < 0 || !mask->IsValid()) {
+                mask->PutDataText(text, -1, FALSE);
+                from = at + find.GetLength();
+                continue;
+            }
+        }
+        replaced = TRUE;
+        from = std::max(mask->PosToByteOffset(reached), at + 1);
+    }
+    CString typed;
+    mask->GetInputText(typed, 0, -1, TRUE);
+    if (editing)
+        RestoreFromWindow();
+    if (replaced)
+        m_pGrid->SetCellTextViaControl(nRow, nCol, typed, 1,
+                                       pStyle != nullptr ? pStyle
+                                       : composed != nullptr ? composed
+                                                             : m_pStyle);
+    m_pGrid->FreeStyle(composed);
+    return replaced;
+}
