@@ -609,12 +609,14 @@ public:
     // Whether every cell holds its changed text (changed) or its first one.
     bool Holds(bool changed)
     {
+        if (!m_ready)
+            return false;
         for (const TableViewBench::CTextChange& change : m_changes) {
             const std::string expected = changed ? change.text : FirstText(change);
             if (m_grid.GetStoredCellValue(Row(change), Col(change)).GetString() != expected)
                 return false;
         }
-        return m_ready;
+        return true;
     }
 
 private:
@@ -915,7 +917,7 @@ int main(int argc, char** argv)
     const double besideRatio = Ratio(gridBesideMiB, tableBesideMiB);
     Print("Grid growth beside its window images", gridBesideMiB, "MiB", besideRatio, -1);
 
-    std::printf("Targets (grid / QTableView):\n");
+    std::printf("Targets (grid / Qt):\n");
     PrintTarget("first paint, cold", Ratio(coldGrid.value, coldTable.value), 1.0);
     PrintTarget("first paint, warm", Ratio(warmGrid.Median(), warmTable.Median()), 1.0);
     PrintTarget("page step, warm", Ratio(gridPageStep, tablePageStep), 0.5);
