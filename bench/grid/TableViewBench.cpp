@@ -10,11 +10,16 @@
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStandardItem>
+#include <QStandardItemModel>
 #include <QTableView>
+#include <QUndoCommand>
+#include <QUndoStack>
 
 #include <chrono>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -120,6 +125,24 @@ public:
 
 CPaintEventCounter* g_counter = nullptr;
 
+// Sets one item's text; the text it replaces is read when the command is made, as a Qt
+// editor's command does, and put back by undo().
+class CSetTextCommand : public QUndoCommand
+{
+public:
+    CSetTextCommand(QStandardItem* item, QString text)
+        : m_item(item), m_old(item->text()), m_new(std::move(text))
+    {
+    }
+    void redo() override { m_item->setText(m_new); }
+    void undo() override { m_item->setText(m_old); }
+
+private:
+    QStandardItem* m_item;
+    QString m_old;
+    QString m_new;
+};
+
 } // namespace
 
 namespace TableViewBench {
@@ -198,6 +221,71 @@ long long BackingStoreBytes()
     CView v;
     v.Size();
     return static_cast<long long>(v.view.width()) * v.view.height() * 4;
+}
+
+struct CUndoModel::CImpl
+{
+    QStandardItemModel model;
+    QUndoStack stack;
+    std::vector<std::pair<int, int>> cells;    // row and column of each change
+    std::vector<QString> texts;
+    std::vector<QString> firstTexts;
+};
+
+CUndoModel::CUndoModel(int rows, int columns, const std::vector<CTextChange>& changes)
+    : m_impl(std::make_unique<CImpl>())
+{
+    QStandardItemModel& model = m_impl->model;
+    model.setRowCount(rows);
+    model.setColumnCount(columns);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            model.setItem(r, c, new QStandardItem(QString::number(r + 1) + QLatin1Char(',') +
+                                                  QString::number(c + 1)));
+    for (const CTextChange& change : changes) {
+        m_impl->cells.emplace_back(change.row, change.column);
+        m_impl->texts.push_back(QString::fromStdString(change.text));
+        m_impl->firstTexts.push_back(model.item(change.row, change.column)->text());
+    }
+}
+
+CUndoModel::~CUndoModel() = default;
+
+double CUndoModel::RecordMs()
+{
+    CImpl& d = *m_impl;
+    const auto start = Clock::now();
+    d.stack.beginMacro(QStringLiteral("Edit"));
+    for (std::size_t i = 0; i < d.cells.size(); ++i) {
+        const auto [row, column] = d.cells[i];
+        d.stack.push(new CSetTextCommand(d.model.item(row, column), d.texts[i]));
+    }
+    d.stack.endMacro();
+    return MsSince(start);
+}
+
+double CUndoModel::UndoMs()
+{
+    const auto start = Clock::now();
+    m_impl->stack.undo();
+    return MsSince(start);
+}
+
+double CUndoModel::RedoMs()
+{
+    const auto start = Clock::now();
+    m_impl->stack.redo();
+    return MsSince(start);
+}
+
+bool CUndoModel::Holds(bool changed) const
+{
+    const CImpl& d = *m_impl;
+    for (std::size_t i = 0; i < d.cells.size(); ++i)
+        if (d.model.item(d.cells[i].first, d.cells[i].second)->text() !=
+            (changed ? d.texts[i] : d.firstTexts[i]))
+            return false;
+    return true;
 }
 
 void InstallPaintEventCounter()

@@ -3,11 +3,12 @@
 #include "platform/ui/gdi/WinDef.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
-// The QTableView side of the grid benchmark: a stock view over a model that formats the same
-// six texts on the fly, sized so that its viewport is 1280 x 800. The only Qt code outside the
-// platform layer; the figures are what a Qt program would get.
+// The Qt side of the grid benchmark: a stock view over a model that formats the same six texts
+// on the fly, sized so that its viewport is 1280 x 800, and the undo figure's QUndoStack. The
+// only Qt code outside the platform layer; the figures are what a Qt program would get.
 namespace TableViewBench {
 
 // A new view made, shown and painted once: milliseconds until its first full paint ran.
@@ -38,6 +39,38 @@ private:
 double ExactAutoSizeMs();
 // Bytes of the backing store of the sized view's window (width x height x 4).
 long long BackingStoreBytes();
+
+// One cell's new text in the undo figure; rows and columns from 0.
+struct CTextChange
+{
+    int row;
+    int column;
+    std::string text;
+};
+
+// The undo figure's Qt side: a QStandardItemModel of texts with no view, each change a
+// QUndoCommand that sets one item's text, pushed inside one macro of a QUndoStack.
+class CUndoModel
+{
+public:
+    // A model of rows x columns items, cell (r, c) holding "r,c" (from 1, as the grid's
+    // cells), and the texts of the changes made ready, so that the timed work is the stack's.
+    CUndoModel(int rows, int columns, const std::vector<CTextChange>& changes);
+    ~CUndoModel();
+    CUndoModel(const CUndoModel&) = delete;
+    CUndoModel& operator=(const CUndoModel&) = delete;
+
+    // Milliseconds of the macro of all the changes, of undo() and of redo().
+    double RecordMs();
+    double UndoMs();
+    double RedoMs();
+    // Whether every cell holds its changed text (changed) or its first one.
+    bool Holds(bool changed) const;
+
+private:
+    struct CImpl;
+    std::unique_ptr<CImpl> m_impl;
+};
 
 // Counts the Qt paint events of each widget from now on (an application-wide event filter),
 // so the grid's side can wait for the paint that shows its window's image.
