@@ -36,6 +36,17 @@ char LocaleDecimalSeparator()
     return '.';
 }
 
+// The first locale decimal separator of an edited number back to '.'; a text that already
+// has a '.' is in the C form.
+CString InStoredForm(CString text)
+{
+    const char separator = LocaleDecimalSeparator();
+    const int at = text.Find(separator);
+    if (separator != '.' && at >= 0 && text.Find('.') < 0)
+        text.SetAt(at, '.');
+    return text;
+}
+
 } // namespace
 
 CGXEditControl::CGXEditControl(CGXGridCore* pGrid, UINT nID) : CGXStatic(pGrid), m_nID(nID) {}
@@ -168,11 +179,22 @@ void CGXEditControl::SetValue(LPCTSTR pszRawValue)
         return;
     CString text;
     const CGXGridParam* param = m_pGrid->GetParam();
-    if (param != nullptr && (param->m_wDisplayOptions & 1) != 0)
+    if (param != nullptr && (param->m_wDisplayOptions & 1) != 0) {
         text = pszRawValue != nullptr ? CString(pszRawValue)
                                       : m_pGrid->GetStoredCellValue(m_nRow, m_nCol);
-    else
-        GetControlText(text, m_nRow, m_nCol, pszRawValue, *LoadStyle());
+    } else if (pszRawValue == nullptr) {
+        GetControlText(text, m_nRow, m_nCol, nullptr, *LoadStyle());
+    } else {
+        // Init hands the value over in the editor's form ("1,5" where ',' is the decimal
+        // separator), but the formatter reads a number in the stored C form: it took "1,5"
+        // for 1 and the editor showed "1,00". A number goes back to the C form to be
+        // formatted; a text value is shown as it is and so keeps the editor's form.
+        const CGXStyle* style = LoadStyle();
+        CString raw = pszRawValue;
+        if (style->GetValueType() == CGXStyle::valueNumber && HasNumericFormat(*style))
+            raw = InStoredForm(raw);
+        GetControlText(text, m_nRow, m_nCol, raw, *style);
+    }
     SetWindowText(text);
     if (m_bIsActive) {
         EvaluateFloatingText();

@@ -113,6 +113,24 @@ protected:
         return col;
     }
 
+    // The application data's separators for one test, put back whatever the test does.
+    class CSeparatorsScope
+    {
+    public:
+        CSeparatorsScope(char decimal, char thousands)
+        {
+            GXGetAppData()->m_cDecimalSep[0] = decimal;
+            GXGetAppData()->m_cThousandSep[0] = thousands;
+        }
+        ~CSeparatorsScope()
+        {
+            GXGetAppData()->m_cDecimalSep[0] = '.';
+            GXGetAppData()->m_cThousandSep[0] = ',';
+        }
+        CSeparatorsScope(const CSeparatorsScope&) = delete;
+        CSeparatorsScope& operator=(const CSeparatorsScope&) = delete;
+    };
+
 private:
     struct CRegistration
     {
@@ -284,6 +302,66 @@ TEST_F(GXEditControlTest, DecimalCommaLocale)
     GXGetAppData()->m_cDecimalSep[0] = '.';
     GXGetAppData()->m_cThousandSep[0] = ',';
 }
+
+struct StoredNumberCase
+{
+    const char* name;
+    char decimal;              // the locale's decimal separator ('.' or ',')
+    unsigned format;
+    unsigned places;
+    const char* value;
+    unsigned type;
+    WORD displayOptions;       // bit value 1: the editor shows the value unformatted
+    const char* edited;
+};
+
+// A stored value edits in the locale's form: a number formatted by the cell's numeric format,
+// a text or an unformatted value with its '.' as the locale writes it.
+const StoredNumberCase kStoredNumberCases[] = {
+    {"CommaFixed", ',', 2, 1, "1.5", CGXStyle::valueNumber, 0, "1,5"},
+    {"CommaGeneral", ',', 3, 15, "1.5", CGXStyle::valueNumber, 0, "1,5"},
+    {"CommaGrouped", ',', 5, 2, "1234.5", CGXStyle::valueNumber, 0, "1.234,50 "},
+    {"CommaText", ',', 2, 1, "1.5", CGXStyle::valueText, 0, "1,5"},
+    {"CommaUnformatted", ',', 2, 1, "1.5", CGXStyle::valueNumber, 1, "1,5"},
+    {"PointFixed", '.', 2, 1, "1.5", CGXStyle::valueNumber, 0, "1.5"},
+    {"PointGrouped", '.', 5, 2, "1234.5", CGXStyle::valueNumber, 0, "1,234.50 "},
+};
+
+void PrintTo(const StoredNumberCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GXEditControlStoredNumber : public GXEditControlTest,
+                                  public testing::WithParamInterface<StoredNumberCase>
+{
+};
+
+TEST_P(GXEditControlStoredNumber, EditsInTheLocaleForm)
+{
+    const StoredNumberCase& c = GetParam();
+    const char thousands = c.decimal == ',' ? '.' : ',';
+    CLocaleInformation locale;
+    locale.SetInfo(LOCALE_SDECIMAL, CString(c.decimal));
+    locale.SetInfo(LOCALE_STHOUSAND, CString(thousands));
+    CLocaleInfoScope scope(&locale);
+    CSeparatorsScope separators(c.decimal, thousands);
+    m_grid.GetParam()->m_wDisplayOptions = c.displayOptions;
+    CGXStyle style;
+    style.SetFormat(c.format).SetPlaces(c.places).SetValue(c.value).SetValueType(c.type);
+    Style(1, 1, style);
+
+    ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+    EXPECT_STREQ(EditorText().GetString(), c.edited);
+    // Unchanged, the editor stores nothing: the value keeps its form and type.
+    ASSERT_TRUE(m_grid.SetCurrentCell(2, 2));
+    EXPECT_STREQ(m_grid.GetCellValue(1, 1).GetString(), c.value);
+    EXPECT_EQ(m_grid.GetComposedStyle(1, 1).GetValueType(), c.type);
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, GXEditControlStoredNumber,
+                         testing::ValuesIn(kStoredNumberCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A value below the minimum is refused once with the cell's own message; the cell stays
 // current with the text as typed.
