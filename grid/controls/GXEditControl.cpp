@@ -1,5 +1,6 @@
 #include "grid/controls/GXEditControl.h"
 
+#include "grid/engine/GXAbstractGridFindReplaceImp.h"
 #include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "grid/engine/GXGridCore.h"
@@ -431,6 +432,19 @@ CString Folded(const CString& text, BOOL bMatchCase)
 }
 
 } // namespace
+
+BOOL CGXEditControl::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos,
+                              BOOL bSetCell)
+{
+    return FindTextInCell(find.strFind, find.bCase, find.m_pStyle, nRow, nCol, bCurrentPos,
+                          bSetCell);
+}
+
+BOOL CGXEditControl::ReplaceText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol)
+{
+    return ReplaceTextInCell(find.strFind, find.strReplace, find.bCase, find.m_pStyle, nRow,
+                             nCol);
+}
 
 BOOL CGXEditControl::FindTextInCell(const CString& sFind, BOOL bMatchCase,
                                     const CGXStyle* pStyle, ROWCOL nRow, ROWCOL nCol,

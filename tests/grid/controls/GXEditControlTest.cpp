@@ -1,6 +1,7 @@
 #include "grid/controls/GXEditControl.h"
 
 #include "grid/controls/GXCellControls.h"
+#include "grid/engine/GXAbstractGridFindReplaceImp.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStyle.h"
@@ -539,4 +540,183 @@ TEST_F(GXEditControlTest, RightClickOnTheEditorOpensNoMenu)
     EXPECT_EQ(popup, nullptr);
     if (popup != nullptr)
         popup->close();
+}
+
+struct FindCase
+{
+    const char* name;
+    const char* find;
+    BOOL matchCase;
+    BOOL found;
+};
+
+// Another cell is searched in its whole text, in upper case unless the case must match.
+const FindCase kFindInCellCases[] = {
+    {"IgnoringCase", "B", FALSE, TRUE},
+    {"CaseDiffers", "B", TRUE, FALSE},
+    {"CaseMatches", "b", TRUE, TRUE},
+    {"Absent", "x", FALSE, FALSE},
+    {"LongerThanText", "abcd", FALSE, FALSE},
+};
+
+TEST_F(GXEditControlTest, FindTextSearchesAnotherCellsText)
+{
+    ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+    CGXControl* edit = m_grid.GetRegisteredControl(52512);
+    for (const FindCase& c : kFindInCellCases) {
+        SCOPED_TRACE(c.name);
+        GX_FR_STATE find;
+        find.strFind = c.find;
+        find.bCase = c.matchCase;
+        find.PrepareSearchText();
+        EXPECT_EQ(edit->FindText(find, 1, 2, FALSE, FALSE), c.found);
+        EXPECT_EQ(CurrentCol(), 3u);    // only a search that selects moves the current cell
+    }
+}
+
+// The state's current cell style, when the search gives one, is the text searched.
+TEST_F(GXEditControlTest, FindTextSearchesTheStatesCellStyle)
+{
+    CGXStyle style = m_grid.GetComposedStyle(1, 2);
+    style.SetValue("zzz");
+    GX_FR_STATE find;
+    find.strFind = "ZZ";
+    find.PrepareSearchText();
+    CGXControl* edit = m_grid.GetRegisteredControl(52512);
+    EXPECT_FALSE(edit->FindText(find, 1, 2, FALSE, FALSE));
+    find.m_pStyle = &style;
+    EXPECT_TRUE(edit->FindText(find, 1, 2, FALSE, FALSE));
+}
+
+// A hit that is to be selected makes its cell current and selects it in the editor.
+TEST_F(GXEditControlTest, FindTextSelectsTheHitInTheNewCurrentCell)
+{
+    ASSERT_TRUE(m_grid.SetValueRange(CGXRange(2, 2), "xyABCabc"));
+    ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+    GX_FR_STATE find;
+    find.strFind = "abc";
+    find.bCase = TRUE;
+    find.PrepareSearchText();
+    EXPECT_TRUE(m_grid.GetRegisteredControl(52512)->FindText(find, 2, 2, FALSE, TRUE));
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    ASSERT_TRUE(m_grid.GetCurrentCell(row, col));
+    EXPECT_EQ(row, 2u);
+    EXPECT_EQ(col, 2u);
+    CGXEditControl* edit = Edit();
+    EXPECT_TRUE(edit->IsActive());
+    int start = 0;
+    int end = 0;
+    edit->CEdit::GetSel(start, end);
+    EXPECT_EQ(start, 5);
+    EXPECT_EQ(end, 8);
+}
+
+struct FindInEditorCase
+{
+    const char* name;
+    int caret;
+    const char* find;
+    BOOL matchCase;
+    BOOL fromCaret;    // the search may take a hit at the caret itself
+    BOOL found;
+    int start;         // the selection afterwards
+    int end;
+};
+
+// In the active cell the editor's text is searched from the selection start; a repeated
+// search starts one character further, so it finds the next hit and not the same one again.
+const FindInEditorCase kFindInEditorCases[] = {
+    {"AtCaret", 0, "abc", FALSE, TRUE, TRUE, 0, 3},
+    {"PastCaret", 0, "abc", FALSE, FALSE, TRUE, 3, 6},
+    {"NothingFurther", 3, "abc", FALSE, FALSE, FALSE, 3, 3},
+    {"BeforeCaretIsNotSeen", 4, "ab", FALSE, TRUE, FALSE, 4, 4},
+    {"IgnoringCase", 1, "BCA", FALSE, TRUE, TRUE, 1, 4},
+    {"CaseDiffers", 1, "BCA", TRUE, TRUE, FALSE, 1, 1},
+};
+
+TEST_F(GXEditControlTest, FindTextSearchesTheEditorFromTheSelection)
+{
+    for (const FindInEditorCase& c : kFindInEditorCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+        ASSERT_TRUE(m_grid.SetValueRange(CGXRange(1, 2), "abcabc"));
+        EditAt(1, 2, c.caret);
+        GX_FR_STATE find;
+        find.strFind = c.find;
+        find.bCase = c.matchCase;
+        find.PrepareSearchText();
+        EXPECT_EQ(Edit()->FindText(find, 1, 2, c.fromCaret, TRUE), c.found);
+        int start = 0;
+        int end = 0;
+        Edit()->CEdit::GetSel(start, end);
+        EXPECT_EQ(start, c.start);
+        EXPECT_EQ(end, c.end);
+        EXPECT_EQ(CurrentCol(), 2u);
+    }
+}
+
+struct ReplaceCase
+{
+    const char* name;
+    const char* value;
+    const char* find;
+    BOOL matchCase;
+    BOOL replaced;
+    const char* stored;
+};
+
+// Every occurrence in another cell is replaced; the text around them keeps its own case.
+const ReplaceCase kReplaceCases[] = {
+    {"IgnoringCase", "abcABCxAbC", "abc", FALSE, TRUE, "ZZxZ"},
+    {"MatchingCase", "abcABCxAbC", "abc", TRUE, TRUE, "ZABCxAbC"},
+    {"AroundKeepsCase", "xYabcYx", "ABC", FALSE, TRUE, "xYZYx"},
+    {"NoOverlap", "aaaa", "aa", FALSE, TRUE, "ZZ"},
+    {"Absent", "abc", "q", FALSE, FALSE, "abc"},
+};
+
+TEST_F(GXEditControlTest, ReplaceTextReplacesEveryMatchInAnotherCell)
+{
+    ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+    CGXControl* edit = m_grid.GetRegisteredControl(52512);
+    for (const ReplaceCase& c : kReplaceCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_grid.SetValueRange(CGXRange(1, 2), c.value));
+        GX_FR_STATE find;
+        find.strFind = c.find;
+        find.strReplace = "Z";
+        find.bCase = c.matchCase;
+        find.PrepareSearchText();
+        EXPECT_EQ(edit->ReplaceText(find, 1, 2), c.replaced);
+        EXPECT_STREQ(m_grid.GetCellValue(1, 2).GetString(), c.stored);
+    }
+}
+
+// In the active cell only the text from the selection start on is replaced; the result is
+// stored in the cell.
+TEST_F(GXEditControlTest, ReplaceTextInTheEditorStartsAtTheSelection)
+{
+    ASSERT_TRUE(m_grid.SetValueRange(CGXRange(1, 2), "abcabc"));
+    EditAt(1, 2, 2);
+    GX_FR_STATE find;
+    find.strFind = "abc";
+    find.strReplace = "Z";
+    find.PrepareSearchText();
+    EXPECT_TRUE(Edit()->ReplaceText(find, 1, 2));
+    EXPECT_EQ(m_grid.GetCellValue(1, 2), "abcZ");
+}
+
+// The state's current cell style gives the text replaced and the limits of the store.
+TEST_F(GXEditControlTest, ReplaceTextUsesTheStatesCellStyle)
+{
+    ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+    CGXStyle style = m_grid.GetComposedStyle(1, 2);
+    style.SetValue("xbxbxb").SetMaxLength(4);
+    GX_FR_STATE find;
+    find.strFind = "b";
+    find.strReplace = "Q";
+    find.m_pStyle = &style;
+    find.PrepareSearchText();
+    EXPECT_TRUE(m_grid.GetRegisteredControl(52512)->ReplaceText(find, 1, 2));
+    EXPECT_EQ(m_grid.GetCellValue(1, 2), "xQxQ");
 }
