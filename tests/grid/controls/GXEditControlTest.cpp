@@ -2,6 +2,7 @@
 
 #include "grid/controls/GXCellControls.h"
 #include "grid/engine/GXAbstractGridFindReplaceImp.h"
+#include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStyle.h"
@@ -27,6 +28,9 @@
 #include <string>
 
 namespace {
+
+// User attribute: the cell reads right to left ("1" or "0").
+constexpr WORD kRtlReading = 52570;
 
 // A grid whose store refuses one cell, as a grid that vetoes a change would.
 class CRefusingHost : public CGridTestHost
@@ -104,6 +108,33 @@ protected:
         CString text;
         Edit()->GetWindowText(text);
         return text;
+    }
+
+    // A point of the grid window in cell (nRow, nCol) as the static cell lays out its
+    // left-aligned one-line text: at the boundary before character nPos (just right of it, so
+    // inside the next character's left half), or, with nPos -1, near the cell's right edge,
+    // past the text.
+    CPoint TextPoint(ROWCOL nRow, ROWCOL nCol, int nPos)
+    {
+        CGXControl* control = m_grid.GetRegisteredControl(52512);
+        const CRect rect = control->GetCellRect(nRow, nCol);
+        const int y = rect.top + rect.Height() / 2;
+        if (nPos < 0)
+            return CPoint(rect.right - 2, y);
+        CClientDC dc(&m_grid);
+        CFont* old = control->LoadFont(&dc, m_grid.GetComposedStyle(nRow, nCol));
+        const int x = dc.GetTextExtent(m_grid.GetCellValue(nRow, nCol).Left(nPos)).cx;
+        dc.SelectObject(old);
+        return CPoint(rect.left + x + 1, y);
+    }
+
+    void ExpectSelection(int nStart, int nEnd)
+    {
+        int start = -1;
+        int end = -1;
+        Edit()->CEdit::GetSel(start, end);
+        EXPECT_EQ(start, nStart);
+        EXPECT_EQ(end, nEnd);
     }
 
     ROWCOL CurrentCol()
@@ -719,4 +750,176 @@ TEST_F(GXEditControlTest, ReplaceTextUsesTheStatesCellStyle)
     find.PrepareSearchText();
     EXPECT_TRUE(m_grid.GetRegisteredControl(52512)->ReplaceText(find, 1, 2));
     EXPECT_EQ(m_grid.GetCellValue(1, 2), "xQxQ");
+}
+
+struct MouseCase
+{
+    const char* name;
+    WORD activate;     // the grid param's activation word
+    int at;            // the character boundary clicked, -1 beside the text
+    bool active;
+    int start;         // the selection afterwards, when active
+    int end;
+};
+
+// A click released on the current cell starts editing by the activation word: bit value 1 on
+// the text only, 2 or 4 anywhere (beside the text the whole text is selected); 8 wants a
+// double click. The caret goes where the click was.
+const MouseCase kButtonUpCases[] = {
+    {"OnTextWord1", 1, 1, true, 1, 1},
+    {"BesideTextWord1", 1, -1, false, 0, 0},
+    {"OnTextWord2", 2, 2, true, 2, 2},
+    {"BesideTextWord2", 2, -1, true, 0, 3},
+    {"OnTextWord4", 4, 1, true, 1, 1},
+    {"OnTextWord8", 8, 1, false, 0, 0},
+};
+
+TEST_F(GXEditControlTest, ButtonUpActivatesByTheActivationWord)
+{
+    ASSERT_TRUE(m_grid.SetColWidth(1, 1, 150));
+    for (const MouseCase& c : kButtonUpCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+        m_grid.GetParam()->m_wActivateCell = c.activate;
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+        EXPECT_TRUE(Edit()->LButtonUp(MK_LBUTTON, TextPoint(1, 1, c.at), 0));
+        EXPECT_EQ(Edit()->IsActive() != FALSE, c.active);
+        if (c.active)
+            ExpectSelection(c.start, c.end);
+    }
+    m_grid.GetParam()->m_wActivateCell = 1;
+}
+
+// In an active cell a click on the text moves the caret there.
+TEST_F(GXEditControlTest, ButtonUpInTheActiveCellMovesTheCaret)
+{
+    ASSERT_TRUE(m_grid.SetColWidth(1, 1, 150));
+    EditAt(1, 1, 0);
+    EXPECT_TRUE(Edit()->LButtonUp(MK_LBUTTON, TextPoint(1, 1, 2), 0));
+    EXPECT_TRUE(Edit()->IsActive());
+    ExpectSelection(2, 2);
+}
+
+// Only activation word 8 starts editing by a double click; beside the text it selects all.
+const MouseCase kDoubleClickCases[] = {
+    {"OnTextWord8", 8, 1, true, 1, 1},
+    {"BesideTextWord8", 8, -1, true, 0, 3},
+    {"OnTextWord1", 1, 1, false, 0, 0},
+    {"OnTextWord2", 2, 1, false, 0, 0},
+};
+
+TEST_F(GXEditControlTest, DoubleClickActivatesOnlyForWord8)
+{
+    ASSERT_TRUE(m_grid.SetColWidth(1, 1, 150));
+    for (const MouseCase& c : kDoubleClickCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+        m_grid.GetParam()->m_wActivateCell = c.activate;
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+        EXPECT_TRUE(Edit()->LButtonDblClk(MK_LBUTTON, TextPoint(1, 1, c.at)));
+        EXPECT_EQ(Edit()->IsActive() != FALSE, c.active);
+        if (c.active)
+            ExpectSelection(c.start, c.end);
+    }
+    m_grid.GetParam()->m_wActivateCell = 1;
+}
+
+struct EditorClickCase
+{
+    const char* name;
+    int selStart;      // the selection before the click
+    int selEnd;
+    int at;            // the character boundary clicked in the editor
+};
+
+// A whole click in the editor leaves the caret at the click, also inside a selection (kept
+// only for a text drag that nothing here starts).
+const EditorClickCase kEditorClickCases[] = {
+    {"InsideSelection", 0, 3, 1},
+    {"OutsideSelection", 0, 1, 2},
+    {"NoSelection", 3, 3, 1},
+};
+
+TEST_F(GXEditControlTest, EditorClickPutsTheCaretThere)
+{
+    for (const EditorClickCase& c : kEditorClickCases) {
+        SCOPED_TRACE(c.name);
+        EditAt(1, 1, 0);
+        CGXEditControl* edit = Edit();
+        edit->CEdit::SetSel(c.selStart, c.selEnd);
+        const CPoint at = edit->PosFromChar(static_cast<UINT>(c.at));
+        const LPARAM point = MAKELPARAM(at.x + 1, at.y + 3);
+        edit->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, point);
+        edit->SendMessage(WM_LBUTTONUP, 0, point);
+        EXPECT_TRUE(edit->IsActive());
+        ExpectSelection(c.at, c.at);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+    }
+}
+
+struct StyleChangeCase
+{
+    const char* name;
+    DWORD cellAlign;       // the cell's alignment before editing
+    int type;              // GWL_STYLE or GWL_EXSTYLE
+    DWORD remove;
+    DWORD add;
+    DWORD align;           // the cell's alignment afterwards
+    const char* rtl;       // user attribute 52570 afterwards, NULL: not set
+};
+
+// While editing, an alignment or reading order set on the editor window is stored in the
+// cell: ES_RIGHT newly set stores right, clearing the alignment stores left, the RTL reading
+// flag stores "1" or "0". Centring the editor stores nothing.
+const StyleChangeCase kStyleChangeCases[] = {
+    {"RightSet", DT_LEFT, GWL_STYLE, 0, ES_RIGHT, DT_RIGHT, nullptr},
+    {"AlignmentCleared", DT_RIGHT, GWL_STYLE, ES_RIGHT, 0, DT_LEFT, nullptr},
+    {"CentreSet", DT_LEFT, GWL_STYLE, 0, ES_CENTER, DT_LEFT, nullptr},
+    {"RtlSet", DT_LEFT, GWL_EXSTYLE, 0, WS_EX_RTLREADING, DT_LEFT, "1"},
+};
+
+TEST_F(GXEditControlTest, StyleChangedOnTheEditorIsStoredInTheCell)
+{
+    for (const StyleChangeCase& c : kStyleChangeCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, 1), nullptr, CGXStyle::mergeRemove));
+        CGXStyle style;
+        style.SetValue("abc").SetHorizontalAlignment(c.cellAlign);
+        Style(1, 1, style);
+        EditAt(1, 1, 0);
+        if (c.type == GWL_STYLE)
+            Edit()->ModifyStyle(c.remove, c.add);
+        else
+            Edit()->ModifyStyleEx(c.remove, c.add);
+        const CGXStyle& cell = m_grid.GetComposedStyle(1, 1);
+        EXPECT_EQ(cell.GetHorizontalAlignment(), c.align);
+        EXPECT_EQ(cell.HasUserAttribute(kRtlReading) != FALSE,
+                  c.rtl != nullptr);
+        if (c.rtl != nullptr) {
+            EXPECT_STREQ(cell.GetUserAttribute(kRtlReading).GetValue().GetString(), c.rtl);
+        }
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+    }
+}
+
+// Reading order cleared on the editor stores "0"; a change while the cell is not being edited
+// stores nothing.
+TEST_F(GXEditControlTest, StyleChangedStoresRtlOffAndNothingWhileInactive)
+{
+    CGXStyle style;
+    style.SetUserAttribute(kRtlReading, "1");
+    Style(1, 1, style);
+    EditAt(1, 1, 0);
+    ASSERT_NE(Edit()->GetExStyle() & WS_EX_RTLREADING, 0u);
+    Edit()->ModifyStyleEx(WS_EX_RTLREADING, 0);
+    EXPECT_STREQ(m_grid.GetComposedStyle(1, 1)
+                     .GetUserAttribute(kRtlReading)
+                     .GetValue()
+                     .GetString(),
+                 "0");
+
+    ASSERT_TRUE(m_grid.SetCurrentCell(2, 2));
+    ASSERT_FALSE(Edit()->IsActive());
+    Edit()->ModifyStyle(0, ES_RIGHT);
+    EXPECT_EQ(m_grid.GetComposedStyle(2, 2).GetHorizontalAlignment(), DWORD{DT_LEFT});
 }
