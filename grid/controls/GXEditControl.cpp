@@ -436,13 +436,13 @@ CString Folded(const CString& text, BOOL bMatchCase)
 BOOL CGXEditControl::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos,
                               BOOL bSetCell)
 {
-    return FindTextInCell(find.strFind, find.bCase, find.m_pStyle, nRow, nCol, bCurrentPos,
+    return FindTextInCell(find.strFind, find.bCase, find.pStyle, nRow, nCol, bCurrentPos,
                           bSetCell);
 }
 
 BOOL CGXEditControl::ReplaceText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol)
 {
-    return ReplaceTextInCell(find.strFind, find.strReplace, find.bCase, find.m_pStyle, nRow,
+    return ReplaceTextInCell(find.strFind, find.strReplace, find.bCase, find.pStyle, nRow,
                              nCol);
 }
 

@@ -25,7 +25,7 @@ struct GX_FR_STATE
     CWnd* pParentWnd = nullptr;   // the window that owns the open dialog
     // The composed style of the cell a search is looking at while it calls the cell's
     // control, which then needs not compose it again; NULL at other times.
-    const CGXStyle* m_pStyle = nullptr;
+    const CGXStyle* pStyle = nullptr;
 
     // strFindUpper from strFind and bCase; run whenever either changes.
     void PrepareSearchText()

@@ -615,7 +615,7 @@ TEST_F(GXEditControlTest, FindTextSearchesTheStatesCellStyle)
     find.PrepareSearchText();
     CGXControl* edit = m_grid.GetRegisteredControl(52512);
     EXPECT_FALSE(edit->FindText(find, 1, 2, FALSE, FALSE));
-    find.m_pStyle = &style;
+    find.pStyle = &style;
     EXPECT_TRUE(edit->FindText(find, 1, 2, FALSE, FALSE));
 }
 
@@ -746,7 +746,7 @@ TEST_F(GXEditControlTest, ReplaceTextUsesTheStatesCellStyle)
     GX_FR_STATE find;
     find.strFind = "b";
     find.strReplace = "Q";
-    find.m_pStyle = &style;
+    find.pStyle = &style;
     find.PrepareSearchText();
     EXPECT_TRUE(m_grid.GetRegisteredControl(52512)->ReplaceText(find, 1, 2));
     EXPECT_EQ(m_grid.GetCellValue(1, 2), "xQxQ");
