@@ -1,5 +1,6 @@
 #include "grid/controls/GXEditControl.h"
 
+#include "grid/engine/GXAbstractGridFindReplaceImp.h"
 #include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "grid/engine/GXGridCore.h"
@@ -34,6 +35,17 @@ char LocaleDecimalSeparator()
         separator[0] != '\0')
         return separator[0];
     return '.';
+}
+
+// The first locale decimal separator of an edited number back to '.'; a text that already
+// has a '.' is in the C form.
+CString InStoredForm(CString text)
+{
+    const char separator = LocaleDecimalSeparator();
+    const int at = text.Find(separator);
+    if (separator != '.' && at >= 0 && text.Find('.') < 0)
+        text.SetAt(at, '.');
+    return text;
 }
 
 } // namespace
@@ -168,11 +180,22 @@ void CGXEditControl::SetValue(LPCTSTR pszRawValue)
         return;
     CString text;
     const CGXGridParam* param = m_pGrid->GetParam();
-    if (param != nullptr && (param->m_wDisplayOptions & 1) != 0)
+    if (param != nullptr && (param->m_wDisplayOptions & 1) != 0) {
         text = pszRawValue != nullptr ? CString(pszRawValue)
                                       : m_pGrid->GetStoredCellValue(m_nRow, m_nCol);
-    else
-        GetControlText(text, m_nRow, m_nCol, pszRawValue, *LoadStyle());
+    } else if (pszRawValue == nullptr) {
+        GetControlText(text, m_nRow, m_nCol, nullptr, *LoadStyle());
+    } else {
+        // Init hands the value over in the editor's form ("1,5" where ',' is the decimal
+        // separator), but the formatter reads a number in the stored C form: it took "1,5"
+        // for 1 and the editor showed "1,00". A number goes back to the C form to be
+        // formatted; a text value is shown as it is and so keeps the editor's form.
+        const CGXStyle* style = LoadStyle();
+        CString raw = pszRawValue;
+        if (style->GetValueType() == CGXStyle::valueNumber && HasNumericFormat(*style))
+            raw = InStoredForm(raw);
+        GetControlText(text, m_nRow, m_nCol, raw, *style);
+    }
     SetWindowText(text);
     if (m_bIsActive) {
         EvaluateFloatingText();
@@ -409,6 +432,19 @@ CString Folded(const CString& text, BOOL bMatchCase)
 }
 
 } // namespace
+
+BOOL CGXEditControl::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos,
+                              BOOL bSetCell)
+{
+    return FindTextInCell(find.strFind, find.bCase, find.pStyle, nRow, nCol, bCurrentPos,
+                          bSetCell);
+}
+
+BOOL CGXEditControl::ReplaceText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol)
+{
+    return ReplaceTextInCell(find.strFind, find.strReplace, find.bCase, find.pStyle, nRow,
+                             nCol);
+}
 
 BOOL CGXEditControl::FindTextInCell(const CString& sFind, BOOL bMatchCase,
                                     const CGXStyle* pStyle, ROWCOL nRow, ROWCOL nCol,

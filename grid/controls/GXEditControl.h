@@ -49,6 +49,11 @@ public:
     BOOL OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags) override;
     BOOL OnChar(UINT nChar, UINT nRepCnt, UINT flags) override;
     BOOL OnCharString(const CString& sChar, UINT nRepCnt, UINT flags) override;
+    // The find-and-replace feature's search and replace in this control's cells: by the
+    // state's find text, replacement, case and current cell style, through the two below.
+    BOOL FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos,
+                  BOOL bSetCell) override;
+    BOOL ReplaceText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol) override;
     // Find and replace in the cell's text, for the find-and-replace feature: the active bound
     // cell searches its editor from the selection, any other cell its control text (under
     // pStyle, or the composed style). TRUE when found; bSetCell makes the hit current and

@@ -21,6 +21,7 @@ using grid_test::CCellControlsTest;
 namespace {
 
 constexpr WORD kStatic = 52513;
+constexpr WORD kEdit = 52512;
 constexpr UINT kTallDibId = 31301;
 
 // A packed 24-bit DIB, 40 x 30 pixels, all black: taller and wider than a 20-pixel cell.
@@ -189,8 +190,7 @@ TEST_F(GXCellTipStaticTest, CellHalfScrolledOutNeedsTip)
 }
 
 // "#BMP" text in a static cell is a picture: tip id 2, flags from the picture's size. Plain
-// text and an unknown picture (text then) take id 1.
-// The edit cell's case (id 1 for its "#BMP" value) waits for the edit control.
+// text takes id 1, and so does "#BMP" text in an edit cell, whose editor shows it as text.
 TEST_F(GXCellTipStaticTest, BitmapTextInStaticCellIsPictureTip)
 {
     static const std::vector<BYTE> dib = TallDib();
@@ -212,6 +212,13 @@ TEST_F(GXCellTipStaticTest, BitmapTextInStaticCellIsPictureTip)
     EXPECT_EQ(Flags(2, 1), 0);    // no such picture: nothing to show
     SetCell(3, 1, "plain");
     EXPECT_EQ(TipId(3, 1), CGXCellTipStatic::kTextTip);
+
+    SetCell(4, 1, "#BMP(31301)", [](CGXStyle& s) { s.SetControl(kEdit); });
+    EXPECT_EQ(TipId(4, 1), CGXCellTipStatic::kTextTip);
+    // Measured as text: the name is narrower than the column, so no tip, though the picture
+    // it names would not fit.
+    ASSERT_TRUE(m_grid.SetRowHeight(4, 4, 20));
+    EXPECT_EQ(Flags(4, 1), 0);
 }
 
 // The text tip starts at the cell's corner and reaches past the clipped text; at the screen's

@@ -1,6 +1,8 @@
 #include "grid/controls/GXEditControl.h"
 
 #include "grid/controls/GXCellControls.h"
+#include "grid/engine/GXAbstractGridFindReplaceImp.h"
+#include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStyle.h"
@@ -26,6 +28,9 @@
 #include <string>
 
 namespace {
+
+// User attribute: the cell reads right to left ("1" or "0").
+constexpr WORD kRtlReading = 52570;
 
 // A grid whose store refuses one cell, as a grid that vetoes a change would.
 class CRefusingHost : public CGridTestHost
@@ -105,6 +110,33 @@ protected:
         return text;
     }
 
+    // A point of the grid window in cell (nRow, nCol) as the static cell lays out its
+    // left-aligned one-line text: at the boundary before character nPos (just right of it, so
+    // inside the next character's left half), or, with nPos -1, near the cell's right edge,
+    // past the text.
+    CPoint TextPoint(ROWCOL nRow, ROWCOL nCol, int nPos)
+    {
+        CGXControl* control = m_grid.GetRegisteredControl(52512);
+        const CRect rect = control->GetCellRect(nRow, nCol);
+        const int y = rect.top + rect.Height() / 2;
+        if (nPos < 0)
+            return CPoint(rect.right - 2, y);
+        CClientDC dc(&m_grid);
+        CFont* old = control->LoadFont(&dc, m_grid.GetComposedStyle(nRow, nCol));
+        const int x = dc.GetTextExtent(m_grid.GetCellValue(nRow, nCol).Left(nPos)).cx;
+        dc.SelectObject(old);
+        return CPoint(rect.left + x + 1, y);
+    }
+
+    void ExpectSelection(int nStart, int nEnd)
+    {
+        int start = -1;
+        int end = -1;
+        Edit()->CEdit::GetSel(start, end);
+        EXPECT_EQ(start, nStart);
+        EXPECT_EQ(end, nEnd);
+    }
+
     ROWCOL CurrentCol()
     {
         ROWCOL row = 0;
@@ -112,6 +144,24 @@ protected:
         m_grid.GetCurrentCell(row, col);
         return col;
     }
+
+    // The application data's separators for one test, put back whatever the test does.
+    class CSeparatorsScope
+    {
+    public:
+        CSeparatorsScope(char decimal, char thousands)
+        {
+            GXGetAppData()->m_cDecimalSep[0] = decimal;
+            GXGetAppData()->m_cThousandSep[0] = thousands;
+        }
+        ~CSeparatorsScope()
+        {
+            GXGetAppData()->m_cDecimalSep[0] = '.';
+            GXGetAppData()->m_cThousandSep[0] = ',';
+        }
+        CSeparatorsScope(const CSeparatorsScope&) = delete;
+        CSeparatorsScope& operator=(const CSeparatorsScope&) = delete;
+    };
 
 private:
     struct CRegistration
@@ -284,6 +334,66 @@ TEST_F(GXEditControlTest, DecimalCommaLocale)
     GXGetAppData()->m_cDecimalSep[0] = '.';
     GXGetAppData()->m_cThousandSep[0] = ',';
 }
+
+struct StoredNumberCase
+{
+    const char* name;
+    char decimal;              // the locale's decimal separator ('.' or ',')
+    unsigned format;
+    unsigned places;
+    const char* value;
+    unsigned type;
+    WORD displayOptions;       // bit value 1: the editor shows the value unformatted
+    const char* edited;
+};
+
+// A stored value edits in the locale's form: a number formatted by the cell's numeric format,
+// a text or an unformatted value with its '.' as the locale writes it.
+const StoredNumberCase kStoredNumberCases[] = {
+    {"CommaFixed", ',', 2, 1, "1.5", CGXStyle::valueNumber, 0, "1,5"},
+    {"CommaGeneral", ',', 3, 15, "1.5", CGXStyle::valueNumber, 0, "1,5"},
+    {"CommaGrouped", ',', 5, 2, "1234.5", CGXStyle::valueNumber, 0, "1.234,50 "},
+    {"CommaText", ',', 2, 1, "1.5", CGXStyle::valueText, 0, "1,5"},
+    {"CommaUnformatted", ',', 2, 1, "1.5", CGXStyle::valueNumber, 1, "1,5"},
+    {"PointFixed", '.', 2, 1, "1.5", CGXStyle::valueNumber, 0, "1.5"},
+    {"PointGrouped", '.', 5, 2, "1234.5", CGXStyle::valueNumber, 0, "1,234.50 "},
+};
+
+void PrintTo(const StoredNumberCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GXEditControlStoredNumber : public GXEditControlTest,
+                                  public testing::WithParamInterface<StoredNumberCase>
+{
+};
+
+TEST_P(GXEditControlStoredNumber, EditsInTheLocaleForm)
+{
+    const StoredNumberCase& c = GetParam();
+    const char thousands = c.decimal == ',' ? '.' : ',';
+    CLocaleInformation locale;
+    locale.SetInfo(LOCALE_SDECIMAL, CString(c.decimal));
+    locale.SetInfo(LOCALE_STHOUSAND, CString(thousands));
+    CLocaleInfoScope scope(&locale);
+    CSeparatorsScope separators(c.decimal, thousands);
+    m_grid.GetParam()->m_wDisplayOptions = c.displayOptions;
+    CGXStyle style;
+    style.SetFormat(c.format).SetPlaces(c.places).SetValue(c.value).SetValueType(c.type);
+    Style(1, 1, style);
+
+    ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+    EXPECT_STREQ(EditorText().GetString(), c.edited);
+    // Unchanged, the editor stores nothing: the value keeps its form and type.
+    ASSERT_TRUE(m_grid.SetCurrentCell(2, 2));
+    EXPECT_STREQ(m_grid.GetCellValue(1, 1).GetString(), c.value);
+    EXPECT_EQ(m_grid.GetComposedStyle(1, 1).GetValueType(), c.type);
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, GXEditControlStoredNumber,
+                         testing::ValuesIn(kStoredNumberCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A value below the minimum is refused once with the cell's own message; the cell stays
 // current with the text as typed.
@@ -461,4 +571,355 @@ TEST_F(GXEditControlTest, RightClickOnTheEditorOpensNoMenu)
     EXPECT_EQ(popup, nullptr);
     if (popup != nullptr)
         popup->close();
+}
+
+struct FindCase
+{
+    const char* name;
+    const char* find;
+    BOOL matchCase;
+    BOOL found;
+};
+
+// Another cell is searched in its whole text, in upper case unless the case must match.
+const FindCase kFindInCellCases[] = {
+    {"IgnoringCase", "B", FALSE, TRUE},
+    {"CaseDiffers", "B", TRUE, FALSE},
+    {"CaseMatches", "b", TRUE, TRUE},
+    {"Absent", "x", FALSE, FALSE},
+    {"LongerThanText", "abcd", FALSE, FALSE},
+};
+
+TEST_F(GXEditControlTest, FindTextSearchesAnotherCellsText)
+{
+    ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+    CGXControl* edit = m_grid.GetRegisteredControl(52512);
+    for (const FindCase& c : kFindInCellCases) {
+        SCOPED_TRACE(c.name);
+        GX_FR_STATE find;
+        find.strFind = c.find;
+        find.bCase = c.matchCase;
+        find.PrepareSearchText();
+        EXPECT_EQ(edit->FindText(find, 1, 2, FALSE, FALSE), c.found);
+        EXPECT_EQ(CurrentCol(), 3u);    // only a search that selects moves the current cell
+    }
+}
+
+// The state's current cell style, when the search gives one, is the text searched.
+TEST_F(GXEditControlTest, FindTextSearchesTheStatesCellStyle)
+{
+    CGXStyle style = m_grid.GetComposedStyle(1, 2);
+    style.SetValue("zzz");
+    GX_FR_STATE find;
+    find.strFind = "ZZ";
+    find.PrepareSearchText();
+    CGXControl* edit = m_grid.GetRegisteredControl(52512);
+    EXPECT_FALSE(edit->FindText(find, 1, 2, FALSE, FALSE));
+    find.pStyle = &style;
+    EXPECT_TRUE(edit->FindText(find, 1, 2, FALSE, FALSE));
+}
+
+// A hit that is to be selected makes its cell current and selects it in the editor.
+TEST_F(GXEditControlTest, FindTextSelectsTheHitInTheNewCurrentCell)
+{
+    ASSERT_TRUE(m_grid.SetValueRange(CGXRange(2, 2), "xyABCabc"));
+    ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+    GX_FR_STATE find;
+    find.strFind = "abc";
+    find.bCase = TRUE;
+    find.PrepareSearchText();
+    EXPECT_TRUE(m_grid.GetRegisteredControl(52512)->FindText(find, 2, 2, FALSE, TRUE));
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    ASSERT_TRUE(m_grid.GetCurrentCell(row, col));
+    EXPECT_EQ(row, 2u);
+    EXPECT_EQ(col, 2u);
+    CGXEditControl* edit = Edit();
+    EXPECT_TRUE(edit->IsActive());
+    int start = 0;
+    int end = 0;
+    edit->CEdit::GetSel(start, end);
+    EXPECT_EQ(start, 5);
+    EXPECT_EQ(end, 8);
+}
+
+struct FindInEditorCase
+{
+    const char* name;
+    int caret;
+    const char* find;
+    BOOL matchCase;
+    BOOL fromCaret;    // the search may take a hit at the caret itself
+    BOOL found;
+    int start;         // the selection afterwards
+    int end;
+};
+
+// In the active cell the editor's text is searched from the selection start; a repeated
+// search starts one character further, so it finds the next hit and not the same one again.
+const FindInEditorCase kFindInEditorCases[] = {
+    {"AtCaret", 0, "abc", FALSE, TRUE, TRUE, 0, 3},
+    {"PastCaret", 0, "abc", FALSE, FALSE, TRUE, 3, 6},
+    {"NothingFurther", 3, "abc", FALSE, FALSE, FALSE, 3, 3},
+    {"BeforeCaretIsNotSeen", 4, "ab", FALSE, TRUE, FALSE, 4, 4},
+    {"IgnoringCase", 1, "BCA", FALSE, TRUE, TRUE, 1, 4},
+    {"CaseDiffers", 1, "BCA", TRUE, TRUE, FALSE, 1, 1},
+};
+
+TEST_F(GXEditControlTest, FindTextSearchesTheEditorFromTheSelection)
+{
+    for (const FindInEditorCase& c : kFindInEditorCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+        ASSERT_TRUE(m_grid.SetValueRange(CGXRange(1, 2), "abcabc"));
+        EditAt(1, 2, c.caret);
+        GX_FR_STATE find;
+        find.strFind = c.find;
+        find.bCase = c.matchCase;
+        find.PrepareSearchText();
+        EXPECT_EQ(Edit()->FindText(find, 1, 2, c.fromCaret, TRUE), c.found);
+        int start = 0;
+        int end = 0;
+        Edit()->CEdit::GetSel(start, end);
+        EXPECT_EQ(start, c.start);
+        EXPECT_EQ(end, c.end);
+        EXPECT_EQ(CurrentCol(), 2u);
+    }
+}
+
+struct ReplaceCase
+{
+    const char* name;
+    const char* value;
+    const char* find;
+    BOOL matchCase;
+    BOOL replaced;
+    const char* stored;
+};
+
+// Every occurrence in another cell is replaced; the text around them keeps its own case.
+const ReplaceCase kReplaceCases[] = {
+    {"IgnoringCase", "abcABCxAbC", "abc", FALSE, TRUE, "ZZxZ"},
+    {"MatchingCase", "abcABCxAbC", "abc", TRUE, TRUE, "ZABCxAbC"},
+    {"AroundKeepsCase", "xYabcYx", "ABC", FALSE, TRUE, "xYZYx"},
+    {"NoOverlap", "aaaa", "aa", FALSE, TRUE, "ZZ"},
+    {"Absent", "abc", "q", FALSE, FALSE, "abc"},
+};
+
+TEST_F(GXEditControlTest, ReplaceTextReplacesEveryMatchInAnotherCell)
+{
+    ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+    CGXControl* edit = m_grid.GetRegisteredControl(52512);
+    for (const ReplaceCase& c : kReplaceCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_grid.SetValueRange(CGXRange(1, 2), c.value));
+        GX_FR_STATE find;
+        find.strFind = c.find;
+        find.strReplace = "Z";
+        find.bCase = c.matchCase;
+        find.PrepareSearchText();
+        EXPECT_EQ(edit->ReplaceText(find, 1, 2), c.replaced);
+        EXPECT_STREQ(m_grid.GetCellValue(1, 2).GetString(), c.stored);
+    }
+}
+
+// In the active cell only the text from the selection start on is replaced; the result is
+// stored in the cell.
+TEST_F(GXEditControlTest, ReplaceTextInTheEditorStartsAtTheSelection)
+{
+    ASSERT_TRUE(m_grid.SetValueRange(CGXRange(1, 2), "abcabc"));
+    EditAt(1, 2, 2);
+    GX_FR_STATE find;
+    find.strFind = "abc";
+    find.strReplace = "Z";
+    find.PrepareSearchText();
+    EXPECT_TRUE(Edit()->ReplaceText(find, 1, 2));
+    EXPECT_EQ(m_grid.GetCellValue(1, 2), "abcZ");
+}
+
+// The state's current cell style gives the text replaced and the limits of the store.
+TEST_F(GXEditControlTest, ReplaceTextUsesTheStatesCellStyle)
+{
+    ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+    CGXStyle style = m_grid.GetComposedStyle(1, 2);
+    style.SetValue("xbxbxb").SetMaxLength(4);
+    GX_FR_STATE find;
+    find.strFind = "b";
+    find.strReplace = "Q";
+    find.pStyle = &style;
+    find.PrepareSearchText();
+    EXPECT_TRUE(m_grid.GetRegisteredControl(52512)->ReplaceText(find, 1, 2));
+    EXPECT_EQ(m_grid.GetCellValue(1, 2), "xQxQ");
+}
+
+struct MouseCase
+{
+    const char* name;
+    WORD activate;     // the grid param's activation word
+    int at;            // the character boundary clicked, -1 beside the text
+    bool active;
+    int start;         // the selection afterwards, when active
+    int end;
+};
+
+// A click released on the current cell starts editing by the activation word: bit value 1 on
+// the text only, 2 or 4 anywhere (beside the text the whole text is selected); 8 wants a
+// double click. The caret goes where the click was.
+const MouseCase kButtonUpCases[] = {
+    {"OnTextWord1", 1, 1, true, 1, 1},
+    {"BesideTextWord1", 1, -1, false, 0, 0},
+    {"OnTextWord2", 2, 2, true, 2, 2},
+    {"BesideTextWord2", 2, -1, true, 0, 3},
+    {"OnTextWord4", 4, 1, true, 1, 1},
+    {"OnTextWord8", 8, 1, false, 0, 0},
+};
+
+TEST_F(GXEditControlTest, ButtonUpActivatesByTheActivationWord)
+{
+    ASSERT_TRUE(m_grid.SetColWidth(1, 1, 150));
+    for (const MouseCase& c : kButtonUpCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+        m_grid.GetParam()->m_wActivateCell = c.activate;
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+        EXPECT_TRUE(Edit()->LButtonUp(MK_LBUTTON, TextPoint(1, 1, c.at), 0));
+        EXPECT_EQ(Edit()->IsActive() != FALSE, c.active);
+        if (c.active)
+            ExpectSelection(c.start, c.end);
+    }
+    m_grid.GetParam()->m_wActivateCell = 1;
+}
+
+// In an active cell a click on the text moves the caret there.
+TEST_F(GXEditControlTest, ButtonUpInTheActiveCellMovesTheCaret)
+{
+    ASSERT_TRUE(m_grid.SetColWidth(1, 1, 150));
+    EditAt(1, 1, 0);
+    EXPECT_TRUE(Edit()->LButtonUp(MK_LBUTTON, TextPoint(1, 1, 2), 0));
+    EXPECT_TRUE(Edit()->IsActive());
+    ExpectSelection(2, 2);
+}
+
+// Only activation word 8 starts editing by a double click; beside the text it selects all.
+const MouseCase kDoubleClickCases[] = {
+    {"OnTextWord8", 8, 1, true, 1, 1},
+    {"BesideTextWord8", 8, -1, true, 0, 3},
+    {"OnTextWord1", 1, 1, false, 0, 0},
+    {"OnTextWord2", 2, 1, false, 0, 0},
+};
+
+TEST_F(GXEditControlTest, DoubleClickActivatesOnlyForWord8)
+{
+    ASSERT_TRUE(m_grid.SetColWidth(1, 1, 150));
+    for (const MouseCase& c : kDoubleClickCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+        m_grid.GetParam()->m_wActivateCell = c.activate;
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+        EXPECT_TRUE(Edit()->LButtonDblClk(MK_LBUTTON, TextPoint(1, 1, c.at)));
+        EXPECT_EQ(Edit()->IsActive() != FALSE, c.active);
+        if (c.active)
+            ExpectSelection(c.start, c.end);
+    }
+    m_grid.GetParam()->m_wActivateCell = 1;
+}
+
+struct EditorClickCase
+{
+    const char* name;
+    int selStart;      // the selection before the click
+    int selEnd;
+    int at;            // the character boundary clicked in the editor
+};
+
+// A whole click in the editor leaves the caret at the click, also inside a selection (kept
+// only for a text drag that nothing here starts).
+const EditorClickCase kEditorClickCases[] = {
+    {"InsideSelection", 0, 3, 1},
+    {"OutsideSelection", 0, 1, 2},
+    {"NoSelection", 3, 3, 1},
+};
+
+TEST_F(GXEditControlTest, EditorClickPutsTheCaretThere)
+{
+    for (const EditorClickCase& c : kEditorClickCases) {
+        SCOPED_TRACE(c.name);
+        EditAt(1, 1, 0);
+        CGXEditControl* edit = Edit();
+        edit->CEdit::SetSel(c.selStart, c.selEnd);
+        const CPoint at = edit->PosFromChar(static_cast<UINT>(c.at));
+        const LPARAM point = MAKELPARAM(at.x + 1, at.y + 3);
+        edit->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, point);
+        edit->SendMessage(WM_LBUTTONUP, 0, point);
+        EXPECT_TRUE(edit->IsActive());
+        ExpectSelection(c.at, c.at);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+    }
+}
+
+struct StyleChangeCase
+{
+    const char* name;
+    DWORD cellAlign;       // the cell's alignment before editing
+    int type;              // GWL_STYLE or GWL_EXSTYLE
+    DWORD remove;
+    DWORD add;
+    DWORD align;           // the cell's alignment afterwards
+    const char* rtl;       // user attribute 52570 afterwards, NULL: not set
+};
+
+// While editing, an alignment or reading order set on the editor window is stored in the
+// cell: ES_RIGHT newly set stores right, clearing the alignment stores left, the RTL reading
+// flag stores "1" or "0". Centring the editor stores nothing.
+const StyleChangeCase kStyleChangeCases[] = {
+    {"RightSet", DT_LEFT, GWL_STYLE, 0, ES_RIGHT, DT_RIGHT, nullptr},
+    {"AlignmentCleared", DT_RIGHT, GWL_STYLE, ES_RIGHT, 0, DT_LEFT, nullptr},
+    {"CentreSet", DT_LEFT, GWL_STYLE, 0, ES_CENTER, DT_LEFT, nullptr},
+    {"RtlSet", DT_LEFT, GWL_EXSTYLE, 0, WS_EX_RTLREADING, DT_LEFT, "1"},
+};
+
+TEST_F(GXEditControlTest, StyleChangedOnTheEditorIsStoredInTheCell)
+{
+    for (const StyleChangeCase& c : kStyleChangeCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, 1), nullptr, CGXStyle::mergeRemove));
+        CGXStyle style;
+        style.SetValue("abc").SetHorizontalAlignment(c.cellAlign);
+        Style(1, 1, style);
+        EditAt(1, 1, 0);
+        if (c.type == GWL_STYLE)
+            Edit()->ModifyStyle(c.remove, c.add);
+        else
+            Edit()->ModifyStyleEx(c.remove, c.add);
+        const CGXStyle& cell = m_grid.GetComposedStyle(1, 1);
+        EXPECT_EQ(cell.GetHorizontalAlignment(), c.align);
+        EXPECT_EQ(cell.HasUserAttribute(kRtlReading) != FALSE,
+                  c.rtl != nullptr);
+        if (c.rtl != nullptr) {
+            EXPECT_STREQ(cell.GetUserAttribute(kRtlReading).GetValue().GetString(), c.rtl);
+        }
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+    }
+}
+
+// Reading order cleared on the editor stores "0"; a change while the cell is not being edited
+// stores nothing.
+TEST_F(GXEditControlTest, StyleChangedStoresRtlOffAndNothingWhileInactive)
+{
+    CGXStyle style;
+    style.SetUserAttribute(kRtlReading, "1");
+    Style(1, 1, style);
+    EditAt(1, 1, 0);
+    ASSERT_NE(Edit()->GetExStyle() & WS_EX_RTLREADING, 0u);
+    Edit()->ModifyStyleEx(WS_EX_RTLREADING, 0);
+    EXPECT_STREQ(m_grid.GetComposedStyle(1, 1)
+                     .GetUserAttribute(kRtlReading)
+                     .GetValue()
+                     .GetString(),
+                 "0");
+
+    ASSERT_TRUE(m_grid.SetCurrentCell(2, 2));
+    ASSERT_FALSE(Edit()->IsActive());
+    Edit()->ModifyStyle(0, ES_RIGHT);
+    EXPECT_EQ(m_grid.GetComposedStyle(2, 2).GetHorizontalAlignment(), DWORD{DT_LEFT});
 }
