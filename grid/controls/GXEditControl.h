@@ -62,8 +62,9 @@ public:
                         ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos, BOOL bSetCell);
     // Replaces every match at or after the selection start (active bound cell) or in the
     // whole text and stores the result; TRUE when anything was replaced.
-    BOOL ReplaceTextInCell(const CString& sFind, const CString& sReplace, BOOL bMatchCase,
-                           const CGXStyle* pStyle, ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL ReplaceTextInCell(const CString& sFind, const CString& sReplace,
+                                   BOOL bMatchCase, const CGXStyle* pStyle, ROWCOL nRow,
+                                   ROWCOL nCol);
     void ReplaceSel(LPCTSTR pszReplaceText) override;
     BOOL GetSelectedText(CString& strResult) override;
     // One override serves both parts: the grid hands the editor's notifications to the

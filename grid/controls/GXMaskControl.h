@@ -53,7 +53,7 @@ public:
     // Replaces every match in the displayed text, position by position through the mask, and
     // stores the typed characters of the result; TRUE when anything was replaced.
     BOOL ReplaceTextInCell(const CString& sFind, const CString& sReplace, BOOL bMatchCase,
-                           const CGXStyle* pStyle, ROWCOL nRow, ROWCOL nCol);
+                           const CGXStyle* pStyle, ROWCOL nRow, ROWCOL nCol) override;
 
     // The typed characters are stored as they are: a mask has no numeric form.
     BOOL ConvertEditTextToValue(const CString& sText, const CGXStyle& style,

@@ -2,6 +2,7 @@
 
 #include "grid/controls/GXCellControls.h"
 #include "grid/controls/GXMaskData.h"
+#include "grid/engine/GXAbstractGridFindReplaceImp.h"
 #include "grid/engine/GXControlFactory.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStyle.h"
@@ -384,6 +385,20 @@ TEST_F(GXMaskControlTest, TypedTextIsStoredThroughTheMask)
         EXPECT_EQ(EditorText(), c.shown);
         EXPECT_EQ(StoreAndRead(2, 2), c.stored);
     }
+}
+
+// Replace through the find feature's state reaches the mask's own replace: the displayed
+// text is searched and the typed characters of the result are stored.
+TEST_F(GXMaskControlTest, ReplaceThroughTheFindStateGoesThroughTheMask)
+{
+    MaskCell(2, 2, "##/##/####", nullptr, 0, "12312024");
+    ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+    GX_FR_STATE find;
+    find.strFind = "31";
+    find.strReplace = "30";
+    find.PrepareSearchText();
+    EXPECT_TRUE(m_grid.GetRegisteredControl(52535)->ReplaceText(find, 2, 2));
+    EXPECT_EQ(m_grid.GetComposedStyle(2, 2).GetValue(), "12302024");
 }
 
 // A prompt of two characters is refused: the prompt set before stays.
