@@ -7,6 +7,7 @@
 #include "grid/engine/GXFont.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXStyle.h"
+#include "platform/core/IntegerText.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Font.h"
 #include "platform/ui/window/WinUserConstants.h"
@@ -118,7 +119,7 @@ void CGXEditControl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const 
         m_bAutoSize = style.GetAutoSize();
     m_bAllowEnter = style.GetIncludeAllowEnter() && style.GetAllowEnter();
     m_bWordWrap = wrap;
-    m_bRTL = std::atoi(style.GetUserAttribute(kRtlReadingAttribute).GetValue()) != 0;
+    m_bRTL = ReadLongText(style.GetUserAttribute(kRtlReadingAttribute).GetValue()) != 0;
     SetActive(TRUE);
 
     CWnd* grid = GridWnd();

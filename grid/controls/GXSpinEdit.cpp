@@ -6,6 +6,7 @@
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
+#include "platform/core/IntegerText.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -23,12 +24,11 @@ namespace {
 constexpr int32_t kLowest = std::numeric_limits<int32_t>::min();
 constexpr int32_t kHighest = std::numeric_limits<int32_t>::max();
 
-// The leading whole number of a text as the C library reads it, held within int32_t; a text
-// that does not start with one reads as 0.
+// The leading whole number of a text, held within int32_t; a text that does not start with
+// one reads as 0.
 int32_t ReadNumber(const char* pszText)
 {
-    const long long value = std::strtoll(pszText, nullptr, 10);
-    return static_cast<int32_t>(std::clamp<long long>(value, kLowest, kHighest));
+    return ReadLongText(pszText);
 }
 
 // A limit of the style: TRUE and its number when the attribute's text is not empty.
