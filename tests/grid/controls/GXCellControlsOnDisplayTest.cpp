@@ -1,0 +1,321 @@
+// The real cell controls in a grid view on a real X display: headers, static text, a spin, a
+// hot-spot and a masked edit the user types into, read back from what the window shows.
+
+#include "grid/controls/GXCellControls.h"
+#include "grid/controls/GXMaskControl.h"
+#include "grid/engine/GXAbstractGridMarkEditHeaderImp.h"
+#include "grid/engine/GXControl.h"
+#include "grid/engine/GXGridView.h"
+#include "grid/engine/GXStyle.h"
+#include "platform/ui/framework/DC.h"
+#include "platform/ui/framework/FrameWnd.h"
+#include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/framework/WinApp.h"
+#include "platform/ui/window/FrameworkIds.h"
+#include "platform/ui/window/WinUser.h"
+#include "platform/ui/window/WinUserConstants.h"
+#include "platform/win32/SysColors.h"
+#include "tests/grid/engine/GridLibraryScope.h"
+#include "tests/support/ScriptedUiServices.h"
+#include "tests/support/UserInput.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+using grid_test::CGridLibraryScope;
+
+namespace {
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+// A header-marking feature that marks one header cell.
+class CMarkOneHeader : public CGXAbstractGridMarkEditHeaderImp
+{
+public:
+    void MarkEditHeader(CGXGridCore*, ROWCOL, ROWCOL, int, UINT) override {}
+    BOOL IsHeaderMarked(CGXGridCore*, CGXControl*, ROWCOL nRow, ROWCOL nCol) override
+    {
+        return nRow == m_row && nCol == m_col;
+    }
+    ROWCOL m_row = 0;
+    ROWCOL m_col = 2;
+};
+
+// The pixels of a window as the screen shows them, read once.
+class CShownPixels
+{
+public:
+    explicit CShownPixels(HWND hwnd) : m_hwnd(hwnd), m_dc(::GetWindowDC(hwnd)) {}
+    ~CShownPixels() { ::ReleaseDC(m_hwnd, m_dc); }
+    CShownPixels(const CShownPixels&) = delete;
+    CShownPixels& operator=(const CShownPixels&) = delete;
+    COLORREF At(int x, int y) const { return ::GetPixel(m_dc, x, y); }
+    COLORREF At(CPoint p) const { return At(p.x, p.y); }
+    // The rows of `rect` that hold black, each with its count of black pixels.
+    std::vector<int> BlackPerRow(const CRect& rect) const
+    {
+        std::vector<int> counts;
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            int n = 0;
+            for (int x = rect.left; x < rect.right; ++x)
+                n += At(x, y) == kBlack ? 1 : 0;
+            if (n > 0)
+                counts.push_back(n);
+        }
+        return counts;
+    }
+    // The box of the dark pixels (each channel below 96) inside `rect`; empty without any.
+    CRect InkBox(const CRect& rect) const
+    {
+        CRect box(rect.right, rect.bottom, rect.left, rect.top);
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            for (int x = rect.left; x < rect.right; ++x) {
+                const COLORREF c = At(x, y);
+                if (GetRValue(c) < 96 && GetGValue(c) < 96 && GetBValue(c) < 96) {
+                    box.left = std::min<LONG>(box.left, x);
+                    box.top = std::min<LONG>(box.top, y);
+                    box.right = std::max<LONG>(box.right, x + 1);
+                    box.bottom = std::max<LONG>(box.bottom, y + 1);
+                }
+            }
+        }
+        return box;
+    }
+
+private:
+    HWND m_hwnd;
+    HDC m_dc;
+};
+
+// A shown 4 x 4 grid view in a frame, with the real controls: row 1 static text left- and
+// right-aligned, row 2 a spin and a hot-spot cell, row 3 a date mask in a wide column 3. The
+// column header 2 is marked by the fake feature; headers are 3-D buttons.
+class GXCellControlsOnDisplay : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_frame = new CFrameWnd;
+        ASSERT_TRUE(m_frame->Create(nullptr, "Cell controls", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                    CRect(0, 0, 460, 240)));
+        m_app.m_pMainWnd = m_frame;
+        m_view = new CGXGridView;
+        ASSERT_TRUE(m_view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
+                                   CRect(0, 0, 440, 200), m_frame, AFX_IDW_PANE_FIRST, nullptr));
+        m_frame->RecalcLayout();
+        m_frame->SetActiveView(m_view);
+        m_view->OnInitialUpdate();
+        m_view->m_pMarkEditHeaderImp = &m_marks;
+
+        ASSERT_TRUE(m_view->SetRowCount(4));
+        ASSERT_TRUE(m_view->SetColCount(4));
+        ASSERT_TRUE(m_view->SetColWidth(1, 3, 110));
+        Cell(1, 1, CGXStyle().SetControl(52513).SetValue("Left").SetHorizontalAlignment(DT_LEFT));
+        Cell(1, 2,
+             CGXStyle().SetControl(52513).SetValue("Right").SetHorizontalAlignment(DT_RIGHT));
+        Cell(2, 1, CGXStyle().SetControl(52519).SetValue("7"));
+        Cell(2, 2, CGXStyle().SetControl(52518).SetValue("abc"));
+        Cell(3, 3, CGXStyle().SetControl(52535).SetUserAttribute(CGXMaskControl::kMaskAttribute,
+                                                                 "##/##/####"));
+        m_view->SetFocus();
+        Show();
+    }
+    void TearDown() override
+    {
+        if (m_view != nullptr)
+            m_view->m_pMarkEditHeaderImp = nullptr;
+        m_app.m_pMainWnd = nullptr;
+        if (m_frame != nullptr && m_frame->GetSafeHwnd() != nullptr)
+            m_frame->DestroyWindow();
+        AfxPumpPendingMessages();
+    }
+
+    void Cell(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style)
+    {
+        ASSERT_TRUE(m_view->SetStyleRange(CGXRange(nRow, nCol), &style, CGXStyle::mergeOverride));
+    }
+    // The whole view painted and on screen.
+    void Show()
+    {
+        m_view->Redraw();
+        m_view->UpdateWindow();
+        AfxPumpPendingMessages();
+    }
+    void MakeCurrent(ROWCOL nRow, ROWCOL nCol)
+    {
+        ASSERT_TRUE(m_view->SetCurrentCell(nRow, nCol));
+        Show();
+    }
+    CRect CellRect(ROWCOL nRow, ROWCOL nCol)
+    {
+        return m_view->CalcRectFromRange(nRow, nCol, nRow, nCol);
+    }
+    // A child (button) of a cell's control, where it was laid out by the last paint.
+    CRect ChildRect(ROWCOL nRow, ROWCOL nCol, int nChild)
+    {
+        CGXControl* control = m_view->GetCellControl(nRow, nCol);
+        return control->GetChild(nChild)->GetRect();
+    }
+    void SavePng(const char* name)
+    {
+        std::filesystem::create_directories("artefacts");
+        EXPECT_TRUE(user_input::SaveWindowPng(m_view->GetSafeHwnd(),
+                                              std::string("artefacts/") + name));
+    }
+
+    CMarkOneHeader m_marks;
+    struct CRegistration
+    {
+        CRegistration() { GXRegisterCellControls(); }
+    };
+    CRegistration m_registration;
+    CGridLibraryScope m_library;
+    CWinApp m_app{"CellControlsOnDisplayTest"};
+    CScriptedUiServices m_ui;
+    CFrameWnd* m_frame = nullptr;
+    CGXGridView* m_view = nullptr;
+};
+
+// The buttons of a spin and a hot-spot cell show while their cell is current (each then saved
+// for a person to look at); then the user types into the date mask, and the headers and the
+// editor are read where the last picture shows them.
+TEST_F(GXCellControlsOnDisplay, ControlsShowTheirButtonsHeadersAndTypedText)
+{
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+
+    {
+        SCOPED_TRACE("spin cell (2, 1) current");
+        MakeCurrent(2, 1);
+        SavePng("cell-controls-spin.png");
+        const CRect up = ChildRect(2, 1, 0);
+        const CRect down = ChildRect(2, 1, 1);
+        const CRect cell = CellRect(2, 1);
+        // The arrows stand one above the other at the cell's right edge.
+        ASSERT_FALSE(up.IsRectEmpty());
+        EXPECT_EQ(up.right, cell.right - 1);
+        EXPECT_EQ(up.bottom, down.top);
+        const CShownPixels shown(m_view->GetSafeHwnd());
+        // Each arrow is a black triangle on the button face, inside the raised edge: the up
+        // one widens downwards, the down one narrows.
+        const auto inside = [](CRect r) {
+            return CRect(r.left + 2, r.top + 1, r.right - 2, r.bottom - 2);
+        };
+        const std::vector<int> upRows = shown.BlackPerRow(inside(up));
+        const std::vector<int> downRows = shown.BlackPerRow(inside(down));
+        ASSERT_GE(upRows.size(), 2u);
+        ASSERT_GE(downRows.size(), 2u);
+        EXPECT_TRUE(std::is_sorted(upRows.begin(), upRows.end(), std::less_equal<int>()));
+        EXPECT_TRUE(std::is_sorted(downRows.begin(), downRows.end(), std::greater_equal<int>()));
+        EXPECT_LT(upRows.front(), upRows.back());
+        EXPECT_GT(downRows.front(), downRows.back());
+        // Left of the triangle, inside the raised edge: the face.
+        EXPECT_EQ(shown.At(up.left + 2, up.CenterPoint().y), face);
+        EXPECT_EQ(shown.At(down.left + 2, down.CenterPoint().y), face);
+    }
+    {
+        SCOPED_TRACE("hot-spot cell (2, 2) current");
+        MakeCurrent(2, 2);
+        SavePng("cell-controls-hot-spot.png");
+        const CRect button = ChildRect(2, 2, 0);
+        ASSERT_EQ(button.Width(), 13);
+        EXPECT_EQ(button.right, CellRect(2, 2).right - 1);
+        const CShownPixels shown(m_view->GetSafeHwnd());
+        const int x = button.left;
+        const int y = button.top;
+        // The glyph: a bar across the top, then an arrow head pointing down, 7, 5, 3, 1 wide.
+        EXPECT_EQ(shown.At(x + 3, y + 3), kBlack);
+        EXPECT_EQ(shown.At(x + 8, y + 4), kBlack);
+        EXPECT_EQ(shown.At(x + 4, y + 7), kBlack);
+        EXPECT_EQ(shown.At(x + 10, y + 7), kBlack);
+        EXPECT_EQ(shown.At(x + 7, y + 10), kBlack);
+        EXPECT_EQ(shown.At(x + 6, y + 10), face);
+        // Below the bar's left end and beside the head: the face.
+        EXPECT_EQ(shown.At(x + 3, y + 8), face);
+        // The spin cell, no longer current, shows no arrows: its right edge is plain cell.
+        const CRect up = ChildRect(2, 1, 0);
+        EXPECT_TRUE(shown.BlackPerRow(up).empty());
+    }
+
+    SCOPED_TRACE("date mask (3, 3) edited");
+    MakeCurrent(3, 3);
+    user_input::Type(m_view->GetSafeHwnd(), "1 2");
+    Show();
+    SavePng("cell-controls.png");
+
+    auto* editor = dynamic_cast<CGXMaskControl*>(m_view->GetCellControl(3, 3));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->IsActive());
+    CString text;
+    editor->GetWindowText(text);
+    EXPECT_EQ(text, "12/__/____");
+
+    const CShownPixels shown(m_view->GetSafeHwnd());
+    // Headers own their top and left grid lines (grey); the button's black lines run along
+    // the bottom and right inside the cell.
+    const COLORREF gridLine = ::GetSysColor(COLOR_BTNSHADOW);
+    struct HeaderProbe
+    {
+        const char* name;
+        ROWCOL row, col;
+    };
+    for (const HeaderProbe& h : {HeaderProbe{"column header 1", 0, 1},
+                                 HeaderProbe{"column header 2 (marked)", 0, 2},
+                                 HeaderProbe{"row header 3", 3, 0}}) {
+        SCOPED_TRACE(h.name);
+        const CRect r = CellRect(h.row, h.col);
+        const CPoint c = r.CenterPoint();
+        EXPECT_EQ(shown.At(c.x, r.top), gridLine);
+        EXPECT_EQ(shown.At(r.left, c.y), gridLine);
+        EXPECT_EQ(shown.At(c.x, r.bottom - 1), kBlack);
+        EXPECT_EQ(shown.At(r.right - 1, c.y), kBlack);
+        EXPECT_EQ(shown.At(r.right - 2, c.y), face);
+    }
+    // The marked header's caption sits one pixel right and down of where an unmarked one
+    // would put it: column header 2's "B" ink starts a row lower than header 1's "A".
+    const CRect a = CellRect(0, 1);
+    const CRect b = CellRect(0, 2);
+    const CRect inkA = shown.InkBox(CRect(a.left + 2, a.top + 1, a.right - 2, a.bottom - 2));
+    const CRect inkB = shown.InkBox(CRect(b.left + 2, b.top + 1, b.right - 2, b.bottom - 2));
+    ASSERT_FALSE(inkA.IsRectEmpty());
+    ASSERT_FALSE(inkB.IsRectEmpty());
+    EXPECT_EQ(inkB.top, inkA.top + 1);
+    EXPECT_EQ(inkB.bottom, inkA.bottom + 1);
+
+    // The static texts: "Left" inked in the left half of its cell, "Right" in the right half.
+    const CRect left = CellRect(1, 1);
+    const CRect leftInk = shown.InkBox(CRect(left.left, left.top, left.right - 1, left.bottom - 1));
+    ASSERT_FALSE(leftInk.IsRectEmpty());
+    EXPECT_LT(leftInk.right, left.CenterPoint().x);
+    EXPECT_LE(leftInk.left, left.left + 4);
+    const CRect right = CellRect(1, 2);
+    const CRect rightInk =
+        shown.InkBox(CRect(right.left, right.top, right.right - 1, right.bottom - 1));
+    ASSERT_FALSE(rightInk.IsRectEmpty());
+    EXPECT_GT(rightInk.left, right.CenterPoint().x);
+    EXPECT_GE(rightInk.right, right.right - 6);
+
+    // The editor lies inside the cell and its window shows the typed text from its left.
+    CRect editorRect;
+    editor->GetWindowRect(&editorRect);
+    m_view->ScreenToClient(&editorRect);
+    const CRect mask = CellRect(3, 3);
+    EXPECT_TRUE(CRect().IntersectRect(&editorRect, &mask));
+    EXPECT_GE(editorRect.left, mask.left);
+    EXPECT_LE(editorRect.right, mask.right);
+    // The editor is a window of its own: its pixels are read from it, not from the view.
+    const CShownPixels editorShown(editor->GetSafeHwnd());
+    const CRect ink = editorShown.InkBox(CRect(0, 0, editorRect.Width(), editorRect.Height()));
+    ASSERT_FALSE(ink.IsRectEmpty()) << "the editor shows no text";
+    EXPECT_LE(ink.left, 6);
+    EXPECT_GT(ink.Width(), 12);
+    std::filesystem::create_directories("artefacts");
+    EXPECT_TRUE(user_input::SaveWindowPng(editor->GetSafeHwnd(), "artefacts/cell-controls-editor.png"));
+}
+
+} // namespace
