@@ -1,6 +1,7 @@
 #include "bench/grid/TableRows.h"
 #include "bench/grid/TableViewBench.h"
 #include "grid/controls/GXCellControls.h"
+#include "grid/controls/GXMaskControl.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXControl.h"
 #include "grid/engine/GXGridParam.h"
@@ -8,7 +9,6 @@
 #include "grid/engine/GXGridWnd.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/features/GXGridFeatures.h"
-#include "tests/support/GridTestControl.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Font.h"
 #include "platform/ui/framework/MessageLoop.h"
@@ -93,6 +93,22 @@ bool PumpUntil(Done done)
     return true;
 }
 
+// Date, time and state, the first three columns, are masked edit cells as the Transition Data
+// table makes them: masks of "&" that only limit the length, a blank prompt.
+struct MaskedColumn
+{
+    const char* mask;
+    WORD maxLength;
+    DWORD alignment;
+};
+constexpr WORD kMaskEditControlId = 52535;
+constexpr MaskedColumn kMaskedColumns[] = {
+    {"&&&&&&&&&&", 10, DT_CENTER},
+    {"&&&&&&&&&&&&", 12, DT_RIGHT},
+    {"&&&&&&&&&&", 10, DT_CENTER},
+};
+constexpr ROWCOL kMaskedColumnCount = sizeof kMaskedColumns / sizeof kMaskedColumns[0];
+
 // A grid view that supplies the six texts of every record on demand, as the table views do,
 // and notes each paint that covered its whole client area.
 class CBenchGridView : public CGXGridView
@@ -108,6 +124,15 @@ public:
         char buffer[64];
         style.SetValue(bench::FormatCell(bench::TableRows()[nRow - 1], static_cast<int>(nCol - 1),
                                          buffer));
+        if (nCol <= kMaskedColumnCount) {
+            const MaskedColumn& column = kMaskedColumns[nCol - 1];
+            style.SetControl(kMaskEditControlId)
+                .SetReadOnly(FALSE)
+                .SetUserAttribute(CGXMaskControl::kPromptAttribute, " ")
+                .SetUserAttribute(CGXMaskControl::kMaskAttribute, column.mask)
+                .SetMaxLength(column.maxLength)
+                .SetHorizontalAlignment(column.alignment);
+        }
         return TRUE;
     }
     void OnDraw(CDC* pDC) override
@@ -130,9 +155,7 @@ public:
 class CGridSession
 {
 public:
-    // staticCells: the cells are the static text cells of the cell controls' library (the
-    // headers its header cells) instead of the test control.
-    explicit CGridSession(bool staticCells = false)
+    CGridSession()
     {
         // Made at the size the vertical bar of the records needs, as a program makes its
         // window once at its size; SizeClientArea mends the guess if the bars differ. The
@@ -147,12 +170,6 @@ public:
                           nullptr))
             return;
         view->OnInitialUpdate();
-        // The cell controls of texts, headers and static cells until the control library
-        // registers its own: static text inside the edit control's margins.
-        if (staticCells)
-            view->ChangeStandardStyle(CGXStyle().SetControl(52513), CGXStyle::mergeOverride, 0);
-        else
-            CGridTestControl::RegisterOn(*view);
         view->SetDefaultRowHeight(kRowHeight);
         m_view = view;
         SizeClientArea();
@@ -506,11 +523,11 @@ private:
 };
 
 // Fit, warm: the grid feature the tables run after filling (every column, widths only grow)
-// over static text cells, against the exact auto-size of the QTableView, in turns. Returns
+// over the benchmark's cells, against the exact auto-size of the QTableView, in turns. Returns
 // the ratio (0 when the grid did not fit).
 double FitFigure()
 {
-    CGridSession fitted(true);
+    CGridSession fitted;
     CTurns tableFits;
     CTurns gridFits;
     bool fitDone = fitted.View() != nullptr;
@@ -527,7 +544,7 @@ double FitFigure()
     const double ratio = fitDone ? Ratio(gridFits.Median(), tableFit) : 0.0;
     Print("QTableView exact auto-size, warm (median of 5)", tableFit, "ms", 0.0,
           tableFits.FaultsPerRun());
-    Print("Grid fit columns, static cells, warm (median of 5)",
+    Print("Grid fit columns, warm (median of 5)",
           fitDone ? gridFits.Median() : -1.0, "ms", ratio, gridFits.FaultsPerRun());
     return ratio;
 }
