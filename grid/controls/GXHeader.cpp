@@ -106,8 +106,9 @@ void CGXHeader::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXSt
         m_pGrid->IsPrintingBlackWhite() ? kBlack : style.GetTextColorValue();
 
     DrawBackground(pDC, rect, style);
+    // The grid line the cell owns is drawn after the cells: a frame on it would be covered.
     CRect inner;
-    m_pGrid->SubtractBorders(inner, rect, style, FALSE);
+    m_pGrid->SubtractBorders(inner, rect, style);
     DrawButtonFrame(pDC, inner, nRow, nCol, style, marked, highlight);
 
     if (marked && !(themed && highlight))

@@ -256,22 +256,26 @@ TEST_F(GXCellControlsOnDisplay, ControlsShowTheirButtonsHeadersAndTypedText)
     EXPECT_EQ(text, "12/__/____");
 
     const CShownPixels shown(m_view->GetSafeHwnd());
-    // Headers own their top and left grid lines (grey); the button's black lines run along
-    // the bottom and right inside the cell.
+    // Headers own their top and left grid lines (grey); just inside them a raised button
+    // shows its white highlight, a marked (pressed) one its face; the button's black lines
+    // run along the bottom and right inside the cell.
     const COLORREF gridLine = ::GetSysColor(COLOR_BTNSHADOW);
     struct HeaderProbe
     {
         const char* name;
         ROWCOL row, col;
+        COLORREF highlight;
     };
-    for (const HeaderProbe& h : {HeaderProbe{"column header 1", 0, 1},
-                                 HeaderProbe{"column header 2 (marked)", 0, 2},
-                                 HeaderProbe{"row header 3", 3, 0}}) {
+    for (const HeaderProbe& h : {HeaderProbe{"column header 1", 0, 1, kWhite},
+                                 HeaderProbe{"column header 2 (marked)", 0, 2, face},
+                                 HeaderProbe{"row header 3", 3, 0, kWhite}}) {
         SCOPED_TRACE(h.name);
         const CRect r = CellRect(h.row, h.col);
         const CPoint c = r.CenterPoint();
         EXPECT_EQ(shown.At(c.x, r.top), gridLine);
         EXPECT_EQ(shown.At(r.left, c.y), gridLine);
+        EXPECT_EQ(shown.At(c.x, r.top + 1), h.highlight);
+        EXPECT_EQ(shown.At(r.left + 1, c.y), h.highlight);
         EXPECT_EQ(shown.At(c.x, r.bottom - 1), kBlack);
         EXPECT_EQ(shown.At(r.right - 1, c.y), kBlack);
         EXPECT_EQ(shown.At(r.right - 2, c.y), face);

@@ -106,7 +106,8 @@ CRect InkBox(CRecordingDC& dc)
 // The button frame of row header 3 (cell 3, 0) at chosen pixels: the top row (10, 0), the left
 // column (0, 10), the bottom row (10, 19) and the one above it (10, 18), the right column
 // (39, 10) and the one left of it (38, 10). H is the grid's highlighting of the selection's
-// headers, which turns the mark round and draws in grey.
+// headers, which turns the mark round and draws in grey. The grid shows no grid lines, so the
+// frame takes the whole rectangle.
 TEST_F(GXHeaderTest, ButtonFrameShowsTheMarkState)
 {
     struct Case
@@ -137,6 +138,8 @@ TEST_F(GXHeaderTest, ButtonFrameShowsTheMarkState)
         {"No3dHeaders", FALSE, FALSE, std::nullopt, 0, FALSE,
          {{10, 0, kInterior}, {0, 10, kInterior}, {10, 19, kInterior}, {39, 10, kInterior}}},
     };
+    m_grid.GetParam()->GetProperties()->SetDisplayHorzLines(FALSE);
+    m_grid.GetParam()->GetProperties()->SetDisplayVertLines(FALSE);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CGXGridParam* param = m_grid.GetParam();
@@ -157,6 +160,73 @@ TEST_F(GXHeaderTest, ButtonFrameShowsTheMarkState)
         }
     }
     m_grid.GetParam()->m_SelRects.DeleteAll();
+}
+
+// The frame keeps off the grid lines the cell owns: left and top (line style 0) or right and
+// bottom (line style 1), which the grid draws after the cells. Probes on the 40 x 20 header:
+// the top and left lines, the highlight just inside them, the bottom and right lines.
+TEST_F(GXHeaderTest, ButtonFrameLiesInsideTheOwnedGridLines)
+{
+    struct Case
+    {
+        const char* name;
+        WORD lineStyle;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        {"LeftTopLines", 0,
+         {{10, 1, kWhite}, {1, 10, kWhite}, {10, 0, kInterior}, {0, 10, kInterior},
+          {10, 19, kBlack}, {39, 10, kBlack}}},
+        {"RightBottomLines", 1,
+         {{10, 0, kWhite}, {0, 10, kWhite}, {10, 18, kBlack}, {38, 10, kBlack},
+          {10, 19, kInterior}, {39, 10, kInterior}}},
+    };
+    CGXProperties* properties = m_grid.GetParam()->GetProperties();
+    properties->SetDisplayHorzLines(TRUE);
+    properties->SetDisplayVertLines(TRUE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_grid.GetParam()->m_nGridLineStyle = c.lineStyle;
+        CRecordingDC dc(40, 20);
+        Draw(dc, 3, 0);
+        for (const Probe& p : c.probes) {
+            SCOPED_TRACE(testing::Message() << "(" << p.x << ", " << p.y << ")");
+            EXPECT_EQ(dc.GetPixel(p.x, p.y), p.color);
+        }
+    }
+    m_grid.GetParam()->m_nGridLineStyle = 0;
+}
+
+// Painted by the grid itself, headers keep their highlight: the grid lines drawn after the
+// cells cover no part of the button frame. Column header 1 and row header 2, grid lines in a
+// colour of their own.
+TEST_F(GXHeaderTest, GridPaintKeepsTheHighlightInsideTheLines)
+{
+    PaintingCells(FALSE);
+    constexpr COLORREF kLine = RGB(1, 2, 3);
+    m_grid.MoveWindow(0, 0, 300, 120, FALSE);
+    CGXProperties* properties = m_grid.GetParam()->GetProperties();
+    properties->SetColor(0, kLine);
+    properties->SetDisplayHorzLines(TRUE);
+    properties->SetDisplayVertLines(TRUE);
+    m_grid.GetParam()->m_nGridLineStyle = 0;
+    CRecordingDC dc(300, 120);
+    m_grid.OnGridDraw(&dc);
+    for (const auto& [row, col] : {std::pair<ROWCOL, ROWCOL>{0, 1}, {2, 0}}) {
+        const CRect r = m_grid.CalcRectFromRange(row, col, row, col);
+        SCOPED_TRACE(testing::Message() << "header (" << row << ", " << col << ") at "
+                                        << r.left << "," << r.top << "," << r.right << ","
+                                        << r.bottom);
+        ASSERT_GE(r.Width(), 8);
+        ASSERT_GE(r.Height(), 8);
+        const CPoint c = r.CenterPoint();
+        EXPECT_EQ(dc.GetPixel(c.x, r.top), kLine);
+        EXPECT_EQ(dc.GetPixel(r.left, c.y), kLine);
+        EXPECT_EQ(dc.GetPixel(c.x, r.top + 1), kWhite);
+        EXPECT_EQ(dc.GetPixel(r.left + 1, c.y), kWhite);
+        EXPECT_EQ(dc.GetPixel(c.x, r.bottom - 1), kBlack);
+        EXPECT_EQ(dc.GetPixel(r.right - 1, c.y), kBlack);
+    }
 }
 
 // A style with a 3-D frame of its own gets no button frame: the header shows exactly the
