@@ -116,6 +116,10 @@ const ArrowCase kArrowCases[] = {
     {"Down14", false, 14, false, {{5, 2, 8}, {6, 3, 7}, {7, 4, 6}, {8, 5, 5}}},
     {"Up7", true, 7, false, {{2, 5, 5}, {3, 4, 6}, {4, 3, 7}}},
     {"Down7", false, 7, false, {{2, 3, 7}, {3, 4, 6}, {4, 5, 5}}},
+    // The spin arrows of a 14-pixel cell are 5 (up) and 6 (down) high: the edge leaves them
+    // one or two rows of face, so the triangle reaches into the edge.
+    {"Up6", true, 6, false, {{1, 5, 5}, {2, 4, 6}, {3, 3, 7}}},
+    {"Down6", false, 6, false, {{2, 3, 7}, {3, 4, 6}, {4, 5, 5}}},
     {"Up5", true, 5, false, {{1, 5, 5}, {2, 4, 6}, {3, 3, 7}}},
     {"Down5", false, 5, false, {{1, 3, 7}, {2, 4, 6}, {3, 5, 5}}},
     {"Up4", true, 4, false, {}},
