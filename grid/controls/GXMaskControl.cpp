@@ -86,12 +86,23 @@ BOOL CGXMaskControl::SetMaskDataClass(CRuntimeClass* pMaskDataClass)
 
 void CGXMaskControl::SetupMask(CGXMaskData* pMask, const CGXStyle& style)
 {
-    pMask->ClearMask();
+    const CString mask = style.GetUserAttribute(kMaskAttribute).GetValue();
+    const int maxLength = style.GetIncludeMaxLength() ? style.GetMaxLength() : 0;
+    const int limit = maxLength > 0 ? maxLength : INT_MAX;
+    const CString oldPrompt = pMask->GetPromptChar();
     // A prompt of more than one character is refused; the one set before stays.
     pMask->SetPromptChar(style.GetUserAttribute(kPromptAttribute).GetValue());
-    pMask->SetMask(style.GetUserAttribute(kMaskAttribute).GetValue());
-    const int maxLength = style.GetIncludeMaxLength() ? style.GetMaxLength() : 0;
-    pMask->SetMaxLength(maxLength > 0 ? maxLength : INT_MAX);
+    // Formatting a column sets up the same mask for every cell: building it costs a string per
+    // position, so positions built from the same mask, prompt and limit are kept and only
+    // their data cleared.
+    if (pMask->IsBuiltFrom(mask) && pMask->GetPromptChar() == oldPrompt &&
+        pMask->GetMaxLength() == limit) {
+        pMask->ClearData();
+        return;
+    }
+    pMask->ClearMask();
+    pMask->SetMask(mask);
+    pMask->SetMaxLength(limit);
 }
 
 void CGXMaskControl::AddUserAttributes(CGXStylesMap* pStylesMap)

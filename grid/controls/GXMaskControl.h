@@ -59,7 +59,7 @@ public:
     BOOL ConvertEditTextToValue(const CString& sText, const CGXStyle& style,
                                 CString& sValue) override;
     // Clears the mask data and sets prompt (51024), mask (51023) and the free-text limit
-    // (MaxLength when above 0) from the style.
+    // (MaxLength when above 0) from the style; a mask built from the same three is kept.
     virtual void SetupMask(CGXMaskData* pMask, const CGXStyle& style);
     DWORD CalcEditRect(CRect& rect, int& dyHeight) override;
 

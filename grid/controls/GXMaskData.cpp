@@ -138,12 +138,16 @@ void CGXMaskData::ClearMask()
     m_aMask.RemoveAll();
     m_aLiteral.RemoveAll();
     m_aData.RemoveAll();
+    m_bBuilt = FALSE;
+    m_strBuiltFrom.Empty();
 }
 
 void CGXMaskData::SetMask(LPCSTR pszMask)
 {
     ClearMask();
     const std::vector<CString> chars = SplitChars(pszMask);
+    m_bBuilt = TRUE;
+    m_strBuiltFrom = pszMask != nullptr ? pszMask : "";
     if (chars.empty()) {
         m_nMaxLength = INT_MAX;
         return;
@@ -161,6 +165,11 @@ void CGXMaskData::SetMask(LPCSTR pszMask)
         m_aLiteral.Add(IsMaskChar(chars[i]) ? 0 : 1);
     }
     ClearData();
+}
+
+BOOL CGXMaskData::IsBuiltFrom(LPCSTR pszMask) const
+{
+    return m_bBuilt && m_strBuiltFrom == (pszMask != nullptr ? pszMask : "");
 }
 
 void CGXMaskData::GetInputText(CString& strResult, int nFirst, int nLast, BOOL bTrim) const

@@ -71,6 +71,10 @@ public:
     virtual BOOL IsMaskChar(const CString& strChar) const;
     virtual BOOL IsLiteral(int nPos) const;
 
+    // Whether the positions are the ones SetMask built from this mask text and nothing has
+    // cleared them since; an empty or missing text matches a mask built from either.
+    BOOL IsBuiltFrom(LPCSTR pszMask) const;
+
     // Takes an empty text (prompt "_") or one character, else FALSE and the prompt stays.
     // With bReplaceExisting, prompts already in the data become the new one.
     BOOL SetPromptChar(LPCSTR pszPrompt, BOOL bReplaceExisting = FALSE);
@@ -83,6 +87,8 @@ protected:
     CString m_strPrompt;
     BOOL m_bFreeText = TRUE;
     int m_nMaxLength;
+    CString m_strBuiltFrom;    // the mask text the positions were built from
+    BOOL m_bBuilt = FALSE;     // FALSE once ClearMask has run without a SetMask after it
 
 private:
     BOOL IsFreeText() const;

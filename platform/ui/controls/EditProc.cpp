@@ -342,6 +342,7 @@ void Create(HWND hwnd, const CREATESTRUCT* cs)
     if (style & ES_MULTILINE) {
         state->multi = new CMultiLineEdit();
         state->multi->setFrameShape(QFrame::NoFrame);
+        state->multi->document()->setDocumentMargin(0);
         state->multi->setTabChangesFocus(false);
         state->widget = state->multi;
     } else {

@@ -8,6 +8,7 @@
 #include "grid/engine/GXGridView.h"
 #include "grid/engine/GXStyle.h"
 #include "platform/ui/framework/DC.h"
+#include "platform/ui/framework/Font.h"
 #include "platform/ui/framework/FrameWnd.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/framework/WinApp.h"
@@ -318,6 +319,30 @@ TEST_F(GXCellControlsOnDisplay, ControlsShowTheirButtonsHeadersAndTypedText)
     ASSERT_FALSE(ink.IsRectEmpty()) << "the editor shows no text";
     EXPECT_LE(ink.left, 6);
     EXPECT_GT(ink.Width(), 12);
+    // The whole text shows, prompts included: the ink reaches the last prompt, and the typed
+    // digits stand whole above the prompts' underscores instead of being cut at the bottom.
+    int digitsWidth = 0;
+    int allButLastWidth = 0;
+    TEXTMETRIC tm{};
+    if (CDC* dc = editor->GetDC()) {
+        CFont* font = CFont::FromHandle(reinterpret_cast<HFONT>(editor->SendMessage(WM_GETFONT)));
+        CFont* old = dc->SelectObject(font);
+        digitsWidth = dc->GetTextExtent("12").cx;
+        allButLastWidth = dc->GetTextExtent("12/__/___").cx;
+        dc->GetTextMetrics(&tm);
+        dc->SelectObject(old);
+        editor->ReleaseDC(dc);
+    }
+    ASSERT_GT(digitsWidth, 0);
+    const CRect lastPrompt = editorShown.InkBox(
+        CRect(ink.left + allButLastWidth, 0, editorRect.Width(), editorRect.Height()));
+    EXPECT_FALSE(lastPrompt.IsRectEmpty()) << "the last prompt does not show";
+    const CRect digits =
+        editorShown.InkBox(CRect(0, 0, ink.left + digitsWidth, editorRect.Height()));
+    ASSERT_FALSE(digits.IsRectEmpty());
+    EXPECT_LT(digits.bottom, lastPrompt.bottom);
+    EXPECT_LE(digits.bottom, tm.tmAscent);
+    EXPECT_GE(digits.Height(), tm.tmAscent - tm.tmInternalLeading - 2);
     std::filesystem::create_directories("artefacts");
     EXPECT_TRUE(user_input::SaveWindowPng(editor->GetSafeHwnd(), "artefacts/cell-controls-editor.png"));
 }

@@ -20,8 +20,29 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
+
+namespace mask_test {
+
+// Mask data that counts the masks it builds.
+class CCountingMaskData : public CGXMaskData
+{
+    DECLARE_DYNCREATE(CCountingMaskData)
+public:
+    void SetMask(LPCSTR pszMask) override
+    {
+        ++s_built;
+        CGXMaskData::SetMask(pszMask);
+    }
+    static inline int s_built = 0;
+};
+IMPLEMENT_DYNCREATE(CCountingMaskData, CGXMaskData)
+
+} // namespace mask_test
+
+using mask_test::CCountingMaskData;
 
 namespace {
 
@@ -433,6 +454,66 @@ TEST_F(GXMaskControlTest, TransitionFormShowsPaddedAndStoresTrimmed)
     Mask()->CEdit::SetSel(10, 10);
     TypeIntoEditor("x");
     EXPECT_EQ(StoreAndRead(2, 3), "1:05:00 PMx");
+}
+
+// One control formats every cell of a column, keeping the mask it built for the cell before:
+// it builds a mask only when the mask, prompt or MaxLength differs from that cell's, and a
+// cell like the one before shows none of that cell's characters.
+TEST_F(GXMaskControlTest, EachCellIsFormattedByItsOwnMaskPromptAndLimit)
+{
+    struct Step
+    {
+        const char* name;
+        const char* mask;
+        const char* prompt;    // nullptr: none set
+        int maxLength;         // 0: none set
+        const char* value;
+        const char* shown;
+        bool built;            // a mask built for this cell
+    };
+    const Step steps[] = {
+        {"date", "##/##", nullptr, 0, "12", "12/__", true},
+        {"same mask, shorter value", "##/##", nullptr, 0, "3", "3_/__", false},
+        {"other mask", "##-##", nullptr, 0, "3", "3_-__", true},
+        {"other prompt", "##-##", "*", 0, "3", "3*-**", true},
+        {"same prompt", "##-##", "*", 0, "45", "45-**", false},
+        {"prompt back to the default", "##-##", nullptr, 0, "3", "3_-__", true},
+        {"free text", "", nullptr, 0, "abcd", "abcd", true},
+        {"free text limited", "", nullptr, 3, "abcd", "abc", true},
+        {"same limit", "", nullptr, 3, "xy", "xy", false},
+        {"other limit", "", nullptr, 2, "abcd", "ab", true},
+        {"limit removed", "", nullptr, 0, "abcd", "abcd", true},
+        {"mask again", "##-##", nullptr, 0, "3", "3_-__", true},
+    };
+    ASSERT_TRUE(m_grid.SetRowCount(static_cast<ROWCOL>(1 + std::size(steps))));
+    ASSERT_TRUE(Mask()->SetMaskDataClass(RUNTIME_CLASS(CCountingMaskData)));
+    CGXControl* control = m_grid.GetRegisteredControl(52535);
+    ROWCOL row = 1;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        ++row;
+        MaskCell(row, 2, s.mask, s.prompt, s.maxLength, s.value);
+        const int before = CCountingMaskData::s_built;
+        CString shown;
+        ASSERT_TRUE(control->GetControlText(shown, row, 2, nullptr,
+                                            m_grid.GetComposedStyle(row, 2)));
+        EXPECT_EQ(shown, s.shown);
+        EXPECT_EQ(CCountingMaskData::s_built > before, s.built);
+    }
+}
+
+// The editor takes each cell's mask and prompt when it moves from cell to cell.
+TEST_F(GXMaskControlTest, EditorTakesEachCellsMaskAndPrompt)
+{
+    MaskCell(2, 2, "##/##", "*");
+    MaskCell(2, 3, "##/##");
+    MaskCell(2, 4, "##-##");
+    StartEditing(2, 2);
+    EXPECT_EQ(EditorText(), "**/**");
+    StartEditing(2, 3);
+    EXPECT_EQ(EditorText(), "__/__");
+    StartEditing(2, 4);
+    EXPECT_EQ(EditorText(), "__-__");
 }
 
 // The control's user attributes: the mask edited wrapping and auto-sizing, and the prompt.

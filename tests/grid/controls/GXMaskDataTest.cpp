@@ -451,3 +451,21 @@ TEST(MaskData, PositionsAndByteOffsetsConvert)
 }
 
 } // namespace
+
+// What the positions were built from: the last SetMask's text, until ClearMask; a missing mask
+// and an empty one build the same free text.
+TEST(MaskData, RemembersTheMaskItWasBuiltFrom)
+{
+    CGXMaskData m;
+    EXPECT_FALSE(m.IsBuiltFrom(""));
+    m.SetMask("##/##");
+    EXPECT_TRUE(m.IsBuiltFrom("##/##"));
+    EXPECT_FALSE(m.IsBuiltFrom("##-##"));
+    EXPECT_FALSE(m.IsBuiltFrom(""));
+    m.ClearMask();
+    EXPECT_FALSE(m.IsBuiltFrom("##/##"));
+    EXPECT_FALSE(m.IsBuiltFrom(""));
+    m.SetMask(nullptr);
+    EXPECT_TRUE(m.IsBuiltFrom(""));
+    EXPECT_TRUE(m.IsBuiltFrom(nullptr));
+}

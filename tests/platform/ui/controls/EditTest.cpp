@@ -768,6 +768,20 @@ TEST_F(Edit, MarginsAndFormattingRectangleMoveTheText)
     }
 }
 
+// A multi-line edit's first character stands at its client area's top left, with no margin
+// of the text widget's own: an edit as tall as one line (a grid cell's editor) shows that line
+// whole, nothing pushed below its bottom.
+TEST_F(Edit, MultilineTextStartsAtTheTopLeft)
+{
+    CEdit edit;
+    Make(ES_MULTILINE, edit, CRect(10, 10, 310, 60));
+    edit.SetWindowText("MMMM");
+    AfxPumpPendingMessages();
+    const auto pos = static_cast<DWORD>(edit.SendMessage(EM_POSFROMCHAR, 0));
+    EXPECT_EQ(static_cast<short>(LOWORD(pos)), 0);
+    EXPECT_EQ(static_cast<short>(HIWORD(pos)), 0);
+}
+
 // WM_SETFONT: the edit answers WM_GETFONT with the handle and draws its text in that font.
 TEST_F(Edit, SetFontIsKeptAndDrawsTheText)
 {
