@@ -341,25 +341,21 @@ def test_screen(build):
             # whole screen. The file's only child frame is maximised when it first shows an
             # analysis, so the frame's title names the document after " - ".
             title = "Torvellan 11 - A123.log"
-            deadline = time.monotonic() + 30
-            geometry = None
-            while time.monotonic() < deadline and program.poll() is None:
-                geometry = windows(screen.display).get(title)
-                if geometry == (1024, 768, 0, 0):
-                    break
-                time.sleep(0.1)
+            wait_for(lambda: program.poll() is not None or
+                     windows(screen.display).get(title) == (1024, 768, 0, 0), 30, screen.display)
+            geometry = windows(screen.display).get(title)
             check(geometry == (1024, 768, 0, 0),
                   f'a window "{title}" at 1024x768+0+0 (found {geometry})')
             # The start-up splash covers the middle for its first seconds, and painting
             # follows the window's mapping: the screen is read until it shows both.
-            bar = placeholder = False
-            deadline = time.monotonic() + 30
-            while time.monotonic() < deadline and program.poll() is None:
-                last = screenshot(screen.display)
-                bar, placeholder = status_bar_shown(last), placeholder_shown(last)
-                if bar and placeholder:
-                    break
-                time.sleep(0.2)
+            def painted():
+                shot = screenshot(screen.display)
+                return status_bar_shown(shot) and placeholder_shown(shot)
+
+            wait_for(lambda: program.poll() is not None or painted(), 30, screen.display,
+                     recheck=0.2)
+            last = screenshot(screen.display)
+            bar, placeholder = status_bar_shown(last), placeholder_shown(last)
             check(bar, "the grey status bar along the bottom of the screen")
             check(placeholder, "the Transition Data Points placeholder's line in the view")
 
@@ -455,14 +451,44 @@ def frame_extents(display, window):
     return tuple(numbers) if len(numbers) == 4 else (0, 0, 0, 0)
 
 
-def wait_for(probe, seconds):
-    """probe() every tenth of a second until it gives something true or the time is up; its
-    last answer."""
-    deadline = time.monotonic() + seconds
-    answer = probe()
-    while not answer and time.monotonic() < deadline:
-        time.sleep(0.1)
+class ScreenChanges:
+    """What the X server reports of the screen's windows (mapped, unmapped, moved, resized,
+    restacked; a property of the root set, such as the active window), as xev prints it: a
+    wait wakes on these reports instead of on a timer. Made before the first probe, so no
+    change between the probe and the wait goes unseen."""
+
+    def __init__(self, display):
+        self.process = subprocess.Popen(
+            ["stdbuf", "-oL", "xev", "-display", display, "-root", "-event", "substructure",
+             "-event", "property"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, preexec_fn=die_with_this_test)
+
+    def wait(self, seconds):
+        """Until the next report or `seconds`; the reports that came are read and dropped."""
+        out = self.process.stdout.fileno()
+        if select.select([out], [], [], max(seconds, 0))[0]:
+            while select.select([out], [], [], 0)[0] and os.read(out, 65536):
+                pass
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.process.kill()
+        self.process.wait()
+        self.process.stdout.close()
+
+
+def wait_for(probe, seconds, display, recheck=0.5):
+    """probe() again at each change of the screen's windows (and every `recheck` seconds, for
+    what the root's reports do not tell: a window's own properties, painting) until it gives
+    something true or the time is up; its last answer."""
+    with ScreenChanges(display) as changes:
+        deadline = time.monotonic() + seconds
         answer = probe()
+        while not answer and (left := deadline - time.monotonic()) > 0:
+            changes.wait(min(left, recheck))
+            answer = probe()
     return answer
 
 
@@ -475,7 +501,8 @@ class WindowManager:
         self.process = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL, preexec_fn=die_with_this_test)
         if not wait_for(lambda: window_ids(window_property(display, None,
-                                                           "_NET_SUPPORTING_WM_CHECK")), 30):
+                                                           "_NET_SUPPORTING_WM_CHECK")), 30,
+                        display):
             self.stop()
             raise RuntimeError("openbox did not start")
 
@@ -538,13 +565,12 @@ def screen_when(screen, probes_of, seconds):
     """Screenshots until every probe of probes_of(rows) holds or the time is up (painting
     follows mapping, and a splash may cover the window at first): the last screenshot and its
     probes."""
-    deadline = time.monotonic() + seconds
-    while True:
-        rows = screen.frame_buffer()
-        probes = probes_of(rows)
-        if probes_hold(probes) or time.monotonic() >= deadline:
-            return rows, probes
-        time.sleep(0.2)
+    # Painting changes no window: between window changes the frame buffer is read again every
+    # fifth of a second.
+    wait_for(lambda: probes_hold(probes_of(screen.frame_buffer())), seconds, screen.display,
+             recheck=0.2)
+    rows = screen.frame_buffer()
+    return rows, probes_of(rows)
 
 
 def probes_hold(probes):
@@ -575,12 +601,12 @@ def test_window_manager(build):
                                        stdout=log, stderr=subprocess.STDOUT,
                                        preexec_fn=die_with_this_test)
             main = wait_for(lambda: managed_window(display, lambda n: n.startswith(MAIN_TITLE)),
-                            30)
+                            30, display)
             if not check(main is not None, f'a managed window named "{MAIN_TITLE}..."'):
                 return
 
             # Maximised by the window manager, title bar on the screen.
-            wait_for(lambda: MAXIMISED <= net_wm_state(display, main), 30)
+            wait_for(lambda: MAXIMISED <= net_wm_state(display, main), 30, display)
             state = net_wm_state(display, main)
             check(MAXIMISED <= state, f"the frame's _NET_WM_STATE holds both maximised atoms "
                                       f"(found {sorted(state)})")
@@ -589,7 +615,7 @@ def test_window_manager(build):
             def spans_screen():
                 left, right, _, _ = frame_extents(display, main)
                 return left + client_geometry(display, main)[2] + right == 1024
-            wait_for(spans_screen, 10)
+            wait_for(spans_screen, 10, display)
             client = client_geometry(display, main)
             _, _, title_height, _ = frame_extents(display, main)
             check(client[1] - title_height >= 0,
@@ -605,9 +631,10 @@ def test_window_manager(build):
             before = shown_windows(display, program.pid)
             x_tool(display, "xdotool", "key", "alt+t")
             # The Tools menu's window is mapped before its item's key is typed.
-            wait_for(lambda: shown_windows(display, program.pid) - before, 5)
+            wait_for(lambda: shown_windows(display, program.pid) - before, 5, display)
             x_tool(display, "xdotool", "key", "p")
-            dialog = wait_for(lambda: managed_window(display, lambda n: n == "PC Setup"), 10)
+            dialog = wait_for(lambda: managed_window(display, lambda n: n == "PC Setup"), 10,
+                              display)
             if check(dialog is not None, 'Alt+T then P opens a window named "PC Setup"'):
                 owner = window_ids(window_property(display, dialog, "WM_TRANSIENT_FOR"))
                 check(owner == [main], f"PC Setup is transient for the main window "
@@ -621,18 +648,23 @@ def test_window_manager(build):
                                            f"({failed_probes(probes)} failed)")
 
                 # A click on the main window, left of the centred dialog and above the status
-                # bar, while the dialog is up: the keyboard stays with the dialog. The
-                # desktop's answer to the click has come within a second.
+                # bar, while the dialog is up: the keyboard stays with the dialog. The test
+                # watches for the main window taking the activation, for as long as the
+                # desktop takes to answer a click.
                 x, y, width, height = client_geometry(display, main)
                 x_tool(display, "xdotool", "mousemove", str(x + 40), str(y + height - 60),
                        "click", "1")
-                time.sleep(1)
-                active = window_ids(window_property(display, None, "_NET_ACTIVE_WINDOW"))
+
+                def active_windows():
+                    return window_ids(window_property(display, None, "_NET_ACTIVE_WINDOW"))
+
+                wait_for(lambda: active_windows() != [dialog], 1, display)
+                active = active_windows()
                 check(active == [dialog], f"after a click on the main window the dialog is "
                                           f"still active (_NET_ACTIVE_WINDOW {active})")
                 x_tool(display, "xdotool", "key", "Escape")
                 check(wait_for(lambda: managed_window(display, lambda n: n == "PC Setup") is None,
-                               10), "Esc closes PC Setup")
+                               10, display), "Esc closes PC Setup")
 
             # The File menu from the keyboard, then its Exit item by its mnemonic.
             x_tool(display, "xdotool", "windowactivate", "--sync", str(main))
@@ -729,22 +761,24 @@ def logger_status_refused(display, pid, main):
     menu = None
     for _ in range(2):    # the first key on a new X server is sometimes lost
         x_tool(display, "xdotool", "key", "alt+l")
-        menu = wait_for(lambda: shown_windows(display, pid) - before, 5)
+        menu = wait_for(lambda: shown_windows(display, pid) - before, 5, display)
         if menu:
             break
     if not menu:
         return False
     x_tool(display, "xdotool", "key", "d")
-    box = wait_for(lambda: managed_window(display, lambda n: n == "Torvellan"), 15)
+    box = wait_for(lambda: managed_window(display, lambda n: n == "Torvellan"), 15, display)
     if box is None:
         return False
     x_tool(display, "xdotool", "windowactivate", "--sync", str(box))
     x_tool(display, "xdotool", "key", "Return")
-    if not wait_for(lambda: managed_window(display, lambda n: n == "Torvellan") is None, 10):
+    if not wait_for(lambda: managed_window(display, lambda n: n == "Torvellan") is None, 10,
+                    display):
         return False
     # Idle again: the frame has the focus back.
     return bool(wait_for(lambda: window_ids(window_property(display, None,
-                                                            "_NET_ACTIVE_WINDOW")) == [main], 10))
+                                                            "_NET_ACTIVE_WINDOW")) == [main], 10,
+                         display))
 
 
 def timed_close(display, program_path, env, log, before_close=None):
@@ -757,14 +791,15 @@ def timed_close(display, program_path, env, log, before_close=None):
                                preexec_fn=die_with_this_test)
     exit_notice = os.pidfd_open(program.pid)
     try:
-        main = wait_for(lambda: managed_window(display, lambda n: n.startswith(MAIN_TITLE)), 30)
+        main = wait_for(lambda: managed_window(display, lambda n: n.startswith(MAIN_TITLE)), 30,
+                        display)
         if main is None:
             return None, None
         # Idle as a user finds it: the frame has the focus and the splash over it has closed
         # itself (3 s after the start), so the frame is the program's only window shown.
         wait_for(lambda: window_ids(window_property(display, None, "_NET_ACTIVE_WINDOW")) ==
-                 [main], 10)
-        wait_for(lambda: shown_windows(display, program.pid) == {str(main)}, 10)
+                 [main], 10, display)
+        wait_for(lambda: shown_windows(display, program.pid) == {str(main)}, 10, display)
         if before_close is not None and not before_close(display, program.pid, main):
             return None, None
         start = time.monotonic()
