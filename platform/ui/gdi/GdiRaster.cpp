@@ -661,12 +661,9 @@ BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, D
 
 namespace {
 
-BOOL StretchBltRaster(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc,
+BOOL StretchBltRaster(CDcData* dst, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc,
                       int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop)
 {
-    CDcData* dst = Dc(hdcDest);
-    if (dst == nullptr)
-        return FALSE;
     const unsigned rop3 = (rop >> 16) & 0xFF;
     const bool usesS = ((rop3 >> 2) & 0x33) != (rop3 & 0x33);
     const QRect destArea = ToDevice(*dst, RECT{xDest, yDest, xDest + wDest, yDest + hDest});
@@ -701,18 +698,20 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
                 int ySrc, int wSrc, int hSrc, DWORD rop)
 {
     CDcData* dst = Dc(hdcDest);
+    if (dst == nullptr)
+        return FALSE;
     const unsigned rop3 = (rop >> 16) & 0xFF;
     const bool usesS = ((rop3 >> 2) & 0x33) != (rop3 & 0x33);
-    CDcData* src = Dc(hdcSrc);
-    if (dst == nullptr || VectorOf(*dst) == nullptr || !usesS || src == nullptr)
-        return StretchBltRaster(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc,
-                                hSrc, rop);
+    CDcData* src = VectorOf(*dst) != nullptr && usesS ? Dc(hdcSrc) : nullptr;
+    if (src == nullptr)
+        return StretchBltRaster(dst, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc, hSrc,
+                                rop);
     // On a printer page a copied picture keeps its own pixels, scaled by the page.
     BOOL done = FALSE;
     {
         CVectorMute mute(*dst);
-        done = StretchBltRaster(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc,
-                                hSrc, rop);
+        done = StretchBltRaster(dst, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc, hSrc,
+                                rop);
     }
     if (!done)
         return FALSE;
