@@ -1174,6 +1174,23 @@ public:
     // The selection range a mouse or keyboard gesture is extending (NULL: none); kept by the
     // user-selection feature, dropped by a key move without it.
     POSITION m_posSelecting = nullptr;
+    // The rest of a selection gesture, kept by the user-selection feature: the cell where it
+    // began (the anchor), the cell it last reached, and whether a left-button gesture runs
+    // (Ctrl at its press is bit 0x80 of m_nTrackingFlags).
+    ROWCOL m_nSelAnchorRow = 0;
+    ROWCOL m_nSelAnchorCol = 0;
+    ROWCOL m_nSelLastRow = 0;
+    ROWCOL m_nSelLastCol = 0;
+    BOOL m_bSelecting = FALSE;
+    // The spreadsheet-style frame as the frame feature drew it: whether it shows, the cell
+    // range it surrounds (headers left out), its kind (2 whole rows, 7 whole columns, 0
+    // cells) and the lock that keeps it hidden while many cells change.
+    BOOL m_bFrameShown = FALSE;
+    CGXRange m_rgFrame;
+    int m_nFrameKind = 0;
+    BOOL m_bFrameLocked = FALSE;
+    // Set while the header-marking feature repaints headers: only headers are being drawn.
+    BOOL m_bDrawHeadersOnly = FALSE;
     // Scroll hints: rows and columns whose composed styles a cache flush during a scroll or a
     // current-cell move keeps (0: none; -2 matches nothing).
     ROWCOL m_nHintRow = 0;

@@ -6,6 +6,9 @@
 #include "grid/features/GXLongOperationImp.h"
 #include "grid/features/GXCalcSizeImp.h"
 #include "grid/features/GXGridResizeToFitImp.h"
+#include "grid/features/GXGridExcelLikeFrameImp.h"
+#include "grid/features/GXGridMarkEditHeaderImp.h"
+#include "grid/features/GXGridUserSelectRangeImp.h"
 
 void GXRegisterGridFeatures()
 {
@@ -14,4 +17,7 @@ void GXRegisterGridFeatures()
     GXRegisterAppFeatureMaker("LongOperation", &GXInstallLongOperationImp);
     GXRegisterGridFeatureMaker("CalcSize", &GXInstallCalcSizeImp);
     GXRegisterGridFeatureMaker("ResizeToFit", &GXInstallResizeToFitImp);
+    GXRegisterGridFeatureMaker("UserSelectRange", &GXInstallUserSelectRangeImp);
+    GXRegisterGridFeatureMaker("ExcelLikeFrame", &GXInstallExcelLikeFrameImp);
+    GXRegisterGridFeatureMaker("MarkEditHeader", &GXInstallMarkEditHeaderImp);
 }

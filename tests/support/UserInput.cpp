@@ -44,8 +44,14 @@ QMouseEvent* MakeMouse(QEvent::Type type, HWND hwnd, CPoint screen, Qt::MouseBut
 {
     QPointF local;
     *widget = TopWidget(hwnd, &local, screen);
+    // The modifiers a user holds (CHeldKeys) come with the event, as Ctrl-clicks need them.
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    if (::GetKeyState(VK_CONTROL) < 0)
+        modifiers |= Qt::ControlModifier;
+    if (::GetKeyState(VK_SHIFT) < 0)
+        modifiers |= Qt::ShiftModifier;
     return new QMouseEvent(type, local, QPointF(screen.x, screen.y), button, buttons,
-                           Qt::NoModifier);
+                           modifiers);
 }
 
 void Deliver(QEvent::Type type, HWND hwnd, CPoint screen, Qt::MouseButton button,
