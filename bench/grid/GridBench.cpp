@@ -5,6 +5,7 @@
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXControl.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXRangeList.h"
 #include "grid/engine/GXGridView.h"
 #include "grid/engine/GXGridWnd.h"
 #include "grid/engine/GXStyle.h"
@@ -309,6 +310,55 @@ public:
         return times;
     }
 
+    // Milliseconds of one selection drag down the row headers as a user makes it: press on
+    // row 1's header, move to the last row shown, scroll to the end, move to the last row,
+    // release; each step followed by events until its paint ran. Before it, untimed, the
+    // selection is cleared and the grid scrolled back to the top. wholeRows tells whether the
+    // list ended as the one range of rows 1 to the last; steps counts those whose paint ran.
+    double HeaderDragMs(bool& wholeRows, int& paintedSteps)
+    {
+        CBenchGridView* view = m_view;
+        const HWND hwnd = view->GetSafeHwnd();
+        const auto settle = [&](long long paintsBefore) {
+            for (int round = 0; round < 2; ++round) {
+                AfxPumpPendingMessages();
+                TableViewBench::ProcessEvents();
+                if (TableViewBench::WindowPaintEventCount(hwnd) > paintsBefore)
+                    return;
+            }
+        };
+        paintedSteps = 0;
+        const auto step = [&](auto action) {
+            const long long paints = TableViewBench::WindowPaintEventCount(hwnd);
+            action();
+            settle(paints);
+            if (TableViewBench::WindowPaintEventCount(hwnd) > paints)
+                ++paintedSteps;
+        };
+        const int x = view->GetColWidth(0) / 2;
+        const auto at = [&](ROWCOL row) {
+            const CRect cell = view->CalcRectFromRange(row, 0, row, 0);
+            return MAKELPARAM(x, cell.top + cell.Height() / 2);
+        };
+
+        view->SelectRange(nullptr, 0, 0, 0, 0);
+        view->SetTopRow(1);
+        settle(TableViewBench::WindowPaintEventCount(hwnd));
+
+        const ROWCOL last = view->GetRowCount();
+        const auto start = Clock::now();
+        step([&] { view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(1)); });
+        step([&] { view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(view->GetLastVisibleRow())); });
+        step([&] { view->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0); });
+        step([&] { view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(last)); });
+        step([&] { view->SendMessage(WM_LBUTTONUP, 0, at(last)); });
+        const double ms = MsSince(start);
+        const CGXRangeList& list = view->GetParam()->m_SelRects;
+        wholeRows = list.GetCount() == 1 && list.GetHead()->IsRows() &&
+                    list.GetHead()->top == 1 && list.GetHead()->bottom == last;
+        return ms;
+    }
+
     // Bytes of every window image of the frame: the platform's backing image of each window
     // and Qt's backing store of the top-level one, width x height x 4 each.
     long long WindowImageBytes() const
@@ -549,6 +599,51 @@ double FitFigure()
     return ratio;
 }
 
+// Selection drag, warm: the whole table selected by dragging down the row headers, against
+// the QTableView's vertical header, in turns, median of 20. Returns the ratio (0 when a side
+// did not end with every row selected).
+double SelectionDragFigure()
+{
+    constexpr int kDragRuns = 20;
+    CGridSession session;
+    if (session.View() == nullptr || !session.ShowAndWaitForFirstPaint())
+        return 0.0;
+    TableViewBench::CPageStepView tableView;
+    CTurns tableDrags;
+    CTurns gridDrags;
+    bool tableAll = true;
+    bool gridAll = true;
+    int gridPaintedSteps = 0;
+    for (int i = 0; i < kDragRuns; ++i) {
+        tableDrags.Take([&] {
+            bool all = false;
+            const double ms = tableView.HeaderDragMs(all);
+            tableAll = tableAll && all;
+            return ms;
+        });
+        gridDrags.Take([&] {
+            bool all = false;
+            int painted = 0;
+            const double ms = session.HeaderDragMs(all, painted);
+            gridAll = gridAll && all;
+            gridPaintedSteps += painted;
+            return ms;
+        });
+    }
+    const double ratio = tableAll && gridAll ? Ratio(gridDrags.Median(), tableDrags.Median())
+                                             : 0.0;
+    Print("QTableView header drag over all rows, warm (median of 20)", tableDrags.Median(), "ms",
+          0.0, tableDrags.FaultsPerRun());
+    Print("Grid header drag over all rows, warm (median of 20)", gridDrags.Median(), "ms", ratio,
+          gridDrags.FaultsPerRun());
+    std::printf("  grid steps with a paint: %.1f of 5 per drag\n",
+                static_cast<double>(gridPaintedSteps) / kDragRuns);
+    if (!tableAll || !gridAll)
+        std::printf("  every row selected at the end: QTableView %s, grid %s\n",
+                    tableAll ? "yes" : "NO", gridAll ? "yes" : "NO");
+    return ratio;
+}
+
 // The undo figure's changes: every cell once, row by row, to a reading such as "1249.875".
 std::vector<TableViewBench::CTextChange> UndoChanges()
 {
@@ -763,6 +858,11 @@ int main(int argc, char** argv)
         PrintTarget("fit columns (ResizeColWidthsToFit), warm", FitFigure(), 0.5);
         return 0;
     }
+    if (mode == "--selection-drag") {    // the selection drag figure alone
+        CGridLibrary library;
+        PrintTarget("selection drag over all rows, warm", SelectionDragFigure(), 1.0);
+        return 0;
+    }
     if (mode == "--undo") {    // the undo figure alone
         std::printf("%ld cores online.\n", sysconf(_SC_NPROCESSORS_ONLN));
         CGridLibrary library;
@@ -875,6 +975,7 @@ int main(int argc, char** argv)
 
     const double gridFitRatio = FitFigure();
     const UndoRatios undoRatios = UndoFigure();
+    const double selectionDragRatio = SelectionDragFigure();
 
     // Composing alone, the first step of every cell's work.
     {
@@ -942,5 +1043,6 @@ int main(int argc, char** argv)
     PrintTarget("fit columns (ResizeColWidthsToFit), warm", gridFitRatio, 0.5);
     PrintTarget("memory beside the window images", besideRatio, 1.0);
     PrintUndoTargets(undoRatios);
+    PrintTarget("selection drag over all rows, warm", selectionDragRatio, 1.0);
     return 0;
 }

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStandardItem>
@@ -188,6 +190,53 @@ std::vector<double> CPageStepView::PageStepsMs(int steps)
         times.push_back(MsSince(start));
     }
     return times;
+}
+
+double CPageStepView::HeaderDragMs(bool& allRows)
+{
+    CView& v = m_impl->v;
+    QHeaderView* header = v.view.verticalHeader();
+    QWidget* area = header->viewport();
+    QScrollBar* bar = v.view.verticalScrollBar();
+    // Events until a paint has run; a step that asks for none ends with the events it made.
+    const auto settle = [&] {
+        for (int round = 0; round < 2 && !v.spy.m_painted; ++round)
+            QApplication::processEvents(QEventLoop::AllEvents);
+    };
+    const auto step = [&](auto action) {
+        v.spy.m_painted = false;
+        action();
+        settle();
+    };
+    const auto mouse = [&](QEvent::Type type, int row, Qt::MouseButton button,
+                           Qt::MouseButtons buttons) {
+        const QPoint at(header->width() / 2,
+                        header->sectionViewportPosition(row) + header->sectionSize(row) / 2);
+        QMouseEvent event(type, QPointF(at), QPointF(area->mapToGlobal(at)), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(area, &event);
+    };
+
+    v.view.clearSelection();
+    bar->setValue(bar->minimum());
+    v.spy.m_painted = false;
+    settle();
+
+    const int last = static_cast<int>(bench::TableRows().size()) - 1;
+    const auto start = Clock::now();
+    step([&] { mouse(QEvent::MouseButtonPress, 0, Qt::LeftButton, Qt::LeftButton); });
+    step([&] {
+        const int lastShown = header->logicalIndexAt(area->height() - 1);
+        mouse(QEvent::MouseMove, lastShown < 0 ? last : lastShown, Qt::NoButton,
+              Qt::LeftButton);
+    });
+    step([&] { bar->triggerAction(QAbstractSlider::SliderToMaximum); });
+    step([&] { mouse(QEvent::MouseMove, last, Qt::NoButton, Qt::LeftButton); });
+    step([&] { mouse(QEvent::MouseButtonRelease, last, Qt::LeftButton, Qt::NoButton); });
+    const double ms = MsSince(start);
+    const QModelIndexList rows = v.view.selectionModel()->selectedRows();
+    allRows = rows.size() == last + 1;
+    return ms;
 }
 
 void CPageStepView::ViewportSize(int& width, int& height) const

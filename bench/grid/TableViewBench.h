@@ -26,6 +26,12 @@ public:
     // bar's page-step action, then events until the viewport's paint has run. Empty when a
     // step did not move.
     std::vector<double> PageStepsMs(int steps);
+    // Milliseconds of one selection drag down the vertical header as a user makes it: press
+    // on the first row's header, move to the last row shown, scroll to the end, move to the
+    // last row, release; each step followed by events until its paint ran. Before it, untimed,
+    // the selection is cleared and the view scrolled back to the top. allRows tells whether
+    // every row ended selected.
+    double HeaderDragMs(bool& allRows);
     // The shown viewport's size, the height of a row and the rows one page step moves.
     void ViewportSize(int& width, int& height) const;
     int RowHeight() const;

@@ -3,7 +3,13 @@
 
 #include "grid/features/GXGridUserSelectRangeImp.h"
 
+#include "grid/engine/GXGridView.h"
+#include "platform/ui/framework/CreateContext.h"
+#include "platform/ui/framework/Document.h"
+#include "platform/ui/framework/WinApp.h"
+#include "platform/ui/window/FrameworkIds.h"
 #include "tests/grid/features/SelectionGridFixture.h"
+#include "tests/support/ScriptedUiServices.h"
 
 #include <gmock/gmock.h>
 
@@ -290,4 +296,103 @@ TEST_F(GXGridUserSelectRangeHooks, ARefusedChangeLeavesTheListAlone)
     col = 0;
     m_grid.m_pUserSelectRangeImp->OnLButtonDown(&m_grid, point, 0, 4, row, col);    // row 5
     EXPECT_EQ(Selection(), "B2:B2");
+}
+
+namespace {
+
+// A view that records the cells it inverts.
+class CInvertingView : public CGXGridView
+{
+public:
+    void DrawInvertCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, CRect rectItem) override
+    {
+        m_inverted.push_back(grid_features_test::CSelectionGrid::CellName(nRow, nCol));
+        CGXGridView::DrawInvertCell(pDC, nRow, nCol, rectItem);
+    }
+    std::vector<std::string> m_inverted;
+};
+
+// Two views of one document side by side, sharing one param, with hints on.
+class GXGridUserSelectRangeViews : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_doc.m_bAutoDelete = FALSE;    // on the stack: not deleted with its last view
+        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, 0, 0, 800, 300,
+                                      nullptr, nullptr));
+        m_a = NewView(0, AFX_IDW_PANE_FIRST);
+        m_b = NewView(400, AFX_IDW_PANE_FIRST + 1);
+        ASSERT_NE(m_a, nullptr);
+        ASSERT_NE(m_b, nullptr);
+        m_a->OnInitialUpdate();
+        ASSERT_TRUE(m_a->SetRowCount(10));
+        ASSERT_TRUE(m_a->SetColCount(5));
+        m_b->SetParam(m_a->GetParam(), FALSE);
+        m_b->OnInitialUpdate();
+        m_a->EnableHints(TRUE);
+        m_b->EnableHints(TRUE);
+        m_a->UpdateWindow();
+        m_b->UpdateWindow();
+        AfxPumpPendingMessages();
+    }
+    void TearDown() override
+    {
+        if (m_parent.GetSafeHwnd() != nullptr)
+            m_parent.DestroyWindow();
+        AfxPumpPendingMessages();
+    }
+    CInvertingView* NewView(int x, UINT id)
+    {
+        auto* view = new CInvertingView;
+        CCreateContext context;
+        context.m_pCurrentDoc = &m_doc;
+        if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(x, 0, x + 400, 300),
+                          &m_parent, id, &context)) {
+            ADD_FAILURE() << "the view window was not made";
+            return nullptr;
+        }
+        return view;
+    }
+
+    grid_test::CFeaturesLibraryScope m_library;
+    CWinApp m_app{"SelectionViewsTest"};
+    CScriptedUiServices m_ui;
+    CDocument m_doc;
+    CWnd m_parent;
+    CInvertingView* m_a = nullptr;
+    CInvertingView* m_b = nullptr;
+};
+
+} // namespace
+
+// The other view of the same data repeats every change of the selection on its own screen: a
+// changed range, a set selection and a cleared one invert the same cells there.
+TEST_F(GXGridUserSelectRangeViews, TheOtherViewShowsTheSameChanges)
+{
+    CGXRangeList& list = m_a->GetParam()->m_SelRects;
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    POSITION pos = nullptr;
+    const Step steps[] = {
+        {"RangeChange",
+         [&] {
+             pos = list.AddTail(new CGXRange);
+             m_a->SelectRange(pos, 2, 2, 3, 3);
+         }},
+        {"RangeExtended", [&] { m_a->SelectRange(pos, 2, 2, 3, 4); }},
+        {"SelectionSet", [&] { m_a->SetSelection(CGXRange(5, 1, 6, 1)); }},
+        {"Cleared", [&] { m_a->SelectRange(nullptr, 0, 0, 0, 0); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        m_a->m_inverted.clear();
+        m_b->m_inverted.clear();
+        s.change();
+        EXPECT_FALSE(m_a->m_inverted.empty());
+        EXPECT_EQ(m_b->m_inverted, m_a->m_inverted);
+    }
 }
