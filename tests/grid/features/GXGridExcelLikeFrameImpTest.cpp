@@ -225,3 +225,27 @@ TEST_F(GXGridExcelLikeFrame, FrameStateFollowsTheSelection)
     m_grid.SelectRange(nullptr, 0, 0, 0, 0);
     EXPECT_FALSE(m_grid.m_bFrameShown);
 }
+
+// Whatever the selection showed, with or without the frame, and across a repaint while it
+// showed, clearing it leaves the window exactly as before: every inversion and every frame
+// strip is undone once.
+TEST_F(GXGridExcelLikeFrame, ClearingRestoresTheWindowAfterChangesAndARepaint)
+{
+    for (const BOOL frame : {FALSE, TRUE}) {
+        SCOPED_TRACE(frame ? "Frame" : "Inversion");
+        Param().SetSpreadsheetLikeFrame(frame);
+        m_grid.SetFocus();
+        m_grid.Invalidate();
+        m_grid.UpdateWindow();
+        const std::vector<COLORREF> before = Pixels(m_grid);
+
+        m_grid.SetSelection(CGXRange(2, 2, 3, 3));
+        m_grid.SelectRange(List().GetTailPosition(), 2, 2, 4, 4);
+        m_grid.SetSelection(CGXRange().SetWholeRows(6, 6));
+        EXPECT_NE(Pixels(m_grid), before);
+        m_grid.Invalidate();
+        m_grid.UpdateWindow();
+        m_grid.SelectRange(nullptr, 0, 0, 0, 0);
+        EXPECT_EQ(Pixels(m_grid), before);
+    }
+}
