@@ -238,7 +238,8 @@ BOOL CGXGridUserSelectRangeImp::MoveCurrentCellOrSelection(CGXGridCore* pGrid, i
     const BOOL shiftHeld = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
     const BOOL single = SingleRowListMode(*param);
     const BOOL multi = MultiRowListMode(*param);
-    const BOOL shift = shiftHeld && !single && (multi || param->TestSelectionFlags(kSelectShiftKeys));
+    const BOOL shift =
+        shiftHeld && !single && (multi || param->TestSelectionFlags(kSelectShiftKeys));
     ROWCOL row = 0;
     ROWCOL col = 0;
 
@@ -378,9 +379,7 @@ void CGXGridUserSelectRangeImp::OnLButtonDown(CGXGridCore* pGrid, CPoint point, 
     if (cell && !listMode)
         return;
     CGXRange first;
-    if (single)
-        first = WholeRows(nRow, nRow);
-    else if (rowHeader)
+    if (single || rowHeader)
         first = WholeRows(nRow, nRow);
     else if (colHeader)
         first = WholeCols(nCol, nCol);
