@@ -6,6 +6,10 @@
 #include "grid/features/GXLongOperationImp.h"
 #include "grid/features/GXCalcSizeImp.h"
 #include "grid/features/GXGridResizeToFitImp.h"
+#include "grid/features/GXGridFreezeMenuHelperImp.h"
+#include "grid/features/GXGridHideCellsImp.h"
+#include "grid/features/GXGridMoveRowsColsImp.h"
+#include "grid/features/GXGridUserDragSelectRangeImp.h"
 
 void GXRegisterGridFeatures()
 {
@@ -14,4 +18,9 @@ void GXRegisterGridFeatures()
     GXRegisterAppFeatureMaker("LongOperation", &GXInstallLongOperationImp);
     GXRegisterGridFeatureMaker("CalcSize", &GXInstallCalcSizeImp);
     GXRegisterGridFeatureMaker("ResizeToFit", &GXInstallResizeToFitImp);
+    // dragging and moving, hiding and freezing
+    GXRegisterGridFeatureMaker("UserDragSelectRange", &GXInstallUserDragSelectRangeImp);
+    GXRegisterGridFeatureMaker("MoveRowsCols", &GXInstallMoveRowsColsImp);
+    GXRegisterGridFeatureMaker("HideCells", &GXInstallHideCellsImp);
+    GXRegisterGridFeatureMaker("FreezeMenuHelper", &GXInstallFreezeMenuHelperImp);
 }
