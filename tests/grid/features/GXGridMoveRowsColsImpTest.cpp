@@ -51,6 +51,19 @@ TEST_F(MoveRowsCols, BlockTakesSizesHiddenStateAndCoveredRangesAlong)
     EXPECT_EQ(RowOrder(), "34512678");
 }
 
+// A covered range pushed past the last row is cut there; moving the rows back alone would
+// leave it cut.
+TEST_F(MoveRowsCols, UndoPutsACutCoveredRangeBackWhole)
+{
+    m_grid->GetParam()->EnableUndo(FALSE);
+    ASSERT_TRUE(m_grid->SetCoveredCells(5, 2, 7, 3));    // B5:C7
+    m_grid->GetParam()->EnableUndo(TRUE);
+    ASSERT_TRUE(m_grid->MoveRows(5, 5, 8));
+    EXPECT_EQ(Covered(), "8,2:8,3 ");
+    ASSERT_TRUE(m_grid->Undo());
+    EXPECT_EQ(Covered(), "5,2:7,3 ");
+}
+
 TEST_F(MoveRowsCols, SelectionFollowsItsRows)
 {
     CGXRangeList& selection = m_grid->GetParam()->m_SelRects;
