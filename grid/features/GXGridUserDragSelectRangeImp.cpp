@@ -110,6 +110,7 @@ BOOL CGXGridUserDragSelectRangeImp::OnLButtonDown(CGXGridCore* pGrid, CPoint /*p
     if (m_nDragWhat == kNone) {
         // Refused (Ctrl or Shift held, by default): the press is the selection's.
         pGrid->m_bDragMoveRunning = FALSE;
+        pGrid->m_posSelecting = nullptr;
         CWnd* wnd = pGrid->GridWnd();
         if (wnd != nullptr && wnd->GetSafeHwnd() != nullptr)
             wnd->SendMessage(WM_CANCELMODE);
@@ -256,6 +257,7 @@ BOOL CGXGridUserDragSelectRangeImp::OnLButtonUp(CGXGridCore* pGrid, CPoint point
         row = 0;
     pGrid->DropDraggedRange(top, left, row, col);
     pGrid->m_bDragMoveRunning = FALSE;
+    pGrid->m_posSelecting = nullptr;    // no gesture extends the moved range
     m_nDragWhat = kNone;
     return TRUE;
 }
@@ -299,6 +301,7 @@ void CGXGridUserDragSelectRangeImp::CancelDragMove(CGXGridCore* pGrid)
         EndDrag(pGrid);
     m_nDragWhat = kNone;
     pGrid->m_bDragMoveRunning = FALSE;
+    pGrid->m_posSelecting = nullptr;
 }
 
 void GXInstallUserDragSelectRangeImp(CGXGridCore* pGrid)
