@@ -14,11 +14,13 @@
 #include "platform/ui/window/WinUserConstants.h"
 #include "tests/support/GridTestControl.h"
 #include "tests/support/HeldKeys.h"
+#include "tests/support/PaintSpy.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/UserInput.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -267,6 +269,35 @@ TEST_F(DragGrid, CancelModeEndsTheDrag)
     EXPECT_EQ(Drag()->GetLineWnd(), nullptr);
     Release(Screen(1, 0));
     EXPECT_EQ(RowOrder(), "12345678");
+}
+
+// A move below the top row repaints from the first row it changed down, and nothing above.
+TEST_F(DragGrid, MoveRepaintsFromTheFirstRowItChanged)
+{
+    struct Case
+    {
+        const char* name;
+        ROWCOL from, to, dest;
+        ROWCOL firstChanged;
+    };
+    // Moving down, the block's own first row is the first changed; moving up, the
+    // destination is.
+    const Case cases[] = {{"Down", 5, 6, 7, 5}, {"Up", 6, 7, 3, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPaintSpyHook spy(m_grid->GetSafeHwnd());
+        ASSERT_TRUE(m_grid->MoveRows(c.from, c.to, c.dest, 2));
+        AfxPumpPendingMessages();
+        ASSERT_FALSE(spy.Paints().empty());
+        RECT bounds = BoundsOf(spy.Paints()[0]);
+        for (const CPaintRegion& region : spy.Paints()) {
+            const RECT b = BoundsOf(region);
+            bounds.top = std::min(bounds.top, b.top);
+        }
+        EXPECT_EQ(bounds.top, m_grid->CalcRectFromRange(c.firstChanged, 0, c.firstChanged, 0).top);
+        ASSERT_TRUE(m_grid->Undo());
+        AfxPumpPendingMessages();
+    }
 }
 
 } // namespace
