@@ -6,8 +6,7 @@
 class CGXGridCore;
 
 // The interface of the hide-cells feature (grid slot m_pHideCellsImp), as far as the core
-// forwards to it; the feature itself comes with the grid features. Moving rows and columns
-// has no feature in this system, so the two move operations of the slot order are absent.
+// forwards to it; the feature itself comes with the grid features.
 class CGXAbstractGridHideCellsImp
 {
 public:
@@ -18,6 +17,11 @@ public:
     virtual void RemoveCols(CGXGridCore* pGrid, ROWCOL nFromCol, ROWCOL nToCol) = 0;
     virtual void InsertRows(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCount) = 0;
     virtual void InsertCols(CGXGridCore* pGrid, ROWCOL nCol, ROWCOL nCount) = 0;
+    // The bits of from..to go with their rows (columns): afterwards they begin at nDest.
+    virtual void MoveRows(CGXGridCore* pGrid, ROWCOL nFromRow, ROWCOL nToRow,
+                          ROWCOL nDestRow) = 0;
+    virtual void MoveCols(CGXGridCore* pGrid, ROWCOL nFromCol, ROWCOL nToCol,
+                          ROWCOL nDestCol) = 0;
     virtual BOOL HideRows(CGXGridCore* pGrid, ROWCOL nFromRow, ROWCOL nToRow, BOOL bHide,
                           BOOL* abHideArray, UINT flags, int ctCmd) = 0;
     virtual BOOL IsRowHidden(CGXGridCore* pGrid, ROWCOL nRow) = 0;

@@ -508,6 +508,7 @@ void CGXGridCore::InstallUserResizeCells() { CallGridMaker("UserResizeCells"); }
 void CGXGridCore::InstallOptimizedUpdate() { CallGridMaker("OptimizedUpdate"); }
 void CGXGridCore::InstallMarkEditHeader() { CallGridMaker("MarkEditHeader"); }
 void CGXGridCore::InstallFreezeMenuHelper() { CallGridMaker("FreezeMenuHelper"); }
+void CGXGridCore::InstallMoveRowsCols() { CallGridMaker("MoveRowsCols"); }
 void CGXGridCore::InstallDirectCopyMoveCells() { CallGridMaker("DirectCopyMoveCells"); }
 void CGXGridCore::InstallTextDataExchange() { CallGridMaker("TextDataExchange"); }
 void CGXGridCore::InstallStyleDataExchange() { CallGridMaker("StyleDataExchange"); }

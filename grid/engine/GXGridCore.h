@@ -35,6 +35,7 @@ class CGXAbstractGridDirectCopyMoveCellsImp;
 class CGXAbstractGridExcelLikeFillImp;
 class CGXAbstractGridFloatCellsImp;
 class CGXAbstractGridMergeCellsImp;
+class CGXAbstractGridMoveRowsColsImp;
 class CGXAbstractGridPrintImp;
 class CGXAbstractGridStyleDataExchangeImp;
 class CGXAbstractGridTextDataExchangeImp;
@@ -205,13 +206,18 @@ public:
                                   UINT flags, BOOL bCreateHint);
     virtual void UpdateRemoveCols(ROWCOL nFromCol, ROWCOL nToCol, int* anOldWidths,
                                   UINT flags, BOOL bCreateHint);
-    // Row and column moving is a feature this program never installs: all answer FALSE.
+    // Row and column moving: forwarded to the move feature, which only grids that want it
+    // install (InstallMoveRowsCols); without it all answer FALSE and nothing moves. The block
+    // from..to begins at the destination afterwards. bAlreadyMoved: the data object's rows
+    // (columns) were moved by the caller, the rest still follows.
     virtual BOOL MoveRows(ROWCOL nFromRow, ROWCOL nToRow, ROWCOL nDestRow, UINT flags = 1,
                           int ctCmd = 0);
     virtual BOOL MoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol, UINT flags = 1,
                           int ctCmd = 0);
-    virtual BOOL StoreMoveRows(ROWCOL nFromRow, ROWCOL nToRow, ROWCOL nDestRow);
-    virtual BOOL StoreMoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol);
+    virtual BOOL StoreMoveRows(ROWCOL nFromRow, ROWCOL nToRow, ROWCOL nDestRow,
+                               BOOL bAlreadyMoved = FALSE);
+    virtual BOOL StoreMoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol,
+                               BOOL bAlreadyMoved = FALSE);
     virtual void UpdateMoveRows(ROWCOL nFromRow, ROWCOL nToRow, ROWCOL nDestRow, UINT flags,
                                 BOOL bCreateHint);
     virtual void UpdateMoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol, UINT flags,
@@ -1051,6 +1057,8 @@ public:
     void InstallOptimizedUpdate();
     void InstallMarkEditHeader();
     void InstallFreezeMenuHelper();
+    // Not run by the default control factory (maker "MoveRowsCols").
+    void InstallMoveRowsCols();
     void InstallDirectCopyMoveCells();
     void InstallTextDataExchange();
     void InstallStyleDataExchange();
@@ -1078,7 +1086,7 @@ public:
     CGXAbstractGridExcelLikeFrameImp* m_pExcelLikeFrameImp = nullptr;
     CGXAbstractGridExcelLikeFillImp* m_pExcelLikeFillImp = nullptr;
     CGXAbstractGridUserDragSelectRangeImp* m_pUserDragSelectRangeImp = nullptr;
-    void* m_pMoveRowsColsImp = nullptr;
+    CGXAbstractGridMoveRowsColsImp* m_pMoveRowsColsImp = nullptr;
     CGXAbstractGridUserResizeCellsImp* m_pUserResizeCellsImp = nullptr;
     void* m_pOptimizedUpdateImp = nullptr;
     CGXAbstractGridMarkEditHeaderImp* m_pMarkEditHeaderImp = nullptr;

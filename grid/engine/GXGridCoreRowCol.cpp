@@ -5,6 +5,7 @@
 #include "grid/engine/GXAbstractGridCoveredCellsImp.h"
 #include "grid/engine/GXAbstractGridFloatCellsImp.h"
 #include "grid/engine/GXAbstractGridHideCellsImp.h"
+#include "grid/engine/GXAbstractGridMoveRowsColsImp.h"
 #include "grid/engine/GXAbstractGridUpdateHintImp.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXControl.h"
@@ -650,12 +651,55 @@ void CGXGridCore::UpdateRemoveCols(ROWCOL nFromCol, ROWCOL nToCol, int* anOldWid
         hints->HintUpdateRemoveCols(this, nFromCol, nToCol, anOldWidths, flags);
 }
 
-BOOL CGXGridCore::MoveRows(ROWCOL, ROWCOL, ROWCOL, UINT, int) { return FALSE; }
-BOOL CGXGridCore::MoveCols(ROWCOL, ROWCOL, ROWCOL, UINT, int) { return FALSE; }
-BOOL CGXGridCore::StoreMoveRows(ROWCOL, ROWCOL, ROWCOL) { return FALSE; }
-BOOL CGXGridCore::StoreMoveCols(ROWCOL, ROWCOL, ROWCOL) { return FALSE; }
-void CGXGridCore::UpdateMoveRows(ROWCOL, ROWCOL, ROWCOL, UINT, BOOL) {}
-void CGXGridCore::UpdateMoveCols(ROWCOL, ROWCOL, ROWCOL, UINT, BOOL) {}
+// --- moving
+
+BOOL CGXGridCore::MoveRows(ROWCOL nFromRow, ROWCOL nToRow, ROWCOL nDestRow, UINT flags,
+                           int ctCmd)
+{
+    return m_pMoveRowsColsImp != nullptr
+               ? m_pMoveRowsColsImp->MoveRows(this, nFromRow, nToRow, nDestRow, flags, ctCmd)
+               : FALSE;
+}
+
+BOOL CGXGridCore::MoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol, UINT flags,
+                           int ctCmd)
+{
+    return m_pMoveRowsColsImp != nullptr
+               ? m_pMoveRowsColsImp->MoveCols(this, nFromCol, nToCol, nDestCol, flags, ctCmd)
+               : FALSE;
+}
+
+BOOL CGXGridCore::StoreMoveRows(ROWCOL nFromRow, ROWCOL nToRow, ROWCOL nDestRow,
+                                BOOL bAlreadyMoved)
+{
+    return m_pMoveRowsColsImp != nullptr
+               ? m_pMoveRowsColsImp->StoreMoveRows(this, nFromRow, nToRow, nDestRow,
+                                                   bAlreadyMoved)
+               : FALSE;
+}
+
+BOOL CGXGridCore::StoreMoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol,
+                                BOOL bAlreadyMoved)
+{
+    return m_pMoveRowsColsImp != nullptr
+               ? m_pMoveRowsColsImp->StoreMoveCols(this, nFromCol, nToCol, nDestCol,
+                                                   bAlreadyMoved)
+               : FALSE;
+}
+
+void CGXGridCore::UpdateMoveRows(ROWCOL nFromRow, ROWCOL nToRow, ROWCOL nDestRow, UINT flags,
+                                 BOOL bCreateHint)
+{
+    if (m_pMoveRowsColsImp != nullptr)
+        m_pMoveRowsColsImp->UpdateMoveRows(this, nFromRow, nToRow, nDestRow, flags, bCreateHint);
+}
+
+void CGXGridCore::UpdateMoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol, UINT flags,
+                                 BOOL bCreateHint)
+{
+    if (m_pMoveRowsColsImp != nullptr)
+        m_pMoveRowsColsImp->UpdateMoveCols(this, nFromCol, nToCol, nDestCol, flags, bCreateHint);
+}
 
 // --- frozen rows and columns
 

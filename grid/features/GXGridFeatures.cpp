@@ -9,6 +9,10 @@
 #include "grid/features/GXGridExcelLikeFrameImp.h"
 #include "grid/features/GXGridMarkEditHeaderImp.h"
 #include "grid/features/GXGridUserSelectRangeImp.h"
+#include "grid/features/GXGridFreezeMenuHelperImp.h"
+#include "grid/features/GXGridHideCellsImp.h"
+#include "grid/features/GXGridMoveRowsColsImp.h"
+#include "grid/features/GXGridUserDragSelectRangeImp.h"
 
 void GXRegisterGridFeatures()
 {
@@ -20,4 +24,9 @@ void GXRegisterGridFeatures()
     GXRegisterGridFeatureMaker("UserSelectRange", &GXInstallUserSelectRangeImp);
     GXRegisterGridFeatureMaker("ExcelLikeFrame", &GXInstallExcelLikeFrameImp);
     GXRegisterGridFeatureMaker("MarkEditHeader", &GXInstallMarkEditHeaderImp);
+    // dragging and moving, hiding and freezing
+    GXRegisterGridFeatureMaker("UserDragSelectRange", &GXInstallUserDragSelectRangeImp);
+    GXRegisterGridFeatureMaker("MoveRowsCols", &GXInstallMoveRowsColsImp);
+    GXRegisterGridFeatureMaker("HideCells", &GXInstallHideCellsImp);
+    GXRegisterGridFeatureMaker("FreezeMenuHelper", &GXInstallFreezeMenuHelperImp);
 }

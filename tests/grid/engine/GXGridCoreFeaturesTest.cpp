@@ -292,6 +292,8 @@ public:
     void RemoveCols(CGXGridCore*, ROWCOL, ROWCOL) override {}
     void InsertRows(CGXGridCore*, ROWCOL, ROWCOL) override {}
     void InsertCols(CGXGridCore*, ROWCOL, ROWCOL) override {}
+    void MoveRows(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL) override {}
+    void MoveCols(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL) override {}
     BOOL HideRows(CGXGridCore* g, ROWCOL r, ROWCOL r2, BOOL b, BOOL*, UINT f, int ct) override
     {
         std::ostringstream out;

@@ -320,6 +320,8 @@ public:
     {
         g_shifts.push_back(Args("hide InsertCols", a, b));
     }
+    void MoveRows(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL) override {}
+    void MoveCols(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL) override {}
     BOOL HideRows(CGXGridCore*, ROWCOL, ROWCOL, BOOL, BOOL*, UINT, int) override { return FALSE; }
     BOOL IsRowHidden(CGXGridCore*, ROWCOL) override { return FALSE; }
     BOOL StoreHideRow(CGXGridCore*, ROWCOL, BOOL) override { return FALSE; }
