@@ -6,6 +6,11 @@
 #include "grid/features/GXLongOperationImp.h"
 #include "grid/features/GXCalcSizeImp.h"
 #include "grid/features/GXGridResizeToFitImp.h"
+#include "grid/features/GXCoveredCellPoolImp.h"
+#include "grid/features/GXDrawSpannedCellsImp.h"
+#include "grid/features/GXGridCoveredCellsImp.h"
+#include "grid/features/GXGridOldDrawingImp.h"
+#include "grid/features/GXSpanCellPoolImp.h"
 
 void GXRegisterGridFeatures()
 {
@@ -14,4 +19,11 @@ void GXRegisterGridFeatures()
     GXRegisterAppFeatureMaker("LongOperation", &GXInstallLongOperationImp);
     GXRegisterGridFeatureMaker("CalcSize", &GXInstallCalcSizeImp);
     GXRegisterGridFeatureMaker("ResizeToFit", &GXInstallResizeToFitImp);
+    // Spans: the pools, covered cells and the drawing of spans.
+    GXRegisterAppFeatureMaker("CoveredCellPool", &GXInstallCoveredCellPoolImp);
+    GXRegisterAppFeatureMaker("SpanCellPool", &GXInstallSpanCellPoolImp);
+    GXRegisterAppFeatureMaker("DelayedRangePool", &GXInstallDelayedRangePoolImp);
+    GXRegisterGridFeatureMaker("CoveredCells", &GXInstallCoveredCellsImp);
+    GXRegisterGridFeatureMaker("DrawSpannedCells", &GXInstallDrawSpannedCellsImp);
+    GXRegisterGridFeatureMaker("OldDrawing", &GXInstallOldDrawingImp);
 }
