@@ -9,6 +9,7 @@
 #include "grid/features/GXCoveredCellPoolImp.h"
 #include "grid/features/GXDrawSpannedCellsImp.h"
 #include "grid/features/GXGridCoveredCellsImp.h"
+#include "grid/features/GXGridFloatCellsImp.h"
 #include "grid/features/GXGridOldDrawingImp.h"
 #include "grid/features/GXSpanCellPoolImp.h"
 
@@ -26,4 +27,5 @@ void GXRegisterGridFeatures()
     GXRegisterGridFeatureMaker("CoveredCells", &GXInstallCoveredCellsImp);
     GXRegisterGridFeatureMaker("DrawSpannedCells", &GXInstallDrawSpannedCellsImp);
     GXRegisterGridFeatureMaker("OldDrawing", &GXInstallOldDrawingImp);
+    GXRegisterGridFeatureMaker("FloatCells", &GXInstallFloatCellsImp);
 }
