@@ -10,6 +10,7 @@
 #include "grid/features/GXDrawSpannedCellsImp.h"
 #include "grid/features/GXGridCoveredCellsImp.h"
 #include "grid/features/GXGridFloatCellsImp.h"
+#include "grid/features/GXGridMergeCellsImp.h"
 #include "grid/features/GXGridOldDrawingImp.h"
 #include "grid/features/GXSpanCellPoolImp.h"
 
@@ -28,4 +29,5 @@ void GXRegisterGridFeatures()
     GXRegisterGridFeatureMaker("DrawSpannedCells", &GXInstallDrawSpannedCellsImp);
     GXRegisterGridFeatureMaker("OldDrawing", &GXInstallOldDrawingImp);
     GXRegisterGridFeatureMaker("FloatCells", &GXInstallFloatCellsImp);
+    GXRegisterGridFeatureMaker("MergeCells", &GXInstallMergeCellsImp);
 }

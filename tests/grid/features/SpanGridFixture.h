@@ -17,6 +17,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace span_test {
@@ -56,7 +57,7 @@ public:
     }
     int GetColWidth(ROWCOL nCol) override
     {
-        if (CGXGridCore::GetColWidth(nCol) == 0)
+        if (IsColHidden(nCol) || CGXGridCore::GetColWidth(nCol) == 0)
             return 0;
         const auto it = m_colWidths.find(nCol);
         return it != m_colWidths.end() ? it->second : 50;
@@ -69,8 +70,14 @@ public:
         CGXGridCore::RedrawCellRange(nTopRow, nLeftCol, nBottomRow, nRightCol, flags,
                                      bCreateHint);
     }
+    // Columns a test hides without the hiding feature.
+    BOOL IsColHidden(ROWCOL nCol) override
+    {
+        return m_hiddenCols.count(nCol) != 0 || CGXGridCore::IsColHidden(nCol);
+    }
     std::map<ROWCOL, int> m_rowHeights;
     std::map<ROWCOL, int> m_colWidths;
+    std::set<ROWCOL> m_hiddenCols;
 };
 
 // The library as the program starts it with the grid features, one 400 x 300 grid of 20 rows
