@@ -141,4 +141,82 @@ TEST_P(GXDrawSpannedCellsFlags, MarkTheSpansCells)
 INSTANTIATE_TEST_SUITE_P(Cases, GXDrawSpannedCellsFlags, testing::ValuesIn(kFlagCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Records which cell each DrawCell paints and into which rectangle.
+class CDrawRecordingGrid : public span_test::CSpanGrid
+{
+public:
+    int DrawCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CRect& rect,
+                 const CGXStyle& style) override
+    {
+        m_drawn.push_back(std::to_string(nRow) + ',' + std::to_string(nCol) + ' ' +
+                          std::to_string(rect.left) + ',' + std::to_string(rect.top) + ',' +
+                          std::to_string(rect.right) + ',' + std::to_string(rect.bottom));
+        return CSpanGrid::DrawCell(pDC, nRow, nCol, rect, style);
+    }
+    // The recorded calls for cells of row 1 from column 1 on.
+    std::vector<std::string> Row1() const
+    {
+        std::vector<std::string> row;
+        for (const std::string& call : m_drawn)
+            if (call.rfind("1,1 ", 0) == 0 || call.rfind("1,2 ", 0) == 0 ||
+                call.rfind("1,3 ", 0) == 0)
+                row.push_back(call);
+        return row;
+    }
+    std::vector<std::string> m_drawn;
+};
+
+class GXDrawSpannedCellsPanes : public CSpanGridFixture<CDrawRecordingGrid>
+{
+protected:
+    void Paint()
+    {
+        m_grid->m_drawn.clear();
+        CRecordingDC dc(400, 300);
+        m_grid->OnGridDraw(&dc);
+    }
+};
+
+// Column A frozen (x 50 to 100), scrolled to column C (x 100 to 150). The merged A1:C1 is
+// painted once in each pane, each time as the whole span: from A1's left edge in the frozen
+// pane (50 to 200), and ending at C1's right edge in the scrolled one (0 to 150).
+TEST_F(GXDrawSpannedCellsPanes, MergedSpanAcrossTheFrozenColumnPaintsInBothPanes)
+{
+    m_grid->SetMergeCellsMode(2, FALSE);
+    for (ROWCOL c = 1; c <= 3; ++c) {
+        CGXStyle style;
+        style.SetMergeCell(1).SetValue("x");
+        m_grid->SetStyleRange(CGXRange(1, c), &style, CGXStyle::mergeOverride);
+    }
+    ASSERT_TRUE(m_grid->SetFrozenCols(1));
+    m_grid->SetCurrentCell(10, 1);
+    m_grid->SetLeftCol(3);
+    ASSERT_EQ(m_grid->GetLeftCol(), 3u);
+    Paint();
+    CGXRange span;
+    ASSERT_NE(m_grid->GetMergedCellRange(1, 2, span), nullptr);
+    EXPECT_EQ(span, CGXRange(1, 1, 1, 3));
+    const std::vector<std::string> expected = {"1,1 50,20,200,40", "1,1 0,20,150,40"};
+    EXPECT_EQ(m_grid->Row1(), expected);
+}
+
+// The current cell B1 lies in A1's float while its control is active: it is left out of the
+// span and drawn in its own rectangle (100 to 150), after the span (50 to 200) is painted.
+TEST_F(GXDrawSpannedCellsPanes, ActiveCurrentCellInsideAFloatKeepsItsRectangle)
+{
+    m_grid->SetFloatCellsMode(2, FALSE);
+    CGXStyle style;
+    style.SetValue("xxxxxxxxxxxx").SetFloatCell(TRUE);
+    m_grid->SetStyleRange(CGXRange(1, 1), &style, CGXStyle::mergeOverride);
+    ASSERT_TRUE(m_grid->SetCurrentCell(1, 2));
+    m_grid->GetCurrentCellControl()->SetActive(TRUE);
+    Paint();
+    CGXRange span;
+    ASSERT_NE(m_grid->GetFloatedCellRange(1, 1, span), nullptr);
+    EXPECT_EQ(span, CGXRange(1, 1, 1, 3));
+    const std::vector<std::string> expected = {"1,1 50,20,200,40", "1,2 100,20,150,40"};
+    EXPECT_EQ(m_grid->Row1(), expected);
+    m_grid->GetCurrentCellControl()->SetActive(FALSE);
+}
+
 } // namespace draw_span_test

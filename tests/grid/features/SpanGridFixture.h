@@ -41,6 +41,9 @@ public:
                floats->CanFloatCellText(m_pGrid, this, nRow, nCol, style, bFloat);
     }
     BOOL RedirectCoveredCellClick() override { return TRUE; }
+    BOOL IsActive() override { return m_bActive; }
+    void SetActive(BOOL bActive) override { m_bActive = bActive; }
+    BOOL m_bActive = FALSE;
 };
 
 // Columns 50 pixels wide and rows 20 high (headers too) unless a test gives one its own size;
