@@ -1,11 +1,17 @@
 #include "grid/features/GXSpanCellPool.h"
 
+#include "grid/engine/GXAppData.h"
+#include "grid/engine/GXGridDocSerializeImp.h"
 #include "grid/features/GXDWordArrayPtrArray.h"
+#include "grid/features/GXDelayedRangePool.h"
+#include "grid/features/GXSpanCellPoolImp.h"
+#include "tests/grid/engine/AppDataScope.h"
 #include "tests/grid/engine/ArchiveBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -226,3 +232,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, DWordArrayPtrArrayLoad, testing::ValuesIn(kBadIn
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace span_pool_test
+
+namespace span_pool_feature_test {
+
+// Loading a document needs the pools' classes: the document-serialisation installer, in the
+// engine, reaches the pool features through their registered makers.
+TEST(SpanPoolFeatures, DocumentSerialisationInstallsThePoolFeatures)
+{
+    grid_test::CAppDataScope appData;
+    CGXAppData* data = GXGetAppData();
+    ASSERT_EQ(data->m_pSpanCellPoolImp, nullptr);
+    GXInstallGridDocSerializeImp();
+    EXPECT_NE(data->m_pCoveredCellPoolImp, nullptr);
+    EXPECT_NE(data->m_pSpanCellPoolImp, nullptr);
+    EXPECT_NE(data->m_pDelayedRangePoolImp, nullptr);
+}
+
+// The feature's copies are deep, assignment replaces, and the structural forms pass a
+// missing pool by.
+TEST(SpanPoolFeatures, CopyAssignAndMoveThroughTheFeature)
+{
+    CGXSpanCellPoolImp imp;
+    std::unique_ptr<CObject> pool(imp.CreatePool());
+    auto& spans = *static_cast<CGXSpanCellPool*>(pool.get());
+    spans.SetSpan(3, 2, 3, 5, TRUE);
+    std::unique_ptr<CObject> copy(imp.CopyPool(pool.get()));
+    spans.SetSpan(3, 2, 3, 5, FALSE);
+    EXPECT_EQ(span_pool_test::SpanAt(*static_cast<CGXSpanCellPool*>(copy.get()), 3, 4),
+              "3,2..3,5");
+    imp.Assign(pool.get(), copy.get());
+    imp.MoveRows(pool.get(), 3, 3, 1);
+    imp.MoveRows(nullptr, 3, 3, 1);
+    imp.MoveCols(nullptr, 3, 3, 1);
+    EXPECT_EQ(span_pool_test::SpanAt(spans, 1, 4), "1,2..1,5");
+
+    CGXDelayedRangePoolImp delayedImp;
+    std::unique_ptr<CObject> delayed(delayedImp.CreatePool());
+    static_cast<CGXDelayedRangePool*>(delayed.get())->AddRange(CGXRange(1, 1, 5, 5));
+    std::unique_ptr<CObject> delayedCopy(delayedImp.CopyPool(delayed.get()));
+    EXPECT_EQ(static_cast<CGXDelayedRangePool*>(delayedCopy.get())->GetCount(), 1);
+}
+
+} // namespace span_pool_feature_test
