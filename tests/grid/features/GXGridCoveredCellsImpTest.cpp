@@ -32,8 +32,8 @@ TEST_F(GXGridCoveredCells, FeatureAndPoolComeWithTheDefaultFactory)
     EXPECT_NE(Pool(), nullptr);
 }
 
-// The press counts for the block's top-left cell (the control redirects it); the selection
-// feature then makes that cell current.
+// The press counts for the block's top-left cell (the control redirects it), so the click
+// makes that cell current.
 TEST_F(GXGridCoveredCells, PressInsideTheBlockCountsForItsTopLeft)
 {
     CoverQuietly(2, 2, 4, 4);
@@ -42,7 +42,9 @@ TEST_F(GXGridCoveredCells, PressInsideTheBlockCountsForItsTopLeft)
     m_grid->OnGridLButtonDown(MK_LBUTTON, at);
     EXPECT_EQ(Name(m_grid->m_nHitRow, m_grid->m_nHitCol), "B2");
     m_grid->OnGridLButtonUp(0, at);
-    // A double click goes to the top-left cell as well, and makes it current.
+    EXPECT_EQ(Current(), "B2");
+    m_grid->SetCurrentCell(6, 6);
+    // A double click goes to the top-left cell as well.
     m_grid->OnGridLButtonDblClk(0, m_grid->CalcRectFromRange(4, 4, 4, 4).CenterPoint());
     EXPECT_EQ(Current(), "B2");
 }
