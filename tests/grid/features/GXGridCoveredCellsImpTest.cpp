@@ -1,5 +1,6 @@
 #include "grid/features/GXGridCoveredCellsImp.h"
 
+#include "grid/engine/GXGridWnd.h"
 #include "grid/features/GXCoveredCellPool.h"
 #include "tests/grid/features/SpanGridFixture.h"
 
@@ -47,6 +48,41 @@ TEST_F(GXGridCoveredCells, PressInsideTheBlockCountsForItsTopLeft)
     // A double click goes to the top-left cell as well.
     m_grid->OnGridLButtonDblClk(0, m_grid->CalcRectFromRange(4, 4, 4, 4).CenterPoint());
     EXPECT_EQ(Current(), "B2");
+}
+
+// The same with the mouse as a user moves it, on a grid window that takes its messages.
+TEST(GXGridCoveredCellsWindow, UserClickInsideTheBlockMakesItsTopLeftCurrent)
+{
+    InitGridLibrary();
+    {
+        CWnd parent;
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300,
+                                    nullptr, nullptr));
+        CGXGridWnd grid;
+        ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 400, 300), &parent, 100));
+        grid.Initialize();
+        for (const WORD id : {WORD{52512}, WORD{52513}})
+            grid.RegisterControl(id, new span_test::CSpanTestControl(&grid));
+        grid.SetRowCount(20);
+        grid.SetColCount(8);
+        ASSERT_TRUE(grid.SetCoveredCells(2, 2, 4, 4, 1, 1));
+        grid.UpdateWindow();
+        AfxPumpPendingMessages();
+        CPoint at = grid.CalcRectFromRange(3, 3, 3, 3).CenterPoint();
+        grid.ClientToScreen(&at);
+        user_input::MouseMove(grid.GetSafeHwnd(), at);
+        user_input::LeftPress(grid.GetSafeHwnd(), at);
+        user_input::LeftRelease(grid.GetSafeHwnd(), at);
+        AfxPumpPendingMessages();
+        ROWCOL row = 0, col = 0;
+        ASSERT_TRUE(grid.GetCurrentCell(row, col));
+        EXPECT_EQ(row, 2u);
+        EXPECT_EQ(col, 2u);
+        ::ReleaseCapture();
+        grid.DestroyWindow();
+        parent.DestroyWindow();
+    }
+    TerminateGridLibrary();
 }
 
 TEST_F(GXGridCoveredCells, CoveringMovesTheCurrentCellToTheTopLeft)
