@@ -375,6 +375,29 @@ public:
         return bytes + static_cast<long long>(frame.Width()) * frame.Height() * 4;
     }
 
+    // A covered range of one row and the first two columns in every fourth row from row 1,
+    // set up without undo and painted; false when one was refused.
+    bool CoverEveryFourthRow()
+    {
+        CGXGridParam* param = m_view->GetParam();
+        // The table is read-only for its user; the set-up is the program's.
+        const BOOL lockReadOnly = param->m_bLockReadOnly;
+        const BOOL lockUpdate = param->m_bLockUpdate;
+        param->m_bLockReadOnly = FALSE;
+        param->m_bLockUpdate = TRUE;
+        bool all = true;
+        const ROWCOL rows = m_view->GetRowCount();
+        for (ROWCOL row = 1; row <= rows; row += 4)
+            all = m_view->SetCoveredCells(row, 1, row, 2, 0, 1) && all;
+        param->m_bLockUpdate = lockUpdate;
+        param->m_bLockReadOnly = lockReadOnly;
+        const HWND hwnd = m_view->GetSafeHwnd();
+        const long long qtPaints = TableViewBench::WindowPaintEventCount(hwnd);
+        m_view->Redraw();
+        return all &&
+               PumpUntil([&] { return TableViewBench::WindowPaintEventCount(hwnd) > qtPaints; });
+    }
+
     // Resize to fit, exactly, for columns 1..6: per cell the composed style, the control's
     // display text, the style's font in the grid's DC and the text's extent; each column then
     // takes the widest with the cell's borders.
@@ -769,6 +792,36 @@ bool UndoRun(Side& side, CTurns (&turns)[3])
     return done;
 }
 
+// Page steps over a table with a covered range of one row and two columns in every fourth
+// row: the grid's covered cells beside the QTableView's spans, each side in a view of its own,
+// blocks of steps in turn. The ratio of the medians; 0 when a side failed.
+double CoveredPageStepFigure()
+{
+    CGridSession session;
+    if (session.View() == nullptr || !session.ShowAndWaitForFirstPaint() ||
+        !session.CoverEveryFourthRow()) {
+        std::printf("The grid view with covered cells did not paint.\n");
+        return 0.0;
+    }
+    CTurns tableSteps;
+    CTurns gridSteps;
+    {
+        TableViewBench::CPageStepView tableView;
+        tableView.SpanEveryFourthRow();
+        for (int block = 0; block < kPageSteps / kPageStepBlock; ++block) {
+            tableSteps.TakeAll([&] { return tableView.PageStepsMs(kPageStepBlock); });
+            gridSteps.TakeAll([&] { return session.PageSteps(kPageStepBlock); });
+        }
+    }
+    const double table = tableSteps.Median();
+    const double grid = gridSteps.Median();
+    Print("QTableView page step, spans, warm (median of 200)", table, "ms", 0.0,
+          tableSteps.Faults());
+    Print("Grid page step, covered cells, warm (median of 200)", grid, "ms",
+          Ratio(grid, table), gridSteps.Faults());
+    return Ratio(grid, table);
+}
+
 struct UndoRatios
 {
     double record = 0.0;
@@ -863,6 +916,11 @@ int main(int argc, char** argv)
         PrintTarget("selection drag over all rows, warm", SelectionDragFigure(), 1.0);
         return 0;
     }
+    if (mode == "--covered") {    // the covered page-step figure alone
+        CGridLibrary library;
+        PrintTarget("page step with covered cells, warm", CoveredPageStepFigure(), 0.5);
+        return 0;
+    }
     if (mode == "--undo") {    // the undo figure alone
         std::printf("%ld cores online.\n", sysconf(_SC_NPROCESSORS_ONLN));
         CGridLibrary library;
@@ -951,6 +1009,7 @@ int main(int argc, char** argv)
           tableSteps.Faults());
     Print("Grid page step, warm (median of 200)", gridPageStep, "ms",
           Ratio(gridPageStep, tablePageStep), gridSteps.Faults());
+    const double coveredPageStepRatio = CoveredPageStepFigure();
 
     // Exact auto-size, warm.
     CTurns tableAutoSizes;
@@ -1039,6 +1098,7 @@ int main(int argc, char** argv)
     PrintTarget("first paint, cold", Ratio(coldGrid.value, coldTable.value), 1.0);
     PrintTarget("first paint, warm", Ratio(warmGrid.Median(), warmTable.Median()), 1.0);
     PrintTarget("page step, warm", Ratio(gridPageStep, tablePageStep), 0.5);
+    PrintTarget("page step with covered cells, warm", coveredPageStepRatio, 0.5);
     PrintTarget("exact auto-size, warm", Ratio(gridAutoSize, tableAutoSize), 0.1);
     PrintTarget("fit columns (ResizeColWidthsToFit), warm", gridFitRatio, 0.5);
     PrintTarget("memory beside the window images", besideRatio, 1.0);

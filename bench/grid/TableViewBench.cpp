@@ -255,6 +255,17 @@ int CPageStepView::RowsPerPage() const
     return m_impl->v.view.verticalScrollBar()->pageStep();
 }
 
+void CPageStepView::SpanEveryFourthRow()
+{
+    QTableView& view = m_impl->v.view;
+    const int rows = view.model()->rowCount();
+    for (int row = 0; row < rows; row += 4)
+        view.setSpan(row, 0, 1, 2);
+    m_impl->v.spy.m_painted = false;
+    view.viewport()->update();
+    m_impl->v.WaitForPaint();
+}
+
 double ExactAutoSizeMs()
 {
     CView v;

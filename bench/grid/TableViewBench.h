@@ -36,6 +36,8 @@ public:
     void ViewportSize(int& width, int& height) const;
     int RowHeight() const;
     int RowsPerPage() const;
+    // One span of one row and two columns (the first two) in every fourth row from the first.
+    void SpanEveryFourthRow();
 
 private:
     struct CImpl;

@@ -1,6 +1,7 @@
 #include "grid/controls/GXStatic.h"
 
 #include "grid/engine/GXAbstractCalcSizeImp.h"
+#include "grid/engine/GXAbstractGridFloatCellsImp.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXStyle.h"
@@ -50,7 +51,10 @@ CSize CGXStatic::CalcSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& st
 BOOL CGXStatic::CanFloatCell(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
                              BOOL bFloatOrFlood)
 {
-    return m_pGrid->CanFloatCell(this, nRow, nCol, style, bFloatOrFlood);
+    // The floating feature's rule for text cells; asking the grid would come back here.
+    CGXAbstractGridFloatCellsImp* floats = m_pGrid->m_pFloatCellsImp;
+    return floats != nullptr &&
+           floats->CanFloatCellText(m_pGrid, this, nRow, nCol, style, bFloatOrFlood);
 }
 
 void CGXStatic::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,

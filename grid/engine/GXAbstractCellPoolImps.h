@@ -18,23 +18,31 @@ public:
     virtual void UpdatePool(CObject* pPool, const CGXRangeList& coveredCells) = 0;
 };
 
-// The span pools of floating and merged cells. The structural operations keep a pool's spans
-// with their rows and columns and do nothing for a NULL pool.
+// The span pools of floating and merged cells. CopyPool makes a new pool assigned from the
+// given one, CreatePool an empty one, Assign copies one into another. The structural
+// operations keep a pool's spans with their rows and columns and do nothing for a NULL pool;
+// a move takes rows (columns) nFrom..nTo so that the first of them becomes nDest.
 class CGXAbstractSpanCellPoolImp
 {
 public:
     virtual ~CGXAbstractSpanCellPoolImp() = default;
     virtual CObject* CopyPool(const CObject* pPool) = 0;
+    virtual CObject* CreatePool() = 0;
+    virtual void Assign(CObject* pPool, const CObject* pSource) = 0;
     virtual void InsertRows(CObject* pPool, ROWCOL nRow, ROWCOL nCount) = 0;
     virtual void RemoveRows(CObject* pPool, ROWCOL nFromRow, ROWCOL nToRow) = 0;
+    virtual void MoveRows(CObject* pPool, ROWCOL nFromRow, ROWCOL nToRow, ROWCOL nDestRow) = 0;
     virtual void InsertCols(CObject* pPool, ROWCOL nCol, ROWCOL nCount) = 0;
     virtual void RemoveCols(CObject* pPool, ROWCOL nFromCol, ROWCOL nToCol) = 0;
+    virtual void MoveCols(CObject* pPool, ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol) = 0;
 };
 
-// The delayed-range pools of floating and merged cells.
+// The delayed-range pools of floating and merged cells, with the same making and copying.
 class CGXAbstractDelayedRangePoolImp
 {
 public:
     virtual ~CGXAbstractDelayedRangePoolImp() = default;
     virtual CObject* CopyPool(const CObject* pPool) = 0;
+    virtual CObject* CreatePool() = 0;
+    virtual void Assign(CObject* pPool, const CObject* pSource) = 0;
 };

@@ -13,4 +13,6 @@ public:
     virtual ~CGXAbstractGridOldDrawingImp() = default;
     // Paints a prepared block its own way; TRUE when it did, FALSE to leave it to the core.
     virtual BOOL DrawCells(CGXGridCore* pGrid, CDC* pDC, CGXGridCore::DrawStruct& ds) = 0;
+    // The backgrounds of a prepared block, equal neighbours joined; DrawCells calls it.
+    virtual void DrawBackgrounds(CGXGridCore* /*pGrid*/, CGXGridCore::DrawStruct& /*ds*/) {}
 };

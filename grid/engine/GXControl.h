@@ -206,8 +206,8 @@ public:
                            const CGXStyle* pStandardStyle, BOOL bVert);
     // A content size grown by the style's borders and frame (the grid's rule).
     virtual CSize AddBorders(CSize size, const CGXStyle& style);
-    // bFloatOrFlood FALSE: may the text float over empty neighbours; TRUE: may the cell be
-    // floated over. The floating-cells feature asks; the base control's text never floats.
+    // bFloatOrFlood TRUE: may the cell's text float over empty neighbours; FALSE: may the
+    // cell be floated over. The floating-cells feature asks; the base answers FALSE to both.
     virtual BOOL CanFloatCell(ROWCOL /*nRow*/, ROWCOL /*nCol*/, const CGXStyle& /*style*/,
                               BOOL /*bFloatOrFlood*/)
     {

@@ -203,6 +203,11 @@ GXGridFeatureMaker GXGetGridFeatureMaker(LPCTSTR pszName)
     return Find<GXGridFeatureMaker>(pszName);
 }
 
+GXAppFeatureMaker GXGetAppFeatureMaker(LPCTSTR pszName)
+{
+    return Find<GXAppFeatureMaker>(pszName);
+}
+
 void GXResetFactoryRegistrations()
 {
     Registry<GXControlCreator>().clear();

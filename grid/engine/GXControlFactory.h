@@ -53,6 +53,7 @@ void GXRegisterUserAttributeRegistrar(LPCTSTR pszClassName, GXUserAttributeRegis
 // Runs every registered release hook (TerminateGridLibrary).
 void GXRunReleaseHooks();
 GXGridFeatureMaker GXGetGridFeatureMaker(LPCTSTR pszName);
+GXAppFeatureMaker GXGetAppFeatureMaker(LPCTSTR pszName);
 // Forgets every registration (tests).
 void GXResetFactoryRegistrations();
 

@@ -688,6 +688,18 @@ public:
     BOOL ExpandRangeToSpans(CGXRange& range);
     // The covered range of the cell, else its merged block, else its floated block.
     virtual CGXRange* GetCellSpanRange(ROWCOL nRow, ROWCOL nCol, CGXRange& range);
+    // The param's float and merge mode words (0 without a param), and the span pool of
+    // floated cells: the print copy while printing.
+    WORD GetFloatCellsMode() const;
+    WORD GetMergeCellsMode() const;
+    CObject* GetFloatSpanPool() const;
+    // The merged block stored last (valid flag set), so evaluation can follow a chain.
+    CGXRange m_rgLastMergedSpan;
+    // The spanned-cell drawing (maker "DrawSpannedCells"), which the covered, floating and
+    // merged features install.
+    void InstallDrawSpannedCells();
+    // Paints blocks through the compatibility-drawing feature, row by row (when installed).
+    BOOL m_bOldDrawing = FALSE;
 
     // undo and redo
     virtual BOOL EnableDataUndoInfo(BOOL bEnable);

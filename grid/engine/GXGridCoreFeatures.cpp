@@ -204,6 +204,28 @@ CGXRange* CGXGridCore::GetCellSpanRange(ROWCOL nRow, ROWCOL nCol, CGXRange& rang
     return nullptr;
 }
 
+WORD CGXGridCore::GetFloatCellsMode() const
+{
+    return m_pParam != nullptr ? m_pParam->m_wFloatCellsMode : 0;
+}
+
+WORD CGXGridCore::GetMergeCellsMode() const
+{
+    return m_pParam != nullptr ? m_pParam->m_wMergeCellsMode : 0;
+}
+
+CObject* CGXGridCore::GetFloatSpanPool() const
+{
+    if (m_pParam == nullptr)
+        return nullptr;
+    return m_bPrint ? m_pParam->m_pPrintFloatSpanPool : m_pParam->m_pFloatSpanPool;
+}
+
+void CGXGridCore::InstallDrawSpannedCells()
+{
+    CallGridMaker("DrawSpannedCells");
+}
+
 // Undo and redo.
 
 BOOL CGXGridCore::EnableDataUndoInfo(BOOL bEnable)

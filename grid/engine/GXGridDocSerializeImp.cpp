@@ -1,6 +1,7 @@
 #include "grid/engine/GXGridDocSerializeImp.h"
 
 #include "grid/engine/GXAppData.h"
+#include "grid/engine/GXControlFactory.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStyleSerializeImp.h"
 #include "grid/engine/GXStylesMap.h"
@@ -299,4 +300,10 @@ void GXInstallGridDocSerializeImp()
         appData->AddToDeleteList(imp);
     }
     GXInstallStyleSerializeImp();
+    // The pools a document's parameter object holds are classes of the grid features, which
+    // this library cannot name: their makers stand in.
+    for (const char* name : {"CoveredCellPool", "SpanCellPool", "DelayedRangePool"}) {
+        if (GXAppFeatureMaker maker = GXGetAppFeatureMaker(name))
+            maker();
+    }
 }

@@ -38,7 +38,6 @@ private:
 };
 
 // Makes the feature when the application data has none yet and, in every case, installs the
-// style archive feature it writes styles with.
-// TODO(grid features issue): also install the covered-cell, span-cell and delayed-range pool
-// features once they exist.
+// style archive feature it writes styles with and the covered-cell, span-cell and
+// delayed-range pool features whose makers are registered (the grid features library's).
 void GXInstallGridDocSerializeImp();

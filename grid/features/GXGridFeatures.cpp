@@ -13,6 +13,13 @@
 #include "grid/features/GXGridHideCellsImp.h"
 #include "grid/features/GXGridMoveRowsColsImp.h"
 #include "grid/features/GXGridUserDragSelectRangeImp.h"
+#include "grid/features/GXCoveredCellPoolImp.h"
+#include "grid/features/GXDrawSpannedCellsImp.h"
+#include "grid/features/GXGridCoveredCellsImp.h"
+#include "grid/features/GXGridFloatCellsImp.h"
+#include "grid/features/GXGridMergeCellsImp.h"
+#include "grid/features/GXGridOldDrawingImp.h"
+#include "grid/features/GXSpanCellPoolImp.h"
 
 void GXRegisterGridFeatures()
 {
@@ -29,4 +36,13 @@ void GXRegisterGridFeatures()
     GXRegisterGridFeatureMaker("MoveRowsCols", &GXInstallMoveRowsColsImp);
     GXRegisterGridFeatureMaker("HideCells", &GXInstallHideCellsImp);
     GXRegisterGridFeatureMaker("FreezeMenuHelper", &GXInstallFreezeMenuHelperImp);
+    // Spans: the pools, covered cells and the drawing of spans.
+    GXRegisterAppFeatureMaker("CoveredCellPool", &GXInstallCoveredCellPoolImp);
+    GXRegisterAppFeatureMaker("SpanCellPool", &GXInstallSpanCellPoolImp);
+    GXRegisterAppFeatureMaker("DelayedRangePool", &GXInstallDelayedRangePoolImp);
+    GXRegisterGridFeatureMaker("CoveredCells", &GXInstallCoveredCellsImp);
+    GXRegisterGridFeatureMaker("DrawSpannedCells", &GXInstallDrawSpannedCellsImp);
+    GXRegisterGridFeatureMaker("OldDrawing", &GXInstallOldDrawingImp);
+    GXRegisterGridFeatureMaker("FloatCells", &GXInstallFloatCellsImp);
+    GXRegisterGridFeatureMaker("MergeCells", &GXInstallMergeCellsImp);
 }

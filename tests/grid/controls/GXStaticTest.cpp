@@ -193,19 +193,21 @@ public:
     {
         return nullptr;
     }
-    BOOL CanFloatCellText(CGXGridCore*, CGXControl*, ROWCOL, ROWCOL, const CGXStyle&,
-                          BOOL) override
-    {
-        return FALSE;
-    }
-    BOOL CanFloatCell(CGXGridCore*, CGXControl* pControl, ROWCOL nRow, ROWCOL nCol,
-                      const CGXStyle&, BOOL bFloat) override
+    BOOL CanFloatCellText(CGXGridCore*, CGXControl* pControl, ROWCOL nRow, ROWCOL nCol,
+                          const CGXStyle&, BOOL bFloat) override
     {
         m_control = pControl;
         m_row = nRow;
         m_col = nCol;
         m_float = bFloat;
         return m_answer;
+    }
+    // The grid's question is the feature's own, which asks the control: the static cell
+    // must not ask it back.
+    BOOL CanFloatCell(CGXGridCore*, CGXControl*, ROWCOL, ROWCOL, const CGXStyle&,
+                      BOOL) override
+    {
+        return FALSE;
     }
     BOOL SetFloatedCells(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT) override
     {

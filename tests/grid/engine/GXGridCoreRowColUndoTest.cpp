@@ -342,10 +342,14 @@ class CRecordingSpanPools : public CGXAbstractSpanCellPoolImp
 {
 public:
     CObject* CopyPool(const CObject*) override { return nullptr; }
+    CObject* CreatePool() override { return nullptr; }
+    void Assign(CObject*, const CObject*) override {}
     void InsertRows(CObject* p, ROWCOL a, ROWCOL b) override { Log(p, "InsertRows", a, b); }
     void RemoveRows(CObject* p, ROWCOL a, ROWCOL b) override { Log(p, "RemoveRows", a, b); }
+    void MoveRows(CObject* p, ROWCOL a, ROWCOL b, ROWCOL) override { Log(p, "MoveRows", a, b); }
     void InsertCols(CObject* p, ROWCOL a, ROWCOL b) override { Log(p, "InsertCols", a, b); }
     void RemoveCols(CObject* p, ROWCOL a, ROWCOL b) override { Log(p, "RemoveCols", a, b); }
+    void MoveCols(CObject* p, ROWCOL a, ROWCOL b, ROWCOL) override { Log(p, "MoveCols", a, b); }
 
 private:
     static void Log(CObject* pool, const char* what, ROWCOL a, ROWCOL b)
