@@ -6,6 +6,8 @@
 #include "grid/features/GXLongOperationImp.h"
 #include "grid/features/GXCalcSizeImp.h"
 #include "grid/features/GXGridResizeToFitImp.h"
+#include "grid/features/GXGridOptimizedUpdateImp.h"
+#include "grid/features/GXGridUserResizeCellsImp.h"
 
 void GXRegisterGridFeatures()
 {
@@ -14,4 +16,6 @@ void GXRegisterGridFeatures()
     GXRegisterAppFeatureMaker("LongOperation", &GXInstallLongOperationImp);
     GXRegisterGridFeatureMaker("CalcSize", &GXInstallCalcSizeImp);
     GXRegisterGridFeatureMaker("ResizeToFit", &GXInstallResizeToFitImp);
+    GXRegisterGridFeatureMaker("UserResizeCells", &GXInstallUserResizeCellsImp);
+    GXRegisterGridFeatureMaker("OptimizedUpdate", &GXInstallOptimizedUpdateImp);
 }
