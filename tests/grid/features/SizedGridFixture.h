@@ -18,6 +18,15 @@
 #include <set>
 #include <vector>
 
+#include <ostream>
+
+// Rectangles in failure messages as their edges.
+inline void PrintTo(const CRect& rect, std::ostream* os)
+{
+    *os << '(' << rect.left << ", " << rect.top << ", " << rect.right << ", " << rect.bottom
+        << ')';
+}
+
 namespace grid_features_test {
 
 // Hidden rows and columns as a set, shown and hidden through the core's update and undo calls,
