@@ -63,6 +63,43 @@ TEST_F(GXGridOptimizedUpdate, InsertAboveTheTopRowOnlyRenumbers)
     EXPECT_EQ(m_grid->m_redrawn.front().right, 0u);
 }
 
+// The column form of the same: a column inserted left of left column 5 only renames the
+// column headers.
+TEST_F(GXGridOptimizedUpdate, InsertLeftOfTheLeftColumnOnlyRenames)
+{
+    m_grid->SetLeftCol(5);
+    CPaintSpyHook spy(m_grid->GetSafeHwnd());
+    Settle(spy);
+    ASSERT_TRUE(m_grid->InsertCols(2, 1));
+    EXPECT_EQ(m_grid->GetLeftCol(), 6u);
+    m_grid->UpdateWindow();
+    for (const CPaintRegion& region : spy.Paints())
+        for (const RECT& rect : region)
+            EXPECT_LE(rect.bottom, 20) << "a data cell repainted at y " << rect.top;
+}
+
+// An editing control in a resized row is hidden, so that the next paint places it again; a
+// control in another row stays.
+TEST_F(GXGridOptimizedUpdate, ActiveControlInAResizedRowIsHidden)
+{
+    class CActiveControl : public CGridTestControl
+    {
+    public:
+        using CGridTestControl::CGridTestControl;
+        BOOL IsActive() override { return TRUE; }
+        void Hide() override { ++m_nHidden; }
+        int m_nHidden = 0;
+    };
+    auto* control = new CActiveControl(m_grid.get());
+    m_grid->RegisterControl(m_grid->GetStandardStyle()->GetControl(), control, TRUE);
+    ASSERT_TRUE(m_grid->SetCurrentCell(5, 2));
+    control->m_nHidden = 0;
+    m_grid->SetRowHeight(7, 7, 30, nullptr, 2);
+    EXPECT_EQ(control->m_nHidden, 0);
+    m_grid->SetRowHeight(4, 5, 30, nullptr, 2);
+    EXPECT_EQ(control->m_nHidden, 1);
+}
+
 // Row 5 (y 100..120) grown to 30 pixels with flags 2: only its new rectangle repaints, and a
 // mark drawn in row 6 travels down 10 pixels with the scrolled pixels.
 TEST_F(GXGridOptimizedUpdate, GrownRowRepaintsItselfAndMovesTheRowsBelow)
