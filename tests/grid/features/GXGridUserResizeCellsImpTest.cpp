@@ -143,7 +143,8 @@ TEST_F(GXGridUserResizeCells, DragsThatEndNearTheStartChangeNothing)
 }
 
 // The new width goes to every selected whole-column interval the column belongs to, one undo
-// step per interval; a column outside the selection changes alone.
+// step per interval; a column outside the selection changes alone; a selected table takes it
+// as its default width.
 TEST_F(GXGridUserResizeCells, SelectedWholeColumnsTakeTheNewWidth)
 {
     struct Case
@@ -153,11 +154,14 @@ TEST_F(GXGridUserResizeCells, SelectedWholeColumnsTakeTheNewWidth)
         ROWCOL dragged;
         std::vector<int> widths;    // columns 1..6
         INT_PTR steps;
+        int defaultWidth;
     };
     const Case cases[] = {
-        {"2-4, drag 3", {{2, 4}}, 3, {50, 90, 90, 90, 50, 50}, 1},
-        {"2 and 4-5, drag 4", {{2, 2}, {4, 5}}, 4, {50, 90, 50, 90, 90, 50}, 2},
-        {"2-4, drag 5 outside", {{2, 4}}, 5, {50, 50, 50, 50, 90, 50}, 1},
+        {"2-4, drag 3", {{2, 4}}, 3, {50, 90, 90, 90, 50, 50}, 1, 50},
+        {"2 and 4-5, drag 4", {{2, 2}, {4, 5}}, 4, {50, 90, 50, 90, 90, 50}, 2, 50},
+        {"2-4, drag 5 outside", {{2, 4}}, 5, {50, 50, 50, 50, 90, 50}, 1, 50},
+        {"the table, drag 3: the default width", {{0, 0}}, 3, {90, 90, 90, 90, 90, 90}, 1,
+         90},
     };
     CGXGridParam* param = m_grid->GetParam();
     for (const Case& c : cases) {
@@ -166,14 +170,78 @@ TEST_F(GXGridUserResizeCells, SelectedWholeColumnsTakeTheNewWidth)
         m_grid->SetColWidth(1, 6, -1);
         param->EnableUndo(TRUE);
         param->m_SelRects.DeleteAll();
-        for (const auto& [first, last] : c.selected)
-            SelectCols({{first, last}});
+        for (const auto& [first, last] : c.selected) {
+            if (first == 0)
+                param->m_SelRects.AddTail(new CGXRange(CGXRange().SetWholeTable()));
+            else
+                SelectCols({{first, last}});
+        }
         const INT_PTR before = UndoSteps();
         const int left = 50 * static_cast<int>(c.dragged);
         Drag(CPoint(left + 50, 10), {CPoint(left + 70, 10), CPoint(left + 90, 10)});
         EXPECT_EQ(Widths(1, 6), c.widths);
         EXPECT_EQ(UndoSteps() - before, c.steps);
+        EXPECT_EQ(m_grid->GetDefaultColWidth(), c.defaultWidth);
     }
+}
+
+// The width a drag to 10 or 90 pixels leaves, as the word, the minimum and the end hook
+// allow it.
+TEST_F(GXGridUserResizeCells, DraggedWidthKeepsToTheLimits)
+{
+    struct Case
+    {
+        const char* name;
+        WORD word;
+        int minimum;
+        BOOL allowEnd;
+        CPoint press;
+        int to;
+        ROWCOL col;
+        int width;
+    };
+    const Case cases[] = {
+        {"to 90", 178, 0, TRUE, kCol3Edge, 90, 3, 90},
+        {"to 10 with a minimum of 30", 178, 30, TRUE, kCol3Edge, 10, 3, 30},
+        {"refused at the end", 178, 0, FALSE, kCol3Edge, 90, 3, 50},
+        {"header column with bit 8: no zone", 178 | 8, 0, TRUE, CPoint(50, 10), 90, 0, 50},
+        {"header column without bit 8", 178, 0, TRUE, CPoint(50, 10), 90, 0, 90},
+    };
+    CGXGridParam* param = m_grid->GetParam();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        param->EnableUndo(FALSE);
+        m_grid->SetColWidth(0, 6, 50);
+        param->EnableUndo(TRUE);
+        SetColWord(c.word);
+        param->m_nMinTrackColWidth = c.minimum;
+        m_grid->m_bAllowEndResize = c.allowEnd;
+        const int left = c.col == 0 ? 0 : 150;
+        Drag(c.press, {CPoint(left + 40, 10), CPoint(left + c.to, 10)});
+        EXPECT_EQ(m_grid->GetColWidth(c.col), c.width);
+    }
+}
+
+// Header-live (the default word): while dragging only the header row repaints, from the
+// column on, at the new width; the column's width itself stays until the release.
+TEST_F(GXGridUserResizeCells, HeaderLiveDragRepaintsOnlyTheHeaders)
+{
+    CPaintSpyHook spy(m_grid->GetSafeHwnd());
+    const HWND hwnd = m_grid->GetSafeHwnd();
+    user_input::LeftPress(hwnd, OnScreen(kCol3Edge));
+    m_grid->UpdateWindow();
+    spy.Clear();
+    user_input::MouseMove(hwnd, OnScreen(Col3Width(90)), true);
+    AfxPumpPendingMessages();
+    ASSERT_EQ(spy.Paints().size(), 1u);
+    EXPECT_EQ(CRect(BoundsOf(spy.Paints()[0])), CRect(150, 0, 400, 20));
+    EXPECT_EQ(m_grid->GetColWidth(3), 50);
+    LONG units = 0;
+    EXPECT_FALSE(m_grid->GetParam()->m_ColWidths.Lookup(3, units));
+    user_input::LeftRelease(hwnd, OnScreen(Col3Width(90)));
+    AfxPumpPendingMessages();
+    EXPECT_EQ(m_grid->GetColWidth(3), 90);
+    EXPECT_EQ(UndoSteps(), 1);
 }
 
 // Bit 1: a data column's boundary sets the default width; columns without their own width

@@ -107,7 +107,12 @@ public:
         CGXGridCore::RedrawCellRange(nTopRow, nLeftCol, nBottomRow, nRightCol, flags,
                                      bCreateHint);
     }
+    BOOL OnEndResizeCol(ROWCOL nCol, int nWidth) override
+    {
+        return m_bAllowEndResize && CGXGridCore::OnEndResizeCol(nCol, nWidth);
+    }
     std::vector<CGXRange> m_redrawn;
+    BOOL m_bAllowEndResize = TRUE;
 };
 
 // A 400 x 300 grid window, shown, on a parent at the screen's corner, started by the library
