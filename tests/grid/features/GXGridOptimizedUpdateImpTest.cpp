@@ -194,5 +194,23 @@ TEST_F(GXGridOptimizedUpdate, RemovedRowsScrollTheRestUp)
     }
 }
 
+// A covered block B2:D4 that began above removed row 3 got shorter: it repaints whole, row 1
+// included, though the removal itself only scrolls the rows from row 3 on.
+TEST_F(GXGridOptimizedUpdate, CoveredBlockReachingIntoRemovedRowsRepaints)
+{
+    CGXGridParam* param = m_grid->GetParam();
+    param->m_bNumberedRowHeaders = FALSE;
+    param->m_CoveredCellsList.AddTail(new CGXRange(2, 2, 4, 4));
+    CPaintSpyHook spy(m_grid->GetSafeHwnd());
+    Settle(spy);
+    ASSERT_TRUE(m_grid->RemoveRows(3, 3, 2));
+    m_grid->UpdateWindow();
+    bool blockTopPainted = false;    // B2's top left corner, y 40..60, above the removed row
+    for (const CPaintRegion& region : spy.Paints())
+        for (const RECT& rect : region)
+            blockTopPainted = blockTopPainted || CRect(rect).PtInRect(CPoint(105, 45));
+    EXPECT_TRUE(blockTopPainted);
+}
+
 } // namespace
 } // namespace grid_features_test
