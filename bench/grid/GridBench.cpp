@@ -58,6 +58,7 @@ constexpr double kWaitLimitMs = 5000.0;
 constexpr int kUndoRows = 1000;
 constexpr int kUndoColumns = 10;
 constexpr int kUndoRuns = 15;
+constexpr int kRowGrownRuns = 20;
 
 double MsSince(Clock::time_point start)
 {
@@ -822,6 +823,46 @@ double CoveredPageStepFigure()
     return Ratio(grid, table);
 }
 
+// Row grown, warm: row 5 of the shown table grown by 10 pixels (update flags 2, the
+// optimised update's scroll) until the window's Qt paint has run, against
+// QTableView::setRowHeight, in turns; each side puts the row back untimed. Returns the ratio
+// (0 when the grid did not paint).
+double RowGrownFigure()
+{
+    CGridSession session;
+    TableViewBench::CRowGrowView table;
+    CTurns tableTurns;
+    CTurns gridTurns;
+    bool done = session.View() != nullptr && session.ShowAndWaitForFirstPaint();
+    CBenchGridView* view = session.View();
+    const HWND hwnd = done ? view->GetSafeHwnd() : nullptr;
+    const auto untilPainted = [&](int height) {
+        const long long qtPaints = TableViewBench::WindowPaintEventCount(hwnd);
+        view->SetRowHeight(5, 5, height, nullptr, 2);
+        return PumpUntil([&] { return TableViewBench::WindowPaintEventCount(hwnd) > qtPaints; });
+    };
+    if (done)
+        view->GetParam()->EnableUndo(FALSE);    // the Qt side keeps no undo either
+    const int height = done ? view->GetRowHeight(5) : 0;
+    for (int i = 0; i < kRowGrownRuns && done; ++i) {
+        tableTurns.Take([&] { return table.GrowRow5Ms(); });
+        gridTurns.Take([&] {
+            const auto start = Clock::now();
+            done = untilPainted(height + 10) && view->GetRowHeight(5) == height + 10;
+            const double ms = MsSince(start);
+            done = done && untilPainted(height);
+            return done ? ms : -1.0;
+        });
+    }
+    const double tableMs = tableTurns.Median();
+    const double ratio = done ? Ratio(gridTurns.Median(), tableMs) : 0.0;
+    Print("QTableView row 5 grown by 10 px, warm (median of 20)", tableMs, "ms", 0.0,
+          tableTurns.FaultsPerRun());
+    Print("Grid row 5 grown by 10 px, warm (median of 20)", done ? gridTurns.Median() : -1.0,
+          "ms", ratio, gridTurns.FaultsPerRun());
+    return ratio;
+}
+
 struct UndoRatios
 {
     double record = 0.0;
@@ -919,6 +960,11 @@ int main(int argc, char** argv)
     if (mode == "--covered") {    // the covered page-step figure alone
         CGridLibrary library;
         PrintTarget("page step with covered cells, warm", CoveredPageStepFigure(), 0.5);
+        return 0;
+    }
+    if (mode == "--row-grown") {    // the row-grown figure alone
+        CGridLibrary library;
+        PrintTarget("row 5 grown by 10 px, warm", RowGrownFigure(), 1.0);
         return 0;
     }
     if (mode == "--undo") {    // the undo figure alone
@@ -1035,6 +1081,7 @@ int main(int argc, char** argv)
     const double gridFitRatio = FitFigure();
     const UndoRatios undoRatios = UndoFigure();
     const double selectionDragRatio = SelectionDragFigure();
+    const double rowGrownRatio = RowGrownFigure();
 
     // Composing alone, the first step of every cell's work.
     {
@@ -1104,5 +1151,6 @@ int main(int argc, char** argv)
     PrintTarget("memory beside the window images", besideRatio, 1.0);
     PrintUndoTargets(undoRatios);
     PrintTarget("selection drag over all rows, warm", selectionDragRatio, 1.0);
+    PrintTarget("row 5 grown by 10 px, warm", rowGrownRatio, 1.0);
     return 0;
 }

@@ -266,6 +266,35 @@ void CPageStepView::SpanEveryFourthRow()
     m_impl->v.WaitForPaint();
 }
 
+struct CRowGrowView::CImpl
+{
+    CView v;
+};
+
+CRowGrowView::CRowGrowView() : m_impl(std::make_unique<CImpl>())
+{
+    m_impl->v.Size();
+    m_impl->v.view.show();
+    m_impl->v.WaitForPaint();
+}
+
+CRowGrowView::~CRowGrowView() = default;
+
+double CRowGrowView::GrowRow5Ms()
+{
+    CView& v = m_impl->v;
+    const int height = v.view.rowHeight(4);
+    v.spy.m_painted = false;
+    const auto start = Clock::now();
+    v.view.setRowHeight(4, height + 10);
+    v.WaitForPaint();
+    const double ms = MsSince(start);
+    v.spy.m_painted = false;
+    v.view.setRowHeight(4, height);
+    v.WaitForPaint();
+    return ms;
+}
+
 double ExactAutoSizeMs()
 {
     CView v;

@@ -43,6 +43,23 @@ private:
     struct CImpl;
     std::unique_ptr<CImpl> m_impl;
 };
+// A view made, shown and painted, whose fifth row grows by 10 pixels in the row-grown figure.
+class CRowGrowView
+{
+public:
+    CRowGrowView();
+    ~CRowGrowView();
+    CRowGrowView(const CRowGrowView&) = delete;
+    CRowGrowView& operator=(const CRowGrowView&) = delete;
+
+    // Milliseconds from setRowHeight (row 5 grown by 10 pixels) until the viewport's paint has
+    // run; the row then goes back to its height, untimed, painted too.
+    double GrowRow5Ms();
+
+private:
+    struct CImpl;
+    std::unique_ptr<CImpl> m_impl;
+};
 // Milliseconds of resizeColumnsToContents with the exact precision (every row measured).
 double ExactAutoSizeMs();
 // Bytes of the backing store of the sized view's window (width x height x 4).

@@ -42,6 +42,7 @@ CGXGridCore::CGXGridCore(CWnd* pGridWnd, CDocument* pDocument, BOOL bIsViewConte
 
 CGXGridCore::~CGXGridCore()
 {
+    m_ResizeState.pDragLineWnd.reset();
     // The find and replace dialog must not search a grid that is gone.
     if (GetFindReplaceState().pLastActivatedGrid == this)
         GetFindReplaceState().pLastActivatedGrid = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/core/Types.h"
 #include "platform/ui/gdi/Rect.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,7 @@ class CGXAbstractGridStyleDataExchangeImp;
 class CGXAbstractGridTextDataExchangeImp;
 class CGXAbstractGridUserDragSelectRangeImp;
 class CGXAbstractGridUserResizeCellsImp;
+class CGXAbstractGridOptimizedUpdateImp;
 class CGXAbstractGridUserSelectRangeImp;
 class CGXAbstractGridSortImp;
 class CGXAbstractGridResizeToFitImp;
@@ -1100,7 +1102,7 @@ public:
     CGXAbstractGridUserDragSelectRangeImp* m_pUserDragSelectRangeImp = nullptr;
     CGXAbstractGridMoveRowsColsImp* m_pMoveRowsColsImp = nullptr;
     CGXAbstractGridUserResizeCellsImp* m_pUserResizeCellsImp = nullptr;
-    void* m_pOptimizedUpdateImp = nullptr;
+    CGXAbstractGridOptimizedUpdateImp* m_pOptimizedUpdateImp = nullptr;
     CGXAbstractGridMarkEditHeaderImp* m_pMarkEditHeaderImp = nullptr;
     CGXAbstractGridFreezeMenuHelperImp* m_pFreezeMenuHelperImp = nullptr;
     CGXAbstractGridDirectCopyMoveCellsImp* m_pDirectCopyMoveCellsImp = nullptr;
@@ -1161,6 +1163,32 @@ public:
     ROWCOL m_nLastHitCol = 0;
     // Set by the resizing and drag-move features while their gesture runs.
     BOOL m_bResizeRunning = FALSE;
+    // The user-resizing feature's gesture, written by it from the press to the release; the
+    // header marking reads it to mark the resized header.
+    struct ResizeState
+    {
+        int nWhat = 0;                // 1 rows, 2 columns
+        ROWCOL nRow = 0;
+        ROWCOL nCol = 0;
+        BOOL bMoved = FALSE;          // the mouse moved since the start
+        CPoint ptOrigin;              // the resized cell's left and top edge: sizes count from it
+        CRect rectStartLine;          // the tracking line at the start and as last drawn
+        CRect rectLastLine;
+        CRect rectLimit;              // the line never goes left of (above) this
+        int nStartSize = 0;           // pixels
+        BOOL bHadStoredSize = FALSE;  // the param held the row's (column's) own size
+        LONG nStoredUnits = 0;        // and this was it
+        BOOL bWasHidden = FALSE;
+        // The modes chosen at the start from the resize word.
+        BOOL bLive = FALSE;
+        BOOL bHeaderLive = FALSE;
+        BOOL bDragWnd = FALSE;
+        BOOL bInvert = FALSE;
+        BOOL bMarkHeader = FALSE;
+        std::unique_ptr<CWnd> pDragLineWnd;    // while shown
+    };
+    ResizeState m_ResizeState;
+    ResizeState& GetResizeState() { return m_ResizeState; }
     BOOL m_bDragMoveRunning = FALSE;
     // While set, a move over the cells without a button only sets the cursor: the controls'
     // MouseMoveOver is not asked.

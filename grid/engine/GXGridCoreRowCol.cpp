@@ -6,6 +6,7 @@
 #include "grid/engine/GXAbstractGridFloatCellsImp.h"
 #include "grid/engine/GXAbstractGridHideCellsImp.h"
 #include "grid/engine/GXAbstractGridMoveRowsColsImp.h"
+#include "grid/engine/GXAbstractGridOptimizedUpdateImp.h"
 #include "grid/engine/GXAbstractGridUpdateHintImp.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXControl.h"
@@ -366,7 +367,10 @@ void CGXGridCore::UpdateInsertRows(ROWCOL nRow, ROWCOL nCount, UINT flags, BOOL 
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
         // The redraw must not recalculate the bars before the counts settle.
         const BOOL oldLock = SetScrollBarsLock(TRUE);
-        Redraw(flags, FALSE);
+        if (m_pOptimizedUpdateImp != nullptr)
+            m_pOptimizedUpdateImp->UpdateInsertRows(this, nRow, nCount, flags & 7);
+        else
+            Redraw(flags, FALSE);
         SetScrollBarsLock(oldLock);
         if ((flags & 6) != 0)
             RecalcScrollBars();
@@ -389,7 +393,10 @@ void CGXGridCore::UpdateInsertCols(ROWCOL nCol, ROWCOL nCount, UINT flags, BOOL 
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
         // The redraw must not recalculate the bars before the counts settle.
         const BOOL oldLock = SetScrollBarsLock(TRUE);
-        Redraw(flags, FALSE);
+        if (m_pOptimizedUpdateImp != nullptr)
+            m_pOptimizedUpdateImp->UpdateInsertCols(this, nCol, nCount, flags & 7);
+        else
+            Redraw(flags, FALSE);
         SetScrollBarsLock(oldLock);
         if ((flags & 6) != 0)
             RecalcScrollBars();
@@ -617,7 +624,11 @@ void CGXGridCore::UpdateRemoveRows(ROWCOL nFromRow, ROWCOL nToRow, int* anOldHei
     ForgetLastRange();
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
         const BOOL oldLock = SetScrollBarsLock(TRUE);
-        Redraw(flags, FALSE);
+        if (m_pOptimizedUpdateImp != nullptr)
+            m_pOptimizedUpdateImp->UpdateRemoveRows(this, nFromRow, nToRow, anOldHeights,
+                                                    flags & 7);
+        else
+            Redraw(flags, FALSE);
         SetScrollBarsLock(oldLock);
         if ((flags & 7) != 0)
             RecalcScrollBars((flags & 2) == 0);
@@ -641,7 +652,11 @@ void CGXGridCore::UpdateRemoveCols(ROWCOL nFromCol, ROWCOL nToCol, int* anOldWid
     ForgetLastRange();
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
         const BOOL oldLock = SetScrollBarsLock(TRUE);
-        Redraw(flags, FALSE);
+        if (m_pOptimizedUpdateImp != nullptr)
+            m_pOptimizedUpdateImp->UpdateRemoveCols(this, nFromCol, nToCol, anOldWidths,
+                                                    flags & 7);
+        else
+            Redraw(flags, FALSE);
         SetScrollBarsLock(oldLock);
         if ((flags & 7) != 0)
             RecalcScrollBars((flags & 2) == 0);
@@ -1079,8 +1094,13 @@ void CGXGridCore::UpdateRowHeights(ROWCOL nFromRow, ROWCOL nToRow, int* anOldHei
         TransferCurrentCell(TRUE);
     // The size hint below tells the other views; a redraw hint as well would make every view
     // that follows the hint send one back.
-    if (m_pParam != nullptr && !m_pParam->m_bLockUpdate)
-        Redraw(flags, FALSE);
+    if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
+        if (m_pOptimizedUpdateImp != nullptr)
+            m_pOptimizedUpdateImp->UpdateRowHeights(this, nFromRow, nToRow, anOldHeights,
+                                                    flags & 7);
+        else
+            Redraw(flags, FALSE);
+    }
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
         hints->HintUpdateRowHeights(this, nFromRow, nToRow, anOldHeights, flags);
 }
@@ -1094,8 +1114,13 @@ void CGXGridCore::UpdateColWidths(ROWCOL nFromCol, ROWCOL nToCol, int* anOldWidt
     if (GetColWidth(nFromCol) == 0 && GetCurrentCell(row, col) && col >= nFromCol &&
         col <= nToCol)
         TransferCurrentCell(TRUE);
-    if (m_pParam != nullptr && !m_pParam->m_bLockUpdate)
-        Redraw(flags, FALSE);
+    if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
+        if (m_pOptimizedUpdateImp != nullptr)
+            m_pOptimizedUpdateImp->UpdateColWidths(this, nFromCol, nToCol, anOldWidths,
+                                                   flags & 7);
+        else
+            Redraw(flags, FALSE);
+    }
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
         hints->HintUpdateColWidths(this, nFromCol, nToCol, anOldWidths, flags);
 }

@@ -1,24 +1,26 @@
 #include "grid/features/GXGridFeatures.h"
 
 #include "grid/engine/GXControlFactory.h"
-#include "grid/features/GXCommandFactory.h"
-#include "grid/features/GXGridUpdateHintImp.h"
-#include "grid/features/GXLongOperationImp.h"
 #include "grid/features/GXCalcSizeImp.h"
-#include "grid/features/GXGridResizeToFitImp.h"
-#include "grid/features/GXGridExcelLikeFrameImp.h"
-#include "grid/features/GXGridMarkEditHeaderImp.h"
-#include "grid/features/GXGridUserSelectRangeImp.h"
-#include "grid/features/GXGridFreezeMenuHelperImp.h"
-#include "grid/features/GXGridHideCellsImp.h"
-#include "grid/features/GXGridMoveRowsColsImp.h"
-#include "grid/features/GXGridUserDragSelectRangeImp.h"
+#include "grid/features/GXCommandFactory.h"
 #include "grid/features/GXCoveredCellPoolImp.h"
 #include "grid/features/GXDrawSpannedCellsImp.h"
 #include "grid/features/GXGridCoveredCellsImp.h"
+#include "grid/features/GXGridExcelLikeFrameImp.h"
 #include "grid/features/GXGridFloatCellsImp.h"
+#include "grid/features/GXGridFreezeMenuHelperImp.h"
+#include "grid/features/GXGridHideCellsImp.h"
+#include "grid/features/GXGridMarkEditHeaderImp.h"
 #include "grid/features/GXGridMergeCellsImp.h"
+#include "grid/features/GXGridMoveRowsColsImp.h"
 #include "grid/features/GXGridOldDrawingImp.h"
+#include "grid/features/GXGridOptimizedUpdateImp.h"
+#include "grid/features/GXGridResizeToFitImp.h"
+#include "grid/features/GXGridUpdateHintImp.h"
+#include "grid/features/GXGridUserDragSelectRangeImp.h"
+#include "grid/features/GXGridUserResizeCellsImp.h"
+#include "grid/features/GXGridUserSelectRangeImp.h"
+#include "grid/features/GXLongOperationImp.h"
 #include "grid/features/GXSpanCellPoolImp.h"
 
 void GXRegisterGridFeatures()
@@ -45,4 +47,7 @@ void GXRegisterGridFeatures()
     GXRegisterGridFeatureMaker("OldDrawing", &GXInstallOldDrawingImp);
     GXRegisterGridFeatureMaker("FloatCells", &GXInstallFloatCellsImp);
     GXRegisterGridFeatureMaker("MergeCells", &GXInstallMergeCellsImp);
+    // user resizing and optimised update
+    GXRegisterGridFeatureMaker("UserResizeCells", &GXInstallUserResizeCellsImp);
+    GXRegisterGridFeatureMaker("OptimizedUpdate", &GXInstallOptimizedUpdateImp);
 }
