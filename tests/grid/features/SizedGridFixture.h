@@ -38,6 +38,8 @@ public:
     void RemoveCols(CGXGridCore*, ROWCOL, ROWCOL) override {}
     void InsertRows(CGXGridCore*, ROWCOL, ROWCOL) override {}
     void InsertCols(CGXGridCore*, ROWCOL, ROWCOL) override {}
+    void MoveRows(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL) override {}
+    void MoveCols(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL) override {}
     BOOL HideRows(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, BOOL bHide, BOOL* abHide,
                   UINT flags, int ctCmd) override
     {
