@@ -54,14 +54,25 @@ BOOL CGXGridMarkEditHeaderImp::IsHeaderMarked(CGXGridCore* pGrid, CGXControl* /*
     const CGXProperties* properties = pGrid->GetParamProperties();
     if (param == nullptr || properties == nullptr)
         return FALSE;
+    CGXRange span;
+    if (pGrid->GetCellSpanRange(nRow, nCol, span) == nullptr)
+        span = CGXRange(nRow, nCol);
+    // The header of the row or column the user is resizing shows marked while the drag runs,
+    // current cell or not.
+    if (pGrid->m_bResizeRunning) {
+        const CGXGridCore::ResizeState& resize = pGrid->GetResizeState();
+        if (resize.nWhat == 2 && !param->TestColResizeFlags(16) && span.left <= resize.nCol &&
+            resize.nCol <= span.right)
+            return TRUE;
+        if (resize.nWhat == 1 && !param->TestRowResizeFlags(16) && span.top <= resize.nRow &&
+            resize.nRow <= span.bottom)
+            return TRUE;
+    }
     ROWCOL row = 0;
     ROWCOL col = 0;
     if (!pGrid->GetCurrentCell(row, col) || row <= pGrid->GetHeaderRows() ||
         col <= pGrid->GetHeaderCols())
         return FALSE;
-    CGXRange span;
-    if (pGrid->GetCellSpanRange(nRow, nCol, span) == nullptr)
-        span = CGXRange(nRow, nCol);
     const BOOL listMode = param->TestCurrentCellSelectFlags(1 | 2);
     if (properties->GetMarkRowHeader() && !listMode && nRow != 0 && span.top <= row &&
         row <= span.bottom)

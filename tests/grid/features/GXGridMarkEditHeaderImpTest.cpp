@@ -107,3 +107,42 @@ TEST_F(GXGridMarkEditHeader, HeaderCellsOfTheCurrentCellAreMarked)
                   c.marked);
     }
 }
+
+struct ResizeMarkCase
+{
+    const char* name;
+    int what;               // 1 rows, 2 columns
+    WORD resizeFlags;       // the resize word of both directions (the default 178 has 16)
+    ROWCOL row, col;        // the header cell asked
+    bool marked;
+};
+
+// While a column (row) is resized its header shows marked, with no current cell, unless bit 16
+// of its resize word asks otherwise.
+TEST_F(GXGridMarkEditHeader, TheHeaderBeingResizedIsMarked)
+{
+    const ResizeMarkCase cases[] = {
+        {"ResizedColumnsHeader", 2, 178 & ~16, 0, 3, true},
+        {"AnotherColumnsHeader", 2, 178 & ~16, 0, 4, false},
+        {"DefaultWordKeepsItPlain", 2, 178, 0, 3, false},
+        {"ResizedRowsHeader", 1, 178 & ~16, 3, 0, true},
+        {"RowBit16KeepsItPlain", 1, 178, 3, 0, false},
+        {"AColumnDragMarksNoRow", 2, 178 & ~16, 3, 0, false},
+    };
+    m_grid.GetParamProperties()->SetMarkRowHeader(FALSE);
+    m_grid.GetParamProperties()->SetMarkColHeader(FALSE);
+    for (const ResizeMarkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Param().SetColResizeFlags(c.resizeFlags);
+        Param().SetRowResizeFlags(c.resizeFlags);
+        m_grid.GetResizeState().nWhat = c.what;
+        m_grid.GetResizeState().nRow = 3;
+        m_grid.GetResizeState().nCol = 3;
+        m_grid.m_bResizeRunning = TRUE;
+        EXPECT_EQ(m_grid.m_pMarkEditHeaderImp->IsHeaderMarked(&m_grid, nullptr, c.row, c.col) !=
+                      FALSE,
+                  c.marked);
+        m_grid.m_bResizeRunning = FALSE;
+        EXPECT_FALSE(m_grid.m_pMarkEditHeaderImp->IsHeaderMarked(&m_grid, nullptr, c.row, c.col));
+    }
+}
