@@ -94,6 +94,7 @@ BOOL CGXMaskControl::SetMaskDataClass(CRuntimeClass* pMaskDataClass)
     delete m_pFormatMask;
     m_pMask = mask;
     m_pFormatMask = format;
+    m_formatMemo = CFormatMemo();
     return TRUE;
 }
 
@@ -196,9 +197,35 @@ BOOL CGXMaskControl::GetControlText(CString& strResult, ROWCOL, ROWCOL, LPCTSTR 
                                                     : CString();
     if (value.IsEmpty())
         return TRUE;
+    // The memo holds while the formatting data is built as it was for it; what SetupMask made
+    // is checked, not what the style asks for.
+    CFormatMemo& memo = m_formatMemo;
+    const CString mask = style.GetUserAttribute(kMaskAttribute).GetValue();
+    const bool setUp = m_pFormatMask->IsBuiltFrom(mask);
+    if (!setUp || memo.mask != mask || memo.prompt != m_pFormatMask->GetPromptChar() ||
+        memo.maxLength != m_pFormatMask->GetMaxLength())
+        memo.count = 0;
+    for (int i = 0; i < memo.count; ++i) {
+        if (memo.values[i] == value) {
+            strResult = memo.texts[i];
+            return TRUE;
+        }
+    }
     if (m_pFormatMask->PutInputText(value, -1, FALSE) < 0)
         return FALSE;
     m_pFormatMask->GetDataText(strResult);
+    if (setUp) {
+        if (memo.count == 0) {
+            memo.mask = mask;
+            memo.prompt = m_pFormatMask->GetPromptChar();
+            memo.maxLength = m_pFormatMask->GetMaxLength();
+            memo.next = 0;
+        }
+        memo.values[memo.next] = value;
+        memo.texts[memo.next] = strResult;
+        memo.next = (memo.next + 1) % CFormatMemo::kEntries;
+        memo.count = std::min(memo.count + 1, CFormatMemo::kEntries);
+    }
     return TRUE;
 }
 

@@ -549,6 +549,11 @@ TEST_F(GXMaskControlTest, EachCellIsFormattedByItsOwnMaskPromptAndLimit)
         {"other limit", "", nullptr, 2, "abcd", "ab", true},
         {"limit removed", "", nullptr, 0, "abcd", "abcd", true},
         {"mask again", "##-##", nullptr, 0, "3", "3_-__", true},
+        {"same value again", "##-##", nullptr, 0, "3", "3_-__", false},
+        {"another value", "##-##", nullptr, 0, "45", "45-__", false},
+        {"the first value between", "##-##", nullptr, 0, "3", "3_-__", false},
+        {"a third value", "##-##", nullptr, 0, "6", "6_-__", false},
+        {"same value, other prompt", "##-##", "*", 0, "6", "6*-**", true},
     };
     ASSERT_TRUE(m_grid.SetRowCount(static_cast<ROWCOL>(1 + std::size(steps))));
     ASSERT_TRUE(Mask()->SetMaskDataClass(RUNTIME_CLASS(CCountingMaskData)));
