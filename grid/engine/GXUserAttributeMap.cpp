@@ -119,7 +119,13 @@ void CGXUserAttributeMap::SetAttributeText(WORD nId, LPCTSTR pszValue)
     }
     CGXUserAttribute* attribute = TakeSpare();
     attribute->SetValue(pszValue);
-    SetAttribute(nId, attribute);
+    if (index >= 0) {
+        SetAttribute(nId, attribute);
+        return;
+    }
+    attribute->m_nId = nId;
+    Add(attribute);
+    SortById();
 }
 
 INT_PTR CGXUserAttributeMap::RemoveAttribute(WORD nId)
