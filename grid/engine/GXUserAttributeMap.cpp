@@ -6,9 +6,7 @@
 #include "platform/core/Archive.h"
 #include "platform/ui/framework/WinApp.h"
 
-#include <algorithm>
 #include <memory>
-#include <vector>
 
 IMPLEMENT_SERIAL(CGXUserAttributeMap, CObArray, 0)
 
@@ -65,8 +63,13 @@ CGXAbstractUserAttribute* CGXUserAttributeMap::GetAttributeAt(INT_PTR nIndex) co
 
 INT_PTR CGXUserAttributeMap::FindIndex(WORD nId) const
 {
+    return FindIndexBelow(nId, GetSize());
+}
+
+INT_PTR CGXUserAttributeMap::FindIndexBelow(WORD nId, INT_PTR nCount) const
+{
     INT_PTR low = 0;
-    INT_PTR high = GetSize() - 1;
+    INT_PTR high = nCount - 1;
     while (low <= high) {
         const INT_PTR mid = low + (high - low) / 2;
         const WORD id = GetAttributeAt(mid)->m_nId;
@@ -179,10 +182,12 @@ void CGXUserAttributeMap::MergeMap(const CGXUserAttributeMap& other, int mode)
     }
     if (mode == mergeCopy)
         Recycle();
-    std::vector<CGXAbstractUserAttribute*> added;
+    // The added attributes go to the end, unsorted, until all are in: only the attributes
+    // held before are searched.
+    const INT_PTR held = GetSize();
     for (INT_PTR i = 0; i < other.GetSize(); ++i) {
         const CGXAbstractUserAttribute* attribute = other.GetAttributeAt(i);
-        const INT_PTR index = FindIndex(attribute->m_nId);
+        const INT_PTR index = FindIndexBelow(attribute->m_nId, held);
         if (mode == mergeFill && index >= 0)
             continue;
         CGXAbstractUserAttribute* copy = CopyOf(*attribute);
@@ -193,12 +198,10 @@ void CGXUserAttributeMap::MergeMap(const CGXUserAttributeMap& other, int mode)
             Release(GetAttributeAt(index));
             SetAt(index, copy);
         } else {
-            added.push_back(copy);
+            Add(copy);
         }
     }
-    for (CGXAbstractUserAttribute* copy : added)
-        Add(copy);
-    if (!added.empty())
+    if (GetSize() > held)
         SortById();
 }
 

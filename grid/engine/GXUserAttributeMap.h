@@ -51,6 +51,8 @@ public:
     CGXAbstractUserAttribute* GetAttributeAt(INT_PTR nIndex) const;
 
 private:
+    // FindIndex among the first nCount attributes.
+    INT_PTR FindIndexBelow(WORD nId, INT_PTR nCount) const;
     // A copy of the attribute with its id: a kept one for a plain attribute, else its clone.
     CGXAbstractUserAttribute* CopyOf(const CGXAbstractUserAttribute& attribute);
     // A kept plain attribute, or a new one.
