@@ -668,6 +668,52 @@ double SelectionDragFigure()
     return ratio;
 }
 
+// First paint, warm: a new view of each side at a time in this process, in turns. Returns the
+// ratio (0 when either side gave no figure).
+double WarmFirstPaintFigure()
+{
+    CTurns warmTable;
+    CTurns warmGrid;
+    for (int i = 0; i < kWarmRuns; ++i) {
+        warmTable.Take([] { return TableViewBench::FirstPaintMs(); });
+        warmGrid.Take([] { return GridFirstPaintMs(); });
+    }
+    const double ratio = Ratio(warmGrid.Median(), warmTable.Median());
+    Print("QTableView first paint, warm (median of 10)", warmTable.Median(), "ms", 0.0,
+          warmTable.FaultsPerRun());
+    Print("Grid first paint, warm (median of 10)", warmGrid.Median(), "ms", ratio,
+          warmGrid.FaultsPerRun());
+    return ratio;
+}
+
+// Exact auto-size, warm: the grid's per-cell measuring of a shown session against the
+// QTableView's exact auto-size, in turns. The Qt side's median goes to tableMs; returns the
+// ratio (0 when either side gave no figure).
+double AutoSizeFigure(CGridSession& session, double& tableMs)
+{
+    CTurns tableAutoSizes;
+    CTurns gridAutoSizes;
+    for (int i = 0; i < kAutoSizeRuns; ++i) {
+        tableAutoSizes.Take([] { return TableViewBench::ExactAutoSizeMs(); });
+        gridAutoSizes.Take([&] {
+            const auto start = Clock::now();
+            session.AutoSizeColumns();
+            return MsSince(start);
+        });
+    }
+    tableMs = tableAutoSizes.Median();
+    const double gridAutoSize = gridAutoSizes.Median();
+    const double ratio = Ratio(gridAutoSize, tableMs);
+    Print("QTableView exact auto-size, warm (median of 5)", tableMs, "ms", 0.0,
+          tableAutoSizes.FaultsPerRun());
+    Print("Grid exact auto-size, warm (median of 5)", gridAutoSize, "ms", ratio,
+          gridAutoSizes.FaultsPerRun());
+    const double cells = static_cast<double>(session.View()->GetRowCount()) *
+                         bench::kTableColumns;
+    Print("Grid auto-size, per cell", gridAutoSize * 1e6 / cells, "ns", 0.0, -1);
+    return ratio;
+}
+
 // The undo figure's changes: every cell once, row by row, to a reading such as "1249.875".
 std::vector<TableViewBench::CTextChange> UndoChanges()
 {
@@ -967,6 +1013,20 @@ int main(int argc, char** argv)
         PrintTarget("row 5 grown by 10 px, warm", RowGrownFigure(), 1.0);
         return 0;
     }
+    if (mode == "--first-paint") {    // the warm first-paint figure alone
+        CGridLibrary library;
+        PrintTarget("first paint, warm", WarmFirstPaintFigure(), 1.0);
+        return 0;
+    }
+    if (mode == "--auto-size") {    // the exact auto-size figure alone
+        CGridLibrary library;
+        CGridSession session;
+        if (session.View() == nullptr || !session.ShowAndWaitForFirstPaint())
+            return 1;
+        double tableMs = -1.0;
+        PrintTarget("exact auto-size, warm", AutoSizeFigure(session, tableMs), 0.1);
+        return 0;
+    }
     if (mode == "--undo") {    // the undo figure alone
         std::printf("%ld cores online.\n", sysconf(_SC_NPROCESSORS_ONLN));
         CGridLibrary library;
@@ -1010,17 +1070,7 @@ int main(int argc, char** argv)
     Print("Grid first paint, cold (median of 5)", coldGrid.value, "ms",
           Ratio(coldGrid.value, coldTable.value), coldGrid.faults);
 
-    // First paint, warm: a new view each time in this process.
-    CTurns warmTable;
-    CTurns warmGrid;
-    for (int i = 0; i < kWarmRuns; ++i) {
-        warmTable.Take([] { return TableViewBench::FirstPaintMs(); });
-        warmGrid.Take([] { return GridFirstPaintMs(); });
-    }
-    Print("QTableView first paint, warm (median of 10)", warmTable.Median(), "ms", 0.0,
-          warmTable.FaultsPerRun());
-    Print("Grid first paint, warm (median of 10)", warmGrid.Median(), "ms",
-          Ratio(warmGrid.Median(), warmTable.Median()), warmGrid.FaultsPerRun());
+    const double warmPaintRatio = WarmFirstPaintFigure();
 
     CGridSession session;
     if (session.View() == nullptr || !session.ShowAndWaitForFirstPaint()) {
@@ -1057,26 +1107,8 @@ int main(int argc, char** argv)
           Ratio(gridPageStep, tablePageStep), gridSteps.Faults());
     const double coveredPageStepRatio = CoveredPageStepFigure();
 
-    // Exact auto-size, warm.
-    CTurns tableAutoSizes;
-    CTurns gridAutoSizes;
-    for (int i = 0; i < kAutoSizeRuns; ++i) {
-        tableAutoSizes.Take([] { return TableViewBench::ExactAutoSizeMs(); });
-        gridAutoSizes.Take([&] {
-            const auto start = Clock::now();
-            session.AutoSizeColumns();
-            return MsSince(start);
-        });
-    }
-    const double tableAutoSize = tableAutoSizes.Median();
-    const double gridAutoSize = gridAutoSizes.Median();
-    Print("QTableView exact auto-size, warm (median of 5)", tableAutoSize, "ms", 0.0,
-          tableAutoSizes.FaultsPerRun());
-    Print("Grid exact auto-size, warm (median of 5)", gridAutoSize, "ms",
-          Ratio(gridAutoSize, tableAutoSize), gridAutoSizes.FaultsPerRun());
-    const double cells = static_cast<double>(session.View()->GetRowCount()) *
-                         bench::kTableColumns;
-    Print("Grid auto-size, per cell", gridAutoSize * 1e6 / cells, "ns", 0.0, -1);
+    double tableAutoSize = -1.0;
+    const double gridAutoSizeRatio = AutoSizeFigure(session, tableAutoSize);
 
     const double gridFitRatio = FitFigure();
     const UndoRatios undoRatios = UndoFigure();
@@ -1085,6 +1117,8 @@ int main(int argc, char** argv)
 
     // Composing alone, the first step of every cell's work.
     {
+        const double cells = static_cast<double>(session.View()->GetRowCount()) *
+                             bench::kTableColumns;
         CGXStyle style;
         const ROWCOL rows = session.View()->GetRowCount();
         const rusage before = Usage();
@@ -1143,10 +1177,10 @@ int main(int argc, char** argv)
 
     std::printf("Targets (grid / Qt):\n");
     PrintTarget("first paint, cold", Ratio(coldGrid.value, coldTable.value), 1.0);
-    PrintTarget("first paint, warm", Ratio(warmGrid.Median(), warmTable.Median()), 1.0);
+    PrintTarget("first paint, warm", warmPaintRatio, 1.0);
     PrintTarget("page step, warm", Ratio(gridPageStep, tablePageStep), 0.5);
     PrintTarget("page step with covered cells, warm", coveredPageStepRatio, 0.5);
-    PrintTarget("exact auto-size, warm", Ratio(gridAutoSize, tableAutoSize), 0.1);
+    PrintTarget("exact auto-size, warm", gridAutoSizeRatio, 0.1);
     PrintTarget("fit columns (ResizeColWidthsToFit), warm", gridFitRatio, 0.5);
     PrintTarget("memory beside the window images", besideRatio, 1.0);
     PrintUndoTargets(undoRatios);

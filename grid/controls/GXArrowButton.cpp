@@ -52,14 +52,18 @@ void CGXArrowButton::DrawArrow(CDC* pDC, BOOL bActive, BOOL bUp)
     // "SPIN": up part 1, down part 2; pressed 3, normal 1.
     if (DrawThemePart(pDC, "SPIN", bUp ? 1 : 2, pressed ? 3 : 1, m_rect))
         return;
+    // The face and the rows are filled through the background colour: the caller's comes back.
+    const COLORREF oldBack = pDC->GetBkColor();
     DrawFace(pDC, GXGetAppData()->GetSysColorCached(COLOR_BTNFACE), pressed);
 
     const int width = m_rect.Width();
     const int height = m_rect.Height();
     // Four rows (widest 7) from 8 pixels up, three (widest 5) from 5; a smaller button shows
     // only its face.
-    if (height < 5)
+    if (height < 5) {
+        pDC->SetBkColor(oldBack);
         return;
+    }
     const int rows = height >= 8 ? 4 : 3;
     const int widest = 2 * rows - 1;
     const int shift = pressed ? 1 : 0;
@@ -72,4 +76,5 @@ void CGXArrowButton::DrawArrow(CDC* pDC, BOOL bActive, BOOL bUp)
         const int rowWidth = bUp ? 2 * i + 1 : widest - 2 * i;
         pDC->FillSolidRect(left + (widest - rowWidth) / 2, top + i, rowWidth, 1, RGB(0, 0, 0));
     }
+    pDC->SetBkColor(oldBack);
 }

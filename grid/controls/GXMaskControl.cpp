@@ -47,6 +47,19 @@ int CharCount(const CString& text)
     return count;
 }
 
+// Whether typed characters placed from nStart up to nReached took an input position each: a
+// text cut short must not pass for the whole.
+bool PlacedWhole(const CGXMaskData& mask, int nStart, int nReached, const CString& text)
+{
+    if (nStart < 0 || nReached < nStart)
+        return false;
+    int placed = 0;
+    for (int pos = nStart; pos < nReached; ++pos)
+        if (!mask.IsLiteral(pos))
+            ++placed;
+    return placed >= CharCount(text);
+}
+
 } // namespace
 
 CGXMaskControl::CGXMaskControl(CGXGridCore* pGrid, UINT nID, CRuntimeClass* pMaskDataClass)
@@ -81,6 +94,7 @@ BOOL CGXMaskControl::SetMaskDataClass(CRuntimeClass* pMaskDataClass)
     delete m_pFormatMask;
     m_pMask = mask;
     m_pFormatMask = format;
+    m_formatMemo = CFormatMemo();
     return TRUE;
 }
 
@@ -183,9 +197,35 @@ BOOL CGXMaskControl::GetControlText(CString& strResult, ROWCOL, ROWCOL, LPCTSTR 
                                                     : CString();
     if (value.IsEmpty())
         return TRUE;
+    // The memo holds while the formatting data is built as it was for it; what SetupMask made
+    // is checked, not what the style asks for.
+    CFormatMemo& memo = m_formatMemo;
+    const CString mask = style.GetUserAttribute(kMaskAttribute).GetValue();
+    const bool setUp = m_pFormatMask->IsBuiltFrom(mask);
+    if (!setUp || memo.mask != mask || memo.prompt != m_pFormatMask->GetPromptChar() ||
+        memo.maxLength != m_pFormatMask->GetMaxLength())
+        memo.count = 0;
+    for (int i = 0; i < memo.count; ++i) {
+        if (memo.values[i] == value) {
+            strResult = memo.texts[i];
+            return TRUE;
+        }
+    }
     if (m_pFormatMask->PutInputText(value, -1, FALSE) < 0)
         return FALSE;
     m_pFormatMask->GetDataText(strResult);
+    if (setUp) {
+        if (memo.count == 0) {
+            memo.mask = mask;
+            memo.prompt = m_pFormatMask->GetPromptChar();
+            memo.maxLength = m_pFormatMask->GetMaxLength();
+            memo.next = 0;
+        }
+        memo.values[memo.next] = value;
+        memo.texts[memo.next] = strResult;
+        memo.next = (memo.next + 1) % CFormatMemo::kEntries;
+        memo.count = std::min(memo.count + 1, CFormatMemo::kEntries);
+    }
     return TRUE;
 }
 
@@ -201,14 +241,9 @@ BOOL CGXMaskControl::ConvertControlTextToValue(CString& str, ROWCOL nRow, ROWCOL
     SetupMask(m_pFormatMask, *pOldStyle);
     BOOL fits = m_pFormatMask->PutDataText(str, -1, FALSE) >= 0 && m_pFormatMask->IsValid();
     if (!fits) {
-        // As typed characters every one must find its input position: a text cut short would
-        // be stored as if it were the whole.
+        // As typed characters every one must find its input position.
         const int reached = m_pFormatMask->PutInputText(str, -1, FALSE);
-        int placed = 0;
-        for (int pos = 0; pos < reached; ++pos)
-            if (!m_pFormatMask->IsLiteral(pos))
-                ++placed;
-        fits = reached >= 0 && placed >= CharCount(str);
+        fits = PlacedWhole(*m_pFormatMask, 0, reached, str);
     }
     if (fits)
         m_pFormatMask->GetInputText(str, 0, -1, TRUE);
@@ -521,8 +556,9 @@ BOOL CGXMaskControl::ReplaceTextInCell(const CString& sFind, const CString& sRep
         if (reached < 0 || !mask->IsValid()) {
             mask->PutDataText(text, -1, FALSE);
             mask->DeleteRange(end, start);
+            // A replacement the mask takes only in part would delete the rest of the match.
             reached = mask->PutInputText(sReplace, start, TRUE);
-            if (reached < 0 || !mask->IsValid()) {
+            if (!PlacedWhole(*mask, start, reached, sReplace) || !mask->IsValid()) {
                 mask->PutDataText(text, -1, FALSE);
                 from = at + find.GetLength();
                 continue;

@@ -95,4 +95,20 @@ protected:
     CGXMaskData* m_pFormatMask = nullptr;    // formats every other cell
     BOOL m_bInsertMode = TRUE;
     BOOL m_bRawPaste = FALSE;                // set while "GX_MASKDATA" is pasted
+
+private:
+    // The last texts the formatting data gave, with the mask, prompt and limit they were made
+    // under: a column shows the same few values (a day, a state) cell after cell.
+    struct CFormatMemo
+    {
+        static constexpr int kEntries = 2;
+        CString mask;
+        CString prompt;
+        int maxLength = 0;
+        CString values[kEntries];
+        CString texts[kEntries];
+        int count = 0;
+        int next = 0;
+    };
+    CFormatMemo m_formatMemo;
 };

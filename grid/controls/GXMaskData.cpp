@@ -211,12 +211,16 @@ int CGXMaskData::PutInputText(LPCSTR pszText, int nPos, BOOL bInsert)
     }
     int reached = nPos;
     int at = nPos;
-    for (const CString& typed : SplitChars(pszText)) {
+    // Every shown cell passes here: the characters are taken in place, not split first.
+    const int length = pszText != nullptr ? static_cast<int>(std::strlen(pszText)) : 0;
+    for (int i = 0; i < length;) {
+        const int bytes = CharBytes(pszText + i, length - i);
+        CString ch(pszText + i, bytes);
+        i += bytes;
         while (at < count && IsLiteral(at))
             ++at;
         if (at >= count)
             break;
-        CString ch = typed;
         if (!IsValidChar(at, ch))
             break;
         if (bInsert) {
@@ -550,8 +554,11 @@ BOOL CGXMaskData::IsLiteral(int nPos) const
 BOOL CGXMaskData::SetPromptChar(LPCSTR pszPrompt, BOOL bReplaceExisting)
 {
     const bool given = pszPrompt != nullptr && *pszPrompt != '\0';
-    if (given && SplitChars(pszPrompt).size() != 1)
-        return FALSE;
+    if (given) {
+        const int length = static_cast<int>(std::strlen(pszPrompt));
+        if (CharBytes(pszPrompt, length) != length)
+            return FALSE;
+    }
     const CString prompt(given ? pszPrompt : kDefaultPrompt);
     if (bReplaceExisting && !IsFreeText()) {
         for (int i = 0; i < GetDataCount(); ++i)

@@ -115,7 +115,7 @@ CGXStyle::~CGXStyle()
 {
     FreeBorders();
     FreeFont();
-    FreeUserAttributes();
+    delete m_pUserAttributes;
 }
 
 void CGXStyle::Serialize(CArchive& ar)
@@ -355,10 +355,10 @@ void CGXStyle::CombineAttributes(const CGXStyle& other, bool override)
         SetFont(*other.m_pFont, override ? mergeOverride : mergeFill);
     if (other.m_pUserAttributes != nullptr && !other.m_pUserAttributes->IsEmpty() &&
         other.GetIncludeUserAttributes()) {
-        if (m_pUserAttributes == nullptr || !GetIncludeUserAttributes()) {
+        if (!GetIncludeUserAttributes())
             FreeUserAttributes();
+        if (m_pUserAttributes == nullptr)
             m_pUserAttributes = new CGXUserAttributeMap;
-        }
         m_pUserAttributes->MergeMap(*other.m_pUserAttributes,
                                     override ? mergeOverride : mergeFill);
         m_nIncludeMask |= DWORD{1} << ibUserAttributes;
@@ -643,8 +643,16 @@ CGXFont CGXStyle::GetFont() const
 
 void CGXStyle::FreeUserAttributes()
 {
-    delete m_pUserAttributes;
-    m_pUserAttributes = nullptr;
+    if (m_pUserAttributes != nullptr)
+        m_pUserAttributes->Recycle();
+}
+
+CGXUserAttributeMap* CGXStyle::VisibleUserAttributes() const
+{
+    if (m_pUserAttributes == nullptr ||
+        (m_pUserAttributes->IsEmpty() && !GetIncludeUserAttributes()))
+        return nullptr;
+    return m_pUserAttributes;
 }
 
 CGXStyle& CGXStyle::SetUserAttribute(WORD nId, CGXAbstractUserAttribute* pValue)
@@ -664,7 +672,10 @@ CGXStyle& CGXStyle::SetUserAttribute(WORD nId, const CGXAbstractUserAttribute& v
 
 CGXStyle& CGXStyle::SetUserAttribute(WORD nId, LPCTSTR pszValue)
 {
-    return SetUserAttribute(nId, new CGXUserAttribute(pszValue));
+    if (m_pUserAttributes == nullptr)
+        m_pUserAttributes = new CGXUserAttributeMap;
+    m_pUserAttributes->SetAttributeText(nId, pszValue);
+    return Include(ibUserAttributes, TRUE);
 }
 
 CGXStyle& CGXStyle::SetIncludeUserAttribute(WORD nId, BOOL b)
@@ -715,6 +726,6 @@ void CGXStyle::AdoptUserAttributeMap(CGXUserAttributeMap* pMap)
 {
     if (pMap == m_pUserAttributes)
         return;
-    FreeUserAttributes();
+    delete m_pUserAttributes;
     m_pUserAttributes = pMap;
 }

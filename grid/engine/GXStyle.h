@@ -210,8 +210,9 @@ public:
     const CGXAbstractUserAttribute& GetUserAttribute(WORD nId) const;
     // Copies a non-empty map; NULL or an empty map drops the style's attributes.
     CGXStyle& SetUserAttributes(const CGXUserAttributeMap* pMap);
-    const CGXUserAttributeMap* GetUserAttributeMap() const { return m_pUserAttributes; }
-    CGXUserAttributeMap* GetUserAttributeMap() { return m_pUserAttributes; }
+    // NULL when the style has no attributes and is not to have them (its map may be kept).
+    const CGXUserAttributeMap* GetUserAttributeMap() const { return VisibleUserAttributes(); }
+    CGXUserAttributeMap* GetUserAttributeMap() { return VisibleUserAttributes(); }
     BOOL GetIncludeUserAttributes() const { return GetInclude(ibUserAttributes); }
     // Takes a map read from an archive as the style's own (NULL: none); the include bit is
     // left as it is.
@@ -225,7 +226,10 @@ private:
     CGXPen* Borders();
     void FreeBorders();
     void FreeFont();
+    // Empties the attributes; the map stays with its kept attributes for the next ones.
     void FreeUserAttributes();
+    // The map as the accessors show it: NULL for an empty one that is not included.
+    CGXUserAttributeMap* VisibleUserAttributes() const;
     // The whole stored state of another style, heap parts deep-copied.
     void Assign(const CGXStyle& src);
     void RemoveAttributes(const CGXStyle& other);

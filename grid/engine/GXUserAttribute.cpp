@@ -137,9 +137,10 @@ CGXAbstractUserAttribute& CGXUserAttribute::SetValue(LPCTSTR pszValue)
     }
     // A number only when it prints back as the very same text, so "012" or "1e3" stay text.
     // Without the number-formatting feature nothing is parsed and only "0" is a number.
+    // A character the printed form never has settles it without parsing (masks, prompts).
     double d = 0;
-    BOOL parsed = TRUE;
-    if (GXGetAppData()->m_pNumberFormattingImp != nullptr)
+    BOOL parsed = text.str().find_first_not_of("0123456789+-.einfa") == std::string::npos;
+    if (parsed && GXGetAppData()->m_pNumberFormattingImp != nullptr)
         parsed = GetDrawingAndFormatting()->ParseNumber(text, d);
     if (parsed) {
         if (text == FormatDoubleC('g', 13, d)) {

@@ -1,19 +1,59 @@
 #include "grid/engine/GXUserAttributeMap.h"
 
 #include "grid/engine/GXAbstractUserAttribute.h"
+#include "grid/engine/GXUserAttribute.h"
 
 #include "platform/core/Archive.h"
 #include "platform/ui/framework/WinApp.h"
 
-#include <algorithm>
 #include <memory>
-#include <vector>
 
 IMPLEMENT_SERIAL(CGXUserAttributeMap, CObArray, 0)
+
+namespace {
+
+// More than any style carries: a caller that keeps replacing attributes it made itself must
+// not grow the kept ones without end.
+constexpr std::size_t kMaxSpare = 16;
+
+bool IsPlain(const CGXAbstractUserAttribute& attribute)
+{
+    return attribute.GetRuntimeClass() == RUNTIME_CLASS(CGXUserAttribute);
+}
+
+} // namespace
 
 CGXUserAttributeMap::~CGXUserAttributeMap()
 {
     DeleteAll();
+    for (CGXUserAttribute* spare : m_spare)
+        delete spare;
+}
+
+CGXUserAttribute* CGXUserAttributeMap::TakeSpare()
+{
+    if (m_spare.empty())
+        return new CGXUserAttribute;
+    CGXUserAttribute* spare = m_spare.back();
+    m_spare.pop_back();
+    return spare;
+}
+
+void CGXUserAttributeMap::Release(CGXAbstractUserAttribute* pAttribute)
+{
+    if (pAttribute != nullptr && IsPlain(*pAttribute) && m_spare.size() < kMaxSpare)
+        m_spare.push_back(static_cast<CGXUserAttribute*>(pAttribute));
+    else
+        delete pAttribute;
+}
+
+CGXAbstractUserAttribute* CGXUserAttributeMap::CopyOf(const CGXAbstractUserAttribute& attribute)
+{
+    if (!IsPlain(attribute))
+        return attribute.Clone();
+    CGXUserAttribute* copy = TakeSpare();
+    *copy = static_cast<const CGXUserAttribute&>(attribute);
+    return copy;
 }
 
 CGXAbstractUserAttribute* CGXUserAttributeMap::GetAttributeAt(INT_PTR nIndex) const
@@ -23,8 +63,13 @@ CGXAbstractUserAttribute* CGXUserAttributeMap::GetAttributeAt(INT_PTR nIndex) co
 
 INT_PTR CGXUserAttributeMap::FindIndex(WORD nId) const
 {
+    return FindIndexBelow(nId, GetSize());
+}
+
+INT_PTR CGXUserAttributeMap::FindIndexBelow(WORD nId, INT_PTR nCount) const
+{
     INT_PTR low = 0;
-    INT_PTR high = GetSize() - 1;
+    INT_PTR high = nCount - 1;
     while (low <= high) {
         const INT_PTR mid = low + (high - low) / 2;
         const WORD id = GetAttributeAt(mid)->m_nId;
@@ -53,7 +98,7 @@ void CGXUserAttributeMap::SetAttribute(WORD nId, CGXAbstractUserAttribute* pValu
         // Setting the attribute the map already holds must not delete it.
         CGXAbstractUserAttribute* old = GetAttributeAt(index);
         if (old != pValue)
-            delete old;
+            Release(old);
         SetAt(index, pValue);
         return;
     }
@@ -68,11 +113,29 @@ void CGXUserAttributeMap::SetAttributeCopy(WORD nId, const CGXAbstractUserAttrib
         SetAttribute(nId, copy);
 }
 
+void CGXUserAttributeMap::SetAttributeText(WORD nId, LPCTSTR pszValue)
+{
+    const INT_PTR index = FindIndex(nId);
+    if (index >= 0 && IsPlain(*GetAttributeAt(index))) {
+        static_cast<CGXUserAttribute*>(GetAttributeAt(index))->SetValue(pszValue);
+        return;
+    }
+    CGXUserAttribute* attribute = TakeSpare();
+    attribute->SetValue(pszValue);
+    if (index >= 0) {
+        SetAttribute(nId, attribute);
+        return;
+    }
+    attribute->m_nId = nId;
+    Add(attribute);
+    SortById();
+}
+
 INT_PTR CGXUserAttributeMap::RemoveAttribute(WORD nId)
 {
     const INT_PTR index = FindIndex(nId);
     if (index >= 0) {
-        delete GetAttributeAt(index);
+        Release(GetAttributeAt(index));
         RemoveAt(index);
     }
     return index;
@@ -85,12 +148,27 @@ void CGXUserAttributeMap::DeleteAll()
     RemoveAll();
 }
 
+void CGXUserAttributeMap::Recycle()
+{
+    for (INT_PTR i = 0; i < GetSize(); ++i)
+        Release(GetAttributeAt(i));
+    // The block stays for the next attributes.
+    RemoveAt(0, GetSize());
+}
+
 void CGXUserAttributeMap::SortById()
 {
-    std::stable_sort(GetData(), GetData() + GetSize(), [](CObject* a, CObject* b) {
-        return static_cast<CGXAbstractUserAttribute*>(a)->m_nId <
-               static_cast<CGXAbstractUserAttribute*>(b)->m_nId;
-    });
+    // An insertion sort: the map is sorted but for the few attributes just added, and it needs
+    // no buffer, where a merge sort takes one from the heap on every call.
+    CObject** data = GetData();
+    const auto id = [](CObject* o) { return static_cast<CGXAbstractUserAttribute*>(o)->m_nId; };
+    for (INT_PTR i = 1; i < GetSize(); ++i) {
+        CObject* moving = data[i];
+        INT_PTR j = i;
+        for (; j > 0 && id(data[j - 1]) > id(moving); --j)
+            data[j] = data[j - 1];
+        data[j] = moving;
+    }
 }
 
 void CGXUserAttributeMap::MergeMap(const CGXUserAttributeMap& other, int mode)
@@ -103,27 +181,27 @@ void CGXUserAttributeMap::MergeMap(const CGXUserAttributeMap& other, int mode)
         return;
     }
     if (mode == mergeCopy)
-        DeleteAll();
-    std::vector<CGXAbstractUserAttribute*> added;
+        Recycle();
+    // The added attributes go to the end, unsorted, until all are in: only the attributes
+    // held before are searched.
+    const INT_PTR held = GetSize();
     for (INT_PTR i = 0; i < other.GetSize(); ++i) {
         const CGXAbstractUserAttribute* attribute = other.GetAttributeAt(i);
-        const INT_PTR index = FindIndex(attribute->m_nId);
+        const INT_PTR index = FindIndexBelow(attribute->m_nId, held);
         if (mode == mergeFill && index >= 0)
             continue;
-        CGXAbstractUserAttribute* copy = attribute->Clone();
+        CGXAbstractUserAttribute* copy = CopyOf(*attribute);
         if (copy == nullptr)
             continue;
         copy->m_nId = attribute->m_nId;
         if (index >= 0) {
-            delete GetAttributeAt(index);
+            Release(GetAttributeAt(index));
             SetAt(index, copy);
         } else {
-            added.push_back(copy);
+            Add(copy);
         }
     }
-    for (CGXAbstractUserAttribute* copy : added)
-        Add(copy);
-    if (!added.empty())
+    if (GetSize() > held)
         SortById();
 }
 

@@ -147,8 +147,12 @@ TEST_P(GXArrowButtonDraw, TriangleOfOnePixelRows)
     arrow->SetRect(rect);
     CRecordingDC dc(11, c.height);
     dc.FillSolidRect(&rect, RGB(255, 255, 255));
+    constexpr COLORREF kCallersBack = RGB(12, 34, 56);
+    dc.SetBkColor(kCallersBack);
     dc.ClearLog();
     arrow->Draw(&dc, TRUE, CGXStyle());
+    // The fills went through the background colour; the caller's is back.
+    EXPECT_EQ(dc.GetBkColor(), kCallersBack);
     const int shift = c.pressed ? 1 : 0;
     EXPECT_EQ(PixelsOf(dc, rect, RGB(0, 0, 0)), PixelsIn(c.triangle, shift, shift));
     // The face is filled, and the edge drawn round it: raised, or sunken when pressed.

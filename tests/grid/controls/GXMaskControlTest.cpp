@@ -422,6 +422,71 @@ TEST_F(GXMaskControlTest, ReplaceThroughTheFindStateGoesThroughTheMask)
     EXPECT_EQ(m_grid.GetComposedStyle(2, 2).GetValue(), "12302024");
 }
 
+// Each match in the displayed text is replaced through the mask: as displayed text, else as
+// typed characters; a replacement the mask does not take whole leaves its match as it was.
+TEST_F(GXMaskControlTest, ReplaceGoesPositionByPositionThroughTheMask)
+{
+    struct Case
+    {
+        const char* name;
+        const char* mask;
+        const char* prompt;
+        const char* value;
+        const char* find;
+        const char* replace;
+        BOOL matchCase;
+        bool replaced;
+        const char* stored;
+    } const cases[] = {
+        {"AcrossALiteral", "##/##/####", nullptr, "12312024", "2/3", "5/6", TRUE, true,
+         "15612024"},
+        {"TypedForDisplayed", "##/##/####", nullptr, "12312024", "12/31", "0101", TRUE, true,
+         "01012024"},
+        {"EveryMatch", "##/##/####", nullptr, "11112011", "1", "2", TRUE, true, "22222022"},
+        {"ShorterLeavesPrompts", "##/##/####", nullptr, "12312024", "2024", "99", TRUE, true,
+         "123199"},
+        {"CaseFolded", "UU-##", nullptr, "AB12", "b", "c", FALSE, true, "AC12"},
+        {"CaseMatched", "UU-##", nullptr, "AB12", "b", "c", TRUE, false, "AB12"},
+        {"Refused", "##/##/####", nullptr, "12312024", "31", "ab", TRUE, false, "12312024"},
+        {"PartlyRefused", "##/##/####", nullptr, "12312024", "31", "4x", TRUE, false,
+         "12312024"},
+        {"EveryMatchRefused", "##/##/####", nullptr, "12312024", "2", "a", TRUE, false,
+         "12312024"},
+        {"BlankPromptTime", "&&&&&&&&&&&&", " ", "1:05:00 PM", "PM", "AM", TRUE, true,
+         "1:05:00 AM"},
+        {"NoMatch", "##/##/####", nullptr, "12312024", "99", "11", TRUE, false, "12312024"},
+    };
+    ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+    CGXControl* control = m_grid.GetRegisteredControl(52535);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MaskCell(2, 2, c.mask, c.prompt, 0, c.value);
+        GX_FR_STATE find;
+        find.strFind = c.find;
+        find.strReplace = c.replace;
+        find.bCase = c.matchCase;
+        find.PrepareSearchText();
+        EXPECT_EQ(control->ReplaceText(find, 2, 2) != FALSE, c.replaced);
+        EXPECT_EQ(m_grid.GetStoredCellValue(2, 2), c.stored);
+    }
+}
+
+// In the cell being edited the search starts at the caret, works on the editor's text and
+// stores the result.
+TEST_F(GXMaskControlTest, ReplaceInTheEditedCellStartsAtTheCaret)
+{
+    ASSERT_TRUE(m_grid.SetValueRange(CGXRange(1, 1), "11112011"));
+    StartEditing();
+    Mask()->CEdit::SetSel(6, 6);
+    GX_FR_STATE find;
+    find.strFind = "1";
+    find.strReplace = "2";
+    find.PrepareSearchText();
+    EXPECT_TRUE(m_grid.GetRegisteredControl(52535)->ReplaceText(find, 1, 1));
+    EXPECT_EQ(EditorText(), "11/11/2022");
+    EXPECT_EQ(StoreAndRead(), "11112022");
+}
+
 // A prompt of two characters is refused: the prompt set before stays.
 TEST_F(GXMaskControlTest, PromptOfTwoCharactersKeepsThePreviousPrompt)
 {
@@ -484,6 +549,11 @@ TEST_F(GXMaskControlTest, EachCellIsFormattedByItsOwnMaskPromptAndLimit)
         {"other limit", "", nullptr, 2, "abcd", "ab", true},
         {"limit removed", "", nullptr, 0, "abcd", "abcd", true},
         {"mask again", "##-##", nullptr, 0, "3", "3_-__", true},
+        {"same value again", "##-##", nullptr, 0, "3", "3_-__", false},
+        {"another value", "##-##", nullptr, 0, "45", "45-__", false},
+        {"the first value between", "##-##", nullptr, 0, "3", "3_-__", false},
+        {"a third value", "##-##", nullptr, 0, "6", "6_-__", false},
+        {"same value, other prompt", "##-##", "*", 0, "6", "6*-**", true},
     };
     ASSERT_TRUE(m_grid.SetRowCount(static_cast<ROWCOL>(1 + std::size(steps))));
     ASSERT_TRUE(Mask()->SetMaskDataClass(RUNTIME_CLASS(CCountingMaskData)));

@@ -67,6 +67,61 @@ TEST_F(GXUserAttributeMapSet, SettingTheHeldAttributeAgainKeepsIt)
     EXPECT_EQ(EntriesOf(map), (Entries{{5, "kept"}}));
 }
 
+// The map reuses the plain attributes it let go, and sets a held plain one in place: either
+// way the attribute ends as a new one made from the text would be, kind and archived bytes
+// alike, whatever it held before.
+TEST_F(GXUserAttributeMapSet, ReusedAttributeHoldsOnlyItsNewValue)
+{
+    struct Case
+    {
+        const char* name;
+        const char* before;
+        const char* after;
+    } const cases[] = {
+        {"LongTextThenShort", "a text past eight bytes", "ab"},
+        {"ShortTextThenLong", "ab", "a text past eight bytes"},
+        {"NumberThenText", "0", "x"},
+        {"TextThenNumber", "abcdefgh", "0"},
+        {"TextThenEmpty", "abc", ""},
+    };
+    for (const Case& c : cases) {
+        for (const bool recycled : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (recycled ? ", recycled" : ", in place"));
+            CGXUserAttributeMap map;
+            map.SetAttributeText(5, c.before);
+            if (recycled) {
+                map.Recycle();
+                ASSERT_TRUE(map.IsEmpty());
+            }
+            map.SetAttributeText(5, c.after);
+            ASSERT_EQ(map.GetSize(), 1);
+            const auto* got = dynamic_cast<const CGXUserAttribute*>(map.GetAttributeAt(0));
+            ASSERT_NE(got, nullptr);
+            CGXUserAttribute want(c.after);
+            want.m_nId = 5;
+            EXPECT_TRUE(got->IsEqual(want));
+            EXPECT_EQ(got->GetKind(), want.GetKind());
+            EXPECT_EQ(Bytes(got->GetValueBytes(), got->GetValueBytes() + 8),
+                      Bytes(want.GetValueBytes(), want.GetValueBytes() + 8));
+        }
+    }
+}
+
+// An attribute of another class is neither set through as text nor kept for reuse: the text
+// replaces it with a plain attribute.
+TEST_F(GXUserAttributeMapSet, TextReplacesAnAttributeOfAnotherClass)
+{
+    CGXUserAttributeMap map;
+    map.SetAttribute(7, new CGXEllipseUserAttribute(4));
+    map.SetAttributeText(7, "x");
+    EXPECT_EQ(map.GetAttributeAt(0)->GetRuntimeClass(), RUNTIME_CLASS(CGXUserAttribute));
+    map.SetAttribute(7, new CGXEllipseUserAttribute(4));
+    map.Recycle();
+    map.SetAttributeText(8, "y");
+    EXPECT_EQ(map.GetAttributeAt(0)->GetRuntimeClass(), RUNTIME_CLASS(CGXUserAttribute));
+    EXPECT_EQ(EntriesOf(map), (Entries{{8, "y"}}));
+}
+
 struct MergeCase
 {
     const char* name;
