@@ -616,9 +616,9 @@ BOOL CGXGridCore::SetValueRange(const CGXRange& range, LPCTSTR pszValue, int mod
     m_pStyleValue->Free();
     m_pStyleValue->SetValue(pszValue);
     // A style of its own, the scratch style's equal: storing may compose cells, which reuses
-    // the scratch style. Made from the text rather than copied from the scratch style.
+    // the scratch style. Only the value is taken over; the rest of a new style is as empty.
     CGXStyle value;
-    value.SetValue(pszValue);
+    value.SetValue(m_pStyleValue->GetValue());
     return SetStyleRange(range, &value, mode, nType, nullptr, flags, 0);
 }
 
