@@ -79,8 +79,9 @@ CGXGridCore::~CGXGridCore()
         entry.second(entry.first);
     while (!m_pluginList.IsEmpty())
         delete static_cast<CGXPluginComponent*>(m_pluginList.RemoveHead());
-    while (!m_styleFreeList.IsEmpty())
-        delete static_cast<CGXStyle*>(m_styleFreeList.RemoveHead());
+    for (CGXStyle* style : m_styleFreeList)
+        delete style;
+    m_styleFreeList.clear();
     m_pAppData->RemoveGrid(this);
 }
 

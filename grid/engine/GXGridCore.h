@@ -1339,7 +1339,9 @@ private:
     BOOL TrackMouseMove(UINT nFlags, CPoint point);
 
     std::vector<std::pair<void*, void (*)(void*)>> m_ownedObjects;
-    CPtrList m_styleFreeList{10};
+    // Emptied styles for AllocStyle, the head at the back: a style is taken and given back on
+    // every stored cell, so the list keeps no nodes of its own.
+    std::vector<CGXStyle*> m_styleFreeList;
     CPtrList m_pluginList{10};    // CGXPluginComponent*, owned
     CGXMapCellToOb m_mapComposed{10};    // composed styles by cell; owned
     CPtrList m_currentCellStyles{10};    // composed styles of the current cell; owned

@@ -104,18 +104,23 @@ const CGXStyle* CGXGridCore::GetColHeaderStyle()
 
 CGXStyle* CGXGridCore::AllocStyle()
 {
-    if (!m_styleFreeList.IsEmpty())
-        return static_cast<CGXStyle*>(m_styleFreeList.RemoveHead());
-    return new CGXStyle;
+    if (m_styleFreeList.empty())
+        return new CGXStyle;
+    CGXStyle* style = m_styleFreeList.back();
+    m_styleFreeList.pop_back();
+    return style;
 }
 
 void CGXGridCore::FreeStyle(CGXStyle* pStyle)
 {
     if (pStyle == nullptr)
         return;
-    if (m_styleFreeList.GetCount() <= kMaxFreeStyles) {
+    if (m_styleFreeList.size() <= static_cast<std::size_t>(kMaxFreeStyles)) {
+        // Room for the whole list at once: giving a style back never allocates.
+        if (m_styleFreeList.capacity() == 0)
+            m_styleFreeList.reserve(static_cast<std::size_t>(kMaxFreeStyles) + 1);
         pStyle->Free();
-        m_styleFreeList.AddHead(pStyle);
+        m_styleFreeList.push_back(pStyle);
     } else {
         delete pStyle;
     }
@@ -610,8 +615,10 @@ BOOL CGXGridCore::SetValueRange(const CGXRange& range, LPCTSTR pszValue, int mod
         m_pStyleValue = AllocStyle();
     m_pStyleValue->Free();
     m_pStyleValue->SetValue(pszValue);
-    // A copy: storing may compose cells, which reuses the scratch style.
-    const CGXStyle value(*m_pStyleValue);
+    // A style of its own, the scratch style's equal: storing may compose cells, which reuses
+    // the scratch style. Only the value is taken over; the rest of a new style is as empty.
+    CGXStyle value;
+    value.SetValue(m_pStyleValue->GetValue());
     return SetStyleRange(range, &value, mode, nType, nullptr, flags, 0);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/TimeSpan.h"
 
 #include <algorithm>
+#include <cstdint>
 
 CGXLongOperation::SharedState CGXLongOperation::s_state;
 
@@ -21,7 +22,7 @@ CGXAbstractLongOperationImp* Feature()
 CGXLongOperation::CGXLongOperation()
 {
     // The feature sets the ticks again; without it they still let IsWaitTimeOver answer.
-    m_dwTicksStart = m_dwTicksLast = GetTickCount();
+    m_dwTicksStart = m_dwTicksLast = GetCoarseTickCount();
     if (CGXAbstractLongOperationImp* imp = Feature())
         imp->Enter(this);
     else
@@ -95,11 +96,15 @@ void CGXLongOperation::SetPercentDone(int nPercent)
 
 BOOL CGXLongOperation::IsWaitTimeOver(const CGXLongOperation* pScope)
 {
-    // Tick differences stay right across the 49.7-day wrap of the 32-bit count.
-    const DWORD now = GetTickCount();
-    if (s_state.bWaitStarted)
-        return now - pScope->m_dwTicksLast > s_state.dwUpdateIntervalMs;
-    return now - pScope->m_dwTicksStart > s_state.dwFirstWaitMs;
+    // Asked after every cell or command of a long run: the coarse tick costs a memory load.
+    // Differences are taken as signed, which stays right across the 49.7-day wrap of the
+    // 32-bit count and reads a mark a feature took from the precise count, a tick ahead of
+    // the coarse one, as no time passed rather than as 49 days.
+    const DWORD now = GetCoarseTickCount();
+    const DWORD mark = s_state.bWaitStarted ? pScope->m_dwTicksLast : pScope->m_dwTicksStart;
+    const DWORD wait = s_state.bWaitStarted ? s_state.dwUpdateIntervalMs : s_state.dwFirstWaitMs;
+    const auto elapsed = static_cast<std::int32_t>(now - mark);
+    return elapsed > 0 && static_cast<DWORD>(elapsed) > wait;
 }
 
 void CGXLongOperation::SetLockedState(BOOL bLocked)

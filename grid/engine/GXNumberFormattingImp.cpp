@@ -3,8 +3,6 @@
 #include "grid/engine/GXAppData.h"
 #include "platform/core/LocaleInfo.h"
 
-#include <string>
-
 // The parsing half of the feature and its installer; the formatting half is in
 // GXNumberFormattingImpFormat.cpp.
 
@@ -41,7 +39,10 @@ BOOL CGXNumberFormattingImp::ParseNumber(LPCTSTR pszValue, double& d, unsigned* 
     int endPos = -1;
     int digits = 0;
     int decimals = 0;
-    std::string buffer;
+    // Every value typed into a cell passes here: the text to convert goes into a buffer on the
+    // stack, which holds every character the scan can take and the terminating zero.
+    char buffer[kMaxScanned + 1];
+    int length = 0;
     int i = 0;
     for (; p[i] != '\0'; ++i) {
         if (i >= kMaxScanned)
@@ -60,18 +61,18 @@ BOOL CGXNumberFormattingImp::ParseNumber(LPCTSTR pszValue, double& d, unsigned* 
             sepPos = i;
             // Deliberate: the conversion runs in the "C" locale, so the decimal separator
             // goes into the buffer as '.'.
-            buffer += '.';
+            buffer[length++] = '.';
         } else if (c == '+' || c == '-') {
             if (parentheses)
                 return FALSE;
-            buffer += c;
+            buffer[length++] = c;
         } else if (c == 'E' || c == 'e') {
             if (expPos >= 0 || parentheses)
                 return FALSE;
             expPos = i;
-            buffer += c;
+            buffer[length++] = c;
         } else if (c >= '0' && c <= '9') {
-            buffer += c;
+            buffer[length++] = c;
             if (expPos < 0) {
                 ++digits;
                 if (sepPos >= 0)
@@ -81,7 +82,7 @@ BOOL CGXNumberFormattingImp::ParseNumber(LPCTSTR pszValue, double& d, unsigned* 
             if (!parentheses || p[i + 1] != '\0')
                 return FALSE;
             closePos = i;
-            buffer += c;
+            buffer[length++] = c;
         } else if (c == ' ') {
             endPos = i;
         } else {
@@ -103,12 +104,13 @@ BOOL CGXNumberFormattingImp::ParseNumber(LPCTSTR pszValue, double& d, unsigned* 
         }
     }
 
-    if (buffer.empty() || (buffer.size() == 1 && (buffer[0] < '0' || buffer[0] > '9')))
+    buffer[length] = '\0';
+    if (length == 0 || (length == 1 && (buffer[0] < '0' || buffer[0] > '9')))
         return FALSE;
     char* end = nullptr;
-    double value = StrToDoubleC(buffer.c_str(), &end);
-    const char* expectedEnd = buffer.c_str() + buffer.size() - (parentheses ? 1 : 0);
-    if (end != expectedEnd || (parentheses && buffer.back() != ')'))
+    double value = StrToDoubleC(buffer, &end);
+    const char* expectedEnd = buffer + length - (parentheses ? 1 : 0);
+    if (end != expectedEnd || (parentheses && buffer[length - 1] != ')'))
         return FALSE;
     if (parentheses)
         value = -value;

@@ -145,7 +145,7 @@ void CGXLongOperationImp::Enter(CGXLongOperation* pScope)
     // A nested operation started after a cancel no longer sees it.
     s.bCanceled = FALSE;
     s.bRollbackChosen = FALSE;
-    pScope->m_dwTicksStart = pScope->m_dwTicksLast = GetTickCount();
+    pScope->m_dwTicksStart = pScope->m_dwTicksLast = GetCoarseTickCount();
     pScope->m_bRestoreStatus = TRUE;
     pScope->m_bShowProgress = TRUE;
 }
@@ -247,7 +247,7 @@ BOOL CGXLongOperationImp::DoMessages(CGXLongOperation* pScope, BOOL& bCanceled)
 {
     if (!CGXLongOperation::IsWaitTimeOver(pScope))
         return FALSE;
-    const DWORD now = GetTickCount();
+    const DWORD now = GetCoarseTickCount();
     ShowLine(pScope, TRUE);
     PumpMessages();
     const State& s = Shared();
@@ -261,7 +261,7 @@ BOOL CGXLongOperationImp::ShowProgress(CGXLongOperation* pScope)
 {
     if (!CGXLongOperation::IsWaitTimeOver(pScope))
         return FALSE;
-    const DWORD now = GetTickCount();
+    const DWORD now = GetCoarseTickCount();
     ShowLine(pScope, FALSE);
     PumpMessages();
     pScope->m_dwTicksLast = now;

@@ -1,5 +1,7 @@
 #include "platform/core/Clock.h"
 
+#include <time.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -137,4 +139,16 @@ DWORD GetTickCount()
 ULONGLONG GetTickCount64()
 {
     return GetClock()->Now();
+}
+
+DWORD GetCoarseTickCount()
+{
+    if (g_clock.load(std::memory_order_acquire) == nullptr) {
+        // The coarse clock runs on the steady clock's scale, up to one timer tick behind.
+        timespec now{};
+        if (::clock_gettime(CLOCK_MONOTONIC_COARSE, &now) == 0)
+            return static_cast<DWORD>(static_cast<ULONGLONG>(now.tv_sec) * 1000u +
+                                      static_cast<ULONGLONG>(now.tv_nsec) / 1000000u);
+    }
+    return GetTickCount();
 }

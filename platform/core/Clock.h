@@ -114,3 +114,7 @@ BOOL CancelableSleep(DWORD ms);
 void Sleep(DWORD dwMilliseconds);
 DWORD GetTickCount();          // milliseconds, wrapping to 0 after 2^32 (49.7 days)
 ULONGLONG GetTickCount64();
+// GetTickCount at the resolution of the system's timer tick (a few milliseconds, never ahead
+// of GetTickCount), for checks made thousands of times a second: reading it costs a memory
+// load where the precise count may cost a system call. An installed clock serves it as is.
+DWORD GetCoarseTickCount();

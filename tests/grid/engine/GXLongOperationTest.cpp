@@ -156,6 +156,34 @@ TEST_F(GXLongOperationTest, WaitTimeIsTheFirstWaitThenTheIntervalFromTheLastUpda
     }
 }
 
+// The wait is measured from the scope's marks on the 32-bit tick count: across its wrap the
+// time since the mark still counts, and a mark a feature took a little ahead of the count
+// (from the precise tick while the check reads the coarse one) is no time passed at all.
+TEST_F(GXLongOperationTest, WaitTimeCountsAcrossTheWrapAndNotBeforeTheMark)
+{
+    struct Case
+    {
+        const char* name;
+        ULONGLONG nowMs;
+        DWORD mark;
+        BOOL expected;
+    };
+    const Case cases[] = {
+        {"WrappedShort", 0x100000100u, 0xFFFFFF00u, FALSE},
+        {"WrappedPastTheWait", 0x100000300u, 0xFFFFFF00u, TRUE},
+        {"MarkAhead", 1000, 1004, FALSE},
+        {"MarkAheadAcrossTheWrap", 0x100000001u, 2, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVirtualClock clock(c.nowMs);
+        CClockScope clockScope(&clock);
+        CGXLongOperation scope;
+        scope.m_dwTicksStart = c.mark;
+        EXPECT_EQ(CGXLongOperation::IsWaitTimeOver(&scope), c.expected);
+    }
+}
+
 TEST_F(GXLongOperationTest, PercentIsClampedAndIgnoredOnHiddenLevels)
 {
     CGXLongOperation outer;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 namespace {
@@ -132,6 +133,18 @@ TEST(VirtualClock, TickCountWrapsAfter32Bits)
     }
 }
 
+// An installed clock serves the coarse tick as it serves the precise one, wrap included.
+TEST(VirtualClock, CoarseTickCountIsTheClocksTickCount)
+{
+    for (const ULONGLONG ms : {ULONGLONG{0}, ULONGLONG{1234}, ULONGLONG{0x100000005u}}) {
+        SCOPED_TRACE(ms);
+        CVirtualClock clock(ms);
+        CClockScope scope(&clock);
+        EXPECT_EQ(GetCoarseTickCount(), GetTickCount());
+        EXPECT_EQ(GetCoarseTickCount(), static_cast<DWORD>(ms));
+    }
+}
+
 // WaitForBlocked gives up after its real-time limit instead of hanging a broken test.
 TEST(VirtualClock, WaitForBlockedGivesUpWhenNobodyWaits)
 {
@@ -169,6 +182,20 @@ TEST(RealClock, SleepAndTimedWaitTakeTheirTime)
     EXPECT_FALSE(event.Lock(30));
     EXPECT_GE(std::chrono::steady_clock::now() - waitStart, 30ms);
     EXPECT_GE(GetTickCount64() - startTick, 50u);
+}
+
+// The real coarse tick runs on the precise tick's scale and never ahead of it: a mark taken
+// from one compares with a reading of the other.
+TEST(RealClock, CoarseTickCountTrailsThePreciseOne)
+{
+    for (int i = 0; i < 1000; ++i) {
+        const DWORD coarse = GetCoarseTickCount();
+        const DWORD precise = GetTickCount();
+        const auto behind = static_cast<std::int32_t>(precise - coarse);
+        ASSERT_GE(behind, 0) << i;
+        // One timer tick apart, give or take a descheduled thread: not another scale.
+        ASSERT_LT(behind, 60000) << i;
+    }
 }
 
 // A real wait ends as soon as another thread sets the event; the bound is only a failure's.
