@@ -157,7 +157,10 @@ BOOL SpansFollowContents(CGXGridCore* pGrid)
 
 void InsertLines(CGXGridCore* pGrid, CAxis axis, ROWCOL nFirst, ROWCOL nCount, UINT flags)
 {
-    if (nFirst <= axis.Frozen() || SpansFollowContents(pGrid)) {
+    // A grid without columns (rows) draws no header cells of the other direction: its first
+    // ones bring those on screen as well, so nothing shown before can be kept.
+    const BOOL wasEmpty = axis.Count() <= nCount;
+    if (nFirst <= axis.Frozen() || SpansFollowContents(pGrid) || wasEmpty) {
         pGrid->Redraw(flags, FALSE);
         return;
     }

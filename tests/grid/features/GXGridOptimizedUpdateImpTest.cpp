@@ -212,5 +212,21 @@ TEST_F(GXGridOptimizedUpdate, CoveredBlockReachingIntoRemovedRowsRepaints)
     EXPECT_TRUE(blockTopPainted);
 }
 
+// A grid without columns shows no row header cells, so the first columns it gets bring the
+// row headers on screen too: they repaint with the new columns, not only the columns' area.
+TEST_F(GXGridOptimizedUpdate, FirstColumnsBringTheRowHeaders)
+{
+    ASSERT_TRUE(m_grid->SetColCount(0));
+    CPaintSpyHook spy(m_grid->GetSafeHwnd());
+    Settle(spy);
+    ASSERT_TRUE(m_grid->SetColCount(8));
+    m_grid->UpdateWindow();
+    bool headerPainted = false;    // row 10's header cell, x 0..50, y 180..200
+    for (const CPaintRegion& region : spy.Paints())
+        for (const RECT& rect : region)
+            headerPainted = headerPainted || CRect(rect).PtInRect(CPoint(25, 190));
+    EXPECT_TRUE(headerPainted);
+}
+
 } // namespace
 } // namespace grid_features_test
