@@ -43,7 +43,12 @@ void CGXDragLineWnd::OnPaint()
     if (!pen.CreatePenIndirect(&m_logPen))
         return;    // nothing to draw with: the window stays as erased
     CPen* old = dc.SelectObject(&pen);
+    // Corner to corner; a line ends before its last point, so in a window one pixel thin the
+    // end lies one past the far edge along the line, not beside it, and the line fills it.
     dc.MoveTo(rect.left, rect.top);
-    dc.LineTo(rect.right, rect.bottom);
+    if (m_nOrientation == 2)
+        dc.LineTo(rect.right, rect.bottom - 1);
+    else
+        dc.LineTo(rect.right - 1, rect.bottom);
     dc.SelectObject(old);
 }

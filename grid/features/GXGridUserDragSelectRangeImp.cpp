@@ -3,6 +3,7 @@
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXProperties.h"
+#include "grid/features/GXDragLineWnd.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Wnd.h"
 #include "platform/ui/window/WinUser.h"
@@ -44,31 +45,6 @@ POSITION FindWholeRange(const CGXRangeList& list, BOOL bRows, ROWCOL n)
 }
 
 } // namespace
-
-// A thin child of the grid window over the grid line where the block would land, painted in
-// the line colour; a window of its own, so showing and hiding it never disturbs the cells.
-class CGXGridUserDragSelectRangeImp::CLineWnd : public CWnd
-{
-public:
-    explicit CLineWnd(COLORREF color) : m_color(color) {}
-
-protected:
-    afx_msg void OnPaint()
-    {
-        CPaintDC dc(this);
-        CRect client;
-        GetClientRect(&client);
-        dc.FillSolidRect(&client, m_color);
-    }
-    DECLARE_MESSAGE_MAP()
-
-private:
-    COLORREF m_color;
-};
-
-BEGIN_MESSAGE_MAP(CGXGridUserDragSelectRangeImp::CLineWnd, CWnd)
-    ON_WM_PAINT()
-END_MESSAGE_MAP()
 
 CGXGridUserDragSelectRangeImp::CGXGridUserDragSelectRangeImp() = default;
 
@@ -206,10 +182,13 @@ void CGXGridUserDragSelectRangeImp::DrawDragMoveLine(CGXGridCore* pGrid, ROWCOL 
     wnd->UpdateWindow();
     if (m_pLineWnd == nullptr || m_pLineWnd->GetSafeHwnd() == nullptr) {
         const CGXProperties* properties = param->GetProperties();
-        m_pLineWnd = std::make_unique<CLineWnd>(
-            properties != nullptr ? properties->GetColor(kDragLineColor) : RGB(0, 0, 0));
-        if (!m_pLineWnd->CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD, 0, 0, 1, 1,
-                                  wnd->GetSafeHwnd(), nullptr)) {
+        // A window of its own over the grid line, so showing and hiding it never disturbs
+        // the cells: a solid line in the line colour.
+        m_pLineWnd = std::make_unique<CGXDragLineWnd>(pGrid);
+        m_pLineWnd->m_logPen.lopnColor =
+            properties != nullptr ? properties->GetColor(kDragLineColor) : RGB(0, 0, 0);
+        m_pLineWnd->m_nOrientation = rows ? 2 : 1;
+        if (!m_pLineWnd->CreateDragLineWnd()) {
             m_pLineWnd.reset();
             return;
         }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class CGXDragLineWnd;
 class CWnd;
 
 // Dragging selected whole rows (columns) by their headers to a new place: a press on the
@@ -45,8 +46,7 @@ private:
     ROWCOL m_nLastRow = 1;
     ROWCOL m_nLastCol = 1;
     BOOL m_bOldFrameLock = FALSE;
-    class CLineWnd;
-    std::unique_ptr<CLineWnd> m_pLineWnd;
+    std::unique_ptr<CGXDragLineWnd> m_pLineWnd;
 };
 
 // The "UserDragSelectRange" maker: installs the drag feature and the range selection it falls

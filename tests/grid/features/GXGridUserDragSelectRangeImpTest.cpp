@@ -6,6 +6,7 @@
 
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXProperties.h"
 #include "grid/engine/GXGridWnd.h"
 #include "platform/ui/framework/FrameWnd.h"
 #include "platform/ui/framework/MessageLoop.h"
@@ -199,6 +200,12 @@ TEST_F(DragGrid, LineShowsOverTheGridLineAboveTheTarget)
     const CRect row2 = m_grid->CalcRectFromRange(2, 0, 2, 0);
     EXPECT_EQ(rect.top, row2.top - 1);
     EXPECT_EQ(rect.Height(), 1);
+    // The line fills its window from end to end in the line colour.
+    const COLORREF color = m_grid->GetParam()->GetProperties()->GetColor(3);
+    HDC dc = ::GetDC(line->GetSafeHwnd());
+    for (const int x : {0, rect.Width() / 2, rect.Width() - 1})
+        EXPECT_EQ(::GetPixel(dc, x, 0), color) << "at x " << x;
+    ::ReleaseDC(line->GetSafeHwnd(), dc);
     Release(Screen(2, 0));
     EXPECT_EQ(Drag()->GetLineWnd(), nullptr);
     EXPECT_EQ(RowOrder(), "13452678");
