@@ -8,6 +8,7 @@
 #include "grid/engine/GXStyle.h"
 #include "grid/features/GXCoveredCellPool.h"
 #include "grid/features/GXCoveredCellPoolImp.h"
+#include "grid/features/GXParamUpdateLock.h"
 #include "platform/core/Exception.h"
 
 #include <algorithm>
@@ -35,23 +36,6 @@ BOOL BlocksChanges(CGXGridCore* pGrid)
     return pGrid->IsReadOnly() ||
            (standard != nullptr && standard->GetIncludeReadOnly() && standard->GetReadOnly());
 }
-
-// Locks updates for a scope and gives the old setting back.
-class CUpdateLock
-{
-public:
-    explicit CUpdateLock(CGXGridParam* param) : m_param(param), m_old(param->m_bLockUpdate)
-    {
-        m_param->m_bLockUpdate = TRUE;
-    }
-    ~CUpdateLock() { m_param->m_bLockUpdate = m_old; }
-    CUpdateLock(const CUpdateLock&) = delete;
-    CUpdateLock& operator=(const CUpdateLock&) = delete;
-
-private:
-    CGXGridParam* m_param;
-    BOOL m_old;
-};
 
 } // namespace
 
@@ -236,40 +220,36 @@ BOOL PrepareRemove(CGXGridCore* pGrid, ROWCOL first, ROWCOL last, UINT flags, BO
     return changed;
 }
 
-} // namespace
-
-void CGXGridCoveredCellsImp::PrepareRemoveRows(CGXGridCore* pGrid, ROWCOL nFromRow,
-                                               ROWCOL nToRow, UINT& flags, int ctCmd)
+// Cuts or uncovers the ranges a removal reaches, in one transaction, so one Undo restores them.
+void PrepareRemoveInTransaction(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, UINT& flags,
+                                int ctCmd, BOOL bRows)
 {
     CGXGridParam* param = pGrid->GetParam();
     if (ctCmd != 0 || param == nullptr || param->m_CoveredCellsList.IsEmpty())
         return;
     BOOL changed = FALSE;
     {
-        CUpdateLock lock(param);
+        CGXParamUpdateLock lock(param);
         pGrid->BeginTrans("");    // the library carries no texts for its transactions
-        changed = PrepareRemove(pGrid, nFromRow, nToRow, flags, TRUE);
+        changed = PrepareRemove(pGrid, nFrom, nTo, flags, bRows);
     }
     pGrid->CommitTrans();
     if (changed)
         flags = 1;
 }
 
+} // namespace
+
+void CGXGridCoveredCellsImp::PrepareRemoveRows(CGXGridCore* pGrid, ROWCOL nFromRow,
+                                               ROWCOL nToRow, UINT& flags, int ctCmd)
+{
+    PrepareRemoveInTransaction(pGrid, nFromRow, nToRow, flags, ctCmd, TRUE);
+}
+
 void CGXGridCoveredCellsImp::PrepareRemoveCols(CGXGridCore* pGrid, ROWCOL nFromCol,
                                                ROWCOL nToCol, UINT& flags, int ctCmd)
 {
-    CGXGridParam* param = pGrid->GetParam();
-    if (ctCmd != 0 || param == nullptr || param->m_CoveredCellsList.IsEmpty())
-        return;
-    BOOL changed = FALSE;
-    {
-        CUpdateLock lock(param);
-        pGrid->BeginTrans("");    // the library carries no texts for its transactions
-        changed = PrepareRemove(pGrid, nFromCol, nToCol, flags, FALSE);
-    }
-    pGrid->CommitTrans();
-    if (changed)
-        flags = 1;
+    PrepareRemoveInTransaction(pGrid, nFromCol, nToCol, flags, ctCmd, FALSE);
 }
 
 void GXInstallCoveredCellsImp(CGXGridCore* pGrid)

@@ -4,6 +4,7 @@
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXRangeList.h"
+#include "grid/features/GXGridClientDC.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Wnd.h"
 
@@ -75,19 +76,10 @@ std::vector<CFramePart> FrameParts(CGXGridCore* pGrid, ROWCOL first, ROWCOL last
 template <class Draw>
 void WithDC(CGXGridCore* pGrid, CDC* pDC, Draw draw)
 {
-    if (pDC != nullptr) {
+    if (pDC != nullptr)
         draw(pDC);
-        return;
-    }
-    CWnd* wnd = pGrid->GridWnd();
-    if (wnd == nullptr || wnd->GetSafeHwnd() == nullptr)
-        return;
-    CClientDC dc(wnd);
-    CRect grid;
-    pGrid->GetGridRect(&grid);
-    dc.IntersectClipRect(&grid);
-    pGrid->OnPrepareDC(&dc, nullptr);
-    draw(&dc);
+    else
+        GXWithGridClientDC(pGrid, draw);
 }
 
 BOOL FrameOn(CGXGridCore* pGrid)

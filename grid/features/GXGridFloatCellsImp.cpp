@@ -9,6 +9,7 @@
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/features/GXDelayedRangePool.h"
+#include "grid/features/GXParamUpdateLock.h"
 #include "grid/features/GXSpanCellPool.h"
 #include "grid/features/GXSpanCellPoolImp.h"
 
@@ -40,29 +41,6 @@ void Widen(CGXRange& changed, BOOL& any, const CGXRange& area)
     }
     any = TRUE;
 }
-
-// Locks updates for a scope unless the caller holds the lock already.
-class CUpdateLock
-{
-public:
-    CUpdateLock(CGXGridParam* param, BOOL bKeep)
-        : m_param(bKeep ? nullptr : param), m_old(param->m_bLockUpdate)
-    {
-        if (m_param != nullptr)
-            m_param->m_bLockUpdate = TRUE;
-    }
-    ~CUpdateLock()
-    {
-        if (m_param != nullptr)
-            m_param->m_bLockUpdate = m_old;
-    }
-    CUpdateLock(const CUpdateLock&) = delete;
-    CUpdateLock& operator=(const CUpdateLock&) = delete;
-
-private:
-    CGXGridParam* m_param;
-    BOOL m_old;
-};
 
 } // namespace
 
@@ -145,7 +123,7 @@ BOOL CGXGridFloatCellsImp::EvaluateAll(CGXGridCore* pGrid, const CGXRange& range
     area.right = std::min(area.right, pGrid->GetColCount());
     BOOL any = FALSE;
     {
-        CUpdateLock lock(param, bKeepLock);
+        CGXParamUpdateLock lock(param, bKeepLock);
         for (ROWCOL r = area.top; r <= area.bottom && area.left <= area.right; ++r) {
             if (pGrid->IsRowHidden(r))
                 continue;
@@ -177,7 +155,7 @@ BOOL CGXGridFloatCellsImp::EvaluateDelayed(CGXGridCore* pGrid, const CGXRange& r
         return FALSE;
     BOOL any = FALSE;
     {
-        CUpdateLock lock(param, bKeepLock);
+        CGXParamUpdateLock lock(param, bKeepLock);
         for (INT_PTR k = 0; k < first.GetSize(); ++k) {
             const ROWCOL r = area.top + static_cast<ROWCOL>(k);
             if (first[k] == 0xFFFFFFFF || pGrid->IsRowHidden(r))

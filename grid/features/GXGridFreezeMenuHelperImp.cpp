@@ -2,6 +2,7 @@
 
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/features/GXParamUpdateLock.h"
 #include "platform/core/DWordArray.h"
 #include "platform/ui/framework/Wnd.h"
 
@@ -57,23 +58,6 @@ BOOL CanFreeze(CGXGridCore* pGrid, BOOL bRows)
     return pGrid->m_pMoveRowsColsImp != nullptr || first == TargetPosition(pGrid, bRows);
 }
 
-// Locks the updates of the parameter object for a scope, then puts the old lock back.
-class CUpdateLock
-{
-public:
-    explicit CUpdateLock(CGXGridParam* param) : m_param(param), m_old(param->m_bLockUpdate)
-    {
-        m_param->m_bLockUpdate = TRUE;
-    }
-    ~CUpdateLock() { m_param->m_bLockUpdate = m_old; }
-    CUpdateLock(const CUpdateLock&) = delete;
-    CUpdateLock& operator=(const CUpdateLock&) = delete;
-
-private:
-    CGXGridParam* m_param;
-    BOOL m_old;
-};
-
 class CGridWaitCursor
 {
 public:
@@ -105,7 +89,7 @@ void Freeze(CGXGridCore* pGrid, BOOL bRows)
     CGridWaitCursor wait(pGrid->GridWnd());
     pGrid->BeginTrans("");    // the library carries no texts for these transactions
     {
-        CUpdateLock lock(param);
+        CGXParamUpdateLock lock(param);
         pGrid->SelectRange(nullptr, 0, 0, 0, 0);
         const ROWCOL position = TargetPosition(pGrid, bRows);
         const ROWCOL count = last - first + 1;
@@ -167,7 +151,7 @@ void CGXGridFreezeMenuHelperImp::UnfreezeCols(CGXGridCore* pGrid)
     CGXGridParam* param = pGrid->GetParam();
     pGrid->BeginTrans("");
     {
-        CUpdateLock lock(param);
+        CGXParamUpdateLock lock(param);
         if (MoveBack(pGrid, FALSE))
             pGrid->SetFrozenCols(0, 0, 2);
     }

@@ -9,6 +9,7 @@
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStyleCompareSubsetImp.h"
 #include "grid/features/GXDelayedRangePool.h"
+#include "grid/features/GXParamUpdateLock.h"
 #include "grid/features/GXSpanCellPool.h"
 #include "grid/features/GXSpanCellPoolImp.h"
 
@@ -26,28 +27,6 @@ CGXSpanCellPool* PoolOf(CGXGridCore* pGrid, int nDirection)
     return STATIC_DOWNCAST(CGXSpanCellPool, nDirection == 0 ? param->m_pMergeRowSpanPool
                                                             : param->m_pMergeColSpanPool);
 }
-
-class CUpdateLock
-{
-public:
-    CUpdateLock(CGXGridParam* param, BOOL bKeep)
-        : m_param(bKeep ? nullptr : param), m_old(param->m_bLockUpdate)
-    {
-        if (m_param != nullptr)
-            m_param->m_bLockUpdate = TRUE;
-    }
-    ~CUpdateLock()
-    {
-        if (m_param != nullptr)
-            m_param->m_bLockUpdate = m_old;
-    }
-    CUpdateLock(const CUpdateLock&) = delete;
-    CUpdateLock& operator=(const CUpdateLock&) = delete;
-
-private:
-    CGXGridParam* m_param;
-    BOOL m_old;
-};
 
 void Widen(CGXRange& changed, const CGXRange& area)
 {
@@ -141,7 +120,7 @@ BOOL CGXGridMergeCellsImp::EvaluateMergeCells(CGXGridCore* pGrid, const CGXRange
     const BOOL acrossHidden = (mode & kAcrossHidden) != 0;
     BOOL any = FALSE;
     {
-        CUpdateLock lock(param, bKeepLock);
+        CGXParamUpdateLock lock(param, bKeepLock);
         auto evaluate = [&](ROWCOL r, ROWCOL from, ROWCOL to) {
             if (!acrossHidden && pGrid->IsRowHidden(r))
                 return;

@@ -4,6 +4,7 @@
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXRangeList.h"
+#include "grid/features/GXGridClientDC.h"
 #include "grid/features/GXGridExcelLikeFrameImp.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Wnd.h"
@@ -209,22 +210,6 @@ void InvertShownCells(CGXGridCore* pGrid, CDC* pDC, Changed changed)
             if (changed(row.n, col.n))
                 pGrid->DrawInvertCell(pDC, row.n, col.n,
                                       CRect(col.from, row.from, col.to, row.to));
-}
-
-// Runs `draw` with a client DC of the grid window clipped to the grid rectangle; nothing
-// without a window.
-template <class Draw>
-void WithGridDC(CGXGridCore* pGrid, Draw draw)
-{
-    CWnd* wnd = pGrid->GridWnd();
-    if (wnd == nullptr || wnd->GetSafeHwnd() == nullptr)
-        return;
-    CClientDC dc(wnd);
-    CRect grid;
-    pGrid->GetGridRect(&grid);
-    dc.IntersectClipRect(&grid);
-    pGrid->OnPrepareDC(&dc, nullptr);
-    draw(&dc);
 }
 
 } // namespace
@@ -484,7 +469,7 @@ void CGXGridUserSelectRangeImp::UpdateSelection(CGXGridCore* pGrid, const CGXRan
             pGrid->m_rgFrame =
                 CGXGridExcelLikeFrameImp::FrameRangeOf(pGrid, *list.GetTail(), pGrid->m_nFrameKind);
     } else {
-        WithGridDC(pGrid, [&](CDC* pDC) {
+        GXWithGridClientDC(pGrid, [&](CDC* pDC) {
             const CGXRange none;
             pGrid->DrawSelectionFrame(pDC, TRUE, list.IsEmpty() ? &none : list.GetTail());
             InvertShownCells(pGrid, pDC, [&](ROWCOL row, ROWCOL col) {
@@ -542,7 +527,7 @@ void CGXGridUserSelectRangeImp::UpdateRangeChange(CGXGridCore* pGrid, POSITION p
     if (!param->m_bLockUpdate) {
         const CGXRange before = *list.GetAt(pos);
         const CGXRange after = RangeFromBounds(nTop, nLeft, nBottom, nRight);
-        WithGridDC(pGrid, [&](CDC* pDC) {
+        GXWithGridClientDC(pGrid, [&](CDC* pDC) {
             pGrid->DrawSelectionFrame(pDC, TRUE, &after);
             InvertShownCells(pGrid, pDC, [&](ROWCOL row, ROWCOL col) {
                 return before.ContainsCell(row, col) != after.ContainsCell(row, col) &&
@@ -561,7 +546,7 @@ void CGXGridUserSelectRangeImp::InvertSelection(CGXGridCore* pGrid, BOOL bCreate
         return;
     const CGXRangeList& list = param->m_SelRects;
     if (!param->m_bLockUpdate && !list.IsEmpty()) {
-        WithGridDC(pGrid, [&](CDC* pDC) {
+        GXWithGridClientDC(pGrid, [&](CDC* pDC) {
             const CGXRange none;
             pGrid->DrawSelectionFrame(pDC, TRUE, &none);
             InvertShownCells(pGrid, pDC,
