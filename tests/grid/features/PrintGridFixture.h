@@ -22,6 +22,32 @@
 
 namespace grid_features_test {
 
+// The table printed: 200 rows of 20 and 12 columns of 100 pixels, column 1 frozen, cells
+// "R<r>C<c>", no row or column headers on paper, no centring, default margins, a user break
+// before column 5, a header of "$D" on the left and "Page $P/$N" on the right.
+inline void FillPrintTable(CGXGridCore& grid)
+{
+    CGXGridParam* param = grid.GetParam();
+    param->EnableUndo(FALSE);
+    grid.SetRowCount(200);
+    grid.SetColCount(12);
+    grid.SetDefaultRowHeight(20);
+    grid.SetDefaultColWidth(100);
+    grid.SetFrozenCols(1);
+    for (ROWCOL r = 1; r <= 200; ++r)
+        for (ROWCOL c = 1; c <= 12; ++c)
+            grid.SetValueRowCol(r, c,
+                                ("R" + std::to_string(r) + "C" + std::to_string(c)).c_str());
+    CGXProperties* properties = grid.GetParamProperties();
+    properties->SetPrintRowHeaders(FALSE);
+    properties->SetPrintColHeaders(FALSE);
+    properties->SetCenterHorizontal(FALSE);
+    properties->SetCenterVertical(FALSE);
+    properties->GetColBreakArray().Add(5);
+    properties->GetDataHeader().SetCellValue(1, 1, "$D");
+    properties->GetDataHeader().SetCellValue(1, 3, "Page $P/$N");
+}
+
 // A grid that notes the cells it draws.
 class CDrawnCellsGrid : public CGridTestHost
 {
@@ -36,10 +62,8 @@ public:
     std::set<std::pair<ROWCOL, ROWCOL>> m_drawn;
 };
 
-// The table printed: 200 rows of 20 and 12 columns of 100 pixels, column 1 frozen, cells
-// "R<r>C<c>", no row or column headers on paper, no centring, default margins, a user break
-// before column 5, a header of "$D" on the left and "Page $P/$N" on the right. The printer is
-// the PDF writer at 300 dpi, Letter: a print rectangle of 624 x 768 pixels.
+// The table on a grid that notes what it draws. The printer is the PDF writer at 300 dpi,
+// Letter: a print rectangle of 624 x 768 pixels.
 class CPrintGridFixture : public testing::Test
 {
 protected:
@@ -50,24 +74,7 @@ protected:
         ASSERT_TRUE(m_grid->Initialize());
         CGridTestControl::RegisterOn(*m_grid);
         ASSERT_NE(m_grid->m_pPrintImp, nullptr);
-        CGXGridParam* param = m_grid->GetParam();
-        param->EnableUndo(FALSE);
-        m_grid->SetRowCount(200);
-        m_grid->SetColCount(12);
-        m_grid->SetDefaultRowHeight(20);
-        m_grid->SetDefaultColWidth(100);
-        m_grid->SetFrozenCols(1);
-        for (ROWCOL r = 1; r <= 200; ++r)
-            for (ROWCOL c = 1; c <= 12; ++c)
-                m_grid->SetValueRowCol(r, c, ("R" + std::to_string(r) + "C" + std::to_string(c)).c_str());
-        CGXProperties* properties = m_grid->GetParamProperties();
-        properties->SetPrintRowHeaders(FALSE);
-        properties->SetPrintColHeaders(FALSE);
-        properties->SetCenterHorizontal(FALSE);
-        properties->SetCenterVertical(FALSE);
-        properties->GetColBreakArray().Add(5);
-        properties->GetDataHeader().SetCellValue(1, 1, "$D");
-        properties->GetDataHeader().SetCellValue(1, 3, "Page $P/$N");
+        FillPrintTable(*m_grid);
 
         m_hdc = CreateDC(kPrinterDriverName, kPdfPrinterName, m_dir.File("t.pdf").c_str(),
                          nullptr);
