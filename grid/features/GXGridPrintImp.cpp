@@ -288,7 +288,10 @@ void CGXGridPrintImp::OnGridBeginPrinting(CGXGridCore* pGrid, CDC* pDC, CPrintIn
     }
 }
 
-void CGXGridPrintImp::OnGridPrint(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pInfo)
+namespace {
+
+// One page; print mode and the font end with it.
+void PrintPage(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pInfo)
 {
     if (pGrid->m_awPageFirstRow.GetSize() < 2 || pGrid->m_awPageFirstCol.GetSize() < 2)
         return;
@@ -386,15 +389,23 @@ void CGXGridPrintImp::OnGridPrint(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pInf
     pGrid->SetPrintRect(print);
 }
 
-void CGXGridPrintImp::OnGridEndPrinting(CGXGridCore* pGrid, CDC* /*pDC*/,
-                                        CPrintInfo* /*pInfo*/)
+} // namespace
+
+void CGXGridPrintImp::OnGridPrint(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pInfo)
 {
+    PrintPage(pGrid, pDC, pInfo);
+    // A paint asked for while the page printed was put off until now.
     if (pGrid->m_bRepaintAfterPrint) {
         pGrid->m_bRepaintAfterPrint = FALSE;
         pGrid->Redraw();
-    } else if (pGrid->m_pGridWnd != nullptr && pGrid->m_pGridWnd->GetSafeHwnd() != nullptr) {
-        pGrid->m_pGridWnd->Invalidate();
     }
+}
+
+void CGXGridPrintImp::OnGridEndPrinting(CGXGridCore* pGrid, CDC* /*pDC*/,
+                                        CPrintInfo* /*pInfo*/)
+{
+    if (pGrid->m_pGridWnd != nullptr && pGrid->m_pGridWnd->GetSafeHwnd() != nullptr)
+        pGrid->m_pGridWnd->Invalidate();
     CGXGridParam* param = pGrid->GetParam();
     delete param->m_pPrintFloatSpanPool;
     delete param->m_pPrintFloatDelayedPool;

@@ -138,6 +138,18 @@ TEST_F(GridPrint, PreviewStartsOnThePageOfTheTopLeftCell)
     }
 }
 
+TEST_F(GridPrint, PaintPutOffWhilePrintingFollowsThePage)
+{
+    Begin();
+    m_grid->m_redraws = 0;
+    Page(1);
+    EXPECT_EQ(m_grid->m_redraws, 0);
+    m_grid->m_paintWhilePrinting = true;
+    Page(2);
+    EXPECT_EQ(m_grid->m_redraws, 1);
+    EXPECT_FALSE(m_grid->m_bRepaintAfterPrint);
+}
+
 TEST_F(GridPrint, EndDropsThePrintSpanPools)
 {
     Begin();

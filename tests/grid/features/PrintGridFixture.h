@@ -57,9 +57,22 @@ public:
     {
         if (nRow > 0 && nCol > 0 && rect.Width() > 0 && rect.Height() > 0)
             m_drawn.insert({nRow, nCol});
+        if (m_paintWhilePrinting) {
+            // The window asks for a paint while the page prints.
+            m_paintWhilePrinting = false;
+            CClientDC dc(this);
+            OnGridDraw(&dc);
+        }
         return CGridTestHost::DrawCell(pDC, nRow, nCol, rect, style);
     }
+    void Redraw(UINT flags, BOOL bCreateHint) override
+    {
+        ++m_redraws;
+        CGridTestHost::Redraw(flags, bCreateHint);
+    }
     std::set<std::pair<ROWCOL, ROWCOL>> m_drawn;
+    bool m_paintWhilePrinting = false;
+    int m_redraws = 0;
 };
 
 // The table on a grid that notes what it draws. The printer is the PDF writer at 300 dpi,
