@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStandardItem>
@@ -293,6 +295,63 @@ double CRowGrowView::GrowRow5Ms()
     v.view.setRowHeight(4, height);
     v.WaitForPaint();
     return ms;
+}
+
+// The printed page's cells: rows 1 to 38, columns 1 to 4.
+class CPrintedPageModel : public QAbstractTableModel
+{
+public:
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 38; }
+    int columnCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : 4;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        return QStringLiteral("R%1C%2").arg(index.row() + 1).arg(index.column() + 1);
+    }
+};
+
+struct CPrintedPageView::CImpl
+{
+    CPrintedPageModel model;
+    QTableView view;
+    // One page image for every run, as the printer's page is.
+    QImage page{2550, 3300, QImage::Format_RGB32};
+};
+
+CPrintedPageView::CPrintedPageView() : m_impl(std::make_unique<CImpl>())
+{
+    QTableView& view = m_impl->view;
+    view.setModel(&m_impl->model);
+    view.horizontalHeader()->hide();
+    view.verticalHeader()->hide();
+    view.verticalHeader()->setMinimumSectionSize(1);
+    view.verticalHeader()->setDefaultSectionSize(20);
+    view.horizontalHeader()->setDefaultSectionSize(100);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.resize(400, 760);
+    view.show();
+    QApplication::processEvents(QEventLoop::AllEvents);
+}
+
+CPrintedPageView::~CPrintedPageView() = default;
+
+double CPrintedPageView::RenderPageMs()
+{
+    const auto start = Clock::now();
+    QImage& page = m_impl->page;
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.scale(300.0 / 96.0, 300.0 / 96.0);
+        m_impl->view.render(&painter, QPoint(96, 144));
+    }
+    return MsSince(start);
 }
 
 double ExactAutoSizeMs()

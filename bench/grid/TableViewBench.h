@@ -60,6 +60,25 @@ private:
     struct CImpl;
     std::unique_ptr<CImpl> m_impl;
 };
+// The printed-page figure's Qt side: rows 1 to 38 of columns 1 to 4 of the printed table
+// ("R<r>C<c>", rows 20 and columns 100 pixels, no headers) in a stock view, rendered through a
+// QPainter scaled 300/96 onto a white 2550 x 3300 image, as a page of Letter at 300 dpi.
+class CPrintedPageView
+{
+public:
+    CPrintedPageView();
+    ~CPrintedPageView();
+    CPrintedPageView(const CPrintedPageView&) = delete;
+    CPrintedPageView& operator=(const CPrintedPageView&) = delete;
+
+    // Milliseconds of one page: the page image (kept between runs) filled white, the view
+    // rendered at the page's margins (96, 144).
+    double RenderPageMs();
+
+private:
+    struct CImpl;
+    std::unique_ptr<CImpl> m_impl;
+};
 // Milliseconds of resizeColumnsToContents with the exact precision (every row measured).
 double ExactAutoSizeMs();
 // Bytes of the backing store of the sized view's window (width x height x 4).

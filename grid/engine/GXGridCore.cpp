@@ -245,9 +245,9 @@ void CGXGridCore::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint)
 
 void CGXGridCore::PrepareDC(CDC* pDC, CPrintInfo* pInfo)
 {
-    // One screen pixel keeps its physical size on paper.
+    // One screen pixel keeps its physical size on paper, also between the pages of a job.
     const CGXFontFaceTable* faces = CGXFontFaceTable::GetInstance();
-    if (m_bPrint && pDC != nullptr) {
+    if (pDC != nullptr && (m_bPrint || pDC->IsPrinting())) {
         pDC->SetMapMode(MM_ANISOTROPIC);
         pDC->SetWindowExt(faces->m_nLogPixelsX, faces->m_nLogPixelsY);
         pDC->SetViewportExt(pDC->GetDeviceCaps(LOGPIXELSX), pDC->GetDeviceCaps(LOGPIXELSY));

@@ -6,6 +6,7 @@
 #include "grid/engine/GXRange.h"
 #include "grid/engine/GXRangeList.h"
 #include "grid/engine/GXStyle.h"
+#include "platform/core/DWordArray.h"
 #include "platform/core/Map.h"
 #include "platform/core/PtrList.h"
 #include "platform/core/String.h"
@@ -56,7 +57,6 @@ class CGXSortInfoArray;
 class COleDataObject;
 class CPtrArray;
 class CStringArray;
-class CDWordArray;
 class CArchive;
 class CFile;
 class CDocument;
@@ -751,6 +751,22 @@ public:
     virtual void OnGridBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
     virtual void OnGridPrint(CDC* pDC, CPrintInfo* pInfo);
     virtual void OnGridEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // Lets a grid that supplies rows or columns on demand load them up to (row, column);
+    // -2 asks for all of them. The base has everything already.
+    virtual void ProbeGridDimension(ROWCOL nRow, ROWCOL nCol);
+    // The print job, kept by the printing feature: the first row (column) of each row
+    // (column) page, closed by one past the last printed; the pages holding the window's top
+    // row and left column (-1: none); the print rectangle while printing.
+    CDWordArray m_awPageFirstRow;
+    CDWordArray m_awPageFirstCol;
+    int m_nTopRowPage = -1;
+    int m_nLeftColPage = -1;
+    void SetPrintRect(const CRect& rect) { m_rectPrintClient = rect; }
+    // The standard font's metrics on the printer DC, which size rows and columns in print.
+    void TakePrintFontMetrics(CDC* pDC) { GetFontMetrics(pDC, m_dxPrintWidth, m_dyPrintHeight); }
+    // Before pages are counted, 1: the grid loads all its rows and columns
+    // (ProbeGridDimension); 2: only for printing, not for a preview; 0: never.
+    int m_nProbeDimensionOnPrint = 0;
 
     // text and style exchange
     virtual BOOL CopyTextToFile(CFile& file, const CGXRangeList& selList);

@@ -684,6 +684,8 @@ void CGXGridCore::OnGridPrint(CDC* pDC, CPrintInfo* pInfo)
         m_pPrintImp->OnGridPrint(this, pDC, pInfo);
 }
 
+void CGXGridCore::ProbeGridDimension(ROWCOL /*nRow*/, ROWCOL /*nCol*/) {}
+
 void CGXGridCore::OnGridEndPrinting(CDC* pDC, CPrintInfo* pInfo)
 {
     if (m_pPrintImp != nullptr)

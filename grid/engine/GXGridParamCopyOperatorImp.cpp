@@ -185,6 +185,8 @@ void CGXGridParamCopyOperatorImp::CopyProperties(CGXProperties& t, const CGXProp
     t.m_nDistTop = s.m_nDistTop;
     t.m_nDistBottom = s.m_nDistBottom;
     t.m_nFirstPage = s.m_nFirstPage;
+    t.m_awColBreaks.Copy(s.m_awColBreaks);
+    t.m_awRowBreaks.Copy(s.m_awRowBreaks);
     t.m_dataHeader = s.m_dataHeader;
     t.m_dataFooter = s.m_dataFooter;
 }

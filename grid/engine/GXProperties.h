@@ -99,6 +99,10 @@ public:
     void GetDistances(int& top, int& bottom) const;
     void SetDistances(int top, int bottom);
 
+    // The user's page breaks: sorted columns (rows) that start a new page.
+    CDWordArray& GetColBreakArray() { return m_awColBreaks; }
+    CDWordArray& GetRowBreakArray() { return m_awRowBreaks; }
+
     CGXData& GetDataHeader() { return m_dataHeader; }
     CGXData& GetDataFooter() { return m_dataFooter; }
 
@@ -162,6 +166,8 @@ public:
     int m_nDistTop = 0;
     int m_nDistBottom = 0;
     int m_nFirstPage = -1;
+    CDWordArray m_awColBreaks;
+    CDWordArray m_awRowBreaks;
     CGXData m_dataFooter;
     CGXData m_dataHeader;
 };

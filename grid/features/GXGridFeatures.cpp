@@ -15,12 +15,14 @@
 #include "grid/features/GXGridMoveRowsColsImp.h"
 #include "grid/features/GXGridOldDrawingImp.h"
 #include "grid/features/GXGridOptimizedUpdateImp.h"
+#include "grid/features/GXGridPrintImp.h"
 #include "grid/features/GXGridResizeToFitImp.h"
 #include "grid/features/GXGridUpdateHintImp.h"
 #include "grid/features/GXGridUserDragSelectRangeImp.h"
 #include "grid/features/GXGridUserResizeCellsImp.h"
 #include "grid/features/GXGridUserSelectRangeImp.h"
 #include "grid/features/GXLongOperationImp.h"
+#include "grid/features/GXPrintDeviceImp.h"
 #include "grid/features/GXSpanCellPoolImp.h"
 
 void GXRegisterGridFeatures()
@@ -50,4 +52,7 @@ void GXRegisterGridFeatures()
     // user resizing and optimised update
     GXRegisterGridFeatureMaker("UserResizeCells", &GXInstallUserResizeCellsImp);
     GXRegisterGridFeatureMaker("OptimizedUpdate", &GXInstallOptimizedUpdateImp);
+    // printing and printer settings
+    GXRegisterGridFeatureMaker("Print", &GXInstallPrintImp);
+    GXRegisterAppFeatureMaker("PrintDevice", &GXInstallPrintDeviceImp);
 }

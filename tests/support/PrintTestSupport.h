@@ -2,10 +2,12 @@
 
 #include "platform/ui/gdi/WinPrint.h"
 
-#include <QImage>
-
 #include <string>
 #include <vector>
+
+// Only RasterisePdf needs Qt: its callers include <QImage>, so tests of system code can use
+// the rest without Qt.
+class QImage;
 
 // Makes the system offer no printer (or the ones given) while it lives, so that printing in a
 // test reaches only the PDF writer.

@@ -464,9 +464,13 @@ void FillRop3(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiData* b
     rop3 &= 0xFF;
     if (DeferAFullFill(dc, area, rop3, brush))
         return;
-    // A printer page is drawn once, not at frame rate: it keeps the reference.
-    if (g_referenceOnly || dc.printer || !FillScanLines(dc, area, rop3, brush))
+    if (g_referenceOnly || !FillScanLines(dc, area, rop3, brush)) {
         ApplyRop3(dc, area, rop3, brush);
+        return;
+    }
+    // A printer page takes the fill on its vector side too, as the reference gives it.
+    if (VectorOf(dc) != nullptr)
+        VectorRop3(dc, area & DrawTarget(dc).visible, rop3, brush, nullptr, {});
 }
 
 bool BlitRop3(CDcData& dst, const QRect& destArea, unsigned rop3, CDcData& src,

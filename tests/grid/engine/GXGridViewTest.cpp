@@ -73,8 +73,22 @@ public:
 class CFakePrintDevices : public CGXAbstractPrintDeviceImp
 {
 public:
-    MOCK_METHOD(INT_PTR, DoPrintDialog, (CGXPrintDevice*, CPrintDialog*), (override));
+    MOCK_METHOD(void, UseAsAppPrinter, (CGXPrintDevice*), (override));
+    MOCK_METHOD(int, DoPrintDialog, (CGXPrintDevice*, CPrintDialog*), (override));
     MOCK_METHOD(BOOL, DoPreparePrinting, (CView*, CGXPrintDevice*, CPrintInfo*), (override));
+    MOCK_METHOD(void, SetDevice, (CGXPrintDevice*, HGLOBAL, HGLOBAL), (override));
+    MOCK_METHOD(void, SetDeviceBlocks, (CGXPrintDevice*, const BYTE*, DWORD, const BYTE*, DWORD),
+                (override));
+    MOCK_METHOD(void, Free, (CGXPrintDevice*), (override));
+    MOCK_METHOD(void, GetDeviceBlocks,
+                (CGXPrintDevice*, HGLOBAL, HGLOBAL, BYTE*&, DWORD&, BYTE*&, DWORD&), (override));
+    MOCK_METHOD(void, SetDefaultPrinter, (CGXPrintDevice*), (override));
+    MOCK_METHOD(HDC, GetPrinterDC, (CGXPrintDevice*), (override));
+    MOCK_METHOD(void, ResetPrinterDC, (CGXPrintDevice*), (override));
+    MOCK_METHOD(void, CopyToHandles, (CGXPrintDevice*, HGLOBAL&, HGLOBAL&), (override));
+    MOCK_METHOD(BOOL, IsSameAs, (CGXPrintDevice*, HGLOBAL, HGLOBAL), (override));
+    MOCK_METHOD(BOOL, IsSameAsBlocks, (CGXPrintDevice*, const BYTE*, DWORD, const BYTE*, DWORD),
+                (override));
 };
 
 // Grid views as children of a hidden 400 x 300 popup, the way a frame holds its view. A view

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -398,4 +400,51 @@ TEST(PrinterDC, OutputIntoMissingFolderFailsToStart)
     ASSERT_NE(hdc, nullptr);
     EXPECT_EQ(StartDoc(hdc, nullptr), SP_ERROR);
     DeleteDC(hdc);
+}
+
+// Fills on a printer page take the scan-line forms: the page's pixels are the reference's, and
+// the PDF still gets every fill.
+TEST(PrinterDC, FillsMatchTheReferenceAndReachThePdf)
+{
+    CTestPrinters printers;
+    CTempDir dir;
+    struct Run
+    {
+        QImage page;
+        QImage pdf;
+    };
+    const auto run = [&](bool reference, const std::string& name) {
+        const bool was = Gdi::ReferenceRaster();
+        Gdi::SetReferenceRaster(reference);
+        const std::string file = dir.File(name);
+        HDC hdc = CreateDC(kPrinterDriverName, kPdfPrinterName, file.c_str(), nullptr);
+        EXPECT_NE(hdc, nullptr);
+        EXPECT_GT(StartDoc(hdc, nullptr), 0);
+        EXPECT_GT(StartPage(hdc), 0);
+        HBRUSH solid = CreateSolidBrush(RGB(0x20, 0x40, 0x60));
+        HGDIOBJ old = SelectObject(hdc, solid);
+        PatBlt(hdc, 300, 300, 600, 300, PATCOPY);
+        PatBlt(hdc, 300, 900, 600, 300, BLACKNESS);
+        PatBlt(hdc, 350, 950, 100, 100, WHITENESS);
+        PatBlt(hdc, 1200, 300, 300, 300, DSTINVERT);
+        SelectObject(hdc, old);
+        DeleteObject(solid);
+        Run result;
+        result.page = ImageOfDC(hdc)->copy();
+        EXPECT_GT(EndPage(hdc), 0);
+        EXPECT_GT(EndDoc(hdc), 0);
+        DeleteDC(hdc);
+        CDC::DeleteTempMap();
+        Gdi::SetReferenceRaster(was);
+        result.pdf = RasterisePdf(file, 30);
+        return result;
+    };
+    const Run reference = run(true, "reference.pdf");
+    const Run scanLines = run(false, "scanlines.pdf");
+    EXPECT_EQ(scanLines.page, reference.page);
+    ASSERT_FALSE(scanLines.pdf.isNull()) << "pdftoppm (poppler-utils) must be installed";
+    EXPECT_EQ(scanLines.pdf, reference.pdf);
+    // At 30 dpi a device pixel at 300 dpi is a tenth: the solid fill and the black one show.
+    EXPECT_EQ(qGray(scanLines.pdf.pixel(60, 45)), qGray(qRgb(0x20, 0x40, 0x60)));
+    EXPECT_EQ(scanLines.pdf.pixel(80, 110), qRgb(0, 0, 0));
 }
