@@ -452,6 +452,33 @@ TEST_P(GXGridDropTargetScroll, TimerScrollsNearTheEdges)
 INSTANTIATE_TEST_SUITE_P(Scrolling, GXGridDropTargetScroll, testing::ValuesIn(kScrollCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Scrolling moves the window's pixels; a marker inverted before the scroll and erased after
+// it where it was drawn would leave two traces. Once the drag leaves, column 2 (x 100..150,
+// where the marker ran) shows what a fresh paint shows.
+TEST_F(GXGridDropTargetTest, ScrollingLeavesNoTraceOfTheMarker)
+{
+    m_grid->SetRowCount(50);
+    Register(0x08 | 0x80);
+    m_drag->SetText("a");
+    const CPoint band = OnScreen(CPoint(125, 295));
+    m_drag->Enter(band);
+    ::SetCursorPos(band.x, band.y);
+    ASSERT_EQ(ScrollTimes(175), (std::vector<int>{100, 175}));
+    m_drag->Leave();
+
+    auto column = [this] {
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 98; x < 153; ++x)
+                pixels.push_back(Pixel(x, y));
+        return pixels;
+    };
+    const std::vector<COLORREF> shown = column();
+    m_grid->Redraw();
+    m_grid->UpdateWindow();
+    EXPECT_TRUE(shown == column());
+}
+
 // A target kept elsewhere must not point at a grid whose window or core is gone.
 TEST_F(GXGridDropTargetTest, TargetLetsGoOfADestroyedWindow)
 {
