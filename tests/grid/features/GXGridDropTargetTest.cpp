@@ -227,7 +227,8 @@ TEST_F(GXGridDropTargetTest, TwoByTwoTextOutlinesItsBlockAndCtrlCopies)
 
     EXPECT_EQ(m_drag->Enter(OnScreen(CellCentre(3, 2))), DROPEFFECT_MOVE);
     for (std::size_t i = 0; i < flipped.size(); ++i)
-        EXPECT_NE(Pixel(flipped[i].x, flipped[i].y), before[i]) << flipped[i].x << ',' << flipped[i].y;
+        EXPECT_NE(Pixel(flipped[i].x, flipped[i].y), before[i])
+            << flipped[i].x << ',' << flipped[i].y;
     for (std::size_t i = 0; i < kept.size(); ++i)
         EXPECT_EQ(Pixel(kept[i].x, kept[i].y), before[flipped.size() + i])
             << kept[i].x << ',' << kept[i].y;
@@ -241,6 +242,18 @@ TEST_F(GXGridDropTargetTest, TwoByTwoTextOutlinesItsBlockAndCtrlCopies)
     for (std::size_t i = 0; i < flipped.size(); ++i)
         EXPECT_EQ(Pixel(flipped[i].x, flipped[i].y), before[i]);
     EXPECT_EQ(Filled(), "");
+}
+
+// The user drags from another window; the grid takes the keyboard, so the drop's current
+// cell shows.
+TEST_F(GXGridDropTargetTest, EnteringTakesTheFocus)
+{
+    Register(0x08);
+    m_parent.SetFocus();
+    ASSERT_NE(::GetFocus(), m_grid->GetSafeHwnd());
+    m_drag->SetText("a");
+    m_drag->Enter(OnScreen(CellCentre(3, 2)));
+    EXPECT_EQ(::GetFocus(), m_grid->GetSafeHwnd());
 }
 
 TEST_F(GXGridDropTargetTest, DropPastesAtThePointerSelectsTheBlockAndMovesTheCurrentCell)
@@ -277,9 +290,12 @@ struct TargetCase
 // block of n columns at most at column 6 - n; a longer one fits nowhere. Headers are row 0
 // and column 0: without 0x01 (0x02) a block starts on row (column) 1 at the earliest.
 const TargetCase kTargetCases[] = {
-    {"ThreeRowsOnRowTenLandOnRowEight", 0x08 | 0x200, "a\nb\nc", {125, 210}, "8,2=a 9,2=b 10,2=c "},
-    {"ThreeColumnsOnColumnFiveLandOnThree", 0x08 | 0x400, "a\tb\tc", {275, 50}, "2,3=a 2,4=b 2,5=c "},
-    {"TwelveRowsFitNowhere", 0x08 | 0x200, "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12", {125, 210}, ""},
+    {"ThreeRowsOnRowTenLandOnRowEight", 0x08 | 0x200, "a\nb\nc", {125, 210},
+     "8,2=a 9,2=b 10,2=c "},
+    {"ThreeColumnsOnColumnFiveLandOnThree", 0x08 | 0x400, "a\tb\tc", {275, 50},
+     "2,3=a 2,4=b 2,5=c "},
+    {"TwelveRowsFitNowhere", 0x08 | 0x200, "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12", {125, 210},
+     ""},
     {"SevenColumnsFitNowhere", 0x08 | 0x400, "1\t2\t3\t4\t5\t6\t7", {275, 50}, ""},
     {"RowHeaderLandsOnColumnOne", 0x08, "a", {25, 70}, "3,1=a "},
     {"ColumnHeaderLandsOnRowOne", 0x08, "a", {125, 10}, "1,2=a "},
