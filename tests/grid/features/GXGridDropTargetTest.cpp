@@ -4,7 +4,15 @@
 #include "grid/engine/GXAbstractGridTextDataExchangeImp.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/features/GXGridDropTargetPlugin.h"
+#include "grid/engine/GXGridView.h"
 #include "platform/core/Archive.h"
+#include "platform/core/StringTable.h"
+#include "platform/ui/framework/Document.h"
+#include "platform/ui/framework/MDIChildWnd.h"
+#include "platform/ui/framework/MDIFrameWnd.h"
+#include "platform/ui/framework/MultiDocTemplate.h"
+#include "platform/ui/framework/WinApp.h"
+#include "tests/support/ScriptedUiServices.h"
 #include "tests/grid/features/SizedGridFixture.h"
 #include "tests/support/DragInput.h"
 #include "tests/support/VirtualClock.h"
@@ -16,6 +24,15 @@
 #include <vector>
 
 namespace grid_features_test {
+
+// The document of the frames' grid views (the framework makes it by its run-time class).
+class CDropDoc : public CDocument
+{
+    DECLARE_DYNCREATE(CDropDoc)
+};
+
+IMPLEMENT_DYNCREATE(CDropDoc, CDocument)
+
 namespace {
 
 std::vector<std::string> Split(const std::string& text, const std::string& separator)
@@ -532,6 +549,81 @@ TEST_F(GXGridDropTargetTest, PlugInRegistersATargetOfItsOwnForALaterWindow)
     EXPECT_EQ(late.m_pRegisteredDropTarget->m_hWnd, late.GetSafeHwnd());
     late.DestroyWindow();
     EXPECT_EQ(late.m_pRegisteredDropTarget, nullptr);
+}
+
+// Two documents, each a grid view in its own child frame of an MDI frame; the second is
+// active.
+constexpr UINT kIdDropFrame = 7300;
+constexpr UINT kIdDropDocType = 7301;
+const StringResource kDropStrings[] = {
+    {kIdDropFrame, "Drop Test"},
+    {kIdDropDocType, "\nGrid\nGrid\nGrids (*.grd)\n.grd\n\n"},
+};
+
+class CDropTestApp : public CWinApp
+{
+public:
+    CDropTestApp() : CWinApp("DropTest") {}
+};
+
+class GXGridDropTargetMdiTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitGridLibrary();
+        AfxRegisterStringResources(kDropStrings);
+        m_app.AddDocTemplate(new CMultiDocTemplate(kIdDropDocType, RUNTIME_CLASS(CDropDoc),
+                                                   RUNTIME_CLASS(CMDIChildWnd),
+                                                   RUNTIME_CLASS(CGXGridView)));
+        m_frame = new CMDIFrameWnd;
+        ASSERT_TRUE(m_frame->LoadFrame(kIdDropFrame));
+        m_app.m_pMainWnd = m_frame;
+        m_frame->MoveWindow(0, 0, 700, 500);
+        m_frame->ShowWindow(SW_SHOW);
+        POSITION pos = m_app.GetFirstDocTemplatePosition();
+        CDocTemplate* docTemplate = m_app.GetNextDocTemplate(pos);
+        ASSERT_NE(docTemplate->OpenDocumentFile(nullptr), nullptr);
+        m_first = static_cast<CMDIChildWnd*>(m_frame->MDIGetActive());
+        ASSERT_NE(docTemplate->OpenDocumentFile(nullptr), nullptr);
+        AfxPumpPendingMessages();
+        ASSERT_NE(m_frame->MDIGetActive(), m_first);
+    }
+    void TearDown() override
+    {
+        m_target.reset();
+        if (m_app.m_pMainWnd != nullptr)
+            m_app.m_pMainWnd->DestroyWindow();
+        AfxPumpPendingMessages();
+        TerminateGridLibrary();
+    }
+
+    CScriptedUiServices m_ui;
+    CDropTestApp m_app;
+    CMDIFrameWnd* m_frame = nullptr;
+    CMDIChildWnd* m_first = nullptr;
+    std::unique_ptr<CGXGridDropTarget> m_target;
+};
+
+// Dragging over a view of a frame in the background brings its frame to the front.
+TEST_F(GXGridDropTargetMdiTest, EnteringAViewActivatesItsFrame)
+{
+    auto* view = dynamic_cast<CGXGridView*>(m_first->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->m_bActiveFrame);
+    CFakeTextExchange text;
+    view->m_pTextDataExchangeImp = &text;
+    m_target = std::make_unique<CGXGridDropTarget>();
+    ASSERT_TRUE(m_target->Register(view, 0x08));
+
+    CDragInput drag(view->GetSafeHwnd());
+    drag.SetText("a");
+    CPoint at(75, 30);
+    view->ClientToScreen(&at);
+    drag.Enter(at);
+    AfxPumpPendingMessages();
+    EXPECT_EQ(m_frame->MDIGetActive(), m_first);
+    view->m_pTextDataExchangeImp = nullptr;
 }
 
 } // namespace
