@@ -18,17 +18,19 @@ constexpr DWORD kFlagBits[] = {0x01, 0x02, 0x08, 0x10, 0x40, 0x200, 0x400};
 // made once and kept to the end (windows must not outlive the application's teardown).
 CGXGridWnd& DropGrid()
 {
-    static CGXGridWnd* grid = [] {
-        auto* parent = new CWnd;
+    static CWnd* parent = new CWnd;
+    static CGXGridWnd* grid = new CGXGridWnd;
+    static CGXGridDropTarget* target = new CGXGridDropTarget;
+    static const bool made = [] {
         FUZZ_CHECK(parent->CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr));
-        auto* wnd = new CGXGridWnd;
-        FUZZ_CHECK(wnd->Create(WS_VISIBLE, CRect(0, 0, 400, 300), parent, 1));
-        wnd->Initialize();
-        wnd->SetRowCount(10);
-        wnd->SetColCount(5);
-        FUZZ_CHECK((new CGXGridDropTarget)->Register(wnd, 0));
-        return wnd;
+        FUZZ_CHECK(grid->Create(WS_VISIBLE, CRect(0, 0, 400, 300), parent, 1));
+        grid->Initialize();
+        grid->SetRowCount(10);
+        grid->SetColCount(5);
+        FUZZ_CHECK(target->Register(grid, 0));
+        return true;
     }();
+    (void)made;
     return *grid;
 }
 
