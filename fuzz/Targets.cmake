@@ -35,3 +35,5 @@ torvellan_fuzz_target(loggerhex LoggerFirmwareFileTarget.cpp LINK Torvellan::com
                       LABELS comm  MAX_LEN 65536)
 torvellan_fuzz_target(printdevice PrintDeviceTarget.cpp LINK Torvellan::grid_features
                       LABELS grid grid-features  MAX_LEN 4096)
+torvellan_fuzz_target(dropdata DropDataTarget.cpp     LINK Torvellan::grid_features
+                      LABELS grid grid-features  MAX_LEN 4096)

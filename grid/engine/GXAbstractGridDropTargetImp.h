@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grid/engine/GXRange.h"
 #include "platform/core/Types.h"
 #include "platform/ui/gdi/Rect.h"
 

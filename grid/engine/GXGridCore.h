@@ -50,6 +50,7 @@ class CGXAbstractGridResizeToFitImp;
 class CGXAbstractGridExcelLikeFrameImp;
 class CGXAbstractGridRangeNameImp;
 class CGXAbstractGridDropTargetImp;
+class CGXGridDropTarget;
 class CGXAbstractGridOptionalCellImp;
 class CGXAbstractGridUpdateHintImp;
 class CGXAbstractGridMarkEditHeaderImp;
@@ -1128,6 +1129,30 @@ public:
     CGXAbstractGridClearCellsImp* m_pClearCellsImp = nullptr;
     CGXAbstractGridRangeNameImp* m_pRangeNameImp = nullptr;
     CGXAbstractGridDropTargetImp* m_pDropTargetImp = nullptr;
+    // Drag and drop onto the grid, kept by the drop-target feature: the registered target and
+    // its flags, the dragged block's size (0: unknown), the marker's top-left cell (none:
+    // kDndNoCell) and client rectangle, an effect that stands instead of the computed one, the
+    // drag-scroll settings copied at registration (milliseconds, pixels) and the state of the
+    // drag-scroll step.
+    static constexpr ROWCOL kDndNoCell = static_cast<ROWCOL>(-1);
+    CGXGridDropTarget* m_pRegisteredDropTarget = nullptr;
+    DWORD m_dwDndDropTargetFlags = 0;
+    ROWCOL m_nDndRowExt = 0;
+    ROWCOL m_nDndColExt = 0;
+    ROWCOL m_nDndLastRow = kDndNoCell;
+    ROWCOL m_nDndLastCol = kDndNoCell;
+    CRect m_rectDndMarker;
+    DWORD m_dwDndPresetEffect = 0;
+    int m_nDndScrollInset = 0;
+    UINT m_nDndScrollDelay = 0;
+    UINT m_nDndScrollInterval = 0;
+    UINT m_nDndOutsideDelay = 0;
+    int m_nDndHorzFactor = 1;
+    int m_nDndVertFactor = 1;
+    UINT m_nDndLastScrollCode = 0;
+    BOOL m_bDndLastInside = FALSE;
+    DWORD m_dwDndLastScrollTick = 0;
+    UINT m_nDndScrollWait = 0;
     CGXAbstractGridOptionalCellImp* m_pOptionalCellImp = nullptr;
     void* m_apReservedImp[3] = {};
     void* m_pAutoScrollImp = nullptr;
