@@ -22,6 +22,11 @@
 #include "grid/features/GXGridUserSelectRangeImp.h"
 #include "grid/features/GXLongOperationImp.h"
 #include "grid/features/GXSpanCellPoolImp.h"
+// wheel, panning and autoscroll
+#include "grid/features/GXAutoScrollPlugin.h"
+#include "grid/features/GXGridIntelliMousePlugin.h"
+#include "grid/features/GXIntelliState.h"
+#include "grid/features/GXMouseScrollLines.h"
 
 void GXRegisterGridFeatures()
 {
@@ -50,4 +55,11 @@ void GXRegisterGridFeatures()
     // user resizing and optimised update
     GXRegisterGridFeatureMaker("UserResizeCells", &GXInstallUserResizeCellsImp);
     GXRegisterGridFeatureMaker("OptimizedUpdate", &GXInstallOptimizedUpdateImp);
+    // wheel, panning and autoscroll
+    GXRegisterGridFeatureMaker("AutoScroll", &GXInstallAutoScrollPlugin);
+    GXRegisterGridFeatureMaker("IntelliMouse", &GXInstallIntelliMousePlugin);
+    GXRegisterReleaseHook("IntelliMouse", [] {
+        GXReleaseIntelliState();
+        GXForgetMouseScrollLines();
+    });
 }
