@@ -502,7 +502,7 @@ BOOL CGXGridCore::InstallAutoScroll()
 
 void CGXGridCore::InstallIntelliMouse()
 {
-    // A second wheel plug-in would scroll every notch twice.
+    // One per grid: the first takes every wheel message, so a second would only sit there.
     if (m_pWheelPlugin == nullptr)
         CallGridMaker("IntelliMouse");
 }

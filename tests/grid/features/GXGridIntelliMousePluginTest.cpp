@@ -101,7 +101,7 @@ TEST_F(GXGridIntelliMousePlugin, CtrlZoomsBetweenFiftyAndTwoHundred)
     EXPECT_EQ(m_grid.GetTopRow(), 1u) << "zooming scrolls nothing";
 }
 
-// A second install keeps the one plug-in: a notch still scrolls three lines, not six.
+// A second install keeps the one plug-in, which goes on scrolling.
 TEST_F(GXGridIntelliMousePlugin, SecondInstallKeepsOnePlugin)
 {
     CGXPluginComponent* first = m_grid.m_pWheelPlugin;

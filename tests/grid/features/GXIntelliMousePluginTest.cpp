@@ -92,12 +92,15 @@ TEST_F(GXIntelliMousePlugin, PressMarksTheOriginAndTheEndClearsIt)
     EXPECT_TRUE(marker->IsWindowVisible());
     EXPECT_FALSE(marker->HasBitmap()) << "the program has no picture for it";
 
+    MoveTo(Plugin().GetOrigin() + CSize(0, 3));
+    EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_SIZEALL)) << "no pan cursors of our own";
+
     Release();    // at once: a click
     EXPECT_FALSE(Plugin().IsPanning());
     EXPECT_EQ(Plugin().GetOriginWnd(), nullptr);
     EXPECT_NE(::GetCapture(), Grid());
     ::GetCursorPos(&pointer);
-    EXPECT_EQ(CPoint(pointer), Screen(kPressX, kPressY));
+    EXPECT_EQ(CPoint(pointer), Screen(kPressX, kPressY + 3)) << "15 right and down";
     Run(100);
     EXPECT_EQ(m_grid.GetTopRow(), 1u);
 }
@@ -204,4 +207,15 @@ TEST_F(GXIntelliMousePlugin, CtrlPressDoesNotPan)
     m_keys.Release(VK_CONTROL);
     EXPECT_FALSE(Plugin().IsPanning());
     Release();
+}
+
+// A grid window destroyed while panning takes the marker, the timer and the capture with it.
+TEST_F(GXIntelliMousePlugin, GridDestroyedWhilePanning)
+{
+    Press();
+    ASSERT_TRUE(Plugin().IsPanning());
+    m_grid.DestroyWindow();
+    AfxPumpPendingMessages();
+    EXPECT_EQ(::GetCapture(), nullptr);
+    Run(50);
 }
