@@ -136,6 +136,39 @@ TEST_F(GXAutoScrollPlugin, HeldScrollBarArrowScrollsUntilTheBarEnds)
     EXPECT_EQ(RowsIn(1000), 0u) << "stopped";
 }
 
+// Each arrow starts its own direction: up 1, left 2, down 3, right 4; the same arrow again
+// does not start it anew.
+TEST_F(GXAutoScrollPlugin, ScrollBarArrowsStartTheirDirections)
+{
+    const struct
+    {
+        const char* name;
+        UINT message;
+        UINT code;
+        int direction;
+    } cases[] = {
+        {"Up", WM_VSCROLL, SB_LINEUP, 1},
+        {"Left", WM_HSCROLL, SB_LINELEFT, 2},
+        {"Down", WM_VSCROLL, SB_LINEDOWN, 3},
+        {"Right", WM_HSCROLL, SB_LINERIGHT, 4},
+    };
+    ASSERT_TRUE(m_grid.SetColCount(40));
+    m_grid.SetTopLeftRowCol(50, 10);
+    m_grid.m_bScrollBarAutoScroll = TRUE;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_grid.SendMessage(c.message, MAKEWPARAM(c.code, 0), 0);
+        EXPECT_EQ(m_grid.m_nAutoScrollDirection, c.direction);
+        EXPECT_TRUE(m_grid.m_bAutoScroll) << "started";
+        Run(10);
+        m_grid.SendMessage(c.message, MAKEWPARAM(c.code, 0), 0);
+        EXPECT_FALSE(m_grid.m_bAutoScroll) << "running already";
+        m_grid.SendMessage(c.message, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+        Run(10);
+        EXPECT_EQ(m_grid.m_nAutoScrollDirection, -1);
+    }
+}
+
 // Button releases, cancel mode, a released key and a lost focus stop a running autoscroll;
 // a lost focus under the grid's focus lock does not.
 TEST_F(GXAutoScrollPlugin, StopMessages)
