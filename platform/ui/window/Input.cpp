@@ -1059,17 +1059,15 @@ void FailNextSetCursorPos()
 BOOL SetCursorPos(int X, int Y)
 {
     // A Wayland client cannot move the pointer: the program goes on from where it is.
-    static const bool wayland =
-        QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-    if (wayland || g_failSetCursorPos > 0) {
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith(QLatin1String("wayland")) || g_failSetCursorPos > 0) {
         if (g_failSetCursorPos > 0)
             --g_failSetCursorPos;
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
     // On X11 the desktop's pointer moves too; the motion it reports lands where noted.
-    static const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
-    if (x11)
+    if (platform == QLatin1String("xcb"))
         QCursor::setPos(X, Y);
     UiState::NoteCursorPos(POINT{X, Y});
     return TRUE;
