@@ -492,7 +492,20 @@ void CGXGridCore::EnableFormulaEngine()
 
 void CGXGridCore::InstallFindReplace() { CallGridMaker("FindReplace"); }
 void CGXGridCore::InstallHideCells() { CallGridMaker("HideCells"); }
-void CGXGridCore::InstallAutoScroll() { CallGridMaker("AutoScroll"); }
+BOOL CGXGridCore::InstallAutoScroll()
+{
+    if (m_pAutoScrollImp != nullptr)
+        return FALSE;
+    CallGridMaker("AutoScroll");
+    return m_pAutoScrollImp != nullptr;
+}
+
+void CGXGridCore::InstallIntelliMouse()
+{
+    // One per grid: the first takes every wheel message, so a second would only sit there.
+    if (m_pWheelPlugin == nullptr)
+        CallGridMaker("IntelliMouse");
+}
 void CGXGridCore::InstallResizeToFit() { CallGridMaker("ResizeToFit"); }
 void CGXGridCore::InstallCalcSize() { CallGridMaker("CalcSize"); }
 void CGXGridCore::InstallUpdateHint() { CallGridMaker("UpdateHint"); }

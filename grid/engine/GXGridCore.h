@@ -1068,7 +1068,12 @@ public:
     // is registered, so the slot stays NULL as for an absent feature).
     void InstallFindReplace();
     void InstallHideCells();
-    void InstallAutoScroll();
+    // The autoscroll plug-in (maker "AutoScroll"), kept in m_pAutoScrollImp; FALSE when the
+    // grid has one already or none can be made.
+    BOOL InstallAutoScroll();
+    // The grid's wheel and panning plug-in (maker "IntelliMouse"), kept in m_pWheelPlugin;
+    // nothing when the grid has one already.
+    void InstallIntelliMouse();
     // Its maker installs the size calculation too (InstallCalcSize).
     void InstallResizeToFit();
     // The size calculation the static text control asks (maker "CalcSize").
@@ -1155,7 +1160,7 @@ public:
     UINT m_nDndScrollWait = 0;
     CGXAbstractGridOptionalCellImp* m_pOptionalCellImp = nullptr;
     void* m_apReservedImp[3] = {};
-    void* m_pAutoScrollImp = nullptr;
+    CGXPluginComponent* m_pAutoScrollImp = nullptr;    // owned by the plug-in list
 
     CGXAppData* m_pAppData;
     CWnd* m_pGridWnd;
@@ -1257,6 +1262,14 @@ public:
     BOOL m_bKeyAutoScrollRunning = FALSE;
     UINT m_nKeyAutoScrollKey = 0;
     UINT m_nKeyAutoScrollFlags = 0;
+    // Wheel, panning and autoscroll: the autoscroll stops at its next tick; its direction (-1
+    // follows the pointer, else 1 up, 2 left, 3 down, 4 right); a held scroll-bar arrow starts
+    // an autoscroll in its direction (off unless a grid turns it on); the wheel plug-in (owned
+    // by the plug-in list).
+    BOOL m_bAutoScrollStop = FALSE;
+    int m_nAutoScrollDirection = -1;
+    BOOL m_bScrollBarAutoScroll = FALSE;
+    CGXPluginComponent* m_pWheelPlugin = nullptr;
     // The bytes of a character typed as several WM_CHARs, as GetMultiByteChar keeps them.
     BOOL m_bLeadByte = FALSE;
     BYTE m_nLeadByte[4] = {};

@@ -703,6 +703,19 @@ BOOL CGXGridCore::OnScrollBarMessage(int nBar, UINT nSBCode, UINT nPos)
     default:
         break;
     }
+
+    // A held arrow goes on scrolling through the autoscroll until the bar's end of scrolling.
+    if (m_bScrollBarAutoScroll && m_bAutoScrollOnPress) {
+        if (nSBCode == SB_LINEUP || nSBCode == SB_LINEDOWN) {
+            const int direction = nSBCode == SB_LINEUP ? back : forward;
+            if (m_nAutoScrollDirection != direction) {
+                m_nAutoScrollDirection = direction;
+                StartAutoScroll(FALSE, vertical, !vertical);
+            }
+        } else if (nSBCode == SB_ENDSCROLL && m_nAutoScrollDirection != -1) {
+            m_bAutoScrollStop = TRUE;
+        }
+    }
     return TRUE;
 }
 
@@ -715,6 +728,7 @@ void CGXGridCore::StartAutoScroll(BOOL bCapture, BOOL bVertical, BOOL bHorizonta
     m_bAutoScroll = TRUE;
     m_bAutoScrollVert = bVertical;
     m_bAutoScrollHorz = bHorizontal;
+    m_bAutoScrollStop = FALSE;
     m_nAutoScrollStep = 0;
     if (bCapture)
         m_pGridWnd->SetCapture();

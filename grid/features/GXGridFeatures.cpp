@@ -1,6 +1,7 @@
 #include "grid/features/GXGridFeatures.h"
 
 #include "grid/engine/GXControlFactory.h"
+#include "grid/features/GXAutoScrollPlugin.h"
 #include "grid/features/GXCalcSizeImp.h"
 #include "grid/features/GXCommandFactory.h"
 #include "grid/features/GXCoveredCellPoolImp.h"
@@ -10,6 +11,7 @@
 #include "grid/features/GXGridFloatCellsImp.h"
 #include "grid/features/GXGridFreezeMenuHelperImp.h"
 #include "grid/features/GXGridHideCellsImp.h"
+#include "grid/features/GXGridIntelliMousePlugin.h"
 #include "grid/features/GXGridMarkEditHeaderImp.h"
 #include "grid/features/GXGridMergeCellsImp.h"
 #include "grid/features/GXGridMoveRowsColsImp.h"
@@ -21,7 +23,9 @@
 #include "grid/features/GXGridUserDragSelectRangeImp.h"
 #include "grid/features/GXGridUserResizeCellsImp.h"
 #include "grid/features/GXGridUserSelectRangeImp.h"
+#include "grid/features/GXIntelliState.h"
 #include "grid/features/GXLongOperationImp.h"
+#include "grid/features/GXMouseScrollLines.h"
 #include "grid/features/GXPrintDeviceImp.h"
 #include "grid/features/GXSpanCellPoolImp.h"
 
@@ -55,4 +59,11 @@ void GXRegisterGridFeatures()
     // printing and printer settings
     GXRegisterGridFeatureMaker("Print", &GXInstallPrintImp);
     GXRegisterAppFeatureMaker("PrintDevice", &GXInstallPrintDeviceImp);
+    // wheel, panning and autoscroll
+    GXRegisterGridFeatureMaker("AutoScroll", &GXInstallAutoScrollPlugin);
+    GXRegisterGridFeatureMaker("IntelliMouse", &GXInstallIntelliMousePlugin);
+    GXRegisterReleaseHook("IntelliMouse", [] {
+        GXReleaseIntelliState();
+        GXForgetMouseScrollLines();
+    });
 }

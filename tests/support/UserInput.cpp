@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -179,6 +180,30 @@ void LeftRelease(HWND hwnd, CPoint screen)
     Deliver(QEvent::MouseButtonRelease, hwnd, screen, Qt::LeftButton, Qt::NoButton, false);
 }
 
+void MiddlePress(HWND hwnd, CPoint screen)
+{
+    Deliver(QEvent::MouseButtonPress, hwnd, screen, Qt::MiddleButton, Qt::MiddleButton, false);
+}
+
+void MiddleRelease(HWND hwnd, CPoint screen)
+{
+    Deliver(QEvent::MouseButtonRelease, hwnd, screen, Qt::MiddleButton, Qt::NoButton, false);
+}
+
+void Wheel(HWND hwnd, CPoint screen, int delta)
+{
+    QPointF local;
+    QWidget* widget = TopWidget(hwnd, &local, screen);
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    if (::GetKeyState(VK_CONTROL) < 0)
+        modifiers |= Qt::ControlModifier;
+    if (::GetKeyState(VK_SHIFT) < 0)
+        modifiers |= Qt::ShiftModifier;
+    QWheelEvent event(local, QPointF(screen.x, screen.y), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
 void PostMouseMove(HWND hwnd, CPoint screen, bool leftDown)
 {
     Deliver(QEvent::MouseMove, hwnd, screen, Qt::NoButton,
@@ -233,6 +258,18 @@ void Key(HWND hwnd, int nVirtKey)
     QApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
+}
+
+void KeyDown(HWND hwnd, int nVirtKey)
+{
+    QKeyEvent press(QEvent::KeyPress, QtKeyOf(nVirtKey), Qt::NoModifier);
+    QApplication::sendEvent(TopLevelWidgetOf(hwnd), &press);
+}
+
+void KeyUp(HWND hwnd, int nVirtKey)
+{
+    QKeyEvent release(QEvent::KeyRelease, QtKeyOf(nVirtKey), Qt::NoModifier);
+    QApplication::sendEvent(TopLevelWidgetOf(hwnd), &release);
 }
 
 void PostKey(HWND hwnd, int nVirtKey)

@@ -12,6 +12,11 @@ namespace user_input {
 void MouseMove(HWND hwnd, CPoint screen, bool leftDown = false);
 void LeftPress(HWND hwnd, CPoint screen);
 void LeftRelease(HWND hwnd, CPoint screen);
+// The wheel button and the wheel; modifiers held through CHeldKeys come with the events. A
+// delta of 120 is one notch away from the user (a touchpad sends smaller ones).
+void MiddlePress(HWND hwnd, CPoint screen);
+void MiddleRelease(HWND hwnd, CPoint screen);
+void Wheel(HWND hwnd, CPoint screen, int delta);
 // Queues the events instead of delivering them at once, for modal loops (a scroll bar's
 // thumb tracking) that a press starts and that must find its moves and release waiting.
 void PostMouseMove(HWND hwnd, CPoint screen, bool leftDown);
@@ -21,6 +26,9 @@ void PostLeftRelease(HWND hwnd, CPoint screen);
 // VK_TAB, VK_RETURN, VK_ESCAPE) pressed and released on the window's top-level widget; the
 // platform sends it to the window that has the focus.
 void Key(HWND hwnd, int nVirtKey);
+// Only the press (held, as auto-repeat sends it again) or only the release of such a key.
+void KeyDown(HWND hwnd, int nVirtKey);
+void KeyUp(HWND hwnd, int nVirtKey);
 // The same key queued instead of delivered: it arrives while the window system's messages are
 // next collected, as keys typed during work that pumps messages itself do.
 void PostKey(HWND hwnd, int nVirtKey);

@@ -2,13 +2,16 @@
 
 #include "platform/core/MulDiv.h"
 #include "platform/ui/window/WindowManagerQt.h"
+#include "platform/ui/window/WndQt.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyleHints>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +21,7 @@
 namespace {
 
 std::mutex g_monitorMutex;
+std::atomic<int> g_wheelScrollLinesAnswer{kDesktopWheelScrollLines};
 std::vector<CMonitorDesc> g_monitorTable;    // empty: ask Qt
 
 std::vector<CMonitorDesc> QtMonitors()
@@ -307,14 +311,26 @@ int GetSystemMetrics(int nIndex)
     }
 }
 
+void SetWheelScrollLinesAnswer(int lines)
+{
+    g_wheelScrollLinesAnswer.store(lines);
+}
+
 BOOL SystemParametersInfo(UINT uiAction, UINT, PVOID pvParam, UINT)
 {
     switch (uiAction) {
-    case SPI_GETWHEELSCROLLLINES:
+    case SPI_GETWHEELSCROLLLINES: {
         if (pvParam == nullptr)
             return FALSE;
-        *static_cast<UINT*>(pvParam) = 3;
+        // The desktop's setting; -1 (a page per notch) arrives as WHEEL_PAGESCROLL.
+        int lines = g_wheelScrollLinesAnswer.load();
+        if (lines == kDesktopWheelScrollLines)
+            lines = QGuiApplication::instance() != nullptr
+                        ? QGuiApplication::styleHints()->wheelScrollLines()
+                        : 3;
+        *static_cast<UINT*>(pvParam) = static_cast<UINT>(lines);
         return TRUE;
+    }
     case SPI_GETWORKAREA:
         if (pvParam == nullptr)
             return FALSE;

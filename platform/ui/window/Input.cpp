@@ -36,6 +36,7 @@ HCURSOR g_cursor = nullptr;
 int g_cursorShowCount = 0;
 std::atomic<LONG> g_cursorX{0};
 std::atomic<LONG> g_cursorY{0};
+int g_failSetCursorPos = 0;    // SetCursorPos calls still to fail (tests)
 
 // Key state as the messages taken from the queue left it (GetKeyState) and as the input
 // arrived (GetAsyncKeyState). Bit 0x80: down; bit 0x01: toggled.
@@ -1050,8 +1051,24 @@ BOOL GetCursorPos(LPPOINT lpPoint)
     return TRUE;
 }
 
+void FailNextSetCursorPos()
+{
+    ++g_failSetCursorPos;
+}
+
 BOOL SetCursorPos(int X, int Y)
 {
+    // A Wayland client cannot move the pointer: the program goes on from where it is.
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith(QLatin1String("wayland")) || g_failSetCursorPos > 0) {
+        if (g_failSetCursorPos > 0)
+            --g_failSetCursorPos;
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    // On X11 the desktop's pointer moves too; the motion it reports lands where noted.
+    if (platform == QLatin1String("xcb"))
+        QCursor::setPos(X, Y);
     UiState::NoteCursorPos(POINT{X, Y});
     return TRUE;
 }

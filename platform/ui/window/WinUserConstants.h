@@ -204,6 +204,7 @@
 #define MK_CONTROL 0x0008
 #define MK_MBUTTON 0x0010
 #define WHEEL_DELTA 120
+#define WHEEL_PAGESCROLL 0xFFFFFFFFu    // SPI_GETWHEELSCROLLLINES: a page per notch
 
 // Virtual keys. Letters and digits are their upper-case ASCII codes.
 #define VK_LBUTTON 0x01

@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include <climits>
+
 // The widget behind a window, or nullptr for a handle that is not a live window.
 QWidget* WidgetFromHandle(HWND hWnd);
 // The window a widget belongs to (the widget's own or its nearest ancestor's), or nullptr.
@@ -28,3 +30,11 @@ void FailNextSetTimer(HWND hWnd);
 // Tests: the next RegisterClass fails (returns 0, last error ERROR_NOT_ENOUGH_MEMORY), as
 // when the system's class table is full. Each call fails one more.
 void FailNextRegisterClass();
+
+// Tests: SystemParametersInfo(SPI_GETWHEELSCROLLLINES) answers `lines` (-1: a page per notch)
+// instead of the desktop's setting, until called with kDesktopWheelScrollLines.
+constexpr int kDesktopWheelScrollLines = INT_MIN;
+void SetWheelScrollLinesAnswer(int lines);
+// Tests: the next SetCursorPos fails and moves nothing, as it does where the desktop keeps
+// the pointer to itself (Wayland). Each call fails one more.
+void FailNextSetCursorPos();

@@ -1,6 +1,7 @@
 #include "platform/ui/window/Environment.h"
 
 #include "platform/ui/window/WinUser.h"
+#include "platform/ui/window/WndQt.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <QGuiApplication>
@@ -174,6 +175,21 @@ TEST_F(Desktop, CursorPositionIsKeptInScreenCoordinates)
     EXPECT_EQ(pt.y, -50);
 }
 
+// Where the desktop keeps the pointer to itself the move fails and the pointer stays put.
+TEST_F(Desktop, RefusedCursorMoveLeavesThePointer)
+{
+    ASSERT_TRUE(SetCursorPos(40, 60));
+    FailNextSetCursorPos();
+    SetLastError(0);
+    EXPECT_FALSE(SetCursorPos(25, 45));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    POINT pt{};
+    ASSERT_TRUE(GetCursorPos(&pt));
+    EXPECT_EQ(pt.x, 40);
+    EXPECT_EQ(pt.y, 60);
+    EXPECT_TRUE(SetCursorPos(25, 45)) << "only one move fails";
+}
+
 // ---- system version and modules ----
 
 // The grid sets its platform flags from GetVersion: an NT system (top bit clear) of a modern
@@ -198,9 +214,21 @@ TEST(SystemVersion, OneModernNtVersionInBothForms)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
-TEST(SystemParameters, WheelScrollsThreeLinesAndUnknownActionsFail)
+// Offscreen the desktop's setting is Qt's default of 3 lines per notch. A test's answer, -1
+// included (a page per notch, WHEEL_PAGESCROLL), stands until the desktop's comes back.
+TEST(SystemParameters, WheelScrollsTheDesktopsLinesAndUnknownActionsFail)
 {
     UINT lines = 0;
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0));
+    EXPECT_EQ(lines, 3u);
+    for (const int answer : {7, -1}) {
+        SetWheelScrollLinesAnswer(answer);
+        ASSERT_TRUE(SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0));
+        EXPECT_EQ(lines, static_cast<UINT>(answer));
+        ASSERT_TRUE(SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0)) << "kept";
+        EXPECT_EQ(lines, static_cast<UINT>(answer));
+    }
+    SetWheelScrollLinesAnswer(kDesktopWheelScrollLines);
     ASSERT_TRUE(SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0));
     EXPECT_EQ(lines, 3u);
     EXPECT_FALSE(SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, nullptr, 0));
