@@ -1,0 +1,1 @@
+#include "grid/widgets/GXBDropEdit.h"
