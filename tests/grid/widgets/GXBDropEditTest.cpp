@@ -7,7 +7,7 @@
 #include "platform/win32/SysColors.h"
 #include "resources/Bitmaps.h"
 #include "resources/resource.h"
-#include "tests/grid/widgets/FakeThemeModule.h"
+#include "tests/support/FakeThemeModule.h"
 #include "tests/support/UserInput.h"
 
 #include <QApplication>

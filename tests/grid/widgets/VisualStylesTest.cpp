@@ -2,7 +2,7 @@
 
 #include "platform/ui/window/Environment.h"
 #include "platform/win32/SysColors.h"
-#include "tests/grid/widgets/FakeThemeModule.h"
+#include "tests/support/FakeThemeModule.h"
 
 #include <gtest/gtest.h>
 
@@ -452,7 +452,8 @@ TEST_F(FakeThemeTest, MissingEntriesKeepTheirUnboundResults)
     const HTHEME theme = VsOpenThemeData(nullptr, u"BUTTON");
     ASSERT_NE(theme, nullptr);
     RECT r{0, 0, 4, 4};
-    EXPECT_EQ(VsDrawThemeEdge(theme, nullptr, 1, 1, &r, 0, 0, nullptr), E_FAIL);
+    SIZE size{};
+    EXPECT_EQ(VsGetThemePartSize(theme, nullptr, 1, 1, &r, TS_TRUE, &size), E_FAIL);
     EXPECT_EQ(VsGetThemeSysSize(theme, 0), -1);
     EXPECT_EQ(VsCloseThemeData(theme), 0);
     EXPECT_EQ(m_fake.m_opened, std::vector<std::string>{"BUTTON"});

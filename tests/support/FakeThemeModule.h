@@ -8,8 +8,8 @@
 
 // A visual-styles module for tests, added beside the platform's stand-ins as "UXTHEME" for the
 // fixture's life. It reports a theme as active, gives theme data for every class, records each
-// drawn (class, part, state) and fills the drawn rectangle with a marker colour, so pictures
-// show where the themed branch drew. The visual-style module is unbound on both ends, so the
+// drawn background (class, part, state) and edge, and fills a drawn background with a marker
+// colour, so pictures show where the themed branch drew. The visual-style module is unbound on both ends, so the
 // next wrapper call binds this module and the tests after it find the platform alone again.
 // One at a time.
 class CFakeThemeModule
@@ -35,6 +35,7 @@ public:
     std::vector<std::string> m_opened;     // class lists asked for, in order
     int m_closed = 0;
     std::vector<CDrawn> m_drawn;
+    std::vector<UINT> m_edges;             // the edge kind of each DrawThemeEdge
     std::map<int, COLORREF> m_colors;      // GetThemeColor's answers by property
     HRESULT m_colorResult = 0;             // what GetThemeColor returns
 

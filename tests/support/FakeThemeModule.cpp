@@ -1,4 +1,4 @@
-#include "tests/grid/widgets/FakeThemeModule.h"
+#include "tests/support/FakeThemeModule.h"
 
 #include "platform/ui/window/Environment.h"
 #include "platform/ui/window/WinPaint.h"
@@ -40,6 +40,12 @@ HRESULT DrawThemeBackground(HTHEME theme, HDC hdc, int part, int state, const RE
     return 0;
 }
 
+HRESULT DrawThemeEdge(HTHEME, HDC, int, int, const RECT*, UINT edge, UINT, RECT*)
+{
+    g_module->m_edges.push_back(edge);
+    return 0;
+}
+
 HRESULT GetThemeColor(HTHEME, int, int, int property, COLORREF* color)
 {
     const auto it = g_module->m_colors.find(property);
@@ -73,6 +79,7 @@ CFakeThemeModule::CFakeThemeModule()
                       "UXTHEME", {{"OpenThemeData", Export(&OpenThemeData)},
                                   {"CloseThemeData", Export(&CloseThemeData)},
                                   {"DrawThemeBackground", Export(&DrawThemeBackground)},
+                                  {"DrawThemeEdge", Export(&DrawThemeEdge)},
                                   {"GetThemeColor", Export(&GetThemeColor)},
                                   {"IsThemeActive", Export(&IsThemeActive)},
                                   {"IsAppThemed", Export(&IsAppThemed)}}) != FALSE;
