@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -167,6 +168,41 @@ TEST_F(DropEditTest, SideAndMarginsMoveTheTextAreaAtOnce)
     EXPECT_EQ(TextArea(), CRect(21, 31, 139, 53));
 }
 
+// An edit of a dialog taken over with its button already chosen gets the button at once.
+TEST_F(DropEditTest, SubclassedEditLaysOutItsButton)
+{
+    constexpr UINT kOtherId = 402;
+    const HWND plain = CreateWindowEx(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 80,
+                                      120, 24, m_parent.m_hWnd,
+                                      reinterpret_cast<HMENU>(std::uintptr_t{kOtherId}), nullptr,
+                                      nullptr);
+    ASSERT_NE(plain, nullptr);
+    CTestDropEdit taken;
+    ASSERT_TRUE(taken.SetButtonBitmap(static_cast<WORD>(IDB_GX_DROP_BUTTON)));
+    ASSERT_TRUE(taken.SubclassDlgItem(kOtherId, &m_parent));
+    CRect client;
+    taken.GetClientRect(&client);
+    EXPECT_EQ(client.Width(), 118 - 13);
+    EXPECT_EQ(taken.ButtonRect(), CRect(126, 81, 139, 103));
+    taken.DestroyWindow();
+}
+
+// The image is loaded again in the new button colours: the arrow's black is the button text.
+TEST_F(DropEditTest, SystemColourChangeRecoloursTheImage)
+{
+    ASSERT_TRUE(m_edit.SetButtonBitmap(static_cast<WORD>(IDB_GX_DROP_BUTTON)));
+    const INT which[] = {COLOR_BTNTEXT};
+    const COLORREF red[] = {RGB(255, 0, 0)};
+    ASSERT_TRUE(SetSysColorsTable(1, which, red));
+    m_edit.SendMessage(WM_SYSCOLORCHANGE);
+    m_edit.SendMessage(WM_NCPAINT, 1, 0);
+    CWindowDC dc(&m_edit);
+    const COLORREF arrow = dc.GetPixel(115, 10);    // the arrow's top-right pixel, as below
+    ResetSysColors();
+    m_edit.SendMessage(WM_SYSCOLORCHANGE);
+    EXPECT_EQ(arrow, RGB(255, 0, 0));
+}
+
 // A click is a press and a release on the button; a release off it clicks nothing, and the
 // pressed look follows the mouse while the button holds it.
 TEST_F(DropEditTest, MouseClicksTheButtonOnlyWhenReleasedOverIt)
@@ -206,6 +242,32 @@ TEST_F(DropEditTest, MouseClicksTheButtonOnlyWhenReleasedOverIt)
     EXPECT_EQ(m_parent.m_commands[0].code, static_cast<UINT>(BN_CLICKED));
     EXPECT_EQ(m_parent.m_commands[0].from, hwnd);
     EXPECT_EQ(m_edit.State() & 0x03, 0);
+}
+
+// The button's face follows a press at once, whether or not the parent's painting clips its
+// children (then the parent's invalid area does not reach the edit's frame).
+TEST_F(DropEditTest, PressedFaceShowsAtOnce)
+{
+    ASSERT_TRUE(m_edit.SetButtonBitmap(static_cast<WORD>(IDB_GX_DROP_BUTTON)));
+    Settle();
+    const HWND hwnd = m_edit.m_hWnd;
+    // The button's top-left pixel in the edit's window: the face colour of the raised frame,
+    // the shadow of the pressed one.
+    const auto corner = [this] {
+        CWindowDC dc(&m_edit);
+        return dc.GetPixel(106, 1);
+    };
+    for (const bool clips : {false, true}) {
+        SCOPED_TRACE(clips ? "ParentClipsChildren" : "ParentPaintsOverChildren");
+        m_parent.ModifyStyle(clips ? 0 : WS_CLIPCHILDREN, clips ? WS_CLIPCHILDREN : 0);
+        const CPoint on = Screen(CPoint(clips ? 130 : 133, clips ? 38 : 44));
+        EXPECT_EQ(corner(), GetSysColor(COLOR_BTNFACE));
+        user_input::LeftPress(hwnd, on);
+        EXPECT_EQ(corner(), GetSysColor(COLOR_BTNSHADOW));
+        user_input::LeftRelease(hwnd, on);
+        Settle();
+        EXPECT_EQ(corner(), GetSysColor(COLOR_BTNFACE));
+    }
 }
 
 // The hot look lasts from the first move over the button to the frame's leave notice.
