@@ -8,6 +8,8 @@
 #include "platform/ui/framework/MessageMap.h"
 #include "platform/win32/SysColors.h"
 
+#include <cstdint>
+
 IMPLEMENT_DYNAMIC(CGXBDropEdit, CEdit)
 
 BEGIN_MESSAGE_MAP(CGXBDropEdit, CEdit)
