@@ -20,6 +20,8 @@
 #include "grid/controls/GXCellControls.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/features/GXGridFeatures.h"
+#include "grid/widgets/GXInputWidgets.h"
+#include "grid/widgets/VisualStyles.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
 #include "platform/core/Process.h"
@@ -189,7 +191,9 @@ BOOL CTorvellanApp::InitInstance()
     // The cable code offers, confirms and shows its progress through the real dialogs.
     InstallCableDialogsUi();
 
-    // 9. The cell controls and the grid features register before the library starts.
+    // 9. The input widgets (and with them the visual-style module), the cell controls and the
+    // grid features register before the library starts.
+    GXRegisterInputWidgets();
     GXRegisterCellControls();
     GXRegisterGridFeatures();
     InitGridLibrary(2048, 0, 0);
@@ -305,6 +309,7 @@ int CTorvellanApp::ExitInstance()
 {
     // Nothing of the grid library may outlive the Qt application.
     TerminateGridLibrary();
+    TermVisualStyles();
     // Documents that outlive the application (tests) ask the defaults again.
     SetDataDocumentDialogs(nullptr);
     SetRateScheduleDialogs(nullptr);

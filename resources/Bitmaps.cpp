@@ -483,6 +483,8 @@ std::span<const BitmapResource> ResourceBitmaps()
         {IDB_STATUS_UPDATE_IDLE, &kUpdateIdle}, {IDB_STATUS_UPDATE_RUNNING, &kUpdateRunning},
         {IDB_GX_DROPDOWN_ARROW, &kDropDownArrow},
         {IDB_GX_DROPDOWN_ARROW_DISABLED, &kDropDownArrowDisabled},
+        // The drop-down edits' button shows the combo buttons' arrow.
+        {IDB_GX_DROP_BUTTON, &kDropDownArrow},
     };
     return kBitmaps;
 }

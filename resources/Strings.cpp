@@ -514,6 +514,9 @@ std::span<const StringResource> ResourceStrings()
         {AFX_IDP_FAILED_TO_START_PRINT, "Could not start print job."},
         // The grid library's formula sheet.
         {IDS_GX_CONSTRAINT_STYLE, "Constraint violation"},
+        // The grid library's calculator.
+        {IDS_GX_CALC_EQUALS, "="},
+        {IDS_GX_CALC_ERROR, "Error"},
         // The firmware and cable dialogs' messages and the EEPROM viewer.
         {IDS_NO_CABLE_SERIAL, "No Serial Number has been specified."},
         {IDS_CABLE_SERIAL_TOO_LONG,

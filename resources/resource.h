@@ -599,6 +599,11 @@
 // The grid library's drop-down arrow of the combo buttons, and its disabled look.
 #define IDB_GX_DROPDOWN_ARROW           20028
 #define IDB_GX_DROPDOWN_ARROW_DISABLED  20211
+// The grid library's drop button of its drop-down edits (the currency edit and cell).
+#define IDB_GX_DROP_BUTTON              20036
+// The grid library's calculator: the equals key's label and the display after an error.
+#define IDS_GX_CALC_EQUALS              20124
+#define IDS_GX_CALC_ERROR               20125
 
 // The grid library: the base style of cells whose formula constraint is violated.
 #define IDS_GX_CONSTRAINT_STYLE         52780

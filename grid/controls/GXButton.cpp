@@ -5,11 +5,14 @@
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "grid/engine/GXStyle.h"
+#include "grid/widgets/VisualStyles.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Wnd.h"
 #include "platform/ui/window/WinPaint.h"
 #include "platform/ui/window/WinUserConstants.h"
 #include "platform/win32/SysColors.h"
+
+#include <string>
 
 CGXButton::CGXButton(CGXControl* pComposite) : CGXChild(pComposite) {}
 
@@ -30,15 +33,28 @@ void CGXButton::SetPressed(BOOL bPressed)
         Refresh();
 }
 
-BOOL CGXButton::DrawThemePart(CDC* pDC, LPCTSTR /*pszClass*/, int /*nPart*/, int /*nState*/,
-                              const CRect& /*rect*/)
+BOOL CGXButton::DrawThemePart(CDC* pDC, LPCTSTR pszClass, int nPart, int nState,
+                              const CRect& rect, UINT nEdge)
 {
     // Themes draw through the window's theme data: a memory DC has none.
     if (!GXVisualStylesInUse() || pDC->GetWindow() == nullptr)
         return FALSE;
-    // TODO(Grid input widgets, part 1): open the class's theme data for the DC's window, draw
-    // the part in the state over the rectangle and close the data again.
-    return FALSE;
+    // The class names are plain ASCII; the visual-styles module takes them in UTF-16.
+    std::u16string cls;
+    for (LPCTSTR c = pszClass; *c != '\0'; ++c)
+        cls += static_cast<char16_t>(static_cast<unsigned char>(*c));
+    const HTHEME theme = VsOpenThemeData(pDC->GetWindow()->m_hWnd, cls.c_str());
+    if (theme == nullptr)
+        return FALSE;
+    const HDC hdc = pDC->GetSafeHdc();
+    const HRESULT drawn = VsDrawThemeBackground(theme, hdc, nPart, nState, &rect, nullptr);
+    if (drawn >= 0 && nEdge != 0) {
+        // Only a finish on the face: without it the face still stands.
+        static_cast<void>(VsDrawThemeEdge(theme, hdc, nPart, nState, &rect, nEdge, BF_RECT,
+                                          nullptr));
+    }
+    VsCloseThemeData(theme);
+    return drawn >= 0 ? TRUE : FALSE;
 }
 
 void CGXButton::DrawFace(CDC* pDC, COLORREF face, BOOL bPressed)

@@ -26,10 +26,11 @@ public:
 
     BOOL IsPressed() const { return m_bPressed; }
 
-    // Draws a part of a visual-style class over the rectangle; FALSE when nothing was drawn
-    // and the classic look has to serve.
+    // Draws a part of a visual-style class over the rectangle, and the theme's edge of that
+    // kind (EDGE_RAISED, EDGE_SUNKEN) over it unless 0; FALSE when nothing was drawn and the
+    // classic look has to serve. Only on a window's DC.
     static BOOL DrawThemePart(CDC* pDC, LPCTSTR pszClass, int nPart, int nState,
-                              const CRect& rect);
+                              const CRect& rect, UINT nEdge = 0);
     BOOL IsTracking() const { return m_bTracking; }
 
 protected:

@@ -11,6 +11,7 @@
 #include "grid/controls/GXStatic.h"
 #include "grid/controls/GXVScrollEdit.h"
 #include "grid/engine/GXControlFactory.h"
+#include "grid/widgets/VisualStyles.h"
 
 #include <new>
 
@@ -75,5 +76,5 @@ void GXRegisterCellControls()
 
 bool GXVisualStylesInUse()
 {
-    return false;
+    return VsIsAppThemed() && VsIsThemeActive();
 }

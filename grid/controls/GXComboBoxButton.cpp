@@ -30,9 +30,10 @@ void CGXComboBoxButton::DrawDropDownButton(CGXButton& button, CDC* pDC, BOOL bAc
         return;
     const BOOL disabled = bAlways && style.GetIncludeEnabled() && !style.GetEnabled();
     CRect rect = button.GetRect();
-    // "COMBOBOX" drop-down button (part 1): pressed 3, disabled 4, normal 1.
-    // TODO(Grid input widgets, part 1): the theme's edge (raised, sunken when pressed) as well.
-    if (DrawThemePart(pDC, "COMBOBOX", 1, bPressed ? 3 : disabled ? 4 : 1, rect))
+    // "COMBOBOX" drop-down button (part 1): pressed 3, disabled 4, normal 1; the theme's edge
+    // raised, sunken while pressed.
+    if (DrawThemePart(pDC, "COMBOBOX", 1, bPressed ? 3 : disabled ? 4 : 1, rect,
+                      bPressed ? EDGE_SUNKEN : EDGE_RAISED))
         return;
     GridFillRect(pDC, &rect, GXGetAppData()->GetSysColorCached(COLOR_BTNFACE));
     GridDrawEdge(pDC, &rect, bPressed ? EDGE_SUNKEN : EDGE_RAISED, FALSE);

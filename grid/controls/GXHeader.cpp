@@ -10,6 +10,7 @@
 #include "grid/engine/GXPen.h"
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStyle.h"
+#include "grid/widgets/VisualStyles.h"
 #include "platform/core/IntegerText.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Pen.h"
@@ -23,14 +24,6 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kGrey = RGB(128, 128, 128);
 // Rotated text is laid out from a buffer of this many characters at most.
 constexpr int kMaxRotatedText = 2048;
-
-// TODO(Grid input widgets, part 1: visual styles): the visual-style module's colour table,
-// its rebuild and its entries; until then nothing is themed and the classic look never asks.
-void BuildColorTable() {}
-COLORREF ColorTableEntry(int /*index*/)
-{
-    return ::GetSysColor(COLOR_BTNFACE);
-}
 
 // One-pixel lines as fills: exact at their ends, whatever pen the DC holds.
 void HLine(CDC* pDC, int left, int right, int y, COLORREF color)
@@ -190,7 +183,7 @@ void CGXHeader::DrawButtonFrame(CDC* pDC, const CRect& b, ROWCOL nRow, ROWCOL nC
 
     if (GXVisualStylesInUse() && bHighlight) {
         if (!bMarked)
-            pDC->FillSolidRect(&b, ColorTableEntry(5));
+            pDC->FillSolidRect(&b, GetColorTableEntry(5));
         HLine(pDC, b.left, b.right - 1, b.bottom - 1, frame);
         VLine(pDC, b.right - 1, b.top, b.bottom, frame);
     } else if (!bMarked) {

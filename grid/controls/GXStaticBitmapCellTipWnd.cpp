@@ -1,5 +1,6 @@
 #include "grid/controls/GXStaticBitmapCellTipWnd.h"
 
+#include "grid/controls/GXButton.h"
 #include "grid/engine/GXDIBPool.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/window/WinPaint.h"
@@ -33,9 +34,9 @@ void CGXStaticBitmapCellTipWnd::OnPaint()
         return;
     CRect client;
     GetClientRect(&client);
-    // TODO(Grid input widgets, part 1): with visual styles, the "TOOLTIP" class's part 1 in
-    // state 1 as the background.
-    dc.FillRect(&client, &m_brushBackground);
+    // With visual styles the background is the "TOOLTIP" class's part 1 in state 1.
+    if (!CGXButton::DrawThemePart(&dc, "TOOLTIP", 1, 1, client))
+        dc.FillRect(&client, &m_brushBackground);
     StretchDIBToDC(&dc, m_hDIB, m_rectPicture, 0, 0);
     CBrush frame;
     if (frame.CreateSolidBrush(RGB(0, 0, 0)))

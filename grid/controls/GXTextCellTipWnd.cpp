@@ -1,5 +1,6 @@
 #include "grid/controls/GXTextCellTipWnd.h"
 
+#include "grid/controls/GXButton.h"
 #include "grid/controls/GXCellControls.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/window/WinPaint.h"
@@ -28,9 +29,9 @@ void CGXTextCellTipWnd::OnPaint()
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    // TODO(Grid input widgets, part 1): with visual styles, the "TOOLTIP" class's part 1 in
-    // state 1 as the background.
-    dc.FillRect(&client, &m_brushBackground);
+    // With visual styles the background is the "TOOLTIP" class's part 1 in state 1.
+    if (!CGXButton::DrawThemePart(&dc, "TOOLTIP", 1, 1, client))
+        dc.FillRect(&client, &m_brushBackground);
 
     CFont* oldFont = m_font.GetSafeHandle() != nullptr ? dc.SelectObject(&m_font) : nullptr;
     dc.SetBkMode(TRANSPARENT);

@@ -136,13 +136,18 @@ FARPROC Export(F* function)
 
 struct CStandInModule
 {
-    const char* name;
-    std::vector<std::pair<const char*, FARPROC>> exports;
+    std::string name;
+    std::vector<std::pair<std::string, FARPROC>> exports;
+    int refs = 0;
 };
 
-const std::vector<CStandInModule>& Modules()
+// The fixed modules, then at most one that a test added. Guarded by g_moduleMutex.
+std::mutex g_moduleMutex;
+constexpr std::size_t kFixedModules = 2;
+
+std::vector<CStandInModule>& ModuleTable()
 {
-    static const std::vector<CStandInModule> modules = {
+    static std::vector<CStandInModule> modules = {
         {"USER32", {{"TrackMouseEvent", Export(&TrackMouseEvent)},
                     {"_TrackMouseEvent", Export(&TrackMouseEvent)}}},
         {"COMCTL32", {{"DllGetVersion", Export(&ComCtlDllGetVersion)},
@@ -151,23 +156,43 @@ const std::vector<CStandInModule>& Modules()
     return modules;
 }
 
-std::mutex g_moduleMutex;
-int g_moduleRefs[2] = {0, 0};
-
-int ModuleIndex(LPCSTR name)
+std::string BaseName(LPCSTR name)
 {
-    if (name == nullptr)
-        return -1;
     std::string base(name);
     const std::size_t slash = base.find_last_of("\\/");
     if (slash != std::string::npos)
         base = base.substr(slash + 1);
     if (base.size() > 4 && ::strcasecmp(base.c_str() + base.size() - 4, ".dll") == 0)
         base.resize(base.size() - 4);
-    for (std::size_t i = 0; i < Modules().size(); ++i)
-        if (::strcasecmp(base.c_str(), Modules()[i].name) == 0)
+    return base;
+}
+
+// Called under g_moduleMutex.
+int ModuleIndex(LPCSTR name)
+{
+    if (name == nullptr)
+        return -1;
+    const std::string base = BaseName(name);
+    const std::vector<CStandInModule>& modules = ModuleTable();
+    for (std::size_t i = 0; i < modules.size(); ++i)
+        if (::strcasecmp(base.c_str(), modules[i].name.c_str()) == 0)
             return static_cast<int>(i);
     return -1;
+}
+
+HMODULE HandleOfModule(int index)
+{
+    return reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(0x70000 + index));
+}
+
+// The table row of a handle, else nullptr. Called under g_moduleMutex.
+CStandInModule* ModuleOfHandle(HMODULE hModule)
+{
+    const auto id = reinterpret_cast<std::uintptr_t>(hModule);
+    std::vector<CStandInModule>& modules = ModuleTable();
+    if (id < 0x70000 || id - 0x70000 >= modules.size())
+        return nullptr;
+    return &modules[id - 0x70000];
 }
 
 } // namespace
@@ -402,38 +427,39 @@ UINT GetCaretBlinkTime()
 
 HMODULE LoadLibrary(LPCSTR lpLibFileName)
 {
+    std::lock_guard lock(g_moduleMutex);
     const int index = ModuleIndex(lpLibFileName);
     if (index < 0) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
-    std::lock_guard lock(g_moduleMutex);
-    ++g_moduleRefs[index];
-    return reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(0x70000 + index));
+    ++ModuleTable()[static_cast<std::size_t>(index)].refs;
+    return HandleOfModule(index);
 }
 
 HMODULE GetModuleHandle(LPCSTR lpModuleName)
 {
     if (lpModuleName == nullptr)
         return reinterpret_cast<HMODULE>(std::uintptr_t{0x400000});    // the program itself
+    std::lock_guard lock(g_moduleMutex);
     const int index = ModuleIndex(lpModuleName);
     if (index < 0) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
-    return reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(0x70000 + index));
+    return HandleOfModule(index);
 }
 
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
 {
-    const auto id = reinterpret_cast<std::uintptr_t>(hModule);
-    if (id < 0x70000 || id - 0x70000 >= Modules().size() || lpProcName == nullptr ||
-        IS_INTRESOURCE(lpProcName)) {
+    std::lock_guard lock(g_moduleMutex);
+    const CStandInModule* module = ModuleOfHandle(hModule);
+    if (module == nullptr || lpProcName == nullptr || IS_INTRESOURCE(lpProcName)) {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }
-    for (const auto& [name, proc] : Modules()[id - 0x70000].exports)
-        if (std::strcmp(name, lpProcName) == 0)
+    for (const auto& [name, proc] : module->exports)
+        if (name == lpProcName)
             return proc;
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
@@ -441,13 +467,33 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
 
 BOOL FreeLibrary(HMODULE hLibModule)
 {
-    const auto id = reinterpret_cast<std::uintptr_t>(hLibModule);
-    if (id < 0x70000 || id - 0x70000 >= Modules().size())
+    std::lock_guard lock(g_moduleMutex);
+    CStandInModule* module = ModuleOfHandle(hLibModule);
+    if (module == nullptr || module->refs <= 0)
+        return FALSE;
+    --module->refs;
+    return TRUE;
+}
+
+BOOL AfxAddStandInModule(LPCSTR lpModuleName, std::vector<std::pair<std::string, FARPROC>> exports)
+{
+    if (lpModuleName == nullptr || *lpModuleName == '\0')
         return FALSE;
     std::lock_guard lock(g_moduleMutex);
-    int& refs = g_moduleRefs[id - 0x70000];
-    if (refs <= 0)
+    std::vector<CStandInModule>& modules = ModuleTable();
+    if (modules.size() > kFixedModules || ModuleIndex(lpModuleName) >= 0)
         return FALSE;
-    --refs;
+    modules.push_back(CStandInModule{BaseName(lpModuleName), std::move(exports), 0});
+    return TRUE;
+}
+
+BOOL AfxRemoveStandInModule(LPCSTR lpModuleName)
+{
+    std::lock_guard lock(g_moduleMutex);
+    const int index = ModuleIndex(lpModuleName);
+    if (index < static_cast<int>(kFixedModules))
+        return FALSE;
+    // Its handles die with it: GetProcAddress and FreeLibrary refuse them from now on.
+    ModuleTable().pop_back();
     return TRUE;
 }

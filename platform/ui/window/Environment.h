@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct CMonitorDesc
@@ -44,6 +45,13 @@ HMODULE LoadLibrary(LPCSTR lpLibFileName);
 HMODULE GetModuleHandle(LPCSTR lpModuleName);
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 BOOL FreeLibrary(HMODULE hLibModule);
+
+// Tests add one module of their own beside the stand-ins (a fake visual-styles module, say)
+// and take it away again. Its name is compared as LoadLibrary compares; a name already in the
+// table, or a second added module, is refused. Handles to a removed module stop working.
+BOOL AfxAddStandInModule(LPCSTR lpModuleName,
+                         std::vector<std::pair<std::string, FARPROC>> exports);
+BOOL AfxRemoveStandInModule(LPCSTR lpModuleName);
 
 // What COMCTL32's DllGetVersion fills in.
 struct DLLVERSIONINFO

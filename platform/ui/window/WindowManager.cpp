@@ -1376,8 +1376,19 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
     if (!(done & SWP_NOSIZE) && !(wp.flags & SWP_NOREDRAW))
         InvalidateRect(hWnd, nullptr, TRUE);
 
+    // A frame that changed is drawn again, as a style change made visible this way expects;
+    // a client area it moved or resized is painted again with it.
+    const bool redrawFrame = (wp.flags & SWP_FRAMECHANGED) && !(wp.flags & SWP_NOREDRAW) &&
+                             (rec->style & WS_VISIBLE) != 0;
+    const bool clientChanged = !(done & SWP_NOCLIENTSIZE) || !(done & SWP_NOCLIENTMOVE);
+
     wp.flags = done;
     SendMessage(hWnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+    if (redrawFrame && IsWindow(hWnd)) {
+        const RECT none{0, 0, 0, 0};
+        RedrawWindow(hWnd, clientChanged ? nullptr : &none, nullptr,
+                     RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN);
+    }
     if (activate && IsWindow(hWnd))
         UiState::ActivateTopLevel(hWnd, WA_ACTIVE);
     return TRUE;

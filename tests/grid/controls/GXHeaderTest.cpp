@@ -6,10 +6,13 @@
 #include "grid/engine/GXPen.h"
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStyle.h"
+#include "grid/widgets/VisualStyles.h"
 #include "tests/grid/controls/CellControlsFixture.h"
+#include "tests/support/FakeThemeModule.h"
 #include "tests/support/RecordingDC.h"
 
 #include "platform/ui/window/WinPaint.h"
+#include "platform/win32/SysColors.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +163,40 @@ TEST_F(GXHeaderTest, ButtonFrameShowsTheMarkState)
         }
     }
     m_grid.GetParam()->m_SelRects.DeleteAll();
+}
+
+// Themed and highlighting, a raised header is filled with the visual-style module's colour
+// entry 5 (a highlight tint) in place of the 3-D frame, and the header's system-colour handler
+// rebuilds that table.
+TEST_F(GXHeaderTest, ThemedHighlightFillsWithTheColourTableTint)
+{
+    CFakeThemeModule fake;
+    ASSERT_TRUE(fake.Installed());
+    VsEnableVisualStyles(1);
+    m_grid.GetParam()->GetProperties()->SetDisplayHorzLines(FALSE);
+    m_grid.GetParam()->GetProperties()->SetDisplayVertLines(FALSE);
+    CGXGridParam* param = m_grid.GetParam();
+    param->m_bHighlightSelectedHeaders = TRUE;
+    param->m_SelRects.AddTail(new CGXRange(3, 1, 3, 2));
+
+    const INT which[] = {COLOR_HIGHLIGHT};
+    const COLORREF green[] = {RGB(0, 128, 0)};
+    ASSERT_TRUE(SetSysColorsTable(1, which, green));
+    const COLORREF before = GetColorTableEntry(5);
+    m_header->OnGridSysColorChange();
+    const COLORREF tint = GetColorTableEntry(5);
+    ResetSysColors();
+    EXPECT_NE(tint, before) << "rebuilt from the new highlight";
+
+    CRecordingDC dc(40, 20);
+    Draw(dc, 3, 0);
+    // The top row and the left column, where the classic frame is white; the bottom row keeps
+    // its grey line.
+    EXPECT_EQ(dc.GetPixel(10, 0), tint);
+    EXPECT_EQ(dc.GetPixel(0, 10), tint);
+    EXPECT_EQ(dc.GetPixel(10, 19), kGrey);
+    param->m_SelRects.DeleteAll();
+    m_header->OnGridSysColorChange();
 }
 
 // The frame keeps off the grid lines the cell owns: left and top (line style 0) or right and

@@ -303,6 +303,40 @@ TEST(StandInModules, ExportsWorkThroughTheirRealTypes)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 }
 
+int FakeAnswer()
+{
+    return 42;
+}
+
+// A test adds one module beside the stand-ins and finds its exports by their names; removing
+// it makes it absent again and kills its handles. The stand-ins themselves stay.
+TEST(StandInModules, ATestAddsAndRemovesOneModule)
+{
+    ASSERT_TRUE(AfxAddStandInModule("UXTHEME.DLL",
+                                    {{"Answer", reinterpret_cast<FARPROC>(&FakeAnswer)}}));
+    EXPECT_FALSE(AfxAddStandInModule("uxtheme", {})) << "the name is taken";
+    EXPECT_FALSE(AfxAddStandInModule("OTHER", {})) << "only one added module at a time";
+    EXPECT_FALSE(AfxAddStandInModule("user32.dll", {})) << "a stand-in cannot be replaced";
+
+    const HMODULE module = LoadLibrary("UxTheme.dll");
+    ASSERT_NE(module, nullptr);
+    const auto answer = reinterpret_cast<int (*)()>(GetProcAddress(module, "Answer"));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer(), 42);
+    EXPECT_EQ(GetProcAddress(module, "Missing"), nullptr);
+    EXPECT_EQ(GetModuleHandle("UXTHEME"), module);
+
+    EXPECT_FALSE(AfxRemoveStandInModule("COMCTL32")) << "the stand-ins stay";
+    ASSERT_TRUE(AfxRemoveStandInModule("UXTHEME"));
+    EXPECT_FALSE(AfxRemoveStandInModule("UXTHEME"));
+    EXPECT_EQ(GetProcAddress(module, "Answer"), nullptr);
+    EXPECT_FALSE(FreeLibrary(module));
+    EXPECT_EQ(LoadLibrary("UxTheme.dll"), nullptr);
+    const HMODULE comctl = LoadLibrary("COMCTL32");
+    ASSERT_NE(comctl, nullptr);
+    EXPECT_TRUE(FreeLibrary(comctl));
+}
+
 // Menus take their font from here: the dialogs' default face at 8 points.
 TEST(SystemParameters, NonClientMetricsGiveTheMenuFont)
 {

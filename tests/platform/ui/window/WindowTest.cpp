@@ -227,6 +227,36 @@ TEST(WindowGeometry, NonClientAreaOfEachStyle)
     DestroyWindow(parent);
 }
 
+// SWP_FRAMECHANGED makes a changed frame visible: a shown window paints its frame again,
+// unless the caller asked for no redraw.
+TEST(WindowGeometry, FrameChangedRedrawsTheFrameOfAShownWindow)
+{
+    const char* cls = CMessageRecorder::RegisterClass("FrameChangeWnd", 0);
+    const HWND parent = Make(cls, WS_POPUP | WS_VISIBLE, 0, nullptr, 0, 0, 200, 200);
+    const HWND child = Make(cls, WS_CHILD | WS_VISIBLE | WS_BORDER, 0, parent, 10, 10, 100, 50);
+    UpdateWindow(parent);
+    CMessageRecorder rec;
+    rec.Name(child, "child");
+    rec.Watch({WM_NCPAINT});
+    struct FrameCase { const char* name; UINT extra; bool visible; std::size_t paints; };
+    const FrameCase cases[] = {
+        {"Shown", 0, true, 1},
+        {"NoRedraw", SWP_NOREDRAW, true, 0},
+        {"Hidden", 0, false, 0},
+    };
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowWindow(child, c.visible ? SW_SHOWNA : SW_HIDE);
+        UpdateWindow(parent);
+        rec.Clear();
+        SetWindowPos(child, nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | c.extra);
+        UpdateWindow(parent);
+        EXPECT_EQ(rec.Messages("child").size(), c.paints);
+    }
+    DestroyWindow(parent);
+}
+
 TEST(WindowGeometry, HitTestCodes)
 {
     const char* cls = CMessageRecorder::RegisterClass("HitWnd", 0);

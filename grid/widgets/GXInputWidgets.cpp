@@ -1,0 +1,8 @@
+#include "grid/widgets/GXInputWidgets.h"
+
+#include "grid/widgets/VisualStyles.h"
+
+void GXRegisterInputWidgets()
+{
+    InitVisualStyles();
+}
