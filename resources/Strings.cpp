@@ -512,6 +512,9 @@ std::span<const StringResource> ResourceStrings()
         {IDS_INVALID_CLOCK_TIME, "Error: Unable to set the logger clock. Invalid time specified."},
         // Printing.
         {AFX_IDP_FAILED_TO_START_PRINT, "Could not start print job."},
+        // The grid library's calculator.
+        {IDS_GX_CALC_EQUALS, "="},
+        {IDS_GX_CALC_ERROR, "Error"},
         // The grid library's formula sheet.
         {IDS_GX_CONSTRAINT_STYLE, "Constraint violation"},
         // The firmware and cable dialogs' messages and the EEPROM viewer.

@@ -600,6 +600,10 @@
 #define IDB_GX_DROPDOWN_ARROW           20028
 #define IDB_GX_DROPDOWN_ARROW_DISABLED  20211
 
+// The grid library's calculator: the label of its "=" key and the text of its error display.
+#define IDS_GX_CALC_EQUALS              20124
+#define IDS_GX_CALC_ERROR               20125
+
 // The grid library: the base style of cells whose formula constraint is violated.
 #define IDS_GX_CONSTRAINT_STYLE         52780
 
