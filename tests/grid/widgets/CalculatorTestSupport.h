@@ -60,7 +60,7 @@ private:
 };
 
 // The calculator's owner or parent: a top-level window that keeps the reports it is sent
-// and the dialog-navigation requests posted to it.
+// and the dialog-navigation requests posted to it, and answers WM_GETFONT with m_hFont.
 class COwnerWnd : public CWnd
 {
 public:
@@ -72,8 +72,13 @@ public:
 
     std::vector<std::string> m_reports;
     std::vector<WPARAM> m_nextControl;
+    HFONT m_hFont = nullptr;    // not owned
 
 protected:
+    LRESULT OnGetFont(WPARAM /*wParam*/, LPARAM /*lParam*/)
+    {
+        return reinterpret_cast<LRESULT>(m_hFont);
+    }
     LRESULT OnCalculatorResult(WPARAM /*wParam*/, LPARAM lParam)
     {
         m_reports.emplace_back(reinterpret_cast<const char*>(lParam));

@@ -215,17 +215,25 @@ TEST_F(CalculatorWindow, SetValueStartsANewEntryAndFeedsTheNextOperation)
     EXPECT_EQ(m_calc.GetValue(), 40.0);
 }
 
-TEST(CalculatorBeforeItsWindow, KeepsAValueThroughCreation)
+TEST(CalculatorBeforeItsWindow, KeepsAValueThroughCreationInTheDisplaysDigits)
 {
     CScriptedUiServices ui;
+    // In a fixed-pitch font a "0" is as wide as an average letter, so the display, four
+    // button units of 4 average widths, holds fewer digits than a result may have.
+    CFont font;
+    ASSERT_TRUE(font.CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                                "Courier New"));
     COwnerWnd owner;
+    owner.m_hFont = static_cast<HFONT>(font.GetSafeHandle());
     ASSERT_TRUE(owner.CreateOwner());
     CProbeCalculator calc;
     calc.SetValue(1.0 / 3.0);
     ASSERT_TRUE(calc.Create(WS_VISIBLE, 0, 0, &owner, 1));
+    ASSERT_LT(calc.DisplayDigits(), 15);
     EXPECT_DOUBLE_EQ(calc.GetValue(), 1.0 / 3.0);
-    // Shown as the display of the window allows, as if set afterwards.
-    const std::string expected = "0." + std::string(std::min(15, calc.DisplayDigits() - 1), '3');
+    // Shown as the window's display allows, as if set afterwards; before the window existed
+    // the display's width was not known.
+    const std::string expected = "0." + std::string(calc.DisplayDigits() - 1, '3');
     EXPECT_EQ(std::string(calc.GetDisplayedText().GetString()), expected);
     calc.DestroyWindow();
     owner.DestroyWindow();
