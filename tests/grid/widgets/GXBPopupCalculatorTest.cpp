@@ -5,6 +5,8 @@
 
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/Environment.h"
+#include "platform/ui/window/WinPaint.h"
+#include "platform/win32/SysColors.h"
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WinUserConstants.h"
 #include "tests/grid/widgets/CalculatorTestSupport.h"
@@ -141,6 +143,45 @@ TEST_F(PopupCalculator, ClickingEqualsWithTheStyleReportsAndCloses)
     AfxPumpPendingMessages();
     EXPECT_EQ(m_owner.m_reports, (std::vector<std::string>{"2.25"}));
     EXPECT_TRUE(Closed());
+}
+
+TEST_F(PopupCalculator, ReportsWithTheLocalesSeparator)
+{
+    calculator_test::CSeparatorLocale comma(",");
+    CLocaleInfoScope scope(&comma);
+    Open(0);
+    user_input::Type(m_hwnd, "9 / 4 Enter");
+    // The owner parses the text with the same separator.
+    EXPECT_EQ(m_owner.m_reports, (std::vector<std::string>{"2,25"}));
+}
+
+TEST_F(PopupCalculator, TakesNewSystemColoursWhenTheyChange)
+{
+    Open(0);
+    // Puts the button face back whatever the test's outcome.
+    struct CFaceColour
+    {
+        COLORREF previous = ::GetSysColor(COLOR_BTNFACE);
+        void Set(COLORREF colour) const
+        {
+            const INT element = COLOR_BTNFACE;
+            ::SetSysColors(1, &element, &colour);
+            AfxPumpPendingMessages();
+        }
+        ~CFaceColour() { Set(previous); }
+    } face;
+    const COLORREF changed = RGB(0x20, 0x60, 0xA0);
+    ASSERT_NE(face.previous, changed);
+    // The top-level windows hear of the change; the drop-down is one.
+    face.Set(changed);
+    m_popup->Invalidate();
+    m_popup->UpdateWindow();
+    // Inside a key's four rings of frame, where the label does not reach, is its face.
+    const CRect five = m_popup->ButtonRect("5");
+    HDC dc = ::GetDC(m_hwnd);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(::GetPixel(dc, five.left + 4, five.top + 4), changed);
+    ::ReleaseDC(m_hwnd, dc);
 }
 
 struct PlaceCase
