@@ -595,12 +595,15 @@ void CGXBCalculator::PressButton(int nIndex)
     button->SetState(button->GetState() | CGXBCalcBtn::kPressed);
     InvalidateButton(nIndex);
     UpdateWindow();
-    // The command may end the drop-down form's window; the button array outlives it.
+    // The drop-down's report may lead its owner to close it, and a self-deleting form goes
+    // with its window: then nothing of it may be touched.
+    const HWND hWnd = m_hWnd;
     ExecuteKey(button->GetCommand());
+    if (!::IsWindow(hWnd))
+        return;
     button->SetState(button->GetState() & ~CGXBCalcBtn::kPressed);
     InvalidateButton(nIndex);
-    if (GetSafeHwnd() != nullptr)
-        UpdateWindow();
+    UpdateWindow();
 }
 
 void CGXBCalculator::Draw(CDC* pDC)

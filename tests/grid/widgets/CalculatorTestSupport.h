@@ -73,6 +73,7 @@ public:
     std::vector<std::string> m_reports;
     std::vector<WPARAM> m_nextControl;
     HFONT m_hFont = nullptr;    // not owned
+    HWND m_hCloseOnReport = nullptr;    // destroyed when a report comes, as an owner may
 
 protected:
     LRESULT OnGetFont(WPARAM /*wParam*/, LPARAM /*lParam*/)
@@ -82,6 +83,8 @@ protected:
     LRESULT OnCalculatorResult(WPARAM /*wParam*/, LPARAM lParam)
     {
         m_reports.emplace_back(reinterpret_cast<const char*>(lParam));
+        if (m_hCloseOnReport != nullptr)
+            ::DestroyWindow(m_hCloseOnReport);
         return 0;
     }
     LRESULT OnNextDlgCtl(WPARAM wParam, LPARAM /*lParam*/)

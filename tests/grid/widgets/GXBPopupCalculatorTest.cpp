@@ -145,6 +145,28 @@ TEST_F(PopupCalculator, ClickingEqualsWithTheStyleReportsAndCloses)
     EXPECT_TRUE(Closed());
 }
 
+TEST_F(PopupCalculator, AnOwnerMayCloseItWhileTakingTheReport)
+{
+    Open(kCloseOnEquals);
+    m_owner.m_hCloseOnReport = m_hwnd;
+    // By key and by click: either way the form is gone before its key has been let go.
+    user_input::Type(m_hwnd, "7 * 8 =");
+    AfxPumpPendingMessages();
+    EXPECT_EQ(m_owner.m_reports, (std::vector<std::string>{"56."}));
+    EXPECT_TRUE(m_deleted);
+
+    m_deleted = false;
+    Open(kCloseOnEquals);
+    m_owner.m_hCloseOnReport = m_hwnd;
+    const CPoint equals = m_popup->OnScreen("=");
+    user_input::MouseMove(m_hwnd, equals);
+    user_input::LeftPress(m_hwnd, equals);
+    user_input::LeftRelease(m_hwnd, equals);
+    AfxPumpPendingMessages();
+    EXPECT_EQ(m_owner.m_reports, (std::vector<std::string>{"56.", "0."}));
+    EXPECT_TRUE(m_deleted);
+}
+
 TEST_F(PopupCalculator, ReportsWithTheLocalesSeparator)
 {
     calculator_test::CSeparatorLocale comma(",");
