@@ -358,6 +358,29 @@ TEST(CalculatorLayout, TwentyKeysInRowsOfFourUnitsUnderTheDisplay)
     AfxPumpPendingMessages();
 }
 
+TEST(CalculatorLayout, TheStripStyleRaisesALineAboveTheDisplay)
+{
+    CScriptedUiServices ui;
+    COwnerWnd owner;
+    ASSERT_TRUE(owner.CreateOwner());
+    CProbeCalculator calc;
+    ASSERT_TRUE(calc.Create(WS_VISIBLE | CGXBCalculator::kStyleTopStrip, 0, 0, &owner, 1));
+    calc.UpdateWindow();
+    // The display starts at twice the top margin (1) and 6 more; above it, from the top
+    // margin + 2, a strip two pixels high: highlight over shadow.
+    EXPECT_EQ(calc.DisplayRect().top, 8);
+    const CGXSysColors* colors = GXGetSysColors();
+    HDC dc = ::GetDC(calc.GetSafeHwnd());
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(::GetPixel(dc, 20, 3), colors->m_clrBtnHilite);
+    EXPECT_EQ(::GetPixel(dc, 20, 4), colors->m_clrBtnShadow);
+    EXPECT_EQ(::GetPixel(dc, 20, 6), colors->m_clrBtnFace);
+    ::ReleaseDC(calc.GetSafeHwnd(), dc);
+    calc.DestroyWindow();
+    owner.DestroyWindow();
+    AfxPumpPendingMessages();
+}
+
 TEST(CalculatorSeparator, ComesFromTheLocaleForKeysDisplayAndReading)
 {
     CSeparatorLocale comma(",");
