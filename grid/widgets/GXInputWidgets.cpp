@@ -1,8 +1,10 @@
 #include "grid/widgets/GXInputWidgets.h"
 
+#include "grid/widgets/GXBCalculator.h"
 #include "grid/widgets/VisualStyles.h"
 
 void GXRegisterInputWidgets()
 {
     InitVisualStyles();
+    CGXBCalculator::RegisterWindowClasses();
 }

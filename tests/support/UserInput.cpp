@@ -22,10 +22,10 @@ namespace {
 
 HWND TopLevelOf(HWND hwnd)
 {
-    HWND top = hwnd;
-    while (HWND parent = ::GetParent(top))
-        top = parent;
-    return top;
+    // A pop-up's parent is its owner, another top-level window: the root is the window that
+    // is not a child.
+    const HWND root = ::GetAncestor(hwnd, GA_ROOT);
+    return root != nullptr ? root : hwnd;
 }
 
 QWidget* TopWidget(HWND hwnd, QPointF* local, CPoint screen)
@@ -91,12 +91,16 @@ Qt::Key KeyNamed(const std::string& name)
         {"Alt", Qt::Key_Alt},     {"Ctrl", Qt::Key_Control}, {"Shift", Qt::Key_Shift},
         {"Up", Qt::Key_Up},       {"Down", Qt::Key_Down},    {"Left", Qt::Key_Left},
         {"Right", Qt::Key_Right}, {"Enter", Qt::Key_Return}, {"Esc", Qt::Key_Escape},
-        {"Tab", Qt::Key_Tab},     {"Space", Qt::Key_Space},
+        {"Tab", Qt::Key_Tab},     {"Space", Qt::Key_Space},  {"Backspace", Qt::Key_Backspace},
+        {"Delete", Qt::Key_Delete},
     };
     if (const auto it = named.find(name); it != named.end())
         return it->second;
     if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
         return static_cast<Qt::Key>(std::toupper(static_cast<unsigned char>(name[0])));
+    // A printable ASCII sign is its own key: Qt numbers those keys by their character.
+    if (name.size() == 1 && std::ispunct(static_cast<unsigned char>(name[0])))
+        return static_cast<Qt::Key>(static_cast<unsigned char>(name[0]));
     if (name.size() >= 2 && name[0] == 'F') {
         const int n = std::stoi(name.substr(1));
         if (n >= 1 && n <= 12)
@@ -110,7 +114,9 @@ CStroke ParseStroke(const std::string& stroke)
     CStroke s;
     std::size_t start = 0;
     for (;;) {
-        const std::size_t plus = stroke.find('+', start);
+        // A '+' that ends the stroke right after a separator (or alone) is the plus key.
+        const std::size_t plus =
+            start + 1 == stroke.size() ? std::string::npos : stroke.find('+', start);
         const std::string part =
             stroke.substr(start, plus == std::string::npos ? plus : plus - start);
         if (plus == std::string::npos) {
@@ -137,6 +143,10 @@ CStroke ParseStroke(const std::string& stroke)
         s.text = QStringLiteral("\x1b");
     else if (s.key == Qt::Key_Return)
         s.text = QStringLiteral("\r");
+    else if (s.key == Qt::Key_Backspace)
+        s.text = QStringLiteral("\b");
+    else if (!ctrl && s.key > Qt::Key_Space && s.key <= Qt::Key_AsciiTilde)
+        s.text = QChar(static_cast<char>(s.key));
     return s;
 }
 
@@ -144,6 +154,16 @@ void SendKey(HWND hwnd, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers mo
              const QString& text)
 {
     QWidget* window = WidgetFromHandle(TopLevelOf(hwnd));
+    if (window == nullptr && !::IsWindow(hwnd)) {
+        // The stroke closed the window (Enter on a drop-down): the rest of it goes where the
+        // keyboard's focus went, as a real keyboard's release does.
+        if (QWidget* focus = QApplication::focusWidget()) {
+            QKeyEvent event(type, key, modifiers, text);
+            QApplication::sendEvent(focus, &event);
+        }
+        AfxPumpPendingMessages();
+        return;
+    }
     if (window == nullptr)
         throw std::runtime_error("user_input: the window has no widget");
     // An open popup holds the keyboard; else the key goes to the widget with the focus.
@@ -291,6 +311,8 @@ void Type(HWND hwnd, const std::string& keys)
         if (stroke.empty())
             continue;
         const CStroke s = ParseStroke(stroke);
+        if (!::IsWindow(hwnd))
+            throw std::runtime_error("user_input: the window is gone");
         Qt::KeyboardModifiers held;
         for (const Qt::Key modifier : s.modifiers) {
             held |= ModifierOf(modifier);

@@ -36,8 +36,9 @@ void PostKey(HWND hwnd, int nVirtKey);
 // there is one (it holds the keyboard), else to the widget with the focus in the window, and
 // the window system's messages are pumped after each. `keys` is a space-separated list of
 // strokes, each a key with the modifiers held around it: "Alt", "Alt+F", "F10", "Down", "Esc",
-// "x", "Ctrl+F4", "Ctrl+Shift+Tab". Keys: a letter or digit, F1 to F12, Up, Down, Left, Right,
-// Enter, Esc, Tab, Space, and the modifiers Alt, Ctrl and Shift alone.
+// "x", "Ctrl+F4", "Ctrl+Shift+Tab". Keys: a letter or digit, a printable ASCII sign ("*", "+",
+// "%", "."; typing its character as the layout in use makes it), F1 to F12, Up, Down, Left,
+// Right, Enter, Esc, Tab, Space, Backspace, Delete, and the modifiers Alt, Ctrl and Shift alone.
 void Type(HWND hwnd, const std::string& keys);
 
 // The window as it shows on screen, saved as a PNG; FALSE when it cannot be written.
