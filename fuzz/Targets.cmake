@@ -33,3 +33,5 @@ torvellan_fuzz_target(usbcable UsbCableTarget.cpp     LINK Torvellan::comm
                       LABELS comm  MAX_LEN 65536)
 torvellan_fuzz_target(loggerhex LoggerFirmwareFileTarget.cpp LINK Torvellan::comm
                       LABELS comm  MAX_LEN 65536)
+torvellan_fuzz_target(currency CurrencyTextTarget.cpp LINK Torvellan::grid_widgets
+                      LABELS grid grid-widgets  MAX_LEN 1024)

@@ -36,6 +36,12 @@ void NoLeadingZero(CGXBCurrencyFormat& f)
     f.SetLeadingZero(FALSE);
 }
 
+void NoLeadingZeroNoPlaces(CGXBCurrencyFormat& f)
+{
+    f.SetLeadingZero(FALSE);
+    f.m_nDecimalPlaces = 0;
+}
+
 template <int Limit, BOOL RightToLeft, BOOL PadBefore>
 void Limited(CGXBCurrencyFormat& f)
 {
@@ -79,6 +85,8 @@ TEST_F(CurrencyFormat, FormatsAmounts)
         {"NoLeadingZero", NoLeadingZero, 0.5, FALSE, "$.50"},
         // The 1 of a rounded-up amount below 1 is a real digit: "$.00" would show 0.
         {"NoLeadingZeroRoundsToOne", NoLeadingZero, 0.999, FALSE, "$1.00"},
+        // Without places the 0 is the whole number; "$" alone would show no amount.
+        {"NoLeadingZeroNoPlaces", NoLeadingZeroNoPlaces, 0.3, TRUE, "($0)"},
         {"LimitPads", Limited<3, FALSE, FALSE>, 5.0, FALSE, "$005.00"},
         {"LimitKeepsLeftDigits", Limited<3, FALSE, FALSE>, 12345.67, FALSE, "$123.67"},
         {"LimitKeepsRightDigits", Limited<3, TRUE, FALSE>, 12345.67, FALSE, "$345.67"},
