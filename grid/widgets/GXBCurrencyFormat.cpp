@@ -76,6 +76,22 @@ int LocaleNumber(LCTYPE item, int fallback)
     return text.IsEmpty() ? fallback : static_cast<int>(ReadLongText(text));
 }
 
+// The one-byte separator a locale's text stands for. The format's separators are single bytes;
+// a no-break space (the thousands separator of many locales) is written as a blank, and any
+// other character beyond ASCII, whose first byte alone would break the text, leaves the
+// fallback.
+char LocaleSeparator(const CString& text, char fallback)
+{
+    if (text.IsEmpty())
+        return fallback;
+    if (static_cast<unsigned char>(text[0]) < 0x80)
+        return text[0];
+    const std::string& bytes = text.str();
+    if (bytes.rfind("\xC2\xA0", 0) == 0 || bytes.rfind("\xE2\x80\xAF", 0) == 0)
+        return ' ';
+    return fallback;
+}
+
 // The sign part with the symbol in place of "%s"; a part without '%' stands as it is.
 CString ExpandPattern(const char* part, const CString& symbol)
 {
@@ -100,12 +116,8 @@ CGXBCurrencyFormat::CGXBCurrencyFormat(BOOL bUseLocale)
     const CString grouping = LocaleText(LOCALE_SMONGROUPING);
     if (!grouping.IsEmpty())
         m_strGrouping = grouping;
-    const CString thousands = LocaleText(LOCALE_SMONTHOUSANDSEP);
-    if (!thousands.IsEmpty())
-        m_cThousandsSeparator = thousands[0];
-    const CString decimal = LocaleText(LOCALE_SMONDECIMALSEP);
-    if (!decimal.IsEmpty())
-        m_cDecimalSeparator = decimal[0];
+    m_cThousandsSeparator = LocaleSeparator(LocaleText(LOCALE_SMONTHOUSANDSEP), ',');
+    m_cDecimalSeparator = LocaleSeparator(LocaleText(LOCALE_SMONDECIMALSEP), '.');
     m_nPositivePattern = LocaleNumber(LOCALE_ICURRENCY, 0);
     m_nNegativePattern = LocaleNumber(LOCALE_INEGCURR, 0);
     // A negative count of places has no printed form; it reads as none.
@@ -209,8 +221,9 @@ void CGXBCurrencyFormat::FormatValue(double dValue, CString& strText, BOOL bNega
     CString number = FormatDoubleC('f', std::max(0, m_nDecimalPlaces), value);
 
     // Without the leading zero an amount below 1 loses the "0" before its separator. Only a
-    // '0' goes: 0.999 rounds to "1.00", whose 1 is the amount's own digit.
-    if (value < 1.0 && !m_bLeadingZero && !number.IsEmpty() && number[0] == '0') {
+    // '0' with a fraction after it goes: 0.999 rounds to "1.00", whose 1 is the amount's own
+    // digit, and without decimal places the "0" is all there is to show.
+    if (value < 1.0 && !m_bLeadingZero && number.GetLength() > 1 && number[0] == '0') {
         number.SetAt(0, ' ');
         number.TrimLeft(' ');
     }

@@ -397,6 +397,33 @@ TEST_F(CurrencyFormat, EuroLocaleFormatsAndParsesItsOwnText)
     }
 }
 
+TEST_F(CurrencyFormat, LocaleSeparatorsAreSingleBytes)
+{
+    // A no-break space groups as a blank; a separator beyond ASCII with no one-byte form
+    // leaves the default rather than a lone lead byte in the text.
+    struct Case { const char* name; const char* thousands; const char* decimal; const char* text; };
+    const Case cases[] = {
+        {"NoBreakSpace", "\xC2\xA0", ",", "1 234,50 $"},
+        {"NarrowNoBreakSpace", "\xE2\x80\xAF", ",", "1 234,50 $"},
+        {"ArabicDecimal", ",", "\xD9\xAB", "1,234.50 $"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLocaleInformation locale;
+        locale.SetInfo(LOCALE_SMONTHOUSANDSEP, c.thousands);
+        locale.SetInfo(LOCALE_SMONDECIMALSEP, c.decimal);
+        locale.SetInfo(LOCALE_ICURRENCY, "3");
+        CLocaleInfoScope scope(&locale);
+        const CGXBCurrencyFormat format(TRUE);
+        CString text;
+        format.FormatValue(1234.5, text, FALSE);
+        EXPECT_EQ(std::string(text), c.text);
+        double value = 0.0;
+        ASSERT_TRUE(format.ParseValue(text, &value, nullptr));
+        EXPECT_EQ(value, 1234.5);
+    }
+}
+
 TEST_F(CurrencyFormat, NegativeLocalePlacesReadAsNone)
 {
     CLocaleInformation locale;
