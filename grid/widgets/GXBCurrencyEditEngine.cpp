@@ -308,6 +308,13 @@ CString CGXBCurrencyEditEngine::Commit(const CString& text)
     return m_strText;
 }
 
+void CGXBCurrencyEditEngine::PlaceCaretAfterEdit(int nPosition)
+{
+    // Positions counted in the text before it was formatted again can lie past the end of
+    // the formatted one ("$1,00" becomes "$100"); a refused move would leave the caret there.
+    SetCaretPosition(std::clamp(nPosition, 0, m_strText.GetLength()), FALSE);
+}
+
 void CGXBCurrencyEditEngine::NotifyChange(const CString& oldText, int oldCaret,
                                           BOOL bClearSelection)
 {
@@ -398,11 +405,13 @@ void CGXBCurrencyEditEngine::DoInsertText(LPCSTR pszText)
             caret += change;
         }
     }
+    // The moves above are counted in lengths; a text that shrank more than the caret had
+    // before it (leading digits overwritten with 0) would take the caret out of the number.
     int newStart = -1;
     int newEnd = -1;
     if (m_pFormat->FindNumberSpan(now, newStart, newEnd))
-        caret = std::min(caret, newEnd + 1);
-    SetCaretPosition(caret, FALSE);
+        caret = std::clamp(caret, newStart, newEnd + 1);
+    PlaceCaretAfterEdit(caret);
 
     if (now != old)
         NotifyChange(old, oldCaret, selection);
@@ -460,7 +469,7 @@ void CGXBCurrencyEditEngine::DoBackspace()
         m_pFormat->FindNumberSpan(now, newStart, newEnd);
         caret = newDecimal >= 0 ? newDecimal + (limit == 0 ? 1 : 0) : newEnd + 1;
     }
-    SetCaretPosition(caret, FALSE);
+    PlaceCaretAfterEdit(caret);
     if (now != old)
         NotifyChange(old, oldCaret, FALSE);
 }
@@ -516,7 +525,7 @@ void CGXBCurrencyEditEngine::DoDelete()
         if (caret < 0)
             caret = now.GetLength();
     }
-    SetCaretPosition(caret, FALSE);
+    PlaceCaretAfterEdit(caret);
     if (now != old)
         NotifyChange(old, oldCaret, FALSE);
     if (selection)

@@ -122,6 +122,8 @@ private:
 
     // Sets a rebuilt text without repainting on the way and returns what the edit shows now.
     CString Commit(const CString& text);
+    // Places the caret at the end of an edit, within the text.
+    void PlaceCaretAfterEdit(int nPosition);
     // After an edit that changed the text: undo state, EN_UPDATE, repaint, EN_CHANGE.
     void NotifyChange(const CString& oldText, int oldCaret, BOOL bClearSelection);
     BOOL IsReadOnly() const;

@@ -129,6 +129,11 @@ TEST_F(CurrencyEditEngine, EditsByTheCurrencyRules)
         {"BackspaceAfterLoneSeparator", "$.|50", kNoLeadingZero, Action::Backspace, "",
          "$.|50"},
         {"DeleteAtEnd", "$1,234.50|", 0, Action::Delete, "", "$1,234.50|"},
+        // Counted in "$1,00" the caret would lie past the end of "$100".
+        {"BackspaceShortensPastCaret", "$1,000|", kNoPlaces, Action::Backspace, "", "$100|"},
+        // The text shrinks by more than the caret's place: it stays in the number.
+        {"OverwriteToZeroStaysInNumber", "$|1,000", kNoPlaces | kOverwrite, Action::Type,
+         "0", "$|0"},
         {"LettersIgnored", "$1|,234.50", 0, Action::Type, "a+ ", "$1|,234.50"},
     };
     for (const EditCase& c : cases) {
