@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -64,10 +65,16 @@ int ReadGroupingPair(const char* text, int& first, int& second)
     return ReadScanfInteger(p + 1, second) == nullptr ? 1 : 2;
 }
 
-// A locale item's text; empty when the locale cannot give it.
+// A locale item's text, sized by asking first; empty when the locale cannot give it.
 CString LocaleText(LCTYPE item)
 {
-    return GetLocaleInfoText(LOCALE_USER_DEFAULT, item);
+    const int size = GetLocaleInfo(LOCALE_USER_DEFAULT, item, nullptr, 0);
+    if (size <= 1)
+        return CString();
+    std::string buffer(static_cast<std::size_t>(size), '\0');
+    if (GetLocaleInfo(LOCALE_USER_DEFAULT, item, buffer.data(), size) != size)
+        return CString();
+    return CString(buffer.c_str());
 }
 
 int LocaleNumber(LCTYPE item, int fallback)
