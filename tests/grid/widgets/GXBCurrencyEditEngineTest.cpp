@@ -164,6 +164,33 @@ TEST_F(CurrencyEditEngine, EditsByTheCurrencyRules)
     }
 }
 
+TEST_F(CurrencyEditEngine, EditsReplaceAPartialSelection)
+{
+    // "$1,234.50" with "234" selected, from either end.
+    struct Case { const char* name; int start; int end; Action action; const char* after; };
+    const Case cases[] = {
+        {"TypeOverSelection", 3, 6, Action::Type, "$17|.50"},
+        {"TypeOverReversedSelection", 6, 3, Action::Type, "$17|.50"},
+        {"DeleteSelection", 3, 6, Action::Delete, "$1.|50"},
+        {"BackspaceDeletesSelection", 3, 6, Action::Backspace, "$1.|50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start("$1,234.50");
+        ASSERT_TRUE(m_engine->SetSel(c.start, c.end));
+        CString replaced;
+        m_engine->BuildReplacedText("7", replaced);
+        EXPECT_EQ(std::string(replaced), "$1,7.50");
+        if (c.action == Action::Type)
+            m_engine->OnChar('7');
+        else
+            m_engine->OnKeyDown(c.action == Action::Delete ? VK_DELETE : VK_BACK);
+        EXPECT_EQ(Shown(), c.after);
+        EXPECT_FALSE(m_engine->HasSelection());
+        EXPECT_THAT(m_host.notifications, ElementsAre(EN_UPDATE, EN_CHANGE));
+    }
+}
+
 TEST_F(CurrencyEditEngine, PasteSetsTheSignedValue)
 {
     Start("$1,234.50", kSelectAll);
