@@ -56,6 +56,11 @@ void NoThousands(CGXBCurrencyFormat& f)
     f.SetThousandsSeparator('\0');
 }
 
+void NoDecimalSeparator(CGXBCurrencyFormat& f)
+{
+    f.m_cDecimalSeparator = '\0';
+}
+
 template <int Places>
 void WithPlaces(CGXBCurrencyFormat& f)
 {
@@ -100,6 +105,9 @@ TEST_F(CurrencyFormat, FormatsAmounts)
         {"NegativeLimitIsNoLimit", Limited<-5, FALSE, FALSE>, 1234.0, FALSE, "$1,234.00"},
         {"BlankPadsAreGrouped", BlankPadOverGroups, 12.0, FALSE, "$  , 12.00"},
         {"NoThousandsSeparator", NoThousands, 1234567.891, FALSE, "$1234567.89"},
+        // The blank in place of the separator ends the integer part: the fraction is not
+        // grouped with it.
+        {"NoDecimalSeparator", NoDecimalSeparator, 1234567.5, FALSE, "$1,234,567 50"},
         {"NoPlaces", WithPlaces<0>, 1234.6, FALSE, "$1,235"},
         {"NegativePlacesReadAsNone", WithPlaces<-3>, 1234.6, FALSE, "$1,235"},
         {"FourPlaces", WithPlaces<4>, 0.5, TRUE, "($0.5000)"},
