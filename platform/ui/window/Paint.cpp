@@ -280,6 +280,14 @@ void FillBlank(CPaintState& s, const QRegion& imageArea)
     s.blank -= area;
 }
 
+HDC GetFrameDC(HWND hwnd)
+{
+    HDC hdc = GetWindowDC(hwnd);
+    if (CDcData* dc = Gdi::Dc(hdc); dc != nullptr && dc->kind == DcKind::Window)
+        dc->frameOnly = true;
+    return hdc;
+}
+
 void Forget(HWND hwnd)
 {
     States().erase(hwnd);
@@ -407,7 +415,7 @@ bool DefWindowProcPaint(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESU
         return true;
     }
     case WM_NCPAINT: {
-        HDC hdc = GetWindowDC(hwnd);
+        HDC hdc = GetFrameDC(hwnd);
         DrawNonClient(hwnd, hdc);
         ReleaseDC(hwnd, hdc);
         return true;
@@ -971,8 +979,13 @@ public:
         *image = &s->backing;
         // What the DC may read or draw is written first; the rest of the image may stay blank.
         if (dc.kind == DcKind::Window) {
-            UiPaint::FillBlank(*s, s->backing.rect());
-            return QRegion(s->backing.rect());
+            QRegion window(s->backing.rect());
+            if (dc.frameOnly)
+                window -= QRect(UiPaint::ClientOffset(dc.hwnd),
+                                QSize(std::max(rec->client.Width(), 0),
+                                      std::max(rec->client.Height(), 0)));
+            UiPaint::FillBlank(*s, window);
+            return window;
         }
         *offset = UiPaint::ClientOffset(dc.hwnd);
         QRegion client(0, 0, std::max(rec->client.Width(), 0), std::max(rec->client.Height(), 0));

@@ -60,6 +60,9 @@ void ShowUncovered(QWidget* widget, const QRegion& shownBefore);
 void PaintCaretOverlay(HWND hwnd, QPainter& painter);
 // Draws the frame and the scroll bars of a window into its image.
 void DrawNonClient(HWND hwnd, HDC hdc);
+// A window DC for that drawing, which leaves the client area's pixels alone (release it with
+// ReleaseDC).
+HDC GetFrameDC(HWND hwnd);
 // Non-client mouse on the scroll bars (ScrollBar.cpp).
 bool HandleNcScrollMouse(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void DrawScrollBars(HWND hwnd, HDC windowDc);

@@ -178,7 +178,7 @@ void Redraw(HWND hwnd, int nBar)
         ReleaseDC(hwnd, hdc);
         return;
     }
-    HDC hdc = GetWindowDC(hwnd);
+    HDC hdc = UiPaint::GetFrameDC(hwnd);
     UiPaint::DrawScrollBars(hwnd, hdc);
     ReleaseDC(hwnd, hdc);
 }
