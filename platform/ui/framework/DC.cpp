@@ -108,26 +108,38 @@ CGdiObject* CDC::SelectGdiObject(HGDIOBJ hObject)
     return CGdiObject::FromHandle(::SelectObject(m_hDC, hObject));
 }
 
+namespace {
+
+// The object a DC held already comes back as the one passed: it needs no type check.
+template <typename T>
+T* SelectTyped(CDC& dc, T* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    CGdiObject* old = dc.SelectGdiObject(object->m_hObject);
+    return old == object ? object : dynamic_cast<T*>(old);
+}
+
+} // namespace
+
 CPen* CDC::SelectObject(CPen* pPen)
 {
-    return pPen == nullptr ? nullptr : dynamic_cast<CPen*>(SelectGdiObject(pPen->m_hObject));
+    return SelectTyped(*this, pPen);
 }
 
 CBrush* CDC::SelectObject(CBrush* pBrush)
 {
-    return pBrush == nullptr ? nullptr
-                             : dynamic_cast<CBrush*>(SelectGdiObject(pBrush->m_hObject));
+    return SelectTyped(*this, pBrush);
 }
 
 CFont* CDC::SelectObject(CFont* pFont)
 {
-    return pFont == nullptr ? nullptr : dynamic_cast<CFont*>(SelectGdiObject(pFont->m_hObject));
+    return SelectTyped(*this, pFont);
 }
 
 CBitmap* CDC::SelectObject(CBitmap* pBitmap)
 {
-    return pBitmap == nullptr ? nullptr
-                              : dynamic_cast<CBitmap*>(SelectGdiObject(pBitmap->m_hObject));
+    return SelectTyped(*this, pBitmap);
 }
 
 int CDC::SelectObject(CRgn* pRgn)

@@ -194,10 +194,15 @@ HGDIOBJ GetStockObject(int i)
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h)
 {
     CDcData* dc = Dc(hdc);
-    GdiPtr obj = Find(h);
-    if (dc == nullptr || obj == nullptr)
+    const auto it = Objects().find(reinterpret_cast<std::uintptr_t>(h));
+    if (dc == nullptr || it == Objects().end())
         return nullptr;
+    const GdiPtr& obj = it->second;
     auto swap = [&](GdiPtr& slot) -> HGDIOBJ {
+        // Cells that share a font select it once per cell: what the DC holds already is its
+        // own old object, with no reference taken or dropped.
+        if (slot == obj)
+            return h;
         const HGDIOBJ old = LiveHandle(slot.get());
         slot = obj;
         return old;

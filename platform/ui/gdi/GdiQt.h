@@ -95,6 +95,9 @@ struct CDcData
     std::vector<CDcAttributes> saved;
     QRegion paintRegion;           // paint DC: the update region it was begun with (client)
     bool hasPaintRegion = false;
+    // A window DC of the window system's own frame drawing (borders, caption, scroll bars):
+    // it sees the window rectangle without the client area.
+    bool frameOnly = false;
     std::shared_ptr<QImage> ownImage;    // Device (printer or test) DCs and the display DC
     int dpiX = 96, dpiY = 96;
     bool printer = false;

@@ -14,6 +14,15 @@ std::unordered_map<std::uintptr_t, std::unique_ptr<CDcData>>& Dcs()
     return dcs;
 }
 
+// The DC last looked up: a cell's drawing or measuring names one DC in call after call.
+// Handles are never reused, so only the DC's removal makes it stale.
+struct CLastDc
+{
+    std::uintptr_t id = 0;
+    CDcData* dc = nullptr;
+};
+CLastDc g_lastDc;
+
 void InitAttributes(CDcAttributes& a)
 {
     a.pen = Gdi::Object(GetStockObject(BLACK_PEN));
@@ -27,8 +36,14 @@ namespace Gdi {
 
 CDcData* Dc(HDC hdc)
 {
-    const auto it = Dcs().find(reinterpret_cast<std::uintptr_t>(hdc));
-    return it == Dcs().end() ? nullptr : it->second.get();
+    const auto id = reinterpret_cast<std::uintptr_t>(hdc);
+    if (id == g_lastDc.id && id != 0)
+        return g_lastDc.dc;
+    const auto it = Dcs().find(id);
+    if (it == Dcs().end())
+        return nullptr;
+    g_lastDc = CLastDc{id, it->second.get()};
+    return g_lastDc.dc;
 }
 
 HDC AddDc(std::unique_ptr<CDcData> dc)
@@ -49,6 +64,8 @@ void RemoveDc(HDC hdc)
         return;
     if (it->second->a.bitmap != nullptr && it->second->a.bitmap->selectedInto == hdc)
         it->second->a.bitmap->selectedInto = nullptr;
+    if (g_lastDc.id == it->first)
+        g_lastDc = CLastDc{};
     Dcs().erase(it);
 }
 

@@ -82,7 +82,7 @@ void PaintCaretOverlay(HWND hwnd, QPainter& painter)
 {
     if (g_caret.hwnd != hwnd || g_caret.hideCount > 0 || !BlinkPhaseOn())
         return;
-    CPaintState* s = StateOf(hwnd);
+    CPaintState* s = StateLeavingBlank(hwnd);
     CWindowRecord* rec = UiState::Find(hwnd);
     if (s == nullptr || rec == nullptr)
         return;
@@ -91,6 +91,7 @@ void PaintCaretOverlay(HWND hwnd, QPainter& painter)
     r &= QRect(0, 0, rec->client.Width(), rec->client.Height());
     if (r.isEmpty())
         return;
+    FillBlank(*s, r.translated(offset));
     QImage block = s->backing.copy(r.translated(offset));
     for (int y = 0; y < block.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(block.scanLine(y));

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 // Each window keeps a persistent backing image covering its window rectangle and its own
@@ -45,11 +46,21 @@ QRect ClientRectOf(const CWindowRecord& rec)
 
 void ShowBacking(HWND hwnd, QWidget* widget, const QRect& area)
 {
-    CPaintState* s = UiPaint::StateOf(hwnd);
+    CPaintState* s = UiPaint::StateLeavingBlank(hwnd);
     if (s == nullptr)
         return;
     QPainter p(widget);
-    p.drawImage(area.topLeft(), s->backing, area);
+    // Blank pixels show white straight from here: a window shown before its first paint
+    // would otherwise have its whole image written white only to be painted over.
+    if (s->blank.intersects(area)) {
+        const QRegion blank = s->blank & area;
+        for (const QRect& r : QRegion(area) - blank)
+            p.drawImage(r.topLeft(), s->backing, r);
+        for (const QRect& r : blank)
+            p.fillRect(r, Qt::white);
+    } else {
+        p.drawImage(area.topLeft(), s->backing, area);
+    }
     UiPaint::PaintCaretOverlay(hwnd, p);
 }
 
@@ -81,7 +92,7 @@ const bool g_hookInstalled = [] {
 bool AddUpdate(HWND hWnd, const QRegion& region, bool erase)
 {
     CWindowRecord* rec = UiState::Find(hWnd);
-    CPaintState* s = UiPaint::StateOf(hWnd);
+    CPaintState* s = UiPaint::StateLeavingBlank(hWnd);
     if (rec == nullptr || s == nullptr)
         return false;
     if (s->redrawOff)
@@ -119,7 +130,7 @@ void AddUpdateToChildren(HWND hWnd, const QRegion& region, bool erase)
         const QRegion mine =
             inWindow.translated(-c->client.left, -c->client.top) & ClientRectOf(*c);
         if (!(inWindow - clientInWindow).isEmpty()) {
-            CPaintState* s = UiPaint::StateOf(child);
+            CPaintState* s = UiPaint::StateLeavingBlank(child);
             c = UiState::Find(child);
             if (s != nullptr && c != nullptr && !s->redrawOff) {
                 s->ncDirty = true;
@@ -171,10 +182,11 @@ void CollectLayers(HWND hwnd, const QRegion& area, QPoint dcToScreen, bool allDe
     const QRegion mine = area & QRect(origin, QSize(rec->rect.Width(), rec->rect.Height()));
     if (mine.isEmpty())
         return;
-    CPaintState* s = UiPaint::StateOf(hwnd);
+    CPaintState* s = UiPaint::StateLeavingBlank(hwnd);
     rec = UiState::Find(hwnd);
     if (s == nullptr || rec == nullptr)
         return;
+    UiPaint::FillBlank(*s, mine.translated(-origin));
     out.push_back(Gdi::Layer{hwnd, &s->backing, dcToScreen - origin, mine.translated(-dcToScreen)});
     if (!allDescendants && (rec->style & WS_CLIPCHILDREN))
         return;
@@ -187,7 +199,7 @@ void CollectLayers(HWND hwnd, const QRegion& area, QPoint dcToScreen, bool allDe
 bool RemoveUpdate(HWND hWnd, const QRegion* region)
 {
     CWindowRecord* rec = UiState::Find(hWnd);
-    CPaintState* s = UiPaint::StateOf(hWnd);
+    CPaintState* s = UiPaint::StateLeavingBlank(hWnd);
     if (rec == nullptr || s == nullptr)
         return false;
     ++rec->validations;
@@ -219,7 +231,7 @@ void ChildrenOf(HWND hwnd, std::vector<HWND>& out)
 
 namespace UiPaint {
 
-CPaintState* StateOf(HWND hwnd)
+CPaintState* StateLeavingBlank(HWND hwnd)
 {
     CWindowRecord* rec = UiState::Find(hwnd);
     if (rec == nullptr) {
@@ -230,15 +242,50 @@ CPaintState* StateOf(HWND hwnd)
     const QSize size(std::max(rec->rect.Width(), 1), std::max(rec->rect.Height(), 1));
     if (s.backing.size() != size) {
         QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        if (!s.backing.isNull()) {
-            QPainter p(&image);
-            p.drawImage(0, 0, s.backing);
+        QRegion blank(image.rect());
+        const QRect kept = s.backing.rect() & image.rect();
+        if (!image.isNull() && !kept.isEmpty()) {
+            const auto bytes = static_cast<std::size_t>(kept.width()) * sizeof(QRgb);
+            for (int y = 0; y < kept.height(); ++y)
+                std::memcpy(image.scanLine(y), s.backing.constScanLine(y), bytes);
+            blank = (blank - kept) | (s.blank & kept);
         }
         s.backing = std::move(image);
+        s.blank = s.backing.isNull() ? QRegion() : blank;
         s.ncDirty = true;
     }
     return &s;
+}
+
+CPaintState* StateOf(HWND hwnd)
+{
+    CPaintState* s = StateLeavingBlank(hwnd);
+    if (s != nullptr)
+        FillBlank(*s, s->backing.rect());
+    return s;
+}
+
+void FillBlank(CPaintState& s, const QRegion& imageArea)
+{
+    if (!s.blank.intersects(imageArea.boundingRect()))
+        return;
+    const QRegion area = s.blank & imageArea;
+    if (area.isEmpty())
+        return;
+    for (const QRect& r : area) {
+        const auto bytes = static_cast<std::size_t>(r.width()) * sizeof(QRgb);
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memset(s.backing.scanLine(y) + r.left() * sizeof(QRgb), 0xFF, bytes);
+    }
+    s.blank -= area;
+}
+
+HDC GetFrameDC(HWND hwnd)
+{
+    HDC hdc = GetWindowDC(hwnd);
+    if (CDcData* dc = Gdi::Dc(hdc); dc != nullptr && dc->kind == DcKind::Window)
+        dc->frameOnly = true;
+    return hdc;
 }
 
 void Forget(HWND hwnd)
@@ -368,13 +415,13 @@ bool DefWindowProcPaint(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESU
         return true;
     }
     case WM_NCPAINT: {
-        HDC hdc = GetWindowDC(hwnd);
+        HDC hdc = GetFrameDC(hwnd);
         DrawNonClient(hwnd, hdc);
         ReleaseDC(hwnd, hdc);
         return true;
     }
     case WM_SETREDRAW:
-        if (CPaintState* s = StateOf(hwnd))
+        if (CPaintState* s = StateLeavingBlank(hwnd))
             s->redrawOff = wParam == FALSE;
         return true;
     case WM_NCLBUTTONDOWN:
@@ -572,7 +619,7 @@ void EraseOwedBackground(HWND hWnd, CPaintState& s)
 
 BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase)
 {
-    CPaintState* s = UiPaint::StateOf(hWnd);
+    CPaintState* s = UiPaint::StateLeavingBlank(hWnd);
     if (s == nullptr)
         return FALSE;
     const QRect b = s->update.boundingRect();
@@ -586,7 +633,7 @@ BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase)
 
 int GetUpdateRgn(HWND hWnd, HRGN hRgn, BOOL bErase)
 {
-    CPaintState* s = UiPaint::StateOf(hWnd);
+    CPaintState* s = UiPaint::StateLeavingBlank(hWnd);
     GdiPtr rgn = Gdi::Object(hRgn, OBJ_REGION);
     if (s == nullptr || rgn == nullptr)
         return ERROR;
@@ -639,12 +686,12 @@ BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags
     if (flags & RDW_VALIDATE)
         RemoveUpdate(hWnd, &area);
     if ((flags & RDW_FRAME) && (flags & RDW_INVALIDATE))
-        if (CPaintState* s = UiPaint::StateOf(hWnd)) {
+        if (CPaintState* s = UiPaint::StateLeavingBlank(hWnd)) {
             s->ncDirty = true;
             if (!rec->dirty) {
                 // A frame-only update still needs a WM_PAINT cycle to reach WM_NCPAINT.
                 SendMessage(hWnd, WM_NCPAINT, 1, 0);
-                s = UiPaint::StateOf(hWnd);
+                s = UiPaint::StateLeavingBlank(hWnd);
                 if (s != nullptr)
                     s->ncDirty = false;
             }
@@ -674,13 +721,13 @@ BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags
 
 HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint)
 {
-    CPaintState* s = UiPaint::StateOf(hWnd);
+    CPaintState* s = UiPaint::StateLeavingBlank(hWnd);
     if (s == nullptr || lpPaint == nullptr)
         return nullptr;
     if (s->ncDirty) {
         s->ncDirty = false;
         SendMessage(hWnd, WM_NCPAINT, 1, 0);
-        s = UiPaint::StateOf(hWnd);
+        s = UiPaint::StateLeavingBlank(hWnd);
         if (s == nullptr)
             return nullptr;
     }
@@ -766,7 +813,7 @@ int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT*
                    HRGN hrgnUpdate, LPRECT prcUpdate, UINT flags)
 {
     CWindowRecord* rec = UiState::Find(hWnd);
-    CPaintState* s = UiPaint::StateOf(hWnd);
+    CPaintState* s = UiPaint::StateLeavingBlank(hWnd);
     if (rec == nullptr || s == nullptr)
         return ERROR;
     const QRect client = ClientRectOf(*rec);
@@ -775,6 +822,7 @@ int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT*
     const QRegion moved = src.translated(dx, dy) & clip;
 
     // Move the pixels inside the image (the caret is an overlay and never moves with them).
+    UiPaint::FillBlank(*s, (src | moved).translated(UiPaint::ClientOffset(hWnd)));
     Gdi::MovePixels(s->backing, moved.translated(UiPaint::ClientOffset(hWnd)), QPoint(dx, dy));
     const QRegion band = (src & clip) - moved;
 
@@ -924,17 +972,26 @@ public:
     {
         if (dc.kind == DcKind::Display)
             return UiPaint::ScreenSurface(dc, image, offset);
-        CPaintState* s = UiPaint::StateOf(dc.hwnd);
+        CPaintState* s = UiPaint::StateLeavingBlank(dc.hwnd);
         CWindowRecord* rec = UiState::Find(dc.hwnd);
         if (s == nullptr || rec == nullptr)
             return {};
         *image = &s->backing;
-        if (dc.kind == DcKind::Window)
-            return QRegion(s->backing.rect());
+        // What the DC may read or draw is written first; the rest of the image may stay blank.
+        if (dc.kind == DcKind::Window) {
+            QRegion window(s->backing.rect());
+            if (dc.frameOnly)
+                window -= QRect(UiPaint::ClientOffset(dc.hwnd),
+                                QSize(std::max(rec->client.Width(), 0),
+                                      std::max(rec->client.Height(), 0)));
+            UiPaint::FillBlank(*s, window);
+            return window;
+        }
         *offset = UiPaint::ClientOffset(dc.hwnd);
         QRegion client(0, 0, std::max(rec->client.Width(), 0), std::max(rec->client.Height(), 0));
         if (dc.kind == DcKind::Paint && dc.hasPaintRegion)
             client &= dc.paintRegion;
+        UiPaint::FillBlank(*s, client.translated(*offset));
         return client;
     }
 

@@ -10,6 +10,11 @@
 struct CPaintState
 {
     QImage backing;                // covers the window rectangle
+    // Pixels of the image never written, which stand for white (image coordinates). A new or
+    // grown image leaves its new part so: the first paint of a window mostly covers it, and
+    // a window under an opaque child may never show it. Whoever reads or draws pixels there
+    // fills them first (UiPaint::FillBlank).
+    QRegion blank;
     QRegion update;                // client coordinates
     bool erase = false;
     bool ncDirty = true;
@@ -19,8 +24,13 @@ struct CPaintState
 namespace UiPaint {
 
 // The state of a live window, its backing image sized to the window rectangle (kept content
-// at the top-left corner); nullptr for a dead handle.
+// at the top-left corner) with every pixel written; nullptr for a dead handle.
 CPaintState* StateOf(HWND hwnd);
+// The same, the image's blank part left unwritten: for callers that touch no pixels, or that
+// fill the blank ones they touch first.
+CPaintState* StateLeavingBlank(HWND hwnd);
+// Writes white into the blank pixels inside `imageArea` (image coordinates).
+void FillBlank(CPaintState& s, const QRegion& imageArea);
 void Forget(HWND hwnd);
 // The window's client origin inside its backing image.
 QPoint ClientOffset(HWND hwnd);
@@ -50,6 +60,9 @@ void ShowUncovered(QWidget* widget, const QRegion& shownBefore);
 void PaintCaretOverlay(HWND hwnd, QPainter& painter);
 // Draws the frame and the scroll bars of a window into its image.
 void DrawNonClient(HWND hwnd, HDC hdc);
+// A window DC for that drawing, which leaves the client area's pixels alone (release it with
+// ReleaseDC).
+HDC GetFrameDC(HWND hwnd);
 // Non-client mouse on the scroll bars (ScrollBar.cpp).
 bool HandleNcScrollMouse(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void DrawScrollBars(HWND hwnd, HDC windowDc);

@@ -178,7 +178,7 @@ void Redraw(HWND hwnd, int nBar)
         ReleaseDC(hwnd, hdc);
         return;
     }
-    HDC hdc = GetWindowDC(hwnd);
+    HDC hdc = UiPaint::GetFrameDC(hwnd);
     UiPaint::DrawScrollBars(hwnd, hdc);
     ReleaseDC(hwnd, hdc);
 }
@@ -196,11 +196,11 @@ void SetBarStyle(HWND hwnd, DWORD bits, bool show)
     rec->style = style;
     SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    if (CPaintState* s = UiPaint::StateOf(hwnd))
+    if (CPaintState* s = UiPaint::StateLeavingBlank(hwnd))
         s->ncDirty = true;
     if (IsWindow(hwnd))
         SendMessage(hwnd, WM_NCPAINT, 1, 0);
-    if (CPaintState* s = UiPaint::StateOf(hwnd))
+    if (CPaintState* s = UiPaint::StateLeavingBlank(hwnd))
         s->ncDirty = false;
 }
 

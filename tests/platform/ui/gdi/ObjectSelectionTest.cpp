@@ -74,6 +74,25 @@ const std::vector<Case>& Cases()
              return SelectObject(w.first, w.otherFont);
          },
          [](World& w) { return w.font; }},
+        {"selecting the selected font again answers that font",
+         [](World& w) {
+             SelectObject(w.first, w.font);
+             return SelectObject(w.first, w.font);
+         },
+         [](World& w) { return w.font; }},
+        {"selecting the selected bitmap again answers that bitmap",
+         [](World& w) {
+             SelectObject(w.first, w.bitmap);
+             return SelectObject(w.first, w.bitmap);
+         },
+         [](World& w) { return w.bitmap; }},
+        {"a selected font deleted cannot be selected again",
+         [](World& w) {
+             SelectObject(w.first, w.font);
+             DeleteObject(w.font);
+             return SelectObject(w.first, w.font);
+         },
+         None},
         {"the current object is the one last selected",
          [](World& w) {
              SelectObject(w.first, w.pen);

@@ -5,6 +5,7 @@
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/framework/Wnd.h"
 #include "platform/ui/window/WndQt.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/PaintSpy.h"
 #include "tests/support/VirtualClock.h"
 
@@ -654,6 +655,108 @@ TEST_F(Painting, UnneededRangeHidesTheBarUnlessDisableNoScroll)
     si.fMask |= SIF_DISABLENOSCROLL;
     SetScrollInfo(m_hwnd, SB_VERT, &si, FALSE);
     EXPECT_NE(GetWindowLong(m_hwnd, GWL_STYLE) & WS_VSCROLL, 0);
+}
+
+// A window whose class neither erases nor paints: no paint ever writes its image, so each pixel
+// anyone sees or reads there is one the window system itself must make white.
+class UnpaintedWindow : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_hwnd = CreateWindowEx(0, CMessageRecorder::RegisterClass("UnpaintedWnd", 0), "",
+                                WS_POPUP | WS_VISIBLE, 0, 0, 400, 400, nullptr, nullptr, nullptr,
+                                nullptr);
+        ASSERT_NE(m_hwnd, nullptr);
+        UpdateWindow(m_hwnd);
+        // Unwritten memory may hold anything, white too (an image just freed): make it a
+        // colour no look may show, without writing it in the window system's sense.
+        CPaintState* s = UiPaint::StateLeavingBlank(m_hwnd);
+        ASSERT_NE(s, nullptr);
+        ASSERT_FALSE(s->blank.isEmpty());
+        for (const QRect& r : s->blank)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    s->backing.setPixel(x, y, qRgb(0x12, 0x34, 0x56));
+    }
+    void TearDown() override { DestroyWindow(m_hwnd); }
+    COLORREF Pixel(int x, int y)
+    {
+        CClientDC dc(CWnd::FromHandle(m_hwnd));
+        return dc.GetPixel(x, y);
+    }
+    // Red written straight into rows [top, bottom) of the image, as a paint of only those
+    // rows leaves it: the rest of the image is still unwritten.
+    void RedRows(int top, int bottom)
+    {
+        CPaintState* s = UiPaint::StateLeavingBlank(m_hwnd);
+        ASSERT_NE(s, nullptr);
+        const QRect rows(0, top, s->backing.width(), bottom - top);
+        UiPaint::FillBlank(*s, rows);
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < s->backing.width(); ++x)
+                s->backing.setPixel(x, y, Gdi::ToRgb(kRed));
+    }
+
+    CVirtualClock m_clock{1000};
+    CClockScope m_scope{&m_clock};
+    HWND m_hwnd = nullptr;
+};
+
+TEST_F(UnpaintedWindow, ShowsAndReadsWhite)
+{
+    struct Look
+    {
+        const char* name;
+        std::function<COLORREF(HWND)> at300;
+    };
+    const Look looks[] = {
+        {"on screen",
+         [](HWND h) { return Gdi::ToColorRef(WidgetFromHandle(h)->grab().toImage().pixel(300, 300)); }},
+        {"client DC",
+         [](HWND h) {
+             CClientDC dc(CWnd::FromHandle(h));
+             return dc.GetPixel(300, 300);
+         }},
+        {"window DC",
+         [](HWND h) {
+             HDC dc = GetWindowDC(h);
+             const COLORREF c = GetPixel(dc, 300, 300);
+             ReleaseDC(h, dc);
+             return c;
+         }},
+    };
+    // Each look at a window of its own: one look's reading may write the pixels the next reads.
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.name);
+        DestroyWindow(m_hwnd);
+        SetUp();
+        EXPECT_EQ(look.at300(m_hwnd), kWhite);
+    }
+}
+
+// Rows 100..200 were never written; the scroll moves them onto rows the paint had made red.
+TEST_F(UnpaintedWindow, ScrollingBringsWhiteFromUnwrittenRows)
+{
+    RedRows(200, 400);
+    ScrollWindowEx(m_hwnd, 0, 100, nullptr, nullptr, nullptr, nullptr, 0);
+    EXPECT_EQ(Pixel(200, 250), kWhite) << "from row 150";
+    EXPECT_EQ(Pixel(200, 350), kRed) << "from row 250";
+    EXPECT_EQ(Pixel(200, 50), kWhite) << "the band keeps what it had";
+}
+
+// The kept corner keeps its pixels and the new part shows white, on screen and to a DC.
+TEST_F(UnpaintedWindow, GrowingKeepsPixelsAndAddsWhite)
+{
+    RedRows(0, 100);
+    ASSERT_TRUE(SetWindowPos(m_hwnd, nullptr, 0, 0, 600, 600,
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+    const QImage shot = WidgetFromHandle(m_hwnd)->grab().toImage();
+    EXPECT_EQ(Gdi::ToColorRef(shot.pixel(350, 50)), kRed);
+    EXPECT_EQ(Gdi::ToColorRef(shot.pixel(500, 50)), kWhite);
+    EXPECT_EQ(Gdi::ToColorRef(shot.pixel(500, 500)), kWhite);
+    EXPECT_EQ(Pixel(350, 50), kRed);
+    EXPECT_EQ(Pixel(500, 500), kWhite);
 }
 
 } // namespace
