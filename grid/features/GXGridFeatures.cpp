@@ -16,6 +16,8 @@
 #include "grid/features/GXGridOldDrawingImp.h"
 #include "grid/features/GXGridOptimizedUpdateImp.h"
 #include "grid/features/GXGridResizeToFitImp.h"
+#include "grid/features/GXGridStyleDataExchangeImp.h"
+#include "grid/features/GXGridTextDataExchangeImp.h"
 #include "grid/features/GXGridUpdateHintImp.h"
 #include "grid/features/GXGridUserDragSelectRangeImp.h"
 #include "grid/features/GXGridUserResizeCellsImp.h"
@@ -50,4 +52,7 @@ void GXRegisterGridFeatures()
     // user resizing and optimised update
     GXRegisterGridFeatureMaker("UserResizeCells", &GXInstallUserResizeCellsImp);
     GXRegisterGridFeatureMaker("OptimizedUpdate", &GXInstallOptimizedUpdateImp);
+    // text and style exchange
+    GXRegisterGridFeatureMaker("TextDataExchange", &GXInstallTextDataExchangeImp);
+    GXRegisterGridFeatureMaker("StyleDataExchange", &GXInstallStyleDataExchangeImp);
 }
