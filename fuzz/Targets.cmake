@@ -33,3 +33,7 @@ torvellan_fuzz_target(usbcable UsbCableTarget.cpp     LINK Torvellan::comm
                       LABELS comm  MAX_LEN 65536)
 torvellan_fuzz_target(loggerhex LoggerFirmwareFileTarget.cpp LINK Torvellan::comm
                       LABELS comm  MAX_LEN 65536)
+torvellan_fuzz_target(textpaste TextPasteTarget.cpp   LINK Torvellan::grid_features
+                      LABELS grid grid-features  MAX_LEN 4096)
+torvellan_fuzz_target(stylepaste StylePasteTarget.cpp LINK Torvellan::grid_features
+                      LABELS grid grid-features  MAX_LEN 16384)

@@ -306,6 +306,11 @@ BOOL CGXGridTextDataExchangeImp::PasteTextRange(CGXGridCore* pGrid, LPCTSTR pszT
         CGXParamUpdateLock lock(pGrid->GetParam());
         CTextCells::Cell cell{};
         while (!canceled && cells.Next(cell)) {
+            // An empty line at the end of the text (a lone zero) is no cell, as the measure
+            // has it.
+            if (cell.ender == CTextCells::Ender::end && cell.end == cell.begin &&
+                col == range.left)
+                break;
             if (row > pGrid->GetRowCount() &&
                 ((flags & kNoNewRows) != 0 || !pGrid->SetRowCount(row, 2)))
                 break;

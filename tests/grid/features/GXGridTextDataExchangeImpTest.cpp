@@ -237,6 +237,10 @@ const PasteCase kPasteCases[] = {
      {{"a\r\nb\tc\\x\\", "", ""}}},
     // Nothing to store is no paste.
     {"EmptyText", 0x38, "", "", CGXRange(1, 1), FALSE, 6, 3, {{"", "", ""}}},
+    {"OnlyTheZero", 0x38, "", std::string("\0", 1), CGXRange(1, 1), FALSE, 6, 3, {{"", "", ""}}},
+    // After a separator the zero ends an empty cell, which is stored.
+    {"SeparatorThenZero", 0x38, "", std::string("a\t\0", 3), CGXRange(1, 2), TRUE, 6, 3,
+     {{"", "a", ""}}},
     {"BelowAGridThatMayNotGrow", 0x238, "", "a", CGXRange(8, 1), FALSE, 6, 3, {}},
 };
 
