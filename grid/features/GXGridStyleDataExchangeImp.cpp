@@ -225,7 +225,7 @@ BOOL CGXGridStyleDataExchangeImp::PasteStylesFromArchive(CGXGridCore* pGrid, CAr
                                                          const CGXRange& range,
                                                          BOOL bNoSizeCheck)
 {
-    if (!StyleFormInstalled())
+    if (!StyleFormInstalled() || pGrid->GetParam() == nullptr)
         return FALSE;
     // The whole block is read and checked before the user is asked or anything changes.
     CPastedBlock block;

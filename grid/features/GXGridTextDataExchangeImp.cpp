@@ -279,6 +279,8 @@ CString CGXGridTextDataExchangeImp::GetCellCopyText(CGXGridCore* pGrid, ROWCOL n
 BOOL CGXGridTextDataExchangeImp::PasteTextRange(CGXGridCore* pGrid, LPCTSTR pszText,
                                                 size_t size, const CGXRange& range)
 {
+    if (pGrid->GetParam() == nullptr)
+        return FALSE;    // not initialised: no cells to paste into
     CGXLongOperation theOp;
     CGXLongOperation::SetRollbackAllowed(TRUE);
     CString status;

@@ -389,6 +389,39 @@ TEST_F(GXGridTextExchange, CancelUndoesOrKeepsWhatWasPasted)
     }
 }
 
+// A copy cancelled while it runs puts nothing on the clipboard: it answers FALSE.
+class CSlowCopyGrid : public CExchangeGrid
+{
+public:
+    void GetCellCopyText(CString& strText, ROWCOL nRow, ROWCOL nCol) override
+    {
+        m_pClock->Advance(1000);
+        CExchangeGrid::GetCellCopyText(strText, nRow, nCol);
+    }
+    CVirtualClock* m_pClock = nullptr;
+};
+
+TEST_F(GXGridTextExchange, CancelledCopyAnswersFalse)
+{
+    CVirtualClock clock;
+    CClockScope clockScope(&clock);
+    CCancelingLongOperation longOp;
+    GXGetAppData()->m_pLongOperationImp = &longOp;
+    CSlowCopyGrid grid;
+    grid.m_pClock = &clock;
+    ASSERT_TRUE(grid.Initialize());
+    CGridTestControl::RegisterOn(grid);
+    grid.SetRowCount(2);
+    grid.SetColCount(2);
+    grid.SetValueRowCol(1, 1, "a");
+
+    CGXRangeList list;
+    list.AddTail(new CGXRange(1, 1, 2, 2));
+    CMemFile file;
+    EXPECT_FALSE(grid.CopyTextToFile(file, list));
+    GXGetAppData()->m_pLongOperationImp = nullptr;
+}
+
 // ---- measuring ---------------------------------------------------------------------------
 
 struct DimensionCase
