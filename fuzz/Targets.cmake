@@ -39,3 +39,7 @@ torvellan_fuzz_target(dropdata DropDataTarget.cpp     LINK Torvellan::grid_featu
                       LABELS grid grid-features  MAX_LEN 4096)
 torvellan_fuzz_target(currency CurrencyTextTarget.cpp LINK Torvellan::grid_widgets
                       LABELS grid grid-widgets  MAX_LEN 1024)
+torvellan_fuzz_target(textpaste TextPasteTarget.cpp   LINK Torvellan::grid_features
+                      LABELS grid grid-features  MAX_LEN 4096)
+torvellan_fuzz_target(stylepaste StylePasteTarget.cpp LINK Torvellan::grid_features
+                      LABELS grid grid-features  MAX_LEN 16384)

@@ -784,6 +784,19 @@ public:
                                          BOOL bLoadBaseStyles);
     virtual BOOL PasteStylesFromFile(CArchive& ar, const CGXRange& range,
                                      BOOL bNoSizeCheck = FALSE);
+    // Clipboard flags: 0x0001 (0x0002) whole rows, columns and the table copy from row
+    // (column) 0; 0x0008 the text format; 0x0010 the styles format; 0x0020 composed styles
+    // instead of the cells' own; 0x0100 confirm a styles block of another size than the target;
+    // 0x0200 (0x0400) pasting adds no rows (columns); 0x0800 own styles with the default style
+    // type; 0x1000 CR, LF and TAB inside cell texts travel as "\r", "\n" and "\t".
+    DWORD m_nClipboardFlags = 0x38;
+    // Written between two copied cells of a line (empty: a tab); every character of the paste
+    // separators ends a pasted cell (empty: a tab alone).
+    CString m_sCopySeparator;
+    CString m_sPasteSeparators;
+    // The last copy's size: the rows it wrote and the cells of its last row.
+    ROWCOL m_nCopiedRows = 0;
+    ROWCOL m_nCopiedCols = 0;
 
     // clearing cells
     virtual BOOL CanClear();

@@ -19,6 +19,8 @@
 #include "grid/features/GXGridOptimizedUpdateImp.h"
 #include "grid/features/GXGridPrintImp.h"
 #include "grid/features/GXGridResizeToFitImp.h"
+#include "grid/features/GXGridStyleDataExchangeImp.h"
+#include "grid/features/GXGridTextDataExchangeImp.h"
 #include "grid/features/GXGridUpdateHintImp.h"
 #include "grid/features/GXGridUserDragSelectRangeImp.h"
 #include "grid/features/GXGridUserResizeCellsImp.h"
@@ -66,4 +68,7 @@ void GXRegisterGridFeatures()
         GXReleaseIntelliState();
         GXForgetMouseScrollLines();
     });
+    // text and style exchange
+    GXRegisterGridFeatureMaker("TextDataExchange", &GXInstallTextDataExchangeImp);
+    GXRegisterGridFeatureMaker("StyleDataExchange", &GXInstallStyleDataExchangeImp);
 }
