@@ -1,4 +1,5 @@
 #include "fuzz/FuzzGrid.h"
+#include "fuzz/FuzzGridWindow.h"
 #include "fuzz/FuzzTarget.h"
 
 #include "grid/engine/GXGridWnd.h"
@@ -18,6 +19,9 @@ constexpr DWORD kFlagBits[] = {0x01, 0x02, 0x08, 0x10, 0x40, 0x200, 0x400};
 // made once and kept to the end (windows must not outlive the application's teardown).
 CGXGridWnd& DropGrid()
 {
+    // A drop that refuses its data may show a box, which nobody would close.
+    static CFuzzQuietUiServices* quiet = new CFuzzQuietUiServices;
+    (void)quiet;
     static CWnd* parent = new CWnd;
     static CGXGridWnd* grid = new CGXGridWnd;
     static CGXGridDropTarget* target = new CGXGridDropTarget;
