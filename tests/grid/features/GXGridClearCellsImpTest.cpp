@@ -3,7 +3,10 @@
 
 #include "grid/features/GXGridClearCellsImp.h"
 
+#include "grid/engine/GXAbstractLongOperationImp.h"
+#include "grid/engine/GXAppData.h"
 #include "grid/engine/GXData.h"
+#include "grid/engine/GXLongOperation.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXRangeList.h"
 #include "tests/grid/features/UndoGridFixture.h"
@@ -178,5 +181,78 @@ TEST_F(ClearCellsGrid, CanClearNeedsAWritableGridAndSomethingToClear)
     m_grid->GetParam()->m_bReadOnly = TRUE;
     EXPECT_FALSE(m_grid->CanClear());
 }
+
+// A long-operation feature whose user cancels at the nth message pump and answers the cancel
+// question with Retry (roll back) or not.
+class CCancelingLongOperation : public CGXAbstractLongOperationImp
+{
+public:
+    CCancelingLongOperation(int nCancelAt, BOOL bRollback)
+        : m_nCancelAt(nCancelAt), m_bRollback(bRollback)
+    {
+    }
+    void Enter(CGXLongOperation*) override { ++CGXLongOperation::s_state.nLevel; }
+    void Leave(CGXLongOperation*) override { --CGXLongOperation::s_state.nLevel; }
+    void FreeLevelText() override {}
+    void SetStatusText(CGXLongOperation*, LPCTSTR, BOOL) override {}
+    BOOL DoMessages(CGXLongOperation*, BOOL& bCanceled) override
+    {
+        if (++m_nPumps == m_nCancelAt) {
+            bCanceled = TRUE;
+            CGXLongOperation::s_state.bRollbackChosen = m_bRollback;
+        }
+        return TRUE;
+    }
+    BOOL ShowProgress(CGXLongOperation*) override { return TRUE; }
+    void PumpMessages() override {}
+
+private:
+    int m_nCancelAt;
+    BOOL m_bRollback;
+    int m_nPumps = 0;
+};
+
+struct CancelCase
+{
+    const char* name;
+    BOOL rollback;
+    const char* column;    // column 2 afterwards
+    INT_PTR undoSteps;
+};
+
+// B2:B4 cleared, cancelled after the second cell: without Retry what was cleared stays
+// cleared and can be undone as one step; with Retry the clearing is rolled back.
+const CancelCase kCancelCases[] = {
+    {"CancelKeepsWhatWasCleared", FALSE, "0,2|1,2|||4,2|5,2|6,2", 1},
+    {"RetryRollsBack", TRUE, "0,2|1,2|2,2|3,2|4,2|5,2|6,2", 0},
+};
+
+class ClearCellsCancel : public ClearCellsGrid, public testing::WithParamInterface<CancelCase>
+{
+protected:
+    void TearDown() override
+    {
+        CGXLongOperation::s_state.bRollbackChosen = FALSE;
+        ClearCellsGrid::TearDown();
+    }
+};
+
+TEST_P(ClearCellsCancel, EndsTheClearing)
+{
+    const CancelCase& c = GetParam();
+    CCancelingLongOperation canceling(2, c.rollback);
+    CGXAbstractLongOperationImp*& slot = GXGetAppData()->m_pLongOperationImp;
+    CGXAbstractLongOperationImp* const real = slot;
+    slot = &canceling;
+    const BOOL cleared = m_grid->ClearRangeOnly(CGXRange(2, 2, 4, 2), FALSE);
+    slot = real;
+    EXPECT_FALSE(cleared);
+    EXPECT_EQ(Column(2), c.column);
+    EXPECT_EQ(UndoList().GetCount(), c.undoSteps);
+    EXPECT_FALSE(m_grid->m_bInStore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ClearCellsCancel, testing::ValuesIn(kCancelCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

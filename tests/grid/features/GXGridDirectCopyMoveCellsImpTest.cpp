@@ -7,6 +7,8 @@
 #include "grid/engine/GXGridParam.h"
 #include "grid/features/GXDataCopyMoveCellsImp.h"
 #include "grid/features/GXDataUndoMoveCellsInfo.h"
+#include "grid/formula/GXFormulaSheet.h"
+#include "grid/formula/GXGridCoreFormula.h"
 #include "platform/ui/window/WinUserConstants.h"
 #include "tests/grid/features/UndoGridFixture.h"
 #include "tests/support/ScriptedUiServices.h"
@@ -189,6 +191,48 @@ TEST_F(DirectCopyMoveGrid, MoveWithoutUndoRecordsNothing)
     EXPECT_EQ(Block(6, 4, 6, 5), "1,1|1,2");
     EXPECT_EQ(Block(1, 1, 1, 2), "|");
     EXPECT_TRUE(UndoList().IsEmpty());
+}
+
+// A formula grid's data object copies its own cells: references follow the copy, and undo and
+// redo bring back the formulas and their results.
+class DirectCopyFormulaGrid : public DirectCopyMoveGrid
+{
+protected:
+    void Prepare(CGridTestHost& grid) override
+    {
+        GXRegisterFormulaEngine();
+        grid.EnableFormulaEngine();
+    }
+    // The value a cell shows: a formula's result.
+    std::string Shown(ROWCOL r, ROWCOL c)
+    {
+        CString value;
+        m_grid->GetFormulaSheet()->GetValueTextRowCol(r, c, value);
+        return value.GetString();
+    }
+};
+
+TEST_F(DirectCopyFormulaGrid, CopyAndUndoKeepTheFormulas)
+{
+    m_grid->GetParam()->EnableUndo(FALSE);
+    m_grid->SetValueRowCol(1, 1, "7");
+    m_grid->SetValueRowCol(2, 1, "=A1*2");
+    m_grid->SetValueRowCol(1, 3, "5");
+    m_grid->SetValueRowCol(2, 3, "=C1+1");
+    m_grid->GetParam()->EnableUndo(TRUE);
+    ASSERT_EQ(Shown(2, 1), "14");
+    ASSERT_EQ(Shown(2, 3), "6");
+
+    ASSERT_TRUE(m_grid->CopyCells(CGXRange(1, 1, 2, 1), 1, 3));
+    EXPECT_EQ(Shown(1, 3), "7");
+    EXPECT_EQ(Shown(2, 3), "14");
+    EXPECT_EQ(UndoList().GetCount(), 1);
+
+    ASSERT_TRUE(m_grid->Undo());
+    EXPECT_EQ(Shown(1, 3), "5");
+    EXPECT_EQ(Shown(2, 3), "6");
+    ASSERT_TRUE(m_grid->Redo());
+    EXPECT_EQ(Shown(2, 3), "14");
 }
 
 // The data-level work on a bare data object: rows missing from the rows array, rows shorter
