@@ -1316,6 +1316,9 @@ public:
     BOOL m_bScrolling = FALSE;
     // The class of the data object the first initial update makes (NULL: CGXData).
     CRuntimeClass* m_pDataRuntimeClass = nullptr;
+    // The change-preparation lock: while set, NotifyRangeChanged does nothing. A feature that
+    // prepares a whole block itself (the clearing) sets it around the block's stores.
+    BOOL m_bInStore = FALSE;
 
 protected:
     // A control binds to the current cell: it empties the grid's current-cell style and drops
@@ -1343,7 +1346,6 @@ protected:
     CGXStyle* m_pStyleEdit = nullptr;       // the current cell's style
     CGXStyle* m_pStyleValue = nullptr;      // scratch of GetCellValue and GetStoredCellValue
     BOOL m_bValueOnly = FALSE;
-    BOOL m_bInStore = FALSE;
     const CGXStyle* m_pPresetStyle = nullptr;
     CGXControl* m_pCurrentCellControl = nullptr;
     // GetComposedStyle answers the current cell from m_pStyleEdit while this is set.

@@ -5,8 +5,11 @@
 #include "grid/features/GXCalcSizeImp.h"
 #include "grid/features/GXCommandFactory.h"
 #include "grid/features/GXCoveredCellPoolImp.h"
+#include "grid/features/GXDataCopyMoveCellsImp.h"
 #include "grid/features/GXDrawSpannedCellsImp.h"
+#include "grid/features/GXGridClearCellsImp.h"
 #include "grid/features/GXGridCoveredCellsImp.h"
+#include "grid/features/GXGridDirectCopyMoveCellsImp.h"
 #include "grid/features/GXGridExcelLikeFrameImp.h"
 #include "grid/features/GXGridFloatCellsImp.h"
 #include "grid/features/GXGridFreezeMenuHelperImp.h"
@@ -71,4 +74,8 @@ void GXRegisterGridFeatures()
     // text and style exchange
     GXRegisterGridFeatureMaker("TextDataExchange", &GXInstallTextDataExchangeImp);
     GXRegisterGridFeatureMaker("StyleDataExchange", &GXInstallStyleDataExchangeImp);
+    // direct copy and move of cells, clearing
+    GXRegisterGridFeatureMaker("DirectCopyMoveCells", &GXInstallDirectCopyMoveCellsImp);
+    GXRegisterAppFeatureMaker("DataCopyMoveCells", &GXInstallDataCopyMoveCellsImp);
+    GXRegisterGridFeatureMaker("ClearCells", &GXInstallClearCellsImp);
 }
