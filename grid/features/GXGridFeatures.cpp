@@ -7,6 +7,7 @@
 #include "grid/features/GXCoveredCellPoolImp.h"
 #include "grid/features/GXDrawSpannedCellsImp.h"
 #include "grid/features/GXGridCoveredCellsImp.h"
+#include "grid/features/GXGridExcelLikeFillImp.h"
 #include "grid/features/GXGridExcelLikeFrameImp.h"
 #include "grid/features/GXGridFloatCellsImp.h"
 #include "grid/features/GXGridFreezeMenuHelperImp.h"
@@ -66,4 +67,6 @@ void GXRegisterGridFeatures()
         GXReleaseIntelliState();
         GXForgetMouseScrollLines();
     });
+    // fill by dragging
+    GXRegisterGridFeatureMaker("ExcelLikeFill", &GXInstallExcelLikeFillImp);
 }
