@@ -6,6 +6,7 @@
 #include "grid/engine/GXAbstractGridClearCellsImp.h"
 #include "grid/engine/GXAbstractGridTextDataExchangeImp.h"
 #include "grid/engine/GXControl.h"
+#include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStyle.h"
 #include "platform/ui/framework/DC.h"
 #include "tests/grid/features/SelectionGridFixture.h"
@@ -416,6 +417,41 @@ TEST_F(GXGridExcelLikeFill, ProposesBlocksByHalfCells)
     EXPECT_TRUE(Fill().m_rectOutline.IsRectEmpty());
     Fill().EndFill(&m_grid, CPoint(160, 115), 0);
     EXPECT_EQ(Row(5), "......");
+}
+
+// The outline keeps off the grid line that belongs to the neighbouring cell, and shows only
+// the rows the window shows.
+TEST_F(GXGridExcelLikeFill, OutlineLiesInsideTheGridLines)
+{
+    struct Case
+    {
+        const char* name;
+        int lineStyle;    // 0: lines at the left and top of each cell
+        BOOL lines;
+        ROWCOL topRow;
+        CRect outline;
+    };
+    // B1:B5 lies at x 100-150, y 20-120.
+    const Case cases[] = {
+        {"LinesLeftAndTop", 0, TRUE, 1, CRect(101, 21, 150, 120)},
+        {"LinesRightAndBottom", 1, TRUE, 1, CRect(100, 20, 149, 119)},
+        {"NoLines", 0, FALSE, 1, CRect(100, 20, 150, 120)},
+        // Scrolled to row 3: rows 3 to 5 at y 20-80.
+        {"RowsScrolledOut", 0, FALSE, 3, CRect(100, 20, 150, 80)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Param().m_nGridLineStyle = c.lineStyle;
+        m_grid.GetParamProperties()->SetDisplayVertLines(c.lines);
+        m_grid.GetParamProperties()->SetDisplayHorzLines(c.lines);
+        m_grid.SetTopRow(c.topRow);
+        Fill().DrawFillOutline(&m_grid, CGXRange(1, 2, 5, 2), TRUE, TRUE);
+        EXPECT_EQ(Fill().m_rgProposed, CGXRange(1, 2, 5, 2));
+        EXPECT_EQ(Fill().m_rectOutline, c.outline);
+        Fill().HideFillOutline(&m_grid);
+        EXPECT_TRUE(Fill().m_rectOutline.IsRectEmpty());
+        EXPECT_EQ(Fill().m_rgProposed, CGXRange());
+    }
 }
 
 namespace {
