@@ -9,7 +9,6 @@
 #include "platform/ui/framework/DC.h"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace {
 
@@ -26,12 +25,6 @@ int FillFlags(CGXGridCore* pGrid)
 BOOL Filling(CGXGridCore* pGrid)
 {
     return (pGrid->m_nTrackingFlags & kFilling) != 0;
-}
-
-// Signed differences of row and column numbers: a pointer beside the block gives negative ones.
-std::int64_t Diff(ROWCOL a, ROWCOL b)
-{
-    return static_cast<std::int64_t>(a) - static_cast<std::int64_t>(b);
 }
 
 // Where the whole starting block would lie in client coordinates: its visible part, extended
@@ -151,24 +144,24 @@ BOOL CGXGridExcelLikeFillImp::TrackFill(CGXGridCore* pGrid, CPoint point, UINT /
         proposed.left = std::max(std::min(left, m_rgStart.left), pGrid->GetHeaderCols() + 1);
         break;
     }
-    case fillDown:
-        if (PastMiddle(cell.top, cell.bottom, point.y) || nRow > m_rgStart.bottom + 1)
-            proposed.bottom = std::max(PastMiddle(cell.top, cell.bottom, point.y) ? nRow
-                                                                                  : nRow - 1,
-                                       m_rgStart.bottom);
+    case fillDown: {
+        const BOOL past = PastMiddle(cell.top, cell.bottom, point.y);
+        if (past || nRow > m_rgStart.bottom + 1)
+            proposed.bottom = std::max(past ? nRow : nRow - 1, m_rgStart.bottom);
         break;
-    case fillRight:
-        if (PastMiddle(cell.left, cell.right, point.x) || nCol > m_rgStart.right + 1)
-            proposed.right = std::max(PastMiddle(cell.left, cell.right, point.x) ? nCol
-                                                                                 : nCol - 1,
-                                      m_rgStart.right);
+    }
+    case fillRight: {
+        const BOOL past = PastMiddle(cell.left, cell.right, point.x);
+        if (past || nCol > m_rgStart.right + 1)
+            proposed.right = std::max(past ? nCol : nCol - 1, m_rgStart.right);
         break;
+    }
     default: {
         // The pointer may sit on the block's last pixel line while the hit test already
         // names the cell beyond: the block only shrinks, down to its first row or column.
         const ROWCOL row = std::clamp(nRow, m_rgStart.top, m_rgStart.bottom);
         const ROWCOL col = std::clamp(nCol, m_rgStart.left, m_rgStart.right);
-        if (Diff(m_rgStart.bottom, row) > Diff(m_rgStart.right, col))
+        if (m_rgStart.bottom - row > m_rgStart.right - col)
             proposed.bottom = row;
         else
             proposed.right = col;
