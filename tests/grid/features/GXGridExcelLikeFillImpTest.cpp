@@ -588,3 +588,37 @@ TEST_F(GXGridExcelLikeFillDrag, WithoutFillFlagsTheHandleIsNotThere)
     AfxPumpPendingMessages();
     EXPECT_EQ(Column(2), "12....");
 }
+
+// The window scrolls during the drag (as autoscroll does): the outline goes before the pixels
+// move and comes back where the pointer is, and none of it stays after the release.
+TEST_F(GXGridExcelLikeFillDrag, ScrollingDuringTheDragLeavesNoOutlineBehind)
+{
+    // Without the frame, whose own drawing is not what this is about.
+    Param().SetSpreadsheetLikeFrame(FALSE);
+    ASSERT_TRUE(m_grid.SetRowCount(40));
+    m_grid.Invalidate();
+    m_grid.UpdateWindow();
+    user_input::MouseMove(m_grid.GetSafeHwnd(), Handle());
+    user_input::LeftPress(m_grid.GetSafeHwnd(), Handle());
+    user_input::MouseMove(m_grid.GetSafeHwnd(), Screen(125, 115), true);
+    AfxPumpPendingMessages();
+    ASSERT_FALSE(Fill().m_rectOutline.IsRectEmpty());
+
+    // Scrolled by two rows with an optimised (scrolling) update: row 7 now lies at y 100-120.
+    m_grid.SetTopRow(3, 2);
+    m_grid.UpdateWindow();
+    EXPECT_TRUE(Fill().m_rectOutline.IsRectEmpty());
+    user_input::MouseMove(m_grid.GetSafeHwnd(), Screen(125, 116), true);
+    AfxPumpPendingMessages();
+    EXPECT_EQ(Fill().m_rgProposed, CGXRange(1, 2, 7, 2));
+    // Rows 1 and 2 are scrolled out: the outline starts at the top of the scrolled pane.
+    EXPECT_EQ(Fill().m_rectOutline.top, 20 + (Fill().m_rectOutline.left == 101 ? 1 : 0));
+
+    user_input::LeftRelease(m_grid.GetSafeHwnd(), Screen(125, 116));
+    AfxPumpPendingMessages();
+    EXPECT_EQ(Column(2), "121212");
+    const std::vector<COLORREF> after = Pixels(m_grid);
+    m_grid.Invalidate();
+    m_grid.UpdateWindow();
+    EXPECT_EQ(after, Pixels(m_grid));
+}
