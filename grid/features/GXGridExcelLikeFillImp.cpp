@@ -49,19 +49,19 @@ BOOL PastMiddle(int from, int to, int at)
     return at >= (from + to) / 2;
 }
 
-// Copies one cell of the starting block into a new cell, styles or values as the flags ask;
-// FALSE when the grid refused it.
-BOOL CopyCell(CGXGridCore* pGrid, CGXStyle* pStyle, int nFlags, ROWCOL nSrcRow, ROWCOL nSrcCol,
+// Copies one cell of the starting block into a new cell, styles or values as the flags ask.
+void CopyCell(CGXGridCore* pGrid, CGXStyle* pStyle, int nFlags, ROWCOL nSrcRow, ROWCOL nSrcCol,
               ROWCOL nRow, ROWCOL nCol)
 {
     if (nFlags & kFillStyles) {
         pStyle->Free();
         pGrid->ComposeCellStyle(nSrcRow, nSrcCol, *pStyle);
-        return pGrid->SetStyleRange(CGXRange(nRow, nCol), pStyle, 0, 0, nullptr, 2);
+        pGrid->SetStyleRange(CGXRange(nRow, nCol), pStyle, 0, 0, nullptr, 2);
+        return;
     }
     CString text;
     pGrid->GetCellCopyText(text, nSrcRow, nSrcCol);
-    return pGrid->SetCellTextViaControl(nRow, nCol, text, 2, nullptr);
+    pGrid->SetCellTextViaControl(nRow, nCol, text, 2, nullptr);
 }
 
 } // namespace
@@ -116,6 +116,8 @@ void CGXGridExcelLikeFillImp::StartFill(CGXGridCore* pGrid, UINT /*nFlags*/, CPo
     if (nRow < pGrid->GetTopRow() || nCol < pGrid->GetLeftCol() || !range.IsCells() ||
         !pGrid->CanStartFill(range))
         return;
+    // A refused edit stays in the current cell's editor, which says why; the fill copies what
+    // is stored.
     pGrid->SaveCurrentCell();
     pGrid->m_nTrackingFlags |= kFilling;
     m_rgStart = range;
@@ -263,6 +265,7 @@ void CGXGridExcelLikeFillImp::FillRange(CGXGridCore* pGrid, const CGXRange& rgSt
     pGrid->BeginTrans(nullptr);
     const BOOL styles = (flags & kFillStyles) != 0;
 
+    // A refused clearing stops by itself; what it emptied stays emptied, within this step.
     if (rgProposed.GetHeight() < rgStart.GetHeight()) {
         pGrid->ClearRangeOnly(CGXRange(rgProposed.bottom + 1, rgProposed.left, rgStart.bottom,
                                        rgProposed.right),
@@ -273,7 +276,7 @@ void CGXGridExcelLikeFillImp::FillRange(CGXGridCore* pGrid, const CGXRange& rgSt
                               styles);
     } else {
         CGXStyle* style = pGrid->AllocStyle();
-        BOOL stored = TRUE;
+        // A cell that refuses its copy (read-only) keeps what it had; the others are filled.
         if (rgProposed.GetWidth() == rgStart.GetWidth()) {
             // Down or up: the block's rows repeat from the first new row on.
             const ROWCOL first =
@@ -281,9 +284,9 @@ void CGXGridExcelLikeFillImp::FillRange(CGXGridCore* pGrid, const CGXRange& rgSt
             const ROWCOL last =
                 rgProposed.bottom > rgStart.bottom ? rgProposed.bottom : rgStart.top - 1;
             ROWCOL source = rgStart.top;
-            for (ROWCOL row = first; stored && row <= last; ++row) {
-                for (ROWCOL col = rgStart.left; stored && col <= rgStart.right; ++col)
-                    stored = CopyCell(pGrid, style, flags, source, col, row, col);
+            for (ROWCOL row = first; row <= last; ++row) {
+                for (ROWCOL col = rgStart.left; col <= rgStart.right; ++col)
+                    CopyCell(pGrid, style, flags, source, col, row, col);
                 source = source == rgStart.bottom ? rgStart.top : source + 1;
             }
         } else {
@@ -292,9 +295,9 @@ void CGXGridExcelLikeFillImp::FillRange(CGXGridCore* pGrid, const CGXRange& rgSt
             const ROWCOL last =
                 rgProposed.right > rgStart.right ? rgProposed.right : rgStart.left - 1;
             ROWCOL source = rgStart.left;
-            for (ROWCOL col = first; stored && col <= last; ++col) {
-                for (ROWCOL row = rgStart.top; stored && row <= rgStart.bottom; ++row)
-                    stored = CopyCell(pGrid, style, flags, row, source, row, col);
+            for (ROWCOL col = first; col <= last; ++col) {
+                for (ROWCOL row = rgStart.top; row <= rgStart.bottom; ++row)
+                    CopyCell(pGrid, style, flags, row, source, row, col);
                 source = source == rgStart.right ? rgStart.left : source + 1;
             }
         }

@@ -320,6 +320,26 @@ TEST_F(GXGridExcelLikeFill, ARefusedFillAddsNoUndoStep)
     }
 }
 
+// A read-only cell among the new ones keeps what it had; the cells after it are filled.
+TEST_F(GXGridExcelLikeFill, AReadOnlyCellIsSkipped)
+{
+    for (const int flags : {1, 2}) {
+        SCOPED_TRACE(flags);
+        Param().SetExcelLikeFillFlags(flags);
+        Put(1, 2, "12.z..", TRUE);
+        CGXStyle readOnly;
+        readOnly.SetReadOnly(TRUE);
+        Param().EnableUndo(FALSE);
+        m_grid.SetStyleRange(CGXRange(4, 2), &readOnly, 0);
+        Param().EnableUndo(TRUE);
+        m_grid.FillRange(CGXRange(1, 2, 5, 2), CGXRange(1, 2, 2, 2));
+        EXPECT_EQ(Column(2), "121z1.");
+        Param().EnableUndo(FALSE);
+        m_grid.SetStyleRange(CGXRange(1, 2, 6, 2), nullptr, 4, 0, nullptr, 1);
+        Param().EnableUndo(TRUE);
+    }
+}
+
 // Where a press on the handle starts no drag: the filling flag stays clear and the moves go
 // on to the selection.
 TEST_F(GXGridExcelLikeFill, StartsOnlyFromACellBlockTheHookAccepts)
