@@ -147,8 +147,13 @@ void CGXGridParam::SetUserActionsAllowed(BOOL bAllow)
 
 void CGXGridParam::SetSpreadsheetFillMode(int nMode)
 {
-    m_nSpreadsheetFillMode = nMode;
-    if (nMode != 0)
+    SetExcelLikeFillFlags(nMode);
+}
+
+void CGXGridParam::SetExcelLikeFillFlags(int nFlags)
+{
+    m_nSpreadsheetFillMode = nFlags;
+    if (nFlags != 0)
         m_bSelectionFollowsCurrentCell = m_bSpreadsheetLikeFrame = TRUE;
 }
 

@@ -80,6 +80,11 @@ public:
     void SetSelectionFollowsCurrentCell(BOOL b) { m_bSelectionFollowsCurrentCell = b; }
     void SetSpreadsheetLikeFrame(BOOL b) { m_bSpreadsheetLikeFrame = b; }
     void SetSpreadsheetFillMode(int nMode);
+    // Fill by dragging the frame's handle: bit 1 fills values, bit 2 styles (styles win); 0
+    // turns it off. Non-zero also turns on the frame and the selection that follows the
+    // current cell, which the fill starts from.
+    void SetExcelLikeFillFlags(int nFlags);
+    int GetExcelLikeFillFlags() const { return m_nSpreadsheetFillMode; }
     BOOL GetHighlightSelectedHeaders() const { return m_bHighlightSelectedHeaders; }
     // The grid cores that use this parameter object, or NULL.
     CPtrList* GetSharingGrids() const;
