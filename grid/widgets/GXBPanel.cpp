@@ -275,6 +275,9 @@ BOOL CGXBPanel::FillBackground(CDC* pDC)
         return TRUE;
     rc.right += 1;
     rc.bottom += 1;
+    // The frames' fills leave their last colour as the background: the face is set again, or
+    // a sunken box would be filled with the highlight and a raised one with the shadow.
+    pDC->SetBkColor(GXGetSysColors()->m_clrBtnFace);
     pDC->ExtTextOut(rc.left, rc.top, ETO_OPAQUE, &rc, "", 0, nullptr);
     return TRUE;
 }
