@@ -451,8 +451,10 @@ BOOL CGXBCalendar::ToggleSelect(const COleDateTime& date)
 {
     CGXBDayBox* box = BoxOf(Noon(date));
     SelectDate(date, box != nullptr && box->IsSelected() ? FALSE : TRUE);
-    if (box != nullptr && (m_dwFlags & kPickOnSelect))
-        OnPick(static_cast<WPARAM>(box->IsSelected()), reinterpret_cast<LPARAM>(box));
+    // Selecting has told the owner of the pick already; a second kPickMessage would make it
+    // take the day twice. What is left of the pick is the window's end.
+    if (box != nullptr && (m_dwFlags & kPickOnSelect) && GetSafeHwnd() != nullptr)
+        ShowWindow(SW_HIDE);
     return box != nullptr ? TRUE : FALSE;
 }
 

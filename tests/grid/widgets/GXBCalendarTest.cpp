@@ -391,6 +391,21 @@ TEST_F(CalendarDrag, CancelModeRestoresTheSelection)
     EXPECT_EQ(Text(m_calendar.GetSelectedDate()), "2024-08-10");
 }
 
+TEST_F(CalendarWindow, PickOnSelectTellsTheOwnerOnce)
+{
+    Open(Day(2024, 8, 15), CGXBCalendar::kPickOnSelect);
+    const CPoint twentieth = At(Day(2024, 8, 20));
+    user_input::MouseMove(Hwnd(), twentieth);
+    user_input::LeftPress(Hwnd(), twentieth);
+    user_input::LeftRelease(Hwnd(), twentieth);
+    AfxPumpPendingMessages();
+    const auto box = reinterpret_cast<LPARAM>(m_calendar.GetFocusBox());
+    using Note = CCalendarOwner::CNote;
+    EXPECT_EQ(m_owner.Of(CGXBCalendar::kPickMessage),
+              (std::vector<Note>{{CGXBCalendar::kPickMessage, 1, box}}));
+    EXPECT_FALSE(m_calendar.IsWindowVisible());
+}
+
 TEST_F(CalendarWindow, AClickOnAnotherMonthsDayShowsThatMonth)
 {
     Open(Day(2024, 8, 15));
