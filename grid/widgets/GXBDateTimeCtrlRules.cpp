@@ -315,7 +315,7 @@ BOOL CGXBDateTimeCtrl::ChangeYear(int nCode, int nID, int nValue)
         if (nID == kYear2) {
             if (nValue < 0 || nValue > 99)
                 return FALSE;
-            const int century = (GetStyle() & kStyleYearFromValue) != 0
+            const int century = m_hWnd != nullptr && (GetStyle() & kStyleYearFromValue) != 0
                                     ? f.nYear / 100 * 100
                                     : GetTwoDigitYearCentury(nValue);
             f.nYear = nValue + century;

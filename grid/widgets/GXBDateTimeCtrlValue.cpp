@@ -45,10 +45,14 @@ BOOL ComparedValue(const COleDateTime& value, int nKind, COleDateTime& compared)
     }
 }
 
-// The whole seconds from `from` to `to`, halves away from zero.
+// The whole seconds from `from` to `to`, halves away from zero. The difference of two dates
+// near today carries an error of microseconds, so it is taken to the millisecond first: half
+// a second must not come out as 0.4999... and count as inside.
 double RoundedSeconds(const COleDateTime& from, const COleDateTime& to)
 {
-    return std::round((static_cast<DATE>(to) - static_cast<DATE>(from)) * 86400.0);
+    const double ms =
+        std::round((static_cast<DATE>(to) - static_cast<DATE>(from)) * 86400.0 * 1000.0);
+    return std::round(ms / 1000.0);
 }
 
 // The limit a compared value violates: -1 below the minimum, 1 above the maximum, 0 inside
