@@ -37,3 +37,6 @@ torvellan_fuzz_target(printdevice PrintDeviceTarget.cpp LINK Torvellan::grid_fea
                       LABELS grid grid-features  MAX_LEN 4096)
 torvellan_fuzz_target(dropdata DropDataTarget.cpp     LINK Torvellan::grid_features
                       LABELS grid grid-features  MAX_LEN 4096)
+torvellan_fuzz_target(datetimeformat DateTimeFormatTarget.cpp
+                      LINK Torvellan::grid_widgets Torvellan::platform_win32
+                      LABELS grid grid-widgets  MAX_LEN 1024)
