@@ -4,6 +4,7 @@
 #include "grid/widgets/GXInputWidgets.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/win32/LocaleInformation.h"
+#include "resources/Bitmaps.h"
 #include "tests/support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ constexpr UINT Key(UINT vk)
 }
 
 // The control's parent: a borderless window at (100, 100) that records the commands its
-// children send.
+// children send and may pass the focus on at a Tab.
 class CParentWnd : public CWnd
 {
 public:
@@ -33,8 +34,18 @@ public:
         HWND from;
     };
     std::vector<CCommand> m_commands;
+    CWnd* m_pTabTarget = nullptr;    // takes the focus when Tab goes down here
 
 protected:
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    {
+        if (message == WM_KEYDOWN && wParam == VK_TAB && m_pTabTarget != nullptr) {
+            m_pTabTarget->SetFocus();
+            *pResult = 0;
+            return TRUE;
+        }
+        return CWnd::OnWndMsg(message, wParam, lParam, pResult);
+    }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
         m_commands.push_back({LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)});
@@ -58,7 +69,11 @@ public:
 class DateTimeCtrlFixture : public testing::Test
 {
 protected:
-    static void SetUpTestSuite() { GXRegisterInputWidgets(); }
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(RegisterResourceBitmaps());
+        GXRegisterInputWidgets();
+    }
 
     void SetUp() override
     {

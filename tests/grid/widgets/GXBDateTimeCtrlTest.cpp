@@ -3,7 +3,9 @@
 #include "grid/engine/GXSysColors.h"
 #include "grid/widgets/GXBDTStaticGadget.h"
 #include "tests/grid/widgets/DateTimeTestSupport.h"
-#include "tests/support/HeldKeys.h"
+#include "grid/widgets/GXBDTButtonGadget.h"
+#include "grid/widgets/GXBDTSpinGadget.h"
+#include "tests/support/FakeThemeModule.h"
 #include "tests/support/RecordingDC.h"
 #include "tests/support/UserInput.h"
 
@@ -322,6 +324,114 @@ TEST_F(DateTimeCtrlFixture, SizeToContentFitsTheGadgets)
         width += m_ctrl.GetGadget(i)->GetRect().Width();
     EXPECT_EQ(client.Width(), width + 3);
     EXPECT_EQ(client.Height(), m_ctrl.GetGadget(1)->GetRect().Height() + 2);
+}
+
+// The spin and the drop button draw classically on the control's own (memory) paint, and with
+// a visual-styles module only on a window's DC.
+TEST_F(DateTimeCtrlFixture, ButtonsThemedOnlyOnAWindowsDC)
+{
+    CFakeThemeModule fake;
+    ASSERT_TRUE(fake.Installed());
+    VsEnableVisualStyles(1);
+    Make("HH:mm", At(2024, 2, 29), Ctrl::kStyleDropButton | Ctrl::kStyleSpinButton, 0,
+         Ctrl::kMinute);
+    m_ctrl.InvalidateRect(nullptr, FALSE);
+    Settle();
+    EXPECT_TRUE(fake.m_drawn.empty()) << "the paint draws through a memory DC";
+
+    auto* spin = dynamic_cast<CGXBDTSpinGadget*>(m_ctrl.GetGadget(IndexOf(Ctrl::kSpinButton)));
+    auto* drop = dynamic_cast<CGXBDTButtonGadget*>(m_ctrl.GetGadget(IndexOf(Ctrl::kDropButton)));
+    ASSERT_NE(spin, nullptr);
+    ASSERT_NE(drop, nullptr);
+    const CPoint upper(spin->GetRect().CenterPoint().x, spin->GetRect().top + 2);
+    m_ctrl.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(upper.x, upper.y));
+    {
+        CClientDC dc(&m_ctrl);
+        spin->Draw(&dc);
+        drop->Draw(&dc);
+    }
+    m_ctrl.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(upper.x, upper.y));
+    using Drawn = CFakeThemeModule::CDrawn;
+    EXPECT_EQ(fake.m_drawn, (std::vector<Drawn>{{"SPIN", 1, 3}, {"SPIN", 2, 1},
+                                                {"BUTTON", BP_PUSHBUTTON, PBS_NORMAL}}));
+    EXPECT_EQ(Value(), "2024-02-29 00:01:00") << "the press stepped the minute";
+    VsEnableVisualStyles(0);
+}
+
+// Classic spin: the upper half is 12 rows of the 24; inside its two frames (8 rows) the arrow
+// is 3 pixels high with its tip at row 5 and its base at row 7, centred at column 8.
+TEST_F(DateTimeCtrlFixture, ClassicSpinShowsItsArrows)
+{
+    Make("HH:mm", At(2024, 2, 29), Ctrl::kStyleSpinButton);
+    m_ctrl.InvalidateRect(nullptr, FALSE);
+    Settle();
+    std::filesystem::create_directories("artefacts");
+    ASSERT_TRUE(user_input::SaveWindowPng(m_ctrl.GetSafeHwnd(), "artefacts/datetime-spin.png"));
+    const QImage image("artefacts/datetime-spin.png");
+    ASSERT_FALSE(image.isNull());
+    const int left = m_ctrl.GetGadget(0)->GetRect().left;
+    const CGXSysColors* colors = GXGetSysColors();
+    // The arrow's middle column, one row below its tip: black.
+    EXPECT_EQ(PixelAt(image, left + 8, 6), RGB(0, 0, 0));
+    // The raised frame: highlight just inside the outer top-left edge.
+    EXPECT_EQ(PixelAt(image, left + 1, 1), colors->m_clrBtnHilite);
+    // Beside the arrow's tip lies the face.
+    EXPECT_EQ(PixelAt(image, left + 5, 5), colors->m_clrBtnFace);
+}
+
+// The drop button opens the drop-down only when it is released over itself.
+TEST_F(DateTimeCtrlFixture, DropButtonClick)
+{
+    Make("dd/MM/yyyy", At(2024, 2, 29), Ctrl::kStyleDropButton);
+    auto* drop = dynamic_cast<CGXBDTButtonGadget*>(m_ctrl.GetGadget(0));
+    ASSERT_NE(drop, nullptr);
+    EXPECT_TRUE(drop->HasBitmap()) << "the library's arrow";
+    const CPoint on = drop->GetRect().CenterPoint();
+    m_ctrl.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(on.x, on.y));
+    EXPECT_EQ(drop->GetState(), CGXBDTButtonGadget::kTracking | CGXBDTButtonGadget::kPressed);
+    m_ctrl.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(2, 2));
+    EXPECT_EQ(drop->GetState(), CGXBDTButtonGadget::kTracking) << "shown up while off it";
+    m_ctrl.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    EXPECT_EQ(m_ctrl.m_dropDowns, 0);
+    m_ctrl.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(on.x, on.y));
+    m_ctrl.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(on.x, on.y));
+    EXPECT_EQ(m_ctrl.m_dropDowns, 1);
+    EXPECT_EQ(drop->GetState(), 0u);
+}
+
+// A changed locale rebuilds the fields from its formats.
+TEST_F(DateTimeCtrlFixture, LocaleChangeRebuildsTheFields)
+{
+    m_ctrl.SetFormatType(Ctrl::kFormatShortDate);
+    Make("", At(2024, 2, 29));
+    m_ctrl.SetFormatType(Ctrl::kFormatShortDate);
+    EXPECT_EQ(m_ctrl.GetGadget(0)->GetID(), Ctrl::kMonth);
+    m_locale.SetInfo(LOCALE_SSHORTDATE, "yyyy-MM-dd");
+    EXPECT_EQ(m_ctrl.SendMessage(WM_WININICHANGE, 0, 0), 0);
+    EXPECT_EQ(m_ctrl.GetGadget(0)->GetID(), Ctrl::kYear4);
+    EXPECT_EQ(m_ctrl.GetGadget(0)->GetValue(), 2024);
+}
+
+// Tabbing into the control focuses its first field, Shift+Tab its last: the parent moves the
+// focus while the key is down, as dialog navigation does.
+TEST_F(DateTimeCtrlFixture, TabIntoTheControlPicksAnEnd)
+{
+    Make("dd/MM/yyyy", At(2024, 2, 29));
+    m_parent.m_pTabTarget = &m_ctrl;
+    struct Case
+    {
+        const char* keys;
+        int field;
+    };
+    for (const Case c : {Case{"Tab", Ctrl::kDay}, Case{"Shift+Tab", Ctrl::kYear4}}) {
+        SCOPED_TRACE(c.keys);
+        m_parent.SetFocus();
+        user_input::Type(m_parent.GetSafeHwnd(), c.keys);
+        ASSERT_EQ(CWnd::GetFocus(), &m_ctrl);
+        const CGXBDTGadget* current = m_ctrl.GetGadget(m_ctrl.GetCurrentGadget());
+        EXPECT_EQ(current->GetID(), c.field);
+        EXPECT_TRUE(current->IsFocused());
+    }
 }
 
 } // namespace
