@@ -976,33 +976,3 @@ BOOL CGXBDateTimeCtrl::OnGadgetNotify(int nCode, int nID, int nValue)
     }
 }
 
-// Drop-down calendar ----------------------------------------------------------------------
-
-BOOL CGXBDateTimeCtrl::ShowDropDownCalendar()
-{
-    // A numeric field commits its pending digits first.
-    if (CGXBDTGadget* gadget = GetGadget(m_nCurGadget))
-        gadget->OnCancelMode();
-    GXSetGridPopupActive(TRUE);
-    m_pDropDown = CreateDropDownCalendar();
-    GXSetGridPopupActive(FALSE);
-    // Without a calendar to drop down, say so rather than pretend it opened.
-    return m_pDropDown != nullptr ? TRUE : FALSE;
-}
-
-CGXBPopupCalendar* CGXBDateTimeCtrl::CreateDropDownCalendar()
-{
-    // The month calendar is not part of this library yet: nothing drops down.
-    return nullptr;
-}
-
-void CGXBDateTimeCtrl::OnCalendarPicked()
-{
-    DeleteDropDown();
-}
-
-void CGXBDateTimeCtrl::DeleteDropDown()
-{
-    // Only CreateDropDownCalendar makes one, and it makes none yet.
-    m_pDropDown = nullptr;
-}
