@@ -1,3 +1,4 @@
+#include "grid/engine/GXAppData.h"
 #include "grid/widgets/GXBPopupCalendar.h"
 #include "tests/grid/widgets/DateTimeTestSupport.h"
 #include "tests/support/UserInput.h"
