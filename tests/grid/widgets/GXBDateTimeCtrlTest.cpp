@@ -302,6 +302,17 @@ TEST_F(DateTimeCtrlFixture, PaintsOnlyInsideTheGadgets)
     EXPECT_EQ(PixelAt(image, day.left, day.top + 1), before);
 }
 
+// With a window, a new range pulls the value onto its nearer limit and the fields show it.
+TEST_F(DateTimeCtrlFixture, WindowedSetRangeClampsTheValue)
+{
+    Make("dd/MM/yyyy HH:mm", At(2024, 2, 29, 10, 15));
+    ASSERT_TRUE(m_ctrl.SetRange(At(2024, 3, 1, 8, 0), At(2024, 3, 31, 17, 0), Ctrl::kRangeDateTime));
+    EXPECT_EQ(Value(), "2024-03-01 08:00:00");
+    EXPECT_EQ(m_ctrl.GetGadget(IndexOf(Ctrl::kMonth))->GetValue(), 3);
+    EXPECT_EQ(m_ctrl.GetGadget(IndexOf(Ctrl::kMinute))->GetValue(), 0);
+    EXPECT_FALSE(m_ctrl.IsModified()) << "the program moved it, not the user";
+}
+
 // The captive variant leaves the placing to its host.
 TEST_F(DateTimeCtrlFixture, CaptiveControlDoesNotLayOut)
 {
