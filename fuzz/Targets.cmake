@@ -43,3 +43,6 @@ torvellan_fuzz_target(textpaste TextPasteTarget.cpp   LINK Torvellan::grid_featu
                       LABELS grid grid-features  MAX_LEN 4096)
 torvellan_fuzz_target(stylepaste StylePasteTarget.cpp LINK Torvellan::grid_features
                       LABELS grid grid-features  MAX_LEN 16384)
+torvellan_fuzz_target(datetimeformat DateTimeFormatTarget.cpp
+                      LINK Torvellan::grid_widgets Torvellan::platform_win32
+                      LABELS grid grid-widgets  MAX_LEN 1024)

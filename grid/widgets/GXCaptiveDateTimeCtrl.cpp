@@ -1,0 +1,5 @@
+#include "grid/widgets/GXCaptiveDateTimeCtrl.h"
+
+IMPLEMENT_DYNAMIC(CGXCaptiveDateTimeCtrl, CGXBDateTimeCtrl)
+
+void CGXCaptiveDateTimeCtrl::LayoutGadgets() {}
