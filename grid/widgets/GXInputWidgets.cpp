@@ -1,10 +1,12 @@
 #include "grid/widgets/GXInputWidgets.h"
 
 #include "grid/widgets/GXBCalculator.h"
+#include "grid/widgets/GXBCurrencyEdit.h"
 #include "grid/widgets/VisualStyles.h"
 
 void GXRegisterInputWidgets()
 {
     InitVisualStyles();
     CGXBCalculator::RegisterWindowClasses();
+    CGXBCurrencyEdit::RegisterWindowClass();
 }
