@@ -483,6 +483,7 @@ BOOL CGXBCurrencyEdit::ShowCalculator()
         GXSetGridPopupActive(wasActive);
         return FALSE;
     }
+    calculator->SetOwner(this);
     calculator->SetValue(GetValue());
     GXSetGridPopupActive(wasActive);
     return TRUE;
@@ -779,6 +780,8 @@ void CGXBCurrencyEdit::OnSetFocus(CWnd* pOldWnd)
     CGXBDropEdit::OnSetFocus(pOldWnd);
     CreateAndShowCaret(-1);
     m_engine.SelectAll();
+    // Selecting everything moves the caret to the end: the system caret follows it there.
+    m_engine.SetCaretPosition(m_engine.GetCaret(), FALSE);
     NotifyParent(EN_SETFOCUS);
 }
 

@@ -71,6 +71,8 @@ public:
     int GetCaret() const;
     void GetSel(int& nStart, int& nEnd) const;
     BOOL SetSel(int nStart, int nEnd);
+    BOOL ClearSel() { return SetSel(-1, 0); }
+    BOOL SelectAll() { return SetSel(0, -1); }
     BOOL HasSelection() const;
     const CString& GetText() const;
 
