@@ -649,7 +649,23 @@ void CGXBCurrencyEdit::Draw(CDC* pDC)
         if (decimal >= 0) {
             lineX = rect.left + pDC->GetTextExtent(text.Left(decimal)).cx +
                     pDC->GetTextExtent(CString(" ")).cx / 2;
+            const int separatorWidth = pDC->GetTextExtent(text.Mid(decimal, 1)).cx;
             text.SetAt(decimal, ' ');
+            // The rectangle fits the text with its separator: a wider blank would push the
+            // last digit out of it, cut off. It grows away from the aligned edge.
+            const int grow = pDC->GetTextExtent(CString(" ")).cx - separatorWidth;
+            if (grow > 0) {
+                const int alignment = GetAlignment();
+                if (alignment == 2)
+                    rect.left -= grow;
+                else if (alignment == 1)
+                    rect.InflateRect(grow / 2, 0, grow - grow / 2, 0);
+                else
+                    rect.right += grow;
+                if (alignment != 0)
+                    lineX = rect.left + pDC->GetTextExtent(text.Left(decimal)).cx +
+                            pDC->GetTextExtent(CString(" ")).cx / 2;
+            }
         }
     }
 

@@ -739,6 +739,14 @@ TEST_F(CurrencyEdit, DecimalLineTakesTheSeparatorsPlace)
             EXPECT_FALSE(inkIn(line, column)) << column;
     for (int y = 1; y < line.height() - 1; ++y)
         EXPECT_EQ(line.pixelColor(x, y), QColor(255, 0, 0)) << y;
+    // The blank is wider than the separator: the fraction moves right by the difference and
+    // is drawn whole, not cut at the end of the separator's text.
+    const int fraction = dc.GetTextExtent(CString("50")).cx;
+    const int shift = dc.GetTextExtent(CString(" ")).cx - dc.GetTextExtent(CString(".")).cx;
+    for (int column = 0; column < fraction; ++column)
+        for (int y = 1; y < line.height() - 1; ++y)
+            ASSERT_EQ(line.pixelColor(after + shift + column, y), plain.pixelColor(after + column, y))
+                << "fraction column " << column << ", row " << y;
 }
 
 TEST_F(CurrencyEdit, ShiftF10AndAltBackspacePostTheirMessages)
