@@ -5,6 +5,7 @@
 
 #include "grid/widgets/GXCaptiveCurEdit.h"
 #include "grid/widgets/GXInputWidgets.h"
+#include "platform/core/Exception.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Menu.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/window/Environment.h"
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/window/InstanceHandle.h"
+#include "platform/ui/window/WndQt.h"
 #include "platform/ui/window/WinDialog.h"
 #include "platform/win32/SysColors.h"
 #include "resources/Bitmaps.h"
@@ -552,6 +554,24 @@ TEST_F(CurrencyEdit, ReadOnlyRefusesChangesButCopies)
               QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
 }
 
+TEST_F(CurrencyEdit, PasteReadsNoFurtherThanTheBlock)
+{
+    // Text from elsewhere need not end in a zero: the block's end ends it.
+    const char text[] = "$5.00";
+    const std::size_t length = std::strlen(text);
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ASSERT_TRUE(::EmptyClipboard());
+    const HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, length);
+    std::memcpy(::GlobalLock(block), text, length);
+    ::GlobalUnlock(block);
+    ASSERT_NE(::SetClipboardData(CF_TEXT, block), nullptr);
+    ::CloseClipboard();
+
+    m_edit.SelectAll();
+    m_edit.SendMessage(WM_PASTE);
+    EXPECT_DOUBLE_EQ(m_edit.GetValue(), 5.0);
+}
+
 TEST_F(CurrencyEdit, EmptyTextIsNotCopied)
 {
     PutOnClipboard("kept");
@@ -618,6 +638,9 @@ TEST_F(CurrencyEdit, CalculatorReportsToADerivedEdit)
 
 TEST_F(CurrencyEdit, ReplacesADialogEdit)
 {
+    // Its place in the tab order: between these two, whichever comes first.
+    CWnd first;
+    ASSERT_TRUE(first.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 5, 5), &m_parent, 601));
     CEdit original;
     ASSERT_TRUE(original.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_RIGHT | ES_MULTILINE |
                                     ES_UPPERCASE | ES_AUTOVSCROLL | ES_WANTRETURN,
@@ -626,6 +649,12 @@ TEST_F(CurrencyEdit, ReplacesADialogEdit)
     original.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font));
     ASSERT_EQ(reinterpret_cast<HFONT>(original.SendMessage(WM_GETFONT)), font);
     const HWND oldHandle = original.m_hWnd;
+    CWnd last;
+    ASSERT_TRUE(last.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 5, 5), &m_parent, 602));
+    const HWND previous = ::GetWindow(oldHandle, GW_HWNDPREV);
+    const HWND next = ::GetWindow(oldHandle, GW_HWNDNEXT);
+    ASSERT_TRUE((previous == first.m_hWnd && next == last.m_hWnd) ||
+                (previous == last.m_hWnd && next == first.m_hWnd));
 
     ASSERT_TRUE(m_other.ReplaceDlgItem(&m_parent, kOtherId));
     EXPECT_FALSE(::IsWindow(oldHandle));
@@ -639,6 +668,8 @@ TEST_F(CurrencyEdit, ReplacesADialogEdit)
     EXPECT_EQ(rect, CRect(10, 90, 130, 112));
     EXPECT_EQ(reinterpret_cast<HFONT>(m_other.SendMessage(WM_GETFONT)), font);
     EXPECT_EQ(WindowText(m_other), "$0.00");
+    EXPECT_EQ(::GetWindow(m_other.m_hWnd, GW_HWNDPREV), previous);
+    EXPECT_EQ(::GetWindow(m_other.m_hWnd, GW_HWNDNEXT), next);
 
     // Nothing to replace: a missing id, or a window that is no edit.
     CTestCurrencyEdit spare;
@@ -749,7 +780,7 @@ TEST_F(CurrencyEdit, DecimalLineTakesTheSeparatorsPlace)
                 << "fraction column " << column << ", row " << y;
 }
 
-TEST_F(CurrencyEdit, ShiftF10AndAltBackspacePostTheirMessages)
+TEST_F(CurrencyEdit, AltBackspaceUndoes)
 {
     m_edit.SetValue(5.0);
     m_edit.SetFocus();
@@ -757,6 +788,51 @@ TEST_F(CurrencyEdit, ShiftF10AndAltBackspacePostTheirMessages)
     user_input::Type(m_edit.m_hWnd, "Alt+Backspace");
     Settle();
     EXPECT_DOUBLE_EQ(m_edit.GetValue(), 1234.5) << "Alt+Backspace undoes";
+}
+
+TEST_F(CurrencyEdit, SelectionIsDrawnInTheHighlightColours)
+{
+    m_edit.SetSel(3, 6);    // "234"
+    Settle();
+    std::filesystem::create_directories("artefacts");
+    ASSERT_TRUE(user_input::SaveWindowPng(m_edit.m_hWnd, "artefacts/currency-edit-selection.png"));
+    const QImage image("artefacts/currency-edit-selection.png");
+    CClientDC dc(&m_edit);
+    const int left = 1 + ::GetSystemMetrics(SM_CXBORDER);
+    const int start = left + dc.GetTextExtent(CString("$1,")).cx;
+    const int end = left + dc.GetTextExtent(CString("$1,234")).cx;
+    const auto colour = [](int index) {
+        const COLORREF c = ::GetSysColor(index);
+        return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+    };
+    // The top row of the text lies above every glyph: the selected part's background shows
+    // there, and the window's beside it.
+    const int top = 1 + ::GetSystemMetrics(SM_CYBORDER);
+    EXPECT_EQ(image.pixelColor((start + end) / 2, top), colour(COLOR_HIGHLIGHT));
+    EXPECT_EQ(image.pixelColor(start - 2, top), colour(COLOR_WINDOW));
+    EXPECT_EQ(image.pixelColor(end + 2, top), colour(COLOR_WINDOW));
+}
+
+TEST(CurrencyEditClass, FailedRegistrationThrows)
+{
+    GXRegisterInputWidgets();
+    ASSERT_TRUE(UnregisterClass(CGXBCurrencyEdit::kClassName, AfxGetInstanceHandle()));
+    FailNextRegisterClass();
+    bool thrown = false;
+    try {
+        CGXBCurrencyEdit::RegisterWindowClass();
+    } catch (CResourceException* e) {
+        thrown = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(thrown);
+    // Registered on first use again.
+    CGXBCurrencyEdit edit;
+    ASSERT_TRUE(edit.Create(WS_POPUP, CRect(0, 0, 100, 20), nullptr, 0));
+    WNDCLASS wc{};
+    EXPECT_TRUE(GetClassInfo(AfxGetInstanceHandle(), CGXBCurrencyEdit::kClassName, &wc));
+    EXPECT_EQ(wc.hCursor, ::LoadCursor(nullptr, IDC_IBEAM));
+    edit.DestroyWindow();
 }
 
 } // namespace
