@@ -79,7 +79,14 @@ public:
     CTestCurrencyEdit() : CGXBCurrencyEdit(new Format(FALSE)) {}
 
     std::vector<std::string> m_reports;
+    std::vector<std::string> m_inserted;
     int m_calculators = 0;
+
+    void DoInsertText(LPCSTR pszText) override
+    {
+        m_inserted.emplace_back(pszText);
+        CGXBCurrencyEdit::DoInsertText(pszText);
+    }
 
     BOOL ShowCalculator() override
     {
@@ -397,6 +404,8 @@ TEST_F(CurrencyEdit, NotifiesTheParentOfEachEdit)
     EXPECT_THAT(m_parent.Codes(kEditId),
                 ElementsAre(static_cast<UINT>(EN_UPDATE), static_cast<UINT>(EN_CHANGE)));
     EXPECT_DOUBLE_EQ(m_edit.GetValue(), 71234.5);
+    // A derived edit sees the keys' edits through its own operations.
+    EXPECT_THAT(m_edit.m_inserted, ElementsAre("7"));
 }
 
 // Three of the editing rules again, typed on the shown edit.
