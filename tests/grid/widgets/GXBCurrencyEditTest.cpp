@@ -722,8 +722,9 @@ TEST_F(CurrencyEdit, ClickSelectsAllOutsideTheNumber)
         int end = 0;
         m_edit.GetSel(start, end);
         EXPECT_EQ(start == 0 && end == -1, c.all ? true : false);
-        if (!c.all)
+        if (!c.all) {
             EXPECT_EQ(Shown(m_edit), c.shown);
+        }
     }
     // A drag selects what it passes.
     user_input::LeftPress(m_edit.m_hWnd, at("$"));
@@ -774,9 +775,11 @@ TEST_F(CurrencyEdit, DecimalLineTakesTheSeparatorsPlace)
     EXPECT_TRUE(separator) << "the probe does not find the separator";
     // With the line, the same columns are clear but for the line itself, which is red from
     // top to bottom of the text area.
-    for (int column = before; column < after; ++column)
-        if (column != x)
+    for (int column = before; column < after; ++column) {
+        if (column != x) {
             EXPECT_FALSE(inkIn(line, column)) << column;
+        }
+    }
     for (int y = 1; y < line.height() - 1; ++y)
         EXPECT_EQ(line.pixelColor(x, y), QColor(255, 0, 0)) << y;
     // The blank is wider than the separator: the fraction moves right by the difference and
