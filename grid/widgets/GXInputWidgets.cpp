@@ -2,6 +2,7 @@
 
 #include "grid/widgets/GXBCalculator.h"
 #include "grid/widgets/GXBCalendar.h"
+#include "grid/widgets/GXBCurrencyEdit.h"
 #include "grid/widgets/VisualStyles.h"
 
 void GXRegisterInputWidgets()
@@ -9,4 +10,5 @@ void GXRegisterInputWidgets()
     InitVisualStyles();
     CGXBCalculator::RegisterWindowClasses();
     CGXBCalendar::RegisterWindowClasses();
+    CGXBCurrencyEdit::RegisterWindowClass();
 }

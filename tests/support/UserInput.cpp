@@ -92,7 +92,8 @@ Qt::Key KeyNamed(const std::string& name)
         {"Up", Qt::Key_Up},       {"Down", Qt::Key_Down},    {"Left", Qt::Key_Left},
         {"Right", Qt::Key_Right}, {"Enter", Qt::Key_Return}, {"Esc", Qt::Key_Escape},
         {"Tab", Qt::Key_Tab},     {"Space", Qt::Key_Space},  {"Backspace", Qt::Key_Backspace},
-        {"Delete", Qt::Key_Delete},
+        {"Delete", Qt::Key_Delete}, {"Home", Qt::Key_Home},     {"End", Qt::Key_End},
+        {"Insert", Qt::Key_Insert},
     };
     if (const auto it = named.find(name); it != named.end())
         return it->second;

@@ -38,7 +38,8 @@ void PostKey(HWND hwnd, int nVirtKey);
 // strokes, each a key with the modifiers held around it: "Alt", "Alt+F", "F10", "Down", "Esc",
 // "x", "Ctrl+F4", "Ctrl+Shift+Tab". Keys: a letter or digit, a printable ASCII sign ("*", "+",
 // "%", "."; typing its character as the layout in use makes it), F1 to F12, Up, Down, Left,
-// Right, Enter, Esc, Tab, Space, Backspace, Delete, and the modifiers Alt, Ctrl and Shift alone.
+// Right, Home, End, Enter, Esc, Tab, Space, Backspace, Insert, Delete, and the modifiers Alt,
+// Ctrl and Shift alone.
 void Type(HWND hwnd, const std::string& keys);
 
 // The window as it shows on screen, saved as a PNG; FALSE when it cannot be written.

@@ -681,9 +681,17 @@ CWnd* CWnd::SetParent(CWnd* pWndNewParent)
 // notifications and commands of control bars and controls reach the frame.
 CWnd* CWnd::GetOwner() const
 {
+    // A named owner that has gone is forgotten rather than handed out dead.
+    if (m_hWndOwner != nullptr && ::IsWindow(m_hWndOwner))
+        return FromHandle(m_hWndOwner);
     const HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
     return hOwner != nullptr ? FromHandle(hOwner) : GetParent();
 }
+void CWnd::SetOwner(CWnd* pOwnerWnd)
+{
+    m_hWndOwner = pOwnerWnd != nullptr ? pOwnerWnd->m_hWnd : nullptr;
+}
+
 CWnd* CWnd::GetWindow(UINT nCmd) const { return FromHandle(::GetWindow(m_hWnd, nCmd)); }
 CWnd* CWnd::GetTopWindow() const { return FromHandle(::GetTopWindow(m_hWnd)); }
 CWnd* CWnd::GetNextWindow(UINT nFlag) const { return FromHandle(::GetWindow(m_hWnd, nFlag)); }

@@ -121,7 +121,10 @@ public:
     CWnd* GetDlgItem(int nID) const;
     CWnd* GetParent() const;
     CWnd* SetParent(CWnd* pWndNewParent);
+    // The window that gets a window's notices in the framework's sense: the one SetOwner
+    // named, else the window system's owner, else the parent. SetOwner(nullptr) forgets it.
     CWnd* GetOwner() const;
+    void SetOwner(CWnd* pOwnerWnd);
     CWnd* GetWindow(UINT nCmd) const;
     CWnd* GetTopWindow() const;
     CWnd* GetNextWindow(UINT nFlag = GW_HWNDNEXT) const;
@@ -233,6 +236,7 @@ public:
 
 protected:
     WNDPROC m_pfnSuper = nullptr;    // the procedure a subclassed window had before
+    HWND m_hWndOwner = nullptr;      // set by SetOwner
 
     // The DDX_ and DDV_ calls of a window with controls; none here.
     virtual void DoDataExchange(CDataExchange* pDX);

@@ -736,3 +736,25 @@ TEST(WindowProcedures, ClassProcedureHandsTheWindowToTheFramework)
     EXPECT_TRUE(g_deleted);
     EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
 }
+
+TEST(WndOwner, NamedOwnerComesFirstAndIsForgottenWhenGone)
+{
+    CWnd top;
+    ASSERT_TRUE(top.CreateEx(0, AfxRegisterWndClass(0), "Top", WS_POPUP, 0, 0, 200, 100, nullptr,
+                             nullptr));
+    CWnd child;
+    ASSERT_TRUE(child.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 50, 20), &top, 1));
+    CWnd popup;
+    ASSERT_TRUE(popup.CreateEx(0, AfxRegisterWndClass(0), "Popup", WS_POPUP, 0, 0, 50, 50,
+                               child.m_hWnd, nullptr));
+    // The window system gives a pop-up made over a child the child's top-level window.
+    EXPECT_EQ(popup.GetOwner()->m_hWnd, top.m_hWnd);
+    popup.SetOwner(&child);
+    EXPECT_EQ(popup.GetOwner()->m_hWnd, child.m_hWnd);
+    child.DestroyWindow();
+    EXPECT_EQ(popup.GetOwner()->m_hWnd, top.m_hWnd);
+    popup.SetOwner(nullptr);
+    EXPECT_EQ(popup.GetOwner()->m_hWnd, top.m_hWnd);
+    popup.DestroyWindow();
+    top.DestroyWindow();
+}

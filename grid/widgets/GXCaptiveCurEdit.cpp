@@ -1,0 +1,3 @@
+#include "grid/widgets/GXCaptiveCurEdit.h"
+
+CGXCaptiveCurEdit::~CGXCaptiveCurEdit() = default;
