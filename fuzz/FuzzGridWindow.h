@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fuzz/FuzzGrid.h"
+#include "fuzz/FuzzServices.h"
 
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
@@ -8,37 +9,7 @@
 #include "grid/features/GXGridStyleDataExchangeImp.h"
 #include "grid/features/GXGridTextDataExchangeImp.h"
 #include "platform/ui/framework/Wnd.h"
-#include "platform/ui/window/UiServices.h"
 #include "platform/ui/window/WinUserConstants.h"
-
-// Boxes and dialogs answered at once, as nobody answers them, for the scope: a paste that
-// refuses its data shows a box, and a fuzzing run has no one to close it.
-class CFuzzQuietUiServices : public IUiServices
-{
-public:
-    CFuzzQuietUiServices() : m_previous(AfxSetUiServices(this)) {}
-    ~CFuzzQuietUiServices() override { AfxSetUiServices(m_previous); }
-    CFuzzQuietUiServices(const CFuzzQuietUiServices&) = delete;
-    CFuzzQuietUiServices& operator=(const CFuzzQuietUiServices&) = delete;
-
-    int MessageBox(HWND, const CString&, const CString&, UINT nType) override
-    {
-        return AfxDefaultMessageBoxAnswer(nType);
-    }
-    void MessageBeep(UINT) override {}
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    void RestoreWaitCursor() override {}
-    void SetStatusText(const CString&) override {}
-    int PrintDialog(PRINTDLG&) override { return IDCANCEL; }
-    int FileDialog(OPENFILENAME&, BOOL) override { return IDCANCEL; }
-    int FolderDialog(HWND, const CString&, CString&) override { return IDCANCEL; }
-    int ColorDialog(CHOOSECOLOR&) override { return IDCANCEL; }
-    int FontDialog(CHOOSEFONT&) override { return IDCANCEL; }
-
-private:
-    IUiServices* m_previous;
-};
 
 // A grid on a hidden window, as the tests' host makes one, with the exchange and undo features
 // installed directly: a fuzzing run registers no makers. Made once per process and never

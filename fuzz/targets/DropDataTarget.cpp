@@ -1,5 +1,5 @@
 #include "fuzz/FuzzGrid.h"
-#include "fuzz/FuzzGridWindow.h"
+#include "fuzz/FuzzServices.h"
 #include "fuzz/FuzzTarget.h"
 
 #include "grid/engine/GXGridWnd.h"
@@ -19,9 +19,7 @@ constexpr DWORD kFlagBits[] = {0x01, 0x02, 0x08, 0x10, 0x40, 0x200, 0x400};
 // made once and kept to the end (windows must not outlive the application's teardown).
 CGXGridWnd& DropGrid()
 {
-    // A drop that refuses its data may show a box, which nobody would close.
-    static CFuzzQuietUiServices* quiet = new CFuzzQuietUiServices;
-    (void)quiet;
+    FuzzUiServices();    // a drop that refuses its data may show a box nobody would close
     static CWnd* parent = new CWnd;
     static CGXGridWnd* grid = new CGXGridWnd;
     static CGXGridDropTarget* target = new CGXGridDropTarget;

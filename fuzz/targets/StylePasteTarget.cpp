@@ -36,7 +36,7 @@ BOOL Paste(CFuzzGridWindow& grid, const std::uint8_t* data, std::size_t size)
 // it).
 TORVELLAN_FUZZ_TARGET(stylepaste)
 {
-    CFuzzQuietUiServices quiet;
+    FuzzUiServices();    // a refused paste shows a box nobody would close
     CFuzzGridWindow& grid = CFuzzGridWindow::Get(0);
     grid.Reset();
     const BOOL pasted = Paste(grid, data, size);

@@ -54,7 +54,7 @@ TORVELLAN_FUZZ_TARGET(textpaste)
     const char* text = reinterpret_cast<const char*>(data + 1);
     const std::size_t length = size - 1;
 
-    CFuzzQuietUiServices quiet;
+    FuzzUiServices();    // a refused paste shows a box nobody would close
     CFuzzGridWindow& grid = CFuzzGridWindow::Get(0);
     Configure(grid, options);
     ROWCOL rows = 0;
