@@ -29,26 +29,6 @@ constexpr ROWCOL kAll = static_cast<ROWCOL>(-2);
 constexpr int kTokenDate = 4;
 constexpr size_t kMaxDateText = 255;
 
-class CAppWaitCursor
-{
-public:
-    CAppWaitCursor() : m_pApp(AfxGetApp())
-    {
-        if (m_pApp != nullptr)
-            m_pApp->BeginWaitCursor();
-    }
-    ~CAppWaitCursor()
-    {
-        if (m_pApp != nullptr)
-            m_pApp->EndWaitCursor();
-    }
-    CAppWaitCursor(const CAppWaitCursor&) = delete;
-    CAppWaitCursor& operator=(const CAppWaitCursor&) = delete;
-
-private:
-    CWinApp* m_pApp;
-};
-
 // Print mode and the standard font for one printing step; both restored on every way out.
 class CPrintScope
 {
@@ -222,7 +202,7 @@ int TextHeight(CDC* pDC, const CGXFont& font)
 
 void CGXGridPrintImp::OnGridBeginPrinting(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pInfo)
 {
-    CAppWaitCursor wait;
+    CWaitCursor wait;
     const int probe = pGrid->m_nProbeDimensionOnPrint;
     if (probe == 1 || (probe == 2 && !pInfo->m_bPreview))
         pGrid->ProbeGridDimension(kAll, kAll);

@@ -17,27 +17,6 @@ namespace {
 
 constexpr UINT kBlockFlags = 0x102;    // GMEM_MOVEABLE | GMEM_DISCARDABLE, as the blocks were
 
-// The application's wait cursor for the length of a dialog.
-class CAppWaitCursor
-{
-public:
-    CAppWaitCursor() : m_pApp(AfxGetApp())
-    {
-        if (m_pApp != nullptr)
-            m_pApp->BeginWaitCursor();
-    }
-    ~CAppWaitCursor()
-    {
-        if (m_pApp != nullptr)
-            m_pApp->EndWaitCursor();
-    }
-    CAppWaitCursor(const CAppWaitCursor&) = delete;
-    CAppWaitCursor& operator=(const CAppWaitCursor&) = delete;
-
-private:
-    CWinApp* m_pApp;
-};
-
 // A new global block holding the bytes; NULL for none, and for a failed allocation.
 HGLOBAL CopyBlock(const BYTE* pBytes, SIZE_T cb, BOOL& bFailed)
 {
@@ -119,7 +98,7 @@ int CGXPrintDeviceImp::DoPrintDialog(CGXPrintDevice* pPrintDevice, CPrintDialog*
     CWinApp* app = AfxGetApp();
     if (pPrintDevice == nullptr || app == nullptr)
         return 0;
-    CAppWaitCursor wait;
+    CWaitCursor wait;
     pPrintDevice->EnsureDevice();
     UseAsAppPrinter(pPrintDevice);
     const int result = app->DoPrintDialog(pDialog);
@@ -133,7 +112,7 @@ BOOL CGXPrintDeviceImp::DoPreparePrinting(CView* pView, CGXPrintDevice* pPrintDe
 {
     if (pPrintDevice == nullptr)
         return pView->DoPreparePrinting(pInfo);
-    CAppWaitCursor wait;
+    CWaitCursor wait;
     pPrintDevice->EnsureDevice();
     UseAsAppPrinter(pPrintDevice);
     if (!pView->DoPreparePrinting(pInfo))

@@ -196,4 +196,27 @@ protected:
 
 // The application object, or nullptr before one is made.
 CWinApp* AfxGetApp();
+
+// The application's wait cursor for the scope (nothing without an application).
+class CWaitCursor
+{
+public:
+    CWaitCursor()
+    {
+        if (CWinApp* app = AfxGetApp())
+            app->BeginWaitCursor();
+    }
+    ~CWaitCursor()
+    {
+        if (CWinApp* app = AfxGetApp())
+            app->EndWaitCursor();
+    }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+    void Restore()
+    {
+        if (CWinApp* app = AfxGetApp())
+            app->RestoreWaitCursor();
+    }
+};
 LPCSTR AfxGetAppName();

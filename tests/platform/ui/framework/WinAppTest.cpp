@@ -86,6 +86,20 @@ protected:
     CRecordingApp m_app;
 };
 
+// A wait cursor shows for its scope and nests; without an application it does nothing.
+TEST_F(WinApp, WaitCursorShowsForItsScope)
+{
+    {
+        CWaitCursor outer;
+        {
+            CWaitCursor inner;
+            EXPECT_EQ(m_ui.WaitCursorDepth(), 2);
+        }
+        EXPECT_EQ(m_ui.WaitCursorDepth(), 1);
+    }
+    EXPECT_EQ(m_ui.WaitCursorDepth(), 0);
+}
+
 TEST_F(WinApp, PromptForFileOffersTemplateFiltersThenAllFiles)
 {
     m_ui.AnswerFile({IDOK, {CString("/data/site.log")}, 0});
