@@ -10,6 +10,7 @@
 #include "grid/features/GXGridClearCellsImp.h"
 #include "grid/features/GXGridCoveredCellsImp.h"
 #include "grid/features/GXGridDirectCopyMoveCellsImp.h"
+#include "grid/features/GXGridCutPasteImp.h"
 #include "grid/features/GXGridExcelLikeFrameImp.h"
 #include "grid/features/GXGridFloatCellsImp.h"
 #include "grid/features/GXGridFreezeMenuHelperImp.h"
@@ -78,4 +79,6 @@ void GXRegisterGridFeatures()
     GXRegisterGridFeatureMaker("DirectCopyMoveCells", &GXInstallDirectCopyMoveCellsImp);
     GXRegisterAppFeatureMaker("DataCopyMoveCells", &GXInstallDataCopyMoveCellsImp);
     GXRegisterGridFeatureMaker("ClearCells", &GXInstallClearCellsImp);
+    // cut, copy and paste
+    GXRegisterGridFeatureMaker("CutPaste", &GXInstallCutPasteImp);
 }
