@@ -1,4 +1,3 @@
-#include "grid/engine/GXAbstractGridClearCellsImp.h"
 #include "grid/engine/GXAbstractGridDirectCopyMoveCellsImp.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXStyle.h"
@@ -18,7 +17,8 @@
 namespace grid_features_test {
 namespace {
 
-// Records the direct copies and moves the paste asks for; the cells themselves stay.
+// Records the direct copies and moves the paste asks for, and does none of them: the calls
+// show the packing of the blocks and where the paste goes through the clipboard instead.
 class CFakeDirectCopyMove : public CGXAbstractGridDirectCopyMoveCellsImp
 {
 public:
@@ -49,22 +49,6 @@ public:
 
     std::vector<Call> m_calls;
     BOOL m_bResult = TRUE;
-};
-
-// Clears the values of the ranges through the grid, so the clearing is undoable.
-class CFakeClearCells : public CGXAbstractGridClearCellsImp
-{
-public:
-    BOOL CanClear(CGXGridCore*) override { return TRUE; }
-    BOOL ClearCells(CGXGridCore*, BOOL) override { return FALSE; }
-    BOOL ClearRange(CGXGridCore* pGrid, const CGXRangeList& selList, BOOL) override
-    {
-        for (POSITION pos = selList.GetHeadPosition(); pos != nullptr;)
-            if (!pGrid->SetValueRange(*selList.GetNext(pos), ""))
-                return FALSE;
-        return TRUE;
-    }
-    BOOL ClearSingleRange(CGXGridCore*, const CGXRange&, BOOL) override { return FALSE; }
 };
 
 using Bytes = CExchangeGridFixture::Bytes;
@@ -155,7 +139,6 @@ protected:
     // Declared before the grids' fixture members die: the grids point at them.
     CFakeDirectCopyMove m_direct;
     CFakeDirectCopyMove m_otherDirect;
-    CFakeClearCells m_clear;
 };
 
 TEST_F(CutPasteTest, CopyWritesTextThenStylesAndTheMarkerOnlyWithADirectSwitch)
@@ -301,6 +284,37 @@ TEST_F(CutPasteTest, DirectCopyOfTwoRangesPlacesThemSideBySide)
                                                              {false, 2, 4, 3, 4, 2, 7, 2}};
     EXPECT_EQ(m_direct.m_calls, expected);
     EXPECT_FALSE(grid.GetParam()->m_bLockUpdate);
+}
+
+TEST_F(CutPasteTest, DirectCopyAndMoveCarryTheCellsAndUndoInOneStep)
+{
+    struct Case
+    {
+        const char* name;
+        bool move;
+    };
+    for (const Case& c : {Case{"copy", false}, Case{"move", true}}) {
+        SCOPED_TRACE(c.name);
+        CExchangeGrid& grid = NewGrid(4, 8);
+        CGXGridParam* param = grid.GetParam();
+        (c.move ? param->m_bDirectCutPaste : param->m_bDirectCopyPaste) = TRUE;
+        Fill(grid, {{}, {nullptr, "b2", nullptr, "d2"}, {nullptr, "b3", nullptr, "d3"}});
+        const auto before = Values(grid, 4, 8);
+        Select(grid, {CGXRange(2, 2, 3, 2), CGXRange(2, 4, 3, 4)});
+        ASSERT_TRUE(c.move ? grid.Cut() : grid.Copy());
+        Select(grid, {CGXRange(2, 6)});
+        ASSERT_TRUE(grid.Paste());
+        EXPECT_EQ(Value(grid, 2, 6), "b2");
+        EXPECT_EQ(Value(grid, 3, 6), "b3");
+        EXPECT_EQ(Value(grid, 2, 7), "d2");
+        EXPECT_EQ(Value(grid, 3, 7), "d3");
+        EXPECT_EQ(Value(grid, 2, 2), c.move ? "" : "b2");
+        EXPECT_EQ(Value(grid, 3, 4), c.move ? "" : "d3");
+        EXPECT_EQ(grid.GetParam()->GetUndoList().GetCount(), 1);
+
+        ASSERT_TRUE(grid.Undo());
+        EXPECT_EQ(Values(grid, 4, 8), before);
+    }
 }
 
 TEST_F(CutPasteTest, AFailedBlockStopsTheDirectPaste)
@@ -450,7 +464,6 @@ TEST_F(CutPasteTest, ABusyClipboardStopsCopyAndCutWithNothingWritten)
         SCOPED_TRACE(directMove);
         CExchangeGrid& holder = NewGrid(1, 1);
         CExchangeGrid& grid = NewGrid(3, 3);
-        grid.m_pClearCellsImp = &m_clear;
         grid.GetParam()->m_bDirectCutPaste = directMove;
         Fill(grid, {{"a"}});
         PutText("old");
@@ -474,7 +487,6 @@ TEST_F(CutPasteTest, ABusyClipboardStopsCopyAndCutWithNothingWritten)
 TEST_F(CutPasteTest, CutWithoutDirectMoveIsOneUndoStep)
 {
     CExchangeGrid& grid = NewGrid(4, 4);
-    grid.m_pClearCellsImp = &m_clear;
     Fill(grid, {{}, {nullptr, "b2", "c2"}, {nullptr, "b3", "c3"}});
     Select(grid, {CGXRange(2, 2, 3, 3)});
     ASSERT_TRUE(grid.CanCut());
