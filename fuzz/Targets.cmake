@@ -43,3 +43,5 @@ torvellan_fuzz_target(textpaste TextPasteTarget.cpp   LINK Torvellan::grid_featu
                       LABELS grid grid-features  MAX_LEN 4096)
 torvellan_fuzz_target(stylepaste StylePasteTarget.cpp LINK Torvellan::grid_features
                       LABELS grid grid-features  MAX_LEN 16384)
+torvellan_fuzz_target(directmarker DirectCopyMarkerTarget.cpp LINK Torvellan::grid_features
+                      LABELS grid grid-features  MAX_LEN 64)
