@@ -6,6 +6,10 @@
 #include <QAbstractSlider>
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QByteArray>
+#include <QClipboard>
+#include <QDataStream>
+#include <QMimeData>
 #include <QEvent>
 #include <QHeaderView>
 #include <QImage>
@@ -398,6 +402,99 @@ CUndoModel::CUndoModel(int rows, int columns, const std::vector<CTextChange>& ch
 }
 
 CUndoModel::~CUndoModel() = default;
+
+struct CClipboardView::CImpl
+{
+    QStandardItemModel model;
+    QTableView view;
+    CPaintSpy spy;
+    QUndoStack stack;
+
+    void WaitForPaint()
+    {
+        while (!spy.m_painted)
+            QApplication::processEvents(QEventLoop::AllEvents);
+    }
+};
+
+CClipboardView::CClipboardView(int rows, int columns) : m_impl(std::make_unique<CImpl>())
+{
+    CImpl& d = *m_impl;
+    d.model.setRowCount(rows);
+    d.model.setColumnCount(columns);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            d.model.setItem(r, c, new QStandardItem);
+    d.view.setModel(&d.model);
+    d.view.viewport()->installEventFilter(&d.spy);
+    d.view.resize(1280, 800);
+    d.view.show();
+    d.WaitForPaint();
+}
+
+CClipboardView::~CClipboardView() = default;
+
+void CClipboardView::SetClipboardText(const std::string& text)
+{
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+double CClipboardView::PasteMs()
+{
+    CImpl& d = *m_impl;
+    while (d.stack.canUndo())
+        d.stack.undo();
+    d.stack.clear();
+    d.spy.m_painted = false;
+    QApplication::processEvents(QEventLoop::AllEvents);
+    d.spy.m_painted = false;
+
+    const auto start = Clock::now();
+    const QString text = QApplication::clipboard()->text();
+    d.stack.beginMacro(QStringLiteral("Paste"));
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (int r = 0; r < lines.size() && r < d.model.rowCount(); ++r) {
+        const QStringList cells = lines[r].split(QLatin1Char('\t'));
+        for (int c = 0; c < cells.size() && c < d.model.columnCount(); ++c)
+            d.stack.push(new CSetTextCommand(d.model.item(r, c), cells[c]));
+    }
+    d.stack.endMacro();
+    d.WaitForPaint();
+    return MsSince(start);
+}
+
+double CClipboardView::CopyMs()
+{
+    CImpl& d = *m_impl;
+    const auto start = Clock::now();
+    QString text;
+    QByteArray items;
+    QDataStream stream(&items, QIODevice::WriteOnly);
+    const int rows = d.model.rowCount();
+    const int columns = d.model.columnCount();
+    stream << rows << columns;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const QStandardItem* item = d.model.item(r, c);
+            if (c > 0)
+                text += QLatin1Char('\t');
+            text += item->text();
+            item->write(stream);
+        }
+        text += QStringLiteral("\r\n");
+    }
+    auto* mime = new QMimeData;
+    mime->setText(text);
+    mime->setData(QStringLiteral("application/x-qstandarditemmodeldatalist"), items);
+    QApplication::clipboard()->setMimeData(mime);
+    return MsSince(start);
+}
+
+std::string CClipboardView::Text(int row, int column) const
+{
+    const QStandardItem* item = m_impl->model.item(row, column);
+    return item != nullptr ? item->text().toStdString() : std::string();
+}
 
 double CUndoModel::RecordMs()
 {

@@ -116,6 +116,33 @@ private:
     std::unique_ptr<CImpl> m_impl;
 };
 
+// The clipboard figures' Qt side: a shown stock view over a QStandardItemModel of rows x
+// columns empty items.
+class CClipboardView
+{
+public:
+    CClipboardView(int rows, int columns);
+    ~CClipboardView();
+    CClipboardView(const CClipboardView&) = delete;
+    CClipboardView& operator=(const CClipboardView&) = delete;
+
+    // Puts a text on the Qt clipboard, untimed.
+    static void SetClipboardText(const std::string& text);
+    // Milliseconds of a paste at the first cell: the text read from the clipboard, split on
+    // line ends and TAB, each cell's text set by its own QUndoCommand inside one macro, until
+    // the viewport has painted. Before it, untimed, the items are emptied again.
+    double PasteMs();
+    // Milliseconds of a copy of every item: the tab-separated text and the items' QDataStream
+    // form in a QMimeData handed to the clipboard.
+    double CopyMs();
+    // The text of an item; rows and columns from 0.
+    std::string Text(int row, int column) const;
+
+private:
+    struct CImpl;
+    std::unique_ptr<CImpl> m_impl;
+};
+
 // Counts the Qt paint events of each widget from now on (an application-wide event filter),
 // so the grid's side can wait for the paint that shows its window's image.
 void InstallPaintEventCounter();

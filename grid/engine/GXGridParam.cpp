@@ -35,12 +35,22 @@ void Attach(T*& held, BOOL& owned, T* object, BOOL bMustDelete)
     owned = bMustDelete;
 }
 
+// UI thread only, as every grid; 0 stays unused so that a zeroed marker names no grid.
+DWORD NextParamSerial()
+{
+    static DWORD last = 0;
+    if (++last == 0)
+        ++last;
+    return last;
+}
+
 } // namespace
 
 CGXGridParam::CGXGridParam()
     : m_pAppData(GXGetAppData()),
       m_nGridLineStyle(m_pAppData->m_nLookAndFeel[0]),
-      m_wLookAndFeel2(static_cast<WORD>(m_pAppData->m_nLookAndFeel[1]))
+      m_wLookAndFeel2(static_cast<WORD>(m_pAppData->m_nLookAndFeel[1])),
+      m_dwSerial(NextParamSerial())
 {
     m_RowHeights.InitHashTable(1021);
     m_RowHeights.SetAt(0, 1400);

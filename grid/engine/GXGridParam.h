@@ -192,6 +192,10 @@ public:
     BOOL m_bDirectCopyPaste = FALSE;
     BOOL m_bDirectCutPaste = FALSE;
     BOOL m_bDirectDragDrop = FALSE;
+    // This object's number among the process's parameter objects, from 1 in construction
+    // order, never reused: a clipboard marker names its copying grid by the process id and
+    // this number (an address may be reused, and the clipboard is shared with the desktop).
+    const DWORD m_dwSerial;
     // Display options: 1 edit controls show the stored value unformatted, 2 static cells
     // show the stored value.
     WORD m_wDisplayOptions = 0;

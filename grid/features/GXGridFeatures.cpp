@@ -9,6 +9,7 @@
 #include "grid/features/GXDrawSpannedCellsImp.h"
 #include "grid/features/GXGridClearCellsImp.h"
 #include "grid/features/GXGridCoveredCellsImp.h"
+#include "grid/features/GXGridCutPasteImp.h"
 #include "grid/features/GXGridDirectCopyMoveCellsImp.h"
 #include "grid/features/GXGridExcelLikeFillImp.h"
 #include "grid/features/GXGridExcelLikeFrameImp.h"
@@ -81,4 +82,6 @@ void GXRegisterGridFeatures()
     GXRegisterGridFeatureMaker("ClearCells", &GXInstallClearCellsImp);
     // fill by dragging
     GXRegisterGridFeatureMaker("ExcelLikeFill", &GXInstallExcelLikeFillImp);
+    // cut, copy and paste
+    GXRegisterGridFeatureMaker("CutPaste", &GXInstallCutPasteImp);
 }

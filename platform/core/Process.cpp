@@ -45,6 +45,11 @@ std::string OwnCommandLine()
 
 } // namespace
 
+DWORD GetCurrentProcessId()
+{
+    return static_cast<DWORD>(getpid());
+}
+
 DWORD GetModuleFileName(HMODULE hModule, LPSTR lpFilename, DWORD nSize)
 {
     if (hModule != nullptr || lpFilename == nullptr) {

@@ -16,6 +16,9 @@ using HMODULE = HINSTANCE;
 // other module, or no path to be had: 0 with the last error set.
 DWORD GetModuleFileName(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
 
+// The running process's id, as the system numbers processes.
+DWORD GetCurrentProcessId();
+
 // The arguments joined by single blanks, the program path first, without quotes (the shell has
 // removed them). Until the program entry records its arguments, the process's own.
 LPSTR GetCommandLine();

@@ -54,6 +54,12 @@ TEST(ModuleFileName, OtherModulesFail)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
+TEST(CurrentProcessId, IsTheSystemsNumberOfThisProcess)
+{
+    EXPECT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));
+    EXPECT_NE(GetCurrentProcessId(), 0u);
+}
+
 TEST(CommandLine, JoinsArgumentsWithSingleBlanksProgramFirst)
 {
     const char* argv[] = {"/opt/torvellan/torvellan", "/home/u/My Data/a.log", "KELDRUN"};
