@@ -55,7 +55,11 @@ std::vector<CFramePart> FrameParts(CGXGridCore* pGrid, ROWCOL first, ROWCOL last
         const int to = last <= frozen ? start + sum(0, last, room) : frozenEnd + kBeyond;
         parts.push_back({from, to, TRUE, start, frozenEnd});
     }
-    if (last > frozen && last >= scrolledFirst && frozenEnd < end) {
+    if (last > frozen && last + 1 == scrolledFirst && frozenEnd < end) {
+        // The range ends on the pane's leading line: its far edge, which straddles that line,
+        // reaches into the pane, as it does when a scroll moves it there.
+        parts.push_back({frozenEnd - kBeyond, frozenEnd, FALSE, frozenEnd, end});
+    } else if (last > frozen && last >= scrolledFirst && frozenEnd < end) {
         const ROWCOL begin = std::max(first, frozen + 1);
         // Lines of size 0 between the frozen ones and the first shown do not count as a gap.
         const BOOL edge = first > frozen &&

@@ -249,3 +249,40 @@ TEST_F(GXGridExcelLikeFrame, ClearingRestoresTheWindowAfterChangesAndARepaint)
         EXPECT_EQ(Pixels(m_grid), before);
     }
 }
+
+// Scrolling moves the frame's pixels with the cells. Wherever the scroll leaves the range
+// (inside, ending on the pane's leading line, or gone past it), the window shows what a full
+// repaint shows: the far edge of a range that ends on that line straddles it into the pane.
+TEST_F(GXGridExcelLikeFrame, ScrolledFrameMatchesARepaint)
+{
+    struct Case
+    {
+        const char* name;
+        BOOL rows;
+        ROWCOL origin;
+    };
+    for (const Case& c : {Case{"one row", TRUE, 2}, Case{"onto the leading line", TRUE, 3},
+                          Case{"past it", TRUE, 4}, Case{"one column", FALSE, 2},
+                          Case{"columns onto the line", FALSE, 4}}) {
+        SCOPED_TRACE(c.name);
+        Param().SetSpreadsheetLikeFrame(TRUE);
+        ASSERT_TRUE(m_grid.SetRowCount(40));
+        ASSERT_TRUE(m_grid.SetColCount(20));
+        m_grid.SetTopRow(1);
+        m_grid.SetLeftCol(1);
+        m_grid.SetFocus();
+        m_grid.SetSelection(CGXRange(1, 2, 2, 3));
+        m_grid.Invalidate();
+        m_grid.UpdateWindow();
+
+        if (c.rows)
+            m_grid.SetTopRow(c.origin, 2);
+        else
+            m_grid.SetLeftCol(c.origin, 2);
+        m_grid.UpdateWindow();
+        const std::vector<COLORREF> scrolled = Pixels(m_grid);
+        m_grid.Invalidate();
+        m_grid.UpdateWindow();
+        EXPECT_EQ(scrolled, Pixels(m_grid));
+    }
+}
