@@ -7,6 +7,7 @@
 #include "grid/controls/GXMaskControl.h"
 #include "grid/controls/GXMaskData.h"
 #include "grid/controls/GXPasswordControl.h"
+#include "grid/controls/GXProgressCtrl.h"
 #include "grid/controls/GXSpinEdit.h"
 #include "grid/controls/GXStatic.h"
 #include "grid/controls/GXVScrollEdit.h"
@@ -57,6 +58,11 @@ CGXControl* CreateMask(CGXGridCore* pGrid, const GXControlArgs& args)
     return mask;
 }
 
+CGXControl* CreateProgress(CGXGridCore* pGrid, const GXControlArgs& /*args*/)
+{
+    return new (std::nothrow) CGXProgressCtrl(pGrid);
+}
+
 } // namespace
 
 void GXRegisterCellControls()
@@ -71,6 +77,8 @@ void GXRegisterCellControls()
     GXRegisterUserAttributeRegistrar("CGXSpinEdit", &CGXSpinEdit::AddUserAttributes);
     GXRegisterControlCreator("CGXMaskControl", &CreateMask);
     GXRegisterUserAttributeRegistrar("CGXMaskControl", &CGXMaskControl::AddUserAttributes);
+    GXRegisterControlCreator("CGXProgressCtrl", &CreateProgress);
+    GXRegisterUserAttributeRegistrar("CGXProgressCtrl", &CGXProgressCtrl::AddUserAttributes);
     GXRegisterCellTipMaker(&CGXCellTipStatic::Make);
 }
 
