@@ -312,17 +312,34 @@ TEST_F(GXProgressCtrlTest, StoreClampsToTheBounds)
     }
 }
 
-// Removing a cell's style passes through untouched: the value is not put back.
+// Removing a cell's style (modify type 4) passes the given style on as it stands; any other
+// store of a value out of range passes a clamped copy.
 TEST_F(GXProgressCtrlTest, RemovingTheStyleIsNotClamped)
 {
-    CGXStyle cell;
-    cell.SetControl(52536)
-        .SetUserAttribute(CGXProgressCtrl::kLowerAttribute, "10")
-        .SetUserAttribute(CGXProgressCtrl::kUpperAttribute, "20")
-        .SetValue("15");
-    ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(2, 2), &cell, 0, 0));
-    CGXStyle remove;
-    remove.SetValue("0");
-    Progress()->StoreStyle(2, 2, &remove, 4, 0, &m_grid.GetComposedStyle(2, 2));
-    EXPECT_STRNE(static_cast<LPCTSTR>(m_grid.GetComposedStyle(2, 2).GetValue()), "10");
+    class CRecordingGrid : public CGridTestHost
+    {
+    public:
+        BOOL StoreCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mode,
+                            int nType) override
+        {
+            m_pStored = pStyle;
+            m_strStored = pStyle != nullptr ? pStyle->GetValue() : CString();
+            return CGridTestHost::StoreCellStyle(nRow, nCol, pStyle, mode, nType);
+        }
+        const CGXStyle* m_pStored = nullptr;
+        CString m_strStored;
+    };
+    CRecordingGrid grid;
+    ASSERT_TRUE(grid.Initialize());
+    ASSERT_TRUE(grid.SetRowCount(3));
+    ASSERT_TRUE(grid.SetColCount(3));
+    CGXProgressCtrl progress(&grid);
+    const CGXStyle old = Cell("10", "20", "15");
+    CGXStyle given;
+    given.SetValue("0");
+    progress.StoreStyle(2, 2, &given, 4, 0, &old);
+    EXPECT_EQ(grid.m_pStored, &given);
+    progress.StoreStyle(2, 2, &given, 0, 0, &old);
+    EXPECT_NE(grid.m_pStored, &given);
+    EXPECT_STREQ(static_cast<LPCTSTR>(grid.m_strStored), "10");
 }
