@@ -48,3 +48,6 @@ torvellan_fuzz_target(datetimeformat DateTimeFormatTarget.cpp
                       LABELS grid grid-widgets  MAX_LEN 1024)
 torvellan_fuzz_target(directmarker DirectCopyMarkerTarget.cpp LINK Torvellan::grid_features
                       LABELS grid grid-features  MAX_LEN 64)
+torvellan_fuzz_target(progresscaption ProgressCaptionTarget.cpp
+                      LINK Torvellan::grid_controls Torvellan::grid_features
+                      LABELS grid grid-controls  MAX_LEN 256)
