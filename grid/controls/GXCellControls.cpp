@@ -8,6 +8,7 @@
 #include "grid/controls/GXMaskData.h"
 #include "grid/controls/GXPasswordControl.h"
 #include "grid/controls/GXProgressCtrl.h"
+#include "grid/controls/GXRadioButton.h"
 #include "grid/controls/GXSpinEdit.h"
 #include "grid/controls/GXStatic.h"
 #include "grid/controls/GXVScrollEdit.h"
@@ -58,6 +59,13 @@ CGXControl* CreateMask(CGXGridCore* pGrid, const GXControlArgs& args)
     return mask;
 }
 
+// The factory's argument is the 3-D look.
+CGXControl* CreateRadio(CGXGridCore* pGrid, const GXControlArgs& args)
+{
+    const BOOL draw3d = args.nArgCount > 0 ? static_cast<BOOL>(args.anArgs[0]) : FALSE;
+    return new (std::nothrow) CGXRadioButton(pGrid, draw3d);
+}
+
 CGXControl* CreateProgress(CGXGridCore* pGrid, const GXControlArgs& /*args*/)
 {
     return new (std::nothrow) CGXProgressCtrl(pGrid);
@@ -77,6 +85,7 @@ void GXRegisterCellControls()
     GXRegisterUserAttributeRegistrar("CGXSpinEdit", &CGXSpinEdit::AddUserAttributes);
     GXRegisterControlCreator("CGXMaskControl", &CreateMask);
     GXRegisterUserAttributeRegistrar("CGXMaskControl", &CGXMaskControl::AddUserAttributes);
+    GXRegisterControlCreator("CGXRadioButton", &CreateRadio);
     GXRegisterControlCreator("CGXProgressCtrl", &CreateProgress);
     GXRegisterUserAttributeRegistrar("CGXProgressCtrl", &CGXProgressCtrl::AddUserAttributes);
     GXRegisterCellTipMaker(&CGXCellTipStatic::Make);
