@@ -8,12 +8,12 @@
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
 #include "grid/widgets/VisualStyles.h"
+#include "platform/core/IntegerText.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Wnd.h"
 #include "platform/ui/window/WinPaint.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 const GXControlClass CGXProgressCtrl::classCGXProgressCtrl = {"CGXProgressCtrl",
@@ -46,10 +46,7 @@ int32_t CGXProgressCtrl::ReadNumber(LPCTSTR psz)
 {
     if (psz == nullptr)
         return 0;
-    // strtoll stops at the first character that is not part of the number, as atol does, and
-    // saturates instead of wrapping.
-    const long long value = std::strtoll(psz, nullptr, 10);
-    return static_cast<int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+    return static_cast<int32_t>(ReadLongText(psz));
 }
 
 int CGXProgressCtrl::BarRight(int left, int right, int32_t nLower, int32_t nUpper,

@@ -7,6 +7,7 @@
 #include "grid/engine/GXRange.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/widgets/VisualStyles.h"
+#include "platform/core/IntegerText.h"
 #include "platform/ui/framework/Bitmap.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Wnd.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/window/WinUserConstants.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 const GXControlClass CGXRadioButton::classCGXRadioButton = {"CGXRadioButton",
                                                             &CGXControl::classCGXControl};
@@ -55,9 +55,9 @@ int CGXRadioButton::ChosenIndex(const CString& value)
 {
     if (value.IsEmpty())
         return -1;
-    char* end = nullptr;
-    const long index = std::strtol(value, &end, 10);
-    if (end == static_cast<LPCTSTR>(value) || index < -1 || index > 0x7FFFFFFF)
+    CIntegerRead read;
+    const LONG index = ReadLongText(value, &read);
+    if (read.nChars == 0 || index < -1)
         return -1;
     return static_cast<int>(index);
 }
