@@ -9,6 +9,7 @@
 #include "grid/controls/GXPasswordControl.h"
 #include "grid/controls/GXProgressCtrl.h"
 #include "grid/controls/GXRadioButton.h"
+#include "grid/controls/GXRadioButtonEx.h"
 #include "grid/controls/GXSpinEdit.h"
 #include "grid/controls/GXStatic.h"
 #include "grid/controls/GXVScrollEdit.h"
@@ -66,6 +67,12 @@ CGXControl* CreateRadio(CGXGridCore* pGrid, const GXControlArgs& args)
     return new (std::nothrow) CGXRadioButton(pGrid, draw3d);
 }
 
+CGXControl* CreateRadioEx(CGXGridCore* pGrid, const GXControlArgs& args)
+{
+    const BOOL draw3d = args.nArgCount > 0 ? static_cast<BOOL>(args.anArgs[0]) : FALSE;
+    return new (std::nothrow) CGXRadioButtonEx(pGrid, draw3d);
+}
+
 CGXControl* CreateProgress(CGXGridCore* pGrid, const GXControlArgs& /*args*/)
 {
     return new (std::nothrow) CGXProgressCtrl(pGrid);
@@ -86,6 +93,8 @@ void GXRegisterCellControls()
     GXRegisterControlCreator("CGXMaskControl", &CreateMask);
     GXRegisterUserAttributeRegistrar("CGXMaskControl", &CGXMaskControl::AddUserAttributes);
     GXRegisterControlCreator("CGXRadioButton", &CreateRadio);
+    GXRegisterControlCreator("CGXRadioButtonEx", &CreateRadioEx);
+    GXRegisterUserAttributeRegistrar("CGXRadioButtonEx", &CGXRadioButtonEx::AddUserAttributes);
     GXRegisterControlCreator("CGXProgressCtrl", &CreateProgress);
     GXRegisterUserAttributeRegistrar("CGXProgressCtrl", &CGXProgressCtrl::AddUserAttributes);
     GXRegisterCellTipMaker(&CGXCellTipStatic::Make);
