@@ -247,7 +247,7 @@ void CArchive::ReadExactly(void* lpBuf, UINT nCount)
         AfxThrowArchiveException(CArchiveException::endOfFile, m_strFileName);
 }
 
-void CArchive::WriteLittleEndian(ULONGLONG value, UINT nBytes)
+void CArchive::WriteLittleEndianSlow(ULONGLONG value, UINT nBytes)
 {
     BYTE bytes[8];
     for (UINT i = 0; i < nBytes; ++i)
@@ -264,78 +264,6 @@ ULONGLONG CArchive::ReadLittleEndian(UINT nBytes)
     for (UINT i = 0; i < nBytes; ++i)
         value |= static_cast<ULONGLONG>(bytes[i]) << (8 * i);
     return value;
-}
-
-CArchive& CArchive::operator<<(BYTE by)
-{
-    WriteLittleEndian(by, 1);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(WORD w)
-{
-    WriteLittleEndian(w, 2);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(LONG l)
-{
-    WriteLittleEndian(static_cast<DWORD>(l), 4);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(DWORD dw)
-{
-    WriteLittleEndian(dw, 4);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(LONGLONG dwdw)
-{
-    WriteLittleEndian(static_cast<ULONGLONG>(dwdw), 8);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(ULONGLONG dwdw)
-{
-    WriteLittleEndian(dwdw, 8);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(float f)
-{
-    WriteLittleEndian(std::bit_cast<std::uint32_t>(f), 4);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(double d)
-{
-    WriteLittleEndian(std::bit_cast<std::uint64_t>(d), 8);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(short s)
-{
-    WriteLittleEndian(static_cast<WORD>(s), 2);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(char ch)
-{
-    WriteLittleEndian(static_cast<BYTE>(ch), 1);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(signed char ch)
-{
-    WriteLittleEndian(static_cast<BYTE>(ch), 1);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(bool b)
-{
-    WriteLittleEndian(b ? 1 : 0, 1);
-    return *this;
 }
 
 CArchive& CArchive::operator>>(BYTE& by)

@@ -3,6 +3,8 @@
 #include "platform/core/ArchiveException.h"
 #include "platform/core/File.h"
 
+#include <bit>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -111,18 +113,26 @@ public:
     void SetStoreParams(UINT nHashSize = 2053, UINT nBlockSize = 128);
     void SetLoadParams(UINT nGrowBy = 1024);
 
-    CArchive& operator<<(BYTE by);
-    CArchive& operator<<(WORD w);
-    CArchive& operator<<(LONG l);
-    CArchive& operator<<(DWORD dw);
-    CArchive& operator<<(LONGLONG dwdw);
-    CArchive& operator<<(ULONGLONG dwdw);
-    CArchive& operator<<(float f);
-    CArchive& operator<<(double d);
-    CArchive& operator<<(short s);
-    CArchive& operator<<(char ch);
-    CArchive& operator<<(signed char ch);
-    CArchive& operator<<(bool b);
+    // Inline: a style or a table writes one small field after another, so each field goes
+    // straight into the buffer while it has room.
+    CArchive& operator<<(BYTE by) { return WriteLittleEndian(by, 1); }
+    CArchive& operator<<(WORD w) { return WriteLittleEndian(w, 2); }
+    CArchive& operator<<(LONG l) { return WriteLittleEndian(static_cast<DWORD>(l), 4); }
+    CArchive& operator<<(DWORD dw) { return WriteLittleEndian(dw, 4); }
+    CArchive& operator<<(LONGLONG dwdw)
+    {
+        return WriteLittleEndian(static_cast<ULONGLONG>(dwdw), 8);
+    }
+    CArchive& operator<<(ULONGLONG dwdw) { return WriteLittleEndian(dwdw, 8); }
+    CArchive& operator<<(float f) { return WriteLittleEndian(std::bit_cast<std::uint32_t>(f), 4); }
+    CArchive& operator<<(double d)
+    {
+        return WriteLittleEndian(std::bit_cast<std::uint64_t>(d), 8);
+    }
+    CArchive& operator<<(short s) { return WriteLittleEndian(static_cast<WORD>(s), 2); }
+    CArchive& operator<<(char ch) { return WriteLittleEndian(static_cast<BYTE>(ch), 1); }
+    CArchive& operator<<(signed char ch) { return WriteLittleEndian(static_cast<BYTE>(ch), 1); }
+    CArchive& operator<<(bool b) { return WriteLittleEndian(b ? 1 : 0, 1); }
 
     CArchive& operator>>(BYTE& by);
     CArchive& operator>>(WORD& w);
@@ -161,7 +171,20 @@ private:
     void CheckStoring() const;
     void CheckLoading() const;
     void ReadExactly(void* lpBuf, UINT nCount);
-    void WriteLittleEndian(ULONGLONG value, UINT nBytes);
+    CArchive& WriteLittleEndian(ULONGLONG value, UINT nBytes)
+    {
+        if (m_pFile != nullptr && IsStoring() && nBytes <= m_buffer.size() - m_nBufCur) {
+            BYTE* out = m_buffer.data() + m_nBufCur;
+            for (UINT i = 0; i < nBytes; ++i)
+                out[i] = static_cast<BYTE>(value >> (8 * i));
+            m_nBufCur += nBytes;
+            return *this;
+        }
+        WriteLittleEndianSlow(value, nBytes);
+        return *this;
+    }
+    // Checks the direction and flushes a full buffer on the way.
+    void WriteLittleEndianSlow(ULONGLONG value, UINT nBytes);
     ULONGLONG ReadLittleEndian(UINT nBytes);
     void WriteBuffer();
     // A length or count read from the archive that the rest of it cannot hold ends the read.

@@ -67,7 +67,10 @@ void CMemFile::GrowFile(SIZE_T dwNewLen)
     if (m_nGrowBytes == 0)
         AfxThrowMemoryException();    // a fixed buffer cannot grow
 
-    const SIZE_T steps = (dwNewLen + m_nGrowBytes - 1) / m_nGrowBytes;
+    // At least half again the present size: growing by a fixed step alone copies the whole
+    // file again every few kilobytes, quadratic for a large clipboard block.
+    const SIZE_T wanted = std::max(dwNewLen, m_nBufferSize + m_nBufferSize / 2);
+    const SIZE_T steps = (wanted + m_nGrowBytes - 1) / m_nGrowBytes;
     const SIZE_T newSize = steps * m_nGrowBytes;
     BYTE* buffer = nullptr;
     if (m_lpBuffer != nullptr && m_bAutoDelete) {
