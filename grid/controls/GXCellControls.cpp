@@ -1,12 +1,15 @@
 #include "grid/controls/GXCellControls.h"
 
 #include "grid/controls/GXCellTipStatic.h"
+#include "grid/controls/GXCheckBox.h"
+#include "grid/controls/GXCheckBoxEx.h"
 #include "grid/controls/GXEditControl.h"
 #include "grid/controls/GXHeader.h"
 #include "grid/controls/GXHotSpotEdit.h"
 #include "grid/controls/GXMaskControl.h"
 #include "grid/controls/GXMaskData.h"
 #include "grid/controls/GXPasswordControl.h"
+#include "grid/controls/GXPushbutton.h"
 #include "grid/controls/GXSpinEdit.h"
 #include "grid/controls/GXStatic.h"
 #include "grid/controls/GXVScrollEdit.h"
@@ -57,6 +60,20 @@ CGXControl* CreateMask(CGXGridCore* pGrid, const GXControlArgs& args)
     return mask;
 }
 
+// Check boxes: the factory passes the 3-D look and the two image ids.
+template <class Control>
+CGXControl* CreateCheckBox(CGXGridCore* pGrid, const GXControlArgs& args)
+{
+    const auto arg = [&args](int i) { return args.nArgCount > i ? args.anArgs[i] : 0; };
+    return new (std::nothrow) Control(pGrid, arg(0) != 0, static_cast<UINT>(arg(1)),
+                                      static_cast<UINT>(arg(2)));
+}
+
+CGXControl* CreatePushbutton(CGXGridCore* pGrid, const GXControlArgs& /*args*/)
+{
+    return new (std::nothrow) CGXPushbutton(pGrid);
+}
+
 } // namespace
 
 void GXRegisterCellControls()
@@ -72,6 +89,11 @@ void GXRegisterCellControls()
     GXRegisterControlCreator("CGXMaskControl", &CreateMask);
     GXRegisterUserAttributeRegistrar("CGXMaskControl", &CGXMaskControl::AddUserAttributes);
     GXRegisterCellTipMaker(&CGXCellTipStatic::Make);
+    // check box and push button cells
+    GXRegisterControlCreator("CGXCheckBox", &CreateCheckBox<CGXCheckBox>);
+    GXRegisterControlCreator("CGXCheckBoxEx", &CreateCheckBox<CGXCheckBoxEx>);
+    GXRegisterUserAttributeRegistrar("CGXCheckBox", &CGXCheckBox::AddUserAttributes);
+    GXRegisterControlCreator("CGXPushbutton", &CreatePushbutton);
 }
 
 bool GXVisualStylesInUse()
