@@ -122,6 +122,7 @@ TEST_F(GXPushbuttonTest, TinyCellDrawsNothing)
 // The current cell gets no frame of the grid's: the button's focus frame marks it.
 TEST_F(GXPushbuttonTest, CurrentCellShowsNoGridFrame)
 {
+    m_grid.m_bActiveFrame = TRUE;    // the grid is active: other cells show the frame
     CClientDC dc(&m_grid);
     const CRect cell = m_grid.CalcCellRectNoSpan(1, 1);
     const COLORREF paper = RGB(9, 9, 9);
