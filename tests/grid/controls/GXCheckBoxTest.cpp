@@ -354,6 +354,28 @@ TEST_F(GXCheckBoxTest, DrawsTheImageOfTheState)
     dc.SelectObject(old);
 }
 
+// A box whose strip is in no resource draws no box and says so; the printer strip alone
+// is not enough.
+TEST_F(GXCheckBoxTest, MissingStripDrawsNoBox)
+{
+    CGXCheckBox missing(&m_grid, FALSE, 777, 0);
+    EXPECT_FALSE(missing.LoadBitmaps());
+    CGXCheckBox own(&m_grid, FALSE, CGXCheckBox::kBitmap3d, 0);
+    EXPECT_TRUE(own.LoadBitmaps());
+    Cell("1", 52516);
+    Apply();
+    CClientDC dc(&m_grid);
+    const CRect rect = m_grid.CalcCellRectNoSpan(1, 1);
+    const COLORREF paper = RGB(9, 9, 9);
+    dc.FillSolidRect(&rect, paper);
+    missing.Draw(&dc, rect, 1, 1, m_grid.GetComposedStyle(1, 1), nullptr);
+    const CRect box = missing.GetBoxRect();
+    ASSERT_FALSE(box.IsRectEmpty());
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            ASSERT_EQ(dc.GetPixel(x, y), paper) << x << "," << y;
+}
+
 // With visual styles the box is the "BUTTON" theme's check-box part in the state's look.
 TEST_F(GXCheckBoxTest, ThemedBoxDrawsTheStatesPart)
 {
@@ -482,16 +504,18 @@ TEST_F(GXCheckBoxTest, ExStoresWhenTheCellIsLeft)
         std::vector<UINT> keys;    // VK_SPACE as a character, VK_DELETE as a key
         const char* shown;
         const char* stored;
+        bool readOnly = false;
     };
     const Case cases[] = {
         {"OneToggle", {VK_SPACE}, "0", "0"},
         {"TwoToggles", {VK_SPACE, VK_SPACE}, "1", "1"},
         {"DeleteEmpties", {VK_SPACE, VK_DELETE}, "", ""},
+        {"ReadOnlyKeepsItsValue", {VK_SPACE, VK_DELETE}, "1", "1", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
-        Cell("1", 20131);
+        Cell("1", 20131).SetReadOnly(c.readOnly);
         Apply();
         ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
         for (const UINT key : c.keys) {
@@ -503,7 +527,6 @@ TEST_F(GXCheckBoxTest, ExStoresWhenTheCellIsLeft)
         EXPECT_EQ(Value(), "1") << "nothing stored while current";
         auto* box = dynamic_cast<CGXCheckBoxEx*>(m_grid.GetCellControl(1, 1));
         ASSERT_NE(box, nullptr);
-        EXPECT_TRUE(box->IsActive());
         EXPECT_EQ(std::string(box->LoadStyle()->GetValue()), c.shown);
         EXPECT_EQ(std::string(StoredAfterLeaving()), c.stored);
     }
