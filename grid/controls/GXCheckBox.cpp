@@ -74,7 +74,14 @@ BOOL ReadLayout(const BYTE* dib, std::size_t size, DibLayout& layout)
     layout.colors = static_cast<std::size_t>(GetDIBColorCount(aligned));
     layout.width = static_cast<std::int32_t>(ReadU32(dib + 4));
     layout.height = static_cast<std::int32_t>(ReadU32(dib + 8));
-    return layout.header + layout.colors * 4 <= size && layout.width > 0 && layout.height != 0;
+    if (layout.width <= 0 || layout.height == 0 || layout.header + layout.colors * 4 > size)
+        return FALSE;
+    // The rows, each a whole number of DWORDs, must all be in the block.
+    const std::uint64_t bitCount = std::uint64_t{dib[14]} | std::uint64_t{dib[15]} << 8;
+    const std::uint64_t stride = (std::uint64_t(layout.width) * bitCount + 31) / 32 * 4;
+    const std::int64_t height = layout.height < 0 ? -std::int64_t{layout.height} : layout.height;
+    return bitCount != 0 &&
+           stride * std::uint64_t(height) <= size - layout.header - layout.colors * 4;
 }
 
 } // namespace

@@ -376,6 +376,33 @@ TEST_F(GXCheckBoxTest, MissingStripDrawsNoBox)
             ASSERT_EQ(dc.GetPixel(x, y), paper) << x << "," << y;
 }
 
+// A strip whose rows end early is not drawn from: nothing is read past its end.
+TEST_F(GXCheckBoxTest, TruncatedStripDrawsNoBox)
+{
+    const std::vector<BYTE>* flat = nullptr;
+    for (const BitmapResource& b : ResourceBitmaps())
+        if (b.nID == CGXCheckBox::kBitmapFlat)
+            flat = b.dib;
+    ASSERT_NE(flat, nullptr);
+    // The registry keeps the bytes for the process's life.
+    static const std::vector<BYTE> cut(flat->begin(), flat->end() - 40);
+    ASSERT_TRUE(AfxRegisterBitmapResource(MAKEINTRESOURCE(778), cut.data(),
+                                          static_cast<DWORD>(cut.size())));
+    CGXCheckBox truncated(&m_grid, FALSE, 778, 778);
+    Cell("1", 52516);
+    Apply();
+    CClientDC dc(&m_grid);
+    const CRect rect = m_grid.CalcCellRectNoSpan(1, 1);
+    const COLORREF paper = RGB(9, 9, 9);
+    dc.FillSolidRect(&rect, paper);
+    truncated.Draw(&dc, rect, 1, 1, m_grid.GetComposedStyle(1, 1), nullptr);
+    const CRect box = truncated.GetBoxRect();
+    ASSERT_FALSE(box.IsRectEmpty());
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            ASSERT_EQ(dc.GetPixel(x, y), paper) << x << "," << y;
+}
+
 // With visual styles the box is the "BUTTON" theme's check-box part in the state's look.
 TEST_F(GXCheckBoxTest, ThemedBoxDrawsTheStatesPart)
 {
