@@ -4,6 +4,8 @@
 #include "grid/engine/GXControlFactory.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStylesMap.h"
+#include "grid/engine/GXSysColors.h"
+#include "platform/win32/SysColors.h"
 #include "platform/win32/SystemMetrics.h"
 #include "resources/Bitmaps.h"
 #include "tests/grid/controls/EditVariantFixture.h"
@@ -352,6 +354,30 @@ TEST_F(GXCheckBoxTest, DrawsTheImageOfTheState)
         }
     }
     dc.SelectObject(old);
+}
+
+// A change of the system's colours reaches strips already made at the grid's notice.
+TEST_F(GXCheckBoxTest, SystemColourChangeRemakesTheStrips)
+{
+    Cell("0", 52516);
+    Apply();
+    CClientDC dc(&m_grid);
+    const CRect rect = m_grid.CalcCellRectNoSpan(1, 1);
+    CGXCheckBox* box = Box(52516);
+    box->Draw(&dc, rect, 1, 1, m_grid.GetComposedStyle(1, 1), nullptr);
+    const CPoint inside = box->GetBoxRect().TopLeft() + CPoint(2, 2);
+    EXPECT_EQ(dc.GetPixel(inside.x, inside.y), RGB(255, 255, 255));
+
+    const INT which[] = {COLOR_WINDOW};
+    const COLORREF yellow[] = {RGB(250, 240, 10)};
+    ASSERT_TRUE(SetSysColorsTable(1, which, yellow));
+    GXGetSysColors()->UpdateSysColors();
+    box->OnGridSysColorChange();
+    box->Draw(&dc, rect, 1, 1, m_grid.GetComposedStyle(1, 1), nullptr);
+    const COLORREF after = dc.GetPixel(inside.x, inside.y);
+    ResetSysColors();
+    GXGetSysColors()->UpdateSysColors();
+    EXPECT_EQ(after, RGB(250, 240, 10));
 }
 
 // A box whose strip is in no resource draws no box and says so; the printer strip alone
