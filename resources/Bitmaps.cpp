@@ -178,6 +178,70 @@ std::vector<BYTE> MakeRadioButtons()
     return dib;
 }
 
+// The grid's check boxes: a 65 x 13 strip of 4-bit pixels, five 13 x 13 images side by side
+// (unchecked, checked, unchecked greyed, checked greyed, indeterminate). The grid swaps the
+// key colours for the system's: black the mark, red the box's inside, green the flat frame,
+// light grey the greyed inside; the 3-D frame's dark grey and white stay.
+std::vector<BYTE> MakeCheckBoxes(bool threeD)
+{
+    constexpr int kBox = 13, kWidth = 5 * kBox, kHeight = kBox, kStride = 36;  // 33 bytes
+    enum : BYTE { kBlack = 0, kRed = 1, kGreen = 2, kLight = 3, kShadow = 4, kWhite = 5 };
+    std::vector<BYTE> dib;
+    PutU32(dib, 40);                            // biSize: a BITMAPINFOHEADER
+    PutU32(dib, kWidth);
+    PutU32(dib, kHeight);                       // positive: rows bottom-up
+    PutU16(dib, 1);                             // biPlanes
+    PutU16(dib, 4);                             // biBitCount: 16-entry palette
+    PutU32(dib, BI_RGB);
+    PutU32(dib, 0);                             // biSizeImage may be 0 for BI_RGB
+    PutU32(dib, 3780);                          // 96 dots per inch, in dots per metre
+    PutU32(dib, 3780);
+    PutU32(dib, 6);                             // biClrUsed: six colours follow
+    PutU32(dib, 0);
+    for (const Rgb c : {Rgb{0, 0, 0}, Rgb{255, 0, 0}, Rgb{0, 255, 0}, Rgb{192, 192, 192},
+                        Rgb{128, 128, 128}, Rgb{255, 255, 255}}) {
+        dib.push_back(c.b);                     // RGBQUAD: blue, green, red, reserved
+        dib.push_back(c.g);
+        dib.push_back(c.r);
+        dib.push_back(0);
+    }
+    // The mark: a tick of three-pixel strokes, down from (3, 5) to (5, 7), up to (9, 3).
+    auto inMark = [](int x, int y) {
+        const int top = x <= 5 ? x + 2 : 12 - x;
+        return x >= 3 && x <= 9 && y >= top && y <= top + 2;
+    };
+    auto pixel = [&](int x, int y) -> BYTE {
+        const int image = x / kBox;
+        x %= kBox;
+        const bool greyed = image == 2 || image == 3 || image == 4;
+        const bool marked = image == 1 || image == 3 || image == 4;
+        if (threeD) {
+            if (x == 0 || y == 0)
+                return x == kBox - 1 || y == kBox - 1 ? kWhite : kShadow;
+            if (x == kBox - 1 || y == kBox - 1)
+                return kWhite;
+            if (x == 1 || y == 1)
+                return x == kBox - 2 || y == kBox - 2 ? kLight : kBlack;
+            if (x == kBox - 2 || y == kBox - 2)
+                return kLight;
+        } else if (x == 0 || y == 0 || x == kBox - 1 || y == kBox - 1) {
+            return kGreen;
+        }
+        if (marked && inMark(x, y))
+            return greyed ? kShadow : kBlack;
+        return greyed ? kLight : kRed;
+    };
+    for (int y = kHeight - 1; y >= 0; --y) {
+        const std::size_t start = dib.size();
+        for (int x = 0; x < kWidth; x += 2) {
+            const BYTE right = x + 1 < kWidth ? pixel(x + 1, y) : BYTE{kBlack};
+            dib.push_back(static_cast<BYTE>(pixel(x, y) << 4 | right));
+        }
+        dib.resize(start + kStride, 0);         // rows end on a 4-byte boundary
+    }
+    return dib;
+}
+
 // The toolbar pictures, 16 × 15 each, drawn by hand one character a pixel. '.' is the button
 // face (192, 192, 192), which the toolbar and the menus show as transparent.
 constexpr int kButtonWidth = 16;
@@ -470,6 +534,8 @@ std::span<const BitmapResource> ResourceBitmaps()
     static const std::vector<BYTE> kUpdateIdle = MakeButtonStrip({&kUpdateIdlePicture});
     static const std::vector<BYTE> kUpdateRunning = MakeButtonStrip({&kUpdateRunningPicture});
     static const std::vector<BYTE> kRadioButtons = MakeRadioButtons();
+    static const std::vector<BYTE> kCheckBoxes3d = MakeCheckBoxes(true);
+    static const std::vector<BYTE> kCheckBoxesFlat = MakeCheckBoxes(false);
     static const std::vector<BYTE> kDropDownArrow = MakeDropDownArrow(false);
     static const std::vector<BYTE> kDropDownArrowDisabled = MakeDropDownArrow(true);
     static const std::vector<BYTE> kSignInformation = MakeSign(false);
@@ -485,6 +551,7 @@ std::span<const BitmapResource> ResourceBitmaps()
         {IDB_GX_DROPDOWN_ARROW_DISABLED, &kDropDownArrowDisabled},
         // The drop-down edits' button shows the combo buttons' arrow.
         {IDB_GX_DROP_BUTTON, &kDropDownArrow},
+        {IDB_GX_CHECK_BOXES_3D, &kCheckBoxes3d}, {IDB_GX_CHECK_BOXES_FLAT, &kCheckBoxesFlat},
     };
     return kBitmaps;
 }

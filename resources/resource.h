@@ -601,6 +601,9 @@
 #define IDB_GX_DROPDOWN_ARROW_DISABLED  20211
 // The grid library's drop button of its drop-down edits (the currency edit and cell).
 #define IDB_GX_DROP_BUTTON              20036
+// The grid library's check boxes: five 13 x 13 images, 3-D and flat.
+#define IDB_GX_CHECK_BOXES_3D           20024
+#define IDB_GX_CHECK_BOXES_FLAT         20026
 // The grid library's calculator: the equals key's label and the display after an error.
 #define IDS_GX_CALC_EQUALS              20124
 #define IDS_GX_CALC_ERROR               20125

@@ -1,6 +1,8 @@
 #include "grid/controls/GXCellControls.h"
 
 #include "grid/controls/GXCellTipStatic.h"
+#include "grid/controls/GXCheckBox.h"
+#include "grid/controls/GXCheckBoxEx.h"
 #include "grid/controls/GXEditControl.h"
 #include "grid/controls/GXHeader.h"
 #include "grid/controls/GXHotSpotEdit.h"
@@ -8,6 +10,7 @@
 #include "grid/controls/GXMaskData.h"
 #include "grid/controls/GXPasswordControl.h"
 #include "grid/controls/GXProgressCtrl.h"
+#include "grid/controls/GXPushbutton.h"
 #include "grid/controls/GXRadioButton.h"
 #include "grid/controls/GXRadioButtonEx.h"
 #include "grid/controls/GXSpinEdit.h"
@@ -78,6 +81,20 @@ CGXControl* CreateProgress(CGXGridCore* pGrid, const GXControlArgs& /*args*/)
     return new (std::nothrow) CGXProgressCtrl(pGrid);
 }
 
+// Check boxes: the factory passes the 3-D look and the two image ids.
+template <class Control>
+CGXControl* CreateCheckBox(CGXGridCore* pGrid, const GXControlArgs& args)
+{
+    const auto arg = [&args](int i) { return args.nArgCount > i ? args.anArgs[i] : 0; };
+    return new (std::nothrow) Control(pGrid, arg(0) != 0, static_cast<UINT>(arg(1)),
+                                      static_cast<UINT>(arg(2)));
+}
+
+CGXControl* CreatePushbutton(CGXGridCore* pGrid, const GXControlArgs& /*args*/)
+{
+    return new (std::nothrow) CGXPushbutton(pGrid);
+}
+
 } // namespace
 
 void GXRegisterCellControls()
@@ -98,6 +115,11 @@ void GXRegisterCellControls()
     GXRegisterControlCreator("CGXProgressCtrl", &CreateProgress);
     GXRegisterUserAttributeRegistrar("CGXProgressCtrl", &CGXProgressCtrl::AddUserAttributes);
     GXRegisterCellTipMaker(&CGXCellTipStatic::Make);
+    // check box and push button cells
+    GXRegisterControlCreator("CGXCheckBox", &CreateCheckBox<CGXCheckBox>);
+    GXRegisterControlCreator("CGXCheckBoxEx", &CreateCheckBox<CGXCheckBoxEx>);
+    GXRegisterUserAttributeRegistrar("CGXCheckBox", &CGXCheckBox::AddUserAttributes);
+    GXRegisterControlCreator("CGXPushbutton", &CreatePushbutton);
 }
 
 bool GXVisualStylesInUse()
