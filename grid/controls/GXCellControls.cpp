@@ -1,6 +1,7 @@
 #include "grid/controls/GXCellControls.h"
 
 #include "grid/controls/GXCellTipStatic.h"
+#include "grid/controls/GXDateTimeCtrl.h"
 #include "grid/controls/GXEditControl.h"
 #include "grid/controls/GXHeader.h"
 #include "grid/controls/GXHotSpotEdit.h"
@@ -57,6 +58,18 @@ CGXControl* CreateMask(CGXGridCore* pGrid, const GXControlArgs& args)
     return mask;
 }
 
+// Date-time cells: the factory's window style asks for drop button and spin (3) or spin only (2).
+CGXControl* CreateDateTime(CGXGridCore* pGrid, const GXControlArgs& args)
+{
+    const UINT id = args.nArgCount > 0 ? static_cast<UINT>(args.anArgs[0]) : args.nRequestedId;
+    auto* control = new (std::nothrow) CGXDateTimeCtrl(pGrid, id);
+    if (control != nullptr && args.bCreateWnd) {
+        const CRect empty(0, 0, 0, 0);
+        control->CreateControl(args.dwWndStyle, &empty);
+    }
+    return control;
+}
+
 } // namespace
 
 void GXRegisterCellControls()
@@ -71,6 +84,9 @@ void GXRegisterCellControls()
     GXRegisterUserAttributeRegistrar("CGXSpinEdit", &CGXSpinEdit::AddUserAttributes);
     GXRegisterControlCreator("CGXMaskControl", &CreateMask);
     GXRegisterUserAttributeRegistrar("CGXMaskControl", &CGXMaskControl::AddUserAttributes);
+    // date-time cell
+    GXRegisterControlCreator("CGXDateTimeCtrl", &CreateDateTime);
+    GXRegisterUserAttributeRegistrar("CGXDateTimeCtrl", &CGXDateTimeCtrl::AddUserAttributes);
     GXRegisterCellTipMaker(&CGXCellTipStatic::Make);
 }
 
