@@ -60,6 +60,18 @@ public:
                     CString& sKey) override;
     BOOL OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags) override;
     BOOL CanPaste() override;
+    BOOL OnStartEditing() override;
+    BOOL Validate() override;
+    BOOL GetCurrentText(CString& strResult) override;
+    void Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
+              const CGXStyle* pStandardStyle) override;
+    BOOL LButtonUp(UINT nFlags, CPoint point, UINT nHitState) override;
+    BOOL OnCharString(const CString& sChar, UINT nRepCnt, UINT flags) override;
+    BOOL OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT flags) override;
+    // Field by field: a numeric field matches a search text that starts with its number, a
+    // list field one its text starts with. The active cell goes on after its last match.
+    BOOL FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos,
+                  BOOL bSetCell) override;
     void Hide() override;
 
     // The window part's operations.
@@ -90,6 +102,11 @@ private:
     static BOOL PartsToDateTime(CGXBDateTimeCtrl& widget, const CStringArray& parts,
                                 COleDateTime& result);
     void ClearSearch();
+    // The current gadget, or the first one that can take the focus, gets it.
+    void FocusFirstGadget(BOOL bKeepCurrent);
+    // The first gadget from nStart on whose field matches the search text; -1 for none.
+    static int FindField(const CGXBDateTimeCtrl& widget, const CString& text, BOOL bCase,
+                         int nStart);
 
     BOOL m_bValueForm = TRUE;
     BOOL m_bNumberOnly = FALSE;

@@ -1,5 +1,6 @@
 #include "grid/controls/GXDateTimeCtrl.h"
 
+#include "grid/engine/GXAbstractGridFindReplaceImp.h"
 #include "grid/engine/GXControlFactory.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStyle.h"
@@ -324,6 +325,59 @@ TEST_F(GXDateTimeCtrlTest, UserAttributesRegisterTheirEditors)
             EXPECT_EQ(info->m_pStyle->GetControl(), control);
         }
     }
+}
+
+// The search looks at the fields, not at the text: "2009" is the year, "6" the day.
+TEST_F(GXDateTimeCtrlTest, FindLooksAtFieldsOfInactiveCells)
+{
+    CGXDateTimeCtrl* control = DateTime();
+    ASSERT_NE(control, nullptr);
+    CGXStyle style;
+    style.SetControl(52543).SetValue("40000").SetUserAttribute(51038, "1");
+    const std::pair<const char*, bool> cases[] = {
+        {"2009", true}, {"6", true}, {"7", true}, {"200", false}, {"8", false}, {"", false}};
+    for (const auto& [text, found] : cases) {
+        SCOPED_TRACE(text);
+        GX_FR_STATE find;
+        find.strFind = text;
+        find.PrepareSearchText();
+        find.pStyle = &style;
+        EXPECT_EQ(control->FindText(find, 2, 2, FALSE, FALSE), found ? TRUE : FALSE);
+    }
+}
+
+TEST_F(GXDateTimeCtrlTest, FindInTheActiveCellEndsAfterItsLastMatch)
+{
+    CGXDateTimeCtrl* control = Current("40000", {{51038, "1"}});
+    ASSERT_NE(control, nullptr);
+    control->SetActive(TRUE);
+    GX_FR_STATE find;
+    find.strFind = "2009";
+    find.PrepareSearchText();
+    EXPECT_TRUE(control->FindText(find, 1, 1, TRUE, FALSE));
+    EXPECT_EQ(control->GetSearchRow(), 1u);
+    EXPECT_FALSE(control->FindText(find, 1, 1, TRUE, FALSE));
+    EXPECT_EQ(control->GetSearchRow(), CGXDateTimeCtrl::kNoMatch);
+    EXPECT_EQ(control->GetSearchCol(), CGXDateTimeCtrl::kNoMatch);
+}
+
+// A typed character starts editing at the first field; a read-only cell stays as it is.
+TEST_F(GXDateTimeCtrlTest, TypingActivatesUnlessReadOnly)
+{
+    CGXDateTimeCtrl* control = Current("40000", {{51038, "1"}});
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->OnCharString("5", 1, 0));
+    EXPECT_TRUE(control->IsActive());
+
+    ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+    CGXStyle readOnly;
+    readOnly.SetReadOnly(TRUE);
+    m_grid.GetParam()->m_bLockReadOnly = FALSE;
+    ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, 1), &readOnly, CGXStyle::mergeOverride));
+    m_grid.GetParam()->m_bLockReadOnly = TRUE;
+    ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+    EXPECT_FALSE(control->OnCharString("5", 1, 0));
+    EXPECT_FALSE(control->IsActive());
 }
 
 } // namespace
