@@ -10,6 +10,7 @@
 #include "grid/widgets/GXBDTNumericGadget.h"
 #include "grid/widgets/GXBDTStaticGadget.h"
 #include "grid/widgets/GXCaptiveDateTimeCtrl.h"
+#include "platform/core/IntegerText.h"
 #include "platform/ui/window/WinUserConstants.h"
 
 #include <algorithm>
@@ -22,6 +23,13 @@ const GXControlClass CGXDateTimeCtrl::ctrlClassCGXDateTimeCtrl = {"CGXDateTimeCt
                                                               &CGXStatic::classCGXStatic};
 
 namespace {
+
+// Attribute and typed numbers are read as atoi reads them, into a 32-bit int.
+int ReadInt(const CString& text)
+{
+    return static_cast<int>(ReadLongText(text));
+}
+
 
 const CRect kFormatterRect(30000, 30000, 30500, 30100);
 const CRect kHiddenRect(10000, 10000, 10, 10);
@@ -137,7 +145,7 @@ BOOL CGXDateTimeCtrl::ApplyStyleFormat(CGXBDateTimeCtrl* pTarget, const CGXStyle
 {
     const CString kindText = Attribute(style, kFormatKindAttribute);
     const CString custom = Attribute(style, kCustomFormatAttribute);
-    const int kind = std::min(std::atoi(kindText), 4);
+    const int kind = std::min(ReadInt(kindText), 4);
     if (kind == kFormatCustom)
         pTarget->SetCustomFormat(custom);
     else if (!kindText.IsEmpty())
@@ -157,12 +165,12 @@ void CGXDateTimeCtrl::Init(ROWCOL nRow, ROWCOL nCol)
         CreateControl(0, &rect);
     }
     const CGXStyle* style = LoadStyle();
-    SetReadOnlyFields(static_cast<UINT>(std::atoi(Attribute(*style, kReadOnlyFieldsAttribute))));
+    SetReadOnlyFields(static_cast<UINT>(ReadInt(Attribute(*style, kReadOnlyFieldsAttribute))));
     m_bDateFormat = ApplyStyleFormat(this, *style);
-    m_bNumberOnly = std::atoi(Attribute(*style, kNumberOnlyAttribute)) != 0;
+    m_bNumberOnly = ReadInt(Attribute(*style, kNumberOnlyAttribute)) != 0;
     SetValue(style->GetIncludeValue() ? style->GetValue() : CString());
     m_nDigits = HasAttribute(*style, kDigitsAttribute)
-                    ? std::clamp(std::atoi(Attribute(*style, kDigitsAttribute)), 13, 15)
+                    ? std::clamp(ReadInt(Attribute(*style, kDigitsAttribute)), 13, 15)
                     : 13;
 
     COleDateTime minimum;
@@ -171,9 +179,9 @@ void CGXDateTimeCtrl::Init(ROWCOL nRow, ROWCOL nCol)
     COleDateTime maximum;
     if (!ParseValue(Attribute(*style, kMaximumAttribute), m_bNumberOnly, maximum))
         maximum = COleDateTime(9999, 12, 31, 0, 0, 0);
-    SetRange(minimum, maximum, std::atoi(Attribute(*style, kRangeKindAttribute)));
+    SetRange(minimum, maximum, ReadInt(Attribute(*style, kRangeKindAttribute)));
     SetAutoAdvance(!HasAttribute(*style, kAdvanceAttribute)
-                   || std::atoi(Attribute(*style, kAdvanceAttribute)) != 0);
+                   || ReadInt(Attribute(*style, kAdvanceAttribute)) != 0);
     m_bModified = FALSE;
 }
 
@@ -310,7 +318,7 @@ BOOL CGXDateTimeCtrl::PartsToDateTime(CGXBDateTimeCtrl& widget, const CStringArr
         CGXBDTGadget* gadget = widget.GetGadget(i);
         int value = 0;
         if (dynamic_cast<CGXBDTNumericGadget*>(gadget) != nullptr) {
-            value = std::atoi(parts[next++]);
+            value = ReadInt(parts[next++]);
         } else if (auto* list = dynamic_cast<CGXBDTListGadget*>(gadget)) {
             if (list->GetValue() == -1)
                 continue;
@@ -364,7 +372,7 @@ BOOL CGXDateTimeCtrl::ConvertControlTextToValue(CString& str, ROWCOL nRow, ROWCO
     if (pOldStyle == nullptr)
         pOldStyle = &m_pGrid->GetComposedStyle(nRow, nCol);
     const int digits = HasAttribute(*pOldStyle, kDigitsAttribute)
-                           ? std::clamp(std::atoi(Attribute(*pOldStyle, kDigitsAttribute)), 13, 15)
+                           ? std::clamp(ReadInt(Attribute(*pOldStyle, kDigitsAttribute)), 13, 15)
                            : 13;
     auto valueForm = [&](const COleDateTime& dateTime) {
         if (!m_bValueForm)

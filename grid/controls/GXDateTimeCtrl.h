@@ -83,6 +83,8 @@ public:
     virtual BOOL SplitText(const CString& text, CStringArray& parts);
 
     BOOL OnChangingDateTime(const COleDateTime& dateTime) override;
+    // The cell is redrawn and, once edited, the grid hears of the change.
+    void NotifyChanged() override;
 
     int GetSignificantDigits() const { return m_nDigits; }
     BOOL IsNumberOnly() const { return m_bNumberOnly; }
@@ -92,6 +94,11 @@ public:
 
     // Reads a stored text: locale date-time text (unless bNumberOnly) or a non-zero number.
     static BOOL ParseValue(const CString& text, BOOL bNumberOnly, COleDateTime& dateTime);
+
+protected:
+    // The editing window's keys: the grid's keys go to the grid, field keys to the widget;
+    // Backspace and Enter type nothing.
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 private:
     // The text of the widget's date-time in the value form.

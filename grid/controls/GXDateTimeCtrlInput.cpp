@@ -4,6 +4,7 @@
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStyle.h"
+#include "platform/core/IntegerText.h"
 #include "grid/widgets/GXBDTListGadget.h"
 #include "grid/widgets/GXBDTNumericGadget.h"
 #include "grid/widgets/GXCaptiveDateTimeCtrl.h"
@@ -12,7 +13,16 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
+
+namespace {
+
+// Attribute and typed numbers are read as atoi reads them, into a 32-bit int.
+int ReadInt(const CString& text)
+{
+    return static_cast<int>(ReadLongText(text));
+}
+
+} // namespace
 
 void CGXDateTimeCtrl::FocusFirstGadget(BOOL bKeepCurrent)
 {
@@ -139,7 +149,7 @@ int CGXDateTimeCtrl::FindField(const CGXBDateTimeCtrl& widget, const CString& te
         CGXBDTGadget* gadget = widget.GetGadget(i);
         if (dynamic_cast<CGXBDTNumericGadget*>(gadget) != nullptr) {
             if (!text.IsEmpty() && std::isdigit(static_cast<unsigned char>(text[0]))
-                && std::atoi(text) == gadget->GetValue())
+                && ReadInt(text) == gadget->GetValue())
                 return i;
         } else if (auto* list = dynamic_cast<CGXBDTListGadget*>(gadget)) {
             if (list->GetValue() == -1)
@@ -183,4 +193,73 @@ BOOL CGXDateTimeCtrl::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol,
     if (!GetControlText(shown, nRow, nCol, nullptr, style))
         return FALSE;
     return FindField(*m_pFormatter, text, find.bCase, 0) >= 0;
+}
+
+void CGXDateTimeCtrl::NotifyChanged()
+{
+    CGXBDateTimeCtrl::NotifyChanged();
+    if (!IsInit())
+        return;
+    Refresh();
+    if (m_bModified)
+        OnModifyCell();
+}
+
+BOOL CGXDateTimeCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (!IsInit() || (message != WM_KEYDOWN && message != WM_CHAR && message != WM_KEYUP))
+        return CGXBDateTimeCtrl::OnWndMsg(message, wParam, lParam, pResult);
+    const UINT nChar = static_cast<UINT>(wParam);
+    const UINT nRepCnt = LOWORD(lParam);
+    const UINT flags = HIWORD(lParam);
+    if (pResult != nullptr)
+        *pResult = 0;
+    const BOOL ctrl = GetKeyState(VK_CONTROL) < 0;
+    if (message == WM_KEYDOWN) {
+        if (m_bActive && !ctrl) {
+            m_pGrid->MakeCellVisible(m_nRow, m_nCol);
+            BOOL toGrid = FALSE;
+            switch (nChar) {
+            case VK_TAB:
+            case VK_RETURN:
+            case VK_ESCAPE:
+            case VK_PRIOR:
+            case VK_NEXT:
+                toGrid = TRUE;
+                break;
+            case VK_DELETE:
+                if (IsReadOnly())
+                    return TRUE;
+                SetActive(FALSE);
+                m_bModified = FALSE;
+                m_pGrid->SetCellTextViaControl(m_nRow, m_nCol, "", 2, nullptr);
+                return TRUE;
+            default:
+                toGrid = nChar >= VK_F1 && nChar <= VK_F1 + 23 && nChar != VK_F1 + 3;
+                break;
+            }
+            if (!toGrid)
+                return CGXBDateTimeCtrl::OnWndMsg(message, wParam, lParam, pResult);
+        }
+        m_pGrid->ProcessKeyMessage(this, WM_KEYDOWN, nChar, nRepCnt, flags);
+        return TRUE;
+    }
+    if (message == WM_KEYUP) {
+        if (!m_pGrid->ProcessKeyMessage(this, WM_KEYUP, nChar, nRepCnt, flags))
+            CGXBDateTimeCtrl::OnWndMsg(message, wParam, lParam, pResult);
+        if (m_bModified)
+            OnModifyCell();
+        return TRUE;
+    }
+    // WM_CHAR
+    if (!m_bActive || IsReadOnly() || nChar == VK_BACK)
+        return TRUE;
+    m_pGrid->MakeCellVisible(m_nRow, m_nCol);
+    if (nChar == '\r' || nChar == '\n')
+        return TRUE;
+    m_bModified = TRUE;
+    CGXBDateTimeCtrl::OnWndMsg(message, wParam, lParam, pResult);
+    OnModifyCell();
+    m_pGrid->ProcessKeyMessage(this, WM_CHAR, nChar, nRepCnt, flags);
+    return TRUE;
 }

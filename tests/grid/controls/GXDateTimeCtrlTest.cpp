@@ -380,4 +380,19 @@ TEST_F(GXDateTimeCtrlTest, TypingActivatesUnlessReadOnly)
     EXPECT_FALSE(control->IsActive());
 }
 
+TEST_F(GXDateTimeCtrlTest, EditorKeys)
+{
+    CGXDateTimeCtrl* control = Current("40000", {{51038, "1"}});
+    ASSERT_NE(control, nullptr);
+    m_grid.GetParam()->m_bPasteStyles = FALSE;
+    control->SetActive(TRUE);
+    control->SendMessage(WM_CHAR, VK_BACK, 0);
+    EXPECT_FALSE(control->GetModify());
+    EXPECT_EQ(std::string(control->GetDateTime().Format("%Y-%m-%d")), "2009-07-06");
+
+    control->SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_FALSE(control->IsActive());
+    EXPECT_EQ(std::string(m_grid.GetCellValue(1, 1)), "");
+}
+
 } // namespace
