@@ -3,6 +3,7 @@
 #include "grid/controls/GXCellTipStatic.h"
 #include "grid/controls/GXCheckBox.h"
 #include "grid/controls/GXCheckBoxEx.h"
+#include "grid/controls/GXDateTimeCtrl.h"
 #include "grid/controls/GXEditControl.h"
 #include "grid/controls/GXHeader.h"
 #include "grid/controls/GXHotSpotEdit.h"
@@ -95,6 +96,18 @@ CGXControl* CreatePushbutton(CGXGridCore* pGrid, const GXControlArgs& /*args*/)
     return new (std::nothrow) CGXPushbutton(pGrid);
 }
 
+// Date-time cells: the factory's window style asks for drop button and spin (3) or spin only (2).
+CGXControl* CreateDateTime(CGXGridCore* pGrid, const GXControlArgs& args)
+{
+    const UINT id = args.nArgCount > 0 ? static_cast<UINT>(args.anArgs[0]) : args.nRequestedId;
+    auto* control = new (std::nothrow) CGXDateTimeCtrl(pGrid, id);
+    if (control != nullptr && args.bCreateWnd) {
+        const CRect empty(0, 0, 0, 0);
+        control->CreateControl(args.dwWndStyle, &empty);
+    }
+    return control;
+}
+
 } // namespace
 
 void GXRegisterCellControls()
@@ -114,6 +127,9 @@ void GXRegisterCellControls()
     GXRegisterUserAttributeRegistrar("CGXRadioButtonEx", &CGXRadioButtonEx::AddUserAttributes);
     GXRegisterControlCreator("CGXProgressCtrl", &CreateProgress);
     GXRegisterUserAttributeRegistrar("CGXProgressCtrl", &CGXProgressCtrl::AddUserAttributes);
+    // date-time cell
+    GXRegisterControlCreator("CGXDateTimeCtrl", &CreateDateTime);
+    GXRegisterUserAttributeRegistrar("CGXDateTimeCtrl", &CGXDateTimeCtrl::AddUserAttributes);
     GXRegisterCellTipMaker(&CGXCellTipStatic::Make);
     // check box and push button cells
     GXRegisterControlCreator("CGXCheckBox", &CreateCheckBox<CGXCheckBox>);

@@ -26,6 +26,12 @@ public:
     // case, and that the control accepts; it becomes the value. -1 when there is none.
     int FindItemByPrefix(const CString& strPrefix, int nStart);
     const CString& GetPrefix() const { return m_strPrefix; }
+    int GetItemCount() const { return static_cast<int>(m_texts.GetSize()); }
+    // Empty outside the list.
+    CString GetItemText(int nIndex) const
+    {
+        return nIndex >= 0 && nIndex < GetItemCount() ? m_texts[nIndex] : CString();
+    }
 
 protected:
     void ForgetPrefix();

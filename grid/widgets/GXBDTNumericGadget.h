@@ -21,6 +21,7 @@ public:
     void OnCancelMode() override;
 
     int GetWidth() const { return m_nWidth; }
+    BOOL IsZeroPad() const { return m_bZeroPad; }
     BOOL IsTyping() const { return m_nTypedCount > 0; }
     // Offers the pending digits to the control; whether they were accepted.
     BOOL Commit();

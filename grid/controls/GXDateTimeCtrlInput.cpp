@@ -1,0 +1,265 @@
+#include "grid/controls/GXDateTimeCtrl.h"
+
+#include "grid/engine/GXAbstractGridFindReplaceImp.h"
+#include "grid/engine/GXGridCore.h"
+#include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXStyle.h"
+#include "platform/core/IntegerText.h"
+#include "grid/widgets/GXBDTListGadget.h"
+#include "grid/widgets/GXBDTNumericGadget.h"
+#include "grid/widgets/GXCaptiveDateTimeCtrl.h"
+#include "platform/ui/framework/DC.h"
+#include "platform/ui/window/WinUserConstants.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+// Attribute and typed numbers are read as atoi reads them, into a 32-bit int.
+int ReadInt(const CString& text)
+{
+    return static_cast<int>(ReadLongText(text));
+}
+
+} // namespace
+
+void CGXDateTimeCtrl::FocusFirstGadget(BOOL bKeepCurrent)
+{
+    int current = GetCurrentGadget();
+    auto takes = [this](int i) {
+        const CGXBDTGadget* gadget = GetGadget(i);
+        return gadget != nullptr && (gadget->GetStyle() & CGXBDTGadget::kTakesFocus) != 0;
+    };
+    if (!bKeepCurrent || !takes(current)) {
+        current = -1;
+        for (int i = 0; i < GetGadgetCount() && current < 0; ++i)
+            if (takes(i))
+                current = i;
+    }
+    for (int i = 0; i < GetGadgetCount(); ++i)
+        if (i != current)
+            GetGadget(i)->SetFocus(FALSE);
+    if (current >= 0)
+        MoveFocusTo(current);
+}
+
+BOOL CGXDateTimeCtrl::OnStartEditing()
+{
+    if (!CGXStatic::OnStartEditing())
+        return FALSE;
+    FocusFirstGadget(TRUE);
+    return TRUE;
+}
+
+BOOL CGXDateTimeCtrl::Validate()
+{
+    // Digits typed into a field count once the field lets go of them.
+    if (GetSafeHwnd() != nullptr && IsTyping())
+        if (auto* numeric = dynamic_cast<CGXBDTNumericGadget*>(GetGadget(GetCurrentGadget())))
+            numeric->Commit();
+    return CGXStatic::Validate();
+}
+
+BOOL CGXDateTimeCtrl::GetCurrentText(CString& strResult)
+{
+    if (IsInit() && m_bModified && m_pStyle != nullptr)
+        return GetControlText(strResult, m_nRow, m_nCol, GetDateTime().Format(), *m_pStyle);
+    return CGXStatic::GetCurrentText(strResult);
+}
+
+void CGXDateTimeCtrl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol,
+                           const CGXStyle& style, const CGXStyle* pStandardStyle)
+{
+    if (!IsInitAt(nRow, nCol) || !m_bActive || m_pGrid->IsPrinting()
+        || GetSafeHwnd() == nullptr) {
+        // Inactive cells show the fields as text; an empty value shows none.
+        CGXStatic::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
+        return;
+    }
+    DrawBackground(pDC, rect, style, TRUE);
+    const CRect inner = GetCellRect(nRow, nCol, &rect, &style);
+    MoveWindow(&inner, FALSE);
+    ShowWindow(SW_SHOW);
+    CWnd* grid = GridWnd();
+    if (grid != nullptr && ::GetFocus() == grid->GetSafeHwnd()) {
+        const BOOL guard = m_pGrid->m_bLockKillFocus;
+        m_pGrid->m_bLockKillFocus = TRUE;
+        SetFocus();
+        m_pGrid->m_bLockKillFocus = guard;
+    }
+    UpdateWindow();
+    AddGridRect(inner);
+}
+
+BOOL CGXDateTimeCtrl::LButtonUp(UINT nFlags, CPoint point, UINT nHitState)
+{
+    if (GetSafeHwnd() == nullptr || GetGadgetCount() == 0)
+        return FALSE;
+    const CRect inner = GetCellRect(m_nRow, m_nCol);
+    if (!inner.PtInRect(point))
+        return FALSE;
+    const CGXGridParam* param = m_pGrid->GetParam();
+    const WORD activate = param != nullptr ? param->m_wActivateCell : 1;
+    if ((activate & (1 | 2 | 4)) != 0 && (m_bActive || OnStartEditing())) {
+        SetActive(TRUE);
+        MoveWindow(&inner, FALSE);
+        LayoutGadgets();
+        const int hit = GadgetFromPoint(point.x - inner.left, point.y - inner.top);
+        const CGXBDTGadget* gadget = GetGadget(hit);
+        if (gadget != nullptr && (gadget->GetStyle() & CGXBDTGadget::kTakesFocus) != 0)
+            MoveFocusTo(hit);
+        Refresh();
+    }
+    CGXStatic::LButtonUp(nFlags, point, nHitState);
+    return TRUE;
+}
+
+BOOL CGXDateTimeCtrl::OnCharString(const CString& sChar, UINT /*nRepCnt*/, UINT /*flags*/)
+{
+    if (m_bActive)
+        return TRUE;
+    if (GetSafeHwnd() == nullptr || IsReadOnly() || !OnStartEditing())
+        return FALSE;
+    SetActive(TRUE);
+    Refresh();
+    FocusFirstGadget(FALSE);
+    if (sChar.GetLength() == 1)
+        PostMessage(WM_CHAR, static_cast<BYTE>(sChar[0]), 0);
+    return TRUE;
+}
+
+BOOL CGXDateTimeCtrl::OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
+{
+    if (nChar != VK_DOWN || GetSafeHwnd() == nullptr)
+        return CGXStatic::OnSysKeyDown(nChar, nRepCnt, flags);
+    if (OnStartEditing()) {
+        SetActive(TRUE);
+        Refresh();
+        if ((GetStyle() & kStyleDropButton) != 0)
+            ShowDropDownCalendar();
+    }
+    return TRUE;
+}
+
+int CGXDateTimeCtrl::FindField(const CGXBDateTimeCtrl& widget, const CString& text, BOOL bCase,
+                               int nStart)
+{
+    for (int i = std::max(nStart, 0); i < widget.GetGadgetCount(); ++i) {
+        CGXBDTGadget* gadget = widget.GetGadget(i);
+        if (dynamic_cast<CGXBDTNumericGadget*>(gadget) != nullptr) {
+            if (!text.IsEmpty() && std::isdigit(static_cast<unsigned char>(text[0]))
+                && ReadInt(text) == gadget->GetValue())
+                return i;
+        } else if (auto* list = dynamic_cast<CGXBDTListGadget*>(gadget)) {
+            if (list->GetValue() == -1)
+                continue;
+            CString item = list->GetItemText(list->GetValue());
+            if (!bCase)
+                item.MakeUpper();
+            if (!text.IsEmpty() && item.GetLength() >= text.GetLength()
+                && item.Left(text.GetLength()) == text)
+                return i;
+        }
+    }
+    return -1;
+}
+
+BOOL CGXDateTimeCtrl::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol,
+                               BOOL /*bCurrentPos*/, BOOL /*bSetCell*/)
+{
+    const CString& text = find.bCase ? find.strFind : find.strFindUpper;
+    if (IsInitAt(nRow, nCol) && m_bActive && GetSafeHwnd() != nullptr) {
+        const BOOL again = m_nFindRow == nRow && m_nFindCol == nCol && m_strFind == text;
+        const int found = FindField(*this, text, find.bCase, again ? m_nFindGadget : 0);
+        if (found < 0) {
+            if (again)
+                ClearSearch();
+            return FALSE;
+        }
+        m_nFindRow = nRow;
+        m_nFindCol = nCol;
+        m_strFind = text;
+        m_nFindGadget = found + 1;
+        m_bFindMatched = TRUE;
+        MoveFocusTo(found);
+        return TRUE;
+    }
+    const CGXStyle& style = find.pStyle != nullptr ? *find.pStyle
+                                                   : m_pGrid->GetComposedStyle(nRow, nCol);
+    if (!style.GetIncludeValue() || m_pFormatter == nullptr)
+        return FALSE;
+    CString shown;
+    if (!GetControlText(shown, nRow, nCol, nullptr, style))
+        return FALSE;
+    return FindField(*m_pFormatter, text, find.bCase, 0) >= 0;
+}
+
+void CGXDateTimeCtrl::NotifyChanged()
+{
+    CGXBDateTimeCtrl::NotifyChanged();
+    if (!IsInit())
+        return;
+    Refresh();
+    if (m_bModified)
+        OnModifyCell();
+}
+
+BOOL CGXDateTimeCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (!IsInit() || (message != WM_KEYDOWN && message != WM_CHAR && message != WM_KEYUP))
+        return CGXBDateTimeCtrl::OnWndMsg(message, wParam, lParam, pResult);
+    const UINT nChar = static_cast<UINT>(wParam);
+    const UINT nRepCnt = LOWORD(lParam);
+    const UINT flags = HIWORD(lParam);
+    if (pResult != nullptr)
+        *pResult = 0;
+    const BOOL ctrl = GetKeyState(VK_CONTROL) < 0;
+    if (message == WM_KEYDOWN) {
+        if (m_bActive && !ctrl) {
+            m_pGrid->MakeCellVisible(m_nRow, m_nCol);
+            BOOL toGrid = FALSE;
+            switch (nChar) {
+            case VK_TAB:
+            case VK_RETURN:
+            case VK_ESCAPE:
+            case VK_PRIOR:
+            case VK_NEXT:
+                toGrid = TRUE;
+                break;
+            case VK_DELETE:
+                if (IsReadOnly())
+                    return TRUE;
+                SetActive(FALSE);
+                m_bModified = FALSE;
+                m_pGrid->SetCellTextViaControl(m_nRow, m_nCol, "", 2, nullptr);
+                return TRUE;
+            default:
+                toGrid = nChar >= VK_F1 && nChar <= VK_F1 + 23 && nChar != VK_F1 + 3;
+                break;
+            }
+            if (!toGrid)
+                return CGXBDateTimeCtrl::OnWndMsg(message, wParam, lParam, pResult);
+        }
+        m_pGrid->ProcessKeyMessage(this, WM_KEYDOWN, nChar, nRepCnt, flags);
+        return TRUE;
+    }
+    if (message == WM_KEYUP) {
+        if (!m_pGrid->ProcessKeyMessage(this, WM_KEYUP, nChar, nRepCnt, flags))
+            CGXBDateTimeCtrl::OnWndMsg(message, wParam, lParam, pResult);
+        if (m_bModified)
+            OnModifyCell();
+        return TRUE;
+    }
+    // WM_CHAR
+    if (!m_bActive || IsReadOnly() || nChar == VK_BACK)
+        return TRUE;
+    m_pGrid->MakeCellVisible(m_nRow, m_nCol);
+    if (nChar == '\r' || nChar == '\n')
+        return TRUE;
+    m_bModified = TRUE;
+    CGXBDateTimeCtrl::OnWndMsg(message, wParam, lParam, pResult);
+    OnModifyCell();
+    m_pGrid->ProcessKeyMessage(this, WM_CHAR, nChar, nRepCnt, flags);
+    return TRUE;
+}
