@@ -1,6 +1,7 @@
 #include "grid/controls/GXCellControls.h"
 
 #include "grid/controls/GXCellTipStatic.h"
+#include "grid/controls/GXDaoBitmap.h"
 #include "grid/controls/GXEditControl.h"
 #include "grid/controls/GXHeader.h"
 #include "grid/controls/GXHotSpotEdit.h"
@@ -21,6 +22,11 @@ namespace {
 CGXControl* CreateStatic(CGXGridCore* pGrid, const GXControlArgs& /*args*/)
 {
     return new (std::nothrow) CGXStatic(pGrid);
+}
+
+CGXControl* CreateDaoBitmap(CGXGridCore* pGrid, const GXControlArgs& /*args*/)
+{
+    return new (std::nothrow) CGXDaoBitmap(pGrid);
 }
 
 CGXControl* CreateHeader(CGXGridCore* pGrid, const GXControlArgs& /*args*/)
@@ -72,6 +78,8 @@ void GXRegisterCellControls()
     GXRegisterControlCreator("CGXMaskControl", &CreateMask);
     GXRegisterUserAttributeRegistrar("CGXMaskControl", &CGXMaskControl::AddUserAttributes);
     GXRegisterCellTipMaker(&CGXCellTipStatic::Make);
+    // picture cells
+    GXRegisterControlCreator("CGXDaoBitmap", &CreateDaoBitmap);
 }
 
 bool GXVisualStylesInUse()
