@@ -31,6 +31,8 @@ void CGXDaoBitmap::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CG
     // The picture sits in the base rectangle, not inside the static text margins.
     const CRect inner = CGXControl::GetCellRect(nRow, nCol, rect, &style);
     const UINT align = style.GetHorizontalAlignment() | style.GetVerticalAlignment();
+    // Deliberate: the cached picture is asked for but not drawn from; the data is converted
+    // at every draw, so a changed value never shows a stale picture.
     HGLOBAL cached = nullptr;
     m_pGrid->GetCachedDib(nRow, nCol, &cached);
     HGLOBAL drawn =
