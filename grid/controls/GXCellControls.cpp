@@ -3,6 +3,7 @@
 #include "grid/controls/GXCellTipStatic.h"
 #include "grid/controls/GXCheckBox.h"
 #include "grid/controls/GXCheckBoxEx.h"
+#include "grid/controls/GXDaoBitmap.h"
 #include "grid/controls/GXDateTimeCtrl.h"
 #include "grid/controls/GXEditControl.h"
 #include "grid/controls/GXHeader.h"
@@ -28,6 +29,11 @@ namespace {
 CGXControl* CreateStatic(CGXGridCore* pGrid, const GXControlArgs& /*args*/)
 {
     return new (std::nothrow) CGXStatic(pGrid);
+}
+
+CGXControl* CreateDaoBitmap(CGXGridCore* pGrid, const GXControlArgs& /*args*/)
+{
+    return new (std::nothrow) CGXDaoBitmap(pGrid);
 }
 
 CGXControl* CreateHeader(CGXGridCore* pGrid, const GXControlArgs& /*args*/)
@@ -136,6 +142,8 @@ void GXRegisterCellControls()
     GXRegisterControlCreator("CGXCheckBoxEx", &CreateCheckBox<CGXCheckBoxEx>);
     GXRegisterUserAttributeRegistrar("CGXCheckBox", &CGXCheckBox::AddUserAttributes);
     GXRegisterControlCreator("CGXPushbutton", &CreatePushbutton);
+    // picture cells
+    GXRegisterControlCreator("CGXDaoBitmap", &CreateDaoBitmap);
 }
 
 bool GXVisualStylesInUse()

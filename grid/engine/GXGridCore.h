@@ -7,6 +7,7 @@
 #include "grid/engine/GXRangeList.h"
 #include "grid/engine/GXStyle.h"
 #include "platform/core/DWordArray.h"
+#include "platform/core/GlobalMemory.h"
 #include "platform/core/Map.h"
 #include "platform/core/PtrList.h"
 #include "platform/core/String.h"
@@ -592,6 +593,11 @@ public:
     // print line, 1 fills it in properties colour 2, else properties colour 0.
     virtual void DrawGridLines(CDC* pDC, int x, int y, int dx, int dy, int nDirection,
                                ROWCOL nIndex, UINT flags);
+    // The picture cache of bitmap cells. This grid keeps none: GetCachedDib leaves the handle
+    // as it is (the caller passes NULL) and CacheDib answers TRUE, so the caller frees the
+    // picture it just drew. A grid that keeps pictures answers FALSE and owns the handle.
+    virtual void GetCachedDib(ROWCOL nRow, ROWCOL nCol, HGLOBAL* phDib);
+    virtual BOOL CacheDib(ROWCOL nRow, ROWCOL nCol, HGLOBAL hDib);
 
     // Grid lines, borders and the GDI caches.
     void DrawBorder(const CGXPen& pen, const CRect& rect, int side, CDC* pDC,

@@ -618,3 +618,12 @@ void CGXGridCore::PrintHeaderAndFooter(CDC* pDC, CPrintInfo* pInfo)
         document = m_pGridDoc;
     properties->PrintHeaderAndFooter(pDC, pInfo, document, m_pParam);
 }
+
+void CGXGridCore::GetCachedDib(ROWCOL /*nRow*/, ROWCOL /*nCol*/, HGLOBAL* /*phDib*/)
+{
+}
+
+BOOL CGXGridCore::CacheDib(ROWCOL /*nRow*/, ROWCOL /*nCol*/, HGLOBAL /*hDib*/)
+{
+    return TRUE;
+}

@@ -3,7 +3,9 @@
 #include "platform/core/Archive.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <string>
 
 namespace {
@@ -12,7 +14,7 @@ bool IsKnownType(VARTYPE vt)
 {
     switch (vt) {
     case VT_EMPTY: case VT_NULL: case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_BOOL:
-    case VT_UI1:
+    case VT_UI1: case VT_ARRAY | VT_UI1:
         return true;
     default:
         return false;
@@ -39,6 +41,40 @@ bool Skip(const char*& p, const CString& separator)
     return true;
 }
 
+bool SameBytes(const SAFEARRAY* a, const SAFEARRAY* b)
+{
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    const ULONG count = a->rgsabound[0].cElements;
+    return a->rgsabound[0].lLbound == b->rgsabound[0].lLbound &&
+           count == b->rgsabound[0].cElements &&
+           (count == 0 || std::memcmp(a->pvData, b->pvData, count) == 0);
+}
+
+// Reads `count` bytes into a new vector. Without a known length the bytes come in slices, so
+// a count far beyond a short stream fails at its end instead of allocating it all.
+SAFEARRAY* ReadBytes(CArchive& ar, DWORD count)
+{
+    ULONGLONG remaining = 0;
+    if (ar.GetRemainingBytes(remaining) && count > remaining)
+        AfxThrowArchiveException(CArchiveException::endOfFile);
+    std::vector<BYTE> bytes;
+    constexpr DWORD kSlice = 1u << 16;
+    for (DWORD done = 0; done < count;) {
+        const DWORD slice = std::min(kSlice, count - done);
+        bytes.resize(done + slice);
+        if (ar.Read(bytes.data() + done, slice) != slice)
+            AfxThrowArchiveException(CArchiveException::endOfFile);
+        done += slice;
+    }
+    SAFEARRAY* psa = SafeArrayCreateVector(VT_UI1, 0, count);
+    if (psa == nullptr)
+        AfxThrowMemoryException();
+    if (count > 0)
+        std::memcpy(psa->pvData, bytes.data(), count);
+    return psa;
+}
+
 }    // namespace
 
 void VariantInit(VARIANTARG* pvarg)
@@ -53,6 +89,11 @@ HRESULT VariantClear(VARIANTARG* pvarg)
     ASSERT(pvarg != nullptr);
     if (!IsKnownType(pvarg->vt))
         return DISP_E_BADVARTYPE;
+    if (pvarg->vt == (VT_ARRAY | VT_UI1)) {
+        const HRESULT hr = SafeArrayDestroy(pvarg->parray);
+        if (hr != S_OK)
+            return hr;
+    }
     VariantInit(pvarg);
     return S_OK;
 }
@@ -64,10 +105,21 @@ HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc)
         return DISP_E_BADVARTYPE;
     if (pvargDest == pvargSrc)
         return S_OK;
+    // The source's array is copied first: a destination that held it cannot lose it.
+    SAFEARRAY* copy = nullptr;
+    if (pvargSrc->vt == (VT_ARRAY | VT_UI1) && pvargSrc->parray != nullptr) {
+        const HRESULT hr = SafeArrayCopy(pvargSrc->parray, &copy);
+        if (hr != S_OK)
+            return hr;
+    }
     const HRESULT hr = VariantClear(pvargDest);
-    if (hr != S_OK)
+    if (hr != S_OK) {
+        VERIFY(SafeArrayDestroy(copy) == S_OK);
         return hr;
+    }
     std::memcpy(static_cast<void*>(pvargDest), pvargSrc, sizeof(VARIANTARG));
+    if (pvargSrc->vt == (VT_ARRAY | VT_UI1))
+        pvargDest->parray = copy;
     return S_OK;
 }
 
@@ -152,6 +204,7 @@ BOOL COleVariant::operator==(const VARIANT& varSrc) const
     case VT_R8: return dblVal == varSrc.dblVal;
     case VT_BOOL: return boolVal == varSrc.boolVal;
     case VT_UI1: return bVal == varSrc.bVal;
+    case VT_ARRAY | VT_UI1: return SameBytes(parray, varSrc.parray) ? TRUE : FALSE;
     default: return FALSE;
     }
 }
@@ -172,6 +225,14 @@ CArchive& operator<<(CArchive& ar, const COleVariant& varSrc)
     case VT_R8: ar << varSrc.dblVal; break;
     case VT_BOOL: ar << static_cast<short>(varSrc.boolVal); break;
     case VT_UI1: ar << static_cast<BYTE>(varSrc.bVal); break;
+    case VT_ARRAY | VT_UI1: {
+        const SAFEARRAY* psa = varSrc.parray;
+        const DWORD count = psa != nullptr ? psa->rgsabound[0].cElements : 0;
+        ar << count;
+        if (count > 0)
+            ar.Write(psa->pvData, count);
+        break;
+    }
     default: ASSERT(!"a variant of a type this program never makes"); break;
     }
     return ar;
@@ -190,6 +251,7 @@ CArchive& operator>>(CArchive& ar, COleVariant& varSrc)
     case VT_R8: { double v = 0; ar >> v; value.dblVal = v; break; }
     case VT_BOOL: { short v = 0; ar >> v; value.boolVal = v; break; }
     case VT_UI1: { BYTE v = 0; ar >> v; value.bVal = v; break; }
+    case VT_ARRAY | VT_UI1: { DWORD n = 0; ar >> n; value.parray = ReadBytes(ar, n); break; }
     default: AfxThrowArchiveException(CArchiveException::genericException);
     }
     value.vt = type;

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "platform/core/LocaleInfo.h"
+#include "platform/core/SafeArray.h"
 #include "platform/core/Types.h"
 
 class CArchive;
 
-// Automation variants, as far as this program holds them: the scalar types below and the
-// empty and null variants. Values stay in the variant itself, so copying and clearing never
-// allocate.
-using VARTYPE = WORD;
+// Automation variants, as far as this program holds them: the scalar types below, the empty
+// and null variants, and byte vectors (VT_ARRAY | VT_UI1). A scalar stays in the variant
+// itself; a byte vector is the variant's own array, copied by VariantCopy and destroyed by
+// VariantClear.
 using VARIANT_BOOL = SHORT;
 using SCODE = LONG;
 
@@ -25,10 +26,9 @@ enum VARENUM : VARTYPE
     VT_R8 = 5,
     VT_BOOL = 11,
     VT_UI1 = 17,
+    VT_ARRAY = 0x2000,
 };
 
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 constexpr HRESULT DISP_E_TYPEMISMATCH = static_cast<HRESULT>(0x80020005u);
 constexpr HRESULT DISP_E_BADVARTYPE = static_cast<HRESULT>(0x80020008u);
 constexpr HRESULT DISP_E_OVERFLOW = static_cast<HRESULT>(0x8002000Au);
@@ -47,6 +47,7 @@ struct tagVARIANT
         float fltVal;
         double dblVal;
         VARIANT_BOOL boolVal;
+        SAFEARRAY* parray;
     };
 };
 using VARIANT = tagVARIANT;
@@ -56,9 +57,12 @@ using LPCVARIANT = const VARIANT*;
 
 // An empty variant with its value bytes zeroed.
 void VariantInit(VARIANTARG* pvarg);
-// Empties the variant. DISP_E_BADVARTYPE (variant unchanged) for a type this program lacks.
+// Empties the variant, destroying a byte vector it holds. DISP_E_BADVARTYPE (variant
+// unchanged) for a type this program lacks; DISP_E_ARRAYISLOCKED, unchanged, while its array
+// is locked.
 HRESULT VariantClear(VARIANTARG* pvarg);
-// Clears the destination, then copies the source. DISP_E_BADVARTYPE for an unknown type.
+// Clears the destination, then copies the source (a byte vector with its own copy of the
+// bytes). DISP_E_BADVARTYPE for an unknown type, E_OUTOFMEMORY when the copy fails.
 HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc);
 
 // The automation conversion of a text (UTF-8) to a double with the separators of `lcid` from
@@ -87,7 +91,8 @@ public:
     COleVariant& operator=(const VARIANT& varSrc);
     COleVariant& operator=(const COleVariant& varSrc);
 
-    // Same type and same value (VT_EMPTY and VT_NULL compare by type alone).
+    // Same type and same value (VT_EMPTY and VT_NULL compare by type alone; byte vectors by
+    // lower bound and bytes).
     BOOL operator==(const VARIANT& varSrc) const;
     BOOL operator!=(const VARIANT& varSrc) const { return !(*this == varSrc); }
 
@@ -97,6 +102,8 @@ public:
 };
 
 // Archive form: the type as a WORD, then the value little-endian at its own width (nothing for
-// VT_EMPTY and VT_NULL). Loading an unknown type throws CArchiveException generic.
+// VT_EMPTY and VT_NULL); a byte vector as a DWORD byte count and the bytes (its lower bound is
+// not kept: it reads back as 0). Loading an unknown type throws CArchiveException generic, a
+// count beyond the bytes that remain CArchiveException endOfFile.
 CArchive& operator<<(CArchive& ar, const COleVariant& varSrc);
 CArchive& operator>>(CArchive& ar, COleVariant& varSrc);

@@ -6,6 +6,7 @@
 #include "grid/engine/GXAbstractGridMarkEditHeaderImp.h"
 #include "grid/engine/GXControl.h"
 #include "grid/engine/GXGridView.h"
+#include "grid/engine/GXOleVarUserAttribute.h"
 #include "grid/engine/GXStyle.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Font.h"
@@ -23,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -345,6 +348,52 @@ TEST_F(GXCellControlsOnDisplay, ControlsShowTheirButtonsHeadersAndTypedText)
     EXPECT_GE(digits.Height(), tm.tmAscent - tm.tmInternalLeading - 2);
     std::filesystem::create_directories("artefacts");
     EXPECT_TRUE(user_input::SaveWindowPng(editor->GetSafeHwnd(), "artefacts/cell-controls-editor.png"));
+}
+
+// A picture cell shows the bitmap file in its byte vector: a 16 x 16 picture, red in its
+// top-left pixel and blue elsewhere, placed at the top left of the cell's inner rectangle.
+TEST_F(GXCellControlsOnDisplay, PictureCellShowsItsBitmap)
+{
+    std::vector<BYTE> file(14 + 40 + 16 * 16 * 3, 0);
+    const auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file[at + static_cast<std::size_t>(i)] = static_cast<BYTE>(v >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(14, 40);
+    put32(18, 16);
+    put32(22, 16);
+    file[26] = 1;
+    file[28] = 24;
+    for (std::size_t i = 54; i < file.size(); i += 3)
+        file[i] = 255;
+    // The top-left pixel is the first of the last stored row.
+    const std::size_t corner = 54 + 15 * 48;
+    file[corner] = 0;
+    file[corner + 2] = 255;
+    COleVariant picture;
+    picture.parray = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(file.size()));
+    ASSERT_NE(picture.parray, nullptr);
+    picture.vt = VT_ARRAY | VT_UI1;
+    std::memcpy(picture.parray->pvData, file.data(), file.size());
+    ASSERT_TRUE(m_view->SetRowHeight(3, 3, 24));
+    Cell(3, 1, CGXStyle()
+                   .SetControl(20128)
+                   .SetHorizontalAlignment(DT_LEFT)
+                   .SetVerticalAlignment(DT_TOP)
+                   .SetUserAttribute(52794, CGXOleVarUserAttribute(picture)));
+    Show();
+    SavePng("cell-controls-picture.png");
+
+    CGXControl* control = m_view->GetCellControl(3, 1);
+    ASSERT_STREQ(control->GetControlClass()->m_lpszClassName, "CGXDaoBitmap");
+    const CRect inner = control->CGXControl::GetCellRect(3, 1);
+    const CShownPixels shown(m_view->GetSafeHwnd());
+    EXPECT_EQ(shown.At(inner.TopLeft()), RGB(255, 0, 0));
+    EXPECT_EQ(shown.At(inner.left + 1, inner.top), RGB(0, 0, 255));
+    EXPECT_EQ(shown.At(inner.left + 15, inner.top + 15), RGB(0, 0, 255));
+    EXPECT_NE(shown.At(inner.left + 16, inner.top), RGB(0, 0, 255));
 }
 
 } // namespace
