@@ -1,6 +1,7 @@
 #include "grid/controls/GXCellControls.h"
 
 #include "grid/controls/GXCellTipStatic.h"
+#include "grid/controls/GXCurrencyEdit.h"
 #include "grid/controls/GXEditControl.h"
 #include "grid/controls/GXHeader.h"
 #include "grid/controls/GXHotSpotEdit.h"
@@ -57,6 +58,16 @@ CGXControl* CreateMask(CGXGridCore* pGrid, const GXControlArgs& args)
     return mask;
 }
 
+// The currency cell's windows are made at once, as the factory asks.
+CGXControl* CreateCurrency(CGXGridCore* pGrid, const GXControlArgs& args)
+{
+    const UINT id = args.nArgCount > 0 ? static_cast<UINT>(args.anArgs[0]) : 52545;
+    auto* currency = new (std::nothrow) CGXCurrencyEdit(pGrid, id);
+    if (currency != nullptr && args.bCreateWnd)
+        currency->CreateControl(args.dwWndStyle);
+    return currency;
+}
+
 } // namespace
 
 void GXRegisterCellControls()
@@ -71,6 +82,8 @@ void GXRegisterCellControls()
     GXRegisterUserAttributeRegistrar("CGXSpinEdit", &CGXSpinEdit::AddUserAttributes);
     GXRegisterControlCreator("CGXMaskControl", &CreateMask);
     GXRegisterUserAttributeRegistrar("CGXMaskControl", &CGXMaskControl::AddUserAttributes);
+    GXRegisterControlCreator("CGXCurrencyEdit", &CreateCurrency);
+    GXRegisterUserAttributeRegistrar("CGXCurrencyEdit", &CGXCurrencyEdit::AddUserAttributes);
     GXRegisterCellTipMaker(&CGXCellTipStatic::Make);
 }
 

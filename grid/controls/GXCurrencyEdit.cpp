@@ -1,0 +1,460 @@
+#include "grid/controls/GXCurrencyEdit.h"
+
+#include "grid/engine/GXAbstractUserAttribute.h"
+#include "grid/engine/GXGridCore.h"
+#include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXStyle.h"
+#include "grid/engine/GXStylesMap.h"
+#include "grid/widgets/GXCaptiveCurEdit.h"
+#include "platform/core/LocaleInfo.h"
+#include "platform/ui/window/WinUserConstants.h"
+
+#include <cmath>
+#include <cstdlib>
+
+IMPLEMENT_DYNAMIC(CGXCurrencyEdit, CGXBCurrencyEdit)
+
+BEGIN_MESSAGE_MAP(CGXCurrencyEdit, CGXBCurrencyEdit)
+    ON_MESSAGE(WM_SETTEXT, OnSetText)
+    ON_MESSAGE(CGXBCurrencyEdit::kCalculatorResult, OnCalculatorResult)
+    // A parent window that is not a grid reflects the editor's notifications back to it.
+    ON_CONTROL_REFLECT(EN_CHANGE, OnEditChange)
+END_MESSAGE_MAP()
+
+const GXControlClass CGXCurrencyEdit::ctrlClassCGXCurrencyEdit = {"CGXCurrencyEdit",
+                                                              &CGXStatic::classCGXStatic};
+
+namespace {
+
+// What an edit style may carry that a single-line amount cannot use.
+constexpr DWORD kDroppedEditStyles = 0x107C;
+
+CString Attribute(const CGXStyle& style, WORD nId)
+{
+    if (!style.HasUserAttribute(nId))
+        return CString();
+    return style.GetUserAttribute(nId).GetValue();
+}
+
+// The plain stored form: an optional '-', digits, optionally '.' and digits.
+bool IsPlainNumber(const CString& text)
+{
+    const char* p = text.GetString();
+    if (*p == '-')
+        ++p;
+    bool digits = false;
+    while (*p >= '0' && *p <= '9') {
+        ++p;
+        digits = true;
+    }
+    if (*p == '.') {
+        ++p;
+        while (*p >= '0' && *p <= '9') {
+            ++p;
+            digits = true;
+        }
+    }
+    return digits && *p == '\0';
+}
+
+// The format a cell's attributes give, on top of the user's locale.
+void BuildFormat(CGXBCurrencyFormat& format, const CGXStyle& style)
+{
+    format = CGXBCurrencyFormat(TRUE);
+    format.SetRightToLeftEntry(FALSE);
+    format.SetPadBeforeGrouping(FALSE);
+
+    CString flags = Attribute(style, CGXCurrencyEdit::kFlagsAttribute);
+    if (!flags.IsEmpty()) {
+        if (flags.GetLength() != 4)
+            flags = "11 1";
+        format.SetLeadingZero(flags[0] - '0' != 0);
+        format.SetDecimalLine(flags[1] - '0' != 0);
+        format.SetPadChar(flags[2]);
+    }
+    if (CString t = Attribute(style, CGXCurrencyEdit::kPositivePatternAttribute); !t.IsEmpty())
+        format.SetPositivePattern(std::atoi(t));
+    if (CString t = Attribute(style, CGXCurrencyEdit::kNegativePatternAttribute); !t.IsEmpty())
+        format.SetNegativePattern(std::atoi(t));
+    if (CString t = Attribute(style, CGXCurrencyEdit::kDigitLimitAttribute); !t.IsEmpty())
+        format.m_nDigitLimit = std::atoi(t);
+    if (CString t = Attribute(style, CGXCurrencyEdit::kDecimalPlacesAttribute); !t.IsEmpty())
+        format.m_nDecimalPlaces = std::atoi(t);
+    if (CString t = Attribute(style, CGXCurrencyEdit::kSymbolAttribute); !t.IsEmpty())
+        format.m_strCurrencySymbol = t[0] == '0' ? CString() : t;
+    if (CString t = Attribute(style, CGXCurrencyEdit::kSeparatorsAttribute); !t.IsEmpty()) {
+        if (t.GetLength() != 2)
+            t = ",.";
+        format.SetThousandsSeparator(t[0] == '0' ? '\0' : t[0]);
+        format.m_cDecimalSeparator = t[1];
+    }
+}
+
+// The drop button follows the flags text itself, whatever its length.
+bool WantsDropButton(const CGXStyle& style)
+{
+    const CString flags = Attribute(style, CGXCurrencyEdit::kFlagsAttribute);
+    return flags.GetLength() > 3 && flags[3] != '0';
+}
+
+} // namespace
+
+CGXCurrencyEdit::CGXCurrencyEdit(CGXGridCore* pGrid, UINT nID)
+    : CGXStatic(pGrid), m_nID(nID), m_pFormatter(new CGXCaptiveCurEdit)
+{
+}
+
+CGXCurrencyEdit::~CGXCurrencyEdit()
+{
+    if (m_pFormatter->GetSafeHwnd() != nullptr)
+        m_pFormatter->DestroyWindow();
+    delete m_pFormatter;
+    if (CGXBCurrencyEdit::GetSafeHwnd() != nullptr)
+        CGXBCurrencyEdit::DestroyWindow();
+}
+
+CRuntimeClass* CGXCurrencyEdit::GetWndRuntimeClass()
+{
+    return RUNTIME_CLASS(CGXCurrencyEdit);
+}
+
+CWnd* CGXCurrencyEdit::GetWndPtr() const
+{
+    return const_cast<CGXCurrencyEdit*>(this);
+}
+
+BOOL CGXCurrencyEdit::ParseStoredValue(const Format& format, const CString& value,
+                                       double* pdValue, BOOL* pbNegative)
+{
+    CString text = value;
+    // Only the plain form has a '.' that means the decimal point; in a display text it may
+    // be the grouping.
+    if (IsPlainNumber(text)) {
+        if (const int at = text.Find('.'); at >= 0)
+            text.SetAt(at, format.m_cDecimalSeparator);
+    }
+    return format.ParseValue(text, pdValue, pbNegative);
+}
+
+CString CGXCurrencyEdit::StoredForm(const Format& format, double dValue)
+{
+    return FormatDoubleC('f', format.m_nDecimalPlaces < 0 ? 0 : format.m_nDecimalPlaces, dValue);
+}
+
+void CGXCurrencyEdit::AddUserAttributes(CGXStylesMap* pStylesMap)
+{
+    CGXStyle flags;
+    flags.SetControl(52535).SetUserAttribute(51023, "##AAAA#");
+    pStylesMap->AddUserAttributeInfo(kFlagsAttribute, &flags);
+    CGXStyle positive;
+    positive.SetControl(52532).SetChoicesList(CString());
+    pStylesMap->AddUserAttributeInfo(kPositivePatternAttribute, &positive);
+    CGXStyle negative;
+    negative.SetControl(52532).SetChoicesList(CString());
+    pStylesMap->AddUserAttributeInfo(kNegativePatternAttribute, &negative);
+    pStylesMap->AddUserAttributeInfo(kDigitLimitAttribute);
+    pStylesMap->AddUserAttributeInfo(kDecimalPlacesAttribute);
+    pStylesMap->AddUserAttributeInfo(kSymbolAttribute);
+    pStylesMap->AddUserAttributeInfo(kSeparatorsAttribute);
+}
+
+void CGXCurrencyEdit::ApplyStyleFormat(CGXBCurrencyEdit* pTarget, const CGXStyle& style)
+{
+    Format format;
+    BuildFormat(format, style);
+    (pTarget != nullptr ? pTarget : this)->SetFormat(format);
+}
+
+BOOL CGXCurrencyEdit::CreateControl(DWORD dwStyle)
+{
+    CWnd* grid = GridWnd();
+    if (grid == nullptr || grid->GetSafeHwnd() == nullptr)
+        return FALSE;
+    const DWORD style = dwStyle & ~kDroppedEditStyles;
+    BOOL created = CGXBCurrencyEdit::GetSafeHwnd() != nullptr ||
+                   CGXBCurrencyEdit::Create(style, CRect(0, 0, 0, 0), grid, m_nID);
+    if (m_pFormatter->GetSafeHwnd() == nullptr)
+        created = m_pFormatter->Create(style, CRect(0, 0, 0, 0), grid, m_nID + 1) && created;
+    return created;
+}
+
+void CGXCurrencyEdit::SetActive(BOOL bActive)
+{
+    m_bIsActive = bActive && CGXBCurrencyEdit::GetSafeHwnd() != nullptr;
+}
+
+void CGXCurrencyEdit::Init(ROWCOL nRow, ROWCOL nCol)
+{
+    m_bUpdating = TRUE;
+    CGXStatic::Init(nRow, nCol);
+    if (CGXBCurrencyEdit::GetSafeHwnd() == nullptr)
+        CreateControl(0);
+    const CGXStyle* style = LoadStyle();
+    const CString value = style->GetIncludeValue() ? style->GetValue() : CString();
+    ApplyStyleFormat(nullptr, *style);
+    SetValue(value);
+    if (style->GetIncludeHorizontalAlignment()) {
+        const DWORD align = style->GetHorizontalAlignment();
+        SetAlignment(align == DT_CENTER ? 1 : align == DT_RIGHT ? 2 : 0);
+    }
+    if (CGXBCurrencyEdit::GetSafeHwnd() != nullptr) {
+        SelectAll();
+        if ((m_pGrid->GetParam()->m_wActivateCell & 4) != 0 && OnStartEditing())
+            SetActive(TRUE);
+    }
+    m_bUpdating = FALSE;
+    m_bModified = FALSE;
+}
+
+double CGXCurrencyEdit::LimitedValue() const
+{
+    double value = CGXBCurrencyEdit::GetValue();
+    Format format;
+    GetFormat(format);
+    const int limit = format.m_nDigitLimit;
+    if (value == 0.0 || limit <= 0)
+        return value;
+    const bool negative = value < 0.0;
+    double magnitude = std::fabs(value);
+    double whole = 0.0;
+    const double fraction = std::modf(magnitude, &whole);
+    double k = 0.0;
+    std::modf(std::log10(magnitude), &k);
+    const double drop = k - (limit - 1);
+    if (k != 0.0 && drop > 0.0) {
+        double divisor = 0.0;
+        std::modf(std::pow(10.0, drop), &divisor);
+        double kept = 0.0;
+        std::modf(whole / divisor, &kept);
+        magnitude = fraction + kept;
+    }
+    return negative ? -magnitude : magnitude;
+}
+
+BOOL CGXCurrencyEdit::GetValue(CString& strResult)
+{
+    if (!m_bInit)
+        return FALSE;
+    Format format;
+    GetFormat(format);
+    strResult = StoredForm(format, LimitedValue());
+    return TRUE;
+}
+
+void CGXCurrencyEdit::SetValue(LPCTSTR pszRawValue)
+{
+    Format format;
+    GetFormat(format);
+    double magnitude = 0.0;
+    BOOL negative = FALSE;
+    const CString value = pszRawValue != nullptr ? pszRawValue : "";
+    if (!ParseStoredValue(format, value, &magnitude, &negative))
+        return;
+    const BOOL updating = m_bUpdating;
+    m_bUpdating = TRUE;
+    CGXBCurrencyEdit::SetValue(magnitude, negative, TRUE);
+    m_bUpdating = updating;
+}
+
+BOOL CGXCurrencyEdit::GetControlText(CString& strResult, ROWCOL, ROWCOL, LPCTSTR pszRawValue,
+                                     const CGXStyle& style)
+{
+    strResult.Empty();
+    CString value;
+    if (pszRawValue != nullptr)
+        value = pszRawValue;
+    else if (style.GetIncludeValue())
+        value = style.GetValue();
+    if (value.IsEmpty())
+        return FALSE;
+    Format format;
+    BuildFormat(format, style);
+    m_pFormatter->SetFormat(format);
+    double magnitude = 0.0;
+    BOOL negative = FALSE;
+    if (!ParseStoredValue(format, value, &magnitude, &negative))
+        return FALSE;
+    format.FormatValue(magnitude, strResult, negative);
+    return !strResult.IsEmpty();
+}
+
+BOOL CGXCurrencyEdit::ConvertControlTextToValue(CString& str, ROWCOL nRow, ROWCOL nCol,
+                                                const CGXStyle* pOldStyle)
+{
+    CGXStyle* composed = nullptr;
+    if (pOldStyle == nullptr) {
+        composed = m_pGrid->AllocStyle();
+        m_pGrid->ComposeCellStyle(nRow, nCol, *composed);
+        pOldStyle = composed;
+    }
+    Format format;
+    BuildFormat(format, *pOldStyle);
+    if (composed != nullptr)
+        m_pGrid->FreeStyle(composed);
+    if (str.IsEmpty())
+        return TRUE;
+    double magnitude = 0.0;
+    BOOL negative = FALSE;
+    if (!ParseStoredValue(format, str, &magnitude, &negative))
+        return FALSE;
+    // The plain form, which every later read takes back whole.
+    str = StoredForm(format, negative ? -magnitude : magnitude);
+    return TRUE;
+}
+
+void CGXCurrencyEdit::GetSortKey(ROWCOL, ROWCOL, int, const CGXStyle& style, CString& sKey)
+{
+    sKey = style.GetIncludeValue() ? style.GetValue() : CString();
+    if (sKey.IsEmpty())
+        return;
+    Format format;
+    BuildFormat(format, style);
+    double magnitude = 0.0;
+    BOOL negative = FALSE;
+    if (ParseStoredValue(format, sKey, &magnitude, &negative))
+        format.FormatValue(magnitude, sKey, negative);
+}
+
+BOOL CGXCurrencyEdit::Store()
+{
+    CString text;
+    if (m_pStyle == nullptr || !m_bModified || !GetValue(text))
+        return TRUE;
+    SetActive(FALSE);
+    return m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), text, CGXStyle::mergeOverride);
+}
+
+BOOL CGXCurrencyEdit::GetCurrentText(CString& strResult)
+{
+    if (m_bIsActive) {
+        strResult = GetText();
+        return TRUE;
+    }
+    if (m_bInit && m_pStyle != nullptr)
+        return GetControlText(strResult, m_nRow, m_nCol, nullptr, *m_pStyle);
+    strResult.Empty();
+    return FALSE;
+}
+
+BOOL CGXCurrencyEdit::StoreStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mode,
+                                 int nType, const CGXStyle* pOldStyle)
+{
+    if (!CGXStatic::StoreStyle(nRow, nCol, pStyle, mode, nType, pOldStyle))
+        return FALSE;
+    if ((mode == 0 || mode == 1) && pStyle != nullptr && IsInitAt(nRow, nCol)) {
+        if ((pStyle->GetIncludeValue() && !m_bModified) || pStyle->GetIncludeControl()) {
+            Reset();
+        } else {
+            for (WORD id = kFlagsAttribute; id <= kDecimalPlacesAttribute; ++id) {
+                if (pStyle->HasUserAttribute(id)) {
+                    CGXStyle* composed = m_pGrid->AllocStyle();
+                    m_pGrid->ComposeCellStyle(nRow, nCol, *composed);
+                    ApplyStyleFormat(nullptr, *composed);
+                    m_pGrid->FreeStyle(composed);
+                    break;
+                }
+            }
+        }
+    }
+    return TRUE;
+}
+
+void CGXCurrencyEdit::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol,
+                           const CGXStyle& style, const CGXStyle* pStandardStyle)
+{
+    if (!(IsInitAt(nRow, nCol) && m_bIsActive && !m_pGrid->IsPrinting() &&
+          CGXBCurrencyEdit::GetSafeHwnd() != nullptr)) {
+        CGXStatic::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
+        return;
+    }
+    const BOOL updating = m_bUpdating;
+    m_bUpdating = TRUE;
+    DrawBackground(pDC, rect, style, TRUE);
+    const CRect inner = GetCellRect(nRow, nCol, &rect, &style);
+    if (!WantsDropButton(style))
+        SetButtonBitmap();
+    CGXBCurrencyEdit::MoveWindow(inner, FALSE);
+    CGXBCurrencyEdit::ShowWindow(SW_SHOW);
+    SetReadOnly(CGXStatic::IsReadOnly());
+    AddGridRect(rect);
+    m_bUpdating = updating;
+}
+
+void CGXCurrencyEdit::Hide()
+{
+    if (CGXBCurrencyEdit::GetSafeHwnd() == nullptr || !CGXBCurrencyEdit::IsWindowVisible())
+        return;
+    const BOOL guard = m_pGrid->m_bLockKillFocus;
+    m_pGrid->m_bLockKillFocus = TRUE;
+    CGXBCurrencyEdit::HideCaret();
+    CGXBCurrencyEdit::MoveWindow(0, 0, 0, 0, FALSE);
+    CGXBCurrencyEdit::ShowWindow(SW_HIDE);
+    m_pGrid->m_bLockKillFocus = guard;
+}
+
+BOOL CGXCurrencyEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
+{
+    if (CGXBCurrencyEdit::GetSafeHwnd() == nullptr)
+        return FALSE;
+    if (nChar == VK_SPACE && GetKeyState(VK_CONTROL) >= 0 && m_pStyle != nullptr) {
+        Format format;
+        GetFormat(format);
+        double magnitude = 0.0;
+        BOOL negative = FALSE;
+        const CString value = m_pStyle->GetIncludeValue() ? m_pStyle->GetValue() : CString();
+        if (ParseStoredValue(format, value, &magnitude, &negative) &&
+            !CGXStatic::IsReadOnly()) {
+            CGXBCurrencyEdit::SetValue(magnitude, !negative, TRUE);
+            // A sign the user switched is an edit: leaving the cell keeps it.
+            m_bModified = TRUE;
+            m_pGrid->OnModifyCell(m_nRow, m_nCol);
+        }
+        return TRUE;
+    }
+    if ((nChar == VK_END || nChar == VK_HOME) && GetKeyState(VK_CONTROL) >= 0) {
+        if (OnStartEditing()) {
+            if (!m_bInit)
+                Init(m_nRow, m_nCol);
+            SetActive(TRUE);
+            m_pGrid->RedrawCellRange(m_nRow, m_nCol, m_nRow, m_nCol);
+        }
+        return TRUE;
+    }
+    return CGXStatic::OnKeyDown(nChar, nRepCnt, flags);
+}
+
+BOOL CGXCurrencyEdit::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (CGXBCurrencyEdit::GetSafeHwnd() != nullptr &&
+        reinterpret_cast<HWND>(lParam) == CGXBCurrencyEdit::GetSafeHwnd() &&
+        HIWORD(wParam) == EN_CHANGE) {
+        OnEditChange();
+        return TRUE;
+    }
+    return CGXBCurrencyEdit::OnCommand(wParam, lParam);
+}
+
+void CGXCurrencyEdit::OnEditChange()
+{
+    if (!m_bIsActive || m_bUpdating)
+        return;
+    m_bModified = TRUE;
+    m_pGrid->OnModifyCell(m_nRow, m_nCol);
+}
+
+LRESULT CGXCurrencyEdit::OnSetText(WPARAM wParam, LPARAM lParam)
+{
+    return CGXBCurrencyEdit::OnSetText(wParam, lParam);
+}
+
+LRESULT CGXCurrencyEdit::OnCalculatorResult(WPARAM wParam, LPARAM lParam)
+{
+    if (m_bInit && CGXStatic::IsReadOnly())
+        return TRUE;
+    const LRESULT result = CGXBCurrencyEdit::OnSetText(wParam, lParam);
+    if (result != 0 && m_bInit) {
+        m_bModified = TRUE;
+        m_pGrid->OnModifyCell(m_nRow, m_nCol);
+    }
+    return result;
+}
