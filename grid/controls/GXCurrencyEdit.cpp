@@ -7,6 +7,8 @@
 #include "grid/engine/GXStylesMap.h"
 #include "grid/widgets/GXCaptiveCurEdit.h"
 #include "platform/core/LocaleInfo.h"
+#include "platform/ui/framework/DC.h"
+#include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/window/WinUserConstants.h"
 
 #include <cmath>
@@ -19,6 +21,11 @@ BEGIN_MESSAGE_MAP(CGXCurrencyEdit, CGXBCurrencyEdit)
     ON_MESSAGE(CGXBCurrencyEdit::kCalculatorResult, OnCalculatorResult)
     // A parent window that is not a grid reflects the editor's notifications back to it.
     ON_CONTROL_REFLECT(EN_CHANGE, OnEditChange)
+    ON_MESSAGE(WM_KEYDOWN, OnEditorKeyDown)
+    ON_MESSAGE(WM_CHAR, OnEditorChar)
+    ON_WM_GETDLGCODE()
+    ON_WM_ERASEBKGND()
+    ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 const GXControlClass CGXCurrencyEdit::ctrlClassCGXCurrencyEdit = {"CGXCurrencyEdit",
@@ -457,4 +464,186 @@ LRESULT CGXCurrencyEdit::OnCalculatorResult(WPARAM wParam, LPARAM lParam)
         m_pGrid->OnModifyCell(m_nRow, m_nCol);
     }
     return result;
+}
+
+BOOL CGXCurrencyEdit::OnChar(UINT nChar, UINT nRepCnt, UINT flags)
+{
+    if (CGXBCurrencyEdit::GetSafeHwnd() == nullptr)
+        return FALSE;
+    if (nChar >= 32 && nChar != 127 && !m_bIsActive && !CGXStatic::IsReadOnly() &&
+        OnStartEditing()) {
+        SetActive(TRUE);
+        CGXBCurrencyEdit::PostMessage(WM_CHAR, nChar, MAKELPARAM(nRepCnt, flags));
+        m_pGrid->RedrawCellRange(m_nRow, m_nCol, m_nRow, m_nCol);
+    }
+    return CGXStatic::OnChar(nChar, nRepCnt, flags);
+}
+
+BOOL CGXCurrencyEdit::OnSysKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*flags*/)
+{
+    if (CGXBCurrencyEdit::GetSafeHwnd() == nullptr)
+        return FALSE;
+    if (nChar == VK_UP) {
+        CGXBCurrencyEdit::SetFocus();
+    } else if (nChar == VK_DOWN && OnStartEditing()) {
+        if (!m_bInit)
+            Init(m_nRow, m_nCol);
+        SetActive(TRUE);
+        m_pGrid->RedrawCellRange(m_nRow, m_nCol, m_nRow, m_nCol, 2);
+        if (GetButtonBitmap() != nullptr)
+            ShowCalculator();
+    }
+    return FALSE;
+}
+
+void CGXCurrencyEdit::SetCurrentText(const CString& str)
+{
+    if (!m_bInit || CGXBCurrencyEdit::GetSafeHwnd() == nullptr)
+        return;
+    if (!m_bIsActive)
+        SetActive(TRUE);
+    if (!ValidateString(str))
+        return;
+    if (CGXBCurrencyEdit::SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(str.GetString())) ==
+        0)
+        return;
+    m_bModified = TRUE;
+    m_pGrid->OnModifyCell(m_nRow, m_nCol);
+}
+
+void CGXCurrencyEdit::ReplaceSel(LPCTSTR pszReplaceText)
+{
+    if (!m_bIsActive) {
+        CGXStatic::ReplaceSel(pszReplaceText);
+        return;
+    }
+    int start = 0;
+    int end = 0;
+    GetSel(start, end);
+    CString text = GetText();
+    if (start < 0)
+        start = 0;
+    if (end < 0 || end > text.GetLength())
+        end = text.GetLength();
+    if (end < start)
+        end = start;
+    const CString replaced = text.Left(start) + (pszReplaceText != nullptr ? pszReplaceText : "") +
+                             text.Mid(end);
+    if (CGXBCurrencyEdit::SendMessage(WM_SETTEXT, 0,
+                                      reinterpret_cast<LPARAM>(replaced.GetString())) == 0)
+        return;
+    m_bModified = TRUE;
+    m_pGrid->OnModifyCell(m_nRow, m_nCol);
+}
+
+BOOL CGXCurrencyEdit::GetSelectedText(CString& strResult)
+{
+    if (!m_bIsActive) {
+        GetCurrentText(strResult);
+        return FALSE;
+    }
+    strResult = GetText();
+    int start = 0;
+    int end = 0;
+    GetSel(start, end);
+    if (end < 0)
+        end = strResult.GetLength();
+    if (start < 0 || start >= end)
+        return FALSE;
+    strResult = strResult.Mid(start, end - start);
+    return TRUE;
+}
+
+LRESULT CGXCurrencyEdit::OnEditorKeyDown(WPARAM wParam, LPARAM lParam)
+{
+    const UINT nChar = static_cast<UINT>(wParam);
+    const UINT nRepCnt = LOWORD(lParam);
+    const UINT nFlags = HIWORD(lParam);
+    if (m_bInit)
+        m_pGrid->MakeCellVisible(m_nRow, m_nCol);
+    if (GetKeyState(VK_CONTROL) < 0) {
+        CGXBCurrencyEdit::OnKeyDown(nChar, nRepCnt, nFlags);
+        return 0;
+    }
+    const int caret = GetCaret();
+    const int length = GetText().GetLength();
+    bool toGrid = false;
+    switch (nChar) {
+    case VK_TAB:
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_UP:
+    case VK_DOWN:
+        // One line: up and down always leave it.
+        toGrid = true;
+        break;
+    case VK_LEFT:
+        toGrid = caret <= 0;
+        break;
+    case VK_RIGHT:
+        toGrid = caret >= length;
+        break;
+    case VK_SPACE:
+        if (!(m_bInit && CGXStatic::IsReadOnly())) {
+            CGXBCurrencyEdit::SetValue(std::fabs(CGXBCurrencyEdit::GetValue()), !IsNegative(),
+                                       TRUE);
+            OnEditChange();
+        }
+        return 0;
+    case VK_INSERT:
+        if (GetKeyState(VK_SHIFT) < 0) {
+            if (m_bInit)
+                CGXStatic::Paste();
+            return 0;
+        }
+        break;
+    case VK_DELETE:
+        m_bModified = TRUE;
+        if (GetKeyState(VK_SHIFT) < 0)
+            CGXBCurrencyEdit::SendMessage(WM_COMMAND, ID_EDIT_CUT, 0);
+        else
+            DoDelete();
+        return 0;
+    default:
+        toGrid = nChar >= VK_F1 && nChar <= 0x87;  // F1 to F24
+        break;
+    }
+    if (toGrid && m_bInit) {
+        m_pGrid->ProcessKeyMessage(this, WM_KEYDOWN, nChar, nRepCnt, nFlags);
+        return 0;
+    }
+    CGXBCurrencyEdit::OnKeyDown(nChar, nRepCnt, nFlags);
+    return 0;
+}
+
+LRESULT CGXCurrencyEdit::OnEditorChar(WPARAM wParam, LPARAM lParam)
+{
+    const UINT nChar = static_cast<UINT>(wParam);
+    const UINT nRepCnt = LOWORD(lParam);
+    const UINT nFlags = HIWORD(lParam);
+    if (!m_bInit || !m_bIsActive || CGXStatic::IsReadOnly() || nChar == VK_BACK)
+        return 0;
+    m_pGrid->MakeCellVisible(m_nRow, m_nCol);
+    if (GetKeyState(VK_CONTROL) < 0 || nChar == '\r' || nChar == '\n')
+        return 0;
+    CGXBCurrencyEdit::OnChar(nChar, nRepCnt, nFlags);
+    return 0;
+}
+
+UINT CGXCurrencyEdit::OnGetDlgCode()
+{
+    return CGXBCurrencyEdit::OnGetDlgCode() | 0x83;
+}
+
+BOOL CGXCurrencyEdit::OnEraseBkgnd(CDC* /*pDC*/)
+{
+    return TRUE;
+}
+
+void CGXCurrencyEdit::OnKillFocus(CWnd* pNewWnd)
+{
+    CGXBCurrencyEdit::OnKillFocus(pNewWnd);
+    SendKillFocus(pNewWnd);
 }

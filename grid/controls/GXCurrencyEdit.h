@@ -45,6 +45,12 @@ public:
                     CString& sKey) override;
     void Hide() override;
     BOOL OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags) override;
+    // A printable character on an inactive cell starts editing with it.
+    BOOL OnChar(UINT nChar, UINT nRepCnt, UINT flags) override;
+    BOOL OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT flags) override;
+    void SetCurrentText(const CString& str) override;
+    void ReplaceSel(LPCTSTR pszReplaceText) override;
+    BOOL GetSelectedText(CString& strResult) override;
     // EN_CHANGE from the editor while active: the user changed the amount.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // Multi-byte character strings are swallowed.
@@ -77,6 +83,12 @@ protected:
     afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCalculatorResult(WPARAM wParam, LPARAM lParam);
     afx_msg void OnEditChange();
+    // WM_KEYDOWN and WM_CHAR of the editor (the cell side has its own OnKeyDown and OnChar).
+    afx_msg LRESULT OnEditorKeyDown(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnEditorChar(WPARAM wParam, LPARAM lParam);
+    afx_msg UINT OnGetDlgCode();
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnKillFocus(CWnd* pNewWnd);
     DECLARE_MESSAGE_MAP()
 
 private:
