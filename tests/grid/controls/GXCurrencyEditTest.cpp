@@ -253,3 +253,60 @@ TEST_F(GXCurrencyEditTest, TheAmountNeverFloats)
 }
 
 } // namespace
+
+namespace {
+
+// Left at the first character and Right at the end leave the editor for the next cell; in
+// between they move the caret.
+TEST_F(GXCurrencyEditTest, ArrowsAtTheEndsOfTheTextMoveTheCurrentCell)
+{
+    struct Case
+    {
+        UINT nKey;
+        bool bAtEnd;   // caret at the end (else at the start)
+        ROWCOL nCol;   // current column afterwards
+    };
+    const Case cases[] = {
+        {VK_LEFT, false, 1}, {VK_RIGHT, true, 3}, {VK_LEFT, true, 2}, {VK_RIGHT, false, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nKey);
+        ASSERT_TRUE(m_grid.SetValueRange(CGXRange(2, 2), "1234.5"));
+        EditAt(2, 2);
+        const int at = c.bAtEnd ? Currency()->GetText().GetLength() : 0;
+        Currency()->SetSel(at, at);
+        Currency()->GetWndPtr()->SendMessage(WM_KEYDOWN, c.nKey, MAKELPARAM(1, 0));
+        ROWCOL row = 0;
+        ROWCOL col = 0;
+        ASSERT_TRUE(m_grid.GetCurrentCell(row, col));
+        EXPECT_EQ(row, 2u);
+        EXPECT_EQ(col, c.nCol);
+        if (c.nCol == 2) {
+            EXPECT_NE(Currency()->GetCaret(), at);
+        }
+    }
+}
+
+TEST_F(GXCurrencyEditTest, SpaceInTheEditorSwitchesTheSignAndIsStored)
+{
+    ASSERT_TRUE(m_grid.SetValueRange(CGXRange(1, 1), "5"));
+    EditAt(1, 1);
+    Currency()->GetWndPtr()->SendMessage(WM_KEYDOWN, VK_SPACE, MAKELPARAM(1, 0));
+    EXPECT_STREQ(Currency()->GetText(), "($5.00)");
+    ASSERT_TRUE(m_grid.SetCurrentCell(2, 2));
+    EXPECT_STREQ(Stored(1, 1), "-5.00");
+}
+
+TEST_F(GXCurrencyEditTest, TheSelectedTextIsTheEditorsSelection)
+{
+    ASSERT_TRUE(m_grid.SetValueRange(CGXRange(1, 1), "1234.5"));
+    EditAt(1, 1);
+    CString text;
+    Currency()->SetSel(1, 6);
+    EXPECT_TRUE(Currency()->GetSelectedText(text));
+    EXPECT_STREQ(text, "1,234");
+    Currency()->SetSel(2, 2);
+    EXPECT_FALSE(Currency()->GetSelectedText(text));
+    EXPECT_STREQ(text, "$1,234.50");
+}
+
+} // namespace
