@@ -35,6 +35,7 @@ namespace {
 
 // What an edit style may carry that a single-line amount cannot use.
 constexpr DWORD kDroppedEditStyles = 0x107C;
+constexpr WORD kDropButtonBitmap = 20036;
 
 CString Attribute(const CGXStyle& style, WORD nId)
 {
@@ -378,8 +379,22 @@ void CGXCurrencyEdit::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol,
     m_bUpdating = TRUE;
     DrawBackground(pDC, rect, style, TRUE);
     const CRect inner = GetCellRect(nRow, nCol, &rect, &style);
-    if (!WantsDropButton(style))
-        SetButtonBitmap();
+    SetButtonBitmap();
+    if (WantsDropButton(style))
+        SetButtonBitmap(kDropButtonBitmap);
+    // The editor takes the cell's colours; black on white when printing in black and white.
+    COLORREF text = style.GetTextColorValue();
+    COLORREF back = style.GetInterior().GetColor();
+    if (m_pGrid->IsPrintingBlackWhite()) {
+        text = RGB(0, 0, 0);
+        back = RGB(255, 255, 255);
+    }
+    Format format;
+    GetFormat(format);
+    format.SetBackgroundColor(back);
+    format.SetNegativeColor(text);
+    format.SetPositiveColor(text);
+    SetFormat(format);
     CGXBCurrencyEdit::MoveWindow(inner, FALSE);
     CGXBCurrencyEdit::ShowWindow(SW_SHOW);
     SetReadOnly(CGXStatic::IsReadOnly());

@@ -2,7 +2,9 @@
 
 #include "grid/engine/GXStyle.h"
 #include "platform/core/LocaleInfo.h"
+#include "platform/ui/framework/DC.h"
 #include "platform/ui/window/WinUserConstants.h"
+#include "resources/Bitmaps.h"
 #include "tests/grid/controls/CellControlsFixture.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +42,7 @@ protected:
     void SetUp() override
     {
         CCellControlsTest::SetUp();
+        ASSERT_TRUE(RegisterResourceBitmaps());
         m_grid.ShowWindow(SW_SHOW);
         m_grid.SetFocus();
         CGXStyle style;
@@ -307,6 +310,32 @@ TEST_F(GXCurrencyEditTest, TheSelectedTextIsTheEditorsSelection)
     Currency()->SetSel(2, 2);
     EXPECT_FALSE(Currency()->GetSelectedText(text));
     EXPECT_STREQ(text, "$1,234.50");
+}
+
+} // namespace
+
+namespace {
+
+// The fourth flag character decides the drop button of the active cell.
+TEST_F(GXCurrencyEditTest, TheFlagsGiveTheDropButton)
+{
+    struct Case
+    {
+        const char* pszFlags;
+        bool bButton;
+    };
+    const Case cases[] = {{"", false}, {"11 1", true}, {"11 0", false}, {"1", false},
+                          {"00 1x", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszFlags);
+        Attribute(1, 1, CGXCurrencyEdit::kFlagsAttribute, c.pszFlags);
+        ASSERT_TRUE(m_grid.SetCurrentCell(2, 2));
+        EditAt(1, 1);
+        CClientDC dc(&m_grid);
+        Currency()->Draw(&dc, m_grid.CalcCellRectNoSpan(1, 1), 1, 1,
+                         m_grid.GetComposedStyle(1, 1), nullptr);
+        EXPECT_EQ(Currency()->GetButtonBitmap() != nullptr, c.bButton);
+    }
 }
 
 } // namespace
