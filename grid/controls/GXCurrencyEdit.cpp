@@ -1,5 +1,6 @@
 #include "grid/controls/GXCurrencyEdit.h"
 
+#include "grid/engine/GXAbstractGridFindReplaceImp.h"
 #include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
@@ -96,6 +97,13 @@ void BuildFormat(CGXBCurrencyFormat& format, const CGXStyle& style)
         format.SetThousandsSeparator(t[0] == '0' ? '\0' : t[0]);
         format.m_cDecimalSeparator = t[1];
     }
+}
+
+CString Folded(CString text, BOOL bMatchCase)
+{
+    if (!bMatchCase)
+        text.MakeUpper();
+    return text;
 }
 
 // The drop button follows the flags text itself, whatever its length.
@@ -661,4 +669,114 @@ void CGXCurrencyEdit::OnKillFocus(CWnd* pNewWnd)
 {
     CGXBCurrencyEdit::OnKillFocus(pNewWnd);
     SendKillFocus(pNewWnd);
+}
+
+BOOL CGXCurrencyEdit::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos,
+                               BOOL bSetCell)
+{
+    if (find.strFind.IsEmpty())
+        return FALSE;
+    CString sFind = Folded(find.strFind, find.bCase);
+    if (m_bIsActive && IsInitAt(nRow, nCol) && CGXBCurrencyEdit::GetSafeHwnd() != nullptr) {
+        Format format;
+        GetFormat(format);
+        const CString symbol = Folded(format.m_strCurrencySymbol, find.bCase);
+        if (!symbol.IsEmpty() && sFind.Left(symbol.GetLength()) == symbol)
+            sFind = sFind.Mid(symbol.GetLength());
+        if (sFind.IsEmpty())
+            return FALSE;
+        const CString text = Folded(GetText(), find.bCase);
+        int start = 0;
+        int end = 0;
+        GetSel(start, end);
+        int from = start < 0 ? 0 : start;
+        if (!bCurrentPos)
+            ++from;
+        if (from > text.GetLength())
+            return FALSE;
+        const int at = text.Find(sFind, from);
+        if (at < 0)
+            return FALSE;
+        if (bSetCell)
+            SetSel(at, at + sFind.GetLength());
+        return TRUE;
+    }
+    CGXStyle* composed = m_pGrid->AllocStyle();
+    m_pGrid->ComposeCellStyle(nRow, nCol, *composed);
+    CString text;
+    GetControlText(text, nRow, nCol, nullptr, *composed);
+    m_pGrid->FreeStyle(composed);
+    const int at = Folded(text, find.bCase).Find(sFind);
+    if (at < 0)
+        return FALSE;
+    m_nLastFoundRow = nRow;
+    if (bSetCell) {
+        m_pGrid->MakeCellVisible(nRow, nCol);
+        if (m_pGrid->SetCurrentCell(nRow, nCol, 0x24) && m_pGrid->GetCurrentCellControl() == this &&
+            OnStartEditing()) {
+            SetActive(TRUE);
+            SetSel(at, at + sFind.GetLength());
+            m_pGrid->RedrawCellRange(nRow, nCol, nRow, nCol);
+        }
+    }
+    return TRUE;
+}
+
+BOOL CGXCurrencyEdit::ReplaceText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol)
+{
+    if (find.strFind.IsEmpty())
+        return FALSE;
+    const bool active = m_bIsActive && IsInitAt(nRow, nCol) &&
+                        CGXBCurrencyEdit::GetSafeHwnd() != nullptr;
+    CGXStyle* composed = m_pGrid->AllocStyle();
+    m_pGrid->ComposeCellStyle(nRow, nCol, *composed);
+    Format format;
+    if (active)
+        GetFormat(format);
+    else
+        BuildFormat(format, *composed);
+    CString text;
+    int from = 0;
+    if (active) {
+        text = GetText();
+        int end = 0;
+        GetSel(from, end);
+        if (from < 0)
+            from = 0;
+    } else {
+        GetControlText(text, nRow, nCol, nullptr, *composed);
+        if (text.IsEmpty())
+            text = "0";
+    }
+    m_pGrid->FreeStyle(composed);
+
+    CString sReplace = find.strReplace;
+    const char decimal = format.m_cDecimalSeparator;
+    if (find.strFind.Find(decimal) >= 0 && sReplace.Find(decimal) < 0)
+        sReplace += '.';
+    const CString sFind = Folded(find.strFind, find.bCase);
+    const CString folded = Folded(text, find.bCase);
+    CString result = text.Left(from);
+    BOOL replaced = FALSE;
+    int pos = from;
+    for (int at = folded.Find(sFind, pos); at >= 0; at = folded.Find(sFind, pos)) {
+        result += text.Mid(pos, at - pos) + sReplace;
+        pos = at + sFind.GetLength();
+        replaced = TRUE;
+    }
+    if (!replaced)
+        return FALSE;
+    result += text.Mid(pos);
+    double magnitude = 0.0;
+    BOOL negative = FALSE;
+    if (!format.ParseValue(result, &magnitude, &negative))
+        return FALSE;
+    // The plain form: display text stored as the value would read back as another number
+    // where '.' groups digits.
+    const CString value = StoredForm(format, negative ? -magnitude : magnitude);
+    if (active) {
+        SetActive(FALSE);
+        m_bModified = FALSE;
+    }
+    return m_pGrid->SetValueRange(CGXRange(nRow, nCol), value, CGXStyle::mergeOverride, 0, 2);
 }

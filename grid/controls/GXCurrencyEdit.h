@@ -51,6 +51,12 @@ public:
     void SetCurrentText(const CString& str) override;
     void ReplaceSel(LPCTSTR pszReplaceText) override;
     BOOL GetSelectedText(CString& strResult) override;
+    // The find-and-replace feature's search and replace: the active current cell searches
+    // its editor from the selection, any other cell its display text. A replacement is
+    // stored in the plain form.
+    BOOL FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos,
+                  BOOL bSetCell) override;
+    BOOL ReplaceText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol) override;
     // EN_CHANGE from the editor while active: the user changed the amount.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // Multi-byte character strings are swallowed.

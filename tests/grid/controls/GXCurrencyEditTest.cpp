@@ -1,5 +1,6 @@
 #include "grid/controls/GXCurrencyEdit.h"
 
+#include "grid/engine/GXAbstractGridFindReplaceImp.h"
 #include "grid/engine/GXStyle.h"
 #include "platform/core/LocaleInfo.h"
 #include "platform/ui/framework/DC.h"
@@ -336,6 +337,65 @@ TEST_F(GXCurrencyEditTest, TheFlagsGiveTheDropButton)
                          m_grid.GetComposedStyle(1, 1), nullptr);
         EXPECT_EQ(Currency()->GetButtonBitmap() != nullptr, c.bButton);
     }
+}
+
+} // namespace
+
+namespace {
+
+GX_FR_STATE Search(const char* pszFind, const char* pszReplace = "")
+{
+    GX_FR_STATE find;
+    find.strFind = pszFind;
+    find.strReplace = pszReplace;
+    find.bCase = FALSE;
+    find.PrepareSearchText();
+    return find;
+}
+
+TEST_F(GXCurrencyEditTest, FindLooksAtTheDisplayTextOrTheEditor)
+{
+    ASSERT_TRUE(m_grid.SetValueRange(CGXRange(1, 1, 1, 2), "1234.5"));
+    struct Case
+    {
+        const char* pszFind;
+        BOOL bFound;
+    };
+    const Case inactive[] = {{"1,234", TRUE}, {"$1", TRUE}, {"1234", FALSE}, {"", FALSE}};
+    for (const Case& c : inactive) {
+        SCOPED_TRACE(c.pszFind);
+        GX_FR_STATE find = Search(c.pszFind);
+        EXPECT_EQ(Currency()->FindText(find, 1, 2, TRUE, FALSE), c.bFound);
+    }
+
+    // The active cell drops the currency symbol from the search text and selects the match.
+    EditAt(1, 1);
+    Currency()->SetSel(0, 0);
+    GX_FR_STATE find = Search("$1,2");
+    ASSERT_TRUE(Currency()->FindText(find, 1, 1, TRUE, TRUE));
+    CString selected;
+    ASSERT_TRUE(Currency()->GetSelectedText(selected));
+    EXPECT_STREQ(selected, "1,2");
+    // The next search starts one character further and finds nothing more.
+    EXPECT_FALSE(Currency()->FindText(find, 1, 1, FALSE, TRUE));
+}
+
+// A replacement is stored in the plain form, which a ',' locale reads back whole.
+TEST_F(GXCurrencyEditTest, ReplaceStoresThePlainForm)
+{
+    CEuroLocale euro;
+    CLocaleInfoScope scope(&euro);
+    ASSERT_TRUE(m_grid.SetValueRange(CGXRange(1, 2), "1234.5"));
+    ASSERT_STREQ(Display(1, 2), "1.234,50 \xE2\x82\xAC");
+
+    GX_FR_STATE find = Search("1.2", "9.8");
+    ASSERT_TRUE(Currency()->ReplaceText(find, 1, 2));
+    EXPECT_STREQ(Stored(1, 2), "9834.50");
+    EXPECT_STREQ(Display(1, 2), "9.834,50 \xE2\x82\xAC");
+
+    GX_FR_STATE missing = Search("77", "1");
+    EXPECT_FALSE(Currency()->ReplaceText(missing, 1, 2));
+    EXPECT_STREQ(Stored(1, 2), "9834.50");
 }
 
 } // namespace
