@@ -7,13 +7,13 @@
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
 #include "grid/widgets/GXCaptiveCurEdit.h"
+#include "platform/core/IntegerText.h"
 #include "platform/core/LocaleInfo.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/window/WinUserConstants.h"
 
 #include <cmath>
-#include <cstdlib>
 
 IMPLEMENT_DYNAMIC(CGXCurrencyEdit, CGXBCurrencyEdit)
 
@@ -82,13 +82,13 @@ void BuildFormat(CGXBCurrencyFormat& format, const CGXStyle& style)
         format.SetPadChar(flags[2]);
     }
     if (CString t = Attribute(style, CGXCurrencyEdit::kPositivePatternAttribute); !t.IsEmpty())
-        format.SetPositivePattern(std::atoi(t));
+        format.SetPositivePattern(static_cast<int>(ReadLongText(t)));
     if (CString t = Attribute(style, CGXCurrencyEdit::kNegativePatternAttribute); !t.IsEmpty())
-        format.SetNegativePattern(std::atoi(t));
+        format.SetNegativePattern(static_cast<int>(ReadLongText(t)));
     if (CString t = Attribute(style, CGXCurrencyEdit::kDigitLimitAttribute); !t.IsEmpty())
-        format.m_nDigitLimit = std::atoi(t);
+        format.m_nDigitLimit = static_cast<int>(ReadLongText(t));
     if (CString t = Attribute(style, CGXCurrencyEdit::kDecimalPlacesAttribute); !t.IsEmpty())
-        format.m_nDecimalPlaces = std::atoi(t);
+        format.m_nDecimalPlaces = static_cast<int>(ReadLongText(t));
     if (CString t = Attribute(style, CGXCurrencyEdit::kSymbolAttribute); !t.IsEmpty())
         format.m_strCurrencySymbol = t[0] == '0' ? CString() : t;
     if (CString t = Attribute(style, CGXCurrencyEdit::kSeparatorsAttribute); !t.IsEmpty()) {
