@@ -3,6 +3,7 @@
 #include "grid/controls/GXCellTipStatic.h"
 #include "grid/controls/GXCheckBox.h"
 #include "grid/controls/GXCheckBoxEx.h"
+#include "grid/controls/GXCurrencyEdit.h"
 #include "grid/controls/GXDaoBitmap.h"
 #include "grid/controls/GXDateTimeCtrl.h"
 #include "grid/controls/GXEditControl.h"
@@ -114,6 +115,16 @@ CGXControl* CreateDateTime(CGXGridCore* pGrid, const GXControlArgs& args)
     return control;
 }
 
+// The currency cell's windows are made at once, as the factory asks.
+CGXControl* CreateCurrency(CGXGridCore* pGrid, const GXControlArgs& args)
+{
+    const UINT id = args.nArgCount > 0 ? static_cast<UINT>(args.anArgs[0]) : 52545;
+    auto* currency = new (std::nothrow) CGXCurrencyEdit(pGrid, id);
+    if (currency != nullptr && args.bCreateWnd)
+        currency->CreateControl(args.dwWndStyle);
+    return currency;
+}
+
 } // namespace
 
 void GXRegisterCellControls()
@@ -136,6 +147,8 @@ void GXRegisterCellControls()
     // date-time cell
     GXRegisterControlCreator("CGXDateTimeCtrl", &CreateDateTime);
     GXRegisterUserAttributeRegistrar("CGXDateTimeCtrl", &CGXDateTimeCtrl::AddUserAttributes);
+    GXRegisterControlCreator("CGXCurrencyEdit", &CreateCurrency);
+    GXRegisterUserAttributeRegistrar("CGXCurrencyEdit", &CGXCurrencyEdit::AddUserAttributes);
     GXRegisterCellTipMaker(&CGXCellTipStatic::Make);
     // check box and push button cells
     GXRegisterControlCreator("CGXCheckBox", &CreateCheckBox<CGXCheckBox>);

@@ -1,0 +1,782 @@
+#include "grid/controls/GXCurrencyEdit.h"
+
+#include "grid/engine/GXAbstractGridFindReplaceImp.h"
+#include "grid/engine/GXAbstractUserAttribute.h"
+#include "grid/engine/GXGridCore.h"
+#include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXStyle.h"
+#include "grid/engine/GXStylesMap.h"
+#include "grid/widgets/GXCaptiveCurEdit.h"
+#include "platform/core/IntegerText.h"
+#include "platform/core/LocaleInfo.h"
+#include "platform/ui/framework/DC.h"
+#include "platform/ui/window/FrameworkIds.h"
+#include "platform/ui/window/WinUserConstants.h"
+
+#include <cmath>
+
+IMPLEMENT_DYNAMIC(CGXCurrencyEdit, CGXBCurrencyEdit)
+
+BEGIN_MESSAGE_MAP(CGXCurrencyEdit, CGXBCurrencyEdit)
+    ON_MESSAGE(WM_SETTEXT, OnSetText)
+    ON_MESSAGE(CGXBCurrencyEdit::kCalculatorResult, OnCalculatorResult)
+    // A parent window that is not a grid reflects the editor's notifications back to it.
+    ON_CONTROL_REFLECT(EN_CHANGE, OnEditChange)
+    ON_MESSAGE(WM_KEYDOWN, OnEditorKeyDown)
+    ON_MESSAGE(WM_CHAR, OnEditorChar)
+    ON_WM_GETDLGCODE()
+    ON_WM_ERASEBKGND()
+    ON_WM_KILLFOCUS()
+END_MESSAGE_MAP()
+
+const GXControlClass CGXCurrencyEdit::ctrlClassCGXCurrencyEdit = {"CGXCurrencyEdit",
+                                                              &CGXStatic::classCGXStatic};
+
+namespace {
+
+// What an edit style may carry that a single-line amount cannot use.
+constexpr DWORD kDroppedEditStyles = 0x107C;
+constexpr WORD kDropButtonBitmap = 20036;
+
+CString Attribute(const CGXStyle& style, WORD nId)
+{
+    if (!style.HasUserAttribute(nId))
+        return CString();
+    return style.GetUserAttribute(nId).GetValue();
+}
+
+// The plain stored form: an optional '-', digits, optionally '.' and digits.
+bool IsPlainNumber(const CString& text)
+{
+    const char* p = text.GetString();
+    if (*p == '-')
+        ++p;
+    bool digits = false;
+    while (*p >= '0' && *p <= '9') {
+        ++p;
+        digits = true;
+    }
+    if (*p == '.') {
+        ++p;
+        while (*p >= '0' && *p <= '9') {
+            ++p;
+            digits = true;
+        }
+    }
+    return digits && *p == '\0';
+}
+
+// The format a cell's attributes give, on top of the user's locale.
+void BuildFormat(CGXBCurrencyFormat& format, const CGXStyle& style)
+{
+    format = CGXBCurrencyFormat(TRUE);
+    format.SetRightToLeftEntry(FALSE);
+    format.SetPadBeforeGrouping(FALSE);
+
+    CString flags = Attribute(style, CGXCurrencyEdit::kFlagsAttribute);
+    if (!flags.IsEmpty()) {
+        if (flags.GetLength() != 4)
+            flags = "11 1";
+        format.SetLeadingZero(flags[0] - '0' != 0);
+        format.SetDecimalLine(flags[1] - '0' != 0);
+        format.SetPadChar(flags[2]);
+    }
+    if (CString t = Attribute(style, CGXCurrencyEdit::kPositivePatternAttribute); !t.IsEmpty())
+        format.SetPositivePattern(static_cast<int>(ReadLongText(t)));
+    if (CString t = Attribute(style, CGXCurrencyEdit::kNegativePatternAttribute); !t.IsEmpty())
+        format.SetNegativePattern(static_cast<int>(ReadLongText(t)));
+    if (CString t = Attribute(style, CGXCurrencyEdit::kDigitLimitAttribute); !t.IsEmpty())
+        format.m_nDigitLimit = static_cast<int>(ReadLongText(t));
+    if (CString t = Attribute(style, CGXCurrencyEdit::kDecimalPlacesAttribute); !t.IsEmpty())
+        format.m_nDecimalPlaces = static_cast<int>(ReadLongText(t));
+    if (CString t = Attribute(style, CGXCurrencyEdit::kSymbolAttribute); !t.IsEmpty())
+        format.m_strCurrencySymbol = t[0] == '0' ? CString() : t;
+    if (CString t = Attribute(style, CGXCurrencyEdit::kSeparatorsAttribute); !t.IsEmpty()) {
+        if (t.GetLength() != 2)
+            t = ",.";
+        format.SetThousandsSeparator(t[0] == '0' ? '\0' : t[0]);
+        format.m_cDecimalSeparator = t[1];
+    }
+}
+
+CString Folded(CString text, BOOL bMatchCase)
+{
+    if (!bMatchCase)
+        text.MakeUpper();
+    return text;
+}
+
+// The drop button follows the flags text itself, whatever its length.
+bool WantsDropButton(const CGXStyle& style)
+{
+    const CString flags = Attribute(style, CGXCurrencyEdit::kFlagsAttribute);
+    return flags.GetLength() > 3 && flags[3] != '0';
+}
+
+} // namespace
+
+CGXCurrencyEdit::CGXCurrencyEdit(CGXGridCore* pGrid, UINT nID)
+    : CGXStatic(pGrid), m_nID(nID), m_pFormatter(new CGXCaptiveCurEdit)
+{
+}
+
+CGXCurrencyEdit::~CGXCurrencyEdit()
+{
+    if (m_pFormatter->GetSafeHwnd() != nullptr)
+        m_pFormatter->DestroyWindow();
+    delete m_pFormatter;
+    if (CGXBCurrencyEdit::GetSafeHwnd() != nullptr)
+        CGXBCurrencyEdit::DestroyWindow();
+}
+
+CRuntimeClass* CGXCurrencyEdit::GetWndRuntimeClass()
+{
+    return RUNTIME_CLASS(CGXCurrencyEdit);
+}
+
+CWnd* CGXCurrencyEdit::GetWndPtr() const
+{
+    return const_cast<CGXCurrencyEdit*>(this);
+}
+
+BOOL CGXCurrencyEdit::ParseStoredValue(const Format& format, const CString& value,
+                                       double* pdValue, BOOL* pbNegative)
+{
+    CString text = value;
+    // Only the plain form has a '.' that means the decimal point; in a display text it may
+    // be the grouping.
+    if (IsPlainNumber(text)) {
+        if (const int at = text.Find('.'); at >= 0)
+            text.SetAt(at, format.m_cDecimalSeparator);
+    }
+    return format.ParseValue(text, pdValue, pbNegative);
+}
+
+CString CGXCurrencyEdit::StoredForm(const Format& format, double dValue)
+{
+    return FormatDoubleC('f', format.m_nDecimalPlaces < 0 ? 0 : format.m_nDecimalPlaces, dValue);
+}
+
+void CGXCurrencyEdit::AddUserAttributes(CGXStylesMap* pStylesMap)
+{
+    CGXStyle flags;
+    flags.SetControl(52535).SetUserAttribute(51023, "##AAAA#");
+    pStylesMap->AddUserAttributeInfo(kFlagsAttribute, &flags);
+    CGXStyle positive;
+    positive.SetControl(52532).SetChoicesList(CString());
+    pStylesMap->AddUserAttributeInfo(kPositivePatternAttribute, &positive);
+    CGXStyle negative;
+    negative.SetControl(52532).SetChoicesList(CString());
+    pStylesMap->AddUserAttributeInfo(kNegativePatternAttribute, &negative);
+    pStylesMap->AddUserAttributeInfo(kDigitLimitAttribute);
+    pStylesMap->AddUserAttributeInfo(kDecimalPlacesAttribute);
+    pStylesMap->AddUserAttributeInfo(kSymbolAttribute);
+    pStylesMap->AddUserAttributeInfo(kSeparatorsAttribute);
+}
+
+void CGXCurrencyEdit::ApplyStyleFormat(CGXBCurrencyEdit* pTarget, const CGXStyle& style)
+{
+    Format format;
+    BuildFormat(format, style);
+    (pTarget != nullptr ? pTarget : this)->SetFormat(format);
+}
+
+BOOL CGXCurrencyEdit::CreateControl(DWORD dwStyle)
+{
+    CWnd* grid = GridWnd();
+    if (grid == nullptr || grid->GetSafeHwnd() == nullptr)
+        return FALSE;
+    const DWORD style = dwStyle & ~kDroppedEditStyles;
+    BOOL created = CGXBCurrencyEdit::GetSafeHwnd() != nullptr ||
+                   CGXBCurrencyEdit::Create(style, CRect(0, 0, 0, 0), grid, m_nID);
+    if (m_pFormatter->GetSafeHwnd() == nullptr)
+        created = m_pFormatter->Create(style, CRect(0, 0, 0, 0), grid, m_nID + 1) && created;
+    return created;
+}
+
+void CGXCurrencyEdit::SetActive(BOOL bActive)
+{
+    m_bIsActive = bActive && CGXBCurrencyEdit::GetSafeHwnd() != nullptr;
+}
+
+void CGXCurrencyEdit::Init(ROWCOL nRow, ROWCOL nCol)
+{
+    m_bUpdating = TRUE;
+    CGXStatic::Init(nRow, nCol);
+    if (CGXBCurrencyEdit::GetSafeHwnd() == nullptr)
+        CreateControl(0);
+    const CGXStyle* style = LoadStyle();
+    const CString value = style->GetIncludeValue() ? style->GetValue() : CString();
+    ApplyStyleFormat(nullptr, *style);
+    SetValue(value);
+    if (style->GetIncludeHorizontalAlignment()) {
+        const DWORD align = style->GetHorizontalAlignment();
+        SetAlignment(align == DT_CENTER ? 1 : align == DT_RIGHT ? 2 : 0);
+    }
+    if (CGXBCurrencyEdit::GetSafeHwnd() != nullptr) {
+        SelectAll();
+        if ((m_pGrid->GetParam()->m_wActivateCell & 4) != 0 && OnStartEditing())
+            SetActive(TRUE);
+    }
+    m_bUpdating = FALSE;
+    m_bModified = FALSE;
+}
+
+double CGXCurrencyEdit::LimitedValue() const
+{
+    double value = CGXBCurrencyEdit::GetValue();
+    Format format;
+    GetFormat(format);
+    const int limit = format.m_nDigitLimit;
+    if (value == 0.0 || limit <= 0)
+        return value;
+    const bool negative = value < 0.0;
+    double magnitude = std::fabs(value);
+    double whole = 0.0;
+    const double fraction = std::modf(magnitude, &whole);
+    double k = 0.0;
+    std::modf(std::log10(magnitude), &k);
+    const double drop = k - (limit - 1);
+    if (k != 0.0 && drop > 0.0) {
+        double divisor = 0.0;
+        std::modf(std::pow(10.0, drop), &divisor);
+        double kept = 0.0;
+        std::modf(whole / divisor, &kept);
+        magnitude = fraction + kept;
+    }
+    return negative ? -magnitude : magnitude;
+}
+
+BOOL CGXCurrencyEdit::GetValue(CString& strResult)
+{
+    if (!m_bInit)
+        return FALSE;
+    Format format;
+    GetFormat(format);
+    strResult = StoredForm(format, LimitedValue());
+    return TRUE;
+}
+
+void CGXCurrencyEdit::SetValue(LPCTSTR pszRawValue)
+{
+    Format format;
+    GetFormat(format);
+    double magnitude = 0.0;
+    BOOL negative = FALSE;
+    const CString value = pszRawValue != nullptr ? pszRawValue : "";
+    if (!ParseStoredValue(format, value, &magnitude, &negative))
+        return;
+    const BOOL updating = m_bUpdating;
+    m_bUpdating = TRUE;
+    CGXBCurrencyEdit::SetValue(magnitude, negative, TRUE);
+    m_bUpdating = updating;
+}
+
+BOOL CGXCurrencyEdit::GetControlText(CString& strResult, ROWCOL, ROWCOL, LPCTSTR pszRawValue,
+                                     const CGXStyle& style)
+{
+    strResult.Empty();
+    CString value;
+    if (pszRawValue != nullptr)
+        value = pszRawValue;
+    else if (style.GetIncludeValue())
+        value = style.GetValue();
+    if (value.IsEmpty())
+        return FALSE;
+    Format format;
+    BuildFormat(format, style);
+    m_pFormatter->SetFormat(format);
+    double magnitude = 0.0;
+    BOOL negative = FALSE;
+    if (!ParseStoredValue(format, value, &magnitude, &negative))
+        return FALSE;
+    format.FormatValue(magnitude, strResult, negative);
+    return !strResult.IsEmpty();
+}
+
+BOOL CGXCurrencyEdit::ConvertControlTextToValue(CString& str, ROWCOL nRow, ROWCOL nCol,
+                                                const CGXStyle* pOldStyle)
+{
+    CGXStyle* composed = nullptr;
+    if (pOldStyle == nullptr) {
+        composed = m_pGrid->AllocStyle();
+        m_pGrid->ComposeCellStyle(nRow, nCol, *composed);
+        pOldStyle = composed;
+    }
+    Format format;
+    BuildFormat(format, *pOldStyle);
+    if (composed != nullptr)
+        m_pGrid->FreeStyle(composed);
+    if (str.IsEmpty())
+        return TRUE;
+    double magnitude = 0.0;
+    BOOL negative = FALSE;
+    if (!ParseStoredValue(format, str, &magnitude, &negative))
+        return FALSE;
+    // The plain form, which every later read takes back whole.
+    str = StoredForm(format, negative ? -magnitude : magnitude);
+    return TRUE;
+}
+
+void CGXCurrencyEdit::GetSortKey(ROWCOL, ROWCOL, int, const CGXStyle& style, CString& sKey)
+{
+    sKey = style.GetIncludeValue() ? style.GetValue() : CString();
+    if (sKey.IsEmpty())
+        return;
+    Format format;
+    BuildFormat(format, style);
+    double magnitude = 0.0;
+    BOOL negative = FALSE;
+    if (ParseStoredValue(format, sKey, &magnitude, &negative))
+        format.FormatValue(magnitude, sKey, negative);
+}
+
+BOOL CGXCurrencyEdit::Store()
+{
+    CString text;
+    if (m_pStyle == nullptr || !m_bModified || !GetValue(text))
+        return TRUE;
+    SetActive(FALSE);
+    return m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), text, CGXStyle::mergeOverride);
+}
+
+BOOL CGXCurrencyEdit::GetCurrentText(CString& strResult)
+{
+    if (m_bIsActive) {
+        strResult = GetText();
+        return TRUE;
+    }
+    if (m_bInit && m_pStyle != nullptr)
+        return GetControlText(strResult, m_nRow, m_nCol, nullptr, *m_pStyle);
+    strResult.Empty();
+    return FALSE;
+}
+
+BOOL CGXCurrencyEdit::StoreStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mode,
+                                 int nType, const CGXStyle* pOldStyle)
+{
+    if (!CGXStatic::StoreStyle(nRow, nCol, pStyle, mode, nType, pOldStyle))
+        return FALSE;
+    if ((mode == 0 || mode == 1) && pStyle != nullptr && IsInitAt(nRow, nCol)) {
+        if ((pStyle->GetIncludeValue() && !m_bModified) || pStyle->GetIncludeControl()) {
+            Reset();
+        } else {
+            for (WORD id = kFlagsAttribute; id <= kDecimalPlacesAttribute; ++id) {
+                if (pStyle->HasUserAttribute(id)) {
+                    CGXStyle* composed = m_pGrid->AllocStyle();
+                    m_pGrid->ComposeCellStyle(nRow, nCol, *composed);
+                    ApplyStyleFormat(nullptr, *composed);
+                    m_pGrid->FreeStyle(composed);
+                    break;
+                }
+            }
+        }
+    }
+    return TRUE;
+}
+
+void CGXCurrencyEdit::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol,
+                           const CGXStyle& style, const CGXStyle* pStandardStyle)
+{
+    if (!(IsInitAt(nRow, nCol) && m_bIsActive && !m_pGrid->IsPrinting() &&
+          CGXBCurrencyEdit::GetSafeHwnd() != nullptr)) {
+        CGXStatic::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
+        return;
+    }
+    const BOOL updating = m_bUpdating;
+    m_bUpdating = TRUE;
+    DrawBackground(pDC, rect, style, TRUE);
+    const CRect inner = GetCellRect(nRow, nCol, &rect, &style);
+    SetButtonBitmap();
+    if (WantsDropButton(style))
+        SetButtonBitmap(kDropButtonBitmap);
+    // The editor takes the cell's colours; black on white when printing in black and white.
+    COLORREF text = style.GetTextColorValue();
+    COLORREF back = style.GetInterior().GetColor();
+    if (m_pGrid->IsPrintingBlackWhite()) {
+        text = RGB(0, 0, 0);
+        back = RGB(255, 255, 255);
+    }
+    Format format;
+    GetFormat(format);
+    format.SetBackgroundColor(back);
+    format.SetNegativeColor(text);
+    format.SetPositiveColor(text);
+    SetFormat(format);
+    CGXBCurrencyEdit::MoveWindow(inner, FALSE);
+    CGXBCurrencyEdit::ShowWindow(SW_SHOW);
+    SetReadOnly(CGXStatic::IsReadOnly());
+    AddGridRect(rect);
+    m_bUpdating = updating;
+}
+
+void CGXCurrencyEdit::Hide()
+{
+    if (CGXBCurrencyEdit::GetSafeHwnd() == nullptr || !CGXBCurrencyEdit::IsWindowVisible())
+        return;
+    const BOOL guard = m_pGrid->m_bLockKillFocus;
+    m_pGrid->m_bLockKillFocus = TRUE;
+    CGXBCurrencyEdit::HideCaret();
+    CGXBCurrencyEdit::MoveWindow(0, 0, 0, 0, FALSE);
+    CGXBCurrencyEdit::ShowWindow(SW_HIDE);
+    m_pGrid->m_bLockKillFocus = guard;
+}
+
+BOOL CGXCurrencyEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
+{
+    if (CGXBCurrencyEdit::GetSafeHwnd() == nullptr)
+        return FALSE;
+    if (nChar == VK_SPACE && GetKeyState(VK_CONTROL) >= 0 && m_pStyle != nullptr) {
+        Format format;
+        GetFormat(format);
+        double magnitude = 0.0;
+        BOOL negative = FALSE;
+        const CString value = m_pStyle->GetIncludeValue() ? m_pStyle->GetValue() : CString();
+        if (ParseStoredValue(format, value, &magnitude, &negative) &&
+            !CGXStatic::IsReadOnly()) {
+            CGXBCurrencyEdit::SetValue(magnitude, !negative, TRUE);
+            // A sign the user switched is an edit: leaving the cell keeps it.
+            m_bModified = TRUE;
+            m_pGrid->OnModifyCell(m_nRow, m_nCol);
+        }
+        return TRUE;
+    }
+    if ((nChar == VK_END || nChar == VK_HOME) && GetKeyState(VK_CONTROL) >= 0) {
+        if (OnStartEditing()) {
+            if (!m_bInit)
+                Init(m_nRow, m_nCol);
+            SetActive(TRUE);
+            m_pGrid->RedrawCellRange(m_nRow, m_nCol, m_nRow, m_nCol);
+        }
+        return TRUE;
+    }
+    return CGXStatic::OnKeyDown(nChar, nRepCnt, flags);
+}
+
+BOOL CGXCurrencyEdit::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (CGXBCurrencyEdit::GetSafeHwnd() != nullptr &&
+        reinterpret_cast<HWND>(lParam) == CGXBCurrencyEdit::GetSafeHwnd() &&
+        HIWORD(wParam) == EN_CHANGE) {
+        OnEditChange();
+        return TRUE;
+    }
+    return CGXBCurrencyEdit::OnCommand(wParam, lParam);
+}
+
+void CGXCurrencyEdit::OnEditChange()
+{
+    if (!m_bIsActive || m_bUpdating)
+        return;
+    m_bModified = TRUE;
+    m_pGrid->OnModifyCell(m_nRow, m_nCol);
+}
+
+LRESULT CGXCurrencyEdit::OnSetText(WPARAM wParam, LPARAM lParam)
+{
+    return CGXBCurrencyEdit::OnSetText(wParam, lParam);
+}
+
+LRESULT CGXCurrencyEdit::OnCalculatorResult(WPARAM wParam, LPARAM lParam)
+{
+    if (m_bInit && CGXStatic::IsReadOnly())
+        return TRUE;
+    const LRESULT result = CGXBCurrencyEdit::OnSetText(wParam, lParam);
+    if (result != 0 && m_bInit) {
+        m_bModified = TRUE;
+        m_pGrid->OnModifyCell(m_nRow, m_nCol);
+    }
+    return result;
+}
+
+BOOL CGXCurrencyEdit::OnChar(UINT nChar, UINT nRepCnt, UINT flags)
+{
+    if (CGXBCurrencyEdit::GetSafeHwnd() == nullptr)
+        return FALSE;
+    if (nChar >= 32 && nChar != 127 && !m_bIsActive && !CGXStatic::IsReadOnly() &&
+        OnStartEditing()) {
+        SetActive(TRUE);
+        CGXBCurrencyEdit::PostMessage(WM_CHAR, nChar, MAKELPARAM(nRepCnt, flags));
+        m_pGrid->RedrawCellRange(m_nRow, m_nCol, m_nRow, m_nCol);
+    }
+    return CGXStatic::OnChar(nChar, nRepCnt, flags);
+}
+
+BOOL CGXCurrencyEdit::OnSysKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*flags*/)
+{
+    if (CGXBCurrencyEdit::GetSafeHwnd() == nullptr)
+        return FALSE;
+    if (nChar == VK_UP) {
+        CGXBCurrencyEdit::SetFocus();
+    } else if (nChar == VK_DOWN && OnStartEditing()) {
+        if (!m_bInit)
+            Init(m_nRow, m_nCol);
+        SetActive(TRUE);
+        m_pGrid->RedrawCellRange(m_nRow, m_nCol, m_nRow, m_nCol, 2);
+        if (GetButtonBitmap() != nullptr)
+            ShowCalculator();
+    }
+    return FALSE;
+}
+
+void CGXCurrencyEdit::SetCurrentText(const CString& str)
+{
+    if (!m_bInit || CGXBCurrencyEdit::GetSafeHwnd() == nullptr)
+        return;
+    if (!m_bIsActive)
+        SetActive(TRUE);
+    if (!ValidateString(str))
+        return;
+    if (CGXBCurrencyEdit::SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(str.GetString())) ==
+        0)
+        return;
+    m_bModified = TRUE;
+    m_pGrid->OnModifyCell(m_nRow, m_nCol);
+}
+
+void CGXCurrencyEdit::ReplaceSel(LPCTSTR pszReplaceText)
+{
+    if (!m_bIsActive) {
+        CGXStatic::ReplaceSel(pszReplaceText);
+        return;
+    }
+    int start = 0;
+    int end = 0;
+    GetSel(start, end);
+    CString text = GetText();
+    if (start < 0)
+        start = 0;
+    if (end < 0 || end > text.GetLength())
+        end = text.GetLength();
+    if (end < start)
+        end = start;
+    const CString replaced = text.Left(start) + (pszReplaceText != nullptr ? pszReplaceText : "") +
+                             text.Mid(end);
+    if (CGXBCurrencyEdit::SendMessage(WM_SETTEXT, 0,
+                                      reinterpret_cast<LPARAM>(replaced.GetString())) == 0)
+        return;
+    m_bModified = TRUE;
+    m_pGrid->OnModifyCell(m_nRow, m_nCol);
+}
+
+BOOL CGXCurrencyEdit::GetSelectedText(CString& strResult)
+{
+    if (!m_bIsActive) {
+        GetCurrentText(strResult);
+        return FALSE;
+    }
+    strResult = GetText();
+    int start = 0;
+    int end = 0;
+    GetSel(start, end);
+    if (end < 0)
+        end = strResult.GetLength();
+    if (start < 0 || start >= end)
+        return FALSE;
+    strResult = strResult.Mid(start, end - start);
+    return TRUE;
+}
+
+LRESULT CGXCurrencyEdit::OnEditorKeyDown(WPARAM wParam, LPARAM lParam)
+{
+    const UINT nChar = static_cast<UINT>(wParam);
+    const UINT nRepCnt = LOWORD(lParam);
+    const UINT nFlags = HIWORD(lParam);
+    if (m_bInit)
+        m_pGrid->MakeCellVisible(m_nRow, m_nCol);
+    if (GetKeyState(VK_CONTROL) < 0) {
+        CGXBCurrencyEdit::OnKeyDown(nChar, nRepCnt, nFlags);
+        return 0;
+    }
+    const int caret = GetCaret();
+    const int length = GetText().GetLength();
+    bool toGrid = false;
+    switch (nChar) {
+    case VK_TAB:
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_UP:
+    case VK_DOWN:
+        // One line: up and down always leave it.
+        toGrid = true;
+        break;
+    case VK_LEFT:
+        toGrid = caret <= 0;
+        break;
+    case VK_RIGHT:
+        toGrid = caret >= length;
+        break;
+    case VK_SPACE:
+        if (!(m_bInit && CGXStatic::IsReadOnly())) {
+            CGXBCurrencyEdit::SetValue(std::fabs(CGXBCurrencyEdit::GetValue()), !IsNegative(),
+                                       TRUE);
+            OnEditChange();
+        }
+        return 0;
+    case VK_INSERT:
+        if (GetKeyState(VK_SHIFT) < 0) {
+            if (m_bInit)
+                CGXStatic::Paste();
+            return 0;
+        }
+        break;
+    case VK_DELETE:
+        m_bModified = TRUE;
+        if (GetKeyState(VK_SHIFT) < 0)
+            CGXBCurrencyEdit::SendMessage(WM_COMMAND, ID_EDIT_CUT, 0);
+        else
+            DoDelete();
+        return 0;
+    default:
+        toGrid = nChar >= VK_F1 && nChar <= 0x87;  // F1 to F24
+        break;
+    }
+    if (toGrid && m_bInit) {
+        m_pGrid->ProcessKeyMessage(this, WM_KEYDOWN, nChar, nRepCnt, nFlags);
+        return 0;
+    }
+    CGXBCurrencyEdit::OnKeyDown(nChar, nRepCnt, nFlags);
+    return 0;
+}
+
+LRESULT CGXCurrencyEdit::OnEditorChar(WPARAM wParam, LPARAM lParam)
+{
+    const UINT nChar = static_cast<UINT>(wParam);
+    const UINT nRepCnt = LOWORD(lParam);
+    const UINT nFlags = HIWORD(lParam);
+    if (!m_bInit || !m_bIsActive || CGXStatic::IsReadOnly() || nChar == VK_BACK)
+        return 0;
+    m_pGrid->MakeCellVisible(m_nRow, m_nCol);
+    if (GetKeyState(VK_CONTROL) < 0 || nChar == '\r' || nChar == '\n')
+        return 0;
+    CGXBCurrencyEdit::OnChar(nChar, nRepCnt, nFlags);
+    return 0;
+}
+
+UINT CGXCurrencyEdit::OnGetDlgCode()
+{
+    return CGXBCurrencyEdit::OnGetDlgCode() | 0x83;
+}
+
+BOOL CGXCurrencyEdit::OnEraseBkgnd(CDC* /*pDC*/)
+{
+    return TRUE;
+}
+
+void CGXCurrencyEdit::OnKillFocus(CWnd* pNewWnd)
+{
+    CGXBCurrencyEdit::OnKillFocus(pNewWnd);
+    SendKillFocus(pNewWnd);
+}
+
+BOOL CGXCurrencyEdit::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos,
+                               BOOL bSetCell)
+{
+    if (find.strFind.IsEmpty())
+        return FALSE;
+    CString sFind = Folded(find.strFind, find.bCase);
+    if (m_bIsActive && IsInitAt(nRow, nCol) && CGXBCurrencyEdit::GetSafeHwnd() != nullptr) {
+        Format format;
+        GetFormat(format);
+        const CString symbol = Folded(format.m_strCurrencySymbol, find.bCase);
+        if (!symbol.IsEmpty() && sFind.Left(symbol.GetLength()) == symbol)
+            sFind = sFind.Mid(symbol.GetLength());
+        if (sFind.IsEmpty())
+            return FALSE;
+        const CString text = Folded(GetText(), find.bCase);
+        int start = 0;
+        int end = 0;
+        GetSel(start, end);
+        int from = start < 0 ? 0 : start;
+        if (!bCurrentPos)
+            ++from;
+        if (from > text.GetLength())
+            return FALSE;
+        const int at = text.Find(sFind, from);
+        if (at < 0)
+            return FALSE;
+        if (bSetCell)
+            SetSel(at, at + sFind.GetLength());
+        return TRUE;
+    }
+    CGXStyle* composed = m_pGrid->AllocStyle();
+    m_pGrid->ComposeCellStyle(nRow, nCol, *composed);
+    CString text;
+    GetControlText(text, nRow, nCol, nullptr, *composed);
+    m_pGrid->FreeStyle(composed);
+    const int at = Folded(text, find.bCase).Find(sFind);
+    if (at < 0)
+        return FALSE;
+    m_nLastFoundRow = nRow;
+    if (bSetCell) {
+        m_pGrid->MakeCellVisible(nRow, nCol);
+        if (m_pGrid->SetCurrentCell(nRow, nCol, 0x24) && m_pGrid->GetCurrentCellControl() == this &&
+            OnStartEditing()) {
+            SetActive(TRUE);
+            SetSel(at, at + sFind.GetLength());
+            m_pGrid->RedrawCellRange(nRow, nCol, nRow, nCol);
+        }
+    }
+    return TRUE;
+}
+
+BOOL CGXCurrencyEdit::ReplaceText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol)
+{
+    if (find.strFind.IsEmpty())
+        return FALSE;
+    const bool active = m_bIsActive && IsInitAt(nRow, nCol) &&
+                        CGXBCurrencyEdit::GetSafeHwnd() != nullptr;
+    CGXStyle* composed = m_pGrid->AllocStyle();
+    m_pGrid->ComposeCellStyle(nRow, nCol, *composed);
+    Format format;
+    if (active)
+        GetFormat(format);
+    else
+        BuildFormat(format, *composed);
+    CString text;
+    int from = 0;
+    if (active) {
+        text = GetText();
+        int end = 0;
+        GetSel(from, end);
+        if (from < 0)
+            from = 0;
+    } else {
+        GetControlText(text, nRow, nCol, nullptr, *composed);
+        if (text.IsEmpty())
+            text = "0";
+    }
+    m_pGrid->FreeStyle(composed);
+
+    CString sReplace = find.strReplace;
+    const char decimal = format.m_cDecimalSeparator;
+    if (find.strFind.Find(decimal) >= 0 && sReplace.Find(decimal) < 0)
+        sReplace += '.';
+    const CString sFind = Folded(find.strFind, find.bCase);
+    const CString folded = Folded(text, find.bCase);
+    CString result = text.Left(from);
+    BOOL replaced = FALSE;
+    int pos = from;
+    for (int at = folded.Find(sFind, pos); at >= 0; at = folded.Find(sFind, pos)) {
+        result += text.Mid(pos, at - pos) + sReplace;
+        pos = at + sFind.GetLength();
+        replaced = TRUE;
+    }
+    if (!replaced)
+        return FALSE;
+    result += text.Mid(pos);
+    double magnitude = 0.0;
+    BOOL negative = FALSE;
+    if (!format.ParseValue(result, &magnitude, &negative))
+        return FALSE;
+    // The plain form: display text stored as the value would read back as another number
+    // where '.' groups digits.
+    const CString value = StoredForm(format, negative ? -magnitude : magnitude);
+    if (active) {
+        SetActive(FALSE);
+        m_bModified = FALSE;
+    }
+    return m_pGrid->SetValueRange(CGXRange(nRow, nCol), value, CGXStyle::mergeOverride, 0, 2);
+}
