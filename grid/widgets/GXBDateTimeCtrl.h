@@ -10,6 +10,7 @@
 
 class CDC;
 class CGXBPopupCalendar;
+struct GXBDateTimeFields;
 
 // A child window that edits one date and time field by field: a row of gadgets built from a
 // locale or custom format, optionally led by a drop button (a month calendar drops down) and
@@ -231,6 +232,10 @@ protected:
     BOOL TakesFocus(int nIndex) const;
     // The acceptance steps every change rule ends with.
     BOOL AcceptChange(COleDateTime& candidate, int nCode, int nClampLevel);
+    // The minute or second field (0-59) changed by a rule; the first and last codes clamp at
+    // nEndClamp, the others at nClamp.
+    BOOL ChangeSixtyField(int GXBDateTimeFields::*field, int nCode, int nValue, int nEndClamp,
+                          int nClamp);
     void OnCalendarPicked();
     void DeleteDropDown();
     // Deletes the drop-down; the focus it held, or lost by hiding, comes back to the control.

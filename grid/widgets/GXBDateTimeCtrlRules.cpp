@@ -87,65 +87,41 @@ BOOL CGXBDateTimeCtrl::ChangeHour(int nCode, int nID, int nValue)
 
 BOOL CGXBDateTimeCtrl::ChangeMinute(int nCode, int /*nID*/, int nValue)
 {
-    GXBDateTimeFields f;
-    if (!TmFromOleDate(m_dateTime, f))
-        return FALSE;
-    switch (nCode) {
-    case kStepUp:
-    case kStepDown:
-        f.nMinute = Wrap(f.nMinute + (nCode == kStepUp ? 1 : -1), 0, 59);
-        break;
-    case kSpinUp:
-    case kSpinDown:
-        f.nMinute = Wrap(f.nMinute + (nCode == kSpinUp ? 1 : -1) * SpinStep(nValue), 0, 59);
-        break;
-    case kTest:
-    case kSet:
-        if (nValue < 0 || nValue > 59)
-            return FALSE;
-        f.nMinute = nValue;
-        break;
-    case kFirst:
-        f.nMinute = 0;
-        break;
-    case kLast:
-        f.nMinute = 59;
-        break;
-    default:
-        break;
-    }
-    COleDateTime candidate;
-    if (!Build(f, candidate))
-        return FALSE;
-    return AcceptChange(candidate, nCode,
-                        nCode == kFirst || nCode == kLast ? kClampHour : kClampMinute);
+    return ChangeSixtyField(&GXBDateTimeFields::nMinute, nCode, nValue, kClampHour, kClampMinute);
 }
 
 BOOL CGXBDateTimeCtrl::ChangeSecond(int nCode, int /*nID*/, int nValue)
 {
+    return ChangeSixtyField(&GXBDateTimeFields::nSecond, nCode, nValue, kClampMinute, kClampNone);
+}
+
+BOOL CGXBDateTimeCtrl::ChangeSixtyField(int GXBDateTimeFields::*field, int nCode, int nValue,
+                                        int nEndClamp, int nClamp)
+{
     GXBDateTimeFields f;
     if (!TmFromOleDate(m_dateTime, f))
         return FALSE;
+    int& value = f.*field;
     switch (nCode) {
     case kStepUp:
     case kStepDown:
-        f.nSecond = Wrap(f.nSecond + (nCode == kStepUp ? 1 : -1), 0, 59);
+        value = Wrap(value + (nCode == kStepUp ? 1 : -1), 0, 59);
         break;
     case kSpinUp:
     case kSpinDown:
-        f.nSecond = Wrap(f.nSecond + (nCode == kSpinUp ? 1 : -1) * SpinStep(nValue), 0, 59);
+        value = Wrap(value + (nCode == kSpinUp ? 1 : -1) * SpinStep(nValue), 0, 59);
         break;
     case kTest:
     case kSet:
         if (nValue < 0 || nValue > 59)
             return FALSE;
-        f.nSecond = nValue;
+        value = nValue;
         break;
     case kFirst:
-        f.nSecond = 0;
+        value = 0;
         break;
     case kLast:
-        f.nSecond = 59;
+        value = 59;
         break;
     default:
         break;
@@ -153,8 +129,7 @@ BOOL CGXBDateTimeCtrl::ChangeSecond(int nCode, int /*nID*/, int nValue)
     COleDateTime candidate;
     if (!Build(f, candidate))
         return FALSE;
-    return AcceptChange(candidate, nCode,
-                        nCode == kFirst || nCode == kLast ? kClampMinute : kClampNone);
+    return AcceptChange(candidate, nCode, nCode == kFirst || nCode == kLast ? nEndClamp : nClamp);
 }
 
 BOOL CGXBDateTimeCtrl::ChangeAmPm(int nCode, int /*nID*/, int nValue)
