@@ -43,6 +43,28 @@ void CGXBDTGadget::CaptureMouse(BOOL bCapture)
         m_pCtrl->CaptureGadget(this, bCapture);
 }
 
+void CGXBDTGadget::NotifyStepKey(UINT nChar)
+{
+    switch (nChar) {
+    case VK_END:
+        Notify(CGXBDateTimeCtrl::kLast, m_nID, 0);
+        break;
+    case VK_HOME:
+        Notify(CGXBDateTimeCtrl::kFirst, m_nID, 0);
+        break;
+    case VK_UP:
+    case VK_ADD:
+        Notify(CGXBDateTimeCtrl::kStepUp, m_nID, 0);
+        break;
+    case VK_DOWN:
+    case VK_SUBTRACT:
+        Notify(CGXBDateTimeCtrl::kStepDown, m_nID, 0);
+        break;
+    default:
+        break;
+    }
+}
+
 BOOL CGXBDTGadget::Notify(int nCode, int nID, int nValue)
 {
     return m_pCtrl != nullptr ? m_pCtrl->OnGadgetNotify(nCode, nID, nValue) : FALSE;

@@ -57,6 +57,10 @@ public:
     virtual void OnSysColorChange();
 
 protected:
+    // End, Home, Up/+ and Down/- tell the control to set the field to its last or first value or
+    // to step it; other keys do nothing.
+    void NotifyStepKey(UINT nChar);
+
     // One thread timer at a time: a new start replaces the running one.
     BOOL StartTimer(UINT nDelayMs);
     void StopTimer();

@@ -115,24 +115,7 @@ BOOL CGXBDTListGadget::SetFocus(BOOL bFocus)
 void CGXBDTListGadget::OnKeyDown(UINT nChar)
 {
     ForgetPrefix();
-    switch (nChar) {
-    case VK_END:
-        Notify(CGXBDateTimeCtrl::kLast, m_nID, 0);
-        break;
-    case VK_HOME:
-        Notify(CGXBDateTimeCtrl::kFirst, m_nID, 0);
-        break;
-    case VK_UP:
-    case VK_ADD:
-        Notify(CGXBDateTimeCtrl::kStepUp, m_nID, 0);
-        break;
-    case VK_DOWN:
-    case VK_SUBTRACT:
-        Notify(CGXBDateTimeCtrl::kStepDown, m_nID, 0);
-        break;
-    default:
-        break;
-    }
+    NotifyStepKey(nChar);
 }
 
 void CGXBDTListGadget::OnChar(UINT nChar)
