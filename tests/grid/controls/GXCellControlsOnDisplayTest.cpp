@@ -3,6 +3,7 @@
 
 #include "grid/controls/GXCellControls.h"
 #include "grid/controls/GXMaskControl.h"
+#include "grid/controls/GXRadioButton.h"
 #include "grid/engine/GXAbstractGridMarkEditHeaderImp.h"
 #include "grid/engine/GXControl.h"
 #include "grid/engine/GXGridView.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WinUserConstants.h"
 #include "platform/win32/SysColors.h"
+#include "resources/Bitmaps.h"
 #include "tests/grid/engine/GridLibraryScope.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/UserInput.h"
@@ -397,3 +399,78 @@ TEST_F(GXCellControlsOnDisplay, PictureCellShowsItsBitmap)
 }
 
 } // namespace
+
+// The windowless state cells on screen: a checked and an unchecked box, a radio group with its
+// second item chosen and a progress bar a quarter full, probed where a user looks.
+TEST_F(GXCellControlsOnDisplay, StateCellsShowTheirMarks)
+{
+    // The program registers its pictures at start-up; the boxes are drawn from them.
+    ASSERT_TRUE(RegisterResourceBitmaps());
+    ASSERT_TRUE(m_view->SetRowHeight(4, 4, 40));
+    Cell(1, 1, CGXStyle().SetControl(52516).SetValue("1"));
+    Cell(1, 2, CGXStyle().SetControl(52516).SetValue("0").SetHorizontalAlignment(DT_LEFT));
+    Cell(4, 1, CGXStyle().SetControl(52515).SetChoicesList("First\nSecond").SetValue("1"));
+    Cell(4, 2, CGXStyle()
+                   .SetControl(52536)
+                   .SetUserAttribute(51025, "0")
+                   .SetUserAttribute(51026, "100")
+                   .SetValue("25")
+                   .SetTextColor(RGB(0, 0, 255))
+                   .SetInterior(RGB(255, 255, 255))
+                   .SetUserAttribute(51027, ""));
+    MakeCurrent(2, 3);
+    SavePng("cell-controls-state.png");
+
+    const CShownPixels shown(m_view->GetSafeHwnd());
+
+    // Check boxes: the same 13-pixel-wide frame in both cells; inside it the mark's black only in
+    // the checked one.
+    const auto boxIn = [&](ROWCOL nRow, ROWCOL nCol) {
+        const CRect cell = CellRect(nRow, nCol);
+        return shown.InkBox(CRect(cell.left, cell.top, cell.left + 20, cell.bottom - 1));
+    };
+    const auto blackInside = [&](CRect box) {
+        box.DeflateRect(2, 2);
+        int n = 0;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x)
+                n += shown.At(x, y) == kBlack ? 1 : 0;
+        return n;
+    };
+    const CRect checked = boxIn(1, 1);
+    const CRect unchecked = boxIn(1, 2);
+    ASSERT_EQ(checked.Width(), 13);
+    ASSERT_GE(checked.Height(), 12);
+    ASSERT_EQ(unchecked.Size(), checked.Size());
+    EXPECT_GE(blackInside(checked), 7) << "the checked box shows no mark";
+    EXPECT_EQ(blackInside(unchecked), 0) << "the unchecked box shows a mark";
+
+    // Radio group: the dot fills the centre of the second item's button only.
+    const CRect radio = CellRect(4, 1);
+    const CRect buttons(radio.left, radio.top, radio.left + CGXRadioButton::kButtonWidth,
+                        radio.bottom - 1);
+    std::vector<int> rowsWithBlack;
+    for (int y = buttons.top; y < buttons.bottom; ++y) {
+        int n = 0;
+        for (int x = buttons.left; x < buttons.right; ++x)
+            n += shown.At(x, y) == kBlack ? 1 : 0;
+        rowsWithBlack.push_back(n);
+    }
+    // The dot is the widest run of black in the button column; it lies below the first
+    // item's line (at least 12 pixels high) and inside the second.
+    const auto widest = std::max_element(rowsWithBlack.begin(), rowsWithBlack.end());
+    ASSERT_GT(*widest, 2) << "no radio dot";
+    const int dotRow = static_cast<int>(widest - rowsWithBlack.begin());
+    CClientDC dc(m_view);
+    const int line = CGXRadioButton::LineHeight(&dc);
+    EXPECT_GE(dotRow, line);
+    EXPECT_LT(dotRow, 2 * line);
+
+    // Progress: blue up to a quarter of the cell, white after it.
+    const CRect bar = m_view->GetCellControl(4, 2)->CGXControl::GetCellRect(4, 2);
+    const int end = bar.left + bar.Width() / 4;
+    EXPECT_EQ(shown.At(bar.left + 2, bar.CenterPoint().y), RGB(0, 0, 255));
+    EXPECT_EQ(shown.At(end - 2, bar.CenterPoint().y), RGB(0, 0, 255));
+    EXPECT_EQ(shown.At(end + 2, bar.CenterPoint().y), kWhite);
+    EXPECT_EQ(shown.At(bar.right - 3, bar.CenterPoint().y), kWhite);
+}
