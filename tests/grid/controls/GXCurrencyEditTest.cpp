@@ -2,15 +2,23 @@
 
 #include "grid/engine/GXAbstractGridFindReplaceImp.h"
 #include "grid/engine/GXStyle.h"
+#include "grid/engine/GXFont.h"
+#include "grid/engine/GXGridParam.h"
 #include "platform/core/LocaleInfo.h"
 #include "platform/ui/framework/DC.h"
+#include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/window/Environment.h"
 #include "platform/ui/window/WinUserConstants.h"
 #include "resources/Bitmaps.h"
 #include "tests/grid/controls/CellControlsFixture.h"
+#include "tests/support/HeldKeys.h"
+#include "tests/support/UserInput.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -396,6 +404,373 @@ TEST_F(GXCurrencyEditTest, ReplaceStoresThePlainForm)
     GX_FR_STATE missing = Search("77", "1");
     EXPECT_FALSE(Currency()->ReplaceText(missing, 1, 2));
     EXPECT_STREQ(Stored(1, 2), "9834.50");
+}
+
+} // namespace
+
+namespace {
+
+// A grid that paints the cells it is asked to redraw, as the grid window does, and notes the
+// keys its routing gets from the editor.
+class CPaintingGrid : public CGridTestHost
+{
+public:
+    void RedrawCellRange(ROWCOL nTopRow, ROWCOL nLeftCol, ROWCOL nBottomRow, ROWCOL nRightCol,
+                         UINT flags, BOOL bCreateHint) override
+    {
+        CGridTestHost::RedrawCellRange(nTopRow, nLeftCol, nBottomRow, nRightCol, flags,
+                                       bCreateHint);
+        CGXGridCore::RedrawCellRange(nTopRow, nLeftCol, nBottomRow, nRightCol, flags,
+                                     bCreateHint);
+    }
+
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    {
+        if (message != WM_PAINT)
+            return CGridTestHost::OnWndMsg(message, wParam, lParam, pResult);
+        CPaintDC dc(this);
+        OnGridDraw(&dc);
+        return TRUE;
+    }
+
+    BOOL OnGridKeyUp(UINT nChar, UINT, UINT) override { return Routed("KeyUp", nChar); }
+    BOOL OnGridSysKeyDown(UINT nChar, UINT, UINT) override { return Routed("SysKeyDown", nChar); }
+    BOOL OnGridSysKeyUp(UINT nChar, UINT, UINT) override { return Routed("SysKeyUp", nChar); }
+    BOOL OnGridSysChar(UINT nChar, UINT, UINT) override { return Routed("SysChar", nChar); }
+
+    std::vector<std::string> m_routed;
+    BOOL m_bTakeKeys = TRUE;
+
+private:
+    BOOL Routed(const char* pszWhat, UINT nChar)
+    {
+        m_routed.push_back(std::string(pszWhat) + " " + std::to_string(nChar));
+        return m_bTakeKeys;
+    }
+};
+
+// One screen, so that the calculator opens under the cell.
+const CMonitorDesc kScreen{{0, 0, 1024, 768}, {0, 0, 1024, 740}, true};
+
+// The currency cells of 1..3 x 1..3 on a shown grid that has the focus and repaints.
+class GXCurrencyEditOnGridTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AfxSetMonitorTable({kScreen});
+        ASSERT_TRUE(RegisterResourceBitmaps());
+        ASSERT_TRUE(m_grid.CreateEx(0, nullptr, "grid", WS_POPUP, 0, 0, 400, 200, nullptr,
+                                    nullptr));
+        ASSERT_TRUE(m_grid.Initialize());
+        ASSERT_TRUE(m_grid.SetRowCount(5));
+        ASSERT_TRUE(m_grid.SetColCount(5));
+        ASSERT_TRUE(m_grid.SetColWidth(1, 3, 120));
+        m_grid.ShowWindow(SW_SHOW);
+        m_grid.SetFocus();
+        CGXStyle style;
+        style.SetControl(kCurrency);
+        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, 1, 3, 3), &style, CGXStyle::mergeOverride));
+        ASSERT_TRUE(m_grid.SetValueRange(CGXRange(1, 1, 3, 3), "1234.5"));
+        m_grid.m_redrawn.clear();
+    }
+
+    void TearDown() override
+    {
+        for (HWND popup = ::GetFocus(); popup != nullptr && popup != m_grid.GetSafeHwnd() &&
+                                        popup != Editor()->GetSafeHwnd();
+             popup = ::GetFocus()) {
+            ::DestroyWindow(popup);
+        }
+        m_grid.GetParam()->m_wActivateCell = 1;
+        Settle();
+        AfxSetMonitorTable({});
+    }
+
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            AfxPumpPendingMessages();
+    }
+
+    CGXCurrencyEdit* Currency()
+    {
+        return dynamic_cast<CGXCurrencyEdit*>(m_grid.GetRegisteredControl(kCurrency));
+    }
+
+    CWnd* Editor() { return Currency()->GetWndPtr(); }
+
+    // The editor's place in the grid window.
+    CRect EditorRect()
+    {
+        CRect rect;
+        Editor()->GetWindowRect(&rect);
+        m_grid.ScreenToClient(&rect);
+        return rect;
+    }
+
+    void DrawCell(ROWCOL nRow, ROWCOL nCol)
+    {
+        CClientDC dc(&m_grid);
+        Currency()->Draw(&dc, m_grid.CalcCellRectNoSpan(nRow, nCol), nRow, nCol,
+                         m_grid.GetComposedStyle(nRow, nCol), nullptr);
+    }
+
+    // A point on the boundary before character nPos of the text an inactive cell shows; beside
+    // the text for a negative nPos.
+    CPoint TextPoint(ROWCOL nRow, ROWCOL nCol, int nPos)
+    {
+        const CRect rect = Currency()->GetCellRect(nRow, nCol);
+        const int y = rect.top + rect.Height() / 2;
+        if (nPos < 0)
+            return CPoint(rect.right - 2, y);
+        CString text;
+        Currency()->GetControlText(text, nRow, nCol, nullptr,
+                                   m_grid.GetComposedStyle(nRow, nCol));
+        CClientDC dc(&m_grid);
+        CFont* old = Currency()->LoadFont(&dc, m_grid.GetComposedStyle(nRow, nCol));
+        const int x = dc.GetTextExtent(text.Left(nPos)).cx;
+        dc.SelectObject(old);
+        return CPoint(rect.left + x + 1, y);
+    }
+
+    void ExpectSelection(int nStart, int nEnd)
+    {
+        int start = 0;
+        int end = 0;
+        Currency()->GetSel(start, end);
+        EXPECT_EQ(start, nStart);
+        EXPECT_EQ(end, nEnd);
+    }
+
+private:
+    struct CRegistration
+    {
+        CRegistration() { GXRegisterCellControls(); }
+    };
+    CRegistration m_registration;
+    grid_test::CGridLibraryScope m_library;
+
+protected:
+    CPaintingGrid m_grid;
+};
+
+// The editor of the active cell is one line of the cell's own font, placed where the static
+// cell puts its line; a wrapping cell gets the whole cell.
+TEST_F(GXCurrencyEditOnGridTest, TheEditorIsOneLineOfTheCellsFontWhereTheTextStands)
+{
+    struct Case
+    {
+        const char* name;
+        DWORD vertical;
+        double size;
+        BOOL wrap;
+    };
+    const Case cases[] = {
+        {"Top", DT_TOP, 10, FALSE},         {"Centre", DT_VCENTER, 10, FALSE},
+        {"Bottom", DT_BOTTOM, 10, FALSE},   {"CentreLarge", DT_VCENTER, 20, FALSE},
+        {"BottomLarge", DT_BOTTOM, 20, FALSE}, {"Wrapping", DT_VCENTER, 10, TRUE},
+    };
+    ASSERT_TRUE(m_grid.SetRowHeight(2, 2, 60));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGXStyle style;
+        style.SetVerticalAlignment(c.vertical).SetWrapText(c.wrap);
+        style.SetFont(CGXFont().SetSize(c.size));
+        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(2, 2), &style, CGXStyle::mergeOverride));
+        ASSERT_TRUE(m_grid.SetCurrentCell(2, 2));
+        ASSERT_TRUE(Currency()->OnKeyDown(VK_HOME, 1, 0));
+        DrawCell(2, 2);
+
+        // The font the static cell draws with, measured as the editor would be.
+        const CGXStyle composed = m_grid.GetComposedStyle(2, 2);
+        CClientDC dc(&m_grid);
+        CFont* old = Currency()->LoadFont(&dc, composed);
+        TEXTMETRIC cellFont{};
+        dc.GetTextMetrics(&cellFont);
+        dc.SelectObject(old);
+        const HFONT editorFont =
+            reinterpret_cast<HFONT>(Editor()->SendMessage(WM_GETFONT, 0, 0));
+        ASSERT_NE(editorFont, nullptr);
+        HGDIOBJ previous = ::SelectObject(dc.GetSafeHdc(), editorFont);
+        TEXTMETRIC editor{};
+        dc.GetTextMetrics(&editor);
+        ::SelectObject(dc.GetSafeHdc(), previous);
+        EXPECT_EQ(editor.tmHeight, cellFont.tmHeight);
+
+        const CRect inner = Currency()->GetCellRect(2, 2, nullptr, &composed);
+        const CRect placed = EditorRect();
+        const int line = cellFont.tmHeight + cellFont.tmExternalLeading;
+        EXPECT_EQ(placed.left, inner.left);
+        EXPECT_EQ(placed.right, inner.right);
+        if (c.wrap) {
+            EXPECT_EQ(placed, inner);
+            continue;
+        }
+        EXPECT_EQ(placed.Height(), line);
+        switch (c.vertical) {
+        case DT_TOP:
+            EXPECT_EQ(placed.top, inner.top);
+            break;
+        case DT_BOTTOM:
+            EXPECT_EQ(placed.bottom, inner.bottom - 1);
+            break;
+        default:
+            EXPECT_EQ(placed.top, inner.top + (inner.Height() - line - 1) / 2);
+            break;
+        }
+    }
+}
+
+// Drawing the active cell gives the editor the focus, and a caret placed by the click that
+// started editing stays where it was put.
+TEST_F(GXCurrencyEditOnGridTest, AClickOnTheTextStartsEditingWithTheCaretThere)
+{
+    struct Case
+    {
+        const char* name;
+        WORD activate;    // the grid param's activation word
+        const char* value;
+        int at;           // the character boundary clicked, -1 beside the text
+        bool active;
+        int start;        // the selection afterwards, when active
+        int end;
+    };
+    const Case cases[] = {
+        {"OnTextWord1", 1, "1234.5", 3, true, 3, 3},
+        {"BesideTextWord1", 1, "1234.5", -1, false, 0, 0},
+        {"OnTextWord2", 2, "1234.5", 5, true, 5, 5},
+        {"BesideTextWord2", 2, "1234.5", -1, true, 0, -1},
+        {"OnTextWord4", 4, "1234.5", 4, true, 4, 4},
+        {"OnTextWord8", 8, "1234.5", 4, false, 0, 0},
+        {"EmptyCellWord1", 1, "", 0, false, 0, 0},
+        {"EmptyCellWord2", 2, "", 0, true, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+        ASSERT_TRUE(m_grid.SetValueRange(CGXRange(1, 1), c.value));
+        m_grid.GetParam()->m_wActivateCell = c.activate;
+        m_grid.SetFocus();
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+        const CPoint at = TextPoint(1, 1, c.at);
+        // Word 4 starts editing as soon as the cell is current; the click then places the
+        // caret.
+        EXPECT_TRUE(Currency()->LButtonUp(MK_LBUTTON, at, 0));
+        Settle();
+        EXPECT_EQ(Currency()->IsActive() != FALSE, c.active);
+        if (!c.active)
+            continue;
+        EXPECT_EQ(::GetFocus(), Editor()->GetSafeHwnd());
+        EXPECT_TRUE(Editor()->IsWindowVisible());
+        ExpectSelection(c.start, c.end);
+        if (c.start == c.end) {
+            EXPECT_EQ(Currency()->GetCaret(), c.at);
+        }
+    }
+}
+
+// Only activation word 8 starts editing with a double click.
+TEST_F(GXCurrencyEditOnGridTest, ADoubleClickStartsEditingOnlyForWord8)
+{
+    struct Case
+    {
+        WORD activate;
+        bool active;
+    };
+    const Case cases[] = {{8, true}, {1, false}, {2, false}, {9, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.activate);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+        m_grid.GetParam()->m_wActivateCell = c.activate;
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+        const BOOL handled = Currency()->LButtonDblClk(MK_LBUTTON, TextPoint(1, 1, 2));
+        Settle();
+        EXPECT_EQ(Currency()->IsActive() != FALSE, c.active);
+        if (c.active) {
+            EXPECT_TRUE(handled);
+            EXPECT_EQ(::GetFocus(), Editor()->GetSafeHwnd());
+        }
+    }
+}
+
+// Key releases and system keys in the editor go to the grid first; what the grid leaves
+// reaches the widget (Alt+Backspace: its undo).
+TEST_F(GXCurrencyEditOnGridTest, KeyUpAndSystemKeysGoToTheGridFirst)
+{
+    struct Case
+    {
+        const char* name;
+        UINT message;
+        UINT key;
+        BOOL gridTakes;
+        const char* routed;
+        const char* shown;    // the editor's text afterwards
+    };
+    const Case cases[] = {
+        {"KeyUp", WM_KEYUP, 'A', TRUE, "KeyUp 65", "$7.00"},
+        {"SysKeyUp", WM_SYSKEYUP, 'A', TRUE, "SysKeyUp 65", "$7.00"},
+        {"SysChar", WM_SYSCHAR, 'a', TRUE, "SysChar 97", "$7.00"},
+        {"AltBackspaceTaken", WM_SYSKEYDOWN, VK_BACK, TRUE, "SysKeyDown 8", "$7.00"},
+        {"AltBackspaceLeft", WM_SYSKEYDOWN, VK_BACK, FALSE, "SysKeyDown 8", "$5.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+        ASSERT_TRUE(m_grid.SetValueRange(CGXRange(1, 1), "5"));
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+        ASSERT_TRUE(Currency()->OnKeyDown(VK_HOME, 1, 0));
+        Currency()->SelectAll();
+        Editor()->SendMessage(WM_CHAR, '7', MAKELPARAM(1, 0));
+        ASSERT_STREQ(Currency()->GetText(), "$7.00");
+        m_grid.m_bTakeKeys = c.gridTakes;
+        m_grid.m_routed.clear();
+        {
+            CHeldKeys keys;
+            keys.Press(VK_MENU);
+            Editor()->SendMessage(c.message, c.key, MAKELPARAM(1, 0));
+            Settle();
+        }
+        // Letting go of Alt is a system key too.
+        EXPECT_EQ(m_grid.m_routed, (std::vector<std::string>{c.routed, "SysKeyUp 18"}));
+        EXPECT_STREQ(Currency()->GetText(), c.shown);
+    }
+}
+
+// Alt+Down on the cell opens the calculator when the flags ask for the drop button; the
+// result of the calculator becomes the amount.
+TEST_F(GXCurrencyEditOnGridTest, AltDownOpensTheCalculatorWhoseResultIsTaken)
+{
+    struct Case
+    {
+        const char* flags;
+        bool opens;
+    };
+    const Case cases[] = {{"11 1", true}, {"11 0", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+        CGXStyle style;
+        style.SetUserAttribute(CGXCurrencyEdit::kFlagsAttribute, c.flags);
+        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, 1), &style, CGXStyle::mergeOverride));
+        m_grid.SetFocus();
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+        EXPECT_FALSE(Currency()->OnSysKeyDown(VK_DOWN, 1, 0));
+        Settle();
+        EXPECT_TRUE(Currency()->IsActive());
+        const HWND focus = ::GetFocus();
+        if (!c.opens) {
+            EXPECT_EQ(focus, Editor()->GetSafeHwnd());
+            continue;
+        }
+        ASSERT_NE(focus, Editor()->GetSafeHwnd());
+        ASSERT_NE(focus, m_grid.GetSafeHwnd());
+        user_input::Type(focus, "1 2 . 5 Enter");
+        Settle();
+        EXPECT_STREQ(Currency()->GetText(), "$12.50");
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+        EXPECT_STREQ(m_grid.GetStoredCellValue(1, 1), "12.50");
+    }
 }
 
 } // namespace
