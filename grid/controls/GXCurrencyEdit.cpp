@@ -43,6 +43,12 @@ namespace {
 // What an edit style may carry that a single-line amount cannot use.
 constexpr DWORD kDroppedEditStyles = 0x107C;
 constexpr WORD kDropButtonBitmap = 20036;
+constexpr WORD kFormatAttributes[] = {
+    CGXCurrencyEdit::kFlagsAttribute,           CGXCurrencyEdit::kPositivePatternAttribute,
+    CGXCurrencyEdit::kNegativePatternAttribute, CGXCurrencyEdit::kDigitLimitAttribute,
+    CGXCurrencyEdit::kDecimalPlacesAttribute,   CGXCurrencyEdit::kSymbolAttribute,
+    CGXCurrencyEdit::kSeparatorsAttribute,
+};
 
 CString Attribute(const CGXStyle& style, WORD nId)
 {
@@ -271,8 +277,12 @@ void CGXCurrencyEdit::SetValue(LPCTSTR pszRawValue)
     double magnitude = 0.0;
     BOOL negative = FALSE;
     const CString value = pszRawValue != nullptr ? pszRawValue : "";
-    if (!ParseStoredValue(format, value, &magnitude, &negative))
-        return;
+    // A value that holds no number shows as an empty amount would, not as the amount of the
+    // cell edited before.
+    if (!ParseStoredValue(format, value, &magnitude, &negative)) {
+        magnitude = 0.0;
+        negative = FALSE;
+    }
     const BOOL updating = m_bUpdating;
     m_bUpdating = TRUE;
     CGXBCurrencyEdit::SetValue(magnitude, negative, TRUE);
@@ -368,7 +378,9 @@ BOOL CGXCurrencyEdit::StoreStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyl
         if ((pStyle->GetIncludeValue() && !m_bModified) || pStyle->GetIncludeControl()) {
             Reset();
         } else {
-            for (WORD id = kFlagsAttribute; id <= kDecimalPlacesAttribute; ++id) {
+            // Every attribute of the format, the symbol and separators too: the editor
+            // would otherwise show the old ones until the cell is left.
+            for (const WORD id : kFormatAttributes) {
                 if (pStyle->HasUserAttribute(id)) {
                     CGXStyle* composed = m_pGrid->AllocStyle();
                     m_pGrid->ComposeCellStyle(nRow, nCol, *composed);

@@ -774,3 +774,146 @@ TEST_F(GXCurrencyEditOnGridTest, AltDownOpensTheCalculatorWhoseResultIsTaken)
 }
 
 } // namespace
+
+namespace {
+
+// Binding to a cell shows its amount in the cell's format, takes its alignment, selects the
+// whole text and leaves the cell unedited.
+TEST_F(GXCurrencyEditTest, InitShowsTheCellsAmountInItsFormat)
+{
+    struct Case
+    {
+        const char* name;
+        const char* value;
+        WORD attribute;    // 0: none
+        const char* attributeText;
+        DWORD horizontal;
+        const char* shown;
+        int alignment;
+    };
+    const Case cases[] = {
+        {"Plain", "1234.5", 0, "", DT_LEFT, "$1,234.50", 0},
+        {"NoSymbol", "1234.5", CGXCurrencyEdit::kSymbolAttribute, "0", DT_RIGHT, "1,234.50", 2},
+        {"Negative", "-7", 0, "", DT_CENTER, "($7.00)", 1},
+        {"Empty", "", 0, "", DT_RIGHT, "$0.00", 2},
+        // No number: the editor does not keep the amount of the cell edited before.
+        {"NoNumber", "abc", 0, "", DT_LEFT, "$0.00", 0},
+    };
+    ASSERT_TRUE(m_grid.SetValueRange(CGXRange(1, 1), "98765"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGXStyle style;
+        style.SetControl(kCurrency).SetValue(c.value).SetHorizontalAlignment(c.horizontal);
+        if (c.attribute != 0)
+            style.SetUserAttribute(c.attribute, c.attributeText);
+        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(2, 2), &style, CGXStyle::mergeCopy));
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+        ASSERT_STREQ(Currency()->GetText(), "$98,765.00");
+        ASSERT_TRUE(m_grid.SetCurrentCell(2, 2));
+        EXPECT_STREQ(Currency()->GetText(), c.shown);
+        EXPECT_EQ(Currency()->GetAlignment(), c.alignment);
+        EXPECT_FALSE(Currency()->IsActive());
+        EXPECT_FALSE(Currency()->GetModify());
+        int start = 0;
+        int end = 0;
+        Currency()->GetSel(start, end);
+        EXPECT_EQ(start, 0);
+        EXPECT_EQ(end, -1);
+        // Leaving the cell unedited stores nothing.
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+        EXPECT_STREQ(Stored(2, 2), c.value);
+    }
+}
+
+TEST_F(GXCurrencyEditTest, InitStartsEditingAtOnceUnderActivationWord4)
+{
+    m_grid.GetParam()->m_wActivateCell = 4;
+    ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+    EXPECT_TRUE(Currency()->IsActive());
+    EXPECT_FALSE(Currency()->GetModify());
+    m_grid.GetParam()->m_wActivateCell = 1;
+    ASSERT_TRUE(m_grid.SetCurrentCell(2, 2));
+    EXPECT_FALSE(Currency()->IsActive());
+}
+
+// A style stored into the edited cell: a new amount the user has not overtyped, or another
+// control, starts the cell afresh; format attributes reformat the editor in place; a style
+// for another cell leaves the editor alone.
+TEST_F(GXCurrencyEditTest, AStyleStoredIntoTheCurrentCell)
+{
+    struct Case
+    {
+        const char* name;
+        bool typed;          // the user typed 99 first
+        ROWCOL col;          // the cell given the style (the edited one is column 1)
+        const char* value;   // nullptr: none
+        WORD attribute;      // 0: none
+        const char* attributeText;
+        bool bound;          // the control still edits the cell afterwards
+        const char* shown;   // the editor's text afterwards, when still bound
+    };
+    const Case cases[] = {
+        {"NewValue", false, 1, "7", 0, "", false, ""},
+        {"NewValueOverTyping", true, 1, "7", 0, "", true, "$7.00"},
+        {"DecimalPlaces", false, 1, nullptr, CGXCurrencyEdit::kDecimalPlacesAttribute, "3",
+         true, "$1,234.500"},
+        {"DigitLimit", true, 1, nullptr, CGXCurrencyEdit::kDigitLimitAttribute, "1", true,
+         "$9.00"},
+        {"Symbol", false, 1, nullptr, CGXCurrencyEdit::kSymbolAttribute, "EUR ", true,
+         "EUR 1,234.50"},
+        {"Separators", false, 1, nullptr, CGXCurrencyEdit::kSeparatorsAttribute, "0.", true,
+         "$1234.50"},
+        {"OtherCell", false, 2, "7", CGXCurrencyEdit::kDecimalPlacesAttribute, "3", true,
+         "$1,234.50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+        CGXStyle plain;
+        plain.SetControl(kCurrency).SetValue("1234.5");
+        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, 1, 1, 2), &plain, CGXStyle::mergeCopy));
+        EditAt(1, 1);
+        if (c.typed) {
+            Currency()->SelectAll();
+            TypeIntoEditor("99");
+        }
+        CGXStyle change;
+        if (c.value != nullptr)
+            change.SetValue(c.value);
+        if (c.attribute != 0)
+            change.SetUserAttribute(c.attribute, c.attributeText);
+        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, c.col), &change, CGXStyle::mergeOverride));
+        EXPECT_EQ(Currency()->IsInitAt(1, 1) != FALSE, c.bound);
+        if (c.bound) {
+            EXPECT_STREQ(Currency()->GetText(), c.shown);
+            EXPECT_EQ(Currency()->GetModify() != FALSE, c.typed);
+        }
+    }
+}
+
+// Hiding takes the editor off the grid without the grid taking it as the focus leaving.
+TEST_F(GXCurrencyEditTest, HideTakesTheEditorOffTheCell)
+{
+    ASSERT_TRUE(m_grid.SetValueRange(CGXRange(1, 1), "5"));
+    EditAt(1, 1);
+    CClientDC dc(&m_grid);
+    Currency()->Draw(&dc, m_grid.CalcCellRectNoSpan(1, 1), 1, 1,
+                     m_grid.GetComposedStyle(1, 1), nullptr);
+    CWnd* editor = Currency()->GetWndPtr();
+    ASSERT_TRUE(editor->IsWindowVisible());
+    ASSERT_EQ(::GetFocus(), editor->GetSafeHwnd());
+
+    Currency()->Hide();
+    EXPECT_FALSE(editor->IsWindowVisible());
+    CRect rect;
+    editor->GetWindowRect(&rect);
+    EXPECT_TRUE(rect.IsRectEmpty());
+    EXPECT_FALSE(m_grid.m_bLockKillFocus);
+    // Still editing: the cell shows the editor again at its next drawing.
+    EXPECT_TRUE(Currency()->IsActive());
+    Currency()->Draw(&dc, m_grid.CalcCellRectNoSpan(1, 1), 1, 1,
+                     m_grid.GetComposedStyle(1, 1), nullptr);
+    EXPECT_TRUE(editor->IsWindowVisible());
+}
+
+} // namespace
