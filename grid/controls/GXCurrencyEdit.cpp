@@ -770,12 +770,18 @@ void CGXCurrencyEdit::ReplaceSel(LPCTSTR pszReplaceText)
     int end = 0;
     GetSel(start, end);
     CString text = GetText();
+    if (start == -1 && end == 0) {
+        // Nothing selected: the text goes in at the caret.
+        start = GetCaret();
+        end = start;
+    }
     if (start < 0)
         start = 0;
     if (end < 0 || end > text.GetLength())
         end = text.GetLength();
+    // A selection made leftwards ends before it starts.
     if (end < start)
-        end = start;
+        std::swap(start, end);
     const CString replaced = text.Left(start) + (pszReplaceText != nullptr ? pszReplaceText : "") +
                              text.Mid(end);
     if (CGXBCurrencyEdit::SendMessage(WM_SETTEXT, 0,
@@ -797,6 +803,9 @@ BOOL CGXCurrencyEdit::GetSelectedText(CString& strResult)
     GetSel(start, end);
     if (end < 0)
         end = strResult.GetLength();
+    // A selection made leftwards ends before it starts.
+    if (start > end)
+        std::swap(start, end);
     if (start < 0 || start >= end)
         return FALSE;
     strResult = strResult.Mid(start, end - start);

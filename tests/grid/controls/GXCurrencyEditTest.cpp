@@ -319,6 +319,10 @@ TEST_F(GXCurrencyEditTest, TheSelectedTextIsTheEditorsSelection)
     Currency()->SetSel(2, 2);
     EXPECT_FALSE(Currency()->GetSelectedText(text));
     EXPECT_STREQ(text, "$1,234.50");
+    // Selected leftwards.
+    Currency()->SetSel(6, 1);
+    EXPECT_TRUE(Currency()->GetSelectedText(text));
+    EXPECT_STREQ(text, "1,234");
 }
 
 } // namespace
@@ -914,6 +918,49 @@ TEST_F(GXCurrencyEditTest, HideTakesTheEditorOffTheCell)
     Currency()->Draw(&dc, m_grid.CalcCellRectNoSpan(1, 1), 1, 1,
                      m_grid.GetComposedStyle(1, 1), nullptr);
     EXPECT_TRUE(editor->IsWindowVisible());
+}
+
+} // namespace
+
+namespace {
+
+// Text given to the active cell replaces the editor's selection, or goes in at the caret when
+// nothing is selected; a text the format refuses changes nothing.
+TEST_F(GXCurrencyEditTest, ReplaceSelReplacesTheSelectionOrInsertsAtTheCaret)
+{
+    struct Case
+    {
+        const char* name;
+        int start;    // the selection; (-1, 0) none, the caret then at `caret`
+        int end;
+        int caret;
+        const char* text;
+        const char* shown;
+        bool modified;
+    };
+    const Case cases[] = {
+        {"Selection", 1, 6, 0, "77", "$77.50", true},
+        {"SelectedLeftwards", 6, 1, 0, "77", "$77.50", true},
+        {"Everything", 0, -1, 0, "12", "$12.00", true},
+        {"AtTheCaret", -1, 0, 4, "9", "$12,934.50", true},
+        {"Refused", 0, -1, 0, "abc", "$1,234.50", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+        ASSERT_TRUE(m_grid.SetValueRange(CGXRange(1, 1), "1234.5"));
+        EditAt(1, 1);
+        if (c.start == -1) {
+            Currency()->SetSel(c.caret, c.caret);
+            Currency()->ClearSel();
+            ASSERT_EQ(Currency()->GetCaret(), c.caret);
+        } else {
+            Currency()->SetSel(c.start, c.end);
+        }
+        Currency()->ReplaceSel(c.text);
+        EXPECT_STREQ(Currency()->GetText(), c.shown);
+        EXPECT_EQ(Currency()->GetModify() != FALSE, c.modified);
+    }
 }
 
 } // namespace
