@@ -821,6 +821,8 @@ LRESULT CGXCurrencyEdit::OnEditorKeyDown(WPARAM wParam, LPARAM lParam)
         m_pGrid->MakeCellVisible(m_nRow, m_nCol);
     if (GetKeyState(VK_CONTROL) < 0) {
         CGXBCurrencyEdit::OnKeyDown(nChar, nRepCnt, nFlags);
+        if (m_bInit && !WidgetTakesKey(nChar, TRUE))
+            m_pGrid->ProcessKeyMessage(this, WM_KEYDOWN, nChar, nRepCnt, nFlags);
         return 0;
     }
     const int caret = GetCaret();
@@ -873,7 +875,36 @@ LRESULT CGXCurrencyEdit::OnEditorKeyDown(WPARAM wParam, LPARAM lParam)
         return 0;
     }
     CGXBCurrencyEdit::OnKeyDown(nChar, nRepCnt, nFlags);
+    if (m_bInit && !WidgetTakesKey(nChar, FALSE))
+        m_pGrid->ProcessKeyMessage(this, WM_KEYDOWN, nChar, nRepCnt, nFlags);
     return 0;
+}
+
+BOOL CGXCurrencyEdit::WidgetTakesKey(UINT nChar, BOOL bCtrl) const
+{
+    switch (nChar) {
+    case VK_BACK:
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_F4:
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+        return TRUE;
+    case VK_F2:
+        return GetButtonBitmap() != nullptr;
+    case 'C':
+    case 'V':
+    case 'X':
+    case 'Z':
+        return bCtrl;
+    default:
+        return FALSE;
+    }
 }
 
 LRESULT CGXCurrencyEdit::OnEditorChar(WPARAM wParam, LPARAM lParam)

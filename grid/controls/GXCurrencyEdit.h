@@ -112,6 +112,9 @@ private:
     // The character of the cell's text under a point, laid out as the static cell draws it;
     // -1 beside the text, and for an empty cell the user has not edited.
     int CharFromPoint(CPoint point);
+    // Whether the widget does something with a key pressed in the editor; the grid gets the
+    // others.
+    BOOL WidgetTakesKey(UINT nChar, BOOL bCtrl) const;
     // The caret at a position; a negative one selects the whole text.
     void SetCaretAt(int nPos);
 

@@ -964,3 +964,46 @@ TEST_F(GXCurrencyEditTest, ReplaceSelReplacesTheSelectionOrInsertsAtTheCaret)
 }
 
 } // namespace
+
+namespace {
+
+// With Ctrl held, keys the editor has no use for move the current cell as the grid moves it;
+// the editor's own keys stay with it.
+TEST_F(GXCurrencyEditTest, CtrlKeysTheEditorLeavesGoToTheGrid)
+{
+    struct Case
+    {
+        const char* name;
+        UINT key;
+        ROWCOL row;    // the current row afterwards (editing starts in row 2)
+        int caret;     // the caret afterwards while the cell stays current
+    };
+    const Case cases[] = {
+        {"CtrlDown", VK_DOWN, 5, 0},
+        {"CtrlUp", VK_UP, 1, 0},
+        {"CtrlHome", VK_HOME, 2, 0},
+        {"CtrlEnd", VK_END, 2, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+        ASSERT_TRUE(m_grid.SetValueRange(CGXRange(2, 2), "1234.5"));
+        EditAt(2, 2);
+        Currency()->SetSel(3, 3);
+        {
+            CHeldKeys keys;
+            keys.Press(VK_CONTROL);
+            Currency()->GetWndPtr()->SendMessage(WM_KEYDOWN, c.key, MAKELPARAM(1, 0));
+        }
+        ROWCOL row = 0;
+        ROWCOL col = 0;
+        ASSERT_TRUE(m_grid.GetCurrentCell(row, col));
+        EXPECT_EQ(row, c.row);
+        EXPECT_EQ(col, 2u);
+        if (c.row == 2) {
+            EXPECT_EQ(Currency()->GetCaret(), c.caret);
+        }
+    }
+}
+
+} // namespace
