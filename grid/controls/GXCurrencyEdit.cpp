@@ -2,6 +2,8 @@
 
 #include "grid/engine/GXAbstractGridFindReplaceImp.h"
 #include "grid/engine/GXAbstractUserAttribute.h"
+#include "grid/engine/GXDrawingAndFormatting.h"
+#include "grid/engine/GXFont.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStyle.h"
@@ -9,11 +11,15 @@
 #include "grid/widgets/GXCaptiveCurEdit.h"
 #include "platform/core/IntegerText.h"
 #include "platform/core/LocaleInfo.h"
+#include "platform/core/TextCodec.h"
 #include "platform/ui/framework/DC.h"
+#include "platform/ui/framework/Font.h"
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/window/WinUserConstants.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 IMPLEMENT_DYNAMIC(CGXCurrencyEdit, CGXBCurrencyEdit)
 
@@ -37,6 +43,12 @@ namespace {
 // What an edit style may carry that a single-line amount cannot use.
 constexpr DWORD kDroppedEditStyles = 0x107C;
 constexpr WORD kDropButtonBitmap = 20036;
+constexpr WORD kFormatAttributes[] = {
+    CGXCurrencyEdit::kFlagsAttribute,           CGXCurrencyEdit::kPositivePatternAttribute,
+    CGXCurrencyEdit::kNegativePatternAttribute, CGXCurrencyEdit::kDigitLimitAttribute,
+    CGXCurrencyEdit::kDecimalPlacesAttribute,   CGXCurrencyEdit::kSymbolAttribute,
+    CGXCurrencyEdit::kSeparatorsAttribute,
+};
 
 CString Attribute(const CGXStyle& style, WORD nId)
 {
@@ -122,6 +134,7 @@ CGXCurrencyEdit::CGXCurrencyEdit(CGXGridCore* pGrid, UINT nID)
 
 CGXCurrencyEdit::~CGXCurrencyEdit()
 {
+    delete m_pFont;
     if (m_pFormatter->GetSafeHwnd() != nullptr)
         m_pFormatter->DestroyWindow();
     delete m_pFormatter;
@@ -264,8 +277,12 @@ void CGXCurrencyEdit::SetValue(LPCTSTR pszRawValue)
     double magnitude = 0.0;
     BOOL negative = FALSE;
     const CString value = pszRawValue != nullptr ? pszRawValue : "";
-    if (!ParseStoredValue(format, value, &magnitude, &negative))
-        return;
+    // A value that holds no number shows as an empty amount would, not as the amount of the
+    // cell edited before.
+    if (!ParseStoredValue(format, value, &magnitude, &negative)) {
+        magnitude = 0.0;
+        negative = FALSE;
+    }
     const BOOL updating = m_bUpdating;
     m_bUpdating = TRUE;
     CGXBCurrencyEdit::SetValue(magnitude, negative, TRUE);
@@ -361,7 +378,9 @@ BOOL CGXCurrencyEdit::StoreStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyl
         if ((pStyle->GetIncludeValue() && !m_bModified) || pStyle->GetIncludeControl()) {
             Reset();
         } else {
-            for (WORD id = kFlagsAttribute; id <= kDecimalPlacesAttribute; ++id) {
+            // Every attribute of the format, the symbol and separators too: the editor
+            // would otherwise show the old ones until the cell is left.
+            for (const WORD id : kFormatAttributes) {
                 if (pStyle->HasUserAttribute(id)) {
                     CGXStyle* composed = m_pGrid->AllocStyle();
                     m_pGrid->ComposeCellStyle(nRow, nCol, *composed);
@@ -385,11 +404,22 @@ void CGXCurrencyEdit::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol,
     }
     const BOOL updating = m_bUpdating;
     m_bUpdating = TRUE;
-    DrawBackground(pDC, rect, style, TRUE);
-    const CRect inner = GetCellRect(nRow, nCol, &rect, &style);
-    SetButtonBitmap();
-    if (WantsDropButton(style))
-        SetButtonBitmap(kDropButtonBitmap);
+    LoadStyle();
+
+    // The cell's font at the grid's zoom, made again for every placement.
+    delete m_pFont;
+    m_pFont = nullptr;
+    const CGXFont font = style.GetIncludeFont() || pStandardStyle == nullptr
+                             ? style.GetFont()
+                             : pStandardStyle->GetFont();
+    LOGFONT lf{};
+    font.GetZoomedLogFont(&lf, m_pGrid->GetZoom());
+    lf.lfOrientation = 0;
+    lf.lfEscapement = 0;
+    auto newFont = std::make_unique<CFont>();
+    if (newFont->CreateFontIndirect(&lf))
+        m_pFont = newFont.release();
+
     // The editor takes the cell's colours; black on white when printing in black and white.
     COLORREF text = style.GetTextColorValue();
     COLORREF back = style.GetInterior().GetColor();
@@ -397,15 +427,88 @@ void CGXCurrencyEdit::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol,
         text = RGB(0, 0, 0);
         back = RGB(255, 255, 255);
     }
+
+    DrawBackground(pDC, rect, style, TRUE);
+    CRect inner = GetCellRect(nRow, nCol, &rect, &style);
+    {
+        CFont* old = m_pFont != nullptr ? pDC->SelectObject(m_pFont) : nullptr;
+        TEXTMETRIC tm{};
+        pDC->GetTextMetrics(&tm);
+        m_dyHeight = tm.tmHeight + tm.tmExternalLeading + 1;
+        m_dxMaxCharWidth = tm.tmMaxCharWidth;
+        if (old != nullptr)
+            pDC->SelectObject(old);
+    }
+
+    // One line high, placed where the static cell puts its line.
+    if (!(style.GetIncludeWrapText() && style.GetWrapText())) {
+        const DWORD vert = style.GetVerticalAlignment();
+        const int down = (inner.Height() - m_dyHeight) / 2;
+        if (vert == DT_VCENTER && down >= 0)
+            inner.top += down;
+        else if (vert == DT_BOTTOM && inner.bottom - m_dyHeight >= inner.top)
+            inner.top = inner.bottom - m_dyHeight;
+        inner.bottom = std::min(inner.bottom, static_cast<LONG>(inner.top + m_dyHeight - 1));
+    }
+
+    CGXBCurrencyEdit::SendMessage(
+        WM_SETFONT, m_pFont != nullptr ? reinterpret_cast<WPARAM>(m_pFont->GetSafeHandle()) : 0,
+        FALSE);
+    SetButtonBitmap();
+    if (WantsDropButton(style))
+        SetButtonBitmap(kDropButtonBitmap);
+    CGXBCurrencyEdit::MoveWindow(inner, FALSE);
+
     Format format;
     GetFormat(format);
     format.SetBackgroundColor(back);
     format.SetNegativeColor(text);
     format.SetPositiveColor(text);
     SetFormat(format);
-    CGXBCurrencyEdit::MoveWindow(inner, FALSE);
+
+    SetActive(TRUE);
+    CWnd* grid = GridWnd();
+    if (grid != nullptr && ::GetFocus() == grid->GetSafeHwnd()) {
+        // The widget selects everything when it gets the focus; a caret the user placed with
+        // the click that started editing stays where it is.
+        int start = 0;
+        int end = 0;
+        GetSel(start, end);
+        const int caret = GetCaret();
+        const BOOL guard = m_pGrid->m_bLockKillFocus;
+        m_pGrid->m_bLockKillFocus = TRUE;
+        CGXBCurrencyEdit::SetFocus();
+        m_pGrid->m_bLockKillFocus = guard;
+        if (start == -1 && end == 0)
+            ClearSel();
+        else
+            SetSel(start, end);
+        CreateAndShowCaret(caret);
+        CGXBCurrencyEdit::Invalidate();
+        CGXBCurrencyEdit::UpdateWindow();
+    }
     CGXBCurrencyEdit::ShowWindow(SW_SHOW);
     SetReadOnly(CGXStatic::IsReadOnly());
+
+    // Under frozen rows or columns only the part of the cell that shows may paint: the rest
+    // of the editor lies under the frozen panes.
+    const BOOL underRows = nRow > m_pGrid->GetFrozenRows() && nRow < m_pGrid->GetTopRow();
+    const BOOL underCols = nCol > m_pGrid->GetFrozenCols() && nCol < m_pGrid->GetLeftCol();
+    CRect clip;
+    if ((underRows || underCols) && pDC->GetClipBox(&clip) > NULLREGION) {
+        CRect gridRect;
+        m_pGrid->GetGridRect(&gridRect);
+        CRect hidden;
+        hidden.IntersectRect(&gridRect, &inner);
+        hidden.OffsetRect(-inner.left, -inner.top);
+        CGXBCurrencyEdit::ValidateRect(&hidden);
+        CRect visible;
+        visible.IntersectRect(&clip, &inner);
+        visible.OffsetRect(-inner.left, -inner.top);
+        CGXBCurrencyEdit::InvalidateRect(&visible, TRUE);
+    }
+    CGXBCurrencyEdit::UpdateWindow();
+    CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
     AddGridRect(rect);
     m_bUpdating = updating;
 }
@@ -420,6 +523,129 @@ void CGXCurrencyEdit::Hide()
     CGXBCurrencyEdit::MoveWindow(0, 0, 0, 0, FALSE);
     CGXBCurrencyEdit::ShowWindow(SW_HIDE);
     m_pGrid->m_bLockKillFocus = guard;
+}
+
+int CGXCurrencyEdit::CharFromPoint(CPoint point)
+{
+    if (!m_bInit)
+        return -1;
+    CWnd* grid = GridWnd();
+    if (grid == nullptr || grid->GetSafeHwnd() == nullptr)
+        return -1;
+    const CGXStyle* style = LoadStyle();
+    if (!m_bModified && (!style->GetIncludeValue() || style->GetValue().IsEmpty()))
+        return -1;
+    CString text;
+    GetCurrentText(text);
+    const CRect rect = GetCellRect(m_nRow, m_nCol, nullptr, style);
+    if (text.IsEmpty() || !rect.PtInRect(point))
+        return -1;
+
+    CDC* dc = grid->GetDC();
+    if (dc == nullptr)
+        return -1;
+    CFont* old = LoadFont(dc, *style);
+    // One line, placed as the static cell places it.
+    int lineStart = 0;
+    int lineLength = 0;
+    CRect layout = rect;
+    const int lines = GetDrawingAndFormatting()->BreakTextLines(
+        dc, text, text.GetLength(), &layout, style->GetVerticalAlignment() | DT_SINGLELINE,
+        &lineStart, &lineLength, 1);
+    TEXTMETRIC tm{};
+    dc->GetTextMetrics(&tm);
+    const int lineHeight = tm.tmHeight + tm.tmExternalLeading;
+    int result = -1;
+    if (lines > 0 && point.y >= layout.top && point.y < layout.top + lineHeight) {
+        const int width = dc->GetTextExtent(text).cx;
+        const DWORD horz = style->GetIncludeHorizontalAlignment()
+                               ? style->GetHorizontalAlignment()
+                               : DT_LEFT;
+        int x = rect.left;
+        if (horz == DT_RIGHT)
+            x = rect.right - width;
+        else if (horz == DT_CENTER)
+            x = rect.left + (rect.Width() - width) / 2;
+        if (point.x >= x && point.x < x + width) {
+            // The caret goes before the character whose right half is not yet reached.
+            int pos = 0;
+            while (pos < text.GetLength()) {
+                const int next =
+                    pos + std::max(1, Utf8SequenceLength(static_cast<BYTE>(text[pos])));
+                const int left = dc->GetTextExtent(text.Left(pos)).cx;
+                const int right = dc->GetTextExtent(text.Left(next)).cx;
+                if (point.x - x < (left + right) / 2)
+                    break;
+                pos = next;
+            }
+            result = pos;
+        }
+    }
+    if (old != nullptr)
+        dc->SelectObject(old);
+    grid->ReleaseDC(dc);
+    return result;
+}
+
+void CGXCurrencyEdit::SetCaretAt(int nPos)
+{
+    if (nPos < 0)
+        SelectAll();
+    else
+        SetSel(nPos, nPos);
+}
+
+BOOL CGXCurrencyEdit::LButtonUp(UINT nFlags, CPoint point, UINT nHitState)
+{
+    if (CGXBCurrencyEdit::GetSafeHwnd() != nullptr) {
+        const int pos = CharFromPoint(point);
+        const CGXGridParam* param = m_pGrid->GetParam();
+        const WORD activate = param != nullptr ? param->m_wActivateCell : 1;
+        if ((pos >= 0 && (activate & 1) != 0) || (activate & (2 | 4)) != 0) {
+            if (m_bIsActive || OnStartEditing()) {
+                SetActive(TRUE);
+                SetCaretAt(pos);
+            }
+        }
+        if (m_bIsActive && ::GetFocus() != CGXBCurrencyEdit::GetSafeHwnd())
+            Refresh();
+    }
+    CGXStatic::LButtonUp(nFlags, point, nHitState);
+    return TRUE;
+}
+
+BOOL CGXCurrencyEdit::LButtonDblClk(UINT nFlags, CPoint point)
+{
+    const CGXGridParam* param = m_pGrid->GetParam();
+    const WORD activate = param != nullptr ? param->m_wActivateCell : 1;
+    if (CGXBCurrencyEdit::GetSafeHwnd() == nullptr || m_bIsActive || (activate & 8) == 0)
+        return CGXStatic::LButtonDblClk(nFlags, point);
+    if (OnStartEditing()) {
+        SetActive(TRUE);
+        Refresh();
+    }
+    CGXStatic::LButtonDblClk(nFlags, point);
+    return TRUE;
+}
+
+BOOL CGXCurrencyEdit::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    switch (message) {
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+        if (m_pGrid->ProcessKeyMessage(this, message, static_cast<UINT>(wParam), LOWORD(lParam),
+                                       HIWORD(lParam))) {
+            if (pResult != nullptr)
+                *pResult = 0;
+            return TRUE;
+        }
+        break;
+    default:
+        break;
+    }
+    return CGXBCurrencyEdit::OnWndMsg(message, wParam, lParam, pResult);
 }
 
 BOOL CGXCurrencyEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
@@ -544,12 +770,18 @@ void CGXCurrencyEdit::ReplaceSel(LPCTSTR pszReplaceText)
     int end = 0;
     GetSel(start, end);
     CString text = GetText();
+    if (start == -1 && end == 0) {
+        // Nothing selected: the text goes in at the caret.
+        start = GetCaret();
+        end = start;
+    }
     if (start < 0)
         start = 0;
     if (end < 0 || end > text.GetLength())
         end = text.GetLength();
+    // A selection made leftwards ends before it starts.
     if (end < start)
-        end = start;
+        std::swap(start, end);
     const CString replaced = text.Left(start) + (pszReplaceText != nullptr ? pszReplaceText : "") +
                              text.Mid(end);
     if (CGXBCurrencyEdit::SendMessage(WM_SETTEXT, 0,
@@ -571,6 +803,9 @@ BOOL CGXCurrencyEdit::GetSelectedText(CString& strResult)
     GetSel(start, end);
     if (end < 0)
         end = strResult.GetLength();
+    // A selection made leftwards ends before it starts.
+    if (start > end)
+        std::swap(start, end);
     if (start < 0 || start >= end)
         return FALSE;
     strResult = strResult.Mid(start, end - start);
@@ -586,6 +821,8 @@ LRESULT CGXCurrencyEdit::OnEditorKeyDown(WPARAM wParam, LPARAM lParam)
         m_pGrid->MakeCellVisible(m_nRow, m_nCol);
     if (GetKeyState(VK_CONTROL) < 0) {
         CGXBCurrencyEdit::OnKeyDown(nChar, nRepCnt, nFlags);
+        if (m_bInit && !WidgetTakesKey(nChar, TRUE))
+            m_pGrid->ProcessKeyMessage(this, WM_KEYDOWN, nChar, nRepCnt, nFlags);
         return 0;
     }
     const int caret = GetCaret();
@@ -638,7 +875,36 @@ LRESULT CGXCurrencyEdit::OnEditorKeyDown(WPARAM wParam, LPARAM lParam)
         return 0;
     }
     CGXBCurrencyEdit::OnKeyDown(nChar, nRepCnt, nFlags);
+    if (m_bInit && !WidgetTakesKey(nChar, FALSE))
+        m_pGrid->ProcessKeyMessage(this, WM_KEYDOWN, nChar, nRepCnt, nFlags);
     return 0;
+}
+
+BOOL CGXCurrencyEdit::WidgetTakesKey(UINT nChar, BOOL bCtrl) const
+{
+    switch (nChar) {
+    case VK_BACK:
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_F4:
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+        return TRUE;
+    case VK_F2:
+        return GetButtonBitmap() != nullptr;
+    case 'C':
+    case 'V':
+    case 'X':
+    case 'Z':
+        return bCtrl;
+    default:
+        return FALSE;
+    }
 }
 
 LRESULT CGXCurrencyEdit::OnEditorChar(WPARAM wParam, LPARAM lParam)

@@ -44,6 +44,11 @@ public:
     void GetSortKey(ROWCOL nRow, ROWCOL nCol, int nType, const CGXStyle& style,
                     CString& sKey) override;
     void Hide() override;
+    // A click released on the current cell starts editing by the grid's activation word, with
+    // the caret at the clicked character (the whole text selected beside it).
+    BOOL LButtonUp(UINT nFlags, CPoint point, UINT nHitState) override;
+    // Activation word 8: a double click starts editing.
+    BOOL LButtonDblClk(UINT nFlags, CPoint point) override;
     BOOL OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags) override;
     // A printable character on an inactive cell starts editing with it.
     BOOL OnChar(UINT nChar, UINT nRepCnt, UINT flags) override;
@@ -86,6 +91,10 @@ public:
     static constexpr WORD kSeparatorsAttribute = 51045;
 
 protected:
+    // Key-up and system keys of the editor go to the grid first; what it leaves goes on to
+    // the widget.
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
     afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCalculatorResult(WPARAM wParam, LPARAM lParam);
     afx_msg void OnEditChange();
@@ -100,6 +109,14 @@ protected:
 private:
     // The widget's signed number cut to the format's digit limit, as the widget shows it.
     double LimitedValue() const;
+    // The character of the cell's text under a point, laid out as the static cell draws it;
+    // -1 beside the text, and for an empty cell the user has not edited.
+    int CharFromPoint(CPoint point);
+    // Whether the widget does something with a key pressed in the editor; the grid gets the
+    // others.
+    BOOL WidgetTakesKey(UINT nChar, BOOL bCtrl) const;
+    // The caret at a position; a negative one selects the whole text.
+    void SetCaretAt(int nPos);
 
     UINT m_nID;
     BOOL m_bIsActive = FALSE;
