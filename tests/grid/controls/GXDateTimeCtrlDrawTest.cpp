@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -357,6 +358,216 @@ TEST_F(GXDateTimeCtrlDrawTest, SizeFitsTheFieldsInTheStylesFont)
         EXPECT_EQ(down, m_grid.AddBorders(CSize(5, tm.tmHeight + tm.tmExternalLeading + 1),
                                           style));
     }
+}
+
+struct ClickCase
+{
+    const char* name;
+    int field;    // counted from the first field
+};
+
+// A double click on a cell that is not being edited starts editing in the field drawn under
+// the pointer.
+TEST_F(GXDateTimeCtrlDrawTest, DoubleClickEditsTheFieldUnderThePointer)
+{
+    // Short date: month, "/", day, "/", year.
+    const ClickCase cases[] = {{"Month", 0}, {"Day", 2}, {"Year", 4}};
+    SetCell(1, 1, "40000", {{51038, "1"}});
+    CGXDateTimeCtrl* control = Control();
+    for (const ClickCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+        ASSERT_FALSE(control->IsActive());
+        CClientDC dc(&m_grid);
+        DrawCell(dc, 1, 1);
+        const int index = control->GetDrawer()->GetLeadingGadgets() + c.field;
+        const CPoint point = control->GetDrawer()->GetGadget(index)->GetRect().CenterPoint();
+        EXPECT_TRUE(control->LButtonDblClk(0, point));
+        EXPECT_TRUE(control->IsActive());
+        EXPECT_EQ(control->GetCurrentGadget(), index);
+        EXPECT_TRUE(control->GetGadget(index)->IsFocused());
+    }
+}
+
+struct ActivationCase
+{
+    const char* name;
+    WORD activate;
+    bool active;
+};
+
+// A click hands the pointer to the editor when the grid's activation options allow a click
+// to start editing: on the drop button the calendar drops down.
+TEST_F(GXDateTimeCtrlDrawTest, ClickOnTheDropButtonOpensTheCalendar)
+{
+    const ActivationCase cases[] = {
+        {"ClickOnText", 1, true},
+        {"AnyClick", 2, true},
+        {"DoubleClickOnly", 8, false},
+        {"Never", 0, false},
+    };
+    SetCell(1, 1, "40000", {{51038, "1"}});
+    CGXDateTimeCtrl* control = Control();
+    for (const ActivationCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+        m_grid.GetParam()->m_wActivateCell = c.activate;
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+        CClientDC dc(&m_grid);
+        DrawCell(dc, 1, 1);
+        const auto* button = FindGadget<CGXBDTButtonGadget>(*control->GetDrawer());
+        ASSERT_NE(button, nullptr);
+        const CPoint point = button->GetRect().CenterPoint();
+        EXPECT_TRUE(control->LButtonUp(0, point, 0));
+        EXPECT_EQ(control->IsActive() != FALSE, c.active);
+        EXPECT_EQ(control->GetDropDown() != nullptr, c.active);
+        // The calendar closes without a choice.
+        if (control->GetDropDown() != nullptr)
+            control->SendMessage(CGXBDateTimeCtrl::kCalendarCancelled, 0, 0);
+    }
+}
+
+struct CharCase
+{
+    const char* name;
+    UINT nChar;
+    bool readOnly;
+    bool handled;
+};
+
+// A printable character typed on the current cell starts editing at the first field that can
+// take it (the month here is read-only, so the day); control characters and read-only cells
+// start nothing.
+TEST_F(GXDateTimeCtrlDrawTest, TypedCharacterStartsEditingAtTheFirstField)
+{
+    const CharCase cases[] = {
+        {"Digit", '5', false, true},
+        {"Letter", 'j', false, true},
+        {"Backspace", VK_BACK, false, false},
+        {"Enter", VK_RETURN, false, false},
+        {"ReadOnly", '5', true, false},
+    };
+    CGXDateTimeCtrl* control = Control();
+    ROWCOL col = 1;
+    for (const CharCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+        SetCell(1, col, "40000", {{51038, "1"}, {51034, "2"}});
+        if (c.readOnly) {
+            CGXStyle readOnly;
+            readOnly.SetReadOnly(TRUE);
+            ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, col), &readOnly,
+                                             CGXStyle::mergeOverride));
+        }
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, col));
+        EXPECT_EQ(control->OnChar(c.nChar, 1, 0) != FALSE, c.handled);
+        EXPECT_EQ(control->IsActive() != FALSE, c.handled);
+        if (c.handled) {
+            const int day = control->GetLeadingGadgets() + 2;
+            EXPECT_EQ(control->GetCurrentGadget(), day);
+            EXPECT_TRUE(control->GetGadget(day)->IsFocused());
+        }
+        ++col;
+    }
+}
+
+struct EnterCase
+{
+    const char* name;
+    const char* readOnlyFields;
+    int field;    // the field that gets the focus, counted from the first
+};
+
+// With activation option 4 the cell is edited as soon as it becomes current, at the first
+// field of its own format that can take the focus.
+TEST_F(GXDateTimeCtrlDrawTest, ActivationOnEnteringTheCell)
+{
+    const EnterCase cases[] = {
+        {"FirstField", "0", 0},
+        {"MonthReadOnly", "2", 2},
+        {"MonthAndDayReadOnly", "6", 4},
+    };
+    CGXDateTimeCtrl* control = Control();
+    for (const EnterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+        m_grid.GetParam()->m_wActivateCell = 4;
+        // A time cell before, so that the date's fields are made anew.
+        SetCell(1, 2, "40000.5", {{51038, "0"}});
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 2));
+        SetCell(1, 1, "40000", {{51038, "1"}, {51034, c.readOnlyFields}});
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+        EXPECT_TRUE(control->IsActive());
+        const int index = control->GetLeadingGadgets() + c.field;
+        EXPECT_EQ(control->GetCurrentGadget(), index);
+        EXPECT_TRUE(control->GetGadget(index)->IsFocused());
+    }
+}
+
+// The editing window's background is the cell's interior.
+TEST_F(GXDateTimeCtrlDrawTest, EditorErasesToTheCellsInterior)
+{
+    SetCell(1, 1, "40000", {{51038, "1"}});
+    ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+    CGXDateTimeCtrl* control = Control();
+    control->MoveWindow(0, 0, 60, 20, FALSE);
+    CRecordingDC dc(100, 30);
+    EXPECT_NE(control->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0),
+              0);
+    EXPECT_EQ(dc.GetPixel(5, 5), kBack);
+    EXPECT_EQ(dc.GetPixel(59, 19), kBack);
+    EXPECT_EQ(dc.GetPixel(70, 5), RGB(255, 255, 255));
+}
+
+// Taking the focus shows the fields from the first again, however far the editor had
+// scrolled to reach a field.
+TEST_F(GXDateTimeCtrlDrawTest, FocusShowsTheFieldsFromTheFirst)
+{
+    SetCell(1, 1, "40000", {{51038, "2"}});
+    ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+    CGXDateTimeCtrl* control = Control();
+    control->SetActive(TRUE);
+    control->MoveWindow(0, 0, 40, 20, FALSE);
+    control->SetFocus();
+    const int first = control->GetLeadingGadgets();
+    ASSERT_EQ(control->GadgetFromPoint(2, 5), first);
+    for (int i = 0; i < 4; ++i)
+        control->SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
+    ASSERT_NE(control->GadgetFromPoint(2, 5), first) << "the editor scrolled";
+    m_grid.SetFocus();
+    control->SetFocus();
+    EXPECT_EQ(control->GadgetFromPoint(2, 5), first);
+}
+
+// The grid hears that the focus left the editor for another window, but not when it came
+// back to the grid or while the grid moves the focus itself.
+TEST_F(GXDateTimeCtrlDrawTest, FocusLeavingTheEditorIsTheGrids)
+{
+    SetCell(1, 1, "40000", {{51038, "1"}});
+    ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+    CGXDateTimeCtrl* control = Control();
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, nullptr, "other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    auto toOther = [&] {
+        return std::count(m_grid.m_focusLostTo.begin(), m_grid.m_focusLostTo.end(),
+                          other.GetSafeHwnd());
+    };
+
+    control->SetFocus();
+    other.SetFocus();
+    EXPECT_EQ(toOther(), 1);
+
+    control->SetFocus();
+    m_grid.SetFocus();
+    EXPECT_EQ(toOther(), 1);
+
+    control->SetFocus();
+    m_grid.m_bLockKillFocus = TRUE;
+    other.SetFocus();
+    m_grid.m_bLockKillFocus = FALSE;
+    EXPECT_EQ(toOther(), 1);
+    other.DestroyWindow();
 }
 
 } // namespace
