@@ -5,6 +5,7 @@
 #include "platform/core/OleDateTime.h"
 #include "platform/core/String.h"
 #include "platform/core/StringArray.h"
+#include "platform/ui/framework/Font.h"
 
 class CGXBDTButtonGadget;
 class CGXBDTListGadget;
@@ -160,8 +161,12 @@ public:
     CGXCaptiveDateTimeCtrl* GetDrawer() const { return m_pDrawer; }
 
 private:
+    // The editing window takes the style's font at the grid's zoom and its colours.
+    void ApplyCellLook(const CGXStyle& style, const CGXStyle* pStandardStyle);
     void DrawInactive(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol,
                       const CGXStyle& style, const CGXStyle* pStandardStyle);
     // The editing window's focus and erase messages; FALSE for any other message.
     BOOL OnFocusOrEraseMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+
+    CFont m_cellFont;
 };

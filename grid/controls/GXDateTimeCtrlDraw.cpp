@@ -2,6 +2,7 @@
 
 #include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
+#include "grid/engine/GXFont.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStyle.h"
@@ -155,6 +156,7 @@ void CGXDateTimeCtrl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol,
         DrawInactive(pDC, rect, nRow, nCol, style, pStandardStyle);
         return;
     }
+    ApplyCellLook(style, pStandardStyle);
     DrawBackground(pDC, rect, style, TRUE);
     const CRect inner = GetCellRect(nRow, nCol, &rect, &style);
     MoveWindow(&inner, FALSE);
@@ -168,6 +170,27 @@ void CGXDateTimeCtrl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol,
     }
     UpdateWindow();
     AddGridRect(inner);
+}
+
+void CGXDateTimeCtrl::ApplyCellLook(const CGXStyle& style, const CGXStyle* pStandardStyle)
+{
+    const CGXFont font = style.GetIncludeFont() || pStandardStyle == nullptr
+                             ? style.GetFont()
+                             : pStandardStyle->GetFont();
+    LOGFONT lf{};
+    font.GetZoomedLogFont(&lf, m_pGrid->GetZoom());
+    lf.lfOrientation = 0;
+    lf.lfEscapement = 0;
+    // The window lets go of the old font before it is deleted.
+    CFont made;
+    if (made.CreateFontIndirect(&lf)) {
+        SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(made.GetSafeHandle()), FALSE);
+        m_cellFont.DeleteObject();
+        m_cellFont.Attach(made.Detach());
+    }
+    const BOOL blackWhite = m_pGrid->IsPrintingBlackWhite();
+    m_clrText = blackWhite ? RGB(0, 0, 0) : style.GetTextColorValue();
+    m_clrWindow = blackWhite ? RGB(255, 255, 255) : style.GetInterior().GetColor();
 }
 
 void CGXDateTimeCtrl::DrawInactive(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol,

@@ -74,12 +74,13 @@ BOOL CGXDateTimeCtrl::ForwardClick(UINT nFlags, int x, int y, BOOL bAlways)
         return FALSE;
     // The window stands where the cell's fields were drawn, so the click meets the same field.
     const CRect inner = GetCellRect(m_nRow, m_nCol);
+    const CGXStyle* style = LoadStyle();
+    ApplyCellLook(*style, nullptr);
     MoveWindow(&inner, FALSE);
     LayoutGadgets();
     CPoint point(x, y);
     if (inner.PtInRect(point))
         point.Offset(-inner.left, -inner.top);
-    const CGXStyle* style = LoadStyle();
     const BOOL empty = !style->GetIncludeValue() || style->GetValue().IsEmpty();
     // An empty cell shows no fields to click on.
     const int hit = bAlways || !empty ? GadgetFromPoint(point.x, point.y) : 0;

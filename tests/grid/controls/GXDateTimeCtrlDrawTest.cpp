@@ -360,6 +360,33 @@ TEST_F(GXDateTimeCtrlDrawTest, SizeFitsTheFieldsInTheStylesFont)
     }
 }
 
+// The current cell being edited: its window takes the cell's font and text colour, so the
+// fields keep the size and look they were drawn with.
+TEST_F(GXDateTimeCtrlDrawTest, EditorTakesTheCellsFontAndColour)
+{
+    CGXDateTimeCtrl* control = Control();
+    int heights[2] = {};
+    const double sizes[2] = {8, 20};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(sizes[i]);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+        SetCell(1, 1, "40000", {{51038, "1"}});
+        CGXStyle font;
+        font.SetFont(CGXFont().SetSize(sizes[i]));
+        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, 1), &font, CGXStyle::mergeOverride));
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+        control->SetActive(TRUE);
+        CClientDC dc(&m_grid);
+        DrawCell(dc, 1, 1);
+        ASSERT_TRUE(control->IsWindowVisible());
+        heights[i] = control->GetGadget(control->GetLeadingGadgets())->GetRect().Height();
+        CRecordingDC fields(200, 40);
+        control->DrawGadgets(&fields);
+        EXPECT_TRUE(HasColor(fields, CRect(0, 0, 200, 40), kText));
+    }
+    EXPECT_GT(heights[1], heights[0]);
+}
+
 struct ClickCase
 {
     const char* name;
