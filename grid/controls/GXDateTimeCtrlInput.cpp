@@ -143,7 +143,7 @@ BOOL CGXDateTimeCtrl::OnChar(UINT nChar, UINT nRepCnt, UINT flags)
     if (nChar < 32 || nChar == 127)
         return CGXStatic::OnChar(nChar, nRepCnt, flags);
     CString sChar;
-    sChar += static_cast<char>(nChar);
+    AssignChar(sChar, nChar);
     return OnCharString(sChar, nRepCnt, flags);
 }
 
