@@ -182,6 +182,11 @@ void CGXDateTimeCtrl::Init(ROWCOL nRow, ROWCOL nCol)
     SetRange(minimum, maximum, ReadInt(Attribute(*style, kRangeKindAttribute)));
     SetAutoAdvance(!HasAttribute(*style, kAdvanceAttribute)
                    || ReadInt(Attribute(*style, kAdvanceAttribute)) != 0);
+    // Once more now that the cell's fields exist: the first field that can take the focus.
+    const CGXGridParam* param = m_pGrid->GetParam();
+    if (GetSafeHwnd() != nullptr && param != nullptr && (param->m_wActivateCell & 4) != 0
+        && OnStartEditing())
+        SetActive(TRUE);
     m_bModified = FALSE;
 }
 

@@ -5,7 +5,13 @@
 #include "platform/core/OleDateTime.h"
 #include "platform/core/String.h"
 #include "platform/core/StringArray.h"
+#include "platform/ui/framework/Font.h"
 
+class CGXBDTButtonGadget;
+class CGXBDTListGadget;
+class CGXBDTNumericGadget;
+class CGXBDTSpinGadget;
+class CGXBDTStaticGadget;
 class CGXCaptiveDateTimeCtrl;
 class CGXStylesMap;
 
@@ -130,4 +136,37 @@ private:
     CString m_strSeparators = ",";
     CGXCaptiveDateTimeCtrl* m_pFormatter = nullptr;
     CGXCaptiveDateTimeCtrl* m_pDrawer = nullptr;
+
+    // Drawing, sizing and the mouse: other cells show the fields laid out in the cell.
+public:
+    // The cell without the static text margins: the fields use the whole width.
+    CRect GetCellRect(ROWCOL nRow, ROWCOL nCol, LPCRECT rectItem = nullptr,
+                      const CGXStyle* pStyle = nullptr) override;
+    CSize AddBorders(CSize size, const CGXStyle& style) override;
+    // The fields' size in the style's font; 0 x 0 for a value that is no date-time.
+    CSize CalcSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
+                   const CGXStyle* pStandardStyle, BOOL bVert) override;
+    BOOL LButtonDblClk(UINT nFlags, CPoint point) override;
+    // A printable character starts editing at the first field and is typed into it.
+    BOOL OnChar(UINT nChar, UINT nRepCnt, UINT flags) override;
+    // Activates the cell and hands the click at (x, y) to the field under it. Without
+    // bAlways, a click on an empty cell picks the first field.
+    virtual BOOL ForwardClick(UINT nFlags, int x, int y, BOOL bAlways);
+    // The gadgets of a cell drawn without the window, each kept inside rect.
+    virtual void DrawSpinGadget(CDC* pDC, CGXBDTSpinGadget* pGadget, const CRect& rect);
+    virtual void DrawNumericGadget(CDC* pDC, CGXBDTNumericGadget* pGadget, const CRect& rect);
+    virtual void DrawListGadget(CDC* pDC, CGXBDTListGadget* pGadget, const CRect& rect);
+    virtual void DrawStaticGadget(CDC* pDC, CGXBDTStaticGadget* pGadget, const CRect& rect);
+    virtual void DrawButtonGadget(CDC* pDC, CGXBDTButtonGadget* pGadget, const CRect& rect);
+    CGXCaptiveDateTimeCtrl* GetDrawer() const { return m_pDrawer; }
+
+private:
+    // The editing window takes the style's font at the grid's zoom and its colours.
+    void ApplyCellLook(const CGXStyle& style, const CGXStyle* pStandardStyle);
+    void DrawInactive(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol,
+                      const CGXStyle& style, const CGXStyle* pStandardStyle);
+    // The editing window's focus and erase messages; FALSE for any other message.
+    BOOL OnFocusOrEraseMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+
+    CFont m_cellFont;
 };

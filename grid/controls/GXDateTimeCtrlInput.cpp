@@ -68,51 +68,83 @@ BOOL CGXDateTimeCtrl::GetCurrentText(CString& strResult)
     return CGXStatic::GetCurrentText(strResult);
 }
 
-void CGXDateTimeCtrl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol,
-                           const CGXStyle& style, const CGXStyle* pStandardStyle)
+BOOL CGXDateTimeCtrl::ForwardClick(UINT nFlags, int x, int y, BOOL bAlways)
 {
-    if (!IsInitAt(nRow, nCol) || !m_bActive || m_pGrid->IsPrinting()
-        || GetSafeHwnd() == nullptr) {
-        // Inactive cells show the fields as text; an empty value shows none.
-        CGXStatic::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
-        return;
-    }
-    DrawBackground(pDC, rect, style, TRUE);
-    const CRect inner = GetCellRect(nRow, nCol, &rect, &style);
+    if (GetSafeHwnd() == nullptr || !IsInit())
+        return FALSE;
+    // The window stands where the cell's fields were drawn, so the click meets the same field.
+    const CRect inner = GetCellRect(m_nRow, m_nCol);
+    const CGXStyle* style = LoadStyle();
+    ApplyCellLook(*style, nullptr);
     MoveWindow(&inner, FALSE);
-    ShowWindow(SW_SHOW);
+    LayoutGadgets();
+    CPoint point(x, y);
+    if (inner.PtInRect(point))
+        point.Offset(-inner.left, -inner.top);
+    const BOOL empty = !style->GetIncludeValue() || style->GetValue().IsEmpty();
+    // An empty cell shows no fields to click on.
+    const int hit = bAlways || !empty ? GadgetFromPoint(point.x, point.y) : 0;
+    if (TakesFocus(hit))
+        m_nCurGadget = hit;
+    FocusFirstGadget(TRUE);
+    if (!OnStartEditing())
+        return FALSE;
+    SetActive(TRUE);
+    Refresh();
     CWnd* grid = GridWnd();
-    if (grid != nullptr && ::GetFocus() == grid->GetSafeHwnd()) {
-        const BOOL guard = m_pGrid->m_bLockKillFocus;
-        m_pGrid->m_bLockKillFocus = TRUE;
-        SetFocus();
-        m_pGrid->m_bLockKillFocus = guard;
-    }
-    UpdateWindow();
-    AddGridRect(inner);
+    if (hit >= 0 && grid != nullptr && grid->GetSafeHwnd() != nullptr)
+        grid->UpdateWindow();
+    const LPARAM at = MAKELPARAM(point.x, point.y);
+    SendMessage(WM_LBUTTONDOWN, nFlags | MK_LBUTTON, at);
+    SendMessage(WM_LBUTTONUP, nFlags & ~static_cast<UINT>(MK_LBUTTON), at);
+    return TRUE;
 }
 
 BOOL CGXDateTimeCtrl::LButtonUp(UINT nFlags, CPoint point, UINT nHitState)
 {
     if (GetSafeHwnd() == nullptr || GetGadgetCount() == 0)
         return FALSE;
-    const CRect inner = GetCellRect(m_nRow, m_nCol);
-    if (!inner.PtInRect(point))
+    if (!GetCellRect(m_nRow, m_nCol).PtInRect(point))
         return FALSE;
     const CGXGridParam* param = m_pGrid->GetParam();
     const WORD activate = param != nullptr ? param->m_wActivateCell : 1;
-    if ((activate & (1 | 2 | 4)) != 0 && (m_bActive || OnStartEditing())) {
-        SetActive(TRUE);
-        MoveWindow(&inner, FALSE);
-        LayoutGadgets();
-        const int hit = GadgetFromPoint(point.x - inner.left, point.y - inner.top);
-        const CGXBDTGadget* gadget = GetGadget(hit);
-        if (gadget != nullptr && (gadget->GetStyle() & CGXBDTGadget::kTakesFocus) != 0)
-            MoveFocusTo(hit);
-        Refresh();
+    {
+        // The editing window takes the focus from the grid, which must not leave the cell.
+        const BOOL guard = m_pGrid->m_bLockKillFocus;
+        m_pGrid->m_bLockKillFocus = TRUE;
+        if ((activate & (1 | 2 | 4)) != 0)
+            ForwardClick(nFlags, point.x, point.y, FALSE);
+        m_pGrid->m_bLockKillFocus = guard;
     }
     CGXStatic::LButtonUp(nFlags, point, nHitState);
     return TRUE;
+}
+
+BOOL CGXDateTimeCtrl::LButtonDblClk(UINT nFlags, CPoint point)
+{
+    if (GetSafeHwnd() == nullptr)
+        return FALSE;
+    if (m_bActive)
+        return CGXStatic::LButtonDblClk(nFlags, point);
+    {
+        const BOOL guard = m_pGrid->m_bLockKillFocus;
+        m_pGrid->m_bLockKillFocus = TRUE;
+        ForwardClick(nFlags, point.x, point.y, TRUE);
+        m_pGrid->m_bLockKillFocus = guard;
+    }
+    CGXStatic::LButtonDblClk(nFlags, point);
+    return TRUE;
+}
+
+BOOL CGXDateTimeCtrl::OnChar(UINT nChar, UINT nRepCnt, UINT flags)
+{
+    if (GetSafeHwnd() == nullptr)
+        return FALSE;
+    if (nChar < 32 || nChar == 127)
+        return CGXStatic::OnChar(nChar, nRepCnt, flags);
+    CString sChar;
+    AssignChar(sChar, nChar);
+    return OnCharString(sChar, nRepCnt, flags);
 }
 
 BOOL CGXDateTimeCtrl::OnCharString(const CString& sChar, UINT /*nRepCnt*/, UINT /*flags*/)
@@ -205,8 +237,41 @@ void CGXDateTimeCtrl::NotifyChanged()
         OnModifyCell();
 }
 
+BOOL CGXDateTimeCtrl::OnFocusOrEraseMsg(UINT message, WPARAM wParam, LPARAM lParam,
+                                        LRESULT* pResult)
+{
+    switch (message) {
+    case WM_SETFOCUS:
+        // The fields start unscrolled: the cell shows them from the first.
+        m_nScrollOffset = 0;
+        CGXBDateTimeCtrl::OnWndMsg(message, wParam, lParam, pResult);
+        return TRUE;
+    case WM_KILLFOCUS:
+        CGXBDateTimeCtrl::OnWndMsg(message, wParam, lParam, pResult);
+        SendKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
+        return TRUE;
+    case WM_ERASEBKGND: {
+        CDC* pDC = CDC::FromHandle(reinterpret_cast<HDC>(wParam));
+        if (pDC != nullptr) {
+            CRect client;
+            GetClientRect(&client);
+            pDC->FillSolidRect(&client, RGB(255, 255, 255));
+            if (IsInit())
+                m_pGrid->DrawBrushRect(pDC, client, LoadStyle()->GetInterior());
+        }
+        if (pResult != nullptr)
+            *pResult = TRUE;
+        return TRUE;
+    }
+    default:
+        return FALSE;
+    }
+}
+
 BOOL CGXDateTimeCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
+    if (OnFocusOrEraseMsg(message, wParam, lParam, pResult))
+        return TRUE;
     if (!IsInit() || (message != WM_KEYDOWN && message != WM_CHAR && message != WM_KEYUP))
         return CGXBDateTimeCtrl::OnWndMsg(message, wParam, lParam, pResult);
     const UINT nChar = static_cast<UINT>(wParam);

@@ -2,6 +2,7 @@
 // hot-spot and a masked edit the user types into, read back from what the window shows.
 
 #include "grid/controls/GXCellControls.h"
+#include "grid/controls/GXDateTimeCtrl.h"
 #include "grid/controls/GXMaskControl.h"
 #include "grid/controls/GXRadioButton.h"
 #include "grid/engine/GXAbstractGridMarkEditHeaderImp.h"
@@ -9,6 +10,7 @@
 #include "grid/engine/GXGridView.h"
 #include "grid/engine/GXOleVarUserAttribute.h"
 #include "grid/engine/GXStyle.h"
+#include "grid/widgets/GXCaptiveDateTimeCtrl.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Font.h"
 #include "platform/ui/framework/FrameWnd.h"
@@ -396,6 +398,77 @@ TEST_F(GXCellControlsOnDisplay, PictureCellShowsItsBitmap)
     EXPECT_EQ(shown.At(inner.left + 1, inner.top), RGB(0, 0, 255));
     EXPECT_EQ(shown.At(inner.left + 15, inner.top + 15), RGB(0, 0, 255));
     EXPECT_NE(shown.At(inner.left + 16, inner.top), RGB(0, 0, 255));
+}
+
+// A date-time cell shows its fields when it is not being edited, its drop button and spin
+// while it is current, and a click on a field edits that field in the editor laid over the
+// cell: a typed day shows in the cell once it is left.
+TEST_F(GXCellControlsOnDisplay, DateTimeCellShowsItsFieldsAndEditsTheClickedOne)
+{
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    ASSERT_TRUE(RegisterResourceBitmaps());
+    Cell(2, 3, CGXStyle().SetControl(52543).SetValue("40000").SetUserAttribute(51038, "1"));
+    Show();
+    auto* control = dynamic_cast<CGXDateTimeCtrl*>(m_view->GetCellControl(2, 3));
+    ASSERT_NE(control, nullptr);
+    const CRect cell = CellRect(2, 3);
+    // Inside the current cell's frame, left of the buttons.
+    const CRect fieldsArea(cell.left + 2, cell.top + 2, cell.right - 33, cell.bottom - 2);
+    CRect shownFields;
+    {
+        SCOPED_TRACE("other cell");
+        const CShownPixels shown(m_view->GetSafeHwnd());
+        shownFields = shown.InkBox(fieldsArea);
+        ASSERT_FALSE(shownFields.IsRectEmpty()) << "no fields drawn";
+        EXPECT_LE(shownFields.left, cell.left + 6);
+    }
+
+    MakeCurrent(2, 3);
+    SavePng("cell-controls-date-time.png");
+    CGXCaptiveDateTimeCtrl* drawer = control->GetDrawer();
+    ASSERT_NE(drawer, nullptr);
+    ASSERT_FALSE(control->IsActive());
+    {
+        SCOPED_TRACE("current cell");
+        const CShownPixels shown(m_view->GetSafeHwnd());
+        EXPECT_EQ(shown.InkBox(fieldsArea), shownFields);
+        // Button and spin at the right end, each inside its raised edge on the face.
+        for (int i = 0; i < drawer->GetLeadingGadgets(); ++i) {
+            const CRect r = drawer->GetGadget(i)->GetRect();
+            EXPECT_EQ(r.right <= cell.right, true);
+            EXPECT_EQ(shown.At(r.left + 3, r.top + 3), face);
+        }
+    }
+
+    // The day: month, "/", day.
+    const int day = drawer->GetLeadingGadgets() + 2;
+    CPoint point = drawer->GetGadget(day)->GetRect().CenterPoint();
+    m_view->ClientToScreen(&point);
+    user_input::LeftPress(m_view->GetSafeHwnd(), point);
+    user_input::LeftRelease(m_view->GetSafeHwnd(), point);
+    AfxPumpPendingMessages();
+    ASSERT_TRUE(control->IsActive());
+    EXPECT_EQ(control->GetCurrentGadget(), day);
+    EXPECT_TRUE(control->IsWindowVisible());
+    user_input::Type(m_view->GetSafeHwnd(), "9");
+    Show();
+    // The editor is a window of its own, over the cell.
+    std::filesystem::create_directories("artefacts");
+    EXPECT_TRUE(user_input::SaveWindowPng(control->GetSafeHwnd(),
+                                          "artefacts/cell-controls-date-time-editor.png"));
+    {
+        const CShownPixels editor(control->GetSafeHwnd());
+        CRect client;
+        control->GetClientRect(&client);
+        EXPECT_FALSE(editor.InkBox(client).IsRectEmpty());
+    }
+
+    MakeCurrent(1, 1);
+    CString shownText;
+    control->GetControlText(shownText, 2, 3, nullptr, m_view->GetComposedStyle(2, 3));
+    EXPECT_EQ(shownText, "7/9/2009");
+    const CShownPixels shown(m_view->GetSafeHwnd());
+    EXPECT_FALSE(shown.InkBox(fieldsArea).IsRectEmpty());
 }
 
 } // namespace
