@@ -27,6 +27,7 @@
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/window/WinUserConstants.h"
 #include "platform/win32/LocaleInformation.h"
+#include "resources/Bitmaps.h"
 
 #include <QApplication>
 
@@ -1503,6 +1504,8 @@ double ControlsPageStepFigure(const std::vector<ControlKind>& kinds, const char*
         TableViewBench::CTextPageStepView tableView(static_cast<int>(kControlRows),
                                                     static_cast<int>(kinds.size()), texts,
                                                     kControlColumnWidth);
+        std::printf("%s: rows %d px (grid) and %d px (QTableView), columns %d px\n", name,
+                    view->GetRowHeight(1), tableView.RowHeight(), kControlColumnWidth);
         for (int block = 0; block < kPageSteps / kPageStepBlock; ++block) {
             tableSteps.TakeAll([&] { return tableView.PageStepsMs(kPageStepBlock); });
             gridSteps.TakeAll([&] { return session.PageSteps(kPageStepBlock); });
@@ -1585,8 +1588,11 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     std::setlocale(LC_TIME, "C");
-    // The program's locale information (United States English), as its start-up installs it.
+    // The program's locale information (United States English) and pictures (the check-box
+    // strips among them), as its start-up installs them.
     InstallLocaleInformation();
+    if (!RegisterResourceBitmaps())
+        std::printf("A picture of the program was refused; cells drawn from it stay empty.\n");
     bench::TableRows();    // the loaded data
     TableViewBench::InstallPaintEventCounter();
     const std::string mode = argc > 1 ? argv[1] : "";
