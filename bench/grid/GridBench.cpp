@@ -1,7 +1,9 @@
 #include "bench/grid/TableRows.h"
 #include "bench/grid/TableViewBench.h"
 #include "grid/controls/GXCellControls.h"
+#include "grid/controls/GXDateTimeCtrl.h"
 #include "grid/controls/GXMaskControl.h"
+#include "grid/controls/GXProgressCtrl.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXControl.h"
 #include "grid/engine/GXGridParam.h"
@@ -24,6 +26,8 @@
 #include "tests/support/GridTestHost.h"
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/window/WinUserConstants.h"
+#include "platform/win32/LocaleInformation.h"
+#include "resources/Bitmaps.h"
 
 #include <QApplication>
 
@@ -37,6 +41,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -168,7 +173,8 @@ public:
 class CGridSession
 {
 public:
-    CGridSession()
+    // The view is made by `make` (the records' view when none is given).
+    explicit CGridSession(const std::function<CBenchGridView*()>& make = nullptr)
     {
         // Made at the size the vertical bar of the records needs, as a program makes its
         // window once at its size; SizeClientArea mends the guess if the bars differ. The
@@ -177,7 +183,7 @@ public:
         if (!m_frame.CreateEx(0, nullptr, "grid", WS_POPUP | WS_CLIPCHILDREN, 0, 0, width,
                               kClientHeight, nullptr, nullptr))
             return;
-        auto* view = new CBenchGridView;
+        CBenchGridView* view = make ? make() : new CBenchGridView;
         if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
                           CRect(0, 0, width, kClientHeight), &m_frame, AFX_IDW_PANE_FIRST,
                           nullptr))
@@ -1261,6 +1267,319 @@ void PrintClipboardTargets(const ClipboardRatios& ratios)
     PrintTarget("copy of 10,000 cells, warm", ratios.copy, 2.0);
 }
 
+// The controls figure: 65,535 rows whose cells are windowless and windowed cell controls
+// (a check box, a progress bar of 0 to 100, a currency cell, a date-time cell of short date
+// and time, a radio group of two and a push button), the values given on demand as the table
+// views give theirs, against a QTableView showing the texts the cells show. With six columns
+// of one kind the cost of that kind's cells is measured; static cells showing the same texts
+// are the reference for the grid's own part of a step.
+enum class ControlKind
+{
+    Check,
+    Progress,
+    Currency,
+    DateTime,
+    Radio,
+    Button,
+    Static,
+};
+
+struct ControlKindInfo
+{
+    ControlKind kind;
+    const char* name;
+    const char* option;
+};
+
+constexpr ControlKindInfo kControlKinds[] = {
+    {ControlKind::Check, "check box", "check"},
+    {ControlKind::Progress, "progress bar", "progress"},
+    {ControlKind::Currency, "currency", "currency"},
+    {ControlKind::DateTime, "date-time (kind 4)", "datetime"},
+    {ControlKind::Radio, "radio group of two", "radio"},
+    {ControlKind::Button, "push button", "button"},
+    {ControlKind::Static, "static text (reference)", "static"},
+};
+
+constexpr ROWCOL kControlRows = 65535;
+constexpr int kControlColumnWidth = 150;
+
+// The value of a cell of the kind in row (from 1): what a data source would hand the grid.
+std::string ControlValue(ControlKind kind, ROWCOL row)
+{
+    char text[32];
+    switch (kind) {
+    case ControlKind::Check:
+        return row % 3 != 0 ? "1" : "0";
+    case ControlKind::Progress:
+        std::snprintf(text, sizeof text, "%u", (row * 37U) % 101U);
+        return text;
+    case ControlKind::Currency: {
+        const unsigned cents = (row * 7919U) % 10000000U;
+        std::snprintf(text, sizeof text, "%u.%02u", cents / 100U, cents % 100U);
+        return text;
+    }
+    case ControlKind::DateTime:
+        // Hours from 2009-07-06, as the automation number.
+        std::snprintf(text, sizeof text, "%.6f", 40000.0 + row / 24.0);
+        return text;
+    case ControlKind::Radio:
+        return row % 2 != 0 ? "1" : "0";
+    case ControlKind::Button:
+    case ControlKind::Static:
+        return "";
+    }
+    return "";
+}
+
+// The column style of a kind, set once as a program sets its table's columns.
+CGXStyle ControlColumnStyle(ControlKind kind)
+{
+    CGXStyle style;
+    switch (kind) {
+    case ControlKind::Check:
+        style.SetControl(52516).SetHorizontalAlignment(DT_CENTER);
+        break;
+    case ControlKind::Progress:
+        style.SetControl(52536)
+            .SetUserAttribute(CGXProgressCtrl::kLowerAttribute, "0")
+            .SetUserAttribute(CGXProgressCtrl::kUpperAttribute, "100")
+            .SetUserAttribute(CGXProgressCtrl::kCaptionAttribute, "%d%%");
+        break;
+    case ControlKind::Currency:
+        style.SetControl(52545);
+        break;
+    case ControlKind::DateTime:
+        style.SetControl(52543)
+            .SetUserAttribute(CGXDateTimeCtrl::kFormatKindAttribute, "4")
+            .SetUserAttribute(CGXDateTimeCtrl::kNumberOnlyAttribute, "1");
+        break;
+    case ControlKind::Radio:
+        style.SetControl(52515).SetChoicesList("On\nOff");
+        break;
+    case ControlKind::Button:
+        style.SetControl(52514).SetChoicesList("Details");
+        break;
+    case ControlKind::Static:
+        style.SetControl(52513);
+        break;
+    }
+    return style;
+}
+
+// The grid side: columns of the given kinds, their styles set once, each cell's value from
+// values made before (row-major), so that neither side formats while it is timed; the static
+// reference shows the Qt side's texts.
+class CControlsGridView : public CBenchGridView
+{
+public:
+    CControlsGridView(std::vector<ControlKind> kinds, const std::vector<std::string>& values)
+        : m_kinds(std::move(kinds)), m_values(values)
+    {
+    }
+    ROWCOL GetRowCount() override { return kControlRows; }
+    ROWCOL GetColCount() override { return static_cast<ROWCOL>(m_kinds.size()); }
+    void OnInitialUpdate() override
+    {
+        CBenchGridView::OnInitialUpdate();
+        CGXGridParam* param = GetParam();
+        const BOOL lockReadOnly = param->m_bLockReadOnly;
+        param->m_bLockReadOnly = FALSE;
+        param->EnableUndo(FALSE);
+        for (ROWCOL col = 1; col <= GetColCount(); ++col) {
+            const CGXStyle style = ControlColumnStyle(m_kinds[col - 1]);
+            SetStyleRange(CGXRange().SetWholeCols(col, col), &style, 0, 0, nullptr, 0);
+            SetColWidth(col, col, kControlColumnWidth, nullptr, 0);
+        }
+        param->m_bLockReadOnly = lockReadOnly;
+    }
+    BOOL QueryCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mode, int nType) override
+    {
+        const BOOL stored = CGXGridCore::QueryCellStyle(nRow, nCol, style, mode, nType);
+        if (nRow == 0 || nCol == 0 || nType < 0 || nRow > GetRowCount() || nCol > GetColCount())
+            return stored;
+        const std::size_t i = (nRow - 1) * m_kinds.size() + (nCol - 1);
+        style.SetValue(m_values[i].c_str());
+        return TRUE;
+    }
+
+private:
+    std::vector<ControlKind> m_kinds;
+    const std::vector<std::string>& m_values;
+};
+
+// The texts the cells show, as the Qt side shows them: the value of a check box, the
+// progress caption, the chosen radio item, the button's caption, and the currency and
+// date-time cells' display texts as their controls make them.
+std::vector<std::string> ControlTexts(CControlsGridView& view, const std::vector<ControlKind>& kinds)
+{
+    std::vector<std::string> texts;
+    texts.reserve(static_cast<std::size_t>(kControlRows) * kinds.size());
+    CGXStyle style;
+    CString text;
+    char buffer[32];
+    for (ROWCOL row = 1; row <= kControlRows; ++row) {
+        for (ROWCOL col = 1; col <= kinds.size(); ++col) {
+            const ControlKind kind = kinds[col - 1];
+            switch (kind) {
+            case ControlKind::Check:
+                texts.emplace_back(ControlValue(kind, row));
+                break;
+            case ControlKind::Progress:
+                std::snprintf(buffer, sizeof buffer, "%s%%", ControlValue(kind, row).c_str());
+                texts.emplace_back(buffer);
+                break;
+            case ControlKind::Radio:
+                texts.emplace_back(ControlValue(kind, row) == "1" ? "Off" : "On");
+                break;
+            case ControlKind::Button:
+                texts.emplace_back("Details");
+                break;
+            case ControlKind::Currency:
+            case ControlKind::DateTime: {
+                style.Free();
+                view.ComposeCellStyle(row, col, style, TRUE);
+                CGXControl* control = view.GetRegisteredControl(style.GetControl());
+                text.Empty();
+                control->GetControlText(text, row, col, nullptr, style);
+                texts.emplace_back(text.GetString());
+                break;
+            }
+            case ControlKind::Static:
+                texts.emplace_back();
+                break;
+            }
+        }
+    }
+    return texts;
+}
+
+// Page steps of the controls grid beside the QTableView over the same texts, blocks of steps
+// in turn; the medians go to gridMs and tableMs, the ratio is returned (0 when a side failed).
+double ControlsPageStepFigure(const std::vector<ControlKind>& kinds, const char* name,
+                              double& gridMs, double& tableMs)
+{
+    gridMs = tableMs = -1.0;
+    // The values (and for the static reference the texts) are made before either side runs.
+    std::vector<std::string> values;
+    values.reserve(static_cast<std::size_t>(kControlRows) * kinds.size());
+    for (ROWCOL row = 1; row <= kControlRows; ++row)
+        for (const ControlKind kind : kinds)
+            values.push_back(ControlValue(kind, row));
+    std::vector<ControlKind> shownKinds = kinds;
+    const bool reference = std::all_of(kinds.begin(), kinds.end(),
+                                       [](ControlKind k) { return k == ControlKind::Static; });
+    std::vector<std::string> texts;
+    if (reference) {
+        // The reference shows the mixed columns' texts in static cells.
+        shownKinds = {ControlKind::Check, ControlKind::Progress, ControlKind::Currency,
+                      ControlKind::DateTime, ControlKind::Radio, ControlKind::Button};
+        CControlsGridView* probe = nullptr;
+        std::vector<std::string> mixedValues;
+        mixedValues.reserve(values.size());
+        for (ROWCOL row = 1; row <= kControlRows; ++row)
+            for (const ControlKind kind : shownKinds)
+                mixedValues.push_back(ControlValue(kind, row));
+        CGridSession mixed([&] { return probe = new CControlsGridView(shownKinds, mixedValues); });
+        if (probe == nullptr)
+            return 0.0;
+        texts = ControlTexts(*probe, shownKinds);
+        values = texts;
+    }
+    CControlsGridView* view = nullptr;
+    CGridSession session([&] { return view = new CControlsGridView(kinds, values); });
+    if (session.View() == nullptr || !session.ShowAndWaitForFirstPaint()) {
+        std::printf("The controls grid (%s) did not paint.\n", name);
+        return 0.0;
+    }
+    if (!reference)
+        texts = ControlTexts(*view, kinds);
+    std::string first;
+    for (std::size_t col = 0; col < kinds.size(); ++col)
+        first += (col == 0 ? "" : " | ") + texts[col];
+    std::printf("%s: row 1 shows \"%s\"\n", name, first.c_str());
+    CTurns tableSteps;
+    CTurns gridSteps;
+    {
+        TableViewBench::CTextPageStepView tableView(static_cast<int>(kControlRows),
+                                                    static_cast<int>(kinds.size()), texts,
+                                                    kControlColumnWidth);
+        std::printf("%s: rows %d px (grid) and %d px (QTableView), columns %d px\n", name,
+                    view->GetRowHeight(1), tableView.RowHeight(), kControlColumnWidth);
+        for (int block = 0; block < kPageSteps / kPageStepBlock; ++block) {
+            tableSteps.TakeAll([&] { return tableView.PageStepsMs(kPageStepBlock); });
+            gridSteps.TakeAll([&] { return session.PageSteps(kPageStepBlock); });
+        }
+    }
+    tableMs = tableSteps.Median();
+    gridMs = gridSteps.Median();
+    const std::string tableName = std::string("QTableView page step, ") + name +
+                                  ", warm (median of 200)";
+    const std::string gridName = std::string("Grid page step, ") + name +
+                                 ", warm (median of 200)";
+    Print(tableName.c_str(), tableMs, "ms", 0.0, tableSteps.Faults());
+    Print(gridName.c_str(), gridMs, "ms", Ratio(gridMs, tableMs), gridSteps.Faults());
+    return Ratio(gridMs, tableMs);
+}
+
+const std::vector<ControlKind>& MixedControlKinds()
+{
+    static const std::vector<ControlKind> kinds = {ControlKind::Check,    ControlKind::Progress,
+                                                   ControlKind::Currency, ControlKind::DateTime,
+                                                   ControlKind::Radio,    ControlKind::Button};
+    return kinds;
+}
+
+// The six-kind figure; with perKind also six columns of each kind alone and the static
+// reference, each kind's cost per column being its grid median over six columns less the
+// reference's. Returns the six-kind ratio.
+double ControlsFigure(bool perKind, const char* only)
+{
+    double gridMs = -1.0;
+    double tableMs = -1.0;
+    double ratio = 0.0;
+    if (only == nullptr)
+        ratio = ControlsPageStepFigure(MixedControlKinds(), "six control columns", gridMs,
+                                       tableMs);
+    if (!perKind)
+        return ratio;
+    double referenceMs = -1.0;
+    double referenceTableMs = -1.0;
+    ControlsPageStepFigure(std::vector<ControlKind>(6, ControlKind::Static),
+                           "six static columns", referenceMs, referenceTableMs);
+    struct Row
+    {
+        const char* name;
+        double gridMs;
+        double tableMs;
+    };
+    std::vector<Row> rows;
+    for (const ControlKindInfo& info : kControlKinds) {
+        if (info.kind == ControlKind::Static ||
+            (only != nullptr && std::strcmp(only, info.option) != 0))
+            continue;
+        const std::string name = std::string("six ") + info.name + " columns";
+        double kindGrid = -1.0;
+        double kindTable = -1.0;
+        ControlsPageStepFigure(std::vector<ControlKind>(6, info.kind), name.c_str(), kindGrid,
+                               kindTable);
+        rows.push_back({info.name, kindGrid, kindTable});
+    }
+    std::printf("Cost per column of a page step (grid median over six columns of the kind, "
+                "less the static reference %.3f ms, divided by six):\n",
+                referenceMs);
+    for (const Row& row : rows) {
+        if (row.gridMs < 0.0 || referenceMs < 0.0)
+            std::printf("  %-28s n/a\n", row.name);
+        else
+            std::printf("  %-28s %8.3f ms per column  (six columns %.3f ms, QTableView %.3f ms, "
+                        "ratio %.3f)\n",
+                        row.name, (row.gridMs - referenceMs) / 6.0, row.gridMs, row.tableMs,
+                        Ratio(row.gridMs, row.tableMs));
+    }
+    return ratio;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1269,6 +1588,11 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     std::setlocale(LC_TIME, "C");
+    // The program's locale information (United States English) and pictures (the check-box
+    // strips among them), as its start-up installs them.
+    InstallLocaleInformation();
+    if (!RegisterResourceBitmaps())
+        std::printf("A picture of the program was refused; cells drawn from it stay empty.\n");
     bench::TableRows();    // the loaded data
     TableViewBench::InstallPaintEventCounter();
     const std::string mode = argc > 1 ? argv[1] : "";
@@ -1311,6 +1635,16 @@ int main(int argc, char** argv)
     if (mode == "--printed-page") {    // the printed-page figure alone
         CGridLibrary library;
         PrintTarget("one printed page at 300 dpi, warm", PrintedPageFigure(), 1.5);
+        return 0;
+    }
+    if (mode == "--controls-page-step") {    // the controls figures alone
+        // A second word picks one kind (check, progress, currency, datetime, radio, button).
+        std::printf("%ld cores online.\n", sysconf(_SC_NPROCESSORS_ONLN));
+        CGridLibrary library;
+        const char* only = argc > 2 ? argv[2] : nullptr;
+        const double ratio = ControlsFigure(true, only);
+        if (only == nullptr)
+            PrintTarget("page step of six control columns, warm", ratio, 1.0);
         return 0;
     }
     if (mode == "--first-paint") {    // the warm first-paint figure alone
@@ -1422,6 +1756,7 @@ int main(int argc, char** argv)
     const double selectionDragRatio = SelectionDragFigure();
     const double rowGrownRatio = RowGrownFigure();
     const double printedPageRatio = PrintedPageFigure();
+    const double controlsRatio = ControlsFigure(false, nullptr);
 
     // Composing alone, the first step of every cell's work.
     {
@@ -1496,5 +1831,6 @@ int main(int argc, char** argv)
     PrintTarget("selection drag over all rows, warm", selectionDragRatio, 1.0);
     PrintTarget("row 5 grown by 10 px, warm", rowGrownRatio, 1.0);
     PrintTarget("one printed page at 300 dpi, warm", printedPageRatio, 1.5);
+    PrintTarget("page step of six control columns, warm", controlsRatio, 1.0);
     return 0;
 }

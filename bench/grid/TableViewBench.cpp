@@ -74,15 +74,46 @@ public:
     bool m_painted = false;
 };
 
+// The controls figure's texts, made before the view asks for them (row-major), so that the
+// view's own work is what is timed.
+class CTextModel : public QAbstractTableModel
+{
+public:
+    CTextModel(int rows, int columns, const std::vector<std::string>& texts)
+        : m_rows(rows), m_columns(columns)
+    {
+        m_texts.reserve(static_cast<qsizetype>(texts.size()));
+        for (const std::string& text : texts)
+            m_texts.push_back(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    }
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : m_rows; }
+    int columnCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : m_columns;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        return m_texts[static_cast<qsizetype>(index.row()) * m_columns + index.column()];
+    }
+
+private:
+    int m_rows;
+    int m_columns;
+    QList<QString> m_texts;
+};
+
 struct CView
 {
-    CRecordModel model;
+    std::unique_ptr<QAbstractTableModel> model;
     QTableView view;
     CPaintSpy spy;
 
-    CView()
+    explicit CView(std::unique_ptr<QAbstractTableModel> owned = std::make_unique<CRecordModel>())
+        : model(std::move(owned))
     {
-        view.setModel(&model);
+        view.setModel(model.get());
         view.viewport()->installEventFilter(&spy);
     }
 
@@ -179,9 +210,10 @@ CPageStepView::CPageStepView() : m_impl(std::make_unique<CImpl>())
 
 CPageStepView::~CPageStepView() = default;
 
-std::vector<double> CPageStepView::PageStepsMs(int steps)
+namespace {
+
+std::vector<double> PageSteps(CView& v, int steps)
 {
-    CView& v = m_impl->v;
     QScrollBar* bar = v.view.verticalScrollBar();
     std::vector<double> times;
     for (int i = 0; i < steps; ++i) {
@@ -196,6 +228,13 @@ std::vector<double> CPageStepView::PageStepsMs(int steps)
         times.push_back(MsSince(start));
     }
     return times;
+}
+
+} // namespace
+
+std::vector<double> CPageStepView::PageStepsMs(int steps)
+{
+    return PageSteps(m_impl->v, steps);
 }
 
 double CPageStepView::HeaderDragMs(bool& allRows)
@@ -270,6 +309,34 @@ void CPageStepView::SpanEveryFourthRow()
     m_impl->v.spy.m_painted = false;
     view.viewport()->update();
     m_impl->v.WaitForPaint();
+}
+
+struct CTextPageStepView::CImpl
+{
+    CView v;
+    explicit CImpl(std::unique_ptr<QAbstractTableModel> model) : v(std::move(model)) {}
+};
+
+CTextPageStepView::CTextPageStepView(int rows, int columns,
+                                     const std::vector<std::string>& texts, int columnWidth)
+    : m_impl(std::make_unique<CImpl>(std::make_unique<CTextModel>(rows, columns, texts)))
+{
+    m_impl->v.view.horizontalHeader()->setDefaultSectionSize(columnWidth);
+    m_impl->v.Size();
+    m_impl->v.view.show();
+    m_impl->v.WaitForPaint();
+}
+
+CTextPageStepView::~CTextPageStepView() = default;
+
+std::vector<double> CTextPageStepView::PageStepsMs(int steps)
+{
+    return PageSteps(m_impl->v, steps);
+}
+
+int CTextPageStepView::RowHeight() const
+{
+    return m_impl->v.view.rowHeight(0);
 }
 
 struct CRowGrowView::CImpl

@@ -43,6 +43,25 @@ private:
     struct CImpl;
     std::unique_ptr<CImpl> m_impl;
 };
+// The controls figure's Qt side: a view made, shown and painted over rows x columns texts
+// made before (row-major), its columns columnWidth pixels wide.
+class CTextPageStepView
+{
+public:
+    CTextPageStepView(int rows, int columns, const std::vector<std::string>& texts,
+                      int columnWidth);
+    ~CTextPageStepView();
+    CTextPageStepView(const CTextPageStepView&) = delete;
+    CTextPageStepView& operator=(const CTextPageStepView&) = delete;
+
+    // As CPageStepView::PageStepsMs.
+    std::vector<double> PageStepsMs(int steps);
+    int RowHeight() const;
+
+private:
+    struct CImpl;
+    std::unique_ptr<CImpl> m_impl;
+};
 // A view made, shown and painted, whose fifth row grows by 10 pixels in the row-grown figure.
 class CRowGrowView
 {

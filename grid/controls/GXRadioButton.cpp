@@ -1,6 +1,7 @@
 #include "grid/controls/GXRadioButton.h"
 
 #include "grid/controls/GXCellControls.h"
+#include "grid/controls/GXRadioButtonImages.h"
 #include "grid/engine/GXBrush.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "grid/engine/GXGridCore.h"
@@ -20,7 +21,7 @@ const GXControlClass CGXRadioButton::classCGXRadioButton = {"CGXRadioButton",
                                                             &CGXControl::classCGXControl};
 
 CGXRadioButton::CGXRadioButton(CGXGridCore* pGrid, BOOL bDraw3d)
-    : CGXControl(pGrid), m_bDraw3d(bDraw3d)
+    : CGXControl(pGrid), m_bDraw3d(bDraw3d), m_pImages(std::make_unique<CGXRadioButtonImages>())
 {
 }
 
@@ -62,7 +63,8 @@ int CGXRadioButton::ChosenIndex(const CString& value)
     return static_cast<int>(index);
 }
 
-BOOL CGXRadioButton::DrawButton(CDC* pDC, const CRect& rect, BOOL bChosen, BOOL bDraw3d)
+BOOL CGXRadioButton::DrawButton(CDC* pDC, const CRect& rect, BOOL bChosen, BOOL bDraw3d,
+                                CGXRadioButtonImages* pImages, COLORREF back)
 {
     const CRect box(rect.left + 3, rect.top + (rect.Height() - 12) / 2,
                     rect.left + 15, rect.top + (rect.Height() - 12) / 2 + 12);
@@ -88,17 +90,8 @@ BOOL CGXRadioButton::DrawButton(CDC* pDC, const CRect& rect, BOOL bChosen, BOOL 
         memory.SelectObject(old);
         return TRUE;
     }
-    CGdiObject* oldPen = pDC->SelectStockObject(BLACK_PEN);
-    CGdiObject* oldBrush = pDC->SelectStockObject(WHITE_BRUSH);
-    pDC->Ellipse(box.left, box.top, box.right, box.bottom);
-    if (bChosen) {
-        pDC->SelectStockObject(BLACK_BRUSH);
-        pDC->Ellipse(box.left + 2, box.top + 2, box.right - 2, box.bottom - 2);
-    }
-    if (oldPen != nullptr)
-        pDC->SelectObject(static_cast<CPen*>(oldPen));
-    if (oldBrush != nullptr)
-        pDC->SelectObject(static_cast<CBrush*>(oldBrush));
+    if (pImages == nullptr || !pImages->Draw(pDC, box.left, box.top, bChosen, back))
+        CGXRadioButtonImages::DrawPlain(pDC, box, bChosen);
     return TRUE;
 }
 
@@ -121,7 +114,8 @@ void CGXRadioButton::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const 
         const int top = rect.top + static_cast<int>(i) * line;
         const CRect item(rect.left, top, rect.right, top + line);
         // Without the strip the whole 3-D group stays blank rather than half drawn.
-        if (!DrawButton(pDC, item, chosen == static_cast<int>(i), m_bDraw3d))
+        if (!DrawButton(pDC, item, chosen == static_cast<int>(i), m_bDraw3d, m_pImages.get(),
+                        back))
             break;
         CRect textRect(rect.left + kButtonWidth, top, rect.right, top + line);
         pDC->DrawText(items[i], &textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);

@@ -2,7 +2,10 @@
 
 #include "grid/engine/GXControl.h"
 
+#include <memory>
 #include <vector>
+
+class CGXRadioButtonImages;
 
 // The radio-button group cell (control ids 52515 plain, 52524 3-D): one button per non-empty
 // line of the choice list, one per line, text right of the button; the value is the chosen
@@ -29,9 +32,11 @@ public:
     static std::vector<CString> SplitItems(LPCTSTR pszChoices);
     // The larger of 12 and the selected font's text height plus external leading.
     static int LineHeight(CDC* pDC);
-    // One button in the line's rectangle: themed, from the strip (3-D) or as ellipses; FALSE
-    // when the 3-D strip is missing.
-    static BOOL DrawButton(CDC* pDC, const CRect& rect, BOOL bChosen, BOOL bDraw3d);
+    // One button in the line's rectangle: themed, from the strip (3-D) or as ellipses (copied
+    // from pImages where they serve, the line filled with back); FALSE when the 3-D strip is
+    // missing.
+    static BOOL DrawButton(CDC* pDC, const CRect& rect, BOOL bChosen, BOOL bDraw3d,
+                           CGXRadioButtonImages* pImages = nullptr, COLORREF back = 0);
     // The chosen index of a value: -1 for empty or no number.
     static int ChosenIndex(const CString& value);
 
@@ -42,4 +47,7 @@ public:
 
     int m_nItems = 0;       // items drawn last
     BOOL m_bDraw3d = FALSE;
+
+private:
+    std::unique_ptr<CGXRadioButtonImages> m_pImages;
 };

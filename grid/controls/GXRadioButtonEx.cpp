@@ -1,6 +1,7 @@
 #include "grid/controls/GXRadioButtonEx.h"
 
 #include "grid/controls/GXRadioButton.h"
+#include "grid/controls/GXRadioButtonImages.h"
 #include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXBrush.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
@@ -34,7 +35,7 @@ int Gap(CDC* pDC)
 } // namespace
 
 CGXRadioButtonEx::CGXRadioButtonEx(CGXGridCore* pGrid, BOOL bDraw3d)
-    : CGXControl(pGrid), m_bDraw3d(bDraw3d)
+    : CGXControl(pGrid), m_bDraw3d(bDraw3d), m_pImages(std::make_unique<CGXRadioButtonImages>())
 {
 }
 
@@ -119,7 +120,7 @@ void CGXRadioButtonEx::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol,
     const std::vector<CItemPlace> places = Layout(pDC, rect, items, *shown);
     for (std::size_t i = 0; i < places.size(); ++i) {
         if (!CGXRadioButton::DrawButton(pDC, places[i].button, chosen == static_cast<int>(i),
-                                        m_bDraw3d))
+                                        m_bDraw3d, m_pImages.get(), back))
             break;
         CRect textRect = places[i].text;
         pDC->DrawText(items[i], &textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);

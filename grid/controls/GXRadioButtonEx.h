@@ -2,7 +2,10 @@
 
 #include "grid/engine/GXControl.h"
 
+#include <memory>
 #include <vector>
+
+class CGXRadioButtonImages;
 
 class CGXStylesMap;
 
@@ -58,4 +61,6 @@ public:
 private:
     // Writes a new choice into the cached style and shows it.
     void Choose(const CString& value);
+
+    std::unique_ptr<CGXRadioButtonImages> m_pImages;
 };

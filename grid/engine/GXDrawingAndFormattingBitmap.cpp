@@ -120,7 +120,19 @@ BOOL LoadResourceBitmap(CBitmap& bitmap, LPCTSTR lpszName)
     }
     const auto width = static_cast<std::int32_t>(ReadU32LE(bytes.data() + 4));
     const auto rows = static_cast<std::int32_t>(ReadU32LE(bytes.data() + 8));
-    const std::int32_t height = rows < 0 ? -rows : rows;
+    const std::int64_t tall = rows < 0 ? -std::int64_t{rows} : rows;
+    // StretchDIBits is given no byte count: a resource whose rows end early would be read
+    // past its end. Uncompressed rows are whole DWORDs; a compressed image has its size.
+    const std::uint64_t bitCount = std::uint64_t{bytes[14]} | std::uint64_t{bytes[15]} << 8;
+    const std::uint32_t compression = ReadU32LE(bytes.data() + 16);
+    const std::uint64_t stride = (std::uint64_t(width > 0 ? width : 0) * bitCount + 31) / 32 * 4;
+    const std::uint64_t imageSize = compression == BI_RGB || compression == BI_BITFIELDS
+                                        ? stride * std::uint64_t(tall)
+                                        : ReadU32LE(bytes.data() + 20);
+    if (width <= 0 || tall <= 0 || tall > INT32_MAX || bitCount == 0 || imageSize == 0 ||
+        imageSize > bytes.size() - infoSize)
+        return FALSE;
+    const auto height = static_cast<std::int32_t>(tall);
     HDC screen = ::GetDC(nullptr);
     if (screen == nullptr)
         return FALSE;

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 using grid_test::CGridLibraryScope;
 
@@ -135,6 +137,46 @@ TEST(LoadResourceBitmap, MapsTheGreysToTheButtonColours)
 
     CBitmap missing;
     EXPECT_FALSE(LoadResourceBitmap(missing, MAKEINTRESOURCE(31199)));
+}
+
+// A resource whose pixels cannot all be in its block is refused rather than read past its end.
+TEST(LoadResourceBitmap, RefusesRowsThatEndEarly)
+{
+    struct Case
+    {
+        const char* name;
+        UINT id;
+        std::size_t size;     // bytes of kGreysDib registered
+        std::size_t field;    // a byte changed, or 0
+        BYTE value;
+        bool loads;
+    };
+    constexpr std::size_t kPixels = 40 + 5 * 4;    // header and palette before the row
+    const Case cases[] = {
+        {"Whole", 31110, sizeof kGreysDib, 0, 0, true},
+        {"RowCutShort", 31111, sizeof kGreysDib - 1, 0, 0, false},
+        {"NoRow", 31112, kPixels, 0, 0, false},
+        {"TwoRowsClaimed", 31113, sizeof kGreysDib, 8, 2, false},
+        {"TopDownTwoRowsClaimed", 31114, sizeof kGreysDib, 8, 0xFE, false},
+        {"NoBitCount", 31115, sizeof kGreysDib, 14, 0, false},
+    };
+    // The registry keeps the bytes for the process's life.
+    static std::vector<BYTE> kept[std::size(cases)];
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        std::vector<BYTE>* bytes = &kept[i];
+        bytes->assign(kGreysDib, kGreysDib + c.size);
+        if (c.field != 0) {
+            (*bytes)[c.field] = c.value;
+            if (c.value == 0xFE)
+                (*bytes)[9] = (*bytes)[10] = (*bytes)[11] = 0xFF;    // biHeight -2
+        }
+        ASSERT_TRUE(AfxRegisterBitmapResource(MAKEINTRESOURCE(c.id), bytes->data(),
+                                              static_cast<DWORD>(bytes->size())));
+        CBitmap bitmap;
+        EXPECT_EQ(LoadResourceBitmap(bitmap, MAKEINTRESOURCE(c.id)) != FALSE, c.loads);
+    }
 }
 
 // The radio buttons' strip loads once in the button colours and goes with the library.
