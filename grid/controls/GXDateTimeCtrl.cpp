@@ -179,7 +179,12 @@ void CGXDateTimeCtrl::Init(ROWCOL nRow, ROWCOL nCol)
     COleDateTime maximum;
     if (!ParseValue(Attribute(*style, kMaximumAttribute), m_bNumberOnly, maximum))
         maximum = COleDateTime(9999, 12, 31, 0, 0, 0);
-    SetRange(minimum, maximum, ReadInt(Attribute(*style, kRangeKindAttribute)));
+    // Any kind but times or dates alone checks both; passed on as it stands, an absent kind
+    // (0) would switch the widget's range check off and the limits would not hold.
+    int rangeKind = ReadInt(Attribute(*style, kRangeKindAttribute));
+    if (rangeKind != kRangeTime && rangeKind != kRangeDate)
+        rangeKind = kRangeDateTime;
+    SetRange(minimum, maximum, rangeKind);
     SetAutoAdvance(!HasAttribute(*style, kAdvanceAttribute)
                    || ReadInt(Attribute(*style, kAdvanceAttribute)) != 0);
     m_bModified = FALSE;
