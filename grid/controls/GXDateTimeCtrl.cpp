@@ -323,7 +323,9 @@ BOOL CGXDateTimeCtrl::PartsToDateTime(CGXBDateTimeCtrl& widget, const CStringArr
         CGXBDTGadget* gadget = widget.GetGadget(i);
         int value = 0;
         if (dynamic_cast<CGXBDTNumericGadget*>(gadget) != nullptr) {
-            value = ReadInt(parts[next++]);
+            // No field goes past five digits; the limit keeps the two-digit year's sum
+            // from overflowing on a number typed as long as an int's range.
+            value = std::clamp(ReadInt(parts[next++]), -99999, 99999);
         } else if (auto* list = dynamic_cast<CGXBDTListGadget*>(gadget)) {
             if (list->GetValue() == -1)
                 continue;
