@@ -396,7 +396,9 @@ BOOL CGXDateTimeCtrl::ConvertControlTextToValue(CString& str, ROWCOL nRow, ROWCO
         // stays empty
     } else if (parsed.ParseDateTime(str) && parsed.GetStatus() == COleDateTime::valid
                && static_cast<double>(parsed) != 0.0) {
-        if (GetSafeHwnd() != nullptr)
+        // Only the cell being edited: text for another cell (a paste of several) would
+        // otherwise become this editor's date-time and be stored here when the cell is left.
+        if (GetSafeHwnd() != nullptr && IsInitAt(nRow, nCol))
             SetDateTime(parsed);
         str = valueForm(parsed);
     } else {

@@ -291,6 +291,21 @@ TEST_F(GXDateTimeCtrlEditTest, ReplaceSelStoresTheTextAndDropsTheEdit)
     }
 }
 
+// Text stored into another date-time cell (a paste of several cells) leaves the edit of the
+// current one as it is.
+TEST_F(GXDateTimeCtrlEditTest, TextForAnotherCellLeavesTheEditAlone)
+{
+    CGXDateTimeCtrl* control = Editing("40000", {});
+    ASSERT_NE(control, nullptr);
+    Edit(control, COleDateTime(2011, 2, 3, 0, 0, 0));
+    CGXStyle other;
+    other.SetControl(52543);
+    ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(2, 2), &other, CGXStyle::mergeOverride));
+    ASSERT_TRUE(m_grid.SetCellTextViaControl(2, 2, "8/1/2010", 1, nullptr));
+    EXPECT_EQ(AsDate(std::string(m_grid.GetStoredCellValue(2, 2))), "2010-08-01 00:00:00");
+    EXPECT_EQ(AsDate(StoredAfterLeaving()), "2011-02-03 00:00:00");
+}
+
 // Text the cell cannot read changes nothing, and the edit is kept.
 TEST_F(GXDateTimeCtrlEditTest, RefusedReplacementKeepsTheEdit)
 {
