@@ -110,6 +110,29 @@ BOOL FieldTakes(const CGXBDTGadget* gadget, const CString& replacement)
     return FALSE;
 }
 
+// The style a search hands over, else the cell's composed style for as long as it is used.
+class CComposedStyle
+{
+public:
+    CComposedStyle(CGXGridCore& grid, ROWCOL nRow, ROWCOL nCol, const CGXStyle* pGiven)
+        : m_grid(grid), m_pGiven(pGiven)
+    {
+        if (m_pGiven == nullptr) {
+            m_pOwn = m_grid.AllocStyle();
+            m_grid.ComposeCellStyle(nRow, nCol, *m_pOwn);
+        }
+    }
+    ~CComposedStyle() { m_grid.FreeStyle(m_pOwn); }
+    CComposedStyle(const CComposedStyle&) = delete;
+    CComposedStyle& operator=(const CComposedStyle&) = delete;
+    const CGXStyle& Get() const { return m_pGiven != nullptr ? *m_pGiven : *m_pOwn; }
+
+private:
+    CGXGridCore& m_grid;
+    const CGXStyle* m_pGiven;
+    CGXStyle* m_pOwn = nullptr;
+};
+
 // A text that is one number and nothing else: atof would read "2 31 2009" as 2.
 BOOL IsWholeNumber(const CString& text)
 {
@@ -261,8 +284,9 @@ BOOL CGXDateTimeCtrl::ReplaceText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol)
     if (find.strFind.IsEmpty() || GetSafeHwnd() == nullptr || m_pFormatter == nullptr)
         return FALSE;
     const CString& text = find.bCase ? find.strFind : find.strFindUpper;
-    const CGXStyle& style = find.pStyle != nullptr ? *find.pStyle
-                                                   : m_pGrid->GetComposedStyle(nRow, nCol);
+    // A style of its own: making the cell current below may empty the grid's cache.
+    CComposedStyle composed(*m_pGrid, nRow, nCol, find.pStyle);
+    const CGXStyle& style = composed.Get();
     const CGXGridParam* param = m_pGrid->GetParam();
     if (param != nullptr && param->m_bLockReadOnly
         && (m_pGrid->IsReadOnly() || (style.GetIncludeReadOnly() && style.GetReadOnly())))
