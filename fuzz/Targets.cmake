@@ -51,3 +51,6 @@ torvellan_fuzz_target(directmarker DirectCopyMarkerTarget.cpp LINK Torvellan::gr
 torvellan_fuzz_target(progresscaption ProgressCaptionTarget.cpp
                       LINK Torvellan::grid_controls Torvellan::grid_features
                       LABELS grid grid-controls  MAX_LEN 256)
+torvellan_fuzz_target(datetimetext DateTimeTextTarget.cpp
+                      LINK Torvellan::grid_controls Torvellan::grid_features
+                      LABELS grid grid-controls  MAX_LEN 512)

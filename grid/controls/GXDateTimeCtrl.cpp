@@ -179,7 +179,12 @@ void CGXDateTimeCtrl::Init(ROWCOL nRow, ROWCOL nCol)
     COleDateTime maximum;
     if (!ParseValue(Attribute(*style, kMaximumAttribute), m_bNumberOnly, maximum))
         maximum = COleDateTime(9999, 12, 31, 0, 0, 0);
-    SetRange(minimum, maximum, ReadInt(Attribute(*style, kRangeKindAttribute)));
+    // Any kind but times or dates alone checks both; passed on as it stands, an absent kind
+    // (0) would switch the widget's range check off and the limits would not hold.
+    int rangeKind = ReadInt(Attribute(*style, kRangeKindAttribute));
+    if (rangeKind != kRangeTime && rangeKind != kRangeDate)
+        rangeKind = kRangeDateTime;
+    SetRange(minimum, maximum, rangeKind);
     SetAutoAdvance(!HasAttribute(*style, kAdvanceAttribute)
                    || ReadInt(Attribute(*style, kAdvanceAttribute)) != 0);
     // Once more now that the cell's fields exist: the first field that can take the focus.
@@ -323,7 +328,9 @@ BOOL CGXDateTimeCtrl::PartsToDateTime(CGXBDateTimeCtrl& widget, const CStringArr
         CGXBDTGadget* gadget = widget.GetGadget(i);
         int value = 0;
         if (dynamic_cast<CGXBDTNumericGadget*>(gadget) != nullptr) {
-            value = ReadInt(parts[next++]);
+            // No field goes past five digits; the limit keeps the two-digit year's sum
+            // from overflowing on a number typed as long as an int's range.
+            value = std::clamp(ReadInt(parts[next++]), -99999, 99999);
         } else if (auto* list = dynamic_cast<CGXBDTListGadget*>(gadget)) {
             if (list->GetValue() == -1)
                 continue;
@@ -394,7 +401,9 @@ BOOL CGXDateTimeCtrl::ConvertControlTextToValue(CString& str, ROWCOL nRow, ROWCO
         // stays empty
     } else if (parsed.ParseDateTime(str) && parsed.GetStatus() == COleDateTime::valid
                && static_cast<double>(parsed) != 0.0) {
-        if (GetSafeHwnd() != nullptr)
+        // Only the cell being edited: text for another cell (a paste of several) would
+        // otherwise become this editor's date-time and be stored here when the cell is left.
+        if (GetSafeHwnd() != nullptr && IsInitAt(nRow, nCol))
             SetDateTime(parsed);
         str = valueForm(parsed);
     } else {

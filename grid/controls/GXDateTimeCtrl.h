@@ -101,6 +101,25 @@ public:
     // Reads a stored text: locale date-time text (unless bNumberOnly) or a non-zero number.
     static BOOL ParseValue(const CString& text, BOOL bNumberOnly, COleDateTime& dateTime);
 
+    // Clipboard, text and style changes of the current cell. Copy hands the one cell to the
+    // grid; pasted and replacing text is stored through the cell's conversion; a field is
+    // replaced on its own, the other fields keep their values.
+    BOOL Copy() override;
+    BOOL Paste() override;
+    void ReplaceSel(LPCTSTR pszReplaceText) override;
+    BOOL ReplaceText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol) override;
+    // The focused field's text; FALSE while inactive or when no field has the focus.
+    BOOL GetSelectedText(CString& strResult) override;
+    // Locale date-time text, field parts or a date number become the editor's date-time;
+    // an empty text empties the cell as Delete does.
+    void SetCurrentText(const CString& str) override;
+    BOOL StoreStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mode, int nType,
+                    const CGXStyle* pOldStyle) override;
+
+protected:
+    // Ctrl+C, Ctrl+V and Ctrl+X typed into the editing window; FALSE for any other character.
+    BOOL OnClipboardChar(UINT nChar);
+
 protected:
     // The editing window's keys: the grid's keys go to the grid, field keys to the widget;
     // Backspace and Enter type nothing.

@@ -198,7 +198,7 @@ int CGXDateTimeCtrl::FindField(const CGXBDateTimeCtrl& widget, const CString& te
 }
 
 BOOL CGXDateTimeCtrl::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol,
-                               BOOL /*bCurrentPos*/, BOOL /*bSetCell*/)
+                               BOOL /*bCurrentPos*/, BOOL bSetCell)
 {
     const CString& text = find.bCase ? find.strFind : find.strFindUpper;
     if (IsInitAt(nRow, nCol) && m_bActive && GetSafeHwnd() != nullptr) {
@@ -224,7 +224,26 @@ BOOL CGXDateTimeCtrl::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol,
     CString shown;
     if (!GetControlText(shown, nRow, nCol, nullptr, style))
         return FALSE;
-    return FindField(*m_pFormatter, text, find.bCase, 0) >= 0;
+    const int found = FindField(*m_pFormatter, text, find.bCase, 0);
+    if (found < 0)
+        return FALSE;
+    // Recorded as in the active cell: once the cell is edited, the next search goes on after
+    // this field instead of finding it again.
+    m_nFindRow = nRow;
+    m_nFindCol = nCol;
+    m_strFind = text;
+    m_nFindGadget = found + 1;
+    m_bFindMatched = TRUE;
+    if (bSetCell) {
+        m_pGrid->MakeCellVisible(nRow, nCol);
+        if (m_pGrid->SetCurrentCell(nRow, nCol, 0x24) && m_pGrid->GetCurrentCellControl() == this
+            && IsInitAt(nRow, nCol) && OnStartEditing()) {
+            SetActive(TRUE);
+            MoveFocusTo(found);
+            Refresh();
+        }
+    }
+    return TRUE;
 }
 
 void CGXDateTimeCtrl::NotifyChanged()
@@ -316,7 +335,9 @@ BOOL CGXDateTimeCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESU
             OnModifyCell();
         return TRUE;
     }
-    // WM_CHAR
+    // WM_CHAR; a read-only cell still copies.
+    if (m_bActive && ctrl && OnClipboardChar(nChar))
+        return TRUE;
     if (!m_bActive || IsReadOnly() || nChar == VK_BACK)
         return TRUE;
     m_pGrid->MakeCellVisible(m_nRow, m_nCol);
