@@ -1,5 +1,6 @@
 #include "grid/controls/GXDateTimeCtrl.h"
 
+#include "grid/controls/GXFrozenPaneClip.h"
 #include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "grid/engine/GXFont.h"
@@ -168,6 +169,7 @@ void CGXDateTimeCtrl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol,
         SetFocus();
         m_pGrid->m_bLockKillFocus = guard;
     }
+    GXClipEditorToVisiblePart(m_pGrid, pDC, this, nRow, nCol, inner);
     UpdateWindow();
     AddGridRect(inner);
 }
