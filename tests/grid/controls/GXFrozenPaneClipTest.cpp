@@ -1,5 +1,6 @@
 #include "grid/controls/GXFrozenPaneClip.h"
 
+#include "grid/controls/GXEditControl.h"
 #include "grid/engine/GXStyle.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/window/WinUserConstants.h"
@@ -8,7 +9,35 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <ostream>
+
+// Rectangles in failure messages as their edges.
+static void PrintTo(const CRect& rect, std::ostream* os)
+{
+    *os << '(' << rect.left << ", " << rect.top << ", " << rect.right << ", " << rect.bottom
+        << ')';
+}
+
 namespace {
+
+// The edit cell makes its window anew whenever its window style changes, even while it is
+// drawn: the paints are noted on each window it makes.
+class CPaintNotingEdit : public CGXEditControl
+{
+public:
+    using CGXEditControl::CGXEditControl;
+
+    BOOL CreateControl(DWORD dwStyle, const RECT& rect) override
+    {
+        m_spy.reset();
+        const BOOL made = CGXEditControl::CreateControl(dwStyle, rect);
+        if (made)
+            m_spy = std::make_unique<CPaintSpyHook>(GetSafeHwnd());
+        return made;
+    }
+    std::unique_ptr<CPaintSpyHook> m_spy;
+};
 
 class GXFrozenPaneClipTest : public grid_test::EditVariantTest
 {
@@ -35,16 +64,25 @@ struct ClipCase
     const char* name;
     WORD id;
     bool underRows;    // else under the frozen columns
+    bool elsewhere;    // drawn in a paint of other cells: the DC's clip misses the cell
 };
 
 // The current cell scrolled beneath a frozen row or column while its editor is up: drawn
 // through a DC clipped to the scrolling part of the grid, the editor paints only its part in
-// there, and leaves the frozen cell alone.
+// there, and leaves the frozen cell alone; drawn in a paint of other cells, it paints nothing.
 TEST_F(GXFrozenPaneClipTest, EditorUnderFrozenCellsPaintsOnlyItsVisiblePart)
 {
+    m_grid.RegisterControl(52512, new CPaintNotingEdit(&m_grid, 52512));
     const ClipCase cases[] = {
-        {"CurrencyUnderRow", 52545, true},   {"CurrencyUnderColumn", 52545, false},
-        {"DateTimeUnderRow", 52543, true},   {"DateTimeUnderColumn", 52543, false},
+        {"EditUnderRow", 52512, true, false},
+        {"EditUnderColumn", 52512, false, false},
+        {"EditInAnotherPaint", 52512, true, true},
+        {"CurrencyUnderRow", 52545, true, false},
+        {"CurrencyUnderColumn", 52545, false, false},
+        {"CurrencyInAnotherPaint", 52545, false, true},
+        {"DateTimeUnderRow", 52543, true, false},
+        {"DateTimeUnderColumn", 52543, false, false},
+        {"DateTimeInAnotherPaint", 52543, true, true},
     };
     for (const ClipCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,6 +121,8 @@ TEST_F(GXFrozenPaneClipTest, EditorUnderFrozenCellsPaintsOnlyItsVisiblePart)
             cell.SetRect(edge - 30, scrolling.top, edge + 40, scrolling.bottom);
             clip.SetRect(edge, 0, 400, 300);
         }
+        if (c.elsewhere)
+            clip.SetRectEmpty();
         // A first drawing gives the editor its window style for the cell; the edit cell may
         // make its window anew for it.
         {
@@ -91,8 +131,12 @@ TEST_F(GXFrozenPaneClipTest, EditorUnderFrozenCellsPaintsOnlyItsVisiblePart)
         }
         CClientDC dc(&m_grid);
         dc.IntersectClipRect(&clip);
-        CPaintSpyHook spy(editor->GetSafeHwnd());
+        auto* edit = dynamic_cast<CPaintNotingEdit*>(control);
+        std::unique_ptr<CPaintSpyHook> hook;
+        if (edit == nullptr)
+            hook = std::make_unique<CPaintSpyHook>(editor->GetSafeHwnd());
         control->Draw(&dc, cell, 2, 2, m_grid.GetComposedStyle(2, 2), nullptr);
+        const CPaintSpyHook& spy = edit != nullptr ? *edit->m_spy : *hook;
 
         const CRect placed = EditorRect(editor);
         ASSERT_TRUE(editor->IsWindowVisible());
@@ -101,6 +145,10 @@ TEST_F(GXFrozenPaneClipTest, EditorUnderFrozenCellsPaintsOnlyItsVisiblePart)
         CRect expected;
         expected.IntersectRect(&placed, &clip);
         expected.OffsetRect(-placed.left, -placed.top);
+        if (expected.IsRectEmpty()) {
+            EXPECT_TRUE(spy.Paints().empty());
+            continue;
+        }
         ASSERT_FALSE(spy.Paints().empty());
         for (const CPaintRegion& paint : spy.Paints()) {
             const CRect bounds = BoundsOf(paint);
