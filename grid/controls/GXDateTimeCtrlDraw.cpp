@@ -215,19 +215,13 @@ void CGXDateTimeCtrl::DrawInactive(CDC* pDC, const CRect& rect, ROWCOL nRow, ROW
     const BOOL showSpin = current && !readOnly;
 
     const CString value = StyleValue(style);
-    const BOOL numberOnly = style.HasUserAttribute(kNumberOnlyAttribute)
-                            && ReadInt(style.GetUserAttribute(kNumberOnlyAttribute).GetValue()) != 0;
+    m_pDrawer->SetNumberOnly(style.HasUserAttribute(kNumberOnlyAttribute)
+                             && ReadInt(style.GetUserAttribute(kNumberOnlyAttribute).GetValue())
+                                    != 0);
+    // The format first: a text that is no date-time takes this cell's default, not that of
+    // the cell drawn before.
     ApplyStyleFormat(m_pDrawer, style);
-    COleDateTime dateTime;
-    if (!ParseValue(value, numberOnly, dateTime)) {
-        int kind = kFormatShortDate;
-        m_pDrawer->GetFormatType(kind);
-        const COleDateTime now = COleDateTime::GetCurrentTime();
-        dateTime = kind == kFormatTime || kind == kFormatCustom
-                       ? COleDateTime(1899, 12, 30, 0, 0, 0)
-                       : COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
-    }
-    m_pDrawer->SetDateTime(dateTime);
+    m_pDrawer->SetValue(value);
     m_pDrawer->UpdateGadgets(0xFFFF);
     LayoutInCell(pDC, *m_pDrawer, inner);
 

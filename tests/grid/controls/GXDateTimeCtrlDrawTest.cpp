@@ -164,6 +164,7 @@ TEST_F(GXDateTimeCtrlDrawTest, InactiveCellShowsItsFields)
         {"Time", "40000.5", {{51038, "0"}}, "12:00:00 PM"},
         {"LocaleText", "7/6/2009 12:00 PM", {{51038, "4"}}, "7/6/2009 12:00:00 PM"},
         {"NumberOnlyReadsTheNumber", "7/6/2009", {{51038, "1"}, {52571, "1"}}, "1/6/1900"},
+        {"LocaleTextAfterANumberOnlyCell", "7/6/2009", {{51038, "1"}}, "7/6/2009"},
         {"GarbageTimeIsMidnight", "abc", {{51038, "0"}}, "12:00:00 AM"},
         {"EmptyDate", "", {{51038, "1"}}, ""},
         {"EmptyTime", "", {{51038, "0"}}, ""},
