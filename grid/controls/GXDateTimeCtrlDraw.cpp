@@ -157,6 +157,8 @@ void CGXDateTimeCtrl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol,
         DrawInactive(pDC, rect, nRow, nCol, style, pStandardStyle);
         return;
     }
+    // The window keeps the cell's font afterwards: it lays out and paints its fields in the
+    // font it holds, and would show them in another size at its next paint of its own.
     ApplyCellLook(style, pStandardStyle);
     DrawBackground(pDC, rect, style, TRUE);
     const CRect inner = GetCellRect(nRow, nCol, &rect, &style);

@@ -379,11 +379,13 @@ TEST_F(GXDateTimeCtrlDrawTest, SizeFitsTheFieldsInTheStylesFont)
 }
 
 // The current cell being edited: its window takes the cell's font and text colour, so the
-// fields keep the size and look they were drawn with.
+// fields keep the size and look they were drawn with, also when the window later paints on
+// its own (a field typed into, the focus moving between fields).
 TEST_F(GXDateTimeCtrlDrawTest, EditorTakesTheCellsFontAndColour)
 {
     CGXDateTimeCtrl* control = Control();
     int heights[2] = {};
+    int inkHeights[2] = {};
     const double sizes[2] = {8, 20};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(sizes[i]);
@@ -401,8 +403,11 @@ TEST_F(GXDateTimeCtrlDrawTest, EditorTakesTheCellsFontAndColour)
         CRecordingDC fields(200, 40);
         control->DrawGadgets(&fields);
         EXPECT_TRUE(HasColor(fields, CRect(0, 0, 200, 40), kText));
+        for (int y = 0; y < 40; ++y)
+            inkHeights[i] += HasColor(fields, CRect(0, y, 200, y + 1), kText) ? 1 : 0;
     }
     EXPECT_GT(heights[1], heights[0]);
+    EXPECT_GT(inkHeights[1], inkHeights[0]);
 }
 
 struct ClickCase
