@@ -639,7 +639,7 @@ TEST_F(GXDateTimeCtrlDrawTest, AltKeysInTheEditor)
         {"AltDownDropsTheCalendar", 52543, WM_SYSKEYDOWN, VK_DOWN, false, true},
         {"AltDownWithoutDropButton", 52544, WM_SYSKEYDOWN, VK_DOWN, false, false},
         {"OtherAltKey", 52543, WM_SYSKEYDOWN, 'F', true, false},
-        {"AltUp", 52543, WM_SYSKEYDOWN, VK_UP, true, false},
+        {"AltArrowUp", 52543, WM_SYSKEYDOWN, VK_UP, true, false},
         {"AltReleased", 52543, WM_SYSKEYUP, 'F', true, false},
         {"AltCharacter", 52544, WM_SYSCHAR, 'f', true, false},
     };
