@@ -1,5 +1,6 @@
 #include "grid/controls/GXCurrencyEdit.h"
 
+#include "grid/controls/GXFrozenPaneClip.h"
 #include "grid/engine/GXAbstractGridFindReplaceImp.h"
 #include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
@@ -490,23 +491,8 @@ void CGXCurrencyEdit::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol,
     CGXBCurrencyEdit::ShowWindow(SW_SHOW);
     SetReadOnly(CGXStatic::IsReadOnly());
 
-    // Under frozen rows or columns only the part of the cell that shows may paint: the rest
-    // of the editor lies under the frozen panes.
-    const BOOL underRows = nRow > m_pGrid->GetFrozenRows() && nRow < m_pGrid->GetTopRow();
-    const BOOL underCols = nCol > m_pGrid->GetFrozenCols() && nCol < m_pGrid->GetLeftCol();
-    CRect clip;
-    if ((underRows || underCols) && pDC->GetClipBox(&clip) > NULLREGION) {
-        CRect gridRect;
-        m_pGrid->GetGridRect(&gridRect);
-        CRect hidden;
-        hidden.IntersectRect(&gridRect, &inner);
-        hidden.OffsetRect(-inner.left, -inner.top);
-        CGXBCurrencyEdit::ValidateRect(&hidden);
-        CRect visible;
-        visible.IntersectRect(&clip, &inner);
-        visible.OffsetRect(-inner.left, -inner.top);
-        CGXBCurrencyEdit::InvalidateRect(&visible, TRUE);
-    }
+    GXClipEditorToVisiblePart(m_pGrid, pDC, static_cast<CGXBCurrencyEdit*>(this), nRow, nCol,
+                              inner);
     CGXBCurrencyEdit::UpdateWindow();
     CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
     AddGridRect(rect);

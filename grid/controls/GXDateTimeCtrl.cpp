@@ -14,7 +14,6 @@
 #include "platform/ui/window/WinUserConstants.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <new>
 
 IMPLEMENT_DYNAMIC(CGXDateTimeCtrl, CGXBDateTimeCtrl)
@@ -125,20 +124,7 @@ BOOL CGXDateTimeCtrl::CreateControl(DWORD dwStyle, const RECT* pRect)
 
 BOOL CGXDateTimeCtrl::ParseValue(const CString& text, BOOL bNumberOnly, COleDateTime& dateTime)
 {
-    if (!bNumberOnly) {
-        COleDateTime parsed;
-        if (parsed.ParseDateTime(text) && parsed.GetStatus() == COleDateTime::valid) {
-            dateTime = parsed;
-            return TRUE;
-        }
-    }
-    if (text.IsEmpty())
-        return FALSE;
-    const double number = std::atof(text);
-    if (number == 0.0)
-        return FALSE;
-    dateTime = COleDateTime(number);
-    return dateTime.GetStatus() == COleDateTime::valid;
+    return CGXCaptiveDateTimeCtrl::ParseValue(text, bNumberOnly, dateTime);
 }
 
 BOOL CGXDateTimeCtrl::ApplyStyleFormat(CGXBDateTimeCtrl* pTarget, const CGXStyle& style)

@@ -122,7 +122,8 @@ protected:
 
 protected:
     // The editing window's keys: the grid's keys go to the grid, field keys to the widget;
-    // Backspace and Enter type nothing.
+    // Backspace and Enter type nothing; Alt+Down drops the calendar down, other keys with Alt
+    // are the grid's first. A mouse release there leaves the grid's current cell alone.
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 private:

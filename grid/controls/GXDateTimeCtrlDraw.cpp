@@ -1,5 +1,6 @@
 #include "grid/controls/GXDateTimeCtrl.h"
 
+#include "grid/controls/GXFrozenPaneClip.h"
 #include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "grid/engine/GXFont.h"
@@ -156,6 +157,8 @@ void CGXDateTimeCtrl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol,
         DrawInactive(pDC, rect, nRow, nCol, style, pStandardStyle);
         return;
     }
+    // The window keeps the cell's font afterwards: it lays out and paints its fields in the
+    // font it holds, and would show them in another size at its next paint of its own.
     ApplyCellLook(style, pStandardStyle);
     DrawBackground(pDC, rect, style, TRUE);
     const CRect inner = GetCellRect(nRow, nCol, &rect, &style);
@@ -168,6 +171,7 @@ void CGXDateTimeCtrl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol,
         SetFocus();
         m_pGrid->m_bLockKillFocus = guard;
     }
+    GXClipEditorToVisiblePart(m_pGrid, pDC, this, nRow, nCol, inner);
     UpdateWindow();
     AddGridRect(inner);
 }
@@ -213,19 +217,13 @@ void CGXDateTimeCtrl::DrawInactive(CDC* pDC, const CRect& rect, ROWCOL nRow, ROW
     const BOOL showSpin = current && !readOnly;
 
     const CString value = StyleValue(style);
-    const BOOL numberOnly = style.HasUserAttribute(kNumberOnlyAttribute)
-                            && ReadInt(style.GetUserAttribute(kNumberOnlyAttribute).GetValue()) != 0;
+    m_pDrawer->SetNumberOnly(style.HasUserAttribute(kNumberOnlyAttribute)
+                             && ReadInt(style.GetUserAttribute(kNumberOnlyAttribute).GetValue())
+                                    != 0);
+    // The format first: a text that is no date-time takes this cell's default, not that of
+    // the cell drawn before.
     ApplyStyleFormat(m_pDrawer, style);
-    COleDateTime dateTime;
-    if (!ParseValue(value, numberOnly, dateTime)) {
-        int kind = kFormatShortDate;
-        m_pDrawer->GetFormatType(kind);
-        const COleDateTime now = COleDateTime::GetCurrentTime();
-        dateTime = kind == kFormatTime || kind == kFormatCustom
-                       ? COleDateTime(1899, 12, 30, 0, 0, 0)
-                       : COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
-    }
-    m_pDrawer->SetDateTime(dateTime);
+    m_pDrawer->SetValue(value);
     m_pDrawer->UpdateGadgets(0xFFFF);
     LayoutInCell(pDC, *m_pDrawer, inner);
 

@@ -291,7 +291,22 @@ BOOL CGXDateTimeCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESU
 {
     if (OnFocusOrEraseMsg(message, wParam, lParam, pResult))
         return TRUE;
-    if (!IsInit() || (message != WM_KEYDOWN && message != WM_CHAR && message != WM_KEYUP))
+    if (message == WM_LBUTTONUP) {
+        {
+            // A released drop button opens the calendar, which takes the focus: the grid
+            // must not take that for the user leaving the cell.
+            const BOOL guard = m_pGrid->m_bLockKillFocus;
+            m_pGrid->m_bLockKillFocus = TRUE;
+            CGXBDateTimeCtrl::OnWndMsg(message, wParam, lParam, pResult);
+            m_pGrid->m_bLockKillFocus = guard;
+        }
+        if (IsInit() && m_bModified)
+            OnModifyCell();
+        return TRUE;
+    }
+    if (!IsInit()
+        || (message != WM_KEYDOWN && message != WM_CHAR && message != WM_KEYUP
+            && message != WM_SYSKEYDOWN && message != WM_SYSKEYUP && message != WM_SYSCHAR))
         return CGXBDateTimeCtrl::OnWndMsg(message, wParam, lParam, pResult);
     const UINT nChar = static_cast<UINT>(wParam);
     const UINT nRepCnt = LOWORD(lParam);
@@ -326,6 +341,17 @@ BOOL CGXDateTimeCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESU
                 return CGXBDateTimeCtrl::OnWndMsg(message, wParam, lParam, pResult);
         }
         m_pGrid->ProcessKeyMessage(this, WM_KEYDOWN, nChar, nRepCnt, flags);
+        return TRUE;
+    }
+    if (message == WM_SYSKEYDOWN && nChar == VK_DOWN && GetGadgetCount() > 0) {
+        if ((GetStyle() & kStyleDropButton) != 0)
+            ShowDropDownCalendar();
+        return TRUE;
+    }
+    if (message == WM_SYSKEYDOWN || message == WM_SYSKEYUP || message == WM_SYSCHAR) {
+        // Alt with a key may be the grid's or its frame's (a menu's access key).
+        if (!m_pGrid->ProcessKeyMessage(this, message, nChar, nRepCnt, flags))
+            CGXBDateTimeCtrl::OnWndMsg(message, wParam, lParam, pResult);
         return TRUE;
     }
     if (message == WM_KEYUP) {

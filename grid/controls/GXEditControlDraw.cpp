@@ -3,6 +3,7 @@
 
 #include "grid/controls/GXEditControl.h"
 
+#include "grid/controls/GXFrozenPaneClip.h"
 #include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXFont.h"
 #include "grid/engine/GXGridCore.h"
@@ -132,24 +133,7 @@ void CGXEditControl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const 
     ShowWindow(SW_SHOW);
     SetReadOnly(IsReadOnly());
 
-    // Under frozen rows or columns only the part of the cell that shows may paint: the rest
-    // of the editor lies under the frozen panes.
-    const BOOL underRows = nRow > m_pGrid->GetFrozenRows() && nRow < m_pGrid->GetTopRow();
-    const BOOL underCols = nCol > m_pGrid->GetFrozenCols() && nCol < m_pGrid->GetLeftCol();
-    if (underRows || underCols) {
-        CRect clip;
-        pDC->GetClipBox(&clip);
-        CRect gridRect;
-        m_pGrid->GetGridRect(&gridRect);
-        clip.IntersectRect(&clip, &gridRect);
-        CRect visible;
-        visible.IntersectRect(&clip, &r);
-        visible.OffsetRect(-r.left, -r.top);
-        ValidateRect(nullptr);
-        InvalidateRect(&visible, TRUE);
-        HideCaret();
-    }
-
+    GXClipEditorToVisiblePart(m_pGrid, pDC, this, nRow, nCol, r);
     UpdateWindow();
     CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
     AddGridRect(r);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grid/controls/GXCellControls.h"
+#include "grid/engine/GXControl.h"
 #include "grid/engine/GXStyle.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/framework/DC.h"

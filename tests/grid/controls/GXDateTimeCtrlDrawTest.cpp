@@ -29,7 +29,8 @@ namespace {
 
 using Attributes = std::vector<std::pair<WORD, const char*>>;
 
-// A grid that notes each WM_KILLFOCUS it is sent, with the window that took the focus.
+// A grid that notes each WM_KILLFOCUS it is sent, with the window that took the focus, the
+// keys its key routing is offered and the modifications it hears of.
 class CFocusNotingHost : public CGridTestHost
 {
 public:
@@ -39,7 +40,23 @@ public:
             m_focusLostTo.push_back(reinterpret_cast<HWND>(wParam));
         return CGridTestHost::OnWndMsg(message, wParam, lParam, pResult);
     }
+    BOOL ProcessKeyMessage(CWnd* pWnd, UINT message, UINT nChar, UINT nRepCnt,
+                           UINT flags) override
+    {
+        m_keys.emplace_back(message, nChar);
+        if (m_bTakeKeys)
+            return TRUE;
+        return CGridTestHost::ProcessKeyMessage(pWnd, message, nChar, nRepCnt, flags);
+    }
+    BOOL OnModifyCell(ROWCOL nRow, ROWCOL nCol) override
+    {
+        ++m_nModified;
+        return CGridTestHost::OnModifyCell(nRow, nCol);
+    }
     std::vector<HWND> m_focusLostTo;
+    std::vector<std::pair<UINT, UINT>> m_keys;
+    BOOL m_bTakeKeys = FALSE;
+    int m_nModified = 0;
 };
 
 // The real controls on a shown 400 x 300 grid of 5 x 5 cells that has the focus. Cell (3, 3)
@@ -147,6 +164,7 @@ TEST_F(GXDateTimeCtrlDrawTest, InactiveCellShowsItsFields)
         {"Time", "40000.5", {{51038, "0"}}, "12:00:00 PM"},
         {"LocaleText", "7/6/2009 12:00 PM", {{51038, "4"}}, "7/6/2009 12:00:00 PM"},
         {"NumberOnlyReadsTheNumber", "7/6/2009", {{51038, "1"}, {52571, "1"}}, "1/6/1900"},
+        {"LocaleTextAfterANumberOnlyCell", "7/6/2009", {{51038, "1"}}, "7/6/2009"},
         {"GarbageTimeIsMidnight", "abc", {{51038, "0"}}, "12:00:00 AM"},
         {"EmptyDate", "", {{51038, "1"}}, ""},
         {"EmptyTime", "", {{51038, "0"}}, ""},
@@ -361,11 +379,13 @@ TEST_F(GXDateTimeCtrlDrawTest, SizeFitsTheFieldsInTheStylesFont)
 }
 
 // The current cell being edited: its window takes the cell's font and text colour, so the
-// fields keep the size and look they were drawn with.
+// fields keep the size and look they were drawn with, also when the window later paints on
+// its own (a field typed into, the focus moving between fields).
 TEST_F(GXDateTimeCtrlDrawTest, EditorTakesTheCellsFontAndColour)
 {
     CGXDateTimeCtrl* control = Control();
     int heights[2] = {};
+    int inkHeights[2] = {};
     const double sizes[2] = {8, 20};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(sizes[i]);
@@ -383,8 +403,11 @@ TEST_F(GXDateTimeCtrlDrawTest, EditorTakesTheCellsFontAndColour)
         CRecordingDC fields(200, 40);
         control->DrawGadgets(&fields);
         EXPECT_TRUE(HasColor(fields, CRect(0, 0, 200, 40), kText));
+        for (int y = 0; y < 40; ++y)
+            inkHeights[i] += HasColor(fields, CRect(0, y, 200, y + 1), kText) ? 1 : 0;
     }
     EXPECT_GT(heights[1], heights[0]);
+    EXPECT_GT(inkHeights[1], inkHeights[0]);
 }
 
 struct ClickCase
@@ -595,6 +618,88 @@ TEST_F(GXDateTimeCtrlDrawTest, FocusLeavingTheEditorIsTheGrids)
     m_grid.m_bLockKillFocus = FALSE;
     EXPECT_EQ(toOther(), 1);
     other.DestroyWindow();
+}
+
+struct SysKeyCase
+{
+    const char* name;
+    WORD id;
+    UINT message;
+    UINT nChar;
+    bool toGrid;      // the grid's key routing is offered the key
+    bool calendar;    // the calendar drops down
+};
+
+// Keys with Alt in the editing window: Alt+Down drops the calendar down where the cell has a
+// drop button and stays with the editor; every other one is offered to the grid first, whose
+// keys (or its frame's menu keys) they may be.
+TEST_F(GXDateTimeCtrlDrawTest, AltKeysInTheEditor)
+{
+    const SysKeyCase cases[] = {
+        {"AltDownDropsTheCalendar", 52543, WM_SYSKEYDOWN, VK_DOWN, false, true},
+        {"AltDownWithoutDropButton", 52544, WM_SYSKEYDOWN, VK_DOWN, false, false},
+        {"OtherAltKey", 52543, WM_SYSKEYDOWN, 'F', true, false},
+        {"AltArrowUp", 52543, WM_SYSKEYDOWN, VK_UP, true, false},
+        {"AltReleased", 52543, WM_SYSKEYUP, 'F', true, false},
+        {"AltCharacter", 52544, WM_SYSCHAR, 'f', true, false},
+    };
+    m_grid.m_bTakeKeys = TRUE;
+    for (const SysKeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+        SetCell(1, 1, "40000", {{51038, "1"}}, c.id);
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+        CGXDateTimeCtrl* control = Control(c.id);
+        control->SetActive(TRUE);
+        CClientDC dc(&m_grid);
+        DrawCell(dc, 1, 1);
+        ASSERT_TRUE(control->IsWindowVisible());
+        m_grid.m_keys.clear();
+        control->SendMessage(c.message, c.nChar, 0x20000001);
+        const bool offered = std::find(m_grid.m_keys.begin(), m_grid.m_keys.end(),
+                                       std::make_pair(c.message, c.nChar))
+                             != m_grid.m_keys.end();
+        EXPECT_EQ(offered, c.toGrid);
+        EXPECT_EQ(control->GetDropDown() != nullptr, c.calendar);
+        if (control->GetDropDown() != nullptr)
+            control->SendMessage(CGXBDateTimeCtrl::kCalendarCancelled, 0, 0);
+    }
+}
+
+// The editing window clicked where the cell is being edited: the drop button released opens
+// the calendar without the grid taking its focus for the user leaving the cell, and a spin
+// button released lets the grid hear of the change.
+TEST_F(GXDateTimeCtrlDrawTest, ButtonReleasedInTheEditor)
+{
+    SetCell(1, 1, "40000", {{51038, "1"}});
+    ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+    CGXDateTimeCtrl* control = Control();
+    control->SetActive(TRUE);
+    CClientDC dc(&m_grid);
+    DrawCell(dc, 1, 1);
+    ASSERT_TRUE(control->IsWindowVisible());
+    auto click = [&](const CRect& rect) {
+        const LPARAM at = MAKELPARAM(rect.CenterPoint().x, rect.top + 2);
+        control->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        control->SendMessage(WM_LBUTTONUP, 0, at);
+    };
+
+    const auto* button = FindGadget<CGXBDTButtonGadget>(*control);
+    ASSERT_NE(button, nullptr);
+    m_grid.m_focusLostTo.clear();
+    click(button->GetRect());
+    ASSERT_NE(control->GetDropDown(), nullptr);
+    EXPECT_TRUE(m_grid.m_focusLostTo.empty());
+    control->SendMessage(CGXBDateTimeCtrl::kCalendarCancelled, 0, 0);
+
+    const auto* spin = FindGadget<CGXBDTSpinGadget>(*control);
+    ASSERT_NE(spin, nullptr);
+    const LPARAM at = MAKELPARAM(spin->GetRect().CenterPoint().x, spin->GetRect().top + 2);
+    control->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ASSERT_TRUE(control->GetModify());
+    const int before = m_grid.m_nModified;
+    control->SendMessage(WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(m_grid.m_nModified, before + 1);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -328,6 +329,54 @@ TEST_F(DateTimeCtrlFixture, CaptiveControlDoesNotLayOut)
     ASSERT_EQ(captive.GetGadgetCount(), 3);
     EXPECT_TRUE(captive.GetGadget(0)->GetRect().IsRectNull());
     captive.DestroyWindow();
+}
+
+struct StoredTextCase
+{
+    const char* name;
+    BOOL numberOnly;
+    int kind;    // 3: a custom format
+    const char* text;
+    COleDateTime expected;
+    bool today = false;    // today at midnight instead
+};
+
+// Stored cell texts as the captive control reads them: locale text unless the number-only
+// flag is set, a date number, or the default of the format kind; without a window nothing.
+TEST_F(DateTimeCtrlFixture, CaptiveControlReadsStoredTexts)
+{
+    const StoredTextCase cases[] = {
+        {"LocaleText", FALSE, Ctrl::kFormatShortDate, "7/6/2009", At(2009, 7, 6)},
+        {"NumberOnlyTakesTheLeadingNumber", TRUE, Ctrl::kFormatShortDate, "7/6/2009",
+         At(1900, 1, 6)},
+        {"DateNumber", TRUE, Ctrl::kFormatShortDateTime, "40000.5", At(2009, 7, 6, 12)},
+        {"TextIsNoDateToday", FALSE, Ctrl::kFormatShortDate, "abc", COleDateTime(), true},
+        {"NumberOnlyTextIsNoDate", TRUE, Ctrl::kFormatLongDate, "July 6, 2009", COleDateTime(),
+         true},
+        {"EmptyTimeIsTheEpoch", FALSE, Ctrl::kFormatTime, "", At(1899, 12, 30)},
+        {"CustomIsTheEpoch", FALSE, Ctrl::kFormatCustom, "0", At(1899, 12, 30)},
+    };
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    const COleDateTime today(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
+    for (const StoredTextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGXCaptiveDateTimeCtrl captive;
+        ASSERT_TRUE(captive.SetDateTime(At(2001, 2, 3, 4, 5, 6)));
+        if (c.kind == Ctrl::kFormatCustom)
+            captive.SetCustomFormat("dd.MM.yy");
+        else
+            captive.SetFormatType(c.kind);
+        captive.SetNumberOnly(c.numberOnly);
+        captive.SetValue(c.text);
+        EXPECT_EQ(captive.GetDateTime(), At(2001, 2, 3, 4, 5, 6)) << "without a window";
+
+        ASSERT_TRUE(captive.Create(0, CRect(0, 0, 100, 20), &m_parent, 78));
+        captive.SetValue(c.text);
+        const COleDateTime expected = c.today ? today : c.expected;
+        EXPECT_EQ(std::string(captive.GetDateTime().Format("%Y-%m-%d %H:%M:%S")),
+                  std::string(expected.Format("%Y-%m-%d %H:%M:%S")));
+        captive.DestroyWindow();
+    }
 }
 
 TEST_F(DateTimeCtrlFixture, SizeToContentFitsTheGadgets)
