@@ -24,7 +24,7 @@ struct CRtfCharFormat
     std::string face;                  // empty: the control's default font
     BYTE charSet = 0;                  // of the font table entry (\fcharset)
     BYTE pitchAndFamily = 0;           // LOGFONT's: family FF_* | pitch (\fprq)
-    std::int32_t halfPoints = 24;      // \fs
+    std::int32_t halfPoints = 0;       // \fs; 0: the control's default size
     bool autoColor = true;
     COLORREF color = 0;                // when not autoColor
 
@@ -39,11 +39,12 @@ struct CRtfRun
     bool operator==(const CRtfRun&) const = default;
 };
 
-enum class RtfAlign : std::uint8_t { Left, Center, Right, Justify };
+// Default: the paragraph says nothing (\pard alone); the control's own alignment applies.
+enum class RtfAlign : std::uint8_t { Default, Left, Center, Right, Justify };
 
 struct CRtfParagraph
 {
-    RtfAlign align = RtfAlign::Left;
+    RtfAlign align = RtfAlign::Default;
     std::vector<CRtfRun> runs;
 
     bool operator==(const CRtfParagraph&) const = default;

@@ -41,10 +41,10 @@ struct CState
 {
     Dest dest = Dest::Text;
     bool bold = false, italic = false, underline = false, strike = false;
-    std::int32_t halfPoints = 24;
+    std::int32_t halfPoints = 0;
     std::int32_t font = -1;     // -1: the default font
     std::int32_t color = -1;    // -1: automatic
-    RtfAlign align = RtfAlign::Left;
+    RtfAlign align = RtfAlign::Default;
     std::int32_t uc = 1;        // characters after \uN that stand in for it
 };
 
@@ -330,14 +330,14 @@ private:
         if (w == "par" || w == "sect" || w == "page" || w == "row") Paragraph();
         else if (w == "line") Char(U'\v');
         else if (w == "tab" || w == "cell") Char(U'\t');
-        else if (w == "pard") s.align = RtfAlign::Left;
+        else if (w == "pard") s.align = RtfAlign::Default;
         else if (w == "ql") s.align = RtfAlign::Left;
         else if (w == "qc") s.align = RtfAlign::Center;
         else if (w == "qr") s.align = RtfAlign::Right;
         else if (w == "qj") s.align = RtfAlign::Justify;
         else if (w == "plain") {
             s.bold = s.italic = s.underline = s.strike = false;
-            s.halfPoints = 24;
+            s.halfPoints = 0;
             s.font = -1;
             s.color = -1;
         }
@@ -349,7 +349,7 @@ private:
                  w == "ulwave" || w == "ulth")
             s.underline = on;
         else if (w == "f") s.font = hasParam ? std::max(param, 0) : 0;
-        else if (w == "fs") s.halfPoints = param > 0 ? std::min(param, 3276) : 24;
+        else if (w == "fs") s.halfPoints = param > 0 ? std::min(param, 3276) : 0;
         else if (w == "cf") s.color = hasParam ? std::max(param, 0) : 0;
         else if (w == "deff") m_defaultFont = std::max(param, 0);
         else if (w == "uc") s.uc = std::clamp(param, 0, 16);

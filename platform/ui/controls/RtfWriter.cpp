@@ -122,7 +122,8 @@ std::string Write(const CRtfDocument& document)
         case RtfAlign::Center: out += "\\qc"; break;
         case RtfAlign::Right: out += "\\qr"; break;
         case RtfAlign::Justify: out += "\\qj"; break;
-        case RtfAlign::Left: break;
+        case RtfAlign::Left: out += "\\ql"; break;
+        case RtfAlign::Default: break;
         }
         for (const CRtfRun& r : p.runs) {
             if (r.text.empty())
@@ -133,7 +134,8 @@ std::string Write(const CRtfDocument& document)
                 const auto at = std::find(fonts.begin(), fonts.end(), KeyOf(f));
                 out += "\\f" + std::to_string(at - fonts.begin());
             }
-            out += "\\fs" + std::to_string(std::clamp(f.halfPoints, 1, 3276));
+            if (f.halfPoints > 0)
+                out += "\\fs" + std::to_string(std::min(f.halfPoints, 3276));
             if (f.bold) out += "\\b";
             if (f.italic) out += "\\i";
             if (f.underline) out += "\\ul";

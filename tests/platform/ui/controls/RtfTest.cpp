@@ -67,7 +67,7 @@ TEST(RtfReader, CharacterFormats)
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->format.face, "Arial");
     EXPECT_EQ(plain->format.pitchAndFamily, 0x22);
-    EXPECT_EQ(plain->format.halfPoints, 24);
+    EXPECT_EQ(plain->format.halfPoints, 0);    // the control's own size
     EXPECT_FALSE(plain->format.bold);
     EXPECT_TRUE(plain->format.autoColor);
     EXPECT_TRUE(RunWith(doc, U"bold")->format.bold);
@@ -95,7 +95,8 @@ TEST(RtfReader, ParagraphAlignments)
     EXPECT_EQ(doc.paragraphs[0].align, RtfAlign::Center);
     EXPECT_EQ(doc.paragraphs[1].align, RtfAlign::Right);
     EXPECT_EQ(doc.paragraphs[2].align, RtfAlign::Justify);
-    EXPECT_EQ(doc.paragraphs[3].align, RtfAlign::Left);
+    EXPECT_EQ(doc.paragraphs[3].align, RtfAlign::Default);
+    EXPECT_EQ(Rtf::Read(R"({\rtf1\ql x})").paragraphs.at(0).align, RtfAlign::Left);
     // The last paragraph keeps what was set inside the document's group.
     EXPECT_EQ(Rtf::Read(R"({\rtf1\qr only})").paragraphs.at(0).align, RtfAlign::Right);
 }
@@ -145,6 +146,7 @@ TEST(RtfWriter, OutputReadsBackAsTheSameDocument)
     doc.paragraphs.push_back({RtfAlign::Right, {{U"tab\there\vline", coloured}}});
     doc.paragraphs.push_back({RtfAlign::Justify, {}});
     doc.paragraphs.push_back({RtfAlign::Left, {{U"?{}\\", plain}}});
+    doc.paragraphs.push_back({RtfAlign::Default, {{U"end", bold}}});
 
     const std::string rtf = Rtf::Write(doc);
     for (const char c : rtf)
