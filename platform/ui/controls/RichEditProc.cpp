@@ -95,6 +95,10 @@ QTextCharFormat QtFormat(const CRtfCharFormat& f, int dpi)
     if (f.italic) q.setFontItalic(true);
     if (f.underline) q.setFontUnderline(true);
     if (f.strike) q.setFontStrikeOut(true);
+    if (!f.bold && (f.cleared & Rtf::kBold)) q.setFontWeight(QFont::Normal);
+    if (!f.italic && (f.cleared & Rtf::kItalic)) q.setFontItalic(false);
+    if (!f.underline && (f.cleared & Rtf::kUnderline)) q.setFontUnderline(false);
+    if (!f.strike && (f.cleared & Rtf::kStrike)) q.setFontStrikeOut(false);
     if (!f.face.empty()) {
         q.setFontFamilies(QStringList{QString::fromStdString(f.face)});
         q.setProperty(kCharSetProperty, static_cast<int>(f.charSet));
@@ -133,6 +137,10 @@ CRtfCharFormat Effective(const QTextCharFormat& q, const CRtfCharFormat& def)
         f.autoColor = false;
         f.color = Gdi::ToColorRef(q.foreground().color().rgb());
     }
+    // What is off against a default that has it on is said so.
+    f.cleared = (def.bold && !f.bold ? Rtf::kBold : 0u) | (def.italic && !f.italic ? Rtf::kItalic : 0u) |
+                (def.underline && !f.underline ? Rtf::kUnderline : 0u) |
+                (def.strike && !f.strike ? Rtf::kStrike : 0u);
     return f;
 }
 
@@ -160,6 +168,31 @@ QString QtText(const std::u32string& text)
     QString s = QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
     s.replace(QLatin1Char('\v'), QChar::LineSeparator);
     return s;
+}
+
+// The document cut after `limit` characters, a paragraph break counting as one.
+void Truncate(CRtfDocument& d, LONG limit)
+{
+    LONG left = std::max<LONG>(limit, 0);
+    for (std::size_t i = 0; i < d.paragraphs.size(); ++i) {
+        if (i > 0) {
+            if (left == 0) {
+                d.paragraphs.resize(i);
+                return;
+            }
+            --left;
+        }
+        auto& runs = d.paragraphs[i].runs;
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            if (static_cast<LONG>(runs[k].text.size()) > left) {
+                runs[k].text.resize(static_cast<std::size_t>(left));
+                runs.resize(k + 1);
+                d.paragraphs.resize(i + 1);
+                return;
+            }
+            left -= static_cast<LONG>(runs[k].text.size());
+        }
+    }
 }
 
 // Puts the document at the cursor, replacing its selection. Returns the characters put.
@@ -606,11 +639,13 @@ LRESULT StreamIn(CRichEditState& s, WPARAM flags, EDITSTREAM* es)
                      static_cast<std::size_t>(std::min<LONG>(got, static_cast<LONG>(buffer.size()))));
     }
     // Plain text becomes one group of escaped text: no character of it is read as a format.
-    const CRtfDocument doc = (flags & SF_RTF) ? Rtf::Read(bytes)
-                                              : Rtf::Read("{" + Rtf::EscapeText(bytes) + "}");
+    CRtfDocument doc = (flags & SF_RTF) ? Rtf::Read(bytes)
+                                        : Rtf::Read("{" + Rtf::EscapeText(bytes) + "}");
     ++s.quiet;
     QTextCursor c = s.edit->textCursor();
     const bool whole = (flags & SFF_SELECTION) == 0;
+    // The text limit holds for streamed text too.
+    Truncate(doc, s.limit - (whole ? 0 : s.Count() - (c.selectionEnd() - c.selectionStart())));
     if (whole) {
         c.select(QTextCursor::Document);
         c.setBlockFormat(QTextBlockFormat());
@@ -623,8 +658,8 @@ LRESULT StreamIn(CRichEditState& s, WPARAM flags, EDITSTREAM* es)
         s.Doc()->setModified(false);
     }
     s.edit->setTextCursor(c);
-    --s.quiet;
     Changed(s.hwnd);
+    --s.quiet;
     if (auto* again = UiControls::StateAs<CRichEditState>(s.hwnd);
         again != nullptr && (again->eventMask & ENM_REQUESTRESIZE))
         RequestResize(*again);
@@ -1077,8 +1112,8 @@ LRESULT RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         s->edit->setTextCursor(c);
         s->edit->setCurrentCharFormat(QTextCharFormat());
         s->Doc()->setModified(false);
-        --s->quiet;
         Changed(hwnd);
+        --s->quiet;
         return TRUE;
     }
     case WM_GETTEXT:

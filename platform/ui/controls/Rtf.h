@@ -21,6 +21,9 @@ struct CRtfCharFormat
     bool italic = false;
     bool underline = false;
     bool strike = false;
+    // Effects the text turns off itself (\b0 …), Rtf::kBold…: off even where the control's
+    // default format has them on.
+    DWORD cleared = 0;
     std::string face;                  // empty: the control's default font
     BYTE charSet = 0;                  // of the font table entry (\fcharset)
     BYTE pitchAndFamily = 0;           // LOGFONT's: family FF_* | pitch (\fprq)
@@ -59,6 +62,12 @@ struct CRtfDocument
 };
 
 namespace Rtf {
+
+// The effects' bits in CRtfCharFormat::cleared (the rich edit's CFE_ values).
+constexpr DWORD kBold = 0x1;
+constexpr DWORD kItalic = 0x2;
+constexpr DWORD kUnderline = 0x4;
+constexpr DWORD kStrike = 0x8;
 
 // Groups nested deeper than this are read as part of the deepest one kept.
 constexpr int kMaxDepth = 256;

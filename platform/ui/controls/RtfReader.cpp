@@ -41,6 +41,7 @@ struct CState
 {
     Dest dest = Dest::Text;
     bool bold = false, italic = false, underline = false, strike = false;
+    DWORD cleared = 0;
     std::int32_t halfPoints = 0;
     std::int32_t font = -1;     // -1: the default font
     std::int32_t color = -1;    // -1: automatic
@@ -198,6 +199,7 @@ private:
         f.italic = s.italic;
         f.underline = s.underline;
         f.strike = s.strike;
+        f.cleared = s.cleared;
         f.halfPoints = s.halfPoints;
         const std::int32_t number = s.font >= 0 ? s.font : m_defaultFont;
         if (const auto it = m_fonts.find(number); number >= 0 && it != m_fonts.end()) {
@@ -337,17 +339,18 @@ private:
         else if (w == "qj") s.align = RtfAlign::Justify;
         else if (w == "plain") {
             s.bold = s.italic = s.underline = s.strike = false;
+            s.cleared = 0;
             s.halfPoints = 0;
             s.font = -1;
             s.color = -1;
         }
-        else if (w == "b") s.bold = on;
-        else if (w == "i") s.italic = on;
-        else if (w == "strike") s.strike = on;
-        else if (w == "ulnone") s.underline = false;
+        else if (w == "b") Effect(s.bold, s.cleared, Rtf::kBold, on);
+        else if (w == "i") Effect(s.italic, s.cleared, Rtf::kItalic, on);
+        else if (w == "strike") Effect(s.strike, s.cleared, Rtf::kStrike, on);
+        else if (w == "ulnone") Effect(s.underline, s.cleared, Rtf::kUnderline, false);
         else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" ||
                  w == "ulwave" || w == "ulth")
-            s.underline = on;
+            Effect(s.underline, s.cleared, Rtf::kUnderline, on);
         else if (w == "f") s.font = hasParam ? std::max(param, 0) : 0;
         else if (w == "fs") s.halfPoints = param > 0 ? std::min(param, 3276) : 0;
         else if (w == "cf") s.color = hasParam ? std::max(param, 0) : 0;
@@ -363,6 +366,12 @@ private:
         else if (w == "emspace") Char(U'\u2003');
         else if (w == "enspace") Char(U'\u2002');
         // \rtf, \ansi, \ansicpg, \fldrslt, \field and the words outside the subset: nothing.
+    }
+
+    static void Effect(bool& effect, DWORD& cleared, DWORD bit, bool on)
+    {
+        effect = on;
+        cleared = on ? (cleared & ~bit) : (cleared | bit);
     }
 
     void FontWord(const std::string& w, bool hasParam, std::int32_t param)

@@ -140,6 +140,10 @@ std::string Write(const CRtfDocument& document)
             if (f.italic) out += "\\i";
             if (f.underline) out += "\\ul";
             if (f.strike) out += "\\strike";
+            if (!f.bold && (f.cleared & kBold)) out += "\\b0";
+            if (!f.italic && (f.cleared & kItalic)) out += "\\i0";
+            if (!f.underline && (f.cleared & kUnderline)) out += "\\ulnone";
+            if (!f.strike && (f.cleared & kStrike)) out += "\\strike0";
             if (!f.autoColor) {
                 const auto at = std::find(colors.begin(), colors.end(), f.color);
                 out += "\\cf" + std::to_string(at - colors.begin() + 1);

@@ -140,12 +140,14 @@ TEST(RtfWriter, OutputReadsBackAsTheSameDocument)
     coloured.face = "Odd; {Face}";
     coloured.charSet = 161;
     CRtfCharFormat plain;
+    CRtfCharFormat off;    // effects turned off against any default
+    off.cleared = Rtf::kBold | Rtf::kItalic | Rtf::kUnderline | Rtf::kStrike;
     CRtfDocument doc;
     doc.paragraphs.push_back({RtfAlign::Center,
                               {{U"Bold \\ {x}", bold}, {U" caf\u00E9 \u20AC\U0001F600", plain}}});
     doc.paragraphs.push_back({RtfAlign::Right, {{U"tab\there\vline", coloured}}});
     doc.paragraphs.push_back({RtfAlign::Justify, {}});
-    doc.paragraphs.push_back({RtfAlign::Left, {{U"?{}\\", plain}}});
+    doc.paragraphs.push_back({RtfAlign::Left, {{U"?{}\\", plain}, {U"off", off}}});
     doc.paragraphs.push_back({RtfAlign::Default, {{U"end", bold}}});
 
     const std::string rtf = Rtf::Write(doc);
