@@ -2,6 +2,7 @@
 
 #include "platform/core/GlobalMemory.h"
 #include "platform/ui/controls/Rtf.h"
+#include "platform/ui/framework/Font.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/gdi/GdiQt.h"
 #include "platform/ui/window/Clipboard.h"
@@ -519,6 +520,46 @@ TEST_F(RichEdit, OptionsAndReadOnly)
     EXPECT_EQ(Text(), "z");
 }
 
+TEST_F(RichEdit, ArrowKeysMoveTheCaret)
+{
+    In("{\\rtf1 abc\\par de}");
+    m_rich.SetFocus();
+    m_rich.SetSel(1, 1);
+    struct Step
+    {
+        UINT vk;
+        LONG caret;
+    };
+    const Step steps[] = {{VK_RIGHT, 2}, {VK_END, 3}, {VK_RIGHT, 4}, {VK_LEFT, 3},
+                          {VK_HOME, 0}, {VK_DOWN, 4}};
+    for (const Step& step : steps) {
+        m_rich.SendMessage(WM_KEYDOWN, step.vk, 0);
+        LONG a = 0, b = 0;
+        m_rich.GetSel(a, b);
+        EXPECT_EQ(b, step.caret) << step.vk;
+    }
+}
+
+// A font set on the control becomes its default character format.
+TEST_F(RichEdit, FontIsTheDefaultFormat)
+{
+    CFont font;
+    ASSERT_TRUE(font.CreateFont(-16, 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE, DEFAULT_CHARSET,
+                                0, 0, 0, FF_MODERN | FIXED_PITCH, "Courier New"));
+    m_rich.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.m_hObject), TRUE);
+    EXPECT_EQ(m_rich.SendMessage(WM_GETFONT), reinterpret_cast<LRESULT>(font.m_hObject));
+    CHARFORMAT cf{};
+    m_rich.GetDefaultCharFormat(cf);
+    EXPECT_STREQ(cf.szFaceName, "Courier New");
+    EXPECT_EQ(cf.yHeight, 240);    // 16 pixels at 96 per inch: 12 points
+    EXPECT_EQ(cf.dwEffects & (CFE_BOLD | CFE_ITALIC), CFE_BOLD | CFE_ITALIC);
+    In("{x}");
+    const CRtfCharFormat f = OutDocument().paragraphs.at(0).runs.at(0).format;
+    EXPECT_TRUE(f.bold);
+    EXPECT_EQ(f.face, "Courier New");
+    EXPECT_EQ(f.halfPoints, 24);
+}
+
 TEST_F(RichEdit, BackgroundColour)
 {
     m_rich.SetBackgroundColor(FALSE, RGB(1, 2, 3));
@@ -566,6 +607,36 @@ TEST_F(RichEdit, FormatRangeRendersIntoTheDeviceContext)
     EXPECT_LT(next, count);
     EXPECT_EQ(next, 10);    // "second" starts after "Bold text" and its break
     DeleteDC(dc);
+}
+
+// Twips become the device's pixels: at twice the resolution the same text is twice as tall.
+TEST_F(RichEdit, FormatRangeFollowsTheDeviceResolution)
+{
+    In("{\\rtf1 Hg}");
+    int heights[2] = {0, 0};
+    const int dpis[2] = {96, 192};
+    for (int k = 0; k < 2; ++k) {
+        const int dpi = dpis[k];
+        const HDC dc = CreateDeviceDC(dpi * 2, dpi, dpi, dpi, FALSE);
+        RECT all{0, 0, dpi * 2, dpi};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        FORMATRANGE fr{};
+        fr.hdc = fr.hdcTarget = dc;
+        fr.rc = fr.rcPage = RECT{0, 0, 2880, 1440};
+        fr.chrg = CHARRANGE{0, -1};
+        m_rich.FormatRange(&fr, TRUE);
+        const QImage* image = ImageOfDC(dc);
+        int top = -1, bottom = -1;
+        for (int y = 0; y < image->height(); ++y)
+            if (InkIn(*image, QRect(0, y, image->width(), 1)) > 0) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        heights[k] = bottom - top + 1;
+        DeleteDC(dc);
+    }
+    EXPECT_GT(heights[0], 5);
+    EXPECT_NEAR(heights[1], 2 * heights[0], 3);
 }
 
 TEST_F(RichEdit, ClipboardCarriesRichText)
