@@ -158,6 +158,7 @@ private:
             --m_skipChars;
             return;
         }
+        m_highSurrogate = 0;    // a first half followed by anything but its second half
         CState& s = Top();
         switch (s.dest) {
         case Dest::Skip:

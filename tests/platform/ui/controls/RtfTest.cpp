@@ -36,6 +36,7 @@ TEST(RtfReader, TextOfTheSubset)
         {R"({\rtf1\uc2 x\u233\'65\'65y})", "xéy"},
         {R"({\rtf1\uc0 x\u233 y})", "xéy"},
         {R"({\rtf1 \u-10179?\u-8704?})", "\U0001F600"},
+        {R"({\rtf1 \u-10179?x\u-8704?})", "x\uFFFD"},
         {R"({\rtf1 \'80\'99})", "€™"},
         {R"({plain group})", "plain group"},
         {"{\\rtf1 a\r\nb}", "ab"},
