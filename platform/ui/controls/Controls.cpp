@@ -1,4 +1,5 @@
 #include "platform/ui/controls/ControlsQt.h"
+#include "platform/ui/controls/RichEdit.h"
 
 #include "platform/ui/window/DialogManager.h"
 #include "platform/ui/window/PaintQt.h"
@@ -257,6 +258,7 @@ void RegisterControlClasses()
     };
     const ClassRow rows[] = {
         {"Edit", &UiControls::EditProc, CS_DBLCLKS | CS_PARENTDC, LoadCursor(nullptr, IDC_IBEAM)},
+        {RICHEDIT_CLASS, &UiControls::RichEditProc, CS_DBLCLKS, LoadCursor(nullptr, IDC_IBEAM)},
         {"Button", &UiControls::ButtonProc, CS_DBLCLKS | CS_PARENTDC, LoadCursor(nullptr, IDC_ARROW)},
         {"Static", &UiControls::StaticProc, CS_DBLCLKS | CS_PARENTDC, LoadCursor(nullptr, IDC_ARROW)},
         {"ListBox", &UiControls::ListBoxProc, CS_DBLCLKS | CS_PARENTDC, LoadCursor(nullptr, IDC_ARROW)},

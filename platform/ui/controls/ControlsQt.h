@@ -77,6 +77,7 @@ struct CControlState
 namespace UiControls {
 // The controls' window procedures, registered by the window classes of the controls.
 LRESULT EditProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT RichEditProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ButtonProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT StaticProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ListBoxProc(HWND, UINT, WPARAM, LPARAM);

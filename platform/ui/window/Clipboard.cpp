@@ -24,6 +24,9 @@ namespace {
 // name maps to one type and back without a table.
 const char kRegisteredMimePrefix[] = "application/x-qt-windows-mime;value=\"";
 const char kTextMime[] = "text/plain";
+// Rich text goes to other programs under its desktop type; some write application/rtf.
+const char kRtfMime[] = "text/rtf";
+const char kRtfFormatName[] = "Rich Text Format";
 
 std::mutex g_namesMutex;
 std::map<UINT, std::string>& FormatNames()
@@ -126,6 +129,8 @@ UINT FormatOfMimeType(const QString& type)
 {
     if (type == QLatin1String(kTextMime))
         return CF_TEXT;
+    if (type == QLatin1String(kRtfMime) || type == QLatin1String("application/rtf"))
+        return RegisterClipboardFormat(kRtfFormatName);
     const QString prefix = QString::fromLatin1(kRegisteredMimePrefix);
     if (!type.startsWith(prefix) || !type.endsWith(QLatin1Char('"')) ||
         type.size() <= prefix.size() + 1)
@@ -447,5 +452,7 @@ CString AfxClipboardFormatMimeType(UINT format)
     const std::string name = RegisteredName(format);
     if (name.empty())
         return CString();
+    if (format == RegisterClipboardFormat(kRtfFormatName))
+        return CString(kRtfMime);
     return CString(kRegisteredMimePrefix) + name.c_str() + "\"";
 }
