@@ -1,0 +1,378 @@
+#include "grid/controls/GXComboBox.h"
+
+#include "grid/controls/GXCellControls.h"
+#include "grid/controls/GXComboBoxButton.h"
+#include "grid/controls/GXComboListBox.h"
+#include "grid/controls/GXGridCombo.h"
+#include "grid/engine/GXAppData.h"
+#include "grid/engine/GXFont.h"
+#include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXStyle.h"
+#include "platform/ui/framework/DC.h"
+#include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/framework/ListBox.h"
+#include "platform/ui/window/Environment.h"
+#include "platform/ui/window/WinUserConstants.h"
+#include "tests/grid/engine/GridLibraryScope.h"
+#include "tests/support/GridTestHost.h"
+#include "tests/support/HeldKeys.h"
+#include "tests/support/UserInput.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// One 1024 x 768 screen whose work area is the whole screen.
+const CMonitorDesc kScreen{{0, 0, 1024, 768}, {0, 0, 1024, 768}, true};
+
+constexpr WORD kAnyText = 52517;           // 0x02
+constexpr WORD kListText = 52527;          // 0x01
+constexpr WORD kZeroBased = 52525;         // 0x04
+constexpr WORD kOneBased = 52526;          // 0x08
+constexpr WORD kZeroBasedShown = 52532;    // 0x14
+constexpr WORD kOneBasedShown = 52531;     // 0x18
+
+const char* const kFruit = "Apple\nBanana\n";
+
+// A grid whose answer to OnStartEditing the test decides.
+class CComboHost : public CGridTestHost
+{
+public:
+    BOOL OnStartEditing(ROWCOL nRow, ROWCOL nCol) override
+    {
+        return m_bAllowEditing && CGridTestHost::OnStartEditing(nRow, nCol);
+    }
+    BOOL m_bAllowEditing = TRUE;
+};
+
+// A combo that notes the texts it refuses.
+class CNotingCombo : public CGXComboBox
+{
+public:
+    using CGXComboBox::CGXComboBox;
+    void OnInvalidText(LPCTSTR pszInvalid) override { m_refused.emplace_back(pszInvalid); }
+    std::vector<std::string> m_refused;
+};
+
+// The real controls on a shown 400 x 200 grid of 10 x 5 cells, 100 pixels wide, that has the
+// focus, on one known screen.
+class GXComboBoxTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AfxSetMonitorTable({kScreen});
+        ASSERT_TRUE(m_grid.CreateEx(0, nullptr, "grid", WS_POPUP, 0, 0, 400, 200, nullptr,
+                                    nullptr));
+        ASSERT_TRUE(m_grid.Initialize());
+        ASSERT_TRUE(m_grid.SetRowCount(10));
+        ASSERT_TRUE(m_grid.SetColCount(5));
+        ASSERT_TRUE(m_grid.SetColWidth(1, 5, 100));
+        m_grid.ShowWindow(SW_SHOW);
+        m_grid.SetFocus();
+    }
+
+    void TearDown() override
+    {
+        for (WORD id : {kAnyText, kListText, kZeroBased, kOneBased, kZeroBasedShown,
+                        kOneBasedShown})
+            if (CGXComboBox* combo = Combo(id); combo != nullptr && combo->IsDroppedDown())
+                combo->ShowDropDown(FALSE);
+        Settle();
+        AfxSetMonitorTable({});
+    }
+
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            AfxPumpPendingMessages();
+    }
+
+    CGXComboBox* Combo(WORD nID)
+    {
+        return dynamic_cast<CGXComboBox*>(m_grid.GetRegisteredControl(nID));
+    }
+
+    void SetCell(ROWCOL nRow, ROWCOL nCol, WORD nID, const char* pszChoices,
+                 const char* pszValue = "")
+    {
+        CGXStyle style;
+        style.SetControl(nID);
+        style.SetChoicesList(pszChoices);
+        style.SetValue(pszValue);
+        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(nRow, nCol), &style, CGXStyle::mergeOverride));
+    }
+
+    // The open list of a combo, NULL while it is closed.
+    static CListBox* OpenList(CGXComboBox* combo)
+    {
+        return combo->GetListBox() != nullptr ? combo->GetListBox()->GetListBox() : nullptr;
+    }
+
+    // What a paint of the cell does: the active control lays its editor out and shows it.
+    void PaintCell(ROWCOL nRow, ROWCOL nCol)
+    {
+        CClientDC dc(&m_grid);
+        const CRect rect = m_grid.CalcCellRectNoSpan(nRow, nCol);
+        m_grid.GetCellControl(nRow, nCol)->Draw(&dc, rect, nRow, nCol,
+                                                m_grid.GetComposedStyle(nRow, nCol), nullptr);
+    }
+
+    CRect ScreenRect(const CRect& client)
+    {
+        CRect rect = client;
+        m_grid.ClientToScreen(&rect);
+        return rect;
+    }
+
+private:
+    struct CRegistration
+    {
+        CRegistration() { GXRegisterCellControls(); }
+    };
+    CRegistration m_registration;
+    grid_test::CGridLibraryScope m_library;
+
+protected:
+    CComboHost m_grid;
+};
+
+} // namespace
+
+// --- the factory's combos and the choice list
+
+// Six ids make the combo with their option flags; the list takes the control id; entering a
+// combo cell redraws it, since its button shows on the current cell only.
+TEST_F(GXComboBoxTest, FactoryMakesTheSixCombos)
+{
+    const struct
+    {
+        WORD id;
+        uint32_t flags;
+    } cases[] = {{kAnyText, 0x02},       {kListText, 0x01},       {kZeroBased, 0x04},
+                 {kOneBased, 0x08},      {kZeroBasedShown, 0x14}, {kOneBasedShown, 0x18}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        CGXComboBox* combo = Combo(c.id);
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->GetComboFlags(), c.flags);
+        EXPECT_EQ(combo->GetListBoxId(), c.id);
+        EXPECT_TRUE(combo->m_bRefreshOnSetCurrentCell);
+        EXPECT_TRUE(combo->IsKindOfControl(&CGXEditControl::ctrlClassCGXEditControl));
+    }
+}
+
+TEST_F(GXComboBoxTest, ChoiceListSplitsIntoEntries)
+{
+    const struct
+    {
+        const char* list;
+        std::vector<std::string> entries;
+    } cases[] = {
+        {"Apple\nBanana\n", {"Apple", "Banana"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"a\rb\nc\r\n", {"a", "b", "c"}},
+        {"\n", {""}},
+        {"", {}},
+        {"one", {"one"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        std::vector<std::string> got;
+        for (const CString& entry : CGXComboBox::SplitChoiceList(c.list))
+            got.emplace_back(static_cast<const char*>(entry));
+        EXPECT_EQ(got, c.entries);
+    }
+}
+
+// --- values and text
+
+// A stored index shows as its entry under 0x10; the number is read whole, so 65536 is no
+// entry 0, and a number outside the list shows nothing.
+TEST_F(GXComboBoxTest, StoredIndexShowsItsEntry)
+{
+    const struct
+    {
+        WORD id;
+        const char* value;
+        BOOL result;
+        const char* shown;
+    } cases[] = {
+        {kZeroBasedShown, "1", TRUE, "Banana"},  {kZeroBasedShown, "0", TRUE, "Apple"},
+        {kZeroBasedShown, "2", TRUE, ""},        {kZeroBasedShown, "65536", TRUE, ""},
+        {kZeroBasedShown, "65537", TRUE, ""},    {kZeroBasedShown, "-1", TRUE, ""},
+        {kZeroBasedShown, "", FALSE, ""},        {kOneBasedShown, "1", TRUE, "Apple"},
+        {kOneBasedShown, "2", TRUE, "Banana"},   {kOneBasedShown, "0", TRUE, ""},
+        {kOneBasedShown, "65537", TRUE, ""},     {kOneBasedShown, "-1", TRUE, ""},
+        {kZeroBased, "1", TRUE, "1"},            {kAnyText, "Cherry", TRUE, "Cherry"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.value);
+        SetCell(1, 1, c.id, kFruit, c.value);
+        CString shown = "unchanged";
+        EXPECT_EQ(Combo(c.id)->GetControlText(shown, 1, 1, nullptr, m_grid.GetComposedStyle(1, 1)),
+                  c.result);
+        EXPECT_STREQ(shown, c.result ? c.shown : "");
+    }
+}
+
+// Text pasted or set from outside becomes what the flags store.
+TEST_F(GXComboBoxTest, TextFromOutsideBecomesTheStoredValue)
+{
+    const struct
+    {
+        WORD id;
+        const char* text;
+        const char* value;
+    } cases[] = {
+        {kListText, "ban", "Banana"},   {kListText, "APPLE", "Apple"}, {kListText, "x", ""},
+        {kZeroBasedShown, "ban", "1"},  {kOneBasedShown, "apple", "1"},
+        {kOneBasedShown, "x", ""},      {kAnyText, "x", "x"},          {kZeroBased, "x", "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.text);
+        SetCell(1, 1, c.id, kFruit);
+        CString text = c.text;
+        EXPECT_TRUE(Combo(c.id)->ConvertControlTextToValue(text, 1, 1, nullptr));
+        EXPECT_STREQ(text, c.value);
+        // The grid's own paste goes the same way.
+        ASSERT_TRUE(m_grid.SetCellTextViaControl(1, 1, c.text, 1, nullptr));
+        EXPECT_STREQ(m_grid.GetStoredCellValue(1, 1), c.value);
+    }
+}
+
+TEST_F(GXComboBoxTest, OnlyListTextIsValidWhereTheListRules)
+{
+    const struct
+    {
+        WORD id;
+        const char* choices;
+        const char* text;
+        BOOL valid;
+    } cases[] = {
+        {kListText, kFruit, "ban", TRUE},       {kListText, kFruit, "x", FALSE},
+        {kListText, kFruit, "", TRUE},          {kListText, "", "a", FALSE},
+        {kZeroBasedShown, kFruit, "x", FALSE},  {kOneBasedShown, kFruit, "APP", TRUE},
+        {kAnyText, kFruit, "x", TRUE},          {kZeroBased, kFruit, "x", TRUE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.text);
+        SetCell(1, 1, c.id, c.choices);
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+        EXPECT_EQ(Combo(c.id)->ValidateString(c.text), c.valid);
+    }
+    // Without the list rules every text goes.
+    CGXComboBox* combo = Combo(kListText);
+    SetCell(1, 1, kListText, kFruit);
+    ASSERT_TRUE(m_grid.SetCurrentCell(1, 2));
+    ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+    combo->m_bUseChoiceList = FALSE;
+    EXPECT_TRUE(combo->ValidateString("x"));
+    combo->m_bUseChoiceList = TRUE;
+}
+
+// Typing into a list-only cell: "ban" is stored as the entry, "x" is refused.
+TEST_F(GXComboBoxTest, TypedTextIsCheckedAgainstTheList)
+{
+    auto* noting = new CNotingCombo(&m_grid, kListText, kListText, 0x01);
+    m_grid.RegisterControl(kListText, noting);
+    SetCell(1, 1, kListText, kFruit);
+    ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+    // The first character starts editing through the grid; the rest goes to the editor.
+    ASSERT_TRUE(m_grid.ProcessKeyMessage(&m_grid, WM_CHAR, 'b', 1, 0));
+    ASSERT_TRUE(noting->IsActive());
+    PaintCell(1, 1);
+    ASSERT_EQ(::GetFocus(), noting->GetSafeHwnd());
+    user_input::Type(noting->GetSafeHwnd(), "a n x");
+    Settle();
+    CString text;
+    noting->GetWindowText(text);
+    EXPECT_STREQ(text, "ban");
+    EXPECT_EQ(noting->m_refused, std::vector<std::string>{"x"});
+    user_input::Type(noting->GetSafeHwnd(), "Enter");
+    Settle();
+    EXPECT_STREQ(m_grid.GetStoredCellValue(1, 1), "Banana");
+}
+
+// --- layout
+
+// The text keeps 15 pixels clear of the button, unless only the current cell reserves it;
+// sizes grow by as much; combo text never floats.
+TEST_F(GXComboBoxTest, TextKeepsClearOfTheButton)
+{
+    CGXComboBox* combo = Combo(kAnyText);
+    SetCell(1, 1, kAnyText, kFruit);
+    SetCell(2, 1, kAnyText, kFruit);
+    ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+    const CGXStyle& style = m_grid.GetComposedStyle(2, 1);
+    const CRect item(0, 0, 100, 20);
+    const CRect plain = combo->CGXStatic::GetCellRect(2, 1, &item, &style);
+    EXPECT_EQ(combo->GetCellRect(2, 1, &item, &style).right, plain.right - 15);
+    combo->m_bReserveButtonOnlyWhenCurrent = TRUE;
+    EXPECT_EQ(combo->GetCellRect(2, 1, &item, &style).right, plain.right);
+    EXPECT_EQ(combo->GetCellRect(1, 1, &item, &style).right, plain.right - 15);
+    combo->m_bShowButtonInAllCells = TRUE;
+    EXPECT_EQ(combo->GetCellRect(2, 1, &item, &style).right, plain.right - 15);
+    combo->m_bShowButtonInAllCells = FALSE;
+    combo->m_bReserveButtonOnlyWhenCurrent = FALSE;
+    EXPECT_EQ(combo->AddBorders(CSize(50, 14), style),
+              combo->CGXStatic::AddBorders(CSize(65, 14), style));
+    EXPECT_FALSE(combo->CanFloatCell(2, 1, style, TRUE));
+}
+
+// The size fits the widest entry and the button; the height one line.
+TEST_F(GXComboBoxTest, SizeFitsTheWidestEntry)
+{
+    CGXComboBox* combo = Combo(kAnyText);
+    SetCell(1, 1, kAnyText, "a\nA much longer entry\nb");
+    const CGXStyle& style = m_grid.GetComposedStyle(1, 1);
+    CClientDC dc(&m_grid);
+    CFont* old = m_grid.LoadFont(&dc, style, nullptr);
+    const int widest = dc.GetTextExtent("A much longer entry").cx;
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    if (old != nullptr)
+        dc.SelectObject(old);
+    const CSize across = combo->CalcSize(&dc, 1, 1, style, nullptr, FALSE);
+    EXPECT_GE(across.cx, combo->AddBorders(CSize(widest, 0), style).cx);
+    const CSize down = combo->CalcSize(&dc, 1, 1, style, nullptr, TRUE);
+    EXPECT_GE(down.cy, combo->AddBorders(CSize(0, tm.tmHeight + tm.tmExternalLeading + 1), style).cy);
+}
+
+// The button: 15 pixels wide at the right, as high as the text and two margins, placed by
+// the vertical alignment; without a known style as high as the cell.
+TEST_F(GXComboBoxTest, ButtonFollowsTheFont)
+{
+    CGXComboBox* combo = Combo(kAnyText);
+    SetCell(1, 1, kAnyText, kFruit);
+    ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+    const int h = combo->GetTextHeight();
+    ASSERT_GT(h, 0);
+    const CRect cell(0, 0, 100, 40);
+    combo->OnInitChildren(1, 1, cell);
+    EXPECT_EQ(combo->GetDropDownButton()->GetRect(), CRect(84, 0, 99, h + 3));
+    CGXStyle centred;
+    centred.SetVerticalAlignment(DT_VCENTER);
+    ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, 1), &centred, CGXStyle::mergeOverride));
+    ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+    combo->OnInitChildren(1, 1, cell);
+    const int top = (40 - (h + 2)) / 2 - 1;
+    EXPECT_EQ(combo->GetDropDownButton()->GetRect(), CRect(84, top, 99, top + h + 3));
+    CGXStyle bottom;
+    bottom.SetVerticalAlignment(DT_BOTTOM);
+    ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, 1), &bottom, CGXStyle::mergeOverride));
+    ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+    combo->OnInitChildren(1, 1, cell);
+    EXPECT_EQ(combo->GetDropDownButton()->GetRect(), CRect(84, 40 - 2 - (h + 2), 99, 39));
+    // Another cell has no style at hand: the button takes the cell's height.
+    combo->OnInitChildren(3, 1, cell);
+    EXPECT_EQ(combo->GetDropDownButton()->GetRect(), CRect(84, 0, 99, 41));
+    // The button reads the every-cell switch.
+    EXPECT_FALSE(combo->GetDropDownButton()->ShowsButtonOnEveryCell());
+    combo->m_bShowButtonInAllCells = TRUE;
+    EXPECT_TRUE(combo->GetDropDownButton()->ShowsButtonOnEveryCell());
+    combo->m_bShowButtonInAllCells = FALSE;
+}
