@@ -12,6 +12,7 @@
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/framework/ListBox.h"
 #include "platform/ui/window/Environment.h"
+#include "platform/ui/window/InstanceHandle.h"
 #include "platform/ui/window/WinUserConstants.h"
 #include "tests/grid/engine/GridLibraryScope.h"
 #include "tests/support/GridTestHost.h"
@@ -375,4 +376,283 @@ TEST_F(GXComboBoxTest, ButtonFollowsTheFont)
     combo->m_bShowButtonInAllCells = TRUE;
     EXPECT_TRUE(combo->GetDropDownButton()->ShowsButtonOnEveryCell());
     combo->m_bShowButtonInAllCells = FALSE;
+}
+// --- the drop-down
+
+namespace {
+
+// The cells of column 1 as combos with a font whose text is 16 pixels high.
+class GXComboBoxDropDownTest : public GXComboBoxTest
+{
+protected:
+    void SetCell(ROWCOL nRow, ROWCOL nCol, WORD nID, const char* pszChoices,
+                 const char* pszValue = "")
+    {
+        GXComboBoxTest::SetCell(nRow, nCol, nID, pszChoices, pszValue);
+        CGXStyle style;
+        style.SetFont(CGXFont().SetFaceName("Arial").SetSize(10.5));
+        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(nRow, nCol), &style, CGXStyle::mergeOverride));
+    }
+
+    // Makes the cell current and drops its list down with Alt+Down.
+    CListBox* Open(ROWCOL nRow, ROWCOL nCol, WORD nID)
+    {
+        m_grid.SetFocus();
+        EXPECT_TRUE(m_grid.SetCurrentCell(nRow, nCol));
+        EXPECT_TRUE(Combo(nID)->OnSysKeyDown(VK_DOWN, 1, 0));
+        Settle();
+        return OpenList(Combo(nID));
+    }
+
+    CRect DropDownRect(WORD nID)
+    {
+        CRect rect;
+        Combo(nID)->GetListBox()->GetWindowRect(&rect);
+        return rect;
+    }
+
+    // The cell's rectangle on the screen, borders removed and button included.
+    CRect CellOnScreen(WORD nID, ROWCOL nRow, ROWCOL nCol)
+    {
+        return ScreenRect(Combo(nID)->CGXControl::GetCellRect(nRow, nCol));
+    }
+};
+
+} // namespace
+
+// A short list is as high as its items and half an item more, under the cell and as wide as
+// it; a long one stops at the grid's drop-down height.
+TEST_F(GXComboBoxDropDownTest, ListIsAsHighAsItsItems)
+{
+    SetCell(1, 1, kAnyText, "a\nb\nc");
+    CListBox* list = Open(1, 1, kAnyText);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(Combo(kAnyText)->GetTextHeight(), 16);
+    EXPECT_EQ(::GetFocus(), list->GetSafeHwnd());
+    EXPECT_EQ(list->GetCount(), 3);
+    const CRect cell = CellOnScreen(kAnyText, 1, 1);
+    const CRect dropped = DropDownRect(kAnyText);
+    EXPECT_EQ(dropped.Height(), 48 + list->GetItemHeight(0) / 2);
+    EXPECT_EQ(dropped.top, cell.bottom);
+    EXPECT_EQ(dropped.left, cell.left);
+    EXPECT_EQ(dropped.right, cell.right);
+    Combo(kAnyText)->ShowDropDown(FALSE);
+    Settle();
+    EXPECT_FALSE(Combo(kAnyText)->IsDroppedDown());
+
+    std::string many;
+    for (int i = 0; i < 20; ++i)
+        many += "entry " + std::to_string(i) + "\n";
+    SetCell(2, 1, kAnyText, many.c_str());
+    list = Open(2, 1, kAnyText);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetCount(), 20);
+    EXPECT_EQ(DropDownRect(kAnyText).Height(), m_grid.GetParam()->m_nDropDownHeight);
+}
+
+// Where the screen ends under the cell the list opens above it, ending at the cell's top.
+TEST_F(GXComboBoxDropDownTest, CellAtTheBottomOpensTheListAbove)
+{
+    SetCell(3, 1, kAnyText, "a\nb\nc");
+    const CRect client = m_grid.CalcCellRectNoSpan(3, 1);
+    m_grid.MoveWindow(0, 768 - client.bottom - 2, 400, 200, FALSE);
+    CListBox* list = Open(3, 1, kAnyText);
+    ASSERT_NE(list, nullptr);
+    const CRect cell = CellOnScreen(kAnyText, 3, 1);
+    ASSERT_GT(cell.bottom + 40, 768);
+    const CRect dropped = DropDownRect(kAnyText);
+    EXPECT_EQ(dropped.bottom, cell.top);
+    EXPECT_EQ(dropped.Height(), 48 + list->GetItemHeight(0) / 2);
+}
+
+// The pop-up is a tool window of the library's pop-up class, which saves what it covers.
+TEST_F(GXComboBoxDropDownTest, PopUpIsAToolWindowThatSavesBits)
+{
+    SetCell(1, 1, kAnyText, kFruit);
+    ASSERT_NE(Open(1, 1, kAnyText), nullptr);
+    CGXGridCombo* dropDown = Combo(kAnyText)->GetListBox();
+    EXPECT_NE(dropDown->GetStyle() & WS_POPUP, 0u);
+    EXPECT_NE(dropDown->GetExStyle() & WS_EX_TOOLWINDOW, 0u);
+    char name[64] = {};
+    ASSERT_GT(::GetClassName(dropDown->GetSafeHwnd(), name, sizeof name), 0);
+    EXPECT_STREQ(name, GXGetAppData()->m_strPopupClass);
+    WNDCLASS info{};
+    ASSERT_TRUE(::GetClassInfo(AfxGetInstanceHandle(), name, &info));
+    EXPECT_NE(info.style & CS_SAVEBITS, 0u);
+    EXPECT_EQ(dropDown->GetOwnerWnd(), Combo(kAnyText)->GetWndPtr());
+}
+
+// What the list shows and preselects: every entry, empty ones too, and the cell's value.
+TEST_F(GXComboBoxDropDownTest, ListShowsTheEntriesAndTheValue)
+{
+    const struct
+    {
+        WORD id;
+        const char* choices;
+        const char* value;
+        int count;
+        int selected;
+    } cases[] = {
+        {kAnyText, "a\r\n\r\nb", "b", 3, 2},
+        {kAnyText, kFruit, "ban", 2, 1},
+        {kListText, kFruit, "Banana", 2, 1},
+        {kZeroBased, kFruit, "1", 2, 1},
+        {kOneBased, kFruit, "1", 2, 0},
+        {kZeroBasedShown, kFruit, "1", 2, 1},
+        {kOneBasedShown, kFruit, "2", 2, 1},
+        {kZeroBased, kFruit, "65536", 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.value);
+        SetCell(1, 1, c.id, c.choices, c.value);
+        CListBox* list = Open(1, 1, c.id);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetCount(), c.count);
+        EXPECT_EQ(list->GetCurSel(), c.selected);
+        Combo(c.id)->ShowDropDown(FALSE);
+        ASSERT_TRUE(m_grid.SetCurrentCell(5, 5));
+    }
+}
+
+// Down and Enter in the open list take Banana: each mode shows and stores its own form.
+TEST_F(GXComboBoxDropDownTest, EnterTakesTheChoice)
+{
+    const struct
+    {
+        WORD id;
+        const char* shown;
+        const char* stored;
+    } cases[] = {
+        {kAnyText, "Banana", "Banana"},      {kListText, "Banana", "Banana"},
+        {kZeroBased, "1", "1"},              {kOneBased, "2", "2"},
+        {kZeroBasedShown, "Banana", "1"},    {kOneBasedShown, "Banana", "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        SetCell(1, 1, c.id, kFruit);
+        CListBox* list = Open(1, 1, c.id);
+        ASSERT_NE(list, nullptr);
+        user_input::Type(list->GetSafeHwnd(), "Down Enter");
+        Settle();
+        CGXComboBox* combo = Combo(c.id);
+        EXPECT_FALSE(combo->IsDroppedDown());
+        EXPECT_TRUE(combo->IsActive());
+        EXPECT_TRUE(combo->GetModify());
+        CString text;
+        combo->GetWindowText(text);
+        EXPECT_STREQ(text, c.shown);
+        ASSERT_TRUE(m_grid.SetCurrentCell(5, 5));
+        EXPECT_STREQ(m_grid.GetStoredCellValue(1, 1), c.stored);
+    }
+}
+
+// Tab in the open list takes the entry, closes the list and moves the current cell right.
+TEST_F(GXComboBoxDropDownTest, TabTakesTheEntryAndMovesOn)
+{
+    SetCell(1, 1, kAnyText, kFruit, "Apple");
+    CListBox* list = Open(1, 1, kAnyText);
+    ASSERT_NE(list, nullptr);
+    user_input::Type(list->GetSafeHwnd(), "Down Tab");
+    Settle();
+    EXPECT_FALSE(Combo(kAnyText)->IsDroppedDown());
+    EXPECT_STREQ(m_grid.GetStoredCellValue(1, 1), "Banana");
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    ASSERT_TRUE(m_grid.GetCurrentCell(row, col));
+    EXPECT_EQ(row, 1u);
+    EXPECT_EQ(col, 2u);
+}
+
+// Esc closes the list and leaves the cell as it was, whatever was selected meanwhile.
+TEST_F(GXComboBoxDropDownTest, EscChangesNothing)
+{
+    SetCell(1, 1, kAnyText, kFruit, "Apple");
+    CListBox* list = Open(1, 1, kAnyText);
+    ASSERT_NE(list, nullptr);
+    user_input::Type(list->GetSafeHwnd(), "Down Esc");
+    Settle();
+    EXPECT_FALSE(Combo(kAnyText)->IsDroppedDown());
+    ASSERT_TRUE(m_grid.SetCurrentCell(5, 5));
+    EXPECT_STREQ(m_grid.GetStoredCellValue(1, 1), "Apple");
+}
+
+// A released click on an item takes it.
+TEST_F(GXComboBoxDropDownTest, ClickOnAnItemTakesIt)
+{
+    SetCell(1, 1, kListText, kFruit, "Apple");
+    CListBox* list = Open(1, 1, kListText);
+    ASSERT_NE(list, nullptr);
+    CRect item;
+    ASSERT_NE(list->GetItemRect(1, &item), LB_ERR);
+    list->ClientToScreen(&item);
+    const HWND hList = list->GetSafeHwnd();
+    user_input::LeftPress(hList, item.CenterPoint());
+    user_input::LeftRelease(hList, item.CenterPoint());
+    Settle();
+    EXPECT_FALSE(Combo(kListText)->IsDroppedDown());
+    ASSERT_TRUE(m_grid.SetCurrentCell(5, 5));
+    EXPECT_STREQ(m_grid.GetStoredCellValue(1, 1), "Banana");
+}
+
+// Alt+Down on a cell whose editing the grid refuses opens nothing and answers FALSE.
+TEST_F(GXComboBoxDropDownTest, RefusedEditingOpensNoList)
+{
+    SetCell(1, 1, kAnyText, kFruit);
+    ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+    m_grid.m_bAllowEditing = FALSE;
+    EXPECT_FALSE(Combo(kAnyText)->OnSysKeyDown(VK_DOWN, 1, 0));
+    Combo(kAnyText)->OnClickedButton(Combo(kAnyText)->GetDropDownButton());
+    Settle();
+    EXPECT_FALSE(Combo(kAnyText)->IsDroppedDown());
+    EXPECT_FALSE(Combo(kAnyText)->IsActive());
+    EXPECT_FALSE(m_grid.m_bDropDownPending);
+}
+
+// The button toggles the list; leaving the cell, scrolling and resetting close it.
+TEST_F(GXComboBoxDropDownTest, ListClosesWithTheCell)
+{
+    const char* const closers[] = {"button", "scroll", "reset", "leave"};
+    CGXComboBox* combo = Combo(kAnyText);
+    for (const char* closer : closers) {
+        SCOPED_TRACE(closer);
+        SetCell(1, 1, kAnyText, kFruit, "Apple");
+        m_grid.SetFocus();
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+        combo->OnClickedButton(combo->GetDropDownButton());
+        Settle();
+        ASSERT_TRUE(combo->IsDroppedDown());
+        EXPECT_TRUE(combo->IsActive());
+        const std::string what = closer;
+        if (what == "button") {
+            combo->OnClickedButton(combo->GetDropDownButton());
+        } else if (what == "scroll") {
+            const MSG msg{m_grid.GetSafeHwnd(), WM_VSCROLL, SB_LINEDOWN, 0, 0, {0, 0}};
+            combo->OnGridScroll(msg);
+        } else if (what == "reset") {
+            combo->Reset();
+        } else {
+            ASSERT_TRUE(m_grid.SetCurrentCell(2, 2));
+        }
+        Settle();
+        EXPECT_FALSE(combo->IsDroppedDown());
+        EXPECT_FALSE(m_grid.m_bDropDownPending);
+        ASSERT_TRUE(m_grid.SetCurrentCell(5, 5));
+        EXPECT_STREQ(m_grid.GetStoredCellValue(1, 1), "Apple");
+    }
+}
+
+// Drawn as static text, the combo takes an opening parenthesis as the entry it starts.
+TEST_F(GXComboBoxDropDownTest, ParenthesisPicksTheEntryOfAStaticCombo)
+{
+    CGXComboBox* combo = Combo(kAnyText);
+    combo->m_bDisplayAsStatic = TRUE;
+    SetCell(1, 1, kAnyText, "(none)\nA", "A");
+    ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+    EXPECT_TRUE(combo->OnChar('(', 1, 0));
+    CString text;
+    EXPECT_TRUE(combo->GetCurrentText(text));
+    EXPECT_STREQ(text, "(none)");
+    ASSERT_TRUE(m_grid.SetCurrentCell(5, 5));
+    EXPECT_STREQ(m_grid.GetStoredCellValue(1, 1), "(none)");
+    combo->m_bDisplayAsStatic = FALSE;
 }
