@@ -7,6 +7,7 @@
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXFont.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStyle.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/MessageLoop.h"
@@ -17,6 +18,7 @@
 #include "tests/grid/engine/GridLibraryScope.h"
 #include "tests/support/GridTestHost.h"
 #include "tests/support/HeldKeys.h"
+#include "tests/support/PaintSpy.h"
 #include "tests/support/UserInput.h"
 
 #include <gtest/gtest.h>
@@ -655,4 +657,141 @@ TEST_F(GXComboBoxDropDownTest, ParenthesisPicksTheEntryOfAStaticCombo)
     ASSERT_TRUE(m_grid.SetCurrentCell(5, 5));
     EXPECT_STREQ(m_grid.GetStoredCellValue(1, 1), "(none)");
     combo->m_bDisplayAsStatic = FALSE;
+}
+
+// The button shows on the current cell only, so entering a combo cell redraws it where an
+// edit cell gets only its frame.
+TEST_F(GXComboBoxDropDownTest, EnteringTheCellRedrawsIt)
+{
+    SetCell(2, 1, kAnyText, kFruit);
+    CGXStyle edit;
+    edit.SetControl(52512);
+    ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(2, 2), &edit, CGXStyle::mergeOverride));
+    const struct
+    {
+        ROWCOL col;
+        bool redrawn;
+    } cases[] = {{1, true}, {2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.col);
+        ASSERT_TRUE(m_grid.SetCurrentCell(4, 3));    // no scrolling on the way back
+        m_grid.ValidateRect(nullptr);
+        Settle();
+        CPaintSpyHook spy(m_grid.GetSafeHwnd());
+        ASSERT_TRUE(m_grid.SetCurrentCell(2, c.col));
+        m_grid.UpdateWindow();
+        const CRect cell = m_grid.CalcCellRectNoSpan(2, c.col);
+        // The whole cell, not only the button's corner of it.
+        bool painted = false;
+        for (const CPaintRegion& region : spy.Paints()) {
+            CRect whole;
+            const CRect bounds = BoundsOf(region);
+            painted = painted || (whole.UnionRect(&bounds, &cell) && whole == bounds);
+        }
+        EXPECT_EQ(painted, c.redrawn);
+    }
+}
+
+// A key that moves the selection hands the entry over at once and leaves the list open; a
+// read-only cell keeps its text.
+TEST_F(GXComboBoxDropDownTest, KeysInTheListShowTheEntryAtOnce)
+{
+    for (const BOOL readOnly : {FALSE, TRUE}) {
+        SCOPED_TRACE(readOnly);
+        SetCell(1, 1, kAnyText, kFruit, "Apple");
+        CGXStyle style;
+        style.SetReadOnly(readOnly);
+        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, 1), &style, CGXStyle::mergeOverride));
+        CListBox* list = Open(1, 1, kAnyText);
+        ASSERT_NE(list, nullptr);
+        user_input::Type(list->GetSafeHwnd(), "Down");
+        Settle();
+        CGXComboBox* combo = Combo(kAnyText);
+        EXPECT_TRUE(combo->IsDroppedDown());
+        EXPECT_EQ(list->GetCurSel(), 1);
+        CString text;
+        combo->GetWindowText(text);
+        EXPECT_STREQ(text, readOnly ? "Apple" : "Banana");
+        EXPECT_EQ(combo->GetModify(), !readOnly);
+        combo->ShowDropDown(FALSE);
+        ASSERT_TRUE(m_grid.SetCurrentCell(5, 5));
+    }
+}
+
+// The focus going to another window closes the list and stays there; going to the grid, it
+// leaves the list open.
+TEST_F(GXComboBoxDropDownTest, FocusElsewhereClosesTheList)
+{
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, nullptr, "other", WS_POPUP | WS_VISIBLE, 500, 500, 50, 50,
+                               nullptr, nullptr));
+    SetCell(1, 1, kAnyText, kFruit, "Apple");
+    CGXComboBox* combo = Combo(kAnyText);
+    ASSERT_NE(Open(1, 1, kAnyText), nullptr);
+    {
+        const BOOL guard = m_grid.m_bLockKillFocus;
+        m_grid.m_bLockKillFocus = TRUE;
+        m_grid.SetFocus();
+        m_grid.m_bLockKillFocus = guard;
+    }
+    Settle();
+    EXPECT_TRUE(combo->IsDroppedDown());
+
+    combo->GetListBox()->GetListBox()->SetFocus();
+    other.SetFocus();
+    Settle();
+    EXPECT_FALSE(combo->IsDroppedDown());
+    EXPECT_FALSE(combo->IsActive());
+    EXPECT_EQ(::GetFocus(), other.GetSafeHwnd());
+    other.DestroyWindow();
+}
+
+// A click that activates the grid while the list is open only closes it; editing goes on.
+TEST_F(GXComboBoxDropDownTest, ActivatingClickClosesTheListAndKeepsEditing)
+{
+    SetCell(1, 1, kAnyText, kFruit, "Apple");
+    CGXComboBox* combo = Combo(kAnyText);
+    ASSERT_NE(Open(1, 1, kAnyText), nullptr);
+    EXPECT_EQ(combo->OnMouseActivate(&m_grid, HTCLIENT, WM_LBUTTONDOWN), MA_ACTIVATEANDEAT);
+    EXPECT_FALSE(combo->IsDroppedDown());
+    EXPECT_TRUE(combo->IsActive());
+    EXPECT_FALSE(combo->OnMouseActivate(&m_grid, HTCLIENT, WM_LBUTTONDOWN));
+}
+
+// The list shows in the cell's colours, or black on white for black-and-white output.
+TEST_F(GXComboBoxDropDownTest, ListTakesTheCellsColours)
+{
+    SetCell(1, 1, kAnyText, kFruit);
+    CGXStyle colours;
+    colours.SetTextColor(RGB(200, 0, 0)).SetInterior(RGB(255, 255, 0));
+    ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, 1), &colours, CGXStyle::mergeOverride));
+    for (const BOOL blackWhite : {FALSE, TRUE}) {
+        SCOPED_TRACE(blackWhite);
+        m_grid.GetParam()->GetProperties()->SetBlackWhite(blackWhite);
+        CListBox* list = Open(1, 1, kAnyText);
+        ASSERT_NE(list, nullptr);
+        CClientDC dc(list);
+        const LRESULT brush = Combo(kAnyText)->GetListBox()->SendMessage(
+            WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
+            reinterpret_cast<LPARAM>(list->GetSafeHwnd()));
+        EXPECT_NE(brush, 0);
+        EXPECT_EQ(::GetTextColor(dc.GetSafeHdc()), blackWhite ? RGB(0, 0, 0) : RGB(200, 0, 0));
+        EXPECT_EQ(::GetBkColor(dc.GetSafeHdc()), blackWhite ? RGB(255, 255, 255)
+                                                            : RGB(255, 255, 0));
+        Combo(kAnyText)->ShowDropDown(FALSE);
+        ASSERT_TRUE(m_grid.SetCurrentCell(5, 5));
+    }
+    m_grid.GetParam()->GetProperties()->SetBlackWhite(FALSE);
+}
+
+// A combo deleted with its list open takes the pop-up with it.
+TEST_F(GXComboBoxDropDownTest, DeletedComboTakesItsListAlong)
+{
+    SetCell(1, 1, kAnyText, kFruit);
+    ASSERT_NE(Open(1, 1, kAnyText), nullptr);
+    const HWND dropDown = Combo(kAnyText)->GetListBox()->GetSafeHwnd();
+    ASSERT_TRUE(::IsWindow(dropDown));
+    m_grid.RegisterControl(kAnyText, new CGXComboBox(&m_grid, kAnyText, kAnyText, 0x02));
+    Settle();
+    EXPECT_FALSE(::IsWindow(dropDown));
 }
