@@ -3,6 +3,7 @@
 #include "grid/controls/GXCellTipStatic.h"
 #include "grid/controls/GXCheckBox.h"
 #include "grid/controls/GXCheckBoxEx.h"
+#include "grid/controls/GXCheckListComboBox.h"
 #include "grid/controls/GXComboBox.h"
 #include "grid/controls/GXCurrencyEdit.h"
 #include "grid/controls/GXDaoBitmap.h"
@@ -135,6 +136,14 @@ CGXControl* CreateComboBox(CGXGridCore* pGrid, const GXControlArgs& args)
     return new (std::nothrow) CGXComboBox(pGrid, id, listId, static_cast<uint32_t>(arg(2)));
 }
 
+// The check-list combo: the factory passes the edit id and the list's id.
+CGXControl* CreateCheckListCombo(CGXGridCore* pGrid, const GXControlArgs& args)
+{
+    const auto arg = [&args](int i) { return args.nArgCount > i ? args.anArgs[i] : 0; };
+    return new (std::nothrow)
+        CGXCheckListComboBox(pGrid, static_cast<UINT>(arg(0)), static_cast<UINT>(arg(1)));
+}
+
 } // namespace
 
 void GXRegisterCellControls()
@@ -169,6 +178,7 @@ void GXRegisterCellControls()
     GXRegisterControlCreator("CGXDaoBitmap", &CreateDaoBitmap);
     // drop-down combo cells
     GXRegisterControlCreator("CGXComboBox", &CreateComboBox);
+    GXRegisterControlCreator("CGXCheckListComboBox", &CreateCheckListCombo);
 }
 
 bool GXVisualStylesInUse()

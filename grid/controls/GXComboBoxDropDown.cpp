@@ -385,7 +385,7 @@ LRESULT CGXComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SETFOCUS:
         if (m_pDropDownWnd != nullptr)
-            OnListBoxClose(TRUE);
+            SendMessage(GXM_LISTBOX_CLOSE, 0, 1);
         break;
     case WM_SYSKEYDOWN:
         if (wParam == VK_DOWN) {
