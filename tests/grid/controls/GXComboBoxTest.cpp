@@ -613,7 +613,7 @@ TEST_F(GXComboBoxDropDownTest, RefusedEditingOpensNoList)
 // The button toggles the list; leaving the cell, scrolling and resetting close it.
 TEST_F(GXComboBoxDropDownTest, ListClosesWithTheCell)
 {
-    const char* const closers[] = {"button", "scroll", "reset", "leave"};
+    const char* const closers[] = {"button", "scroll", "reset", "leave", "editor focus"};
     CGXComboBox* combo = Combo(kAnyText);
     for (const char* closer : closers) {
         SCOPED_TRACE(closer);
@@ -632,6 +632,10 @@ TEST_F(GXComboBoxDropDownTest, ListClosesWithTheCell)
             combo->OnGridScroll(msg);
         } else if (what == "reset") {
             combo->Reset();
+        } else if (what == "editor focus") {
+            combo->SetFocus();
+            EXPECT_FALSE(combo->IsDroppedDown());
+            EXPECT_TRUE(combo->IsActive());
         } else {
             ASSERT_TRUE(m_grid.SetCurrentCell(2, 2));
         }
@@ -794,4 +798,28 @@ TEST_F(GXComboBoxDropDownTest, DeletedComboTakesItsListAlong)
     m_grid.RegisterControl(kAnyText, new CGXComboBox(&m_grid, kAnyText, kAnyText, 0x02));
     Settle();
     EXPECT_FALSE(::IsWindow(dropDown));
+}
+
+// Text replaced in the active editor marks the cell modified and tells the grid; a read-only
+// cell keeps its text.
+TEST_F(GXComboBoxDropDownTest, ReplacedSelectionModifiesTheCell)
+{
+    for (const BOOL readOnly : {FALSE, TRUE}) {
+        SCOPED_TRACE(readOnly);
+        SetCell(1, 1, kAnyText, kFruit, "Apple");
+        CGXStyle style;
+        style.SetReadOnly(readOnly);
+        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, 1), &style, CGXStyle::mergeOverride));
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+        CGXComboBox* combo = Combo(kAnyText);
+        combo->SetActive(TRUE);
+        combo->SetSel(0, -1);
+        combo->ReplaceSel("Cherry");
+        CString text;
+        combo->GetWindowText(text);
+        EXPECT_STREQ(text, readOnly ? "Apple" : "Cherry");
+        EXPECT_EQ(combo->GetModify(), !readOnly);
+        ASSERT_TRUE(m_grid.SetCurrentCell(5, 5));
+        EXPECT_STREQ(m_grid.GetStoredCellValue(1, 1), readOnly ? "Apple" : "Cherry");
+    }
 }
