@@ -823,3 +823,27 @@ TEST_F(GXComboBoxDropDownTest, ReplacedSelectionModifiesTheCell)
         EXPECT_STREQ(m_grid.GetStoredCellValue(1, 1), readOnly ? "Apple" : "Cherry");
     }
 }
+
+// Alt+Down typed into the editor drops the list down; typed in the open list it closes it
+// and editing goes on.
+TEST_F(GXComboBoxDropDownTest, AltDownOpensAndClosesTheList)
+{
+    SetCell(1, 1, kAnyText, kFruit, "Apple");
+    CGXComboBox* combo = Combo(kAnyText);
+    ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+    combo->SetActive(TRUE);
+    PaintCell(1, 1);
+    ASSERT_EQ(::GetFocus(), combo->GetSafeHwnd());
+    user_input::Type(combo->GetSafeHwnd(), "Alt+Down");
+    Settle();
+    ASSERT_TRUE(combo->IsDroppedDown());
+    CListBox* list = OpenList(combo);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(::GetFocus(), list->GetSafeHwnd());
+    EXPECT_EQ(list->GetCurSel(), 0);
+    user_input::Type(list->GetSafeHwnd(), "Alt+Down");
+    Settle();
+    EXPECT_FALSE(combo->IsDroppedDown());
+    ASSERT_TRUE(m_grid.SetCurrentCell(5, 5));
+    EXPECT_STREQ(m_grid.GetStoredCellValue(1, 1), "Apple");
+}
