@@ -189,15 +189,17 @@ void CGXComboBox::ShowDropDown(BOOL bShow)
 
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
-    const HWND near = GetSafeHwnd() != nullptr ? GetSafeHwnd() : grid->GetSafeHwnd();
-    const BOOL knownWork = ::GetMonitorInfo(::MonitorFromWindow(near, MONITOR_DEFAULTTONEAREST),
-                                            &monitor);
+    const HWND placed = GetSafeHwnd() != nullptr ? GetSafeHwnd() : grid->GetSafeHwnd();
+    const BOOL knownWork =
+        ::GetMonitorInfo(::MonitorFromWindow(placed, MONITOR_DEFAULTTONEAREST), &monitor);
     const CRect work = monitor.rcWork;
 
+    // While the pop-up comes up the grid keeps its cell active when it loses activation.
+    const BOOL activationLock = m_pGrid->m_bLockActivateGrid;
+    m_pGrid->m_bLockActivateGrid = TRUE;
     CListBox* list = nullptr;
     {
         CFlagScope focusLock(m_pGrid->m_bLockKillFocus, TRUE);
-        m_pGrid->m_bLockActivateGrid = TRUE;
         m_pDropDownWnd = CreateDropDownWnd(grid, CRect(0, 0, 1, 1));
         if (m_pDropDownWnd != nullptr)
             list = CreateListBox(m_pDropDownWnd, m_nListBoxID);
@@ -210,7 +212,7 @@ void CGXComboBox::ShowDropDown(BOOL bShow)
             m_pDropDownWnd = nullptr;
             DestroyDropDownWnd(dropDown);
         }
-        m_pGrid->m_bLockActivateGrid = FALSE;
+        m_pGrid->m_bLockActivateGrid = activationLock;
         m_pGrid->m_bDropDownPending = FALSE;
         m_pGrid->FreeStyle(style);
         return;
@@ -266,7 +268,7 @@ void CGXComboBox::ShowDropDown(BOOL bShow)
         list->UpdateWindow();
         list->SetTopIndex(list->GetCurSel());
     }
-    m_pGrid->m_bLockActivateGrid = FALSE;
+    m_pGrid->m_bLockActivateGrid = activationLock;
 }
 
 // --- the list's messages
