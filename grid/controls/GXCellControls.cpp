@@ -3,6 +3,8 @@
 #include "grid/controls/GXCellTipStatic.h"
 #include "grid/controls/GXCheckBox.h"
 #include "grid/controls/GXCheckBoxEx.h"
+#include "grid/controls/GXCheckListComboBox.h"
+#include "grid/controls/GXComboBox.h"
 #include "grid/controls/GXCurrencyEdit.h"
 #include "grid/controls/GXDaoBitmap.h"
 #include "grid/controls/GXDateTimeCtrl.h"
@@ -125,6 +127,23 @@ CGXControl* CreateCurrency(CGXGridCore* pGrid, const GXControlArgs& args)
     return currency;
 }
 
+// Drop-down combos: the factory passes the edit id, the list's id and the option flags.
+CGXControl* CreateComboBox(CGXGridCore* pGrid, const GXControlArgs& args)
+{
+    const auto arg = [&args](int i) { return args.nArgCount > i ? args.anArgs[i] : 0; };
+    const UINT id = args.nArgCount > 0 ? static_cast<UINT>(arg(0)) : args.nRequestedId;
+    const UINT listId = args.nArgCount > 1 ? static_cast<UINT>(arg(1)) : id;
+    return new (std::nothrow) CGXComboBox(pGrid, id, listId, static_cast<uint32_t>(arg(2)));
+}
+
+// The check-list combo: the factory passes the edit id and the list's id.
+CGXControl* CreateCheckListCombo(CGXGridCore* pGrid, const GXControlArgs& args)
+{
+    const auto arg = [&args](int i) { return args.nArgCount > i ? args.anArgs[i] : 0; };
+    return new (std::nothrow)
+        CGXCheckListComboBox(pGrid, static_cast<UINT>(arg(0)), static_cast<UINT>(arg(1)));
+}
+
 } // namespace
 
 void GXRegisterCellControls()
@@ -157,6 +176,9 @@ void GXRegisterCellControls()
     GXRegisterControlCreator("CGXPushbutton", &CreatePushbutton);
     // picture cells
     GXRegisterControlCreator("CGXDaoBitmap", &CreateDaoBitmap);
+    // drop-down combo cells
+    GXRegisterControlCreator("CGXComboBox", &CreateComboBox);
+    GXRegisterControlCreator("CGXCheckListComboBox", &CreateCheckListCombo);
 }
 
 bool GXVisualStylesInUse()

@@ -1,5 +1,7 @@
 #include "grid/controls/GXComboBoxButton.h"
 
+#include "grid/controls/GXComboBox.h"
+
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "grid/engine/GXStyle.h"
@@ -13,8 +15,8 @@ CGXComboBoxButton::CGXComboBoxButton(CGXControl* pComposite) : CGXButton(pCompos
 
 BOOL CGXComboBoxButton::ShowsButtonOnEveryCell()
 {
-    // TODO(Cell controls, part 3): ask the owning drop-down combo.
-    return FALSE;
+    const auto* combo = dynamic_cast<const CGXComboBox*>(m_pComposite);
+    return combo != nullptr && combo->m_bShowButtonInAllCells;
 }
 
 void CGXComboBoxButton::Draw(CDC* pDC, BOOL bActive, const CGXStyle& style)

@@ -1208,6 +1208,8 @@ public:
     CSize m_sizeLastClient{0, 0};
     // A second lock that keeps the activation as it is (m_bNoDeactivate is the first).
     BOOL m_bLockActivateGrid = FALSE;
+    // Set while a combo cell's list is being dropped down, until it is taken or closed.
+    BOOL m_bDropDownPending = FALSE;
     // The current cell's control is refreshed when the focus comes back (after a refused tab
     // switch); the window that had the focus before the grid.
     BOOL m_bRefreshOnSetFocus = FALSE;
