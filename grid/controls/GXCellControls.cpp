@@ -9,6 +9,7 @@
 #include "grid/controls/GXEditControl.h"
 #include "grid/controls/GXHeader.h"
 #include "grid/controls/GXHotSpotEdit.h"
+#include "grid/controls/GXListBox.h"
 #include "grid/controls/GXMaskControl.h"
 #include "grid/controls/GXMaskData.h"
 #include "grid/controls/GXPasswordControl.h"
@@ -157,6 +158,8 @@ void GXRegisterCellControls()
     GXRegisterControlCreator("CGXPushbutton", &CreatePushbutton);
     // picture cells
     GXRegisterControlCreator("CGXDaoBitmap", &CreateDaoBitmap);
+    // list box cell (its window is made at the first Init)
+    GXRegisterControlCreator("CGXListBox", &CreateEditVariant<CGXListBox>);
 }
 
 bool GXVisualStylesInUse()
