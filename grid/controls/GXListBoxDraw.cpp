@@ -29,10 +29,12 @@ void CGXListBox::DrawActive(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCo
 {
     // A choice made in the list (or set as the current text) outlives a repaint, which
     // fills the list afresh from the stored value.
+    // Modified is cleared at every Init, so a modified list holds this cell's entries.
+    const BOOL keepChoice = m_bModified;
+    const int keptIndex = keepChoice ? GetCurSel() : LB_ERR;
     CString chosen;
-    const BOOL keepChoice = m_bModified && IsWindowVisible() && GetCurSel() >= 0;
-    if (keepChoice)
-        GetText(GetCurSel(), chosen);
+    if (keptIndex >= 0)
+        GetText(keptIndex, chosen);
     Hide();
     // Deliberate: no Modified here. Marking every shown list modified stored its selection on
     // leaving: a value the list does not hold was emptied, a prefix or another case replaced
@@ -62,11 +64,8 @@ void CGXListBox::DrawActive(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCo
                 FALSE);
     SetActive(TRUE);
     FillList();
-    if (keepChoice) {
-        const int index = FindStringExact(-1, chosen);
-        if (index >= 0)
-            SetCurSel(index);
-    }
+    if (keepChoice)
+        SetCurSel(keptIndex >= 0 ? FindStringExact(-1, chosen) : -1);
     MoveWindow(&r, FALSE);
     ShowWindow(SW_SHOW);
 
