@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -437,6 +438,42 @@ TEST_F(GXListBoxTest, TabStoresTheChoiceAndMovesRight)
     AfxPumpPendingMessages();
     EXPECT_EQ(CurrentCol(), 2u);
     EXPECT_STREQ(m_grid.GetCellValue(1, 1), "Item 6");
+    EXPECT_FALSE(List()->IsWindowVisible());
+}
+
+// With Ctrl held every key is the grid's, the arrows too.
+TEST_F(GXListBoxTest, CtrlKeysGoToTheGrid)
+{
+    SetCell(1, 2, "Item 5");
+    ActivateByKey(1, 2);
+    m_grid.m_keys.clear();
+    user_input::Type(List()->GetSafeHwnd(), "Ctrl+Down");
+    AfxPumpPendingMessages();
+    EXPECT_NE(std::find(m_grid.m_keys.begin(), m_grid.m_keys.end(), static_cast<UINT>(VK_DOWN)),
+              m_grid.m_keys.end());
+    // The grid moved to the last row; the list did not move its selection meanwhile.
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    m_grid.GetCurrentCell(row, col);
+    EXPECT_EQ(row, 5u);
+    EXPECT_STREQ(m_grid.GetCellValue(1, 2), "Item 5");
+}
+
+// The size a list cell asks for: the widest entry across, every entry (empty ones too) a
+// line down.
+TEST_F(GXListBoxTest, SizeCoversTheWidestEntryAndEveryLine)
+{
+    CClientDC dc(&m_grid);
+    const auto sizeFor = [&](LPCTSTR pszChoices) {
+        CGXStyle style = m_grid.GetComposedStyle(1, 1);
+        style.SetChoicesList(pszChoices);
+        return List()->CalcSize(&dc, 1, 1, style, nullptr, FALSE);
+    };
+    const CSize one = sizeFor("A rather wide entry");
+    const CSize three = sizeFor("a\n\nA rather wide entry");
+    EXPECT_EQ(three.cx, one.cx);
+    EXPECT_EQ(three.cy - one.cy, 2 * m_lineHeight);
+    EXPECT_LT(sizeFor("a").cx, one.cx);
 }
 
 struct PassCase
