@@ -27,9 +27,9 @@ void CGXListBox::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXS
 void CGXListBox::DrawActive(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol,
                             const CGXStyle& style, const CGXStyle* pStandardStyle)
 {
-    // A choice made in the list (or set as the current text) outlives a repaint, which
-    // fills the list afresh from the stored value.
-    // Modified is cleared at every Init, so a modified list holds this cell's entries.
+    // A choice made in the list, or set as the current text, outlives a repaint, which fills
+    // the list afresh from the stored value. Modified is cleared at every Init, so a modified
+    // list holds this cell's entries.
     const BOOL keepChoice = m_bModified;
     const int keptIndex = keepChoice ? GetCurSel() : LB_ERR;
     CString chosen;
