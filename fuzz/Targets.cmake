@@ -54,5 +54,6 @@ torvellan_fuzz_target(progresscaption ProgressCaptionTarget.cpp
 torvellan_fuzz_target(datetimetext DateTimeTextTarget.cpp
                       LINK Torvellan::grid_controls Torvellan::grid_features
                       LABELS grid grid-controls  MAX_LEN 512)
-torvellan_fuzz_target(choicelist ChoiceListTarget.cpp LINK Torvellan::grid_controls
+torvellan_fuzz_target(choicelist ChoiceListTarget.cpp
+                      LINK Torvellan::grid_controls Torvellan::grid_features
                       LABELS grid grid-controls  MAX_LEN 4096)
