@@ -56,3 +56,6 @@ torvellan_fuzz_target(datetimetext DateTimeTextTarget.cpp
                       LABELS grid grid-controls  MAX_LEN 512)
 torvellan_fuzz_target(rtf      RtfTarget.cpp          LINK Torvellan::platform_window
                       LABELS platform platform-ui platform-ui-controls  MAX_LEN 65536)
+torvellan_fuzz_target(choicelist ChoiceListTarget.cpp
+                      LINK Torvellan::grid_controls Torvellan::grid_features
+                      LABELS grid grid-controls  MAX_LEN 4096)

@@ -11,6 +11,7 @@
 #include "grid/controls/GXEditControl.h"
 #include "grid/controls/GXHeader.h"
 #include "grid/controls/GXHotSpotEdit.h"
+#include "grid/controls/GXListBox.h"
 #include "grid/controls/GXMaskControl.h"
 #include "grid/controls/GXMaskData.h"
 #include "grid/controls/GXPasswordControl.h"
@@ -179,6 +180,8 @@ void GXRegisterCellControls()
     // drop-down combo cells
     GXRegisterControlCreator("CGXComboBox", &CreateComboBox);
     GXRegisterControlCreator("CGXCheckListComboBox", &CreateCheckListCombo);
+    // list box cell (its window is made at the first Init)
+    GXRegisterControlCreator("CGXListBox", &CreateEditVariant<CGXListBox>);
 }
 
 bool GXVisualStylesInUse()

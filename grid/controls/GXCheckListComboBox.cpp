@@ -48,7 +48,7 @@ BOOL CGXCheckListComboBox::GetControlText(CString& strResult, ROWCOL, ROWCOL, LP
 {
     strResult.Empty();
     if (style.GetIncludeChoicesList()) {
-        const std::vector<CString> lines = SplitChoiceList(style.GetChoicesList());
+        const std::vector<CString> lines = GXSplitChoiceList(style.GetChoicesList());
         if (!lines.empty())
             strResult = lines.front();
     }
@@ -103,7 +103,7 @@ void CGXCheckListComboBox::FillListBox(CListBox* pListBox)
     m_pGrid->ComposeCellStyle(m_nRow, m_nCol, *style, TRUE);
     m_nItemCount = 0;
     if (style->GetIncludeChoicesList()) {
-        const std::vector<CString> lines = SplitChoiceList(style->GetChoicesList());
+        const std::vector<CString> lines = GXSplitChoiceList(style->GetChoicesList());
         for (size_t i = 1; i < lines.size(); ++i) {
             list->AddString(lines[i]);
             ++m_nItemCount;

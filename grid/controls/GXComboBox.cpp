@@ -42,25 +42,6 @@ CRuntimeClass* CGXComboBox::GetWndRuntimeClass()
     return RUNTIME_CLASS(CGXComboBox);
 }
 
-std::vector<CString> CGXComboBox::SplitChoiceList(const CString& sChoices)
-{
-    std::vector<CString> entries;
-    const char* text = sChoices;
-    const int length = sChoices.GetLength();
-    int start = 0;
-    for (int i = 0; i < length; ++i) {
-        if (text[i] != '\r' && text[i] != '\n')
-            continue;
-        entries.emplace_back(text + start, i - start);
-        if (text[i] == '\r' && i + 1 < length && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < length)
-        entries.emplace_back(text + start, length - start);
-    return entries;
-}
-
 BOOL CGXComboBox::UsesChoices(const CGXStyle& style) const
 {
     return m_bUseChoiceList && style.GetIncludeChoicesList() &&
@@ -122,7 +103,7 @@ BOOL CGXComboBox::GetControlText(CString& strResult, ROWCOL nRow, ROWCOL nCol,
         --index;
     CString entry;
     if (index >= 0) {
-        const std::vector<CString> entries = SplitChoiceList(style.GetChoicesList());
+        const std::vector<CString> entries = GXSplitChoiceList(style.GetChoicesList());
         if (static_cast<size_t>(index) < entries.size())
             entry = entries[static_cast<size_t>(index)];
     }
@@ -186,7 +167,7 @@ CSize CGXComboBox::CalcSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& 
         pDC->GetTextMetrics(&tm);
         needed.cy = tm.tmHeight + tm.tmExternalLeading + 1;
     } else if (UsesChoices(style)) {
-        for (const CString& entry : SplitChoiceList(style.GetChoicesList()))
+        for (const CString& entry : GXSplitChoiceList(style.GetChoicesList()))
             needed.cx = std::max(needed.cx, pDC->GetTextExtent(entry).cx);
     }
     if (old != nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grid/controls/GXChoiceList.h"
 #include "grid/controls/GXEditControl.h"
 
 #include <cstdint>
@@ -83,10 +84,6 @@ public:
     virtual void FillListBox(CListBox* pListBox);
     virtual void GetDropDownRect(CRect& rect, const CRect& rectCell);
     virtual void DestroyDropDownWnd(CGXGridCombo* pDropDownWnd);
-
-    // The choice list split into its entries: LF, CR or CR LF end an entry, empty entries
-    // count, a final separator adds none.
-    static std::vector<CString> SplitChoiceList(const CString& sChoices);
 
     CGXComboBoxButton* GetDropDownButton() const { return m_pDropDownButton; }
     uint32_t GetComboFlags() const { return m_nComboFlags; }

@@ -117,7 +117,7 @@ void CGXComboBox::FillListBox(CListBox* pListBox)
     CGXStyle* style = m_pGrid->AllocStyle();
     m_pGrid->ComposeCellStyle(m_nRow, m_nCol, *style, TRUE);
     if (UsesChoices(*style))
-        for (const CString& entry : SplitChoiceList(style->GetChoicesList()))
+        for (const CString& entry : GXSplitChoiceList(style->GetChoicesList()))
             pListBox->AddString(entry);
     CString text;
     if (m_bIsActive && GetSafeHwnd() != nullptr)

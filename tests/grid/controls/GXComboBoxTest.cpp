@@ -185,7 +185,7 @@ TEST_F(GXComboBoxTest, ChoiceListSplitsIntoEntries)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list);
         std::vector<std::string> got;
-        for (const CString& entry : CGXComboBox::SplitChoiceList(c.list))
+        for (const CString& entry : GXSplitChoiceList(c.list))
             got.emplace_back(static_cast<const char*>(entry));
         EXPECT_EQ(got, c.entries);
     }
