@@ -104,8 +104,11 @@ void CGXMaskControl::SetupMask(CGXMaskData* pMask, const CGXStyle& style)
     const int maxLength = style.GetIncludeMaxLength() ? style.GetMaxLength() : 0;
     const int limit = maxLength > 0 ? maxLength : INT_MAX;
     const CString oldPrompt = pMask->GetPromptChar();
-    // A prompt of more than one character is refused; the one set before stays.
-    pMask->SetPromptChar(style.GetUserAttribute(kPromptAttribute).GetValue());
+    // A prompt of more than one character is refused; the one set before stays. The same
+    // prompt again, as every cell of a column gives it, needs no setting.
+    const CString& prompt = style.GetUserAttribute(kPromptAttribute).GetValue();
+    if (prompt != oldPrompt && !(prompt.IsEmpty() && oldPrompt == '_'))
+        pMask->SetPromptChar(prompt);
     // Formatting a column sets up the same mask for every cell: building it costs a string per
     // position, so positions built from the same mask, prompt and limit are kept and only
     // their data cleared.
@@ -192,10 +195,14 @@ BOOL CGXMaskControl::GetControlText(CString& strResult, ROWCOL, ROWCOL, LPCTSTR 
 {
     strResult.Empty();
     SetupMask(m_pFormatMask, style);
-    const CString value = pszRawValue != nullptr ? CString(pszRawValue)
-                          : style.GetIncludeValue() ? style.GetValue()
-                                                    : CString();
-    if (value.IsEmpty())
+    // The style's value is read where it lies: every shown cell passes here.
+    CString rawValue;
+    const CString* value = &rawValue;
+    if (pszRawValue != nullptr)
+        rawValue = pszRawValue;
+    else if (style.GetIncludeValue())
+        value = &style.GetValue();
+    if (value->IsEmpty())
         return TRUE;
     // The memo holds while the formatting data is built as it was for it; what SetupMask made
     // is checked, not what the style asks for.
@@ -206,12 +213,12 @@ BOOL CGXMaskControl::GetControlText(CString& strResult, ROWCOL, ROWCOL, LPCTSTR 
         memo.maxLength != m_pFormatMask->GetMaxLength())
         memo.count = 0;
     for (int i = 0; i < memo.count; ++i) {
-        if (memo.values[i] == value) {
+        if (memo.values[i] == *value) {
             strResult = memo.texts[i];
             return TRUE;
         }
     }
-    if (m_pFormatMask->PutInputText(value, -1, FALSE) < 0)
+    if (m_pFormatMask->PutInputText(*value, -1, FALSE) < 0)
         return FALSE;
     m_pFormatMask->GetDataText(strResult);
     if (setUp) {
@@ -221,7 +228,7 @@ BOOL CGXMaskControl::GetControlText(CString& strResult, ROWCOL, ROWCOL, LPCTSTR 
             memo.maxLength = m_pFormatMask->GetMaxLength();
             memo.next = 0;
         }
-        memo.values[memo.next] = value;
+        memo.values[memo.next] = *value;
         memo.texts[memo.next] = strResult;
         memo.next = (memo.next + 1) % CFormatMemo::kEntries;
         memo.count = std::min(memo.count + 1, CFormatMemo::kEntries);

@@ -140,6 +140,7 @@ void CGXMaskData::ClearMask()
     m_aData.RemoveAll();
     m_bBuilt = FALSE;
     m_strBuiltFrom.Empty();
+    m_bCleared = FALSE;
 }
 
 void CGXMaskData::SetMask(LPCSTR pszMask)
@@ -209,6 +210,7 @@ int CGXMaskData::PutInputText(LPCSTR pszText, int nPos, BOOL bInsert)
         if (nPos < 0)
             return -1;
     }
+    m_bCleared = FALSE;
     int reached = nPos;
     int at = nPos;
     // Every shown cell passes here: the characters are taken in place, not split first.
@@ -261,6 +263,7 @@ int CGXMaskData::PutDataText(LPCSTR pszText, int nCount, BOOL bInsert)
             ClearData();
             nCount = 0;
         }
+        m_bCleared = FALSE;
         if (nCount < 0 || nCount > GetDataCount())
             return -1;
         int at = nCount;
@@ -284,6 +287,7 @@ int CGXMaskData::PutDataText(LPCSTR pszText, int nCount, BOOL bInsert)
         ClearData();
         nCount = 0;
     }
+    m_bCleared = FALSE;
     if (nCount < 0 || nCount > count)
         return refuse();
     int at = nCount;
@@ -318,7 +322,7 @@ BOOL CGXMaskData::IsValidChar(int nPos, CString& strChar) const
         return nPos >= 0 && nPos < m_nMaxLength && SingleCodePoint(strChar, cp);
     if (nPos < 0 || nPos >= m_aMask.GetSize() || IsLiteral(nPos))
         return FALSE;
-    if (strChar == " ") {
+    if (strChar == ' ') {
         strChar = m_strPrompt;
         return TRUE;
     }
@@ -396,6 +400,7 @@ int CGXMaskData::GetEndOfInput(int nPos) const
 
 BOOL CGXMaskData::InsertChar(int nPos, const CString& strChar, int& nNext)
 {
+    m_bCleared = FALSE;
     if (IsFreeText()) {
         if (nPos < 0 || nPos > GetDataCount() || GetDataCount() >= m_nMaxLength)
             return FALSE;
@@ -419,6 +424,7 @@ BOOL CGXMaskData::InsertChar(int nPos, const CString& strChar, int& nNext)
 
 void CGXMaskData::DeleteRange(int nEnd, int nStart)
 {
+    m_bCleared = FALSE;
     if (IsFreeText()) {
         const int count = GetDataCount();
         nStart = nStart < 0 ? 0 : nStart;
@@ -519,14 +525,22 @@ int CGXMaskData::ByteOffsetToPos(int nOffset) const
 
 void CGXMaskData::ClearData()
 {
+    // Formatting clears the data of every cell, mostly data cleared before.
+    if (m_bCleared)
+        return;
+    m_bCleared = TRUE;
     if (IsFreeText()) {
         m_aData.RemoveAll();
         return;
     }
     const INT_PTR count = m_aMask.GetSize();
     m_aData.SetSize(count);
-    for (INT_PTR i = 0; i < count; ++i)
-        m_aData[i] = m_aLiteral[i] ? m_aMask[i] : m_strPrompt;
+    // Most positions hold what they should: comparing costs less than writing.
+    for (INT_PTR i = 0; i < count; ++i) {
+        const CString& clear = m_aLiteral[i] ? m_aMask[i] : m_strPrompt;
+        if (m_aData[i] != clear)
+            m_aData[i] = clear;
+    }
 }
 
 int CGXMaskData::GetMaxLength() const
@@ -560,6 +574,8 @@ BOOL CGXMaskData::SetPromptChar(LPCSTR pszPrompt, BOOL bReplaceExisting)
             return FALSE;
     }
     const CString prompt(given ? pszPrompt : kDefaultPrompt);
+    if (prompt != m_strPrompt)
+        m_bCleared = FALSE;
     if (bReplaceExisting && !IsFreeText()) {
         for (int i = 0; i < GetDataCount(); ++i)
             if (!IsLiteral(i) && m_aData[i] == m_strPrompt)

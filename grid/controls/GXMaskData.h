@@ -89,6 +89,9 @@ protected:
     int m_nMaxLength;
     CString m_strBuiltFrom;    // the mask text the positions were built from
     BOOL m_bBuilt = FALSE;     // FALSE once ClearMask has run without a SetMask after it
+    // Whether m_aData is what ClearData makes of the positions and the prompt: every change
+    // of the data, the prompt or the positions drops it (a derived class writing m_aData too).
+    BOOL m_bCleared = FALSE;
 
 private:
     BOOL IsFreeText() const;

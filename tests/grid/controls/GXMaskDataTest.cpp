@@ -422,6 +422,53 @@ TEST(MaskData, Validity)
     EXPECT_FALSE(free.IsValid());
 }
 
+struct ChangeCase
+{
+    const char* name;
+    const char* mask;
+    void (*change)(CGXMaskData&);
+    const char* cleared;    // the displayed text once cleared again
+};
+
+const ChangeCase kChanges[] = {
+    {"TypedFromTheStart", "##/##", [](CGXMaskData& m) { m.PutInputText("12", -1); }, "__/__"},
+    {"TypedInTheMiddle", "##/##", [](CGXMaskData& m) { m.PutInputText("3", 3); }, "__/__"},
+    {"Displayed", "##/##", [](CGXMaskData& m) { m.PutDataText("12/34", -1); }, "__/__"},
+    {"DisplayedAtAPosition", "##/##", [](CGXMaskData& m) { m.PutDataText("4", 4); }, "__/__"},
+    {"Inserted", "##/##",
+     [](CGXMaskData& m) {
+         int next = 0;
+         m.InsertChar(0, "5", next);
+     },
+     "__/__"},
+    {"NewPrompt", "##/##", [](CGXMaskData& m) { m.SetPromptChar("*"); }, "**/**"},
+    {"NewPromptReplacing", "##/##", [](CGXMaskData& m) { m.SetPromptChar("*", TRUE); }, "**/**"},
+    {"NewMask", "##/##", [](CGXMaskData& m) { m.SetMask("#-#"); }, "_-_"},
+    {"MaskClearedToFreeText", "##/##", [](CGXMaskData& m) { m.ClearMask(); }, ""},
+    {"FreeText", "", [](CGXMaskData& m) { m.PutDataText("ab", -1); }, ""},
+    {"FreeTextInserted", "",
+     [](CGXMaskData& m) {
+         int next = 0;
+         m.InsertChar(0, "x", next);
+     },
+     ""},
+};
+
+// Clearing data that is already clear changes nothing; after any change it clears again.
+TEST(MaskData, ClearDataAfterEveryKindOfChange)
+{
+    for (const ChangeCase& c : kChanges) {
+        SCOPED_TRACE(c.name);
+        const auto m = Make(c.mask);
+        m->ClearData();
+        m->ClearData();
+        c.change(*m);
+        m->ClearData();
+        EXPECT_EQ(Shown(*m), c.cleared);
+        EXPECT_TRUE(m->IsValid());
+    }
+}
+
 struct OffsetCase { const char* name; int pos; int offset; };
 
 // "&&&&" holding e-acute (2 bytes), '1', a smiling face (4 bytes) and the prompt.
