@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 // These suites run in the environment's locale (the German run proves they ignore it).
@@ -87,6 +88,54 @@ TEST_F(GXUserAttributeParsing, SetValueChoosesTheKind)
         EXPECT_EQ(a.GetKind(), c.kind);
         EXPECT_STREQ(a.GetValue(), c.valueText);
     }
+}
+
+struct ResetCase
+{
+    const char* name;
+    const char* first;
+    const char* second;
+    int kind;
+};
+
+// A value set over another is exactly what setting it alone gives, kind and value field
+// alike, whether the texts are equal, one begins the other or they change place.
+TEST_F(GXUserAttributeParsing, SetValueOverAnotherIsSetValueAlone)
+{
+    const ResetCase cases[] = {
+        {"SameShortText", "abc", "abc", CGXUserAttribute::vtShortString},
+        {"ShorterPrefix", "abc", "ab", CGXUserAttribute::vtShortString},
+        {"LongerText", "ab", "abc", CGXUserAttribute::vtShortString},
+        {"SameHeapText", "&&&&&&&&&&", "&&&&&&&&&&", CGXUserAttribute::vtString},
+        {"HeapPrefix", "&&&&&&&&&&", "&&&&&&&&&", CGXUserAttribute::vtString},
+        {"HeapToEightBytes", "&&&&&&&&&&", "&&&&&&&&", CGXUserAttribute::vtShortString},
+        {"EightBytesToHeap", "&&&&&&&&", "&&&&&&&&&", CGXUserAttribute::vtString},
+        {"TextToNumber", "1x", "1", CGXUserAttribute::vtDouble},
+        {"NumberToText", "1", "1x", CGXUserAttribute::vtShortString},
+        {"SameNumber", "2.5", "2.5", CGXUserAttribute::vtDouble},
+        {"TextToEmpty", " ", "", CGXUserAttribute::vtEmpty},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGXUserAttribute twice(c.first);
+        twice.SetValue(c.second);
+        const CGXUserAttribute once(c.second);
+        EXPECT_EQ(twice.GetKind(), c.kind);
+        EXPECT_EQ(once.GetKind(), c.kind);
+        EXPECT_STREQ(twice.GetValue(), c.second);
+        EXPECT_EQ(std::memcmp(twice.GetValueBytes(), once.GetValueBytes(), 8), 0);
+    }
+}
+
+// A text loaded from an archive with bytes after a zero is not the text before the zero.
+TEST_F(GXUserAttributeArchive, LoadedTextWithAZeroIsReplacedWhole)
+{
+    const grid_test::Bytes bytes = {0x03, 0x03, 'a', 0x00, 'b'};
+    CGXUserAttribute loaded;
+    ASSERT_EQ(grid_test::LoadBytes(bytes, [&](CArchive& ar) { loaded.Serialize(ar); }), -1);
+    loaded.SetValue("a");
+    const CGXUserAttribute fresh("a");
+    EXPECT_EQ(std::memcmp(loaded.GetValueBytes(), fresh.GetValueBytes(), 8), 0);
 }
 
 TEST_F(GXUserAttributeSetValue, WithoutTheFeatureOnlyZeroIsANumber)
