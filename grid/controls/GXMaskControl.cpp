@@ -100,25 +100,30 @@ BOOL CGXMaskControl::SetMaskDataClass(CRuntimeClass* pMaskDataClass)
 
 void CGXMaskControl::SetupMask(CGXMaskData* pMask, const CGXStyle& style)
 {
-    const CString mask = style.GetUserAttribute(kMaskAttribute).GetValue();
     const int maxLength = style.GetIncludeMaxLength() ? style.GetMaxLength() : 0;
     const int limit = maxLength > 0 ? maxLength : INT_MAX;
-    const CString oldPrompt = pMask->GetPromptChar();
     // A prompt of more than one character is refused; the one set before stays. The same
     // prompt again, as every cell of a column gives it, needs no setting.
+    bool promptKept = true;
     const CString& prompt = style.GetUserAttribute(kPromptAttribute).GetValue();
-    if (prompt != oldPrompt && !(prompt.IsEmpty() && oldPrompt == '_'))
+    const CString& oldPrompt = pMask->GetPromptChar();
+    if (prompt != oldPrompt && !(prompt.IsEmpty() && oldPrompt == '_')) {
+        const CString before = oldPrompt;
         pMask->SetPromptChar(prompt);
+        promptKept = pMask->GetPromptChar() == before;
+    }
     // Formatting a column sets up the same mask for every cell: building it costs a string per
     // position, so positions built from the same mask, prompt and limit are kept and only
-    // their data cleared.
-    if (pMask->IsBuiltFrom(mask) && pMask->GetPromptChar() == oldPrompt &&
-        pMask->GetMaxLength() == limit) {
+    // their data cleared. The mask is read where the attribute leaves it, copied only to
+    // build.
+    const CString& mask = style.GetUserAttribute(kMaskAttribute).GetValue();
+    if (pMask->IsBuiltFrom(mask) && promptKept && pMask->GetMaxLength() == limit) {
         pMask->ClearData();
         return;
     }
+    const CString building = mask;
     pMask->ClearMask();
-    pMask->SetMask(mask);
+    pMask->SetMask(building);
     pMask->SetMaxLength(limit);
 }
 
@@ -207,11 +212,18 @@ BOOL CGXMaskControl::GetControlText(CString& strResult, ROWCOL, ROWCOL, LPCTSTR 
     // The memo holds while the formatting data is built as it was for it; what SetupMask made
     // is checked, not what the style asks for.
     CFormatMemo& memo = m_formatMemo;
-    const CString mask = style.GetUserAttribute(kMaskAttribute).GetValue();
+    const CString& mask = style.GetUserAttribute(kMaskAttribute).GetValue();
     const bool setUp = m_pFormatMask->IsBuiltFrom(mask);
     if (!setUp || memo.mask != mask || memo.prompt != m_pFormatMask->GetPromptChar() ||
-        memo.maxLength != m_pFormatMask->GetMaxLength())
+        memo.maxLength != m_pFormatMask->GetMaxLength()) {
         memo.count = 0;
+        memo.next = 0;
+        if (setUp) {
+            memo.mask = mask;
+            memo.prompt = m_pFormatMask->GetPromptChar();
+            memo.maxLength = m_pFormatMask->GetMaxLength();
+        }
+    }
     for (int i = 0; i < memo.count; ++i) {
         if (memo.values[i] == *value) {
             strResult = memo.texts[i];
@@ -222,12 +234,6 @@ BOOL CGXMaskControl::GetControlText(CString& strResult, ROWCOL, ROWCOL, LPCTSTR 
         return FALSE;
     m_pFormatMask->GetDataText(strResult);
     if (setUp) {
-        if (memo.count == 0) {
-            memo.mask = mask;
-            memo.prompt = m_pFormatMask->GetPromptChar();
-            memo.maxLength = m_pFormatMask->GetMaxLength();
-            memo.next = 0;
-        }
         memo.values[memo.next] = *value;
         memo.texts[memo.next] = strResult;
         memo.next = (memo.next + 1) % CFormatMemo::kEntries;
