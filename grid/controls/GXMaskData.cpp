@@ -90,6 +90,17 @@ CString EncodeUtf8(char32_t cp)
     return CString(bytes, n);
 }
 
+// Whether two position texts are equal; one byte each, the usual case, without a call.
+bool SameChar(const CString& a, const CString& b)
+{
+    const int length = a.GetLength();
+    if (length != b.GetLength())
+        return false;
+    if (length == 1)
+        return a.GetString()[0] == b.GetString()[0];
+    return a == b;
+}
+
 bool IsDigit(char32_t cp)
 {
     return cp >= U'0' && cp <= U'9';
@@ -125,7 +136,7 @@ BOOL CGXMaskData::IsFreeText() const
 BOOL CGXMaskData::IsTyped(int nPos) const
 {
     return nPos >= 0 && nPos < GetDataCount() && !IsLiteral(nPos) &&
-           m_aData[nPos] != m_strPrompt;
+           !SameChar(m_aData[nPos], m_strPrompt);
 }
 
 int CGXMaskData::LastInputPos() const
@@ -213,11 +224,13 @@ int CGXMaskData::PutInputText(LPCSTR pszText, int nPos, BOOL bInsert)
     m_bCleared = FALSE;
     int reached = nPos;
     int at = nPos;
-    // Every shown cell passes here: the characters are taken in place, not split first.
+    // Every shown cell passes here: the characters are taken in place, not split first, into
+    // one string.
     const int length = pszText != nullptr ? static_cast<int>(std::strlen(pszText)) : 0;
+    CString ch;
     for (int i = 0; i < length;) {
         const int bytes = CharBytes(pszText + i, length - i);
-        CString ch(pszText + i, bytes);
+        ch.SetString(pszText + i, bytes);
         i += bytes;
         while (at < count && IsLiteral(at))
             ++at;
@@ -239,12 +252,20 @@ int CGXMaskData::PutInputText(LPCSTR pszText, int nPos, BOOL bInsert)
 
 void CGXMaskData::GetDataText(CString& strResult, int nFirst, int nLast) const
 {
-    strResult.Empty();
     const int count = GetDataCount();
     if (nLast < 0 || nLast >= count)
         nLast = count - 1;
-    for (int i = nFirst < 0 ? 0 : nFirst; i <= nLast; ++i)
-        strResult += m_aData[i];
+    const int first = nFirst < 0 ? 0 : nFirst;
+    // Every formatted cell passes here: the positions are copied into one buffer.
+    int bytes = 0;
+    for (int i = first; i <= nLast; ++i)
+        bytes += m_aData[i].GetLength();
+    char* out = strResult.GetBufferSetLength(bytes);
+    for (int i = first; i <= nLast; ++i) {
+        const CString& ch = m_aData[i];
+        std::memcpy(out, ch.GetString(), static_cast<std::size_t>(ch.GetLength()));
+        out += ch.GetLength();
+    }
 }
 
 int CGXMaskData::PutDataText(LPCSTR pszText, int nCount, BOOL bInsert)
@@ -326,11 +347,15 @@ BOOL CGXMaskData::IsValidChar(int nPos, CString& strChar) const
         strChar = m_strPrompt;
         return TRUE;
     }
-    if (strChar == m_strPrompt)
+    if (SameChar(strChar, m_strPrompt))
         return TRUE;
-    if (!SingleCodePoint(strChar, cp))
+    // A byte below 0x80 is its own character: most typed and stored texts are ASCII.
+    if (strChar.GetLength() == 1 && static_cast<BYTE>(strChar.GetString()[0]) < 0x80)
+        cp = static_cast<BYTE>(strChar.GetString()[0]);
+    else if (!SingleCodePoint(strChar, cp))
         return FALSE;
-    switch (m_aMask[nPos][0]) {
+    const char maskChar = m_aMask[nPos].GetString()[0];
+    switch (maskChar) {
     case '#':
         return IsDigit(cp);
     case '&':
@@ -343,7 +368,7 @@ BOOL CGXMaskData::IsValidChar(int nPos, CString& strChar) const
     case 'U':
         if (!IsLetter(cp))
             return FALSE;
-        strChar = EncodeUtf8(ChangeCase(cp, m_aMask[nPos][0] == 'U'));
+        strChar = EncodeUtf8(ChangeCase(cp, maskChar == 'U'));
         return TRUE;
     default:
         return FALSE;
@@ -538,7 +563,7 @@ void CGXMaskData::ClearData()
     // Most positions hold what they should: comparing costs less than writing.
     for (INT_PTR i = 0; i < count; ++i) {
         const CString& clear = m_aLiteral[i] ? m_aMask[i] : m_strPrompt;
-        if (m_aData[i] != clear)
+        if (!SameChar(m_aData[i], clear))
             m_aData[i] = clear;
     }
 }

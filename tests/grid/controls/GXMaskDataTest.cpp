@@ -422,6 +422,35 @@ TEST(MaskData, Validity)
     EXPECT_FALSE(free.IsValid());
 }
 
+struct RangeCase
+{
+    const char* name;
+    int first;
+    int last;
+    const char* shown;
+};
+
+// The displayed text of a range of positions, characters of one to four bytes among them.
+TEST(MaskData, DisplayedTextOfARange)
+{
+    const auto m = Make("&/&&&", "\xC3\xA9/1\xF0\x9F\x98\x80_");
+    const RangeCase cases[] = {
+        {"Whole", 0, -1, "\xC3\xA9/1\xF0\x9F\x98\x80_"},
+        {"FirstCharacter", 0, 0, "\xC3\xA9"},
+        {"Middle", 2, 3, "1\xF0\x9F\x98\x80"},
+        {"LastPastTheEnd", 3, 99, "\xF0\x9F\x98\x80_"},
+        {"FirstBeforeTheStart", -5, 1, "\xC3\xA9/"},
+        {"Reversed", 3, 2, ""},
+        {"FirstPastTheEnd", 7, -1, ""},
+    };
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CString text("left over");
+        m->GetDataText(text, c.first, c.last);
+        EXPECT_EQ(text, c.shown);
+    }
+}
+
 struct ChangeCase
 {
     const char* name;
