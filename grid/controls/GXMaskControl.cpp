@@ -105,23 +105,24 @@ void CGXMaskControl::SetupMask(CGXMaskData* pMask, const CGXStyle& style)
     // A prompt of more than one character is refused; the one set before stays. The same
     // prompt again, as every cell of a column gives it, needs no setting.
     bool promptKept = true;
-    const CString& prompt = style.GetUserAttribute(kPromptAttribute).GetValue();
+    const CGXAbstractUserAttribute& prompt = style.GetUserAttribute(kPromptAttribute);
     const CString& oldPrompt = pMask->GetPromptChar();
-    if (prompt != oldPrompt && !(prompt.IsEmpty() && oldPrompt == '_')) {
+    if (!prompt.IsValueText(oldPrompt) && !(oldPrompt == '_' && prompt.IsValueText(CString()))) {
         const CString before = oldPrompt;
-        pMask->SetPromptChar(prompt);
+        pMask->SetPromptChar(prompt.GetValue());
         promptKept = pMask->GetPromptChar() == before;
     }
     // Formatting a column sets up the same mask for every cell: building it costs a string per
     // position, so positions built from the same mask, prompt and limit are kept and only
-    // their data cleared. The mask is read where the attribute leaves it, copied only to
-    // build.
-    const CString& mask = style.GetUserAttribute(kMaskAttribute).GetValue();
-    if (pMask->IsBuiltFrom(mask) && promptKept && pMask->GetMaxLength() == limit) {
+    // their data cleared. The attributes are compared where they lie, read only to build.
+    const CGXAbstractUserAttribute& mask = style.GetUserAttribute(kMaskAttribute);
+    const CString* builtFrom = pMask->GetBuiltFrom();
+    if (builtFrom != nullptr && mask.IsValueText(*builtFrom) && promptKept &&
+        pMask->GetMaxLength() == limit) {
         pMask->ClearData();
         return;
     }
-    const CString building = mask;
+    const CString building = mask.GetValue();
     pMask->ClearMask();
     pMask->SetMask(building);
     pMask->SetMaxLength(limit);
@@ -212,14 +213,15 @@ BOOL CGXMaskControl::GetControlText(CString& strResult, ROWCOL, ROWCOL, LPCTSTR 
     // The memo holds while the formatting data is built as it was for it; what SetupMask made
     // is checked, not what the style asks for.
     CFormatMemo& memo = m_formatMemo;
-    const CString& mask = style.GetUserAttribute(kMaskAttribute).GetValue();
-    const bool setUp = m_pFormatMask->IsBuiltFrom(mask);
-    if (!setUp || memo.mask != mask || memo.prompt != m_pFormatMask->GetPromptChar() ||
+    const CString* builtFrom = m_pFormatMask->GetBuiltFrom();
+    const bool setUp = builtFrom != nullptr &&
+                       style.GetUserAttribute(kMaskAttribute).IsValueText(*builtFrom);
+    if (!setUp || memo.mask != *builtFrom || memo.prompt != m_pFormatMask->GetPromptChar() ||
         memo.maxLength != m_pFormatMask->GetMaxLength()) {
         memo.count = 0;
         memo.next = 0;
         if (setUp) {
-            memo.mask = mask;
+            memo.mask = *builtFrom;
             memo.prompt = m_pFormatMask->GetPromptChar();
             memo.maxLength = m_pFormatMask->GetMaxLength();
         }

@@ -74,6 +74,9 @@ public:
     // Whether the positions are the ones SetMask built from this mask text and nothing has
     // cleared them since; an empty or missing text matches a mask built from either.
     BOOL IsBuiltFrom(LPCSTR pszMask) const;
+    // The mask text the positions were built from; NULL when IsBuiltFrom answers FALSE for
+    // every text.
+    const CString* GetBuiltFrom() const { return m_bBuilt ? &m_strBuiltFrom : nullptr; }
 
     // Takes an empty text (prompt "_") or one character, else FALSE and the prompt stays.
     // With bReplaceExisting, prompts already in the data become the new one.

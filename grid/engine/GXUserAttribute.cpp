@@ -259,6 +259,23 @@ BOOL CGXUserAttribute::IsEqual(const CGXAbstractUserAttribute& other) const
     }
 }
 
+BOOL CGXUserAttribute::IsValueText(const CString& text) const
+{
+    switch (m_vtType) {
+    case vtEmpty: return text.IsEmpty() ? TRUE : FALSE;
+    case vtString: return m_strHeap == text ? TRUE : FALSE;
+    case vtShortString: {
+        const char* held = reinterpret_cast<const char*>(m_value);
+        const std::size_t length = strnlen(held, kShortTextBytes);
+        return length == static_cast<std::size_t>(text.GetLength()) &&
+                       std::memcmp(held, text.GetString(), length) == 0
+                   ? TRUE
+                   : FALSE;
+    }
+    default: return CGXAbstractUserAttribute::IsValueText(text);
+    }
+}
+
 BOOL CGXUserAttribute::IsEmpty() const
 {
     return GetValue().IsEmpty() ? TRUE : FALSE;

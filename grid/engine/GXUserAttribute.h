@@ -45,6 +45,7 @@ public:
     CGXAbstractUserAttribute* Clone() const override;
     BOOL IsEqual(const CGXAbstractUserAttribute& other) const override;
     BOOL IsEmpty() const override;
+    BOOL IsValueText(const CString& text) const override;
 
     int GetKind() const { return m_vtType; }
     // The 8 value bytes as they are archived (zero where the kind holds nothing).

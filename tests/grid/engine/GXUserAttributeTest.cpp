@@ -327,6 +327,46 @@ TEST_F(GXUserAttributeArchive, UnknownKindReadsAsValueQuestion)
     EXPECT_FALSE(loaded.IsEqual(loaded));    // unknown kinds never compare equal
 }
 
+// IsValueText answers as comparing GetValue would, for every kind of value.
+TEST_F(GXUserAttributeValues, ValueTextComparesAsTheValue)
+{
+    CGXUserAttribute loadedWithZero;
+    ASSERT_EQ(grid_test::LoadBytes({0x03, 0x03, 'a', 0x00, 'b'},
+                                   [&](CArchive& ar) { loadedWithZero.Serialize(ar); }),
+              -1);
+    struct Case
+    {
+        const char* name;
+        const CGXAbstractUserAttribute* attribute;
+    };
+    const CGXUserAttribute empty;
+    const CGXUserAttribute shortText("ab");
+    const CGXUserAttribute eightBytes("abcdefgh");
+    const CGXUserAttribute heapText("abcdefghij");
+    const CGXUserAttribute number(2.5);
+    const CGXUserAttribute dword(DWORD{7});
+    const CGXUserAttribute bytes8(DWORD{1}, DWORD{2});
+    const CGXEllipseUserAttribute ellipse(3);
+    const Case cases[] = {
+        {"Empty", &empty},           {"ShortText", &shortText}, {"EightBytes", &eightBytes},
+        {"HeapText", &heapText},     {"Number", &number},       {"DWord", &dword},
+        {"Bytes8", &bytes8},         {"LoadedWithZero", &loadedWithZero},
+        {"Ellipse", &ellipse},
+    };
+    const char* const probes[] = {"",           "a",          "ab",   "abc",
+                                  "abcdefg",    "abcdefgh",   "abcdefghi", "abcdefghij",
+                                  "abcdefghijk", "2.5",       "7",    "0000000100000002"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CString value = c.attribute->GetValue();
+        for (const char* probe : probes) {
+            SCOPED_TRACE(probe);
+            EXPECT_EQ(c.attribute->IsValueText(probe), value == probe);
+        }
+        EXPECT_TRUE(c.attribute->IsValueText(value));
+    }
+}
+
 TEST(GXEllipseUserAttribute, IntOnlyAndAlwaysEmpty)
 {
     CGXEllipseUserAttribute a(3);
