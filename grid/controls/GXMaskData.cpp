@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 IMPLEMENT_DYNCREATE(CGXMaskData, CObject)
@@ -224,13 +225,12 @@ int CGXMaskData::PutInputText(LPCSTR pszText, int nPos, BOOL bInsert)
     m_bCleared = FALSE;
     int reached = nPos;
     int at = nPos;
-    // Every shown cell passes here: the characters are taken in place, not split first, into
-    // one string.
+    // Every shown cell passes here: the characters are taken in place, not split first, and
+    // moved into their positions.
     const int length = pszText != nullptr ? static_cast<int>(std::strlen(pszText)) : 0;
-    CString ch;
     for (int i = 0; i < length;) {
         const int bytes = CharBytes(pszText + i, length - i);
-        ch.SetString(pszText + i, bytes);
+        CString ch(pszText + i, bytes);
         i += bytes;
         while (at < count && IsLiteral(at))
             ++at;
@@ -243,7 +243,7 @@ int CGXMaskData::PutInputText(LPCSTR pszText, int nPos, BOOL bInsert)
             if (!InsertChar(at, ch, next))
                 break;
         } else {
-            m_aData[at] = ch;
+            m_aData[at] = std::move(ch);
         }
         reached = ++at;
     }
@@ -262,9 +262,11 @@ void CGXMaskData::GetDataText(CString& strResult, int nFirst, int nLast) const
         bytes += m_aData[i].GetLength();
     char* out = strResult.GetBufferSetLength(bytes);
     for (int i = first; i <= nLast; ++i) {
+        // A character is one to four bytes: copied byte by byte, not by a call.
         const CString& ch = m_aData[i];
-        std::memcpy(out, ch.GetString(), static_cast<std::size_t>(ch.GetLength()));
-        out += ch.GetLength();
+        const char* in = ch.GetString();
+        for (int n = ch.GetLength(); n > 0; --n)
+            *out++ = *in++;
     }
 }
 
