@@ -4,7 +4,6 @@
 
 #include <climits>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 IMPLEMENT_DYNCREATE(CGXMaskData, CObject)
@@ -100,6 +99,15 @@ bool SameChar(const CString& a, const CString& b)
     if (length == 1)
         return a.GetString()[0] == b.GetString()[0];
     return a == b;
+}
+
+// Puts a character into a position; one byte over one byte, the usual case, in place.
+void PutChar(CString& position, const CString& ch)
+{
+    if (position.GetLength() == 1 && ch.GetLength() == 1)
+        position.SetAt(0, ch.GetString()[0]);
+    else
+        position = ch;
 }
 
 bool IsDigit(char32_t cp)
@@ -225,8 +233,7 @@ int CGXMaskData::PutInputText(LPCSTR pszText, int nPos, BOOL bInsert)
     m_bCleared = FALSE;
     int reached = nPos;
     int at = nPos;
-    // Every shown cell passes here: the characters are taken in place, not split first, and
-    // moved into their positions.
+    // Every shown cell passes here: the characters are taken in place, not split first.
     const int length = pszText != nullptr ? static_cast<int>(std::strlen(pszText)) : 0;
     for (int i = 0; i < length;) {
         const int bytes = CharBytes(pszText + i, length - i);
@@ -243,7 +250,7 @@ int CGXMaskData::PutInputText(LPCSTR pszText, int nPos, BOOL bInsert)
             if (!InsertChar(at, ch, next))
                 break;
         } else {
-            m_aData[at] = std::move(ch);
+            PutChar(m_aData[at], ch);
         }
         reached = ++at;
     }
@@ -566,7 +573,7 @@ void CGXMaskData::ClearData()
     for (INT_PTR i = 0; i < count; ++i) {
         const CString& clear = m_aLiteral[i] ? m_aMask[i] : m_strPrompt;
         if (!SameChar(m_aData[i], clear))
-            m_aData[i] = clear;
+            PutChar(m_aData[i], clear);
     }
 }
 

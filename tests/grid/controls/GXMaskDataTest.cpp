@@ -182,6 +182,10 @@ const PutCase kPutInput[] = {
     {"NoInputPositionAfterStart", "##/", "12/", "9", 2, FALSE, -1, "12/"},
     {"UpperCaseStored", "UU", "", "ab", -1, FALSE, 2, "AB"},
     {"FreeText", "", "", "abc", -1, FALSE, 3, "abc"},
+    {"MultiByteOverPrompts", "&&&", "", "\xC3\xA9\xE2\x82\xAC", -1, FALSE, 2,
+     "\xC3\xA9\xE2\x82\xAC_"},
+    {"OneByteOverMultiByte", "&&&", "\xC3\xA9\xE2\x82\xAC_", "ab", 0, FALSE, 2, "ab_"},
+    {"MultiByteOverOneByte", "&&&", "abc", "\xC3\xA9", 1, FALSE, 2, "a\xC3\xA9" "c"},
 };
 
 TEST(MaskData, PutInputTextPlacesTypedCharacters)
@@ -470,7 +474,11 @@ const ChangeCase kChanges[] = {
          m.InsertChar(0, "5", next);
      },
      "__/__"},
+    {"TypedMultiByte", "&&", [](CGXMaskData& m) { m.PutInputText("\xC3\xA9\xE2\x82\xAC", -1); },
+     "__"},
     {"NewPrompt", "##/##", [](CGXMaskData& m) { m.SetPromptChar("*"); }, "**/**"},
+    {"NewMultiBytePrompt", "##/##", [](CGXMaskData& m) { m.SetPromptChar("\xC2\xB7"); },
+     "\xC2\xB7\xC2\xB7/\xC2\xB7\xC2\xB7"},
     {"NewPromptReplacing", "##/##", [](CGXMaskData& m) { m.SetPromptChar("*", TRUE); }, "**/**"},
     {"NewMask", "##/##", [](CGXMaskData& m) { m.SetMask("#-#"); }, "_-_"},
     {"MaskClearedToFreeText", "##/##", [](CGXMaskData& m) { m.ClearMask(); }, ""},
