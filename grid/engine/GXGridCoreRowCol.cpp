@@ -1303,6 +1303,8 @@ CFont* CGXGridCore::GetFontForStyle(CDC* pDC, const CGXStyle& style, const CGXSt
                                                 : style.GetFont() == pOldStyle->GetFont())))
             return nullptr;
     }
+    // Deliberately a copy: looking a font up takes a font-table reference, which the style's
+    // own font would keep, and every style then copied from it would take and drop one more.
     return GetZoomedFont(pDC, font != nullptr ? *font : CGXFont());
 }
 
