@@ -288,6 +288,9 @@ BOOL CGXStyle::ReadProfile(LPCTSTR pszSection, const CGXStylesMap* pStylesMap)
 
 void CGXStyle::LoadBaseStyles(const CGXStylesMap& stylesMap)
 {
+    // Most composed cells name no base style: no chain to follow.
+    if (!GetIncludeBaseStyle())
+        return;
     // A chain that leads back to a style met before would never end; stop there.
     std::set<WORD> visited;
     const CGXStyle* current = this;
