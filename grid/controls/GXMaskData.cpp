@@ -233,11 +233,17 @@ int CGXMaskData::PutInputText(LPCSTR pszText, int nPos, BOOL bInsert)
     m_bCleared = FALSE;
     int reached = nPos;
     int at = nPos;
-    // Every shown cell passes here: the characters are taken in place, not split first.
+    // Every shown cell passes here: the characters are taken in place, not split first, one
+    // after the other into one string (a byte over a byte without a call).
     const int length = pszText != nullptr ? static_cast<int>(std::strlen(pszText)) : 0;
+    CString ch(' ');
     for (int i = 0; i < length;) {
-        const int bytes = CharBytes(pszText + i, length - i);
-        CString ch(pszText + i, bytes);
+        const bool ascii = static_cast<BYTE>(pszText[i]) < 0x80;
+        const int bytes = ascii ? 1 : CharBytes(pszText + i, length - i);
+        if (ascii && ch.GetLength() == 1)
+            ch.SetAt(0, pszText[i]);
+        else
+            ch.SetString(pszText + i, bytes);
         i += bytes;
         while (at < count && IsLiteral(at))
             ++at;

@@ -219,6 +219,32 @@ const PutCase kPutData[] = {
     {"FreeTextPastItsEnd", "", "xy", "a", 3, FALSE, -1, "xy"},
 };
 
+// A typed blank becomes the prompt, of one byte or more; the characters after it stay whole.
+TEST(MaskData, TypedBlankBecomesThePromptOfAnyLength)
+{
+    struct Case
+    {
+        const char* name;
+        const char* prompt;
+        const char* typed;
+        int reached;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"OneBytePrompt", "*", "a b\xC3\xA9", 4, "a*b\xC3\xA9"},
+        {"TwoBytePrompt", "\xC2\xB7", "a bc", 4, "a\xC2\xB7" "bc"},
+        {"BlankAfterMultiByte", "\xC2\xB7", "\xC3\xA9 x", 3, "\xC3\xA9\xC2\xB7x\xC2\xB7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGXMaskData m;
+        m.SetMask("&&&&");
+        ASSERT_TRUE(m.SetPromptChar(c.prompt, TRUE));
+        EXPECT_EQ(m.PutInputText(c.typed, -1), c.reached);
+        EXPECT_EQ(Shown(m), c.shown);
+    }
+}
+
 TEST(MaskData, PutDataTextTakesDisplayedText)
 {
     for (const PutCase& c : kPutData) {
