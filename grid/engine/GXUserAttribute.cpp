@@ -265,12 +265,16 @@ BOOL CGXUserAttribute::IsValueText(const CString& text) const
     case vtEmpty: return text.IsEmpty() ? TRUE : FALSE;
     case vtString: return m_strHeap == text ? TRUE : FALSE;
     case vtShortString: {
-        const char* held = reinterpret_cast<const char*>(m_value);
-        const std::size_t length = strnlen(held, kShortTextBytes);
-        return length == static_cast<std::size_t>(text.GetLength()) &&
-                       std::memcmp(held, text.GetString(), length) == 0
-                   ? TRUE
-                   : FALSE;
+        // The held text ends at its first zero byte or after eight: compared byte by byte.
+        const int length = text.GetLength();
+        if (length > kShortTextBytes)
+            return FALSE;
+        const char* compared = text.GetString();
+        for (int i = 0; i < length; ++i) {
+            if (m_value[i] == 0 || m_value[i] != static_cast<BYTE>(compared[i]))
+                return FALSE;
+        }
+        return length == kShortTextBytes || m_value[length] == 0 ? TRUE : FALSE;
     }
     default: return CGXAbstractUserAttribute::IsValueText(text);
     }
