@@ -100,22 +100,31 @@ BOOL CGXMaskControl::SetMaskDataClass(CRuntimeClass* pMaskDataClass)
 
 void CGXMaskControl::SetupMask(CGXMaskData* pMask, const CGXStyle& style)
 {
-    const CString mask = style.GetUserAttribute(kMaskAttribute).GetValue();
     const int maxLength = style.GetIncludeMaxLength() ? style.GetMaxLength() : 0;
     const int limit = maxLength > 0 ? maxLength : INT_MAX;
-    const CString oldPrompt = pMask->GetPromptChar();
-    // A prompt of more than one character is refused; the one set before stays.
-    pMask->SetPromptChar(style.GetUserAttribute(kPromptAttribute).GetValue());
+    // A prompt of more than one character is refused; the one set before stays. The same
+    // prompt again, as every cell of a column gives it, needs no setting.
+    bool promptKept = true;
+    const CGXAbstractUserAttribute& prompt = style.GetUserAttribute(kPromptAttribute);
+    const CString& oldPrompt = pMask->GetPromptChar();
+    if (!prompt.IsValueText(oldPrompt) && !(oldPrompt == '_' && prompt.IsValueText(CString()))) {
+        const CString before = oldPrompt;
+        pMask->SetPromptChar(prompt.GetValue());
+        promptKept = pMask->GetPromptChar() == before;
+    }
     // Formatting a column sets up the same mask for every cell: building it costs a string per
     // position, so positions built from the same mask, prompt and limit are kept and only
-    // their data cleared.
-    if (pMask->IsBuiltFrom(mask) && pMask->GetPromptChar() == oldPrompt &&
+    // their data cleared. The attributes are compared where they lie, read only to build.
+    const CGXAbstractUserAttribute& mask = style.GetUserAttribute(kMaskAttribute);
+    const CString* builtFrom = pMask->GetBuiltFrom();
+    if (builtFrom != nullptr && mask.IsValueText(*builtFrom) && promptKept &&
         pMask->GetMaxLength() == limit) {
         pMask->ClearData();
         return;
     }
+    const CString building = mask.GetValue();
     pMask->ClearMask();
-    pMask->SetMask(mask);
+    pMask->SetMask(building);
     pMask->SetMaxLength(limit);
 }
 
@@ -192,36 +201,42 @@ BOOL CGXMaskControl::GetControlText(CString& strResult, ROWCOL, ROWCOL, LPCTSTR 
 {
     strResult.Empty();
     SetupMask(m_pFormatMask, style);
-    const CString value = pszRawValue != nullptr ? CString(pszRawValue)
-                          : style.GetIncludeValue() ? style.GetValue()
-                                                    : CString();
-    if (value.IsEmpty())
+    // The style's value is read where it lies: every shown cell passes here.
+    CString rawValue;
+    const CString* value = &rawValue;
+    if (pszRawValue != nullptr)
+        rawValue = pszRawValue;
+    else if (style.GetIncludeValue())
+        value = &style.GetValue();
+    if (value->IsEmpty())
         return TRUE;
     // The memo holds while the formatting data is built as it was for it; what SetupMask made
     // is checked, not what the style asks for.
     CFormatMemo& memo = m_formatMemo;
-    const CString mask = style.GetUserAttribute(kMaskAttribute).GetValue();
-    const bool setUp = m_pFormatMask->IsBuiltFrom(mask);
-    if (!setUp || memo.mask != mask || memo.prompt != m_pFormatMask->GetPromptChar() ||
-        memo.maxLength != m_pFormatMask->GetMaxLength())
+    const CString* builtFrom = m_pFormatMask->GetBuiltFrom();
+    const bool setUp = builtFrom != nullptr &&
+                       style.GetUserAttribute(kMaskAttribute).IsValueText(*builtFrom);
+    if (!setUp || memo.mask != *builtFrom || memo.prompt != m_pFormatMask->GetPromptChar() ||
+        memo.maxLength != m_pFormatMask->GetMaxLength()) {
         memo.count = 0;
+        memo.next = 0;
+        if (setUp) {
+            memo.mask = *builtFrom;
+            memo.prompt = m_pFormatMask->GetPromptChar();
+            memo.maxLength = m_pFormatMask->GetMaxLength();
+        }
+    }
     for (int i = 0; i < memo.count; ++i) {
-        if (memo.values[i] == value) {
+        if (memo.values[i] == *value) {
             strResult = memo.texts[i];
             return TRUE;
         }
     }
-    if (m_pFormatMask->PutInputText(value, -1, FALSE) < 0)
+    if (m_pFormatMask->PutInputText(*value, -1, FALSE) < 0)
         return FALSE;
     m_pFormatMask->GetDataText(strResult);
     if (setUp) {
-        if (memo.count == 0) {
-            memo.mask = mask;
-            memo.prompt = m_pFormatMask->GetPromptChar();
-            memo.maxLength = m_pFormatMask->GetMaxLength();
-            memo.next = 0;
-        }
-        memo.values[memo.next] = value;
+        memo.values[memo.next] = *value;
         memo.texts[memo.next] = strResult;
         memo.next = (memo.next + 1) % CFormatMemo::kEntries;
         memo.count = std::min(memo.count + 1, CFormatMemo::kEntries);

@@ -90,6 +90,26 @@ CString EncodeUtf8(char32_t cp)
     return CString(bytes, n);
 }
 
+// Whether two position texts are equal; one byte each, the usual case, without a call.
+bool SameChar(const CString& a, const CString& b)
+{
+    const int length = a.GetLength();
+    if (length != b.GetLength())
+        return false;
+    if (length == 1)
+        return a.GetString()[0] == b.GetString()[0];
+    return a == b;
+}
+
+// Puts a character into a position; one byte over one byte, the usual case, in place.
+void PutChar(CString& position, const CString& ch)
+{
+    if (position.GetLength() == 1 && ch.GetLength() == 1)
+        position.SetAt(0, ch.GetString()[0]);
+    else
+        position = ch;
+}
+
 bool IsDigit(char32_t cp)
 {
     return cp >= U'0' && cp <= U'9';
@@ -125,7 +145,7 @@ BOOL CGXMaskData::IsFreeText() const
 BOOL CGXMaskData::IsTyped(int nPos) const
 {
     return nPos >= 0 && nPos < GetDataCount() && !IsLiteral(nPos) &&
-           m_aData[nPos] != m_strPrompt;
+           !SameChar(m_aData[nPos], m_strPrompt);
 }
 
 int CGXMaskData::LastInputPos() const
@@ -140,6 +160,7 @@ void CGXMaskData::ClearMask()
     m_aData.RemoveAll();
     m_bBuilt = FALSE;
     m_strBuiltFrom.Empty();
+    m_bCleared = FALSE;
 }
 
 void CGXMaskData::SetMask(LPCSTR pszMask)
@@ -209,13 +230,20 @@ int CGXMaskData::PutInputText(LPCSTR pszText, int nPos, BOOL bInsert)
         if (nPos < 0)
             return -1;
     }
+    m_bCleared = FALSE;
     int reached = nPos;
     int at = nPos;
-    // Every shown cell passes here: the characters are taken in place, not split first.
+    // Every shown cell passes here: the characters are taken in place, not split first, one
+    // after the other into one string (a byte over a byte without a call).
     const int length = pszText != nullptr ? static_cast<int>(std::strlen(pszText)) : 0;
+    CString ch(' ');
     for (int i = 0; i < length;) {
-        const int bytes = CharBytes(pszText + i, length - i);
-        CString ch(pszText + i, bytes);
+        const bool ascii = static_cast<BYTE>(pszText[i]) < 0x80;
+        const int bytes = ascii ? 1 : CharBytes(pszText + i, length - i);
+        if (ascii && ch.GetLength() == 1)
+            ch.SetAt(0, pszText[i]);
+        else
+            ch.SetString(pszText + i, bytes);
         i += bytes;
         while (at < count && IsLiteral(at))
             ++at;
@@ -228,7 +256,7 @@ int CGXMaskData::PutInputText(LPCSTR pszText, int nPos, BOOL bInsert)
             if (!InsertChar(at, ch, next))
                 break;
         } else {
-            m_aData[at] = ch;
+            PutChar(m_aData[at], ch);
         }
         reached = ++at;
     }
@@ -237,12 +265,22 @@ int CGXMaskData::PutInputText(LPCSTR pszText, int nPos, BOOL bInsert)
 
 void CGXMaskData::GetDataText(CString& strResult, int nFirst, int nLast) const
 {
-    strResult.Empty();
     const int count = GetDataCount();
     if (nLast < 0 || nLast >= count)
         nLast = count - 1;
-    for (int i = nFirst < 0 ? 0 : nFirst; i <= nLast; ++i)
-        strResult += m_aData[i];
+    const int first = nFirst < 0 ? 0 : nFirst;
+    // Every formatted cell passes here: the positions are copied into one buffer.
+    int bytes = 0;
+    for (int i = first; i <= nLast; ++i)
+        bytes += m_aData[i].GetLength();
+    char* out = strResult.GetBufferSetLength(bytes);
+    for (int i = first; i <= nLast; ++i) {
+        // A character is one to four bytes: copied byte by byte, not by a call.
+        const CString& ch = m_aData[i];
+        const char* in = ch.GetString();
+        for (int n = ch.GetLength(); n > 0; --n)
+            *out++ = *in++;
+    }
 }
 
 int CGXMaskData::PutDataText(LPCSTR pszText, int nCount, BOOL bInsert)
@@ -261,6 +299,7 @@ int CGXMaskData::PutDataText(LPCSTR pszText, int nCount, BOOL bInsert)
             ClearData();
             nCount = 0;
         }
+        m_bCleared = FALSE;
         if (nCount < 0 || nCount > GetDataCount())
             return -1;
         int at = nCount;
@@ -284,6 +323,7 @@ int CGXMaskData::PutDataText(LPCSTR pszText, int nCount, BOOL bInsert)
         ClearData();
         nCount = 0;
     }
+    m_bCleared = FALSE;
     if (nCount < 0 || nCount > count)
         return refuse();
     int at = nCount;
@@ -318,15 +358,19 @@ BOOL CGXMaskData::IsValidChar(int nPos, CString& strChar) const
         return nPos >= 0 && nPos < m_nMaxLength && SingleCodePoint(strChar, cp);
     if (nPos < 0 || nPos >= m_aMask.GetSize() || IsLiteral(nPos))
         return FALSE;
-    if (strChar == " ") {
+    if (strChar == ' ') {
         strChar = m_strPrompt;
         return TRUE;
     }
-    if (strChar == m_strPrompt)
+    if (SameChar(strChar, m_strPrompt))
         return TRUE;
-    if (!SingleCodePoint(strChar, cp))
+    // A byte below 0x80 is its own character: most typed and stored texts are ASCII.
+    if (strChar.GetLength() == 1 && static_cast<BYTE>(strChar.GetString()[0]) < 0x80)
+        cp = static_cast<BYTE>(strChar.GetString()[0]);
+    else if (!SingleCodePoint(strChar, cp))
         return FALSE;
-    switch (m_aMask[nPos][0]) {
+    const char maskChar = m_aMask[nPos].GetString()[0];
+    switch (maskChar) {
     case '#':
         return IsDigit(cp);
     case '&':
@@ -339,7 +383,7 @@ BOOL CGXMaskData::IsValidChar(int nPos, CString& strChar) const
     case 'U':
         if (!IsLetter(cp))
             return FALSE;
-        strChar = EncodeUtf8(ChangeCase(cp, m_aMask[nPos][0] == 'U'));
+        strChar = EncodeUtf8(ChangeCase(cp, maskChar == 'U'));
         return TRUE;
     default:
         return FALSE;
@@ -396,6 +440,7 @@ int CGXMaskData::GetEndOfInput(int nPos) const
 
 BOOL CGXMaskData::InsertChar(int nPos, const CString& strChar, int& nNext)
 {
+    m_bCleared = FALSE;
     if (IsFreeText()) {
         if (nPos < 0 || nPos > GetDataCount() || GetDataCount() >= m_nMaxLength)
             return FALSE;
@@ -419,6 +464,7 @@ BOOL CGXMaskData::InsertChar(int nPos, const CString& strChar, int& nNext)
 
 void CGXMaskData::DeleteRange(int nEnd, int nStart)
 {
+    m_bCleared = FALSE;
     if (IsFreeText()) {
         const int count = GetDataCount();
         nStart = nStart < 0 ? 0 : nStart;
@@ -519,14 +565,22 @@ int CGXMaskData::ByteOffsetToPos(int nOffset) const
 
 void CGXMaskData::ClearData()
 {
+    // Formatting clears the data of every cell, mostly data cleared before.
+    if (m_bCleared)
+        return;
+    m_bCleared = TRUE;
     if (IsFreeText()) {
         m_aData.RemoveAll();
         return;
     }
     const INT_PTR count = m_aMask.GetSize();
     m_aData.SetSize(count);
-    for (INT_PTR i = 0; i < count; ++i)
-        m_aData[i] = m_aLiteral[i] ? m_aMask[i] : m_strPrompt;
+    // Most positions hold what they should: comparing costs less than writing.
+    for (INT_PTR i = 0; i < count; ++i) {
+        const CString& clear = m_aLiteral[i] ? m_aMask[i] : m_strPrompt;
+        if (!SameChar(m_aData[i], clear))
+            PutChar(m_aData[i], clear);
+    }
 }
 
 int CGXMaskData::GetMaxLength() const
@@ -560,6 +614,8 @@ BOOL CGXMaskData::SetPromptChar(LPCSTR pszPrompt, BOOL bReplaceExisting)
             return FALSE;
     }
     const CString prompt(given ? pszPrompt : kDefaultPrompt);
+    if (prompt != m_strPrompt)
+        m_bCleared = FALSE;
     if (bReplaceExisting && !IsFreeText()) {
         for (int i = 0; i < GetDataCount(); ++i)
             if (!IsLiteral(i) && m_aData[i] == m_strPrompt)

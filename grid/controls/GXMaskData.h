@@ -74,6 +74,9 @@ public:
     // Whether the positions are the ones SetMask built from this mask text and nothing has
     // cleared them since; an empty or missing text matches a mask built from either.
     BOOL IsBuiltFrom(LPCSTR pszMask) const;
+    // The mask text the positions were built from; NULL when IsBuiltFrom answers FALSE for
+    // every text.
+    const CString* GetBuiltFrom() const { return m_bBuilt ? &m_strBuiltFrom : nullptr; }
 
     // Takes an empty text (prompt "_") or one character, else FALSE and the prompt stays.
     // With bReplaceExisting, prompts already in the data become the new one.
@@ -89,6 +92,9 @@ protected:
     int m_nMaxLength;
     CString m_strBuiltFrom;    // the mask text the positions were built from
     BOOL m_bBuilt = FALSE;     // FALSE once ClearMask has run without a SetMask after it
+    // Whether m_aData is what ClearData makes of the positions and the prompt: every change
+    // of the data, the prompt or the positions drops it (a derived class writing m_aData too).
+    BOOL m_bCleared = FALSE;
 
 private:
     BOOL IsFreeText() const;

@@ -76,6 +76,11 @@ BOOL CGXAbstractUserAttribute::IsEqual(const CGXAbstractUserAttribute& other) co
     return mine == other.GetValue() ? TRUE : FALSE;
 }
 
+BOOL CGXAbstractUserAttribute::IsValueText(const CString& text) const
+{
+    return GetValue() == text ? TRUE : FALSE;
+}
+
 BOOL CGXAbstractUserAttribute::IsEmpty() const
 {
     return GetValue().IsEmpty() ? TRUE : FALSE;

@@ -28,6 +28,8 @@ public:
     virtual CGXAbstractUserAttribute* Clone() const;
     virtual BOOL IsEqual(const CGXAbstractUserAttribute& other) const;
     virtual BOOL IsEmpty() const;
+    // Whether GetValue gives this text; a kind that holds its text answers without the copy.
+    virtual BOOL IsValueText(const CString& text) const;
 
     LPCTSTR GetValueText() const { return GetValue(); }
 

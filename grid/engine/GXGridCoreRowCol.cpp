@@ -1282,7 +1282,13 @@ CFont* CGXGridCore::GetZoomedFont(CDC* pDC, const CGXFont& font)
         m_lastFontKey[1] = key[1];
         m_nLastFontZoom = zoom;
     }
-    return cached != nullptr ? pDC->SelectObject(cached) : nullptr;
+    if (cached == nullptr)
+        return nullptr;
+    // The cells of a column find their font selected already: selecting it again would give
+    // it back as the old one, so it is given back without the selecting.
+    if (::GetCurrentObject(pDC->m_hDC, OBJ_FONT) == cached->m_hObject)
+        return cached;
+    return pDC->SelectObject(cached);
 }
 
 CFont* CGXGridCore::GetFontForStyle(CDC* pDC, const CGXStyle& style, const CGXStyle* pOldStyle)
@@ -1297,6 +1303,8 @@ CFont* CGXGridCore::GetFontForStyle(CDC* pDC, const CGXStyle& style, const CGXSt
                                                 : style.GetFont() == pOldStyle->GetFont())))
             return nullptr;
     }
+    // Deliberately a copy: looking a font up takes a font-table reference, which the style's
+    // own font would keep, and every style then copied from it would take and drop one more.
     return GetZoomedFont(pDC, font != nullptr ? *font : CGXFont());
 }
 

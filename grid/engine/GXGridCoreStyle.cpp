@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -249,7 +250,9 @@ void CGXGridCore::ComposeCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style,
         if (control != nullptr && control->IsActive())
             return;
     }
-    if (style.GetIncludeValue() && style.HasUserAttribute(kNegativeColorAttribute) &&
+    // Only a value with a minus sign can read below zero: the others skip the attribute search.
+    if (style.GetIncludeValue() && std::strchr(style.GetValue().GetString(), '-') != nullptr &&
+        style.HasUserAttribute(kNegativeColorAttribute) &&
         std::atof(style.GetValue().GetString()) < 0.0) {
         style.SetTextColor(static_cast<COLORREF>(
             style.GetUserAttribute(kNegativeColorAttribute).GetDWordValue()));

@@ -11,6 +11,7 @@
 #include "platform/core/LocaleInfo.h"
 
 #include <set>
+#include <vector>
 
 IMPLEMENT_SERIAL(CGXStyle, CObject, 0)
 
@@ -100,6 +101,60 @@ constexpr CAttrBitTables MakeAttrBitTables()
 
 constexpr CAttrBitTables kAttrBitTables = MakeAttrBitTables();
 
+// The font objects of freed styles, kept for the next fonts set: a composed cell's style is
+// freed and given the standard style's font again, cell after cell. Kept fonts are cleared,
+// so they hold no reference in the font table. Per thread, as the styles using them are.
+thread_local bool t_fontPoolGone = false;
+
+class CFontPool
+{
+public:
+    ~CFontPool()
+    {
+        for (CGXFont* font : m_fonts)
+            delete font;
+        m_fonts.clear();
+        t_fontPoolGone = true;
+    }
+    CGXFont* Take() { return m_fonts.empty() ? nullptr : Pop(); }
+    bool Keep(CGXFont* font)
+    {
+        if (m_fonts.size() >= kMaxKept)
+            return false;
+        font->Clear();
+        m_fonts.push_back(font);
+        return true;
+    }
+
+private:
+    CGXFont* Pop()
+    {
+        CGXFont* font = m_fonts.back();
+        m_fonts.pop_back();
+        return font;
+    }
+    static constexpr std::size_t kMaxKept = 16;
+    std::vector<CGXFont*> m_fonts;
+};
+
+thread_local CFontPool t_fontPool;
+
+// Styles that outlive the thread's pool (static ones, at exit) neither take nor keep fonts.
+CGXFont* CopyFont(const CGXFont& font)
+{
+    CGXFont* kept = t_fontPoolGone ? nullptr : t_fontPool.Take();
+    if (kept == nullptr)
+        return new CGXFont(font);
+    *kept = font;
+    return kept;
+}
+
+void DropFont(CGXFont* font)
+{
+    if (font != nullptr && (t_fontPoolGone || !t_fontPool.Keep(font)))
+        delete font;
+}
+
 }    // namespace
 
 CGXStyle::CGXStyle() : m_interior(ZeroedInterior())
@@ -165,7 +220,7 @@ void CGXStyle::Assign(const CGXStyle& src)
         FreeBorders();
     if (src.GetIncludeFont() && src.m_pFont != nullptr) {
         if (m_pFont == nullptr)
-            m_pFont = new CGXFont(*src.m_pFont);
+            m_pFont = CopyFont(*src.m_pFont);
         else
             *m_pFont = *src.m_pFont;
     } else {
@@ -233,6 +288,9 @@ BOOL CGXStyle::ReadProfile(LPCTSTR pszSection, const CGXStylesMap* pStylesMap)
 
 void CGXStyle::LoadBaseStyles(const CGXStylesMap& stylesMap)
 {
+    // Most composed cells name no base style: no chain to follow.
+    if (!GetIncludeBaseStyle())
+        return;
     // A chain that leads back to a style met before would never end; stop there.
     std::set<WORD> visited;
     const CGXStyle* current = this;
@@ -615,7 +673,7 @@ CGXPen CGXStyle::GetBorders(int side) const
 
 void CGXStyle::FreeFont()
 {
-    delete m_pFont;
+    DropFont(m_pFont);
     m_pFont = nullptr;
 }
 
@@ -632,7 +690,7 @@ CGXStyle& CGXStyle::SetFont(const CGXFont& font, int mode)
     else if (m_pFont != nullptr)
         *m_pFont = font;
     else
-        m_pFont = new CGXFont(font);
+        m_pFont = CopyFont(font);
     return Include(ibFont, TRUE);
 }
 

@@ -128,33 +128,49 @@ CString CGXUserAttribute::GetText() const
     return CString(text, static_cast<int>(strnlen(text, kShortTextBytes)));
 }
 
+BOOL CGXUserAttribute::HoldsText(std::string_view text) const
+{
+    const bool heap = text.size() > kShortTextBytes;
+    if (m_vtType == vtString)
+        return heap && m_strHeap.str() == text;
+    if (m_vtType != vtShortString || heap)
+        return FALSE;
+    // Every byte as SetValue leaves it: the text, then zeros.
+    BYTE expected[kShortTextBytes] = {};
+    std::memcpy(expected, text.data(), text.size());
+    return std::memcmp(m_value, expected, sizeof expected) == 0;
+}
+
 CGXAbstractUserAttribute& CGXUserAttribute::SetValue(LPCTSTR pszValue)
 {
-    const CString text = pszValue != nullptr ? pszValue : "";
-    if (text.IsEmpty()) {
+    const std::string_view text = pszValue != nullptr ? pszValue : "";
+    if (text.empty()) {
         Reset(vtEmpty);
         return *this;
     }
     // A number only when it prints back as the very same text, so "012" or "1e3" stay text.
     // Without the number-formatting feature nothing is parsed and only "0" is a number.
     // A character the printed form never has settles it without parsing (masks, prompts).
+    BOOL parsed = text.find_first_not_of("0123456789+-.einfa") == std::string_view::npos;
+    // Such a text set again, as composed styles do cell after cell, is kept as it is.
+    if (!parsed && HoldsText(text))
+        return *this;
     double d = 0;
-    BOOL parsed = text.str().find_first_not_of("0123456789+-.einfa") == std::string::npos;
     if (parsed && GXGetAppData()->m_pNumberFormattingImp != nullptr)
-        parsed = GetDrawingAndFormatting()->ParseNumber(text, d);
+        parsed = GetDrawingAndFormatting()->ParseNumber(pszValue, d);
     if (parsed) {
-        if (text == FormatDoubleC('g', 13, d)) {
+        if (text == FormatDoubleC('g', 13, d).str()) {
             Reset(vtDouble);
             PutDouble(d);
             return *this;
         }
     }
-    if (text.GetLength() > kShortTextBytes) {
+    if (text.size() > kShortTextBytes) {
         Reset(vtString);
-        m_strHeap = text;
+        m_strHeap = CString(text);
     } else {
         Reset(vtShortString);
-        std::memcpy(m_value, text.GetString(), static_cast<size_t>(text.GetLength()));
+        std::memcpy(m_value, text.data(), text.size());
     }
     return *this;
 }
@@ -166,7 +182,13 @@ const CString& CGXUserAttribute::GetValue() const
     case vtEmpty: out = ""; break;
     case vtDWord: out.Format("%u", GetDWord(0)); break;
     case vtLong: out.Format("%d", static_cast<LONG>(GetDWord(0))); break;
-    case vtShortString: case vtString: out = GetText(); break;
+    case vtShortString:
+        // Straight into the shared text: every formatted cell reads its mask and prompt.
+        out.SetString(reinterpret_cast<const char*>(m_value),
+                      static_cast<int>(strnlen(reinterpret_cast<const char*>(m_value),
+                                               kShortTextBytes)));
+        break;
+    case vtString: out = m_strHeap; break;
     case vtDouble: out = FormatDoubleC('g', 13, GetDouble()); break;
     case vtByte8: out.Format("%08x%08x", GetDWord(0), GetDWord(4)); break;
     default: out = "Value?"; break;
@@ -234,6 +256,27 @@ BOOL CGXUserAttribute::IsEqual(const CGXAbstractUserAttribute& other) const
     case vtDouble: return GetDouble() == o->GetDouble();
     case vtByte8: return std::memcmp(m_value, o->m_value, sizeof m_value) == 0;
     default: return FALSE;
+    }
+}
+
+BOOL CGXUserAttribute::IsValueText(const CString& text) const
+{
+    switch (m_vtType) {
+    case vtEmpty: return text.IsEmpty() ? TRUE : FALSE;
+    case vtString: return m_strHeap == text ? TRUE : FALSE;
+    case vtShortString: {
+        // The held text ends at its first zero byte or after eight: compared byte by byte.
+        const int length = text.GetLength();
+        if (length > kShortTextBytes)
+            return FALSE;
+        const char* compared = text.GetString();
+        for (int i = 0; i < length; ++i) {
+            if (m_value[i] == 0 || m_value[i] != static_cast<BYTE>(compared[i]))
+                return FALSE;
+        }
+        return length == kShortTextBytes || m_value[length] == 0 ? TRUE : FALSE;
+    }
+    default: return CGXAbstractUserAttribute::IsValueText(text);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "grid/engine/GXAbstractUserAttribute.h"
 
+#include <string_view>
+
 // The ordinary user attribute: empty, a number or a text, kept in an 8-byte value field
 // (texts up to 8 bytes and all numbers need no second allocation; longer texts go to the heap).
 // Text set through SetValue becomes a number when it prints back unchanged.
@@ -43,6 +45,7 @@ public:
     CGXAbstractUserAttribute* Clone() const override;
     BOOL IsEqual(const CGXAbstractUserAttribute& other) const override;
     BOOL IsEmpty() const override;
+    BOOL IsValueText(const CString& text) const override;
 
     int GetKind() const { return m_vtType; }
     // The 8 value bytes as they are archived (zero where the kind holds nothing).
@@ -57,6 +60,8 @@ private:
     void PutDouble(double d);
     double GetDouble() const;
     CString GetText() const;
+    // Whether the value is this text, as SetValue stores a text.
+    BOOL HoldsText(std::string_view text) const;
 
     int m_vtType = vtEmpty;
     BYTE m_value[8] = {};

@@ -182,6 +182,10 @@ const PutCase kPutInput[] = {
     {"NoInputPositionAfterStart", "##/", "12/", "9", 2, FALSE, -1, "12/"},
     {"UpperCaseStored", "UU", "", "ab", -1, FALSE, 2, "AB"},
     {"FreeText", "", "", "abc", -1, FALSE, 3, "abc"},
+    {"MultiByteOverPrompts", "&&&", "", "\xC3\xA9\xE2\x82\xAC", -1, FALSE, 2,
+     "\xC3\xA9\xE2\x82\xAC_"},
+    {"OneByteOverMultiByte", "&&&", "\xC3\xA9\xE2\x82\xAC_", "ab", 0, FALSE, 2, "ab_"},
+    {"MultiByteOverOneByte", "&&&", "abc", "\xC3\xA9", 1, FALSE, 2, "a\xC3\xA9" "c"},
 };
 
 TEST(MaskData, PutInputTextPlacesTypedCharacters)
@@ -214,6 +218,32 @@ const PutCase kPutData[] = {
     {"FreeTextOverwriting", "", "xyz", "a", 1, FALSE, 2, "xaz"},
     {"FreeTextPastItsEnd", "", "xy", "a", 3, FALSE, -1, "xy"},
 };
+
+// A typed blank becomes the prompt, of one byte or more; the characters after it stay whole.
+TEST(MaskData, TypedBlankBecomesThePromptOfAnyLength)
+{
+    struct Case
+    {
+        const char* name;
+        const char* prompt;
+        const char* typed;
+        int reached;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"OneBytePrompt", "*", "a b\xC3\xA9", 4, "a*b\xC3\xA9"},
+        {"TwoBytePrompt", "\xC2\xB7", "a bc", 4, "a\xC2\xB7" "bc"},
+        {"BlankAfterMultiByte", "\xC2\xB7", "\xC3\xA9 x", 3, "\xC3\xA9\xC2\xB7x\xC2\xB7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGXMaskData m;
+        m.SetMask("&&&&");
+        ASSERT_TRUE(m.SetPromptChar(c.prompt, TRUE));
+        EXPECT_EQ(m.PutInputText(c.typed, -1), c.reached);
+        EXPECT_EQ(Shown(m), c.shown);
+    }
+}
 
 TEST(MaskData, PutDataTextTakesDisplayedText)
 {
@@ -420,6 +450,86 @@ TEST(MaskData, Validity)
     EXPECT_TRUE(free.IsValid());
     free.SetMaxLength(3);
     EXPECT_FALSE(free.IsValid());
+}
+
+struct RangeCase
+{
+    const char* name;
+    int first;
+    int last;
+    const char* shown;
+};
+
+// The displayed text of a range of positions, characters of one to four bytes among them.
+TEST(MaskData, DisplayedTextOfARange)
+{
+    const auto m = Make("&/&&&", "\xC3\xA9/1\xF0\x9F\x98\x80_");
+    const RangeCase cases[] = {
+        {"Whole", 0, -1, "\xC3\xA9/1\xF0\x9F\x98\x80_"},
+        {"FirstCharacter", 0, 0, "\xC3\xA9"},
+        {"Middle", 2, 3, "1\xF0\x9F\x98\x80"},
+        {"LastPastTheEnd", 3, 99, "\xF0\x9F\x98\x80_"},
+        {"FirstBeforeTheStart", -5, 1, "\xC3\xA9/"},
+        {"Reversed", 3, 2, ""},
+        {"FirstPastTheEnd", 7, -1, ""},
+    };
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CString text("left over");
+        m->GetDataText(text, c.first, c.last);
+        EXPECT_EQ(text, c.shown);
+    }
+}
+
+struct ChangeCase
+{
+    const char* name;
+    const char* mask;
+    void (*change)(CGXMaskData&);
+    const char* cleared;    // the displayed text once cleared again
+};
+
+const ChangeCase kChanges[] = {
+    {"TypedFromTheStart", "##/##", [](CGXMaskData& m) { m.PutInputText("12", -1); }, "__/__"},
+    {"TypedInTheMiddle", "##/##", [](CGXMaskData& m) { m.PutInputText("3", 3); }, "__/__"},
+    {"Displayed", "##/##", [](CGXMaskData& m) { m.PutDataText("12/34", -1); }, "__/__"},
+    {"DisplayedAtAPosition", "##/##", [](CGXMaskData& m) { m.PutDataText("4", 4); }, "__/__"},
+    {"Inserted", "##/##",
+     [](CGXMaskData& m) {
+         int next = 0;
+         m.InsertChar(0, "5", next);
+     },
+     "__/__"},
+    {"TypedMultiByte", "&&", [](CGXMaskData& m) { m.PutInputText("\xC3\xA9\xE2\x82\xAC", -1); },
+     "__"},
+    {"NewPrompt", "##/##", [](CGXMaskData& m) { m.SetPromptChar("*"); }, "**/**"},
+    {"NewMultiBytePrompt", "##/##", [](CGXMaskData& m) { m.SetPromptChar("\xC2\xB7"); },
+     "\xC2\xB7\xC2\xB7/\xC2\xB7\xC2\xB7"},
+    {"NewPromptReplacing", "##/##", [](CGXMaskData& m) { m.SetPromptChar("*", TRUE); }, "**/**"},
+    {"NewMask", "##/##", [](CGXMaskData& m) { m.SetMask("#-#"); }, "_-_"},
+    {"MaskClearedToFreeText", "##/##", [](CGXMaskData& m) { m.ClearMask(); }, ""},
+    {"FreeText", "", [](CGXMaskData& m) { m.PutDataText("ab", -1); }, ""},
+    {"FreeTextInserted", "",
+     [](CGXMaskData& m) {
+         int next = 0;
+         m.InsertChar(0, "x", next);
+     },
+     ""},
+};
+
+// Clearing data that is already clear changes nothing; after any change it clears again.
+TEST(MaskData, ClearDataAfterEveryKindOfChange)
+{
+    for (const ChangeCase& c : kChanges) {
+        SCOPED_TRACE(c.name);
+        const auto m = Make(c.mask);
+        m->ClearData();
+        m->ClearData();
+        c.change(*m);
+        m->ClearData();
+        EXPECT_EQ(Shown(*m), c.cleared);
+        EXPECT_TRUE(m->IsValid());
+    }
 }
 
 struct OffsetCase { const char* name; int pos; int offset; };

@@ -549,6 +549,32 @@ TEST(GXGridCoreFontCache, SelectsTheCurrentFontAfterEachChange)
     }
 }
 
+// A font asked for again while the DC holds it comes back as the previous one; once something
+// else was selected in between, it is selected again and that font comes back.
+TEST(GXGridCoreFontCache, AFontAskedForAgainIsTheOneTheDCHolds)
+{
+    CGridLibraryScope library;
+    CGridTestHost grid;
+    ASSERT_TRUE(grid.Initialize());
+    CClientDC dc(&grid);
+    CGXStyle style;
+    style.SetFont(CGXFont().SetFaceName("Arial").SetSize(10));
+    CFont other;
+    ASSERT_TRUE(other.CreatePointFont(140, "Arial"));
+
+    CFont* original = grid.LoadFont(&dc, style);
+    ASSERT_NE(original, nullptr);
+    CFont* font = grid.LookupFont(style.GetFont());
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(grid.LoadFont(&dc, style), font);
+    EXPECT_EQ(SelectedFont(dc), font->GetSafeHandle());
+
+    dc.SelectObject(&other);
+    EXPECT_EQ(grid.LoadFont(&dc, style), &other);
+    EXPECT_EQ(SelectedFont(dc), font->GetSafeHandle());
+    dc.SelectObject(original);
+}
+
 // The text metrics come from the standard font at the zoom: twice the zoom, a taller font.
 TEST(GXGridCoreTextMetrics, FollowTheZoom)
 {

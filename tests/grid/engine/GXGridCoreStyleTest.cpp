@@ -7,6 +7,7 @@
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXLongOperation.h"
 #include "grid/engine/GXStylesMap.h"
+#include "grid/engine/GXUserAttribute.h"
 #include "tests/grid/engine/GridLibraryScope.h"
 #include "tests/support/GridTestHost.h"
 #include "tests/support/ScriptedUiServices.h"
@@ -101,6 +102,44 @@ TEST_F(GXGridCoreStyle, HeadersShowLettersAndNumbers)
     EXPECT_STREQ(m_grid.GetCellValue(0, 3), "Own");
     m_grid.GetParam()->m_bNumberedColHeaders = FALSE;
     EXPECT_STREQ(m_grid.GetCellValue(0, 5), "");
+}
+
+// A cell with a negative-colour attribute shows a value below zero, as the C runtime reads it,
+// in that colour; any other value keeps the cell's own text colour.
+TEST_F(GXGridCoreStyle, NegativeValuesTakeTheNegativeColour)
+{
+    struct Case
+    {
+        const char* name;
+        const char* value;
+        bool attribute;
+        bool negative;
+    };
+    const Case cases[] = {
+        {"Negative", "-5", true, true},
+        {"LeadingBlanks", "  -2.5", true, true},
+        {"NegativeExponent", "-1e3", true, true},
+        {"Positive", "5", true, false},
+        {"PositiveWithSmallExponent", "1e-5", true, false},
+        {"DashInsideText", "12-31", true, false},
+        {"NegativeZero", "-0", true, false},
+        {"Text", "abc", true, false},
+        {"NoAttribute", "-5", false, false},
+    };
+    constexpr WORD kNegativeColor = 52797;    // the currency format's negative colour
+    constexpr COLORREF kOwn = RGB(1, 2, 3);
+    constexpr COLORREF kNegative = RGB(200, 0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGXStyle style;
+        style.SetValue(c.value).SetTextColor(kOwn);
+        if (c.attribute)
+            style.SetUserAttribute(kNegativeColor,
+                                   CGXUserAttribute(static_cast<DWORD>(kNegative)));
+        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(2, 2), &style, CGXStyle::mergeCopy));
+        m_grid.FreeGdiCache();
+        EXPECT_EQ(m_grid.GetComposedStyle(2, 2).GetTextColor(), c.negative ? kNegative : kOwn);
+    }
 }
 
 TEST_F(GXGridCoreStyle, StoredValueIgnoresRowStyles)

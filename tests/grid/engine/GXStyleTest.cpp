@@ -2,6 +2,7 @@
 
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXFont.h"
+#include "grid/engine/GXFontFaceTable.h"
 #include "grid/engine/GXStyleCompareSubsetImp.h"
 #include "grid/engine/GXStylesMap.h"
 #include "grid/engine/GXUserAttribute.h"
@@ -407,6 +408,55 @@ TEST_F(GXStyleTest, UserAttributesAndTheSharedEmptyOne)
     s.SetUserAttribute(1, "a");
     s.SetUserAttributes(nullptr);
     EXPECT_EQ(s.GetUserAttributeMap(), nullptr);
+}
+
+// Styles freed and set again, cell after cell, reuse their font objects: what a freed style
+// had must neither keep its font-table entry alive nor show through the next font.
+TEST_F(GXStyleTest, FreedFontsHoldNoEntryAndCarryNothingOver)
+{
+    CGXFontFaceTable* table = CGXFontFaceTable::GetInstance();
+    const INT_PTR before = table->m_mapFontData.GetCount();
+    {
+        CGXFont rare;
+        rare.SetFaceName("Torvellan Freed Face").SetSize(13).SetBold(TRUE);
+        rare.GetLogFont();    // an entry with a reference
+        CGXStyle set;
+        set.SetFont(rare);
+        CGXStyle copied;
+        copied = set;
+        set.Free();
+        copied.Free();
+        EXPECT_EQ(set.GetFontPtr(), nullptr);
+        EXPECT_EQ(table->m_mapFontData.GetCount(), before + 1);
+    }
+    EXPECT_EQ(table->m_mapFontData.GetCount(), before);
+
+    struct Case
+    {
+        const char* name;
+        void (*setAgain)(CGXStyle&);
+    };
+    const Case cases[] = {
+        {"Set", [](CGXStyle& s) { s.SetFont(CGXFont().SetItalic(TRUE)); }},
+        {"Filled", [](CGXStyle& s) { s.SetFont(CGXFont().SetItalic(TRUE), CGXStyle::mergeFill); }},
+        {"Assigned",
+         [](CGXStyle& s) {
+             CGXStyle italic;
+             italic.SetFont(CGXFont().SetItalic(TRUE));
+             s = italic;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGXStyle s;
+        s.SetFont(CGXFont().SetBold(TRUE).SetSize(20));
+        s.Free();
+        c.setAgain(s);
+        const CGXFont font = s.GetFont();
+        EXPECT_TRUE(font.GetItalic());
+        EXPECT_FALSE(font.GetIncludeWeight());
+        EXPECT_FALSE(font.GetIncludeSize());
+    }
 }
 
 TEST_F(GXStyleTest, BorderIncludeFollowsTheSides)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 // These suites run in the environment's locale (the German run proves they ignore it).
@@ -87,6 +88,54 @@ TEST_F(GXUserAttributeParsing, SetValueChoosesTheKind)
         EXPECT_EQ(a.GetKind(), c.kind);
         EXPECT_STREQ(a.GetValue(), c.valueText);
     }
+}
+
+struct ResetCase
+{
+    const char* name;
+    const char* first;
+    const char* second;
+    int kind;
+};
+
+// A value set over another is exactly what setting it alone gives, kind and value field
+// alike, whether the texts are equal, one begins the other or they change place.
+TEST_F(GXUserAttributeParsing, SetValueOverAnotherIsSetValueAlone)
+{
+    const ResetCase cases[] = {
+        {"SameShortText", "abc", "abc", CGXUserAttribute::vtShortString},
+        {"ShorterPrefix", "abc", "ab", CGXUserAttribute::vtShortString},
+        {"LongerText", "ab", "abc", CGXUserAttribute::vtShortString},
+        {"SameHeapText", "&&&&&&&&&&", "&&&&&&&&&&", CGXUserAttribute::vtString},
+        {"HeapPrefix", "&&&&&&&&&&", "&&&&&&&&&", CGXUserAttribute::vtString},
+        {"HeapToEightBytes", "&&&&&&&&&&", "&&&&&&&&", CGXUserAttribute::vtShortString},
+        {"EightBytesToHeap", "&&&&&&&&", "&&&&&&&&&", CGXUserAttribute::vtString},
+        {"TextToNumber", "1x", "1", CGXUserAttribute::vtDouble},
+        {"NumberToText", "1", "1x", CGXUserAttribute::vtShortString},
+        {"SameNumber", "2.5", "2.5", CGXUserAttribute::vtDouble},
+        {"TextToEmpty", " ", "", CGXUserAttribute::vtEmpty},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGXUserAttribute twice(c.first);
+        twice.SetValue(c.second);
+        const CGXUserAttribute once(c.second);
+        EXPECT_EQ(twice.GetKind(), c.kind);
+        EXPECT_EQ(once.GetKind(), c.kind);
+        EXPECT_STREQ(twice.GetValue(), c.second);
+        EXPECT_EQ(std::memcmp(twice.GetValueBytes(), once.GetValueBytes(), 8), 0);
+    }
+}
+
+// A text loaded from an archive with bytes after a zero is not the text before the zero.
+TEST_F(GXUserAttributeArchive, LoadedTextWithAZeroIsReplacedWhole)
+{
+    const grid_test::Bytes bytes = {0x03, 0x03, 'a', 0x00, 'b'};
+    CGXUserAttribute loaded;
+    ASSERT_EQ(grid_test::LoadBytes(bytes, [&](CArchive& ar) { loaded.Serialize(ar); }), -1);
+    loaded.SetValue("a");
+    const CGXUserAttribute fresh("a");
+    EXPECT_EQ(std::memcmp(loaded.GetValueBytes(), fresh.GetValueBytes(), 8), 0);
 }
 
 TEST_F(GXUserAttributeSetValue, WithoutTheFeatureOnlyZeroIsANumber)
@@ -276,6 +325,46 @@ TEST_F(GXUserAttributeArchive, UnknownKindReadsAsValueQuestion)
     EXPECT_STREQ(loaded.GetValue(), "Value?");
     EXPECT_EQ(loaded.GetLongValue(), 0);
     EXPECT_FALSE(loaded.IsEqual(loaded));    // unknown kinds never compare equal
+}
+
+// IsValueText answers as comparing GetValue would, for every kind of value.
+TEST_F(GXUserAttributeValues, ValueTextComparesAsTheValue)
+{
+    CGXUserAttribute loadedWithZero;
+    ASSERT_EQ(grid_test::LoadBytes({0x03, 0x03, 'a', 0x00, 'b'},
+                                   [&](CArchive& ar) { loadedWithZero.Serialize(ar); }),
+              -1);
+    struct Case
+    {
+        const char* name;
+        const CGXAbstractUserAttribute* attribute;
+    };
+    const CGXUserAttribute empty;
+    const CGXUserAttribute shortText("ab");
+    const CGXUserAttribute eightBytes("abcdefgh");
+    const CGXUserAttribute heapText("abcdefghij");
+    const CGXUserAttribute number(2.5);
+    const CGXUserAttribute dword(DWORD{7});
+    const CGXUserAttribute bytes8(DWORD{1}, DWORD{2});
+    const CGXEllipseUserAttribute ellipse(3);
+    const Case cases[] = {
+        {"Empty", &empty},           {"ShortText", &shortText}, {"EightBytes", &eightBytes},
+        {"HeapText", &heapText},     {"Number", &number},       {"DWord", &dword},
+        {"Bytes8", &bytes8},         {"LoadedWithZero", &loadedWithZero},
+        {"Ellipse", &ellipse},
+    };
+    const char* const probes[] = {"",           "a",          "ab",   "abc",
+                                  "abcdefg",    "abcdefgh",   "abcdefghi", "abcdefghij",
+                                  "abcdefghijk", "2.5",       "7",    "0000000100000002"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CString value = c.attribute->GetValue();
+        for (const char* probe : probes) {
+            SCOPED_TRACE(probe);
+            EXPECT_EQ(c.attribute->IsValueText(probe), value == probe);
+        }
+        EXPECT_TRUE(c.attribute->IsValueText(value));
+    }
 }
 
 TEST(GXEllipseUserAttribute, IntOnlyAndAlwaysEmpty)
