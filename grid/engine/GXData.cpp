@@ -218,7 +218,8 @@ BOOL CGXData::SetCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int
 
     // A value the user typed is marked numeric when it reads as a number, so formats apply.
     BOOL numeric = FALSE;
-    if (m_pAppData->m_pNumberFormattingImp != nullptr && mode != CGXStyle::mergeRemove &&
+    if (!m_bRestoringStyles && m_pAppData->m_pNumberFormattingImp != nullptr &&
+        mode != CGXStyle::mergeRemove &&
         nType == 1 && pStyle->GetIncludeValue() &&
         pStyle->GetValueType() != CGXStyle::valueNumber) {
         double d = 0.0;

@@ -337,6 +337,11 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
         NotifyRangeChanged(range);
     m_bInStore = TRUE;
     const BOOL oldDataUndo = EnableDataUndoInfo(undoOn && ctCmd != 1);
+    // Undo records hold styles as they were stored: they go back as they were, not as typed.
+    CGXData* data = GetParamData();
+    const BOOL oldRestoring = data != nullptr && data->m_bRestoringStyles;
+    if (data != nullptr && pCellsArray != nullptr && ctCmd != 0)
+        data->m_bRestoringStyles = TRUE;
     if (pCellsArray != nullptr && pCellsArray->GetSize() > static_cast<INT_PTR>(total)) {
         // The entry after the last cell is the data object's own undo record.
         if (ApplyDataUndoInfo(pCellsArray->GetAt(total), ctCmd != 1, FALSE))
@@ -426,6 +431,8 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
         }
     }
     EnableDataUndoInfo(oldDataUndo);
+    if (data != nullptr)
+        data->m_bRestoringStyles = oldRestoring;
     m_bInStore = oldInStore;
     return result;
 }
