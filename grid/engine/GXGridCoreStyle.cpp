@@ -128,6 +128,9 @@ void CGXGridCore::FreeStyle(CGXStyle* pStyle)
 
 void CGXGridCore::FreeComposedStyles()
 {
+    // Every store frees the caches: most of the time there is nothing in them.
+    if (m_mapComposed.GetCount() == 0 && m_currentCellStyles.IsEmpty())
+        return;
     for (POSITION pos = m_mapComposed.GetStartPosition(); pos != nullptr;) {
         ROWCOL row = 0;
         ROWCOL col = 0;
@@ -142,6 +145,8 @@ void CGXGridCore::FreeComposedStyles()
 
 void CGXGridCore::FreeFontCache()
 {
+    if (m_fontCache.IsEmpty() && m_pLastFont == nullptr)
+        return;
     for (POSITION pos = m_fontCache.GetStartPosition(); pos != nullptr;) {
         GXBYTE8 key;
         void* font = nullptr;
@@ -306,7 +311,6 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
     const DWORD total = rows * cols;
 
     CGXLongOperation op;
-    op.SetStatusText(m_pAppData->m_strings[2], FALSE);    // text 20141
     CGXLongOperation::SetRollbackAllowed(ctCmd == 0);
 
     const BOOL undoOn = m_pParam != nullptr && m_pParam->m_bUndoEnabled;
@@ -316,8 +320,12 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
             if (!ContinueWithoutUndo())
                 return FALSE;
         } else {
+            // Copying one cell is over before any progress could show.
+            const BOOL showCopy = !m_bLockLongOperation && total > 1;
+            if (showCopy)
+                op.SetStatusText(m_pAppData->m_strings[2], FALSE);    // text 20141
             try {
-                undo = CopyRangeStyles(cells, nType, m_bLockLongOperation ? nullptr : &op);
+                undo = CopyRangeStyles(cells, nType, showCopy ? &op : nullptr);
             } catch (CMemoryException* e) {
                 e->Delete();
                 if (!ContinueWithoutUndo())
