@@ -389,7 +389,8 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
                 result |= control->StoreStyle(row, col, given, cellMode, nType, old);
                 FreeStyle(composed);
             }
-            if (!m_bLockLongOperation && CGXLongOperation::IsWaitTimeOver(&op)) {
+            // A single cell is done before anything could be shown or cancelled.
+            if (total > 1 && !m_bLockLongOperation && CGXLongOperation::IsWaitTimeOver(&op)) {
                 CGXLongOperation::SetPercentDone(PercentDone(index, total));
                 op.DoMessages(canceled);
                 if (canceled)
