@@ -314,7 +314,12 @@ CObList* CGXCommandFactory::TargetList(CGXGridCore* pGrid, CGXGridParam* pParam,
     CObList* list = ctCmd == 0 || ctCmd == 3 ? &pParam->m_UndoList : &pParam->m_RedoList;
     bInBlock = FALSE;
     if ((pParam->m_nUndoFreeze > 0 || pGrid->m_bBlockCmd) && !list->IsEmpty()) {
-        if (auto* block = DYNAMIC_DOWNCAST(CGXBlockCmd, list->GetHead())) {
+        // Asked for every change of a transaction: the block itself is the usual answer.
+        CObject* head = list->GetHead();
+        auto* block = head != nullptr && head->GetRuntimeClass() == RUNTIME_CLASS(CGXBlockCmd)
+                          ? static_cast<CGXBlockCmd*>(head)
+                          : DYNAMIC_DOWNCAST(CGXBlockCmd, head);
+        if (block != nullptr) {
             bInBlock = TRUE;
             return &block->m_CmdList;
         }
