@@ -318,9 +318,11 @@ BOOL CGXData::DeleteRangeName(LPCTSTR /*pszName*/, CObject** /*ppUndoInfo*/,
 BOOL CGXData::SetCellValue(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, int mode, int nType,
                            CGXStyle* pStyle)
 {
+    // The text may be GetCellValue's answer, held by the very style about to be emptied.
+    const CString value(pszValue);
     CGXStyle& style = pStyle != nullptr ? *pStyle : m_styleValue;
     style.Free();
-    style.SetValue(pszValue);
+    style.SetValue(value);
     return SetCellStyle(nRow, nCol, &style, mode, nType);
 }
 

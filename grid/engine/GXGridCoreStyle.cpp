@@ -627,14 +627,10 @@ const CString& CGXGridCore::GetStoredCellValue(ROWCOL nRow, ROWCOL nCol)
 BOOL CGXGridCore::SetValueRange(const CGXRange& range, LPCTSTR pszValue, int mode, int nType,
                                 UINT flags)
 {
-    if (m_pStyleValue == nullptr)
-        m_pStyleValue = AllocStyle();
-    m_pStyleValue->Free();
-    m_pStyleValue->SetValue(pszValue);
-    // A style of its own, the scratch style's equal: storing may compose cells, which reuses
-    // the scratch style. Only the value is taken over; the rest of a new style is as empty.
+    // The text may be the answer of GetCellValue, held by the scratch style the value readers
+    // reuse: it is copied into a style of its own before anything else runs.
     CGXStyle value;
-    value.SetValue(m_pStyleValue->GetValue());
+    value.SetValue(pszValue);
     return SetStyleRange(range, &value, mode, nType, nullptr, flags, 0);
 }
 
