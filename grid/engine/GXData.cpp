@@ -218,7 +218,8 @@ BOOL CGXData::SetCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int
 
     // A value the user typed is marked numeric when it reads as a number, so formats apply.
     BOOL numeric = FALSE;
-    if (m_pAppData->m_pNumberFormattingImp != nullptr && mode != CGXStyle::mergeRemove &&
+    if (!m_bRestoringStyles && m_pAppData->m_pNumberFormattingImp != nullptr &&
+        mode != CGXStyle::mergeRemove &&
         nType == 1 && pStyle->GetIncludeValue() &&
         pStyle->GetValueType() != CGXStyle::valueNumber) {
         double d = 0.0;
@@ -317,9 +318,11 @@ BOOL CGXData::DeleteRangeName(LPCTSTR /*pszName*/, CObject** /*ppUndoInfo*/,
 BOOL CGXData::SetCellValue(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, int mode, int nType,
                            CGXStyle* pStyle)
 {
+    // The text may be GetCellValue's answer, held by the very style about to be emptied.
+    const CString value(pszValue);
     CGXStyle& style = pStyle != nullptr ? *pStyle : m_styleValue;
     style.Free();
-    style.SetValue(pszValue);
+    style.SetValue(value);
     return SetCellStyle(nRow, nCol, &style, mode, nType);
 }
 

@@ -77,5 +77,8 @@ public:
     CGXStylePtrArrayPtrArray m_apapCellStyle;
     CGXStyle m_styleWork;       // scratch; the grid empties it for RefreshUpdatedCells
     CGXStyle m_styleValue;      // scratch of SetCellValue and GetCellValue
+    // Set while undo, redo or a rollback puts recorded styles back: a value keeps the type
+    // it had when it was stored instead of being read as typed in again.
+    BOOL m_bRestoringStyles = FALSE;
     CGXAppData* m_pAppData;
 };

@@ -66,6 +66,8 @@ CPen* CGXGridCore::LookupPen(const CGXPen& pen)
 
 void CGXGridCore::FreeBrushAndPenCaches()
 {
+    if (m_brushCache.GetCount() == 0 && m_penCache.IsEmpty())
+        return;
     for (POSITION pos = m_brushCache.GetStartPosition(); pos != nullptr;)
         delete m_brushCache.GetNext(pos)->value;
     m_brushCache.RemoveAll();

@@ -129,6 +129,9 @@ void CGXGridCore::FreeStyle(CGXStyle* pStyle)
 
 void CGXGridCore::FreeComposedStyles()
 {
+    // Every store frees the caches: most of the time there is nothing in them.
+    if (m_mapComposed.GetCount() == 0 && m_currentCellStyles.IsEmpty())
+        return;
     for (POSITION pos = m_mapComposed.GetStartPosition(); pos != nullptr;) {
         ROWCOL row = 0;
         ROWCOL col = 0;
@@ -143,6 +146,8 @@ void CGXGridCore::FreeComposedStyles()
 
 void CGXGridCore::FreeFontCache()
 {
+    if (m_fontCache.IsEmpty() && m_pLastFont == nullptr)
+        return;
     for (POSITION pos = m_fontCache.GetStartPosition(); pos != nullptr;) {
         GXBYTE8 key;
         void* font = nullptr;
@@ -309,7 +314,6 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
     const DWORD total = rows * cols;
 
     CGXLongOperation op;
-    op.SetStatusText(m_pAppData->m_strings[2], FALSE);    // text 20141
     CGXLongOperation::SetRollbackAllowed(ctCmd == 0);
 
     const BOOL undoOn = m_pParam != nullptr && m_pParam->m_bUndoEnabled;
@@ -319,8 +323,12 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
             if (!ContinueWithoutUndo())
                 return FALSE;
         } else {
+            // Copying one cell is over before any progress could show.
+            const BOOL showCopy = !m_bLockLongOperation && total > 1;
+            if (showCopy)
+                op.SetStatusText(m_pAppData->m_strings[2], FALSE);    // text 20141
             try {
-                undo = CopyRangeStyles(cells, nType, m_bLockLongOperation ? nullptr : &op);
+                undo = CopyRangeStyles(cells, nType, showCopy ? &op : nullptr);
             } catch (CMemoryException* e) {
                 e->Delete();
                 if (!ContinueWithoutUndo())
@@ -340,6 +348,11 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
         NotifyRangeChanged(range);
     m_bInStore = TRUE;
     const BOOL oldDataUndo = EnableDataUndoInfo(undoOn && ctCmd != 1);
+    // Undo records hold styles as they were stored: they go back as they were, not as typed.
+    CGXData* data = GetParamData();
+    const BOOL oldRestoring = data != nullptr && data->m_bRestoringStyles;
+    if (data != nullptr && pCellsArray != nullptr && ctCmd != 0)
+        data->m_bRestoringStyles = TRUE;
     if (pCellsArray != nullptr && pCellsArray->GetSize() > static_cast<INT_PTR>(total)) {
         // The entry after the last cell is the data object's own undo record.
         if (ApplyDataUndoInfo(pCellsArray->GetAt(total), ctCmd != 1, FALSE))
@@ -379,7 +392,8 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
                 result |= control->StoreStyle(row, col, given, cellMode, nType, old);
                 FreeStyle(composed);
             }
-            if (!m_bLockLongOperation && CGXLongOperation::IsWaitTimeOver(&op)) {
+            // A single cell is done before anything could be shown or cancelled.
+            if (total > 1 && !m_bLockLongOperation && CGXLongOperation::IsWaitTimeOver(&op)) {
                 CGXLongOperation::SetPercentDone(PercentDone(index, total));
                 op.DoMessages(canceled);
                 if (canceled)
@@ -429,6 +443,8 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
         }
     }
     EnableDataUndoInfo(oldDataUndo);
+    if (data != nullptr)
+        data->m_bRestoringStyles = oldRestoring;
     m_bInStore = oldInStore;
     return result;
 }
@@ -614,14 +630,10 @@ const CString& CGXGridCore::GetStoredCellValue(ROWCOL nRow, ROWCOL nCol)
 BOOL CGXGridCore::SetValueRange(const CGXRange& range, LPCTSTR pszValue, int mode, int nType,
                                 UINT flags)
 {
-    if (m_pStyleValue == nullptr)
-        m_pStyleValue = AllocStyle();
-    m_pStyleValue->Free();
-    m_pStyleValue->SetValue(pszValue);
-    // A style of its own, the scratch style's equal: storing may compose cells, which reuses
-    // the scratch style. Only the value is taken over; the rest of a new style is as empty.
+    // The text may be the answer of GetCellValue, held by the scratch style the value readers
+    // reuse: it is copied into a style of its own before anything else runs.
     CGXStyle value;
-    value.SetValue(m_pStyleValue->GetValue());
+    value.SetValue(pszValue);
     return SetStyleRange(range, &value, mode, nType, nullptr, flags, 0);
 }
 

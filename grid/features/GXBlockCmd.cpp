@@ -77,7 +77,11 @@ BOOL CGXBlockCmd::Execute(CGXGridCore* pGrid, int ctCmd)
     BOOL done = TRUE;
     INT_PTR counter = 0;
     for (POSITION pos = m_CmdList.GetHeadPosition(); pos != nullptr && done;) {
-        done = pGrid->ExecuteCommand(m_CmdList.GetNext(pos), ctCmd);
+        CObject* cmd = m_CmdList.GetNext(pos);
+        // Commands recorded long ago are cold: the next one loads while this one runs.
+        if (pos != nullptr)
+            __builtin_prefetch(m_CmdList.GetAt(pos));
+        done = pGrid->ExecuteCommand(cmd, ctCmd);
         counter += 100;
         if (CGXLongOperation::IsWaitTimeOver(&theOp)) {
             CGXLongOperation::SetPercentDone(static_cast<int>(counter / count));

@@ -77,6 +77,18 @@ BOOL EditModified(CGXGridCore* pGrid)
     return control != nullptr && control->GetModify();
 }
 
+// The object as a command, or NULL. Asked for every change recorded or replayed: the command
+// classes derive from CGXCommand directly, so one step of the class chain answers for them.
+CGXCommand* AsCommand(CObject* pObject)
+{
+    if (pObject == nullptr)
+        return nullptr;
+    const CRuntimeClass* cls = pObject->GetRuntimeClass();
+    if (cls == RUNTIME_CLASS(CGXCommand) || cls->m_pBaseClass == RUNTIME_CLASS(CGXCommand))
+        return static_cast<CGXCommand*>(pObject);
+    return DYNAMIC_DOWNCAST(CGXCommand, pObject);
+}
+
 // Lifts the read-only lock while a command replays, and puts it back on every path.
 class CReadOnlyUnlock
 {
@@ -314,7 +326,12 @@ CObList* CGXCommandFactory::TargetList(CGXGridCore* pGrid, CGXGridParam* pParam,
     CObList* list = ctCmd == 0 || ctCmd == 3 ? &pParam->m_UndoList : &pParam->m_RedoList;
     bInBlock = FALSE;
     if ((pParam->m_nUndoFreeze > 0 || pGrid->m_bBlockCmd) && !list->IsEmpty()) {
-        if (auto* block = DYNAMIC_DOWNCAST(CGXBlockCmd, list->GetHead())) {
+        // Asked for every change of a transaction: the block itself is the usual answer.
+        CObject* head = list->GetHead();
+        auto* block = head != nullptr && head->GetRuntimeClass() == RUNTIME_CLASS(CGXBlockCmd)
+                          ? static_cast<CGXBlockCmd*>(head)
+                          : DYNAMIC_DOWNCAST(CGXBlockCmd, head);
+        if (block != nullptr) {
             bInBlock = TRUE;
             return &block->m_CmdList;
         }
@@ -333,7 +350,7 @@ void CGXCommandFactory::RecordCurrentCell(CGXGridCore* pGrid, CGXCommand* pCmd)
 
 void CGXCommandFactory::AddCommand(CGXGridCore* pGrid, CObject* pCmd, int ctCmd)
 {
-    auto* cmd = DYNAMIC_DOWNCAST(CGXCommand, pCmd);
+    auto* cmd = AsCommand(pCmd);
     CGXGridParam* param = pGrid->GetParam();
     if (cmd == nullptr || param == nullptr) {
         delete pCmd;    // the caller handed it over; nothing keeps it
@@ -370,7 +387,7 @@ void CGXCommandFactory::RemoveCommand(CGXGridCore* pGrid, int ctCmd)
 
 BOOL CGXCommandFactory::ExecuteCommand(CObject* pCmd, CGXGridCore* pGrid, int ctCmd)
 {
-    auto* cmd = DYNAMIC_DOWNCAST(CGXCommand, pCmd);
+    auto* cmd = AsCommand(pCmd);
     CGXGridParam* param = pGrid->GetParam();
     if (cmd == nullptr || param == nullptr)
         return FALSE;

@@ -145,7 +145,7 @@ void CGXLongOperationImp::Enter(CGXLongOperation* pScope)
     // A nested operation started after a cancel no longer sees it.
     s.bCanceled = FALSE;
     s.bRollbackChosen = FALSE;
-    pScope->m_dwTicksStart = pScope->m_dwTicksLast = GetCoarseTickCount();
+    // The scope read the ticks as it was made, just now.
     pScope->m_bRestoreStatus = TRUE;
     pScope->m_bShowProgress = TRUE;
 }

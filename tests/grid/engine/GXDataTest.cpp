@@ -132,6 +132,38 @@ TEST(GXData, StoringACellRaisesTheCountsAndMakesOnlyItsRow)
     EXPECT_STREQ(data.GetCellValue(5, 3), "x");
 }
 
+// GetCellValue answers from the scratch style SetCellValue fills: a value read back is stored
+// whole, also when the caller hands its own style.
+TEST(GXData, ValueReadBackIsStoredWhole)
+{
+    CAppDataScope appData;
+    CGXData data;
+    const std::string longValue(300, 'v');
+    data.SetCellValue(1, 1, "kept");
+    data.SetCellValue(1, 2, longValue.c_str());
+    CGXStyle own;
+    struct Case
+    {
+        const char* name;
+        ROWCOL fromCol;
+        ROWCOL toCol;
+        CGXStyle* style;    // the caller's style for both calls, or NULL for the scratch
+    };
+    const Case cases[] = {
+        {"Scratch", 1, 3, nullptr},
+        {"ScratchLong", 2, 4, nullptr},
+        {"ScratchSameCell", 1, 1, nullptr},
+        {"CallersStyle", 1, 5, &own},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string expected = data.GetCellValue(1, c.fromCol).GetString();
+        ASSERT_TRUE(data.SetCellValue(1, c.toCol, data.GetCellValue(1, c.fromCol, 0, c.style),
+                                      CGXStyle::mergeOverride, 0, c.style));
+        EXPECT_EQ(std::string(data.GetCellValue(1, c.toCol).GetString()), expected);
+    }
+}
+
 TEST(GXData, RemoveModeOnAnEmptyCellStoresNothing)
 {
     CAppDataScope appData;

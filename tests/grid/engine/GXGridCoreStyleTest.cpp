@@ -149,6 +149,38 @@ TEST_F(GXGridCoreStyle, StoredValueIgnoresRowStyles)
     EXPECT_STREQ(m_grid.GetCellValue(3, 2), "from row");
 }
 
+// The grid's value readers answer from one scratch style, which storing a value reuses: a
+// value read back from the grid is stored as it was read, including into the cell it came from.
+TEST_F(GXGridCoreStyle, ValueReadFromTheGridIsStoredWhole)
+{
+    struct Case
+    {
+        const char* name;
+        const char* (*read)(CGXGridCore&);
+        ROWCOL row;
+        ROWCOL col;
+    };
+    const Case cases[] = {
+        {"StoredValueElsewhere",
+         [](CGXGridCore& g) -> const char* { return g.GetStoredCellValue(1, 1); }, 2, 2},
+        {"ComposedValueElsewhere",
+         [](CGXGridCore& g) -> const char* { return g.GetCellValue(1, 1); }, 2, 3},
+        {"StoredValueIntoItsOwnCell",
+         [](CGXGridCore& g) -> const char* { return g.GetStoredCellValue(1, 1); }, 1, 1},
+        {"LongValueElsewhere",
+         [](CGXGridCore& g) -> const char* { return g.GetStoredCellValue(4, 4); }, 2, 4},
+    };
+    const std::string longValue(300, 'v');    // past any text kept inside the string itself
+    StoreValue(1, 1, "kept");
+    StoreValue(4, 4, longValue.c_str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string expected = c.read(m_grid);
+        ASSERT_TRUE(m_grid.SetValueRowCol(c.row, c.col, c.read(m_grid)));
+        EXPECT_EQ(std::string(m_grid.GetStoredCellValue(c.row, c.col)), expected);
+    }
+}
+
 TEST_F(GXGridCoreStyle, ANullEntryInTheArrayRemovesTheCellsStyle)
 {
     StoreValue(1, 1, "a");

@@ -1,5 +1,6 @@
 #include "grid/features/GXCommandFactory.h"
 
+#include "grid/engine/GXAppData.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/features/GXBlockCmd.h"
@@ -171,6 +172,57 @@ TEST_F(UndoRedoLists, UndoWhileTypingDiscardsOnlyTheTyping)
     EXPECT_FALSE(m_grid->Undo());
     EXPECT_TRUE(edit->m_bModified);
     EXPECT_EQ(UndoList().GetCount(), 1);
+}
+
+// Undo and Redo put a value back with the type it was stored with, even where it would read
+// otherwise as typed now: "1,5" is text with '.' as the decimal separator, a number with ','.
+TEST_F(UndoRedoLists, PutBackValuesKeepTheirStoredType)
+{
+    struct Case
+    {
+        const char* name;
+        const char* stored;    // what the cell held, typed under '.' and ','
+        UINT storedType;
+        UINT typedNow;         // the type the same text gets typed under ',' and '.'
+    };
+    const Case cases[] = {
+        {"TextThatNowReadsAsNumber", "1,5", CGXStyle::valueText, CGXStyle::valueNumber},
+        {"NumberThatNowReadsAsText", "1.5", CGXStyle::valueNumber, CGXStyle::valueText},
+    };
+    CGXAppData* app = GXGetAppData();
+    auto typeAt = [this](ROWCOL r, ROWCOL c) {
+        CGXStyle style;
+        EXPECT_TRUE(m_grid->QueryCellStyle(r, c, style, CGXStyle::mergeCopy, 1));
+        return style.GetValueType();
+    };
+    auto separators = [app](char decimal, char thousands) {
+        app->m_cDecimalSep[0] = decimal;
+        app->m_cThousandSep[0] = thousands;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        separators('.', ',');
+        m_grid->GetParam()->EmptyUndoList();
+        m_grid->GetParam()->EmptyRedoList();
+        m_grid->GetParam()->EnableUndo(FALSE);
+        m_grid->SetValueRowCol(1, 1, c.stored);
+        m_grid->GetParam()->EnableUndo(TRUE);
+        ASSERT_EQ(typeAt(1, 1), c.storedType);
+
+        m_grid->SetValueRowCol(1, 1, "x");
+        separators(',', '.');
+        ASSERT_TRUE(m_grid->Undo());
+        EXPECT_EQ(Value(1, 1), c.stored);
+        EXPECT_EQ(typeAt(1, 1), c.storedType);
+        // Typed now, the same text reads the other way; Redo keeps that.
+        m_grid->SetValueRowCol(2, 1, c.stored);
+        EXPECT_EQ(typeAt(2, 1), c.typedNow);
+        separators('.', ',');
+        ASSERT_TRUE(m_grid->Undo());
+        ASSERT_TRUE(m_grid->Redo());
+        EXPECT_EQ(typeAt(2, 1), c.typedNow);
+    }
+    separators('.', ',');
 }
 
 // Three style changes in one transaction.
