@@ -741,6 +741,39 @@ TEST(ArchiveString, TextCrossesTheFileTextCodec)
     EXPECT_EQ(read, "Caf\xC3\xA9");
 }
 
+struct PlacedCharacterCase
+{
+    const char* name;
+    std::size_t position;    // where in 40 'a's the character stands
+    std::string utf8;        // the character in memory
+    BYTE written;            // its one written byte
+};
+
+// ASCII is written as it stands; one character above 0x7F anywhere in a long ASCII text
+// sends the whole text through the codec, so it takes its Windows-1252 byte.
+const PlacedCharacterCase kPlacedCharacterCases[] = {
+    {"AccentFirst", 0, "\xC3\xA9", 0xE9},
+    {"AccentAfterSixteen", 16, "\xC3\xA9", 0xE9},
+    {"AccentLast", 39, "\xC3\xA9", 0xE9},
+    {"EuroInTheMiddle", 21, "\xE2\x82\xAC", 0x80},
+    {"StrayByteIsWindows1252Already", 33, "\xFF", 0xFF},
+    {"DeleteIsAscii", 7, "\x7F", 0x7F},
+};
+
+TEST(ArchiveString, OneCharacterAboveAsciiAnywhereTakesTheCodec)
+{
+    for (const PlacedCharacterCase& c : kPlacedCharacterCases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = std::string(c.position, 'a') + c.utf8 +
+                                 std::string(39 - c.position, 'a');
+        const Bytes bytes = Store([&](CArchive& ar) { ar << CString(text); });
+        Bytes expected(41, 'a');
+        expected[0] = 40;    // the written length
+        expected[1 + c.position] = c.written;
+        EXPECT_EQ(bytes, expected);
+    }
+}
+
 TEST(ArchiveString, LiteralIsWrittenAsAString)
 {
     EXPECT_EQ(Store([](CArchive& ar) { ar << "ab"; }), (Bytes{0x02, 'a', 'b'}));
