@@ -499,6 +499,12 @@ void CArchive::MapObject(const CObject* pOb)
                            pOb->GetRuntimeClass(), Holder::caller});
 }
 
+void CArchive::MapNewObject()
+{
+    CheckStoring();
+    NextMapIndex();
+}
+
 void CArchive::WriteClass(const CRuntimeClass* pClassRef)
 {
     CheckStoring();

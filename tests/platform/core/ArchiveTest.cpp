@@ -639,6 +639,47 @@ TEST(ArchiveHolders, WriteNewObjectAlwaysWritesTheObject)
     EXPECT_TRUE(ar.IsBufferEmpty());
 }
 
+// A writer streaming objects through one scratch object: each takes its index, so later
+// back-references count them, but the scratch address is never a back-reference.
+TEST(ArchiveHolders, MapNewObjectCountsTheObjectButForgetsIt)
+{
+    CTestLeaf scratch;
+    CTestNode node;
+    const Bytes bytes = Store([&](CArchive& ar) {
+        for (int i = 0; i < 2; ++i) {
+            ar.WriteClass(RUNTIME_CLASS(CTestLeaf));
+            ar.MapNewObject();
+            scratch.Serialize(ar);
+        }
+        ar.WriteObject(&node);
+        ar.WriteObject(&node);
+        ar.WriteObject(&scratch);
+    });
+    const Bytes expected = {
+        0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00,             // new class, schema 1, length 9
+        'C', 'T', 'e', 's', 't', 'L', 'e', 'a', 'f',    // class index 1, the first leaf 2
+        0x01, 0x80,                                     // class 1: the second leaf, index 3
+        0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00,             // new class, schema 1, length 9
+        'C', 'T', 'e', 's', 't', 'N', 'o', 'd', 'e',    // class index 4, the node index 5
+        0x00, 0x00, 0x00, 0x00,                         // node value 0
+        0x00,                                           // empty label
+        0x00, 0x00,                                     // next: null
+        0x05, 0x00,                                     // the node again: back-reference
+        0x01, 0x80,                                     // the scratch leaf, new: index 6
+    };
+    ASSERT_EQ(bytes, expected);
+
+    CBytesFile file(bytes);
+    CArchive ar(&file, CArchive::load);
+    const std::unique_ptr<CObject> leaf1(ar.ReadObject(RUNTIME_CLASS(CTestLeaf)));
+    const std::unique_ptr<CObject> leaf2(ar.ReadObject(RUNTIME_CLASS(CTestLeaf)));
+    const std::unique_ptr<CObject> node1(ar.ReadObject(RUNTIME_CLASS(CTestNode)));
+    EXPECT_EQ(ar.ReadObject(RUNTIME_CLASS(CTestNode)), node1.get());
+    const std::unique_ptr<CObject> leaf3(ar.ReadObject(RUNTIME_CLASS(CTestLeaf)));
+    EXPECT_NE(leaf3.get(), leaf1.get());
+    EXPECT_TRUE(ar.IsBufferEmpty());
+}
+
 TEST(ArchiveObjects, LargeIndexesUseTheBigTag)
 {
     // The leaf class takes index 1 and leaf k index k + 2, so the last of 0x7FFE leaves has
