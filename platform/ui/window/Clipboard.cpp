@@ -80,6 +80,18 @@ void FreeSynthesised()
     State().synthesised.clear();
 }
 
+// Sends WM_DESTROYCLIPBOARD to the owner, as the design's platform does when the owner's
+// content goes: a grid stops marking its cut cells then. The owner is forgotten first, so it
+// is told once.
+void TellOwnerContentGone()
+{
+    CClipboardState& s = State();
+    const HWND owner = s.owner;
+    s.owner = nullptr;
+    if (owner != nullptr && IsWindow(owner))
+        SendMessage(owner, WM_DESTROYCLIPBOARD, 0, 0);
+}
+
 void FreeContent()
 {
     CClipboardState& s = State();
@@ -143,8 +155,10 @@ QClipboard* DesktopClipboard()
     if (!s.watching) {
         s.watching = true;
         QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, [] {
-            if (!State().publishing)
+            if (!State().publishing) {
                 State().desktopChanged = true;
+                TellOwnerContentGone();    // another program took the clipboard
+            }
         });
     }
     return clipboard;
@@ -169,8 +183,8 @@ void ReadDesktop()
     s.desktopChanged = false;
     s.lastSeen = now;
     s.published = nullptr;
+    TellOwnerContentGone();
     FreeContent();
-    s.owner = nullptr;
     if (now == nullptr)
         return;
     for (const QString& type : now->formats()) {
@@ -327,6 +341,7 @@ BOOL EmptyClipboard()
     if (!CheckOpen())
         return FALSE;
     CClipboardState& s = State();
+    TellOwnerContentGone();
     FreeContent();
     s.owner = s.openWindow;
     s.written = true;
