@@ -112,6 +112,19 @@ std::string BlockBytes(HGLOBAL block)
     return bytes;
 }
 
+// The same bytes copied once, straight into what the desktop's clipboard keeps: a grid's
+// styles block runs to a megabyte.
+QByteArray BlockByteArray(HGLOBAL block)
+{
+    const SIZE_T size = GlobalSize(block);
+    const auto* data = static_cast<const char*>(GlobalLock(block));
+    if (data == nullptr)
+        return {};
+    QByteArray bytes(data, static_cast<qsizetype>(size));
+    GlobalUnlock(block);
+    return bytes;
+}
+
 HGLOBAL BlockOf(const char* data, SIZE_T size)
 {
     const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, size);
@@ -234,9 +247,7 @@ void Publish()
         const CString type = AfxClipboardFormatMimeType(format);
         if (IsTextFormat(format) || type.IsEmpty())
             continue;    // text went above; other predefined formats stay in process
-        const std::string bytes = BlockBytes(block);
-        mime->setData(ToQString(type),
-                      QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        mime->setData(ToQString(type), BlockByteArray(block));
     }
     s.publishing = true;
     clipboard->setMimeData(mime, QClipboard::Clipboard);    // Qt owns it from here
