@@ -971,6 +971,9 @@ public:
     virtual BOOL OnGridCommand(WPARAM wParam, LPARAM lParam);
     virtual void OnGridSettingChange(LPCTSTR lpszSection);
     virtual void OnGridSysColorChange();
+    // The clipboard no longer holds what this grid put there (WM_DESTROYCLIPBOARD): cells
+    // marked by a cut stop being marked, and the move they wait for is off.
+    virtual void OnGridDestroyClipboard();
     // The default dialog code with the arrows, Tab and characters added: the grid takes them
     // in a dialog too.
     virtual UINT OnGridGetDlgCode(UINT nDefaultCode);

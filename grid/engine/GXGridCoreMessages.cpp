@@ -362,6 +362,18 @@ void CGXGridCore::OnGridSysColorChange()
     }
 }
 
+void CGXGridCore::OnGridDestroyClipboard()
+{
+    // A paste would otherwise move the marked cells instead of taking what the clipboard
+    // holds now.
+    if (m_pParam == nullptr ||
+        (m_pParam->m_anClipboardState[1] == 0 && m_pParam->m_anClipboardState[3] == 0))
+        return;
+    m_pParam->m_anClipboardState[1] = 0;
+    m_pParam->m_anClipboardState[3] = 0;
+    Redraw(2, TRUE);
+}
+
 // --- lifetime
 
 int CGXGridCore::OnGridDestroy()

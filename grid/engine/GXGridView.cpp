@@ -63,6 +63,7 @@ BEGIN_MESSAGE_MAP(CGXGridView, CGXView)
     ON_MESSAGE(kGXTabWndCanDeactivate, OnTabWndCanDeactivateMsg)
     ON_MESSAGE(kGXTabWndNotify, OnTabWndNotifyMsg)
     ON_MESSAGE(kGXLockPaint, OnLockPaintMsg)
+    ON_MESSAGE(WM_DESTROYCLIPBOARD, OnDestroyClipboardMsg)
     ON_WM_CHAR()
     ON_WM_SYSKEYDOWN()
     ON_WM_KEYUP()
@@ -523,6 +524,12 @@ void CGXGridView::OnPaint()
     if (!IsInitialized())
         AfxThrowNotSupportedException();
     CGXView::OnPaint();
+}
+
+LRESULT CGXGridView::OnDestroyClipboardMsg(WPARAM, LPARAM)
+{
+    OnGridDestroyClipboard();
+    return 0;
 }
 
 void CGXGridView::OnSysColorChange()

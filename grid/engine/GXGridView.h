@@ -83,6 +83,7 @@ protected:
     afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
     afx_msg void OnPaint();
     afx_msg void OnSysColorChange();
+    afx_msg LRESULT OnDestroyClipboardMsg(WPARAM wParam, LPARAM lParam);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnKillFocus(CWnd* pNewWnd);
     afx_msg void OnSettingChange(UINT uFlags, LPCSTR lpszSection);

@@ -72,6 +72,7 @@ BEGIN_MESSAGE_MAP(CGXGridWnd, CWnd)
     ON_MESSAGE(kGXTabWndCanActivate, OnTabWndCanActivateMsg)
     ON_MESSAGE(kGXTabWndCanDeactivate, OnTabWndCanDeactivateMsg)
     ON_MESSAGE(kGXLockPaint, OnLockPaintMsg)
+    ON_MESSAGE(WM_DESTROYCLIPBOARD, OnDestroyClipboardMsg)
     ON_MESSAGE(kGXTabWndNotify, OnTabWndNotifyMsg)
     ON_WM_KILLFOCUS()
     ON_WM_CANCELMODE()
@@ -461,6 +462,12 @@ int CGXGridWnd::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
     if (OnGridMouseActivate(pDesktopWnd, nHitTest, message, result))
         return result;
     return CWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
+}
+
+LRESULT CGXGridWnd::OnDestroyClipboardMsg(WPARAM, LPARAM)
+{
+    OnGridDestroyClipboard();
+    return 0;
 }
 
 void CGXGridWnd::OnSysColorChange()

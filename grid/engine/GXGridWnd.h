@@ -87,6 +87,7 @@ protected:
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
     afx_msg void OnSysColorChange();
+    afx_msg LRESULT OnDestroyClipboardMsg(WPARAM wParam, LPARAM lParam);
     afx_msg void OnNcPaint();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg LRESULT OnFindReplaceMsg(WPARAM wParam, LPARAM lParam);

@@ -50,10 +50,24 @@ CString Text(UINT nID)
 }
 
 // Set by a cut while the direct-move switch is on, until a paste moves the cells or a copy
-// (or Escape) cancels the move.
+// (or Escape, or new content on the clipboard) cancels the move.
 int& CutPending(CGXGridParam* param)
 {
     return param->m_anClipboardState[3];
+}
+
+// The cut's marking: the engine draws the clipboard ranges greyed while this and the pending
+// move are both set. The grid window owns the clipboard from the cut's copy on, so it hears
+// when the clipboard takes other content, and both end there.
+int& CutMarked(CGXGridParam* param)
+{
+    return param->m_anClipboardState[1];
+}
+
+void EndCut(CGXGridParam* param)
+{
+    CutPending(param) = FALSE;
+    CutMarked(param) = FALSE;
 }
 
 // Whether the clipboard ranges may be pasted by copying or moving the cells themselves.
@@ -204,8 +218,8 @@ BOOL CGXGridCutPasteImp::Copy(CGXGridCore* pGrid)
         result = pGrid->CopyRange(list);
     }
     // A copy cancels a pending cut: its cells stop being marked.
-    if (CutPending(param) != 0) {
-        CutPending(param) = FALSE;
+    if (CutPending(param) != 0 || CutMarked(param) != 0) {
+        EndCut(param);
         pGrid->Redraw(2, TRUE);
     }
     return result;
@@ -310,6 +324,7 @@ BOOL CGXGridCutPasteImp::Cut(CGXGridCore* pGrid)
             return FALSE;
         }
         CutPending(param) = TRUE;
+        CutMarked(param) = TRUE;
         pGrid->Redraw(2, TRUE);
         return TRUE;
     }
@@ -459,7 +474,7 @@ BOOL CGXGridCutPasteImp::PasteCellsDirect(CGXGridCore* pGrid, const CGXRange& ra
     }
     if (cut) {
         // The moved cells cannot be moved again.
-        CutPending(param) = FALSE;
+        EndCut(param);
         param->m_ClipboardRanges.DeleteAll();
     }
     if (locked) {

@@ -37,23 +37,20 @@ bool StyleFormInstalled()
     return GXGetAppData()->m_pStyleSerializeImp != nullptr;
 }
 
-// The copied styles, taken from the grid's pool and given back to it on every path.
-class CCopiedStyles
+// The one style a copy composes each cell into, taken from the grid's pool and given back to
+// it on every path.
+class CScratchStyle
 {
 public:
-    explicit CCopiedStyles(CGXGridCore* pGrid) : m_pGrid(pGrid) {}
-    ~CCopiedStyles()
-    {
-        for (INT_PTR i = 0; i < m_cells.GetSize(); ++i)
-            m_pGrid->FreeStyle(static_cast<CGXStyle*>(m_cells[i]));
-    }
-    CCopiedStyles(const CCopiedStyles&) = delete;
-    CCopiedStyles& operator=(const CCopiedStyles&) = delete;
-    CObArray& Cells() { return m_cells; }
+    explicit CScratchStyle(CGXGridCore* pGrid) : m_pGrid(pGrid), m_pStyle(pGrid->AllocStyle()) {}
+    ~CScratchStyle() { m_pGrid->FreeStyle(m_pStyle); }
+    CScratchStyle(const CScratchStyle&) = delete;
+    CScratchStyle& operator=(const CScratchStyle&) = delete;
+    CGXStyle& Get() { return *m_pStyle; }
 
 private:
     CGXGridCore* m_pGrid;
-    CObArray m_cells;
+    CGXStyle* m_pStyle;
 };
 
 // The pasted block's styles, owned by the paste alone; Cells() views them in row-major order.
@@ -68,29 +65,32 @@ struct CPastedBlock
 // The block's array is written and read element by element in the archive's object form
 // (the same bytes as the array's own Serialize) so that every style is archived against the
 // grid's styles map, which names its base styles; the archive's document cannot carry the map
-// here.
-void WriteCells(CArchive& ar, const CObArray& cells, const CGXStylesMap* pStylesMap)
+// here. A copy streams the elements: each cell's style is composed and written in its turn
+// through one scratch style, which takes each element's index without being remembered, so
+// no style outlives its cell and the archive keeps no map of ten thousand addresses.
+void WriteArrayHeader(CArchive& ar, const CObArray& array, ULONGLONG count)
 {
     ar.WriteClass(RUNTIME_CLASS(CObArray));
-    ar.MapObject(&cells);
-    ar.WriteCount(static_cast<DWORD_PTR>(cells.GetSize()));
-    for (INT_PTR i = 0; i < cells.GetSize(); ++i) {
-        auto* style = static_cast<CGXStyle*>(cells[i]);
-        if (style == nullptr) {
-            ar.WriteObject(nullptr);
-            continue;
-        }
-        ar.WriteClass(style->GetRuntimeClass());
-        ar.MapObject(style);
-        style->SerializeEx(ar, pStylesMap);
-    }
+    ar.MapObject(&array);
+    ar.WriteCount(static_cast<DWORD_PTR>(count));
 }
 
-// Reads a block as WriteCells and the counts before it wrote it. A block whose counts say
-// more than the limit, whose array holds another number of elements than rows x columns, or
-// whose elements are anything but new styles or NULL is not one of ours: false. Before, a
-// short array made the store read past its end, and huge counts allocated without bound.
-// Archive errors (bytes that end early, unknown classes) throw.
+void WriteCell(CArchive& ar, CGXStyle* style, const CGXStylesMap* pStylesMap)
+{
+    if (style == nullptr) {
+        ar.WriteObject(nullptr);
+        return;
+    }
+    ar.WriteClass(style->GetRuntimeClass());
+    ar.MapNewObject();
+    style->SerializeEx(ar, pStylesMap);
+}
+
+// Reads a block as a copy writes it. A block whose counts say more than the limit, whose array
+// holds another number of elements than rows x columns, or whose elements are anything but new
+// styles or NULL is not one of ours: false. Before, a short array made the store read past its
+// end, and huge counts allocated without bound. Archive errors (bytes that end early, unknown
+// classes) throw.
 bool ReadBlock(CArchive& ar, const CGXStylesMap* pStylesMap, CPastedBlock& block)
 {
     ar >> block.rows >> block.cols;
@@ -163,24 +163,24 @@ BOOL CGXGridStyleDataExchangeImp::CopyStylesToArchive(CGXGridCore* pGrid, CArchi
 
     BOOL canceled = FALSE;
     try {
-        CCopiedStyles styles(pGrid);
-        CObArray& cells = styles.Cells();
-        cells.SetSize(static_cast<INT_PTR>(total));
-        INT_PTR index = 0;
+        const CGXStylesMap* pStylesMap = pGrid->GetParamStylesMap();
+        CScratchStyle scratch(pGrid);
+        CGXStyle& style = scratch.Get();
+        const CObArray array;    // the block's array, known to the archive by its address
+        ar << static_cast<DWORD>(rows) << static_cast<DWORD>(cols);
+        WriteArrayHeader(ar, array, total);
+        ULONGLONG index = 0;
         for (const auto& [firstRow, lastRow] : intervals.rows) {
             for (ROWCOL row = firstRow; !canceled; ++row) {
                 for (const auto& [firstCol, lastCol] : intervals.cols) {
                     for (ROWCOL col = firstCol; !canceled; ++col) {
-                        CGXStyle* style = pGrid->AllocStyle();
-                        cells[index] = style;
-                        if (!pGrid->GetClipboardStyleRowCol(row, col, *style, bLoadBaseStyles)) {
-                            cells[index] = nullptr;
-                            pGrid->FreeStyle(style);
-                        }
+                        style.Free();
+                        const BOOL own =
+                            pGrid->GetClipboardStyleRowCol(row, col, style, bLoadBaseStyles);
+                        WriteCell(ar, own ? &style : nullptr, pStylesMap);
                         ++index;
                         if (CGXLongOperation::IsWaitTimeOver(&theOp)) {
-                            CGXLongOperation::SetPercentDone(
-                                Percent(static_cast<ULONGLONG>(index), total));
+                            CGXLongOperation::SetPercentDone(Percent(index, total));
                             theOp.DoMessages(canceled);
                         }
                         if (col == lastCol)
@@ -190,10 +190,6 @@ BOOL CGXGridStyleDataExchangeImp::CopyStylesToArchive(CGXGridCore* pGrid, CArchi
                 if (row == lastRow)
                     break;
             }
-        }
-        if (!canceled) {
-            ar << static_cast<DWORD>(rows) << static_cast<DWORD>(cols);
-            WriteCells(ar, cells, pGrid->GetParamStylesMap());
         }
     } catch (CMemoryException* e) {
         e->Delete();

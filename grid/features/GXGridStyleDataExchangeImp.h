@@ -14,6 +14,8 @@ public:
     // The largest block a copy writes and a paste takes, in rows and in columns.
     static constexpr DWORD kMaxBlockSide = 32767;
 
+    // Each cell's style is written as soon as it is composed: after FALSE (a cancel, a
+    // refused size, an archive error) the archive holds no whole block and is dropped.
     BOOL CopyStylesToArchive(CGXGridCore* pGrid, CArchive& ar, const CGXRangeList& selList,
                              BOOL bLoadBaseStyles) override;
     BOOL GetClipboardStyle(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, CGXStyle& style,

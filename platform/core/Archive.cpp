@@ -43,6 +43,22 @@ void AppendUtf8(std::string& out, char32_t codePoint)
     }
 }
 
+// The string form's length prefix.
+void WriteStringLength(CArchive& ar, std::size_t length)
+{
+    if (length < 0xFF) {
+        ar << static_cast<BYTE>(length);
+    } else {
+        ar << static_cast<BYTE>(0xFF);
+        if (length < 0xFFFE) {
+            ar << static_cast<WORD>(length);
+        } else {
+            ar << static_cast<WORD>(0xFFFF);
+            ar << static_cast<DWORD>(length);
+        }
+    }
+}
+
 // UTF-16LE code units to UTF-8; a surrogate without its partner becomes U+FFFD.
 CString Utf16LeToUtf8(const std::string& bytes)
 {
@@ -483,6 +499,12 @@ void CArchive::MapObject(const CObject* pOb)
                            pOb->GetRuntimeClass(), Holder::caller});
 }
 
+void CArchive::MapNewObject()
+{
+    CheckStoring();
+    NextMapIndex();
+}
+
 void CArchive::WriteClass(const CRuntimeClass* pClassRef)
 {
     CheckStoring();
@@ -720,20 +742,17 @@ CArchive& operator>>(CArchive& ar, const CObject*& pOb)
 
 CArchive& operator<<(CArchive& ar, const CString& string)
 {
-    const std::vector<BYTE> bytes = FileTextEncode(string);
-    const std::size_t length = bytes.size();
-    if (length < 0xFF) {
-        ar << static_cast<BYTE>(length);
-    } else {
-        ar << static_cast<BYTE>(0xFF);
-        if (length < 0xFFFE) {
-            ar << static_cast<WORD>(length);
-        } else {
-            ar << static_cast<WORD>(0xFFFF);
-            ar << static_cast<DWORD>(length);
-        }
+    // Plain ASCII is its own written form in either encoding: most strings of a grid or a
+    // document skip the encoder and its copy.
+    const std::string& text = string.str();
+    if (IsAsciiText(text.data(), text.size())) {
+        WriteStringLength(ar, text.size());
+        ar.Write(text.data(), static_cast<UINT>(text.size()));
+        return ar;
     }
-    ar.Write(bytes.data(), static_cast<UINT>(length));
+    const std::vector<BYTE> bytes = FileTextEncode(string);
+    WriteStringLength(ar, bytes.size());
+    ar.Write(bytes.data(), static_cast<UINT>(bytes.size()));
     return ar;
 }
 

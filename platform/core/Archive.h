@@ -98,6 +98,10 @@ public:
     // Gives an object an index without writing it, so later references to it become
     // back-references (storing), or makes it known under the next index (loading).
     void MapObject(const CObject* pOb);
+    // Storing: takes the index the reader gives the object written next, without remembering
+    // the object. For a writer that streams many objects whole through one scratch object,
+    // which nothing refers back to: the same address then never becomes a back-reference.
+    void MapNewObject();
 
     void WriteClass(const CRuntimeClass* pClassRef);
     CRuntimeClass* ReadClass(const CRuntimeClass* pClassRefRequested = nullptr,

@@ -90,6 +90,15 @@ bool ReadsAsOtherUtf8(const std::vector<BYTE>& bytes)
 
 } // namespace
 
+bool IsAsciiText(const char* text, std::size_t count)
+{
+    // One pass without an early exit: the loop vectorises, and texts are short.
+    unsigned char any = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        any |= static_cast<unsigned char>(text[i]);
+    return any < 0x80;
+}
+
 std::size_t Utf8ValidSequenceLength(const BYTE* bytes, std::size_t count)
 {
     if (count == 0)
@@ -217,6 +226,8 @@ std::vector<BYTE> FileTextEncode(const CString& text, std::size_t maxBytes)
     // Windows-1252 cannot hold; then it also keeps more characters than the other candidate.
     const BYTE* bytes = BytesOf(text);
     const std::size_t count = static_cast<std::size_t>(text.GetLength());
+    if (IsAsciiText(text.GetString(), count))
+        return std::vector<BYTE>(bytes, bytes + std::min(count, maxBytes));
     std::vector<BYTE> windows1252;
     windows1252.reserve(std::min(count, maxBytes));
     std::size_t pos = 0;

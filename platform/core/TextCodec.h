@@ -27,6 +27,9 @@ std::vector<BYTE> FileTextEncode(const CString& text);
 // written decodes to a prefix of the text and encodes back to the same bytes.
 std::vector<BYTE> FileTextEncode(const CString& text, std::size_t maxBytes);
 
+// Whether every byte is below 0x80: such text is its own written form.
+bool IsAsciiText(const char* text, std::size_t count);
+
 // The in-memory text cut to at most maxBytes of UTF-8 without splitting a character.
 CString Utf8CutToBytes(const CString& text, std::size_t maxBytes);
 

@@ -83,6 +83,18 @@ void FreeSynthesised()
     State().synthesised.clear();
 }
 
+// Sends WM_DESTROYCLIPBOARD to the owner, as the design's platform does when the owner's
+// content goes: a grid stops marking its cut cells then. The owner is forgotten first, so it
+// is told once.
+void TellOwnerContentGone()
+{
+    CClipboardState& s = State();
+    const HWND owner = s.owner;
+    s.owner = nullptr;
+    if (owner != nullptr && IsWindow(owner))
+        SendMessage(owner, WM_DESTROYCLIPBOARD, 0, 0);
+}
+
 void FreeContent()
 {
     CClipboardState& s = State();
@@ -99,6 +111,19 @@ std::string BlockBytes(HGLOBAL block)
     if (data == nullptr)
         return {};
     std::string bytes(data, size);
+    GlobalUnlock(block);
+    return bytes;
+}
+
+// The same bytes copied once, straight into what the desktop's clipboard keeps: a grid's
+// styles block runs to a megabyte.
+QByteArray BlockByteArray(HGLOBAL block)
+{
+    const SIZE_T size = GlobalSize(block);
+    const auto* data = static_cast<const char*>(GlobalLock(block));
+    if (data == nullptr)
+        return {};
+    QByteArray bytes(data, static_cast<qsizetype>(size));
     GlobalUnlock(block);
     return bytes;
 }
@@ -148,8 +173,10 @@ QClipboard* DesktopClipboard()
     if (!s.watching) {
         s.watching = true;
         QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, [] {
-            if (!State().publishing)
+            if (!State().publishing) {
                 State().desktopChanged = true;
+                TellOwnerContentGone();    // another program took the clipboard
+            }
         });
     }
     return clipboard;
@@ -174,8 +201,8 @@ void ReadDesktop()
     s.desktopChanged = false;
     s.lastSeen = now;
     s.published = nullptr;
+    TellOwnerContentGone();
     FreeContent();
-    s.owner = nullptr;
     if (now == nullptr)
         return;
     for (const QString& type : now->formats()) {
@@ -225,9 +252,7 @@ void Publish()
         const CString type = AfxClipboardFormatMimeType(format);
         if (IsTextFormat(format) || type.IsEmpty())
             continue;    // text went above; other predefined formats stay in process
-        const std::string bytes = BlockBytes(block);
-        mime->setData(ToQString(type),
-                      QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        mime->setData(ToQString(type), BlockByteArray(block));
     }
     s.publishing = true;
     clipboard->setMimeData(mime, QClipboard::Clipboard);    // Qt owns it from here
@@ -332,6 +357,7 @@ BOOL EmptyClipboard()
     if (!CheckOpen())
         return FALSE;
     CClipboardState& s = State();
+    TellOwnerContentGone();
     FreeContent();
     s.owner = s.openWindow;
     s.written = true;

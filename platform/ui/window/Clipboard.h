@@ -13,7 +13,9 @@
 BOOL OpenClipboard(HWND hWndNewOwner);
 // Closes it and, when it was written, offers the content to the desktop.
 BOOL CloseClipboard();
-// Frees every format and makes the opening window the owner. The clipboard must be open.
+// Frees every format and makes the opening window the owner. The clipboard must be open. The
+// owner before, when there is one, gets WM_DESTROYCLIPBOARD first; it gets the message too
+// when another program takes the clipboard.
 BOOL EmptyClipboard();
 // Puts a global memory block under a format and takes ownership of it: the clipboard frees it
 // when the format is replaced or the clipboard emptied. The clipboard need not be emptied

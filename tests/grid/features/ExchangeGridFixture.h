@@ -1,9 +1,12 @@
 #pragma once
 
+#include "grid/engine/GXAbstractLongOperationImp.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXLongOperation.h"
 #include "grid/engine/GXRangeList.h"
 #include "platform/core/Archive.h"
+#include "platform/core/Clock.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/core/MemFile.h"
 #include "platform/core/SharedFile.h"
@@ -21,6 +24,31 @@
 #include <vector>
 
 namespace grid_features_test {
+
+// A long-operation feature that cancels at its first check, with or without the undo.
+class CCancelingLongOperation : public CGXAbstractLongOperationImp
+{
+public:
+    void Enter(CGXLongOperation* pScope) override
+    {
+        pScope->m_dwTicksStart = pScope->m_dwTicksLast = GetTickCount();
+        ++CGXLongOperation::s_state.nLevel;
+        CGXLongOperation::s_state.bRollbackChosen = FALSE;
+    }
+    void Leave(CGXLongOperation*) override { --CGXLongOperation::s_state.nLevel; }
+    void FreeLevelText() override {}
+    void SetStatusText(CGXLongOperation*, LPCTSTR, BOOL) override {}
+    BOOL DoMessages(CGXLongOperation*, BOOL& bCanceled) override
+    {
+        bCanceled = TRUE;
+        CGXLongOperation::s_state.bRollbackChosen = m_bUndo;
+        return TRUE;
+    }
+    BOOL ShowProgress(CGXLongOperation*) override { return FALSE; }
+    void PumpMessages() override {}
+
+    BOOL m_bUndo = TRUE;
+};
 
 // A grid whose answer to the paste's size question the test sets; it counts the questions.
 class CExchangeGrid : public CGridTestHost

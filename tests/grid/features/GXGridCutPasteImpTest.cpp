@@ -3,8 +3,10 @@
 #include "grid/engine/GXStyle.h"
 #include "grid/features/GXGridCutPasteImp.h"
 #include "platform/core/Process.h"
+#include "platform/ui/framework/Wnd.h"
 #include "platform/ui/window/Clipboard.h"
 #include "tests/grid/features/ExchangeGridFixture.h"
+#include "tests/grid/features/SizedGridFixture.h"
 #include "tests/support/GridTestEditControl.h"
 
 #include <gtest/gtest.h>
@@ -513,6 +515,140 @@ TEST_F(CutPasteTest, AReadOnlyGridTakesNoPasteAndNoCut)
     EXPECT_FALSE(grid.Paste());
     EXPECT_EQ(Value(grid, 1, 1), "");
 }
+
+// ---- the marked cut, as drawn ------------------------------------------------------------
+
+// What ends a marked cut.
+enum class CutEnd { paste, copy, otherCopy };
+
+struct CutEndCase
+{
+    const char* name;
+    CutEnd end;
+    const char* movedValue;     // (5, 5) afterwards
+    const char* sourceValue;    // (2, 2) afterwards
+};
+
+void PrintTo(const CutEndCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const CutEndCase kCutEndCases[] = {
+    {"PasteMoves", CutEnd::paste, "top", ""},
+    {"CopyCancels", CutEnd::copy, "", "top"},
+    {"OtherWindowsCopyCancels", CutEnd::otherCopy, "x", "top"},
+};
+
+// A shown grid with the direct move on: B2:C3 hold values; cells are 50 x 20 pixels with
+// headers of the same size, so cell (r, c) starts at (50 c, 20 r).
+class CutMarkingTest : public CSizedGridFixture, public testing::WithParamInterface<CutEndCase>
+{
+protected:
+    void SetUp() override
+    {
+        CSizedGridFixture::SetUp();
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        CloseClipboard();
+        CGXGridParam* param = m_grid->GetParam();
+        param->m_bDirectCutPaste = TRUE;
+        param->EnableUndo(FALSE);
+        for (ROWCOL r = 2; r <= 3; ++r)
+            for (ROWCOL c = 2; c <= 3; ++c)
+                m_grid->SetValueRowCol(r, c, r == 2 ? "top" : "low");
+        param->EnableUndo(TRUE);
+    }
+    // Selects the range (none when invalid) with the current cell at (row, col).
+    void Select(const CGXRange& range, ROWCOL row, ROWCOL col)
+    {
+        CGXRangeList& selection = m_grid->GetParam()->m_SelRects;
+        selection.DeleteAll();
+        if (range.IsValid())
+            selection.AddTail(new CGXRange(range));
+        m_grid->SetCurrentCell(row, col);
+        m_grid->Redraw();
+    }
+    void Paint()
+    {
+        m_grid->UpdateWindow();
+        AfxPumpPendingMessages();
+    }
+    // Pixels of the cut pattern's light grey inside a cell's frame; none in a plain cell,
+    // whose interior is white and its text black.
+    int GreyPixels(ROWCOL row, ROWCOL col)
+    {
+        const int left = 50 * static_cast<int>(col);
+        const int top = 20 * static_cast<int>(row);
+        int grey = 0;
+        for (int y = top + 2; y < top + 18; ++y)
+            for (int x = left + 2; x < left + 48; ++x)
+                grey += Pixel(x, y) == RGB(192, 192, 192) ? 1 : 0;
+        return grey;
+    }
+    // Another window puts a text on the clipboard, as another program's copy does.
+    static void OtherWindowCopies(const char* text)
+    {
+        CWnd other;
+        ASSERT_TRUE(other.CreateEx(0, nullptr, "other", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                   nullptr));
+        const std::size_t size = std::strlen(text) + 1;
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+        ASSERT_NE(block, nullptr);
+        std::memcpy(GlobalLock(block), text, size);
+        GlobalUnlock(block);
+        ASSERT_TRUE(OpenClipboard(other.GetSafeHwnd()));
+        EmptyClipboard();
+        ASSERT_NE(SetClipboardData(CF_TEXT, block), nullptr);
+        CloseClipboard();
+        other.DestroyWindow();
+    }
+};
+
+// The cut cells draw greyed from the cut until the paste moves them, a copy cancels the
+// move, or another window's copy takes the clipboard; then the next paste takes the
+// clipboard's text and leaves the cut cells where they are. The selection moves away before
+// each look (staying in view, so nothing scrolls): selected cells draw inverted.
+TEST_P(CutMarkingTest, CutCellsDrawGreyedUntilPasteCopyOrNewClipboardContent)
+{
+    const CutEndCase& c = GetParam();
+    Select(CGXRange(2, 2, 3, 3), 2, 2);
+    ASSERT_TRUE(m_grid->Cut());
+    Select(CGXRange(), 6, 6);
+    Paint();
+    for (const auto& [row, col] : {std::pair{2u, 2u}, {2u, 3u}, {3u, 2u}, {3u, 3u}})
+        EXPECT_GT(GreyPixels(row, col), 20) << "cell " << row << ", " << col;
+    EXPECT_EQ(GreyPixels(2, 4), 0);
+    EXPECT_EQ(m_grid->GetStoredCellValue(2, 2).GetString(), std::string("top"));
+
+    switch (c.end) {
+    case CutEnd::paste:
+        Select(CGXRange(), 5, 5);
+        ASSERT_TRUE(m_grid->Paste());
+        break;
+    case CutEnd::copy:
+        Select(CGXRange(6, 6), 6, 6);
+        ASSERT_TRUE(m_grid->Copy());
+        break;
+    case CutEnd::otherCopy:
+        OtherWindowCopies("x");
+        Paint();
+        EXPECT_EQ(GreyPixels(2, 2), 0) << "still marked with other content on the clipboard";
+        Select(CGXRange(), 5, 5);
+        ASSERT_TRUE(m_grid->Paste());
+        break;
+    }
+    Select(CGXRange(), 6, 6);
+    Paint();
+    EXPECT_EQ(GreyPixels(2, 2), 0);
+    EXPECT_EQ(GreyPixels(3, 3), 0);
+    EXPECT_EQ(GreyPixels(5, 5), 0);
+    EXPECT_EQ(m_grid->GetStoredCellValue(5, 5).GetString(), std::string(c.movedValue));
+    EXPECT_EQ(m_grid->GetStoredCellValue(2, 2).GetString(), std::string(c.sourceValue));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, CutMarkingTest, testing::ValuesIn(kCutEndCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace grid_features_test

@@ -1,8 +1,11 @@
 #include "grid/engine/GXBrush.h"
+#include "grid/engine/GXFont.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/features/GXGridStyleDataExchangeImp.h"
+#include "platform/ui/window/Clipboard.h"
 #include "platform/ui/window/WinUserConstants.h"
 #include "tests/grid/features/ExchangeGridFixture.h"
+#include "tests/support/VirtualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +99,58 @@ TEST_F(GXGridStyleExchange, OwnStylesBlockIsExactlyTheLayoutAndPastesBack)
     EXPECT_EQ(Values(target, 1, 3), (Rows{{"x", "y", "z"}}));
 }
 
+// A bold value style: the font is written whole inside it, after its class.
+Bytes BoldValueStyle(char value, const Bytes& fontClass)
+{
+    return Join({
+        {0x06, 0x00,                     // schema 6
+         0x00, 0x06, 0x00, 0x00},        // mask: font (bit 9), value (bit 10)
+        fontClass,
+        {0x02, 0x00,                     // font schema 2
+         0x40, 0x00, 0x00, 0x00,         // font flags: weight
+         0xBC, 0x02,                     // weight 700
+         0x01, BYTE(value),              // value
+         0x00, 0x00,                     // borders: none
+         0x00, 0x00,                     // user attributes: none
+         0x00},                          // value type: text
+    });
+}
+
+// A class first met in a later cell takes the index after every earlier cell's: each style
+// counts although nothing refers back to it. Indexes: 1 the array's class, 2 the array, 3 the
+// style class, 4 style "a", 5 style "b", 6 the font class, 7 its font, 8 style "c", 9 its font.
+TEST_F(GXGridStyleExchange, ALaterClassCountsEveryEarlierCell)
+{
+    CExchangeGrid& source = NewGrid(1, 3);
+    source.m_nClipboardFlags = 0x18;
+    Fill(source, {{"a"}});
+    for (ROWCOL c = 2; c <= 3; ++c) {
+        const char value[2] = {static_cast<char>('a' + c - 1), '\0'};
+        source.SetStyleRange(CGXRange(1, c),
+                             &CGXStyle().SetValue(value).SetFont(CGXFont().SetBold(TRUE)),
+                             CGXStyle::mergeOverride);
+    }
+    const Bytes expected = Join({
+        {0x01, 0x00, 0x00, 0x00},        // rows 1
+        {0x03, 0x00, 0x00, 0x00},        // columns 3
+        kNewArrayClass,
+        {0x03, 0x00},                    // three elements
+        kNewStyleClass, ValueStyle('a'),
+        kKnownStyleClass,
+        BoldValueStyle('b', {0xFF, 0xFF, 0x00, 0x00, 0x07, 0x00,    // a new class, schema 0
+                             'C', 'G', 'X', 'F', 'o', 'n', 't'}),
+        kKnownStyleClass,
+        BoldValueStyle('c', {0x06, 0x80}),                          // the font class, index 6
+    });
+    EXPECT_EQ(CopyStyles(source, {CGXRange(1, 1, 1, 3)}, FALSE), expected);
+
+    // Pasted and copied again: the same bytes.
+    CExchangeGrid& target = NewGrid(1, 3);
+    target.m_nClipboardFlags = 0x18;
+    ASSERT_TRUE(PasteStyles(target, expected, CGXRange(1, 1)));
+    EXPECT_EQ(CopyStyles(target, {CGXRange(1, 1, 1, 3)}, FALSE), expected);
+}
+
 // A composed copy carries what the cell shows: its row's and column's styles too.
 TEST_F(GXGridStyleExchange, ComposedCopyCarriesRowAndColumnStyles)
 {
@@ -128,6 +183,47 @@ TEST_F(GXGridStyleExchange, ComposedCopyCarriesRowAndColumnStyles)
             EXPECT_EQ(style.GetInterior().GetColor(), RGB(0, 0, 255));
         }
     }
+}
+
+// ---- cancelling --------------------------------------------------------------------------
+
+// A grid whose clock moves past the long operation's wait while each cell's style is taken.
+class CSlowStyleGrid : public CExchangeGrid
+{
+public:
+    BOOL GetClipboardStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style,
+                                 BOOL bLoadBaseStyles) override
+    {
+        m_pClock->Advance(1000);
+        return CExchangeGrid::GetClipboardStyleRowCol(nRow, nCol, style, bLoadBaseStyles);
+    }
+    CVirtualClock* m_pClock = nullptr;
+};
+
+// Each cell is written as soon as it is composed: a copy cancelled after its first cell
+// answers FALSE, and its unfinished block never reaches the clipboard.
+TEST_F(GXGridStyleExchange, CancelledCopyPutsNoStylesOnTheClipboard)
+{
+    CVirtualClock clock;
+    CClockScope clockScope(&clock);
+    CCancelingLongOperation longOp;
+    GXGetAppData()->m_pLongOperationImp = &longOp;
+    CSlowStyleGrid grid;
+    grid.m_pClock = &clock;
+    ASSERT_TRUE(grid.Initialize());
+    CGridTestControl::RegisterOn(grid);
+    grid.SetRowCount(2);
+    grid.SetColCount(2);
+    grid.SetValueRowCol(1, 1, "a");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+
+    CGXRangeList list;
+    list.AddTail(new CGXRange(1, 1, 2, 2));
+    EXPECT_FALSE(grid.CopyStylesToClipboard(list, TRUE));
+    GXGetAppData()->m_pLongOperationImp = nullptr;
+    EXPECT_FALSE(IsClipboardFormatAvailable(GXGetAppData()->m_uiClipboardFormat));
 }
 
 // ---- growing and clipping ----------------------------------------------------------------

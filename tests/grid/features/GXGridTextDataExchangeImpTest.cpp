@@ -318,31 +318,6 @@ TEST_F(GXGridTextExchange, RefusedCellStopsThePaste)
 
 // ---- cancel ------------------------------------------------------------------------------
 
-// A long-operation feature that cancels at its first check, with or without the undo.
-class CCancelingLongOperation : public CGXAbstractLongOperationImp
-{
-public:
-    void Enter(CGXLongOperation* pScope) override
-    {
-        pScope->m_dwTicksStart = pScope->m_dwTicksLast = GetTickCount();
-        ++CGXLongOperation::s_state.nLevel;
-        CGXLongOperation::s_state.bRollbackChosen = FALSE;
-    }
-    void Leave(CGXLongOperation*) override { --CGXLongOperation::s_state.nLevel; }
-    void FreeLevelText() override {}
-    void SetStatusText(CGXLongOperation*, LPCTSTR, BOOL) override {}
-    BOOL DoMessages(CGXLongOperation*, BOOL& bCanceled) override
-    {
-        bCanceled = TRUE;
-        CGXLongOperation::s_state.bRollbackChosen = m_bUndo;
-        return TRUE;
-    }
-    BOOL ShowProgress(CGXLongOperation*) override { return FALSE; }
-    void PumpMessages() override {}
-
-    BOOL m_bUndo = TRUE;
-};
-
 // A grid whose clock moves past the long operation's wait while each cell is stored.
 class CSlowGrid : public CExchangeGrid
 {

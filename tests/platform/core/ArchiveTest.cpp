@@ -639,6 +639,47 @@ TEST(ArchiveHolders, WriteNewObjectAlwaysWritesTheObject)
     EXPECT_TRUE(ar.IsBufferEmpty());
 }
 
+// A writer streaming objects through one scratch object: each takes its index, so later
+// back-references count them, but the scratch address is never a back-reference.
+TEST(ArchiveHolders, MapNewObjectCountsTheObjectButForgetsIt)
+{
+    CTestLeaf scratch;
+    CTestNode node;
+    const Bytes bytes = Store([&](CArchive& ar) {
+        for (int i = 0; i < 2; ++i) {
+            ar.WriteClass(RUNTIME_CLASS(CTestLeaf));
+            ar.MapNewObject();
+            scratch.Serialize(ar);
+        }
+        ar.WriteObject(&node);
+        ar.WriteObject(&node);
+        ar.WriteObject(&scratch);
+    });
+    const Bytes expected = {
+        0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00,             // new class, schema 1, length 9
+        'C', 'T', 'e', 's', 't', 'L', 'e', 'a', 'f',    // class index 1, the first leaf 2
+        0x01, 0x80,                                     // class 1: the second leaf, index 3
+        0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00,             // new class, schema 1, length 9
+        'C', 'T', 'e', 's', 't', 'N', 'o', 'd', 'e',    // class index 4, the node index 5
+        0x00, 0x00, 0x00, 0x00,                         // node value 0
+        0x00,                                           // empty label
+        0x00, 0x00,                                     // next: null
+        0x05, 0x00,                                     // the node again: back-reference
+        0x01, 0x80,                                     // the scratch leaf, new: index 6
+    };
+    ASSERT_EQ(bytes, expected);
+
+    CBytesFile file(bytes);
+    CArchive ar(&file, CArchive::load);
+    const std::unique_ptr<CObject> leaf1(ar.ReadObject(RUNTIME_CLASS(CTestLeaf)));
+    const std::unique_ptr<CObject> leaf2(ar.ReadObject(RUNTIME_CLASS(CTestLeaf)));
+    const std::unique_ptr<CObject> node1(ar.ReadObject(RUNTIME_CLASS(CTestNode)));
+    EXPECT_EQ(ar.ReadObject(RUNTIME_CLASS(CTestNode)), node1.get());
+    const std::unique_ptr<CObject> leaf3(ar.ReadObject(RUNTIME_CLASS(CTestLeaf)));
+    EXPECT_NE(leaf3.get(), leaf1.get());
+    EXPECT_TRUE(ar.IsBufferEmpty());
+}
+
 TEST(ArchiveObjects, LargeIndexesUseTheBigTag)
 {
     // The leaf class takes index 1 and leaf k index k + 2, so the last of 0x7FFE leaves has
@@ -739,6 +780,39 @@ TEST(ArchiveString, TextCrossesTheFileTextCodec)
     CString read;
     ar >> read;
     EXPECT_EQ(read, "Caf\xC3\xA9");
+}
+
+struct PlacedCharacterCase
+{
+    const char* name;
+    std::size_t position;    // where in 40 'a's the character stands
+    std::string utf8;        // the character in memory
+    BYTE written;            // its one written byte
+};
+
+// ASCII is written as it stands; one character above 0x7F anywhere in a long ASCII text
+// sends the whole text through the codec, so it takes its Windows-1252 byte.
+const PlacedCharacterCase kPlacedCharacterCases[] = {
+    {"AccentFirst", 0, "\xC3\xA9", 0xE9},
+    {"AccentAfterSixteen", 16, "\xC3\xA9", 0xE9},
+    {"AccentLast", 39, "\xC3\xA9", 0xE9},
+    {"EuroInTheMiddle", 21, "\xE2\x82\xAC", 0x80},
+    {"StrayByteIsWindows1252Already", 33, "\xFF", 0xFF},
+    {"DeleteIsAscii", 7, "\x7F", 0x7F},
+};
+
+TEST(ArchiveString, OneCharacterAboveAsciiAnywhereTakesTheCodec)
+{
+    for (const PlacedCharacterCase& c : kPlacedCharacterCases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = std::string(c.position, 'a') + c.utf8 +
+                                 std::string(39 - c.position, 'a');
+        const Bytes bytes = Store([&](CArchive& ar) { ar << CString(text); });
+        Bytes expected(41, 'a');
+        expected[0] = 40;    // the written length
+        expected[1 + c.position] = c.written;
+        EXPECT_EQ(bytes, expected);
+    }
 }
 
 TEST(ArchiveString, LiteralIsWrittenAsAString)

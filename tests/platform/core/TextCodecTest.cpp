@@ -86,6 +86,11 @@ struct EncodeCase
 const EncodeCase kEncodeCases[] = {
     {"Empty", {}, {}},
     {"Ascii", {'L', 'o', 'g'}, {'L', 'o', 'g'}},
+    {"AccentAfterALongAsciiRun",
+     {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'a', 'b', 'c', 'd', 'e', 'f', 'g',
+      0xC3, 0xA9},                                // 17 ASCII bytes, then "é"
+     {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'a', 'b', 'c', 'd', 'e', 'f', 'g',
+      0xE9}},
     {"Accent",
      {'C', 'a', 'f', 0xC3, 0xA9},                 // "Café"
      {'C', 'a', 'f', 0xE9}},                      // é = 0xE9

@@ -284,6 +284,30 @@ TEST_F(Clipboard, NewDesktopContentReplacesOurs)
     EXPECT_FALSE(IsLive(ours)) << "our old block leaked";
 }
 
+// The owner hears when its content goes, once: another window empties the clipboard, or
+// another program takes it. Nobody is told while there is no owner.
+TEST_F(Clipboard, OwnerIsToldWhenItsContentGoes)
+{
+    CMessageRecorder recorder;
+    recorder.Name(m_first, "first");
+    recorder.Name(m_second, "second");
+    recorder.Watch({WM_DESTROYCLIPBOARD});
+    Copy(m_first, {{CF_TEXT, std::string("a\0", 2)}});
+    recorder.ExpectSequence({}, "the first copy: no owner before");
+
+    Copy(m_second, {{CF_TEXT, std::string("b\0", 2)}});
+    recorder.ExpectSequence({{"first", WM_DESTROYCLIPBOARD, kSent}}, "another window's copy");
+    EXPECT_EQ(GetClipboardOwner(), m_second);
+
+    recorder.Clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("theirs"));
+    ASSERT_TRUE(OpenClipboard(m_first));
+    EXPECT_EQ(BytesOf(GetClipboardData(CF_TEXT)), std::string("theirs\0", 7));
+    ASSERT_TRUE(CloseClipboard());
+    recorder.ExpectSequence({{"second", WM_DESTROYCLIPBOARD, kSent}}, "another program's copy");
+    EXPECT_EQ(GetClipboardOwner(), nullptr);
+}
+
 // ---- registered formats ----
 
 TEST(ClipboardFormat, OneIdPerNameWhateverItsCase)
