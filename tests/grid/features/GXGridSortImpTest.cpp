@@ -1,0 +1,386 @@
+// Sorting rows and columns: how the key type is found, the order of equal and mixed keys, what
+// a sort leaves behind (state, selection, one undo step) and how stored rows are reordered.
+
+#include "grid/features/GXGridSortImp.h"
+
+#include "grid/engine/GXAppData.h"
+#include "grid/engine/GXData.h"
+#include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXStyle.h"
+#include "grid/features/GXGridSortMoveDataImp.h"
+#include "platform/core/DWordArray.h"
+#include "tests/grid/features/SortGridFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using grid_features_test::CSortGridFixture;
+using Texts = std::vector<std::string>;
+
+class GridSort : public CSortGridFixture
+{
+};
+
+struct KeyCase
+{
+    const char* name;
+    Texts keys;
+    Texts sorted;
+    int type;    // what the automatic key turned into
+};
+
+TEST_F(GridSort, AnAutomaticKeyFindsItsTypeFromTheTexts)
+{
+    const std::string zeros(598, '0');
+    const KeyCase cases[] = {
+        {"numbers", {"12", "-3", "7.5"}, {"-3", "7.5", "12"}, CGXSortInfo::numeric},
+        {"a word makes text", {"12", "abc"}, {"12", "abc"}, CGXSortInfo::alphanumeric},
+        {"a trailing minus makes text", {"5-", "3"}, {"3", "5-"}, CGXSortInfo::alphanumeric},
+        {"a leading minus stays a number", {"-5", "3"}, {"-5", "3"}, CGXSortInfo::numeric},
+        {"an empty text counts 0", {"", "2", "1"}, {"", "1", "2"}, CGXSortInfo::numeric},
+        {"dates, empty first",
+         {"1/2/2024", "", "12/31/2023"},
+         {"", "12/31/2023", "1/2/2024"},
+         CGXSortInfo::datetime},
+        {"a lone comma counts 0", {"5", ",", "1"}, {",", "1", "5"}, CGXSortInfo::numeric},
+        {"a long number converts whole",
+         {"43", zeros + "42", "41"},
+         {"41", zeros + "42", "43"},
+         CGXSortInfo::numeric},
+        {"text by collation", {"pear", "Apple", "fig"}, {"Apple", "fig", "pear"},
+         CGXSortInfo::alphanumeric},
+        // Before the base date a day's time still runs forward.
+        {"dates before the base date",
+         {"12/29/1899 6:00:00", "12/29/1899", "12/28/1899 23:00:00"},
+         {"12/28/1899 23:00:00", "12/29/1899", "12/29/1899 6:00:00"},
+         CGXSortInfo::datetime},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetColumns({c.keys});
+        CGXSortInfoArray keys;
+        keys.Add(Key(1));
+        SortRows(keys);
+        EXPECT_EQ(Column(1), c.sorted);
+        EXPECT_EQ(keys[0].sortType, c.type);
+    }
+}
+
+TEST_F(GridSort, AllEmptyKeysAreDatesAndKeepTheOrder)
+{
+    SetColumns({{"", "", ""}, {"a", "b", "c"}});
+    CGXSortInfoArray keys;
+    keys.Add(Key(1, CGXSortInfo::descending));
+    SortRows(keys);
+    EXPECT_EQ(keys[0].sortType, CGXSortInfo::datetime);
+    EXPECT_EQ(Column(2), (Texts{"a", "b", "c"}));
+}
+
+TEST_F(GridSort, FewerThanTwoRowsChangeNothing)
+{
+    for (const Texts& column : {Texts{}, Texts{"x"}}) {
+        SetColumns({column});
+        CGXSortInfoArray keys;
+        keys.Add(Key(1, CGXSortInfo::descending));
+        SortRows(keys);
+        EXPECT_EQ(Column(1), column);
+        EXPECT_EQ(UndoList().GetCount(), 0);
+        EXPECT_EQ(m_grid->GetParam()->m_anSortPair[0], -1);
+    }
+}
+
+struct OrderCase
+{
+    const char* name;
+    std::vector<CGXSortInfo> keys;
+    Texts tags;
+};
+
+// Column 1 holds words, column 2 numbers, column 3 letters of either case, column 4 the tags.
+TEST_F(GridSort, EqualKeysKeepTheirOrderAndLaterKeysBreakTies)
+{
+    const OrderCase cases[] = {
+        {"number", {Key(2)}, {"d", "b", "a", "c"}},
+        {"number descending", {Key(2, CGXSortInfo::descending)}, {"a", "c", "b", "d"}},
+        {"word, then number", {Key(1), Key(2)}, {"d", "b", "a", "c"}},
+        {"word, then number descending",
+         {Key(1), Key(2, CGXSortInfo::descending)},
+         {"b", "d", "a", "c"}},
+        {"word descending, then number",
+         {Key(1, CGXSortInfo::descending), Key(2)},
+         {"a", "c", "d", "b"}},
+        {"case: lower first",
+         {Key(3, CGXSortInfo::ascending, CGXSortInfo::alphanumeric, TRUE)},
+         {"b", "d", "a", "c"}},
+        {"no case: old order",
+         {Key(3, CGXSortInfo::ascending, CGXSortInfo::alphanumeric, FALSE)},
+         {"a", "b", "c", "d"}},
+        {"no case descending: old order",
+         {Key(3, CGXSortInfo::descending, CGXSortInfo::alphanumeric, FALSE)},
+         {"a", "b", "c", "d"}},
+    };
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetColumns({{"y", "x", "y", "x"},
+                    {"2", "1", "2", "0"},
+                    {"A", "a", "A", "a"},
+                    {"a", "b", "c", "d"}});
+        CGXSortInfoArray keys;
+        for (const CGXSortInfo& key : c.keys)
+            keys.Add(key);
+        SortRows(keys);
+        EXPECT_EQ(Column(4), c.tags);
+    }
+}
+
+TEST_F(GridSort, EqualNumbersKeepTheirOrderBothWays)
+{
+    for (int order : {CGXSortInfo::ascending, CGXSortInfo::descending}) {
+        SetColumns({{"a", "b", "c", "d"}, {"2", "1", "2", "1"}});
+        CGXSortInfoArray keys;
+        keys.Add(Key(2, order));
+        SortRows(keys);
+        EXPECT_EQ(Column(1), order == CGXSortInfo::ascending ? (Texts{"b", "d", "a", "c"})
+                                                             : (Texts{"a", "c", "b", "d"}));
+    }
+}
+
+TEST_F(GridSort, OneUndoStepPutsEveryCellAndRowStyleBack)
+{
+    SetColumns({{"3", "1", "2", "5", "4"}, {"c", "a", "b", "e", "d"}});
+    CGXGridParam* param = m_grid->GetParam();
+    CGXData* data = m_grid->GetParamData();
+    param->EnableUndo(FALSE);
+    CGXStyle red;
+    red.SetTextColor(RGB(255, 0, 0));
+    data->SetCellStyle(2, 0, &red, CGXStyle::mergeCopy, -1);    // the row holding 1
+    param->EnableUndo(TRUE);
+    param->m_SelRects.AddTail(new CGXRange(2, 1, 3, 2));
+
+    CGXSortInfoArray keys;
+    keys.Add(Key(1));
+    SortRows(keys);
+    EXPECT_EQ(Column(1), (Texts{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(Column(2), (Texts{"a", "b", "c", "d", "e"}));
+    EXPECT_NE(data->m_apRowBaseStyles.GetStyle(1), nullptr);
+    EXPECT_EQ(data->m_apRowBaseStyles.GetStyle(2), nullptr);
+    EXPECT_EQ(param->m_anSortPair[0], 1);
+    EXPECT_EQ(param->m_anSortPair[1], -1);
+    EXPECT_EQ(param->m_nSortState, 1);
+    EXPECT_TRUE(param->m_SelRects.IsEmpty());
+    ASSERT_EQ(UndoList().GetCount(), 1);
+
+    ASSERT_TRUE(m_grid->Undo());
+    EXPECT_EQ(Column(1), (Texts{"3", "1", "2", "5", "4"}));
+    EXPECT_EQ(Column(2), (Texts{"c", "a", "b", "e", "d"}));
+    EXPECT_EQ(data->m_apRowBaseStyles.GetStyle(1), nullptr);
+    ASSERT_NE(data->m_apRowBaseStyles.GetStyle(2), nullptr);
+    EXPECT_EQ(data->m_apRowBaseStyles.GetStyle(2)->GetTextColor(), RGB(255, 0, 0));
+
+    ASSERT_TRUE(m_grid->Redo());
+    EXPECT_EQ(Column(1), (Texts{"1", "2", "3", "4", "5"}));
+    EXPECT_NE(data->m_apRowBaseStyles.GetStyle(1), nullptr);
+}
+
+TEST_F(GridSort, DescendingSortRecordsItsState)
+{
+    SetColumns({{"a", "b"}, {"1", "2"}});
+    CGXSortInfoArray keys;
+    keys.Add(Key(2, CGXSortInfo::descending));
+    SortRows(keys);
+    EXPECT_EQ(Column(1), (Texts{"b", "a"}));
+    EXPECT_EQ(m_grid->GetParam()->m_anSortPair[0], 2);
+    EXPECT_EQ(m_grid->GetParam()->m_nSortState, 0);
+}
+
+TEST_F(GridSort, ColumnsSortByAKeyRow)
+{
+    SetColumns({{"3", "c"}, {"1", "a"}, {"2", "b"}});
+    CGXSortInfoArray keys;
+    keys.Add(Key(1));
+    m_grid->SortCols(CGXRange().SetWholeTable(), keys);
+    EXPECT_EQ(Value(2, 1), "a");
+    EXPECT_EQ(Value(2, 2), "b");
+    EXPECT_EQ(Value(2, 3), "c");
+    EXPECT_EQ(m_grid->GetParam()->m_anSortPair[0], -1);
+    EXPECT_EQ(m_grid->GetParam()->m_anSortPair[1], 1);
+    ASSERT_TRUE(m_grid->Undo());
+    EXPECT_EQ(Value(2, 1), "c");
+    EXPECT_EQ(Value(2, 3), "b");
+}
+
+TEST_F(GridSort, ARangeSortsOnlyItsRows)
+{
+    SetColumns({{"9", "5", "4", "3", "0"}});
+    CGXSortInfoArray keys;
+    keys.Add(Key(1));
+    m_grid->SortRows(CGXRange().SetWholeRows(2, 4), keys);
+    EXPECT_EQ(Column(1), (Texts{"9", "3", "4", "5", "0"}));
+}
+
+TEST_F(GridSort, WithoutTheReorderFeatureNothingMoves)
+{
+    SetColumns({{"2", "1"}});
+    CGXAppData* appData = m_grid->m_pAppData;
+    CGXAbstractGridSortMoveDataImp* reorder = appData->m_pSortMoveDataImp;
+    appData->m_pSortMoveDataImp = nullptr;
+    m_grid->GetParam()->m_SelRects.AddTail(new CGXRange(1, 1));
+    CDWordArray order;
+    order.Add(1);
+    order.Add(0);
+    EXPECT_FALSE(m_grid->MoveDataRows(CGXRange().SetWholeRows(1, 2), order));
+    appData->m_pSortMoveDataImp = reorder;
+    EXPECT_EQ(Column(1), (Texts{"2", "1"}));
+    EXPECT_EQ(UndoList().GetCount(), 0);
+    EXPECT_EQ(m_grid->GetParam()->m_SelRects.GetCount(), 1);
+}
+
+TEST_F(GridSort, AnOrderThatIsNoPermutationIsRefused)
+{
+    SetColumns({{"a", "b", "c"}});
+    for (const std::vector<DWORD>& bad : {std::vector<DWORD>{0, 0, 1},
+                                          std::vector<DWORD>{0, 1, 3}}) {
+        CDWordArray order;
+        for (DWORD i : bad)
+            order.Add(i);
+        EXPECT_FALSE(m_grid->MoveDataRows(CGXRange().SetWholeRows(1, 3), order));
+        EXPECT_EQ(Column(1), (Texts{"a", "b", "c"}));
+        EXPECT_EQ(UndoList().GetCount(), 0);
+    }
+}
+
+struct ClickCase
+{
+    const char* name;
+    ROWCOL col;
+    Texts tags;
+};
+
+TEST_F(GridSort, HeaderDoubleClicksAlternateTheDirection)
+{
+    SetColumns({{"a", "b", "c"}, {"2", "3", "1"}, {"y", "x", "z"}});
+    CGXGridParam* param = m_grid->GetParam();
+    EXPECT_FALSE(m_grid->OnCellLDblClick(0, 2, 0, CPoint(0, 0)));
+    EXPECT_EQ(Column(1), (Texts{"a", "b", "c"}));
+
+    param->m_anSortState[1] = TRUE;
+    const ClickCase clicks[] = {
+        {"column 2", 2, {"c", "a", "b"}},
+        {"column 2 again", 2, {"b", "a", "c"}},
+        {"column 3", 3, {"b", "a", "c"}},
+        {"column 3 again", 3, {"c", "a", "b"}},
+    };
+    for (const ClickCase& c : clicks) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(m_grid->OnCellLDblClick(0, c.col, 0, CPoint(0, 0)));
+        EXPECT_EQ(Column(1), c.tags);
+    }
+    // A row header sorts columns only where that is allowed.
+    EXPECT_FALSE(m_grid->OnCellLDblClick(1, 0, 0, CPoint(0, 0)));
+    EXPECT_FALSE(m_grid->OnCellLDblClick(1, 1, 0, CPoint(0, 0)));
+}
+
+TEST_F(GridSort, RowHeaderDoubleClicksSortColumns)
+{
+    SetColumns({{"b", "2"}, {"a", "1"}});
+    m_grid->GetParam()->m_anSortState[0] = TRUE;
+    EXPECT_TRUE(m_grid->OnCellLDblClick(2, 0, 0, CPoint(0, 0)));
+    EXPECT_EQ(Value(1, 1), "a");
+    EXPECT_EQ(m_grid->GetParam()->m_anSortPair[1], 2);
+    EXPECT_TRUE(m_grid->OnCellLDblClick(2, 0, 0, CPoint(0, 0)));
+    EXPECT_EQ(Value(1, 1), "b");
+}
+
+// The reorder of a data object's stored rows, apart from any grid.
+class SortMoveData : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitGridLibrary();
+        ASSERT_NE(GXGetAppData()->m_pSortMoveDataImp, nullptr);
+    }
+    void TearDown() override { TerminateGridLibrary(); }
+
+    void SetRowStyle(ROWCOL row, COLORREF color)
+    {
+        CGXStyle style;
+        style.SetTextColor(color);
+        m_data.SetCellStyle(row, 0, &style, CGXStyle::mergeCopy, -1);
+    }
+    COLORREF RowColor(ROWCOL row)
+    {
+        const CGXStyle* style = m_data.m_apRowBaseStyles.GetStyle(row);
+        return style != nullptr ? style->GetTextColor() : 0;
+    }
+    const CDWordArray& Order(std::initializer_list<DWORD> entries)
+    {
+        m_order.RemoveAll();
+        for (DWORD i : entries)
+            m_order.Add(i);
+        return m_order;
+    }
+
+    CGXData m_data;
+    CDWordArray m_order;
+};
+
+TEST_F(SortMoveData, RowsBeforeTheRangeKeepTheirStyles)
+{
+    m_data.SetRowCount(8);
+    SetRowStyle(1, 11);
+    SetRowStyle(2, 12);
+    ASSERT_TRUE(m_data.ApplyRowOrder(CGXRange().SetWholeRows(3, 7), Order({4, 3, 2, 1, 0})));
+    EXPECT_EQ(RowColor(1), 11u);
+    EXPECT_EQ(RowColor(2), 12u);
+    // The array grew for the range and is cut back to the range's first row.
+    EXPECT_EQ(m_data.m_apRowBaseStyles.GetSize(), 4);
+}
+
+TEST_F(SortMoveData, AReversalMovesTheLastStyleUpAndTrimsTheArray)
+{
+    m_data.SetRowCount(8);
+    SetRowStyle(1, 11);
+    SetRowStyle(7, 17);
+    ASSERT_EQ(m_data.m_apRowBaseStyles.GetSize(), 8);
+    ASSERT_TRUE(m_data.ApplyRowOrder(CGXRange().SetWholeRows(3, 7), Order({4, 3, 2, 1, 0})));
+    EXPECT_EQ(RowColor(3), 17u);
+    EXPECT_EQ(RowColor(7), 0u);
+    EXPECT_EQ(RowColor(1), 11u);
+    EXPECT_EQ(m_data.m_apRowBaseStyles.GetSize(), 4);
+}
+
+TEST_F(SortMoveData, ColumnsMoveTheirStylesAndTheCellsOfEveryRow)
+{
+    m_data.SetRowCount(3);
+    m_data.SetColCount(3);
+    for (ROWCOL r = 1; r <= 3; ++r)
+        for (ROWCOL c = 1; c <= 3; ++c)
+            m_data.SetCellValue(r, c, (std::to_string(r) + std::to_string(c)).c_str());
+    CGXStyle colStyle;
+    colStyle.SetTextColor(13);
+    m_data.SetCellStyle(0, 3, &colStyle, CGXStyle::mergeCopy, -1);
+    ASSERT_TRUE(m_data.ApplyColOrder(CGXRange().SetWholeCols(1, 3), Order({2, 0, 1})));
+    for (ROWCOL r = 1; r <= 3; ++r) {
+        EXPECT_EQ(std::string(m_data.GetCellValue(r, 1).GetString()), std::to_string(r) + "3");
+        EXPECT_EQ(std::string(m_data.GetCellValue(r, 2).GetString()), std::to_string(r) + "1");
+    }
+    ASSERT_NE(m_data.m_apColBaseStyles.GetStyle(1), nullptr);
+    EXPECT_EQ(m_data.m_apColBaseStyles.GetStyle(1)->GetTextColor(), 13u);
+    EXPECT_EQ(m_data.m_apColBaseStyles.GetStyle(3), nullptr);
+}
+
+TEST_F(SortMoveData, AnOrderNamingALineTwiceMovesNothing)
+{
+    m_data.SetRowCount(3);
+    SetRowStyle(1, 11);
+    EXPECT_FALSE(m_data.ApplyRowOrder(CGXRange().SetWholeRows(1, 3), Order({0, 0, 2})));
+    EXPECT_FALSE(m_data.ApplyColOrder(CGXRange().SetWholeCols(1, 2), Order({1, 1})));
+    EXPECT_EQ(RowColor(1), 11u);
+}
+
+} // namespace
