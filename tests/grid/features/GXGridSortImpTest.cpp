@@ -9,10 +9,16 @@
 #include "grid/engine/GXStyle.h"
 #include "grid/features/GXGridSortMoveDataImp.h"
 #include "platform/core/DWordArray.h"
+#include "grid/engine/GXLongOperation.h"
+#include "platform/core/Clock.h"
 #include "tests/grid/features/SortGridFixture.h"
+#include "tests/support/GridTestControl.h"
+#include "tests/support/ScriptedUiServices.h"
+#include "tests/support/VirtualClock.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -293,6 +299,101 @@ TEST_F(GridSort, RowHeaderDoubleClicksSortColumns)
     EXPECT_EQ(m_grid->GetParam()->m_anSortPair[1], 2);
     EXPECT_TRUE(m_grid->OnCellLDblClick(2, 0, 0, CPoint(0, 0)));
     EXPECT_EQ(Value(1, 1), "b");
+}
+
+// A cell control that sorts number words by their numbers and records what it was asked.
+class CWordKeyControl : public CGridTestControl
+{
+public:
+    using CGridTestControl::CGridTestControl;
+    void GetSortKey(ROWCOL, ROWCOL, int nType, const CGXStyle& style, CString& sKey) override
+    {
+        m_types.push_back(nType);
+        const std::string value = style.GetValue().GetString();
+        sKey = value == "one" ? "1" : value == "two" ? "2" : value == "ten" ? "10" : value.c_str();
+        if (m_onRead)
+            m_onRead();
+    }
+    std::vector<int> m_types;
+    std::function<void()> m_onRead;
+};
+
+class GridSortKeys : public CSortGridFixture
+{
+protected:
+    static constexpr WORD kWordControl = 61000;
+
+    void SetUp() override
+    {
+        CSortGridFixture::SetUp();
+        m_control = new CWordKeyControl(m_grid.get());
+        m_grid->RegisterControl(kWordControl, m_control);
+        SetColumns({{"ten", "two", "one"}, {"a", "b", "c"}});
+        CGXStyle style;
+        style.SetControl(kWordControl);
+        m_grid->GetParam()->EnableUndo(FALSE);
+        m_grid->SetStyleRange(CGXRange().SetWholeCols(1, 1), &style, CGXStyle::mergeOverride);
+        m_grid->GetParam()->EnableUndo(TRUE);
+    }
+    void TearDown() override
+    {
+        CSortGridFixture::TearDown();
+        CGXLongOperation::s_state = CGXLongOperation::SharedState();
+    }
+    // The sort left everything as it was.
+    void ExpectUntouched()
+    {
+        EXPECT_EQ(Column(2), (Texts{"a", "b", "c"}));
+        EXPECT_EQ(UndoList().GetCount(), 0);
+        EXPECT_EQ(m_grid->GetParam()->m_anSortPair[0], -1);
+    }
+
+    CVirtualClock m_clock{1000000};
+    CClockScope m_clockScope{&m_clock};
+    CScriptedUiServices m_ui;
+    CWordKeyControl* m_control = nullptr;
+};
+
+TEST_F(GridSortKeys, TheCellControlGivesTheKeyText)
+{
+    CGXSortInfoArray keys;
+    keys.Add(Key(1));
+    SortRows(keys);
+    EXPECT_EQ(Column(1), (Texts{"one", "two", "ten"}));
+    EXPECT_EQ(keys[0].sortType, CGXSortInfo::numeric);
+    EXPECT_EQ(m_control->m_types, (std::vector<int>(3, CGXSortInfo::autodetect)));
+}
+
+TEST_F(GridSortKeys, ACancelWhileReadingTheKeysSortsNothing)
+{
+    CGXSortInfoArray keys;
+    keys.Add(Key(1));
+    CGXLongOperation::s_state.bConfirmCancel = FALSE;
+    m_control->m_onRead = [this] {
+        CGXLongOperation::s_state.bCancelKey = TRUE;    // Esc, seen at the next due check
+        m_clock.Advance(1000);
+    };
+    SortRows(keys);
+    EXPECT_EQ(m_control->m_types.size(), 1u);
+    ExpectUntouched();
+    EXPECT_TRUE(m_ui.Shown().empty());
+}
+
+// A range of 2^31 lines cannot be held: the sort says so and changes nothing.
+TEST_F(GridSortKeys, TooManyLinesShowTheMemoryMessage)
+{
+    CGXData* data = m_grid->GetParamData();
+    const ROWCOL rows = data->m_nRows;
+    data->m_nRows = 0x80000000u;
+    CGXSortInfoArray keys;
+    keys.Add(Key(1));
+    m_ui.Answer(IDOK);
+    SortRows(keys);
+    data->m_nRows = rows;
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(m_ui.Shown()[0].nType & MB_TYPEMASK, static_cast<UINT>(MB_OK));
+    EXPECT_TRUE(m_control->m_types.empty());
+    ExpectUntouched();
 }
 
 // The reorder of a data object's stored rows, apart from any grid.
