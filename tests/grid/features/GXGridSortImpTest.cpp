@@ -259,6 +259,40 @@ TEST_F(GridSort, AnOrderThatIsNoPermutationIsRefused)
     }
 }
 
+TEST_F(GridSort, AnOrderRecordsItsUndoOnlyForAUserAction)
+{
+    struct Case
+    {
+        const char* name;
+        BOOL undoEnabled;
+        int ctCmd;
+        int entries;
+    };
+    const Case cases[] = {
+        {"user action", TRUE, 0, 1},
+        {"rollback", TRUE, 1, 0},
+        {"undo off", FALSE, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetColumns({{"a", "b", "c"}});
+        m_grid->GetParam()->EnableUndo(c.undoEnabled);
+        CDWordArray order;
+        for (DWORD i : {2u, 0u, 1u})
+            order.Add(i);
+        EXPECT_TRUE(m_grid->MoveDataRows(CGXRange().SetWholeRows(1, 3), order, 1, c.ctCmd));
+        m_grid->GetParam()->EnableUndo(TRUE);
+        EXPECT_EQ(Column(1), (Texts{"c", "a", "b"}));
+        ASSERT_EQ(UndoList().GetCount(), c.entries);
+        if (c.entries > 0) {
+            ASSERT_TRUE(m_grid->Undo());
+            EXPECT_EQ(Column(1), (Texts{"a", "b", "c"}));
+        }
+        m_grid->GetParam()->EmptyUndoList();
+        m_grid->GetParam()->EmptyRedoList();
+    }
+}
+
 struct ClickCase
 {
     const char* name;
