@@ -205,7 +205,7 @@ void SortLines(CGXGridCore* pGrid, BOOL bRows, CGXRange range, CGXSortInfoArray&
     CDWordArray order;
     BOOL sorted = FALSE;
     try {
-        if (last - first >= kMaxLines)
+        if (last - first >= kMaxLines - 1)    // 2^31 - 1 lines or more
             AfxThrowMemoryException();
         const ROWCOL count = last - first + 1;
         entries.reserve(count);

@@ -413,12 +413,12 @@ TEST_F(GridSortKeys, ACancelWhileReadingTheKeysSortsNothing)
     EXPECT_TRUE(m_ui.Shown().empty());
 }
 
-// A range of 2^31 lines cannot be held: the sort says so and changes nothing.
+// A range of 2^31 - 1 lines cannot be held: the sort says so and changes nothing.
 TEST_F(GridSortKeys, TooManyLinesShowTheMemoryMessage)
 {
     CGXData* data = m_grid->GetParamData();
     const ROWCOL rows = data->m_nRows;
-    data->m_nRows = 0x80000000u;
+    data->m_nRows = 0x7FFFFFFFu;
     CGXSortInfoArray keys;
     keys.Add(Key(1));
     m_ui.Answer(IDOK);
