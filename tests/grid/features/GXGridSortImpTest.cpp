@@ -324,6 +324,19 @@ TEST_F(GridSort, HeaderDoubleClicksAlternateTheDirection)
     EXPECT_FALSE(m_grid->OnCellLDblClick(1, 1, 0, CPoint(0, 0)));
 }
 
+// The grid's own mouse handling brings a header's double click to the sort.
+TEST_F(GridSort, AMouseDoubleClickOnAColumnHeaderSorts)
+{
+    SetColumns({{"a", "b", "c"}, {"2", "3", "1"}});
+    m_grid->MoveWindow(0, 0, 600, 400, FALSE);
+    m_grid->GetParam()->m_anSortState[1] = TRUE;
+    const CPoint header = m_grid->CalcRectFromRange(0, 2, 0, 2).CenterPoint();
+    for (const Texts& expected : {Texts{"c", "a", "b"}, Texts{"b", "a", "c"}}) {
+        m_grid->OnGridLButtonDblClk(0, header);
+        EXPECT_EQ(Column(1), expected);
+    }
+}
+
 TEST_F(GridSort, RowHeaderDoubleClicksSortColumns)
 {
     SetColumns({{"b", "2"}, {"a", "1"}});
