@@ -1,3 +1,4 @@
+#include "bench/grid/SortBench.h"
 #include "bench/grid/TableRows.h"
 #include "bench/grid/TableViewBench.h"
 #include "grid/controls/GXCellControls.h"
@@ -1667,6 +1668,11 @@ int main(int argc, char** argv)
         PrintClipboardTargets(ClipboardFigure());
         return 0;
     }
+    if (mode == "--sort") {    // the sort figure alone
+        CGridLibrary library;
+        bench::SortFigure();
+        return 0;
+    }
     if (mode == "--undo") {    // the undo figure alone
         std::printf("%ld cores online.\n", sysconf(_SC_NPROCESSORS_ONLN));
         CGridLibrary library;
@@ -1817,6 +1823,8 @@ int main(int argc, char** argv)
           Ratio(gridGrowthKiB, tableGrowthKiB), static_cast<long>(gridMemoryFaults));
     const double besideRatio = Ratio(gridBesideMiB, tableBesideMiB);
     Print("Grid growth beside its window images", gridBesideMiB, "MiB", besideRatio, -1);
+
+    bench::SortFigure();
 
     std::printf("Targets (grid / Qt):\n");
     PrintTarget("first paint, cold", Ratio(coldGrid.value, coldTable.value), 1.0);

@@ -91,7 +91,7 @@ public:
     // "C": numbers are always converted with '.', and the separators are exchanged in text.
     void ReadLocaleSeparators();
 
-    static constexpr int kTextCount = 30;
+    static constexpr int kTextCount = 34;
     // Ids of the texts loaded at start-up, in member order; the library's strings are not in
     // this program's string table, so they stay empty.
     static const UINT kTextIds[kTextCount];

@@ -55,6 +55,7 @@ class CGXGridDropTarget;
 class CGXAbstractGridOptionalCellImp;
 class CGXAbstractGridUpdateHintImp;
 class CGXAbstractGridMarkEditHeaderImp;
+class CGXSortInfo;
 class CGXSortInfoArray;
 class COleDataObject;
 class CPtrArray;
@@ -872,6 +873,9 @@ public:
     virtual void UpdateMoveDataCols(const CGXRange& sortRange, UINT flags, BOOL bCreateHint);
     virtual void GetColSortKeys(ROWCOL nCol, const CGXSortInfoArray& sortInfo,
                                 CStringArray& keys);
+    // The text a cell sorts by: its control's sort key (the value unless the control converts).
+    virtual void GetSortKey(CGXControl* pControl, ROWCOL nRow, ROWCOL nCol,
+                            const CGXSortInfo& sortInfo, const CGXStyle& style, CString& sKey);
 
     // resize to fit (FALSE when cancelled or without the feature)
     virtual BOOL ResizeRowHeightsToFit(CGXRange range, BOOL bResizeCoveredCells = TRUE,

@@ -10,6 +10,7 @@
 #include "grid/engine/GXAbstractGridRangeNameImp.h"
 #include "grid/engine/GXAbstractGridResizeToFitImp.h"
 #include "grid/engine/GXAbstractGridSortImp.h"
+#include "grid/engine/GXSortInfo.h"
 #include "grid/engine/GXAbstractGridDirectCopyMoveCellsImp.h"
 #include "grid/engine/GXAbstractGridExcelLikeFillImp.h"
 #include "grid/engine/GXAbstractGridFindReplaceImp.h"
@@ -1014,6 +1015,12 @@ void CGXGridCore::GetColSortKeys(ROWCOL nCol, const CGXSortInfoArray& sortInfo,
 {
     if (m_pSortImp != nullptr)
         m_pSortImp->GetColSortKeys(this, nCol, sortInfo, keys);
+}
+
+void CGXGridCore::GetSortKey(CGXControl* pControl, ROWCOL nRow, ROWCOL nCol,
+                             const CGXSortInfo& sortInfo, const CGXStyle& style, CString& sKey)
+{
+    pControl->GetSortKey(nRow, nCol, sortInfo.sortType, style, sKey);
 }
 
 // Cell clicks.

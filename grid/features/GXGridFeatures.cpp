@@ -24,6 +24,8 @@
 #include "grid/features/GXGridOptimizedUpdateImp.h"
 #include "grid/features/GXGridPrintImp.h"
 #include "grid/features/GXGridResizeToFitImp.h"
+#include "grid/features/GXGridSortImp.h"
+#include "grid/features/GXGridSortMoveDataImp.h"
 #include "grid/features/GXGridStyleDataExchangeImp.h"
 #include "grid/features/GXGridTextDataExchangeImp.h"
 #include "grid/features/GXGridUpdateHintImp.h"
@@ -84,4 +86,7 @@ void GXRegisterGridFeatures()
     GXRegisterGridFeatureMaker("ExcelLikeFill", &GXInstallExcelLikeFillImp);
     // cut, copy and paste
     GXRegisterGridFeatureMaker("CutPaste", &GXInstallCutPasteImp);
+    // sorting
+    GXRegisterGridFeatureMaker("Sort", &GXInstallGridSortImp);
+    GXRegisterAppFeatureMaker("SortMoveData", &GXInstallGridSortMoveDataImp);
 }

@@ -1,0 +1,3 @@
+#include "grid/engine/GXSortInfo.h"
+
+CGXSortInfo::CGXSortInfo() = default;
