@@ -5,8 +5,12 @@
 #include "grid/features/GXGridFindReplaceImp.h"
 
 #include "grid/engine/GXAbstractGridFindReplaceImp.h"
+#include "grid/engine/GXAbstractLongOperationImp.h"
+#include "grid/engine/GXAppData.h"
+#include "grid/engine/GXLongOperation.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStyle.h"
+#include "platform/core/Clock.h"
 #include "platform/ui/framework/FindReplaceDialog.h"
 #include "platform/ui/window/WndQt.h"
 #include "platform/win32/LocaleInformation.h"
@@ -20,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -367,6 +372,112 @@ TEST_F(FindGrid, WithoutACurrentCellNothingIsSearchedOrReplaced)
     EXPECT_FALSE(m_grid->RepeatLastFind(TRUE));
     m_grid->ReplaceAll("ab", "x", FALSE);
     EXPECT_EQ(Value(2, 1), "ab");
+}
+
+// A long-operation feature whose wait is over at once for the scope entered at one nesting
+// level (the sweep's own, not the stores inside it) and whose user cancels at the nth message
+// pump, answering the cancel question with Retry (roll back) or not.
+class CCancelingLongOperation : public CGXAbstractLongOperationImp
+{
+public:
+    CCancelingLongOperation(int nLevel, int nCancelAt, BOOL bRollback)
+        : m_nLevel(nLevel), m_nCancelAt(nCancelAt), m_bRollback(bRollback)
+    {
+    }
+    void Enter(CGXLongOperation* op) override
+    {
+        const int level = ++CGXLongOperation::s_state.nLevel;
+        op->m_dwTicksStart = op->m_dwTicksLast =
+            GetCoarseTickCount() - (level == m_nLevel ? 60000 : 0);
+    }
+    void Leave(CGXLongOperation*) override { --CGXLongOperation::s_state.nLevel; }
+    void FreeLevelText() override {}
+    void SetStatusText(CGXLongOperation*, LPCTSTR, BOOL) override {}
+    BOOL DoMessages(CGXLongOperation*, BOOL& bCanceled) override
+    {
+        if (++m_nPumps == m_nCancelAt) {
+            bCanceled = TRUE;
+            CGXLongOperation::s_state.bRollbackChosen = m_bRollback;
+        }
+        return TRUE;
+    }
+    BOOL ShowProgress(CGXLongOperation*) override { return TRUE; }
+    void PumpMessages() override {}
+
+private:
+    int m_nLevel;
+    int m_nCancelAt;
+    BOOL m_bRollback;
+    int m_nPumps = 0;
+};
+
+struct CancelCase
+{
+    const char* name;
+    BOOL transaction;
+    BOOL rollback;
+    const char* row2;    // rows 2 and 3 hold "ab"; the user cancels before row 3
+    INT_PTR undoSteps;
+};
+
+const CancelCase kCancelCases[] = {
+    {"WithoutTransactionKeepsWhatWasReplaced", FALSE, FALSE, "x", 1},
+    {"TransactionKeptIsCommitted", TRUE, FALSE, "x", 1},
+    {"TransactionRolledBack", TRUE, TRUE, "ab", 0},
+};
+
+class CancelGrid : public FindGrid
+{
+protected:
+    void TearDown() override
+    {
+        if (m_canceling)
+            GXGetAppData()->m_pLongOperationImp = m_real;
+        CGXLongOperation::s_state.bRollbackChosen = FALSE;
+        FindGrid::TearDown();
+    }
+    void Cancel(int nLevel, int nAt, BOOL bRollback)
+    {
+        m_canceling = std::make_unique<CCancelingLongOperation>(nLevel, nAt, bRollback);
+        m_real = GXGetAppData()->m_pLongOperationImp;
+        GXGetAppData()->m_pLongOperationImp = m_canceling.get();
+    }
+    std::unique_ptr<CCancelingLongOperation> m_canceling;
+    CGXAbstractLongOperationImp* m_real = nullptr;
+};
+
+class ReplaceAllCancel : public CancelGrid, public testing::WithParamInterface<CancelCase>
+{
+};
+
+TEST_P(ReplaceAllCancel, EndsTheSweep)
+{
+    const CancelCase& c = GetParam();
+    Put(2, 1, "ab");
+    Put(3, 1, "ab");
+    MoveTo(1, 1);
+    GXGetFindReplaceState().bTransaction = c.transaction;
+    Cancel(1, 3, c.rollback);    // rows 1 and 2 are done
+    m_grid->ReplaceAll("ab", "x", FALSE);
+    EXPECT_TRUE(m_grid->m_bFindCanceled);
+    EXPECT_EQ(Value(2, 1), c.row2);
+    EXPECT_EQ(Value(3, 1), "ab");
+    EXPECT_EQ(UndoList().GetCount(), c.undoSteps);
+    EXPECT_TRUE(m_ui.Beeps().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ReplaceAllCancel, testing::ValuesIn(kCancelCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CancelGrid, CancelledSearchFindsNothing)
+{
+    Put(6, 1, "ab");
+    MoveTo(1, 1);
+    Cancel(2, 2, FALSE);    // the column's walk, inside the repeated search
+    m_grid->FindText("ab", TRUE, FALSE);
+    EXPECT_TRUE(m_grid->m_bFindCanceled);
+    EXPECT_EQ(Current(), std::make_pair(ROWCOL{1}, ROWCOL{1}));
+    EXPECT_EQ(m_ui.Beeps().size(), 1u);
 }
 
 } // namespace
