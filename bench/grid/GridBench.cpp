@@ -1,4 +1,5 @@
 #include "bench/grid/SortBench.h"
+#include "bench/grid/FindBench.h"
 #include "bench/grid/TableRows.h"
 #include "bench/grid/TableViewBench.h"
 #include "grid/controls/GXCellControls.h"
@@ -1673,6 +1674,12 @@ int main(int argc, char** argv)
         bench::SortFigure();
         return 0;
     }
+    if (mode == "--find") {    // the find figure alone
+        std::printf("%ld cores online.\n", sysconf(_SC_NPROCESSORS_ONLN));
+        CGridLibrary library;
+        PrintTarget("find down a column to its last row, warm", bench::FindFigure(), 8.0);
+        return 0;
+    }
     if (mode == "--undo") {    // the undo figure alone
         std::printf("%ld cores online.\n", sysconf(_SC_NPROCESSORS_ONLN));
         CGridLibrary library;
@@ -1840,5 +1847,6 @@ int main(int argc, char** argv)
     PrintTarget("row 5 grown by 10 px, warm", rowGrownRatio, 1.0);
     PrintTarget("one printed page at 300 dpi, warm", printedPageRatio, 1.5);
     PrintTarget("page step of six control columns, warm", controlsRatio, 1.0);
+    PrintTarget("find down a column to its last row, warm", bench::FindFigure(), 8.0);
     return 0;
 }

@@ -8,33 +8,35 @@ class CFindReplaceDialog;
 class CGXControl;
 class CGXGridCore;
 class CGXStyle;
-class CWnd;
 
 // The find-and-replace state: one for the process, shared by every grid. The feature keeps it
 // and hands it to the cell controls, which search and replace in their cells by it.
 struct GX_FR_STATE
 {
-    CFindReplaceDialog* pFindReplaceDlg = nullptr;    // the open dialog, or none
     BOOL bFindOnly = FALSE;       // the open dialog finds only (FALSE: it replaces)
     CString strFind;              // the text last searched for
     CString strFindUpper;         // strFind as compared: upper case unless bCase
     CString strReplace;
     BOOL bCase = FALSE;           // match case
     BOOL bNext = TRUE;            // search down the column
-    BOOL bTransaction = TRUE;     // every replace-all runs inside one undo transaction
-    CWnd* pParentWnd = nullptr;   // the window that owns the open dialog
+    // Set by the dialog's first Replace All and never cleared: from then on every replace-all
+    // runs inside one undo transaction. A replace-all called before that records no enclosing
+    // transaction.
+    BOOL bTransaction = FALSE;
     // The composed style of the cell a search is looking at while it calls the cell's
     // control, which then needs not compose it again; NULL at other times.
     const CGXStyle* pStyle = nullptr;
 
-    // strFindUpper from strFind and bCase; run whenever either changes.
-    void PrepareSearchText()
-    {
-        strFindUpper = strFind;
-        if (!bCase)
-            strFindUpper.MakeUpper();
-    }
+    // strFindUpper from strFind and bCase (the locale's upper case); run whenever either
+    // changes.
+    void PrepareSearchText();
 };
+
+// The one state of the process (the open dialog and its owner are the core's
+// GetFindReplaceState()).
+GX_FR_STATE& GXGetFindReplaceState();
+// Puts the state back as it starts (the library's shut-down).
+void GXResetFindReplaceState();
 
 // The interface of the find-and-replace feature (grid slot m_pFindReplaceImp), as far as the
 // core and the cell controls forward to it, in slot order; the feature itself comes with the

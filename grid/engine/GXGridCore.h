@@ -1006,6 +1006,10 @@ public:
         CWnd* pDialogOwner = nullptr;
     };
     static FindReplaceState& GetFindReplaceState();
+    // Find and replace in this grid: the row the last search or replace started at, and
+    // whether the user cancelled the last search or replace-all.
+    ROWCOL m_nLastSearchRow = 0;
+    BOOL m_bFindCanceled = FALSE;
 
     // Non-virtual operations.
     BOOL CopyTextToClipboard(const CGXRangeList& selList);

@@ -1,5 +1,6 @@
 #include "grid/engine/GXGridView.h"
 
+#include "grid/engine/GXAbstractGridFindReplaceImp.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXPrintDevice.h"
@@ -377,10 +378,8 @@ void CGXGridView::OnEditReplace()
 
 void CGXGridView::OnEditRepeat()
 {
-    // TODO(grid features issue): the last search text is the find feature's process-wide
-    // state; until that feature lands there is none and nothing is ever found.
     if (!CGXGridCore::RepeatLastFind(TRUE))
-        OnTextNotFound("");
+        OnTextNotFound(GXGetFindReplaceState().strFind);
 }
 
 LRESULT CGXGridView::OnFindReplaceMsg(WPARAM, LPARAM lParam)

@@ -13,6 +13,7 @@
 #include "grid/features/GXGridDirectCopyMoveCellsImp.h"
 #include "grid/features/GXGridExcelLikeFillImp.h"
 #include "grid/features/GXGridExcelLikeFrameImp.h"
+#include "grid/features/GXGridFindReplaceImp.h"
 #include "grid/features/GXGridFloatCellsImp.h"
 #include "grid/features/GXGridFreezeMenuHelperImp.h"
 #include "grid/features/GXGridHideCellsImp.h"
@@ -89,4 +90,7 @@ void GXRegisterGridFeatures()
     // sorting
     GXRegisterGridFeatureMaker("Sort", &GXInstallGridSortImp);
     GXRegisterAppFeatureMaker("SortMoveData", &GXInstallGridSortMoveDataImp);
+    // find and replace; the shared state starts afresh with the library
+    GXRegisterGridFeatureMaker("FindReplace", &GXInstallFindReplaceImp);
+    GXRegisterReleaseHook("FindReplace", &GXResetFindReplaceState);
 }

@@ -254,6 +254,41 @@ int CompareStringA(LCID Locale, DWORD dwCmpFlags, LPCSTR lpString1, int cchCount
     return order < 0 ? CSTR_LESS_THAN : order > 0 ? CSTR_GREATER_THAN : CSTR_EQUAL;
 }
 
+BOOL ILocaleInfo::MapText(LCID, DWORD, const CString&, CString&)
+{
+    return FALSE;
+}
+
+int LCMapStringA(LCID Locale, DWORD dwMapFlags, LPCSTR lpSrcStr, int cchSrc, LPSTR lpDestStr,
+                 int cchDest)
+{
+    if (lpSrcStr == nullptr || cchDest < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (dwMapFlags != LCMAP_UPPERCASE && dwMapFlags != LCMAP_LOWERCASE) {
+        SetLastError(ERROR_INVALID_FLAGS);
+        return 0;
+    }
+    const CString source = cchSrc < 0 ? CString(lpSrcStr) : CString(lpSrcStr, cchSrc);
+    CString mapped;
+    if (g_service == nullptr || !g_service->MapText(Locale, dwMapFlags, source, mapped)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (cchSrc < 0)
+        return CopyOut(mapped, lpDestStr, cchDest);
+    const int needed = mapped.GetLength();
+    if (cchDest == 0)
+        return needed;
+    if (lpDestStr == nullptr || cchDest < needed) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    std::memcpy(lpDestStr, mapped.GetString(), static_cast<std::size_t>(needed));
+    return needed;
+}
+
 CString GetLocaleInfoText(LCID lcid, LCTYPE lcType)
 {
     CString value;

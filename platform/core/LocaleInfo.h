@@ -56,6 +56,10 @@ constexpr LCTYPE LOCALE_INEGNUMBER = 0x1010;
 constexpr DWORD NORM_IGNORECASE = 0x00000001;
 constexpr DWORD SORT_STRINGSORT = 0x00001000;
 
+// Flags of LCMapString: map to lower or to upper case.
+constexpr DWORD LCMAP_LOWERCASE = 0x00000100;
+constexpr DWORD LCMAP_UPPERCASE = 0x00000200;
+
 // Results of CompareString (0 is its failure).
 constexpr int CSTR_LESS_THAN = 1;
 constexpr int CSTR_EQUAL = 2;
@@ -94,6 +98,11 @@ public:
     // unknown locale; a service that knows no collation keeps this answer.
     virtual BOOL CompareText(LCID lcid, DWORD dwCmpFlags, const CString& left,
                              const CString& right, int& order);
+
+    // A UTF-8 text in the locale's upper or lower case under LCMapString's flags (only
+    // LCMAP_UPPERCASE or LCMAP_LOWERCASE reach it); the result may differ in length ("ß" is
+    // "SS"). FALSE for an unknown locale; a service that knows no case mapping keeps this answer.
+    virtual BOOL MapText(LCID lcid, DWORD dwMapFlags, const CString& source, CString& result);
 };
 
 // The service in use; nullptr until platform/win32 (or a test) installs one.
@@ -141,6 +150,19 @@ inline int CompareString(LCID Locale, DWORD dwCmpFlags, LPCSTR lpString1, int cc
                          LPCSTR lpString2, int cchCount2)
 {
     return CompareStringA(Locale, dwCmpFlags, lpString1, cchCount1, lpString2, cchCount2);
+}
+
+// Maps cchSrc bytes of lpSrcStr (a negative count: up to the NUL, which is then written too)
+// to the locale's upper or lower case through the service: the bytes written, or with cchDest
+// 0 the size needed. 0 with ERROR_INVALID_PARAMETER for a NULL string or no answer, with
+// ERROR_INVALID_FLAGS for anything but exactly one of LCMAP_UPPERCASE and LCMAP_LOWERCASE,
+// with ERROR_INSUFFICIENT_BUFFER when the result does not fit.
+int LCMapStringA(LCID Locale, DWORD dwMapFlags, LPCSTR lpSrcStr, int cchSrc, LPSTR lpDestStr,
+                 int cchDest);
+inline int LCMapString(LCID Locale, DWORD dwMapFlags, LPCSTR lpSrcStr, int cchSrc,
+                       LPSTR lpDestStr, int cchDest)
+{
+    return LCMapStringA(Locale, dwMapFlags, lpSrcStr, cchSrc, lpDestStr, cchDest);
 }
 
 // A calendar date and time as the date and time calls take it.

@@ -158,6 +158,20 @@ BOOL CLocaleInformation::CompareText(LCID lcid, DWORD dwCmpFlags, const CString&
     return TRUE;
 }
 
+BOOL CLocaleInformation::MapText(LCID lcid, DWORD dwMapFlags, const CString& source,
+                                 CString& result)
+{
+    if (!KnownLocale(lcid)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    static const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    const QString text = ToQString(source);
+    result = FromQString((dwMapFlags & LCMAP_UPPERCASE) != 0 ? locale.toUpper(text)
+                                                               : locale.toLower(text));
+    return TRUE;
+}
+
 void CLocaleInformation::SetInfo(LCTYPE lcType, const char* value)
 {
     m_items[lcType] = value;

@@ -27,6 +27,9 @@ public:
     BOOL CompareText(LCID lcid, DWORD dwCmpFlags, const CString& left, const CString& right,
                      int& order) override;
 
+    // Full case mapping of the locale through Qt: "é" is "É", "ß" is "SS".
+    BOOL MapText(LCID lcid, DWORD dwMapFlags, const CString& source, CString& result) override;
+
     // Replaces one item of this instance.
     void SetInfo(LCTYPE lcType, const char* value);
 

@@ -1,6 +1,7 @@
 #include "grid/engine/GXGridView.h"
 
 #include "grid/engine/GXAbstractGridCutPasteImp.h"
+#include "grid/engine/GXAbstractGridFindReplaceImp.h"
 #include "grid/engine/GXAbstractPrintDeviceImp.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXPrintDevice.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using grid_test::CGridLibraryScope;
 using testing::_;
@@ -37,6 +39,32 @@ public:
     void OnPrintDeviceChanged() override { ++m_deviceChanges; }
     int m_draws = 0;
     int m_deviceChanges = 0;
+};
+
+// A grid view that records the texts it reports as not found.
+class CNotFoundGridView : public CGXGridView
+{
+public:
+    void OnTextNotFound(LPCTSTR pszFind) override { m_notFound.push_back(pszFind); }
+    std::vector<std::string> m_notFound;
+};
+
+// A find feature that never finds anything.
+class CFindingNothing : public CGXAbstractGridFindReplaceImp
+{
+public:
+    void ShowFindReplaceDialog(CGXGridCore*, BOOL) override {}
+    void FindText(CGXGridCore*, LPCTSTR, BOOL, BOOL) override {}
+    BOOL FindInCell(CGXControl*, GX_FR_STATE&, ROWCOL, ROWCOL, BOOL, BOOL) override
+    {
+        return FALSE;
+    }
+    BOOL FindNextMatch(CGXGridCore*, ROWCOL&, ROWCOL, BOOL) override { return FALSE; }
+    BOOL RepeatLastFind(CGXGridCore*, BOOL) override { return FALSE; }
+    void ReplaceText(CGXGridCore*, LPCTSTR, BOOL, BOOL, LPCTSTR) override {}
+    void ReplaceAll(CGXGridCore*, LPCTSTR, LPCTSTR, BOOL) override {}
+    void OnFindReplace(CGXGridCore*, CFindReplaceDialog*) override {}
+    BOOL ReplaceInCell(CGXControl*, GX_FR_STATE&, ROWCOL, ROWCOL) override { return FALSE; }
 };
 
 // A print device that counts its deletions.
@@ -279,6 +307,24 @@ TEST_P(GXGridViewCopy, IsEnabledExactlyWhenTheFeatureCanCopy)
     EXPECT_EQ(ui.m_bEnabled, canCopy);
     view->SendMessage(WM_COMMAND, ID_EDIT_COPY, 0);
     view->m_pCutPasteImp = nullptr;
+}
+
+// Edit Repeat reports the text last searched for when the search finds nothing again.
+TEST_F(GXGridView, RepeatThatFindsNothingReportsTheLastFindText)
+{
+    auto* view = new CNotFoundGridView;
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300),
+                             &m_parent, AFX_IDW_PANE_FIRST, nullptr));
+    view->OnInitialUpdate();
+    CFindingNothing feature;
+    view->m_pFindReplaceImp = &feature;
+    GX_FR_STATE& find = GXGetFindReplaceState();
+    const CString before = find.strFind;
+    find.strFind = "needle";
+    view->SendMessage(WM_COMMAND, 0xE128 /* ID_EDIT_REPEAT */, 0);
+    find.strFind = before;
+    view->m_pFindReplaceImp = nullptr;
+    EXPECT_EQ(view->m_notFound, std::vector<std::string>{"needle"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, GXGridViewCopy, testing::Values(FALSE, TRUE),

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 namespace {
 
 constexpr LCID kGerman = 0x0407;    // a locale the service does not answer
@@ -17,6 +20,7 @@ protected:
 
 using CompareStringTest = LocaleSortingTest;
 using VarR8FromStrTest = LocaleSortingTest;
+using LCMapStringTest = LocaleSortingTest;
 
 struct CompareCase
 {
@@ -88,6 +92,71 @@ TEST_F(CompareStringTest, FailsWithTheReason)
     }
     CLocaleInfoScope none(nullptr);
     EXPECT_EQ(CompareString(LOCALE_USER_DEFAULT, 0, "a", -1, "a", -1), 0) << "no service";
+}
+
+// Full case mapping, not byte by byte: an accented letter changes its second byte and "ß"
+// grows to two letters; ASCII keeps its plain mapping.
+TEST_F(LCMapStringTest, MapsTheCaseOfTheWholeText)
+{
+    struct Case
+    {
+        const char* source;
+        DWORD flags;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"\xC3\xA9t\xC3\xA9", LCMAP_UPPERCASE, "\xC3\x89T\xC3\x89"},
+        {"Stra\xC3\x9F" "e", LCMAP_UPPERCASE, "STRASSE"},
+        {"abc XYZ 1-2_3!", LCMAP_UPPERCASE, "ABC XYZ 1-2_3!"},
+        {"i", LCMAP_UPPERCASE, "I"},    // no dotted capital: United States English
+        {"\xC3\x89T\xC3\x89 ABC", LCMAP_LOWERCASE, "\xC3\xA9t\xC3\xA9 abc"},
+        {"", LCMAP_UPPERCASE, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        char out[64] = {};
+        const int needed = LCMapString(LOCALE_USER_DEFAULT, c.flags, c.source, -1, nullptr, 0);
+        ASSERT_EQ(needed, static_cast<int>(std::strlen(c.expected)) + 1);
+        ASSERT_EQ(LCMapString(LOCALE_USER_DEFAULT, c.flags, c.source, -1, out, sizeof out),
+                  needed);
+        EXPECT_STREQ(out, c.expected);
+    }
+}
+
+TEST_F(LCMapStringTest, CountedSourceWritesNoTerminatorAndFailsWithTheReason)
+{
+    char out[8] = {'-', '-', '-', '-', '-', '-', '-', '-'};
+    EXPECT_EQ(LCMapString(LOCALE_USER_DEFAULT, LCMAP_UPPERCASE, "abcd", 2, out, 8), 2);
+    EXPECT_EQ(std::string(out, 3), "AB-");
+
+    struct Case
+    {
+        const char* name;
+        LCID lcid;
+        DWORD flags;
+        const char* source;
+        int destSize;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"NullString", LOCALE_USER_DEFAULT, LCMAP_UPPERCASE, nullptr, 8, ERROR_INVALID_PARAMETER},
+        {"UnknownLocale", kGerman, LCMAP_UPPERCASE, "a", 8, ERROR_INVALID_PARAMETER},
+        {"BothCases", LOCALE_USER_DEFAULT, LCMAP_UPPERCASE | LCMAP_LOWERCASE, "a", 8,
+         ERROR_INVALID_FLAGS},
+        {"NoCase", LOCALE_USER_DEFAULT, 0, "a", 8, ERROR_INVALID_FLAGS},
+        // "ß" needs three bytes with its terminator once upper-cased.
+        {"TooSmall", LOCALE_USER_DEFAULT, LCMAP_UPPERCASE, "\xC3\x9F", 2,
+         ERROR_INSUFFICIENT_BUFFER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetLastError(0);
+        EXPECT_EQ(LCMapString(c.lcid, c.flags, c.source, -1, out, c.destSize), 0);
+        EXPECT_EQ(GetLastError(), c.error);
+    }
+    CLocaleInfoScope none(nullptr);
+    EXPECT_EQ(LCMapString(LOCALE_USER_DEFAULT, LCMAP_UPPERCASE, "a", -1, out, 8), 0)
+        << "no service";
 }
 
 struct NumberCase
