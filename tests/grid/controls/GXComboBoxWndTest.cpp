@@ -2,6 +2,7 @@
 
 #include "grid/controls/GXCellControls.h"
 #include "grid/controls/GXComboBoxWndButton.h"
+#include "grid/engine/GXAbstractGridFindReplaceImp.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXGridWnd.h"
 #include "grid/engine/GXStyle.h"
@@ -640,4 +641,61 @@ TEST_F(GXComboBoxWndTest, ActiveComboCoversTheCell)
     Leave(kEditable);
     EXPECT_FALSE(combo->IsWindowVisible());
     EXPECT_EQ(::GetFocus(), m_grid.GetSafeHwnd());
+}
+
+// Tab takes what the combo shows and moves on, also from the open list; Esc gives the grid
+// the cell back as it was.
+TEST_F(GXComboBoxWndTest, TabTakesTheChoiceAndEscCancels)
+{
+    const struct
+    {
+        WORD id;
+        bool open;
+        const char* keys;
+        const char* stored;
+        ROWCOL col;
+    } cases[] = {
+        {kListOnly, true, "Down Tab", "Banana", 2},
+        {kEditable, true, "Down Tab", "Banana", 2},
+        {kEditable, false, "x Tab", "Applex", 2},
+        {kEditable, false, "x Esc", "Apple", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.keys);
+        SetCell(1, 1, c.id, kFruit, "Apple");
+        CGXComboBoxWnd* combo = c.open ? Open(1, 1, c.id) : Activate(1, 1, c.id);
+        user_input::Type(KeyWindow(combo), c.keys);
+        Settle();
+        EXPECT_FALSE(combo->GetDroppedState());
+        EXPECT_EQ(CurrentCell(), std::make_pair(ROWCOL{1}, c.col));
+        Leave(c.id);
+        EXPECT_STREQ(m_grid.GetStoredCellValue(1, 1), c.stored);
+    }
+}
+
+// --- find and replace
+
+// The displayed text of another cell is searched; a replacement is stored through the grid;
+// an owner-drawn combo has no text to search.
+TEST_F(GXComboBoxWndTest, FindAndReplaceInACell)
+{
+    CGXComboBoxWnd* combo = Combo(kEditable);
+    SetCell(3, 1, kEditable, kFruit, "Banana");
+    GX_FR_STATE find;
+    find.strFind = "NAN";
+    find.strReplace = "-";
+    EXPECT_TRUE(combo->FindText(find, 3, 1, TRUE, FALSE));
+    find.bCase = TRUE;
+    EXPECT_FALSE(combo->FindText(find, 3, 1, TRUE, FALSE));
+    find.bCase = FALSE;
+    find.strFind = "an";
+    EXPECT_TRUE(combo->ReplaceText(find, 3, 1));
+    EXPECT_STREQ(m_grid.GetStoredCellValue(3, 1), "B--a");
+    find.strFind = "x";
+    EXPECT_FALSE(combo->ReplaceText(find, 3, 1));
+    combo->m_bHasStrings = FALSE;
+    find.strFind = "B";
+    EXPECT_FALSE(combo->FindText(find, 3, 1, TRUE, FALSE));
+    EXPECT_FALSE(combo->ReplaceText(find, 3, 1));
+    combo->m_bHasStrings = TRUE;
 }
