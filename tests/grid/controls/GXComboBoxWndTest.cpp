@@ -699,3 +699,39 @@ TEST_F(GXComboBoxWndTest, FindAndReplaceInACell)
     EXPECT_FALSE(combo->ReplaceText(find, 3, 1));
     combo->m_bHasStrings = TRUE;
 }
+
+// --- mouse
+
+// A click on the current cell activates the combo; a list-only one opens its list as well. A
+// click the grid marks as on its own (hit state 0x02) or without the click options does
+// nothing.
+TEST_F(GXComboBoxWndTest, ClickActivatesAndOpensAListOnlyCombo)
+{
+    const struct
+    {
+        WORD id;
+        UINT hitState;
+        WORD activate;
+        bool active;
+        bool open;
+    } cases[] = {
+        {kListOnly, 0, 1, true, true},    {kEditable, 0, 1, true, false},
+        {kListOnly, 0x02, 1, false, false}, {kListOnly, 0, 8, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + std::to_string(c.hitState) + " " +
+                     std::to_string(c.activate));
+        m_grid.GetParam()->m_wActivateCell = c.activate;
+        SetCell(1, 1, c.id, kFruit, "Apple");
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+        CGXComboBoxWnd* combo = Combo(c.id);
+        const CRect cell = combo->CGXControl::GetCellRect(1, 1);
+        combo->LButtonUp(0, cell.CenterPoint(), c.hitState);
+        Settle();
+        EXPECT_EQ(combo->IsActive() != FALSE, c.active);
+        EXPECT_EQ(combo->GetDroppedState() != FALSE, c.open);
+        combo->ShowDropDown(FALSE);
+        Leave(c.id);
+    }
+    m_grid.GetParam()->m_wActivateCell = 1;
+}
