@@ -735,3 +735,24 @@ TEST_F(GXComboBoxWndTest, ClickActivatesAndOpensAListOnlyCombo)
     }
     m_grid.GetParam()->m_wActivateCell = 1;
 }
+
+// With activation option 0x04 the combo is active as soon as its cell is current, unless the
+// grid refuses the editing.
+TEST_F(GXComboBoxWndTest, CellBecomingCurrentActivatesWithOption4)
+{
+    for (const BOOL allow : {TRUE, FALSE}) {
+        SCOPED_TRACE(allow);
+        m_grid.GetParam()->m_wActivateCell = 4;
+        m_grid.m_bAllowEditing = allow;
+        SetCell(1, 1, kEditable, kFruit, "Apple");
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+        m_grid.UpdateWindow();
+        Settle();
+        CGXComboBoxWnd* combo = Combo(kEditable);
+        EXPECT_EQ(combo->IsActive(), allow);
+        EXPECT_EQ(combo->IsWindowVisible(), allow);
+        m_grid.m_bAllowEditing = TRUE;
+        Leave(kEditable);
+    }
+    m_grid.GetParam()->m_wActivateCell = 1;
+}
