@@ -5,6 +5,7 @@
 #include "grid/controls/GXCheckBoxEx.h"
 #include "grid/controls/GXCheckListComboBox.h"
 #include "grid/controls/GXComboBox.h"
+#include "grid/controls/GXComboBoxWnd.h"
 #include "grid/controls/GXCurrencyEdit.h"
 #include "grid/controls/GXDaoBitmap.h"
 #include "grid/controls/GXDateTimeCtrl.h"
@@ -145,6 +146,22 @@ CGXControl* CreateCheckListCombo(CGXGridCore* pGrid, const GXControlArgs& args)
         CGXCheckListComboBox(pGrid, static_cast<UINT>(arg(0)), static_cast<UINT>(arg(1)));
 }
 
+// The combo on a platform combo box: its window is made at once with the factory's style and
+// id; the options are UseChoiceList and ArrowKeysStayInCombo, in that order.
+CGXControl* CreateComboBoxWnd(CGXGridCore* pGrid, const GXControlArgs& args)
+{
+    auto* combo = new (std::nothrow) CGXComboBoxWnd(pGrid);
+    if (combo == nullptr)
+        return nullptr;
+    if (args.bCreateWnd)
+        combo->CreateComboWindow(args.dwWndStyle, args.nWndId);
+    if (args.nOptionCount > 0)
+        combo->m_bUseChoiceList = args.anOptions[0] != 0;
+    if (args.nOptionCount > 1)
+        combo->m_bArrowKeysStayInCombo = args.anOptions[1] != 0;
+    return combo;
+}
+
 } // namespace
 
 void GXRegisterCellControls()
@@ -182,6 +199,8 @@ void GXRegisterCellControls()
     GXRegisterControlCreator("CGXCheckListComboBox", &CreateCheckListCombo);
     // list box cell (its window is made at the first Init)
     GXRegisterControlCreator("CGXListBox", &CreateEditVariant<CGXListBox>);
+    // combo cell on a platform combo box
+    GXRegisterControlCreator("CGXComboBoxWnd", &CreateComboBoxWnd);
 }
 
 bool GXVisualStylesInUse()

@@ -1,14 +1,15 @@
 #include "grid/controls/GXComboBoxWndButton.h"
 
 #include "grid/controls/GXComboBoxButton.h"
+#include "grid/controls/GXComboBoxWnd.h"
 #include "grid/engine/GXStyle.h"
 
 CGXComboBoxWndButton::CGXComboBoxWndButton(CGXControl* pComposite) : CGXButton(pComposite) {}
 
 BOOL CGXComboBoxWndButton::ShowsButtonOnEveryCell()
 {
-    // TODO(Cell controls, part 3): ask the owning Windows combo box cell.
-    return FALSE;
+    const auto* combo = dynamic_cast<const CGXComboBoxWnd*>(m_pComposite);
+    return combo != nullptr && combo->m_bShowButtonInAllCells;
 }
 
 void CGXComboBoxWndButton::Draw(CDC* pDC, BOOL bActive, const CGXStyle& style)

@@ -4,6 +4,7 @@
 #include "platform/ui/window/WndQt.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QListView>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -243,6 +244,34 @@ bool ClosesTheList(CComboState& s, const MSG* msg)
     return msg != nullptr && s.combo->Dropped() &&
            (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) &&
            (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE);
+}
+
+// A key that moves in the open list goes to its view alone. Given as an ordinary event, a key
+// the view cannot use (Up on the first item) climbed to the list's window and came back as a
+// new key of the combo, again and again, until the stack ran out.
+void MoveInList(CComboState& s, WPARAM vk)
+{
+    Qt::Key key = Qt::Key_unknown;
+    switch (vk) {
+    case VK_UP: key = Qt::Key_Up; break;
+    case VK_DOWN: key = Qt::Key_Down; break;
+    case VK_PRIOR: key = Qt::Key_PageUp; break;
+    case VK_NEXT: key = Qt::Key_PageDown; break;
+    case VK_HOME: key = Qt::Key_Home; break;
+    case VK_END: key = Qt::Key_End; break;
+    default: return;
+    }
+    if (s.listView == nullptr)
+        return;
+    Qt::KeyboardModifiers mods = Qt::NoModifier;
+    if (GetKeyState(VK_SHIFT) < 0)
+        mods |= Qt::ShiftModifier;
+    if (GetKeyState(VK_CONTROL) < 0)
+        mods |= Qt::ControlModifier;
+    QKeyEvent e(QEvent::KeyPress, key, mods);
+    ++s.passing;
+    static_cast<QObject*>(s.listView)->event(&e);
+    --s.passing;
 }
 
 // The procedure under the edit field: the keys that work the list go to the combo, and focus
@@ -626,7 +655,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_PRIOR || wParam == VK_NEXT ||
             ((wParam == VK_HOME || wParam == VK_END) && s->edit == nullptr)) {
             if (s->combo->Dropped()) {
-                PassKey(*s, s->listView, WM_KEYDOWN, wParam);
+                MoveInList(*s, wParam);
                 return 0;
             }
             // A closed combo steps its selection and shows it.

@@ -421,6 +421,48 @@ TEST_F(ComboBox, KeysInTheOpenListSelectThenEnterCloses)
               m_parent.m_codes.end());
 }
 
+// An arrow key that cannot move in the open list (Up on the first item, Down on the last)
+// changes nothing and is the list's to drop, sent or typed, in both kinds of combo.
+TEST_F(ComboBox, ArrowKeysAtTheOpenListsEndsChangeNothing)
+{
+    const struct
+    {
+        DWORD style;
+        int selected;
+        const char* key;
+        bool typed;
+    } cases[] = {
+        {CBS_DROPDOWNLIST, 0, "Up", false},   {CBS_DROPDOWNLIST, 0, "Up", true},
+        {CBS_DROPDOWNLIST, 3, "Down", false}, {CBS_DROPDOWNLIST, 3, "Down", true},
+        {CBS_DROPDOWN, 0, "Up", true},        {CBS_DROPDOWN, 3, "Down", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.typed ? " typed " : " sent ") +
+                     std::to_string(c.style));
+        CComboBox combo;
+        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | c.style, CRect(10, 10, 110, 210),
+                                 &m_parent, kIdCombo + 1));
+        for (const char* s : {"Alpha", "beta", "Alphabet", "Gamma"})
+            combo.AddString(s);
+        combo.SetCurSel(c.selected);
+        m_parent.ShowWindow(SW_SHOW);
+        combo.SetFocus();
+        combo.ShowDropDown(TRUE);
+        const HWND focus = ::GetFocus();
+        if (c.typed) {
+            QTest::keyClick(WidgetFromHandle(focus), std::string(c.key) == "Up" ? Qt::Key_Up
+                                                                               : Qt::Key_Down);
+        } else {
+            ::SendMessage(focus, WM_KEYDOWN, std::string(c.key) == "Up" ? VK_UP : VK_DOWN, 0);
+        }
+        AfxPumpPendingMessages();
+        EXPECT_EQ(combo.GetCurSel(), c.selected);
+        EXPECT_TRUE(combo.GetDroppedState());
+        combo.ShowDropDown(FALSE);
+        combo.DestroyWindow();
+    }
+}
+
 // However the list closes after a choice, the parent hearing CBN_CLOSEUP already finds the
 // choice made: both kinds of combo, chosen with the keys or by a click on the dropped list,
 // as input from the user or as messages made by code.
