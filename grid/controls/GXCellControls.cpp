@@ -21,6 +21,7 @@
 #include "grid/controls/GXRadioButtonEx.h"
 #include "grid/controls/GXSpinEdit.h"
 #include "grid/controls/GXStatic.h"
+#include "grid/controls/GXTabbedComboBox.h"
 #include "grid/controls/GXVScrollEdit.h"
 #include "grid/engine/GXControlFactory.h"
 #include "grid/widgets/VisualStyles.h"
@@ -145,6 +146,14 @@ CGXControl* CreateCheckListCombo(CGXGridCore* pGrid, const GXControlArgs& args)
         CGXCheckListComboBox(pGrid, static_cast<UINT>(arg(0)), static_cast<UINT>(arg(1)));
 }
 
+// The multi-column combo: the factory passes the edit id and the list's id.
+CGXControl* CreateTabbedCombo(CGXGridCore* pGrid, const GXControlArgs& args)
+{
+    const UINT id = args.nArgCount > 0 ? static_cast<UINT>(args.anArgs[0]) : args.nRequestedId;
+    const UINT listId = args.nArgCount > 1 ? static_cast<UINT>(args.anArgs[1]) : id;
+    return new (std::nothrow) CGXTabbedComboBox(pGrid, id, listId);
+}
+
 } // namespace
 
 void GXRegisterCellControls()
@@ -182,6 +191,9 @@ void GXRegisterCellControls()
     GXRegisterControlCreator("CGXCheckListComboBox", &CreateCheckListCombo);
     // list box cell (its window is made at the first Init)
     GXRegisterControlCreator("CGXListBox", &CreateEditVariant<CGXListBox>);
+    // multi-column combo cell
+    GXRegisterControlCreator("CGXTabbedComboBox", &CreateTabbedCombo);
+    GXRegisterUserAttributeRegistrar("CGXTabbedComboBox", &CGXTabbedComboBox::AddUserAttributes);
 }
 
 bool GXVisualStylesInUse()
