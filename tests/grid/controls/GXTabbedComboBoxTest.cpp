@@ -560,3 +560,44 @@ TEST_F(GXTabbedComboBoxTest, SizeFitsTheDisplayColumn)
     EXPECT_EQ(name.cy, empty.cy);
     EXPECT_GT(name.cy, 0);
 }
+
+// The open list draws a grid line in the line colour 2 pixels inside each column's right
+// edge, and the header draws the titles.
+TEST_F(GXTabbedComboBoxTest, ListDrawsColumnLinesAndHeaderTitles)
+{
+    CCellSettings settings;
+    settings.titleLine = "1";
+    settings.widths = "40,60,80";
+    SetCell(1, 1, "Id\tName\tColour\n1\tApple\tRed\n2\tBanana\tYellow", "", settings);
+    CGXTabbedComboLBox* list = Open(1, 1);
+    ASSERT_NE(list, nullptr);
+    list->SetCurSel(-1);
+    list->Invalidate();
+    list->UpdateWindow();
+    Combo()->GetHeader()->UpdateWindow();
+    CRect item;
+    ASSERT_NE(list->GetItemRect(0, &item), LB_ERR);
+    HDC dc = ::GetDC(list->GetSafeHwnd());
+    const int y = item.top + item.Height() / 2;
+    for (const int edge : {40, 100}) {
+        SCOPED_TRACE(edge);
+        EXPECT_EQ(::GetPixel(dc, item.left + edge - 2, y) & 0xFFFFFF, 0xC0C0C0u);
+    }
+    // Beside the line, the list's background.
+    EXPECT_NE(::GetPixel(dc, item.left + 40 - 4, item.top) & 0xFFFFFF, 0xC0C0C0u);
+    ::ReleaseDC(list->GetSafeHwnd(), dc);
+
+    // The header's second box holds ink of its title.
+    CGXTabbedLBoxHeader* header = Combo()->GetHeader();
+    CRect client;
+    header->GetClientRect(&client);
+    HDC headerDc = ::GetDC(header->GetSafeHwnd());
+    int ink = 0;
+    for (int x = 42; x < 98; ++x)
+        for (int yy = client.top + 2; yy < client.bottom - 2; ++yy) {
+            const COLORREF c = ::GetPixel(headerDc, x, yy);
+            ink += GetRValue(c) < 96 && GetGValue(c) < 96 && GetBValue(c) < 96 ? 1 : 0;
+        }
+    ::ReleaseDC(header->GetSafeHwnd(), headerDc);
+    EXPECT_GT(ink, 5);
+}
