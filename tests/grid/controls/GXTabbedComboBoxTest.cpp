@@ -14,6 +14,7 @@
 #include "platform/ui/window/WinUserConstants.h"
 #include "tests/grid/engine/GridLibraryScope.h"
 #include "tests/support/GridTestHost.h"
+#include "tests/support/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -600,4 +601,31 @@ TEST_F(GXTabbedComboBoxTest, ListDrawsColumnLinesAndHeaderTitles)
         }
     ::ReleaseDC(header->GetSafeHwnd(), headerDc);
     EXPECT_GT(ink, 5);
+}
+
+// Keys typed into the editor complete the same way; Enter stores the row's value.
+TEST_F(GXTabbedComboBoxTest, KeysTypedIntoTheEditorComplete)
+{
+    SetCell(1, 1, "1\tApple\n2\tBanana\n3\tBlueberry", "1");
+    ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+    CGXTabbedComboBox* combo = Combo();
+    // The first character starts editing through the grid; the rest goes to the editor.
+    ASSERT_TRUE(m_grid.ProcessKeyMessage(&m_grid, WM_CHAR, 'b', 1, 0));
+    ASSERT_TRUE(combo->IsActive());
+    CClientDC dc(&m_grid);
+    combo->Draw(&dc, m_grid.CalcCellRectNoSpan(1, 1), 1, 1, m_grid.GetComposedStyle(1, 1),
+                nullptr);
+    ASSERT_EQ(::GetFocus(), combo->GetSafeHwnd());
+    EXPECT_STREQ(EditText(), "Banana");
+    user_input::Type(combo->GetSafeHwnd(), "l");
+    Settle();
+    EXPECT_STREQ(EditText(), "Blueberry");
+    int start = 0;
+    int end = 0;
+    combo->GetSel(start, end);
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(end, 9);
+    user_input::Type(combo->GetSafeHwnd(), "Enter");
+    Settle();
+    EXPECT_STREQ(m_grid.GetStoredCellValue(1, 1), "3");
 }
