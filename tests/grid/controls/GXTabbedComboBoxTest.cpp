@@ -7,6 +7,7 @@
 #include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStyle.h"
+#include "grid/engine/GXStylesMap.h"
 #include "platform/core/MapStringToString.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/MessageLoop.h"
@@ -628,4 +629,35 @@ TEST_F(GXTabbedComboBoxTest, KeysTypedIntoTheEditorComplete)
     user_input::Type(combo->GetSafeHwnd(), "Enter");
     Settle();
     EXPECT_STREQ(m_grid.GetStoredCellValue(1, 1), "3");
+}
+
+// The registration lists the cell's settings; the two switches are edited as centred check
+// boxes.
+TEST(GXTabbedComboBoxSettings, RegistrationListsTheSettings)
+{
+    CGXStylesMap map;
+    CGXTabbedComboBox::AddUserAttributes(&map);
+    const auto& infos = map.GetUserAttributeInfoMap();
+    const struct
+    {
+        WORD id;
+        bool registered;
+        bool checkBox;
+    } cases[] = {{51028, true, false}, {51029, true, false}, {51030, true, true},
+                 {51031, true, true},  {51033, true, false}, {51055, true, false},
+                 {51032, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        CGXUserAttributeInfo* info = nullptr;
+        ASSERT_EQ(infos.Lookup(c.id, info) != FALSE, c.registered);
+        if (!c.registered)
+            continue;
+        ASSERT_NE(info, nullptr);
+        ASSERT_EQ(info->m_pStyle != nullptr, c.checkBox);
+        if (c.checkBox) {
+            EXPECT_EQ(info->m_pStyle->GetControl(), 52523);
+            EXPECT_EQ(info->m_pStyle->GetHorizontalAlignment(), static_cast<DWORD>(DT_CENTER));
+            EXPECT_EQ(info->m_pStyle->GetVerticalAlignment(), static_cast<DWORD>(DT_VCENTER));
+        }
+    }
 }
