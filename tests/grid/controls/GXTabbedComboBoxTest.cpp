@@ -370,6 +370,11 @@ TEST_F(GXTabbedComboBoxTest, ListHoldsTheRowsAndTheHeaderTheTitle)
     CRect cell = Combo()->CGXControl::GetCellRect(1, 1);
     m_grid.ClientToScreen(&cell);
     EXPECT_EQ(headerRect.top, cell.bottom);
+    // Closing hides the header with the list.
+    Combo()->ShowDropDown(FALSE);
+    Settle();
+    EXPECT_FALSE(Combo()->IsDroppedDown());
+    EXPECT_FALSE(header->IsWindowVisible());
     // The value "1" is the first row after the title.
     ASSERT_TRUE(m_grid.SetCurrentCell(2, 2));
     SetCell(1, 1, "Id\tName\n1\tApple\n2\tBanana", "1", settings);
@@ -660,4 +665,17 @@ TEST(GXTabbedComboBoxSettings, RegistrationListsTheSettings)
             EXPECT_EQ(info->m_pStyle->GetVerticalAlignment(), static_cast<DWORD>(DT_VCENTER));
         }
     }
+}
+
+// A short list is as high as its rows, each one line of the cell font, and half a row more.
+TEST_F(GXTabbedComboBoxTest, ListIsAsHighAsItsRows)
+{
+    SetCell(1, 1, "1\tApple\n2\tBanana\n3\tCherry", "1");
+    CGXTabbedComboLBox* list = Open(1, 1);
+    ASSERT_NE(list, nullptr);
+    const int rowHeight = Combo()->GetItemHeight();
+    EXPECT_GT(rowHeight, 10);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(list->GetItemHeight(i), rowHeight);
+    EXPECT_EQ(WindowRect(Combo()->GetListBox()).Height(), 3 * rowHeight + rowHeight / 2);
 }
