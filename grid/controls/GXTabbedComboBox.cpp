@@ -5,6 +5,7 @@
 #include "grid/controls/GXTabbedComboLBox.h"
 #include "grid/controls/GXTabbedLBoxHeader.h"
 #include "grid/engine/GXAbstractUserAttribute.h"
+#include "grid/engine/GXDIBPool.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStyle.h"
@@ -129,6 +130,37 @@ CString CGXTabbedComboBox::SortByColumn(LPCTSTR pszChoiceList, int nColumn, BOOL
         sorted += "\r\n";
     }
     return sorted;
+}
+
+BOOL CGXTabbedComboBox::GetPoolBitmap(const CString& sText, HGLOBAL& hDIB, CSize& size)
+{
+    hDIB = nullptr;
+    size = CSize(0, 0);
+    // Only a bitmap reference asks the pool.
+    if (sText.GetLength() < 5 || sText.Left(5).CompareNoCase("#BMP(") != 0)
+        return FALSE;
+    hDIB = GetDIBPool()->GetDIB(sText);
+    if (hDIB == nullptr)
+        return FALSE;
+    CGXDIB dib;
+    if (!dib.Attach(hDIB))
+        return FALSE;
+    size = CSize(dib.m_nWidth, dib.m_nHeight);
+    dib.Detach();
+    return TRUE;
+}
+
+int CGXTabbedComboBox::TallestBitmap(const CString& sRow)
+{
+    if (sRow.Find("#") < 0)
+        return 0;
+    int tallest = 0;
+    HGLOBAL dib = nullptr;
+    CSize size;
+    for (int c = 0; c < kMaxColumns; ++c)
+        if (GetPoolBitmap(GetColumnText(sRow, c), dib, size))
+            tallest = std::max(tallest, static_cast<int>(size.cy));
+    return tallest;
 }
 
 CString CGXTabbedComboBox::ItemRow(const CString& sItem) const
@@ -381,9 +413,17 @@ CSize CGXTabbedComboBox::CalcSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXS
     if (UsesChoices(style)) {
         const CColumns columns = ReadColumns(style);
         const std::vector<CString> lines = GXSplitChoiceList(style.GetChoicesList());
-        for (size_t i = columns.bTitleLine ? 1 : 0; i < lines.size(); ++i)
-            needed.cx = std::max(needed.cx,
-                                 pDC->GetTextExtent(GetColumnText(lines[i], columns.nDisplay)).cx);
+        HGLOBAL dib = nullptr;
+        CSize bitmap;
+        for (size_t i = columns.bTitleLine ? 1 : 0; i < lines.size(); ++i) {
+            const CString text = GetColumnText(lines[i], columns.nDisplay);
+            if (GetPoolBitmap(text, dib, bitmap)) {
+                needed.cx = std::max(needed.cx, bitmap.cx);
+                needed.cy = std::max(needed.cy, bitmap.cy);
+            } else {
+                needed.cx = std::max(needed.cx, pDC->GetTextExtent(text).cx);
+            }
+        }
     }
     if (old != nullptr)
         pDC->SelectObject(old);
@@ -399,6 +439,21 @@ void CGXTabbedComboBox::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol,
         m_rgbListText = style.GetTextColorValue();
         if (m_bIsActive)
             MeasureItemHeight();
+    }
+    if (!(IsInitAt(nRow, nCol) && m_bIsActive && !m_pGrid->IsPrinting())) {
+        // A display text that names a pool bitmap shows the bitmap.
+        CString shown;
+        GetControlText(shown, nRow, nCol, nullptr, style);
+        HGLOBAL dib = nullptr;
+        CSize size;
+        if (GetPoolBitmap(shown, dib, size)) {
+            DrawBackground(pDC, rect, style);
+            const CRect inner = GetCellRect(nRow, nCol, &rect, &style);
+            StretchDIBToDC(pDC, dib, inner, 0,
+                           style.GetHorizontalAlignment() | style.GetVerticalAlignment());
+            CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
+            return;
+        }
     }
     CGXComboBox::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
 }

@@ -55,6 +55,11 @@ public:
     // The rows sorted by a column's text without regard to case (the whole row for column 0),
     // the title line kept first; every line ends with "\r\n".
     static CString SortByColumn(LPCTSTR pszChoiceList, int nColumn, BOOL bTitleLine);
+    // A column text that names a bitmap of the grid's bitmap pool ("#BMP(...)"): its DIB and
+    // size. FALSE for any other text; such texts are drawn as text.
+    static BOOL GetPoolBitmap(const CString& sText, HGLOBAL& hDIB, CSize& size);
+    // The tallest pool bitmap among a row's first columns; 0 without one.
+    static int TallestBitmap(const CString& sRow);
 
     void Init(ROWCOL nRow, ROWCOL nCol) override;
     BOOL Validate() override;
@@ -107,6 +112,8 @@ public:
     BOOL IsListFilled() const { return m_bListFilled; }
     // A list item's row, without the display-text prefix the list puts in front of it.
     CString ItemRow(const CString& sItem) const;
+    // The item being added to the list, which the list measures before it holds its text.
+    const CString& GetItemTextForMeasure() const { return m_strItemForMeasure; }
 
     BOOL m_bAutoComplete = TRUE;
     COLORREF m_rgbGridLine = RGB(0xC0, 0xC0, 0xC0);
@@ -151,4 +158,5 @@ protected:
     BOOL m_bListFilled = FALSE;
     CGXTabbedComboLBox* m_pKeptList = nullptr;
     CGXGridCombo* m_pKeptDropDown = nullptr;
+    CString m_strItemForMeasure;
 };

@@ -140,18 +140,25 @@ void CGXTabbedComboBox::FillListBox(CListBox* pListBox)
             const CString& line = lines[i];
             const int count = std::min(ColumnsIn(line), kMaxColumns);
             for (int c = 0; c < count; ++c) {
-                const int width =
-                    dc != nullptr ? static_cast<int>(dc->GetTextExtent(GetColumnText(line, c)).cx)
-                                  : 0;
+                const CString text = GetColumnText(line, c);
+                HGLOBAL dib = nullptr;
+                CSize bitmap;
+                int width = 0;
+                if (GetPoolBitmap(text, dib, bitmap))
+                    width = bitmap.cx;
+                else if (dc != nullptr)
+                    width = dc->GetTextExtent(text).cx;
                 measured[static_cast<size_t>(c)] =
                     std::max(measured[static_cast<size_t>(c)], width);
             }
             const CString item =
                 m_nDisplayColumn > 0 ? GetColumnText(line, m_nDisplayColumn) + "\t" + line : line;
-            if (i == 0 && m_bHasTitleLine)
+            if (i == 0 && m_bHasTitleLine) {
                 m_pHeader->SetTitleLine(item);
-            else
+            } else {
+                m_strItemForMeasure = item;
                 list->AddString(item);
+            }
         }
         if (dc != nullptr) {
             if (oldFont != nullptr)
@@ -175,6 +182,7 @@ void CGXTabbedComboBox::FillListBox(CListBox* pListBox)
             m_anColumnEdges.push_back(running);
             ++m_nColumnCount;
         }
+        m_strItemForMeasure.Empty();
         m_nTotalWidth = running + ::GetSystemMetrics(SM_CXVSCROLL);
         m_bListFilled = TRUE;
         m_nFilledCacheId = columns.nCacheId;
@@ -214,7 +222,8 @@ void CGXTabbedComboBox::PlaceHeader()
     m_pDropDownWnd->GetWindowRect(&list);
     CRect cell = CGXControl::GetCellRect(m_nRow, m_nCol);
     grid->ClientToScreen(&cell);
-    const int headerHeight = m_nItemHeight + 4;
+    const int headerHeight =
+        std::max(m_nItemHeight, TallestBitmap(ItemRow(m_pHeader->GetTitleLine()))) + 4;
 
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;

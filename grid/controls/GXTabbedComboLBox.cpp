@@ -2,6 +2,7 @@
 
 #include "grid/controls/GXTabbedComboBox.h"
 #include "grid/engine/GXAppData.h"
+#include "grid/engine/GXDIBPool.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/window/WinUserConstants.h"
 
@@ -46,9 +47,13 @@ void CGXTabbedComboLBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
         // Only the display text, across the whole width.
         CRect cell = item;
         cell.left += 2;
-        const CString shown = CGXTabbedComboBox::GetColumnText(
-            m_pCombo->GetDisplayColumn() > 0 ? itemText : m_pCombo->ItemRow(itemText), 0);
-        pDC->DrawText(shown, &cell, format);
+        const CString shown = CGXTabbedComboBox::GetColumnText(itemText, 0);
+        HGLOBAL dib = nullptr;
+        CSize size;
+        if (CGXTabbedComboBox::GetPoolBitmap(shown, dib, size))
+            StretchDIBToDC(pDC, dib, cell, 0, DT_LEFT | DT_VCENTER);
+        else
+            pDC->DrawText(shown, &cell, format);
     } else {
         const CString row = m_pCombo->ItemRow(itemText);
         const std::vector<int>& edges = m_pCombo->GetColumnEdges();
@@ -60,8 +65,13 @@ void CGXTabbedComboLBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
                 CRect cell(left + 2, item.top, right - 2, item.bottom);
                 if (i + 1 == edges.size())
                     cell.right = item.right;
-                pDC->DrawText(CGXTabbedComboBox::GetColumnText(row, static_cast<int>(i)), &cell,
-                              format);
+                const CString column = CGXTabbedComboBox::GetColumnText(row, static_cast<int>(i));
+                HGLOBAL dib = nullptr;
+                CSize size;
+                if (CGXTabbedComboBox::GetPoolBitmap(column, dib, size))
+                    StretchDIBToDC(pDC, dib, cell, 0, DT_LEFT | DT_VCENTER);
+                else
+                    pDC->DrawText(column, &cell, format);
                 // The column's grid line, 2 pixels inside its right edge.
                 pDC->FillSolidRect(right - 2, item.top, 1, item.Height(),
                                    m_pCombo->GetGridLineColor());
@@ -77,8 +87,15 @@ void CGXTabbedComboLBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 
 void CGXTabbedComboLBox::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)
 {
-    if (lpMeasureItemStruct != nullptr && m_pCombo != nullptr)
-        lpMeasureItemStruct->itemHeight = static_cast<UINT>(std::max(1, m_pCombo->GetItemHeight()));
+    if (lpMeasureItemStruct == nullptr || m_pCombo == nullptr)
+        return;
+    // The list asks before it holds the item's text: the combo names the item it adds.
+    CString item = m_pCombo->GetItemTextForMeasure();
+    if (item.IsEmpty() && static_cast<int>(lpMeasureItemStruct->itemID) < GetCount())
+        GetText(static_cast<int>(lpMeasureItemStruct->itemID), item);
+    const int tallest = CGXTabbedComboBox::TallestBitmap(m_pCombo->ItemRow(item));
+    lpMeasureItemStruct->itemHeight =
+        static_cast<UINT>(std::max({1, m_pCombo->GetItemHeight(), tallest}));
 }
 
 int CGXTabbedComboLBox::CompareItem(LPCOMPAREITEMSTRUCT /*lpCompareItemStruct*/)

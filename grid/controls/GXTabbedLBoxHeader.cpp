@@ -2,6 +2,7 @@
 
 #include "grid/controls/GXTabbedComboBox.h"
 #include "grid/engine/GXAppData.h"
+#include "grid/engine/GXDIBPool.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Font.h"
 #include "platform/ui/window/WinUserConstants.h"
@@ -40,6 +41,15 @@ void CGXTabbedLBoxHeader::DrawHeader(CDC* pDC, const CRect& rectClient)
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     const COLORREF oldText = pDC->SetTextColor(appData->GetSysColorCached(COLOR_BTNTEXT));
     constexpr UINT format = DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+    // A title naming a pool bitmap shows the bitmap.
+    const auto drawTitle = [pDC](const CString& title, CRect& box) {
+        HGLOBAL dib = nullptr;
+        CSize size;
+        if (CGXTabbedComboBox::GetPoolBitmap(title, dib, size))
+            StretchDIBToDC(pDC, dib, box, 0, DT_CENTER | DT_VCENTER);
+        else
+            pDC->DrawText(title, &box, format);
+    };
     // The title line carries the list's display-text prefix when the display column is not
     // the first.
     const CString row = m_nDisplayColumn > 0
@@ -48,7 +58,7 @@ void CGXTabbedLBoxHeader::DrawHeader(CDC* pDC, const CRect& rectClient)
     if (!m_bShowAllColumns) {
         CRect box = rectClient;
         pDC->DrawEdge(&box, EDGE_RAISED, BF_RECT);
-        pDC->DrawText(CGXTabbedComboBox::GetColumnText(row, m_nDisplayColumn), &box, format);
+        drawTitle(CGXTabbedComboBox::GetColumnText(row, m_nDisplayColumn), box);
     } else {
         int left = rectClient.left;
         for (size_t i = 0; i < m_anColumnEdges.size(); ++i) {
@@ -57,8 +67,7 @@ void CGXTabbedLBoxHeader::DrawHeader(CDC* pDC, const CRect& rectClient)
                 CRect box(left, rectClient.top, right, rectClient.bottom);
                 pDC->DrawEdge(&box, EDGE_RAISED, BF_RECT);
                 box.DeflateRect(2, 0);
-                pDC->DrawText(CGXTabbedComboBox::GetColumnText(row, static_cast<int>(i)), &box,
-                              format);
+                drawTitle(CGXTabbedComboBox::GetColumnText(row, static_cast<int>(i)), box);
             }
             left = rectClient.left + m_anColumnEdges[i];
         }

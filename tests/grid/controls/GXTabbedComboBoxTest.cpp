@@ -13,6 +13,7 @@
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/Environment.h"
 #include "platform/ui/window/WinUserConstants.h"
+#include "resources/Bitmaps.h"
 #include "tests/grid/engine/GridLibraryScope.h"
 #include "tests/support/GridTestHost.h"
 #include "tests/support/UserInput.h"
@@ -678,4 +679,47 @@ TEST_F(GXTabbedComboBoxTest, ListIsAsHighAsItsRows)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(list->GetItemHeight(i), rowHeight);
     EXPECT_EQ(WindowRect(Combo()->GetListBox()).Height(), 3 * rowHeight + rowHeight / 2);
+}
+
+// A column text naming a bitmap of the pool is measured by the bitmap: the row, the header
+// and the cell grow to its height, and the inactive cell draws it instead of the text.
+TEST_F(GXTabbedComboBoxTest, PoolBitmapsSizeTheirRowsAndCells)
+{
+    ASSERT_TRUE(RegisterResourceBitmaps());
+    const CString picture = "#BMP(212)";
+    HGLOBAL dib = nullptr;
+    CSize size;
+    ASSERT_TRUE(CGXTabbedComboBox::GetPoolBitmap(picture, dib, size));
+    ASSERT_GT(size.cy, 20);
+    EXPECT_FALSE(CGXTabbedComboBox::GetPoolBitmap("Banana", dib, size));
+    CSize bitmap;
+    CGXTabbedComboBox::GetPoolBitmap(picture, dib, bitmap);
+
+    CCellSettings settings;
+    settings.titleLine = "1";
+    SetCell(1, 1, "Id\t" + picture + "\n1\t" + picture + "\n2\tBanana", "1", settings);
+    CClientDC dc(&m_grid);
+    const CSize cell = Combo()->CalcSize(&dc, 1, 1, m_grid.GetComposedStyle(1, 1), nullptr, TRUE);
+    EXPECT_GE(cell.cy, bitmap.cy);
+    EXPECT_GE(cell.cx, bitmap.cx);
+    CGXTabbedComboLBox* list = Open(1, 1);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetItemHeight(0), bitmap.cy);
+    EXPECT_EQ(list->GetItemHeight(1), Combo()->GetItemHeight());
+    EXPECT_EQ(WindowRect(Combo()->GetHeader()).Height(), bitmap.cy + 4);
+    Combo()->ShowDropDown(FALSE);
+    Settle();
+
+    // Drawn inactive, the cell shows the picture's colours rather than only text on white.
+    ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+    ASSERT_TRUE(m_grid.SetRowHeight(1, 1, bitmap.cy + 4));
+    const CRect rect = m_grid.CalcCellRectNoSpan(1, 1);
+    Combo()->Draw(&dc, rect, 1, 1, m_grid.GetComposedStyle(1, 1), nullptr);
+    int coloured = 0;
+    for (int x = rect.left + 2; x < rect.right - 2; ++x)
+        for (int y = rect.top + 2; y < rect.bottom - 2; ++y) {
+            const COLORREF c = dc.GetPixel(x, y);
+            coloured += GetRValue(c) != GetGValue(c) || GetGValue(c) != GetBValue(c) ? 1 : 0;
+        }
+    EXPECT_GT(coloured, 20);
 }
