@@ -723,3 +723,41 @@ TEST_F(GXTabbedComboBoxTest, PoolBitmapsSizeTheirRowsAndCells)
         }
     EXPECT_GT(coloured, 20);
 }
+
+// A read-only cell takes no typing and completes nothing; with completion off the typed
+// beginning stays, and the cell cannot be left with it (no row shows it).
+TEST_F(GXTabbedComboBoxTest, CompletionOnlyOnWritableCellsThatAskForIt)
+{
+    const struct
+    {
+        BOOL readOnly;
+        BOOL autoComplete;
+        const char* text;
+        BOOL leaves;
+        const char* stored;
+    } cases[] = {{TRUE, TRUE, "Apple", TRUE, "1"},
+                 {FALSE, FALSE, "b", FALSE, "1"},
+                 {FALSE, TRUE, "Banana", TRUE, "2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.readOnly) + std::to_string(c.autoComplete));
+        CGXStyle style;
+        style.SetControl(kTabbed).SetChoicesList(kFruit).SetValue("1").SetReadOnly(c.readOnly);
+        style.SetUserAttribute(CGXTabbedComboBox::kDisplayColumnAttribute, "1");
+        m_grid.GetParam()->m_bLockReadOnly = FALSE;
+        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, 1), &style, CGXStyle::mergeOverride));
+        m_grid.GetParam()->m_bLockReadOnly = TRUE;
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+        CGXTabbedComboBox* combo = Combo();
+        combo->m_bAutoComplete = c.autoComplete;
+        combo->KeyPressed(WM_CHAR, 'b', 1, 0);
+        combo->m_bAutoComplete = TRUE;
+        EXPECT_STREQ(EditText(), c.text);
+        EXPECT_EQ(m_grid.SetCurrentCell(2, 2), c.leaves);
+        if (!c.leaves) {
+            EXPECT_FALSE(combo->Validate());
+            combo->SetWindowText("Apple");
+            ASSERT_TRUE(m_grid.SetCurrentCell(2, 2));
+        }
+        EXPECT_STREQ(m_grid.GetStoredCellValue(1, 1), c.stored);
+    }
+}
