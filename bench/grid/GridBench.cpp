@@ -6,6 +6,7 @@
 #include "grid/controls/GXDateTimeCtrl.h"
 #include "grid/controls/GXMaskControl.h"
 #include "grid/controls/GXProgressCtrl.h"
+#include "grid/controls/GXTabbedComboBox.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXControl.h"
 #include "grid/engine/GXGridParam.h"
@@ -1283,6 +1284,7 @@ enum class ControlKind
     DateTime,
     Radio,
     Button,
+    Tabbed,
     Static,
 };
 
@@ -1300,6 +1302,7 @@ constexpr ControlKindInfo kControlKinds[] = {
     {ControlKind::DateTime, "date-time (kind 4)", "datetime"},
     {ControlKind::Radio, "radio group of two", "radio"},
     {ControlKind::Button, "push button", "button"},
+    {ControlKind::Tabbed, "multi-column combo", "tabbed"},
     {ControlKind::Static, "static text (reference)", "static"},
 };
 
@@ -1327,11 +1330,29 @@ std::string ControlValue(ControlKind kind, ROWCOL row)
         return text;
     case ControlKind::Radio:
         return row % 2 != 0 ? "1" : "0";
+    case ControlKind::Tabbed:
+        std::snprintf(text, sizeof text, "%u", (row * 37U) % 1000U + 1U);
+        return text;
     case ControlKind::Button:
     case ControlKind::Static:
         return "";
     }
     return "";
+}
+
+// The multi-column combo's 1,000 rows: a number (the stored value) and a name (shown).
+const char* TabbedChoices()
+{
+    static const std::string choices = [] {
+        std::string list;
+        char row[48];
+        for (unsigned i = 1; i <= 1000U; ++i) {
+            std::snprintf(row, sizeof row, "%u\tArticle %04u\n", i, i);
+            list += row;
+        }
+        return list;
+    }();
+    return choices.c_str();
 }
 
 // The column style of a kind, set once as a program sets its table's columns.
@@ -1361,6 +1382,14 @@ CGXStyle ControlColumnStyle(ControlKind kind)
         break;
     case ControlKind::Button:
         style.SetControl(52514).SetChoicesList("Details");
+        break;
+    case ControlKind::Tabbed:
+        // Every cell of the column shares one lookup cache.
+        style.SetControl(52541)
+            .SetChoicesList(TabbedChoices())
+            .SetUserAttribute(CGXTabbedComboBox::kValueColumnAttribute, "0")
+            .SetUserAttribute(CGXTabbedComboBox::kDisplayColumnAttribute, "1")
+            .SetUserAttribute(CGXTabbedComboBox::kLookupCacheAttribute, "1");
         break;
     case ControlKind::Static:
         style.SetControl(52513);
@@ -1438,7 +1467,8 @@ std::vector<std::string> ControlTexts(CControlsGridView& view, const std::vector
                 texts.emplace_back("Details");
                 break;
             case ControlKind::Currency:
-            case ControlKind::DateTime: {
+            case ControlKind::DateTime:
+            case ControlKind::Tabbed: {
                 style.Free();
                 view.ComposeCellStyle(row, col, style, TRUE);
                 CGXControl* control = view.GetRegisteredControl(style.GetControl());
@@ -1566,6 +1596,9 @@ double ControlsFigure(bool perKind, const char* only)
         ControlsPageStepFigure(std::vector<ControlKind>(6, info.kind), name.c_str(), kindGrid,
                                kindTable);
         rows.push_back({info.name, kindGrid, kindTable});
+        if (info.kind == ControlKind::Tabbed)
+            PrintTarget("page step of six multi-column combo columns, warm",
+                        Ratio(kindGrid, kindTable), 0.5);
     }
     std::printf("Cost per column of a page step (grid median over six columns of the kind, "
                 "less the static reference %.3f ms, divided by six):\n",
@@ -1640,7 +1673,8 @@ int main(int argc, char** argv)
         return 0;
     }
     if (mode == "--controls-page-step") {    // the controls figures alone
-        // A second word picks one kind (check, progress, currency, datetime, radio, button).
+        // A second word picks one kind (check, progress, currency, datetime, radio, button,
+        // tabbed).
         std::printf("%ld cores online.\n", sysconf(_SC_NPROCESSORS_ONLN));
         CGridLibrary library;
         const char* only = argc > 2 ? argv[2] : nullptr;

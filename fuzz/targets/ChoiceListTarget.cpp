@@ -3,6 +3,7 @@
 
 #include "grid/controls/GXChoiceList.h"
 #include "grid/controls/GXListBox.h"
+#include "grid/controls/GXTabbedComboBox.h"
 #include "grid/engine/GXStyle.h"
 #include "platform/ui/framework/DC.h"
 
@@ -12,7 +13,8 @@
 // A cell's choice list and value as a stored or pasted style gives them: split into entries,
 // drawn as a list cell and measured. Input: a byte that splits the rest into the value and the
 // choice list. The entries hold no separator, come in the list's order and never add up to
-// more text than the list has.
+// more text than the list has. The same list read as the rows of a multi-column combo: sorted it
+// keeps its rows, its columns stay within their length, and a cell shows and sizes it.
 TORVELLAN_FUZZ_TARGET(choicelist)
 {
     if (size < 1)
@@ -46,5 +48,28 @@ TORVELLAN_FUZZ_TARGET(choicelist)
     cell.Draw(&dc, CRect(0, 0, 80, 40), 1, 1, style, nullptr);
     const CSize needed = cell.CalcSize(&dc, 1, 1, style, nullptr, TRUE);
     FUZZ_CHECK(needed.cx >= 0 && needed.cy >= 0);
+
+    const int column = static_cast<int>(data[0] % 3);
+    const BOOL titled = (data[0] & 4) != 0;
+    const CString sorted = CGXTabbedComboBox::SortByColumn(list.c_str(), column, titled);
+    FUZZ_CHECK(GXSplitChoiceList(sorted).size() == entries.size());
+    for (const CString& entry : entries)
+        FUZZ_CHECK(CGXTabbedComboBox::GetColumnText(entry, column).GetLength() <=
+                   CGXTabbedComboBox::kMaxColumnText);
+    CString row;
+    const int found =
+        CGXTabbedComboBox::FindInColumn(value.c_str(), column, list.c_str(), titled, row, FALSE);
+    FUZZ_CHECK(found < static_cast<int>(entries.size()));
+    FUZZ_CHECK(found >= 0 || row.IsEmpty());
+    style.SetControl(52541).SetUserAttribute(CGXTabbedComboBox::kDisplayColumnAttribute,
+                                             column == 0 ? "0" : column == 1 ? "1" : "2");
+    if (titled)
+        style.SetUserAttribute(CGXTabbedComboBox::kHasTitleLineAttribute, "1");
+    CGXTabbedComboBox tabbed(&grid, 52541, 52541);
+    tabbed.Draw(&dc, CRect(0, 0, 80, 40), 1, 1, style, nullptr);
+    FUZZ_CHECK(tabbed.CalcSize(&dc, 1, 1, style, nullptr, FALSE).cx >= 0);
+    CString shown;
+    tabbed.GetControlText(shown, 1, 1, nullptr, style);
+    FUZZ_CHECK(static_cast<size_t>(shown.GetLength()) <= list.size());
     return 0;
 }

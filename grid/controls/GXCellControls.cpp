@@ -22,6 +22,7 @@
 #include "grid/controls/GXRadioButtonEx.h"
 #include "grid/controls/GXSpinEdit.h"
 #include "grid/controls/GXStatic.h"
+#include "grid/controls/GXTabbedComboBox.h"
 #include "grid/controls/GXVScrollEdit.h"
 #include "grid/engine/GXControlFactory.h"
 #include "grid/widgets/VisualStyles.h"
@@ -162,6 +163,14 @@ CGXControl* CreateComboBoxWnd(CGXGridCore* pGrid, const GXControlArgs& args)
     return combo;
 }
 
+// The multi-column combo: the factory passes the edit id and the list's id.
+CGXControl* CreateTabbedCombo(CGXGridCore* pGrid, const GXControlArgs& args)
+{
+    const UINT id = args.nArgCount > 0 ? static_cast<UINT>(args.anArgs[0]) : args.nRequestedId;
+    const UINT listId = args.nArgCount > 1 ? static_cast<UINT>(args.anArgs[1]) : id;
+    return new (std::nothrow) CGXTabbedComboBox(pGrid, id, listId);
+}
+
 } // namespace
 
 void GXRegisterCellControls()
@@ -201,6 +210,9 @@ void GXRegisterCellControls()
     GXRegisterControlCreator("CGXListBox", &CreateEditVariant<CGXListBox>);
     // combo cell on a platform combo box
     GXRegisterControlCreator("CGXComboBoxWnd", &CreateComboBoxWnd);
+    // multi-column combo cell
+    GXRegisterControlCreator("CGXTabbedComboBox", &CreateTabbedCombo);
+    GXRegisterUserAttributeRegistrar("CGXTabbedComboBox", &CGXTabbedComboBox::AddUserAttributes);
 }
 
 bool GXVisualStylesInUse()

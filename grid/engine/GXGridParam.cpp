@@ -8,6 +8,7 @@
 #include "grid/engine/GXPrintDevice.h"
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStylesMap.h"
+#include "platform/core/MapStringToString.h"
 
 #include <functional>
 
@@ -74,7 +75,7 @@ CGXGridParam::~CGXGridParam()
     }
     for (CPtrArray& table : m_apControlTables) {
         for (INT_PTR i = 0; i < table.GetSize(); ++i)
-            delete static_cast<CObject*>(table[i]);
+            delete static_cast<CMapStringToString*>(table[i]);
         table.RemoveAll();
     }
     if (m_bOwnStylesMap)
@@ -170,4 +171,37 @@ void CGXGridParam::SetExcelLikeFillFlags(int nFlags)
 CPtrList* CGXGridParam::GetSharingGrids() const
 {
     return m_pAppData->GetGridsForObject(this);
+}
+
+CMapStringToString* CGXGridParam::GetLookupCache(int nCacheId, int nKind, BOOL bCreate)
+{
+    if (nCacheId < 1 || (nKind != lookupValue && nKind != lookupDisplay))
+        return nullptr;
+    CPtrArray& table = m_apControlTables[nKind];
+    if (nCacheId >= table.GetSize()) {
+        if (!bCreate)
+            return nullptr;
+        table.SetSize(nCacheId + 1);
+    }
+    auto* map = static_cast<CMapStringToString*>(table[nCacheId]);
+    if (map == nullptr && bCreate) {
+        map = new CMapStringToString;
+        if (nKind == lookupValue)
+            map->InitHashTable(257);
+        table[nCacheId] = map;
+    }
+    return map;
+}
+
+void CGXGridParam::DropLookupCaches(int nCacheId)
+{
+    for (CPtrArray& table : m_apControlTables) {
+        for (INT_PTR i = 0; i < table.GetSize(); ++i) {
+            if (nCacheId != -1 && i != nCacheId)
+                continue;
+            delete static_cast<CMapStringToString*>(table[i]);
+            table[i] = nullptr;
+        }
+    }
+    ++m_nControlTableFlag;
 }

@@ -17,6 +17,7 @@ class CGXData;
 class CGXPrintDevice;
 class CGXProperties;
 class CGXStylesMap;
+class CMapStringToString;
 
 // The shared data model of a grid: what belongs to the table rather than to one window showing
 // it. Several grid cores (views of one document, splitter panes) may point to one parameter
@@ -88,6 +89,16 @@ public:
     BOOL GetHighlightSelectedHeaders() const { return m_bHighlightSelectedHeaders; }
     // The grid cores that use this parameter object, or NULL.
     CPtrList* GetSharingGrids() const;
+
+    // The multi-column combo's shared lookup caches: per cache number (1 and up) one map from
+    // value-column text and one from display-column text to the whole row. A map is made
+    // empty on first use (bCreate), the value map with 257 buckets; NULL for a number below 1.
+    enum { lookupValue = 0, lookupDisplay = 1 };
+    CMapStringToString* GetLookupCache(int nCacheId, int nKind, BOOL bCreate = TRUE);
+    // Drops the caches of one number (-1: all of them) and counts the version on, so that
+    // lists filled from a dropped cache are filled again.
+    void DropLookupCaches(int nCacheId);
+    int GetLookupCacheVersion() const { return m_nControlTableFlag; }
 
     CGXAppData* m_pAppData;
     BOOL m_bNumberedRowHeaders = TRUE;
@@ -181,7 +192,9 @@ public:
     CGXRangeList m_ClipboardRanges;
     WORD m_wCalcSizeFlags = 0;
     CGXRangeList m_DelayedCellUpdates;
-    CPtrArray m_apControlTables[2];    // owned objects of multi-column drop-down controls
+    // The lookup caches (CMapStringToString, owned), value maps then display maps, indexed by
+    // cache number, and their version.
+    CPtrArray m_apControlTables[2];
     int m_nControlTableFlag = 0;
     CMapPtrToPtr m_mapObjects;
     // Whether style pasting is on: a control refuses text while grid styles are on the

@@ -6,6 +6,7 @@
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
+#include "platform/core/MapStringToString.h"
 #include "tests/grid/engine/AppDataScope.h"
 
 #include <gtest/gtest.h>
@@ -211,4 +212,33 @@ TEST_F(GXGridParamTest, CopyIsDeepAndKeepsUndoHistory)
     EXPECT_EQ(target.m_SelRects.GetHead()->top, 3u);
     EXPECT_EQ(target.m_SelRects.GetTail()->top, 1u);
     EXPECT_EQ(target.GetUndoList().GetCount(), 1);
+}
+
+// The lookup caches: made on first use per number and kind (the value map with 257 buckets),
+// none below number 1; dropping one number or all counts the version on.
+TEST_F(GXGridParamTest, LookupCachesAreMadeAndDroppedByNumber)
+{
+    CGXGridParam param;
+    EXPECT_EQ(param.GetLookupCache(0, CGXGridParam::lookupValue), nullptr);
+    EXPECT_EQ(param.GetLookupCache(-1, CGXGridParam::lookupDisplay), nullptr);
+    EXPECT_EQ(param.GetLookupCache(3, CGXGridParam::lookupValue, FALSE), nullptr);
+    CMapStringToString* value = param.GetLookupCache(3, CGXGridParam::lookupValue);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->GetHashTableSize(), 257u);
+    CMapStringToString* display = param.GetLookupCache(3, CGXGridParam::lookupDisplay);
+    ASSERT_NE(display, nullptr);
+    EXPECT_NE(display, value);
+    EXPECT_EQ(param.GetLookupCache(3, CGXGridParam::lookupValue), value);
+    CMapStringToString* other = param.GetLookupCache(1, CGXGridParam::lookupValue);
+    ASSERT_NE(other, nullptr);
+
+    const int version = param.GetLookupCacheVersion();
+    param.DropLookupCaches(3);
+    EXPECT_EQ(param.GetLookupCacheVersion(), version + 1);
+    EXPECT_EQ(param.GetLookupCache(3, CGXGridParam::lookupValue, FALSE), nullptr);
+    EXPECT_EQ(param.GetLookupCache(3, CGXGridParam::lookupDisplay, FALSE), nullptr);
+    EXPECT_EQ(param.GetLookupCache(1, CGXGridParam::lookupValue, FALSE), other);
+    param.DropLookupCaches(-1);
+    EXPECT_EQ(param.GetLookupCacheVersion(), version + 2);
+    EXPECT_EQ(param.GetLookupCache(1, CGXGridParam::lookupValue, FALSE), nullptr);
 }
