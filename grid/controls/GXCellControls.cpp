@@ -11,6 +11,7 @@
 #include "grid/controls/GXHotSpotEdit.h"
 #include "grid/controls/GXMaskControl.h"
 #include "grid/controls/GXMaskData.h"
+#include "grid/controls/GXOlePreview.h"
 #include "grid/controls/GXPasswordControl.h"
 #include "grid/controls/GXProgressCtrl.h"
 #include "grid/controls/GXPushbutton.h"
@@ -125,6 +126,12 @@ CGXControl* CreateCurrency(CGXGridCore* pGrid, const GXControlArgs& args)
     return currency;
 }
 
+// The embedded-object cell: the factory's argument names no viewer data.
+CGXControl* CreateOlePreview(CGXGridCore* pGrid, const GXControlArgs& /*args*/)
+{
+    return new (std::nothrow) CGXOlePreview(pGrid);
+}
+
 } // namespace
 
 void GXRegisterCellControls()
@@ -157,6 +164,8 @@ void GXRegisterCellControls()
     GXRegisterControlCreator("CGXPushbutton", &CreatePushbutton);
     // picture cells
     GXRegisterControlCreator("CGXDaoBitmap", &CreateDaoBitmap);
+    // embedded-object cell
+    GXRegisterControlCreator("CGXOlePreview", &CreateOlePreview);
 }
 
 bool GXVisualStylesInUse()
