@@ -3,6 +3,7 @@
 #include "grid/controls/GXGenericViewerImpl.h"
 #include "grid/controls/GXHotSpotButton.h"
 #include "grid/controls/GXViewerManager.h"
+#include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXOleVarUserAttribute.h"
@@ -14,8 +15,6 @@
 #include "platform/ui/window/UiServices.h"
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WinUserConstants.h"
-
-#include <cstdlib>
 
 const GXControlClass CGXOlePreview::classCGXOlePreview = {"CGXOlePreview",
                                                           &CGXStatic::classCGXStatic};
@@ -117,7 +116,7 @@ CGXOleViewer* CGXOlePreview::GetViewer()
     if (style->HasUserAttribute(kViewerKeyAttribute)) {
         const CString text = style->GetUserAttribute(kViewerKeyAttribute).GetValue();
         if (!text.IsEmpty())
-            key = static_cast<LONG>(std::strtol(text, nullptr, 10));
+            key = GXAtoLong(text);
     }
     CGXOleViewer* viewer = m_pViewerManager->GetViewer(static_cast<DWORD>(key));
     m_pGrid->BrowserHook(m_nRow, m_nCol, key, &viewer);

@@ -44,19 +44,6 @@ HRESULT GetHGlobalFromStream(IStream* pstm, HGLOBAL* phglobal)
     return S_OK;
 }
 
-void ReleaseStgMedium(STGMEDIUM* pmedium)
-{
-    if (pmedium == nullptr)
-        return;
-    if (pmedium->pUnkForRelease != nullptr)
-        pmedium->pUnkForRelease->Release();
-    else if (pmedium->tymed == TYMED_HGLOBAL && pmedium->hGlobal != nullptr)
-        GlobalFree(pmedium->hGlobal);
-    pmedium->tymed = TYMED_NULL;
-    pmedium->hGlobal = nullptr;
-    pmedium->pUnkForRelease = nullptr;
-}
-
 UINT OleUIInsertObject(OLEUIINSERTOBJECT* lpio)
 {
     if (lpio == nullptr)

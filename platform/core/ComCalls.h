@@ -16,9 +16,6 @@ HRESULT CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, IStream** 
 // The block under a stream made by CreateStreamOnHGlobal; E_INVALIDARG for any other.
 HRESULT GetHGlobalFromStream(IStream* pstm, HGLOBAL* phglobal);
 
-// Frees what a STGMEDIUM holds: the block, or its pUnkForRelease's reference instead.
-void ReleaseStgMedium(STGMEDIUM* pmedium);
-
 #define OLEUI_FALSE 0
 #define OLEUI_OK 1
 #define OLEUI_CANCEL 2

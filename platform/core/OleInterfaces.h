@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/GlobalMemory.h"
+#include "platform/core/StgMedium.h"
 #include "platform/core/Unknown.h"
 #include "platform/core/ComResult.h"
 
@@ -60,27 +61,6 @@ struct IPersistStorage : IUnknown
 
 protected:
     ~IPersistStorage() = default;
-};
-
-#define TYMED_NULL 0
-#define TYMED_HGLOBAL 1
-#define DVASPECT_CONTENT 1
-
-// Which data, in which form.
-struct FORMATETC
-{
-    WORD cfFormat;
-    void* ptd;
-    DWORD dwAspect;
-    LONG lindex;
-    DWORD tymed;
-};
-// Data handed over; the receiver frees it with ReleaseStgMedium.
-struct STGMEDIUM
-{
-    DWORD tymed;
-    HGLOBAL hGlobal;
-    IUnknown* pUnkForRelease;
 };
 
 struct IDataObject : IUnknown
