@@ -51,3 +51,5 @@ torvellan_fuzz_target(directmarker DirectCopyMarkerTarget.cpp LINK Torvellan::gr
 torvellan_fuzz_target(progresscaption ProgressCaptionTarget.cpp
                       LINK Torvellan::grid_controls Torvellan::grid_features
                       LABELS grid grid-controls  MAX_LEN 256)
+torvellan_fuzz_target(oleobject OleObjectDataTarget.cpp LINK Torvellan::grid_controls
+                      LABELS grid grid-controls  MAX_LEN 1024)
