@@ -431,3 +431,27 @@ TEST_F(GXOlePreviewTest, PopupFlagIsSavedAndGivenBack)
         EXPECT_EQ(IsGridPopupActive() != 0, before != 0);
     }
 }
+
+// A clipboard held open by another window takes nothing: Copy says why, and Cut leaves the
+// cell its object.
+TEST_F(GXOlePreviewTest, ClipboardHeldElsewhereFailsVisiblyAndKeepsTheCell)
+{
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), "other", WS_POPUP, CRect(0, 0, 10, 10),
+                               nullptr, 0));
+    CGXOlePreview* cell = Current(1, 1);
+    ASSERT_TRUE(OpenClipboard(other.GetSafeHwnd()));
+    EXPECT_FALSE(cell->Copy());
+    EXPECT_FALSE(cell->Cut());
+    CloseClipboard();
+    const std::vector<CString> expected = {"OpenClipboard Failed\r\n",
+                                           Text(CGXOlePreview::kCopyFailedMessage),
+                                           Text(CGXOlePreview::kCutFailedMessage)};
+    EXPECT_EQ(m_ui.ShownTexts(), expected);
+    EXPECT_EQ(cell->GetActiveViewer(), nullptr);
+    EXPECT_FALSE(cell->GetModify());
+    ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+    EXPECT_EQ(CellBytes(1, 1), SampleObject());
+    EXPECT_TRUE(ClipboardBytes().empty());
+    other.DestroyWindow();
+}
