@@ -38,6 +38,12 @@ CGXControl* CreateDaoBitmap(CGXGridCore* pGrid, const GXControlArgs& /*args*/)
     return new (std::nothrow) CGXDaoBitmap(pGrid);
 }
 
+// The embedded-object cell: the factory's argument names no viewer data.
+CGXControl* CreateOlePreview(CGXGridCore* pGrid, const GXControlArgs& /*args*/)
+{
+    return new (std::nothrow) CGXOlePreview(pGrid);
+}
+
 CGXControl* CreateHeader(CGXGridCore* pGrid, const GXControlArgs& /*args*/)
 {
     return new (std::nothrow) CGXHeader(pGrid);
@@ -126,12 +132,6 @@ CGXControl* CreateCurrency(CGXGridCore* pGrid, const GXControlArgs& args)
     return currency;
 }
 
-// The embedded-object cell: the factory's argument names no viewer data.
-CGXControl* CreateOlePreview(CGXGridCore* pGrid, const GXControlArgs& /*args*/)
-{
-    return new (std::nothrow) CGXOlePreview(pGrid);
-}
-
 } // namespace
 
 void GXRegisterCellControls()
@@ -157,6 +157,8 @@ void GXRegisterCellControls()
     GXRegisterControlCreator("CGXCurrencyEdit", &CreateCurrency);
     GXRegisterUserAttributeRegistrar("CGXCurrencyEdit", &CGXCurrencyEdit::AddUserAttributes);
     GXRegisterCellTipMaker(&CGXCellTipStatic::Make);
+    // embedded-object cell
+    GXRegisterControlCreator("CGXOlePreview", &CreateOlePreview);
     // check box and push button cells
     GXRegisterControlCreator("CGXCheckBox", &CreateCheckBox<CGXCheckBox>);
     GXRegisterControlCreator("CGXCheckBoxEx", &CreateCheckBox<CGXCheckBoxEx>);
@@ -164,8 +166,6 @@ void GXRegisterCellControls()
     GXRegisterControlCreator("CGXPushbutton", &CreatePushbutton);
     // picture cells
     GXRegisterControlCreator("CGXDaoBitmap", &CreateDaoBitmap);
-    // embedded-object cell
-    GXRegisterControlCreator("CGXOlePreview", &CreateOlePreview);
 }
 
 bool GXVisualStylesInUse()
