@@ -12,6 +12,7 @@
 #include "tests/grid/controls/OleCellFixture.h"
 #include "tests/grid/engine/GridLibraryScope.h"
 #include "tests/support/GridTestHost.h"
+#include "tests/support/HeldKeys.h"
 #include "tests/support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
@@ -399,8 +400,16 @@ TEST_F(GXOlePreviewTest, CutEmptiesTheCellOnceStored)
     EXPECT_EQ(CellBytes(1, 1), SampleObject());
 }
 
+// Delete drops the object and stores the empty cell at once; Ctrl+Delete is not the cell's.
 TEST_F(GXOlePreviewTest, DeleteDropsTheObjectAtOnce)
 {
+    {
+        CHeldKeys keys;
+        keys.Press(VK_CONTROL);
+        EXPECT_FALSE(Current(1, 1)->OnKeyDown(VK_DELETE, 1, 0));
+        EXPECT_FALSE(Cell()->GetModify());
+    }
+    EXPECT_EQ(CellBytes(1, 1), SampleObject());
     Current(1, 1);
     EXPECT_TRUE(m_grid.ProcessKeyMessage(&m_grid, WM_KEYDOWN, VK_DELETE, 1, 0));
     EXPECT_TRUE(CellBytes(1, 1).empty());
