@@ -221,10 +221,12 @@ BOOL CGXOlePreview::Store()
     if (style == nullptr || !m_bModified)
         return TRUE;
     SetActive(FALSE);
+    // Stored from a copy: storing frees the control's own style.
+    CGXStyle stored(*style);
     if (m_pActiveViewer != nullptr)
-        style->SetUserAttribute(kObjectAttribute,
+        stored.SetUserAttribute(kObjectAttribute,
                                 CGXOleVarUserAttribute(*m_pActiveViewer->GetVariant()));
-    return m_pGrid->SetStyleRange(CGXRange(m_nRow, m_nCol), style, CGXStyle::mergeOverride);
+    return m_pGrid->SetStyleRange(CGXRange(m_nRow, m_nCol), &stored, CGXStyle::mergeOverride);
 }
 
 BOOL CGXOlePreview::OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
