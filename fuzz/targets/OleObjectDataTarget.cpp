@@ -15,7 +15,8 @@ TORVELLAN_FUZZ_TARGET(oleobject)
     GXObjectDataHeader header;
     if (!CGXGenericViewerImpl::ReadObjectHeader(bytes.data(), bytes.size(), header))
         return 0;
-    FUZZ_CHECK(header.nObjectOffset >= 22);
+    // The class name is at least its zero byte, at 20 or later; names may overlap.
+    FUZZ_CHECK(header.nObjectOffset >= 21);
     FUZZ_CHECK(std::size_t{header.nObjectOffset} + header.nObjectLength + 4 == size);
     FUZZ_CHECK(header.sClassName.GetLength() <= CGXGenericViewerImpl::kMaxClassName);
 
