@@ -46,6 +46,8 @@ torvellan_fuzz_target(stylepaste StylePasteTarget.cpp LINK Torvellan::grid_featu
 torvellan_fuzz_target(datetimeformat DateTimeFormatTarget.cpp
                       LINK Torvellan::grid_widgets Torvellan::platform_win32
                       LABELS grid grid-widgets  MAX_LEN 1024)
+torvellan_fuzz_target(oleobject OleObjectDataTarget.cpp LINK Torvellan::grid_controls
+                      LABELS grid grid-controls  MAX_LEN 1024)
 torvellan_fuzz_target(directmarker DirectCopyMarkerTarget.cpp LINK Torvellan::grid_features
                       LABELS grid grid-features  MAX_LEN 64)
 torvellan_fuzz_target(progresscaption ProgressCaptionTarget.cpp

@@ -517,6 +517,15 @@ std::span<const StringResource> ResourceStrings()
         // The grid library's calculator.
         {IDS_GX_CALC_EQUALS, "="},
         {IDS_GX_CALC_ERROR, "Error"},
+        // The grid library's embedded-object cell.
+        {IDS_GX_OLE_CANNOT_OPEN,
+         "The object cannot be opened: no program on this system can edit it."},
+        {IDS_GX_OLE_COPY_FAILED, "The object could not be copied to the clipboard."},
+        {IDS_GX_OLE_CUT_FAILED, "The object could not be cut to the clipboard."},
+        {IDS_GX_OLE_INSERT_CAPTION, "Insert Object"},
+        {IDS_GX_OLE_OBJECT_BUSY,
+         "The object is open for editing. Finish editing it before changing the cell."},
+        {IDS_GX_OLE_INSERT_FAILED, "No object can be inserted on this system."},
         // The firmware and cable dialogs' messages and the EEPROM viewer.
         {IDS_NO_CABLE_SERIAL, "No Serial Number has been specified."},
         {IDS_CABLE_SERIAL_TOO_LONG,

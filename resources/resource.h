@@ -608,6 +608,14 @@
 #define IDS_GX_CALC_EQUALS              20124
 #define IDS_GX_CALC_ERROR               20125
 
+// The grid library's embedded-object cell: its messages and the Insert Object caption.
+#define IDS_GX_OLE_CANNOT_OPEN          20134
+#define IDS_GX_OLE_COPY_FAILED          20203
+#define IDS_GX_OLE_CUT_FAILED           20204
+#define IDS_GX_OLE_INSERT_CAPTION       20205
+#define IDS_GX_OLE_OBJECT_BUSY          20206
+#define IDS_GX_OLE_INSERT_FAILED        20207
+
 // The grid library: the base style of cells whose formula constraint is violated.
 #define IDS_GX_CONSTRAINT_STYLE         52780
 

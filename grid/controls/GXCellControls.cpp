@@ -15,6 +15,7 @@
 #include "grid/controls/GXListBox.h"
 #include "grid/controls/GXMaskControl.h"
 #include "grid/controls/GXMaskData.h"
+#include "grid/controls/GXOlePreview.h"
 #include "grid/controls/GXPasswordControl.h"
 #include "grid/controls/GXProgressCtrl.h"
 #include "grid/controls/GXPushbutton.h"
@@ -40,6 +41,12 @@ CGXControl* CreateStatic(CGXGridCore* pGrid, const GXControlArgs& /*args*/)
 CGXControl* CreateDaoBitmap(CGXGridCore* pGrid, const GXControlArgs& /*args*/)
 {
     return new (std::nothrow) CGXDaoBitmap(pGrid);
+}
+
+// The embedded-object cell: the factory's argument names no viewer data.
+CGXControl* CreateOlePreview(CGXGridCore* pGrid, const GXControlArgs& /*args*/)
+{
+    return new (std::nothrow) CGXOlePreview(pGrid);
 }
 
 CGXControl* CreateHeader(CGXGridCore* pGrid, const GXControlArgs& /*args*/)
@@ -196,6 +203,8 @@ void GXRegisterCellControls()
     GXRegisterControlCreator("CGXCurrencyEdit", &CreateCurrency);
     GXRegisterUserAttributeRegistrar("CGXCurrencyEdit", &CGXCurrencyEdit::AddUserAttributes);
     GXRegisterCellTipMaker(&CGXCellTipStatic::Make);
+    // embedded-object cell
+    GXRegisterControlCreator("CGXOlePreview", &CreateOlePreview);
     // check box and push button cells
     GXRegisterControlCreator("CGXCheckBox", &CreateCheckBox<CGXCheckBox>);
     GXRegisterControlCreator("CGXCheckBoxEx", &CreateCheckBox<CGXCheckBoxEx>);

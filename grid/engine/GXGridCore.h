@@ -28,6 +28,7 @@ class CGXAbstractCommandFactory;
 class CGXAbstractDrawSpannedCellsImp;
 class CGXAbstractGridOldDrawingImp;
 class CGXFormulaSheet;
+class CGXOleViewer;
 class CGXAbstractGridClearCellsImp;
 class CGXAbstractGridCoveredCellsImp;
 class CGXAbstractGridFindReplaceImp;
@@ -599,6 +600,9 @@ public:
     // picture it just drew. A grid that keeps pictures answers FALSE and owns the handle.
     virtual void GetCachedDib(ROWCOL nRow, ROWCOL nCol, HGLOBAL* phDib);
     virtual BOOL CacheDib(ROWCOL nRow, ROWCOL nCol, HGLOBAL hDib);
+    // The embedded-object cell asks after it has the viewer for a key: a derived grid may put
+    // another viewer in its place. This grid leaves it.
+    virtual void BrowserHook(ROWCOL nRow, ROWCOL nCol, LONG nKey, CGXOleViewer** ppViewer);
 
     // Grid lines, borders and the GDI caches.
     void DrawBorder(const CGXPen& pen, const CRect& rect, int side, CDC* pDC,

@@ -627,3 +627,8 @@ BOOL CGXGridCore::CacheDib(ROWCOL /*nRow*/, ROWCOL /*nCol*/, HGLOBAL /*hDib*/)
 {
     return TRUE;
 }
+
+void CGXGridCore::BrowserHook(ROWCOL /*nRow*/, ROWCOL /*nCol*/, LONG /*nKey*/,
+                              CGXOleViewer** /*ppViewer*/)
+{
+}

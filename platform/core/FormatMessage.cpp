@@ -46,6 +46,16 @@ constexpr SystemText kSystemTexts[] = {
     {1444, "Invalid thread identifier."},
     {1460, "This operation returned because the timeout period expired."},
     {1814, "The specified resource name cannot be found in the image file."},
+    // COM results.
+    {0x80004001u, "Not implemented"},
+    {0x80004002u, "No such interface supported"},
+    {0x80004003u, "Invalid pointer"},
+    {0x80004005u, "Unspecified error"},
+    {0x8000FFFFu, "Catastrophic failure"},
+    {0x80040154u, "Class not registered"},
+    {0x800401D0u, "OpenClipboard Failed"},
+    {0x8007000Eu, "Not enough memory resources are available to complete this operation."},
+    {0x80070057u, "The parameter is incorrect."},
 };
 
 } // namespace

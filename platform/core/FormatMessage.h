@@ -20,9 +20,9 @@
 
 // FORMAT_MESSAGE_FROM_SYSTEM only (IGNORE_INSERTS accepted; the texts here have no inserts but
 // 317's, which stay as written): the system's English text for every error code the platform
-// layer reports, ended by CR LF, whatever the language asked for. Returns its length without
-// the zero; 0 with the last error ERROR_MR_MID_NOT_FOUND for a code without text,
-// ERROR_INSUFFICIENT_BUFFER when nSize cannot hold it and the zero, ERROR_INVALID_PARAMETER for
-// another source or an allocated buffer.
+// layer reports and the COM results it names, ended by CR LF, whatever the language asked for.
+// Returns its length without the zero; 0 with the last error ERROR_MR_MID_NOT_FOUND for a code
+// without text, ERROR_INSUFFICIENT_BUFFER when nSize cannot hold it and the zero,
+// ERROR_INVALID_PARAMETER for another source or an allocated buffer.
 DWORD FormatMessage(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId,
                     LPSTR lpBuffer, DWORD nSize, va_list* Arguments);

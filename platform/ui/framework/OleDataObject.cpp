@@ -11,16 +11,6 @@ bool AcceptsGlobal(LPFORMATETC lpFormatEtc)
 
 }  // namespace
 
-void ReleaseStgMedium(LPSTGMEDIUM lpMedium)
-{
-    if (lpMedium == nullptr)
-        return;
-    if (lpMedium->tymed == TYMED_HGLOBAL && lpMedium->hGlobal != nullptr)
-        GlobalFree(lpMedium->hGlobal);
-    lpMedium->tymed = TYMED_NULL;
-    lpMedium->hGlobal = nullptr;
-}
-
 COleDataObject::COleDataObject() = default;
 COleDataObject::~COleDataObject() = default;
 

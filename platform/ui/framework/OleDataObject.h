@@ -7,39 +7,12 @@
 // copy of the dragged data, so it stays valid while the handler runs.
 
 #include "platform/core/GlobalMemory.h"
+#include "platform/core/StgMedium.h"
 #include "platform/core/String.h"
 #include "platform/ui/gdi/WinDef.h"
 
 #include <memory>
 #include <vector>
-
-using CLIPFORMAT = WORD;
-
-#define TYMED_NULL 0
-#define TYMED_HGLOBAL 1
-#define DVASPECT_CONTENT 1
-
-struct FORMATETC
-{
-    CLIPFORMAT cfFormat = 0;
-    void* ptd = nullptr;
-    DWORD dwAspect = DVASPECT_CONTENT;
-    LONG lindex = -1;
-    DWORD tymed = TYMED_HGLOBAL;
-};
-using LPFORMATETC = FORMATETC*;
-
-// Only global memory is handed out; pUnkForRelease is always NULL, so ReleaseStgMedium frees
-// the block.
-struct STGMEDIUM
-{
-    DWORD tymed = TYMED_NULL;
-    HGLOBAL hGlobal = nullptr;
-    void* pUnkForRelease = nullptr;
-};
-using LPSTGMEDIUM = STGMEDIUM*;
-
-void ReleaseStgMedium(LPSTGMEDIUM lpMedium);
 
 class COleDataObject
 {
