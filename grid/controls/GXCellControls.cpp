@@ -19,6 +19,7 @@
 #include "grid/controls/GXPushbutton.h"
 #include "grid/controls/GXRadioButton.h"
 #include "grid/controls/GXRadioButtonEx.h"
+#include "grid/controls/GXRichEditCtrl.h"
 #include "grid/controls/GXSpinEdit.h"
 #include "grid/controls/GXStatic.h"
 #include "grid/controls/GXVScrollEdit.h"
@@ -145,6 +146,15 @@ CGXControl* CreateCheckListCombo(CGXGridCore* pGrid, const GXControlArgs& args)
         CGXCheckListComboBox(pGrid, static_cast<UINT>(arg(0)), static_cast<UINT>(arg(1)));
 }
 
+// The rich text cell's windows are made at once, multi-line, with the factory's id.
+CGXControl* CreateRichEdit(CGXGridCore* pGrid, const GXControlArgs& args)
+{
+    auto* control = new (std::nothrow) CGXRichEditCtrl(pGrid);
+    if (control != nullptr && args.bCreateWnd)
+        control->CreateRichEditWindow(args.dwWndStyle | ES_MULTILINE, args.nWndId);
+    return control;
+}
+
 } // namespace
 
 void GXRegisterCellControls()
@@ -182,6 +192,8 @@ void GXRegisterCellControls()
     GXRegisterControlCreator("CGXCheckListComboBox", &CreateCheckListCombo);
     // list box cell (its window is made at the first Init)
     GXRegisterControlCreator("CGXListBox", &CreateEditVariant<CGXListBox>);
+    // rich text cell
+    GXRegisterControlCreator("CGXRichEditCtrl", &CreateRichEdit);
 }
 
 bool GXVisualStylesInUse()
