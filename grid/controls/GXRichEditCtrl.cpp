@@ -324,7 +324,10 @@ void CGXRichEditCtrl::SetCurrentText(const CString& str)
     if (!m_bInit || GetSafeHwnd() == nullptr)
         return;
     SetActive(TRUE);
-    const CString rtf = "{\\rtf1 " + str + "}";
+    // Typed or pasted text is text: a backslash or brace in it is no RTF of its own.
+    const std::string escaped =
+        Rtf::EscapeText(std::string_view(str.GetString(), static_cast<size_t>(str.GetLength())));
+    const CString rtf = "{\\rtf1 " + CString(escaped.c_str()) + "}";
     if (!ValidateString(rtf))
         return;
     GXStreamInRtf(*this, rtf);

@@ -78,6 +78,13 @@ protected:
         ASSERT_TRUE(m_grid.SetValueRange(CGXRange(nRow, nCol), pszValue));
     }
 
+    CString PlainTextOfEditor()
+    {
+        CString text;
+        Rich()->GetWindowText(text);
+        return text;
+    }
+
     ROWCOL CurrentCol()
     {
         ROWCOL row = 0;
@@ -228,6 +235,20 @@ TEST_F(GXRichEditCtrlTest, TypingIntoAnEmptyCellStoresRtf)
     const CString value = m_grid.GetCellValue(1, 1);
     EXPECT_EQ(value.Left(5), "{\\rtf");
     EXPECT_EQ(PlainOf(value), "hello");
+}
+
+// The first character typed into an inactive cell starts its text, whatever it is.
+TEST_F(GXRichEditCtrlTest, FirstTypedCharacterIsText)
+{
+    for (const char* typed : {"\\", "{", "}", "\xc3\xa9"}) {
+        SCOPED_TRACE(typed);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 1));
+        ASSERT_FALSE(Rich()->IsActive());
+        ASSERT_TRUE(Rich()->OnCharString(typed, 1, 0));
+        EXPECT_STREQ(PlainTextOfEditor(), typed);
+        ASSERT_TRUE(m_grid.SetCurrentCell(4, 1));
+        EXPECT_EQ(PlainOf(m_grid.GetCellValue(3, 1)), typed);
+    }
 }
 
 struct FormatCase
