@@ -41,6 +41,13 @@ const CRtfRun* RunWith(const CRtfDocument& doc, const std::u32string& text)
     return nullptr;
 }
 
+// The grid with its limit of row heights to the window reachable.
+class CRichTestGrid : public CGXGridWnd
+{
+public:
+    using CGXGridCore::m_bLimitRowHeight;
+};
+
 // A shown grid window with the focus: rich text cells in columns 1 and 2 of 6 rows, column 3
 // plain.
 class GXRichEditCtrlTest : public testing::Test
@@ -119,7 +126,7 @@ private:
 protected:
     CScriptedUiServices m_ui;
     CWnd m_parent;
-    CGXGridWnd m_grid;
+    CRichTestGrid m_grid;
 };
 
 } // namespace
@@ -472,18 +479,22 @@ TEST_F(GXRichEditCtrlTest, AutoSizeRowGrowsToTheGridBottomAndShrinksBack)
 {
     CGXStyle style;
     style.SetAutoSize(TRUE).SetWrapText(TRUE);
-    ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(2, 1), &style, CGXStyle::mergeOverride));
+    ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(4, 1), &style, CGXStyle::mergeOverride));
     SetValue(2, 1, "{\\rtf1 x}");
-    Edit(2, 1, -1);
-    const int initial = m_grid.GetRowHeight(2);
+    // The grid's own limit to its window's height stays out of the way.
+    m_grid.m_bLimitRowHeight = FALSE;
+    // Taller than one line needs: shrinking stops here, not at the text's height.
+    ASSERT_TRUE(m_grid.SetRowHeight(4, 4, 50));
+    Edit(4, 1, -1);
+    const int initial = m_grid.GetRowHeight(4);
     EXPECT_EQ(Rich()->m_nInitRowHeight, initial);
 
     CString lines;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 6; ++i)
         lines += "line\r\n";
     Rich()->ReplaceSel(lines);
     AfxPumpPendingMessages();
-    const int grown = m_grid.GetRowHeight(2);
+    const int grown = m_grid.GetRowHeight(4);
     EXPECT_GT(grown, initial);
 
     for (int i = 0; i < 40; ++i)
@@ -491,14 +502,14 @@ TEST_F(GXRichEditCtrlTest, AutoSizeRowGrowsToTheGridBottomAndShrinksBack)
     AfxPumpPendingMessages();
     CRect grid;
     m_grid.GetGridRect(&grid);
-    const int top = m_grid.CalcCellRectNoSpan(2, 1).top;
-    EXPECT_GT(m_grid.GetRowHeight(2), grown);
-    EXPECT_LE(top + m_grid.GetRowHeight(2), grid.bottom);
+    const int top = m_grid.CalcCellRectNoSpan(4, 1).top;
+    EXPECT_GT(m_grid.GetRowHeight(4), grown);
+    EXPECT_LE(top + m_grid.GetRowHeight(4), grid.bottom);
 
     Rich()->SetSel(0, -1);
     Rich()->ReplaceSel("");
     AfxPumpPendingMessages();
-    EXPECT_EQ(m_grid.GetRowHeight(2), initial);
+    EXPECT_EQ(m_grid.GetRowHeight(4), initial);
 }
 
 // Without the attribute the row keeps its height.
