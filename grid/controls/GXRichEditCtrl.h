@@ -98,6 +98,7 @@ public:
     CRect m_rectRequested;
     CRichEditCtrl m_wndText;
     CString m_strTextCache;
+    COLORREF m_rgbTextBack = 0xFFFFFFFF;    // the background m_wndText last got
     CRichEditCtrl m_wndPlain;
     CString m_strPlainCache;
     CRichEditCtrl m_wndMeasure;

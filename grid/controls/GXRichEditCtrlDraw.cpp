@@ -17,13 +17,19 @@ namespace {
 
 constexpr int kHiddenAt = 30000;
 
+// The screen's resolution, read once: every inactive cell's rendering needs it.
 int ScreenLogPixels(int nIndex)
 {
-    HDC screen = ::GetDC(nullptr);
-    const int value = screen != nullptr ? ::GetDeviceCaps(screen, nIndex) : 96;
-    if (screen != nullptr)
-        ::ReleaseDC(nullptr, screen);
-    return value > 0 ? value : 96;
+    static const auto read = [](int index) {
+        HDC screen = ::GetDC(nullptr);
+        const int value = screen != nullptr ? ::GetDeviceCaps(screen, index) : 96;
+        if (screen != nullptr)
+            ::ReleaseDC(nullptr, screen);
+        return value > 0 ? value : 96;
+    };
+    static const int x = read(LOGPIXELSX);
+    static const int y = read(LOGPIXELSY);
+    return nIndex == LOGPIXELSX ? x : y;
 }
 
 LONG ToTwips(int pixels, int logPixels)
@@ -131,7 +137,10 @@ void CGXRichEditCtrl::DrawInactive(CDC* pDC, const CRect& rect, ROWCOL nRow, ROW
 
     const CString value = style.GetIncludeValue() ? style.GetValue() : CString();
     if (!value.IsEmpty() && m_wndText.GetSafeHwnd() != nullptr) {
-        m_wndText.SetBackgroundColor(FALSE, back);
+        if (back != m_rgbTextBack) {
+            m_wndText.SetBackgroundColor(FALSE, back);
+            m_rgbTextBack = back;
+        }
         if (value != m_strTextCache) {
             GXStreamInRtf(m_wndText, value);
             m_strTextCache = value;
