@@ -423,7 +423,9 @@ BOOL CGXRichEditCtrl::ConvertControlTextToValue(CString& str, ROWCOL, ROWCOL,
 BOOL CGXRichEditCtrl::StoreStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mode,
                                  int nType, const CGXStyle* pOldStyle)
 {
-    if (pStyle == nullptr || mode == CGXStyle::mergeCopy || mode == 4)
+    // Removing attributes adds no formatting to the text.
+    if (pStyle == nullptr || mode == CGXStyle::mergeCopy || mode == CGXStyle::mergeRemove ||
+        mode == 4)
         return CGXControl::StoreStyle(nRow, nCol, pStyle, mode, nType, pOldStyle);
     CHARFORMAT cf{};
     PARAFORMAT pf{};

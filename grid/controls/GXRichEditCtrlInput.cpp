@@ -346,9 +346,9 @@ BOOL CGXRichEditCtrl::Cut()
 
 BOOL CGXRichEditCtrl::Paste()
 {
-    const HWND owner = ::GetClipboardOwner();
-    const bool heldElsewhere = owner != nullptr && owner != GetSafeHwnd() &&
-                               (GridWnd() == nullptr || owner != GridWnd()->GetSafeHwnd());
+    // A window that has the clipboard open now holds it; who put the data there is no matter.
+    const HWND open = ::GetOpenClipboardWindow();
+    const bool heldElsewhere = open != nullptr && open != GetSafeHwnd();
     if (!m_bInit || GetSafeHwnd() == nullptr || heldElsewhere || IsReadOnly() ||
         !::IsClipboardFormatAvailable(ClipboardFormat()))
         return CGXControl::Paste();

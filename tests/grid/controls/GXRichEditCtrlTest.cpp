@@ -332,6 +332,19 @@ TEST_F(GXRichEditCtrlTest, BoldOnAnInactiveCellAddsTheControlWord)
     EXPECT_TRUE(read.GetFont().GetBold());
 }
 
+// Removing a font attribute from a cell formats none of its text.
+TEST_F(GXRichEditCtrlTest, RemovingAFontAddsNoFormatting)
+{
+    SetValue(4, 2, "{\\rtf1 plain}");
+    CGXStyle bold;
+    bold.SetFont(CGXFont().SetBold(TRUE));
+    m_grid.SetStyleRange(CGXRange(4, 2), &bold, CGXStyle::mergeRemove);
+    const CString value = m_grid.GetCellValue(4, 2);
+    const CRtfDocument doc = Rtf::Read(value.GetString(), static_cast<size_t>(value.GetLength()));
+    ASSERT_NE(RunWith(doc, U"plain"), nullptr);
+    EXPECT_FALSE(RunWith(doc, U"plain")->format.bold);
+}
+
 // A style with a value and formats: the new value is formatted and stored.
 TEST_F(GXRichEditCtrlTest, FormatsApplyToANewValueGivenWithThem)
 {
@@ -418,11 +431,12 @@ TEST_F(GXRichEditCtrlTest, DeleteOnAnInactiveCellEmptiesIt)
     EXPECT_EQ(PlainOf(m_grid.GetCellValue(3, 2)), "");
 }
 
-// Rich text on the clipboard is pasted into the cell as it is, formatting and all.
+// Rich text on the clipboard is pasted into the cell as it is, formatting and all, whichever
+// window put it there.
 TEST_F(GXRichEditCtrlTest, PastingRichTextMakesTheValue)
 {
     const char rtf[] = "{\\rtf1\\ansi {\\b strong} words}";
-    ASSERT_TRUE(OpenClipboard(m_grid.GetSafeHwnd()));
+    ASSERT_TRUE(OpenClipboard(m_parent.GetSafeHwnd()));
     ASSERT_TRUE(EmptyClipboard());
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(rtf));
     ASSERT_NE(block, nullptr);
