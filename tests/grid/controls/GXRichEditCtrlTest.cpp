@@ -583,3 +583,66 @@ TEST_F(GXRichEditCtrlTest, FindAndReplaceInAnInactiveCell)
     const CRtfDocument doc = Rtf::Read(value.GetString(), static_cast<size_t>(value.GetLength()));
     EXPECT_EQ(Rtf::PlainText(doc), "green apple, green");
 }
+
+struct ClickCase
+{
+    const char* name;
+    WORD activate;    // the grid parameter's activation options
+    BOOL activeAfterClick;
+    BOOL activeAfterDoubleClick;
+};
+
+const ClickCase kClickCases[] = {
+    {"ClickOnText", 0x01, TRUE, FALSE},
+    {"AnyClick", 0x02, TRUE, FALSE},
+    {"DoubleClickOnly", 0x08, FALSE, TRUE},
+    {"Neither", 0x00, FALSE, FALSE},
+};
+
+class GXRichEditCtrlClicks : public GXRichEditCtrlTest,
+                             public testing::WithParamInterface<ClickCase>
+{
+};
+
+TEST_P(GXRichEditCtrlClicks, FollowTheGridsActivationOptions)
+{
+    const ClickCase& c = GetParam();
+    m_grid.GetParam()->m_wActivateCell = c.activate;
+    SetValue(1, 1, "{\\rtf1 abc}");
+    SetValue(2, 1, "{\\rtf1 abc}");
+    ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+    const CPoint inText = Rich()->GetCellRect(1, 1).TopLeft() + CPoint(2, 4);
+    Rich()->LButtonUp(MK_LBUTTON, inText, 0x10 | 0x40);
+    EXPECT_EQ(Rich()->IsActive(), c.activeAfterClick);
+
+    ASSERT_TRUE(m_grid.SetCurrentCell(2, 1));
+    ASSERT_FALSE(Rich()->IsActive());
+    Rich()->LButtonDblClk(MK_LBUTTON, Rich()->GetCellRect(2, 1).TopLeft() + CPoint(2, 4));
+    EXPECT_EQ(Rich()->IsActive(), c.activeAfterDoubleClick);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, GXRichEditCtrlClicks, testing::ValuesIn(kClickCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The click that starts editing puts the caret where the user clicked: before the first
+// character at the cell's left, after the last one right of the text.
+TEST_F(GXRichEditCtrlTest, ClickPutsTheCaretAtThePoint)
+{
+    SetValue(2, 1, "{\\rtf1 abcdefghij}");
+    for (const bool atEnd : {false, true}) {
+        SCOPED_TRACE(atEnd ? "right of the text" : "at the left");
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 1));
+        ASSERT_TRUE(m_grid.SetCurrentCell(2, 1));
+        AfxPumpPendingMessages();
+        const CRect text = Rich()->GetCellRect(2, 1);
+        const CPoint point(atEnd ? text.right - 3 : text.left + 1, text.top + 4);
+        ASSERT_TRUE(Rich()->LButtonUp(MK_LBUTTON, point, 0x10 | 0x40));
+        AfxPumpPendingMessages();
+        ASSERT_TRUE(Rich()->IsActive());
+        LONG start = -1;
+        LONG end = -1;
+        Rich()->GetSel(start, end);
+        EXPECT_EQ(start, end);
+        EXPECT_EQ(start, atEnd ? 10 : 0);
+    }
+}
