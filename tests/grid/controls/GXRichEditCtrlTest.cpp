@@ -19,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,10 +44,17 @@ const CRtfRun* RunWith(const CRtfDocument& doc, const std::u32string& text)
 }
 
 // The grid with its limit of row heights to the window reachable.
+// It notes the keys it handles itself.
 class CRichTestGrid : public CGXGridWnd
 {
 public:
     using CGXGridCore::m_bLimitRowHeight;
+    BOOL OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT flags) override
+    {
+        m_keys.push_back(nChar);
+        return CGXGridWnd::OnGridKeyDown(nChar, nRepCnt, flags);
+    }
+    std::vector<UINT> m_keys;
 };
 
 // A shown grid window with the focus: rich text cells in columns 1 and 2 of 6 rows, column 3
@@ -646,3 +655,56 @@ TEST_F(GXRichEditCtrlTest, ClickPutsTheCaretAtThePoint)
         EXPECT_EQ(start, atEnd ? 10 : 0);
     }
 }
+
+struct EditKeyCase
+{
+    const char* name;
+    int key;
+    BOOL allowEnter;    // the cell's allow-enter attribute
+    BOOL toGrid;        // the grid's own key handling gets it; else the window keeps it
+    const char* typed = nullptr;    // typed as this stroke instead (keys Key does not press)
+};
+
+// The caret stands in the middle line of three.
+const EditKeyCase kEditKeyCases[] = {
+    {"Escape", VK_ESCAPE, FALSE, TRUE},
+    {"Tab", VK_TAB, FALSE, TRUE},
+    {"PageDown", VK_NEXT, FALSE, TRUE},
+    {"F2", VK_F2, FALSE, TRUE, "F2"},
+    {"EnterWithoutAllowEnter", VK_RETURN, FALSE, TRUE},
+    {"EnterWithAllowEnter", VK_RETURN, TRUE, FALSE},
+    {"UpFromTheMiddleLine", VK_UP, FALSE, FALSE},
+    {"DownFromTheMiddleLine", VK_DOWN, FALSE, FALSE},
+    {"Home", VK_HOME, FALSE, FALSE},
+};
+
+class GXRichEditCtrlEditKeys : public GXRichEditCtrlTest,
+                               public testing::WithParamInterface<EditKeyCase>
+{
+};
+
+TEST_P(GXRichEditCtrlEditKeys, GoToTheGridOrStayInTheWindow)
+{
+    const EditKeyCase& c = GetParam();
+    CGXStyle style;
+    style.SetAllowEnter(c.allowEnter);
+    ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(3, 2), &style, CGXStyle::mergeOverride));
+    SetValue(3, 2, "{\\rtf1 one\\par two\\par three}");
+    Edit(3, 2, 5);    // "t|wo"
+    m_grid.m_keys.clear();
+    const CString before = PlainTextOfEditor();
+    if (c.typed != nullptr)
+        user_input::Type(m_grid.GetSafeHwnd(), c.typed);
+    else
+        user_input::Key(m_grid.GetSafeHwnd(), c.key);
+    AfxPumpPendingMessages();
+    const bool noted = std::find(m_grid.m_keys.begin(), m_grid.m_keys.end(),
+                                 static_cast<UINT>(c.key)) != m_grid.m_keys.end();
+    EXPECT_EQ(noted, c.toGrid != FALSE);
+    if (c.key == VK_RETURN && !c.toGrid) {
+        EXPECT_STREQ(PlainTextOfEditor(), "one\r\nt\r\nwo\r\nthree") << before.GetString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, GXRichEditCtrlEditKeys, testing::ValuesIn(kEditKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
