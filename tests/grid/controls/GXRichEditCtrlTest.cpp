@@ -708,3 +708,28 @@ TEST_P(GXRichEditCtrlEditKeys, GoToTheGridOrStayInTheWindow)
 
 INSTANTIATE_TEST_SUITE_P(Keys, GXRichEditCtrlEditKeys, testing::ValuesIn(kEditKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The selected text while editing (TRUE), else the whole text (FALSE); the formatting read
+// back follows the selection too.
+TEST_F(GXRichEditCtrlTest, SelectionGivesTextAndFormat)
+{
+    SetValue(5, 2, "{\\rtf1 {\\b bold} {\\i slanted}}");
+    ASSERT_TRUE(m_grid.SetCurrentCell(5, 2));
+    CString text;
+    EXPECT_FALSE(Rich()->GetSelectedText(text));
+    EXPECT_STREQ(text, "bold slanted");
+
+    Edit(5, 2, 0);
+    Rich()->SetSel(5, 12);
+    EXPECT_TRUE(Rich()->GetSelectedText(text));
+    EXPECT_STREQ(text, "slanted");
+    CGXStyle read;
+    Rich()->StoreValueToStyle(5, 2, read);
+    ASSERT_TRUE(read.GetIncludeFont());
+    EXPECT_TRUE(read.GetFont().GetItalic());
+    EXPECT_FALSE(read.GetFont().GetBold());
+
+    Rich()->SetSel(2, 2);
+    EXPECT_FALSE(Rich()->GetSelectedText(text));
+    EXPECT_STREQ(text, "bold slanted");
+}
