@@ -1286,6 +1286,7 @@ enum class ControlKind
     Button,
     Tabbed,
     Static,
+    RichText,    // the rich-text figure's alone, not among the kinds above
 };
 
 struct ControlKindInfo
@@ -1335,6 +1336,7 @@ std::string ControlValue(ControlKind kind, ROWCOL row)
         return text;
     case ControlKind::Button:
     case ControlKind::Static:
+    case ControlKind::RichText:
         return "";
     }
     return "";
@@ -1393,6 +1395,9 @@ CGXStyle ControlColumnStyle(ControlKind kind)
         break;
     case ControlKind::Static:
         style.SetControl(52513);
+        break;
+    case ControlKind::RichText:
+        style.SetControl(52534);
         break;
     }
     return style;
@@ -1478,6 +1483,7 @@ std::vector<std::string> ControlTexts(CControlsGridView& view, const std::vector
                 break;
             }
             case ControlKind::Static:
+            case ControlKind::RichText:
                 texts.emplace_back();
                 break;
             }
@@ -1615,6 +1621,57 @@ double ControlsFigure(bool perKind, const char* only)
     return ratio;
 }
 
+// The rich-text figure: 65,535 rows of six rich text cells (52534), each a short RTF value of
+// its own with bold and italic runs, against a QTableView whose delegate paints each cell
+// through a QTextDocument made from the equivalent HTML at paint time. Returns the ratio.
+double RichTextPageStepFigure()
+{
+    const std::vector<ControlKind> kinds(6, ControlKind::RichText);
+    std::vector<std::string> values;
+    std::vector<std::string> htmls;
+    values.reserve(static_cast<std::size_t>(kControlRows) * kinds.size());
+    htmls.reserve(values.capacity());
+    char text[96];
+    for (ROWCOL row = 1; row <= kControlRows; ++row)
+        for (unsigned col = 1; col <= kinds.size(); ++col) {
+            std::snprintf(text, sizeof text, "{\\rtf1 {\\b R%u} c%u {\\i n%u}}", row, col,
+                          (row * 31U + col) % 997U);
+            values.emplace_back(text);
+            std::snprintf(text, sizeof text, "<b>R%u</b> c%u <i>n%u</i>", row, col,
+                          (row * 31U + col) % 997U);
+            htmls.emplace_back(text);
+        }
+    CControlsGridView* view = nullptr;
+    CGridSession session([&] { return view = new CControlsGridView(kinds, values); });
+    if (session.View() == nullptr || !session.ShowAndWaitForFirstPaint()) {
+        std::printf("The rich text grid did not paint.\n");
+        return 0.0;
+    }
+    std::printf("six rich text columns: row 1 holds \"%s\", shown as \"%s\"\n",
+                values[0].c_str(), htmls[0].c_str());
+    CTurns tableSteps;
+    CTurns gridSteps;
+    {
+        TableViewBench::CRichTextPageStepView tableView(static_cast<int>(kControlRows),
+                                                        static_cast<int>(kinds.size()), htmls,
+                                                        kControlColumnWidth);
+        std::printf("six rich text columns: rows %d px (grid) and %d px (QTableView), "
+                    "columns %d px\n",
+                    view->GetRowHeight(1), tableView.RowHeight(), kControlColumnWidth);
+        for (int block = 0; block < kPageSteps / kPageStepBlock; ++block) {
+            tableSteps.TakeAll([&] { return tableView.PageStepsMs(kPageStepBlock); });
+            gridSteps.TakeAll([&] { return session.PageSteps(kPageStepBlock); });
+        }
+    }
+    const double tableMs = tableSteps.Median();
+    const double gridMs = gridSteps.Median();
+    Print("QTableView page step, HTML delegate, six columns, warm (median of 200)", tableMs,
+          "ms", 0.0, tableSteps.Faults());
+    Print("Grid page step, six rich text columns, warm (median of 200)", gridMs, "ms",
+          Ratio(gridMs, tableMs), gridSteps.Faults());
+    return Ratio(gridMs, tableMs);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1681,6 +1738,12 @@ int main(int argc, char** argv)
         const double ratio = ControlsFigure(true, only);
         if (only == nullptr)
             PrintTarget("page step of six control columns, warm", ratio, 1.0);
+        return 0;
+    }
+    if (mode == "--rich-edit-page-step") {    // the rich-text figure alone
+        std::printf("%ld cores online.\n", sysconf(_SC_NPROCESSORS_ONLN));
+        CGridLibrary library;
+        PrintTarget("page step of six rich text columns, warm", RichTextPageStepFigure(), 1.5);
         return 0;
     }
     if (mode == "--first-paint") {    // the warm first-paint figure alone

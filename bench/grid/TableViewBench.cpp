@@ -20,7 +20,11 @@
 #include <QScrollBar>
 #include <QStandardItem>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTextDocument>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -335,6 +339,67 @@ std::vector<double> CTextPageStepView::PageStepsMs(int steps)
 }
 
 int CTextPageStepView::RowHeight() const
+{
+    return m_impl->v.view.rowHeight(0);
+}
+
+namespace {
+
+// Each cell's HTML laid out and drawn at paint time, over the item's own background.
+class CHtmlDelegate : public QStyledItemDelegate
+{
+public:
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QString html = item.text;
+        item.text.clear();
+        QStyle* style = item.widget != nullptr ? item.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
+        QTextDocument document;
+        document.setDocumentMargin(2);
+        document.setDefaultFont(item.font);
+        document.setHtml(html);
+        document.setTextWidth(item.rect.width());
+        painter->save();
+        painter->translate(item.rect.topLeft());
+        painter->setClipRect(QRect(0, 0, item.rect.width(), item.rect.height()));
+        document.drawContents(painter);
+        painter->restore();
+    }
+};
+
+} // namespace
+
+struct CRichTextPageStepView::CImpl
+{
+    CHtmlDelegate delegate;
+    CView v;
+    explicit CImpl(std::unique_ptr<QAbstractTableModel> model) : v(std::move(model)) {}
+};
+
+CRichTextPageStepView::CRichTextPageStepView(int rows, int columns,
+                                             const std::vector<std::string>& htmls,
+                                             int columnWidth)
+    : m_impl(std::make_unique<CImpl>(std::make_unique<CTextModel>(rows, columns, htmls)))
+{
+    m_impl->v.view.setItemDelegate(&m_impl->delegate);
+    m_impl->v.view.horizontalHeader()->setDefaultSectionSize(columnWidth);
+    m_impl->v.Size();
+    m_impl->v.view.show();
+    m_impl->v.WaitForPaint();
+}
+
+CRichTextPageStepView::~CRichTextPageStepView() = default;
+
+std::vector<double> CRichTextPageStepView::PageStepsMs(int steps)
+{
+    return PageSteps(m_impl->v, steps);
+}
+
+int CRichTextPageStepView::RowHeight() const
 {
     return m_impl->v.view.rowHeight(0);
 }

@@ -62,6 +62,25 @@ private:
     struct CImpl;
     std::unique_ptr<CImpl> m_impl;
 };
+// The rich-text figure's Qt side: as CTextPageStepView over HTML texts, each cell painted by a
+// delegate through a QTextDocument made from its HTML at paint time.
+class CRichTextPageStepView
+{
+public:
+    CRichTextPageStepView(int rows, int columns, const std::vector<std::string>& htmls,
+                          int columnWidth);
+    ~CRichTextPageStepView();
+    CRichTextPageStepView(const CRichTextPageStepView&) = delete;
+    CRichTextPageStepView& operator=(const CRichTextPageStepView&) = delete;
+
+    // As CPageStepView::PageStepsMs.
+    std::vector<double> PageStepsMs(int steps);
+    int RowHeight() const;
+
+private:
+    struct CImpl;
+    std::unique_ptr<CImpl> m_impl;
+};
 // A view made, shown and painted, whose fifth row grows by 10 pixels in the row-grown figure.
 class CRowGrowView
 {

@@ -21,6 +21,7 @@
 #include "grid/controls/GXPushbutton.h"
 #include "grid/controls/GXRadioButton.h"
 #include "grid/controls/GXRadioButtonEx.h"
+#include "grid/controls/GXRichEditCtrl.h"
 #include "grid/controls/GXSpinEdit.h"
 #include "grid/controls/GXStatic.h"
 #include "grid/controls/GXTabbedComboBox.h"
@@ -178,6 +179,15 @@ CGXControl* CreateTabbedCombo(CGXGridCore* pGrid, const GXControlArgs& args)
     return new (std::nothrow) CGXTabbedComboBox(pGrid, id, listId);
 }
 
+// The rich text cell's windows are made at once, multi-line, with the factory's id.
+CGXControl* CreateRichEdit(CGXGridCore* pGrid, const GXControlArgs& args)
+{
+    auto* control = new (std::nothrow) CGXRichEditCtrl(pGrid);
+    if (control != nullptr && args.bCreateWnd)
+        control->CreateRichEditWindow(args.dwWndStyle | ES_MULTILINE, args.nWndId);
+    return control;
+}
+
 } // namespace
 
 void GXRegisterCellControls()
@@ -222,6 +232,8 @@ void GXRegisterCellControls()
     // multi-column combo cell
     GXRegisterControlCreator("CGXTabbedComboBox", &CreateTabbedCombo);
     GXRegisterUserAttributeRegistrar("CGXTabbedComboBox", &CGXTabbedComboBox::AddUserAttributes);
+    // rich text cell
+    GXRegisterControlCreator("CGXRichEditCtrl", &CreateRichEdit);
 }
 
 bool GXVisualStylesInUse()
