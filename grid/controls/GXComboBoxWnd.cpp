@@ -2,6 +2,7 @@
 
 #include "grid/controls/GXChoiceList.h"
 #include "grid/controls/GXComboBoxWndButton.h"
+#include "grid/controls/GXEditorSupport.h"
 #include "grid/engine/GXAbstractGridFindReplaceImp.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXGridCore.h"
@@ -40,23 +41,6 @@ CString DecimalText(LONG value)
     std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(value));
     return buffer;
 }
-
-// The combo's focus moves are the grid's own doing, not the user leaving the grid.
-class CFocusGuard
-{
-public:
-    explicit CFocusGuard(CGXGridCore* pGrid) : m_pGrid(pGrid), m_bOld(pGrid->m_bLockKillFocus)
-    {
-        pGrid->m_bLockKillFocus = TRUE;
-    }
-    ~CFocusGuard() { m_pGrid->m_bLockKillFocus = m_bOld; }
-    CFocusGuard(const CFocusGuard&) = delete;
-    CFocusGuard& operator=(const CFocusGuard&) = delete;
-
-private:
-    CGXGridCore* m_pGrid;
-    BOOL m_bOld;
-};
 
 WORD ActivationOptions(CGXGridCore* pGrid)
 {
@@ -435,7 +419,7 @@ void CGXComboBoxWnd::Hide()
 {
     if (GetSafeHwnd() == nullptr || !IsWindowVisible())
         return;
-    CFocusGuard guard(m_pGrid);
+    CGXFocusChangeGuard guard(m_pGrid);
     const HWND focus = ::GetFocus();
     const bool hadFocus = focus != nullptr && (focus == GetSafeHwnd() ||
                                                focus == m_wndEdit.GetSafeHwnd());

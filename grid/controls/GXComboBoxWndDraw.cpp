@@ -4,6 +4,7 @@
 #include "grid/controls/GXComboBoxWnd.h"
 
 #include "grid/controls/GXComboBoxWndButton.h"
+#include "grid/controls/GXEditorSupport.h"
 #include "grid/engine/GXFont.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXStyle.h"
@@ -55,17 +56,7 @@ void CGXComboBoxWnd::DrawActive(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL
     Hide();
 
     delete m_pComboFont;
-    m_pComboFont = nullptr;
-    const CGXFont font = style.GetIncludeFont() || pStandardStyle == nullptr
-                             ? style.GetFont()
-                             : pStandardStyle->GetFont();
-    LOGFONT lf{};
-    font.GetZoomedLogFont(&lf, m_pGrid->GetZoom());
-    lf.lfOrientation = 0;
-    lf.lfEscapement = 0;
-    auto newFont = std::make_unique<CFont>();
-    if (newFont->CreateFontIndirect(&lf))
-        m_pComboFont = newFont.release();
+    m_pComboFont = GXCreateEditorFont(m_pGrid, style, pStandardStyle);
     const COLORREF back = m_pGrid->IsPrintingBlackWhite() ? RGB(255, 255, 255)
                                                           : style.GetInterior().GetColor();
 

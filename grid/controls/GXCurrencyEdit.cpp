@@ -1,5 +1,6 @@
 #include "grid/controls/GXCurrencyEdit.h"
 
+#include "grid/controls/GXEditorSupport.h"
 #include "grid/controls/GXFrozenPaneClip.h"
 #include "grid/engine/GXAbstractGridFindReplaceImp.h"
 #include "grid/engine/GXAbstractUserAttribute.h"
@@ -409,17 +410,7 @@ void CGXCurrencyEdit::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol,
 
     // The cell's font at the grid's zoom, made again for every placement.
     delete m_pFont;
-    m_pFont = nullptr;
-    const CGXFont font = style.GetIncludeFont() || pStandardStyle == nullptr
-                             ? style.GetFont()
-                             : pStandardStyle->GetFont();
-    LOGFONT lf{};
-    font.GetZoomedLogFont(&lf, m_pGrid->GetZoom());
-    lf.lfOrientation = 0;
-    lf.lfEscapement = 0;
-    auto newFont = std::make_unique<CFont>();
-    if (newFont->CreateFontIndirect(&lf))
-        m_pFont = newFont.release();
+    m_pFont = GXCreateEditorFont(m_pGrid, style, pStandardStyle);
 
     // The editor takes the cell's colours; black on white when printing in black and white.
     COLORREF text = style.GetTextColorValue();

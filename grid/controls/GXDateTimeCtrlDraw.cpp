@@ -1,5 +1,6 @@
 #include "grid/controls/GXDateTimeCtrl.h"
 
+#include "grid/controls/GXEditorSupport.h"
 #include "grid/controls/GXFrozenPaneClip.h"
 #include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/window/WinUserConstants.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -178,19 +180,12 @@ void CGXDateTimeCtrl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol,
 
 void CGXDateTimeCtrl::ApplyCellLook(const CGXStyle& style, const CGXStyle* pStandardStyle)
 {
-    const CGXFont font = style.GetIncludeFont() || pStandardStyle == nullptr
-                             ? style.GetFont()
-                             : pStandardStyle->GetFont();
-    LOGFONT lf{};
-    font.GetZoomedLogFont(&lf, m_pGrid->GetZoom());
-    lf.lfOrientation = 0;
-    lf.lfEscapement = 0;
     // The window lets go of the old font before it is deleted.
-    CFont made;
-    if (made.CreateFontIndirect(&lf)) {
-        SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(made.GetSafeHandle()), FALSE);
+    const std::unique_ptr<CFont> made(GXCreateEditorFont(m_pGrid, style, pStandardStyle));
+    if (made != nullptr) {
+        SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(made->GetSafeHandle()), FALSE);
         m_cellFont.DeleteObject();
-        m_cellFont.Attach(made.Detach());
+        m_cellFont.Attach(made->Detach());
     }
     const BOOL blackWhite = m_pGrid->IsPrintingBlackWhite();
     m_clrText = blackWhite ? RGB(0, 0, 0) : style.GetTextColorValue();

@@ -3,6 +3,7 @@
 
 #include "grid/controls/GXEditControl.h"
 
+#include "grid/controls/GXEditorSupport.h"
 #include "grid/controls/GXFrozenPaneClip.h"
 #include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXFont.h"
@@ -19,24 +20,6 @@
 namespace {
 
 constexpr DWORD kAlignBits = ES_CENTER | ES_RIGHT;
-
-// The editor's window with the grid's focus-change guard set, so that the grid does not take
-// the focus moves as the user leaving it.
-class CFocusGuard
-{
-public:
-    explicit CFocusGuard(CGXGridCore* pGrid) : m_pGrid(pGrid), m_bOld(pGrid->m_bLockKillFocus)
-    {
-        pGrid->m_bLockKillFocus = TRUE;
-    }
-    ~CFocusGuard() { m_pGrid->m_bLockKillFocus = m_bOld; }
-    CFocusGuard(const CFocusGuard&) = delete;
-    CFocusGuard& operator=(const CFocusGuard&) = delete;
-
-private:
-    CGXGridCore* m_pGrid;
-    BOOL m_bOld;
-};
 
 WPARAM FontParam(CFont* pFont)
 {
@@ -72,17 +55,7 @@ void CGXEditControl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const 
 
     Hide();
     delete m_pFont;
-    m_pFont = nullptr;
-    const CGXFont font = style.GetIncludeFont() || pStandardStyle == nullptr
-                             ? style.GetFont()
-                             : pStandardStyle->GetFont();
-    LOGFONT lf{};
-    font.GetZoomedLogFont(&lf, m_pGrid->GetZoom());
-    lf.lfOrientation = 0;
-    lf.lfEscapement = 0;
-    auto newFont = std::make_unique<CFont>();
-    if (newFont->CreateFontIndirect(&lf))
-        m_pFont = newFont.release();
+    m_pFont = GXCreateEditorFont(m_pGrid, style, pStandardStyle);
     m_rgbBackColor = m_pGrid->IsPrintingBlackWhite() ? RGB(255, 255, 255)
                                                      : style.GetInterior().GetColor();
     {
@@ -125,7 +98,7 @@ void CGXEditControl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const 
 
     CWnd* grid = GridWnd();
     if (grid != nullptr && ::GetFocus() == grid->GetSafeHwnd()) {
-        CFocusGuard guard(m_pGrid);
+        CGXFocusChangeGuard guard(m_pGrid);
         SetFocus();
     }
     m_nLimitText = style.GetIncludeMaxLength() ? style.GetMaxLength() : 0;
@@ -211,7 +184,7 @@ BOOL CGXEditControl::UpdateEditStyle()
         HideCaret();
         MoveWindow(0, 0, 0, 0, FALSE);
         {
-            CFocusGuard guard(m_pGrid);
+            CGXFocusChangeGuard guard(m_pGrid);
             DestroyWindow();
             CreateControl(style, place);
         }
@@ -230,7 +203,7 @@ BOOL CGXEditControl::UpdateEditStyle()
         ShowCaret();
         SendMessage(EM_SCROLLCARET);
         if (hadFocus) {
-            CFocusGuard guard(m_pGrid);
+            CGXFocusChangeGuard guard(m_pGrid);
             SetFocus();
         }
         m_bUpdateEditStyle = FALSE;

@@ -1,6 +1,7 @@
 #include "grid/controls/GXListBox.h"
 
 #include "grid/controls/GXChoiceList.h"
+#include "grid/controls/GXEditorSupport.h"
 #include "grid/controls/GXStatic.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
@@ -51,23 +52,6 @@ bool GoesToGrid(UINT nChar)
         return nChar >= kVkF1 && nChar <= kVkF24;
     }
 }
-
-// The list's focus moves are the grid's own doing, not the user leaving the grid.
-class CFocusGuard
-{
-public:
-    explicit CFocusGuard(CGXGridCore* pGrid) : m_pGrid(pGrid), m_bOld(pGrid->m_bLockKillFocus)
-    {
-        pGrid->m_bLockKillFocus = TRUE;
-    }
-    ~CFocusGuard() { m_pGrid->m_bLockKillFocus = m_bOld; }
-    CFocusGuard(const CFocusGuard&) = delete;
-    CFocusGuard& operator=(const CFocusGuard&) = delete;
-
-private:
-    CGXGridCore* m_pGrid;
-    BOOL m_bOld;
-};
 
 } // namespace
 
@@ -238,7 +222,7 @@ void CGXListBox::Hide()
 {
     if (GetSafeHwnd() == nullptr || !IsWindowVisible())
         return;
-    CFocusGuard guard(m_pGrid);
+    CGXFocusChangeGuard guard(m_pGrid);
     HideCaret();
     MoveWindow(0, 0, 0, 0, FALSE);
     ShowWindow(SW_HIDE);

@@ -4,6 +4,7 @@
 #include "grid/controls/GXListBox.h"
 
 #include "grid/controls/GXChoiceList.h"
+#include "grid/controls/GXEditorSupport.h"
 #include "grid/engine/GXFont.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXStyle.h"
@@ -41,17 +42,7 @@ void CGXListBox::DrawActive(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCo
     // by an entry, by merely passing through the cell.
 
     delete m_pFont;
-    m_pFont = nullptr;
-    const CGXFont font = style.GetIncludeFont() || pStandardStyle == nullptr
-                             ? style.GetFont()
-                             : pStandardStyle->GetFont();
-    LOGFONT lf{};
-    font.GetZoomedLogFont(&lf, m_pGrid->GetZoom());
-    lf.lfOrientation = 0;
-    lf.lfEscapement = 0;
-    auto newFont = std::make_unique<CFont>();
-    if (newFont->CreateFontIndirect(&lf))
-        m_pFont = newFont.release();
+    m_pFont = GXCreateEditorFont(m_pGrid, style, pStandardStyle);
     const COLORREF back = m_pGrid->IsPrintingBlackWhite() ? RGB(255, 255, 255)
                                                           : style.GetInterior().GetColor();
 

@@ -3,6 +3,7 @@
 
 #include "grid/controls/GXRichEditCtrl.h"
 
+#include "grid/controls/GXEditorSupport.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXRange.h"
 #include "grid/engine/GXStyle.h"
@@ -43,23 +44,6 @@ RECT TwipsRect(const CRect& rect, int dpiX, int dpiY)
                 ToTwips(rect.bottom, dpiY)};
 }
 
-// Focus moves into the editor are the grid's own doing.
-class CFocusGuard
-{
-public:
-    explicit CFocusGuard(CGXGridCore* pGrid) : m_pGrid(pGrid), m_bOld(pGrid->m_bLockKillFocus)
-    {
-        pGrid->m_bLockKillFocus = TRUE;
-    }
-    ~CFocusGuard() { m_pGrid->m_bLockKillFocus = m_bOld; }
-    CFocusGuard(const CFocusGuard&) = delete;
-    CFocusGuard& operator=(const CFocusGuard&) = delete;
-
-private:
-    CGXGridCore* m_pGrid;
-    BOOL m_bOld;
-};
-
 } // namespace
 
 void CGXRichEditCtrl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol,
@@ -92,7 +76,7 @@ void CGXRichEditCtrl::DrawActive(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCO
     DrawBackground(pDC, rect, style, TRUE);
     CWnd* grid = GridWnd();
     if (grid != nullptr && ::GetFocus() == grid->GetSafeHwnd()) {
-        CFocusGuard guard(m_pGrid);
+        CGXFocusChangeGuard guard(m_pGrid);
         SetFocus();
     }
 

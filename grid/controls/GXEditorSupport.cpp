@@ -1,0 +1,21 @@
+#include "grid/controls/GXEditorSupport.h"
+
+#include "grid/engine/GXFont.h"
+#include "grid/engine/GXStyle.h"
+#include "platform/ui/framework/Font.h"
+
+#include <memory>
+
+CFont* GXCreateEditorFont(CGXGridCore* pGrid, const CGXStyle& style,
+                          const CGXStyle* pStandardStyle)
+{
+    const CGXFont font = style.GetIncludeFont() || pStandardStyle == nullptr
+                             ? style.GetFont()
+                             : pStandardStyle->GetFont();
+    LOGFONT lf{};
+    font.GetZoomedLogFont(&lf, pGrid->GetZoom());
+    lf.lfOrientation = 0;
+    lf.lfEscapement = 0;
+    auto made = std::make_unique<CFont>();
+    return made->CreateFontIndirect(&lf) ? made.release() : nullptr;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "grid/engine/GXGridCore.h"
+
+class CFont;
+class CGXStyle;
+
+// Set while a windowed editor moves the focus itself: the grid does not take the focus leaving
+// it as the user leaving the grid. The earlier state comes back when the guard goes.
+class CGXFocusChangeGuard
+{
+public:
+    explicit CGXFocusChangeGuard(CGXGridCore* pGrid)
+        : m_pGrid(pGrid), m_bOld(pGrid->m_bLockKillFocus)
+    {
+        pGrid->m_bLockKillFocus = TRUE;
+    }
+    ~CGXFocusChangeGuard() { m_pGrid->m_bLockKillFocus = m_bOld; }
+    CGXFocusChangeGuard(const CGXFocusChangeGuard&) = delete;
+    CGXFocusChangeGuard& operator=(const CGXFocusChangeGuard&) = delete;
+
+private:
+    CGXGridCore* m_pGrid;
+    BOOL m_bOld;
+};
+
+// The cell's font (the standard style's where the cell names none) at the grid's zoom, upright,
+// for an editor window laid over the cell; nullptr when it cannot be made. The caller owns it.
+CFont* GXCreateEditorFont(CGXGridCore* pGrid, const CGXStyle& style,
+                          const CGXStyle* pStandardStyle);
