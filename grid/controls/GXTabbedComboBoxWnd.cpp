@@ -462,6 +462,36 @@ void CGXTabbedComboBoxWnd::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol,
         m_wndTabbedEdit.SetReadOnly(IsReadOnly());
 }
 
+void CGXTabbedComboBoxWnd::MoveComboWindow(const CRect& rect)
+{
+    if (GetSafeHwnd() == nullptr)
+        return;
+    int textHeight = 0;
+    if (CWnd* grid = GridWnd(); grid != nullptr && grid->GetSafeHwnd() != nullptr) {
+        if (CDC* dc = grid->GetDC()) {
+            CFont* old = m_pComboFont != nullptr ? dc->SelectObject(m_pComboFont) : nullptr;
+            TEXTMETRIC tm{};
+            dc->GetTextMetrics(&tm);
+            textHeight = tm.tmHeight;
+            if (old != nullptr)
+                dc->SelectObject(old);
+            grid->ReleaseDC(dc);
+        }
+    }
+    // The rectangle given holds the field and a list part of framed items; ours are plain rows.
+    const int items = std::min(CComboBox::GetCount(), 8);
+    const int framedList = items * (textHeight + 2 * m_nItemMargin + 2);
+    const int field = std::max(0, static_cast<int>(rect.Height()) - framedList);
+    CRect window(rect.left, rect.top, rect.right, rect.top + field + items * (textHeight + 2) + 3);
+    CRect current;
+    GetWindowRect(&current);
+    if (CWnd* parent = GetParent())
+        parent->ScreenToClient(&current);
+    // Moved only when it changed: a move repaints the combo.
+    if (window != current || !IsWindowVisible())
+        MoveWindow(&window, FALSE);
+}
+
 void CGXTabbedComboBoxWnd::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)
 {
     if (lpMeasureItemStruct == nullptr)

@@ -55,6 +55,8 @@ public:
     BOOL OnGridCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
     BOOL ValidateString(const CString& sEdit) override;
     BOOL FilterKey(UINT nChar, UINT nRepCnt, UINT flags) override;
+    // The list part is sized for rows one text line high (plus 2), not for framed items.
+    void MoveComboWindow(const CRect& rect) override;
 
     void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;

@@ -6,6 +6,8 @@
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXGridWnd.h"
 #include "grid/engine/GXStyle.h"
+#include "platform/ui/framework/DC.h"
+#include "platform/ui/framework/Font.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/Environment.h"
 #include "platform/ui/window/WinUser.h"
@@ -336,6 +338,39 @@ TEST_F(GXTabbedComboBoxWndTest, DroppedListIsAsWideAsItsColumns)
         EXPECT_EQ(ListRect(combo).Width(), c.widened ? c.totalWidth : window.Width());
         EXPECT_EQ(ListRect(combo).left, window.left);
         combo->ShowDropDown(FALSE);
+        Leave();
+    }
+}
+
+// The list part shows at most 8 rows, each one text line high plus 2.
+TEST_F(GXTabbedComboBoxWndTest, ListPartShowsAtMostEightRows)
+{
+    const struct
+    {
+        int count;
+        int shown;
+    } cases[] = {{2, 2}, {8, 8}, {20, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        CString rows;
+        for (int i = 1; i <= c.count; ++i) {
+            CString row;
+            row.Format("%d\tItem %d\n", i, i);
+            rows += row;
+        }
+        SetCell(1, 1, kListOnly, rows, "1");
+        CGXTabbedComboBoxWnd* combo = Activate(1, 1, kListOnly);
+        CClientDC dc(&m_grid);
+        CFont* old = m_grid.LoadFont(&dc, m_grid.GetComposedStyle(1, 1));
+        TEXTMETRIC tm{};
+        dc.GetTextMetrics(&tm);
+        if (old != nullptr)
+            dc.SelectObject(old);
+        CRect field;
+        combo->GetWindowRect(&field);
+        CRect dropped;
+        combo->GetDroppedControlRect(&dropped);
+        EXPECT_EQ(dropped.Height() - field.Height(), c.shown * (tm.tmHeight + 2) + 3);
         Leave();
     }
 }
