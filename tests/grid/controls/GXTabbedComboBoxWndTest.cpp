@@ -399,3 +399,44 @@ TEST_F(GXTabbedComboBoxWndTest, TitleLineHeadsTheDroppedList)
     Settle();
     EXPECT_FALSE(header->IsWindowVisible());
 }
+
+// Items draw their row in columns, a grid line in the line colour 2 pixels inside each
+// column's right edge, on the list colours or the highlight when selected.
+TEST_F(GXTabbedComboBoxWndTest, ItemsDrawTheirColumnsWithGridLines)
+{
+    SetCell(1, 1, kListOnly, "1\tApple\tRed\n2\tBanana\tYellow", "1", "1", "40,60,80");
+    CGXTabbedComboBoxWnd* combo = Activate(1, 1, kListOnly);
+    const CRect item(10, 100, 250, 118);
+    const struct
+    {
+        UINT state;
+        COLORREF back;
+    } cases[] = {{0, RGB(255, 255, 255)},
+                 {ODS_SELECTED, static_cast<COLORREF>(::GetSysColor(COLOR_HIGHLIGHT))}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        CClientDC dc(&m_grid);
+        DRAWITEMSTRUCT dis{};
+        dis.CtlType = ODT_COMBOBOX;
+        dis.itemID = 1;
+        dis.itemAction = ODA_DRAWENTIRE;
+        dis.itemState = c.state;
+        dis.hwndItem = combo->GetSafeHwnd();
+        dis.hDC = dc.GetSafeHdc();
+        dis.rcItem = item;
+        combo->DrawItem(&dis);
+        for (const int edge : {40, 100}) {
+            SCOPED_TRACE(edge);
+            EXPECT_EQ(dc.GetPixel(item.left + edge - 2, item.top + 1) & 0xFFFFFF, 0xC0C0C0u);
+        }
+        EXPECT_EQ(dc.GetPixel(item.left + 40 - 4, item.top) & 0xFFFFFF, c.back & 0xFFFFFF);
+        EXPECT_EQ(dc.GetPixel(item.right - 1, item.bottom - 1) & 0xFFFFFF, c.back & 0xFFFFFF);
+        // The row's own columns are drawn, not the display text put in front of it: the
+        // first column holds "2", narrow ink near its left edge only.
+        int ink = 0;
+        for (int x = item.left + 20; x < item.left + 36; ++x)
+            for (int y = item.top; y < item.bottom; ++y)
+                ink += (dc.GetPixel(x, y) & 0xFFFFFF) != (c.back & 0xFFFFFF) ? 1 : 0;
+        EXPECT_EQ(ink, 0);
+    }
+}
