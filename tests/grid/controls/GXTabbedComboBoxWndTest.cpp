@@ -1,6 +1,7 @@
 #include "grid/controls/GXTabbedComboBoxWnd.h"
 
 #include "grid/controls/GXCellControls.h"
+#include "grid/controls/GXComboBoxWndButton.h"
 #include "grid/controls/GXTabbedComboBox.h"
 #include "grid/controls/GXTabbedLBoxHeader.h"
 #include "grid/engine/GXGridParam.h"
@@ -439,4 +440,41 @@ TEST_F(GXTabbedComboBoxWndTest, ItemsDrawTheirColumnsWithGridLines)
                 ink += (dc.GetPixel(x, y) & 0xFFFFFF) != (c.back & 0xFFFFFF) ? 1 : 0;
         EXPECT_EQ(ink, 0);
     }
+}
+
+// The button of a current, inactive cell activates it and opens the list of both kinds: the
+// editable combo through a click on its own button, the list-only one through
+// DropOnButtonClick.
+TEST_F(GXTabbedComboBoxWndTest, ButtonOpensTheList)
+{
+    for (WORD id : {kEditable, kListOnly}) {
+        SCOPED_TRACE(id);
+        SetCell(1, 1, id, kFruit, "1");
+        m_grid.SetFocus();
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+        CGXTabbedComboBoxWnd* combo = Combo(id);
+        ASSERT_FALSE(combo->IsActive());
+        combo->OnClickedButton(combo->GetDropButton());
+        Settle();
+        EXPECT_TRUE(combo->GetDroppedState());
+        combo->ShowDropDown(FALSE);
+        Settle();
+        Leave();
+    }
+}
+
+// A changed choice list or column on the current cell refills the combo at once.
+TEST_F(GXTabbedComboBoxWndTest, NewRowsOnTheCurrentCellRefillIt)
+{
+    SetCell(1, 1, kListOnly, kFruit, "2");
+    CGXTabbedComboBoxWnd* combo = Activate(1, 1, kListOnly);
+    ASSERT_EQ(combo->CComboBox::GetCount(), 2);
+    SetCell(1, 1, kListOnly, "1\tApple\n2\tBanana\n3\tCherry", "3");
+    Settle();
+    EXPECT_EQ(combo->CComboBox::GetCount(), 3);
+    CString text;
+    EXPECT_TRUE(combo->GetCurrentText(text));
+    EXPECT_STREQ(text, "Cherry");
+    Leave();
+    EXPECT_STREQ(m_grid.GetStoredCellValue(1, 1), "3");
 }
