@@ -25,6 +25,7 @@
 #include "grid/controls/GXSpinEdit.h"
 #include "grid/controls/GXStatic.h"
 #include "grid/controls/GXTabbedComboBox.h"
+#include "grid/controls/GXTabbedComboBoxWnd.h"
 #include "grid/controls/GXVScrollEdit.h"
 #include "grid/engine/GXControlFactory.h"
 #include "grid/widgets/VisualStyles.h"
@@ -179,6 +180,20 @@ CGXControl* CreateTabbedCombo(CGXGridCore* pGrid, const GXControlArgs& args)
     return new (std::nothrow) CGXTabbedComboBox(pGrid, id, listId);
 }
 
+// The multi-column combo on a platform combo box: its window is made at once with the
+// factory's style and id; the one option is DropOnButtonClick.
+CGXControl* CreateTabbedComboBoxWnd(CGXGridCore* pGrid, const GXControlArgs& args)
+{
+    auto* combo = new (std::nothrow) CGXTabbedComboBoxWnd(pGrid);
+    if (combo == nullptr)
+        return nullptr;
+    if (args.bCreateWnd)
+        combo->CreateComboWindow(args.dwWndStyle, args.nWndId);
+    if (args.nOptionCount > 0)
+        combo->m_bDropOnButtonClick = args.anOptions[0] != 0;
+    return combo;
+}
+
 // The rich text cell's windows are made at once, multi-line, with the factory's id.
 CGXControl* CreateRichEdit(CGXGridCore* pGrid, const GXControlArgs& args)
 {
@@ -232,6 +247,10 @@ void GXRegisterCellControls()
     // multi-column combo cell
     GXRegisterControlCreator("CGXTabbedComboBox", &CreateTabbedCombo);
     GXRegisterUserAttributeRegistrar("CGXTabbedComboBox", &CGXTabbedComboBox::AddUserAttributes);
+    // multi-column combo on a platform combo box
+    GXRegisterControlCreator("CGXTabbedComboBoxWnd", &CreateTabbedComboBoxWnd);
+    GXRegisterUserAttributeRegistrar("CGXTabbedComboBoxWnd",
+                                     &CGXTabbedComboBoxWnd::AddUserAttributes);
     // rich text cell
     GXRegisterControlCreator("CGXRichEditCtrl", &CreateRichEdit);
 }

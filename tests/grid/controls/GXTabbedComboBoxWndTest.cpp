@@ -1,0 +1,480 @@
+#include "grid/controls/GXTabbedComboBoxWnd.h"
+
+#include "grid/controls/GXCellControls.h"
+#include "grid/controls/GXComboBoxWndButton.h"
+#include "grid/controls/GXTabbedComboBox.h"
+#include "grid/controls/GXTabbedLBoxHeader.h"
+#include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXGridWnd.h"
+#include "grid/engine/GXStyle.h"
+#include "platform/ui/framework/DC.h"
+#include "platform/ui/framework/Font.h"
+#include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/window/Environment.h"
+#include "platform/ui/window/WinUser.h"
+#include "platform/ui/window/WinUserConstants.h"
+#include "platform/win32/SystemMetrics.h"
+#include "tests/grid/engine/GridLibraryScope.h"
+#include "tests/support/UserInput.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const CMonitorDesc kScreen{{0, 0, 1024, 768}, {0, 0, 1024, 768}, true};
+
+constexpr WORD kEditable = 52539;
+constexpr WORD kListOnly = 52540;
+
+const char* const kFruit = "1\tApple\n2\tBanana";
+
+// The real controls in a shown 400 x 200 grid window of 10 x 5 cells, 100 pixels wide, that
+// has the focus, on one known screen.
+class GXTabbedComboBoxWndTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AfxSetMonitorTable({kScreen});
+        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200,
+                                      nullptr, nullptr));
+        ASSERT_TRUE(m_grid.Create(WS_VISIBLE, CRect(0, 0, 400, 200), &m_parent, 1));
+        m_grid.Initialize();
+        ASSERT_TRUE(m_grid.SetRowCount(10));
+        ASSERT_TRUE(m_grid.SetColCount(5));
+        ASSERT_TRUE(m_grid.SetColWidth(1, 5, 100));
+        m_grid.ShowWindow(SW_SHOW);
+        m_grid.SetFocus();
+    }
+
+    void TearDown() override
+    {
+        for (WORD id : {kEditable, kListOnly})
+            if (CGXTabbedComboBoxWnd* combo = Combo(id);
+                combo != nullptr && combo->GetSafeHwnd() != nullptr && combo->GetDroppedState())
+                combo->ShowDropDown(FALSE);
+        Settle();
+        m_grid.DestroyWindow();
+        m_parent.DestroyWindow();
+        AfxSetMonitorTable({});
+    }
+
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            AfxPumpPendingMessages();
+    }
+
+    CGXTabbedComboBoxWnd* Combo(WORD nID)
+    {
+        return dynamic_cast<CGXTabbedComboBoxWnd*>(m_grid.GetRegisteredControl(nID));
+    }
+
+    // A cell of rows "value TAB display" unless the columns say otherwise.
+    void SetCell(ROWCOL nRow, ROWCOL nCol, WORD nID, const char* pszChoices, const char* pszValue,
+                 const char* pszDisplay = "1", const char* pszWidths = nullptr,
+                 const char* pszTitle = nullptr)
+    {
+        CGXStyle style;
+        style.SetControl(nID);
+        style.SetChoicesList(pszChoices);
+        style.SetValue(pszValue);
+        style.SetUserAttribute(CGXTabbedComboBox::kValueColumnAttribute, "0");
+        style.SetUserAttribute(CGXTabbedComboBox::kDisplayColumnAttribute, pszDisplay);
+        if (pszWidths != nullptr)
+            style.SetUserAttribute(CGXTabbedComboBox::kColumnWidthsAttribute, pszWidths);
+        if (pszTitle != nullptr)
+            style.SetUserAttribute(CGXTabbedComboBox::kHasTitleLineAttribute, pszTitle);
+        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(nRow, nCol), &style, CGXStyle::mergeOverride));
+    }
+
+    // Makes the cell current and the combo active over it, the caret at the end of the text.
+    CGXTabbedComboBoxWnd* Activate(ROWCOL nRow, ROWCOL nCol, WORD nID)
+    {
+        m_grid.SetFocus();
+        EXPECT_TRUE(m_grid.SetCurrentCell(nRow, nCol));
+        CGXTabbedComboBoxWnd* combo = Combo(nID);
+        EXPECT_TRUE(combo->OnKeyDown(VK_END, 1, 0));
+        m_grid.UpdateWindow();
+        Settle();
+        EXPECT_TRUE(combo->IsWindowVisible());
+        return combo;
+    }
+
+    void Leave()
+    {
+        EXPECT_TRUE(m_grid.SetCurrentCell(9, 5));
+        Settle();
+    }
+
+    static CRect ListRect(CGXTabbedComboBoxWnd* combo)
+    {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        EXPECT_TRUE(::GetComboBoxInfo(combo->GetSafeHwnd(), &info));
+        RECT r{};
+        ::GetWindowRect(info.hwndList, &r);
+        return CRect(r);
+    }
+
+private:
+    struct CRegistration
+    {
+        CRegistration() { GXRegisterCellControls(); }
+    };
+    CRegistration m_registration;
+    grid_test::CGridLibraryScope m_library;
+
+protected:
+    CWnd m_parent;
+    CGXGridWnd m_grid;
+};
+
+} // namespace
+
+// Both ids make an owner-drawn combo with strings at once; only the list-only one opens its
+// list on a click.
+TEST_F(GXTabbedComboBoxWndTest, FactoryMakesBothKinds)
+{
+    const struct
+    {
+        WORD id;
+        DWORD kind;
+        bool editPart;
+        BOOL dropOnClick;
+    } cases[] = {{kEditable, CBS_DROPDOWN, true, FALSE}, {kListOnly, CBS_DROPDOWNLIST, false, TRUE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        CGXTabbedComboBoxWnd* combo = Combo(c.id);
+        ASSERT_NE(combo, nullptr);
+        ASSERT_NE(combo->GetSafeHwnd(), nullptr);
+        const DWORD style = static_cast<DWORD>(combo->GetStyle());
+        EXPECT_EQ(style & 3u, c.kind);
+        EXPECT_EQ(style & 0x620u, 0x620u);
+        EXPECT_EQ(combo->GetDlgCtrlID(), c.id);
+        EXPECT_EQ(combo->GetTabbedEdit().GetSafeHwnd() != nullptr, c.editPart);
+        EXPECT_EQ(combo->m_bDropOnButtonClick, c.dropOnClick);
+        EXPECT_TRUE(combo->m_bHasStrings);
+        EXPECT_TRUE(combo->IsKindOfControl(&CGXComboBoxWnd::ctrlClassCGXComboBoxWnd));
+    }
+}
+
+// The value column is stored, the display column shown; with the display column 1 the item
+// carries the display text in front, so the value is read one column further on.
+TEST_F(GXTabbedComboBoxWndTest, ValueShowsItsRowsDisplayText)
+{
+    const struct
+    {
+        WORD id;
+        const char* display;
+        const char* value;
+        int selected;
+        const char* shown;
+        const char* got;
+    } cases[] = {
+        {kEditable, "1", "2", 1, "Banana", "2"},
+        {kListOnly, "1", "2", 1, "Banana", "2"},
+        {kEditable, "1", "1", 0, "Apple", "1"},
+        {kEditable, "1", "9", -1, "", ""},
+        {kListOnly, "1", "", -1, "", ""},
+        // Value and display both column 0: the row's first column is both.
+        {kEditable, "0", "2", 1, "2", "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.display + " " + c.value);
+        SetCell(1, 1, c.id, kFruit, c.value, c.display);
+        CGXTabbedComboBoxWnd* combo = Combo(c.id);
+        combo->Init(1, 1);
+        EXPECT_EQ(combo->GetCurSel(), c.selected);
+        CString text;
+        EXPECT_TRUE(combo->GetCurrentText(text));
+        EXPECT_STREQ(text, c.shown);
+        CString value;
+        EXPECT_TRUE(combo->GetValue(value));
+        EXPECT_STREQ(value, c.got);
+        EXPECT_FALSE(combo->GetModify());
+    }
+}
+
+// Inactive cells show the display text of the stored value; pasted display texts become
+// their row's value, and a text no row shows is refused.
+TEST_F(GXTabbedComboBoxWndTest, ConvertsBetweenValueAndDisplayText)
+{
+    SetCell(1, 1, kEditable, kFruit, "2");
+    CGXTabbedComboBoxWnd* combo = Combo(kEditable);
+    const CGXStyle& style = m_grid.GetComposedStyle(1, 1);
+    const struct
+    {
+        const char* value;
+        BOOL ok;
+        const char* shown;
+    } shownCases[] = {{"2", TRUE, "Banana"}, {"1", TRUE, "Apple"}, {"9", FALSE, ""},
+                      {"Banana", FALSE, ""}};
+    for (const auto& c : shownCases) {
+        SCOPED_TRACE(c.value);
+        CString text;
+        EXPECT_EQ(combo->GetControlText(text, 1, 1, c.value, style), c.ok);
+        EXPECT_STREQ(text, c.shown);
+    }
+    const struct
+    {
+        const char* text;
+        BOOL ok;
+        const char* value;
+    } convertCases[] = {{"Banana", TRUE, "2"}, {"", TRUE, ""}, {"Cherry", FALSE, "Cherry"},
+                        {"banana", FALSE, "banana"}};
+    for (const auto& c : convertCases) {
+        SCOPED_TRACE(c.text);
+        CString text = c.text;
+        EXPECT_EQ(combo->ConvertControlTextToValue(text, 1, 1, &style), c.ok);
+        EXPECT_STREQ(text, c.value);
+    }
+}
+
+// Typing completes from the display texts; a character that continues no display text is
+// refused and the text stays as it was. The completed row is stored by its value.
+TEST_F(GXTabbedComboBoxWndTest, TypingCompletesAndRefusesDeadEnds)
+{
+    const struct
+    {
+        const char* keys;
+        const char* text;
+        int selStart;
+        int selEnd;
+        const char* stored;
+    } cases[] = {
+        {"b a n", "Banana", 3, 6, "2"},
+        {"a", "Apple", 1, 5, "1"},
+        {"x", "", 0, 0, ""},
+        {"b x", "Banana", 1, 6, "2"},
+        {"b a x", "Banana", 2, 6, "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        SetCell(1, 1, kEditable, kFruit, "");
+        CGXTabbedComboBoxWnd* combo = Activate(1, 1, kEditable);
+        CGXTabbedCBEditWnd& edit = combo->GetTabbedEdit();
+        ASSERT_EQ(::GetFocus(), edit.GetSafeHwnd());
+        user_input::Type(edit.GetSafeHwnd(), c.keys);
+        CString text;
+        edit.GetWindowText(text);
+        EXPECT_STREQ(text, c.text);
+        int start = -1;
+        int end = -1;
+        edit.GetSel(start, end);
+        EXPECT_EQ(start, c.selStart);
+        EXPECT_EQ(end, c.selEnd);
+        Leave();
+        EXPECT_STREQ(m_grid.GetStoredCellValue(1, 1), c.stored);
+    }
+}
+
+// A shown text no row begins with makes the active, changed cell invalid.
+TEST_F(GXTabbedComboBoxWndTest, TextOfNoRowIsInvalid)
+{
+    SetCell(1, 1, kEditable, kFruit, "1");
+    CGXTabbedComboBoxWnd* combo = Activate(1, 1, kEditable);
+    const struct
+    {
+        const char* text;
+        BOOL valid;
+    } cases[] = {{"Cherry", FALSE}, {"Ban", TRUE}, {"", TRUE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        combo->SetWindowText(c.text);
+        combo->SetModify(TRUE);
+        EXPECT_EQ(combo->Validate(), c.valid);
+        EXPECT_EQ(combo->ValidateString(c.text), c.valid);
+    }
+    combo->SetModify(FALSE);
+}
+
+// Esc gives the cell its stored text back, unchanged, and the focus to the grid.
+TEST_F(GXTabbedComboBoxWndTest, EscCancelsTheTyping)
+{
+    SetCell(1, 1, kEditable, kFruit, "1");
+    CGXTabbedComboBoxWnd* combo = Activate(1, 1, kEditable);
+    HWND edit = combo->GetTabbedEdit().GetSafeHwnd();
+    combo->GetTabbedEdit().SetSel(0, -1);
+    user_input::Type(edit, "b a n");
+    CString text;
+    combo->GetWindowText(text);
+    ASSERT_STREQ(text, "Banana");
+    ASSERT_TRUE(combo->GetModify());
+    user_input::Type(edit, "Esc");
+    combo->GetWindowText(text);
+    EXPECT_STREQ(text, "Apple");
+    EXPECT_FALSE(combo->GetModify());
+    EXPECT_EQ(::GetFocus(), m_grid.GetSafeHwnd());
+    Leave();
+    EXPECT_STREQ(m_grid.GetStoredCellValue(1, 1), "1");
+}
+
+// The dropped list of a narrow cell is as wide as all columns and a scroll bar; a title line
+// goes to the header at the list's top and the rows move down under it.
+TEST_F(GXTabbedComboBoxWndTest, DroppedListIsAsWideAsItsColumns)
+{
+    const char* const kRows = "1\tApple\tRed\n2\tBanana\tYellow";
+    const int bar = ::GetSystemMetrics(SM_CXVSCROLL);
+    ASSERT_TRUE(m_grid.SetColWidth(1, 1, 50));
+    // Columns narrower than the cell leave the list as wide as the combo.
+    const struct
+    {
+        const char* widths;
+        int totalWidth;
+        bool widened;
+    } cases[] = {{"40,0,80", 120 + bar, true}, {"10,5,5", 20 + bar, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.widths);
+        SetCell(1, 1, kListOnly, kRows, "1", "0", c.widths);
+        CGXTabbedComboBoxWnd* combo = Activate(1, 1, kListOnly);
+        EXPECT_EQ(combo->GetTotalWidth(), c.totalWidth);
+        CRect window;
+        combo->GetWindowRect(&window);
+        combo->ShowDropDown(TRUE);
+        Settle();
+        ASSERT_TRUE(combo->GetDroppedState());
+        EXPECT_EQ(ListRect(combo).Width(), c.widened ? c.totalWidth : window.Width());
+        EXPECT_EQ(ListRect(combo).left, window.left);
+        combo->ShowDropDown(FALSE);
+        Leave();
+    }
+}
+
+// The list part shows at most 8 rows, each one text line high plus 2.
+TEST_F(GXTabbedComboBoxWndTest, ListPartShowsAtMostEightRows)
+{
+    const struct
+    {
+        int count;
+        int shown;
+    } cases[] = {{2, 2}, {8, 8}, {20, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        CString rows;
+        for (int i = 1; i <= c.count; ++i) {
+            CString row;
+            row.Format("%d\tItem %d\n", i, i);
+            rows += row;
+        }
+        SetCell(1, 1, kListOnly, rows, "1");
+        CGXTabbedComboBoxWnd* combo = Activate(1, 1, kListOnly);
+        CClientDC dc(&m_grid);
+        CFont* old = m_grid.LoadFont(&dc, m_grid.GetComposedStyle(1, 1));
+        TEXTMETRIC tm{};
+        dc.GetTextMetrics(&tm);
+        if (old != nullptr)
+            dc.SelectObject(old);
+        CRect field;
+        combo->GetWindowRect(&field);
+        CRect dropped;
+        combo->GetDroppedControlRect(&dropped);
+        EXPECT_EQ(dropped.Height() - field.Height(), c.shown * (tm.tmHeight + 2) + 3);
+        Leave();
+    }
+}
+
+TEST_F(GXTabbedComboBoxWndTest, TitleLineHeadsTheDroppedList)
+{
+    SetCell(1, 1, kListOnly, "No\tFruit\n1\tApple\n2\tBanana", "2", "1", nullptr, "1");
+    CGXTabbedComboBoxWnd* combo = Activate(1, 1, kListOnly);
+    EXPECT_EQ(combo->CComboBox::GetCount(), 2);
+    CRect field;
+    combo->GetWindowRect(&field);
+    combo->ShowDropDown(TRUE);
+    Settle();
+    CGXTabbedLBoxHeader* header = combo->GetHeader();
+    ASSERT_NE(header->GetSafeHwnd(), nullptr);
+    EXPECT_TRUE(header->IsWindowVisible());
+    EXPECT_STREQ(header->GetTitleLine(), "Fruit\tNo\tFruit");
+    CRect title;
+    header->GetWindowRect(&title);
+    const CRect list = ListRect(combo);
+    EXPECT_EQ(title.bottom, list.top);
+    EXPECT_EQ(title.left, list.left);
+    EXPECT_EQ(title.Width(), list.Width());
+    EXPECT_GE(title.top, field.top);
+    combo->ShowDropDown(FALSE);
+    Settle();
+    EXPECT_FALSE(header->IsWindowVisible());
+}
+
+// Items draw their row in columns, a grid line in the line colour 2 pixels inside each
+// column's right edge, on the list colours or the highlight when selected.
+TEST_F(GXTabbedComboBoxWndTest, ItemsDrawTheirColumnsWithGridLines)
+{
+    SetCell(1, 1, kListOnly, "1\tApple\tRed\n2\tBanana\tYellow", "1", "1", "40,60,80");
+    CGXTabbedComboBoxWnd* combo = Activate(1, 1, kListOnly);
+    const CRect item(10, 100, 250, 118);
+    const struct
+    {
+        UINT state;
+        COLORREF back;
+    } cases[] = {{0, RGB(255, 255, 255)},
+                 {ODS_SELECTED, static_cast<COLORREF>(::GetSysColor(COLOR_HIGHLIGHT))}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        CClientDC dc(&m_grid);
+        DRAWITEMSTRUCT dis{};
+        dis.CtlType = ODT_COMBOBOX;
+        dis.itemID = 1;
+        dis.itemAction = ODA_DRAWENTIRE;
+        dis.itemState = c.state;
+        dis.hwndItem = combo->GetSafeHwnd();
+        dis.hDC = dc.GetSafeHdc();
+        dis.rcItem = item;
+        combo->DrawItem(&dis);
+        for (const int edge : {40, 100}) {
+            SCOPED_TRACE(edge);
+            EXPECT_EQ(dc.GetPixel(item.left + edge - 2, item.top + 1) & 0xFFFFFF, 0xC0C0C0u);
+        }
+        EXPECT_EQ(dc.GetPixel(item.left + 40 - 4, item.top) & 0xFFFFFF, c.back & 0xFFFFFF);
+        EXPECT_EQ(dc.GetPixel(item.right - 1, item.bottom - 1) & 0xFFFFFF, c.back & 0xFFFFFF);
+        // The row's own columns are drawn, not the display text put in front of it: the
+        // first column holds "2", narrow ink near its left edge only.
+        int ink = 0;
+        for (int x = item.left + 20; x < item.left + 36; ++x)
+            for (int y = item.top; y < item.bottom; ++y)
+                ink += (dc.GetPixel(x, y) & 0xFFFFFF) != (c.back & 0xFFFFFF) ? 1 : 0;
+        EXPECT_EQ(ink, 0);
+    }
+}
+
+// The button of a current, inactive cell activates it and opens the list of both kinds: the
+// editable combo through a click on its own button, the list-only one through
+// DropOnButtonClick.
+TEST_F(GXTabbedComboBoxWndTest, ButtonOpensTheList)
+{
+    for (WORD id : {kEditable, kListOnly}) {
+        SCOPED_TRACE(id);
+        SetCell(1, 1, id, kFruit, "1");
+        m_grid.SetFocus();
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+        CGXTabbedComboBoxWnd* combo = Combo(id);
+        ASSERT_FALSE(combo->IsActive());
+        combo->OnClickedButton(combo->GetDropButton());
+        Settle();
+        EXPECT_TRUE(combo->GetDroppedState());
+        combo->ShowDropDown(FALSE);
+        Settle();
+        Leave();
+    }
+}
+
+// A changed choice list or column on the current cell refills the combo at once.
+TEST_F(GXTabbedComboBoxWndTest, NewRowsOnTheCurrentCellRefillIt)
+{
+    SetCell(1, 1, kListOnly, kFruit, "2");
+    CGXTabbedComboBoxWnd* combo = Activate(1, 1, kListOnly);
+    ASSERT_EQ(combo->CComboBox::GetCount(), 2);
+    SetCell(1, 1, kListOnly, "1\tApple\n2\tBanana\n3\tCherry", "3");
+    Settle();
+    EXPECT_EQ(combo->CComboBox::GetCount(), 3);
+    CString text;
+    EXPECT_TRUE(combo->GetCurrentText(text));
+    EXPECT_STREQ(text, "Cherry");
+    Leave();
+    EXPECT_STREQ(m_grid.GetStoredCellValue(1, 1), "3");
+}
