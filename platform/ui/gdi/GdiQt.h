@@ -190,6 +190,8 @@ struct Target
     std::vector<Layer> shared;
 };
 Target TargetOf(CDcData& dc);
+// The region TargetOf gives, without readying the image: the clip's answers.
+QRegion VisibleOf(CDcData& dc);
 // TargetOf plus the other windows' images the drawing lands on.
 Target DrawTarget(CDcData& dc);
 // Tells the window behind a DC that its image changed within `deviceArea` (DC coordinates).
@@ -309,6 +311,14 @@ public:
     // The image a window, client, paint or screen DC draws on, the DC origin in it and the
     // region it may draw (device coordinates), before the user clip.
     virtual QRegion BaseVisible(CDcData& dc, QImage** image, QPoint* offset) = 0;
+    // The same region alone, for questions about the clip: the image is neither made ready
+    // nor written.
+    virtual QRegion BaseArea(CDcData& dc)
+    {
+        QImage* image = nullptr;
+        QPoint offset;
+        return BaseVisible(dc, &image, &offset);
+    }
     // Completes `t`, the DC's target, for drawing: a screen DC draws into the windows under
     // each point; a window DC's drawing also lands in the images of the windows it covers.
     virtual Gdi::Target DrawTarget(CDcData& dc, Gdi::Target t) = 0;
