@@ -29,8 +29,10 @@ struct CGdiData
     DWORD type = 0;                // OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP, OBJ_REGION
     bool stock = false;
     // The handle AddObject gave it, so a DC answers what it has selected without a search.
-    // The handle stays set after DeleteObject; the table tells whether it is still live.
+    // The handle stays set after DeleteObject; `live` tells whether the table still holds it
+    // (a DC asked what it has selected answers without a search).
     HGDIOBJ handle = nullptr;
+    bool live = false;
     // Pens.
     DWORD penStyle = PS_SOLID;     // style, end cap, join and type bits
     int penWidth = 0;
