@@ -232,9 +232,14 @@ BOOL CGXMaskControl::GetControlText(CString& strResult, ROWCOL, ROWCOL, LPCTSTR 
             return TRUE;
         }
     }
-    if (m_pFormatMask->PutInputText(*value, -1, FALSE) < 0)
-        return FALSE;
-    m_pFormatMask->GetDataText(strResult);
+    // The data class's own formatting is asked unless it is this library's, which can say
+    // at once what an any-character mask shows.
+    const bool plain = m_pFormatMask->GetRuntimeClass() == RUNTIME_CLASS(CGXMaskData);
+    if (!plain || !m_pFormatMask->FormatAsAnyChars(*value, strResult)) {
+        if (m_pFormatMask->PutInputText(*value, -1, FALSE) < 0)
+            return FALSE;
+        m_pFormatMask->GetDataText(strResult);
+    }
     if (setUp) {
         memo.values[memo.next] = *value;
         memo.texts[memo.next] = strResult;
