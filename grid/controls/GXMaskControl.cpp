@@ -210,6 +210,11 @@ BOOL CGXMaskControl::GetControlText(CString& strResult, ROWCOL, ROWCOL, LPCTSTR 
         value = &style.GetValue();
     if (value->IsEmpty())
         return TRUE;
+    // The data class's own formatting is asked unless it is this library's, which can say
+    // at once, without the memo, what an any-character mask shows.
+    if (m_pFormatMask->GetRuntimeClass() == RUNTIME_CLASS(CGXMaskData) &&
+        m_pFormatMask->FormatAsAnyChars(*value, strResult))
+        return TRUE;
     // The memo holds while the formatting data is built as it was for it; what SetupMask made
     // is checked, not what the style asks for.
     CFormatMemo& memo = m_formatMemo;

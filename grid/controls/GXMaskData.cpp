@@ -2,6 +2,7 @@
 
 #include "platform/win32/CharClass.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -161,6 +162,7 @@ void CGXMaskData::ClearMask()
     m_bBuilt = FALSE;
     m_strBuiltFrom.Empty();
     m_bCleared = FALSE;
+    m_bAnyCharsOnly = FALSE;
 }
 
 void CGXMaskData::SetMask(LPCSTR pszMask)
@@ -185,7 +187,31 @@ void CGXMaskData::SetMask(LPCSTR pszMask)
         m_aMask.Add(chars[i]);
         m_aLiteral.Add(IsMaskChar(chars[i]) ? 0 : 1);
     }
+    m_bAnyCharsOnly = m_aMask.GetSize() > 0;
+    for (INT_PTR i = 0; i < m_aMask.GetSize() && m_bAnyCharsOnly; ++i)
+        m_bAnyCharsOnly = m_aLiteral[i] == 0 && m_aMask[i] == "&";
     ClearData();
+}
+
+BOOL CGXMaskData::FormatAsAnyChars(const CString& strText, CString& strResult) const
+{
+    // A column of "&" positions is how tables show free texts padded to a width: each ASCII
+    // character goes to its position as it is, a blank as the prompt, the rest is prompt.
+    if (!m_bAnyCharsOnly || m_strPrompt.GetLength() != 1)
+        return FALSE;
+    const char* text = strText.GetString();
+    const int length = strText.GetLength();
+    for (int i = 0; i < length; ++i)
+        if (static_cast<BYTE>(text[i]) >= 0x80 || text[i] == '\0')
+            return FALSE;
+    const int count = static_cast<int>(m_aMask.GetSize());
+    const char prompt = m_strPrompt.GetString()[0];
+    const int taken = std::min(length, count);
+    char* out = strResult.GetBufferSetLength(count);
+    for (int i = 0; i < taken; ++i)
+        out[i] = text[i] == ' ' ? prompt : text[i];
+    std::memset(out + taken, prompt, static_cast<std::size_t>(count - taken));
+    return TRUE;
 }
 
 BOOL CGXMaskData::IsBuiltFrom(LPCSTR pszMask) const

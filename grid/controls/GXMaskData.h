@@ -83,6 +83,11 @@ public:
     BOOL SetPromptChar(LPCSTR pszPrompt, BOOL bReplaceExisting = FALSE);
     const CString& GetPromptChar() const { return m_strPrompt; }
 
+    // The text PutInputText(pszText, -1) then GetDataText would give, made directly where
+    // that is plain: every position takes any character, the text is ASCII and the prompt is
+    // one byte. FALSE, and the result untouched, otherwise. The data is not changed.
+    BOOL FormatAsAnyChars(const CString& strText, CString& strResult) const;
+
 protected:
     CStringArray m_aMask;      // per position: its mask character or literal
     CByteArray m_aLiteral;     // per position: 1 literal, 0 input
@@ -95,6 +100,7 @@ protected:
     // Whether m_aData is what ClearData makes of the positions and the prompt: every change
     // of the data, the prompt or the positions drops it (a derived class writing m_aData too).
     BOOL m_bCleared = FALSE;
+    BOOL m_bAnyCharsOnly = FALSE;    // positions built, each an input taking any character
 
 private:
     BOOL IsFreeText() const;

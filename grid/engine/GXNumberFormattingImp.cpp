@@ -3,8 +3,53 @@
 #include "grid/engine/GXAppData.h"
 #include "platform/core/LocaleInfo.h"
 
+#include <cstdint>
+
 // The parsing half of the feature and its installer; the formatting half is in
 // GXNumberFormattingImpFormat.cpp.
+
+namespace {
+
+// The conversion of a plain decimal ("-1249.875": a sign, at most 15 digits, a point) without
+// the library: its digits as an integer and the power of ten are both exact doubles, so the
+// one rounding of the division is the correct one. FALSE when the text is not of that form;
+// the library then decides. Every value typed or set into a cell passes here.
+bool PlainDecimal(const char* s, int n, double& value)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    int i = 0;
+    bool negative = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            if (++count > 15)
+                return false;
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            if (point)
+                ++decimals;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0)
+        return false;
+    const double magnitude = static_cast<double>(digits) / kPowers[decimals];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+} // namespace
 
 BOOL CGXNumberFormattingImp::ParseNumber(LPCTSTR pszValue, double& d, unsigned* pnFormat,
                                          unsigned* pnPlaces)
@@ -107,10 +152,15 @@ BOOL CGXNumberFormattingImp::ParseNumber(LPCTSTR pszValue, double& d, unsigned* 
     buffer[length] = '\0';
     if (length == 0 || (length == 1 && (buffer[0] < '0' || buffer[0] > '9')))
         return FALSE;
-    char* end = nullptr;
-    double value = StrToDoubleC(buffer, &end);
-    const char* expectedEnd = buffer + length - (parentheses ? 1 : 0);
-    if (end != expectedEnd || (parentheses && buffer[length - 1] != ')'))
+    const int numberLength = length - (parentheses ? 1 : 0);
+    double value = 0.0;
+    if (!PlainDecimal(buffer, numberLength, value)) {
+        char* end = nullptr;
+        value = StrToDoubleC(buffer, &end);
+        if (end != buffer + numberLength)
+            return FALSE;
+    }
+    if (parentheses && buffer[length - 1] != ')')
         return FALSE;
     if (parentheses)
         value = -value;

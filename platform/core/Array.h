@@ -14,7 +14,8 @@
 // grow-by step (or by an eighth of the size, 4 to 1024 elements, when none was set); new
 // elements are value-initialised, so numbers and pointers start at zero. Indexes are checked
 // with ASSERT: a bad index is a bug of the caller. The named arrays (CDWordArray, ...) are
-// this array with a run-time class of their own.
+// this array with a run-time class of their own. One element of pointer size or less lives in
+// the array itself: an array of one pointer, as many owners make for one cell, costs no block.
 template <class TYPE, class ARG_TYPE = const TYPE&>
 class CArray : public CObject
 {
@@ -70,6 +71,16 @@ protected:
     INT_PTR m_nGrowBy = 0;
 
 private:
+    static constexpr bool kHoldsOne = sizeof(TYPE) <= sizeof(void*) &&
+                                      alignof(TYPE) <= alignof(void*);
+    alignas(void*) unsigned char m_one[kHoldsOne ? sizeof(TYPE) : 1] = {};
+
+    TYPE* One() { return reinterpret_cast<TYPE*>(m_one); }
+    void Release(TYPE* data, INT_PTR count)
+    {
+        if (data != nullptr && data != One())
+            std::allocator<TYPE>().deallocate(data, static_cast<std::size_t>(count));
+    }
     void CheckIndex(INT_PTR nIndex) const { ASSERT(nIndex >= 0 && nIndex < m_nSize); }
     void Reallocate(INT_PTR nNewMax);
     void Free();
@@ -82,7 +93,7 @@ void CArray<TYPE, ARG_TYPE>::Free()
 {
     if (m_pData != nullptr) {
         std::destroy_n(m_pData, m_nSize);
-        std::allocator<TYPE>().deallocate(m_pData, static_cast<std::size_t>(m_nMaxSize));
+        Release(m_pData, m_nMaxSize);
     }
     m_pData = nullptr;
     m_nSize = 0;
@@ -94,11 +105,16 @@ template <class TYPE, class ARG_TYPE>
 void CArray<TYPE, ARG_TYPE>::Reallocate(INT_PTR nNewMax)
 {
     ASSERT(nNewMax >= m_nSize);
-    std::allocator<TYPE> allocator;
+    if (kHoldsOne && nNewMax == 1 && m_pData == One()) {
+        m_nMaxSize = 1;
+        return;
+    }
     TYPE* newData = nullptr;
     try {
-        if (nNewMax > 0)
-            newData = allocator.allocate(static_cast<std::size_t>(nNewMax));
+        if (kHoldsOne && nNewMax == 1)
+            newData = One();
+        else if (nNewMax > 0)
+            newData = std::allocator<TYPE>().allocate(static_cast<std::size_t>(nNewMax));
     } catch (const std::bad_alloc&) {
         // Callers of the framework expect its memory exception.
         AfxThrowMemoryException();
@@ -106,7 +122,7 @@ void CArray<TYPE, ARG_TYPE>::Reallocate(INT_PTR nNewMax)
     if (m_pData != nullptr) {
         std::uninitialized_move_n(m_pData, m_nSize, newData);
         std::destroy_n(m_pData, m_nSize);
-        allocator.deallocate(m_pData, static_cast<std::size_t>(m_nMaxSize));
+        Release(m_pData, m_nMaxSize);
     }
     m_pData = newData;
     m_nMaxSize = nNewMax;

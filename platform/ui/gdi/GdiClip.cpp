@@ -47,17 +47,30 @@ QRegion BaseVisible(CDcData& dc, QImage** image, QPoint* offset, bool* mono)
 }
 
 // The region of the DC's surface without the user clip (ExcludeClipRect starts from it).
+// A window's image is not needed for it: filling a fresh one's blank would be wasted on a
+// window that never shows.
 QRegion Surface(CDcData& dc)
 {
-    QImage* image;
-    QPoint offset;
-    bool mono;
-    return BaseVisible(dc, &image, &offset, &mono);
+    switch (dc.kind) {
+    case DcKind::Memory:
+    case DcKind::Device: {
+        QImage* image;
+        QPoint offset;
+        bool mono;
+        return BaseVisible(dc, &image, &offset, &mono);
+    }
+    case DcKind::Display:
+    case DcKind::Window:
+    case DcKind::Client:
+    case DcKind::Paint:
+        return g_windowSurfaces != nullptr ? g_windowSurfaces->BaseArea(dc) : QRegion();
+    }
+    return {};
 }
 
 int ClipResult(CDcData& dc)
 {
-    return RegionKind(Gdi::TargetOf(dc).visible);
+    return RegionKind(Gdi::VisibleOf(dc));
 }
 
 } // namespace
@@ -71,6 +84,14 @@ Target TargetOf(CDcData& dc)
     if (dc.a.hasClip)
         t.visible &= dc.a.clip;
     return t;
+}
+
+QRegion VisibleOf(CDcData& dc)
+{
+    QRegion visible = Surface(dc);
+    if (dc.a.hasClip)
+        visible &= dc.a.clip;
+    return visible;
 }
 
 Target DrawTarget(CDcData& dc)
@@ -108,15 +129,15 @@ int GetClipBox(HDC hdc, LPRECT lprect)
     CDcData* dc = Dc(hdc);
     if (dc == nullptr || lprect == nullptr)
         return ERROR;
-    Target t = TargetOf(*dc);
-    const QRect b = t.visible.boundingRect();
+    const QRegion visible = VisibleOf(*dc);
+    const QRect b = visible.boundingRect();
     POINT pts[2] = {{b.left(), b.top()}, {b.right() + 1, b.bottom() + 1}};
     if (b.isEmpty())
         pts[0] = pts[1] = POINT{0, 0};
     DPtoLP(hdc, pts, 2);
     *lprect = RECT{std::min(pts[0].x, pts[1].x), std::min(pts[0].y, pts[1].y),
                    std::max(pts[0].x, pts[1].x), std::max(pts[0].y, pts[1].y)};
-    return RegionKind(t.visible);
+    return RegionKind(visible);
 }
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom)
@@ -199,7 +220,7 @@ BOOL PtVisible(HDC hdc, int x, int y)
     CDcData* dc = Dc(hdc);
     if (dc == nullptr)
         return FALSE;
-    return TargetOf(*dc).visible.contains(ToDevice(*dc, x, y)) ? TRUE : FALSE;
+    return VisibleOf(*dc).contains(ToDevice(*dc, x, y)) ? TRUE : FALSE;
 }
 
 BOOL RectVisible(HDC hdc, const RECT* lprect)
@@ -207,7 +228,7 @@ BOOL RectVisible(HDC hdc, const RECT* lprect)
     CDcData* dc = Dc(hdc);
     if (dc == nullptr || lprect == nullptr)
         return FALSE;
-    return TargetOf(*dc).visible.intersects(ToDevice(*dc, *lprect)) ? TRUE : FALSE;
+    return VisibleOf(*dc).intersects(ToDevice(*dc, *lprect)) ? TRUE : FALSE;
 }
 
 HRGN CreateRectRgn(int x1, int y1, int x2, int y2)

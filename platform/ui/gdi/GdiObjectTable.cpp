@@ -32,10 +32,7 @@ GdiPtr Find(HGDIOBJ h, DWORD type = 0)
 // drawing with it, but its handle no longer names anything).
 HGDIOBJ LiveHandle(const CGdiData* data)
 {
-    if (data == nullptr)
-        return nullptr;
-    const auto it = Objects().find(reinterpret_cast<std::uintptr_t>(data->handle));
-    return it != Objects().end() && it->second.get() == data ? data->handle : nullptr;
+    return data != nullptr && data->live ? data->handle : nullptr;
 }
 
 
@@ -180,6 +177,7 @@ HGDIOBJ AddObject(GdiPtr data)
 {
     const std::uintptr_t id = NextHandle();
     data->handle = reinterpret_cast<HGDIOBJ>(id);
+    data->live = true;
     Objects()[id] = std::move(data);
     return reinterpret_cast<HGDIOBJ>(id);
 }
@@ -256,6 +254,8 @@ BOOL DeleteObject(HGDIOBJ ho)
     // Only the table's hold ends; a DC that still has it selected keeps the data alive.
     if (it->second->type == OBJ_BITMAP && it->second.use_count() == 1)
         KeepImage(*it->second);
+    if (it->second->handle == ho)
+        it->second->live = false;
     Objects().erase(it);
     return TRUE;
 }

@@ -29,8 +29,10 @@ struct CGdiData
     DWORD type = 0;                // OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP, OBJ_REGION
     bool stock = false;
     // The handle AddObject gave it, so a DC answers what it has selected without a search.
-    // The handle stays set after DeleteObject; the table tells whether it is still live.
+    // The handle stays set after DeleteObject; `live` tells whether the table still holds it
+    // (a DC asked what it has selected answers without a search).
     HGDIOBJ handle = nullptr;
+    bool live = false;
     // Pens.
     DWORD penStyle = PS_SOLID;     // style, end cap, join and type bits
     int penWidth = 0;
@@ -190,6 +192,8 @@ struct Target
     std::vector<Layer> shared;
 };
 Target TargetOf(CDcData& dc);
+// The region TargetOf gives, without readying the image: the clip's answers.
+QRegion VisibleOf(CDcData& dc);
 // TargetOf plus the other windows' images the drawing lands on.
 Target DrawTarget(CDcData& dc);
 // Tells the window behind a DC that its image changed within `deviceArea` (DC coordinates).
@@ -309,6 +313,14 @@ public:
     // The image a window, client, paint or screen DC draws on, the DC origin in it and the
     // region it may draw (device coordinates), before the user clip.
     virtual QRegion BaseVisible(CDcData& dc, QImage** image, QPoint* offset) = 0;
+    // The same region alone, for questions about the clip: the image is neither made ready
+    // nor written.
+    virtual QRegion BaseArea(CDcData& dc)
+    {
+        QImage* image = nullptr;
+        QPoint offset;
+        return BaseVisible(dc, &image, &offset);
+    }
     // Completes `t`, the DC's target, for drawing: a screen DC draws into the windows under
     // each point; a window DC's drawing also lands in the images of the windows it covers.
     virtual Gdi::Target DrawTarget(CDcData& dc, Gdi::Target t) = 0;

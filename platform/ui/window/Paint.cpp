@@ -995,6 +995,31 @@ public:
         return client;
     }
 
+    // BaseVisible's region from the window's record alone: its image keeps its blank.
+    QRegion BaseArea(CDcData& dc) override
+    {
+        if (dc.kind == DcKind::Display) {
+            QImage* image = nullptr;
+            QPoint offset;
+            return UiPaint::ScreenSurface(dc, &image, &offset);
+        }
+        CWindowRecord* rec = UiState::Find(dc.hwnd);
+        if (rec == nullptr)
+            return {};
+        if (dc.kind == DcKind::Window) {
+            QRegion window(0, 0, std::max(rec->rect.Width(), 1), std::max(rec->rect.Height(), 1));
+            if (dc.frameOnly)
+                window -= QRect(UiPaint::ClientOffset(dc.hwnd),
+                                QSize(std::max(rec->client.Width(), 0),
+                                      std::max(rec->client.Height(), 0)));
+            return window;
+        }
+        QRegion client(0, 0, std::max(rec->client.Width(), 0), std::max(rec->client.Height(), 0));
+        if (dc.kind == DcKind::Paint && dc.hasPaintRegion)
+            client &= dc.paintRegion;
+        return client;
+    }
+
     Gdi::Target DrawTarget(CDcData& dc, Gdi::Target t) override
     {
         if (dc.kind == DcKind::Display)

@@ -40,9 +40,23 @@ public:
 };
 IMPLEMENT_DYNCREATE(CCountingMaskData, CGXMaskData)
 
+// Mask data that shows every input character upper-cased, as a program's own class may.
+class CUpperMaskData : public CGXMaskData
+{
+    DECLARE_DYNCREATE(CUpperMaskData)
+public:
+    void GetDataText(CString& strResult, int nFirst, int nLast) const override
+    {
+        CGXMaskData::GetDataText(strResult, nFirst, nLast);
+        strResult.MakeUpper();
+    }
+};
+IMPLEMENT_DYNCREATE(CUpperMaskData, CGXMaskData)
+
 } // namespace mask_test
 
 using mask_test::CCountingMaskData;
+using mask_test::CUpperMaskData;
 
 namespace {
 
@@ -570,6 +584,52 @@ TEST_F(GXMaskControlTest, EachCellIsFormattedByItsOwnMaskPromptAndLimit)
         EXPECT_EQ(shown, s.shown);
         EXPECT_EQ(CCountingMaskData::s_built > before, s.built);
     }
+}
+
+// A mask of "&" positions only shows the value as typed there: each character in its
+// position, a blank as the prompt, the positions beyond it as the prompt, what does not fit
+// cut off; characters of more than one byte and other masks keep the general rules.
+TEST_F(GXMaskControlTest, AnyCharacterMaskShowsTheValuePadded)
+{
+    struct Case
+    {
+        const char* mask;
+        const char* prompt;    // nullptr: none set
+        const char* value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"&&&&", " ", "ab", "ab  "},
+        {"&&&&", nullptr, "ab", "ab__"},
+        {"&&&&", "*", "a b", "a*b*"},
+        {"&&&&", "*", "a*b", "a*b*"},
+        {"&&&", "*", "abcdef", "abc"},
+        {"&&&", "*", "abc", "abc"},
+        {"&&&", "*", "_#\\", "_#\\"},
+        {"&&&&", "*", "\xC3\xA9 b", "\xC3\xA9*b*"},
+        {"&&&&", "\xC3\xA9", "a b", "a\xC3\xA9" "b\xC3\xA9"},
+        {"&-&&", "*", "abc", "a-bc"},
+        {"&\\&&", "*", "xy", "x&y"},
+        {"&&#", "*", "ab1", "ab1"},
+        {"&&#", "*", "abc", "ab*"},
+    };
+    ASSERT_TRUE(m_grid.SetRowCount(static_cast<ROWCOL>(1 + std::size(cases))));
+    CGXControl* control = m_grid.GetRegisteredControl(52535);
+    ROWCOL row = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " / " + c.value);
+        ++row;
+        MaskCell(row, 2, c.mask, c.prompt, 0, c.value);
+        CString shown;
+        ASSERT_TRUE(control->GetControlText(shown, row, 2, nullptr,
+                                            m_grid.GetComposedStyle(row, 2)));
+        EXPECT_EQ(shown, c.shown);
+    }
+    // A program's own data class formats in its own way, any-character masks too.
+    ASSERT_TRUE(Mask()->SetMaskDataClass(RUNTIME_CLASS(CUpperMaskData)));
+    CString shown;
+    ASSERT_TRUE(control->GetControlText(shown, 2, 2, nullptr, m_grid.GetComposedStyle(2, 2)));
+    EXPECT_EQ(shown, "AB  ");
 }
 
 // The editor takes each cell's mask and prompt when it moves from cell to cell.

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <system_error>
 #include <limits>
 #include <string>
 
@@ -120,6 +123,41 @@ TEST_P(NumberFormattingParse, ReadsTheAcceptedForms)
 
 INSTANTIATE_TEST_SUITE_P(Texts, NumberFormattingParse, testing::ValuesIn(kParseCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Decimals as cells hold them read to the very double the C library reads, sign of zero
+// included; signs or points out of place are refused as the library refuses them.
+TEST_F(NumberFormattingTest, ParseReadsDecimalsExactlyAsTheLibrary)
+{
+    const char* const numbers[] = {
+        "1249.875", "0.1", "0.3", "-0", "-0.0", "+.5", ".5", "5.", "-5.", "123456789012345",
+        "12345678901234.5", "0.000000000000001", "999999999999999", "9999999999999999",
+        "9007199254740993", "0.1234567890123456789", "1.7976931348623157", "4.35", "2.675",
+        "1000000.01", "00000000000000012.5", "(12.5)", "(0.1)",
+    };
+    for (const char* text : numbers) {
+        SCOPED_TRACE(text);
+        const bool parentheses = text[0] == '(';
+        std::string plain = parentheses ? std::string(text + 1, std::strlen(text) - 2) : text;
+        if (plain[0] == '+')
+            plain.erase(0, 1);
+        double read = 0.0;    // the library's reading, whatever the process's locale
+        ASSERT_EQ(std::from_chars(plain.data(), plain.data() + plain.size(), read).ec,
+                  std::errc());
+        const double expected = parentheses ? -read : read;
+        double value = 99.0;
+        ASSERT_TRUE(GetDrawingAndFormatting()->ParseNumber(text, value));
+        EXPECT_EQ(value, expected);
+        EXPECT_EQ(std::signbit(value), std::signbit(expected));
+    }
+    const char* const refused[] = {"1-2", "-+1", "1+", "--1", "+", "+.", ".-5", "1.2-",
+                                   "5-.", "(.)", "1.5.", "1e+", "1e-5-"};
+    for (const char* text : refused) {
+        SCOPED_TRACE(text);
+        double value = 99.0;
+        EXPECT_FALSE(GetDrawingAndFormatting()->ParseNumber(text, value));
+        EXPECT_EQ(value, 99.0);
+    }
+}
 
 TEST_F(NumberFormattingTest, ParseGivesFormatOnlyWithBothPointers)
 {

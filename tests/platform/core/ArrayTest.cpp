@@ -242,6 +242,66 @@ TEST(ArrayElements, EveryConstructedElementIsDestroyedOnce)
     EXPECT_EQ(CCounted::s_alive, 0);
 }
 
+// An array of one small element holds it without a block of its own: every way into and out
+// of that one element keeps the values, and each element is destroyed once.
+TEST(ArrayElements, OneElementMovesInAndOutOfTheArrayWhole)
+{
+    struct Step
+    {
+        const char* name;
+        void (*apply)(CArray<CCounted>&);
+        std::vector<int> expected;
+    };
+    const Step steps[] = {
+        {"add one", [](CArray<CCounted>& a) { a.Add(CCounted(1)); }, {1}},
+        {"add its own element", [](CArray<CCounted>& a) { a.Add(a[0]); }, {1, 1}},
+        {"remove the first", [](CArray<CCounted>& a) { a.RemoveAt(0); }, {1}},
+        {"free the extra room",
+         [](CArray<CCounted>& a) {
+             a[0].value = 2;
+             a.FreeExtra();
+         },
+         {2}},
+        {"insert its own element before it",
+         [](CArray<CCounted>& a) { a.InsertAt(0, a[0], 2); }, {2, 2, 2}},
+        {"cut to one", [](CArray<CCounted>& a) { a.SetSize(1); }, {2}},
+        {"free the extra room again", [](CArray<CCounted>& a) { a.FreeExtra(); }, {2}},
+        {"empty", [](CArray<CCounted>& a) { a.RemoveAll(); }, {}},
+        {"grow at an index", [](CArray<CCounted>& a) { a.SetAtGrow(0, CCounted(3)); }, {3}},
+        {"copy a one-element array",
+         [](CArray<CCounted>& a) {
+             CArray<CCounted> other;
+             other.Add(CCounted(4));
+             a.Copy(other);
+         },
+         {4}},
+        {"append one", [](CArray<CCounted>& a) { a.Append(a); }, {4, 4}},
+    };
+    ASSERT_EQ(CCounted::s_alive, 0);
+    {
+        CArray<CCounted> array;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            step.apply(array);
+            std::vector<int> values;
+            for (INT_PTR i = 0; i < array.GetSize(); ++i)
+                values.push_back(array[i].value);
+            EXPECT_EQ(values, step.expected);
+            EXPECT_EQ(CCounted::s_alive, static_cast<int>(step.expected.size()));
+        }
+    }
+    EXPECT_EQ(CCounted::s_alive, 0);
+    // The same with pointers, as an owner's array of one object holds them.
+    CPtrArray pointers;
+    int target = 0;
+    pointers.Add(&target);
+    pointers.Add(nullptr);
+    pointers.RemoveAt(1);
+    pointers.FreeExtra();
+    ASSERT_EQ(pointers.GetSize(), 1);
+    EXPECT_EQ(pointers[0], &target);
+}
+
 TEST(ArrayCopy, AppendAndCopyKeepTheirSources)
 {
     CArray<int, int> a;

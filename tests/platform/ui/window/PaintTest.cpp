@@ -760,3 +760,41 @@ TEST_F(UnpaintedWindow, GrowingKeepsPixelsAndAddsWhite)
 }
 
 } // namespace
+
+// Questions about the clip need the region only: they leave the image unwritten, and what is
+// read afterwards is still white.
+TEST_F(UnpaintedWindow, ClipQuestionsAnswerWithoutWritingTheImage)
+{
+    struct Kind
+    {
+        const char* name;
+        HDC (*get)(HWND);
+    };
+    const Kind kinds[] = {{"client DC", [](HWND h) { return GetDC(h); }},
+                          {"window DC", [](HWND h) { return GetWindowDC(h); }}};
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        DestroyWindow(m_hwnd);
+        SetUp();
+        HDC dc = kind.get(m_hwnd);
+        RECT box{};
+        EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+        EXPECT_EQ(box.right, 400);
+        EXPECT_EQ(box.bottom, 400);
+        EXPECT_EQ(IntersectClipRect(dc, 10, 10, 300, 300), SIMPLEREGION);
+        EXPECT_EQ(ExcludeClipRect(dc, 10, 10, 20, 300), SIMPLEREGION);
+        EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+        EXPECT_EQ(box.left, 20);
+        EXPECT_EQ(box.top, 10);
+        EXPECT_EQ(box.right, 300);
+        EXPECT_EQ(box.bottom, 300);
+        EXPECT_TRUE(PtVisible(dc, 100, 100));
+        EXPECT_FALSE(PtVisible(dc, 15, 100));
+        const RECT outside{350, 350, 360, 360};
+        EXPECT_FALSE(RectVisible(dc, &outside));
+        EXPECT_TRUE(UiPaint::StateLeavingBlank(m_hwnd)->blank.contains(QPoint(100, 100)));
+        EXPECT_EQ(GetPixel(dc, 100, 100), kWhite);
+        EXPECT_EQ(GetPixel(dc, 15, 100), CLR_INVALID);
+        ReleaseDC(m_hwnd, dc);
+    }
+}
