@@ -14,6 +14,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QScrollBar>
+#include <QPaintEvent>
+#include <QShowEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -44,7 +46,62 @@ class CRichTextEdit : public QTextEdit
 public:
     bool canInsertFromMimeData(const QMimeData*) const override { return false; }
     void insertFromMimeData(const QMimeData*) override {}
+
+    // A hidden window's text is laid out only once something needs the layout: a grid
+    // streams every cell it draws through a hidden window and renders from a copy, so laying
+    // out the window's own text each time is wasted. A document without a page size is not
+    // laid out (a null one, not an invalid one); the page size comes back before anything else reads or shows the window.
+    void HoldLayout()
+    {
+        const QSizeF size = document()->pageSize();
+        if (size.isNull())
+            return;
+        m_heldPageSize = size;
+        m_bHeld = true;
+        document()->setPageSize(QSizeF(0, 0));
+    }
+    void ReleaseLayout()
+    {
+        if (!m_bHeld)
+            return;
+        m_bHeld = false;
+        // A resize since has set the page size it needs itself.
+        if (document()->pageSize().isNull())
+            document()->setPageSize(m_heldPageSize);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        ReleaseLayout();
+        QTextEdit::showEvent(event);
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        ReleaseLayout();
+        QTextEdit::paintEvent(event);
+    }
+
+private:
+    QSizeF m_heldPageSize;
+    bool m_bHeld = false;
 };
+
+// Messages that neither read nor show the layout: a hidden window keeps its layout held
+// through them.
+bool KeepsLayoutHeld(UINT msg)
+{
+    switch (msg) {
+    case EM_STREAMIN:
+    case EM_FORMATRANGE:
+    case EM_SETBKGNDCOLOR:
+    case EM_GETTEXTLENGTHEX:
+    case WM_GETTEXTLENGTH:
+        return true;
+    default:
+        return false;
+    }
+}
 
 int ScreenLogPixels(int index)
 {
@@ -646,6 +703,8 @@ LRESULT StreamIn(CRichEditState& s, WPARAM flags, EDITSTREAM* es)
     const bool whole = (flags & SFF_SELECTION) == 0;
     // The text limit holds for streamed text too.
     Truncate(doc, s.limit - (whole ? 0 : s.Count() - (c.selectionEnd() - c.selectionStart())));
+    if (!IsWindowVisible(s.hwnd))
+        s.edit->HoldLayout();
     if (whole) {
         c.select(QTextCursor::Document);
         c.setBlockFormat(QTextBlockFormat());
@@ -1071,6 +1130,8 @@ LRESULT RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     auto* s = StateAs<CRichEditState>(hwnd);
     if (s == nullptr)
         return DefWindowProc(hwnd, msg, wParam, lParam);
+    if (!KeepsLayoutHeld(msg))
+        s->edit->ReleaseLayout();
     if (msg == WM_SETFONT) {
         // The font becomes the default character format.
         LOGFONT lf{};
