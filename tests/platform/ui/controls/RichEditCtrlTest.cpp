@@ -579,6 +579,57 @@ int InkIn(const QImage& image, const QRect& area)
     return ink;
 }
 
+// A hidden window streamed into skips laying its text out; whatever reads the lines, or
+// shows the window, sees them as a window that stayed visible does.
+TEST_F(RichEdit, HiddenWindowReadsItsLinesAsAVisibleOneDoes)
+{
+    struct Case
+    {
+        const char* name;
+        void (*step)(CRichEditCtrl& rich);    // done to both windows after streaming
+    };
+    const Case cases[] = {
+        {"nothing", [](CRichEditCtrl&) {}},
+        {"shown", [](CRichEditCtrl& rich) { rich.ShowWindow(SW_SHOW); }},
+        {"narrowed and shown", [](CRichEditCtrl& rich) {
+             rich.MoveWindow(CRect(10, 10, 60, 110), FALSE);
+             rich.ShowWindow(SW_SHOW);
+         }},
+        {"wrapped at an inch", [](CRichEditCtrl& rich) { rich.SetTargetDevice(nullptr, 1440); }},
+        {"selected", [](CRichEditCtrl& rich) { rich.SetSel(3, 9); }},
+        {"typed into", [](CRichEditCtrl& rich) {
+             rich.SetSel(0, 0);
+             rich.ReplaceSel("more words ");
+         }},
+    };
+    const std::string text = "{\\rtf1 a long line of {\\b words} that does not fit\\par two}";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRichEditCtrl hidden;
+        ASSERT_TRUE(hidden.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(10, 10, 110, 110),
+                                  &m_parent, kIdRich + 1));
+        AfxPumpPendingMessages();
+        hidden.ShowWindow(SW_HIDE);
+        m_rich.MoveWindow(CRect(10, 10, 110, 110), FALSE);
+        m_rich.SetTargetDevice(nullptr, 0);
+        // Twice: the second stream finds the layout already held.
+        for (int round = 0; round < 2; ++round) {
+            In(text, SF_RTF, &hidden);
+            In(text);
+        }
+        c.step(hidden);
+        c.step(m_rich);
+        AfxPumpPendingMessages();
+        const int lines = m_rich.GetLineCount();
+        EXPECT_GT(lines, 2);
+        EXPECT_EQ(hidden.GetLineCount(), lines);
+        const LONG last = m_rich.GetTextLength();
+        EXPECT_EQ(hidden.LineFromChar(last), m_rich.LineFromChar(last));
+        EXPECT_EQ(hidden.LineIndex(lines - 1), m_rich.LineIndex(lines - 1));
+        hidden.DestroyWindow();
+    }
+}
+
 TEST_F(RichEdit, FormatRangeRendersIntoTheDeviceContext)
 {
     In("{\\rtf1 {\\b Bold} text\\par second\\par third}");
