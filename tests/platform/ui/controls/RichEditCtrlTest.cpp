@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -794,6 +795,29 @@ TEST_F(RichEdit, HiddenWindowPutsWaitingTextInPlaceFirst)
         EXPECT_EQ(b, y);
         hidden.DestroyWindow();
     }
+}
+
+// A window hidden only to the program (made before its parent was shown) may still be
+// painted by Qt: waiting text goes in before it is.
+TEST_F(RichEdit, WaitingTextGoesInBeforeQtPaints)
+{
+    CRichParent parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Later", WS_OVERLAPPEDWINDOW, 0, 0,
+                                300, 200, nullptr, nullptr));
+    CRichEditCtrl rich;
+    ASSERT_TRUE(rich.Create(WS_CHILD | ES_MULTILINE, CRect(0, 0, 200, 100), &parent, kIdRich));
+    parent.ShowWindow(SW_SHOW);
+    AfxPumpPendingMessages();
+    ASSERT_FALSE(rich.IsWindowVisible());
+    In("{\\rtf1 {\\b WWWW} WWWW}", SF_RTF, &rich);
+    QWidget* native = WidgetFromHandle(rich.GetSafeHwnd());
+    ASSERT_NE(native, nullptr);
+    auto* edit = native->findChild<QTextEdit*>();
+    ASSERT_NE(edit, nullptr);
+    const QImage painted = edit->viewport()->grab().toImage();
+    EXPECT_GT(InkIn(painted, painted.rect()), 20);
+    EXPECT_EQ(Text(&rich), "WWWW WWWW");
+    parent.DestroyWindow();
 }
 
 // Twips become the device's pixels: at twice the resolution the same text is twice as tall.
