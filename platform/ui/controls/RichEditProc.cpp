@@ -14,6 +14,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QScrollBar>
+#include <QPaintEvent>
+#include <QShowEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -23,6 +25,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -44,7 +48,72 @@ class CRichTextEdit : public QTextEdit
 public:
     bool canInsertFromMimeData(const QMimeData*) const override { return false; }
     void insertFromMimeData(const QMimeData*) override {}
+
+    // A hidden window's text is laid out only once something needs the layout: a grid
+    // streams every cell it draws through a hidden window and renders from a copy, so laying
+    // out the window's own text each time is wasted. A document without a page size is not
+    // laid out (a null one, not an invalid one); the page size comes back before anything else reads or shows the window.
+    void HoldLayout()
+    {
+        const QSizeF size = document()->pageSize();
+        if (size.isNull())
+            return;
+        m_heldPageSize = size;
+        m_bHeld = true;
+        document()->setPageSize(QSizeF(0, 0));
+    }
+    void ReleaseLayout()
+    {
+        if (!m_bHeld)
+            return;
+        m_bHeld = false;
+        // A resize since has set the page size it needs itself.
+        if (document()->pageSize().isNull())
+            document()->setPageSize(m_heldPageSize);
+    }
+
+    // Run before Qt shows or paints the window: text still waiting goes in first.
+    std::function<void()> m_beforeUse;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        Use();
+        QTextEdit::showEvent(event);
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        Use();
+        QTextEdit::paintEvent(event);
+    }
+
+private:
+    void Use()
+    {
+        if (m_beforeUse)
+            m_beforeUse();
+        ReleaseLayout();
+    }
+
+    QSizeF m_heldPageSize;
+    bool m_bHeld = false;
 };
+
+// Messages that need neither the window's layout nor text waiting to go in: a hidden window
+// keeps its layout held, and its text waiting, through them.
+bool KeepsTextWaiting(UINT msg)
+{
+    switch (msg) {
+    case EM_STREAMIN:
+    case EM_FORMATRANGE:
+    case EM_SETBKGNDCOLOR:
+    case EM_GETTEXTLENGTHEX:
+    case WM_GETTEXTLENGTH:
+        return true;
+    default:
+        return false;
+    }
+}
 
 int ScreenLogPixels(int index)
 {
@@ -69,11 +138,19 @@ struct CRichEditState : CControlState
     int lastHeight = -1;    // the height EN_REQUESTRESIZE last asked for
     CHARRANGE lastSelection{-1, -1};
     UiControls::CUtf8Assembler utf8;
+    // Text streamed whole into a hidden window waits here until something other than
+    // rendering or its length needs it in the window: a grid streams every cell it draws.
+    std::optional<CRtfDocument> waiting;
+    QString waitingText;    // as WM_GETTEXT gives it
+    LONG waitingCount = 0;
 
     UINT CtlColorMessage() const override { return 0; }
 
     QTextDocument* Doc() const { return edit->document(); }
-    LONG Count() const { return static_cast<LONG>(Doc()->characterCount() - 1); }
+    LONG Count() const
+    {
+        return waiting ? waitingCount : static_cast<LONG>(Doc()->characterCount() - 1);
+    }
 };
 
 bool IsReadOnly(HWND hwnd)
@@ -295,6 +372,29 @@ void ApplyDefaults(CRichEditState& s)
     --s.quiet;
 }
 
+// Text waiting to go in, as Extract would give it back once it is in.
+CRtfDocument AsExtracted(const CRichEditState& s, const CRtfDocument& d)
+{
+    CRtfDocument out;
+    for (const CRtfParagraph& p : d.paragraphs) {
+        CRtfParagraph q;
+        QTextBlockFormat block;
+        block.setAlignment(QtAlign(p.align == RtfAlign::Default ? s.defaultAlign : p.align));
+        q.align = AlignOf(block);
+        for (const CRtfRun& r : p.runs) {
+            if (r.text.empty())
+                continue;
+            const CRtfCharFormat format = Effective(QtFormat(r.format, -1), s.defaults);
+            if (!q.runs.empty() && q.runs.back().format == format)
+                q.runs.back().text += r.text;
+            else
+                q.runs.push_back(CRtfRun{r.text, format});
+        }
+        out.paragraphs.push_back(std::move(q));
+    }
+    return out;
+}
+
 // A copy of a part of the text laid out at a resolution: measuring and rendering.
 std::unique_ptr<QTextDocument> LaidOut(const CRichEditState& s, int a, int b, int dpi,
                                        double width)
@@ -303,7 +403,10 @@ std::unique_ptr<QTextDocument> LaidOut(const CRichEditState& s, int a, int b, in
     doc->setDocumentMargin(0);
     doc->setDefaultFont(DefaultFont(s.defaults, dpi));
     QTextCursor c(doc.get());
-    InsertDocument(c, Extract(*s.Doc(), a, b, s.defaults), s.defaultAlign, dpi);
+    if (s.waiting && a == 0 && b == s.waitingCount)
+        InsertDocument(c, AsExtracted(s, *s.waiting), s.defaultAlign, dpi);
+    else
+        InsertDocument(c, Extract(*s.Doc(), a, b, s.defaults), s.defaultAlign, dpi);
     doc->setTextWidth(width);
     return doc;
 }
@@ -585,6 +688,66 @@ void SelectionChanged(HWND hwnd)
     UiControls::NotifyParent(hwnd, sc.nmhdr, EN_SELCHANGE);
 }
 
+// Text streamed whole into a hidden window goes in once something needs it there.
+void Settle(CRichEditState& s)
+{
+    if (!s.waiting)
+        return;
+    const CRtfDocument doc = std::move(*s.waiting);
+    s.waiting.reset();
+    ++s.quiet;
+    if (!IsWindowVisible(s.hwnd))
+        s.edit->HoldLayout();
+    QTextCursor c = s.edit->textCursor();
+    c.select(QTextCursor::Document);
+    c.setBlockFormat(QTextBlockFormat());
+    c.setBlockCharFormat(QTextCharFormat());
+    InsertDocument(c, doc, s.defaultAlign, -1);
+    c.setPosition(0);
+    s.edit->setCurrentCharFormat(QTextCharFormat());
+    s.Doc()->setModified(false);
+    s.edit->setTextCursor(c);
+    Changed(s.hwnd);
+    --s.quiet;
+}
+
+// Whether streamed text may wait: the window hidden, no one told of the size it needs, and
+// only characters the window keeps as they are (no breaks the document would make its own).
+bool CanWait(const CRichEditState& s, const CRtfDocument& doc)
+{
+    if (doc.paragraphs.empty() || (s.eventMask & ENM_REQUESTRESIZE) || IsWindowVisible(s.hwnd))
+        return false;
+    for (const CRtfParagraph& p : doc.paragraphs)
+        for (const CRtfRun& r : p.runs)
+            for (const char32_t ch : r.text)
+                if ((ch < 0x20 && ch != U'\t' && ch != U'\v') || ch == 0x2029 || ch == 0xFFFC ||
+                    ch == 0xFDD0 || ch == 0xFDD1 || (ch >= 0xD800 && ch <= 0xDFFF) ||
+                    ch > 0x10FFFF)
+                    return false;
+    return true;
+}
+
+void Wait(CRichEditState& s, CRtfDocument doc)
+{
+    QString text;
+    LONG count = 0;
+    for (std::size_t i = 0; i < doc.paragraphs.size(); ++i) {
+        if (i > 0) {
+            text += QStringLiteral("\r\n");
+            ++count;
+        }
+        for (const CRtfRun& r : doc.paragraphs[i].runs) {
+            const QString part = QString::fromUcs4(r.text.data(), static_cast<qsizetype>(r.text.size()));
+            text += part;
+            count += static_cast<LONG>(part.size());
+        }
+    }
+    s.waiting = std::move(doc);
+    s.waitingText = std::move(text);
+    s.waitingCount = count;
+    UiControls::SetRecordText(s.hwnd, s.waitingText);
+}
+
 void Create(HWND hwnd, const CREATESTRUCT* cs)
 {
     auto state = std::make_unique<CRichEditState>();
@@ -594,6 +757,10 @@ void Create(HWND hwnd, const CREATESTRUCT* cs)
     edit->setTabChangesFocus(false);
     edit->document()->setDocumentMargin(0);
     state->edit = edit;
+    edit->m_beforeUse = [hwnd]() {
+        if (auto* s = UiControls::StateAs<CRichEditState>(hwnd))
+            Settle(*s);
+    };
     state->widget = edit;
     state->menuByMessage = true;
     const QFont app = QApplication::font();
@@ -641,11 +808,21 @@ LRESULT StreamIn(CRichEditState& s, WPARAM flags, EDITSTREAM* es)
     // Plain text becomes one group of escaped text: no character of it is read as a format.
     CRtfDocument doc = (flags & SF_RTF) ? Rtf::Read(bytes)
                                         : Rtf::Read("{" + Rtf::EscapeText(bytes) + "}");
+    if ((flags & SFF_SELECTION) == 0) {
+        Truncate(doc, s.limit);
+        if (CanWait(s, doc)) {
+            Wait(s, std::move(doc));
+            return s.waitingCount;
+        }
+    }
+    Settle(s);
     ++s.quiet;
     QTextCursor c = s.edit->textCursor();
     const bool whole = (flags & SFF_SELECTION) == 0;
     // The text limit holds for streamed text too.
     Truncate(doc, s.limit - (whole ? 0 : s.Count() - (c.selectionEnd() - c.selectionStart())));
+    if (!IsWindowVisible(s.hwnd))
+        s.edit->HoldLayout();
     if (whole) {
         c.select(QTextCursor::Document);
         c.setBlockFormat(QTextBlockFormat());
@@ -1071,6 +1248,10 @@ LRESULT RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     auto* s = StateAs<CRichEditState>(hwnd);
     if (s == nullptr)
         return DefWindowProc(hwnd, msg, wParam, lParam);
+    if (!KeepsTextWaiting(msg)) {
+        Settle(*s);
+        s->edit->ReleaseLayout();
+    }
     if (msg == WM_SETFONT) {
         // The font becomes the default character format.
         LOGFONT lf{};
@@ -1120,12 +1301,21 @@ LRESULT RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return CopyText(NarrowText(*s->Doc(), 0, s->Count(), QStringLiteral("\r\n")), wParam,
                         lParam);
     case WM_GETTEXTLENGTH:
+        if (s->waiting)
+            return s->waitingText.toUtf8().size();
         return NarrowText(*s->Doc(), 0, s->Count(), QStringLiteral("\r\n")).toUtf8().size();
     case WM_GETDLGCODE:
         return DlgCode(hwnd, lParam);
     case EM_GETTEXTLENGTHEX: {
         const auto* gtl = reinterpret_cast<const GETTEXTLENGTHEX*>(wParam);
         const DWORD flags = gtl != nullptr ? gtl->flags : GTL_DEFAULT;
+        if (s->waiting) {
+            // The waiting text counts its paragraph breaks as CR LF.
+            const qsizetype dropped =
+                (flags & GTL_USECRLF) ? 0 : static_cast<qsizetype>(s->waiting->paragraphs.size() - 1);
+            return ((flags & GTL_NUMBYTES) ? s->waitingText.toUtf8().size() : s->waitingText.size()) -
+                   dropped;
+        }
         const QString text = NarrowText(*s->Doc(), 0, s->Count(),
                                         (flags & GTL_USECRLF) ? QStringLiteral("\r\n")
                                                               : QStringLiteral("\r"));
@@ -1314,6 +1504,10 @@ LRESULT RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case EM_FORMATRANGE: {
         const auto* fr = reinterpret_cast<const FORMATRANGE*>(lParam);
+        // Waiting text renders as it stands when the whole of it is asked for.
+        if (fr != nullptr && s->waiting &&
+            (fr->chrg.cpMin > 0 || (fr->chrg.cpMax >= 0 && fr->chrg.cpMax < s->waitingCount)))
+            Settle(*s);
         // NULL frees what a rendering kept: each rendering lays the text out afresh here.
         return fr != nullptr ? FormatRangeTo(*s, wParam != 0, *fr) : 0;
     }

@@ -12,10 +12,12 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -579,6 +581,57 @@ int InkIn(const QImage& image, const QRect& area)
     return ink;
 }
 
+// A hidden window streamed into skips laying its text out; whatever reads the lines, or
+// shows the window, sees them as a window that stayed visible does.
+TEST_F(RichEdit, HiddenWindowReadsItsLinesAsAVisibleOneDoes)
+{
+    struct Case
+    {
+        const char* name;
+        void (*step)(CRichEditCtrl& rich);    // done to both windows after streaming
+    };
+    const Case cases[] = {
+        {"nothing", [](CRichEditCtrl&) {}},
+        {"shown", [](CRichEditCtrl& rich) { rich.ShowWindow(SW_SHOW); }},
+        {"narrowed and shown", [](CRichEditCtrl& rich) {
+             rich.MoveWindow(CRect(10, 10, 60, 110), FALSE);
+             rich.ShowWindow(SW_SHOW);
+         }},
+        {"wrapped at an inch", [](CRichEditCtrl& rich) { rich.SetTargetDevice(nullptr, 1440); }},
+        {"selected", [](CRichEditCtrl& rich) { rich.SetSel(3, 9); }},
+        {"typed into", [](CRichEditCtrl& rich) {
+             rich.SetSel(0, 0);
+             rich.ReplaceSel("more words ");
+         }},
+    };
+    const std::string text = "{\\rtf1 a long line of {\\b words} that does not fit\\par two}";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRichEditCtrl hidden;
+        ASSERT_TRUE(hidden.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(10, 10, 110, 110),
+                                  &m_parent, kIdRich + 1));
+        AfxPumpPendingMessages();
+        hidden.ShowWindow(SW_HIDE);
+        m_rich.MoveWindow(CRect(10, 10, 110, 110), FALSE);
+        m_rich.SetTargetDevice(nullptr, 0);
+        // Twice: the second stream finds the layout already held.
+        for (int round = 0; round < 2; ++round) {
+            In(text, SF_RTF, &hidden);
+            In(text);
+        }
+        c.step(hidden);
+        c.step(m_rich);
+        AfxPumpPendingMessages();
+        const int lines = m_rich.GetLineCount();
+        EXPECT_GT(lines, 2);
+        EXPECT_EQ(hidden.GetLineCount(), lines);
+        const LONG last = m_rich.GetTextLength();
+        EXPECT_EQ(hidden.LineFromChar(last), m_rich.LineFromChar(last));
+        EXPECT_EQ(hidden.LineIndex(lines - 1), m_rich.LineIndex(lines - 1));
+        hidden.DestroyWindow();
+    }
+}
+
 TEST_F(RichEdit, FormatRangeRendersIntoTheDeviceContext)
 {
     In("{\\rtf1 {\\b Bold} text\\par second\\par third}");
@@ -607,6 +660,164 @@ TEST_F(RichEdit, FormatRangeRendersIntoTheDeviceContext)
     EXPECT_LT(next, count);
     EXPECT_EQ(next, 10);    // "second" starts after "Bold text" and its break
     DeleteDC(dc);
+}
+
+// What a rendering of the whole text, or of its start, gives: the picture and the first
+// character left out.
+struct CRendering
+{
+    QImage image;
+    LONG next = -1;
+};
+
+CRendering Render(CRichEditCtrl& rich, LONG cpMax)
+{
+    const HDC dc = CreateDeviceDC(240, 120, 96, 96, FALSE);
+    RECT all{0, 0, 240, 120};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    FORMATRANGE fr{};
+    fr.hdc = fr.hdcTarget = dc;
+    fr.rc = fr.rcPage = RECT{150, 150, 3300, 1500};
+    fr.chrg = CHARRANGE{0, cpMax};
+    CRendering r;
+    r.next = rich.FormatRange(&fr, TRUE);
+    rich.FormatRange(nullptr, FALSE);
+    if (const QImage* image = ImageOfDC(dc))
+        r.image = image->copy();
+    DeleteDC(dc);
+    return r;
+}
+
+// Text streamed whole into a hidden window waits until something needs it in the window:
+// until then its length and rendering are those of the text in place, and afterwards it is in
+// place as it would have been.
+TEST_F(RichEdit, HiddenWindowStreamsAsAVisibleOneDoes)
+{
+    struct Case
+    {
+        const char* name;
+        std::string rtf;
+        LONG limit = 0;    // 0: the default
+    };
+    const Case cases[] = {
+        {"plain", "{\\rtf1 plain words}"},
+        {"formats", "{\\rtf1 {\\b bold} {\\i italic} {\\ul under} {\\strike out} {\\b0 not}}"},
+        {"paragraphs aligned", "{\\rtf1 left\\par\\qc centred\\par\\qr right\\par}"},
+        {"fonts and colours",
+         "{\\rtf1{\\fonttbl{\\f0 Courier New;}{\\f1 Arial;}}{\\colortbl;\\red200\\green0\\blue0;}"
+         "{\\f0\\fs32 big} {\\f1\\cf1 red} {\\fs12 small}}"},
+        {"line break and tab", "{\\rtf1 one\\line two\\tab three}"},
+        {"beyond the basic plane", "{\\rtf1 caf\\'e9 \\u-10179?\\u-8704? \\u8364? end}"},
+        {"empty", "{\\rtf1 }"},
+        {"over the limit", "{\\rtf1 first\\par second paragraph}", 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRichEditCtrl hidden;
+        ASSERT_TRUE(hidden.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(10, 10, 110, 110),
+                                  &m_parent, kIdRich + 1));
+        AfxPumpPendingMessages();
+        hidden.ShowWindow(SW_HIDE);
+        for (CRichEditCtrl* rich : {&hidden, &m_rich}) {
+            rich->LimitText(c.limit);
+            rich->SetModify(TRUE);
+        }
+        const LONG put = In(c.rtf);
+        EXPECT_EQ(In(c.rtf, SF_RTF, &hidden), put);
+
+        // Nothing here puts the waiting text in place.
+        EXPECT_EQ(hidden.GetTextLength(), m_rich.GetTextLength());
+        for (const DWORD flags : {GTL_NUMCHARS, GTL_NUMBYTES, GTL_USECRLF | GTL_NUMCHARS,
+                                  GTL_USECRLF | GTL_NUMBYTES}) {
+            GETTEXTLENGTHEX gtl{flags, 0};
+            EXPECT_EQ(hidden.SendMessage(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&gtl)),
+                      m_rich.SendMessage(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&gtl)))
+                << flags;
+        }
+        EXPECT_EQ(hidden.GetWindowTextLength(), m_rich.GetWindowTextLength());
+        const CRendering whole = Render(m_rich, -1);
+        const CRendering waiting = Render(hidden, -1);
+        EXPECT_EQ(waiting.next, whole.next);
+        EXPECT_TRUE(waiting.image == whole.image);
+
+        // A part of it is rendered from the text in place.
+        const LONG part = std::max<LONG>(0, m_rich.GetTextLength() - 3);
+        EXPECT_TRUE(Render(hidden, part).image == Render(m_rich, part).image);
+        EXPECT_TRUE(Render(hidden, -1).image == whole.image);
+        EXPECT_EQ(Text(&hidden), Text());
+        EXPECT_EQ(Out(SF_RTF, &hidden), Out());
+        EXPECT_FALSE(hidden.GetModify());
+        hidden.DestroyWindow();
+    }
+}
+
+// A stream into the selection, a read or an edit after a whole stream into a hidden window
+// finds the streamed text in place.
+TEST_F(RichEdit, HiddenWindowPutsWaitingTextInPlaceFirst)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CRichEditCtrl& rich)> step;
+    };
+    const Case cases[] = {
+        {"stream into the selection",
+         [this](CRichEditCtrl& rich) { In("{\\rtf1 {\\b X}}", SF_RTF | SFF_SELECTION, &rich); }},
+        {"replace the selection", [](CRichEditCtrl& rich) { rich.ReplaceSel("Y"); }},
+        {"select and format", [](CRichEditCtrl& rich) {
+             rich.SetSel(2, 5);
+             CHARFORMAT cf{};
+             cf.cbSize = sizeof cf;
+             cf.dwMask = CFM_ITALIC;
+             cf.dwEffects = CFE_ITALIC;
+             rich.SetSelectionCharFormat(cf);
+         }},
+        {"stream again", [this](CRichEditCtrl& rich) { In("{\\rtf1 again}", SF_RTF, &rich); }},
+        {"plain text", [this](CRichEditCtrl& rich) { In("a\r\nb", SF_TEXT, &rich); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRichEditCtrl hidden;
+        ASSERT_TRUE(hidden.Create(WS_CHILD | ES_MULTILINE, CRect(10, 10, 110, 110), &m_parent,
+                                  kIdRich + 1));
+        for (CRichEditCtrl* rich : {&hidden, &m_rich}) {
+            In("{\\rtf1 old text}", SF_RTF, rich);
+            rich->SetSel(4, 4);
+            In("{\\rtf1 streamed {\\i words}\\par more}", SF_RTF, rich);
+            c.step(*rich);
+        }
+        EXPECT_EQ(Text(&hidden), Text());
+        EXPECT_EQ(Out(SF_RTF, &hidden), Out());
+        LONG a = -1, b = -1, x = -1, y = -1;
+        hidden.GetSel(a, b);
+        m_rich.GetSel(x, y);
+        EXPECT_EQ(a, x);
+        EXPECT_EQ(b, y);
+        hidden.DestroyWindow();
+    }
+}
+
+// A window hidden only to the program (made before its parent was shown) may still be
+// painted by Qt: waiting text goes in before it is.
+TEST_F(RichEdit, WaitingTextGoesInBeforeQtPaints)
+{
+    CRichParent parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Later", WS_OVERLAPPEDWINDOW, 0, 0,
+                                300, 200, nullptr, nullptr));
+    CRichEditCtrl rich;
+    ASSERT_TRUE(rich.Create(WS_CHILD | ES_MULTILINE, CRect(0, 0, 200, 100), &parent, kIdRich));
+    parent.ShowWindow(SW_SHOW);
+    AfxPumpPendingMessages();
+    ASSERT_FALSE(rich.IsWindowVisible());
+    In("{\\rtf1 {\\b WWWW} WWWW}", SF_RTF, &rich);
+    QWidget* native = WidgetFromHandle(rich.GetSafeHwnd());
+    ASSERT_NE(native, nullptr);
+    auto* edit = native->findChild<QTextEdit*>();
+    ASSERT_NE(edit, nullptr);
+    const QImage painted = edit->viewport()->grab().toImage();
+    EXPECT_GT(InkIn(painted, painted.rect()), 20);
+    EXPECT_EQ(Text(&rich), "WWWW WWWW");
+    parent.DestroyWindow();
 }
 
 // Twips become the device's pixels: at twice the resolution the same text is twice as tall.
