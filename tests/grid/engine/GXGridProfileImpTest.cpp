@@ -131,8 +131,13 @@ TEST_P(GXGridProfile, StyleEntriesAndReadBack)
         EXPECT_EQ(Entry("Cell", t.entry), t.value);
     }
 
+    // User attributes are read with a styles map; without one they stay out.
+    CGXStyle withoutMap;
+    ASSERT_TRUE(withoutMap.ReadProfile("Cell", nullptr));
+    EXPECT_FALSE(withoutMap.GetIncludeUserAttributes());
+    const CGXStylesMap map;
     CGXStyle read;
-    ASSERT_TRUE(read.ReadProfile("Cell", nullptr));
+    ASSERT_TRUE(read.ReadProfile("Cell", &map));
     EXPECT_EQ(read.GetIncludeMask(), style.GetIncludeMask());
     EXPECT_EQ(read.GetHorizontalAlignment(), 2u);
     EXPECT_EQ(read.GetVerticalAlignment(), 8u);
@@ -220,7 +225,7 @@ TEST_P(GXGridProfile, StylesMapReadBack)
     mine.SetBaseStyle(map.m_wStyleColHeader).SetValue("v");
     map.AddBaseStyle("Mine", mine);
     map.WriteProfile();
-    EXPECT_EQ(Entry(mineSection, "BaseStyle"), "UA52770");
+    EXPECT_EQ(Entry(mineSection, "BaseStyle"), "#52770");
     EXPECT_EQ(Entry(mineSection, "Value"), "v");
 
     SetGridLookAndFeel(0, 0, 0);
