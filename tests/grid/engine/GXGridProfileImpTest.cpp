@@ -571,6 +571,24 @@ TEST_P(GXGridProfile, StylesMapFormAndRegistration)
     EXPECT_TRUE(read.FindBaseStyle(read.GetBaseStyleIdByName("Legacy"), style));
 }
 
+// Writing the map again leaves no entry of the style written before: a user attribute the
+// style no longer holds does not come back.
+TEST_P(GXGridProfile, StylesMapRewriteDropsOldEntries)
+{
+    CGXStylesMap map;
+    map.AddBaseStyle("Mine", CGXStyle().SetValue("m").SetUserAttribute(700, "x"));
+    map.WriteProfile();
+    map.AddBaseStyle("Mine", CGXStyle().SetValue("m"));
+    map.WriteProfile();
+
+    CGXStylesMap read;
+    ASSERT_TRUE(read.ReadProfile());
+    CGXStyle* style = nullptr;
+    ASSERT_TRUE(read.FindBaseStyle(read.GetBaseStyleIdByName("Mine"), style));
+    EXPECT_STREQ(style->GetValue(), "m");
+    EXPECT_FALSE(style->GetIncludeUserAttributes());
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, GXGridProfile, testing::ValuesIn(kStores),
                          [](const auto& info) { return std::string(info.param.name); });
 
