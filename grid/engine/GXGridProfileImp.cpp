@@ -13,7 +13,6 @@
 #include "platform/win32/Registry.h"
 
 #include <memory>
-#include <span>
 #include <vector>
 
 namespace {
