@@ -59,6 +59,12 @@ TORVELLAN_FUZZ_TARGET(profile)
     const std::vector<std::string> sections = Names(buffer, length);
     // Every look-up parses the whole text again: a file of a thousand keys would cost a
     // thousand times a short one. The first keys and sections reach every path.
+    // Base styles and user attributes are read only with a styles map.
+    static const CGXStylesMap* const lookUpMap = [] {
+        auto* map = new CGXStylesMap;
+        map->CreateDefaultBaseStyles();
+        return map;
+    }();
     int lookUps = 0;
     int styleReads = 0;
     for (const std::string& section : sections) {
@@ -79,12 +85,13 @@ TORVELLAN_FUZZ_TARGET(profile)
         }
         if (++styleReads <= kMostStyleReads) {
             CGXStyle style;
-            style.ReadProfile(section.c_str(), nullptr);
+            style.ReadProfile(section.c_str(), styleReads % 2 == 0 ? lookUpMap : nullptr);
         }
     }
     CGXStylesMap styles;
     styles.ReadProfile();
     CGXProperties properties;
+    properties.AddDefaultUserProperties();
     properties.ReadProfile();
     return 0;
 }

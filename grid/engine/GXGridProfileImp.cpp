@@ -13,7 +13,6 @@
 #include "platform/win32/Registry.h"
 
 #include <memory>
-#include <span>
 #include <vector>
 
 namespace {
@@ -91,27 +90,6 @@ std::vector<CString> SectionEntries(CWinApp& app, LPCTSTR pszSection)
     return names;
 }
 
-// The names of the base styles kept under the styles map's section.
-std::vector<CString> StyleNames(CWinApp& app, const CString& section)
-{
-    if (UsesRegistry(app)) {
-        HKEY hKey = app.GetSectionKey(section);
-        if (hKey == nullptr)
-            return {};
-        std::vector<CString> names = RegistryList(hKey, true);
-        ::RegCloseKey(hKey);
-        return names;
-    }
-    const CString prefix = section + ".";
-    std::vector<CString> names;
-    for (const CString& name : FileList(app, nullptr)) {
-        if (name.GetLength() > prefix.GetLength() &&
-            name.Left(prefix.GetLength()).CompareNoCase(prefix) == 0)
-            names.push_back(name.Mid(prefix.GetLength()));
-    }
-    return names;
-}
-
 CString StyleSection(const CWinApp& app, const CString& section, const CString& name)
 {
     return section + (UsesRegistry(app) ? "\\" : ".") + name;
@@ -185,21 +163,21 @@ struct SwitchEntry
     BOOL CGXProperties::*member;
 };
 constexpr SwitchEntry kDisplaySwitches[] = {
-    {"3dHeader", &CGXProperties::m_b3dButtons},
-    {"VerticalLines", &CGXProperties::m_bDisplayVertLines},
-    {"HorizontalLines", &CGXProperties::m_bDisplayHorzLines},
-    {"MarkRowHeader", &CGXProperties::m_bMarkRowHeader},
     {"MarkColumnHeader", &CGXProperties::m_bMarkColHeader},
+    {"MarkRowHeader", &CGXProperties::m_bMarkRowHeader},
+    {"3dHeader", &CGXProperties::m_b3dButtons},
+    {"HorizontalLines", &CGXProperties::m_bDisplayHorzLines},
+    {"VerticalLines", &CGXProperties::m_bDisplayVertLines},
 };
 constexpr SwitchEntry kPrintSwitches[] = {
-    {"Center Horizontal", &CGXProperties::m_bCenterHorizontal},
-    {"Center Vertical", &CGXProperties::m_bCenterVertical},
-    {"Print Column Headers", &CGXProperties::m_bPrintColHeaders},
-    {"Print Horizontal Lines", &CGXProperties::m_bPrintHorzLines},
-    {"Print Row Headers", &CGXProperties::m_bPrintRowHeaders},
-    {"Print Vertical Lines", &CGXProperties::m_bPrintVertLines},
     {"Page Order", &CGXProperties::m_nPageOrder},
+    {"Print Vertical Lines", &CGXProperties::m_bPrintVertLines},
+    {"Print Horizontal Lines", &CGXProperties::m_bPrintHorzLines},
     {"Print Only Black&White", &CGXProperties::m_bBlackWhite},
+    {"Print Row Headers", &CGXProperties::m_bPrintRowHeaders},
+    {"Print Column Headers", &CGXProperties::m_bPrintColHeaders},
+    {"Center Vertical", &CGXProperties::m_bCenterVertical},
+    {"Center Horizontal", &CGXProperties::m_bCenterHorizontal},
     {"Print Frame", &CGXProperties::m_bPrintFrame},
 };
 
@@ -210,13 +188,12 @@ void WriteInt(CWinApp& app, LPCTSTR pszSection, LPCTSTR pszEntry, int value)
     static_cast<void>(app.WriteProfileString(pszSection, pszEntry, text));
 }
 
-// Reads "a,b,..." into the given fields from the left; fields without a number keep their value.
+// Reads "a, b, ..." into the given fields from the left; parsing stops at the first missing
+// comma, so fields without a value keep theirs.
 void ReadIntList(const CString& text, std::initializer_list<int*> fields)
 {
     const char* p = text.GetString();
     for (int* field : fields) {
-        while (*p == ' ' || *p == ',')
-            ++p;
         // A number past the int range stops the list: it used to wrap ("4294967306" read as 10).
         CIntegerRead read;
         const LONG value = ReadLongText(p, &read);
@@ -224,7 +201,42 @@ void ReadIntList(const CString& text, std::initializer_list<int*> fields)
             return;
         *field = value;
         p += read.nChars;
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        if (*p != ',')
+            return;
+        ++p;
     }
+}
+
+// An integer setting; a missing or empty entry keeps the current value.
+void ReadInt(CWinApp& app, LPCTSTR pszSection, LPCTSTR pszEntry, int& value)
+{
+    const CString text = app.GetProfileString(pszSection, pszEntry);
+    if (!text.IsEmpty())
+        value = ReadLongText(text);
+}
+
+// The entry name of a base style: a style named by a string resource goes by "#<id>", since the
+// resource's text may differ from run to run while the id stays.
+CString BaseStyleEntry(const CString& name, UINT resource)
+{
+    if (resource == 0)
+        return name;
+    CString entry;
+    entry.Format("#%u", resource);
+    return entry;
+}
+
+// The string-resource id of a "#<id>" entry name, 0 for any other name.
+UINT ResourceOfEntry(const CString& name)
+{
+    if (name.GetLength() < 2 || name[0] != '#')
+        return 0;
+    const CString digits = name.Mid(1);
+    CIntegerRead read;
+    const DWORD id = ReadDWordText(digits, &read);
+    return read.nChars == digits.GetLength() && !read.bStopped ? id : 0;
 }
 
 }    // namespace
@@ -273,32 +285,34 @@ BOOL CGXGridProfileImp::ReadProperties(CGXProperties& properties)
     if (app == nullptr)
         return FALSE;
     const CString& section = properties.m_sSection;
-    const std::vector<CString> entries = SectionEntries(*app, section);
-    if (entries.empty())
+    if (SectionEntries(*app, section).empty())
         return FALSE;
-    auto has = [&](const char* name) { return Contains(entries, name); };
-    for (INT_PTR i = 0; i < properties.m_ColorArray.GetSize(); ++i)
-        if (has(properties.m_ColorNameArray[i]))
-            properties.m_ColorArray[i] =
-                ToNumber(app->GetProfileString(section, properties.m_ColorNameArray[i]));
-    auto readSwitches = [&](std::span<const SwitchEntry> switches) {
-        for (const SwitchEntry& entry : switches)
-            if (has(entry.name))
-                properties.*entry.member = static_cast<int>(
-                    app->GetProfileInt(section, entry.name, properties.*entry.member));
-    };
-    readSwitches(kDisplaySwitches);
-    readSwitches(kPrintSwitches);
-    if (has("Margins"))
-        ReadIntList(app->GetProfileString(section, "Margins"),
-                    {&properties.m_nTopMargin, &properties.m_nLeftMargin,
-                     &properties.m_nBottomMargin, &properties.m_nRightMargin});
-    if (has("Distances"))
-        ReadIntList(app->GetProfileString(section, "Distances"),
-                    {&properties.m_nDistTop, &properties.m_nDistBottom});
-    if (has("Start Page Numbering"))
-        properties.m_nFirstPage = static_cast<int>(
-            app->GetProfileInt(section, "Start Page Numbering", properties.m_nFirstPage));
+    for (INT_PTR i = 0; i < properties.m_ColorArray.GetSize(); ++i) {
+        const CString text = app->GetProfileString(section, properties.m_ColorNameArray[i]);
+        if (!text.IsEmpty())
+            properties.m_ColorArray[i] = ToNumber(text);
+    }
+    for (const SwitchEntry& entry : kDisplaySwitches)
+        ReadInt(*app, section, entry.name, properties.*entry.member);
+    // Every registered user property takes its entry's text, an empty one when it has none.
+    for (POSITION pos = properties.m_UserPropertyInfoMap.GetStartPosition(); pos != nullptr;) {
+        WORD id = 0;
+        CGXUserPropertyInfo* info = nullptr;
+        properties.m_UserPropertyInfoMap.GetNextAssoc(pos, id, info);
+        if (info->m_pStyle == nullptr)
+            continue;
+        CString entry;
+        entry.Format("UP%u", static_cast<unsigned>(id));
+        info->m_pStyle->SetValue(app->GetProfileString(section, entry));
+    }
+    for (const SwitchEntry& entry : kPrintSwitches)
+        ReadInt(*app, section, entry.name, properties.*entry.member);
+    ReadIntList(app->GetProfileString(section, "Margins"),
+                {&properties.m_nTopMargin, &properties.m_nLeftMargin,
+                 &properties.m_nBottomMargin, &properties.m_nRightMargin});
+    ReadInt(*app, section, "Start Page Numbering", properties.m_nFirstPage);
+    ReadIntList(app->GetProfileString(section, "Distances"),
+                {&properties.m_nDistTop, &properties.m_nDistBottom});
     return TRUE;
 }
 
@@ -309,20 +323,22 @@ void CGXGridProfileImp::WriteStylesMap(const CGXStylesMap& stylesMap)
         return;
     const CString& section = stylesMap.m_sSection;
 
-    // Styles removed from the map must not come back from an earlier write.
-    for (const CString& name : StyleNames(*app, section)) {
-        if (UsesRegistry(*app)) {
-            HKEY hKey = app->GetSectionKey(section);
-            if (hKey != nullptr) {
+    // Styles removed from the map must not come back from an earlier write. In a file the
+    // section list is what counts; the sections it named go too, so no entry of an old style
+    // (a user attribute, say) lingers under a name written again.
+    if (UsesRegistry(*app)) {
+        HKEY hKey = app->GetSectionKey(section);
+        if (hKey != nullptr) {
+            for (const CString& name : RegistryList(hKey, true))
                 static_cast<void>(::RegDeleteKey(hKey, name));
-                ::RegCloseKey(hKey);
-            }
-        } else {
-            static_cast<void>(app->WriteProfileString(StyleSection(*app, section, name),
-                                                      nullptr, nullptr));
+            ::RegCloseKey(hKey);
         }
+    } else {
+        for (const CString& name : FileList(*app, section))
+            static_cast<void>(
+                app->WriteProfileString(StyleSection(*app, section, name), nullptr, nullptr));
+        static_cast<void>(app->WriteProfileString(section, nullptr, nullptr));
     }
-    static_cast<void>(app->WriteProfileString(section, nullptr, nullptr));
 
     for (POSITION pos = stylesMap.GetFirstBaseStylePosition(); pos != nullptr;) {
         CString name;
@@ -330,8 +346,12 @@ void CGXGridProfileImp::WriteStylesMap(const CGXStylesMap& stylesMap)
         UINT resource = 0;
         const CGXStyle* style = nullptr;
         stylesMap.GetNextBaseStyle(pos, name, id, resource, style);
-        if (style != nullptr)
-            WriteStyle(*style, StyleSection(*app, section, name), &stylesMap);
+        if (style == nullptr)
+            continue;
+        const CString entry = BaseStyleEntry(name, resource);
+        if (!UsesRegistry(*app))
+            static_cast<void>(app->WriteProfileString(section, entry, "1"));
+        WriteStyle(*style, StyleSection(*app, section, entry), &stylesMap);
     }
 }
 
@@ -357,14 +377,37 @@ void CGXGridProfileImp::WriteStyle(const CGXStyle& style, LPCTSTR pszSection,
     WriteNumber(a, s, nmVerticalAlignment, style.GetIncludeVerticalAlignment(),
                 style.GetVerticalAlignment());
     WriteNumber(a, s, nmReadOnly, style.GetIncludeReadOnly(), style.GetReadOnly());
+    WriteNumber(a, s, nmFloatCell, style.GetIncludeFloatCell(), style.GetFloatCell());
+    WriteNumber(a, s, nmFloodCell, style.GetIncludeFloodCell(), style.GetFloodCell());
+    WriteNumber(a, s, nmMergeCell, style.GetIncludeMergeCell(), style.GetMergeCell());
+    WriteNumber(a, s, nmDraw3dFrame, style.GetIncludeDraw3dFrame(), style.GetDraw3dFrame());
     WriteNumber(a, s, nmControlId, style.GetIncludeControl(), style.GetControl());
-    WriteText(a, s, nmInterior, style.GetIncludeInterior(), style.GetInterior().GetDescription());
+    WriteNumber(a, s, nmMaxLength, style.GetIncludeMaxLength(), style.GetMaxLength());
+    WriteNumber(a, s, nmVerticalScrollbar, style.GetIncludeVerticalScrollbar(),
+                style.GetVerticalScrollbar());
+    // A base style named by a string resource goes by "#<id>", any other by its name; one the
+    // map cannot name is left out.
+    UINT resource = 0;
+    const LPCTSTR baseName = style.GetIncludeBaseStyle() && pStylesMap != nullptr
+                                 ? pStylesMap->GetBaseStyleName(style.GetBaseStyle(), resource)
+                                 : nullptr;
+    WriteText(a, s, nmBaseStyle, baseName != nullptr,
+              baseName != nullptr ? BaseStyleEntry(baseName, resource) : CString());
     CString color;
     const COLORREF rgb = style.GetTextColorValue();
     color.Format("%d %d %d", GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
     WriteText(a, s, nmTextColor, style.GetIncludeTextColor(), color);
     WriteNumber(a, s, nmWrapText, style.GetIncludeWrapText(), style.GetWrapText());
+    WriteNumber(a, s, nmAutoSize, style.GetIncludeAutoSize(), style.GetAutoSize());
     WriteNumber(a, s, nmAllowEnter, style.GetIncludeAllowEnter(), style.GetAllowEnter());
+    WriteNumber(a, s, nmEnabled, style.GetIncludeEnabled(), style.GetEnabled());
+    WriteNumber(a, s, nmTriState, style.GetIncludeTriState(), style.GetTriState());
+    WriteText(a, s, nmValue, style.GetIncludeValue(), style.GetValue());
+    WriteText(a, s, nmInterior, style.GetIncludeInterior(), style.GetInterior().GetDescription());
+    WriteNumber(a, s, nmFormat, style.GetIncludeFormat(), style.GetFormat());
+    WriteNumber(a, s, nmPlaces, style.GetIncludePlaces(), style.GetPlaces());
+    WriteText(a, s, nmChoicesList, style.GetIncludeChoicesList(),
+              EscapeLines(style.GetChoicesList()));
     if (style.GetIncludeFont() && style.GetFontPtr() != nullptr)
         WriteFont(*style.GetFontPtr(), s, Name(nmFont));
     else
@@ -375,28 +418,6 @@ void CGXGridProfileImp::WriteStyle(const CGXStyle& style, LPCTSTR pszSection,
         WriteText(a, s, nmFirstSide + side, set,
                   set ? style.GetBorders(side).GetDescription() : CString());
     }
-    WriteText(a, s, nmValue, style.GetIncludeValue(), style.GetValue());
-    WriteNumber(a, s, nmMaxLength, style.GetIncludeMaxLength(), style.GetMaxLength());
-    WriteNumber(a, s, nmVerticalScrollbar, style.GetIncludeVerticalScrollbar(),
-                style.GetVerticalScrollbar());
-    WriteText(a, s, nmChoicesList, style.GetIncludeChoicesList(),
-              EscapeLines(style.GetChoicesList()));
-    WriteNumber(a, s, nmEnabled, style.GetIncludeEnabled(), style.GetEnabled());
-    WriteNumber(a, s, nmTriState, style.GetIncludeTriState(), style.GetTriState());
-    WriteNumber(a, s, nmDraw3dFrame, style.GetIncludeDraw3dFrame(), style.GetDraw3dFrame());
-    WriteNumber(a, s, nmAutoSize, style.GetIncludeAutoSize(), style.GetAutoSize());
-    // The base style goes by name, the one thing that stays valid from run to run; a base
-    // style the map cannot name is left out.
-    UINT resource = 0;
-    const LPCTSTR baseName = style.GetIncludeBaseStyle() && pStylesMap != nullptr
-                                 ? pStylesMap->GetBaseStyleName(style.GetBaseStyle(), resource)
-                                 : nullptr;
-    WriteText(a, s, nmBaseStyle, baseName != nullptr, CString(baseName != nullptr ? baseName : ""));
-    WriteNumber(a, s, nmFloatCell, style.GetIncludeFloatCell(), style.GetFloatCell());
-    WriteNumber(a, s, nmFloodCell, style.GetIncludeFloodCell(), style.GetFloodCell());
-    WriteNumber(a, s, nmMergeCell, style.GetIncludeMergeCell(), style.GetMergeCell());
-    WriteNumber(a, s, nmFormat, style.GetIncludeFormat(), style.GetFormat());
-    WriteNumber(a, s, nmPlaces, style.GetIncludePlaces(), style.GetPlaces());
     if (const CGXUserAttributeMap* map = style.GetUserAttributeMap())
         map->WriteProfile(s);
 }
@@ -407,20 +428,58 @@ BOOL CGXGridProfileImp::ReadStylesMap(CGXStylesMap& stylesMap)
     if (app == nullptr)
         return FALSE;
     const CString section = stylesMap.m_sSection;
-    const std::vector<CString> names = StyleNames(*app, section);
+    // The registry keeps a subkey per style; a file lists them in the styles section, so a
+    // left-over section of a removed style is not taken.
+    std::vector<CString> names;
+    if (UsesRegistry(*app)) {
+        HKEY hKey = app->GetSectionKey(section);
+        if (hKey == nullptr)
+            return FALSE;
+        names = RegistryList(hKey, true);
+        ::RegCloseKey(hKey);
+    } else {
+        names = FileList(*app, section);
+    }
     if (names.empty())
         return FALSE;
+
+    // Registers the style under "#<id>" as its string resource's, else under its name.
+    auto registerStyle = [&](const CString& name, const CGXStyle& style) {
+        if (const UINT resource = ResourceOfEntry(name))
+            stylesMap.AddBaseStyleFromResource(resource, style);
+        else
+            stylesMap.AddBaseStyle(name, style);
+    };
     // Every name gets its id first, so a base style that names another one read later finds
     // it; styles the map holds already keep their id.
     for (const CString& name : names) {
         WORD id = 0;
-        if (!stylesMap.m_mapNames.Lookup(name, id))
-            stylesMap.AddBaseStyle(name, CGXStyle());
+        const UINT resource = ResourceOfEntry(name);
+        const bool known = resource != 0 ? stylesMap.m_mapResources.Lookup(resource, id)
+                                         : stylesMap.m_mapNames.Lookup(name, id);
+        if (!known)
+            registerStyle(name, CGXStyle());
     }
     for (const CString& name : names) {
         std::unique_ptr<CGXStyle> style(stylesMap.CreateStyle());
         static_cast<void>(ReadStyle(*style, StyleSection(*app, section, name), &stylesMap));
-        stylesMap.AddBaseStyle(name, *style);
+        registerStyle(name, *style);
+    }
+
+    stylesMap.m_wStyleStandard =
+        stylesMap.GetBaseStyleIdByResource(CGXStylesMap::kStandardStyleResource);
+    stylesMap.m_wStyleColHeader =
+        stylesMap.GetBaseStyleIdByResource(CGXStylesMap::kColHeaderStyleResource);
+    stylesMap.m_wStyleRowHeader =
+        stylesMap.GetBaseStyleIdByResource(CGXStylesMap::kRowHeaderStyleResource);
+
+    // The standard style must hold every attribute: what the profile left out comes from the
+    // library's defaults.
+    CGXStyle* standard = nullptr;
+    if (stylesMap.FindBaseStyle(stylesMap.m_wStyleStandard, standard) && standard != nullptr) {
+        std::unique_ptr<CGXStyle> defaults(stylesMap.CreateStyle());
+        defaults->SetStandardDefaults();
+        standard->MergeStyle(*defaults, CGXStyle::mergeFill);
     }
     return TRUE;
 }
@@ -440,90 +499,109 @@ BOOL CGXGridProfileImp::ReadFont(CGXFont& font, LPCTSTR pszSection, LPCTSTR pszE
 BOOL CGXGridProfileImp::ReadStyle(CGXStyle& style, LPCTSTR pszSection,
                                   const CGXStylesMap* pStylesMap)
 {
+    if (pszSection == nullptr)
+        return FALSE;
+    style.Free();
     CWinApp* app = AfxGetApp();
-    if (app == nullptr || pszSection == nullptr)
+    if (app == nullptr)
         return FALSE;
     // Presence is told by the entry list, so an empty value text still counts as set.
     const std::vector<CString> entries = SectionEntries(*app, pszSection);
     if (entries.empty())
         return FALSE;
     auto has = [&](int name) { return Contains(entries, Name(name)); };
-    auto text = [&](int name) { return app->GetProfileString(pszSection, Name(name)); };
-    auto number = [&](int name) { return ToNumber(text(name)); };
+    auto text = [&](int name) {
+        return has(name) ? app->GetProfileString(pszSection, Name(name)) : CString();
+    };
+    // A missing or empty entry leaves its attribute unset.
+    auto number = [&](int name, DWORD& value) {
+        const CString t = text(name);
+        if (t.IsEmpty())
+            return false;
+        value = ToNumber(t);
+        return true;
+    };
+    DWORD n = 0;
 
-    if (has(nmHorizontalAlignment))
-        style.SetHorizontalAlignment(number(nmHorizontalAlignment));
-    if (has(nmVerticalAlignment))
-        style.SetVerticalAlignment(number(nmVerticalAlignment));
-    if (has(nmReadOnly))
-        style.SetReadOnly(number(nmReadOnly) != 0);
-    if (has(nmControlId))
-        style.SetControl(static_cast<WORD>(number(nmControlId)));
-    if (has(nmInterior)) {
-        CGXBrush brush;
-        brush.SetDescription(text(nmInterior));
-        style.SetInterior(brush);
+    if (number(nmHorizontalAlignment, n))
+        style.SetHorizontalAlignment(n);
+    if (number(nmVerticalAlignment, n))
+        style.SetVerticalAlignment(n);
+    if (number(nmReadOnly, n))
+        style.SetReadOnly(n != 0);
+    if (number(nmFloatCell, n))
+        style.SetFloatCell(n != 0);
+    if (number(nmFloodCell, n))
+        style.SetFloodCell(n != 0);
+    if (number(nmMergeCell, n))
+        style.SetMergeCell(static_cast<WORD>(n));
+    if (number(nmDraw3dFrame, n))
+        style.SetDraw3dFrame(static_cast<WORD>(n));
+    if (number(nmControlId, n))
+        style.SetControl(static_cast<WORD>(n));
+    if (number(nmMaxLength, n))
+        style.SetMaxLength(static_cast<WORD>(n));
+    if (number(nmVerticalScrollbar, n))
+        style.SetVerticalScrollbar(n != 0);
+    if (pStylesMap != nullptr) {
+        // "#<id>" names a base style by its string resource, any other text by its name; an
+        // unknown one gives id 0.
+        const CString name = text(nmBaseStyle);
+        if (const UINT resource = ResourceOfEntry(name))
+            style.SetBaseStyle(pStylesMap->GetBaseStyleIdByResource(resource));
+        else if (!name.IsEmpty())
+            style.SetBaseStyle(pStylesMap->GetBaseStyleIdByName(name));
     }
-    if (has(nmTextColor)) {
+    if (const CString t = text(nmTextColor); !t.IsEmpty()) {
         LONG rgb[3] = {};
-        if (ReadLongSequence(text(nmTextColor), rgb, 3) == 3)
+        if (ReadLongSequence(t, rgb, 3) == 3)
             style.SetTextColor(RGB(rgb[0], rgb[1], rgb[2]));
     }
-    if (has(nmWrapText))
-        style.SetWrapText(number(nmWrapText) != 0);
-    if (has(nmAllowEnter))
-        style.SetAllowEnter(number(nmAllowEnter) != 0);
+    if (number(nmWrapText, n))
+        style.SetWrapText(n != 0);
+    if (number(nmAutoSize, n))
+        style.SetAutoSize(n != 0);
+    if (number(nmAllowEnter, n))
+        style.SetAllowEnter(n != 0);
+    if (number(nmEnabled, n))
+        style.SetEnabled(n != 0);
+    if (number(nmTriState, n))
+        style.SetTriState(n != 0);
+    // An included empty value is written as an empty entry and reads back as one.
+    if (has(nmValue))
+        style.SetValue(text(nmValue));
+    if (const CString t = text(nmInterior); !t.IsEmpty()) {
+        CGXBrush brush;
+        brush.SetDescription(t);
+        style.SetInterior(brush);
+    }
+    if (number(nmFormat, n))
+        style.SetFormat(n);
+    if (number(nmPlaces, n))
+        style.SetPlaces(n);
+    if (const CString t = text(nmChoicesList); !t.IsEmpty())
+        style.SetChoicesList(UnescapeLines(t));
     if (has(nmFont)) {
         CGXFont font;
         if (ReadFont(font, pszSection, Name(nmFont)))
             style.SetFont(font, CGXStyle::mergeCopy);
     }
-    if (has(nmBorders)) {
+    if (text(nmBorders) == "1") {
         for (int side = 0; side < CGXStyle::kSideCount; ++side) {
-            if (!has(nmFirstSide + side))
+            const CString t = text(nmFirstSide + side);
+            if (t.IsEmpty())
                 continue;
             CGXPen pen;
-            pen.SetDescription(text(nmFirstSide + side));
+            pen.SetDescription(t);
             if (pen.GetInclude())
                 style.SetBorders(side, pen);
         }
     }
-    if (has(nmValue))
-        style.SetValue(text(nmValue));
-    if (has(nmMaxLength))
-        style.SetMaxLength(static_cast<WORD>(number(nmMaxLength)));
-    if (has(nmVerticalScrollbar))
-        style.SetVerticalScrollbar(number(nmVerticalScrollbar) != 0);
-    if (has(nmChoicesList))
-        style.SetChoicesList(UnescapeLines(text(nmChoicesList)));
-    if (has(nmEnabled))
-        style.SetEnabled(number(nmEnabled) != 0);
-    if (has(nmTriState))
-        style.SetTriState(number(nmTriState) != 0);
-    if (has(nmDraw3dFrame))
-        style.SetDraw3dFrame(static_cast<WORD>(number(nmDraw3dFrame)));
-    if (has(nmAutoSize))
-        style.SetAutoSize(number(nmAutoSize) != 0);
-    if (has(nmBaseStyle) && pStylesMap != nullptr) {
-        // "#<id>" names a base style by its string resource, any other text by its name.
-        const CString name = text(nmBaseStyle);
-        if (!name.IsEmpty() && name[0] == '#')
-            style.SetBaseStyle(pStylesMap->GetBaseStyleIdByResource(ToNumber(name.Mid(1))));
-        else if (!name.IsEmpty())
-            style.SetBaseStyle(pStylesMap->GetBaseStyleIdByName(name));
-    }
-    if (has(nmFloatCell))
-        style.SetFloatCell(number(nmFloatCell) != 0);
-    if (has(nmFloodCell))
-        style.SetFloodCell(number(nmFloodCell) != 0);
-    if (has(nmMergeCell))
-        style.SetMergeCell(static_cast<WORD>(number(nmMergeCell)));
-    if (has(nmFormat))
-        style.SetFormat(number(nmFormat));
-    if (has(nmPlaces))
-        style.SetPlaces(number(nmPlaces));
 
-    // User attributes: "UA<id>" entries.
+    // User attributes, with a styles map: every "UA<id>" entry present, registered or not, so
+    // nothing written is dropped.
+    if (pStylesMap == nullptr)
+        return TRUE;
     for (const CString& entry : entries) {
         if (entry.GetLength() < 3 || entry.Left(2).CompareNoCase("UA") != 0)
             continue;
@@ -532,7 +610,9 @@ BOOL CGXGridProfileImp::ReadStyle(CGXStyle& style, LPCTSTR pszSection,
         const DWORD id = ReadDWordText(digits, &read);
         if (read.nChars != digits.GetLength() || read.bStopped || id > 0xFFFF)
             continue;
-        style.SetUserAttribute(static_cast<WORD>(id), app->GetProfileString(pszSection, entry));
+        const CString value = app->GetProfileString(pszSection, entry);
+        if (!value.IsEmpty())
+            style.SetUserAttribute(static_cast<WORD>(id), value);
     }
     return TRUE;
 }

@@ -6,10 +6,12 @@
 // fonts, styles and the base styles of a styles map in the application's profile (the
 // registry under the application's key once SetRegistryKey was called, else its .ini file).
 // A style is one section with an entry per included attribute, named after
-// CGXStyle::kAttributeNames; a styles map keeps each base style in a section of its own, named
-// "<map section>\<style name>" in the registry and "<map section>.<style name>" in a file.
-// The grid properties keep their colours, switches, margins and distances in the properties'
-// own section ("Grid").
+// CGXStyle::kAttributeNames. A styles map keeps each base style in a section of its own, named
+// after the style ("#<id>" for one named by a string resource, else its name):
+// "<map section>\<entry>" in the registry, "<map section>.<entry>" in a file, where the map's
+// section lists the entries ("<entry>=1") and only listed ones are read back.
+// The grid properties keep their colours, switches, user properties, margins and distances in
+// the properties' own section ("Grid").
 class CGXGridProfileImp : public CGXAbstractGridProfileImp
 {
 public:

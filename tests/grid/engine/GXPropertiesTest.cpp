@@ -311,6 +311,7 @@ TEST(GXPropertiesProfile, MarginsPastTheIntRangeKeepTheirValues)
     const Case cases[] = {
         {"InRange", "10,20,30,40", 10, 20, 30, 40},
         {"Blanks", " 10 , -20,+30,40", 10, -20, 30, 40},
+        {"NoComma", "10 20", 10, 96, 144, 96},    // parsing stops at a missing comma
         {"IntLimits", "2147483647,-2147483648", 2147483647, -2147483647 - 1, 144, 96},
         {"TwoToThe32Plus10", "4294967306", 144, 96, 144, 96},
         {"PastIntInSecond", "10,2147483648,30,40", 10, 96, 144, 96},
