@@ -1,8 +1,11 @@
 #include "grid/engine/GXGridDocSerializeImp.h"
 
+#include "grid/engine/GXAbstractCellPoolImps.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXControlFactory.h"
 #include "grid/engine/GXData.h"
+#include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXPrintDevice.h"
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStylePtrArray.h"
 #include "grid/engine/GXStylePtrArrayPtrArray.h"
@@ -571,9 +574,332 @@ void CGXGridDocSerializeImp::LoadProperties(CGXProperties& properties, CArchive&
     properties.SetPrintColHeaders(printColHeaders);
 }
 
-// TODO(grid features issue): the parameter-object form once CGXGridParam exists.
-void CGXGridDocSerializeImp::SerializeParam(CGXGridParam& /*param*/, CArchive& /*ar*/)
+void CGXGridDocSerializeImp::SerializeParam(CGXGridParam& param, CArchive& ar)
 {
+    if (ar.IsStoring()) {
+        ParamBlocks(param, ar, kParamSchema);
+        return;
+    }
+    WORD schema = 0;
+    ar >> schema;
+    if (schema < 1 || schema > kParamSchema)
+        AfxThrowArchiveException(CArchiveException::badSchema);
+    // Everything is read into a new parameter object; the target changes only when the whole
+    // archive has been read.
+    CGXGridParam loaded;
+    ParamBlocks(loaded, ar, schema);
+    AdoptParam(param, loaded);
+}
+
+namespace {
+
+// A switch; a byte loaded keeps its value (0 to 255), so it writes back the same.
+void Byte(CArchive& ar, BOOL& value)
+{
+    if (ar.IsStoring()) {
+        ar << (value >= 0 && value <= 0xFF ? static_cast<BYTE>(value) : BYTE{1});
+    } else {
+        BYTE b = 0;
+        ar >> b;
+        value = b;
+    }
+}
+
+void Byte(CArchive& ar, BYTE& value)
+{
+    if (ar.IsStoring())
+        ar << value;
+    else
+        ar >> value;
+}
+
+void Word(CArchive& ar, WORD& value)
+{
+    if (ar.IsStoring())
+        ar << value;
+    else
+        ar >> value;
+}
+
+void Dword(CArchive& ar, DWORD& value)
+{
+    if (ar.IsStoring())
+        ar << value;
+    else
+        ar >> value;
+}
+
+void Dword(CArchive& ar, int& value)
+{
+    if (ar.IsStoring()) {
+        ar << static_cast<DWORD>(value);
+    } else {
+        DWORD dw = 0;
+        ar >> dw;
+        value = static_cast<int>(dw);
+    }
+}
+
+void Long(CArchive& ar, int& value)
+{
+    if (ar.IsStoring()) {
+        ar << static_cast<LONG>(value);
+    } else {
+        LONG l = 0;
+        ar >> l;
+        value = l;
+    }
+}
+
+// An owned object of a known class, or null.
+template <class T>
+void OwnedObject(CArchive& ar, T*& object, const CRuntimeClass* pClass)
+{
+    if (ar.IsStoring()) {
+        ar << static_cast<const CObject*>(object);
+        return;
+    }
+    object = static_cast<T*>(ar.ReadObjectToOwn(pClass));
+}
+
+// The class of the pools a feature makes; none without the feature.
+template <class TImp>
+const CRuntimeClass* PoolClass(TImp* imp)
+{
+    if (imp == nullptr)
+        return nullptr;
+    std::unique_ptr<CObject> probe(imp->CreatePool());
+    return probe != nullptr ? probe->GetRuntimeClass() : nullptr;
+}
+
+// A pool of the grid features, known to the engine only as an object of the class its
+// feature makes: anything else in its place is damage, and so is a pool without the feature.
+void PoolObject(CArchive& ar, CObject*& pool, const CRuntimeClass* pClass)
+{
+    if (ar.IsStoring()) {
+        ar << static_cast<const CObject*>(pool);
+        return;
+    }
+    delete pool;
+    pool = nullptr;
+    if (pClass != nullptr) {
+        pool = ar.ReadObjectToOwn(pClass);
+        return;
+    }
+    std::unique_ptr<CObject> unknown(ar.ReadObjectToOwn(nullptr));
+    if (unknown != nullptr)
+        AfxThrowArchiveException(CArchiveException::badClass);
+}
+
+// A size map in its own form, its entries in ascending key order: the map's own order follows
+// its history, and equal maps must give equal archives.
+void SizeMap(CArchive& ar, CGXMapDWordToLong& map)
+{
+    if (!ar.IsStoring()) {
+        map.Serialize(ar);
+        return;
+    }
+    std::vector<std::pair<DWORD, LONG>> entries;
+    for (POSITION pos = map.GetStartPosition(); pos != nullptr;) {
+        DWORD key = 0;
+        LONG value = 0;
+        map.GetNextAssoc(pos, key, value);
+        entries.emplace_back(key, value);
+    }
+    std::sort(entries.begin(), entries.end());
+    StoreCount(ar, entries.size());
+    for (const auto& [key, value] : entries)
+        ar << key << value;
+}
+
+}    // namespace
+
+void CGXGridDocSerializeImp::ParamBlocks(CGXGridParam& p, CArchive& ar, unsigned schema)
+{
+    if (ar.IsStoring())
+        ar << static_cast<WORD>(kParamSchema);
+    BYTE* extra = p.m_abArchivedSwitches;
+    WORD* words = p.m_awArchivedWords;
+
+    // Loading reads the second copies of read-only and renaming aside: the first decides.
+    BOOL readOnlyAgain = p.m_bReadOnly;
+    BOOL renameAgain = p.m_bAllowRenameSheet;
+    Byte(ar, p.m_bThumbTrack);
+    Byte(ar, p.m_bAllowRenameSheet);
+    Byte(ar, p.m_bReadOnly);
+    Byte(ar, p.m_bUndoEnabled);
+    Byte(ar, p.m_bNumberedRowHeaders);
+    Byte(ar, p.m_bNumberedColHeaders);
+    if (ar.IsStoring()) {
+        readOnlyAgain = p.m_bReadOnly;
+        renameAgain = p.m_bAllowRenameSheet;
+    }
+    Byte(ar, readOnlyAgain);
+    Byte(ar, renameAgain);
+    Byte(ar, p.m_bAllowDragCols);
+    Byte(ar, p.m_bAllowDragRows);
+    Byte(ar, p.m_bOwnData);
+    Byte(ar, p.m_bOwnPD);
+    Byte(ar, p.m_bOwnProperties);
+    Byte(ar, p.m_bOwnStylesMap);
+    for (int i = 0; i < 4; ++i)
+        Byte(ar, extra[i]);
+
+    Word(ar, p.m_wAllowSelection);
+    Word(ar, p.m_wAllowTrackRowHeight);
+    Word(ar, p.m_wAllowTrackColWidth);
+    Dword(ar, p.m_nFrozenRows);
+    Dword(ar, p.m_nFrozenCols);
+    Long(ar, p.m_nDefaultColWidth);
+    Long(ar, p.m_nDefaultRowHeight);
+    if (ar.IsStoring())
+        ar << p.m_sSheetName;
+    else
+        ar >> p.m_sSheetName;
+    for (int i = 0; i < 5; ++i)
+        Word(ar, words[i]);
+    Dword(ar, p.m_nHeaderRows);
+    Dword(ar, p.m_nHeaderCols);
+
+    if (!ar.IsStoring()) {
+        // The new object's own parts give way to what the archive holds.
+        p.m_pStylesMap = nullptr;
+        p.m_pData = nullptr;
+        p.m_pProperties = nullptr;
+        p.m_pPD = nullptr;
+    }
+    if (p.m_bOwnStylesMap)
+        OwnedObject(ar, p.m_pStylesMap, RUNTIME_CLASS(CGXStylesMap));
+    if (p.m_bOwnData)
+        OwnedObject(ar, p.m_pData, RUNTIME_CLASS(CGXData));
+    if (p.m_bOwnProperties)
+        OwnedObject(ar, p.m_pProperties, RUNTIME_CLASS(CGXProperties));
+    if (p.m_bOwnPD)
+        OwnedObject(ar, p.m_pPD, RUNTIME_CLASS(CGXPrintDevice));
+
+    p.m_SelRects.Serialize(ar);
+    p.m_CoveredCellsList.Serialize(ar);
+    SizeMap(ar, p.m_RowHeights);
+    SizeMap(ar, p.m_ColWidths);
+    p.m_abRowHidden.Serialize(ar);
+    p.m_abColHidden.Serialize(ar);
+
+    if (schema >= 2)
+        Byte(ar, extra[4]);
+    if (schema >= 3) {
+        Byte(ar, extra[5]);
+        Byte(ar, extra[6]);
+        for (DWORD& value : p.m_adwArchivedValues)
+            Dword(ar, value);
+    }
+    if (schema >= 4)
+        Word(ar, p.m_wCurrentCellSelect);
+    if (schema >= 5) {
+        Byte(ar, extra[7]);
+        Word(ar, words[5]);
+        Dword(ar, p.m_nMaxUndoOp);
+    }
+    if (schema >= 6) {
+        Byte(ar, p.m_anSortState[0]);
+        Byte(ar, p.m_anSortState[1]);
+        for (int i = 8; i < 11; ++i)
+            Byte(ar, extra[i]);
+        const CRuntimeClass* spans = PoolClass(p.m_pAppData->m_pSpanCellPoolImp);
+        const CRuntimeClass* delayed = PoolClass(p.m_pAppData->m_pDelayedRangePoolImp);
+        Word(ar, p.m_wFloatCellsMode);
+        PoolObject(ar, p.m_pFloatDelayedPool, delayed);
+        PoolObject(ar, p.m_pFloatSpanPool, spans);
+        Word(ar, p.m_wMergeCellsMode);
+        PoolObject(ar, p.m_pMergeDelayedPool, delayed);
+        PoolObject(ar, p.m_pMergeRowSpanPool, spans);
+        PoolObject(ar, p.m_pMergeColSpanPool, spans);
+        Word(ar, words[6]);
+    }
+    if (schema >= 8) {
+        for (int i = 11; i < 14; ++i)
+            Byte(ar, extra[i]);
+    }
+    if (schema >= 9)
+        Word(ar, words[7]);
+    if (schema >= 10)
+        Byte(ar, extra[14]);
+    if (schema >= 11) {
+        Byte(ar, p.m_nSortState);
+        Dword(ar, p.m_anSortPair[0]);
+        Dword(ar, p.m_anSortPair[1]);
+    }
+}
+
+void CGXGridDocSerializeImp::AdoptParam(CGXGridParam& target, CGXGridParam& loaded)
+{
+    // An owned object gives way; an external one stays unless the archive brought its own.
+    const auto adopt = [](auto*& held, BOOL& owned, auto*& read, BOOL readOwned) {
+        if (readOwned) {
+            if (owned)
+                delete held;
+            held = read;
+            read = nullptr;
+        } else if (owned) {
+            delete held;
+            held = nullptr;
+        }
+        owned = readOwned;
+    };
+    adopt(target.m_pStylesMap, target.m_bOwnStylesMap, loaded.m_pStylesMap,
+          loaded.m_bOwnStylesMap);
+    adopt(target.m_pData, target.m_bOwnData, loaded.m_pData, loaded.m_bOwnData);
+    adopt(target.m_pProperties, target.m_bOwnProperties, loaded.m_pProperties,
+          loaded.m_bOwnProperties);
+    adopt(target.m_pPD, target.m_bOwnPD, loaded.m_pPD, loaded.m_bOwnPD);
+    loaded.m_bOwnStylesMap = loaded.m_bOwnData = loaded.m_bOwnProperties = loaded.m_bOwnPD =
+        FALSE;
+
+    target.m_bThumbTrack = loaded.m_bThumbTrack;
+    target.m_bAllowRenameSheet = loaded.m_bAllowRenameSheet;
+    target.m_bReadOnly = loaded.m_bReadOnly;
+    target.m_bUndoEnabled = loaded.m_bUndoEnabled;
+    target.m_bNumberedRowHeaders = loaded.m_bNumberedRowHeaders;
+    target.m_bNumberedColHeaders = loaded.m_bNumberedColHeaders;
+    target.m_bAllowDragCols = loaded.m_bAllowDragCols;
+    target.m_bAllowDragRows = loaded.m_bAllowDragRows;
+    target.m_wAllowSelection = loaded.m_wAllowSelection;
+    target.m_wAllowTrackRowHeight = loaded.m_wAllowTrackRowHeight;
+    target.m_wAllowTrackColWidth = loaded.m_wAllowTrackColWidth;
+    target.m_nFrozenRows = loaded.m_nFrozenRows;
+    target.m_nFrozenCols = loaded.m_nFrozenCols;
+    target.m_nDefaultColWidth = loaded.m_nDefaultColWidth;
+    target.m_nDefaultRowHeight = loaded.m_nDefaultRowHeight;
+    target.m_sSheetName = loaded.m_sSheetName;
+    target.m_nHeaderRows = loaded.m_nHeaderRows;
+    target.m_nHeaderCols = loaded.m_nHeaderCols;
+    target.m_SelRects = loaded.m_SelRects;
+    target.m_CoveredCellsList = loaded.m_CoveredCellsList;
+    target.m_RowHeights = loaded.m_RowHeights;
+    target.m_ColWidths = loaded.m_ColWidths;
+    target.m_abRowHidden.Copy(loaded.m_abRowHidden);
+    target.m_abColHidden.Copy(loaded.m_abColHidden);
+    target.m_wCurrentCellSelect = loaded.m_wCurrentCellSelect;
+    target.m_nMaxUndoOp = loaded.m_nMaxUndoOp;
+    std::copy(std::begin(loaded.m_anSortState), std::end(loaded.m_anSortState),
+              std::begin(target.m_anSortState));
+    std::copy(std::begin(loaded.m_anSortPair), std::end(loaded.m_anSortPair),
+              std::begin(target.m_anSortPair));
+    target.m_nSortState = loaded.m_nSortState;
+    target.m_wFloatCellsMode = loaded.m_wFloatCellsMode;
+    target.m_wMergeCellsMode = loaded.m_wMergeCellsMode;
+    std::swap(target.m_pFloatDelayedPool, loaded.m_pFloatDelayedPool);
+    std::swap(target.m_pFloatSpanPool, loaded.m_pFloatSpanPool);
+    std::swap(target.m_pMergeDelayedPool, loaded.m_pMergeDelayedPool);
+    std::swap(target.m_pMergeRowSpanPool, loaded.m_pMergeRowSpanPool);
+    std::swap(target.m_pMergeColSpanPool, loaded.m_pMergeColSpanPool);
+    std::copy(std::begin(loaded.m_abArchivedSwitches), std::end(loaded.m_abArchivedSwitches),
+              std::begin(target.m_abArchivedSwitches));
+    std::copy(std::begin(loaded.m_awArchivedWords), std::end(loaded.m_awArchivedWords),
+              std::begin(target.m_awArchivedWords));
+    std::copy(std::begin(loaded.m_adwArchivedValues), std::end(loaded.m_adwArchivedValues),
+              std::begin(target.m_adwArchivedValues));
+    target.CreateCoveredCellPool();
+    target.UpdateCoveredCellPool();
 }
 
 void GXInstallGridDocSerializeImp()

@@ -35,7 +35,9 @@ class CPtrArray;
 // (DWORD arrays, from schema 3); the header and footer data; LONG print column headers
 // (schemas 2 and 4).
 // Every loader reads into new objects first: a damaged archive leaves the target as it was.
-// TODO(grid features issue): the parameter-object form; until then it does nothing.
+// Parameter object: WORD schema (11; 1 to 11 load), then its blocks, each from the schema
+// that brought it; the owned objects go in only when their ownership flags are set, and an
+// external one stays attached when loading.
 class CGXGridDocSerializeImp : public CGXAbstractGridDocSerializeImp
 {
 public:
@@ -43,6 +45,7 @@ public:
     static constexpr unsigned kStyleArraySchema = 1;
     static constexpr unsigned kDataSchema = 1;
     static constexpr unsigned kPropertiesSchema = 4;
+    static constexpr unsigned kParamSchema = 11;
     static constexpr DWORD kEndMark = 0xFFFFFFFF;
 
     void SerializeStylesMap(CGXStylesMap& stylesMap, CArchive& ar) override;
@@ -64,6 +67,8 @@ private:
     static void LoadSchemaOne(CArchive& ar);
     static INT_PTR LoadLength(CArchive& ar);
     static void CheckIndex(CArchive& ar, DWORD value);
+    static void ParamBlocks(CGXGridParam& param, CArchive& ar, unsigned schema);
+    static void AdoptParam(CGXGridParam& target, CGXGridParam& loaded);
     static void TakePointers(CPtrArray& target, CPtrArray& source);
 };
 
