@@ -2,6 +2,7 @@
 #include "fuzz/FuzzTarget.h"
 
 #include "grid/engine/GXData.h"
+#include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStyle.h"
 #include "platform/core/Exception.h"
@@ -63,18 +64,33 @@ void FillProperties(CGXProperties& properties)
     properties.GetDataHeader().SetCellValue(1, 1, "head");
 }
 
+void FillParam(CGXGridParam& param)
+{
+    param.SetData(new CGXData);
+    param.GetData()->SetCellValue(2, 2, "kept");
+    param.SetProperties(new CGXProperties);
+    param.m_sSheetName = "kept";
+}
+
 }    // namespace
 
-// The first byte picks the data store (even) or the properties (odd); the rest is its
-// document archive.
+// The first byte picks the data store, the properties or the parameter object; the rest is
+// its document archive.
 TORVELLAN_FUZZ_TARGET(gridarchive)
 {
     FuzzGridSetUp();
     if (size < 1)
         return 0;
-    if (data[0] % 2 == 0)
+    switch (data[0] % 3) {
+    case 0:
         Trip<CGXData>(data + 1, size - 1, FillData);
-    else
+        break;
+    case 1:
         Trip<CGXProperties>(data + 1, size - 1, FillProperties);
+        break;
+    default:
+        Trip<CGXGridParam>(data + 1, size - 1, FillParam);
+        break;
+    }
     return 0;
 }
