@@ -349,11 +349,27 @@ void CGXGridDocSerializeImp::TakePointers(CPtrArray& target, CPtrArray& source)
     source.CPtrArray::RemoveAll();
 }
 
+namespace {
+
+// The length that holds every stored entry: trailing empty entries carry nothing, and
+// leaving them out lets the reader size an array by what it reads.
+template <class TArray>
+INT_PTR StoredLength(const TArray& array)
+{
+    INT_PTR length = array.GetSize();
+    while (length > 0 && array.GetAt(length - 1) == nullptr)
+        --length;
+    return length;
+}
+
+}    // namespace
+
 void CGXGridDocSerializeImp::StoreStyleArray(const CGXStylePtrArray& styles, CArchive& ar)
 {
     ar << static_cast<WORD>(kStyleArraySchema);
-    ar << static_cast<DWORD>(styles.GetSize());
-    for (INT_PTR i = 0; i < styles.GetSize(); ++i) {
+    const INT_PTR length = StoredLength(styles);
+    ar << static_cast<DWORD>(length);
+    for (INT_PTR i = 0; i < length; ++i) {
         if (const CGXStyle* style = styles.GetStyle(i)) {
             ar << static_cast<DWORD>(i);
             ar.WriteNewObject(style);
@@ -365,8 +381,7 @@ void CGXGridDocSerializeImp::StoreStyleArray(const CGXStylePtrArray& styles, CAr
 void CGXGridDocSerializeImp::LoadStyleArray(CGXStylePtrArray& styles, CArchive& ar)
 {
     LoadSchemaOne(ar);
-    const INT_PTR count = LoadLength(ar);
-    styles.SetSize(count);
+    LoadLength(ar);
     for (;;) {
         DWORD index = 0;
         ar >> index;
@@ -384,8 +399,9 @@ void CGXGridDocSerializeImp::LoadStyleArray(CGXStylePtrArray& styles, CArchive& 
 void CGXGridDocSerializeImp::StoreStyleRows(const CGXStylePtrArrayPtrArray& rows, CArchive& ar)
 {
     ar << static_cast<WORD>(kStyleArraySchema);
-    ar << static_cast<DWORD>(rows.GetSize());
-    for (INT_PTR i = 0; i < rows.GetSize(); ++i) {
+    const INT_PTR length = StoredLength(rows);
+    ar << static_cast<DWORD>(length);
+    for (INT_PTR i = 0; i < length; ++i) {
         if (const CGXStylePtrArray* row = rows.GetRow(i)) {
             ar << static_cast<DWORD>(i);
             StoreStyleArray(*row, ar);
@@ -397,8 +413,7 @@ void CGXGridDocSerializeImp::StoreStyleRows(const CGXStylePtrArrayPtrArray& rows
 void CGXGridDocSerializeImp::LoadStyleRows(CGXStylePtrArrayPtrArray& rows, CArchive& ar)
 {
     LoadSchemaOne(ar);
-    const INT_PTR count = LoadLength(ar);
-    rows.SetSize(count);
+    LoadLength(ar);
     for (;;) {
         DWORD index = 0;
         ar >> index;
@@ -414,21 +429,28 @@ void CGXGridDocSerializeImp::LoadStyleRows(CGXStylePtrArrayPtrArray& rows, CArch
     }
 }
 
-INT_PTR CGXGridDocSerializeImp::LoadLength(CArchive& ar)
+void CGXGridDocSerializeImp::LoadLength(CArchive& ar)
 {
-    DWORD count = 0;
-    ar >> count;
-    CheckIndex(ar, count);
-    return static_cast<INT_PTR>(count);
+    // The array is sized by the entries read: a length only bounds them.
+    DWORD length = 0;
+    ar >> length;
+    if (length > kMaxArrayIndex + 1)
+        RefuseIndex(ar, length);
 }
 
-void CGXGridDocSerializeImp::CheckIndex(CArchive& ar, DWORD value)
+void CGXGridDocSerializeImp::CheckIndex(CArchive& ar, DWORD index)
 {
-    // An array is as long as the bytes that describe it, at most: a larger length or index
-    // is damage, refused before the array grows to it.
+    if (index > kMaxArrayIndex)
+        RefuseIndex(ar, index);
+}
+
+void CGXGridDocSerializeImp::RefuseIndex(CArchive& ar, DWORD value)
+{
+    // Beyond what the rest of the archive could hold is a cut file; otherwise damage.
     ULONGLONG remaining = 0;
-    if (ar.GetRemainingBytes(remaining) && value > remaining)
+    if (!ar.GetRemainingBytes(remaining) || value > remaining)
         AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+    AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
 }
 
 void CGXGridDocSerializeImp::SerializeProperties(CGXProperties& properties, CArchive& ar)

@@ -22,8 +22,9 @@ class CPtrArray;
 // it has none) and user-attribute names likewise ("UA<id>"); the name index is rebuilt from
 // the base styles, the stored one is skipped.
 //
-// A style array: WORD schema (1); DWORD length; for each stored style DWORD index and the
-// style as an object; DWORD 0xFFFFFFFF. Rows of cell styles: the same, each entry a style
+// A style array: WORD schema (1); DWORD length (up to the last stored style); for each stored
+// style DWORD index and the style as an object; DWORD 0xFFFFFFFF. Loading sizes the array by
+// the entries it reads. Rows of cell styles: the same, each entry a style
 // array. Data: WORD schema (1); DWORD rows, DWORD columns; the rows of cell styles, the row
 // styles, the column styles. Loading these three takes schema 1 only.
 // Properties: WORD schema (4); the colours (DWORD array), an empty string array; BYTE vertical
@@ -47,6 +48,9 @@ public:
     static constexpr unsigned kPropertiesSchema = 4;
     static constexpr unsigned kParamSchema = 11;
     static constexpr DWORD kEndMark = 0xFFFFFFFF;
+    // Style arrays are indexed by row or column; a larger index is damage, refused before an
+    // array grows to it.
+    static constexpr DWORD kMaxArrayIndex = (1u << 22) - 1;
 
     void SerializeStylesMap(CGXStylesMap& stylesMap, CArchive& ar) override;
     void SerializeData(CGXData& data, CArchive& ar) override;
@@ -65,8 +69,9 @@ private:
     static void StoreProperties(CGXProperties& properties, CArchive& ar);
     static void LoadProperties(CGXProperties& properties, CArchive& ar);
     static void LoadSchemaOne(CArchive& ar);
-    static INT_PTR LoadLength(CArchive& ar);
-    static void CheckIndex(CArchive& ar, DWORD value);
+    static void LoadLength(CArchive& ar);
+    static void CheckIndex(CArchive& ar, DWORD index);
+    [[noreturn]] static void RefuseIndex(CArchive& ar, DWORD value);
     static void ParamBlocks(CGXGridParam& param, CArchive& ar, unsigned schema);
     static void AdoptParam(CGXGridParam& target, CGXGridParam& loaded);
     static void TakePointers(CPtrArray& target, CPtrArray& source);

@@ -46,7 +46,7 @@ const Bytes kTwoRows = {
     0xFF, 0xFF, 0xFF, 0xFF,    //     end of row 1
     0x05, 0x00, 0x00, 0x00,    //   DWORD row 5
     0x01, 0x00,                //     WORD schema 1
-    0x03, 0x00, 0x00, 0x00,    //     DWORD length 3 (the store sizes rows by the columns)
+    0x02, 0x00, 0x00, 0x00,    //     DWORD length 2: up to the last stored style
     0x01, 0x00, 0x00, 0x00,    //     DWORD column 1
     KNOWN_STYLE_CLASS, EMPTY_STYLE,
     0xFF, 0xFF, 0xFF, 0xFF,    //     end of row 5
@@ -176,14 +176,38 @@ TEST_F(GXDataArchive, DamageLeavesTheDataAsItWas)
     }
 }
 
-TEST_F(GXDataArchive, StyleArrayGrowsToAnIndexBeyondItsLength)
+// The array is sized by the entries read: an index beyond the length grows it, a length
+// beyond the last entry adds nothing.
+TEST_F(GXDataArchive, StyleArraySizedByItsEntries)
 {
-    // Length 1, a style at index 2.
-    const Bytes bytes = {0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,
-                         NEW_STYLE_CLASS, EMPTY_STYLE, 0xFF, 0xFF, 0xFF, 0xFF};
-    CGXStylePtrArray styles;
-    ASSERT_EQ(LoadBytes(bytes, [&](CArchive& ar) { styles.Serialize(ar); }), -1);
-    ASSERT_EQ(styles.GetSize(), 3);
-    EXPECT_EQ(styles.GetStyle(0), nullptr);
-    EXPECT_NE(styles.GetStyle(2), nullptr);
+    struct Case
+    {
+        const char* name;
+        std::uint8_t length;
+        INT_PTR size;
+    };
+    for (const Case& c : {Case{"index beyond the length", 1, 3}, Case{"exact", 3, 3},
+                          Case{"trailing empty entries", 200, 3}}) {
+        SCOPED_TRACE(c.name);
+        const Bytes bytes = {0x01, 0x00, c.length, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,
+                             NEW_STYLE_CLASS, EMPTY_STYLE, 0xFF, 0xFF, 0xFF, 0xFF};
+        CGXStylePtrArray styles;
+        ASSERT_EQ(LoadBytes(bytes, [&](CArchive& ar) { styles.Serialize(ar); }), -1);
+        ASSERT_EQ(styles.GetSize(), c.size);
+        EXPECT_EQ(styles.GetStyle(0), nullptr);
+        EXPECT_NE(styles.GetStyle(2), nullptr);
+    }
+}
+
+// A style far down a table takes a few bytes however large its row number: it loads.
+TEST_F(GXDataArchive, DistantRowRoundTrips)
+{
+    CGXData data;
+    data.SetCellValue(100000, 3, "far");
+    const Bytes bytes = StoreBytes([&](CArchive& ar) { data.Serialize(ar); });
+    ASSERT_LT(bytes.size(), 200u);
+    CGXData loaded;
+    ASSERT_EQ(LoadBytes(bytes, [&](CArchive& ar) { loaded.Serialize(ar); }), -1);
+    EXPECT_EQ(loaded.GetCellValue(100000, 3), "far");
+    EXPECT_EQ(StoreBytes([&](CArchive& ar) { loaded.Serialize(ar); }), bytes);
 }
