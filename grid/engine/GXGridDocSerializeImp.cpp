@@ -836,6 +836,8 @@ void CGXGridDocSerializeImp::ParamBlocks(CGXGridParam& p, CArchive& ar, unsigned
         PoolObject(ar, p.m_pMergeRowSpanPool, spans);
         PoolObject(ar, p.m_pMergeColSpanPool, spans);
         Word(ar, words[6]);
+        if (!ar.IsStoring() && schema < 7)
+            RecomputeSpans(p);
     }
     if (schema >= 8) {
         for (int i = 11; i < 14; ++i)
@@ -849,6 +851,22 @@ void CGXGridDocSerializeImp::ParamBlocks(CGXGridParam& p, CArchive& ar, unsigned
         Byte(ar, p.m_nSortState);
         Dword(ar, p.m_anSortPair[0]);
         Dword(ar, p.m_anSortPair[1]);
+    }
+}
+
+void CGXGridDocSerializeImp::RecomputeSpans(CGXGridParam& p)
+{
+    // Spans stored by the older form are not trusted: every cell is worked out again.
+    const ROWCOL rows = p.m_pData != nullptr ? p.m_pData->GetRowCount() : 0;
+    const ROWCOL cols = p.m_pData != nullptr ? p.m_pData->GetColCount() : 0;
+    if (CGXAbstractDelayedRangePoolImp* delayed = p.m_pAppData->m_pDelayedRangePoolImp) {
+        delayed->MarkWholeTable(p.m_pFloatDelayedPool, rows, cols);
+        delayed->MarkWholeTable(p.m_pMergeDelayedPool, rows, cols);
+    }
+    if (CGXAbstractSpanCellPoolImp* spans = p.m_pAppData->m_pSpanCellPoolImp) {
+        const std::unique_ptr<CObject> empty(spans->CreatePool());
+        for (CObject* pool : {p.m_pFloatSpanPool, p.m_pMergeRowSpanPool, p.m_pMergeColSpanPool})
+            spans->Assign(pool, empty.get());
     }
 }
 

@@ -38,7 +38,8 @@ class CPtrArray;
 // Every loader reads into new objects first: a damaged archive leaves the target as it was.
 // Parameter object: WORD schema (11; 1 to 11 load), then its blocks, each from the schema
 // that brought it; the owned objects go in only when their ownership flags are set, and an
-// external one stays attached when loading.
+// external one stays attached when loading. A schema-6 archive's floating and merged spans
+// are dropped and worked out again for the whole table.
 class CGXGridDocSerializeImp : public CGXAbstractGridDocSerializeImp
 {
 public:
@@ -73,6 +74,7 @@ private:
     static void CheckIndex(CArchive& ar, DWORD index);
     [[noreturn]] static void RefuseIndex(CArchive& ar, DWORD value);
     static void ParamBlocks(CGXGridParam& param, CArchive& ar, unsigned schema);
+    static void RecomputeSpans(CGXGridParam& param);
     static void AdoptParam(CGXGridParam& target, CGXGridParam& loaded);
     static void TakePointers(CPtrArray& target, CPtrArray& source);
 };
