@@ -24,8 +24,7 @@ class CPtrArray;
 //
 // A style array: WORD schema (1); DWORD length (up to the last stored style); for each stored
 // style DWORD index and the style as an object; DWORD 0xFFFFFFFF. Loading sizes the array by
-// the entries it reads. Rows of cell styles: the same, each entry a style
-// array. Data: WORD schema (1); DWORD rows, DWORD columns; the rows of cell styles, the row
+// the entries it reads. Rows of cell styles: the same, each entry a style array. Data: WORD schema (1); DWORD rows, DWORD columns; the rows of cell styles, the row
 // styles, the column styles. Loading these three takes schema 1 only.
 // Properties: WORD schema (4); the colours (DWORD array), an empty string array; BYTE vertical
 // lines, horizontal lines, 3-D headers, mark row header, mark column header; CString section;
@@ -35,7 +34,8 @@ class CPtrArray;
 // frame, header distance, footer distance, first page; WORD, WORD; the column and row breaks
 // (DWORD arrays, from schema 3); the header and footer data; LONG print column headers
 // (schemas 2 and 4).
-// Every loader reads into new objects first: a damaged archive leaves the target as it was.
+// These loaders and the parameter object's read into new objects first: a damaged archive
+// leaves the target as it was.
 // Parameter object: WORD schema (11; 1 to 11 load), then its blocks, each from the schema
 // that brought it; the owned objects go in only when their ownership flags are set, and an
 // external one stays attached when loading. A schema-6 archive's floating and merged spans
