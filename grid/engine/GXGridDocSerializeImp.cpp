@@ -296,9 +296,10 @@ void CGXGridDocSerializeImp::SerializeData(CGXData& data, CArchive& ar)
     CGXStylePtrArrayPtrArray cells;
     CGXStylePtrArray rowStyles;
     CGXStylePtrArray colStyles;
-    LoadStyleRows(cells, ar);
-    LoadStyleArray(rowStyles, ar);
-    LoadStyleArray(colStyles, ar);
+    ULONGLONG budget = EntryBudget(ar);
+    LoadStyleRows(cells, ar, budget);
+    LoadStyleArray(rowStyles, ar, budget);
+    LoadStyleArray(colStyles, ar, budget);
     data.m_nRows = rows;
     data.m_nCols = cols;
     TakePointers(data.m_apapCellStyle, cells);
@@ -313,7 +314,8 @@ void CGXGridDocSerializeImp::SerializeStyleRows(CGXStylePtrArrayPtrArray& rows, 
         return;
     }
     CGXStylePtrArrayPtrArray loaded;
-    LoadStyleRows(loaded, ar);
+    ULONGLONG budget = EntryBudget(ar);
+    LoadStyleRows(loaded, ar, budget);
     TakePointers(rows, loaded);
 }
 
@@ -324,7 +326,8 @@ void CGXGridDocSerializeImp::SerializeStyleArray(CGXStylePtrArray& styles, CArch
         return;
     }
     CGXStylePtrArray loaded;
-    LoadStyleArray(loaded, ar);
+    ULONGLONG budget = EntryBudget(ar);
+    LoadStyleArray(loaded, ar, budget);
     TakePointers(styles, loaded);
 }
 
@@ -378,7 +381,8 @@ void CGXGridDocSerializeImp::StoreStyleArray(const CGXStylePtrArray& styles, CAr
     ar << kEndMark;
 }
 
-void CGXGridDocSerializeImp::LoadStyleArray(CGXStylePtrArray& styles, CArchive& ar)
+void CGXGridDocSerializeImp::LoadStyleArray(CGXStylePtrArray& styles, CArchive& ar,
+                                            ULONGLONG& budget)
 {
     LoadSchemaOne(ar);
     LoadLength(ar);
@@ -389,8 +393,10 @@ void CGXGridDocSerializeImp::LoadStyleArray(CGXStylePtrArray& styles, CArchive& 
             break;
         CheckIndex(ar, index);
         std::unique_ptr<CObject> read(ar.ReadObjectToOwn(RUNTIME_CLASS(CGXStyle)));
-        if (static_cast<INT_PTR>(index) >= styles.GetSize())
+        if (static_cast<INT_PTR>(index) >= styles.GetSize()) {
+            Spend(ar, budget, index + 1 - static_cast<ULONGLONG>(styles.GetSize()));
             styles.SetSize(static_cast<INT_PTR>(index) + 1);
+        }
         delete styles.GetStyle(static_cast<INT_PTR>(index));
         styles.SetAt(static_cast<INT_PTR>(index), read.release());
     }
@@ -410,7 +416,8 @@ void CGXGridDocSerializeImp::StoreStyleRows(const CGXStylePtrArrayPtrArray& rows
     ar << kEndMark;
 }
 
-void CGXGridDocSerializeImp::LoadStyleRows(CGXStylePtrArrayPtrArray& rows, CArchive& ar)
+void CGXGridDocSerializeImp::LoadStyleRows(CGXStylePtrArrayPtrArray& rows, CArchive& ar,
+                                           ULONGLONG& budget)
 {
     LoadSchemaOne(ar);
     LoadLength(ar);
@@ -421,12 +428,32 @@ void CGXGridDocSerializeImp::LoadStyleRows(CGXStylePtrArrayPtrArray& rows, CArch
             break;
         CheckIndex(ar, index);
         auto row = std::make_unique<CGXStylePtrArray>();
-        LoadStyleArray(*row, ar);
-        if (static_cast<INT_PTR>(index) >= rows.GetSize())
+        LoadStyleArray(*row, ar, budget);
+        if (static_cast<INT_PTR>(index) >= rows.GetSize()) {
+            Spend(ar, budget, index + 1 - static_cast<ULONGLONG>(rows.GetSize()));
             rows.SetSize(static_cast<INT_PTR>(index) + 1);
+        }
         delete rows.GetRow(static_cast<INT_PTR>(index));
         rows.SetAt(static_cast<INT_PTR>(index), row.release());
     }
+}
+
+ULONGLONG CGXGridDocSerializeImp::EntryBudget(const CArchive& ar)
+{
+    // Every stored style takes more than 16 bytes, so this covers any dense table; the fixed
+    // part covers sparse ones, whose entries are far apart.
+    ULONGLONG remaining = 0;
+    if (!ar.GetRemainingBytes(remaining))
+        remaining = 0;
+    return kMaxArrayIndex + 1 + 16 * remaining;
+}
+
+void CGXGridDocSerializeImp::Spend(CArchive& ar, ULONGLONG& budget, ULONGLONG entries)
+{
+    // A few bytes must not make the arrays of one load grow without end.
+    if (entries > budget)
+        AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+    budget -= entries;
 }
 
 void CGXGridDocSerializeImp::LoadLength(CArchive& ar)

@@ -64,9 +64,12 @@ private:
     static void StoreStylesMap(const CGXStylesMap& stylesMap, CArchive& ar);
     static void LoadStylesMap(CGXStylesMap& stylesMap, CArchive& ar);
     static void StoreStyleArray(const CGXStylePtrArray& styles, CArchive& ar);
-    static void LoadStyleArray(CGXStylePtrArray& styles, CArchive& ar);
+    static void LoadStyleArray(CGXStylePtrArray& styles, CArchive& ar, ULONGLONG& budget);
     static void StoreStyleRows(const CGXStylePtrArrayPtrArray& rows, CArchive& ar);
-    static void LoadStyleRows(CGXStylePtrArrayPtrArray& rows, CArchive& ar);
+    static void LoadStyleRows(CGXStylePtrArrayPtrArray& rows, CArchive& ar, ULONGLONG& budget);
+    // The array entries one load may make, and taking them from it.
+    static ULONGLONG EntryBudget(const CArchive& ar);
+    static void Spend(CArchive& ar, ULONGLONG& budget, ULONGLONG entries);
     static void StoreProperties(CGXProperties& properties, CArchive& ar);
     static void LoadProperties(CGXProperties& properties, CArchive& ar);
     static void LoadSchemaOne(CArchive& ar);

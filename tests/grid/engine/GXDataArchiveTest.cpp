@@ -211,3 +211,34 @@ TEST_F(GXDataArchive, DistantRowRoundTrips)
     EXPECT_EQ(loaded.GetCellValue(100000, 3), "far");
     EXPECT_EQ(StoreBytes([&](CArchive& ar) { loaded.Serialize(ar); }), bytes);
 }
+
+// Rows far apart each grow their own array: a few bytes naming many distant cells would make
+// one load allocate without end, so the entries of one load are bounded.
+TEST_F(GXDataArchive, ManyDistantCellsInAFewBytesAreRefused)
+{
+    struct Case
+    {
+        int rows;
+        int cause;
+    };
+    for (const Case& c : {Case{1, -1}, Case{3, CArchiveException::badIndex}}) {
+        SCOPED_TRACE(c.rows);
+        // Rows of cell styles, each row holding one style at column 3,000,000.
+        Bytes bytes = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00};
+        for (int row = 1; row <= c.rows; ++row) {
+            const Bytes entry = {static_cast<std::uint8_t>(row), 0x00, 0x00, 0x00, 0x01, 0x00,
+                                 0x00, 0x00, 0x00, 0x00, 0xC0, 0xC6, 0x2D, 0x00,
+                                 KNOWN_STYLE_CLASS, EMPTY_STYLE, 0xFF, 0xFF, 0xFF, 0xFF};
+            bytes.insert(bytes.end(), entry.begin(), entry.end());
+        }
+        bytes.insert(bytes.end(), {0xFF, 0xFF, 0xFF, 0xFF});
+        // The first style names its class in full.
+        const Bytes full = {NEW_STYLE_CLASS};
+        const auto at = bytes.begin() + 6 + 14;
+        bytes.erase(at, at + 2);
+        bytes.insert(bytes.begin() + 6 + 14, full.begin(), full.end());
+        CGXStylePtrArrayPtrArray rows;
+        EXPECT_EQ(LoadBytes(bytes, [&](CArchive& ar) { rows.Serialize(ar); }), c.cause);
+        EXPECT_EQ(rows.GetSize(), c.cause == -1 ? 2 : 0);
+    }
+}
