@@ -45,4 +45,7 @@ public:
     virtual CObject* CopyPool(const CObject* pPool) = 0;
     virtual CObject* CreatePool() = 0;
     virtual void Assign(CObject* pPool, const CObject* pSource) = 0;
+    // Empties the pool and leaves every cell of a rows x cols table pending, so that spans are
+    // worked out afresh.
+    virtual void MarkWholeTable(CObject* pPool, ROWCOL nRows, ROWCOL nCols) = 0;
 };

@@ -1,16 +1,26 @@
 #include "grid/engine/GXGridDocSerializeImp.h"
 
+#include "grid/engine/GXAbstractCellPoolImps.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXControlFactory.h"
+#include "grid/engine/GXData.h"
+#include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXPrintDevice.h"
+#include "grid/engine/GXProperties.h"
+#include "grid/engine/GXStylePtrArray.h"
+#include "grid/engine/GXStylePtrArrayPtrArray.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStyleSerializeImp.h"
 #include "grid/engine/GXStylesMap.h"
 #include "platform/core/Archive.h"
 #include "platform/core/ArchiveException.h"
+#include "platform/core/DWordArray.h"
+#include "platform/core/StringArray.h"
 
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -39,6 +49,11 @@ typename TMap::BASE_VALUE ValueOf(const TMap& map, WORD key)
     typename TMap::BASE_VALUE value{};
     map.Lookup(key, value);
     return value;
+}
+
+BYTE Flag(BOOL value)
+{
+    return static_cast<BYTE>(value != 0 ? 1 : 0);
 }
 
 void StoreCount(CArchive& ar, std::size_t count)
@@ -263,32 +278,695 @@ void CGXGridDocSerializeImp::LoadStylesMap(CGXStylesMap& stylesMap, CArchive& ar
     map.m_wStyleRowHeader = map.GetBaseStyleIdByResource(Map::kRowHeaderStyleResource);
 }
 
-// TODO(grid features issue): the data form (row and column counts, the rows of cell styles,
-// the row and column styles) once CGXData exists.
-void CGXGridDocSerializeImp::SerializeData(CGXData& /*data*/, CArchive& /*ar*/)
+void CGXGridDocSerializeImp::SerializeData(CGXData& data, CArchive& ar)
 {
+    if (ar.IsStoring()) {
+        ar << static_cast<WORD>(kDataSchema);
+        ar << static_cast<DWORD>(data.m_nRows) << static_cast<DWORD>(data.m_nCols);
+        StoreStyleRows(data.m_apapCellStyle, ar);
+        StoreStyleArray(data.m_apRowBaseStyles, ar);
+        StoreStyleArray(data.m_apColBaseStyles, ar);
+        return;
+    }
+    LoadSchemaOne(ar);
+    DWORD rows = 0;
+    DWORD cols = 0;
+    ar >> rows >> cols;
+    // Everything is read aside first: a damaged archive leaves the data as it was.
+    CGXStylePtrArrayPtrArray cells;
+    CGXStylePtrArray rowStyles;
+    CGXStylePtrArray colStyles;
+    ULONGLONG budget = EntryBudget(ar);
+    LoadStyleRows(cells, ar, budget);
+    LoadStyleArray(rowStyles, ar, budget);
+    LoadStyleArray(colStyles, ar, budget);
+    data.m_nRows = rows;
+    data.m_nCols = cols;
+    TakePointers(data.m_apapCellStyle, cells);
+    TakePointers(data.m_apRowBaseStyles, rowStyles);
+    TakePointers(data.m_apColBaseStyles, colStyles);
 }
 
-// TODO(grid features issue): the rows-of-cell-styles form, with the data form.
-void CGXGridDocSerializeImp::SerializeStyleRows(CGXStylePtrArrayPtrArray& /*rows*/,
-                                                CArchive& /*ar*/)
+void CGXGridDocSerializeImp::SerializeStyleRows(CGXStylePtrArrayPtrArray& rows, CArchive& ar)
 {
+    if (ar.IsStoring()) {
+        StoreStyleRows(rows, ar);
+        return;
+    }
+    CGXStylePtrArrayPtrArray loaded;
+    ULONGLONG budget = EntryBudget(ar);
+    LoadStyleRows(loaded, ar, budget);
+    TakePointers(rows, loaded);
 }
 
-// TODO(grid features issue): the style-array form, with the data form.
-void CGXGridDocSerializeImp::SerializeStyleArray(CGXStylePtrArray& /*styles*/, CArchive& /*ar*/)
+void CGXGridDocSerializeImp::SerializeStyleArray(CGXStylePtrArray& styles, CArchive& ar)
 {
+    if (ar.IsStoring()) {
+        StoreStyleArray(styles, ar);
+        return;
+    }
+    CGXStylePtrArray loaded;
+    ULONGLONG budget = EntryBudget(ar);
+    LoadStyleArray(loaded, ar, budget);
+    TakePointers(styles, loaded);
 }
 
-// TODO(grid features issue): the properties form once CGXProperties exists.
-void CGXGridDocSerializeImp::SerializeProperties(CGXProperties& /*properties*/,
-                                                 CArchive& /*ar*/)
+void CGXGridDocSerializeImp::LoadSchemaOne(CArchive& ar)
 {
+    WORD schema = 0;
+    ar >> schema;
+    if (schema != 1)
+        AfxThrowArchiveException(CArchiveException::badSchema);
 }
 
-// TODO(grid features issue): the parameter-object form once CGXGridParam exists.
-void CGXGridDocSerializeImp::SerializeParam(CGXGridParam& /*param*/, CArchive& /*ar*/)
+void CGXGridDocSerializeImp::TakePointers(CPtrArray& target, CPtrArray& source)
 {
+    // The target owns what it holds: delete it, then move the pointers over.
+    if (auto* styles = dynamic_cast<CGXStylePtrArray*>(&target))
+        styles->DeleteAll();
+    else if (auto* rows = dynamic_cast<CGXStylePtrArrayPtrArray*>(&target))
+        rows->DeleteAll();
+    target.SetSize(source.GetSize());
+    for (INT_PTR i = 0; i < source.GetSize(); ++i)
+        target.SetAt(i, source.GetAt(i));
+    source.CPtrArray::RemoveAll();
+}
+
+namespace {
+
+// The length that holds every stored entry: trailing empty entries carry nothing, and
+// leaving them out lets the reader size an array by what it reads.
+template <class TArray>
+INT_PTR StoredLength(const TArray& array)
+{
+    INT_PTR length = array.GetSize();
+    while (length > 0 && array.GetAt(length - 1) == nullptr)
+        --length;
+    return length;
+}
+
+}    // namespace
+
+void CGXGridDocSerializeImp::StoreStyleArray(const CGXStylePtrArray& styles, CArchive& ar)
+{
+    ar << static_cast<WORD>(kStyleArraySchema);
+    const INT_PTR length = StoredLength(styles);
+    ar << static_cast<DWORD>(length);
+    for (INT_PTR i = 0; i < length; ++i) {
+        if (const CGXStyle* style = styles.GetStyle(i)) {
+            ar << static_cast<DWORD>(i);
+            ar.WriteNewObject(style);
+        }
+    }
+    ar << kEndMark;
+}
+
+void CGXGridDocSerializeImp::LoadStyleArray(CGXStylePtrArray& styles, CArchive& ar,
+                                            ULONGLONG& budget)
+{
+    LoadSchemaOne(ar);
+    LoadLength(ar);
+    for (;;) {
+        DWORD index = 0;
+        ar >> index;
+        if (index == kEndMark)
+            break;
+        CheckIndex(ar, index);
+        std::unique_ptr<CObject> read(ar.ReadObjectToOwn(RUNTIME_CLASS(CGXStyle)));
+        if (static_cast<INT_PTR>(index) >= styles.GetSize()) {
+            Spend(ar, budget, index + 1 - static_cast<ULONGLONG>(styles.GetSize()));
+            styles.SetSize(static_cast<INT_PTR>(index) + 1);
+        }
+        delete styles.GetStyle(static_cast<INT_PTR>(index));
+        styles.SetAt(static_cast<INT_PTR>(index), read.release());
+    }
+}
+
+void CGXGridDocSerializeImp::StoreStyleRows(const CGXStylePtrArrayPtrArray& rows, CArchive& ar)
+{
+    ar << static_cast<WORD>(kStyleArraySchema);
+    const INT_PTR length = StoredLength(rows);
+    ar << static_cast<DWORD>(length);
+    for (INT_PTR i = 0; i < length; ++i) {
+        if (const CGXStylePtrArray* row = rows.GetRow(i)) {
+            ar << static_cast<DWORD>(i);
+            StoreStyleArray(*row, ar);
+        }
+    }
+    ar << kEndMark;
+}
+
+void CGXGridDocSerializeImp::LoadStyleRows(CGXStylePtrArrayPtrArray& rows, CArchive& ar,
+                                           ULONGLONG& budget)
+{
+    LoadSchemaOne(ar);
+    LoadLength(ar);
+    for (;;) {
+        DWORD index = 0;
+        ar >> index;
+        if (index == kEndMark)
+            break;
+        CheckIndex(ar, index);
+        auto row = std::make_unique<CGXStylePtrArray>();
+        LoadStyleArray(*row, ar, budget);
+        if (static_cast<INT_PTR>(index) >= rows.GetSize()) {
+            Spend(ar, budget, index + 1 - static_cast<ULONGLONG>(rows.GetSize()));
+            rows.SetSize(static_cast<INT_PTR>(index) + 1);
+        }
+        delete rows.GetRow(static_cast<INT_PTR>(index));
+        rows.SetAt(static_cast<INT_PTR>(index), row.release());
+    }
+}
+
+ULONGLONG CGXGridDocSerializeImp::EntryBudget(const CArchive& ar)
+{
+    // Every stored style takes more than 16 bytes, so this covers any dense table; the fixed
+    // part covers sparse ones, whose entries are far apart.
+    ULONGLONG remaining = 0;
+    if (!ar.GetRemainingBytes(remaining))
+        remaining = 0;
+    return kMaxArrayIndex + 1 + 16 * remaining;
+}
+
+void CGXGridDocSerializeImp::Spend(CArchive& ar, ULONGLONG& budget, ULONGLONG entries)
+{
+    // A few bytes must not make the arrays of one load grow without end.
+    if (entries > budget)
+        AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+    budget -= entries;
+}
+
+void CGXGridDocSerializeImp::LoadLength(CArchive& ar)
+{
+    // The array is sized by the entries read: a length only bounds them.
+    DWORD length = 0;
+    ar >> length;
+    if (length > kMaxArrayIndex + 1)
+        RefuseIndex(ar, length);
+}
+
+void CGXGridDocSerializeImp::CheckIndex(CArchive& ar, DWORD index)
+{
+    if (index > kMaxArrayIndex)
+        RefuseIndex(ar, index);
+}
+
+void CGXGridDocSerializeImp::RefuseIndex(CArchive& ar, DWORD value)
+{
+    // Beyond what the rest of the archive could hold is a cut file; otherwise damage.
+    ULONGLONG remaining = 0;
+    if (!ar.GetRemainingBytes(remaining) || value > remaining)
+        AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+    AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+}
+
+void CGXGridDocSerializeImp::SerializeProperties(CGXProperties& properties, CArchive& ar)
+{
+    if (ar.IsStoring())
+        StoreProperties(properties, ar);
+    else
+        LoadProperties(properties, ar);
+}
+
+void CGXGridDocSerializeImp::StoreProperties(CGXProperties& properties, CArchive& ar)
+{
+    ar << static_cast<WORD>(kPropertiesSchema);
+    CDWordArray colors;
+    for (int i = 0; i < properties.GetColorCount(); ++i)
+        colors.Add(properties.GetColor(i));
+    colors.Serialize(ar);
+    CStringArray().Serialize(ar);
+
+    ar << Flag(properties.GetDisplayVertLinesSetting()) << Flag(properties.GetDisplayHorzLinesSetting())
+       << Flag(properties.GetDisplay3dButtons()) << Flag(properties.GetMarkRowHeader())
+       << Flag(properties.GetMarkColHeader());
+    ar << properties.GetSection();
+    ar << static_cast<LONG>(properties.GetLastZoom());
+
+    const std::vector<WORD> ids = SortedKeys(properties.GetUserPropertyInfoMap());
+    for (const WORD id : ids) {
+        const CGXUserPropertyInfo* info = ValueOf(properties.GetUserPropertyInfoMap(), id);
+        ar << static_cast<DWORD>(id) << info->m_sName;
+        CGXStyle empty;
+        ar.WriteNewObject(info->m_pStyle != nullptr ? info->m_pStyle : &empty);
+    }
+    ar << static_cast<DWORD>(0);
+
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    properties.GetMargins(top, left, bottom, right);
+    int distTop = 0;
+    int distBottom = 0;
+    properties.GetDistances(distTop, distBottom);
+    for (const int value :
+         {int(properties.GetPrintVertLines()), int(properties.GetPrintHorzLines()),
+          properties.GetPageOrder(), int(properties.GetBlackWhite()),
+          int(properties.GetPrintRowHeaders()), int(properties.GetCenterVertical()),
+          int(properties.GetCenterHorizontal()), top, left, right, bottom,
+          int(properties.GetPrintFrame()), distTop, distBottom, properties.GetFirstPage()})
+        ar << static_cast<LONG>(value);
+    ar << properties.m_wArchivedSetting1 << properties.m_wArchivedSetting2;
+    properties.GetColBreakArray().Serialize(ar);
+    properties.GetRowBreakArray().Serialize(ar);
+    properties.GetDataHeader().Serialize(ar);
+    properties.GetDataFooter().Serialize(ar);
+    ar << static_cast<LONG>(properties.GetPrintColHeaders());
+}
+
+void CGXGridDocSerializeImp::LoadProperties(CGXProperties& properties, CArchive& ar)
+{
+    WORD schema = 0;
+    ar >> schema;
+    if (schema > kPropertiesSchema)
+        AfxThrowArchiveException(CArchiveException::badSchema);
+
+    // Read aside, applied only when the whole block has been read.
+    CDWordArray colors;
+    colors.Serialize(ar);
+    CStringArray().Serialize(ar);
+    BYTE flags[5] = {};
+    for (BYTE& flag : flags)
+        ar >> flag;
+    CString section;
+    ar >> section;
+    LONG zoom = 0;
+    ar >> zoom;
+
+    std::vector<std::tuple<WORD, CString, std::unique_ptr<CGXStyle>>> userProperties;
+    for (;;) {
+        DWORD id = 0;
+        ar >> id;
+        if (id == 0)
+            break;
+        if (id > 0xFFFF)
+            AfxThrowArchiveException(CArchiveException::badIndex);
+        CString name;
+        ar >> name;
+        std::unique_ptr<CObject> read(ar.ReadObjectToOwn(RUNTIME_CLASS(CGXStyle)));
+        userProperties.emplace_back(static_cast<WORD>(id), name,
+                                    std::unique_ptr<CGXStyle>(
+                                        static_cast<CGXStyle*>(read.release())));
+    }
+
+    LONG print[15] = {};
+    for (LONG& value : print)
+        ar >> value;
+    WORD setting1 = 0;
+    WORD setting2 = 0;
+    ar >> setting1 >> setting2;
+    CDWordArray colBreaks;
+    CDWordArray rowBreaks;
+    if (schema >= 3) {
+        colBreaks.Serialize(ar);
+        rowBreaks.Serialize(ar);
+    }
+    CGXData header;
+    CGXData footer;
+    header.Serialize(ar);
+    footer.Serialize(ar);
+    LONG printColHeaders = properties.GetPrintColHeaders();
+    if (schema == 2 || schema >= 4)
+        ar >> printColHeaders;
+
+    for (int i = 0; i < properties.GetColorCount(); ++i)
+        properties.SetColor(i, i < colors.GetSize() ? colors[i] : 0);
+    properties.SetDisplayVertLines(flags[0]);
+    properties.SetDisplayHorzLines(flags[1]);
+    properties.SetDisplay3dButtons(flags[2]);
+    properties.SetMarkRowHeader(flags[3]);
+    properties.SetMarkColHeader(flags[4]);
+    properties.SetSection(section);
+    properties.SetLastZoom(zoom);
+    for (auto& [id, name, style] : userProperties)
+        properties.AdoptUserProperty(id, name, style.release());
+    properties.SetPrintVertLines(print[0]);
+    properties.SetPrintHorzLines(print[1]);
+    properties.SetPageOrder(print[2]);
+    properties.SetBlackWhite(print[3]);
+    properties.SetPrintRowHeaders(print[4]);
+    properties.SetCenterVertical(print[5]);
+    properties.SetCenterHorizontal(print[6]);
+    properties.SetMargins(print[7], print[8], print[10], print[9]);
+    properties.SetPrintFrame(print[11]);
+    properties.SetDistances(print[12], print[13]);
+    properties.SetFirstPage(print[14]);
+    properties.m_wArchivedSetting1 = setting1;
+    properties.m_wArchivedSetting2 = setting2;
+    if (schema >= 3) {
+        properties.GetColBreakArray().Copy(colBreaks);
+        properties.GetRowBreakArray().Copy(rowBreaks);
+    }
+    properties.GetDataHeader() = header;
+    properties.GetDataFooter() = footer;
+    properties.SetPrintColHeaders(printColHeaders);
+}
+
+void CGXGridDocSerializeImp::SerializeParam(CGXGridParam& param, CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ParamBlocks(param, ar, kParamSchema);
+        return;
+    }
+    WORD schema = 0;
+    ar >> schema;
+    if (schema < 1 || schema > kParamSchema)
+        AfxThrowArchiveException(CArchiveException::badSchema);
+    // Everything is read into a new parameter object; the target changes only when the whole
+    // archive has been read.
+    CGXGridParam loaded;
+    ParamBlocks(loaded, ar, schema);
+    AdoptParam(param, loaded);
+}
+
+namespace {
+
+// A switch; a byte loaded keeps its value (0 to 255), so it writes back the same.
+void Byte(CArchive& ar, BOOL& value)
+{
+    if (ar.IsStoring()) {
+        ar << (value >= 0 && value <= 0xFF ? static_cast<BYTE>(value) : BYTE{1});
+    } else {
+        BYTE b = 0;
+        ar >> b;
+        value = b;
+    }
+}
+
+void Byte(CArchive& ar, BYTE& value)
+{
+    if (ar.IsStoring())
+        ar << value;
+    else
+        ar >> value;
+}
+
+void Word(CArchive& ar, WORD& value)
+{
+    if (ar.IsStoring())
+        ar << value;
+    else
+        ar >> value;
+}
+
+void Dword(CArchive& ar, DWORD& value)
+{
+    if (ar.IsStoring())
+        ar << value;
+    else
+        ar >> value;
+}
+
+void Dword(CArchive& ar, int& value)
+{
+    if (ar.IsStoring()) {
+        ar << static_cast<DWORD>(value);
+    } else {
+        DWORD dw = 0;
+        ar >> dw;
+        value = static_cast<int>(dw);
+    }
+}
+
+void Long(CArchive& ar, int& value)
+{
+    if (ar.IsStoring()) {
+        ar << static_cast<LONG>(value);
+    } else {
+        LONG l = 0;
+        ar >> l;
+        value = l;
+    }
+}
+
+// An owned object of a known class, or null.
+template <class T>
+void OwnedObject(CArchive& ar, T*& object, const CRuntimeClass* pClass)
+{
+    if (ar.IsStoring()) {
+        ar << static_cast<const CObject*>(object);
+        return;
+    }
+    object = static_cast<T*>(ar.ReadObjectToOwn(pClass));
+}
+
+// The class of the pools a feature makes; none without the feature.
+template <class TImp>
+const CRuntimeClass* PoolClass(TImp* imp)
+{
+    if (imp == nullptr)
+        return nullptr;
+    std::unique_ptr<CObject> probe(imp->CreatePool());
+    return probe != nullptr ? probe->GetRuntimeClass() : nullptr;
+}
+
+// A pool of the grid features, known to the engine only as an object of the class its
+// feature makes: anything else in its place is damage, and so is a pool without the feature.
+void PoolObject(CArchive& ar, CObject*& pool, const CRuntimeClass* pClass)
+{
+    if (ar.IsStoring()) {
+        ar << static_cast<const CObject*>(pool);
+        return;
+    }
+    delete pool;
+    pool = nullptr;
+    if (pClass != nullptr) {
+        pool = ar.ReadObjectToOwn(pClass);
+        return;
+    }
+    std::unique_ptr<CObject> unknown(ar.ReadObjectToOwn(nullptr));
+    if (unknown != nullptr)
+        AfxThrowArchiveException(CArchiveException::badClass);
+}
+
+// A size map in its own form, its entries in ascending key order: the map's own order follows
+// its history, and equal maps must give equal archives.
+void SizeMap(CArchive& ar, CGXMapDWordToLong& map)
+{
+    if (!ar.IsStoring()) {
+        map.Serialize(ar);
+        return;
+    }
+    std::vector<std::pair<DWORD, LONG>> entries;
+    for (POSITION pos = map.GetStartPosition(); pos != nullptr;) {
+        DWORD key = 0;
+        LONG value = 0;
+        map.GetNextAssoc(pos, key, value);
+        entries.emplace_back(key, value);
+    }
+    std::sort(entries.begin(), entries.end());
+    StoreCount(ar, entries.size());
+    for (const auto& [key, value] : entries)
+        ar << key << value;
+}
+
+}    // namespace
+
+void CGXGridDocSerializeImp::ParamBlocks(CGXGridParam& p, CArchive& ar, unsigned schema)
+{
+    if (ar.IsStoring())
+        ar << static_cast<WORD>(kParamSchema);
+    BYTE* extra = p.m_abArchivedSwitches;
+    WORD* words = p.m_awArchivedWords;
+
+    // Loading reads the second copies of read-only and renaming aside: the first decides.
+    BOOL readOnlyAgain = p.m_bReadOnly;
+    BOOL renameAgain = p.m_bAllowRenameSheet;
+    Byte(ar, p.m_bThumbTrack);
+    Byte(ar, p.m_bAllowRenameSheet);
+    Byte(ar, p.m_bReadOnly);
+    Byte(ar, p.m_bUndoEnabled);
+    Byte(ar, p.m_bNumberedRowHeaders);
+    Byte(ar, p.m_bNumberedColHeaders);
+    if (ar.IsStoring()) {
+        readOnlyAgain = p.m_bReadOnly;
+        renameAgain = p.m_bAllowRenameSheet;
+    }
+    Byte(ar, readOnlyAgain);
+    Byte(ar, renameAgain);
+    Byte(ar, p.m_bAllowDragCols);
+    Byte(ar, p.m_bAllowDragRows);
+    Byte(ar, p.m_bOwnData);
+    Byte(ar, p.m_bOwnPD);
+    Byte(ar, p.m_bOwnProperties);
+    Byte(ar, p.m_bOwnStylesMap);
+    for (int i = 0; i < 4; ++i)
+        Byte(ar, extra[i]);
+
+    Word(ar, p.m_wAllowSelection);
+    Word(ar, p.m_wAllowTrackRowHeight);
+    Word(ar, p.m_wAllowTrackColWidth);
+    Dword(ar, p.m_nFrozenRows);
+    Dword(ar, p.m_nFrozenCols);
+    Long(ar, p.m_nDefaultColWidth);
+    Long(ar, p.m_nDefaultRowHeight);
+    if (ar.IsStoring())
+        ar << p.m_sSheetName;
+    else
+        ar >> p.m_sSheetName;
+    for (int i = 0; i < 5; ++i)
+        Word(ar, words[i]);
+    Dword(ar, p.m_nHeaderRows);
+    Dword(ar, p.m_nHeaderCols);
+
+    if (!ar.IsStoring()) {
+        // The new object's own parts give way to what the archive holds.
+        p.m_pStylesMap = nullptr;
+        p.m_pData = nullptr;
+        p.m_pProperties = nullptr;
+        p.m_pPD = nullptr;
+    }
+    if (p.m_bOwnStylesMap)
+        OwnedObject(ar, p.m_pStylesMap, RUNTIME_CLASS(CGXStylesMap));
+    if (p.m_bOwnData)
+        OwnedObject(ar, p.m_pData, RUNTIME_CLASS(CGXData));
+    if (p.m_bOwnProperties)
+        OwnedObject(ar, p.m_pProperties, RUNTIME_CLASS(CGXProperties));
+    if (p.m_bOwnPD)
+        OwnedObject(ar, p.m_pPD, RUNTIME_CLASS(CGXPrintDevice));
+
+    p.m_SelRects.Serialize(ar);
+    p.m_CoveredCellsList.Serialize(ar);
+    SizeMap(ar, p.m_RowHeights);
+    SizeMap(ar, p.m_ColWidths);
+    p.m_abRowHidden.Serialize(ar);
+    p.m_abColHidden.Serialize(ar);
+
+    if (schema >= 2)
+        Byte(ar, extra[4]);
+    if (schema >= 3) {
+        Byte(ar, extra[5]);
+        Byte(ar, extra[6]);
+        for (DWORD& value : p.m_adwArchivedValues)
+            Dword(ar, value);
+    }
+    if (schema >= 4)
+        Word(ar, p.m_wCurrentCellSelect);
+    if (schema >= 5) {
+        Byte(ar, extra[7]);
+        Word(ar, words[5]);
+        Dword(ar, p.m_nMaxUndoOp);
+    }
+    if (schema >= 6) {
+        Byte(ar, p.m_anSortState[0]);
+        Byte(ar, p.m_anSortState[1]);
+        for (int i = 8; i < 11; ++i)
+            Byte(ar, extra[i]);
+        const CRuntimeClass* spans = PoolClass(p.m_pAppData->m_pSpanCellPoolImp);
+        const CRuntimeClass* delayed = PoolClass(p.m_pAppData->m_pDelayedRangePoolImp);
+        Word(ar, p.m_wFloatCellsMode);
+        PoolObject(ar, p.m_pFloatDelayedPool, delayed);
+        PoolObject(ar, p.m_pFloatSpanPool, spans);
+        Word(ar, p.m_wMergeCellsMode);
+        PoolObject(ar, p.m_pMergeDelayedPool, delayed);
+        PoolObject(ar, p.m_pMergeRowSpanPool, spans);
+        PoolObject(ar, p.m_pMergeColSpanPool, spans);
+        Word(ar, words[6]);
+        if (!ar.IsStoring() && schema < 7)
+            RecomputeSpans(p);
+    }
+    if (schema >= 8) {
+        for (int i = 11; i < 14; ++i)
+            Byte(ar, extra[i]);
+    }
+    if (schema >= 9)
+        Word(ar, words[7]);
+    if (schema >= 10)
+        Byte(ar, extra[14]);
+    if (schema >= 11) {
+        Byte(ar, p.m_nSortState);
+        Dword(ar, p.m_anSortPair[0]);
+        Dword(ar, p.m_anSortPair[1]);
+    }
+}
+
+void CGXGridDocSerializeImp::RecomputeSpans(CGXGridParam& p)
+{
+    // Spans stored by the older form are not trusted: every cell is worked out again.
+    const ROWCOL rows = p.m_pData != nullptr ? p.m_pData->GetRowCount() : 0;
+    const ROWCOL cols = p.m_pData != nullptr ? p.m_pData->GetColCount() : 0;
+    if (CGXAbstractDelayedRangePoolImp* delayed = p.m_pAppData->m_pDelayedRangePoolImp) {
+        delayed->MarkWholeTable(p.m_pFloatDelayedPool, rows, cols);
+        delayed->MarkWholeTable(p.m_pMergeDelayedPool, rows, cols);
+    }
+    if (CGXAbstractSpanCellPoolImp* spans = p.m_pAppData->m_pSpanCellPoolImp) {
+        const std::unique_ptr<CObject> empty(spans->CreatePool());
+        for (CObject* pool : {p.m_pFloatSpanPool, p.m_pMergeRowSpanPool, p.m_pMergeColSpanPool})
+            spans->Assign(pool, empty.get());
+    }
+}
+
+void CGXGridDocSerializeImp::AdoptParam(CGXGridParam& target, CGXGridParam& loaded)
+{
+    // An owned object gives way; an external one stays unless the archive brought its own.
+    const auto adopt = [](auto*& held, BOOL& owned, auto*& read, BOOL readOwned) {
+        if (readOwned) {
+            if (owned)
+                delete held;
+            held = read;
+            read = nullptr;
+        } else if (owned) {
+            delete held;
+            held = nullptr;
+        }
+        owned = readOwned;
+    };
+    adopt(target.m_pStylesMap, target.m_bOwnStylesMap, loaded.m_pStylesMap,
+          loaded.m_bOwnStylesMap);
+    adopt(target.m_pData, target.m_bOwnData, loaded.m_pData, loaded.m_bOwnData);
+    adopt(target.m_pProperties, target.m_bOwnProperties, loaded.m_pProperties,
+          loaded.m_bOwnProperties);
+    adopt(target.m_pPD, target.m_bOwnPD, loaded.m_pPD, loaded.m_bOwnPD);
+    loaded.m_bOwnStylesMap = loaded.m_bOwnData = loaded.m_bOwnProperties = loaded.m_bOwnPD =
+        FALSE;
+
+    target.m_bThumbTrack = loaded.m_bThumbTrack;
+    target.m_bAllowRenameSheet = loaded.m_bAllowRenameSheet;
+    target.m_bReadOnly = loaded.m_bReadOnly;
+    target.m_bUndoEnabled = loaded.m_bUndoEnabled;
+    target.m_bNumberedRowHeaders = loaded.m_bNumberedRowHeaders;
+    target.m_bNumberedColHeaders = loaded.m_bNumberedColHeaders;
+    target.m_bAllowDragCols = loaded.m_bAllowDragCols;
+    target.m_bAllowDragRows = loaded.m_bAllowDragRows;
+    target.m_wAllowSelection = loaded.m_wAllowSelection;
+    target.m_wAllowTrackRowHeight = loaded.m_wAllowTrackRowHeight;
+    target.m_wAllowTrackColWidth = loaded.m_wAllowTrackColWidth;
+    target.m_nFrozenRows = loaded.m_nFrozenRows;
+    target.m_nFrozenCols = loaded.m_nFrozenCols;
+    target.m_nDefaultColWidth = loaded.m_nDefaultColWidth;
+    target.m_nDefaultRowHeight = loaded.m_nDefaultRowHeight;
+    target.m_sSheetName = loaded.m_sSheetName;
+    target.m_nHeaderRows = loaded.m_nHeaderRows;
+    target.m_nHeaderCols = loaded.m_nHeaderCols;
+    target.m_SelRects = loaded.m_SelRects;
+    target.m_CoveredCellsList = loaded.m_CoveredCellsList;
+    target.m_RowHeights = loaded.m_RowHeights;
+    target.m_ColWidths = loaded.m_ColWidths;
+    target.m_abRowHidden.Copy(loaded.m_abRowHidden);
+    target.m_abColHidden.Copy(loaded.m_abColHidden);
+    target.m_wCurrentCellSelect = loaded.m_wCurrentCellSelect;
+    target.m_nMaxUndoOp = loaded.m_nMaxUndoOp;
+    std::copy(std::begin(loaded.m_anSortState), std::end(loaded.m_anSortState),
+              std::begin(target.m_anSortState));
+    std::copy(std::begin(loaded.m_anSortPair), std::end(loaded.m_anSortPair),
+              std::begin(target.m_anSortPair));
+    target.m_nSortState = loaded.m_nSortState;
+    target.m_wFloatCellsMode = loaded.m_wFloatCellsMode;
+    target.m_wMergeCellsMode = loaded.m_wMergeCellsMode;
+    std::swap(target.m_pFloatDelayedPool, loaded.m_pFloatDelayedPool);
+    std::swap(target.m_pFloatSpanPool, loaded.m_pFloatSpanPool);
+    std::swap(target.m_pMergeDelayedPool, loaded.m_pMergeDelayedPool);
+    std::swap(target.m_pMergeRowSpanPool, loaded.m_pMergeRowSpanPool);
+    std::swap(target.m_pMergeColSpanPool, loaded.m_pMergeColSpanPool);
+    std::copy(std::begin(loaded.m_abArchivedSwitches), std::end(loaded.m_abArchivedSwitches),
+              std::begin(target.m_abArchivedSwitches));
+    std::copy(std::begin(loaded.m_awArchivedWords), std::end(loaded.m_awArchivedWords),
+              std::begin(target.m_awArchivedWords));
+    std::copy(std::begin(loaded.m_adwArchivedValues), std::end(loaded.m_adwArchivedValues),
+              std::begin(target.m_adwArchivedValues));
+    target.CreateCoveredCellPool();
+    target.UpdateCoveredCellPool();
 }
 
 void GXInstallGridDocSerializeImp()

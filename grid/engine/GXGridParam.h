@@ -212,4 +212,11 @@ public:
     // Display options: 1 edit controls show the stored value unformatted, 2 static cells
     // show the stored value.
     WORD m_wDisplayOptions = 0;
+    // Whether a tab window lets the user rename this sheet.
+    BOOL m_bAllowRenameSheet = TRUE;
+    // Switches, words and values the document form carries that nothing here uses yet: kept
+    // so that a loaded document writes back as it was read.
+    BYTE m_abArchivedSwitches[15] = {};
+    WORD m_awArchivedWords[8] = {};
+    DWORD m_adwArchivedValues[3] = {};
 };

@@ -190,6 +190,21 @@ void CGXProperties::SetUserProperty(WORD nId, const CGXStyle& style)
     m_UserPropertyInfoMap[nId] = made.release();
 }
 
+void CGXProperties::AdoptUserProperty(WORD nId, const CString& name, CGXStyle* pStyle)
+{
+    std::unique_ptr<CGXStyle> style(pStyle);
+    CGXUserPropertyInfo* info = nullptr;
+    if (!m_UserPropertyInfoMap.Lookup(nId, info)) {
+        auto made = std::make_unique<CGXUserPropertyInfo>();
+        made->m_nId = nId;
+        made->m_sName = name;
+        info = made.get();
+        m_UserPropertyInfoMap[nId] = made.release();
+    }
+    delete info->m_pStyle;
+    info->m_pStyle = style.release();
+}
+
 const CGXStyle& CGXProperties::GetUserProperty(WORD nId) const
 {
     CGXUserPropertyInfo* info = nullptr;

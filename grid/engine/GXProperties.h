@@ -75,6 +75,11 @@ public:
     void SetMarkColHeader(BOOL b) { m_bMarkColHeader = b; }
     BOOL GetPrinting() const { return m_bPrinting; }
     void SetPrinting(BOOL b) { m_bPrinting = b; }
+    // The grid-line switches as set, whether printing or not.
+    BOOL GetDisplayVertLinesSetting() const { return m_bDisplayVertLines; }
+    BOOL GetDisplayHorzLinesSetting() const { return m_bDisplayHorzLines; }
+    const CString& GetSection() const { return m_sSection; }
+    void SetSection(const CString& section) { m_sSection = section; }
     int GetLastZoom() const { return m_nZoom; }
     void SetLastZoom(int nZoom) { m_nZoom = nZoom; }
     BOOL GetCenterHorizontal() const { return m_bCenterHorizontal; }
@@ -116,6 +121,9 @@ public:
     int GetColorCount() const { return static_cast<int>(m_ColorArray.GetSize()); }
 
     void SetUserProperty(WORD nId, const CGXStyle& style);
+    // Takes the style: it replaces the style of a known id (the name stays), or a new entry
+    // is made under the name.
+    void AdoptUserProperty(WORD nId, const CString& name, CGXStyle* pStyle);
     // The empty style when the id is not registered.
     const CGXStyle& GetUserProperty(WORD nId) const;
     // Merges the style into the property's; an unknown id throws CResourceException.
@@ -131,6 +139,10 @@ public:
 
     CGXAppData* m_pAppData;
     CString m_sMarkText[5];
+    // Two settings the document form carries that nothing here uses: kept so that a loaded
+    // document writes back as it was read.
+    WORD m_wArchivedSetting1 = 0;
+    WORD m_wArchivedSetting2 = 0;
 
 private:
     CGXAbstractGridPrintImp* PrintImp() const;

@@ -101,6 +101,15 @@ void CGXDelayedRangePoolImp::Assign(CObject* pPool, const CObject* pSource)
         *DelayedPool(pPool) = *DelayedPool(const_cast<CObject*>(pSource));
 }
 
+void CGXDelayedRangePoolImp::MarkWholeTable(CObject* pPool, ROWCOL nRows, ROWCOL nCols)
+{
+    if (pPool == nullptr)
+        return;
+    CGXDelayedRangePool* pool = DelayedPool(pPool);
+    pool->RemoveAll();
+    pool->AddRange(CGXRange(0, 0, nRows, nCols));
+}
+
 void GXInstallSpanCellPoolImp()
 {
     CGXAppData* appData = GXGetAppData();

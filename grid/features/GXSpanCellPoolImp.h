@@ -26,6 +26,7 @@ public:
     CObject* CopyPool(const CObject* pPool) override;
     CObject* CreatePool() override;
     void Assign(CObject* pPool, const CObject* pSource) override;
+    void MarkWholeTable(CObject* pPool, ROWCOL nRows, ROWCOL nCols) override;
 };
 
 // The "SpanCellPool" and "DelayedRangePool" makers: install the feature when the application

@@ -1,0 +1,207 @@
+#include "grid/engine/GXData.h"
+#include "grid/engine/GXGridDocSerializeImp.h"
+#include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXPrintDevice.h"
+#include "grid/engine/GXProperties.h"
+#include "grid/engine/GXStyle.h"
+#include "grid/engine/GXStylesMap.h"
+#include "platform/core/ArchiveException.h"
+#include "tests/grid/engine/AppDataScope.h"
+#include "tests/grid/engine/ArchiveBytes.h"
+
+#include <gtest/gtest.h>
+
+using grid_test::Bytes;
+using grid_test::CAppDataScope;
+using grid_test::LoadBytes;
+using grid_test::StoreBytes;
+
+namespace {
+
+class GXGridParamArchive : public testing::Test
+{
+protected:
+    void SetUp() override { GXInstallGridDocSerializeImp(); }
+
+    static Bytes Store(CGXGridParam& param)
+    {
+        return StoreBytes([&](CArchive& ar) { param.Serialize(ar); });
+    }
+
+    CAppDataScope m_appData;
+};
+
+// A parameter object owning a styles map, data, properties and a print device, with every
+// setting the form holds away from its default.
+void FillEverything(CGXGridParam& p)
+{
+    p.SetStylesMap(new CGXStylesMap);
+    p.GetStylesMap()->AddBaseStyle("Totals", CGXStyle().SetWrapText(TRUE));
+    p.SetData(new CGXData);
+    p.GetData()->SetCellValue(3, 2, "cell");
+    p.SetProperties(new CGXProperties);
+    p.GetProperties()->SetLastZoom(80);
+    p.GetProperties()->SetUserProperty(61020, CGXStyle().SetValue("u"));
+    p.SetPrintDevice(new CGXPrintDevice);
+    p.m_bThumbTrack = FALSE;
+    p.m_bAllowRenameSheet = FALSE;
+    p.m_bReadOnly = TRUE;
+    p.m_bUndoEnabled = FALSE;
+    p.m_bNumberedRowHeaders = FALSE;
+    p.m_bNumberedColHeaders = FALSE;
+    p.m_bAllowDragCols = FALSE;
+    p.m_bAllowDragRows = FALSE;
+    p.m_wAllowSelection = 3;
+    p.m_wAllowTrackRowHeight = 4;
+    p.m_wAllowTrackColWidth = 5;
+    p.m_nFrozenRows = 2;
+    p.m_nFrozenCols = 1;
+    p.m_nDefaultColWidth = 9000;
+    p.m_nDefaultRowHeight = 1100;
+    p.m_sSheetName = "Sheet 2";
+    p.m_nHeaderRows = 1;
+    p.m_nHeaderCols = 2;
+    p.m_SelRects.AddTail(new CGXRange(1, 1, 2, 2));
+    p.m_CoveredCellsList.AddTail(new CGXRange(4, 4, 5, 6));
+    p.m_RowHeights.SetAt(3, 2000);
+    p.m_ColWidths.SetAt(2, 8000);
+    p.m_abRowHidden.SetAtGrow(4, 1);
+    p.m_abColHidden.SetAtGrow(1, 1);
+    p.m_wCurrentCellSelect = 6;
+    p.m_nMaxUndoOp = 77;
+    p.m_anSortState[0] = 1;
+    p.m_anSortState[1] = 1;
+    p.m_wFloatCellsMode = 2;
+    p.m_wMergeCellsMode = 3;
+    p.m_nSortState = 1;
+    p.m_anSortPair[0] = 4;
+    p.m_anSortPair[1] = -1;
+    for (std::size_t i = 0; i < std::size(p.m_abArchivedSwitches); ++i)
+        p.m_abArchivedSwitches[i] = static_cast<BYTE>(i + 1);
+    for (std::size_t i = 0; i < std::size(p.m_awArchivedWords); ++i)
+        p.m_awArchivedWords[i] = static_cast<WORD>(0x100 + i);
+    for (std::size_t i = 0; i < std::size(p.m_adwArchivedValues); ++i)
+        p.m_adwArchivedValues[i] = static_cast<DWORD>(0x10000 + i);
+}
+
+// A 3 x 3 grid with its own styles map, data and properties.
+void FillSmall(CGXGridParam& p)
+{
+    p.SetStylesMap(new CGXStylesMap);
+    p.GetStylesMap()->AddBaseStyle("Old", CGXStyle());
+    p.SetData(new CGXData);
+    p.GetData()->SetRowCount(3);
+    p.GetData()->SetColCount(3);
+    p.GetData()->SetCellValue(2, 2, "old");
+    p.SetProperties(new CGXProperties);
+    p.m_sSheetName = "Old";
+}
+
+}    // namespace
+
+TEST_F(GXGridParamArchive, EverythingRoundTripsToTheSameBytes)
+{
+    CGXGridParam param;
+    FillEverything(param);
+    const Bytes bytes = Store(param);
+    ASSERT_EQ(bytes[0], 11);
+
+    CGXGridParam loaded;
+    ASSERT_EQ(LoadBytes(bytes, [&](CArchive& ar) { loaded.Serialize(ar); }), -1);
+    EXPECT_EQ(Store(loaded), bytes);
+    ASSERT_NE(loaded.GetStylesMap(), nullptr);
+    EXPECT_NE(loaded.GetStylesMap()->GetBaseStyleIdByName("Totals"), 0xFFFF);
+    ASSERT_NE(loaded.GetData(), nullptr);
+    EXPECT_EQ(loaded.GetData()->GetCellValue(3, 2), "cell");
+    ASSERT_NE(loaded.GetProperties(), nullptr);
+    EXPECT_EQ(loaded.GetProperties()->GetLastZoom(), 80);
+    EXPECT_NE(loaded.GetPrintDevice(), nullptr);
+    EXPECT_EQ(loaded.m_sSheetName, "Sheet 2");
+    EXPECT_EQ(loaded.m_nFrozenRows, 2u);
+    EXPECT_EQ(loaded.m_nMaxUndoOp, 77);
+    EXPECT_EQ(loaded.m_anSortPair[0], 4);
+    EXPECT_EQ(loaded.m_anSortPair[1], -1);
+    EXPECT_EQ(loaded.m_nSortState, 1);
+    EXPECT_EQ(loaded.m_CoveredCellsList.GetCount(), 1);
+    EXPECT_TRUE(loaded.m_bReadOnly);
+    EXPECT_FALSE(loaded.m_bAllowRenameSheet);
+}
+
+// Older archives hold fewer blocks: cut the later ones off and lower the schema.
+TEST_F(GXGridParamArchive, OlderSchemasLoadWhatTheyHold)
+{
+    CGXGridParam param;
+    FillEverything(param);
+    const Bytes eleven = Store(param);
+    // Schema 11 added 9 bytes (the sort state), schema 10 one byte, schema 9 a word.
+    struct Case
+    {
+        BYTE schema;
+        std::size_t cut;
+        int sortPair;
+        BYTE switch15;
+    };
+    for (const Case& c : {Case{10, 9, -1, 15}, Case{9, 10, -1, 0}, Case{8, 12, -1, 0}}) {
+        SCOPED_TRACE(int(c.schema));
+        Bytes older(eleven.begin(), eleven.end() - long(c.cut));
+        older[0] = c.schema;
+        CGXGridParam loaded;
+        ASSERT_EQ(LoadBytes(older, [&](CArchive& ar) { loaded.Serialize(ar); }), -1);
+        EXPECT_EQ(loaded.m_anSortPair[0], c.sortPair);
+        EXPECT_EQ(loaded.m_abArchivedSwitches[14], c.switch15);
+        EXPECT_EQ(loaded.m_nMaxUndoOp, 77);
+        EXPECT_EQ(loaded.GetData()->GetCellValue(3, 2), "cell");
+    }
+}
+
+// A parameter object that does not own its styles map writes none and keeps it on loading.
+TEST_F(GXGridParamArchive, ExternalStylesMapStays)
+{
+    CGXStylesMap external;
+    external.AddBaseStyle("External", CGXStyle());
+    CGXGridParam param;
+    param.SetStylesMap(&external, FALSE);
+    CGXGridParam plain;
+    plain.SetStylesMap(nullptr, FALSE);
+    EXPECT_EQ(Store(param), Store(plain));
+
+    CGXGridParam target;
+    target.SetStylesMap(&external, FALSE);
+    ASSERT_EQ(LoadBytes(Store(plain), [&](CArchive& ar) { target.Serialize(ar); }), -1);
+    EXPECT_EQ(target.GetStylesMap(), &external);
+    EXPECT_FALSE(target.m_bOwnStylesMap);
+}
+
+// Every cut and every raised schema: the read throws and the target keeps its objects.
+TEST_F(GXGridParamArchive, DamageLeavesTheParamAsItWas)
+{
+    CGXGridParam param;
+    FillEverything(param);
+    const Bytes bytes = Store(param);
+    std::vector<std::pair<Bytes, int>> cases;
+    for (std::size_t length = 0; length < bytes.size(); ++length)
+        cases.emplace_back(Bytes(bytes.begin(), bytes.begin() + long(length)),
+                           CArchiveException::endOfFile);
+    Bytes newer = bytes;
+    newer[0] = 12;
+    cases.emplace_back(newer, CArchiveException::badSchema);
+    Bytes none = bytes;
+    none[0] = 0;
+    cases.emplace_back(none, CArchiveException::badSchema);
+
+    for (const auto& [damaged, cause] : cases) {
+        SCOPED_TRACE(damaged.size());
+        CGXGridParam target;
+        FillSmall(target);
+        CGXStylesMap* map = target.GetStylesMap();
+        CGXData* data = target.GetData();
+        CGXProperties* properties = target.GetProperties();
+        const Bytes before = Store(target);
+        EXPECT_EQ(LoadBytes(damaged, [&](CArchive& ar) { target.Serialize(ar); }), cause);
+        EXPECT_EQ(target.GetStylesMap(), map);
+        EXPECT_EQ(target.GetData(), data);
+        EXPECT_EQ(target.GetProperties(), properties);
+        EXPECT_EQ(target.GetData()->GetCellValue(2, 2), "old");
+        EXPECT_EQ(Store(target), before);
+    }
+}
