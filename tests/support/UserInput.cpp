@@ -158,7 +158,10 @@ void SendKey(HWND hwnd, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers mo
     if (window == nullptr && !::IsWindow(hwnd)) {
         // The stroke closed the window (Enter on a drop-down): the rest of it goes where the
         // keyboard's focus went, as a real keyboard's release does.
-        if (QWidget* focus = QApplication::focusWidget()) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr)    // a closing popup leaves Qt's focus empty for a while
+            focus = WidgetFromHandle(::GetFocus());
+        if (focus != nullptr) {
             QKeyEvent event(type, key, modifiers, text);
             QApplication::sendEvent(focus, &event);
         }
