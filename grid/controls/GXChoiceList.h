@@ -10,3 +10,10 @@
 // very end starts no further entry. A null or empty list has no entries. The list cells fill
 // their lists and draw their lines from it.
 std::vector<CString> GXSplitChoiceList(LPCTSTR pszChoiceList);
+
+// The columns of a choice-list row: one more than its TABs.
+int GXCountColumns(const CString& sRow);
+
+// The numbers of a column-width list, in order; anything but a digit separates them, and each
+// is held to 100000.
+std::vector<int> GXReadWidthList(const CString& sWidths);

@@ -33,34 +33,6 @@ namespace {
 constexpr DWORD kOwnerDrawnStyle = 0x200622;
 constexpr int kMaxColumns = CGXTabbedComboBox::kMaxColumns;
 
-// The numbers of a width list, in order; anything but a digit separates them.
-std::vector<int> ReadWidths(const CString& sWidths)
-{
-    std::vector<int> widths;
-    int value = -1;
-    for (int i = 0; i < sWidths.GetLength(); ++i) {
-        const char ch = sWidths[i];
-        if (std::isdigit(static_cast<unsigned char>(ch)) != 0) {
-            value = std::min(std::max(value, 0) * 10 + (ch - '0'), 100000);
-        } else if (value >= 0) {
-            widths.push_back(value);
-            value = -1;
-        }
-    }
-    if (value >= 0)
-        widths.push_back(value);
-    return widths;
-}
-
-int ColumnsIn(const CString& sLine)
-{
-    int columns = 1;
-    for (int i = 0; i < sLine.GetLength(); ++i)
-        if (sLine[i] == '\t')
-            ++columns;
-    return columns;
-}
-
 int IntAttribute(const CGXStyle& style, WORD id, int absent)
 {
     if (!style.HasUserAttribute(id))
@@ -189,7 +161,7 @@ void CGXTabbedComboBoxWnd::FillCombo(const CGXStyle& style)
     const std::vector<CString> lines = GXSplitChoiceList(choices);
     for (size_t i = 0; i < lines.size(); ++i) {
         const CString& line = lines[i];
-        const int count = std::min(ColumnsIn(line), kMaxColumns);
+        const int count = std::min(GXCountColumns(line), kMaxColumns);
         for (int c = 0; c < count; ++c) {
             const CString text = CGXTabbedComboBox::GetColumnText(line, c);
             HGLOBAL dib = nullptr;
@@ -220,7 +192,7 @@ void CGXTabbedComboBoxWnd::FillCombo(const CGXStyle& style)
             dc->SelectObject(oldFont);
         grid->ReleaseDC(dc);
     }
-    const std::vector<int> given = ReadWidths(m_strColumnWidths);
+    const std::vector<int> given = GXReadWidthList(m_strColumnWidths);
     size_t nextGiven = 0;
     int running = 0;
     for (int c = 0; c < kMaxColumns && measured[static_cast<size_t>(c)] >= 0; ++c) {

@@ -43,4 +43,17 @@ TEST_P(GXChoiceListSplit, GivesTheEntriesInOrder)
 INSTANTIATE_TEST_SUITE_P(Lists, GXChoiceListSplit, testing::ValuesIn(kSplitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Width lists: any non-digit separates numbers, runs of separators count once, a number is
+// held to 100000; rows have one column more than TABs.
+TEST(GXChoiceListColumns, WidthListsAndColumnCounts)
+{
+    EXPECT_EQ(GXReadWidthList("40,0,80"), (std::vector<int>{40, 0, 80}));
+    EXPECT_EQ(GXReadWidthList(" 12;; 7 "), (std::vector<int>{12, 7}));
+    EXPECT_EQ(GXReadWidthList("99999999"), (std::vector<int>{100000}));
+    EXPECT_TRUE(GXReadWidthList("").empty());
+    EXPECT_TRUE(GXReadWidthList("-,x").empty());
+    EXPECT_EQ(GXCountColumns(""), 1);
+    EXPECT_EQ(GXCountColumns("1\tApple\t"), 3);
+}
+
 } // namespace
