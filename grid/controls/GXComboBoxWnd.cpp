@@ -861,17 +861,9 @@ LRESULT CGXComboBoxWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             SendKillFocus(CWnd::FromHandle(next));
         return result;
     }
-    case WM_ERASEBKGND: {
-        CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(wParam));
-        if (dc == nullptr)
-            return TRUE;
-        CRect client;
-        GetClientRect(&client);
-        dc->FillSolidRect(&client, RGB(255, 255, 255));
-        if (m_pStyle != nullptr)
-            m_pGrid->DrawBrushRect(dc, client, m_pStyle->GetInterior());
-        return TRUE;
-    }
+    case WM_ERASEBKGND:
+        return GXEraseEditorBackground(m_pGrid, this, CDC::FromHandle(reinterpret_cast<HDC>(wParam)),
+                                       m_pStyle);
     default:
         return CComboBox::WindowProc(message, wParam, lParam);
     }

@@ -1,5 +1,6 @@
 #include "grid/controls/GXDateTimeCtrl.h"
 
+#include "grid/controls/GXEditorSupport.h"
 #include "grid/engine/GXAbstractGridFindReplaceImp.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
@@ -270,14 +271,8 @@ BOOL CGXDateTimeCtrl::OnFocusOrEraseMsg(UINT message, WPARAM wParam, LPARAM lPar
         SendKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
         return TRUE;
     case WM_ERASEBKGND: {
-        CDC* pDC = CDC::FromHandle(reinterpret_cast<HDC>(wParam));
-        if (pDC != nullptr) {
-            CRect client;
-            GetClientRect(&client);
-            pDC->FillSolidRect(&client, RGB(255, 255, 255));
-            if (IsInit())
-                m_pGrid->DrawBrushRect(pDC, client, LoadStyle()->GetInterior());
-        }
+        GXEraseEditorBackground(m_pGrid, this, CDC::FromHandle(reinterpret_cast<HDC>(wParam)),
+                                IsInit() ? LoadStyle() : nullptr);
         if (pResult != nullptr)
             *pResult = TRUE;
         return TRUE;

@@ -3,6 +3,7 @@
 
 #include "grid/controls/GXEditControl.h"
 
+#include "grid/controls/GXEditorSupport.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
@@ -108,14 +109,7 @@ LRESULT CGXEditControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CGXEditControl::OnEditEraseBkgnd(CDC* pDC)
 {
-    if (pDC == nullptr)
-        return TRUE;
-    CRect client;
-    GetClientRect(&client);
-    pDC->FillSolidRect(&client, RGB(255, 255, 255));
-    if (m_bInit)
-        m_pGrid->DrawBrushRect(pDC, client, LoadStyle()->GetInterior());
-    return TRUE;
+    return GXEraseEditorBackground(m_pGrid, this, pDC, m_bInit ? LoadStyle() : nullptr);
 }
 
 void CGXEditControl::OnEditKeyDown(UINT nChar, UINT nRepCnt, UINT flags)

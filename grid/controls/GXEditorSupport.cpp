@@ -2,7 +2,9 @@
 
 #include "grid/engine/GXFont.h"
 #include "grid/engine/GXStyle.h"
+#include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Font.h"
+#include "platform/ui/framework/Wnd.h"
 
 #include <memory>
 
@@ -18,4 +20,16 @@ CFont* GXCreateEditorFont(CGXGridCore* pGrid, const CGXStyle& style,
     lf.lfEscapement = 0;
     auto made = std::make_unique<CFont>();
     return made->CreateFontIndirect(&lf) ? made.release() : nullptr;
+}
+
+BOOL GXEraseEditorBackground(CGXGridCore* pGrid, CWnd* pEditor, CDC* pDC, const CGXStyle* pStyle)
+{
+    if (pDC == nullptr)
+        return TRUE;
+    CRect client;
+    pEditor->GetClientRect(&client);
+    pDC->FillSolidRect(&client, RGB(255, 255, 255));
+    if (pStyle != nullptr)
+        pGrid->DrawBrushRect(pDC, client, pStyle->GetInterior());
+    return TRUE;
 }

@@ -2,8 +2,10 @@
 
 #include "grid/engine/GXGridCore.h"
 
+class CDC;
 class CFont;
 class CGXStyle;
+class CWnd;
 
 // Set while a windowed editor moves the focus itself: the grid does not take the focus leaving
 // it as the user leaving the grid. The earlier state comes back when the guard goes.
@@ -28,3 +30,7 @@ private:
 // for an editor window laid over the cell; nullptr when it cannot be made. The caller owns it.
 CFont* GXCreateEditorFont(CGXGridCore* pGrid, const CGXStyle& style,
                           const CGXStyle* pStandardStyle);
+
+// An editor window's erase: white, then the cell's interior when a style is bound (pStyle may
+// be nullptr). Answers TRUE, the erase being done.
+BOOL GXEraseEditorBackground(CGXGridCore* pGrid, CWnd* pEditor, CDC* pDC, const CGXStyle* pStyle);

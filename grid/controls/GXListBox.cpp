@@ -332,17 +332,9 @@ LRESULT CGXListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         SendKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
         return result;
     }
-    case WM_ERASEBKGND: {
-        CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(wParam));
-        if (dc == nullptr)
-            return TRUE;
-        CRect client;
-        GetClientRect(&client);
-        dc->FillSolidRect(&client, RGB(255, 255, 255));
-        if (m_pStyle != nullptr)
-            m_pGrid->DrawBrushRect(dc, client, m_pStyle->GetInterior());
-        return TRUE;
-    }
+    case WM_ERASEBKGND:
+        return GXEraseEditorBackground(m_pGrid, this, CDC::FromHandle(reinterpret_cast<HDC>(wParam)),
+                                       m_pStyle);
     default:
         return CListBox::WindowProc(message, wParam, lParam);
     }

@@ -3,6 +3,7 @@
 
 #include "grid/controls/GXRichEditCtrl.h"
 
+#include "grid/controls/GXEditorSupport.h"
 #include "grid/engine/GXAbstractGridFindReplaceImp.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
@@ -87,17 +88,9 @@ LRESULT CGXRichEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         SendKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
         return result;
     }
-    case WM_ERASEBKGND: {
-        CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(wParam));
-        if (dc == nullptr)
-            return TRUE;
-        CRect client;
-        GetClientRect(&client);
-        dc->FillSolidRect(&client, RGB(255, 255, 255));
-        if (m_pStyle != nullptr)
-            m_pGrid->DrawBrushRect(dc, client, m_pStyle->GetInterior());
-        return TRUE;
-    }
+    case WM_ERASEBKGND:
+        return GXEraseEditorBackground(m_pGrid, this, CDC::FromHandle(reinterpret_cast<HDC>(wParam)),
+                                       m_pStyle);
     case WM_LBUTTONDOWN:
         // A selection made with the mouse does not resize the row.
         m_bResizeGuard = TRUE;
