@@ -20,6 +20,7 @@
 #include "platform/ui/printing/PrintDialog.h"
 #include "platform/ui/printing/PrintInfo.h"
 #include "platform/ui/window/UiServices.h"
+#include "platform/ui/window/WinUser.h"
 
 IMPLEMENT_DYNCREATE(CViewGrid, CGXGridView)
 
@@ -317,5 +318,7 @@ void CViewGrid::OnSetKWhCost()
 BOOL PumpPendingMessages()
 {
     AfxPumpPendingMessages();
-    return TRUE;
+    // The pump leaves a quit in the queue for the program's loop; the writers stop on it.
+    MSG quit;
+    return ::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) ? FALSE : TRUE;
 }
