@@ -15,7 +15,7 @@
 #include "data/RateSchedule.h"
 #include "frame/DialogAggregationAskCreate.h"
 #include "frame/DialogRateSchedule.h"
-#include "frame/TransitionDataCsv.h"
+#include "views/table/TransitionDataCsv.h"
 #include "platform/core/File.h"
 #include "platform/core/ReplacingStdioFile.h"
 #include "platform/ui/framework/CmdUI.h"

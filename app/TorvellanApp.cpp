@@ -457,6 +457,12 @@ CString CTorvellanApp::GetRateScheduleName() const
     return name.Left(name.GetLength() > 4 ? name.GetLength() - 4 : 0);
 }
 
+void CTorvellanApp::OpenRateSchedule()
+{
+    if (CMainFrame* frame = CMainFrame::GetMainFrame())
+        frame->OpenRateSchedule();
+}
+
 CString CTorvellanApp::GetAboutRevision() const
 {
     return "Rev. 5";

@@ -79,7 +79,9 @@ public:
     CString GetProgramFolder() override { return m_strProgramFolder; }
     CString GetRateSchedulePath() override { return m_strRateSchedulePath; }
     void SetRateSchedulePath(const CString& strPath) override { m_strRateSchedulePath = strPath; }
-    CString GetRateScheduleName() const;
+    CString GetRateScheduleName() const override;
+    // The main frame's Open Rate Schedule; nothing before the main frame exists.
+    void OpenRateSchedule() override;
     void SetImportTargetPath(const CString& strPath) { m_strImportTargetPath = strPath; }
     CString GetImportTargetPath() const { return m_strImportTargetPath; }
     CAppIniInfo* GetIniInfo() { return &m_iniInfo; }

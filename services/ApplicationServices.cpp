@@ -1,5 +1,7 @@
 #include "services/ApplicationServices.h"
 
+#include "resources/resource.h"
+
 #include <atomic>
 
 namespace {
@@ -25,6 +27,13 @@ public:
 std::atomic<IApplicationServices*> g_services{nullptr};
 
 } // namespace
+
+CString IApplicationServices::GetRateScheduleName() const
+{
+    CString none;
+    none.LoadString(IDS_RATE_SCHEDULE_NONE);
+    return none;
+}
 
 IApplicationServices* GetApplicationServices()
 {

@@ -46,6 +46,12 @@ public:
     // The one date-range label the graph views show while a thumb is dragged; none before the
     // main window exists.
     virtual CModelessMessageDateRangeBox* GetDateRangeBox() const { return nullptr; }
+    // What the rate-schedule table needs: the current schedule's display name (the file's
+    // name without folder and extension; "None" without one), and the main window's Open
+    // Rate Schedule, which tells every window of the schedule the user chose. Without an
+    // application: "None", and nothing opens.
+    virtual CString GetRateScheduleName() const;
+    virtual void OpenRateSchedule() {}
 
     // The firmware-update values of the run, never saved. Without an application nothing is
     // kept: no update is suppressed or available.

@@ -384,50 +384,11 @@ void CViewGraph::ShowScrollDateTip(HWND hGraph, BOOL show)
 BOOL CViewGraph::BuildFromSelection(const CMemberBuild& build, BOOL reportErrors,
                                     BOOL writeErrorLog, BOOL& truncated)
 {
-    CLoggerDataDoc* doc = GetDocument();
-    int counted = 0;
-    const BOOL multiple = m_parameters.m_fileSelection.IsMultipleSelection();
-    for (int i = doc != nullptr ? doc->GetLoggerDataCount() - 1 : -1; i >= 0; --i) {
-        CLoggerData* data = doc->GetLoggerData(i);
-        if (data == nullptr || !m_parameters.m_fileSelection.IsSelected(i))
-            continue;
-        int errorIndex = 0;
-        BOOL taken = FALSE;
-        const CStatusCode status = build(i, data, &errorIndex, multiple, &taken);
-        if (taken)
-            ++counted;
-        if (!status.IsError() || !reportErrors)
-            continue;
-        if (status.IsCode(6) || status.IsCode(7)) {
-            if (taken)
-                --counted;
-            if (writeErrorLog) {
-                CString logPath;
-                doc->WriteDataErrorLog(*data, logPath);
-            }
-            CString name;
-            doc->GetMemberFileName(name, i);
-            CString text;
-            text.Format("File: %s\n\n", static_cast<LPCSTR>(name));
-            CString error;
-            FormatDataErrorMessage(status, errorIndex, error, FALSE);
-            CString notUsed;
-            notUsed.LoadString(IDS_DATA_FILE_NOT_USED);
-            CString returning;
-            returning.LoadString(IDS_RETURNING_TO_SUMMARY);
-            text += error + notUsed + returning;
-            ::MessageBox(m_hWnd, text, "", MB_OK | MB_ICONEXCLAMATION);
-        } else {
-            truncated = TRUE;
-        }
-    }
-    if (counted > 0)
-        return TRUE;
-    if (CFrameWnd* frame = GetParentFrame()) {
-        frame->PostMessage(UM_SELECT_ANALYSIS, ID_ANALYSIS_SUMMARY, 0);
-        frame->PostMessage(UM_RELAY_TO_VIEW, UM_DATA_INCONSISTENT, 0);
-    }
-    return FALSE;
+    return ::BuildFromSelection(this, GetDocument(), m_parameters.m_fileSelection, build,
+                                reportErrors, writeErrorLog, "",
+                                [&truncated](int, CLoggerData*, const CStatusCode&) {
+                                    truncated = TRUE;
+                                });
 }
 
 BOOL CViewGraph::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/common/BuildFromSelection.h"
 #include "views/common/ParametersForView.h"
 #include "views/graph/GraphAttributes.h"
 
@@ -78,9 +79,6 @@ protected:
     // hGraph: the graph component the drag scrolls.
     void ShowScrollDateTip(HWND hGraph, BOOL show);
 
-    // Adds one selected member to the graph's result: build(member, data, errorIndex,
-    // multiple, taken).
-    using CMemberBuild = std::function<CStatusCode(int, CLoggerData*, int*, BOOL, BOOL*)>;
     // Builds from every selected member, the last first. A member whose data cannot be used
     // is reported (after its error log, with writeErrorLog) and not counted; any other error
     // sets truncated. Without reportErrors errors pass silently. With no member counted the

@@ -1,4 +1,4 @@
-#include "frame/TransitionDataCsv.h"
+#include "views/table/TransitionDataCsv.h"
 
 #include "data/CsvImportSink.h"
 #include "data/LoggerData.h"

@@ -1,4 +1,4 @@
-#include "frame/TransitionDataCsv.h"
+#include "views/table/TransitionDataCsv.h"
 
 #include "services/UserMessages.h"
 #include "widgets/DialogProgress.h"

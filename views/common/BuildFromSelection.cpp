@@ -1,0 +1,63 @@
+#include "views/common/BuildFromSelection.h"
+
+#include "services/UserMessages.h"
+#include "data/FileSelectionList.h"
+#include "data/LoggerData.h"
+#include "data/LoggerDataDoc.h"
+#include "data/StatusCode.h"
+#include "resources/resource.h"
+
+#include "platform/core/String.h"
+#include "platform/ui/framework/FrameWnd.h"
+#include "platform/ui/framework/Wnd.h"
+#include "platform/ui/window/UiServices.h"
+
+BOOL BuildFromSelection(CWnd* view, CLoggerDataDoc* doc, const CFileSelectionList& selection,
+                        const CMemberBuild& build, BOOL reportErrors, BOOL writeErrorLog,
+                        LPCSTR caption, const CMemberError& otherError)
+{
+    int counted = 0;
+    const BOOL multiple = selection.IsMultipleSelection();
+    for (int i = doc != nullptr ? doc->GetLoggerDataCount() - 1 : -1; i >= 0; --i) {
+        CLoggerData* data = doc->GetLoggerData(i);
+        if (data == nullptr || !selection.IsSelected(i))
+            continue;
+        int errorIndex = 0;
+        BOOL taken = FALSE;
+        const CStatusCode status = build(i, data, &errorIndex, multiple, &taken);
+        if (taken)
+            ++counted;
+        if (!status.IsError() || !reportErrors)
+            continue;
+        if (status.IsCode(6) || status.IsCode(7)) {
+            if (taken)
+                --counted;
+            if (writeErrorLog) {
+                CString logPath;
+                doc->WriteDataErrorLog(*data, logPath);
+            }
+            CString name;
+            doc->GetMemberFileName(name, i);
+            CString text;
+            text.Format("File: %s\n\n", static_cast<LPCSTR>(name));
+            CString error;
+            FormatDataErrorMessage(status, errorIndex, error, FALSE);
+            CString notUsed;
+            notUsed.LoadString(IDS_DATA_FILE_NOT_USED);
+            CString returning;
+            returning.LoadString(IDS_RETURNING_TO_SUMMARY);
+            text += error + notUsed + returning;
+            ::MessageBox(view != nullptr ? view->m_hWnd : nullptr, text, caption,
+                         MB_OK | MB_ICONEXCLAMATION);
+        } else if (otherError) {
+            otherError(i, data, status);
+        }
+    }
+    if (counted > 0)
+        return TRUE;
+    if (CFrameWnd* frame = view != nullptr ? view->GetParentFrame() : nullptr) {
+        frame->PostMessage(UM_SELECT_ANALYSIS, ID_ANALYSIS_SUMMARY, 0);
+        frame->PostMessage(UM_RELAY_TO_VIEW, UM_DATA_INCONSISTENT, 0);
+    }
+    return FALSE;
+}
