@@ -626,10 +626,10 @@ BOOL CGXBrowserGrid::ValidateCurrentCell(BOOL bEnter, ROWCOL nRow, ROWCOL nCol, 
         return CGXGridCore::ValidateCurrentCell(bEnter, nRow, nCol, nOldRow, nOldCol);
     param->m_bUpdateRequested = FALSE;
     if (nRow != nOldRow && m_bRecordJustWritten) {
-        // The record was written by the program, not by this move: show it and stay once.
+        // The row shows what was written. The move goes on: refusing it would swallow the
+        // user's next move and stop a paste or a replace that writes record after record.
         m_bRecordJustWritten = FALSE;
         RedrawRange(CGXRange().SetWholeRows(nOldRow, nOldRow), 2);
-        return FALSE;
     }
     if (param->m_nEditMode != CGXBrowseParam::noMode && nRow != nOldRow) {
         CGXControl* control = GetCurrentCellControl();

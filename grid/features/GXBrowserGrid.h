@@ -131,7 +131,7 @@ public:
                                const CGXStyle* pOldStyle) override;
     BOOL CallSelectionHook(CGXRange* pRange, BOOL bIsDragging, BOOL bKey) override;
 
-    // Set by Update after a record was written; the next leave of the row is refused once.
+    // Set by Update after a record was written; the next leave of the row redraws it.
     BOOL m_bRecordJustWritten = FALSE;
 
 protected:

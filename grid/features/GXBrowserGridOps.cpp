@@ -187,6 +187,10 @@ BOOL CGXBrowserGrid::StoreMoveRows(ROWCOL nFromRow, ROWCOL nToRow, ROWCOL nDestR
     const ROWCOL end = std::max(nDestRow + count, nToRow + 1);
     MakeExplicit(param->m_awRowIndex, std::min(nFromRow, nDestRow), end);
     MoveMapBlock(param->m_awRowIndex, nFromRow, nToRow, nDestRow);
+    // The cells kept in the data object move with their records; the engine goes on even when
+    // the data object had nothing to move.
+    if (CGXData* data = GetParamData())
+        data->MoveRows(nFromRow, nToRow, nDestRow);
     return CGXGridCore::StoreMoveRows(nFromRow, nToRow, nDestRow, TRUE);
 }
 
@@ -199,6 +203,8 @@ BOOL CGXBrowserGrid::StoreMoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestC
     const ROWCOL end = std::max(nDestCol + count, nToCol + 1);
     MakeExplicit(param->m_awColIndex, std::min(nFromCol, nDestCol), end);
     MoveMapBlock(param->m_awColIndex, nFromCol, nToCol, nDestCol);
+    if (CGXData* data = GetParamData())
+        data->MoveCols(nFromCol, nToCol, nDestCol);
     return CGXGridCore::StoreMoveCols(nFromCol, nToCol, nDestCol, TRUE);
 }
 
