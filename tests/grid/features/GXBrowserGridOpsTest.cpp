@@ -359,3 +359,111 @@ TEST_F(GXBrowserGridOps, PendingRecordThatCannotBeWrittenStopsAnInsert)
 }
 
 } // namespace
+
+namespace {
+
+// The clipboard works on the current cell alone unless range operations are allowed: a
+// selection of more than one cell refuses cutting and pasting.
+struct ClipboardCase
+{
+    const char* name;
+    BOOL spreadsheetFrame;
+    CGXRange selection;    // none when empty
+    BOOL allowed;
+};
+
+const CGXRange kNoSelection;
+const ClipboardCase kClipboardCases[] = {
+    {"NoSelection", FALSE, kNoSelection, TRUE},
+    {"TwoCells", FALSE, CGXRange(2, 2, 2, 3), FALSE},
+    {"OneCellWithoutTheFrame", FALSE, CGXRange(2, 2), FALSE},
+    {"OneCellWithTheFrame", TRUE, CGXRange(2, 2), TRUE},
+};
+
+class GXBrowserGridClipboard : public CBrowserGridFixture,
+                               public testing::WithParamInterface<ClipboardCase>
+{
+};
+
+TEST_P(GXBrowserGridClipboard, FollowsTheSingleCellRule)
+{
+    const ClipboardCase& c = GetParam();
+    MakeCurrent(2, 2);
+    Param()->m_bSpreadsheetLikeFrame = c.spreadsheetFrame;
+    if (c.selection.right != 0)
+        Param()->m_SelRects.AddTail(new CGXRange(c.selection));
+    Type("a");    // the edit control has text to cut
+    EXPECT_EQ(m_grid->CanCut(), c.allowed);
+    if (!c.allowed) {
+        EXPECT_FALSE(m_grid->CanPaste());
+        EXPECT_FALSE(m_grid->Paste());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, GXBrowserGridClipboard, testing::ValuesIn(kClipboardCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A range paste, once allowed, pastes text only from then on and keeps the current cell.
+TEST_F(GXBrowserGridOps, RangePasteDropsTheStylesFormat)
+{
+    Param()->m_bAllowRangeClipboard = TRUE;
+    MakeCurrent(4, 2);
+    m_grid->m_nClipboardFlags |= 0x0010;
+    m_grid->Paste();
+    EXPECT_EQ(m_grid->m_nClipboardFlags & 0x0010, 0u);
+    EXPECT_EQ(CurrentRow(), 4u);
+    EXPECT_EQ(CurrentCol(), 2u);
+}
+
+// Changing the selection writes the pending record first; a record that cannot be written
+// keeps the selection as it was and shows the source's text.
+TEST_F(GXBrowserGridOps, SelectionChangeWritesThePendingRecord)
+{
+    MakeCurrent(3, 2);
+    Type("x Tab");
+    CGXRange range(5, 1, 6, 2);
+    EXPECT_TRUE(m_grid->CallSelectionHook(&range, FALSE, FALSE));
+    EXPECT_EQ(m_grid->m_writes.size(), 1u);
+    EXPECT_EQ(m_grid->GetEditMode(), CGXBrowseParam::noMode);
+
+    MakeCurrent(4, 2);
+    Type("y Tab");
+    m_grid->FailWrites("Locked.");
+    EXPECT_FALSE(m_grid->CallSelectionHook(&range, FALSE, FALSE));
+    EXPECT_STREQ(m_grid->GetWarningText(), "Locked.");
+    EXPECT_EQ(m_grid->GetEditMode(), CGXBrowseParam::edit);
+    // A selection of whole columns asks nothing.
+    CGXRange cols = CGXRange().SetWholeCols(1, 2);
+    EXPECT_TRUE(m_grid->CallSelectionHook(&cols, FALSE, FALSE));
+}
+
+// Cancelling the record's changes ends the mode and drops the undo history of the edit.
+TEST_F(GXBrowserGridOps, CancellingRecordChangesEmptiesTheUndoList)
+{
+    MakeCurrent(3, 2);
+    Type("x Tab");
+    ASSERT_FALSE(UndoList().IsEmpty());
+    m_grid->CancelRecordChanges();
+    EXPECT_EQ(m_grid->GetEditMode(), CGXBrowseParam::noMode);
+    EXPECT_TRUE(UndoList().IsEmpty());
+    EXPECT_EQ(Shown(3, 2), "3,2");
+}
+
+// Columns wider than the maximum are narrowed to it; narrower ones keep their width.
+TEST_F(GXBrowserGridOps, MaximumColumnWidthNarrowsWideColumns)
+{
+    const int charWidth = m_grid->GetFontWidth();
+    ASSERT_GT(charWidth, 0);
+    m_grid->SetColWidth(1, 1, charWidth * 30, nullptr, 2);
+    m_grid->SetColWidth(2, 2, charWidth * 3, nullptr, 2);
+    Param()->EmptyUndoList();
+    m_grid->SetMaxColWidth(10);
+    EXPECT_EQ(Param()->m_nMaxColWidth, 10);
+    EXPECT_LE(m_grid->GetColWidth(1), charWidth * 10);
+    EXPECT_GE(m_grid->GetColWidth(1), charWidth * 10 - 1);
+    EXPECT_EQ(m_grid->GetColWidth(2), charWidth * 3);
+    EXPECT_TRUE(UndoList().IsEmpty());
+    EXPECT_FALSE(Param()->m_bLockUpdate);
+}
+
+} // namespace
