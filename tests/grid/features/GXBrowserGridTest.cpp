@@ -315,3 +315,25 @@ TEST_F(GXBrowserGrid, AppendingLoadsARecordSourceWithAnUnknownCount)
 }
 
 } // namespace
+
+namespace {
+
+// Delete on a cell clears its field in the buffer (the record waits to be written); Delete
+// with whole record rows selected deletes those records.
+TEST_F(GXBrowserGrid, DeleteClearsTheFieldOrDeletesTheSelectedRecords)
+{
+    MakeCurrent(3, 2);
+    Type("Delete");
+    EXPECT_EQ(m_grid->GetEditMode(), CGXBrowseParam::edit);
+    EXPECT_EQ(Shown(3, 2), "");
+    EXPECT_EQ(m_grid->SourceText(3, 2), "3,2");
+    Type("Down");
+    EXPECT_EQ(m_grid->SourceText(3, 2), "");
+
+    Param()->m_SelRects.AddTail(new CGXRange(CGXRange().SetWholeRows(6, 7)));
+    Type("Delete");
+    EXPECT_EQ(m_grid->GetRecordCount(), 8);
+    EXPECT_EQ(Shown(6, 1), "8,1");
+}
+
+} // namespace
