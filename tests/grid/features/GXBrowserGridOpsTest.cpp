@@ -48,13 +48,20 @@ protected:
 // Inserted rows show new record numbers after the last row; the rows below keep theirs.
 TEST_F(GXBrowserGridOps, InsertedRowsTakeNewRecordNumbers)
 {
+    Start(FALSE, kRecords);
     ASSERT_TRUE(m_grid->InsertRows(3, 2));
-    EXPECT_EQ(Param()->m_awRowIndex[3], 12u);
-    EXPECT_EQ(Param()->m_awRowIndex[4], 13u);
+    EXPECT_EQ(Param()->m_awRowIndex[3], 11u);
+    EXPECT_EQ(Param()->m_awRowIndex[4], 12u);
     EXPECT_EQ(Records(5, 12), (std::vector<ROWCOL>{3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(Records(1, 2), (std::vector<ROWCOL>{1, 2}));
     EXPECT_EQ(Shown(5, 1), "3,1");
     EXPECT_EQ(Shown(12, 1), "10,1");
+
+    // With the append row shown, the new numbers come after it.
+    Start(TRUE, kRecords);
+    ASSERT_TRUE(m_grid->InsertRows(3, 1));
+    EXPECT_EQ(m_grid->GetRecordFromRow(3), 12u);
+    EXPECT_EQ(m_grid->GetRecordFromRow(12), 11u);
 }
 
 // A moved block of rows takes its records along; the rows it passed over shift back.
