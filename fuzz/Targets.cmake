@@ -11,6 +11,8 @@ torvellan_fuzz_target(styles   StyleArchiveTarget.cpp LINK Torvellan::grid_engin
                       LABELS grid grid-engine  MAX_LEN 16384)
 torvellan_fuzz_target(gridarchive GridArchiveTarget.cpp LINK Torvellan::grid_engine
                       LABELS grid grid-engine  MAX_LEN 16384)
+torvellan_fuzz_target(browseparam BrowseParamTarget.cpp LINK Torvellan::grid_features
+                      LABELS grid grid-features  MAX_LEN 16384)
 torvellan_fuzz_target(formula  FormulaTarget.cpp      LINK Torvellan::grid_formula
                       LABELS grid grid-formula  MAX_LEN 4096)
 torvellan_fuzz_target(text     TextTarget.cpp         LINK Torvellan::grid_engine

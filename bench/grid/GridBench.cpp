@@ -1,4 +1,5 @@
 #include "bench/grid/SortBench.h"
+#include "bench/grid/BrowserBench.h"
 #include "bench/grid/FindBench.h"
 #include "bench/grid/TableRows.h"
 #include "bench/grid/TableViewBench.h"
@@ -1771,6 +1772,13 @@ int main(int argc, char** argv)
         bench::SortFigure();
         return 0;
     }
+    if (mode == "--browser-page-step") {    // the browser figure alone
+        std::printf("%ld cores online.\n", sysconf(_SC_NPROCESSORS_ONLN));
+        CGridLibrary library;
+        PrintTarget("browser page step against the plain grid, warm",
+                    bench::BrowserPageStepFigure(), 1.2);
+        return 0;
+    }
     if (mode == "--find") {    // the find figure alone
         std::printf("%ld cores online.\n", sysconf(_SC_NPROCESSORS_ONLN));
         CGridLibrary library;
@@ -1945,5 +1953,7 @@ int main(int argc, char** argv)
     PrintTarget("one printed page at 300 dpi, warm", printedPageRatio, 1.5);
     PrintTarget("page step of six control columns, warm", controlsRatio, 1.0);
     PrintTarget("find down a column to its last row, warm", bench::FindFigure(), 8.0);
+    PrintTarget("browser page step against the plain grid, warm",
+                bench::BrowserPageStepFigure(), 1.2);
     return 0;
 }
