@@ -250,7 +250,7 @@ void CViewGrid::OnViewFont()
     CGXFont font;
     font.SetLogFont(logFont);
     style.SetFont(font, CGXStyle::mergeOverride);
-    ChangeStandardStyle(style, CGXStyle::mergeCopy, 1);
+    ChangeStandardStyle(style, CGXStyle::mergeCopy, 2);    // 2: repainted at once
     ResizeColumnsToFit();
 }
 

@@ -10,9 +10,11 @@
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStyle.h"
+#include "grid/features/GXMouseScrollLines.h"
 #include "resources/resource.h"
 #include "tests/support/PrintTestSupport.h"
 #include "tests/support/SaveFaultMatrix.h"
+#include "tests/support/UserInput.h"
 #include "tests/views/table/TableTestSupport.h"
 
 #include "platform/core/StdioFile.h"
@@ -196,6 +198,25 @@ TEST_F(ViewGridTest, WithoutATimerTheTableIsDrawnAtOnce)
     EXPECT_EQ(view->GetLayoutTimer(), 0u);
 }
 
+// Every table scrolls with the wheel: the grid core alone does not.
+TEST_F(ViewGridTest, TheWheelScrollsTheTable)
+{
+    g_setup.rows = kFivePageRows;
+    CTestTable* view = OpenA123();
+    ASSERT_NE(view, nullptr);
+    m_clock.Advance(CViewGrid::kLayoutTimerMs);
+    Pump();
+    SetWheelScrollLinesAnswer(3);
+    GXGetMouseScrollLines(TRUE);
+    CPoint point(100, 100);
+    view->ClientToScreen(&point);
+    user_input::Wheel(view->m_hWnd, point, -120);
+    Pump();
+    SetWheelScrollLinesAnswer(kDesktopWheelScrollLines);
+    GXGetMouseScrollLines(TRUE);
+    EXPECT_EQ(view->GetTopRow(), 4u);
+}
+
 // The fit only widens: a column wider than its texts keeps its width, a narrow one grows to
 // its text. A larger font widens what needs it, again narrowing nothing.
 TEST_F(ViewGridTest, ColumnsFitTheirTextsAndNeverNarrow)
@@ -212,6 +233,7 @@ TEST_F(ViewGridTest, ColumnsFitTheirTextsAndNeverNarrow)
     EXPECT_GT(fitted, view->GetColWidth(3));
 
     const int widths[] = {view->GetColWidth(1), view->GetColWidth(2), view->GetColWidth(3)};
+    const LOGFONT current = view->GetStandardStyle()->GetFont().GetLogFont();
     CScriptedUiServices::CFontAnswer font;
     font.faceName = "DejaVu Sans";
     font.pointSize = 240;
@@ -219,6 +241,9 @@ TEST_F(ViewGridTest, ColumnsFitTheirTextsAndNeverNarrow)
     m_ui.AnswerFont(font);
     view->SendMessage(WM_COMMAND, CViewGrid::kViewFontCommand, 0);
     ASSERT_EQ(m_ui.FontDialogs().size(), 1u);
+    // The dialog starts from the table's font.
+    EXPECT_EQ(m_ui.FontDialogs()[0].lfHeight, current.lfHeight);
+    EXPECT_STREQ(m_ui.FontDialogs()[0].lfFaceName, current.lfFaceName);
     const CGXFont standard = view->GetStandardStyle()->GetFont();
     EXPECT_EQ(CString(standard.GetFaceName()), "DejaVu Sans");
     EXPECT_EQ(standard.GetSize(), 24.0);
