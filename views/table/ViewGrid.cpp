@@ -2,6 +2,7 @@
 
 #include "services/UserMessages.h"
 #include "data/LoggerDataDoc.h"
+#include "data/StatusCode.h"
 #include "grid/engine/GXData.h"
 #include "grid/engine/GXFont.h"
 #include "grid/engine/GXGridParam.h"
@@ -192,6 +193,20 @@ void CViewGrid::CompleteInitialUpdate()
     BeginDeferredRedraw();
     if (m_nLayoutTimer == 0)
         EndDeferredRedraw();
+}
+
+BOOL CViewGrid::BuildFromSelection(const CMemberBuild& build, BOOL reportErrors)
+{
+    CLoggerDataDoc* doc = GetDocument();
+    CString caption;
+    caption.LoadString(IDS_DATA_ERRORS_CAPTION);
+    return ::BuildFromSelection(this, doc, m_parameters.m_fileSelection, build, reportErrors,
+                                FALSE, caption,
+                                [doc](int member, CLoggerData*, const CStatusCode&) {
+                                    CString truncated;
+                                    truncated.LoadString(IDS_DATA_TRUNCATED);
+                                    doc->CheckDataErrors(member, truncated);
+                                });
 }
 
 void CViewGrid::SetupPrintHeaderFooter()
