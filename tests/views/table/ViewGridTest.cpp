@@ -22,6 +22,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/TimeZone.h"
 #include "platform/ui/framework/DC.h"
+#include "platform/ui/gdi/PrinterQt.h"
 #include "platform/ui/printing/PrintDialog.h"
 #include "platform/ui/printing/PrintInfo.h"
 #include "platform/ui/window/WndQt.h"
@@ -371,6 +372,27 @@ TEST_F(ViewGridTest, PrintingHidesAndShowsTheFramesBars)
     Pump();
     const std::vector<std::pair<UINT, WPARAM>> expected = {{UM_HIDE_BARS, 0}, {UM_SHOW_BAR, 0}};
     EXPECT_EQ(m_frame->m_posted, expected);
+}
+
+TEST_F(ViewGridTest, PreviewSetsUpTheHeaderAndHidesTheBarsWhileItShows)
+{
+    CTestPrinters printers;
+    CTestTable* view = OpenA123();
+    ASSERT_NE(view, nullptr);
+    Pump();
+    m_frame->m_posted.clear();
+    m_ui.AnswerPrint({IDOK, kPdfPrinterName, "", PD_ALLPAGES, 0, 0});
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+    Pump();
+    const std::vector<std::string> header =
+        HeaderCells(view->GetParam()->GetProperties()->GetDataHeader());
+    ASSERT_EQ(header.size(), 4u);
+    EXPECT_EQ(header[2], "2,2 Transition Data Points 12 bold");
+    EXPECT_EQ(m_frame->m_posted, (std::vector<std::pair<UINT, WPARAM>>{{UM_HIDE_BARS, 0}}));
+    AfxClosePrintPreview();
+    Pump();
+    EXPECT_EQ(m_frame->m_posted,
+              (std::vector<std::pair<UINT, WPARAM>>{{UM_HIDE_BARS, 0}, {UM_SHOW_BAR, 0}}));
 }
 
 // The dialog's "to" page caps the page count the grid worked out (five pages here).
