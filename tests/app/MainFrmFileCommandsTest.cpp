@@ -1,6 +1,7 @@
 #include "app/MainFrm.h"
 
 #include "app/DataFilePaths.h"
+#include "services/ApplicationServices.h"
 #include "services/ValuesPCSetup.h"
 #include "widgets/SplashWnd.h"
 #include "data/RateSchedule.h"
@@ -967,6 +968,22 @@ TEST_F(FileCommands, OpenRateScheduleShowsTheEditorThenTheBarsReload)
     EXPECT_EQ(m_app.GetRateSchedulePath(), CString(Path("summer.vrs").c_str()));
     EXPECT_EQ(ComboItems(bar, IDC_BAR_RS_PERIODS),
               (std::vector<CString>{"All Rate Schedule Periods", "Peak", "Offpeak"}));
+}
+
+// What the rate-schedule table reaches through the application's services: the schedule's
+// name, and Open Rate Schedule without the editor.
+TEST_F(FileCommands, ServicesOpenARateScheduleForTheTables)
+{
+    IApplicationServices* services = GetApplicationServices();
+    ASSERT_EQ(services, static_cast<IApplicationServices*>(&m_app));
+    EXPECT_EQ(services->GetRateScheduleName(), "None");
+    WriteTwoPeriodSchedule(Path("summer.vrs"));
+    AnswerFile(IDOK, {"@summer.vrs"});
+    CDialogDriver driver;    // an editor here would fail the test: Open is the file alone
+    services->OpenRateSchedule();
+    AfxPumpPendingMessages();
+    EXPECT_EQ(m_app.GetRateSchedulePath(), CString(Path("summer.vrs").c_str()));
+    EXPECT_EQ(services->GetRateScheduleName(), "summer");
 }
 
 TEST_F(FileCommands, EditRateScheduleWithoutAFileRunsOpen)

@@ -2,6 +2,7 @@
 
 #include "services/UserMessages.h"
 #include "data/LoggerDataDoc.h"
+#include "data/StatusCode.h"
 #include "grid/engine/GXData.h"
 #include "grid/engine/GXFont.h"
 #include "grid/engine/GXGridParam.h"
@@ -194,6 +195,20 @@ void CViewGrid::CompleteInitialUpdate()
         EndDeferredRedraw();
 }
 
+BOOL CViewGrid::BuildFromSelection(const CMemberBuild& build, BOOL reportErrors)
+{
+    CLoggerDataDoc* doc = GetDocument();
+    CString caption;
+    caption.LoadString(IDS_DATA_ERRORS_CAPTION);
+    return ::BuildFromSelection(this, doc, m_parameters.m_fileSelection, build, reportErrors,
+                                FALSE, caption,
+                                [doc](int member, CLoggerData*, const CStatusCode&) {
+                                    CString truncated;
+                                    truncated.LoadString(IDS_DATA_TRUNCATED);
+                                    doc->CheckDataErrors(member, truncated);
+                                });
+}
+
 void CViewGrid::SetupPrintHeaderFooter()
 {
     if (!m_bInitialised || GetParam() == nullptr || GetParam()->GetProperties() == nullptr)
@@ -250,7 +265,7 @@ void CViewGrid::OnViewFont()
     CGXFont font;
     font.SetLogFont(logFont);
     style.SetFont(font, CGXStyle::mergeOverride);
-    ChangeStandardStyle(style, CGXStyle::mergeCopy, 1);
+    ChangeStandardStyle(style, CGXStyle::mergeCopy, 2);    // 2: repainted at once
     ResizeColumnsToFit();
 }
 

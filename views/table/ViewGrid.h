@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/common/BuildFromSelection.h"
 #include "views/common/ParametersForView.h"
 
 #include "grid/engine/GXGridView.h"
@@ -61,6 +62,13 @@ public:
     void CompleteInitialUpdate();
     // The print header of the table (footer none); nothing before the table is set up.
     void SetupPrintHeaderFooter();
+
+    // The tables' walk over the members shown, the last first: a member whose data cannot be
+    // used is told under the data-errors caption and not counted; one whose data stops at a
+    // discontinuity gets the document's data-error check, noting that the data was cut there.
+    // Without reportErrors nothing is told. FALSE, with the frame sent back to the Summary,
+    // when no member was used.
+    BOOL BuildFromSelection(const CMemberBuild& build, BOOL reportErrors);
 
     const CParametersForView& GetParameters() const { return m_parameters; }
     BOOL IsInitialised() const { return m_bInitialised; }

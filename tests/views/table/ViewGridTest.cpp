@@ -4,21 +4,25 @@
 #include "data/DataDocumentDialogs.h"
 #include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"
+#include "data/StatusCode.h"
 #include "data/TimestampTOU.h"
 #include "grid/engine/GXData.h"
 #include "grid/engine/GXFont.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStyle.h"
+#include "grid/features/GXMouseScrollLines.h"
 #include "resources/resource.h"
 #include "tests/support/PrintTestSupport.h"
 #include "tests/support/SaveFaultMatrix.h"
+#include "tests/support/UserInput.h"
 #include "tests/views/table/TableTestSupport.h"
 
 #include "platform/core/StdioFile.h"
 #include "platform/core/Time.h"
 #include "platform/core/TimeZone.h"
 #include "platform/ui/framework/DC.h"
+#include "platform/ui/gdi/PrinterQt.h"
 #include "platform/ui/printing/PrintDialog.h"
 #include "platform/ui/printing/PrintInfo.h"
 #include "platform/ui/window/WndQt.h"
@@ -52,6 +56,8 @@ class CTestTable : public CViewGrid
     DECLARE_DYNCREATE(CTestTable)
 
 public:
+    using CViewGrid::BuildFromSelection;
+
     CTestTable()
     {
         m_nViewNameId = IDS_ANALYSIS_TRANSITIONS;
@@ -119,6 +125,21 @@ CLoggerData TwoRecords(const CString& serial)
         data.GetRecords().Add(record);
     }
     data.SetSerialNumber(serial);
+    data.RecomputeSummary();
+    return data;
+}
+
+// Records a fixed zone apart by an hour: 0 "Was OFF", 1 "Was ON", 2 Turned OFF, 3 Turned ON.
+CLoggerData Records(const std::vector<int>& states)
+{
+    CLoggerData data;
+    const CTime first(2015, 5, 13, 0, 0, 0, -1, TimeZone::Fixed);
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        CTimestampTOU record;
+        record.Set(CTime(first.GetTime() + static_cast<time_t>(i) * 3600),
+                   states[i] == 1 || states[i] == 3, states[i] >= 2);
+        data.GetRecords().Add(record);
+    }
     data.RecomputeSummary();
     return data;
 }
@@ -196,6 +217,25 @@ TEST_F(ViewGridTest, WithoutATimerTheTableIsDrawnAtOnce)
     EXPECT_EQ(view->GetLayoutTimer(), 0u);
 }
 
+// Every table scrolls with the wheel: the grid core alone does not.
+TEST_F(ViewGridTest, TheWheelScrollsTheTable)
+{
+    g_setup.rows = kFivePageRows;
+    CTestTable* view = OpenA123();
+    ASSERT_NE(view, nullptr);
+    m_clock.Advance(CViewGrid::kLayoutTimerMs);
+    Pump();
+    SetWheelScrollLinesAnswer(3);
+    GXGetMouseScrollLines(TRUE);
+    CPoint point(100, 100);
+    view->ClientToScreen(&point);
+    user_input::Wheel(view->m_hWnd, point, -120);
+    Pump();
+    SetWheelScrollLinesAnswer(kDesktopWheelScrollLines);
+    GXGetMouseScrollLines(TRUE);
+    EXPECT_EQ(view->GetTopRow(), 4u);
+}
+
 // The fit only widens: a column wider than its texts keeps its width, a narrow one grows to
 // its text. A larger font widens what needs it, again narrowing nothing.
 TEST_F(ViewGridTest, ColumnsFitTheirTextsAndNeverNarrow)
@@ -212,6 +252,7 @@ TEST_F(ViewGridTest, ColumnsFitTheirTextsAndNeverNarrow)
     EXPECT_GT(fitted, view->GetColWidth(3));
 
     const int widths[] = {view->GetColWidth(1), view->GetColWidth(2), view->GetColWidth(3)};
+    const LOGFONT current = view->GetStandardStyle()->GetFont().GetLogFont();
     CScriptedUiServices::CFontAnswer font;
     font.faceName = "DejaVu Sans";
     font.pointSize = 240;
@@ -219,6 +260,9 @@ TEST_F(ViewGridTest, ColumnsFitTheirTextsAndNeverNarrow)
     m_ui.AnswerFont(font);
     view->SendMessage(WM_COMMAND, CViewGrid::kViewFontCommand, 0);
     ASSERT_EQ(m_ui.FontDialogs().size(), 1u);
+    // The dialog starts from the table's font.
+    EXPECT_EQ(m_ui.FontDialogs()[0].lfHeight, current.lfHeight);
+    EXPECT_STREQ(m_ui.FontDialogs()[0].lfFaceName, current.lfFaceName);
     const CGXFont standard = view->GetStandardStyle()->GetFont();
     EXPECT_EQ(CString(standard.GetFaceName()), "DejaVu Sans");
     EXPECT_EQ(standard.GetSize(), 24.0);
@@ -328,6 +372,27 @@ TEST_F(ViewGridTest, PrintingHidesAndShowsTheFramesBars)
     Pump();
     const std::vector<std::pair<UINT, WPARAM>> expected = {{UM_HIDE_BARS, 0}, {UM_SHOW_BAR, 0}};
     EXPECT_EQ(m_frame->m_posted, expected);
+}
+
+TEST_F(ViewGridTest, PreviewSetsUpTheHeaderAndHidesTheBarsWhileItShows)
+{
+    CTestPrinters printers;
+    CTestTable* view = OpenA123();
+    ASSERT_NE(view, nullptr);
+    Pump();
+    m_frame->m_posted.clear();
+    m_ui.AnswerPrint({IDOK, kPdfPrinterName, "", PD_ALLPAGES, 0, 0});
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+    Pump();
+    const std::vector<std::string> header =
+        HeaderCells(view->GetParam()->GetProperties()->GetDataHeader());
+    ASSERT_EQ(header.size(), 4u);
+    EXPECT_EQ(header[2], "2,2 Transition Data Points 12 bold");
+    EXPECT_EQ(m_frame->m_posted, (std::vector<std::pair<UINT, WPARAM>>{{UM_HIDE_BARS, 0}}));
+    AfxClosePrintPreview();
+    Pump();
+    EXPECT_EQ(m_frame->m_posted,
+              (std::vector<std::pair<UINT, WPARAM>>{{UM_HIDE_BARS, 0}, {UM_SHOW_BAR, 0}}));
 }
 
 // The dialog's "to" page caps the page count the grid worked out (five pages here).
@@ -654,6 +719,91 @@ TEST_F(ViewGridTest, LoadAndCostCommandsEditTheMemberShown)
     CString refused;
     refused.LoadString(IDS_COMBINED_LOAD_NOT_EDITABLE);
     EXPECT_EQ(m_ui.Shown()[0].text, refused);
+}
+
+// What a member's build answers: its status code and whether it gave the table anything.
+struct CMemberResult
+{
+    int code;
+    BOOL taken;
+};
+
+CMemberBuild Answering(std::vector<CMemberResult> results, std::vector<int>& walked)
+{
+    return [results, &walked](int member, CLoggerData*, int* errorIndex, BOOL multiple,
+                              BOOL* taken) {
+        walked.push_back(member);
+        EXPECT_TRUE(multiple);
+        *errorIndex = 1;
+        *taken = results[static_cast<std::size_t>(member)].taken;
+        return CStatusCode(results[static_cast<std::size_t>(member)].code);
+    };
+}
+
+// The last member first. Unusable data (code 6) is told and not counted; data cut at a
+// discontinuity (code 2) gets the document's check, which notes the cut.
+TEST_F(ViewGridTest, MemberWalkTellsUnusableAndCutMembers)
+{
+    CLoggerDataDoc* doc = CombinedDoc({Records({0, 2}), Records({0, 3}), Records({0, 3})});
+    CTestTable* view = Open<CTestTable>(doc, Parameters(doc, {-1}));
+    ASSERT_NE(view, nullptr);
+    Pump();
+    m_frame->m_posted.clear();
+    std::vector<int> walked;
+    m_ui.Answer(IDNO);
+    EXPECT_TRUE(view->BuildFromSelection(
+        Answering({{2, TRUE}, {6, TRUE}, {0, TRUE}}, walked), TRUE));
+    EXPECT_EQ(walked, (std::vector<int>{2, 1, 0}));
+    const auto shown = m_ui.Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    const CString unusable = "File: member1.log\n\n";
+    const CString notUsed = "\n\nData file was not used. Returning to Summary view.";
+    EXPECT_EQ(shown[0].text.Left(unusable.GetLength()), unusable);
+    EXPECT_EQ(shown[0].text.Right(notUsed.GetLength()), notUsed);
+    EXPECT_EQ(shown[0].caption, CString("Torvellan Data Errors"));
+    EXPECT_EQ(shown[0].nType, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+    const CString cut = "File: member0.log\n\nWarning: Data errors were encountered in this "
+                        "file.\n\nData was truncated at the discontinuity.\n\n";
+    EXPECT_EQ(shown[1].text.Left(cut.GetLength()), cut);
+    EXPECT_EQ(shown[1].caption, CString("Torvellan Data Errors"));
+    EXPECT_EQ(shown[1].nType, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+    Pump();
+    EXPECT_TRUE(m_frame->m_posted.empty());
+}
+
+// With no member used the table asks its frame for the Summary, which tells why; told or
+// silent alike.
+TEST_F(ViewGridTest, NoMemberUsedSendsTheFrameBackToTheSummary)
+{
+    struct Case
+    {
+        const char* name;
+        BOOL report;
+        std::vector<CMemberResult> results;
+        std::size_t boxes;
+    };
+    const Case cases[] = {
+        {"Unusable", TRUE, {{6, TRUE}, {7, FALSE}}, 2},
+        {"UnusableSilent", FALSE, {{6, FALSE}, {7, FALSE}}, 0},
+        {"NothingTaken", TRUE, {{0, FALSE}, {0, FALSE}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLoggerDataDoc* doc = CombinedDoc({Records({0, 3}), Records({0, 3})});
+        CTestTable* view = Open<CTestTable>(doc, Parameters(doc, {-1}));
+        ASSERT_NE(view, nullptr);
+        Pump();
+        m_frame->m_posted.clear();
+        const std::size_t before = m_ui.Shown().size();
+        std::vector<int> walked;
+        EXPECT_FALSE(view->BuildFromSelection(Answering(c.results, walked), c.report));
+        EXPECT_EQ(m_ui.Shown().size() - before, c.boxes);
+        Pump();
+        const std::vector<std::pair<UINT, WPARAM>> expected = {
+            {UM_SELECT_ANALYSIS, ID_ANALYSIS_SUMMARY}, {UM_RELAY_TO_VIEW, UM_DATA_INCONSISTENT}};
+        EXPECT_EQ(m_frame->m_posted, expected);
+        CloseView();
+    }
 }
 
 TEST(PumpPendingMessages, HandlesWhatWaitsAndStopsForAQuit)
