@@ -2,6 +2,8 @@
 
 #include "views/common/ParametersForView.h"
 
+#include "tests/views/table/A123Fixture.h"
+
 #include "services/ApplicationServices.h"
 #include "data/LoggerDataDoc.h"
 #include "tests/grid/engine/AppDataScope.h"
@@ -23,9 +25,12 @@
 
 class CView;
 
-// The data file "A123.log": one logger's three records of 13 May 2015 in the ".log" layout
-// (version 103), every byte derived by hand in the .cpp.
-std::string A123LogBytes();
+// The bytes of "A123.log" as the file reads and the tests compare them.
+inline std::string A123LogString(const A123Options& options = {})
+{
+    const std::vector<BYTE> bytes = A123LogBytes(options);
+    return std::string(bytes.begin(), bytes.end());
+}
 
 // What the tables reach of the application: a program folder of the test's own, the rate
 // schedule's name and the main window's Open Rate Schedule, which is counted.

@@ -471,7 +471,7 @@ TEST_F(ViewGridTest, SaveAsByExtension)
         const char* file;
         const char* expected;    // nullptr: no file
     };
-    const std::string log = A123LogBytes();
+    const std::string log = A123LogString();
     const Case cases[] = {
         {"CsvInCapitals", TRUE, "X.CSV", "a,1.2\r\nb,2.2\r\nc,3.2\r\n"},
         {"Csv", TRUE, "y.csv", "a,1.2\r\nb,2.2\r\nc,3.2\r\n"},
@@ -640,7 +640,7 @@ TEST_F(ViewGridTest, SaveWritesTheDocumentToItsPath)
     std::filesystem::resize_file(path, 3);
     view->SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);
     EXPECT_TRUE(m_ui.FileDialogs().empty());
-    EXPECT_EQ(ReadWholeFile(path), A123LogBytes());
+    EXPECT_EQ(ReadWholeFile(path), A123LogString());
 }
 
 // File Save goes through the document's own save, which refuses a record it cannot write; the
@@ -653,7 +653,7 @@ TEST_F(ViewGridTest, SaveKeepsTheDocumentsRefusals)
     view->SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);
     ASSERT_EQ(m_ui.Shown().size(), 1u);
     EXPECT_EQ(m_ui.Shown()[0].text.Left(9), "Record 2 ");
-    EXPECT_EQ(ReadWholeFile(m_folder.File("A123.log")), A123LogBytes());
+    EXPECT_EQ(ReadWholeFile(m_folder.File("A123.log")), A123LogString());
 }
 
 TEST_F(ViewGridTest, SaveOfANewDocumentAsksForAName)
