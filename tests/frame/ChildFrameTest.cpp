@@ -32,6 +32,7 @@
 #include "views/graph/ViewOnTimeGraph.h"
 #include "views/graph/ViewRateScheduleGraph.h"
 #include "views/graph/ViewTimeSeriesGraph.h"
+#include "views/table/ViewRateScheduleSummary.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -226,7 +227,7 @@ const AnalysisCase kAnalysisCases[] = {
     {"TimeSeriesData", 32794, 0xE8FE, RUNTIME_CLASS(CViewAnalysisPending)},
     {"TimeSeriesGraph", 32795, 0xE8FA, RUNTIME_CLASS(CViewTimeSeriesGraph)},
     {"LoadProfileGraph", 32796, 0xE8FC, RUNTIME_CLASS(CViewLoadProfileGraph)},
-    {"RateScheduleSummary", 32797, 0xE8FB, RUNTIME_CLASS(CViewAnalysisPending)},
+    {"RateScheduleSummary", 32797, 0xE8FB, RUNTIME_CLASS(CViewRateScheduleSummary)},
     {"RateScheduleGraph", 32798, 0xE8FD, RUNTIME_CLASS(CViewRateScheduleGraph)},
     {"NoView", 32799, CChildFrame::kNone, nullptr},
     {"LastNoView", 32805, CChildFrame::kNone, nullptr},
