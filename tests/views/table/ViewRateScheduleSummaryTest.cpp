@@ -482,6 +482,21 @@ TEST_F(RateScheduleSummaryTest, DescriptionChangeRewritesItsCell)
     EXPECT_TRUE(view->IsReadOnly());
 }
 
+// One record: no elapsed data time, so no share of it on (not a division by zero).
+TEST_F(RateScheduleSummaryTest, DataWithoutElapsedTimeShowsNoShare)
+{
+    Store(TwoPeriods());
+    auto* doc = new CLoggerDataDoc;
+    doc->SetLoggerData(Member("C789", {}, 2.0f, 0));
+    auto* view = Open<CViewRateScheduleSummary>(doc, Parameters(doc, {0}));
+    ASSERT_NE(view, nullptr);
+    ExpectRows(view, {
+        {14, "Data Elapsed Time:", "0.00", "hrs"},
+        {15, "Data On-Time:", "0.00", "hrs"},
+        {16, "Data Percent On:", "0.00", "%"},
+    });
+}
+
 // A combined file's member other than the first: its own reset, elapsed time and range
 // (member 0's hours beside member 1's on-time gave a wrong share).
 TEST_F(RateScheduleSummaryTest, MemberOfACombinedFileShowsItsOwnHours)
