@@ -582,8 +582,13 @@ void CViewRateScheduleSummary::OnLButtonUp(UINT nFlags, CPoint point)
 {
     // The release that ends the click which made this view (or closed a schedule file
     // dialog) belongs to that click.
-    if (RateScheduleClockSeconds() <= g_lastFileDialogTime)
+    if (RateScheduleClockSeconds() <= g_lastFileDialogTime) {
+        // A press the grid saw itself still ends its tracking, which would otherwise keep
+        // the mouse captured and go on selecting without a button held.
+        if (::GetCapture() == m_hWnd)
+            CGXGridView::OnLButtonUp(nFlags, point);
         return;
+    }
     CGXGridView::OnLButtonUp(nFlags, point);
     ROWCOL row = 0;
     ROWCOL col = 0;

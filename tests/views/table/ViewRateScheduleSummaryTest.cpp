@@ -458,6 +458,8 @@ TEST_F(RateScheduleSummaryTest, ChangeCellOpensTheScheduleAfterTheCreationSecond
     ASSERT_NE(view, nullptr);
     Click(view, 2, 4);
     EXPECT_EQ(m_services.m_rateScheduleOpens, 0);
+    // The grid saw that press itself: its tracking ends with the release all the same.
+    EXPECT_EQ(::GetCapture(), nullptr);
 
     m_clock.Advance(1000);
     Pump();
@@ -467,6 +469,20 @@ TEST_F(RateScheduleSummaryTest, ChangeCellOpensTheScheduleAfterTheCreationSecond
     Click(view, 2, 3);
     Click(view, 3, 4);
     EXPECT_EQ(m_services.m_rateScheduleOpens, 1);
+
+    // A schedule file dialog that closes drops the release in its second too: the dialog's
+    // closing click ends over the table.
+    m_clock.Advance(1000);
+    Pump();
+    m_ui.AnswerFile({IDCANCEL, {}});
+    CString path;
+    EXPECT_FALSE(CRateSchedule().AskFileName(TRUE, path));
+    Click(view, 2, 4);
+    EXPECT_EQ(m_services.m_rateScheduleOpens, 1);
+    m_clock.Advance(1000);
+    Pump();
+    Click(view, 2, 4);
+    EXPECT_EQ(m_services.m_rateScheduleOpens, 2);
 }
 
 // The description hint rewrites only the description; the data rows stay.
