@@ -485,8 +485,9 @@ TEST_F(RateScheduleSummaryTest, ChangeCellOpensTheScheduleAfterTheCreationSecond
     EXPECT_EQ(m_services.m_rateScheduleOpens, 2);
 }
 
-// The description hint rewrites only the description; the data rows stay.
-TEST_F(RateScheduleSummaryTest, DescriptionChangeRewritesItsCell)
+// The description hint rewrites only the description; the data rows stay. Any other change
+// of the document fills the table again.
+TEST_F(RateScheduleSummaryTest, DocumentChangesReachTheTable)
 {
     Store(TwoPeriods());
     CViewRateScheduleSummary* view = OpenA123();
@@ -495,6 +496,14 @@ TEST_F(RateScheduleSummaryTest, DescriptionChangeRewritesItsCell)
     view->GetDocument()->SetDescription("Pump room", -2);
     EXPECT_EQ(Shown(view, 4, 3), "Pump room");
     EXPECT_EQ(Shown(view, 12, 3), start);
+    EXPECT_TRUE(view->IsReadOnly());
+
+    // 3 kW: 27 kWh over the 9 h, $2.70 at $0.10.
+    view->GetDocument()->SetConnectedLoadKW(3.0f, -2);
+    ExpectRows(view, {
+        {10, "Connected Load:", "3.00", "kW"},
+        {15, "Data On-Time:", "9.00", "hrs  (27.0 kWh, $2.70)"},
+    });
     EXPECT_TRUE(view->IsReadOnly());
 }
 
