@@ -53,7 +53,6 @@ public:
     void SetDurationCell(ROWCOL nRow, ROWCOL nCol, float hours);
 
     const CRateScheduleSummary& GetSummary() const { return m_summary; }
-    int GetTotalRows() const { return m_nTotalRows; }
 
 protected:
     // The member whose figures the table shows: the single selected one, else member 0.
