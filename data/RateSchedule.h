@@ -103,9 +103,13 @@ private:
     std::string m_fileBytes;
 };
 
-// When the rate-schedule file dialog last closed, in whole seconds of the C runtime's time;
-// 0 at start. The summary table ignores a click that comes before the next second.
+// When the rate-schedule file dialog last closed or a rate-schedule summary table was made,
+// in whole seconds of RateScheduleClockSeconds; 0 at start. The summary table ignores a click
+// that comes before the next second.
 extern std::int64_t g_lastFileDialogTime;
+// Now in whole seconds of the program's clock (GetTickCount64): only compared with
+// g_lastFileDialogTime, and it follows a test's virtual time.
+std::int64_t RateScheduleClockSeconds();
 
 // The key-creating call of the schedule's registry writes. Tests replace it to make the store
 // fail; returns the call replaced (nullptr puts the registry's own back).

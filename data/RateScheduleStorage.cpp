@@ -5,6 +5,7 @@
 #include "services/RegistryHelper.h"
 #include "services/ValuesPCSetup.h"
 #include "data/RatePeriodIds.h"
+#include "platform/core/Clock.h"
 #include "platform/core/FileSystemCalls.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/Time.h"
@@ -22,6 +23,11 @@
 #include <utility>
 
 std::int64_t g_lastFileDialogTime = 0;
+
+std::int64_t RateScheduleClockSeconds()
+{
+    return static_cast<std::int64_t>(GetTickCount64() / 1000);
+}
 
 namespace {
 
@@ -253,7 +259,7 @@ BOOL CRateSchedule::AskFileName(BOOL open, CString& path)
     const BOOL confirmed = dialog.DoModal() == IDOK;
     if (confirmed)
         path = dialog.GetPathName();
-    g_lastFileDialogTime = CTime::GetCurrentTime().GetTime();
+    g_lastFileDialogTime = RateScheduleClockSeconds();
     return confirmed;
 }
 

@@ -29,6 +29,8 @@
 #include "views/graph/ViewOnTimeGraph.h"
 #include "views/graph/ViewRateScheduleGraph.h"
 #include "views/graph/ViewTimeSeriesGraph.h"
+#include "views/table/ViewRateScheduleSummary.h"
+#include "views/table/ViewRateScheduleSummaryAggregate.h"
 
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 
@@ -83,8 +85,8 @@ const AnalysisRow* FindAnalysis(int command)
          RUNTIME_CLASS(CViewTimeSeriesGraph), IDW_BAR_BUCKET_ZOOM, FALSE},
         {ID_ANALYSIS_LP_GRAPH, RUNTIME_CLASS(CViewLoadProfileGraph),
          RUNTIME_CLASS(CViewLoadProfileGraph), IDW_BAR_BLP, FALSE},
-        {ID_ANALYSIS_RS_SUMMARY, RUNTIME_CLASS(CViewAnalysisPending),
-         RUNTIME_CLASS(CViewAnalysisPending), IDW_BAR_RATE_SCHEDULE, TRUE},
+        {ID_ANALYSIS_RS_SUMMARY, RUNTIME_CLASS(CViewRateScheduleSummary),
+         RUNTIME_CLASS(CViewRateScheduleSummaryAggregate), IDW_BAR_RATE_SCHEDULE, TRUE},
         {ID_ANALYSIS_RS_GRAPH, RUNTIME_CLASS(CViewRateScheduleGraph),
          RUNTIME_CLASS(CViewRateScheduleGraph), IDW_BAR_ZOOM, TRUE},
     };

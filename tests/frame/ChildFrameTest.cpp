@@ -32,6 +32,8 @@
 #include "views/graph/ViewOnTimeGraph.h"
 #include "views/graph/ViewRateScheduleGraph.h"
 #include "views/graph/ViewTimeSeriesGraph.h"
+#include "views/table/ViewRateScheduleSummary.h"
+#include "views/table/ViewRateScheduleSummaryAggregate.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -226,7 +228,7 @@ const AnalysisCase kAnalysisCases[] = {
     {"TimeSeriesData", 32794, 0xE8FE, RUNTIME_CLASS(CViewAnalysisPending)},
     {"TimeSeriesGraph", 32795, 0xE8FA, RUNTIME_CLASS(CViewTimeSeriesGraph)},
     {"LoadProfileGraph", 32796, 0xE8FC, RUNTIME_CLASS(CViewLoadProfileGraph)},
-    {"RateScheduleSummary", 32797, 0xE8FB, RUNTIME_CLASS(CViewAnalysisPending)},
+    {"RateScheduleSummary", 32797, 0xE8FB, RUNTIME_CLASS(CViewRateScheduleSummary)},
     {"RateScheduleGraph", 32798, 0xE8FD, RUNTIME_CLASS(CViewRateScheduleGraph)},
     {"NoView", 32799, CChildFrame::kNone, nullptr},
     {"LastNoView", 32805, CChildFrame::kNone, nullptr},
@@ -467,6 +469,25 @@ TEST_F(ChildFrame, TransitionTableOfSeveralMembersShowsTheNotApplicableView)
     ChooseInTree(frame, -1);
     EXPECT_EQ(dynamic_cast<CViewAnalysisPending*>(RightPane(frame)), nullptr);
     EXPECT_NE(dynamic_cast<CViewNoAggregation*>(RightPane(frame)), nullptr);
+}
+
+// The rate-schedule summary has a table for several members and one for a single member:
+// the tree's choice switches between them.
+TEST_F(ChildFrame, RateScheduleSummaryTableFollowsTheSelection)
+{
+    SaveDefaults(Defaults{ID_ANALYSIS_RS_SUMMARY});
+    CChildFrame* frame = OpenCombined();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(RightPane(frame), nullptr);
+    EXPECT_EQ(RightPane(frame)->GetRuntimeClass(),
+              RUNTIME_CLASS(CViewRateScheduleSummaryAggregate));
+    ChooseInTree(frame, 1);
+    ASSERT_NE(RightPane(frame), nullptr);
+    EXPECT_EQ(RightPane(frame)->GetRuntimeClass(), RUNTIME_CLASS(CViewRateScheduleSummary));
+    ChooseInTree(frame, -1);
+    ASSERT_NE(RightPane(frame), nullptr);
+    EXPECT_EQ(RightPane(frame)->GetRuntimeClass(),
+              RUNTIME_CLASS(CViewRateScheduleSummaryAggregate));
 }
 
 // Where one member and several share a view class, a new selection keeps the view and hands
