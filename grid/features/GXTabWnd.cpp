@@ -284,7 +284,8 @@ void CGXTabWnd::AttachWnd(CWnd* pWnd, LPCTSTR pszLabel)
     area.DeflateRect(1, 1);
     pWnd->MoveWindow(&area);
     const int tab = m_pBeam->InsertTab(FALSE, pszLabel, pWnd, FALSE, -1, 0);
-    pWnd->ShowScrollBar(SB_BOTH, FALSE);
+    // The window's own bars: through the window object a grid would reach the shared ones.
+    ::ShowScrollBar(pWnd->GetSafeHwnd(), SB_BOTH, FALSE);
     if (m_pActivePane == nullptr) {
         m_pActivePane = pWnd;
         pWnd->ShowWindow(SW_SHOW);

@@ -7,6 +7,7 @@
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXGridView.h"
+#include "grid/engine/GXGridWnd.h"
 #include "grid/features/GXEditLabelPopup.h"
 #include "grid/features/GXTabBeam.h"
 #include "grid/features/GXTabInfo.h"
@@ -417,6 +418,54 @@ TEST_F(GXTabWnd, TheGridsReachTheirTabNamesThroughTheListener)
     m_tabs->SetTabName(1, "Summary", TRUE);
     EXPECT_EQ(m_sheets[1]->m_renamed, std::vector<int>{1});
     EXPECT_EQ(m_sheets[1]->GetParam()->m_sSheetName, "Summary");
+}
+
+// Windows of their own attached as sheets: new last tabs, told their index, without their own
+// scroll bars, while the tab window's shared bars stay (a grid reaches those through its
+// window object); the first window attached becomes the active sheet.
+TEST_F(GXTabWnd, AttachingWindowsMakesThemSheets)
+{
+    class CAttachedGrid : public CGXGridWnd
+    {
+    public:
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == kGXTabAttached)
+                m_attached.push_back(static_cast<int>(wParam));
+            return CGXGridWnd::WindowProc(message, wParam, lParam);
+        }
+        std::vector<int> m_attached;
+    };
+    auto grids = std::make_unique<CAttachedGrid[]>(2);
+    for (int i = 0; i < 2; ++i) {
+        CAttachedGrid& grid = grids[static_cast<size_t>(i)];
+        // The second comes with bars of its own.
+        const DWORD bars = i == 0 ? 0 : WS_HSCROLL | WS_VSCROLL;
+        ASSERT_TRUE(grid.Create(WS_CHILD | bars, CRect(0, 0, 50, 50),
+                                m_tabs.get(), 0xE900 + static_cast<UINT>(i)));
+        grid.Initialize();
+        grid.SetRowCount(100);
+        m_tabs->AttachWnd(&grid, i == 0 ? "Notes" : "More");
+    }
+    AfxPumpPendingMessages();
+    EXPECT_EQ(Beam().GetTabCount(), 2);
+    EXPECT_EQ(m_tabs->GetTabName(1), "More");
+    EXPECT_EQ(grids[0].m_attached, std::vector<int>{0});
+    EXPECT_EQ(grids[1].m_attached, std::vector<int>{1});
+    EXPECT_EQ(m_tabs->GetActiveSheet(), &grids[0]);
+    EXPECT_TRUE(grids[0].IsWindowVisible());
+    EXPECT_FALSE(grids[1].IsWindowVisible());
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(grids[static_cast<size_t>(i)].GetStyle() & (WS_HSCROLL | WS_VSCROLL), 0u);
+    EXPECT_TRUE(m_tabs->GetDlgItem(CGXTabWnd::kHorzBarId)->IsWindowVisible());
+    EXPECT_TRUE(m_tabs->GetDlgItem(CGXTabWnd::kVertBarId)->IsWindowVisible());
+    CRect client;
+    CRect sheet;
+    m_tabs->GetClientRect(&client);
+    grids[0].GetWindowRect(&sheet);
+    m_tabs->ScreenToClient(&sheet);
+    EXPECT_EQ(sheet, CRect(1, 1, client.right - 19 - 1, client.bottom - 19 - 1));
+    m_tabs->DestroyWindow();    // before the grids it holds go
 }
 
 // The window classes the library registers make their objects on the first message; a tab
