@@ -9,8 +9,10 @@
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/WinUserConstants.h"
 #include "platform/win32/SysColors.h"
+#include "platform/win32/SystemMetrics.h"
 #include "tests/grid/features/FeaturesLibraryScope.h"
 #include "tests/support/ClockMover.h"
+#include "tests/support/FakeThemeModule.h"
 #include "tests/support/HeldKeys.h"
 #include "tests/support/RecordingDC.h"
 #include "tests/support/ScriptedUiServices.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <utility>
@@ -123,8 +126,11 @@ protected:
                     return true;
         return false;
     }
-    // A tab's fill, beside its label.
-    CPoint Fill(int tab) { return CPoint(m_beam.GetTabOffset(tab) + 7 + 2, 8); }
+    // A tab's centre (the tabs these tests make without a label show their fill there).
+    CPoint Fill(int tab)
+    {
+        return CPoint(m_beam.GetTabOffset(tab) + 7 + m_beam.GetTab(tab).nWidth / 2, 8);
+    }
 
     CFeaturesLibraryScope m_library;
     CScriptedUiServices m_ui;
@@ -413,6 +419,73 @@ TEST_F(GXTabBeam, DeletingKeepsTheFirstVisibleTabInside)
     EXPECT_EQ(m_beam.GetTabCount(), 1);
     EXPECT_EQ(m_beam.GetFirstVisibleTab(), 0);
     EXPECT_EQ(m_beam.TabFromX(40), 0);
+}
+
+// With visual styles the beam draws its area and the current or hot tab as "HEADER" items and
+// its buttons as "BUTTON" push buttons in each one's state; the pointer leaving clears the hot
+// look.
+TEST_F(GXTabBeam, AThemedBeamDrawsHeaderItemsAndPushButtons)
+{
+    CFakeThemeModule theme;
+    ASSERT_TRUE(theme.Installed());
+    MakeBeam(200, 10);
+    const auto drawn = [&](const char* cls, int part, int state) {
+        return static_cast<int>(std::count(theme.m_drawn.begin(), theme.m_drawn.end(),
+                                           CFakeThemeModule::CDrawn{cls, part, state}));
+    };
+    const auto repaint = [&]() {
+        theme.m_drawn.clear();
+        m_beam.Invalidate();
+        m_beam.UpdateWindow();
+    };
+    repaint();
+    EXPECT_EQ(drawn("BUTTON", 1, 4), 1);    // previous: nothing before the first tab
+    EXPECT_EQ(drawn("BUTTON", 1, 1), 1);    // next
+    EXPECT_EQ(drawn("HEADER", 1, 1), 1);    // the tab area
+    EXPECT_EQ(drawn("HEADER", 1, 2), 1);    // the current tab
+    EXPECT_EQ(theme.m_closed, static_cast<int>(theme.m_opened.size()));
+
+    user_input::MouseMove(m_beam.GetSafeHwnd(), Screen(Fill(1).x, 8));
+    AfxPumpPendingMessages();
+    repaint();
+    EXPECT_TRUE(m_beam.GetTab(1).bHot);
+    EXPECT_EQ(drawn("HEADER", 1, 2), 2);
+
+    user_input::MouseMove(m_beam.GetSafeHwnd(), Screen(25, 8));
+    AfxPumpPendingMessages();
+    repaint();
+    EXPECT_FALSE(m_beam.GetTab(1).bHot);
+    EXPECT_EQ(drawn("BUTTON", 1, 2), 1);    // next, hot
+
+    m_beam.SendMessage(WM_MOUSELEAVE);
+    repaint();
+    EXPECT_EQ(drawn("BUTTON", 1, 2), 0);
+    EXPECT_EQ(drawn("BUTTON", 1, 1), 1);
+}
+
+// A new scroll-bar height sets the beam's height, buttons and fonts anew and re-measures the
+// tabs; other settings changes leave it as it is.
+TEST_F(GXTabBeam, ASettingsChangeFollowsTheScrollBarHeight)
+{
+    MakeBeam(300, 0);
+    m_beam.InsertTab(FALSE, "Quarterly", nullptr, FALSE, -1, 0);
+    const int narrow = m_beam.GetTab(0).nWidth;
+    m_beam.SendMessage(WM_SETTINGCHANGE);
+    EXPECT_EQ(m_beam.GetBeamHeight(), 17);
+    EXPECT_EQ(m_beam.GetTab(0).nWidth, narrow);
+
+    const INT index = SM_CYHSCROLL;
+    const INT height = 23;
+    ASSERT_TRUE(SetSystemMetricsTable(1, &index, &height));
+    m_beam.SendMessage(WM_SETTINGCHANGE);
+    const int beamHeight = m_beam.GetBeamHeight();
+    const int buttons = m_beam.GetButtonAreaWidth();
+    const int wide = m_beam.GetTab(0).nWidth;
+    ResetSystemMetrics();
+    EXPECT_EQ(beamHeight, 23);
+    EXPECT_EQ(buttons, 46);
+    EXPECT_GT(wide, narrow);    // the fonts grew with the beam
+    EXPECT_EQ(m_beam.GetTabOffset(0), 47);
 }
 
 } // namespace
