@@ -117,8 +117,8 @@ private:
     struct CImpl;
     std::unique_ptr<CImpl> m_impl;
 };
-// The tab-switch figure's Qt side: a QTabWidget of two stock views over the records, each
-// page's viewport 1280 x 800, shown and both pages painted once.
+// The tab-switch figure's Qt side: a QTabWidget of two stock views over the records, its pages
+// about the size of the grid's sheets (1280 x 800), shown and both pages painted once.
 class CTabSwitchView
 {
 public:
