@@ -22,6 +22,7 @@
 #include "platform/ui/window/InstanceHandle.h"
 #include "platform/ui/window/WinUserConstants.h"
 #include "platform/win32/SysColors.h"
+#include "platform/win32/SystemMetrics.h"
 #include "tests/grid/features/FeaturesLibraryScope.h"
 #include "tests/support/GridTestControl.h"
 #include "tests/support/ScriptedUiServices.h"
@@ -195,6 +196,10 @@ TEST_F(GXTabWnd, PictureOfThreeSheets)
     m_tabs->ScreenToClient(&beam);
     EXPECT_EQ(beam.right, split);
     EXPECT_EQ(beam.bottom, client.bottom);
+    // In the corner of a resizable frame the size box works; moved away from it, it does not.
+    CWnd* sizeBox = m_tabs->GetDlgItem(CGXTabWnd::kSizeBoxId);
+    ASSERT_NE(sizeBox, nullptr);
+    EXPECT_TRUE(sizeBox->IsWindowEnabled());
 
     // Each window keeps its own picture: the children's are laid into the tab window's, as
     // the screen shows them together, and that is saved.
@@ -310,6 +315,7 @@ TEST_F(GXTabWnd, TheSplitterBoxStopsAtItsLimitsAndScalesWithTheWindow)
     AddSheets(3);
     m_tabs->MoveWindow(0, 0, 400, 300);
     AfxPumpPendingMessages();
+    EXPECT_FALSE(m_tabs->GetDlgItem(CGXTabWnd::kSizeBoxId)->IsWindowEnabled());
     EXPECT_EQ(DragSplitter(0), 34 + 20);
     EXPECT_EQ(DragSplitter(399), 400 - 2 * 19);
     EXPECT_EQ(DragSplitter(200), 200);
@@ -418,6 +424,27 @@ TEST_F(GXTabWnd, TheGridsReachTheirTabNamesThroughTheListener)
     m_tabs->SetTabName(1, "Summary", TRUE);
     EXPECT_EQ(m_sheets[1]->m_renamed, std::vector<int>{1});
     EXPECT_EQ(m_sheets[1]->GetParam()->m_sSheetName, "Summary");
+}
+
+// A new scroll-bar height makes the bottom strip and the right strip follow it.
+TEST_F(GXTabWnd, ASettingsChangeLaysTheStripsOutAgain)
+{
+    AddSheets(1);
+    const INT index[] = {SM_CYHSCROLL, SM_CXVSCROLL};
+    const INT sizes[] = {23, 23};
+    ASSERT_TRUE(SetSystemMetricsTable(2, index, sizes));
+    m_tabs->SendMessage(WM_SETTINGCHANGE);
+    CRect client;
+    CRect beam;
+    CRect sheet;
+    m_tabs->GetClientRect(&client);
+    Beam().GetWindowRect(&beam);
+    m_sheets[0]->GetWindowRect(&sheet);
+    m_tabs->ScreenToClient(&beam);
+    m_tabs->ScreenToClient(&sheet);
+    ResetSystemMetrics();
+    EXPECT_EQ(beam.top, client.bottom - 25);
+    EXPECT_EQ(sheet, CRect(1, 1, client.right - 25 - 1, client.bottom - 25 - 1));
 }
 
 // Windows of their own attached as sheets: new last tabs, told their index, without their own
