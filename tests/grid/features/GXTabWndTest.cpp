@@ -60,8 +60,16 @@ public:
         CGXGridView::OnTabWndActivate(bActivate);
     }
 
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == kGXLockPaint)
+            m_locks.push_back(static_cast<int>(wParam));
+        return CGXGridView::WindowProc(message, wParam, lParam);
+    }
+
     BOOL m_bRefuse = FALSE;
     std::vector<int> m_renamed;    // the tab index of each rename notice
+    std::vector<int> m_locks;      // the paint locks the tab window set and lifted
 };
 
 IMPLEMENT_DYNCREATE(CTabTestSheet, CGXGridView)
@@ -325,9 +333,13 @@ TEST_F(GXTabWnd, TheSplitterBoxStopsAtItsLimitsAndScalesWithTheWindow)
     EXPECT_EQ(beam.Width(), 200);
 
     // 800 * (20000 - 1400) / 400 + 1400 hundredths, where 1400 = 34 * 100 - 2000.
+    m_sheets[0]->m_locks.clear();
     m_tabs->MoveWindow(0, 0, 800, 300);
     AfxPumpPendingMessages();
     EXPECT_EQ(m_tabs->GetSplitterPos(), 386);
+    // The active sheet does not paint while the tab window lays out around it.
+    EXPECT_EQ(m_sheets[0]->m_locks, (std::vector<int>{1, 0}));
+    EXPECT_TRUE(m_sheets[1]->m_locks.empty());
     Beam().GetWindowRect(&beam);
     EXPECT_EQ(beam.Width(), 386);
 }
