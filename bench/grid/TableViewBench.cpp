@@ -23,6 +23,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTextDocument>
 #include <QUndoCommand>
@@ -431,6 +432,52 @@ double CRowGrowView::GrowRow5Ms()
     v.view.setRowHeight(4, height);
     v.WaitForPaint();
     return ms;
+}
+
+struct CTabSwitchView::CImpl
+{
+    QTabWidget tabs;
+    CRecordModel models[2];
+    QTableView* views[2] = {};
+    CPaintSpy spies[2];
+};
+
+CTabSwitchView::CTabSwitchView() : m_impl(std::make_unique<CImpl>())
+{
+    CImpl& t = *m_impl;
+    for (int i = 0; i < 2; ++i) {
+        t.views[i] = new QTableView;    // the tab widget owns its pages
+        t.views[i]->setModel(&t.models[i]);
+        t.views[i]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        t.views[i]->viewport()->installEventFilter(&t.spies[i]);
+        t.tabs.addTab(t.views[i], QStringLiteral("Records %1").arg(i + 1));
+    }
+    t.tabs.resize(1280 + 40, 800 + 80);
+    t.tabs.show();
+    for (int i : {1, 0}) {
+        t.spies[i].m_painted = false;
+        t.tabs.setCurrentIndex(i);
+        const auto start = Clock::now();
+        while (!t.spies[i].m_painted && MsSince(start) < 5000.0)
+            QApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+CTabSwitchView::~CTabSwitchView() = default;
+
+double CTabSwitchView::SwitchMs()
+{
+    CImpl& t = *m_impl;
+    const int next = 1 - t.tabs.currentIndex();
+    t.spies[next].m_painted = false;
+    const auto start = Clock::now();
+    t.tabs.setCurrentIndex(next);
+    while (!t.spies[next].m_painted) {
+        QApplication::processEvents(QEventLoop::AllEvents);
+        if (MsSince(start) > 5000.0)
+            return -1.0;
+    }
+    return MsSince(start);
 }
 
 // The printed page's cells: rows 1 to 38, columns 1 to 4.

@@ -117,6 +117,24 @@ private:
     struct CImpl;
     std::unique_ptr<CImpl> m_impl;
 };
+// The tab-switch figure's Qt side: a QTabWidget of two stock views over the records, its pages
+// about the size of the grid's sheets (1280 x 800), shown and both pages painted once.
+class CTabSwitchView
+{
+public:
+    CTabSwitchView();
+    ~CTabSwitchView();
+    CTabSwitchView(const CTabSwitchView&) = delete;
+    CTabSwitchView& operator=(const CTabSwitchView&) = delete;
+    // Milliseconds from setCurrentIndex to the other page (as a click on its tab ends) until
+    // that page's viewport has painted; -1 when it did not.
+    double SwitchMs();
+
+private:
+    struct CImpl;
+    std::unique_ptr<CImpl> m_impl;
+};
+
 // Milliseconds of resizeColumnsToContents with the exact precision (every row measured).
 double ExactAutoSizeMs();
 // Bytes of the backing store of the sized view's window (width x height x 4).

@@ -15,4 +15,6 @@ public:
     ~CGXTabNameListener() override = default;
     virtual void SetSheetName(CWnd* pGridWnd, LPCTSTR pszName, BOOL bNamed) = 0;
     virtual void GetSheetName(CString& strName, CWnd* pGridWnd, BOOL bActivate) = 0;
+    // The name of the tab at an index of the grid's tab window; empty without one.
+    virtual CString GetTabName(CWnd* /*pGridWnd*/, int /*nTab*/) { return CString(); }
 };

@@ -38,6 +38,8 @@
 #include "grid/features/GXMouseScrollLines.h"
 #include "grid/features/GXPrintDeviceImp.h"
 #include "grid/features/GXSpanCellPoolImp.h"
+#include "grid/features/GXTabBeam.h"
+#include "grid/features/GXTabWnd.h"
 
 void GXRegisterGridFeatures()
 {
@@ -93,4 +95,17 @@ void GXRegisterGridFeatures()
     // find and replace; the shared state starts afresh with the library
     GXRegisterGridFeatureMaker("FindReplace", &GXInstallFindReplaceImp);
     GXRegisterReleaseHook("FindReplace", &GXResetFindReplaceState);
+    // the tab window and its beam; a class gone already is fine at shut-down
+    GXRegisterWndClassMaker("CGXTabBeam", [](HINSTANCE hInstance, BOOL bRegister) {
+        if (bRegister)
+            CGXTabBeam::RegisterWndClass(hInstance);
+        else
+            static_cast<void>(CGXTabBeam::UnregisterWndClass(hInstance));
+    });
+    GXRegisterWndClassMaker("CGXTabWnd", [](HINSTANCE hInstance, BOOL bRegister) {
+        if (bRegister)
+            CGXTabWnd::RegisterWndClass(hInstance);
+        else
+            static_cast<void>(CGXTabWnd::UnregisterWndClass(hInstance));
+    });
 }

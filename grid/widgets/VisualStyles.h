@@ -55,6 +55,11 @@ constexpr int BP_PUSHBUTTON = 1;
 constexpr int PBS_NORMAL = 1;
 constexpr int PBS_HOT = 2;
 constexpr int PBS_PRESSED = 3;
+constexpr int PBS_DISABLED = 4;
+// "HEADER": the item part, normal and hot.
+constexpr int HP_HEADERITEM = 1;
+constexpr int HIS_NORMAL = 1;
+constexpr int HIS_HOT = 2;
 constexpr int TMT_EDGEDKSHADOWCOLOR = 3807;
 constexpr int TMT_EDGEFILLCOLOR = 3808;
 constexpr int TMT_FILLCOLORHINT = 3821;

@@ -667,6 +667,10 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
     UiState::ApplyQtGeometry(*rec);
     if (dwStyle & WS_DISABLED)
         rec->widget->setEnabled(false);
+    // A child made hidden stays hidden when its parent is shown later; left as Qt has it, the
+    // child would show with the parent (and a hidden sheet came up over the shown one).
+    if (child && !(dwStyle & WS_VISIBLE))
+        rec->widget->hide();
 
     if (g_createHook != nullptr)
         g_createHook(hwnd);

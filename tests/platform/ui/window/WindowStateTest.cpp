@@ -354,4 +354,26 @@ TEST_F(WorkArea, ChildKeepsItsRectangle)
     EXPECT_EQ(CRect(out.rcNormalPosition), CRect(-40, -30, 2960, 1970));
 }
 
+// A child made without WS_VISIBLE inside a parent not shown yet stays hidden when the parent
+// is shown, on screen as in its style; its visible sibling shows.
+TEST_F(TopLevelState, AHiddenChildStaysHiddenWhenItsParentShows)
+{
+    const char* cls = CMessageRecorder::RegisterClass("StateChildWnd", 0);
+    const HWND hidden = CreateWindowEx(0, cls, "", WS_CHILD, 0, 0, 100, 80, m_hwnd, nullptr,
+                                       nullptr, nullptr);
+    const HWND shown = CreateWindowEx(0, cls, "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 80, m_hwnd,
+                                      nullptr, nullptr, nullptr);
+    ASSERT_NE(hidden, nullptr);
+    ASSERT_NE(shown, nullptr);
+    ShowWindow(m_hwnd, SW_SHOWNORMAL);
+    Settle();
+    EXPECT_FALSE(IsWindowVisible(hidden));
+    EXPECT_FALSE(WidgetFromHandle(hidden)->isVisible());
+    EXPECT_TRUE(WidgetFromHandle(shown)->isVisible());
+
+    ShowWindow(hidden, SW_SHOW);
+    Settle();
+    EXPECT_TRUE(WidgetFromHandle(hidden)->isVisible());
+}
+
 } // namespace
