@@ -29,6 +29,8 @@
 #include "views/graph/ViewOnTimeGraph.h"
 #include "views/graph/ViewRateScheduleGraph.h"
 #include "views/graph/ViewTimeSeriesGraph.h"
+#include "views/table/ViewSummary.h"
+#include "views/table/ViewSummaryAggregated.h"
 
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 
@@ -69,8 +71,8 @@ struct AnalysisRow
 const AnalysisRow* FindAnalysis(int command)
 {
     static const AnalysisRow kRows[] = {
-        {ID_ANALYSIS_SUMMARY, RUNTIME_CLASS(CViewAnalysisPending),
-         RUNTIME_CLASS(CViewAnalysisPending), IDW_BAR_LOGGER, FALSE},
+        {ID_ANALYSIS_SUMMARY, RUNTIME_CLASS(CViewSummary),
+         RUNTIME_CLASS(CViewSummaryAggregated), IDW_BAR_LOGGER, FALSE},
         {ID_ANALYSIS_TRANSITIONS, RUNTIME_CLASS(CViewAnalysisPending),
          RUNTIME_CLASS(CViewNoAggregation), IDW_BAR_LOGGER, FALSE},
         {ID_ANALYSIS_ON_TIME_GRAPH, RUNTIME_CLASS(CViewOnTimeGraph),
