@@ -26,6 +26,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,21 +40,30 @@ CTime At(double hours)
     return CTime(first.GetTime() + static_cast<time_t>(hours * 3600.0));
 }
 
-// A data set from alternating records: "Was OFF" at 0 h, then ON and OFF at the given hours.
-[[maybe_unused]] CLoggerData Records(const CString& serial, const std::vector<double>& hours, float kW = -1.0f)
+// A data set of alternating records: a "Was" record at 0 h (OFF unless firstOn), then
+// transitions at the given hours; reset a day before the first record unless given.
+struct CDataSpec
+{
+    std::vector<double> hours;
+    float kW = -1.0f;
+    bool firstOn = false;
+    double resetHours = -24;
+};
+
+CLoggerData Records(const CString& serial, const CDataSpec& spec)
 {
     CLoggerData data;
     CTimestampTOU first;
-    first.Set(At(0), FALSE, FALSE);
+    first.Set(At(0), spec.firstOn, FALSE);
     data.GetRecords().Add(first);
-    for (std::size_t i = 0; i < hours.size(); ++i) {
+    for (std::size_t i = 0; i < spec.hours.size(); ++i) {
         CTimestampTOU record;
-        record.Set(At(hours[i]), i % 2 == 0, TRUE);
+        record.Set(At(spec.hours[i]), (i % 2 == 0) != spec.firstOn, TRUE);
         data.GetRecords().Add(record);
     }
     data.SetSerialNumber(serial);
-    data.SetResetTime(At(-24));
-    data.SetConnectedLoadKW(kW);
+    data.SetResetTime(At(spec.resetHours));
+    data.SetConnectedLoadKW(spec.kW);
     data.RecomputeSummary();
     return data;
 }
@@ -62,11 +72,14 @@ class ViewSummaryTest : public TableViewTest
 {
 protected:
     // A123 with the user values given, read from "A123.log" as File Open reads it.
-    CLoggerDataDoc* A123With(const A123Options& options)
+    CLoggerDataDoc* A123With(const A123Options& options,
+                             const std::function<void(std::vector<BYTE>&)>& change = {})
     {
         const std::string path = m_folder.File("A123.log");
         {
-            const std::vector<BYTE> bytes = A123LogBytes(options);
+            std::vector<BYTE> bytes = A123LogBytes(options);
+            if (change)
+                change(bytes);
             std::ofstream out(path, std::ios::binary);
             out.write(reinterpret_cast<const char*>(bytes.data()),
                       static_cast<std::streamsize>(bytes.size()));
@@ -131,7 +144,7 @@ protected:
         for (char c : text) {
             if (!keys.empty())
                 keys += ' ';
-            keys += c;
+            keys += c == ' ' ? std::string("Space") : std::string(1, c);
         }
         return keys;
     }
@@ -249,6 +262,227 @@ TEST_F(ViewSummaryTest, TypingTheLoadReachesTheDocumentAndUndoTakesItBack)
     Pump();
     EXPECT_FLOAT_EQ(doc->GetConnectedLoadKW(0), 3.0f);
     EXPECT_EQ(Shown(view, 9, 3), "3.0");
+}
+
+} // namespace
+
+namespace {
+
+// The words a value that cannot be formed shows, and the percentages of nothing.
+TEST_F(ViewSummaryTest, ValuesThatCannotBeFormedShowWords)
+{
+    struct Case
+    {
+        const char* name;
+        CDataSpec spec;
+        Rows rows;
+    };
+    const Case cases[] = {
+        // ON for 18 seconds: under a hundredth of an hour.
+        {"ShortestOnUnderAHundredth", {{1, 1.005}}, {{22, {"< 0.01", "hrs"}}}},
+        // Reset at the last record: no hours since the reset to take a percentage of.
+        {"NoHoursSinceReset", {{1, 2}, -1.0f, false, 2}, {{5, {"0.00", "hrs"}},
+                                                          {7, {"0.00 %", ""}}}},
+        // Never turned off: there is no average off-time to divide out.
+        {"NoTurnOff", {{1}, -1.0f, true}, {{24, {"0", ""}}, {27, {"none", "hrs"}}}},
+        // Every record at one moment: no hours, so no share of them either.
+        {"NoHours", {{0, 0}}, {{14, {"0.00", "hrs"}}, {15, {"Unknown", ""}},
+                               {18, {"0.00", "%"}}, {25, {"0.00", "%"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* doc = new CLoggerDataDoc;
+        doc->SetLoggerData(Records("S1", c.spec));
+        CViewSummary* view = OpenSummary(doc);
+        ASSERT_NE(view, nullptr);
+        for (const auto& [row, cells] : c.rows) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(Row(view, row), cells);
+        }
+        CloseView();
+    }
+}
+
+// The summary as the file's header gives it: OFF time without a counted turn-off has no
+// average, not an endless one.
+TEST_F(ViewSummaryTest, OffTimeWithoutTurnOffsHasNoAverage)
+{
+    CViewSummary* view = OpenSummary(A123With({}, [](std::vector<BYTE>& bytes) {
+        WriteU16LE(bytes.data() + 88, 0);    // OFF periods
+    }));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Row(view, 24), (std::pair<std::string, std::string>{"0", ""}));
+    EXPECT_EQ(Row(view, 26), (std::pair<std::string, std::string>{"8.00", "hrs"}));
+    EXPECT_EQ(Row(view, 27), (std::pair<std::string, std::string>{"none", "hrs"}));
+}
+
+// Too few records to summarise: the table stays as it was (empty at first), and no warning.
+TEST_F(ViewSummaryTest, TooFewRecordsLeaveTheTableEmpty)
+{
+    auto* doc = new CLoggerDataDoc;
+    doc->SetLoggerData(Records("S1", {{}}));
+    CViewSummary* view = OpenSummary(doc);
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->IsComputed());
+    for (ROWCOL row : {1u, 5u, 14u, 29u})
+        EXPECT_EQ(Row(view, row), (std::pair<std::string, std::string>{"", ""})) << row;
+    EXPECT_EQ(Shown(view, 1, 1), "Data File Name:");
+    EXPECT_TRUE(m_ui.Shown().empty());
+}
+
+TEST_F(ViewSummaryTest, InconsistentDataIsExplained)
+{
+    CViewSummary* view = OpenSummary(A123With({}));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->SendMessage(UM_DATA_INCONSISTENT, 0, 0), 0);
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(m_ui.Shown()[0].text,
+              "Inconsistent file data or number of records too small \nto  process. Time Series "
+              "period may be longer than\ndata. Cannot perform requested operation!");
+    EXPECT_EQ(m_ui.Shown()[0].nType & MB_ICONMASK, MB_ICONEXCLAMATION);
+}
+
+// The data's first and last record are shown, never edited: typing there changes nothing.
+TEST_F(ViewSummaryTest, DataStartAndEndCannotBeEdited)
+{
+    CLoggerDataDoc* doc = A123With(LoadAndCost());
+    CViewSummary* view = OpenSummary(doc);
+    ASSERT_NE(view, nullptr);
+    for (ROWCOL row : {12u, 13u}) {
+        SCOPED_TRACE(row);
+        const std::string shown = Shown(view, row, 3);
+        TypeInto(view, row, 3, "1");
+        EXPECT_EQ(Shown(view, row, 3), shown);
+        EXPECT_EQ(view->GetComposedStyle(row, 3).GetHorizontalAlignment(), 0u);    // left
+    }
+    EXPECT_FALSE(doc->IsDataEdited());
+}
+
+// One member of a combined file shown alone: every value is that member's own, its records are
+// the ones checked, and an edit goes to it.
+TEST_F(ViewSummaryTest, AMemberShownAloneIsSummarisedOnItsOwn)
+{
+    CLoggerData quiet = Records("Q0", {{1, 2}, 1.0f});
+    // Reset 10 h before its first record; ON 5 to 10 h; then ON twice over, a record error.
+    CLoggerData busy = Records("B1", {{5, 10, 11, 12}, 1.5f, false, -10});
+    busy.GetRecords().ElementAt(4).Set(At(12), TRUE, TRUE);
+    busy.RecomputeSummary();
+    busy.SetOnTimeSinceReset(40);
+    CLoggerDataDoc* doc = CombinedDoc({quiet, busy});
+    CViewSummary* view = OpenSummary(doc, {1});
+    ASSERT_NE(view, nullptr);
+
+    const LONGLONG first = At(0).GetTime();
+    EXPECT_EQ(Shown(view, 4, 3), Formatted(view, first - 10 * 3600));
+    EXPECT_EQ(Row(view, 5), (std::pair<std::string, std::string>{"22.00", "hrs"}));
+    EXPECT_EQ(Row(view, 7).first, "18.18 %");    // 4 of 22 h
+    EXPECT_EQ(Shown(view, 12, 3), Formatted(view, first));
+    EXPECT_EQ(Shown(view, 13, 3), Formatted(view, first + 12 * 3600));
+    EXPECT_EQ(Row(view, 14), (std::pair<std::string, std::string>{"12.00", "hrs"}));
+    EXPECT_EQ(Row(view, 9), (std::pair<std::string, std::string>{"1.5", "kW"}));
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(m_ui.Shown()[0].text.Left(19), "File: member1.log\n\n");
+
+    TypeInto(view, 9, 3, Spaced("2.5"));
+    EXPECT_FLOAT_EQ(doc->GetConnectedLoadKW(1), 2.5f);
+    EXPECT_FLOAT_EQ(doc->GetConnectedLoadKW(0), 1.0f);
+    EXPECT_EQ(Shown(view, 9, 3), "2.5");
+}
+
+TEST_F(ViewSummaryTest, TypingTheDescriptionReachesTheDocument)
+{
+    CLoggerDataDoc* doc = A123With({});
+    CViewSummary* view = OpenSummary(doc);
+    ASSERT_NE(view, nullptr);
+    TypeInto(view, 3, 3, Spaced("pump 2"));
+    EXPECT_EQ(doc->GetDescription(0), "pump 2");
+    EXPECT_EQ(Shown(view, 3, 3), "pump 2");
+    EXPECT_TRUE(doc->IsDataEdited());
+    EXPECT_FALSE(doc->IsModified());
+}
+
+// What the document changes elsewhere shows at once; an older edit of the table can then no
+// longer be undone over it.
+TEST_F(ViewSummaryTest, ChangesMadeElsewhereShowAndEndTheUndoSteps)
+{
+    CLoggerDataDoc* doc = A123With(LoadAndCost());
+    CViewSummary* view = OpenSummary(doc);
+    ASSERT_NE(view, nullptr);
+    TypeInto(view, 9, 3, "3");
+    ASSERT_FLOAT_EQ(doc->GetConnectedLoadKW(0), 3.0f);
+
+    doc->SetEnergyCost(0.2f, 0);
+    EXPECT_EQ(Row(view, 10), (std::pair<std::string, std::string>{"$ 0.20", "per kWh"}));
+    EXPECT_EQ(Shown(view, 6, 4), "hrs  (27.0 kWh, $5.40)");
+    doc->SetDescription("Elsewhere", 0);
+    EXPECT_EQ(Shown(view, 3, 3), "Elsewhere");
+    doc->SetSingleFileName("Renamed.log");
+    doc->UpdateAllViews(nullptr, HINT_TITLE_CHANGED);
+    EXPECT_EQ(Shown(view, 1, 3), "Renamed.log");
+
+    view->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
+    Pump();
+    EXPECT_FLOAT_EQ(doc->GetConnectedLoadKW(0), 3.0f);
+    EXPECT_EQ(Shown(view, 9, 3), "3.0");
+}
+
+// A new selection of members fills the table again; the same one leaves it alone.
+TEST_F(ViewSummaryTest, OnlyAnotherSelectionFillsTheTableAgain)
+{
+    CLoggerDataDoc* doc = CombinedDoc({Records("S0", {{1, 2}}), Records("S1", {{1, 2}})});
+    CViewSummary* view = OpenSummary(doc, {0});
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(Shown(view, 2, 3), "S0");
+    doc->GetLoggerData(0)->SetSerialNumber("changed quietly");
+    for (const auto& [shown, serial] : std::vector<std::pair<int, std::string>>{
+             {0, "S0"}, {1, "S1"}, {1, "S1"}}) {
+        CParametersForView parameters = Parameters(doc, {shown});
+        EXPECT_EQ(view->SendMessage(UM_PARAMETERS_CHANGED,
+                                    reinterpret_cast<WPARAM>(&parameters), 0),
+                  0);
+        EXPECT_EQ(Shown(view, 2, 3), serial) << shown;
+    }
+}
+
+// Edit > Copy takes the texts as the table shows them, tab-separated, CR LF line ends.
+TEST_F(ViewSummaryTest, CopyTakesTheShownTexts)
+{
+    CViewSummary* view = OpenSummary(A123With(LoadAndCost()));
+    ASSERT_NE(view, nullptr);
+    view->SetSelection(CGXRange().SetWholeRows(5, 7));
+    view->SendMessage(WM_COMMAND, ID_EDIT_COPY, 0);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    std::string text;
+    if (HANDLE block = GetClipboardData(CF_TEXT)) {
+        text.assign(static_cast<const char*>(GlobalLock(block)));
+        GlobalUnlock(block);
+    }
+    CloseClipboard();
+    EXPECT_EQ(text, "Elapsed Time Since Reset:\t\t41.00\thrs\r\n"
+                    "On-Time Since Reset:\t\t9.00\thrs  (18.0 kWh, $1.80)\r\n"
+                    "Percent On Since Reset:\t\t21.95 %\t\r\n");
+}
+
+// Drawn once the layout timer has run: labels, values and units as the table shows them.
+TEST_F(ViewSummaryTest, TheTableDrawsItsTexts)
+{
+    CViewSummary* view = OpenSummary(A123With(LoadAndCost()));
+    ASSERT_NE(view, nullptr);
+    m_clock.Advance(CViewGrid::kLayoutTimerMs);
+    Pump();
+    ASSERT_FALSE(view->GetParam()->m_bLockUpdate);
+    CRecordingDC dc(1280, 800);
+    view->OnDraw(&dc);
+    std::string drawn;
+    for (const std::string& line : dc.Log())
+        drawn += line + "\n";
+    for (const char* text : {"\"Elapsed Time Since Reset:\"", "\"41.00\"", "\"21.95 %\"",
+                             "\"hrs  (9275.3 kWh, $927.53)\"", "\"A123.log\"", "\"No Load"}) {
+        if (std::string(text) == "\"No Load")
+            EXPECT_EQ(drawn.find(text), std::string::npos);
+        else
+            EXPECT_NE(drawn.find(text), std::string::npos) << text;
+    }
 }
 
 } // namespace
