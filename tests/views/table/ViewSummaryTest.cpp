@@ -486,3 +486,110 @@ TEST_F(ViewSummaryTest, TheTableDrawsItsTexts)
 }
 
 } // namespace
+
+namespace {
+
+class ViewSummaryAggregatedTest : public ViewSummaryTest
+{
+protected:
+    CViewSummaryAggregated* OpenAggregated(CLoggerDataDoc* doc, std::vector<int> shown = {-1})
+    {
+        return Open<CViewSummaryAggregated>(doc, Parameters(doc, std::move(shown)));
+    }
+};
+
+// Two members ON together: 1.5 kW from 1 h to 5 h, 2 kW from 3 h to 8 h.
+std::vector<CLoggerData> Overlapping()
+{
+    return {Records("P0", {{1, 5, 9}, 1.5f}), Records("P1", {{3, 8, 9}, 2.0f})};
+}
+
+TEST_F(ViewSummaryAggregatedTest, SummedLoadsAndTheirPeaks)
+{
+    CViewSummaryAggregated* view = OpenAggregated(CombinedDoc(Overlapping()));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetRowCount(), 24u);
+    const LONGLONG first = At(0).GetTime();
+    const Rows expected = {
+        {2, {"member1.log, member0.log", ""}},
+        {6, {"3.5", "kW"}},
+        {7, {"9.00", "hrs"}},
+        {8, {"2", ""}},
+        {9, {"3.50", "kW   (5/13/2015  3:00:00 AM)"}},      // both ON
+        {10, {"3.50", "kW   (5/13/2015  3:00:00 AM)"}},
+        {12, {"2", ""}},
+        {13, {"50.0", "%"}},                                  // 9 of 18 member hours
+        {14, {"9.00", "hrs  (16.0 kWh)"}},                    // 4 h x 1.5 + 5 h x 2
+        {15, {"4.50", "hrs  (8.0 kWh)"}},
+        {16, {"5.00", "hrs  (10.0 kWh)"}},
+        {17, {"4.00", "hrs  (6.0 kWh)"}},
+        {19, {"4", ""}},
+        {20, {"50.0", "%"}},
+        {21, {"9.00", "hrs"}},
+        {22, {"2.25", "hrs"}},
+        {23, {"4.00", "hrs"}},
+        {24, {"1.00", "hrs"}},
+    };
+    for (const auto& [row, cells] : expected) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(Row(view, row), cells);
+    }
+    EXPECT_EQ(Shown(view, 4, 3), Formatted(view, first));
+    EXPECT_EQ(Shown(view, 5, 3), Formatted(view, first + 9 * 3600));
+    for (const auto& [row, label] : std::vector<std::pair<ROWCOL, std::string>>{
+             {2, "Included Files:"}, {8, "Number of Cycles:"}, {11, ""}, {18, ""},
+             {22, "Average of All Off Times:"}, {24, "Shortest Off-Time:"}}) {
+        EXPECT_EQ(Shown(view, row, 1), label) << row;
+    }
+    // The names and the dates span both columns; nothing in the table is editable.
+    for (ROWCOL row = 1; row <= 24; ++row) {
+        CGXRange covered;
+        EXPECT_EQ(view->GetCoveredRange(row, 3, covered) != nullptr, row <= 5) << row;
+        EXPECT_NE(view->GetComposedStyle(row, 3).GetControl(), CViewSummary::kMaskEditControl)
+            << row;
+    }
+}
+
+TEST_F(ViewSummaryAggregatedTest, EdgeCases)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<CLoggerData> members;
+        std::vector<int> shown;
+        BOOL loadNotUsed;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"LoadNotUsed", Overlapping(), {-1}, TRUE,
+         {{6, {"Load Not Used", ""}}, {9, {"Load Not Used", ""}}, {10, {"Load Not Used", ""}},
+          {14, {"9.00", "hrs"}}, {16, {"5.00", "hrs"}}}},
+        // Ten turn-ons and nine turn-offs make nine cycles.
+        {"Cycles",
+         {Records("C0", {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19},
+                         -1.0f, true}),
+          Records("C1", {{1, 2}})},
+         {0}, FALSE, {{8, {"9", ""}}, {12, {"10", ""}}, {19, {"9", ""}}}},
+        {"TwoOfThree",
+         {Records("T0", {{1, 2}}), Records("T1", {{1, 2}}), Records("T2", {{1, 2}})},
+         {0, 2}, FALSE,
+         {{1, {"** Partial Combined File **", ""}}, {2, {"member2.log, member0.log", ""}}}},
+        // Six minutes of data hold no 15-minute interval: no peak to show or date.
+        {"NoQuarterHour", {Records("N0", {{0.05, 0.1}, 1.0f}), Records("N1", {{0.05, 0.1}})},
+         {-1}, FALSE, {{10, {"", ""}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLoggerDataDoc* doc = CombinedDoc(c.members);
+        doc->SetLoadNotUsed(c.loadNotUsed);
+        CViewSummaryAggregated* view = OpenAggregated(doc, c.shown);
+        ASSERT_NE(view, nullptr);
+        for (const auto& [row, cells] : c.rows) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(Row(view, row), cells);
+        }
+        CloseView();
+    }
+}
+
+} // namespace
