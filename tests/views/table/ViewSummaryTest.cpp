@@ -20,6 +20,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/TimeZone.h"
 #include "platform/ui/window/Clipboard.h"
+#include "platform/ui/framework/CreateContext.h"
 #include "platform/ui/window/FrameworkIds.h"
 
 #include <gtest/gtest.h>
@@ -424,6 +425,36 @@ TEST_F(ViewSummaryTest, ChangesMadeElsewhereShowAndEndTheUndoSteps)
     Pump();
     EXPECT_FLOAT_EQ(doc->GetConnectedLoadKW(0), 3.0f);
     EXPECT_EQ(Shown(view, 9, 3), "3.0");
+}
+
+// Two Summaries of one document: each one's cell writes reach the other as the grid's hints,
+// and neither fills again inside the other's fill, so a change ends with both showing it.
+TEST_F(ViewSummaryTest, TwoSummariesOfOneDocumentBothFollowIt)
+{
+    CLoggerDataDoc* doc = A123With(LoadAndCost());
+    CViewSummary* first = OpenSummary(doc);
+    ASSERT_NE(first, nullptr);
+    CCreateContext context;
+    context.m_pCurrentDoc = doc;
+    context.m_pNewViewClass = RUNTIME_CLASS(CViewSummary);
+    auto* frame = new CTableHostFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Second", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                              CRect(0, 0, 640, 480), nullptr, nullptr, 0, &context));
+    auto* second =
+        dynamic_cast<CViewSummary*>(frame->GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE));
+    ASSERT_NE(second, nullptr);
+    CParametersForView parameters = Parameters(doc, {0});
+    second->SendMessage(UM_PARAMETERS_CHANGED, reinterpret_cast<WPARAM>(&parameters), 0);
+    frame->InitialUpdateFrame(doc, TRUE);
+
+    doc->SetEnergyCost(0.2f, 0);
+    for (CViewSummary* view : {first, second})
+        EXPECT_EQ(Row(view, 10), (std::pair<std::string, std::string>{"$ 0.20", "per kWh"}));
+    TypeInto(second, 9, 3, "4");
+    for (CViewSummary* view : {first, second})
+        EXPECT_EQ(Shown(view, 6, 4), "hrs  (36.0 kWh, $7.20)");
+    frame->DestroyWindow();
+    Pump();
 }
 
 // A new selection of members fills the table again; the same one leaves it alone.
