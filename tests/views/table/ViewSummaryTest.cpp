@@ -20,12 +20,14 @@
 #include "platform/core/Time.h"
 #include "platform/core/TimeZone.h"
 #include "platform/ui/window/Clipboard.h"
+#include "platform/ui/window/CommonDialogs.h"
 #include "platform/ui/framework/CreateContext.h"
 #include "platform/ui/window/FrameworkIds.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -473,6 +475,29 @@ TEST_F(ViewSummaryTest, OnlyAnotherSelectionFillsTheTableAgain)
                   0);
         EXPECT_EQ(Shown(view, 2, 3), serial) << shown;
     }
+}
+
+// The Summary writes no CSV: Save As offers none, and a ".csv" name there makes no file and
+// says nothing. Any other name saves the data file.
+TEST_F(ViewSummaryTest, SaveAsOffersNoCsv)
+{
+    CViewSummary* view = OpenSummary(A123With({}));
+    ASSERT_NE(view, nullptr);
+    for (const char* name : {"table.csv", "copy.log"}) {
+        SCOPED_TRACE(name);
+        CScriptedUiServices::CFileAnswer answer;
+        answer.paths.push_back(m_folder.File(name).c_str());
+        m_ui.AnswerFile(answer);
+        view->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
+        ASSERT_FALSE(m_ui.FileDialogs().empty());
+        std::vector<std::string> filters;
+        for (const CFileFilter& filter : m_ui.FileDialogs().back().filters)
+            filters.emplace_back(filter.patterns.GetString());
+        EXPECT_EQ(filters, (std::vector<std::string>{"*.log", "*.*"}));
+        EXPECT_TRUE(m_ui.Shown().empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_folder.File("table.csv")));
+    EXPECT_TRUE(std::filesystem::exists(m_folder.File("copy.log")));
 }
 
 // Edit > Copy takes the texts as the table shows them, tab-separated, CR LF line ends.
