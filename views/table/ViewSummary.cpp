@@ -7,12 +7,14 @@
 #include "data/RecordTime.h"
 #include "data/StatusCode.h"
 #include "data/TimeSeries.h"
+#include "grid/engine/GXControl.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXRange.h"
 #include "grid/engine/GXStyle.h"
 #include "resources/resource.h"
 
+#include "platform/ui/framework/DataExchange.h"
 #include "platform/ui/framework/MessageMap.h"
 #include "platform/ui/window/WinPaint.h"
 #include "platform/ui/window/WinUserConstants.h"
@@ -20,6 +22,7 @@
 #include "platform/win32/SysColors.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 IMPLEMENT_DYNCREATE(CViewSummary, CViewGrid)
@@ -554,19 +557,58 @@ void CViewSummary::ApplyEdit(ROWCOL row)
     CString text = GetCellValue(row, kValueCol);
     // The shown member (the document's default for a single file).
     const int index = GetShownIndex();
+    BOOL changed = FALSE;
     m_bApplyingEdit = TRUE;
     if (row == kDescriptionRow) {
+        changed = doc->GetDescription(index) != text;
         doc->SetDescription(text, index);
     } else {
         text.Trim();
+        if (!IsLoadText(text)) {
+            // A pasted text that is no number: the document keeps its load, the cell shows it.
+            m_bApplyingEdit = FALSE;
+            FillSummary();
+            return;
+        }
         const int dot = text.Find('.');
         m_nLoadDecimals = dot >= 0 ? text.GetLength() - dot - 1 : 1;
-        doc->SetConnectedLoadKW(static_cast<float>(std::atof(text)), index);
+        const float kW = static_cast<float>(std::atof(text));
+        changed = doc->GetConnectedLoadKW(index) != kW;
+        doc->SetConnectedLoadKW(kW, index);
     }
     m_bApplyingEdit = FALSE;
-    // The edit is kept as edited data: closing asks through the program's own question.
-    doc->SetModifiedFlag(FALSE);
-    doc->SetDataEdited();
+    // The edit is kept as edited data: closing asks through the program's own question. A
+    // text retyped as it was changes nothing.
+    if (changed) {
+        doc->SetModifiedFlag(FALSE);
+        doc->SetDataEdited();
+    }
+}
+
+BOOL CViewSummary::IsLoadText(const CString& text)
+{
+    CString trimmed = text;
+    trimmed.Trim();
+    if (trimmed.IsEmpty())
+        return TRUE;
+    char* end = nullptr;
+    const double value = std::strtod(trimmed, &end);
+    return end != nullptr && *end == '\0' && std::isfinite(value);
+}
+
+BOOL CViewSummary::OnCheckCellValue(ROWCOL nRow, ROWCOL nCol)
+{
+    // Before, any text went through atof: a typing slip set the load to 0 and lost it.
+    if (nRow == kLoadRow && nCol == kValueCol && m_nFilling == 0) {
+        CGXControl* control = GetCurrentCellControl();
+        CString text;
+        if (control != nullptr && control->IsActive() && control->GetCurrentText(text) &&
+            !IsLoadText(text)) {
+            SetWarningText(LoadString(AFX_IDP_PARSE_REAL));
+            return FALSE;
+        }
+    }
+    return CViewGrid::OnCheckCellValue(nRow, nCol);
 }
 
 BOOL CViewSummary::Undo()

@@ -45,6 +45,8 @@ public:
     // Undoing or redoing an edit reaches the document as typing the restored text would.
     BOOL Undo() override;
     BOOL Redo() override;
+    // A typed connected load that is no number is refused before it is stored.
+    BOOL OnCheckCellValue(ROWCOL nRow, ROWCOL nCol) override;
 
     // The label of row index + 1 followed by ":"; empty outside the table or for a row
     // without a label.
@@ -100,6 +102,8 @@ protected:
 
     // Reads an edited cell and hands it to the document.
     void ApplyEdit(ROWCOL row);
+    // A connected load as typed: a number, or nothing for none.
+    static BOOL IsLoadText(const CString& text);
     // The whole table's static control and read-only setting.
     void SetTableStatic(BOOL readOnly);
 

@@ -392,6 +392,38 @@ TEST_F(ViewSummaryTest, AMemberShownAloneIsSummarisedOnItsOwn)
     EXPECT_EQ(Shown(view, 9, 3), "2.5");
 }
 
+// A load that is no number is refused, typed or pasted: the document keeps its load and the
+// data stays unedited.
+TEST_F(ViewSummaryTest, ALoadThatIsNoNumberIsRefused)
+{
+    CLoggerDataDoc* doc = A123With(LoadAndCost());
+    CViewSummary* view = OpenSummary(doc);
+    ASSERT_NE(view, nullptr);
+    TypeInto(view, 9, 3, Spaced("2x"));
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(m_ui.Shown()[0].text, "Please enter a number.");
+    EXPECT_FLOAT_EQ(doc->GetConnectedLoadKW(0), 2.0f);
+    user_input::Type(view->m_hWnd, "Esc");
+    Pump();
+    EXPECT_EQ(Shown(view, 9, 3), "2.0");
+
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    const char pasted[] = "kW?";
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof pasted);
+    std::memcpy(GlobalLock(block), pasted, sizeof pasted);
+    GlobalUnlock(block);
+    SetClipboardData(CF_TEXT, block);
+    CloseClipboard();
+    view->SetCurrentCell(9, 3);
+    view->SendMessage(WM_COMMAND, ID_EDIT_PASTE, 0);
+    Pump();
+    EXPECT_FLOAT_EQ(doc->GetConnectedLoadKW(0), 2.0f);
+    EXPECT_EQ(Shown(view, 9, 3), "2.0");
+    EXPECT_FALSE(doc->IsDataEdited());
+    EXPECT_EQ(m_ui.Shown().size(), 1u);
+}
+
 TEST_F(ViewSummaryTest, TypingTheDescriptionReachesTheDocument)
 {
     CLoggerDataDoc* doc = A123With({});
