@@ -70,16 +70,22 @@ CGXStyle EditableStyle(int length, DWORD alignment)
 } // namespace
 
 CViewSummary::CFillScope::CFillScope(CViewSummary& view)
-    : m_view(view), m_bUndoWas(view.GetParam() != nullptr && view.GetParam()->IsUndoEnabled())
+    : m_view(view),
+      m_bUndoWas(view.GetParam() != nullptr && view.GetParam()->IsUndoEnabled()),
+      m_bHintsWere(view.m_bHintsEnabled)
 {
     ++m_view.m_nFilling;
-    // The table's own writes are no steps a user could take back.
+    // The table's own writes are no steps a user could take back, and nothing for the
+    // document's other views: every write of a fill reached each of them as a hint, and a
+    // graph of the same file rebuilt itself for each.
     if (m_view.GetParam() != nullptr)
         m_view.GetParam()->EnableUndo(FALSE);
+    m_view.EnableHints(FALSE);
 }
 
 CViewSummary::CFillScope::~CFillScope()
 {
+    m_view.EnableHints(m_bHintsWere);
     if (m_view.GetParam() != nullptr)
         m_view.GetParam()->EnableUndo(m_bUndoWas);
     --m_view.m_nFilling;
@@ -189,6 +195,8 @@ void CViewSummary::OnInitialUpdate()
             doc->CheckDataErrors(GetShownMember(), LoadString(IDS_TBL_SUMMARY_USES_ALL_DATA));
         m_bDataErrorWarning = FALSE;
     }
+    // The first widths are no step to undo.
+    CFillScope scope(*this);
     CompleteInitialUpdate();
     EndWaitCursor();
 }
@@ -673,6 +681,7 @@ void CViewSummary::OnUpdate(CView* pSender, LPARAM lHint, CObject*)
         SetTableStatic(TRUE);
         return;
     }
+    CFillScope scope(*this);
     FillSummary();
     ResizeColumnsToFit();
     Redraw();
@@ -685,6 +694,7 @@ LRESULT CViewSummary::OnParametersChanged(WPARAM wParam, LPARAM)
         return 0;
     m_parameters = *parameters;
     if (m_bInitialised) {
+        CFillScope scope(*this);
         FillSummary();
         ResizeColumnsToFit();
         Redraw();

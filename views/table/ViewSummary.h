@@ -86,7 +86,8 @@ protected:
     CString EnergyNote(float kWh, BOOL withCost) const;
     CString LoadString(UINT id) const;
 
-    // While set, the grid's own writes are not taken for user edits and record no undo step.
+    // While set, the grid's own writes are not taken for user edits, record no undo step and
+    // send the document's other views no hints.
     class CFillScope
     {
     public:
@@ -98,6 +99,7 @@ protected:
     private:
         CViewSummary& m_view;
         BOOL m_bUndoWas;
+        BOOL m_bHintsWere;
     };
 
     // Reads an edited cell and hands it to the document.

@@ -71,6 +71,21 @@ CLoggerData Records(const CString& serial, const CDataSpec& spec)
     return data;
 }
 
+// Another view of the document, counting the updates it is sent.
+class CCountingView : public CView
+{
+    DECLARE_DYNCREATE(CCountingView)
+
+public:
+    std::vector<LPARAM> m_hints;
+
+protected:
+    void OnDraw(CDC*) override {}
+    void OnUpdate(CView*, LPARAM lHint, CObject*) override { m_hints.push_back(lHint); }
+};
+
+IMPLEMENT_DYNCREATE(CCountingView, CView)
+
 class ViewSummaryTest : public TableViewTest
 {
 protected:
@@ -136,6 +151,7 @@ protected:
     // Types text into a cell the way a user does: the cell made current, the keys, Enter.
     static void TypeInto(CViewSummary* view, ROWCOL row, ROWCOL col, const std::string& keys)
     {
+        view->SetFocus();
         view->SetCurrentCell(row, col);
         Pump();
         user_input::Type(view->m_hWnd, keys + " Enter");
@@ -243,8 +259,11 @@ TEST_F(ViewSummaryTest, TypingTheLoadReachesTheDocumentAndUndoTakesItBack)
     doc->SetTitle("A123.log");
     CViewSummary* view = OpenSummary(doc);
     ASSERT_NE(view, nullptr);
+    // Building the table, widths and all, is no step to take back.
+    EXPECT_TRUE(view->GetParam()->GetUndoList().IsEmpty());
 
     TypeInto(view, 9, 3, Spaced("2.125"));
+    EXPECT_EQ(view->GetParam()->GetUndoList().GetCount(), 1);
     EXPECT_FLOAT_EQ(doc->GetConnectedLoadKW(0), 2.125f);
     EXPECT_EQ(Shown(view, 9, 3), "2.125");
     EXPECT_EQ(Shown(view, 6, 4), "hrs  (19.1 kWh, $1.91)");
@@ -461,8 +480,8 @@ TEST_F(ViewSummaryTest, ChangesMadeElsewhereShowAndEndTheUndoSteps)
     EXPECT_EQ(Shown(view, 9, 3), "3.0");
 }
 
-// Two Summaries of one document: each one's cell writes reach the other as the grid's hints,
-// and neither fills again inside the other's fill, so a change ends with both showing it.
+// Two Summaries of one document and a third view: a change ends with both summaries showing
+// it.
 TEST_F(ViewSummaryTest, TwoSummariesOfOneDocumentBothFollowIt)
 {
     CLoggerDataDoc* doc = A123With(LoadAndCost());
@@ -480,13 +499,25 @@ TEST_F(ViewSummaryTest, TwoSummariesOfOneDocumentBothFollowIt)
     CParametersForView parameters = Parameters(doc, {0});
     second->SendMessage(UM_PARAMETERS_CHANGED, reinterpret_cast<WPARAM>(&parameters), 0);
     frame->InitialUpdateFrame(doc, TRUE);
+    auto* countingFrame = new CTableHostFrame;
+    context.m_pNewViewClass = RUNTIME_CLASS(CCountingView);
+    ASSERT_TRUE(countingFrame->Create(nullptr, "Counting", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                      CRect(0, 0, 320, 240), nullptr, nullptr, 0, &context));
+    auto* counting =
+        dynamic_cast<CCountingView*>(countingFrame->GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE));
+    ASSERT_NE(counting, nullptr);
+    counting->m_hints.clear();
 
     doc->SetEnergyCost(0.2f, 0);
     for (CViewSummary* view : {first, second})
         EXPECT_EQ(Row(view, 10), (std::pair<std::string, std::string>{"$ 0.20", "per kWh"}));
+    // The summaries' fills are nothing for the document's other views: they hear of the
+    // change once.
+    EXPECT_EQ(counting->m_hints, (std::vector<LPARAM>{HINT_LOAD_COST_CHANGED}));
     TypeInto(second, 9, 3, "4");
     for (CViewSummary* view : {first, second})
         EXPECT_EQ(Shown(view, 6, 4), "hrs  (36.0 kWh, $7.20)");
+    countingFrame->DestroyWindow();
     frame->DestroyWindow();
     Pump();
 }
