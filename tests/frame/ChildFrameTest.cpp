@@ -38,6 +38,7 @@
 #include "views/graph/ViewRateScheduleGraph.h"
 #include "views/graph/ViewTimeSeriesGraph.h"
 #include "views/table/ViewSummary.h"
+#include "views/table/ViewSummaryAggregated.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -481,6 +482,24 @@ TEST_F(ChildFrame, TransitionTableOfSeveralMembersShowsTheNotApplicableView)
     ChooseInTree(frame, -1);
     EXPECT_EQ(dynamic_cast<CViewAnalysisPending*>(RightPane(frame)), nullptr);
     EXPECT_NE(dynamic_cast<CViewNoAggregation*>(RightPane(frame)), nullptr);
+}
+
+// The Summary of several members is the combined one; one member chosen in the tree gets the
+// Summary of one file, showing that member.
+TEST_F(ChildFrame, SummaryOfSeveralMembersIsTheCombinedOne)
+{
+    CChildFrame* frame = OpenCombined();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(RightPane(frame)->GetRuntimeClass(), RUNTIME_CLASS(CViewSummaryAggregated));
+
+    ChooseInTree(frame, 1);
+    auto* summary = dynamic_cast<CViewSummary*>(RightPane(frame));
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->GetRuntimeClass(), RUNTIME_CLASS(CViewSummary));
+    EXPECT_EQ(summary->GetCellValue(2, 3), "B2");
+
+    ChooseInTree(frame, -1);
+    EXPECT_EQ(RightPane(frame)->GetRuntimeClass(), RUNTIME_CLASS(CViewSummaryAggregated));
 }
 
 // Where one member and several share a view class, a new selection keeps the view and hands
