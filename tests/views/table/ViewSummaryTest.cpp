@@ -19,9 +19,9 @@
 #include "platform/core/GlobalMemory.h"
 #include "platform/core/Time.h"
 #include "platform/core/TimeZone.h"
+#include "platform/ui/framework/CreateContext.h"
 #include "platform/ui/window/Clipboard.h"
 #include "platform/ui/window/CommonDialogs.h"
-#include "platform/ui/framework/CreateContext.h"
 #include "platform/ui/window/FrameworkIds.h"
 
 #include <gtest/gtest.h>
