@@ -48,6 +48,8 @@ public:
     void SetLoadNotUsed(BOOL notUsed) { m_loadNotUsed = notUsed; }
     BOOL IsNewData() const { return m_newData; }
     BOOL IsDataEdited() const { return m_dataEdited; }
+    // An edit made outside the records (a table's settings cell): closing asks to save it.
+    void SetDataEdited() { m_dataEdited = TRUE; }
     int ResolveIndex(int index) const;
     void GetLoggerName(CString& name, int index) const;
     void GetMemberFileName(CString& name, int index) const;

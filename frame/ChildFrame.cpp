@@ -31,6 +31,8 @@
 #include "views/graph/ViewTimeSeriesGraph.h"
 #include "views/table/ViewRateScheduleSummary.h"
 #include "views/table/ViewRateScheduleSummaryAggregate.h"
+#include "views/table/ViewSummary.h"
+#include "views/table/ViewSummaryAggregated.h"
 
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 
@@ -71,8 +73,8 @@ struct AnalysisRow
 const AnalysisRow* FindAnalysis(int command)
 {
     static const AnalysisRow kRows[] = {
-        {ID_ANALYSIS_SUMMARY, RUNTIME_CLASS(CViewAnalysisPending),
-         RUNTIME_CLASS(CViewAnalysisPending), IDW_BAR_LOGGER, FALSE},
+        {ID_ANALYSIS_SUMMARY, RUNTIME_CLASS(CViewSummary),
+         RUNTIME_CLASS(CViewSummaryAggregated), IDW_BAR_LOGGER, FALSE},
         {ID_ANALYSIS_TRANSITIONS, RUNTIME_CLASS(CViewAnalysisPending),
          RUNTIME_CLASS(CViewNoAggregation), IDW_BAR_LOGGER, FALSE},
         {ID_ANALYSIS_ON_TIME_GRAPH, RUNTIME_CLASS(CViewOnTimeGraph),

@@ -264,10 +264,15 @@ TEST(RetrieveData, ServiceModeShowsARecordErrorAndStillOpens)
     }
 
     EXPECT_EQ(rig.Boxes(),
-              std::vector<CString>{
+              (std::vector<CString>{
                   "An error was detected in the data at record 3\nSequential \"Turned ON\" (or "
                   "\"Turned OFF\") records were found\nwithout a corresponding \"Turned OFF\" "
-                  "(or \"Turned ON\")."});
+                  "(or \"Turned ON\").",
+                  // The Summary it opens in offers the list of the errors.
+                  "File: SIM0001 (*unsaved*)\n\nWarning: Data errors were encountered in this "
+                  "file.\n\nThe Summary calculations are based on all data in this file.\n\nDo "
+                  "you want to scan for all data errors in this file and view \nthe list of "
+                  "errors before continuing?"}));
     EXPECT_EQ(rig.DocumentTitles(), std::vector<CString>{"SIM0001 (*unsaved*)"});
     EXPECT_EQ(DocumentRecords(rig),
               AsRetrieved(DecodeMemory(rig.logger.MemoryImage(), 0, 3), false));

@@ -11,6 +11,11 @@
 #include "frame/ViewAnalysisPending.h"
 #include "frame/ViewDefault.h"
 #include "frame/ViewNoAggregation.h"
+#include "grid/controls/GXCellControls.h"
+#include "grid/engine/GXAppData.h"
+#include "grid/engine/GXControlFactory.h"
+#include "grid/features/GXGridFeatures.h"
+#include "grid/widgets/GXInputWidgets.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/framework/ComboBox.h"
 #include "platform/ui/framework/MDIFrameWnd.h"
@@ -34,6 +39,8 @@
 #include "views/graph/ViewTimeSeriesGraph.h"
 #include "views/table/ViewRateScheduleSummary.h"
 #include "views/table/ViewRateScheduleSummaryAggregate.h"
+#include "views/table/ViewSummary.h"
+#include "views/table/ViewSummaryAggregated.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -96,6 +103,11 @@ protected:
     void SetUp() override
     {
         AfxRegisterStringResources(kTestStrings);
+        // As the program starts the grid library: the tables are grids.
+        GXRegisterInputWidgets();
+        GXRegisterCellControls();
+        GXRegisterGridFeatures();
+        InitGridLibrary();
         SaveDefaults(Defaults{});
         m_template = new CMultiDocTemplate(kTestDocType, RUNTIME_CLASS(CLoggerDataDoc),
                                            RUNTIME_CLASS(CChildFrame),
@@ -118,6 +130,8 @@ protected:
         m_app.m_pMainWnd = nullptr;
         for (auto& doc : m_docs)
             m_template->RemoveDocument(doc.get());
+        TerminateGridLibrary();
+        GXResetFactoryRegistrations();
     }
     static void SaveDefaults(const Defaults& d)
     {
@@ -211,8 +225,9 @@ protected:
 };
 
 // Each analysis has its bar and its view; the bar's window id is its bar id and its analysis
-// box shows the analysis. The graphs have views of their own, the other analyses still the
-// pending placeholder. Commands past the nine analyses have no view and change nothing.
+// box shows the analysis. The graphs and the Summary have views of their own, the other
+// analyses still the pending placeholder. Commands past the nine analyses have no view and
+// change nothing.
 struct AnalysisCase
 {
     const char* name;
@@ -222,7 +237,7 @@ struct AnalysisCase
 };
 
 const AnalysisCase kAnalysisCases[] = {
-    {"Summary", 32790, 0xE8FF, RUNTIME_CLASS(CViewAnalysisPending)},
+    {"Summary", 32790, 0xE8FF, RUNTIME_CLASS(CViewSummary)},
     {"OnTimeGraph", 32792, 0xE8FD, RUNTIME_CLASS(CViewOnTimeGraph)},
     {"LoadProfileData", 32793, 0xE8FC, RUNTIME_CLASS(CViewAnalysisPending)},
     {"TimeSeriesData", 32794, 0xE8FE, RUNTIME_CLASS(CViewAnalysisPending)},
@@ -490,6 +505,24 @@ TEST_F(ChildFrame, RateScheduleSummaryTableFollowsTheSelection)
               RUNTIME_CLASS(CViewRateScheduleSummaryAggregate));
 }
 
+// The Summary of several members is the combined one; one member chosen in the tree gets the
+// Summary of one file, showing that member.
+TEST_F(ChildFrame, SummaryOfSeveralMembersIsTheCombinedOne)
+{
+    CChildFrame* frame = OpenCombined();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(RightPane(frame)->GetRuntimeClass(), RUNTIME_CLASS(CViewSummaryAggregated));
+
+    ChooseInTree(frame, 1);
+    auto* summary = dynamic_cast<CViewSummary*>(RightPane(frame));
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->GetRuntimeClass(), RUNTIME_CLASS(CViewSummary));
+    EXPECT_EQ(summary->GetCellValue(2, 3), "B2");
+
+    ChooseInTree(frame, -1);
+    EXPECT_EQ(RightPane(frame)->GetRuntimeClass(), RUNTIME_CLASS(CViewSummaryAggregated));
+}
+
 // Where one member and several share a view class, a new selection keeps the view and hands
 // it the new parameters.
 TEST_F(ChildFrame, SelectionChangeKeepsAViewThatShowsBoth)
@@ -636,6 +669,7 @@ TEST_F(ChildFrame, PendingLineUsesTheWindowColours)
     const INT indexes[] = {COLOR_WINDOW, COLOR_WINDOWTEXT};
     const COLORREF colours[] = {RGB(240, 250, 230), RGB(10, 20, 30)};
     ASSERT_TRUE(SetSysColorsTable(2, indexes, colours));
+    SaveDefaults(Defaults{ID_ANALYSIS_TS_DATA});
     CChildFrame* frame = OpenSingle();
     ASSERT_NE(frame, nullptr);
     auto* view = dynamic_cast<CViewAnalysisPending*>(RightPane(frame));
@@ -653,8 +687,9 @@ TEST_F(ChildFrame, PendingLineUsesTheWindowColours)
                             "FillSolidRect " + rect + " #F0FAE6",
                             "SetTextColor #0A141E",
                             "SetBkColor #F0FAE6",
-                            "DrawText " + rect + " 0x0025 \"Summary will be shown here in a later "
-                            "version.\"",
+                            "DrawText " + rect +
+                                " 0x0025 \"Time Series Data Points will be shown here in a "
+                                "later version.\"",
                         }));
 }
 
@@ -662,12 +697,13 @@ TEST_F(ChildFrame, PendingLineUsesTheWindowColours)
 // at once, since nothing else would.
 TEST_F(ChildFrame, PrintPreviewOfAViewWithoutOneKeepsTheBar)
 {
+    SaveDefaults(Defaults{ID_ANALYSIS_TS_DATA});
     CChildFrame* frame = OpenSingle();
     ASSERT_NE(frame, nullptr);
     m_main->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
     AfxPumpPendingMessages();
-    EXPECT_EQ(frame->GetCurrentBarID(), IDW_BAR_LOGGER);
-    EXPECT_TRUE(frame->FindDialogBar(IDW_BAR_LOGGER)->IsWindowVisible());
+    EXPECT_EQ(frame->GetCurrentBarID(), IDW_BAR_BUCKET);
+    EXPECT_TRUE(frame->FindDialogBar(IDW_BAR_BUCKET)->IsWindowVisible());
 }
 
 // A graph opens no preview either: it hands the bar back, and the graph stays in the pane.
