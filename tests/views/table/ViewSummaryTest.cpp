@@ -34,6 +34,21 @@
 #include <utility>
 #include <vector>
 
+// Another view of the document, counting the updates it is sent.
+class CCountingView : public CView
+{
+    DECLARE_DYNCREATE(CCountingView)
+
+public:
+    std::vector<LPARAM> m_hints;
+
+protected:
+    void OnDraw(CDC*) override {}
+    void OnUpdate(CView*, LPARAM lHint, CObject*) override { m_hints.push_back(lHint); }
+};
+
+IMPLEMENT_DYNCREATE(CCountingView, CView)
+
 namespace {
 
 // Hours from 13 May 2015 00:00 in the loggers' zone.
@@ -70,21 +85,6 @@ CLoggerData Records(const CString& serial, const CDataSpec& spec)
     data.RecomputeSummary();
     return data;
 }
-
-// Another view of the document, counting the updates it is sent.
-class CCountingView : public CView
-{
-    DECLARE_DYNCREATE(CCountingView)
-
-public:
-    std::vector<LPARAM> m_hints;
-
-protected:
-    void OnDraw(CDC*) override {}
-    void OnUpdate(CView*, LPARAM lHint, CObject*) override { m_hints.push_back(lHint); }
-};
-
-IMPLEMENT_DYNCREATE(CCountingView, CView)
 
 class ViewSummaryTest : public TableViewTest
 {
