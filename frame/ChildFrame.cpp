@@ -29,6 +29,7 @@
 #include "views/graph/ViewOnTimeGraph.h"
 #include "views/graph/ViewRateScheduleGraph.h"
 #include "views/graph/ViewTimeSeriesGraph.h"
+#include "views/table/ViewTransitionData.h"
 
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 
@@ -71,7 +72,7 @@ const AnalysisRow* FindAnalysis(int command)
     static const AnalysisRow kRows[] = {
         {ID_ANALYSIS_SUMMARY, RUNTIME_CLASS(CViewAnalysisPending),
          RUNTIME_CLASS(CViewAnalysisPending), IDW_BAR_LOGGER, FALSE},
-        {ID_ANALYSIS_TRANSITIONS, RUNTIME_CLASS(CViewAnalysisPending),
+        {ID_ANALYSIS_TRANSITIONS, RUNTIME_CLASS(CViewTransitionData),
          RUNTIME_CLASS(CViewNoAggregation), IDW_BAR_LOGGER, FALSE},
         {ID_ANALYSIS_ON_TIME_GRAPH, RUNTIME_CLASS(CViewOnTimeGraph),
          RUNTIME_CLASS(CViewOnTimeGraph), IDW_BAR_ZOOM, FALSE},
