@@ -188,6 +188,25 @@ void CViewTransitionData::AddCommand(CObject* pCmd, int ctCmd)
     CViewGrid::AddCommand(pCmd, ctCmd);
 }
 
+BOOL CViewTransitionData::CanClear()
+{
+    return FALSE;
+}
+
+BOOL CViewTransitionData::ClearRange(const CGXRangeList&, BOOL)
+{
+    // The grid's clearing (Delete after a column header click, Cut) used to store an empty
+    // text in every cell, and the document refused each one with a box of its own.
+    return FALSE;
+}
+
+void CViewTransitionData::GetCellCopyText(CString& strText, ROWCOL nRow, ROWCOL nCol)
+{
+    CViewGrid::GetCellCopyText(strText, nRow, nCol);
+    if (nRow >= 1 && nCol >= 1 && nCol <= 3)
+        strText.TrimRight(' ');
+}
+
 void CViewTransitionData::DeleteSelectedRows()
 {
     CLoggerDataDoc* doc = GetDocument();

@@ -37,6 +37,11 @@ public:
                        int ctCmd = 0) override;
     // A refused edit's undo entry is dropped here, before it reaches a list.
     void AddCommand(CObject* pCmd, int ctCmd) override;
+    // Nothing is cleared: an empty date, time or state is no record.
+    BOOL CanClear() override;
+    BOOL ClearRange(const CGXRangeList& selList, BOOL bStyleOrValue = TRUE) override;
+    // A record cell copies as its text, without the blanks the mask pads it with.
+    void GetCellCopyText(CString& strText, ROWCOL nRow, ROWCOL nCol) override;
 
     // Asks, then deletes the records of the selection's first range; never the last record.
     void DeleteSelectedRows();
