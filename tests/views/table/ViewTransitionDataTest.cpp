@@ -608,4 +608,20 @@ TEST_F(ViewTransitionDataTest, CsvOfTheMemberShown)
     EXPECT_EQ(records, "5/13/2015,12:00:00 AM,Was OFF,0\r\n5/13/2015,1:00:00 AM,Turned ON,1\r\n");
 }
 
+// An edit of member 1 goes to member 1, and the remaining data checked afterwards is its.
+TEST_F(ViewTransitionDataTest, EditsReachTheMemberShown)
+{
+    CLoggerDataDoc* doc = CombinedDoc({Alternating(3, "M0"), Alternating(4, "M1")});
+    CViewTransitionData* view = OpenTable(doc, {1});
+    ASSERT_NE(view, nullptr);
+    m_ui.Answer(IDYES);
+    m_ui.Answer(IDNO);
+    Retype(2, 3, "Turned OFF");
+    EXPECT_EQ(RecordText(doc, 1, 1), "01:00:00 Turned OFF");
+    EXPECT_EQ(RecordText(doc, 0, 1), "01:00:00 Turned ON");
+    // Member 1 now turns off twice: its remaining data is checked (member 0's has no break).
+    ASSERT_EQ(m_ui.Shown().size(), 2u);
+    EXPECT_EQ(m_ui.Shown()[1].text.Left(9), "Warning: ");
+}
+
 } // namespace
