@@ -4,12 +4,14 @@
 #include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"
 #include "data/TimestampTOU.h"
+#include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXControl.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXRange.h"
 #include "grid/engine/GXStyle.h"
 #include "resources/resource.h"
 #include "tests/support/HeldKeys.h"
+#include "tests/support/RecordingDC.h"
 #include "tests/support/UserInput.h"
 #include "tests/views/table/TableTestSupport.h"
 
@@ -594,11 +596,7 @@ TEST_F(ViewTransitionDataTest, CsvOfTheMemberShown)
     CViewTransitionData* view = OpenTable(doc, {1});
     ASSERT_NE(view, nullptr);
     const std::string path = m_folder.File("member1.csv");
-    CScriptedUiServices::CFileAnswer answer;
-    answer.paths.push_back(path.c_str());
-    m_ui.AnswerFile(answer);
-    // A partial selection is refused by Save As: the writer is asked directly, as the export
-    // of this member would.
+    // Save As refuses part of a combined file: the writer is asked directly.
     CStdioFile file;
     ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
     EXPECT_TRUE(view->WriteCSV(file, path.c_str()));
@@ -622,6 +620,50 @@ TEST_F(ViewTransitionDataTest, EditsReachTheMemberShown)
     // Member 1 now turns off twice: its remaining data is checked (member 0's has no break).
     ASSERT_EQ(m_ui.Shown().size(), 2u);
     EXPECT_EQ(m_ui.Shown()[1].text.Left(9), "Warning: ");
+}
+
+// What the user sees: the column headers, the record numbers and each record's cells, which
+// the masks pad with the blank prompt to their length; nothing below the last record.
+TEST_F(ViewTransitionDataTest, DrawsTheRecordsInMaskedCells)
+{
+    CViewTransitionData* view = OpenA123();
+    ASSERT_NE(view, nullptr);
+    CRecordingDC dc(1280, 800);
+    view->OnDraw(&dc);
+    std::vector<std::string> texts;
+    for (const std::string& line : dc.Log()) {
+        if (line.rfind("TextOut ", 0) == 0)
+            texts.push_back(line.substr(line.find('"')));
+    }
+    const std::vector<std::string> expected = {
+        "\"Date\"", "\"Time\"", "\"Transition\"",
+        "\"1\"", "\"5/13/2015 \"", "\"12:00:00 AM \"", "\"Was OFF   \"",
+        "\"2\"", "\"5/13/2015 \"", "\"8:00:00 AM  \"", "\"Turned ON \"",
+        "\"3\"", "\"5/13/2015 \"", "\"5:00:00 PM  \"", "\"Turned OFF\"",
+    };
+    EXPECT_EQ(texts, expected);
+
+    // Each record column: its mask of "&" (any character) limits the length, the prompt is a
+    // blank, the cell can be edited.
+    struct Column
+    {
+        ROWCOL col;
+        const char* mask;
+        WORD maxLength;
+        DWORD alignment;
+    };
+    for (const Column& c : {Column{1, "&&&&&&&&&&", 10, DT_CENTER},
+                            Column{2, "&&&&&&&&&&&&", 12, DT_RIGHT},
+                            Column{3, "&&&&&&&&&&", 10, DT_CENTER}}) {
+        SCOPED_TRACE(c.col);
+        const CGXStyle style = view->GetComposedStyle(2, c.col);
+        EXPECT_EQ(style.GetControl(), 52535);
+        EXPECT_FALSE(style.GetReadOnly());
+        EXPECT_EQ(CString(style.GetUserAttribute(51023).GetValue()), c.mask);
+        EXPECT_EQ(CString(style.GetUserAttribute(51024).GetValue()), " ");
+        EXPECT_EQ(style.GetMaxLength(), c.maxLength);
+        EXPECT_EQ(style.GetHorizontalAlignment(), c.alignment);
+    }
 }
 
 } // namespace
