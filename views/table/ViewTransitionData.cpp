@@ -242,6 +242,9 @@ void CViewTransitionData::DeleteSelectedRows()
                            m_nMemberIndex);
         WarnOfDataErrors();
         doc->CDocument::SetModifiedFlag(FALSE);
+        // The document tells no view of a deletion: the other windows on it would go on
+        // showing (and their tables undoing onto) records that are gone.
+        doc->UpdateAllViews(this, HINT_DATA_EXTRACTED);
     } else {
         AfxMessageBox("Transition Data RemoveRows() failed");
     }

@@ -33,6 +33,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -664,6 +665,35 @@ TEST_F(ViewTransitionDataTest, DrawsTheRecordsInMaskedCells)
         EXPECT_EQ(style.GetMaxLength(), c.maxLength);
         EXPECT_EQ(style.GetHorizontalAlignment(), c.alignment);
     }
+}
+
+// Records the hints its document sends, as a view in another window on the file would.
+class CHintRecorder : public CView
+{
+public:
+    void OnDraw(CDC*) override {}
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject*) override
+    {
+        m_hints.emplace_back(pSender, lHint);
+    }
+    std::vector<std::pair<CView*, LPARAM>> m_hints;
+};
+
+// The document tells no view of a deletion; the table tells the others, as an edit does.
+TEST_F(ViewTransitionDataTest, OtherViewsHearOfADeletion)
+{
+    CViewTransitionData* view = OpenSaved(Alternating(4, "T4"), "four.log");
+    ASSERT_NE(view, nullptr);
+    CHintRecorder other;
+    view->GetDocument()->AddView(&other);
+    SelectRows(2, 3);
+    m_ui.Answer(IDYES);
+    Type("Delete");
+    Retype(1, 2, "12:30:00 AM");
+    view->GetDocument()->RemoveView(&other);
+    const std::vector<std::pair<CView*, LPARAM>> expected = {
+        {view, HINT_DATA_EXTRACTED}, {nullptr, HINT_DATA_EXTRACTED}};
+    EXPECT_EQ(other.m_hints, expected);
 }
 
 } // namespace
