@@ -4,7 +4,9 @@
 #include "services/UserMessages.h"
 #include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"
+#include "data/RecordTime.h"
 #include "data/TimestampTOU.h"
+#include "data/TimestampTOUArray.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXRange.h"
 #include "grid/engine/GXRangeList.h"
@@ -12,11 +14,15 @@
 #include "resources/resource.h"
 
 #include "platform/ui/framework/WinApp.h"
+#include "platform/core/TimeZone.h"
+#include "platform/ui/framework/DC.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/ui/window/WinPaint.h"
 #include "platform/ui/window/WinUser.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 IMPLEMENT_DYNCREATE(CViewTransitionData, CViewGrid)
 
@@ -83,6 +89,99 @@ void CViewTransitionData::OnUpdate(CView* pSender, LPARAM, CObject*)
     if (!m_bInOwnEdit)
         ForgetUndoAndRedo();
     Invalidate(TRUE);
+}
+
+void CViewTransitionData::ResizeColumnsToFit()
+{
+    // A full fit measures every cell: a year of records (65,535) kept the table from showing
+    // for about a third of a second. A cell's width depends only on its text's shape when the
+    // digits are drawn alike, so one cell per shape finds the same widths.
+    std::vector<CGXRange> samples;
+    if (!DigitsDrawAlike() || !CollectWidthSamples(samples)) {
+        CViewGrid::ResizeColumnsToFit();
+        return;
+    }
+    for (const CGXRange& cell : samples)
+        ResizeColWidthsToFit(cell, TRUE, kResizeOnlyGrow);
+}
+
+BOOL CViewTransitionData::DigitsDrawAlike()
+{
+    if (GetSafeHwnd() == nullptr)
+        return FALSE;
+    CClientDC dc(this);
+    PrepareDC(&dc);
+    CFont* oldFont = LoadFont(&dc, *GetStandardStyle());
+    const int zero = dc.GetTextExtent("0").cx;
+    BOOL alike = TRUE;
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        if (dc.GetTextExtent(CString(digit)).cx != zero)
+            alike = FALSE;
+    }
+    if (oldFont != nullptr)
+        dc.SelectObject(oldFont);
+    return alike;
+}
+
+BOOL CViewTransitionData::CollectWidthSamples(std::vector<CGXRange>& samples)
+{
+    CLoggerDataDoc* doc = GetDocument();
+    const CLoggerData* data =
+        doc != nullptr ? doc->GetLoggerData(doc->ResolveIndex(m_nMemberIndex)) : nullptr;
+    if (data == nullptr)
+        return FALSE;
+    const CTimestampTOUArray& records = data->GetRecords();
+    for (ROWCOL col = 1; col <= 3; ++col)
+        samples.emplace_back(0, col);
+    // The shape of a text: its digits as '0'.
+    auto shapeOf = [](CString text) {
+        for (int i = 0; i < text.GetLength(); ++i) {
+            if (text[i] >= '0' && text[i] <= '9')
+                text.SetAt(i, '0');
+        }
+        return std::string(text.GetString());
+    };
+    // A date's text follows from its day, a time's from its hour and how many digits its
+    // minutes and seconds take; each is formatted once, and kept when its shape is new.
+    std::unordered_set<LONGLONG> days;
+    std::unordered_set<int> times;
+    std::unordered_set<int> states;
+    std::unordered_set<std::string> dateShapes;
+    std::unordered_set<std::string> timeShapes;
+    const int count = records.GetCount();
+    for (int i = 0; i < count; ++i) {
+        const CTimestampTOU& record = records.GetAt(i);
+        const auto row = static_cast<ROWCOL>(i + 1);
+        LONGLONG t = record.GetTime().GetTime();
+        if (t < kMinRecordTime)
+            t = kMinRecordTime;    // shown at the origin
+        CString text;
+        if (t > kMaxRecordTime) {
+            // Shown as no valid time: measured as it is.
+            samples.emplace_back(row, 1);
+            samples.emplace_back(row, 2);
+        } else {
+            const LONGLONG local = t - kFixedZoneOffsetSeconds;
+            const LONGLONG seconds = (local % 86400 + 86400) % 86400;
+            if (days.insert((local - seconds) / 86400).second) {
+                GetTransitionCellText(doc, m_nMemberIndex, static_cast<int>(row), 1, text);
+                if (dateShapes.insert(shapeOf(text)).second)
+                    samples.emplace_back(row, 1);
+            }
+            const int minute = static_cast<int>(seconds % 3600 / 60);
+            const int second = static_cast<int>(seconds % 60);
+            const int timeKey = static_cast<int>(seconds / 3600) * 4 + (minute >= 10 ? 2 : 0) +
+                                (second >= 10 ? 1 : 0);
+            if (times.insert(timeKey).second) {
+                GetTransitionCellText(doc, m_nMemberIndex, static_cast<int>(row), 2, text);
+                if (timeShapes.insert(shapeOf(text)).second)
+                    samples.emplace_back(row, 2);
+            }
+        }
+        if (states.insert(record.IsValid() ? record.GetState() : -1).second)
+            samples.emplace_back(row, 3);
+    }
+    return TRUE;
 }
 
 BOOL CViewTransitionData::WriteCSV(CStdioFile& file, const CString& path)

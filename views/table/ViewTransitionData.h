@@ -2,8 +2,12 @@
 
 #include "views/table/ViewGrid.h"
 
+#include "grid/engine/GXRange.h"
+
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
+
+#include <vector>
 
 // The Transition Data Points table: one row per record of the member shown (date, time,
 // state), every cell read from the document when it is drawn. The one table in which records
@@ -26,6 +30,8 @@ public:
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     BOOL WriteCSV(CStdioFile& file, const CString& path) override;
+    // As the base's fit, but measuring one record cell per text shape (see the .cpp).
+    void ResizeColumnsToFit() override;
 
     void SetModifiedFlag(BOOL bModified = TRUE) override;
     BOOL QueryCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mode, int nType) override;
@@ -60,6 +66,11 @@ protected:
     BOOL m_bDeleteBlocked = FALSE;
 
 private:
+    // Whether the digits of the cells' font are all drawn the same width.
+    BOOL DigitsDrawAlike();
+    // The cells whose widths a full fit would find the widest: the headers and, per column,
+    // one record of each text shape. FALSE when the records cannot be walked.
+    BOOL CollectWidthSamples(std::vector<CGXRange>& samples);
     // After a deletion: the shown member's discontinuities listed, and the list offered.
     void WarnOfDataErrors();
     // Undo and redo entries name rows by number; after a change the table did not make

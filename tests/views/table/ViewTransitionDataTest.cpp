@@ -696,4 +696,34 @@ TEST_F(ViewTransitionDataTest, OtherViewsHearOfADeletion)
     EXPECT_EQ(other.m_hints, expected);
 }
 
+// The table fits its columns from one record per text shape; the widths are those of a fit
+// that measures every cell. The records here take every month, day, hour and digit count of
+// minutes and seconds, and an invalid record.
+TEST_F(ViewTransitionDataTest, ColumnsFitAsEveryCellMeasured)
+{
+    CLoggerData data;
+    const CTime first(2015, 1, 1, 0, 0, 0, -1, TimeZone::Fixed);
+    for (int i = 0; i < 3000; ++i) {
+        CTimestampTOU record;
+        record.Set(CTime(first.GetTime() + static_cast<time_t>(i) * (3 * 3600 + 17 * 60 + 11)),
+                   i % 2 == 1, i > 0);
+        data.GetRecords().Add(record);
+    }
+    data.GetRecords().ElementAt(1500).Invalidate();
+    auto* doc = new CLoggerDataDoc;
+    doc->SetLoggerData(data);
+    CViewTransitionData* view = OpenTable(doc, {0});
+    ASSERT_NE(view, nullptr);
+    auto widths = [view] {
+        return std::vector<int>{view->GetColWidth(1), view->GetColWidth(2),
+                                view->GetColWidth(3)};
+    };
+    view->SetColWidth(1, 3, 1);
+    view->ResizeColumnsToFit();
+    const std::vector<int> sampled = widths();
+    view->SetColWidth(1, 3, 1);
+    view->CViewGrid::ResizeColumnsToFit();
+    EXPECT_EQ(sampled, widths());
+}
+
 } // namespace
