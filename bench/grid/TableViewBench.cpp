@@ -167,6 +167,15 @@ struct CView
         }
     }
 
+    // Rows of that many pixels (0: the style's height).
+    void SetRowHeight(int rowHeight)
+    {
+        if (rowHeight <= 0)
+            return;
+        view.verticalHeader()->setMinimumSectionSize(rowHeight);
+        view.verticalHeader()->setDefaultSectionSize(rowHeight);
+    }
+
     // Processes events until the viewport has painted (the paint is done when the event
     // processing that delivered it returns).
     void WaitForPaint()
@@ -215,10 +224,11 @@ private:
 
 namespace TableViewBench {
 
-double FirstPaintMs(EColumns columns)
+double FirstPaintMs(EColumns columns, int rowHeight)
 {
     const auto start = Clock::now();
     CView v(MakeModel(columns));
+    v.SetRowHeight(rowHeight);
     v.Size();
     v.view.show();
     v.WaitForPaint();
@@ -231,9 +241,10 @@ struct CPageStepView::CImpl
     explicit CImpl(std::unique_ptr<QAbstractTableModel> model) : v(std::move(model)) {}
 };
 
-CPageStepView::CPageStepView(EColumns columns)
+CPageStepView::CPageStepView(EColumns columns, int rowHeight)
     : m_impl(std::make_unique<CImpl>(MakeModel(columns)))
 {
+    m_impl->v.SetRowHeight(rowHeight);
     m_impl->v.Size();
     m_impl->v.view.show();
     m_impl->v.WaitForPaint();

@@ -15,13 +15,14 @@ namespace TableViewBench {
 // transition table's three (Date, Time, Transition) under those names; rows are numbered.
 enum class EColumns { Records, Transitions };
 
-// A new view made, shown and painted once: milliseconds until its first full paint ran.
-double FirstPaintMs(EColumns columns = EColumns::Records);
+// A new view made, shown and painted once: milliseconds until its first full paint ran. A
+// rowHeight above 0 gives its rows that height in pixels instead of the style's.
+double FirstPaintMs(EColumns columns = EColumns::Records, int rowHeight = 0);
 // A view made, shown and painted, kept for page steps taken in turns with the grid's.
 class CPageStepView
 {
 public:
-    explicit CPageStepView(EColumns columns = EColumns::Records);
+    explicit CPageStepView(EColumns columns = EColumns::Records, int rowHeight = 0);
     ~CPageStepView();
     CPageStepView(const CPageStepView&) = delete;
     CPageStepView& operator=(const CPageStepView&) = delete;

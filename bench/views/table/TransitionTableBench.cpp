@@ -3,12 +3,15 @@
 // The data: a ".log" of the year of records (65,535, bench/support), opened as a document.
 // The table: the program's class, in a frame, built on its "no layout timer" path (its timer
 // refused, so the 100 ms pause before the first full paint is not counted), its client area
-// 1280 x 800 inside its scroll bars as the QTableView's viewport is. The QTableView: bench/grid's,
-// with the three columns Date, Time and Transition and numbered rows, formatted on the fly.
-// Figures: the first full paint, cold (a fresh process, median of 5) and warm (in turns, median
-// of 10); the page step (SB_PAGEDOWN to the table's window, then events until its paint ran,
-// against the bar's page step of the QTableView; blocks of 50 in turns, median of 200).
-// Targets: first paint <= 1 x the QTableView's, page step <= 0.5 x.
+// 1280 x 800 inside its scroll bars as the QTableView's viewport is. The QTableView:
+// bench/grid's, with the three columns Date, Time and Transition and numbered rows, formatted
+// on the fly. The table keeps its own row height, which shows about twice the rows of Qt's
+// default: the QTableView is measured with its default rows and with the table's (the same
+// rows on screen); the targets are judged on the second, where both draw the same cells.
+// Figures: the first full paint, cold (a fresh process, median of 5) and warm (in turns,
+// median of 10); the page step (SB_PAGEDOWN to the table's window, then events until its
+// paint ran, against the bar's page step of the QTableView; blocks of 50 in turns, median of
+// 200). Targets: first paint <= 1 x the QTableView's, page step <= 0.5 x.
 
 #include "views/table/ViewTransitionData.h"
 
@@ -146,6 +149,13 @@ IMPLEMENT_DYNCREATE(CBenchTransitionTable, CViewTransitionData)
 
 // The ".log" of the year, written once per run.
 std::string g_logPath;
+// The frame's size that gives the table its client area, learned by an untimed first session
+// and handed to the fresh processes, so that each timed frame is made once at its size as the
+// program makes its windows (0: not learned yet, a guess is mended).
+int g_frameWidth = 0;
+int g_frameHeight = 0;
+// The table's row height in pixels, which the second QTableView takes.
+int g_rowHeight = 0;
 
 // The table of the year's file in its frame, as the child frame builds it: parameters first,
 // then the initial update. The frame's destruction deletes view and document.
@@ -165,9 +175,11 @@ public:
         context.m_pCurrentDoc = doc;
         context.m_pNewViewClass = CBenchTransitionTable::GetThisClass();
         m_frame = new CFrameWnd;
-        const int width = kClientWidth + GetSystemMetrics(SM_CXVSCROLL);
-        if (!m_frame->Create(nullptr, "Bench", WS_POPUP, CRect(0, 0, width, kClientHeight),
-                             nullptr, nullptr, 0, &context)) {
+        const int width =
+            g_frameWidth > 0 ? g_frameWidth : kClientWidth + GetSystemMetrics(SM_CXVSCROLL);
+        const int height = g_frameHeight > 0 ? g_frameHeight : kClientHeight;
+        if (!m_frame->Create(nullptr, "Bench", WS_POPUP, CRect(0, 0, width, height), nullptr,
+                             nullptr, 0, &context)) {
             m_frame = nullptr;
             return;
         }
@@ -205,8 +217,12 @@ public:
             CRect window;
             m_view->GetClientRect(&client);
             m_frame->GetWindowRect(&window);
-            if (client.Width() == kClientWidth && client.Height() == kClientHeight)
+            if (client.Width() == kClientWidth && client.Height() == kClientHeight) {
+                g_frameWidth = window.Width();
+                g_frameHeight = window.Height();
+                g_rowHeight = m_view->GetRowHeight(1);
                 return;
+            }
             m_frame->SetWindowPos(nullptr, 0, 0, window.Width() + kClientWidth - client.Width(),
                                   window.Height() + kClientHeight - client.Height(),
                                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -272,7 +288,9 @@ double ColdFirstPaint(const char* option, long& faults)
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0)
         return -1.0;
-    const std::string command = std::string("'") + self + "' " + option + " '" + g_logPath + "'";
+    const std::string command = std::string("'") + self + "' " + option + " '" + g_logPath +
+                                "' " + std::to_string(g_frameWidth) + " " +
+                                std::to_string(g_frameHeight) + " " + std::to_string(g_rowHeight);
     FILE* child = popen(command.c_str(), "r");
     if (child == nullptr)
         return -1.0;
@@ -307,26 +325,37 @@ int RunFigures()
     std::printf("Transition table beside QTableView: %d records, client 1280 x 800, "
                 "%ld cores online (shared machine)\n",
                 bench::kYearRecords, sysconf(_SC_NPROCESSORS_ONLN));
+    if (TableFirstPaintMs() < 0.0) {    // untimed: the frame's size and the rows' height
+        std::printf("FAIL: the table was never painted\n");
+        return 1;
+    }
+    using TableViewBench::EColumns;
 
     std::vector<double> coldQt;
+    std::vector<double> coldQtRows;
     std::vector<double> coldTable;
     long faults = 0;
     for (int i = 0; i < kColdRuns; ++i) {
         coldQt.push_back(ColdFirstPaint("--cold-qt", faults));
+        coldQtRows.push_back(ColdFirstPaint("--cold-qt-rows", faults));
         coldTable.push_back(ColdFirstPaint("--cold-table", faults));
     }
-    const double coldRatio = Ratio(Median(coldTable), Median(coldQt));
+    const double coldRatio = Ratio(Median(coldTable), Median(coldQtRows));
     Print("QTableView first paint, cold (median of 5)", Median(coldQt), 0.0);
+    Print("QTableView, the table's rows, first paint, cold", Median(coldQtRows), 0.0);
     Print("Transition table first paint, cold (median of 5)", Median(coldTable), coldRatio);
 
     std::vector<double> warmQt;
+    std::vector<double> warmQtRows;
     std::vector<double> warmTable;
     for (int i = 0; i < kWarmRuns; ++i) {
-        warmQt.push_back(TableViewBench::FirstPaintMs(TableViewBench::EColumns::Transitions));
+        warmQt.push_back(TableViewBench::FirstPaintMs(EColumns::Transitions));
+        warmQtRows.push_back(TableViewBench::FirstPaintMs(EColumns::Transitions, g_rowHeight));
         warmTable.push_back(TableFirstPaintMs());
     }
-    const double warmRatio = Ratio(Median(warmTable), Median(warmQt));
+    const double warmRatio = Ratio(Median(warmTable), Median(warmQtRows));
     Print("QTableView first paint, warm (median of 10)", Median(warmQt), 0.0);
+    Print("QTableView, the table's rows, first paint, warm", Median(warmQtRows), 0.0);
     Print("Transition table first paint, warm (median of 10)", Median(warmTable), warmRatio);
 
     CTableSession session;
@@ -334,26 +363,35 @@ int RunFigures()
         std::printf("FAIL: the table was never painted\n");
         return 1;
     }
-    TableViewBench::CPageStepView qtView(TableViewBench::EColumns::Transitions);
+    TableViewBench::CPageStepView qtView(EColumns::Transitions);
+    TableViewBench::CPageStepView qtRowsView(EColumns::Transitions, g_rowHeight);
     std::vector<double> qtSteps;
+    std::vector<double> qtRowsSteps;
     std::vector<double> tableSteps;
     bool moved = true;
     for (int done = 0; done < kPageSteps && moved; done += kPageStepBlock) {
         const std::vector<double> qt = qtView.PageStepsMs(kPageStepBlock);
+        const std::vector<double> qtRows = qtRowsView.PageStepsMs(kPageStepBlock);
         const std::vector<double> table = session.PageSteps(kPageStepBlock);
-        moved = !qt.empty() && !table.empty();
+        moved = !qt.empty() && !qtRows.empty() && !table.empty();
         qtSteps.insert(qtSteps.end(), qt.begin(), qt.end());
+        qtRowsSteps.insert(qtRowsSteps.end(), qtRows.begin(), qtRows.end());
         tableSteps.insert(tableSteps.end(), table.begin(), table.end());
     }
     if (!moved) {
         std::printf("FAIL: a page step moved nothing or was never painted\n");
         return 1;
     }
-    const double stepRatio = Ratio(Median(tableSteps), Median(qtSteps));
-    std::printf("  rows per page: QTableView %d, table %u\n", qtView.RowsPerPage(),
-                session.RowsPerPage());
+    const double stepRatio = Ratio(Median(tableSteps), Median(qtRowsSteps));
+    std::printf("  rows per page: QTableView %d, with the table's rows %d, table %u (%d px)\n",
+                qtView.RowsPerPage(), qtRowsView.RowsPerPage(), session.RowsPerPage(),
+                g_rowHeight);
     Print("QTableView page step, warm (median of 200)", Median(qtSteps), 0.0);
+    Print("QTableView, the table's rows, page step, warm", Median(qtRowsSteps), 0.0);
     Print("Transition table page step, warm (median of 200)", Median(tableSteps), stepRatio);
+    std::printf("  against Qt's default rows: first paint cold %.3f, warm %.3f, page step %.3f\n",
+                Ratio(Median(coldTable), Median(coldQt)), Ratio(Median(warmTable), Median(warmQt)),
+                Ratio(Median(tableSteps), Median(qtSteps)));
 
     const bool met = Target("first paint, cold", coldRatio, 1.0) &
                      Target("first paint, warm", warmRatio, 1.0) &
@@ -363,7 +401,8 @@ int RunFigures()
 }
 
 // The benchmark runs as the program's start-up, which then ends the program. A child run
-// ("--cold-qt" or "--cold-table" and the file) prints one first paint and its minor faults.
+// ("--cold-qt" or "--cold-table", the file, the frame's size and the rows' height) prints one
+// first paint and its minor faults.
 class CBenchApp : public CWinApp
 {
 public:
@@ -399,13 +438,19 @@ private:
         // The arguments after the program's name.
         const std::string mode = m_arguments.GetSize() > 0 ? m_arguments[0].GetString() : "";
         int result = 0;
-        if ((mode == "--cold-qt" || mode == "--cold-table") && m_arguments.GetSize() > 1) {
+        if ((mode == "--cold-qt" || mode == "--cold-qt-rows" || mode == "--cold-table") &&
+            m_arguments.GetSize() > 4) {
             g_logPath = m_arguments[1].GetString();
+            g_frameWidth = std::atoi(m_arguments[2]);
+            g_frameHeight = std::atoi(m_arguments[3]);
+            g_rowHeight = std::atoi(m_arguments[4]);
             const long before = MinorFaults();
-            const double ms = mode == "--cold-qt"
-                                  ? TableViewBench::FirstPaintMs(
-                                        TableViewBench::EColumns::Transitions)
-                                  : TableFirstPaintMs();
+            double ms = -1.0;
+            if (mode == "--cold-table")
+                ms = TableFirstPaintMs();
+            else
+                ms = TableViewBench::FirstPaintMs(TableViewBench::EColumns::Transitions,
+                                                  mode == "--cold-qt" ? 0 : g_rowHeight);
             std::printf("%f %ld\n", ms, MinorFaults() - before);
             result = ms < 0.0 ? 1 : 0;
         } else {
