@@ -395,6 +395,22 @@ TEST_F(ViewTransitionDataTest, DeleteOfOneRowNamesIt)
     EXPECT_EQ(view->GetDocument()->GetRecordCount(0), 4);
 }
 
+// When the grid refuses to remove the rows (here a read-only grid), the document keeps them
+// and the user is told.
+TEST_F(ViewTransitionDataTest, RowsTheGridKeepsStayInTheDocument)
+{
+    CViewTransitionData* view = OpenSaved(Alternating(4, "T4"), "four.log");
+    ASSERT_NE(view, nullptr);
+    SelectRows(2, 2);
+    view->SetReadOnly(TRUE);
+    m_ui.Answer(IDYES);
+    Type("Delete");
+    ASSERT_EQ(m_ui.Shown().size(), 2u);
+    EXPECT_EQ(m_ui.Shown()[1].text, "Transition Data RemoveRows() failed");
+    EXPECT_EQ(view->GetDocument()->GetRecordCount(0), 4);
+    EXPECT_FALSE(view->GetDocument()->IsDataEdited());
+}
+
 // What Delete must not do: empty the data set (every row selected, whole columns, the
 // whole table or a file of one record) or act after a column header was clicked. A range of
 // every record used to pass the one-row check and delete them all.
