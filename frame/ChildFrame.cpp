@@ -33,6 +33,7 @@
 #include "views/table/ViewRateScheduleSummaryAggregate.h"
 #include "views/table/ViewSummary.h"
 #include "views/table/ViewSummaryAggregated.h"
+#include "views/table/ViewTransitionData.h"
 
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 
@@ -75,7 +76,7 @@ const AnalysisRow* FindAnalysis(int command)
     static const AnalysisRow kRows[] = {
         {ID_ANALYSIS_SUMMARY, RUNTIME_CLASS(CViewSummary),
          RUNTIME_CLASS(CViewSummaryAggregated), IDW_BAR_LOGGER, FALSE},
-        {ID_ANALYSIS_TRANSITIONS, RUNTIME_CLASS(CViewAnalysisPending),
+        {ID_ANALYSIS_TRANSITIONS, RUNTIME_CLASS(CViewTransitionData),
          RUNTIME_CLASS(CViewNoAggregation), IDW_BAR_LOGGER, FALSE},
         {ID_ANALYSIS_ON_TIME_GRAPH, RUNTIME_CLASS(CViewOnTimeGraph),
          RUNTIME_CLASS(CViewOnTimeGraph), IDW_BAR_ZOOM, FALSE},

@@ -66,6 +66,31 @@ public:
     }
 };
 
+// The transition table's columns: the records' first three texts under their names.
+class CTransitionModel : public CRecordModel
+{
+public:
+    int columnCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : 3;
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return CRecordModel::headerData(section, orientation, role);
+        static const char* const kNames[3] = {"Date", "Time", "Transition"};
+        return section >= 0 && section < 3 ? QVariant(QString::fromLatin1(kNames[section]))
+                                           : QVariant();
+    }
+};
+
+std::unique_ptr<QAbstractTableModel> MakeModel(TableViewBench::EColumns columns)
+{
+    if (columns == TableViewBench::EColumns::Transitions)
+        return std::make_unique<CTransitionModel>();
+    return std::make_unique<CRecordModel>();
+}
+
 // Notes every paint of the viewport.
 class CPaintSpy : public QObject
 {
@@ -143,6 +168,15 @@ struct CView
         }
     }
 
+    // Rows of that many pixels (0: the style's height).
+    void SetRowHeight(int rowHeight)
+    {
+        if (rowHeight <= 0)
+            return;
+        view.verticalHeader()->setMinimumSectionSize(rowHeight);
+        view.verticalHeader()->setDefaultSectionSize(rowHeight);
+    }
+
     // Processes events until the viewport has painted (the paint is done when the event
     // processing that delivered it returns).
     void WaitForPaint()
@@ -191,10 +225,11 @@ private:
 
 namespace TableViewBench {
 
-double FirstPaintMs()
+double FirstPaintMs(EColumns columns, int rowHeight)
 {
     const auto start = Clock::now();
-    CView v;
+    CView v(MakeModel(columns));
+    v.SetRowHeight(rowHeight);
     v.Size();
     v.view.show();
     v.WaitForPaint();
@@ -204,10 +239,13 @@ double FirstPaintMs()
 struct CPageStepView::CImpl
 {
     CView v;
+    explicit CImpl(std::unique_ptr<QAbstractTableModel> model) : v(std::move(model)) {}
 };
 
-CPageStepView::CPageStepView() : m_impl(std::make_unique<CImpl>())
+CPageStepView::CPageStepView(EColumns columns, int rowHeight)
+    : m_impl(std::make_unique<CImpl>(MakeModel(columns)))
 {
+    m_impl->v.SetRowHeight(rowHeight);
     m_impl->v.Size();
     m_impl->v.view.show();
     m_impl->v.WaitForPaint();
@@ -732,6 +770,11 @@ long long WindowPaintEventCount(HWND hWnd)
 void ProcessEvents()
 {
     QApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void FailNextSetTimer(HWND hWnd)
+{
+    ::FailNextSetTimer(hWnd);
 }
 
 } // namespace TableViewBench

@@ -11,13 +11,18 @@
 // only Qt code outside the platform layer; the figures are what a Qt program would get.
 namespace TableViewBench {
 
-// A new view made, shown and painted once: milliseconds until its first full paint ran.
-double FirstPaintMs();
+// What a view shows of each record: the six texts under numbered columns, or the
+// transition table's three (Date, Time, Transition) under those names; rows are numbered.
+enum class EColumns { Records, Transitions };
+
+// A new view made, shown and painted once: milliseconds until its first full paint ran. A
+// rowHeight above 0 gives its rows that height in pixels instead of the style's.
+double FirstPaintMs(EColumns columns = EColumns::Records, int rowHeight = 0);
 // A view made, shown and painted, kept for page steps taken in turns with the grid's.
 class CPageStepView
 {
 public:
-    CPageStepView();
+    explicit CPageStepView(EColumns columns = EColumns::Records, int rowHeight = 0);
     ~CPageStepView();
     CPageStepView(const CPageStepView&) = delete;
     CPageStepView& operator=(const CPageStepView&) = delete;
@@ -206,5 +211,8 @@ void InstallPaintEventCounter();
 long long WindowPaintEventCount(HWND hWnd);
 // Handles the Qt events that wait now.
 void ProcessEvents();
+// The window system's hook for tests: the window's next SetTimer fails, as when the system
+// has no timer left (the tables then draw at once, without their layout pause).
+void FailNextSetTimer(HWND hWnd);
 
 } // namespace TableViewBench

@@ -255,37 +255,50 @@ def status_bar_shown(rows):
     return grey * 3 >= len(area) * 2
 
 
-def placeholder_shown(rows):
-    """The Transition Data Points placeholder: in x 400-999, y 300-699 at least 95 % white and
-    at least 100 dark pixels (every channel below 96), all of them within 24 consecutive rows
-    between y 390 and 490.
+def transition_table_shown(rows):
+    """The Transition Data Points table of A123.log: three white record rows with dark text,
+    a button-face header row with dark text right above them, and below them nothing but the
+    button face. No placeholder line is left in the view.
 
     Where that comes from: the frame fills the screen (maximised, no window manager, so no
     borders or title bar) and its only child frame is maximised in it. The view's pane lies
-    right of the file tree (about 130 pixels wide with its edges), below the bars (they end
-    above y 200) and above the status bar (y 745 and below), and reaches to a few pixels from
-    the screen's right edge; so the box lies inside the view, whose background is the window
-    colour, white. The view draws its one line, about 13 pixels high in the dialogs' 8-point
-    face, centred in itself: with the bars ending at about y 50 the centre is near
-    y (50 + 745) / 2 = 397, and the menu bar and toolbar above them move it down by half their
-    height, some 25 pixels; so the line lies within y 390-490. It is about 60 characters
-    long, centred near x (130 + 1020) / 2 = 575, so a few hundred of its dark pixels fall right
-    of x 400. Text covers at most one 13-row band of the box's 400 rows: well over 95 % stays
-    white."""
-    dark_rows = []
-    white = 0
-    for y in range(300, 700):
-        row = rows[y]
-        for x in range(400, 1000):
-            p = row[x]
-            if p == (255, 255, 255):
-                white += 1
-            elif max(p) < 96:
-                dark_rows.append(y)
-    if white * 100 < 95 * 600 * 400 or len(dark_rows) < 100:
+    right of the file tree (which ends left of x 116), below the bars (they end above y 200)
+    and above the status bar (y 745 and below), and reaches to a few pixels from the screen's
+    right edge; x 116-1009 and y 60-729 hold nothing but the view and the bars above it. The
+    table's cells take the first few hundred pixels from its left edge, the Date, Time and
+    Transition columns well inside x 170-420; the grid fills the rest of its window with the
+    button face. The record cells are white (the window colour) and hold the texts, one row
+    of cells each 12 to 20 pixels high; the header row above them is a button-face row across
+    the pane with its three names, dark. A placeholder or a fourth record would put dark
+    pixels below row 3."""
+    face = BUTTON_FACE
+    # The record cells: the longest run of rows mostly white across the columns (the
+    # dialog bar's white box above ends in a row or two here).
+    white_rows = [y for y in range(60, 400)
+                  if sum(1 for x in range(170, 420) if rows[y][x] == (255, 255, 255)) > 125]
+    runs = []
+    for y in white_rows:
+        if runs and y <= runs[-1][1] + 2:    # a grid line between two rows
+            runs[-1][1] = y
+        else:
+            runs.append([y, y])
+    if not runs:
         return False
-    top, bottom = min(dark_rows), max(dark_rows)
-    return 390 <= top and bottom <= 490 and bottom - top < 24
+    top, bottom = max(runs, key=lambda r: r[1] - r[0])
+    if not 30 <= bottom - top <= 60:
+        return False
+    dark = lambda p: max(p) < 96
+    records_ink = sum(1 for y in range(top, bottom + 1) for x in range(116, 440)
+                      if dark(rows[y][x]))
+    header = [rows[y][x] for y in range(top - 11, top - 2) for x in range(116, 1010)]
+    header_face = sum(1 for p in header if p == face)
+    header_ink = sum(1 for y in range(top - 11, top - 2) for x in range(170, 420)
+                     if dark(rows[y][x]))
+    below = [rows[y][x] for y in range(bottom + 3, 730) for x in range(116, 1010)]
+    below_ink = sum(1 for p in below if dark(p))
+    below_face = sum(1 for p in below if p == face)
+    return (records_ink >= 100 and header_face * 10 >= len(header) * 8 and header_ink >= 20
+            and below_ink == 0 and below_face * 100 >= len(below) * 95)
 
 
 def launcher_command(destdir, path):
@@ -350,14 +363,14 @@ def test_screen(build):
             # follows the window's mapping: the screen is read until it shows both.
             def painted():
                 shot = screenshot(screen.display)
-                return status_bar_shown(shot) and placeholder_shown(shot)
+                return status_bar_shown(shot) and transition_table_shown(shot)
 
             wait_for(lambda: program.poll() is not None or painted(), 30, screen.display,
                      recheck=0.2)
             last = screenshot(screen.display)
-            bar, placeholder = status_bar_shown(last), placeholder_shown(last)
+            bar, table = status_bar_shown(last), transition_table_shown(last)
             check(bar, "the grey status bar along the bottom of the screen")
-            check(placeholder, "the Transition Data Points placeholder's line in the view")
+            check(table, "the Transition Data Points table: header, rows 1-3 and nothing more")
 
             # Closed as a user closes it, through the instance channel.
             closed = subprocess.run([probe], env=env, timeout=30).returncode

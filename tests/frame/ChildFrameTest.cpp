@@ -16,6 +16,7 @@
 #include "grid/engine/GXControlFactory.h"
 #include "grid/features/GXGridFeatures.h"
 #include "grid/widgets/GXInputWidgets.h"
+#include "views/table/ViewTransitionData.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/framework/ComboBox.h"
 #include "platform/ui/framework/MDIFrameWnd.h"
@@ -472,17 +473,19 @@ TEST_F(ChildFrame, TransitionTableOfSeveralMembersShowsTheNotApplicableView)
     ASSERT_NE(frame, nullptr);
     // The tree starts on the whole file.
     EXPECT_NE(dynamic_cast<CViewNoAggregation*>(RightPane(frame)), nullptr);
-    EXPECT_EQ(dynamic_cast<CViewAnalysisPending*>(RightPane(frame)), nullptr);
+    EXPECT_EQ(dynamic_cast<CViewTransitionData*>(RightPane(frame)), nullptr);
 
     ChooseInTree(frame, 1);
-    auto* table = dynamic_cast<CViewAnalysisPending*>(RightPane(frame));
+    auto* table = dynamic_cast<CViewTransitionData*>(RightPane(frame));
     ASSERT_NE(table, nullptr);
     int member = -1;
     EXPECT_TRUE(table->GetParameters().m_fileSelection.GetSingleSelection(member));
     EXPECT_EQ(member, 1);
 
+    EXPECT_EQ(table->GetMemberIndex(), 1);
+
     ChooseInTree(frame, -1);
-    EXPECT_EQ(dynamic_cast<CViewAnalysisPending*>(RightPane(frame)), nullptr);
+    EXPECT_EQ(dynamic_cast<CViewTransitionData*>(RightPane(frame)), nullptr);
     EXPECT_NE(dynamic_cast<CViewNoAggregation*>(RightPane(frame)), nullptr);
 }
 
