@@ -50,7 +50,7 @@ std::string ReadBytes(const std::string& path)
 // 0x8598).
 std::string EditedA123Bytes()
 {
-    std::string f = A123LogBytes();
+    std::string f = A123LogString();
     const char time[] = {'\xE8', '\x5F', '\x53', '\x55'};
     f.replace(198, 4, time, 4);
     const char on[] = {'\x78', '\x69', '\x00', '\x00'};
@@ -257,7 +257,7 @@ TEST_F(ViewTransitionDataTest, EditedTimeSavesByteExactAndUndoes)
     EXPECT_EQ(RecordText(doc, 0, 1), "08:00:00 Turned ON");
     EXPECT_EQ(CellText(2, 2), "8:00:00 AM");
     view->SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);
-    EXPECT_EQ(ReadBytes(path), A123LogBytes());
+    EXPECT_EQ(ReadBytes(path), A123LogString());
     EXPECT_EQ(RedoCount(), 1);
 
     view->SendMessage(WM_COMMAND, ID_EDIT_REDO, 0);
@@ -315,7 +315,7 @@ TEST_F(ViewTransitionDataTest, EditsTheDocumentRefusesLeaveNothing)
         EXPECT_EQ(boxes, c.boxes);
         EXPECT_EQ(UndoCount(), c.undo);
         EXPECT_EQ(doc->IsDataEdited() != FALSE, c.undo != 0);
-        EXPECT_EQ(ReadBytes(m_folder.File("A123.log")), A123LogBytes());
+        EXPECT_EQ(ReadBytes(m_folder.File("A123.log")), A123LogString());
         CloseView();
     }
 }
