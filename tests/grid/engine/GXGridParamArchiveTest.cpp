@@ -76,12 +76,32 @@ void FillEverything(CGXGridParam& p)
     p.m_nSortState = 1;
     p.m_anSortPair[0] = 4;
     p.m_anSortPair[1] = -1;
-    for (std::size_t i = 0; i < std::size(p.m_abArchivedSwitches); ++i)
-        p.m_abArchivedSwitches[i] = static_cast<BYTE>(i + 1);
-    for (std::size_t i = 0; i < std::size(p.m_awArchivedWords); ++i)
-        p.m_awArchivedWords[i] = static_cast<WORD>(0x100 + i);
-    for (std::size_t i = 0; i < std::size(p.m_adwArchivedValues); ++i)
-        p.m_adwArchivedValues[i] = static_cast<DWORD>(0x10000 + i);
+    p.m_bEatFirstMouseClick = TRUE;
+    p.m_bNoFillBeyondLastCell = TRUE;
+    p.m_bLockReadOnly = FALSE;
+    p.m_bSmartResize = FALSE;
+    p.m_wRemoveRowsUndo = 1;
+    p.m_wRemoveColsUndo = 2;
+    p.m_nMinTrackRowHeight = 7;
+    p.m_nMinTrackColWidth = 9;
+    p.m_wActivateCell = 4;
+    p.m_bDisableZoom = TRUE;
+    p.m_bScrollLikeExcel = FALSE;
+    p.m_bSyncCurrentCell = TRUE;
+    p.m_nCurrentRow = 3;
+    p.m_nCurrentCol = 2;
+    p.m_dwArchivedValue = 0x10002;
+    p.m_bAllowTabActivation = FALSE;
+    p.m_wEnterKeyAction = 2;
+    p.m_bSelectionFollowsCurrentCell = TRUE;
+    p.m_bSpreadsheetLikeFrame = TRUE;
+    p.m_bHighlightSelectedHeaders = TRUE;
+    p.m_wHideCurrentCell = 1;
+    p.m_bDirectCopyPaste = TRUE;
+    p.m_bDirectCutPaste = TRUE;
+    p.m_bDirectDragDrop = TRUE;
+    p.m_wDisplayOptions = 3;
+    p.m_bPasteStyles = FALSE;
 }
 
 // A 3 x 3 grid with its own styles map, data and properties.
@@ -127,6 +147,55 @@ TEST_F(GXGridParamArchive, EverythingRoundTripsToTheSameBytes)
     EXPECT_FALSE(loaded.m_bAllowRenameSheet);
 }
 
+// The settings the form carries land in the members that hold them, on a parameter object
+// that already exists (its defaults give way) as well as on a new one.
+TEST_F(GXGridParamArchive, LoadingSetsTheSettingsOfTheForm)
+{
+    CGXGridParam param;
+    FillEverything(param);
+    const Bytes bytes = Store(param);
+
+    CGXGridParam p;
+    ASSERT_EQ(LoadBytes(bytes, [&](CArchive& ar) { p.Serialize(ar); }), -1);
+    struct Setting
+    {
+        const char* name;
+        long long loaded;
+        long long expected;
+    };
+    const Setting settings[] = {
+        {"eat first click", p.m_bEatFirstMouseClick, TRUE},
+        {"no fill beyond last cell", p.m_bNoFillBeyondLastCell, TRUE},
+        {"read-only lock", p.m_bLockReadOnly, FALSE},
+        {"smart resize", p.m_bSmartResize, FALSE},
+        {"removed rows undo", p.m_wRemoveRowsUndo, 1},
+        {"removed columns undo", p.m_wRemoveColsUndo, 2},
+        {"minimum row track", p.m_nMinTrackRowHeight, 7},
+        {"minimum column track", p.m_nMinTrackColWidth, 9},
+        {"activation", p.m_wActivateCell, 4},
+        {"zoom disabled", p.m_bDisableZoom, TRUE},
+        {"scroll like a spreadsheet", p.m_bScrollLikeExcel, FALSE},
+        {"current-cell hint", p.m_bSyncCurrentCell, TRUE},
+        {"current row", p.m_nCurrentRow, 3},
+        {"current column", p.m_nCurrentCol, 2},
+        {"tab activation", p.m_bAllowTabActivation, FALSE},
+        {"Enter direction", p.m_wEnterKeyAction, 2},
+        {"selection follows current cell", p.m_bSelectionFollowsCurrentCell, TRUE},
+        {"spreadsheet-like frame", p.m_bSpreadsheetLikeFrame, TRUE},
+        {"highlight selected headers", p.m_bHighlightSelectedHeaders, TRUE},
+        {"current-cell frame", p.m_wHideCurrentCell, 1},
+        {"direct copy", p.m_bDirectCopyPaste, TRUE},
+        {"direct cut", p.m_bDirectCutPaste, TRUE},
+        {"direct drag", p.m_bDirectDragDrop, TRUE},
+        {"display options", p.m_wDisplayOptions, 3},
+        {"paste styles", p.m_bPasteStyles, FALSE},
+        {"undo entries", p.m_nMaxUndoOp, 77},
+        {"current-cell selection", p.m_wCurrentCellSelect, 6},
+    };
+    for (const Setting& s : settings)
+        EXPECT_EQ(s.loaded, s.expected) << s.name;
+}
+
 // Older archives hold fewer blocks: cut the later ones off and lower the schema.
 TEST_F(GXGridParamArchive, OlderSchemasLoadWhatTheyHold)
 {
@@ -139,16 +208,17 @@ TEST_F(GXGridParamArchive, OlderSchemasLoadWhatTheyHold)
         BYTE schema;
         std::size_t cut;
         int sortPair;
-        BYTE switch15;
+        BOOL pasteStyles;
     };
-    for (const Case& c : {Case{10, 9, -1, 15}, Case{9, 10, -1, 0}, Case{8, 12, -1, 0}}) {
+    // Without the schema-10 byte the setting keeps its default.
+    for (const Case& c : {Case{10, 9, -1, FALSE}, Case{9, 10, -1, TRUE}, Case{8, 12, -1, TRUE}}) {
         SCOPED_TRACE(int(c.schema));
         Bytes older(eleven.begin(), eleven.end() - long(c.cut));
         older[0] = c.schema;
         CGXGridParam loaded;
         ASSERT_EQ(LoadBytes(older, [&](CArchive& ar) { loaded.Serialize(ar); }), -1);
         EXPECT_EQ(loaded.m_anSortPair[0], c.sortPair);
-        EXPECT_EQ(loaded.m_abArchivedSwitches[14], c.switch15);
+        EXPECT_EQ(loaded.m_bPasteStyles, c.pasteStyles);
         EXPECT_EQ(loaded.m_nMaxUndoOp, 77);
         EXPECT_EQ(loaded.GetData()->GetCellValue(3, 2), "cell");
     }
