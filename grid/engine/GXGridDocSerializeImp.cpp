@@ -2,6 +2,7 @@
 
 #include "grid/engine/GXAbstractCellPoolImps.h"
 #include "grid/engine/GXAppData.h"
+#include "grid/engine/GXArchiveStylesMap.h"
 #include "grid/engine/GXControlFactory.h"
 #include "grid/engine/GXData.h"
 #include "grid/engine/GXGridParam.h"
@@ -626,7 +627,7 @@ void CGXGridDocSerializeImp::LoadProperties(CGXProperties& properties, CArchive&
 void CGXGridDocSerializeImp::SerializeParam(CGXGridParam& param, CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ParamBlocks(param, ar, kParamSchema);
+        ParamBlocks(param, ar, kParamSchema, nullptr);
         return;
     }
     WORD schema = 0;
@@ -636,7 +637,7 @@ void CGXGridDocSerializeImp::SerializeParam(CGXGridParam& param, CArchive& ar)
     // Everything is read into a new parameter object; the target changes only when the whole
     // archive has been read.
     CGXGridParam loaded;
-    ParamBlocks(loaded, ar, schema);
+    ParamBlocks(loaded, ar, schema, param.m_bOwnStylesMap ? nullptr : param.m_pStylesMap);
     AdoptParam(param, loaded);
 }
 
@@ -767,7 +768,8 @@ void SizeMap(CArchive& ar, CGXMapDWordToLong& map)
 
 }    // namespace
 
-void CGXGridDocSerializeImp::ParamBlocks(CGXGridParam& p, CArchive& ar, unsigned schema)
+void CGXGridDocSerializeImp::ParamBlocks(CGXGridParam& p, CArchive& ar, unsigned schema,
+                                         const CGXStylesMap* pExternalStylesMap)
 {
     if (ar.IsStoring())
         ar << static_cast<WORD>(kParamSchema);
@@ -825,10 +827,17 @@ void CGXGridDocSerializeImp::ParamBlocks(CGXGridParam& p, CArchive& ar, unsigned
     }
     if (p.m_bOwnStylesMap)
         OwnedObject(ar, p.m_pStylesMap, RUNTIME_CLASS(CGXStylesMap));
-    if (p.m_bOwnData)
-        OwnedObject(ar, p.m_pData, RUNTIME_CLASS(CGXData));
-    if (p.m_bOwnProperties)
-        OwnedObject(ar, p.m_pProperties, RUNTIME_CLASS(CGXProperties));
+    {
+        // The styles of the data and the properties name their base styles in this map: the
+        // one just read, or the external one the loading parameter object keeps.
+        const CGXStylesMap* stylesMap =
+            p.m_bOwnStylesMap || ar.IsStoring() ? p.m_pStylesMap : pExternalStylesMap;
+        const CGXArchiveStylesMap scope(ar, stylesMap);
+        if (p.m_bOwnData)
+            OwnedObject(ar, p.m_pData, RUNTIME_CLASS(CGXData));
+        if (p.m_bOwnProperties)
+            OwnedObject(ar, p.m_pProperties, RUNTIME_CLASS(CGXProperties));
+    }
     if (p.m_bOwnPD)
         OwnedObject(ar, p.m_pPD, RUNTIME_CLASS(CGXPrintDevice));
 

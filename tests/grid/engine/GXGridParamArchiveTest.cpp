@@ -275,3 +275,52 @@ TEST_F(GXGridParamArchive, DamageLeavesTheParamAsItWas)
         EXPECT_EQ(Store(target), before);
     }
 }
+
+// The styles of the data name their base styles in the parameter object's styles map, the
+// owned one or an external one; the archive's document reference is put back afterwards.
+TEST_F(GXGridParamArchive, CellStylesKeepTheirBaseStyles)
+{
+    for (const BOOL owned : {TRUE, FALSE}) {
+        SCOPED_TRACE(owned);
+        // Another base style first, so that a lost name (id 0) cannot pass for the right one.
+        const auto fill = [](CGXStylesMap& map) {
+            map.AddBaseStyle("Other", CGXStyle());
+            return map.AddBaseStyle("Totals", CGXStyle().SetWrapText(TRUE));
+        };
+        CGXStylesMap external;
+        const WORD totals = fill(external);
+        CGXGridParam param;
+        if (owned) {
+            param.SetStylesMap(new CGXStylesMap);
+            fill(*param.GetStylesMap());
+        } else {
+            param.SetStylesMap(&external, FALSE);
+        }
+        param.SetData(new CGXData);
+        param.GetData()->SetRowCount(2);
+        param.GetData()->SetColCount(2);
+        CGXStyle cell;
+        cell.SetBaseStyle(totals).SetValue("sum");
+        param.GetData()->SetCellStyle(2, 1, &cell, CGXStyle::mergeOverride, 0);
+        const Bytes bytes = Store(param);
+
+        CGXGridParam loaded;
+        if (!owned)
+            loaded.SetStylesMap(&external, FALSE);
+        CMemFile file(const_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
+        CArchive ar(&file, CArchive::load);
+        CDocument* const before = reinterpret_cast<CDocument*>(&file);
+        ar.m_pDocument = before;
+        loaded.Serialize(ar);
+        EXPECT_EQ(ar.m_pDocument, before);
+        ar.Close();
+
+        ASSERT_NE(loaded.GetStylesMap(), nullptr);
+        ASSERT_NE(loaded.GetData(), nullptr);
+        CGXStyle read;
+        ASSERT_TRUE(loaded.GetData()->GetCellStyle(2, 1, read, CGXStyle::mergeCopy, 0));
+        ASSERT_TRUE(read.GetIncludeBaseStyle());
+        EXPECT_EQ(read.GetBaseStyle(), loaded.GetStylesMap()->GetBaseStyleIdByName("Totals"));
+        EXPECT_EQ(Store(loaded), bytes);
+    }
+}
