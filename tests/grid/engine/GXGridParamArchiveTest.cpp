@@ -6,10 +6,17 @@
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
 #include "platform/core/ArchiveException.h"
+#include "platform/ui/framework/Document.h"
+#include "platform/ui/framework/WinApp.h"
+#include "tests/support/ScriptedUiServices.h"
+#include "tests/support/TempDir.h"
 #include "tests/grid/engine/AppDataScope.h"
 #include "tests/grid/engine/ArchiveBytes.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
 
 using grid_test::Bytes;
 using grid_test::CAppDataScope;
@@ -322,5 +329,70 @@ TEST_F(GXGridParamArchive, CellStylesKeepTheirBaseStyles)
         ASSERT_TRUE(read.GetIncludeBaseStyle());
         EXPECT_EQ(read.GetBaseStyle(), loaded.GetStylesMap()->GetBaseStyleIdByName("Totals"));
         EXPECT_EQ(Store(loaded), bytes);
+    }
+}
+
+namespace {
+
+// A document whose file is one parameter object.
+class CParamDoc : public CDocument
+{
+public:
+    void Serialize(CArchive& ar) override { m_param.Serialize(ar); }
+    CGXGridParam m_param;
+};
+
+void WriteFile(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+}    // namespace
+
+// Opening a damaged or foreign file tells the user and leaves the document's grid as it was;
+// a sound file opens.
+TEST_F(GXGridParamArchive, DocumentRefusesADamagedFile)
+{
+    CWinApp app{"ParamDocTest"};
+    CTempDir dir;
+    CGXGridParam source;
+    FillEverything(source);
+    const Bytes sound = Store(source);
+    Bytes newer = sound;
+    newer[0] = 12;
+    const std::string text = "name,value\nA,1\n";
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"cut", Bytes(sound.begin(), sound.begin() + long(sound.size() / 2)), false},
+        {"newer schema", newer, false},
+        {"foreign", Bytes(text.begin(), text.end()), false},
+        {"sound", sound, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScriptedUiServices ui;
+        const std::string path = dir.File(std::string(c.name) + ".grd");
+        WriteFile(path, c.bytes);
+        CParamDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        FillSmall(doc.m_param);
+        const Bytes before = Store(doc.m_param);
+
+        EXPECT_EQ(doc.OnOpenDocument(path.c_str()), c.opens ? TRUE : FALSE);
+        if (c.opens) {
+            EXPECT_TRUE(ui.Shown().empty());
+            EXPECT_EQ(Store(doc.m_param), sound);
+            continue;
+        }
+        ASSERT_EQ(ui.Shown().size(), 1u);
+        EXPECT_EQ(ui.Shown()[0].text, "Unexpected file format.");
+        EXPECT_EQ(Store(doc.m_param), before);
+        EXPECT_EQ(doc.m_param.GetData()->GetCellValue(2, 2), "old");
     }
 }
