@@ -599,7 +599,8 @@ TEST_F(GXTabbedComboBoxWndTest, TakingTheFocusFromTheGridRepaintsTheCombo)
         m_grid.RedrawRowCol(1, 2);
         m_grid.UpdateWindow();
         Settle();
-        EXPECT_TRUE(::GetFocus() == combo->GetSafeHwnd() || ::IsChild(combo->GetSafeHwnd(), ::GetFocus()));
+        const HWND focus = ::GetFocus();
+        EXPECT_TRUE(focus == combo->GetSafeHwnd() || ::IsChild(combo->GetSafeHwnd(), focus));
         ASSERT_FALSE(spy.Paints().empty());
         CRect client;
         combo->GetClientRect(&client);
