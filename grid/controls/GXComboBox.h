@@ -122,4 +122,7 @@ protected:
     CGXGridCombo* m_pDropDownWnd = nullptr;
     CFont* m_pListFont = nullptr;
     int m_nTextHeight = 0;                   // the cell font's tmHeight, measured once
+    // Opening scrolls the selected entry to the list's top; off, the list shows it from its
+    // first entry on, scrolled only as far as it needs.
+    BOOL m_bSelectionToTop = TRUE;
 };

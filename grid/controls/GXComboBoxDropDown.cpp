@@ -266,7 +266,14 @@ void CGXComboBox::ShowDropDown(BOOL bShow)
         if (list->GetCurSel() == LB_ERR)
             list->SetCurSel(0);
         list->UpdateWindow();
-        list->SetTopIndex(list->GetCurSel());
+        const int selected = list->GetCurSel();
+        if (m_bSelectionToTop) {
+            list->SetTopIndex(selected);
+        } else {
+            list->SetTopIndex(0);
+            if (selected != LB_ERR)
+                list->SetCurSel(selected);    // scrolls it into view, no further
+        }
     }
     m_pGrid->m_bLockActivateGrid = activationLock;
 }

@@ -5,10 +5,12 @@
 #include "grid/controls/GXEditorSupport.h"
 #include "grid/engine/GXAbstractGridFindReplaceImp.h"
 #include "grid/engine/GXAppData.h"
+#include "grid/engine/GXFindText.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStyle.h"
 #include "platform/core/IntegerText.h"
+#include "platform/core/TextCodec.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Font.h"
 #include "platform/ui/window/WinUser.h"
@@ -731,31 +733,29 @@ BOOL CGXComboBoxWnd::GetSelectedText(CString& strResult)
 BOOL CGXComboBoxWnd::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos,
                               BOOL bSetCell)
 {
-    if (!m_bHasStrings || find.strFind.IsEmpty() || GetSafeHwnd() == nullptr)
+    if (!m_bHasStrings || find.strFindUpper.IsEmpty() || GetSafeHwnd() == nullptr)
         return FALSE;
-    const auto folded = [&find](CString text) {
-        if (!find.bCase)
-            text.MakeUpper();
-        return text;
-    };
-    const CString sFind = folded(find.strFind);
+    const CString& sFind = find.strFindUpper;
+    int length = 0;
     if (m_bIsActive && IsInitAt(nRow, nCol)) {
         CString current;
         GetCurrentText(current);
         int from = 0;
         if (!IsListOnly())
             from = LOWORD(GetEditSel());
-        if (!bCurrentPos)
+        if (!bCurrentPos && from < current.GetLength())
+            from += Utf8SequenceLength(static_cast<BYTE>(current[from]));
+        else if (!bCurrentPos)
             ++from;
         if (from > current.GetLength())
             return FALSE;
-        const int at = folded(current).Find(sFind, from);
+        const int at = GXFindTextIn(current, sFind, find.bCase, from, length);
         if (at < 0)
             return FALSE;
         if (bSetCell) {
             m_pGrid->MakeCellVisible(nRow, nCol);
             if (!IsListOnly())
-                SetEditSel(at, at + sFind.GetLength());
+                SetEditSel(at, at + length);
         }
         return TRUE;
     }
@@ -764,7 +764,7 @@ BOOL CGXComboBoxWnd::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL 
     CString text;
     GetControlText(text, nRow, nCol, nullptr, *composed);
     m_pGrid->FreeStyle(composed);
-    const int at = folded(text).Find(sFind);
+    const int at = GXFindTextIn(text, sFind, find.bCase, 0, length);
     if (at < 0)
         return FALSE;
     if (bSetCell) {
@@ -773,7 +773,7 @@ BOOL CGXComboBoxWnd::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL 
             m_pGrid->GetCurrentCellControl() == this && OnStartEditing()) {
             SetActive(TRUE);
             if (!IsListOnly())
-                SetEditSel(at, at + sFind.GetLength());
+                SetEditSel(at, at + length);
             m_pGrid->RedrawCellRange(nRow, nCol, nRow, nCol);
         }
     }
@@ -804,7 +804,7 @@ void CGXComboBoxWnd::ReplaceSel(LPCTSTR pszReplaceText)
 
 BOOL CGXComboBoxWnd::ReplaceText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol)
 {
-    if (!m_bHasStrings || find.strFind.IsEmpty() || GetSafeHwnd() == nullptr)
+    if (!m_bHasStrings || find.strFindUpper.IsEmpty() || GetSafeHwnd() == nullptr)
         return FALSE;
     const bool active = m_bIsActive && IsInitAt(nRow, nCol);
     CString text;
@@ -821,19 +821,15 @@ BOOL CGXComboBoxWnd::ReplaceText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol)
         GetControlText(text, nRow, nCol, nullptr, *composed);
         m_pGrid->FreeStyle(composed);
     }
-    CString sFind = find.strFind;
-    CString searched = text;
-    if (!find.bCase) {
-        sFind.MakeUpper();
-        searched.MakeUpper();
-    }
     CString result = text.Left(std::min(from, text.GetLength()));
     int pos = static_cast<int>(result.GetLength());
     bool replaced = false;
-    for (int at = searched.Find(sFind, pos); at >= 0; at = searched.Find(sFind, pos)) {
+    int length = 0;
+    for (int at = GXFindTextIn(text, find.strFindUpper, find.bCase, pos, length); at >= 0;
+         at = GXFindTextIn(text, find.strFindUpper, find.bCase, pos, length)) {
         result += text.Mid(pos, at - pos);
         result += find.strReplace;
-        pos = at + sFind.GetLength();
+        pos = at + length;
         replaced = true;
     }
     if (!replaced)

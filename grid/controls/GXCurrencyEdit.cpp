@@ -3,6 +3,7 @@
 #include "grid/controls/GXEditorSupport.h"
 #include "grid/controls/GXFrozenPaneClip.h"
 #include "grid/engine/GXAbstractGridFindReplaceImp.h"
+#include "grid/engine/GXFindText.h"
 #include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "grid/engine/GXFont.h"
@@ -111,13 +112,6 @@ void BuildFormat(CGXBCurrencyFormat& format, const CGXStyle& style)
         format.SetThousandsSeparator(t[0] == '0' ? '\0' : t[0]);
         format.m_cDecimalSeparator = t[1];
     }
-}
-
-CString Folded(CString text, BOOL bMatchCase)
-{
-    if (!bMatchCase)
-        text.MakeUpper();
-    return text;
 }
 
 // The drop button follows the flags text itself, whatever its length.
@@ -917,31 +911,35 @@ void CGXCurrencyEdit::OnKillFocus(CWnd* pNewWnd)
 BOOL CGXCurrencyEdit::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos,
                                BOOL bSetCell)
 {
-    if (find.strFind.IsEmpty())
+    if (find.strFindUpper.IsEmpty())
         return FALSE;
-    CString sFind = Folded(find.strFind, find.bCase);
+    CString sFind = find.strFindUpper;
+    int length = 0;
     if (m_bIsActive && IsInitAt(nRow, nCol) && CGXBCurrencyEdit::GetSafeHwnd() != nullptr) {
         Format format;
         GetFormat(format);
-        const CString symbol = Folded(format.m_strCurrencySymbol, find.bCase);
+        const CString symbol = find.bCase ? format.m_strCurrencySymbol
+                                          : GXUpperCaseText(format.m_strCurrencySymbol);
         if (!symbol.IsEmpty() && sFind.Left(symbol.GetLength()) == symbol)
             sFind = sFind.Mid(symbol.GetLength());
         if (sFind.IsEmpty())
             return FALSE;
-        const CString text = Folded(GetText(), find.bCase);
+        const CString text = GetText();
         int start = 0;
         int end = 0;
         GetSel(start, end);
         int from = start < 0 ? 0 : start;
-        if (!bCurrentPos)
+        if (!bCurrentPos && from < text.GetLength())
+            from += Utf8SequenceLength(static_cast<BYTE>(text[from]));
+        else if (!bCurrentPos)
             ++from;
         if (from > text.GetLength())
             return FALSE;
-        const int at = text.Find(sFind, from);
+        const int at = GXFindTextIn(text, sFind, find.bCase, from, length);
         if (at < 0)
             return FALSE;
         if (bSetCell)
-            SetSel(at, at + sFind.GetLength());
+            SetSel(at, at + length);
         return TRUE;
     }
     CGXStyle* composed = m_pGrid->AllocStyle();
@@ -949,7 +947,7 @@ BOOL CGXCurrencyEdit::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL
     CString text;
     GetControlText(text, nRow, nCol, nullptr, *composed);
     m_pGrid->FreeStyle(composed);
-    const int at = Folded(text, find.bCase).Find(sFind);
+    const int at = GXFindTextIn(text, sFind, find.bCase, 0, length);
     if (at < 0)
         return FALSE;
     m_nLastFoundRow = nRow;
@@ -958,7 +956,7 @@ BOOL CGXCurrencyEdit::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL
         if (m_pGrid->SetCurrentCell(nRow, nCol, 0x24) && m_pGrid->GetCurrentCellControl() == this &&
             OnStartEditing()) {
             SetActive(TRUE);
-            SetSel(at, at + sFind.GetLength());
+            SetSel(at, at + length);
             m_pGrid->RedrawCellRange(nRow, nCol, nRow, nCol);
         }
     }
@@ -967,7 +965,7 @@ BOOL CGXCurrencyEdit::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL
 
 BOOL CGXCurrencyEdit::ReplaceText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol)
 {
-    if (find.strFind.IsEmpty())
+    if (find.strFindUpper.IsEmpty())
         return FALSE;
     const bool active = m_bIsActive && IsInitAt(nRow, nCol) &&
                         CGXBCurrencyEdit::GetSafeHwnd() != nullptr;
@@ -997,14 +995,14 @@ BOOL CGXCurrencyEdit::ReplaceText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol)
     const char decimal = format.m_cDecimalSeparator;
     if (find.strFind.Find(decimal) >= 0 && sReplace.Find(decimal) < 0)
         sReplace += '.';
-    const CString sFind = Folded(find.strFind, find.bCase);
-    const CString folded = Folded(text, find.bCase);
     CString result = text.Left(from);
     BOOL replaced = FALSE;
     int pos = from;
-    for (int at = folded.Find(sFind, pos); at >= 0; at = folded.Find(sFind, pos)) {
+    int length = 0;
+    for (int at = GXFindTextIn(text, find.strFindUpper, find.bCase, pos, length); at >= 0;
+         at = GXFindTextIn(text, find.strFindUpper, find.bCase, pos, length)) {
         result += text.Mid(pos, at - pos) + sReplace;
-        pos = at + sFind.GetLength();
+        pos = at + length;
         replaced = TRUE;
     }
     if (!replaced)

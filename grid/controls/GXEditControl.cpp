@@ -1,6 +1,7 @@
 #include "grid/controls/GXEditControl.h"
 
 #include "grid/engine/GXAbstractGridFindReplaceImp.h"
+#include "grid/engine/GXFindText.h"
 #include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "grid/engine/GXGridCore.h"
@@ -421,28 +422,16 @@ void CGXEditControl::OnEditChange()
 
 // --- find and replace
 
-namespace {
-
-CString Folded(const CString& text, BOOL bMatchCase)
-{
-    CString folded = text;
-    if (!bMatchCase)
-        folded.MakeUpper();
-    return folded;
-}
-
-} // namespace
-
 BOOL CGXEditControl::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos,
                               BOOL bSetCell)
 {
-    return FindTextInCell(find.strFind, find.bCase, find.pStyle, nRow, nCol, bCurrentPos,
+    return FindTextInCell(find.strFindUpper, find.bCase, find.pStyle, nRow, nCol, bCurrentPos,
                           bSetCell);
 }
 
 BOOL CGXEditControl::ReplaceText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol)
 {
-    return ReplaceTextInCell(find.strFind, find.strReplace, find.bCase, find.pStyle, nRow,
+    return ReplaceTextInCell(find.strFindUpper, find.strReplace, find.bCase, find.pStyle, nRow,
                              nCol);
 }
 
@@ -452,7 +441,7 @@ BOOL CGXEditControl::FindTextInCell(const CString& sFind, BOOL bMatchCase,
 {
     if (sFind.IsEmpty())
         return FALSE;
-    const CString find = Folded(sFind, bMatchCase);
+    int length = 0;
     if (m_bIsActive && IsInitAt(nRow, nCol) && GetSafeHwnd() != nullptr) {
         CString text;
         GetWindowText(text);
@@ -462,12 +451,12 @@ BOOL CGXEditControl::FindTextInCell(const CString& sFind, BOOL bMatchCase,
         int from = start;
         if (!bCurrentPos && from < text.GetLength())
             from += Utf8SequenceLength(static_cast<BYTE>(text[from]));
-        const int at = Folded(text, bMatchCase).Find(find, from);
+        const int at = GXFindTextIn(text, sFind, bMatchCase, from, length);
         if (at < 0)
             return FALSE;
         if (bSetCell) {
             m_pGrid->MakeCellVisible(nRow, nCol);
-            CEdit::SetSel(at, at + find.GetLength());
+            CEdit::SetSel(at, at + length);
         }
         return TRUE;
     }
@@ -480,7 +469,7 @@ BOOL CGXEditControl::FindTextInCell(const CString& sFind, BOOL bMatchCase,
     CString text;
     GetControlText(text, nRow, nCol, nullptr, *pStyle);
     m_pGrid->FreeStyle(composed);
-    if (Folded(text, bMatchCase).Find(find) < 0)
+    if (GXFindTextIn(text, sFind, bMatchCase, 0, length) < 0)
         return FALSE;
     if (bSetCell) {
         m_pGrid->MakeCellVisible(nRow, nCol);
@@ -518,14 +507,14 @@ BOOL CGXEditControl::ReplaceTextInCell(const CString& sFind, const CString& sRep
         GetControlText(text, nRow, nCol, nullptr, pStyle != nullptr ? *pStyle : *composed);
         m_pGrid->FreeStyle(composed);
     }
-    const CString find = Folded(sFind, bMatchCase);
     CString result = text.Left(from);
     BOOL replaced = FALSE;
     int pos = from;
-    for (int at = Folded(text, bMatchCase).Find(find, pos); at >= 0;
-         at = Folded(text, bMatchCase).Find(find, pos)) {
+    int length = 0;
+    for (int at = GXFindTextIn(text, sFind, bMatchCase, pos, length); at >= 0;
+         at = GXFindTextIn(text, sFind, bMatchCase, pos, length)) {
         result += text.Mid(pos, at - pos) + sReplace;
-        pos = at + find.GetLength();
+        pos = at + length;
         replaced = TRUE;
     }
     if (!replaced)

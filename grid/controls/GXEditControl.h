@@ -57,11 +57,12 @@ public:
     // Find and replace in the cell's text, for the find-and-replace feature: the active bound
     // cell searches its editor from the selection, any other cell its control text (under
     // pStyle, or the composed style). TRUE when found; bSetCell makes the hit current and
-    // selects it.
+    // selects it. sFind is the text as compared: without bMatchCase in the locale's upper case
+    // (the find state's strFindUpper), so that "ÉTÉ" finds "été".
     BOOL FindTextInCell(const CString& sFind, BOOL bMatchCase, const CGXStyle* pStyle,
                         ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos, BOOL bSetCell);
     // Replaces every match at or after the selection start (active bound cell) or in the
-    // whole text and stores the result; TRUE when anything was replaced.
+    // whole text and stores the result; TRUE when anything was replaced. sFind as above.
     virtual BOOL ReplaceTextInCell(const CString& sFind, const CString& sReplace,
                                    BOOL bMatchCase, const CGXStyle* pStyle, ROWCOL nRow,
                                    ROWCOL nCol);

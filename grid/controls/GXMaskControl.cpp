@@ -3,6 +3,7 @@
 #include "grid/controls/GXMaskData.h"
 #include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXAppData.h"
+#include "grid/engine/GXFindText.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStyle.h"
@@ -555,22 +556,16 @@ BOOL CGXMaskControl::ReplaceTextInCell(const CString& sFind, const CString& sRep
         const CString value = style.GetIncludeValue() ? style.GetValue() : CString();
         mask->PutInputText(value, -1, FALSE);
     }
-    CString find = sFind;
-    if (!bMatchCase)
-        find.MakeUpper();
-
     BOOL replaced = FALSE;
     for (;;) {
         CString text;
         mask->GetDataText(text);
-        CString folded = text;
-        if (!bMatchCase)
-            folded.MakeUpper();
-        const int at = folded.Find(find, from);
+        int length = 0;
+        const int at = GXFindTextIn(text, sFind, bMatchCase, from, length);
         if (at < 0)
             break;
         const int start = mask->ByteOffsetToPos(at);
-        const int end = mask->ByteOffsetToPos(at + find.GetLength());
+        const int end = mask->ByteOffsetToPos(at + length);
         mask->DeleteRange(end, start);
         int reached = mask->PutDataText(sReplace, start, TRUE);
         if (reached < 0 || !mask->IsValid()) {
@@ -580,7 +575,7 @@ BOOL CGXMaskControl::ReplaceTextInCell(const CString& sFind, const CString& sRep
             reached = mask->PutInputText(sReplace, start, TRUE);
             if (!PlacedWhole(*mask, start, reached, sReplace) || !mask->IsValid()) {
                 mask->PutDataText(text, -1, FALSE);
-                from = at + find.GetLength();
+                from = at + length;
                 continue;
             }
         }

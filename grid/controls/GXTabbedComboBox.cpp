@@ -42,6 +42,7 @@ CGXTabbedComboBox::CGXTabbedComboBox(CGXGridCore* pGrid, UINT nEditID, UINT nLis
     : CGXComboBox(pGrid, nEditID, nListBoxID, kPlain), m_pHeader(new CGXTabbedLBoxHeader)
 {
     m_bFitButtonToFont = FALSE;
+    m_bSelectionToTop = FALSE;
 }
 
 CGXTabbedComboBox::~CGXTabbedComboBox()

@@ -2,6 +2,7 @@
 
 #include "grid/engine/GXAbstractCellPoolImps.h"
 #include "grid/engine/GXAppData.h"
+#include "grid/engine/GXArchiveStylesMap.h"
 #include "grid/engine/GXControlFactory.h"
 #include "grid/engine/GXData.h"
 #include "grid/engine/GXGridParam.h"
@@ -626,7 +627,7 @@ void CGXGridDocSerializeImp::LoadProperties(CGXProperties& properties, CArchive&
 void CGXGridDocSerializeImp::SerializeParam(CGXGridParam& param, CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ParamBlocks(param, ar, kParamSchema);
+        ParamBlocks(param, ar, kParamSchema, nullptr);
         return;
     }
     WORD schema = 0;
@@ -636,7 +637,7 @@ void CGXGridDocSerializeImp::SerializeParam(CGXGridParam& param, CArchive& ar)
     // Everything is read into a new parameter object; the target changes only when the whole
     // archive has been read.
     CGXGridParam loaded;
-    ParamBlocks(loaded, ar, schema);
+    ParamBlocks(loaded, ar, schema, param.m_bOwnStylesMap ? nullptr : param.m_pStylesMap);
     AdoptParam(param, loaded);
 }
 
@@ -654,7 +655,7 @@ void Byte(CArchive& ar, BOOL& value)
     }
 }
 
-void Byte(CArchive& ar, BYTE& value)
+void Word(CArchive& ar, WORD& value)
 {
     if (ar.IsStoring())
         ar << value;
@@ -662,12 +663,16 @@ void Byte(CArchive& ar, BYTE& value)
         ar >> value;
 }
 
-void Word(CArchive& ar, WORD& value)
+// A setting held in 32 bits that the form keeps in a word.
+void Word(CArchive& ar, int& value)
 {
-    if (ar.IsStoring())
-        ar << value;
-    else
-        ar >> value;
+    if (ar.IsStoring()) {
+        ar << static_cast<WORD>(value);
+    } else {
+        WORD w = 0;
+        ar >> w;
+        value = w;
+    }
 }
 
 void Dword(CArchive& ar, DWORD& value)
@@ -763,13 +768,11 @@ void SizeMap(CArchive& ar, CGXMapDWordToLong& map)
 
 }    // namespace
 
-void CGXGridDocSerializeImp::ParamBlocks(CGXGridParam& p, CArchive& ar, unsigned schema)
+void CGXGridDocSerializeImp::ParamBlocks(CGXGridParam& p, CArchive& ar, unsigned schema,
+                                         const CGXStylesMap* pExternalStylesMap)
 {
     if (ar.IsStoring())
         ar << static_cast<WORD>(kParamSchema);
-    BYTE* extra = p.m_abArchivedSwitches;
-    WORD* words = p.m_awArchivedWords;
-
     // Loading reads the second copies of read-only and renaming aside: the first decides.
     BOOL readOnlyAgain = p.m_bReadOnly;
     BOOL renameAgain = p.m_bAllowRenameSheet;
@@ -791,8 +794,10 @@ void CGXGridDocSerializeImp::ParamBlocks(CGXGridParam& p, CArchive& ar, unsigned
     Byte(ar, p.m_bOwnPD);
     Byte(ar, p.m_bOwnProperties);
     Byte(ar, p.m_bOwnStylesMap);
-    for (int i = 0; i < 4; ++i)
-        Byte(ar, extra[i]);
+    Byte(ar, p.m_bEatFirstMouseClick);
+    Byte(ar, p.m_bNoFillBeyondLastCell);
+    Byte(ar, p.m_bLockReadOnly);
+    Byte(ar, p.m_bSmartResize);
 
     Word(ar, p.m_wAllowSelection);
     Word(ar, p.m_wAllowTrackRowHeight);
@@ -805,8 +810,11 @@ void CGXGridDocSerializeImp::ParamBlocks(CGXGridParam& p, CArchive& ar, unsigned
         ar << p.m_sSheetName;
     else
         ar >> p.m_sSheetName;
-    for (int i = 0; i < 5; ++i)
-        Word(ar, words[i]);
+    Word(ar, p.m_wRemoveRowsUndo);
+    Word(ar, p.m_wRemoveColsUndo);
+    Word(ar, p.m_nMinTrackRowHeight);
+    Word(ar, p.m_nMinTrackColWidth);
+    Word(ar, p.m_wActivateCell);
     Dword(ar, p.m_nHeaderRows);
     Dword(ar, p.m_nHeaderCols);
 
@@ -819,10 +827,17 @@ void CGXGridDocSerializeImp::ParamBlocks(CGXGridParam& p, CArchive& ar, unsigned
     }
     if (p.m_bOwnStylesMap)
         OwnedObject(ar, p.m_pStylesMap, RUNTIME_CLASS(CGXStylesMap));
-    if (p.m_bOwnData)
-        OwnedObject(ar, p.m_pData, RUNTIME_CLASS(CGXData));
-    if (p.m_bOwnProperties)
-        OwnedObject(ar, p.m_pProperties, RUNTIME_CLASS(CGXProperties));
+    {
+        // The styles of the data and the properties name their base styles in this map: the
+        // one just read, or the external one the loading parameter object keeps.
+        const CGXStylesMap* stylesMap =
+            p.m_bOwnStylesMap || ar.IsStoring() ? p.m_pStylesMap : pExternalStylesMap;
+        const CGXArchiveStylesMap scope(ar, stylesMap);
+        if (p.m_bOwnData)
+            OwnedObject(ar, p.m_pData, RUNTIME_CLASS(CGXData));
+        if (p.m_bOwnProperties)
+            OwnedObject(ar, p.m_pProperties, RUNTIME_CLASS(CGXProperties));
+    }
     if (p.m_bOwnPD)
         OwnedObject(ar, p.m_pPD, RUNTIME_CLASS(CGXPrintDevice));
 
@@ -834,25 +849,27 @@ void CGXGridDocSerializeImp::ParamBlocks(CGXGridParam& p, CArchive& ar, unsigned
     p.m_abColHidden.Serialize(ar);
 
     if (schema >= 2)
-        Byte(ar, extra[4]);
+        Byte(ar, p.m_bDisableZoom);
     if (schema >= 3) {
-        Byte(ar, extra[5]);
-        Byte(ar, extra[6]);
-        for (DWORD& value : p.m_adwArchivedValues)
-            Dword(ar, value);
+        Byte(ar, p.m_bScrollLikeExcel);
+        Byte(ar, p.m_bSyncCurrentCell);
+        Dword(ar, p.m_nCurrentRow);
+        Dword(ar, p.m_nCurrentCol);
+        Dword(ar, p.m_dwArchivedValue);
     }
     if (schema >= 4)
         Word(ar, p.m_wCurrentCellSelect);
     if (schema >= 5) {
-        Byte(ar, extra[7]);
-        Word(ar, words[5]);
+        Byte(ar, p.m_bAllowTabActivation);
+        Word(ar, p.m_wEnterKeyAction);
         Dword(ar, p.m_nMaxUndoOp);
     }
     if (schema >= 6) {
         Byte(ar, p.m_anSortState[0]);
         Byte(ar, p.m_anSortState[1]);
-        for (int i = 8; i < 11; ++i)
-            Byte(ar, extra[i]);
+        Byte(ar, p.m_bSelectionFollowsCurrentCell);
+        Byte(ar, p.m_bSpreadsheetLikeFrame);
+        Byte(ar, p.m_bHighlightSelectedHeaders);
         const CRuntimeClass* spans = PoolClass(p.m_pAppData->m_pSpanCellPoolImp);
         const CRuntimeClass* delayed = PoolClass(p.m_pAppData->m_pDelayedRangePoolImp);
         Word(ar, p.m_wFloatCellsMode);
@@ -862,18 +879,19 @@ void CGXGridDocSerializeImp::ParamBlocks(CGXGridParam& p, CArchive& ar, unsigned
         PoolObject(ar, p.m_pMergeDelayedPool, delayed);
         PoolObject(ar, p.m_pMergeRowSpanPool, spans);
         PoolObject(ar, p.m_pMergeColSpanPool, spans);
-        Word(ar, words[6]);
+        Word(ar, p.m_wHideCurrentCell);
         if (!ar.IsStoring() && schema < 7)
             RecomputeSpans(p);
     }
     if (schema >= 8) {
-        for (int i = 11; i < 14; ++i)
-            Byte(ar, extra[i]);
+        Byte(ar, p.m_bDirectCopyPaste);
+        Byte(ar, p.m_bDirectCutPaste);
+        Byte(ar, p.m_bDirectDragDrop);
     }
     if (schema >= 9)
-        Word(ar, words[7]);
+        Word(ar, p.m_wDisplayOptions);
     if (schema >= 10)
-        Byte(ar, extra[14]);
+        Byte(ar, p.m_bPasteStyles);
     if (schema >= 11) {
         Byte(ar, p.m_nSortState);
         Dword(ar, p.m_anSortPair[0]);
@@ -959,12 +977,32 @@ void CGXGridDocSerializeImp::AdoptParam(CGXGridParam& target, CGXGridParam& load
     std::swap(target.m_pMergeDelayedPool, loaded.m_pMergeDelayedPool);
     std::swap(target.m_pMergeRowSpanPool, loaded.m_pMergeRowSpanPool);
     std::swap(target.m_pMergeColSpanPool, loaded.m_pMergeColSpanPool);
-    std::copy(std::begin(loaded.m_abArchivedSwitches), std::end(loaded.m_abArchivedSwitches),
-              std::begin(target.m_abArchivedSwitches));
-    std::copy(std::begin(loaded.m_awArchivedWords), std::end(loaded.m_awArchivedWords),
-              std::begin(target.m_awArchivedWords));
-    std::copy(std::begin(loaded.m_adwArchivedValues), std::end(loaded.m_adwArchivedValues),
-              std::begin(target.m_adwArchivedValues));
+    target.m_bEatFirstMouseClick = loaded.m_bEatFirstMouseClick;
+    target.m_bNoFillBeyondLastCell = loaded.m_bNoFillBeyondLastCell;
+    target.m_bLockReadOnly = loaded.m_bLockReadOnly;
+    target.m_bSmartResize = loaded.m_bSmartResize;
+    target.m_wRemoveRowsUndo = loaded.m_wRemoveRowsUndo;
+    target.m_wRemoveColsUndo = loaded.m_wRemoveColsUndo;
+    target.m_nMinTrackRowHeight = loaded.m_nMinTrackRowHeight;
+    target.m_nMinTrackColWidth = loaded.m_nMinTrackColWidth;
+    target.m_wActivateCell = loaded.m_wActivateCell;
+    target.m_bDisableZoom = loaded.m_bDisableZoom;
+    target.m_bScrollLikeExcel = loaded.m_bScrollLikeExcel;
+    target.m_bSyncCurrentCell = loaded.m_bSyncCurrentCell;
+    target.m_nCurrentRow = loaded.m_nCurrentRow;
+    target.m_nCurrentCol = loaded.m_nCurrentCol;
+    target.m_dwArchivedValue = loaded.m_dwArchivedValue;
+    target.m_bAllowTabActivation = loaded.m_bAllowTabActivation;
+    target.m_wEnterKeyAction = loaded.m_wEnterKeyAction;
+    target.m_bSelectionFollowsCurrentCell = loaded.m_bSelectionFollowsCurrentCell;
+    target.m_bSpreadsheetLikeFrame = loaded.m_bSpreadsheetLikeFrame;
+    target.m_bHighlightSelectedHeaders = loaded.m_bHighlightSelectedHeaders;
+    target.m_wHideCurrentCell = loaded.m_wHideCurrentCell;
+    target.m_bDirectCopyPaste = loaded.m_bDirectCopyPaste;
+    target.m_bDirectCutPaste = loaded.m_bDirectCutPaste;
+    target.m_bDirectDragDrop = loaded.m_bDirectDragDrop;
+    target.m_wDisplayOptions = loaded.m_wDisplayOptions;
+    target.m_bPasteStyles = loaded.m_bPasteStyles;
     target.CreateCoveredCellPool();
     target.UpdateCoveredCellPool();
 }

@@ -76,7 +76,9 @@ private:
     static void LoadLength(CArchive& ar);
     static void CheckIndex(CArchive& ar, DWORD index);
     [[noreturn]] static void RefuseIndex(CArchive& ar, DWORD value);
-    static void ParamBlocks(CGXGridParam& param, CArchive& ar, unsigned schema);
+    // Loading, the styles map of a parameter object that does not own one stands for it.
+    static void ParamBlocks(CGXGridParam& param, CArchive& ar, unsigned schema,
+                            const CGXStylesMap* pExternalStylesMap);
     static void RecomputeSpans(CGXGridParam& param);
     static void AdoptParam(CGXGridParam& target, CGXGridParam& loaded);
     static void TakePointers(CPtrArray& target, CPtrArray& source);

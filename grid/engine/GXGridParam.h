@@ -214,9 +214,7 @@ public:
     WORD m_wDisplayOptions = 0;
     // Whether a tab window lets the user rename this sheet.
     BOOL m_bAllowRenameSheet = TRUE;
-    // Switches, words and values the document form carries that nothing here uses yet: kept
-    // so that a loaded document writes back as it was read.
-    BYTE m_abArchivedSwitches[15] = {};
-    WORD m_awArchivedWords[8] = {};
-    DWORD m_adwArchivedValues[3] = {};
+    // A value the document form carries that no setting here stands for: kept so that a
+    // loaded document writes back as it was read.
+    DWORD m_dwArchivedValue = 0;
 };

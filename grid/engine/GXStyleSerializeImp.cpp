@@ -2,6 +2,7 @@
 
 #include "grid/engine/GXAbstractSerializeV5CompatibleImp.h"
 #include "grid/engine/GXAppData.h"
+#include "grid/engine/GXArchiveStylesMap.h"
 #include "grid/engine/GXBrush.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "grid/engine/GXFont.h"
@@ -225,8 +226,10 @@ void CGXStyleSerializeImp::SerializePen(CArchive& ar, CGXPen& pen)
 void CGXStyleSerializeImp::SerializeStyle(CGXStyle& style, CArchive& ar,
                                           const CGXStylesMap* pStylesMap)
 {
-    // The framework would also take the archive's document when it is a styles map; a
-    // document of this framework is never one, so only the map passed in names base styles.
+    // Without a map of its own, a style inside a document's data or properties takes the one
+    // the archive's document reference names.
+    if (pStylesMap == nullptr)
+        pStylesMap = CGXArchiveStylesMap::Get(ar);
     if (ar.IsStoring())
         StoreStyle(style, ar, pStylesMap);
     else

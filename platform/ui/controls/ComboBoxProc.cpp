@@ -1,5 +1,6 @@
 #include "platform/ui/controls/ControlsQt.h"
 #include "platform/ui/window/DialogManager.h"
+#include "platform/ui/window/Environment.h"
 #include "platform/ui/window/PaintQt.h"
 #include "platform/ui/window/WndQt.h"
 
@@ -200,7 +201,14 @@ void ShowList(HWND hwnd, CComboState& s)
                                     ? s.combo->model()->index(s.combo->currentIndex(), 0)
                                     : QModelIndex());
     --s.quiet;
-    SetWindowPos(s.list, HWND_TOPMOST, r.left, r.bottom, r.right - r.left, height,
+    // A list with no room below the field in the work area opens above it when it fits there.
+    int top = r.bottom;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfo(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor) &&
+        r.bottom + height > monitor.rcWork.bottom && r.top - height >= monitor.rcWork.top)
+        top = r.top - height;
+    SetWindowPos(s.list, HWND_TOPMOST, r.left, top, r.right - r.left, height,
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
     s.listView->doItemsLayout();
     SyncListBar(s);

@@ -5,6 +5,7 @@
 #include "grid/engine/GXFont.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXGridWnd.h"
+#include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStyle.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/ui/controls/Rtf.h"
@@ -54,7 +55,18 @@ public:
         m_keys.push_back(nChar);
         return CGXGridWnd::OnGridKeyDown(nChar, nRepCnt, flags);
     }
+    // A span a test gives one cell, as covering would; the grid's own answer otherwise.
+    CGXRange* GetCellSpanRange(ROWCOL nRow, ROWCOL nCol, CGXRange& range) override
+    {
+        if (m_span.IsValid() && nRow >= m_span.top && nRow <= m_span.bottom &&
+            nCol >= m_span.left && nCol <= m_span.right) {
+            range = m_span;
+            return &range;
+        }
+        return CGXGridWnd::GetCellSpanRange(nRow, nCol, range);
+    }
     std::vector<UINT> m_keys;
+    CGXRange m_span;
 };
 
 // A shown grid window with the focus: rich text cells in columns 1 and 2 of 6 rows, column 3
@@ -732,4 +744,170 @@ TEST_F(GXRichEditCtrlTest, SelectionGivesTextAndFormat)
     Rich()->SetSel(2, 2);
     EXPECT_FALSE(Rich()->GetSelectedText(text));
     EXPECT_STREQ(text, "bold slanted");
+}
+
+namespace {
+
+// A white memory bitmap to draw cells into, and what was drawn there.
+class CCellCanvas
+{
+public:
+    explicit CCellCanvas(CWnd* pWnd)
+    {
+        CClientDC screen(pWnd);
+        EXPECT_TRUE(m_dc.CreateCompatibleDC(&screen));
+        EXPECT_TRUE(m_bitmap.CreateCompatibleBitmap(&screen, 200, 60));
+        m_old = m_dc.SelectObject(&m_bitmap);
+        m_dc.FillSolidRect(CRect(0, 0, 200, 60), RGB(255, 255, 255));
+    }
+    ~CCellCanvas() { m_dc.SelectObject(m_old); }
+    CCellCanvas(const CCellCanvas&) = delete;
+    CCellCanvas& operator=(const CCellCanvas&) = delete;
+
+    // Pixels in the rectangle that are not white, and of those the ones that are coloured.
+    int Inked(const CRect& r) { return Count(r, false); }
+    int Coloured(const CRect& r) { return Count(r, true); }
+    // One past the rightmost pixel that is not white; 0 when there is none.
+    int InkRight(const CRect& r)
+    {
+        int right = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if ((m_dc.GetPixel(x, y) & 0xFFFFFF) != RGB(255, 255, 255))
+                    right = std::max(right, x + 1);
+        return right;
+    }
+
+    CDC m_dc;
+
+private:
+    int Count(const CRect& r, bool colouredOnly)
+    {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const COLORREF c = m_dc.GetPixel(x, y) & 0xFFFFFF;
+                if (c == RGB(255, 255, 255))
+                    continue;
+                if (!colouredOnly || GetRValue(c) != GetGValue(c) || GetGValue(c) != GetBValue(c))
+                    ++n;
+            }
+        return n;
+    }
+    CBitmap m_bitmap;
+    CBitmap* m_old = nullptr;
+};
+
+} // namespace
+
+// Printing renders every cell from its RTF, the current cell being edited too (its editor is
+// no part of the page); black-and-white output leaves the pink interior white.
+TEST_F(GXRichEditCtrlTest, PrintingRendersTheCellsText)
+{
+    SetValue(3, 2, "{\\rtf1 WWWW}");
+    CGXStyle red;
+    red.SetInterior(RGB(255, 200, 200));
+    ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(3, 2), &red, CGXStyle::mergeOverride));
+    Edit(3, 2, -1);
+    CRect editor;
+    Rich()->GetWindowRect(&editor);
+    const struct
+    {
+        const char* name;
+        BOOL blackWhite;
+        bool coloured;
+    } cases[] = {{"Colour", FALSE, true}, {"BlackWhite", TRUE, false}};
+    CGXProperties* properties = m_grid.GetParam()->GetProperties();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        properties->SetBlackWhite(c.blackWhite);
+        m_grid.SetPrintMode(TRUE, FALSE);
+        CCellCanvas canvas(&m_grid);
+        const CRect cell(0, 0, 120, 30);
+        // As inside the grid's paint, which leaves the background to the cell.
+        m_grid.m_nDrawNesting = 1;
+        m_grid.m_bDrawCellBackground = TRUE;
+        Rich()->Draw(&canvas.m_dc, cell, 3, 2, m_grid.GetComposedStyle(3, 2), nullptr);
+        m_grid.m_nDrawNesting = 0;
+        m_grid.m_bDrawCellBackground = FALSE;
+        m_grid.SetPrintMode(FALSE, FALSE);
+        properties->SetBlackWhite(FALSE);
+        EXPECT_GT(canvas.Inked(cell), 20);
+        EXPECT_EQ(canvas.Coloured(cell) > 0, c.coloured);
+        // The editor stayed where it was.
+        CRect now;
+        Rich()->GetWindowRect(&now);
+        EXPECT_EQ(now, editor);
+    }
+}
+
+// A DC in a scaled mapping, as a printer's is, renders at its own resolution one to one (the
+// text as wide as on a plain DC), and gets its mapping back afterwards.
+TEST_F(GXRichEditCtrlTest, ScaledMappingIsPutBackAfterRendering)
+{
+    SetValue(3, 2, "{\\rtf1 WWWW}");
+    const CRect cell(0, 0, 120, 30);
+    CCellCanvas plain(&m_grid);
+    Rich()->Draw(&plain.m_dc, cell, 3, 2, m_grid.GetComposedStyle(3, 2), nullptr);
+    const int width = plain.InkRight(CRect(0, 0, 200, 60));
+    ASSERT_GT(width, 10);
+
+    CCellCanvas scaled(&m_grid);
+    scaled.m_dc.SetMapMode(MM_ANISOTROPIC);
+    scaled.m_dc.SetWindowExt(1, 1);
+    scaled.m_dc.SetViewportExt(2, 2);
+    Rich()->Draw(&scaled.m_dc, cell, 3, 2, m_grid.GetComposedStyle(3, 2), nullptr);
+    EXPECT_EQ(scaled.m_dc.GetMapMode(), MM_ANISOTROPIC);
+    EXPECT_EQ(scaled.m_dc.GetWindowExt(), CSize(1, 1));
+    EXPECT_EQ(scaled.m_dc.GetViewportExt(), CSize(2, 2));
+    scaled.m_dc.SetMapMode(MM_TEXT);
+    EXPECT_EQ(scaled.InkRight(CRect(0, 0, 200, 60)), width);
+}
+
+// A covered cell is measured at the covered range's width: text that wraps in one column
+// fits one line over two.
+TEST_F(GXRichEditCtrlTest, CoveredCellIsMeasuredAcrossItsRange)
+{
+    SetValue(5, 1, "{\\rtf1 wwww wwww wwww wwww}");
+    CGXStyle wrap;
+    wrap.SetWrapText(TRUE);
+    ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(5, 1), &wrap, CGXStyle::mergeOverride));
+    CClientDC dc(&m_grid);
+    const CGXStyle& style = m_grid.GetComposedStyle(5, 1);
+    const CSize alone = Rich()->CalcSize(&dc, 5, 1, style, nullptr, TRUE);
+    m_grid.m_span = CGXRange(5, 1, 5, 3);
+    const CSize covered = Rich()->CalcSize(&dc, 5, 1, m_grid.GetComposedStyle(5, 1), nullptr, TRUE);
+    m_grid.m_span = CGXRange();
+    EXPECT_GT(alone.cy, covered.cy + 5);
+}
+
+// The row of a covered cell grows by what its text needs beyond the other rows of the range.
+TEST_F(GXRichEditCtrlTest, AutoSizeOfACoveredCellCountsItsOtherRows)
+{
+    CGXStyle style;
+    style.SetAutoSize(TRUE).SetWrapText(TRUE);
+    ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(2, 1), &style, CGXStyle::mergeOverride));
+    m_grid.m_bLimitRowHeight = FALSE;
+    ASSERT_TRUE(m_grid.SetRowHeight(3, 3, 40));
+    std::vector<int> heights;
+    for (const bool covered : {true, false}) {
+        SCOPED_TRACE(covered);
+        m_grid.m_span = covered ? CGXRange(2, 1, 3, 1) : CGXRange();
+        ASSERT_TRUE(m_grid.SetRowHeight(2, 2, 20));
+        SetValue(2, 1, "{\\rtf1 x}");
+        Edit(2, 1, -1);
+        Rich()->ReplaceSel("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n");
+        AfxPumpPendingMessages();
+        heights.push_back(m_grid.GetRowHeight(2));
+        // Emptied again, so that the next case's text is a change the editor reports.
+        Rich()->SetSel(0, -1);
+        Rich()->ReplaceSel("");
+        AfxPumpPendingMessages();
+        ASSERT_TRUE(m_grid.SetCurrentCell(6, 3));
+        AfxPumpPendingMessages();
+    }
+    m_grid.m_span = CGXRange();
+    // heights[0] covered, heights[1] alone.
+    EXPECT_GT(heights[0], 20);
+    EXPECT_EQ(heights[1] - heights[0], 40);
 }

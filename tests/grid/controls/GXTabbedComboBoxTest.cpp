@@ -681,6 +681,35 @@ TEST_F(GXTabbedComboBoxTest, ListIsAsHighAsItsRows)
     EXPECT_EQ(WindowRect(Combo()->GetListBox()).Height(), 3 * rowHeight + rowHeight / 2);
 }
 
+// Opening leaves the selected row where the list shows it from its first row on, scrolled only
+// as far as the row needs to be seen, never to the top; each time the list opens.
+TEST_F(GXTabbedComboBoxTest, OpeningDoesNotScrollTheSelectionToTheTop)
+{
+    CString rows;
+    for (int i = 0; i < 20; ++i) {
+        CString row;
+        row.Format("%d\tItem %02d\n", i, i);
+        rows += row;
+    }
+    for (const int value : {3, 15, 2}) {
+        SCOPED_TRACE(value);
+        SetCell(1, 1, rows, std::to_string(value).c_str());
+        CGXTabbedComboLBox* list = Open(1, 1);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetCurSel(), value);
+        CRect client;
+        list->GetClientRect(&client);
+        const int visible = client.Height() / list->GetItemHeight(0);
+        ASSERT_GT(visible, 3);
+        ASSERT_LT(visible, 15);
+        const int top = list->GetTopIndex();
+        EXPECT_EQ(top, value < visible ? 0 : value - visible + 1);
+        Combo()->ShowDropDown(FALSE);
+        Settle();
+        ASSERT_TRUE(m_grid.SetCurrentCell(5, 5));
+    }
+}
+
 // A column text naming a bitmap of the pool is measured by the bitmap: the row, the header
 // and the cell grow to its height, and the inactive cell draws it instead of the text.
 TEST_F(GXTabbedComboBoxTest, PoolBitmapsSizeTheirRowsAndCells)

@@ -5,6 +5,7 @@
 #include "grid/controls/GXTabbedComboBox.h"
 #include "grid/controls/GXTabbedLBoxHeader.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXProperties.h"
 #include "grid/engine/GXGridWnd.h"
 #include "grid/engine/GXStyle.h"
 #include "platform/ui/framework/DC.h"
@@ -14,7 +15,9 @@
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WinUserConstants.h"
 #include "platform/win32/SystemMetrics.h"
+#include "resources/Bitmaps.h"
 #include "tests/grid/engine/GridLibraryScope.h"
+#include "tests/support/PaintSpy.h"
 #include "tests/support/UserInput.h"
 
 #include <gtest/gtest.h>
@@ -401,6 +404,34 @@ TEST_F(GXTabbedComboBoxWndTest, TitleLineHeadsTheDroppedList)
     EXPECT_FALSE(header->IsWindowVisible());
 }
 
+// A cell near the bottom of the work area opens its list above the field; the title line then
+// heads the list from above it, not inside it.
+TEST_F(GXTabbedComboBoxWndTest, TitleLineHeadsAListThatOpensAbove)
+{
+    SetCell(6, 1, kListOnly, "No\tFruit\n1\tApple\n2\tBanana", "2", "1", nullptr, "1");
+    CGXTabbedComboBoxWnd* combo = Activate(6, 1, kListOnly);
+    CRect field;
+    combo->GetWindowRect(&field);
+    AfxSetMonitorTable({CMonitorDesc{{0, 0, 1024, 768}, {0, 0, 1024, field.bottom + 10}, true}});
+    combo->ShowDropDown(TRUE);
+    Settle();
+    ASSERT_TRUE(combo->GetDroppedState());
+    const CRect list = ListRect(combo);
+    EXPECT_LE(list.bottom, field.top);
+    CGXTabbedLBoxHeader* header = combo->GetHeader();
+    ASSERT_NE(header->GetSafeHwnd(), nullptr);
+    EXPECT_TRUE(header->IsWindowVisible());
+    CRect title;
+    header->GetWindowRect(&title);
+    EXPECT_EQ(title.bottom, list.top);
+    EXPECT_EQ(title.left, list.left);
+    EXPECT_EQ(title.Width(), list.Width());
+    EXPECT_GT(title.Height(), 4);
+    combo->ShowDropDown(FALSE);
+    Settle();
+    EXPECT_FALSE(header->IsWindowVisible());
+}
+
 // Items draw their row in columns, a grid line in the line colour 2 pixels inside each
 // column's right edge, on the list colours or the highlight when selected.
 TEST_F(GXTabbedComboBoxWndTest, ItemsDrawTheirColumnsWithGridLines)
@@ -477,4 +508,105 @@ TEST_F(GXTabbedComboBoxWndTest, NewRowsOnTheCurrentCellRefillIt)
     EXPECT_STREQ(text, "Cherry");
     Leave();
     EXPECT_STREQ(m_grid.GetStoredCellValue(1, 1), "3");
+}
+
+// A display text naming a bitmap of the pool shows the bitmap in an inactive cell, as the
+// list's rows do; other texts show as text.
+TEST_F(GXTabbedComboBoxWndTest, InactiveCellDrawsAPoolBitmap)
+{
+    ASSERT_TRUE(RegisterResourceBitmaps());
+    const CString picture = "#BMP(212)";
+    HGLOBAL dib = nullptr;
+    CSize bitmap;
+    ASSERT_TRUE(CGXTabbedComboBox::GetPoolBitmap(picture, dib, bitmap));
+    // The cell stretches the picture to its size.
+    ASSERT_TRUE(m_grid.SetRowHeight(1, 1, 40));
+    const struct
+    {
+        const char* value;
+        bool picture;
+    } cases[] = {{"1", true}, {"2", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        SetCell(1, 1, kListOnly, "1\t" + picture + "\n2\tBanana", c.value);
+        ASSERT_TRUE(m_grid.SetCurrentCell(2, 1));
+        CClientDC dc(&m_grid);
+        const CRect rect = m_grid.CalcCellRectNoSpan(1, 1);
+        dc.FillSolidRect(&rect, RGB(255, 255, 255));
+        Combo(kListOnly)->Draw(&dc, rect, 1, 1, m_grid.GetComposedStyle(1, 1), nullptr);
+        int coloured = 0;
+        for (int x = rect.left + 2; x < rect.right - 2; ++x)
+            for (int y = rect.top + 2; y < rect.bottom - 2; ++y) {
+                const COLORREF p = dc.GetPixel(x, y);
+                coloured += GetRValue(p) != GetGValue(p) || GetGValue(p) != GetBValue(p) ? 1 : 0;
+            }
+        if (c.picture)
+            EXPECT_GT(coloured, 20);
+        else
+            EXPECT_EQ(coloured, 0);
+    }
+}
+
+// Where the cell owns the grid lines at its left and top, the active combo lies one pixel
+// inside each line shown.
+TEST_F(GXTabbedComboBoxWndTest, ActiveComboKeepsClearOfTheCellsGridLines)
+{
+    const struct
+    {
+        BOOL vertical;
+        BOOL horizontal;
+        int left;
+        int top;
+    } cases[] = {{FALSE, FALSE, 0, 0}, {TRUE, FALSE, 1, 0}, {FALSE, TRUE, 0, 1},
+                 {TRUE, TRUE, 1, 1}};
+    CGXProperties* properties = m_grid.GetParam()->GetProperties();
+    ASSERT_NE(properties, nullptr);
+    ASSERT_EQ(m_grid.GetParam()->m_nGridLineStyle, 0);
+    SetCell(2, 2, kEditable, kFruit, "1");
+    CRect plain;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.vertical) + std::to_string(c.horizontal));
+        properties->SetDisplayVertLines(c.vertical);
+        properties->SetDisplayHorzLines(c.horizontal);
+        CGXTabbedComboBoxWnd* combo = Activate(2, 2, kEditable);
+        CRect window;
+        combo->GetWindowRect(&window);
+        m_grid.ScreenToClient(&window);
+        window.OffsetRect(-m_grid.CalcCellRectNoSpan(2, 2).TopLeft());
+        if (!c.vertical && !c.horizontal)
+            plain = window;
+        EXPECT_EQ(window.left - plain.left, c.left);
+        EXPECT_EQ(window.top - plain.top, c.top);
+        EXPECT_EQ(window.right, plain.right);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 1));
+        Settle();
+    }
+}
+
+// Taking the focus from the grid, the combo repaints itself whole, also in a frozen row where
+// the grid's paint leaves it alone: the list-only combo and the editable one with its edit part.
+TEST_F(GXTabbedComboBoxWndTest, TakingTheFocusFromTheGridRepaintsTheCombo)
+{
+    ASSERT_TRUE(m_grid.SetFrozenRows(1));
+    for (const WORD id : {kListOnly, kEditable}) {
+        SCOPED_TRACE(id);
+        SetCell(1, 2, id, kFruit, "1");
+        CGXTabbedComboBoxWnd* combo = Activate(1, 2, id);
+        m_grid.SetFocus();
+        Settle();
+        ASSERT_EQ(::GetFocus(), m_grid.GetSafeHwnd());
+        CPaintSpyHook spy(combo->GetSafeHwnd());
+        m_grid.RedrawRowCol(1, 2);
+        m_grid.UpdateWindow();
+        Settle();
+        const HWND focus = ::GetFocus();
+        EXPECT_TRUE(focus == combo->GetSafeHwnd() || ::IsChild(combo->GetSafeHwnd(), focus));
+        ASSERT_FALSE(spy.Paints().empty());
+        CRect client;
+        combo->GetClientRect(&client);
+        const RECT painted = BoundsOf(spy.Paints().front());
+        EXPECT_EQ(CRect(painted), client);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 1));
+        Settle();
+    }
 }

@@ -6,10 +6,17 @@
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
 #include "platform/core/ArchiveException.h"
+#include "platform/ui/framework/Document.h"
+#include "platform/ui/framework/WinApp.h"
+#include "tests/support/ScriptedUiServices.h"
+#include "tests/support/TempDir.h"
 #include "tests/grid/engine/AppDataScope.h"
 #include "tests/grid/engine/ArchiveBytes.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
 
 using grid_test::Bytes;
 using grid_test::CAppDataScope;
@@ -76,12 +83,32 @@ void FillEverything(CGXGridParam& p)
     p.m_nSortState = 1;
     p.m_anSortPair[0] = 4;
     p.m_anSortPair[1] = -1;
-    for (std::size_t i = 0; i < std::size(p.m_abArchivedSwitches); ++i)
-        p.m_abArchivedSwitches[i] = static_cast<BYTE>(i + 1);
-    for (std::size_t i = 0; i < std::size(p.m_awArchivedWords); ++i)
-        p.m_awArchivedWords[i] = static_cast<WORD>(0x100 + i);
-    for (std::size_t i = 0; i < std::size(p.m_adwArchivedValues); ++i)
-        p.m_adwArchivedValues[i] = static_cast<DWORD>(0x10000 + i);
+    p.m_bEatFirstMouseClick = TRUE;
+    p.m_bNoFillBeyondLastCell = TRUE;
+    p.m_bLockReadOnly = FALSE;
+    p.m_bSmartResize = FALSE;
+    p.m_wRemoveRowsUndo = 1;
+    p.m_wRemoveColsUndo = 2;
+    p.m_nMinTrackRowHeight = 7;
+    p.m_nMinTrackColWidth = 9;
+    p.m_wActivateCell = 4;
+    p.m_bDisableZoom = TRUE;
+    p.m_bScrollLikeExcel = FALSE;
+    p.m_bSyncCurrentCell = TRUE;
+    p.m_nCurrentRow = 3;
+    p.m_nCurrentCol = 2;
+    p.m_dwArchivedValue = 0x10002;
+    p.m_bAllowTabActivation = FALSE;
+    p.m_wEnterKeyAction = 2;
+    p.m_bSelectionFollowsCurrentCell = TRUE;
+    p.m_bSpreadsheetLikeFrame = TRUE;
+    p.m_bHighlightSelectedHeaders = TRUE;
+    p.m_wHideCurrentCell = 1;
+    p.m_bDirectCopyPaste = TRUE;
+    p.m_bDirectCutPaste = TRUE;
+    p.m_bDirectDragDrop = TRUE;
+    p.m_wDisplayOptions = 3;
+    p.m_bPasteStyles = FALSE;
 }
 
 // A 3 x 3 grid with its own styles map, data and properties.
@@ -127,6 +154,55 @@ TEST_F(GXGridParamArchive, EverythingRoundTripsToTheSameBytes)
     EXPECT_FALSE(loaded.m_bAllowRenameSheet);
 }
 
+// The settings the form carries land in the members that hold them, on a parameter object
+// that already exists (its defaults give way) as well as on a new one.
+TEST_F(GXGridParamArchive, LoadingSetsTheSettingsOfTheForm)
+{
+    CGXGridParam param;
+    FillEverything(param);
+    const Bytes bytes = Store(param);
+
+    CGXGridParam p;
+    ASSERT_EQ(LoadBytes(bytes, [&](CArchive& ar) { p.Serialize(ar); }), -1);
+    struct Setting
+    {
+        const char* name;
+        long long loaded;
+        long long expected;
+    };
+    const Setting settings[] = {
+        {"eat first click", p.m_bEatFirstMouseClick, TRUE},
+        {"no fill beyond last cell", p.m_bNoFillBeyondLastCell, TRUE},
+        {"read-only lock", p.m_bLockReadOnly, FALSE},
+        {"smart resize", p.m_bSmartResize, FALSE},
+        {"removed rows undo", p.m_wRemoveRowsUndo, 1},
+        {"removed columns undo", p.m_wRemoveColsUndo, 2},
+        {"minimum row track", p.m_nMinTrackRowHeight, 7},
+        {"minimum column track", p.m_nMinTrackColWidth, 9},
+        {"activation", p.m_wActivateCell, 4},
+        {"zoom disabled", p.m_bDisableZoom, TRUE},
+        {"scroll like a spreadsheet", p.m_bScrollLikeExcel, FALSE},
+        {"current-cell hint", p.m_bSyncCurrentCell, TRUE},
+        {"current row", p.m_nCurrentRow, 3},
+        {"current column", p.m_nCurrentCol, 2},
+        {"tab activation", p.m_bAllowTabActivation, FALSE},
+        {"Enter direction", p.m_wEnterKeyAction, 2},
+        {"selection follows current cell", p.m_bSelectionFollowsCurrentCell, TRUE},
+        {"spreadsheet-like frame", p.m_bSpreadsheetLikeFrame, TRUE},
+        {"highlight selected headers", p.m_bHighlightSelectedHeaders, TRUE},
+        {"current-cell frame", p.m_wHideCurrentCell, 1},
+        {"direct copy", p.m_bDirectCopyPaste, TRUE},
+        {"direct cut", p.m_bDirectCutPaste, TRUE},
+        {"direct drag", p.m_bDirectDragDrop, TRUE},
+        {"display options", p.m_wDisplayOptions, 3},
+        {"paste styles", p.m_bPasteStyles, FALSE},
+        {"undo entries", p.m_nMaxUndoOp, 77},
+        {"current-cell selection", p.m_wCurrentCellSelect, 6},
+    };
+    for (const Setting& s : settings)
+        EXPECT_EQ(s.loaded, s.expected) << s.name;
+}
+
 // Older archives hold fewer blocks: cut the later ones off and lower the schema.
 TEST_F(GXGridParamArchive, OlderSchemasLoadWhatTheyHold)
 {
@@ -139,16 +215,17 @@ TEST_F(GXGridParamArchive, OlderSchemasLoadWhatTheyHold)
         BYTE schema;
         std::size_t cut;
         int sortPair;
-        BYTE switch15;
+        BOOL pasteStyles;
     };
-    for (const Case& c : {Case{10, 9, -1, 15}, Case{9, 10, -1, 0}, Case{8, 12, -1, 0}}) {
+    // Without the schema-10 byte the setting keeps its default.
+    for (const Case& c : {Case{10, 9, -1, FALSE}, Case{9, 10, -1, TRUE}, Case{8, 12, -1, TRUE}}) {
         SCOPED_TRACE(int(c.schema));
         Bytes older(eleven.begin(), eleven.end() - long(c.cut));
         older[0] = c.schema;
         CGXGridParam loaded;
         ASSERT_EQ(LoadBytes(older, [&](CArchive& ar) { loaded.Serialize(ar); }), -1);
         EXPECT_EQ(loaded.m_anSortPair[0], c.sortPair);
-        EXPECT_EQ(loaded.m_abArchivedSwitches[14], c.switch15);
+        EXPECT_EQ(loaded.m_bPasteStyles, c.pasteStyles);
         EXPECT_EQ(loaded.m_nMaxUndoOp, 77);
         EXPECT_EQ(loaded.GetData()->GetCellValue(3, 2), "cell");
     }
@@ -203,5 +280,119 @@ TEST_F(GXGridParamArchive, DamageLeavesTheParamAsItWas)
         EXPECT_EQ(target.GetProperties(), properties);
         EXPECT_EQ(target.GetData()->GetCellValue(2, 2), "old");
         EXPECT_EQ(Store(target), before);
+    }
+}
+
+// The styles of the data name their base styles in the parameter object's styles map, the
+// owned one or an external one; the archive's document reference is put back afterwards.
+TEST_F(GXGridParamArchive, CellStylesKeepTheirBaseStyles)
+{
+    for (const BOOL owned : {TRUE, FALSE}) {
+        SCOPED_TRACE(owned);
+        // Another base style first, so that a lost name (id 0) cannot pass for the right one.
+        const auto fill = [](CGXStylesMap& map) {
+            map.AddBaseStyle("Other", CGXStyle());
+            return map.AddBaseStyle("Totals", CGXStyle().SetWrapText(TRUE));
+        };
+        CGXStylesMap external;
+        const WORD totals = fill(external);
+        CGXGridParam param;
+        if (owned) {
+            param.SetStylesMap(new CGXStylesMap);
+            fill(*param.GetStylesMap());
+        } else {
+            param.SetStylesMap(&external, FALSE);
+        }
+        param.SetData(new CGXData);
+        param.GetData()->SetRowCount(2);
+        param.GetData()->SetColCount(2);
+        CGXStyle cell;
+        cell.SetBaseStyle(totals).SetValue("sum");
+        param.GetData()->SetCellStyle(2, 1, &cell, CGXStyle::mergeOverride, 0);
+        const Bytes bytes = Store(param);
+
+        CGXGridParam loaded;
+        if (!owned)
+            loaded.SetStylesMap(&external, FALSE);
+        CMemFile file(const_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
+        CArchive ar(&file, CArchive::load);
+        CDocument* const before = reinterpret_cast<CDocument*>(&file);
+        ar.m_pDocument = before;
+        loaded.Serialize(ar);
+        EXPECT_EQ(ar.m_pDocument, before);
+        ar.Close();
+
+        ASSERT_NE(loaded.GetStylesMap(), nullptr);
+        ASSERT_NE(loaded.GetData(), nullptr);
+        CGXStyle read;
+        ASSERT_TRUE(loaded.GetData()->GetCellStyle(2, 1, read, CGXStyle::mergeCopy, 0));
+        ASSERT_TRUE(read.GetIncludeBaseStyle());
+        EXPECT_EQ(read.GetBaseStyle(), loaded.GetStylesMap()->GetBaseStyleIdByName("Totals"));
+        EXPECT_EQ(Store(loaded), bytes);
+    }
+}
+
+namespace {
+
+// A document whose file is one parameter object.
+class CParamDoc : public CDocument
+{
+public:
+    void Serialize(CArchive& ar) override { m_param.Serialize(ar); }
+    CGXGridParam m_param;
+};
+
+void WriteFile(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+}    // namespace
+
+// Opening a damaged or foreign file tells the user and leaves the document's grid as it was;
+// a sound file opens.
+TEST_F(GXGridParamArchive, DocumentRefusesADamagedFile)
+{
+    CWinApp app{"ParamDocTest"};
+    CTempDir dir;
+    CGXGridParam source;
+    FillEverything(source);
+    const Bytes sound = Store(source);
+    Bytes newer = sound;
+    newer[0] = 12;
+    const std::string text = "name,value\nA,1\n";
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"cut", Bytes(sound.begin(), sound.begin() + long(sound.size() / 2)), false},
+        {"newer schema", newer, false},
+        {"foreign", Bytes(text.begin(), text.end()), false},
+        {"sound", sound, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScriptedUiServices ui;
+        const std::string path = dir.File(std::string(c.name) + ".grd");
+        WriteFile(path, c.bytes);
+        CParamDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        FillSmall(doc.m_param);
+        const Bytes before = Store(doc.m_param);
+
+        EXPECT_EQ(doc.OnOpenDocument(path.c_str()), c.opens ? TRUE : FALSE);
+        if (c.opens) {
+            EXPECT_TRUE(ui.Shown().empty());
+            EXPECT_EQ(Store(doc.m_param), sound);
+            continue;
+        }
+        ASSERT_EQ(ui.Shown().size(), 1u);
+        EXPECT_EQ(ui.Shown()[0].text, "Unexpected file format.");
+        EXPECT_EQ(Store(doc.m_param), before);
+        EXPECT_EQ(doc.m_param.GetData()->GetCellValue(2, 2), "old");
     }
 }

@@ -11,7 +11,18 @@
 #include "platform/core/DWordArray.h"
 #include "grid/engine/GXLongOperation.h"
 #include "platform/core/Clock.h"
+#include "grid/engine/GXGridView.h"
+#include "platform/ui/framework/CreateContext.h"
+#include "platform/ui/framework/Document.h"
+#include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/framework/WinApp.h"
+#include "platform/ui/window/FrameworkIds.h"
+#include "tests/grid/features/FeaturesLibraryScope.h"
 #include "tests/grid/features/SortGridFixture.h"
+#include "tests/grid/features/SpanGridFixture.h"
+#include "tests/support/GridTestEditControl.h"
+#include "tests/support/PaintSpy.h"
+#include "tests/support/RecordingDC.h"
 #include "tests/support/GridTestControl.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/VirtualClock.h"
@@ -529,6 +540,183 @@ TEST_F(SortMoveData, AnOrderNamingALineTwiceMovesNothing)
     EXPECT_FALSE(m_data.ApplyRowOrder(CGXRange().SetWholeRows(1, 3), Order({0, 0, 2})));
     EXPECT_FALSE(m_data.ApplyColOrder(CGXRange().SetWholeCols(1, 2), Order({1, 1})));
     EXPECT_EQ(RowColor(1), 11u);
+}
+
+CGXSortInfo AutomaticKey(ROWCOL col, int order = CGXSortInfo::ascending)
+{
+    CGXSortInfo key;
+    key.nRC = col;
+    key.sortOrder = order;
+    key.sortType = CGXSortInfo::autodetect;
+    return key;
+}
+
+// Two views of one document sharing a parameter object, side by side in a shown window.
+class GridSortViews : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_doc.m_bAutoDelete = FALSE;
+        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300,
+                                      nullptr, nullptr));
+        m_a = NewView(0, AFX_IDW_PANE_FIRST);
+        m_b = NewView(200, AFX_IDW_PANE_FIRST + 1);
+        ASSERT_NE(m_a, nullptr);
+        ASSERT_NE(m_b, nullptr);
+        m_a->OnInitialUpdate();
+        m_b->SetParam(m_a->GetParam(), FALSE);
+        m_b->OnInitialUpdate();
+        ASSERT_NE(m_a->m_pSortImp, nullptr);
+        m_a->GetParam()->EnableUndo(FALSE);
+        ASSERT_TRUE(m_a->SetRowCount(3));
+        ASSERT_TRUE(m_a->SetColCount(1));
+        for (const auto& [row, text] : {std::pair<ROWCOL, const char*>{1, "c"}, {2, "a"}, {3, "b"}})
+            m_a->SetValueRowCol(row, 1, text);
+        m_a->GetParam()->EnableUndo(TRUE);
+        AfxPumpPendingMessages();
+    }
+    void TearDown() override
+    {
+        if (m_parent.GetSafeHwnd() != nullptr)
+            m_parent.DestroyWindow();
+        AfxPumpPendingMessages();
+    }
+    CGXGridView* NewView(int x, UINT id)
+    {
+        auto* view = new CGXGridView;
+        CCreateContext context;
+        context.m_pCurrentDoc = &m_doc;
+        if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(x, 0, x + 200, 300),
+                          &m_parent, id, &context)) {
+            ADD_FAILURE() << "the view window was not made";
+            return nullptr;
+        }
+        return view;
+    }
+
+    grid_test::CFeaturesLibraryScope m_library;
+    CWinApp m_app{"SortViewsTest"};
+    CScriptedUiServices m_ui;
+    CDocument m_doc;
+    CWnd m_parent;
+    CGXGridView* m_a = nullptr;
+    CGXGridView* m_b = nullptr;
+};
+
+// A sort in one view reaches the other through the hint: the other view repaints whole, and
+// its edit of the current cell, made on the text that stood there, is dropped and its control
+// starts again on the sorted cell. Only the sorting view records the undo step.
+TEST_F(GridSortViews, TheOtherViewFollowsASort)
+{
+    for (const BOOL hints : {TRUE, FALSE}) {
+        SCOPED_TRACE(hints);
+        m_a->EnableHints(hints);
+        m_b->EnableHints(hints);
+        CGridTestEditControl* edit = CGridTestEditControl::RegisterOn(*m_b);
+        ASSERT_TRUE(m_b->SetCurrentCell(1, 1));
+        edit->m_bActive = TRUE;
+        edit->m_bModified = TRUE;
+        edit->m_sText = "typed";
+        AfxPumpPendingMessages();
+        edit->Clear();
+        CPaintSpyHook spy(m_b->GetSafeHwnd());
+        const INT_PTR undo = m_a->GetParam()->m_UndoList.GetCount();
+
+        CGXSortInfoArray keys;
+        keys.SetSize(1);
+        keys[0] = AutomaticKey(1, hints ? CGXSortInfo::ascending
+                                                 : CGXSortInfo::descending);
+        m_a->SortRows(CGXRange().SetWholeTable(), keys);
+        AfxPumpPendingMessages();
+
+        EXPECT_STREQ(m_b->GetStoredCellValue(1, 1).GetString(), hints ? "a" : "c");
+        EXPECT_EQ(m_a->GetParam()->m_UndoList.GetCount(), undo + 1);
+        EXPECT_TRUE(edit->m_stored.empty());
+        if (hints) {
+            EXPECT_EQ(edit->Count("OnCancelEditing"), 1);
+            EXPECT_GE(edit->Count("Init 1,1"), 1);
+            // The whole view, not just its current cell.
+            ASSERT_FALSE(spy.Paints().empty());
+            const RECT painted = BoundsOf(spy.Paints().back());
+            const CRect row3 = m_b->CalcCellRectNoSpan(3, 1);
+            EXPECT_LE(painted.top, row3.top);
+            EXPECT_GE(painted.bottom, row3.bottom);
+        } else {
+            EXPECT_EQ(edit->Count("OnCancelEditing"), 0);
+            EXPECT_EQ(edit->Count("Init"), 0);
+        }
+        edit->m_bActive = FALSE;
+        edit->m_bModified = FALSE;
+    }
+}
+
+class GridSortSpans : public span_test::CSpanGridFixture<>
+{
+protected:
+    // The keys convert through the program's en-US number formats.
+    CLocaleInformation m_locale;
+    CLocaleInfoScope m_scope{&m_locale};
+
+    // Cells are worked out as they are drawn: one paint of the whole grid.
+    void Paint()
+    {
+        CRecordingDC dc(400, 300);
+        m_grid->OnGridDraw(&dc);
+    }
+    std::string Span(bool floated, ROWCOL row, ROWCOL col)
+    {
+        CGXRange range;
+        const CGXRange* found = floated ? m_grid->GetFloatedCellRange(row, col, range)
+                                        : m_grid->GetMergedCellRange(row, col, range, -1);
+        if (found == nullptr)
+            return "none";
+        return Name(range.top, range.left) + ':' + Name(range.bottom, range.right);
+    }
+    void Cell(ROWCOL row, ROWCOL col, const char* value, WORD merge = 0, BOOL floats = FALSE)
+    {
+        CGXStyle style;
+        style.SetValue(value);
+        if (merge != 0)
+            style.SetMergeCell(merge);
+        if (floats)
+            style.SetFloatCell(TRUE);
+        ASSERT_TRUE(m_grid->SetStyleRange(CGXRange(row, col), &style, CGXStyle::mergeOverride));
+    }
+};
+
+// Floating and merged cells are worked out again for the sorted rows: a span moves with its
+// row, and rows brought together by the sort merge.
+TEST_F(GridSortSpans, SpansAreWorkedOutAgainAfterASort)
+{
+    m_grid->SetRowCount(3);
+    // The delayed modes: spans are worked out only where they were marked for it.
+    m_grid->SetFloatCellsMode(1, FALSE);
+    m_grid->SetMergeCellsMode(1, FALSE);
+    // Keys 3, 1, 2 in A; row 1's 12 characters in B float over C and D; column E holds
+    // "m", "n", "m", merging nothing until the sort puts the two "m" side by side.
+    Cell(1, 1, "3");
+    Cell(2, 1, "1");
+    Cell(3, 1, "2");
+    Cell(1, 2, "xxxxxxxxxxxx", 0, TRUE);
+    Cell(1, 5, "m", 2);
+    Cell(2, 5, "n", 2);
+    Cell(3, 5, "m", 2);
+    Paint();
+    ASSERT_EQ(Span(true, 1, 2), "B1:D1");
+    ASSERT_EQ(Span(false, 1, 5), "none");
+
+    CGXSortInfoArray keys;
+    keys.SetSize(1);
+    keys[0] = AutomaticKey(1);
+    m_grid->SortRows(CGXRange().SetWholeTable(), keys);
+    Paint();
+
+    EXPECT_EQ(Span(true, 1, 2), "none");
+    EXPECT_EQ(Span(true, 3, 2), "B3:D3");
+    EXPECT_EQ(Span(false, 2, 5), "E2:E3");
+    EXPECT_EQ(Span(false, 3, 5), "E2:E3");
+    EXPECT_EQ(Span(false, 1, 5), "none");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/ui/framework/Edit.h"
 #include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/window/Environment.h"
 #include "platform/ui/window/WndQt.h"
 
 #include <gtest/gtest.h>
@@ -315,6 +316,43 @@ TEST_F(ComboBox, DroppedListIsAWindowTheParentCanPlace)
     ::GetWindowRect(list, &listRect);
     EXPECT_EQ(listRect, m_parent.m_moveListTo);
     m_combo.ShowDropDown(FALSE);
+}
+
+// As on Windows, a list that has no room below the field in the monitor's work area opens
+// above it when it fits there; otherwise below.
+TEST_F(ComboBox, ListWithoutRoomBelowOpensAbove)
+{
+    CRect window;
+    m_combo.GetWindowRect(&window);
+    CRect dropped;
+    m_combo.GetDroppedControlRect(&dropped);
+    const int height = dropped.bottom - window.bottom;
+    const struct
+    {
+        const char* name;
+        LONG workBottom;
+        LONG workTop;
+        bool above;
+    } cases[] = {
+        {"RoomBelow", window.bottom + height, 0, false},
+        {"NoRoomBelow", window.bottom + height - 1, window.top - height, true},
+        {"NoRoomEither", window.bottom + height - 1, window.top - height + 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AfxSetMonitorTable({CMonitorDesc{{0, 0, 1024, 768}, {0, c.workTop, 1024, c.workBottom},
+                                         true}});
+        m_combo.ShowDropDown(TRUE);
+        ASSERT_FALSE(m_parent.m_listColorFrom.empty());
+        CRect list;
+        ::GetWindowRect(m_parent.m_listColorFrom.back(), &list);
+        if (c.above)
+            EXPECT_EQ(list, CRect(window.left, window.top - height, window.right, window.top));
+        else
+            EXPECT_EQ(list, CRect(window.left, window.bottom, window.right, dropped.bottom));
+        m_combo.ShowDropDown(FALSE);
+    }
+    AfxSetMonitorTable({});
 }
 
 // The dropped list's vertical scroll bar shows only while its items do not all fit; it then
