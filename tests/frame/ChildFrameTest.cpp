@@ -32,6 +32,8 @@
 #include "views/graph/ViewOnTimeGraph.h"
 #include "views/graph/ViewRateScheduleGraph.h"
 #include "views/graph/ViewTimeSeriesGraph.h"
+#include "views/table/ViewLoadProfileData.h"
+#include "views/table/ViewTimeSeriesData.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -209,8 +211,8 @@ protected:
 };
 
 // Each analysis has its bar and its view; the bar's window id is its bar id and its analysis
-// box shows the analysis. The graphs have views of their own, the other analyses still the
-// pending placeholder. Commands past the nine analyses have no view and change nothing.
+// box shows the analysis. The graphs and the data tables have views of their own, the other
+// analyses still the pending placeholder. Commands past the nine analyses have no view and change nothing.
 struct AnalysisCase
 {
     const char* name;
@@ -222,8 +224,8 @@ struct AnalysisCase
 const AnalysisCase kAnalysisCases[] = {
     {"Summary", 32790, 0xE8FF, RUNTIME_CLASS(CViewAnalysisPending)},
     {"OnTimeGraph", 32792, 0xE8FD, RUNTIME_CLASS(CViewOnTimeGraph)},
-    {"LoadProfileData", 32793, 0xE8FC, RUNTIME_CLASS(CViewAnalysisPending)},
-    {"TimeSeriesData", 32794, 0xE8FE, RUNTIME_CLASS(CViewAnalysisPending)},
+    {"LoadProfileData", 32793, 0xE8FC, RUNTIME_CLASS(CViewLoadProfileData)},
+    {"TimeSeriesData", 32794, 0xE8FE, RUNTIME_CLASS(CViewTimeSeriesData)},
     {"TimeSeriesGraph", 32795, 0xE8FA, RUNTIME_CLASS(CViewTimeSeriesGraph)},
     {"LoadProfileGraph", 32796, 0xE8FC, RUNTIME_CLASS(CViewLoadProfileGraph)},
     {"RateScheduleSummary", 32797, 0xE8FB, RUNTIME_CLASS(CViewAnalysisPending)},
