@@ -153,8 +153,12 @@ BOOL CViewLoadProfileData::Recalculate(BOOL silent)
     CLoggerDataDoc* doc = GetDocument();
     CString caption;
     caption.LoadString(IDS_DATA_ERRORS_CAPTION);
+    // The initial update's silent build repeats the one the frame's parameters started: when
+    // that one already handed over to the Summary, a second request would have the Summary
+    // tell the user twice.
+    CWnd* reporter = silent && m_bSummaryAsked ? nullptr : this;
     const BOOL used = BuildFromSelection(
-        this, doc, m_parameters.m_fileSelection,
+        reporter, doc, m_parameters.m_fileSelection,
         [this](int, CLoggerData* data, int* errorIndex, BOOL multiple, BOOL* taken) {
             return m_profile.BuildFromData(data, errorIndex, multiple, taken);
         },
@@ -163,6 +167,9 @@ BOOL CViewLoadProfileData::Recalculate(BOOL silent)
     if (m_bInitialised)
         ShowColumn(*this, kKWCol, m_profile.HasConnectedLoad());
     m_intervalSpan = COleDateTimeSpan(0, 0, 0, m_profile.GetBucketSeconds() - 1);
+    m_bSummaryAsked = !used;
+    // Every cell changed: no style composed before may be shown again.
+    FreeGdiCache();
     return used;
 }
 

@@ -46,4 +46,6 @@ protected:
 
     CLoadProfileTOU m_profile;
     COleDateTimeSpan m_intervalSpan;
+    // The last build found no usable member and asked the frame for the Summary.
+    BOOL m_bSummaryAsked = FALSE;
 };

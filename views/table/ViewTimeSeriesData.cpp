@@ -143,6 +143,8 @@ BOOL CViewTimeSeriesData::Recalculate()
     if (m_bInitialised)
         ShowColumnsForData();
     m_intervalSpan = COleDateTimeSpan(0, 0, 0, m_series.GetBucketSeconds() - 1);
+    // Every cell changed: no style composed before may be shown again.
+    FreeGdiCache();
     return used;
 }
 

@@ -193,6 +193,8 @@ TEST_F(TimeSeriesData, NewIntervalSizeKeepsTheTopMoment)
     EXPECT_EQ(view->GetRowCount(), 480u);
     view->SetTopRow(100);
     ASSERT_EQ(view->GetTopRow(), 100u);
+    EXPECT_EQ(Shown(*view, 25, 1).first, "5/13/2015");
+    EXPECT_EQ(Shown(*view, 25, 2).first, "6:00:00 AM");
     // Row 100 starts on 14 May at 00:45; the hour row 25 is 14 May 00:00.
     view->SendMessage(UM_BUCKET_SIZE, kOneHour, 0);
     EXPECT_EQ(view->GetRowCount(), 120u);
@@ -279,15 +281,15 @@ TEST_F(TimeSeriesData, DocumentChangeRecomputes)
     ASSERT_EQ(ShownColumns(*view), (std::vector<ROWCOL>{1, 2, 3, 4}));
     const INT_PTR undoSteps = view->GetParam()->GetUndoList().GetCount();
 
+    // The document tells its views.
     doc->SetConnectedLoadKW(2.0f, 0);
-    // The table's own hint is not one from another view.
-    doc->UpdateAllViews(nullptr);
     EXPECT_EQ(ShownColumns(*view), (std::vector<ROWCOL>{1, 2, 3, 4, 6, 7}));
     EXPECT_EQ(Shown(*view, 9, 6).first, "2.00");
     // Showing them is no edit of the user's: Edit > Undo must not hide them again.
     EXPECT_EQ(view->GetParam()->GetUndoList().GetCount(), undoSteps);
 
-    doc->SetConnectedLoadKW(-1.0f, 0);
+    // The table's own hint is not one from another view.
+    doc->GetLoggerData(0)->SetConnectedLoadKW(-1.0f);
     view->OnUpdate(view, 0, nullptr);
     EXPECT_EQ(Shown(*view, 9, 6).first, "2.00");
     doc->UpdateAllViews(nullptr);
