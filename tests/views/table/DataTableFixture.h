@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/RecordingDC.h"
+#include "tests/support/SaveFaultMatrix.h"
 #include "tests/views/table/A123Fixture.h"
 #include "tests/views/table/TableTestSupport.h"
 
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,6 +124,47 @@ private:
     AfxInitDialogHook m_previous = nullptr;
 };
 
+// A data table's CSV export through Save As over an earlier file, for the write-fault matrix.
+class CDataTableExportSave final : public CSave
+{
+public:
+    CDataTableExportSave(std::string folder, CScriptedUiServices& ui, CWnd* view,
+                         std::string expected)
+        : m_folder(std::move(folder)), m_ui(ui), m_view(view), m_expected(std::move(expected))
+    {
+    }
+    const char* Name() const override { return "data table CSV export"; }
+    std::string Folder() const override { return m_folder; }
+    std::string Target() const override { return m_folder + "/table.csv"; }
+    std::optional<std::string> OldBytes() const override { return "an earlier export"; }
+    void Prepare() override
+    {
+        CScriptedUiServices::CFileAnswer answer;
+        answer.paths.push_back(Target().c_str());
+        m_ui.AnswerFile(answer);
+        m_shownBefore = m_ui.Shown().size();
+    }
+    bool Run() override
+    {
+        m_view->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
+        return m_ui.Shown().size() == m_shownBefore;
+    }
+    void ExpectSaved() override { EXPECT_EQ(ReadWholeFile(Target()), m_expected); }
+    void ExpectFailureTold(EFileCall, int error) override
+    {
+        ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
+        EXPECT_EQ(m_ui.Shown().back().text, CString("Error writing to export file\r\n") +
+                                                FileErrorText(error, Target()).c_str());
+    }
+
+private:
+    std::string m_folder;
+    CScriptedUiServices& m_ui;
+    CWnd* m_view;
+    std::string m_expected;
+    std::size_t m_shownBefore = 0;
+};
+
 // The tables of this folder on documents of their own.
 class DataTableTest : public TableViewTest
 {
@@ -179,6 +223,27 @@ protected:
                 shown.push_back(col);
         }
         return shown;
+    }
+    // The texts a paint of the whole grid writes, each in quotes, once the layout timer has
+    // unlocked drawing.
+    std::vector<std::string> DrawnTexts(CGXGridCore& grid, int width = 1280, int height = 800)
+    {
+        m_clock.Advance(100);
+        Pump();
+        CRecordingDC dc(width, height);
+        dc.ClearLog();
+        grid.OnGridDraw(&dc);
+        std::vector<std::string> texts;
+        for (const std::string& line : dc.Log()) {
+            const std::size_t open = line.find('"');
+            const std::size_t close = line.rfind('"');
+            if (line.rfind("DrawText", 0) != 0 && line.rfind("TextOut", 0) != 0 &&
+                line.rfind("ExtTextOut", 0) != 0)
+                continue;
+            if (open != std::string::npos && close > open)
+                texts.push_back(line.substr(open, close - open + 1));
+        }
+        return texts;
     }
     // The text and alignment the grid draws a cell with.
     static std::pair<CString, DWORD> Shown(CGXGridCore& grid, ROWCOL row, ROWCOL col)

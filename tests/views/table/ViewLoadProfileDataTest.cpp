@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -90,6 +91,22 @@ TEST_F(LoadProfileData, RowsOfADayOrAWeekFromMonday)
         EXPECT_TRUE(m_ui.Shown().empty());
         CloseView();
     }
+}
+
+// A weekly profile's window: the day names from Monday, the Day header, no kW without a load.
+TEST_F(LoadProfileData, DrawsTheWeekFromMonday)
+{
+    CViewLoadProfileData* view = OpenTable(A123(0.0f), {0}, kOneHour, kWeekly);
+    ASSERT_NE(view, nullptr);
+    const std::vector<std::string> drawn = DrawnTexts(*view);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "\"Day\""), 1);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "\"kW\""), 0);
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "\"Percent On\""), drawn.end());
+    // The rows on the screen are Monday's first hours.
+    EXPECT_GT(std::count(drawn.begin(), drawn.end(), "\"Mon\""), 10);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "\"Sun\""), 0);
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "\"12:59:59 AM\""), drawn.end());
 }
 
 TEST_F(LoadProfileData, CellsOfA123ByTheHour)
@@ -367,6 +384,16 @@ TEST_F(LoadProfileData, CsvFieldsFollowThePeriod)
         EXPECT_EQ(lines[10 + 8], c.ninthLine);
         CloseView();
     }
+}
+
+// A failing write is told with its reason and leaves the earlier file as it was.
+TEST_F(LoadProfileData, EveryFaultOfTheExportLeavesTheOldFile)
+{
+    CViewLoadProfileData* view = OpenTable(A123(2.0f), {0}, kOneHour);
+    ASSERT_NE(view, nullptr);
+    CFaultyFileSystemCalls calls;
+    CDataTableExportSave save(m_folder.File("exports"), m_ui, view, A123DailyCsv());
+    ExpectEveryFaultLeavesTheOldFile(calls, save);
 }
 
 TEST_F(LoadProfileData, CancelledExportLeavesNoFile)

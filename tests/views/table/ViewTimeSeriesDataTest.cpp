@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -141,6 +142,25 @@ TEST_F(TimeSeriesData, CellsOfA123ByTheHour)
     const CGXStyle& style = view->GetComposedStyle(9, 4);
     EXPECT_EQ(style.GetControl(), 52513);
     EXPECT_TRUE(style.GetReadOnly());
+}
+
+// What the window shows: the headers and intervals of the columns shown, nothing of the
+// hidden ones.
+TEST_F(TimeSeriesData, DrawsTheShownColumnsOnly)
+{
+    CViewTimeSeriesData* view = OpenTable(A123(0.0f), {0}, kOneHour);
+    ASSERT_NE(view, nullptr);
+    const std::vector<std::string> drawn = DrawnTexts(*view);
+    auto has = [&drawn](const char* text) {
+        return std::find(drawn.begin(), drawn.end(), std::string("\"") + text + "\"") !=
+               drawn.end();
+    };
+    for (const char* text : {"Date", "Starting", "Ending", "Percent On", "5/13/2015",
+                             "8:00:00 AM", "8:59:59 AM", "100.0%", "4:59:59 PM", "17"}) {
+        EXPECT_TRUE(has(text)) << text;
+    }
+    for (const char* text : {"Percent Load", "kWh", "Ave. kW", "18"})
+        EXPECT_FALSE(has(text)) << text;
 }
 
 TEST_F(TimeSeriesData, WithoutALoadTheEnergyCellsAreEmpty)
@@ -434,6 +454,16 @@ TEST_F(TimeSeriesData, CsvLinesHoldTheShownColumns)
                   true);
         CloseView();
     }
+}
+
+// A failing write is told with its reason and leaves the earlier file as it was.
+TEST_F(TimeSeriesData, EveryFaultOfTheExportLeavesTheOldFile)
+{
+    CViewTimeSeriesData* view = OpenTable(A123(2.0f), {0}, kOneHour);
+    ASSERT_NE(view, nullptr);
+    CFaultyFileSystemCalls calls;
+    CDataTableExportSave save(m_folder.File("exports"), m_ui, view, A123HourlyCsv());
+    ExpectEveryFaultLeavesTheOldFile(calls, save);
 }
 
 TEST_F(TimeSeriesData, CancelledExportLeavesNoFile)
