@@ -11,6 +11,10 @@
 #include "frame/ViewAnalysisPending.h"
 #include "frame/ViewDefault.h"
 #include "frame/ViewNoAggregation.h"
+#include "grid/controls/GXCellControls.h"
+#include "grid/engine/GXAppData.h"
+#include "grid/engine/GXControlFactory.h"
+#include "grid/features/GXGridFeatures.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/framework/ComboBox.h"
 #include "platform/ui/framework/MDIFrameWnd.h"
@@ -96,6 +100,10 @@ protected:
     void SetUp() override
     {
         AfxRegisterStringResources(kTestStrings);
+        // The tables' grids, as the program starts them.
+        GXRegisterCellControls();
+        GXRegisterGridFeatures();
+        InitGridLibrary();
         SaveDefaults(Defaults{});
         m_template = new CMultiDocTemplate(kTestDocType, RUNTIME_CLASS(CLoggerDataDoc),
                                            RUNTIME_CLASS(CChildFrame),
@@ -118,6 +126,8 @@ protected:
         m_app.m_pMainWnd = nullptr;
         for (auto& doc : m_docs)
             m_template->RemoveDocument(doc.get());
+        TerminateGridLibrary();
+        GXResetFactoryRegistrations();
     }
     static void SaveDefaults(const Defaults& d)
     {
