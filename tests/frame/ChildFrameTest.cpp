@@ -413,6 +413,34 @@ TEST_F(ChildFrame, BarChoicesReachTheFrameParameters)
     EXPECT_EQ(frame->GetParameters().m_nZoomID, 1);
 }
 
+// The data tables follow the bar: a new interval size keeps the same moment at the top of the
+// time series, and the load profile takes the period chosen.
+TEST_F(ChildFrame, DataTablesFollowTheBar)
+{
+    SaveDefaults(Defaults{ID_ANALYSIS_TS_DATA});    // 15-minute intervals
+    CChildFrame* frame = OpenSingle();
+    ASSERT_NE(frame, nullptr);
+    auto* series = dynamic_cast<CViewTimeSeriesData*>(RightPane(frame));
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(series->GetRowCount(), 960u);    // ten days
+    series->SetTopRow(100);
+    CDialogBarLogger* bar = frame->FindDialogBar(IDW_BAR_BUCKET);
+    ChooseInBar(bar, IDC_BAR_BUCKET, "Hour Data");
+    ASSERT_EQ(RightPane(frame), series);
+    EXPECT_EQ(series->GetRowCount(), 240u);
+    EXPECT_EQ(series->GetTopRow(), 25u);
+
+    ChooseInBar(bar, IDC_BAR_ANALYSIS, "Load Profile Data Points");
+    auto* profile = dynamic_cast<CViewLoadProfileData*>(RightPane(frame));
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->GetRowCount(), 24u);
+    EXPECT_TRUE(profile->IsColHidden(1));
+    ChooseInBar(frame->FindDialogBar(IDW_BAR_BLP), IDC_BAR_LP_PERIOD, "Weekly");
+    EXPECT_EQ(profile->GetRowCount(), 168u);
+    EXPECT_FALSE(profile->IsColHidden(1));
+    EXPECT_TRUE(m_ui.Shown().empty());
+}
+
 // Records the program's messages that reach a window.
 class CMessageSpy final : public CSubclassWnd
 {
