@@ -222,7 +222,8 @@ protected:
 
 // Each analysis has its bar and its view; the bar's window id is its bar id and its analysis
 // box shows the analysis. The graphs and the data tables have views of their own, the other
-// analyses still the pending placeholder. Commands past the nine analyses have no view and change nothing.
+// analyses still the pending placeholder. Commands past the nine analyses have no view and
+// change nothing.
 struct AnalysisCase
 {
     const char* name;

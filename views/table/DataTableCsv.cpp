@@ -5,7 +5,6 @@
 
 #include "services/UserMessages.h"
 #include "widgets/DialogProgress.h"
-#include "data/LoggerDataDoc.h"
 #include "resources/resource.h"
 
 #include "platform/core/StdioFile.h"
@@ -52,11 +51,4 @@ BOOL WriteDataTableCSV(CLoggerDataDoc* doc, CWnd* view, CStdioFile& file, const 
     if (shown)
         progress.DestroyWindow();
     return !cancelled;
-}
-
-void OfferDataErrorList(CLoggerDataDoc* doc, int member)
-{
-    CString extra;
-    extra.LoadString(IDS_DATA_TRUNCATED);
-    doc->CheckDataErrors(member, extra);
 }

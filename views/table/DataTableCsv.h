@@ -19,7 +19,3 @@ using CCellText = std::function<void(int row, int col, CString& out)>;
 BOOL WriteDataTableCSV(CLoggerDataDoc* doc, CWnd* view, CStdioFile& file, const CString& path,
                        UINT captionId, int headerCommas, int rows,
                        const std::vector<int>& columns, const CCellText& cellText);
-
-// The member walk's other errors: the document offers its error list for the member, the data
-// having been used up to the discontinuity.
-void OfferDataErrorList(CLoggerDataDoc* doc, int member);

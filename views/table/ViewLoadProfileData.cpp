@@ -163,7 +163,12 @@ BOOL CViewLoadProfileData::Recalculate(BOOL silent)
             return m_profile.BuildFromData(data, errorIndex, multiple, taken);
         },
         !silent, FALSE, caption,
-        [doc](int member, CLoggerData*, const CStatusCode&) { OfferDataErrorList(doc, member); });
+        [doc](int member, CLoggerData*, const CStatusCode&) {
+            // Used up to the discontinuity; the document offers its list of errors.
+            CString extra;
+            extra.LoadString(IDS_DATA_TRUNCATED);
+            doc->CheckDataErrors(member, extra);
+        });
     if (m_bInitialised)
         ShowColumn(*this, kKWCol, m_profile.HasConnectedLoad());
     m_intervalSpan = COleDateTimeSpan(0, 0, 0, m_profile.GetBucketSeconds() - 1);

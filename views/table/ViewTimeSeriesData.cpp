@@ -139,7 +139,12 @@ BOOL CViewTimeSeriesData::Recalculate()
             return m_series.BuildFromData(data, errorIndex, multiple, taken);
         },
         TRUE, FALSE, caption,
-        [doc](int member, CLoggerData*, const CStatusCode&) { OfferDataErrorList(doc, member); });
+        [doc](int member, CLoggerData*, const CStatusCode&) {
+            // Used up to the discontinuity; the document offers its list of errors.
+            CString extra;
+            extra.LoadString(IDS_DATA_TRUNCATED);
+            doc->CheckDataErrors(member, extra);
+        });
     if (m_bInitialised)
         ShowColumnsForData();
     m_intervalSpan = COleDateTimeSpan(0, 0, 0, m_series.GetBucketSeconds() - 1);

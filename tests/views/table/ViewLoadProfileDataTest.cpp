@@ -237,8 +237,12 @@ TEST_F(LoadProfileData, ParametersRebuild)
         int period;
         ROWCOL rows;
     };
-    for (const Case& c : {Case{"Same", kOneHour, kDaily, 24}, Case{"Weekly", kOneHour, kWeekly, 168},
-                          Case{"Quarters", k15Minutes, kWeekly, 672}}) {
+    const Case cases[] = {
+        {"Same", kOneHour, kDaily, 24},
+        {"Weekly", kOneHour, kWeekly, 168},
+        {"Quarters", k15Minutes, kWeekly, 672},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CParametersForView parameters = With(Parameters(doc, {0}), c.bucket, c.period);
         view->SendMessage(UM_PARAMETERS_CHANGED, reinterpret_cast<WPARAM>(&parameters), 1);
