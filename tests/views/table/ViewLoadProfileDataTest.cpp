@@ -77,6 +77,8 @@ TEST_F(LoadProfileData, RowsOfADayOrAWeekFromMonday)
          "11:59:59 PM"},
         {"Weekly15Minutes", k15Minutes, kWeekly, 672, {1, 2, 3, 4}, 97, "Tue", "12:00:00 AM",
          "12:14:59 AM"},
+        // A stored setting no size has is taken as 15 minutes, as the graphs take it.
+        {"UnknownSize", -1, kDaily, 96, {2, 3, 4}, 42, "", "10:15:00 AM", "10:29:59 AM"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

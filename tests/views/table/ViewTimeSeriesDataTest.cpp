@@ -25,6 +25,7 @@ constexpr int kOneHour = 4;
 constexpr int kOneDay = 5;
 constexpr int kOneMinute = 6;
 constexpr int k12Hours = 9;
+constexpr int kUnknownCode = 10;
 
 // The table, counting the rows its cells were asked for while its columns are fitted.
 class CMeasuredTimeSeries : public CViewTimeSeriesData
@@ -192,6 +193,8 @@ TEST_F(TimeSeriesData, IntervalsEndOneSecondBeforeTheNext)
         {k5Minutes, 204, 204, "4:55:00 PM", "4:59:59 PM"},
         {kOneHour, 17, 11, "10:00:00 AM", "10:59:59 AM"},
         {k12Hours, 1, 1, "12:00:00 AM", "11:59:59 AM"},
+        // A stored setting no size has is taken as 15 minutes, as the graphs take it.
+        {kUnknownCode, 68, 42, "10:15:00 AM", "10:29:59 AM"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bucket);
@@ -200,6 +203,7 @@ TEST_F(TimeSeriesData, IntervalsEndOneSecondBeforeTheNext)
         EXPECT_EQ(view->GetRowCount(), c.rows);
         EXPECT_EQ(Shown(*view, c.row, 2).first, c.start);
         EXPECT_EQ(Shown(*view, c.row, 3).first, c.end);
+        EXPECT_TRUE(m_ui.Shown().empty());
         CloseView();
     }
 }
