@@ -14,7 +14,6 @@
 #include "frame/DialogBarWithZoom.h"
 #include "frame/DialogRemoveFromAggregation.h"
 #include "frame/TreeViewAggregationFiles.h"
-#include "frame/ViewAnalysisPending.h"
 #include "frame/ViewDefault.h"
 #include "frame/ViewNoAggregation.h"
 #include "platform/core/File.h"
@@ -29,10 +28,12 @@
 #include "views/graph/ViewOnTimeGraph.h"
 #include "views/graph/ViewRateScheduleGraph.h"
 #include "views/graph/ViewTimeSeriesGraph.h"
+#include "views/table/ViewLoadProfileData.h"
 #include "views/table/ViewRateScheduleSummary.h"
 #include "views/table/ViewRateScheduleSummaryAggregate.h"
 #include "views/table/ViewSummary.h"
 #include "views/table/ViewSummaryAggregated.h"
+#include "views/table/ViewTimeSeriesData.h"
 #include "views/table/ViewTransitionData.h"
 
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
@@ -80,10 +81,10 @@ const AnalysisRow* FindAnalysis(int command)
          RUNTIME_CLASS(CViewNoAggregation), IDW_BAR_LOGGER, FALSE},
         {ID_ANALYSIS_ON_TIME_GRAPH, RUNTIME_CLASS(CViewOnTimeGraph),
          RUNTIME_CLASS(CViewOnTimeGraph), IDW_BAR_ZOOM, FALSE},
-        {ID_ANALYSIS_LP_DATA, RUNTIME_CLASS(CViewAnalysisPending),
-         RUNTIME_CLASS(CViewAnalysisPending), IDW_BAR_BLP, FALSE},
-        {ID_ANALYSIS_TS_DATA, RUNTIME_CLASS(CViewAnalysisPending),
-         RUNTIME_CLASS(CViewAnalysisPending), IDW_BAR_BUCKET, FALSE},
+        {ID_ANALYSIS_LP_DATA, RUNTIME_CLASS(CViewLoadProfileData),
+         RUNTIME_CLASS(CViewLoadProfileData), IDW_BAR_BLP, FALSE},
+        {ID_ANALYSIS_TS_DATA, RUNTIME_CLASS(CViewTimeSeriesData),
+         RUNTIME_CLASS(CViewTimeSeriesData), IDW_BAR_BUCKET, FALSE},
         {ID_ANALYSIS_TS_GRAPH, RUNTIME_CLASS(CViewTimeSeriesGraph),
          RUNTIME_CLASS(CViewTimeSeriesGraph), IDW_BAR_BUCKET_ZOOM, FALSE},
         {ID_ANALYSIS_LP_GRAPH, RUNTIME_CLASS(CViewLoadProfileGraph),

@@ -20,6 +20,7 @@
 #include "tests/frame/DialogDriver.h"
 #include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/SaveFaultMatrix.h"
+#include "tests/views/table/A123Fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -343,7 +344,13 @@ TEST_F(FileCommands, NoDocumentCommandsAskToOpenAFileFirst)
 
 TEST_F(FileCommands, AnalysisWithoutDocumentOpensTheFileThenShowsTheAnalysis)
 {
-    std::ofstream{Path("a.log")};    // an empty data file opens without a data set
+    {
+        // Data the load profile table can use: it stays shown.
+        const std::vector<BYTE> bytes = A123LogBytes();
+        std::ofstream out(Path("a.log"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
     m_ui.Answer(IDYES);
     AnswerFile(IDOK, {"@a.log"});
     Command(ID_ANALYSIS_LP_DATA);

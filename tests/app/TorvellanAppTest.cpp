@@ -15,6 +15,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/frame/DialogDriver.h"
 #include "tests/support/VirtualClock.h"
+#include "tests/views/table/A123Fixture.h"
 #include "views/graph/RateScheduleDialogs.h"
 #include "views/ratedialogs/EditorRateScheduleDialogs.h"
 
@@ -184,15 +185,22 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, AppStartTable, testing::ValuesIn(kStartCa
 // New Window opens a second frame on the active document showing the same analysis.
 TEST_F(AppStart, NewWindowShowsWhatTheActiveFrameShows)
 {
-    std::ofstream{m_folders.File("a.log")};
+    {
+        // Data the load profile table can use, so that it stays shown.
+        const std::vector<BYTE> bytes = A123LogBytes();
+        std::ofstream out(m_folders.File("a.log"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
     ASSERT_TRUE(Start({"@/a.log"}));
     auto* frame = CMainFrame::GetMainFrame();
     ASSERT_NE(frame, nullptr);
     auto* first = dynamic_cast<CChildFrame*>(frame->MDIGetActive());
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(first->GetCurrentAnalysis(), ID_ANALYSIS_TRANSITIONS);
-    // An analysis whose view does not look at the (empty) data, so it stays shown.
     first->SwitchAnalysis(ID_ANALYSIS_LP_DATA, FALSE);
+    AfxPumpPendingMessages();
+    ASSERT_EQ(first->GetCurrentAnalysis(), ID_ANALYSIS_LP_DATA);
 
     frame->SendMessage(WM_COMMAND, ID_WINDOW_NEW);
     AfxPumpPendingMessages();

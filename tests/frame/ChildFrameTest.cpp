@@ -38,10 +38,12 @@
 #include "views/graph/ViewOnTimeGraph.h"
 #include "views/graph/ViewRateScheduleGraph.h"
 #include "views/graph/ViewTimeSeriesGraph.h"
+#include "views/table/ViewLoadProfileData.h"
 #include "views/table/ViewRateScheduleSummary.h"
 #include "views/table/ViewRateScheduleSummaryAggregate.h"
 #include "views/table/ViewSummary.h"
 #include "views/table/ViewSummaryAggregated.h"
+#include "views/table/ViewTimeSeriesData.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -226,8 +228,8 @@ protected:
 };
 
 // Each analysis has its bar and its view; the bar's window id is its bar id and its analysis
-// box shows the analysis. The graphs and the Summary have views of their own, the other
-// analyses still the pending placeholder. Commands past the nine analyses have no view and
+// box shows the analysis. Every analysis has a view of its own (the transitions come first when
+// a file opens, so they are not among these). Commands past the nine analyses have no view and
 // change nothing.
 struct AnalysisCase
 {
@@ -240,8 +242,8 @@ struct AnalysisCase
 const AnalysisCase kAnalysisCases[] = {
     {"Summary", 32790, 0xE8FF, RUNTIME_CLASS(CViewSummary)},
     {"OnTimeGraph", 32792, 0xE8FD, RUNTIME_CLASS(CViewOnTimeGraph)},
-    {"LoadProfileData", 32793, 0xE8FC, RUNTIME_CLASS(CViewAnalysisPending)},
-    {"TimeSeriesData", 32794, 0xE8FE, RUNTIME_CLASS(CViewAnalysisPending)},
+    {"LoadProfileData", 32793, 0xE8FC, RUNTIME_CLASS(CViewLoadProfileData)},
+    {"TimeSeriesData", 32794, 0xE8FE, RUNTIME_CLASS(CViewTimeSeriesData)},
     {"TimeSeriesGraph", 32795, 0xE8FA, RUNTIME_CLASS(CViewTimeSeriesGraph)},
     {"LoadProfileGraph", 32796, 0xE8FC, RUNTIME_CLASS(CViewLoadProfileGraph)},
     {"RateScheduleSummary", 32797, 0xE8FB, RUNTIME_CLASS(CViewRateScheduleSummary)},
@@ -417,6 +419,34 @@ TEST_F(ChildFrame, BarChoicesReachTheFrameParameters)
     EXPECT_EQ(SelectedText(bar, IDC_BAR_BUCKET), "Hour Data");
     ChooseInBar(bar, IDC_BAR_ZOOM, "Show a Month");
     EXPECT_EQ(frame->GetParameters().m_nZoomID, 1);
+}
+
+// The data tables follow the bar: a new interval size keeps the same moment at the top of the
+// time series, and the load profile takes the period chosen.
+TEST_F(ChildFrame, DataTablesFollowTheBar)
+{
+    SaveDefaults(Defaults{ID_ANALYSIS_TS_DATA});    // 15-minute intervals
+    CChildFrame* frame = OpenSingle();
+    ASSERT_NE(frame, nullptr);
+    auto* series = dynamic_cast<CViewTimeSeriesData*>(RightPane(frame));
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(series->GetRowCount(), 960u);    // ten days
+    series->SetTopRow(100);
+    CDialogBarLogger* bar = frame->FindDialogBar(IDW_BAR_BUCKET);
+    ChooseInBar(bar, IDC_BAR_BUCKET, "Hour Data");
+    ASSERT_EQ(RightPane(frame), series);
+    EXPECT_EQ(series->GetRowCount(), 240u);
+    EXPECT_EQ(series->GetTopRow(), 25u);
+
+    ChooseInBar(bar, IDC_BAR_ANALYSIS, "Load Profile Data Points");
+    auto* profile = dynamic_cast<CViewLoadProfileData*>(RightPane(frame));
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->GetRowCount(), 24u);
+    EXPECT_TRUE(profile->IsColHidden(1));
+    ChooseInBar(frame->FindDialogBar(IDW_BAR_BLP), IDC_BAR_LP_PERIOD, "Weekly");
+    EXPECT_EQ(profile->GetRowCount(), 168u);
+    EXPECT_FALSE(profile->IsColHidden(1));
+    EXPECT_TRUE(m_ui.Shown().empty());
 }
 
 // Records the program's messages that reach a window.
@@ -666,47 +696,19 @@ TEST_F(ChildFrame, AnalysisViewTakesTheLoadCommandsBeforeTheTree)
     EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"kW", "cost"}));
 }
 
-// The placeholder draws in the window colours, whatever they are, over the whole pane.
-TEST_F(ChildFrame, PendingLineUsesTheWindowColours)
-{
-    const INT indexes[] = {COLOR_WINDOW, COLOR_WINDOWTEXT};
-    const COLORREF colours[] = {RGB(240, 250, 230), RGB(10, 20, 30)};
-    ASSERT_TRUE(SetSysColorsTable(2, indexes, colours));
-    SaveDefaults(Defaults{ID_ANALYSIS_TS_DATA});
-    CChildFrame* frame = OpenSingle();
-    ASSERT_NE(frame, nullptr);
-    auto* view = dynamic_cast<CViewAnalysisPending*>(RightPane(frame));
-    ASSERT_NE(view, nullptr);
-    CRecordingDC dc;
-    dc.RecordAttributes(true);
-    view->OnDraw(&dc);
-    ResetSysColors();
-    CRect client;
-    view->GetClientRect(&client);
-    const std::string rect = std::to_string(client.left) + "," + std::to_string(client.top) +
-                             "," + std::to_string(client.right) + "," +
-                             std::to_string(client.bottom);
-    EXPECT_EQ(dc.Log(), (std::vector<std::string>{
-                            "FillSolidRect " + rect + " #F0FAE6",
-                            "SetTextColor #0A141E",
-                            "SetBkColor #F0FAE6",
-                            "DrawText " + rect +
-                                " 0x0025 \"Time Series Data Points will be shown here in a "
-                                "later version.\"",
-                        }));
-}
-
 // Print preview hides the bar while the view previews; a view with no preview gives it back
 // at once, since nothing else would.
 TEST_F(ChildFrame, PrintPreviewOfAViewWithoutOneKeepsTheBar)
 {
-    SaveDefaults(Defaults{ID_ANALYSIS_TS_DATA});
-    CChildFrame* frame = OpenSingle();
+    // The transition table of several members is the one line saying it does not apply.
+    SaveDefaults(Defaults{ID_ANALYSIS_TRANSITIONS});
+    CChildFrame* frame = OpenCombined();
     ASSERT_NE(frame, nullptr);
+    ASSERT_NE(dynamic_cast<CViewNoAggregation*>(RightPane(frame)), nullptr);
     m_main->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
     AfxPumpPendingMessages();
-    EXPECT_EQ(frame->GetCurrentBarID(), IDW_BAR_BUCKET);
-    EXPECT_TRUE(frame->FindDialogBar(IDW_BAR_BUCKET)->IsWindowVisible());
+    EXPECT_EQ(frame->GetCurrentBarID(), IDW_BAR_LOGGER);
+    EXPECT_TRUE(frame->FindDialogBar(IDW_BAR_LOGGER)->IsWindowVisible());
 }
 
 // A graph opens no preview either: it hands the bar back, and the graph stays in the pane.

@@ -6,6 +6,7 @@
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/window/PaintQt.h"
 #include "platform/ui/window/WndQt.h"
+#include "platform/win32/SysColors.h"
 #include "resources/resource.h"
 #include "tests/frame/DataDocs.h"
 #include "tests/support/RecordingDC.h"
@@ -16,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -134,6 +136,32 @@ TEST_F(NoAggregationView, DrawsOneCentredLineOnceReady)
     ASSERT_EQ(dc.Log().size(), 1u);
     EXPECT_EQ(dc.Log()[0],
               std::string(expected) + "\"Report not applicable for combined data.\"");
+}
+
+// The placeholder draws in the window colours, whatever they are, over the whole pane. Outside
+// a child frame it names no analysis.
+TEST_F(NoAggregationView, PendingLineUsesTheWindowColours)
+{
+    const INT indexes[] = {COLOR_WINDOW, COLOR_WINDOWTEXT};
+    const COLORREF colours[] = {RGB(240, 250, 230), RGB(10, 20, 30)};
+    CViewNoAggregation* view = Open(RUNTIME_CLASS(CViewAnalysisPending));
+    ASSERT_NE(dynamic_cast<CViewAnalysisPending*>(view), nullptr);
+    ASSERT_TRUE(SetSysColorsTable(2, indexes, colours));
+    CRecordingDC dc;
+    dc.RecordAttributes(true);
+    view->OnDraw(&dc);
+    ResetSysColors();
+    CRect client;
+    view->GetClientRect(&client);
+    const std::string rect = std::to_string(client.left) + "," + std::to_string(client.top) +
+                             "," + std::to_string(client.right) + "," +
+                             std::to_string(client.bottom);
+    EXPECT_EQ(dc.Log(), (std::vector<std::string>{
+                            "FillSolidRect " + rect + " #F0FAE6",
+                            "SetTextColor #0A141E",
+                            "SetBkColor #F0FAE6",
+                            "DrawText " + rect + " 0x0025 \"\"",
+                        }));
 }
 
 // The pending placeholder names its analysis.

@@ -195,12 +195,14 @@ void CViewGrid::CompleteInitialUpdate()
         EndDeferredRedraw();
 }
 
-BOOL CViewGrid::BuildFromSelection(const CMemberBuild& build, BOOL reportErrors)
+BOOL CViewGrid::BuildFromSelection(const CMemberBuild& build, BOOL reportErrors,
+                                   BOOL askForSummary)
 {
     CLoggerDataDoc* doc = GetDocument();
     CString caption;
     caption.LoadString(IDS_DATA_ERRORS_CAPTION);
-    return ::BuildFromSelection(this, doc, m_parameters.m_fileSelection, build, reportErrors,
+    return ::BuildFromSelection(askForSummary ? this : nullptr, doc, m_parameters.m_fileSelection,
+                                build, reportErrors,
                                 FALSE, caption,
                                 [doc](int member, CLoggerData*, const CStatusCode&) {
                                     CString truncated;

@@ -66,9 +66,10 @@ public:
     // The tables' walk over the members shown, the last first: a member whose data cannot be
     // used is told under the data-errors caption and not counted; one whose data stops at a
     // discontinuity gets the document's data-error check, noting that the data was cut there.
-    // Without reportErrors nothing is told. FALSE, with the frame sent back to the Summary,
-    // when no member was used.
-    BOOL BuildFromSelection(const CMemberBuild& build, BOOL reportErrors);
+    // Without reportErrors nothing is told. FALSE when no member was used, and then the frame
+    // is sent back to the Summary unless askForSummary is FALSE.
+    BOOL BuildFromSelection(const CMemberBuild& build, BOOL reportErrors,
+                            BOOL askForSummary = TRUE);
 
     const CParametersForView& GetParameters() const { return m_parameters; }
     BOOL IsInitialised() const { return m_bInitialised; }

@@ -1,0 +1,256 @@
+#pragma once
+
+#include "tests/support/RecordingDC.h"
+#include "tests/support/SaveFaultMatrix.h"
+#include "tests/views/table/A123Fixture.h"
+#include "tests/views/table/TableTestSupport.h"
+
+#include "data/LoggerData.h"
+#include "data/LoggerDataDoc.h"
+#include "grid/engine/GXStyle.h"
+#include "resources/resource.h"
+
+#include "platform/ui/window/DialogTemplate.h"
+#include "platform/ui/window/WndQt.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace data_tables {
+
+// Record states.
+constexpr BYTE kWasOff = 0x01;
+constexpr BYTE kWasOn = 0x81;
+constexpr BYTE kTurnedOn = 0x80;
+constexpr BYTE kTurnedOff = 0x00;
+
+// Wednesday 13 May 2015 00:00:00 in the loggers' fixed zone (UTC-5).
+constexpr LONG kMay13 = 0x5552DA50;
+constexpr LONG kHour = 3600;
+constexpr LONG kDay = 24 * kHour;
+// Monday 11 May 2015 00:00.
+constexpr LONG kMay11 = kMay13 - 2 * kDay;
+
+struct CRec
+{
+    LONG time;
+    BYTE state;
+};
+
+// One logger's data: the records in the ".log" record form, a connected load (0: none).
+inline CLoggerData Records(const std::vector<CRec>& records, float kW = 0.0f,
+                           const CString& serial = "S1")
+{
+    CLoggerData data;
+    std::vector<BYTE> bytes;
+    for (const CRec& r : records) {
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<BYTE>(static_cast<std::uint32_t>(r.time) >> shift));
+        bytes.push_back(r.state);
+        bytes.push_back(0);
+    }
+    data.SetRecords(bytes.data(), static_cast<int>(records.size()));
+    data.SetSerialNumber(serial);
+    data.SetConnectedLoadKW(kW > 0.0f ? kW : -1.0f);
+    data.RecomputeSummary();
+    return data;
+}
+
+// ON from 08:00 to 17:00 on each of `days` days from `first` (a midnight), OFF otherwise; the
+// last record turns the load on at the midnight after the last day.
+inline std::vector<CRec> WorkingDays(LONG first, int days)
+{
+    std::vector<CRec> records{{first, kWasOff}};
+    for (int d = 0; d < days; ++d) {
+        records.push_back({first + d * kDay + 8 * kHour, kTurnedOn});
+        records.push_back({first + d * kDay + 17 * kHour, kTurnedOff});
+    }
+    records.push_back({first + days * kDay, kTurnedOn});
+    return records;
+}
+
+// The progress window of an export: how often it showed, its caption and text; with cancel,
+// its Cancel button is clicked as soon as the export pumps its messages.
+class CProgressProbe
+{
+public:
+    explicit CProgressProbe(bool cancel) : m_cancel(cancel)
+    {
+        s_probe = this;
+        m_previous = AfxSetInitDialogHook(&Hook);
+    }
+    ~CProgressProbe()
+    {
+        AfxSetInitDialogHook(m_previous);
+        s_probe = nullptr;
+    }
+    CProgressProbe(const CProgressProbe&) = delete;
+    CProgressProbe& operator=(const CProgressProbe&) = delete;
+
+    int shown = 0;
+    CString caption;
+    CString text;
+
+private:
+    static void Hook(HWND hDlg, UINT id)
+    {
+        if (id != static_cast<UINT>(IDD_PROGRESS))
+            return;
+        ++s_probe->shown;
+        char buffer[512] = "";
+        ::GetWindowText(hDlg, buffer, sizeof buffer);
+        s_probe->caption = buffer;
+        ::GetDlgItemText(hDlg, IDC_PROGRESS_TEXT, buffer, sizeof buffer);
+        s_probe->text = buffer;
+        if (!s_probe->m_cancel)
+            return;
+        QTimer::singleShot(0, [hDlg]() {
+            if (::IsWindow(hDlg))
+                QTest::mouseClick(WidgetFromHandle(::GetDlgItem(hDlg, IDCANCEL)),
+                                  Qt::LeftButton);
+        });
+    }
+
+    static inline CProgressProbe* s_probe = nullptr;
+    bool m_cancel = false;
+    AfxInitDialogHook m_previous = nullptr;
+};
+
+// A data table's CSV export through Save As over an earlier file, for the write-fault matrix.
+class CDataTableExportSave final : public CSave
+{
+public:
+    CDataTableExportSave(std::string folder, CScriptedUiServices& ui, CWnd* view,
+                         std::string expected)
+        : m_folder(std::move(folder)), m_ui(ui), m_view(view), m_expected(std::move(expected))
+    {
+    }
+    const char* Name() const override { return "data table CSV export"; }
+    std::string Folder() const override { return m_folder; }
+    std::string Target() const override { return m_folder + "/table.csv"; }
+    std::optional<std::string> OldBytes() const override { return "an earlier export"; }
+    void Prepare() override
+    {
+        CScriptedUiServices::CFileAnswer answer;
+        answer.paths.push_back(Target().c_str());
+        m_ui.AnswerFile(answer);
+        m_shownBefore = m_ui.Shown().size();
+    }
+    bool Run() override
+    {
+        m_view->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
+        return m_ui.Shown().size() == m_shownBefore;
+    }
+    void ExpectSaved() override { EXPECT_EQ(ReadWholeFile(Target()), m_expected); }
+    void ExpectFailureTold(EFileCall, int error) override
+    {
+        ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
+        EXPECT_EQ(m_ui.Shown().back().text, CString("Error writing to export file\r\n") +
+                                                FileErrorText(error, Target()).c_str());
+    }
+
+private:
+    std::string m_folder;
+    CScriptedUiServices& m_ui;
+    CWnd* m_view;
+    std::string m_expected;
+    std::size_t m_shownBefore = 0;
+};
+
+// The tables of this folder on documents of their own.
+class DataTableTest : public TableViewTest
+{
+protected:
+    // "A123.log" as the desktop test writes it, with a connected load when kW > 0, opened
+    // from a file.
+    CLoggerDataDoc* A123(float kW)
+    {
+        A123Options options;
+        if (kW > 0.0f)
+            options.connectedLoadKW = kW;
+        const std::vector<BYTE> bytes = A123LogBytes(options);
+        const std::string path = m_folder.File("A123.log");
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+        }
+        auto* doc = new CLoggerDataDoc;
+        if (!doc->OnOpenDocument(path.c_str())) {
+            delete doc;
+            return nullptr;
+        }
+        doc->SetPathName(path.c_str(), FALSE);
+        return doc;
+    }
+    // A single-file document of the data.
+    static CLoggerDataDoc* Single(const CLoggerData& data)
+    {
+        auto* doc = new CLoggerDataDoc;
+        doc->AddMember(new CLoggerData(data), "single.log");
+        return doc;
+    }
+    static CParametersForView With(CParametersForView parameters, int bucket, int period = 0,
+                                   int days = 0)
+    {
+        parameters.m_nBucketSizeID = bucket;
+        parameters.m_nPeriodID = period;
+        parameters.m_nDaysID = days;
+        return parameters;
+    }
+    // Save As with the name typed in the file dialog.
+    void SaveAs(CView* view, const std::string& path)
+    {
+        CScriptedUiServices::CFileAnswer answer;
+        answer.paths.push_back(path.c_str());
+        m_ui.AnswerFile(answer);
+        view->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
+    }
+    // The columns the grid shows, from 1 to the column count.
+    static std::vector<ROWCOL> ShownColumns(CGXGridCore& grid)
+    {
+        std::vector<ROWCOL> shown;
+        for (ROWCOL col = 1; col <= grid.GetColCount(); ++col) {
+            if (!grid.IsColHidden(col))
+                shown.push_back(col);
+        }
+        return shown;
+    }
+    // The texts a paint of the whole grid writes, each in quotes, once the layout timer has
+    // unlocked drawing.
+    std::vector<std::string> DrawnTexts(CGXGridCore& grid, int width = 1280, int height = 800)
+    {
+        m_clock.Advance(100);
+        Pump();
+        CRecordingDC dc(width, height);
+        dc.ClearLog();
+        grid.OnGridDraw(&dc);
+        std::vector<std::string> texts;
+        for (const std::string& line : dc.Log()) {
+            const std::size_t open = line.find('"');
+            const std::size_t close = line.rfind('"');
+            if (line.rfind("DrawText", 0) != 0 && line.rfind("TextOut", 0) != 0 &&
+                line.rfind("ExtTextOut", 0) != 0)
+                continue;
+            if (open != std::string::npos && close > open)
+                texts.push_back(line.substr(open, close - open + 1));
+        }
+        return texts;
+    }
+    // The text and alignment the grid draws a cell with.
+    static std::pair<CString, DWORD> Shown(CGXGridCore& grid, ROWCOL row, ROWCOL col)
+    {
+        const CGXStyle& style = grid.GetComposedStyle(row, col);
+        return {style.GetValue(), style.GetHorizontalAlignment()};
+    }
+};
+
+} // namespace data_tables

@@ -1,0 +1,54 @@
+#include "views/table/DataTableCsv.h"
+
+#include "views/table/TransitionDataCsv.h"
+#include "views/table/ViewGrid.h"
+
+#include "services/UserMessages.h"
+#include "widgets/DialogProgress.h"
+#include "resources/resource.h"
+
+#include "platform/core/StdioFile.h"
+
+BOOL WriteDataTableCSV(CLoggerDataDoc* doc, CWnd* view, CStdioFile& file, const CString& path,
+                       UINT captionId, int headerCommas, int rows,
+                       const std::vector<int>& columns, const CCellText& cellText)
+{
+    CDialogProgress progress(captionId, path, view);
+    // Without its window the export still runs, only unseen and not cancellable.
+    const BOOL shown = progress.Create(IDD_PROGRESS, view);
+    if (shown)
+        progress.ShowWindow(SW_SHOW);
+    BOOL cancelled = !PumpPendingMessages() || (shown && progress.IsCancelled());
+
+    WriteCSVHeader(doc, file, headerCommas);
+    int percent = 0;
+    for (int row = 1; row <= rows && !cancelled; ++row) {
+        if (shown && progress.IsCancelled()) {
+            cancelled = TRUE;
+            break;
+        }
+        CString line;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            CString text;
+            cellText(row, columns[i], text);
+            if (i > 0)
+                line += ",";
+            line += text;
+        }
+        line += "\n";
+        file.WriteString(line);
+        if (row % 100 == 0 && !PumpPendingMessages())
+            cancelled = TRUE;
+        const int now = static_cast<int>(static_cast<LONGLONG>(row) * 100 / rows);
+        if (now != percent) {
+            percent = now;
+            if (shown)
+                progress.PostMessage(UM_PROGRESS_STEP, static_cast<WPARAM>(now));
+            if (!PumpPendingMessages())
+                cancelled = TRUE;
+        }
+    }
+    if (shown)
+        progress.DestroyWindow();
+    return !cancelled;
+}
