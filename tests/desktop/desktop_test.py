@@ -115,6 +115,55 @@ def a123_log():
     return bytes(f)
 
 
+# A rate schedule of two periods that together cover every minute of every day, so the
+# rate-schedule summary asks nothing about gaps: "On-Peak" 8:00-16:59 at $0.12 per kWh, and
+# "Off-Peak" 0:00-7:59 and 17:00-23:59 at $0.08. Each minor period is all days (type 0),
+# 1 January to 31 December; the end minute is the last one inside the period.
+SCHEDULE_PERIODS = (
+    ("On-Peak", 0x00FF0000, 0.12, ((8, 0, 16, 59),)),                  # blue (COLORREF 0x00BBGGRR)
+    ("Off-Peak", 0x0000FF00, 0.08, ((0, 0, 7, 59), (17, 0, 23, 59))),  # green
+)
+
+
+def minor_period_record(start_hour, start_minute, end_hour, end_minute):
+    """A minor period's nine 32-bit numbers: day type, start month, day, hour, minute, end
+    month, day, hour, minute."""
+    return struct.pack("<9i", 0, 1, 1, start_hour, start_minute, 12, 31, end_hour, end_minute)
+
+
+def schedule_vrs():
+    """The schedule as a ".vrs" file: a 48-byte header (version 1, the period count, zeros),
+    then per period a 372-byte record (its index, its name in a 256-byte field, colour, kWh
+    cost as a float, minor-period count, zeros) followed by a 136-byte record per minor period
+    (its nine numbers, zeros). Little-endian throughout."""
+    f = struct.pack("<ii", 1, len(SCHEDULE_PERIODS)) + bytes(40)
+    for index, (name, colour, cost, minors) in enumerate(SCHEDULE_PERIODS):
+        f += struct.pack("<i", index) + name.encode().ljust(256, b"\0")
+        f += struct.pack("<Ifi", colour, cost, len(minors)) + bytes(372 - 272)
+        for minor in minors:
+            f += minor_period_record(*minor) + bytes(136 - 36)
+    return f
+
+
+def schedule_registry():
+    """The schedule as the program keeps its current one, in the settings folder's
+    registry-machine.ini: what it writes there when it reads a ".vrs" file. The analyses take
+    the schedule from here; the ".vrs" file's path, in TorvellanAppInfo.ini, names it."""
+    def hex_bytes(data):
+        return ",".join(f"{b:02x}" for b in data)
+    lines = ["; Torvellan settings: [key path], then \"value\"=data",
+             "[Software\\VARN\\Torvellan\\RateSchedule]",
+             '"IsDefault"=hex:00,00,00,00']
+    for index, (name, colour, cost, minors) in enumerate(SCHEDULE_PERIODS):
+        lines += [f"[Software\\VARN\\Torvellan\\RateSchedule\\MP{index}]",
+                  f'"Period Name"="{name}"',
+                  f'"Color"=hex:{hex_bytes(struct.pack("<I", colour))}',
+                  f'"kWh Cost"=hex:{hex_bytes(struct.pack("<f", cost))}']
+        lines += [f'"mp{n}"=hex:{hex_bytes(minor_period_record(*minor))}'
+                  for n, minor in enumerate(minors)]
+    return "\n".join(lines) + "\n"
+
+
 def test_install(build):
     with tempfile.TemporaryDirectory() as destdir:
         stage(build, destdir)
@@ -301,6 +350,78 @@ def transition_table_shown(rows):
             and below_ink == 0 and below_face * 100 >= len(below) * 95)
 
 
+# The view's pane on the first screen: the frame fills the screen (maximised, no window
+# manager, so no borders or title bar) and its only child frame is maximised in it. The pane
+# lies right of the file tree (which ends left of x 116), below the bars and the dialog bar
+# (they end above y 80) and above the status bar (y 745 and below), and reaches to a few
+# pixels from the screen's right edge: x 116-1009, y 80-729 is the view's own.
+PANE = (116, 80, 1010, 730)    # left, top, right, bottom (exclusive)
+GRID_LINE = (128, 128, 128)    # the grid's cell lines: the 3-D shadow grey
+
+
+def dark(p):
+    return max(p) < 96
+
+
+def placeholder_shown(rows):
+    """The placeholder of an analysis without a view: one line of dark text centred in a white
+    pane. At least 95 % of the pane white, and every dark pixel in it within 24 consecutive
+    rows between y 380 and 500 (the pane's centre is near y (80 + 730) / 2 = 405, and the
+    line is about 13 pixels high). A table puts ink into its first rows at the pane's top,
+    a summary into most of its height, so neither looks so."""
+    left, top, right, bottom = PANE
+    white = 0
+    dark_rows = []
+    for y in range(top, bottom):
+        row = rows[y]
+        for x in range(left, right):
+            if row[x] == (255, 255, 255):
+                white += 1
+            elif dark(row[x]):
+                dark_rows.append(y)
+    if white * 100 < 95 * (right - left) * (bottom - top) or not dark_rows:
+        return False
+    return 380 <= min(dark_rows) and max(dark_rows) < 500 and max(dark_rows) - min(dark_rows) < 24
+
+
+def header_row_probes(rows):
+    """A data table (Time Series, Load Profile): a button-face header row across the pane's
+    top, over white record cells. The grid starts at the pane's top-left corner, so its header
+    row, 12 to 20 pixels high, is the first thing under the pane's top edge: the rows y 82-89
+    hold it. At least four fifths of them are the button face across the whole pane (the
+    header cells, and right of the last column the grid's button-face background), with the
+    columns' names in dark ink. Right below the header, y 100-103 lies record row 1, whose
+    cells are white (the window colour) in the first columns, x 170-420."""
+    left, _, right, _ = PANE
+    header = [rows[y][x] for y in range(82, 90) for x in range(left, right)]
+    face = sum(1 for p in header if p == BUTTON_FACE)
+    ink = sum(1 for p in header if dark(p))
+    first = [rows[y][x] for y in range(100, 104) for x in range(170, 420)]
+    white = sum(1 for p in first if p == (255, 255, 255))
+    return [("no placeholder", not placeholder_shown(rows)),
+            ("button-face header row", face * 5 >= len(header) * 4),
+            ("names in the header", ink >= 20),
+            ("white cells in record row 1", white * 2 >= len(first))]
+
+
+def summary_probes(rows):
+    """A summary table (Summary, Summarize by Rate Schedule): labels and values on white, with
+    no cell lines, as a printed report. Not one pixel of the grid lines' grey in the pane (the
+    text is drawn without smoothing, in black and in the few colours a summary gives its
+    values, none of them that grey). The labels stand right-aligned in the second column,
+    ending left of x 275; the values from x 290 on: both of x 116-265 and x 290-480 hold dark
+    ink in their top 220 rows (the file's name, serial number, reset, hours)."""
+    left, top, right, bottom = PANE
+    lines = sum(1 for y in range(top, bottom) for x in range(left, right)
+                if rows[y][x] == GRID_LINE)
+    labels = sum(1 for y in range(top, top + 220) for x in range(left, 266) if dark(rows[y][x]))
+    values = sum(1 for y in range(top, top + 220) for x in range(290, 481) if dark(rows[y][x]))
+    return [("no placeholder", not placeholder_shown(rows)),
+            ("no grid lines", lines == 0),
+            ("labels", labels >= 200),
+            ("values", values >= 200)]
+
+
 def launcher_command(destdir, path):
     """The staged launcher's Exec line as arguments: its program taken from the staging
     folder, %f replaced by path."""
@@ -332,8 +453,34 @@ def program_env(display, home, runtime, config):
     return env
 
 
+# The analyses the Data menu opens after the launcher's file has shown its Transition Data
+# Points table: name (for the screenshot's file), the item's place in the menu (0: Summary),
+# and the probes of its screen. On-Time Graph (2) lies between Transition (1) and Load
+# Profile data (3); the graphs have tests of their own.
+MENU_ANALYSES = (("summary", 0, summary_probes),
+                 ("time-series-data", 4, header_row_probes),
+                 ("load-profile-data", 3, header_row_probes),
+                 ("rate-schedule-summary", 7, summary_probes))
+
+
+def choose_from_data_menu(display, pid, index):
+    """The Data menu's item at index chosen from the keyboard: Alt+D opens the menu with its
+    first item highlighted, Down moves to the next, Enter chooses (several items share their
+    mnemonic letter, so letters would stop on the first). True when the menu opened."""
+    before = shown_windows(display, pid)
+    for _ in range(2):    # the first key on a new X server is sometimes lost
+        x_tool(display, "xdotool", "key", "alt+d")
+        if wait_for(lambda: shown_windows(display, pid) - before, 5, display):
+            break
+    else:
+        return False
+    x_tool(display, "xdotool", "key", *(["Down"] * index), "Return")
+    return True
+
+
 def test_screen(build):
     probe = os.path.join(build, "tests", "app", "torvellan_close_probe")
+    shots = os.path.join(build, "tests", "desktop")
     with tempfile.TemporaryDirectory() as scratch:
         destdir = scratch + "/stage"
         stage(build, destdir)
@@ -346,6 +493,15 @@ def test_screen(build):
             fixture = scratch + "/A123.log"
             with open(fixture, "wb") as f:
                 f.write(a123_log())
+            # A current rate schedule, as the program leaves it after reading a ".vrs" file:
+            # the rate-schedule summary of one file needs one, or it asks for a file first.
+            schedule = scratch + "/Peak.vrs"
+            with open(schedule, "wb") as f:
+                f.write(schedule_vrs())
+            with open(config + "/TorvellanAppInfo.ini", "w") as f:
+                f.write(f"RateSchedulePathName: {schedule}\n")
+            with open(config + "/registry-machine.ini", "w") as f:
+                f.write(schedule_registry())
             log = open(scratch + "/program.log", "w+")
             program = subprocess.Popen(launcher_command(destdir, fixture), env=env,
                                        stdout=log, stderr=subprocess.STDOUT,
@@ -368,9 +524,24 @@ def test_screen(build):
             wait_for(lambda: program.poll() is not None or painted(), 30, screen.display,
                      recheck=0.2)
             last = screenshot(screen.display)
+            save_png(last, os.path.join(shots, "desktop-screen-transition-data.png"))
             bar, table = status_bar_shown(last), transition_table_shown(last)
             check(bar, "the grey status bar along the bottom of the screen")
             check(table, "the Transition Data Points table: header, rows 1-3 and nothing more")
+
+            # The other tables, each from the Data menu as a user opens it.
+            for name, index, probes_of in MENU_ANALYSES:
+                if not check(choose_from_data_menu(screen.display, program.pid, index),
+                             f"Alt+D opens the Data menu (for {name})"):
+                    break
+                wait_for(lambda: program.poll() is not None or
+                         probes_hold(probes_of(screenshot(screen.display))), 15,
+                         screen.display, recheck=0.2)
+                last = screenshot(screen.display)
+                save_png(last, os.path.join(shots, f"desktop-screen-{name}.png"))
+                probes = probes_of(last)
+                check(probes_hold(probes), f"the {name} screenshot's probes "
+                                           f"({failed_probes(probes)} failed)")
 
             # Closed as a user closes it, through the instance channel.
             closed = subprocess.run([probe], env=env, timeout=30).returncode
