@@ -4,7 +4,8 @@
   desktop_test.py install BUILD          the install rules into a staging folder: launcher and
                                          icons
   desktop_test.py screen BUILD           the staged program on a real X server (Xvfb, no window
-                                         manager)
+                                         manager): a file opened through the launcher, then
+                                         its five analysis tables from the Data menu
   desktop_test.py window-manager BUILD   the staged program on Xvfb under a window manager
                                          (openbox), driven by keys and the mouse (xdotool)
   desktop_test.py exit BUILD             the staged program closed as the window manager closes
