@@ -361,8 +361,10 @@ void CViewRateScheduleSummary::FillSummary()
     }
     SetText(7, 4, text);
 
+    // Two decimals, as the cell shows them: a one-decimal text read back as a number showed
+    // 21.95 % as "22.00".
     if (m_hoursSinceReset != 0.0f)
-        text.Format("%.1f",
+        text.Format("%.2f",
                     static_cast<double>(m_onHoursSinceReset / m_hoursSinceReset * 100.0f));
     else
         text = "0.00";
@@ -403,7 +405,7 @@ void CViewRateScheduleSummary::FillSummary()
 
     // Data without elapsed time shows no share rather than a division by zero.
     if (m_totalHours > 0.0f)
-        text.Format("%.1f", static_cast<double>(m_onHours / m_totalHours * 100.0f));
+        text.Format("%.2f", static_cast<double>(m_onHours / m_totalHours * 100.0f));
     else
         text = "0.0";
     SetText(16, 3, text);

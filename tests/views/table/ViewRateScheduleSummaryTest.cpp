@@ -246,9 +246,9 @@ protected:
 
 // Every figure derived by hand from A123 (reset 12 May 00:00; OFF 00:00-08:00, ON 08:00-17:00
 // on the 13th), 2.0 kW at $0.10, 9.0 h on since reset, and the three periods above:
-// 41 h since reset, 9 / 41 = 22.0 % on; 17 h of data, 9 / 17 = 52.9 % on; 18 kWh cost $1.80.
-// Column 3 shows numbers with two decimals from row 6 down, the one-decimal texts of rows 8,
-// 10 and 16 included (the grid reads them as numbers).
+// 41 h since reset, 9 / 41 = 21.95 % on; 17 h of data, 9 / 17 = 52.94 % on; 18 kWh cost $1.80.
+// Column 3 shows numbers with two decimals from row 6 down, the one-decimal text of row 10
+// included (the grid reads it as a number).
 // Night holds the 8 h OFF (one turn-off); Day holds 8 h of ON and its turn-on (16 kWh at
 // 0.12 = $1.92, 8 / 9 = 88.9 % of the on-time); Evening the last ON hour, whose turn-on lies
 // in Day (2 kWh at 0.20 = $0.40, 11.1 %). Its duration ends with the data, at 17:00.
@@ -271,7 +271,7 @@ TEST_F(RateScheduleSummaryTest, OneFileShowsItsFiguresAndABlockPerPeriod)
         {6, "Elapsed Time Since Reset:", "41.00", "hrs"},
         // The period filling rewrites this note once a period has a cost.
         {7, "On-Time Since Reset:", "9.00", "hrs  (18.0 kWh)"},
-        {8, "Percent On Since Reset:", "22.00", "%"},
+        {8, "Percent On Since Reset:", "21.95", "%"},
         {9, "", "", ""},
         {10, "Connected Load:", "2.00", "kW"},
         {11, "", "", ""},
@@ -279,7 +279,7 @@ TEST_F(RateScheduleSummaryTest, OneFileShowsItsFiguresAndABlockPerPeriod)
         {13, "Data Ends:", end.c_str(), ""},
         {14, "Data Elapsed Time:", "17.00", "hrs"},
         {15, "Data On-Time:", "9.00", "hrs  (18.0 kWh, $1.80)"},
-        {16, "Data Percent On:", "52.90", "%"},
+        {16, "Data Percent On:", "52.94", "%"},
         {17, "", "", ""},
         {18, "PERIOD NAME:", "Night", ""},
         {19, "Period Duration:", "8.00", "hrs"},
@@ -541,7 +541,7 @@ TEST_F(RateScheduleSummaryTest, MemberOfACombinedFileShowsItsOwnHours)
         {10, "Connected Load:", "3.00", "kW"},
         {14, "Data Elapsed Time:", "17.00", "hrs"},
         {15, "Data On-Time:", "6.00", "hrs  (18.0 kWh)"},
-        {16, "Data Percent On:", "35.30", "%"},
+        {16, "Data Percent On:", "35.29", "%"},
         // AM holds the 6 h ON (18 kWh at 0.12 = $2.16).
         {22, "Period On-Time:", "6.00", "hrs (18.0 kWh, $2.16)"},
     });
