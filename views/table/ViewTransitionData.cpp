@@ -84,6 +84,7 @@ void CViewTransitionData::OnInitialUpdate()
 
 void CViewTransitionData::OnUpdate(CView* pSender, LPARAM, CObject*)
 {
+    ForgetShownTexts();
     if (!m_bInitialised || pSender == this)
         return;
     if (!m_bInOwnEdit)
@@ -214,10 +215,7 @@ BOOL CViewTransitionData::QueryCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& sty
     CTimestampTOU record;
     if (doc == nullptr || !doc->GetRecord(static_cast<int>(nRow) - 1, record, m_nMemberIndex))
         return stored;
-    CString text;
-    GetTransitionCellText(doc, m_nMemberIndex, static_cast<int>(nRow), static_cast<int>(nCol),
-                          text);
-    style.SetValue(text);
+    style.SetValue(ShownText(nRow, nCol, record));
     style.SetControl(kMaskEditControl)
         .SetReadOnly(FALSE)
         .SetUserAttribute(kPromptAttribute, " ")
@@ -380,6 +378,30 @@ void CViewTransitionData::WarnOfDataErrors()
         doc->ShowDataErrorLog(path);
 }
 
+const CString& CViewTransitionData::ShownText(ROWCOL nRow, ROWCOL nCol,
+                                             const CTimestampTOU& record)
+{
+    if (m_shown.empty())
+        m_shown.resize(kShownSlots);
+    CShownRecord& slot = m_shown[nRow % kShownSlots];
+    const bool same = slot.filled && slot.record.IsValid() == record.IsValid() &&
+                      slot.record.GetState() == record.GetState() &&
+                      slot.record.GetTime() == record.GetTime();
+    if (!same) {
+        slot.filled = true;
+        slot.record = record;
+        for (int col = 1; col <= 3; ++col)
+            GetTransitionCellText(GetDocument(), m_nMemberIndex, static_cast<int>(nRow), col,
+                                  slot.texts[col - 1]);
+    }
+    return slot.texts[nCol - 1];
+}
+
+void CViewTransitionData::ForgetShownTexts()
+{
+    m_shown.clear();
+}
+
 void CViewTransitionData::ForgetUndoAndRedo()
 {
     if (CGXGridParam* param = GetParam()) {
@@ -394,6 +416,7 @@ LRESULT CViewTransitionData::OnParametersChanged(WPARAM wParam, LPARAM)
     int member = -2;
     if (parameters->m_fileSelection.GetSingleSelection(member) && member != m_nMemberIndex) {
         m_nMemberIndex = member;
+        ForgetShownTexts();
         // Undo entries name rows of the member shown before.
         ForgetUndoAndRedo();
         Invalidate(TRUE);
