@@ -390,9 +390,23 @@ const CString& CViewTransitionData::ShownText(ROWCOL nRow, ROWCOL nCol,
     if (!same) {
         slot.filled = true;
         slot.record = record;
-        for (int col = 1; col <= 3; ++col)
-            GetTransitionCellText(GetDocument(), m_nMemberIndex, static_cast<int>(nRow), col,
-                                  slot.texts[col - 1]);
+        CLoggerDataDoc* doc = GetDocument();
+        const int row = static_cast<int>(nRow);
+        // A date's text follows from its day in the loggers' zone, and a page shows few days:
+        // the last one's text is kept. A time before the first is shown at it.
+        const LONGLONG t = std::max<LONGLONG>(record.GetTime().GetTime(), kMinRecordTime);
+        const bool dated = t <= kMaxRecordTime;
+        const LONGLONG day = (t - kFixedZoneOffsetSeconds) / 86400;
+        if (dated && m_bDayKept && day == m_keptDay) {
+            slot.texts[0] = m_keptDayText;
+        } else {
+            GetTransitionCellText(doc, m_nMemberIndex, row, 1, slot.texts[0]);
+            m_bDayKept = dated;
+            m_keptDay = day;
+            m_keptDayText = slot.texts[0];
+        }
+        GetTransitionCellText(doc, m_nMemberIndex, row, 2, slot.texts[1]);
+        GetTransitionCellText(doc, m_nMemberIndex, row, 3, slot.texts[2]);
     }
     return slot.texts[nCol - 1];
 }
@@ -400,6 +414,7 @@ const CString& CViewTransitionData::ShownText(ROWCOL nRow, ROWCOL nCol,
 void CViewTransitionData::ForgetShownTexts()
 {
     m_shown.clear();
+    m_bDayKept = false;
 }
 
 void CViewTransitionData::ForgetUndoAndRedo()

@@ -92,6 +92,10 @@ private:
     };
     static constexpr ROWCOL kShownSlots = 256;
     std::vector<CShownRecord> m_shown;
+    // The date text of the day last formatted.
+    bool m_bDayKept = false;
+    LONGLONG m_keptDay = 0;
+    CString m_keptDayText;
 
     // Set while the document applies an edit of this table, so its hints are known as ours.
     BOOL m_bInOwnEdit = FALSE;

@@ -1,5 +1,6 @@
 #include "views/table/ViewTransitionData.h"
 
+#include "views/table/TransitionDataCsv.h"
 #include "services/UserMessages.h"
 #include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"
@@ -753,6 +754,53 @@ TEST_F(ViewTransitionDataTest, ShowsEachRecordAsItIsNow)
             EXPECT_EQ(CellText(c.row, col), c.cells[col - 1]) << col;
         EXPECT_EQ(drawnRow2(), c.drawnRow2);
         EXPECT_EQ(CellText(1, 2), c.row1Time);
+    }
+}
+
+// A date turns at midnight of the loggers' zone, however many records share a day; a time
+// before the first shows at it, one past the last as the writer gives it.
+TEST_F(ViewTransitionDataTest, DatesTurnAtTheLoggersMidnight)
+{
+    struct Case
+    {
+        time_t time;
+        const char* date;    // nullptr: as the CSV writer gives it
+    };
+    const time_t midnight = CTime(2015, 5, 14, 0, 0, 0, -1, TimeZone::Fixed).GetTime();
+    const Case cases[] = {
+        {midnight - 86400, "5/13/2015"},
+        {midnight - 1, "5/13/2015"},
+        {midnight, "5/14/2015"},
+        {midnight + 86399, "5/14/2015"},
+        {0, "1/1/1970"},
+        {18000, "1/1/1970"},
+        {midnight + 86400, "5/15/2015"},
+        {time_t{2147483647} + 86400, nullptr},
+        {time_t{2147483647} + 86401, nullptr},
+        {midnight + 86400, "5/15/2015"},
+    };
+    CLoggerData data;
+    for (const Case& c : cases) {
+        CTimestampTOU record;
+        record.Set(CTime(c.time), FALSE, FALSE);
+        data.GetRecords().Add(record);
+    }
+    auto* doc = new CLoggerDataDoc;
+    doc->SetLoggerData(data);
+    CViewTransitionData* view = OpenTable(doc, {0});
+    ASSERT_NE(view, nullptr);
+    // The fit of the columns read rows out of order: a hint has the texts made anew, in order.
+    doc->UpdateAllViews(nullptr, HINT_DATA_EXTRACTED);
+    ROWCOL row = 0;
+    for (const Case& c : cases) {
+        ++row;
+        SCOPED_TRACE(row);
+        CString written;
+        GetTransitionCellText(doc, 0, static_cast<int>(row), 1, written);
+        EXPECT_EQ(CellText(row, 1), written.GetString());
+        if (c.date != nullptr) {
+            EXPECT_EQ(CellText(row, 1), c.date);
+        }
     }
 }
 
