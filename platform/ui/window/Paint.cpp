@@ -1003,7 +1003,9 @@ public:
         QRegion client(0, 0, std::max(rec->client.Width(), 0), std::max(rec->client.Height(), 0));
         if (dc.kind == DcKind::Paint && dc.hasPaintRegion)
             client &= dc.paintRegion;
-        UiPaint::FillBlank(*s, client.translated(*offset));
+        // Asked before every drawing call: once the image is written, nothing to place.
+        if (!s->blank.isEmpty())
+            UiPaint::FillBlank(*s, client.translated(*offset));
         return client;
     }
 
