@@ -201,7 +201,6 @@ BOOL CGXMaskControl::GetControlText(CString& strResult, ROWCOL, ROWCOL, LPCTSTR 
                                     const CGXStyle& style)
 {
     strResult.Empty();
-    SetupMask(m_pFormatMask, style);
     // The style's value is read where it lies: every shown cell passes here.
     CString rawValue;
     const CString* value = &rawValue;
@@ -209,6 +208,9 @@ BOOL CGXMaskControl::GetControlText(CString& strResult, ROWCOL, ROWCOL, LPCTSTR 
         rawValue = pszRawValue;
     else if (style.GetIncludeValue())
         value = &style.GetValue();
+    if (FormatAnyCharsAtOnce(style, *value, strResult))
+        return TRUE;
+    SetupMask(m_pFormatMask, style);
     if (value->IsEmpty())
         return TRUE;
     // The data class's own formatting is asked unless it is this library's, which can say
@@ -248,6 +250,33 @@ BOOL CGXMaskControl::GetControlText(CString& strResult, ROWCOL, ROWCOL, LPCTSTR 
         memo.count = std::min(memo.count + 1, CFormatMemo::kEntries);
     }
     return TRUE;
+}
+
+BOOL CGXMaskControl::FormatAnyCharsAtOnce(const CGXStyle& style, const CString& value,
+                                          CString& strResult)
+{
+    if (m_pFormatMask->GetRuntimeClass() != RUNTIME_CLASS(CGXMaskData))
+        return FALSE;
+    const CString& prompt = m_pFormatMask->GetPromptChar();
+    if (prompt.GetLength() != 1 || !style.GetUserAttribute(kPromptAttribute).IsValueText(prompt))
+        return FALSE;
+    const CGXAbstractUserAttribute& mask = style.GetUserAttribute(kMaskAttribute);
+    if (m_anyCharsMask.IsEmpty() || !mask.IsValueText(m_anyCharsMask)) {
+        const CString& text = mask.GetValue();
+        if (text.IsEmpty())
+            return FALSE;
+        for (int i = 0; i < text.GetLength(); ++i) {
+            if (text[i] != '&')
+                return FALSE;
+        }
+        m_anyCharsMask = text;
+    }
+    if (value.IsEmpty()) {
+        strResult.Empty();
+        return TRUE;
+    }
+    return CGXMaskData::FormatAsAnyChars(value, m_anyCharsMask.GetLength(),
+                                         prompt.GetString()[0], strResult);
 }
 
 BOOL CGXMaskControl::ConvertControlTextToValue(CString& str, ROWCOL nRow, ROWCOL nCol,

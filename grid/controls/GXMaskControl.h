@@ -97,6 +97,14 @@ protected:
     BOOL m_bRawPaste = FALSE;                // set while "GX_MASKDATA" is pasted
 
 private:
+    // What an any-character mask shows, made from the style without setting the formatting
+    // data up, when that data already has the style's prompt (so the next set-up, which
+    // rebuilds from the style, finds what it would have found). A row's cells take turns
+    // between their columns' masks, and each turn rebuilt the mask. FALSE: not such a cell.
+    BOOL FormatAnyCharsAtOnce(const CGXStyle& style, const CString& value, CString& strResult);
+
+    // The last mask found to be of "&" positions only.
+    CString m_anyCharsMask;
     // The last texts the formatting data gave, with the mask, prompt and limit they were made
     // under: a column shows the same few values (a day, a state) cell after cell.
     struct CFormatMemo

@@ -199,13 +199,19 @@ BOOL CGXMaskData::FormatAsAnyChars(const CString& strText, CString& strResult) c
     // character goes to its position as it is, a blank as the prompt, the rest is prompt.
     if (!m_bAnyCharsOnly || m_strPrompt.GetLength() != 1)
         return FALSE;
+    return FormatAsAnyChars(strText, static_cast<int>(m_aMask.GetSize()),
+                            m_strPrompt.GetString()[0], strResult);
+}
+
+BOOL CGXMaskData::FormatAsAnyChars(const CString& strText, int nPositions, char prompt,
+                                   CString& strResult)
+{
     const char* text = strText.GetString();
     const int length = strText.GetLength();
     for (int i = 0; i < length; ++i)
         if (static_cast<BYTE>(text[i]) >= 0x80 || text[i] == '\0')
             return FALSE;
-    const int count = static_cast<int>(m_aMask.GetSize());
-    const char prompt = m_strPrompt.GetString()[0];
+    const int count = nPositions;
     const int taken = std::min(length, count);
     char* out = strResult.GetBufferSetLength(count);
     for (int i = 0; i < taken; ++i)

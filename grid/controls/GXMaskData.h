@@ -87,6 +87,9 @@ public:
     // that is plain: every position takes any character, the text is ASCII and the prompt is
     // one byte. FALSE, and the result untouched, otherwise. The data is not changed.
     BOOL FormatAsAnyChars(const CString& strText, CString& strResult) const;
+    // The same for a mask of nPositions "&" and a prompt, without mask data.
+    static BOOL FormatAsAnyChars(const CString& strText, int nPositions, char prompt,
+                                 CString& strResult);
 
 protected:
     CStringArray m_aMask;      // per position: its mask character or literal

@@ -931,12 +931,15 @@ int CGXGridCore::GetRowHeight(ROWCOL nRow)
     LONG units = 0;
     int height = m_pParam->m_RowHeights.Lookup(nRow, units) ? UnitsToHeight(units)
                                                              : GetDefaultRowHeight();
+    // Whether the window is shown is asked last: a paint asks every row's height, and rows
+    // fit the grid.
     if (m_bLimitRowHeight && nRow > GetFrozenRows() && m_pGridWnd != nullptr &&
-        m_pGridWnd->GetSafeHwnd() != nullptr && m_pGridWnd->IsWindowVisible()) {
+        m_pGridWnd->GetSafeHwnd() != nullptr) {
         CRect rect;
         GetGridRect(&rect);
         const int limit = rect.Height() - SumRowHeights(0, GetFrozenRows());
-        height = std::min(height, limit);
+        if (height > limit && m_pGridWnd->IsWindowVisible())
+            height = limit;
     }
     return height;
 }
@@ -949,11 +952,12 @@ int CGXGridCore::GetColWidth(ROWCOL nCol)
     int width = m_pParam->m_ColWidths.Lookup(nCol, units) ? UnitsToWidth(units)
                                                            : GetDefaultColWidth();
     if (m_bLimitColWidth && nCol > GetFrozenCols() && m_pGridWnd != nullptr &&
-        m_pGridWnd->GetSafeHwnd() != nullptr && m_pGridWnd->IsWindowVisible()) {
+        m_pGridWnd->GetSafeHwnd() != nullptr) {
         CRect rect;
         GetGridRect(&rect);
         const int limit = rect.Width() - SumColWidths(0, GetFrozenCols());
-        width = std::min(width, limit);
+        if (width > limit && m_pGridWnd->IsWindowVisible())
+            width = limit;
     }
     return width;
 }

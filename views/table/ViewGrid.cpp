@@ -186,10 +186,27 @@ void CViewGrid::EndDeferredRedraw()
     Invalidate(TRUE);
 }
 
+CViewGrid::CUndoPause::CUndoPause(CGXGridCore& grid)
+    : m_param(grid.GetParam()), m_bWasEnabled(m_param != nullptr && m_param->IsUndoEnabled())
+{
+    if (m_param != nullptr)
+        m_param->EnableUndo(FALSE);
+}
+
+CViewGrid::CUndoPause::~CUndoPause()
+{
+    if (m_param != nullptr)
+        m_param->EnableUndo(m_bWasEnabled);
+}
+
 void CViewGrid::CompleteInitialUpdate()
 {
     m_bInitialised = TRUE;
-    ResizeColumnsToFit();
+    {
+        // The first widths are the table's, not a step to undo.
+        CUndoPause pause(*this);
+        ResizeColumnsToFit();
+    }
     BeginDeferredRedraw();
     if (m_nLayoutTimer == 0)
         EndDeferredRedraw();

@@ -71,6 +71,21 @@ public:
     BOOL BuildFromSelection(const CMemberBuild& build, BOOL reportErrors,
                             BOOL askForSummary = TRUE);
 
+    // Undo recording off while a table writes its own cells (its build, fills, the columns its
+    // data decides): none of that is a step the user could take back. As it was at the end.
+    class CUndoPause
+    {
+    public:
+        explicit CUndoPause(CGXGridCore& grid);
+        ~CUndoPause();
+        CUndoPause(const CUndoPause&) = delete;
+        CUndoPause& operator=(const CUndoPause&) = delete;
+
+    private:
+        CGXGridParam* m_param;
+        BOOL m_bWasEnabled;
+    };
+
     const CParametersForView& GetParameters() const { return m_parameters; }
     BOOL IsInitialised() const { return m_bInitialised; }
     UINT_PTR GetLayoutTimer() const { return m_nLayoutTimer; }

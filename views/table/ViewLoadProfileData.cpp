@@ -32,13 +32,8 @@ const DWORD kAlignment[CViewLoadProfileData::kColCount] = {DT_CENTER, DT_RIGHT, 
 // Hides or shows a column the data decides, recording nothing the user could undo.
 void ShowColumn(CGXGridCore& grid, ROWCOL col, BOOL show)
 {
-    CGXGridParam* param = grid.GetParam();
-    const BOOL undo = param != nullptr && param->IsUndoEnabled();
-    if (param != nullptr)
-        param->EnableUndo(FALSE);
+    CViewGrid::CUndoPause pause(grid);
     grid.HideCols(col, col, !show);
-    if (param != nullptr)
-        param->EnableUndo(undo);
 }
 
 } // namespace

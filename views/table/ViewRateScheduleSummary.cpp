@@ -294,9 +294,7 @@ void CViewRateScheduleSummary::FillSummary()
     if (doc == nullptr)
         return;
     // Fills are not the user's edits: nothing of them goes on the undo list.
-    CGXGridParam* param = GetParam();
-    const BOOL undo = param->IsUndoEnabled();
-    param->EnableUndo(FALSE);
+    CUndoPause pause(*this);
 
     m_summary.Reset();
     CRateSchedule schedule;
@@ -308,10 +306,8 @@ void CViewRateScheduleSummary::FillSummary()
 
     const int member = GetShownMember();
     const CLoggerData* data = doc->GetLoggerData(member);
-    if (data == nullptr) {
-        param->EnableUndo(undo);
+    if (data == nullptr)
         return;
-    }
     ComputeTotals();
     SetTableStatic(FALSE);
     const auto last = static_cast<ROWCOL>(m_nTotalRows);
@@ -414,7 +410,6 @@ void CViewRateScheduleSummary::FillSummary()
     m_periodCostTotal = 0.0f;
     FillPeriodRows(GetFixedRowCount() + 1);
     SetTableStatic(TRUE);
-    param->EnableUndo(undo);
 }
 
 float CViewRateScheduleSummary::GetPeriodCost(const CPeriodSummary& period)

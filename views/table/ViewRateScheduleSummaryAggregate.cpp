@@ -69,9 +69,8 @@ void CViewRateScheduleSummaryAggregate::FillSummary()
     CLoggerDataDoc* doc = GetDocument();
     if (doc == nullptr)
         return;
-    CGXGridParam* param = GetParam();
-    const BOOL undo = param->IsUndoEnabled();
-    param->EnableUndo(FALSE);
+    // Fills are not the user's edits: nothing of them goes on the undo list.
+    CUndoPause pause(*this);
 
     m_summary.Reset();
     CRateSchedule schedule;
@@ -169,5 +168,4 @@ void CViewRateScheduleSummaryAggregate::FillSummary()
     m_periodCostTotal = 0.0f;
     FillPeriodRows(GetFixedRowCount() + 1);
     SetTableStatic(TRUE);
-    param->EnableUndo(undo);
 }

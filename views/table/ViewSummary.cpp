@@ -70,24 +70,18 @@ CGXStyle EditableStyle(int length, DWORD alignment)
 } // namespace
 
 CViewSummary::CFillScope::CFillScope(CViewSummary& view)
-    : m_view(view),
-      m_bUndoWas(view.GetParam() != nullptr && view.GetParam()->IsUndoEnabled()),
-      m_bHintsWere(view.m_bHintsEnabled)
+    : m_view(view), m_undoPause(view), m_bHintsWere(view.m_bHintsEnabled)
 {
     ++m_view.m_nFilling;
-    // The table's own writes are no steps a user could take back, and nothing for the
-    // document's other views: every write of a fill reached each of them as a hint, and a
-    // graph of the same file rebuilt itself for each.
-    if (m_view.GetParam() != nullptr)
-        m_view.GetParam()->EnableUndo(FALSE);
+    // The table's own writes are nothing for the document's other views either: every write
+    // of a fill reached each of them as a hint, and a graph of the same file rebuilt itself
+    // for each.
     m_view.EnableHints(FALSE);
 }
 
 CViewSummary::CFillScope::~CFillScope()
 {
     m_view.EnableHints(m_bHintsWere);
-    if (m_view.GetParam() != nullptr)
-        m_view.GetParam()->EnableUndo(m_bUndoWas);
     --m_view.m_nFilling;
 }
 

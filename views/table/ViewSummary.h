@@ -98,7 +98,7 @@ protected:
 
     private:
         CViewSummary& m_view;
-        BOOL m_bUndoWas;
+        CUndoPause m_undoPause;
         BOOL m_bHintsWere;
     };
 

@@ -146,15 +146,10 @@ BOOL CViewTimeSeriesData::Recalculate()
 void CViewTimeSeriesData::ShowColumnsForData()
 {
     // The data decides these, not the user: nothing to undo.
-    CGXGridParam* param = GetParam();
-    const BOOL undo = param != nullptr && param->IsUndoEnabled();
-    if (param != nullptr)
-        param->EnableUndo(FALSE);
+    CUndoPause pause(*this);
     const BOOL load = m_series.HasConnectedLoad();
     HideCols(kEnergyCol, kAverageKWCol, !load);
     HideCols(kLoadPercentCol, kLoadPercentCol, !m_parameters.m_fileSelection.IsMultipleSelection());
-    if (param != nullptr)
-        param->EnableUndo(undo);
 }
 
 void CViewTimeSeriesData::OnInitialUpdate()

@@ -84,6 +84,7 @@ void CViewTransitionData::OnInitialUpdate()
 
 void CViewTransitionData::OnUpdate(CView* pSender, LPARAM, CObject*)
 {
+    ForgetShownTexts();
     if (!m_bInitialised || pSender == this)
         return;
     if (!m_bInOwnEdit)
@@ -214,10 +215,7 @@ BOOL CViewTransitionData::QueryCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& sty
     CTimestampTOU record;
     if (doc == nullptr || !doc->GetRecord(static_cast<int>(nRow) - 1, record, m_nMemberIndex))
         return stored;
-    CString text;
-    GetTransitionCellText(doc, m_nMemberIndex, static_cast<int>(nRow), static_cast<int>(nCol),
-                          text);
-    style.SetValue(text);
+    style.SetValue(ShownText(nRow, nCol, record));
     style.SetControl(kMaskEditControl)
         .SetReadOnly(FALSE)
         .SetUserAttribute(kPromptAttribute, " ")
@@ -380,6 +378,45 @@ void CViewTransitionData::WarnOfDataErrors()
         doc->ShowDataErrorLog(path);
 }
 
+const CString& CViewTransitionData::ShownText(ROWCOL nRow, ROWCOL nCol,
+                                             const CTimestampTOU& record)
+{
+    if (m_shown.empty())
+        m_shown.resize(kShownSlots);
+    CShownRecord& slot = m_shown[nRow % kShownSlots];
+    const bool same = slot.filled && slot.record.IsValid() == record.IsValid() &&
+                      slot.record.GetState() == record.GetState() &&
+                      slot.record.GetTime() == record.GetTime();
+    if (!same) {
+        slot.filled = true;
+        slot.record = record;
+        CLoggerDataDoc* doc = GetDocument();
+        const int row = static_cast<int>(nRow);
+        // A date's text follows from its day in the loggers' zone, and a page shows few days:
+        // the last one's text is kept. A time before the first is shown at it.
+        const LONGLONG t = std::max<LONGLONG>(record.GetTime().GetTime(), kMinRecordTime);
+        const bool dated = t <= kMaxRecordTime;
+        const LONGLONG day = (t - kFixedZoneOffsetSeconds) / 86400;
+        if (dated && m_bDayKept && day == m_keptDay) {
+            slot.texts[0] = m_keptDayText;
+        } else {
+            GetTransitionCellText(doc, m_nMemberIndex, row, 1, slot.texts[0]);
+            m_bDayKept = dated;
+            m_keptDay = day;
+            m_keptDayText = slot.texts[0];
+        }
+        GetTransitionCellText(doc, m_nMemberIndex, row, 2, slot.texts[1]);
+        GetTransitionCellText(doc, m_nMemberIndex, row, 3, slot.texts[2]);
+    }
+    return slot.texts[nCol - 1];
+}
+
+void CViewTransitionData::ForgetShownTexts()
+{
+    m_shown.clear();
+    m_bDayKept = false;
+}
+
 void CViewTransitionData::ForgetUndoAndRedo()
 {
     if (CGXGridParam* param = GetParam()) {
@@ -394,6 +431,7 @@ LRESULT CViewTransitionData::OnParametersChanged(WPARAM wParam, LPARAM)
     int member = -2;
     if (parameters->m_fileSelection.GetSingleSelection(member) && member != m_nMemberIndex) {
         m_nMemberIndex = member;
+        ForgetShownTexts();
         // Undo entries name rows of the member shown before.
         ForgetUndoAndRedo();
         Invalidate(TRUE);

@@ -2,6 +2,7 @@
 
 #include "views/table/ViewGrid.h"
 
+#include "data/TimestampTOU.h"
 #include "grid/engine/GXRange.h"
 
 #include "platform/core/String.h"
@@ -76,6 +77,25 @@ private:
     // Undo and redo entries name rows by number; after a change the table did not make
     // through an edit of its own they would name other records.
     void ForgetUndoAndRedo();
+    // A record's text in a record column, formatted once while its row stays on screen.
+    const CString& ShownText(ROWCOL nRow, ROWCOL nCol, const CTimestampTOU& record);
+    void ForgetShownTexts();
+
+    // The texts of recently shown records, a slot per row number modulo the count. A slot
+    // holds while its record is the one it was made from: the texts follow from the record
+    // alone, so an edit that reached the document some other way cannot show old text.
+    struct CShownRecord
+    {
+        bool filled = false;
+        CTimestampTOU record;
+        CString texts[3];
+    };
+    static constexpr ROWCOL kShownSlots = 256;
+    std::vector<CShownRecord> m_shown;
+    // The date text of the day last formatted.
+    bool m_bDayKept = false;
+    LONGLONG m_keptDay = 0;
+    CString m_keptDayText;
 
     // Set while the document applies an edit of this table, so its hints are known as ours.
     BOOL m_bInOwnEdit = FALSE;

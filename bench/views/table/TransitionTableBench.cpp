@@ -11,7 +11,8 @@
 // Figures: the first full paint, cold (a fresh process, median of 5) and warm (in turns,
 // median of 10); the page step (SB_PAGEDOWN to the table's window, then events until its
 // paint ran, against the bar's page step of the QTableView; blocks of 50 in turns, median of
-// 200). Targets: first paint <= 1 x the QTableView's, page step <= 0.5 x.
+// 200). Targets: first paint <= 1 x the QTableView's, page step <= 0.5 x. "--page-steps N"
+// runs N blocks of the table's page steps alone, for a profiler.
 
 #include "views/table/ViewTransitionData.h"
 
@@ -400,6 +401,27 @@ int RunFigures()
     return 0;
 }
 
+// The table's page steps alone, for a profiler: "--page-steps" and a count of blocks of 50,
+// each from the top; prints each block's median.
+int RunPageStepsOnly(int blocks)
+{
+    CTableSession session;
+    if (session.WaitForFirstPaint() < 0.0) {
+        std::printf("FAIL: the table was never painted\n");
+        return 1;
+    }
+    for (int i = 0; i < blocks; ++i) {
+        const std::vector<double> steps = session.PageSteps(kPageStepBlock);
+        if (steps.empty()) {
+            std::printf("FAIL: a page step moved nothing or was never painted\n");
+            return 1;
+        }
+        std::printf("table page step, median of %d: %.3f ms\n", kPageStepBlock, Median(steps));
+        session.View()->SetTopRow(1);
+    }
+    return 0;
+}
+
 // The benchmark runs as the program's start-up, which then ends the program. A child run
 // ("--cold-qt" or "--cold-table", the file, the frame's size and the rows' height) prints one
 // first paint and its minor faults.
@@ -460,6 +482,9 @@ private:
             if (!year.OnSaveDocument(g_logPath.c_str())) {
                 std::printf("FAIL: the year's file could not be written\n");
                 result = 1;
+            } else if (mode == "--page-steps") {
+                result = RunPageStepsOnly(
+                    m_arguments.GetSize() > 1 ? std::max(1, std::atoi(m_arguments[1])) : 4);
             } else {
                 result = RunFigures();
             }

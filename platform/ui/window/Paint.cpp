@@ -312,13 +312,25 @@ void SharedLayers(HWND hwnd, QPoint dcOffset, const QRegion& visible,
     CWindowRecord* rec = UiState::Find(hwnd);
     if (rec == nullptr || visible.isEmpty())
         return;
-    // Cheap refusal first: no children to cover and no sibling above an unclipped window.
-    bool candidates = !(rec->style & WS_CLIPCHILDREN) && !rec->children.empty();
+    // Cheap refusal first: no shown child to cover and no shown sibling above an unclipped
+    // window (hidden ones take no layer). Every call of GDI on a window asks this: a grid
+    // keeps its hidden cell editors as children.
+    const auto anyShown = [](const std::vector<HWND>& windows, HWND stop) {
+        for (HWND h : windows) {
+            if (h == stop)
+                return false;
+            const CWindowRecord* r = UiState::Find(h);
+            if (r != nullptr && (r->style & WS_VISIBLE))
+                return true;
+        }
+        return false;
+    };
+    bool candidates = !(rec->style & WS_CLIPCHILDREN) && anyShown(rec->children, nullptr);
     for (const CWindowRecord* a = rec; !candidates && a != nullptr && (a->style & WS_CHILD);
          a = UiState::Find(a->parent)) {
         const CWindowRecord* parent = UiState::Find(a->parent);
         candidates = !(a->style & WS_CLIPSIBLINGS) && parent != nullptr &&
-                     !parent->children.empty() && parent->children.front() != a->hwnd;
+                     anyShown(parent->children, a->hwnd);
     }
     if (!candidates || !IsWindowVisible(hwnd))
         return;
@@ -991,7 +1003,9 @@ public:
         QRegion client(0, 0, std::max(rec->client.Width(), 0), std::max(rec->client.Height(), 0));
         if (dc.kind == DcKind::Paint && dc.hasPaintRegion)
             client &= dc.paintRegion;
-        UiPaint::FillBlank(*s, client.translated(*offset));
+        // Asked before every drawing call: once the image is written, nothing to place.
+        if (!s->blank.isEmpty())
+            UiPaint::FillBlank(*s, client.translated(*offset));
         return client;
     }
 

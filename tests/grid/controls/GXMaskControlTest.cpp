@@ -632,6 +632,53 @@ TEST_F(GXMaskControlTest, AnyCharacterMaskShowsTheValuePadded)
     EXPECT_EQ(shown, "AB  ");
 }
 
+// Cells formatted in turn, as a paint goes along a row, each show their own mask, prompt and
+// value: what the cell before left in the control never shows through.
+TEST_F(GXMaskControlTest, CellsFormattedInTurnShowTheirOwn)
+{
+    struct Cell
+    {
+        const char* mask;
+        const char* prompt;    // nullptr: none set
+        int maxLength;         // 0: none set
+        const char* value;
+        const char* shown;
+    };
+    const Cell cells[] = {
+        {"&&&&", " ", 4, "ab", "ab  "},
+        {"&&&&&&", " ", 6, "a b", "a b   "},
+        {"&&&&&&", " ", 3, "abcdefgh", "abcdef"},
+        {"&&&&", " ", 4, "abcdef", "abcd"},
+        {"&&&&&&", "*", 0, "a b", "a*b***"},
+        {"&&&&", "*", 0, "", ""},
+        {"&&&&", " ", 0, "x", "x   "},
+        {"&&&&", nullptr, 0, "x", "x___"},
+        {"&&&&", " ", 0, "\xC3\xA9", "\xC3\xA9   "},
+        {"&-&&", " ", 0, "abc", "a-bc"},
+        {"&&&&", " ", 0, "ab", "ab  "},
+        {"&&&&", "xy", 0, "ab", "ab  "},    // two characters: the prompt before stays
+        {"&&&&", "*", 0, "ab", "ab**"},
+        {"&&&&", "xy", 0, "ab", "ab**"},
+        {"&&#", " ", 0, "abc", "ab "},
+        {"&&&", " ", 0, "abc", "abc"},
+    };
+    ASSERT_TRUE(m_grid.SetRowCount(static_cast<ROWCOL>(1 + std::size(cells))));
+    CGXControl* control = m_grid.GetRegisteredControl(52535);
+    for (int round = 0; round < 2; ++round) {
+        ROWCOL row = 1;
+        for (const Cell& c : cells) {
+            ++row;
+            SCOPED_TRACE(testing::Message() << "round " << round << ", row " << row);
+            if (round == 0)
+                MaskCell(row, 2, c.mask, c.prompt, c.maxLength, c.value);
+            CString shown;
+            ASSERT_TRUE(control->GetControlText(shown, row, 2, nullptr,
+                                                m_grid.GetComposedStyle(row, 2)));
+            EXPECT_EQ(shown, c.shown);
+        }
+    }
+}
+
 // The editor takes each cell's mask and prompt when it moves from cell to cell.
 TEST_F(GXMaskControlTest, EditorTakesEachCellsMaskAndPrompt)
 {

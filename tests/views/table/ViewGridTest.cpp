@@ -69,16 +69,20 @@ public:
         CViewGrid::OnInitialUpdate();
         if (!g_setup.complete)
             return;
-        SetRowCount(g_setup.rows);
-        SetColCount(3);
-        for (ROWCOL row = 1; row <= g_setup.rows; ++row) {
-            const std::size_t at = row - 1;
-            SetValueRange(CGXRange(row, 1),
-                          at < g_setup.firstColumn.size() ? g_setup.firstColumn[at].c_str() : "");
-            for (ROWCOL col = 2; col <= 3; ++col) {
-                CString text;
-                text.Format("%u.%u", row, col);
-                SetValueRange(CGXRange(row, col), text);
+        {
+            CUndoPause pause(*this);
+            SetRowCount(g_setup.rows);
+            SetColCount(3);
+            for (ROWCOL row = 1; row <= g_setup.rows; ++row) {
+                const std::size_t at = row - 1;
+                SetValueRange(CGXRange(row, 1), at < g_setup.firstColumn.size()
+                                                    ? g_setup.firstColumn[at].c_str()
+                                                    : "");
+                for (ROWCOL col = 2; col <= 3; ++col) {
+                    CString text;
+                    text.Format("%u.%u", row, col);
+                    SetValueRange(CGXRange(row, col), text);
+                }
             }
         }
         CompleteInitialUpdate();
@@ -270,6 +274,16 @@ TEST_F(ViewGridTest, ColumnsFitTheirTextsAndNeverNarrow)
     EXPECT_GT(view->GetColWidth(1), widths[0]);
     EXPECT_GE(view->GetColWidth(2), widths[1]);
     EXPECT_GT(view->GetColWidth(3), widths[2]);
+}
+
+// A table opens with nothing to undo: its first widths are its own, even with recording on.
+TEST_F(ViewGridTest, OpeningLeavesNothingToUndo)
+{
+    g_setup.firstColumn = {"a text much wider than the column", "b", "c"};
+    CTestTable* view = OpenA123();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->GetParam()->IsUndoEnabled());
+    EXPECT_TRUE(view->GetParam()->GetUndoList().IsEmpty());
 }
 
 TEST_F(ViewGridTest, CancelledFontDialogChangesNothing)

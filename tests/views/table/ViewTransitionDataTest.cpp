@@ -1,5 +1,6 @@
 #include "views/table/ViewTransitionData.h"
 
+#include "views/table/TransitionDataCsv.h"
 #include "services/UserMessages.h"
 #include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"
@@ -680,6 +681,126 @@ TEST_F(ViewTransitionDataTest, DrawsTheRecordsInMaskedCells)
         EXPECT_EQ(CString(style.GetUserAttribute(51024).GetValue()), " ");
         EXPECT_EQ(style.GetMaxLength(), c.maxLength);
         EXPECT_EQ(style.GetHorizontalAlignment(), c.alignment);
+    }
+}
+
+// The table formats a record once while it stays on screen; whatever changed a record since,
+// hint or none, the table shows it as it is now, drawn and as the cell's value. Row 257 shares
+// its memory with row 1.
+TEST_F(ViewTransitionDataTest, ShowsEachRecordAsItIsNow)
+{
+    CLoggerData later = Alternating(300, "M1");
+    for (int i = 0; i < later.GetRecords().GetCount(); ++i) {
+        CTimestampTOU& record = later.GetRecords().ElementAt(i);
+        record.Set(CTime(record.GetTime().GetTime() + 30 * 60), record.IsOn(),
+                   record.IsTransition());
+    }
+    CLoggerDataDoc* doc = CombinedDoc({Alternating(300, "M0"), later});
+    CViewTransitionData* view = OpenTable(doc, {0});
+    ASSERT_NE(view, nullptr);
+    auto drawn = [view] {
+        CRecordingDC dc(1280, 800);
+        view->OnDraw(&dc);
+        std::vector<std::string> texts;
+        for (const std::string& line : dc.Log()) {
+            if (line.rfind("TextOut ", 0) == 0)
+                texts.push_back(line.substr(line.find('"')));
+        }
+        return texts;
+    };
+    auto drawnRow2 = [&drawn] {
+        const std::vector<std::string> texts = drawn();
+        // Three headers, then four texts a row: its number and its three cells.
+        return texts.size() >= 11 ? texts[8] + texts[9] + texts[10] : std::string();
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        ROWCOL row;
+        std::vector<std::string> cells;
+        std::string drawnRow2;
+        const char* row1Time;
+    };
+    const Case cases[] = {
+        {"Nothing changed", [] {}, 2, {"5/13/2015", "1:00:00 AM", "Turned ON"},
+         "\"5/13/2015 \"\"1:00:00 AM  \"\"Turned ON \"", "12:00:00 AM"},
+        {"Changed in the document, no hint",
+         [doc] {
+             CTimestampTOU& record = doc->GetLoggerData(0)->GetRecords().ElementAt(1);
+             record.Set(CTime(record.GetTime().GetTime() + 15 * 60), FALSE, TRUE);
+         },
+         2, {"5/13/2015", "1:15:00 AM", "Turned OFF"},
+         "\"5/13/2015 \"\"1:15:00 AM  \"\"Turned OFF\"", "12:00:00 AM"},
+        {"Typed in the table", [this] { Retype(2, 3, "Turned ON"); }, 2,
+         {"5/13/2015", "1:15:00 AM", "Turned ON"},
+         "\"5/13/2015 \"\"1:15:00 AM  \"\"Turned ON \"", "12:00:00 AM"},
+        {"The other member",
+         [doc, view] {
+             CParametersForView parameters = Parameters(doc, {1});
+             view->SendMessage(UM_PARAMETERS_CHANGED, reinterpret_cast<WPARAM>(&parameters), 0);
+         },
+         2, {"5/13/2015", "1:30:00 AM", "Turned ON"},
+         "\"5/13/2015 \"\"1:30:00 AM  \"\"Turned ON \"", "12:30:00 AM"},
+        {"A row of the same memory", [] {}, 257, {"5/23/2015", "4:30:00 PM", "Turned OFF"},
+         "\"5/13/2015 \"\"1:30:00 AM  \"\"Turned ON \"", "12:30:00 AM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drawn();
+        c.change();
+        for (ROWCOL col = 1; col <= 3; ++col)
+            EXPECT_EQ(CellText(c.row, col), c.cells[col - 1]) << col;
+        EXPECT_EQ(drawnRow2(), c.drawnRow2);
+        EXPECT_EQ(CellText(1, 2), c.row1Time);
+    }
+}
+
+// A date turns at midnight of the loggers' zone, however many records share a day; a time
+// before the first shows at it, one past the last as the writer gives it.
+TEST_F(ViewTransitionDataTest, DatesTurnAtTheLoggersMidnight)
+{
+    struct Case
+    {
+        time_t time;
+        const char* date;    // nullptr: as the CSV writer gives it
+    };
+    const time_t midnight = CTime(2015, 5, 14, 0, 0, 0, -1, TimeZone::Fixed).GetTime();
+    const Case cases[] = {
+        {midnight - 86400, "5/13/2015"},
+        {midnight - 1, "5/13/2015"},
+        {midnight, "5/14/2015"},
+        {midnight + 86399, "5/14/2015"},
+        {0, "1/1/1970"},
+        {18000, "1/1/1970"},
+        {midnight + 86400, "5/15/2015"},
+        {time_t{2147483647} + 86400, nullptr},
+        {time_t{2147483647} + 86401, nullptr},
+        {midnight + 86400, "5/15/2015"},
+    };
+    CLoggerData data;
+    for (const Case& c : cases) {
+        CTimestampTOU record;
+        record.Set(CTime(c.time), FALSE, FALSE);
+        data.GetRecords().Add(record);
+    }
+    auto* doc = new CLoggerDataDoc;
+    doc->SetLoggerData(data);
+    CViewTransitionData* view = OpenTable(doc, {0});
+    ASSERT_NE(view, nullptr);
+    // The fit of the columns read rows out of order: a hint has the texts made anew, in order.
+    doc->UpdateAllViews(nullptr, HINT_DATA_EXTRACTED);
+    ROWCOL row = 0;
+    for (const Case& c : cases) {
+        ++row;
+        SCOPED_TRACE(row);
+        CString written;
+        GetTransitionCellText(doc, 0, static_cast<int>(row), 1, written);
+        EXPECT_EQ(CellText(row, 1), written.GetString());
+        if (c.date != nullptr) {
+            EXPECT_EQ(CellText(row, 1), c.date);
+        }
     }
 }
 

@@ -259,4 +259,33 @@ TEST_F(Clipping, SiblingDrawingFollowsClipSiblingsAndZOrder)
     }
 }
 
+// Hidden windows take no drawing and hide nothing: a parent's or a sibling's drawing still
+// lands on the shown window behind a hidden one in the Z order.
+TEST_F(Clipping, HiddenWindowsAboveLeaveTheShownOnesSharingTheDrawing)
+{
+    Make(0, 0);
+    HWND hidden = CreateWindowEx(0, PlanClass(), "", WS_CHILD, 0, 0, 200, 200, m_parent,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(hidden, nullptr);
+    SetWindowPos(hidden, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    HWND below = Child(100, 70, 60, 60, 0);    // under the child's (80,40) … (100,60)
+    SetWindowPos(below, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Settle();
+    Fill(m_child, RECT{0, 0, 100, 60}, kGreen);
+
+    Fill(m_parent, RECT{10, 40, 40, 50}, kRed);    // over the child at (0,10) … (20,20)
+    EXPECT_EQ(At(Grab(), 20, 40), kRed);
+    // The window below draws over the child above it, in the child's own image: neither
+    // clips its siblings.
+    auto childPixel = [this] {
+        HDC hdc = GetDC(m_child);
+        const COLORREF pixel = GetPixel(hdc, 90, 50);    // over the window below
+        ReleaseDC(m_child, hdc);
+        return pixel;
+    };
+    EXPECT_EQ(childPixel(), kGreen);
+    Fill(below, RECT{0, 0, 60, 60}, kMagenta);
+    EXPECT_EQ(childPixel(), kMagenta);
+}
+
 } // namespace
