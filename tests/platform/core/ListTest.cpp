@@ -168,10 +168,13 @@ bool CCounted::s_refuseCopy = false;
 
 using CCountedList = CList<CCounted, const CCounted&>;
 
+// At most one element more than the count: links made into a ring show as a wrong list
+// instead of a walk that never ends.
 std::vector<int> Values(const CCountedList& list)
 {
     std::vector<int> values;
-    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+    for (POSITION pos = list.GetHeadPosition();
+         pos != nullptr && static_cast<INT_PTR>(values.size()) <= list.GetCount();)
         values.push_back(list.GetNext(pos).value);
     return values;
 }
