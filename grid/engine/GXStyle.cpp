@@ -210,9 +210,16 @@ void CGXStyle::Assign(const CGXStyle& src)
     m_dwAttr = src.m_dwAttr;
     m_dwTextColor = src.m_dwTextColor;
     m_dwFormat = src.m_dwFormat;
-    // Texts of attributes that are not set are emptied, so they cannot come back later.
-    m_strValue = src.GetIncludeValue() ? src.m_strValue : CString();
-    m_strChoices = src.GetIncludeChoicesList() ? src.m_strChoices : CString();
+    // Texts of attributes that are not set are emptied, so they cannot come back later. Copied
+    // into the buffers already there, without a temporary: every undo record passes here.
+    if (src.GetIncludeValue())
+        m_strValue = src.m_strValue;
+    else
+        m_strValue.Empty();
+    if (src.GetIncludeChoicesList())
+        m_strChoices = src.m_strChoices;
+    else
+        m_strChoices.Empty();
     SetUserAttributes(src.GetIncludeUserAttributes() ? src.m_pUserAttributes : nullptr);
     if (src.GetIncludeBorders() && src.m_pBorders != nullptr)
         SetBorders(src.m_pBorders);

@@ -1,5 +1,6 @@
 #include "grid/features/GXCommand.h"
 
+#include "grid/engine/GXStyle.h"
 #include "platform/core/ObArray.h"
 #include "platform/core/ObList.h"
 
@@ -39,7 +40,9 @@ void CGXCommand::DeleteStyleArray(CObArray* pArray)
         return;
     for (INT_PTR i = 0; i < pArray->GetSize(); ++i) {
         CObject* element = pArray->GetAt(i);
-        if (element != nullptr && element->IsKindOf(RUNTIME_CLASS(CObList))) {
+        // Nearly every element is a style: its class answers without a walk up the chain.
+        if (element != nullptr && element->GetRuntimeClass() != RUNTIME_CLASS(CGXStyle) &&
+            element->IsKindOf(RUNTIME_CLASS(CObList))) {
             auto* list = static_cast<CObList*>(element);
             while (!list->IsEmpty())
                 delete list->RemoveHead();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/core/AddressChecker.h"
 #include "platform/core/CollectionArchive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Object.h"
 #include "platform/core/Types.h"
 
+#include <cstddef>
 #include <new>
 #include <utility>
 
@@ -12,6 +14,9 @@
 // it stays valid until that element is removed, so the usual way to remove while walking is to
 // keep the position GetNext was called with and remove it after GetNext has moved on. The named
 // lists (CObList, CStringList, CPtrList) are this list with a run-time class of their own.
+// Elements live in blocks of nBlockSize: a list of thousands (an undo transaction) allocates a
+// few hundred times, not once per element. A removed element's place is poisoned for the
+// address checker until it is reused, and the blocks go when the list is empty.
 template <class TYPE, class ARG_TYPE = const TYPE&>
 class CList : public CObject
 {
@@ -27,9 +32,10 @@ public:
     using BASE_TYPE = TYPE;
     using BASE_ARG_TYPE = ARG_TYPE;
 
-    // The block size is accepted for the framework's signature; elements are allocated one by
-    // one, which keeps a removed element's position detectable by the address checker.
-    explicit CList(INT_PTR nBlockSize = 10) : m_nBlockSize(nBlockSize) { ASSERT(nBlockSize > 0); }
+    explicit CList(INT_PTR nBlockSize = 10) : m_nBlockSize(nBlockSize > 0 ? nBlockSize : 10)
+    {
+        ASSERT(nBlockSize > 0);
+    }
     ~CList() override { RemoveAll(); }
 
     INT_PTR GetCount() const { return m_nCount; }
@@ -75,15 +81,10 @@ public:
     void Serialize(CArchive& ar) override;
 
 protected:
-    // Allocation failures surface as the framework's memory exception, as callers expect.
-    static CNode* NewNode(CNode* next, CNode* prev, ARG_TYPE newElement)
-    {
-        try {
-            return new CNode{next, prev, TYPE(newElement)};
-        } catch (const std::bad_alloc&) {
-            AfxThrowMemoryException();
-        }
-    }
+    // Allocation failures surface as the framework's memory exception, as callers expect; the
+    // list is unchanged then.
+    CNode* NewNode(CNode* next, CNode* prev, ARG_TYPE newElement);
+    void FreeNode(CNode* node);
     static POSITION ToPosition(CNode* node) { return reinterpret_cast<POSITION>(node); }
     static CNode* ToNode(POSITION position)
     {
@@ -95,7 +96,86 @@ protected:
     CNode* m_pNodeTail = nullptr;
     INT_PTR m_nCount = 0;
     INT_PTR m_nBlockSize;
+
+private:
+    // The place of one element. A block is an array of them; its first one links the blocks.
+    union CSlot
+    {
+        CSlot* pNextFree;
+        alignas(CNode) unsigned char bytes[sizeof(CNode)];
+    };
+    void AddBlock();
+    void FreeBlocks();
+
+    CSlot* m_pFreeSlots = nullptr;
+    CSlot* m_pBlocks = nullptr;
 };
+
+template <class TYPE, class ARG_TYPE>
+void CList<TYPE, ARG_TYPE>::AddBlock()
+{
+    CSlot* block = nullptr;
+    try {
+        block = new CSlot[static_cast<std::size_t>(m_nBlockSize) + 1];
+    } catch (const std::bad_alloc&) {
+        AfxThrowMemoryException();
+    }
+    block[0].pNextFree = m_pBlocks;
+    m_pBlocks = block;
+    // Handed out from the block's start, the elements of a list built in one go lie in order.
+    for (INT_PTR i = m_nBlockSize; i >= 1; --i) {
+        block[i].pNextFree = m_pFreeSlots;
+        m_pFreeSlots = &block[i];
+        PoisonUnusedMemory(&block[i], sizeof(CSlot));
+    }
+}
+
+template <class TYPE, class ARG_TYPE>
+void CList<TYPE, ARG_TYPE>::FreeBlocks()
+{
+    while (m_pBlocks != nullptr) {
+        CSlot* block = m_pBlocks;
+        UnpoisonUsedMemory(block, sizeof(CSlot) * (static_cast<std::size_t>(m_nBlockSize) + 1));
+        m_pBlocks = block[0].pNextFree;
+        delete[] block;
+    }
+    m_pFreeSlots = nullptr;
+}
+
+template <class TYPE, class ARG_TYPE>
+typename CList<TYPE, ARG_TYPE>::CNode* CList<TYPE, ARG_TYPE>::NewNode(CNode* next, CNode* prev,
+                                                                      ARG_TYPE newElement)
+{
+    if (m_pFreeSlots == nullptr)
+        AddBlock();
+    CSlot* slot = m_pFreeSlots;
+    UnpoisonUsedMemory(slot, sizeof(CSlot));
+    CSlot* const nextFree = slot->pNextFree;
+    try {
+        CNode* node =
+            ::new (static_cast<void*>(slot->bytes)) CNode{next, prev, TYPE(newElement)};
+        m_pFreeSlots = nextFree;
+        return node;
+    } catch (const std::bad_alloc&) {
+        slot->pNextFree = nextFree;
+        PoisonUnusedMemory(slot, sizeof(CSlot));
+        AfxThrowMemoryException();
+    } catch (...) {
+        slot->pNextFree = nextFree;
+        PoisonUnusedMemory(slot, sizeof(CSlot));
+        throw;
+    }
+}
+
+template <class TYPE, class ARG_TYPE>
+void CList<TYPE, ARG_TYPE>::FreeNode(CNode* node)
+{
+    node->~CNode();
+    auto* slot = reinterpret_cast<CSlot*>(node);
+    slot->pNextFree = m_pFreeSlots;
+    m_pFreeSlots = slot;
+    PoisonUnusedMemory(slot, sizeof(CSlot));
+}
 
 template <class TYPE, class ARG_TYPE>
 TYPE CList<TYPE, ARG_TYPE>::RemoveHead()
@@ -143,12 +223,13 @@ void CList<TYPE, ARG_TYPE>::RemoveAll()
     CNode* node = m_pNodeHead;
     while (node != nullptr) {
         CNode* next = node->pNext;
-        delete node;
+        node->~CNode();
         node = next;
     }
     m_pNodeHead = nullptr;
     m_pNodeTail = nullptr;
     m_nCount = 0;
+    FreeBlocks();
 }
 
 template <class TYPE, class ARG_TYPE>
@@ -189,8 +270,9 @@ void CList<TYPE, ARG_TYPE>::RemoveAt(POSITION position)
     CNode* node = ToNode(position);
     (node->pPrev != nullptr ? node->pPrev->pNext : m_pNodeHead) = node->pNext;
     (node->pNext != nullptr ? node->pNext->pPrev : m_pNodeTail) = node->pPrev;
-    delete node;
-    --m_nCount;
+    FreeNode(node);
+    if (--m_nCount == 0)
+        FreeBlocks();
 }
 
 template <class TYPE, class ARG_TYPE>

@@ -1,4 +1,5 @@
 #include "platform/core/List.h"
+#include "platform/core/AddressChecker.h"
 #include "platform/core/ObList.h"
 #include "platform/core/PtrList.h"
 #include "platform/core/String.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,133 @@ TEST(ListInsert, BeforeAndAfterPositions)
         EXPECT_EQ(list.GetAt(added), 9);
         EXPECT_EQ(Forward(list), c.expected);
     }
+}
+
+namespace {
+
+// An element that counts the live copies, and can refuse to be copied.
+struct CCounted
+{
+    static int s_live;
+    static bool s_refuseCopy;
+    int value = 0;
+    explicit CCounted(int v = 0) : value(v) { ++s_live; }
+    CCounted(const CCounted& other) : value(other.value)
+    {
+        if (s_refuseCopy)
+            throw std::bad_alloc();
+        ++s_live;
+    }
+    CCounted& operator=(const CCounted&) = default;
+    ~CCounted() { --s_live; }
+    bool operator==(const CCounted& other) const { return value == other.value; }
+};
+int CCounted::s_live = 0;
+bool CCounted::s_refuseCopy = false;
+
+using CCountedList = CList<CCounted, const CCounted&>;
+
+// At most one element more than the count: links made into a ring show as a wrong list
+// instead of a walk that never ends.
+std::vector<int> Values(const CCountedList& list)
+{
+    std::vector<int> values;
+    for (POSITION pos = list.GetHeadPosition();
+         pos != nullptr && static_cast<INT_PTR>(values.size()) <= list.GetCount();)
+        values.push_back(list.GetNext(pos).value);
+    return values;
+}
+
+}  // namespace
+
+TEST(ListStorage, ElementsOutliveReusedPlacesAndAreDestroyedOnce)
+{
+    // Block size 3: the removals and additions below reuse places inside and across blocks.
+    struct Case { const char* name; int removeEvery; int added; };
+    const Case cases[] = {
+        {"RemoveNone",    0, 0},
+        {"RemoveEachOther", 2, 4},
+        {"RemoveEveryThird", 3, 7},
+        {"RemoveAllThenAdd", 1, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCounted::s_live = 0;
+        {
+            CCountedList list(3);
+            std::vector<int> expected;
+            for (int i = 0; i < 10; ++i)
+                list.AddTail(CCounted(i));
+            for (int i = 0; i < 10; ++i)
+                expected.push_back(i);
+            if (c.removeEvery > 0) {
+                int index = 0;
+                std::vector<int> kept;
+                for (POSITION pos = list.GetHeadPosition(); pos != nullptr; ++index) {
+                    const POSITION current = pos;
+                    const int value = list.GetNext(pos).value;
+                    if (index % c.removeEvery == 0)
+                        list.RemoveAt(current);
+                    else
+                        kept.push_back(value);
+                }
+                expected = kept;
+            }
+            for (int i = 0; i < c.added; ++i) {
+                list.AddHead(CCounted(100 + i));
+                expected.insert(expected.begin(), 100 + i);
+            }
+            EXPECT_EQ(Values(list), expected);
+            EXPECT_EQ(CCounted::s_live, static_cast<int>(expected.size()));
+            EXPECT_EQ(list.RemoveTail().value, expected.empty() ? -1 : expected.back());
+        }
+        EXPECT_EQ(CCounted::s_live, 0) << "an element was destroyed twice or never";
+    }
+}
+
+TEST(ListStorage, AFailedCopyLeavesTheListAsItWas)
+{
+    CCounted::s_live = 0;
+    {
+        CCountedList list(2);
+        list.AddTail(CCounted(1));
+        list.AddTail(CCounted(2));    // the block is full: the next addition needs a new one
+        CCounted::s_refuseCopy = true;
+        bool thrown = false;
+        try {
+            list.AddHead(CCounted(3));
+        } catch (CMemoryException* e) {
+            e->Delete();
+            thrown = true;
+        }
+        CCounted::s_refuseCopy = false;
+        EXPECT_TRUE(thrown);
+        EXPECT_EQ(Values(list), (std::vector<int>{1, 2}));
+        list.AddTail(CCounted(4));
+        list.AddHead(CCounted(0));
+        EXPECT_EQ(Values(list), (std::vector<int>{0, 1, 2, 4}));
+        EXPECT_EQ(CCounted::s_live, 4);
+    }
+    EXPECT_EQ(CCounted::s_live, 0);
+}
+
+TEST(ListStorage, ARemovedElementIsPoisonedForTheAddressChecker)
+{
+#if !defined(TORVELLAN_ADDRESS_CHECKER)
+    GTEST_SKIP() << "only a sanitizer build has the address checker";
+#else
+    CIntList list(4);
+    Fill(list, {1, 2, 3});
+    const POSITION removed = list.FindIndex(1);
+    const POSITION kept = list.FindIndex(2);
+    list.RemoveAt(removed);
+    EXPECT_TRUE(IsPoisonedMemory(removed));
+    EXPECT_FALSE(IsPoisonedMemory(kept));
+    // Places not yet handed out are poisoned too; a reused one is usable again.
+    const POSITION added = list.AddTail(4);
+    EXPECT_FALSE(IsPoisonedMemory(added));
+    EXPECT_EQ(Forward(list), (std::vector<int>{1, 3, 4}));
+#endif
 }
 
 TEST(ListSearch, FindAndFindIndex)
