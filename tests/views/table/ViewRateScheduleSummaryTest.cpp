@@ -169,35 +169,9 @@ protected:
     }
     ~RateScheduleSummaryTest() override { g_rateScheduleCheckPending = m_checkPending; }
 
-    CLoggerDataDoc* A123(const A123Options& options)
+    CViewRateScheduleSummary* OpenA123(const A123Options& options = A123LoadAndCost())
     {
-        const std::string path = m_folder.File("A123.log");
-        {
-            const std::vector<BYTE> bytes = A123LogBytes(options);
-            std::ofstream out(path, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<std::streamsize>(bytes.size()));
-        }
-        auto* doc = new CLoggerDataDoc;
-        if (!doc->OnOpenDocument(path.c_str())) {
-            delete doc;
-            return nullptr;
-        }
-        doc->SetPathName(path.c_str(), FALSE);
-        return doc;
-    }
-    // A123 with 2.0 kW at $0.10, 9.0 h on since its reset.
-    static A123Options WithLoad()
-    {
-        A123Options options;
-        options.connectedLoadKW = 2.0f;
-        options.costPerKWh = 0.10f;
-        options.onTimeSinceReset = 90;
-        return options;
-    }
-    CViewRateScheduleSummary* OpenA123(const A123Options& options = WithLoad())
-    {
-        CLoggerDataDoc* doc = A123(options);
+        CLoggerDataDoc* doc = A123Doc(options);
         if (doc == nullptr)
             return nullptr;
         return Open<CViewRateScheduleSummary>(doc, Parameters(doc, {0}));
