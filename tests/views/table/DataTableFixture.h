@@ -7,6 +7,7 @@
 #include "tests/views/table/ProgressProbe.h"
 #include "tests/views/table/TableTestSupport.h"
 
+#include "services/UserMessages.h"
 #include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"
 #include "grid/engine/GXStyle.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -126,6 +128,38 @@ protected:
         answer.paths.push_back(path.c_str());
         m_ui.AnswerFile(answer);
         view->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
+    }
+    // Save As to path writes the expected CSV under one progress window of the caption that
+    // names the file, and tells nothing.
+    void ExpectCsvExport(CView* view, const std::string& path, const std::string& expected,
+                         const char* caption)
+    {
+        CProgressProbe probe(false);
+        SaveAs(view, path);
+        EXPECT_EQ(ReadWholeFile(path), expected);
+        EXPECT_EQ(probe.shown, 1);
+        EXPECT_EQ(probe.caption, caption);
+        EXPECT_EQ(probe.text, path.c_str());
+        EXPECT_TRUE(m_ui.Shown().empty());
+    }
+    // An export whose progress window is cancelled at once leaves no file and tells nothing.
+    void ExpectCancelledExportLeavesNoFile(CView* view)
+    {
+        const std::string path = m_folder.File("cancelled.csv");
+        CProgressProbe probe(true);
+        SaveAs(view, path);
+        EXPECT_EQ(probe.shown, 1);
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_TRUE(m_ui.Shown().empty());
+    }
+    // After a pump, the frame was asked for the Summary and told of the inconsistent data.
+    void ExpectHandedOverToTheSummary()
+    {
+        Pump();
+        EXPECT_EQ(m_frame->m_posted,
+                  (std::vector<std::pair<UINT, WPARAM>>{
+                      {UM_SELECT_ANALYSIS, ID_ANALYSIS_SUMMARY},
+                      {UM_RELAY_TO_VIEW, UM_DATA_INCONSISTENT}}));
     }
     // The columns the grid shows, from 1 to the column count.
     static std::vector<ROWCOL> ShownColumns(CGXGridCore& grid)
