@@ -30,6 +30,8 @@ struct GX_FR_STATE
     // strFindUpper from strFind and bCase (the locale's upper case); run whenever either
     // changes.
     void PrepareSearchText();
+    // A replace's search: both texts (NULL for none), case and direction, prepared.
+    void SetReplaceSearch(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bMatchCase, BOOL bDown);
 };
 
 // The one state of the process (the open dialog and its owner are the core's

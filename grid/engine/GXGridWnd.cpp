@@ -1,10 +1,10 @@
 #include "grid/engine/GXGridWnd.h"
 
 #include "grid/engine/GXAppData.h"
+#include "grid/engine/GXClassProcWindow.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "grid/engine/GXView.h"
 #include "platform/core/Exception.h"
-#include "platform/core/MapPtrToWord.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/DataExchange.h"
 #include "platform/ui/framework/FindReplaceDialog.h"
@@ -28,14 +28,6 @@ constexpr DWORD kFrameStyleBit = 0x200;
 
 // What the find and replace dialog sends its owner.
 const UINT s_nFindReplaceMsg = RegisterWindowMessage(FINDMSGSTRING);
-
-// The grid objects the class procedure made (object -> 1): only those are the window's to
-// delete.
-CMapPtrToWord& MadeByClassProc()
-{
-    static CMapPtrToWord map;
-    return map;
-}
 
 } // namespace
 
@@ -166,26 +158,12 @@ void CGXGridWnd::ShowScrollBar(UINT nBar, BOOL bShow)
 
 void CGXGridWnd::PostNcDestroy()
 {
-    WORD made = 0;
-    if (!MadeByClassProc().Lookup(this, made))
-        return;
-    MadeByClassProc().RemoveKey(this);
-    delete this;
+    GXDeleteIfMadeByClassProc(this);
 }
 
 LPCTSTR CGXGridWnd::RegisterWndClass(HINSTANCE hInstance)
 {
-    WNDCLASS existing{};
-    if (GetClassInfo(hInstance, kClassName, &existing))
-        return kClassName;
-    WNDCLASS wc{};
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-    wc.lpfnWndProc = &GXGridWndClassProc;
-    wc.hInstance = hInstance;
-    wc.lpszClassName = kClassName;
-    if (::RegisterClass(&wc) == 0)
-        AfxThrowResourceException();
-    return kClassName;
+    return GXRegisterClassProcWndClass(hInstance, kClassName, &GXGridWndClassProc);
 }
 
 LPCTSTR CGXGridWnd::RegisterWndClass()
@@ -205,16 +183,7 @@ BOOL CGXGridWnd::UnregisterWndClass()
 
 LRESULT GXGridWndClassProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const WNDPROC framework = AfxGetAfxWndProc();
-    auto* wnd = new CGXGridWnd;
-    if (!wnd->Attach(hWnd)) {
-        // Another object speaks for the window already: it keeps it.
-        delete wnd;
-    } else {
-        MadeByClassProc().SetAt(wnd, 1);
-    }
-    ::SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(framework));
-    return ::CallWindowProc(framework, hWnd, message, wParam, lParam);
+    return GXAttachClassProcObject<CGXGridWnd>(hWnd, message, wParam, lParam);
 }
 
 void GXDDX_GridWnd(CDataExchange* pDX, CGXGridCore* pGrid)

@@ -167,19 +167,24 @@ void CGXBrowserGrid::MoveTo(ROWCOL nRow)
     SetCurrentCell(nRow, col, 0x0A);
 }
 
+BOOL CGXBrowserGrid::EndPendingEdit(CGXBrowseParam& param)
+{
+    if (param.m_nEditMode == CGXBrowseParam::noMode)
+        return TRUE;
+    if (!param.IsAnyFieldModified()) {
+        CancelEdit();
+        return TRUE;
+    }
+    return Update(nullptr);
+}
+
 void CGXBrowserGrid::Edit(ROWCOL nRow)
 {
     CGXBrowseParam* param = GetBrowseParam();
     if (param == nullptr)
         return;
-    if (param->m_nEditMode != CGXBrowseParam::noMode) {
-        if (param->IsAnyFieldModified()) {
-            if (!Update(nullptr))
-                return;
-        } else {
-            CancelEdit();
-        }
-    }
+    if (!EndPendingEdit(*param))
+        return;
     ProbeGridDimension(nRow, 0);
     MoveTo(nRow);
     ROWCOL row = 0;
@@ -196,14 +201,8 @@ void CGXBrowserGrid::AddNew()
     CGXBrowseParam* param = GetBrowseParam();
     if (param == nullptr || !param->m_bCanAppend)
         AfxThrowNotSupportedException();
-    if (param->m_nEditMode != CGXBrowseParam::noMode) {
-        if (param->IsAnyFieldModified()) {
-            if (!Update(nullptr))
-                return;
-        } else {
-            CancelEdit();
-        }
-    }
+    if (!EndPendingEdit(*param))
+        return;
     ProbeGridDimension(kAllRows, 0);
     const ROWCOL appendRow = GetAppendRow();
     if (appendRow == kNoRow)

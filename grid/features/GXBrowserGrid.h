@@ -142,6 +142,9 @@ protected:
     BOOL SingleCellClipboard();
 
 private:
+    // Before another record is edited: writes the pending one when a field is modified, else
+    // drops its edit; FALSE when the write failed and the edit stays.
+    BOOL EndPendingEdit(CGXBrowseParam& param);
     void ResetFieldBuffer();
     void RedrawRowHeader(ROWCOL nRow);
     // After the current cell moved from nOldRow to another row.

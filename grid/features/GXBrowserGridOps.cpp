@@ -13,6 +13,7 @@
 #include "grid/engine/GXStyle.h"
 #include "grid/features/GXBrowseParam.h"
 #include "grid/features/GXParamUpdateLock.h"
+#include "grid/features/GXPooledStyle.h"
 #include "platform/core/Exception.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/ui/framework/Wnd.h"
@@ -32,22 +33,6 @@ constexpr int kReplaceAllTransaction = 20;
 constexpr DWORD kStylesFormat = 0x0010;
 constexpr DWORD kNoAddedRows = 0x0200;
 constexpr DWORD kDropEffectCopy = 1;
-
-// A style of the grid's pool for a scope.
-class CPooledStyle
-{
-public:
-    explicit CPooledStyle(CGXGridCore* pGrid) : m_pGrid(pGrid), m_pStyle(pGrid->AllocStyle()) {}
-    ~CPooledStyle() { m_pGrid->FreeStyle(m_pStyle); }
-    CPooledStyle(const CPooledStyle&) = delete;
-    CPooledStyle& operator=(const CPooledStyle&) = delete;
-    CGXStyle& operator*() const { return *m_pStyle; }
-    CGXStyle* get() const { return m_pStyle; }
-
-private:
-    CGXGridCore* m_pGrid;
-    CGXStyle* m_pStyle;
-};
 
 // Counts the SetStyleRange calls in progress.
 class CDepth
@@ -548,11 +533,7 @@ void CGXBrowserGrid::ReplaceAll(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bCase)
     param->m_bLockUpdate = TRUE;
     try {
         find.bTransaction = FALSE;
-        find.strFind = pszFind != nullptr ? pszFind : "";
-        find.strReplace = pszReplace != nullptr ? pszReplace : "";
-        find.bCase = bCase;
-        find.bNext = TRUE;
-        find.PrepareSearchText();
+        find.SetReplaceSearch(pszFind, pszReplace, bCase, TRUE);
 
         CGXLongOperation op;
         op.SetStatusText(m_pAppData->m_strings[kReplaceAllText], FALSE);
@@ -586,7 +567,7 @@ void CGXBrowserGrid::ReplaceAll(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bCase)
                 }
             }
             {
-                CPooledStyle style(this);
+                CGXPooledStyle style(this);
                 ComposeCellStyle(row, currentCol, *style, TRUE);
                 if (CGXControl* control = GetRegisteredControl((*style).GetControl())) {
                     find.pStyle = style.get();
@@ -633,7 +614,7 @@ void CGXBrowserGrid::ReplaceAll(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bCase)
 void CGXBrowserGrid::RecomputeModifiedFields(const CGXRange& range)
 {
     CGXBrowseParam* param = GetBrowseParam();
-    CPooledStyle style(this);
+    CGXPooledStyle style(this);
     for (ROWCOL col = range.left; col <= range.right; ++col) {
         const short field = GetFieldIndex(col);
         if (field < 0 || static_cast<size_t>(field) >= param->m_fields.size())

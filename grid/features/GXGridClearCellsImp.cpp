@@ -7,6 +7,7 @@
 #include "grid/engine/GXLongOperation.h"
 #include "grid/engine/GXRangeList.h"
 #include "grid/engine/GXStyle.h"
+#include "grid/features/GXPooledStyle.h"
 #include "platform/core/Exception.h"
 
 #include <algorithm>
@@ -26,28 +27,13 @@ BOOL RemoveStyles(CGXGridCore* pGrid, const CGXRange& range)
     return pGrid->SetStyleRange(range, nullptr, kRemoveStyles, 0, nullptr, 2, 0);
 }
 
-// The work style of one cell, given back to the grid whatever happens.
-class CWorkStyle
-{
-public:
-    explicit CWorkStyle(CGXGridCore* pGrid) : m_pGrid(pGrid), m_pStyle(pGrid->AllocStyle()) {}
-    ~CWorkStyle() { m_pGrid->FreeStyle(m_pStyle); }
-    CWorkStyle(const CWorkStyle&) = delete;
-    CWorkStyle& operator=(const CWorkStyle&) = delete;
-    CGXStyle& operator*() const { return *m_pStyle; }
-
-private:
-    CGXGridCore* m_pGrid;
-    CGXStyle* m_pStyle;
-};
-
 // Empties the values of a block through the cells' controls; cells that show nothing already
 // are left alone, so they add no undo record.
 void ClearValues(CGXGridCore* pGrid, const CGXRange& block, CGXLongOperation& op)
 {
     for (ROWCOL row = block.top; row <= block.bottom; ++row) {
         for (ROWCOL col = block.left; col <= block.right; ++col) {
-            CWorkStyle work(pGrid);
+            CGXPooledStyle work(pGrid);
             pGrid->ComposeCellStyle(row, col, *work, TRUE);
             CGXControl* control = pGrid->GetRegisteredControl((*work).GetControl());
             CString text;

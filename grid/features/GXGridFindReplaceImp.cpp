@@ -6,6 +6,7 @@
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXLongOperation.h"
 #include "grid/engine/GXStyle.h"
+#include "grid/features/GXPooledStyle.h"
 #include "platform/ui/framework/FindReplaceDialog.h"
 
 #include <algorithm>
@@ -16,21 +17,6 @@ namespace {
 constexpr int kReplaceAllText = 19;
 constexpr int kReplaceAllTransaction = 20;
 constexpr int kSearchText = 21;
-
-// The work style of one cell, given back to the grid whatever happens.
-class CWorkStyle
-{
-public:
-    explicit CWorkStyle(CGXGridCore* pGrid) : m_pGrid(pGrid), m_pStyle(pGrid->AllocStyle()) {}
-    ~CWorkStyle() { m_pGrid->FreeStyle(m_pStyle); }
-    CWorkStyle(const CWorkStyle&) = delete;
-    CWorkStyle& operator=(const CWorkStyle&) = delete;
-    CGXStyle& operator*() const { return *m_pStyle; }
-
-private:
-    CGXGridCore* m_pGrid;
-    CGXStyle* m_pStyle;
-};
 
 // Records a cell's composed style as the state's current cell style for one control call.
 class CCurrentCellStyle
@@ -57,7 +43,7 @@ CString DisplayText(CGXControl* pControl, const GX_FR_STATE& find, ROWCOL nRow, 
         given = pControl->GetControlText(text, nRow, nCol, nullptr, *find.pStyle);
     } else {
         CGXGridCore* grid = pControl->Grid();
-        CWorkStyle style(grid);
+        CGXPooledStyle style(grid);
         grid->ComposeCellStyle(nRow, nCol, *style, TRUE);
         given = pControl->GetControlText(text, nRow, nCol, nullptr, *style);
     }
@@ -121,7 +107,7 @@ void CGXGridFindReplaceImp::ShowFindReplaceDialog(CGXGridCore* pGrid, BOOL bFind
 
     CString proposed;
     if (pGrid->GetCurrentCell(row, col)) {
-        CWorkStyle style(pGrid);
+        CGXPooledStyle style(pGrid);
         pGrid->ComposeCellStyle(row, col, *style, TRUE);
         CGXControl* control = pGrid->GetRegisteredControl((*style).GetControl());
         if (control != nullptr && !control->GetControlText(proposed, row, col, nullptr, *style))
@@ -208,7 +194,7 @@ BOOL CGXGridFindReplaceImp::FindNextMatch(CGXGridCore* pGrid, ROWCOL& nRow, ROWC
             pGrid->m_bFindCanceled = TRUE;
             return FALSE;
         }
-        CWorkStyle style(pGrid);
+        CGXPooledStyle style(pGrid);
         pGrid->ComposeCellStyle(nRow, nCol, *style, TRUE);
         // Composed styles include the standard style's empty value: only a text counts.
         if ((*style).GetIncludeValue() && !(*style).GetValue().IsEmpty()) {
@@ -251,11 +237,7 @@ void CGXGridFindReplaceImp::ReplaceText(CGXGridCore* pGrid, LPCTSTR pszFind, BOO
         !pGrid->GetCurrentCell(row, col))
         return;
     GX_FR_STATE& find = GXGetFindReplaceState();
-    find.strFind = pszFind != nullptr ? pszFind : "";
-    find.strReplace = pszReplace != nullptr ? pszReplace : "";
-    find.bCase = bCase;
-    find.bNext = bNext;
-    find.PrepareSearchText();
+    find.SetReplaceSearch(pszFind, pszReplace, bCase, bNext);
     CGXLongOperation op;
     pGrid->m_nLastSearchRow = row;
 
@@ -287,11 +269,7 @@ void CGXGridFindReplaceImp::ReplaceAll(CGXGridCore* pGrid, LPCTSTR pszFind, LPCT
         !pGrid->GetCurrentCell(row, col))
         return;
     GX_FR_STATE& find = GXGetFindReplaceState();
-    find.strFind = pszFind != nullptr ? pszFind : "";
-    find.strReplace = pszReplace != nullptr ? pszReplace : "";
-    find.bCase = bCase;
-    find.bNext = TRUE;
-    find.PrepareSearchText();
+    find.SetReplaceSearch(pszFind, pszReplace, bCase, TRUE);
 
     CGXLongOperation op;
     op.SetStatusText(pGrid->m_pAppData->m_strings[kReplaceAllText], FALSE);
@@ -310,7 +288,7 @@ void CGXGridFindReplaceImp::ReplaceAll(CGXGridCore* pGrid, LPCTSTR pszFind, LPCT
             pGrid->m_bFindCanceled = TRUE;
             break;
         }
-        CWorkStyle style(pGrid);
+        CGXPooledStyle style(pGrid);
         pGrid->ComposeCellStyle(row, col, *style, TRUE);
         CGXControl* control = pGrid->GetRegisteredControl((*style).GetControl());
         if (control != nullptr) {

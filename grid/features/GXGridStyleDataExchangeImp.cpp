@@ -6,6 +6,7 @@
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
 #include "grid/features/GXCopyIntervals.h"
+#include "grid/features/GXPooledStyle.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/ObArray.h"
@@ -36,22 +37,6 @@ bool StyleFormInstalled()
 {
     return GXGetAppData()->m_pStyleSerializeImp != nullptr;
 }
-
-// The one style a copy composes each cell into, taken from the grid's pool and given back to
-// it on every path.
-class CScratchStyle
-{
-public:
-    explicit CScratchStyle(CGXGridCore* pGrid) : m_pGrid(pGrid), m_pStyle(pGrid->AllocStyle()) {}
-    ~CScratchStyle() { m_pGrid->FreeStyle(m_pStyle); }
-    CScratchStyle(const CScratchStyle&) = delete;
-    CScratchStyle& operator=(const CScratchStyle&) = delete;
-    CGXStyle& Get() { return *m_pStyle; }
-
-private:
-    CGXGridCore* m_pGrid;
-    CGXStyle* m_pStyle;
-};
 
 // The pasted block's styles, owned by the paste alone; Cells() views them in row-major order.
 struct CPastedBlock
@@ -164,8 +149,8 @@ BOOL CGXGridStyleDataExchangeImp::CopyStylesToArchive(CGXGridCore* pGrid, CArchi
     BOOL canceled = FALSE;
     try {
         const CGXStylesMap* pStylesMap = pGrid->GetParamStylesMap();
-        CScratchStyle scratch(pGrid);
-        CGXStyle& style = scratch.Get();
+        CGXPooledStyle scratch(pGrid);
+        CGXStyle& style = *scratch;
         const CObArray array;    // the block's array, known to the archive by its address
         ar << static_cast<DWORD>(rows) << static_cast<DWORD>(cols);
         WriteArrayHeader(ar, array, total);

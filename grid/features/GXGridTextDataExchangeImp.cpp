@@ -7,6 +7,7 @@
 #include "grid/engine/GXStyle.h"
 #include "grid/features/GXCopyIntervals.h"
 #include "grid/features/GXParamUpdateLock.h"
+#include "grid/features/GXPooledStyle.h"
 #include "platform/core/File.h"
 #include "platform/core/TextCodec.h"
 
@@ -28,21 +29,6 @@ constexpr DWORD kEscapes = 0x1000;
 
 // The copied text goes to the file in pieces of this size, so a large copy is not held twice.
 constexpr std::size_t kWriteChunk = 64 * 1024;
-
-// A style of the grid's pool for one scope.
-class CPooledStyle
-{
-public:
-    explicit CPooledStyle(CGXGridCore* pGrid) : m_pGrid(pGrid), m_pStyle(pGrid->AllocStyle()) {}
-    ~CPooledStyle() { m_pGrid->FreeStyle(m_pStyle); }
-    CPooledStyle(const CPooledStyle&) = delete;
-    CPooledStyle& operator=(const CPooledStyle&) = delete;
-    CGXStyle& Get() { return *m_pStyle; }
-
-private:
-    CGXGridCore* m_pGrid;
-    CGXStyle* m_pStyle;
-};
 
 // Locks the texts of nested long operations to the paste's own for the scope.
 class CLockedLongOperationTexts
@@ -266,13 +252,13 @@ BOOL CGXGridTextDataExchangeImp::CopyRangesToText(CGXGridCore* pGrid, CFile& fil
 
 CString CGXGridTextDataExchangeImp::GetCellCopyText(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol)
 {
-    CPooledStyle style(pGrid);
-    pGrid->ComposeCellStyle(nRow, nCol, style.Get(), TRUE);
+    CGXPooledStyle style(pGrid);
+    pGrid->ComposeCellStyle(nRow, nCol, *style, TRUE);
     CString text;
-    if (CGXControl* control = pGrid->GetRegisteredControl(style.Get().GetControl()))
-        control->GetControlText(text, nRow, nCol, nullptr, style.Get());
-    else if (style.Get().GetIncludeValue())
-        text = style.Get().GetValue();
+    if (CGXControl* control = pGrid->GetRegisteredControl((*style).GetControl()))
+        control->GetControlText(text, nRow, nCol, nullptr, *style);
+    else if ((*style).GetIncludeValue())
+        text = (*style).GetValue();
     return text;
 }
 
@@ -324,9 +310,9 @@ BOOL CGXGridTextDataExchangeImp::PasteTextRange(CGXGridCore* pGrid, LPCTSTR pszT
                 const CString text = (flags & kEscapes) != 0
                                          ? Unescape(begin, length)
                                          : CString(begin, static_cast<int>(length));
-                CPooledStyle style(pGrid);
-                pGrid->ComposeCellStyle(row, col, style.Get(), TRUE);
-                if (!pGrid->PasteTextToCell(row, col, text, 1, &style.Get())) {
+                CGXPooledStyle style(pGrid);
+                pGrid->ComposeCellStyle(row, col, *style, TRUE);
+                if (!pGrid->PasteTextToCell(row, col, text, 1, &*style)) {
                     refused = TRUE;
                     break;
                 }

@@ -1,13 +1,12 @@
 #include "grid/features/GXTabBeam.h"
 
 #include "grid/engine/GXAppData.h"
+#include "grid/engine/GXClassProcWindow.h"
 #include "grid/engine/GXFontFaceTable.h"
 #include "grid/engine/GXSysColors.h"
 #include "grid/features/GXTabInfo.h"
 #include "grid/widgets/VisualStyles.h"
 #include "platform/core/Clock.h"
-#include "platform/core/Exception.h"
-#include "platform/core/MapPtrToWord.h"
 #include "platform/ui/framework/Bitmap.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Rgn.h"
@@ -35,22 +34,9 @@ constexpr DWORD kRepeatStepMs = 20;
 constexpr DWORD kFastestRepeatMs = 100;
 constexpr DWORD kIdleSliceMs = 10;
 
-CMapPtrToWord& MadeByClassProc()
-{
-    static CMapPtrToWord map;
-    return map;
-}
-
 LRESULT CALLBACK TabBeamClassProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const WNDPROC framework = AfxGetAfxWndProc();
-    auto* beam = new CGXTabBeam;
-    if (!beam->Attach(hWnd))
-        delete beam;    // another object speaks for the window already
-    else
-        MadeByClassProc().SetAt(beam, 1);
-    ::SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(framework));
-    return ::CallWindowProc(framework, hWnd, message, wParam, lParam);
+    return GXAttachClassProcObject<CGXTabBeam>(hWnd, message, wParam, lParam);
 }
 
 // Opens a theme class for the window, closed again at the end of the scope; NULL without
@@ -859,26 +845,12 @@ void CGXTabBeam::OnSettingChange(UINT uFlags, LPCSTR lpszSection)
 
 void CGXTabBeam::PostNcDestroy()
 {
-    WORD made = 0;
-    if (!MadeByClassProc().Lookup(this, made))
-        return;
-    MadeByClassProc().RemoveKey(this);
-    delete this;
+    GXDeleteIfMadeByClassProc(this);
 }
 
 LPCTSTR CGXTabBeam::RegisterWndClass(HINSTANCE hInstance)
 {
-    WNDCLASS existing{};
-    if (GetClassInfo(hInstance, kClassName, &existing))
-        return kClassName;
-    WNDCLASS wc{};
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-    wc.lpfnWndProc = &TabBeamClassProc;
-    wc.hInstance = hInstance;
-    wc.lpszClassName = kClassName;
-    if (::RegisterClass(&wc) == 0)
-        AfxThrowResourceException();
-    return kClassName;
+    return GXRegisterClassProcWndClass(hInstance, kClassName, &TabBeamClassProc);
 }
 
 BOOL CGXTabBeam::UnregisterWndClass(HINSTANCE hInstance)

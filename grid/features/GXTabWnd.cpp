@@ -1,6 +1,7 @@
 #include "grid/features/GXTabWnd.h"
 
 #include "grid/engine/GXAppData.h"
+#include "grid/engine/GXClassProcWindow.h"
 #include "grid/engine/GXSysColors.h"
 #include "grid/engine/GXView.h"
 #include "grid/features/GXEditLabelPopup.h"
@@ -8,7 +9,6 @@
 #include "grid/features/GXTabInfo.h"
 #include "grid/features/GXTabWndInterface.h"
 #include "platform/core/Exception.h"
-#include "platform/core/MapPtrToWord.h"
 #include "platform/ui/framework/CreateContext.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/DataExchange.h"
@@ -38,22 +38,9 @@ constexpr int kMinTabsWidth = 20;
 // Sizes at or past this are no real size.
 constexpr int kInvalidSize = 0x7FFF;
 
-CMapPtrToWord& MadeByClassProc()
-{
-    static CMapPtrToWord map;
-    return map;
-}
-
 LRESULT CALLBACK TabWndClassProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const WNDPROC framework = AfxGetAfxWndProc();
-    auto* wnd = new CGXTabWnd;
-    if (!wnd->Attach(hWnd))
-        delete wnd;    // another object speaks for the window already
-    else
-        MadeByClassProc().SetAt(wnd, 1);
-    ::SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(framework));
-    return ::CallWindowProc(framework, hWnd, message, wParam, lParam);
+    return GXAttachClassProcObject<CGXTabWnd>(hWnd, message, wParam, lParam);
 }
 
 // Places a child unless it already is there; a scroll bar lies one pixel outside its
@@ -824,26 +811,12 @@ void CGXTabWnd::OnSettingChange(UINT uFlags, LPCSTR lpszSection)
 
 void CGXTabWnd::PostNcDestroy()
 {
-    WORD made = 0;
-    if (!MadeByClassProc().Lookup(this, made))
-        return;
-    MadeByClassProc().RemoveKey(this);
-    delete this;
+    GXDeleteIfMadeByClassProc(this);
 }
 
 LPCTSTR CGXTabWnd::RegisterWndClass(HINSTANCE hInstance)
 {
-    WNDCLASS existing{};
-    if (GetClassInfo(hInstance, kClassName, &existing))
-        return kClassName;
-    WNDCLASS wc{};
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-    wc.lpfnWndProc = &TabWndClassProc;
-    wc.hInstance = hInstance;
-    wc.lpszClassName = kClassName;
-    if (::RegisterClass(&wc) == 0)
-        AfxThrowResourceException();
-    return kClassName;
+    return GXRegisterClassProcWndClass(hInstance, kClassName, &TabWndClassProc);
 }
 
 BOOL CGXTabWnd::UnregisterWndClass(HINSTANCE hInstance)

@@ -22,6 +22,7 @@
 #include "platform/ui/printing/PrintInfo.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/ui/window/WinUser.h"
+#include "platform/win32/SysColors.h"
 
 IMPLEMENT_DYNCREATE(CViewGrid, CGXGridView)
 
@@ -197,6 +198,22 @@ CViewGrid::CUndoPause::~CUndoPause()
 {
     if (m_param != nullptr)
         m_param->EnableUndo(m_bWasEnabled);
+}
+
+void CViewGrid::ShowAsPage()
+{
+    CGXGridParam* param = GetParam();
+    if (param->GetProperties() == nullptr)
+        param->SetProperties(new CGXProperties, TRUE);
+    CGXProperties* properties = param->GetProperties();
+    // The area beyond the cells is the window's own colour: the table reads as a page.
+    properties->SetColor(4, ::GetSysColor(COLOR_WINDOW));
+    properties->SetDisplayHorzLines(FALSE);
+    properties->SetDisplayVertLines(FALSE);
+    properties->SetPrintHorzLines(FALSE);
+    properties->SetPrintVertLines(FALSE);
+    HideRows(0, 0);
+    HideCols(0, 0);
 }
 
 void CViewGrid::CompleteInitialUpdate()

@@ -60,6 +60,9 @@ public:
     // The end of a table's initial update: initialised, widths fitted, drawn after the timer
     // (at once when no timer could be started).
     void CompleteInitialUpdate();
+    // The summaries' page look: no grid lines, no header row or column, and the area beyond
+    // the cells in the window's colour.
+    void ShowAsPage();
     // The print header of the table (footer none); nothing before the table is set up.
     void SetupPrintHeaderFooter();
 

@@ -9,14 +9,12 @@
 #include "data/RateScheduleCheck.h"
 #include "data/RecordTime.h"
 #include "grid/engine/GXGridParam.h"
-#include "grid/engine/GXProperties.h"
 #include "grid/engine/GXRange.h"
 #include "grid/engine/GXStyle.h"
 #include "resources/resource.h"
 
 #include "platform/ui/window/UiServices.h"
 #include "platform/ui/window/WinUser.h"
-#include "platform/win32/SysColors.h"
 
 #include <algorithm>
 #include <iterator>
@@ -87,16 +85,7 @@ void CViewRateScheduleSummary::OnInitialUpdate()
     SetRowCount(static_cast<ROWCOL>(m_nTotalRows));
     SetColCount(4);
 
-    if (param->GetProperties() == nullptr)
-        param->SetProperties(new CGXProperties);
-    CGXProperties* properties = param->GetProperties();
-    properties->SetColor(4, ::GetSysColor(COLOR_WINDOW));
-    properties->SetDisplayHorzLines(FALSE);
-    properties->SetDisplayVertLines(FALSE);
-    properties->SetPrintHorzLines(FALSE);
-    properties->SetPrintVertLines(FALSE);
-    HideRows(0, 0);
-    HideCols(0, 0);
+    ShowAsPage();
 
     for (int r = 1; r <= m_nTotalRows; ++r) {
         CString label;
@@ -296,13 +285,7 @@ void CViewRateScheduleSummary::FillSummary()
     // Fills are not the user's edits: nothing of them goes on the undo list.
     CUndoPause pause(*this);
 
-    m_summary.Reset();
-    CRateSchedule schedule;
-    schedule.LoadFromRegistry();
-    CheckScheduleCoverage(schedule);
-    m_summary.Calculate(&schedule, doc, &m_parameters.m_fileSelection,
-                        m_parameters.m_nRSPeriodID);
-    UpdateRowLayout();
+    CalculateSummary(*doc);
 
     const int member = GetShownMember();
     const CLoggerData* data = doc->GetLoggerData(member);
@@ -310,13 +293,7 @@ void CViewRateScheduleSummary::FillSummary()
         return;
     ComputeTotals();
     SetTableStatic(FALSE);
-    const auto last = static_cast<ROWCOL>(m_nTotalRows);
-    const auto top = static_cast<ROWCOL>(m_nTopRows + 1);
-    if (last >= top) {
-        CGXStyle number;
-        number.SetHorizontalAlignment(DT_RIGHT).SetFormat(kFixedFormat).SetPlaces(2);
-        SetStyleRange(CGXRange(top, 3, last, 3), &number, CGXStyle::mergeOverride);
-    }
+    FormatValueColumn();
 
     const CString hrs = Text(IDS_TBL_HOURS);
     const CString kWh = Text(IDS_TBL_KWH);
@@ -410,6 +387,28 @@ void CViewRateScheduleSummary::FillSummary()
     m_periodCostTotal = 0.0f;
     FillPeriodRows(GetFixedRowCount() + 1);
     SetTableStatic(TRUE);
+}
+
+void CViewRateScheduleSummary::CalculateSummary(CLoggerDataDoc& doc)
+{
+    m_summary.Reset();
+    CRateSchedule schedule;
+    schedule.LoadFromRegistry();
+    CheckScheduleCoverage(schedule);
+    m_summary.Calculate(&schedule, &doc, &m_parameters.m_fileSelection,
+                        m_parameters.m_nRSPeriodID);
+    UpdateRowLayout();
+}
+
+void CViewRateScheduleSummary::FormatValueColumn()
+{
+    const auto last = static_cast<ROWCOL>(m_nTotalRows);
+    const auto top = static_cast<ROWCOL>(m_nTopRows + 1);
+    if (last < top)
+        return;
+    CGXStyle number;
+    number.SetHorizontalAlignment(DT_RIGHT).SetFormat(kFixedFormat).SetPlaces(2);
+    SetStyleRange(CGXRange(top, 3, last, 3), &number, CGXStyle::mergeOverride);
 }
 
 float CViewRateScheduleSummary::GetPeriodCost(const CPeriodSummary& period)

@@ -57,6 +57,10 @@ public:
 protected:
     // The member whose figures the table shows: the single selected one, else member 0.
     int GetShownMember() const;
+    // The summary of the registry's current schedule over the document, and the rows it needs.
+    void CalculateSummary(CLoggerDataDoc& doc);
+    // Column 3 below the top rows: right-aligned numbers with two places.
+    void FormatValueColumn();
     // What a period costs at its kWh price, added to the period cost total.
     virtual float GetPeriodCost(const CPeriodSummary& period);
 

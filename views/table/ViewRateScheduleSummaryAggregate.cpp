@@ -64,6 +64,18 @@ float CViewRateScheduleSummaryAggregate::GetPeriodCost(const CPeriodSummary& per
     return period.GetKWh() * period.GetKWhCost();
 }
 
+void CViewRateScheduleSummaryAggregate::SetPeakCells(ROWCOL nRow, float peak,
+                                                     const COleDateTime& when)
+{
+    if (peak > 0.0f) {
+        SetFloat(nRow, 3, peak);
+        SetText(nRow, 4, PeakNote(when));
+    } else {
+        SetText(nRow, 3, "");
+        SetText(nRow, 4, "");
+    }
+}
+
 void CViewRateScheduleSummaryAggregate::FillSummary()
 {
     CLoggerDataDoc* doc = GetDocument();
@@ -72,13 +84,7 @@ void CViewRateScheduleSummaryAggregate::FillSummary()
     // Fills are not the user's edits: nothing of them goes on the undo list.
     CUndoPause pause(*this);
 
-    m_summary.Reset();
-    CRateSchedule schedule;
-    schedule.LoadFromRegistry();
-    CheckScheduleCoverage(schedule);
-    m_summary.Calculate(&schedule, doc, &m_parameters.m_fileSelection,
-                        m_parameters.m_nRSPeriodID);
-    UpdateRowLayout();
+    CalculateSummary(*doc);
 
     // The period notes price member 0's load; it was never set here, so no period showed a
     // cost.
@@ -88,13 +94,7 @@ void CViewRateScheduleSummaryAggregate::FillSummary()
         m_connectedLoad = first->GetConnectedLoadKW();
 
     SetTableStatic(FALSE);
-    const auto last = static_cast<ROWCOL>(m_nTotalRows);
-    const auto top = static_cast<ROWCOL>(m_nTopRows + 1);
-    if (last >= top) {
-        CGXStyle number;
-        number.SetHorizontalAlignment(DT_RIGHT).SetFormat(kFixedFormat).SetPlaces(2);
-        SetStyleRange(CGXRange(top, 3, last, 3), &number, CGXStyle::mergeOverride);
-    }
+    FormatValueColumn();
 
     const CString hrs = Text(IDS_TBL_HOURS);
     const CString kWh = Text(IDS_TBL_KWH);
@@ -149,21 +149,9 @@ void CViewRateScheduleSummaryAggregate::FillSummary()
     SetText(10, 4, hrs);
 
     float peak = m_summary.GetPeakKW(when);
-    if (peak > 0.0f) {
-        SetFloat(11, 3, peak);
-        SetText(11, 4, PeakNote(when));
-    } else {
-        SetText(11, 3, "");
-        SetText(11, 4, "");
-    }
+    SetPeakCells(11, peak, when);
     peak = m_summary.GetPeakDemand(when);
-    if (peak > 0.0f) {
-        SetFloat(12, 3, peak);
-        SetText(12, 4, PeakNote(when));
-    } else {
-        SetText(12, 3, "");
-        SetText(12, 4, "");
-    }
+    SetPeakCells(12, peak, when);
 
     m_periodCostTotal = 0.0f;
     FillPeriodRows(GetFixedRowCount() + 1);

@@ -25,4 +25,8 @@ protected:
     // The period's own kWh at its price: the members' loads differ, and member 0's load times
     // the period's on-time priced the other members' energy at member 0's load.
     float GetPeriodCost(const CPeriodSummary& period) override;
+
+private:
+    // A peak and its note, or both cells emptied when there is none.
+    void SetPeakCells(ROWCOL nRow, float peak, const COleDateTime& when);
 };

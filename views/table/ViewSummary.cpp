@@ -9,7 +9,6 @@
 #include "data/TimeSeries.h"
 #include "grid/engine/GXControl.h"
 #include "grid/engine/GXGridParam.h"
-#include "grid/engine/GXProperties.h"
 #include "grid/engine/GXRange.h"
 #include "grid/engine/GXStyle.h"
 #include "resources/resource.h"
@@ -19,7 +18,6 @@
 #include "platform/ui/window/WinPaint.h"
 #include "platform/ui/window/WinUserConstants.h"
 #include "platform/ui/window/UiServices.h"
-#include "platform/win32/SysColors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,18 +144,7 @@ void CViewSummary::OnInitialUpdate()
     SetRowCount(static_cast<ROWCOL>(m_nLabelRows));
     SetColCount(4);
 
-    if (param->GetProperties() == nullptr)
-        param->SetProperties(new CGXProperties, TRUE);
-    CGXProperties* properties = param->GetProperties();
-    // The area beyond the cells is the window's own colour: the table reads as a page.
-    properties->SetColor(4, ::GetSysColor(COLOR_WINDOW));
-    properties->SetDisplayHorzLines(FALSE);
-    properties->SetDisplayVertLines(FALSE);
-    properties->SetPrintHorzLines(FALSE);
-    properties->SetPrintVertLines(FALSE);
-
-    HideRows(0, 0);
-    HideCols(0, 0);
+    ShowAsPage();
 
     for (int r = 1; r <= m_nLabelRows; ++r) {
         CString label;
@@ -334,6 +321,32 @@ void CViewSummary::SetIntCell(ROWCOL row, ROWCOL col, int value)
     SetStyleRange(CGXRange(row, col), &style, CGXStyle::mergeOverride);
 }
 
+void CViewSummary::FillOnTimeRows(ROWCOL firstRow, BOOL withCost)
+{
+    const CString hrs = LoadString(IDS_TBL_HOURS);
+    SetDurationCell(firstRow, kValueCol, m_fTotalOnHours);
+    SetTextCell(firstRow, kUnitCol, hrs + EnergyNote(m_fEnergy, withCost));
+    SetDurationCell(firstRow + 1, kValueCol, m_fAverageOnTime);
+    SetTextCell(firstRow + 1, kUnitCol, hrs + EnergyNote(m_fAverageOnEnergy, withCost));
+    SetDurationCell(firstRow + 2, kValueCol, m_fLongestOnTime);
+    SetTextCell(firstRow + 2, kUnitCol, hrs + EnergyNote(m_fLongestOnEnergy, withCost));
+    SetShortDurationCell(firstRow + 3, kValueCol, m_fShortestOnTime);
+    SetTextCell(firstRow + 3, kUnitCol, hrs + EnergyNote(m_fShortestOnEnergy, withCost));
+}
+
+void CViewSummary::FillOffTimeRows(ROWCOL firstRow, float averageOffHours)
+{
+    const CString hrs = LoadString(IDS_TBL_HOURS);
+    SetDurationCell(firstRow, kValueCol, m_fTotalOffHours);
+    SetTextCell(firstRow, kUnitCol, hrs);
+    SetDurationCell(firstRow + 1, kValueCol, averageOffHours);
+    SetTextCell(firstRow + 1, kUnitCol, hrs);
+    SetDurationCell(firstRow + 2, kValueCol, m_fLongestOffTime);
+    SetTextCell(firstRow + 2, kUnitCol, hrs);
+    SetShortDurationCell(firstRow + 3, kValueCol, m_fShortestOffTime);
+    SetTextCell(firstRow + 3, kUnitCol, hrs);
+}
+
 void CViewSummary::SetDurationCell(ROWCOL row, ROWCOL col, float hours)
 {
     if (hours >= 0)
@@ -495,28 +508,14 @@ void CViewSummary::FillSummary()
     SetIntCell(17, kValueCol, m_nTurnOns);
     SetFloatCell(18, kValueCol, onOff > 0 ? m_fTotalOnHours / onOff * 100.0f : 0.0f);
     SetTextCell(18, kUnitCol, percent);
-    SetDurationCell(19, kValueCol, m_fTotalOnHours);
-    SetTextCell(19, kUnitCol, hrs + EnergyNote(m_fEnergy, hasCost));
-    SetDurationCell(20, kValueCol, m_fAverageOnTime);
-    SetTextCell(20, kUnitCol, hrs + EnergyNote(m_fAverageOnEnergy, hasCost));
-    SetDurationCell(21, kValueCol, m_fLongestOnTime);
-    SetTextCell(21, kUnitCol, hrs + EnergyNote(m_fLongestOnEnergy, hasCost));
-    SetShortDurationCell(22, kValueCol, m_fShortestOnTime);
-    SetTextCell(22, kUnitCol, hrs + EnergyNote(m_fShortestOnEnergy, hasCost));
+    FillOnTimeRows(19, hasCost);
 
     SetIntCell(24, kValueCol, m_nTurnOffs);
     SetFloatCell(25, kValueCol, onOff > 0 ? m_fTotalOffHours / onOff * 100.0f : 0.0f, 2);
     SetTextCell(25, kUnitCol, percent);
-    SetDurationCell(26, kValueCol, m_fTotalOffHours);
-    SetTextCell(26, kUnitCol, hrs);
     // No turn-off: no average to show.
-    SetDurationCell(27, kValueCol,
-                    m_nTurnOffs > 0 ? m_fTotalOffHours / static_cast<float>(m_nTurnOffs) : -1.0f);
-    SetTextCell(27, kUnitCol, hrs);
-    SetDurationCell(28, kValueCol, m_fLongestOffTime);
-    SetTextCell(28, kUnitCol, hrs);
-    SetShortDurationCell(29, kValueCol, m_fShortestOffTime);
-    SetTextCell(29, kUnitCol, hrs);
+    FillOffTimeRows(26, m_nTurnOffs > 0 ? m_fTotalOffHours / static_cast<float>(m_nTurnOffs)
+                                        : -1.0f);
 }
 
 float CViewSummary::GetPeak15MinuteLoad(COleDateTime& when)

@@ -84,6 +84,10 @@ protected:
     void SetIntCell(ROWCOL row, ROWCOL col, int value);
     // The text of an energy note (kWh, with its cost when there is one); empty for none.
     CString EnergyNote(float kWh, BOOL withCost) const;
+    // The four on-time rows from firstRow (total, average, longest, shortest) with their
+    // energy notes, and the four off-time rows with the average given.
+    void FillOnTimeRows(ROWCOL firstRow, BOOL withCost);
+    void FillOffTimeRows(ROWCOL firstRow, float averageOffHours);
     CString LoadString(UINT id) const;
 
     // While set, the grid's own writes are not taken for user edits, record no undo step and

@@ -122,26 +122,12 @@ void CViewSummaryAggregated::FillSummary()
     SetIntCell(12, kValueCol, m_nTurnOns);
     SetFloatCell(13, kValueCol, m_fPercentOn, 1);
     SetTextCell(13, kUnitCol, percent);
-    SetDurationCell(14, kValueCol, m_fTotalOnHours);
-    SetTextCell(14, kUnitCol, hrs + EnergyNote(m_fEnergy, FALSE));
-    SetDurationCell(15, kValueCol, m_fAverageOnTime);
-    SetTextCell(15, kUnitCol, hrs + EnergyNote(m_fAverageOnEnergy, FALSE));
-    SetDurationCell(16, kValueCol, m_fLongestOnTime);
-    SetTextCell(16, kUnitCol, hrs + EnergyNote(m_fLongestOnEnergy, FALSE));
-    SetShortDurationCell(17, kValueCol, m_fShortestOnTime);
-    SetTextCell(17, kUnitCol, hrs + EnergyNote(m_fShortestOnEnergy, FALSE));
+    FillOnTimeRows(14, FALSE);
 
     SetIntCell(19, kValueCol, m_nTurnOffs);
     SetFloatCell(20, kValueCol, m_fPercentOff, 1);
     SetTextCell(20, kUnitCol, percent);
-    SetDurationCell(21, kValueCol, m_fTotalOffHours);
-    SetTextCell(21, kUnitCol, hrs);
-    SetDurationCell(22, kValueCol, m_fAverageOffTime);
-    SetTextCell(22, kUnitCol, hrs);
-    SetDurationCell(23, kValueCol, m_fLongestOffTime);
-    SetTextCell(23, kUnitCol, hrs);
-    SetShortDurationCell(24, kValueCol, m_fShortestOffTime);
-    SetTextCell(24, kUnitCol, hrs);
+    FillOffTimeRows(21, m_fAverageOffTime);
 
     SetTableStatic(TRUE);
 }

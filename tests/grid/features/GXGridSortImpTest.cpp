@@ -20,6 +20,7 @@
 #include "tests/grid/features/FeaturesLibraryScope.h"
 #include "tests/grid/features/SortGridFixture.h"
 #include "tests/grid/features/SpanGridFixture.h"
+#include "tests/grid/features/TwoGridViewsFixture.h"
 #include "tests/support/GridTestEditControl.h"
 #include "tests/support/PaintSpy.h"
 #include "tests/support/RecordingDC.h"
@@ -552,18 +553,13 @@ CGXSortInfo AutomaticKey(ROWCOL col, int order = CGXSortInfo::ascending)
 }
 
 // Two views of one document sharing a parameter object, side by side in a shown window.
-class GridSortViews : public testing::Test
+class GridSortViews : public grid_features_test::CTwoGridViewsFixture<CGXGridView>
 {
 protected:
+    GridSortViews() : CTwoGridViewsFixture("SortViewsTest") {}
     void SetUp() override
     {
-        m_doc.m_bAutoDelete = FALSE;
-        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300,
-                                      nullptr, nullptr));
-        m_a = NewView(0, AFX_IDW_PANE_FIRST);
-        m_b = NewView(200, AFX_IDW_PANE_FIRST + 1);
-        ASSERT_NE(m_a, nullptr);
-        ASSERT_NE(m_b, nullptr);
+        ASSERT_NO_FATAL_FAILURE(MakeViews());
         m_a->OnInitialUpdate();
         m_b->SetParam(m_a->GetParam(), FALSE);
         m_b->OnInitialUpdate();
@@ -576,32 +572,6 @@ protected:
         m_a->GetParam()->EnableUndo(TRUE);
         AfxPumpPendingMessages();
     }
-    void TearDown() override
-    {
-        if (m_parent.GetSafeHwnd() != nullptr)
-            m_parent.DestroyWindow();
-        AfxPumpPendingMessages();
-    }
-    CGXGridView* NewView(int x, UINT id)
-    {
-        auto* view = new CGXGridView;
-        CCreateContext context;
-        context.m_pCurrentDoc = &m_doc;
-        if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(x, 0, x + 200, 300),
-                          &m_parent, id, &context)) {
-            ADD_FAILURE() << "the view window was not made";
-            return nullptr;
-        }
-        return view;
-    }
-
-    grid_test::CFeaturesLibraryScope m_library;
-    CWinApp m_app{"SortViewsTest"};
-    CScriptedUiServices m_ui;
-    CDocument m_doc;
-    CWnd m_parent;
-    CGXGridView* m_a = nullptr;
-    CGXGridView* m_b = nullptr;
 };
 
 // A sort in one view reaches the other through the hint: the other view repaints whole, and

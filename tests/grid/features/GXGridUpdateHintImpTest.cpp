@@ -15,6 +15,7 @@
 #include "platform/ui/window/FrameworkIds.h"
 #include "tests/grid/engine/FakeCommandFactory.h"
 #include "tests/grid/features/FeaturesLibraryScope.h"
+#include "tests/grid/features/TwoGridViewsFixture.h"
 #include "tests/support/GridTestEditControl.h"
 #include "tests/support/GridTestHost.h"
 #include "tests/support/PaintSpy.h"
@@ -471,18 +472,13 @@ public:
 
 // Two views A and B of one document side by side in a shown window, sharing one parameter
 // object, with hints on: what the program's child frame holds when a table is split.
-class GXGridUpdateHintViews : public testing::Test
+class GXGridUpdateHintViews : public grid_features_test::CTwoGridViewsFixture<CCountingView>
 {
 protected:
+    GXGridUpdateHintViews() : CTwoGridViewsFixture("UpdateHintTest") {}
     void SetUp() override
     {
-        m_doc.m_bAutoDelete = FALSE;    // on the stack: not deleted with its last view
-        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300,
-                                      nullptr, nullptr));
-        m_a = NewView(0, AFX_IDW_PANE_FIRST);
-        m_b = NewView(200, AFX_IDW_PANE_FIRST + 1);
-        ASSERT_NE(m_a, nullptr);
-        ASSERT_NE(m_b, nullptr);
+        ASSERT_NO_FATAL_FAILURE(MakeViews());
         m_a->OnInitialUpdate();
         ASSERT_TRUE(m_a->SetRowCount(20));
         ASSERT_TRUE(m_a->SetColCount(5));
@@ -493,32 +489,6 @@ protected:
         AfxPumpPendingMessages();
         m_a->m_updates = m_b->m_updates = 0;
     }
-    void TearDown() override
-    {
-        if (m_parent.GetSafeHwnd() != nullptr)
-            m_parent.DestroyWindow();
-        AfxPumpPendingMessages();
-    }
-    CCountingView* NewView(int x, UINT id)
-    {
-        auto* view = new CCountingView;
-        CCreateContext context;
-        context.m_pCurrentDoc = &m_doc;
-        if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(x, 0, x + 200, 300),
-                          &m_parent, id, &context)) {
-            ADD_FAILURE() << "the view window was not made";
-            return nullptr;
-        }
-        return view;
-    }
-
-    CFeaturesLibraryScope m_library;
-    CWinApp m_app{"UpdateHintTest"};
-    CScriptedUiServices m_ui;
-    CDocument m_doc;
-    CWnd m_parent;
-    CCountingView* m_a = nullptr;
-    CCountingView* m_b = nullptr;
 };
 
 // A row height changed in A repaints the row in B, which neither changes the height again nor

@@ -2,20 +2,15 @@
 
 #include "views/graph/GraphObjectAttributes.h"
 
-#include "services/UserMessages.h"
-
 #include "data/TimestampTOU.h"
 #include "resources/Dialogs.h"
 #include "resources/Menus.h"
 
 #include "platform/core/TimeZone.h"
 #include "platform/graph/Graph.h"
-#include "platform/ui/framework/CreateContext.h"
-#include "platform/ui/framework/MessageLoop.h"
-#include "platform/ui/framework/View.h"
-#include "platform/ui/window/FrameworkIds.h"
 
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -99,34 +94,9 @@ CLoggerData MakeRecords(const CTime& first, int stepSeconds, const std::vector<i
     return data;
 }
 
-CGraphTestServices::CGraphTestServices() : m_previous(SetApplicationServices(this))
-{
-}
-
-CGraphTestServices::~CGraphTestServices()
-{
-    SetApplicationServices(m_previous);
-}
-
-LRESULT CGraphHostFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message >= 0x8000 && message < 0x8100)
-        m_posted.emplace_back(message, wParam);
-    if (message == WM_COMMAND)
-        m_commands.push_back(LOWORD(wParam));
-    return CFrameWnd::WindowProc(message, wParam, lParam);
-}
-
 GraphViewTest::GraphViewTest()
-    : m_appName(std::string("GraphViewTest.") +
-                testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "." +
-                testing::UnitTest::GetInstance()->current_test_info()->name())
+    : AnalysisViewTest("GraphViewTest", {"Graph", WS_OVERLAPPEDWINDOW, true})
 {
-    for (char& c : m_appName) {
-        if (c == '/')
-            c = '.';
-    }
-    m_app = std::make_unique<CWinApp>(m_appName.c_str());
     // Attribute files of earlier tests are in the shared settings folder.
     for (int kind = 1; kind <= 4; ++kind) {
         std::error_code ignored;
@@ -141,43 +111,6 @@ GraphViewTest::~GraphViewTest()
     CloseView();
 }
 
-CView* GraphViewTest::OpenView(CRuntimeClass* viewClass, CLoggerDataDoc* doc,
-                               const CParametersForView& parameters, int width, int height,
-                               const std::function<void(CView*)>& beforeUpdate)
-{
-    CCreateContext context;
-    context.m_pCurrentDoc = doc;
-    context.m_pNewViewClass = viewClass;
-    m_frame = new CGraphHostFrame;
-    if (!m_frame->Create(nullptr, "Graph", WS_OVERLAPPEDWINDOW, CRect(0, 0, width, height),
-                         nullptr, nullptr, 0, &context))
-        return nullptr;
-    m_app->m_pMainWnd = nullptr;
-    auto* view = dynamic_cast<CView*>(m_frame->GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE));
-    if (view == nullptr)
-        return nullptr;
-    // As the child frame does: the parameters first, then the initial update.
-    CParametersForView copy = parameters;
-    view->SendMessage(UM_PARAMETERS_CHANGED, reinterpret_cast<WPARAM>(&copy), 0);
-    if (beforeUpdate)
-        beforeUpdate(view);
-    m_frame->InitialUpdateFrame(doc, TRUE);
-    return view;
-}
-
-void GraphViewTest::CloseView()
-{
-    if (m_frame != nullptr && ::IsWindow(m_frame->m_hWnd))
-        m_frame->DestroyWindow();
-    m_frame = nullptr;
-    Pump();
-}
-
-void GraphViewTest::Pump()
-{
-    AfxPumpPendingMessages();
-}
-
 CLoggerDataDoc* GraphViewTest::SingleDoc(const CLoggerData& data, const CString& description)
 {
     auto* doc = new CLoggerDataDoc;
@@ -188,27 +121,10 @@ CLoggerDataDoc* GraphViewTest::SingleDoc(const CLoggerData& data, const CString&
     return doc;
 }
 
-CLoggerDataDoc* GraphViewTest::CombinedDoc(const std::vector<CLoggerData>& members)
-{
-    auto* doc = new CLoggerDataDoc;
-    doc->SetCombined();
-    int n = 0;
-    for (const CLoggerData& member : members) {
-        CString name;
-        name.Format("member%d.log", n++);
-        doc->AddMember(new CLoggerData(member), name);
-    }
-    return doc;
-}
-
 CParametersForView GraphViewTest::Parameters(CLoggerDataDoc* doc, std::vector<int> entries,
                                              int bucket, int zoom, int period, int days)
 {
-    CParametersForView parameters;
-    CArray<int, int> list;
-    for (int entry : entries)
-        list.Add(entry);
-    parameters.m_fileSelection.Set(list, doc);
+    CParametersForView parameters = AnalysisViewTest::Parameters(doc, std::move(entries));
     parameters.m_nBucketSizeID = bucket;
     parameters.m_nZoomID = zoom;
     parameters.m_nPeriodID = period;

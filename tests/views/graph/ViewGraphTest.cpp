@@ -3,6 +3,8 @@
 #include "tests/frame/DialogDriver.h"
 #include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/SaveFaultMatrix.h"
+#include "tests/views/common/RecordingDocumentDialogs.h"
+#include "tests/views/common/ViewExportSave.h"
 #include "tests/views/graph/GraphTestSupport.h"
 
 #include "services/UserMessages.h"
@@ -330,43 +332,18 @@ TEST_F(SaveTest, ExportIntoAMissingFolderShowsTheSystemText)
     EXPECT_EQ(shown[0].text, "Error writing to export file\r\nNo such file or directory");
 }
 
-// The graph's CSV export chosen over an earlier file; graphs export no rows.
-class CGraphExportSave final : public CSave
+// The graph's CSV export chosen over an earlier file; graphs export no rows, and a failure is
+// told with the system's text alone.
+class CGraphExportSave final : public CViewExportSave
 {
 public:
     CGraphExportSave(std::string folder, CScriptedUiServices& ui, CWnd* view)
-        : m_folder(std::move(folder)), m_ui(ui), m_view(view)
+        : CViewExportSave("graph CSV export", std::move(folder), "out.csv", ui, view, "")
     {
-    }
-    const char* Name() const override { return "graph CSV export"; }
-    std::string Folder() const override { return m_folder; }
-    std::string Target() const override { return m_folder + "/out.csv"; }
-    std::optional<std::string> OldBytes() const override { return "an earlier export"; }
-    void Prepare() override
-    {
-        CScriptedUiServices::CFileAnswer answer;
-        answer.paths.push_back(Target().c_str());
-        m_ui.AnswerFile(answer);
-        m_shownBefore = m_ui.Shown().size();
-    }
-    bool Run() override
-    {
-        m_view->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
-        return m_ui.Shown().size() == m_shownBefore;
-    }
-    void ExpectSaved() override { EXPECT_EQ(ReadWholeFile(Target()), std::string()); }
-    void ExpectFailureTold(EFileCall, int error) override
-    {
-        ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
-        EXPECT_EQ(m_ui.Shown().back().text,
-                  CString("Error writing to export file\r\n") + std::strerror(error));
     }
 
-private:
-    std::string m_folder;
-    CScriptedUiServices& m_ui;
-    CWnd* m_view;
-    std::size_t m_shownBefore = 0;
+protected:
+    CString ErrorText(int error) const override { return std::strerror(error); }
 };
 
 // Made by truncating the chosen file, the export used to leave it empty whatever failed.
@@ -406,28 +383,6 @@ TEST_F(SaveTest, SaveWritesTheDocumentToItsPath)
     EXPECT_TRUE(m_ui.FileDialogs().empty());
     EXPECT_EQ(std::filesystem::file_size(path), saved);
 }
-
-// Records which load and cost the editors were opened on.
-class CRecordingDocumentDialogs : public IDataDocumentDialogs
-{
-public:
-    CRecordingDocumentDialogs() : m_previous(SetDataDocumentDialogs(this)) {}
-    ~CRecordingDocumentDialogs() override { SetDataDocumentDialogs(m_previous); }
-    int EditKW(float current, float&) override
-    {
-        m_opened.push_back(current);
-        return IDCANCEL;
-    }
-    int EditKWhCost(float current, float&) override
-    {
-        m_opened.push_back(current);
-        return IDCANCEL;
-    }
-    std::vector<float> m_opened;
-
-private:
-    IDataDocumentDialogs* m_previous;
-};
 
 TEST_F(ViewGraphTest, LoadAndCostCommandsTakeTheSingleSelectedMember)
 {

@@ -7,6 +7,7 @@
 #include "services/UserMessages.h"
 #include "data/MajorPeriod.h"
 #include "data/MinorPeriod.h"
+#include "tests/views/common/EveryDayWindow.h"
 #include "data/RateScheduleCheck.h"
 #include "resources/resource.h"
 
@@ -23,16 +24,6 @@
 namespace {
 
 constexpr int kQuarter = 2;
-
-// Every day of the year, sh:sm to eh:em inclusive.
-CMinorPeriod Window(int sh, int sm, int eh, int em)
-{
-    CMinorPeriod minor;
-    minor.SetDayType(CMinorPeriod::AllDays);
-    minor.SetTimes(sh, sm, eh, em);
-    minor.Validate();
-    return minor;
-}
 
 struct PeriodSpec
 {
@@ -67,7 +58,7 @@ CRateSchedule Split(int count)
         CString name;
         name.Format("P%d", i);
         periods.push_back({name, static_cast<COLORREF>(0x010101 * (i + 1)),
-                           {Window(from, 0, to - 1, 59)}});
+                           {EveryDayWindow(from, 0, to - 1, 59)}});
     }
     return Schedule(periods);
 }
@@ -255,7 +246,8 @@ TEST_F(RateScheduleGraphTest, OverlapTakesTheLastOwnersColour)
     // A 00:00 to 12:14, B 12:00 to 23:59: the 12:00 bucket is in both. The owners are listed
     // from the highest period down and the last one wins: A.
     CViewRateScheduleGraph* view = OpenWith(Schedule(
-        {{"A", 0x0000AA, {Window(0, 0, 12, 14)}}, {"B", 0x00BB00, {Window(12, 0, 23, 59)}}}));
+        {{"A", 0x0000AA, {EveryDayWindow(0, 0, 12, 14)}},
+         {"B", 0x00BB00, {EveryDayWindow(12, 0, 23, 59)}}}));
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(CountShown(IDS_RS_OVERLAP_IN_ANALYSIS), 1);
     EXPECT_TRUE(m_dialogs.m_calls.empty());
@@ -271,7 +263,8 @@ TEST_F(RateScheduleGraphTest, GapAtTheFirstCheckTakesTheChosenGapColour)
     m_dialogs.m_gapColor = 0x00C0FFEE;
     // Nothing covers 12:00 to 12:14.
     const CRateSchedule gap = Schedule(
-        {{"A", 0x0000AA, {Window(0, 0, 11, 59)}}, {"B", 0x00BB00, {Window(12, 15, 23, 59)}}});
+        {{"A", 0x0000AA, {EveryDayWindow(0, 0, 11, 59)}},
+         {"B", 0x00BB00, {EveryDayWindow(12, 15, 23, 59)}}});
     CViewRateScheduleGraph* view = OpenWith(gap);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(m_dialogs.m_calls, std::vector<std::string>{"GapColor"});

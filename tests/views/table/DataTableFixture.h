@@ -2,9 +2,12 @@
 
 #include "tests/support/RecordingDC.h"
 #include "tests/support/SaveFaultMatrix.h"
+#include "tests/views/common/ViewExportSave.h"
 #include "tests/views/table/A123Fixture.h"
+#include "tests/views/table/ProgressProbe.h"
 #include "tests/views/table/TableTestSupport.h"
 
+#include "services/UserMessages.h"
 #include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"
 #include "grid/engine/GXStyle.h"
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -77,92 +81,16 @@ inline std::vector<CRec> WorkingDays(LONG first, int days)
     return records;
 }
 
-// The progress window of an export: how often it showed, its caption and text; with cancel,
-// its Cancel button is clicked as soon as the export pumps its messages.
-class CProgressProbe
-{
-public:
-    explicit CProgressProbe(bool cancel) : m_cancel(cancel)
-    {
-        s_probe = this;
-        m_previous = AfxSetInitDialogHook(&Hook);
-    }
-    ~CProgressProbe()
-    {
-        AfxSetInitDialogHook(m_previous);
-        s_probe = nullptr;
-    }
-    CProgressProbe(const CProgressProbe&) = delete;
-    CProgressProbe& operator=(const CProgressProbe&) = delete;
-
-    int shown = 0;
-    CString caption;
-    CString text;
-
-private:
-    static void Hook(HWND hDlg, UINT id)
-    {
-        if (id != static_cast<UINT>(IDD_PROGRESS))
-            return;
-        ++s_probe->shown;
-        char buffer[512] = "";
-        ::GetWindowText(hDlg, buffer, sizeof buffer);
-        s_probe->caption = buffer;
-        ::GetDlgItemText(hDlg, IDC_PROGRESS_TEXT, buffer, sizeof buffer);
-        s_probe->text = buffer;
-        if (!s_probe->m_cancel)
-            return;
-        QTimer::singleShot(0, [hDlg]() {
-            if (::IsWindow(hDlg))
-                QTest::mouseClick(WidgetFromHandle(::GetDlgItem(hDlg, IDCANCEL)),
-                                  Qt::LeftButton);
-        });
-    }
-
-    static inline CProgressProbe* s_probe = nullptr;
-    bool m_cancel = false;
-    AfxInitDialogHook m_previous = nullptr;
-};
-
 // A data table's CSV export through Save As over an earlier file, for the write-fault matrix.
-class CDataTableExportSave final : public CSave
+class CDataTableExportSave final : public CViewExportSave
 {
 public:
     CDataTableExportSave(std::string folder, CScriptedUiServices& ui, CWnd* view,
                          std::string expected)
-        : m_folder(std::move(folder)), m_ui(ui), m_view(view), m_expected(std::move(expected))
+        : CViewExportSave("data table CSV export", std::move(folder), "table.csv", ui, view,
+                          std::move(expected))
     {
     }
-    const char* Name() const override { return "data table CSV export"; }
-    std::string Folder() const override { return m_folder; }
-    std::string Target() const override { return m_folder + "/table.csv"; }
-    std::optional<std::string> OldBytes() const override { return "an earlier export"; }
-    void Prepare() override
-    {
-        CScriptedUiServices::CFileAnswer answer;
-        answer.paths.push_back(Target().c_str());
-        m_ui.AnswerFile(answer);
-        m_shownBefore = m_ui.Shown().size();
-    }
-    bool Run() override
-    {
-        m_view->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
-        return m_ui.Shown().size() == m_shownBefore;
-    }
-    void ExpectSaved() override { EXPECT_EQ(ReadWholeFile(Target()), m_expected); }
-    void ExpectFailureTold(EFileCall, int error) override
-    {
-        ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
-        EXPECT_EQ(m_ui.Shown().back().text, CString("Error writing to export file\r\n") +
-                                                FileErrorText(error, Target()).c_str());
-    }
-
-private:
-    std::string m_folder;
-    CScriptedUiServices& m_ui;
-    CWnd* m_view;
-    std::string m_expected;
-    std::size_t m_shownBefore = 0;
 };
 
 // The tables of this folder on documents of their own.
@@ -176,20 +104,7 @@ protected:
         A123Options options;
         if (kW > 0.0f)
             options.connectedLoadKW = kW;
-        const std::vector<BYTE> bytes = A123LogBytes(options);
-        const std::string path = m_folder.File("A123.log");
-        {
-            std::ofstream out(path, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<std::streamsize>(bytes.size()));
-        }
-        auto* doc = new CLoggerDataDoc;
-        if (!doc->OnOpenDocument(path.c_str())) {
-            delete doc;
-            return nullptr;
-        }
-        doc->SetPathName(path.c_str(), FALSE);
-        return doc;
+        return A123Doc(options);
     }
     // A single-file document of the data.
     static CLoggerDataDoc* Single(const CLoggerData& data)
@@ -213,6 +128,38 @@ protected:
         answer.paths.push_back(path.c_str());
         m_ui.AnswerFile(answer);
         view->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
+    }
+    // Save As to path writes the expected CSV under one progress window of the caption that
+    // names the file, and tells nothing.
+    void ExpectCsvExport(CView* view, const std::string& path, const std::string& expected,
+                         const char* caption)
+    {
+        CProgressProbe probe(false);
+        SaveAs(view, path);
+        EXPECT_EQ(ReadWholeFile(path), expected);
+        EXPECT_EQ(probe.shown, 1);
+        EXPECT_EQ(probe.caption, caption);
+        EXPECT_EQ(probe.text, path.c_str());
+        EXPECT_TRUE(m_ui.Shown().empty());
+    }
+    // An export whose progress window is cancelled at once leaves no file and tells nothing.
+    void ExpectCancelledExportLeavesNoFile(CView* view)
+    {
+        const std::string path = m_folder.File("cancelled.csv");
+        CProgressProbe probe(true);
+        SaveAs(view, path);
+        EXPECT_EQ(probe.shown, 1);
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_TRUE(m_ui.Shown().empty());
+    }
+    // After a pump, the frame was asked for the Summary and told of the inconsistent data.
+    void ExpectHandedOverToTheSummary()
+    {
+        Pump();
+        EXPECT_EQ(m_frame->m_posted,
+                  (std::vector<std::pair<UINT, WPARAM>>{
+                      {UM_SELECT_ANALYSIS, ID_ANALYSIS_SUMMARY},
+                      {UM_RELAY_TO_VIEW, UM_DATA_INCONSISTENT}}));
     }
     // The columns the grid shows, from 1 to the column count.
     static std::vector<ROWCOL> ShownColumns(CGXGridCore& grid)

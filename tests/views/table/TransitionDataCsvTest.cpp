@@ -11,6 +11,7 @@
 #include "tests/frame/LocaleItems.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UserLocaleScope.h"
+#include "tests/views/table/ProgressProbe.h"
 
 #include <QTest>
 #include <QTimer>
@@ -320,51 +321,6 @@ TEST_F(TransitionCsv, CellTexts)
         EXPECT_STREQ(text, c.text);
     }
 }
-
-// The progress window: its caption and text, and its Cancel, clicked as soon as it shows.
-class CProgressProbe
-{
-public:
-    explicit CProgressProbe(bool cancel)
-    {
-        s_probe = this;
-        m_cancel = cancel;
-        m_previous = AfxSetInitDialogHook(&Hook);
-    }
-    ~CProgressProbe()
-    {
-        AfxSetInitDialogHook(m_previous);
-        s_probe = nullptr;
-    }
-
-    int shown = 0;
-    CString caption;
-    CString text;
-
-private:
-    static void Hook(HWND hDlg, UINT id)
-    {
-        ASSERT_EQ(id, static_cast<UINT>(IDD_PROGRESS));
-        ++s_probe->shown;
-        char buffer[512] = "";
-        ::GetWindowText(hDlg, buffer, sizeof buffer);
-        s_probe->caption = buffer;
-        ::GetDlgItemText(hDlg, IDC_PROGRESS_TEXT, buffer, sizeof buffer);
-        s_probe->text = buffer;
-        if (!s_probe->m_cancel)
-            return;
-        // Once the window shows and the export pumps its messages.
-        QTimer::singleShot(0, [hDlg]() {
-            if (::IsWindow(hDlg))
-                QTest::mouseClick(WidgetFromHandle(::GetDlgItem(hDlg, IDCANCEL)),
-                                  Qt::LeftButton);
-        });
-    }
-
-    static inline CProgressProbe* s_probe = nullptr;
-    bool m_cancel = false;
-    AfxInitDialogHook m_previous = nullptr;
-};
 
 std::vector<Rec> ManyRecords(int count)
 {

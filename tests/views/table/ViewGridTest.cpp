@@ -16,6 +16,8 @@
 #include "tests/support/PrintTestSupport.h"
 #include "tests/support/SaveFaultMatrix.h"
 #include "tests/support/UserInput.h"
+#include "tests/views/common/RecordingDocumentDialogs.h"
+#include "tests/views/common/ViewExportSave.h"
 #include "tests/views/table/TableTestSupport.h"
 
 #include "platform/core/StdioFile.h"
@@ -566,55 +568,14 @@ TEST_F(ViewGridTest, CsvIntoAMissingFolderTellsTheReason)
     EXPECT_EQ(m_ui.Shown()[0].nType & MB_ICONMASK, 0u);
 }
 
-// A table's CSV export over an earlier file.
-class CTableExportSave final : public CSave
-{
-public:
-    CTableExportSave(std::string folder, CScriptedUiServices& ui, CWnd* view)
-        : m_folder(std::move(folder)), m_ui(ui), m_view(view)
-    {
-    }
-    const char* Name() const override { return "table CSV export"; }
-    std::string Folder() const override { return m_folder; }
-    std::string Target() const override { return m_folder + "/out.csv"; }
-    std::optional<std::string> OldBytes() const override { return "an earlier export"; }
-    void Prepare() override
-    {
-        CScriptedUiServices::CFileAnswer answer;
-        answer.paths.push_back(Target().c_str());
-        m_ui.AnswerFile(answer);
-        m_shownBefore = m_ui.Shown().size();
-    }
-    bool Run() override
-    {
-        m_view->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
-        return m_ui.Shown().size() == m_shownBefore;
-    }
-    void ExpectSaved() override
-    {
-        EXPECT_EQ(ReadWholeFile(Target()), std::string("a,1.2\r\nb,2.2\r\nc,3.2\r\n"));
-    }
-    void ExpectFailureTold(EFileCall, int error) override
-    {
-        ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
-        EXPECT_EQ(m_ui.Shown().back().text, CString("Error writing to export file\r\n") +
-                                                FileErrorText(error, Target()).c_str());
-    }
-
-private:
-    std::string m_folder;
-    CScriptedUiServices& m_ui;
-    CWnd* m_view;
-    std::size_t m_shownBefore = 0;
-};
-
 TEST_F(ViewGridTest, EveryFaultOfTheExportLeavesTheOldFile)
 {
     g_setup.csv = TRUE;
     CTestTable* view = OpenA123();
     ASSERT_NE(view, nullptr);
     CFaultyFileSystemCalls calls;
-    CTableExportSave save(m_folder.File("exports"), m_ui, view);
+    CViewExportSave save("table CSV export", m_folder.File("exports"), "out.csv", m_ui, view,
+                         "a,1.2\r\nb,2.2\r\nc,3.2\r\n");
     ExpectEveryFaultLeavesTheOldFile(calls, save);
 }
 
@@ -682,28 +643,6 @@ TEST_F(ViewGridTest, SaveOfANewDocumentAsksForAName)
     ASSERT_EQ(m_ui.FileDialogs().size(), 1u);
     EXPECT_TRUE(std::filesystem::exists(path));
 }
-
-// Records which member the load and cost editors were opened for.
-class CRecordingDocumentDialogs : public IDataDocumentDialogs
-{
-public:
-    CRecordingDocumentDialogs() : m_previous(SetDataDocumentDialogs(this)) {}
-    ~CRecordingDocumentDialogs() override { SetDataDocumentDialogs(m_previous); }
-    int EditKW(float current, float&) override
-    {
-        m_opened.push_back(current);
-        return IDCANCEL;
-    }
-    int EditKWhCost(float current, float&) override
-    {
-        m_opened.push_back(current);
-        return IDCANCEL;
-    }
-    std::vector<float> m_opened;
-
-private:
-    IDataDocumentDialogs* m_previous;
-};
 
 // The editors open on the one member shown; several shown is the combined file's refusal.
 TEST_F(ViewGridTest, LoadAndCostCommandsEditTheMemberShown)

@@ -296,10 +296,7 @@ TEST_F(LoadProfileData, UnusableDataHandsOverToTheSummaryOnce)
         OpenTable(Single(Records({{kMay13, kWasOff}})), {0}, kOneHour);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(m_ui.Shown().size(), 1u);
-    Pump();
-    EXPECT_EQ(m_frame->m_posted,
-              (std::vector<std::pair<UINT, WPARAM>>{{UM_SELECT_ANALYSIS, ID_ANALYSIS_SUMMARY},
-                                                    {UM_RELAY_TO_VIEW, UM_DATA_INCONSISTENT}}));
+    ExpectHandedOverToTheSummary();
 }
 
 std::string A123DailyCsv()
@@ -342,14 +339,8 @@ TEST_F(LoadProfileData, CsvOfA123DailyByTheHour)
 {
     CViewLoadProfileData* view = OpenTable(A123(2.0f), {0}, kOneHour);
     ASSERT_NE(view, nullptr);
-    const std::string path = m_folder.File("A123 profile.CSV");
-    CProgressProbe probe(false);
-    SaveAs(view, path);
-    EXPECT_EQ(ReadWholeFile(path), A123DailyCsv());
-    EXPECT_EQ(probe.shown, 1);
-    EXPECT_EQ(probe.caption, "Export Load Profile Data");
-    EXPECT_EQ(probe.text, path.c_str());
-    EXPECT_TRUE(m_ui.Shown().empty());
+    ExpectCsvExport(view, m_folder.File("A123 profile.CSV"), A123DailyCsv(),
+                    "Export Load Profile Data");
 }
 
 // A weekly profile adds the Day field and a fifth comma to the header lines; the kW field is
@@ -406,12 +397,7 @@ TEST_F(LoadProfileData, CancelledExportLeavesNoFile)
 {
     CViewLoadProfileData* view = OpenTable(A123(2.0f), {0}, k5Minutes, kWeekly);
     ASSERT_NE(view, nullptr);
-    const std::string path = m_folder.File("cancelled.csv");
-    CProgressProbe probe(true);
-    SaveAs(view, path);
-    EXPECT_EQ(probe.shown, 1);
-    EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_TRUE(m_ui.Shown().empty());
+    ExpectCancelledExportLeavesNoFile(view);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "data/LoggerDataDoc.h"
 #include "data/MajorPeriod.h"
 #include "data/MinorPeriod.h"
+#include "tests/views/common/EveryDayWindow.h"
 #include "data/RateSchedule.h"
 #include "data/RateScheduleCheck.h"
 #include "data/TimestampTOU.h"
@@ -30,16 +31,6 @@
 #include <vector>
 
 namespace {
-
-// Every day of the year, sh:sm to eh:em, the end minute included.
-CMinorPeriod Window(int sh, int sm, int eh, int em)
-{
-    CMinorPeriod minor;
-    minor.SetDayType(CMinorPeriod::AllDays);
-    minor.SetTimes(sh, sm, eh, em);
-    minor.Validate();
-    return minor;
-}
 
 struct PeriodSpec
 {
@@ -69,16 +60,16 @@ CRateSchedule Schedule(const std::vector<PeriodSpec>& periods)
 // evening 16:00-23:59 (its last ON hour, 16:00-17:00), at 0, 0.12 and 0.20 $ per kWh.
 CRateSchedule ThreePeriods()
 {
-    return Schedule({{"Night", 0.0f, {Window(0, 0, 7, 59)}},
-                     {"Day", 0.12f, {Window(8, 0, 15, 59)}},
-                     {"Evening", 0.20f, {Window(16, 0, 23, 59)}}});
+    return Schedule({{"Night", 0.0f, {EveryDayWindow(0, 0, 7, 59)}},
+                     {"Day", 0.12f, {EveryDayWindow(8, 0, 15, 59)}},
+                     {"Evening", 0.20f, {EveryDayWindow(16, 0, 23, 59)}}});
 }
 
 // A123's day in two at noon, 0.12 $ per kWh each.
 CRateSchedule TwoPeriods()
 {
-    return Schedule({{"AM", 0.12f, {Window(0, 0, 11, 59)}},
-                     {"PM", 0.12f, {Window(12, 0, 23, 59)}}});
+    return Schedule({{"AM", 0.12f, {EveryDayWindow(0, 0, 11, 59)}},
+                     {"PM", 0.12f, {EveryDayWindow(12, 0, 23, 59)}}});
 }
 
 void Store(const CRateSchedule& schedule)
@@ -169,35 +160,9 @@ protected:
     }
     ~RateScheduleSummaryTest() override { g_rateScheduleCheckPending = m_checkPending; }
 
-    CLoggerDataDoc* A123(const A123Options& options)
+    CViewRateScheduleSummary* OpenA123(const A123Options& options = A123LoadAndCost())
     {
-        const std::string path = m_folder.File("A123.log");
-        {
-            const std::vector<BYTE> bytes = A123LogBytes(options);
-            std::ofstream out(path, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<std::streamsize>(bytes.size()));
-        }
-        auto* doc = new CLoggerDataDoc;
-        if (!doc->OnOpenDocument(path.c_str())) {
-            delete doc;
-            return nullptr;
-        }
-        doc->SetPathName(path.c_str(), FALSE);
-        return doc;
-    }
-    // A123 with 2.0 kW at $0.10, 9.0 h on since its reset.
-    static A123Options WithLoad()
-    {
-        A123Options options;
-        options.connectedLoadKW = 2.0f;
-        options.costPerKWh = 0.10f;
-        options.onTimeSinceReset = 90;
-        return options;
-    }
-    CViewRateScheduleSummary* OpenA123(const A123Options& options = WithLoad())
-    {
-        CLoggerDataDoc* doc = A123(options);
+        CLoggerDataDoc* doc = A123Doc(options);
         if (doc == nullptr)
             return nullptr;
         return Open<CViewRateScheduleSummary>(doc, Parameters(doc, {0}));
@@ -414,9 +379,10 @@ TEST_F(RateScheduleSummaryTest, CoverageWarningOncePerEdit)
         UINT box;
     };
     const Case cases[] = {
-        {"Gap", Schedule({{"AM", 0.1f, {Window(0, 0, 11, 59)}}}), IDS_RS_GAP_IN_ANALYSIS},
+        {"Gap", Schedule({{"AM", 0.1f, {EveryDayWindow(0, 0, 11, 59)}}}), IDS_RS_GAP_IN_ANALYSIS},
         {"Overlap",
-         Schedule({{"A", 0.1f, {Window(0, 0, 12, 14)}}, {"B", 0.1f, {Window(12, 0, 23, 59)}}}),
+         Schedule({{"A", 0.1f, {EveryDayWindow(0, 0, 12, 14)}},
+                   {"B", 0.1f, {EveryDayWindow(12, 0, 23, 59)}}}),
          IDS_RS_OVERLAP_IN_ANALYSIS},
     };
     for (const Case& c : cases) {

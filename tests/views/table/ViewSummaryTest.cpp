@@ -89,35 +89,6 @@ CLoggerData Records(const CString& serial, const CDataSpec& spec)
 class ViewSummaryTest : public TableViewTest
 {
 protected:
-    // A123 with the user values given, read from "A123.log" as File Open reads it.
-    CLoggerDataDoc* A123With(const A123Options& options,
-                             const std::function<void(std::vector<BYTE>&)>& change = {})
-    {
-        const std::string path = m_folder.File("A123.log");
-        {
-            std::vector<BYTE> bytes = A123LogBytes(options);
-            if (change)
-                change(bytes);
-            std::ofstream out(path, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<std::streamsize>(bytes.size()));
-        }
-        auto* doc = new CLoggerDataDoc;
-        if (!doc->OnOpenDocument(path.c_str())) {
-            delete doc;
-            return nullptr;
-        }
-        doc->SetPathName(path.c_str(), FALSE);
-        return doc;
-    }
-    static A123Options LoadAndCost()
-    {
-        A123Options options;
-        options.connectedLoadKW = 2.0f;
-        options.costPerKWh = 0.10f;
-        options.onTimeSinceReset = 90;
-        return options;
-    }
     CViewSummary* OpenSummary(CLoggerDataDoc* doc, std::vector<int> shown = {0})
     {
         return doc != nullptr ? Open<CViewSummary>(doc, Parameters(doc, std::move(shown)))
@@ -175,7 +146,7 @@ using Rows = std::vector<std::pair<ROWCOL, std::pair<std::string, std::string>>>
 // OFF, 08:00 Turned ON, 17:00 Turned OFF; 9.0 h on since reset; 2.0 kW at $0.10 per kWh.
 TEST_F(ViewSummaryTest, A123ShowsTheHandDerivedValues)
 {
-    CViewSummary* view = OpenSummary(A123With(LoadAndCost()));
+    CViewSummary* view = OpenSummary(A123Doc(A123LoadAndCost()));
     ASSERT_NE(view, nullptr);
     const Rows expected = {
         {1, {"A123.log", ""}},
@@ -214,7 +185,7 @@ TEST_F(ViewSummaryTest, WithoutLoadAndCostNoEnergyIsNamed)
 {
     A123Options options;
     options.onTimeSinceReset = 90;
-    CViewSummary* view = OpenSummary(A123With(options));
+    CViewSummary* view = OpenSummary(A123Doc(options));
     ASSERT_NE(view, nullptr);
     const Rows expected = {
         {6, {"9.00", "hrs"}},
@@ -231,7 +202,7 @@ TEST_F(ViewSummaryTest, WithoutLoadAndCostNoEnergyIsNamed)
 
 TEST_F(ViewSummaryTest, LabelsNameEveryRow)
 {
-    CViewSummary* view = OpenSummary(A123With({}));
+    CViewSummary* view = OpenSummary(A123Doc({}));
     ASSERT_NE(view, nullptr);
     const std::vector<std::pair<ROWCOL, std::string>> labels = {
         {1, "Data File Name:"}, {7, "Percent On Since Reset:"}, {8, ""},
@@ -254,7 +225,7 @@ TEST_F(ViewSummaryTest, LabelsNameEveryRow)
 // takes the document back with the cell.
 TEST_F(ViewSummaryTest, TypingTheLoadReachesTheDocumentAndUndoTakesItBack)
 {
-    CLoggerDataDoc* doc = A123With(LoadAndCost());
+    CLoggerDataDoc* doc = A123Doc(A123LoadAndCost());
     ASSERT_NE(doc, nullptr);
     doc->SetTitle("A123.log");
     CViewSummary* view = OpenSummary(doc);
@@ -329,7 +300,7 @@ TEST_F(ViewSummaryTest, ValuesThatCannotBeFormedShowWords)
 // average, not an endless one.
 TEST_F(ViewSummaryTest, OffTimeWithoutTurnOffsHasNoAverage)
 {
-    CViewSummary* view = OpenSummary(A123With({}, [](std::vector<BYTE>& bytes) {
+    CViewSummary* view = OpenSummary(A123Doc({}, [](std::vector<BYTE>& bytes) {
         WriteU16LE(bytes.data() + 88, 0);    // OFF periods
     }));
     ASSERT_NE(view, nullptr);
@@ -354,7 +325,7 @@ TEST_F(ViewSummaryTest, TooFewRecordsLeaveTheTableEmpty)
 
 TEST_F(ViewSummaryTest, InconsistentDataIsExplained)
 {
-    CViewSummary* view = OpenSummary(A123With({}));
+    CViewSummary* view = OpenSummary(A123Doc({}));
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->SendMessage(UM_DATA_INCONSISTENT, 0, 0), 0);
     ASSERT_EQ(m_ui.Shown().size(), 1u);
@@ -367,7 +338,7 @@ TEST_F(ViewSummaryTest, InconsistentDataIsExplained)
 // The data's first and last record are shown, never edited: typing there changes nothing.
 TEST_F(ViewSummaryTest, DataStartAndEndCannotBeEdited)
 {
-    CLoggerDataDoc* doc = A123With(LoadAndCost());
+    CLoggerDataDoc* doc = A123Doc(A123LoadAndCost());
     CViewSummary* view = OpenSummary(doc);
     ASSERT_NE(view, nullptr);
     for (ROWCOL row : {12u, 13u}) {
@@ -415,7 +386,7 @@ TEST_F(ViewSummaryTest, AMemberShownAloneIsSummarisedOnItsOwn)
 // data stays unedited.
 TEST_F(ViewSummaryTest, ALoadThatIsNoNumberIsRefused)
 {
-    CLoggerDataDoc* doc = A123With(LoadAndCost());
+    CLoggerDataDoc* doc = A123Doc(A123LoadAndCost());
     CViewSummary* view = OpenSummary(doc);
     ASSERT_NE(view, nullptr);
     TypeInto(view, 9, 3, Spaced("2x"));
@@ -445,7 +416,7 @@ TEST_F(ViewSummaryTest, ALoadThatIsNoNumberIsRefused)
 
 TEST_F(ViewSummaryTest, TypingTheDescriptionReachesTheDocument)
 {
-    CLoggerDataDoc* doc = A123With({});
+    CLoggerDataDoc* doc = A123Doc({});
     CViewSummary* view = OpenSummary(doc);
     ASSERT_NE(view, nullptr);
     TypeInto(view, 3, 3, Spaced("pump 2"));
@@ -459,7 +430,7 @@ TEST_F(ViewSummaryTest, TypingTheDescriptionReachesTheDocument)
 // longer be undone over it.
 TEST_F(ViewSummaryTest, ChangesMadeElsewhereShowAndEndTheUndoSteps)
 {
-    CLoggerDataDoc* doc = A123With(LoadAndCost());
+    CLoggerDataDoc* doc = A123Doc(A123LoadAndCost());
     CViewSummary* view = OpenSummary(doc);
     ASSERT_NE(view, nullptr);
     TypeInto(view, 9, 3, "3");
@@ -484,13 +455,13 @@ TEST_F(ViewSummaryTest, ChangesMadeElsewhereShowAndEndTheUndoSteps)
 // it.
 TEST_F(ViewSummaryTest, TwoSummariesOfOneDocumentBothFollowIt)
 {
-    CLoggerDataDoc* doc = A123With(LoadAndCost());
+    CLoggerDataDoc* doc = A123Doc(A123LoadAndCost());
     CViewSummary* first = OpenSummary(doc);
     ASSERT_NE(first, nullptr);
     CCreateContext context;
     context.m_pCurrentDoc = doc;
     context.m_pNewViewClass = RUNTIME_CLASS(CViewSummary);
-    auto* frame = new CTableHostFrame;
+    auto* frame = new CViewHostFrame;
     ASSERT_TRUE(frame->Create(nullptr, "Second", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                               CRect(0, 0, 640, 480), nullptr, nullptr, 0, &context));
     auto* second =
@@ -499,7 +470,7 @@ TEST_F(ViewSummaryTest, TwoSummariesOfOneDocumentBothFollowIt)
     CParametersForView parameters = Parameters(doc, {0});
     second->SendMessage(UM_PARAMETERS_CHANGED, reinterpret_cast<WPARAM>(&parameters), 0);
     frame->InitialUpdateFrame(doc, TRUE);
-    auto* countingFrame = new CTableHostFrame;
+    auto* countingFrame = new CViewHostFrame;
     context.m_pNewViewClass = RUNTIME_CLASS(CCountingView);
     ASSERT_TRUE(countingFrame->Create(nullptr, "Counting", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                       CRect(0, 0, 320, 240), nullptr, nullptr, 0, &context));
@@ -544,7 +515,7 @@ TEST_F(ViewSummaryTest, OnlyAnotherSelectionFillsTheTableAgain)
 // says nothing. Any other name saves the data file.
 TEST_F(ViewSummaryTest, SaveAsOffersNoCsv)
 {
-    CViewSummary* view = OpenSummary(A123With({}));
+    CViewSummary* view = OpenSummary(A123Doc({}));
     ASSERT_NE(view, nullptr);
     for (const char* name : {"table.csv", "copy.log"}) {
         SCOPED_TRACE(name);
@@ -566,7 +537,7 @@ TEST_F(ViewSummaryTest, SaveAsOffersNoCsv)
 // Edit > Copy takes the texts as the table shows them, tab-separated, CR LF line ends.
 TEST_F(ViewSummaryTest, CopyTakesTheShownTexts)
 {
-    CViewSummary* view = OpenSummary(A123With(LoadAndCost()));
+    CViewSummary* view = OpenSummary(A123Doc(A123LoadAndCost()));
     ASSERT_NE(view, nullptr);
     view->SetSelection(CGXRange().SetWholeRows(5, 7));
     view->SendMessage(WM_COMMAND, ID_EDIT_COPY, 0);
@@ -585,7 +556,7 @@ TEST_F(ViewSummaryTest, CopyTakesTheShownTexts)
 // Drawn once the layout timer has run: labels, values and units as the table shows them.
 TEST_F(ViewSummaryTest, TheTableDrawsItsTexts)
 {
-    CViewSummary* view = OpenSummary(A123With(LoadAndCost()));
+    CViewSummary* view = OpenSummary(A123Doc(A123LoadAndCost()));
     ASSERT_NE(view, nullptr);
     m_clock.Advance(CViewGrid::kLayoutTimerMs);
     Pump();

@@ -337,10 +337,7 @@ TEST_F(TimeSeriesData, UnusableDataHandsOverToTheSummary)
     EXPECT_EQ(m_ui.Shown()[0].nType, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
     EXPECT_FALSE(view->IsInitialised());
     EXPECT_EQ(view->GetColCount(), 0u);
-    Pump();
-    EXPECT_EQ(m_frame->m_posted,
-              (std::vector<std::pair<UINT, WPARAM>>{{UM_SELECT_ANALYSIS, ID_ANALYSIS_SUMMARY},
-                                                    {UM_RELAY_TO_VIEW, UM_DATA_INCONSISTENT}}));
+    ExpectHandedOverToTheSummary();
 }
 
 // One member that cannot be used (half an hour holds no hour) is told once and left out; the
@@ -415,14 +412,8 @@ TEST_F(TimeSeriesData, CsvOfA123ByTheHour)
 {
     CViewTimeSeriesData* view = OpenTable(A123(2.0f), {0}, kOneHour);
     ASSERT_NE(view, nullptr);
-    const std::string path = m_folder.File("A123 hourly.csv");
-    CProgressProbe probe(false);
-    SaveAs(view, path);
-    EXPECT_EQ(ReadWholeFile(path), A123HourlyCsv());
-    EXPECT_EQ(probe.shown, 1);
-    EXPECT_EQ(probe.caption, "Export Time Series Data");
-    EXPECT_EQ(probe.text, path.c_str());
-    EXPECT_TRUE(m_ui.Shown().empty());
+    ExpectCsvExport(view, m_folder.File("A123 hourly.csv"), A123HourlyCsv(),
+                    "Export Time Series Data");
 }
 
 // With several members the load-weighted share is a field of its own; without a load the
@@ -475,12 +466,7 @@ TEST_F(TimeSeriesData, CancelledExportLeavesNoFile)
     CViewTimeSeriesData* view =
         OpenTable(Single(Records(WorkingDays(kMay13, 5))), {0}, kOneMinute);
     ASSERT_NE(view, nullptr);
-    const std::string path = m_folder.File("cancelled.csv");
-    CProgressProbe probe(true);
-    SaveAs(view, path);
-    EXPECT_EQ(probe.shown, 1);
-    EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_TRUE(m_ui.Shown().empty());
+    ExpectCancelledExportLeavesNoFile(view);
 }
 
 } // namespace
