@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -90,7 +91,11 @@ public:
         m_pageText = new QLabel(bar);
         bar->addWidget(m_pageText);
         m_pages->m_onChange = [this] { UpdateBar(); };
-        resize(800, 900);
+        // A Letter page at the first zoom, or what the screen has room for.
+        QSize size(800, 900);
+        if (const QScreen* shown = screen())
+            size = size.boundedTo(shown->availableGeometry().size());
+        resize(size);
     }
 
     ~CPrintPreviewWindow() override
