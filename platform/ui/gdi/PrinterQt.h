@@ -1,7 +1,7 @@
 #pragma once
 
 // Inside platform/ui (and its tests) only: the Qt side of printing — the paper of a DEVMODE
-// as a Qt page layout, and the preview window's widget for tests that check what it shows.
+// as a Qt page layout, and the preview window's page area for tests that check what it shows.
 
 #include "platform/ui/gdi/WinPrint.h"
 
@@ -9,7 +9,7 @@
 #include <QPageSize>
 
 class CView;
-class QPrintPreviewWidget;
+class CPreviewPages;
 class QWidget;
 
 // The paper of a DEVMODE in its orientation, without margins: the explicit width and length
@@ -22,11 +22,11 @@ short AfxPaperOfPageSize(const QPageSize& size);
 void AfxResetPrinterPage(HDC hdc);
 
 // Opens the print preview of a view (closing one already open): the view prepares printing
-// as a preview, begins printing, and every page is drawn through its hooks into the preview,
-// which opens on the page OnBeginPrinting left current. Closing the window ends the preview
-// (OnEndPrintPreview).
+// as a preview, begins printing, and the preview opens on the page OnBeginPrinting left
+// current. A page is drawn through the view's hooks when it is shown, never before. Closing
+// the window ends the preview (OnEndPrintPreview).
 void AfxBeginPrintPreview(CView* pView);
 void AfxClosePrintPreview();
-// The print preview window that is open (nullptr when none) and its page widget.
+// The print preview window that is open (nullptr when none) and its page area.
 QWidget* AfxGetPrintPreviewWindow();
-QPrintPreviewWidget* AfxGetPrintPreviewWidget();
+CPreviewPages* AfxGetPrintPreviewPages();

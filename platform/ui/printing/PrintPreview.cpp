@@ -1,13 +1,15 @@
-// The print preview: a window with a QPrintPreviewWidget whose pages the view draws through
-// its printing hooks, on the printer DC of a preview run, exactly as it prints them.
+// The print preview: a window whose pages the view draws through its printing hooks, on the
+// printer DC of a preview run, exactly as it prints them; a page is drawn when it is shown.
 
 #include "platform/ui/gdi/PrinterQt.h"
 
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/window/PaintQt.h"
+#include "platform/core/StringQt.h"
 #include "platform/ui/printing/PrintDialog.h"
 #include "platform/ui/printing/PrintInfo.h"
+#include "platform/ui/printing/PreviewPagesQt.h"
 #include "platform/ui/framework/View.h"
 #include "platform/ui/gdi/WinGdi.h"
 #include "platform/ui/window/WinUser.h"
@@ -15,26 +17,24 @@
 #include "platform/ui/window/WndQt.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
+#include <QScreen>
+#include <QScrollArea>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
-// Preview pages are kept at half the printer's resolution: plenty for the screen, a quarter
-// of the memory per page.
-constexpr int kPreviewScale = 2;
-
 // The preview window of one view: owns the preview run's print info and its printer DC, draws
-// every page through the view's hooks when Qt asks for them, and ends the run when it closes.
-// At most one is open (g_preview).
+// a page through the view's hooks when its page area shows it, and ends the run when it
+// closes. At most one is open (g_preview).
 class CPrintPreviewWindow : public QWidget
 {
 public:
@@ -47,34 +47,55 @@ public:
         m_dc.Attach(m_info->m_pPD->m_pd.hDC);
         m_dc.m_bPrinting = TRUE;
 
-        DEVMODE dm{};
-        if (!m_info->m_pPD->GetDevMode(dm))
-            dm = AfxDefaultDevMode(m_info->m_pPD->GetDeviceName());
-        m_printer.setResolution(kPrinterDpi / kPreviewScale);
-        m_printer.setFullPage(true);
-        m_printer.setPageLayout(AfxPageLayoutOf(dm));
-
         auto* bar = new QToolBar(this);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(bar);
-        m_preview = new QPrintPreviewWidget(&m_printer, this);
-        layout->addWidget(m_preview, 1);
+        m_pages = new CPreviewPages(
+            m_info->GetMinPage(), m_info->GetMaxPage(),
+            [this](UINT page, int dpi) {
+                std::optional<QImage> image;
+                Guarded([&] { image = DrawPage(page, dpi); });
+                return image;
+            },
+            [this](UINT page) {
+                bool has = false;
+                Guarded([&] { has = HasPage(page); });
+                return has;
+            },
+            this);
+        auto* scroll = new QScrollArea(this);
+        scroll->setWidget(m_pages);
+        scroll->setWidgetResizable(true);
+        scroll->setBackgroundRole(QPalette::Dark);
+        layout->addWidget(scroll, 1);
         connect(bar->addAction(QStringLiteral("Print...")), &QAction::triggered, this,
                 [this] { Guarded([this] { PrintFromPreview(); }); });
-        connect(bar->addAction(QStringLiteral("Next Page")), &QAction::triggered, this,
-                [this] { m_preview->setCurrentPage(m_preview->currentPage() + 1); });
-        connect(bar->addAction(QStringLiteral("Prev Page")), &QAction::triggered, this,
-                [this] { m_preview->setCurrentPage(m_preview->currentPage() - 1); });
-        connect(bar->addAction(QStringLiteral("Zoom In")), &QAction::triggered, m_preview,
-                [this] { m_preview->zoomIn(); });
-        connect(bar->addAction(QStringLiteral("Zoom Out")), &QAction::triggered, m_preview,
-                [this] { m_preview->zoomOut(); });
+        m_next = bar->addAction(QStringLiteral("Next Page"));
+        connect(m_next, &QAction::triggered, this, [this] { m_pages->NextPage(); });
+        m_prev = bar->addAction(QStringLiteral("Prev Page"));
+        connect(m_prev, &QAction::triggered, this, [this] { m_pages->PrevPage(); });
+        m_zoomIn = bar->addAction(QStringLiteral("Zoom In"));
+        connect(m_zoomIn, &QAction::triggered, this, [this] {
+            m_pages->ZoomIn();
+            UpdateBar();
+        });
+        m_zoomOut = bar->addAction(QStringLiteral("Zoom Out"));
+        connect(m_zoomOut, &QAction::triggered, this, [this] {
+            m_pages->ZoomOut();
+            UpdateBar();
+        });
         connect(bar->addAction(QStringLiteral("Close")), &QAction::triggered, this,
                 &QWidget::close);
-        connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
-                [this](QPrinter* printer) { Guarded([&] { PaintPages(printer); }); });
-        resize(800, 900);
+        bar->addSeparator();
+        m_pageText = new QLabel(bar);
+        bar->addWidget(m_pageText);
+        m_pages->m_onChange = [this] { UpdateBar(); };
+        // A Letter page at the first zoom, or what the screen has room for.
+        QSize size(800, 900);
+        if (const QScreen* shown = screen())
+            size = size.boundedTo(shown->availableGeometry().size());
+        resize(size);
     }
 
     ~CPrintPreviewWindow() override
@@ -82,17 +103,13 @@ public:
         End();
     }
 
-    QPrintPreviewWidget* Preview() const { return m_preview; }
+    CPreviewPages* Pages() const { return m_pages; }
 
-    // Draws the pages now and shows the one OnBeginPrinting chose.
+    // Shows the page OnBeginPrinting chose, the only one drawn yet.
     void Start()
     {
-        const UINT firstPage = m_info->GetMinPage();
-        const UINT startPage = m_info->m_nCurPage;
-        m_preview->updatePreview();
-        m_info->m_nCurPage = startPage;
-        if (startPage >= firstPage)
-            m_preview->setCurrentPage(static_cast<int>(startPage - firstPage) + 1);
+        m_pages->Start(m_info->m_nCurPage);
+        m_pages->setFocus();
     }
 
     // Ends the preview run once: the view's end hook, then the DC and the print info go.
@@ -101,9 +118,7 @@ public:
         if (m_info == nullptr)
             return;
         if (ViewAlive()) {
-            const UINT current = m_info->GetMinPage() +
-                                 static_cast<UINT>(std::max(m_preview->currentPage(), 1) - 1);
-            m_info->m_nCurPage = current;
+            m_info->m_nCurPage = std::max(m_pages->CurrentPage(), m_info->GetMinPage());
             m_view->OnEndPrintPreview(&m_dc, m_info.get(), POINT{0, 0}, nullptr);
         }
         m_dc.Detach();
@@ -134,46 +149,65 @@ private:
                CWnd::FromHandlePermanent(m_hWndView) == m_view;
     }
 
-    // The page loop of printing, with each page drawn into the preview instead of a job.
-    void PaintPages(QPrinter* printer)
+    // Whether the view has `page`: what it leaves in m_bContinuePrinting when it prepares it.
+    bool HasPage(UINT page)
     {
         if (m_info == nullptr || !ViewAlive())
-            return;
-        QPainter painter(printer);
-        const UINT firstPage = m_info->GetMinPage();
-        const UINT lastPage = std::max(m_info->GetMaxPage(), firstPage);
-        HDC hdc = m_dc.GetSafeHdc();
-        bool first = true;
-        for (m_info->m_nCurPage = firstPage; m_info->m_nCurPage <= lastPage;
-             ++m_info->m_nCurPage) {
-            m_view->OnPrepareDC(&m_dc, m_info.get());
-            if (!m_info->m_bContinuePrinting)
-                break;
-            m_info->m_rectDraw.SetRect(0, 0, m_dc.GetDeviceCaps(HORZRES),
-                                       m_dc.GetDeviceCaps(VERTRES));
-            m_dc.DPtoLP(&m_info->m_rectDraw);
-            if (!first)
-                printer->newPage();
-            first = false;
-            AfxResetPrinterPage(hdc);
-            m_view->OnPrepareDC(&m_dc, m_info.get());
-            // The page is drawn into the preview as onto paper: the preview's page holds the
-            // printer's page, whatever its own resolution.
-            const QImage* page = ImageOfDC(hdc);
-            painter.save();
-            painter.scale(static_cast<double>(printer->width()) / page->width(),
-                          static_cast<double>(printer->height()) / page->height());
-            SetVectorPainterOfDC(hdc, &painter);
-            struct CPageEnd
-            {
-                HDC hdc;
-                ~CPageEnd() { SetVectorPainterOfDC(hdc, nullptr); }
-            } pageEnd{hdc};
-            m_view->OnPrint(&m_dc, m_info.get());
-            painter.restore();
-            if (m_info->m_nCurPage == 0xFFFF)
-                break;
-        }
+            return false;
+        m_info->m_nCurPage = page;
+        m_view->OnPrepareDC(&m_dc, m_info.get());
+        return m_info->m_bContinuePrinting != FALSE;
+    }
+
+    // One turn of the print loop, with the page drawn at `dpi` into an image instead of a job;
+    // nullopt when the view refuses the page.
+    std::optional<QImage> DrawPage(UINT page, int dpi)
+    {
+        if (!HasPage(page))
+            return std::nullopt;
+        m_info->m_rectDraw.SetRect(0, 0, m_dc.GetDeviceCaps(HORZRES),
+                                   m_dc.GetDeviceCaps(VERTRES));
+        m_dc.DPtoLP(&m_info->m_rectDraw);
+        const HDC hdc = m_dc.GetSafeHdc();
+        AfxResetPrinterPage(hdc);
+        m_view->OnPrepareDC(&m_dc, m_info.get());
+        // The page is drawn as onto paper: the image holds the printer's page at `dpi`.
+        const QImage* paper = ImageOfDC(hdc);
+        QImage image(std::max(1, paper->width() * dpi / kPrinterDpi),
+                     std::max(1, paper->height() * dpi / kPrinterDpi), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(static_cast<double>(image.width()) / paper->width(),
+                      static_cast<double>(image.height()) / paper->height());
+        SetVectorPainterOfDC(hdc, &painter);
+        struct CPageEnd
+        {
+            HDC hdc;
+            ~CPageEnd() { SetVectorPainterOfDC(hdc, nullptr); }
+        } pageEnd{hdc};
+        // A page whose drawing throws shows what was drawn before: the error was reported.
+        Guarded([&] { m_view->OnPrint(&m_dc, m_info.get()); });
+        return image;
+    }
+
+    // The page text is the first line of the view's page description with the page number
+    // in it ("Page %u", or the grid's "Page %u / 18").
+    void UpdateBar()
+    {
+        const UINT page = m_pages->CurrentPage();
+        const UINT count = m_pages->PageCount();
+        const UINT minPage = m_info != nullptr ? m_info->GetMinPage() : 1;
+        QString text = m_info != nullptr ? ToQString(m_info->m_strPageDesc) : QString();
+        text = text.left(text.indexOf(QLatin1Char('\n')));
+        // Only the number goes in: the description is text, not a format to run.
+        const qsizetype at = text.indexOf(QLatin1String("%u"));
+        if (at >= 0)
+            text.replace(at, 2, QString::number(page));
+        m_pageText->setText(page != 0 ? text : QString());
+        m_next->setEnabled(page != 0 && (count == 0 || page < minPage + count - 1));
+        m_prev->setEnabled(page > minPage);
+        m_zoomIn->setEnabled(m_pages->CanZoomIn());
+        m_zoomOut->setEnabled(m_pages->CanZoomOut());
     }
 
     // Print from the preview: the preview ends, then the view gets File > Print.
@@ -189,8 +223,12 @@ private:
     HWND m_hWndView;
     std::unique_ptr<CPrintInfo> m_info;
     CDC m_dc;
-    QPrinter m_printer;
-    QPrintPreviewWidget* m_preview = nullptr;
+    CPreviewPages* m_pages = nullptr;
+    QLabel* m_pageText = nullptr;
+    QAction* m_next = nullptr;
+    QAction* m_prev = nullptr;
+    QAction* m_zoomIn = nullptr;
+    QAction* m_zoomOut = nullptr;
 };
 
 QPointer<CPrintPreviewWindow> g_preview;
@@ -231,7 +269,7 @@ QWidget* AfxGetPrintPreviewWindow()
     return g_preview.data();
 }
 
-QPrintPreviewWidget* AfxGetPrintPreviewWidget()
+CPreviewPages* AfxGetPrintPreviewPages()
 {
-    return g_preview != nullptr ? g_preview->Preview() : nullptr;
+    return g_preview != nullptr ? g_preview->Pages() : nullptr;
 }
