@@ -98,6 +98,8 @@ BOOL CGXBlockCmd::Execute(CGXGridCore* pGrid, int ctCmd)
         pGrid->m_bDeferredCurrentCell = FALSE;
     }
 
+    // The commands' style changes left the drawing caches to the block.
+    pGrid->FreeGdiCache();
     if (several) {
         param->m_bLockUpdate = oldLockUpdate;
         CGXLongOperation::s_state.nDisplayLimit = oldDisplayLimit;

@@ -261,6 +261,31 @@ TEST_F(BlockExecution, RunsNewestFirstAndMovesTheCurrentCellOnceAtTheEnd)
     EXPECT_EQ(Value(1, 1) + Value(2, 2) + Value(3, 3), "abc");
 }
 
+TEST_F(BlockExecution, CellsShowWhatUndoAndRedoPutBackWhateverTheDrawingLock)
+{
+    for (const BOOL locked : {FALSE, TRUE}) {
+        SCOPED_TRACE(locked);
+        ThreeChanges();
+        m_grid->CommitTrans();
+        auto shown = [this] {
+            std::string text;
+            for (ROWCOL i = 1; i <= 3; ++i)
+                text += std::string(m_grid->GetComposedStyle(i, i).GetValue().GetString()) + ';';
+            return text;
+        };
+        // The composed styles are kept for drawing before the block runs.
+        ASSERT_EQ(shown(), "a;b;c;");
+        m_grid->GetParam()->m_bLockUpdate = locked;
+        ASSERT_TRUE(m_grid->Undo());
+        EXPECT_EQ(shown(), "1,1;2,2;3,3;");
+        ASSERT_TRUE(m_grid->Redo());
+        EXPECT_EQ(shown(), "a;b;c;");
+        ASSERT_TRUE(m_grid->Undo());
+        m_grid->GetParam()->m_bLockUpdate = FALSE;
+        m_grid->GetParam()->EmptyRedoList();
+    }
+}
+
 // A command that cannot be replayed.
 class CFailingCmd : public CGXCommand
 {
