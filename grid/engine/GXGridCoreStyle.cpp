@@ -27,12 +27,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 
 namespace {
 
 // The free list never holds more than this many styles.
 constexpr INT_PTR kMaxFreeStyles = 500;
+// Nor that of executed undo records: an undone change of a whole table gives back one style
+// per cell, which the opposite record of the next undo or redo takes again.
+constexpr std::size_t kMaxRecordStyles = 16384;
 
 // Asks whether to go on without undo information (message 20082); FALSE for Cancel.
 bool ContinueWithoutUndo()
@@ -124,6 +128,23 @@ void CGXGridCore::FreeStyle(CGXStyle* pStyle)
         pStyle->Free();
         m_styleFreeList.push_back(pStyle);
     } else {
+        delete pStyle;
+    }
+}
+
+void CGXGridCore::KeepRecordStyle(CGXStyle* pStyle)
+{
+    if (pStyle == nullptr)
+        return;
+    if (m_recordStyleFreeList.size() >= kMaxRecordStyles) {
+        delete pStyle;
+        return;
+    }
+    // Its font, borders and attributes go now, not when the style is taken again.
+    pStyle->Free();
+    try {
+        m_recordStyleFreeList.push_back(pStyle);
+    } catch (const std::bad_alloc&) {
         delete pStyle;
     }
 }
@@ -474,7 +495,13 @@ CObArray* CGXGridCore::CopyRangeStyles(const CGXRange& range, int nType, CGXLong
         for (ROWCOL row = range.top; row <= range.bottom; ++row) {
             for (ROWCOL col = range.left; col <= range.right; ++col) {
                 const DWORD index = (row - range.top) * cols + (col - range.left);
-                CGXStyle* style = AllocStyle();
+                CGXStyle* style = nullptr;
+                if (m_recordStyleFreeList.empty()) {
+                    style = AllocStyle();
+                } else {
+                    style = m_recordStyleFreeList.back();
+                    m_recordStyleFreeList.pop_back();
+                }
                 if (QueryCellStyle(row, col, *style, CGXStyle::mergeCopy, nType))
                     styles->SetAt(index, style);
                 else
