@@ -82,6 +82,9 @@ CGXGridCore::~CGXGridCore()
     for (CGXStyle* style : m_styleFreeList)
         delete style;
     m_styleFreeList.clear();
+    for (CGXStyle* style : m_recordStyleFreeList)
+        delete style;
+    m_recordStyleFreeList.clear();
     m_pAppData->RemoveGrid(this);
 }
 

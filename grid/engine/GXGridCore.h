@@ -175,6 +175,9 @@ public:
                               int nType, UINT flags, BOOL bCreateHint);
     virtual CGXStyle* AllocStyle();
     virtual void FreeStyle(CGXStyle* pStyle);
+    // Takes back a style of an undo record that was executed and is deleted; the copies of the
+    // next undo record are made into such styles first. The grid owns it from now on.
+    void KeepRecordStyle(CGXStyle* pStyle);
     virtual BOOL ChangeStylesMap(const CGXStylesMap& stylesMap, UINT flags = 1, int ctCmd = 0);
     virtual void UpdateStylesMap(UINT flags, BOOL bCreateHint);
     virtual BOOL ChangeProperties(const CGXProperties& properties, UINT flags = 1,
@@ -1434,6 +1437,8 @@ private:
     // Emptied styles for AllocStyle, the head at the back: a style is taken and given back on
     // every stored cell, so the list keeps no nodes of its own.
     std::vector<CGXStyle*> m_styleFreeList;
+    // Emptied styles of executed undo records, for the copies of the next ones.
+    std::vector<CGXStyle*> m_recordStyleFreeList;
     CPtrList m_pluginList{10};    // CGXPluginComponent*, owned
     CGXMapCellToOb m_mapComposed{10};    // composed styles by cell; owned
     CPtrList m_currentCellStyles{10};    // composed styles of the current cell; owned

@@ -27,11 +27,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <optional>
 
 namespace {
 
 // The free list never holds more than this many styles.
 constexpr INT_PTR kMaxFreeStyles = 500;
+// Nor that of executed undo records: an undone change of a whole table gives back one style
+// per cell, which the opposite record of the next undo or redo takes again.
+constexpr std::size_t kMaxRecordStyles = 16384;
 
 // Asks whether to go on without undo information (message 20082); FALSE for Cancel.
 bool ContinueWithoutUndo()
@@ -123,6 +128,23 @@ void CGXGridCore::FreeStyle(CGXStyle* pStyle)
         pStyle->Free();
         m_styleFreeList.push_back(pStyle);
     } else {
+        delete pStyle;
+    }
+}
+
+void CGXGridCore::KeepRecordStyle(CGXStyle* pStyle)
+{
+    if (pStyle == nullptr)
+        return;
+    if (m_recordStyleFreeList.size() >= kMaxRecordStyles) {
+        delete pStyle;
+        return;
+    }
+    // Its font, borders and attributes go now, not when the style is taken again.
+    pStyle->Free();
+    try {
+        m_recordStyleFreeList.push_back(pStyle);
+    } catch (const std::bad_alloc&) {
         delete pStyle;
     }
 }
@@ -313,7 +335,11 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
     const DWORD cols = cells.right - cells.left + 1;
     const DWORD total = rows * cols;
 
-    CGXLongOperation op;
+    // Inside an executing block a single cell gets no scope of its own: nothing could show or
+    // cancel before it is done, and the block's scope reports the progress.
+    std::optional<CGXLongOperation> op;
+    if (total > 1 || !m_bBlockCmd)
+        op.emplace();
     CGXLongOperation::SetRollbackAllowed(ctCmd == 0);
 
     const BOOL undoOn = m_pParam != nullptr && m_pParam->m_bUndoEnabled;
@@ -326,9 +352,9 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
             // Copying one cell is over before any progress could show.
             const BOOL showCopy = !m_bLockLongOperation && total > 1;
             if (showCopy)
-                op.SetStatusText(m_pAppData->m_strings[2], FALSE);    // text 20141
+                op->SetStatusText(m_pAppData->m_strings[2], FALSE);    // text 20141
             try {
-                undo = CopyRangeStyles(cells, nType, showCopy ? &op : nullptr);
+                undo = CopyRangeStyles(cells, nType, showCopy ? &*op : nullptr);
             } catch (CMemoryException* e) {
                 e->Delete();
                 if (!ContinueWithoutUndo())
@@ -339,10 +365,13 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
             }
         }
     }
-    op.SetStatusText(m_pAppData->m_strings[ctCmd == 0 ? 3 : 4], FALSE);    // 20142 / 20143
+    if (op)
+        op->SetStatusText(m_pAppData->m_strings[ctCmd == 0 ? 3 : 4], FALSE);    // 20142 / 20143
     CGXLongOperation::SetRollbackAllowed(ctCmd == 0 && undo != nullptr);
 
-    FreeGdiCache();
+    // A block of several commands locks drawing and frees the caches once when it ends.
+    if (!m_bBlockCmd || m_pParam == nullptr || !m_pParam->m_bLockUpdate)
+        FreeGdiCache();
     const BOOL oldInStore = m_bInStore;
     if (!m_bInStore)
         NotifyRangeChanged(range);
@@ -361,6 +390,7 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
 
     BOOL result = FALSE;
     BOOL canceled = FALSE;
+    BOOL dataUndoRestored = FALSE;
     ROWCOL lastRow = cells.top;
     for (ROWCOL row = cells.top; row <= cells.bottom && !canceled; ++row) {
         lastRow = row;
@@ -393,9 +423,9 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
                 FreeStyle(composed);
             }
             // A single cell is done before anything could be shown or cancelled.
-            if (total > 1 && !m_bLockLongOperation && CGXLongOperation::IsWaitTimeOver(&op)) {
+            if (total > 1 && !m_bLockLongOperation && CGXLongOperation::IsWaitTimeOver(&*op)) {
                 CGXLongOperation::SetPercentDone(PercentDone(index, total));
-                op.DoMessages(canceled);
+                op->DoMessages(canceled);
                 if (canceled)
                     break;
             }
@@ -430,6 +460,7 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
         DeleteStyles(undo);
     } else {
         EnableDataUndoInfo(oldDataUndo);
+        dataUndoRestored = TRUE;
         DeferFloatCellsUpdate(range, static_cast<ROWCOL>(-1));
         DeferMergeCellsUpdate(range, static_cast<ROWCOL>(-1), static_cast<ROWCOL>(-1));
         RefreshRange(range, pStyle, mode, nType, flags, TRUE);
@@ -442,7 +473,8 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
                 SetCurrentCellAfterUndo(cells.top, cells.left, TRUE);
         }
     }
-    EnableDataUndoInfo(oldDataUndo);
+    if (!dataUndoRestored)
+        EnableDataUndoInfo(oldDataUndo);
     if (data != nullptr)
         data->m_bRestoringStyles = oldRestoring;
     m_bInStore = oldInStore;
@@ -463,7 +495,13 @@ CObArray* CGXGridCore::CopyRangeStyles(const CGXRange& range, int nType, CGXLong
         for (ROWCOL row = range.top; row <= range.bottom; ++row) {
             for (ROWCOL col = range.left; col <= range.right; ++col) {
                 const DWORD index = (row - range.top) * cols + (col - range.left);
-                CGXStyle* style = AllocStyle();
+                CGXStyle* style = nullptr;
+                if (m_recordStyleFreeList.empty()) {
+                    style = AllocStyle();
+                } else {
+                    style = m_recordStyleFreeList.back();
+                    m_recordStyleFreeList.pop_back();
+                }
                 if (QueryCellStyle(row, col, *style, CGXStyle::mergeCopy, nType))
                     styles->SetAt(index, style);
                 else

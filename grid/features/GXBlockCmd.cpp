@@ -21,6 +21,15 @@ CString CGXBlockCmd::GetName()
     return m_sName;
 }
 
+void CGXBlockCmd::GiveStylesBack(CGXGridCore* pGrid)
+{
+    for (POSITION pos = m_CmdList.GetHeadPosition(); pos != nullptr;) {
+        CObject* object = m_CmdList.GetNext(pos);
+        if (auto* cmd = DYNAMIC_DOWNCAST(CGXCommand, object))
+            cmd->GiveStylesBack(pGrid);
+    }
+}
+
 namespace {
 
 // The status text of an undo (context 2) or redo (3): the library's text with the name in
@@ -98,6 +107,8 @@ BOOL CGXBlockCmd::Execute(CGXGridCore* pGrid, int ctCmd)
         pGrid->m_bDeferredCurrentCell = FALSE;
     }
 
+    // The commands' style changes left the drawing caches to the block.
+    pGrid->FreeGdiCache();
     if (several) {
         param->m_bLockUpdate = oldLockUpdate;
         CGXLongOperation::s_state.nDisplayLimit = oldDisplayLimit;

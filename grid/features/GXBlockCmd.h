@@ -15,6 +15,7 @@ public:
     ~CGXBlockCmd() override;
     BOOL Execute(CGXGridCore* pGrid, int ctCmd) override;
     CString GetName() override;
+    void GiveStylesBack(CGXGridCore* pGrid) override;
 
     CObList m_CmdList;
     CString m_sName;

@@ -21,6 +21,10 @@ BOOL CGXCommand::Execute(CGXGridCore* /*pGrid*/, int /*ctCmd*/)
     return FALSE;
 }
 
+void CGXCommand::GiveStylesBack(CGXGridCore* /*pGrid*/)
+{
+}
+
 CString CGXCommand::GetName()
 {
     return LoadName(0);

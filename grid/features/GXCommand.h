@@ -24,6 +24,9 @@ public:
     virtual BOOL Execute(CGXGridCore* pGrid, int ctCmd);
     // The name in the Undo and Redo menu texts.
     virtual CString GetName();
+    // Hands the styles this command keeps to the grid's free styles, once it was executed and
+    // is about to be deleted: the opposite record of the next undo or redo takes them.
+    virtual void GiveStylesBack(CGXGridCore* pGrid);
 
     ROWCOL m_nRow = 0;
     ROWCOL m_nCol = 0;

@@ -401,6 +401,19 @@ BOOL CGXCommandFactory::ExecuteCommand(CObject* pCmd, CGXGridCore* pGrid, int ct
     return cmd->Execute(pGrid, ctCmd);
 }
 
+namespace {
+
+// An undone or redone command is deleted; its styles go to the grid's free styles first, so the
+// next undo or redo copies the cells into them instead of into fresh memory.
+void DeleteExecuted(CGXGridCore* pGrid, CObject* pCmd)
+{
+    if (CGXCommand* cmd = AsCommand(pCmd))
+        cmd->GiveStylesBack(pGrid);
+    delete pCmd;
+}
+
+} // namespace
+
 BOOL CGXCommandFactory::Undo(CGXGridCore* pGrid)
 {
     CGXGridParam* param = pGrid->GetParam();
@@ -427,7 +440,7 @@ BOOL CGXCommandFactory::Undo(CGXGridCore* pGrid)
     CObject* cmd = param->m_UndoList.RemoveHead();
     const BOOL done = pGrid->ExecuteCommand(cmd, 2);
     if (done)
-        delete cmd;
+        DeleteExecuted(pGrid, cmd);
     else
         param->m_UndoList.AddHead(cmd);
     pGrid->RefreshUpdatedCells(TRUE, nullptr, TRUE);
@@ -451,7 +464,7 @@ BOOL CGXCommandFactory::Redo(CGXGridCore* pGrid)
         auto* command = DYNAMIC_DOWNCAST(CGXCommand, cmd);
         if (command != nullptr && command->m_bCell)
             pGrid->SetCurrentCell(command->m_nRow, command->m_nCol, 10);
-        delete cmd;
+        DeleteExecuted(pGrid, cmd);
     } else {
         param->m_RedoList.AddHead(cmd);
     }

@@ -22,6 +22,20 @@ BOOL CGXSetStyleRangeCmd::Execute(CGXGridCore* pGrid, int ctCmd)
                                 ctCmd);
 }
 
+void CGXSetStyleRangeCmd::GiveStylesBack(CGXGridCore* pGrid)
+{
+    if (m_pStyles == nullptr)
+        return;
+    // Only plain styles: the data store's record after them is deleted with the array.
+    for (INT_PTR i = 0; i < m_pStyles->GetSize(); ++i) {
+        CObject* element = m_pStyles->GetAt(i);
+        if (element != nullptr && element->GetRuntimeClass() == RUNTIME_CLASS(CGXStyle)) {
+            m_pStyles->SetAt(i, nullptr);
+            pGrid->KeepRecordStyle(static_cast<CGXStyle*>(element));
+        }
+    }
+}
+
 CString CGXSetStyleRangeCmd::GetName()
 {
     static const CString name = LoadName(20167);

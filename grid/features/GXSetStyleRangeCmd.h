@@ -16,6 +16,7 @@ public:
     ~CGXSetStyleRangeCmd() override;
     BOOL Execute(CGXGridCore* pGrid, int ctCmd) override;
     CString GetName() override;
+    void GiveStylesBack(CGXGridCore* pGrid) override;
 
     CGXRange m_range;
     int m_nType;

@@ -1,6 +1,7 @@
 #include "grid/features/GXCommandFactory.h"
 
 #include "grid/engine/GXAppData.h"
+#include "grid/engine/GXFont.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/features/GXBlockCmd.h"
@@ -225,6 +226,38 @@ TEST_F(UndoRedoLists, PutBackValuesKeepTheirStoredType)
     separators('.', ',');
 }
 
+// Undo and Redo by turns copy the cells into the styles of the records they executed: what a
+// cell gets back is its own style, nothing of another cell's.
+TEST_F(UndoRedoLists, StylesPutBackByTurnsAreEachCellsOwn)
+{
+    CGXStyle bold;
+    bold.SetValue("bold").SetFont(CGXFont().SetBold(TRUE)).SetInterior(RGB(255, 0, 0));
+    m_grid->GetParam()->EnableUndo(FALSE);
+    ASSERT_TRUE(m_grid->SetStyleRange(CGXRange(1, 1), &bold, CGXStyle::mergeOverride, 0, nullptr, 1, 0));
+    m_grid->GetParam()->EnableUndo(TRUE);
+    auto stored = [this](ROWCOL r, ROWCOL c) {
+        CGXStyle style;
+        EXPECT_TRUE(m_grid->QueryCellStyle(r, c, style, CGXStyle::mergeCopy, 0));
+        return std::string(style.GetValue().GetString()) + (style.GetIncludeFont() ? " font" : "") +
+               (style.GetIncludeInterior() ? " interior" : "");
+    };
+    // (1, 1) is changed last, so its old style is given back first and taken again by the
+    // next record's first copy: the one of (2, 2).
+    m_grid->BeginTrans("Two");
+    m_grid->SetValueRowCol(2, 2, "b");
+    m_grid->SetValueRowCol(1, 1, "a");
+    m_grid->CommitTrans();
+    for (int turn = 1; turn <= 3; ++turn) {
+        SCOPED_TRACE(turn);
+        ASSERT_TRUE(m_grid->Undo());
+        EXPECT_EQ(stored(1, 1), "bold font interior");
+        EXPECT_EQ(stored(2, 2), "2,2");
+        ASSERT_TRUE(m_grid->Redo());
+        EXPECT_EQ(stored(1, 1), "a font interior");
+        EXPECT_EQ(stored(2, 2), "b");
+    }
+}
+
 // Three style changes in one transaction.
 class BlockExecution : public CUndoGridFixture<CLoggingGrid>
 {
@@ -259,6 +292,31 @@ TEST_F(BlockExecution, RunsNewestFirstAndMovesTheCurrentCellOnceAtTheEnd)
     EXPECT_TRUE(RedoList().IsEmpty());
     ASSERT_EQ(UndoList().GetCount(), 1);
     EXPECT_EQ(Value(1, 1) + Value(2, 2) + Value(3, 3), "abc");
+}
+
+TEST_F(BlockExecution, CellsShowWhatUndoAndRedoPutBackWhateverTheDrawingLock)
+{
+    for (const BOOL locked : {FALSE, TRUE}) {
+        SCOPED_TRACE(locked);
+        ThreeChanges();
+        m_grid->CommitTrans();
+        auto shown = [this] {
+            std::string text;
+            for (ROWCOL i = 1; i <= 3; ++i)
+                text += std::string(m_grid->GetComposedStyle(i, i).GetValue().GetString()) + ';';
+            return text;
+        };
+        // The composed styles are kept for drawing before the block runs.
+        ASSERT_EQ(shown(), "a;b;c;");
+        m_grid->GetParam()->m_bLockUpdate = locked;
+        ASSERT_TRUE(m_grid->Undo());
+        EXPECT_EQ(shown(), "1,1;2,2;3,3;");
+        ASSERT_TRUE(m_grid->Redo());
+        EXPECT_EQ(shown(), "a;b;c;");
+        ASSERT_TRUE(m_grid->Undo());
+        m_grid->GetParam()->m_bLockUpdate = FALSE;
+        m_grid->GetParam()->EmptyRedoList();
+    }
 }
 
 // A command that cannot be replayed.
