@@ -1,6 +1,7 @@
 #include "bench/grid/BrowserBench.h"
 
 #include "bench/grid/TableRows.h"
+#include "bench/grid/BenchTiming.h"
 #include "bench/grid/TableViewBench.h"
 #include "grid/engine/GXData.h"
 #include "grid/engine/GXGridParam.h"
@@ -32,30 +33,10 @@ constexpr int kSteps = 200;
 constexpr int kBlock = 50;
 constexpr double kWaitLimitMs = 5000.0;
 
-double MsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1.0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
 template <typename Done>
 bool PumpUntil(Done done)
 {
-    const auto start = Clock::now();
-    while (!done()) {
-        AfxPumpPendingMessages();
-        TableViewBench::ProcessEvents();
-        if (MsSince(start) > kWaitLimitMs)
-            return false;
-    }
-    return true;
+    return bench::PumpUntil(done, kWaitLimitMs);
 }
 
 // A grid core of either kind in a top-level window with its vertical bar, which hands the

@@ -2,6 +2,7 @@
 #include "bench/grid/BrowserBench.h"
 #include "bench/grid/FindBench.h"
 #include "bench/grid/TableRows.h"
+#include "bench/grid/BenchTiming.h"
 #include "bench/grid/TableViewBench.h"
 #include "grid/controls/GXCellControls.h"
 #include "grid/controls/GXDateTimeCtrl.h"
@@ -58,6 +59,9 @@
 
 namespace {
 
+using bench::Median;
+using bench::MsSince;
+
 using Clock = std::chrono::steady_clock;
 
 constexpr int kClientWidth = 1280;
@@ -85,11 +89,6 @@ constexpr int kPrintedPageRuns = 30;
 constexpr int kTabSwitches = 200;
 constexpr int kTabSwitchBlock = 50;
 
-double MsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 rusage Usage()
 {
     rusage usage{};
@@ -97,27 +96,10 @@ rusage Usage()
     return usage;
 }
 
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1.0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
-// Handles what waits, platform messages and Qt events, until done() says so; FALSE when it
-// did not within the limit.
 template <typename Done>
 bool PumpUntil(Done done)
 {
-    const auto start = Clock::now();
-    while (!done()) {
-        AfxPumpPendingMessages();
-        TableViewBench::ProcessEvents();
-        if (MsSince(start) > kWaitLimitMs)
-            return false;
-    }
-    return true;
+    return bench::PumpUntil(done, kWaitLimitMs);
 }
 
 // Date, time and state, the first three columns, are masked edit cells as the Transition Data

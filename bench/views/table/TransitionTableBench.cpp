@@ -18,6 +18,7 @@
 
 #include "services/ApplicationServices.h"
 #include "services/UserMessages.h"
+#include "bench/grid/BenchTiming.h"
 #include "bench/grid/TableViewBench.h"
 #include "bench/support/YearOfRecords.h"
 #include "data/LoggerData.h"
@@ -54,6 +55,8 @@
 
 namespace {
 
+using bench::MsSince;
+
 using Clock = std::chrono::steady_clock;
 
 constexpr int kClientWidth = 1280;
@@ -64,11 +67,6 @@ constexpr int kColdRuns = 5;
 constexpr int kWarmRuns = 10;
 constexpr double kWaitLimitMs = 10000.0;
 
-double MsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 long MinorFaults()
 {
     rusage usage{};
@@ -78,11 +76,10 @@ long MinorFaults()
 
 double Median(std::vector<double> values)
 {
-    if (values.empty() ||
-        std::any_of(values.begin(), values.end(), [](double v) { return v < 0.0; }))
+    // A failed measurement (-1) spoils the figure.
+    if (std::any_of(values.begin(), values.end(), [](double v) { return v < 0.0; }))
         return -1.0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
+    return bench::Median(std::move(values));
 }
 
 double LoadAverage()
@@ -91,18 +88,10 @@ double LoadAverage()
     return getloadavg(load, 1) == 1 ? load[0] : -1.0;
 }
 
-// Handles platform messages and Qt events until done() says so; false after the limit.
 template <typename Done>
 bool PumpUntil(Done done)
 {
-    const auto start = Clock::now();
-    while (!done()) {
-        AfxPumpPendingMessages();
-        TableViewBench::ProcessEvents();
-        if (MsSince(start) > kWaitLimitMs)
-            return false;
-    }
-    return true;
+    return bench::PumpUntil(done, kWaitLimitMs);
 }
 
 // The program folder of the run: a folder of its own.
