@@ -3,6 +3,7 @@
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXLongOperation.h"
+#include "grid/features/GXSetStyleRangeCmd.h"
 
 IMPLEMENT_DYNAMIC(CGXBlockCmd, CGXCommand)
 
@@ -46,6 +47,19 @@ CString StatusText(const CString& name, int ctCmd)
     return text;
 }
 
+// Reading the clock costs a few per cent of a one-cell store, so a run of those reads it after
+// every 64th only; any other command may take long and is followed by a reading. Stores of a
+// quarter of a millisecond each, a hundred times the usual, still leave progress under 20 ms late.
+constexpr int kStoresBetweenClockReadings = 64;
+
+bool IsOneCellStore(CObject* pCmd)
+{
+    if (pCmd->GetRuntimeClass() != RUNTIME_CLASS(CGXSetStyleRangeCmd))
+        return false;
+    const CGXRange& range = static_cast<CGXSetStyleRangeCmd*>(pCmd)->m_range;
+    return range.IsCells() && range.top == range.bottom && range.left == range.right;
+}
+
 void RemoveFromList(CObList& list, CObject* pObject)
 {
     if (POSITION pos = list.Find(pObject))
@@ -85,6 +99,7 @@ BOOL CGXBlockCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 
     BOOL done = TRUE;
     INT_PTR counter = 0;
+    int storesUnclocked = 0;
     for (POSITION pos = m_CmdList.GetHeadPosition(); pos != nullptr && done;) {
         CObject* cmd = m_CmdList.GetNext(pos);
         // Commands recorded long ago are cold: the next one loads while this one runs.
@@ -92,6 +107,9 @@ BOOL CGXBlockCmd::Execute(CGXGridCore* pGrid, int ctCmd)
             __builtin_prefetch(m_CmdList.GetAt(pos));
         done = pGrid->ExecuteCommand(cmd, ctCmd);
         counter += 100;
+        if (IsOneCellStore(cmd) && ++storesUnclocked < kStoresBetweenClockReadings)
+            continue;
+        storesUnclocked = 0;
         if (CGXLongOperation::IsWaitTimeOver(&theOp)) {
             CGXLongOperation::SetPercentDone(static_cast<int>(counter / count));
             theOp.ShowProgress();

@@ -29,14 +29,18 @@
 #include "grid/features/GXSetRangeNameCmd.h"
 #include "grid/features/GXSetRowHeightCmd.h"
 #include "grid/features/GXSetStyleRangeCmd.h"
+#include "grid/engine/GXAbstractLongOperationImp.h"
+#include "grid/engine/GXLongOperation.h"
 #include "grid/formula/GXGridCoreFormula.h"
 #include "platform/core/DWordArray.h"
 #include "platform/core/ObArray.h"
 #include "platform/core/ObList.h"
 #include "tests/grid/features/UndoGridFixture.h"
+#include "tests/support/VirtualClock.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -510,3 +514,112 @@ TEST(CommandDestruction, FreesTheObjectsOfATrailingListAfterTheStyles)
 }
 
 } // namespace
+
+namespace {
+
+// A grid whose commands only take the virtual time the test gives each kind.
+class CTimedGrid : public CGridTestHost
+{
+public:
+    BOOL ExecuteCommand(CObject* pCmd, int) override
+    {
+        const auto* store = DYNAMIC_DOWNCAST(CGXSetStyleRangeCmd, pCmd);
+        const bool oneCell = store != nullptr && store->m_range.top == store->m_range.bottom &&
+                             store->m_range.left == store->m_range.right;
+        m_clock->Advance(oneCell ? m_storeMs : m_otherMs);
+        return TRUE;
+    }
+    CVirtualClock* m_clock = nullptr;
+    ULONGLONG m_storeMs = 0;
+    ULONGLONG m_otherMs = 0;
+};
+
+// Notes the virtual time of each progress shown.
+class CProgressTimes : public CGXAbstractLongOperationImp
+{
+public:
+    void Enter(CGXLongOperation* pScope) override
+    {
+        pScope->m_dwTicksStart = pScope->m_dwTicksLast = GetTickCount();
+        ++CGXLongOperation::s_state.nLevel;
+    }
+    void Leave(CGXLongOperation*) override { --CGXLongOperation::s_state.nLevel; }
+    void FreeLevelText() override {}
+    void SetStatusText(CGXLongOperation*, LPCTSTR, BOOL) override {}
+    BOOL DoMessages(CGXLongOperation*, BOOL& bCanceled) override
+    {
+        bCanceled = FALSE;
+        return FALSE;
+    }
+    BOOL ShowProgress(CGXLongOperation*) override
+    {
+        m_times.push_back(GetTickCount());
+        return TRUE;
+    }
+    void PumpMessages() override {}
+
+    std::vector<DWORD> m_times;
+};
+
+struct ProgressCase
+{
+    const char* name;
+    int stores;          // one-cell stores first
+    int others;          // then commands of any other kind
+    ULONGLONG storeMs;
+    ULONGLONG otherMs;
+    DWORD maxGapMs;      // the longest work allowed without a look at the clock
+};
+
+const ProgressCase kProgressCases[] = {
+    {"OtherCommandsEachLookAtTheClock", 0, 200, 0, 10, 10},
+    {"SlowOtherCommandsAfterManyQuickStores", 500, 100, 0, 10, 10},
+    {"VerySlowStoresStillShowProgressOften", 2000, 0, 1, 0, 64},
+};
+
+class BlockProgress : public CUndoGridFixture<CTimedGrid>,
+                      public testing::WithParamInterface<ProgressCase>
+{
+};
+
+} // namespace
+
+TEST_P(BlockProgress, ShowsAfterNoMoreThanTheLongestGap)
+{
+    const ProgressCase& c = GetParam();
+    CVirtualClock clock(1000);
+    CClockScope clockScope(&clock);
+    CProgressTimes progress;
+    CGXAbstractLongOperationImp* oldImp = GXGetAppData()->m_pLongOperationImp;
+    GXGetAppData()->m_pLongOperationImp = &progress;
+    m_grid->m_clock = &clock;
+    m_grid->m_storeMs = c.storeMs;
+    m_grid->m_otherMs = c.otherMs;
+
+    CGXBlockCmd block("block");
+    for (int i = 0; i < c.stores; ++i)
+        block.m_CmdList.AddTail(new CGXSetStyleRangeCmd(CGXRange(1, 1), 0, nullptr));
+    for (int i = 0; i < c.others; ++i)
+        block.m_CmdList.AddTail(new CGXSetStyleRangeCmd(CGXRange(1, 1, 1, 2), 0, nullptr));
+    const DWORD start = GetTickCount();
+    EXPECT_TRUE(block.Execute(m_grid.get(), 1));
+    const DWORD end = GetTickCount();
+    GXGetAppData()->m_pLongOperationImp = oldImp;
+    CGXLongOperation::s_state = CGXLongOperation::SharedState();
+
+    // Shown first once the first wait is over, then after every stretch of work.
+    const DWORD firstWait = CGXLongOperation::SharedState().dwFirstWaitMs;
+    ASSERT_FALSE(progress.m_times.empty());
+    EXPECT_LE(progress.m_times.front(), start + firstWait + c.maxGapMs);
+    DWORD last = progress.m_times.front();
+    DWORD longest = 0;
+    for (DWORD t : progress.m_times) {
+        longest = std::max(longest, t - last);
+        last = t;
+    }
+    longest = std::max(longest, end - last);
+    EXPECT_LE(longest, c.maxGapMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Block, BlockProgress, testing::ValuesIn(kProgressCases),
+                         [](const auto& info) { return std::string(info.param.name); });
