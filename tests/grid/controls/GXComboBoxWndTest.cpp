@@ -11,6 +11,7 @@
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/Environment.h"
 #include "platform/ui/window/WinUserConstants.h"
+#include "tests/grid/controls/ComboWndGridFixture.h"
 #include "tests/grid/engine/GridLibraryScope.h"
 #include "tests/support/UserInput.h"
 
@@ -21,8 +22,6 @@
 namespace {
 
 // One 1024 x 768 screen whose work area is the whole screen.
-const CMonitorDesc kScreen{{0, 0, 1024, 768}, {0, 0, 1024, 768}, true};
-
 constexpr WORD kEditable = 52528;
 constexpr WORD kListOnly = 52529;
 
@@ -51,48 +50,11 @@ public:
     BOOL m_bAllowEditing = TRUE;
 };
 
-// The real controls in a shown 400 x 200 grid window of 10 x 5 cells, 100 pixels wide, that
-// paints itself and has the focus, on one known screen.
-class GXComboBoxWndTest : public testing::Test
+// The shared grid of combo cells, with this cell's own helpers.
+class GXComboBoxWndTest
+    : public ComboWndGridTest<CGXComboBoxWnd, CComboHost, kEditable, kListOnly>
 {
 protected:
-    void SetUp() override
-    {
-        AfxSetMonitorTable({kScreen});
-        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200,
-                                      nullptr, nullptr));
-        ASSERT_TRUE(m_grid.Create(WS_VISIBLE, CRect(0, 0, 400, 200), &m_parent, 1));
-        m_grid.Initialize();
-        ASSERT_TRUE(m_grid.SetRowCount(10));
-        ASSERT_TRUE(m_grid.SetColCount(5));
-        ASSERT_TRUE(m_grid.SetColWidth(1, 5, 100));
-        m_grid.ShowWindow(SW_SHOW);
-        m_grid.SetFocus();
-    }
-
-    void TearDown() override
-    {
-        for (WORD id : {kEditable, kListOnly})
-            if (CGXComboBoxWnd* combo = Combo(id);
-                combo != nullptr && combo->GetSafeHwnd() != nullptr && combo->GetDroppedState())
-                combo->ShowDropDown(FALSE);
-        Settle();
-        m_grid.DestroyWindow();
-        m_parent.DestroyWindow();
-        AfxSetMonitorTable({});
-    }
-
-    static void Settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            AfxPumpPendingMessages();
-    }
-
-    CGXComboBoxWnd* Combo(WORD nID)
-    {
-        return dynamic_cast<CGXComboBoxWnd*>(m_grid.GetRegisteredControl(nID));
-    }
-
     void SetCell(ROWCOL nRow, ROWCOL nCol, WORD nID, const char* pszChoices,
                  const char* pszValue = "", BOOL bReadOnly = FALSE)
     {
@@ -102,19 +64,6 @@ protected:
         style.SetValue(pszValue);
         style.SetReadOnly(bReadOnly);
         ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(nRow, nCol), &style, CGXStyle::mergeOverride));
-    }
-
-    // Makes the cell current and the combo active over it, the caret at the end of the text.
-    CGXComboBoxWnd* Activate(ROWCOL nRow, ROWCOL nCol, WORD nID)
-    {
-        m_grid.SetFocus();
-        EXPECT_TRUE(m_grid.SetCurrentCell(nRow, nCol));
-        CGXComboBoxWnd* combo = Combo(nID);
-        EXPECT_TRUE(combo->OnKeyDown(VK_END, 1, 0));
-        m_grid.UpdateWindow();
-        Settle();
-        EXPECT_TRUE(combo->IsWindowVisible());
-        return combo;
     }
 
     // Makes the cell current and drops its list down with Alt+Down.
@@ -162,17 +111,6 @@ protected:
         return tm.tmHeight;
     }
 
-private:
-    struct CRegistration
-    {
-        CRegistration() { GXRegisterCellControls(); }
-    };
-    CRegistration m_registration;
-    grid_test::CGridLibraryScope m_library;
-
-protected:
-    CWnd m_parent;
-    CComboHost m_grid;
 };
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/ui/window/WinUserConstants.h"
 #include "platform/win32/SystemMetrics.h"
 #include "resources/Bitmaps.h"
+#include "tests/grid/controls/ComboWndGridFixture.h"
 #include "tests/grid/engine/GridLibraryScope.h"
 #include "tests/support/PaintSpy.h"
 #include "tests/support/UserInput.h"
@@ -26,55 +27,16 @@
 
 namespace {
 
-const CMonitorDesc kScreen{{0, 0, 1024, 768}, {0, 0, 1024, 768}, true};
-
 constexpr WORD kEditable = 52539;
 constexpr WORD kListOnly = 52540;
 
 const char* const kFruit = "1\tApple\n2\tBanana";
 
-// The real controls in a shown 400 x 200 grid window of 10 x 5 cells, 100 pixels wide, that
-// has the focus, on one known screen.
-class GXTabbedComboBoxWndTest : public testing::Test
+// The shared grid of combo cells, with this cell's own helpers.
+class GXTabbedComboBoxWndTest
+    : public ComboWndGridTest<CGXTabbedComboBoxWnd, CGXGridWnd, kEditable, kListOnly>
 {
 protected:
-    void SetUp() override
-    {
-        AfxSetMonitorTable({kScreen});
-        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200,
-                                      nullptr, nullptr));
-        ASSERT_TRUE(m_grid.Create(WS_VISIBLE, CRect(0, 0, 400, 200), &m_parent, 1));
-        m_grid.Initialize();
-        ASSERT_TRUE(m_grid.SetRowCount(10));
-        ASSERT_TRUE(m_grid.SetColCount(5));
-        ASSERT_TRUE(m_grid.SetColWidth(1, 5, 100));
-        m_grid.ShowWindow(SW_SHOW);
-        m_grid.SetFocus();
-    }
-
-    void TearDown() override
-    {
-        for (WORD id : {kEditable, kListOnly})
-            if (CGXTabbedComboBoxWnd* combo = Combo(id);
-                combo != nullptr && combo->GetSafeHwnd() != nullptr && combo->GetDroppedState())
-                combo->ShowDropDown(FALSE);
-        Settle();
-        m_grid.DestroyWindow();
-        m_parent.DestroyWindow();
-        AfxSetMonitorTable({});
-    }
-
-    static void Settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            AfxPumpPendingMessages();
-    }
-
-    CGXTabbedComboBoxWnd* Combo(WORD nID)
-    {
-        return dynamic_cast<CGXTabbedComboBoxWnd*>(m_grid.GetRegisteredControl(nID));
-    }
-
     // A cell of rows "value TAB display" unless the columns say otherwise.
     void SetCell(ROWCOL nRow, ROWCOL nCol, WORD nID, const char* pszChoices, const char* pszValue,
                  const char* pszDisplay = "1", const char* pszWidths = nullptr,
@@ -93,19 +55,6 @@ protected:
         ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(nRow, nCol), &style, CGXStyle::mergeOverride));
     }
 
-    // Makes the cell current and the combo active over it, the caret at the end of the text.
-    CGXTabbedComboBoxWnd* Activate(ROWCOL nRow, ROWCOL nCol, WORD nID)
-    {
-        m_grid.SetFocus();
-        EXPECT_TRUE(m_grid.SetCurrentCell(nRow, nCol));
-        CGXTabbedComboBoxWnd* combo = Combo(nID);
-        EXPECT_TRUE(combo->OnKeyDown(VK_END, 1, 0));
-        m_grid.UpdateWindow();
-        Settle();
-        EXPECT_TRUE(combo->IsWindowVisible());
-        return combo;
-    }
-
     void Leave()
     {
         EXPECT_TRUE(m_grid.SetCurrentCell(9, 5));
@@ -122,17 +71,6 @@ protected:
         return CRect(r);
     }
 
-private:
-    struct CRegistration
-    {
-        CRegistration() { GXRegisterCellControls(); }
-    };
-    CRegistration m_registration;
-    grid_test::CGridLibraryScope m_library;
-
-protected:
-    CWnd m_parent;
-    CGXGridWnd m_grid;
 };
 
 } // namespace
