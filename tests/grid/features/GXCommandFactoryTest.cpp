@@ -354,6 +354,55 @@ TEST_F(BlockExecution, FailingPartWayPutsTheGridBackAndKeepsTheBlock)
     }
 }
 
+// A command that cannot be replayed the first time only.
+class CFailOnceCmd : public CGXCommand
+{
+public:
+    BOOL Execute(CGXGridCore*, int) override { return m_nCalls++ > 0; }
+    int m_nCalls = 0;
+};
+
+TEST_F(BlockExecution, AFailedUndoOrRedoKeepsEveryStepForTheNextAttempt)
+{
+    // Newest first the block holds: (3,3) back to "c", (3,3) back to "3,3", (6,1) back to no
+    // style, the command failing once, (2,2), (1,1). The stores before it run first.
+    m_grid->GetParam()->EnableUndo(FALSE);
+    m_grid->SetRowCount(6);
+    m_grid->GetParam()->EnableUndo(TRUE);
+    m_grid->BeginTrans("Mended");
+    m_grid->SetValueRowCol(1, 1, "a");
+    m_grid->SetValueRowCol(2, 2, "b");
+    m_grid->AddCommand(new CFailOnceCmd, 0);
+    m_grid->SetValueRowCol(6, 1, "e");
+    m_grid->SetValueRowCol(3, 3, "c");
+    m_grid->SetValueRowCol(3, 3, "d");
+    m_grid->CommitTrans();
+    auto values = [this] {
+        return Value(1, 1) + ';' + Value(2, 2) + ';' + Value(3, 3) + ';' + Value(6, 1);
+    };
+    const std::string changed = "a;b;d;e";
+    const std::string original = "1,1;2,2;3,3;";
+    ASSERT_EQ(values(), changed);
+
+    EXPECT_FALSE(m_grid->Undo());
+    EXPECT_EQ(values(), changed);
+    ASSERT_TRUE(m_grid->Undo());
+    EXPECT_EQ(values(), original);
+
+    // The redo block runs oldest first: a command failing once after the first three stores.
+    auto* redo = DYNAMIC_DOWNCAST(CGXBlockCmd, RedoList().GetHead());
+    ASSERT_NE(redo, nullptr);
+    ASSERT_EQ(redo->m_CmdList.GetCount(), 5);
+    POSITION third = redo->m_CmdList.FindIndex(2);
+    redo->m_CmdList.InsertAfter(third, new CFailOnceCmd);
+    EXPECT_FALSE(m_grid->Redo());
+    EXPECT_EQ(values(), original);
+    ASSERT_TRUE(m_grid->Redo());
+    EXPECT_EQ(values(), changed);
+    ASSERT_TRUE(m_grid->Undo());
+    EXPECT_EQ(values(), original);
+}
+
 // A menu item with no text yet, as the program's Undo item is before its first update.
 class CMenuItem
 {
