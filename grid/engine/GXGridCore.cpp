@@ -98,21 +98,6 @@ void CGXGridCore::SetParam(CGXGridParam* pParam, BOOL bMustDelete)
     m_bOwnParam = bMustDelete;
 }
 
-CGXProperties* CGXGridCore::GetParamProperties() const
-{
-    return m_pParam != nullptr ? m_pParam->GetProperties() : nullptr;
-}
-
-CGXStylesMap* CGXGridCore::GetParamStylesMap() const
-{
-    return m_pParam != nullptr ? m_pParam->GetStylesMap() : nullptr;
-}
-
-CGXData* CGXGridCore::GetParamData() const
-{
-    return m_pParam != nullptr ? m_pParam->GetData() : nullptr;
-}
-
 void CGXGridCore::OnGridInitialUpdate()
 {
     WNDCLASS wc{};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXHashMap.h"
 #include "grid/engine/GXMapByte8ToPtr.h"
 #include "grid/engine/GXMapCellToOb.h"
@@ -1031,9 +1032,16 @@ public:
     CString GetCurrentCellText();
     void SetParam(CGXGridParam* pParam, BOOL bMustDelete = TRUE);
     CGXGridParam* GetParam() const { return m_pParam; }
-    CGXProperties* GetParamProperties() const;
-    CGXStylesMap* GetParamStylesMap() const;
-    CGXData* GetParamData() const;
+    // Asked for in every cell operation: inline.
+    CGXProperties* GetParamProperties() const
+    {
+        return m_pParam != nullptr ? m_pParam->GetProperties() : nullptr;
+    }
+    CGXStylesMap* GetParamStylesMap() const
+    {
+        return m_pParam != nullptr ? m_pParam->GetStylesMap() : nullptr;
+    }
+    CGXData* GetParamData() const { return m_pParam != nullptr ? m_pParam->GetData() : nullptr; }
     // Makes this a formula grid: the data object made at the first initial update is a
     // formula sheet, stored values are read as formula text, and the range-name and
     // number-formatting features are installed. Throws CNotSupportedException when the
