@@ -435,9 +435,7 @@ BOOL CGXControl::StoreStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, in
         (m_pGrid->IsReadOnly() || (pOldStyle != nullptr && pOldStyle->GetReadOnly())))
         return FALSE;
     const BOOL stored = m_pGrid->StoreCellStyle(nRow, nCol, pStyle, mode, nType);
-    ROWCOL row = 0;
-    ROWCOL col = 0;
-    if (!stored || !m_pGrid->GetCurrentCell(row, col) || row != nRow || col != nCol)
+    if (!stored || !m_pGrid->IsCurrentCell(nRow, nCol))
         return stored;
     if (!IsInitAt(nRow, nCol) || mode == 4) {    // mode 4 asks for a fresh binding
         Init(nRow, nCol);

@@ -128,10 +128,10 @@ CGXControl* CGXGridCore::GetCurrentCellControl()
 BOOL CGXGridCore::IsCurrentCell(ROWCOL nRow, ROWCOL nCol, BOOL bIgnorePrint)
 {
     constexpr ROWCOL kAny = static_cast<ROWCOL>(-1);
-    ROWCOL row = 0;
-    ROWCOL col = 0;
-    return GetCurrentCell(row, col, bIgnorePrint) && (nRow == kAny || nRow == row) &&
-           (nCol == kAny || nCol == col);
+    // Asked for every cell stored or composed: the counts are read only for the current cell.
+    return m_bCurrentCellValid && (!m_bPrint || bIgnorePrint) &&
+           (nRow == kAny || nRow == m_nCurrentRow) && (nCol == kAny || nCol == m_nCurrentCol) &&
+           m_nCurrentRow <= GetRowCount() && m_nCurrentCol <= GetColCount();
 }
 
 void CGXGridCore::MarkEditHeader(ROWCOL nRow, ROWCOL nCol, int nWhich, UINT flags)

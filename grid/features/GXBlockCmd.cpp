@@ -101,7 +101,7 @@ bool NoteRelease(std::vector<CReleasedRun>& runs, INT_PTR ran, INT_PTR opposite)
     }
 }
 
-// Whether the one-cell store pCmd, which just ran, can be released: it and the one opposite it
+// Whether the one-cell store cmd, which just ran, can be released: it and the one opposite it
 // left hold the cell's style alone (no data store record).
 bool CanRelease(const CGXSetStyleRangeCmd& cmd, const CGXBlockCmd& opposite,
                 INT_PTR oppositeCountBefore)

@@ -301,6 +301,12 @@ namespace {
 class CCurrentCellGrid : public CCheckingGrid
 {
 public:
+    CCurrentCellGrid()
+    {
+        m_nCurrentRow = 3;
+        m_nCurrentCol = 3;
+        m_bCurrentCellValid = TRUE;
+    }
     BOOL GetCurrentCell(ROWCOL& nRow, ROWCOL& nCol, BOOL) override
     {
         nRow = 3;

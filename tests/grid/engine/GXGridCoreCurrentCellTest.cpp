@@ -5,6 +5,7 @@
 #include "grid/engine/GXAbstractGridUpdateHintImp.h"
 #include "grid/engine/GXAbstractGridUserSelectRangeImp.h"
 #include "grid/engine/GXControl.h"
+#include "grid/engine/GXData.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStyle.h"
 #include "tests/grid/engine/GridLibraryScope.h"
@@ -984,6 +985,12 @@ TEST_F(GXGridCoreEditing, IsCurrentCellTakesAnyRowOrColumn)
     EXPECT_FALSE(m_grid.IsCurrentCell(3, 4, FALSE));
     EXPECT_TRUE(m_grid.IsCurrentCell(3, 4, TRUE));
     m_grid.SetPrintMode(FALSE);
+    // Rows gone behind the grid's back take the cell with them.
+    const ROWCOL rows = m_grid.GetRowCount();
+    ASSERT_TRUE(m_grid.GetParamData()->SetRowCount(2));
+    EXPECT_FALSE(m_grid.IsCurrentCell(3, 4));
+    EXPECT_FALSE(m_grid.IsCurrentCell(kAny, kAny));
+    ASSERT_TRUE(m_grid.GetParamData()->SetRowCount(rows));
     m_grid.StoreCurrentCell(FALSE);
     EXPECT_FALSE(m_grid.IsCurrentCell(kAny, kAny));
 }

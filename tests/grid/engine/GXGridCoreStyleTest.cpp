@@ -305,6 +305,12 @@ namespace {
 class CCurrentCellHost : public CGridTestHost
 {
 public:
+    CCurrentCellHost()
+    {
+        m_nCurrentRow = 2;
+        m_nCurrentCol = 2;
+        m_bCurrentCellValid = TRUE;
+    }
     BOOL GetCurrentCell(ROWCOL& nRow, ROWCOL& nCol, BOOL) override
     {
         nRow = 2;
