@@ -143,6 +143,8 @@ TEST_F(GXGridCoreCurrentCell, HiddenRowStoresTheEditAndLostRowDropsIt)
 
     m_control->Init(4, 3);
     ASSERT_TRUE(m_grid.StoreRowCount(2));
+    // A paint in between asks about the cell; that leaves it for the update to let go.
+    EXPECT_FALSE(m_grid.IsCurrentCell(4, 3));
     m_grid.UpdateRowCount(8, 0, FALSE);
     EXPECT_EQ(g_control, (std::vector<std::string>{"Reset"}));
     EXPECT_EQ(Current(), "none");
