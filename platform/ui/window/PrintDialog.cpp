@@ -91,8 +91,10 @@ int AfxShowQtPrintDialog(PRINTDLG& pd)
         options |= QAbstractPrintDialog::PrintPageRange;
     if (!setup && !(pd.Flags & PD_NOSELECTION))
         options |= QAbstractPrintDialog::PrintSelection;
-    if (!(pd.Flags & (PD_HIDEPRINTTOFILE | PD_DISABLEPRINTTOFILE)))
-        options |= QAbstractPrintDialog::PrintToFile;
+    // The PDF file is one of this system's printers, not the print-to-file box those flags
+    // hide: hidden with the box, a graph's dialog (which hides it) and Print Setup listed no
+    // printer at all on a machine without one, and their print could not start.
+    options |= QAbstractPrintDialog::PrintToFile;
     options |= QAbstractPrintDialog::PrintShowPageSize;
     options |= QAbstractPrintDialog::PrintCollateCopies;
     dialog.setOptions(options);

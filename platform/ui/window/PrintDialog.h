@@ -8,5 +8,6 @@
 BOOL PrintDlg(LPPRINTDLG lppd);
 
 // The real print dialog (QPrintDialog) that the UI services show: it starts from pd's blocks
-// and rewrites them, the page range and the range flags on OK. IDOK or IDCANCEL.
+// and rewrites them, the page range and the range flags on OK. The system's printers and the
+// PDF file are offered whatever the flags. IDOK or IDCANCEL.
 int AfxShowQtPrintDialog(PRINTDLG& pd);

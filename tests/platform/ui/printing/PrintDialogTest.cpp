@@ -6,6 +6,12 @@
 #include "platform/ui/gdi/WinGdi.h"
 #include "tests/support/TempDir.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -187,4 +193,67 @@ TEST(PrintDialogCopies, ComeFromTheDevModeWhenAsked)
     DeleteDC(dialog.m_pd.hDC);
     GlobalFree(dialog.m_pd.hDevMode);
     GlobalFree(dialog.m_pd.hDevNames);
+}
+
+// The real dialog, as a machine without a printer shows it: every view's dialog and Print
+// Setup list the PDF file, and choosing it hands the file back in the blocks. A graph's dialog
+// and Print Setup hide the print-to-file box; they once hid the PDF file with it.
+TEST(PrintDialogQt, EveryDialogOffersThePdfFile)
+{
+    const QString kPdfEntry = "Print to File (PDF)";
+    CPrintInfo table;
+    CPrintDialog graph(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS |
+                                  PD_HIDEPRINTTOFILE | PD_NOSELECTION | PD_RETURNDC);
+    CPrintDialog setup(TRUE);
+    struct Case
+    {
+        const char* name;
+        DWORD flags;
+    };
+    const Case cases[] = {{"Table", table.m_pPD->m_pd.Flags},
+                          {"Graph", graph.m_pd.Flags},
+                          {"PrintSetup", setup.m_pd.Flags}};
+    CTestPrinters printers;
+    CTempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.File(std::string(c.name) + ".pdf");
+        PRINTDLG pd;
+        pd.Flags = c.flags;
+        pd.hDevNames = AfxCreateDevNamesBlock(kPrinterDriverName, kPdfPrinterName, "",
+                                              DN_DEFAULTPRN);
+        pd.hDevMode = AfxCreateDevModeBlock(AfxDefaultDevMode(kPdfPrinterName));
+
+        // Read and answered from the dialog's own loop; started with the test, so a dialog
+        // that never came up leaves nothing to fire later.
+        QStringList offered;
+        QTimer answer;
+        answer.setSingleShot(true);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (modal == nullptr)
+                return;
+            if (auto* list = modal->findChild<QComboBox*>("printers"); list != nullptr) {
+                for (int i = 0; i < list->count(); ++i)
+                    offered << list->itemText(i);
+                list->setCurrentIndex(list->findText(kPdfEntry));
+            }
+            if (auto* name = modal->findChild<QLineEdit*>("filename"); name != nullptr)
+                name->setText(QString::fromStdString(file));
+            modal->accept();
+            // A dialog that refuses its fields stays open: the test must not wait on it.
+            if (modal->isVisible())
+                modal->reject();
+        });
+        answer.start(0);
+        const int result = AfxShowQtPrintDialog(pd);
+        EXPECT_TRUE(offered.contains(kPdfEntry)) << offered.join(", ").toStdString();
+        EXPECT_EQ(result, IDOK);
+        CString driver, device, output;
+        EXPECT_TRUE(AfxReadDevNames(pd.hDevNames, driver, device, output));
+        EXPECT_EQ(device, kPdfPrinterName);
+        EXPECT_EQ(output, CString(file.c_str()));
+        GlobalFree(pd.hDevMode);
+        GlobalFree(pd.hDevNames);
+    }
 }
