@@ -510,7 +510,9 @@ CString CGXGridPrintImp::GetTokenValue(CGXProperties* pProperties, int nToken, C
         CString format = GetHeaderFooterDateFormat(strRest);
         if (format.IsEmpty())
             format = "%c";
-        CString text = CTime::GetCurrentTime().Format(format);
+        // The PC's own clock: converted in the program's current zone, the page showed the
+        // loggers' fixed zone (UTC-5), hours away from the clock beside the printer.
+        CString text = CTime::GetCurrentTime().Format(format, TimeZone::PC);
         if (static_cast<size_t>(text.GetLength()) > kMaxDateText)
             text.Empty();
         return text;

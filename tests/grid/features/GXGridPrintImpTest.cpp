@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -307,9 +308,9 @@ TEST_F(GridPrintTokens, DateTokenFormatsTheCurrentTime)
     };
     for (const Case& c : {Case{"$D{%Y}", "%Y", ""}, Case{"$D", "%c", ""},
                           Case{"$d{%H:%M}!", "%H:%M", "!"}}) {
-        const CString before = CTime::GetCurrentTime().Format(c.format) + c.after;
+        const CString before = CTime::GetCurrentTime().Format(c.format, TimeZone::PC) + c.after;
         const CString text = Expand(c.text);
-        const CString later = CTime::GetCurrentTime().Format(c.format) + c.after;
+        const CString later = CTime::GetCurrentTime().Format(c.format, TimeZone::PC) + c.after;
         EXPECT_TRUE(text == before || text == later) << c.text << " gave " << text.GetString();
         EXPECT_FALSE(text.IsEmpty());
     }
@@ -317,6 +318,24 @@ TEST_F(GridPrintTokens, DateTokenFormatsTheCurrentTime)
     EXPECT_EQ(Expand("[$D{%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y"
                      "%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y%Y}]"),
               "[]");
+}
+
+// A printed page's date is the PC's own, whatever zone the program converts logger times in:
+// it once showed the loggers' fixed zone (UTC-5), hours away from the PC's clock. CTest runs
+// this test again under TZ=Pacific/Kiritimati (UTC+14), far from UTC-5.
+TEST_F(GridPrintTokens, DateTokenIsInThePcsZone)
+{
+    const time_t now = ::time(nullptr);
+    struct tm pc;
+    ASSERT_NE(::localtime_r(&now, &pc), nullptr);
+    char offset[8] = {};
+    ASSERT_GT(std::strftime(offset, sizeof offset, "%z", &pc), 0u);
+    for (const TimeZone zone : {TimeZone::Fixed, TimeZone::PC}) {
+        SCOPED_TRACE(zone == TimeZone::Fixed ? "switch on the fixed zone" : "switch on the PC");
+        SelectTimeZone(zone);
+        EXPECT_EQ(Expand("$D{%z}"), CString(offset));
+    }
+    SelectTimeZone(TimeZone::Fixed);
 }
 
 TEST_F(GridPrintTokens, HeaderHeightIsTheTallestColumn)
