@@ -254,8 +254,28 @@ void CGXGridCore::DrawBorder(const CGXPen& pen, const CRect& rect, int side, CDC
     const CRect& band = bands[side];
     CGXBrush patternBrush;
     const BOOL horizontal = side == CGXStyle::sideTop || side == CGXStyle::sideBottom;
-    if (pInterior != nullptr &&
+    const UINT style = pen.GetStyle();
+    if (pDC->IsPrinting() && a == 1 && style >= PS_DASH && style <= PS_DASHDOTDOT &&
+        pInterior != nullptr &&
         pen.GetPatternBrush(patternBrush, *pInterior, horizontal, blackWhite)) {
+        // A dotted or dashed line on paper: a styled pen along the side, its gaps in the
+        // pattern's background, which reaches the page as one dashed stroke. Drawn through
+        // the pattern's bitmap, every grid line went onto the page as a picture of its own.
+        CPen styled;
+        if (!styled.CreatePen(static_cast<int>(style), 0, penColor))
+            return;
+        CPen* oldPen = pDC->SelectObject(&styled);
+        const int oldMode = pDC->SetBkMode(OPAQUE);
+        const COLORREF oldBack = pDC->SetBkColor(patternBrush.GetBkColor());
+        const POINT from[] = {{l, t}, {r - 1, t}, {l, t}, {l, b - 1}};
+        const POINT to[] = {{l, b}, {r - 1, b}, {r, t}, {r, b - 1}};
+        pDC->MoveTo(from[side]);
+        pDC->LineTo(to[side]);
+        pDC->SetBkColor(oldBack);
+        pDC->SetBkMode(oldMode);
+        pDC->SelectObject(oldPen);
+    } else if (pInterior != nullptr &&
+               pen.GetPatternBrush(patternBrush, *pInterior, horizontal, blackWhite)) {
         DrawBrushRect(pDC, band, patternBrush);
     } else if (a > 1 || pen.GetStyle() == PS_SOLID) {
         if (pDC->IsPrinting()) {

@@ -162,6 +162,46 @@ TEST_F(GXGridCoreLines, DrawsBordersAsBandsPatternsOrLines)
     }
 }
 
+// On paper a one-pixel dotted or dashed line is a styled pen's stroke along the side, its gaps
+// in the colour the pattern would give them: drawn through the pattern brush, every such line
+// reached the page as a picture of its own.
+TEST_F(GXGridCoreLines, StyledLinesOnPaperAreStrokes)
+{
+    const CGXBrush yellow(BS_SOLID, RGB(255, 255, 0), 0);
+    struct Case
+    {
+        const char* name;
+        CGXPen pen;
+        int side;
+        std::vector<std::string> log;
+        CPoint firstDash;    // the first pixel of the line: the pen's colour
+        CPoint firstGap;     // where the style's first gap begins: the cell's colour
+    };
+    const Case cases[] = {
+        // PS_DOT: three pixels on, three off; PS_DASH: eighteen on, six off.
+        {"DottedRight", CGXPen(PS_DOT, 1, RGB(0, 0, 0)), CGXStyle::sideRight,
+         {"SetBkMode OPAQUE", "SetBkColor #FFFF00", "MoveTo 39,10", "LineTo 39,30"},
+         CPoint(39, 10), CPoint(39, 13)},
+        {"DashedBottom", CGXPen(PS_DASH, 0, RGB(0, 0, 0)), CGXStyle::sideBottom,
+         {"SetBkMode OPAQUE", "SetBkColor #FFFF00", "MoveTo 10,29", "LineTo 40,29"},
+         CPoint(10, 29), CPoint(28, 29)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRecordingDC dc(64, 64);
+        dc.m_bPrinting = TRUE;
+        dc.FillSolidRect(CRect(0, 0, 64, 64), RGB(255, 255, 255));
+        dc.ClearLog();
+        dc.RecordAttributes(true);
+        m_grid.DrawBorder(c.pen, CRect(10, 10, 40, 30), c.side, &dc, &yellow);
+        ASSERT_GE(dc.Log().size(), c.log.size());
+        const auto drawn = dc.Log().begin() + static_cast<std::ptrdiff_t>(c.log.size());
+        EXPECT_EQ(std::vector<std::string>(dc.Log().begin(), drawn), c.log);
+        EXPECT_EQ(dc.GetPixel(c.firstDash.x, c.firstDash.y), RGB(0, 0, 0));
+        EXPECT_EQ(dc.GetPixel(c.firstGap.x, c.firstGap.y), RGB(255, 255, 0));
+    }
+}
+
 TEST_F(GXGridCoreLines, GridLineBandsByFlags)
 {
     Properties().SetColor(0, RGB(1, 2, 3));

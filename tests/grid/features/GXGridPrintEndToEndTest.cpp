@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,10 +27,11 @@ namespace {
 class CPageImage
 {
 public:
-    bool Load(const std::string& pdf, int page, const std::string& stem)
+    bool Load(const std::string& pdf, int page, const std::string& stem, int dpi = 96)
     {
         const std::string n = std::to_string(page);
-        if (!RunPdfTool("pdftoppm", {"-r", "96", "-f", n, "-l", n, "-singlefile", pdf, stem}))
+        if (!RunPdfTool("pdftoppm", {"-r", std::to_string(dpi), "-f", n, "-l", n, "-singlefile",
+                                     pdf, stem}))
             return false;
         std::ifstream in(stem + ".ppm", std::ios::binary);
         std::string magic;
@@ -151,6 +153,35 @@ TEST_F(GXGridPrintEndToEnd, TheTablePrintsEighteenFramedPages)
         // "Page n/18" on the right of the header.
         EXPECT_TRUE(image.InkIn(544, 0, 816, 140)) << "header";
     }
+}
+
+// The program's tables have dotted grid lines. On paper they are dashed strokes: the page is
+// text and paths. Each line once reached the PDF file as a picture strip of its own.
+TEST_F(GXGridPrintEndToEnd, DottedGridLinesPrintAsStrokesNotPictures)
+{
+    m_view->GetParam()->m_wLookAndFeel2 = PS_DOT;
+    const std::string file = m_dir.File("dotted.pdf");
+    m_ui.AnswerPrint({IDOK, kPdfPrinterName, file.c_str(), PD_PAGENUMS, 1, 1});
+    Print(m_view);
+    ASSERT_EQ(PdfPageCount(file), 1) << "pdfinfo (poppler-utils) must be installed";
+    // pdfimages -list: two heading lines, then one line per picture.
+    std::string images;
+    ASSERT_TRUE(RunPdfTool("pdfimages", {"-list", file}, &images));
+    EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;
+
+    // Still dotted on paper: at 300 dpi, between columns 1 and 4 (x 300 to 1550), some row of
+    // the page is a line broken into many short runs of ink. A row through text has far fewer.
+    CPageImage page;
+    ASSERT_TRUE(page.Load(file, 1, m_dir.File("dotted"), 300));
+    int mostRuns = 0;
+    for (int y = 450; y < 2800; ++y) {
+        int runs = 0;
+        for (int x = 400; x < 1400; ++x)
+            if (!page.White(x, y) && page.White(x - 1, y))
+                ++runs;
+        mostRuns = std::max(mostRuns, runs);
+    }
+    EXPECT_GT(mostRuns, 100);
 }
 
 TEST_F(GXGridPrintEndToEnd, CancelledPrintWritesNothing)
