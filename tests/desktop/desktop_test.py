@@ -12,6 +12,10 @@
                                          it (Alt+F4): PC Setup naming a missing serial port
                                          exits as soon as the default settings, idle and
                                          after a refused logger command
+  desktop_test.py print BUILD            the staged program under openbox, on a machine
+                                         without a printer: a table and the four graphs
+                                         printed to PDF files through the print dialog (Ctrl+P,
+                                         then Print), read back with poppler-utils
 
 Closes with the plain "N passed, N failed" line."""
 import ctypes
@@ -1084,10 +1088,180 @@ def test_exit(build):
               (manager is None or manager.process.poll() is not None), "no process is left")
 
 
+# ---- printing ----
+
+# The four graphs by their places in the Data menu (see MENU_ANALYSES), each with texts its
+# printed page must hold: its title, an axis title and, where it has one, a legend entry.
+PRINTED_GRAPHS = (("on-time-graph", 2, ("On-Time Graph", "Hour", "100% On")),
+                  ("time-series-graph", 5, ("Time Series Graph", "Percent of Maximum KW Draw")),
+                  ("load-profile-graph", 6, ("Load Profile Graph", "Time of Day")),
+                  ("rate-schedule-graph", 8, ("Rate Schedule Graph", "Percent of Maximum KW Draw",
+                                              "On-Peak")))
+# The page header's "$D": the runtime's "%c", month/day/year hour:minute:second.
+HEADER_DATE = re.compile(r"\b(\d\d)/(\d\d)/(\d\d) (\d\d):(\d\d):(\d\d)\b")
+
+
+def pdf_tool(*command):
+    """What a poppler-utils tool prints; None when it fails."""
+    done = subprocess.run(command, capture_output=True, text=True)
+    return done.stdout if done.returncode == 0 else None
+
+
+def pdf_image_count(path):
+    """The pictures pdfimages -list finds: its two heading lines, then one per picture."""
+    out = pdf_tool("pdfimages", "-list", path)
+    return None if out is None else len(out.splitlines()) - 2
+
+
+def frame_bytes(screen):
+    """The frame buffer's dump as it is, for comparing one moment with another."""
+    with open(os.path.join(screen.fbdir, "Xvfb_screen0"), "rb") as f:
+        return f.read()
+
+
+def settled_screen(screen, before, seconds):
+    """Until the frame buffer differs from `before` and then holds still for a fifth of a
+    second: a view that opened has painted."""
+    last = [frame_bytes(screen)]
+
+    def still():
+        now = frame_bytes(screen)
+        same = now == last[0]
+        last[0] = now
+        return now != before and same
+
+    wait_for(still, seconds, screen.display, recheck=0.2)
+    return last[0]
+
+
+def print_through_dialog(display, main, home, target):
+    """Ctrl+P on the main window and the print dialog's Print, whose PDF file (the dialog's
+    own proposal: print.pdf in the home folder) is then moved to target. The file is written
+    under another name and renamed into place, so once it is there it is whole."""
+    written = os.path.join(home, "print.pdf")
+    x_tool(display, "xdotool", "windowactivate", "--sync", str(main))
+    dialog = None
+    for _ in range(2):    # the first key on a new X server is sometimes lost
+        x_tool(display, "xdotool", "key", "ctrl+p")
+        dialog = wait_for(lambda: managed_window(display, lambda n: n == "Print"), 10, display)
+        if dialog is not None:
+            break
+    if not check(dialog is not None, f'Ctrl+P opens a window named "Print" (for {target})'):
+        return False
+    x_tool(display, "xdotool", "windowactivate", "--sync", str(dialog))
+    x_tool(display, "xdotool", "key", "Return")
+    came = wait_for(lambda: os.path.exists(written) and
+                    managed_window(display, lambda n: n == "Print") is None, 30, display)
+    if not check(came, f"Print writes {written} (for {target})"):
+        return False
+    os.replace(written, target)
+    return True
+
+
+def test_print(build):
+    shots = os.path.join(build, "tests", "desktop")
+    with tempfile.TemporaryDirectory() as scratch:
+        destdir = scratch + "/stage"
+        stage(build, destdir)
+        home, runtime, config = private_folders(scratch)
+        screen = Screen(fbdir=scratch)
+        display = screen.display
+        manager = None
+        program = None
+        log = None
+        try:
+            manager = WindowManager(display, home)
+            fixture = scratch + "/A123.log"
+            with open(fixture, "wb") as f:
+                f.write(a123_log())
+            # A current rate schedule, so that the rate-schedule graph asks for no file.
+            schedule = scratch + "/Peak.vrs"
+            with open(schedule, "wb") as f:
+                f.write(schedule_vrs())
+            with open(config + "/TorvellanAppInfo.ini", "w") as f:
+                f.write(f"RateSchedulePathName: {schedule}\n")
+            with open(config + "/registry-machine.ini", "w") as f:
+                f.write(schedule_registry())
+            env = program_env(display, home, runtime, config)
+            # A machine without a printer, whatever this one has: the print server named is
+            # a socket that does not exist, so the system lists no printer and nothing here
+            # reaches paper.
+            env["CUPS_SERVER"] = scratch + "/no-print-server"
+            # The header's clock is compared with this test's: both in the same zone.
+            if "TZ" in os.environ:
+                env["TZ"] = os.environ["TZ"]
+            log = open(scratch + "/program.log", "w+")
+            before = frame_bytes(screen)
+            program = subprocess.Popen(launcher_command(destdir, fixture), env=env,
+                                       stdout=log, stderr=subprocess.STDOUT,
+                                       preexec_fn=die_with_this_test)
+            main = wait_for(lambda: managed_window(display,
+                                                   lambda n: n.endswith(" - A123.log")),
+                            30, display)
+            if not check(main is not None, 'a managed window named "... - A123.log"'):
+                return
+            settled_screen(screen, before, 30)
+
+            # The Transition Data Points table the file opens with.
+            table = scratch + "/table.pdf"
+            printed_at = time.time()
+            if print_through_dialog(display, main, home, table):
+                check(pdf_image_count(table) == 0,
+                      f"the table's PDF holds no picture (pdfimages -list finds "
+                      f"{pdf_image_count(table)})")
+                text = pdf_tool("pdftotext", table, "-") or ""
+                check("A123.log" in text, "the table's PDF names A123.log as text")
+                stamp = HEADER_DATE.search(text)
+                if check(stamp is not None, "the table's page header holds a date and time"):
+                    month, day, year, hour, minute, second = (int(g) for g in stamp.groups())
+                    header = time.mktime((2000 + year, month, day, hour, minute, second, 0, 0,
+                                          -1))
+                    check(abs(header - printed_at) < 60,
+                          f"the header's time {stamp.group(0)} is within a minute of the "
+                          f"clock ({time.strftime('%m/%d/%y %H:%M:%S', time.localtime(printed_at))})")
+
+            for name, index, texts in PRINTED_GRAPHS:
+                before = frame_bytes(screen)
+                if not check(choose_from_data_menu(display, program.pid, index),
+                             f"Alt+D opens the Data menu (for {name})"):
+                    break
+                settled_screen(screen, before, 15)
+                save_png(screen.frame_buffer(), os.path.join(shots, f"desktop-print-{name}.png"))
+                pdf = f"{scratch}/{name}.pdf"
+                if not print_through_dialog(display, main, home, pdf):
+                    break
+                images = pdf_image_count(pdf)
+                check(images == 0, f"the {name}'s PDF holds no picture (pdfimages -list finds "
+                                   f"{images})")
+                text = pdf_tool("pdftotext", pdf, "-") or ""
+                for wanted in texts:
+                    check(wanted in text, f'the {name}\'s PDF holds "{wanted}" as text '
+                                          f'(pdftotext: {text[:200]!r})')
+
+        finally:
+            if failures and program is not None and log is not None:
+                log.seek(0)
+                print("program exit:", program.poll(), "output:", log.read()[-2000:])
+                path = os.path.abspath("desktop-print-failure.png")
+                save_png(screen.frame_buffer(), path)
+                print("last screenshot:", path)
+            if program is not None and program.poll() is None:
+                program.kill()
+                program.wait()
+            if log is not None:
+                log.close()
+            if manager is not None:
+                manager.stop()
+            screen.stop()
+        check(screen.process.poll() is not None and
+              (manager is None or manager.process.poll() is not None) and
+              (program is None or program.poll() is not None), "no process is left")
+
+
 def main():
     case, build = sys.argv[1], os.path.abspath(sys.argv[2])
     tests = {"install": test_install, "screen": test_screen,
-             "window-manager": test_window_manager, "exit": test_exit}
+             "window-manager": test_window_manager, "exit": test_exit, "print": test_print}
     tests[case](build)
     print(f"{0 if failures else 1} passed, {1 if failures else 0} failed")
     return 1 if failures else 0
