@@ -608,6 +608,35 @@ TEST_F(RateScheduleSummaryTest, CombinedFileShowsTheWholeFileAndPeaksPerPeriod)
     EXPECT_EQ(view->GetCoveredRange(13, 3, none), nullptr);
 }
 
+// With one period chosen the overall peaks are that period's: PM peaks at noon with member
+// 0's 2 kW, though the whole file peaks at 08:00 with 5 kW. A period that no longer exists
+// keeps no interval and shows no peak.
+TEST_F(RateScheduleSummaryTest, CombinedFilePeaksFollowThePeriodChoice)
+{
+    Store(TwoPeriods());
+    CViewRateScheduleSummaryAggregate* view = OpenCombined(TwoMembers());
+    ASSERT_NE(view, nullptr);
+    CDateTimeFormatHelper formats;
+    CString noon;
+    formats.FormatDateTime(COleDateTime(2015, 5, 13, 12, 0, 0), noon, FALSE);
+    const std::string noonPeakAt = std::string("kW   (") + noon.GetString() + ")";
+
+    view->SendMessage(UM_RS_PERIOD, static_cast<WPARAM>(StoredPeriodId(1)), 0);
+    ASSERT_EQ(view->GetRowCount(), 12u + 12u);
+    ExpectRows(view, {
+        {11, "Peak Load:", "2.00", noonPeakAt.c_str()},
+        {12, "Peak 15-Minute Load:", "2.00", noonPeakAt.c_str()},
+        {14, "PERIOD NAME:", "PM", ""},
+    });
+
+    view->SendMessage(UM_RS_PERIOD, static_cast<WPARAM>(StoredPeriodId(1) + 1000), 0);
+    ASSERT_EQ(view->GetRowCount(), 12u);
+    ExpectRows(view, {
+        {11, "Peak Load:", "", ""},
+        {12, "Peak 15-Minute Load:", "", ""},
+    });
+}
+
 // A combined file built without loads, and one whose members have none.
 TEST_F(RateScheduleSummaryTest, CombinedFileWithoutLoads)
 {
