@@ -920,7 +920,9 @@ void CLoggerDataDoc::GetPeakCombinedKWByPeriod(const CRateSchedule& schedule,
     const int periods = schedule.GetMajorPeriodCount();
     times.RemoveAll();
     values.RemoveAll();
-    if (members == 0 || periods == 0)
+    // Without a record there is no time to hold a peak: each period used to get a peak of 0
+    // kW at the invalid time of the empty data set's first record.
+    if (members == 0 || periods == 0 || m_members[0]->GetRecordCount() == 0)
         return;
     const LONGLONG first = m_members[0]->GetStartTime().GetTime();
     const LONGLONG last = m_members[0]->GetEndTime().GetTime();

@@ -102,7 +102,8 @@ public:
     BOOL CombineFiles(int& count, CString& reportedName);
     float GetPeakCombinedKW(COleDateTime& time) const;
     // The highest combined load inside each major period of the schedule and when it began,
-    // in the schedule's order; a tie keeps the earlier time.
+    // in the schedule's order; a tie keeps the earlier time. None (empty arrays) when member 0
+    // holds no record.
     void GetPeakCombinedKWByPeriod(const CRateSchedule& schedule, CArray<COleDateTime>& times,
                                    CArray<float>& values) const;
 

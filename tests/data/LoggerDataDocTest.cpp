@@ -604,6 +604,14 @@ TEST_F(DataDoc, PeakCombinedLoadByPeriodFollowsTheStepFunction)
     doc.GetPeakCombinedKWByPeriod(CRateSchedule(), times, values);
     EXPECT_EQ(times.GetSize(), 0);
     EXPECT_EQ(values.GetSize(), 0);
+
+    // A data set without records has no time at which a period could peak.
+    CLoggerDataDoc empty;
+    empty.m_bAutoDelete = FALSE;
+    empty.AddMember(MakeData("A", {}, 3.0f), "a.log");
+    empty.GetPeakCombinedKWByPeriod(schedule, times, values);
+    EXPECT_EQ(times.GetSize(), 0);
+    EXPECT_EQ(values.GetSize(), 0);
 }
 
 // --- member records ---------------------------------------------------------------------------

@@ -312,7 +312,7 @@ TEST_F(RateScheduleSummary, RecordErrorsSkipACombinedMemberAndAskAboutASingleFil
 
 // A document without a record, with an empty data set or none, has no data range: its dates
 // say "no data" (null, not an invalid date and not the dates of the document analysed
-// before), the periods cover nothing and every total is 0.
+// before), the periods cover nothing and find no peak, and every total is 0.
 TEST_F(RateScheduleSummary, WithoutRecordsTheDatesSayNoData)
 {
     const CRateSchedule schedule = PeakOffpeak();
@@ -343,8 +343,12 @@ TEST_F(RateScheduleSummary, WithoutRecordsTheDatesSayNoData)
         EXPECT_EQ(when.GetStatus(), COleDateTime::null);
         ASSERT_EQ(summary.GetPeriodSummaryCount(), 2);
         for (int i = 0; i < 2; ++i) {
-            EXPECT_EQ(Seconds(summary.GetPeriodSummaryAt(i)->GetPeriodDuration()), 0u);
-            EXPECT_EQ(Seconds(summary.GetPeriodSummaryAt(i)->GetOnDuration()), 0u);
+            const CPeriodSummary& period = *summary.GetPeriodSummaryAt(i);
+            EXPECT_EQ(Seconds(period.GetPeriodDuration()), 0u);
+            EXPECT_EQ(Seconds(period.GetOnDuration()), 0u);
+            float value = 0.0f;
+            EXPECT_FALSE(period.GetPeakKW(value, when));
+            EXPECT_FALSE(period.GetPeakDemand(value, when));
         }
         EXPECT_EQ(Seconds(summary.GetOnDuration()), 0u);
         EXPECT_EQ(summary.GetCycles(), 0);
