@@ -578,8 +578,9 @@ void CViewSummary::ApplyEdit(ROWCOL row)
         doc->SetConnectedLoadKW(kW, index);
     }
     m_bApplyingEdit = FALSE;
-    // The edit is kept as edited data: closing asks through the program's own question. A
-    // text retyped as it was changes nothing.
+    // The edit is kept as edited data: closing asks through the program's own question, and
+    // the title is marked as for the document's other changes. A text retyped as it was
+    // changes nothing.
     if (changed) {
         doc->SetModifiedFlag(FALSE);
         doc->SetDataEdited();

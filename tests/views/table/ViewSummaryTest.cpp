@@ -221,8 +221,8 @@ TEST_F(ViewSummaryTest, LabelsNameEveryRow)
 }
 
 // Typed into the Connected Load cell: the document takes the load, the cell shows what was
-// typed with as many decimals; the title stays clean and the data counts as edited. Undo
-// takes the document back with the cell.
+// typed with as many decimals, in line with the figures above and below it; the data counts
+// as edited and the title says so. Undo takes the document back with the cell.
 TEST_F(ViewSummaryTest, TypingTheLoadReachesTheDocumentAndUndoTakesItBack)
 {
     CLoggerDataDoc* doc = A123Doc(A123LoadAndCost());
@@ -240,7 +240,7 @@ TEST_F(ViewSummaryTest, TypingTheLoadReachesTheDocumentAndUndoTakesItBack)
     EXPECT_EQ(Shown(view, 6, 4), "hrs  (19.1 kWh, $1.91)");
     EXPECT_TRUE(doc->IsDataEdited());
     EXPECT_FALSE(doc->IsModified());
-    EXPECT_EQ(doc->GetTitle(), "A123.log");
+    EXPECT_EQ(doc->GetTitle(), "A123.log (*modified*)");
 
     TypeInto(view, 9, 3, "3");
     EXPECT_FLOAT_EQ(doc->GetConnectedLoadKW(0), 3.0f);
