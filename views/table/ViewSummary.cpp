@@ -13,6 +13,7 @@
 #include "grid/engine/GXStyle.h"
 #include "resources/resource.h"
 
+#include "platform/core/TextCodec.h"
 #include "platform/ui/framework/DataExchange.h"
 #include "platform/ui/framework/MessageMap.h"
 #include "platform/ui/window/WinPaint.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CViewSummary, CViewGrid)
 
@@ -52,17 +54,37 @@ bool g_fillingSummary = false;
 // The 15-minute interval of the time series.
 constexpr int kQuarterHourBucket = 3;
 
-// The editable cells: a masked edit of "&" positions (any character), blank prompt.
+// The editable cells: a masked edit without a mask, which holds free text of up to length
+// characters. A mask of length "&" positions showed its free positions as blanks after the
+// text, so a right-aligned load stood that many characters left of the numbers around it.
 CGXStyle EditableStyle(int length, DWORD alignment)
 {
     CGXStyle style;
     style.SetControl(CViewSummary::kMaskEditControl)
-        .SetUserAttribute(CViewSummary::kMaskAttribute, CString('&', length))
+        .SetUserAttribute(CViewSummary::kMaskAttribute, "")
         .SetUserAttribute(CViewSummary::kPromptAttribute, " ")
         .SetMaxLength(static_cast<WORD>(length))
         .SetHorizontalAlignment(alignment)
         .SetReadOnly(FALSE);
     return style;
+}
+
+// A description as the data file keeps it: at most its field's bytes in the written form,
+// never a character cut in two. The logger's own field has the same width. The grid cuts a
+// pasted text to the cell's length in bytes, which can end inside a character: that part is
+// dropped, where the file's codec would have kept it as a Windows-1252 letter.
+CString AsTheFileKeepsIt(const CString& description)
+{
+    CString text = description;
+    int lead = text.GetLength();
+    while (lead > 0 && text.GetLength() - lead < 3 &&
+           (static_cast<BYTE>(text[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead > 0 && IsUtf8LeadByte(static_cast<BYTE>(text[lead - 1])) &&
+        Utf8SequenceLength(static_cast<BYTE>(text[lead - 1])) > text.GetLength() - lead + 1)
+        text = text.Left(lead - 1);
+    const std::vector<BYTE> bytes = FileTextEncode(text, CLoggerData::kDescriptionBytes);
+    return FileTextDecode(bytes.data(), bytes.size());
 }
 
 } // namespace
@@ -419,8 +441,10 @@ void CViewSummary::FillSummary()
     SetTextCell(1, kValueCol, m_strFileName);
     SetTextCell(2, kValueCol, m_strLoggerName);
 
-    CGXStyle editable = EditableStyle(20, DT_LEFT);
-    editable.SetValue(m_strDescription);
+    // The whole description the file holds: a cell of 20 characters used to show a longer one
+    // cut, and an edit there cut what was stored.
+    CGXStyle editable = EditableStyle(CLoggerData::kDescriptionBytes, DT_LEFT);
+    editable.SetValue(AsTheFileKeepsIt(m_strDescription));
     SetStyleRange(CGXRange(kDescriptionRow, kValueCol), &editable, CGXStyle::mergeOverride);
 
     COleDateTime when;
@@ -561,6 +585,9 @@ void CViewSummary::ApplyEdit(ROWCOL row)
     BOOL changed = FALSE;
     m_bApplyingEdit = TRUE;
     if (row == kDescriptionRow) {
+        // Characters of more than one byte can make 40 characters longer than the file's
+        // field: the document takes what a save keeps, and the cell shows that.
+        text = AsTheFileKeepsIt(text);
         changed = doc->GetDescription(index) != text;
         doc->SetDescription(text, index);
     } else {
@@ -665,7 +692,7 @@ void CViewSummary::OnUpdate(CView* pSender, LPARAM lHint, CObject*)
         SetTableStatic(FALSE);
         if (lHint == HINT_DESCRIPTION_CHANGED) {
             SetValueRange(CGXRange(kDescriptionRow, kValueCol),
-                          doc->GetDescription(GetShownIndex()));
+                          AsTheFileKeepsIt(doc->GetDescription(GetShownIndex())));
             RedrawRowCol(kDescriptionRow, kValueCol);
         } else {
             ComputeSummary();
