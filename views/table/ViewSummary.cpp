@@ -1,5 +1,6 @@
 #include "views/table/ViewSummary.h"
 
+#include "views/table/TableNumbers.h"
 #include "services/UserMessages.h"
 #include "data/Bucket.h"
 #include "data/LoggerData.h"
@@ -183,7 +184,8 @@ void CViewSummary::OnInitialUpdate()
                   &CGXStyle().SetHorizontalAlignment(DT_RIGHT), CGXStyle::mergeOverride);
     SetStyleRange(CGXRange(GetFirstValueRow(), kValueCol, static_cast<ROWCOL>(m_nLabelRows),
                            kValueCol),
-                  &CGXStyle().SetHorizontalAlignment(DT_RIGHT).SetFormat(kFixedFormat).SetPlaces(2),
+                  &CGXStyle().SetHorizontalAlignment(DT_RIGHT).SetFormat(kFixedFormat).SetPlaces(
+                      kValuePlaces),
                   CGXStyle::mergeOverride);
 
     FillSummary();
@@ -330,7 +332,8 @@ void CViewSummary::SetTextCell(ROWCOL row, ROWCOL col, const CString& text)
 void CViewSummary::SetFloatCell(ROWCOL row, ROWCOL col, float value, int places)
 {
     CGXStyle style;
-    style.SetValue(value);
+    const int shown = places >= 0 ? places : static_cast<int>(kValuePlaces);
+    style.SetValue(static_cast<float>(WithoutNegativeZero(value, shown)));
     if (places >= 0)
         style.SetFormat(kFixedFormat).SetPlaces(static_cast<unsigned>(places));
     SetStyleRange(CGXRange(row, col), &style, CGXStyle::mergeOverride);
@@ -462,8 +465,7 @@ void CViewSummary::FillSummary()
     SetTextCell(6, kUnitCol, text);
 
     if (m_fHoursSinceReset != 0)
-        text.Format("%.02f %%",
-                    static_cast<double>(m_fOnHoursSinceReset / m_fHoursSinceReset * 100.0f));
+        text = FormatFixed(m_fOnHoursSinceReset / m_fHoursSinceReset * 100.0f, 2) + " %";
     else
         text = "0.00 %";
     SetTextCell(7, kValueCol, text);
@@ -508,19 +510,21 @@ void CViewSummary::FillSummary()
 
     if (m_fTotalHours > 0 && m_fTotalOnHours >= 0) {
         const float annual = m_fTotalOnHours / m_fTotalHours * 8760.0f;
-        text.Format("%.0f", static_cast<double>(annual));
+        text = FormatFixed(annual, 0);
         // Whole hours: the column's two places would add decimals the estimate lacks.
         SetStyleRange(CGXRange(15, kValueCol),
                       &CGXStyle().SetValue(text).SetFormat(kFixedFormat).SetPlaces(0),
                       CGXStyle::mergeOverride);
         CString unit = hrs;
         if (hasLoad && hasCost)
-            unit.Format("%s  (%.1f %s, $%.02f)", hrs.GetString(),
-                        static_cast<double>(m_fConnectedLoad * annual), kWhText.GetString(),
-                        static_cast<double>(m_fEnergyCost * m_fConnectedLoad * annual));
+            unit.Format("%s  (%s %s, $%s)", hrs.GetString(),
+                        FormatFixed(m_fConnectedLoad * annual, 1).GetString(),
+                        kWhText.GetString(),
+                        FormatFixed(m_fEnergyCost * m_fConnectedLoad * annual, 2).GetString());
         else if (hasLoad)
-            unit.Format("%s  (%.1f %s)", hrs.GetString(),
-                        static_cast<double>(m_fConnectedLoad * annual), kWhText.GetString());
+            unit.Format("%s  (%s %s)", hrs.GetString(),
+                        FormatFixed(m_fConnectedLoad * annual, 1).GetString(),
+                        kWhText.GetString());
         SetTextCell(15, kUnitCol, unit);
     } else {
         SetTextCell(15, kValueCol, "Unknown");

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -486,6 +487,35 @@ TEST_F(RateScheduleSummaryTest, DataWithoutElapsedTimeShowsNoShare)
         {15, "Data On-Time:", "0.00", "hrs"},
         {16, "Data Percent On:", "0.00", "%"},
     });
+}
+
+// A file without records, as a logger cleared after its reset gives one: its hours since
+// the reset are negative (no last record), so its share on since then is 0 of them. Nowhere
+// in the table is that a negative zero ("-0.00"); the whole hours keep their sign.
+TEST_F(RateScheduleSummaryTest, AnEmptyFileShowsNoNegativeZero)
+{
+    Store(TwoPeriods());
+    CLoggerData empty;
+    empty.SetSerialNumber("E000");
+    empty.SetResetTime(CTime(2015, 5, 12, 0, 0, 0, -1, TimeZone::Fixed));
+    empty.SetConnectedLoadKW(2.0f);
+    empty.RecomputeSummary();
+    auto* doc = new CLoggerDataDoc;
+    doc->SetLoggerData(empty);
+    auto* view = Open<CViewRateScheduleSummary>(doc, Parameters(doc, {0}));
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetRowCount(), 36u);
+    EXPECT_EQ(Shown(view, 8, 3), "0.00");
+    EXPECT_EQ(Shown(view, 6, 3).rfind('-', 0), 0u);
+    // A minus before nothing but zeros, alone or inside a note.
+    const std::regex negativeZero(R"((^|[^0-9.])-0+(\.0+)?([^0-9.]|$))");
+    for (ROWCOL row = 1; row <= view->GetRowCount(); ++row) {
+        for (ROWCOL col : {3u, 4u}) {
+            const std::string shown = Shown(view, row, col);
+            EXPECT_FALSE(std::regex_search(shown, negativeZero))
+                << "row " << row << " col " << col << ": " << shown;
+        }
+    }
 }
 
 // A combined file's member other than the first: its own reset, elapsed time and range
