@@ -250,6 +250,21 @@ void CLoggerDataDoc::SetModifiedFlag(BOOL bModified)
     CDocument::SetModifiedFlag(bModified);
 }
 
+void CLoggerDataDoc::SetDataEdited()
+{
+    m_dataEdited = TRUE;
+    // The framework's flag stays as it is: the changed-data question asks about the edit.
+    // Before, only a record edit marked the title; a deletion, an extraction or a Summary
+    // edit left a clean title over a document that asked to be saved. New data keeps its
+    // "unsaved" title, as SetModifiedFlag does.
+    CString title = GetTitle();
+    if (m_newData || title.Find(kModifiedMarker) >= 0)
+        return;
+    title += kModifiedMarker;
+    SetTitle(title);
+    UpdateFrameCounts();
+}
+
 BOOL CLoggerDataDoc::SaveModified()
 {
     if (!IsModified())
@@ -638,7 +653,7 @@ BOOL CLoggerDataDoc::DeleteRecords(int first, int count, int index)
     CLoggerData* data = GetLoggerData(index);
     if (data == nullptr || !data->DeleteRecords(first, count))
         return FALSE;
-    m_dataEdited = TRUE;
+    SetDataEdited();
     data->RecomputeSummary();
     return TRUE;
 }
@@ -920,7 +935,9 @@ void CLoggerDataDoc::GetPeakCombinedKWByPeriod(const CRateSchedule& schedule,
     const int periods = schedule.GetMajorPeriodCount();
     times.RemoveAll();
     values.RemoveAll();
-    if (members == 0 || periods == 0)
+    // Without a record there is no time to hold a peak: each period used to get a peak of 0
+    // kW at the invalid time of the empty data set's first record.
+    if (members == 0 || periods == 0 || m_members[0]->GetRecordCount() == 0)
         return;
     const LONGLONG first = m_members[0]->GetStartTime().GetTime();
     const LONGLONG last = m_members[0]->GetEndTime().GetTime();
@@ -1230,7 +1247,7 @@ void CLoggerDataDoc::OnExtractByDate()
     BOOL changed = FALSE;
     GetDataDocumentDialogs().ExtractByDate(*this, changed);
     if (changed && GetLoggerDataCount() > 0) {
-        m_dataEdited = TRUE;
+        SetDataEdited();
         m_members[0]->RecomputeSummary();
     }
 }
@@ -1244,7 +1261,7 @@ void CLoggerDataDoc::OnExtractByRecordNumber()
     BOOL validRange = FALSE;
     GetDataDocumentDialogs().ExtractByRecord(*this, validRange);
     if (validRange && GetLoggerDataCount() > 0) {
-        m_dataEdited = TRUE;
+        SetDataEdited();
         m_members[0]->RecomputeSummary();
     }
 }

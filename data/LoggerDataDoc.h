@@ -48,8 +48,9 @@ public:
     void SetLoadNotUsed(BOOL notUsed) { m_loadNotUsed = notUsed; }
     BOOL IsNewData() const { return m_newData; }
     BOOL IsDataEdited() const { return m_dataEdited; }
-    // An edit made outside the records (a table's settings cell): closing asks to save it.
-    void SetDataEdited() { m_dataEdited = TRUE; }
+    // Records deleted, edited or extracted, or a table's settings cell edited: closing asks
+    // to save through the changed-data question, and the title carries the modified marker.
+    void SetDataEdited();
     int ResolveIndex(int index) const;
     void GetLoggerName(CString& name, int index) const;
     void GetMemberFileName(CString& name, int index) const;
@@ -102,7 +103,8 @@ public:
     BOOL CombineFiles(int& count, CString& reportedName);
     float GetPeakCombinedKW(COleDateTime& time) const;
     // The highest combined load inside each major period of the schedule and when it began,
-    // in the schedule's order; a tie keeps the earlier time.
+    // in the schedule's order; a tie keeps the earlier time. None (empty arrays) when member 0
+    // holds no record.
     void GetPeakCombinedKWByPeriod(const CRateSchedule& schedule, CArray<COleDateTime>& times,
                                    CArray<float>& values) const;
 

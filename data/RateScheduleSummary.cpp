@@ -132,8 +132,11 @@ void CRateScheduleSummary::Calculate(const CRateSchedule* schedule, CLoggerDataD
             std::make_unique<CPeriodSummary>(*m_schedule.GetMajorPeriodAt(h), rangeStart,
                                              rangeEnd));
     }
+    // No peak found reads 0 at no time, never the time of a document analysed before.
     m_peakKW = 0.0f;
+    m_peakKWTime.SetStatus(COleDateTime::null);
     m_peakDemand = 0.0f;
+    m_peakDemandTime.SetStatus(COleDateTime::null);
     // Without a record there is no first or last record time: the dates say "no data" (null)
     // rather than keep an earlier document's or turn the empty summary's time 0 into an
     // invalid date.
@@ -245,9 +248,16 @@ void CRateScheduleSummary::Calculate(const CRateSchedule* schedule, CLoggerDataD
             m_periods[static_cast<std::size_t>(summaryOf[static_cast<std::size_t>(i)])]
                 ->UpdatePeakKW(values[i], times[i]);
     }
-    m_peakKW = document->GetPeakCombinedKW(m_peakKWTime);
-    if (!hasData)
-        m_peakKWTime.SetStatus(COleDateTime::null);
+    if (all) {
+        m_peakKW = document->GetPeakCombinedKW(m_peakKWTime);
+        if (!hasData)
+            m_peakKWTime.SetStatus(COleDateTime::null);
+    } else {
+        // The overall peaks of one major period are that period's own. Before, they were the
+        // whole document's even for a period that held none of its intervals, or for a period
+        // id that named no period at all.
+        TakeHighestPeriodPeaks();
+    }
 
     if (errorSeen) {
         if (heldUsed) {
@@ -256,6 +266,33 @@ void CRateScheduleSummary::Calculate(const CRateSchedule* schedule, CLoggerDataD
             CWnd* main = AfxGetMainWnd();
             ::MessageBox(main != nullptr ? main->GetSafeHwnd() : nullptr, heldMessage,
                          LoadText(IDS_DATA_ERRORS_CAPTION), MB_OK | MB_ICONWARNING);
+        }
+    }
+}
+
+void CRateScheduleSummary::TakeHighestPeriodPeaks()
+{
+    m_peakKW = 0.0f;
+    m_peakKWTime.SetStatus(COleDateTime::null);
+    m_peakDemand = 0.0f;
+    m_peakDemandTime.SetStatus(COleDateTime::null);
+    bool kWFound = false;
+    bool demandFound = false;
+    for (const auto& period : m_periods) {
+        float value = 0.0f;
+        COleDateTime when;
+        if (period->GetPeakKW(value, when)
+            && (!kWFound || value > m_peakKW || (value == m_peakKW && when < m_peakKWTime))) {
+            m_peakKW = value;
+            m_peakKWTime = when;
+            kWFound = true;
+        }
+        if (period->GetPeakDemand(value, when)
+            && (!demandFound || value > m_peakDemand
+                || (value == m_peakDemand && when < m_peakDemandTime))) {
+            m_peakDemand = value;
+            m_peakDemandTime = when;
+            demandFound = true;
         }
     }
 }

@@ -57,6 +57,10 @@ public:
     void DistributeStatePeriod(const CStatePeriod& period, float load);
 
 private:
+    // The overall peaks as the highest of the period summaries' (0 at no time when none has
+    // one): what a filter on one major period shows.
+    void TakeHighestPeriodPeaks();
+
     COleDateTime m_dataStart;
     COleDateTime m_dataEnd;
     std::vector<std::unique_ptr<CPeriodSummary>> m_periods;

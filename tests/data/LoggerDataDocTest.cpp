@@ -9,6 +9,8 @@
 #include "data/RateSchedule.h"
 #include "data/StatusCode.h"
 #include "data/TimestampTOU.h"
+#include "platform/core/OleDateTime.h"
+#include "platform/core/TimeZone.h"
 #include "platform/ui/framework/MultiDocTemplate.h"
 #include "platform/ui/framework/WinApp.h"
 #include "resources/resource.h"
@@ -24,6 +26,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -604,6 +607,14 @@ TEST_F(DataDoc, PeakCombinedLoadByPeriodFollowsTheStepFunction)
     doc.GetPeakCombinedKWByPeriod(CRateSchedule(), times, values);
     EXPECT_EQ(times.GetSize(), 0);
     EXPECT_EQ(values.GetSize(), 0);
+
+    // A data set without records has no time at which a period could peak.
+    CLoggerDataDoc empty;
+    empty.m_bAutoDelete = FALSE;
+    empty.AddMember(MakeData("A", {}, 3.0f), "a.log");
+    empty.GetPeakCombinedKWByPeriod(schedule, times, values);
+    EXPECT_EQ(times.GetSize(), 0);
+    EXPECT_EQ(values.GetSize(), 0);
 }
 
 // --- member records ---------------------------------------------------------------------------
@@ -670,6 +681,67 @@ TEST_F(DataDoc, RecordEditMarksTheTitleButLeavesTheCloseToTheChangedDataQuestion
     CTimestampTOU record;
     ASSERT_TRUE(doc.GetRecord(1, record, -2));
     EXPECT_EQ(record.GetTime().GetTime(), kDay + kHour + 30 * 60);
+}
+
+// The extract dialogs as the user answers them: the records kept given, the dialog's own
+// extraction run.
+class CExtractingDialogs final : public IDataDocumentDialogs
+{
+public:
+    CExtractingDialogs() : m_previous(SetDataDocumentDialogs(this)) {}
+    ~CExtractingDialogs() override { SetDataDocumentDialogs(m_previous); }
+
+    int ExtractByDate(CLoggerDataDoc& doc, BOOL& changed) override
+    {
+        changed = doc.ExtractByDate(COleDateTime(static_cast<time_t>(kDay), TimeZone::Fixed),
+                                    COleDateTime(static_cast<time_t>(kDay + 2 * kHour),
+                                                 TimeZone::Fixed));
+        return IDOK;
+    }
+    int ExtractByRecord(CLoggerDataDoc& doc, BOOL& validRange) override
+    {
+        validRange = doc.ExtractByRecord(0, 1);
+        return IDOK;
+    }
+
+private:
+    IDataDocumentDialogs* m_previous;
+};
+
+// Every change that leaves closing to the changed-data question marks the title, as a record
+// edit does; the framework's own question stays out of it.
+TEST_F(DataDoc, EditedDataMarksTheTitle)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CLoggerDataDoc&)> change;
+    };
+    const Case cases[] = {
+        {"records deleted", [](CLoggerDataDoc& doc) { EXPECT_TRUE(doc.DeleteRecords(2, 1, 0)); }},
+        {"extracted by date", [](CLoggerDataDoc& doc) { doc.OnExtractByDate(); }},
+        {"extracted by record number", [](CLoggerDataDoc& doc) { doc.OnExtractByRecordNumber(); }},
+        {"a table's settings cell", [](CLoggerDataDoc& doc) { doc.SetDataEdited(); }},
+    };
+    CExtractingDialogs dialogs;
+    const std::string path = Data("edited.log");
+    WriteLogFile(path, MakeData("A1", {{kDay, kWasOff}, {kDay + kHour, kTurnedOn},
+                                       {kDay + 2 * kHour, kTurnedOff},
+                                       {kDay + 3 * kHour, kTurnedOn}}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLoggerDataDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+        ASSERT_EQ(doc.GetTitle(), "edited.log");
+        c.change(doc);
+        EXPECT_TRUE(doc.IsDataEdited());
+        EXPECT_EQ(doc.GetTitle(), "edited.log (*modified*)");
+        EXPECT_FALSE(doc.IsModified());
+        // Marked once, however often the data changes.
+        doc.SetDataEdited();
+        EXPECT_EQ(doc.GetTitle(), "edited.log (*modified*)");
+    }
 }
 
 TEST_F(DataDoc, CombinedDocumentsRefuseRecordNumbersAndShrinkToSingle)

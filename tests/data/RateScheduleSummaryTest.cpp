@@ -171,6 +171,49 @@ TEST_F(RateScheduleSummary, SplitsTheFixtureByPeriod)
     EXPECT_EQ(summary.GetPeriodSummaryCount(), 0);
 }
 
+// A filter on one major period takes the overall peaks from the intervals of that period
+// alone; a period id that names no period keeps none and has no peak. The fixture's
+// whole-document peaks (2 kW, and 0.5 kWh in 15 minutes) lie at Tuesday 10:00, in Peak;
+// Offpeak's lie at Wednesday 07:30 (ON until 09:00, so 07:30-07:45 holds 0.5 kWh).
+TEST_F(RateScheduleSummary, APeriodFilterKeepsItsOwnOverallPeaks)
+{
+    CLoggerDataDoc& doc = Doc();
+    doc.AddMember(MakeData(ThreeDays(), 2.0f), "three.log");
+    const CRateSchedule schedule = PeakOffpeak();
+    struct Case
+    {
+        const char* name;
+        int periodId;
+        float peak;                                // kW, both the load and the demand
+        LONG at;                                   // 0: no peak, no time
+    };
+    const Case cases[] = {
+        {"all periods", -1, 2.0f, kMonday + kDay + 10 * kHour},
+        {"Peak", schedule.GetMajorPeriodAt(0)->GetId(), 2.0f, kMonday + kDay + 10 * kHour},
+        {"Offpeak", schedule.GetMajorPeriodAt(1)->GetId(), 2.0f,
+         kMonday + 2 * kDay + 7 * kHour + 1800},
+        {"no such period", 999999, 0.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRateScheduleSummary summary;
+        summary.Calculate(&schedule, &doc, nullptr, c.periodId);
+        COleDateTime when;
+        EXPECT_FLOAT_EQ(summary.GetPeakKW(when), c.peak);
+        if (c.at != 0) {
+            EXPECT_EQ(when, At(c.at));
+        } else {
+            EXPECT_EQ(when.GetStatus(), COleDateTime::null);
+        }
+        EXPECT_FLOAT_EQ(summary.GetPeakDemand(when), c.peak);
+        if (c.at != 0) {
+            EXPECT_EQ(when, At(c.at));
+        } else {
+            EXPECT_EQ(when.GetStatus(), COleDateTime::null);
+        }
+    }
+}
+
 TEST_F(RateScheduleSummary, WeekendOffTimeGoesToOffpeakAndIsCountedInPeak)
 {
     const LONG friday = kMonday + 4 * kDay;
@@ -269,7 +312,7 @@ TEST_F(RateScheduleSummary, RecordErrorsSkipACombinedMemberAndAskAboutASingleFil
 
 // A document without a record, with an empty data set or none, has no data range: its dates
 // say "no data" (null, not an invalid date and not the dates of the document analysed
-// before), the periods cover nothing and every total is 0.
+// before), the periods cover nothing and find no peak, and every total is 0.
 TEST_F(RateScheduleSummary, WithoutRecordsTheDatesSayNoData)
 {
     const CRateSchedule schedule = PeakOffpeak();
@@ -300,8 +343,12 @@ TEST_F(RateScheduleSummary, WithoutRecordsTheDatesSayNoData)
         EXPECT_EQ(when.GetStatus(), COleDateTime::null);
         ASSERT_EQ(summary.GetPeriodSummaryCount(), 2);
         for (int i = 0; i < 2; ++i) {
-            EXPECT_EQ(Seconds(summary.GetPeriodSummaryAt(i)->GetPeriodDuration()), 0u);
-            EXPECT_EQ(Seconds(summary.GetPeriodSummaryAt(i)->GetOnDuration()), 0u);
+            const CPeriodSummary& period = *summary.GetPeriodSummaryAt(i);
+            EXPECT_EQ(Seconds(period.GetPeriodDuration()), 0u);
+            EXPECT_EQ(Seconds(period.GetOnDuration()), 0u);
+            float value = 0.0f;
+            EXPECT_FALSE(period.GetPeakKW(value, when));
+            EXPECT_FALSE(period.GetPeakDemand(value, when));
         }
         EXPECT_EQ(Seconds(summary.GetOnDuration()), 0u);
         EXPECT_EQ(summary.GetCycles(), 0);

@@ -1,6 +1,7 @@
 #include "views/table/ViewLoadProfileData.h"
 
 #include "views/table/DataTableCsv.h"
+#include "views/table/TableNumbers.h"
 #include "views/common/BuildFromSelection.h"
 
 #include "services/UserMessages.h"
@@ -126,12 +127,12 @@ void CViewLoadProfileData::GetCellText(ROWCOL nRow, ROWCOL nCol, CString& out)
         const float percent = m_parameters.m_fileSelection.IsMultipleSelection()
                                   ? m_profile.GetBucketWeightedPercent(i)
                                   : m_profile.GetBucketPercent(i);
-        out.Format("%.1f%%", static_cast<double>(percent));
+        out = FormatFixed(percent, 1) + "%";
         break;
     }
     case kKWCol:
         if (m_profile.HasConnectedLoad())
-            out.Format("%.2f", static_cast<double>(m_profile.GetBucketKW(i)));
+            out = FormatFixed(m_profile.GetBucketKW(i), 2);
         break;
     default:
         break;

@@ -1,5 +1,6 @@
 #include "views/table/ViewRateScheduleSummary.h"
 
+#include "views/table/TableNumbers.h"
 #include "services/ApplicationServices.h"
 #include "services/UserMessages.h"
 #include "data/LoggerData.h"
@@ -125,10 +126,13 @@ void CViewRateScheduleSummary::SetText(ROWCOL nRow, ROWCOL nCol, const CString& 
     SetStyleRange(CGXRange(nRow, nCol), &style, CGXStyle::mergeOverride);
 }
 
-void CViewRateScheduleSummary::SetFloat(ROWCOL nRow, ROWCOL nCol, float value)
+void CViewRateScheduleSummary::SetFloat(ROWCOL nRow, ROWCOL nCol, float value, int places)
 {
     CGXStyle style;
-    style.SetValue(value);
+    const int shown = places >= 0 ? places : static_cast<int>(kValuePlaces);
+    style.SetValue(static_cast<float>(WithoutNegativeZero(value, shown)));
+    if (places >= 0)
+        style.SetFormat(kFixedFormat).SetPlaces(static_cast<unsigned>(places));
     SetStyleRange(CGXRange(nRow, nCol), &style, CGXStyle::mergeOverride);
 }
 
@@ -320,8 +324,7 @@ void CViewRateScheduleSummary::FillSummary()
     m_dateTimeFormatter.FormatDateTime(when, text, TRUE);
     SetText(5, 3, text);
 
-    text.Format("%.2f", static_cast<double>(m_hoursSinceReset));
-    SetText(6, 3, text);
+    SetText(6, 3, FormatFixed(m_hoursSinceReset, 2));
     SetText(6, 4, hrs);
 
     SetFloat(7, 3, m_onHoursSinceReset);
@@ -335,10 +338,10 @@ void CViewRateScheduleSummary::FillSummary()
     SetText(7, 4, text);
 
     // Two decimals, as the cell shows them: a one-decimal text read back as a number showed
-    // 21.95 % as "22.00".
+    // 21.95 % as "22.00". An empty file's hours since reset are negative, and 0 of them is
+    // no "-0.00".
     if (m_hoursSinceReset != 0.0f)
-        text.Format("%.2f",
-                    static_cast<double>(m_onHoursSinceReset / m_hoursSinceReset * 100.0f));
+        text = FormatFixed(m_onHoursSinceReset / m_hoursSinceReset * 100.0f, 2);
     else
         text = "0.00";
     SetText(8, 3, text);
@@ -378,7 +381,7 @@ void CViewRateScheduleSummary::FillSummary()
 
     // Data without elapsed time shows no share rather than a division by zero.
     if (m_totalHours > 0.0f)
-        text.Format("%.2f", static_cast<double>(m_onHours / m_totalHours * 100.0f));
+        text = FormatFixed(m_onHours / m_totalHours * 100.0f, 2);
     else
         text = "0.0";
     SetText(16, 3, text);
@@ -407,7 +410,7 @@ void CViewRateScheduleSummary::FormatValueColumn()
     if (last < top)
         return;
     CGXStyle number;
-    number.SetHorizontalAlignment(DT_RIGHT).SetFormat(kFixedFormat).SetPlaces(2);
+    number.SetHorizontalAlignment(DT_RIGHT).SetFormat(kFixedFormat).SetPlaces(kValuePlaces);
     SetStyleRange(CGXRange(top, 3, last, 3), &number, CGXStyle::mergeOverride);
 }
 
@@ -480,12 +483,10 @@ void CViewRateScheduleSummary::FillPeriodRows(int firstRow)
         }
         SetText(a + 5, 4, text);
 
-        SetFloat(a + 6, 3, duration > 0.0f ? onHours * 100.0f / duration : 0.0f);
-        SetFixed(a + 6, 3, 1);
+        SetFloat(a + 6, 3, duration > 0.0f ? onHours * 100.0f / duration : 0.0f, 1);
         SetText(a + 6, 4, percent);
 
-        SetFloat(a + 7, 3, totalOnHours > 0.0f ? onHours * 100.0f / totalOnHours : 0.0f);
-        SetFixed(a + 7, 3, 1);
+        SetFloat(a + 7, 3, totalOnHours > 0.0f ? onHours * 100.0f / totalOnHours : 0.0f, 1);
         SetText(a + 7, 4, percent);
 
         SetInt(a + 8, 3, period->GetOffCount());

@@ -23,6 +23,8 @@ public:
     // The cell controls and number format the summaries use.
     static constexpr WORD kStaticControl = 52513;
     static constexpr unsigned kFixedFormat = 2;
+    // The places of column 3's numbers unless a cell sets its own.
+    static constexpr unsigned kValuePlaces = 2;
     static constexpr COLORREF kScheduleNameColor = RGB(0, 0, 255);
     static constexpr COLORREF kChangeColor = RGB(255, 0, 0);
 
@@ -64,10 +66,10 @@ protected:
     // What a period costs at its kWh price, added to the period cost total.
     virtual float GetPeriodCost(const CPeriodSummary& period);
 
-    // Value helpers: a text value, a number shown through the cell's format, and a cell
-    // emptied.
+    // Value helpers: a text value, a number shown through the cell's format (with places of
+    // its own when given, -1 for the column's; never a negative zero), and a cell emptied.
     void SetText(ROWCOL nRow, ROWCOL nCol, const CString& text);
-    void SetFloat(ROWCOL nRow, ROWCOL nCol, float value);
+    void SetFloat(ROWCOL nRow, ROWCOL nCol, float value, int places = -1);
     void SetInt(ROWCOL nRow, ROWCOL nCol, int value);
     void SetFixed(ROWCOL nRow, ROWCOL nCol, unsigned places);
     void SetTextColor(ROWCOL nRow, ROWCOL nCol, COLORREF color);

@@ -125,8 +125,7 @@ void CViewRateScheduleSummaryAggregate::FillSummary()
         SetText(6, 3, Text(IDS_TBL_NO_LOAD_DEFINED));
         SetText(6, 4, "");
     } else {
-        SetFloat(6, 3, m_summary.GetLoad());
-        SetFixed(6, 3, 1);
+        SetFloat(6, 3, m_summary.GetLoad(), 1);
         SetText(6, 4, Text(IDS_TBL_KW));
     }
 

@@ -1,5 +1,6 @@
 #include "views/table/ViewSummary.h"
 
+#include "views/table/TableNumbers.h"
 #include "services/UserMessages.h"
 #include "data/Bucket.h"
 #include "data/LoggerData.h"
@@ -13,6 +14,7 @@
 #include "grid/engine/GXStyle.h"
 #include "resources/resource.h"
 
+#include "platform/core/TextCodec.h"
 #include "platform/ui/framework/DataExchange.h"
 #include "platform/ui/framework/MessageMap.h"
 #include "platform/ui/window/WinPaint.h"
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CViewSummary, CViewGrid)
 
@@ -52,17 +55,37 @@ bool g_fillingSummary = false;
 // The 15-minute interval of the time series.
 constexpr int kQuarterHourBucket = 3;
 
-// The editable cells: a masked edit of "&" positions (any character), blank prompt.
+// The editable cells: a masked edit without a mask, which holds free text of up to length
+// characters. A mask of length "&" positions showed its free positions as blanks after the
+// text, so a right-aligned load stood that many characters left of the numbers around it.
 CGXStyle EditableStyle(int length, DWORD alignment)
 {
     CGXStyle style;
     style.SetControl(CViewSummary::kMaskEditControl)
-        .SetUserAttribute(CViewSummary::kMaskAttribute, CString('&', length))
+        .SetUserAttribute(CViewSummary::kMaskAttribute, "")
         .SetUserAttribute(CViewSummary::kPromptAttribute, " ")
         .SetMaxLength(static_cast<WORD>(length))
         .SetHorizontalAlignment(alignment)
         .SetReadOnly(FALSE);
     return style;
+}
+
+// A description as the data file keeps it: at most its field's bytes in the written form,
+// never a character cut in two. The logger's own field has the same width. The grid cuts a
+// pasted text to the cell's length in bytes, which can end inside a character: that part is
+// dropped, where the file's codec would have kept it as a Windows-1252 letter.
+CString AsTheFileKeepsIt(const CString& description)
+{
+    CString text = description;
+    int lead = text.GetLength();
+    while (lead > 0 && text.GetLength() - lead < 3 &&
+           (static_cast<BYTE>(text[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead > 0 && IsUtf8LeadByte(static_cast<BYTE>(text[lead - 1])) &&
+        Utf8SequenceLength(static_cast<BYTE>(text[lead - 1])) > text.GetLength() - lead + 1)
+        text = text.Left(lead - 1);
+    const std::vector<BYTE> bytes = FileTextEncode(text, CLoggerData::kDescriptionBytes);
+    return FileTextDecode(bytes.data(), bytes.size());
 }
 
 } // namespace
@@ -161,7 +184,8 @@ void CViewSummary::OnInitialUpdate()
                   &CGXStyle().SetHorizontalAlignment(DT_RIGHT), CGXStyle::mergeOverride);
     SetStyleRange(CGXRange(GetFirstValueRow(), kValueCol, static_cast<ROWCOL>(m_nLabelRows),
                            kValueCol),
-                  &CGXStyle().SetHorizontalAlignment(DT_RIGHT).SetFormat(kFixedFormat).SetPlaces(2),
+                  &CGXStyle().SetHorizontalAlignment(DT_RIGHT).SetFormat(kFixedFormat).SetPlaces(
+                      kValuePlaces),
                   CGXStyle::mergeOverride);
 
     FillSummary();
@@ -308,7 +332,8 @@ void CViewSummary::SetTextCell(ROWCOL row, ROWCOL col, const CString& text)
 void CViewSummary::SetFloatCell(ROWCOL row, ROWCOL col, float value, int places)
 {
     CGXStyle style;
-    style.SetValue(value);
+    const int shown = places >= 0 ? places : static_cast<int>(kValuePlaces);
+    style.SetValue(static_cast<float>(WithoutNegativeZero(value, shown)));
     if (places >= 0)
         style.SetFormat(kFixedFormat).SetPlaces(static_cast<unsigned>(places));
     SetStyleRange(CGXRange(row, col), &style, CGXStyle::mergeOverride);
@@ -419,8 +444,10 @@ void CViewSummary::FillSummary()
     SetTextCell(1, kValueCol, m_strFileName);
     SetTextCell(2, kValueCol, m_strLoggerName);
 
-    CGXStyle editable = EditableStyle(20, DT_LEFT);
-    editable.SetValue(m_strDescription);
+    // The whole description the file holds: a cell of 20 characters used to show a longer one
+    // cut, and an edit there cut what was stored.
+    CGXStyle editable = EditableStyle(CLoggerData::kDescriptionBytes, DT_LEFT);
+    editable.SetValue(AsTheFileKeepsIt(m_strDescription));
     SetStyleRange(CGXRange(kDescriptionRow, kValueCol), &editable, CGXStyle::mergeOverride);
 
     COleDateTime when;
@@ -438,8 +465,7 @@ void CViewSummary::FillSummary()
     SetTextCell(6, kUnitCol, text);
 
     if (m_fHoursSinceReset != 0)
-        text.Format("%.02f %%",
-                    static_cast<double>(m_fOnHoursSinceReset / m_fHoursSinceReset * 100.0f));
+        text = FormatFixed(m_fOnHoursSinceReset / m_fHoursSinceReset * 100.0f, 2) + " %";
     else
         text = "0.00 %";
     SetTextCell(7, kValueCol, text);
@@ -484,19 +510,21 @@ void CViewSummary::FillSummary()
 
     if (m_fTotalHours > 0 && m_fTotalOnHours >= 0) {
         const float annual = m_fTotalOnHours / m_fTotalHours * 8760.0f;
-        text.Format("%.0f", static_cast<double>(annual));
+        text = FormatFixed(annual, 0);
         // Whole hours: the column's two places would add decimals the estimate lacks.
         SetStyleRange(CGXRange(15, kValueCol),
                       &CGXStyle().SetValue(text).SetFormat(kFixedFormat).SetPlaces(0),
                       CGXStyle::mergeOverride);
         CString unit = hrs;
         if (hasLoad && hasCost)
-            unit.Format("%s  (%.1f %s, $%.02f)", hrs.GetString(),
-                        static_cast<double>(m_fConnectedLoad * annual), kWhText.GetString(),
-                        static_cast<double>(m_fEnergyCost * m_fConnectedLoad * annual));
+            unit.Format("%s  (%s %s, $%s)", hrs.GetString(),
+                        FormatFixed(m_fConnectedLoad * annual, 1).GetString(),
+                        kWhText.GetString(),
+                        FormatFixed(m_fEnergyCost * m_fConnectedLoad * annual, 2).GetString());
         else if (hasLoad)
-            unit.Format("%s  (%.1f %s)", hrs.GetString(),
-                        static_cast<double>(m_fConnectedLoad * annual), kWhText.GetString());
+            unit.Format("%s  (%s %s)", hrs.GetString(),
+                        FormatFixed(m_fConnectedLoad * annual, 1).GetString(),
+                        kWhText.GetString());
         SetTextCell(15, kUnitCol, unit);
     } else {
         SetTextCell(15, kValueCol, "Unknown");
@@ -561,6 +589,9 @@ void CViewSummary::ApplyEdit(ROWCOL row)
     BOOL changed = FALSE;
     m_bApplyingEdit = TRUE;
     if (row == kDescriptionRow) {
+        // Characters of more than one byte can make 40 characters longer than the file's
+        // field: the document takes what a save keeps, and the cell shows that.
+        text = AsTheFileKeepsIt(text);
         changed = doc->GetDescription(index) != text;
         doc->SetDescription(text, index);
     } else {
@@ -578,8 +609,9 @@ void CViewSummary::ApplyEdit(ROWCOL row)
         doc->SetConnectedLoadKW(kW, index);
     }
     m_bApplyingEdit = FALSE;
-    // The edit is kept as edited data: closing asks through the program's own question. A
-    // text retyped as it was changes nothing.
+    // The edit is kept as edited data: closing asks through the program's own question, and
+    // the title is marked as for the document's other changes. A text retyped as it was
+    // changes nothing.
     if (changed) {
         doc->SetModifiedFlag(FALSE);
         doc->SetDataEdited();
@@ -664,7 +696,7 @@ void CViewSummary::OnUpdate(CView* pSender, LPARAM lHint, CObject*)
         SetTableStatic(FALSE);
         if (lHint == HINT_DESCRIPTION_CHANGED) {
             SetValueRange(CGXRange(kDescriptionRow, kValueCol),
-                          doc->GetDescription(GetShownIndex()));
+                          AsTheFileKeepsIt(doc->GetDescription(GetShownIndex())));
             RedrawRowCol(kDescriptionRow, kValueCol);
         } else {
             ComputeSummary();

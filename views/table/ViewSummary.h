@@ -31,8 +31,9 @@ public:
     static constexpr WORD kMaskEditControl = 52535;
     static constexpr WORD kMaskAttribute = 51023;
     static constexpr WORD kPromptAttribute = 51024;
-    // The number format "fixed" with its places.
+    // The number format "fixed" with its places, and the value column's places.
     static constexpr unsigned kFixedFormat = 2;
+    static constexpr unsigned kValuePlaces = 2;
 
     CViewSummary();
     ~CViewSummary() override;
@@ -78,7 +79,8 @@ protected:
     int GetShownMember() const;
     int GetShownIndex() const;
 
-    // Cell writers: a text, a number shown through the cell's format ("%.7g"), a whole number.
+    // Cell writers: a text, a number shown through the cell's format ("%.7g"; places -1 for
+    // the value column's, never a negative zero), a whole number.
     void SetTextCell(ROWCOL row, ROWCOL col, const CString& text);
     void SetFloatCell(ROWCOL row, ROWCOL col, float value, int places = -1);
     void SetIntCell(ROWCOL row, ROWCOL col, int value);

@@ -1,6 +1,7 @@
 #include "views/table/ViewTimeSeriesData.h"
 
 #include "views/table/DataTableCsv.h"
+#include "views/table/TableNumbers.h"
 #include "views/common/BuildFromSelection.h"
 #include "views/common/ViewDefs.h"
 
@@ -109,18 +110,18 @@ void CViewTimeSeriesData::GetCellText(ROWCOL nRow, ROWCOL nCol, CString& out)
         break;
     }
     case kPercentCol:
-        out.Format("%.1f%%", static_cast<double>(m_series.GetBucketPercent(i)));
+        out = FormatFixed(m_series.GetBucketPercent(i), 1) + "%";
         break;
     case kLoadPercentCol:
-        out.Format("%.1f%%", static_cast<double>(m_series.GetBucketWeightedPercent(i)));
+        out = FormatFixed(m_series.GetBucketWeightedPercent(i), 1) + "%";
         break;
     case kEnergyCol:
         if (load)
-            out.Format("%.2f", static_cast<double>(m_series.GetBucketEnergy(i)));
+            out = FormatFixed(m_series.GetBucketEnergy(i), 2);
         break;
     case kAverageKWCol:
         if (load)
-            out.Format("%.2f", static_cast<double>(m_series.GetBucketAverageKW(i)));
+            out = FormatFixed(m_series.GetBucketAverageKW(i), 2);
         break;
     default:
         break;

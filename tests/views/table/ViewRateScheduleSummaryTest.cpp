@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -488,6 +489,35 @@ TEST_F(RateScheduleSummaryTest, DataWithoutElapsedTimeShowsNoShare)
     });
 }
 
+// A file without records, as a logger cleared after its reset gives one: its hours since
+// the reset are negative (no last record), so its share on since then is 0 of them. Nowhere
+// in the table is that a negative zero ("-0.00"); the whole hours keep their sign.
+TEST_F(RateScheduleSummaryTest, AnEmptyFileShowsNoNegativeZero)
+{
+    Store(TwoPeriods());
+    CLoggerData empty;
+    empty.SetSerialNumber("E000");
+    empty.SetResetTime(CTime(2015, 5, 12, 0, 0, 0, -1, TimeZone::Fixed));
+    empty.SetConnectedLoadKW(2.0f);
+    empty.RecomputeSummary();
+    auto* doc = new CLoggerDataDoc;
+    doc->SetLoggerData(empty);
+    auto* view = Open<CViewRateScheduleSummary>(doc, Parameters(doc, {0}));
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetRowCount(), 36u);
+    EXPECT_EQ(Shown(view, 8, 3), "0.00");
+    EXPECT_EQ(Shown(view, 6, 3).rfind('-', 0), 0u);
+    // A minus before nothing but zeros, alone or inside a note.
+    const std::regex negativeZero(R"((^|[^0-9.])-0+(\.0+)?([^0-9.]|$))");
+    for (ROWCOL row = 1; row <= view->GetRowCount(); ++row) {
+        for (ROWCOL col : {3u, 4u}) {
+            const std::string shown = Shown(view, row, col);
+            EXPECT_FALSE(std::regex_search(shown, negativeZero))
+                << "row " << row << " col " << col << ": " << shown;
+        }
+    }
+}
+
 // A combined file's member other than the first: its own reset, elapsed time and range
 // (member 0's hours beside member 1's on-time gave a wrong share).
 TEST_F(RateScheduleSummaryTest, MemberOfACombinedFileShowsItsOwnHours)
@@ -606,6 +636,35 @@ TEST_F(RateScheduleSummaryTest, CombinedFileShowsTheWholeFileAndPeaksPerPeriod)
     CGXRange none;
     EXPECT_EQ(view->GetCoveredRange(12, 3, none), nullptr);
     EXPECT_EQ(view->GetCoveredRange(13, 3, none), nullptr);
+}
+
+// With one period chosen the overall peaks are that period's: PM peaks at noon with member
+// 0's 2 kW, though the whole file peaks at 08:00 with 5 kW. A period that no longer exists
+// keeps no interval and shows no peak.
+TEST_F(RateScheduleSummaryTest, CombinedFilePeaksFollowThePeriodChoice)
+{
+    Store(TwoPeriods());
+    CViewRateScheduleSummaryAggregate* view = OpenCombined(TwoMembers());
+    ASSERT_NE(view, nullptr);
+    CDateTimeFormatHelper formats;
+    CString noon;
+    formats.FormatDateTime(COleDateTime(2015, 5, 13, 12, 0, 0), noon, FALSE);
+    const std::string noonPeakAt = std::string("kW   (") + noon.GetString() + ")";
+
+    view->SendMessage(UM_RS_PERIOD, static_cast<WPARAM>(StoredPeriodId(1)), 0);
+    ASSERT_EQ(view->GetRowCount(), 12u + 12u);
+    ExpectRows(view, {
+        {11, "Peak Load:", "2.00", noonPeakAt.c_str()},
+        {12, "Peak 15-Minute Load:", "2.00", noonPeakAt.c_str()},
+        {14, "PERIOD NAME:", "PM", ""},
+    });
+
+    view->SendMessage(UM_RS_PERIOD, static_cast<WPARAM>(StoredPeriodId(1) + 1000), 0);
+    ASSERT_EQ(view->GetRowCount(), 12u);
+    ExpectRows(view, {
+        {11, "Peak Load:", "", ""},
+        {12, "Peak 15-Minute Load:", "", ""},
+    });
 }
 
 // A combined file built without loads, and one whose members have none.

@@ -95,16 +95,14 @@ protected:
                               : nullptr;
     }
 
-    // A cell's text as the table shows it.
+    // A cell's text as the table shows it, blanks and all: a blank after a right-aligned
+    // figure moves it out of line.
     static std::string Shown(CViewSummary* view, ROWCOL row, ROWCOL col)
     {
         const CGXStyle& style = view->GetComposedStyle(row, col);
         CString text;
         view->GetRegisteredControl(style.GetControl())
             ->GetControlText(text, row, col, nullptr, style);
-        // A masked cell fills its free positions with the blank prompt: nothing to see.
-        if (style.GetControl() == CViewSummary::kMaskEditControl)
-            text.TrimRight();
         return text.GetString();
     }
     static std::pair<std::string, std::string> Row(CViewSummary* view, ROWCOL row)
@@ -155,7 +153,7 @@ TEST_F(ViewSummaryTest, A123ShowsTheHandDerivedValues)
         {5, {"41.00", "hrs"}},                         // 12 May 00:00 to 13 May 17:00
         {6, {"9.00", "hrs  (18.0 kWh, $1.80)"}},
         {7, {"21.95 %", ""}},                          // 9 / 41
-        {9, {"2.0", "kW"}},
+        {9, {"2.0", "kW"}},                            // no blank after it: in line
         {10, {"$ 0.10", "per kWh"}},
         {14, {"17.00", "hrs"}},
         {15, {"4638", "hrs  (9275.3 kWh, $927.53)"}},  // 9 / 17 x 8760 = 4637.6
@@ -221,8 +219,8 @@ TEST_F(ViewSummaryTest, LabelsNameEveryRow)
 }
 
 // Typed into the Connected Load cell: the document takes the load, the cell shows what was
-// typed with as many decimals; the title stays clean and the data counts as edited. Undo
-// takes the document back with the cell.
+// typed with as many decimals, in line with the figures above and below it; the data counts
+// as edited and the title says so. Undo takes the document back with the cell.
 TEST_F(ViewSummaryTest, TypingTheLoadReachesTheDocumentAndUndoTakesItBack)
 {
     CLoggerDataDoc* doc = A123Doc(A123LoadAndCost());
@@ -240,7 +238,7 @@ TEST_F(ViewSummaryTest, TypingTheLoadReachesTheDocumentAndUndoTakesItBack)
     EXPECT_EQ(Shown(view, 6, 4), "hrs  (19.1 kWh, $1.91)");
     EXPECT_TRUE(doc->IsDataEdited());
     EXPECT_FALSE(doc->IsModified());
-    EXPECT_EQ(doc->GetTitle(), "A123.log");
+    EXPECT_EQ(doc->GetTitle(), "A123.log (*modified*)");
 
     TypeInto(view, 9, 3, "3");
     EXPECT_FLOAT_EQ(doc->GetConnectedLoadKW(0), 3.0f);
@@ -424,6 +422,58 @@ TEST_F(ViewSummaryTest, TypingTheDescriptionReachesTheDocument)
     EXPECT_EQ(Shown(view, 3, 3), "pump 2");
     EXPECT_TRUE(doc->IsDataEdited());
     EXPECT_FALSE(doc->IsModified());
+}
+
+// The description cell holds what the data file keeps, 40 bytes of its written form: a
+// longer description than the old 20-character cell shows and is stored whole, typing stops
+// at 40 characters, and 25 characters of two bytes (outside Windows-1252) keep 20. A paste,
+// which the grid cuts to 40 bytes inside a character, keeps the whole characters before it.
+TEST_F(ViewSummaryTest, TheDescriptionCellHoldsWhatTheFileKeeps)
+{
+    CLoggerDataDoc* doc = A123Doc({});
+    ASSERT_NE(doc, nullptr);
+    doc->SetDescription("Walk-in cooler compressor", 0);
+    doc->SetTitle("A123.log");
+    CViewSummary* view = OpenSummary(doc);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Shown(view, 3, 3), "Walk-in cooler compressor");
+
+    const std::string forty = "freezer 2 north wall compressor and fans";
+    ASSERT_EQ(forty.size(), 40u);
+    TypeInto(view, 3, 3, Spaced(forty + "x"));
+    EXPECT_EQ(doc->GetDescription(0), forty.c_str());
+    EXPECT_EQ(Shown(view, 3, 3), forty);
+    EXPECT_EQ(doc->GetTitle(), "A123.log (*modified*)");
+
+    std::string omegas;
+    for (int i = 0; i < 25; ++i)
+        omegas += "\u03A9";
+    view->SetFocus();
+    view->SetCurrentCell(3, 3);
+    Pump();
+    CGXControl* control = view->GetCurrentCellControl();
+    ASSERT_NE(control, nullptr);
+    control->SetCurrentText(omegas.c_str());
+    user_input::Type(view->m_hWnd, "Enter");
+    Pump();
+    EXPECT_EQ(doc->GetDescription(0), omegas.substr(0, 40).c_str());
+    EXPECT_EQ(Shown(view, 3, 3), omegas.substr(0, 40));
+
+    std::string umlauts = "a";
+    for (int i = 0; i < 25; ++i)
+        umlauts += "\u00E4";
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, umlauts.size() + 1);
+    std::memcpy(GlobalLock(block), umlauts.c_str(), umlauts.size() + 1);
+    GlobalUnlock(block);
+    SetClipboardData(CF_TEXT, block);
+    CloseClipboard();
+    view->SetCurrentCell(3, 3);
+    view->SendMessage(WM_COMMAND, ID_EDIT_PASTE, 0);
+    Pump();
+    EXPECT_EQ(doc->GetDescription(0), umlauts.substr(0, 39).c_str());
+    EXPECT_EQ(Shown(view, 3, 3), umlauts.substr(0, 39));
 }
 
 // What the document changes elsewhere shows at once; an older edit of the table can then no
