@@ -733,7 +733,8 @@ BOOL CGXComboBoxWnd::GetSelectedText(CString& strResult)
 BOOL CGXComboBoxWnd::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos,
                               BOOL bSetCell)
 {
-    if (!m_bHasStrings || find.strFindUpper.IsEmpty() || GetSafeHwnd() == nullptr)
+    // An empty search text matches, as in the static cells.
+    if (!m_bHasStrings || GetSafeHwnd() == nullptr)
         return FALSE;
     const CString& sFind = find.strFindUpper;
     int length = 0;

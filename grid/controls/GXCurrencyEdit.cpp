@@ -911,8 +911,7 @@ void CGXCurrencyEdit::OnKillFocus(CWnd* pNewWnd)
 BOOL CGXCurrencyEdit::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos,
                                BOOL bSetCell)
 {
-    if (find.strFindUpper.IsEmpty())
-        return FALSE;
+    // An empty search text matches, as in the static cells; so does the symbol alone.
     CString sFind = find.strFindUpper;
     int length = 0;
     if (m_bIsActive && IsInitAt(nRow, nCol) && CGXBCurrencyEdit::GetSafeHwnd() != nullptr) {
@@ -922,8 +921,6 @@ BOOL CGXCurrencyEdit::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL
                                           : GXUpperCaseText(format.m_strCurrencySymbol);
         if (!symbol.IsEmpty() && sFind.Left(symbol.GetLength()) == symbol)
             sFind = sFind.Mid(symbol.GetLength());
-        if (sFind.IsEmpty())
-            return FALSE;
         const CString text = GetText();
         int start = 0;
         int end = 0;

@@ -181,7 +181,11 @@ int CGXDateTimeCtrl::FindField(const CGXBDateTimeCtrl& widget, const CString& te
     for (int i = std::max(nStart, 0); i < widget.GetGadgetCount(); ++i) {
         CGXBDTGadget* gadget = widget.GetGadget(i);
         if (dynamic_cast<CGXBDTNumericGadget*>(gadget) != nullptr) {
-            if (!text.IsEmpty() && std::isdigit(static_cast<unsigned char>(text[0]))
+            // An empty search text matches every field, as it matches every static cell; it
+            // once matched none, so a search skipped the date cells.
+            if (text.IsEmpty())
+                return i;
+            if (std::isdigit(static_cast<unsigned char>(text[0]))
                 && ReadInt(text) == gadget->GetValue())
                 return i;
         } else if (auto* list = dynamic_cast<CGXBDTListGadget*>(gadget)) {
@@ -190,8 +194,7 @@ int CGXDateTimeCtrl::FindField(const CGXBDateTimeCtrl& widget, const CString& te
             CString item = list->GetItemText(list->GetValue());
             if (!bCase)
                 item.MakeUpper();
-            if (!text.IsEmpty() && item.GetLength() >= text.GetLength()
-                && item.Left(text.GetLength()) == text)
+            if (item.GetLength() >= text.GetLength() && item.Left(text.GetLength()) == text)
                 return i;
         }
     }

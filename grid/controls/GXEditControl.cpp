@@ -439,8 +439,8 @@ BOOL CGXEditControl::FindTextInCell(const CString& sFind, BOOL bMatchCase,
                                     const CGXStyle* pStyle, ROWCOL nRow, ROWCOL nCol,
                                     BOOL bCurrentPos, BOOL bSetCell)
 {
-    if (sFind.IsEmpty())
-        return FALSE;
+    // An empty search text matches every cell, as it does in the static cells; refusing it
+    // here made a search skip every text cell.
     int length = 0;
     if (m_bIsActive && IsInitAt(nRow, nCol) && GetSafeHwnd() != nullptr) {
         CString text;
@@ -451,6 +451,8 @@ BOOL CGXEditControl::FindTextInCell(const CString& sFind, BOOL bMatchCase,
         int from = start;
         if (!bCurrentPos && from < text.GetLength())
             from += Utf8SequenceLength(static_cast<BYTE>(text[from]));
+        else if (!bCurrentPos)
+            return FALSE;    // one character past the end: an empty search ends there too
         const int at = GXFindTextIn(text, sFind, bMatchCase, from, length);
         if (at < 0)
             return FALSE;

@@ -401,8 +401,12 @@ BOOL CGXRichEditCtrl::GetSelectedText(CString& strResult)
 BOOL CGXRichEditCtrl::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos,
                                BOOL bSetCell)
 {
-    if (GetSafeHwnd() == nullptr || find.strFind.IsEmpty())
+    if (GetSafeHwnd() == nullptr)
         return FALSE;
+    // An empty search text matches every cell where the search starts, as in the static
+    // cells; it once matched none, so a search skipped the rich text cells. The editor's own
+    // search finds nothing for it.
+    const bool any = find.strFind.IsEmpty();
     const DWORD flags = FR_DOWN | (find.bCase ? FR_MATCHCASE : 0);
     FINDTEXTEX ft{};
     ft.lpstrText = find.strFind;
@@ -412,8 +416,14 @@ BOOL CGXRichEditCtrl::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL
         LONG end = 0;
         GetSel(start, end);
         ft.chrg.cpMin = bCurrentPos ? start : end;
-        if (CRichEditCtrl::FindText(flags, &ft) < 0)
+        if (any) {
+            // Searching on steps one character past an empty match, and ends at the end.
+            if (!bCurrentPos && start == end && ++ft.chrg.cpMin > GetTextLength())
+                return FALSE;
+            ft.chrgText.cpMin = ft.chrgText.cpMax = ft.chrg.cpMin;
+        } else if (CRichEditCtrl::FindText(flags, &ft) < 0) {
             return FALSE;
+        }
         if (bSetCell)
             SetSel(ft.chrgText.cpMin, ft.chrgText.cpMax);
         return TRUE;
@@ -426,7 +436,7 @@ BOOL CGXRichEditCtrl::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL
         GXStreamInRtf(m_wndPlain, value);
         m_strPlainCache = value;
     }
-    if (m_wndPlain.FindText(flags, &ft) < 0)
+    if (!any && m_wndPlain.FindText(flags, &ft) < 0)
         return FALSE;
     if (bSetCell) {
         if (!m_pGrid->SetCurrentCell(nRow, nCol))

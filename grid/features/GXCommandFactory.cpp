@@ -39,6 +39,7 @@
 #include "platform/ui/framework/Wnd.h"
 #include "platform/ui/window/UiServices.h"
 
+#include <memory>
 #include <new>
 
 namespace {
@@ -105,6 +106,35 @@ private:
     CGXGridParam* m_param;
     BOOL m_old;
 };
+
+// Switches the data store's own undo recording for the time a command's record is applied,
+// and back on every path.
+class CDataUndoRecording
+{
+public:
+    CDataUndoRecording(CGXCommandFactory* factory, CGXGridCore* grid, BOOL enable)
+        : m_factory(factory), m_grid(grid), m_old(factory->EnableDataUndoInfo(grid, enable))
+    {
+    }
+    ~CDataUndoRecording() { m_factory->EnableDataUndoInfo(m_grid, m_old); }
+    CDataUndoRecording(const CDataUndoRecording&) = delete;
+    CDataUndoRecording& operator=(const CDataUndoRecording&) = delete;
+
+private:
+    CGXCommandFactory* m_factory;
+    CGXGridCore* m_grid;
+    BOOL m_old;
+};
+
+// Takes a command that ran off its list. It is the head unless the command changed the list
+// while it ran.
+void RemoveExecuted(CObList& list, CObject* pCmd)
+{
+    if (!list.IsEmpty() && list.GetHead() == pCmd)
+        list.RemoveHead();
+    else if (POSITION pos = list.Find(pCmd))
+        list.RemoveAt(pos);
+}
 
 } // namespace
 
@@ -394,9 +424,8 @@ BOOL CGXCommandFactory::ExecuteCommand(CObject* pCmd, CGXGridCore* pGrid, int ct
     // A read-only grid can still be put back.
     CReadOnlyUnlock unlock(param);
     if (pGrid->GetParamData() != nullptr && cmd->m_pDataUndoInfo != nullptr) {
-        const BOOL oldRecording = EnableDataUndoInfo(pGrid, ctCmd != 1);
+        CDataUndoRecording recording(this, pGrid, ctCmd != 1);
         ApplyDataUndoInfo(pGrid, cmd->m_pDataUndoInfo, TRUE, FALSE);
-        EnableDataUndoInfo(pGrid, oldRecording);
     }
     return cmd->Execute(pGrid, ctCmd);
 }
@@ -437,12 +466,13 @@ BOOL CGXCommandFactory::Undo(CGXGridCore* pGrid)
     }
     if (param->m_UndoList.IsEmpty())
         return FALSE;
-    CObject* cmd = param->m_UndoList.RemoveHead();
+    // The command stays on its list until it ran: taken off before, one that threw was lost.
+    CObject* cmd = param->m_UndoList.GetHead();
     const BOOL done = pGrid->ExecuteCommand(cmd, 2);
-    if (done)
+    if (done) {
+        RemoveExecuted(param->m_UndoList, cmd);
         DeleteExecuted(pGrid, cmd);
-    else
-        param->m_UndoList.AddHead(cmd);
+    }
     pGrid->RefreshUpdatedCells(TRUE, nullptr, TRUE);
     pGrid->RecalcScrollBars(FALSE, FALSE);
     return done;
@@ -458,15 +488,17 @@ BOOL CGXCommandFactory::Redo(CGXGridCore* pGrid)
         return FALSE;
     if (param->m_RedoList.IsEmpty())
         return FALSE;
-    CObject* cmd = param->m_RedoList.RemoveHead();
+    // As in Undo, the command stays on its list until it ran.
+    CObject* cmd = param->m_RedoList.GetHead();
     const BOOL done = pGrid->ExecuteCommand(cmd, 3);
     if (done) {
+        RemoveExecuted(param->m_RedoList, cmd);
         auto* command = DYNAMIC_DOWNCAST(CGXCommand, cmd);
+        // Off its list now: should the move throw, it is deleted all the same.
+        std::unique_ptr<CObject> spent(cmd);
         if (command != nullptr && command->m_bCell)
             pGrid->SetCurrentCell(command->m_nRow, command->m_nCol, 10);
-        DeleteExecuted(pGrid, cmd);
-    } else {
-        param->m_RedoList.AddHead(cmd);
+        DeleteExecuted(pGrid, spent.release());
     }
     pGrid->RefreshUpdatedCells(TRUE, nullptr, TRUE);
     pGrid->RecalcScrollBars(FALSE, FALSE);
@@ -519,10 +551,11 @@ void CGXCommandFactory::Rollback(CGXGridCore* pGrid)
         return;    // only the outermost rollback undoes
     if (param->m_UndoList.IsEmpty())
         return;
-    // Context 1: the commands replay newest first and record nothing.
-    CObject* block = param->m_UndoList.RemoveHead();
-    pGrid->ExecuteCommand(block, 1);
-    delete block;
+    // Context 1: the commands replay newest first and record nothing. Deliberate: the block
+    // leaves the list before it runs, as a part rolled back must not be undone again; one that
+    // throws is deleted all the same.
+    const std::unique_ptr<CObject> block(param->m_UndoList.RemoveHead());
+    pGrid->ExecuteCommand(block.get(), 1);
     pGrid->RefreshUpdatedCells(TRUE, nullptr, TRUE);
 }
 

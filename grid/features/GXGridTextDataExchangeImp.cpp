@@ -289,7 +289,6 @@ BOOL CGXGridTextDataExchangeImp::PasteTextRange(CGXGridCore* pGrid, LPCTSTR pszT
     ROWCOL highestCol = range.left;
     BOOL canceled = FALSE;
     BOOL refused = FALSE;
-    BOOL stored = FALSE;
     {
         CGXParamUpdateLock lock(pGrid->GetParam());
         CTextCells::Cell cell{};
@@ -316,7 +315,6 @@ BOOL CGXGridTextDataExchangeImp::PasteTextRange(CGXGridCore* pGrid, LPCTSTR pszT
                     refused = TRUE;
                     break;
                 }
-                stored = TRUE;
             }
             lastRow = row;
             highestCol = std::max(highestCol, col);
@@ -350,9 +348,10 @@ BOOL CGXGridTextDataExchangeImp::PasteTextRange(CGXGridCore* pGrid, LPCTSTR pszT
         pGrid->RedrawCellRange(0, oldCols + 1, range.top - 1, cols, 2, TRUE);
     pGrid->RecalcScrollBars(TRUE, FALSE);
     pGrid->RefreshUpdatedCells(TRUE, nullptr, TRUE);
-    // Nothing stored (no cell in the text, or none inside a grid that may not grow) is no
-    // paste either: the caller hears it.
-    return !canceled && !refused && stored;
+    // Only a cancel, or a cell that refused its text, fails the paste. A text without a cell,
+    // or one below a grid that may not grow, stores nothing and still succeeded: answering
+    // FALSE there told the caller the paste had failed.
+    return !canceled && !refused;
 }
 
 BOOL CGXGridTextDataExchangeImp::PasteTextToCell(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol,

@@ -487,7 +487,22 @@ bool COleDateTime::ParseDateTime(LPCTSTR lpszDate, DWORD dwFlags, LCID lcid)
     int values[3] = {0, 0, 0};
     int yearDigits = 0;
     bool haveDate = false;
+    // An ISO date (a four-digit year, then month and day, each after a "-") reads in every
+    // locale, as the framework's parser has it. Before, only the locale's separator was
+    // read, so "2001-03-04" was refused and sorted as the base date.
     {
+        CParseCursor probe = cursor;
+        const CString dash("-");
+        int digits[3] = {0, 0, 0};
+        if (probe.Number(4, values[0], digits[0]) && digits[0] == 4 && probe.Take(dash)) {
+            if (!probe.Number(2, values[1], digits[1]) || !probe.Take(dash) ||
+                !probe.Number(2, values[2], digits[2]))
+                return false;
+            haveDate = true;
+            cursor = probe;
+        }
+    }
+    if (!haveDate) {
         const CString separator = LocaleText(lcid, LOCALE_SDATE, "/");
         CParseCursor probe = cursor;
         int digits = 0;

@@ -46,7 +46,7 @@ const CellCase kCells[] = {
 };
 
 // "ÉTÉ" ignoring case finds "été" in the cell's text, and in the cell only once its case
-// matches.
+// matches. An empty search text matches any cell with a text, as in the static cells.
 TEST_F(GXCellFindText, NonAsciiLettersFoldToTheLocalesUpperCase)
 {
     struct Search
@@ -61,6 +61,8 @@ TEST_F(GXCellFindText, NonAsciiLettersFoldToTheLocalesUpperCase)
         {"ÉTÉ", TRUE, FALSE},
         {"été", TRUE, TRUE},
         {"HIVER", FALSE, FALSE},
+        {"", FALSE, TRUE},
+        {"", TRUE, TRUE},
     };
     for (const CellCase& cell : kCells) {
         SCOPED_TRACE(cell.name);

@@ -373,7 +373,7 @@ TEST_F(GXCurrencyEditTest, FindLooksAtTheDisplayTextOrTheEditor)
         const char* pszFind;
         BOOL bFound;
     };
-    const Case inactive[] = {{"1,234", TRUE}, {"$1", TRUE}, {"1234", FALSE}, {"", FALSE}};
+    const Case inactive[] = {{"1,234", TRUE}, {"$1", TRUE}, {"1234", FALSE}, {"", TRUE}};
     for (const Case& c : inactive) {
         SCOPED_TRACE(c.pszFind);
         GX_FR_STATE find = Search(c.pszFind);

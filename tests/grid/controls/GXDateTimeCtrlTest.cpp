@@ -327,7 +327,8 @@ TEST_F(GXDateTimeCtrlTest, UserAttributesRegisterTheirEditors)
     }
 }
 
-// The search looks at the fields, not at the text: "2009" is the year, "6" the day.
+// The search looks at the fields, not at the text: "2009" is the year, "6" the day. An empty
+// search text matches the first field.
 TEST_F(GXDateTimeCtrlTest, FindLooksAtFieldsOfInactiveCells)
 {
     CGXDateTimeCtrl* control = DateTime();
@@ -335,7 +336,7 @@ TEST_F(GXDateTimeCtrlTest, FindLooksAtFieldsOfInactiveCells)
     CGXStyle style;
     style.SetControl(52543).SetValue("40000").SetUserAttribute(51038, "1");
     const std::pair<const char*, bool> cases[] = {
-        {"2009", true}, {"6", true}, {"7", true}, {"200", false}, {"8", false}, {"", false}};
+        {"2009", true}, {"6", true}, {"7", true}, {"200", false}, {"8", false}, {"", true}};
     for (const auto& [text, found] : cases) {
         SCOPED_TRACE(text);
         GX_FR_STATE find;

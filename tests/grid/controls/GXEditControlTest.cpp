@@ -657,7 +657,12 @@ struct FindInEditorCase
 
 // In the active cell the editor's text is searched from the selection start; a repeated
 // search starts one character further, so it finds the next hit and not the same one again.
+// An empty search text matches where the search starts, up to the end of the text.
 const FindInEditorCase kFindInEditorCases[] = {
+    {"EmptyAtCaret", 2, "", FALSE, TRUE, TRUE, 2, 2},
+    {"EmptyPastCaret", 2, "", FALSE, FALSE, TRUE, 3, 3},
+    {"EmptyAtTheEnd", 6, "", FALSE, TRUE, TRUE, 6, 6},
+    {"EmptyNothingPastTheEnd", 6, "", FALSE, FALSE, FALSE, 6, 6},
     {"AtCaret", 0, "abc", FALSE, TRUE, TRUE, 0, 3},
     {"PastCaret", 0, "abc", FALSE, FALSE, TRUE, 3, 6},
     {"NothingFurther", 3, "abc", FALSE, FALSE, FALSE, 3, 3},

@@ -598,6 +598,8 @@ TEST_F(GXRichEditCtrlTest, FindAndReplaceInAnInactiveCell)
     EXPECT_TRUE(Rich()->FindText(find, 5, 1, TRUE, FALSE));
     find.strFind = "blue";
     EXPECT_FALSE(Rich()->FindText(find, 5, 1, TRUE, FALSE));
+    find.strFind = "";    // matches every cell, as in the static cells
+    EXPECT_TRUE(Rich()->FindText(find, 5, 1, TRUE, FALSE));
     find.strFind = "red";
     ASSERT_TRUE(Rich()->ReplaceText(find, 5, 1));
     const CString value = m_grid.GetCellValue(5, 1);

@@ -3,9 +3,11 @@
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXFont.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXLongOperation.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/features/GXBlockCmd.h"
 #include "grid/features/GXInsertRowsCmd.h"
+#include "platform/core/Exception.h"
 #include "platform/core/ObArray.h"
 #include "platform/ui/framework/CmdUI.h"
 #include "platform/ui/framework/Menu.h"
@@ -401,6 +403,178 @@ TEST_F(BlockExecution, AFailedUndoOrRedoKeepsEveryStepForTheNextAttempt)
     EXPECT_EQ(values(), changed);
     ASSERT_TRUE(m_grid->Undo());
     EXPECT_EQ(values(), original);
+}
+
+// A command that throws the first time it runs, as a replayed change does when memory is short.
+class CThrowOnceCmd : public CGXCommand
+{
+public:
+    BOOL Execute(CGXGridCore*, int) override
+    {
+        if (m_nCalls++ == 0)
+            AfxThrowUserException();
+        return TRUE;
+    }
+    int m_nCalls = 0;
+};
+
+// Runs step and answers whether it threw a framework exception.
+template <class Step>
+bool Throws(Step step)
+{
+    try {
+        step();
+    } catch (CException* e) {
+        e->Delete();
+        return true;
+    }
+    return false;
+}
+
+// A command that throws leaves the grid unlocked and keeps its step for the next attempt: a
+// block puts back what ran before it, a single command stays where it was.
+class ThrowingCommand : public BlockExecution
+{
+protected:
+    void UnlockedAndStepKept(bool inBlock)
+    {
+        CGXGridParam* param = m_grid->GetParam();
+        const int displayLimit = CGXLongOperation::s_state.nDisplayLimit;
+        auto unlocked = [&] {
+            EXPECT_FALSE(param->m_bLockUpdate);
+            EXPECT_FALSE(m_grid->m_bBlockCmd);
+            EXPECT_EQ(CGXLongOperation::s_state.nDisplayLimit, displayLimit);
+        };
+        // Newest first: (3,3), the throwing command, (2,2), (1,1); in one block or apart.
+        if (inBlock)
+            m_grid->BeginTrans("Throws");
+        m_grid->SetValueRowCol(1, 1, "a");
+        m_grid->SetValueRowCol(2, 2, "b");
+        m_grid->AddCommand(new CThrowOnceCmd, 0);
+        m_grid->SetValueRowCol(3, 3, "c");
+        if (inBlock)
+            m_grid->CommitTrans();
+        auto values = [this] { return Value(1, 1) + ';' + Value(2, 2) + ';' + Value(3, 3); };
+        const INT_PTR steps = UndoList().GetCount();
+
+        if (!inBlock) {
+            ASSERT_TRUE(m_grid->Undo());    // (3,3): the throwing command is next
+        }
+        const std::string beforeUndo = values();
+        CObject* head = UndoList().GetHead();
+        const INT_PTR redoSteps = RedoList().GetCount();
+        EXPECT_TRUE(Throws([&] { m_grid->Undo(); }));
+        unlocked();
+        EXPECT_EQ(values(), beforeUndo);
+        EXPECT_EQ(UndoList().GetHead(), head);
+        EXPECT_EQ(RedoList().GetCount(), redoSteps);
+        while (!UndoList().IsEmpty())
+            ASSERT_TRUE(m_grid->Undo());
+        EXPECT_EQ(values(), "1,1;2,2;3,3");
+
+        // The same the other way, with a command that throws on its first redo.
+        if (inBlock) {
+            auto* redo = DYNAMIC_DOWNCAST(CGXBlockCmd, RedoList().GetHead());
+            ASSERT_NE(redo, nullptr);
+            // Newest first the redo block holds (1,1), (2,2), then the command, (3,3).
+            redo->m_CmdList.InsertAfter(redo->m_CmdList.FindIndex(1), new CThrowOnceCmd);
+        } else {
+            ASSERT_TRUE(m_grid->Redo());
+            ASSERT_TRUE(m_grid->Redo());
+            RedoList().AddHead(new CThrowOnceCmd);
+        }
+        const std::string beforeRedo = values();
+        head = RedoList().GetHead();
+        EXPECT_TRUE(Throws([&] { m_grid->Redo(); }));
+        unlocked();
+        EXPECT_EQ(values(), beforeRedo);
+        EXPECT_EQ(RedoList().GetHead(), head);
+        while (!RedoList().IsEmpty())
+            ASSERT_TRUE(m_grid->Redo());
+        EXPECT_EQ(values(), "a;b;c");
+        // The throwing command records no opposite.
+        EXPECT_EQ(UndoList().GetCount(), inBlock ? steps : steps - 1);
+    }
+};
+
+TEST_F(ThrowingCommand, InABlockUnlocksTheGridAndKeepsTheBlock)
+{
+    UnlockedAndStepKept(true);
+}
+
+TEST_F(ThrowingCommand, AloneStaysOnItsList)
+{
+    UnlockedAndStepKept(false);
+}
+
+// A grid out of memory for copies of its cells once the failing command of a block was
+// reached.
+class CShortOfMemoryGrid : public CLoggingGrid
+{
+public:
+    CObArray* CopyRangeStyles(const CGXRange& range, int nType,
+                              CGXLongOperation* pTheOp) override
+    {
+        if (m_bShort)
+            AfxThrowMemoryException();
+        return CLoggingGrid::CopyRangeStyles(range, nType, pTheOp);
+    }
+    BOOL m_bShort = FALSE;
+};
+
+class CRunsOutOfMemoryCmd : public CGXCommand
+{
+public:
+    BOOL Execute(CGXGridCore* pGrid, int) override
+    {
+        if (m_nCalls++ > 0)
+            return TRUE;
+        static_cast<CShortOfMemoryGrid*>(pGrid)->m_bShort = TRUE;
+        return FALSE;
+    }
+    int m_nCalls = 0;
+};
+
+using ShortOfMemory = CUndoGridFixture<CShortOfMemoryGrid>;
+
+// The stores a failing block deleted as they ran are made again without copies of their
+// cells: once, where there was no memory for one, the store was dropped and its cell was
+// never undone.
+TEST_F(ShortOfMemory, AFailingBlockKeepsTheStoresItRan)
+{
+    m_grid->GetParam()->EnableUndo(FALSE);
+    m_grid->SetRowCount(6);
+    m_grid->GetParam()->EnableUndo(TRUE);
+    // Newest first: (3,3), (6,1) into an empty cell, the failing command, (2,2), (1,1).
+    m_grid->BeginTrans("Short");
+    m_grid->SetValueRowCol(1, 1, "a");
+    m_grid->SetValueRowCol(2, 2, "b");
+    m_grid->AddCommand(new CRunsOutOfMemoryCmd, 0);
+    m_grid->SetValueRowCol(6, 1, "e");
+    m_grid->SetValueRowCol(3, 3, "c");
+    m_grid->CommitTrans();
+    auto values = [this] {
+        return Value(1, 1) + ';' + Value(2, 2) + ';' + Value(3, 3) + ';' + Value(6, 1);
+    };
+    ASSERT_EQ(values(), "a;b;c;e");
+
+    EXPECT_FALSE(m_grid->Undo());
+    EXPECT_EQ(values(), "a;b;c;e");
+    m_grid->m_bShort = FALSE;
+    ASSERT_TRUE(m_grid->Undo());
+    EXPECT_EQ(values(), "1,1;2,2;3,3;");
+
+    // Newest first the redo block holds (1,1), (2,2), (6,1), (3,3): it stores into the empty
+    // cell (6,1) before the command fails.
+    auto* redo = DYNAMIC_DOWNCAST(CGXBlockCmd, RedoList().GetHead());
+    ASSERT_NE(redo, nullptr);
+    ASSERT_EQ(redo->m_CmdList.GetCount(), 4);
+    redo->m_CmdList.InsertAfter(redo->m_CmdList.FindIndex(2), new CRunsOutOfMemoryCmd);
+    EXPECT_FALSE(m_grid->Redo());
+    EXPECT_EQ(values(), "1,1;2,2;3,3;");
+    m_grid->m_bShort = FALSE;
+    ASSERT_TRUE(m_grid->Redo());
+    EXPECT_EQ(values(), "a;b;c;e");
 }
 
 // A menu item with no text yet, as the program's Undo item is before its first update.

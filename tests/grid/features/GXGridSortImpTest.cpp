@@ -88,6 +88,16 @@ TEST_F(GridSort, AnAutomaticKeyFindsItsTypeFromTheTexts)
     }
 }
 
+// An explicit date key reads ISO dates too: none of them falls back to the base date.
+TEST_F(GridSort, ADateKeyOrdersIsoDates)
+{
+    SetColumns({{"2024-01-02", "2023-12-31 10:00", "1/1/2024", "2023-12-31"}});
+    CGXSortInfoArray keys;
+    keys.Add(Key(1, CGXSortInfo::ascending, CGXSortInfo::datetime));
+    SortRows(keys);
+    EXPECT_EQ(Column(1), (Texts{"2023-12-31", "2023-12-31 10:00", "1/1/2024", "2024-01-02"}));
+}
+
 TEST_F(GridSort, AllEmptyKeysAreDatesAndKeepTheOrder)
 {
     SetColumns({{"", "", ""}, {"a", "b", "c"}});

@@ -235,13 +235,13 @@ const PasteCase kPasteCases[] = {
     // With escapes only \r, \n and \t turn back; a backslash before anything else stays.
     {"EscapesTurnBack", 0x1038, "", "a\\r\\nb\\tc\\x\\", CGXRange(1, 1), TRUE, 6, 3,
      {{"a\r\nb\tc\\x\\", "", ""}}},
-    // Nothing to store is no paste.
-    {"EmptyText", 0x38, "", "", CGXRange(1, 1), FALSE, 6, 3, {{"", "", ""}}},
-    {"OnlyTheZero", 0x38, "", std::string("\0", 1), CGXRange(1, 1), FALSE, 6, 3, {{"", "", ""}}},
+    // Nothing to store is still a paste that succeeded: only a cancel or a refused cell fails.
+    {"EmptyText", 0x38, "", "", CGXRange(1, 1), TRUE, 6, 3, {{"", "", ""}}},
+    {"OnlyTheZero", 0x38, "", std::string("\0", 1), CGXRange(1, 1), TRUE, 6, 3, {{"", "", ""}}},
     // After a separator the zero ends an empty cell, which is stored.
     {"SeparatorThenZero", 0x38, "", std::string("a\t\0", 3), CGXRange(1, 2), TRUE, 6, 3,
      {{"", "a", ""}}},
-    {"BelowAGridThatMayNotGrow", 0x238, "", "a", CGXRange(8, 1), FALSE, 6, 3, {}},
+    {"BelowAGridThatMayNotGrow", 0x238, "", "a", CGXRange(8, 1), TRUE, 6, 3, {}},
 };
 
 class GXGridTextPaste : public CExchangeGridFixture,

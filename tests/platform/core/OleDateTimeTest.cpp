@@ -567,6 +567,15 @@ const ParseCase kParseCases[] = {
     {"TrailingText", "1/1/2000 x", 0, false, {}},
     {"Word", "tomorrow", 0, false, {}},
     {"WrongSeparator", "1.1.2000", 0, false, {}},
+    // An ISO date reads whatever the locale's separator and order.
+    {"IsoDate", "2001-03-04", 0, true, {2001, 3, 4, 0, 0, 0}},
+    {"IsoDateAndTime", "2001-03-04 10:20:30", 0, true, {2001, 3, 4, 10, 20, 30}},
+    {"IsoDateAndTime12", " 2001-3-4 6:05 PM", 0, true, {2001, 3, 4, 18, 5, 0}},
+    {"IsoDateValueOnly", "2001-03-04 10:20", VAR_DATEVALUEONLY, true, {2001, 3, 4, 0, 0, 0}},
+    {"IsoNoSuchDay", "2001-02-29", 0, false, {}},
+    {"IsoTwoFields", "2001-03", 0, false, {}},
+    {"IsoThreeDigitMonth", "2001-003-04", 0, false, {}},
+    {"IsoTimeWithoutBlank", "2001-03-0410:20", 0, false, {}},
 };
 
 class OleDateTimeLocaleParse : public OleDateTimeLocale,
@@ -610,6 +619,8 @@ TEST(OleDateTimeLocaleOrder, FollowsTheLocalesPictureAndSeparator)
     ExpectFields(date, {2001, 9, 8, 20, 46, 0});
     EXPECT_EQ(date.Format(0u), "08.09.2001 20:46:00");
     EXPECT_FALSE(date.ParseDateTime("9/8/2001"));
+    ASSERT_TRUE(date.ParseDateTime("2001-09-08 20:46"));
+    ExpectFields(date, {2001, 9, 8, 20, 46, 0});
 
     items[LOCALE_SSHORTDATE] = "yyyy-MM-dd";
     items[LOCALE_SDATE] = "-";
