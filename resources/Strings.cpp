@@ -219,7 +219,8 @@ std::span<const StringResource> ResourceStrings()
         {IDS_IMPORT_CSV_FILE, "Import CSV File"},
         {IDS_HELP_ERROR_CAPTION, "Help Error"},
         {IDS_HELP_NO_PDF_READER,
-         "A PDF reader is required to display Help Topics.\n\n"
+         "A PDF reader is required to display Help Topics, which are in the file:\n\n"
+         "    %s\n\n"
          "No program that opens PDF files could be found;\n"
          "one may not be installed on this computer.\n\n"
          "Install a PDF reader from your system's software centre or package manager,\n"
