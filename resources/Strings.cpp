@@ -273,6 +273,9 @@ std::span<const StringResource> ResourceStrings()
         {IDS_RS_ROOT_NOT_EDITABLE, "The Rate Schedule description cannot be edited."},
         {IDS_RS_FILE_CREATE_FAILED, "Warning: could not create Rate Schedule disk file:\n    %s."},
         {IDS_RS_FILE_OPEN_FAILED, "Warning: could not open Rate Schedule disk file %s."},
+        {IDS_RS_FILE_DAMAGED,
+         "Warning: Rate Schedule disk file %s is damaged: its bytes do not match the periods "
+         "it describes. The file was not read."},
         {IDS_RS_FILE_OPEN_TITLE, "Open Rate Schedule"},
         {IDS_RS_FILE_SAVE_TITLE, "Save Rate Schedule As"},
         // CSV import and export of transition data.

@@ -298,6 +298,7 @@
 // Ours, not the design's: the rate-schedule file messages, which the design wrote in place.
 #define IDS_RS_FILE_CREATE_FAILED       9201
 #define IDS_RS_FILE_OPEN_FAILED         9202
+#define IDS_RS_FILE_DAMAGED             9205
 // Ours: the titles of the ".vrs" file dialogs, which the design left to the system ("Open").
 #define IDS_RS_FILE_OPEN_TITLE          9203
 #define IDS_RS_FILE_SAVE_TITLE          9204
