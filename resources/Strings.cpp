@@ -105,6 +105,7 @@ std::span<const StringResource> ResourceStrings()
         {IDS_INVALID_RECORD_NOT_SAVED,
          "Record %d of %s has an invalid state (ON/OFF) value, which a data file cannot hold. "
          "Nothing was saved: edit or delete the record, then save again."},
+        {IDS_DATA_ERRORS_NOT_WRITTEN, "The list of data errors could not be written to %s."},
         // The application object's own texts.
         {IDS_INSTANCE_EVENT_FAILED,
          "Unable to create multiple-instance event: CSVARN_TORVELLAN_EVENT_319454F1"},

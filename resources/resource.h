@@ -79,6 +79,9 @@
 // invalid (its number, the file).
 #define IDS_FILE_CUT_SHORT              9011
 #define IDS_INVALID_RECORD_NOT_SAVED    9012
+// Ours: the data-error list could not be written (the list's path); the system's reason
+// follows.
+#define IDS_DATA_ERRORS_NOT_WRITTEN     9015
 
 // CSV import and export of transition data: the header labels, the progress titles and the
 // import's messages.
