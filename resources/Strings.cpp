@@ -105,6 +105,10 @@ std::span<const StringResource> ResourceStrings()
         {IDS_INVALID_RECORD_NOT_SAVED,
          "Record %d of %s has an invalid state (ON/OFF) value, which a data file cannot hold. "
          "Nothing was saved: edit or delete the record, then save again."},
+        {IDS_FILE_DAMAGED,
+         "%s is damaged or cut short: the file ends before its header and records are "
+         "complete, so it cannot be opened."},
+        {IDS_NOT_A_DATA_FILE, "%s is not a Torvellan data file, so it cannot be opened."},
         {IDS_DATA_ERRORS_NOT_WRITTEN, "The list of data errors could not be written to %s."},
         // The application object's own texts.
         {IDS_INSTANCE_EVENT_FAILED,

@@ -79,6 +79,10 @@
 // invalid (its number, the file).
 #define IDS_FILE_CUT_SHORT              9011
 #define IDS_INVALID_RECORD_NOT_SAVED    9012
+// Ours: an open refused on the file's bytes (the file): damaged or cut short before its
+// records, or no data file at all (empty, or a version no data file has).
+#define IDS_FILE_DAMAGED                9013
+#define IDS_NOT_A_DATA_FILE             9014
 // Ours: the data-error list could not be written (the list's path); the system's reason
 // follows.
 #define IDS_DATA_ERRORS_NOT_WRITTEN     9015

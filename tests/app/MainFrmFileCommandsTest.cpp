@@ -948,7 +948,7 @@ std::vector<CString> ComboItems(CWnd* bar, UINT nID)
 
 TEST_F(FileCommands, OpenRateScheduleShowsTheEditorThenTheBarsReload)
 {
-    std::ofstream{Path("a.log")};
+    WriteDataFileWithoutRecords(Path("a.log"));
     AnswerFile(IDOK, {"@a.log"});
     Command(ID_FILE_OPEN);
     auto* child = dynamic_cast<CChildFrame*>(m_frame->MDIGetActive());

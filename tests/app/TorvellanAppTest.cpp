@@ -150,9 +150,9 @@ TEST_P(AppStartTable, CommandLineDecidesFolderFlagModeAndFile)
     const StartCase& c = GetParam();
     if (c.position)
         StorePosition();
-    // An empty data file opens as a document without a data set.
+    // A data file without records opens as a document.
     if (c.makeFile)
-        std::ofstream{m_folders.File("a.log")};
+        WriteDataFileWithoutRecords(m_folders.File("a.log"));
 
     EXPECT_EQ(Start(c.arguments), c.started);
     EXPECT_EQ(m_app.GetProgramFolder(), CString(m_folders.Program().c_str()));
