@@ -110,6 +110,9 @@ std::span<const StringResource> ResourceStrings()
          "complete, so it cannot be opened."},
         {IDS_NOT_A_DATA_FILE, "%s is not a Torvellan data file, so it cannot be opened."},
         {IDS_DATA_ERRORS_NOT_WRITTEN, "The list of data errors could not be written to %s."},
+        {IDS_SETTINGS_NOT_SAVED,
+         "The settings could not be saved in %s.\n\nThey apply until Torvellan ends; the next "
+         "start uses the settings saved before."},
         // The application object's own texts.
         {IDS_INSTANCE_EVENT_FAILED,
          "Unable to create multiple-instance event: CSVARN_TORVELLAN_EVENT_319454F1"},

@@ -86,6 +86,8 @@
 // Ours: the data-error list could not be written (the list's path); the system's reason
 // follows.
 #define IDS_DATA_ERRORS_NOT_WRITTEN     9015
+// Ours: a save of the settings store failed (the settings folder).
+#define IDS_SETTINGS_NOT_SAVED          9016
 
 // CSV import and export of transition data: the header labels, the progress titles and the
 // import's messages.
