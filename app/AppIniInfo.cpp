@@ -1,6 +1,7 @@
 #include "app/AppIniInfo.h"
 
 #include "services/ApplicationServices.h"
+#include "services/DebugTrace.h"
 #include "platform/core/FileSystemCalls.h"
 #include "platform/core/IntegerText.h"
 #include "platform/core/ReplacingStdioFile.h"
@@ -86,23 +87,32 @@ int CAppIniInfo::ParseLine(CString strLine)
 {
     if (!strLine.IsEmpty() && strLine[0] == '#')
         return 1;
-    struct Key { const char* name; int* number; };
+    struct Key { const char* name; int* number; bool id16; };
     const Key keys[] = {
-        {"DefaultConnType: ", &m_nDefaultConnType},
-        {"VarnVID: ", &m_nVendorID},
-        {"VarnTOU3GPID: ", &m_nProductID},
-        {"ProductRevision: ", &m_nProductRevision},
-        {"RateSchedulePathName: ", nullptr},
+        {"DefaultConnType: ", &m_nDefaultConnType, false},
+        {"VarnVID: ", &m_nVendorID, true},
+        {"VarnTOU3GPID: ", &m_nProductID, true},
+        {"ProductRevision: ", &m_nProductRevision, false},
+        {"RateSchedulePathName: ", nullptr, false},
     };
     for (const Key& key : keys) {
         const int at = strLine.Find(key.name);
         if (at < 0)
             continue;
         const CString value = strLine.Mid(at + static_cast<int>(std::strlen(key.name)));
-        if (key.number != nullptr)
-            *key.number = ReadNumber(value);
-        else
+        if (key.number == nullptr) {
             m_strRateSchedulePath = value;
+            return 1;
+        }
+        const int number = ReadNumber(value);
+        // The USB ids are 16 bits on the wire. "VarnVID: 99999999999" used to become
+        // 2147483647 and a cable would have been sought under a vendor id no cable has.
+        if (key.id16 && (number < 0 || number > 0xFFFF)) {
+            ODSLogString(CString(kFileName) + ": id out of 16-bit range, line ignored: " +
+                         strLine);
+            return 0;
+        }
+        *key.number = number;
         return 1;
     }
     return 0;

@@ -334,13 +334,20 @@ void CMainFrame::OnClose()
         registry.GetSectionKeyPath(path, kSettings);
         HKEY hKey = nullptr;
         DWORD disposition = 0;
-        if (!path.IsEmpty() &&
-            ::RegCreateKeyEx(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                             KEY_ALL_ACCESS, nullptr, &hKey, &disposition) == ERROR_SUCCESS) {
-            const auto bytes = EncodePlacement(wp);
-            // A placement that cannot be stored is not: the next start opens maximised.
-            ::RegSetValueEx(hKey, kPosition, 0, REG_BINARY, bytes.data(), kPlacementBytes);
-            ::RegCloseKey(hKey);
+        if (!path.IsEmpty()) {
+            LSTATUS status =
+                ::RegCreateKeyEx(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                 KEY_ALL_ACCESS, nullptr, &hKey, &disposition);
+            if (status == ERROR_SUCCESS) {
+                const auto bytes = EncodePlacement(wp);
+                status = ::RegSetValueEx(hKey, kPosition, 0, REG_BINARY, bytes.data(),
+                                         kPlacementBytes);
+                ::RegCloseKey(hKey);
+            }
+            // The store keeps the placement it had; the user hears of it rather than finding
+            // the window elsewhere at the next start.
+            if (status != ERROR_SUCCESS)
+                CRegistryHelper::ReportNotSaved();
         }
     }
     CMDIFrameWnd::OnClose();

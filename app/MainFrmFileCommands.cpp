@@ -141,9 +141,20 @@ private:
 // place, a full disk used to leave a cut file where the user's earlier export had been.
 BOOL WriteExportFile(CLoggerDataDoc* doc, const CString& target)
 {
+    // The message says that the file could not be written and the system's reason, as the
+    // tables' exports do: "Could not open file" was shown for a full disk too.
+    CString reason;
+    auto describe = [&reason](CException& e) {
+        char text[512] = "";
+        e.GetErrorMessage(text, sizeof text);
+        reason = text;
+    };
     CReplacingStdioFile file;
+    CFileException openError;
     BOOL written = FALSE;
-    if (file.Open(target, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) {
+    if (!file.Open(target, CFile::modeCreate | CFile::modeWrite | CFile::typeText, &openError)) {
+        describe(openError);
+    } else {
         try {
             written = ExportTransitionDataCSV(doc, 0, file, target, FALSE);
             if (written)
@@ -151,13 +162,15 @@ BOOL WriteExportFile(CLoggerDataDoc* doc, const CString& target)
             else
                 file.Abort();
         } catch (CFileException* e) {
+            describe(*e);
             e->Delete();
             file.Abort();
             written = FALSE;
         }
     }
     if (!written)
-        AfxMessageBox(LoadText(IDS_CSV_COULD_NOT_OPEN_FILE) + ": " + target,
+        AfxMessageBox(LoadText(IDS_EXPORT_WRITE_ERROR) + "\r\n" +
+                          (reason.IsEmpty() ? target : reason),
                       MB_OK | MB_ICONEXCLAMATION);
     return written;
 }

@@ -36,6 +36,18 @@ void ShowInUse(const CString& listPath)
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
+// A list that cannot be written is not one another program holds: saying "is currently open"
+// sent the user looking for a program when the folder was read-only or the disk full.
+void ShowNotWritten(const CString& listPath, CException& cause)
+{
+    CString text;
+    text.Format(IDS_DATA_ERRORS_NOT_WRITTEN, listPath.GetString());
+    char reason[512] = "";
+    if (cause.GetErrorMessage(reason, sizeof reason) && reason[0] != '\0')
+        text += CString("\n\n") + reason;
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
 } // namespace
 
 CDataErrorLog::CDataErrorLog() = default;
@@ -81,9 +93,14 @@ BOOL CDataErrorLog::AppendLine(const CString& dataPath, int, const CString& line
     if (m_list == nullptr) {
         const bool create = !Exists(listPath);
         auto file = std::make_unique<CReplacingStdioFile>();
-        if ((Probe() && !Probe()(listPath)) ||
-            !file->Open(listPath, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
+        if (Probe() && !Probe()(listPath)) {
             ShowInUse(listPath);
+            return FALSE;
+        }
+        CFileException error;
+        if (!file->Open(listPath, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary,
+                        &error)) {
+            ShowNotWritten(listPath, error);
             return FALSE;
         }
         try {
@@ -104,8 +121,8 @@ BOOL CDataErrorLog::AppendLine(const CString& dataPath, int, const CString& line
                 file->Write(bytes.data(), static_cast<UINT>(bytes.size()));
             }
         } catch (CException* e) {
+            ShowNotWritten(listPath, *e);
             e->Delete();
-            ShowInUse(listPath);
             return FALSE;
         }
         m_list = std::move(file);
@@ -114,9 +131,9 @@ BOOL CDataErrorLog::AppendLine(const CString& dataPath, int, const CString& line
     try {
         m_list->WriteString(text(line + "\n"));
     } catch (CException* e) {
+        ShowNotWritten(listPath, *e);
         e->Delete();
         m_list.reset();
-        ShowInUse(listPath);
         return FALSE;
     }
     return TRUE;
@@ -130,7 +147,7 @@ BOOL CDataErrorLog::CloseLogFile()
     try {
         list->Close();
     } catch (CFileException* e) {
-        e->ReportError();
+        ShowNotWritten(m_listPath, *e);
         e->Delete();
         return FALSE;
     }

@@ -137,10 +137,16 @@ void CLoggerDataDoc::Serialize(CArchive& ar)
     }
 
     DeleteMembers();
+    // Until the version is known, a file that ends early is one cut short or damaged.
+    m_nBadFileID = IDS_FILE_DAMAGED;
     BYTE header[kHeaderBytes] = {};
     if (ar.Read(header, kHeaderBytes) != kHeaderBytes)
         AfxThrowFileException(CFileException::genericException, -1);
-    if (static_cast<std::int16_t>(ReadU16LE(header + kVersionOffset)) == kCombinedVersion) {
+    const auto version = static_cast<std::int16_t>(ReadU16LE(header + kVersionOffset));
+    if (version != kCombinedVersion &&
+        (version < CLoggerData::kFirstVersion || version > CLoggerData::kLastVersion))
+        m_nBadFileID = IDS_NOT_A_DATA_FILE;
+    if (version == kCombinedVersion) {
         SetCombined();
         const BYTE* field = header + kDescriptionOffset;
         const BYTE* nul = std::find(field, field + kDescriptionField, BYTE{0});
@@ -160,6 +166,7 @@ void CLoggerDataDoc::Serialize(CArchive& ar)
         data->LoadAfterHeader(header, ar);
         m_members.Add(data.release());
     }
+    m_nBadFileID = 0;
     m_newData = FALSE;
 }
 
@@ -170,6 +177,16 @@ BOOL CLoggerDataDoc::OnNewDocument()
 
 BOOL CLoggerDataDoc::OnOpenDocument(LPCSTR lpszPathName)
 {
+    // The framework opens an empty file as an empty document, and Save then wrote a data set
+    // of no records over it: a file of no bytes is no data file.
+    struct stat status{};
+    if (::stat(lpszPathName, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0) {
+        CString text;
+        text.Format(IDS_NOT_A_DATA_FILE, lpszPathName);
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    m_nBadFileID = 0;
     if (!CDocument::OnOpenDocument(lpszPathName))
         return FALSE;
     SetPathName(lpszPathName, FALSE);
@@ -178,6 +195,27 @@ BOOL CLoggerDataDoc::OnOpenDocument(LPCSTR lpszPathName)
     SetSingleFileName(title);
     ReportCutShort(lpszPathName);
     return TRUE;
+}
+
+void CLoggerDataDoc::ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL bSaving,
+                                             UINT nIDPDefault)
+{
+    // The readers refuse bytes with an archive exception or a file exception that carries no
+    // system error; those used to show "An unknown error occurred while accessing ...". A
+    // failure of the system (a read error) keeps the framework's text for its cause.
+    const auto* fe = dynamic_cast<CFileException*>(e);
+    const bool fromBytes =
+        e != nullptr && (e->IsKindOf(RUNTIME_CLASS(CArchiveException)) ||
+                         (fe != nullptr && fe->m_lOsError == -1));
+    const UINT id = m_nBadFileID;
+    m_nBadFileID = 0;
+    if (bSaving || !fromBytes || id == 0) {
+        CDocument::ReportSaveLoadException(lpszPathName, e, bSaving, nIDPDefault);
+        return;
+    }
+    CString text;
+    text.Format(id, lpszPathName);
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 BOOL CLoggerDataDoc::ReportCutShort(const CString& path) const

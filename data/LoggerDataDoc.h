@@ -31,7 +31,13 @@ public:
     void Serialize(CArchive& ar) override;
     void SetModifiedFlag(BOOL bModified = TRUE) override;
     BOOL OnNewDocument() override;
+    // Refuses an empty file as no data file, before the framework would open it as an empty
+    // document.
     BOOL OnOpenDocument(LPCSTR lpszPathName) override;
+    // A load that failed on the file's own bytes names the file and says whether it is no data
+    // file or one damaged or cut short; other failures are the framework's.
+    void ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL bSaving,
+                                 UINT nIDPDefault) override;
     // Refuses, before a byte is written, a member too large for the file's 16-bit count or
     // holding an invalid record, with a message naming the cause.
     BOOL OnSaveDocument(LPCSTR lpszPathName) override;
@@ -146,4 +152,6 @@ private:
     CString m_combinedDescription;
     BOOL m_dataEdited = FALSE;
     BOOL m_loadNotUsed = FALSE;
+    // The message for a load that fails on the file's bytes: set while Serialize loads.
+    UINT m_nBadFileID = 0;
 };

@@ -18,7 +18,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -209,22 +211,61 @@ BOOL ParseFile(const std::vector<BYTE>& bytes, std::vector<FileMajor>& majors)
         }
         parsed.push_back(std::move(major));
     }
+    // Bytes past the last record the counts describe are damage: a gigabyte of zeros used to
+    // read as a valid empty schedule.
+    if (at != bytes.size())
+        return FALSE;
     majors = std::move(parsed);
     return TRUE;
 }
 
-BOOL ReadWholeFile(const CString& path, std::vector<BYTE>& bytes)
+enum class EScheduleRead { read, failed, damaged };
+
+// Reads a ".vrs" file as far as its own counts describe it and no further: the header, then
+// each major record and the minor records its count announces. A count the file's size cannot
+// hold stops the read before anything is allocated for it, and a byte after the last record is
+// damage. Reading the whole file first took a gigabyte of memory for a gigabyte of zeros.
+EScheduleRead ReadScheduleFile(const CString& path, std::vector<BYTE>& bytes)
 {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
-        return FALSE;
-    BYTE buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"),
+                                                               &std::fclose);
+    struct stat status{};
+    if (file == nullptr || ::fstat(::fileno(file.get()), &status) != 0)
+        return EScheduleRead::failed;
+    auto left = static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0));
+    EScheduleRead result = EScheduleRead::read;
+    // Appends the next `size` bytes; false, with the result set, when they are not there.
+    const auto take = [&](std::uint64_t size) {
+        if (size > left) {
+            result = EScheduleRead::damaged;
+            return false;
+        }
+        const std::size_t at = bytes.size();
+        bytes.resize(at + static_cast<std::size_t>(size));
+        if (std::fread(bytes.data() + at, 1, static_cast<std::size_t>(size), file.get()) !=
+            size) {
+            result = std::ferror(file.get()) != 0 ? EScheduleRead::failed : EScheduleRead::damaged;
+            return false;
+        }
+        left -= size;
+        return true;
+    };
+    if (!take(kHeaderSize))
+        return result;
+    const std::int32_t majorCount = GetInt32(bytes.data() + 4);
+    if (majorCount < 0 || static_cast<std::uint64_t>(majorCount) * kMajorRecordSize > left)
+        return EScheduleRead::damaged;
+    for (std::int32_t m = 0; m < majorCount; ++m) {
+        if (!take(kMajorRecordSize))
+            return result;
+        const std::int32_t minorCount = GetInt32(bytes.data() + bytes.size() - kMajorRecordSize
+                                                 + 268);
+        if (minorCount < 0 || !take(static_cast<std::uint64_t>(minorCount) * kMinorRecordSize))
+            return minorCount < 0 ? EScheduleRead::damaged : result;
+    }
+    if (std::fgetc(file.get()) != EOF)
+        return EScheduleRead::damaged;
+    return std::ferror(file.get()) != 0 ? EScheduleRead::failed : EScheduleRead::read;
 }
 
 void ShowFileMessage(UINT id, const CString& path)
@@ -500,8 +541,15 @@ BOOL CRateSchedule::ReadFile()
     if (::stat(path, &status) != 0)
         return FALSE;
     std::vector<BYTE> bytes;
-    if (!ReadWholeFile(path, bytes) || !ReadFileImage(bytes)) {
+    const EScheduleRead read = ReadScheduleFile(path, bytes);
+    if (read == EScheduleRead::failed) {
         ShowFileMessage(IDS_RS_FILE_OPEN_FAILED, path);
+        return FALSE;
+    }
+    // Counts, names or a length that do not fit together: the file is damaged, which "could
+    // not open" did not say.
+    if (read == EScheduleRead::damaged || !ReadFileImage(bytes)) {
+        ShowFileMessage(IDS_RS_FILE_DAMAGED, path);
         return FALSE;
     }
     m_path = path;

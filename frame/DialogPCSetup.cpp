@@ -1,6 +1,7 @@
 #include "frame/DialogPCSetup.h"
 
 #include "services/ApplicationServices.h"
+#include "services/RegistryHelper.h"
 #include "services/UserMessages.h"
 #include "services/Utilities.h"
 #include "widgets/WindowUtilities.h"
@@ -121,9 +122,10 @@ void CDialogPCSetup::OnOK()
         m_values.m_nConnType = m_nConnChoice;
         // As typed: the trailing "/" only mattered for the check.
         m_values.m_strDataDirectory = folder;
-        // The settings store reports no failure the user could act on here; the session
-        // goes on with the new values either way.
-        (void)m_values.Save();
+        // The session goes on with the new values either way; a store that kept its old file
+        // is told, or the user found the old settings at the next start.
+        if (!m_values.Save())
+            CRegistryHelper::ReportNotSaved();
         GetApplicationServices()->SetConnType(m_nConnChoice);
     }
     CDialog::OnOK();

@@ -105,6 +105,14 @@ std::span<const StringResource> ResourceStrings()
         {IDS_INVALID_RECORD_NOT_SAVED,
          "Record %d of %s has an invalid state (ON/OFF) value, which a data file cannot hold. "
          "Nothing was saved: edit or delete the record, then save again."},
+        {IDS_FILE_DAMAGED,
+         "%s is damaged or cut short: the file ends before its header and records are "
+         "complete, so it cannot be opened."},
+        {IDS_NOT_A_DATA_FILE, "%s is not a Torvellan data file, so it cannot be opened."},
+        {IDS_DATA_ERRORS_NOT_WRITTEN, "The list of data errors could not be written to %s."},
+        {IDS_SETTINGS_NOT_SAVED,
+         "The settings could not be saved in %s.\n\nThey apply until Torvellan ends; the next "
+         "start uses the settings saved before."},
         // The application object's own texts.
         {IDS_INSTANCE_EVENT_FAILED,
          "Unable to create multiple-instance event: CSVARN_TORVELLAN_EVENT_319454F1"},
@@ -219,7 +227,8 @@ std::span<const StringResource> ResourceStrings()
         {IDS_IMPORT_CSV_FILE, "Import CSV File"},
         {IDS_HELP_ERROR_CAPTION, "Help Error"},
         {IDS_HELP_NO_PDF_READER,
-         "A PDF reader is required to display Help Topics.\n\n"
+         "A PDF reader is required to display Help Topics, which are in the file:\n\n"
+         "    %s\n\n"
          "No program that opens PDF files could be found;\n"
          "one may not be installed on this computer.\n\n"
          "Install a PDF reader from your system's software centre or package manager,\n"
@@ -272,6 +281,9 @@ std::span<const StringResource> ResourceStrings()
         {IDS_RS_ROOT_NOT_EDITABLE, "The Rate Schedule description cannot be edited."},
         {IDS_RS_FILE_CREATE_FAILED, "Warning: could not create Rate Schedule disk file:\n    %s."},
         {IDS_RS_FILE_OPEN_FAILED, "Warning: could not open Rate Schedule disk file %s."},
+        {IDS_RS_FILE_DAMAGED,
+         "Warning: Rate Schedule disk file %s is damaged: its bytes do not match the periods "
+         "it describes. The file was not read."},
         {IDS_RS_FILE_OPEN_TITLE, "Open Rate Schedule"},
         {IDS_RS_FILE_SAVE_TITLE, "Save Rate Schedule As"},
         // CSV import and export of transition data.

@@ -79,6 +79,15 @@
 // invalid (its number, the file).
 #define IDS_FILE_CUT_SHORT              9011
 #define IDS_INVALID_RECORD_NOT_SAVED    9012
+// Ours: an open refused on the file's bytes (the file): damaged or cut short before its
+// records, or no data file at all (empty, or a version no data file has).
+#define IDS_FILE_DAMAGED                9013
+#define IDS_NOT_A_DATA_FILE             9014
+// Ours: the data-error list could not be written (the list's path); the system's reason
+// follows.
+#define IDS_DATA_ERRORS_NOT_WRITTEN     9015
+// Ours: a save of the settings store failed (the settings folder).
+#define IDS_SETTINGS_NOT_SAVED          9016
 
 // CSV import and export of transition data: the header labels, the progress titles and the
 // import's messages.
@@ -298,6 +307,7 @@
 // Ours, not the design's: the rate-schedule file messages, which the design wrote in place.
 #define IDS_RS_FILE_CREATE_FAILED       9201
 #define IDS_RS_FILE_OPEN_FAILED         9202
+#define IDS_RS_FILE_DAMAGED             9205
 // Ours: the titles of the ".vrs" file dialogs, which the design left to the system ("Open").
 #define IDS_RS_FILE_OPEN_TITLE          9203
 #define IDS_RS_FILE_SAVE_TITLE          9204

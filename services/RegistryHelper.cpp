@@ -1,6 +1,8 @@
 #include "services/RegistryHelper.h"
 
 #include "platform/ui/framework/WinApp.h"
+#include "platform/ui/window/UiServices.h"
+#include "resources/resource.h"
 
 #include <cstdint>
 #include <vector>
@@ -135,4 +137,11 @@ CString CRegistryHelper::GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry,
             pApp->WriteProfileString(lpszSection, lpszEntry, value);
     }
     return value;
+}
+
+void CRegistryHelper::ReportNotSaved()
+{
+    CString text;
+    text.Format(IDS_SETTINGS_NOT_SAVED, AfxGetSettingsFolder().GetString());
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }

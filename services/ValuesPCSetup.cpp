@@ -103,13 +103,16 @@ BOOL CValuesPCSetup::Save()
     CWinApp* pApp = AfxGetApp();
     if (pApp == nullptr)
         return FALSE;
-    pApp->WriteProfileString(kSection, "Directory", m_strDataDirectory);
-    pApp->WriteProfileInt(kSection, "ReportID", m_nReportID);
-    pApp->WriteProfileInt(kSection, "BucketSizeID", m_nBucketSizeID);
-    pApp->WriteProfileInt(kSection, "PeriodID", m_nPeriodID);
-    pApp->WriteProfileInt(kSection, "DaysID", m_nDaysID);
-    pApp->WriteProfileInt(kSection, "ZoomID", m_nZoomID);
-    return pApp->WriteProfileInt(kSection, "Port", m_nPort);
+    // Every value is tried; the result says whether all were stored. Only the last one's
+    // result used to count, so a store that failed earlier went unnoticed.
+    BOOL saved = pApp->WriteProfileString(kSection, "Directory", m_strDataDirectory);
+    saved = pApp->WriteProfileInt(kSection, "ReportID", m_nReportID) && saved;
+    saved = pApp->WriteProfileInt(kSection, "BucketSizeID", m_nBucketSizeID) && saved;
+    saved = pApp->WriteProfileInt(kSection, "PeriodID", m_nPeriodID) && saved;
+    saved = pApp->WriteProfileInt(kSection, "DaysID", m_nDaysID) && saved;
+    saved = pApp->WriteProfileInt(kSection, "ZoomID", m_nZoomID) && saved;
+    saved = pApp->WriteProfileInt(kSection, "Port", m_nPort) && saved;
+    return saved;
 }
 
 int CValuesPCSetup::ResolvePortName(CString& strPortName, int* pLoggerState, int nOption)

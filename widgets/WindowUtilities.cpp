@@ -115,7 +115,9 @@ void ShowHelpTopics(LPCTSTR pszFileName)
         return;
     CString text;
     if (code == SE_ERR_NOASSOC) {
-        VERIFY(text.LoadString(IDS_HELP_NO_PDF_READER));
+        // The path is named so that a reader installed later, or another computer, can
+        // open it: the message used to say only that a reader was missing.
+        text.Format(IDS_HELP_NO_PDF_READER, path.GetString());
     } else {
         text.Format(IDS_HELP_OPEN_FAILED, path.GetString());
         CString reason;

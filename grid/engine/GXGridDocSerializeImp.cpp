@@ -293,6 +293,10 @@ void CGXGridDocSerializeImp::SerializeData(CGXData& data, CArchive& ar)
     DWORD rows = 0;
     DWORD cols = 0;
     ar >> rows >> cols;
+    // Counts past the last index a style array may reach are damage, as the arrays' own are:
+    // 0xFFFFFFFF rows used to be taken as the grid's size.
+    if (rows > kMaxArrayIndex || cols > kMaxArrayIndex)
+        AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
     // Everything is read aside first: a damaged archive leaves the data as it was.
     CGXStylePtrArrayPtrArray cells;
     CGXStylePtrArray rowStyles;

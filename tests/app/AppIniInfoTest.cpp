@@ -1,9 +1,11 @@
 #include "app/AppIniInfo.h"
 
 #include "services/ApplicationServices.h"
+#include "services/DebugTrace.h"
 #include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/SaveFaultMatrix.h"
 #include "tests/support/ScriptedUiServices.h"
+#include "tests/support/TempDir.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +82,13 @@ const ParseCase kParseCases[] = {
     {"NumberPastIntRange", "ProductRevision: 99999999999\r\n", 2, 65535, 256, 2147483647, ""},
     {"NegativeNumber", "ProductRevision: -99999999999\r\n", 2, 65535, 256,
      -2147483647 - 1, ""},
+    // The ids are 16 bits: one that does not fit leaves the value before it.
+    {"VendorIdLargest", "VarnVID: 65535\r\nVarnTOU3GPID: 0\r\n", 2, 65535, 0, 0, ""},
+    {"VendorIdPastIntRange", "VarnVID: 4660\r\nVarnVID: 99999999999\r\n", 2, 4660, 256, 0,
+     ""},
+    {"VendorIdPast16Bits", "VarnVID: 65536\r\n", 2, 65535, 256, 0, ""},
+    {"ProductIdNegative", "VarnTOU3GPID: 300\r\nVarnTOU3GPID: -1\r\n", 2, 65535, 300, 0,
+     ""},
 };
 
 class AppIniParse : public AppIni, public testing::WithParamInterface<ParseCase> {};
@@ -116,6 +125,29 @@ TEST_F(AppIni, ParseLineSaysWhetherTheLineCounted)
 }
 
 // The user's copy wins per key over the program folder's file; only the user's is written.
+TEST_F(AppIni, IdPast16BitsIsNamedInTheTrace)
+{
+    CTempDir traceFolder;
+    ODSLogSetFolder(traceFolder.Path().c_str());
+    ODSLogSetProgramFolder("/opt/VARN/Torvellan");
+    ODSLogOn();
+    CAppIniInfo ini;
+    ini.SetDefaults();
+    EXPECT_EQ(ini.ParseLine("VarnVID: 99999999999"), 0);
+    EXPECT_EQ(ini.ParseLine("VarnVID: 4660"), 1);
+    ODSLogOff();
+    ODSLogSetFolder("");
+    ODSLogSetProgramFolder("");
+    EXPECT_EQ(ini.GetVendorID(), 4660);
+    std::ifstream in(traceFolder.File("ODSLogFileTorvellan.txt"), std::ios::binary);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    const std::string expected =
+        ") TorvellanAppInfo.ini: id out of 16-bit range, line ignored: VarnVID: 99999999999";
+    EXPECT_NE(line.find(expected), std::string::npos) << line;
+    EXPECT_FALSE(std::getline(in, line)) << line;
+}
+
 TEST_F(AppIni, UserCopyOverridesAndIsTheOnlyOneWritten)
 {
     const std::string installed = "DefaultConnType: 1\r\nVarnVID: 1234\r\nnot a key\r\n";

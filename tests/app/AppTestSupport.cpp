@@ -143,3 +143,12 @@ std::optional<std::string> ReadFileBytes(const std::string& path)
         return std::nullopt;
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
+
+void WriteDataFileWithoutRecords(const std::string& path)
+{
+    // Header 122 bytes and extension 70, all zero but the version word at 76: 103 = 0x0067.
+    // The record count at 70 stays 0.
+    std::string bytes(122 + 70, '\0');
+    bytes[76] = 0x67;
+    std::ofstream(path, std::ios::binary) << bytes;
+}

@@ -114,3 +114,6 @@ private:
 bool CloseMainWindow(CWinApp& app);
 // The bytes of a file, or nullopt when it cannot be read.
 std::optional<std::string> ReadFileBytes(const std::string& path);
+// Writes a data file of no records at path: what a test needs to have a document open. (An
+// empty file is no data file and does not open.)
+void WriteDataFileWithoutRecords(const std::string& path);

@@ -209,7 +209,7 @@ class MainFrameConnType : public MainFrame,
 TEST_P(MainFrameConnType, ToolsAndHelpFollowTheConnectionType)
 {
     const auto& [c, document] = GetParam();
-    std::ofstream{m_folders.File("a.log")};
+    WriteDataFileWithoutRecords(m_folders.File("a.log"));
     Start(document ? std::vector<std::string>{"@/a.log"} : std::vector<std::string>{});
     ASSERT_EQ(Popup(Bar(), "&Window") != nullptr, document);
     for (const int type : c.types)
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Sequences, MainFrameConnType,
 // Closing the last document brings the no-document menu back, cut down for the connection too.
 TEST_F(MainFrame, LastDocumentClosedLeavesTheMainMenuForTheConnection)
 {
-    std::ofstream{m_folders.File("a.log")};
+    WriteDataFileWithoutRecords(m_folders.File("a.log"));
     Start({"@/a.log"});
     m_app.SetConnType(1);
     ASSERT_NE(Popup(Bar(), "&Window"), nullptr);
@@ -297,7 +297,7 @@ class MainFrameMode : public MainFrame,
 TEST_P(MainFrameMode, LoggerPopupKeepsItsServiceItemsOnlyInTheServiceModes)
 {
     const auto& [c, document] = GetParam();
-    std::ofstream{m_folders.File("a.log")};
+    WriteDataFileWithoutRecords(m_folders.File("a.log"));
     if (c.position)
         StorePosition();
     std::vector<std::string> arguments = c.arguments;

@@ -543,14 +543,18 @@ const ExportCase kExportCases[] = {
      {"The following export file is currently in use. Cannot create the export file.\n\n@a.csv",
       "No data was exported"},
      {}},
-    // The temporary for a.csv cannot be made.
+    // The temporary for a.csv cannot be made (EBUSY): the file could not be written, and why.
     {"TargetCannotBeCreated", {{"a.log", Kind::single}}, {}, {}, EFileCall::MakeTemp, 0,
-     {"Error: Could not open file: @a.csv", "No data was exported"}, {}},
+     {"Error writing to export file\r\nA sharing violation occurred while accessing @a.csv.",
+      "No data was exported"},
+     {}},
     // The temporary for a.csv cannot be made; b.csv's can. The failed one is not counted, nor
     // named as the most recent.
     {"FirstTargetCannotBeCreated", {{"a.log", Kind::single}, {"b.log", Kind::single}}, {}, {},
      EFileCall::MakeTemp, 0,
-     {"Error: Could not open file: @a.csv", "Exported one data file\r\n\n@b.csv"}, {"b.csv"}},
+     {"Error writing to export file\r\nA sharing violation occurred while accessing @a.csv.",
+      "Exported one data file\r\n\n@b.csv"},
+     {"b.csv"}},
 };
 
 class Export : public FileCommands, public testing::WithParamInterface<ExportCase> {};
@@ -674,16 +678,18 @@ public:
         ASSERT_TRUE(bytes.has_value());
         EXPECT_EQ(bytes->rfind("Serial Number: A1", 0), 0u);
     }
-    void ExpectFailureTold(EFileCall call, int) override
+    void ExpectFailureTold(EFileCall call, int error) override
     {
         // The one open of the target is the check that no other program holds it; a refusal
-        // there asks for another name, which is then cancelled.
+        // there asks for another name, which is then cancelled. Every later step writes the
+        // file, and its failure says so with the system's reason (a full disk used to say
+        // "Could not open file").
         const std::string told =
             call == EFileCall::Open
-                ? "The following export file is currently in use. Cannot create the export "
-                  "file.\n\n@exports/a.csv"
-                : "Error: Could not open file: @exports/a.csv";
-        EXPECT_EQ(Boxes(), (std::vector<std::string>{m_test.At(told), "No data was exported"}));
+                ? m_test.At("The following export file is currently in use. Cannot create the "
+                            "export file.\n\n@exports/a.csv")
+                : "Error writing to export file\r\n" + FileErrorText(error, Target());
+        EXPECT_EQ(Boxes(), (std::vector<std::string>{told, "No data was exported"}));
     }
 
 private:
@@ -948,7 +954,7 @@ std::vector<CString> ComboItems(CWnd* bar, UINT nID)
 
 TEST_F(FileCommands, OpenRateScheduleShowsTheEditorThenTheBarsReload)
 {
-    std::ofstream{Path("a.log")};
+    WriteDataFileWithoutRecords(Path("a.log"));
     AnswerFile(IDOK, {"@a.log"});
     Command(ID_FILE_OPEN);
     auto* child = dynamic_cast<CChildFrame*>(m_frame->MDIGetActive());

@@ -14,6 +14,7 @@
 #include "resources/resource.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/frame/DialogDriver.h"
+#include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/VirtualClock.h"
 #include "tests/views/table/A123Fixture.h"
 #include "views/graph/RateScheduleDialogs.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <iterator>
 #include <fstream>
@@ -150,9 +152,9 @@ TEST_P(AppStartTable, CommandLineDecidesFolderFlagModeAndFile)
     const StartCase& c = GetParam();
     if (c.position)
         StorePosition();
-    // An empty data file opens as a document without a data set.
+    // A data file without records opens as a document.
     if (c.makeFile)
-        std::ofstream{m_folders.File("a.log")};
+        WriteDataFileWithoutRecords(m_folders.File("a.log"));
 
     EXPECT_EQ(Start(c.arguments), c.started);
     EXPECT_EQ(m_app.GetProgramFolder(), CString(m_folders.Program().c_str()));
@@ -251,6 +253,27 @@ TEST_F(AppStart, PositionIsRestoredAndWrittenBack)
     // Normal rectangle 100, 80, 740, 560 again.
     EXPECT_EQ(std::vector<BYTE>(written.begin() + 28, written.end()),
               std::vector<BYTE>(kStoredPosition + 28, kStoredPosition + 44));
+}
+
+// The store cannot write the placement at the close: it keeps the one it had, and the user is
+// told once. The failure used to go unnoticed until the window opened elsewhere.
+TEST_F(AppStart, PlacementThatCannotBeStoredIsTold)
+{
+    StorePosition();
+    ASSERT_TRUE(Start({}));
+    const std::size_t shownBefore = m_ui.Shown().size();
+    {
+        CFaultyFileSystemCalls faults;
+        faults.Watch(AfxGetSettingsFolder().str());
+        faults.FailNth(EFileCall::Rename, 0, EIO);
+        ASSERT_TRUE(CloseMainWindow(m_app));
+    }
+    ASSERT_EQ(m_ui.Shown().size(), shownBefore + 1);
+    EXPECT_EQ(m_ui.Shown().back().text,
+              "The settings could not be saved in " + AfxGetSettingsFolder() +
+                  ".\n\nThey apply until Torvellan ends; the next start uses the settings "
+                  "saved before.");
+    EXPECT_EQ(StoredPosition(), std::vector<BYTE>(kStoredPosition, kStoredPosition + 44));
 }
 
 // Without a place for the instance socket the program says so and starts unprotected.

@@ -355,17 +355,6 @@ TEST_F(DataDoc, TooManyRecordsShowsTheCountAndLeavesTheFile)
     EXPECT_EQ(ReadBytes(path), before);
 }
 
-TEST_F(DataDoc, EmptyFileOpensWithoutDataSet)
-{
-    const std::string path = Data("empty.log");
-    WriteBytes(path, {});
-    CLoggerDataDoc doc;
-    doc.m_bAutoDelete = FALSE;
-    ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
-    EXPECT_EQ(doc.GetLoggerDataCount(), 0);
-    EXPECT_FALSE(doc.IsCombined());
-    EXPECT_EQ(doc.GetRecordCount(-2), 0);
-}
 
 // --- titles and saving ------------------------------------------------------------------------
 
@@ -1264,6 +1253,51 @@ TEST_F(DataDoc, CutShortFileOpensWithTheRecordsThatArrivedAndSavesOnlyThose)
     }
 }
 
+// Files refused on their own bytes name the file and say what is wrong with it; each is left
+// as it was. An empty file used to open as an empty document (and Save wrote a data set of no
+// records over it); the others said "An unknown error occurred while accessing ...".
+TEST_F(DataDoc, BadFileIsRefusedWithWhatIsWrong)
+{
+    const std::string damaged =
+        " is damaged or cut short: the file ends before its header and records are complete, "
+        "so it cannot be opened.";
+    const std::string notData = " is not a Torvellan data file, so it cannot be opened.";
+    const auto prefix = [](std::vector<BYTE> b, std::size_t size) {
+        b.resize(size);
+        return b;
+    };
+    std::vector<BYTE> version99 = CutLogImage(2, 2, 0);
+    version99[76] = 99;                                  // 76: version word 99, unknown
+    struct Case
+    {
+        const char* name;
+        std::vector<BYTE> bytes;
+        const std::string& says;
+    };
+    const Case cases[] = {
+        {"no bytes", {}, notData},
+        {"cut inside the header", prefix(CutLogImage(4, 4, 0), 100), damaged},
+        {"header without its extension", prefix(CutLogImage(4, 4, 0), 122), damaged},
+        // Header and extension whole, four records announced, none there.
+        {"no record of four", CutLogImage(4, 0, 0), damaged},
+        {"unknown version", version99, notData},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Data("bad.log");
+        WriteBytes(path, c.bytes);
+        const std::size_t shownBefore = m_ui.Shown().size();
+        CLoggerDataDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        EXPECT_FALSE(doc.OnOpenDocument(path.c_str()));
+        ASSERT_EQ(m_ui.Shown().size(), shownBefore + 1);
+        EXPECT_EQ(m_ui.Shown().back().text.str(), path + c.says);
+        EXPECT_EQ(m_ui.Shown().back().nType & MB_ICONMASK, UINT{MB_ICONEXCLAMATION});
+        EXPECT_EQ(doc.GetLoggerDataCount(), 0);
+        EXPECT_EQ(ReadBytes(path), c.bytes);
+    }
+}
+
 // A record the file marks invalid (a state byte of none of the four) cannot be written: the
 // save is refused with a message and the target is left as it was, so no save turns a damaged
 // file into one that reads back clean. Records that only fail the check still save as they
@@ -1345,7 +1379,7 @@ TEST_F(DataDoc, CombinedFileCutShortKeepsTheLastMembersRecordsOrFails)
     EXPECT_EQ(ReadBytes(path), cut);
 
     // Cut inside a.log's records: b.log is gone whole, and its missing name fails the open
-    // with the framework's format message.
+    // as a file cut short.
     cut.assign(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(second - 4));
     WriteBytes(path, cut);
     shownBefore = m_ui.Shown().size();
@@ -1353,7 +1387,9 @@ TEST_F(DataDoc, CombinedFileCutShortKeepsTheLastMembersRecordsOrFails)
     failed.m_bAutoDelete = FALSE;
     EXPECT_FALSE(failed.OnOpenDocument(path.c_str()));
     ASSERT_EQ(m_ui.Shown().size(), shownBefore + 1);
-    EXPECT_EQ(m_ui.Shown().back().text.str(), "Unexpected file format.");
+    EXPECT_EQ(m_ui.Shown().back().text.str(),
+              path + " is damaged or cut short: the file ends before its header and records "
+                     "are complete, so it cannot be opened.");
 }
 
 // A file cut short that joins a combine brings only the records that arrived, and the user

@@ -420,6 +420,18 @@ TEST_F(RateScheduleStorage, BadFilesAreRefusedBeforeAnyPeriodIsAdded)
         {"minor count beyond the file", patched(48 + 268, 4)},
         {"cut inside the last minor record", Bytes(good.begin(), good.end() - 1)},
         {"name without a zero byte", noZero},
+        // More bytes than the counts describe: zeros after a header of no periods used to read
+        // as a valid empty schedule, and a byte after the last minor record went unnoticed.
+        {"zeros after an empty schedule", [] {
+             Bytes b(48 + 4096, 0);
+             b[0] = 1;                                     // header: 1, then 0 major periods
+             return b;
+         }()},
+        {"a byte after the last record", [&] {
+             Bytes b = good;
+             b.push_back(0);
+             return b;
+         }()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -432,7 +444,10 @@ TEST_F(RateScheduleStorage, BadFilesAreRefusedBeforeAnyPeriodIsAdded)
         EXPECT_EQ(schedule.GetMajorPeriodCount(), 0);
         ASSERT_EQ(m_ui.Shown().size(), boxes + 1);
         EXPECT_EQ(m_ui.Shown().back().text,
-                  ("Warning: could not open Rate Schedule disk file " + path + ".").c_str());
+                  ("Warning: Rate Schedule disk file " + path +
+                   " is damaged: its bytes do not match the periods it describes. The file was "
+                   "not read.")
+                      .c_str());
         EXPECT_TRUE(m_services.rateSchedulePath.IsEmpty());
     }
 }

@@ -339,18 +339,16 @@ public:
                                    "\r\n\r\nThe following data discontinuities exist:\r\n\r\n";
         EXPECT_EQ(ReadWholeFile(Target()), header + lines);
     }
-    void ExpectFailureTold(EFileCall call, int error) override
+    void ExpectFailureTold(EFileCall, int error) override
     {
+        // Whether making the temporary (the opening of the list) or a later step failed, the
+        // list could not be written; "is currently open" is kept for a list another program
+        // holds.
         ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
-        const CString path(Target().c_str());
-        // Making the temporary is the opening of the list.
-        if (call == EFileCall::MakeTemp) {
-            EXPECT_EQ(m_ui.Shown().back().text,
-                      path + " is currently open.\nFile must be closed before the operation "
-                             "can be completed.");
-            return;
-        }
-        EXPECT_EQ(m_ui.Shown().back().text, FileErrorText(error, Target()).c_str());
+        EXPECT_EQ(m_ui.Shown().back().text,
+                  ("The list of data errors could not be written to " + Target() + ".\n\n" +
+                   FileErrorText(error, Target()))
+                      .c_str());
     }
 
 private:

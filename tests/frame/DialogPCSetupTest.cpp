@@ -2,15 +2,18 @@
 
 #include "services/ValuesPCSetup.h"
 #include "platform/ui/framework/WinApp.h"
+#include "platform/win32/Registry.h"
 #include "platform/win32/SerialPorts.h"
 #include "resources/resource.h"
 #include "tests/frame/DialogDriver.h"
 #include "tests/frame/FrameServices.h"
+#include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -209,6 +212,28 @@ const ChangeCase kChangeCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Edits, PCSetupChanges, testing::ValuesIn(kChangeCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The store cannot write its file for the first value (the folder): it keeps its old file, the
+// dialog ends as usual, and the user is told once. Only the last value's result used to count,
+// and nobody heard of the failure.
+TEST_F(PCSetupDialog, FailedSaveIsToldOnce)
+{
+    CFaultyFileSystemCalls faults;
+    faults.FailNth(EFileCall::Rename, 0, ENOSPC);
+    EXPECT_EQ(Run([&](HWND hDlg) {
+                  Choose(hDlg, IDC_PCS_ZOOM, "Show a Month");
+                  CDialogDriver::Click(hDlg, IDOK);
+              }),
+              IDOK);
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(m_ui.Shown()[0].text,
+              "The settings could not be saved in " + AfxGetSettingsFolder() +
+                  ".\n\nThey apply until Torvellan ends; the next start uses the settings "
+                  "saved before.");
+    EXPECT_EQ(m_ui.Shown()[0].nType & MB_ICONMASK, UINT{MB_ICONEXCLAMATION});
+    EXPECT_EQ(m_services.connTypesSet.size(), 1u);
+    EXPECT_EQ(CValuesPCSetup().m_nZoomID, 1);    // the values after the first were stored
+}
 
 // A folder that is not a directory keeps the dialog open after the message; nothing is saved.
 TEST_F(PCSetupDialog, MissingOrFileFolderIsRefused)

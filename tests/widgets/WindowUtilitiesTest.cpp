@@ -169,7 +169,8 @@ TEST_F(HelpTopics, MissingFileNamesThePathAndTheReason)
     EXPECT_EQ(m_ui.Shown()[0].nType & MB_ICONMASK, MB_ICONWARNING);
 }
 
-// No program on the desktop opens the file (code 31): our own words about a PDF reader.
+// No program on the desktop opens the file (code 31): our own words about a PDF reader, and
+// where the file is.
 TEST_F(HelpTopics, NoReaderSaysAReaderIsNeeded)
 {
     std::ofstream(HelpPath()) << "%PDF-1.4\n";
@@ -177,7 +178,8 @@ TEST_F(HelpTopics, NoReaderSaysAReaderIsNeeded)
     ShowHelpTopics("Torvellan Help Topics.pdf");
     ASSERT_EQ(m_ui.Shown().size(), 1u);
     const std::string text = m_ui.Shown()[0].text.GetString();
-    EXPECT_EQ(text.rfind("A PDF reader is required to display Help Topics.", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("A PDF reader is required to display Help Topics", 0), 0u) << text;
+    EXPECT_NE(text.find("\n    " + HelpPath() + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("https://"), std::string::npos);
     EXPECT_STREQ(m_ui.Shown()[0].caption, "Help Error");
 }

@@ -161,6 +161,14 @@ TEST_F(GXDataArchive, DamageLeavesTheDataAsItWas)
         {"index 0x7FFFFFFF", patched(16, {0xFF, 0xFF, 0xFF, 0x7F}), CArchiveException::endOfFile});
     cases.push_back(
         {"cell length huge", patched(22, {0x00, 0x00, 0x00, 0x10}), CArchiveException::endOfFile});
+    // Counts past the last row or column a style array can reach (0x3FFFFF) used to become
+    // the grid's size.
+    cases.push_back(
+        {"rows 0xFFFFFFFF", patched(2, {0xFF, 0xFF, 0xFF, 0xFF}), CArchiveException::badIndex});
+    cases.push_back(
+        {"columns 0xFFFFFFFF", patched(6, {0xFF, 0xFF, 0xFF, 0xFF}), CArchiveException::badIndex});
+    cases.push_back(
+        {"rows 0x400000", patched(2, {0x00, 0x00, 0x40, 0x00}), CArchiveException::badIndex});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << " " << c.bytes.size());
@@ -174,6 +182,18 @@ TEST_F(GXDataArchive, DamageLeavesTheDataAsItWas)
         EXPECT_EQ(StoreBytes([&](CArchive& ar) { data.Serialize(ar); }), before);
         EXPECT_EQ(data.GetCellValue(2, 2), "kept");
     }
+}
+
+TEST_F(GXDataArchive, CountsUpToTheLastIndexLoad)
+{
+    Bytes bytes = kTwoRows;
+    const Bytes largest = {0xFF, 0xFF, 0x3F, 0x00};    // 0x3FFFFF
+    std::copy(largest.begin(), largest.end(), bytes.begin() + 2);
+    std::copy(largest.begin(), largest.end(), bytes.begin() + 6);
+    CGXData data;
+    EXPECT_EQ(LoadBytes(bytes, [&](CArchive& ar) { data.Serialize(ar); }), -1);
+    EXPECT_EQ(data.GetRowCount(), ROWCOL{0x3FFFFF});
+    EXPECT_EQ(data.GetColCount(), ROWCOL{0x3FFFFF});
 }
 
 // The array is sized by the entries read: an index beyond the length grows it, a length
