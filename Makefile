@@ -69,11 +69,14 @@ bench: build
 # Sanitizer builds keep their own folders; "clean" means no report from our code. Reports that
 # Qt's uninstrumented libraries cause are suppressed in tests/sanitizers/, and test-tsan sums
 # how often each entry matched (ctest shows nothing of a passing test). TSan's longest history
-# restores the earlier stack of a report, which those entries need to match.
+# restores the earlier stack of a report, which those entries need to match. The first report
+# not suppressed ends the run (halt_on_error), so TSan's check for an address reported before
+# finds nothing to drop; it scanned a list that grew with each suppressed report, and with
+# millions of them from QtGui's pooled thread a test that paints a large window ran for minutes.
 SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:suppressions=$(CURDIR)/tests/sanitizers/asan.supp \
           LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
           UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-          TSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/tsan.supp:halt_on_error=1:second_deadlock_stack=1:history_size=7:print_suppressions=1
+          TSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/tsan.supp:halt_on_error=1:second_deadlock_stack=1:history_size=7:print_suppressions=1:suppress_equal_addresses=0
 
 test-asan: deps
 	@$(CONFIGURE) -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTORVELLAN_SANITIZE=address \

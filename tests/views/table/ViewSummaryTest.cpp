@@ -573,9 +573,12 @@ TEST_F(ViewSummaryTest, SaveAsOffersNoCsv)
         answer.paths.push_back(m_folder.File(name).c_str());
         m_ui.AnswerFile(answer);
         view->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
-        ASSERT_FALSE(m_ui.FileDialogs().empty());
+        // Held here: FileDialogs() returns a copy, and a loop over the filters of its
+        // temporary read them after it was freed.
+        const std::vector<CScriptedUiServices::CShownFileDialog> dialogs = m_ui.FileDialogs();
+        ASSERT_FALSE(dialogs.empty());
         std::vector<std::string> filters;
-        for (const CFileFilter& filter : m_ui.FileDialogs().back().filters)
+        for (const CFileFilter& filter : dialogs.back().filters)
             filters.emplace_back(filter.patterns.GetString());
         EXPECT_EQ(filters, (std::vector<std::string>{"*.log", "*.*"}));
         EXPECT_TRUE(m_ui.Shown().empty());
