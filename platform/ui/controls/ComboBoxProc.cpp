@@ -298,8 +298,12 @@ LRESULT ComboEditProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam)
             return SendMessage(hwnd, msg, wParam, lParam);
         break;
     case WM_SYSKEYDOWN:
-        if (wParam == VK_UP || wParam == VK_DOWN)
-            return SendMessage(hwnd, WM_KEYDOWN, wParam, lParam);
+        // Alt+Down and Alt+Up open or close the list, as F4 does. Passed on as plain arrows
+        // they reached a combo that filters its keys (a grid cell's) as a move to the next row.
+        if (wParam == VK_UP || wParam == VK_DOWN) {
+            SendMessage(hwnd, CB_SHOWDROPDOWN, s->combo->Dropped() ? FALSE : TRUE, 0);
+            return 0;
+        }
         break;
     case WM_CHAR:
         if (s->combo->Dropped() && (wParam == '\r' || wParam == 0x1B))
