@@ -121,10 +121,17 @@ TEST_P(ParameterBox, DroppedListFitsItsRows)
     CRect client;
     ::GetWindowRect(info.hwndList, &list);
     ::GetClientRect(info.hwndList, &client);
+    RECT last{};
+    const auto lastRow = static_cast<WPARAM>(c.rows.size() - 1);
+    const LRESULT found =
+        ::SendMessage(info.hwndList, LB_GETITEMRECT, lastRow, reinterpret_cast<LPARAM>(&last));
     m_box->ShowDropDown(FALSE);
     AfxPumpPendingMessages();
     EXPECT_EQ(client.Height(), static_cast<int>(c.rows.size()) * m_box->GetItemHeight(0));
     EXPECT_EQ(list.Height(), client.Height() + 2);
+    // The last row ends at the bottom of the list, whole.
+    ASSERT_EQ(found, 0);
+    EXPECT_EQ(last.bottom, client.Height());
 }
 
 // The box's own code selects the value in wParam, except the analysis box, which only reports.
