@@ -148,10 +148,14 @@ void CGXControl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXS
     const int count = GetCount();
     if (count == 0)
         return;
+    // The grid has the focus also while it sits in the cell's editor, a child of the grid:
+    // asking for the grid window alone hid the buttons as soon as editing began.
     CWnd* wnd = GridWnd();
+    const HWND grid = wnd != nullptr ? wnd->GetSafeHwnd() : nullptr;
+    const HWND focus = ::GetFocus();
     const BOOL active = m_pGrid->IsCurrentCell(nRow, nCol) && !m_pGrid->IsPrinting() &&
-                        wnd != nullptr && wnd->GetSafeHwnd() != nullptr &&
-                        ::GetFocus() == wnd->GetSafeHwnd();
+                        grid != nullptr && focus != nullptr &&
+                        (focus == grid || ::IsChild(grid, focus));
     for (int i = 0; i < count; ++i)
         GetChild(i)->Draw(pDC, active, style);
 }

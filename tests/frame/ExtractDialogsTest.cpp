@@ -385,6 +385,58 @@ TEST_F(ExtractByDate, FieldsTakeTheSpinAndArePaddedOnLeaving)
     EXPECT_EQ(endTime, "0:00:00");
 }
 
+// A click with the mouse into a field, then digits typed with the keyboard; the field's text
+// is read while it keeps the focus.
+CString ClickAndType(HWND hDlg, UINT nID, const char* keys)
+{
+    CDialogDriver::Click(hDlg, nID);
+    QTest::keyClicks(WidgetFromHandle(::GetDlgItem(hDlg, nID)), keys);
+    AfxPumpPendingMessages();
+    return CDialogDriver::Text(hDlg, nID);
+}
+
+// A click that brings the focus into a field leaves its whole text selected, as Tab does, so
+// typed digits replace it: after Midnight, 30 in the minutes, 1 and 2 in the hour, 45 in the
+// minutes again. Every digit field of both rows does the same. A click in the field that
+// already has the focus only places the caret: at the left edge of "1", a 1 makes "11".
+TEST_F(ExtractByDate, ClickedFieldIsReplacedByTypedDigits)
+{
+    struct Typed
+    {
+        UINT field;
+        const char* keys;
+        CString text;
+    };
+    std::vector<Typed> typed = {
+        {IDC_START_MINUTE, "30", ""}, {IDC_START_HOUR, "12", ""}, {IDC_START_MINUTE, "45", ""},
+        {IDC_START_SECOND, "59", ""}, {IDC_START_MONTH, "11", ""}, {IDC_START_DAY, "7", ""},
+        {IDC_START_YEAR, "2014", ""}, {IDC_END_DAY, "29", ""},     {IDC_END_YEAR, "2016", ""},
+        {IDC_END_HOUR, "3", ""},      {IDC_END_MINUTE, "7", ""},   {IDC_END_SECOND, "15", ""},
+        {IDC_END_MONTH, "1", ""},    // keeps the focus for the click that follows
+    };
+    CString clickedAgain;
+    m_ui.Answer(IDYES);
+    m_driver.On(IDD_EXTRACT_BY_DATE, [&](HWND hDlg) {
+        CDialogDriver::ShowNow(hDlg);
+        CDialogDriver::Click(hDlg, IDC_START_MIDNIGHT);
+        for (Typed& t : typed)
+            t.text = ClickAndType(hDlg, t.field, t.keys);
+        QWidget* month = WidgetFromHandle(::GetDlgItem(hDlg, IDC_END_MONTH));
+        QTest::mouseClick(month, Qt::LeftButton, {}, QPoint(1, month->height() / 2));
+        QTest::keyClicks(month, "1");
+        AfxPumpPendingMessages();
+        clickedAgain = CDialogDriver::Text(hDlg, IDC_END_MONTH);
+        CDialogDriver::Click(hDlg, IDCANCEL);
+    });
+    CDialogExtractDataByDate dlg(m_doc.get());
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.field);
+        EXPECT_STREQ(t.text, t.keys);
+    }
+    EXPECT_EQ(clickedAgain, "11");
+}
+
 struct DateRefusal
 {
     const char* name;

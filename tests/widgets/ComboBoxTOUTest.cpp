@@ -107,6 +107,33 @@ TEST_P(ParameterBox, EachValueSelectsItsLabelledRow)
     EXPECT_EQ(m_box->GetCount(), static_cast<int>(c.rows.size()));
 }
 
+// The dropped list is as tall as the table's rows inside its one-pixel frame, though the box
+// was made with room for more.
+TEST_P(ParameterBox, DroppedListFitsItsRows)
+{
+    const BoxCase& c = GetParam();
+    m_box->SetValue(c.rows.front().first);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(m_box->GetComboBoxInfo(&info));
+    m_box->ShowDropDown(TRUE);
+    CRect list;
+    CRect client;
+    ::GetWindowRect(info.hwndList, &list);
+    ::GetClientRect(info.hwndList, &client);
+    RECT last{};
+    const auto lastRow = static_cast<WPARAM>(c.rows.size() - 1);
+    const LRESULT found =
+        ::SendMessage(info.hwndList, LB_GETITEMRECT, lastRow, reinterpret_cast<LPARAM>(&last));
+    m_box->ShowDropDown(FALSE);
+    AfxPumpPendingMessages();
+    EXPECT_EQ(client.Height(), static_cast<int>(c.rows.size()) * m_box->GetItemHeight(0));
+    EXPECT_EQ(list.Height(), client.Height() + 2);
+    // The last row ends at the bottom of the list, whole.
+    ASSERT_EQ(found, 0);
+    EXPECT_EQ(last.bottom, client.Height());
+}
+
 // The box's own code selects the value in wParam, except the analysis box, which only reports.
 TEST_P(ParameterBox, OwnCodeSelectsTheValue)
 {

@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <cstring>
@@ -79,6 +80,27 @@ int ListItemHeight(const CComboState& s)
 {
     return s.listItemHeight >= 0 ? s.listItemHeight : s.combo->fontMetrics().height();
 }
+
+// The rows of a list the combo draws itself, as tall as its list item height. The native
+// view's own rows were taller on a desktop style, so a list sized by the item height
+// (CB_GETITEMHEIGHT) cut its last row off.
+class CListRowDelegate : public QStyledItemDelegate
+{
+public:
+    CListRowDelegate(const CComboState* state, QObject* parent)
+        : QStyledItemDelegate(parent), m_state(state)
+    {
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(ListItemHeight(*m_state));
+        return size;
+    }
+
+private:
+    const CComboState* m_state;
+};
 
 // The edit field covers the field inside its frame, left of the drop button.
 void PlaceEdit(HWND hwnd, const CComboState& s)
@@ -298,8 +320,12 @@ LRESULT ComboEditProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam)
             return SendMessage(hwnd, msg, wParam, lParam);
         break;
     case WM_SYSKEYDOWN:
-        if (wParam == VK_UP || wParam == VK_DOWN)
-            return SendMessage(hwnd, WM_KEYDOWN, wParam, lParam);
+        // Alt+Down and Alt+Up open or close the list, as F4 does. Passed on as plain arrows
+        // they reached a combo that filters its keys (a grid cell's) as a move to the next row.
+        if (wParam == VK_UP || wParam == VK_DOWN) {
+            SendMessage(hwnd, CB_SHOWDROPDOWN, s->combo->Dropped() ? FALSE : TRUE, 0);
+            return 0;
+        }
         break;
     case WM_CHAR:
         if (s->combo->Dropped() && (wParam == '\r' || wParam == 0x1B))
@@ -374,6 +400,8 @@ void CreateParts(HWND hwnd, CComboState& s, const CREATESTRUCT* cs)
         };
         s.listView->setItemDelegate(
             new UiControls::COwnerDrawDelegate(hwnd, ODT_COMBOBOX, fixed, s.listView));
+    } else {
+        s.listView->setItemDelegate(new CListRowDelegate(&s, s.listView));
     }
     s.listView->show();
     QObject::connect(s.listView, &QListView::clicked, s.listView, [hwnd](const QModelIndex& i) {

@@ -699,10 +699,17 @@ void ReplayMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (e == nullptr || target == nullptr)
         return;
     // A press gives the control the focus, as a Win32 control's default processing does.
+    bool takesFocus = false;
     if (press && (s->widget->focusPolicy() & Qt::ClickFocus)) {
         const HWND focus = GetFocus();
-        if (focus != hwnd && !IsChild(hwnd, focus))
-            SetFocus(hwnd);
+        takesFocus = focus != hwnd && !IsChild(hwnd, focus);
+    }
+    // An edit takes the focus only once the press has placed its caret: taken first, the
+    // whole text a parent selects as the focus arrives (EN_SETFOCUS) was undone by the caret,
+    // and typed digits went beside the old ones instead of replacing them.
+    const bool focusAfter = takesFocus && s->caretBeforeFocus;
+    if (takesFocus && !focusAfter) {
+        SetFocus(hwnd);
         s = StateOf(hwnd);
         if (s == nullptr || target == nullptr)
             return;
@@ -711,6 +718,8 @@ void ReplayMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     QApplication::sendEvent(target, e.get());
     if (CControlState* again = StateOf(hwnd))
         --again->replaying;
+    if (focusAfter && StateOf(hwnd) != nullptr)
+        SetFocus(hwnd);
 }
 
 bool CommonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)

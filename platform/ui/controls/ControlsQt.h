@@ -72,6 +72,8 @@ struct CControlState
     std::unique_ptr<QMouseEvent> pendingMouse;
     QPointer<QWidget> pendingTarget;
     int replaying = 0;
+    // An edit places its caret for a press before it takes the focus the press gives it.
+    bool caretBeforeFocus = false;
 };
 
 namespace UiControls {

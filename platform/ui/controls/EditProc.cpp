@@ -338,6 +338,7 @@ void OnChar(CEditState& s, WPARAM ch)
 void Create(HWND hwnd, const CREATESTRUCT* cs)
 {
     auto state = std::make_unique<CEditState>();
+    state->caretBeforeFocus = true;
     const DWORD style = static_cast<DWORD>(cs->style);
     if (style & ES_MULTILINE) {
         state->multi = new CMultiLineEdit();

@@ -4,8 +4,10 @@
 #include "grid/engine/GXRange.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/Environment.h"
+#include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WinUserConstants.h"
 #include "tests/grid/engine/GridLibraryScope.h"
+#include "tests/support/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +63,42 @@ protected:
         Settle();
         EXPECT_TRUE(combo->IsWindowVisible());
         return combo;
+    }
+
+    // The keyboard's Alt+Down and Alt+Up on the cell (nRow, nCol) of an editable combo: before
+    // editing Alt+Down opens the list; in the edited cell either key opens and closes it, as F4
+    // does, and the current cell stays where it is.
+    void ExpectAltArrowsToggleTheList(ROWCOL nRow, ROWCOL nCol, WORD nID)
+    {
+        m_grid.SetFocus();
+        ASSERT_TRUE(m_grid.SetCurrentCell(nRow, nCol));
+        user_input::Type(m_grid.GetSafeHwnd(), "Alt+Down");
+        Settle();
+        TCombo* combo = Combo(nID);
+        EXPECT_TRUE(combo->GetDroppedState()) << "current cell";
+        combo->ShowDropDown(FALSE);
+        Settle();
+
+        Activate(nRow, nCol, nID);
+        const struct
+        {
+            const char* keys;
+            BOOL dropped;
+        } strokes[] = {{"Alt+Down", TRUE}, {"Alt+Down", FALSE}, {"Alt+Up", TRUE},
+                       {"Alt+Up", FALSE}, {"Alt+Down", TRUE}, {"Alt+Up", FALSE}};
+        for (const auto& stroke : strokes) {
+            SCOPED_TRACE(stroke.keys);
+            ASSERT_TRUE(::IsChild(combo->GetSafeHwnd(), ::GetFocus()))
+                << "the edit part lost the focus";
+            user_input::Type(m_grid.GetSafeHwnd(), stroke.keys);
+            Settle();
+            EXPECT_EQ(combo->GetDroppedState(), stroke.dropped);
+            ROWCOL row = 0;
+            ROWCOL col = 0;
+            EXPECT_TRUE(m_grid.GetCurrentCell(row, col));
+            EXPECT_EQ(row, nRow);
+            EXPECT_EQ(col, nCol);
+        }
     }
 
 private:

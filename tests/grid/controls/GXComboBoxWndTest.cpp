@@ -468,6 +468,13 @@ TEST_F(GXComboBoxWndTest, ArrowKeysMoveTheCurrentCellAtTheTextsEnds)
     }
 }
 
+// Alt+Down and Alt+Up work the list of an editable combo, also while its text is edited.
+TEST_F(GXComboBoxWndTest, AltArrowsOpenAndCloseTheList)
+{
+    SetCell(2, 2, kEditable, kFruit, "Apple");
+    ExpectAltArrowsToggleTheList(2, 2, kEditable);
+}
+
 // Enter closes an open list and keeps the cell; on a closed list it goes to the grid.
 TEST_F(GXComboBoxWndTest, EnterClosesAnOpenList)
 {

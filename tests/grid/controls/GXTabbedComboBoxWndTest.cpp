@@ -432,6 +432,13 @@ TEST_F(GXTabbedComboBoxWndTest, ButtonOpensTheList)
     }
 }
 
+// Alt+Down and Alt+Up work the list of the editable combo, also while its text is edited.
+TEST_F(GXTabbedComboBoxWndTest, AltArrowsOpenAndCloseTheList)
+{
+    SetCell(2, 2, kEditable, kFruit, "1");
+    ExpectAltArrowsToggleTheList(2, 2, kEditable);
+}
+
 // A changed choice list or column on the current cell refills the combo at once.
 TEST_F(GXTabbedComboBoxWndTest, NewRowsOnTheCurrentCellRefillIt)
 {

@@ -401,6 +401,37 @@ TEST_F(ComboBox, ListScrollBarShowsOnlyWhenItemsDoNotFit)
     }
 }
 
+// The dropped list's rows are as tall as the list item height, the font's or the one set, as
+// the item rectangles say: a list sized by the item height shows its last row whole.
+TEST_F(ComboBox, ListRowsAreTheItemHeight)
+{
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(m_combo.GetComboBoxInfo(&info));
+    for (const int set : {0, 30}) {    // 0: the font's height
+        SCOPED_TRACE(set);
+        if (set > 0) {
+            ASSERT_NE(m_combo.SetItemHeight(0, static_cast<UINT>(set)), CB_ERR);
+        }
+        const int height = m_combo.GetItemHeight(0);
+        ASSERT_GT(height, 0);
+        m_combo.ShowDropDown(TRUE);
+        AfxPumpPendingMessages();
+        const auto rowRect = [&info](WPARAM row) {
+            RECT r{};
+            EXPECT_EQ(::SendMessage(info.hwndList, LB_GETITEMRECT, row,
+                                    reinterpret_cast<LPARAM>(&r)),
+                      0);
+            return r;
+        };
+        const RECT first = rowRect(0);
+        const RECT last = rowRect(3);
+        m_combo.ShowDropDown(FALSE);
+        EXPECT_EQ(first.bottom - first.top, height);
+        EXPECT_EQ(last.top, 3 * height);
+    }
+}
+
 // In a dialog, Esc and Enter with the list open close the list; the dialog acts on them
 // (Cancel, the default button) only while the list is closed. Both kinds of combo: a
 // drop-down's keys arrive at its edit field.
