@@ -200,6 +200,12 @@ TEST(PrintDialogCopies, ComeFromTheDevModeWhenAsked)
 // and Print Setup hide the print-to-file box; they once hid the PDF file with it.
 TEST(PrintDialogQt, EveryDialogOffersThePdfFile)
 {
+#if defined(__SANITIZE_THREAD__)
+    // The real dialog's file-name completer starts Qt's file-information thread, whose hand-overs
+    // to the UI thread run through Qt's uninstrumented locks in functions without symbols: the
+    // thread checker reports them and no entry can name them narrowly. Nothing of ours runs there.
+    GTEST_SKIP() << "Qt's file-information thread cannot be checked here";
+#endif
     const QString kPdfEntry = "Print to File (PDF)";
     CPrintInfo table;
     CPrintDialog graph(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS |
