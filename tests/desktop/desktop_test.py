@@ -22,7 +22,6 @@ import ctypes
 import os
 import re
 import select
-import shutil
 import signal
 import struct
 import subprocess
@@ -486,90 +485,57 @@ def choose_from_data_menu(display, pid, index):
 def test_screen(build):
     probe = os.path.join(build, "tests", "app", "torvellan_close_probe")
     shots = os.path.join(build, "tests", "desktop")
-    with tempfile.TemporaryDirectory() as scratch:
-        destdir = scratch + "/stage"
-        stage(build, destdir)
-        home, runtime, config = private_folders(scratch)
-        screen = Screen()
-        program = None
+    with Desktop(build, failure_png="desktop-screen-failure.png") as desk:
+        screen = desk.screen
+        fixture = desk.write_a123_with_schedule()
+        env = desk.program_env()
+        program = desk.start(launcher_command(desk.destdir, fixture), env)
         last = None
-        try:
-            env = program_env(screen.display, home, runtime, config)
-            fixture = scratch + "/A123.log"
-            with open(fixture, "wb") as f:
-                f.write(a123_log())
-            # A current rate schedule, as the program leaves it after reading a ".vrs" file:
-            # the rate-schedule summary of one file needs one, or it asks for a file first.
-            schedule = scratch + "/Peak.vrs"
-            with open(schedule, "wb") as f:
-                f.write(schedule_vrs())
-            with open(config + "/TorvellanAppInfo.ini", "w") as f:
-                f.write(f"RateSchedulePathName: {schedule}\n")
-            with open(config + "/registry-machine.ini", "w") as f:
-                f.write(schedule_registry())
-            log = open(scratch + "/program.log", "w+")
-            program = subprocess.Popen(launcher_command(destdir, fixture), env=env,
-                                       stdout=log, stderr=subprocess.STDOUT,
-                                       preexec_fn=die_with_this_test)
-            # First run (no "Position"): the frame is maximised over the work area, here the
-            # whole screen. The file's only child frame is maximised when it first shows an
-            # analysis, so the frame's title names the document after " - ".
-            title = "Torvellan 11 - A123.log"
+        desk.failure_shot = lambda: last
+        # First run (no "Position"): the frame is maximised over the work area, here the
+        # whole screen. The file's only child frame is maximised when it first shows an
+        # analysis, so the frame's title names the document after " - ".
+        title = "Torvellan 11 - A123.log"
+        wait_for(lambda: program.poll() is not None or
+                 windows(screen.display).get(title) == (1024, 768, 0, 0), 30, screen.display)
+        geometry = windows(screen.display).get(title)
+        check(geometry == (1024, 768, 0, 0),
+              f'a window "{title}" at 1024x768+0+0 (found {geometry})')
+        # The start-up splash covers the middle for its first seconds, and painting
+        # follows the window's mapping: the screen is read until it shows both.
+        def painted():
+            shot = screenshot(screen.display)
+            return status_bar_shown(shot) and transition_table_shown(shot)
+
+        wait_for(lambda: program.poll() is not None or painted(), 30, screen.display,
+                 recheck=0.2)
+        last = screenshot(screen.display)
+        save_png(last, os.path.join(shots, "desktop-screen-transition-data.png"))
+        bar, table = status_bar_shown(last), transition_table_shown(last)
+        check(bar, "the grey status bar along the bottom of the screen")
+        check(table, "the Transition Data Points table: header, rows 1-3 and nothing more")
+
+        # The other tables, each from the Data menu as a user opens it.
+        for name, index, probes_of in MENU_ANALYSES:
+            if not check(choose_from_data_menu(screen.display, program.pid, index),
+                         f"Alt+D opens the Data menu (for {name})"):
+                break
             wait_for(lambda: program.poll() is not None or
-                     windows(screen.display).get(title) == (1024, 768, 0, 0), 30, screen.display)
-            geometry = windows(screen.display).get(title)
-            check(geometry == (1024, 768, 0, 0),
-                  f'a window "{title}" at 1024x768+0+0 (found {geometry})')
-            # The start-up splash covers the middle for its first seconds, and painting
-            # follows the window's mapping: the screen is read until it shows both.
-            def painted():
-                shot = screenshot(screen.display)
-                return status_bar_shown(shot) and transition_table_shown(shot)
-
-            wait_for(lambda: program.poll() is not None or painted(), 30, screen.display,
-                     recheck=0.2)
+                     probes_hold(probes_of(screenshot(screen.display))), 15,
+                     screen.display, recheck=0.2)
             last = screenshot(screen.display)
-            save_png(last, os.path.join(shots, "desktop-screen-transition-data.png"))
-            bar, table = status_bar_shown(last), transition_table_shown(last)
-            check(bar, "the grey status bar along the bottom of the screen")
-            check(table, "the Transition Data Points table: header, rows 1-3 and nothing more")
+            save_png(last, os.path.join(shots, f"desktop-screen-{name}.png"))
+            probes = probes_of(last)
+            check(probes_hold(probes), f"the {name} screenshot's probes "
+                                       f"({failed_probes(probes)} failed)")
 
-            # The other tables, each from the Data menu as a user opens it.
-            for name, index, probes_of in MENU_ANALYSES:
-                if not check(choose_from_data_menu(screen.display, program.pid, index),
-                             f"Alt+D opens the Data menu (for {name})"):
-                    break
-                wait_for(lambda: program.poll() is not None or
-                         probes_hold(probes_of(screenshot(screen.display))), 15,
-                         screen.display, recheck=0.2)
-                last = screenshot(screen.display)
-                save_png(last, os.path.join(shots, f"desktop-screen-{name}.png"))
-                probes = probes_of(last)
-                check(probes_hold(probes), f"the {name} screenshot's probes "
-                                           f"({failed_probes(probes)} failed)")
-
-            # Closed as a user closes it, through the instance channel.
-            closed = subprocess.run([probe], env=env, timeout=30).returncode
-            check(closed == 0, f"the close probe handed WM_CLOSE over (exit {closed})")
-            try:
-                check(program.wait(10) == 0, "the program exits 0 within 10 s of the close")
-            except subprocess.TimeoutExpired:
-                check(False, "the program exits within 10 s of the close")
-        finally:
-            if failures and program is not None:
-                log.seek(0)
-                print("program exit:", program.poll(), "output:", log.read()[-2000:])
-                print("Xvfb", screen.display, "exit:", screen.process.poll())
-            if failures and last is not None:
-                path = os.path.abspath("desktop-screen-failure.png")
-                save_png(last, path)
-                print("last screenshot:", path)
-            if program is not None and program.poll() is None:
-                program.kill()
-                program.wait()
-            screen.stop()
-        check(screen.process.poll() is not None and program.poll() is not None,
-              "no process is left")
+        # Closed as a user closes it, through the instance channel.
+        closed = subprocess.run([probe], env=env, timeout=30).returncode
+        check(closed == 0, f"the close probe handed WM_CLOSE over (exit {closed})")
+        try:
+            check(program.wait(10) == 0, "the program exits 0 within 10 s of the close")
+        except subprocess.TimeoutExpired:
+            check(False, "the program exits within 10 s of the close")
 
 
 # ---- under a window manager ----
@@ -699,6 +665,95 @@ class WindowManager:
         stop_process(self.process)
 
 
+class Desktop:
+    """What every test on a display stands on, as a `with` block: a scratch folder holding the
+    staged install and the program's private folders, an X server, openbox when asked, and a
+    log for the program's output. Leaving the block stops every process it started; when a
+    check has failed it first prints the program's exit and output and saves the failure
+    screenshot (failure_shot, a callable giving rows, names what the screen showed). A process
+    still running after that fails the test."""
+
+    def __init__(self, build, window_manager=False, failure_png=None):
+        self.build, self.with_manager, self.failure_png = build, window_manager, failure_png
+        self.failure_shot = None
+        self.program = self.manager = self.screen = self.log = None
+
+    def __enter__(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.scratch = self.folder.name
+        try:
+            self.destdir = self.scratch + "/stage"
+            stage(self.build, self.destdir)
+            self.home, self.runtime, self.config = private_folders(self.scratch)
+            # The window manager's screens are read from the frame buffer (see frame_buffer).
+            self.screen = Screen(fbdir=self.scratch if self.with_manager else None)
+            self.display = self.screen.display
+            if self.with_manager:
+                self.manager = WindowManager(self.display, self.home)
+            self.log = open(self.scratch + "/program.log", "w+")
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def program_env(self):
+        return program_env(self.display, self.home, self.runtime, self.config)
+
+    def start(self, command, env):
+        self.program = subprocess.Popen(command, env=env, stdout=self.log,
+                                        stderr=subprocess.STDOUT, preexec_fn=die_with_this_test)
+        return self.program
+
+    def write_a123_with_schedule(self):
+        """The three-record file A123.log in the scratch folder, and a current rate schedule as
+        the program leaves it after reading a ".vrs" file: the rate-schedule summary and graph
+        of one file then ask for no file first. The log file's path."""
+        fixture = self.scratch + "/A123.log"
+        with open(fixture, "wb") as f:
+            f.write(a123_log())
+        schedule = self.scratch + "/Peak.vrs"
+        with open(schedule, "wb") as f:
+            f.write(schedule_vrs())
+        with open(self.config + "/TorvellanAppInfo.ini", "w") as f:
+            f.write(f"RateSchedulePathName: {schedule}\n")
+        with open(self.config + "/registry-machine.ini", "w") as f:
+            f.write(schedule_registry())
+        return fixture
+
+    def report_failure(self):
+        if self.log is not None:
+            self.log.seek(0)
+            print("program exit:", self.program and self.program.poll(),
+                  "output:", self.log.read()[-2000:])
+            print("Xvfb", self.display, "exit:", self.screen.process.poll())
+        shot = self.failure_shot() if self.failure_shot is not None else None
+        if self.failure_png and shot is not None:
+            path = os.path.abspath(self.failure_png)
+            save_png(shot, path)
+            print("last screenshot:", path)
+
+    def stop(self):
+        if self.program is not None and self.program.poll() is None:
+            self.program.kill()
+            self.program.wait()
+        if self.log is not None:
+            self.log.close()
+        if self.manager is not None:
+            self.manager.stop()
+        if self.screen is not None:
+            self.screen.stop()
+        self.folder.cleanup()
+
+    def __exit__(self, *exc):
+        if failures:
+            self.report_failure()
+        self.stop()
+        check(all(p is None or p.poll() is not None
+                  for p in (self.program, self.manager and self.manager.process,
+                            self.screen and self.screen.process)), "no process is left")
+        return False
+
+
 def frame_probes(rows, client, title_height):
     """The maximised frame, without documents, on the screenshot; client as client_geometry.
 
@@ -772,118 +827,90 @@ def failed_probes(probes):
 
 def test_window_manager(build):
     shots = os.path.join(build, "tests", "desktop")
-    with tempfile.TemporaryDirectory() as scratch:
-        destdir = scratch + "/stage"
-        stage(build, destdir)
-        home, runtime, config = private_folders(scratch)
-        screen = Screen(fbdir=scratch)
-        display = screen.display
-        manager = None
-        program = None
-        log = None
-        try:
-            manager = WindowManager(display, home)
-            log = open(scratch + "/program.log", "w+")
-            # First start: the settings folder is empty, so there is no placement to restore.
-            program = subprocess.Popen([destdir + PREFIX + "/bin/torvellan"],
-                                       env=program_env(display, home, runtime, config),
-                                       stdout=log, stderr=subprocess.STDOUT,
-                                       preexec_fn=die_with_this_test)
-            main = wait_for(lambda: managed_window(display, lambda n: n.startswith(MAIN_TITLE)),
-                            30, display)
-            if not check(main is not None, f'a managed window named "{MAIN_TITLE}..."'):
-                return
+    with Desktop(build, window_manager=True) as desk:
+        display, screen = desk.display, desk.screen
+        # First start: the settings folder is empty, so there is no placement to restore.
+        program = desk.start([desk.destdir + PREFIX + "/bin/torvellan"], desk.program_env())
+        main = wait_for(lambda: managed_window(display, lambda n: n.startswith(MAIN_TITLE)),
+                        30, display)
+        if not check(main is not None, f'a managed window named "{MAIN_TITLE}..."'):
+            return
 
-            # Maximised by the window manager, title bar on the screen.
-            wait_for(lambda: MAXIMISED <= net_wm_state(display, main), 30, display)
-            state = net_wm_state(display, main)
-            check(MAXIMISED <= state, f"the frame's _NET_WM_STATE holds both maximised atoms "
-                                      f"(found {sorted(state)})")
-            # The window manager's resize follows the state: then the frame spans the screen's
-            # width (no panel takes a part of it here).
-            def spans_screen():
-                left, right, _, _ = frame_extents(display, main)
-                return left + client_geometry(display, main)[2] + right == 1024
-            wait_for(spans_screen, 10, display)
-            client = client_geometry(display, main)
-            _, _, title_height, _ = frame_extents(display, main)
-            check(client[1] - title_height >= 0,
-                  f"the frame's outer top edge is on the screen (window at y {client[1]}, "
-                  f"frame {title_height} above it)")
-            rows, probes = screen_when(screen, lambda r: frame_probes(r, client, title_height), 30)
-            save_png(rows, os.path.join(shots, "desktop-wm-frame.png"))
-            check(probes_hold(probes), f"the frame's screenshot probes ({failed_probes(probes)} "
-                                       "failed)")
+        # Maximised by the window manager, title bar on the screen.
+        wait_for(lambda: MAXIMISED <= net_wm_state(display, main), 30, display)
+        state = net_wm_state(display, main)
+        check(MAXIMISED <= state, f"the frame's _NET_WM_STATE holds both maximised atoms "
+                                  f"(found {sorted(state)})")
+        # The window manager's resize follows the state: then the frame spans the screen's
+        # width (no panel takes a part of it here).
+        def spans_screen():
+            left, right, _, _ = frame_extents(display, main)
+            return left + client_geometry(display, main)[2] + right == 1024
+        wait_for(spans_screen, 10, display)
+        client = client_geometry(display, main)
+        _, _, title_height, _ = frame_extents(display, main)
+        check(client[1] - title_height >= 0,
+              f"the frame's outer top edge is on the screen (window at y {client[1]}, "
+              f"frame {title_height} above it)")
+        rows, probes = screen_when(screen, lambda r: frame_probes(r, client, title_height), 30)
+        save_png(rows, os.path.join(shots, "desktop-wm-frame.png"))
+        check(probes_hold(probes), f"the frame's screenshot probes ({failed_probes(probes)} "
+                                   "failed)")
 
-            # PC Setup from the keyboard: Tools, then its PC Setup item.
-            x_tool(display, "xdotool", "windowactivate", "--sync", str(main))
-            before = shown_windows(display, program.pid)
-            x_tool(display, "xdotool", "key", "alt+t")
-            # The Tools menu's window is mapped before its item's key is typed.
-            wait_for(lambda: shown_windows(display, program.pid) - before, 5, display)
-            x_tool(display, "xdotool", "key", "p")
-            dialog = wait_for(lambda: managed_window(display, lambda n: n == "PC Setup"), 10,
-                              display)
-            if check(dialog is not None, 'Alt+T then P opens a window named "PC Setup"'):
-                owner = window_ids(window_property(display, dialog, "WM_TRANSIENT_FOR"))
-                check(owner == [main], f"PC Setup is transient for the main window "
-                                       f"(WM_TRANSIENT_FOR {owner}, main {main:#x})")
-                box = client_geometry(display, dialog)
-                _, _, dialog_title, _ = frame_extents(display, dialog)
-                rows, probes = screen_when(screen, lambda r: dialog_probes(r, box, dialog_title),
-                                           10)
-                save_png(rows, os.path.join(shots, "desktop-wm-pc-setup.png"))
-                check(probes_hold(probes), f"PC Setup's screenshot probes "
-                                           f"({failed_probes(probes)} failed)")
-
-                # A click on the main window, left of the centred dialog and above the status
-                # bar, while the dialog is up: the keyboard stays with the dialog. The test
-                # watches for the main window taking the activation, for as long as the
-                # desktop takes to answer a click.
-                x, y, width, height = client_geometry(display, main)
-                x_tool(display, "xdotool", "mousemove", str(x + 40), str(y + height - 60),
-                       "click", "1")
-
-                def active_windows():
-                    return window_ids(window_property(display, None, "_NET_ACTIVE_WINDOW"))
-
-                wait_for(lambda: active_windows() != [dialog], 1, display)
-                active = active_windows()
-                check(active == [dialog], f"after a click on the main window the dialog is "
-                                          f"still active (_NET_ACTIVE_WINDOW {active})")
-                x_tool(display, "xdotool", "key", "Escape")
-                check(wait_for(lambda: managed_window(display, lambda n: n == "PC Setup") is None,
-                               10, display), "Esc closes PC Setup")
-
-            # The File menu from the keyboard, then its Exit item by its mnemonic.
-            x_tool(display, "xdotool", "windowactivate", "--sync", str(main))
-            x_tool(display, "xdotool", "key", "alt+f")
-            client = client_geometry(display, main)
-            rows, probes = screen_when(screen, lambda r: file_menu_probes(r, client), 5)
-            save_png(rows, os.path.join(shots, "desktop-wm-file-menu.png"))
-            check(probes_hold(probes), f"Alt+F opens the File menu: its screenshot probes "
+        # PC Setup from the keyboard: Tools, then its PC Setup item.
+        x_tool(display, "xdotool", "windowactivate", "--sync", str(main))
+        before = shown_windows(display, program.pid)
+        x_tool(display, "xdotool", "key", "alt+t")
+        # The Tools menu's window is mapped before its item's key is typed.
+        wait_for(lambda: shown_windows(display, program.pid) - before, 5, display)
+        x_tool(display, "xdotool", "key", "p")
+        dialog = wait_for(lambda: managed_window(display, lambda n: n == "PC Setup"), 10,
+                          display)
+        if check(dialog is not None, 'Alt+T then P opens a window named "PC Setup"'):
+            owner = window_ids(window_property(display, dialog, "WM_TRANSIENT_FOR"))
+            check(owner == [main], f"PC Setup is transient for the main window "
+                                   f"(WM_TRANSIENT_FOR {owner}, main {main:#x})")
+            box = client_geometry(display, dialog)
+            _, _, dialog_title, _ = frame_extents(display, dialog)
+            rows, probes = screen_when(screen, lambda r: dialog_probes(r, box, dialog_title),
+                                       10)
+            save_png(rows, os.path.join(shots, "desktop-wm-pc-setup.png"))
+            check(probes_hold(probes), f"PC Setup's screenshot probes "
                                        f"({failed_probes(probes)} failed)")
-            x_tool(display, "xdotool", "key", "x")
-            try:
-                code = program.wait(3)
-                check(code == 0, f"Alt+F then X ends the program with exit code 0 (exit {code})")
-            except subprocess.TimeoutExpired:
-                check(False, "Alt+F then X ends the program within 3 s")
-        finally:
-            if failures and program is not None and log is not None:
-                log.seek(0)
-                print("program exit:", program.poll(), "output:", log.read()[-2000:])
-            if program is not None and program.poll() is None:
-                program.kill()
-                program.wait()
-            if log is not None:
-                log.close()
-            if manager is not None:
-                manager.stop()
-            screen.stop()
-        check(screen.process.poll() is not None and
-              (manager is None or manager.process.poll() is not None) and
-              (program is None or program.poll() is not None), "no process is left")
+
+            # A click on the main window, left of the centred dialog and above the status
+            # bar, while the dialog is up: the keyboard stays with the dialog. The test
+            # watches for the main window taking the activation, for as long as the
+            # desktop takes to answer a click.
+            x, y, width, height = client_geometry(display, main)
+            x_tool(display, "xdotool", "mousemove", str(x + 40), str(y + height - 60),
+                   "click", "1")
+
+            def active_windows():
+                return window_ids(window_property(display, None, "_NET_ACTIVE_WINDOW"))
+
+            wait_for(lambda: active_windows() != [dialog], 1, display)
+            active = active_windows()
+            check(active == [dialog], f"after a click on the main window the dialog is "
+                                      f"still active (_NET_ACTIVE_WINDOW {active})")
+            x_tool(display, "xdotool", "key", "Escape")
+            check(wait_for(lambda: managed_window(display, lambda n: n == "PC Setup") is None,
+                           10, display), "Esc closes PC Setup")
+
+        # The File menu from the keyboard, then its Exit item by its mnemonic.
+        x_tool(display, "xdotool", "windowactivate", "--sync", str(main))
+        x_tool(display, "xdotool", "key", "alt+f")
+        client = client_geometry(display, main)
+        rows, probes = screen_when(screen, lambda r: file_menu_probes(r, client), 5)
+        save_png(rows, os.path.join(shots, "desktop-wm-file-menu.png"))
+        check(probes_hold(probes), f"Alt+F opens the File menu: its screenshot probes "
+                                   f"({failed_probes(probes)} failed)")
+        x_tool(display, "xdotool", "key", "x")
+        try:
+            code = program.wait(3)
+            check(code == 0, f"Alt+F then X ends the program with exit code 0 (exit {code})")
+        except subprocess.TimeoutExpired:
+            check(False, "Alt+F then X ends the program within 3 s")
 
 
 # ---- exit ----
@@ -1023,69 +1050,48 @@ def test_exit(build):
     was tried and refused before the close (see logger_status_refused). Every exit is 0 and
     leaves the settings as the program writes them."""
     steps = (("idle", None), ("after a logger command", logger_status_refused))
-    with tempfile.TemporaryDirectory() as scratch:
-        destdir = scratch + "/stage"
-        stage(build, destdir)
-        program_path = destdir + PREFIX + "/bin/torvellan"
-        home = scratch + "/home"
-        os.makedirs(home, mode=0o700)
-        screen = Screen()
-        display = screen.display
-        manager = None
-        log = None
+    with Desktop(build, window_manager=True) as desk:
+        display, home, scratch, log = desk.display, desk.home, desk.scratch, desk.log
+        program_path = desk.destdir + PREFIX + "/bin/torvellan"
         times = {(step, settings): [] for step, _ in steps for settings in ("default", "serial")}
-        try:
-            manager = WindowManager(display, home)
-            log = open(scratch + "/program.log", "w+")
-            for s, (step, before_close) in enumerate(steps):
-                for n in range(EXITS_EACH):
-                    for settings in ("default", "serial"):
-                        runtime, config = (f"{scratch}/run-{settings}{s}-{n}",
-                                           f"{scratch}/config-{settings}{s}-{n}")
-                        for folder in (runtime, config):
-                            os.makedirs(folder, mode=0o700)
-                        if settings == "serial":
-                            with open(config + "/TorvellanAppInfo.ini", "w") as f:
-                                f.write(SERIAL_APP_INFO)
-                            with open(config + "/registry-user.ini", "w") as f:
-                                f.write(SERIAL_REGISTRY)
-                        code, seconds = timed_close(display, program_path,
-                                                    program_env(display, home, runtime, config),
-                                                    log, before_close)
-                        if not check(code == 0, f"the close {step} ends the program ({settings} "
-                                                f"settings, close {n + 1}) with exit code 0 "
-                                                f"within 10 s (exit {code})"):
-                            return
-                        times[step, settings].append(seconds)
-                        app_info = read_text(config + "/TorvellanAppInfo.ini")
-                        registry = read_text(config + "/registry-user.ini")
-                        conn = "1" if settings == "serial" else "2"
-                        check(f"DefaultConnType: {conn}\n" in app_info,
-                              f"the {settings} exit {step} writes DefaultConnType: {conn}")
-                        check('"Position"=hex:' in registry,
-                              f"the {settings} exit {step} stores the frame's placement")
-                        if settings == "serial":
-                            check('"Port"=dword:00000063' in registry,
-                                  f"the serial exit {step} keeps PC Setup's port")
-            print("exit seconds:", {f"{k[1]} {k[0]}": [round(t, 3) for t in v]
-                                    for k, v in times.items()}, flush=True)
-            for step, _ in steps:
-                serial, default = (sorted(v)[len(v) // 2] for v in (times[step, "serial"],
-                                                                     times[step, "default"]))
-                check(serial <= max(1.5 * default, default + EXIT_JITTER_SECONDS),
-                      f"the exit {step} with a missing serial port takes at most 1.5 times the "
-                      f"default's (medians {serial:.3f} s and {default:.3f} s)")
-        finally:
-            if failures and log is not None:
-                log.seek(0)
-                print("program output:", log.read()[-2000:])
-            if log is not None:
-                log.close()
-            if manager is not None:
-                manager.stop()
-            screen.stop()
-        check(screen.process.poll() is not None and
-              (manager is None or manager.process.poll() is not None), "no process is left")
+        for s, (step, before_close) in enumerate(steps):
+            for n in range(EXITS_EACH):
+                for settings in ("default", "serial"):
+                    runtime, config = (f"{scratch}/run-{settings}{s}-{n}",
+                                       f"{scratch}/config-{settings}{s}-{n}")
+                    for folder in (runtime, config):
+                        os.makedirs(folder, mode=0o700)
+                    if settings == "serial":
+                        with open(config + "/TorvellanAppInfo.ini", "w") as f:
+                            f.write(SERIAL_APP_INFO)
+                        with open(config + "/registry-user.ini", "w") as f:
+                            f.write(SERIAL_REGISTRY)
+                    code, seconds = timed_close(display, program_path,
+                                                program_env(display, home, runtime, config),
+                                                log, before_close)
+                    if not check(code == 0, f"the close {step} ends the program ({settings} "
+                                            f"settings, close {n + 1}) with exit code 0 "
+                                            f"within 10 s (exit {code})"):
+                        return
+                    times[step, settings].append(seconds)
+                    app_info = read_text(config + "/TorvellanAppInfo.ini")
+                    registry = read_text(config + "/registry-user.ini")
+                    conn = "1" if settings == "serial" else "2"
+                    check(f"DefaultConnType: {conn}\n" in app_info,
+                          f"the {settings} exit {step} writes DefaultConnType: {conn}")
+                    check('"Position"=hex:' in registry,
+                          f"the {settings} exit {step} stores the frame's placement")
+                    if settings == "serial":
+                        check('"Port"=dword:00000063' in registry,
+                              f"the serial exit {step} keeps PC Setup's port")
+        print("exit seconds:", {f"{k[1]} {k[0]}": [round(t, 3) for t in v]
+                                for k, v in times.items()}, flush=True)
+        for step, _ in steps:
+            serial, default = (sorted(v)[len(v) // 2] for v in (times[step, "serial"],
+                                                                 times[step, "default"]))
+            check(serial <= max(1.5 * default, default + EXIT_JITTER_SECONDS),
+                  f"the exit {step} with a missing serial port takes at most 1.5 times the "
+                  f"default's (medians {serial:.3f} s and {default:.3f} s)")
 
 
 # ---- printing ----
@@ -1160,102 +1166,62 @@ def print_through_dialog(display, main, home, target):
 
 def test_print(build):
     shots = os.path.join(build, "tests", "desktop")
-    with tempfile.TemporaryDirectory() as scratch:
-        destdir = scratch + "/stage"
-        stage(build, destdir)
-        home, runtime, config = private_folders(scratch)
-        screen = Screen(fbdir=scratch)
-        display = screen.display
-        manager = None
-        program = None
-        log = None
-        try:
-            manager = WindowManager(display, home)
-            fixture = scratch + "/A123.log"
-            with open(fixture, "wb") as f:
-                f.write(a123_log())
-            # A current rate schedule, so that the rate-schedule graph asks for no file.
-            schedule = scratch + "/Peak.vrs"
-            with open(schedule, "wb") as f:
-                f.write(schedule_vrs())
-            with open(config + "/TorvellanAppInfo.ini", "w") as f:
-                f.write(f"RateSchedulePathName: {schedule}\n")
-            with open(config + "/registry-machine.ini", "w") as f:
-                f.write(schedule_registry())
-            env = program_env(display, home, runtime, config)
-            # A machine without a printer, whatever this one has: the print server named is
-            # a socket that does not exist, so the system lists no printer and nothing here
-            # reaches paper.
-            env["CUPS_SERVER"] = scratch + "/no-print-server"
-            # The header's clock is compared with this test's: both in the same zone.
-            if "TZ" in os.environ:
-                env["TZ"] = os.environ["TZ"]
-            log = open(scratch + "/program.log", "w+")
+    with Desktop(build, window_manager=True, failure_png="desktop-print-failure.png") as desk:
+        display, screen, home, scratch = desk.display, desk.screen, desk.home, desk.scratch
+        fixture = desk.write_a123_with_schedule()
+        desk.failure_shot = screen.frame_buffer
+        env = desk.program_env()
+        # A machine without a printer, whatever this one has: the print server named is
+        # a socket that does not exist, so the system lists no printer and nothing here
+        # reaches paper.
+        env["CUPS_SERVER"] = scratch + "/no-print-server"
+        # The header's clock is compared with this test's: both in the same zone.
+        if "TZ" in os.environ:
+            env["TZ"] = os.environ["TZ"]
+        before = frame_bytes(screen)
+        program = desk.start(launcher_command(desk.destdir, fixture), env)
+        main = wait_for(lambda: managed_window(display,
+                                               lambda n: n.endswith(" - A123.log")),
+                        30, display)
+        if not check(main is not None, 'a managed window named "... - A123.log"'):
+            return
+        settled_screen(screen, before, 30)
+
+        # The Transition Data Points table the file opens with.
+        table = scratch + "/table.pdf"
+        printed_at = time.time()
+        if print_through_dialog(display, main, home, table):
+            check(pdf_image_count(table) == 0,
+                  f"the table's PDF holds no picture (pdfimages -list finds "
+                  f"{pdf_image_count(table)})")
+            text = pdf_tool("pdftotext", table, "-") or ""
+            check("A123.log" in text, "the table's PDF names A123.log as text")
+            stamp = HEADER_DATE.search(text)
+            if check(stamp is not None, "the table's page header holds a date and time"):
+                month, day, year, hour, minute, second = (int(g) for g in stamp.groups())
+                header = time.mktime((2000 + year, month, day, hour, minute, second, 0, 0,
+                                      -1))
+                check(abs(header - printed_at) < 60,
+                      f"the header's time {stamp.group(0)} is within a minute of the "
+                      f"clock ({time.strftime('%m/%d/%y %H:%M:%S', time.localtime(printed_at))})")
+
+        for name, index, texts in PRINTED_GRAPHS:
             before = frame_bytes(screen)
-            program = subprocess.Popen(launcher_command(destdir, fixture), env=env,
-                                       stdout=log, stderr=subprocess.STDOUT,
-                                       preexec_fn=die_with_this_test)
-            main = wait_for(lambda: managed_window(display,
-                                                   lambda n: n.endswith(" - A123.log")),
-                            30, display)
-            if not check(main is not None, 'a managed window named "... - A123.log"'):
-                return
-            settled_screen(screen, before, 30)
-
-            # The Transition Data Points table the file opens with.
-            table = scratch + "/table.pdf"
-            printed_at = time.time()
-            if print_through_dialog(display, main, home, table):
-                check(pdf_image_count(table) == 0,
-                      f"the table's PDF holds no picture (pdfimages -list finds "
-                      f"{pdf_image_count(table)})")
-                text = pdf_tool("pdftotext", table, "-") or ""
-                check("A123.log" in text, "the table's PDF names A123.log as text")
-                stamp = HEADER_DATE.search(text)
-                if check(stamp is not None, "the table's page header holds a date and time"):
-                    month, day, year, hour, minute, second = (int(g) for g in stamp.groups())
-                    header = time.mktime((2000 + year, month, day, hour, minute, second, 0, 0,
-                                          -1))
-                    check(abs(header - printed_at) < 60,
-                          f"the header's time {stamp.group(0)} is within a minute of the "
-                          f"clock ({time.strftime('%m/%d/%y %H:%M:%S', time.localtime(printed_at))})")
-
-            for name, index, texts in PRINTED_GRAPHS:
-                before = frame_bytes(screen)
-                if not check(choose_from_data_menu(display, program.pid, index),
-                             f"Alt+D opens the Data menu (for {name})"):
-                    break
-                settled_screen(screen, before, 15)
-                save_png(screen.frame_buffer(), os.path.join(shots, f"desktop-print-{name}.png"))
-                pdf = f"{scratch}/{name}.pdf"
-                if not print_through_dialog(display, main, home, pdf):
-                    break
-                images = pdf_image_count(pdf)
-                check(images == 0, f"the {name}'s PDF holds no picture (pdfimages -list finds "
-                                   f"{images})")
-                text = pdf_tool("pdftotext", pdf, "-") or ""
-                for wanted in texts:
-                    check(wanted in text, f'the {name}\'s PDF holds "{wanted}" as text '
-                                          f'(pdftotext: {text[:200]!r})')
-
-        finally:
-            if failures and program is not None and log is not None:
-                log.seek(0)
-                print("program exit:", program.poll(), "output:", log.read()[-2000:])
-                path = os.path.abspath("desktop-print-failure.png")
-                save_png(screen.frame_buffer(), path)
-                print("last screenshot:", path)
-            if program is not None and program.poll() is None:
-                program.kill()
-                program.wait()
-            if log is not None:
-                log.close()
-            if manager is not None:
-                manager.stop()
-            screen.stop()
-        check(screen.process.poll() is not None and
-              (manager is None or manager.process.poll() is not None) and
-              (program is None or program.poll() is not None), "no process is left")
+            if not check(choose_from_data_menu(display, program.pid, index),
+                         f"Alt+D opens the Data menu (for {name})"):
+                break
+            settled_screen(screen, before, 15)
+            save_png(screen.frame_buffer(), os.path.join(shots, f"desktop-print-{name}.png"))
+            pdf = f"{scratch}/{name}.pdf"
+            if not print_through_dialog(display, main, home, pdf):
+                break
+            images = pdf_image_count(pdf)
+            check(images == 0, f"the {name}'s PDF holds no picture (pdfimages -list finds "
+                               f"{images})")
+            text = pdf_tool("pdftotext", pdf, "-") or ""
+            for wanted in texts:
+                check(wanted in text, f'the {name}\'s PDF holds "{wanted}" as text '
+                                      f'(pdftotext: {text[:200]!r})')
 
 
 def main():
