@@ -14,7 +14,7 @@
 #include "data/LoggerDataDoc.h"
 #include "data/RateSchedule.h"
 #include "frame/DialogAggregationAskCreate.h"
-#include "frame/DialogRateSchedule.h"
+#include "frame/ratedialogs/DialogRateSchedule.h"
 #include "views/table/TransitionDataCsv.h"
 #include "platform/core/File.h"
 #include "platform/core/ReplacingStdioFile.h"

@@ -39,7 +39,7 @@
 #include "resources/Strings.h"
 #include "resources/resource.h"
 #include "views/graph/RateScheduleDialogs.h"
-#include "views/ratedialogs/EditorRateScheduleDialogs.h"
+#include "frame/ratedialogs/EditorRateScheduleDialogs.h"
 
 #include <unistd.h>
 

@@ -18,7 +18,7 @@
 #include "tests/support/VirtualClock.h"
 #include "tests/views/table/A123Fixture.h"
 #include "views/graph/RateScheduleDialogs.h"
-#include "views/ratedialogs/EditorRateScheduleDialogs.h"
+#include "frame/ratedialogs/EditorRateScheduleDialogs.h"
 
 #include <gtest/gtest.h>
 

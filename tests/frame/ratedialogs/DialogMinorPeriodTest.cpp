@@ -1,4 +1,4 @@
-#include "frame/DialogMinorPeriod.h"
+#include "frame/ratedialogs/DialogMinorPeriod.h"
 
 #include "data/DateTimeFormatHelper.h"
 #include "data/MajorPeriod.h"

@@ -1,4 +1,4 @@
-#include "frame/DialogRateScheduleGapColor.h"
+#include "frame/ratedialogs/DialogRateScheduleGapColor.h"
 
 #include "resources/resource.h"
 #include "tests/frame/DialogDriver.h"

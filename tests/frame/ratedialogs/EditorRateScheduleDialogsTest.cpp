@@ -1,4 +1,4 @@
-#include "views/ratedialogs/EditorRateScheduleDialogs.h"
+#include "frame/ratedialogs/EditorRateScheduleDialogs.h"
 
 #include "views/graph/ViewRateScheduleGraph.h"
 

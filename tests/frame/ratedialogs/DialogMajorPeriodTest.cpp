@@ -1,4 +1,4 @@
-#include "frame/DialogMajorPeriod.h"
+#include "frame/ratedialogs/DialogMajorPeriod.h"
 
 #include "data/DateTimeFormatHelper.h"
 #include "data/MinorPeriod.h"

@@ -1,4 +1,4 @@
-#include "frame/DialogMinorPeriod.h"
+#include "frame/ratedialogs/DialogMinorPeriod.h"
 
 #include "services/UserMessages.h"
 #include "data/DateTimeFormatHelper.h"

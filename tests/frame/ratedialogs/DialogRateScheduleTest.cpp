@@ -1,4 +1,4 @@
-#include "frame/DialogRateSchedule.h"
+#include "frame/ratedialogs/DialogRateSchedule.h"
 
 #include "widgets/StaticColor.h"
 #include "data/MajorPeriod.h"

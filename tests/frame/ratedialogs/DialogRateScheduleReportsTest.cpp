@@ -1,4 +1,4 @@
-#include "frame/DialogRateScheduleReports.h"
+#include "frame/ratedialogs/DialogRateScheduleReports.h"
 
 #include "data/MajorPeriod.h"
 #include "data/MinorPeriod.h"

@@ -1,4 +1,4 @@
-#include "frame/DialogAskDeletePeriod.h"
+#include "frame/ratedialogs/DialogAskDeletePeriod.h"
 
 #include "data/MajorPeriod.h"
 #include "data/MinorPeriod.h"

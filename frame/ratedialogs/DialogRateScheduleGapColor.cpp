@@ -1,4 +1,4 @@
-#include "frame/DialogRateScheduleGapColor.h"
+#include "frame/ratedialogs/DialogRateScheduleGapColor.h"
 
 #include "widgets/DialogColor.h"
 #include "resources/resource.h"

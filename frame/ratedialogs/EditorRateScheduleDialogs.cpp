@@ -1,10 +1,10 @@
-#include "views/ratedialogs/EditorRateScheduleDialogs.h"
+#include "frame/ratedialogs/EditorRateScheduleDialogs.h"
 
-#include "frame/DialogMajorPeriod.h"
-#include "frame/DialogMinorPeriod.h"
-#include "frame/DialogRateSchedule.h"
-#include "frame/DialogRateScheduleGapColor.h"
-#include "frame/DialogRateScheduleReports.h"
+#include "frame/ratedialogs/DialogMajorPeriod.h"
+#include "frame/ratedialogs/DialogMinorPeriod.h"
+#include "frame/ratedialogs/DialogRateSchedule.h"
+#include "frame/ratedialogs/DialogRateScheduleGapColor.h"
+#include "frame/ratedialogs/DialogRateScheduleReports.h"
 
 INT_PTR CEditorRateScheduleDialogs::RunGapColor(COLORREF& color, CWnd* parent)
 {
