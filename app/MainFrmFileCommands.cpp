@@ -13,7 +13,7 @@
 #include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"
 #include "data/RateSchedule.h"
-#include "frame/DialogAggregationAskCreate.h"
+#include "frame/dialogs/DialogAggregationAskCreate.h"
 #include "frame/ratedialogs/DialogRateSchedule.h"
 #include "views/table/TransitionDataCsv.h"
 #include "platform/core/File.h"

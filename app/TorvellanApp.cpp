@@ -15,7 +15,7 @@
 #include "comm/UsbDeviceManager.h"
 #include "data/LoggerDataDoc.h"
 #include "frame/ChildFrame.h"
-#include "frame/DataDocumentDialogs.h"
+#include "frame/dialogs/DataDocumentDialogs.h"
 #include "frame/ViewDefault.h"
 #include "grid/controls/GXCellControls.h"
 #include "grid/engine/GXAppData.h"

@@ -1,4 +1,4 @@
-#include "frame/DataDocumentDialogs.h"
+#include "frame/dialogs/DataDocumentDialogs.h"
 
 #include "resources/resource.h"
 #include "tests/frame/DataDocs.h"

@@ -1,4 +1,4 @@
-#include "frame/DialogAggregationRange.h"
+#include "frame/dialogs/DialogAggregationRange.h"
 
 #include "resources/resource.h"
 

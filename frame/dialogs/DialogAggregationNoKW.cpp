@@ -1,4 +1,4 @@
-#include "frame/DialogAggregationNoKW.h"
+#include "frame/dialogs/DialogAggregationNoKW.h"
 
 #include "resources/resource.h"
 

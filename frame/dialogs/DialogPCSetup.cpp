@@ -1,4 +1,4 @@
-#include "frame/DialogPCSetup.h"
+#include "frame/dialogs/DialogPCSetup.h"
 
 #include "services/ApplicationServices.h"
 #include "services/RegistryHelper.h"

@@ -1,4 +1,4 @@
-#include "frame/DialogAskSaveChangedData.h"
+#include "frame/dialogs/DialogAskSaveChangedData.h"
 
 #include "resources/resource.h"
 

@@ -1,4 +1,4 @@
-#include "frame/DialogAskRemoveFromAggregation.h"
+#include "frame/dialogs/DialogAskRemoveFromAggregation.h"
 
 #include "resources/resource.h"
 

@@ -1,4 +1,4 @@
-#include "frame/NumberEntry.h"
+#include "frame/dialogs/NumberEntry.h"
 
 #include "platform/ui/framework/Wnd.h"
 

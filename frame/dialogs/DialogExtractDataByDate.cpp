@@ -1,4 +1,4 @@
-#include "frame/DialogExtractDataByDate.h"
+#include "frame/dialogs/DialogExtractDataByDate.h"
 
 #include "data/LoggerDataDoc.h"
 #include "platform/core/IntegerText.h"

@@ -1,4 +1,4 @@
-#include "frame/DialogAggregationProgress.h"
+#include "frame/dialogs/DialogAggregationProgress.h"
 
 #include "resources/resource.h"
 

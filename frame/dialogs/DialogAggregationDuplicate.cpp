@@ -1,4 +1,4 @@
-#include "frame/DialogAggregationDuplicate.h"
+#include "frame/dialogs/DialogAggregationDuplicate.h"
 
 #include "resources/resource.h"
 

@@ -1,4 +1,4 @@
-#include "frame/DialogAskDeleteDataFile.h"
+#include "frame/dialogs/DialogAskDeleteDataFile.h"
 
 #include "data/LoggerDataDoc.h"
 #include "resources/resource.h"

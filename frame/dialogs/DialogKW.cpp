@@ -1,6 +1,6 @@
-#include "frame/DialogKW.h"
+#include "frame/dialogs/DialogKW.h"
 
-#include "frame/NumberEntry.h"
+#include "frame/dialogs/NumberEntry.h"
 #include "platform/ui/framework/DataExchange.h"
 #include "resources/resource.h"
 

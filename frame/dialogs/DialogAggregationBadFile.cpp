@@ -1,4 +1,4 @@
-#include "frame/DialogAggregationBadFile.h"
+#include "frame/dialogs/DialogAggregationBadFile.h"
 
 #include "resources/resource.h"
 

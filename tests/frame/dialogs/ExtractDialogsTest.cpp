@@ -1,5 +1,5 @@
-#include "frame/DialogExtractDataByDate.h"
-#include "frame/DialogExtractDataByRecord.h"
+#include "frame/dialogs/DialogExtractDataByDate.h"
+#include "frame/dialogs/DialogExtractDataByRecord.h"
 
 #include "resources/resource.h"
 #include "tests/frame/DataDocs.h"

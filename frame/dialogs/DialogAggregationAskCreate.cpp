@@ -1,4 +1,4 @@
-#include "frame/DialogAggregationAskCreate.h"
+#include "frame/dialogs/DialogAggregationAskCreate.h"
 
 #include "resources/resource.h"
 

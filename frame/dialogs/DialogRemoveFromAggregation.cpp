@@ -1,7 +1,7 @@
-#include "frame/DialogRemoveFromAggregation.h"
+#include "frame/dialogs/DialogRemoveFromAggregation.h"
 
 #include "data/LoggerDataDoc.h"
-#include "frame/DialogAskDeleteDataFile.h"
+#include "frame/dialogs/DialogAskDeleteDataFile.h"
 #include "platform/ui/window/UiServices.h"
 #include "resources/resource.h"
 

@@ -1,4 +1,4 @@
-#include "frame/DialogExtractDataByRecord.h"
+#include "frame/dialogs/DialogExtractDataByRecord.h"
 
 #include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"

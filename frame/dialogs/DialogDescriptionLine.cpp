@@ -1,4 +1,4 @@
-#include "frame/DialogDescriptionLine.h"
+#include "frame/dialogs/DialogDescriptionLine.h"
 
 #include "platform/ui/window/UiServices.h"
 #include "resources/resource.h"

@@ -1,4 +1,4 @@
-#include "frame/DialogPCSetup.h"
+#include "frame/dialogs/DialogPCSetup.h"
 
 #include "services/ValuesPCSetup.h"
 #include "platform/ui/framework/WinApp.h"

@@ -1,4 +1,4 @@
-#include "frame/DialogAskUseOpenFile.h"
+#include "frame/dialogs/DialogAskUseOpenFile.h"
 
 #include "resources/resource.h"
 

@@ -1,6 +1,6 @@
-#include "frame/DialogkWhCost.h"
+#include "frame/dialogs/DialogkWhCost.h"
 
-#include "frame/NumberEntry.h"
+#include "frame/dialogs/NumberEntry.h"
 #include "platform/ui/framework/DataExchange.h"
 #include "resources/resource.h"
 
