@@ -2,7 +2,7 @@
 
 #include "widgets/ModelessMessageBox.h"
 #include "widgets/WindowUtilities.h"
-#include "comm/CableDialogs.h"
+#include "comm/ICableDialogs.h"
 #include "comm/FirmwareFiles.h"
 #include "comm/FirmwareWrites.h"
 #include "comm/LoggerCable.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/DataDocumentDialogs.h"
+#include "data/IDataDocumentDialogs.h"
 
 // The data document's questions answered by the real dialogs of the frame. Start-up installs
 // one for the whole program (SetDataDocumentDialogs); tests keep the defaults or install

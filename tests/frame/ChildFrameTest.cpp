@@ -3,7 +3,7 @@
 #include "services/UserMessages.h"
 #include "services/ValuesPCSetup.h"
 #include "widgets/SubclassWnd.h"
-#include "data/DataDocumentDialogs.h"
+#include "data/IDataDocumentDialogs.h"
 #include "data/RateSchedule.h"
 #include "frame/DialogBarLogger.h"
 #include "frame/DialogBarRateSchedule.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comm/CableDialogs.h"
+#include "comm/ICableDialogs.h"
 
 #include <atomic>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "data/DataDocumentDialogs.h"
+#include "data/IDataDocumentDialogs.h"
 
 #include "platform/ui/window/UiServices.h"
 
