@@ -2,6 +2,7 @@
 
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
+#include "platform/ui/gdi/WinDef.h"
 
 #include <memory>
 
@@ -21,12 +22,12 @@ public:
     virtual void Close() = 0;
 };
 
-// The firmware and cable dialogs the cable code needs, behind one interface until the dialog
-// classes exist: the offer of a newer cable firmware (dialog 220), the confirmation before a
-// cable update (dialog 219) and the progress window of a logger run (dialog 192). The
-// installed implementation runs on the user-interface thread; the functions below take a
-// worker's call there. Without one installed the answers are the safe ones: Later, Cancel,
-// no window.
+// The firmware and cable dialogs the cable code needs, behind one interface because they live
+// above it (comm/cabledialogs/): the offer of a newer cable firmware (dialog 220), the
+// confirmation before a cable update (dialog 219), the progress window of a logger run
+// (dialog 192) and the warning shown while the cable is written. The installed implementation
+// runs on the user-interface thread; the functions below take a worker's call there. Without
+// one installed the answers are the safe ones: Later, Cancel, no window.
 class ICableDialogs
 {
 public:
@@ -40,6 +41,10 @@ public:
     virtual std::shared_ptr<ICableProgressWindow> OpenProgress(UINT captionId,
                                                                const CString& line1,
                                                                const CString& line2) = 0;
+    // Shows the modeless warning with its caption and two lines, painted at once; it closes
+    // and deletes itself at WM_CLOSE. Its handle; null when there is none.
+    virtual HWND OpenUpdateWarning(const CString& line1, const CString& line2,
+                                   const CString& caption) = 0;
 };
 
 // The installed dialogs (null: the safe defaults) and their replacement; returns the old.
