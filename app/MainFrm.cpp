@@ -9,7 +9,7 @@
 #include "widgets/WindowUtilities.h"
 #include "comm/FirmwareWrites.h"
 #include "frame/ChildFrame.h"
-#include "frame/DialogPCSetup.h"
+#include "frame/dialogs/DialogPCSetup.h"
 #include "grid/engine/GXAppData.h"
 #include "platform/core/Process.h"
 #include "platform/ui/framework/DocTemplate.h"

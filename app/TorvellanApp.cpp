@@ -15,7 +15,7 @@
 #include "comm/UsbDeviceManager.h"
 #include "data/LoggerDataDoc.h"
 #include "frame/ChildFrame.h"
-#include "frame/DataDocumentDialogs.h"
+#include "frame/dialogs/DataDocumentDialogs.h"
 #include "frame/ViewDefault.h"
 #include "grid/controls/GXCellControls.h"
 #include "grid/engine/GXAppData.h"
@@ -39,7 +39,7 @@
 #include "resources/Strings.h"
 #include "resources/resource.h"
 #include "views/graph/RateScheduleDialogs.h"
-#include "views/ratedialogs/EditorRateScheduleDialogs.h"
+#include "frame/ratedialogs/EditorRateScheduleDialogs.h"
 
 #include <unistd.h>
 

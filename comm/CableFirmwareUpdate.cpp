@@ -1,17 +1,15 @@
 #include "comm/CableFirmwareUpdate.h"
 
-#include "widgets/ModelessMessageBox.h"
-#include "widgets/WindowUtilities.h"
-#include "comm/CableDialogs.h"
 #include "comm/FirmwareFiles.h"
 #include "comm/FirmwareWrites.h"
+#include "comm/ICableDialogs.h"
 #include "comm/LoggerCable.h"
+#include "comm/SystemErrorMessage.h"
 #include "platform/core/Clock.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
 #include "platform/core/WinThread.h"
 #include "platform/ui/framework/MessageLoop.h"
-#include "platform/ui/framework/MessageMap.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/ui/window/WinUser.h"
 
@@ -34,22 +32,6 @@ constexpr int kAttempts = 3;
 constexpr DWORD kSettleMs = 10;
 
 std::atomic<CablePaintPump> g_paintPump{&AfxPumpPaintOnly};
-
-// The warning shown while the cable is written; it deletes itself once closed.
-class CCableWarningWindow final : public CModelessMessageBox
-{
-public:
-    CCableWarningWindow() : CModelessMessageBox(nullptr) {}
-
-protected:
-    void PostNcDestroy() override { delete this; }
-    afx_msg void OnClose() { DestroyWindow(); }
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(CCableWarningWindow, CModelessMessageBox)
-    ON_WM_CLOSE()
-END_MESSAGE_MAP()
 
 const char kReadBackFailed[] = "CMD_CC_READ_EEPROM command to read Comm. Cable EEPROM failed.";
 
@@ -247,12 +229,13 @@ int UpdateCommCableFirmware(int cableKind, ILoggerCable* cable, const char* path
     AfxCallOnUiThread(
         [shown, caller, onUiThread]() -> LRESULT {
             *onUiThread = GetCurrentThreadId() == caller;
-            auto* window = new CCableWarningWindow;
-            window->ShowMessage("Updating the Communication Cable firmware. Please wait ...",
-                                "WARNING! Do not disconnect the Communication Cable during "
-                                "the update. Doing so may render the device useless.",
-                                "Communication Cable Firmware Update");
-            *shown = window->GetSafeHwnd();
+            ICableDialogs* dialogs = GetCableDialogs();
+            if (dialogs != nullptr)
+                *shown = dialogs->OpenUpdateWarning(
+                    "Updating the Communication Cable firmware. Please wait ...",
+                    "WARNING! Do not disconnect the Communication Cable during the update. "
+                    "Doing so may render the device useless.",
+                    "Communication Cable Firmware Update");
             return 0;
         },
         0);

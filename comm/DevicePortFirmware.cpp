@@ -1,7 +1,7 @@
 #include "comm/DevicePort.h"
 
 #include "services/ApplicationServices.h"
-#include "comm/CableDialogs.h"
+#include "comm/ICableDialogs.h"
 #include "comm/CableFirmwareUpdate.h"
 #include "comm/FirmwareFiles.h"
 #include "comm/LoggerCable.h"

@@ -2,7 +2,7 @@
 
 #include "services/ApplicationServices.h"
 #include "services/Utilities.h"
-#include "comm/CableDialogs.h"
+#include "comm/ICableDialogs.h"
 #include "comm/CableFirmware.h"
 #include "platform/ui/window/WinUserConstants.h"
 

@@ -2,7 +2,7 @@
 
 #include "services/DebugTrace.h"
 #include "services/UserMessages.h"
-#include "comm/CableDialogs.h"
+#include "comm/ICableDialogs.h"
 #include "comm/FirmwareWrites.h"
 #include "comm/LoggerCable.h"
 #include "comm/LoggerFirmwareFile.h"

@@ -1,8 +1,8 @@
 #include "comm/USBDevice.h"
 
 #include "services/DebugTrace.h"
-#include "widgets/WindowUtilities.h"
 #include "comm/LoggerMessages.h"
+#include "comm/SystemErrorMessage.h"
 #include "comm/USBHid.h"
 #include "comm/UsbCableHost.h"
 #include "platform/core/Clock.h"

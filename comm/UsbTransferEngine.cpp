@@ -1,7 +1,7 @@
 #include "comm/UsbTransferEngine.h"
 
 #include "services/DebugTrace.h"
-#include "widgets/WindowUtilities.h"
+#include "comm/SystemErrorMessage.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/win32/SerialBackend.h"

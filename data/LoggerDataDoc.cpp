@@ -2,7 +2,7 @@
 
 #include "services/UserMessages.h"
 #include "services/ValuesPCSetup.h"
-#include "data/DataDocumentDialogs.h"
+#include "data/IDataDocumentDialogs.h"
 #include "data/LogFileBytes.h"
 #include "data/LoggerData.h"
 #include "data/RateSchedule.h"

@@ -5,14 +5,14 @@
 #include "services/ValuesPCSetup.h"
 #include "data/LoggerDataDoc.h"
 #include "data/RateSchedule.h"
-#include "frame/DialogAggregationAskCreate.h"
+#include "frame/dialogs/DialogAggregationAskCreate.h"
 #include "frame/DialogBarLogger.h"
 #include "frame/DialogBarRateSchedule.h"
 #include "frame/DialogBarWithBLP.h"
 #include "frame/DialogBarWithBucket.h"
 #include "frame/DialogBarWithBucketAndZoom.h"
 #include "frame/DialogBarWithZoom.h"
-#include "frame/DialogRemoveFromAggregation.h"
+#include "frame/dialogs/DialogRemoveFromAggregation.h"
 #include "frame/TreeViewAggregationFiles.h"
 #include "frame/ViewDefault.h"
 #include "frame/ViewNoAggregation.h"
@@ -60,9 +60,8 @@ int CChildFrame::s_nChildFrames = 0;
 
 namespace {
 
-// The analyses and their views: the graphs have theirs (one class for one member and for
-// several); the others show the pending placeholder until their views exist, except the
-// transition table of several members, which has no view at all.
+// The analyses and their views, one class for one member and one for several; the transition
+// table of several members has none and shows the not-applicable placeholder.
 struct AnalysisRow
 {
     int command;

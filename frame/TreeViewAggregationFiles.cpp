@@ -2,8 +2,8 @@
 
 #include "services/UserMessages.h"
 #include "data/LoggerDataDoc.h"
-#include "frame/DialogAskDeleteDataFile.h"
-#include "frame/DialogAskRemoveFromAggregation.h"
+#include "frame/dialogs/DialogAskDeleteDataFile.h"
+#include "frame/dialogs/DialogAskRemoveFromAggregation.h"
 #include "platform/core/File.h"
 #include "platform/ui/framework/FrameWnd.h"
 #include "platform/ui/framework/MessageLoop.h"

@@ -363,7 +363,6 @@ std::span<const StringResource> ResourceStrings()
          "The folder entered in \"Data Files Saved To\" does not exist.\nUse the Browse button "
          "to select another folder."},
         {IDS_NOT_FOR_COMBINED_DATA, "Report not applicable for combined data."},
-        {IDS_ANALYSIS_PENDING, " will be shown here in a later version."},
         {IDS_PCS_INVALID_FOLDER, "Invalid folder: %s."},
         {IDS_PCS_ERROR_CAPTION, "Torvellan Error"},
         // The main frame's commands: the status bar's prompt, then after "\n" the tooltip.

@@ -524,9 +524,8 @@
 #define IDS_PCS_DISCARD_CHANGES         1047
 #define IDS_PCS_NO_DATA_FOLDER          1049
 #define IDS_NOT_FOR_COMBINED_DATA       1208
-// Ours, not the design's: the tail of a pending analysis's line, and the refused Browse
-// choice with its caption, which the design wrote in place.
-#define IDS_ANALYSIS_PENDING            9601
+// Ours, not the design's: the refused Browse choice with its caption, which the design wrote
+// in place.
 #define IDS_PCS_INVALID_FOLDER          9602
 #define IDS_PCS_ERROR_CAPTION           9603
 

@@ -5,9 +5,9 @@
 
 class CWnd;
 
-// The shared functions that need windows: the main menu lookup, the folder chooser, the box
-// for a system error code and the help opener. The window-free ones are in
-// services/Utilities.h.
+// The shared functions that need windows: the main menu lookup, the folder chooser and the
+// help opener. The window-free ones are in services/Utilities.h; the box for a system error
+// code, which only the cable code shows, is in comm/SystemErrorMessage.h.
 
 // The zero-based position of the main window's top-level menu item whose text is exactly
 // this one, ampersand included ("&Tools"); -1 without a main window, a menu or such an item.
@@ -18,10 +18,6 @@ int FindMainMenuPosition(const CString& strText);
 // strResult is empty and the result FALSE.
 BOOL BrowseForFolder(const CString& strInitialFolder, CString& strResult, LPCTSTR pszTitle,
                      CWnd* pOwner);
-
-// A warning box over the main window with the caption: the system's text for the error code,
-// after the prefix and a blank line when a prefix is given.
-void ShowSystemErrorMessage(DWORD dwError, LPCTSTR pszPrefix, LPCTSTR pszCaption);
 
 // Opens the file of that name in the program folder with the desktop's program for it; when
 // that fails, says why in a "Help Error" box.

@@ -4,9 +4,11 @@
 #include "comm/cabledialogs/DialogTOUProgrammingProgress.h"
 #include "comm/cabledialogs/FirmwareCommCableUpdateDlg.h"
 #include "services/UserMessages.h"
+#include "widgets/ModelessMessageBox.h"
 
 #include "platform/core/WinThread.h"
 #include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/framework/MessageMap.h"
 #include "platform/ui/framework/Wnd.h"
 
 namespace {
@@ -56,6 +58,22 @@ private:
     DWORD m_uiThread;
 };
 
+// The warning shown while the cable is written; it deletes itself once closed.
+class CCableWarningWindow final : public CModelessMessageBox
+{
+public:
+    CCableWarningWindow() : CModelessMessageBox(nullptr) {}
+
+protected:
+    void PostNcDestroy() override { delete this; }
+    afx_msg void OnClose() { DestroyWindow(); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CCableWarningWindow, CModelessMessageBox)
+    ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
 } // namespace
 
 int CCableDialogsUi::OfferCableUpdate()
@@ -79,6 +97,14 @@ std::shared_ptr<ICableProgressWindow> CCableDialogsUi::OpenProgress(UINT caption
     if (!dialog->Create(AfxGetMainWnd()))
         return nullptr;
     return std::make_shared<CProgressWindow>(std::move(dialog));
+}
+
+HWND CCableDialogsUi::OpenUpdateWarning(const CString& line1, const CString& line2,
+                                        const CString& caption)
+{
+    auto* window = new CCableWarningWindow;
+    window->ShowMessage(line1, line2, caption);
+    return window->GetSafeHwnd();
 }
 
 ICableDialogs* InstallCableDialogsUi()

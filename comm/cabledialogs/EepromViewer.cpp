@@ -1,6 +1,6 @@
 #include "comm/cabledialogs/EepromViewer.h"
 
-#include "comm/CableDialogs.h"
+#include "comm/ICableDialogs.h"
 #include "comm/LoggerCable.h"
 #include "comm/cabledialogs/HexAddressEntryDlg.h"
 #include "resources/resource.h"

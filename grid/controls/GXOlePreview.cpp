@@ -21,7 +21,8 @@ const GXControlClass CGXOlePreview::classCGXOlePreview = {"CGXOlePreview",
 
 namespace {
 
-// The object cell works on a record-browsing grid only (a later library), known by class name.
+// The object cell works on a record-browsing grid only (grid/features, above this library),
+// known by class name.
 BOOL IsBrowserGrid(CGXGridCore* pGrid)
 {
     CRuntimeClass* browser = CRuntimeClass::FromName("CGXBrowserGrid");

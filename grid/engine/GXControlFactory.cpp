@@ -223,7 +223,8 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid)
 {
     const ControlRow* row = FindRow(nID, GXGetAppData()->m_bWin32s);
     if (row->id == 20132) {
-        // The preview works on a browser grid only (a later library), known by class name.
+        // The preview works on a browser grid only (grid/features, above this library),
+        // known by class name.
         CRuntimeClass* browser = CRuntimeClass::FromName("CGXBrowserGrid");
         CWnd* wnd = pGrid != nullptr ? pGrid->GridWnd() : nullptr;
         if (browser == nullptr || wnd == nullptr || !wnd->IsKindOf(browser))

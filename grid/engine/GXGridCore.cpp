@@ -240,8 +240,9 @@ void CGXGridCore::PrepareDC(CDC* pDC, CPrintInfo* pInfo)
         pDC->SetWindowExt(faces->m_nLogPixelsX, faces->m_nLogPixelsY);
         pDC->SetViewportExt(pDC->GetDeviceCaps(LOGPIXELSX), pDC->GetDeviceCaps(LOGPIXELSY));
     }
-    // TODO(grid engine issue, part 2): the same mapping on the attribute context when the
-    // parameter object's print device has a printer DC (the print device's settings).
+    // The design also maps a screen DC's attribute context this way when the parameter
+    // object's print device holds a printer DC; that is not done here, so a screen DC
+    // measures as the screen does.
     OnPrepareDC(pDC, pInfo);
 }
 

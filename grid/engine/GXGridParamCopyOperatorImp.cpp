@@ -23,7 +23,7 @@ void DeleteIfOwned(T*& object, BOOL owned)
 }
 
 // A data object of the source's kind: a formula sheet for a formula sheet (recognised by
-// name; the formula engine is a later library), else the plain data store.
+// name: the formula engine's library stands above this one), else the plain data store.
 CGXData* NewDataLike(const CGXData& source)
 {
     CRuntimeClass* formulaSheet = CRuntimeClass::FromName("CGXFormulaSheet");

@@ -7,7 +7,7 @@
 #include "widgets/SplashWnd.h"
 #include "comm/cabledialogs/CableDialogsUi.h"
 #include "frame/ChildFrame.h"
-#include "frame/DataDocumentDialogs.h"
+#include "frame/dialogs/DataDocumentDialogs.h"
 #include "platform/core/Process.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/win32/Registry.h"
@@ -18,7 +18,7 @@
 #include "tests/support/VirtualClock.h"
 #include "tests/views/table/A123Fixture.h"
 #include "views/graph/RateScheduleDialogs.h"
-#include "views/ratedialogs/EditorRateScheduleDialogs.h"
+#include "frame/ratedialogs/EditorRateScheduleDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "services/ApplicationServices.h"
 #include "services/ValuesPCSetup.h"
-#include "data/DataDocumentDialogs.h"
+#include "data/IDataDocumentDialogs.h"
 #include "data/DataErrorLog.h"
 #include "data/FileSelectionList.h"
 #include "data/LoggerData.h"

@@ -3,12 +3,11 @@
 #include "services/UserMessages.h"
 #include "services/ValuesPCSetup.h"
 #include "widgets/SubclassWnd.h"
-#include "data/DataDocumentDialogs.h"
+#include "data/IDataDocumentDialogs.h"
 #include "data/RateSchedule.h"
 #include "frame/DialogBarLogger.h"
 #include "frame/DialogBarRateSchedule.h"
 #include "frame/TreeViewAggregationFiles.h"
-#include "frame/ViewAnalysisPending.h"
 #include "frame/ViewDefault.h"
 #include "frame/ViewNoAggregation.h"
 #include "grid/controls/GXCellControls.h"
@@ -282,9 +281,6 @@ TEST_P(ChildFrameAnalyses, ShowTheirBarAndView)
     // The exact class: the rate-schedule graph is a kind of time-series graph.
     ASSERT_NE(RightPane(frame), nullptr);
     EXPECT_EQ(RightPane(frame)->GetRuntimeClass(), c.view);
-    if (auto* pending = dynamic_cast<CViewAnalysisPending*>(RightPane(frame))) {
-        EXPECT_EQ(pending->GetAnalysis(), c.command);
-    }
     for (int id : {0xE8FA, 0xE8FB, 0xE8FC, 0xE8FD, 0xE8FE, 0xE8FF}) {
         SCOPED_TRACE(id);
         CDialogBarLogger* bar = frame->FindDialogBar(id);

@@ -1,6 +1,5 @@
 #include "frame/ViewNoAggregation.h"
 
-#include "frame/ViewAnalysisPending.h"
 #include "platform/ui/framework/CreateContext.h"
 #include "platform/ui/framework/FrameWnd.h"
 #include "platform/ui/framework/WinApp.h"
@@ -136,58 +135,6 @@ TEST_F(NoAggregationView, DrawsOneCentredLineOnceReady)
     ASSERT_EQ(dc.Log().size(), 1u);
     EXPECT_EQ(dc.Log()[0],
               std::string(expected) + "\"Report not applicable for combined data.\"");
-}
-
-// The placeholder draws in the window colours, whatever they are, over the whole pane. Outside
-// a child frame it names no analysis.
-TEST_F(NoAggregationView, PendingLineUsesTheWindowColours)
-{
-    const INT indexes[] = {COLOR_WINDOW, COLOR_WINDOWTEXT};
-    const COLORREF colours[] = {RGB(240, 250, 230), RGB(10, 20, 30)};
-    CViewNoAggregation* view = Open(RUNTIME_CLASS(CViewAnalysisPending));
-    ASSERT_NE(dynamic_cast<CViewAnalysisPending*>(view), nullptr);
-    ASSERT_TRUE(SetSysColorsTable(2, indexes, colours));
-    CRecordingDC dc;
-    dc.RecordAttributes(true);
-    view->OnDraw(&dc);
-    ResetSysColors();
-    CRect client;
-    view->GetClientRect(&client);
-    const std::string rect = std::to_string(client.left) + "," + std::to_string(client.top) +
-                             "," + std::to_string(client.right) + "," +
-                             std::to_string(client.bottom);
-    EXPECT_EQ(dc.Log(), (std::vector<std::string>{
-                            "FillSolidRect " + rect + " #F0FAE6",
-                            "SetTextColor #0A141E",
-                            "SetBkColor #F0FAE6",
-                            "DrawText " + rect + " 0x0025 \"\"",
-                        }));
-}
-
-// The pending placeholder names its analysis.
-TEST(AnalysisPendingText, NamesEachAnalysis)
-{
-    const struct
-    {
-        int analysis;
-        const char* name;
-    } kCases[] = {
-        {32790, "Summary"},
-        {32791, "Transition Data Points"},
-        {32792, "On-Time Graph"},
-        {32793, "Load Profile Data Points"},
-        {32794, "Time Series Data Points"},
-        {32795, "Time Series Graph"},
-        {32796, "Load Profile Graph"},
-        {32797, "Rate Schedule Summary"},
-        {32798, "Rate Schedule Graph"},
-    };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.analysis);
-        EXPECT_EQ(CViewAnalysisPending::PendingText(c.analysis),
-                  CString(c.name) + " will be shown here in a later version.");
-    }
-    EXPECT_TRUE(CViewAnalysisPending::PendingText(32799).IsEmpty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/ScriptedCableDialogs.h"
 
 #include "platform/core/WinThread.h"
+#include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WinUserConstants.h"
 
 void CScriptedCableDialogs::CWindow::SetRetryCaption()
@@ -94,4 +95,18 @@ std::shared_ptr<ICableProgressWindow> CScriptedCableDialogs::OpenProgress(UINT c
     m_calls.push_back({EKind::Progress, line1, GetCurrentThreadId()});
     m_windows.push_back(window);
     return window;
+}
+
+HWND CScriptedCableDialogs::OpenUpdateWarning(const CString&, const CString&,
+                                              const CString& caption)
+{
+    static const char* const kClass = [] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = &DefWindowProc;
+        wc.lpszClassName = "ScriptedCableWarning";
+        ::RegisterClass(&wc);
+        return "ScriptedCableWarning";
+    }();
+    return ::CreateWindowEx(0, kClass, caption, WS_POPUP, 0, 0, 200, 80, nullptr, nullptr,
+                            nullptr, nullptr);
 }

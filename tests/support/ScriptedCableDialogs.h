@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comm/CableDialogs.h"
+#include "comm/ICableDialogs.h"
 
 #include <atomic>
 #include <deque>
@@ -12,6 +12,8 @@
 // the confirmation from a script (the safe default, Later or Cancel, when the script runs
 // out), and records every call with the thread it ran on. Progress windows record their
 // caption, lines, steps and closing; a test raises a window's cancel flag as its Cancel does.
+// The update's warning is no call: it is a plain window with its caption, which a WM_CLOSE
+// destroys, so a test sees it come and go as the real one does.
 class CScriptedCableDialogs final : public ICableDialogs
 {
 public:
@@ -60,6 +62,8 @@ public:
     int ConfirmCableUpdate(const CString& path) override;
     std::shared_ptr<ICableProgressWindow> OpenProgress(UINT captionId, const CString& line1,
                                                        const CString& line2) override;
+    HWND OpenUpdateWarning(const CString& line1, const CString& line2,
+                           const CString& caption) override;
 
 private:
     int Next(std::deque<int>& answers, EKind kind, const CString& text);

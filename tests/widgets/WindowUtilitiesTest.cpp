@@ -92,36 +92,6 @@ TEST_F(WindowUtilities, BrowseForFolderStartsAtHomeAndGivesTheChoice)
     EXPECT_STREQ(m_ui.FolderDialogs()[1].initialFolder, "/var/data");
 }
 
-struct ErrorCase
-{
-    const char* name;
-    DWORD code;
-    const char* prefix;
-    const char* text;
-};
-
-// The system's texts end with CR LF; an unknown code gets our own line, without one.
-const ErrorCase kErrorCases[] = {
-    {"WithPrefix", 2, "Prefix", "Prefix\n\nThe system cannot find the file specified.\r\n"},
-    {"WithoutPrefix", 2, nullptr, "The system cannot find the file specified.\r\n"},
-    {"UnknownCode", 0xDEAD, "Opening the cable", "Opening the cable\n\nError 57005"},
-};
-
-TEST_F(WindowUtilities, ShowSystemErrorMessageWarnsOverTheMainWindow)
-{
-    for (const ErrorCase& c : kErrorCases) {
-        SCOPED_TRACE(c.name);
-        const std::size_t before = m_ui.Shown().size();
-        ShowSystemErrorMessage(c.code, c.prefix, "Cap");
-        ASSERT_EQ(m_ui.Shown().size(), before + 1);
-        const CScriptedUiServices::CShownBox box = m_ui.Shown().back();
-        EXPECT_STREQ(box.text, c.text);
-        EXPECT_STREQ(box.caption, "Cap");
-        EXPECT_EQ(box.nType & MB_ICONMASK, MB_ICONWARNING);
-        EXPECT_EQ(box.hWndOwner, m_main.m_hWnd);
-    }
-}
-
 // The help file is looked for beside the executable; nothing is ever launched here.
 class HelpTopics : public WindowUtilities
 {

@@ -294,4 +294,23 @@ TEST_F(CableQuestions, TokenFiringWhileTheOfferShowsGivesLater)
     EXPECT_EQ(answer, IDCANCEL);
 }
 
+// The warning while the cable is written: up at once with its caption and lines, and gone at
+// WM_CLOSE, the way the update closes it.
+TEST(CableUpdateWarning, ShowsItsLinesAndGoesAtClose)
+{
+    CInstalledDialogs installed;
+    const HWND warning =
+        GetCableDialogs()->OpenUpdateWarning("Line one", "Line two", "Warning caption");
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(warning));
+    EXPECT_EQ(Caption(warning), CString("Warning caption"));
+    char text[64] = "";
+    ::GetDlgItemText(warning, IDC_MESSAGE_LINE1, text, sizeof text);
+    EXPECT_STREQ(text, "Line one");
+    ::GetDlgItemText(warning, IDC_MESSAGE_LINE2, text, sizeof text);
+    EXPECT_STREQ(text, "Line two");
+    ::SendMessage(warning, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(::IsWindow(warning));
+}
+
 }

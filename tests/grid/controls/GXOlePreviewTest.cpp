@@ -28,8 +28,9 @@ using grid_test::SampleObject;
 
 namespace grid_test {
 
-// Stands in for the record-browsing grid (a later library), which the object cell recognises
-// by name; notes each viewer hook it hears and may put its own viewer in.
+// Stands in for the record-browsing grid (grid/features, which this test does not link),
+// which the object cell recognises by name; notes each viewer hook it hears and may put its
+// own viewer in.
 class CGXBrowserGrid : public CGridTestHost
 {
     DECLARE_DYNAMIC(CGXBrowserGrid)

@@ -202,7 +202,8 @@ TEST(GXControlFactory, MissingCreatorGivesNullAndTheGridUsesItsDefault)
 
 namespace grid_test {
 
-// Stands in for the browser grid (a later library), which the factory recognises by name.
+// Stands in for the browser grid (grid/features, which this test does not link), which the
+// factory recognises by name.
 class CGXBrowserGrid : public CGridTestHost
 {
     DECLARE_DYNAMIC(CGXBrowserGrid)

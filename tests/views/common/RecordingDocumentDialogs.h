@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/DataDocumentDialogs.h"
+#include "data/IDataDocumentDialogs.h"
 #include "platform/ui/window/WinUserConstants.h"
 
 #include <vector>

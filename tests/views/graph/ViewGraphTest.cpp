@@ -8,7 +8,7 @@
 #include "tests/views/graph/GraphTestSupport.h"
 
 #include "services/UserMessages.h"
-#include "data/DataDocumentDialogs.h"
+#include "data/IDataDocumentDialogs.h"
 #include "resources/resource.h"
 
 #include "platform/ui/window/FrameworkIds.h"

@@ -1,7 +1,7 @@
 #include "views/table/ViewGrid.h"
 
 #include "services/UserMessages.h"
-#include "data/DataDocumentDialogs.h"
+#include "data/IDataDocumentDialogs.h"
 #include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"
 #include "data/StatusCode.h"

@@ -1,0 +1,312 @@
+#include "frame/dialogs/DialogPCSetup.h"
+
+#include "services/ValuesPCSetup.h"
+#include "platform/ui/framework/WinApp.h"
+#include "platform/win32/Registry.h"
+#include "platform/win32/SerialPorts.h"
+#include "resources/resource.h"
+#include "tests/frame/DialogDriver.h"
+#include "tests/frame/FrameServices.h"
+#include "tests/support/FaultyFileSystemCalls.h"
+#include "tests/support/ScriptedUiServices.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+class PCSetupDialog : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_app.SetRegistryKey("VARN");
+        // No serial port at all: the port box offers "COM1" alone.
+        std::filesystem::create_directories(m_dir.Path() / "sys");
+        AfxSetSerialSysfsRoot(m_dir.File("sys").c_str());
+        std::filesystem::create_directories(m_dir.Path() / "Data");
+        CValuesPCSetup values;
+        values.m_strDataDirectory = Folder("Data");
+        values.m_nReportID = 32790;
+        values.m_nBucketSizeID = 2;
+        values.m_nPeriodID = 0;
+        values.m_nDaysID = 0;
+        values.m_nZoomID = 0;
+        values.m_nPort = 0;
+        ASSERT_TRUE(values.Save());
+    }
+    void TearDown() override { AfxSetSerialSysfsRoot(CString()); }
+
+    CString Folder(const char* name) { return CString(m_dir.File(name).c_str()); }
+    // Runs the dialog with the step; the result of DoModal.
+    INT_PTR Run(const std::function<void(HWND)>& step)
+    {
+        m_driver.On(IDD_PC_SETUP, step);
+        CDialogPCSetup dlg;
+        return dlg.DoModal();
+    }
+    static void Choose(HWND hDlg, UINT nID, const char* text)
+    {
+        const HWND box = ::GetDlgItem(hDlg, nID);
+        const auto row = ::SendMessage(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(text));
+        ASSERT_GE(row, 0) << text;
+        ::SendMessage(box, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    }
+    static CString Selected(HWND hDlg, UINT nID)
+    {
+        const HWND box = ::GetDlgItem(hDlg, nID);
+        const auto row = ::SendMessage(box, CB_GETCURSEL, 0, 0);
+        if (row < 0)
+            return CString();
+        char text[128] = {};
+        ::SendMessage(box, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
+        return CString(text);
+    }
+
+    CTempDir m_dir;
+    CScriptedUiServices m_ui;
+    CDialogDriver m_driver;
+    CFrameServices m_services;
+    CWinApp m_app{"PCSetupTest"};
+};
+
+TEST_F(PCSetupDialog, OpensOnTheStoredValues)
+{
+    CValuesPCSetup values;
+    values.m_nReportID = 32796;
+    values.m_nBucketSizeID = 9;
+    values.m_nPeriodID = 1;
+    values.m_nDaysID = 2;
+    values.m_nZoomID = 1;
+    values.Save();
+    m_services.connType = 1;
+    Run([&](HWND hDlg) {
+        EXPECT_EQ(CDialogDriver::Text(hDlg, IDC_PCS_DATA_FOLDER), Folder("Data"));
+        EXPECT_EQ(Selected(hDlg, IDC_PCS_ANALYSIS), "Load Profile Graph");
+        EXPECT_EQ(Selected(hDlg, IDC_PCS_BUCKET), "Twelve Hour Data");
+        EXPECT_EQ(Selected(hDlg, IDC_PCS_LP_PERIOD), "Weekly");
+        EXPECT_EQ(Selected(hDlg, IDC_PCS_LP_DAYS), "Weekends Only");
+        EXPECT_EQ(Selected(hDlg, IDC_PCS_ZOOM), "Show a Month");
+        EXPECT_EQ(Selected(hDlg, IDC_PCS_PORT), "COM1");
+        EXPECT_EQ(::IsDlgButtonChecked(hDlg, IDC_PCS_USB_LOGGER), BST_UNCHECKED);
+        EXPECT_EQ(::IsDlgButtonChecked(hDlg, IDC_PCS_SERIAL_LOGGER), BST_CHECKED);
+        CDialogDriver::Click(hDlg, IDCANCEL);
+    });
+    EXPECT_TRUE(m_ui.Shown().empty());
+}
+
+// What the user does, and what Save Changes then stores. An unchanged dialog writes nothing
+// and leaves the connection type alone. The actions get the test's folder.
+using Act = std::function<void(HWND, const CString& root)>;
+using Check = std::function<void(const CValuesPCSetup&, const CString& root)>;
+
+struct ChangeCase
+{
+    const char* name;
+    Act act;
+    bool changed;
+    Check check;
+};
+
+class PCSetupChanges : public PCSetupDialog, public testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(PCSetupChanges, SaveStoresOnlyAChange)
+{
+    const ChangeCase& c = GetParam();
+    const CString root(m_dir.Path().c_str());
+    EXPECT_EQ(Run([&](HWND hDlg) {
+                  c.act(hDlg, root);
+                  CDialogDriver::Click(hDlg, IDOK);
+              }),
+              IDOK);
+    EXPECT_TRUE(m_ui.Shown().empty());
+    const CValuesPCSetup stored;
+    if (!c.changed) {
+        EXPECT_EQ(m_services.connTypesSet, std::vector<int>{});
+        EXPECT_EQ(stored.m_strDataDirectory, root + "/Data");
+        return;
+    }
+    ASSERT_EQ(m_services.connTypesSet.size(), 1u);
+    c.check(stored, root);
+}
+
+void ChooseRow(HWND hDlg, UINT nID, const char* text)
+{
+    const HWND box = ::GetDlgItem(hDlg, nID);
+    const auto row = ::SendMessage(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                   reinterpret_cast<LPARAM>(text));
+    ASSERT_GE(row, 0) << text;
+    ::SendMessage(box, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+}
+
+// Chooses a row of a box.
+Act Pick(UINT nID, const char* text)
+{
+    return [nID, text](HWND hDlg, const CString&) { ChooseRow(hDlg, nID, text); };
+}
+
+Check Stored(int CValuesPCSetup::*field, int value)
+{
+    return [field, value](const CValuesPCSetup& v, const CString&) {
+        EXPECT_EQ(v.*field, value);
+    };
+}
+
+// Types a folder of the test's, made first.
+Act TypeFolder(std::string name)
+{
+    return [name](HWND hDlg, const CString& root) {
+        std::string folder = name;
+        while (!folder.empty() && folder.back() == '/')
+            folder.pop_back();
+        std::filesystem::create_directories(std::string(root.GetString()) + "/" + folder);
+        ::SetDlgItemText(hDlg, IDC_PCS_DATA_FOLDER, root + "/" + name.c_str());
+    };
+}
+
+Check StoredFolder(std::string name)
+{
+    return [name](const CValuesPCSetup& v, const CString& root) {
+        EXPECT_EQ(v.m_strDataDirectory, root + "/" + name.c_str());
+    };
+}
+
+const ChangeCase kChangeCases[] = {
+    {"Nothing", [](HWND, const CString&) {}, false, nullptr},
+    {"Analysis", Pick(IDC_PCS_ANALYSIS, "Time Series Graph"), true,
+     Stored(&CValuesPCSetup::m_nReportID, 32795)},
+    {"Bucket", Pick(IDC_PCS_BUCKET, "Hour Data"), true,
+     Stored(&CValuesPCSetup::m_nBucketSizeID, 4)},
+    {"Period", Pick(IDC_PCS_LP_PERIOD, "Weekly"), true, Stored(&CValuesPCSetup::m_nPeriodID, 1)},
+    {"Days", Pick(IDC_PCS_LP_DAYS, "Weekdays Only"), true, Stored(&CValuesPCSetup::m_nDaysID, 1)},
+    {"Zoom", Pick(IDC_PCS_ZOOM, "Show a Month"), true, Stored(&CValuesPCSetup::m_nZoomID, 1)},
+    // The connection type is the application's: the dialog hands it over.
+    {"SerialLogger",
+     [](HWND h, const CString&) { CDialogDriver::Click(h, IDC_PCS_SERIAL_LOGGER); }, true,
+     Stored(&CValuesPCSetup::m_nConnType, 1)},
+    // Clicked as the keyboard's space bar does (BM_CLICK): two mouse clicks this close would
+    // make a double click.
+    {"RadioRoundTrip",
+     [](HWND h, const CString&) {
+         ::SendDlgItemMessage(h, IDC_PCS_SERIAL_LOGGER, BM_CLICK, 0, 0);
+         ::SendDlgItemMessage(h, IDC_PCS_USB_LOGGER, BM_CLICK, 0, 0);
+         EXPECT_EQ(::IsDlgButtonChecked(h, IDC_PCS_USB_LOGGER), BST_CHECKED);
+         EXPECT_EQ(::IsDlgButtonChecked(h, IDC_PCS_SERIAL_LOGGER), BST_UNCHECKED);
+     },
+     false, nullptr},
+    // Folder names differ by case here: another folder, so a change.
+    {"FolderCase", TypeFolder("DATA"), true, StoredFolder("DATA")},
+    // A trailing "/" is accepted, and stored as typed.
+    {"FolderWithSlash", TypeFolder("Other/"), true, StoredFolder("Other/")},
+    // The root's "/" is the whole name, not a trailing one.
+    {"RootFolder", [](HWND h, const CString&) { ::SetDlgItemText(h, IDC_PCS_DATA_FOLDER, "/"); },
+     true, [](const CValuesPCSetup& v, const CString&) { EXPECT_EQ(v.m_strDataDirectory, "/"); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edits, PCSetupChanges, testing::ValuesIn(kChangeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The store cannot write its file for the first value (the folder): it keeps its old file, the
+// dialog ends as usual, and the user is told once. Only the last value's result used to count,
+// and nobody heard of the failure.
+TEST_F(PCSetupDialog, FailedSaveIsToldOnce)
+{
+    CFaultyFileSystemCalls faults;
+    faults.FailNth(EFileCall::Rename, 0, ENOSPC);
+    EXPECT_EQ(Run([&](HWND hDlg) {
+                  Choose(hDlg, IDC_PCS_ZOOM, "Show a Month");
+                  CDialogDriver::Click(hDlg, IDOK);
+              }),
+              IDOK);
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(m_ui.Shown()[0].text,
+              "The settings could not be saved in " + AfxGetSettingsFolder() +
+                  ".\n\nThey apply until Torvellan ends; the next start uses the settings "
+                  "saved before.");
+    EXPECT_EQ(m_ui.Shown()[0].nType & MB_ICONMASK, UINT{MB_ICONEXCLAMATION});
+    EXPECT_EQ(m_services.connTypesSet.size(), 1u);
+    EXPECT_EQ(CValuesPCSetup().m_nZoomID, 1);    // the values after the first were stored
+}
+
+// A folder that is not a directory keeps the dialog open after the message; nothing is saved.
+TEST_F(PCSetupDialog, MissingOrFileFolderIsRefused)
+{
+    std::ofstream{m_dir.File("plain.txt")} << "x";
+    for (const char* name : {"Missing", "plain.txt", "plain.txt/"}) {
+        SCOPED_TRACE(name);
+        const std::size_t before = m_ui.Shown().size();
+        m_ui.Answer(IDOK);
+        m_ui.Answer(IDYES);
+        Run([&](HWND hDlg) {
+            ::SetDlgItemText(hDlg, IDC_PCS_DATA_FOLDER, Folder(name));
+            CDialogDriver::Click(hDlg, IDOK);
+            EXPECT_TRUE(CDialogDriver::StillOpen(hDlg));
+            CDialogDriver::Click(hDlg, IDCANCEL);
+        });
+        const auto shown = m_ui.Shown();
+        ASSERT_EQ(shown.size(), before + 2);
+        EXPECT_EQ(shown[before].text,
+                  "The folder entered in \"Data Files Saved To\" does not exist.\nUse the "
+                  "Browse button to select another folder.");
+        EXPECT_EQ(shown[before].nType, static_cast<UINT>(MB_OK));
+        EXPECT_EQ(shown[before + 1].text,
+                  "Do you want to discard the changes you made to the PC Setup?");
+        EXPECT_EQ(shown[before + 1].nType, static_cast<UINT>(MB_YESNO));
+    }
+    EXPECT_EQ(CValuesPCSetup().m_strDataDirectory, Folder("Data"));
+    EXPECT_TRUE(m_services.connTypesSet.empty());
+}
+
+// Cancel asks only when something changed; No keeps the dialog.
+TEST_F(PCSetupDialog, CancelAsksBeforeDiscardingAChange)
+{
+    EXPECT_EQ(Run([&](HWND hDlg) { CDialogDriver::Click(hDlg, IDCANCEL); }), IDCANCEL);
+    EXPECT_TRUE(m_ui.Shown().empty());
+
+    m_ui.Answer(IDNO);
+    m_ui.Answer(IDYES);
+    EXPECT_EQ(Run([&](HWND hDlg) {
+                  Choose(hDlg, IDC_PCS_ZOOM, "Show a Month");
+                  CDialogDriver::Click(hDlg, IDCANCEL);
+                  EXPECT_TRUE(CDialogDriver::StillOpen(hDlg));
+                  CDialogDriver::Click(hDlg, IDCANCEL);
+              }),
+              IDCANCEL);
+    ASSERT_EQ(m_ui.Shown().size(), 2u);
+    EXPECT_EQ(CValuesPCSetup().m_nZoomID, 0);
+}
+
+// Browse puts a chosen folder in the edit; a file is refused with its own box.
+TEST_F(PCSetupDialog, BrowseTakesOnlyAFolder)
+{
+    std::ofstream{m_dir.File("plain.txt")} << "x";
+    std::filesystem::create_directories(m_dir.Path() / "Chosen");
+    m_ui.AnswerFolder(IDOK, Folder("plain.txt"));
+    m_ui.AnswerFolder(IDOK, Folder("Chosen"));
+    Run([&](HWND hDlg) {
+        CDialogDriver::Click(hDlg, IDC_PCS_BROWSE);
+        EXPECT_EQ(CDialogDriver::Text(hDlg, IDC_PCS_DATA_FOLDER), Folder("Data"));
+        CDialogDriver::Click(hDlg, IDC_PCS_BROWSE);
+        EXPECT_EQ(CDialogDriver::Text(hDlg, IDC_PCS_DATA_FOLDER), Folder("Chosen"));
+        m_ui.Answer(IDYES);
+        CDialogDriver::Click(hDlg, IDCANCEL);
+    });
+    const auto folders = m_ui.FolderDialogs();
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_EQ(folders[0].title, "Select the Data Folder");
+    EXPECT_EQ(folders[0].initialFolder, Folder("Data"));
+    const auto shown = m_ui.Shown();
+    ASSERT_GE(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Invalid folder: " + Folder("plain.txt") + ".");
+    EXPECT_EQ(shown[0].caption, "Torvellan Error");
+    EXPECT_EQ(shown[0].nType, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+}
+
+} // namespace
