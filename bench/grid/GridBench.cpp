@@ -1817,7 +1817,7 @@ int main(int argc, char** argv)
     }
     if (mode == "--first-paint") {    // the warm first-paint figure alone
         CGridLibrary library;
-        PrintTarget("first paint, warm", WarmFirstPaintFigure(), 1.0);
+        PrintTarget("first paint, warm", WarmFirstPaintFigure(), 0.5);
         return 0;
     }
     if (mode == "--auto-size") {    // the exact auto-size figure alone
@@ -2015,7 +2015,7 @@ int main(int argc, char** argv)
 
     std::printf("Targets (grid / Qt):\n");
     PrintTarget("first paint, cold", Ratio(coldGrid.value, coldTable.value), 1.0);
-    PrintTarget("first paint, warm", warmPaintRatio, 1.0);
+    PrintTarget("first paint, warm", warmPaintRatio, 0.5);
     PrintTarget("page step, warm", Ratio(gridPageStep, tablePageStep), 0.5);
     PrintTarget("page step with covered cells, warm", coveredPageStepRatio, 0.5);
     PrintTarget("exact auto-size, warm", gridAutoSizeRatio, 0.1);
