@@ -1,5 +1,6 @@
 #include "views/table/TransitionDataCsv.h"
 
+#include "views/table/TransitionCellFormatter.h"
 #include "services/UserMessages.h"
 #include "widgets/DialogProgress.h"
 #include "data/LoggerData.h"
@@ -7,7 +8,6 @@
 #include "data/RecordTime.h"
 #include "data/TimestampTOU.h"
 #include "platform/core/LocaleInfo.h"
-#include "platform/core/OleDateTime.h"
 #include "platform/core/StdioFile.h"
 #include "platform/core/TimeZone.h"
 #include "platform/ui/framework/MessageLoop.h"
@@ -22,14 +22,6 @@ CString LoadText(UINT id)
     CString text;
     text.LoadString(id);
     return text;
-}
-
-// The record's date-time, or the first representable one for a time before it.
-void ShownDateTime(const CTimestampTOU& record, COleDateTime& out)
-{
-    record.GetDateTime(out);
-    if (out.GetStatus() != COleDateTime::valid && record.GetTime().GetTime() < kMinRecordTime)
-        RecordTimeToDateTime(kMinRecordTime, out);
 }
 
 // Hundredths as "%.2f" writes them in the "C" locale: the import reads a decimal point,
@@ -71,35 +63,6 @@ bool IsRealRecord(const CTimestampTOU& record)
 }
 
 } // namespace
-
-void GetTransitionCellText(CLoggerDataDoc* doc, int member, int row, int col, CString& out)
-{
-    out.Empty();
-    CTimestampTOU record;
-    if (doc == nullptr || !doc->GetRecord(row - 1, record, member))
-        return;
-    COleDateTime when;
-    ShownDateTime(record, when);
-    switch (col) {
-    case 1: {
-        COleDateTime date;
-        date.SetDate(when.GetYear(), when.GetMonth(), when.GetDay());
-        out = date.Format(0, LOCALE_USER_DEFAULT);
-        break;
-    }
-    case 2: {
-        COleDateTime time;
-        time.SetTime(when.GetHour(), when.GetMinute(), when.GetSecond());
-        out = time.Format(0, LOCALE_USER_DEFAULT);
-        break;
-    }
-    case 3:
-        record.GetStateText(out);
-        break;
-    default:
-        break;
-    }
-}
 
 BOOL WriteCSVHeader(CLoggerDataDoc* doc, CStdioFile& file, int columns)
 {
@@ -151,6 +114,7 @@ BOOL ExportTransitionDataCSV(CLoggerDataDoc* doc, int member, CStdioFile& file,
 
     WriteCSVHeader(doc, file, 3);
     const int count = doc->GetRecordCount(member);
+    CTransitionCellFormatter formatter;
     int percent = 0;
     for (int record = 1; record <= count && !cancelled; ++record) {
         if (showProgress && progress.IsCancelled()) {
@@ -160,9 +124,7 @@ BOOL ExportTransitionDataCSV(CLoggerDataDoc* doc, int member, CStdioFile& file,
         CTimestampTOU shown;
         if (doc->GetRecord(record - 1, shown, member) && IsRealRecord(shown)) {
             CString date, time, state;
-            GetTransitionCellText(doc, member, record, 1, date);
-            GetTransitionCellText(doc, member, record, 2, time);
-            GetTransitionCellText(doc, member, record, 3, state);
+            formatter.Texts(shown, date, time, state);
             CString line;
             line.Format("%s,%s,%s,%s\n", date.GetString(), time.GetString(),
                         state.GetString(), shown.IsOn() ? "1" : "0");

@@ -11,20 +11,16 @@ class CStdioFile;
 // through CStdioFile::WriteString in text mode (CR LF); a write failure throws the file's
 // CFileException to the caller.
 
-// One member's records as CSV: the header, then per record its date, time and state texts,
-// each followed by a comma, and 1 for an ON record or 0. Only records the import can read back
-// as they are go out: an invalid record (one a cut-short file never delivered) and one whose
-// time lies before 1970 are left out. With showProgress a progress window
-// ("Export Transition Data", the path as its text) shows the percentage and can cancel.
-// FALSE when the user cancelled (the caller then drops the file unwritten), else TRUE.
+// One member's records as CSV: the header, then per record its date, time and state texts as
+// the table shows them (CTransitionCellFormatter), each followed by a comma, and 1 for an ON
+// record or 0. Only records the import can read back as they are go out: an invalid record
+// (one a cut-short file never delivered) and one whose time lies before 1970 are left out.
+// With showProgress a progress window ("Export Transition Data", the path as its text) shows
+// the percentage and can cancel. FALSE when the user cancelled (the caller then drops the file
+// unwritten), else TRUE.
 BOOL ExportTransitionDataCSV(CLoggerDataDoc* doc, int member, CStdioFile& file,
                              const CString& path, BOOL showProgress);
 
 // Seven label lines, each followed by `columns` commas, then three empty lines; TRUE. The reset
 // time is member 0's, "%m/%d/%y %H:%M:%S" in the loggers' fixed zone whatever its value.
 BOOL WriteCSVHeader(CLoggerDataDoc* doc, CStdioFile& file, int columns);
-
-// The text of a record cell of the table: row 1 is the member's first record; column 1 its
-// date, 2 its time of day (both in the user's locale forms), 3 its state. Empty for a record
-// that does not exist or another column. A time before 1970 in the fixed zone shows as then.
-void GetTransitionCellText(CLoggerDataDoc* doc, int member, int row, int col, CString& out);

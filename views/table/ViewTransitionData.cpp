@@ -149,6 +149,7 @@ BOOL CViewTransitionData::CollectWidthSamples(std::vector<CGXRange>& samples)
     std::unordered_set<int> states;
     std::unordered_set<std::string> dateShapes;
     std::unordered_set<std::string> timeShapes;
+    CTransitionCellFormatter formatter;
     const int count = records.GetCount();
     for (int i = 0; i < count; ++i) {
         const CTimestampTOU& record = records.GetAt(i);
@@ -165,7 +166,7 @@ BOOL CViewTransitionData::CollectWidthSamples(std::vector<CGXRange>& samples)
             const LONGLONG local = t - kFixedZoneOffsetSeconds;
             const LONGLONG seconds = (local % 86400 + 86400) % 86400;
             if (days.insert((local - seconds) / 86400).second) {
-                GetTransitionCellText(doc, m_nMemberIndex, static_cast<int>(row), 1, text);
+                text = formatter.Text(record, 1);
                 if (dateShapes.insert(shapeOf(text)).second)
                     samples.emplace_back(row, 1);
             }
@@ -174,7 +175,7 @@ BOOL CViewTransitionData::CollectWidthSamples(std::vector<CGXRange>& samples)
             const int timeKey = static_cast<int>(seconds / 3600) * 4 + (minute >= 10 ? 2 : 0) +
                                 (second >= 10 ? 1 : 0);
             if (times.insert(timeKey).second) {
-                GetTransitionCellText(doc, m_nMemberIndex, static_cast<int>(row), 2, text);
+                text = formatter.Text(record, 2);
                 if (timeShapes.insert(shapeOf(text)).second)
                     samples.emplace_back(row, 2);
             }
@@ -390,23 +391,7 @@ const CString& CViewTransitionData::ShownText(ROWCOL nRow, ROWCOL nCol,
     if (!same) {
         slot.filled = true;
         slot.record = record;
-        CLoggerDataDoc* doc = GetDocument();
-        const int row = static_cast<int>(nRow);
-        // A date's text follows from its day in the loggers' zone, and a page shows few days:
-        // the last one's text is kept. A time before the first is shown at it.
-        const LONGLONG t = std::max<LONGLONG>(record.GetTime().GetTime(), kMinRecordTime);
-        const bool dated = t <= kMaxRecordTime;
-        const LONGLONG day = (t - kFixedZoneOffsetSeconds) / 86400;
-        if (dated && m_bDayKept && day == m_keptDay) {
-            slot.texts[0] = m_keptDayText;
-        } else {
-            GetTransitionCellText(doc, m_nMemberIndex, row, 1, slot.texts[0]);
-            m_bDayKept = dated;
-            m_keptDay = day;
-            m_keptDayText = slot.texts[0];
-        }
-        GetTransitionCellText(doc, m_nMemberIndex, row, 2, slot.texts[1]);
-        GetTransitionCellText(doc, m_nMemberIndex, row, 3, slot.texts[2]);
+        m_formatter.Texts(record, slot.texts[0], slot.texts[1], slot.texts[2]);
     }
     return slot.texts[nCol - 1];
 }
@@ -414,7 +399,7 @@ const CString& CViewTransitionData::ShownText(ROWCOL nRow, ROWCOL nCol,
 void CViewTransitionData::ForgetShownTexts()
 {
     m_shown.clear();
-    m_bDayKept = false;
+    m_formatter.ForgetKeptDay();
 }
 
 void CViewTransitionData::ForgetUndoAndRedo()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/table/TransitionCellFormatter.h"
 #include "views/table/ViewGrid.h"
 
 #include "data/TimestampTOU.h"
@@ -92,10 +93,7 @@ private:
     };
     static constexpr ROWCOL kShownSlots = 256;
     std::vector<CShownRecord> m_shown;
-    // The date text of the day last formatted.
-    bool m_bDayKept = false;
-    LONGLONG m_keptDay = 0;
-    CString m_keptDayText;
+    CTransitionCellFormatter m_formatter;
 
     // Set while the document applies an edit of this table, so its hints are known as ours.
     BOOL m_bInOwnEdit = FALSE;

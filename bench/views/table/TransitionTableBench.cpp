@@ -12,7 +12,8 @@
 // median of 10); the page step (SB_PAGEDOWN to the table's window, then events until its
 // paint ran, against the bar's page step of the QTableView; blocks of 50 in turns, median of
 // 200). Targets: first paint <= 1 x the QTableView's, page step <= 0.5 x. "--page-steps N"
-// runs N blocks of the table's page steps alone, for a profiler.
+// runs N blocks of the table's page steps alone, for a profiler; "--first-paint" the warm
+// first paints alone.
 
 #include "views/table/ViewTransitionData.h"
 
@@ -310,6 +311,46 @@ bool Target(const char* name, double ratio, double target)
     return met;
 }
 
+// The warm first paints of each side, in turns.
+struct WarmFirstPaints
+{
+    std::vector<double> qt;
+    std::vector<double> qtRows;
+    std::vector<double> table;
+};
+
+WarmFirstPaints WarmFirstPaintFigure()
+{
+    using TableViewBench::EColumns;
+    WarmFirstPaints warm;
+    for (int i = 0; i < kWarmRuns; ++i) {
+        warm.qt.push_back(TableViewBench::FirstPaintMs(EColumns::Transitions));
+        warm.qtRows.push_back(TableViewBench::FirstPaintMs(EColumns::Transitions, g_rowHeight));
+        warm.table.push_back(TableFirstPaintMs());
+    }
+    Print("QTableView first paint, warm (median of 10)", Median(warm.qt), 0.0);
+    Print("QTableView, the table's rows, first paint, warm", Median(warm.qtRows), 0.0);
+    Print("Transition table first paint, warm (median of 10)", Median(warm.table),
+          Ratio(Median(warm.table), Median(warm.qtRows)));
+    return warm;
+}
+
+// The warm first paints alone: "--first-paint".
+int RunFirstPaintOnly()
+{
+    std::printf("Transition table beside QTableView, warm first paint: %ld cores online\n",
+                sysconf(_SC_NPROCESSORS_ONLN));
+    if (TableFirstPaintMs() < 0.0) {    // untimed: the frame's size and the rows' height
+        std::printf("FAIL: the table was never painted\n");
+        return 1;
+    }
+    const WarmFirstPaints warm = WarmFirstPaintFigure();
+    const bool met =
+        Target("first paint, warm", Ratio(Median(warm.table), Median(warm.qtRows)), 1.0);
+    std::printf("%s\n", met ? "All targets met." : "TARGET MISSED");
+    return 0;
+}
+
 int RunFigures()
 {
     std::printf("Transition table beside QTableView: %d records, client 1280 x 800, "
@@ -335,18 +376,8 @@ int RunFigures()
     Print("QTableView, the table's rows, first paint, cold", Median(coldQtRows), 0.0);
     Print("Transition table first paint, cold (median of 5)", Median(coldTable), coldRatio);
 
-    std::vector<double> warmQt;
-    std::vector<double> warmQtRows;
-    std::vector<double> warmTable;
-    for (int i = 0; i < kWarmRuns; ++i) {
-        warmQt.push_back(TableViewBench::FirstPaintMs(EColumns::Transitions));
-        warmQtRows.push_back(TableViewBench::FirstPaintMs(EColumns::Transitions, g_rowHeight));
-        warmTable.push_back(TableFirstPaintMs());
-    }
-    const double warmRatio = Ratio(Median(warmTable), Median(warmQtRows));
-    Print("QTableView first paint, warm (median of 10)", Median(warmQt), 0.0);
-    Print("QTableView, the table's rows, first paint, warm", Median(warmQtRows), 0.0);
-    Print("Transition table first paint, warm (median of 10)", Median(warmTable), warmRatio);
+    const WarmFirstPaints warm = WarmFirstPaintFigure();
+    const double warmRatio = Ratio(Median(warm.table), Median(warm.qtRows));
 
     CTableSession session;
     if (session.WaitForFirstPaint() < 0.0) {
@@ -380,7 +411,8 @@ int RunFigures()
     Print("QTableView, the table's rows, page step, warm", Median(qtRowsSteps), 0.0);
     Print("Transition table page step, warm (median of 200)", Median(tableSteps), stepRatio);
     std::printf("  against Qt's default rows: first paint cold %.3f, warm %.3f, page step %.3f\n",
-                Ratio(Median(coldTable), Median(coldQt)), Ratio(Median(warmTable), Median(warmQt)),
+                Ratio(Median(coldTable), Median(coldQt)),
+                Ratio(Median(warm.table), Median(warm.qt)),
                 Ratio(Median(tableSteps), Median(qtSteps)));
 
     const bool met = Target("first paint, cold", coldRatio, 1.0) &
@@ -471,6 +503,8 @@ private:
             if (!year.OnSaveDocument(g_logPath.c_str())) {
                 std::printf("FAIL: the year's file could not be written\n");
                 result = 1;
+            } else if (mode == "--first-paint") {
+                result = RunFirstPaintOnly();
             } else if (mode == "--page-steps") {
                 result = RunPageStepsOnly(
                     m_arguments.GetSize() > 1 ? std::max(1, std::atoi(m_arguments[1])) : 4);

@@ -6,9 +6,16 @@
 #include <QCoreApplication>
 #include <QPainter>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <map>
+#include <utility>
+#include <vector>
 
 // Each window keeps a persistent backing image covering its window rectangle and its own
 // update region. Every device context draws into the image; Qt's paint event only copies it
@@ -20,6 +27,99 @@ std::map<HWND, CPaintState>& States()
 {
     static std::map<HWND, CPaintState> states;
     return states;
+}
+
+// The image memory for a window: for a large one, huge pages where the system gives them, as
+// the first write of each small page of fresh memory costs a fault of its own (about a
+// thousand for a table's window of 1280 x 800, the larger part of its first paint in a
+// fresh process).
+QImage NewImage(const QSize& size)
+{
+    constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+    const qsizetype bytesPerLine = static_cast<qsizetype>(size.width()) * 4;
+    const std::size_t bytes =
+        static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(size.height());
+    if (size.isEmpty() || bytes < kHugePage)
+        return QImage(size, QImage::Format_RGB32);
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t length = (bytes + page - 1) / page * page;
+    // Mapped a huge page longer, then cut to start on a huge page's boundary.
+    void* block = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        return QImage(size, QImage::Format_RGB32);
+    const auto first = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t start = (first + kHugePage - 1) & ~(kHugePage - 1);
+    // Cutting a fresh mapping's unused ends does not fail; were it to, they stay mapped
+    // unused until the image goes.
+    if (start > first)
+        (void)::munmap(block, start - first);
+    if (const std::size_t tail = first + kHugePage - start; tail > 0)
+        (void)::munmap(reinterpret_cast<void*>(start + length), tail);
+    // A system without huge pages for this memory gives small ones, as for any other.
+    (void)::madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);
+    auto* mapping = new std::pair<void*, std::size_t>(reinterpret_cast<void*>(start), length);
+    return QImage(
+        reinterpret_cast<uchar*>(start), size.width(), size.height(), bytesPerLine,
+        QImage::Format_RGB32,
+        [](void* info) {
+            const auto* m = static_cast<std::pair<void*, std::size_t>*>(info);
+            (void)::munmap(m->first, m->second);    // an image's own whole mapping
+            delete m;
+        },
+        mapping);
+}
+
+// The images of the last windows destroyed or resized, kept for the next window of the same
+// size. A window's image is as large as the window (4 MB for a table of 1280 x 800), and the
+// first write of each page of fresh memory is a page fault: a table opened again took
+// 2,000 of them before its first paint, slower the busier the machine, though it draws
+// nothing that a stock view does not. A kept image's pixels are stale, but a new image's
+// are unwritten too: the whole image starts blank either way.
+class CImageShelf
+{
+public:
+    // The newest of the size first: the one most likely still in the caches.
+    QImage Take(const QSize& size)
+    {
+        for (auto it = m_images.rbegin(); it != m_images.rend(); ++it) {
+            if (it->size() == size) {
+                QImage image = std::move(*it);
+                m_images.erase(std::next(it).base());
+                m_bytes -= image.sizeInBytes();
+                return image;
+            }
+        }
+        return NewImage(size);
+    }
+    // An image another holder still shares would be copied on its first write: no gain.
+    void Keep(QImage image)
+    {
+        if (image.isNull() || !image.isDetached() || image.sizeInBytes() < kLeastBytes ||
+            image.sizeInBytes() > kMostBytes)
+            return;
+        m_bytes += image.sizeInBytes();
+        m_images.push_back(std::move(image));
+        while (m_images.size() > kMostImages || m_bytes > kMostBytes) {
+            m_bytes -= m_images.front().sizeInBytes();
+            m_images.erase(m_images.begin());
+        }
+    }
+
+private:
+    // Smaller images come from memory the allocator keeps anyway. A window and its frame are
+    // two images; a few windows' worth covers a view closed and opened again.
+    static constexpr qsizetype kLeastBytes = 256 * 1024;
+    static constexpr qsizetype kMostBytes = 64 * 1024 * 1024;
+    static constexpr std::size_t kMostImages = 4;
+    std::vector<QImage> m_images;    // oldest first
+    qsizetype m_bytes = 0;
+};
+
+CImageShelf& ImageShelf()
+{
+    static CImageShelf shelf;
+    return shelf;
 }
 
 // The record keeps the update area's bounds and the "owes a WM_PAINT" flag the message queue
@@ -241,7 +341,7 @@ CPaintState* StateLeavingBlank(HWND hwnd)
     CPaintState& s = States()[hwnd];
     const QSize size(std::max(rec->rect.Width(), 1), std::max(rec->rect.Height(), 1));
     if (s.backing.size() != size) {
-        QImage image(size, QImage::Format_RGB32);
+        QImage image = ImageShelf().Take(size);
         QRegion blank(image.rect());
         const QRect kept = s.backing.rect() & image.rect();
         if (!image.isNull() && !kept.isEmpty()) {
@@ -250,7 +350,7 @@ CPaintState* StateLeavingBlank(HWND hwnd)
                 std::memcpy(image.scanLine(y), s.backing.constScanLine(y), bytes);
             blank = (blank - kept) | (s.blank & kept);
         }
-        s.backing = std::move(image);
+        ImageShelf().Keep(std::exchange(s.backing, std::move(image)));
         s.blank = s.backing.isNull() ? QRegion() : blank;
         s.ncDirty = true;
     }
@@ -290,7 +390,10 @@ HDC GetFrameDC(HWND hwnd)
 
 void Forget(HWND hwnd)
 {
-    States().erase(hwnd);
+    if (const auto it = States().find(hwnd); it != States().end()) {
+        ImageShelf().Keep(std::move(it->second.backing));
+        States().erase(it);
+    }
     ForgetScrollBars(hwnd);
 }
 

@@ -295,33 +295,6 @@ TEST_F(TransitionCsvRoundTrip, ImportExportImportGivesTheSameDataFile)
     }
 }
 
-TEST_F(TransitionCsv, CellTexts)
-{
-    // A record at midnight, one at 1:05 PM, and one whose time lies before 1970 in the fixed
-    // zone (time 0 is 31 Dec 1969 19:00 there), shown at 1 Jan 1970 00:00.
-    FillDocument(m_doc,
-                 {{kMay13, kWasOn}, {kMay13 + 13 * 3600 + 5 * 60, kTurnedOff}, {0, kWasOn}});
-    struct Case
-    {
-        int row;
-        int col;
-        const char* text;
-    };
-    const Case cases[] = {
-        {1, 1, "5/13/2015"}, {1, 2, "12:00:00 AM"}, {1, 3, "Was ON"},
-        {2, 1, "5/13/2015"}, {2, 2, "1:05:00 PM"},  {2, 3, "Turned OFF"},
-        {3, 1, "1/1/1970"},  {3, 2, "12:00:00 AM"}, {3, 3, "Was ON"},
-        {4, 1, ""},          {4, 2, ""},            {4, 3, ""},
-        {0, 1, ""},          {2, 0, ""},            {2, 4, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "row " << c.row << " col " << c.col);
-        CString text = "old";
-        GetTransitionCellText(&m_doc, 0, c.row, c.col, text);
-        EXPECT_STREQ(text, c.text);
-    }
-}
-
 std::vector<Rec> ManyRecords(int count)
 {
     std::vector<Rec> records;

@@ -1,6 +1,6 @@
 #include "views/table/ViewTransitionData.h"
 
-#include "views/table/TransitionDataCsv.h"
+#include "views/table/TransitionCellFormatter.h"
 #include "services/UserMessages.h"
 #include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"
@@ -795,9 +795,9 @@ TEST_F(ViewTransitionDataTest, DatesTurnAtTheLoggersMidnight)
     for (const Case& c : cases) {
         ++row;
         SCOPED_TRACE(row);
-        CString written;
-        GetTransitionCellText(doc, 0, static_cast<int>(row), 1, written);
-        EXPECT_EQ(CellText(row, 1), written.GetString());
+        CTimestampTOU record;
+        ASSERT_TRUE(doc->GetRecord(static_cast<int>(row) - 1, record, 0));
+        EXPECT_EQ(CellText(row, 1), CTransitionCellFormatter().Text(record, 1).GetString());
         if (c.date != nullptr) {
             EXPECT_EQ(CellText(row, 1), c.date);
         }

@@ -13,6 +13,7 @@
 
 #include <QImage>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -757,6 +758,34 @@ TEST_F(UnpaintedWindow, GrowingKeepsPixelsAndAddsWhite)
     EXPECT_EQ(Gdi::ToColorRef(shot.pixel(500, 500)), kWhite);
     EXPECT_EQ(Pixel(350, 50), kRed);
     EXPECT_EQ(Pixel(500, 500), kWhite);
+}
+
+// A closed window's image serves the next window of its size, which sees none of its pixels:
+// the first write of each page of fresh memory is a page fault, and a table opened again
+// spent most of its first paint on them.
+TEST_F(UnpaintedWindow, NextWindowOfTheSizeTakesTheClosedOnesImage)
+{
+    RedRows(0, 400);
+    const qint64 image = UiPaint::StateLeavingBlank(m_hwnd)->backing.cacheKey() >> 32;
+    DestroyWindow(m_hwnd);
+    SetUp();
+    EXPECT_EQ(UiPaint::StateLeavingBlank(m_hwnd)->backing.cacheKey() >> 32, image);
+    EXPECT_EQ(Pixel(200, 200), kWhite);
+    EXPECT_EQ(Gdi::ToColorRef(WidgetFromHandle(m_hwnd)->grab().toImage().pixel(300, 300)),
+              kWhite);
+}
+
+// A large window's image starts on a huge page, which the system may give it whole: a
+// thousand small pages' first writes made most of a table's first paint in a fresh process.
+TEST(WindowImage, LargeOneStartsOnAHugePage)
+{
+    HWND hwnd = CreateWindowEx(0, CMessageRecorder::RegisterClass("UnpaintedWnd", 0), "",
+                               WS_POPUP, 0, 0, 1000, 800, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    const CPaintState* s = UiPaint::StateLeavingBlank(hwnd);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(s->backing.constBits()) % (2 * 1024 * 1024), 0u);
+    DestroyWindow(hwnd);
 }
 
 } // namespace
