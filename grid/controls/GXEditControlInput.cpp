@@ -7,6 +7,7 @@
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXKeyState.h"
 #include "grid/engine/GXStyle.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/framework/DC.h"
@@ -19,11 +20,6 @@
 
 namespace {
 
-BOOL KeyDown(int nVirtKey)
-{
-    return ::GetKeyState(nVirtKey) < 0 ? TRUE : FALSE;
-}
-
 // Ctrl+C and Ctrl+X replace what the clipboard held: the copy does not empty it itself.
 void EmptyTheClipboard(HWND hOwner)
 {
@@ -32,8 +28,6 @@ void EmptyTheClipboard(HWND hOwner)
     EmptyClipboard();
     CloseClipboard();
 }
-
-constexpr UINT kVkF24 = 0x87;    // the last function key
 
 constexpr UINT kDlgCodeWanted = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
 
@@ -164,7 +158,7 @@ void CGXEditControl::OnEditKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
             }
             break;
         default:
-            stays = !(nChar >= VK_F1 && nChar <= kVkF24);
+            stays = !(nChar >= VK_F1 && nChar <= VK_F24);
             break;
         }
         if (stays) {
