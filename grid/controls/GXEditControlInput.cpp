@@ -20,15 +20,6 @@
 
 namespace {
 
-// Ctrl+C and Ctrl+X replace what the clipboard held: the copy does not empty it itself.
-void EmptyTheClipboard(HWND hOwner)
-{
-    if (!OpenClipboard(hOwner))
-        return;
-    EmptyClipboard();
-    CloseClipboard();
-}
-
 constexpr UINT kDlgCodeWanted = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "grid/controls/GXMaskControl.h"
 
+#include "grid/controls/GXEditorSupport.h"
 #include "grid/controls/GXMaskData.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
@@ -12,19 +13,6 @@
 #include "platform/ui/window/UiServices.h"
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WinUserConstants.h"
-
-namespace {
-
-// Ctrl+C and Ctrl+X replace what the clipboard held: the copy does not empty it itself.
-void EmptyTheClipboard(HWND hOwner)
-{
-    if (!OpenClipboard(hOwner))
-        return;
-    EmptyClipboard();
-    CloseClipboard();
-}
-
-} // namespace
 
 LRESULT CGXMaskControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
