@@ -1,29 +1,32 @@
 #include "fuzz/FuzzTarget.h"
 
+#include "platform/core/Endian.h"
+#include "platform/ui/gdi/DibLayout.h"
 #include "platform/ui/gdi/WinGdi.h"
 
 #include <cstring>
 
-namespace {
-
-std::int32_t ReadI32(const std::uint8_t* p)
-{
-    return static_cast<std::int32_t>(std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
-                                     std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24);
-}
-
-} // namespace
-
-// A packed DIB, as a bitmap resource holds it: refused, or a bitmap of the header's size; a
-// header that made a bitmap also draws through StretchDIBits from rows of its size.
+// A packed DIB, as a bitmap resource holds it: the layout the grid recolours and draws in
+// place lies within the bytes; the bitmap is refused exactly when the layout is, or has the
+// header's size; a header that made a bitmap also draws through StretchDIBits from rows of its
+// size.
 TORVELLAN_FUZZ_TARGET(dib)
 {
+    CDibLayout layout;
+    const bool laidOut = ReadPackedDibLayout(data, size, layout);
+    if (laidOut) {
+        FUZZ_CHECK(layout.colorTable + layout.colors * layout.colorBytes == layout.headerBytes);
+        FUZZ_CHECK(layout.headerBytes <= size);
+        FUZZ_CHECK(layout.stride * static_cast<std::size_t>(layout.height) <=
+                   size - layout.headerBytes);
+    }
     HBITMAP bitmap = CreateBitmapFromPackedDib(data, static_cast<DWORD>(size));
+    FUZZ_CHECK((bitmap != nullptr) == laidOut);
     if (bitmap == nullptr)
         return 0;
     FUZZ_CHECK(size >= 40);
-    const std::int32_t width = ReadI32(data + 4);
-    const std::int32_t height = ReadI32(data + 8);
+    const std::int32_t width = ReadI32LE(data + 4);
+    const std::int32_t height = ReadI32LE(data + 8);
     const int bitCount = data[14] | data[15] << 8;
     BITMAP info{};
     FUZZ_CHECK(GetObject(bitmap, sizeof info, &info) == sizeof info);

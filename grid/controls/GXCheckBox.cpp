@@ -12,6 +12,7 @@
 #include "grid/widgets/VisualStyles.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Wnd.h"
+#include "platform/ui/gdi/DibLayout.h"
 #include "platform/ui/window/WinPaint.h"
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WinUserConstants.h"
@@ -44,44 +45,6 @@ SharedColors& Shared()
 {
     static SharedColors colors;
     return colors;
-}
-
-std::uint32_t ReadU32(const BYTE* p)
-{
-    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-           std::uint32_t{p[3]} << 24;
-}
-
-// The packed DIB's header size, colour count and height; FALSE when the block is too short
-// for the header and its colour table.
-struct DibLayout
-{
-    std::size_t header = 0;
-    std::size_t colors = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-};
-
-BOOL ReadLayout(const BYTE* dib, std::size_t size, DibLayout& layout)
-{
-    if (size < 40)
-        return FALSE;
-    layout.header = ReadU32(dib);
-    if (layout.header < 40 || layout.header > size)
-        return FALSE;
-    std::uint32_t aligned[10];    // the header as GetDIBColorCount reads it
-    std::memcpy(aligned, dib, sizeof aligned);
-    layout.colors = static_cast<std::size_t>(GetDIBColorCount(aligned));
-    layout.width = static_cast<std::int32_t>(ReadU32(dib + 4));
-    layout.height = static_cast<std::int32_t>(ReadU32(dib + 8));
-    if (layout.width <= 0 || layout.height == 0 || layout.header + layout.colors * 4 > size)
-        return FALSE;
-    // The rows, each a whole number of DWORDs, must all be in the block.
-    const std::uint64_t bitCount = std::uint64_t{dib[14]} | std::uint64_t{dib[15]} << 8;
-    const std::uint64_t stride = (std::uint64_t(layout.width) * bitCount + 31) / 32 * 4;
-    const std::int64_t height = layout.height < 0 ? -std::int64_t{layout.height} : layout.height;
-    return bitCount != 0 &&
-           stride * std::uint64_t(height) <= size - layout.header - layout.colors * 4;
 }
 
 } // namespace
@@ -198,9 +161,9 @@ BOOL CGXCheckBox::LoadBitmaps()
         if (handle == nullptr)
             continue;
         auto* dib = static_cast<BYTE*>(::GlobalLock(handle));
-        DibLayout layout;
-        if (dib != nullptr && ReadLayout(dib, ::GlobalSize(handle), layout)) {
-            BYTE* entry = dib + layout.header;
+        CDibLayout layout;
+        if (dib != nullptr && ReadPackedDibLayout(dib, ::GlobalSize(handle), layout)) {
+            BYTE* entry = dib + layout.colorTable;
             for (std::size_t i = 0; i < layout.colors; ++i, entry += 4) {
                 // RGBQUAD: blue, green, red, reserved
                 const COLORREF to = MapColor(RGB(entry[2], entry[1], entry[0]), print);
@@ -328,16 +291,15 @@ void CGXCheckBox::DrawCheckBox(CDC* pDC, CRect rect, UINT nState, UINT nAlign,
     const auto* dib = static_cast<const BYTE*>(::GlobalLock(strip));
     if (dib == nullptr)
         return;
-    DibLayout layout;
-    if (ReadLayout(dib, ::GlobalSize(strip), layout)) {
+    CDibLayout layout;
+    if (ReadPackedDibLayout(dib, ::GlobalSize(strip), layout)) {
         const int w = std::min(m_rectBox.Width(), m_nCheckBoxSize);
         const int h = std::min(m_rectBox.Height(), m_nCheckBoxSize);
-        const int height = layout.height < 0 ? -layout.height : layout.height;
         // The top rows of the image when the box is cut; a bottom-up DIB counts from below.
-        const int ySrc = layout.height > 0 ? height - h : 0;
-        const BYTE* bits = dib + layout.header + layout.colors * 4;
+        const int ySrc = layout.bottomUp ? layout.height - h : 0;
+        const BYTE* bits = dib + layout.headerBytes;
         // The header goes through an aligned copy before it is read as one.
-        const std::size_t infoSize = layout.header + layout.colors * 4;
+        const std::size_t infoSize = layout.headerBytes;
         std::vector<std::uint32_t> aligned((infoSize + 3) / 4);
         std::memcpy(aligned.data(), dib, infoSize);
         if (w > 0 && h > 0)

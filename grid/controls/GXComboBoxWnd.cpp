@@ -8,6 +8,7 @@
 #include "grid/engine/GXFindText.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXKeyState.h"
 #include "grid/engine/GXStyle.h"
 #include "platform/core/IntegerText.h"
 #include "platform/core/TextCodec.h"
@@ -27,15 +28,8 @@ const GXControlClass CGXComboBoxWnd::ctrlClassCGXComboBoxWnd = {"CGXComboBoxWnd"
 
 namespace {
 
-constexpr UINT kVkF1 = 0x70;
-constexpr UINT kVkF24 = 0x87;
 constexpr WORD kClickOptions = 0x07;
 constexpr WORD kDoubleClickOption = 0x08;
-
-BOOL KeyDown(int nVirtKey)
-{
-    return ::GetKeyState(nVirtKey) < 0 ? TRUE : FALSE;
-}
 
 CString DecimalText(LONG value)
 {
@@ -569,7 +563,7 @@ BOOL CGXComboBoxWnd::FilterKey(UINT nChar, UINT nRepCnt, UINT flags)
         return m_pGrid->ProcessKeyMessage(this, WM_KEYDOWN, nChar, nRepCnt, flags);
     };
     if (KeyDown(VK_CONTROL) || nChar == VK_TAB || nChar == VK_ESCAPE ||
-        (nChar >= kVkF1 && nChar <= kVkF24))
+        (nChar >= VK_F1 && nChar <= VK_F24))
         return toGrid();
     const BOOL stays = m_bArrowKeysStayInCombo || GetDroppedState();
     switch (nChar) {

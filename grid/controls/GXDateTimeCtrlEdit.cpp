@@ -1,5 +1,6 @@
 #include "grid/controls/GXDateTimeCtrl.h"
 
+#include "grid/controls/GXEditorSupport.h"
 #include "grid/engine/GXAbstractGridFindReplaceImp.h"
 #include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXGridCore.h"
@@ -32,15 +33,6 @@ BOOL BoundToCurrentCell(CGXDateTimeCtrl& control, ROWCOL& nRow, ROWCOL& nCol)
     nRow = row;
     nCol = col;
     return TRUE;
-}
-
-// Ctrl+C and Ctrl+X replace what the clipboard held.
-void EmptyTheClipboard(HWND hOwner)
-{
-    if (!OpenClipboard(hOwner))
-        return;
-    EmptyClipboard();
-    CloseClipboard();
 }
 
 // A field's text as the cell shows it; empty for a list field without a value and for

@@ -7,6 +7,7 @@
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXKeyState.h"
 #include "grid/engine/GXStyle.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/framework/DC.h"
@@ -18,22 +19,6 @@
 #include <vector>
 
 namespace {
-
-BOOL KeyDown(int nVirtKey)
-{
-    return ::GetKeyState(nVirtKey) < 0 ? TRUE : FALSE;
-}
-
-// Ctrl+C and Ctrl+X replace what the clipboard held: the copy does not empty it itself.
-void EmptyTheClipboard(HWND hOwner)
-{
-    if (!OpenClipboard(hOwner))
-        return;
-    EmptyClipboard();
-    CloseClipboard();
-}
-
-constexpr UINT kVkF24 = 0x87;    // the last function key
 
 constexpr UINT kDlgCodeWanted = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
 
@@ -164,7 +149,7 @@ void CGXEditControl::OnEditKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
             }
             break;
         default:
-            stays = !(nChar >= VK_F1 && nChar <= kVkF24);
+            stays = !(nChar >= VK_F1 && nChar <= VK_F24);
             break;
         }
         if (stays) {

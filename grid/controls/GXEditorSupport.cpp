@@ -5,6 +5,7 @@
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Font.h"
 #include "platform/ui/framework/Wnd.h"
+#include "platform/ui/window/Clipboard.h"
 
 #include <memory>
 
@@ -32,4 +33,12 @@ BOOL GXEraseEditorBackground(CGXGridCore* pGrid, CWnd* pEditor, CDC* pDC, const 
     if (pStyle != nullptr)
         pGrid->DrawBrushRect(pDC, client, pStyle->GetInterior());
     return TRUE;
+}
+
+void EmptyTheClipboard(HWND hOwner)
+{
+    if (!OpenClipboard(hOwner))
+        return;
+    EmptyClipboard();
+    CloseClipboard();
 }

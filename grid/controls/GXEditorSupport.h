@@ -34,3 +34,7 @@ CFont* GXCreateEditorFont(CGXGridCore* pGrid, const CGXStyle& style,
 // An editor window's erase: white, then the cell's interior when a style is bound (pStyle may
 // be nullptr). Answers TRUE, the erase being done.
 BOOL GXEraseEditorBackground(CGXGridCore* pGrid, CWnd* pEditor, CDC* pDC, const CGXStyle* pStyle);
+
+// Ctrl+C, Ctrl+X and Shift+Del in an editor replace what the clipboard held: the copy does not
+// empty it itself.
+void EmptyTheClipboard(HWND hOwner);

@@ -5,6 +5,7 @@
 #include "grid/controls/GXStatic.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXKeyState.h"
 #include "grid/engine/GXStyle.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/Font.h"
@@ -26,16 +27,9 @@ const GXControlClass CGXListBox::ctrlClassCGXListBox = {"CGXListBox",
 
 namespace {
 
-constexpr UINT kVkF1 = 0x70;
-constexpr UINT kVkF24 = 0x87;
 constexpr LRESULT kDlgCodeWanted = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
 constexpr WORD kClickOptions = 0x07;
 constexpr WORD kDoubleClickOption = 0x08;
-
-BOOL KeyDown(int nVirtKey)
-{
-    return ::GetKeyState(nVirtKey) < 0 ? TRUE : FALSE;
-}
 
 // Keys the list leaves to the grid: they end or move the editing, or are the grid's commands.
 bool GoesToGrid(UINT nChar)
@@ -49,7 +43,7 @@ bool GoesToGrid(UINT nChar)
     case VK_DELETE:
         return true;
     default:
-        return nChar >= kVkF1 && nChar <= kVkF24;
+        return nChar >= VK_F1 && nChar <= VK_F24;
     }
 }
 

@@ -3,34 +3,16 @@
 
 #include "grid/controls/GXMaskControl.h"
 
+#include "grid/controls/GXEditorSupport.h"
 #include "grid/controls/GXMaskData.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXKeyState.h"
 #include "grid/engine/GXStyle.h"
 #include "platform/ui/window/Clipboard.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WinUserConstants.h"
-
-namespace {
-
-BOOL KeyDown(int nVirtKey)
-{
-    return ::GetKeyState(nVirtKey) < 0 ? TRUE : FALSE;
-}
-
-// Ctrl+C and Ctrl+X replace what the clipboard held: the copy does not empty it itself.
-void EmptyTheClipboard(HWND hOwner)
-{
-    if (!OpenClipboard(hOwner))
-        return;
-    EmptyClipboard();
-    CloseClipboard();
-}
-
-constexpr UINT kVkF24 = 0x87;    // the last function key
-
-} // namespace
 
 LRESULT CGXMaskControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -181,7 +163,7 @@ void CGXMaskControl::OnEditKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
         toGrid = TRUE;
         break;
     default:
-        toGrid = nChar >= VK_F1 && nChar <= kVkF24;
+        toGrid = nChar >= VK_F1 && nChar <= VK_F24;
         break;
     }
     if (toGrid)

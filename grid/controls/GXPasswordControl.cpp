@@ -1,5 +1,6 @@
 #include "grid/controls/GXPasswordControl.h"
 
+#include "grid/engine/GXKeyState.h"
 #include "grid/engine/GXStyle.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/window/WinUser.h"
@@ -13,11 +14,6 @@ const GXControlClass CGXPasswordControl::ctrlClassCGXPasswordControl = {
     "CGXPasswordControl", &CGXEditControl::ctrlClassCGXEditControl};
 
 namespace {
-
-BOOL KeyDown(int nVirtKey)
-{
-    return ::GetKeyState(nVirtKey) < 0 ? TRUE : FALSE;
-}
 
 constexpr UINT kCtrlC = 3;
 constexpr UINT kCtrlX = 24;

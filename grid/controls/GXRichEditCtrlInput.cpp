@@ -7,6 +7,7 @@
 #include "grid/engine/GXAbstractGridFindReplaceImp.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXKeyState.h"
 #include "grid/engine/GXStyle.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/window/Clipboard.h"
@@ -16,15 +17,9 @@
 
 namespace {
 
-constexpr UINT kVkF24 = 0x87;
 constexpr LRESULT kDlgCodeWanted = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
 constexpr WORD kClickOptions = 0x07;
 constexpr WORD kDoubleClickOption = 0x08;
-
-BOOL KeyDown(int nVirtKey)
-{
-    return ::GetKeyState(nVirtKey) < 0 ? TRUE : FALSE;
-}
 
 WORD ActivateOptions(CGXGridCore* pGrid)
 {
@@ -157,7 +152,7 @@ void CGXRichEditCtrl::OnEditKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
         stays = !ctrl;
         break;
     default:
-        stays = !(nChar >= VK_F1 && nChar <= kVkF24);
+        stays = !(nChar >= VK_F1 && nChar <= VK_F24);
         break;
     }
     if (stays)

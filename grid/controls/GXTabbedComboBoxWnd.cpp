@@ -9,6 +9,7 @@
 #include "grid/engine/GXDIBPool.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXKeyState.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
 #include "platform/ui/framework/DC.h"
@@ -52,11 +53,6 @@ CRowLayout LayoutOf(const CGXStyle& style)
     return {IntAttribute(style, CGXTabbedComboBox::kValueColumnAttribute, 0),
             IntAttribute(style, CGXTabbedComboBox::kDisplayColumnAttribute, 0),
             IntAttribute(style, CGXTabbedComboBox::kHasTitleLineAttribute, 0) != 0};
-}
-
-BOOL KeyDown(int nVirtKey)
-{
-    return ::GetKeyState(nVirtKey) < 0 ? TRUE : FALSE;
 }
 
 } // namespace

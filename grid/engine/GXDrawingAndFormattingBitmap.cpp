@@ -4,6 +4,7 @@
 #include "platform/core/GlobalMemory.h"
 #include "platform/ui/framework/Bitmap.h"
 #include "platform/ui/framework/DC.h"
+#include "platform/ui/gdi/DibLayout.h"
 #include "platform/ui/gdi/WinGdi.h"
 #include "platform/ui/window/InstanceHandle.h"
 #include "platform/ui/window/WinPaint.h"
@@ -19,8 +20,6 @@
 // button colours, and the image strip the button cells share.
 
 namespace {
-
-constexpr std::size_t kHeaderSize = 40;    // a BITMAPINFOHEADER
 
 std::unique_ptr<CBitmap>& ButtonStrip()
 {
@@ -40,12 +39,6 @@ std::span<const BYTE> ResourceBytes(HINSTANCE hModule, LPCTSTR lpszName)
     if (bytes == nullptr || size == 0)
         return {};
     return {bytes, size};
-}
-
-std::uint32_t ReadU32LE(const BYTE* p)
-{
-    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-           std::uint32_t{p[3]} << 24;
 }
 
 } // namespace
@@ -78,24 +71,17 @@ HGLOBAL LoadDIBResource(LPCTSTR lpszName)
 BOOL LoadResourceBitmap(CBitmap& bitmap, LPCTSTR lpszName)
 {
     const std::span<const BYTE> bytes = ResourceBytes(AfxGetResourceHandle(), lpszName);
-    if (bytes.size() < kHeaderSize || ReadU32LE(bytes.data()) < kHeaderSize)
+    // StretchDIBits is given no byte count: a resource whose rows end early would be read
+    // past its end, so the layout check wants every row in the resource.
+    CDibLayout layout;
+    if (!ReadPackedDibLayout(bytes.data(), bytes.size(), layout))
         return FALSE;
     // The header and palette are copied (as DWORDs, so the header is aligned) to take the
     // button colours; the bits are drawn from the resource itself.
-    // The resource's bytes need not be aligned: fields are read byte by byte, and the header
-    // goes through an aligned copy before it is read as a header.
-    const std::size_t headerSize = ReadU32LE(bytes.data());
-    if (headerSize > bytes.size())
-        return FALSE;
-    std::vector<std::uint32_t> info((headerSize + 3) / 4);
-    std::memcpy(info.data(), bytes.data(), headerSize);
-    const std::size_t colors = static_cast<std::size_t>(GetDIBColorCount(info.data()));
-    const std::size_t infoSize = headerSize + colors * 4;
-    if (infoSize > bytes.size())
-        return FALSE;
-    info.resize((infoSize + 3) / 4);
+    const std::size_t infoSize = layout.headerBytes;
+    std::vector<std::uint32_t> info((infoSize + 3) / 4);
     std::memcpy(info.data(), bytes.data(), infoSize);
-    auto* palette = reinterpret_cast<BYTE*>(info.data()) + headerSize;
+    auto* palette = reinterpret_cast<BYTE*>(info.data()) + layout.colorTable;
     struct Mapped
     {
         COLORREF from;
@@ -105,7 +91,7 @@ BOOL LoadResourceBitmap(CBitmap& bitmap, LPCTSTR lpszName)
                           {RGB(128, 128, 128), COLOR_BTNSHADOW},
                           {RGB(192, 192, 192), COLOR_BTNFACE},
                           {RGB(255, 255, 255), COLOR_BTNHIGHLIGHT}};
-    for (std::size_t i = 0; i < colors; ++i) {
+    for (std::size_t i = 0; i < layout.colors; ++i) {
         BYTE* entry = palette + i * 4;    // RGBQUAD: blue, green, red, reserved
         const COLORREF color = RGB(entry[2], entry[1], entry[0]);
         for (const Mapped& m : map) {
@@ -118,21 +104,8 @@ BOOL LoadResourceBitmap(CBitmap& bitmap, LPCTSTR lpszName)
             }
         }
     }
-    const auto width = static_cast<std::int32_t>(ReadU32LE(bytes.data() + 4));
-    const auto rows = static_cast<std::int32_t>(ReadU32LE(bytes.data() + 8));
-    const std::int64_t tall = rows < 0 ? -std::int64_t{rows} : rows;
-    // StretchDIBits is given no byte count: a resource whose rows end early would be read
-    // past its end. Uncompressed rows are whole DWORDs; a compressed image has its size.
-    const std::uint64_t bitCount = std::uint64_t{bytes[14]} | std::uint64_t{bytes[15]} << 8;
-    const std::uint32_t compression = ReadU32LE(bytes.data() + 16);
-    const std::uint64_t stride = (std::uint64_t(width > 0 ? width : 0) * bitCount + 31) / 32 * 4;
-    const std::uint64_t imageSize = compression == BI_RGB || compression == BI_BITFIELDS
-                                        ? stride * std::uint64_t(tall)
-                                        : ReadU32LE(bytes.data() + 20);
-    if (width <= 0 || tall <= 0 || tall > INT32_MAX || bitCount == 0 || imageSize == 0 ||
-        imageSize > bytes.size() - infoSize)
-        return FALSE;
-    const auto height = static_cast<std::int32_t>(tall);
+    const int width = layout.width;
+    const int height = layout.height;
     HDC screen = ::GetDC(nullptr);
     if (screen == nullptr)
         return FALSE;

@@ -5,6 +5,7 @@
 #include "grid/engine/GXAbstractGridUserSelectRangeImp.h"
 #include "grid/engine/GXControl.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXKeyState.h"
 #include "grid/engine/GXRangeList.h"
 #include "grid/engine/GXStyle.h"
 #include "platform/ui/framework/Wnd.h"
@@ -17,11 +18,6 @@ namespace {
 
 constexpr ROWCOL kAllCells = static_cast<ROWCOL>(-2);    // PreloadCells: every row (column)
 constexpr ROWCOL kMatchesNothing = static_cast<ROWCOL>(-2);
-
-BOOL KeyDown(int nVirtKey)
-{
-    return GetKeyState(nVirtKey) < 0 ? TRUE : FALSE;
-}
 
 // Enter (and F2 without a control): store the edit, then move the way the grid is set up to.
 void StoreAndMoveOn(CGXGridCore& grid)

@@ -6,6 +6,7 @@
 #include "grid/engine/GXControl.h"
 #include "grid/engine/GXData.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXKeyState.h"
 #include "grid/engine/GXProperties.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/features/GXBrowseGridArrowRowHeader.h"
@@ -23,11 +24,6 @@ namespace {
 
 constexpr ROWCOL kAllRows = static_cast<ROWCOL>(-2);
 constexpr const char* kNoModeError = "Error: must enter Edit or AddNew mode before updating.";
-
-BOOL KeyDown(int nVirtKey)
-{
-    return GetKeyState(nVirtKey) < 0 ? TRUE : FALSE;
-}
 
 // Undo recording off for a scope.
 class CNoUndo

@@ -1,6 +1,8 @@
 #include "platform/ui/gdi/GdiQt.h"
 
+#include "platform/core/Endian.h"
 #include "platform/core/LastError.h"
+#include "platform/ui/gdi/DibLayout.h"
 
 #include <QString>
 
@@ -13,106 +15,46 @@
 
 // Device-independent bitmaps: a 40-byte BITMAPINFOHEADER, the colour table, then rows padded
 // to 32 bits, bottom-up unless the height is negative. Headers and colour tables are read
-// byte by byte (little-endian), never as a struct copy, whether they come from a resource or
-// from a caller's BITMAPINFO. RT_BITMAP resources are such "packed" DIBs registered by id.
+// byte by byte (little-endian, DibLayout.h), never as a struct copy, whether they come from a
+// resource or from a caller's BITMAPINFO. RT_BITMAP resources are such "packed" DIBs
+// registered by id.
 
 namespace {
 
-constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr DWORD kErrorResourceTypeNotFound = 1813;    // ERROR_RESOURCE_TYPE_NOT_FOUND
 constexpr DWORD kErrorResourceNameNotFound = 1814;    // ERROR_RESOURCE_NAME_NOT_FOUND
 constexpr std::size_t kUnknownLength = SIZE_MAX;    // a caller's BITMAPINFO: trusted, as GDI does
 
-std::uint16_t ReadU16(const BYTE* p)
+// A layout with its colour table, for the decoder.
+struct CDibPixels : CDibLayout
 {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-
-std::uint32_t ReadU32(const BYTE* p)
-{
-    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-           std::uint32_t{p[3]} << 24;
-}
-
-// What the header and colour table say about the rows that follow.
-struct CDibLayout
-{
-    int width = 0;
-    int height = 0;                    // rows, always positive
-    bool bottomUp = true;
-    int bitCount = 0;
-    std::uint32_t masks[3] = {0, 0, 0};    // red, green, blue for BI_BITFIELDS and 16/32 bits
     std::vector<QRgb> palette;
-    std::size_t stride = 0;            // bytes per row
-    std::size_t headerBytes = 0;       // header, masks and colour table
 };
+
+CDibPixels WithPalette(const BYTE* p, const CDibLayout& layout)
+{
+    CDibPixels out;
+    static_cast<CDibLayout&>(out) = layout;
+    // Only indexed pixels look colours up. DIB_PAL_COLORS gives WORD indexes into a logical
+    // palette; with the default palette of this layer they are read as grey levels, which
+    // nothing here relies on.
+    if (layout.bitCount <= 8)
+        for (std::size_t i = 0; i < layout.colors; ++i) {
+            const BYTE* q = p + layout.colorTable + i * layout.colorBytes;
+            out.palette.push_back(layout.colorBytes == 4 ? qRgb(q[2], q[1], q[0])
+                                                         : qRgb(q[0], q[0], q[0]));
+        }
+    return out;
+}
 
 // Reads the header and colour table from `p` (at most `length` bytes); false when the header
 // is not one this layer draws or the bytes end early.
-bool ReadLayout(const BYTE* p, std::size_t length, UINT usage, CDibLayout* out)
+bool ReadLayout(const BYTE* p, std::size_t length, UINT usage, CDibPixels* out)
 {
-    if (p == nullptr || length < kInfoHeaderSize)
+    CDibLayout layout;
+    if (!ReadDibLayout(p, length, usage, layout))
         return false;
-    const std::uint32_t size = ReadU32(p);
-    const auto width = static_cast<std::int32_t>(ReadU32(p + 4));
-    const auto height = static_cast<std::int32_t>(ReadU32(p + 8));
-    const std::uint16_t planes = ReadU16(p + 12);
-    const std::uint16_t bitCount = ReadU16(p + 14);
-    const std::uint32_t compression = ReadU32(p + 16);
-    const std::uint32_t clrUsed = ReadU32(p + 32);
-    // Sizes beyond 32,767 pixels are refused: no resource or caller of this program needs them,
-    // and the row arithmetic stays far from overflow.
-    if (size < kInfoHeaderSize || planes != 1 || width <= 0 || width > 32767 || height == 0 ||
-        height < -32767 || height > 32767)
-        return false;
-    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 &&
-        bitCount != 32)
-        return false;
-    if (compression != BI_RGB && !(compression == BI_BITFIELDS && (bitCount == 16 ||
-                                                                    bitCount == 32)))
-        return false;
-    out->width = width;
-    out->height = height < 0 ? -height : height;
-    out->bottomUp = height > 0;
-    out->bitCount = bitCount;
-    out->stride = ((static_cast<std::size_t>(width) * bitCount + 31) / 32) * 4;
-    std::size_t at = size;
-    // A header that says it is longer than the bytes there would put the rows past them.
-    if (at > length)
-        return false;
-    if (compression == BI_BITFIELDS) {
-        if (length - std::min(length, at) < 12)
-            return false;
-        for (int i = 0; i < 3; ++i)
-            out->masks[i] = ReadU32(p + at + 4 * static_cast<std::size_t>(i));
-        at += 12;
-    } else if (bitCount == 16) {
-        out->masks[0] = 0x7C00;    // 5-5-5
-        out->masks[1] = 0x03E0;
-        out->masks[2] = 0x001F;
-    } else if (bitCount == 32) {
-        out->masks[0] = 0x00FF0000;
-        out->masks[1] = 0x0000FF00;
-        out->masks[2] = 0x000000FF;
-    }
-    if (bitCount <= 8) {
-        const std::uint32_t most = 1u << bitCount;
-        const std::uint32_t count = clrUsed == 0 ? most : clrUsed;
-        if (count > most)
-            return false;
-        // DIB_PAL_COLORS gives WORD indexes into a logical palette; with the default palette
-        // of this layer they are read as grey levels, which nothing here relies on.
-        const std::size_t entry = usage == DIB_PAL_COLORS ? 2 : 4;
-        if (length - std::min(length, at) < count * entry)
-            return false;
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const BYTE* q = p + at + i * entry;
-            out->palette.push_back(entry == 4 ? qRgb(q[2], q[1], q[0])
-                                              : qRgb(q[0], q[0], q[0]));
-        }
-        at += count * entry;
-    }
-    out->headerBytes = at;
+    *out = WithPalette(p, layout);
     return true;
 }
 
@@ -136,7 +78,7 @@ int Channel(std::uint32_t value, std::uint32_t mask)
     return static_cast<int>(((value & mask) >> shift) * 255 / top);
 }
 
-QRgb PixelAt(const CDibLayout& l, const BYTE* row, int x)
+QRgb PixelAt(const CDibPixels& l, const BYTE* row, int x)
 {
     auto indexed = [&](unsigned index) {
         // An index past the colour table reads as black rather than past the table.
@@ -147,12 +89,12 @@ QRgb PixelAt(const CDibLayout& l, const BYTE* row, int x)
     case 4: return indexed((row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0x0F);
     case 8: return indexed(row[x]);
     case 16: {
-        const std::uint32_t v = ReadU16(row + 2 * x);
+        const std::uint32_t v = ReadU16LE(row + 2 * x);
         return qRgb(Channel(v, l.masks[0]), Channel(v, l.masks[1]), Channel(v, l.masks[2]));
     }
     case 24: return qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
     default: {
-        const std::uint32_t v = ReadU32(row + 4 * x);
+        const std::uint32_t v = ReadU32LE(row + 4 * x);
         return qRgb(Channel(v, l.masks[0]), Channel(v, l.masks[1]), Channel(v, l.masks[2]));
     }
     }
@@ -161,7 +103,7 @@ QRgb PixelAt(const CDibLayout& l, const BYTE* row, int x)
 // Decodes rows `first` … `first + count − 1` (top-down numbering) from `bits`, which holds
 // the scan lines from `firstScan` on (scan 0 is the first row stored: the bottom one of a
 // bottom-up DIB). Rows outside the stored band stay transparent-black and are not drawn.
-QImage Decode(const CDibLayout& l, const BYTE* bits, int firstScan, int scanCount)
+QImage Decode(const CDibPixels& l, const BYTE* bits, int firstScan, int scanCount)
 {
     QImage image(l.width, l.height, QImage::Format_RGB32);
     image.fill(Qt::black);
@@ -223,7 +165,7 @@ std::string ResourceKey(LPCSTR name)
     return name;
 }
 
-bool IsBlackAndWhite(const CDibLayout& l)
+bool IsBlackAndWhite(const CDibPixels& l)
 {
     return l.bitCount == 1 &&
            std::all_of(l.palette.begin(), l.palette.end(), [](QRgb c) {
@@ -237,7 +179,7 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
                   int SrcWidth, int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi,
                   UINT iUsage, DWORD rop)
 {
-    CDibLayout l;
+    CDibPixels l;
     if (lpBits == nullptr ||
         !ReadLayout(reinterpret_cast<const BYTE*>(lpbmi), kUnknownLength, iUsage, &l))
         return 0;
@@ -253,7 +195,7 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc,
                       UINT StartScan, UINT cLines, const void* lpvBits, const BITMAPINFO* lpbmi,
                       UINT ColorUse)
 {
-    CDibLayout l;
+    CDibPixels l;
     if (lpvBits == nullptr || w > 32767 || h > 32767 ||
         !ReadLayout(reinterpret_cast<const BYTE*>(lpbmi), kUnknownLength, ColorUse, &l) ||
         StartScan >= static_cast<UINT>(l.height))
@@ -278,13 +220,13 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc,
 HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const void* pjBits,
                        const BITMAPINFO* pbmi, UINT iUsage)
 {
-    CDibLayout l;
+    CDibPixels l;
     if (!ReadLayout(reinterpret_cast<const BYTE*>(pbmih), kUnknownLength, iUsage, &l))
         return nullptr;
     QImage image(l.width, l.height, QImage::Format_RGB32);
     image.fill(Qt::black);
     if ((flInit & CBM_INIT) && pjBits != nullptr) {
-        CDibLayout full;
+        CDibPixels full;
         if (!ReadLayout(reinterpret_cast<const BYTE*>(pbmi), kUnknownLength, iUsage, &full))
             return nullptr;
         image = Decode(full, static_cast<const BYTE*>(pjBits), 0, full.height);
@@ -304,13 +246,10 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, con
 
 HBITMAP CreateBitmapFromPackedDib(const BYTE* pDib, DWORD cbDib)
 {
-    CDibLayout l;
-    if (!ReadLayout(pDib, cbDib, DIB_RGB_COLORS, &l))
+    CDibLayout layout;
+    if (!ReadPackedDibLayout(pDib, cbDib, layout))
         return nullptr;
-    // Every row must be there: a resource cut short is refused, not read past its end.
-    const std::size_t rows = l.stride * static_cast<std::size_t>(l.height);
-    if (cbDib - l.headerBytes < rows)
-        return nullptr;
+    const CDibPixels l = WithPalette(pDib, layout);
     return BitmapOf(Decode(l, pDib + l.headerBytes, 0, l.height), IsBlackAndWhite(l));
 }
 

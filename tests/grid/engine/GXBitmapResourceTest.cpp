@@ -179,6 +179,36 @@ TEST(LoadResourceBitmap, RefusesRowsThatEndEarly)
     }
 }
 
+// 1 x 1, 32 bits with BI_BITFIELDS: the three masks stand between the header and the row. The
+// red mask, read as the pixel, would be red.
+const BYTE kBitfieldsDib[] = {
+    40, 0, 0, 0,                 // biSize: a BITMAPINFOHEADER
+    1, 0, 0, 0,                  // biWidth 1
+    1, 0, 0, 0,                  // biHeight 1
+    1, 0,                        // biPlanes
+    32, 0,                       // biBitCount 32
+    3, 0, 0, 0,                  // BI_BITFIELDS
+    0, 0, 0, 0,                  // biSizeImage
+    0, 0, 0, 0, 0, 0, 0, 0,      // pixels per metre, x and y
+    0, 0, 0, 0,                  // biClrUsed: no palette
+    0, 0, 0, 0,                  // biClrImportant
+    0x00, 0x00, 0xFF, 0x00,      // red mask 0x00FF0000
+    0x00, 0xFF, 0x00, 0x00,      // green mask 0x0000FF00
+    0xFF, 0x00, 0x00, 0x00,      // blue mask 0x000000FF
+    0xFF, 0x00, 0x00, 0x00,      // the row: 0x000000FF, blue
+};
+
+// The rows of a BI_BITFIELDS resource start after its masks. Before, the grid took them to
+// start right after the header and drew the red mask as the first pixel.
+TEST(LoadResourceBitmap, DrawsTheRowsAfterTheMasks)
+{
+    ASSERT_TRUE(AfxRegisterBitmapResource(MAKEINTRESOURCE(31120), kBitfieldsDib,
+                                          sizeof kBitfieldsDib));
+    CBitmap bitmap;
+    ASSERT_TRUE(LoadResourceBitmap(bitmap, MAKEINTRESOURCE(31120)));
+    EXPECT_EQ(PixelOf(bitmap, 0, 0), RGB(0, 0, 255));
+}
+
 // The radio buttons' strip loads once in the button colours and goes with the library.
 TEST(ButtonStripBitmap, LoadsTheStripInButtonColours)
 {

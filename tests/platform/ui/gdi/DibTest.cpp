@@ -95,6 +95,24 @@ const Bytes kToolbarGreys = {
     0x01, 0x23, 0x00, 0x00,    // indexes 0, 1, 2, 3
 };
 
+// 1 × 1, 24 bits, with a one-entry palette hint (biClrUsed 1) between the header and the row.
+// The row follows the hint; the hint itself, read as a pixel, would be blue.
+const Bytes kDeep24WithHint = {
+    0x28, 0x00, 0x00, 0x00,    // biSize 40
+    0x01, 0x00, 0x00, 0x00,    // biWidth 1
+    0x01, 0x00, 0x00, 0x00,    // biHeight 1
+    0x01, 0x00,                // biPlanes 1
+    0x18, 0x00,                // biBitCount 24
+    0x00, 0x00, 0x00, 0x00,    // biCompression BI_RGB
+    0x00, 0x00, 0x00, 0x00,    // biSizeImage
+    0x00, 0x00, 0x00, 0x00,    // biXPelsPerMeter
+    0x00, 0x00, 0x00, 0x00,    // biYPelsPerMeter
+    0x01, 0x00, 0x00, 0x00,    // biClrUsed 1
+    0x00, 0x00, 0x00, 0x00,    // biClrImportant
+    0xFF, 0x00, 0x00, 0x00,    // the hint: blue
+    0x00, 0x00, 0xFF, 0x00,    // the row: red (blue, green, red), padded to 4 bytes
+};
+
 COLORREF PixelOf(HBITMAP bitmap, int x, int y)
 {
     CDC dc;
@@ -121,6 +139,7 @@ const DecodeCase kDecodes[] = {
     {"BlackAndWhiteIsMonochrome", &kMono,
      {{{0, 0}, kWhite}, {{1, 0}, kBlack}, {{4, 0}, kBlack}, {{5, 0}, kWhite}, {{7, 0}, kWhite}},
      1},
+    {"Deep24RowsFollowThePaletteHint", &kDeep24WithHint, {{{0, 0}, kRed}}, 32},
 };
 
 TEST(PackedDib, DecodesRowsColourTablesAndOrientation)
