@@ -4,6 +4,7 @@
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXLongOperation.h"
 #include "grid/engine/GXStyle.h"
+#include "grid/features/GXReleasedStores.h"
 #include "grid/features/GXSetStyleRangeCmd.h"
 #include "platform/core/ObArray.h"
 
@@ -75,37 +76,6 @@ void RemoveFromList(CObList& list, CObject* pObject)
 bool IsPlainStyle(const CObject* pObject)
 {
     return pObject != nullptr && pObject->GetRuntimeClass() == RUNTIME_CLASS(CGXStyle);
-}
-
-// A store whose only opposite was a plain store of the same cell is deleted as soon as it ran:
-// its memory is still warm and the next record takes it, where deleting ten thousand of them
-// after the block walked memory gone cold. Should the block fail, its opposite becomes the store
-// again once it has put the cell back. Released stores are noted in runs: a run of stores that
-// ran one after the other, each leaving the next opposite.
-struct CReleasedRun
-{
-    INT_PTR nFirstRan;         // the first store's place among the commands that ran
-    INT_PTR nFirstOpposite;    // its opposite's place in the opposite block, from the tail
-    INT_PTR nCount;
-};
-
-// Notes the release of the store that ran at place ran and left its opposite at place opposite
-// (from the tail); false when there is no memory to note it.
-bool NoteRelease(std::vector<CReleasedRun>& runs, INT_PTR ran, INT_PTR opposite)
-{
-    if (!runs.empty()) {
-        CReleasedRun& last = runs.back();
-        if (last.nFirstRan + last.nCount == ran && last.nFirstOpposite + last.nCount == opposite) {
-            ++last.nCount;
-            return true;
-        }
-    }
-    try {
-        runs.push_back(CReleasedRun{ran, opposite, 1});
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
 }
 
 // Whether the one-cell store cmd, which just ran, can be released: it and the one opposite it
@@ -194,6 +164,35 @@ private:
     CGXGridCore* m_grid;
     std::vector<CGXStyle*> m_styles;
 };
+
+// A store whose only opposite was a plain store of the same cell is deleted as soon as it ran:
+// its memory is still warm and the next record takes it, where deleting ten thousand of them
+// after the block walked memory gone cold. Should the block fail, its opposite becomes the store
+// again once it has put the cell back. The store ran at place ran; the opposite block held
+// oppositeCount commands before it ran.
+void ReleaseStore(CGXGridCore* pGrid, CObList& cmds, POSITION at, INT_PTR ran,
+                  const CGXBlockCmd& gathered, INT_PTR oppositeCount, CRemakeStyles& styles,
+                  CGXReleasedStores& released)
+{
+    auto* store = static_cast<CGXSetStyleRangeCmd*>(cmds.GetAt(at));
+    if (!CanRelease(*store, gathered, oppositeCount))
+        return;
+    // A store into an empty cell keeps its style for making it again.
+    CObject* own = store->m_pStyles->GetAt(0);
+    const bool keepOwn =
+        own != nullptr &&
+        static_cast<CGXSetStyleRangeCmd*>(gathered.m_CmdList.GetHead())->m_pStyles->GetAt(0) ==
+            nullptr;
+    if (!styles.MakeRoom(keepOwn) || !released.Note(ran, oppositeCount))
+        return;
+    if (keepOwn) {
+        store->m_pStyles->SetAt(0, nullptr);
+        styles.Keep(static_cast<CGXStyle*>(own));
+    }
+    cmds.RemoveAt(at);
+    store->CGXSetStyleRangeCmd::GiveStylesBack(pGrid);
+    delete store;
+}
 
 // The block that gathers the opposite commands of an undo or redo, at the head of the opposite
 // list. Unless kept, it goes again, also when a command throws.
@@ -289,16 +288,13 @@ private:
 // place in cmds. The list nodes it takes are those its release freed, so nothing here needs
 // memory of its own beyond the copies of the cells.
 void PutGridBack(CGXGridCore* pGrid, CObList& cmds, CObList& opposites,
-                 const std::vector<CReleasedRun>& released, CRemakeStyles& styles)
+                 const CGXReleasedStores& released, CRemakeStyles& styles)
 {
-    std::size_t run = released.size();
     INT_PTR fromTail = opposites.GetCount();
     for (POSITION pos = opposites.GetHeadPosition(); pos != nullptr;) {
         CObject* back = opposites.GetNext(pos);
         --fromTail;
-        while (run > 0 && fromTail < released[run - 1].nFirstOpposite)
-            --run;
-        if (run == 0 || fromTail >= released[run - 1].nFirstOpposite + released[run - 1].nCount) {
+        if (!released.IsReleased(fromTail)) {
             pGrid->ExecuteCommand(back, 1);
             continue;
         }
@@ -319,31 +315,7 @@ void PutGridBack(CGXGridCore* pGrid, CObList& cmds, CObList& opposites,
         if (!had)
             styles.Give(now);
     }
-
-    // The stores made again go back oldest first, each to its place among the commands that
-    // ran; the ones that stayed are at the head, in the order they ran.
-    POSITION at = cmds.GetHeadPosition();
-    INT_PTR index = 0;
-    run = 0;
-    fromTail = 0;
-    for (POSITION pos = opposites.GetTailPosition(); pos != nullptr && run < released.size();
-         ++fromTail) {
-        const POSITION here = pos;
-        CObject* store = opposites.GetPrev(pos);
-        if (fromTail >= released[run].nFirstOpposite + released[run].nCount)
-            ++run;
-        if (run == released.size() || fromTail < released[run].nFirstOpposite)
-            continue;
-        const INT_PTR ranAt = released[run].nFirstRan + (fromTail - released[run].nFirstOpposite);
-        for (; index < ranAt && at != nullptr; ++index)
-            cmds.GetNext(at);
-        opposites.RemoveAt(here);
-        if (at != nullptr)
-            cmds.InsertBefore(at, store);
-        else
-            cmds.AddTail(store);
-        ++index;
-    }
+    released.PutBack(cmds, opposites);
 }
 
 } // namespace
@@ -369,7 +341,7 @@ BOOL CGXBlockCmd::Execute(CGXGridCore* pGrid, int ctCmd)
     BOOL done = TRUE;
     INT_PTR counter = 0;
     int storesUnclocked = 0;
-    std::vector<CReleasedRun> released;
+    CGXReleasedStores released;
     INT_PTR ran = 0;
     bool puttingBack = false;
     try {
@@ -390,26 +362,8 @@ BOOL CGXBlockCmd::Execute(CGXGridCore* pGrid, int ctCmd)
             const INT_PTR oppositeCount = gathered != nullptr ? gathered->m_CmdList.GetCount() : 0;
             done = pGrid->ExecuteCommand(cmd, ctCmd);
             counter += 100;
-            if (done && oneCellStore && gathered != nullptr) {
-                auto* store = static_cast<CGXSetStyleRangeCmd*>(cmd);
-                if (CanRelease(*store, *gathered, oppositeCount)) {
-                    // A store into an empty cell keeps its style for making it again.
-                    CObject* own = store->m_pStyles->GetAt(0);
-                    const bool keepOwn =
-                        own != nullptr && static_cast<CGXSetStyleRangeCmd*>(
-                                              gathered->m_CmdList.GetHead())
-                                                  ->m_pStyles->GetAt(0) == nullptr;
-                    if (styles.MakeRoom(keepOwn) && NoteRelease(released, ran, oppositeCount)) {
-                        if (keepOwn) {
-                            store->m_pStyles->SetAt(0, nullptr);
-                            styles.Keep(static_cast<CGXStyle*>(own));
-                        }
-                        m_CmdList.RemoveAt(at);
-                        store->CGXSetStyleRangeCmd::GiveStylesBack(pGrid);
-                        delete store;
-                    }
-                }
-            }
+            if (done && oneCellStore && gathered != nullptr)
+                ReleaseStore(pGrid, m_CmdList, at, ran, *gathered, oppositeCount, styles, released);
             ++ran;
             if (oneCellStore && ++storesUnclocked < kStoresBetweenClockReadings)
                 continue;
