@@ -19,6 +19,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace {
@@ -26,6 +27,9 @@ namespace {
 // Records move between the archive and the array through a small buffer of this many records,
 // so that no block of the whole record count is allocated for a read or a write.
 constexpr int kChunkRecords = 1024;
+// A read takes larger pieces (48 KiB): each is one read of the file, and in pieces of
+// kChunkRecords those reads were most of the time a file of 65,535 records took to load.
+constexpr int kReadChunkRecords = 8192;
 
 // Before any record the data check compares with a time earlier than every record.
 constexpr LONGLONG kNoPreviousTime = LLONG_MIN;
@@ -98,17 +102,19 @@ void CTimestampTOUArray::Read(CArchive& ar, int count)
     if (room > 0)
         m_records.SetSize(room);
 
-    BYTE chunk[kChunkRecords * kRecordBytes];
+    const int piece = std::min(count, kReadChunkRecords);
+    const auto chunk = std::make_unique_for_overwrite<BYTE[]>(static_cast<std::size_t>(piece) *
+                                                              kRecordBytes);
     int obtained = 0;
     while (obtained < count) {
-        const int wanted = std::min(count - obtained, kChunkRecords);
-        const UINT got = ar.Read(chunk, static_cast<UINT>(wanted * kRecordBytes));
+        const int wanted = std::min(count - obtained, piece);
+        const UINT got = ar.Read(chunk.get(), static_cast<UINT>(wanted * kRecordBytes));
         const int whole = static_cast<int>(got / kRecordBytes);
         if (obtained + whole > GetCount())
             m_records.SetSize(obtained + whole);
         CTimestampTOU* out = m_records.GetData();
         for (int j = 0; j < whole; ++j) {
-            const BYTE* form = chunk + j * kRecordBytes;
+            const BYTE* form = chunk.get() + j * kRecordBytes;
             out[obtained + j].SetFromRecord(ReadI32LE(form), form[4]);
         }
         obtained += whole;

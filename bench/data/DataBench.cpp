@@ -28,7 +28,8 @@
 
 // The analyses side by side with what a data analyst would write instead (baseline.py, numpy),
 // on the same ".log" files: a year of 65,535 records and one of 4,000. Each row prints the
-// program's min and median, the baseline's, and the ratio of the minima. Warm rows reuse one
+// program's min and median, the baseline's, and the ratio of the minima; a load with its check
+// also whether it meets its target, at most 0.5 × the baseline's. Warm rows reuse one
 // object, as a view that recomputes does; cold rows build once in a fresh process each.
 
 namespace {
@@ -210,13 +211,18 @@ void ProfileRow(benchmark::State& state, const DataFile* file, int kind)
     }
 }
 
-// A row of the closing table: the benchmark's name and the baseline figure it compares with.
+// A row of the closing table: the benchmark's name and the baseline figure it compares with,
+// and the ratio it is held to (0: none).
 struct Row
 {
     std::string benchmark;
     std::string file;
     std::string baseline;
+    double target = 0;
 };
+
+// A load with its check takes at most half the baseline's.
+constexpr double kLoadTarget = 0.5;
 
 double Min(const std::vector<double>& v)
 {
@@ -227,19 +233,20 @@ std::vector<Row> Register()
 {
     std::vector<Row> rows;
     const auto add = [&rows](benchmark::internal::Benchmark* b, const std::string& name,
-                             const std::string& file, const std::string& baseline) {
+                             const std::string& file, const std::string& baseline,
+                             double target = 0) {
         b->Unit(benchmark::kMicrosecond)
             ->Iterations(1)
             ->Repetitions(kRepetitions)
             ->ComputeStatistics("min", [](const std::vector<double>& v) { return Min(v); })
             ->ReportAggregatesOnly(true);
-        rows.push_back({name, file, baseline});
+        rows.push_back({name, file, baseline, target});
         return b;
     };
     for (DataFile& file : DataFiles()) {
         const std::string prefix = std::string(file.name) + "/";
         add(benchmark::RegisterBenchmark((prefix + "load with check").c_str(), LoadRow, &file),
-            prefix + "load with check", file.name, "load");
+            prefix + "load with check", file.name, "load", kLoadTarget);
         for (const BucketRow& bucket : kBuckets) {
             const std::string series = "series " + std::string(bucket.name);
             const std::string baseline = "series" + std::to_string(bucket.code);
@@ -396,6 +403,11 @@ void PrintRatios(const std::vector<Row>& rows, const CCollector& collected,
                     bmin > 0 ? program->min / bmin : 0.0);
         if (program->faults >= 0)
             std::printf(" %8.0f", program->faults);
+        if (row.target > 0) {
+            const double ratio = bmin > 0 ? program->min / bmin : 0.0;
+            std::printf("   target <= %.2f: %s", row.target,
+                        ratio > 0 && ratio <= row.target ? "met" : "MISSED");
+        }
         std::printf("\n");
     }
 }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -22,9 +23,10 @@
 
 // The platform's painting against QPainter doing the same work at 1600 × 900, 32 bits a pixel.
 // Each row runs the QPainter form first ("<row>/QPainter"), then the platform's ("<row>/GDI"),
-// which prints its time over QPainter's as "ratio". Rows are warm: the images and windows are
-// made once and reused, as a window that repaints reuses its buffers; the first iteration's
-// misses are lost in the rest.
+// which prints its time over QPainter's as "ratio"; the end lists the rows held to a target
+// (the blits, fills and text: at most QPainter's time) and whether they meet it. Rows are warm:
+// the images and windows are made once and reused, as a window that repaints reuses its
+// buffers; the first iteration's misses are lost in the rest.
 
 namespace {
 
@@ -217,6 +219,14 @@ void GdiText(benchmark::State& state)
     DeleteObject(font);
 }
 
+// The ratio a row is held to, by row name: the calls every grid and graph repaint makes take
+// at most QPainter's time.
+std::map<std::string, double>& Targets()
+{
+    static std::map<std::string, double> targets;
+    return targets;
+}
+
 // Console output with each GDI row's time over its QPainter row's: "ratio" of the wall-clock
 // times, "cpu_ratio" of the CPU times of the whole process (QPainter spreads some large
 // operations over its thread pool, so its wall time depends on how busy the machine is).
@@ -226,6 +236,20 @@ class CRatioReporter : public benchmark::ConsoleReporter
 {
 public:
     CRatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_Color : OO_None) {}
+
+    // The rows with a target, each with its ratios and whether the wall-clock one meets it.
+    void PrintTargets() const
+    {
+        std::printf("\nTargets (ratio of the wall-clock times):\n");
+        for (const auto& [row, ratios] : m_ratios) {
+            const auto target = Targets().find(row);
+            if (target == Targets().end())
+                continue;
+            std::printf("  %-32s ratio %.2f (cpu_ratio %.2f), target <= %.2f: %s\n",
+                        row.c_str(), ratios.real, ratios.cpu, target->second,
+                        ratios.real <= target->second ? "met" : "MISSED");
+        }
+    }
 
     void ReportRuns(const std::vector<Run>& reports) override
     {
@@ -239,10 +263,11 @@ public:
                 m_qpainter[row] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
             } else if (const auto it = m_qpainter.find(row);
                        it != m_qpainter.end() && it->second.real > 0 && it->second.cpu > 0) {
-                run.counters["ratio"] =
-                    benchmark::Counter(run.GetAdjustedRealTime() / it->second.real);
-                run.counters["cpu_ratio"] =
-                    benchmark::Counter(run.GetAdjustedCPUTime() / it->second.cpu);
+                const CTimes ratios{run.GetAdjustedRealTime() / it->second.real,
+                                    run.GetAdjustedCPUTime() / it->second.cpu};
+                run.counters["ratio"] = benchmark::Counter(ratios.real);
+                run.counters["cpu_ratio"] = benchmark::Counter(ratios.cpu);
+                m_ratios[row] = ratios;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -254,11 +279,15 @@ private:
         double real = 0, cpu = 0;
     };
     std::map<std::string, CTimes> m_qpainter;
+    std::map<std::string, CTimes> m_ratios;    // GDI over QPainter
 };
 
+// `target`: the ratio the row is held to (0: none).
 void Row(const std::string& name, std::function<void(benchmark::State&)> qpainter,
-         std::function<void(benchmark::State&)> gdi)
+         std::function<void(benchmark::State&)> gdi, double target = 0)
 {
+    if (target > 0)
+        Targets()[name] = target;
     const auto warm = [](std::function<void(benchmark::State&)> run) {
         return [run](benchmark::State& state) {
             state.SetLabel("warm");
@@ -284,20 +313,22 @@ void RegisterRows()
     const auto gdiFill = [](GdiFill f) {
         return [f](benchmark::State& s) { GdiFillRow(s, f); };
     };
-    Row("BitBlt SRCCOPY", blend(Blend::Copy), blt(SRCCOPY));
-    Row("BitBlt SRCAND", blend(Blend::And), blt(SRCAND));
-    Row("BitBlt SRCPAINT", blend(Blend::Or), blt(SRCPAINT));
-    Row("BitBlt SRCINVERT", blend(Blend::Xor), blt(SRCINVERT));
-    Row("FillRect solid", fill(Fill::Solid), gdiFill(GdiFill::FillRect));
-    Row("PatBlt PATCOPY solid", fill(Fill::Solid), gdiFill(GdiFill::PatCopySolid));
-    Row("PatBlt PATCOPY pattern", fill(Fill::Pattern), gdiFill(GdiFill::PatCopyPattern));
-    Row("PatBlt BLACKNESS", fill(Fill::Black), gdiFill(GdiFill::Blackness));
-    Row("PatBlt WHITENESS", fill(Fill::White), gdiFill(GdiFill::Whiteness));
-    Row("PatBlt DSTINVERT", fill(Fill::Invert), gdiFill(GdiFill::DstInvert));
-    Row("InvertRect", fill(Fill::Invert), gdiFill(GdiFill::InvertRect));
+    constexpr double kAsQPainter = 1.0;
+    Row("BitBlt SRCCOPY", blend(Blend::Copy), blt(SRCCOPY), kAsQPainter);
+    Row("BitBlt SRCAND", blend(Blend::And), blt(SRCAND), kAsQPainter);
+    Row("BitBlt SRCPAINT", blend(Blend::Or), blt(SRCPAINT), kAsQPainter);
+    Row("BitBlt SRCINVERT", blend(Blend::Xor), blt(SRCINVERT), kAsQPainter);
+    Row("FillRect solid", fill(Fill::Solid), gdiFill(GdiFill::FillRect), kAsQPainter);
+    Row("PatBlt PATCOPY solid", fill(Fill::Solid), gdiFill(GdiFill::PatCopySolid), kAsQPainter);
+    Row("PatBlt PATCOPY pattern", fill(Fill::Pattern), gdiFill(GdiFill::PatCopyPattern),
+        kAsQPainter);
+    Row("PatBlt BLACKNESS", fill(Fill::Black), gdiFill(GdiFill::Blackness), kAsQPainter);
+    Row("PatBlt WHITENESS", fill(Fill::White), gdiFill(GdiFill::Whiteness), kAsQPainter);
+    Row("PatBlt DSTINVERT", fill(Fill::Invert), gdiFill(GdiFill::DstInvert), kAsQPainter);
+    Row("InvertRect", fill(Fill::Invert), gdiFill(GdiFill::InvertRect), kAsQPainter);
     Row("ScrollWindowEx + UpdateWindow", &Scroll, &GdiScroll);
     Row("Full repaint", &Repaint, &GdiRepaint);
-    Row("ExtTextOut 30x6 cells", &Text, &GdiText);
+    Row("ExtTextOut 30x6 cells", &Text, &GdiText, kAsQPainter);
 }
 
 } // namespace
@@ -315,6 +346,7 @@ int main(int argc, char** argv)
         return 1;
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintTargets();
     benchmark::Shutdown();
     return 0;
 }

@@ -217,7 +217,7 @@ struct ReadCase
     int wholeRecords;       // -1: the read throws
 };
 
-// Counts above the reader's 1024-record buffer cross its chunk boundary.
+// Counts above 8,192 records cross the boundary of the pieces the reader takes.
 const ReadCase kReads[] = {
     {"Whole", 3, 18, 3},
     {"ShortByOneRecord", 3, 12, 2},
@@ -229,6 +229,10 @@ const ReadCase kReads[] = {
     {"ManyShortInSecondChunk", 2500, 1500 * 6 + 4, 1500},
     {"ManyShortAtChunkEdge", 2500, 1024 * 6, 1024},
     {"HeaderCountFarPastTheEnd", 65535, 10 * 6, 10},
+    {"ManyWholeOverSeveralPieces", 20000, 20000 * 6, 20000},
+    {"ManyShortInSecondPiece", 20000, 9000 * 6 + 4, 9000},
+    {"ManyShortAtPieceEdge", 20000, 8192 * 6, 8192},
+    {"HeaderCountPastTheEndOfManyPieces", 65535, 17000 * 6 + 3, 17000},
 };
 
 // A stream that cannot tell its length, as a pipe: the reader cannot size the records from

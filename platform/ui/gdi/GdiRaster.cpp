@@ -217,6 +217,82 @@ bool g_referenceOnly = false;
 
 constexpr QRgb kOpaque = 0xFF000000u;
 
+// line[i] = op(s[i], line[i]) for i in [from, to), a block of pixels at a time: at our
+// optimisation level only a loop of fixed length over pointers known not to overlap becomes
+// vector instructions, and a window-sized copy otherwise went one pixel at a time. The two never
+// overlap: BlitRop3 first copies a source that shares the destination's pixels.
+template <int kBlock, typename Op>
+inline void CombineBlocks(QRgb* __restrict line, const QRgb* __restrict s, int from, int to,
+                          Op op)
+{
+    int i = from;
+    for (; i + kBlock <= to; i += kBlock)
+        for (int k = 0; k < kBlock; ++k)
+            line[i + k] = op(s[i + k], line[i + k]);
+    for (; i < to; ++i)
+        line[i] = op(s[i], line[i]);
+}
+
+// line[i] = op(line[i]) for i in [0, n), in blocks as CombineBlocks.
+template <int kBlock, typename Op>
+inline void ChangeBlocks(QRgb* line, int n, Op op)
+{
+    int i = 0;
+    for (; i + kBlock <= n; i += kBlock)
+        for (int k = 0; k < kBlock; ++k)
+            line[i + k] = op(line[i + k]);
+    for (; i < n; ++i)
+        line[i] = op(line[i]);
+}
+
+#if defined(__x86_64__)
+// The same loops in 32-byte vectors where the processor has them. In 16-byte ones a
+// window-sized copy took half as long again as Qt's blit, and an inversion eight times as long
+// as in these.
+bool HasWideVectors()
+{
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+}
+
+template <typename Op>
+[[gnu::target("avx2")]] void CombineRunWide(QRgb* __restrict line, const QRgb* __restrict s,
+                                            int from, int to, Op op)
+{
+    CombineBlocks<32>(line, s, from, to, op);
+}
+
+template <typename Op>
+[[gnu::target("avx2")]] void ChangeRunWide(QRgb* line, int n, Op op)
+{
+    ChangeBlocks<32>(line, n, op);
+}
+#endif
+
+template <typename Op>
+void CombineRun(QRgb* __restrict line, const QRgb* __restrict s, int from, int to, Op op)
+{
+#if defined(__x86_64__)
+    if (HasWideVectors()) {
+        CombineRunWide(line, s, from, to, op);
+        return;
+    }
+#endif
+    CombineBlocks<8>(line, s, from, to, op);
+}
+
+template <typename Op>
+void ChangeRun(QRgb* line, int n, Op op)
+{
+#if defined(__x86_64__)
+    if (HasWideVectors()) {
+        ChangeRunWide(line, n, op);
+        return;
+    }
+#endif
+    ChangeBlocks<8>(line, n, op);
+}
+
 // White, the commonest fill (every erase of a window with a white class brush), is one byte
 // value: the C library's memset writes it faster than a loop of 32-bit stores.
 void FillRun(QRgb* line, int n, QRgb colour)
@@ -224,23 +300,7 @@ void FillRun(QRgb* line, int n, QRgb colour)
     if (colour == 0xFFFFFFFFu)
         std::memset(line, 0xFF, static_cast<std::size_t>(n) * sizeof(QRgb));
     else
-        std::fill_n(line, n, colour);
-}
-
-// line[i] = op(s[i], line[i]) for i in [from, to), eight pixels at a time: at our optimisation
-// level only a loop of fixed length over pointers known not to overlap becomes vector
-// instructions, and a window-sized copy otherwise went one pixel at a time. The two never
-// overlap: BlitRop3 first copies a source that shares the destination's pixels.
-template <typename Op>
-void CombineRun(QRgb* __restrict line, const QRgb* __restrict s, int from, int to, Op op)
-{
-    constexpr int kBlock = 8;
-    int i = from;
-    for (; i + kBlock <= to; i += kBlock)
-        for (int k = 0; k < kBlock; ++k)
-            line[i + k] = op(s[i + k], line[i + k]);
-    for (; i < to; ++i)
-        line[i] = op(s[i], line[i]);
+        ChangeRun(line, n, [colour](QRgb) { return colour; });
 }
 
 // The scan-line forms write whole colour images of 32-bit pixels; monochrome targets keep the
@@ -255,11 +315,11 @@ bool ScanLineTarget(const Target& t)
     return true;
 }
 
-// Runs `span(line, x, y, n)` over every run of pixels the drawing covers, on the target and on
-// each layer sharing its pixels, as RasterOnto does: `line` points at the first of `n` pixels,
-// (x, y) is that pixel in the DC's device coordinates.
-template <typename Span>
-void SpansOnto(CDcData& dc, const Target& t, const QRegion& region, Span span)
+// Runs `block(image, bits, stride, onImage, offset)` over every rectangle of the region on the
+// target and on each layer sharing its pixels, as RasterOnto does: `onImage` is the rectangle in
+// the image's coordinates, `offset` takes a DC device point into the image.
+template <typename Block>
+void BlocksOnto(CDcData& dc, const Target& t, const QRegion& region, Block block)
 {
     const auto onto = [&](QImage& image, QPoint offset, const QRegion& where) {
         const QRect bounds = image.rect();
@@ -269,16 +329,64 @@ void SpansOnto(CDcData& dc, const Target& t, const QRegion& region, Span span)
         const qsizetype stride = image.bytesPerLine();
         for (const QRect& rc : where) {
             const QRect onImage = rc.translated(offset) & bounds;
-            for (int iy = onImage.top(); iy <= onImage.bottom(); ++iy) {
-                auto* line = reinterpret_cast<QRgb*>(bits + iy * stride) + onImage.left();
-                span(line, onImage.left() - offset.x(), iy - offset.y(), onImage.width());
-            }
+            if (!onImage.isEmpty())
+                block(image, bits, stride, onImage, offset);
         }
     };
     onto(*t.image, t.offset, region);
     for (const Layer& l : t.shared)
         onto(*l.image, l.offset, region & l.visible);
     Touch(dc, t, region.boundingRect());
+}
+
+// Runs `span(line, x, y, n)` over every run of pixels the drawing covers: `line` points at the
+// first of `n` pixels, (x, y) is that pixel in the DC's device coordinates.
+template <typename Span>
+void SpansOnto(CDcData& dc, const Target& t, const QRegion& region, Span span)
+{
+    BlocksOnto(dc, t, region,
+               [&](QImage&, uchar* bits, qsizetype stride, const QRect& onImage, QPoint offset) {
+                   for (int iy = onImage.top(); iy <= onImage.bottom(); ++iy) {
+                       auto* line = reinterpret_cast<QRgb*>(bits + iy * stride) + onImage.left();
+                       span(line, onImage.left() - offset.x(), iy - offset.y(),
+                            onImage.width());
+                   }
+               });
+}
+
+// From this many pixels a block of one colour goes to Qt's fill. Below it (a cell, a grid line)
+// the view over the block costs more than it saves.
+constexpr int kQtBlockPixels = 4096;
+
+bool LargeBlock(const QRect& onImage)
+{
+    return static_cast<qint64>(onImage.width()) * onImage.height() >= kQtBlockPixels;
+}
+
+// The block as an image of its own over the same pixels: Qt draws on it without a painter on
+// the target, which may already have one.
+QImage BlockView(const QImage& image, uchar* bits, qsizetype stride, const QRect& onImage)
+{
+    return QImage(bits + onImage.top() * stride + onImage.left() * qsizetype{sizeof(QRgb)},
+                  onImage.width(), onImage.height(), stride, image.format());
+}
+
+// One colour over the region. A large block is one call of Qt's fill, the one QPainter's
+// fillRect makes (line by line in 16-byte stores, a window-sized fill took twice its time),
+// which fills a block as wide as the image as one run.
+void FillBlocks(CDcData& dc, const Target& t, const QRegion& region, QRgb colour)
+{
+    BlocksOnto(dc, t, region,
+               [colour](QImage& image, uchar* bits, qsizetype stride, const QRect& onImage,
+                        QPoint) {
+                   if (LargeBlock(onImage)) {
+                       BlockView(image, bits, stride, onImage).fill(colour);
+                       return;
+                   }
+                   for (int iy = onImage.top(); iy <= onImage.bottom(); ++iy)
+                       FillRun(reinterpret_cast<QRgb*>(bits + iy * stride) + onImage.left(),
+                               onImage.width(), colour);
+               });
 }
 
 // The widest run a region can give, so tiled pattern rows are built once per call.
@@ -355,9 +463,7 @@ bool FillScanLines(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiDa
         return false;
     const QRegion region = area & t.visible;
     const auto fill = [&](QRgb colour) {
-        SpansOnto(dc, t, region, [colour](QRgb* line, int, int, int n) {
-            FillRun(line, n, colour);
-        });
+        FillBlocks(dc, t, region, colour);
         return true;
     };
     switch (rop3) {
@@ -365,8 +471,7 @@ bool FillScanLines(CDcData& dc, const QRegion& area, unsigned rop3, const CGdiDa
     case 0xFF: return fill(0xFFFFFFFFu);
     case 0x55:
         SpansOnto(dc, t, region, [](QRgb* line, int, int, int n) {
-            for (int i = 0; i < n; ++i)
-                line[i] = ~line[i] | kOpaque;
+            ChangeRun(line, n, [](QRgb d) { return ~d | kOpaque; });
         });
         return true;
     case 0xF0:
@@ -486,10 +591,7 @@ bool BlitRop3(CDcData& dst, const QRect& destArea, unsigned rop3, CDcData& src,
         Target t = DrawTarget(dst);
         if (!ScanLineTarget(t))
             return false;
-        const QRgb pixel = *colour | kOpaque;
-        SpansOnto(dst, t, QRegion(destArea) & t.visible, [pixel](QRgb* line, int, int, int n) {
-            FillRun(line, n, pixel);
-        });
+        FillBlocks(dst, t, QRegion(destArea) & t.visible, *colour | kOpaque);
         return true;
     }
     const Target s = TargetOf(src);

@@ -386,6 +386,125 @@ TEST(Raster, ScanLineFormsOnAWindowAndTheChildItCovers)
     }
 }
 
+// A block of one colour of a few thousand pixels or more is filled by Qt rather than line by
+// line: the same bytes for every way a block meets the image (the whole of it, as wide as it,
+// inside it, over its edges), beside small blocks and thin lines that stay on the loop, under
+// clips of several rectangles, and on the image of a window and of the child it covers. The
+// inversion and the copy ride along at the same sizes.
+TEST(Raster, LargeBlocksMatchTheReferenceByteForByte)
+{
+    constexpr int kBigWidth = 200, kBigHeight = 150;
+    struct CArea
+    {
+        const char* name;
+        RECT r;
+    };
+    const CArea areas[] = {
+        {"the whole image", {0, 0, kBigWidth, kBigHeight}},
+        {"as wide as the image", {0, 37, kBigWidth, 101}},
+        {"inside", {13, 9, 187, 141}},
+        {"over the top-left edges", {-20, -10, 90, 80}},
+        {"over the bottom-right edges", {120, 70, 260, 190}},
+        {"small", {5, 5, 40, 60}},
+        {"a column line", {100, 0, 101, kBigHeight}},
+    };
+    struct CFill
+    {
+        const char* name;
+        std::function<BOOL(HDC dc, const RECT& r, HDC src)> run;
+    };
+    const auto pat = [](DWORD rop) {
+        return [rop](HDC dc, const RECT& r, HDC) {
+            return PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, rop);
+        };
+    };
+    const CFill fills[] = {
+        {"FillRect solid",
+         [](HDC dc, const RECT& r, HDC) {
+             return static_cast<BOOL>(
+                 FillRect(dc, &r, static_cast<HBRUSH>(GetCurrentObject(dc, OBJ_BRUSH))));
+         }},
+        {"PatBlt PATCOPY solid", pat(PATCOPY)},
+        {"PatBlt BLACKNESS", pat(BLACKNESS)},
+        {"PatBlt WHITENESS", pat(WHITENESS)},
+        {"PatBlt DSTINVERT", pat(DSTINVERT)},
+        {"BitBlt SRCCOPY",
+         [](HDC dc, const RECT& r, HDC src) {
+             return BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, src, 3, 2,
+                           SRCCOPY);
+         }},
+        // A back buffer cleared whole and not yet written, copied out: a fill of its colour.
+        {"BitBlt SRCCOPY of a cleared bitmap",
+         [](HDC dc, const RECT& r, HDC) {
+             HDC cleared = NewMemoryDc(kBigWidth + 40, kBigHeight + 40);
+             SetDCBrushColor(cleared, RGB(0x21, 0x43, 0x65));
+             SelectObject(cleared, GetStockObject(DC_BRUSH));
+             PatBlt(cleared, 0, 0, kBigWidth + 40, kBigHeight + 40, PATCOPY);
+             const BOOL ok = BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                                    cleared, 30, 30, SRCCOPY);
+             FreeMemoryDc(cleared);
+             return ok;
+         }},
+    };
+    for (const CFill& fill : fills)
+        for (const CArea& area : areas)
+            for (const bool clipped : {false, true}) {
+                const std::string name = std::string(fill.name) + ", " + area.name +
+                                         (clipped ? ", clip of three rectangles" : "");
+                ExpectSameBytes(name, [&] {
+                    std::mt19937 rng(4711);
+                    HDC dc = NewMemoryDc(kBigWidth, kBigHeight);
+                    HDC src = NewMemoryDc(kBigWidth, kBigHeight);
+                    Scramble(*ImageOfDC(dc), rng);
+                    Scramble(*ImageOfDC(src), rng);
+                    SelectObject(dc, CreateSolidBrush(RGB(0x3C, 0xA5, 0x96)));
+                    if (clipped) {
+                        HRGN rgn = CreateRectRgn(0, 0, 150, 60);
+                        HRGN second = CreateRectRgn(30, 80, 190, 150);
+                        HRGN third = CreateRectRgn(160, 10, 170, 20);
+                        CombineRgn(rgn, rgn, second, RGN_OR);
+                        CombineRgn(rgn, rgn, third, RGN_OR);
+                        SelectClipRgn(dc, rgn);
+                        DeleteObject(third);
+                        DeleteObject(second);
+                        DeleteObject(rgn);
+                    }
+                    COutcome outcome;
+                    outcome.result = fill.run(dc, area.r, src);
+                    outcome.dest = ImageOfDC(dc)->copy();
+                    outcome.other = ImageOfDC(src)->copy();
+                    FreeMemoryDc(dc);
+                    FreeMemoryDc(src);
+                    return outcome;
+                });
+            }
+
+    // Through a window DC: the parent's image with its frame, and the child under it.
+    for (const CFill& fill : fills)
+        ExpectSameBytes(std::string(fill.name) + " on a window", [&] {
+            HWND parent = CreateWindowEx(0, PlainClass(), "", WS_POPUP | WS_VISIBLE | WS_BORDER, 0,
+                                         0, 260, 200, nullptr, nullptr, nullptr, nullptr);
+            HWND child = CreateWindowEx(0, PlainClass(), "", WS_CHILD | WS_VISIBLE, 20, 15, 150,
+                                        110, parent, nullptr, nullptr, nullptr);
+            std::mt19937 rng(815);
+            Scramble(UiPaint::StateOf(parent)->backing, rng);
+            Scramble(UiPaint::StateOf(child)->backing, rng);
+            HDC src = NewMemoryDc(kBigWidth, kBigHeight);
+            Scramble(*ImageOfDC(src), rng);
+            HDC dc = GetDC(parent);
+            HGDIOBJ old = SelectObject(dc, CreateSolidBrush(RGB(0x3C, 0xA5, 0x96)));
+            COutcome outcome;
+            outcome.result = fill.run(dc, RECT{-4, 6, 240, 170}, src);
+            DeleteObject(SelectObject(dc, old));
+            ReleaseDC(parent, dc);
+            outcome.dest = UiPaint::StateOf(parent)->backing.copy();
+            outcome.other = UiPaint::StateOf(child)->backing.copy();
+            FreeMemoryDc(src);
+            DestroyWindow(parent);
+            return outcome;
+        }, "the child's image");
+}
+
 // Text against the painter that draws it in the reference: glyphs, the opaque box and the
 // clip, for faces, sizes, alignments and the characters that take Qt's layout.
 TEST(Raster, TextMatchesThePainterByteForByte)
