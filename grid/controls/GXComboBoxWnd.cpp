@@ -29,8 +29,6 @@ namespace {
 
 constexpr UINT kVkF1 = 0x70;
 constexpr UINT kVkF24 = 0x87;
-constexpr WORD kClickOptions = 0x07;
-constexpr WORD kDoubleClickOption = 0x08;
 
 BOOL KeyDown(int nVirtKey)
 {
@@ -47,7 +45,7 @@ CString DecimalText(LONG value)
 WORD ActivationOptions(CGXGridCore* pGrid)
 {
     const CGXGridParam* param = pGrid->GetParam();
-    return param != nullptr ? param->m_wActivateCell : 1;
+    return param != nullptr ? param->m_wActivateCell : kGXActivateClickText;
 }
 
 } // namespace
@@ -140,7 +138,7 @@ void CGXComboBoxWnd::Init(ROWCOL nRow, ROWCOL nCol)
     if (!IsListOnly())
         SetEditSel(0, -1);
     KeepSelection();
-    if ((ActivationOptions(m_pGrid) & 0x04) != 0 && OnStartEditing())
+    if ((ActivationOptions(m_pGrid) & kGXActivateInit) != 0 && OnStartEditing())
         SetActive(TRUE);
     m_bModified = FALSE;
     if (!m_bIsActive) {
@@ -531,7 +529,7 @@ void CGXComboBoxWnd::OnClickedButton(CGXChild* pChild)
 
 BOOL CGXComboBoxWnd::LButtonUp(UINT nFlags, CPoint point, UINT nHitState)
 {
-    if ((nHitState & 0x02) != 0 || (ActivationOptions(m_pGrid) & kClickOptions) == 0)
+    if ((nHitState & 0x02) != 0 || (ActivationOptions(m_pGrid) & kGXActivateAnyClick) == 0)
         return CGXStatic::LButtonUp(nFlags, point, nHitState);
     if (!ActivateForEditing())
         return FALSE;
@@ -543,7 +541,7 @@ BOOL CGXComboBoxWnd::LButtonUp(UINT nFlags, CPoint point, UINT nHitState)
 
 BOOL CGXComboBoxWnd::LButtonDblClk(UINT nFlags, CPoint point)
 {
-    if (m_bIsActive || (ActivationOptions(m_pGrid) & kDoubleClickOption) == 0)
+    if (m_bIsActive || (ActivationOptions(m_pGrid) & kGXActivateDblClk) == 0)
         return CGXStatic::LButtonDblClk(nFlags, point);
     if (!ActivateForEditing())
         return FALSE;
@@ -770,7 +768,7 @@ BOOL CGXComboBoxWnd::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL 
         return FALSE;
     if (bSetCell) {
         m_pGrid->MakeCellVisible(nRow, nCol);
-        if (m_pGrid->SetCurrentCell(nRow, nCol, 0x24) &&
+        if (m_pGrid->SetCurrentCell(nRow, nCol, kGXUpdateScroll | kGXCCKeepFocus) &&
             m_pGrid->GetCurrentCellControl() == this && OnStartEditing()) {
             SetActive(TRUE);
             if (!IsListOnly())
