@@ -60,7 +60,7 @@ CGXControl* CreateHeader(CGXGridCore* pGrid, const GXControlArgs& /*args*/)
 // edit control 52512.
 CGXControl* CreateEdit(CGXGridCore* pGrid, const GXControlArgs& args)
 {
-    const UINT id = args.nArgCount > 0 ? static_cast<UINT>(args.anArgs[0]) : 52512;
+    const UINT id = args.nArgCount > 0 ? static_cast<UINT>(args.anArgs[0]) : kGXControlEdit;
     return new (std::nothrow) CGXEditControl(pGrid, id);
 }
 
@@ -75,7 +75,7 @@ CGXControl* CreateEditVariant(CGXGridCore* pGrid, const GXControlArgs& args)
 // The factory names the mask data class; the window is made at once, not at the first Init.
 CGXControl* CreateMask(CGXGridCore* pGrid, const GXControlArgs& args)
 {
-    const UINT id = args.nArgCount > 0 ? static_cast<UINT>(args.anArgs[0]) : 52535;
+    const UINT id = args.nArgCount > 0 ? static_cast<UINT>(args.anArgs[0]) : kGXControlMaskEdit;
     CRuntimeClass* maskClass = args.pszArgClass != nullptr
                                    ? CRuntimeClass::FromName(args.pszArgClass)
                                    : RUNTIME_CLASS(CGXMaskData);
@@ -132,7 +132,7 @@ CGXControl* CreateDateTime(CGXGridCore* pGrid, const GXControlArgs& args)
 // The currency cell's windows are made at once, as the factory asks.
 CGXControl* CreateCurrency(CGXGridCore* pGrid, const GXControlArgs& args)
 {
-    const UINT id = args.nArgCount > 0 ? static_cast<UINT>(args.anArgs[0]) : 52545;
+    const UINT id = args.nArgCount > 0 ? static_cast<UINT>(args.anArgs[0]) : kGXControlCurrencyEdit;
     auto* currency = new (std::nothrow) CGXCurrencyEdit(pGrid, id);
     if (currency != nullptr && args.bCreateWnd)
         currency->CreateControl(args.dwWndStyle);

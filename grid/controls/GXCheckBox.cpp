@@ -360,9 +360,8 @@ void CGXCheckBox::Toggle()
         return;
     const CString value = NextValue(style.GetValue(), style);
     // Stored and shown at once: the click is the edit.
-    constexpr UINT kUpdateNow = 2;
     m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), value, CGXStyle::mergeOverride, 0,
-                           kUpdateNow);
+                           kGXUpdateNow);
     CGXControl::OnClickedButton(nullptr);
 }
 

@@ -45,7 +45,7 @@ void CGXCheckBoxEx::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const C
 void CGXCheckBoxEx::ChangeValue(const CString& sValue)
 {
     m_pStyle->SetValue(sValue);
-    m_pGrid->RedrawRowCol(m_nRow, m_nCol, 2);
+    m_pGrid->RedrawRowCol(m_nRow, m_nCol, kGXUpdateNow);
     SetModify(TRUE);
     OnModifyCell();
 }

@@ -28,9 +28,6 @@ const GXControlClass CGXComboBoxWnd::ctrlClassCGXComboBoxWnd = {"CGXComboBoxWnd"
 
 namespace {
 
-constexpr WORD kClickOptions = 0x07;
-constexpr WORD kDoubleClickOption = 0x08;
-
 CString DecimalText(LONG value)
 {
     char buffer[16];
@@ -41,7 +38,7 @@ CString DecimalText(LONG value)
 WORD ActivationOptions(CGXGridCore* pGrid)
 {
     const CGXGridParam* param = pGrid->GetParam();
-    return param != nullptr ? param->m_wActivateCell : 1;
+    return param != nullptr ? param->m_wActivateCell : kGXActivateClickText;
 }
 
 } // namespace
@@ -134,7 +131,7 @@ void CGXComboBoxWnd::Init(ROWCOL nRow, ROWCOL nCol)
     if (!IsListOnly())
         SetEditSel(0, -1);
     KeepSelection();
-    if ((ActivationOptions(m_pGrid) & 0x04) != 0 && OnStartEditing())
+    if ((ActivationOptions(m_pGrid) & kGXActivateInit) != 0 && OnStartEditing())
         SetActive(TRUE);
     m_bModified = FALSE;
     if (!m_bIsActive) {
@@ -525,7 +522,7 @@ void CGXComboBoxWnd::OnClickedButton(CGXChild* pChild)
 
 BOOL CGXComboBoxWnd::LButtonUp(UINT nFlags, CPoint point, UINT nHitState)
 {
-    if ((nHitState & 0x02) != 0 || (ActivationOptions(m_pGrid) & kClickOptions) == 0)
+    if ((nHitState & 0x02) != 0 || (ActivationOptions(m_pGrid) & kGXActivateAnyClick) == 0)
         return CGXStatic::LButtonUp(nFlags, point, nHitState);
     if (!ActivateForEditing())
         return FALSE;
@@ -537,7 +534,7 @@ BOOL CGXComboBoxWnd::LButtonUp(UINT nFlags, CPoint point, UINT nHitState)
 
 BOOL CGXComboBoxWnd::LButtonDblClk(UINT nFlags, CPoint point)
 {
-    if (m_bIsActive || (ActivationOptions(m_pGrid) & kDoubleClickOption) == 0)
+    if (m_bIsActive || (ActivationOptions(m_pGrid) & kGXActivateDblClk) == 0)
         return CGXStatic::LButtonDblClk(nFlags, point);
     if (!ActivateForEditing())
         return FALSE;
@@ -764,7 +761,7 @@ BOOL CGXComboBoxWnd::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL 
         return FALSE;
     if (bSetCell) {
         m_pGrid->MakeCellVisible(nRow, nCol);
-        if (m_pGrid->SetCurrentCell(nRow, nCol, 0x24) &&
+        if (m_pGrid->SetCurrentCell(nRow, nCol, kGXUpdateScroll | kGXCCKeepFocus) &&
             m_pGrid->GetCurrentCellControl() == this && OnStartEditing()) {
             SetActive(TRUE);
             if (!IsListOnly())

@@ -52,7 +52,7 @@ public:
     // 32-bit number is read, so an index beyond the list shows nothing.
     BOOL GetControlText(CString& strResult, ROWCOL nRow, ROWCOL nCol, LPCTSTR pszRawValue,
                         const CGXStyle& style) override;
-    BOOL SetControlText(ROWCOL nRow, ROWCOL nCol, const CString& str, UINT nFlags = 1,
+    BOOL SetControlText(ROWCOL nRow, ROWCOL nCol, const CString& str, UINT nFlags = kGXInvalidate,
                         const CGXStyle* pOldStyle = nullptr) override;
     BOOL ConvertControlTextToValue(CString& str, ROWCOL nRow, ROWCOL nCol,
                                    const CGXStyle* pOldStyle) override;

@@ -169,13 +169,13 @@ CString CGXCurrencyEdit::StoredForm(const Format& format, double dValue)
 void CGXCurrencyEdit::AddUserAttributes(CGXStylesMap* pStylesMap)
 {
     CGXStyle flags;
-    flags.SetControl(52535).SetUserAttribute(51023, "##AAAA#");
+    flags.SetControl(kGXControlMaskEdit).SetUserAttribute(51023, "##AAAA#");
     pStylesMap->AddUserAttributeInfo(kFlagsAttribute, &flags);
     CGXStyle positive;
-    positive.SetControl(52532).SetChoicesList(CString());
+    positive.SetControl(kGXControlComboBoxIndexText).SetChoicesList(CString());
     pStylesMap->AddUserAttributeInfo(kPositivePatternAttribute, &positive);
     CGXStyle negative;
-    negative.SetControl(52532).SetChoicesList(CString());
+    negative.SetControl(kGXControlComboBoxIndexText).SetChoicesList(CString());
     pStylesMap->AddUserAttributeInfo(kNegativePatternAttribute, &negative);
     pStylesMap->AddUserAttributeInfo(kDigitLimitAttribute);
     pStylesMap->AddUserAttributeInfo(kDecimalPlacesAttribute);
@@ -224,7 +224,7 @@ void CGXCurrencyEdit::Init(ROWCOL nRow, ROWCOL nCol)
     }
     if (CGXBCurrencyEdit::GetSafeHwnd() != nullptr) {
         SelectAll();
-        if ((m_pGrid->GetParam()->m_wActivateCell & 4) != 0 && OnStartEditing())
+        if ((m_pGrid->GetParam()->m_wActivateCell & kGXActivateInit) != 0 && OnStartEditing())
             SetActive(TRUE);
     }
     m_bUpdating = FALSE;
@@ -571,8 +571,9 @@ BOOL CGXCurrencyEdit::LButtonUp(UINT nFlags, CPoint point, UINT nHitState)
     if (CGXBCurrencyEdit::GetSafeHwnd() != nullptr) {
         const int pos = CharFromPoint(point);
         const CGXGridParam* param = m_pGrid->GetParam();
-        const WORD activate = param != nullptr ? param->m_wActivateCell : 1;
-        if ((pos >= 0 && (activate & 1) != 0) || (activate & (2 | 4)) != 0) {
+        const WORD activate = param != nullptr ? param->m_wActivateCell : kGXActivateClickText;
+        if ((pos >= 0 && (activate & kGXActivateClickText) != 0) ||
+            (activate & (kGXActivateClick | kGXActivateInit)) != 0) {
             if (m_bIsActive || OnStartEditing()) {
                 SetActive(TRUE);
                 SetCaretAt(pos);
@@ -588,8 +589,9 @@ BOOL CGXCurrencyEdit::LButtonUp(UINT nFlags, CPoint point, UINT nHitState)
 BOOL CGXCurrencyEdit::LButtonDblClk(UINT nFlags, CPoint point)
 {
     const CGXGridParam* param = m_pGrid->GetParam();
-    const WORD activate = param != nullptr ? param->m_wActivateCell : 1;
-    if (CGXBCurrencyEdit::GetSafeHwnd() == nullptr || m_bIsActive || (activate & 8) == 0)
+    const WORD activate = param != nullptr ? param->m_wActivateCell : kGXActivateClickText;
+    if (CGXBCurrencyEdit::GetSafeHwnd() == nullptr || m_bIsActive ||
+        (activate & kGXActivateDblClk) == 0)
         return CGXStatic::LButtonDblClk(nFlags, point);
     if (OnStartEditing()) {
         SetActive(TRUE);
@@ -950,8 +952,8 @@ BOOL CGXCurrencyEdit::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol, BOOL
     m_nLastFoundRow = nRow;
     if (bSetCell) {
         m_pGrid->MakeCellVisible(nRow, nCol);
-        if (m_pGrid->SetCurrentCell(nRow, nCol, 0x24) && m_pGrid->GetCurrentCellControl() == this &&
-            OnStartEditing()) {
+        if (m_pGrid->SetCurrentCell(nRow, nCol, kGXUpdateScroll | kGXCCKeepFocus) &&
+            m_pGrid->GetCurrentCellControl() == this && OnStartEditing()) {
             SetActive(TRUE);
             SetSel(at, at + length);
             m_pGrid->RedrawCellRange(nRow, nCol, nRow, nCol);
@@ -1016,5 +1018,6 @@ BOOL CGXCurrencyEdit::ReplaceText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol)
         SetActive(FALSE);
         m_bModified = FALSE;
     }
-    return m_pGrid->SetValueRange(CGXRange(nRow, nCol), value, CGXStyle::mergeOverride, 0, 2);
+    return m_pGrid->SetValueRange(CGXRange(nRow, nCol), value, CGXStyle::mergeOverride, 0,
+                                  kGXUpdateNow);
 }

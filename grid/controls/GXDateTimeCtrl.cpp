@@ -84,19 +84,21 @@ CWnd* CGXDateTimeCtrl::GetWndPtr() const
 void CGXDateTimeCtrl::AddUserAttributes(CGXStylesMap* pStylesMap)
 {
     CGXStyle checkList;
-    checkList.SetControl(52542).SetChoicesList(CString());
+    checkList.SetControl(kGXControlCheckListComboBox).SetChoicesList(CString());
     pStylesMap->AddUserAttributeInfo(kReadOnlyFieldsAttribute, &checkList);
     pStylesMap->AddUserAttributeInfo(kMinimumAttribute);
     pStylesMap->AddUserAttributeInfo(kMaximumAttribute);
     // The choice lists' texts are empty strings: the editors show empty lists.
     CGXStyle tabbed;
-    tabbed.SetControl(52541).SetChoicesList(CString());
+    tabbed.SetControl(kGXControlTabbedComboBox).SetChoicesList(CString());
     tabbed.SetUserAttribute(51028, "1").SetUserAttribute(51029, "0").SetUserAttribute(51030, "0");
     pStylesMap->AddUserAttributeInfo(kRangeKindAttribute, &tabbed);
     pStylesMap->AddUserAttributeInfo(kFormatKindAttribute, &tabbed);
     pStylesMap->AddUserAttributeInfo(kCustomFormatAttribute);
     CGXStyle checkBox;
-    checkBox.SetControl(52523).SetHorizontalAlignment(DT_CENTER).SetVerticalAlignment(DT_VCENTER);
+    checkBox.SetControl(kGXControlCheckBox3d)
+        .SetHorizontalAlignment(DT_CENTER)
+        .SetVerticalAlignment(DT_VCENTER);
     pStylesMap->AddUserAttributeInfo(kAdvanceAttribute, &checkBox);
     pStylesMap->AddUserAttributeInfo(kNumberOnlyAttribute);
     pStylesMap->AddUserAttributeInfo(kDigitsAttribute);
@@ -175,8 +177,8 @@ void CGXDateTimeCtrl::Init(ROWCOL nRow, ROWCOL nCol)
                    || ReadInt(Attribute(*style, kAdvanceAttribute)) != 0);
     // Once more now that the cell's fields exist: the first field that can take the focus.
     const CGXGridParam* param = m_pGrid->GetParam();
-    if (GetSafeHwnd() != nullptr && param != nullptr && (param->m_wActivateCell & 4) != 0
-        && OnStartEditing())
+    if (GetSafeHwnd() != nullptr && param != nullptr &&
+        (param->m_wActivateCell & kGXActivateInit) != 0 && OnStartEditing())
         SetActive(TRUE);
     m_bModified = FALSE;
 }
@@ -222,7 +224,8 @@ BOOL CGXDateTimeCtrl::Store()
     if (m_pStyle == nullptr || !m_bModified || !GetValue(text))
         return TRUE;
     SetActive(FALSE);
-    return m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), text, CGXStyle::mergeOverride, 0, 1);
+    return m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), text, CGXStyle::mergeOverride, 0,
+                                  kGXInvalidate);
 }
 
 CString CGXDateTimeCtrl::GadgetText(const CGXBDateTimeCtrl& widget)

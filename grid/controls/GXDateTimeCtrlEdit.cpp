@@ -301,8 +301,8 @@ BOOL CGXDateTimeCtrl::ReplaceText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol)
         if (found < 0)
             return FALSE;
         m_pGrid->MakeCellVisible(nRow, nCol);
-        if (!m_pGrid->SetCurrentCell(nRow, nCol, 0x24) || m_pGrid->GetCurrentCellControl() != this
-            || !IsInitAt(nRow, nCol) || !OnStartEditing())
+        if (!m_pGrid->SetCurrentCell(nRow, nCol, kGXUpdateScroll | kGXCCKeepFocus) ||
+            m_pGrid->GetCurrentCellControl() != this || !IsInitAt(nRow, nCol) || !OnStartEditing())
             return FALSE;
         SetActive(TRUE);
         Refresh();

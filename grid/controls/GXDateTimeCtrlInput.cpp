@@ -108,12 +108,12 @@ BOOL CGXDateTimeCtrl::LButtonUp(UINT nFlags, CPoint point, UINT nHitState)
     if (!GetCellRect(m_nRow, m_nCol).PtInRect(point))
         return FALSE;
     const CGXGridParam* param = m_pGrid->GetParam();
-    const WORD activate = param != nullptr ? param->m_wActivateCell : 1;
+    const WORD activate = param != nullptr ? param->m_wActivateCell : kGXActivateClickText;
     {
         // The editing window takes the focus from the grid, which must not leave the cell.
         const BOOL guard = m_pGrid->m_bLockKillFocus;
         m_pGrid->m_bLockKillFocus = TRUE;
-        if ((activate & (1 | 2 | 4)) != 0)
+        if ((activate & kGXActivateAnyClick) != 0)
             ForwardClick(nFlags, point.x, point.y, FALSE);
         m_pGrid->m_bLockKillFocus = guard;
     }
@@ -240,8 +240,8 @@ BOOL CGXDateTimeCtrl::FindText(GX_FR_STATE& find, ROWCOL nRow, ROWCOL nCol,
     m_bFindMatched = TRUE;
     if (bSetCell) {
         m_pGrid->MakeCellVisible(nRow, nCol);
-        if (m_pGrid->SetCurrentCell(nRow, nCol, 0x24) && m_pGrid->GetCurrentCellControl() == this
-            && IsInitAt(nRow, nCol) && OnStartEditing()) {
+        if (m_pGrid->SetCurrentCell(nRow, nCol, kGXUpdateScroll | kGXCCKeepFocus) &&
+            m_pGrid->GetCurrentCellControl() == this && IsInitAt(nRow, nCol) && OnStartEditing()) {
             SetActive(TRUE);
             MoveFocusTo(found);
             Refresh();

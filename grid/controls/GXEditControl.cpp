@@ -414,9 +414,9 @@ void CGXEditControl::OnEditChange()
     m_pGrid->GetCellSpanRange(m_nRow, m_nCol, span);
     const CGXStyle* style = LoadStyle();
     if (style->GetIncludeWrapText() && style->GetWrapText())
-        m_pGrid->ResizeRowHeightsToFit(span, TRUE, 10);
+        m_pGrid->ResizeRowHeightsToFit(span, TRUE, kGXUpdateNow | kGXResizeNoShrink);
     else
-        m_pGrid->ResizeColWidthsToFit(span, TRUE, 10);
+        m_pGrid->ResizeColWidthsToFit(span, TRUE, kGXUpdateNow | kGXResizeNoShrink);
     LineScroll(255);
 }
 

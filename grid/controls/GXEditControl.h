@@ -41,7 +41,7 @@ public:
     void SetCurrentText(const CString& str) override;
     BOOL GetValue(CString& strResult) override;
     void SetValue(LPCTSTR pszRawValue) override;
-    BOOL SetControlText(ROWCOL nRow, ROWCOL nCol, const CString& str, UINT nFlags = 1,
+    BOOL SetControlText(ROWCOL nRow, ROWCOL nCol, const CString& str, UINT nFlags = kGXInvalidate,
                         const CGXStyle* pOldStyle = nullptr) override;
     void Hide() override;
     BOOL LButtonUp(UINT nFlags, CPoint point, UINT nHitState) override;

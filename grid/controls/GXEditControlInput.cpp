@@ -416,8 +416,9 @@ BOOL CGXEditControl::LButtonUp(UINT nFlags, CPoint point, UINT nHitState)
     if (GetSafeHwnd() != nullptr) {
         const int pos = CharFromPoint(point);
         const CGXGridParam* param = m_pGrid->GetParam();
-        const WORD activate = param != nullptr ? param->m_wActivateCell : 1;
-        if ((pos >= 0 && (activate & 1) != 0) || (activate & (2 | 4)) != 0) {
+        const WORD activate = param != nullptr ? param->m_wActivateCell : kGXActivateClickText;
+        if ((pos >= 0 && (activate & kGXActivateClickText) != 0) ||
+            (activate & (kGXActivateClick | kGXActivateInit)) != 0) {
             if (m_bIsActive) {
                 SetCaretAt(pos);
             } else if (OnStartEditing()) {
@@ -435,8 +436,9 @@ BOOL CGXEditControl::LButtonUp(UINT nFlags, CPoint point, UINT nHitState)
 BOOL CGXEditControl::LButtonDblClk(UINT nFlags, CPoint point)
 {
     const CGXGridParam* param = m_pGrid->GetParam();
-    const WORD activate = param != nullptr ? param->m_wActivateCell : 1;
-    if (GetSafeHwnd() != nullptr && !m_bIsActive && (activate & 8) != 0 && OnStartEditing()) {
+    const WORD activate = param != nullptr ? param->m_wActivateCell : kGXActivateClickText;
+    if (GetSafeHwnd() != nullptr && !m_bIsActive && (activate & kGXActivateDblClk) != 0 &&
+        OnStartEditing()) {
         SetActive(TRUE);
         SetCaretAt(CharFromPoint(point));
         Refresh();

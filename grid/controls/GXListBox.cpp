@@ -28,8 +28,6 @@ const GXControlClass CGXListBox::ctrlClassCGXListBox = {"CGXListBox",
 namespace {
 
 constexpr LRESULT kDlgCodeWanted = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
-constexpr WORD kClickOptions = 0x07;
-constexpr WORD kDoubleClickOption = 0x08;
 
 // Keys the list leaves to the grid: they end or move the editing, or are the grid's commands.
 bool GoesToGrid(UINT nChar)
@@ -245,8 +243,8 @@ BOOL CGXListBox::ActivateWithClick(CPoint point)
 BOOL CGXListBox::LButtonUp(UINT nFlags, CPoint point, UINT nHitState)
 {
     const CGXGridParam* param = m_pGrid->GetParam();
-    const WORD activate = param != nullptr ? param->m_wActivateCell : 1;
-    if ((nHitState & 0x02) != 0 || (activate & kClickOptions) == 0)
+    const WORD activate = param != nullptr ? param->m_wActivateCell : kGXActivateClickText;
+    if ((nHitState & 0x02) != 0 || (activate & kGXActivateAnyClick) == 0)
         return TRUE;
     if (!ActivateWithClick(point))
         return FALSE;
@@ -257,8 +255,8 @@ BOOL CGXListBox::LButtonUp(UINT nFlags, CPoint point, UINT nHitState)
 BOOL CGXListBox::LButtonDblClk(UINT nFlags, CPoint point)
 {
     const CGXGridParam* param = m_pGrid->GetParam();
-    const WORD activate = param != nullptr ? param->m_wActivateCell : 1;
-    if (!m_bIsActive && (activate & kDoubleClickOption) != 0)
+    const WORD activate = param != nullptr ? param->m_wActivateCell : kGXActivateClickText;
+    if (!m_bIsActive && (activate & kGXActivateDblClk) != 0)
         return ActivateWithClick(point);
     return CGXControl::LButtonDblClk(nFlags, point);
 }

@@ -332,8 +332,9 @@ BOOL CGXMaskControl::LButtonUp(UINT nFlags, CPoint point, UINT nHitState)
     if (GetSafeHwnd() != nullptr && m_bInit) {
         const int offset = CharFromPoint(point);
         const CGXGridParam* param = m_pGrid->GetParam();
-        const WORD activate = param != nullptr ? param->m_wActivateCell : 1;
-        if ((offset >= 0 && (activate & 1) != 0) || (activate & (2 | 4)) != 0) {
+        const WORD activate = param != nullptr ? param->m_wActivateCell : kGXActivateClickText;
+        if ((offset >= 0 && (activate & kGXActivateClickText) != 0) ||
+            (activate & (kGXActivateClick | kGXActivateInit)) != 0) {
             // Never beyond the typed characters: typing goes on where they end.
             const int caret =
                 offset >= 0 ? m_pMask->GetEndOfInput(m_pMask->ByteOffsetToPos(offset)) : -1;
@@ -355,9 +356,9 @@ BOOL CGXMaskControl::LButtonUp(UINT nFlags, CPoint point, UINT nHitState)
 BOOL CGXMaskControl::LButtonDblClk(UINT nFlags, CPoint point)
 {
     const CGXGridParam* param = m_pGrid->GetParam();
-    const WORD activate = param != nullptr ? param->m_wActivateCell : 1;
-    if (GetSafeHwnd() != nullptr && m_bInit && !m_bIsActive && (activate & 8) != 0 &&
-        OnStartEditing()) {
+    const WORD activate = param != nullptr ? param->m_wActivateCell : kGXActivateClickText;
+    if (GetSafeHwnd() != nullptr && m_bInit && !m_bIsActive &&
+        (activate & kGXActivateDblClk) != 0 && OnStartEditing()) {
         SetActive(TRUE);
         const int offset = CharFromPoint(point);
         const int caret = offset >= 0 ? InputPosAtOrAfter(m_pMask->ByteOffsetToPos(offset)) : -1;

@@ -48,7 +48,7 @@ public:
     BOOL CanFloatCell(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
                       BOOL bFloatOrFlood) override;
     void SetCurrentText(const CString& str) override;
-    BOOL SetControlText(ROWCOL nRow, ROWCOL nCol, const CString& str, UINT nFlags = 1,
+    BOOL SetControlText(ROWCOL nRow, ROWCOL nCol, const CString& str, UINT nFlags = kGXInvalidate,
                         const CGXStyle* pOldStyle = nullptr) override;
     BOOL OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags) override;
     BOOL Copy() override;

@@ -189,7 +189,8 @@ BOOL CGXRadioButton::LButtonUp(UINT nFlags, CPoint point, UINT nHitState)
             if (hit != ChosenIndex(style.GetValue()) && OnStartEditing()) {
                 CString value;
                 value.Format("%d", hit);
-                m_pGrid->SetValueRange(CGXRange(row, col), value, 0, 0, 2);
+                m_pGrid->SetValueRange(CGXRange(row, col), value, CGXStyle::mergeOverride, 0,
+                                       kGXUpdateNow);
             }
             m_pGrid->OnClickedButton(row, col);
         }
@@ -211,6 +212,7 @@ BOOL CGXRadioButton::KeyPressed(UINT nMessage, UINT nChar, UINT nRepCnt, UINT fl
         next = 0;
     CString value;
     value.Format("%d", next);
-    m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), value, 0, 0, 2);
+    m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), value, CGXStyle::mergeOverride, 0,
+                           kGXUpdateNow);
     return TRUE;
 }

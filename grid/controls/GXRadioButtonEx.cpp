@@ -67,7 +67,8 @@ BOOL CGXRadioButtonEx::Store()
     SetActive(FALSE);
     FreeStyle(FALSE);
     SetModify(FALSE);
-    return m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), value, 0, 0, 2);
+    return m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), value, CGXStyle::mergeOverride, 0,
+                                  kGXUpdateNow);
 }
 
 std::vector<CGXRadioButtonEx::CItemPlace> CGXRadioButtonEx::Layout(
@@ -246,9 +247,9 @@ BOOL CGXRadioButtonEx::KeyPressed(UINT nMessage, UINT nChar, UINT nRepCnt, UINT 
 void CGXRadioButtonEx::AddUserAttributes(CGXStylesMap* pStylesMap)
 {
     CGXStyle orientation;
-    orientation.SetControl(52532).SetChoicesList("Vertical\nHorizontal");
+    orientation.SetControl(kGXControlComboBoxIndexText).SetChoicesList("Vertical\nHorizontal");
     pStylesMap->AddUserAttributeInfo(kOrientationAttribute, &orientation);
     CGXStyle side;
-    side.SetControl(52532).SetChoicesList("Left\nRight");
+    side.SetControl(kGXControlComboBoxIndexText).SetChoicesList("Left\nRight");
     pStylesMap->AddUserAttributeInfo(kTextSideAttribute, &side);
 }

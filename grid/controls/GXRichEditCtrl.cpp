@@ -246,13 +246,13 @@ void CGXRichEditCtrl::Init(ROWCOL nRow, ROWCOL nCol)
 {
     CGXControl::Init(nRow, nCol);
     if (GetSafeHwnd() == nullptr)
-        CreateRichEditWindow(ES_MULTILINE, 52534);
+        CreateRichEditWindow(ES_MULTILINE, kGXControlRichEdit);
     const CGXStyle* style = LoadStyle();
     if (GetSafeHwnd() == nullptr || style == nullptr)
         return;
     const CGXGridParam* param = m_pGrid->GetParam();
-    const WORD activate = param != nullptr ? param->m_wActivateCell : 1;
-    SetActive((activate & 0x04) != 0 && OnStartEditing());
+    const WORD activate = param != nullptr ? param->m_wActivateCell : kGXActivateClickText;
+    SetActive((activate & kGXActivateInit) != 0 && OnStartEditing());
 
     // Loading the value must not resize the row nor report a change.
     const DWORD mask = SetEventMask(ENM_NONE);

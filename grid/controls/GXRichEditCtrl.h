@@ -53,7 +53,7 @@ public:
     // The plain text of the value's RTF.
     BOOL GetControlText(CString& strResult, ROWCOL nRow, ROWCOL nCol, LPCTSTR pszRawValue,
                         const CGXStyle& style) override;
-    BOOL SetControlText(ROWCOL nRow, ROWCOL nCol, const CString& str, UINT nFlags = 1,
+    BOOL SetControlText(ROWCOL nRow, ROWCOL nCol, const CString& str, UINT nFlags = kGXInvalidate,
                         const CGXStyle* pOldStyle = nullptr) override;
     // Plain text becomes an RTF group that reads back as the same text.
     BOOL ConvertControlTextToValue(CString& str, ROWCOL nRow, ROWCOL nCol,

@@ -18,13 +18,11 @@
 namespace {
 
 constexpr LRESULT kDlgCodeWanted = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
-constexpr WORD kClickOptions = 0x07;
-constexpr WORD kDoubleClickOption = 0x08;
 
 WORD ActivateOptions(CGXGridCore* pGrid)
 {
     const CGXGridParam* param = pGrid->GetParam();
-    return param != nullptr ? param->m_wActivateCell : 1;
+    return param != nullptr ? param->m_wActivateCell : kGXActivateClickText;
 }
 
 } // namespace
@@ -289,7 +287,7 @@ BOOL CGXRichEditCtrl::ActivateWithClick(CPoint point)
 
 BOOL CGXRichEditCtrl::LButtonUp(UINT nFlags, CPoint point, UINT nHitState)
 {
-    if ((nHitState & 0x02) != 0 || (ActivateOptions(m_pGrid) & kClickOptions) == 0 ||
+    if ((nHitState & 0x02) != 0 || (ActivateOptions(m_pGrid) & kGXActivateAnyClick) == 0 ||
         GetSafeHwnd() == nullptr)
         return CGXControl::LButtonUp(nFlags, point, nHitState);
     if (!m_bActive && !OnStartEditing())
@@ -305,7 +303,7 @@ BOOL CGXRichEditCtrl::LButtonUp(UINT nFlags, CPoint point, UINT nHitState)
 BOOL CGXRichEditCtrl::LButtonDblClk(UINT nFlags, CPoint point)
 {
     if (!m_bActive && GetSafeHwnd() != nullptr &&
-        (ActivateOptions(m_pGrid) & kDoubleClickOption) != 0 && OnStartEditing())
+        (ActivateOptions(m_pGrid) & kGXActivateDblClk) != 0 && OnStartEditing())
         return ActivateWithClick(point);
     return CGXControl::LButtonDblClk(nFlags, point);
 }

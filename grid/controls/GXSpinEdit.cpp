@@ -62,12 +62,12 @@ CRuntimeClass* CGXSpinEdit::GetWndRuntimeClass()
 void CGXSpinEdit::AddUserAttributes(CGXStylesMap* pStylesMap)
 {
     CGXStyle number;
-    number.SetControl(52519).SetWrapText(FALSE);
+    number.SetControl(kGXControlSpinEdit).SetWrapText(FALSE);
     pStylesMap->AddUserAttributeInfo(kMinimumAttribute, &number);
     pStylesMap->AddUserAttributeInfo(kMaximumAttribute, &number);
     pStylesMap->AddUserAttributeInfo(kStartAttribute, &number);
     CGXStyle checkBox;
-    checkBox.SetControl(52523).SetVerticalAlignment(DT_VCENTER);
+    checkBox.SetControl(kGXControlCheckBox3d).SetVerticalAlignment(DT_VCENTER);
     pStylesMap->AddUserAttributeInfo(kWrapAttribute, &checkBox);
 }
 

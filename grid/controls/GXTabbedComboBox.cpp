@@ -68,7 +68,9 @@ void CGXTabbedComboBox::AddUserAttributes(CGXStylesMap* pStylesMap)
     pStylesMap->AddUserAttributeInfo(kValueColumnAttribute);
     pStylesMap->AddUserAttributeInfo(kDisplayColumnAttribute);
     CGXStyle checkBox;
-    checkBox.SetControl(52523).SetHorizontalAlignment(DT_CENTER).SetVerticalAlignment(DT_VCENTER);
+    checkBox.SetControl(kGXControlCheckBox3d)
+        .SetHorizontalAlignment(DT_CENTER)
+        .SetVerticalAlignment(DT_VCENTER);
     pStylesMap->AddUserAttributeInfo(kShowAllColumnsAttribute, &checkBox);
     pStylesMap->AddUserAttributeInfo(kHasTitleLineAttribute, &checkBox);
     pStylesMap->AddUserAttributeInfo(kSortColumnAttribute);

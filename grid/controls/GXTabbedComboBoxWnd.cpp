@@ -85,7 +85,9 @@ void CGXTabbedComboBoxWnd::AddUserAttributes(CGXStylesMap* pStylesMap)
     pStylesMap->AddUserAttributeInfo(CGXTabbedComboBox::kValueColumnAttribute);
     pStylesMap->AddUserAttributeInfo(CGXTabbedComboBox::kDisplayColumnAttribute);
     CGXStyle checkBox;
-    checkBox.SetControl(52523).SetHorizontalAlignment(DT_CENTER).SetVerticalAlignment(DT_VCENTER);
+    checkBox.SetControl(kGXControlCheckBox3d)
+        .SetHorizontalAlignment(DT_CENTER)
+        .SetVerticalAlignment(DT_VCENTER);
     pStylesMap->AddUserAttributeInfo(CGXTabbedComboBox::kShowAllColumnsAttribute, &checkBox);
     pStylesMap->AddUserAttributeInfo(CGXTabbedComboBox::kHasTitleLineAttribute, &checkBox);
     pStylesMap->AddUserAttributeInfo(CGXTabbedComboBox::kSortColumnAttribute);
@@ -224,7 +226,7 @@ void CGXTabbedComboBoxWnd::Init(ROWCOL nRow, ROWCOL nCol)
     SetValue(style->GetIncludeValue() ? static_cast<LPCTSTR>(style->GetValue()) : "");
     KeepSelection();
     const CGXGridParam* param = m_pGrid->GetParam();
-    if (param != nullptr && (param->m_wActivateCell & 0x04) != 0 && OnStartEditing())
+    if (param != nullptr && (param->m_wActivateCell & kGXActivateInit) != 0 && OnStartEditing())
         SetActive(TRUE);
     m_bModified = FALSE;
     if (m_wndTabbedEdit.GetSafeHwnd() != nullptr)

@@ -4,6 +4,7 @@
 #include "grid/engine/GXControlFactory.h"
 #include "grid/engine/GXDIBPool.h"
 #include "grid/engine/GXDrawingAndFormatting.h"
+#include "grid/engine/GXGridDefs.h"
 #include "grid/engine/GXLongOperation.h"
 #include "grid/engine/GXSysColors.h"
 #include "grid/engine/GXTabNameListener.h"
@@ -121,10 +122,10 @@ void CGXAppData::InitData(CGXAbstractControlFactory* pFactory)
     for (int i = 0; i < kTextCount; ++i)
         m_strings[i] = LoadTextOrEmpty(kTextIds[i]);
     CGXLongOperation::SharedState& longOp = CGXLongOperation::s_state;
-    longOp.strDefaultText = LoadTextOrEmpty(20075);
-    longOp.strIdleText = LoadTextOrEmpty(20076);
-    longOp.strCancelHint = LoadTextOrEmpty(20077);
-    longOp.strCancelQuestion = LoadTextOrEmpty(20081);
+    longOp.strDefaultText = LoadTextOrEmpty(kGXLongOpDefaultString);
+    longOp.strIdleText = LoadTextOrEmpty(kGXLongOpIdleString);
+    longOp.strCancelHint = LoadTextOrEmpty(kGXLongOpCancelHintString);
+    longOp.strCancelQuestion = LoadTextOrEmpty(kGXLongOpCancelQuestionString);
 
     m_strPopupClass = AfxRegisterWndClass(CS_SAVEBITS, nullptr, nullptr, nullptr);
 

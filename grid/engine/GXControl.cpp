@@ -114,7 +114,7 @@ void CGXControl::Init(ROWCOL nRow, ROWCOL nCol)
     m_pGrid->NotifyCurrentCellChanged(nRow, nCol);
     // Activation mode bit 4: every bound control starts editing.
     const CGXGridParam* param = m_pGrid->GetParam();
-    if (param != nullptr && (param->m_wActivateCell & 4) != 0 && OnStartEditing())
+    if (param != nullptr && (param->m_wActivateCell & kGXActivateInit) != 0 && OnStartEditing())
         SetActive(TRUE);
 }
 
@@ -313,7 +313,7 @@ BOOL CGXControl::OnStartEditing()
     if (!m_bInit || !m_pGrid->OnStartEditing(m_nRow, m_nCol))
         return FALSE;
     if (!m_pGrid->GetSkipScrollInView())
-        m_pGrid->MakeCellVisible(m_nRow, m_nCol, 2, TRUE);
+        m_pGrid->MakeCellVisible(m_nRow, m_nCol, kGXUpdateNow, TRUE);
     return TRUE;
 }
 
@@ -441,7 +441,7 @@ BOOL CGXControl::StoreStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, in
     const BOOL stored = m_pGrid->StoreCellStyle(nRow, nCol, pStyle, mode, nType);
     if (!stored || !m_pGrid->IsCurrentCell(nRow, nCol))
         return stored;
-    if (!IsInitAt(nRow, nCol) || mode == 4) {    // mode 4 asks for a fresh binding
+    if (!IsInitAt(nRow, nCol) || mode == CGXStyle::mergeDelete) {
         Init(nRow, nCol);
         return stored;
     }
@@ -789,11 +789,11 @@ void CGXControl::RegisterControlUserAttributes(CGXStylesMap& stylesMap)
     message.SetWrapText(TRUE);
     stylesMap.AddUserAttributeInfo(kValidateMessageAttribute, &message);
     CGXStyle bound;
-    bound.SetControl(52519).SetWrapText(FALSE);    // a spin edit
+    bound.SetControl(kGXControlSpinEdit).SetWrapText(FALSE);
     stylesMap.AddUserAttributeInfo(kMaximumAttribute, &bound);
     stylesMap.AddUserAttributeInfo(kMinimumAttribute, &bound);
     CGXStyle checkBox;
-    checkBox.SetControl(52523).SetVerticalAlignment(DT_VCENTER);
+    checkBox.SetControl(kGXControlCheckBox3d).SetVerticalAlignment(DT_VCENTER);
     stylesMap.AddUserAttributeInfo(kCheckBoxAttribute, &checkBox);
 }
 
@@ -824,7 +824,7 @@ void CGXControl::DrawCellFrame(CDC* pDC, const CRect& rect)
 {
     const CGXGridParam* param = m_pGrid->GetParam();
     if (param == nullptr || param->m_bSelectionFollowsCurrentCell ||
-        (param->m_wActivateCell == 4 && GetWndPtr() != nullptr))
+        (param->m_wActivateCell == kGXActivateInit && GetWndPtr() != nullptr))
         return;
     const WORD mode = param->m_wHideCurrentCell;
     if (mode != 0 && !(mode == 2 && m_pGrid->m_bActiveFrame))

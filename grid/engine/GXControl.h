@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grid/engine/GXGridDefs.h"
 #include "grid/engine/GXRange.h"
 #include "platform/core/PtrList.h"
 #include "platform/core/String.h"
@@ -154,8 +155,8 @@ public:
     virtual void SetValue(LPCTSTR pszRawValue);
     virtual BOOL GetControlText(CString& strResult, ROWCOL nRow, ROWCOL nCol, LPCTSTR pszRawValue,
                                 const CGXStyle& style);
-    virtual BOOL SetControlText(ROWCOL nRow, ROWCOL nCol, const CString& str, UINT nFlags = 1,
-                                const CGXStyle* pOldStyle = nullptr);
+    virtual BOOL SetControlText(ROWCOL nRow, ROWCOL nCol, const CString& str,
+                                UINT nFlags = kGXInvalidate, const CGXStyle* pOldStyle = nullptr);
     virtual BOOL ConvertControlTextToValue(CString& str, ROWCOL nRow, ROWCOL nCol,
                                            const CGXStyle* pOldStyle);
     virtual BOOL StoreStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mode,

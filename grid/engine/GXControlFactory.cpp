@@ -85,52 +85,69 @@ GXControlArgs WithWnd(GXControlArgs args, LPCTSTR pszWndClass, DWORD style, UINT
     return args;
 }
 
-// The control of every id with a row of its own; any other id makes an edit control 52512.
+// The control of every id with a row of its own; any other id makes an edit control.
 const ControlRow* FindRow(UINT nID, BOOL bWin32s)
 {
     static const ControlRow rows[] = {
-        {20128, "CGXDaoBitmap", Args({}), false},
-        {20130, "CGXCheckBoxEx", Args({FALSE, 0, 0}), false},
-        {20131, "CGXCheckBoxEx", Args({TRUE, 0, 0}), false},
-        {20132, "CGXOlePreview", Args({0}), false},
-        {20136, "CGXRadioButtonEx", Args({TRUE}), false},
-        {20137, "CGXRadioButtonEx", Args({FALSE}), false},
-        {52512, "CGXEditControl", Args({52512}), true},
-        {52513, "CGXStatic", Args({}), true},
-        {52514, "CGXPushbutton", Args({}), true},
-        {52515, "CGXRadioButton", Args({FALSE}), false},
-        {52516, "CGXCheckBox", Args({FALSE, 0, 0}), false},
-        {52517, "CGXComboBox", Args({52517, 52517, 2}), true},
-        {52518, "CGXHotSpotEdit", Args({52518}), true},
-        {52519, "CGXSpinEdit", Args({52519}), true},
-        {52520, "CGXHeader", Args({}), true},
-        {52521, "CGXVScrollEdit", Args({52521}), false},
-        {52522, "CGXListBox", Args({52522}), true},
-        {52523, "CGXCheckBox", Args({TRUE, 0, 0}), false},
-        {52524, "CGXRadioButton", Args({TRUE}), false},
-        {52525, "CGXComboBox", Args({52525, 52525, 4}), true},
-        {52526, "CGXComboBox", Args({52526, 52526, 8}), true},
-        {52527, "CGXComboBox", Args({52527, 52527, 1}), true},
-        {52528, "CGXComboBoxWnd", WithWnd(Args({}), nullptr, 0x200042, 52528, {1, 0}), false},
-        {52529, "CGXComboBoxWnd", WithWnd(Args({}), nullptr, 0x200003, 52529, {1, 0}), false},
-        {52531, "CGXComboBox", Args({52531, 52531, 24}), true},
-        {52532, "CGXComboBox", Args({52532, 52532, 20}), true},
-        {52534, "CGXRichEditCtrl", WithWnd(Args({}), nullptr, 4, 52534), false},
-        {52535, "CGXMaskControl", WithWnd(Args({52535}), "EDIT", 0, 0), true},
-        {52536, "CGXProgressCtrl", Args({}), false},
-        {52537, "CGXPasswordControl", Args({52537}), true},
-        {52539, "CGXTabbedComboBoxWnd", WithWnd(Args({}), "COMBOBOX", 2, 52539), false},
-        {52540, "CGXTabbedComboBoxWnd", WithWnd(Args({}), nullptr, 3, 52540, {1}), false},
-        {52541, "CGXTabbedComboBox", Args({52541, 52541}), true},
-        {52542, "CGXCheckListComboBox", Args({0, 0}), true},
-        {52543, "CGXDateTimeCtrl", WithWnd(Args({52543}), nullptr, WS_CHILD | 3, 0, {0, 0}), true},
-        {52544, "CGXDateTimeCtrl", WithWnd(Args({52544}), nullptr, WS_CHILD | 2, 0, {0, 0}), true},
-        {52545, "CGXCurrencyEdit", WithWnd(Args({52545}), nullptr, WS_CHILD, 0), true},
+        {kGXControlDaoBitmap, "CGXDaoBitmap", Args({}), false},
+        {kGXControlCheckBoxEx, "CGXCheckBoxEx", Args({FALSE, 0, 0}), false},
+        {kGXControlCheckBoxEx3d, "CGXCheckBoxEx", Args({TRUE, 0, 0}), false},
+        {kGXControlOlePreview, "CGXOlePreview", Args({0}), false},
+        {kGXControlRadioButtonEx3d, "CGXRadioButtonEx", Args({TRUE}), false},
+        {kGXControlRadioButtonEx, "CGXRadioButtonEx", Args({FALSE}), false},
+        {kGXControlEdit, "CGXEditControl", Args({kGXControlEdit}), true},
+        {kGXControlStatic, "CGXStatic", Args({}), true},
+        {kGXControlPushbutton, "CGXPushbutton", Args({}), true},
+        {kGXControlRadioButton, "CGXRadioButton", Args({FALSE}), false},
+        {kGXControlCheckBox, "CGXCheckBox", Args({FALSE, 0, 0}), false},
+        {kGXControlComboBox, "CGXComboBox", Args({kGXControlComboBox, kGXControlComboBox, 2}),
+         true},
+        {kGXControlHotSpotEdit, "CGXHotSpotEdit", Args({kGXControlHotSpotEdit}), true},
+        {kGXControlSpinEdit, "CGXSpinEdit", Args({kGXControlSpinEdit}), true},
+        {kGXControlHeader, "CGXHeader", Args({}), true},
+        {kGXControlVScrollEdit, "CGXVScrollEdit", Args({kGXControlVScrollEdit}), false},
+        {kGXControlListBox, "CGXListBox", Args({kGXControlListBox}), true},
+        {kGXControlCheckBox3d, "CGXCheckBox", Args({TRUE, 0, 0}), false},
+        {kGXControlRadioButton3d, "CGXRadioButton", Args({TRUE}), false},
+        {kGXControlComboBoxIndex, "CGXComboBox",
+         Args({kGXControlComboBoxIndex, kGXControlComboBoxIndex, 4}), true},
+        {kGXControlComboBoxIndex1, "CGXComboBox",
+         Args({kGXControlComboBoxIndex1, kGXControlComboBoxIndex1, 8}), true},
+        {kGXControlComboBoxList, "CGXComboBox",
+         Args({kGXControlComboBoxList, kGXControlComboBoxList, 1}), true},
+        {kGXControlComboBoxWnd, "CGXComboBoxWnd",
+         WithWnd(Args({}), nullptr, 0x200042, kGXControlComboBoxWnd, {1, 0}), false},
+        {kGXControlComboBoxWndList, "CGXComboBoxWnd",
+         WithWnd(Args({}), nullptr, 0x200003, kGXControlComboBoxWndList, {1, 0}), false},
+        {kGXControlComboBoxIndex1Text, "CGXComboBox",
+         Args({kGXControlComboBoxIndex1Text, kGXControlComboBoxIndex1Text, 24}), true},
+        {kGXControlComboBoxIndexText, "CGXComboBox",
+         Args({kGXControlComboBoxIndexText, kGXControlComboBoxIndexText, 20}), true},
+        {kGXControlRichEdit, "CGXRichEditCtrl", WithWnd(Args({}), nullptr, 4, kGXControlRichEdit),
+         false},
+        {kGXControlMaskEdit, "CGXMaskControl", WithWnd(Args({kGXControlMaskEdit}), "EDIT", 0, 0),
+         true},
+        {kGXControlProgress, "CGXProgressCtrl", Args({}), false},
+        {kGXControlPassword, "CGXPasswordControl", Args({kGXControlPassword}), true},
+        {kGXControlTabbedComboBoxWnd, "CGXTabbedComboBoxWnd",
+         WithWnd(Args({}), "COMBOBOX", 2, kGXControlTabbedComboBoxWnd), false},
+        {kGXControlTabbedComboBoxWndList, "CGXTabbedComboBoxWnd",
+         WithWnd(Args({}), nullptr, 3, kGXControlTabbedComboBoxWndList, {1}), false},
+        {kGXControlTabbedComboBox, "CGXTabbedComboBox",
+         Args({kGXControlTabbedComboBox, kGXControlTabbedComboBox}), true},
+        {kGXControlCheckListComboBox, "CGXCheckListComboBox", Args({0, 0}), true},
+        {kGXControlDateTime, "CGXDateTimeCtrl",
+         WithWnd(Args({kGXControlDateTime}), nullptr, WS_CHILD | 3, 0, {0, 0}), true},
+        {kGXControlDateTimeSpin, "CGXDateTimeCtrl",
+         WithWnd(Args({kGXControlDateTimeSpin}), nullptr, WS_CHILD | 2, 0, {0, 0}), true},
+        {kGXControlCurrencyEdit, "CGXCurrencyEdit",
+         WithWnd(Args({kGXControlCurrencyEdit}), nullptr, WS_CHILD, 0), true},
     };
-    static const ControlRow edit{52512, "CGXEditControl", Args({52512}), true};
-    static const ControlRow tabbedOnWin32s{52541, "CGXTabbedComboBox", Args({52541, 52541}),
-                                           true};
-    if (bWin32s && (nID == 52539 || nID == 52540))
+    static const ControlRow edit{kGXControlEdit, "CGXEditControl", Args({kGXControlEdit}), true};
+    static const ControlRow tabbedOnWin32s{
+        kGXControlTabbedComboBox, "CGXTabbedComboBox",
+        Args({kGXControlTabbedComboBox, kGXControlTabbedComboBox}), true};
+    if (bWin32s && (nID == kGXControlTabbedComboBoxWnd || nID == kGXControlTabbedComboBoxWndList))
         return &tabbedOnWin32s;
     for (const ControlRow& row : rows)
         if (row.id == nID)
@@ -140,9 +157,43 @@ const ControlRow* FindRow(UINT nID, BOOL bWin32s)
 
 // The ids whose names the styles map learns, in the design's order.
 constexpr WORD kControlNameIds[] = {
-    52512, 52520, 52527, 52517, 52526, 52525, 52531, 52532, 52528, 52529, 52522, 52513, 52514,
-    52515, 52524, 52516, 52523, 20130, 20131, 20137, 20136, 52535, 52536, 52537, 52539, 52540,
-    52541, 52534, 52542, 52519, 52518, 52521, 52543, 52544, 52545, 20128, 20132,
+    kGXControlEdit,
+    kGXControlHeader,
+    kGXControlComboBoxList,
+    kGXControlComboBox,
+    kGXControlComboBoxIndex1,
+    kGXControlComboBoxIndex,
+    kGXControlComboBoxIndex1Text,
+    kGXControlComboBoxIndexText,
+    kGXControlComboBoxWnd,
+    kGXControlComboBoxWndList,
+    kGXControlListBox,
+    kGXControlStatic,
+    kGXControlPushbutton,
+    kGXControlRadioButton,
+    kGXControlRadioButton3d,
+    kGXControlCheckBox,
+    kGXControlCheckBox3d,
+    kGXControlCheckBoxEx,
+    kGXControlCheckBoxEx3d,
+    kGXControlRadioButtonEx,
+    kGXControlRadioButtonEx3d,
+    kGXControlMaskEdit,
+    kGXControlProgress,
+    kGXControlPassword,
+    kGXControlTabbedComboBoxWnd,
+    kGXControlTabbedComboBoxWndList,
+    kGXControlTabbedComboBox,
+    kGXControlRichEdit,
+    kGXControlCheckListComboBox,
+    kGXControlSpinEdit,
+    kGXControlHotSpotEdit,
+    kGXControlVScrollEdit,
+    kGXControlDateTime,
+    kGXControlDateTimeSpin,
+    kGXControlCurrencyEdit,
+    kGXControlDaoBitmap,
+    kGXControlOlePreview,
 };
 
 } // namespace
@@ -222,7 +273,7 @@ void GXResetFactoryRegistrations()
 CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid)
 {
     const ControlRow* row = FindRow(nID, GXGetAppData()->m_bWin32s);
-    if (row->id == 20132) {
+    if (row->id == kGXControlOlePreview) {
         // The preview works on a browser grid only (grid/features, above this library),
         // known by class name.
         CRuntimeClass* browser = CRuntimeClass::FromName("CGXBrowserGrid");
@@ -235,7 +286,7 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid)
         return nullptr;
     GXControlArgs args = row->args;
     args.nRequestedId = nID;
-    if (row->id == 52535)
+    if (row->id == kGXControlMaskEdit)
         args.pszArgClass = "CGXMaskData";
     CGXControl* control = creator(pGrid, args);
     if (control != nullptr && row->tip && CellTipMaker() != nullptr)
@@ -268,9 +319,9 @@ void CGXControlFactory::RegisterAllUserAttributes(CGXStylesMap* pStylesMap)
     editFlags.SetAllowEnter(TRUE);
     pStylesMap->AddUserAttributeInfo(51022, &editFlags);
     CString choices;
-    choices.LoadString(20126);    // absent in this program: the list stays empty
+    choices.LoadString(kGXDropDownChoicesString);    // absent in this program: the list stays empty
     CGXStyle dropDown;
-    dropDown.SetControl(52529);
+    dropDown.SetControl(kGXControlComboBoxWndList);
     dropDown.SetChoicesList(choices);
     pStylesMap->AddUserAttributeInfo(52792, &dropDown);
 }

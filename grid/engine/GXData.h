@@ -41,7 +41,7 @@ public:
     virtual BOOL CopyCells(const CGXRange& range, ROWCOL nRow, ROWCOL nCol);
     virtual BOOL MoveCells(const CGXRange& range, ROWCOL nRow, ROWCOL nCol,
                            CObject** ppUndoInfo = nullptr, BOOL bCreateUndoInfo = FALSE,
-                           int nCtxt = 0);
+                           int nCtxt = kGXCmdDo);
     // nType -1 addresses a row style (nRow != 0) or a column style (nRow 0); a NULL style
     // deletes what is stored.
     virtual BOOL SetCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mode,

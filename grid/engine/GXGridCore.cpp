@@ -428,7 +428,7 @@ void CGXGridCore::RedrawCellRange(ROWCOL nTopRow, ROWCOL nLeftCol, ROWCOL nBotto
     // The rectangle takes in the spans that reach into the range's border cells.
     const CRect rect = CalcSpanRectFromRange(nTopRow, nLeftCol, nBottomRow, nRightCol);
     m_pGridWnd->InvalidateRect(&rect, TRUE);
-    if (flags & 2)
+    if (flags & kGXUpdateNow)
         m_pGridWnd->UpdateWindow();
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
         hints->HintRedrawCellRange(this, nTopRow, nLeftCol, nBottomRow, nRightCol, flags);
@@ -441,9 +441,9 @@ void CGXGridCore::Redraw(UINT flags, BOOL bCreateHint)
         return;
     // Rows or columns removed below the scroll origin: show the last ones.
     if (GetRowCount() < GetTopRow())
-        SetTopRow(GetRowCount(), 0, TRUE);
+        SetTopRow(GetRowCount(), kGXUpdateNone, TRUE);
     if (GetColCount() < GetLeftCol())
-        SetLeftCol(GetColCount(), 0, TRUE);
+        SetLeftCol(GetColCount(), kGXUpdateNone, TRUE);
     FreeGdiCache();
     if (m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr) {
         CRect rect;
@@ -451,7 +451,7 @@ void CGXGridCore::Redraw(UINT flags, BOOL bCreateHint)
         m_pGridWnd->InvalidateRect(&rect, TRUE);
     }
     RecalcScrollBars(TRUE, FALSE);
-    if ((flags & 2) && m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr)
+    if ((flags & kGXUpdateNow) && m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr)
         m_pGridWnd->UpdateWindow();
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
         hints->HintRedraw(this, flags);

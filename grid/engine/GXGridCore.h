@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grid/engine/GXGridDefs.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXHashMap.h"
 #include "grid/engine/GXMapByte8ToPtr.h"
@@ -163,7 +164,7 @@ public:
     // --- cell styles
     virtual BOOL SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, int mode,
                                int nType = 0, const CObArray* pCellsArray = nullptr,
-                               UINT flags = 1, int ctCmd = 0);
+                               UINT flags = kGXInvalidate, int ctCmd = kGXCmdDo);
     virtual BOOL QueryCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mode, int nType);
     virtual CObArray* CopyRangeStyles(const CGXRange& range, int nType,
                                       CGXLongOperation* pTheOp = nullptr);
@@ -179,37 +180,40 @@ public:
     // Takes back a style of an undo record that was executed and is deleted; the copies of the
     // next undo record are made into such styles first. The grid owns it from now on.
     void KeepRecordStyle(CGXStyle* pStyle);
-    virtual BOOL ChangeStylesMap(const CGXStylesMap& stylesMap, UINT flags = 1, int ctCmd = 0);
+    virtual BOOL ChangeStylesMap(const CGXStylesMap& stylesMap, UINT flags = kGXInvalidate,
+                                 int ctCmd = kGXCmdDo);
     virtual void UpdateStylesMap(UINT flags, BOOL bCreateHint);
-    virtual BOOL ChangeProperties(const CGXProperties& properties, UINT flags = 1,
-                                  int ctCmd = 0);
+    virtual BOOL ChangeProperties(const CGXProperties& properties, UINT flags = kGXInvalidate,
+                                  int ctCmd = kGXCmdDo);
     virtual void UpdateProperties(UINT flags, BOOL bCreateHint);
     virtual BOOL ChangeBaseStyle(WORD wStyleId, const CGXStyle& style, int mode = 0,
-                                 UINT flags = 1, int ctCmd = 0);
+                                 UINT flags = kGXInvalidate, int ctCmd = kGXCmdDo);
     virtual void UpdateBaseStyle(WORD wStyleId, UINT flags, BOOL bCreateHint);
 
     // --- rows and columns: counts live in the data object, sizes and frozen counts in the
     // parameter object, so every grid sharing them sees the same model
     virtual ROWCOL GetRowCount();
     virtual ROWCOL GetColCount();
-    virtual BOOL SetRowCount(ROWCOL nRows, UINT flags = 1);
-    virtual BOOL SetColCount(ROWCOL nCols, UINT flags = 1);
+    virtual BOOL SetRowCount(ROWCOL nRows, UINT flags = kGXInvalidate);
+    virtual BOOL SetColCount(ROWCOL nCols, UINT flags = kGXInvalidate);
     virtual BOOL StoreRowCount(ROWCOL nRows);
     virtual BOOL StoreColCount(ROWCOL nCols);
     virtual void UpdateRowCount(ROWCOL nOldRows, UINT flags, BOOL bCreateHint);
     virtual void UpdateColCount(ROWCOL nOldCols, UINT flags, BOOL bCreateHint);
     virtual BOOL InsertRows(ROWCOL nRow, ROWCOL nCount, int* anHeightArray = nullptr,
                             CObArray* pCellsArray = nullptr, CObArray* pRowsArray = nullptr,
-                            ROWCOL nColCount = 0, UINT flags = 1, int ctCmd = 0);
+                            ROWCOL nColCount = 0, UINT flags = kGXInvalidate, int ctCmd = kGXCmdDo);
     virtual BOOL InsertCols(ROWCOL nCol, ROWCOL nCount, int* anWidthArray = nullptr,
                             CObArray* pCellsArray = nullptr, CObArray* pColsArray = nullptr,
-                            ROWCOL nRowCount = 0, UINT flags = 1, int ctCmd = 0);
+                            ROWCOL nRowCount = 0, UINT flags = kGXInvalidate, int ctCmd = kGXCmdDo);
     virtual BOOL StoreInsertRows(ROWCOL nRow, ROWCOL nCount, BOOL bForce = FALSE);
     virtual BOOL StoreInsertCols(ROWCOL nCol, ROWCOL nCount, BOOL bForce = FALSE);
     virtual void UpdateInsertRows(ROWCOL nRow, ROWCOL nCount, UINT flags, BOOL bCreateHint);
     virtual void UpdateInsertCols(ROWCOL nCol, ROWCOL nCount, UINT flags, BOOL bCreateHint);
-    virtual BOOL RemoveRows(ROWCOL nFromRow, ROWCOL nToRow, UINT flags = 1, int ctCmd = 0);
-    virtual BOOL RemoveCols(ROWCOL nFromCol, ROWCOL nToCol, UINT flags = 1, int ctCmd = 0);
+    virtual BOOL RemoveRows(ROWCOL nFromRow, ROWCOL nToRow, UINT flags = kGXInvalidate,
+                            int ctCmd = kGXCmdDo);
+    virtual BOOL RemoveCols(ROWCOL nFromCol, ROWCOL nToCol, UINT flags = kGXInvalidate,
+                            int ctCmd = kGXCmdDo);
     virtual BOOL StoreRemoveRows(ROWCOL nFromRow, ROWCOL nToRow, BOOL bForce = FALSE);
     virtual BOOL StoreRemoveCols(ROWCOL nFromCol, ROWCOL nToCol, BOOL bForce = FALSE);
     virtual void UpdateRemoveRows(ROWCOL nFromRow, ROWCOL nToRow, int* anOldHeights,
@@ -220,10 +224,10 @@ public:
     // install (InstallMoveRowsCols); without it all answer FALSE and nothing moves. The block
     // from..to begins at the destination afterwards. bAlreadyMoved: the data object's rows
     // (columns) were moved by the caller, the rest still follows.
-    virtual BOOL MoveRows(ROWCOL nFromRow, ROWCOL nToRow, ROWCOL nDestRow, UINT flags = 1,
-                          int ctCmd = 0);
-    virtual BOOL MoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol, UINT flags = 1,
-                          int ctCmd = 0);
+    virtual BOOL MoveRows(ROWCOL nFromRow, ROWCOL nToRow, ROWCOL nDestRow,
+                          UINT flags = kGXInvalidate, int ctCmd = kGXCmdDo);
+    virtual BOOL MoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol,
+                          UINT flags = kGXInvalidate, int ctCmd = kGXCmdDo);
     virtual BOOL StoreMoveRows(ROWCOL nFromRow, ROWCOL nToRow, ROWCOL nDestRow,
                                BOOL bAlreadyMoved = FALSE);
     virtual BOOL StoreMoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol,
@@ -232,10 +236,10 @@ public:
                                 BOOL bCreateHint);
     virtual void UpdateMoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol, UINT flags,
                                 BOOL bCreateHint);
-    virtual BOOL SetFrozenRows(ROWCOL nFrozenRows, ROWCOL nHeaderRows = 0, UINT flags = 1,
-                               int ctCmd = 0);
-    virtual BOOL SetFrozenCols(ROWCOL nFrozenCols, ROWCOL nHeaderCols = 0, UINT flags = 1,
-                               int ctCmd = 0);
+    virtual BOOL SetFrozenRows(ROWCOL nFrozenRows, ROWCOL nHeaderRows = 0,
+                               UINT flags = kGXInvalidate, int ctCmd = kGXCmdDo);
+    virtual BOOL SetFrozenCols(ROWCOL nFrozenCols, ROWCOL nHeaderCols = 0,
+                               UINT flags = kGXInvalidate, int ctCmd = kGXCmdDo);
     virtual ROWCOL GetFrozenRows();
     virtual ROWCOL GetFrozenCols();
     virtual ROWCOL GetHeaderRows();
@@ -252,11 +256,13 @@ public:
     // --- row heights and column widths: stored in thousandths of the standard font's height
     // (rows) or average character width (columns), so sizes follow the font and the zoom
     virtual BOOL SetRowHeight(ROWCOL nFromRow, ROWCOL nToRow, int nHeight,
-                              int* anHeightArray = nullptr, UINT flags = 1, int ctCmd = 0);
+                              int* anHeightArray = nullptr, UINT flags = kGXInvalidate,
+                              int ctCmd = kGXCmdDo);
     virtual BOOL SetColWidth(ROWCOL nFromCol, ROWCOL nToCol, int nWidth,
-                             int* anWidthArray = nullptr, UINT flags = 1, int ctCmd = 0);
-    virtual BOOL SetDefaultRowHeight(int nHeight, UINT flags = 1, int ctCmd = 0);
-    virtual BOOL SetDefaultColWidth(int nWidth, UINT flags = 1, int ctCmd = 0);
+                             int* anWidthArray = nullptr, UINT flags = kGXInvalidate,
+                             int ctCmd = kGXCmdDo);
+    virtual BOOL SetDefaultRowHeight(int nHeight, UINT flags = kGXInvalidate, int ctCmd = kGXCmdDo);
+    virtual BOOL SetDefaultColWidth(int nWidth, UINT flags = kGXInvalidate, int ctCmd = kGXCmdDo);
     virtual int GetRowHeight(ROWCOL nRow);
     virtual int GetColWidth(ROWCOL nCol);
     virtual int GetDefaultRowHeight();
@@ -337,7 +343,7 @@ public:
 
     // --- zoom and text metrics
     virtual int GetZoom();
-    virtual BOOL SetZoom(int nZoom, UINT flags = 1);
+    virtual BOOL SetZoom(int nZoom, UINT flags = kGXInvalidate);
     virtual BOOL StoreZoom(int nZoom, BOOL bCreateHint = TRUE);
     virtual void UpdateZoom(int nOldZoom, UINT flags, BOOL bCreateHint);
     virtual void GetFontMetrics(CDC* pDC, int& dxWidth, int& dyHeight);
@@ -359,9 +365,9 @@ public:
     // While set, the next MakeCellVisible does nothing (and clears it); returns the old value.
     virtual BOOL SetSkipScrollInView(BOOL bSkip);
     virtual BOOL GetSkipScrollInView();
-    virtual BOOL SetTopRow(ROWCOL nRow, UINT flags = 1, BOOL bUpdate = TRUE);
-    virtual BOOL SetLeftCol(ROWCOL nCol, UINT flags = 1, BOOL bUpdate = TRUE);
-    void SetTopLeftRowCol(ROWCOL nRow, ROWCOL nCol, UINT flags = 1)
+    virtual BOOL SetTopRow(ROWCOL nRow, UINT flags = kGXInvalidate, BOOL bUpdate = TRUE);
+    virtual BOOL SetLeftCol(ROWCOL nCol, UINT flags = kGXInvalidate, BOOL bUpdate = TRUE);
+    void SetTopLeftRowCol(ROWCOL nRow, ROWCOL nCol, UINT flags = kGXInvalidate)
     {
         SetTopRow(nRow, flags, TRUE);
         SetLeftCol(nCol, flags, TRUE);
@@ -467,9 +473,9 @@ public:
     // 0x08 scroll the cell into view, 0x10 start editing, 0x20 leave the focus where it is,
     // 0x40 tell no other view, 0x80 leave the selection. FALSE when the old cell could not be
     // left or the new one not entered.
-    virtual BOOL SetCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags = 0x0A);
+    virtual BOOL SetCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags = kGXCCDefault);
     // Stores (bStore) or discards the current cell's edit without leaving the cell.
-    virtual BOOL SaveCurrentCell(BOOL bStore = TRUE, UINT flags = 0x02, BOOL bHint = TRUE);
+    virtual BOOL SaveCurrentCell(BOOL bStore = TRUE, UINT flags = kGXUpdateNow, BOOL bHint = TRUE);
     // Shows the waiting warning text in a message box and empties it.
     virtual void DisplayWarningText();
     // The current cell's control; NULL without a current cell.
@@ -520,7 +526,8 @@ public:
     // From (nRow, nCol) itself on, the next enabled cell in the direction (1-4); writes the
     // found row (up, down) or column (left, right) back.
     virtual BOOL FindNextCell(int direction, ROWCOL& nRow, ROWCOL& nCol);
-    virtual BOOL MakeCellVisible(ROWCOL nRow, ROWCOL nCol, UINT flags = 1, BOOL bSmart = FALSE);
+    virtual BOOL MakeCellVisible(ROWCOL nRow, ROWCOL nCol, UINT flags = kGXInvalidate,
+                                 BOOL bSmart = FALSE);
     virtual void SetWarningText(LPCTSTR pszWarning);
     virtual BOOL OnCheckCellValue(ROWCOL nRow, ROWCOL nCol);
     virtual BOOL OnStartEditing(ROWCOL nRow, ROWCOL nCol);
@@ -583,8 +590,9 @@ public:
                                   ROWCOL nLastCol, ROWCOL nTopRow, ROWCOL nLeftCol,
                                   ROWCOL nFrozenRows, ROWCOL nFrozenCols);
     virtual void RedrawCellRange(ROWCOL nTopRow, ROWCOL nLeftCol, ROWCOL nBottomRow,
-                                 ROWCOL nRightCol, UINT flags = 1, BOOL bCreateHint = FALSE);
-    virtual void Redraw(UINT flags = 1, BOOL bCreateHint = FALSE);
+                                 ROWCOL nRightCol, UINT flags = kGXInvalidate,
+                                 BOOL bCreateHint = FALSE);
+    virtual void Redraw(UINT flags = kGXInvalidate, BOOL bCreateHint = FALSE);
     virtual void PreloadCells(CGXRange& range);
     virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo);
     virtual void FreeGdiCache();
@@ -667,7 +675,7 @@ public:
     // NULL without it
     // covered, floating and merged cells
     virtual BOOL SetCoveredCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
-                                 UINT flags = 1, int ctCmd = 0);
+                                 UINT flags = kGXInvalidate, int ctCmd = kGXCmdDo);
     virtual CGXRange* GetCoveredRange(ROWCOL nRow, ROWCOL nCol, CGXRange& range);
     virtual BOOL StoreCoveredCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
                                    BOOL bSet);
@@ -682,7 +690,7 @@ public:
     virtual BOOL CanFloatCell(CGXControl* pControl, ROWCOL nRow, ROWCOL nCol,
                               const CGXStyle& style, BOOL bFloat);
     virtual BOOL SetFloatedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
-                                 UINT flags = 1);
+                                 UINT flags = kGXInvalidate);
     virtual void UpdateFloatedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
                                     UINT flags, BOOL bCreateHint);
     virtual void ExpandRangeToFloatedCells(CGXRange& range);
@@ -697,7 +705,7 @@ public:
                               const CGXStyle& style, int nDirection);
     virtual BOOL CanMergeStyles(const CGXStyle& style1, const CGXStyle& style2);
     virtual BOOL SetMergedCells(int nDirection, ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow,
-                                ROWCOL nToCol, UINT flags = 1);
+                                ROWCOL nToCol, UINT flags = kGXInvalidate);
     virtual void UpdateMergedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
                                    UINT flags, BOOL bCreateHint);
     virtual void ExpandRangeToMergedCells(CGXRange& range);
@@ -840,19 +848,21 @@ public:
 
     // hidden rows and columns
     virtual BOOL HideRows(ROWCOL nFromRow, ROWCOL nToRow, BOOL bHide = TRUE,
-                          BOOL* abHideArray = nullptr, UINT flags = 1, int ctCmd = 0);
+                          BOOL* abHideArray = nullptr, UINT flags = kGXInvalidate,
+                          int ctCmd = kGXCmdDo);
     virtual BOOL IsRowHidden(ROWCOL nRow);
     virtual BOOL StoreHideRow(ROWCOL nRow, BOOL bHide);
     virtual BOOL HideCols(ROWCOL nFromCol, ROWCOL nToCol, BOOL bHide = TRUE,
-                          BOOL* abHideArray = nullptr, UINT flags = 1, int ctCmd = 0);
+                          BOOL* abHideArray = nullptr, UINT flags = kGXInvalidate,
+                          int ctCmd = kGXCmdDo);
     virtual BOOL IsColHidden(ROWCOL nCol);
     virtual BOOL StoreHideCol(ROWCOL nCol, BOOL bHide);
 
     // direct copy and move (the source range is cut to what fits at the destination)
-    virtual BOOL CopyCells(CGXRange rg, ROWCOL nRow, ROWCOL nCol, UINT flags = 1);
+    virtual BOOL CopyCells(CGXRange rg, ROWCOL nRow, ROWCOL nCol, UINT flags = kGXInvalidate);
     virtual BOOL StoreCopyCells(CGXRange rg, ROWCOL nRow, ROWCOL nCol);
     virtual BOOL MoveCells(CGXRange rg, ROWCOL nRow, ROWCOL nCol, CObject*& pUndoInfo,
-                           UINT flags = 1, int ctCmd = 0);
+                           UINT flags = kGXInvalidate, int ctCmd = kGXCmdDo);
     virtual BOOL StoreMoveCells(CGXRange rg, ROWCOL nRow, ROWCOL nCol, CObject** ppUndoInfo,
                                 BOOL bCreateUndoInfo, int ctCmd);
 
@@ -867,16 +877,18 @@ public:
     // A plain callback for sorting: the given grid's SortKeyArray.
     static void CallSortKeyArray(CGXGridCore* pGrid, const CGXSortInfoArray& sortInfo,
                                  CPtrArray& sortKeys);
-    virtual void SortRows(CGXRange sortRange, CGXSortInfoArray& sortInfo, UINT flags = 1);
+    virtual void SortRows(CGXRange sortRange, CGXSortInfoArray& sortInfo,
+                          UINT flags = kGXInvalidate);
     virtual BOOL MoveDataRows(const CGXRange& sortRange, const CDWordArray& awRowIndex,
-                              UINT flags = 1, int ctCmd = 0);
+                              UINT flags = kGXInvalidate, int ctCmd = kGXCmdDo);
     virtual BOOL StoreMoveDataRows(const CGXRange& sortRange, const CDWordArray& awRowIndex);
     virtual void UpdateMoveDataRows(const CGXRange& sortRange, UINT flags, BOOL bCreateHint);
     virtual void GetRowSortKeys(ROWCOL nRow, const CGXSortInfoArray& sortInfo,
                                 CStringArray& keys);
-    virtual void SortCols(CGXRange sortRange, CGXSortInfoArray& sortInfo, UINT flags = 1);
+    virtual void SortCols(CGXRange sortRange, CGXSortInfoArray& sortInfo,
+                          UINT flags = kGXInvalidate);
     virtual BOOL MoveDataCols(const CGXRange& sortRange, const CDWordArray& awColIndex,
-                              UINT flags = 1, int ctCmd = 0);
+                              UINT flags = kGXInvalidate, int ctCmd = kGXCmdDo);
     virtual BOOL StoreMoveDataCols(const CGXRange& sortRange, const CDWordArray& awColIndex);
     virtual void UpdateMoveDataCols(const CGXRange& sortRange, UINT flags, BOOL bCreateHint);
     virtual void GetColSortKeys(ROWCOL nCol, const CGXSortInfoArray& sortInfo,
@@ -887,9 +899,9 @@ public:
 
     // resize to fit (FALSE when cancelled or without the feature)
     virtual BOOL ResizeRowHeightsToFit(CGXRange range, BOOL bResizeCoveredCells = TRUE,
-                                       UINT flags = 1);
+                                       UINT flags = kGXInvalidate);
     virtual BOOL ResizeColWidthsToFit(CGXRange range, BOOL bResizeCoveredCells = TRUE,
-                                      UINT flags = 1);
+                                      UINT flags = kGXInvalidate);
 
     // spreadsheet-style selection frame
     virtual void SelectionFrameOp0(CDC* pDC, const CRect& rectPiece, const CRect& rectClip,
@@ -902,11 +914,11 @@ public:
     BOOL LockSelectionFrame(BOOL bLock, BOOL bCreateHint = TRUE);
 
     // named ranges (kept by the data object; the formula sheet installs the feature)
-    virtual BOOL SetRangeName(LPCTSTR pszName, const CGXRange& range,
-                              CObject* pUndoInfo = nullptr, UINT flags = 1, int ctCmd = 0);
+    virtual BOOL SetRangeName(LPCTSTR pszName, const CGXRange& range, CObject* pUndoInfo = nullptr,
+                              UINT flags = kGXInvalidate, int ctCmd = kGXCmdDo);
     virtual BOOL GetRangeName(LPCTSTR pszName, CGXRange& range);
     virtual BOOL DeleteRangeName(LPCTSTR pszName, CObject* pUndoInfo = nullptr,
-                                 int ctCmd = 0);
+                                 int ctCmd = kGXCmdDo);
 
     // drop target (drop effects are DROPEFFECT words; 0 without the feature)
     virtual BOOL GetDropDataSize(COleDataObject* pDataObject, ROWCOL& nRows, ROWCOL& nCols);
@@ -1081,22 +1093,24 @@ public:
     ROWCOL GetLeftCol() const { return m_bPrint ? m_nPrintLeftCol : m_nLeftCol; }
     BOOL IsPrinting() const { return m_bPrint; }
     BOOL IsPrintingBlackWhite() const;
-    void RedrawRange(const CGXRange& range, UINT flags = 1, BOOL bCreateHint = FALSE);
-    void RedrawRowCol(ROWCOL nRow, ROWCOL nCol, UINT flags = 1, BOOL bCreateHint = FALSE);
+    void RedrawRange(const CGXRange& range, UINT flags = kGXInvalidate, BOOL bCreateHint = FALSE);
+    void RedrawRowCol(ROWCOL nRow, ROWCOL nCol, UINT flags = kGXInvalidate,
+                      BOOL bCreateHint = FALSE);
 
     const CGXStyle* GetStandardStyle();
     const CGXStyle* GetRowHeaderStyle();
     const CGXStyle* GetColHeaderStyle();
-    BOOL ChangeStandardStyle(const CGXStyle& style, int mode = 0, UINT flags = 1, int ctCmd = 0);
-    BOOL ChangeRowHeaderStyle(const CGXStyle& style, int mode = 0, UINT flags = 1,
-                              int ctCmd = 0);
-    BOOL ChangeColHeaderStyle(const CGXStyle& style, int mode = 0, UINT flags = 1,
-                              int ctCmd = 0);
+    BOOL ChangeStandardStyle(const CGXStyle& style, int mode = 0, UINT flags = kGXInvalidate,
+                             int ctCmd = kGXCmdDo);
+    BOOL ChangeRowHeaderStyle(const CGXStyle& style, int mode = 0, UINT flags = kGXInvalidate,
+                              int ctCmd = kGXCmdDo);
+    BOOL ChangeColHeaderStyle(const CGXStyle& style, int mode = 0, UINT flags = kGXInvalidate,
+                              int ctCmd = kGXCmdDo);
     const CString& GetCellValue(ROWCOL nRow, ROWCOL nCol);
     const CString& GetStoredCellValue(ROWCOL nRow, ROWCOL nCol);
     BOOL SetValueRange(const CGXRange& range, LPCTSTR pszValue, int mode = 0, int nType = 0,
-                       UINT flags = 1);
-    BOOL SetValueRowCol(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, UINT flags = 1);
+                       UINT flags = kGXInvalidate);
+    BOOL SetValueRowCol(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, UINT flags = kGXInvalidate);
     // Replaces the control under the id (deleting the old one); the first control, or one
     // registered with bDefault, answers every id without a control of its own.
     void RegisterControl(WORD nID, CGXControl* pControl, BOOL bDefault = FALSE,

@@ -176,7 +176,7 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)
 
     CWnd* gridWnd = m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr ? m_pGridWnd
                                                                                    : nullptr;
-    const BOOL updateNow = (flags & 0x06) != 0;
+    const BOOL updateNow = (flags & (kGXUpdateNow | kGXUpdateScroll)) != 0;
     BOOL result = TRUE;
 
     if (oldControl != nullptr) {
@@ -302,12 +302,14 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)
     }
 
     // Other views of the same data follow the current cell.
-    if (m_pParam != nullptr && m_pParam->m_bSyncCurrentCell && !(flags & 0x40))
+    if (m_pParam != nullptr && m_pParam->m_bSyncCurrentCell && !(flags & kGXCCNoHint))
         if (CGXAbstractGridUpdateHintImp* hint = HintSender(TRUE))
-            hint->HintSetCurrentCell(this, nRow, nCol, (flags & ~0x08u) | 0xE0u);
+            hint->HintSetCurrentCell(this, nRow, nCol,
+                                     (flags & ~kGXCCMakeVisible) | kGXCCKeepFocus | kGXCCNoHint |
+                                         kGXCCKeepSelection);
 
     if (result && m_pParam != nullptr && m_pParam->m_bSelectionFollowsCurrentCell &&
-        !(flags & 0x80) && !FindCellInRangeList(nRow, nCol, m_pParam->m_SelRects)) {
+        !(flags & kGXCCKeepSelection) && !FindCellInRangeList(nRow, nCol, m_pParam->m_SelRects)) {
         SelectRange(nullptr, 0, 0, 0, 0);
         if (nRow > GetHeaderRows() && nCol > GetHeaderCols()) {
             CGXRange cell(nRow, nCol);
@@ -331,7 +333,7 @@ void CGXGridCore::EnterCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags, BOOL bC
         m_pParam != nullptr && FindCellInRangeList(nRow, nCol, m_pParam->m_SelRects);
     CWnd* gridWnd = m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr ? m_pGridWnd
                                                                                    : nullptr;
-    if (!(flags & 0x20) && gridWnd != nullptr && gridWnd->IsWindowVisible()) {
+    if (!(flags & kGXCCKeepFocus) && gridWnd != nullptr && gridWnd->IsWindowVisible()) {
         // The grid moved the focus itself: its own focus handlers let this change pass.
         const BOOL guard = m_bLockKillFocus;
         m_bLockKillFocus = TRUE;
@@ -340,15 +342,17 @@ void CGXGridCore::EnterCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags, BOOL bC
     }
     StoreCurrentCell(TRUE, nRow, nCol);
     control->Init(nRow, nCol);
-    if (flags & 0x10)
+    if (flags & kGXCCActivate)
         control->SetActive(TRUE);
 
     const WORD frameMode = m_pParam != nullptr ? m_pParam->m_wHideCurrentCell : 2;
-    const WORD activateMode = m_pParam != nullptr ? m_pParam->m_wActivateCell : 1;
+    const WORD activateMode =
+        m_pParam != nullptr ? m_pParam->m_wActivateCell : kGXActivateClickText;
     if (frameMode != 1) {
         // Normally only the frame (and the inversion of a selected cell) is drawn, not the cell.
         if (!control->m_bRefreshOnSetCurrentCell && !m_bRefreshOnSetCurrentCell &&
-            !control->IsActive() && bChanged && activateMode != 4 && gridWnd != nullptr) {
+            !control->IsActive() && bChanged && activateMode != kGXActivateInit &&
+            gridWnd != nullptr) {
             CClientDC dc(gridWnd);
             CRect gridRect;
             GetGridRect(&gridRect);
@@ -368,7 +372,7 @@ void CGXGridCore::EnterCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags, BOOL bC
             control->Refresh();
         }
     }
-    if (flags & 0x08)
+    if (flags & kGXCCMakeVisible)
         MakeCellVisible(nRow, nCol, flags);
 }
 
@@ -418,7 +422,7 @@ void CGXGridCore::DisplayWarningText()
     ROWCOL row = 0;
     ROWCOL col = 0;
     if (GetCurrentCell(row, col))
-        MakeCellVisible(row, col, 2);
+        MakeCellVisible(row, col, kGXUpdateNow);
     AfxMessageBox(m_sWarningText, 0);
     m_bWarningShown = TRUE;
     if (GiveFocusBack(focus, m_pGridWnd))
@@ -469,7 +473,9 @@ BOOL CGXGridCore::OnButtonHit(int nButton, ROWCOL nRow, ROWCOL nCol, ROWCOL nPoi
         const BOOL follows = m_pParam != nullptr && m_pParam->m_bSelectionFollowsCurrentCell;
         if (!(nHitState & 0x100) || (nButton == 0 && follows)) {
             m_bWarningShown = FALSE;
-            const UINT setFlags = nButton == 0 && (m_nTrackingFlags & 0x80) ? 0x84 : 0x04;
+            const UINT setFlags = nButton == 0 && (m_nTrackingFlags & 0x80)
+                                      ? kGXUpdateScroll | kGXCCKeepSelection
+                                      : kGXUpdateScroll;
             SetCurrentCell(nRow, nCol, setFlags);
             if (m_bWarningShown || nRow > GetRowCount() || nCol > GetColCount())
                 return FALSE;
@@ -488,11 +494,11 @@ BOOL CGXGridCore::OnButtonHit(int nButton, ROWCOL nRow, ROWCOL nCol, ROWCOL nPoi
         else
             (this->*ops.click)(nRow, nCol, nFlags, point);
         if (!m_bHitMoved && IsCurrentCell(nRow, nCol, FALSE)) {
-            if (MakeCellVisible(nRow, nCol, 2))
+            if (MakeCellVisible(nRow, nCol, kGXUpdateNow))
                 GetCellControl(nRow, nCol)->Refresh();
         } else if (m_pParam != nullptr && m_pParam->TestCurrentCellSelectFlags(0x01 | 0x02)) {
             // A drag with current-cell selection ends where the button was released.
-            if (!SetCurrentCell(nPointerRow, nPointerCol, 4))
+            if (!SetCurrentCell(nPointerRow, nPointerCol, kGXUpdateScroll))
                 return FALSE;
         }
     }

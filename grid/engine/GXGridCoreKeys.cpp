@@ -22,10 +22,10 @@ constexpr ROWCOL kMatchesNothing = static_cast<ROWCOL>(-2);
 // Enter (and F2 without a control): store the edit, then move the way the grid is set up to.
 void StoreAndMoveOn(CGXGridCore& grid)
 {
-    if (!grid.SaveCurrentCell(TRUE, 1, TRUE))
+    if (!grid.SaveCurrentCell(TRUE, kGXInvalidate, TRUE))
         return;
     const CGXGridParam* param = grid.GetParam();
-    const int direction = param != nullptr ? param->m_wEnterKeyAction : 4;
+    const int direction = param != nullptr ? param->m_wEnterKeyAction : kGXRight;
     if (direction != 0)
         grid.MoveCurrentCellOrSelection(direction, 1);
 }
@@ -52,7 +52,7 @@ BOOL CGXGridCore::ProcessKeyMessage(CWnd* pWnd, UINT message, UINT nChar, UINT n
             if (!control->IsInit())
                 control->Init(row, col);
             if (control->KeyPressed(message, nChar, nRepCnt, flags)) {
-                MakeCellVisible(row, col, 2);
+                MakeCellVisible(row, col, kGXUpdateNow);
                 if (hGrid != nullptr)
                     gridWnd->UpdateWindow();
                 return TRUE;
@@ -110,8 +110,8 @@ BOOL CGXGridCore::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
     case VK_TAB:
         // Deliberate: straight to MoveCurrentCell, so that Shift+Tab moves left even where
         // Shift would extend a selection.
-        if (SaveCurrentCell(TRUE, 1, TRUE))
-            MoveCurrentCell(shift ? 2 : 4, 1, TRUE);
+        if (SaveCurrentCell(TRUE, kGXInvalidate, TRUE))
+            MoveCurrentCell(shift ? kGXLeft : kGXRight, 1, TRUE);
         break;
     case VK_RETURN:
         if (alt || ctrl || shift)
@@ -133,34 +133,34 @@ BOOL CGXGridCore::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
             } else {
                 control->Refresh();
             }
-            MakeCellVisible(row, col, 2);
+            MakeCellVisible(row, col, kGXUpdateNow);
             if (param == nullptr || !param->m_bSelectionFollowsCurrentCell)
                 SelectRange(nullptr, 0, 0, 0, 0);
         }
         break;
     case VK_PRIOR:
-        move = 6;
+        move = kGXPageUp;
         break;
     case VK_NEXT:
-        move = 5;
+        move = kGXPageDown;
         break;
     case VK_HOME:
     case VK_END:
         if (!ctrl)
             return FALSE;
-        MoveCurrentCellOrSelection(nChar == VK_HOME ? 11 : 12, 1);
+        MoveCurrentCellOrSelection(nChar == VK_HOME ? kGXFirstCell : kGXLastCell, 1);
         break;
     case VK_LEFT:
-        move = ctrl ? 9 : 2;
+        move = ctrl ? kGXFirstCol : kGXLeft;
         break;
     case VK_UP:
-        move = ctrl ? 7 : 1;
+        move = ctrl ? kGXFirstRow : kGXUp;
         break;
     case VK_RIGHT:
-        move = ctrl ? 10 : 4;
+        move = ctrl ? kGXLastCol : kGXRight;
         break;
     case VK_DOWN:
-        move = ctrl ? 8 : 3;
+        move = ctrl ? kGXLastRow : kGXDown;
         break;
     case VK_INSERT:
         if (ctrl) {
@@ -188,7 +188,7 @@ BOOL CGXGridCore::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
         if (control == nullptr) {
             StoreAndMoveOn(*this);
         } else if (!control->IsActive()) {
-            SaveCurrentCell(FALSE, 2, TRUE);
+            SaveCurrentCell(FALSE, kGXUpdateNow, TRUE);
             control = GetCurrentCellControl();
             if (control != nullptr && !control->IsReadOnly() && control->OnStartEditing()) {
                 control->SetActive(TRUE);
@@ -196,7 +196,7 @@ BOOL CGXGridCore::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
             }
         } else {
             // The edit is stored; the cell stays current and editing.
-            SaveCurrentCell(TRUE, 2, TRUE);
+            SaveCurrentCell(TRUE, kGXUpdateNow, TRUE);
         }
         break;
     }
@@ -404,19 +404,19 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, UINT nCell, BOOL bFollowSelecti
     };
 
     switch (direction) {
-    case 1:
+    case kGXUp:
         stepBack(true);
         break;
-    case 2:
+    case kGXLeft:
         stepBack(false);
         break;
-    case 3:
+    case kGXDown:
         stepForward(true);
         break;
-    case 4:
+    case kGXRight:
         stepForward(false);
         break;
-    case 5: {
+    case kGXPageDown: {
         preload(GetRowCount(), 0);
         const ROWCOL top = GetTopRow();
         if (top >= GetRowCount())
@@ -425,7 +425,7 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, UINT nCell, BOOL bFollowSelecti
         GetGridRect(&rect);
         const ROWCOL last = std::max(CalcLastRowInRect(rect), top + 1);
         const ROWCOL page = last - top;
-        ScrollForCurrentCell(3, page);
+        ScrollForCurrentCell(kGXDown, page);
         // The cell keeps its distance from the top.
         ROWCOL candidate = startRow;
         if (startIndexRow > frozenRows)
@@ -434,7 +434,7 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, UINT nCell, BOOL bFollowSelecti
             find(1, candidate, col);
         break;
     }
-    case 6: {
+    case kGXPageUp: {
         const ROWCOL top = GetTopRow();
         if (top <= frozenRows + 1) {
             find(3, firstRow(), col);
@@ -450,7 +450,7 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, UINT nCell, BOOL bFollowSelecti
             height += GetRowHeight(top - page);
         }
         page = std::max<ROWCOL>(page, 1);
-        ScrollForCurrentCell(1, page);
+        ScrollForCurrentCell(kGXUp, page);
         ROWCOL candidate = startRow;
         if (startIndexRow > frozenRows)
             candidate = std::max(page + 1, startRow) - page;
@@ -460,23 +460,23 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, UINT nCell, BOOL bFollowSelecti
         }
         break;
     }
-    case 7:
+    case kGXFirstRow:
         find(3, firstRow(), col);
         break;
-    case 8:
+    case kGXLastRow:
         preload(kAllCells, 0);
         find(1, GetRowCount(), col);
         break;
-    case 9:
+    case kGXFirstCol:
         if (startCol > headerCols)
-            ScrollForCurrentCell(2, startCol - 1);
+            ScrollForCurrentCell(kGXLeft, startCol - 1);
         find(4, row, firstCol());
         break;
-    case 10:
+    case kGXLastCol:
         preload(0, kAllCells);
         find(2, row, GetColCount());
         break;
-    case 11: {
+    case kGXFirstCell: {
         preload(GetRowCount(), GetColCount());
         const ROWCOL r = std::min(headerRows + 1, GetRowCount());
         const ROWCOL c = std::min(headerCols + 1, GetColCount());
@@ -486,7 +486,7 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, UINT nCell, BOOL bFollowSelecti
         find(4, row, c);
         break;
     }
-    case 12: {
+    case kGXLastCell: {
         preload(kAllCells, kAllCells);
         const ROWCOL r = GetRowCount();
         const ROWCOL c = GetColCount();
@@ -506,21 +506,21 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, UINT nCell, BOOL bFollowSelecti
         const BOOL differs =
             (row != startRow && row > headerRows) || (col != startCol && col > headerCols);
         if (differs || !hadCurrent) {
-            UINT flags = 0x8A;
+            UINT flags = kGXCCDefault | kGXCCKeepSelection;
             if (bFollowSelection && m_pParam != nullptr &&
                 m_pParam->m_bSelectionFollowsCurrentCell) {
                 if (!m_pParam->m_SelRects.IsEmpty() &&
                     !FindCellInRangeList(row, col, m_pParam->m_SelRects))
                     SelectRange(nullptr, 0, 0, 0, 0);
-                flags = 0x0A;
+                flags = kGXCCDefault;
             }
             result = SetCurrentCell(row, col, flags);
         }
         // A move into the frozen rows (columns) brings back what the scrolled part hid.
         if (result && scrollRows > 0 && IsFrozenRow(row))
-            ScrollForCurrentCell(1, scrollRows);
+            ScrollForCurrentCell(kGXUp, scrollRows);
         if (result && scrollCols > 0 && IsFrozenCol(col))
-            ScrollForCurrentCell(2, scrollCols);
+            ScrollForCurrentCell(kGXLeft, scrollCols);
     }
 
     m_bScrolling = FALSE;
@@ -531,10 +531,10 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, UINT nCell, BOOL bFollowSelecti
 
 BOOL CGXGridCore::FindNextCell(int direction, ROWCOL& nRow, ROWCOL& nCol)
 {
-    if (direction < 1 || direction > 4)
+    if (direction < kGXUp || direction > kGXRight)
         return FALSE;
-    const bool vertical = direction == 1 || direction == 3;
-    const bool back = direction == 1 || direction == 2;
+    const bool vertical = direction == kGXUp || direction == kGXDown;
+    const bool back = direction == kGXUp || direction == kGXLeft;
     const ROWCOL limit = vertical ? GetRowCount() : GetColCount();
     for (ROWCOL pos = vertical ? nRow : nCol; back ? pos > 0 : pos <= limit;
          back ? --pos : ++pos) {

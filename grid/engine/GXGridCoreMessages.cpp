@@ -39,13 +39,10 @@ constexpr UINT kLastKeyMessage = 0x109;
 
 // The direction codes of MoveCurrentCellOrSelection for the tab window's codes 0 to 3: the
 // first row, up, down, the last row.
-constexpr int kTabNotifyDirections[4] = {7, 1, 3, 8};
+constexpr int kTabNotifyDirections[4] = {kGXFirstRow, kGXUp, kGXDown, kGXLastRow};
 
 // The tab window's notification that jumps to a row (counted from the first data row).
 constexpr WPARAM kTabNotifyGotoRow = 4;
-
-// The activation mode bit that makes the current cell's control edit as soon as it is bound.
-constexpr WORD kActivateCellEditing = 4;
 
 BOOL IsWindowOrChild(const CWnd* pWindow, HWND hWnd)
 {
@@ -100,7 +97,7 @@ BOOL CGXGridCore::OnActivateGrid(BOOL bActivate)
     if (GetCurrentCell(row, col) && !IsGridPopupActive()) {
         CGXControl* control = GetCellControl(row, col);
         if (bActivate) {
-            if (m_pParam->m_wActivateCell & kActivateCellEditing)
+            if (m_pParam->m_wActivateCell & kGXActivateInit)
                 control->SetActive(TRUE);
             control->Refresh();
             ComputeTextMetrics(m_dxWidth, m_dyHeight);
@@ -371,7 +368,7 @@ void CGXGridCore::OnGridDestroyClipboard()
         return;
     m_pParam->m_anClipboardState[1] = 0;
     m_pParam->m_anClipboardState[3] = 0;
-    Redraw(2, TRUE);
+    Redraw(kGXUpdateNow, TRUE);
 }
 
 // --- lifetime
@@ -474,7 +471,7 @@ void CGXGridCore::OnTabWndNotify(WPARAM nCode, LPARAM lValue)
     CGXRange range;
     range.SetWholeRows(first, rows);
     PreloadCells(range);
-    SetCurrentCell(std::min(first, rows), std::min(GetHeaderCols() + 1, cols), 10);
+    SetCurrentCell(std::min(first, rows), std::min(GetHeaderCols() + 1, cols), kGXCCDefault);
     if (m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr)
         m_pGridWnd->SetFocus();
 }

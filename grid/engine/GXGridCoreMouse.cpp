@@ -439,7 +439,7 @@ BOOL CGXGridCore::ButtonDblClk(UINT nButton, UINT nFlags, CPoint point)
     }
     // The left button keeps a cell that is already being edited; the others always move.
     if (nButton != kLeft || !IsCurrentCell(row, col) || !IsCurrentCellActive())
-        SetCurrentCell(row, col, 0x0A);
+        SetCurrentCell(row, col, kGXCCDefault);
 
     BOOL handled = FALSE;
     CGXControl* control = GetCurrentCellControl();
@@ -487,7 +487,7 @@ void CGXGridCore::OnGridCancelMode()
     } else if (m_nTrackingFlags != 0) {
         SelectRange(nullptr, 0, 0, 0, 0);
         if (m_pParam != nullptr && m_pParam->m_bNoCurrentCellOnCancelMode)
-            SetCurrentCell(kNone, kNone, 0x0A);
+            SetCurrentCell(kNone, kNone, kGXCCDefault);
         m_nTrackingFlags = 0;
     } else if (m_bDragMoveRunning) {
         CancelDragMove();

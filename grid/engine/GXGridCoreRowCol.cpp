@@ -48,9 +48,9 @@ BOOL CGXGridCore::SetRowCount(ROWCOL nRows, UINT flags)
 {
     const ROWCOL old = GetRowCount();
     if (nRows < old)
-        return RemoveRows(nRows + 1, old, flags, 0);
+        return RemoveRows(nRows + 1, old, flags, kGXCmdDo);
     if (nRows > old)
-        return InsertRows(old + 1, nRows - old, nullptr, nullptr, nullptr, 0, flags, 0);
+        return InsertRows(old + 1, nRows - old, nullptr, nullptr, nullptr, 0, flags, kGXCmdDo);
     return TRUE;
 }
 
@@ -58,9 +58,9 @@ BOOL CGXGridCore::SetColCount(ROWCOL nCols, UINT flags)
 {
     const ROWCOL old = GetColCount();
     if (nCols < old)
-        return RemoveCols(nCols + 1, old, flags, 0);
+        return RemoveCols(nCols + 1, old, flags, kGXCmdDo);
     if (nCols > old)
-        return InsertCols(old + 1, nCols - old, nullptr, nullptr, nullptr, 0, flags, 0);
+        return InsertCols(old + 1, nCols - old, nullptr, nullptr, nullptr, 0, flags, kGXCmdDo);
     return TRUE;
 }
 
@@ -84,7 +84,7 @@ BOOL CGXGridCore::StoreColCount(ROWCOL nCols)
 
 void CGXGridCore::UpdateRowCount(ROWCOL nOldRows, UINT flags, BOOL bCreateHint)
 {
-    flags &= 7;
+    flags &= kGXUpdateMask;
     const ROWCOL rows = GetRowCount();
     // An edit in a row that no longer exists is dropped.
     if (m_nCurrentRow > rows)
@@ -103,7 +103,7 @@ void CGXGridCore::UpdateRowCount(ROWCOL nOldRows, UINT flags, BOOL bCreateHint)
             CRect below;
             CalcRectBelowRow(below, old);
             m_pGridWnd->InvalidateRect(&below, TRUE);
-            if (flags & 2)
+            if (flags & kGXUpdateNow)
                 m_pGridWnd->UpdateWindow();
         }
     }
@@ -114,7 +114,7 @@ void CGXGridCore::UpdateRowCount(ROWCOL nOldRows, UINT flags, BOOL bCreateHint)
 
 void CGXGridCore::UpdateColCount(ROWCOL nOldCols, UINT flags, BOOL bCreateHint)
 {
-    flags &= 7;
+    flags &= kGXUpdateMask;
     const ROWCOL cols = GetColCount();
     if (m_nCurrentCol > cols)
         TransferCurrentCell(FALSE);
@@ -130,7 +130,7 @@ void CGXGridCore::UpdateColCount(ROWCOL nOldCols, UINT flags, BOOL bCreateHint)
             CRect right;
             CalcRectRightOfCol(right, old);
             m_pGridWnd->InvalidateRect(&right, TRUE);
-            if (flags & 2)
+            if (flags & kGXUpdateNow)
                 m_pGridWnd->UpdateWindow();
         }
     }
@@ -178,7 +178,7 @@ CObject* CGXGridCore::TrailingDataUndoInfo(CObArray* pCellsArray, ROWCOL nCount,
 
 BOOL CGXGridCore::RecordsUndo(int ctCmd) const
 {
-    return m_pUndoImp != nullptr && ctCmd != 1 && m_pParam != nullptr &&
+    return m_pUndoImp != nullptr && ctCmd != kGXCmdRollback && m_pParam != nullptr &&
            m_pParam->m_bUndoEnabled;
 }
 
@@ -190,18 +190,18 @@ BOOL CGXGridCore::InsertRows(ROWCOL nRow, ROWCOL nCount, int* anHeightArray,
     if (!SaveCurrentCell(TRUE))
         return FALSE;
     CGXSelectionFrameLock frameLock(this);
-    if (ctCmd == 0)
+    if (ctCmd == kGXCmdDo)
         BeginTrans("");    // the library carries no texts for these transactions
     CObject* dataUndo = TrailingDataUndoInfo(pCellsArray, nCount, nColCount);
     if (dataUndo != nullptr)
-        ApplyDataUndoInfo(dataUndo, ctCmd != 1, TRUE);
-    const BOOL undoOn = m_pParam != nullptr && m_pParam->m_bUndoEnabled && ctCmd != 1;
+        ApplyDataUndoInfo(dataUndo, ctCmd != kGXCmdRollback, TRUE);
+    const BOOL undoOn = m_pParam != nullptr && m_pParam->m_bUndoEnabled && ctCmd != kGXCmdRollback;
     const BOOL oldDataUndo = EnableDataUndoInfo(undoOn);
     const BOOL stored = StoreInsertRows(nRow, nCount, FALSE);
     EnableDataUndoInfo(oldDataUndo);
     if (stored) {
         if (dataUndo != nullptr)
-            ApplyDataUndoInfo(dataUndo, ctCmd != 1, FALSE);
+            ApplyDataUndoInfo(dataUndo, ctCmd != kGXCmdRollback, FALSE);
         for (ROWCOL i = 0; anHeightArray != nullptr && i < nCount; ++i)
             StoreRowHeight(nRow + i, anHeightArray[i]);
         if (pCellsArray != nullptr) {
@@ -225,7 +225,7 @@ BOOL CGXGridCore::InsertRows(ROWCOL nRow, ROWCOL nCount, int* anHeightArray,
         UpdateInsertRows(nRow, nCount, flags, TRUE);
         if (RecordsUndo(ctCmd)) {
             AddCommand(m_pUndoImp->CreateRemoveRowsCmd(nRow, nRow + nCount - 1), ctCmd);
-            if (ctCmd == 2 || ctCmd == 3)
+            if (ctCmd == kGXCmdUndo || ctCmd == kGXCmdRedo)
                 SetCurrentCellAfterUndo(nRow, GetLeftCol(), TRUE);
         }
         if (dataUndo != nullptr)
@@ -233,7 +233,7 @@ BOOL CGXGridCore::InsertRows(ROWCOL nRow, ROWCOL nCount, int* anHeightArray,
     } else {
         DiscardDataUndoInfo();
     }
-    if (ctCmd == 0)
+    if (ctCmd == kGXCmdDo)
         CommitTrans();
     return stored;
 }
@@ -246,18 +246,18 @@ BOOL CGXGridCore::InsertCols(ROWCOL nCol, ROWCOL nCount, int* anWidthArray,
     if (!SaveCurrentCell(TRUE))
         return FALSE;
     CGXSelectionFrameLock frameLock(this);
-    if (ctCmd == 0)
+    if (ctCmd == kGXCmdDo)
         BeginTrans("");    // the library carries no texts for these transactions
     CObject* dataUndo = TrailingDataUndoInfo(pCellsArray, nCount, nRowCount);
     if (dataUndo != nullptr)
-        ApplyDataUndoInfo(dataUndo, ctCmd != 1, TRUE);
-    const BOOL undoOn = m_pParam != nullptr && m_pParam->m_bUndoEnabled && ctCmd != 1;
+        ApplyDataUndoInfo(dataUndo, ctCmd != kGXCmdRollback, TRUE);
+    const BOOL undoOn = m_pParam != nullptr && m_pParam->m_bUndoEnabled && ctCmd != kGXCmdRollback;
     const BOOL oldDataUndo = EnableDataUndoInfo(undoOn);
     const BOOL stored = StoreInsertCols(nCol, nCount, FALSE);
     EnableDataUndoInfo(oldDataUndo);
     if (stored) {
         if (dataUndo != nullptr)
-            ApplyDataUndoInfo(dataUndo, ctCmd != 1, FALSE);
+            ApplyDataUndoInfo(dataUndo, ctCmd != kGXCmdRollback, FALSE);
         for (ROWCOL i = 0; anWidthArray != nullptr && i < nCount; ++i)
             StoreColWidth(nCol + i, anWidthArray[i]);
         if (pCellsArray != nullptr) {
@@ -281,7 +281,7 @@ BOOL CGXGridCore::InsertCols(ROWCOL nCol, ROWCOL nCount, int* anWidthArray,
         UpdateInsertCols(nCol, nCount, flags, TRUE);
         if (RecordsUndo(ctCmd)) {
             AddCommand(m_pUndoImp->CreateRemoveColsCmd(nCol, nCol + nCount - 1), ctCmd);
-            if (ctCmd == 2 || ctCmd == 3)
+            if (ctCmd == kGXCmdUndo || ctCmd == kGXCmdRedo)
                 SetCurrentCellAfterUndo(GetTopRow(), nCol, TRUE);
         }
         if (dataUndo != nullptr)
@@ -289,7 +289,7 @@ BOOL CGXGridCore::InsertCols(ROWCOL nCol, ROWCOL nCount, int* anWidthArray,
     } else {
         DiscardDataUndoInfo();
     }
-    if (ctCmd == 0)
+    if (ctCmd == kGXCmdDo)
         CommitTrans();
     return stored;
 }
@@ -368,11 +368,11 @@ void CGXGridCore::UpdateInsertRows(ROWCOL nRow, ROWCOL nCount, UINT flags, BOOL 
         // The redraw must not recalculate the bars before the counts settle.
         const BOOL oldLock = SetScrollBarsLock(TRUE);
         if (m_pOptimizedUpdateImp != nullptr)
-            m_pOptimizedUpdateImp->UpdateInsertRows(this, nRow, nCount, flags & 7);
+            m_pOptimizedUpdateImp->UpdateInsertRows(this, nRow, nCount, flags & kGXUpdateMask);
         else
             Redraw(flags, FALSE);
         SetScrollBarsLock(oldLock);
-        if ((flags & 6) != 0)
+        if ((flags & (kGXUpdateNow | kGXUpdateScroll)) != 0)
             RecalcScrollBars();
     }
     ResetToolTip();
@@ -394,11 +394,11 @@ void CGXGridCore::UpdateInsertCols(ROWCOL nCol, ROWCOL nCount, UINT flags, BOOL 
         // The redraw must not recalculate the bars before the counts settle.
         const BOOL oldLock = SetScrollBarsLock(TRUE);
         if (m_pOptimizedUpdateImp != nullptr)
-            m_pOptimizedUpdateImp->UpdateInsertCols(this, nCol, nCount, flags & 7);
+            m_pOptimizedUpdateImp->UpdateInsertCols(this, nCol, nCount, flags & kGXUpdateMask);
         else
             Redraw(flags, FALSE);
         SetScrollBarsLock(oldLock);
-        if ((flags & 6) != 0)
+        if ((flags & (kGXUpdateNow | kGXUpdateScroll)) != 0)
             RecalcScrollBars();
     }
     ResetToolTip();
@@ -438,17 +438,17 @@ BOOL CGXGridCore::RemoveRows(ROWCOL nFromRow, ROWCOL nToRow, UINT flags, int ctC
         DeleteStyles(rows);
         return FALSE;
     }
-    if (ctCmd == 0)
+    if (ctCmd == kGXCmdDo)
         BeginTrans("");    // the library carries no texts for these transactions
     if (m_pCoveredCellsImp != nullptr)
         m_pCoveredCellsImp->PrepareRemoveRows(this, nFromRow, nToRow, flags, ctCmd);
     int* oldHeights = nullptr;
-    if (recordUndo || (flags == 2 && m_pParam != nullptr && !m_pParam->m_bLockUpdate &&
+    if (recordUndo || (flags == kGXUpdateNow && m_pParam != nullptr && !m_pParam->m_bLockUpdate &&
                        nToRow + 1 < GetRowCount())) {
         oldHeights = new int[count];
         GetRowHeights(nFromRow, nToRow, oldHeights);
     }
-    const BOOL undoOn = m_pParam != nullptr && m_pParam->m_bUndoEnabled && ctCmd != 1;
+    const BOOL undoOn = m_pParam != nullptr && m_pParam->m_bUndoEnabled && ctCmd != kGXCmdRollback;
     const BOOL oldDataUndo = EnableDataUndoInfo(undoOn);
     const BOOL stored = StoreRemoveRows(nFromRow, nToRow, FALSE);
     EnableDataUndoInfo(oldDataUndo);
@@ -465,7 +465,7 @@ BOOL CGXGridCore::RemoveRows(ROWCOL nFromRow, ROWCOL nToRow, UINT flags, int ctC
             AddCommand(m_pUndoImp->CreateInsertRowsCmd(nFromRow, count, oldHeights, cells, rows,
                                                        cols),
                        ctCmd);
-            if (ctCmd == 2 || ctCmd == 3)
+            if (ctCmd == kGXCmdUndo || ctCmd == kGXCmdRedo)
                 SetCurrentCellAfterUndo(nFromRow, GetLeftCol(), TRUE);
         } else {
             delete[] oldHeights;
@@ -479,7 +479,7 @@ BOOL CGXGridCore::RemoveRows(ROWCOL nFromRow, ROWCOL nToRow, UINT flags, int ctC
         DeleteStyles(cells);
         DeleteStyles(rows);
     }
-    if (ctCmd == 0)
+    if (ctCmd == kGXCmdDo)
         CommitTrans();
     // A refused store (a read-only grid) is reported, so SetRowCount does not claim rows it kept.
     return stored;
@@ -502,17 +502,17 @@ BOOL CGXGridCore::RemoveCols(ROWCOL nFromCol, ROWCOL nToCol, UINT flags, int ctC
         DeleteStyles(cols);
         return FALSE;
     }
-    if (ctCmd == 0)
+    if (ctCmd == kGXCmdDo)
         BeginTrans("");    // the library carries no texts for these transactions
     if (m_pCoveredCellsImp != nullptr)
         m_pCoveredCellsImp->PrepareRemoveCols(this, nFromCol, nToCol, flags, ctCmd);
     int* oldWidths = nullptr;
-    if (recordUndo || (flags == 2 && m_pParam != nullptr && !m_pParam->m_bLockUpdate &&
+    if (recordUndo || (flags == kGXUpdateNow && m_pParam != nullptr && !m_pParam->m_bLockUpdate &&
                        nToCol + 1 < GetColCount())) {
         oldWidths = new int[count];
         GetColWidths(nFromCol, nToCol, oldWidths);
     }
-    const BOOL undoOn = m_pParam != nullptr && m_pParam->m_bUndoEnabled && ctCmd != 1;
+    const BOOL undoOn = m_pParam != nullptr && m_pParam->m_bUndoEnabled && ctCmd != kGXCmdRollback;
     const BOOL oldDataUndo = EnableDataUndoInfo(undoOn);
     const BOOL stored = StoreRemoveCols(nFromCol, nToCol, FALSE);
     EnableDataUndoInfo(oldDataUndo);
@@ -528,7 +528,7 @@ BOOL CGXGridCore::RemoveCols(ROWCOL nFromCol, ROWCOL nToCol, UINT flags, int ctC
             AddCommand(m_pUndoImp->CreateInsertColsCmd(nFromCol, count, oldWidths, cells, cols,
                                                        rowCount),
                        ctCmd);
-            if (ctCmd == 2 || ctCmd == 3)
+            if (ctCmd == kGXCmdUndo || ctCmd == kGXCmdRedo)
                 SetCurrentCellAfterUndo(GetTopRow(), nFromCol, TRUE);
         } else {
             delete[] oldWidths;
@@ -542,7 +542,7 @@ BOOL CGXGridCore::RemoveCols(ROWCOL nFromCol, ROWCOL nToCol, UINT flags, int ctC
         DeleteStyles(cells);
         DeleteStyles(cols);
     }
-    if (ctCmd == 0)
+    if (ctCmd == kGXCmdDo)
         CommitTrans();
     return stored;
 }
@@ -626,12 +626,12 @@ void CGXGridCore::UpdateRemoveRows(ROWCOL nFromRow, ROWCOL nToRow, int* anOldHei
         const BOOL oldLock = SetScrollBarsLock(TRUE);
         if (m_pOptimizedUpdateImp != nullptr)
             m_pOptimizedUpdateImp->UpdateRemoveRows(this, nFromRow, nToRow, anOldHeights,
-                                                    flags & 7);
+                                                    flags & kGXUpdateMask);
         else
             Redraw(flags, FALSE);
         SetScrollBarsLock(oldLock);
-        if ((flags & 7) != 0)
-            RecalcScrollBars((flags & 2) == 0);
+        if ((flags & kGXUpdateMask) != 0)
+            RecalcScrollBars((flags & kGXUpdateNow) == 0);
     }
     ResetToolTip();
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
@@ -654,12 +654,12 @@ void CGXGridCore::UpdateRemoveCols(ROWCOL nFromCol, ROWCOL nToCol, int* anOldWid
         const BOOL oldLock = SetScrollBarsLock(TRUE);
         if (m_pOptimizedUpdateImp != nullptr)
             m_pOptimizedUpdateImp->UpdateRemoveCols(this, nFromCol, nToCol, anOldWidths,
-                                                    flags & 7);
+                                                    flags & kGXUpdateMask);
         else
             Redraw(flags, FALSE);
         SetScrollBarsLock(oldLock);
-        if ((flags & 7) != 0)
-            RecalcScrollBars((flags & 2) == 0);
+        if ((flags & kGXUpdateMask) != 0)
+            RecalcScrollBars((flags & kGXUpdateNow) == 0);
     }
     ResetToolTip();
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
@@ -805,16 +805,17 @@ BOOL CGXGridCore::SetTopRow(ROWCOL nRow, UINT flags, BOOL /*bUpdate*/)
         return TRUE;
     }
     nRow = std::max(nRow, GetFrozenRows() + 1);
-    flags &= 7;
+    flags &= kGXUpdateMask;
     const BOOL locked = m_pParam != nullptr && m_pParam->m_bLockUpdate;
     // Smart redraw moves the pixels already drawn instead of repainting everything.
-    if (!locked && (flags & 6) != 0 && m_pGridWnd != nullptr &&
+    if (!locked && (flags & (kGXUpdateNow | kGXUpdateScroll)) != 0 && m_pGridWnd != nullptr &&
         m_pGridWnd->GetSafeHwnd() != nullptr) {
         const ROWCOL top = m_nTopRow;
         if (nRow == top)
             return TRUE;
-        const BOOL scrolled = nRow < top ? DoScroll(1, top - nRow) : DoScroll(3, nRow - top);
-        if (flags & 2)
+        const BOOL scrolled =
+            nRow < top ? DoScroll(kGXUp, top - nRow) : DoScroll(kGXDown, nRow - top);
+        if (flags & kGXUpdateNow)
             m_pGridWnd->UpdateWindow();
         return scrolled;
     }
@@ -842,15 +843,16 @@ BOOL CGXGridCore::SetLeftCol(ROWCOL nCol, UINT flags, BOOL /*bUpdate*/)
         return TRUE;
     }
     nCol = std::max(nCol, GetFrozenCols() + 1);
-    flags &= 7;
+    flags &= kGXUpdateMask;
     const BOOL locked = m_pParam != nullptr && m_pParam->m_bLockUpdate;
-    if (!locked && (flags & 6) != 0 && m_pGridWnd != nullptr &&
+    if (!locked && (flags & (kGXUpdateNow | kGXUpdateScroll)) != 0 && m_pGridWnd != nullptr &&
         m_pGridWnd->GetSafeHwnd() != nullptr) {
         const ROWCOL left = m_nLeftCol;
         if (nCol == left)
             return TRUE;
-        const BOOL scrolled = nCol < left ? DoScroll(2, left - nCol) : DoScroll(4, nCol - left);
-        if (flags & 2)
+        const BOOL scrolled =
+            nCol < left ? DoScroll(kGXLeft, left - nCol) : DoScroll(kGXRight, nCol - left);
+        if (flags & kGXUpdateNow)
             m_pGridWnd->UpdateWindow();
         return scrolled;
     }
@@ -1048,7 +1050,7 @@ BOOL CGXGridCore::SetRowHeight(ROWCOL nFromRow, ROWCOL nToRow, int nHeight, int*
     UpdateRowHeights(nFromRow, nToRow, old.get(), flags, TRUE);
     if (RecordsUndo(ctCmd)) {
         AddCommand(m_pUndoImp->CreateSetRowHeightCmd(nFromRow, nToRow, old.release()), ctCmd);
-        if (ctCmd == 2 || ctCmd == 3)
+        if (ctCmd == kGXCmdUndo || ctCmd == kGXCmdRedo)
             SetCurrentCellAfterUndo(nFromRow, GetLeftCol(), TRUE);
     }
     return TRUE;
@@ -1080,7 +1082,7 @@ BOOL CGXGridCore::SetColWidth(ROWCOL nFromCol, ROWCOL nToCol, int nWidth, int* a
     UpdateColWidths(nFromCol, nToCol, old.get(), flags, TRUE);
     if (RecordsUndo(ctCmd)) {
         AddCommand(m_pUndoImp->CreateSetColWidthCmd(nFromCol, nToCol, old.release()), ctCmd);
-        if (ctCmd == 2 || ctCmd == 3)
+        if (ctCmd == kGXCmdUndo || ctCmd == kGXCmdRedo)
             SetCurrentCellAfterUndo(GetTopRow(), nFromCol, TRUE);
     }
     return TRUE;
@@ -1101,7 +1103,7 @@ void CGXGridCore::UpdateRowHeights(ROWCOL nFromRow, ROWCOL nToRow, int* anOldHei
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
         if (m_pOptimizedUpdateImp != nullptr)
             m_pOptimizedUpdateImp->UpdateRowHeights(this, nFromRow, nToRow, anOldHeights,
-                                                    flags & 7);
+                                                    flags & kGXUpdateMask);
         else
             Redraw(flags, FALSE);
     }
@@ -1121,7 +1123,7 @@ void CGXGridCore::UpdateColWidths(ROWCOL nFromCol, ROWCOL nToCol, int* anOldWidt
     if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
         if (m_pOptimizedUpdateImp != nullptr)
             m_pOptimizedUpdateImp->UpdateColWidths(this, nFromCol, nToCol, anOldWidths,
-                                                   flags & 7);
+                                                   flags & kGXUpdateMask);
         else
             Redraw(flags, FALSE);
     }

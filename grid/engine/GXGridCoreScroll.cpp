@@ -20,7 +20,7 @@ namespace {
 // Windows scroll bars take 16-bit positions.
 constexpr int kMaxBarPos = 32767;
 
-BOOL IsUp(int direction) { return direction == 1 || direction == 2; }
+BOOL IsUp(int direction) { return direction == kGXUp || direction == kGXLeft; }
 
 } // namespace
 
@@ -215,11 +215,11 @@ void CGXGridCore::RecalcScrollBars(BOOL bNoRepaint, BOOL bOnlyIfCountChanged)
 
     // A proportional bar never leaves empty space after the last row or column.
     if ((m_nVScrollMode & 8) && GetTopRow() > firstRow && maxTop < GetTopRow()) {
-        SetTopRow(maxTop, 2, TRUE);
+        SetTopRow(maxTop, kGXUpdateNow, TRUE);
         m_pGridWnd->UpdateWindow();
     }
     if ((m_nHScrollMode & 8) && GetLeftCol() > firstCol && maxLeft < GetLeftCol()) {
-        SetLeftCol(maxLeft, 2, TRUE);
+        SetLeftCol(maxLeft, kGXUpdateNow, TRUE);
         m_pGridWnd->UpdateWindow();
     }
 
@@ -323,10 +323,10 @@ void CGXGridCore::ScrollForCurrentCell(int direction, ROWCOL nCell)
 
 BOOL CGXGridCore::DoScroll(int direction, ROWCOL nCell)
 {
-    if (direction < 1 || direction > 4 || m_pGridWnd == nullptr ||
+    if (direction < kGXUp || direction > kGXRight || m_pGridWnd == nullptr ||
         m_pGridWnd->GetSafeHwnd() == nullptr)
         return FALSE;
-    return ScrollAlong(direction == 1 || direction == 3, IsUp(direction), nCell);
+    return ScrollAlong(direction == kGXUp || direction == kGXDown, IsUp(direction), nCell);
 }
 
 BOOL CGXGridCore::ScrollAlong(BOOL bVertical, BOOL bBack, ROWCOL nCount)
@@ -578,7 +578,7 @@ BOOL CGXGridCore::MakeCellVisible(ROWCOL nRow, ROWCOL nCol, UINT flags, BOOL bFl
             ++candidate;
         candidate = std::min(candidate, GetRowCount());
         SetTopRow(candidate, flags, TRUE);
-        if ((flags & 6) && m_pGridWnd != nullptr)
+        if ((flags & (kGXUpdateNow | kGXUpdateScroll)) && m_pGridWnd != nullptr)
             m_pGridWnd->UpdateWindow();
         scrolled = TRUE;
     }
@@ -602,7 +602,8 @@ BOOL CGXGridCore::MakeCellVisible(ROWCOL nRow, ROWCOL nCol, UINT flags, BOOL bFl
         SetLeftCol(candidate, flags, TRUE);
         scrolled = TRUE;
     }
-    if ((flags & 6) && m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr)
+    if ((flags & (kGXUpdateNow | kGXUpdateScroll)) && m_pGridWnd != nullptr &&
+        m_pGridWnd->GetSafeHwnd() != nullptr)
         m_pGridWnd->UpdateWindow();
     return scrolled;
 }
@@ -639,8 +640,8 @@ BOOL CGXGridCore::OnScrollBarMessage(int nBar, UINT nSBCode, UINT nPos)
     const ROWCOL origin = vertical ? GetTopRow() : GetLeftCol();
     const ROWCOL target =
         first + (std::max<ROWCOL>(nPos, first) - first) * static_cast<ROWCOL>(ScrollFactor(nBar));
-    const int back = vertical ? 1 : 2;
-    const int forward = vertical ? 3 : 4;
+    const int back = vertical ? kGXUp : kGXLeft;
+    const int forward = vertical ? kGXDown : kGXRight;
     auto size = [&](ROWCOL i) { return vertical ? GetRowHeight(i) : GetColWidth(i); };
 
     switch (nSBCode) {

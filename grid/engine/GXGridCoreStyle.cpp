@@ -38,10 +38,16 @@ constexpr INT_PTR kMaxFreeStyles = 500;
 // per cell, which the opposite record of the next undo or redo takes again.
 constexpr std::size_t kMaxRecordStyles = 16384;
 
-// Asks whether to go on without undo information (message 20082); FALSE for Cancel.
+// The status texts of a style change among the library's texts: copying the old styles for
+// undo (text 20141), storing a new change (20142), storing an undo or redo (20143).
+constexpr int kCopyUndoStylesText = 2;
+constexpr int kStoreStylesText = 3;
+constexpr int kStoreUndoStylesText = 4;
+
+// Asks whether to go on without undo information; FALSE for Cancel.
 bool ContinueWithoutUndo()
 {
-    return AfxMessageBox(20082, MB_OKCANCEL) != IDCANCEL;
+    return AfxMessageBox(kGXNoUndoQuestionString, MB_OKCANCEL) != IDCANCEL;
 }
 
 void DeleteStyles(CObArray* styles)
@@ -340,11 +346,11 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
     std::optional<CGXLongOperation> op;
     if (total > 1 || !m_bBlockCmd)
         op.emplace();
-    CGXLongOperation::SetRollbackAllowed(ctCmd == 0);
+    CGXLongOperation::SetRollbackAllowed(ctCmd == kGXCmdDo);
 
     const BOOL undoOn = m_pParam != nullptr && m_pParam->m_bUndoEnabled;
     CObArray* undo = nullptr;
-    if (m_pUndoImp != nullptr && ctCmd != 1 && undoOn) {
+    if (m_pUndoImp != nullptr && ctCmd != kGXCmdRollback && undoOn) {
         if (total >= 2147483647u || cols > 32767 || rows > 32767) {
             if (!ContinueWithoutUndo())
                 return FALSE;
@@ -352,7 +358,7 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
             // Copying one cell is over before any progress could show.
             const BOOL showCopy = !m_bLockLongOperation && total > 1;
             if (showCopy)
-                op->SetStatusText(m_pAppData->m_strings[2], FALSE);    // text 20141
+                op->SetStatusText(m_pAppData->m_strings[kCopyUndoStylesText], FALSE);
             try {
                 undo = CopyRangeStyles(cells, nType, showCopy ? &*op : nullptr);
             } catch (CMemoryException* e) {
@@ -366,8 +372,10 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
         }
     }
     if (op)
-        op->SetStatusText(m_pAppData->m_strings[ctCmd == 0 ? 3 : 4], FALSE);    // 20142 / 20143
-    CGXLongOperation::SetRollbackAllowed(ctCmd == 0 && undo != nullptr);
+        op->SetStatusText(m_pAppData->m_strings[ctCmd == kGXCmdDo ? kStoreStylesText
+                                                                   : kStoreUndoStylesText],
+                          FALSE);
+    CGXLongOperation::SetRollbackAllowed(ctCmd == kGXCmdDo && undo != nullptr);
 
     // A block of several commands locks drawing and frees the caches once when it ends.
     if (!m_bBlockCmd || m_pParam == nullptr || !m_pParam->m_bLockUpdate)
@@ -376,15 +384,15 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
     if (!m_bInStore)
         NotifyRangeChanged(range);
     m_bInStore = TRUE;
-    const BOOL oldDataUndo = EnableDataUndoInfo(undoOn && ctCmd != 1);
+    const BOOL oldDataUndo = EnableDataUndoInfo(undoOn && ctCmd != kGXCmdRollback);
     // Undo records hold styles as they were stored: they go back as they were, not as typed.
     CGXData* data = GetParamData();
     const BOOL oldRestoring = data != nullptr && data->m_bRestoringStyles;
-    if (data != nullptr && pCellsArray != nullptr && ctCmd != 0)
+    if (data != nullptr && pCellsArray != nullptr && ctCmd != kGXCmdDo)
         data->m_bRestoringStyles = TRUE;
     if (pCellsArray != nullptr && pCellsArray->GetSize() > static_cast<INT_PTR>(total)) {
         // The entry after the last cell is the data object's own undo record.
-        if (ApplyDataUndoInfo(pCellsArray->GetAt(total), ctCmd != 1, FALSE))
+        if (ApplyDataUndoInfo(pCellsArray->GetAt(total), ctCmd != kGXCmdRollback, FALSE))
             RefreshUpdatedCells(TRUE, nullptr, TRUE);
     }
 
@@ -403,7 +411,7 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
                     break;
                 given = static_cast<const CGXStyle*>(pCellsArray->GetAt(index));
                 if (given == nullptr)
-                    cellMode = 4;    // a missing entry removes the stored style
+                    cellMode = CGXStyle::mergeDelete;    // a missing entry removes the stored style
             }
             if (nType < 0) {
                 result |= StoreCellStyle(row, col, given, cellMode, nType);
@@ -448,7 +456,8 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
             undo->SetSize(kept);
             if (CGXLongOperation::IsRollbackChosen()) {
                 EnableDataUndoInfo(oldDataUndo);
-                SetStyleRange(part, nullptr, CGXStyle::mergeCopy, nType, undo, flags, 1);
+                SetStyleRange(part, nullptr, CGXStyle::mergeCopy, nType, undo, flags,
+                              kGXCmdRollback);
                 DeleteStyles(undo);
             } else {
                 AddCommand(m_pUndoImp->CreateSetStyleRangeCmd(part, nType, undo), ctCmd);
@@ -469,7 +478,7 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
             if (CObject* dataUndo = TakeDataUndoInfo())
                 undo->SetAtGrow(static_cast<INT_PTR>(total), dataUndo);
             AddCommand(m_pUndoImp->CreateSetStyleRangeCmd(range, nType, undo), ctCmd);
-            if (ctCmd == 2 || ctCmd == 3)
+            if (ctCmd == kGXCmdUndo || ctCmd == kGXCmdRedo)
                 SetCurrentCellAfterUndo(cells.top, cells.left, TRUE);
         }
     }
@@ -545,7 +554,7 @@ BOOL CGXGridCore::ChangeStylesMap(const CGXStylesMap& stylesMap, UINT flags, int
     CGXStylesMap* map = GetParamStylesMap();
     if (map == nullptr)
         return FALSE;
-    if (m_pUndoImp != nullptr && ctCmd != 1 && m_pParam->m_bUndoEnabled)
+    if (m_pUndoImp != nullptr && ctCmd != kGXCmdRollback && m_pParam->m_bUndoEnabled)
         AddCommand(m_pUndoImp->CreateChangeStylesMapCmd(*map), ctCmd);
     *map = stylesMap;
     SetModifiedFlag(TRUE);
@@ -570,7 +579,7 @@ BOOL CGXGridCore::ChangeProperties(const CGXProperties& properties, UINT flags, 
     CGXProperties* own = GetParamProperties();
     if (own == nullptr)
         return FALSE;
-    if (m_pUndoImp != nullptr && ctCmd != 1 && m_pParam->m_bUndoEnabled)
+    if (m_pUndoImp != nullptr && ctCmd != kGXCmdRollback && m_pParam->m_bUndoEnabled)
         AddCommand(m_pUndoImp->CreateChangePropertiesCmd(*own), ctCmd);
     *own = properties;
     SetModifiedFlag(TRUE);
@@ -596,7 +605,8 @@ BOOL CGXGridCore::ChangeBaseStyle(WORD wStyleId, const CGXStyle& style, int mode
     CGXStyle* base = nullptr;
     if (!map->FindBaseStyle(wStyleId, base))
         AfxThrowNotSupportedException();
-    if (m_pUndoImp != nullptr && ctCmd != 1 && m_pParam != nullptr && m_pParam->m_bUndoEnabled) {
+    if (m_pUndoImp != nullptr && ctCmd != kGXCmdRollback && m_pParam != nullptr &&
+        m_pParam->m_bUndoEnabled) {
         UINT resource = 0;
         AddCommand(m_pUndoImp->CreateChangeBaseStyleCmd(
                        *base, map->GetBaseStyleName(wStyleId, resource), wStyleId),
@@ -672,7 +682,7 @@ BOOL CGXGridCore::SetValueRange(const CGXRange& range, LPCTSTR pszValue, int mod
     // reuse: it is copied into a style of its own before anything else runs.
     CGXStyle value;
     value.SetValue(pszValue);
-    return SetStyleRange(range, &value, mode, nType, nullptr, flags, 0);
+    return SetStyleRange(range, &value, mode, nType, nullptr, flags, kGXCmdDo);
 }
 
 BOOL CGXGridCore::SetValueRowCol(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, UINT flags)
@@ -793,7 +803,7 @@ BOOL CGXGridCore::RefreshUpdatedCells(BOOL bRecalc, CString* pStrMessage,
         m_pGridWnd->UpdateWindow();
     const BOOL oldPartial = m_bDrawUpdatedCellsOnly;
     m_bDrawUpdatedCellsOnly = TRUE;
-    Redraw(2, FALSE);
+    Redraw(kGXUpdateNow, FALSE);
     m_bLockGDIObjects = oldMoving;
     m_bDrawUpdatedCellsOnly = oldPartial;
     if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grid/engine/ByteArray64.h"
+#include "grid/engine/GXGridDefs.h"
 #include "grid/engine/GXMapDWordToLong.h"
 #include "grid/engine/GXRange.h"
 #include "grid/engine/GXRangeList.h"
@@ -114,7 +115,7 @@ public:
     WORD m_wRemoveColsUndo = 3;
     int m_nMinTrackRowHeight = 0;
     int m_nMinTrackColWidth = 0;
-    WORD m_wActivateCell = 1;
+    WORD m_wActivateCell = kGXActivateClickText;
     WORD m_wAllowSelection = 255;
     BOOL m_bAllowDragCols = TRUE;
     BOOL m_bAllowDragRows = TRUE;

@@ -142,17 +142,17 @@ void CGXGridView::AlignWithSplitterPanes()
     // Flags 0: this pane is not shown yet; its first paint shows the new position.
     if (row > 0) {
         if (auto* above = dynamic_cast<CGXGridView*>(splitter->GetPane(0, col))) {
-            SetTopRow(above->GetTopRow(), 0);
-            SetLeftCol(above->GetLeftCol(), 0);
+            SetTopRow(above->GetTopRow(), kGXUpdateNone);
+            SetLeftCol(above->GetLeftCol(), kGXUpdateNone);
         }
         m_bFirstRowPane = FALSE;
         m_sizeLastClient = CSize(0, 0);
     }
     if (col > 0) {
         if (auto* left = dynamic_cast<CGXGridView*>(splitter->GetPane(row, 0))) {
-            SetTopRow(left->GetTopRow(), 0);
+            SetTopRow(left->GetTopRow(), kGXUpdateNone);
             if (row == 0)
-                SetLeftCol(left->GetLeftCol(), 0);
+                SetLeftCol(left->GetLeftCol(), kGXUpdateNone);
         }
         m_bFirstColPane = FALSE;
         m_sizeLastClient = CSize(0, 0);

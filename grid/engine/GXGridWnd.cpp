@@ -197,7 +197,7 @@ void GXDDX_GridWnd(CDataExchange* pDX, CGXGridCore* pGrid)
         return;
     }
     // Loading the dialog's controls: a pending edit is kept, stored, before the rest reloads.
-    pGrid->SaveCurrentCell(TRUE, 2, TRUE);
+    pGrid->SaveCurrentCell(TRUE, kGXUpdateNow, TRUE);
 }
 
 HBRUSH CGXGridWnd::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)

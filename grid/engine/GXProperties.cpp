@@ -103,7 +103,7 @@ void CGXProperties::AddDefaultUserProperties()
         choices += m_sMarkText[i];
     }
     CGXStyle style;
-    style.SetControl(52529);
+    style.SetControl(kGXControlComboBoxWndList);
     style.SetChoicesList(choices);
     style.SetValue(m_sMarkText[0]);
     SetUserProperty(kFrameStyleProperty, style);

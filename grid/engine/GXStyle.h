@@ -2,6 +2,7 @@
 
 #include "grid/engine/GXBrush.h"
 #include "grid/engine/GXColorEncoding.h"
+#include "grid/engine/GXGridDefs.h"
 #include "grid/engine/GXPen.h"
 
 #include "platform/core/Object.h"
@@ -31,14 +32,15 @@ public:
         ibUserAttributes = 18, ibAutoSize = 19, ibItemData = 20, ibFloodCell = 21,
         ibFloatCell = 22, ibMergeCell = 23, ibFormat = 24, ibPlaces = 25,
     };
-    // The merge modes.
-    enum { mergeOverride = 0, mergeFill = 1, mergeCopy = 2, mergeRemove = 3 };
+    // The merge modes; mergeDelete only in stores: the cell's stored style goes and its
+    // control is bound afresh.
+    enum { mergeOverride = 0, mergeFill = 1, mergeCopy = 2, mergeRemove = 3, mergeDelete = 4 };
     // Border sides.
     enum { sideLeft = 0, sideRight = 1, sideTop = 2, sideBottom = 3, sideAll = -1 };
     static constexpr int kSideCount = 4;
     // The value types.
     enum { valueText = 0, valueNumber = 1, valueFormula = 2, valueError = 3 };
-    static constexpr WORD kEditControlId = 52512;
+    static constexpr WORD kEditControlId = kGXControlEdit;
 
     // The names of the profile form, in its order.
     static const char* const kAttributeNames[28];

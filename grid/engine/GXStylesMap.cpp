@@ -15,7 +15,6 @@ IMPLEMENT_SERIAL(CGXStylesMap, CObject, 0)
 
 namespace {
 
-constexpr WORD kHeaderControlId = 52520;
 constexpr COLORREF kButtonFace = 0xEF000000u;    // system colour 15
 
 // The string resource of the id, or the name made by the pattern when the table has none.
@@ -166,13 +165,13 @@ void CGXStylesMap::CreateDefaultBaseStyles()
         .SetInterior(kButtonFace)
         .SetHorizontalAlignment(1)
         .SetVerticalAlignment(4)
-        .SetControl(kHeaderControlId);
+        .SetControl(kGXControlHeader);
     m_wStyleColHeader = AddBaseStyleFromResource(kColHeaderStyleResource, *style, TRUE);
 
     style->Free();
     if (headerBorders)
         style->SetBorders(CGXStyle::sideAll, nullPen);
-    style->SetControl(kHeaderControlId).SetInterior(kButtonFace);
+    style->SetControl(kGXControlHeader).SetInterior(kButtonFace);
     m_wStyleRowHeader = AddBaseStyleFromResource(kRowHeaderStyleResource, *style, TRUE);
 }
 

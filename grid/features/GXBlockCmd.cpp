@@ -40,12 +40,13 @@ void CGXBlockCmd::GiveStylesBack(CGXGridCore* pGrid)
 
 namespace {
 
-// The status text of an undo (context 2) or redo (3): the library's text with the name in
+// The status text of an undo or redo: the library's text with the name in
 // place of %1; the name alone when the text is absent, and for the other contexts.
 CString StatusText(const CString& name, int ctCmd)
 {
     CString format;
-    if ((ctCmd != 2 && ctCmd != 3) || !format.LoadString(ctCmd == 2 ? 20140 : 20139) ||
+    if ((ctCmd != kGXCmdUndo && ctCmd != kGXCmdRedo) ||
+        !format.LoadString(ctCmd == kGXCmdUndo ? kGXUndoStatusString : kGXRedoStatusString) ||
         format.IsEmpty())
         return name;
     const char* args[] = {name.GetString()};
@@ -295,7 +296,7 @@ void PutGridBack(CGXGridCore* pGrid, CObList& cmds, CObList& opposites,
         CObject* back = opposites.GetNext(pos);
         --fromTail;
         if (!released.IsReleased(fromTail)) {
-            pGrid->ExecuteCommand(back, 1);
+            pGrid->ExecuteCommand(back, kGXCmdRollback);
             continue;
         }
         auto& store = *static_cast<CGXSetStyleRangeCmd*>(back);
@@ -308,7 +309,7 @@ void PutGridBack(CGXGridCore* pGrid, CObList& cmds, CObList& opposites,
             styles.Give(now);
             throw;
         }
-        pGrid->ExecuteCommand(back, 1);
+        pGrid->ExecuteCommand(back, kGXCmdRollback);
         CObject* before = store.m_pStyles->GetAt(0);
         store.m_pStyles->SetAt(0, had ? now : nullptr);
         styles.Give(before);
@@ -329,8 +330,8 @@ BOOL CGXBlockCmd::Execute(CGXGridCore* pGrid, int ctCmd)
     theOp.SetStatusText(StatusText(m_sName, ctCmd), TRUE);
 
     // An undo or redo gathers the opposite commands in a block of their own.
-    COppositeBlock opposite(ctCmd == 3 ? param->m_UndoList : param->m_RedoList);
-    if (ctCmd == 2 || ctCmd == 3)
+    COppositeBlock opposite(ctCmd == kGXCmdRedo ? param->m_UndoList : param->m_RedoList);
+    if (ctCmd == kGXCmdUndo || ctCmd == kGXCmdRedo)
         opposite.Start(m_sName);
 
     const INT_PTR count = m_CmdList.GetCount();
@@ -396,7 +397,7 @@ BOOL CGXBlockCmd::Execute(CGXGridCore* pGrid, int ctCmd)
     pGrid->FreeGdiCache();
     state.Unlock();
     if (several)
-        pGrid->Redraw(2, TRUE);
+        pGrid->Redraw(kGXUpdateNow, TRUE);
 
     if (done)
         opposite.Keep();

@@ -160,7 +160,7 @@ void CGXBrowserGrid::MoveTo(ROWCOL nRow)
     const ROWCOL firstCol = GetHeaderCols() + 1;
     if (!hasCurrent || col <= GetHeaderCols())
         col = firstCol;
-    SetCurrentCell(nRow, col, 0x0A);
+    SetCurrentCell(nRow, col, kGXCCDefault);
 }
 
 BOOL CGXBrowserGrid::EndPendingEdit(CGXBrowseParam& param)
@@ -213,7 +213,7 @@ void CGXBrowserGrid::AddNew()
     // The grid grew by a further append row below this one.
     RecalcScrollBars();
     RedrawRowHeader(appendRow);
-    RedrawRange(CGXRange().SetWholeRows(appendRow, GetRowCount()), 2);
+    RedrawRange(CGXRange().SetWholeRows(appendRow, GetRowCount()), kGXUpdateNow);
 }
 
 BOOL CGXBrowserGrid::Update(CString* pErrorText)
@@ -234,7 +234,7 @@ BOOL CGXBrowserGrid::Update(CString* pErrorText)
     } updating(m_bUpdating);
 
     // A store that runs already (the record is written from inside it) has its value.
-    if (m_nStoreDepth == 0 && !SaveCurrentCell(TRUE, 2, TRUE))
+    if (m_nStoreDepth == 0 && !SaveCurrentCell(TRUE, kGXUpdateNow, TRUE))
         return FALSE;
     const ROWCOL editRow = param->m_nEditRow;
     if (param->IsAnyFieldModified()) {
@@ -248,7 +248,7 @@ BOOL CGXBrowserGrid::Update(CString* pErrorText)
         m_bRecordJustWritten = TRUE;
     }
     param->m_nEditMode = CGXBrowseParam::noMode;
-    RedrawRange(CGXRange().SetWholeRows(editRow, editRow), 2);
+    RedrawRange(CGXRange().SetWholeRows(editRow, editRow), kGXUpdateNow);
     return TRUE;
 }
 
@@ -284,11 +284,11 @@ void CGXBrowserGrid::CancelEdit()
         }
     }
     if (mode == CGXBrowseParam::edit) {
-        RedrawRange(CGXRange().SetWholeRows(editRow, editRow), 2);
+        RedrawRange(CGXRange().SetWholeRows(editRow, editRow), kGXUpdateNow);
     } else {
         // The append row below the cancelled record goes away.
         RecalcScrollBars();
-        Redraw(2);
+        Redraw(kGXUpdateNow);
     }
 }
 
@@ -376,7 +376,7 @@ void CGXBrowserGrid::InitBrowserSettings()
         properties->SetMarkColHeader(FALSE);
         properties->SetPrintRowHeaders(FALSE);
     }
-    SetColWidth(0, 0, 22, nullptr, 2);
+    SetColWidth(0, 0, 22, nullptr, kGXUpdateNow);
 }
 
 BOOL CGXBrowserGrid::OnLoadCellStyle(ROWCOL, ROWCOL, CGXStyle&, LPCTSTR)
@@ -450,7 +450,7 @@ void CGXBrowserGrid::ResetFieldBuffer()
 void CGXBrowserGrid::RedrawRowHeader(ROWCOL nRow)
 {
     if (nRow != 0 && nRow != kNoRow)
-        RedrawRowCol(nRow, 0, 2);
+        RedrawRowCol(nRow, 0, kGXUpdateNow);
 }
 
 void CGXBrowserGrid::SetMaxColWidth(int nChars)
@@ -464,7 +464,7 @@ void CGXBrowserGrid::SetMaxColWidth(int nChars)
     CGXParamUpdateLock lock(param);
     for (ROWCOL col = 1; col <= GetColCount(); ++col)
         if (GetColWidth(col) > limit)
-            SetColWidth(col, col, limit, nullptr, 2);
+            SetColWidth(col, col, limit, nullptr, kGXUpdateNow);
 }
 
 // --- commands
@@ -473,16 +473,16 @@ void CGXBrowserGrid::OnRecordMove(UINT nID)
 {
     switch (nID) {
     case kFirstRecord:
-        MoveCurrentCell(7, 1, TRUE);
+        MoveCurrentCell(kGXFirstRow, 1, TRUE);
         break;
     case kLastRecord:
-        MoveCurrentCell(8, 1, TRUE);
+        MoveCurrentCell(kGXLastRow, 1, TRUE);
         break;
     case kNextRecord:
-        MoveCurrentCell(3, 1, TRUE);
+        MoveCurrentCell(kGXDown, 1, TRUE);
         break;
     case kPrevRecord:
-        MoveCurrentCell(1, 1, TRUE);
+        MoveCurrentCell(kGXUp, 1, TRUE);
         break;
     default:
         break;
@@ -624,7 +624,7 @@ BOOL CGXBrowserGrid::ValidateCurrentCell(BOOL bEnter, ROWCOL nRow, ROWCOL nCol, 
         // The row shows what was written. The move goes on: refusing it would swallow the
         // user's next move and stop a paste or a replace that writes record after record.
         m_bRecordJustWritten = FALSE;
-        RedrawRange(CGXRange().SetWholeRows(nOldRow, nOldRow), 2);
+        RedrawRange(CGXRange().SetWholeRows(nOldRow, nOldRow), kGXUpdateNow);
     }
     if (param->m_nEditMode != CGXBrowseParam::noMode && nRow != nOldRow) {
         CGXControl* control = GetCurrentCellControl();
@@ -726,7 +726,7 @@ BOOL CGXBrowserGrid::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
             return CGXGridCore::OnGridKeyDown(nChar, nRepCnt, flags);
         [[fallthrough]];
     case VK_TAB: {
-        if (!SaveCurrentCell(TRUE, 1, TRUE))
+        if (!SaveCurrentCell(TRUE, kGXInvalidate, TRUE))
             return TRUE;
         const BOOL forward = nChar == VK_RETURN || !shift;
         ROWCOL row = 0;

@@ -91,7 +91,7 @@ public:
     BOOL StoreCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mode,
                         int nType) override;
     BOOL QueryCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mode, int nType) override;
-    BOOL SetCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags = 0x0A) override;
+    BOOL SetCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags = kGXCCDefault) override;
     BOOL ValidateCurrentCell(BOOL bEnter, ROWCOL nRow, ROWCOL nCol, ROWCOL nOldRow,
                              ROWCOL nOldCol) override;
     BOOL OnModifyCell(ROWCOL nRow, ROWCOL nCol) override;
@@ -109,10 +109,14 @@ public:
                        BOOL bAlreadyMoved = FALSE) override;
     BOOL StoreMoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol,
                        BOOL bAlreadyMoved = FALSE) override;
-    BOOL RemoveRows(ROWCOL nFromRow, ROWCOL nToRow, UINT flags = 1, int ctCmd = 0) override;
-    BOOL RemoveCols(ROWCOL nFromCol, ROWCOL nToCol, UINT flags = 1, int ctCmd = 0) override;
-    void SortRows(CGXRange sortRange, CGXSortInfoArray& sortInfo, UINT flags = 1) override;
-    void SortCols(CGXRange sortRange, CGXSortInfoArray& sortInfo, UINT flags = 1) override;
+    BOOL RemoveRows(ROWCOL nFromRow, ROWCOL nToRow, UINT flags = kGXInvalidate,
+                    int ctCmd = kGXCmdDo) override;
+    BOOL RemoveCols(ROWCOL nFromCol, ROWCOL nToCol, UINT flags = kGXInvalidate,
+                    int ctCmd = kGXCmdDo) override;
+    void SortRows(CGXRange sortRange, CGXSortInfoArray& sortInfo,
+                  UINT flags = kGXInvalidate) override;
+    void SortCols(CGXRange sortRange, CGXSortInfoArray& sortInfo,
+                  UINT flags = kGXInvalidate) override;
     BOOL StoreMoveDataRows(const CGXRange& sortRange, const CDWordArray& awRowIndex) override;
     BOOL StoreMoveDataCols(const CGXRange& sortRange, const CDWordArray& awColIndex) override;
     BOOL CanCut() override;
@@ -125,8 +129,8 @@ public:
     void ReplaceText(LPCTSTR pszFind, BOOL bNext, BOOL bCase, LPCTSTR pszReplace) override;
     void ReplaceAll(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bCase) override;
     BOOL SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, int mode, int nType = 0,
-                       const CObArray* pCellsArray = nullptr, UINT flags = 1,
-                       int ctCmd = 0) override;
+                       const CObArray* pCellsArray = nullptr, UINT flags = kGXInvalidate,
+                       int ctCmd = kGXCmdDo) override;
     BOOL SetCellTextViaControl(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszText, UINT flags,
                                const CGXStyle* pOldStyle) override;
     BOOL CallSelectionHook(CGXRange* pRange, BOOL bIsDragging, BOOL bKey) override;

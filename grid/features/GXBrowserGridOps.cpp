@@ -247,7 +247,7 @@ void CGXBrowserGrid::DeleteRows(const CDWordArray& awFirst, const CDWordArray& a
     CGXGridParam* param = GetParam();
     if (param == nullptr)
         return;
-    SaveCurrentCell(TRUE, 2, TRUE);
+    SaveCurrentCell(TRUE, kGXUpdateNow, TRUE);
     if (param->IsUndoEnabled()) {
         param->EmptyUndoList();
         param->EmptyRedoList();
@@ -257,10 +257,10 @@ void CGXBrowserGrid::DeleteRows(const CDWordArray& awFirst, const CDWordArray& a
         CGXParamUpdateLock lock(param);
         const INT_PTR count = std::min(awFirst.GetSize(), awLast.GetSize());
         for (INT_PTR i = count - 1; i >= 0; --i)
-            RemoveRows(awFirst[i], awLast[i], 2, 0);
+            RemoveRows(awFirst[i], awLast[i], kGXUpdateNow, kGXCmdDo);
     }
     CommitTrans();
-    Redraw(2, TRUE);
+    Redraw(kGXUpdateNow, TRUE);
     if (pbDone != nullptr)
         *pbDone = TRUE;
 }
@@ -397,7 +397,7 @@ BOOL CGXBrowserGrid::Paste()
         // From now on only text is pasted: styles would bring whole cells past the buffer.
         m_nClipboardFlags &= ~kStylesFormat;
         const BOOL result = CGXGridCore::Paste();
-        SetCurrentCell(row, col, 0x0A);
+        SetCurrentCell(row, col, kGXCCDefault);
         return result;
     }
     if (!SingleCellClipboard() || !GetCurrentCell(row, col))
@@ -454,10 +454,10 @@ BOOL CGXBrowserGrid::ClearRange(const CGXRangeList& selList, BOOL bStyleOrValue)
         result = CGXGridCore::ClearRange(selList, FALSE);
     }
     if (single) {
-        RedrawRange(CGXRange().SetWholeRows(first, last), 1, TRUE);
+        RedrawRange(CGXRange().SetWholeRows(first, last), kGXInvalidate, TRUE);
         RefreshUpdatedCells(TRUE, nullptr, TRUE);
     } else {
-        Redraw(1, TRUE);
+        Redraw(kGXInvalidate, TRUE);
     }
     return result;
 }
@@ -481,7 +481,8 @@ BOOL CGXBrowserGrid::PasteTextRange(LPCTSTR pszText, size_t size, const CGXRange
     m_nClipboardFlags = flags;
     ROWCOL last = first;
     GetCurrentCell(last, col);
-    RedrawRange(CGXRange().SetWholeRows(std::min(first, last), std::max(first, last)), 1, TRUE);
+    RedrawRange(CGXRange().SetWholeRows(std::min(first, last), std::max(first, last)),
+                kGXInvalidate, TRUE);
     RefreshUpdatedCells(TRUE, nullptr, TRUE);
     return result;
 }
@@ -500,7 +501,7 @@ BOOL CGXBrowserGrid::DropData(COleDataObject* pDataObject, ROWCOL nRow, ROWCOL n
         CGXParamUpdateLock lock(param);
         result = CGXGridCore::DropData(pDataObject, nRow, nCol);
     }
-    Redraw(1, TRUE);
+    Redraw(kGXInvalidate, TRUE);
     return result;
 }
 
@@ -528,7 +529,7 @@ void CGXBrowserGrid::ReplaceAll(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bCase)
     GX_FR_STATE& find = GXGetFindReplaceState();
 
     param->m_bReplaceAllRunning = TRUE;
-    SaveCurrentCell(TRUE, 2, TRUE);
+    SaveCurrentCell(TRUE, kGXUpdateNow, TRUE);
     BeginTrans(m_pAppData->m_strings[kReplaceAllTransaction]);
     param->m_bLockUpdate = TRUE;
     try {
@@ -604,9 +605,9 @@ void CGXBrowserGrid::ReplaceAll(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bCase)
     }
     param->m_bReplaceAllRunning = FALSE;
     param->m_bLockUpdate = lockUpdate;
-    Redraw(2, TRUE);
+    Redraw(kGXUpdateNow, TRUE);
     param->EnableUndo(undo);
-    SetCurrentCell(currentRow, currentCol, 36);
+    SetCurrentCell(currentRow, currentCol, kGXUpdateScroll | kGXCCKeepFocus);
 }
 
 // --- storing into records
@@ -682,7 +683,7 @@ BOOL CGXBrowserGrid::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle
     BOOL result = FALSE;
     if (param->m_nEditMode != CGXBrowseParam::noMode)
         result = CGXGridCore::SetStyleRange(range, pStyle, mode, nType, pCellsArray, flags, ctCmd);
-    if (ctCmd == 2 || (!result && param->m_nEditMode != CGXBrowseParam::noMode))
+    if (ctCmd == kGXCmdUndo || (!result && param->m_nEditMode != CGXBrowseParam::noMode))
         RecomputeModifiedFields(range);
     if (!result || m_bUpdating)
         return result;
@@ -692,7 +693,7 @@ BOOL CGXBrowserGrid::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle
         CGXControl* control = GetCurrentCellControl();
         CString text;
         if (control != nullptr && (!control->GetCurrentText(text) || text.IsEmpty()))
-            SaveCurrentCell(FALSE, 2, TRUE);
+            SaveCurrentCell(FALSE, kGXUpdateNow, TRUE);
     }
     if (param->m_bReplaceAllRunning) {
         Update(nullptr);
@@ -742,7 +743,7 @@ BOOL CGXBrowserGrid::CallSelectionHook(CGXRange* pRange, BOOL bIsDragging, BOOL 
     if (param != nullptr && pRange != nullptr && !pRange->IsCols() &&
         param->m_nEditMode != CGXBrowseParam::noMode) {
         CString error;
-        BOOL ok = SaveCurrentCell(TRUE, 2, TRUE);
+        BOOL ok = SaveCurrentCell(TRUE, kGXUpdateNow, TRUE);
         if (ok)
             ok = Update(&error);
         if (!error.IsEmpty())

@@ -17,7 +17,7 @@ CGXChangePropertiesCmd::~CGXChangePropertiesCmd()
 
 BOOL CGXChangePropertiesCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 {
-    return pGrid->ChangeProperties(*m_pProperties, 2, ctCmd);
+    return pGrid->ChangeProperties(*m_pProperties, kGXUpdateNow, ctCmd);
 }
 
 CString CGXChangePropertiesCmd::GetName()

@@ -17,7 +17,7 @@ CGXChangeStylesMapCmd::~CGXChangeStylesMapCmd()
 
 BOOL CGXChangeStylesMapCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 {
-    return pGrid->ChangeStylesMap(*m_pStylesMap, 2, ctCmd);
+    return pGrid->ChangeStylesMap(*m_pStylesMap, kGXUpdateNow, ctCmd);
 }
 
 CString CGXChangeStylesMapCmd::GetName()

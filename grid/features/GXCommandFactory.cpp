@@ -64,7 +64,7 @@ void DeleteStyles(CObArray* styles)
 CString TypingName()
 {
     CString name;
-    if (!name.LoadString(20174) || name.IsEmpty())
+    if (!name.LoadString(kGXTypingString) || name.IsEmpty())
         name = " ";
     return name;
 }
@@ -353,7 +353,8 @@ void CGXCommandFactory::DiscardDataUndoInfo(CGXGridCore* pGrid)
 CObList* CGXCommandFactory::TargetList(CGXGridCore* pGrid, CGXGridParam* pParam, int ctCmd,
                                        BOOL& bInBlock)
 {
-    CObList* list = ctCmd == 0 || ctCmd == 3 ? &pParam->m_UndoList : &pParam->m_RedoList;
+    CObList* list =
+        ctCmd == kGXCmdDo || ctCmd == kGXCmdRedo ? &pParam->m_UndoList : &pParam->m_RedoList;
     bInBlock = FALSE;
     if ((pParam->m_nUndoFreeze > 0 || pGrid->m_bBlockCmd) && !list->IsEmpty()) {
         // Asked for every change of a transaction: the block itself is the usual answer.
@@ -386,7 +387,7 @@ void CGXCommandFactory::AddCommand(CGXGridCore* pGrid, CObject* pCmd, int ctCmd)
         delete pCmd;    // the caller handed it over; nothing keeps it
         return;
     }
-    if (ctCmd == 0)
+    if (ctCmd == kGXCmdDo)
         param->EmptyRedoList();
     if (cmd->m_pDataUndoInfo == nullptr)
         cmd->m_pDataUndoInfo = TakeDataUndoInfo(pGrid);
@@ -424,7 +425,7 @@ BOOL CGXCommandFactory::ExecuteCommand(CObject* pCmd, CGXGridCore* pGrid, int ct
     // A read-only grid can still be put back.
     CReadOnlyUnlock unlock(param);
     if (pGrid->GetParamData() != nullptr && cmd->m_pDataUndoInfo != nullptr) {
-        CDataUndoRecording recording(this, pGrid, ctCmd != 1);
+        CDataUndoRecording recording(this, pGrid, ctCmd != kGXCmdRollback);
         ApplyDataUndoInfo(pGrid, cmd->m_pDataUndoInfo, TRUE, FALSE);
     }
     return cmd->Execute(pGrid, ctCmd);
@@ -468,7 +469,7 @@ BOOL CGXCommandFactory::Undo(CGXGridCore* pGrid)
         return FALSE;
     // The command stays on its list until it ran: taken off before, one that threw was lost.
     CObject* cmd = param->m_UndoList.GetHead();
-    const BOOL done = pGrid->ExecuteCommand(cmd, 2);
+    const BOOL done = pGrid->ExecuteCommand(cmd, kGXCmdUndo);
     if (done) {
         RemoveExecuted(param->m_UndoList, cmd);
         DeleteExecuted(pGrid, cmd);
@@ -484,20 +485,20 @@ BOOL CGXCommandFactory::Redo(CGXGridCore* pGrid)
     if (param == nullptr)
         return FALSE;
     // The edit ends without being stored.
-    if (pGrid->IsCurrentCellActive() && !pGrid->SaveCurrentCell(FALSE, 1, FALSE))
+    if (pGrid->IsCurrentCellActive() && !pGrid->SaveCurrentCell(FALSE, kGXInvalidate, FALSE))
         return FALSE;
     if (param->m_RedoList.IsEmpty())
         return FALSE;
     // As in Undo, the command stays on its list until it ran.
     CObject* cmd = param->m_RedoList.GetHead();
-    const BOOL done = pGrid->ExecuteCommand(cmd, 3);
+    const BOOL done = pGrid->ExecuteCommand(cmd, kGXCmdRedo);
     if (done) {
         RemoveExecuted(param->m_RedoList, cmd);
         auto* command = DYNAMIC_DOWNCAST(CGXCommand, cmd);
         // Off its list now: should the move throw, it is deleted all the same.
         std::unique_ptr<CObject> spent(cmd);
         if (command != nullptr && command->m_bCell)
-            pGrid->SetCurrentCell(command->m_nRow, command->m_nCol, 10);
+            pGrid->SetCurrentCell(command->m_nRow, command->m_nCol, kGXCCDefault);
         DeleteExecuted(pGrid, spent.release());
     }
     pGrid->RefreshUpdatedCells(TRUE, nullptr, TRUE);
@@ -555,7 +556,7 @@ void CGXCommandFactory::Rollback(CGXGridCore* pGrid)
     // leaves the list before it runs, as a part rolled back must not be undone again; one that
     // throws is deleted all the same.
     const std::unique_ptr<CObject> block(param->m_UndoList.RemoveHead());
-    pGrid->ExecuteCommand(block.get(), 1);
+    pGrid->ExecuteCommand(block.get(), kGXCmdRollback);
     pGrid->RefreshUpdatedCells(TRUE, nullptr, TRUE);
 }
 
@@ -571,9 +572,9 @@ void CGXCommandFactory::SetCurrentCellAfterUndo(CGXGridCore* pGrid, ROWCOL nRow,
         return;
     }
     if (!bFlag || pGrid->IsCurrentCell(nRow, nCol))
-        pGrid->MakeCellVisible(nRow, nCol, 2, FALSE);
+        pGrid->MakeCellVisible(nRow, nCol, kGXUpdateNow, FALSE);
     else
-        pGrid->SetCurrentCell(nRow, nCol, 10);
+        pGrid->SetCurrentCell(nRow, nCol, kGXCCDefault);
     CWnd* wnd = pGrid->GridWnd();
     if (wnd != nullptr && wnd->GetSafeHwnd() != nullptr)
         wnd->UpdateWindow();

@@ -24,7 +24,7 @@ constexpr int kRemoveStyles = 4;
 // Removes the stored styles of a range (cells, or the base styles of rows, columns or table).
 BOOL RemoveStyles(CGXGridCore* pGrid, const CGXRange& range)
 {
-    return pGrid->SetStyleRange(range, nullptr, kRemoveStyles, 0, nullptr, 2, 0);
+    return pGrid->SetStyleRange(range, nullptr, kRemoveStyles, 0, nullptr, kGXUpdateNow, kGXCmdDo);
 }
 
 // Empties the values of a block through the cells' controls; cells that show nothing already

@@ -61,11 +61,11 @@ BOOL CGXGridCoveredCellsImp::SetCoveredCells(CGXGridCore* pGrid, ROWCOL nRow, RO
     pGrid->UpdateCoveredCells(area.top, area.left, area.bottom, area.right, flags, TRUE);
 
     CGXGridParam* param = pGrid->GetParam();
-    if (pGrid->m_pUndoImp != nullptr && param->IsUndoEnabled() && ctCmd != 1) {
+    if (pGrid->m_pUndoImp != nullptr && param->IsUndoEnabled() && ctCmd != kGXCmdRollback) {
         pGrid->AddCommand(pGrid->m_pUndoImp->CreateSetCoveredCellsCmd(old.top, old.left,
                                                                       old.bottom, old.right),
                           ctCmd);
-        if (ctCmd == 2 || ctCmd == 3)
+        if (ctCmd == kGXCmdUndo || ctCmd == kGXCmdRedo)
             pGrid->SetCurrentCell(nRow, nCol);
     }
     return TRUE;
@@ -225,7 +225,7 @@ void PrepareRemoveInTransaction(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, UI
                                 int ctCmd, BOOL bRows)
 {
     CGXGridParam* param = pGrid->GetParam();
-    if (ctCmd != 0 || param == nullptr || param->m_CoveredCellsList.IsEmpty())
+    if (ctCmd != kGXCmdDo || param == nullptr || param->m_CoveredCellsList.IsEmpty())
         return;
     BOOL changed = FALSE;
     {

@@ -220,7 +220,7 @@ BOOL CGXGridCutPasteImp::Copy(CGXGridCore* pGrid)
     // A copy cancels a pending cut: its cells stop being marked.
     if (CutPending(param) != 0 || CutMarked(param) != 0) {
         EndCut(param);
-        pGrid->Redraw(2, TRUE);
+        pGrid->Redraw(kGXUpdateNow, TRUE);
     }
     return result;
 }
@@ -325,7 +325,7 @@ BOOL CGXGridCutPasteImp::Cut(CGXGridCore* pGrid)
         }
         CutPending(param) = TRUE;
         CutMarked(param) = TRUE;
-        pGrid->Redraw(2, TRUE);
+        pGrid->Redraw(kGXUpdateNow, TRUE);
         return TRUE;
     }
 
@@ -446,9 +446,9 @@ BOOL CGXGridCutPasteImp::PasteCellsDirect(CGXGridCore* pGrid, const CGXRange& ra
                     const ROWCOL destCol = range.left + colOffset;
                     if (cut) {
                         CObject* undoInfo = nullptr;
-                        failed = !pGrid->MoveCells(block, destRow, destCol, undoInfo, 2);
+                        failed = !pGrid->MoveCells(block, destRow, destCol, undoInfo, kGXUpdateNow);
                     } else {
-                        failed = !pGrid->CopyCells(block, destRow, destCol, 2);
+                        failed = !pGrid->CopyCells(block, destRow, destCol, kGXUpdateNow);
                     }
                     if (hasCurrent && curRow >= destRow && curRow - destRow <= bottom - top &&
                         curCol >= destCol && curCol - destCol <= right - left)
@@ -480,11 +480,11 @@ BOOL CGXGridCutPasteImp::PasteCellsDirect(CGXGridCore* pGrid, const CGXRange& ra
     if (locked) {
         param->m_bLockUpdate = oldLock;
         pGrid->Recalc(FALSE);
-        pGrid->Redraw(2, TRUE);
+        pGrid->Redraw(kGXUpdateNow, TRUE);
     }
     if (currentInDest) {
         pGrid->DeferFloatCellsUpdate(CGXRange(curRow, curCol), static_cast<ROWCOL>(-1));
-        pGrid->SetCurrentCell(curRow, curCol, 0x0A);
+        pGrid->SetCurrentCell(curRow, curCol, kGXCCDefault);
     }
     return !failed;
 }

@@ -137,7 +137,7 @@ BOOL CGXGridDirectCopyMoveCellsImp::MoveCells(CGXGridCore* pGrid, CGXRange rg, R
         const CGXRange dest = BlockAt(rg, nRow, nCol);
         pGrid->NotifyRangeChanged(dest);
         pGrid->NotifyRangeChanged(rg);
-        const BOOL createUndo = UndoOn(pGrid) && ctCmd != 1;
+        const BOOL createUndo = UndoOn(pGrid) && ctCmd != kGXCmdRollback;
         ok = pGrid->StoreMoveCells(rg, nRow, nCol, &pUndoInfo, createUndo, ctCmd);
         if (ok) {
             pGrid->DeferFloatCellsUpdate(dest, kNoLimit);
@@ -151,7 +151,7 @@ BOOL CGXGridDirectCopyMoveCellsImp::MoveCells(CGXGridCore* pGrid, CGXRange rg, R
                     delete pUndoInfo;
                 pUndoInfo = nullptr;    // the command owns it now
                 pGrid->AddCommand(cmd, ctCmd);
-                if (ctCmd == 2 || ctCmd == 3)
+                if (ctCmd == kGXCmdUndo || ctCmd == kGXCmdRedo)
                     pGrid->SetCurrentCellAfterUndo(nRow, nCol, TRUE);
             } else {
                 // A roll-back (or a move without undo) was handed the record of the move it

@@ -239,7 +239,7 @@ BOOL CGXGridDropTargetPlugin::DropData(CGXGridCore* pGrid, COleDataObject* pData
         return FALSE;
 
     pGrid->SelectRange(nullptr, nRow, nCol, nRow, nCol);
-    pGrid->SetCurrentCell(nRow, nCol, 10);
+    pGrid->SetCurrentCell(nRow, nCol, kGXCCDefault);
     if (pGrid->m_nDndRowExt > 1 || pGrid->m_nDndColExt > 1) {
         const ROWCOL bottom = LastOfBlock(nRow, pGrid->m_nDndRowExt, pGrid->GetRowCount());
         const ROWCOL right = LastOfBlock(nCol, pGrid->m_nDndColExt, pGrid->GetColCount());

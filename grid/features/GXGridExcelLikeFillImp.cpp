@@ -56,7 +56,8 @@ void CopyCell(CGXGridCore* pGrid, CGXStyle* pStyle, int nFlags, ROWCOL nSrcRow, 
     if (nFlags & kFillStyles) {
         pStyle->Free();
         pGrid->ComposeCellStyle(nSrcRow, nSrcCol, *pStyle);
-        pGrid->SetStyleRange(CGXRange(nRow, nCol), pStyle, 0, 0, nullptr, 2);
+        pGrid->SetStyleRange(CGXRange(nRow, nCol), pStyle, CGXStyle::mergeOverride, 0, nullptr,
+                             kGXUpdateNow);
         return;
     }
     CString text;

@@ -312,7 +312,7 @@ void CGXGridFindReplaceImp::ReplaceAll(CGXGridCore* pGrid, LPCTSTR pszFind, LPCT
             pGrid->CommitTrans();
     }
     pGrid->Recalc();
-    pGrid->Redraw(1, TRUE);
+    pGrid->Redraw(kGXInvalidate, TRUE);
 }
 
 void CGXGridFindReplaceImp::OnFindReplace(CGXGridCore* pGrid, CFindReplaceDialog* pDialog)

@@ -64,7 +64,7 @@ void CGXGridFloatCellsImp::SetFloatCellsMode(CGXGridCore* pGrid, WORD wMode, BOO
         }
     }
     if (bRedraw)
-        pGrid->Redraw(2);
+        pGrid->Redraw(kGXUpdateNow);
 }
 
 void CGXGridFloatCellsImp::DeferFloatCellsUpdate(CGXGridCore* pGrid, const CGXRange& range,

@@ -95,8 +95,8 @@ void Freeze(CGXGridCore* pGrid, BOOL bRows)
         const ROWCOL count = last - first + 1;
         BOOL placed = first == position;
         if (!placed)
-            placed = bRows ? pGrid->MoveRows(first, last, position, 2)
-                           : pGrid->MoveCols(first, last, position, 2);
+            placed = bRows ? pGrid->MoveRows(first, last, position, kGXUpdateNow)
+                           : pGrid->MoveCols(first, last, position, kGXUpdateNow);
         if (placed) {
             int* memory = param->m_anFreezeMenu + (bRows ? kRowMemory : kColMemory);
             memory[0] = static_cast<int>(position);
@@ -105,9 +105,9 @@ void Freeze(CGXGridCore* pGrid, BOOL bRows)
             // Rows above the block (former header rows) stay frozen with it.
             const ROWCOL frozen = position - 1 + count;
             if (bRows)
-                pGrid->SetFrozenRows(frozen, 0, 2);
+                pGrid->SetFrozenRows(frozen, 0, kGXUpdateNow);
             else
-                pGrid->SetFrozenCols(frozen, 0, 2);
+                pGrid->SetFrozenCols(frozen, 0, kGXUpdateNow);
         }
     }
     pGrid->Redraw();
@@ -123,8 +123,8 @@ BOOL MoveBack(CGXGridCore* pGrid, BOOL bRows)
     const ROWCOL position = static_cast<ROWCOL>(memory[0]);
     const ROWCOL last = position + static_cast<ROWCOL>(memory[1]) - 1;
     const ROWCOL origin = static_cast<ROWCOL>(memory[2]);
-    return bRows ? pGrid->MoveRows(position, last, origin, 2)
-                 : pGrid->MoveCols(position, last, origin, 2);
+    return bRows ? pGrid->MoveRows(position, last, origin, kGXUpdateNow)
+                 : pGrid->MoveCols(position, last, origin, kGXUpdateNow);
 }
 
 } // namespace
@@ -153,7 +153,7 @@ void CGXGridFreezeMenuHelperImp::UnfreezeCols(CGXGridCore* pGrid)
     {
         CGXParamUpdateLock lock(param);
         if (MoveBack(pGrid, FALSE))
-            pGrid->SetFrozenCols(0, 0, 2);
+            pGrid->SetFrozenCols(0, 0, kGXUpdateNow);
     }
     pGrid->Redraw();
     pGrid->CommitTrans();
@@ -178,7 +178,7 @@ void CGXGridFreezeMenuHelperImp::UnfreezeRows(CGXGridCore* pGrid)
 {
     // Deliberate: no transaction, so undo takes the unfreezing back in two steps (the frozen
     // count, then the move).
-    if (!CanUnfreezeRows(pGrid) || !pGrid->SetFrozenRows(0, 0, 2))
+    if (!CanUnfreezeRows(pGrid) || !pGrid->SetFrozenRows(0, 0, kGXUpdateNow))
         return;
     static_cast<void>(MoveBack(pGrid, TRUE));
 }

@@ -184,12 +184,12 @@ BOOL HideRowsOrCols(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFrom, ROWCOL nTo, BO
     else
         pGrid->UpdateColWidths(nFrom, nTo, oldSizes.get(), flags, TRUE);
     CGXAbstractCommandFactory* undo = pGrid->m_pUndoImp;
-    if (undo != nullptr && ctCmd != 1 && pGrid->GetParam()->IsUndoEnabled()) {
+    if (undo != nullptr && ctCmd != kGXCmdRollback && pGrid->GetParam()->IsUndoEnabled()) {
         // The command owns the previous states from here on.
         pGrid->AddCommand(bRows ? undo->CreateHideRowsCmd(nFrom, nTo, oldHidden.release())
                                 : undo->CreateHideColsCmd(nFrom, nTo, oldHidden.release()),
                           ctCmd);
-        if (ctCmd == 2 || ctCmd == 3)
+        if (ctCmd == kGXCmdUndo || ctCmd == kGXCmdRedo)
             pGrid->SetCurrentCellAfterUndo(bRows ? nFrom : pGrid->GetTopRow(),
                                            bRows ? pGrid->GetLeftCol() : nFrom, TRUE);
     }

@@ -17,7 +17,7 @@ int CGXGridIntelliMousePlugin::GetZoom()
 void CGXGridIntelliMousePlugin::SetZoom(int nZoom)
 {
     if (m_pGrid != nullptr)
-        m_pGrid->SetZoom(nZoom, 2);
+        m_pGrid->SetZoom(nZoom, kGXUpdateNow);
 }
 
 void CGXGridIntelliMousePlugin::VScroll(UINT nSBCode, UINT nCount)

@@ -42,7 +42,7 @@ void CGXGridMarkEditHeaderImp::MarkEditHeader(CGXGridCore* pGrid, ROWCOL nRow, R
     if (nWhich != 2 && properties->GetMarkColHeader() && IsShown(pGrid, nCol, FALSE))
         InvalidateUnlessThin(wnd, pGrid->CalcSpanRectFromRange(0, nCol, pGrid->GetHeaderRows(),
                                                               nCol));
-    if (flags & (2 | 4))
+    if (flags & (kGXUpdateNow | kGXUpdateScroll))
         wnd->UpdateWindow();
     pGrid->m_bDrawHeadersOnly = oldHeadersOnly;
 }

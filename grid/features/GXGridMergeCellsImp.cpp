@@ -63,7 +63,7 @@ void CGXGridMergeCellsImp::SetMergeCellsMode(CGXGridCore* pGrid, WORD wMode, BOO
         DeferMergeCellsUpdate(pGrid, CGXRange().SetWholeTable(), kNoLimit, kNoLimit);
     }
     if (bRedraw)
-        pGrid->Redraw(2);
+        pGrid->Redraw(kGXUpdateNow);
 }
 
 void CGXGridMergeCellsImp::DeferMergeCellsUpdate(CGXGridCore* pGrid, const CGXRange& range,

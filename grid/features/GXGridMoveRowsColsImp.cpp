@@ -34,8 +34,8 @@ bool IsValidMove(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFrom, ROWCOL nTo, ROWCO
 
 BOOL RecordsUndo(CGXGridCore* pGrid, int ctCmd)
 {
-    return pGrid->m_pUndoImp != nullptr && ctCmd != 1 && pGrid->GetParam() != nullptr &&
-           pGrid->GetParam()->IsUndoEnabled();
+    return pGrid->m_pUndoImp != nullptr && ctCmd != kGXCmdRollback &&
+           pGrid->GetParam() != nullptr && pGrid->GetParam()->IsUndoEnabled();
 }
 
 // The span pools cannot move entries: the spans of every row (column) from the first one the
@@ -111,21 +111,21 @@ void RepaintMove(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFrom, ROWCOL nTo, ROWCO
     const ROWCOL n = nTo - nFrom + 1;
     auto frozen = [&](ROWCOL i) { return bRows ? pGrid->IsFrozenRow(i) : pGrid->IsFrozenCol(i); };
     CGXGridParam* param = pGrid->GetParam();
-    if ((flags & 1) != 0 || frozen(nFrom) || frozen(nTo) || frozen(nInsert) ||
+    if ((flags & kGXInvalidate) != 0 || frozen(nFrom) || frozen(nTo) || frozen(nInsert) ||
         param->m_wFloatCellsMode != 0 || param->m_wMergeCellsMode != 0) {
         pGrid->Redraw(flags, FALSE);
         return;
     }
-    flags &= 7;
+    flags &= kGXUpdateMask;
     CRect gridRect;
     pGrid->GetGridRect(&gridRect);
     const ROWCOL first = bRows ? pGrid->GetTopRow() : pGrid->GetLeftCol();
     // Sizes moved with their rows: the last visible row is worked out again either way.
     auto setFirst = [&](ROWCOL i) {
         if (bRows)
-            pGrid->SetTopRow(i, 0, FALSE);
+            pGrid->SetTopRow(i, kGXUpdateNone, FALSE);
         else
-            pGrid->SetLeftCol(i, 0, FALSE);
+            pGrid->SetLeftCol(i, kGXUpdateNone, FALSE);
     };
     auto lastVisible = [&] {
         return bRows ? pGrid->GetLastVisibleRow() : pGrid->GetLastVisibleCol();
@@ -184,7 +184,7 @@ void RepaintMove(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFrom, ROWCOL nTo, ROWCO
         if (flags != 0 && affected <= lastVisible())
             invalidate(affected <= first ? gridRect : areaFrom(affected));
     }
-    if (window && (flags & 2) != 0)
+    if (window && (flags & kGXUpdateNow) != 0)
         wnd->UpdateWindow();
     if (flags != 0)
         pGrid->RecalcScrollBars();
@@ -241,7 +241,7 @@ BOOL Move(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest
     CGXSelectionFrameLock frameLock(pGrid);
     const ROWCOL n = nTo - nFrom + 1;
     const BOOL recordUndo = RecordsUndo(pGrid, ctCmd);
-    if (ctCmd == 0) {
+    if (ctCmd == kGXCmdDo) {
         pGrid->BeginTrans("");    // the library carries no texts for these transactions
         // A covered range the move shifts is put back whole by undo, after the rows are back:
         // the one-cell request first uncovers what lies there then, the extent covers again.
@@ -266,13 +266,14 @@ BOOL Move(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest
         if (anyCovered)
             flags = 1;
     }
-    const BOOL oldDataUndo = pGrid->EnableDataUndoInfo(param->IsUndoEnabled() && ctCmd != 1);
+    const BOOL oldDataUndo =
+        pGrid->EnableDataUndoInfo(param->IsUndoEnabled() && ctCmd != kGXCmdRollback);
     const BOOL stored = bRows ? pGrid->StoreMoveRows(nFrom, nTo, nDest)
                               : pGrid->StoreMoveCols(nFrom, nTo, nDest);
     pGrid->EnableDataUndoInfo(oldDataUndo);
     if (!stored) {
         pGrid->DiscardDataUndoInfo();
-        if (ctCmd == 0)
+        if (ctCmd == kGXCmdDo)
             pGrid->Rollback();
         return FALSE;
     }
@@ -289,10 +290,10 @@ BOOL Move(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest
     } else {
         pGrid->DiscardDataUndoInfo();
     }
-    if (ctCmd == 2 || ctCmd == 3)
+    if (ctCmd == kGXCmdUndo || ctCmd == kGXCmdRedo)
         pGrid->SetCurrentCellAfterUndo(bRows ? nDest : pGrid->GetTopRow(),
                                        bRows ? pGrid->GetLeftCol() : nDest, TRUE);
-    if (ctCmd == 0)
+    if (ctCmd == kGXCmdDo)
         pGrid->CommitTrans();
     return TRUE;
 }

@@ -31,9 +31,9 @@ public:
     void SetTop(ROWCOL n)
     {
         if (m_rows)
-            m_grid.SetTopRow(n, 0);
+            m_grid.SetTopRow(n, kGXUpdateNone);
         else
-            m_grid.SetLeftCol(n, 0);
+            m_grid.SetLeftCol(n, kGXUpdateNone);
     }
     int Size(ROWCOL n) { return m_rows ? m_grid.GetRowHeight(n) : m_grid.GetColWidth(n); }
     // The grid rectangle's start and end along the axis.
@@ -177,12 +177,12 @@ void InsertLines(CGXGridCore* pGrid, CAxis axis, ROWCOL nFirst, ROWCOL nCount, U
             int added = 0;
             for (ROWCOL i = 0; i < nCount && added <= space; ++i)
                 added += axis.Size(nFirst + i);
-            if ((flags & 1) != 0 || added >= space || nFirst + nCount >= axis.Count()) {
+            if ((flags & kGXInvalidate) != 0 || added >= space || nFirst + nCount >= axis.Count()) {
                 CRect rect = axis.Band(y, axis.Hi() + 1);
                 rect.right = std::max(rect.right, axis.GridRect().right + 1);
                 rect.bottom = std::max(rect.bottom, axis.GridRect().bottom + 1);
                 Invalidate(pGrid, rect);
-            } else if ((flags & 6) != 0) {
+            } else if ((flags & (kGXUpdateNow | kGXUpdateScroll)) != 0) {
                 const CRect moved = axis.Band(y, axis.Hi());
                 axis.Scroll(added, moved, moved);
                 Invalidate(pGrid, axis.Band(y, std::min(axis.Hi(),
@@ -190,7 +190,7 @@ void InsertLines(CGXGridCore* pGrid, CAxis axis, ROWCOL nFirst, ROWCOL nCount, U
             }
         }
     }
-    if ((flags & 2) != 0)
+    if ((flags & kGXUpdateNow) != 0)
         PaintNow(pGrid);
     if (flags != 0 && axis.Numbered()) {
         BOOL last = FALSE;
@@ -204,7 +204,7 @@ void InsertLines(CGXGridCore* pGrid, CAxis axis, ROWCOL nFirst, ROWCOL nCount, U
 void RemoveLines(CGXGridCore* pGrid, CAxis axis, ROWCOL nFirst, ROWCOL nLast, const int* anOld,
                  UINT flags)
 {
-    if (nFirst <= axis.Frozen() || SpansFollowContents(pGrid) || flags == 1) {
+    if (nFirst <= axis.Frozen() || SpansFollowContents(pGrid) || flags == kGXInvalidate) {
         pGrid->Redraw(flags, FALSE);
         return;
     }
@@ -238,7 +238,7 @@ void RemoveLines(CGXGridCore* pGrid, CAxis axis, ROWCOL nFirst, ROWCOL nLast, co
             const int y = axis.Start(nFirst < top ? axis.Top() : nFirst);
             const int space = axis.Hi() - y;
             BOOL scrolled = FALSE;
-            if (anOld != nullptr && (flags & 1) == 0) {
+            if (anOld != nullptr && (flags & kGXInvalidate) == 0) {
                 int sum = 0;
                 for (ROWCOL i = firstShown; i < removed && sum < space; ++i)
                     sum += anOld[i];
@@ -267,7 +267,7 @@ void RemoveLines(CGXGridCore* pGrid, CAxis axis, ROWCOL nFirst, ROWCOL nLast, co
                                                            range->bottom, range->right));
         }
     }
-    if ((flags & 2) != 0)
+    if ((flags & kGXUpdateNow) != 0)
         PaintNow(pGrid);
     if (flags != 0 && axis.Numbered()) {
         BOOL last = FALSE;
@@ -313,7 +313,7 @@ void ResizeLines(CGXGridCore* pGrid, CAxis axis, ROWCOL nFirst, ROWCOL nLast, co
             const int y = axis.Start(nFirst);
             const int space = axis.Hi() - y;
             area = axis.Band(y, axis.Hi());
-            if (anOld != nullptr && (flags & 1) == 0) {
+            if (anOld != nullptr && (flags & kGXInvalidate) == 0) {
                 int before = 0;
                 int now = 0;
                 for (ROWCOL n = nFirst; n <= lastFit; ++n) {
@@ -347,7 +347,7 @@ void ResizeLines(CGXGridCore* pGrid, CAxis axis, ROWCOL nFirst, ROWCOL nLast, co
     }
     if (flags != 0)
         Invalidate(pGrid, area);
-    if ((flags & 2) != 0) {
+    if ((flags & kGXUpdateNow) != 0) {
         PaintNow(pGrid);
         pGrid->RecalcScrollBars();
     }
@@ -358,37 +358,37 @@ void ResizeLines(CGXGridCore* pGrid, CAxis axis, ROWCOL nFirst, ROWCOL nLast, co
 void CGXGridOptimizedUpdateImp::UpdateInsertRows(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCount,
                                                  UINT flags)
 {
-    InsertLines(pGrid, CAxis(pGrid, true), nRow, nCount, flags & 7);
+    InsertLines(pGrid, CAxis(pGrid, true), nRow, nCount, flags & kGXUpdateMask);
 }
 
 void CGXGridOptimizedUpdateImp::UpdateInsertCols(CGXGridCore* pGrid, ROWCOL nCol, ROWCOL nCount,
                                                  UINT flags)
 {
-    InsertLines(pGrid, CAxis(pGrid, false), nCol, nCount, flags & 7);
+    InsertLines(pGrid, CAxis(pGrid, false), nCol, nCount, flags & kGXUpdateMask);
 }
 
 void CGXGridOptimizedUpdateImp::UpdateRemoveRows(CGXGridCore* pGrid, ROWCOL nFromRow,
                                                  ROWCOL nToRow, int* anOldHeights, UINT flags)
 {
-    RemoveLines(pGrid, CAxis(pGrid, true), nFromRow, nToRow, anOldHeights, flags & 7);
+    RemoveLines(pGrid, CAxis(pGrid, true), nFromRow, nToRow, anOldHeights, flags & kGXUpdateMask);
 }
 
 void CGXGridOptimizedUpdateImp::UpdateRemoveCols(CGXGridCore* pGrid, ROWCOL nFromCol,
                                                  ROWCOL nToCol, int* anOldWidths, UINT flags)
 {
-    RemoveLines(pGrid, CAxis(pGrid, false), nFromCol, nToCol, anOldWidths, flags & 7);
+    RemoveLines(pGrid, CAxis(pGrid, false), nFromCol, nToCol, anOldWidths, flags & kGXUpdateMask);
 }
 
 void CGXGridOptimizedUpdateImp::UpdateRowHeights(CGXGridCore* pGrid, ROWCOL nFromRow,
                                                  ROWCOL nToRow, int* anOldHeights, UINT flags)
 {
-    ResizeLines(pGrid, CAxis(pGrid, true), nFromRow, nToRow, anOldHeights, flags & 7);
+    ResizeLines(pGrid, CAxis(pGrid, true), nFromRow, nToRow, anOldHeights, flags & kGXUpdateMask);
 }
 
 void CGXGridOptimizedUpdateImp::UpdateColWidths(CGXGridCore* pGrid, ROWCOL nFromCol,
                                                 ROWCOL nToCol, int* anOldWidths, UINT flags)
 {
-    ResizeLines(pGrid, CAxis(pGrid, false), nFromCol, nToCol, anOldWidths, flags & 7);
+    ResizeLines(pGrid, CAxis(pGrid, false), nFromCol, nToCol, anOldWidths, flags & kGXUpdateMask);
 }
 
 void GXInstallOptimizedUpdateImp(CGXGridCore* pGrid)

@@ -331,8 +331,8 @@ void PrintPage(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pInfo)
     const ROWCOL firstCol = colStarts[c];
     const ROWCOL lastRow = rowStarts[r + 1] - 1;
     const ROWCOL lastCol = colStarts[c + 1] - 1;
-    pGrid->SetTopRow(firstRow, 0);
-    pGrid->SetLeftCol(firstCol, 0);
+    pGrid->SetTopRow(firstRow, kGXUpdateNone);
+    pGrid->SetLeftCol(firstCol, kGXUpdateNone);
 
     const ROWCOL frozenRows = pGrid->GetFrozenRows();
     const ROWCOL frozenCols = pGrid->GetFrozenCols();

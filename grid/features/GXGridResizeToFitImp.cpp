@@ -180,12 +180,12 @@ BOOL CGXGridResizeToFitImp::Fit(CGXGridCore* pGrid, CGXRange range, BOOL bResize
             needed = std::min(needed, limit);
 
             const int current = sizeOf(outer);
-            const BOOL grow = (flags & 8) != 0;
+            const BOOL grow = (flags & kGXResizeNoShrink) != 0;
             if ((grow && needed > current) || (!grow && needed != current && needed > 0)) {
                 if (bRows)
-                    pGrid->SetRowHeight(outer, outer, needed, nullptr, flags, 0);
+                    pGrid->SetRowHeight(outer, outer, needed, nullptr, flags, kGXCmdDo);
                 else
-                    pGrid->SetColWidth(outer, outer, needed, nullptr, flags, 0);
+                    pGrid->SetColWidth(outer, outer, needed, nullptr, flags, kGXCmdDo);
             }
             if (outer == outerLast)
                 break;    // the last row number would wrap the counter

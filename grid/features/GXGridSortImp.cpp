@@ -261,9 +261,9 @@ void SortLines(CGXGridCore* pGrid, BOOL bRows, CGXRange range, CGXSortInfoArray&
         param->m_anSortPair[1] = bRows ? -1 : key;
         param->m_nSortState = keys[0].sortOrder == CGXSortInfo::ascending ? 1 : 0;
         if (bRows)
-            pGrid->MoveDataRows(range, order, flags, 0);
+            pGrid->MoveDataRows(range, order, flags, kGXCmdDo);
         else
-            pGrid->MoveDataCols(range, order, flags, 0);
+            pGrid->MoveDataCols(range, order, flags, kGXCmdDo);
     }
     malloc_trim(0);    // give the entries' memory back
 }
@@ -313,7 +313,7 @@ BOOL MoveData(CGXGridCore* pGrid, BOOL bRows, const CGXRange& range, const CDWor
         pGrid->UpdateMoveDataRows(range, flags, TRUE);
     else
         pGrid->UpdateMoveDataCols(range, flags, TRUE);
-    if (pGrid->m_pUndoImp != nullptr && ctCmd != 1 && param->IsUndoEnabled()) {
+    if (pGrid->m_pUndoImp != nullptr && ctCmd != kGXCmdRollback && param->IsUndoEnabled()) {
         // Undo applies the inverse order: each line goes back to where it came from.
         auto* inverse = new CDWordArray;
         inverse->SetSize(order.GetSize());
@@ -473,10 +473,10 @@ BOOL CGXGridSortImp::OnCellLDblClick(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCo
     const CGXRange table = CGXRange().SetWholeTable();
     if (columnHeader) {
         pGrid->SortRows(table, keys, 2);
-        pGrid->MoveCurrentCell(7);
+        pGrid->MoveCurrentCell(kGXFirstRow);
     } else {
         pGrid->SortCols(table, keys, 2);
-        pGrid->MoveCurrentCell(2);
+        pGrid->MoveCurrentCell(kGXLeft);
     }
     return TRUE;
 }

@@ -240,17 +240,17 @@ BOOL CGXGridStyleDataExchangeImp::PasteStylesFromArchive(CGXGridCore* pGrid, CAr
     status.LoadString(kPasteStatusId);
     theOp.SetStatusText(status, TRUE);
     CGXLongOperation::SetRollbackAllowed(TRUE);
-    pGrid->SaveCurrentCell(TRUE, 2, TRUE);
+    pGrid->SaveCurrentCell(TRUE, kGXUpdateNow, TRUE);
 
     const DWORD flags = pGrid->m_nClipboardFlags;
     if (dest.bottom > pGrid->GetRowCount() &&
-        ((flags & kNoNewRows) != 0 || !pGrid->SetRowCount(dest.bottom, 2)))
+        ((flags & kNoNewRows) != 0 || !pGrid->SetRowCount(dest.bottom, kGXUpdateNow)))
         dest.bottom = pGrid->GetRowCount();
     const CObArray* cells = &block.cells;
     CObArray clipped;
     const ROWCOL colCount = pGrid->GetColCount();
     if (dest.right > colCount &&
-        ((flags & kNoNewCols) != 0 || !pGrid->SetColCount(dest.right, 2))) {
+        ((flags & kNoNewCols) != 0 || !pGrid->SetColCount(dest.right, kGXUpdateNow))) {
         // Each row keeps its first cells: the array is row-major, so dropping its tail would
         // shift the later rows.
         const DWORD kept = colCount >= dest.left ? colCount - dest.left + 1 : 0;
@@ -264,8 +264,9 @@ BOOL CGXGridStyleDataExchangeImp::PasteStylesFromArchive(CGXGridCore* pGrid, CAr
     BOOL canceled = TRUE;
     if (dest.top <= dest.bottom && dest.left <= dest.right &&
         dest.top <= pGrid->GetRowCount() && dest.left <= pGrid->GetColCount())
-        canceled = !pGrid->SetStyleRange(dest, nullptr, CGXStyle::mergeCopy,
-                                         pGrid->m_nDefaultStoredValueMode, cells, 2, 0);
+        canceled =
+            !pGrid->SetStyleRange(dest, nullptr, CGXStyle::mergeCopy,
+                                  pGrid->m_nDefaultStoredValueMode, cells, kGXUpdateNow, kGXCmdDo);
     if (CGXLongOperation::IsRollbackChosen())
         canceled = TRUE;
     if (canceled)

@@ -276,7 +276,7 @@ BOOL CGXGridTextDataExchangeImp::PasteTextRange(CGXGridCore* pGrid, LPCTSTR pszT
 
     const DWORD flags = pGrid->m_nClipboardFlags;
     CTextCells cells(pszText, size, SeparatorsOf(pGrid));
-    pGrid->SaveCurrentCell(TRUE, 2, TRUE);
+    pGrid->SaveCurrentCell(TRUE, kGXUpdateNow, TRUE);
     CString transaction;
     transaction.LoadString(kPasteTransactionId);
     pGrid->BeginTrans(transaction);
@@ -299,10 +299,10 @@ BOOL CGXGridTextDataExchangeImp::PasteTextRange(CGXGridCore* pGrid, LPCTSTR pszT
                 col == range.left)
                 break;
             if (row > pGrid->GetRowCount() &&
-                ((flags & kNoNewRows) != 0 || !pGrid->SetRowCount(row, 2)))
+                ((flags & kNoNewRows) != 0 || !pGrid->SetRowCount(row, kGXUpdateNow)))
                 break;
             if (col > pGrid->GetColCount() && (flags & kNoNewCols) == 0)
-                pGrid->SetColCount(col, 2);    // when it fails the cell is dropped below
+                pGrid->SetColCount(col, kGXUpdateNow);    // when it fails the cell is dropped below
             if (row <= pGrid->GetRowCount() && col <= pGrid->GetColCount()) {
                 const char* begin = cells.Text() + cell.begin;
                 const std::size_t length = cell.end - cell.begin;

@@ -271,7 +271,8 @@ BOOL CGXGridUserDragSelectRangeImp::DropDraggedRange(CGXGridCore* pGrid, ROWCOL 
     if (target >= first && target <= last + 1)
         return FALSE;
     const ROWCOL dest = target > last ? target - (last - first + 1) : target;
-    return rows ? pGrid->MoveRows(first, last, dest, 2) : pGrid->MoveCols(first, last, dest, 2);
+    return rows ? pGrid->MoveRows(first, last, dest, kGXUpdateNow)
+                : pGrid->MoveCols(first, last, dest, kGXUpdateNow);
 }
 
 void CGXGridUserDragSelectRangeImp::CancelDragMove(CGXGridCore* pGrid)

@@ -16,7 +16,7 @@ CGXHideColsCmd::~CGXHideColsCmd()
 
 BOOL CGXHideColsCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 {
-    return pGrid->HideCols(m_nFromCol, m_nToCol, 0, m_abHide, 2, ctCmd);
+    return pGrid->HideCols(m_nFromCol, m_nToCol, 0, m_abHide, kGXUpdateNow, ctCmd);
 }
 
 CString CGXHideColsCmd::GetName()

@@ -16,7 +16,7 @@ CGXHideRowsCmd::~CGXHideRowsCmd()
 
 BOOL CGXHideRowsCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 {
-    return pGrid->HideRows(m_nFromRow, m_nToRow, 0, m_abHide, 2, ctCmd);
+    return pGrid->HideRows(m_nFromRow, m_nToRow, 0, m_abHide, kGXUpdateNow, ctCmd);
 }
 
 CString CGXHideRowsCmd::GetName()

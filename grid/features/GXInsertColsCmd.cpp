@@ -22,7 +22,7 @@ CGXInsertColsCmd::~CGXInsertColsCmd()
 BOOL CGXInsertColsCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 {
     return pGrid->InsertCols(m_nCol, m_nCount, m_anWidths, m_pCellsArray, m_pColsArray, m_nRowCount,
-                             2, ctCmd);
+                             kGXUpdateNow, ctCmd);
 }
 
 CString CGXInsertColsCmd::GetName()

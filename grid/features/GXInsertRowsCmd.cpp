@@ -22,7 +22,7 @@ CGXInsertRowsCmd::~CGXInsertRowsCmd()
 BOOL CGXInsertRowsCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 {
     return pGrid->InsertRows(m_nRow, m_nCount, m_anHeights, m_pCellsArray, m_pRowsArray,
-                             m_nColCount, 2, ctCmd);
+                             m_nColCount, kGXUpdateNow, ctCmd);
 }
 
 CString CGXInsertRowsCmd::GetName()

@@ -1,6 +1,7 @@
 #include "grid/features/GXLongOperationImp.h"
 
 #include "grid/engine/GXAppData.h"
+#include "grid/engine/GXGridDefs.h"
 #include "grid/engine/GXLongOperation.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/framework/FrameWnd.h"
@@ -307,10 +308,10 @@ void GXInstallLongOperationImp()
     // The library's own texts; this program's string table has none of them, so they stay
     // empty and the status line is the operation's text with its percentage or spinner.
     State& s = Shared();
-    s.strDefaultText.LoadString(20075);
-    s.strIdleText.LoadString(20076);
-    s.strCancelHint.LoadString(20077);
-    s.strCancelQuestion.LoadString(20081);
+    s.strDefaultText.LoadString(kGXLongOpDefaultString);
+    s.strIdleText.LoadString(kGXLongOpIdleString);
+    s.strCancelHint.LoadString(kGXLongOpCancelHintString);
+    s.strCancelQuestion.LoadString(kGXLongOpCancelQuestionString);
     auto* imp = new CGXLongOperationImp;
     appData->m_pLongOperationImp = imp;
     appData->AddToDeleteList(imp);

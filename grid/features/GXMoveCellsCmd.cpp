@@ -24,7 +24,8 @@ BOOL CGXMoveCellsCmd::Execute(CGXGridCore* pGrid, int ctCmd)
     // stays in its list, keeps it (without the move feature it would be lost otherwise).
     CObject* undoInfo = m_pUndoInfo;
     m_pUndoInfo = nullptr;
-    const BOOL moved = pGrid->MoveCells(block, m_range.top, m_range.left, undoInfo, 2, ctCmd);
+    const BOOL moved =
+        pGrid->MoveCells(block, m_range.top, m_range.left, undoInfo, kGXUpdateNow, ctCmd);
     if (!moved)
         m_pUndoInfo = undoInfo;
     return moved;

@@ -11,7 +11,7 @@ CGXMoveColsCmd::CGXMoveColsCmd(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol)
 
 BOOL CGXMoveColsCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 {
-    return pGrid->MoveCols(m_nFromCol, m_nToCol, m_nDestCol, 2, ctCmd);
+    return pGrid->MoveCols(m_nFromCol, m_nToCol, m_nDestCol, kGXUpdateNow, ctCmd);
 }
 
 CString CGXMoveColsCmd::GetName()

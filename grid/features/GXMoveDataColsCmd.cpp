@@ -17,7 +17,8 @@ CGXMoveDataColsCmd::~CGXMoveDataColsCmd()
 
 BOOL CGXMoveDataColsCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 {
-    return m_pawColIndex != nullptr && pGrid->MoveDataCols(m_range, *m_pawColIndex, 2, ctCmd);
+    return m_pawColIndex != nullptr &&
+           pGrid->MoveDataCols(m_range, *m_pawColIndex, kGXUpdateNow, ctCmd);
 }
 
 CString CGXMoveDataColsCmd::GetName()

@@ -17,7 +17,8 @@ CGXMoveDataRowsCmd::~CGXMoveDataRowsCmd()
 
 BOOL CGXMoveDataRowsCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 {
-    return m_pawRowIndex != nullptr && pGrid->MoveDataRows(m_range, *m_pawRowIndex, 2, ctCmd);
+    return m_pawRowIndex != nullptr &&
+           pGrid->MoveDataRows(m_range, *m_pawRowIndex, kGXUpdateNow, ctCmd);
 }
 
 CString CGXMoveDataRowsCmd::GetName()

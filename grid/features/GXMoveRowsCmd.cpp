@@ -11,7 +11,7 @@ CGXMoveRowsCmd::CGXMoveRowsCmd(ROWCOL nFromRow, ROWCOL nToRow, ROWCOL nDestRow)
 
 BOOL CGXMoveRowsCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 {
-    return pGrid->MoveRows(m_nFromRow, m_nToRow, m_nDestRow, 2, ctCmd);
+    return pGrid->MoveRows(m_nFromRow, m_nToRow, m_nDestRow, kGXUpdateNow, ctCmd);
 }
 
 CString CGXMoveRowsCmd::GetName()

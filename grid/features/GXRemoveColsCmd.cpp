@@ -11,7 +11,7 @@ CGXRemoveColsCmd::CGXRemoveColsCmd(ROWCOL nFromCol, ROWCOL nToCol)
 
 BOOL CGXRemoveColsCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 {
-    return pGrid->RemoveCols(m_nFromCol, m_nToCol, 2, ctCmd);
+    return pGrid->RemoveCols(m_nFromCol, m_nToCol, kGXUpdateNow, ctCmd);
 }
 
 CString CGXRemoveColsCmd::GetName()

@@ -11,7 +11,7 @@ CGXRemoveRowsCmd::CGXRemoveRowsCmd(ROWCOL nFromRow, ROWCOL nToRow)
 
 BOOL CGXRemoveRowsCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 {
-    return pGrid->RemoveRows(m_nFromRow, m_nToRow, 2, ctCmd);
+    return pGrid->RemoveRows(m_nFromRow, m_nToRow, kGXUpdateNow, ctCmd);
 }
 
 CString CGXRemoveRowsCmd::GetName()

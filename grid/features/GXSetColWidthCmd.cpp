@@ -16,7 +16,7 @@ CGXSetColWidthCmd::~CGXSetColWidthCmd()
 
 BOOL CGXSetColWidthCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 {
-    return pGrid->SetColWidth(m_nFromCol, m_nToCol, 0, m_anWidths, 2, ctCmd);
+    return pGrid->SetColWidth(m_nFromCol, m_nToCol, 0, m_anWidths, kGXUpdateNow, ctCmd);
 }
 
 CString CGXSetColWidthCmd::GetName()

@@ -8,7 +8,7 @@ CGXSetDefaultColWidthCmd::CGXSetDefaultColWidthCmd(int nWidth) : m_nWidth(nWidth
 
 BOOL CGXSetDefaultColWidthCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 {
-    return pGrid->SetDefaultColWidth(m_nWidth, 2, ctCmd);
+    return pGrid->SetDefaultColWidth(m_nWidth, kGXUpdateNow, ctCmd);
 }
 
 CString CGXSetDefaultColWidthCmd::GetName()

@@ -8,7 +8,7 @@ CGXSetDefaultRowHeightCmd::CGXSetDefaultRowHeightCmd(int nHeight) : m_nHeight(nH
 
 BOOL CGXSetDefaultRowHeightCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 {
-    return pGrid->SetDefaultRowHeight(m_nHeight, 2, ctCmd);
+    return pGrid->SetDefaultRowHeight(m_nHeight, kGXUpdateNow, ctCmd);
 }
 
 CString CGXSetDefaultRowHeightCmd::GetName()

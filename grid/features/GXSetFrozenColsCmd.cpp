@@ -11,7 +11,7 @@ CGXSetFrozenColsCmd::CGXSetFrozenColsCmd(ROWCOL nFrozenCols, ROWCOL nHeaderCols)
 
 BOOL CGXSetFrozenColsCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 {
-    return pGrid->SetFrozenCols(m_nFrozenCols, m_nHeaderCols, 2, ctCmd);
+    return pGrid->SetFrozenCols(m_nFrozenCols, m_nHeaderCols, kGXUpdateNow, ctCmd);
 }
 
 CString CGXSetFrozenColsCmd::GetName()

@@ -11,7 +11,7 @@ CGXSetFrozenRowsCmd::CGXSetFrozenRowsCmd(ROWCOL nFrozenRows, ROWCOL nHeaderRows)
 
 BOOL CGXSetFrozenRowsCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 {
-    return pGrid->SetFrozenRows(m_nFrozenRows, m_nHeaderRows, 2, ctCmd);
+    return pGrid->SetFrozenRows(m_nFrozenRows, m_nHeaderRows, kGXUpdateNow, ctCmd);
 }
 
 CString CGXSetFrozenRowsCmd::GetName()

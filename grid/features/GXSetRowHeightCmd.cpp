@@ -16,7 +16,7 @@ CGXSetRowHeightCmd::~CGXSetRowHeightCmd()
 
 BOOL CGXSetRowHeightCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 {
-    return pGrid->SetRowHeight(m_nFromRow, m_nToRow, 0, m_anHeights, 2, ctCmd);
+    return pGrid->SetRowHeight(m_nFromRow, m_nToRow, 0, m_anHeights, kGXUpdateNow, ctCmd);
 }
 
 CString CGXSetRowHeightCmd::GetName()

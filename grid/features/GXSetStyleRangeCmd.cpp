@@ -18,8 +18,8 @@ CGXSetStyleRangeCmd::~CGXSetStyleRangeCmd()
 
 BOOL CGXSetStyleRangeCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 {
-    return pGrid->SetStyleRange(m_range, nullptr, CGXStyle::mergeCopy, m_nType, m_pStyles, 2,
-                                ctCmd);
+    return pGrid->SetStyleRange(m_range, nullptr, CGXStyle::mergeCopy, m_nType, m_pStyles,
+                                kGXUpdateNow, ctCmd);
 }
 
 void CGXSetStyleRangeCmd::GiveStylesBack(CGXGridCore* pGrid)

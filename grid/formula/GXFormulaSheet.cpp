@@ -666,7 +666,7 @@ BOOL CGXFormulaSheet::SetCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pSt
         }
         if (hasValue)
             result = SetText(nRow, nCol, "");
-    } else if (mode == 4) {
+    } else if (mode == CGXStyle::mergeDelete) {
         if (cell != nullptr)
             DeleteEngineCell(m_hEngineSheet, cell);
         return TRUE;
@@ -920,7 +920,7 @@ BOOL CGXFormulaSheet::MoveCells(const CGXRange& range, ROWCOL nRow, ROWCOL nCol,
             sheet->pUndoList = nullptr;
         }
     }
-    sheet->bUndoRecording = bCreateUndoInfo && (nCtxt == 0 || nCtxt == 3);
+    sheet->bUndoRecording = bCreateUndoInfo && (nCtxt == kGXCmdDo || nCtxt == kGXCmdRedo);
     const GX_ENGINE_RANGE dest = MakeEngineRange(
         row, col,
         std::min(GX_ENGINE_MAX_ROW, row + RangeRow2(source) - RangeRow1(source)),

@@ -39,7 +39,7 @@ public:
     BOOL CopyCells(const CGXRange& range, ROWCOL nRow, ROWCOL nCol) override;
     BOOL MoveCells(const CGXRange& range, ROWCOL nRow, ROWCOL nCol,
                    CObject** ppUndoInfo = nullptr, BOOL bCreateUndoInfo = FALSE,
-                   int nCtxt = 0) override;
+                   int nCtxt = kGXCmdDo) override;
     BOOL SetCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mode,
                       int nType) override;
     BOOL GetCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mode, int nType) override;

@@ -11,7 +11,7 @@ namespace {
 bool Recording(CGXGridCore* pGrid, int ctCmd)
 {
     return pGrid->m_pUndoImp != nullptr && pGrid->GetParam() != nullptr &&
-           pGrid->GetParam()->IsUndoEnabled() && ctCmd != 1;
+           pGrid->GetParam()->IsUndoEnabled() && ctCmd != kGXCmdRollback;
 }
 
 } // namespace
@@ -53,7 +53,7 @@ BOOL CGXGridRangeNameImp::DeleteRangeName(CGXGridCore* pGrid, LPCTSTR pszName,
     const bool record = Recording(pGrid, ctCmd);
     CGXData* data = pGrid->GetParamData();
     CObject* undo = pUndoInfo;
-    if (data == nullptr || !data->DeleteRangeName(pszName, &undo, ctCmd != 1))
+    if (data == nullptr || !data->DeleteRangeName(pszName, &undo, ctCmd != kGXCmdRollback))
         return FALSE;
     pGrid->SetModifiedFlag(TRUE);
     CObject* cmd = record ? pGrid->m_pUndoImp->CreateDeleteRangeNameCmd(pszName, oldRange,

@@ -93,7 +93,7 @@ void CViewGrid::ResizeColumnsToFit()
 {
     const ROWCOL cols = GetColCount();
     if (cols >= 1)
-        ResizeColWidthsToFit(CGXRange().SetWholeCols(1, cols), TRUE, kResizeOnlyGrow);
+        ResizeColWidthsToFit(CGXRange().SetWholeCols(1, cols), TRUE, kGXResizeNoShrink);
 }
 
 void CViewGrid::GetViewName(CString& out)

@@ -27,8 +27,6 @@ public:
     // View > Font; no menu of the program offers it, the command reaches the view only when
     // sent.
     static constexpr UINT kViewFontCommand = 1002;
-    // The width fit that only lets a column grow.
-    static constexpr UINT kResizeOnlyGrow = 8;
 
     CViewGrid();
     ~CViewGrid() override;

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr WORD kStaticControl = 52513;
-
 // The profile's interval code (1..10) of the view's bucket code (0..9); a setting outside
 // 0..9 would give no intervals at all and means 15 minutes, as in the graphs.
 int ProfileCode(int bucketCode)
@@ -75,7 +73,7 @@ BOOL CViewLoadProfileData::QueryCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& st
         style.SetHorizontalAlignment(kAlignment[nCol - 1]);
     }
     style.SetValue(text);
-    style.SetControl(kStaticControl).SetReadOnly(TRUE);
+    style.SetControl(kGXControlStatic).SetReadOnly(TRUE);
     return result;
 }
 

@@ -112,7 +112,7 @@ void CViewRateScheduleSummary::OnInitialUpdate()
 void CViewRateScheduleSummary::SetTableStatic(BOOL readOnly)
 {
     CGXStyle style;
-    style.SetControl(kStaticControl);
+    style.SetControl(kGXControlStatic);
     // The switch is the grid's: a read-only grid also refuses the table's own writes.
     SetReadOnly(FALSE);
     SetStyleRange(CGXRange().SetWholeTable(), &style, CGXStyle::mergeOverride);

@@ -20,8 +20,7 @@ class CViewRateScheduleSummary : public CViewGrid
     DECLARE_DYNCREATE(CViewRateScheduleSummary)
 
 public:
-    // The cell controls and number format the summaries use.
-    static constexpr WORD kStaticControl = 52513;
+    // The number format the summaries use.
     static constexpr unsigned kFixedFormat = 2;
     // The places of column 3's numbers unless a cell sets its own.
     static constexpr unsigned kValuePlaces = 2;

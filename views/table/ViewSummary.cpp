@@ -8,6 +8,7 @@
 #include "data/RecordTime.h"
 #include "data/StatusCode.h"
 #include "data/TimeSeries.h"
+#include "grid/controls/GXMaskControl.h"
 #include "grid/engine/GXControl.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXRange.h"
@@ -61,9 +62,9 @@ constexpr int kQuarterHourBucket = 3;
 CGXStyle EditableStyle(int length, DWORD alignment)
 {
     CGXStyle style;
-    style.SetControl(CViewSummary::kMaskEditControl)
-        .SetUserAttribute(CViewSummary::kMaskAttribute, "")
-        .SetUserAttribute(CViewSummary::kPromptAttribute, " ")
+    style.SetControl(kGXControlMaskEdit)
+        .SetUserAttribute(CGXMaskControl::kMaskAttribute, "")
+        .SetUserAttribute(CGXMaskControl::kPromptAttribute, " ")
         .SetMaxLength(static_cast<WORD>(length))
         .SetHorizontalAlignment(alignment)
         .SetReadOnly(FALSE);
@@ -130,16 +131,16 @@ void CViewSummary::GetRowLabel(int index, CString& out)
 
 void CViewSummary::GetCoveredRows(std::vector<ROWCOL>& rows)
 {
-    rows = {1, 2, 3};
+    rows = {kFileNameRow, kLoggerRow, kDescriptionRow};
     if (!m_parameters.m_fileSelection.IsMultipleSelection())
-        rows.push_back(4);
-    rows.push_back(12);
-    rows.push_back(13);
+        rows.push_back(kResetRow);
+    rows.push_back(kStartRow);
+    rows.push_back(kEndRow);
 }
 
 ROWCOL CViewSummary::GetFirstValueRow()
 {
-    return m_parameters.m_fileSelection.IsMultipleSelection() ? 4 : 5;
+    return m_parameters.m_fileSelection.IsMultipleSelection() ? kResetRow : kSinceResetRow;
 }
 
 int CViewSummary::GetShownMember() const
@@ -165,14 +166,14 @@ void CViewSummary::OnInitialUpdate()
     param->EnableUndo(FALSE);
 
     SetRowCount(static_cast<ROWCOL>(m_nLabelRows));
-    SetColCount(4);
+    SetColCount(kUnitCol);
 
     ShowAsPage();
 
     for (int r = 1; r <= m_nLabelRows; ++r) {
         CString label;
         GetRowLabel(r - 1, label);
-        SetValueRange(CGXRange(static_cast<ROWCOL>(r), 1), label);
+        SetValueRange(CGXRange(static_cast<ROWCOL>(r), kLabelCol), label);
     }
 
     std::vector<ROWCOL> covered;
@@ -180,7 +181,7 @@ void CViewSummary::OnInitialUpdate()
     for (ROWCOL row : covered)
         SetCoveredCells(row, kValueCol, row, kUnitCol);
 
-    SetStyleRange(CGXRange().SetWholeCols(1, 1),
+    SetStyleRange(CGXRange().SetWholeCols(kLabelCol, kLabelCol),
                   &CGXStyle().SetHorizontalAlignment(DT_RIGHT), CGXStyle::mergeOverride);
     SetStyleRange(CGXRange(GetFirstValueRow(), kValueCol, static_cast<ROWCOL>(m_nLabelRows),
                            kValueCol),
@@ -191,7 +192,7 @@ void CViewSummary::OnInitialUpdate()
     FillSummary();
 
     SetTableStatic(TRUE);
-    SetColWidth(2, 2, 4);
+    SetColWidth(kSpacerCol, kSpacerCol, 4);
     param->EnableUndo(TRUE);
     EnableHints(TRUE);
 
@@ -209,7 +210,7 @@ void CViewSummary::OnInitialUpdate()
 void CViewSummary::SetTableStatic(BOOL readOnly)
 {
     CGXStyle style;
-    style.SetControl(kStaticControl).SetReadOnly(readOnly);
+    style.SetControl(kGXControlStatic).SetReadOnly(readOnly);
     // The table's own style: a cell with a control of its own keeps it.
     const BOOL lock = GetParam()->m_bLockReadOnly;
     GetParam()->m_bLockReadOnly = FALSE;
@@ -441,8 +442,8 @@ void CViewSummary::FillSummary()
     const BOOL hasCost = m_fEnergyCost > 0;
     CString text;
 
-    SetTextCell(1, kValueCol, m_strFileName);
-    SetTextCell(2, kValueCol, m_strLoggerName);
+    SetTextCell(kFileNameRow, kValueCol, m_strFileName);
+    SetTextCell(kLoggerRow, kValueCol, m_strLoggerName);
 
     // The whole description the file holds: a cell of 20 characters used to show a longer one
     // cut, and an edit there cut what was stored.
@@ -453,22 +454,22 @@ void CViewSummary::FillSummary()
     COleDateTime when;
     doc->GetResetTime(when, shown);
     m_dateTimeFormatter.FormatDateTime(when, text, TRUE);
-    SetTextCell(4, kValueCol, text);
+    SetTextCell(kResetRow, kValueCol, text);
 
-    SetFloatCell(5, kValueCol, m_fHoursSinceReset);
-    SetTextCell(5, kUnitCol, hrs);
+    SetFloatCell(kSinceResetRow, kValueCol, m_fHoursSinceReset);
+    SetTextCell(kSinceResetRow, kUnitCol, hrs);
 
-    SetFloatCell(6, kValueCol, m_fOnHoursSinceReset);
+    SetFloatCell(kOnSinceResetRow, kValueCol, m_fOnHoursSinceReset);
     text = hrs;
     if (hasLoad && hasCost)
         text += EnergyNote(m_fConnectedLoad * m_fOnHoursSinceReset, TRUE);
-    SetTextCell(6, kUnitCol, text);
+    SetTextCell(kOnSinceResetRow, kUnitCol, text);
 
     if (m_fHoursSinceReset != 0)
         text = FormatFixed(m_fOnHoursSinceReset / m_fHoursSinceReset * 100.0f, 2) + " %";
     else
         text = "0.00 %";
-    SetTextCell(7, kValueCol, text);
+    SetTextCell(kPercentOnSinceResetRow, kValueCol, text);
 
     if (hasLoad) {
         text.Format("%.*f", m_nLoadDecimals, static_cast<double>(m_fConnectedLoad));
@@ -478,41 +479,41 @@ void CViewSummary::FillSummary()
         SetTextCell(kLoadRow, kUnitCol, LoadString(IDS_TBL_KW));
     } else {
         CGXStyle plain;
-        plain.SetControl(kStaticControl).SetValue(LoadString(IDS_TBL_NO_LOAD_DEFINED));
+        plain.SetControl(kGXControlStatic).SetValue(LoadString(IDS_TBL_NO_LOAD_DEFINED));
         SetStyleRange(CGXRange(kLoadRow, kValueCol), &plain, CGXStyle::mergeOverride);
         SetTextCell(kLoadRow, kUnitCol, " ");
     }
 
     if (hasCost) {
         text.Format("$ %.2f", static_cast<double>(m_fEnergyCost));
-        SetTextCell(10, kValueCol, text);
-        SetTextCell(10, kUnitCol, "per kWh");
+        SetTextCell(kCostRow, kValueCol, text);
+        SetTextCell(kCostRow, kUnitCol, "per kWh");
     } else {
-        SetTextCell(10, kValueCol, "Unknown");
-        SetTextCell(10, kUnitCol, "");
+        SetTextCell(kCostRow, kValueCol, "Unknown");
+        SetTextCell(kCostRow, kUnitCol, "");
     }
 
     // The data's span: shown, never edited.
     const CLoggerData* data = doc->GetLoggerData(shown);
-    for (ROWCOL row : {ROWCOL{12}, ROWCOL{13}}) {
+    for (ROWCOL row : {kStartRow, kEndRow}) {
         COleDateTime time;
         if (data != nullptr)
-            RecordTimeToDateTime((row == 12 ? data->GetStartTime() : data->GetEndTime()).GetTime(),
-                                 time);
+            RecordTimeToDateTime(
+                (row == kStartRow ? data->GetStartTime() : data->GetEndTime()).GetTime(), time);
         m_dateTimeFormatter.FormatDateTime(time, text, TRUE);
         CGXStyle plain;
-        plain.SetControl(kStaticControl).SetHorizontalAlignment(DT_LEFT).SetValue(text);
+        plain.SetControl(kGXControlStatic).SetHorizontalAlignment(DT_LEFT).SetValue(text);
         SetStyleRange(CGXRange(row, kValueCol), &plain, CGXStyle::mergeOverride);
     }
 
-    SetFloatCell(14, kValueCol, m_fTotalHours);
-    SetTextCell(14, kUnitCol, hrs);
+    SetFloatCell(kElapsedRow, kValueCol, m_fTotalHours);
+    SetTextCell(kElapsedRow, kUnitCol, hrs);
 
     if (m_fTotalHours > 0 && m_fTotalOnHours >= 0) {
         const float annual = m_fTotalOnHours / m_fTotalHours * 8760.0f;
         text = FormatFixed(annual, 0);
         // Whole hours: the column's two places would add decimals the estimate lacks.
-        SetStyleRange(CGXRange(15, kValueCol),
+        SetStyleRange(CGXRange(kAnnualOnRow, kValueCol),
                       &CGXStyle().SetValue(text).SetFormat(kFixedFormat).SetPlaces(0),
                       CGXStyle::mergeOverride);
         CString unit = hrs;
@@ -525,25 +526,27 @@ void CViewSummary::FillSummary()
             unit.Format("%s  (%s %s)", hrs.GetString(),
                         FormatFixed(m_fConnectedLoad * annual, 1).GetString(),
                         kWhText.GetString());
-        SetTextCell(15, kUnitCol, unit);
+        SetTextCell(kAnnualOnRow, kUnitCol, unit);
     } else {
-        SetTextCell(15, kValueCol, "Unknown");
-        SetTextCell(15, kUnitCol, "");
+        SetTextCell(kAnnualOnRow, kValueCol, "Unknown");
+        SetTextCell(kAnnualOnRow, kUnitCol, "");
     }
 
     // Percentages of the data's own hours; no hours at all reads 0, not a division by zero.
     const float onOff = m_fTotalOnHours + m_fTotalOffHours;
-    SetIntCell(17, kValueCol, m_nTurnOns);
-    SetFloatCell(18, kValueCol, onOff > 0 ? m_fTotalOnHours / onOff * 100.0f : 0.0f);
-    SetTextCell(18, kUnitCol, percent);
-    FillOnTimeRows(19, hasCost);
+    SetIntCell(kTurnOnsRow, kValueCol, m_nTurnOns);
+    SetFloatCell(kPercentOnRow, kValueCol, onOff > 0 ? m_fTotalOnHours / onOff * 100.0f : 0.0f);
+    SetTextCell(kPercentOnRow, kUnitCol, percent);
+    FillOnTimeRows(kOnTimeRow, hasCost);
 
-    SetIntCell(24, kValueCol, m_nTurnOffs);
-    SetFloatCell(25, kValueCol, onOff > 0 ? m_fTotalOffHours / onOff * 100.0f : 0.0f, 2);
-    SetTextCell(25, kUnitCol, percent);
+    SetIntCell(kTurnOffsRow, kValueCol, m_nTurnOffs);
+    SetFloatCell(kPercentOffRow, kValueCol, onOff > 0 ? m_fTotalOffHours / onOff * 100.0f : 0.0f,
+                 2);
+    SetTextCell(kPercentOffRow, kUnitCol, percent);
     // No turn-off: no average to show.
-    FillOffTimeRows(26, m_nTurnOffs > 0 ? m_fTotalOffHours / static_cast<float>(m_nTurnOffs)
-                                        : -1.0f);
+    FillOffTimeRows(kOffTimeRow, m_nTurnOffs > 0
+                                     ? m_fTotalOffHours / static_cast<float>(m_nTurnOffs)
+                                     : -1.0f);
 }
 
 float CViewSummary::GetPeak15MinuteLoad(COleDateTime& when)
@@ -700,8 +703,8 @@ void CViewSummary::OnUpdate(CView* pSender, LPARAM lHint, CObject*)
             RedrawRowCol(kDescriptionRow, kValueCol);
         } else {
             ComputeSummary();
-            SetValueRange(CGXRange(1, kValueCol), m_strFileName);
-            RedrawRowCol(1, kValueCol);
+            SetValueRange(CGXRange(kFileNameRow, kValueCol), m_strFileName);
+            RedrawRowCol(kFileNameRow, kValueCol);
         }
         SetTableStatic(TRUE);
         return;

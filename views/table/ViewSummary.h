@@ -21,16 +21,37 @@ class CViewSummary : public CViewGrid
 
 public:
     static constexpr int kLabelRows = 29;
-    // The cells the user may edit.
+    // The rows, each under its label; the rows between groups have none. The user may edit
+    // the description and the connected load.
+    static constexpr ROWCOL kFileNameRow = 1;
+    static constexpr ROWCOL kLoggerRow = 2;
     static constexpr ROWCOL kDescriptionRow = 3;
+    static constexpr ROWCOL kResetRow = 4;
+    static constexpr ROWCOL kSinceResetRow = 5;
+    static constexpr ROWCOL kOnSinceResetRow = 6;
+    static constexpr ROWCOL kPercentOnSinceResetRow = 7;
     static constexpr ROWCOL kLoadRow = 9;
+    static constexpr ROWCOL kCostRow = 10;
+    static constexpr ROWCOL kStartRow = 12;
+    static constexpr ROWCOL kEndRow = 13;
+    static constexpr ROWCOL kElapsedRow = 14;
+    static constexpr ROWCOL kAnnualOnRow = 15;
+    static constexpr ROWCOL kTurnOnsRow = 17;
+    static constexpr ROWCOL kPercentOnRow = 18;
+    static constexpr ROWCOL kOnTimeRow = 19;
+    static constexpr ROWCOL kAverageOnRow = 20;
+    static constexpr ROWCOL kLongestOnRow = 21;
+    static constexpr ROWCOL kShortestOnRow = 22;
+    static constexpr ROWCOL kTurnOffsRow = 24;
+    static constexpr ROWCOL kPercentOffRow = 25;
+    static constexpr ROWCOL kOffTimeRow = 26;
+    static constexpr ROWCOL kAverageOffRow = 27;
+    static constexpr ROWCOL kLongestOffRow = 28;
+    static constexpr ROWCOL kShortestOffRow = 29;
+    static constexpr ROWCOL kLabelCol = 1;
+    static constexpr ROWCOL kSpacerCol = 2;
     static constexpr ROWCOL kValueCol = 3;
     static constexpr ROWCOL kUnitCol = 4;
-    // The cell controls and mask attributes the table uses.
-    static constexpr WORD kStaticControl = 52513;
-    static constexpr WORD kMaskEditControl = 52535;
-    static constexpr WORD kMaskAttribute = 51023;
-    static constexpr WORD kPromptAttribute = 51024;
     // The number format "fixed" with its places, and the value column's places.
     static constexpr unsigned kFixedFormat = 2;
     static constexpr unsigned kValuePlaces = 2;

@@ -43,12 +43,12 @@ void CViewSummaryAggregated::GetRowLabel(int index, CString& out)
 void CViewSummaryAggregated::GetCoveredRows(std::vector<ROWCOL>& rows)
 {
     // The names and the two dates span the value and unit columns.
-    rows = {1, 2, 3, 4, 5};
+    rows = {kFileNameRow, kIncludedFilesRow, kDescriptionRow, kStartRow, kEndRow};
 }
 
 ROWCOL CViewSummaryAggregated::GetFirstValueRow()
 {
-    return 4;
+    return kStartRow;
 }
 
 void CViewSummaryAggregated::FillSummary()
@@ -67,67 +67,67 @@ void CViewSummaryAggregated::FillSummary()
     const BOOL loadNotUsed = doc->IsLoadNotUsed();
     CString text;
 
-    SetTextCell(1, kValueCol, m_strFileName);
-    SetTextCell(2, kValueCol, m_strIncludedFiles);
-    SetTextCell(3, kValueCol, m_strDescription);
+    SetTextCell(kFileNameRow, kValueCol, m_strFileName);
+    SetTextCell(kIncludedFilesRow, kValueCol, m_strIncludedFiles);
+    SetTextCell(kDescriptionRow, kValueCol, m_strDescription);
 
     COleDateTime start;
     COleDateTime end;
     doc->GetStartTime(start);
     doc->GetEndTime(end);
     m_dateTimeFormatter.FormatDateTime(start, text, TRUE);
-    SetTextCell(4, kValueCol, text);
+    SetTextCell(kStartRow, kValueCol, text);
     m_dateTimeFormatter.FormatDateTime(end, text, TRUE);
-    SetTextCell(5, kValueCol, text);
+    SetTextCell(kEndRow, kValueCol, text);
 
     if (loadNotUsed) {
-        SetTextCell(6, kValueCol, notUsed);
-        SetTextCell(6, kUnitCol, "");
+        SetTextCell(kLoadRow, kValueCol, notUsed);
+        SetTextCell(kLoadRow, kUnitCol, "");
     } else {
-        SetFloatCell(6, kValueCol, m_fConnectedLoad, 1);
-        SetTextCell(6, kUnitCol, kW);
+        SetFloatCell(kLoadRow, kValueCol, m_fConnectedLoad, 1);
+        SetTextCell(kLoadRow, kUnitCol, kW);
     }
 
-    SetFloatCell(7, kValueCol, m_fTotalHours);
-    SetTextCell(7, kUnitCol, hrs);
-    SetIntCell(8, kValueCol, std::min(m_nTurnOns, m_nTurnOffs));
+    SetFloatCell(kElapsedRow, kValueCol, m_fTotalHours);
+    SetTextCell(kElapsedRow, kUnitCol, hrs);
+    SetIntCell(kCyclesRow, kValueCol, std::min(m_nTurnOns, m_nTurnOffs));
 
     if (loadNotUsed) {
-        for (ROWCOL row : {ROWCOL{9}, ROWCOL{10}}) {
+        for (ROWCOL row : {kPeakLoadRow, kPeak15MinuteLoadRow}) {
             SetTextCell(row, kValueCol, notUsed);
             SetTextCell(row, kUnitCol, "");
         }
     } else {
         COleDateTime when;
         const float peak = doc->GetPeakCombinedKW(when);
-        SetFloatCell(9, kValueCol, peak);
+        SetFloatCell(kPeakLoadRow, kValueCol, peak);
         CString time;
         m_dateTimeFormatter.FormatDateTime(when, time, FALSE);
         text.Format("%s   (%s)", kW.GetString(), time.GetString());
-        SetTextCell(9, kUnitCol, text);
+        SetTextCell(kPeakLoadRow, kUnitCol, text);
 
         const float peak15 = GetPeak15MinuteLoad(when);
         if (peak15 >= 0) {
-            SetFloatCell(10, kValueCol, peak15);
+            SetFloatCell(kPeak15MinuteLoadRow, kValueCol, peak15);
             m_dateTimeFormatter.FormatDateTime(when, time, FALSE);
             text.Format("%s   (%s)", kW.GetString(), time.GetString());
-            SetTextCell(10, kUnitCol, text);
+            SetTextCell(kPeak15MinuteLoadRow, kUnitCol, text);
         } else {
             // No 15-minute interval: nothing to name.
-            SetTextCell(10, kValueCol, "");
-            SetTextCell(10, kUnitCol, "");
+            SetTextCell(kPeak15MinuteLoadRow, kValueCol, "");
+            SetTextCell(kPeak15MinuteLoadRow, kUnitCol, "");
         }
     }
 
-    SetIntCell(12, kValueCol, m_nTurnOns);
-    SetFloatCell(13, kValueCol, m_fPercentOn, 1);
-    SetTextCell(13, kUnitCol, percent);
-    FillOnTimeRows(14, FALSE);
+    SetIntCell(kTurnOnsRow, kValueCol, m_nTurnOns);
+    SetFloatCell(kPercentOnRow, kValueCol, m_fPercentOn, 1);
+    SetTextCell(kPercentOnRow, kUnitCol, percent);
+    FillOnTimeRows(kOnTimeRow, FALSE);
 
-    SetIntCell(19, kValueCol, m_nTurnOffs);
-    SetFloatCell(20, kValueCol, m_fPercentOff, 1);
-    SetTextCell(20, kUnitCol, percent);
-    FillOffTimeRows(21, m_fAverageOffTime);
+    SetIntCell(kTurnOffsRow, kValueCol, m_nTurnOffs);
+    SetFloatCell(kPercentOffRow, kValueCol, m_fPercentOff, 1);
+    SetTextCell(kPercentOffRow, kUnitCol, percent);
+    FillOffTimeRows(kOffTimeRow, m_fAverageOffTime);
 
     SetTableStatic(TRUE);
 }

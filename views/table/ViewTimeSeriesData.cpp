@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr WORD kStaticControl = 52513;
-
 // The series' interval code (1..10) of the view's bucket code (0..9). A setting outside
 // 0..9 would lay out no interval at all; it means 15 minutes, as in the graphs.
 int SeriesCode(int bucketCode)
@@ -76,7 +74,7 @@ BOOL CViewTimeSeriesData::QueryCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& sty
     style.SetValue(text);
     if (nRow > 0)
         style.SetHorizontalAlignment(kColumns[nCol - 1].alignment);
-    style.SetControl(kStaticControl).SetReadOnly(TRUE);
+    style.SetControl(kGXControlStatic).SetReadOnly(TRUE);
     return result;
 }
 
@@ -173,7 +171,7 @@ void CViewTimeSeriesData::ResizeColumnsToFit()
     if (cols < 1)
         return;
     const ROWCOL rows = std::min(GetRowCount(), kFitRows);
-    ResizeColWidthsToFit(CGXRange(0, 1, rows, cols), TRUE, kResizeOnlyGrow);
+    ResizeColWidthsToFit(CGXRange(0, 1, rows, cols), TRUE, kGXResizeNoShrink);
 }
 
 LRESULT CViewTimeSeriesData::OnParametersChanged(WPARAM wParam, LPARAM lParam)

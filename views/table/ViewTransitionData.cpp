@@ -7,6 +7,7 @@
 #include "data/RecordTime.h"
 #include "data/TimestampTOU.h"
 #include "data/TimestampTOUArray.h"
+#include "grid/controls/GXMaskControl.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXRange.h"
 #include "grid/engine/GXRangeList.h"
@@ -103,7 +104,7 @@ void CViewTransitionData::ResizeColumnsToFit()
         return;
     }
     for (const CGXRange& cell : samples)
-        ResizeColWidthsToFit(cell, TRUE, kResizeOnlyGrow);
+        ResizeColWidthsToFit(cell, TRUE, kGXResizeNoShrink);
 }
 
 BOOL CViewTransitionData::DigitsDrawAlike()
@@ -217,10 +218,10 @@ BOOL CViewTransitionData::QueryCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& sty
     if (doc == nullptr || !doc->GetRecord(static_cast<int>(nRow) - 1, record, m_nMemberIndex))
         return stored;
     style.SetValue(ShownText(nRow, nCol, record));
-    style.SetControl(kMaskEditControl)
+    style.SetControl(kGXControlMaskEdit)
         .SetReadOnly(FALSE)
-        .SetUserAttribute(kPromptAttribute, " ")
-        .SetUserAttribute(kMaskAttribute, column.mask)
+        .SetUserAttribute(CGXMaskControl::kPromptAttribute, " ")
+        .SetUserAttribute(CGXMaskControl::kMaskAttribute, column.mask)
         .SetMaxLength(column.maxLength)
         .SetHorizontalAlignment(column.alignment);
     // A filled cell answers TRUE although the grid stores nothing: its undo copy is taken
@@ -231,7 +232,7 @@ BOOL CViewTransitionData::QueryCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& sty
 BOOL CViewTransitionData::StoreCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle,
                                          int mode, int nType)
 {
-    if (mode == 4 || nType == -1)
+    if (mode == CGXStyle::mergeDelete || nType == -1)
         return FALSE;
     if (nRow < 1 || nCol < 1 || nCol > 3 || nRow > GetRowCount())
         return CViewGrid::StoreCellStyle(nRow, nCol, pStyle, mode, nType);

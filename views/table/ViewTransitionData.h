@@ -20,11 +20,6 @@ class CViewTransitionData : public CViewGrid
     DECLARE_DYNCREATE(CViewTransitionData)
 
 public:
-    // The masked edit cell the record cells are edited in, and its mask and prompt attributes.
-    static constexpr WORD kMaskEditControl = 52535;
-    static constexpr WORD kMaskAttribute = 51023;
-    static constexpr WORD kPromptAttribute = 51024;
-
     CViewTransitionData();
     ~CViewTransitionData() override;
 
@@ -41,8 +36,8 @@ public:
                         int nType) override;
     ROWCOL GetRowCount() override;
     BOOL SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, int mode, int nType = 0,
-                       const CObArray* pCellsArray = nullptr, UINT flags = 1,
-                       int ctCmd = 0) override;
+                       const CObArray* pCellsArray = nullptr, UINT flags = kGXInvalidate,
+                       int ctCmd = kGXCmdDo) override;
     // A refused edit's undo entry is dropped here, before it reaches a list.
     void AddCommand(CObject* pCmd, int ctCmd) override;
     // Nothing is cleared: an empty date, time or state is no record.

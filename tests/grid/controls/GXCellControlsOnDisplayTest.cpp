@@ -124,13 +124,22 @@ protected:
         ASSERT_TRUE(m_view->SetRowCount(4));
         ASSERT_TRUE(m_view->SetColCount(4));
         ASSERT_TRUE(m_view->SetColWidth(1, 3, 110));
-        Cell(1, 1, CGXStyle().SetControl(52513).SetValue("Left").SetHorizontalAlignment(DT_LEFT));
+        Cell(1, 1,
+             CGXStyle()
+                 .SetControl(kGXControlStatic)
+                 .SetValue("Left")
+                 .SetHorizontalAlignment(DT_LEFT));
         Cell(1, 2,
-             CGXStyle().SetControl(52513).SetValue("Right").SetHorizontalAlignment(DT_RIGHT));
-        Cell(2, 1, CGXStyle().SetControl(52519).SetValue("7"));
-        Cell(2, 2, CGXStyle().SetControl(52518).SetValue("abc"));
-        Cell(3, 3, CGXStyle().SetControl(52535).SetUserAttribute(CGXMaskControl::kMaskAttribute,
-                                                                 "##/##/####"));
+             CGXStyle()
+                 .SetControl(kGXControlStatic)
+                 .SetValue("Right")
+                 .SetHorizontalAlignment(DT_RIGHT));
+        Cell(2, 1, CGXStyle().SetControl(kGXControlSpinEdit).SetValue("7"));
+        Cell(2, 2, CGXStyle().SetControl(kGXControlHotSpotEdit).SetValue("abc"));
+        Cell(3, 3,
+             CGXStyle()
+                 .SetControl(kGXControlMaskEdit)
+                 .SetUserAttribute(CGXMaskControl::kMaskAttribute, "##/##/####"));
         m_view->SetFocus();
         Show();
     }
@@ -383,7 +392,7 @@ TEST_F(GXCellControlsOnDisplay, PictureCellShowsItsBitmap)
     std::memcpy(picture.parray->pvData, file.data(), file.size());
     ASSERT_TRUE(m_view->SetRowHeight(3, 3, 24));
     Cell(3, 1, CGXStyle()
-                   .SetControl(20128)
+                   .SetControl(kGXControlDaoBitmap)
                    .SetHorizontalAlignment(DT_LEFT)
                    .SetVerticalAlignment(DT_TOP)
                    .SetUserAttribute(52794, CGXOleVarUserAttribute(picture)));
@@ -407,7 +416,8 @@ TEST_F(GXCellControlsOnDisplay, DateTimeCellShowsItsFieldsAndEditsTheClickedOne)
 {
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
     ASSERT_TRUE(RegisterResourceBitmaps());
-    Cell(2, 3, CGXStyle().SetControl(52543).SetValue("40000").SetUserAttribute(51038, "1"));
+    Cell(2, 3,
+         CGXStyle().SetControl(kGXControlDateTime).SetValue("40000").SetUserAttribute(51038, "1"));
     Show();
     auto* control = dynamic_cast<CGXDateTimeCtrl*>(m_view->GetCellControl(2, 3));
     ASSERT_NE(control, nullptr);
@@ -480,11 +490,14 @@ TEST_F(GXCellControlsOnDisplay, StateCellsShowTheirMarks)
     // The program registers its pictures at start-up; the boxes are drawn from them.
     ASSERT_TRUE(RegisterResourceBitmaps());
     ASSERT_TRUE(m_view->SetRowHeight(4, 4, 40));
-    Cell(1, 1, CGXStyle().SetControl(52516).SetValue("1"));
-    Cell(1, 2, CGXStyle().SetControl(52516).SetValue("0").SetHorizontalAlignment(DT_LEFT));
-    Cell(4, 1, CGXStyle().SetControl(52515).SetChoicesList("First\nSecond").SetValue("1"));
+    Cell(1, 1, CGXStyle().SetControl(kGXControlCheckBox).SetValue("1"));
+    Cell(1, 2,
+         CGXStyle().SetControl(kGXControlCheckBox).SetValue("0").SetHorizontalAlignment(DT_LEFT));
+    Cell(
+        4, 1,
+        CGXStyle().SetControl(kGXControlRadioButton).SetChoicesList("First\nSecond").SetValue("1"));
     Cell(4, 2, CGXStyle()
-                   .SetControl(52536)
+                   .SetControl(kGXControlProgress)
                    .SetUserAttribute(51025, "0")
                    .SetUserAttribute(51026, "100")
                    .SetValue("25")

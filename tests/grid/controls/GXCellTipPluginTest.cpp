@@ -280,7 +280,9 @@ TEST_F(GXCellTipPluginTest, ActiveCurrentCellGetsNoTip)
     CGridTestEditControl* edit = CGridTestEditControl::RegisterOn(m_grid);
     edit->AttachCellTip(CGXCellTipStatic::Make(edit));
     CGXStyle style;
-    style.SetControl(52512).SetValue("A text far too long for the edited cell").SetWrapText(FALSE);
+    style.SetControl(kGXControlEdit)
+        .SetValue("A text far too long for the edited cell")
+        .SetWrapText(FALSE);
     ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(3, 1), &style, CGXStyle::mergeOverride));
     ASSERT_TRUE(m_grid.SetCurrentCell(3, 1));
     edit->SetActive(TRUE);

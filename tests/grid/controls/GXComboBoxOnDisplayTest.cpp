@@ -68,10 +68,13 @@ protected:
         ASSERT_TRUE(m_view->SetRowCount(4));
         ASSERT_TRUE(m_view->SetColCount(3));
         ASSERT_TRUE(m_view->SetColWidth(1, 3, 120));
-        Cell(1, 1, CGXStyle().SetControl(52517).SetChoicesList("Apple\nBanana\nCherry")
+        Cell(1, 1, CGXStyle().SetControl(kGXControlComboBox).SetChoicesList("Apple\nBanana\nCherry")
                        .SetValue("Banana"));
-        Cell(2, 1, CGXStyle().SetControl(52542).SetChoicesList("Colours\nRed\nGreen\nBlue")
-                       .SetValue("5"));
+        Cell(2, 1,
+             CGXStyle()
+                 .SetControl(kGXControlCheckListComboBox)
+                 .SetChoicesList("Colours\nRed\nGreen\nBlue")
+                 .SetValue("5"));
         m_view->SetFocus();
         Show();
     }

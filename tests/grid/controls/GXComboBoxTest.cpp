@@ -669,7 +669,7 @@ TEST_F(GXComboBoxDropDownTest, EnteringTheCellRedrawsIt)
 {
     SetCell(2, 1, kAnyText, kFruit);
     CGXStyle edit;
-    edit.SetControl(52512);
+    edit.SetControl(kGXControlEdit);
     ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(2, 2), &edit, CGXStyle::mergeOverride));
     const struct
     {

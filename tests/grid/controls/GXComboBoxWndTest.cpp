@@ -683,7 +683,7 @@ TEST_F(GXComboBoxWndTest, ClickActivatesAndOpensAListOnlyCombo)
         combo->ShowDropDown(FALSE);
         Leave(c.id);
     }
-    m_grid.GetParam()->m_wActivateCell = 1;
+    m_grid.GetParam()->m_wActivateCell = kGXActivateClickText;
 }
 
 // With activation option 0x04 the combo is active as soon as its cell is current, unless the
@@ -692,7 +692,7 @@ TEST_F(GXComboBoxWndTest, CellBecomingCurrentActivatesWithOption4)
 {
     for (const BOOL allow : {TRUE, FALSE}) {
         SCOPED_TRACE(allow);
-        m_grid.GetParam()->m_wActivateCell = 4;
+        m_grid.GetParam()->m_wActivateCell = kGXActivateInit;
         m_grid.m_bAllowEditing = allow;
         SetCell(1, 1, kEditable, kFruit, "Apple");
         ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
@@ -704,5 +704,5 @@ TEST_F(GXComboBoxWndTest, CellBecomingCurrentActivatesWithOption4)
         m_grid.m_bAllowEditing = TRUE;
         Leave(kEditable);
     }
-    m_grid.GetParam()->m_wActivateCell = 1;
+    m_grid.GetParam()->m_wActivateCell = kGXActivateClickText;
 }

@@ -486,7 +486,7 @@ protected:
              popup = ::GetFocus()) {
             ::DestroyWindow(popup);
         }
-        m_grid.GetParam()->m_wActivateCell = 1;
+        m_grid.GetParam()->m_wActivateCell = kGXActivateClickText;
         Settle();
         AfxSetMonitorTable({});
     }
@@ -831,11 +831,11 @@ TEST_F(GXCurrencyEditTest, InitShowsTheCellsAmountInItsFormat)
 
 TEST_F(GXCurrencyEditTest, InitStartsEditingAtOnceUnderActivationWord4)
 {
-    m_grid.GetParam()->m_wActivateCell = 4;
+    m_grid.GetParam()->m_wActivateCell = kGXActivateInit;
     ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
     EXPECT_TRUE(Currency()->IsActive());
     EXPECT_FALSE(Currency()->GetModify());
-    m_grid.GetParam()->m_wActivateCell = 1;
+    m_grid.GetParam()->m_wActivateCell = kGXActivateClickText;
     ASSERT_TRUE(m_grid.SetCurrentCell(2, 2));
     EXPECT_FALSE(Currency()->IsActive());
 }

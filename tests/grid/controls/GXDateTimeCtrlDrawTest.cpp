@@ -312,7 +312,7 @@ TEST_F(GXDateTimeCtrlDrawTest, CellRectangleHasNoTextMargins)
 {
     SetCell(1, 1, "40000", {});
     CGXStyle plain;
-    plain.SetControl(52513);
+    plain.SetControl(kGXControlStatic);
     ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, 2), &plain, CGXStyle::mergeOverride));
     const CRect dateTime = Control()->GetCellRect(1, 1);
     const CRect text = m_grid.GetRegisteredControl(52513)->GetCellRect(1, 2);
@@ -542,7 +542,7 @@ TEST_F(GXDateTimeCtrlDrawTest, ActivationOnEnteringTheCell)
     for (const EnterCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
-        m_grid.GetParam()->m_wActivateCell = 4;
+        m_grid.GetParam()->m_wActivateCell = kGXActivateInit;
         // A time cell before, so that the date's fields are made anew.
         SetCell(1, 2, "40000.5", {{51038, "0"}});
         ASSERT_TRUE(m_grid.SetCurrentCell(1, 2));

@@ -100,7 +100,7 @@ protected:
     void Put(const char* value, const Attributes& attributes, BOOL bReadOnly = FALSE)
     {
         CGXStyle style;
-        style.SetControl(52543).SetValue(value);
+        style.SetControl(kGXControlDateTime).SetValue(value);
         for (const auto& [id, text] : attributes)
             style.SetUserAttribute(id, text);
         if (bReadOnly)
@@ -299,7 +299,7 @@ TEST_F(GXDateTimeCtrlEditTest, TextForAnotherCellLeavesTheEditAlone)
     ASSERT_NE(control, nullptr);
     Edit(control, COleDateTime(2011, 2, 3, 0, 0, 0));
     CGXStyle other;
-    other.SetControl(52543);
+    other.SetControl(kGXControlDateTime);
     ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(2, 2), &other, CGXStyle::mergeOverride));
     ASSERT_TRUE(m_grid.SetCellTextViaControl(2, 2, "8/1/2010", 1, nullptr));
     EXPECT_EQ(AsDate(std::string(m_grid.GetStoredCellValue(2, 2))), "2010-08-01 00:00:00");

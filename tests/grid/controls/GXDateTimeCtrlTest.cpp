@@ -169,7 +169,7 @@ TEST_F(GXDateTimeCtrlTest, ControlTextShowsTheFields)
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.name);
         CGXStyle style;
-        style.SetControl(52543).SetValue(c.value).SetUserAttribute(51038, c.kind);
+        style.SetControl(kGXControlDateTime).SetValue(c.value).SetUserAttribute(51038, c.kind);
         CString text = "unchanged";
         EXPECT_EQ(control->GetControlText(text, 1, 1, nullptr, style), c.ok ? TRUE : FALSE);
         EXPECT_EQ(std::string(text), c.text);
@@ -201,7 +201,7 @@ TEST_F(GXDateTimeCtrlTest, TypedTextBecomesTheValueNumber)
     for (const ConvertCase& c : cases) {
         SCOPED_TRACE(c.name);
         CGXStyle style;
-        style.SetControl(52543).SetUserAttribute(51038, "1");
+        style.SetControl(kGXControlDateTime).SetUserAttribute(51038, "1");
         if (c.digits != nullptr)
             style.SetUserAttribute(52572, c.digits);
         CString text = c.text;
@@ -246,7 +246,7 @@ TEST_F(GXDateTimeCtrlTest, SortKeyIsTheDateNumber)
     for (const auto& [value, key] : cases) {
         SCOPED_TRACE(value);
         CGXStyle style;
-        style.SetControl(52543).SetValue(value);
+        style.SetControl(kGXControlDateTime).SetValue(value);
         CString out;
         control->GetSortKey(1, 1, 0, style, out);
         EXPECT_EQ(std::string(out), key);
@@ -334,7 +334,7 @@ TEST_F(GXDateTimeCtrlTest, FindLooksAtFieldsOfInactiveCells)
     CGXDateTimeCtrl* control = DateTime();
     ASSERT_NE(control, nullptr);
     CGXStyle style;
-    style.SetControl(52543).SetValue("40000").SetUserAttribute(51038, "1");
+    style.SetControl(kGXControlDateTime).SetValue("40000").SetUserAttribute(51038, "1");
     const std::pair<const char*, bool> cases[] = {
         {"2009", true}, {"6", true}, {"7", true}, {"200", false}, {"8", false}, {"", true}};
     for (const auto& [text, found] : cases) {

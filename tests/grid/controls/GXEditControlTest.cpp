@@ -792,7 +792,7 @@ TEST_F(GXEditControlTest, ButtonUpActivatesByTheActivationWord)
         if (c.active)
             ExpectSelection(c.start, c.end);
     }
-    m_grid.GetParam()->m_wActivateCell = 1;
+    m_grid.GetParam()->m_wActivateCell = kGXActivateClickText;
 }
 
 // In an active cell a click on the text moves the caret there.
@@ -826,7 +826,7 @@ TEST_F(GXEditControlTest, DoubleClickActivatesOnlyForWord8)
         if (c.active)
             ExpectSelection(c.start, c.end);
     }
-    m_grid.GetParam()->m_wActivateCell = 1;
+    m_grid.GetParam()->m_wActivateCell = kGXActivateClickText;
 }
 
 struct EditorClickCase

@@ -62,7 +62,7 @@ TEST_F(GXHotSpotEditTest, TextKeepsClearOfTheButton)
 TEST_F(GXHotSpotEditTest, ButtonClickReachesTheGrid)
 {
     CGXStyle style;
-    style.SetControl(52518).SetValue("abc");
+    style.SetControl(kGXControlHotSpotEdit).SetValue("abc");
     Style(1, 1, style);
     Style(2, 2, style);
     CGXHotSpotEdit* hotSpot = HotSpot();

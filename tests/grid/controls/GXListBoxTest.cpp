@@ -289,7 +289,7 @@ TEST_F(GXListBoxTest, ClickActivatesAndSelectsInOneClick)
     EXPECT_TRUE(List()->GetModify());
 
     const CString chosen = SelectedText();
-    ASSERT_TRUE(m_grid.MoveCurrentCell(4));    // right
+    ASSERT_TRUE(m_grid.MoveCurrentCell(kGXRight));    // right
     EXPECT_STREQ(m_grid.GetCellValue(1, 1), chosen);
 }
 
@@ -547,7 +547,7 @@ TEST_P(GXListBoxCurrentText, ChoosesAnEntryAndStoresIt)
     m_grid.Invalidate();
     m_grid.UpdateWindow();
     ASSERT_TRUE(List()->IsWindowVisible());
-    ASSERT_TRUE(m_grid.MoveCurrentCell(4));
+    ASSERT_TRUE(m_grid.MoveCurrentCell(kGXRight));
     EXPECT_STREQ(m_grid.GetCellValue(1, 1), c.stored);
 }
 

@@ -123,7 +123,7 @@ protected:
                   int maxLength = 0, const char* value = nullptr)
     {
         CGXStyle style;
-        style.SetControl(52535);
+        style.SetControl(kGXControlMaskEdit);
         style.SetUserAttribute(CGXMaskControl::kMaskAttribute, mask);
         if (prompt != nullptr)
             style.SetUserAttribute(CGXMaskControl::kPromptAttribute, prompt);

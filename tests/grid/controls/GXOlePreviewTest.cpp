@@ -77,7 +77,7 @@ protected:
         m_grid.ShowWindow(SW_SHOW);
         m_grid.SetFocus();
         CGXStyle cells;
-        cells.SetControl(20132);
+        cells.SetControl(kGXControlOlePreview);
         ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, 1, 5, 5), &cells, CGXStyle::mergeOverride));
         SetObject(1, 1, SampleObject());
         GXSetGridPopupActive(FALSE);

@@ -19,7 +19,7 @@ protected:
     {
         EditVariantTest::SetUp();
         CGXStyle style;
-        style.SetControl(52537).SetValue("abc");
+        style.SetControl(kGXControlPassword).SetValue("abc");
         Style(1, 1, style);
     }
 

@@ -35,7 +35,7 @@ protected:
                          const char* caption = nullptr)
     {
         CGXStyle style;
-        style.SetControl(52536).SetTextColor(kBar).SetInterior(kRest).SetValue(value);
+        style.SetControl(kGXControlProgress).SetTextColor(kBar).SetInterior(kRest).SetValue(value);
         if (lower != nullptr)
             style.SetUserAttribute(CGXProgressCtrl::kLowerAttribute, lower);
         if (upper != nullptr)
@@ -294,19 +294,19 @@ TEST_F(GXProgressCtrlTest, StoreClampsToTheBounds)
         SCOPED_TRACE(c.name);
         ++row;
         CGXStyle cell;
-        cell.SetControl(52536);
+        cell.SetControl(kGXControlProgress);
         if (c.cellLower != nullptr)
             cell.SetUserAttribute(CGXProgressCtrl::kLowerAttribute, c.cellLower);
         if (c.cellUpper != nullptr)
             cell.SetUserAttribute(CGXProgressCtrl::kUpperAttribute, c.cellUpper);
-        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(row, 2), &cell, 0, 0));
+        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(row, 2), &cell, CGXStyle::mergeOverride, 0));
         CGXStyle change;
         change.SetValue(c.value);
         if (c.newLower != nullptr)
             change.SetUserAttribute(CGXProgressCtrl::kLowerAttribute, c.newLower);
         if (c.newUpper != nullptr)
             change.SetUserAttribute(CGXProgressCtrl::kUpperAttribute, c.newUpper);
-        EXPECT_TRUE(m_grid.SetStyleRange(CGXRange(row, 2), &change, 0, 0));
+        EXPECT_TRUE(m_grid.SetStyleRange(CGXRange(row, 2), &change, CGXStyle::mergeOverride, 0));
         EXPECT_STREQ(static_cast<LPCTSTR>(m_grid.GetComposedStyle(row, 2).GetValue()),
                      c.stored);
     }

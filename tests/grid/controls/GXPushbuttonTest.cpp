@@ -17,7 +17,7 @@ protected:
     {
         EditVariantTest::SetUp();
         CGXStyle style;
-        style.SetControl(52514).SetChoicesList("Go").SetValue("v");
+        style.SetControl(kGXControlPushbutton).SetChoicesList("Go").SetValue("v");
         Style(1, 1, style);
     }
     CGXPushbutton* Push()

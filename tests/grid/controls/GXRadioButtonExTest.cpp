@@ -39,10 +39,10 @@ protected:
     {
         ASSERT_TRUE(m_grid.SetColWidth(1, 1, 300));
         CGXStyle style;
-        style.SetControl(20137).SetChoicesList("one\ntwo").SetValue(value);
+        style.SetControl(kGXControlRadioButtonEx).SetChoicesList("one\ntwo").SetValue(value);
         style.SetUserAttribute(CGXRadioButtonEx::kOrientationAttribute, "1");
         style.SetUserAttribute(CGXRadioButtonEx::kTextSideAttribute, "1");
-        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, 1), &style, 0, 0));
+        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, 1), &style, CGXStyle::mergeOverride, 0));
         ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
     }
 
@@ -180,7 +180,7 @@ TEST_F(GXRadioButtonExTest, CalcSizeFollowsTheLayout)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CGXStyle style;
-        style.SetControl(20137).SetChoicesList("a\n\nwide item");
+        style.SetControl(kGXControlRadioButtonEx).SetChoicesList("a\n\nwide item");
         if (c.orientation != nullptr)
             style.SetUserAttribute(CGXRadioButtonEx::kOrientationAttribute, c.orientation);
         if (c.side != nullptr)
@@ -323,9 +323,9 @@ TEST_F(GXRadioButtonExTest, ClickInAScrolledCoveredCellCountsTheHiddenRows)
     ASSERT_TRUE(m_grid.SetColWidth(1, 1, 60));
     ASSERT_TRUE(m_grid.SetRowHeight(1, 3, 20));
     CGXStyle style;
-    style.SetControl(20137).SetChoicesList("a\nb\nc\nd").SetValue("");
+    style.SetControl(kGXControlRadioButtonEx).SetChoicesList("a\nb\nc\nd").SetValue("");
     style.SetUserAttribute(CGXRadioButtonEx::kTextSideAttribute, "1");
-    ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, 1), &style, 0, 0));
+    ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, 1), &style, CGXStyle::mergeOverride, 0));
     ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
     ASSERT_TRUE(m_grid.SetTopRow(2));
     ASSERT_EQ(m_grid.GetTopRow(), 2U);

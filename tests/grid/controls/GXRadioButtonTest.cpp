@@ -36,8 +36,11 @@ protected:
         ASSERT_TRUE(m_grid.SetColWidth(1, 1, 200));
         ASSERT_TRUE(m_grid.SetRowHeight(1, 1, 60));
         CGXStyle style;
-        style.SetControl(52515).SetChoicesList(choices).SetValue(value).SetReadOnly(bReadOnly);
-        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, 1), &style, 0, 0));
+        style.SetControl(kGXControlRadioButton)
+            .SetChoicesList(choices)
+            .SetValue(value)
+            .SetReadOnly(bReadOnly);
+        ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, 1), &style, CGXStyle::mergeOverride, 0));
         m_grid.GetParam()->m_bLockReadOnly = TRUE;
         ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
         Radio()->Init(1, 1);
@@ -163,7 +166,7 @@ TEST_F(GXRadioButtonTest, CalcSizeFitsWidestTextAndEveryLine)
 {
     CDC* dc = m_grid.GetGridDC();
     CGXStyle style;
-    style.SetControl(52515).SetChoicesList("a\nwide item\n\nb");
+    style.SetControl(kGXControlRadioButton).SetChoicesList("a\nwide item\n\nb");
     const CSize size = Radio()->CalcSize(dc, 1, 1, style, nullptr, TRUE);
     CFont* oldFont = Radio()->LoadFont(dc, style, nullptr);
     const CSize expected = Radio()->AddBorders(
@@ -181,7 +184,10 @@ TEST_F(GXRadioButtonTest, ChosenItemShowsTheDot)
 {
     CRecordingDC dc(100, 40);
     CGXStyle style;
-    style.SetControl(52515).SetChoicesList("a\nb").SetValue("1").SetInterior(RGB(0, 255, 0));
+    style.SetControl(kGXControlRadioButton)
+        .SetChoicesList("a\nb")
+        .SetValue("1")
+        .SetInterior(RGB(0, 255, 0));
     Radio()->Draw(&dc, CRect(0, 0, 100, 40), 1, 1, style, nullptr);
     const int line = CGXRadioButton::LineHeight(&dc);
     EXPECT_EQ(dc.GetPixel(9, line + line / 2), RGB(0, 0, 0));
@@ -280,7 +286,7 @@ TEST_F(GXRadioButtonTest, BlackAndWhitePrintingDropsTheColours)
         properties->SetPrinting(c.blackWhite);
         properties->SetBlackWhite(c.blackWhite);
         CGXStyle style;
-        style.SetControl(52515).SetChoicesList("WWW\nb").SetValue("").SetInterior(
+        style.SetControl(kGXControlRadioButton).SetChoicesList("WWW\nb").SetValue("").SetInterior(
             RGB(0, 255, 0));
         style.SetTextColor(RGB(255, 0, 0));
         CRecordingDC dc(100, 40);
@@ -321,8 +327,8 @@ TEST_F(GXRadioButtonTest, ClickInAScrolledCoveredCellCountsTheHiddenRows)
     ASSERT_TRUE(m_grid.SetColWidth(1, 1, 60));
     ASSERT_TRUE(m_grid.SetRowHeight(1, 3, 20));
     CGXStyle style;
-    style.SetControl(52515).SetChoicesList("a\nb\nc\nd").SetValue("");
-    ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, 1), &style, 0, 0));
+    style.SetControl(kGXControlRadioButton).SetChoicesList("a\nb\nc\nd").SetValue("");
+    ASSERT_TRUE(m_grid.SetStyleRange(CGXRange(1, 1), &style, CGXStyle::mergeOverride, 0));
     ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
     Radio()->Init(1, 1);
     ASSERT_TRUE(m_grid.SetTopRow(2));

@@ -90,7 +90,7 @@ protected:
     void Cell(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue)
     {
         CGXStyle style;
-        style.SetControl(52534).SetValue(pszValue);
+        style.SetControl(kGXControlRichEdit).SetValue(pszValue);
         ASSERT_TRUE(m_view->SetStyleRange(CGXRange(nRow, nCol), &style, CGXStyle::mergeOverride));
     }
 

@@ -82,7 +82,7 @@ TEST_F(GXSpinEditTest, ArrowStepsWithinTheStyleLimits)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
         CGXStyle style;
-        style.SetControl(52519).SetValue(c.value);
+        style.SetControl(kGXControlSpinEdit).SetValue(c.value);
         const std::pair<WORD, const char*> limits[] = {
             {CGXSpinEdit::kMinimumAttribute, c.min},
             {CGXSpinEdit::kMaximumAttribute, c.max},
@@ -105,7 +105,7 @@ TEST_F(GXSpinEditTest, HeldArrowRepeatsOnTheClock)
     CVirtualClock clock(kStart);
     CClockScope clockScope(&clock);
     CGXStyle style;
-    style.SetControl(52519).SetValue("0");
+    style.SetControl(kGXControlSpinEdit).SetValue("0");
     Style(1, 1, style);
 
     const CPoint up = ArrowPoint(true);
@@ -133,7 +133,7 @@ TEST_F(GXSpinEditTest, HeldArrowRepeatsOnTheClock)
 TEST_F(GXSpinEditTest, ClickBesideTheArrowsDoesNotStep)
 {
     CGXStyle style;
-    style.SetControl(52519).SetValue("7");
+    style.SetControl(kGXControlSpinEdit).SetValue("7");
     Style(1, 1, style);
     const CRect cell = m_grid.CalcCellRectNoSpan(1, 1);
     Click(CPoint(cell.left + 3, cell.CenterPoint().y));
@@ -145,7 +145,7 @@ TEST_F(GXSpinEditTest, ClickBesideTheArrowsDoesNotStep)
 TEST_F(GXSpinEditTest, ReadOnlyCellKeepsItsValue)
 {
     CGXStyle style;
-    style.SetControl(52519).SetValue("7").SetReadOnly(TRUE);
+    style.SetControl(kGXControlSpinEdit).SetValue("7").SetReadOnly(TRUE);
     Style(1, 1, style);
     Click(ArrowPoint(true));
     EXPECT_EQ(m_grid.m_clicks.size(), 1u);

@@ -62,7 +62,7 @@ protected:
         ASSERT_TRUE(m_view->SetColCount(3));
         ASSERT_TRUE(m_view->SetColWidth(1, 3, 120));
         CGXStyle style;
-        style.SetControl(52541)
+        style.SetControl(kGXControlTabbedComboBox)
             .SetChoicesList("Id\tName\tColour\n1\tApple\tRed\n2\tBanana\tYellow\n3\tCherry\tRed")
             .SetValue("2")
             .SetUserAttribute(CGXTabbedComboBox::kDisplayColumnAttribute, "1")

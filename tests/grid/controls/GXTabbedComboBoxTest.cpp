@@ -661,7 +661,7 @@ TEST(GXTabbedComboBoxSettings, RegistrationListsTheSettings)
         ASSERT_NE(info, nullptr);
         ASSERT_EQ(info->m_pStyle != nullptr, c.checkBox);
         if (c.checkBox) {
-            EXPECT_EQ(info->m_pStyle->GetControl(), 52523);
+            EXPECT_EQ(info->m_pStyle->GetControl(), kGXControlCheckBox3d);
             EXPECT_EQ(info->m_pStyle->GetHorizontalAlignment(), static_cast<DWORD>(DT_CENTER));
             EXPECT_EQ(info->m_pStyle->GetVerticalAlignment(), static_cast<DWORD>(DT_VCENTER));
         }

@@ -24,7 +24,10 @@ protected:
 TEST_F(GXVScrollEditTest, WrappingEditorAlwaysScrolls)
 {
     CGXStyle style;
-    style.SetControl(52521).SetValue("abc").SetWrapText(TRUE).SetVerticalScrollbar(FALSE);
+    style.SetControl(kGXControlVScrollEdit)
+        .SetValue("abc")
+        .SetWrapText(TRUE)
+        .SetVerticalScrollbar(FALSE);
     Style(1, 1, style);
     m_grid.SetRowHeight(1, 1, 60);
     ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));

@@ -67,54 +67,54 @@ public:
     {
         return Sized("SetRowHeight " + Span(from, to) + Sizes(old, to - from + 1), old,
                      [from, to](CGXGridCore* g, CFakeCommand& c, int ct) {
-                         return g->SetRowHeight(from, to, 0, c.m_sizes, 2, ct);
+                         return g->SetRowHeight(from, to, 0, c.m_sizes, kGXUpdateNow, ct);
                      });
     }
     CObject* CreateSetDefaultRowHeightCmd(int old) override
     {
         return new CFakeCommand("SetDefaultRowHeight " + std::to_string(old), nullptr,
                                 [old](CGXGridCore* g, CFakeCommand&, int ct) {
-                                    return g->SetDefaultRowHeight(old, 2, ct);
+                                    return g->SetDefaultRowHeight(old, kGXUpdateNow, ct);
                                 });
     }
     CObject* CreateSetColWidthCmd(ROWCOL from, ROWCOL to, int* old) override
     {
         return Sized("SetColWidth " + Span(from, to) + Sizes(old, to - from + 1), old,
                      [from, to](CGXGridCore* g, CFakeCommand& c, int ct) {
-                         return g->SetColWidth(from, to, 0, c.m_sizes, 2, ct);
+                         return g->SetColWidth(from, to, 0, c.m_sizes, kGXUpdateNow, ct);
                      });
     }
     CObject* CreateSetDefaultColWidthCmd(int old) override
     {
         return new CFakeCommand("SetDefaultColWidth " + std::to_string(old), nullptr,
                                 [old](CGXGridCore* g, CFakeCommand&, int ct) {
-                                    return g->SetDefaultColWidth(old, 2, ct);
+                                    return g->SetDefaultColWidth(old, kGXUpdateNow, ct);
                                 });
     }
     CObject* CreateRemoveRowsCmd(ROWCOL from, ROWCOL to) override
     {
         return new CFakeCommand("RemoveRows " + Span(from, to), nullptr,
                                 [from, to](CGXGridCore* g, CFakeCommand&, int ct) {
-                                    return g->RemoveRows(from, to, 2, ct);
+                                    return g->RemoveRows(from, to, kGXUpdateNow, ct);
                                 });
     }
     CObject* CreateRemoveColsCmd(ROWCOL from, ROWCOL to) override
     {
         return new CFakeCommand("RemoveCols " + Span(from, to), nullptr,
                                 [from, to](CGXGridCore* g, CFakeCommand&, int ct) {
-                                    return g->RemoveCols(from, to, 2, ct);
+                                    return g->RemoveCols(from, to, kGXUpdateNow, ct);
                                 });
     }
     CObject* CreateInsertRowsCmd(ROWCOL row, ROWCOL count, int* heights, CObArray* cells,
                                  CObArray* rows, ROWCOL cols) override
     {
-        auto* cmd = new CFakeCommand(
-            "InsertRows " + std::to_string(row) + " n " + std::to_string(count) +
-                Sizes(heights, count) + " cols " + std::to_string(cols),
-            cells, [row, count, cols](CGXGridCore* g, CFakeCommand& c, int ct) {
-                return g->InsertRows(row, count, c.m_sizes, c.m_styles, c.m_baseStyles, cols, 2,
-                                     ct);
-            });
+        auto* cmd =
+            new CFakeCommand("InsertRows " + std::to_string(row) + " n " + std::to_string(count) +
+                                 Sizes(heights, count) + " cols " + std::to_string(cols),
+                             cells, [row, count, cols](CGXGridCore* g, CFakeCommand& c, int ct) {
+                                 return g->InsertRows(row, count, c.m_sizes, c.m_styles,
+                                                      c.m_baseStyles, cols, kGXUpdateNow, ct);
+                             });
         cmd->m_sizes = heights;
         cmd->m_baseStyles = rows;
         return cmd;
@@ -122,13 +122,13 @@ public:
     CObject* CreateInsertColsCmd(ROWCOL col, ROWCOL count, int* widths, CObArray* cells,
                                  CObArray* cols, ROWCOL rows) override
     {
-        auto* cmd = new CFakeCommand(
-            "InsertCols " + std::to_string(col) + " n " + std::to_string(count) +
-                Sizes(widths, count) + " rows " + std::to_string(rows),
-            cells, [col, count, rows](CGXGridCore* g, CFakeCommand& c, int ct) {
-                return g->InsertCols(col, count, c.m_sizes, c.m_styles, c.m_baseStyles, rows, 2,
-                                     ct);
-            });
+        auto* cmd =
+            new CFakeCommand("InsertCols " + std::to_string(col) + " n " + std::to_string(count) +
+                                 Sizes(widths, count) + " rows " + std::to_string(rows),
+                             cells, [col, count, rows](CGXGridCore* g, CFakeCommand& c, int ct) {
+                                 return g->InsertCols(col, count, c.m_sizes, c.m_styles,
+                                                      c.m_baseStyles, rows, kGXUpdateNow, ct);
+                             });
         cmd->m_sizes = widths;
         cmd->m_baseStyles = cols;
         return cmd;
@@ -146,14 +146,14 @@ public:
     {
         return new CFakeCommand("SetFrozenRows " + Span(frozen, header), nullptr,
                                 [frozen, header](CGXGridCore* g, CFakeCommand&, int ct) {
-                                    return g->SetFrozenRows(frozen, header, 2, ct);
+                                    return g->SetFrozenRows(frozen, header, kGXUpdateNow, ct);
                                 });
     }
     CObject* CreateSetFrozenColsCmd(ROWCOL frozen, ROWCOL header) override
     {
         return new CFakeCommand("SetFrozenCols " + Span(frozen, header), nullptr,
                                 [frozen, header](CGXGridCore* g, CFakeCommand&, int ct) {
-                                    return g->SetFrozenCols(frozen, header, 2, ct);
+                                    return g->SetFrozenCols(frozen, header, kGXUpdateNow, ct);
                                 });
     }
     // The creators the engine itself never calls: what they are handed is freed, as the real

@@ -455,7 +455,7 @@ TEST(GXControlUserAttributes, RegistersTheBaseControlsEditStyles)
     }
     CGXUserAttributeInfo* checkBox = nullptr;
     ASSERT_TRUE(infos.Lookup(52570, checkBox));
-    EXPECT_EQ(checkBox->m_pStyle->GetControl(), 52523);
+    EXPECT_EQ(checkBox->m_pStyle->GetControl(), kGXControlCheckBox3d);
     EXPECT_EQ(checkBox->m_pStyle->GetVerticalAlignment(), static_cast<DWORD>(DT_VCENTER));
 }
 
@@ -475,7 +475,7 @@ TEST(GXControlUserAttributes, FactoryRegistersTheBaseControlsSetFirst)
     }
     CGXUserAttributeInfo* maximum = nullptr;
     ASSERT_TRUE(infos.Lookup(51012, maximum));
-    EXPECT_EQ(maximum->m_pStyle->GetControl(), 52519);
+    EXPECT_EQ(maximum->m_pStyle->GetControl(), kGXControlSpinEdit);
 }
 
 namespace {

@@ -316,7 +316,7 @@ protected:
         m_edit->m_bStoreResult = TRUE;
         m_edit->m_bOnValidate = TRUE;
         m_edit->m_bCancelEditing = TRUE;
-        ASSERT_TRUE(m_grid.SetCurrentCell(row, col, 0x20));
+        ASSERT_TRUE(m_grid.SetCurrentCell(row, col, kGXCCKeepFocus));
         m_edit->Clear();
         m_grid.m_setFlags.clear();
     }
@@ -377,7 +377,7 @@ TEST_F(GXGridCoreEditing, RefusedValueKeepsTheOldCellAndTheTypedText)
         m_edit->m_bStoreResult = c.stored;
         m_edit->m_bOnValidate = c.onValidate;
         const size_t before = Boxes();
-        EXPECT_FALSE(m_grid.SetCurrentCell(3, 3, 0x20));
+        EXPECT_FALSE(m_grid.SetCurrentCell(3, 3, kGXCCKeepFocus));
         EXPECT_EQ(Current(), "2,2");
         ASSERT_EQ(Boxes() - before, c.boxes);
         if (c.boxes > 0) {
@@ -397,7 +397,7 @@ TEST_F(GXGridCoreEditing, RefusedValueKeepsTheOldCellAndTheTypedText)
 TEST_F(GXGridCoreEditing, GoodLeaveStoresAndRebinds)
 {
     StartEdit(2, 2, "12");
-    EXPECT_TRUE(m_grid.SetCurrentCell(3, 4, 0x20));
+    EXPECT_TRUE(m_grid.SetCurrentCell(3, 4, kGXCCKeepFocus));
     EXPECT_EQ(Current(), "3,4");
     EXPECT_EQ(m_edit->m_stored, (std::vector<std::string>{"2,2=12"}));
     EXPECT_EQ(m_grid.GetCellValue(2, 2), "12");
@@ -433,7 +433,7 @@ TEST_F(GXGridCoreEditing, TargetIsRedirectedOrRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Enter(2, 2);
-        EXPECT_EQ(m_grid.SetCurrentCell(c.row, c.col, 0x20), c.result);
+        EXPECT_EQ(m_grid.SetCurrentCell(c.row, c.col, kGXCCKeepFocus), c.result);
         EXPECT_EQ(Current(), c.current);
         EXPECT_EQ(m_edit->Count("Init 2,2"), c.reentered);
     }
@@ -454,7 +454,7 @@ TEST_F(GXGridCoreEditing, MoveDropsKeysTypedAheadIntoTheEditingWindow)
         ::PostMessage(child, WM_CHAR, 'a', 0);
         ::PostMessage(child, WM_KEYUP, 'A', 0);
         ::PostMessage(child, WM_USER, 0, 0);
-        EXPECT_TRUE(m_grid.SetCurrentCell(3, 3, 0x20));
+        EXPECT_TRUE(m_grid.SetCurrentCell(3, 3, kGXCCKeepFocus));
         MSG msg;
         EXPECT_EQ(::PeekMessage(&msg, child, WM_KEYDOWN, 0x109, PM_REMOVE), !active);
         EXPECT_TRUE(::PeekMessage(&msg, child, WM_USER, WM_USER, PM_REMOVE));
@@ -530,7 +530,7 @@ TEST_F(GXGridCoreEditing, MoveMarksTheHeadersItChanges)
         else
             Enter(c.fromRow, c.fromCol);
         marks.m_calls.clear();
-        EXPECT_TRUE(m_grid.SetCurrentCell(c.row, c.col, 0x20));
+        EXPECT_TRUE(m_grid.SetCurrentCell(c.row, c.col, kGXCCKeepFocus));
         EXPECT_EQ(marks.m_calls, c.calls);
     }
     m_grid.m_pMarkEditHeaderImp = nullptr;
@@ -668,7 +668,7 @@ TEST_F(GXGridCoreEditing, SaveStoresOrDiscardsWithoutLeaving)
         hints.m_bOthersStore = c.othersStore;
         hints.m_calls.clear();
         m_grid.m_ended.clear();
-        EXPECT_EQ(m_grid.SaveCurrentCell(c.store, 2, c.hint), c.result);
+        EXPECT_EQ(m_grid.SaveCurrentCell(c.store, kGXUpdateNow, c.hint), c.result);
         EXPECT_EQ(Current(), "2,2");
         EXPECT_EQ(m_grid.GetCellValue(2, 2), c.value);
         EXPECT_EQ(m_edit->m_sText, c.shown);
@@ -790,14 +790,14 @@ TEST_F(GXGridCoreEditing, EnteringDrawsTheFrameOrRepaintsTheCell)
         EXPECT_EQ(m_edit->Count("DrawCellFrame"), c.frames);
         EXPECT_EQ(m_edit->Count("Refresh"), c.refreshes);
         m_grid.GetParam()->m_wHideCurrentCell = 2;
-        m_grid.GetParam()->m_wActivateCell = 1;
+        m_grid.GetParam()->m_wActivateCell = kGXActivateClickText;
         m_edit->m_bRefreshOnSetCurrentCell = FALSE;
         m_grid.m_bRefreshOnSetCurrentCell = FALSE;
     }
 
     // Entering the current cell again repaints it instead of framing it.
     Enter(2, 2);
-    EXPECT_TRUE(m_grid.SetCurrentCell(2, 2, 0x20));
+    EXPECT_TRUE(m_grid.SetCurrentCell(2, 2, kGXCCKeepFocus));
     EXPECT_EQ(m_edit->Count("DrawCellFrame"), 0);
     EXPECT_GE(m_edit->Count("Refresh"), 1);
 }
@@ -847,7 +847,7 @@ TEST_F(GXGridCoreEditing, SpreadsheetFrameInvertsFourStrips)
             for (const Probe& p : c.probes)
                 before.push_back(dc.GetPixel(p.x, p.y));
         }
-        ASSERT_TRUE(m_grid.SetCurrentCell(2, 2, 0x20));
+        ASSERT_TRUE(m_grid.SetCurrentCell(2, 2, kGXCCKeepFocus));
         CClientDC dc(&m_grid);
         for (size_t i = 0; i < c.probes.size(); ++i) {
             const Probe& p = c.probes[i];

@@ -589,13 +589,14 @@ TEST(GXGridCoreFeatures, ForwardersHandTheirFeatureTheGridAndTheArguments)
         {[&] { grid.Undo(); }, "Undo(grid)"},
         {[&] { grid.BeginTrans("name"); }, "BeginTrans(grid,name)"},
         {[&] { grid.ClearRangeOnly(range, FALSE); }, "ClearRange(grid,2,3,4,5,values)"},
-        {[&] { grid.HideRows(3, 4, TRUE, nullptr, 2, 1); }, "HideRows(grid,3,4,1,2,1)"},
-        {[&] { grid.MoveDataRows(range, order, 4, 1); }, "MoveDataRows(grid,2,3,4,5,3,4,1)"},
+        {[&] { grid.HideRows(3, 4, TRUE, nullptr, kGXUpdateNow, kGXCmdRollback); },
+         "HideRows(grid,3,4,1,2,1)"},
+        {[&] { grid.MoveDataRows(range, order, kGXUpdateScroll, kGXCmdRollback); },
+         "MoveDataRows(grid,2,3,4,5,3,4,1)"},
         {[&] { grid.StoreMoveDataCols(range, order); }, "StoreMoveDataCols(grid,2,3,4,5)"},
         {[&] { grid.ResizeRowHeightsToFit(range, FALSE, 8); }, "ResizeRows(grid,2,3,4,5,0,8)"},
         {[&] { grid.ResizeColWidthsToFit(range); }, "ResizeCols(grid,2,3,4,5,1,1)"},
-        {[&] { grid.SelectionFrameOp0(nullptr, CRect(7, 8, 9, 9), CRect(), TRUE, FALSE, 2,
-                                      TRUE); },
+        {[&] { grid.SelectionFrameOp0(nullptr, CRect(7, 8, 9, 9), CRect(), TRUE, FALSE, 2, TRUE); },
          "DrawFramePiece(grid,7,8,1,0,2,1)"},
         {[&] { grid.DrawSelectionFrame(nullptr, TRUE, &range); },
          "DrawSelectionFrame(grid,1,2,3,4,5)"},
@@ -605,11 +606,9 @@ TEST(GXGridCoreFeatures, ForwardersHandTheirFeatureTheGridAndTheArguments)
          "SetRangeName(grid,Total,2,3,4,5,0,2,3)"},
         {[&] { grid.DeleteRangeName("Total", nullptr, 1); }, "DeleteRangeName(grid,Total,1)"},
         {[&] { grid.DropData(nullptr, 6, 7); }, "DropData(grid,6,7)"},
-        {[&] { grid.OnGridDragOver(nullptr, 8, CPoint(10, 20)); },
-         "OnGridDragOver(grid,8,10,20)"},
+        {[&] { grid.OnGridDragOver(nullptr, 8, CPoint(10, 20)); }, "OnGridDragOver(grid,8,10,20)"},
         {[&] { grid.OnGridDropEx(nullptr, 1, 3, CPoint()); }, "OnGridDropEx(grid,1,3)"},
-        {[&] { grid.DrawDropMarker(CPoint(3, 4), TRUE, FALSE); },
-         "DrawDropMarker(grid,3,4,1,0)"},
+        {[&] { grid.DrawDropMarker(CPoint(3, 4), TRUE, FALSE); }, "DrawDropMarker(grid,3,4,1,0)"},
         {[&] { grid.DropTargetOp10(CPoint()); }, "DropTargetOp10(grid)"},
         {[&] { grid.OptionalFeatureOp4(9, 8); }, "OptionalFeatureOp4(grid,9,8)"},
     };
@@ -729,7 +728,8 @@ TEST(GXGridCoreFeatures, StoringRecordsOneCommandWithTheOldStyles)
     EXPECT_EQ(old->GetAt(1), nullptr);
     // A roll-back records nothing.
     ASSERT_TRUE(grid.SetStyleRange(CGXRange(1, 1), &CGXStyle().SetValue("x"),
-                                   CGXStyle::mergeOverride, 0, nullptr, 1, 1));
+                                   CGXStyle::mergeOverride, 0, nullptr, kGXInvalidate,
+                                   kGXCmdRollback));
     EXPECT_EQ(grid.Commands().m_added.size(), 2u);
 }
 

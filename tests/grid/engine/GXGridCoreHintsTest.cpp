@@ -183,14 +183,14 @@ TEST_F(GXGridCoreHints, ChangesSendTheirHintOnlyWhileHintsAreOn)
     const WORD standard = m_grid.GetParamStylesMap()->m_wStyleStandard;
     const HintCase cases[] = {
         {"InsertRows",
-         [](CGXGridCore& g) { g.InsertRows(3, 2, nullptr, nullptr, nullptr, 0, 2); },
+         [](CGXGridCore& g) { g.InsertRows(3, 2, nullptr, nullptr, nullptr, 0, kGXUpdateNow); },
          {"UpdateInsertRows(grid,3,2,2)"}},
         {"RemoveCols", [](CGXGridCore& g) { g.RemoveCols(2, 4); },
          {"UpdateRemoveCols(grid,2,4,1)"}},
         {"RowCount", [](CGXGridCore& g) { g.UpdateRowCount(7, 2, TRUE); },
          {"UpdateRowCount(grid,7,2)"}},
         // The old heights go along, so a view can scroll what did not change.
-        {"RowHeight", [](CGXGridCore& g) { g.SetRowHeight(2, 3, 40, nullptr, 4); },
+        {"RowHeight", [](CGXGridCore& g) { g.SetRowHeight(2, 3, 40, nullptr, kGXUpdateScroll); },
          {"UpdateRowHeights(grid,2,3,1,4)"}},
         {"Frozen", [](CGXGridCore& g) { g.SetFrozenCols(2, 1); },
          {"UpdateFrozenCols(grid,0,0,1)"}},

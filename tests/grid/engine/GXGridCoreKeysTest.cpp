@@ -196,7 +196,7 @@ protected:
     BOOL Char(UINT nChar) { return m_grid.ProcessKeyMessage(&m_grid, WM_CHAR, nChar, 1, 0); }
     void Enter(ROWCOL nRow, ROWCOL nCol)
     {
-        ASSERT_TRUE(m_grid.SetCurrentCell(nRow, nCol, 0x0A));
+        ASSERT_TRUE(m_grid.SetCurrentCell(nRow, nCol, kGXCCDefault));
         m_grid.m_log.clear();
         m_grid.m_setFlags.clear();
         m_grid.m_moved = -1;
@@ -328,7 +328,7 @@ const MoveCase kMoveCases[] = {
      "198,3", 190, 1},
     {"DownSkipsADisabledCell",
      [](CKeyGrid& g) {
-         g.SetStyleRange(CGXRange(6, 3), &CGXStyle().SetEnabled(FALSE), 0);
+         g.SetStyleRange(CGXRange(6, 3), &CGXStyle().SetEnabled(FALSE), CGXStyle::mergeOverride);
      },
      5, 3, {}, VK_DOWN, 1, TRUE, "7,3", 1, 1},
     // Rows 20..22 of column 3 are one cell: entered at its top row, left past its bottom.
@@ -757,7 +757,7 @@ TEST_F(GXGridCoreKeys, AMoveKeepsTheStyleOfAnUnmodifiedCell)
         SCOPED_TRACE(c.name);
         Enter(5, 3);
         m_control->m_bModified = c.modified;
-        EXPECT_TRUE(m_grid.MoveCurrentCell(4, 1, TRUE));
+        EXPECT_TRUE(m_grid.MoveCurrentCell(kGXRight, 1, TRUE));
         ASSERT_EQ(m_grid.m_keepStyleAtSet.size(), 1u);
         EXPECT_EQ(m_grid.m_keepStyleAtSet[0], c.kept);
         EXPECT_EQ(m_grid.m_hintRowAtSet[0], c.hint);

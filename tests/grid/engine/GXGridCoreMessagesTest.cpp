@@ -607,7 +607,7 @@ TEST_F(GXGridCoreMessages, DeactivationEndsTheEditOfAValidCell)
     }
 
     m_edit->m_bActive = FALSE;
-    m_view->GetParam()->m_wActivateCell = 4;
+    m_view->GetParam()->m_wActivateCell = kGXActivateInit;
     m_edit->Clear();
     EXPECT_TRUE(m_view->OnActivateGrid(TRUE));
     ASSERT_GE(m_edit->m_calls.size(), 2u);
@@ -690,7 +690,7 @@ TEST_F(GXGridCoreMessages, ControlColoursComeFromTheCurrentCell)
         SCOPED_TRACE(c.name);
         CGXStyle style;
         style.SetTextColor(RGB(255, 0, 0)).SetInterior(c.interior);
-        ASSERT_TRUE(m_view->SetStyleRange(CGXRange(2, 2), &style, 0));
+        ASSERT_TRUE(m_view->SetStyleRange(CGXRange(2, 2), &style, CGXStyle::mergeOverride));
         ASSERT_TRUE(m_view->SetCurrentCell(2, 2));
         dc.SetTextColor(0);
         dc.SetBkColor(0);

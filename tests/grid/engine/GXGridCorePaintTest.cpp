@@ -445,10 +445,10 @@ TEST_F(GXGridCorePaint, LastVisibleRowFollowsTheTopRow)
     // Rows 15 pixels below an 18-pixel header: y 159 lies in the tenth row shown.
     ASSERT_TRUE(m_grid.SetRowCount(30));
     EXPECT_EQ(m_grid.GetLastVisibleRow(), 10u);
-    ASSERT_TRUE(m_grid.SetTopRow(5, 0));
+    ASSERT_TRUE(m_grid.SetTopRow(5, kGXUpdateNone));
     EXPECT_EQ(m_grid.GetLastVisibleRow(), 14u);
     ASSERT_TRUE(m_grid.StoreRowCount(12));
     EXPECT_EQ(m_grid.GetLastVisibleRow(), 14u);
-    m_grid.Redraw(0);
+    m_grid.Redraw(kGXUpdateNone);
     EXPECT_EQ(m_grid.GetLastVisibleRow(), 12u);
 }

@@ -78,7 +78,7 @@ TEST_F(GXGridCoreRedraw, FlagTwoPaintsAtOnce)
 {
     m_grid.RedrawCellRange(2, 1, 2, 1, 2, FALSE);
     EXPECT_TRUE(Invalid().IsRectEmpty());
-    m_grid.Redraw(2);
+    m_grid.Redraw(kGXUpdateNow);
     EXPECT_TRUE(Invalid().IsRectEmpty());
 }
 
@@ -86,7 +86,7 @@ TEST_F(GXGridCoreRedraw, LockedUpdatesAndHiddenWindowsInvalidateNothing)
 {
     m_grid.GetParam()->m_bLockUpdate = TRUE;
     m_grid.RedrawCellRange(2, 1, 2, 1, 1, FALSE);
-    m_grid.Redraw(1);
+    m_grid.Redraw(kGXInvalidate);
     EXPECT_TRUE(Invalid().IsRectEmpty());
     m_grid.GetParam()->m_bLockUpdate = FALSE;
 
@@ -97,16 +97,16 @@ TEST_F(GXGridCoreRedraw, LockedUpdatesAndHiddenWindowsInvalidateNothing)
 
 TEST_F(GXGridCoreRedraw, RedrawInvalidatesTheGridAndFollowsShrunkCounts)
 {
-    m_grid.Redraw(0);
+    m_grid.Redraw(kGXUpdateNone);
     EXPECT_TRUE(Invalid().IsRectEmpty());
-    m_grid.Redraw(1);
+    m_grid.Redraw(kGXInvalidate);
     EXPECT_EQ(Invalid(), CRect(0, 0, 100, 100));
 
     // Rows removed below the top row: the last row becomes the top row.
-    ASSERT_TRUE(m_grid.SetTopRow(8, 0));
+    ASSERT_TRUE(m_grid.SetTopRow(8, kGXUpdateNone));
     ASSERT_TRUE(m_grid.StoreRowCount(5));
     ASSERT_TRUE(m_grid.StoreColCount(0));
-    m_grid.Redraw(1);
+    m_grid.Redraw(kGXInvalidate);
     EXPECT_EQ(m_grid.GetTopRow(), 5u);
     EXPECT_EQ(m_grid.GetLeftCol(), 1u);
 }

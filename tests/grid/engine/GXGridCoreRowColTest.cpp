@@ -300,7 +300,7 @@ TEST_F(GXGridCoreRowCol, TopRowIsClampedToTheScrollingRows)
     struct { ROWCOL asked, top; } rows[] = {{0, 3}, {1, 3}, {7, 7}, {99, 20}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.asked);
-        EXPECT_TRUE(m_grid.SetTopRow(r.asked, 0));
+        EXPECT_TRUE(m_grid.SetTopRow(r.asked, kGXUpdateNone));
         EXPECT_EQ(m_grid.GetTopRow(), r.top);
     }
     ASSERT_TRUE(m_grid.SetFrozenCols(1, 0));
@@ -310,11 +310,11 @@ TEST_F(GXGridCoreRowCol, TopRowIsClampedToTheScrollingRows)
 
     // Drawing flags invalidate the grid; 0 only stores.
     m_grid.ValidateRect(nullptr);
-    ASSERT_TRUE(m_grid.SetTopRow(4, 0));
+    ASSERT_TRUE(m_grid.SetTopRow(4, kGXUpdateNone));
     CRect invalid;
     m_grid.GetUpdateRect(&invalid);
     EXPECT_TRUE(invalid.IsRectEmpty());
-    ASSERT_TRUE(m_grid.SetTopRow(5, 1));
+    ASSERT_TRUE(m_grid.SetTopRow(5, kGXInvalidate));
     m_grid.GetUpdateRect(&invalid);
     EXPECT_EQ(invalid, CRect(0, 0, 100, 100));
 }

@@ -111,39 +111,41 @@ struct UndoCase
 
 // Heights are 15 (default), 18 (header row) and 40 (row 3); widths 70, 42 and 99 (column 2).
 const UndoCase kUndoCases[] = {
-    {"RowHeight", [](CGXGridCore& g, int ct) { return g.SetRowHeight(2, 3, 30, nullptr, 2, ct); },
+    {"RowHeight",
+     [](CGXGridCore& g, int ct) { return g.SetRowHeight(2, 3, 30, nullptr, kGXUpdateNow, ct); },
      "SetRowHeight 2..3 [15 40]", "SetRowHeight 2..3 [30 30]"},
-    {"ColWidth", [](CGXGridCore& g, int ct) { return g.SetColWidth(2, 0, 50, nullptr, 2, ct); },
+    {"ColWidth",
+     [](CGXGridCore& g, int ct) { return g.SetColWidth(2, 0, 50, nullptr, kGXUpdateNow, ct); },
      "SetColWidth 2..2 [99]", "SetColWidth 2..2 [50]"},
     {"DefaultRowHeight",
-     [](CGXGridCore& g, int ct) { return g.SetDefaultRowHeight(25, 2, ct); },
+     [](CGXGridCore& g, int ct) { return g.SetDefaultRowHeight(25, kGXUpdateNow, ct); },
      "SetDefaultRowHeight 15", "SetDefaultRowHeight 25"},
     {"DefaultColWidth",
-     [](CGXGridCore& g, int ct) { return g.SetDefaultColWidth(80, 2, ct); },
+     [](CGXGridCore& g, int ct) { return g.SetDefaultColWidth(80, kGXUpdateNow, ct); },
      "SetDefaultColWidth 70", "SetDefaultColWidth 80"},
     {"InsertRows",
      [](CGXGridCore& g, int ct) {
-         return g.InsertRows(2, 2, nullptr, nullptr, nullptr, 0, 2, ct);
+         return g.InsertRows(2, 2, nullptr, nullptr, nullptr, 0, kGXUpdateNow, ct);
      },
      "RemoveRows 2..3", "InsertRows 2 n 2 [15 15] cols 5"},
     {"InsertCols",
      [](CGXGridCore& g, int ct) {
-         return g.InsertCols(4, 1, nullptr, nullptr, nullptr, 0, 2, ct);
+         return g.InsertCols(4, 1, nullptr, nullptr, nullptr, 0, kGXUpdateNow, ct);
      },
      "RemoveCols 4..4", "InsertCols 4 n 1 [70] rows 7"},
     // The removed rows keep their heights, cells (row header column included) and row styles.
-    {"RemoveRows", [](CGXGridCore& g, int ct) { return g.RemoveRows(2, 3, 2, ct); },
+    {"RemoveRows", [](CGXGridCore& g, int ct) { return g.RemoveRows(2, 3, kGXUpdateNow, ct); },
      "InsertRows 2 n 2 [15 40] cols 5", "RemoveRows 2..3"},
-    {"RemoveCols", [](CGXGridCore& g, int ct) { return g.RemoveCols(1, 2, 2, ct); },
+    {"RemoveCols", [](CGXGridCore& g, int ct) { return g.RemoveCols(1, 2, kGXUpdateNow, ct); },
      "InsertCols 1 n 2 [70 99] rows 7", "RemoveCols 1..2"},
     // A smaller count removes the trailing rows or columns, to be inserted again by the undo.
-    {"FewerRows", [](CGXGridCore& g, int) { return g.SetRowCount(4, 2); },
+    {"FewerRows", [](CGXGridCore& g, int) { return g.SetRowCount(4, kGXUpdateNow); },
      "InsertRows 5 n 2 [15 15] cols 5", "RemoveRows 5..6"},
-    {"FewerCols", [](CGXGridCore& g, int) { return g.SetColCount(2, 2); },
+    {"FewerCols", [](CGXGridCore& g, int) { return g.SetColCount(2, kGXUpdateNow); },
      "InsertCols 3 n 2 [70 70] rows 7", "RemoveCols 3..4"},
-    {"FrozenRows", [](CGXGridCore& g, int ct) { return g.SetFrozenRows(2, 1, 2, ct); },
+    {"FrozenRows", [](CGXGridCore& g, int ct) { return g.SetFrozenRows(2, 1, kGXUpdateNow, ct); },
      "SetFrozenRows 0..0", "SetFrozenRows 2..1"},
-    {"FrozenCols", [](CGXGridCore& g, int ct) { return g.SetFrozenCols(1, 0, 2, ct); },
+    {"FrozenCols", [](CGXGridCore& g, int ct) { return g.SetFrozenCols(1, 0, kGXUpdateNow, ct); },
      "SetFrozenCols 0..0", "SetFrozenCols 1..0"},
 };
 
@@ -207,9 +209,9 @@ TEST_F(GXGridCoreRowColUndo, RecordsOnlyWhenUndoIsOnAndNotForARollback)
         m_grid.GetParam()->EnableUndo(c.undoEnabled);
         Commands().Clear();
         Commands().m_currentAfterUndo.clear();
-        ASSERT_TRUE(m_grid.InsertRows(5, 1, nullptr, nullptr, nullptr, 0, 0, c.ctCmd));
-        ASSERT_TRUE(m_grid.InsertCols(2, 1, nullptr, nullptr, nullptr, 0, 0, c.ctCmd));
-        ASSERT_TRUE(m_grid.SetRowHeight(4, 0, 33, nullptr, 0, c.ctCmd));
+        ASSERT_TRUE(m_grid.InsertRows(5, 1, nullptr, nullptr, nullptr, 0, kGXUpdateNone, c.ctCmd));
+        ASSERT_TRUE(m_grid.InsertCols(2, 1, nullptr, nullptr, nullptr, 0, kGXUpdateNone, c.ctCmd));
+        ASSERT_TRUE(m_grid.SetRowHeight(4, 0, 33, nullptr, kGXUpdateNone, c.ctCmd));
         EXPECT_EQ(Commands().m_added.size(), c.recorded ? 3u : 0u);
         using Cell = std::pair<ROWCOL, ROWCOL>;
         const std::vector<Cell> expected =
@@ -529,11 +531,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "none RemoveCols 3 3", "mergeRows RemoveCols 3 3",
                    "mergeCols RemoveCols 3 3", "defer merge cols 3 4"}},
         ShiftCase{"RemoveRowsPreparesCoveredCells", 0, 0,
-                  [](CGXGridCore& g) { return g.RemoveRows(2, 3, 2, 0); },
+                  [](CGXGridCore& g) { return g.RemoveRows(2, 3, kGXUpdateNow, kGXCmdDo); },
                   {"covered prepare rows 2 3 flags 2 ct 0 of 8", "hide RemoveRows 2 3",
                    "covered pool 1 ranges"}},
         ShiftCase{"RemoveColsPreparesCoveredCells", 0, 0,
-                  [](CGXGridCore& g) { return g.RemoveCols(4, 5, 4, 3); },
+                  [](CGXGridCore& g) { return g.RemoveCols(4, 5, kGXUpdateScroll, kGXCmdRedo); },
                   {"covered prepare cols 4 5 flags 4 ct 3 of 5", "hide RemoveCols 4 5",
                    "covered pool 1 ranges"}},
         // A store that fails tells nobody.

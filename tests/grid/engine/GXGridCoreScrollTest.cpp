@@ -186,7 +186,7 @@ TEST_F(GXGridCoreScroll, NeededBarDisappearsWhenTheGridFitsAtTheTop)
     ASSERT_TRUE(HasVertBar());    // 50 rows do not fit
 
     ASSERT_TRUE(m_grid.SetRowCount(5));
-    m_grid.SetTopRow(3, 0);
+    m_grid.SetTopRow(3, kGXUpdateNone);
     m_grid.RecalcScrollBars(TRUE, FALSE);
     EXPECT_TRUE(HasVertBar()) << "the top row is past row 1";
     EXPECT_TRUE(m_grid.OnGridVScroll(SB_LINEUP, 0, nullptr));
@@ -210,7 +210,7 @@ TEST_F(GXGridCoreScroll, ProportionalBarPullsTheTopRowBackAfterRemoval)
         SCOPED_TRACE(c.mode);
         ASSERT_TRUE(m_grid.SetRowCount(100));
         m_grid.SetScrollBarPolicy(SB_VERT, c.mode, TRUE);
-        m_grid.SetTopRow(90, 0);
+        m_grid.SetTopRow(90, kGXUpdateNone);
         ASSERT_TRUE(m_grid.SetRowCount(49));
         EXPECT_EQ(m_grid.GetTopRow(), c.top);
     }
@@ -267,7 +267,7 @@ TEST_F(GXGridCoreScroll, DoScrollMovesThePaintedPixels)
         CClientDC dc(&m_grid);
         dc.FillSolidRect(CRect(100, 80, 110, 83), RGB(255, 0, 0));
     }
-    ASSERT_TRUE(m_grid.DoScroll(3, 3));
+    ASSERT_TRUE(m_grid.DoScroll(kGXDown, 3));
     EXPECT_EQ(Pixel(105, 81 - 45), RGB(255, 0, 0));
     EXPECT_NE(Pixel(105, 81), RGB(255, 0, 0));
 }
@@ -277,7 +277,7 @@ TEST_F(GXGridCoreScroll, RefusedTopRowScrollsNothing)
     ShowPainted();
     CPaintSpyHook spy(m_grid.GetSafeHwnd());
     m_grid.m_bAllowTopRow = FALSE;
-    EXPECT_FALSE(m_grid.DoScroll(3, 3));
+    EXPECT_FALSE(m_grid.DoScroll(kGXDown, 3));
     EXPECT_EQ(m_grid.GetTopRow(), 1u);
     EXPECT_TRUE(spy.Paints().empty());
 }
@@ -316,12 +316,12 @@ TEST_F(GXGridCoreScroll, ActiveControlLeavingTheAreaIsHiddenUnlessKept)
 {
     for (BOOL keep : {FALSE, TRUE}) {
         SCOPED_TRACE(keep);
-        m_grid.SetTopRow(1, 0);
+        m_grid.SetTopRow(1, kGXUpdateNone);
         m_grid.StoreCurrentCell(TRUE, 2, 1);
         m_control->m_bActive = TRUE;
         m_control->m_bKeep = keep;
         m_control->m_nHidden = 0;
-        ASSERT_TRUE(m_grid.DoScroll(3, 3));
+        ASSERT_TRUE(m_grid.DoScroll(kGXDown, 3));
         EXPECT_EQ(m_control->m_nHidden, keep ? 0 : 1);
     }
 }
@@ -431,10 +431,10 @@ TEST_F(GXGridCoreScroll, MergedBlockAcrossTheEdgeIsRepaintedWhole)
     for (WORD mode : {WORD(0), WORD(1)}) {
         SCOPED_TRACE(mode);
         m_grid.GetParam()->m_wMergeCellsMode = mode;
-        m_grid.SetTopRow(4, 0);
+        m_grid.SetTopRow(4, kGXUpdateNone);
         ShowPainted();
         CPaintSpyHook spy(m_grid.GetSafeHwnd());
-        ASSERT_TRUE(m_grid.DoScroll(1, 1));
+        ASSERT_TRUE(m_grid.DoScroll(kGXUp, 1));
         ASSERT_EQ(spy.Paints().size(), mode == 0 ? 1u : 2u);
         EXPECT_EQ(CRect(BoundsOf(spy.Paints()[0])), CRect(0, 18, 400, 33));
         if (mode != 0) {

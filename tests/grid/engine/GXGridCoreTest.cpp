@@ -86,7 +86,8 @@ TEST(GXGridCore, InitialUpdateMakesWhatTheGridLacks)
     ASSERT_NE(grid.GetDefaultControl(), nullptr);
     EXPECT_EQ(grid.GetRegisteredControl(0), grid.GetDefaultControl());
     // The default user property is there, and the grid is registered for its objects.
-    EXPECT_EQ(grid.GetParamProperties()->GetUserProperty(51005).GetControl(), 52529);
+    EXPECT_EQ(grid.GetParamProperties()->GetUserProperty(51005).GetControl(),
+              kGXControlComboBoxWndList);
     EXPECT_EQ(GXGetAppData()->GetFirstGridForObject(grid.GetParam()), &grid);
     EXPECT_EQ(GXGetAppData()->GetFirstGridForObject(grid.GetParamData()), &grid);
 
@@ -202,7 +203,7 @@ TEST(GXGridCore, RedrawRangeCoversWhatTheRangeTypeNames)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         grid.m_redrawn.clear();
-        grid.RedrawRange(c.range, 1);
+        grid.RedrawRange(c.range, kGXInvalidate);
         ASSERT_EQ(grid.m_redrawn.size(), 1u);
         const auto& r = grid.m_redrawn[0];
         EXPECT_EQ(r.top, c.expected.top);

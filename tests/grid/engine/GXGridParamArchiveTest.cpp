@@ -91,7 +91,7 @@ void FillEverything(CGXGridParam& p)
     p.m_wRemoveColsUndo = 2;
     p.m_nMinTrackRowHeight = 7;
     p.m_nMinTrackColWidth = 9;
-    p.m_wActivateCell = 4;
+    p.m_wActivateCell = kGXActivateInit;
     p.m_bDisableZoom = TRUE;
     p.m_bScrollLikeExcel = FALSE;
     p.m_bSyncCurrentCell = TRUE;

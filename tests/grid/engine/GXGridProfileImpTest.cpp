@@ -108,7 +108,7 @@ TEST_P(GXGridProfile, StyleEntriesAndReadBack)
     style.SetHorizontalAlignment(2)
         .SetVerticalAlignment(8)
         .SetReadOnly(TRUE)
-        .SetControl(52517)
+        .SetControl(kGXControlComboBox)
         .SetTextColor(RGB(255, 0, 0))
         .SetWrapText(FALSE)
         .SetValue("")
@@ -171,7 +171,7 @@ TEST_P(GXGridProfile, StyleEntriesAndReadBack)
     EXPECT_EQ(read.GetHorizontalAlignment(), 2u);
     EXPECT_EQ(read.GetVerticalAlignment(), 8u);
     EXPECT_TRUE(read.GetReadOnly());
-    EXPECT_EQ(read.GetControl(), 52517);
+    EXPECT_EQ(read.GetControl(), kGXControlComboBox);
     EXPECT_EQ(read.GetTextColorValue(), RGB(255, 0, 0));
     EXPECT_FALSE(read.GetWrapText());
     EXPECT_TRUE(read.GetIncludeValue());

@@ -267,8 +267,8 @@ TEST_P(GXGridViewPanes, RightPaneStartsWhereTheFirstStands)
     ASSERT_TRUE(first->SetRowCount(100));
     ASSERT_TRUE(first->SetColCount(20));
     ASSERT_TRUE(first->SetFrozenCols(2));
-    first->SetTopRow(40, 0);
-    first->SetLeftCol(5, 0);
+    first->SetTopRow(40, kGXUpdateNone);
+    first->SetLeftCol(5, kGXUpdateNone);
 
     ASSERT_TRUE(splitter.CreateView(0, 1, RUNTIME_CLASS(CGXGridView), CSize(200, 300), &context));
     auto* right = dynamic_cast<CGXGridView*>(splitter.GetPane(0, 1));

@@ -488,7 +488,7 @@ struct ExchangeCase
     BOOL bCanDeactivate;
     BOOL bResult;
     size_t askCount;     // OnTabWndCanDeactivate(FALSE) calls
-    size_t saveCount;    // SaveCurrentCell(TRUE, 2, TRUE) calls
+    size_t saveCount;    // SaveCurrentCell(TRUE, kGXUpdateNow, TRUE) calls
 };
 
 const ExchangeCase kExchangeCases[] = {

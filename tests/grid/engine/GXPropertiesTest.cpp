@@ -181,7 +181,7 @@ TEST(GXProperties, DefaultUserPropertyIsADropDownOfTheEmptyMarkTexts)
     EXPECT_TRUE(p.GetUserProperty(CGXProperties::kFrameStyleProperty).IsEmpty());
     p.AddDefaultUserProperties();
     const CGXStyle& style = p.GetUserProperty(CGXProperties::kFrameStyleProperty);
-    EXPECT_EQ(style.GetControl(), 52529);
+    EXPECT_EQ(style.GetControl(), kGXControlComboBoxWndList);
     EXPECT_STREQ(style.GetChoicesList(), "\n\n\n\n");
     EXPECT_TRUE(style.GetIncludeValue());
     EXPECT_STREQ(style.GetValue(), "");

@@ -510,7 +510,7 @@ TEST_F(GXStyleArchive, EveryAttributeInFormOrder)
     const WORD base = map.AddBaseStyle("Base", CGXStyle().SetControl(1));
     CGXStyle style;
     style.SetHorizontalAlignment(1).SetVerticalAlignment(8).SetReadOnly(TRUE);    // centre, bottom
-    style.SetControl(52513);
+    style.SetControl(kGXControlStatic);
     CGXBrush interior;
     interior.SetPattern(12);
     interior.SetColor(RGB(10, 20, 30)).SetBkColor(RGB(40, 50, 60));
@@ -609,7 +609,7 @@ TEST_F(GXStyleArchive, EveryAttributeInFormOrder)
     EXPECT_EQ(back.GetHorizontalAlignment(), 1u);    // DT_CENTER
     EXPECT_EQ(back.GetVerticalAlignment(), 8u);      // DT_BOTTOM
     EXPECT_TRUE(back.GetReadOnly());
-    EXPECT_EQ(back.GetControl(), 52513);
+    EXPECT_EQ(back.GetControl(), kGXControlStatic);
     EXPECT_TRUE(back.GetInterior() == style.GetInterior());
     EXPECT_EQ(back.GetTextColor(), 0x02010203u);
     EXPECT_TRUE(back.GetWrapText() && back.GetAllowEnter());
@@ -654,7 +654,10 @@ TEST_F(GXStyleArchive, EveryAttributeSurvivesStoreLoadStore)
     const WORD base = map.AddBaseStyle("Base", CGXStyle().SetControl(1));
     CGXStyle style;
     style.SetHorizontalAlignment(1).SetVerticalAlignment(8).SetReadOnly(TRUE);
-    style.SetControl(52513).SetTextColor(0xF6000000u).SetWrapText(TRUE).SetAllowEnter(TRUE);
+    style.SetControl(kGXControlStatic)
+        .SetTextColor(0xF6000000u)
+        .SetWrapText(TRUE)
+        .SetAllowEnter(TRUE);
     CGXBrush interior;
     interior.SetPattern(12);
     interior.SetColor(RGB(10, 20, 30)).SetBkColor(RGB(40, 50, 60));

@@ -40,7 +40,10 @@ protected:
 CGXStyle Rich()
 {
     CGXStyle s;
-    s.SetValue("abc").SetHorizontalAlignment(2).SetControl(52513).SetTextColor(RGB(1, 2, 3));
+    s.SetValue("abc")
+        .SetHorizontalAlignment(2)
+        .SetControl(kGXControlStatic)
+        .SetTextColor(RGB(1, 2, 3));
     s.SetBorders(CGXStyle::sideTop, CGXPen(PS_SOLID, 2, RGB(9, 9, 9)));
     s.SetFont(CGXFont().SetBold(TRUE));
     s.SetUserAttribute(51011, "5");
@@ -94,9 +97,9 @@ TEST_F(GXStyleTest, MergeModes)
     for (const MergeCase& c : kMergeCases) {
         SCOPED_TRACE(c.name);
         CGXStyle mine;
-        mine.SetControl(52513).SetValue("mine");
+        mine.SetControl(kGXControlStatic).SetValue("mine");
         CGXStyle other;
-        other.SetControl(52520).SetHorizontalAlignment(2);
+        other.SetControl(kGXControlHeader).SetHorizontalAlignment(2);
         mine.MergeStyle(other, c.mode);
         EXPECT_EQ(mine.GetControl(), c.control);
         EXPECT_EQ(mine.GetHorizontalAlignment(), c.align);
@@ -483,7 +486,7 @@ TEST_F(GXStyleTest, StandardDefaults)
     s.SetStandardDefaults();
     // Every bit 0..25 but borders (8), base style (14) and user attributes (18).
     EXPECT_EQ(s.GetStoredMask(), 0x03FFFFFFu & ~((1u << 8) | (1u << 14) | (1u << 18)));
-    EXPECT_EQ(s.GetControl(), 52512);
+    EXPECT_EQ(s.GetControl(), kGXControlEdit);
     EXPECT_EQ(s.GetInterior().Fore().kind, 3u);
     EXPECT_EQ(s.GetInterior().Fore().rgb, 5u);
     EXPECT_EQ(s.TextColor().rgb, 8u);

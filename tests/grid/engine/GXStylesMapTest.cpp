@@ -164,11 +164,11 @@ TEST_F(GXStylesMap, DefaultBaseStyles)
     ASSERT_TRUE(map.FindBaseStyle(map.m_wStyleStandard, standard));
     EXPECT_DOUBLE_EQ(standard->GetFont().GetSize(), 8.0);
     EXPECT_STREQ(standard->GetFont().GetFaceName(), "Arial");
-    EXPECT_EQ(standard->GetControl(), 52512);
+    EXPECT_EQ(standard->GetControl(), kGXControlEdit);
 
     CGXStyle* column = nullptr;
     ASSERT_TRUE(map.FindBaseStyle(map.m_wStyleColHeader, column));
-    EXPECT_EQ(column->GetControl(), 52520);
+    EXPECT_EQ(column->GetControl(), kGXControlHeader);
     EXPECT_EQ(column->GetHorizontalAlignment(), 1u);
     EXPECT_EQ(column->GetVerticalAlignment(), 4u);
     EXPECT_EQ(column->GetFont().GetWeight(), 700);
@@ -200,7 +200,7 @@ TEST_F(GXStylesMap, ControlAndUserAttributeNamesFallBack)
     EXPECT_EQ(*name, "CONTROL52513");
 
     CGXStyle edit;
-    edit.SetControl(52512);
+    edit.SetControl(kGXControlEdit);
     map.AddUserAttributeInfo(51011, &edit);
     map.AddUserAttributeInfo(51012);
     CGXUserAttributeInfo* info = nullptr;
@@ -208,7 +208,7 @@ TEST_F(GXStylesMap, ControlAndUserAttributeNamesFallBack)
     EXPECT_EQ(info->m_sName, "USERATTR51011");
     ASSERT_NE(info->m_pStyle, nullptr);
     EXPECT_NE(info->m_pStyle, &edit);    // a copy
-    EXPECT_EQ(info->m_pStyle->GetControl(), 52512);
+    EXPECT_EQ(info->m_pStyle->GetControl(), kGXControlEdit);
     ASSERT_TRUE(map.GetUserAttributeInfoMap().Lookup(51012, info));
     EXPECT_EQ(info->m_pStyle, nullptr);
 }

@@ -461,8 +461,8 @@ TEST_F(GXBrowserGridOps, MaximumColumnWidthNarrowsWideColumns)
 {
     const int charWidth = m_grid->GetFontWidth();
     ASSERT_GT(charWidth, 0);
-    m_grid->SetColWidth(1, 1, charWidth * 30, nullptr, 2);
-    m_grid->SetColWidth(2, 2, charWidth * 3, nullptr, 2);
+    m_grid->SetColWidth(1, 1, charWidth * 30, nullptr, kGXUpdateNow);
+    m_grid->SetColWidth(2, 2, charWidth * 3, nullptr, kGXUpdateNow);
     Param()->EmptyUndoList();
     m_grid->SetMaxColWidth(10);
     EXPECT_EQ(Param()->m_nMaxColWidth, 10);

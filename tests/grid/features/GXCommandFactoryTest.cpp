@@ -32,7 +32,7 @@ public:
     BOOL SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, int mode, int nType,
                        const CObArray* pCellsArray, UINT flags, int ctCmd) override
     {
-        if (ctCmd != 0)
+        if (ctCmd != kGXCmdDo)
             m_log.push_back("style " + std::to_string(range.top) + ',' +
                             std::to_string(range.left) + " ct" + std::to_string(ctCmd));
         return CGridTestHost::SetStyleRange(range, pStyle, mode, nType, pCellsArray, flags,
@@ -154,7 +154,7 @@ TEST_F(UndoRedoLists, UndoWhileTypingDiscardsOnlyTheTyping)
 {
     m_grid->SetValueRowCol(1, 1, "a");
     CGridTestEditControl* edit = CGridTestEditControl::RegisterOn(*m_grid);
-    ASSERT_TRUE(m_grid->SetCurrentCell(2, 2, 0x0A));
+    ASSERT_TRUE(m_grid->SetCurrentCell(2, 2, kGXCCDefault));
     edit->m_bActive = TRUE;
     edit->m_bModified = TRUE;
     edit->m_sText = "typed";
@@ -235,7 +235,8 @@ TEST_F(UndoRedoLists, StylesPutBackByTurnsAreEachCellsOwn)
     CGXStyle bold;
     bold.SetValue("bold").SetFont(CGXFont().SetBold(TRUE)).SetInterior(RGB(255, 0, 0));
     m_grid->GetParam()->EnableUndo(FALSE);
-    ASSERT_TRUE(m_grid->SetStyleRange(CGXRange(1, 1), &bold, CGXStyle::mergeOverride, 0, nullptr, 1, 0));
+    ASSERT_TRUE(m_grid->SetStyleRange(CGXRange(1, 1), &bold, CGXStyle::mergeOverride, 0, nullptr,
+                                      kGXInvalidate, kGXCmdDo));
     m_grid->GetParam()->EnableUndo(TRUE);
     auto stored = [this](ROWCOL r, ROWCOL c) {
         CGXStyle style;
@@ -266,7 +267,7 @@ class BlockExecution : public CUndoGridFixture<CLoggingGrid>
 protected:
     void ThreeChanges()
     {
-        ASSERT_TRUE(m_grid->SetCurrentCell(5, 4, 0x0A));
+        ASSERT_TRUE(m_grid->SetCurrentCell(5, 4, kGXCCDefault));
         m_grid->BeginTrans("Three");
         m_grid->SetValueRowCol(1, 1, "a");
         m_grid->SetValueRowCol(2, 2, "b");
@@ -331,7 +332,7 @@ public:
 TEST_F(BlockExecution, FailingPartWayPutsTheGridBackAndKeepsTheBlock)
 {
     // Newest first the block holds: (3,3), the failing command, (2,2), (1,1).
-    ASSERT_TRUE(m_grid->SetCurrentCell(5, 4, 0x0A));
+    ASSERT_TRUE(m_grid->SetCurrentCell(5, 4, kGXCCDefault));
     m_grid->BeginTrans("Broken");
     m_grid->SetValueRowCol(1, 1, "a");
     m_grid->SetValueRowCol(2, 2, "b");
@@ -632,7 +633,7 @@ TEST_F(EditMenuItems, ShowTheFormatWithTheNameAndTheirState)
 TEST_F(EditMenuItems, TypingEnablesUndoUnderTheTypingName)
 {
     CGridTestEditControl* edit = CGridTestEditControl::RegisterOn(*m_grid);
-    ASSERT_TRUE(m_grid->SetCurrentCell(2, 2, 0x0A));
+    ASSERT_TRUE(m_grid->SetCurrentCell(2, 2, kGXCCDefault));
     edit->m_bActive = TRUE;
     edit->m_bModified = TRUE;
     CMenuItem undo(ID_EDIT_UNDO);

@@ -37,7 +37,7 @@ protected:
     void Empty(ROWCOL r, ROWCOL c)
     {
         m_grid->GetParam()->EnableUndo(FALSE);
-        ASSERT_TRUE(m_grid->SetStyleRange(CGXRange(r, c), nullptr, 4));
+        ASSERT_TRUE(m_grid->SetStyleRange(CGXRange(r, c), nullptr, CGXStyle::mergeDelete));
         m_grid->GetParam()->EnableUndo(TRUE);
     }
     bool HasStyle(ROWCOL r, ROWCOL c)

@@ -84,7 +84,8 @@ public:
         for (POSITION pos = selList.GetHeadPosition(); pos != nullptr;) {
             const CGXRange& range = *selList.GetNext(pos);
             if (bStyles) {
-                done = done && pGrid->SetStyleRange(range, nullptr, 4, 0, nullptr, 2);
+                done = done && pGrid->SetStyleRange(range, nullptr, CGXStyle::mergeDelete, 0,
+                                                    nullptr, kGXUpdateNow);
                 continue;
             }
             for (ROWCOL r = range.top; r <= range.bottom; ++r)
@@ -288,10 +289,11 @@ TEST_F(GXGridExcelLikeFill, StylesCarryFormattingValuesDoNot)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
         Param().EnableUndo(FALSE);
-        m_grid.SetStyleRange(CGXRange(1, 1, 3, 1), nullptr, 4, 0, nullptr, 1);
+        m_grid.SetStyleRange(CGXRange(1, 1, 3, 1), nullptr, CGXStyle::mergeDelete, 0, nullptr,
+                             kGXInvalidate);
         CGXStyle source;
         source.SetValue("7").SetHorizontalAlignment(DT_RIGHT);
-        m_grid.SetStyleRange(CGXRange(1, 1), &source, 0);
+        m_grid.SetStyleRange(CGXRange(1, 1), &source, CGXStyle::mergeOverride);
         Param().EnableUndo(TRUE);
         Param().SetExcelLikeFillFlags(c.flags);
 
@@ -330,12 +332,13 @@ TEST_F(GXGridExcelLikeFill, AReadOnlyCellIsSkipped)
         CGXStyle readOnly;
         readOnly.SetReadOnly(TRUE);
         Param().EnableUndo(FALSE);
-        m_grid.SetStyleRange(CGXRange(4, 2), &readOnly, 0);
+        m_grid.SetStyleRange(CGXRange(4, 2), &readOnly, CGXStyle::mergeOverride);
         Param().EnableUndo(TRUE);
         m_grid.FillRange(CGXRange(1, 2, 5, 2), CGXRange(1, 2, 2, 2));
         EXPECT_EQ(Column(2), "121z1.");
         Param().EnableUndo(FALSE);
-        m_grid.SetStyleRange(CGXRange(1, 2, 6, 2), nullptr, 4, 0, nullptr, 1);
+        m_grid.SetStyleRange(CGXRange(1, 2, 6, 2), nullptr, CGXStyle::mergeDelete, 0, nullptr,
+                             kGXInvalidate);
         Param().EnableUndo(TRUE);
     }
 }
@@ -625,7 +628,7 @@ TEST_F(GXGridExcelLikeFillDrag, ScrollingDuringTheDragLeavesNoOutlineBehind)
     ASSERT_FALSE(Fill().m_rectOutline.IsRectEmpty());
 
     // Scrolled by two rows with an optimised (scrolling) update: row 7 now lies at y 100-120.
-    m_grid.SetTopRow(3, 2);
+    m_grid.SetTopRow(3, kGXUpdateNow);
     m_grid.UpdateWindow();
     EXPECT_TRUE(Fill().m_rectOutline.IsRectEmpty());
     user_input::MouseMove(m_grid.GetSafeHwnd(), Screen(125, 116), true);

@@ -276,9 +276,9 @@ TEST_F(GXGridExcelLikeFrame, ScrolledFrameMatchesARepaint)
         m_grid.UpdateWindow();
 
         if (c.rows)
-            m_grid.SetTopRow(c.origin, 2);
+            m_grid.SetTopRow(c.origin, kGXUpdateNow);
         else
-            m_grid.SetLeftCol(c.origin, 2);
+            m_grid.SetLeftCol(c.origin, kGXUpdateNow);
         m_grid.UpdateWindow();
         const std::vector<COLORREF> scrolled = Pixels(m_grid);
         m_grid.Invalidate();

@@ -40,10 +40,10 @@ struct ProbeCase
 // and C, and nothing else.
 TEST_F(GXGridMarkEditHeader, MovingTheCurrentCellRepaintsBothCellsHeaders)
 {
-    ASSERT_TRUE(m_grid.SetCurrentCell(3, 2, 0x02));
+    ASSERT_TRUE(m_grid.SetCurrentCell(3, 2, kGXUpdateNow));
     m_grid.UpdateWindow();
     CPaintSpyHook spy(m_grid.GetSafeHwnd());
-    ASSERT_TRUE(m_grid.SetCurrentCell(5, 3, 0x02));
+    ASSERT_TRUE(m_grid.SetCurrentCell(5, 3, kGXUpdateNow));
     m_grid.UpdateWindow();
 
     const ProbeCase probes[] = {
@@ -63,10 +63,10 @@ TEST_F(GXGridMarkEditHeader, OptionsOffRepaintNoHeaders)
 {
     m_grid.GetParamProperties()->SetMarkRowHeader(FALSE);
     m_grid.GetParamProperties()->SetMarkColHeader(FALSE);
-    ASSERT_TRUE(m_grid.SetCurrentCell(3, 2, 0x02));
+    ASSERT_TRUE(m_grid.SetCurrentCell(3, 2, kGXUpdateNow));
     m_grid.UpdateWindow();
     CPaintSpyHook spy(m_grid.GetSafeHwnd());
-    ASSERT_TRUE(m_grid.SetCurrentCell(5, 3, 0x02));
+    ASSERT_TRUE(m_grid.SetCurrentCell(5, 3, kGXUpdateNow));
     m_grid.UpdateWindow();
     EXPECT_FALSE(Painted(spy, CPoint(25, 110)));
     EXPECT_FALSE(Painted(spy, CPoint(175, 10)));

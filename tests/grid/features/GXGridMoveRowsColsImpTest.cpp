@@ -146,11 +146,11 @@ TEST_F(MoveRowsCols, MovesTheNumberingCannotHoldAreRefused)
 TEST_F(MoveRowsCols, BlockFromAboveTheViewKeepsTheSameRowsInView)
 {
     Fill(30, 4);
-    m_grid->SetTopRow(10, 0);
+    m_grid->SetTopRow(10, kGXUpdateNone);
     ASSERT_EQ(m_grid->GetTopRow(), 10u);
     // Rows 2..3 go to 14..15: rows 4..15 move up by two, so what was row 10 is now row 8.
     // Update flags 2 (as a drop moves): a full redraw (flags 1) leaves the top row alone.
-    ASSERT_TRUE(m_grid->MoveRows(2, 3, 14, 2));
+    ASSERT_TRUE(m_grid->MoveRows(2, 3, 14, kGXUpdateNow));
     EXPECT_EQ(m_grid->GetTopRow(), 8u);
     EXPECT_EQ(Value(8, 1), "10,1");
 }

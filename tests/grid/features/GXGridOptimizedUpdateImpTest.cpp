@@ -94,9 +94,9 @@ TEST_F(GXGridOptimizedUpdate, ActiveControlInAResizedRowIsHidden)
     m_grid->RegisterControl(m_grid->GetStandardStyle()->GetControl(), control, TRUE);
     ASSERT_TRUE(m_grid->SetCurrentCell(5, 2));
     control->m_nHidden = 0;
-    m_grid->SetRowHeight(7, 7, 30, nullptr, 2);
+    m_grid->SetRowHeight(7, 7, 30, nullptr, kGXUpdateNow);
     EXPECT_EQ(control->m_nHidden, 0);
-    m_grid->SetRowHeight(4, 5, 30, nullptr, 2);
+    m_grid->SetRowHeight(4, 5, 30, nullptr, kGXUpdateNow);
     EXPECT_EQ(control->m_nHidden, 1);
 }
 
@@ -110,7 +110,7 @@ TEST_F(GXGridOptimizedUpdate, GrownRowRepaintsItselfAndMovesTheRowsBelow)
         CClientDC dc(m_grid.get());
         dc.FillSolidRect(CRect(100, 125, 110, 128), RGB(255, 0, 0));
     }
-    ASSERT_TRUE(m_grid->SetRowHeight(5, 5, 30, nullptr, 2));
+    ASSERT_TRUE(m_grid->SetRowHeight(5, 5, 30, nullptr, kGXUpdateNow));
     ASSERT_EQ(spy.Paints().size(), 1u);
     EXPECT_EQ(CRect(BoundsOf(spy.Paints()[0])), CRect(0, 100, 400, 130));
     EXPECT_EQ(spy.Paints()[0].size(), 1u) << "one rectangle, not a scrolled-in strip beside";
@@ -132,22 +132,23 @@ TEST_F(GXGridOptimizedUpdate, RepaintedAreaFollowsTheChange)
 {
     const RepaintCase cases[] = {
         {"top row's height", 5,
-         [](CSizedGridWnd& g) { g.SetRowHeight(5, 5, 30, nullptr, 2); }, CRect(0, 0, 400, 300)},
+         [](CSizedGridWnd& g) { g.SetRowHeight(5, 5, 30, nullptr, kGXUpdateNow); },
+         CRect(0, 0, 400, 300)},
         {"row inserted at 5: rows 5.. scroll, headers renumbered", 1,
-         [](CSizedGridWnd& g) { g.InsertRows(5, 1, nullptr, nullptr, nullptr, 0, 2); },
+         [](CSizedGridWnd& g) { g.InsertRows(5, 1, nullptr, nullptr, nullptr, 0, kGXUpdateNow); },
          CRect(0, 100, 400, 300)},
         {"row inserted with merging on", 1,
          [](CSizedGridWnd& g) {
              g.GetParam()->m_wMergeCellsMode = 1;
-             g.InsertRows(5, 1, nullptr, nullptr, nullptr, 0, 2);
+             g.InsertRows(5, 1, nullptr, nullptr, nullptr, 0, kGXUpdateNow);
              g.GetParam()->m_wMergeCellsMode = 0;
          },
          CRect(0, 0, 400, 300)},
         {"column 2 (x 100..150) grown to 60", 1,
-         [](CSizedGridWnd& g) { g.SetColWidth(2, 2, 60, nullptr, 2); },
+         [](CSizedGridWnd& g) { g.SetColWidth(2, 2, 60, nullptr, kGXUpdateNow); },
          CRect(100, 0, 160, 300)},
         {"row below the window grown", 1,
-         [](CSizedGridWnd& g) { g.SetRowHeight(30, 30, 30, nullptr, 2); }, CRect()},
+         [](CSizedGridWnd& g) { g.SetRowHeight(30, 30, 30, nullptr, kGXUpdateNow); }, CRect()},
     };
     CPaintSpyHook spy(m_grid->GetSafeHwnd());
     for (const RepaintCase& c : cases) {
@@ -166,15 +167,16 @@ TEST_F(GXGridOptimizedUpdate, RepaintedAreaFollowsTheChange)
 TEST_F(GXGridOptimizedUpdate, RemovedRowsScrollTheRestUp)
 {
     const RepaintCase cases[] = {
-        {"3..4, flags 2", 1, [](CSizedGridWnd& g) { g.RemoveRows(3, 4, 2); },
+        {"3..4, flags 2", 1, [](CSizedGridWnd& g) { g.RemoveRows(3, 4, kGXUpdateNow); },
          CRect(0, 260, 400, 300)},
-        {"3..4, flags 1", 1, [](CSizedGridWnd& g) { g.RemoveRows(3, 4, 1); },
+        {"3..4, flags 1", 1, [](CSizedGridWnd& g) { g.RemoveRows(3, 4, kGXInvalidate); },
          CRect(0, 0, 400, 300)},
-        {"above the top row", 20, [](CSizedGridWnd& g) { g.RemoveRows(3, 4, 2); }, CRect()},
+        {"above the top row", 20, [](CSizedGridWnd& g) { g.RemoveRows(3, 4, kGXUpdateNow); },
+         CRect()},
         {"the last two of 12", 1,
          [](CSizedGridWnd& g) {
-             g.SetRowCount(12, 0);
-             g.RemoveRows(11, 12, 2);
+             g.SetRowCount(12, kGXUpdateNone);
+             g.RemoveRows(11, 12, kGXUpdateNow);
          },
          CRect(0, 220, 400, 300)},
     };
@@ -203,7 +205,7 @@ TEST_F(GXGridOptimizedUpdate, CoveredBlockReachingIntoRemovedRowsRepaints)
     param->m_CoveredCellsList.AddTail(new CGXRange(2, 2, 4, 4));
     CPaintSpyHook spy(m_grid->GetSafeHwnd());
     Settle(spy);
-    ASSERT_TRUE(m_grid->RemoveRows(3, 3, 2));
+    ASSERT_TRUE(m_grid->RemoveRows(3, 3, kGXUpdateNow));
     m_grid->UpdateWindow();
     bool blockTopPainted = false;    // B2's top left corner, y 40..60, above the removed row
     for (const CPaintRegion& region : spy.Paints())

@@ -302,7 +302,8 @@ TEST_F(GridSort, AnOrderRecordsItsUndoOnlyForAUserAction)
         CDWordArray order;
         for (DWORD i : {2u, 0u, 1u})
             order.Add(i);
-        EXPECT_TRUE(m_grid->MoveDataRows(CGXRange().SetWholeRows(1, 3), order, 1, c.ctCmd));
+        EXPECT_TRUE(
+            m_grid->MoveDataRows(CGXRange().SetWholeRows(1, 3), order, kGXInvalidate, c.ctCmd));
         m_grid->GetParam()->EnableUndo(TRUE);
         EXPECT_EQ(Column(1), (Texts{"c", "a", "b"}));
         ASSERT_EQ(UndoList().GetCount(), c.entries);

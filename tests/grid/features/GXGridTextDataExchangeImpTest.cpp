@@ -181,7 +181,7 @@ TEST_F(GXGridTextExchange, CopiesTheControlsDisplayText)
 {
     CExchangeGrid& grid = NewGrid(1, 2);
     grid.RegisterControl(52513, new CUpperCaseControl(&grid));
-    grid.SetStyleRange(CGXRange(1, 2), &CGXStyle().SetControl(52513).SetValue("low"),
+    grid.SetStyleRange(CGXRange(1, 2), &CGXStyle().SetControl(kGXControlStatic).SetValue("low"),
                        CGXStyle::mergeOverride);
     grid.SetValueRowCol(1, 1, "low");
     EXPECT_EQ(CopyText(grid, {CGXRange(1, 1, 1, 2)}), WithZero("low\tLOW\r\n"));

@@ -550,7 +550,7 @@ TEST_F(GXGridUpdateHintViews, SaveCurrentCellFailsWhenTheOtherViewRefuses)
         edit->m_bModified = TRUE;
         edit->m_sText = "12";
         edit->m_bValid = valid;
-        EXPECT_EQ(m_a->SaveCurrentCell(TRUE, 2, TRUE), valid);
+        EXPECT_EQ(m_a->SaveCurrentCell(TRUE, kGXUpdateNow, TRUE), valid);
         edit->m_bValid = TRUE;
         edit->m_bActive = FALSE;
     }

@@ -293,7 +293,7 @@ TEST_F(DragGrid, MoveRepaintsFromTheFirstRowItChanged)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CPaintSpyHook spy(m_grid->GetSafeHwnd());
-        ASSERT_TRUE(m_grid->MoveRows(c.from, c.to, c.dest, 2));
+        ASSERT_TRUE(m_grid->MoveRows(c.from, c.to, c.dest, kGXUpdateNow));
         AfxPumpPendingMessages();
         ASSERT_FALSE(spy.Paints().empty());
         RECT bounds = BoundsOf(spy.Paints()[0]);

@@ -56,8 +56,8 @@ public:
         }
         return CGXGridCore::GetCellSpanRange(nRow, nCol, range);
     }
-    BOOL SetRowHeight(ROWCOL nFromRow, ROWCOL nToRow, int nHeight,
-                      int* anHeightArray = nullptr, UINT flags = 1, int ctCmd = 0) override
+    BOOL SetRowHeight(ROWCOL nFromRow, ROWCOL nToRow, int nHeight, int* anHeightArray = nullptr,
+                      UINT flags = kGXInvalidate, int ctCmd = kGXCmdDo) override
     {
         const BOOL done =
             CGXGridCore::SetRowHeight(nFromRow, nToRow, nHeight, anHeightArray, flags, ctCmd);

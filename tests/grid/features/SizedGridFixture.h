@@ -82,7 +82,8 @@ private:
             pGrid->UpdateRowHeights(nFrom, nTo, nullptr, flags, TRUE);
         else
             pGrid->UpdateColWidths(nFrom, nTo, nullptr, flags, TRUE);
-        if (pGrid->m_pUndoImp != nullptr && ctCmd != 1 && pGrid->GetParam()->m_bUndoEnabled) {
+        if (pGrid->m_pUndoImp != nullptr && ctCmd != kGXCmdRollback &&
+            pGrid->GetParam()->m_bUndoEnabled) {
             CObject* cmd = rows ? pGrid->m_pUndoImp->CreateHideRowsCmd(nFrom, nTo, old.release())
                                 : pGrid->m_pUndoImp->CreateHideColsCmd(nFrom, nTo, old.release());
             pGrid->AddCommand(cmd, ctCmd);
@@ -103,7 +104,7 @@ public:
     int GetFontHeight() override { return 20; }
     int GetFontWidth() override { return 10; }
     void RedrawCellRange(ROWCOL nTopRow, ROWCOL nLeftCol, ROWCOL nBottomRow, ROWCOL nRightCol,
-                         UINT flags = 1, BOOL bCreateHint = FALSE) override
+                         UINT flags = kGXInvalidate, BOOL bCreateHint = FALSE) override
     {
         m_redrawn.push_back(CGXRange(nTopRow, nLeftCol, nBottomRow, nRightCol));
         CGXGridCore::RedrawCellRange(nTopRow, nLeftCol, nBottomRow, nRightCol, flags,

@@ -503,12 +503,12 @@ TEST_F(FormulaSheetTest, MoveCellsUndoRecordGivesEverythingBack)
     ASSERT_TRUE(Type("C3", "7"));
     ASSERT_TRUE(Type("D1", "=C3*2"));
     CObject* undo = nullptr;
-    ASSERT_TRUE(Sheet().MoveCells(CGXRange(1, 1), 3, 3, &undo, TRUE, 0));
+    ASSERT_TRUE(Sheet().MoveCells(CGXRange(1, 1), 3, 3, &undo, TRUE, kGXCmdDo));
     ASSERT_NE(undo, nullptr);
     EXPECT_EQ(Value("D1"), "10");
     EXPECT_EQ(Value("A1"), "");
 
-    ASSERT_TRUE(Sheet().MoveCells(CGXRange(3, 3), 1, 1, &undo, FALSE, 1));
+    ASSERT_TRUE(Sheet().MoveCells(CGXRange(3, 3), 1, 1, &undo, FALSE, kGXCmdRollback));
     EXPECT_EQ(Value("A1"), "5");
     EXPECT_EQ(Value("C3"), "7");
     EXPECT_EQ(Formula("D1"), "=C3*2");
@@ -521,7 +521,7 @@ TEST_F(FormulaSheetTest, ApplyingWithRedoKeepsWhatItDisplaced)
     ASSERT_TRUE(Type("A1", "5"));
     ASSERT_TRUE(Type("C3", "7"));
     CObject* undo = nullptr;
-    ASSERT_TRUE(Sheet().MoveCells(CGXRange(1, 1), 3, 3, &undo, TRUE, 0));
+    ASSERT_TRUE(Sheet().MoveCells(CGXRange(1, 1), 3, 3, &undo, TRUE, kGXCmdDo));
     ASSERT_NE(undo, nullptr);
     EXPECT_EQ(Value("C3"), "5");
     ASSERT_TRUE(Sheet().ApplyUndoInfo(undo, TRUE, FALSE));

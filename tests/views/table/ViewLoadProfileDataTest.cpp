@@ -149,7 +149,7 @@ TEST_F(LoadProfileData, CellsOfA123ByTheHour)
         }
     }
     const CGXStyle& style = view->GetComposedStyle(9, 4);
-    EXPECT_EQ(style.GetControl(), 52513);
+    EXPECT_EQ(style.GetControl(), kGXControlStatic);
     EXPECT_TRUE(style.GetReadOnly());
 }
 

@@ -290,7 +290,7 @@ TEST_F(RateScheduleSummaryTest, OneFileShowsItsFiguresAndABlockPerPeriod)
     EXPECT_EQ(view->GetComposedStyle(2, 4).GetTextColor(), RGB(255, 0, 0));
     // Nothing of the table can be typed over.
     EXPECT_TRUE(view->IsReadOnly());
-    EXPECT_EQ(view->GetComposedStyle(30, 3).GetControl(), CViewRateScheduleSummary::kStaticControl);
+    EXPECT_EQ(view->GetComposedStyle(30, 3).GetControl(), kGXControlStatic);
 }
 
 // Without a load or a cost no energy or money shows: no cost rows, bare "hrs" notes.

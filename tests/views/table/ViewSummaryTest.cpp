@@ -107,7 +107,8 @@ protected:
     }
     static std::pair<std::string, std::string> Row(CViewSummary* view, ROWCOL row)
     {
-        return {Shown(view, row, 3), Shown(view, row, 4)};
+        return {Shown(view, row, CViewSummary::kValueCol),
+                Shown(view, row, CViewSummary::kUnitCol)};
     }
     std::string Formatted(CViewSummary* view, LONGLONG time)
     {
@@ -147,36 +148,40 @@ TEST_F(ViewSummaryTest, A123ShowsTheHandDerivedValues)
     CViewSummary* view = OpenSummary(A123Doc(A123LoadAndCost()));
     ASSERT_NE(view, nullptr);
     const Rows expected = {
-        {1, {"A123.log", ""}},
-        {2, {"A123", ""}},
-        {3, {"Desktop test", ""}},
-        {5, {"41.00", "hrs"}},                         // 12 May 00:00 to 13 May 17:00
-        {6, {"9.00", "hrs  (18.0 kWh, $1.80)"}},
-        {7, {"21.95 %", ""}},                          // 9 / 41
-        {9, {"2.0", "kW"}},                            // no blank after it: in line
-        {10, {"$ 0.10", "per kWh"}},
-        {14, {"17.00", "hrs"}},
-        {15, {"4638", "hrs  (9275.3 kWh, $927.53)"}},  // 9 / 17 x 8760 = 4637.6
-        {17, {"1", ""}},
-        {18, {"52.94", "%"}},
-        {19, {"9.00", "hrs  (18.0 kWh, $1.80)"}},
-        {20, {"9.00", "hrs  (18.0 kWh, $1.80)"}},
-        {21, {"9.00", "hrs  (18.0 kWh, $1.80)"}},
-        {22, {"9.00", "hrs  (18.0 kWh, $1.80)"}},
-        {24, {"1", ""}},
-        {25, {"47.06", "%"}},
-        {26, {"8.00", "hrs"}},
-        {27, {"8.00", "hrs"}},
-        {28, {"8.00", "hrs"}},
-        {29, {"8.00", "hrs"}},
+        {CViewSummary::kFileNameRow, {"A123.log", ""}},
+        {CViewSummary::kLoggerRow, {"A123", ""}},
+        {CViewSummary::kDescriptionRow, {"Desktop test", ""}},
+        {CViewSummary::kSinceResetRow, {"41.00", "hrs"}},    // 12 May 00:00 to 13 May 17:00
+        {CViewSummary::kOnSinceResetRow, {"9.00", "hrs  (18.0 kWh, $1.80)"}},
+        {CViewSummary::kPercentOnSinceResetRow, {"21.95 %", ""}},    // 9 / 41
+        {CViewSummary::kLoadRow, {"2.0", "kW"}},    // no blank after it: in line
+        {CViewSummary::kCostRow, {"$ 0.10", "per kWh"}},
+        {CViewSummary::kElapsedRow, {"17.00", "hrs"}},
+        {CViewSummary::kAnnualOnRow,
+         {"4638", "hrs  (9275.3 kWh, $927.53)"}},    // 9 / 17 x 8760 = 4637.6
+        {CViewSummary::kTurnOnsRow, {"1", ""}},
+        {CViewSummary::kPercentOnRow, {"52.94", "%"}},
+        {CViewSummary::kOnTimeRow, {"9.00", "hrs  (18.0 kWh, $1.80)"}},
+        {CViewSummary::kAverageOnRow, {"9.00", "hrs  (18.0 kWh, $1.80)"}},
+        {CViewSummary::kLongestOnRow, {"9.00", "hrs  (18.0 kWh, $1.80)"}},
+        {CViewSummary::kShortestOnRow, {"9.00", "hrs  (18.0 kWh, $1.80)"}},
+        {CViewSummary::kTurnOffsRow, {"1", ""}},
+        {CViewSummary::kPercentOffRow, {"47.06", "%"}},
+        {CViewSummary::kOffTimeRow, {"8.00", "hrs"}},
+        {CViewSummary::kAverageOffRow, {"8.00", "hrs"}},
+        {CViewSummary::kLongestOffRow, {"8.00", "hrs"}},
+        {CViewSummary::kShortestOffRow, {"8.00", "hrs"}},
     };
     for (const auto& [row, cells] : expected) {
         SCOPED_TRACE(row);
         EXPECT_EQ(Row(view, row), cells);
     }
-    EXPECT_EQ(Shown(view, 4, 3), Formatted(view, 0x555188D0));
-    EXPECT_EQ(Shown(view, 12, 3), Formatted(view, 0x5552DA50));
-    EXPECT_EQ(Shown(view, 13, 3), Formatted(view, 0x5553C960));
+    EXPECT_EQ(Shown(view, CViewSummary::kResetRow, CViewSummary::kValueCol),
+              Formatted(view, 0x555188D0));
+    EXPECT_EQ(Shown(view, CViewSummary::kStartRow, CViewSummary::kValueCol),
+              Formatted(view, 0x5552DA50));
+    EXPECT_EQ(Shown(view, CViewSummary::kEndRow, CViewSummary::kValueCol),
+              Formatted(view, 0x5553C960));
 }
 
 TEST_F(ViewSummaryTest, WithoutLoadAndCostNoEnergyIsNamed)
@@ -186,11 +191,11 @@ TEST_F(ViewSummaryTest, WithoutLoadAndCostNoEnergyIsNamed)
     CViewSummary* view = OpenSummary(A123Doc(options));
     ASSERT_NE(view, nullptr);
     const Rows expected = {
-        {6, {"9.00", "hrs"}},
-        {9, {"No Load Defined", " "}},
-        {10, {"Unknown", ""}},
-        {15, {"4638", "hrs"}},
-        {19, {"9.00", "hrs"}},
+        {CViewSummary::kOnSinceResetRow, {"9.00", "hrs"}},
+        {CViewSummary::kLoadRow, {"No Load Defined", " "}},
+        {CViewSummary::kCostRow, {"Unknown", ""}},
+        {CViewSummary::kAnnualOnRow, {"4638", "hrs"}},
+        {CViewSummary::kOnTimeRow, {"9.00", "hrs"}},
     };
     for (const auto& [row, cells] : expected) {
         SCOPED_TRACE(row);
@@ -203,12 +208,16 @@ TEST_F(ViewSummaryTest, LabelsNameEveryRow)
     CViewSummary* view = OpenSummary(A123Doc({}));
     ASSERT_NE(view, nullptr);
     const std::vector<std::pair<ROWCOL, std::string>> labels = {
-        {1, "Data File Name:"}, {7, "Percent On Since Reset:"}, {8, ""},
-        {9, "Connected Load:"}, {15, "Estimated Annual Hours On:"}, {16, ""},
-        {29, "Shortest Off-Time:"},
+        {CViewSummary::kFileNameRow, "Data File Name:"},
+        {CViewSummary::kPercentOnSinceResetRow, "Percent On Since Reset:"},
+        {8, ""},
+        {CViewSummary::kLoadRow, "Connected Load:"},
+        {CViewSummary::kAnnualOnRow, "Estimated Annual Hours On:"},
+        {16, ""},
+        {CViewSummary::kShortestOffRow, "Shortest Off-Time:"},
     };
     for (const auto& [row, label] : labels)
-        EXPECT_EQ(Shown(view, row, 1), label) << row;
+        EXPECT_EQ(Shown(view, row, CViewSummary::kLabelCol), label) << row;
     EXPECT_EQ(view->GetRowCount(), 29u);
     EXPECT_EQ(view->GetColCount(), 4u);
     CString out = "x";
@@ -231,28 +240,29 @@ TEST_F(ViewSummaryTest, TypingTheLoadReachesTheDocumentAndUndoTakesItBack)
     // Building the table, widths and all, is no step to take back.
     EXPECT_TRUE(view->GetParam()->GetUndoList().IsEmpty());
 
-    TypeInto(view, 9, 3, Spaced("2.125"));
+    TypeInto(view, CViewSummary::kLoadRow, CViewSummary::kValueCol, Spaced("2.125"));
     EXPECT_EQ(view->GetParam()->GetUndoList().GetCount(), 1);
     EXPECT_FLOAT_EQ(doc->GetConnectedLoadKW(0), 2.125f);
-    EXPECT_EQ(Shown(view, 9, 3), "2.125");
-    EXPECT_EQ(Shown(view, 6, 4), "hrs  (19.1 kWh, $1.91)");
+    EXPECT_EQ(Shown(view, CViewSummary::kLoadRow, CViewSummary::kValueCol), "2.125");
+    EXPECT_EQ(Shown(view, CViewSummary::kOnSinceResetRow, CViewSummary::kUnitCol),
+              "hrs  (19.1 kWh, $1.91)");
     EXPECT_TRUE(doc->IsDataEdited());
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(doc->GetTitle(), "A123.log (*modified*)");
 
-    TypeInto(view, 9, 3, "3");
+    TypeInto(view, CViewSummary::kLoadRow, CViewSummary::kValueCol, "3");
     EXPECT_FLOAT_EQ(doc->GetConnectedLoadKW(0), 3.0f);
-    EXPECT_EQ(Shown(view, 9, 3), "3.0");
+    EXPECT_EQ(Shown(view, CViewSummary::kLoadRow, CViewSummary::kValueCol), "3.0");
 
     view->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
     Pump();
     EXPECT_FLOAT_EQ(doc->GetConnectedLoadKW(0), 2.125f);
-    EXPECT_EQ(Shown(view, 9, 3), "2.125");
+    EXPECT_EQ(Shown(view, CViewSummary::kLoadRow, CViewSummary::kValueCol), "2.125");
 
     view->SendMessage(WM_COMMAND, ID_EDIT_REDO, 0);
     Pump();
     EXPECT_FLOAT_EQ(doc->GetConnectedLoadKW(0), 3.0f);
-    EXPECT_EQ(Shown(view, 9, 3), "3.0");
+    EXPECT_EQ(Shown(view, CViewSummary::kLoadRow, CViewSummary::kValueCol), "3.0");
 }
 
 } // namespace
@@ -270,15 +280,26 @@ TEST_F(ViewSummaryTest, ValuesThatCannotBeFormedShowWords)
     };
     const Case cases[] = {
         // ON for 18 seconds: under a hundredth of an hour.
-        {"ShortestOnUnderAHundredth", {{1, 1.005}}, {{22, {"< 0.01", "hrs"}}}},
+        {"ShortestOnUnderAHundredth",
+         {{1, 1.005}},
+         {{CViewSummary::kShortestOnRow, {"< 0.01", "hrs"}}}},
         // Reset at the last record: no hours since the reset to take a percentage of.
-        {"NoHoursSinceReset", {{1, 2}, -1.0f, false, 2}, {{5, {"0.00", "hrs"}},
-                                                          {7, {"0.00 %", ""}}}},
+        {"NoHoursSinceReset",
+         {{1, 2}, -1.0f, false, 2},
+         {{CViewSummary::kSinceResetRow, {"0.00", "hrs"}},
+          {CViewSummary::kPercentOnSinceResetRow, {"0.00 %", ""}}}},
         // Never turned off: there is no average off-time to divide out.
-        {"NoTurnOff", {{1}, -1.0f, true}, {{24, {"0", ""}}, {27, {"none", "hrs"}}}},
+        {"NoTurnOff",
+         {{1}, -1.0f, true},
+         {{CViewSummary::kTurnOffsRow, {"0", ""}},
+          {CViewSummary::kAverageOffRow, {"none", "hrs"}}}},
         // Every record at one moment: no hours, so no share of them either.
-        {"NoHours", {{0, 0}}, {{14, {"0.00", "hrs"}}, {15, {"Unknown", ""}},
-                               {18, {"0.00", "%"}}, {25, {"0.00", "%"}}}},
+        {"NoHours",
+         {{0, 0}},
+         {{CViewSummary::kElapsedRow, {"0.00", "hrs"}},
+          {CViewSummary::kAnnualOnRow, {"Unknown", ""}},
+          {CViewSummary::kPercentOnRow, {"0.00", "%"}},
+          {CViewSummary::kPercentOffRow, {"0.00", "%"}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -302,9 +323,12 @@ TEST_F(ViewSummaryTest, OffTimeWithoutTurnOffsHasNoAverage)
         WriteU16LE(bytes.data() + 88, 0);    // OFF periods
     }));
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(Row(view, 24), (std::pair<std::string, std::string>{"0", ""}));
-    EXPECT_EQ(Row(view, 26), (std::pair<std::string, std::string>{"8.00", "hrs"}));
-    EXPECT_EQ(Row(view, 27), (std::pair<std::string, std::string>{"none", "hrs"}));
+    EXPECT_EQ(Row(view, CViewSummary::kTurnOffsRow),
+              (std::pair<std::string, std::string>{"0", ""}));
+    EXPECT_EQ(Row(view, CViewSummary::kOffTimeRow),
+              (std::pair<std::string, std::string>{"8.00", "hrs"}));
+    EXPECT_EQ(Row(view, CViewSummary::kAverageOffRow),
+              (std::pair<std::string, std::string>{"none", "hrs"}));
 }
 
 // Too few records to summarise: the table stays as it was (empty at first), and no warning.
@@ -317,7 +341,7 @@ TEST_F(ViewSummaryTest, TooFewRecordsLeaveTheTableEmpty)
     EXPECT_FALSE(view->IsComputed());
     for (ROWCOL row : {1u, 5u, 14u, 29u})
         EXPECT_EQ(Row(view, row), (std::pair<std::string, std::string>{"", ""})) << row;
-    EXPECT_EQ(Shown(view, 1, 1), "Data File Name:");
+    EXPECT_EQ(Shown(view, CViewSummary::kFileNameRow, CViewSummary::kLabelCol), "Data File Name:");
     EXPECT_TRUE(m_ui.Shown().empty());
 }
 
@@ -339,12 +363,13 @@ TEST_F(ViewSummaryTest, DataStartAndEndCannotBeEdited)
     CLoggerDataDoc* doc = A123Doc(A123LoadAndCost());
     CViewSummary* view = OpenSummary(doc);
     ASSERT_NE(view, nullptr);
-    for (ROWCOL row : {12u, 13u}) {
+    for (ROWCOL row : {CViewSummary::kStartRow, CViewSummary::kEndRow}) {
         SCOPED_TRACE(row);
-        const std::string shown = Shown(view, row, 3);
-        TypeInto(view, row, 3, "1");
-        EXPECT_EQ(Shown(view, row, 3), shown);
-        EXPECT_EQ(view->GetComposedStyle(row, 3).GetHorizontalAlignment(), 0u);    // left
+        const std::string shown = Shown(view, row, CViewSummary::kValueCol);
+        TypeInto(view, row, CViewSummary::kValueCol, "1");
+        EXPECT_EQ(Shown(view, row, CViewSummary::kValueCol), shown);
+        EXPECT_EQ(view->GetComposedStyle(row, CViewSummary::kValueCol).GetHorizontalAlignment(),
+                  0u);    // left
     }
     EXPECT_FALSE(doc->IsDataEdited());
 }
@@ -364,20 +389,26 @@ TEST_F(ViewSummaryTest, AMemberShownAloneIsSummarisedOnItsOwn)
     ASSERT_NE(view, nullptr);
 
     const LONGLONG first = At(0).GetTime();
-    EXPECT_EQ(Shown(view, 4, 3), Formatted(view, first - 10 * 3600));
-    EXPECT_EQ(Row(view, 5), (std::pair<std::string, std::string>{"22.00", "hrs"}));
-    EXPECT_EQ(Row(view, 7).first, "18.18 %");    // 4 of 22 h
-    EXPECT_EQ(Shown(view, 12, 3), Formatted(view, first));
-    EXPECT_EQ(Shown(view, 13, 3), Formatted(view, first + 12 * 3600));
-    EXPECT_EQ(Row(view, 14), (std::pair<std::string, std::string>{"12.00", "hrs"}));
-    EXPECT_EQ(Row(view, 9), (std::pair<std::string, std::string>{"1.5", "kW"}));
+    EXPECT_EQ(Shown(view, CViewSummary::kResetRow, CViewSummary::kValueCol),
+              Formatted(view, first - 10 * 3600));
+    EXPECT_EQ(Row(view, CViewSummary::kSinceResetRow),
+              (std::pair<std::string, std::string>{"22.00", "hrs"}));
+    EXPECT_EQ(Row(view, CViewSummary::kPercentOnSinceResetRow).first, "18.18 %");    // 4 of 22 h
+    EXPECT_EQ(Shown(view, CViewSummary::kStartRow, CViewSummary::kValueCol),
+              Formatted(view, first));
+    EXPECT_EQ(Shown(view, CViewSummary::kEndRow, CViewSummary::kValueCol),
+              Formatted(view, first + 12 * 3600));
+    EXPECT_EQ(Row(view, CViewSummary::kElapsedRow),
+              (std::pair<std::string, std::string>{"12.00", "hrs"}));
+    EXPECT_EQ(Row(view, CViewSummary::kLoadRow),
+              (std::pair<std::string, std::string>{"1.5", "kW"}));
     ASSERT_EQ(m_ui.Shown().size(), 1u);
     EXPECT_EQ(m_ui.Shown()[0].text.Left(19), "File: member1.log\n\n");
 
-    TypeInto(view, 9, 3, Spaced("2.5"));
+    TypeInto(view, CViewSummary::kLoadRow, CViewSummary::kValueCol, Spaced("2.5"));
     EXPECT_FLOAT_EQ(doc->GetConnectedLoadKW(1), 2.5f);
     EXPECT_FLOAT_EQ(doc->GetConnectedLoadKW(0), 1.0f);
-    EXPECT_EQ(Shown(view, 9, 3), "2.5");
+    EXPECT_EQ(Shown(view, CViewSummary::kLoadRow, CViewSummary::kValueCol), "2.5");
 }
 
 // A load that is no number is refused, typed or pasted: the document keeps its load and the
@@ -387,13 +418,13 @@ TEST_F(ViewSummaryTest, ALoadThatIsNoNumberIsRefused)
     CLoggerDataDoc* doc = A123Doc(A123LoadAndCost());
     CViewSummary* view = OpenSummary(doc);
     ASSERT_NE(view, nullptr);
-    TypeInto(view, 9, 3, Spaced("2x"));
+    TypeInto(view, CViewSummary::kLoadRow, CViewSummary::kValueCol, Spaced("2x"));
     ASSERT_EQ(m_ui.Shown().size(), 1u);
     EXPECT_EQ(m_ui.Shown()[0].text, "Please enter a number.");
     EXPECT_FLOAT_EQ(doc->GetConnectedLoadKW(0), 2.0f);
     user_input::Type(view->m_hWnd, "Esc");
     Pump();
-    EXPECT_EQ(Shown(view, 9, 3), "2.0");
+    EXPECT_EQ(Shown(view, CViewSummary::kLoadRow, CViewSummary::kValueCol), "2.0");
 
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
@@ -403,11 +434,11 @@ TEST_F(ViewSummaryTest, ALoadThatIsNoNumberIsRefused)
     GlobalUnlock(block);
     SetClipboardData(CF_TEXT, block);
     CloseClipboard();
-    view->SetCurrentCell(9, 3);
+    view->SetCurrentCell(CViewSummary::kLoadRow, CViewSummary::kValueCol);
     view->SendMessage(WM_COMMAND, ID_EDIT_PASTE, 0);
     Pump();
     EXPECT_FLOAT_EQ(doc->GetConnectedLoadKW(0), 2.0f);
-    EXPECT_EQ(Shown(view, 9, 3), "2.0");
+    EXPECT_EQ(Shown(view, CViewSummary::kLoadRow, CViewSummary::kValueCol), "2.0");
     EXPECT_FALSE(doc->IsDataEdited());
     EXPECT_EQ(m_ui.Shown().size(), 1u);
 }
@@ -417,9 +448,9 @@ TEST_F(ViewSummaryTest, TypingTheDescriptionReachesTheDocument)
     CLoggerDataDoc* doc = A123Doc({});
     CViewSummary* view = OpenSummary(doc);
     ASSERT_NE(view, nullptr);
-    TypeInto(view, 3, 3, Spaced("pump 2"));
+    TypeInto(view, CViewSummary::kDescriptionRow, CViewSummary::kValueCol, Spaced("pump 2"));
     EXPECT_EQ(doc->GetDescription(0), "pump 2");
-    EXPECT_EQ(Shown(view, 3, 3), "pump 2");
+    EXPECT_EQ(Shown(view, CViewSummary::kDescriptionRow, CViewSummary::kValueCol), "pump 2");
     EXPECT_TRUE(doc->IsDataEdited());
     EXPECT_FALSE(doc->IsModified());
 }
@@ -436,20 +467,21 @@ TEST_F(ViewSummaryTest, TheDescriptionCellHoldsWhatTheFileKeeps)
     doc->SetTitle("A123.log");
     CViewSummary* view = OpenSummary(doc);
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(Shown(view, 3, 3), "Walk-in cooler compressor");
+    EXPECT_EQ(Shown(view, CViewSummary::kDescriptionRow, CViewSummary::kValueCol),
+              "Walk-in cooler compressor");
 
     const std::string forty = "freezer 2 north wall compressor and fans";
     ASSERT_EQ(forty.size(), 40u);
-    TypeInto(view, 3, 3, Spaced(forty + "x"));
+    TypeInto(view, CViewSummary::kDescriptionRow, CViewSummary::kValueCol, Spaced(forty + "x"));
     EXPECT_EQ(doc->GetDescription(0), forty.c_str());
-    EXPECT_EQ(Shown(view, 3, 3), forty);
+    EXPECT_EQ(Shown(view, CViewSummary::kDescriptionRow, CViewSummary::kValueCol), forty);
     EXPECT_EQ(doc->GetTitle(), "A123.log (*modified*)");
 
     std::string omegas;
     for (int i = 0; i < 25; ++i)
         omegas += "\u03A9";
     view->SetFocus();
-    view->SetCurrentCell(3, 3);
+    view->SetCurrentCell(CViewSummary::kDescriptionRow, CViewSummary::kValueCol);
     Pump();
     CGXControl* control = view->GetCurrentCellControl();
     ASSERT_NE(control, nullptr);
@@ -457,7 +489,8 @@ TEST_F(ViewSummaryTest, TheDescriptionCellHoldsWhatTheFileKeeps)
     user_input::Type(view->m_hWnd, "Enter");
     Pump();
     EXPECT_EQ(doc->GetDescription(0), omegas.substr(0, 40).c_str());
-    EXPECT_EQ(Shown(view, 3, 3), omegas.substr(0, 40));
+    EXPECT_EQ(Shown(view, CViewSummary::kDescriptionRow, CViewSummary::kValueCol),
+              omegas.substr(0, 40));
 
     std::string umlauts = "a";
     for (int i = 0; i < 25; ++i)
@@ -469,11 +502,12 @@ TEST_F(ViewSummaryTest, TheDescriptionCellHoldsWhatTheFileKeeps)
     GlobalUnlock(block);
     SetClipboardData(CF_TEXT, block);
     CloseClipboard();
-    view->SetCurrentCell(3, 3);
+    view->SetCurrentCell(CViewSummary::kDescriptionRow, CViewSummary::kValueCol);
     view->SendMessage(WM_COMMAND, ID_EDIT_PASTE, 0);
     Pump();
     EXPECT_EQ(doc->GetDescription(0), umlauts.substr(0, 39).c_str());
-    EXPECT_EQ(Shown(view, 3, 3), umlauts.substr(0, 39));
+    EXPECT_EQ(Shown(view, CViewSummary::kDescriptionRow, CViewSummary::kValueCol),
+              umlauts.substr(0, 39));
 }
 
 // What the document changes elsewhere shows at once; an older edit of the table can then no
@@ -483,22 +517,24 @@ TEST_F(ViewSummaryTest, ChangesMadeElsewhereShowAndEndTheUndoSteps)
     CLoggerDataDoc* doc = A123Doc(A123LoadAndCost());
     CViewSummary* view = OpenSummary(doc);
     ASSERT_NE(view, nullptr);
-    TypeInto(view, 9, 3, "3");
+    TypeInto(view, CViewSummary::kLoadRow, CViewSummary::kValueCol, "3");
     ASSERT_FLOAT_EQ(doc->GetConnectedLoadKW(0), 3.0f);
 
     doc->SetEnergyCost(0.2f, 0);
-    EXPECT_EQ(Row(view, 10), (std::pair<std::string, std::string>{"$ 0.20", "per kWh"}));
-    EXPECT_EQ(Shown(view, 6, 4), "hrs  (27.0 kWh, $5.40)");
+    EXPECT_EQ(Row(view, CViewSummary::kCostRow),
+              (std::pair<std::string, std::string>{"$ 0.20", "per kWh"}));
+    EXPECT_EQ(Shown(view, CViewSummary::kOnSinceResetRow, CViewSummary::kUnitCol),
+              "hrs  (27.0 kWh, $5.40)");
     doc->SetDescription("Elsewhere", 0);
-    EXPECT_EQ(Shown(view, 3, 3), "Elsewhere");
+    EXPECT_EQ(Shown(view, CViewSummary::kDescriptionRow, CViewSummary::kValueCol), "Elsewhere");
     doc->SetSingleFileName("Renamed.log");
     doc->UpdateAllViews(nullptr, HINT_TITLE_CHANGED);
-    EXPECT_EQ(Shown(view, 1, 3), "Renamed.log");
+    EXPECT_EQ(Shown(view, CViewSummary::kFileNameRow, CViewSummary::kValueCol), "Renamed.log");
 
     view->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
     Pump();
     EXPECT_FLOAT_EQ(doc->GetConnectedLoadKW(0), 3.0f);
-    EXPECT_EQ(Shown(view, 9, 3), "3.0");
+    EXPECT_EQ(Shown(view, CViewSummary::kLoadRow, CViewSummary::kValueCol), "3.0");
 }
 
 // Two Summaries of one document and a third view: a change ends with both summaries showing
@@ -531,13 +567,15 @@ TEST_F(ViewSummaryTest, TwoSummariesOfOneDocumentBothFollowIt)
 
     doc->SetEnergyCost(0.2f, 0);
     for (CViewSummary* view : {first, second})
-        EXPECT_EQ(Row(view, 10), (std::pair<std::string, std::string>{"$ 0.20", "per kWh"}));
+        EXPECT_EQ(Row(view, CViewSummary::kCostRow),
+                  (std::pair<std::string, std::string>{"$ 0.20", "per kWh"}));
     // The summaries' fills are nothing for the document's other views: they hear of the
     // change once.
     EXPECT_EQ(counting->m_hints, (std::vector<LPARAM>{HINT_LOAD_COST_CHANGED}));
-    TypeInto(second, 9, 3, "4");
+    TypeInto(second, CViewSummary::kLoadRow, CViewSummary::kValueCol, "4");
     for (CViewSummary* view : {first, second})
-        EXPECT_EQ(Shown(view, 6, 4), "hrs  (36.0 kWh, $7.20)");
+        EXPECT_EQ(Shown(view, CViewSummary::kOnSinceResetRow, CViewSummary::kUnitCol),
+                  "hrs  (36.0 kWh, $7.20)");
     countingFrame->DestroyWindow();
     frame->DestroyWindow();
     Pump();
@@ -549,7 +587,7 @@ TEST_F(ViewSummaryTest, OnlyAnotherSelectionFillsTheTableAgain)
     CLoggerDataDoc* doc = CombinedDoc({Records("S0", {{1, 2}}), Records("S1", {{1, 2}})});
     CViewSummary* view = OpenSummary(doc, {0});
     ASSERT_NE(view, nullptr);
-    ASSERT_EQ(Shown(view, 2, 3), "S0");
+    ASSERT_EQ(Shown(view, CViewSummary::kLoggerRow, CViewSummary::kValueCol), "S0");
     doc->GetLoggerData(0)->SetSerialNumber("changed quietly");
     for (const auto& [shown, serial] : std::vector<std::pair<int, std::string>>{
              {0, "S0"}, {1, "S1"}, {1, "S1"}}) {
@@ -557,7 +595,7 @@ TEST_F(ViewSummaryTest, OnlyAnotherSelectionFillsTheTableAgain)
         EXPECT_EQ(view->SendMessage(UM_PARAMETERS_CHANGED,
                                     reinterpret_cast<WPARAM>(&parameters), 0),
                   0);
-        EXPECT_EQ(Shown(view, 2, 3), serial) << shown;
+        EXPECT_EQ(Shown(view, CViewSummary::kLoggerRow, CViewSummary::kValueCol), serial) << shown;
     }
 }
 
@@ -592,7 +630,8 @@ TEST_F(ViewSummaryTest, CopyTakesTheShownTexts)
 {
     CViewSummary* view = OpenSummary(A123Doc(A123LoadAndCost()));
     ASSERT_NE(view, nullptr);
-    view->SetSelection(CGXRange().SetWholeRows(5, 7));
+    view->SetSelection(CGXRange().SetWholeRows(CViewSummary::kSinceResetRow,
+                                               CViewSummary::kPercentOnSinceResetRow));
     view->SendMessage(WM_COMMAND, ID_EDIT_COPY, 0);
     ASSERT_TRUE(OpenClipboard(nullptr));
     std::string text;
@@ -654,41 +693,51 @@ TEST_F(ViewSummaryAggregatedTest, SummedLoadsAndTheirPeaks)
     EXPECT_EQ(view->GetRowCount(), 24u);
     const LONGLONG first = At(0).GetTime();
     const Rows expected = {
-        {2, {"member1.log, member0.log", ""}},
-        {6, {"3.5", "kW"}},
-        {7, {"9.00", "hrs"}},
-        {8, {"2", ""}},
-        {9, {"3.50", "kW   (5/13/2015  3:00:00 AM)"}},      // both ON
-        {10, {"3.50", "kW   (5/13/2015  3:00:00 AM)"}},
-        {12, {"2", ""}},
-        {13, {"50.0", "%"}},                                  // 9 of 18 member hours
-        {14, {"9.00", "hrs  (16.0 kWh)"}},                    // 4 h x 1.5 + 5 h x 2
-        {15, {"4.50", "hrs  (8.0 kWh)"}},
-        {16, {"5.00", "hrs  (10.0 kWh)"}},
-        {17, {"4.00", "hrs  (6.0 kWh)"}},
-        {19, {"4", ""}},
-        {20, {"50.0", "%"}},
-        {21, {"9.00", "hrs"}},
-        {22, {"2.25", "hrs"}},
-        {23, {"4.00", "hrs"}},
-        {24, {"1.00", "hrs"}},
+        {CViewSummaryAggregated::kIncludedFilesRow, {"member1.log, member0.log", ""}},
+        {CViewSummaryAggregated::kLoadRow, {"3.5", "kW"}},
+        {CViewSummaryAggregated::kElapsedRow, {"9.00", "hrs"}},
+        {CViewSummaryAggregated::kCyclesRow, {"2", ""}},
+        {CViewSummaryAggregated::kPeakLoadRow,
+         {"3.50", "kW   (5/13/2015  3:00:00 AM)"}},    // both ON
+        {CViewSummaryAggregated::kPeak15MinuteLoadRow, {"3.50", "kW   (5/13/2015  3:00:00 AM)"}},
+        {CViewSummaryAggregated::kTurnOnsRow, {"2", ""}},
+        {CViewSummaryAggregated::kPercentOnRow, {"50.0", "%"}},    // 9 of 18 member hours
+        {CViewSummaryAggregated::kOnTimeRow, {"9.00", "hrs  (16.0 kWh)"}},    // 4 h x 1.5 + 5 h x 2
+        {CViewSummaryAggregated::kAverageOnRow, {"4.50", "hrs  (8.0 kWh)"}},
+        {CViewSummaryAggregated::kLongestOnRow, {"5.00", "hrs  (10.0 kWh)"}},
+        {CViewSummaryAggregated::kShortestOnRow, {"4.00", "hrs  (6.0 kWh)"}},
+        {CViewSummaryAggregated::kTurnOffsRow, {"4", ""}},
+        {CViewSummaryAggregated::kPercentOffRow, {"50.0", "%"}},
+        {CViewSummaryAggregated::kOffTimeRow, {"9.00", "hrs"}},
+        {CViewSummaryAggregated::kAverageOffRow, {"2.25", "hrs"}},
+        {CViewSummaryAggregated::kLongestOffRow, {"4.00", "hrs"}},
+        {CViewSummaryAggregated::kShortestOffRow, {"1.00", "hrs"}},
     };
     for (const auto& [row, cells] : expected) {
         SCOPED_TRACE(row);
         EXPECT_EQ(Row(view, row), cells);
     }
-    EXPECT_EQ(Shown(view, 4, 3), Formatted(view, first));
-    EXPECT_EQ(Shown(view, 5, 3), Formatted(view, first + 9 * 3600));
-    for (const auto& [row, label] : std::vector<std::pair<ROWCOL, std::string>>{
-             {2, "Included Files:"}, {8, "Number of Cycles:"}, {11, ""}, {18, ""},
-             {22, "Average of All Off Times:"}, {24, "Shortest Off-Time:"}}) {
-        EXPECT_EQ(Shown(view, row, 1), label) << row;
+    EXPECT_EQ(Shown(view, CViewSummaryAggregated::kStartRow, CViewSummary::kValueCol),
+              Formatted(view, first));
+    EXPECT_EQ(Shown(view, CViewSummaryAggregated::kEndRow, CViewSummary::kValueCol),
+              Formatted(view, first + 9 * 3600));
+    for (const auto &[row, label] : std::vector<std::pair<ROWCOL, std::string>>{
+             {CViewSummaryAggregated::kIncludedFilesRow, "Included Files:"},
+             {CViewSummaryAggregated::kCyclesRow, "Number of Cycles:"},
+             {11, ""},
+             {18, ""},
+             {CViewSummaryAggregated::kAverageOffRow, "Average of All Off Times:"},
+             {CViewSummaryAggregated::kShortestOffRow, "Shortest Off-Time:"}}) {
+        EXPECT_EQ(Shown(view, row, CViewSummary::kLabelCol), label) << row;
     }
     // The names and the dates span both columns; nothing in the table is editable.
     for (ROWCOL row = 1; row <= 24; ++row) {
         CGXRange covered;
-        EXPECT_EQ(view->GetCoveredRange(row, 3, covered) != nullptr, row <= 5) << row;
-        EXPECT_NE(view->GetComposedStyle(row, 3).GetControl(), CViewSummary::kMaskEditControl)
+        EXPECT_EQ(view->GetCoveredRange(row, CViewSummary::kValueCol, covered) != nullptr,
+                  row <= CViewSummaryAggregated::kEndRow)
+            << row;
+        EXPECT_NE(view->GetComposedStyle(row, CViewSummary::kValueCol).GetControl(),
+                  kGXControlMaskEdit)
             << row;
     }
 }
@@ -704,22 +753,38 @@ TEST_F(ViewSummaryAggregatedTest, EdgeCases)
         Rows rows;
     };
     const Case cases[] = {
-        {"LoadNotUsed", Overlapping(), {-1}, TRUE,
-         {{6, {"Load Not Used", ""}}, {9, {"Load Not Used", ""}}, {10, {"Load Not Used", ""}},
-          {14, {"9.00", "hrs"}}, {16, {"5.00", "hrs"}}}},
+        {"LoadNotUsed",
+         Overlapping(),
+         {-1},
+         TRUE,
+         {{CViewSummaryAggregated::kLoadRow, {"Load Not Used", ""}},
+          {CViewSummaryAggregated::kPeakLoadRow, {"Load Not Used", ""}},
+          {CViewSummaryAggregated::kPeak15MinuteLoadRow, {"Load Not Used", ""}},
+          {CViewSummaryAggregated::kOnTimeRow, {"9.00", "hrs"}},
+          {CViewSummaryAggregated::kLongestOnRow, {"5.00", "hrs"}}}},
         // Ten turn-ons and nine turn-offs make nine cycles.
         {"Cycles",
-         {Records("C0", {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19},
-                         -1.0f, true}),
+         {Records(
+              "C0",
+              {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, -1.0f, true}),
           Records("C1", {{1, 2}})},
-         {0}, FALSE, {{8, {"9", ""}}, {12, {"10", ""}}, {19, {"9", ""}}}},
+         {0},
+         FALSE,
+         {{CViewSummaryAggregated::kCyclesRow, {"9", ""}},
+          {CViewSummaryAggregated::kTurnOnsRow, {"10", ""}},
+          {CViewSummaryAggregated::kTurnOffsRow, {"9", ""}}}},
         {"TwoOfThree",
          {Records("T0", {{1, 2}}), Records("T1", {{1, 2}}), Records("T2", {{1, 2}})},
-         {0, 2}, FALSE,
-         {{1, {"** Partial Combined File **", ""}}, {2, {"member2.log, member0.log", ""}}}},
+         {0, 2},
+         FALSE,
+         {{CViewSummaryAggregated::kFileNameRow, {"** Partial Combined File **", ""}},
+          {CViewSummaryAggregated::kIncludedFilesRow, {"member2.log, member0.log", ""}}}},
         // Six minutes of data hold no 15-minute interval: no peak to show or date.
-        {"NoQuarterHour", {Records("N0", {{0.05, 0.1}, 1.0f}), Records("N1", {{0.05, 0.1}})},
-         {-1}, FALSE, {{10, {"", ""}}}},
+        {"NoQuarterHour",
+         {Records("N0", {{0.05, 0.1}, 1.0f}), Records("N1", {{0.05, 0.1}})},
+         {-1},
+         FALSE,
+         {{CViewSummaryAggregated::kPeak15MinuteLoadRow, {"", ""}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

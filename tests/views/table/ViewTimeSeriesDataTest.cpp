@@ -141,7 +141,7 @@ TEST_F(TimeSeriesData, CellsOfA123ByTheHour)
         EXPECT_EQ(same, c.text);
     }
     const CGXStyle& style = view->GetComposedStyle(9, 4);
-    EXPECT_EQ(style.GetControl(), 52513);
+    EXPECT_EQ(style.GetControl(), kGXControlStatic);
     EXPECT_TRUE(style.GetReadOnly());
 }
 

@@ -5,6 +5,7 @@
 #include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"
 #include "data/TimestampTOU.h"
+#include "grid/controls/GXMaskControl.h"
 #include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXControl.h"
 #include "grid/engine/GXGridParam.h"
@@ -675,10 +676,12 @@ TEST_F(ViewTransitionDataTest, DrawsTheRecordsInMaskedCells)
                             Column{3, "&&&&&&&&&&", 10, DT_CENTER}}) {
         SCOPED_TRACE(c.col);
         const CGXStyle style = view->GetComposedStyle(2, c.col);
-        EXPECT_EQ(style.GetControl(), 52535);
+        EXPECT_EQ(style.GetControl(), kGXControlMaskEdit);
         EXPECT_FALSE(style.GetReadOnly());
-        EXPECT_EQ(CString(style.GetUserAttribute(51023).GetValue()), c.mask);
-        EXPECT_EQ(CString(style.GetUserAttribute(51024).GetValue()), " ");
+        EXPECT_EQ(CString(style.GetUserAttribute(CGXMaskControl::kMaskAttribute).GetValue()),
+                  c.mask);
+        EXPECT_EQ(CString(style.GetUserAttribute(CGXMaskControl::kPromptAttribute).GetValue()),
+                  " ");
         EXPECT_EQ(style.GetMaxLength(), c.maxLength);
         EXPECT_EQ(style.GetHorizontalAlignment(), c.alignment);
     }
