@@ -840,7 +840,7 @@ LRESULT CGXCurrencyEdit::OnEditorKeyDown(WPARAM wParam, LPARAM lParam)
             DoDelete();
         return 0;
     default:
-        toGrid = nChar >= VK_F1 && nChar <= 0x87;  // F1 to F24
+        toGrid = nChar >= VK_F1 && nChar <= VK_F24;
         break;
     }
     if (toGrid && m_bInit) {
