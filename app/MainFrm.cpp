@@ -12,6 +12,7 @@
 #include "frame/dialogs/DialogPCSetup.h"
 #include "grid/engine/GXAppData.h"
 #include "platform/core/Process.h"
+#include "platform/core/Endian.h"
 #include "platform/ui/framework/DocTemplate.h"
 #include "platform/ui/framework/Document.h"
 #include "platform/ui/framework/Menu.h"
@@ -97,21 +98,6 @@ namespace {
 constexpr const char* kSettings = "Settings";
 constexpr const char* kPosition = "Position";
 
-void PutLE32(std::uint8_t* out, std::int32_t value)
-{
-    const auto u = static_cast<std::uint32_t>(value);
-    out[0] = static_cast<std::uint8_t>(u);
-    out[1] = static_cast<std::uint8_t>(u >> 8);
-    out[2] = static_cast<std::uint8_t>(u >> 16);
-    out[3] = static_cast<std::uint8_t>(u >> 24);
-}
-
-std::int32_t GetLE32(const std::uint8_t* in)
-{
-    return static_cast<std::int32_t>(std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 |
-                                     std::uint32_t{in[2]} << 16 | std::uint32_t{in[3]} << 24);
-}
-
 } // namespace
 
 CMainFrame::CMainFrame() = default;
@@ -144,20 +130,20 @@ CMainFrame::EncodePlacement(const WINDOWPLACEMENT& wp)
         wp.rcNormalPosition.right, wp.rcNormalPosition.bottom};
     std::array<std::uint8_t, kPlacementBytes> bytes{};
     for (int i = 0; i < 11; ++i)
-        PutLE32(bytes.data() + 4 * i, fields[i]);
+        WriteI32LE(bytes.data() + 4 * i, fields[i]);
     return bytes;
 }
 
 WINDOWPLACEMENT CMainFrame::DecodePlacement(const std::uint8_t* bytes)
 {
     WINDOWPLACEMENT wp{};
-    wp.length = static_cast<UINT>(GetLE32(bytes));
-    wp.flags = static_cast<UINT>(GetLE32(bytes + 4));
-    wp.showCmd = static_cast<UINT>(GetLE32(bytes + 8));
-    wp.ptMinPosition = POINT{GetLE32(bytes + 12), GetLE32(bytes + 16)};
-    wp.ptMaxPosition = POINT{GetLE32(bytes + 20), GetLE32(bytes + 24)};
-    wp.rcNormalPosition = RECT{GetLE32(bytes + 28), GetLE32(bytes + 32), GetLE32(bytes + 36),
-                               GetLE32(bytes + 40)};
+    wp.length = static_cast<UINT>(ReadI32LE(bytes));
+    wp.flags = static_cast<UINT>(ReadI32LE(bytes + 4));
+    wp.showCmd = static_cast<UINT>(ReadI32LE(bytes + 8));
+    wp.ptMinPosition = POINT{ReadI32LE(bytes + 12), ReadI32LE(bytes + 16)};
+    wp.ptMaxPosition = POINT{ReadI32LE(bytes + 20), ReadI32LE(bytes + 24)};
+    wp.rcNormalPosition = RECT{ReadI32LE(bytes + 28), ReadI32LE(bytes + 32), ReadI32LE(bytes + 36),
+                               ReadI32LE(bytes + 40)};
     return wp;
 }
 

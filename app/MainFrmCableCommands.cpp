@@ -21,6 +21,7 @@
 #include "comm/cabledialogs/EepromViewer.h"
 #include "comm/cabledialogs/FirmwareTOURetryDlg.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Endian.h"
 #include "platform/core/Time.h"
 #include "platform/ui/framework/CommonDialogs.h"
 #include "platform/ui/window/UiServices.h"
@@ -372,10 +373,8 @@ void CMainFrame::OnSetCableVIDAndPID()
         AfxMessageBox("Could not read the Vendor ID and Product ID from the Communication Cable.");
         return;
     }
-    const auto word = [&header](int at) {
-        return static_cast<WORD>(header[at] | header[at + 1] << 8);
-    };
-    CDialogGetCommCableVIDAndPID dialog(word(1), word(3), word(5), this);
+    CDialogGetCommCableVIDAndPID dialog(ReadU16LE(header + 1), ReadU16LE(header + 3),
+                                        ReadU16LE(header + 5), this);
     if (dialog.DoModal() != IDOK)
         return;
     WORD vendorId = 0;

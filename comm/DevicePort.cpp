@@ -5,6 +5,7 @@
 #include "comm/LoggerMessages.h"
 #include "comm/SerialPort.h"
 #include "comm/UsbDeviceManager.h"
+#include "platform/core/Endian.h"
 #include "platform/core/Clock.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/Time.h"
@@ -41,11 +42,6 @@ const char kBeyond16BitText[] =
 bool StartsWith(const CString& text, const char* prefix)
 {
     return text.str().rfind(prefix, 0) == 0;
-}
-
-int ReadWordLE(const BYTE* bytes)
-{
-    return bytes[0] | bytes[1] << 8;
 }
 
 void SetStatusText(const char* text)
@@ -265,7 +261,7 @@ int CDevicePort::ReadTOUStatusBlockChecked(BYTE* destination, int showErrors,
     BYTE block[kUsbStatusBlockBytes] = {};
     if (!ReadTOUStatusBlock(block, showErrors))
         return 0;
-    const int maxRecords = ReadWordLE(block + kMaxRecordsOffset);
+    const int maxRecords = ReadU16LE(block + kMaxRecordsOffset);
     if (checkMaxRecords && !IsSoundMaxRecordCount(maxRecords)) {
         ShowMaxRecordCountWarning(maxRecords);
         return 0;
@@ -320,7 +316,7 @@ int CDevicePort::SetLoggerClock(const BYTE clock[6])
                                                       : kIdsUsbLoggerCommError);
         return 0;
     }
-    const int maxRecords = ReadWordLE(m_statusCache + kMaxRecordsOffset);
+    const int maxRecords = ReadU16LE(m_statusCache + kMaxRecordsOffset);
     if (!IsSoundMaxRecordCount(maxRecords)) {
         ShowMaxRecordCountWarning(maxRecords);
         return 0;
@@ -368,7 +364,7 @@ int CDevicePort::GetLoggerInfoStrings(CString& serialNumber, CString& descriptio
     };
     serialNumber.Format("Serial Number: %s", field(16, 10).GetString());
     description.Format("Description: %s", field(26, 40).GetString());
-    maxRecords.Format("Maximum Record Count: %d", ReadWordLE(block + kMaxRecordsOffset));
+    maxRecords.Format("Maximum Record Count: %d", ReadU16LE(block + kMaxRecordsOffset));
     firmware.Format("Firmware Version: %s %s", field(82, 9).GetString(),
                     field(92, 20).GetString());
     return 1;
@@ -520,10 +516,10 @@ BOOL CDevicePort::WriteCommCableSerialNumber(HANDLE device, const CString& seria
 
 BOOL CDevicePort::WriteCommCableVIDAndPID(WORD vendorId, WORD productId, WORD release)
 {
-    const BYTE header[kCableHeaderBytes] = {
-        0xB2, static_cast<BYTE>(vendorId), static_cast<BYTE>(vendorId >> 8),
-        static_cast<BYTE>(productId), static_cast<BYTE>(productId >> 8),
-        static_cast<BYTE>(release), static_cast<BYTE>(release >> 8), 0x00};
+    BYTE header[kCableHeaderBytes] = {0xB2};
+    WriteU16LE(header + 1, vendorId);
+    WriteU16LE(header + 3, productId);
+    WriteU16LE(header + 5, release);
     SetStatusText("Writing VendorID and ProductID to Communication Cable EEPROM ... please wait");
     // The driver cable always on a handle of its own.
     const BOOL ok = WriteCableEeprom(nullptr, 0, header, kCableHeaderBytes);
@@ -596,9 +592,9 @@ int CDevicePort::GetCommCableInfo(int* vendorId, int* productId, int* release, C
                       MB_OK);
         return 2;
     }
-    *vendorId = header[1] | header[2] << 8;
-    *productId = header[3] | header[4] << 8;
-    *release = header[5] | header[6] << 8;
+    *vendorId = ReadU16LE(header + 1);
+    *productId = ReadU16LE(header + 3);
+    *release = ReadU16LE(header + 5);
 
     BYTE text[101] = {};  // one more than the cable may send: the text always ends
     BOOL ok = FALSE;

@@ -3,6 +3,7 @@
 #include "comm/CommandBoxes.h"
 #include "comm/DevicePort.h"
 #include "comm/LoggerMessages.h"
+#include "platform/core/Endian.h"
 #include "platform/core/Interlocked.h"
 #include "platform/core/SingleLock.h"
 #include "platform/core/TextCodec.h"
@@ -421,8 +422,8 @@ int ReadStatusBlock(CLoggerInterface* pInterface, BYTE* buffer, int length, int 
             if (!port->ReadTOUStatusBlockChecked(buffer, showErrors, checkMaxRecords))
                 return 0;
             std::reverse(buffer + 11, buffer + 15);
-            pInterface->SetMaxRecordCount(buffer[111] | buffer[112] << 8);
-            pInterface->SetRecordsInMemory(buffer[117] | buffer[118] << 8);
+            pInterface->SetMaxRecordCount(ReadU16LE(buffer + 111));
+            pInterface->SetRecordsInMemory(ReadU16LE(buffer + 117));
             pInterface->SetUsbInformation(buffer + 81);
             Sleep(1000);
             return 1;

@@ -5,6 +5,7 @@
 #include "comm/SystemErrorMessage.h"
 #include "comm/USBHid.h"
 #include "comm/UsbCableHost.h"
+#include "platform/core/Endian.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/win32/SerialBackend.h"
@@ -93,11 +94,6 @@ void TraceCall(const char* caller, const char* operation, int pipe, const BYTE* 
     }
     if (!line.IsEmpty())
         ODSLogString(line);
-}
-
-WORD Word(const BYTE* p)
-{
-    return static_cast<WORD>(p[0] | (p[1] << 8));
 }
 
 } // namespace
@@ -266,8 +262,8 @@ BOOL CUSBDevice::GetDeviceDescriptorText(CString& text)
                 "    bDeviceProtocol:  %#x\n    bMaxPacketSize0:  %#x\n    idVendor:  %#x\n"
                 "    idProduct:  %#x\n    bcdDevice:  %#x\n    iManufacturer:  %#x\n"
                 "    iProduct:  %#x\n    iSerialNumber:  %#x\n    bNumConfigurations:  %#x",
-                d[0], d[1], static_cast<unsigned>(Word(d + 2)), d[4], d[5], d[6], d[7],
-                Word(d + 8), Word(d + 10), Word(d + 12), d[14], d[15], d[16], d[17]);
+                d[0], d[1], static_cast<unsigned>(ReadU16LE(d + 2)), d[4], d[5], d[6], d[7],
+                ReadU16LE(d + 8), ReadU16LE(d + 10), ReadU16LE(d + 12), d[14], d[15], d[16], d[17]);
     return TRUE;
 }
 
@@ -567,16 +563,14 @@ BOOL CUSBDevice::ReadTOUBytes(HANDLE handle, BYTE address16, BYTE address8, BYTE
 BOOL CUSBDevice::SendVendorRequest(HANDLE handle, BYTE request, BYTE direction, WORD index,
                                    WORD value, WORD* length, BYTE* buffer)
 {
-    const BYTE block[10] = {direction,
-                            2,  // vendor
-                            0,  // device
-                            0,
-                            request,
-                            0,
-                            static_cast<BYTE>(value & 0xFF),
-                            static_cast<BYTE>(value >> 8),
-                            static_cast<BYTE>(index & 0xFF),
-                            static_cast<BYTE>(index >> 8)};
+    BYTE block[10] = {direction,
+                      2,  // vendor
+                      0,  // device
+                      0,
+                      request,
+                      0};
+    WriteU16LE(block + 6, value);
+    WriteU16LE(block + 8, index);
     DWORD returned = 0;
     const DWORD error = m_backend->DeviceIoControl(handle, IOCTL_EZUSB_VENDOR_OR_CLASS_REQUEST,
                                                    block, sizeof block, buffer, *length,

@@ -6,6 +6,7 @@
 #include "services/ValuesPCSetup.h"
 #include "data/RatePeriodIds.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Endian.h"
 #include "platform/core/FileSystemCalls.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/Time.h"
@@ -53,49 +54,19 @@ LSTATUS CreateKey(HKEY parent, LPCSTR name, HKEY* key)
                   nullptr);
 }
 
-void PutInt32(BYTE* at, std::int32_t value)
-{
-    const auto u = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<BYTE>(u >> (8 * i));
-}
-
-std::int32_t GetInt32(const BYTE* at)
-{
-    std::uint32_t u = 0;
-    for (int i = 0; i < 4; ++i)
-        u |= static_cast<std::uint32_t>(at[i]) << (8 * i);
-    return static_cast<std::int32_t>(u);
-}
-
-void PutFloat(BYTE* at, float value)
-{
-    std::uint32_t u = 0;
-    std::memcpy(&u, &value, 4);
-    PutInt32(at, static_cast<std::int32_t>(u));
-}
-
-float GetFloat(const BYTE* at)
-{
-    const auto u = static_cast<std::uint32_t>(GetInt32(at));
-    float value = 0.0f;
-    std::memcpy(&value, &u, 4);
-    return value;
-}
-
 void MinorToBytes(const CMinorPeriod& minor, BYTE* at)
 {
     std::int32_t record[9];
     minor.ToRecord(record);
     for (int i = 0; i < 9; ++i)
-        PutInt32(at + 4 * i, record[i]);
+        WriteI32LE(at + 4 * i, record[i]);
 }
 
 CMinorPeriod MinorFromBytes(const BYTE* at)
 {
     std::int32_t record[9];
     for (int i = 0; i < 9; ++i)
-        record[i] = GetInt32(at + 4 * i);
+        record[i] = ReadI32LE(at + 4 * i);
     CMinorPeriod minor;
     minor.FromRecord(record);
     return minor;
@@ -177,7 +148,7 @@ BOOL ParseFile(const std::vector<BYTE>& bytes, std::vector<FileMajor>& majors)
 {
     if (bytes.size() < kHeaderSize)
         return FALSE;
-    const std::int32_t majorCount = GetInt32(bytes.data() + 4);
+    const std::int32_t majorCount = ReadI32LE(bytes.data() + 4);
     if (majorCount < 0)
         return FALSE;
     std::size_t at = kHeaderSize;
@@ -195,15 +166,15 @@ BOOL ParseFile(const std::vector<BYTE>& bytes, std::vector<FileMajor>& majors)
         const void* zero = std::memchr(name, 0, kNameField);
         if (zero == nullptr)
             return FALSE;
-        const std::int32_t minorCount = GetInt32(record + 268);
+        const std::int32_t minorCount = ReadI32LE(record + 268);
         at += kMajorRecordSize;
         if (minorCount < 0
             || static_cast<std::uint64_t>(minorCount) * kMinorRecordSize > bytes.size() - at)
             return FALSE;
-        FileMajor major{GetInt32(record),
+        FileMajor major{ReadI32LE(record),
                         FileTextDecode(name, static_cast<std::size_t>(
                                                  static_cast<const BYTE*>(zero) - name)),
-                        static_cast<COLORREF>(GetInt32(record + 260)), GetFloat(record + 264),
+                        static_cast<COLORREF>(ReadI32LE(record + 260)), ReadFloatLE(record + 264),
                         {}};
         for (std::int32_t n = 0; n < minorCount; ++n) {
             major.minors.push_back(MinorFromBytes(bytes.data() + at));
@@ -252,13 +223,13 @@ EScheduleRead ReadScheduleFile(const CString& path, std::vector<BYTE>& bytes)
     };
     if (!take(kHeaderSize))
         return result;
-    const std::int32_t majorCount = GetInt32(bytes.data() + 4);
+    const std::int32_t majorCount = ReadI32LE(bytes.data() + 4);
     if (majorCount < 0 || static_cast<std::uint64_t>(majorCount) * kMajorRecordSize > left)
         return EScheduleRead::damaged;
     for (std::int32_t m = 0; m < majorCount; ++m) {
         if (!take(kMajorRecordSize))
             return result;
-        const std::int32_t minorCount = GetInt32(bytes.data() + bytes.size() - kMajorRecordSize
+        const std::int32_t minorCount = ReadI32LE(bytes.data() + bytes.size() - kMajorRecordSize
                                                  + 268);
         if (minorCount < 0 || !take(static_cast<std::uint64_t>(minorCount) * kMinorRecordSize))
             return minorCount < 0 ? EScheduleRead::damaged : result;
@@ -384,7 +355,7 @@ BOOL CRateSchedule::ReadRegistryPeriods(HKEY subkey, int id)
             == ERROR_SUCCESS
         && type == REG_BINARY && size == sizeof(cost);
     if (result) {
-        major.SetKWhCost(GetFloat(cost));
+        major.SetKWhCost(ReadFloatLE(cost));
         --left;
     }
 
@@ -458,8 +429,8 @@ void CRateSchedule::Save(int mode)
     m_fileBytes.clear();
     if (m_writeFile) {
         BYTE header[kHeaderSize] = {};
-        PutInt32(header, 1);
-        PutInt32(header + 4, GetMajorPeriodCount());
+        WriteI32LE(header, 1);
+        WriteI32LE(header + 4, GetMajorPeriodCount());
         m_fileBytes.append(reinterpret_cast<const char*>(header), sizeof(header));
     }
 
@@ -486,13 +457,13 @@ BOOL CRateSchedule::WriteRegistryAndFile(HKEY key, int index)
     // counts and records out of step.
     if (m_writeFile) {
         BYTE record[kMajorRecordSize] = {};
-        PutInt32(record, index);
+        WriteI32LE(record, index);
         const std::vector<BYTE> name = FileTextEncode(major->GetName(), kMaxNameBytes);
         if (!name.empty())      // an empty name has no buffer to copy from
             std::memcpy(record + 4, name.data(), name.size());
-        PutInt32(record + 260, static_cast<std::int32_t>(major->GetColor()));
-        PutFloat(record + 264, major->GetKWhCost());
-        PutInt32(record + 268, major->GetMinorPeriodCount());
+        WriteI32LE(record + 260, static_cast<std::int32_t>(major->GetColor()));
+        WriteFloatLE(record + 264, major->GetKWhCost());
+        WriteI32LE(record + 268, major->GetMinorPeriodCount());
         m_fileBytes.append(reinterpret_cast<const char*>(record), sizeof(record));
         for (int j = 0; j < major->GetMinorPeriodCount(); ++j) {
             BYTE minor[kMinorRecordSize] = {};
@@ -517,7 +488,7 @@ BOOL CRateSchedule::WriteRegistryAndFile(HKEY key, int index)
     }
     if (status == ERROR_SUCCESS) {
         BYTE cost[4];
-        PutFloat(cost, major->GetKWhCost());
+        WriteFloatLE(cost, major->GetKWhCost());
         status = RegSetValueEx(subkey, "kWh Cost", 0, REG_BINARY, cost, sizeof(cost));
     }
     for (int j = 0; status == ERROR_SUCCESS && j < major->GetMinorPeriodCount(); ++j) {
@@ -597,8 +568,8 @@ std::string CRateSchedule::FileImage() const
     CRateSchedule copy(*this);
     copy.m_writeFile = TRUE;
     BYTE header[kHeaderSize] = {};
-    PutInt32(header, 1);
-    PutInt32(header + 4, copy.GetMajorPeriodCount());
+    WriteI32LE(header, 1);
+    WriteI32LE(header + 4, copy.GetMajorPeriodCount());
     copy.m_fileBytes.assign(reinterpret_cast<const char*>(header), sizeof(header));
     // Without a key only the file's records are made.
     for (int i = 0; i < copy.GetMajorPeriodCount(); ++i)

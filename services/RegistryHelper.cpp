@@ -1,5 +1,6 @@
 #include "services/RegistryHelper.h"
 
+#include "platform/core/Endian.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/window/UiServices.h"
 #include "resources/resource.h"
@@ -18,8 +19,7 @@ BOOL ReadDword(HKEY hKey, LPCSTR lpszEntry, int& value)
     if (::RegQueryValueEx(hKey, lpszEntry, nullptr, &type, bytes, &size) != ERROR_SUCCESS ||
         size != sizeof bytes)
         return FALSE;
-    value = static_cast<int>(std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
-                             std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24);
+    value = static_cast<int>(ReadU32LE(bytes));
     return TRUE;
 }
 

@@ -9,6 +9,7 @@
 #include "grid/engine/GXOleVarUserAttribute.h"
 #include "grid/engine/GXStyle.h"
 #include "platform/core/ComCalls.h"
+#include "platform/core/Endian.h"
 #include "platform/core/FormatMessage.h"
 #include "platform/ui/framework/Wnd.h"
 #include "platform/ui/window/Clipboard.h"
@@ -22,11 +23,6 @@ IMPLEMENT_DYNCREATE(CGXGenericViewerImpl, CGXOleViewer)
 namespace {
 
 constexpr UINT kBlockFlags = GMEM_MOVEABLE | GMEM_NODISCARD | GMEM_ZEROINIT;
-
-WORD ReadWord(const BYTE* p)
-{
-    return static_cast<WORD>(p[0] | p[1] << 8);
-}
 
 void PutWord(std::vector<BYTE>& out, WORD w)
 {
@@ -182,13 +178,13 @@ BOOL CGXGenericViewerImpl::ReadObjectHeader(const BYTE* pData, SIZE_T nSize,
 {
     // Every offset and length below is checked against the bytes there are: the cell's bytes
     // come from a database field or the clipboard.
-    if (pData == nullptr || nSize < SIZE_T{kHeaderSize} + 4 || ReadWord(pData) != kSignature)
+    if (pData == nullptr || nSize < SIZE_T{kHeaderSize} + 4 || ReadU16LE(pData) != kSignature)
         return FALSE;
     const SIZE_T end = nSize - 4;    // the four trailing bytes are no name's
-    const WORD nameLength = ReadWord(pData + 8);
-    const WORD classLength = ReadWord(pData + 10);
-    const WORD nameOffset = ReadWord(pData + 12);
-    const WORD classOffset = ReadWord(pData + 14);
+    const WORD nameLength = ReadU16LE(pData + 8);
+    const WORD classLength = ReadU16LE(pData + 10);
+    const WORD nameOffset = ReadU16LE(pData + 12);
+    const WORD classOffset = ReadU16LE(pData + 14);
     const auto fits = [end, pData](WORD offset, WORD length) {
         return offset >= kHeaderSize && length >= 1 && SIZE_T{offset} + length <= end &&
                pData[offset + length - 1] == 0;

@@ -4,6 +4,7 @@
 #include "grid/engine/GXDrawingAndFormatting.h"
 
 #include "platform/core/Archive.h"
+#include "platform/core/Endian.h"
 #include "platform/core/LocaleInfo.h"
 
 #include <algorithm>
@@ -95,16 +96,12 @@ void CGXUserAttribute::Reset(int kind)
 
 void CGXUserAttribute::PutDWord(int offset, DWORD v)
 {
-    for (int i = 0; i < 4; ++i)
-        m_value[offset + i] = static_cast<BYTE>(v >> (8 * i));
+    WriteU32LE(m_value + offset, v);
 }
 
 DWORD CGXUserAttribute::GetDWord(int offset) const
 {
-    DWORD v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= DWORD{m_value[offset + i]} << (8 * i);
-    return v;
+    return ReadU32LE(m_value + offset);
 }
 
 void CGXUserAttribute::PutDouble(double d)

@@ -7,6 +7,7 @@
 #include "grid/engine/GXLongOperation.h"
 #include "grid/engine/GXRangeList.h"
 #include "platform/core/Archive.h"
+#include "platform/core/Endian.h"
 #include "platform/core/Exception.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/core/Process.h"
@@ -131,20 +132,6 @@ private:
     CSharedFile m_file;
 };
 
-void PutDword(BYTE* bytes, DWORD value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<BYTE>(value >> (8 * i));
-}
-
-DWORD GetDword(const BYTE* bytes)
-{
-    DWORD value = 0;
-    for (int i = 0; i < 4; ++i)
-        value |= static_cast<DWORD>(bytes[i]) << (8 * i);
-    return value;
-}
-
 // Whether the marker on the open clipboard names this grid's parameter object.
 BOOL IsOwnMarkerOnClipboard(CGXGridCore* pGrid, CGXGridParam* param)
 {
@@ -174,14 +161,14 @@ UINT CGXGridCutPasteImp::GetDirectCopyFormat()
 
 void CGXGridCutPasteImp::MakeMarker(DWORD dwSerial, BYTE (&bytes)[kMarkerSize])
 {
-    PutDword(bytes, GetCurrentProcessId());
-    PutDword(bytes + 4, dwSerial);
+    WriteU32LE(bytes, GetCurrentProcessId());
+    WriteU32LE(bytes + 4, dwSerial);
 }
 
 BOOL CGXGridCutPasteImp::IsOwnMarker(const BYTE* pBytes, SIZE_T size, DWORD dwSerial)
 {
-    return pBytes != nullptr && size == kMarkerSize && GetDword(pBytes) == GetCurrentProcessId() &&
-           GetDword(pBytes + 4) == dwSerial;
+    return pBytes != nullptr && size == kMarkerSize && ReadU32LE(pBytes) == GetCurrentProcessId() &&
+           ReadU32LE(pBytes + 4) == dwSerial;
 }
 
 BOOL CGXGridCutPasteImp::CanCopy(CGXGridCore* pGrid)

@@ -9,6 +9,7 @@
 #include "grid/formula/GXFormulaParser.h"
 #include "platform/core/Archive.h"
 #include "platform/core/ArchiveException.h"
+#include "platform/core/Endian.h"
 #include "platform/core/StringArray.h"
 #include "platform/core/TextCodec.h"
 
@@ -53,12 +54,6 @@ void ReadFields(CArchive& ar, BYTE* bytes, UINT count)
         AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
 }
 
-std::uint32_t LittleEndian32(const BYTE* b)
-{
-    return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
-           std::uint32_t{b[3]} << 24;
-}
-
 // Texts and formula texts longer than the engine holds are cut between characters.
 void CutText(CString& text)
 {
@@ -93,8 +88,8 @@ bool ReadCellRecord(CArchive& ar, CCellRecord& r)
     r.kind = fields[0];
     r.value = fields[1];
     r.state = fields[2];
-    r.row = LittleEndian32(fields + 3);
-    r.col = LittleEndian32(fields + 7);
+    r.row = ReadU32LE(fields + 3);
+    r.col = ReadU32LE(fields + 7);
     // Bytes from a file are checked, never trusted: a position outside the sheet or an
     // unknown kind would corrupt the cell table.
     if (r.kind > GX_CELL_CONSTFORMULA || r.value > GX_VALUE_SHORTTEXT || r.row < 1 ||
@@ -114,8 +109,8 @@ bool ReadCellRecord(CArchive& ar, CCellRecord& r)
     case GX_VALUE_NUMBER: {
         BYTE number[8];
         ReadFields(ar, number, sizeof(number));
-        r.number = std::bit_cast<double>(std::uint64_t{LittleEndian32(number)} |
-                                         std::uint64_t{LittleEndian32(number + 4)} << 32);
+        r.number = std::bit_cast<double>(std::uint64_t{ReadU32LE(number)} |
+                                         std::uint64_t{ReadU32LE(number + 4)} << 32);
         break;
     }
     case GX_VALUE_TEXT:

@@ -1,5 +1,6 @@
 #include "platform/core/Archive.h"
 
+#include "platform/core/Endian.h"
 #include "platform/core/TextCodec.h"
 
 #include <algorithm>
@@ -64,8 +65,8 @@ CString Utf16LeToUtf8(const std::string& bytes)
 {
     const std::size_t units = bytes.size() / 2;
     auto unitAt = [&bytes](std::size_t i) {
-        return static_cast<char32_t>(static_cast<BYTE>(bytes[2 * i]) |
-                                     static_cast<BYTE>(bytes[2 * i + 1]) << 8);
+        return static_cast<char32_t>(
+            ReadU16LE(reinterpret_cast<const BYTE*>(bytes.data()) + 2 * i));
     };
     std::string out;
     out.reserve(units);

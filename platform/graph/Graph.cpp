@@ -1,5 +1,6 @@
 #include "platform/graph/Graph.h"
 
+#include "platform/core/Endian.h"
 #include "platform/core/FileException.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/graph/GraphProperties.h"
@@ -356,12 +357,6 @@ bool RegisterGraphClass()
     return RegisterClass(&wc) != 0;
 }
 
-void PutLE(std::uint8_t* p, std::uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
 } // namespace
 
 HWND GraphCreate(int, DWORD style, const RECT* rect, HWND parent, UINT id)
@@ -555,12 +550,12 @@ int GraphCopyToClipboard(HWND hGraph, const POINT* size)
         auto* p = block != nullptr ? static_cast<std::uint8_t*>(GlobalLock(block)) : nullptr;
         if (p != nullptr) {
             std::memset(p, 0, bytes);
-            PutLE(p + 0, 40, 4);                                  // biSize
-            PutLE(p + 4, static_cast<std::uint32_t>(w), 4);       // biWidth
-            PutLE(p + 8, static_cast<std::uint32_t>(h), 4);       // biHeight > 0: bottom-up
-            PutLE(p + 12, 1, 2);                                  // biPlanes
-            PutLE(p + 14, 24, 2);                                 // biBitCount
-            PutLE(p + 20, static_cast<std::uint32_t>(stride * static_cast<std::size_t>(h)), 4);
+            WriteU32LE(p + 0, 40);                                  // biSize
+            WriteU32LE(p + 4, static_cast<std::uint32_t>(w));       // biWidth
+            WriteU32LE(p + 8, static_cast<std::uint32_t>(h));       // biHeight > 0: bottom-up
+            WriteU16LE(p + 12, 1);                                  // biPlanes
+            WriteU16LE(p + 14, 24);                                 // biBitCount
+            WriteU32LE(p + 20, static_cast<std::uint32_t>(stride * static_cast<std::size_t>(h)));
             for (int y = 0; y < h; ++y) {
                 const auto* src = reinterpret_cast<const QRgb*>(image->constScanLine(h - 1 - y));
                 std::uint8_t* row = p + 40 + stride * static_cast<std::size_t>(y);

@@ -1,5 +1,6 @@
 #include "platform/win32/LibusbDriverBackend.h"
 
+#include "platform/core/Endian.h"
 #include "platform/win32/SerialBackend.h"
 #include "platform/win32/UsbDriverControl.h"
 
@@ -40,12 +41,6 @@ UsbDeviceSummary Summarize(libusb_device* device)
         libusb_free_config_descriptor(config);
     }
     return s;
-}
-
-void PutWord(BYTE* p, uint16_t v)
-{
-    p[0] = static_cast<BYTE>(v & 0xFF);
-    p[1] = static_cast<BYTE>(v >> 8);
 }
 
 } // namespace
@@ -221,8 +216,7 @@ DWORD CLibusbDriverBackend::DeviceIoControl(HANDLE handle, DWORD code, const BYT
     auto pipeEndpoint = [&](int direction, BYTE* endpoint) -> DWORD {
         if (input == nullptr || inputSize < 4)
             return ERROR_INVALID_PARAMETER;
-        const DWORD pipe = input[0] | (input[1] << 8) | (input[2] << 16) |
-                           (static_cast<DWORD>(input[3]) << 24);
+        const DWORD pipe = ReadU32LE(input);
         const BYTE address = UsbPipeEndpoint(pipe);
         if (address == 0 || (direction >= 0 && (address & 0x80) != direction))
             return ERROR_INVALID_PARAMETER;
@@ -255,7 +249,7 @@ DWORD CLibusbDriverBackend::DeviceIoControl(HANDLE handle, DWORD code, const BYT
                 p[1] = e.bDescriptorType;
                 p[2] = e.bEndpointAddress;
                 p[3] = e.bmAttributes;
-                PutWord(p + 4, e.wMaxPacketSize);
+                WriteU16LE(p + 4, e.wMaxPacketSize);
                 p[6] = e.bInterval;
             }
             if (returned)
@@ -271,14 +265,14 @@ DWORD CLibusbDriverBackend::DeviceIoControl(HANDLE handle, DWORD code, const BYT
             return Win32ErrorFromLibusb(r);
         output[0] = d.bLength;
         output[1] = d.bDescriptorType;
-        PutWord(output + 2, d.bcdUSB);
+        WriteU16LE(output + 2, d.bcdUSB);
         output[4] = d.bDeviceClass;
         output[5] = d.bDeviceSubClass;
         output[6] = d.bDeviceProtocol;
         output[7] = d.bMaxPacketSize0;
-        PutWord(output + 8, d.idVendor);
-        PutWord(output + 10, d.idProduct);
-        PutWord(output + 12, d.bcdDevice);
+        WriteU16LE(output + 8, d.idVendor);
+        WriteU16LE(output + 10, d.idProduct);
+        WriteU16LE(output + 12, d.bcdDevice);
         output[14] = d.iManufacturer;
         output[15] = d.iProduct;
         output[16] = d.iSerialNumber;

@@ -1,5 +1,6 @@
 #include "platform/win32/Registry.h"
 
+#include "platform/core/Endian.h"
 #include "platform/core/FileSystemCalls.h"
 #include "platform/core/IntegerText.h"
 
@@ -170,9 +171,7 @@ std::string Serialise(const CHive& hive)
             } else if (v.type == REG_DWORD && v.data.size() == 4) {
                 char text[16];
                 std::snprintf(text, sizeof text, "dword:%08x",
-                              static_cast<unsigned>(v.data[0] | v.data[1] << 8 |
-                                                    v.data[2] << 16 |
-                                                    static_cast<DWORD>(v.data[3]) << 24));
+                              static_cast<unsigned>(ReadU32LE(v.data.data())));
                 out += text;
             } else {
                 if (v.type == REG_BINARY) {
@@ -269,8 +268,8 @@ bool ParseValue(std::string_view line, CRegValue& value)
             number = number << 4 | static_cast<DWORD>(HexDigitValue(c));
         }
         value.type = REG_DWORD;
-        value.data = {static_cast<BYTE>(number), static_cast<BYTE>(number >> 8),
-                      static_cast<BYTE>(number >> 16), static_cast<BYTE>(number >> 24)};
+        value.data.assign(4, 0);
+        WriteU32LE(value.data.data(), number);
         return true;
     }
     if (data.starts_with("hex:")) {

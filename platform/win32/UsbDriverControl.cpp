@@ -1,5 +1,6 @@
 #include "platform/win32/UsbDriverControl.h"
 
+#include "platform/core/Endian.h"
 #include "platform/win32/SerialBackend.h"
 #include "platform/win32/UsbCableIds.h"
 #include "platform/win32/UsbDriverBackend.h"
@@ -46,8 +47,8 @@ BOOL UsbSetupFromRequestBlock(const BYTE* block, DWORD blockSize, DWORD dataLeng
         return FALSE;
     setup->bmRequestType = static_cast<BYTE>((block[0] ? 0x80 : 0x00) | (block[1] << 5) | block[2]);
     setup->bRequest = block[4];
-    setup->wValue = static_cast<WORD>(block[6] | (block[7] << 8));
-    setup->wIndex = static_cast<WORD>(block[8] | (block[9] << 8));
+    setup->wValue = ReadU16LE(block + 6);
+    setup->wIndex = ReadU16LE(block + 8);
     setup->wLength = static_cast<WORD>(dataLength);
     return TRUE;
 }

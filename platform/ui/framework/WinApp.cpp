@@ -1,6 +1,7 @@
 #include "platform/ui/framework/WinApp.h"
 
 #include "platform/core/StringQt.h"
+#include "platform/core/Endian.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/core/Process.h"
 #include "platform/ui/framework/CommonDialogs.h"
@@ -467,8 +468,8 @@ BOOL CWinApp::WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue)
         return FALSE;
     const auto value = static_cast<DWORD>(nValue);
     // DWORDs are stored little-endian, byte by byte.
-    const BYTE bytes[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8),
-                           static_cast<BYTE>(value >> 16), static_cast<BYTE>(value >> 24)};
+    BYTE bytes[4];
+    WriteU32LE(bytes, value);
     const LSTATUS result = ::RegSetValueEx(hSection, lpszEntry, 0, REG_DWORD, bytes, 4);
     ::RegCloseKey(hSection);
     return result == ERROR_SUCCESS;

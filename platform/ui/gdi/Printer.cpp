@@ -1,6 +1,7 @@
 #include "platform/ui/gdi/WinPrint.h"
 
 #include "platform/ui/gdi/PrinterQt.h"
+#include "platform/core/Endian.h"
 #include "platform/core/FileSystemCalls.h"
 #include "platform/core/StringQt.h"
 #include "platform/core/TextCodec.h"
@@ -29,30 +30,6 @@
 
 namespace {
 
-// Little-endian fields of the blocks.
-void PutWord(std::vector<BYTE>& out, std::size_t at, WORD value)
-{
-    out[at] = static_cast<BYTE>(value & 0xFF);
-    out[at + 1] = static_cast<BYTE>(value >> 8);
-}
-
-void PutDword(std::vector<BYTE>& out, std::size_t at, DWORD value)
-{
-    for (int i = 0; i < 4; ++i)
-        out[at + i] = static_cast<BYTE>((value >> (8 * i)) & 0xFF);
-}
-
-WORD GetWord(const BYTE* in, std::size_t at)
-{
-    return static_cast<WORD>(in[at] | in[at + 1] << 8);
-}
-
-DWORD GetDword(const BYTE* in, std::size_t at)
-{
-    return DWORD{in[at]} | DWORD{in[at + 1]} << 8 | DWORD{in[at + 2]} << 16 |
-           DWORD{in[at + 3]} << 24;
-}
-
 // The 16-bit fields from dmOrientation (offset 44) to dmCollate (offset 68), in block order.
 short DEVMODE::*const kShortFields[] = {
     &DEVMODE::dmOrientation, &DEVMODE::dmPaperSize,    &DEVMODE::dmPaperLength,
@@ -74,21 +51,21 @@ std::vector<BYTE> PublicPart(const DEVMODE& dm)
 {
     std::vector<BYTE> out(kDevModeSize, 0);
     std::memcpy(out.data(), dm.dmDeviceName, CCHDEVICENAME);
-    PutWord(out, 32, dm.dmSpecVersion);
-    PutWord(out, 34, dm.dmDriverVersion);
-    PutWord(out, 36, kDevModeSize);
-    PutWord(out, 38, dm.dmDriverExtra);
-    PutDword(out, 40, dm.dmFields);
+    WriteU16LE(out.data() + 32, dm.dmSpecVersion);
+    WriteU16LE(out.data() + 34, dm.dmDriverVersion);
+    WriteU16LE(out.data() + 36, kDevModeSize);
+    WriteU16LE(out.data() + 38, dm.dmDriverExtra);
+    WriteU32LE(out.data() + 40, dm.dmFields);
     std::size_t at = 44;
     for (auto field : kShortFields) {
-        PutWord(out, at, static_cast<WORD>(dm.*field));
+        WriteU16LE(out.data() + at, static_cast<WORD>(dm.*field));
         at += 2;
     }
     std::memcpy(out.data() + 70, dm.dmFormName, CCHFORMNAME);
-    PutWord(out, 102, dm.dmLogPixels);
+    WriteU16LE(out.data() + 102, dm.dmLogPixels);
     at = 104;
     for (auto field : kDwordFields) {
-        PutDword(out, at, dm.*field);
+        WriteU32LE(out.data() + at, dm.*field);
         at += 4;
     }
     return out;
@@ -352,29 +329,29 @@ BOOL AfxReadDevMode(HGLOBAL hDevMode, DEVMODE& dm)
     if (data == nullptr)
         return FALSE;
     std::vector<BYTE> bytes(kDevModeSize, 0);
-    const std::size_t own = std::min<std::size_t>({GetWord(data, 36), size, kDevModeSize});
+    const std::size_t own = std::min<std::size_t>({ReadU16LE(data + 36), size, kDevModeSize});
     std::memcpy(bytes.data(), data, std::max<std::size_t>(own, 44));
     GlobalUnlock(hDevMode);
 
     dm = DEVMODE{};
     std::memcpy(dm.dmDeviceName, bytes.data(), CCHDEVICENAME);
     dm.dmDeviceName[CCHDEVICENAME - 1] = 0;
-    dm.dmSpecVersion = GetWord(bytes.data(), 32);
-    dm.dmDriverVersion = GetWord(bytes.data(), 34);
-    dm.dmSize = GetWord(bytes.data(), 36);
-    dm.dmDriverExtra = GetWord(bytes.data(), 38);
-    dm.dmFields = GetDword(bytes.data(), 40);
+    dm.dmSpecVersion = ReadU16LE(bytes.data() + 32);
+    dm.dmDriverVersion = ReadU16LE(bytes.data() + 34);
+    dm.dmSize = ReadU16LE(bytes.data() + 36);
+    dm.dmDriverExtra = ReadU16LE(bytes.data() + 38);
+    dm.dmFields = ReadU32LE(bytes.data() + 40);
     std::size_t at = 44;
     for (auto field : kShortFields) {
-        dm.*field = static_cast<short>(GetWord(bytes.data(), at));
+        dm.*field = static_cast<short>(ReadU16LE(bytes.data() + at));
         at += 2;
     }
     std::memcpy(dm.dmFormName, bytes.data() + 70, CCHFORMNAME);
     dm.dmFormName[CCHFORMNAME - 1] = 0;
-    dm.dmLogPixels = GetWord(bytes.data(), 102);
+    dm.dmLogPixels = ReadU16LE(bytes.data() + 102);
     at = 104;
     for (auto field : kDwordFields) {
-        dm.*field = GetDword(bytes.data(), at);
+        dm.*field = ReadU32LE(bytes.data() + at);
         at += 4;
     }
     return TRUE;
@@ -392,10 +369,10 @@ std::vector<BYTE> AfxDevNamesBytes(const CString& driver, const CString& device,
         bytes.insert(bytes.end(), text, text + texts[i]->GetLength());
         bytes.push_back(0);
     }
-    PutWord(bytes, 0, offsets[0]);
-    PutWord(bytes, 2, offsets[1]);
-    PutWord(bytes, 4, offsets[2]);
-    PutWord(bytes, 6, wDefault);
+    WriteU16LE(bytes.data() + 0, offsets[0]);
+    WriteU16LE(bytes.data() + 2, offsets[1]);
+    WriteU16LE(bytes.data() + 4, offsets[2]);
+    WriteU16LE(bytes.data() + 6, wDefault);
     return bytes;
 }
 
@@ -424,7 +401,7 @@ BOOL AfxReadDevNames(HGLOBAL hDevNames, CString& driver, CString& device, CStrin
     CString read[3];
     BOOL ok = TRUE;
     for (int i = 0; i < 3 && ok; ++i) {
-        const std::size_t offset = GetWord(data, static_cast<std::size_t>(2 * i));
+        const std::size_t offset = ReadU16LE(data + 2 * i);
         // Each string must start after the head and end with its NUL inside the block.
         const void* end = offset >= 8 && offset < size
                               ? std::memchr(data + offset, 0, size - offset)
@@ -435,7 +412,7 @@ BOOL AfxReadDevNames(HGLOBAL hDevNames, CString& driver, CString& device, CStrin
         }
         read[i] = CString(reinterpret_cast<const char*>(data + offset));
     }
-    const WORD wDefault = GetWord(data, 6);
+    const WORD wDefault = ReadU16LE(data + 6);
     GlobalUnlock(hDevNames);
     if (!ok)
         return FALSE;
