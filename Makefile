@@ -80,13 +80,13 @@ SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:su
 
 test-asan: deps
 	@$(CONFIGURE) -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTORVELLAN_SANITIZE=address \
-	    -DTORVELLAN_BUILD_BENCH=OFF >/dev/null
+	    -DTORVELLAN_BUILD_BENCH=OFF -DTORVELLAN_UNITY_BUILD=OFF >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	cd build-asan && $(SAN_ENV) ctest $(CTEST_FLAGS)
 
 test-tsan: deps
 	@$(CONFIGURE) -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTORVELLAN_SANITIZE=thread \
-	    -DTORVELLAN_BUILD_BENCH=OFF >/dev/null
+	    -DTORVELLAN_BUILD_BENCH=OFF -DTORVELLAN_UNITY_BUILD=OFF >/dev/null
 	@cmake --build build-tsan -j $(JOBS)
 	cd build-tsan && $(SAN_ENV) ctest $(CTEST_FLAGS); status=$$?; \
 	    awk '/^ThreadSanitizer: Matched/ {m = 1; next} m && /^[0-9]+ [a-z_]+:/ {n[$$2] += $$1; next} \

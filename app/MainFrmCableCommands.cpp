@@ -41,11 +41,6 @@ constexpr const char* kSerialMessage =
 constexpr const char* kLoggerUpdated = "The Logger firmware was updated successfully.";
 constexpr const char* kLoggerUpdateCaption = "Logger Firmware Update";
 
-CTorvellanApp* TheApp()
-{
-    return dynamic_cast<CTorvellanApp*>(AfxGetApp());
-}
-
 bool IsCablePort(int portType)
 {
     return portType == PORT_TYPE_USB || portType == PORT_TYPE_HID;

@@ -62,11 +62,6 @@ CString FormatText(UINT id, const CString& value)
     return text;
 }
 
-CTorvellanApp* TheApp()
-{
-    return dynamic_cast<CTorvellanApp*>(AfxGetApp());
-}
-
 CMultiDocTemplate* DataTemplate()
 {
     CTorvellanApp* app = TheApp();

@@ -18,11 +18,6 @@ namespace {
 
 constexpr int kLoggerProductId = 0x101;
 
-CTorvellanApp* TheApp()
-{
-    return dynamic_cast<CTorvellanApp*>(AfxGetApp());
-}
-
 // A driver cable's device name: the manager appends "-" and a number to either base name.
 bool IsDriverCableName(const CString& name)
 {

@@ -26,11 +26,6 @@ const char* const kQuickSetupQuestion =
     "description line.";
 const char* const kLoggerStatusCaption = "Kestrion Status";
 
-CTorvellanApp* TheApp()
-{
-    return dynamic_cast<CTorvellanApp*>(AfxGetApp());
-}
-
 } // namespace
 
 void CMainFrame::OnEditLoggerDescription()

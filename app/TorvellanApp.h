@@ -168,3 +168,9 @@ private:
 
     DECLARE_MESSAGE_MAP()
 };
+
+// The running program's application object, or null outside the program (a test's own app).
+inline CTorvellanApp* TheApp()
+{
+    return dynamic_cast<CTorvellanApp*>(AfxGetApp());
+}

@@ -1,5 +1,6 @@
 #include "comm/CableFirmwareUpdate.h"
 
+#include "comm/CableCommands.h"
 #include "comm/FirmwareFiles.h"
 #include "comm/FirmwareWrites.h"
 #include "comm/ICableDialogs.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr BYTE CMD_CC_READ_EEPROM = 0x41;
-constexpr BYTE CMD_CC_WRITE_EEPROM = 0x42;
 constexpr int kBlockBytes = 32;
 constexpr int kHeldBackBytes = 5;
 constexpr int kBootHeaderBytes = 8;

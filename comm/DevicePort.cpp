@@ -1,5 +1,6 @@
 #include "comm/DevicePort.h"
 
+#include "comm/CableCommands.h"
 #include "comm/CableFirmware.h"
 #include "comm/LoggerCable.h"
 #include "comm/LoggerMessages.h"
@@ -24,12 +25,6 @@ constexpr WORD kCableSerialAddress = 0x1FC0;
 constexpr int kCableSerialBytes = 10;
 constexpr int kCableHeaderBytes = 8;
 constexpr int kHidMemoryBytesPerCommand = 62;
-
-// HID cable commands.
-constexpr BYTE CMD_CC_READ_TOU_MEM = 0x31;
-constexpr BYTE CMD_CC_READ_EEPROM = 0x41;
-constexpr BYTE CMD_CC_WRITE_EEPROM = 0x42;
-constexpr BYTE CMD_CC_GET_VERSION = 0x44;
 
 // Driver cable vendor requests.
 constexpr BYTE kRequestVersion = 0xD4;

@@ -1,5 +1,6 @@
 #include "comm/LoggerFirmwareProgramming.h"
 
+#include "comm/CableCommands.h"
 #include "services/DebugTrace.h"
 #include "services/UserMessages.h"
 #include "comm/ICableDialogs.h"
@@ -27,11 +28,6 @@ namespace {
 
 constexpr UINT kIdsUpdatingLoggerFirmware = 1296;
 constexpr WPARAM THREAD_TERMINATING = 2;
-
-// The cable commands of a run (HID command bytes).
-constexpr BYTE CMD_CC_TOU_ERASE_MEM = 0x34;
-constexpr BYTE CMD_CC_PROG_VOLTAGE_ON = 0x38;
-constexpr BYTE CMD_CC_PROG_VOLTAGE_OFF = 0x39;
 
 constexpr int kEraseRounds = 3;
 constexpr int kEraseCheckBytes = 16;

@@ -12,11 +12,6 @@ namespace {
 
 const char kHidName[] = "VTOUHIDusb";
 
-const char kRightsNotice[] =
-    "A USB Communication Cable is connected, but this user may not open it. Install the "
-    "program's device rules (70-torvellan-cables.rules, see the README), then disconnect and "
-    "reconnect the cable.";
-
 } // namespace
 
 CUSBComm::CUSBComm(std::shared_ptr<IUsbDriverBackend> driver, std::shared_ptr<IHidBackend> hid,
@@ -81,7 +76,7 @@ void CUSBComm::ShowRightsNotice()
             return;
         m_rightsNoticeShown = true;
     }
-    AfxMessageBox(kRightsNotice, MB_OK | MB_ICONWARNING);
+    AfxMessageBox(kUsbRightsNotice, MB_OK | MB_ICONWARNING);
 }
 
 int CUSBComm::FindMyUSBDevices(int productId, const CString& deviceName, CString& foundName,

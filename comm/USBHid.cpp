@@ -14,11 +14,6 @@
 
 namespace {
 
-const char kRightsNotice[] =
-    "A USB Communication Cable is connected, but this user may not open it. Install the "
-    "program's device rules (70-torvellan-cables.rules, see the README), then disconnect and "
-    "reconnect the cable.";
-
 void ShowErrorBox(DWORD error, const char* prefix)
 {
     CString text;
@@ -121,7 +116,7 @@ int CUSBHid::PrepareForOverlappedTransfer()
         if (!m_rightsNoticeShown) {
             m_rightsNoticeShown = true;
             guard.unlock();
-            AfxMessageBox(kRightsNotice, MB_OK | MB_ICONWARNING);
+            AfxMessageBox(kUsbRightsNotice, MB_OK | MB_ICONWARNING);
         }
         return -1;
     };

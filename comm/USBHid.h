@@ -12,6 +12,12 @@
 
 class IUsbCableHost;
 
+// Said when a cable of either kind is present but this user may not open it.
+inline constexpr char kUsbRightsNotice[] =
+    "A USB Communication Cable is connected, but this user may not open it. Install the "
+    "program's device rules (70-torvellan-cables.rules, see the README), then disconnect and "
+    "reconnect the cable.";
+
 // The HID cable's link: finds the cable among the HID interfaces by vendor and product id,
 // opens one handle for reading and one for writing, and moves whole reports. A read or write
 // that finds the device gone marks both handles stale; the next search reopens them once no

@@ -9,6 +9,9 @@
 // Text helpers that the two readers of the CSV import (the data set's header, the records'
 // lines) share, so both classify a header line alike.
 
+// A CSV export starts with this many header lines, then the records.
+inline constexpr int kCsvHeaderLines = 10;
+
 // The labels of the header lines, in the order a line is matched against them.
 enum class CsvHeaderLabel
 {

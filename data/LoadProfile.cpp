@@ -1,11 +1,10 @@
 #include "data/LoadProfile.h"
 
+#include "data/DayLength.h"
+
 #include <cmath>
 
 namespace {
-
-constexpr int kSecondsPerDay = 86400;
-constexpr int kMinutesPerDay = 1440;
 
 // Minutes of the bucket-size codes 1..10 (the views' codes 0..9 plus one).
 constexpr int kMinutesOfCode[] = {5, 10, 15, 30, 60, 1440, 1, 2, 20, 720};

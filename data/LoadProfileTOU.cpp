@@ -1,5 +1,6 @@
 #include "data/LoadProfileTOU.h"
 
+#include "data/DayLength.h"
 #include "data/LoggerData.h"
 #include "data/RecordTime.h"
 #include "data/StatePeriod.h"
@@ -11,8 +12,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr std::int64_t kSecondsPerDay = 86400;
 
 std::int64_t LocalSeconds(const COleDateTime& time)
 {

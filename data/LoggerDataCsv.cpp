@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr int kHeaderLines = 10;
-
 // The text after the first skip bytes of a label's rest ("one more character" and the like).
 std::string_view After(std::string_view rest, std::size_t skip)
 {
@@ -103,7 +101,7 @@ BOOL CLoggerData::ReadCsvHeader(CCsvLineReader& file, const CString& path, ICsvI
 {
     int counted = 0;
     std::string_view line;
-    for (int lineNumber = 1; lineNumber <= kHeaderLines; ++lineNumber) {
+    for (int lineNumber = 1; lineNumber <= kCsvHeaderLines; ++lineNumber) {
         switch (file.ReadLine(line)) {
         case CCsvLineReader::Result::line:
             break;
@@ -164,9 +162,9 @@ BOOL CLoggerData::ReadCsvHeader(CCsvLineReader& file, const CString& path, ICsvI
         ++counted;
     }
 
-    if (counted != kHeaderLines) {
+    if (counted != kCsvHeaderLines) {
         CString text;
-        text.Format(IDS_CSV_HEADER_COUNT, counted, kHeaderLines);
+        text.Format(IDS_CSV_HEADER_COUNT, counted, kCsvHeaderLines);
         sink.ReportFailure(text);
         return FALSE;
     }

@@ -1,5 +1,6 @@
 #include "data/MajorPeriod.h"
 
+#include "data/DayLength.h"
 #include "data/Duration.h"
 #include "data/RatePeriodIds.h"
 #include "platform/core/OleDateTime.h"
@@ -8,7 +9,6 @@
 #include <algorithm>
 
 namespace {
-constexpr int kSecondsPerDay = 86400;
 constexpr COLORREF kDefaultColor = 255;          // pure red
 
 int TimeOfDay(const COleDateTime& t)

@@ -1,12 +1,12 @@
 #include "data/MinorPeriod.h"
 
 #include "data/DateTimeFormatHelper.h"
+#include "data/DayLength.h"
 #include "data/RatePeriodIds.h"
 #include "platform/core/OleDateTime.h"
 #include "resources/resource.h"
 
 namespace {
-constexpr int kSecondsPerDay = 86400;
 
 int MonthDayKey(int month, int day)
 {

@@ -1,5 +1,6 @@
 #include "data/RateScheduleCheck.h"
 
+#include "data/DayLength.h"
 #include "data/MinorPeriod.h"
 #include "data/RateSchedule.h"
 
@@ -8,7 +9,6 @@
 int g_rateScheduleCheckPending = 1;
 
 namespace {
-constexpr int kMinutesPerDay = 1440;
 constexpr int kDaysInYear = 366;
 constexpr int kMinutesInYear = kDaysInYear * kMinutesPerDay;
 

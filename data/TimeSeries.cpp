@@ -1,5 +1,6 @@
 #include "data/TimeSeries.h"
 
+#include "data/DayLength.h"
 #include "data/LoggerData.h"
 #include "data/RecordTime.h"
 #include "data/StatePeriod.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr std::int64_t kSecondsPerDay = 86400;
 // Whole intervals the fill of fine intervals writes ahead of the one it fills.
 constexpr int kWrittenAhead = 4;
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kHeaderLines = 10;
-
 struct StateWord
 {
     const char* text;
@@ -50,7 +48,7 @@ BOOL CTimestampTOUArray::ReadCsvHeader(CCsvLineReader& file, const CString& path
 {
     int counted = 0;
     std::string_view line;
-    for (int i = 0; i < kHeaderLines; ++i) {
+    for (int i = 0; i < kCsvHeaderLines; ++i) {
         const ULONGLONG offset = file.GetNextLineOffset();
         const int lineNumber = file.GetNextLineNumber();
         const CCsvLineReader::Result result = file.ReadLine(line);
@@ -68,9 +66,9 @@ BOOL CTimestampTOUArray::ReadCsvHeader(CCsvLineReader& file, const CString& path
         if (MatchCsvHeaderLabel(line, rest) != CsvHeaderLabel::none || line.empty())
             ++counted;
     }
-    if (counted != kHeaderLines) {
+    if (counted != kCsvHeaderLines) {
         CString text;
-        text.Format(IDS_CSV_HEADER_COUNT, counted, kHeaderLines);
+        text.Format(IDS_CSV_HEADER_COUNT, counted, kCsvHeaderLines);
         sink.ReportFailure(text);
         return FALSE;
     }

@@ -1,5 +1,6 @@
 #include "resources/Dialogs.h"
 
+#include "resources/DialogStyles.h"
 #include "resources/resource.h"
 
 #include "platform/ui/controls/CommCtrl.h"
@@ -8,8 +9,6 @@
 
 namespace {
 
-constexpr DWORD kModal = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
 // The dialog bars: child windows whose drop-down lists take the tab order.
 constexpr DWORD kBar = DS_SETFONT | DS_CONTROL | WS_CHILD;
 constexpr DWORD kBarList = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;

@@ -1,5 +1,6 @@
 #include "resources/Dialogs.h"
 
+#include "resources/DialogStyles.h"
 #include "resources/resource.h"
 
 #include "platform/ui/controls/CommCtrl.h"
@@ -8,9 +9,6 @@
 
 namespace {
 
-constexpr DWORD kModal = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
 constexpr DWORD kEdit = kTab | WS_BORDER | ES_AUTOHSCROLL;
 // The signs take the picture's size at the top left of their place.
 constexpr DWORD kSign = WS_VISIBLE | SS_BITMAP;

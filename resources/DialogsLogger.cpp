@@ -1,5 +1,6 @@
 #include "resources/Dialogs.h"
 
+#include "resources/DialogStyles.h"
 #include "resources/resource.h"
 
 #include "platform/ui/controls/CommCtrl.h"
@@ -8,14 +9,11 @@
 
 namespace {
 
-constexpr DWORD kModal = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
 constexpr DWORD kShown = kTab | WS_BORDER | ES_AUTOHSCROLL | ES_READONLY;
 constexpr DWORD kField = kTab | WS_BORDER | ES_AUTOHSCROLL;
 constexpr DWORD kTwoDigits = kTab | WS_BORDER | ES_NUMBER | ES_CENTER;
 // The spins take whichever field of their row has the focus as their buddy.
-constexpr DWORD kSpin = WS_VISIBLE | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS;
+constexpr DWORD kSpinNoWrap = WS_VISIBLE | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS;
 
 } // namespace
 
@@ -122,14 +120,14 @@ std::span<const CDialogTemplate> LoggerDialogs()
              {"edit", "", IDC_SET_TIME_DAY, 98, 48, 16, 12, kTwoDigits},
              {"static", "/", IDC_SET_TIME_DATE_SEP2, 114, 48, 6, 12, WS_VISIBLE | SS_CENTER},
              {"edit", "", IDC_SET_TIME_YEAR, 120, 48, 16, 12, kTwoDigits},
-             {UPDOWN_CLASS, nullptr, IDC_SET_TIME_DATE_SPIN, 138, 48, 10, 12, kSpin},
+             {UPDOWN_CLASS, nullptr, IDC_SET_TIME_DATE_SPIN, 138, 48, 10, 12, kSpinNoWrap},
              {"static", "&Time (hh:mm:ss):", IDC_STATIC, 8, 70, 64, 10, kLabel},
              {"edit", "", IDC_SET_TIME_HOUR, 76, 68, 16, 12, kTwoDigits},
              {"static", ":", IDC_SET_TIME_TIME_SEP1, 92, 68, 6, 12, WS_VISIBLE | SS_CENTER},
              {"edit", "", IDC_SET_TIME_MINUTE, 98, 68, 16, 12, kTwoDigits},
              {"static", ":", IDC_SET_TIME_TIME_SEP2, 114, 68, 6, 12, WS_VISIBLE | SS_CENTER},
              {"edit", "", IDC_SET_TIME_SECOND, 120, 68, 16, 12, kTwoDigits},
-             {UPDOWN_CLASS, nullptr, IDC_SET_TIME_TIME_SPIN, 138, 68, 10, 12, kSpin},
+             {UPDOWN_CLASS, nullptr, IDC_SET_TIME_TIME_SPIN, 138, 68, 10, 12, kSpinNoWrap},
              {"button", "OK", IDOK, 44, 96, 50, 14, kTab | WS_GROUP | BS_DEFPUSHBUTTON},
              {"button", "Cancel", IDCANCEL, 116, 96, 50, 14, kTab | BS_PUSHBUTTON},
          }},

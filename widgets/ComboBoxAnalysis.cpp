@@ -8,7 +8,7 @@
 namespace {
 
 // {value, label} in list order.
-const int kRows[][2] = {
+const int kAnalysisRows[][2] = {
     {ID_ANALYSIS_SUMMARY, IDS_ANALYSIS_SUMMARY},
     {ID_ANALYSIS_TRANSITIONS, IDS_ANALYSIS_TRANSITIONS},
     {ID_ANALYSIS_TS_DATA, IDS_ANALYSIS_TS_DATA},
@@ -23,6 +23,6 @@ const int kRows[][2] = {
 } // namespace
 
 CComboBoxAnalysis::CComboBoxAnalysis()
-    : CComboBoxTOU(kRows, static_cast<int>(std::size(kRows)), UM_SELECT_ANALYSIS)
+    : CComboBoxTOU(kAnalysisRows, static_cast<int>(std::size(kAnalysisRows)), UM_SELECT_ANALYSIS)
 {
 }

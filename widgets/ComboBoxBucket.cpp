@@ -10,7 +10,7 @@
 namespace {
 
 // {value, label} in list order.
-const int kRows[][2] = {
+const int kBucketRows[][2] = {
     {6, IDS_BUCKET_1_MIN},
     {7, IDS_BUCKET_2_MIN},
     {0, IDS_BUCKET_5_MIN},
@@ -26,7 +26,7 @@ const int kRows[][2] = {
 } // namespace
 
 CComboBoxBucket::CComboBoxBucket()
-    : CComboBoxTOU(kRows, static_cast<int>(std::size(kRows)), UM_BUCKET_SIZE)
+    : CComboBoxTOU(kBucketRows, static_cast<int>(std::size(kBucketRows)), UM_BUCKET_SIZE)
 {
 }
 

@@ -10,7 +10,7 @@
 namespace {
 
 // {value, label} in list order.
-const int kRows[][2] = {
+const int kDaysLPRows[][2] = {
     {0, IDS_DAYS_ALL},
     {1, IDS_DAYS_WEEKDAYS},
     {2, IDS_DAYS_WEEKENDS},
@@ -19,7 +19,7 @@ const int kRows[][2] = {
 } // namespace
 
 CComboBoxDaysLP::CComboBoxDaysLP()
-    : CComboBoxTOU(kRows, static_cast<int>(std::size(kRows)), UM_LP_DAYS)
+    : CComboBoxTOU(kDaysLPRows, static_cast<int>(std::size(kDaysLPRows)), UM_LP_DAYS)
 {
 }
 

@@ -10,7 +10,7 @@
 namespace {
 
 // {value, label} in list order.
-const int kRows[][2] = {
+const int kPeriodLPRows[][2] = {
     {0, IDS_LP_PERIOD_DAILY},
     {1, IDS_LP_PERIOD_WEEKLY},
 };
@@ -18,7 +18,7 @@ const int kRows[][2] = {
 } // namespace
 
 CComboBoxPeriodLP::CComboBoxPeriodLP()
-    : CComboBoxTOU(kRows, static_cast<int>(std::size(kRows)), UM_LP_PERIOD)
+    : CComboBoxTOU(kPeriodLPRows, static_cast<int>(std::size(kPeriodLPRows)), UM_LP_PERIOD)
 {
 }
 

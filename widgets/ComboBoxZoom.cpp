@@ -10,7 +10,7 @@
 namespace {
 
 // {value, label} in list order.
-const int kRows[][2] = {
+const int kZoomRows[][2] = {
     {0, IDS_ZOOM_WEEK},
     {1, IDS_ZOOM_MONTH},
 };
@@ -18,7 +18,7 @@ const int kRows[][2] = {
 } // namespace
 
 CComboBoxZoom::CComboBoxZoom()
-    : CComboBoxTOU(kRows, static_cast<int>(std::size(kRows)), UM_ZOOM)
+    : CComboBoxTOU(kZoomRows, static_cast<int>(std::size(kZoomRows)), UM_ZOOM)
 {
 }
 

@@ -1,5 +1,6 @@
 #include "comm/cabledialogs/EepromViewer.h"
 
+#include "comm/CableCommands.h"
 #include "comm/ICableDialogs.h"
 #include "comm/LoggerCable.h"
 #include "comm/cabledialogs/HexAddressEntryDlg.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr BYTE CMD_CC_READ_EEPROM = 0x41;
 constexpr int kViewBytes = 32;
 
 // Two rows of sixteen bytes under the address they start at.

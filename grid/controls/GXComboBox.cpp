@@ -1,6 +1,7 @@
 #include "grid/controls/GXComboBox.h"
 
 #include "grid/controls/GXComboBoxButton.h"
+#include "grid/controls/GXEditorSupport.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXStyle.h"
 #include "platform/core/IntegerText.h"
@@ -8,23 +9,11 @@
 #include "platform/ui/framework/Font.h"
 
 #include <algorithm>
-#include <cstdio>
 
 IMPLEMENT_DYNAMIC(CGXComboBox, CGXEditControl)
 
 const GXControlClass CGXComboBox::ctrlClassCGXComboBox = {
     "CGXComboBox", &CGXEditControl::ctrlClassCGXEditControl};
-
-namespace {
-
-CString DecimalText(LONG value)
-{
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(value));
-    return buffer;
-}
-
-} // namespace
 
 CGXComboBox::CGXComboBox(CGXGridCore* pGrid, UINT nEditID, UINT nListBoxID, uint32_t nFlags)
     : CGXEditControl(pGrid, nEditID),
@@ -56,7 +45,7 @@ BOOL CGXComboBox::LookUpChoice(CString& sText, const CGXStyle& style)
     const int index = FindStringInChoiceList(match, sText, style.GetChoicesList(), FALSE);
     if ((m_nComboFlags & kDisplayEntry) != 0) {
         const int base = (m_nComboFlags & kOneBasedIndex) != 0 ? 1 : 0;
-        sText = index >= 0 ? DecimalText(index + base) : CString();
+        sText = index >= 0 ? GXDecimalText(index + base) : CString();
     } else {
         sText = index >= 0 ? match : CString();
     }

@@ -19,7 +19,6 @@
 #include "platform/win32/SysColors.h"
 
 #include <algorithm>
-#include <cstdio>
 
 IMPLEMENT_DYNAMIC(CGXComboBoxWnd, CComboBox)
 
@@ -27,13 +26,6 @@ const GXControlClass CGXComboBoxWnd::ctrlClassCGXComboBoxWnd = {"CGXComboBoxWnd"
                                                                 &CGXStatic::classCGXStatic};
 
 namespace {
-
-CString DecimalText(LONG value)
-{
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(value));
-    return buffer;
-}
 
 WORD ActivationOptions(CGXGridCore* pGrid)
 {
@@ -206,7 +198,7 @@ BOOL CGXComboBoxWnd::GetValue(CString& strResult)
     if (!IsIndexMode())
         return GetCurrentText(strResult);
     const int selected = GetCurSel();
-    strResult = selected >= 0 ? DecimalText(selected + m_nIndexBase) : CString();
+    strResult = selected >= 0 ? GXDecimalText(selected + m_nIndexBase) : CString();
     return TRUE;
 }
 
@@ -284,7 +276,7 @@ BOOL CGXComboBoxWnd::ConvertControlTextToValue(CString& str, ROWCOL nRow, ROWCOL
                           ? FindStringInChoiceList(match, str, pOldStyle->GetChoicesList(), FALSE)
                           : -1;
     if (m_bShowChoiceText)
-        str = index >= 0 ? DecimalText(index + std::max(0, m_nIndexBase)) : CString();
+        str = index >= 0 ? GXDecimalText(index + std::max(0, m_nIndexBase)) : CString();
     else
         str = index >= 0 ? match : CString();
     m_pGrid->FreeStyle(composed);

@@ -24,11 +24,6 @@ const GXControlClass CGXDateTimeCtrl::ctrlClassCGXDateTimeCtrl = {"CGXDateTimeCt
 namespace {
 
 // Attribute and typed numbers are read as atoi reads them, into a 32-bit int.
-int ReadInt(const CString& text)
-{
-    return static_cast<int>(ReadLongText(text));
-}
-
 
 const CRect kFormatterRect(30000, 30000, 30500, 30100);
 const CRect kHiddenRect(10000, 10000, 10, 10);
@@ -133,7 +128,7 @@ BOOL CGXDateTimeCtrl::ApplyStyleFormat(CGXBDateTimeCtrl* pTarget, const CGXStyle
 {
     const CString kindText = Attribute(style, kFormatKindAttribute);
     const CString custom = Attribute(style, kCustomFormatAttribute);
-    const int kind = std::min(ReadInt(kindText), 4);
+    const int kind = std::min(ReadLongText(kindText), 4);
     if (kind == kFormatCustom)
         pTarget->SetCustomFormat(custom);
     else if (!kindText.IsEmpty())
@@ -153,12 +148,12 @@ void CGXDateTimeCtrl::Init(ROWCOL nRow, ROWCOL nCol)
         CreateControl(0, &rect);
     }
     const CGXStyle* style = LoadStyle();
-    SetReadOnlyFields(static_cast<UINT>(ReadInt(Attribute(*style, kReadOnlyFieldsAttribute))));
+    SetReadOnlyFields(static_cast<UINT>(ReadLongText(Attribute(*style, kReadOnlyFieldsAttribute))));
     m_bDateFormat = ApplyStyleFormat(this, *style);
-    m_bNumberOnly = ReadInt(Attribute(*style, kNumberOnlyAttribute)) != 0;
+    m_bNumberOnly = ReadLongText(Attribute(*style, kNumberOnlyAttribute)) != 0;
     SetValue(style->GetIncludeValue() ? style->GetValue() : CString());
     m_nDigits = HasAttribute(*style, kDigitsAttribute)
-                    ? std::clamp(ReadInt(Attribute(*style, kDigitsAttribute)), 13, 15)
+                    ? std::clamp(ReadLongText(Attribute(*style, kDigitsAttribute)), 13, 15)
                     : 13;
 
     COleDateTime minimum;
@@ -169,12 +164,12 @@ void CGXDateTimeCtrl::Init(ROWCOL nRow, ROWCOL nCol)
         maximum = COleDateTime(9999, 12, 31, 0, 0, 0);
     // Any kind but times or dates alone checks both; passed on as it stands, an absent kind
     // (0) would switch the widget's range check off and the limits would not hold.
-    int rangeKind = ReadInt(Attribute(*style, kRangeKindAttribute));
+    int rangeKind = ReadLongText(Attribute(*style, kRangeKindAttribute));
     if (rangeKind != kRangeTime && rangeKind != kRangeDate)
         rangeKind = kRangeDateTime;
     SetRange(minimum, maximum, rangeKind);
     SetAutoAdvance(!HasAttribute(*style, kAdvanceAttribute)
-                   || ReadInt(Attribute(*style, kAdvanceAttribute)) != 0);
+                   || ReadLongText(Attribute(*style, kAdvanceAttribute)) != 0);
     // Once more now that the cell's fields exist: the first field that can take the focus.
     const CGXGridParam* param = m_pGrid->GetParam();
     if (GetSafeHwnd() != nullptr && param != nullptr &&
@@ -319,7 +314,7 @@ BOOL CGXDateTimeCtrl::PartsToDateTime(CGXBDateTimeCtrl& widget, const CStringArr
         if (dynamic_cast<CGXBDTNumericGadget*>(gadget) != nullptr) {
             // No field goes past five digits; the limit keeps the two-digit year's sum
             // from overflowing on a number typed as long as an int's range.
-            value = std::clamp(ReadInt(parts[next++]), -99999, 99999);
+            value = std::clamp(ReadLongText(parts[next++]), -99999, 99999);
         } else if (auto* list = dynamic_cast<CGXBDTListGadget*>(gadget)) {
             if (list->GetValue() == -1)
                 continue;
@@ -373,7 +368,7 @@ BOOL CGXDateTimeCtrl::ConvertControlTextToValue(CString& str, ROWCOL nRow, ROWCO
     if (pOldStyle == nullptr)
         pOldStyle = &m_pGrid->GetComposedStyle(nRow, nCol);
     const int digits = HasAttribute(*pOldStyle, kDigitsAttribute)
-                           ? std::clamp(ReadInt(Attribute(*pOldStyle, kDigitsAttribute)), 13, 15)
+                           ? std::clamp(ReadLongText(Attribute(*pOldStyle, kDigitsAttribute)), 13, 15)
                            : 13;
     auto valueForm = [&](const COleDateTime& dateTime) {
         if (!m_bValueForm)

@@ -30,11 +30,6 @@ constexpr UINT kFieldFormat = 0xA21;
 // The left and right text margins the static cell keeps are left to the fields.
 constexpr int kExtraWidth = 5;
 
-int ReadInt(const CString& text)
-{
-    return static_cast<int>(ReadLongText(text));
-}
-
 CString StyleValue(const CGXStyle& style)
 {
     return style.GetIncludeValue() ? CString(style.GetValue()) : CString();
@@ -213,7 +208,7 @@ void CGXDateTimeCtrl::DrawInactive(CDC* pDC, const CRect& rect, ROWCOL nRow, ROW
 
     const CString value = StyleValue(style);
     m_pDrawer->SetNumberOnly(style.HasUserAttribute(kNumberOnlyAttribute)
-                             && ReadInt(style.GetUserAttribute(kNumberOnlyAttribute).GetValue())
+                             && ReadLongText(style.GetUserAttribute(kNumberOnlyAttribute).GetValue())
                                     != 0);
     // The format first: a text that is no date-time takes this cell's default, not that of
     // the cell drawn before.

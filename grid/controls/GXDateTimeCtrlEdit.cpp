@@ -18,11 +18,6 @@
 
 namespace {
 
-int ReadInt(const CString& text)
-{
-    return static_cast<int>(ReadLongText(text));
-}
-
 BOOL BoundToCurrentCell(CGXDateTimeCtrl& control, ROWCOL& nRow, ROWCOL& nCol)
 {
     ROWCOL row = 0;
@@ -262,7 +257,7 @@ BOOL CGXDateTimeCtrl::StoreStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyl
                                      ? CString(composed->GetUserAttribute(kReadOnlyFieldsAttribute)
                                                    .GetValue())
                                      : CString();
-        SetReadOnlyFields(static_cast<UINT>(ReadInt(readOnly)));
+        SetReadOnlyFields(static_cast<UINT>(ReadLongText(readOnly)));
         m_bDateFormat = ApplyStyleFormat(this, *composed);
         m_pGrid->FreeStyle(composed);
         FocusFirstGadget(TRUE);

@@ -18,11 +18,6 @@
 namespace {
 
 // Attribute and typed numbers are read as atoi reads them, into a 32-bit int.
-int ReadInt(const CString& text)
-{
-    return static_cast<int>(ReadLongText(text));
-}
-
 } // namespace
 
 void CGXDateTimeCtrl::FocusFirstGadget(BOOL bKeepCurrent)
@@ -186,7 +181,7 @@ int CGXDateTimeCtrl::FindField(const CGXBDateTimeCtrl& widget, const CString& te
             if (text.IsEmpty())
                 return i;
             if (std::isdigit(static_cast<unsigned char>(text[0]))
-                && ReadInt(text) == gadget->GetValue())
+                && ReadLongText(text) == gadget->GetValue())
                 return i;
         } else if (auto* list = dynamic_cast<CGXBDTListGadget*>(gadget)) {
             if (list->GetValue() == -1)

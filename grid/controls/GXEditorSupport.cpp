@@ -7,6 +7,7 @@
 #include "platform/ui/framework/Wnd.h"
 #include "platform/ui/window/Clipboard.h"
 
+#include <cstdio>
 #include <memory>
 
 CFont* GXCreateEditorFont(CGXGridCore* pGrid, const CGXStyle& style,
@@ -41,4 +42,11 @@ void EmptyTheClipboard(HWND hOwner)
         return;
     EmptyClipboard();
     CloseClipboard();
+}
+
+CString GXDecimalText(LONG value)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(value));
+    return buffer;
 }

@@ -35,6 +35,9 @@ CFont* GXCreateEditorFont(CGXGridCore* pGrid, const CGXStyle& style,
 // be nullptr). Answers TRUE, the erase being done.
 BOOL GXEraseEditorBackground(CGXGridCore* pGrid, CWnd* pEditor, CDC* pDC, const CGXStyle* pStyle);
 
+// A combo box's chosen index as its cell stores it: decimal digits.
+CString GXDecimalText(LONG value);
+
 // Ctrl+C, Ctrl+X and Shift+Del in an editor replace what the clipboard held: the copy does not
 // empty it itself.
 void EmptyTheClipboard(HWND hOwner);

@@ -20,6 +20,16 @@
 
 IMPLEMENT_DYNCREATE(CGXGenericViewerImpl, CGXOleViewer)
 
+void GXShowSystemText(HRESULT hr)
+{
+    char text[512] = {};
+    if (FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, static_cast<DWORD>(hr),
+                      MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text,
+                      nullptr) == 0)
+        return;
+    AfxMessageBox(text);
+}
+
 namespace {
 
 constexpr UINT kBlockFlags = GMEM_MOVEABLE | GMEM_NODISCARD | GMEM_ZEROINIT;
@@ -34,17 +44,6 @@ void PutDword(std::vector<BYTE>& out, DWORD d)
 {
     for (int shift = 0; shift < 32; shift += 8)
         out.push_back(static_cast<BYTE>((d >> shift) & 0xFF));
-}
-
-// The system's text for a failed call, as the viewer reports COM failures.
-void ShowSystemText(HRESULT hr)
-{
-    char text[512] = {};
-    if (FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, static_cast<DWORD>(hr),
-                      MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text,
-                      nullptr) == 0)
-        return;
-    AfxMessageBox(text);
 }
 
 // A failed HRESULT inside an operation, thrown to its one report.
@@ -273,7 +272,7 @@ BOOL CGXGenericViewerImpl::CreateFromData(HGLOBAL hData, CGXGridCore* /*pGrid*/,
         throw CResultFailure{REGDB_E_CLASSNOTREG};
     } catch (const CResultFailure& failure) {
         m_interfaces.ReleaseAll();
-        ShowSystemText(failure.hr);
+        GXShowSystemText(failure.hr);
     } catch (...) {
         m_interfaces.ReleaseAll();
         AfxMessageBox(CGXOlePreview::kCannotOpenMessage);
@@ -328,7 +327,7 @@ BOOL CGXGenericViewerImpl::Activate()
                                       nullptr);
     object->Release();
     if (FAILED(hr)) {
-        ShowSystemText(hr);
+        GXShowSystemText(hr);
         owner->RestorePopupFlag();
         return FALSE;
     }
@@ -342,7 +341,7 @@ void CGXGenericViewerImpl::Close()
         m_dwConnection = 0;
         const HRESULT hr = object->Close(OLECLOSE_SAVEIFDIRTY);
         if (FAILED(hr))
-            ShowSystemText(hr);
+            GXShowSystemText(hr);
         m_interfaces.Remove(IID_IOleObject, TRUE);
     }
     m_interfaces.ReleaseAll();

@@ -8,6 +8,10 @@
 
 class CGXOlePreview;
 
+// The system's text for a failed call in a message box, as the viewers report COM failures;
+// nothing when the system has no text for it.
+void GXShowSystemText(HRESULT hr);
+
 // The header of an embedded object's cell bytes, as the reader finds it.
 struct GXObjectDataHeader
 {

@@ -30,15 +30,6 @@ BOOL IsBrowserGrid(CGXGridCore* pGrid)
     return browser != nullptr && wnd != nullptr && wnd->IsKindOf(browser);
 }
 
-void ShowSystemText(HRESULT hr)
-{
-    char text[512] = {};
-    if (FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, static_cast<DWORD>(hr),
-                      MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text,
-                      nullptr) != 0)
-        AfxMessageBox(text);
-}
-
 } // namespace
 
 CGXOlePreview::CGXOlePreview(CGXGridCore* pGrid, void* pViewerData)
@@ -289,7 +280,7 @@ BOOL CGXOlePreview::Copy()
     const HRESULT hr = SetClipboardObject(data);
     data->Release();
     if (FAILED(hr)) {
-        ShowSystemText(hr);
+        GXShowSystemText(hr);
         AfxMessageBox(kCopyFailedMessage);
         return FALSE;
     }

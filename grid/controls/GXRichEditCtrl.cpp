@@ -21,8 +21,6 @@ const GXControlClass CGXRichEditCtrl::ctrlClassCGXRichEditCtrl = {"CGXRichEditCt
 
 namespace {
 
-constexpr int kHiddenAt = 30000;
-
 struct CStreamSource
 {
     const char* data;

@@ -105,6 +105,8 @@ public:
     CString m_strMeasureCache;
     CRichEditCtrl m_wndFormat;
     CString m_strFormatCache;
+    // Where the measuring and formatting windows sit, off every screen.
+    static constexpr int kHiddenAt = 30000;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kHiddenAt = 30000;
-
 // The screen's resolution, read once: every inactive cell's rendering needs it.
 int ScreenLogPixels(int nIndex)
 {

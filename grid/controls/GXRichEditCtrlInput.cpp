@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr LRESULT kDlgCodeWanted = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
+constexpr LRESULT kRichEditDlgCode = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
 
 WORD ActivateOptions(CGXGridCore* pGrid)
 {
@@ -60,7 +60,7 @@ LRESULT CGXRichEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return CRichEditCtrl::WindowProc(message, wParam, lParam);
     }
     case WM_GETDLGCODE:
-        return CRichEditCtrl::WindowProc(message, wParam, lParam) | kDlgCodeWanted;
+        return CRichEditCtrl::WindowProc(message, wParam, lParam) | kRichEditDlgCode;
     case WM_KEYDOWN:
         OnEditKeyDown(nChar, repeat, flags);
         return 0;

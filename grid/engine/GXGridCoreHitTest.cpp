@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr ROWCOL kNone = static_cast<ROWCOL>(-1);
 constexpr int kEdgePixels = 4;    // how far inside a block's edge still counts as the edge
 
 bool Within(int distance, int limit)
@@ -34,7 +33,7 @@ ROWCOL CGXGridCore::GetIndexFromRow(ROWCOL nRow)
 {
     const ROWCOL frozen = GetFrozenRows();
     const ROWCOL top = GetTopRow();
-    if (nRow == kNone || nRow <= frozen || top - frozen <= 1)
+    if (nRow == kGXNoRowCol || nRow <= frozen || top - frozen <= 1)
         return nRow;
     if (nRow < top)
         return 0;    // scrolled out
@@ -45,7 +44,7 @@ ROWCOL CGXGridCore::GetIndexFromCol(ROWCOL nCol)
 {
     const ROWCOL frozen = GetFrozenCols();
     const ROWCOL left = GetLeftCol();
-    if (nCol == kNone || nCol <= frozen || left - frozen <= 1)
+    if (nCol == kGXNoRowCol || nCol <= frozen || left - frozen <= 1)
         return nCol;
     if (nCol < left)
         return 0;
@@ -56,7 +55,7 @@ ROWCOL CGXGridCore::GetRowFromIndex(ROWCOL nIndex)
 {
     const ROWCOL frozen = GetFrozenRows();
     const ROWCOL top = GetTopRow();
-    if (nIndex == kNone || nIndex <= frozen || top - frozen <= 1)
+    if (nIndex == kGXNoRowCol || nIndex <= frozen || top - frozen <= 1)
         return nIndex;
     return nIndex + top - frozen - 1;
 }
@@ -65,7 +64,7 @@ ROWCOL CGXGridCore::GetColFromIndex(ROWCOL nIndex)
 {
     const ROWCOL frozen = GetFrozenCols();
     const ROWCOL left = GetLeftCol();
-    if (nIndex == kNone || nIndex <= frozen || left - frozen <= 1)
+    if (nIndex == kGXNoRowCol || nIndex <= frozen || left - frozen <= 1)
         return nIndex;
     return nIndex + left - frozen - 1;
 }
@@ -90,7 +89,7 @@ ROWCOL CGXGridCore::GetRowIndexAtY(CPoint point, int* pTop)
         *pTop = top;
     if (y0 == rect.top && GetRowFromIndex(index) <= rows)
         return 0;
-    return y0 < point.y ? kNone : index - 1;
+    return y0 < point.y ? kGXNoRowCol : index - 1;
 }
 
 ROWCOL CGXGridCore::GetColIndexAtX(CPoint point, int* pLeft)
@@ -113,7 +112,7 @@ ROWCOL CGXGridCore::GetColIndexAtX(CPoint point, int* pLeft)
         *pLeft = left;
     if (x0 == rect.left && GetColFromIndex(index) <= cols)
         return 0;
-    return x0 < point.x ? kNone : index - 1;
+    return x0 < point.x ? kGXNoRowCol : index - 1;
 }
 
 int CGXGridCore::SumVisibleRowHeights(ROWCOL nFromIndex, ROWCOL nToIndex, int nLimit)
@@ -176,7 +175,7 @@ int CGXGridCore::HitTest(CPoint point, ROWCOL* pnRow, ROWCOL* pnCol, CRect* pRec
     if (!grid.PtInRect(p) || !grid.PtInRect(point))
         return 0;
 
-    const bool haveCell = rowIndex != kNone && colIndex != kNone;
+    const bool haveCell = rowIndex != kGXNoRowCol && colIndex != kGXNoRowCol;
     ROWCOL row = GetRowFromIndex(rowIndex);
     ROWCOL col = GetColFromIndex(colIndex);
     CRect cell;
@@ -236,9 +235,9 @@ int CGXGridCore::HitTest(CPoint point, ROWCOL* pnRow, ROWCOL* pnCol, CRect* pRec
     }
 
     if (pnRow != nullptr)
-        *pnRow = rowIndex == kNone && p.y > t + 1 ? GetRowCount() + 1 : row;
+        *pnRow = rowIndex == kGXNoRowCol && p.y > t + 1 ? GetRowCount() + 1 : row;
     if (pnCol != nullptr)
-        *pnCol = colIndex == kNone && p.x > t + 1 ? GetColCount() + 1 : col;
+        *pnCol = colIndex == kGXNoRowCol && p.x > t + 1 ? GetColCount() + 1 : col;
     if (pRectHit != nullptr)
         *pRectHit = cell;
     return code;
@@ -520,14 +519,14 @@ CRect CGXGridCore::CalcRectRightOfCol(CRect& rect, ROWCOL nCol)
 ROWCOL CGXGridCore::CalcLastVisibleRow(const CRect& rect, BOOL& bLast)
 {
     const ROWCOL index = GetRowIndexAtY(rect.BottomRight());
-    bLast = index == kNone;
+    bLast = index == kGXNoRowCol;
     return bLast ? GetRowCount() : GetRowFromIndex(index);
 }
 
 ROWCOL CGXGridCore::CalcLastVisibleCol(const CRect& rect, BOOL& bLast)
 {
     const ROWCOL index = GetColIndexAtX(rect.BottomRight());
-    bLast = index == kNone;
+    bLast = index == kGXNoRowCol;
     return bLast ? GetColCount() : GetColFromIndex(index);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/ui/framework/SplitterWnd.h"
 #include "platform/ui/framework/ToolTipCtrl.h"
 #include "platform/ui/framework/Wnd.h"
+#include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/window/WinDialog.h"
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WinUserConstants.h"
@@ -29,10 +30,6 @@
 #include <algorithm>
 
 namespace {
-
-// The ids of the scroll bars a registered grid parent (the tab window) lends its sheets.
-constexpr int kParentVertBarId = 59920;
-constexpr int kParentHorzBarId = 59904;
 
 // The last keyboard message a typeahead flush removes (WM_KEYFIRST is the first).
 constexpr UINT kLastKeyMessage = 0x109;
@@ -68,7 +65,8 @@ CScrollBar* CGXGridCore::GetScrollBarCtrl(int nBar) const
     CWnd* parent = m_pAppData->FindRegisteredParent(m_pGridWnd);
     if (parent == nullptr)
         return nullptr;
-    CWnd* bar = parent->GetDlgItem(nBar == SB_VERT ? kParentVertBarId : kParentHorzBarId);
+    CWnd* bar = parent->GetDlgItem(nBar == SB_VERT ? AFX_IDW_VSCROLL_FIRST
+                                                     : AFX_IDW_HSCROLL_FIRST);
     return DYNAMIC_DOWNCAST(CScrollBar, bar);
 }
 

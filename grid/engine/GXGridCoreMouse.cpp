@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr ROWCOL kNone = static_cast<ROWCOL>(-1);
-
 // The three buttons, each with the key-flag bit that says it is down.
 enum : UINT { kLeft = MK_LBUTTON, kMiddle = MK_MBUTTON, kRight = MK_RBUTTON };
 
@@ -487,7 +485,7 @@ void CGXGridCore::OnGridCancelMode()
     } else if (m_nTrackingFlags != 0) {
         SelectRange(nullptr, 0, 0, 0, 0);
         if (m_pParam != nullptr && m_pParam->m_bNoCurrentCellOnCancelMode)
-            SetCurrentCell(kNone, kNone, kGXCCDefault);
+            SetCurrentCell(kGXNoRowCol, kGXNoRowCol, kGXCCDefault);
         m_nTrackingFlags = 0;
     } else if (m_bDragMoveRunning) {
         CancelDragMove();

@@ -52,7 +52,7 @@ typename TMap::BASE_VALUE ValueOf(const TMap& map, WORD key)
     return value;
 }
 
-BYTE Flag(BOOL value)
+BYTE FlagByte(BOOL value)
 {
     return static_cast<BYTE>(value != 0 ? 1 : 0);
 }
@@ -73,14 +73,6 @@ WORD LoadWordId(CArchive& ar)
     if (id > 0xFFFF)
         AfxThrowArchiveException(CArchiveException::badIndex);
     return static_cast<WORD>(id);
-}
-
-CString ResourceName(UINT nId, const char* fallback)
-{
-    CString name;
-    if (!name.LoadString(nId) || name.IsEmpty())
-        name.Format(fallback, nId);
-    return name;
 }
 
 // The base-style ids in storing order: ascending, but each after the base style it names, so
@@ -225,7 +217,7 @@ void CGXGridDocSerializeImp::LoadStylesMap(CGXStylesMap& stylesMap, CArchive& ar
         if (id > CGXStylesMap::kMaxStyleId || stylesMap.m_mapStyles.Lookup(id, known))
             AfxThrowArchiveException(CArchiveException::badIndex);
         if (resource != 0) {
-            name = ResourceName(resource, "STYLE%u");
+            name = GXResourceName(resource, "STYLE%u");
             stylesMap.m_mapResources[resource] = id;
         }
         // Styles name their base by name, so a name also names one style: with two, a base
@@ -266,7 +258,7 @@ void CGXGridDocSerializeImp::LoadStylesMap(CGXStylesMap& stylesMap, CArchive& ar
                 info = made.get();
                 stylesMap.m_mapUserAttributes[id] = made.release();
             }
-            info->m_sName = ResourceName(id, "UA%u");
+            info->m_sName = GXResourceName(id, "UA%u");
             delete info->m_pStyle;
             info->m_pStyle = edit.release();
         }
@@ -502,9 +494,10 @@ void CGXGridDocSerializeImp::StoreProperties(CGXProperties& properties, CArchive
     colors.Serialize(ar);
     CStringArray().Serialize(ar);
 
-    ar << Flag(properties.GetDisplayVertLinesSetting()) << Flag(properties.GetDisplayHorzLinesSetting())
-       << Flag(properties.GetDisplay3dButtons()) << Flag(properties.GetMarkRowHeader())
-       << Flag(properties.GetMarkColHeader());
+    ar << FlagByte(properties.GetDisplayVertLinesSetting())
+       << FlagByte(properties.GetDisplayHorzLinesSetting())
+       << FlagByte(properties.GetDisplay3dButtons()) << FlagByte(properties.GetMarkRowHeader())
+       << FlagByte(properties.GetMarkColHeader());
     ar << properties.GetSection();
     ar << static_cast<LONG>(properties.GetLastZoom());
 

@@ -19,7 +19,7 @@ constexpr char kCreateClassName[] = "GxWnd";
 
 // The scroll-bar policy of a sheet of a registered grid parent (the tab window), whose bars
 // the parent lends, of a window with its own bar, and of a window without.
-constexpr int kSharedBarsPolicy = 12;
+constexpr int kLentBarsPolicy = 12;
 constexpr int kOwnBarPolicy = 10;
 constexpr int kNoBarPolicy = 0;
 
@@ -27,7 +27,7 @@ constexpr int kNoBarPolicy = 0;
 constexpr DWORD kFrameStyleBit = 0x200;
 
 // What the find and replace dialog sends its owner.
-const UINT s_nFindReplaceMsg = RegisterWindowMessage(FINDMSGSTRING);
+const UINT s_nWndFindReplaceMsg = RegisterWindowMessage(FINDMSGSTRING);
 
 } // namespace
 
@@ -73,7 +73,7 @@ BEGIN_MESSAGE_MAP(CGXGridWnd, CWnd)
     ON_WM_SYSCOLORCHANGE()
     ON_WM_NCPAINT()
     ON_WM_TIMER()
-    ON_REGISTERED_MESSAGE(s_nFindReplaceMsg, OnFindReplaceMsg)
+    ON_REGISTERED_MESSAGE(s_nWndFindReplaceMsg, OnFindReplaceMsg)
     ON_WM_SETTINGCHANGE()
 END_MESSAGE_MAP()
 
@@ -96,8 +96,8 @@ void CGXGridWnd::Initialize()
 {
     // Deliberate: no redraw here; the owner shows the window when it is ready.
     if (GXGetAppData()->FindRegisteredParent(this) != nullptr) {
-        SetScrollBarPolicy(SB_VERT, kSharedBarsPolicy, FALSE);
-        SetScrollBarPolicy(SB_HORZ, kSharedBarsPolicy, FALSE);
+        SetScrollBarPolicy(SB_VERT, kLentBarsPolicy, FALSE);
+        SetScrollBarPolicy(SB_HORZ, kLentBarsPolicy, FALSE);
     } else {
         const DWORD style = GetStyle();
         SetScrollBarPolicy(SB_VERT, (style & WS_VSCROLL) ? kOwnBarPolicy : kNoBarPolicy, FALSE);

@@ -4,11 +4,11 @@ IMPLEMENT_DYNAMIC(CGXMapByte8ToPtr, CObject)
 
 namespace {
 
-constexpr UINT kDefaultTableSize = 17;
+constexpr UINT kByte8MapTableSize = 17;
 
 }    // namespace
 
-CGXMapByte8ToPtr::CGXMapByte8ToPtr(INT_PTR nBlockSize) : m_map(kDefaultTableSize, nBlockSize)
+CGXMapByte8ToPtr::CGXMapByte8ToPtr(INT_PTR nBlockSize) : m_map(kByte8MapTableSize, nBlockSize)
 {
 }
 

@@ -6,6 +6,10 @@
 // column; data starts at 1. Always compared unsigned.
 using ROWCOL = DWORD;
 
+// The largest row or column number: a count or bound without limit, or no row or column.
+inline constexpr ROWCOL kGXNoLimit = static_cast<ROWCOL>(-1);
+inline constexpr ROWCOL kGXNoRowCol = static_cast<ROWCOL>(-1);
+
 // A block of cells, whole rows, whole columns or the whole table: the address of every grid
 // operation that concerns more than one cell (selections, covered cells, redraws, moves).
 // A plain value of six 32-bit fields; the setters store it normalised.

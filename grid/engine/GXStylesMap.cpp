@@ -17,16 +17,15 @@ namespace {
 
 constexpr COLORREF kButtonFace = 0xEF000000u;    // system colour 15
 
-// The string resource of the id, or the name made by the pattern when the table has none.
-CString ResourceName(UINT nId, const char* fallback)
+}    // namespace
+
+CString GXResourceName(UINT nId, const char* fallback)
 {
     CString name;
     if (!name.LoadString(nId) || name.IsEmpty())
         name.Format(fallback, nId);
     return name;
 }
-
-}    // namespace
 
 CGXStylesMap::CGXStylesMap(CRuntimeClass* pStyleClass)
     : m_pStyleClass(pStyleClass != nullptr ? pStyleClass : RUNTIME_CLASS(CGXStyle))
@@ -108,7 +107,7 @@ WORD CGXStylesMap::AddBaseStyle(LPCTSTR pszName, const CGXStyle& style, int bSys
 WORD CGXStylesMap::AddBaseStyleFromResource(UINT nResourceId, const CGXStyle& style,
                                             int bSystem)
 {
-    const CString name = ResourceName(nResourceId, "UA%u");
+    const CString name = GXResourceName(nResourceId, "UA%u");
     WORD id = 0;
     if (!m_mapResources.Lookup(nResourceId, id)) {
         if (m_nNextStyleId > kMaxStyleId)
@@ -268,7 +267,7 @@ void CGXStylesMap::AddControlName(WORD nControlId)
     CString* existing = nullptr;
     if (m_mapControlNames.Lookup(nControlId, existing))
         return;
-    m_mapControlNames[nControlId] = new CString(ResourceName(nControlId, "CONTROL%u"));
+    m_mapControlNames[nControlId] = new CString(GXResourceName(nControlId, "CONTROL%u"));
 }
 
 void CGXStylesMap::RemoveAllControlNames()
@@ -289,7 +288,7 @@ void CGXStylesMap::AddUserAttributeInfo(WORD nId, const CGXStyle* pEditStyle)
         return;
     auto info = std::make_unique<CGXUserAttributeInfo>();
     info->m_nId = nId;
-    info->m_sName = ResourceName(nId, "USERATTR%u");
+    info->m_sName = GXResourceName(nId, "USERATTR%u");
     if (pEditStyle != nullptr) {
         info->m_pStyle = CreateStyle();
         *info->m_pStyle = *pEditStyle;

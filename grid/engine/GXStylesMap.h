@@ -6,6 +6,10 @@
 
 class CGXStyle;
 
+// The string resource of the id, or the name made by the pattern (one %u for the id) when the
+// table has none: the names of styles, controls and user attributes.
+CString GXResourceName(UINT nId, const char* fallback);
+
 // One registered base style of a CGXStylesMap, which owns it and its style.
 struct CGXStyleEntry
 {

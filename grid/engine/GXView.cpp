@@ -13,10 +13,6 @@
 
 namespace {
 
-// The ids of the scroll bars a registered grid parent (the tab window) lends its sheets.
-constexpr int kParentVertBarId = 59920;
-constexpr int kParentHorzBarId = 59904;
-
 // The wait cursor for the length of a scope, also when a dialog throws.
 class CWaitCursorScope
 {
@@ -84,7 +80,8 @@ CScrollBar* CGXView::GetScrollBarCtrl(int nBar) const
     if (GetStyle() & ownBar)
         return nullptr;
     if (CWnd* parent = GXGetAppData()->FindRegisteredParent(const_cast<CGXView*>(this))) {
-        CWnd* bar = parent->GetDlgItem(nBar == SB_VERT ? kParentVertBarId : kParentHorzBarId);
+        CWnd* bar = parent->GetDlgItem(nBar == SB_VERT ? AFX_IDW_VSCROLL_FIRST
+                                                         : AFX_IDW_HSCROLL_FIRST);
         return DYNAMIC_DOWNCAST(CScrollBar, bar);
     }
     return CView::GetScrollBarCtrl(nBar);

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr ROWCOL kNoLimit = static_cast<ROWCOL>(-1);
 constexpr int kCopyCellsText = 28;    // text 20178 among the library's texts
 constexpr int kMoveCellsText = 29;    // text 20179
 
@@ -93,8 +92,8 @@ BOOL CGXGridDirectCopyMoveCellsImp::CopyCells(CGXGridCore* pGrid, CGXRange rg, R
         }
         if (result) {
             pGrid->CommitTrans();
-            pGrid->DeferFloatCellsUpdate(dest, kNoLimit);
-            pGrid->DeferMergeCellsUpdate(dest, kNoLimit, kNoLimit);
+            pGrid->DeferFloatCellsUpdate(dest, kGXNoLimit);
+            pGrid->DeferMergeCellsUpdate(dest, kGXNoLimit, kGXNoLimit);
             pGrid->SetModifiedFlag(TRUE);
             CObject* dataUndo = pGrid->TakeDataUndoInfo();
             if (saved != nullptr) {
@@ -140,10 +139,10 @@ BOOL CGXGridDirectCopyMoveCellsImp::MoveCells(CGXGridCore* pGrid, CGXRange rg, R
         const BOOL createUndo = UndoOn(pGrid) && ctCmd != kGXCmdRollback;
         ok = pGrid->StoreMoveCells(rg, nRow, nCol, &pUndoInfo, createUndo, ctCmd);
         if (ok) {
-            pGrid->DeferFloatCellsUpdate(dest, kNoLimit);
-            pGrid->DeferMergeCellsUpdate(dest, kNoLimit, kNoLimit);
-            pGrid->DeferFloatCellsUpdate(rg, kNoLimit);
-            pGrid->DeferMergeCellsUpdate(rg, kNoLimit, kNoLimit);
+            pGrid->DeferFloatCellsUpdate(dest, kGXNoLimit);
+            pGrid->DeferMergeCellsUpdate(dest, kGXNoLimit, kGXNoLimit);
+            pGrid->DeferFloatCellsUpdate(rg, kGXNoLimit);
+            pGrid->DeferMergeCellsUpdate(rg, kGXNoLimit, kGXNoLimit);
             pGrid->SetModifiedFlag(TRUE);
             if (createUndo) {
                 CObject* cmd = pGrid->m_pUndoImp->CreateMoveCellsCmd(rg, nRow, nCol, pUndoInfo);

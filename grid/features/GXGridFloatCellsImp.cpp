@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr ROWCOL kNoLimit = static_cast<ROWCOL>(-1);
-
 CGXSpanCellPool* SpanPool(CGXGridCore* pGrid)
 {
     return STATIC_DOWNCAST(CGXSpanCellPool, pGrid->GetFloatSpanPool());
@@ -60,7 +58,7 @@ void CGXGridFloatCellsImp::SetFloatCellsMode(CGXGridCore* pGrid, WORD wMode, BOO
             param->m_pFloatSpanPool = appData->m_pSpanCellPoolImp->CreatePool();
         if (wMode == 1 && appData->m_pDelayedRangePoolImp != nullptr) {
             param->m_pFloatDelayedPool = appData->m_pDelayedRangePoolImp->CreatePool();
-            DeferFloatCellsUpdate(pGrid, CGXRange().SetWholeTable(), kNoLimit);
+            DeferFloatCellsUpdate(pGrid, CGXRange().SetWholeTable(), kGXNoLimit);
         }
     }
     if (bRedraw)
@@ -88,7 +86,7 @@ void CGXGridFloatCellsImp::DeferFloatCellsUpdate(CGXGridCore* pGrid, const CGXRa
             continue;
         if (CGXDelayedRangePool* pool = DelayedPool(param, print)) {
             pool->AddRange(area);
-            if (nColLimit != kNoLimit)
+            if (nColLimit != kGXNoLimit)
                 pool->SetMaxCol(nColLimit);
         }
     }
@@ -367,7 +365,7 @@ void CGXGridFloatCellsImp::InitFloatCells(CGXGridCore* pGrid)
     if (param->m_wFloatCellsMode == 1 && param->m_pFloatDelayedPool == nullptr &&
         appData->m_pDelayedRangePoolImp != nullptr) {
         param->m_pFloatDelayedPool = appData->m_pDelayedRangePoolImp->CreatePool();
-        DeferFloatCellsUpdate(pGrid, CGXRange().SetWholeTable(), kNoLimit);
+        DeferFloatCellsUpdate(pGrid, CGXRange().SetWholeTable(), kGXNoLimit);
     }
 }
 

@@ -142,8 +142,6 @@ void CGXGridHideCellsImp::MoveCols(CGXGridCore* pGrid, ROWCOL nFromCol, ROWCOL n
 
 namespace {
 
-constexpr ROWCOL kNoLimit = static_cast<ROWCOL>(-1);
-
 // HideRows and HideCols: the same steps along either axis.
 BOOL HideRowsOrCols(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFrom, ROWCOL nTo, BOOL bHide,
                     const BOOL* abHideArray, UINT flags, int ctCmd)
@@ -177,8 +175,8 @@ BOOL HideRowsOrCols(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFrom, ROWCOL nTo, BO
         return FALSE;
     const CGXRange range =
         bRows ? CGXRange().SetWholeRows(nFrom, nTo) : CGXRange().SetWholeCols(nFrom, nTo);
-    pGrid->DeferMergeCellsUpdate(range, kNoLimit, kNoLimit);
-    pGrid->DeferFloatCellsUpdate(range, kNoLimit);
+    pGrid->DeferMergeCellsUpdate(range, kGXNoLimit, kGXNoLimit);
+    pGrid->DeferFloatCellsUpdate(range, kGXNoLimit);
     if (bRows)
         pGrid->UpdateRowHeights(nFrom, nTo, oldSizes.get(), flags, TRUE);
     else

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr ROWCOL kNoLimit = static_cast<ROWCOL>(-1);
-
 CGXSpanCellPool* PoolOf(CGXGridCore* pGrid, int nDirection)
 {
     CGXGridParam* param = pGrid->GetParam();
@@ -60,7 +58,7 @@ void CGXGridMergeCellsImp::SetMergeCellsMode(CGXGridCore* pGrid, WORD wMode, BOO
     }
     if (kind == 1 && appData->m_pDelayedRangePoolImp != nullptr) {
         param->m_pMergeDelayedPool = appData->m_pDelayedRangePoolImp->CreatePool();
-        DeferMergeCellsUpdate(pGrid, CGXRange().SetWholeTable(), kNoLimit, kNoLimit);
+        DeferMergeCellsUpdate(pGrid, CGXRange().SetWholeTable(), kGXNoLimit, kGXNoLimit);
     }
     if (bRedraw)
         pGrid->Redraw(kGXUpdateNow);
@@ -95,9 +93,9 @@ void CGXGridMergeCellsImp::DeferMergeCellsUpdate(CGXGridCore* pGrid, const CGXRa
             ++area.right;
     }
     pool->AddRange(area);
-    if (nRowLimit != kNoLimit)
+    if (nRowLimit != kGXNoLimit)
         pool->SetMaxRow(nRowLimit);
-    if (nColLimit != kNoLimit)
+    if (nColLimit != kGXNoLimit)
         pool->SetMaxCol(nColLimit);
 }
 
@@ -127,7 +125,7 @@ BOOL CGXGridMergeCellsImp::EvaluateMergeCells(CGXGridCore* pGrid, const CGXRange
             for (ROWCOL c = from; c <= to; ++c) {
                 if (acrossHidden || !pGrid->IsColHidden(c))
                     any = EvaluateCell(pGrid, r, c, changed) || any;
-                if (c == kNoLimit)
+                if (c == kGXNoLimit)
                     break;
             }
         };
@@ -344,7 +342,7 @@ BOOL CGXGridMergeCellsImp::SetMergedCells(CGXGridCore* pGrid, int nDirection, RO
         pool->SetSpan(nRow, nCol, nToRow, nToCol, FALSE);
     }
     const CGXRange area(nRow, nCol, std::max(old.bottom, nToRow), std::max(old.right, nToCol));
-    pGrid->DeferFloatCellsUpdate(area, kNoLimit);
+    pGrid->DeferFloatCellsUpdate(area, kGXNoLimit);
     if (pGrid->m_nDrawNesting == 0)
         pGrid->UpdateMergedCells(area.top, area.left, area.bottom, area.right, flags, TRUE);
     return TRUE;

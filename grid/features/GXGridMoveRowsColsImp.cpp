@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr ROWCOL kNoLimit = static_cast<ROWCOL>(-1);
-
 ROWCOL Count(CGXGridCore* pGrid, BOOL bRows)
 {
     return bRows ? pGrid->GetRowCount() : pGrid->GetColCount();
@@ -59,12 +57,12 @@ void ForgetSpans(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFirst)
     if (param->m_wFloatCellsMode != 0) {
         forget(param->m_pFloatSpanPool);
         forget(param->m_pPrintFloatSpanPool);
-        pGrid->DeferFloatCellsUpdate(changed, kNoLimit);
+        pGrid->DeferFloatCellsUpdate(changed, kGXNoLimit);
     }
     if (param->m_wMergeCellsMode != 0) {
         forget(param->m_pMergeRowSpanPool);
         forget(param->m_pMergeColSpanPool);
-        pGrid->DeferMergeCellsUpdate(changed, kNoLimit, kNoLimit);
+        pGrid->DeferMergeCellsUpdate(changed, kGXNoLimit, kGXNoLimit);
     }
 }
 

@@ -11,14 +11,12 @@
 
 namespace {
 
-constexpr ROWCOL kNone = static_cast<ROWCOL>(-1);
-
 // One direction of the grid: rows (positions along y) or columns (along x). The strategies are
 // written once, in row terms, and run on either.
-class CAxis
+class CUpdateAxis
 {
 public:
-    CAxis(CGXGridCore* pGrid, bool rows) : m_grid(*pGrid), m_rows(rows)
+    CUpdateAxis(CGXGridCore* pGrid, bool rows) : m_grid(*pGrid), m_rows(rows)
     {
         pGrid->GetGridRect(&m_rect);
     }
@@ -58,7 +56,7 @@ public:
         int start = 0;
         const ROWCOL index = m_rows ? m_grid.GetRowIndexAtY(CPoint(m_rect.left, pos), &start)
                                     : m_grid.GetColIndexAtX(CPoint(pos, m_rect.top), &start);
-        return index == kNone ? pos : start;
+        return index == kGXNoRowCol ? pos : start;
     }
     // The band from..to along the axis across the whole grid rectangle.
     CRect Band(int from, int to) const
@@ -135,13 +133,13 @@ CWnd* PaintableWnd(CGXGridCore* pGrid)
     return wnd != nullptr && wnd->GetSafeHwnd() != nullptr ? wnd : nullptr;
 }
 
-void Invalidate(CGXGridCore* pGrid, const CRect& rect)
+void InvalidateGridRect(CGXGridCore* pGrid, const CRect& rect)
 {
     if (CWnd* wnd = PaintableWnd(pGrid); wnd != nullptr && !rect.IsRectEmpty())
         wnd->InvalidateRect(&rect, TRUE);
 }
 
-void PaintNow(CGXGridCore* pGrid)
+void UpdateGridNow(CGXGridCore* pGrid)
 {
     if (CWnd* wnd = PaintableWnd(pGrid))
         wnd->UpdateWindow();
@@ -155,7 +153,7 @@ BOOL SpansFollowContents(CGXGridCore* pGrid)
     return param != nullptr && (param->m_wFloatCellsMode != 0 || param->m_wMergeCellsMode != 0);
 }
 
-void InsertLines(CGXGridCore* pGrid, CAxis axis, ROWCOL nFirst, ROWCOL nCount, UINT flags)
+void InsertLines(CGXGridCore* pGrid, CUpdateAxis axis, ROWCOL nFirst, ROWCOL nCount, UINT flags)
 {
     // A grid without columns (rows) draws no header cells of the other direction: its first
     // ones bring those on screen as well, so nothing shown before can be kept.
@@ -181,17 +179,17 @@ void InsertLines(CGXGridCore* pGrid, CAxis axis, ROWCOL nFirst, ROWCOL nCount, U
                 CRect rect = axis.Band(y, axis.Hi() + 1);
                 rect.right = std::max(rect.right, axis.GridRect().right + 1);
                 rect.bottom = std::max(rect.bottom, axis.GridRect().bottom + 1);
-                Invalidate(pGrid, rect);
+                InvalidateGridRect(pGrid, rect);
             } else if ((flags & (kGXUpdateNow | kGXUpdateScroll)) != 0) {
                 const CRect moved = axis.Band(y, axis.Hi());
                 axis.Scroll(added, moved, moved);
-                Invalidate(pGrid, axis.Band(y, std::min(axis.Hi(),
+                InvalidateGridRect(pGrid, axis.Band(y, std::min(axis.Hi(),
                                                         y + added + axis.Size(nFirst + nCount))));
             }
         }
     }
     if ((flags & kGXUpdateNow) != 0)
-        PaintNow(pGrid);
+        UpdateGridNow(pGrid);
     if (flags != 0 && axis.Numbered()) {
         BOOL last = FALSE;
         const ROWCOL from = std::max(nFirst + nCount, axis.Top());
@@ -201,8 +199,8 @@ void InsertLines(CGXGridCore* pGrid, CAxis axis, ROWCOL nFirst, ROWCOL nCount, U
     }
 }
 
-void RemoveLines(CGXGridCore* pGrid, CAxis axis, ROWCOL nFirst, ROWCOL nLast, const int* anOld,
-                 UINT flags)
+void RemoveLines(CGXGridCore* pGrid, CUpdateAxis axis, ROWCOL nFirst, ROWCOL nLast,
+                 const int* anOld, UINT flags)
 {
     if (nFirst <= axis.Frozen() || SpansFollowContents(pGrid) || flags == kGXInvalidate) {
         pGrid->Redraw(flags, FALSE);
@@ -214,11 +212,11 @@ void RemoveLines(CGXGridCore* pGrid, CAxis axis, ROWCOL nFirst, ROWCOL nLast, co
     if (count == 0) {
         axis.SetTop(1);
         if (flags != 0)
-            Invalidate(pGrid, axis.GridRect());
+            InvalidateGridRect(pGrid, axis.GridRect());
     } else if (top > count) {
         axis.SetTop(count);
         if (flags != 0)
-            Invalidate(pGrid, axis.GridRect());
+            InvalidateGridRect(pGrid, axis.GridRect());
     } else if (nLast < top) {
         axis.SetTop(top - removed);
     } else {
@@ -227,7 +225,7 @@ void RemoveLines(CGXGridCore* pGrid, CAxis axis, ROWCOL nFirst, ROWCOL nLast, co
         if (nFirst > lastFit) {
             // The removed rows were the last ones shown: what they covered is empty now.
             if (last && flags != 0)
-                Invalidate(pGrid,
+                InvalidateGridRect(pGrid,
                            axis.Band(axis.Start(lastFit) + axis.Size(lastFit), axis.Hi()));
         } else {
             ROWCOL firstShown = 0;    // the first removed row that was on screen
@@ -248,13 +246,13 @@ void RemoveLines(CGXGridCore* pGrid, CAxis axis, ROWCOL nFirst, ROWCOL nLast, co
                         axis.Scroll(-sum, axis.Band(y + sum, axis.Hi()), axis.Band(y, axis.Hi()));
                         // The row cut off at the bottom before is now shown further up.
                         const int strip = std::max(y, axis.StartOfRowAt(axis.Hi() - sum));
-                        Invalidate(pGrid, axis.Band(strip, axis.Hi()));
-                        PaintNow(pGrid);
+                        InvalidateGridRect(pGrid, axis.Band(strip, axis.Hi()));
+                        UpdateGridNow(pGrid);
                     }
                 }
             }
             if (!scrolled)
-                Invalidate(pGrid, axis.Band(y, axis.Hi()));
+                InvalidateGridRect(pGrid, axis.Band(y, axis.Hi()));
         }
     }
     // A covered block that began above the removed rows and reached into them got shorter.
@@ -263,12 +261,12 @@ void RemoveLines(CGXGridCore* pGrid, CAxis axis, ROWCOL nFirst, ROWCOL nLast, co
         for (POSITION pos = covered.GetHeadPosition(); pos != nullptr;) {
             const CGXRange* range = covered.GetNext(pos);
             if (axis.First(*range) < nFirst && axis.Last(*range) >= nFirst)
-                Invalidate(pGrid, pGrid->CalcRectFromRange(range->top, range->left,
+                InvalidateGridRect(pGrid, pGrid->CalcRectFromRange(range->top, range->left,
                                                            range->bottom, range->right));
         }
     }
     if ((flags & kGXUpdateNow) != 0)
-        PaintNow(pGrid);
+        UpdateGridNow(pGrid);
     if (flags != 0 && axis.Numbered()) {
         BOOL last = FALSE;
         const ROWCOL from = std::max(nFirst, axis.Top());
@@ -278,8 +276,8 @@ void RemoveLines(CGXGridCore* pGrid, CAxis axis, ROWCOL nFirst, ROWCOL nLast, co
     }
 }
 
-void ResizeLines(CGXGridCore* pGrid, CAxis axis, ROWCOL nFirst, ROWCOL nLast, const int* anOld,
-                 UINT flags)
+void ResizeLines(CGXGridCore* pGrid, CUpdateAxis axis, ROWCOL nFirst, ROWCOL nLast,
+                 const int* anOld, UINT flags)
 {
     // A span reaching beyond the changed rows moves in part: only a full repaint is right.
     CGXRange cells = axis.Cells(nFirst, nLast);
@@ -333,8 +331,8 @@ void ResizeLines(CGXGridCore* pGrid, CAxis axis, ROWCOL nFirst, ROWCOL nLast, co
                                     axis.Band(y, axis.Hi()));
                         if (delta < 0 && -delta < axis.Hi() - axis.Lo()) {
                             const int strip = std::max(y, axis.StartOfRowAt(axis.Hi() + delta));
-                            Invalidate(pGrid, axis.Band(strip, axis.Hi()));
-                            PaintNow(pGrid);
+                            InvalidateGridRect(pGrid, axis.Band(strip, axis.Hi()));
+                            UpdateGridNow(pGrid);
                         }
                     }
                     area = axis.Band(y, std::min(axis.Hi(), y + now));
@@ -346,9 +344,9 @@ void ResizeLines(CGXGridCore* pGrid, CAxis axis, ROWCOL nFirst, ROWCOL nLast, co
         }
     }
     if (flags != 0)
-        Invalidate(pGrid, area);
+        InvalidateGridRect(pGrid, area);
     if ((flags & kGXUpdateNow) != 0) {
-        PaintNow(pGrid);
+        UpdateGridNow(pGrid);
         pGrid->RecalcScrollBars();
     }
 }
@@ -358,37 +356,41 @@ void ResizeLines(CGXGridCore* pGrid, CAxis axis, ROWCOL nFirst, ROWCOL nLast, co
 void CGXGridOptimizedUpdateImp::UpdateInsertRows(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCount,
                                                  UINT flags)
 {
-    InsertLines(pGrid, CAxis(pGrid, true), nRow, nCount, flags & kGXUpdateMask);
+    InsertLines(pGrid, CUpdateAxis(pGrid, true), nRow, nCount, flags & kGXUpdateMask);
 }
 
 void CGXGridOptimizedUpdateImp::UpdateInsertCols(CGXGridCore* pGrid, ROWCOL nCol, ROWCOL nCount,
                                                  UINT flags)
 {
-    InsertLines(pGrid, CAxis(pGrid, false), nCol, nCount, flags & kGXUpdateMask);
+    InsertLines(pGrid, CUpdateAxis(pGrid, false), nCol, nCount, flags & kGXUpdateMask);
 }
 
 void CGXGridOptimizedUpdateImp::UpdateRemoveRows(CGXGridCore* pGrid, ROWCOL nFromRow,
                                                  ROWCOL nToRow, int* anOldHeights, UINT flags)
 {
-    RemoveLines(pGrid, CAxis(pGrid, true), nFromRow, nToRow, anOldHeights, flags & kGXUpdateMask);
+    RemoveLines(pGrid, CUpdateAxis(pGrid, true), nFromRow, nToRow, anOldHeights,
+                flags & kGXUpdateMask);
 }
 
 void CGXGridOptimizedUpdateImp::UpdateRemoveCols(CGXGridCore* pGrid, ROWCOL nFromCol,
                                                  ROWCOL nToCol, int* anOldWidths, UINT flags)
 {
-    RemoveLines(pGrid, CAxis(pGrid, false), nFromCol, nToCol, anOldWidths, flags & kGXUpdateMask);
+    RemoveLines(pGrid, CUpdateAxis(pGrid, false), nFromCol, nToCol, anOldWidths,
+                flags & kGXUpdateMask);
 }
 
 void CGXGridOptimizedUpdateImp::UpdateRowHeights(CGXGridCore* pGrid, ROWCOL nFromRow,
                                                  ROWCOL nToRow, int* anOldHeights, UINT flags)
 {
-    ResizeLines(pGrid, CAxis(pGrid, true), nFromRow, nToRow, anOldHeights, flags & kGXUpdateMask);
+    ResizeLines(pGrid, CUpdateAxis(pGrid, true), nFromRow, nToRow, anOldHeights,
+                flags & kGXUpdateMask);
 }
 
 void CGXGridOptimizedUpdateImp::UpdateColWidths(CGXGridCore* pGrid, ROWCOL nFromCol,
                                                 ROWCOL nToCol, int* anOldWidths, UINT flags)
 {
-    ResizeLines(pGrid, CAxis(pGrid, false), nFromCol, nToCol, anOldWidths, flags & kGXUpdateMask);
+    ResizeLines(pGrid, CUpdateAxis(pGrid, false), nFromCol, nToCol, anOldWidths,
+                flags & kGXUpdateMask);
 }
 
 void GXInstallOptimizedUpdateImp(CGXGridCore* pGrid)

@@ -40,7 +40,6 @@ constexpr int kSortColsText = 31;
 constexpr int kNoMemoryText = 32;
 constexpr int kCanceledText = 33;
 
-constexpr ROWCOL kNoLimit = static_cast<ROWCOL>(-1);
 constexpr ROWCOL kMaxLines = 0x7FFFFFFF;
 
 // A composed cell style borrowed from the grid's pool for one key.
@@ -286,12 +285,12 @@ void ForgetSpans(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFirst)
     if (param->m_wFloatCellsMode != 0) {
         forget(param->m_pFloatSpanPool);
         forget(param->m_pPrintFloatSpanPool);
-        pGrid->DeferFloatCellsUpdate(table, kNoLimit);
+        pGrid->DeferFloatCellsUpdate(table, kGXNoLimit);
     }
     if (param->m_wMergeCellsMode != 0) {
         forget(param->m_pMergeRowSpanPool);
         forget(param->m_pMergeColSpanPool);
-        pGrid->DeferMergeCellsUpdate(table, kNoLimit, kNoLimit);
+        pGrid->DeferMergeCellsUpdate(table, kGXNoLimit, kGXNoLimit);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ui/framework/Brush.h"
 #include "platform/ui/framework/ScrollBar.h"
 #include "platform/ui/framework/Wnd.h"
+#include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/window/WinUserConstants.h"
 
 #include <memory>
@@ -29,8 +30,8 @@ class CGXTabWnd : public CWnd
 
 public:
     // Child ids.
-    static constexpr UINT kHorzBarId = 0xEA00;
-    static constexpr UINT kVertBarId = 0xEA10;
+    static constexpr UINT kHorzBarId = AFX_IDW_HSCROLL_FIRST;
+    static constexpr UINT kVertBarId = AFX_IDW_VSCROLL_FIRST;
     static constexpr UINT kSizeBoxId = 0xEA20;
     static constexpr UINT kBeamId = 0xEA01;
     static constexpr UINT kFirstSheetId = 0xE900;

@@ -13,6 +13,21 @@ void ResetEngineSheetCells(int hSheet);
 int LockEngineLists(int hSheet, int listBits);
 void UnlockEngineLists(int hSheet, int lockedBits);
 
+// Keeps all of a sheet's lists locked for a scope, also when an allocation fails.
+class CEngineListLock
+{
+public:
+    explicit CEngineListLock(int hSheet)
+        : m_hSheet(hSheet), m_locked(LockEngineLists(hSheet, GX_LIST_ALL)) {}
+    ~CEngineListLock() { UnlockEngineLists(m_hSheet, m_locked); }
+    CEngineListLock(const CEngineListLock&) = delete;
+    CEngineListLock& operator=(const CEngineListLock&) = delete;
+
+private:
+    int m_hSheet;
+    int m_locked;
+};
+
 GX_ENGINE_CELL* FindEngineCell(int hSheet, int row, int col);
 void InsertEngineCell(int hSheet, GX_ENGINE_CELL* cell);
 void UnlinkEngineCell(int hSheet, GX_ENGINE_CELL* cell);

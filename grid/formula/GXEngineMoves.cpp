@@ -11,20 +11,6 @@
 
 namespace {
 
-// Keeps the lists locked for the scope, also when an allocation fails.
-class CListLock
-{
-public:
-    explicit CListLock(int hSheet) : m_hSheet(hSheet), m_bits(LockEngineLists(hSheet, GX_LIST_ALL)) {}
-    ~CListLock() { UnlockEngineLists(m_hSheet, m_bits); }
-    CListLock(const CListLock&) = delete;
-    CListLock& operator=(const CListLock&) = delete;
-
-private:
-    int m_hSheet;
-    int m_bits;
-};
-
 bool InSheet(LONGLONG row, LONGLONG col)
 {
     return row >= 1 && row <= GX_ENGINE_MAX_ROW && col >= 0 && col <= GX_ENGINE_MAX_COL;
@@ -134,7 +120,7 @@ void ShiftNames(GX_ENGINE_SHEET* sheet, const GX_ENGINE_RANGE& src, LONGLONG dRo
 BOOL CopyEngineCells(int hSheet, const GX_ENGINE_RANGE& source, int destRow, int destCol)
 try {
     GX_ENGINE_SHEET* sheet = GetEngineSheet(hSheet);
-    CListLock lock(hSheet);
+    CEngineListLock lock(hSheet);
     GX_ENGINE_RANGE src = source;
     if (!ClipToUsedRange(hSheet, src))
         return TRUE;
@@ -184,7 +170,7 @@ try {
     const LONGLONG dCol = static_cast<LONGLONG>(destCol) - RangeCol1(source);
     const GX_ENGINE_RANGE dest = DestinationRange(source, dRow, dCol);
     ShiftNames(sheet, source, dRow, dCol);
-    CListLock lock(hSheet);
+    CEngineListLock lock(hSheet);
     std::vector<GX_ENGINE_CELL*> moving, overwritten, saved;
     auto inSource = [&](int row, int col) { return RangeContains(source, row, col) != FALSE; };
     auto inDest = [&](int row, int col) {
@@ -293,7 +279,7 @@ try {
     GX_ENGINE_RANGE r = range;
     if (!ClipToUsedRange(hSheet, r))
         return FALSE;
-    CListLock lock(hSheet);
+    CEngineListLock lock(hSheet);
     std::vector<GX_ENGINE_CELL*> cleared = CellsIn(hSheet, r, GX_LIST_VALUE | GX_LIST_FORMULA);
     for (GX_ENGINE_CELL* c : cleared) {
         UnlinkEngineCell(hSheet, c);
@@ -400,7 +386,7 @@ try {
                                  : MakeEngineRange(1, lo, GX_ENGINE_MAX_ROW, hi);
     if (!ClipToUsedRange(hSheet, span))
         return TRUE;
-    CListLock lock(hSheet);
+    CEngineListLock lock(hSheet);
     std::vector<GX_ENGINE_CELL*> collected = CellsIn(hSheet, span, GX_LIST_VALUE);
     for (GX_ENGINE_CELL* c : collected)
         UnlinkEngineCell(hSheet, c);
@@ -460,7 +446,7 @@ try {
         const int a = along(row, col), b = across(row, col);
         return a >= top && a <= bottom && (bWhole || (b >= acrossLo && b <= acrossHi));
     };
-    CListLock lock(hSheet);
+    CEngineListLock lock(hSheet);
     std::vector<GX_ENGINE_CELL*> moved;
     for (int list = 0; list < 2; ++list) {
         GX_LIST_ITERATOR it;

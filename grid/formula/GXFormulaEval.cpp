@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -561,10 +560,10 @@ namespace {
 void WriteCellMessage(GX_ENGINE_SHEET* sheet, const GX_ENGINE_CELL* cell, int code,
                       const char* context)
 {
-    char letters[8];
-    std::snprintf(letters, sizeof letters, "%s", ColumnLetters(cell->nCol));
+    // A copy: the error text below comes through the same shared buffer.
+    const CString letters = ColumnLetters(cell->nCol);
     CString message;
-    message.Format("Cell %s%d: ERROR: %s %s ", letters, cell->nRow,
+    message.Format("Cell %s%d: ERROR: %s %s ", letters.GetString(), cell->nRow,
                    context != nullptr ? context : "", EngineErrorText(code));
     const CString cut = Utf8CutToBytes(message, sizeof(sheet->szMessage) - 1);
     std::memcpy(sheet->szMessage, cut.GetString(), static_cast<std::size_t>(cut.GetLength()) + 1);

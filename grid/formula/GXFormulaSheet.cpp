@@ -71,20 +71,6 @@ bool IsDateFormat(unsigned format, bool withTime13)
     }
 }
 
-// Keeps the engine lists locked for a scope.
-class CListLock
-{
-public:
-    explicit CListLock(int hSheet) : m_hSheet(hSheet), m_locked(LockEngineLists(hSheet, GX_LIST_ALL)) {}
-    ~CListLock() { UnlockEngineLists(m_hSheet, m_locked); }
-    CListLock(const CListLock&) = delete;
-    CListLock& operator=(const CListLock&) = delete;
-
-private:
-    int m_hSheet;
-    int m_locked;
-};
-
 // Puts saved records back into the cell table: each replaces the cell at its position and gets
 // the update mark. The cells it displaces are freed, or chained into displaced when asked.
 void PutBackCells(int hSheet, GX_ENGINE_CELL*& chain, GX_ENGINE_CELL** displaced)
@@ -283,7 +269,7 @@ BOOL CGXFormulaSheet::SetFormula(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszFormula)
         cell != nullptr && CellKind(cell) == GX_CELL_FORMULA) {
         // A new formula has no value yet: it is computed now, its inputs first.
         cell->dwFlags = (cell->dwFlags | GX_CELL_DIRTY) & ~GX_CELL_COMPUTED;
-        CListLock lock(m_hEngineSheet);
+        CEngineListLock lock(m_hEngineSheet);
         EvaluateEngineCell(m_hEngineSheet, cell);
     }
     EndEngineChange(FALSE);
@@ -416,7 +402,7 @@ BOOL CGXFormulaSheet::GetNumber(ROWCOL nRow, ROWCOL nCol, double& number)
     if (cell == nullptr)
         return FALSE;
     if (CellKind(cell) == GX_CELL_FORMULA && (cell->dwFlags & GX_CELL_COMPUTED) == 0) {
-        CListLock lock(m_hEngineSheet);
+        CEngineListLock lock(m_hEngineSheet);
         EvaluateEngineCell(m_hEngineSheet, cell);
     }
     // Answering FALSE for a number too would make every success look like a failure.
@@ -476,7 +462,7 @@ int CGXFormulaSheet::GetValueText(GX_ENGINE_CELL* pCell, CString& strValue)
     if (pCell == nullptr)
         return 0;
     if (CellKind(pCell) == GX_CELL_FORMULA && (pCell->dwFlags & GX_CELL_COMPUTED) == 0) {
-        CListLock lock(m_hEngineSheet);
+        CEngineListLock lock(m_hEngineSheet);
         EvaluateEngineCell(m_hEngineSheet, pCell);
     }
     if ((pCell->dwFlags & GX_CELL_CYCLE) != 0 && GetIterationLimit() == 0) {
@@ -611,7 +597,7 @@ void CGXFormulaSheet::AddRecalcRange(const CGXRange& range)
 
 void CGXFormulaSheet::Recalc(BOOL bForceRecalc)
 {
-    CListLock lock(m_hEngineSheet);
+    CEngineListLock lock(m_hEngineSheet);
     if (bForceRecalc)
         RecalcSheetAll(m_hEngineSheet);
     else
@@ -787,7 +773,7 @@ BOOL CGXFormulaSheet::ApplyUndoInfo(CObject* pUndoInfo, BOOL bCreateRedoInfo, BO
     if (info == nullptr)
         return FALSE;
     GX_ENGINE_SHEET* sheet = ::GetEngineSheet(m_hEngineSheet);
-    CListLock lock(m_hEngineSheet);
+    CEngineListLock lock(m_hEngineSheet);
     sheet->bUndoRecording = bCreateRedoInfo;
     // The records this application displaces are what a redo puts back.
     GX_ENGINE_CELL* displaced = nullptr;

@@ -41,7 +41,7 @@ constexpr BYTE kDraftQuality = 1;
 
 // Row and column boundaries of the day grid, as parts of the client height and width.
 constexpr double kRows[] = {0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 1.0};
-constexpr double kColumns[] = {0.0, 0.143, 0.286, 0.429, 0.572, 0.715, 0.858, 1.0};
+constexpr double kCalendarColumns[] = {0.0, 0.143, 0.286, 0.429, 0.572, 0.715, 0.858, 1.0};
 
 LOGFONT SystemFontDescription()
 {
@@ -232,8 +232,8 @@ void CGXBCalendar::Layout()
         const int column = i % 7;
         const int y0 = static_cast<int>(kRows[row] * height);
         const int y1 = static_cast<int>(kRows[row + 1] * height);
-        const int x0 = static_cast<int>(kColumns[column] * width);
-        const int x1 = static_cast<int>(kColumns[column + 1] * width);
+        const int x0 = static_cast<int>(kCalendarColumns[column] * width);
+        const int x1 = static_cast<int>(kCalendarColumns[column + 1] * width);
         m_days[i].SetRect(CRect(x0, y0, x1 - 1, y1 - 1));
     }
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-bool IsDigit(char c)
+bool IsDecimalDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -13,19 +13,19 @@ bool IsDigit(char c)
 
 int CountDigits(const CString& text)
 {
-    return static_cast<int>(std::count_if(text.str().begin(), text.str().end(), IsDigit));
+    return static_cast<int>(std::count_if(text.str().begin(), text.str().end(), IsDecimalDigit));
 }
 
 bool IsAllDigits(const CString& text)
 {
-    return std::all_of(text.str().begin(), text.str().end(), IsDigit);
+    return std::all_of(text.str().begin(), text.str().end(), IsDecimalDigit);
 }
 
 int FindNthDigit(const CString& text, int n)
 {
     int seen = 0;
     for (int i = 0; i < text.GetLength(); ++i) {
-        if (!IsDigit(text[i]))
+        if (!IsDecimalDigit(text[i]))
             continue;
         if (seen >= n)
             return i;
@@ -39,7 +39,7 @@ int CountDigitsBefore(const CString& text, int position)
     const int end = std::min(position, text.GetLength());
     int count = 0;
     for (int i = 0; i < end; ++i)
-        count += IsDigit(text[i]) ? 1 : 0;
+        count += IsDecimalDigit(text[i]) ? 1 : 0;
     return count;
 }
 
@@ -55,7 +55,7 @@ int RemoveNonDigits(CString& text)
     const int before = text.GetLength();
     CString digits;
     for (int i = 0; i < before; ++i)
-        if (IsDigit(text[i]))
+        if (IsDecimalDigit(text[i]))
             digits += text[i];
     text = digits;
     return before - text.GetLength();

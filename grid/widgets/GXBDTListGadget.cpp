@@ -12,8 +12,8 @@ IMPLEMENT_DYNAMIC(CGXBDTListGadget, CGXBDTGadget)
 
 namespace {
 
-constexpr UINT kMeasure = DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX | DT_EXTERNALLEADING;
-constexpr UINT kCentred = DT_SINGLELINE | DT_CENTER | DT_NOPREFIX | DT_EXTERNALLEADING;
+constexpr UINT kListMeasure = DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX | DT_EXTERNALLEADING;
+constexpr UINT kListCentred = DT_SINGLELINE | DT_CENTER | DT_NOPREFIX | DT_EXTERNALLEADING;
 
 // A character of WM_CHAR (a code point) as UTF-8.
 CString Utf8Of(UINT ch)
@@ -80,7 +80,7 @@ void CGXBDTListGadget::CalcSize(CDC* pDC)
     CRect size(0, 0, 0, 0);
     for (INT_PTR i = 0; i < m_texts.GetSize(); ++i) {
         CRect rc(0, 0, 0, 0);
-        pDC->DrawText(m_texts[i], &rc, kMeasure);
+        pDC->DrawText(m_texts[i], &rc, kListMeasure);
         size.right = std::max(size.right, rc.right);
         size.bottom = std::max(size.bottom, rc.bottom);
     }
@@ -97,13 +97,13 @@ void CGXBDTListGadget::Draw(CDC* pDC)
         const COLORREF oldText = pDC->SetTextColor(colors->m_clrHighlightText);
         const COLORREF oldBk = pDC->SetBkColor(colors->m_clrHighlight);
         const int oldMode = pDC->SetBkMode(OPAQUE);
-        pDC->DrawText(m_texts[m_nValue], &rc, kCentred);
+        pDC->DrawText(m_texts[m_nValue], &rc, kListCentred);
         pDC->SetBkMode(oldMode);
         pDC->SetBkColor(oldBk);
         pDC->SetTextColor(oldText);
         return;
     }
-    pDC->DrawText(m_texts[m_nValue], &rc, kCentred);
+    pDC->DrawText(m_texts[m_nValue], &rc, kListCentred);
 }
 
 BOOL CGXBDTListGadget::SetFocus(BOOL bFocus)

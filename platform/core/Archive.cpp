@@ -25,7 +25,7 @@ constexpr std::size_t kStringChunk = 64 * 1024;
 
 constexpr std::size_t kMinBufferSize = 128;
 
-void AppendUtf8(std::string& out, char32_t codePoint)
+void AppendUtf8CodePoint(std::string& out, char32_t codePoint)
 {
     if (codePoint < 0x80) {
         out.push_back(static_cast<char>(codePoint));
@@ -75,12 +75,12 @@ CString Utf16LeToUtf8(const std::string& bytes)
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units) {
             const char32_t low = unitAt(i + 1);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                AppendUtf8CodePoint(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
                 ++i;
                 continue;
             }
         }
-        AppendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit);
+        AppendUtf8CodePoint(out, unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit);
     }
     return CString(std::move(out));
 }

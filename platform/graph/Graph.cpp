@@ -4,6 +4,7 @@
 #include "platform/core/FileException.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/graph/GraphProperties.h"
+#include "platform/graph/GraphPropertyIds.h"
 #include "platform/graph/GraphRenderer.h"
 #include "platform/graph/GraphScale.h"
 #include "platform/ui/window/Clipboard.h"
@@ -31,11 +32,6 @@
 namespace {
 
 constexpr char kClassName[] = "TorvellanGraph";
-enum : int {
-    kPopupEnabled = 2180, kPopupItems = 2670, kPopupChoice = 2675, kClickPoint = 2637,
-    kPlotRect = 3049, kPlotClick = 2612, kDataCursor = 2617, kLeftFormat = 3071,
-    kLabels = 2130, kXDates = 3013, kGraphFore = 2335, kTitle = 2105,
-};
 
 // The state of one component window; the window's procedure and the API reach it by handle.
 struct CGraphComponent

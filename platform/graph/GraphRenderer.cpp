@@ -1,6 +1,7 @@
 #include "platform/graph/GraphRenderer.h"
 
 #include "platform/core/OleDateTime.h"
+#include "platform/graph/GraphPropertyIds.h"
 #include "platform/graph/GraphScale.h"
 #include "platform/ui/gdi/GdiQt.h"
 
@@ -18,17 +19,6 @@
 #include <vector>
 
 namespace {
-
-enum : int {
-    kSubsets = 2115, kPoints = 2120, kLabels = 2130, kYData = 2140, kXDates = 3013,
-    kNullValue = 3268, kMethod = 3090, kSubsetColors = 2190, kPointColors = 3258,
-    kMarkers = 3215, kRefValues = 3213, kRefShown = 3216, kRefColors = 3217,
-    kDeskBack = 2320, kDeskFore = 2325, kGraphBack = 2340, kGraphFore = 2335,
-    kAxisMin = 3055, kAxisMax = 3060, kLeftFormat = 3071, kLeftTitle = 3005, kXTitle = 3000,
-    kRightMin = 3245, kRightMax = 3250, kRightFormat = 3072, kRightTitle = 3255,
-    kDateStep = 3097, kTitle = 2105, kSubtitle = 2110, kTitleFace = 2445,
-    kSubtitleFace = 2485, kAxisFace = 2525, kLegendFace = 2631, kSizeStep = 2435,
-};
 
 enum Method { kLines = 0, kBars = 1, kArea = 3, kStacked = 6 };
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-std::mutex g_mutex;    // one writer at a time within the process
+std::mutex g_profileMutex;    // one writer at a time within the process
 
 std::string FilePath(LPCSTR name)
 {
@@ -67,7 +67,7 @@ struct CIniText
     bool exists = false;
 };
 
-// Files held in memory by path (AfxHoldPrivateProfile), under g_mutex.
+// Files held in memory by path (AfxHoldPrivateProfile), under g_profileMutex.
 std::map<std::string, std::string>& HeldFiles()
 {
     static std::map<std::string, std::string> held;
@@ -224,7 +224,7 @@ DWORD GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefau
 {
     if (lpReturnedString == nullptr)
         return 0;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_profileMutex);
     const CIniText ini = ReadIni(FilePath(lpFileName));
 
     if (lpAppName == nullptr) {
@@ -304,7 +304,7 @@ BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStri
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_profileMutex);
     const std::string path = FilePath(lpFileName);
     // The settings folder is made on first use; any other folder must exist already.
     if (std::filesystem::path(path).parent_path() ==
@@ -370,7 +370,7 @@ BOOL WriteProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString)
 
 void AfxHoldPrivateProfile(LPCSTR lpFileName, const char* text, std::size_t size)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_profileMutex);
     const std::string path = FilePath(lpFileName);
     if (text == nullptr)
         HeldFiles().erase(path);

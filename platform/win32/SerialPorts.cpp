@@ -12,12 +12,12 @@
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_portsMutex;
 std::string g_root;
 
 std::string SysfsRoot()
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_portsMutex);
     return g_root.empty() ? std::string("/sys/class/tty") : g_root;
 }
 
@@ -79,6 +79,6 @@ std::vector<CString> AfxGetSerialPortPaths()
 
 void AfxSetSerialSysfsRoot(const CString& root)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_portsMutex);
     g_root = root.GetString();
 }

@@ -23,7 +23,7 @@ constexpr int kSpreadPoints = 96;
 
 // The class's previous key, shared by its views. Kept as the design keeps it; the shortcuts
 // look at the Ctrl key itself.
-UINT g_previousKey = 0;
+UINT g_previousLoadProfileKey = 0;
 
 } // namespace
 
@@ -341,7 +341,7 @@ void CViewLoadProfileGraph::OnGraphClick()
 
 BOOL CViewLoadProfileGraph::PreTranslateMessage(MSG* pMsg)
 {
-    if (TranslateGraphKey(pMsg, g_previousKey, nullptr))
+    if (TranslateGraphKey(pMsg, g_previousLoadProfileKey, nullptr))
         return TRUE;
     return CViewGraph::PreTranslateMessage(pMsg);
 }

@@ -30,7 +30,7 @@ constexpr std::int32_t kNoColor = -1;
 constexpr const char* kColorsValue = "Colors";
 
 // The previous key of every on-time graph (the class's, not an instance's).
-UINT g_previousKey = 0;
+UINT g_previousOnTimeKey = 0;
 
 // Whole days since 1899-12-30 of the date part (dates before 1900 are never data).
 int CivilDay(const COleDateTime& t)
@@ -614,7 +614,7 @@ BOOL CViewOnTimeGraph::PreTranslateMessage(MSG* pMsg)
 {
     const CKeyScroll scroll{m_nFirstDay < 1, m_nDayCount < m_nFirstDay + m_nDaysShown,
                             [this](UINT code) { OnHScroll(code, 0, nullptr); }};
-    if (TranslateGraphKey(pMsg, g_previousKey, &scroll))
+    if (TranslateGraphKey(pMsg, g_previousOnTimeKey, &scroll))
         return TRUE;
     return CViewGraph::PreTranslateMessage(pMsg);
 }

@@ -15,7 +15,7 @@ IMPLEMENT_DYNCREATE(CViewRateScheduleSummaryAggregate, CViewRateScheduleSummary)
 
 namespace {
 
-constexpr UINT kFixedLabels[12] = {
+constexpr UINT kAggregateFixedLabels[12] = {
     IDS_TBL_DATA_FILE_NAME, IDS_TBL_INCLUDED_FILES, IDS_TBL_DESCRIPTION,
     IDS_TBL_DATA_STARTS,    IDS_TBL_DATA_ENDS,      IDS_TBL_CONNECTED_LOAD,
     IDS_TBL_TOTAL_ELAPSED,  IDS_TBL_CYCLES,         IDS_TBL_TOTAL_ON_TIME,
@@ -51,7 +51,7 @@ UINT CViewRateScheduleSummaryAggregate::GetFixedRowLabelId(int index)
 {
     if (index < 0 || index >= 12)
         return IDS_GRAPH_NO_NAME;
-    return kFixedLabels[index];
+    return kAggregateFixedLabels[index];
 }
 
 BOOL CViewRateScheduleSummaryAggregate::IsCoveredRow(ROWCOL nRow)

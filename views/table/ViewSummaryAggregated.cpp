@@ -12,7 +12,7 @@ IMPLEMENT_DYNCREATE(CViewSummaryAggregated, CViewSummary)
 namespace {
 
 // Row labels, row r showing index r - 1; IDS_GRAPH_NO_NAME leaves a row without one.
-constexpr UINT kLabels[CViewSummaryAggregated::kAggregatedLabelRows] = {
+constexpr UINT kAggregatedLabels[CViewSummaryAggregated::kAggregatedLabelRows] = {
     IDS_TBL_DATA_FILE_NAME,  IDS_TBL_INCLUDED_FILES,   IDS_TBL_DESCRIPTION,
     IDS_TBL_DATA_STARTS,     IDS_TBL_DATA_ENDS,        IDS_TBL_CONNECTED_LOAD,
     IDS_TBL_TOTAL_ELAPSED,   IDS_TBL_CYCLES,           IDS_TBL_PEAK_LOAD,
@@ -35,9 +35,9 @@ CViewSummaryAggregated::~CViewSummaryAggregated() = default;
 void CViewSummaryAggregated::GetRowLabel(int index, CString& out)
 {
     out.Empty();
-    if (index < 0 || index >= kAggregatedLabelRows || kLabels[index] == IDS_GRAPH_NO_NAME)
+    if (index < 0 || index >= kAggregatedLabelRows || kAggregatedLabels[index] == IDS_GRAPH_NO_NAME)
         return;
-    out = LoadString(kLabels[index]) + ":";
+    out = LoadString(kAggregatedLabels[index]) + ":";
 }
 
 void CViewSummaryAggregated::GetCoveredRows(std::vector<ROWCOL>& rows)

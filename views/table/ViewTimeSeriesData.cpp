@@ -34,7 +34,7 @@ struct CColumn
     DWORD alignment;
 };
 
-const CColumn kColumns[CViewTimeSeriesData::kColCount] = {
+const CColumn kTimeSeriesColumns[CViewTimeSeriesData::kColCount] = {
     {IDS_TBL_DATE, DT_CENTER},          {IDS_TBL_STARTING, DT_RIGHT},
     {IDS_TBL_ENDING, DT_RIGHT},         {IDS_TBL_PERCENT_ON, DT_RIGHT},
     {IDS_TBL_PERCENT_LOAD, DT_RIGHT},   {IDS_TBL_KWH, DT_RIGHT},
@@ -73,7 +73,7 @@ BOOL CViewTimeSeriesData::QueryCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& sty
     GetCellText(nRow, nCol, text);
     style.SetValue(text);
     if (nRow > 0)
-        style.SetHorizontalAlignment(kColumns[nCol - 1].alignment);
+        style.SetHorizontalAlignment(kTimeSeriesColumns[nCol - 1].alignment);
     style.SetControl(kGXControlStatic).SetReadOnly(TRUE);
     return result;
 }
@@ -84,7 +84,7 @@ void CViewTimeSeriesData::GetCellText(ROWCOL nRow, ROWCOL nCol, CString& out)
     if (nCol < 1 || nCol > kColCount)
         return;
     if (nRow == 0) {
-        out.LoadString(kColumns[nCol - 1].header);
+        out.LoadString(kTimeSeriesColumns[nCol - 1].header);
         return;
     }
     const int i = static_cast<int>(nRow - 1);

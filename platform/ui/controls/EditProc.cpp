@@ -335,7 +335,7 @@ void OnChar(CEditState& s, WPARAM ch)
     InsertText(s, text, true);
 }
 
-void Create(HWND hwnd, const CREATESTRUCT* cs)
+void CreateEdit(HWND hwnd, const CREATESTRUCT* cs)
 {
     auto state = std::make_unique<CEditState>();
     state->caretBeforeFocus = true;
@@ -408,7 +408,7 @@ namespace UiControls {
 LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_CREATE) {
-        Create(hwnd, reinterpret_cast<const CREATESTRUCT*>(lParam));
+        CreateEdit(hwnd, reinterpret_cast<const CREATESTRUCT*>(lParam));
         return 0;
     }
     auto* s = StateAs<CEditState>(hwnd);

@@ -16,14 +16,14 @@ struct CListState : CControlState
     UiControls::CUtf8Assembler utf8;
 };
 
-DWORD StyleOf(HWND hwnd)
+DWORD ListStyleOf(HWND hwnd)
 {
     return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
 }
 
 bool IsMulti(HWND hwnd)
 {
-    return (StyleOf(hwnd) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+    return (ListStyleOf(hwnd) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
 }
 
 QString TextAt(const CListState& s, int i)
@@ -32,15 +32,15 @@ QString TextAt(const CListState& s, int i)
     return item != nullptr ? item->text() : QString();
 }
 
-bool IsOwnerDraw(HWND hwnd)
+bool IsOwnerDrawList(HWND hwnd)
 {
-    return (StyleOf(hwnd) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
+    return (ListStyleOf(hwnd) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
 }
 
 // An owner-drawn list without LBS_HASSTRINGS keeps only each item's data.
-bool HasStrings(HWND hwnd)
+bool ListHasStrings(HWND hwnd)
 {
-    return !IsOwnerDraw(hwnd) || (StyleOf(hwnd) & LBS_HASSTRINGS) != 0;
+    return !IsOwnerDrawList(hwnd) || (ListStyleOf(hwnd) & LBS_HASSTRINGS) != 0;
 }
 
 DWORD_PTR DataAt(const CListState& s, int i)
@@ -60,10 +60,10 @@ int InsertAt(HWND hwnd, CListState& s, int index, LPARAM lParam, bool sortable)
     const int count = s.list->count();
     if (index < 0 || index > count)
         index = count;
-    const bool strings = HasStrings(hwnd);
+    const bool strings = ListHasStrings(hwnd);
     const QString text = strings ? ToQString(reinterpret_cast<LPCSTR>(lParam)) : QString();
     const DWORD_PTR data = strings ? 0 : static_cast<DWORD_PTR>(lParam);
-    if (sortable && (StyleOf(hwnd) & LBS_SORT)) {
+    if (sortable && (ListStyleOf(hwnd) & LBS_SORT)) {
         if (strings)
             index = UiControls::SortedPosition(count, [&s](int i) { return TextAt(s, i); }, text);
         else
@@ -73,7 +73,7 @@ int InsertAt(HWND hwnd, CListState& s, int index, LPARAM lParam, bool sortable)
     ++s.quiet;
     auto* item = new QListWidgetItem(text);
     item->setData(kDataRole, QVariant::fromValue<qulonglong>(data));
-    if (StyleOf(hwnd) & LBS_OWNERDRAWVARIABLE)
+    if (ListStyleOf(hwnd) & LBS_OWNERDRAWVARIABLE)
         item->setData(UiControls::kItemHeightRole,
                       static_cast<int>(UiControls::MeasureOwnerItem(
                           hwnd, ODT_LISTBOX, index, data, static_cast<UINT>(FixedHeight(s)))));
@@ -82,7 +82,7 @@ int InsertAt(HWND hwnd, CListState& s, int index, LPARAM lParam, bool sortable)
     return index;
 }
 
-void Create(HWND hwnd, const CREATESTRUCT* cs)
+void CreateListBox(HWND hwnd, const CREATESTRUCT* cs)
 {
     auto state = std::make_unique<CListState>();
     state->ctlColor = WM_CTLCOLORLISTBOX;
@@ -100,18 +100,18 @@ void Create(HWND hwnd, const CREATESTRUCT* cs)
     if (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) {
         s->list->setUniformItemSizes(!(style & LBS_OWNERDRAWVARIABLE));
         auto fixed = [s, hwnd]() {
-            return (StyleOf(hwnd) & LBS_OWNERDRAWVARIABLE) ? -1 : FixedHeight(*s);
+            return (ListStyleOf(hwnd) & LBS_OWNERDRAWVARIABLE) ? -1 : FixedHeight(*s);
         };
         s->list->setItemDelegate(
             new UiControls::COwnerDrawDelegate(hwnd, ODT_LISTBOX, fixed, s->list));
     }
     QObject::connect(s->list, &QListWidget::itemSelectionChanged, s->list, [hwnd]() {
         auto* st = UiControls::StateAs<CListState>(hwnd);
-        if (st != nullptr && st->quiet == 0 && (StyleOf(hwnd) & LBS_NOTIFY))
+        if (st != nullptr && st->quiet == 0 && (ListStyleOf(hwnd) & LBS_NOTIFY))
             UiControls::NotifyParent(hwnd, LBN_SELCHANGE);
     });
     QObject::connect(s->list, &QListWidget::itemDoubleClicked, s->list, [hwnd](QListWidgetItem*) {
-        if (StyleOf(hwnd) & LBS_NOTIFY)
+        if (ListStyleOf(hwnd) & LBS_NOTIFY)
             UiControls::NotifyParent(hwnd, LBN_DBLCLK);
     });
     UiControls::Attach(hwnd, std::move(state));
@@ -128,7 +128,7 @@ namespace UiControls {
 LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_CREATE) {
-        Create(hwnd, reinterpret_cast<const CREATESTRUCT*>(lParam));
+        CreateListBox(hwnd, reinterpret_cast<const CREATESTRUCT*>(lParam));
         return 0;
     }
     auto* s = StateAs<CListState>(hwnd);
@@ -147,11 +147,11 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
         s->list->setFocus(Qt::OtherFocusReason);
-        if (StyleOf(hwnd) & LBS_NOTIFY)
+        if (ListStyleOf(hwnd) & LBS_NOTIFY)
             NotifyParent(hwnd, LBN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
-        if (StyleOf(hwnd) & LBS_NOTIFY)
+        if (ListStyleOf(hwnd) & LBS_NOTIFY)
             NotifyParent(hwnd, LBN_KILLFOCUS);
         return 0;
     case WM_KEYDOWN:
@@ -242,7 +242,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case LB_GETTEXT:
         if (!valid)
             return LB_ERR;
-        if (!HasStrings(hwnd)) {
+        if (!ListHasStrings(hwnd)) {
             // Without strings an item's "text" is its data.
             const DWORD_PTR data = DataAt(*s, index);
             std::memcpy(reinterpret_cast<void*>(lParam), &data, sizeof data);
@@ -252,7 +252,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case LB_GETTEXTLEN:
         if (!valid)
             return LB_ERR;
-        return HasStrings(hwnd) ? TextAt(*s, index).toUtf8().size()
+        return ListHasStrings(hwnd) ? TextAt(*s, index).toUtf8().size()
                                 : static_cast<LRESULT>(sizeof(DWORD_PTR));
     case LB_SETITEMDATA:
         if (!valid)
@@ -304,7 +304,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case LB_SETITEMHEIGHT:
-        if (StyleOf(hwnd) & LBS_OWNERDRAWVARIABLE) {
+        if (ListStyleOf(hwnd) & LBS_OWNERDRAWVARIABLE) {
             if (!valid)
                 return LB_ERR;
             s->list->item(index)->setData(kItemHeightRole, static_cast<int>(LOWORD(lParam)));
@@ -312,7 +312,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         s->itemHeight = static_cast<int>(LOWORD(lParam));
-        if (IsOwnerDraw(hwnd)) {
+        if (IsOwnerDrawList(hwnd)) {
             s->list->doItemsLayout();
             return 0;
         }
@@ -320,7 +320,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             s->list->item(i)->setSizeHint(QSize(-1, s->itemHeight));
         return 0;
     case LB_GETITEMHEIGHT:
-        if ((StyleOf(hwnd) & LBS_OWNERDRAWVARIABLE) && valid)
+        if ((ListStyleOf(hwnd) & LBS_OWNERDRAWVARIABLE) && valid)
             return s->list->item(index)->data(kItemHeightRole).toInt();
         return FixedHeight(*s);
     default:

@@ -58,16 +58,16 @@ struct CTipState
     bool popped = false;
 };
 
-std::map<HWND, CTipState>& States()
+std::map<HWND, CTipState>& TipStates()
 {
     static std::map<HWND, CTipState> states;
     return states;
 }
 
-CTipState* StateOf(HWND tip)
+CTipState* TipStateOf(HWND tip)
 {
-    const auto it = States().find(tip);
-    return it == States().end() ? nullptr : &it->second;
+    const auto it = TipStates().find(tip);
+    return it == TipStates().end() ? nullptr : &it->second;
 }
 
 void SetDefaultDelays(CTipState& s, int initialMs)
@@ -207,13 +207,13 @@ bool Place(HWND tip, const CTipState& s, const CString& text)
 
 void Show(HWND tip)
 {
-    CTipState* s = StateOf(tip);
+    CTipState* s = TipStateOf(tip);
     CTool* tool = s != nullptr && s->current ? FindTool(*s, *s->current) : nullptr;
     if (tool == nullptr || !s->active)
         return;
     const CString text = TextOf(tip, *tool);
     // The receiver of the text request may have changed the control, or destroyed it.
-    s = StateOf(tip);
+    s = TipStateOf(tip);
     if (s == nullptr || text.IsEmpty())
         return;
     SetWindowText(tip, text);
@@ -222,7 +222,7 @@ void Show(HWND tip)
     SetWindowPos(tip, HWND_TOP, 0, 0, 0, 0,
                  SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     UpdateWindow(tip);
-    if ((s = StateOf(tip)) != nullptr)
+    if ((s = TipStateOf(tip)) != nullptr)
         SetTimer(tip, kPopTimer, static_cast<UINT>(std::max(s->autopopMs, 0)), nullptr);
 }
 
@@ -312,16 +312,16 @@ namespace UiControls {
 LRESULT ToolTipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_CREATE) {
-        CTipState& s = States()[hwnd];
+        CTipState& s = TipStates()[hwnd];
         s = CTipState{};
         SetDefaultDelays(s, DoubleClickMs());
         return 0;
     }
     if (msg == WM_NCDESTROY) {
-        States().erase(hwnd);
+        TipStates().erase(hwnd);
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
-    CTipState* s = StateOf(hwnd);
+    CTipState* s = TipStateOf(hwnd);
     if (s == nullptr)
         return DefWindowProc(hwnd, msg, wParam, lParam);
     switch (msg) {
@@ -400,7 +400,7 @@ LRESULT ToolTipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         SetToolText(*tool, *ti);
         if (IsWindowVisible(hwnd) && s->current == ToolKey{tool->hwnd, tool->id}) {
             const CString text = TextOf(hwnd, *tool);
-            if ((s = StateOf(hwnd)) == nullptr)
+            if ((s = TipStateOf(hwnd)) == nullptr)
                 return 0;
             SetWindowText(hwnd, text);
             if (!Place(hwnd, *s, text))

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kDataRole = Qt::UserRole;
+constexpr int kTreeDataRole = Qt::UserRole;
 constexpr int kIdRole = Qt::UserRole + 1;
 constexpr int kImageRole = Qt::UserRole + 2;
 constexpr int kSelectedImageRole = Qt::UserRole + 3;
@@ -52,7 +52,7 @@ struct CTreeState : CControlState
     }
 };
 
-DWORD StyleOf(HWND hwnd)
+DWORD TreeStyleOf(HWND hwnd)
 {
     return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
 }
@@ -65,7 +65,7 @@ bool HasChildren(const QTreeWidgetItem* item)
 void FillItem(const QTreeWidgetItem* item, TVITEM& tv, QByteArray* textStore)
 {
     tv.hItem = CTreeState::Handle(item);
-    tv.lParam = item != nullptr ? static_cast<LPARAM>(item->data(0, kDataRole).toLongLong()) : 0;
+    tv.lParam = item != nullptr ? static_cast<LPARAM>(item->data(0, kTreeDataRole).toLongLong()) : 0;
     if (item == nullptr)
         return;
     tv.state = (item->isExpanded() ? TVIS_EXPANDED : 0u) | (item->isSelected() ? TVIS_SELECTED : 0u);
@@ -203,7 +203,7 @@ void UserExpand(HWND hwnd, QTreeWidgetItem* item, UINT code)
 }
 
 constexpr UINT_PTR kEditTimer = 0x2A;    // the click that waits to start a label edit
-constexpr int kEditId = 1;
+constexpr int kTreeEditId = 1;
 
 // Ends a label edit: TVN_ENDLABELEDIT carries the new text (NULL when cancelled); a non-zero
 // answer to a new text makes it the label. The edit window goes after the parent answered.
@@ -314,7 +314,7 @@ HWND BeginLabelEdit(HWND hwnd, QTreeWidgetItem* item)
     const HWND edit = CreateWindowEx(0, "Edit", text.constData(),
                                      WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, x,
                                      origin.y(), width, std::max(label.height() + 4, 16), hwnd,
-                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)),
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTreeEditId)),
                                      nullptr, nullptr);
     s = UiControls::StateAs<CTreeState>(hwnd);
     if (edit == nullptr || s == nullptr)
@@ -371,7 +371,7 @@ QTreeWidgetItem* Insert(CTreeState& s, const TVINSERTSTRUCT& ins)
     const TVITEM& tv = ins.item;
     if ((tv.mask & TVIF_TEXT) && tv.pszText != nullptr)
         item->setText(0, ToQString(tv.pszText));
-    item->setData(0, kDataRole, static_cast<qlonglong>((tv.mask & TVIF_PARAM) ? tv.lParam : 0));
+    item->setData(0, kTreeDataRole, static_cast<qlonglong>((tv.mask & TVIF_PARAM) ? tv.lParam : 0));
     item->setData(0, kImageRole, (tv.mask & TVIF_IMAGE) ? tv.iImage : 0);
     item->setData(0, kSelectedImageRole, (tv.mask & TVIF_SELECTEDIMAGE) ? tv.iSelectedImage : 0);
     item->setData(0, kChildrenRole, (tv.mask & TVIF_CHILDREN) ? tv.cChildren : 0);
@@ -453,7 +453,7 @@ public:
         }
         // A click on the label of the item that was already selected edits it, once the time
         // of a double click has passed without one.
-        if (item != nullptr && item == s->selected && (StyleOf(m_hwnd) & TVS_EDITLABELS) &&
+        if (item != nullptr && item == s->selected && (TreeStyleOf(m_hwnd) & TVS_EDITLABELS) &&
             s->edit == nullptr) {
             s->pendingEdit = item;
             SetTimer(m_hwnd, kEditTimer, GetDoubleClickTime(), nullptr);
@@ -466,7 +466,7 @@ private:
     HWND m_hwnd;
 };
 
-void Create(HWND hwnd, const CREATESTRUCT* cs)
+void CreateTreeView(HWND hwnd, const CREATESTRUCT* cs)
 {
     auto state = std::make_unique<CTreeState>();
     auto* tree = new QTreeWidget();
@@ -501,7 +501,7 @@ namespace UiControls {
 LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_CREATE) {
-        Create(hwnd, reinterpret_cast<const CREATESTRUCT*>(lParam));
+        CreateTreeView(hwnd, reinterpret_cast<const CREATESTRUCT*>(lParam));
         return 0;
     }
     auto* s = StateAs<CTreeState>(hwnd);
@@ -544,7 +544,7 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             KillTimer(hwnd, kEditTimer);
             QTreeWidgetItem* item = s->pendingEdit;
             s->pendingEdit = nullptr;
-            if (item != nullptr && item == s->selected && (StyleOf(hwnd) & TVS_EDITLABELS))
+            if (item != nullptr && item == s->selected && (TreeStyleOf(hwnd) & TVS_EDITLABELS))
                 BeginLabelEdit(hwnd, item);
             return 0;
         }
@@ -683,7 +683,7 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                          reinterpret_cast<LPARAM>(tv->pszText));
         }
         if (tv->mask & TVIF_PARAM)
-            tv->lParam = static_cast<LPARAM>(item->data(0, kDataRole).toLongLong());
+            tv->lParam = static_cast<LPARAM>(item->data(0, kTreeDataRole).toLongLong());
         if (tv->mask & TVIF_IMAGE)
             tv->iImage = item->data(0, kImageRole).toInt();
         if (tv->mask & TVIF_SELECTEDIMAGE)
@@ -705,7 +705,7 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if ((tv->mask & TVIF_TEXT) && tv->pszText != nullptr)
             item->setText(0, ToQString(tv->pszText));
         if (tv->mask & TVIF_PARAM)
-            item->setData(0, kDataRole, static_cast<qlonglong>(tv->lParam));
+            item->setData(0, kTreeDataRole, static_cast<qlonglong>(tv->lParam));
         if (tv->mask & TVIF_IMAGE)
             item->setData(0, kImageRole, tv->iImage);
         if (tv->mask & TVIF_SELECTEDIMAGE)

@@ -24,7 +24,7 @@ struct CSpinState : CControlState
     bool autoBuddyPending = false;    // the first move in the z-order names the buddy again
 };
 
-DWORD StyleOf(HWND hwnd)
+DWORD UpDownStyleOf(HWND hwnd)
 {
     return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
 }
@@ -45,7 +45,7 @@ CString BuddyText(HWND hwnd, const CSpinState& s, int value)
     }
     std::snprintf(digits, sizeof digits, "%d", value < 0 ? -value : value);
     std::string text = digits;
-    if (!(StyleOf(hwnd) & UDS_NOTHOUSANDS))
+    if (!(UpDownStyleOf(hwnd) & UDS_NOTHOUSANDS))
         for (int i = static_cast<int>(text.size()) - 3; i > 0; i -= 3)
             text.insert(static_cast<std::size_t>(i), ",");
     if (value < 0)
@@ -55,7 +55,7 @@ CString BuddyText(HWND hwnd, const CSpinState& s, int value)
 
 void ShowInBuddy(HWND hwnd, const CSpinState& s)
 {
-    if ((StyleOf(hwnd) & UDS_SETBUDDYINT) && s.buddy != nullptr && IsWindow(s.buddy))
+    if ((UpDownStyleOf(hwnd) & UDS_SETBUDDYINT) && s.buddy != nullptr && IsWindow(s.buddy))
         SetWindowText(s.buddy, BuddyText(hwnd, s, s.pos));
 }
 
@@ -87,7 +87,7 @@ void Step(HWND hwnd, bool up)
     if (s == nullptr || !IsWindowEnabled(hwnd))
         return;
     ResolveAutoBuddy(hwnd, *s, false);
-    if ((StyleOf(hwnd) & UDS_SETBUDDYINT) && s->buddy != nullptr && IsWindow(s->buddy)) {
+    if ((UpDownStyleOf(hwnd) & UDS_SETBUDDYINT) && s->buddy != nullptr && IsWindow(s->buddy)) {
         int fromBuddy = 0;
         if (ReadBuddy(*s, fromBuddy))
             s->pos = fromBuddy;
@@ -107,12 +107,12 @@ void Step(HWND hwnd, bool up)
     const int lo = std::min(s->lower, s->upper), hi = std::max(s->lower, s->upper);
     long long next = static_cast<long long>(s->pos) + nm.iDelta;
     if (next > hi)
-        next = (StyleOf(hwnd) & UDS_WRAP) ? lo : hi;
+        next = (UpDownStyleOf(hwnd) & UDS_WRAP) ? lo : hi;
     else if (next < lo)
-        next = (StyleOf(hwnd) & UDS_WRAP) ? hi : lo;
+        next = (UpDownStyleOf(hwnd) & UDS_WRAP) ? hi : lo;
     s->pos = static_cast<int>(next);
     ShowInBuddy(hwnd, *s);
-    const UINT scroll = (StyleOf(hwnd) & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
+    const UINT scroll = (UpDownStyleOf(hwnd) & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
     if (const HWND parent = GetParent(hwnd)) {
         SendMessage(parent, scroll, MAKEWPARAM(SB_THUMBPOSITION, s->pos),
                     reinterpret_cast<LPARAM>(hwnd));
@@ -144,7 +144,7 @@ LRESULT BuddyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (msg == WM_NCDESTROY)
         BuddyHooks().erase(it);
     if (msg == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN) && IsWindow(hook.spin) &&
-        (StyleOf(hook.spin) & UDS_ARROWKEYS)) {
+        (UpDownStyleOf(hook.spin) & UDS_ARROWKEYS)) {
         const auto* s = UiControls::StateAs<CSpinState>(hook.spin);
         if (s != nullptr && s->buddy == hwnd) {
             Step(hook.spin, wParam == VK_UP);
@@ -156,7 +156,7 @@ LRESULT BuddyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 void HookBuddy(HWND hwnd, HWND buddy)
 {
-    if (!(StyleOf(hwnd) & UDS_ARROWKEYS))
+    if (!(UpDownStyleOf(hwnd) & UDS_ARROWKEYS))
         return;
     if (const auto it = BuddyHooks().find(buddy); it != BuddyHooks().end()) {
         it->second.spin = hwnd;    // already subclassed: now for this control
@@ -176,7 +176,7 @@ void SetBuddyWindow(HWND hwnd, CSpinState& s, HWND buddy)
     if (buddy == nullptr || !IsWindow(buddy))
         return;
     HookBuddy(hwnd, buddy);
-    const DWORD style = StyleOf(hwnd);
+    const DWORD style = UpDownStyleOf(hwnd);
     if (style & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT)) {
         RECT b{}, me{};
         GetWindowRect(buddy, &b);
@@ -199,7 +199,7 @@ void SetBuddyWindow(HWND hwnd, CSpinState& s, HWND buddy)
     ShowInBuddy(hwnd, s);
 }
 
-void Create(HWND hwnd, const CREATESTRUCT* cs)
+void CreateUpDown(HWND hwnd, const CREATESTRUCT* cs)
 {
     auto state = std::make_unique<CSpinState>();
     auto* box = new QWidget();
@@ -248,7 +248,7 @@ namespace UiControls {
 LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_CREATE) {
-        Create(hwnd, reinterpret_cast<const CREATESTRUCT*>(lParam));
+        CreateUpDown(hwnd, reinterpret_cast<const CREATESTRUCT*>(lParam));
         return 0;
     }
     auto* s = StateAs<CSpinState>(hwnd);
@@ -260,7 +260,7 @@ LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         ResolveAutoBuddy(hwnd, *s, false);
     switch (msg) {
     case WM_GETDLGCODE:
-        return (StyleOf(hwnd) & UDS_ARROWKEYS) ? DLGC_WANTARROWS : 0;
+        return (UpDownStyleOf(hwnd) & UDS_ARROWKEYS) ? DLGC_WANTARROWS : 0;
     case WM_WINDOWPOSCHANGED: {
         const auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
         if (wp != nullptr && !(wp->flags & SWP_NOZORDER))
@@ -268,7 +268,7 @@ LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
     case WM_KEYDOWN:
-        if ((StyleOf(hwnd) & UDS_ARROWKEYS) && (wParam == VK_UP || wParam == VK_DOWN)) {
+        if ((UpDownStyleOf(hwnd) & UDS_ARROWKEYS) && (wParam == VK_UP || wParam == VK_DOWN)) {
             Step(hwnd, wParam == VK_UP);
             return 0;
         }
@@ -301,7 +301,7 @@ LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case UDM_GETPOS:
     case UDM_GETPOS32: {
         bool error = false;
-        if ((StyleOf(hwnd) & UDS_SETBUDDYINT) && s->buddy != nullptr && IsWindow(s->buddy)) {
+        if ((UpDownStyleOf(hwnd) & UDS_SETBUDDYINT) && s->buddy != nullptr && IsWindow(s->buddy)) {
             int value = 0;
             if (ReadBuddy(*s, value))
                 s->pos = value;

@@ -13,13 +13,13 @@ IMPLEMENT_DYNCREATE(CGdiObject, CObject)
 
 namespace {
 
-std::map<HGDIOBJ, CGdiObject*>& Permanent()
+std::map<HGDIOBJ, CGdiObject*>& PermanentObjects()
 {
     static std::map<HGDIOBJ, CGdiObject*> map;
     return map;
 }
 
-std::map<HGDIOBJ, std::unique_ptr<CGdiObject>>& Temporary()
+std::map<HGDIOBJ, std::unique_ptr<CGdiObject>>& TemporaryObjects()
 {
     static std::map<HGDIOBJ, std::unique_ptr<CGdiObject>> map;
     return map;
@@ -43,8 +43,8 @@ std::unique_ptr<CGdiObject> WrapperFor(HGDIOBJ h)
 
 CGdiObject::~CGdiObject()
 {
-    if (m_hObject != nullptr && Permanent().count(m_hObject) != 0 &&
-        Permanent()[m_hObject] == this)
+    if (m_hObject != nullptr && PermanentObjects().count(m_hObject) != 0 &&
+        PermanentObjects()[m_hObject] == this)
         DeleteObject();
 }
 
@@ -52,9 +52,9 @@ CGdiObject* PASCAL CGdiObject::FromHandle(HGDIOBJ hObject)
 {
     if (hObject == nullptr)
         return nullptr;
-    if (const auto it = Permanent().find(hObject); it != Permanent().end())
+    if (const auto it = PermanentObjects().find(hObject); it != PermanentObjects().end())
         return it->second;
-    auto& slot = Temporary()[hObject];
+    auto& slot = TemporaryObjects()[hObject];
     if (slot == nullptr) {
         slot = WrapperFor(hObject);
         slot->m_hObject = hObject;
@@ -64,9 +64,9 @@ CGdiObject* PASCAL CGdiObject::FromHandle(HGDIOBJ hObject)
 
 void PASCAL CGdiObject::DeleteTempMap()
 {
-    for (auto& [h, obj] : Temporary())
+    for (auto& [h, obj] : TemporaryObjects())
         obj->m_hObject = nullptr;    // temporary wrappers never own their handle
-    Temporary().clear();
+    TemporaryObjects().clear();
 }
 
 BOOL CGdiObject::Attach(HGDIOBJ hObject)
@@ -75,7 +75,7 @@ BOOL CGdiObject::Attach(HGDIOBJ hObject)
     if (hObject == nullptr)
         return FALSE;
     m_hObject = hObject;
-    Permanent()[hObject] = this;
+    PermanentObjects()[hObject] = this;
     return TRUE;
 }
 
@@ -83,9 +83,9 @@ HGDIOBJ CGdiObject::Detach()
 {
     HGDIOBJ h = m_hObject;
     if (h != nullptr) {
-        const auto it = Permanent().find(h);
-        if (it != Permanent().end() && it->second == this)
-            Permanent().erase(it);
+        const auto it = PermanentObjects().find(h);
+        if (it != PermanentObjects().end() && it->second == this)
+            PermanentObjects().erase(it);
     }
     m_hObject = nullptr;
     return h;

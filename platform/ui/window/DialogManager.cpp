@@ -36,7 +36,7 @@ std::map<HWND, CDialogState>& States()
     return states;
 }
 
-CDialogState* Find(HWND hWnd)
+CDialogState* FindDialog(HWND hWnd)
 {
     const auto it = States().find(hWnd);
     return it == States().end() ? nullptr : &it->second;
@@ -217,7 +217,7 @@ void SetDialogFont(HWND hWnd, HFONT hFont, CSize baseUnits)
 
 HFONT DialogFont(HWND hWnd)
 {
-    const CDialogState* s = Find(hWnd);
+    const CDialogState* s = FindDialog(hWnd);
     return s != nullptr ? s->font : nullptr;
 }
 
@@ -233,13 +233,13 @@ void FocusControl(HWND hDlg, HWND hCtl)
 
 bool IsEnded(HWND hDlg)
 {
-    const CDialogState* s = Find(hDlg);
+    const CDialogState* s = FindDialog(hDlg);
     return s == nullptr || s->ended || !IsWindow(hDlg);
 }
 
 INT_PTR Result(HWND hDlg)
 {
-    const CDialogState* s = Find(hDlg);
+    const CDialogState* s = FindDialog(hDlg);
     return s != nullptr ? s->result : -1;
 }
 
@@ -256,7 +256,7 @@ void MarkModal(HWND hDlg)
 
 LRESULT DefDlgProc(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
-    if (CDialogState* s = Find(hDlg); s != nullptr && s->proc != nullptr) {
+    if (CDialogState* s = FindDialog(hDlg); s != nullptr && s->proc != nullptr) {
         // A dialog procedure's non-zero answer is the message's result (its WM_INITDIALOG,
         // WM_CTLCOLOR* or TRUE for "handled").
         if (const INT_PTR r = s->proc(hDlg, Msg, wParam, lParam); r != 0 || Msg == WM_INITDIALOG)
@@ -271,7 +271,7 @@ LRESULT DefDlgProc(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case DM_GETDEFID: {
-        const CDialogState* s = Find(hDlg);
+        const CDialogState* s = FindDialog(hDlg);
         if (s != nullptr && s->defId != 0)
             return MAKELONG(s->defId, DC_HASDEFID);
         std::vector<HWND> controls;
@@ -308,7 +308,7 @@ LRESULT DefDlgProc(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_SETFOCUS: {
-        CDialogState* s = Find(hDlg);
+        CDialogState* s = FindDialog(hDlg);
         HWND target = s != nullptr ? s->savedFocus : nullptr;
         if (target == nullptr || !IsWindow(target) || !IsChild(hDlg, target))
             target = GetNextDlgTabItem(hDlg, nullptr, FALSE);
@@ -432,7 +432,7 @@ BOOL EndDialog(HWND hDlg, INT_PTR nResult)
 
 BOOL MapDialogRect(HWND hDlg, LPRECT lpRect)
 {
-    const CDialogState* s = Find(hDlg);
+    const CDialogState* s = FindDialog(hDlg);
     if (s == nullptr || lpRect == nullptr || s->baseUnits.cx == 0) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;

@@ -70,7 +70,7 @@ std::vector<Line> WrapParagraph(HDC hdc, const Line& para, int width)
             words.emplace_back(begin, i);
     }
     std::vector<Line> lines;
-    auto emit = [&](std::size_t begin, std::size_t end) {
+    auto emitLine = [&](std::size_t begin, std::size_t end) {
         Line line;
         line.text = t.substr(begin, end - begin);
         if (para.underline >= static_cast<int>(begin) && para.underline < static_cast<int>(end))
@@ -86,12 +86,12 @@ std::vector<Line> WrapParagraph(HDC hdc, const Line& para, int width)
         if (Extent(hdc, t.substr(lineBegin, words[w].second - lineBegin)) <= width) {
             lineEnd = words[w].second;
         } else {
-            emit(lineBegin, lineEnd);
+            emitLine(lineBegin, lineEnd);
             lineBegin = words[w].first;
             lineEnd = words[w].second;
         }
     }
-    emit(lineBegin, lineEnd);
+    emitLine(lineBegin, lineEnd);
     return lines;
 }
 

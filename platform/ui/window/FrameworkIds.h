@@ -89,6 +89,8 @@
 #define AFX_IDW_DIALOGBAR 0xE805
 #define AFX_IDW_PANE_FIRST 0xE900     // a splitter's pane at row r, column c: + 16 * r + c
 #define AFX_IDW_PANE_LAST 0xE9FF
+#define AFX_IDW_HSCROLL_FIRST 0xEA00    // a splitter's shared bars: + column (horizontal)
+#define AFX_IDW_VSCROLL_FIRST 0xEA10    // + row (vertical)
 
 // Framework strings (see resources/Strings.cpp for the texts).
 #define AFX_IDS_APP_TITLE 0xE000

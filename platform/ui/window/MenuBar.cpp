@@ -39,7 +39,7 @@ public:
 };
 
 // The menu bar widget of each window with a menu.
-std::map<HWND, QPointer<CMenuBarWidget>>& Bars()
+std::map<HWND, QPointer<CMenuBarWidget>>& MenuBars()
 {
     static auto* bars = new std::map<HWND, QPointer<CMenuBarWidget>>;
     return *bars;
@@ -193,8 +193,8 @@ void CMenuBarWidget::mousePressEvent(QMouseEvent* e)
 
 CMenuBarWidget* BarOf(HWND hWnd)
 {
-    const auto it = Bars().find(hWnd);
-    return it == Bars().end() ? nullptr : it->second.data();
+    const auto it = MenuBars().find(hWnd);
+    return it == MenuBars().end() ? nullptr : it->second.data();
 }
 
 std::map<HWND, HMENU>& WindowMenus()
@@ -206,13 +206,13 @@ std::map<HWND, HMENU>& WindowMenus()
 void RebuildBar(HWND hWnd)
 {
     const auto it = WindowMenus().find(hWnd);
-    QPointer<CMenuBarWidget>& bar = Bars()[hWnd];
+    QPointer<CMenuBarWidget>& bar = MenuBars()[hWnd];
     if (it == WindowMenus().end() || it->second == nullptr || !::IsWindow(hWnd)) {
         if (g_keys.selected == hWnd)
             g_keys.selected = nullptr;
         if (bar != nullptr)
             bar->deleteLater();
-        Bars().erase(hWnd);
+        MenuBars().erase(hWnd);
         FollowBarHeight(hWnd);
         if (!::IsWindow(hWnd))
             LaidOutHeights().erase(hWnd);
@@ -226,8 +226,8 @@ void RebuildBar(HWND hWnd)
         bar->setNativeMenuBar(false);
         QObject::connect(bar, &QMenuBar::hovered, bar, [hWnd](QAction* action) {
             const auto menus = WindowMenus().find(hWnd);
-            const auto bars = Bars().find(hWnd);
-            if (menus == WindowMenus().end() || bars == Bars().end() || bars->second == nullptr)
+            const auto bars = MenuBars().find(hWnd);
+            if (menus == WindowMenus().end() || bars == MenuBars().end() || bars->second == nullptr)
                 return;
             const int pos = static_cast<int>(bars->second->actions().indexOf(action));
             // The pointer moves the keyboard's highlight too, as it does on the design's bar.
@@ -297,8 +297,8 @@ BOOL DrawMenuBar(HWND hWnd)
 
 int AfxMenuBarHeight(HWND hWnd)
 {
-    const auto it = Bars().find(hWnd);
-    if (it == Bars().end() || it->second == nullptr)
+    const auto it = MenuBars().find(hWnd);
+    if (it == MenuBars().end() || it->second == nullptr)
         return 0;
     return it->second->sizeHint().height();
 }
