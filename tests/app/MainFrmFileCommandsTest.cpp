@@ -4,6 +4,8 @@
 #include "services/ApplicationServices.h"
 #include "services/ValuesPCSetup.h"
 #include "widgets/SplashWnd.h"
+#include "data/IDataDocumentDialogs.h"
+#include "data/LoggerDataDoc.h"
 #include "data/RateSchedule.h"
 #include "frame/ChildFrame.h"
 #include "frame/DialogBarRateSchedule.h"
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -439,6 +442,60 @@ TEST_F(FileCommands, CloseAllStopsAtAFrameTheUserKeeps)
     Command(ID_CLOSE_ALL);
     EXPECT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(m_app.GetOpenDocumentCount(), 2);
+}
+
+// Answers the changed-data question from a queue (an empty one: Cancel) and counts it.
+class CChangedDataAnswers final : public IDataDocumentDialogs
+{
+public:
+    CChangedDataAnswers() : m_previous(SetDataDocumentDialogs(this)) {}
+    ~CChangedDataAnswers() override { SetDataDocumentDialogs(m_previous); }
+    CChangedDataAnswers(const CChangedDataAnswers&) = delete;
+    CChangedDataAnswers& operator=(const CChangedDataAnswers&) = delete;
+    int AskSaveChangedData(const CString&, BOOL& saveAs) override
+    {
+        ++asked;
+        saveAs = FALSE;
+        if (answers.empty())
+            return IDCANCEL;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::deque<int> answers;
+    int asked = 0;
+
+private:
+    IDataDocumentDialogs* m_previous;
+};
+
+// Exit with edited records: the changed-data question is asked once; Cancel keeps the
+// program, its frame and the document; No then lets it end.
+TEST_F(FileCommands, ExitWithEditedRecordsAsksOnceAndCancelKeepsTheProgram)
+{
+    WriteSingle("a.log", "A1");
+    AnswerFile(IDOK, {"@a.log"});
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(m_app.GetOpenDocumentCount(), 1);
+    CMDIChildWnd* child = m_frame->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    auto* doc = dynamic_cast<CLoggerDataDoc*>(child->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    doc->SetDataEdited();
+
+    CChangedDataAnswers dialogs;
+    m_frame->SendMessage(WM_CLOSE);
+    AfxPumpPendingMessages();
+    EXPECT_EQ(dialogs.asked, 1);
+    ASSERT_EQ(m_app.m_pMainWnd, m_frame);
+    EXPECT_EQ(m_frame->MDIGetActive(), child);
+    EXPECT_EQ(m_app.GetOpenDocumentCount(), 1);
+    EXPECT_NE(doc->GetFirstViewPosition(), nullptr);
+
+    dialogs.answers.push_back(IDOK);    // No: closes unsaved
+    EXPECT_TRUE(CloseMainWindow(m_app));
+    EXPECT_EQ(dialogs.asked, 2);
+    EXPECT_EQ(m_app.GetOpenDocumentCount(), 0);
 }
 
 TEST_F(FileCommands, CloseAllClosesEveryFrame)

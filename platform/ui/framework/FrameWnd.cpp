@@ -3,6 +3,7 @@
 #include "platform/ui/window/Accelerator.h"
 #include "platform/ui/framework/ControlBar.h"
 #include "platform/ui/framework/CreateContext.h"
+#include "platform/ui/framework/DocTemplate.h"
 #include "platform/ui/framework/Document.h"
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/framework/Menu.h"
@@ -281,6 +282,24 @@ void CFrameWnd::PostNcDestroy()
     delete this;
 }
 
+namespace {
+
+bool AnyDocumentHasAView(const CWinApp& app)
+{
+    POSITION templatePos = app.GetFirstDocTemplatePosition();
+    while (templatePos != nullptr) {
+        const CDocTemplate* pTemplate = app.GetNextDocTemplate(templatePos);
+        POSITION docPos = pTemplate->GetFirstDocPosition();
+        while (docPos != nullptr) {
+            if (pTemplate->GetNextDoc(docPos)->GetFirstViewPosition() != nullptr)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void CFrameWnd::OnClose()
 {
     // Only the active document is asked here; a main frame asks all of them.
@@ -293,6 +312,11 @@ void CFrameWnd::OnClose()
             return;
         pApp->CloseAllDocuments(FALSE);
         if (pApp->m_pMainWnd == nullptr)
+            return;
+        // A document that refused to close (its own question was cancelled) keeps its views,
+        // and the main window stays. Before, the window went anyway: its frames asked again
+        // as they went, and a second Cancel left the document open without a view.
+        if (AnyDocumentHasAView(*pApp))
             return;
     }
     // The last frame of an auto-deleting document closes the document, frames included.

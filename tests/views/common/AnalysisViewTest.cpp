@@ -1,6 +1,7 @@
 #include "tests/views/common/AnalysisViewTest.h"
 
 #include "services/UserMessages.h"
+#include "data/IDataDocumentDialogs.h"
 
 #include "platform/ui/framework/CreateContext.h"
 #include "platform/ui/framework/MessageLoop.h"
@@ -50,8 +51,34 @@ CView* AnalysisViewTest::OpenView(CRuntimeClass* viewClass, CLoggerDataDoc* doc,
     return view;
 }
 
+namespace {
+
+// Answers the changed-data question with No for its scope, as a user closing unsaved.
+class CCloseUnsaved final : public IDataDocumentDialogs
+{
+public:
+    CCloseUnsaved() : m_previous(SetDataDocumentDialogs(this)) {}
+    ~CCloseUnsaved() override { SetDataDocumentDialogs(m_previous); }
+    CCloseUnsaved(const CCloseUnsaved&) = delete;
+    CCloseUnsaved& operator=(const CCloseUnsaved&) = delete;
+    int AskSaveChangedData(const CString&, BOOL& saveAs) override
+    {
+        saveAs = FALSE;
+        return IDOK;
+    }
+
+private:
+    IDataDocumentDialogs* m_previous;
+};
+
+} // namespace
+
 void AnalysisViewTest::CloseView()
 {
+    // The frame goes without asking, as the program never lets it; its last view closes the
+    // document. Edited data asks whether to save, and the default answer, Cancel, kept the
+    // document open with no view: nothing deleted it.
+    CCloseUnsaved unsaved;
     if (m_frame != nullptr && ::IsWindow(m_frame->m_hWnd))
         m_frame->DestroyWindow();
     m_frame = nullptr;

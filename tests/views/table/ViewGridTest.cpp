@@ -191,7 +191,9 @@ TEST_F(ViewGridTest, StartsUnnamedWithoutCsvAndWithEveryRateSchedulePeriod)
     EXPECT_EQ(view.GetLayoutTimer(), 0u);
     EXPECT_EQ(view.GetParameters().m_nRSPeriodID, -1);
     CString base;
-    EXPECT_FALSE(view.WriteCSV(*static_cast<CStdioFile*>(nullptr), base));
+    // No table yet: the CSV is refused without touching the file, here one never opened.
+    CStdioFile unopened;
+    EXPECT_FALSE(view.WriteCSV(unopened, base));
 }
 
 // Built with drawing locked; the layout timer (id 1) unlocks it 100 ms after the build.

@@ -70,6 +70,17 @@ class CMdiTestDoc : public CDocument
 public:
     void OnRouted() { g_log.push_back("doc:routed"); }
     void OnDocOnly() { g_log.push_back("doc:doc-only"); }
+    // A document that asks its own question on closing and is told to stay open.
+    void OnCloseDocument() override
+    {
+        if (refuseClose) {
+            ++refusedCloses;
+            return;
+        }
+        CDocument::OnCloseDocument();
+    }
+    bool refuseClose = false;
+    int refusedCloses = 0;
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -334,6 +345,21 @@ TEST_F(MDIApplication, CancelledSavePromptKeepsEverythingOpen)
     EXPECT_EQ(m_app.m_pMainWnd, m_frame);
     EXPECT_EQ(m_app.GetOpenDocumentCount(), 2);
     m_doc2->SetModifiedFlag(FALSE);
+}
+
+// A document may refuse its close itself, past the save prompt: the main window stays, and
+// its frames are not destroyed under the document to have it refuse a second time.
+TEST_F(MDIApplication, DocumentRefusingItsCloseKeepsTheMainWindow)
+{
+    auto* kept = static_cast<CMdiTestDoc*>(m_doc2);
+    kept->refuseClose = true;
+    m_frame->SendMessage(WM_CLOSE);
+    AfxPumpPendingMessages();
+    EXPECT_EQ(kept->refusedCloses, 1);
+    ASSERT_EQ(m_app.m_pMainWnd, m_frame);
+    EXPECT_EQ(m_app.GetOpenDocumentCount(), 1);
+    EXPECT_NE(kept->GetFirstViewPosition(), nullptr);
+    kept->refuseClose = false;
 }
 
 TEST_F(MDIApplication, SecondFrameOfDocumentNumbersTitles)
