@@ -1,7 +1,7 @@
 #include "tests/views/common/AnalysisViewTest.h"
 
-#include "services/UserMessages.h"
 #include "data/IDataDocumentDialogs.h"
+#include "services/UserMessages.h"
 
 #include "platform/ui/framework/CreateContext.h"
 #include "platform/ui/framework/MessageLoop.h"
