@@ -23,11 +23,12 @@ const GXControlClass CGXDateTimeCtrl::ctrlClassCGXDateTimeCtrl = {"CGXDateTimeCt
 
 namespace {
 
-// Attribute and typed numbers are read as atoi reads them, into a 32-bit int.
-
+// The captive controls that format and draw cells are never seen: they live far outside the
+// grid's client area, and a hidden editor is parked out there too before it hides.
 const CRect kFormatterRect(30000, 30000, 30500, 30100);
 const CRect kHiddenRect(10000, 10000, 10, 10);
 
+// Numbers in attributes are read as atoi reads them (ReadLongText), into a 32-bit int.
 CString Attribute(const CGXStyle& style, WORD nId)
 {
     return style.HasUserAttribute(nId) ? CString(style.GetUserAttribute(nId).GetValue())
