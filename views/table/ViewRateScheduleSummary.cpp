@@ -343,8 +343,7 @@ void CViewRateScheduleSummary::FillSummary()
     SetText(7, 4, text);
 
     // Two decimals, as the cell shows them: a one-decimal text read back as a number showed
-    // 21.95 % as "22.00". An empty file's hours since reset are negative, and 0 of them is
-    // no "-0.00".
+    // 21.95 % as "22.00".
     if (!sinceReset)
         text.Empty();
     else if (m_hoursSinceReset != 0.0f)

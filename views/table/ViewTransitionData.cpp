@@ -77,8 +77,7 @@ void CViewTransitionData::OnInitialUpdate()
     CWaitCursor wait;
     CViewGrid::OnInitialUpdate();
     // Too few records hold no discontinuity to list: the table opens as the Summary does,
-    // without a word. It asked about "data errors" of a file with no record when the file
-    // was opened from the command line, and said nothing when opened from the menu.
+    // without a word, so a file opened from the command line is answered as from the menu.
     if (CLoggerDataDoc* doc = GetDocument()) {
         const CLoggerData* data = doc->GetLoggerData(m_nMemberIndex);
         CStatusCode status;
