@@ -979,20 +979,23 @@ void CLoggerDataDoc::GetPeakCombinedKWByPeriod(const CRateSchedule& schedule,
         return;
     const LONGLONG first = m_members[0]->GetStartTime().GetTime();
     const LONGLONG last = m_members[0]->GetEndTime().GetTime();
-    COleDateTime firstTime;
-    RecordTimeToDateTime(first, firstTime);
+    // A period the data never reach has no peak: -1 kW (below any load) at no time. A zero
+    // at the first record's time showed a peak for a period that held no data, at a moment
+    // outside it.
     times.SetSize(periods);
     values.SetSize(periods);
     for (int p = 0; p < periods; ++p) {
-        times[p] = firstTime;
-        values[p] = 0.0f;
+        times[p].SetStatus(COleDateTime::null);
+        values[p] = kNoPeriodPeak;
     }
     if (!HasConnectedLoad(-2) || m_loadNotUsed)
         return;
 
     // The combined load is a step function that changes only at record times, so each stretch
     // between two consecutive record times of any member has one sum. A period takes that sum
-    // when its window is open at the stretch's start or opens before the stretch ends.
+    // when its window is open at the stretch's start or opens before the stretch ends, at the
+    // first moment of the stretch inside the window; a stretch of no load still gives a period
+    // it reaches its 0 kW.
     std::vector<LONGLONG> events;
     for (int m = 0; m < members; ++m) {
         const CTimestampTOUArray& records = m_members[m]->GetRecords();

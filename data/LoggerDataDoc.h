@@ -109,8 +109,10 @@ public:
     BOOL CombineFiles(int& count, CString& reportedName);
     float GetPeakCombinedKW(COleDateTime& time) const;
     // The highest combined load inside each major period of the schedule and when it began,
-    // in the schedule's order; a tie keeps the earlier time. None (empty arrays) when member 0
-    // holds no record.
+    // in the schedule's order; a tie keeps the earlier time. A period that no stretch of data
+    // reaches, and every period of data without a used load, holds kNoPeriodPeak at a null
+    // time. None (empty arrays) when member 0 holds no record.
+    static constexpr float kNoPeriodPeak = -1.0f;
     void GetPeakCombinedKWByPeriod(const CRateSchedule& schedule, CArray<COleDateTime>& times,
                                    CArray<float>& values) const;
 

@@ -543,7 +543,8 @@ TEST_F(DataDoc, PeakCombinedLoadByPeriodFollowsTheStepFunction)
         const char* name;
         std::vector<Rec> a, b;                     // b empty: A alone
         float loadA;
-        std::vector<Peak> peaks;                   // per period: 14:00-15:59, 10:00-12:59
+        std::vector<Peak> peaks;                   // per period: 14:00-15:59, 10:00-12:59,
+                                                   // 20:00-21:59; at 0: no peak
     };
     const LONG h = kHour;
     const LONG d = kDay;                           // a Monday
@@ -551,18 +552,21 @@ TEST_F(DataDoc, PeakCombinedLoadByPeriodFollowsTheStepFunction)
         {"window opening inside a stretch takes its sum",
          {{d + 10 * h, kTurnedOn}, {d + 12 * h, kTurnedOff}, {d + 18 * h, kWasOff}},
          {{d + 10 * h, kTurnedOn}, {d + 18 * h, kTurnedOff}}, 3.0f,
-         {{2.0f, d + 14 * h}, {5.0f, d + 10 * h}}},
-        {"opening at a stretch's end takes the next stretch's sum",
+         {{2.0f, d + 14 * h}, {5.0f, d + 10 * h}, {-1.0f, 0}}},
+        {"opening at a stretch's end takes the next stretch's sum, OFF is 0 kW in the period",
          {{d + 10 * h, kTurnedOn}, {d + 14 * h, kTurnedOff}, {d + 18 * h, kWasOff}}, {}, 3.0f,
-         {{0.0f, d + 10 * h}, {3.0f, d + 10 * h}}},
+         {{0.0f, d + 14 * h}, {3.0f, d + 10 * h}, {-1.0f, 0}}},
         {"a tie keeps the earlier time",
          {{d + 10 * h, kTurnedOn}, {d + 11 * h, kTurnedOff}, {d + 12 * h, kTurnedOn},
           {d + 13 * h, kTurnedOff}, {d + 18 * h, kWasOff}}, {}, 3.0f,
-         {{0.0f, d + 10 * h}, {3.0f, d + 10 * h}}},
+         {{0.0f, d + 14 * h}, {3.0f, d + 10 * h}, {-1.0f, 0}}},
+        {"the last record ends the data, even inside a window",
+         {{d + 10 * h, kTurnedOn}, {d + 20 * h, kTurnedOff}}, {}, 3.0f,
+         {{3.0f, d + 14 * h}, {3.0f, d + 10 * h}, {-1.0f, 0}}},
         {"no load", {{d + 10 * h, kTurnedOn}, {d + 18 * h, kTurnedOff}}, {}, -1.0f,
-         {{0.0f, d + 10 * h}, {0.0f, d + 10 * h}}},
+         {{-1.0f, 0}, {-1.0f, 0}, {-1.0f, 0}}},
     };
-    const CRateSchedule schedule = WeekdayWindows({{14, 15}, {10, 12}});
+    const CRateSchedule schedule = WeekdayWindows({{14, 15}, {10, 12}, {20, 21}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CLoggerDataDoc doc;
@@ -575,14 +579,19 @@ TEST_F(DataDoc, PeakCombinedLoadByPeriodFollowsTheStepFunction)
         CArray<COleDateTime> times;
         CArray<float> values;
         doc.GetPeakCombinedKWByPeriod(schedule, times, values);
-        ASSERT_EQ(values.GetSize(), 2);
-        ASSERT_EQ(times.GetSize(), 2);
-        for (int p = 0; p < 2; ++p) {
+        ASSERT_EQ(values.GetSize(), 3);
+        ASSERT_EQ(times.GetSize(), 3);
+        for (int p = 0; p < 3; ++p) {
             SCOPED_TRACE(p);
-            EXPECT_FLOAT_EQ(values[p], c.peaks[static_cast<std::size_t>(p)].kW);
+            const Peak& peak = c.peaks[static_cast<std::size_t>(p)];
+            EXPECT_FLOAT_EQ(values[p], peak.kW);
+            if (peak.at == 0) {
+                EXPECT_EQ(times[p].GetStatus(), COleDateTime::null);
+                continue;
+            }
             time_t t = 0;
             ASSERT_TRUE(times[p].GetAsTime(t, TimeZone::Fixed));
-            EXPECT_EQ(t, c.peaks[static_cast<std::size_t>(p)].at);
+            EXPECT_EQ(t, peak.at);
         }
     }
 

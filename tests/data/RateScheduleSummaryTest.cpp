@@ -214,6 +214,104 @@ TEST_F(RateScheduleSummary, APeriodFilterKeepsItsOwnOverallPeaks)
     }
 }
 
+// A period's peak load and its time come from the data inside that period alone: a period the
+// data never reach has none (as it has no 15-minute peak), a period whose load stayed OFF peaks
+// at 0 kW at its first moment, and an ON stretch that crosses a period's start counts from that
+// start. The schedule splits every day into Default 00-12, Peak 12-18 and Night 18-24; the data
+// run from Monday 00:00 to 16:41 at 2 kW. A filter on one period keeps that period's peaks.
+TEST_F(RateScheduleSummary, APeriodPeaksOnlyInsideItsOwnWindows)
+{
+    CRateSchedule schedule;
+    const char* names[] = {"Default", "Peak", "Night"};
+    const int hours[][2] = {{0, 11}, {12, 17}, {18, 23}};
+    for (int p = 0; p < 3; ++p) {
+        CMajorPeriod major;
+        major.SetName(names[p]);
+        major.SetColor(static_cast<COLORREF>(p + 1));
+        major.AddMinorPeriod(Window(CMinorPeriod::AllDays, hours[p][0], 0, hours[p][1], 59));
+        schedule.AddMajorPeriod(major);
+    }
+    struct Peak
+    {
+        LONG at;                                   // 0: no peak
+        float kW;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Rec> recs;
+        Peak load[3];                              // Default, Peak, Night
+        Peak demand[3];
+    };
+    const LONG end = kMonday + 16 * kHour + 41 * 60;
+    const Case cases[] = {
+        {"ON only in the morning: Peak stayed OFF, Night has no data",
+         {{kMonday, kWasOff}, {kMonday + 2 * kHour, kTurnedOn},
+          {kMonday + 4 * kHour, kTurnedOff}, {end, kWasOff}},
+         {{kMonday + 2 * kHour, 2.0f}, {kMonday + 12 * kHour, 0.0f}, {0, 0.0f}},
+         {{kMonday + 2 * kHour, 2.0f}, {kMonday + 12 * kHour, 0.0f}, {0, 0.0f}}},
+        {"one ON stretch across the start of Peak",
+         {{kMonday, kWasOff}, {kMonday + 11 * kHour, kTurnedOn},
+          {kMonday + 13 * kHour, kTurnedOff}, {end, kWasOff}},
+         {{kMonday + 11 * kHour, 2.0f}, {kMonday + 12 * kHour, 2.0f}, {0, 0.0f}},
+         {{kMonday + 11 * kHour, 2.0f}, {kMonday + 12 * kHour, 2.0f}, {0, 0.0f}}},
+        {"OFF throughout",
+         {{kMonday, kWasOff}, {end, kWasOff}},
+         {{kMonday, 0.0f}, {kMonday + 12 * kHour, 0.0f}, {0, 0.0f}},
+         {{kMonday, 0.0f}, {kMonday + 12 * kHour, 0.0f}, {0, 0.0f}}},
+    };
+    auto expectPeak = [](bool found, float value, const COleDateTime& when, const Peak& peak) {
+        EXPECT_EQ(found, peak.at != 0);
+        if (!found || peak.at == 0)
+            return;
+        EXPECT_FLOAT_EQ(value, peak.kW);
+        EXPECT_EQ(when, At(peak.at));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLoggerDataDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        doc.AddMember(MakeData(c.recs, 2.0f), "day.log");
+        for (int filter = -1; filter < 3; ++filter) {
+            SCOPED_TRACE(filter < 0 ? "all periods" : names[filter]);
+            const int id = filter < 0 ? -1 : schedule.GetMajorPeriodAt(filter)->GetId();
+            CRateScheduleSummary summary;
+            summary.Calculate(&schedule, &doc, nullptr, id);
+            ASSERT_EQ(summary.GetPeriodSummaryCount(), filter < 0 ? 3 : 1);
+            for (int p = 0; p < 3; ++p) {
+                if (filter >= 0 && p != filter)
+                    continue;
+                SCOPED_TRACE(names[p]);
+                const CPeriodSummary& period =
+                    *summary.GetPeriodSummaryAt(filter < 0 ? p : 0);
+                ASSERT_EQ(period.GetName(), names[p]);
+                float value = -5.0f;
+                COleDateTime when;
+                const bool found = period.GetPeakKW(value, when) != FALSE;
+                expectPeak(found, value, when, c.load[p]);
+                value = -5.0f;
+                const bool demand = period.GetPeakDemand(value, when) != FALSE;
+                expectPeak(demand, value, when, c.demand[p]);
+            }
+            if (filter < 0)
+                continue;
+            // The filtered table's overall peak is its period's, and none for a period
+            // without data.
+            COleDateTime when;
+            const float overall = summary.GetPeakKW(when);
+            const Peak& own = c.load[filter];
+            if (own.at != 0) {
+                EXPECT_FLOAT_EQ(overall, own.kW);
+                EXPECT_EQ(when, At(own.at));
+            } else {
+                EXPECT_FLOAT_EQ(overall, 0.0f);
+                EXPECT_EQ(when.GetStatus(), COleDateTime::null);
+            }
+        }
+    }
+    EXPECT_TRUE(m_ui.Shown().empty());
+}
+
 TEST_F(RateScheduleSummary, WeekendOffTimeGoesToOffpeakAndIsCountedInPeak)
 {
     const LONG friday = kMonday + 4 * kDay;

@@ -9,6 +9,7 @@
 #include "data/RateSchedule.h"
 #include "data/RateScheduleCheck.h"
 #include "data/RecordTime.h"
+#include "data/StatusCode.h"
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXRange.h"
 #include "grid/engine/GXStyle.h"
@@ -324,8 +325,12 @@ void CViewRateScheduleSummary::FillSummary()
     m_dateTimeFormatter.FormatDateTime(when, text, TRUE);
     SetText(5, 3, text);
 
-    SetText(6, 3, FormatFixed(m_hoursSinceReset, 2));
-    SetText(6, 4, hrs);
+    // The time since the reset runs to the last record: without one, or with a reset after
+    // it, there is no such time. An empty file showed -192845 hours.
+    const BOOL hasRecords = data->GetRecordCount() > 0;
+    const BOOL sinceReset = hasRecords && m_hoursSinceReset >= 0.0f;
+    SetText(6, 3, sinceReset ? FormatFixed(m_hoursSinceReset, 2) : CString());
+    SetText(6, 4, sinceReset ? hrs : CString());
 
     SetFloat(7, 3, m_onHoursSinceReset);
     text = hrs;
@@ -338,14 +343,15 @@ void CViewRateScheduleSummary::FillSummary()
     SetText(7, 4, text);
 
     // Two decimals, as the cell shows them: a one-decimal text read back as a number showed
-    // 21.95 % as "22.00". An empty file's hours since reset are negative, and 0 of them is
-    // no "-0.00".
-    if (m_hoursSinceReset != 0.0f)
+    // 21.95 % as "22.00".
+    if (!sinceReset)
+        text.Empty();
+    else if (m_hoursSinceReset != 0.0f)
         text = FormatFixed(m_onHoursSinceReset / m_hoursSinceReset * 100.0f, 2);
     else
         text = "0.00";
     SetText(8, 3, text);
-    SetText(8, 4, percent);
+    SetText(8, 4, sinceReset ? percent : CString());
 
     if (m_connectedLoad > 0.0f) {
         text.Format("%.1f", static_cast<double>(m_connectedLoad));
@@ -356,12 +362,33 @@ void CViewRateScheduleSummary::FillSummary()
         SetText(10, 4, "");
     }
 
-    RecordTimeToDateTime(data->GetStartTime().GetTime(), when);
-    m_dateTimeFormatter.FormatDateTime(when, text, TRUE);
+    text.Empty();
+    if (hasRecords) {
+        RecordTimeToDateTime(data->GetStartTime().GetTime(), when);
+        m_dateTimeFormatter.FormatDateTime(when, text, TRUE);
+    }
     SetText(12, 3, text);
-    RecordTimeToDateTime(data->GetEndTime().GetTime(), when);
-    m_dateTimeFormatter.FormatDateTime(when, text, TRUE);
+    if (hasRecords) {
+        RecordTimeToDateTime(data->GetEndTime().GetTime(), when);
+        m_dateTimeFormatter.FormatDateTime(when, text, TRUE);
+    }
     SetText(13, 3, text);
+
+    // Records the analysis could not use give no figures: blank cells, not zeros of nothing.
+    CStatusCode status;
+    int errorIndex = 0;
+    data->ValidateRecords(status, errorIndex);
+    m_bNoFigures = status.IsCode(6) || status.IsCode(7);
+    if (m_bNoFigures) {
+        for (ROWCOL row = 14; row <= 16; ++row) {
+            SetText(row, 3, "");
+            SetText(row, 4, "");
+        }
+        m_periodCostTotal = 0.0f;
+        FillPeriodRows(GetFixedRowCount() + 1);
+        SetTableStatic(TRUE);
+        return;
+    }
 
     SetFloat(14, 3, m_totalHours);
     SetText(14, 4, hrs);
@@ -437,6 +464,13 @@ void CViewRateScheduleSummary::FillPeriodRows(int firstRow)
         CGXStyle name;
         name.SetHorizontalAlignment(0).SetValue(period->GetName());
         SetStyleRange(CGXRange(a + 1, 3), &name, CGXStyle::mergeOverride);
+        if (m_bNoFigures) {
+            for (ROWCOL row = a + 2; row < a + static_cast<ROWCOL>(perPeriod); ++row) {
+                SetText(row, 3, "");
+                SetText(row, 4, "");
+            }
+            continue;
+        }
 
         const float duration = period->GetPeriodDuration().GetHours();
         SetFloat(a + 2, 3, duration);

@@ -97,6 +97,8 @@ protected:
     float m_onHoursSinceReset = 0.0f;
     float m_hoursSinceReset = 0.0f;
     float m_periodCostTotal = 0.0f;
+    // The shown member's records are too few for the analysis: its figures stay blank.
+    BOOL m_bNoFigures = FALSE;
     // The row whose unit cell the period filling rewrites; 0 for none.
     ROWCOL m_nOnTimeRow = 7;
     // The description cell's row, rewritten when the description changes.

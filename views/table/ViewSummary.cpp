@@ -373,6 +373,14 @@ void CViewSummary::FillOffTimeRows(ROWCOL firstRow, float averageOffHours)
     SetTextCell(firstRow + 3, kUnitCol, hrs);
 }
 
+void CViewSummary::ClearRows(ROWCOL first, ROWCOL last)
+{
+    for (ROWCOL row = first; row <= last; ++row) {
+        SetTextCell(row, kValueCol, "");
+        SetTextCell(row, kUnitCol, "");
+    }
+}
+
 void CViewSummary::SetDurationCell(ROWCOL row, ROWCOL col, float hours)
 {
     if (hours >= 0)
@@ -416,8 +424,11 @@ void CViewSummary::FillSummary()
     } guard;
     CFillScope scope(*this);
 
-    // The shown member's records: inconsistent or too few leaves the table as it was.
+    // The shown member's records: with too few (or inconsistent ones) the figures of the data
+    // stay blank, but what the file itself holds is shown. The table used to stay empty, even
+    // the file's name and serial number.
     m_bDataErrorWarning = FALSE;
+    BOOL tooFew = FALSE;
     int single = -1;
     if (m_parameters.m_fileSelection.GetSingleSelection(single)) {
         if (const CLoggerData* data = doc->GetLoggerData(GetShownMember())) {
@@ -425,8 +436,8 @@ void CViewSummary::FillSummary()
             int index = 0;
             data->ValidateRecords(status, index);
             if (status.IsCode(6) || status.IsCode(7))
-                return;
-            if (status.IsError())
+                tooFew = TRUE;
+            else if (status.IsError())
                 m_bDataErrorWarning = TRUE;
         }
     }
@@ -456,8 +467,17 @@ void CViewSummary::FillSummary()
     m_dateTimeFormatter.FormatDateTime(when, text, TRUE);
     SetTextCell(kResetRow, kValueCol, text);
 
-    SetFloatCell(kSinceResetRow, kValueCol, m_fHoursSinceReset);
-    SetTextCell(kSinceResetRow, kUnitCol, hrs);
+    // The time since the reset runs to the last record: without one there is no end, and a
+    // reset after it gives no time either. An empty file showed -192845 hours.
+    const CLoggerData* data = doc->GetLoggerData(shown);
+    const BOOL hasRecords = data != nullptr && data->GetRecordCount() > 0;
+    const BOOL sinceReset = hasRecords && m_fHoursSinceReset >= 0;
+    if (sinceReset) {
+        SetFloatCell(kSinceResetRow, kValueCol, m_fHoursSinceReset);
+        SetTextCell(kSinceResetRow, kUnitCol, hrs);
+    } else {
+        ClearRows(kSinceResetRow, kSinceResetRow);
+    }
 
     SetFloatCell(kOnSinceResetRow, kValueCol, m_fOnHoursSinceReset);
     text = hrs;
@@ -465,7 +485,9 @@ void CViewSummary::FillSummary()
         text += EnergyNote(m_fConnectedLoad * m_fOnHoursSinceReset, TRUE);
     SetTextCell(kOnSinceResetRow, kUnitCol, text);
 
-    if (m_fHoursSinceReset != 0)
+    if (!sinceReset)
+        text.Empty();
+    else if (m_fHoursSinceReset != 0)
         text = FormatFixed(m_fOnHoursSinceReset / m_fHoursSinceReset * 100.0f, 2) + " %";
     else
         text = "0.00 %";
@@ -493,17 +515,23 @@ void CViewSummary::FillSummary()
         SetTextCell(kCostRow, kUnitCol, "");
     }
 
-    // The data's span: shown, never edited.
-    const CLoggerData* data = doc->GetLoggerData(shown);
+    // The data's span: shown, never edited; no record, no span.
     for (ROWCOL row : {kStartRow, kEndRow}) {
-        COleDateTime time;
-        if (data != nullptr)
+        text.Empty();
+        if (hasRecords) {
+            COleDateTime time;
             RecordTimeToDateTime(
                 (row == kStartRow ? data->GetStartTime() : data->GetEndTime()).GetTime(), time);
-        m_dateTimeFormatter.FormatDateTime(time, text, TRUE);
+            m_dateTimeFormatter.FormatDateTime(time, text, TRUE);
+        }
         CGXStyle plain;
         plain.SetControl(kGXControlStatic).SetHorizontalAlignment(DT_LEFT).SetValue(text);
         SetStyleRange(CGXRange(row, kValueCol), &plain, CGXStyle::mergeOverride);
+    }
+
+    if (tooFew) {
+        ClearRows(kElapsedRow, static_cast<ROWCOL>(m_nLabelRows));
+        return;
     }
 
     SetFloatCell(kElapsedRow, kValueCol, m_fTotalHours);

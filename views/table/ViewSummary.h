@@ -77,6 +77,8 @@ public:
     virtual void FillSummary();
 
     void ComputeSummary();
+    // Empties the value and unit cells of rows first to last: a figure the data cannot give.
+    void ClearRows(ROWCOL first, ROWCOL last);
     // Hours, or "none" for a negative value.
     void SetDurationCell(ROWCOL row, ROWCOL col, float hours);
     // Hours, or "< 0.01" below a hundredth.

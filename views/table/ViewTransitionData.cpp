@@ -5,6 +5,7 @@
 #include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"
 #include "data/RecordTime.h"
+#include "data/StatusCode.h"
 #include "data/TimestampTOU.h"
 #include "data/TimestampTOUArray.h"
 #include "grid/controls/GXMaskControl.h"
@@ -75,8 +76,17 @@ void CViewTransitionData::OnInitialUpdate()
 {
     CWaitCursor wait;
     CViewGrid::OnInitialUpdate();
-    if (CLoggerDataDoc* doc = GetDocument())
-        doc->CheckDataErrors(m_nMemberIndex, CString());
+    // Too few records hold no discontinuity to list: the table opens as the Summary does,
+    // without a word, so a file opened from the command line is answered as from the menu.
+    if (CLoggerDataDoc* doc = GetDocument()) {
+        const CLoggerData* data = doc->GetLoggerData(m_nMemberIndex);
+        CStatusCode status;
+        int index = 0;
+        if (data != nullptr)
+            data->ValidateRecords(status, index);
+        if (!status.IsCode(6) && !status.IsCode(7))
+            doc->CheckDataErrors(m_nMemberIndex, CString());
+    }
     GetParam()->EnableUndo(FALSE);
     SetColCount(3);
     GetParam()->EnableUndo(TRUE);

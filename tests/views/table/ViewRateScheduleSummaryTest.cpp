@@ -474,47 +474,67 @@ TEST_F(RateScheduleSummaryTest, DocumentChangesReachTheTable)
     EXPECT_TRUE(view->IsReadOnly());
 }
 
-// One record: no elapsed data time, so no share of it on (not a division by zero).
-TEST_F(RateScheduleSummaryTest, DataWithoutElapsedTimeShowsNoShare)
-{
-    Store(TwoPeriods());
-    auto* doc = new CLoggerDataDoc;
-    doc->SetLoggerData(Member("C789", {}, 2.0f, 0));
-    auto* view = Open<CViewRateScheduleSummary>(doc, Parameters(doc, {0}));
-    ASSERT_NE(view, nullptr);
-    ExpectRows(view, {
-        {14, "Data Elapsed Time:", "0.00", "hrs"},
-        {15, "Data On-Time:", "0.00", "hrs"},
-        {16, "Data Percent On:", "0.00", "%"},
-    });
-}
-
-// A file without records, as a logger cleared after its reset gives one: its hours since
-// the reset are negative (no last record), so its share on since then is 0 of them. Nowhere
-// in the table is that a negative zero ("-0.00"); the whole hours keep their sign.
-TEST_F(RateScheduleSummaryTest, AnEmptyFileShowsNoNegativeZero)
+// Where a figure needs data the file lacks, its cell is blank: no record gives no end for the
+// time since the reset and no data span; one record is too few for the analysis, so neither
+// the data rows nor the periods have figures; a reset after the last record gives no time
+// since it. What the file holds (name, serial number, reset, on-time since reset, load) is
+// always shown, and no cell shows a negative time or a negative zero.
+TEST_F(RateScheduleSummaryTest, FiguresTheFileCannotGiveAreBlank)
 {
     Store(TwoPeriods());
     CLoggerData empty;
     empty.SetSerialNumber("E000");
     empty.SetResetTime(CTime(2015, 5, 12, 0, 0, 0, -1, TimeZone::Fixed));
     empty.SetConnectedLoadKW(2.0f);
+    empty.SetOnTimeSinceReset(15);
     empty.RecomputeSummary();
-    auto* doc = new CLoggerDataDoc;
-    doc->SetLoggerData(empty);
-    auto* view = Open<CViewRateScheduleSummary>(doc, Parameters(doc, {0}));
-    ASSERT_NE(view, nullptr);
-    ASSERT_EQ(view->GetRowCount(), 36u);
-    EXPECT_EQ(Shown(view, 8, 3), "0.00");
-    EXPECT_EQ(Shown(view, 6, 3).rfind('-', 0), 0u);
-    // A minus before nothing but zeros, alone or inside a note.
-    const std::regex negativeZero(R"((^|[^0-9.])-0+(\.0+)?([^0-9.]|$))");
-    for (ROWCOL row = 1; row <= view->GetRowCount(); ++row) {
-        for (ROWCOL col : {3u, 4u}) {
-            const std::string shown = Shown(view, row, col);
-            EXPECT_FALSE(std::regex_search(shown, negativeZero))
-                << "row " << row << " col " << col << ": " << shown;
+    struct Case
+    {
+        const char* name;
+        CLoggerData data;
+        bool span;                                 // Data Starts and Ends shown
+        bool sinceReset;                           // rows 6 and 8 shown
+        bool figures;                              // rows 14-16 and the period figures shown
+    };
+    const Case cases[] = {
+        {"no record", empty, false, false, false},
+        {"one record", Member("C789", {}, 2.0f, 0), true, true, false},
+        {"a reset after the last record", Member("R100", {2, 4}, 2.0f, 48), true, false, true},
+    };
+    const std::regex negative(R"((^|[^0-9.])-[0-9])");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* doc = new CLoggerDataDoc;
+        doc->SetLoggerData(c.data);
+        auto* view = Open<CViewRateScheduleSummary>(doc, Parameters(doc, {0}));
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->GetRowCount(), 36u);
+        EXPECT_EQ(Shown(view, 3, 3), c.data.GetSerialNumber().GetString());
+        EXPECT_NE(Shown(view, 5, 3), "");
+        EXPECT_NE(Shown(view, 7, 3), "");
+        EXPECT_EQ(Shown(view, 10, 3), "2.00");
+        for (ROWCOL row : {6u, 8u}) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(Shown(view, row, 3) != "", c.sinceReset);
+            EXPECT_EQ(Shown(view, row, 4) != "", c.sinceReset);
         }
+        for (ROWCOL row : {12u, 13u})
+            EXPECT_EQ(Shown(view, row, 3) != "", c.span) << row;
+        // Rows 14-16, and in each period block the rows after the period's name.
+        for (ROWCOL row : {14u, 15u, 16u, 19u, 20u, 21u, 22u, 25u, 26u, 29u, 30u, 35u, 36u}) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(Shown(view, row, 3) != "", c.figures);
+        }
+        EXPECT_EQ(Shown(view, 18, 3), "AM");
+        EXPECT_EQ(Shown(view, 28, 3), "PM");
+        for (ROWCOL row = 1; row <= view->GetRowCount(); ++row) {
+            for (ROWCOL col : {3u, 4u}) {
+                const std::string shown = Shown(view, row, col);
+                EXPECT_FALSE(std::regex_search(shown, negative))
+                    << "row " << row << " col " << col << ": " << shown;
+            }
+        }
+        CloseView();
     }
 }
 

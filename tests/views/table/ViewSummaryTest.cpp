@@ -12,6 +12,7 @@
 #include "grid/engine/GXStyle.h"
 #include "resources/resource.h"
 #include "tests/support/RecordingDC.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/UserInput.h"
 #include "tests/views/table/A123Fixture.h"
 #include "tests/views/table/TableTestSupport.h"
@@ -332,16 +333,94 @@ TEST_F(ViewSummaryTest, OffTimeWithoutTurnOffsHasNoAverage)
 }
 
 // Too few records to summarise: the table stays as it was (empty at first), and no warning.
-TEST_F(ViewSummaryTest, TooFewRecordsLeaveTheTableEmpty)
+// The ".log" image of a logger read with no record: the 122-byte header (serial number at 0,
+// description at 11, record count 0 at 70, reset time at 72, version 103 at 76, the summary's
+// times 0) and the 70-byte extension (no load, -1.0 kW at 14; on-time since reset 15 tenths
+// at 18), 192 bytes in all, as a retrieval of no record saves it.
+std::string WriteEmptyLogFile(const CTempDir& dir)
 {
-    auto* doc = new CLoggerDataDoc;
-    doc->SetLoggerData(Records("S1", {{}}));
-    CViewSummary* view = OpenSummary(doc);
-    ASSERT_NE(view, nullptr);
-    EXPECT_FALSE(view->IsComputed());
-    for (ROWCOL row : {1u, 5u, 14u, 29u})
-        EXPECT_EQ(Row(view, row), (std::pair<std::string, std::string>{"", ""})) << row;
-    EXPECT_EQ(Shown(view, CViewSummary::kFileNameRow, CViewSummary::kLabelCol), "Data File Name:");
+    unsigned char bytes[192] = {};
+    std::memcpy(bytes, "SIMB01", 6);
+    std::memcpy(bytes + 11, "Cooler 3", 8);
+    const auto put32 = [&](int at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    put32(72, 694242000u);                         // 1 January 1992 00:00 in the loggers' zone
+    bytes[76] = 103;
+    put32(122 + 14, 0xBF800000u);                  // -1.0f
+    put32(122 + 18, 15u);
+    const std::string path = dir.File("SIMB01.log");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), 192);
+    return path;
+}
+
+// A data set too short for the Summary's figures still shows what the file holds: its name,
+// serial number, description, the logger's reset and on-time since it, load and cost. Where a
+// figure needs data the file lacks its cell is blank: no record gives no time since the reset
+// (a negative time before) and no data span, and too few records give no statistics. A reset
+// after the last record gives no time since it either. The same file opened twice shows the
+// same table, and no box comes up.
+TEST_F(ViewSummaryTest, FiguresTheDataCannotGiveAreBlank)
+{
+    CTempDir dir;
+    const std::string emptyFile = WriteEmptyLogFile(dir);
+    struct Case
+    {
+        const char* name;
+        std::function<CLoggerDataDoc*()> make;
+        const char* serial;
+        bool sinceReset;                           // rows 5 and 7
+        bool span;                                 // rows 12 and 13
+        bool figures;                              // rows 14 to 29
+    };
+    const auto opened = [&]() -> CLoggerDataDoc* {
+        auto* doc = new CLoggerDataDoc;
+        if (!doc->OnOpenDocument(emptyFile.c_str())) {
+            delete doc;
+            return nullptr;
+        }
+        return doc;
+    };
+    const auto made = [](CLoggerData data) {
+        return [data]() {
+            auto* doc = new CLoggerDataDoc;
+            doc->SetLoggerData(data);
+            return doc;
+        };
+    };
+    const Case cases[] = {
+        {"a file of no record", opened, "SIMB01", false, false, false},
+        {"the same file opened again", opened, "SIMB01", false, false, false},
+        {"one record", made(Records("S1", {{}})), "S1", true, true, false},
+        {"a reset after the last record", made(Records("S2", {{1, 2}, 2.0f, false, 48})), "S2",
+         false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CViewSummary* view = OpenSummary(c.make());
+        ASSERT_NE(view, nullptr);
+        EXPECT_NE(Shown(view, CViewSummary::kFileNameRow, CViewSummary::kValueCol), "");
+        EXPECT_EQ(Shown(view, CViewSummary::kLoggerRow, CViewSummary::kValueCol), c.serial);
+        EXPECT_NE(Shown(view, CViewSummary::kResetRow, CViewSummary::kValueCol), "");
+        EXPECT_NE(Shown(view, CViewSummary::kOnSinceResetRow, CViewSummary::kValueCol), "");
+        EXPECT_NE(Shown(view, CViewSummary::kCostRow, CViewSummary::kValueCol), "");
+        EXPECT_NE(Shown(view, CViewSummary::kLoadRow, CViewSummary::kValueCol), "");
+        for (ROWCOL row : {CViewSummary::kSinceResetRow, CViewSummary::kPercentOnSinceResetRow})
+            EXPECT_EQ(Shown(view, row, CViewSummary::kValueCol) != "", c.sinceReset) << row;
+        for (ROWCOL row : {CViewSummary::kStartRow, CViewSummary::kEndRow})
+            EXPECT_EQ(Shown(view, row, CViewSummary::kValueCol) != "", c.span) << row;
+        for (ROWCOL row = CViewSummary::kElapsedRow; row <= CViewSummary::kShortestOffRow;
+             ++row) {
+            if (row == 16 || row == 23)
+                continue;                          // rows without a label
+            EXPECT_EQ(Shown(view, row, CViewSummary::kValueCol) != "", c.figures) << row;
+        }
+        for (ROWCOL row = CViewSummary::kResetRow; row <= CViewSummary::kShortestOffRow; ++row)
+            EXPECT_EQ(Shown(view, row, CViewSummary::kValueCol).find('-'), std::string::npos)
+                << row;
+        CloseView();
+    }
     EXPECT_TRUE(m_ui.Shown().empty());
 }
 

@@ -230,6 +230,54 @@ TEST_F(ViewTransitionDataTest, ShowsEveryRecordOfTheMemberWithItsHeaders)
     EXPECT_EQ(CellText(4, 1), "");
 }
 
+// A file too short to hold a discontinuity (no record, or one) opens as it does from any other
+// route, without a word, and again the same; the table lists what there is. A file whose
+// records break the sequence still asks whether to list its errors.
+TEST_F(ViewTransitionDataTest, OnlyRecordErrorsAskAboutTheErrorList)
+{
+    const CTime day(2015, 5, 13, 0, 0, 0, -1, TimeZone::Fixed);
+    const auto records = [&](std::vector<std::pair<int, bool>> hoursOn) {
+        CLoggerData data;
+        for (const auto& [hour, on] : hoursOn) {
+            CTimestampTOU record;
+            record.Set(CTime(day.GetTime() + static_cast<time_t>(hour) * 3600), on, TRUE);
+            data.GetRecords().Add(record);
+        }
+        data.SetSerialNumber("T1");
+        data.RecomputeSummary();
+        return data;
+    };
+    struct Case
+    {
+        const char* name;
+        CLoggerData data;
+        ROWCOL rows;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"no record", records({}), 0, false},
+        {"one record", records({{0, true}}), 1, false},
+        {"two turn-ons", records({{0, true}, {1, true}}), 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int open = 0; open < 2; ++open) {
+            SCOPED_TRACE(open);
+            if (c.asks)
+                m_ui.Answer(IDNO);
+            const std::size_t before = m_ui.Shown().size();
+            CViewTransitionData* view = OpenSaved(c.data, "short.log");
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->GetRowCount(), c.rows);
+            ASSERT_EQ(m_ui.Shown().size() - before, c.asks ? 1u : 0u);
+            if (c.asks) {
+                EXPECT_NE(m_ui.Shown().back().text.Find("Data errors were encountered"), -1);
+            }
+            CloseView();
+        }
+    }
+}
+
 // Typing a new time over row 2's and pressing Enter changes the record, and the file saved
 // differs from the fixture in that record and the totals only; Undo and Redo go through the
 // document as typing would.
