@@ -144,12 +144,16 @@ void AppendQuoted(std::string& out, std::string_view text)
     out += '"';
 }
 
+// Digit by digit: a formatted print per byte was most of the time a large file took.
 void AppendHex(std::string& out, const std::vector<BYTE>& data)
 {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    out.reserve(out.size() + data.size() * 3);
     for (std::size_t i = 0; i < data.size(); ++i) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, i == 0 ? "%02x" : ",%02x", data[i]);
-        out += hex;
+        if (i > 0)
+            out += ',';
+        out += kDigits[data[i] >> 4];
+        out += kDigits[data[i] & 0x0F];
     }
 }
 
