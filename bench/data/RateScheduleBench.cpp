@@ -159,6 +159,22 @@ public:
 
 // A settings folder and a ".vrs" file of its own for one size, on the disk the program's
 // settings live on (not a memory file system, where a sync costs nothing).
+// A schedule of one major period per entry of `minors`, "Period <i>" in colour i, each with
+// that many all-day minor periods.
+std::string ScheduleImage(const std::vector<int>& minors)
+{
+    CRateSchedule schedule;
+    for (std::size_t i = 0; i < minors.size(); ++i) {
+        CMajorPeriod major;
+        major.SetName(("Period " + std::to_string(i)).c_str());
+        major.SetColor(static_cast<COLORREF>(i));
+        for (int j = 0; j < minors[i]; ++j)
+            major.AddMinorPeriod(CMinorPeriod());
+        schedule.AddMajorPeriod(major);
+    }
+    return schedule.FileImage();
+}
+
 class COpenSession
 {
 public:
@@ -168,16 +184,7 @@ public:
                                                       "-" + std::to_string(minors.size()));
         std::filesystem::create_directories(m_folder / "DATA");
         ::setenv("TORVELLAN_CONFIG_DIR", (m_folder / "settings").c_str(), 1);
-        CRateSchedule schedule;
-        for (std::size_t i = 0; i < minors.size(); ++i) {
-            CMajorPeriod major;
-            major.SetName(("Period " + std::to_string(i)).c_str());
-            major.SetColor(static_cast<COLORREF>(i));
-            for (int j = 0; j < minors[i]; ++j)
-                major.AddMinorPeriod(CMinorPeriod());
-            schedule.AddMajorPeriod(major);
-        }
-        const std::string image = schedule.FileImage();
+        const std::string image = ScheduleImage(minors);
         m_vrsBytes = image.size();
         const std::filesystem::path vrs = m_folder / "DATA" / "schedule.vrs";
         std::ofstream(vrs, std::ios::binary) << image;
@@ -342,8 +349,19 @@ static void BM_RateScheduleSummaryThreeMembers(benchmark::State& state)
 }
 BENCHMARK(BM_RateScheduleSummaryThreeMembers)->Unit(benchmark::kMillisecond);
 
+// "--write-vrs PATH MAJORS MINORS" writes a schedule of MAJORS major periods of MINORS minor
+// periods each, for trying large files in the program, and measures nothing.
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::string(argv[1]) == "--write-vrs") {
+        const int majors = std::atoi(argv[3]);
+        const int minors = std::atoi(argv[4]);
+        if (majors < 0 || minors < 0)
+            return 1;
+        std::ofstream out(argv[2], std::ios::binary);
+        out << ScheduleImage(std::vector<int>(static_cast<std::size_t>(majors), minors));
+        return out ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
