@@ -288,6 +288,8 @@ void PlainWrite(benchmark::State& state, const std::vector<int>& minors)
 class CRatioReporter final : public benchmark::ConsoleReporter
 {
 public:
+    // Colours only on a terminal, so that a log reads plainly.
+    CRatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) != 0 ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
