@@ -83,15 +83,26 @@ public:
     void ClearRegistry();
     // The ".vrs" file dialog; TRUE and the full path when the user confirmed.
     BOOL AskFileName(BOOL open, CString& path);
-    // Asks for a ".vrs" file, reads it into this schedule and makes it current.
+    // Asks for a ".vrs" file, reads it into this schedule and makes it current; FALSE, with a
+    // message, for a file that cannot be read, is damaged, holds more periods than the program
+    // shows (nothing is copied then) or could not be stored as the current schedule.
     BOOL ReadFile();
     // The major periods of a ".vrs" image, as ReadFile takes them (without the registry copy
-    // and the path); FALSE, with the schedule unchanged, when a count or a name does not fit.
+    // and the path); FALSE, with the schedule unchanged, when a count or a name does not fit or
+    // the image holds more periods than kMaxMajorPeriods or kMaxPeriods allow.
     BOOL ReadFileImage(const std::vector<BYTE>& bytes);
     // The ".vrs" image Save writes for this schedule.
     std::string FileImage() const;
 
     static BOOL IsValidDayType(int dayType) { return dayType >= 0 && dayType <= 2; }
+
+    // The most periods a schedule read from a file may have. Lists, trees and tables show one
+    // item or row per period through 16-bit positions (the grid's scroll bar, the design's list
+    // and tree controls: 32,767). The largest table, the combined files' summary, takes 12 rows
+    // and 12 more for each major period: 12 + 12 x 2,729 = 32,760 rows. The editor's tree holds
+    // the root, every major and every minor period: 32,766 periods beside the root.
+    static constexpr int kMaxMajorPeriods = 2729;
+    static constexpr int kMaxPeriods = 32766;
 
 private:
     BOOL m_isDefault = TRUE;
@@ -101,6 +112,8 @@ private:
     // Used only while a file is written.
     BOOL m_writeFile = FALSE;
     std::string m_fileBytes;
+    // Whether the last Save stored the whole schedule in the registry.
+    BOOL m_stored = TRUE;
 };
 
 // When the rate-schedule file dialog last closed or a rate-schedule summary table was made,

@@ -149,9 +149,10 @@ BOOL ParseFile(const std::vector<BYTE>& bytes, std::vector<FileMajor>& majors)
     if (bytes.size() < kHeaderSize)
         return FALSE;
     const std::int32_t majorCount = ReadI32LE(bytes.data() + 4);
-    if (majorCount < 0)
+    if (majorCount < 0 || majorCount > CRateSchedule::kMaxMajorPeriods)
         return FALSE;
     std::size_t at = kHeaderSize;
+    std::int64_t periods = majorCount;
     // Each major record needs its 372 bytes, so a count the file cannot hold fails before any
     // reservation.
     if (static_cast<std::uint64_t>(majorCount) * kMajorRecordSize > bytes.size() - at)
@@ -168,8 +169,10 @@ BOOL ParseFile(const std::vector<BYTE>& bytes, std::vector<FileMajor>& majors)
             return FALSE;
         const std::int32_t minorCount = ReadI32LE(record + 268);
         at += kMajorRecordSize;
+        periods += minorCount;
         if (minorCount < 0
-            || static_cast<std::uint64_t>(minorCount) * kMinorRecordSize > bytes.size() - at)
+            || static_cast<std::uint64_t>(minorCount) * kMinorRecordSize > bytes.size() - at
+            || periods > CRateSchedule::kMaxPeriods)
             return FALSE;
         FileMajor major{ReadI32LE(record),
                         FileTextDecode(name, static_cast<std::size_t>(
@@ -190,12 +193,13 @@ BOOL ParseFile(const std::vector<BYTE>& bytes, std::vector<FileMajor>& majors)
     return TRUE;
 }
 
-enum class EScheduleRead { read, failed, damaged };
+enum class EScheduleRead { read, failed, damaged, tooMany };
 
 // Reads a ".vrs" file as far as its own counts describe it and no further: the header, then
 // each major record and the minor records its count announces. A count the file's size cannot
 // hold stops the read before anything is allocated for it, and a byte after the last record is
-// damage. Reading the whole file first took a gigabyte of memory for a gigabyte of zeros.
+// damage. Reading the whole file first took a gigabyte of memory for a gigabyte of zeros. More
+// periods than the program shows stop the read as soon as the counts say so.
 EScheduleRead ReadScheduleFile(const CString& path, std::vector<BYTE>& bytes)
 {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"),
@@ -226,13 +230,22 @@ EScheduleRead ReadScheduleFile(const CString& path, std::vector<BYTE>& bytes)
     const std::int32_t majorCount = ReadI32LE(bytes.data() + 4);
     if (majorCount < 0 || static_cast<std::uint64_t>(majorCount) * kMajorRecordSize > left)
         return EScheduleRead::damaged;
+    if (majorCount > CRateSchedule::kMaxMajorPeriods)
+        return EScheduleRead::tooMany;
+    std::int64_t periods = majorCount;
     for (std::int32_t m = 0; m < majorCount; ++m) {
         if (!take(kMajorRecordSize))
             return result;
         const std::int32_t minorCount = ReadI32LE(bytes.data() + bytes.size() - kMajorRecordSize
                                                  + 268);
-        if (minorCount < 0 || !take(static_cast<std::uint64_t>(minorCount) * kMinorRecordSize))
-            return minorCount < 0 ? EScheduleRead::damaged : result;
+        const auto minorBytes = static_cast<std::uint64_t>(minorCount) * kMinorRecordSize;
+        if (minorCount < 0 || minorBytes > left)
+            return EScheduleRead::damaged;
+        periods += minorCount;
+        if (periods > CRateSchedule::kMaxPeriods)
+            return EScheduleRead::tooMany;
+        if (!take(minorBytes))
+            return result;
     }
     if (std::fgetc(file.get()) != EOF)
         return EScheduleRead::damaged;
@@ -244,6 +257,13 @@ void ShowFileMessage(UINT id, const CString& path)
     CString text;
     text.Format(id, path.GetString());
     AfxMessageBox(text, MB_OK);
+}
+
+void ShowNotStored()
+{
+    CString text;
+    text.Format(IDS_RS_NOT_STORED, AfxGetSettingsFolder().GetString());
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 } // namespace
@@ -378,6 +398,8 @@ BOOL CRateSchedule::ReadRegistryPeriods(HKEY subkey, int id)
 
 void CRateSchedule::ClearRegistry()
 {
+    // One write of the settings file for all the deletions, not one for each.
+    CSettingsBatch batch;
     HKEY key = nullptr;
     if (CreateKey(HKEY_LOCAL_MACHINE, SectionKeyPath(), &key) != ERROR_SUCCESS)
         return;
@@ -394,6 +416,8 @@ void CRateSchedule::ClearRegistry()
         }
     }
     RegCloseKey(key);
+    // A failed write is the caller's to tell: Save tells it once for the whole copy.
+    static_cast<void>(batch.End());
 }
 
 void CRateSchedule::Save(int mode)
@@ -401,14 +425,20 @@ void CRateSchedule::Save(int mode)
     for (auto& major : m_majorPeriods)
         major->SetName(CutName(major->GetName()));
 
+    // The registry copy, its clearing included, is one write of the settings file however
+    // many periods it has: each value rewrote and synchronised the whole file, and opening a
+    // schedule of a thousand periods took half a minute.
+    CSettingsBatch batch;
     ClearRegistry();
     HKEY key = nullptr;
     if (CreateKey(HKEY_LOCAL_MACHINE, SectionKeyPath(), &key) != ERROR_SUCCESS)
         key = nullptr;
+    BOOL stored = key != nullptr;
     if (key != nullptr) {
         const std::int32_t flag = m_isDefault;
-        RegSetValueEx(key, "IsDefault", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&flag),
-                      sizeof(flag));
+        stored = RegSetValueEx(key, "IsDefault", 0, REG_BINARY,
+                               reinterpret_cast<const BYTE*>(&flag), sizeof(flag))
+            == ERROR_SUCCESS;
     }
 
     m_writeFile = FALSE;
@@ -435,7 +465,12 @@ void CRateSchedule::Save(int mode)
     }
 
     for (int i = 0; i < GetMajorPeriodCount(); ++i)
-        WriteRegistryAndFile(key, i);
+        if (!WriteRegistryAndFile(key, i))
+            stored = FALSE;
+    if (key != nullptr)
+        RegCloseKey(key);
+    if (batch.End() != ERROR_SUCCESS)
+        stored = FALSE;
 
     if (m_writeFile) {
         if (!ReplaceFileContents(m_path.GetString(), m_fileBytes))
@@ -443,8 +478,10 @@ void CRateSchedule::Save(int mode)
         m_fileBytes.clear();
         m_writeFile = FALSE;
     }
-    if (key != nullptr)
-        RegCloseKey(key);
+    // Told once for the whole copy, as the other settings are.
+    m_stored = stored;
+    if (!stored)
+        ShowNotStored();
 }
 
 BOOL CRateSchedule::WriteRegistryAndFile(HKEY key, int index)
@@ -519,6 +556,13 @@ BOOL CRateSchedule::ReadFile()
     }
     // Counts, names or a length that do not fit together: the file is damaged, which "could
     // not open" did not say.
+    if (read == EScheduleRead::tooMany) {
+        CString text;
+        text.Format(IDS_RS_FILE_TOO_MANY_PERIODS, path.GetString(), kMaxMajorPeriods,
+                    kMaxPeriods);
+        AfxMessageBox(text, MB_OK);
+        return FALSE;
+    }
     if (read == EScheduleRead::damaged || !ReadFileImage(bytes)) {
         ShowFileMessage(IDS_RS_FILE_DAMAGED, path);
         return FALSE;
@@ -526,6 +570,10 @@ BOOL CRateSchedule::ReadFile()
     m_path = path;
     m_name = FileNameOf(path);
     Save(0);
+    // A schedule the store could not take is not current: the analyses would load the one
+    // stored before while the program named this file.
+    if (!m_stored)
+        return FALSE;
     SetApplicationRateSchedulePath(path);
     return TRUE;
 }

@@ -284,6 +284,12 @@ std::span<const StringResource> ResourceStrings()
         {IDS_RS_FILE_DAMAGED,
          "Warning: Rate Schedule disk file %s is damaged: its bytes do not match the periods "
          "it describes. The file was not read."},
+        {IDS_RS_FILE_TOO_MANY_PERIODS,
+         "Rate Schedule disk file %s has more periods than Torvellan can show: at most %d "
+         "major periods and %d periods in all, major and minor. The file was not read."},
+        {IDS_RS_NOT_STORED,
+         "The rate schedule could not be stored in the settings in %s.\n\nThe analyses go on "
+         "with the rate schedule stored before."},
         {IDS_RS_FILE_OPEN_TITLE, "Open Rate Schedule"},
         {IDS_RS_FILE_SAVE_TITLE, "Save Rate Schedule As"},
         // CSV import and export of transition data.

@@ -308,6 +308,9 @@
 #define IDS_RS_FILE_CREATE_FAILED       9201
 #define IDS_RS_FILE_OPEN_FAILED         9202
 #define IDS_RS_FILE_DAMAGED             9205
+#define IDS_RS_FILE_TOO_MANY_PERIODS    9241
+// Ours: a schedule the settings store could not take; the store keeps the one before.
+#define IDS_RS_NOT_STORED               9242
 // Ours: the titles of the ".vrs" file dialogs, which the design left to the system ("Open").
 #define IDS_RS_FILE_OPEN_TITLE          9203
 #define IDS_RS_FILE_SAVE_TITLE          9204

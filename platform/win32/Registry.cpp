@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -39,6 +40,9 @@ struct CRegKey
 {
     std::string path;                 // as created: "Software\VARN\Torvellan"; "" for the root
     std::vector<CRegValue> values;    // in the order first written
+    // Folded name to position in `values`: a key with thousands of values (a schedule's minor
+    // periods) was searched value by value for every name, at a cost of the square of its size.
+    std::unordered_map<std::string, std::size_t> index = {};
 };
 
 // The identity of a file as last read, to notice a rewrite by another process.
@@ -56,6 +60,7 @@ struct CHive
     std::string file;
     CFileStamp stamp;
     std::map<std::string, CRegKey> keys;    // by folded path; the root "" is always present
+    bool pending = false;                   // changed in a batch, not yet written
 };
 
 struct COpenKey
@@ -77,6 +82,7 @@ std::string Fold(std::string_view text)
 
 std::mutex g_mutex;
 std::map<std::string, CHive> g_hives;        // by file path
+int g_batchDepth = 0;                        // batches open now, nested ones included
 std::map<ULONG_PTR, COpenKey> g_handles;
 ULONG_PTR g_nextHandle = 0x1000;
 
@@ -138,12 +144,16 @@ void AppendQuoted(std::string& out, std::string_view text)
     out += '"';
 }
 
+// Digit by digit: a formatted print per byte was most of the time a large file took.
 void AppendHex(std::string& out, const std::vector<BYTE>& data)
 {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    out.reserve(out.size() + data.size() * 3);
     for (std::size_t i = 0; i < data.size(); ++i) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, i == 0 ? "%02x" : ",%02x", data[i]);
-        out += hex;
+        if (i > 0)
+            out += ',';
+        out += kDigits[data[i] >> 4];
+        out += kDigits[data[i] & 0x0F];
     }
 }
 
@@ -332,6 +342,36 @@ void AddKeyWithParents(CHive& hive, const std::string& path)
     }
 }
 
+CRegValue* FindValue(CRegKey& key, const char* name)
+{
+    const auto found = key.index.find(Fold(name != nullptr ? name : ""));
+    return found != key.index.end() ? &key.values[found->second] : nullptr;
+}
+
+// Replaces the value of the same name, which keeps the case it was first written with, or
+// adds the value last.
+void PutValue(CRegKey& key, CRegValue value)
+{
+    const auto [at, added] = key.index.try_emplace(Fold(value.name), key.values.size());
+    if (added) {
+        key.values.push_back(std::move(value));
+        return;
+    }
+    CRegValue& same = key.values[at->second];
+    same.type = value.type;
+    same.data = std::move(value.data);
+}
+
+void EraseValue(CRegKey& key, const CRegValue* value)
+{
+    key.index.erase(Fold(value->name));
+    const auto position = static_cast<std::size_t>(value - key.values.data());
+    key.values.erase(key.values.begin() + static_cast<std::ptrdiff_t>(position));
+    for (auto& [name, at] : key.index)
+        if (at > position)
+            --at;
+}
+
 // A hand-edited file may hold lines this reader does not understand: those lines are passed
 // over, every other key and value is kept.
 void Parse(CHive& hive, const std::string& text)
@@ -368,13 +408,7 @@ void Parse(CHive& hive, const std::string& text)
         CRegValue value;
         if (current == nullptr || !ParseValue(line, value))
             continue;
-        const std::string folded = Fold(value.name);
-        auto same = std::find_if(current->values.begin(), current->values.end(),
-                                 [&](const CRegValue& v) { return Fold(v.name) == folded; });
-        if (same != current->values.end())
-            *same = std::move(value);
-        else
-            current->values.push_back(std::move(value));
+        PutValue(*current, std::move(value));
     }
 }
 
@@ -389,6 +423,7 @@ void ReadHive(CHive& hive, const std::string& file, const CFileStamp& stamp,
 {
     hive.file = file;
     hive.stamp = stamp;
+    hive.pending = false;
     hive.keys.clear();
     hive.keys[""] = CRegKey{};
     Parse(hive, text);
@@ -399,6 +434,9 @@ CHive& HiveOf(int root)
 {
     const std::string file = RootFile(root);
     CHive& hive = g_hives[file];
+    // Changes a batch holds are newer than the file, whoever wrote it since.
+    if (hive.pending)
+        return hive;
     const CFileStamp stamp = StampOf(file);
     if (hive.file.empty() || !(stamp == hive.stamp)) {
         std::ostringstream text;
@@ -423,13 +461,24 @@ bool Save(CHive& hive)
     return true;
 }
 
-// Writes a changed hive; when that fails the change is dropped by reading the file again.
-LSTATUS Commit(CHive& hive)
+// Writes a changed hive; when that fails the changes are dropped by reading the file again.
+LSTATUS Write(CHive& hive)
 {
+    hive.pending = false;
     if (Save(hive))
         return ERROR_SUCCESS;
     hive.file.clear();    // forces a fresh read of what the file still holds
     return ERROR_CANTWRITE;
+}
+
+// A change is written at once, or at the end of the batch open now.
+LSTATUS Commit(CHive& hive)
+{
+    if (g_batchDepth > 0) {
+        hive.pending = true;
+        return ERROR_SUCCESS;
+    }
+    return Write(hive);
 }
 
 std::string JoinPath(const std::string& base, const char* sub)
@@ -504,15 +553,6 @@ std::string LeafName(const std::string& path)
 {
     const std::size_t slash = path.rfind('\\');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-CRegValue* FindValue(CRegKey& key, const char* name)
-{
-    const std::string folded = Fold(name != nullptr ? name : "");
-    for (CRegValue& v : key.values)
-        if (Fold(v.name) == folded)
-            return &v;
-    return nullptr;
 }
 
 // Copies a name with its terminating zero into a buffer of *cch characters.
@@ -672,9 +712,14 @@ LSTATUS RegCloseKey(HKEY hKey)
 
 LSTATUS RegFlushKey(HKEY hKey)
 {
-    // Every change is on disk already; only the handle is checked.
+    // Outside a batch every change is on disk already; inside one the key's file is written
+    // now, with every change the batch holds for it, as the system writes a hive's changes.
     std::lock_guard lock(g_mutex);
-    return Resolve(hKey).error;
+    const CResolved key = Resolve(hKey);
+    if (key.error != ERROR_SUCCESS)
+        return key.error;
+    CHive& hive = HiveOf(key.root);
+    return hive.pending ? Write(hive) : ERROR_SUCCESS;
 }
 
 LSTATUS RegSetValueEx(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData,
@@ -687,14 +732,8 @@ LSTATUS RegSetValueEx(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const 
     if (t.error != ERROR_SUCCESS)
         return t.error;
     CRegKey& key = *t.key;
-    CRegValue value{lpValueName != nullptr ? lpValueName : "", dwType,
-                    std::vector<BYTE>(lpData, lpData + cbData)};
-    if (CRegValue* same = FindValue(key, lpValueName)) {
-        same->type = value.type;    // the name keeps the case it was first written with
-        same->data = std::move(value.data);
-    } else {
-        key.values.push_back(std::move(value));
-    }
+    PutValue(key, CRegValue{lpValueName != nullptr ? lpValueName : "", dwType,
+                            std::vector<BYTE>(lpData, lpData + cbData)});
     return Commit(*t.hive);
 }
 
@@ -817,7 +856,7 @@ LSTATUS RegDeleteValue(HKEY hKey, LPCSTR lpValueName)
     const CRegValue* value = FindValue(key, lpValueName);
     if (value == nullptr)
         return ERROR_FILE_NOT_FOUND;
-    key.values.erase(key.values.begin() + (value - key.values.data()));
+    EraseValue(key, value);
     return Commit(*t.hive);
 }
 
@@ -840,4 +879,44 @@ std::string AfxGetSettingsText(HKEY hKey)
         return {};
     std::lock_guard lock(g_mutex);
     return Serialise(HiveOf(root));
+}
+
+void AfxBeginSettingsBatch()
+{
+    std::lock_guard lock(g_mutex);
+    ++g_batchDepth;
+}
+
+LSTATUS AfxEndSettingsBatch()
+{
+    std::lock_guard lock(g_mutex);
+    if (g_batchDepth == 0)
+        return ERROR_INVALID_PARAMETER;
+    if (--g_batchDepth > 0)
+        return ERROR_SUCCESS;
+    LSTATUS status = ERROR_SUCCESS;
+    for (auto& [file, hive] : g_hives)
+        if (hive.pending && Write(hive) != ERROR_SUCCESS)
+            status = ERROR_CANTWRITE;
+    return status;
+}
+
+CSettingsBatch::CSettingsBatch()
+{
+    AfxBeginSettingsBatch();
+}
+
+CSettingsBatch::~CSettingsBatch()
+{
+    // Deliberate: a batch left without End still writes; only its result has no taker.
+    if (!m_ended)
+        static_cast<void>(AfxEndSettingsBatch());
+}
+
+LSTATUS CSettingsBatch::End()
+{
+    if (m_ended)
+        return ERROR_INVALID_PARAMETER;
+    m_ended = true;
+    return AfxEndSettingsBatch();
 }

@@ -5,8 +5,8 @@
 // results the program relies on. Each root lives in an INI-like file in the settings folder:
 // TORVELLAN_CONFIG_DIR when set, else $XDG_CONFIG_HOME/VARN (~/.config/VARN). The "machine"
 // root is a file of the current user, so nothing needs privileges. Every change is written
-// through at once (a temporary file renamed over the old one); a file changed by another process
-// is read again at the next call. Names of keys and values compare without regard to ASCII case
+// through at once (a temporary file renamed over the old one), or once at the end of a batch
+// (AfxBeginSettingsBatch); a file changed by another process is read again at the next call. Names of keys and values compare without regard to ASCII case
 // and keep the case they were created with. Safe from any thread.
 
 #include "platform/core/LastError.h"
@@ -116,6 +116,31 @@ LSTATUS RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD lp
 // system), with its values.
 LSTATUS RegDeleteKey(HKEY hKey, LPCSTR lpSubKey);
 LSTATUS RegDeleteValue(HKEY hKey, LPCSTR lpValueName);
+
+// A batch: from its beginning to the end of the outermost batch, changes made from any thread
+// are kept in memory (every call sees them) and each root's file that changed is written once
+// at the end, with one temporary, one sync and one rename, however many values changed. A
+// settings file rewritten whole for each value made a copy of a thousand values take seconds.
+// The end gives ERROR_CANTWRITE when a file could not be written; the batch's changes to that
+// root are then undone, as a single change's are. RegFlushKey inside a batch writes the key's
+// file at once. Ending a batch that was not begun: ERROR_INVALID_PARAMETER.
+void AfxBeginSettingsBatch();
+LSTATUS AfxEndSettingsBatch();
+
+// A batch for one scope: begun when made, ended by End (which gives the result) or, failing
+// that, when it goes.
+class CSettingsBatch
+{
+public:
+    CSettingsBatch();
+    ~CSettingsBatch();
+    CSettingsBatch(const CSettingsBatch&) = delete;
+    CSettingsBatch& operator=(const CSettingsBatch&) = delete;
+    LSTATUS End();
+
+private:
+    bool m_ended = false;
+};
 
 // The settings folder in use right now (created on first write, not here).
 CString AfxGetSettingsFolder();

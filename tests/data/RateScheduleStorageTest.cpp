@@ -5,11 +5,14 @@
 #include "data/RatePeriodIds.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/win32/Registry.h"
+#include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +83,32 @@ Bytes Fixture()
     // minor record at 1064
     PutMinor(b, {0, 1, 1, 0, 0, 12, 31, 23, 59});
     return b;                                      // 1,200 bytes
+}
+
+// A file of one major period per entry of `minors`, "M<i>" in colour i, each with that many
+// all-day, all-year minor records; laid out as the fixture above.
+Bytes ScheduleFile(const std::vector<int>& minors)
+{
+    Bytes b;
+    Put32(b, 1);
+    Put32(b, static_cast<std::uint32_t>(minors.size()));
+    PutZeros(b, 40);
+    for (std::size_t i = 0; i < minors.size(); ++i) {
+        Put32(b, static_cast<std::uint32_t>(i));
+        PutName(b, "M" + std::to_string(i));
+        Put32(b, static_cast<std::uint32_t>(i));
+        Put32(b, 0x3DCCCCCD);                      // 0.1f
+        Put32(b, static_cast<std::uint32_t>(minors[i]));
+        PutZeros(b, 100);
+        for (int n = 0; n < minors[i]; ++n)
+            PutMinor(b, {0, 1, 1, 0, 0, 12, 31, 23, 59});
+    }
+    return b;
+}
+
+std::size_t CountOf(const std::vector<EFileCall>& calls, EFileCall kind)
+{
+    return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), kind));
 }
 
 CMinorPeriod Minor(int dayType, int sm, int sd, int em, int ed, int sh, int smin, int eh,
@@ -536,7 +565,7 @@ TEST_F(RateScheduleStorage, PeriodWithoutANameSavesAnEmptyField)
 
 TEST_F(RateScheduleStorage, FailingStoreStillWritesTheWholeFile)
 {
-    const char* failures[] = {"MP1", "RateSchedule"};
+    const char* failures[] = {"MP0", "MP1", "RateSchedule"};
     for (const char* failure : failures) {
         SCOPED_TRACE(failure);
         g_failName = failure;
@@ -545,10 +574,134 @@ TEST_F(RateScheduleStorage, FailingStoreStillWritesTheWholeFile)
         const std::string path = Data("Summer.vrs");
         std::filesystem::remove(path);
         AnswerFile(path);
+        const std::size_t shown = m_ui.Shown().size();
         schedule.Save(1);
         SetRateScheduleCreateKey(nullptr);
         EXPECT_EQ(ReadBytes(path), Fixture());
+        ASSERT_EQ(m_ui.Shown().size(), shown + 1);    // told once, not once per period
+        EXPECT_EQ(m_ui.Shown().back().text.str().rfind("The rate schedule could not be "
+                                                              "stored", 0),
+                  0u);
+    }
+}
+
+// Opening a schedule copies it into the settings store with one write of the settings file
+// (one temporary, one sync, one rename), however many periods it has; so does an edited
+// schedule's save, and the clearing of the store alone.
+TEST_F(RateScheduleStorage, EachCopyIntoTheStoreIsOneWriteOfTheSettingsFile)
+{
+    const std::string path = Data("big.vrs");
+    WriteBytes(path, ScheduleFile(std::vector<int>(200, 3)));
+    CFaultyFileSystemCalls calls;
+    calls.Watch(m_dir.File("settings"));
+    const auto expectOneWrite = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const std::vector<EFileCall> made = calls.Calls();
+        EXPECT_EQ(CountOf(made, EFileCall::MakeTemp), 1u);
+        EXPECT_EQ(CountOf(made, EFileCall::Sync), 1u);
+        EXPECT_EQ(CountOf(made, EFileCall::Rename), 1u);
+        calls.Reset();
+    };
+
+    AnswerFile(path);
+    CRateSchedule read;
+    ASSERT_TRUE(read.ReadFile());
+    expectOneWrite("open");
+    read.GetMajorPeriodAt(7)->SetName("Edited");
+    read.Save(0);
+    expectOneWrite("save");
+    read.ClearRegistry();
+    expectOneWrite("clear");
+    EXPECT_TRUE(Subkeys().empty());
+    EXPECT_TRUE(m_ui.Shown().empty());
+}
+
+// A write of the settings file that fails is told once, whatever the schedule's size; the
+// store keeps the schedule it had, and a file that could not be stored is not made current.
+TEST_F(RateScheduleStorage, FailedCopyIsToldOnceAndKeepsTheScheduleBefore)
+{
+    CRateSchedule before = FixtureSchedule();
+    before.Save(0);
+    const std::string path = Data("big.vrs");
+    WriteBytes(path, ScheduleFile(std::vector<int>(50, 3)));
+    CFaultyFileSystemCalls calls;
+    calls.Watch(m_dir.File("settings"));
+    calls.FailNth(EFileCall::Sync, 0, ENOSPC);
+
+    AnswerFile(path);
+    CRateSchedule read;
+    EXPECT_FALSE(read.ReadFile());
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(m_ui.Shown()[0].text,
+              ("The rate schedule could not be stored in the settings in " +
+               m_dir.File("settings") +
+               ".\n\nThe analyses go on with the rate schedule stored before.")
+                  .c_str());
+    EXPECT_TRUE(m_services.rateSchedulePath.IsEmpty());
+    CRateSchedule loaded;
+    loaded.LoadFromRegistry();
+    ExpectSamePeriods(loaded, before);
+}
+
+// More periods than the lists, trees and tables show: refused with the file and the limits
+// named, before anything is read into the schedule or copied into the store.
+TEST_F(RateScheduleStorage, FilesWithMorePeriodsThanShownAreRefusedBeforeTheCopy)
+{
+    constexpr int majors = CRateSchedule::kMaxMajorPeriods;
+    constexpr int all = CRateSchedule::kMaxPeriods;
+    // The largest accepted: every major period there may be and as many minor periods as fit
+    // beside them (all - majors of them, spread one more onto the first few).
+    std::vector<int> largest(majors, (all - majors) / majors);
+    for (int i = 0; i < (all - majors) % majors; ++i)
+        ++largest[static_cast<std::size_t>(i)];
+    std::vector<int> oneMinorTooMany = largest;
+    ++oneMinorTooMany.back();
+    struct Case
+    {
+        const char* name;
+        std::vector<int> minors;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"largest accepted", largest, true},
+        {"one major period too many", std::vector<int>(majors + 1, 0), false},
+        {"one minor period too many", oneMinorTooMany, false},
+        {"all in one major period", std::vector<int>{all}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRateSchedule before = FixtureSchedule();
+        before.Save(0);
+        m_services.rateSchedulePath = "";
+        const std::size_t shown = m_ui.Shown().size();
+        const std::string path = Data("many.vrs");
+        const Bytes bytes = ScheduleFile(c.minors);
+        WriteBytes(path, bytes);
+        AnswerFile(path);
+
+        CRateSchedule read;
+        EXPECT_EQ(read.ReadFile(), c.accepted ? TRUE : FALSE);
+        CRateSchedule image;
+        EXPECT_EQ(image.ReadFileImage(bytes), c.accepted ? TRUE : FALSE);
+        CRateSchedule loaded;
+        loaded.LoadFromRegistry();
+        if (c.accepted) {
+            EXPECT_EQ(m_ui.Shown().size(), shown);
+            EXPECT_EQ(loaded.GetMajorPeriodCount(), majors);
+            EXPECT_EQ(m_services.rateSchedulePath, path.c_str());
+            continue;
+        }
+        EXPECT_EQ(read.GetMajorPeriodCount(), 0);
+        ASSERT_EQ(m_ui.Shown().size(), shown + 1);
+        EXPECT_EQ(m_ui.Shown().back().text,
+                  ("Rate Schedule disk file " + path +
+                   " has more periods than Torvellan can show: at most 2729 major periods and "
+                   "32766 periods in all, major and minor. The file was not read.")
+                      .c_str());
+        ExpectSamePeriods(loaded, before);
+        EXPECT_TRUE(m_services.rateSchedulePath.IsEmpty());
     }
 }
 
 } // namespace
+

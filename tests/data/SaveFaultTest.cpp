@@ -234,6 +234,72 @@ private:
     std::size_t m_shownBefore = 0;
 };
 
+// Opening a ".vrs" copies its schedule into the settings store: one write of the settings file
+// for the whole copy, so a fault anywhere leaves the schedule stored before, told once.
+class CRateScheduleCopy final : public CSave
+{
+public:
+    CRateScheduleCopy(const CTempDir& dir, CScriptedUiServices& ui) : m_dir(dir), m_ui(ui) {}
+    const char* Name() const override { return "rate schedule, settings copy"; }
+    std::string Folder() const override { return m_dir.File("settings"); }
+    std::string Target() const override { return m_dir.File("settings/registry-machine.ini"); }
+    std::optional<std::string> OldBytes() const override
+    {
+        return "[Software\\VARN\\Torvellan\\RateSchedule\\MP0]\n\"Period Name\"=\"Old\"\n"
+               "\"kWh Cost\"=hex:00,00,80,3e\n";
+    }
+    void Prepare() override
+    {
+        // Four major periods of three minor periods each, made by the schedule's own writer:
+        // the layout is the storage tests' concern.
+        CRateSchedule schedule;
+        for (int i = 0; i < 4; ++i) {
+            CMajorPeriod major;
+            major.SetName(("P" + std::to_string(i)).c_str());
+            major.SetColor(static_cast<COLORREF>(i));
+            for (int j = 0; j < 3; ++j)
+                major.AddMinorPeriod(CMinorPeriod());
+            schedule.AddMajorPeriod(major);
+        }
+        std::filesystem::create_directories(m_dir.File("vrs"));
+        WriteWholeFile(m_dir.File("vrs/four.vrs"), schedule.FileImage());
+        CScriptedUiServices::CFileAnswer answer;
+        answer.paths.push_back(m_dir.File("vrs/four.vrs").c_str());
+        m_ui.AnswerFile(answer);
+        m_shownBefore = m_ui.Shown().size();
+    }
+    bool Run() override
+    {
+        CRateSchedule read;
+        return read.ReadFile() && m_ui.Shown().size() == m_shownBefore;
+    }
+    void ExpectSaved() override { EXPECT_EQ(Stored(), "P0 P1 P2 P3"); }
+    void ExpectFailureTold(EFileCall, int) override
+    {
+        ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
+        EXPECT_EQ(m_ui.Shown().back().text,
+                  ("The rate schedule could not be stored in the settings in " + Folder() +
+                   ".\n\nThe analyses go on with the rate schedule stored before.")
+                      .c_str());
+        EXPECT_EQ(Stored(), "Old");
+    }
+
+private:
+    static std::string Stored()
+    {
+        CRateSchedule stored;
+        stored.LoadFromRegistry();
+        std::string names;
+        for (int i = 0; i < stored.GetMajorPeriodCount(); ++i)
+            names += (i > 0 ? " " : "") + stored.GetMajorPeriodAt(i)->GetName().str();
+        return names;
+    }
+
+    const CTempDir& m_dir;
+    CScriptedUiServices& m_ui;
+    std::size_t m_shownBefore = 0;
+};
+
 // A private profile is rewritten whole on every change.
 class CProfileSave final : public CSave
 {
@@ -393,12 +459,13 @@ TEST_F(SaveFaults, EveryPointOfEverySaveLeavesTheOldFileWhole)
     CSettingsSave settings(m_dir, false);
     CSettingsSave firstSettings(m_dir, true);
     CRateScheduleSave schedule(m_dir, m_ui);
+    CRateScheduleCopy scheduleCopy(m_dir, m_ui);
     CProfileSave profile(m_dir);
     CCsvImportSave import(m_dir);
     CErrorListSave errorList(m_dir, m_ui, false);
     CErrorListSave appendedErrorList(m_dir, m_ui, true);
-    CSave* const saves[] = {&document, &settings, &firstSettings, &schedule,
-                            &profile,  &import,   &errorList,     &appendedErrorList};
+    CSave* const saves[] = {&document, &settings,   &firstSettings,    &schedule,
+                            &scheduleCopy, &profile, &import, &errorList, &appendedErrorList};
     for (CSave* save : saves)
         ExpectEveryFaultLeavesTheOldFile(m_calls, *save);
 }

@@ -1,9 +1,12 @@
 #include "platform/win32/Registry.h"
 
+#include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -548,4 +551,122 @@ TEST_F(Registry, TextInMemoryReadsAsTheFileDoes)
               file);
 
     EXPECT_EQ(AfxReadSettingsText(key, "", 0), ERROR_INVALID_PARAMETER);    // not a root
+}
+
+namespace {
+
+std::size_t CountOf(const std::vector<EFileCall>& calls, EFileCall kind)
+{
+    return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), kind));
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// A thousand values, keys made and one value deleted in a batch: nothing reaches the disk until
+// the batch ends, every call sees the changes meanwhile, and the end writes the file once.
+TEST_F(Registry, BatchWritesTheChangedFileOnceAtItsEnd)
+{
+    HKEY key = Create(HKEY_LOCAL_MACHINE, "Software\\VARN\\Torvellan\\RateSchedule");
+    const std::string file = m_dir.File("registry-machine.ini");
+    const std::string before = ReadText(file);
+    CFaultyFileSystemCalls calls;
+    calls.Watch(m_dir.Path().string());
+
+    CSettingsBatch batch;
+    HKEY sub = Create(key, "MP0");
+    for (int i = 0; i < 1000; ++i) {
+        const std::string name = "mp" + std::to_string(i);
+        const BYTE record[4] = {static_cast<BYTE>(i), static_cast<BYTE>(i >> 8), 0, 0};
+        ASSERT_EQ(RegSetValueEx(sub, name.c_str(), 0, REG_BINARY, record, 4), ERROR_SUCCESS);
+    }
+    ASSERT_EQ(RegDeleteValue(sub, "MP500"), ERROR_SUCCESS);    // names fold to upper case
+    EXPECT_TRUE(calls.Calls().empty());
+    EXPECT_EQ(ReadText(file), before);
+    BYTE record[4] = {};
+    DWORD size = sizeof record;
+    ASSERT_EQ(RegQueryValueEx(sub, "MP999", nullptr, nullptr, record, &size), ERROR_SUCCESS);
+    EXPECT_EQ(record[0] | record[1] << 8, 999);
+    char name[16] = {};
+    DWORD length = sizeof name;
+    ASSERT_EQ(RegEnumValue(sub, 500, name, &length, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_STREQ(name, "mp501");    // the values after the deleted one moved up
+
+    ASSERT_EQ(batch.End(), ERROR_SUCCESS);
+    const std::vector<EFileCall> written = calls.Calls();
+    EXPECT_EQ(CountOf(written, EFileCall::MakeTemp), 1u);
+    EXPECT_EQ(CountOf(written, EFileCall::Sync), 1u);
+    EXPECT_EQ(CountOf(written, EFileCall::Rename), 1u);
+    ReloadFromCopy();
+    HKEY reread = Open(HKEY_LOCAL_MACHINE, "Software\\VARN\\Torvellan\\RateSchedule\\MP0");
+    DWORD values = 0;
+    ASSERT_EQ(RegQueryInfoKey(reread, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              &values, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(values, 999u);
+    EXPECT_EQ(RegQueryValueEx(reread, "mp500", nullptr, nullptr, nullptr, &size),
+              ERROR_FILE_NOT_FOUND);
+}
+
+// The end's write fails: it says so, the file keeps its old bytes, and every change the batch
+// held is undone, as one failed change is.
+TEST_F(Registry, FailedBatchEndUndoesTheWholeBatch)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\VARN");
+    const BYTE old[] = {'o', 'l', 'd', 0};
+    ASSERT_EQ(RegSetValueEx(key, "V", 0, REG_SZ, old, sizeof old), ERROR_SUCCESS);
+    const std::string file = m_dir.File("registry-user.ini");
+    const std::string before = ReadText(file);
+    CFaultyFileSystemCalls calls;
+    calls.Watch(m_dir.Path().string());
+    calls.FailNth(EFileCall::Rename, 0, ENOSPC);
+
+    CSettingsBatch batch;
+    const BYTE changed[] = {'n', 'e', 'w', 0};
+    ASSERT_EQ(RegSetValueEx(key, "V", 0, REG_SZ, changed, sizeof changed), ERROR_SUCCESS);
+    HKEY made = Create(key, "Made");
+    EXPECT_EQ(batch.End(), ERROR_CANTWRITE);
+
+    EXPECT_EQ(ReadText(file), before);
+    char text[8] = {};
+    DWORD size = sizeof text;
+    ASSERT_EQ(RegQueryValueEx(key, "V", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size),
+              ERROR_SUCCESS);
+    EXPECT_STREQ(text, "old");
+    EXPECT_EQ(RegSetValueEx(made, "X", 0, REG_SZ, old, sizeof old), ERROR_KEY_DELETED);
+}
+
+// Only the outermost end writes; a flush inside writes the key's file at once; an end without
+// a beginning is refused.
+TEST_F(Registry, NestedBatchesWriteAtTheOutermostEndOrAtAFlush)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\VARN");
+    CFaultyFileSystemCalls calls;
+    calls.Watch(m_dir.Path().string());
+    const BYTE one[] = {'1', 0};
+
+    AfxBeginSettingsBatch();
+    AfxBeginSettingsBatch();
+    ASSERT_EQ(RegSetValueEx(key, "A", 0, REG_SZ, one, sizeof one), ERROR_SUCCESS);
+    EXPECT_EQ(AfxEndSettingsBatch(), ERROR_SUCCESS);
+    EXPECT_TRUE(calls.Calls().empty());
+    EXPECT_EQ(RegFlushKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(CountOf(calls.Calls(), EFileCall::Rename), 1u);
+    ASSERT_EQ(RegSetValueEx(key, "B", 0, REG_SZ, one, sizeof one), ERROR_SUCCESS);
+    EXPECT_EQ(CountOf(calls.Calls(), EFileCall::Rename), 1u);
+    EXPECT_EQ(AfxEndSettingsBatch(), ERROR_SUCCESS);
+    EXPECT_EQ(CountOf(calls.Calls(), EFileCall::Rename), 2u);
+    EXPECT_EQ(AfxEndSettingsBatch(), ERROR_INVALID_PARAMETER);
+
+    ReloadFromCopy();
+    HKEY reread = Open(HKEY_CURRENT_USER, "Software\\VARN");
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueEx(reread, "A", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueEx(reread, "B", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
 }
