@@ -425,6 +425,21 @@ void CRateSchedule::Save(int mode)
     for (auto& major : m_majorPeriods)
         major->SetName(CutName(major->GetName()));
 
+    // The file name is asked before the copy starts, so that no change of the settings waits
+    // behind the dialog.
+    m_writeFile = FALSE;
+    if (mode == 1) {
+        CString path;
+        if (AskFileName(FALSE, path)) {
+            m_writeFile = TRUE;
+            m_path = path;
+            m_name = FileNameOf(path);
+            SetApplicationRateSchedulePath(path);
+        }
+    } else if (mode >= 2) {
+        m_writeFile = TRUE;
+    }
+
     // The registry copy, its clearing included, is one write of the settings file however
     // many periods it has: each value rewrote and synchronised the whole file, and opening a
     // schedule of a thousand periods took half a minute.
@@ -439,19 +454,6 @@ void CRateSchedule::Save(int mode)
         stored = RegSetValueEx(key, "IsDefault", 0, REG_BINARY,
                                reinterpret_cast<const BYTE*>(&flag), sizeof(flag))
             == ERROR_SUCCESS;
-    }
-
-    m_writeFile = FALSE;
-    if (mode == 1) {
-        CString path;
-        if (AskFileName(FALSE, path)) {
-            m_writeFile = TRUE;
-            m_path = path;
-            m_name = FileNameOf(path);
-            SetApplicationRateSchedulePath(path);
-        }
-    } else if (mode >= 2) {
-        m_writeFile = TRUE;
     }
 
     // The file's bytes are gathered first and replace the old file whole: writing in place
