@@ -424,7 +424,8 @@ void CViewSummary::FillSummary()
             CStatusCode status;
             int index = 0;
             data->ValidateRecords(status, index);
-            if (status.IsCode(6) || status.IsCode(7))
+            if (status.IsCode(CStatusCode::kInconsistentData) ||
+                status.IsCode(CStatusCode::kTooFewRecords))
                 return;
             if (status.IsError())
                 m_bDataErrorWarning = TRUE;
