@@ -3,6 +3,7 @@
 #include "grid/engine/GXAbstractGridUpdateHintImp.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXKeyState.h"
 #include "grid/engine/GXRangeList.h"
 #include "grid/features/GXGridClientDC.h"
 #include "grid/features/GXGridExcelLikeFrameImp.h"
@@ -220,7 +221,7 @@ BOOL CGXGridUserSelectRangeImp::MoveCurrentCellOrSelection(CGXGridCore* pGrid, i
     CGXGridParam* param = pGrid->GetParam();
     if (param == nullptr)
         return pGrid->MoveCurrentCell(direction, nCell, TRUE);
-    const BOOL shiftHeld = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    const BOOL shiftHeld = KeyDown(VK_SHIFT);
     const BOOL single = SingleRowListMode(*param);
     const BOOL multi = MultiRowListMode(*param);
     const BOOL shift =
