@@ -371,7 +371,8 @@ BOOL CGXCurrencyEdit::StoreStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyl
 {
     if (!CGXStatic::StoreStyle(nRow, nCol, pStyle, mode, nType, pOldStyle))
         return FALSE;
-    if ((mode == 0 || mode == 1) && pStyle != nullptr && IsInitAt(nRow, nCol)) {
+    if ((mode == CGXStyle::mergeOverride || mode == CGXStyle::mergeFill) && pStyle != nullptr &&
+        IsInitAt(nRow, nCol)) {
         if ((pStyle->GetIncludeValue() && !m_bModified) || pStyle->GetIncludeControl()) {
             Reset();
         } else {
@@ -712,7 +713,7 @@ BOOL CGXCurrencyEdit::OnSysKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*flags*/)
         if (!m_bInit)
             Init(m_nRow, m_nCol);
         SetActive(TRUE);
-        m_pGrid->RedrawCellRange(m_nRow, m_nCol, m_nRow, m_nCol, 2);
+        m_pGrid->RedrawCellRange(m_nRow, m_nCol, m_nRow, m_nCol, kGXUpdateNow);
         if (GetButtonBitmap() != nullptr)
             ShowCalculator();
     }

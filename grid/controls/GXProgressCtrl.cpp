@@ -228,7 +228,7 @@ void CGXProgressCtrl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const
 BOOL CGXProgressCtrl::StoreStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mode,
                                  int nType, const CGXStyle* pOldStyle)
 {
-    if (mode == 4 || pStyle == nullptr || !pStyle->GetIncludeValue())
+    if (mode == CGXStyle::mergeDelete || pStyle == nullptr || !pStyle->GetIncludeValue())
         return CGXControl::StoreStyle(nRow, nCol, pStyle, mode, nType, pOldStyle);
     auto bound = [&](WORD nId) -> int32_t {
         if (pStyle->HasUserAttribute(nId))
