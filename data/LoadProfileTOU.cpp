@@ -133,7 +133,7 @@ CStatusCode CLoadProfileTOU::BuildFromData(CLoggerData* data, int* errorIndex, B
     m_recordsUsed = 0;
     CStatusCode status;
     if (data == nullptr || !IsFillable()) {
-        status.SetCode(6);
+        status.SetCode(CStatusCode::kInconsistentData);
         return status;
     }
 

@@ -11,7 +11,7 @@ void CStatusCode::GetMessage(CString& out) const
 BOOL CStatusCode::CheckDateRange(const COleDateTime& start, const COleDateTime& end)
 {
     const BOOL valid = IsValidDateRange(start, end);
-    m_code = valid ? 0 : 8;
+    m_code = valid ? kNoError : kBadDateRange;
     return valid;
 }
 
@@ -19,16 +19,16 @@ void GetStatusCodeText(int code, CString& out)
 {
     UINT id = IDS_STATUS_UNKNOWN_ERROR;
     switch (code) {
-    case 0: id = IDS_STATUS_NO_ERROR; break;
-    case 1: id = IDS_STATUS_INVALID_STATE; break;
-    case 2: id = IDS_STATUS_SEQUENTIAL_STATES; break;
-    case 3:
-    case 4: id = IDS_STATUS_INVALID_TIME; break;
-    case 6: id = IDS_STATUS_INCONSISTENT_DATA; break;
-    case 7: id = IDS_STATUS_TOO_FEW_RECORDS; break;
-    case 8: id = IDS_STATUS_BAD_DATE_RANGE; break;
-    case 9: id = IDS_STATUS_CORRUPT_TIME; break;
-    default: break;             // 5 (lack of memory) has no text of its own
+    case CStatusCode::kNoError: id = IDS_STATUS_NO_ERROR; break;
+    case CStatusCode::kInvalidState: id = IDS_STATUS_INVALID_STATE; break;
+    case CStatusCode::kRepeatedState: id = IDS_STATUS_SEQUENTIAL_STATES; break;
+    case CStatusCode::kInvalidDate:
+    case CStatusCode::kTimeOutOfOrder: id = IDS_STATUS_INVALID_TIME; break;
+    case CStatusCode::kInconsistentData: id = IDS_STATUS_INCONSISTENT_DATA; break;
+    case CStatusCode::kTooFewRecords: id = IDS_STATUS_TOO_FEW_RECORDS; break;
+    case CStatusCode::kBadDateRange: id = IDS_STATUS_BAD_DATE_RANGE; break;
+    case CStatusCode::kCorruptTime: id = IDS_STATUS_CORRUPT_TIME; break;
+    default: break;    // lack of memory has no text of its own
     }
     out.LoadString(id);
 }
@@ -44,7 +44,7 @@ void FormatDataErrorMessage(const CStatusCode& status, int index, CString& out, 
     out.Format(listForm ? IDS_DATA_ERROR_RECORD : IDS_DATA_DISCONTINUITY, index + 1);
     CString text;
     status.GetMessage(text);
-    if (status.IsCode(0) || status.IsCode(7))
+    if (status.IsCode(CStatusCode::kNoError) || status.IsCode(CStatusCode::kTooFewRecords))
         out = text;
     else
         out += text;

@@ -5,13 +5,23 @@
 
 class COleDateTime;
 
-// The result of a data check or an analysis: 0 for no error, else the kind of fault found
-// (1 invalid state, 2 repeated state, 3 invalid date, 4 time out of order, 5 lack of memory,
-// 6 inconsistent or too few data, 7 too few records, 8 bad date range, 9 corrupted time).
-// The record check fills it; the analyses, the error list and the message boxes read it.
+// The result of a data check or an analysis: no error, else the kind of fault found. The
+// record check fills it; the analyses, the error list and the message boxes read it.
 class CStatusCode
 {
 public:
+    // The codes, as data files' error lists and messages number them.
+    static constexpr int kNoError = 0;
+    static constexpr int kInvalidState = 1;       // a record's state is no ON/OFF value
+    static constexpr int kRepeatedState = 2;      // a state repeated without its opposite
+    static constexpr int kInvalidDate = 3;        // a record's time has no calendar date
+    static constexpr int kTimeOutOfOrder = 4;     // time went back at a proper change
+    static constexpr int kNoMemory = 5;           // an analysis ran out of memory
+    static constexpr int kInconsistentData = 6;   // too few or inconsistent data to analyse
+    static constexpr int kTooFewRecords = 7;      // fewer than two records
+    static constexpr int kBadDateRange = 8;       // a date range that is invalid or empty
+    static constexpr int kCorruptTime = 9;        // a time the 32-bit local time rejects
+
     CStatusCode() = default;
     explicit CStatusCode(int code) : m_code(code) {}
     CStatusCode(const CStatusCode& other) = default;
@@ -26,7 +36,8 @@ public:
     // The code's text from the string table.
     void GetMessage(CString& out) const;
 
-    // Code 0 when the range is valid (IsValidDateRange), else 8; returns the validity.
+    // kNoError when the range is valid (IsValidDateRange), else kBadDateRange; returns the
+    // validity.
     BOOL CheckDateRange(const COleDateTime& start, const COleDateTime& end);
 
 private:
@@ -41,5 +52,6 @@ BOOL IsValidDateRange(const COleDateTime& start, const COleDateTime& end);
 
 // The text of one discontinuity at a record index. listForm TRUE gives the data-error list's
 // form "Record n: " followed by the code's text; FALSE gives the message-box form that names
-// the record in a sentence. Codes 0 and 7 concern no particular record: their text stands alone.
+// the record in a sentence. No error and too few records concern no particular record: their
+// text stands alone.
 void FormatDataErrorMessage(const CStatusCode& status, int index, CString& out, BOOL listForm);

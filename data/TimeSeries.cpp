@@ -136,7 +136,7 @@ CStatusCode CTimeSeries::BuildFromData(CLoggerData* data, int* errorIndex, BOOL 
     m_recordsUsed = 0;
     CStatusCode status;
     if (data == nullptr) {
-        status.SetCode(6);
+        status.SetCode(CStatusCode::kInconsistentData);
         return status;
     }
 
@@ -144,7 +144,7 @@ CStatusCode CTimeSeries::BuildFromData(CLoggerData* data, int* errorIndex, BOOL 
     const std::int64_t first = data->GetStartTime().GetTime();
     std::int64_t last = data->GetEndTime().GetTime();
     if (!IsRepresentableRecordTime(first) || !IsRepresentableRecordTime(last) || first >= last) {
-        status.SetCode(8);
+        status.SetCode(CStatusCode::kBadDateRange);
         if (errorIndex)
             *errorIndex = 0;
         return status;
@@ -172,7 +172,7 @@ CStatusCode CTimeSeries::BuildFromData(CLoggerData* data, int* errorIndex, BOOL 
     std::int64_t start = 0;
     const int buckets = AlignedBuckets(first, last, bucketSeconds, start);
     if (buckets <= 0) {
-        status.SetCode(6);
+        status.SetCode(CStatusCode::kInconsistentData);
         return status;
     }
 

@@ -167,13 +167,14 @@ struct CheckState
     LONGLONG time;
 };
 
-// The order and state rule between a record and the one before it: 0 when it holds, else 4
-// (time went back although the state changed as it should) or 2 (a repeated state).
+// The order and state rule between a record and the one before it: no error when it holds,
+// else time out of order (the state changed as it should) or a repeated state.
 int OrderAndStateCode(const CheckState& previous, BOOL on, BOOL transition, LONGLONG time)
 {
     if (time < previous.time || !previous.transition || (on == previous.on && transition))
-        return previous.transition && on != previous.on ? 4 : 2;
-    return 0;
+        return previous.transition && on != previous.on ? CStatusCode::kTimeOutOfOrder
+                                                        : CStatusCode::kRepeatedState;
+    return CStatusCode::kNoError;
 }
 
 } // namespace
@@ -193,17 +194,17 @@ CTimestampTOUArray::CheckResult CTimestampTOUArray::Check() const
     result.changes = m_changes;
     const int n = GetCount();
     if (n < 2) {
-        result.code = 7;
+        result.code = CStatusCode::kTooFewRecords;
         return result;
     }
     result.setsIndex = true;
     const CTimestampTOU* records = m_records.GetData();
     if (!records[0].IsValid()) {
-        result.code = 1;
+        result.code = CStatusCode::kInvalidState;
         return result;
     }
     if (!IsRepresentableRecordTime(records[0].GetTime().GetTime())) {
-        result.code = 3;
+        result.code = CStatusCode::kInvalidDate;
         return result;
     }
     // Record 0 counts as a transition whatever its state, and record 1 is deliberately not
@@ -214,12 +215,12 @@ CTimestampTOUArray::CheckResult CTimestampTOUArray::Check() const
         result.index = i;
         const CTimestampTOU& record = records[i];
         if (!record.IsValid()) {
-            result.code = 1;
+            result.code = CStatusCode::kInvalidState;
             return result;
         }
         const LONGLONG time = record.GetTime().GetTime();
         if (!IsRepresentableRecordTime(time)) {
-            result.code = 3;
+            result.code = CStatusCode::kInvalidDate;
             return result;
         }
         const BOOL on = record.IsOn();
@@ -236,7 +237,7 @@ CTimestampTOUArray::CheckResult CTimestampTOUArray::Check() const
 
 void CTimestampTOUArray::ValidateFrom(CStatusCode& status, int& index) const
 {
-    status.SetCode(0);
+    status.SetCode(CStatusCode::kNoError);
     const int n = GetCount();
     if (n == 0)
         return;
@@ -249,13 +250,13 @@ void CTimestampTOUArray::ValidateFrom(CStatusCode& status, int& index) const
         const BOOL on = record.IsOn();
         const BOOL transition = record.IsTransition();
         const bool representable = IsRepresentableRecordTime(time);
-        int code = 0;
+        int code = CStatusCode::kNoError;
         if (!IsRepresentableRecordTime(LowTime32(time)))
-            code = 9;
+            code = CStatusCode::kCorruptTime;
         else if (!record.IsValid())
-            code = 1;
+            code = CStatusCode::kInvalidState;
         else if (!representable)
-            code = 3;
+            code = CStatusCode::kInvalidDate;
         else
             code = OrderAndStateCode(previous, on, transition, time);
         // Records up to the start only set what the next record is compared with.

@@ -11,7 +11,7 @@
 // A progress cell's caption format, value and bounds as a stored style gives them, drawn.
 // Input: a byte that splits the rest into the format and the value text; the value text's
 // first two bytes, as decimal numbers, are also the bounds. The caption must be the format
-// as it stands unless the format is one of one integer.
+// as it stands unless the format is one of one integer, and never much longer than it.
 TORVELLAN_FUZZ_TARGET(progresscaption)
 {
     if (size < 1)
@@ -36,6 +36,9 @@ TORVELLAN_FUZZ_TARGET(progresscaption)
     progress.GetProgressText(caption, 1, 1, style);
     if (!CGXProgressCtrl::IsIntegerFormat(format.c_str()))
         FUZZ_CHECK(caption == format.c_str());
+    // One conversion adds at most the widest field a format may ask for.
+    FUZZ_CHECK(static_cast<std::size_t>(caption.GetLength()) <=
+               format.size() + CGXProgressCtrl::kMaxCaptionField);
     CClientDC dc(&grid);
     progress.Draw(&dc, CRect(0, 0, 80, 20), 1, 1, style, nullptr);
     return 0;

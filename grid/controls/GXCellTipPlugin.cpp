@@ -60,7 +60,7 @@ BOOL CGXCellTipPlugin::CellFromPoint(CPoint point, ROWCOL& nRow, ROWCOL& nCol)
     nRow = nCol = 0;
     const int hit = m_pGrid->HitTest(point, &nRow, &nCol);
     // Data and header cells; near a line the pointer is about to resize, not to read.
-    return hit == 3 || hit == 4;
+    return hit == kGXHitCell || hit == kGXHitHeader;
 }
 
 void CGXCellTipPlugin::OnMouseMove(UINT nFlags, CPoint point)

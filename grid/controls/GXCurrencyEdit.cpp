@@ -9,6 +9,7 @@
 #include "grid/engine/GXFont.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXKeyState.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
 #include "grid/widgets/GXCaptiveCurEdit.h"
@@ -370,7 +371,8 @@ BOOL CGXCurrencyEdit::StoreStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyl
 {
     if (!CGXStatic::StoreStyle(nRow, nCol, pStyle, mode, nType, pOldStyle))
         return FALSE;
-    if ((mode == 0 || mode == 1) && pStyle != nullptr && IsInitAt(nRow, nCol)) {
+    if ((mode == CGXStyle::mergeOverride || mode == CGXStyle::mergeFill) && pStyle != nullptr &&
+        IsInitAt(nRow, nCol)) {
         if ((pStyle->GetIncludeValue() && !m_bModified) || pStyle->GetIncludeControl()) {
             Reset();
         } else {
@@ -625,7 +627,7 @@ BOOL CGXCurrencyEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
 {
     if (CGXBCurrencyEdit::GetSafeHwnd() == nullptr)
         return FALSE;
-    if (nChar == VK_SPACE && GetKeyState(VK_CONTROL) >= 0 && m_pStyle != nullptr) {
+    if (nChar == VK_SPACE && !KeyDown(VK_CONTROL) && m_pStyle != nullptr) {
         Format format;
         GetFormat(format);
         double magnitude = 0.0;
@@ -640,7 +642,7 @@ BOOL CGXCurrencyEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
         }
         return TRUE;
     }
-    if ((nChar == VK_END || nChar == VK_HOME) && GetKeyState(VK_CONTROL) >= 0) {
+    if ((nChar == VK_END || nChar == VK_HOME) && !KeyDown(VK_CONTROL)) {
         if (OnStartEditing()) {
             if (!m_bInit)
                 Init(m_nRow, m_nCol);
@@ -711,7 +713,7 @@ BOOL CGXCurrencyEdit::OnSysKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*flags*/)
         if (!m_bInit)
             Init(m_nRow, m_nCol);
         SetActive(TRUE);
-        m_pGrid->RedrawCellRange(m_nRow, m_nCol, m_nRow, m_nCol, 2);
+        m_pGrid->RedrawCellRange(m_nRow, m_nCol, m_nRow, m_nCol, kGXUpdateNow);
         if (GetButtonBitmap() != nullptr)
             ShowCalculator();
     }
@@ -792,7 +794,7 @@ LRESULT CGXCurrencyEdit::OnEditorKeyDown(WPARAM wParam, LPARAM lParam)
     const UINT nFlags = HIWORD(lParam);
     if (m_bInit)
         m_pGrid->MakeCellVisible(m_nRow, m_nCol);
-    if (GetKeyState(VK_CONTROL) < 0) {
+    if (KeyDown(VK_CONTROL)) {
         CGXBCurrencyEdit::OnKeyDown(nChar, nRepCnt, nFlags);
         if (m_bInit && !WidgetTakesKey(nChar, TRUE))
             m_pGrid->ProcessKeyMessage(this, WM_KEYDOWN, nChar, nRepCnt, nFlags);
@@ -826,7 +828,7 @@ LRESULT CGXCurrencyEdit::OnEditorKeyDown(WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case VK_INSERT:
-        if (GetKeyState(VK_SHIFT) < 0) {
+        if (KeyDown(VK_SHIFT)) {
             if (m_bInit)
                 CGXStatic::Paste();
             return 0;
@@ -834,7 +836,7 @@ LRESULT CGXCurrencyEdit::OnEditorKeyDown(WPARAM wParam, LPARAM lParam)
         break;
     case VK_DELETE:
         m_bModified = TRUE;
-        if (GetKeyState(VK_SHIFT) < 0)
+        if (KeyDown(VK_SHIFT))
             CGXBCurrencyEdit::SendMessage(WM_COMMAND, ID_EDIT_CUT, 0);
         else
             DoDelete();
@@ -888,7 +890,7 @@ LRESULT CGXCurrencyEdit::OnEditorChar(WPARAM wParam, LPARAM lParam)
     if (!m_bInit || !m_bIsActive || CGXStatic::IsReadOnly() || nChar == VK_BACK)
         return 0;
     m_pGrid->MakeCellVisible(m_nRow, m_nCol);
-    if (GetKeyState(VK_CONTROL) < 0 || nChar == '\r' || nChar == '\n')
+    if (KeyDown(VK_CONTROL) || nChar == '\r' || nChar == '\n')
         return 0;
     CGXBCurrencyEdit::OnChar(nChar, nRepCnt, nFlags);
     return 0;

@@ -3,6 +3,7 @@
 #include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXKeyState.h"
 #include "grid/engine/GXRange.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
@@ -430,7 +431,7 @@ BOOL CGXDateTimeCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
 {
     if (GetSafeHwnd() == nullptr)
         return FALSE;
-    if (nChar == VK_DELETE && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_SHIFT) >= 0
+    if (nChar == VK_DELETE && !KeyDown(VK_CONTROL) && !KeyDown(VK_SHIFT)
         && !(m_pGrid->GetParam() != nullptr && m_pGrid->GetParam()->m_bPasteStyles) && !IsReadOnly() && OnDeleteCell()
         && OnStartEditing()) {
         SetActive(FALSE);

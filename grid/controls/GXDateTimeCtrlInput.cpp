@@ -4,6 +4,7 @@
 #include "grid/engine/GXAbstractGridFindReplaceImp.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXKeyState.h"
 #include "grid/engine/GXStyle.h"
 #include "platform/core/IntegerText.h"
 #include "grid/widgets/GXBDTListGadget.h"
@@ -306,7 +307,7 @@ BOOL CGXDateTimeCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESU
     const UINT flags = HIWORD(lParam);
     if (pResult != nullptr)
         *pResult = 0;
-    const BOOL ctrl = GetKeyState(VK_CONTROL) < 0;
+    const BOOL ctrl = KeyDown(VK_CONTROL);
     if (message == WM_KEYDOWN) {
         if (m_bActive && !ctrl) {
             m_pGrid->MakeCellVisible(m_nRow, m_nCol);

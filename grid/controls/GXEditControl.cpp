@@ -181,7 +181,7 @@ void CGXEditControl::SetValue(LPCTSTR pszRawValue)
         return;
     CString text;
     const CGXGridParam* param = m_pGrid->GetParam();
-    if (param != nullptr && (param->m_wDisplayOptions & 1) != 0) {
+    if (param != nullptr && (param->m_wDisplayOptions & kGXDisplayStoredInEdit) != 0) {
         text = pszRawValue != nullptr ? CString(pszRawValue)
                                       : m_pGrid->GetStoredCellValue(m_nRow, m_nCol);
     } else if (pszRawValue == nullptr) {

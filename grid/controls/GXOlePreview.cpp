@@ -6,6 +6,7 @@
 #include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXGridCore.h"
+#include "grid/engine/GXKeyState.h"
 #include "grid/engine/GXOleVarUserAttribute.h"
 #include "grid/engine/GXStyle.h"
 #include "platform/core/ComCalls.h"
@@ -223,7 +224,7 @@ BOOL CGXOlePreview::Store()
 
 BOOL CGXOlePreview::OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
 {
-    if (nChar != VK_DELETE || GetKeyState(VK_CONTROL) < 0)
+    if (nChar != VK_DELETE || KeyDown(VK_CONTROL))
         return CGXStatic::OnKeyDown(nChar, nRepCnt, flags);
     if (m_pActiveViewer != nullptr) {
         ShowBusyObject();

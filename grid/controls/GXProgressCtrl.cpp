@@ -36,6 +36,19 @@ void FormatCaption(CString& text, const CString& format, int value)
 #pragma GCC diagnostic pop
 }
 
+// Steps over a width or precision; false when it asks for more than a cell can show. A
+// format such as "%411202044d" would otherwise build a text of 411 million characters.
+bool SkipFieldSize(const char*& p)
+{
+    int size = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        size = size * 10 + (*p - '0');
+        if (size > CGXProgressCtrl::kMaxCaptionField)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CGXProgressCtrl::CGXProgressCtrl(CGXGridCore* pGrid) : CGXControl(pGrid) {}
@@ -81,12 +94,12 @@ bool CGXProgressCtrl::IsIntegerFormat(const CString& format)
         }
         while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr)
             ++p;
-        while (*p >= '0' && *p <= '9')
-            ++p;
+        if (!SkipFieldSize(p))
+            return false;
         if (*p == '.') {
             ++p;
-            while (*p >= '0' && *p <= '9')
-                ++p;
+            if (!SkipFieldSize(p))
+                return false;
         }
         if (*p == '\0' || std::strchr("diuxXo", *p) == nullptr)
             return false;
@@ -215,7 +228,7 @@ void CGXProgressCtrl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const
 BOOL CGXProgressCtrl::StoreStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mode,
                                  int nType, const CGXStyle* pOldStyle)
 {
-    if (mode == 4 || pStyle == nullptr || !pStyle->GetIncludeValue())
+    if (mode == CGXStyle::mergeDelete || pStyle == nullptr || !pStyle->GetIncludeValue())
         return CGXControl::StoreStyle(nRow, nCol, pStyle, mode, nType, pOldStyle);
     auto bound = [&](WORD nId) -> int32_t {
         if (pStyle->HasUserAttribute(nId))

@@ -42,6 +42,9 @@ public:
     // Whether a user's caption format may be handed to printf with one int: at most one
     // conversion of d, i, u, x, X or o with flags, width and precision; "%%" allowed.
     static bool IsIntegerFormat(const CString& format);
+    // The widest width or precision a caption format may ask for: no cell shows more
+    // characters on one line.
+    static constexpr int kMaxCaptionField = 255;
 
     static constexpr WORD kLowerAttribute = 51025;
     static constexpr WORD kUpperAttribute = 51026;

@@ -423,7 +423,7 @@ BOOL CGXRichEditCtrl::StoreStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyl
 {
     // Removing attributes adds no formatting to the text.
     if (pStyle == nullptr || mode == CGXStyle::mergeCopy || mode == CGXStyle::mergeRemove ||
-        mode == 4)
+        mode == CGXStyle::mergeDelete)
         return CGXControl::StoreStyle(nRow, nCol, pStyle, mode, nType, pOldStyle);
     CHARFORMAT cf{};
     PARAFORMAT pf{};

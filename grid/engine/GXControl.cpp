@@ -827,7 +827,7 @@ void CGXControl::DrawCellFrame(CDC* pDC, const CRect& rect)
         (param->m_wActivateCell == kGXActivateInit && GetWndPtr() != nullptr))
         return;
     const WORD mode = param->m_wHideCurrentCell;
-    if (mode != 0 && !(mode == 2 && m_pGrid->m_bActiveFrame))
+    if (mode != kGXFrameAlways && !(mode == kGXFrameWhileActive && m_pGrid->m_bActiveFrame))
         return;
     const CGXProperties* properties = m_pGrid->GetParamProperties();
     if (properties == nullptr)

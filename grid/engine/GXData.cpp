@@ -190,7 +190,7 @@ BOOL CGXData::SetCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int
     m_nRows = std::max(m_nRows, nRow);
     m_nCols = std::max(m_nCols, nCol);
 
-    if (nType == -1) {
+    if (nType == kGXStoreRowColStyle) {
         CGXStylePtrArray& array = nRow != 0 ? m_apRowBaseStyles : m_apColBaseStyles;
         const INT_PTR index = nRow != 0 ? nRow : nCol;
         if (pStyle != nullptr)
@@ -220,7 +220,7 @@ BOOL CGXData::SetCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int
     BOOL numeric = FALSE;
     if (!m_bRestoringStyles && m_pAppData->m_pNumberFormattingImp != nullptr &&
         mode != CGXStyle::mergeRemove &&
-        nType == 1 && pStyle->GetIncludeValue() &&
+        nType == kGXStoreCellValue && pStyle->GetIncludeValue() &&
         pStyle->GetValueType() != CGXStyle::valueNumber) {
         double d = 0.0;
         numeric = GetDrawingAndFormatting()->ParseNumber(pStyle->GetValue(), d);
@@ -235,7 +235,7 @@ BOOL CGXData::GetCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mode, 
     if (nRow > GetRowCount() || nCol > GetColCount())
         return FALSE;
     const CGXStyle* stored = nullptr;
-    if (nType == -1) {
+    if (nType == kGXStoreRowColStyle) {
         stored = nRow != 0 ? m_apRowBaseStyles.GetStyle(nRow) : m_apColBaseStyles.GetStyle(nCol);
     } else if (const CGXStylePtrArray* cells = m_apapCellStyle.GetRow(nRow)) {
         stored = cells->GetStyle(nCol);

@@ -20,7 +20,7 @@ void CGXDrawingAndFormatting::DrawStaticCell(CGXControl* pControl, CDC* pDC, con
 
     CString text;
     const CGXGridParam* param = grid->GetParam();
-    if (param != nullptr && (param->m_wDisplayOptions & 2) != 0)
+    if (param != nullptr && (param->m_wDisplayOptions & kGXDisplayStoredInStatic) != 0)
         text = grid->GetStoredCellValue(nRow, nCol);
     else
         pControl->GetControlText(text, nRow, nCol, nullptr, style);

@@ -561,7 +561,7 @@ void CGXGridCore::CalcDrawPositions(DrawStruct& ds)
     }
     for (int i = 0; i < ds.nRows; ++i) {
         for (int j = 0; j < ds.nCols; ++j) {
-            if ((ds.Flags(i, j) & 0x0010) == 0)
+            if ((ds.Flags(i, j) & kGXPaintInverted) == 0)
                 continue;
             const auto ii = static_cast<size_t>(i);
             const auto jj = static_cast<size_t>(j);

@@ -92,8 +92,7 @@ class CGXGridCore
 {
 public:
     // One drawing pass over a block of cells: its rows and columns with their numbers, sizes
-    // and positions, and per cell a composed style and a flag word (0x0010: inverted as
-    // selected; 0x0020: own interior; 0x0040: taken over by a span; border and line bits).
+    // and positions, and per cell a composed style and a flag word (kGXPaintSpanned …).
     struct DrawStruct
     {
         DrawStruct() = default;
@@ -323,9 +322,7 @@ public:
     ROWCOL CalcLastVisibleCol(const CRect& rect, BOOL& bLast);
     void CalcLastRowCol(const CRect& rect, ROWCOL& nRow, ROWCOL& nCol);
 
-    // What lies under the point: 0 nothing, 1 a column boundary, 2 a row boundary, 3 a data
-    // cell, 4 a header cell, 5 a selected block's edge, 6 the fill handle, 7 and 8 the boundary
-    // of a hidden column or row.
+    // What lies under the point (kGXHitNothing, kGXHitCell …).
     virtual int HitTest(CPoint point, ROWCOL* pnRow = nullptr, ROWCOL* pnCol = nullptr,
                         CRect* pRectHit = nullptr);
     virtual int HitTestRangeEdge(ROWCOL nRow, ROWCOL nCol, CPoint point, const CRect& rect);
@@ -603,8 +600,7 @@ public:
     // grid lines the cell owns.
     virtual CRect& SubtractBorders(CRect& rectResult, const CRect& rect, const CGXStyle& style,
                                    BOOL bGridLines = TRUE);
-    // A grid line band (direction 1 vertical, 2 horizontal): flags 4 or 8 invert it, 2 draws a
-    // print line, 1 fills it in properties colour 2, else properties colour 0.
+    // A grid line band (kGXLineVert or kGXLineHorz), filled as its kGXLine… flags say.
     virtual void DrawGridLines(CDC* pDC, int x, int y, int dx, int dy, int nDirection,
                                ROWCOL nIndex, UINT flags);
     // The picture cache of bitmap cells. This grid keeps none: GetCachedDib leaves the handle
@@ -621,13 +617,13 @@ public:
                     const CGXBrush* pInterior);
     void DrawCellBorders(CDC* pDC, const CRect& rect, const CGXStyle& style);
     void DrawBrushRect(CDC* pDC, const CRect& rect, const CGXBrush& brush);
-    // The one-pixel band of the grid line before display position nIndex (direction 1
-    // vertical, 2 horizontal) across the displayed cells, and drawing it.
+    // The one-pixel band of the grid line before display position nIndex (kGXLineVert or
+    // kGXLineHorz) across the displayed cells, and drawing it.
     CRect CalcLinesRect(CRect& rect, int nDirection, ROWCOL nIndex);
     void DrawLinesInRange(CDC* pDC, int nDirection, ROWCOL nIndex, UINT flags);
     // The passes over row i (column j) of a drawing pass: equal neighbouring interiors filled
-    // as one rectangle (cells left alone keep 0x0020 and fill their own), and the borders and
-    // grid lines of the row (column), equal neighbours joined into one band.
+    // as one rectangle (cells left alone keep kGXPaintOwnInterior and fill their own), and the
+    // borders and grid lines of the row (column), equal neighbours joined into one band.
     void DrawRowBackgrounds(DrawStruct& ds, int i);
     void DrawRowLines(DrawStruct& ds, int i);
     void DrawColumnLines(DrawStruct& ds, int j);
@@ -643,8 +639,8 @@ public:
     void ReleaseGridDC();
     // Paints in progress (DrawCellRange may nest); the GDI caches stay while it is above 0.
     int m_nDrawNesting = 0;
-    // Set by a paint while it draws a cell that fills its own background (0x0020): the row
-    // pass did not fill it, so the control's DrawBackground does.
+    // Set by a paint while it draws a cell that fills its own background
+    // (kGXPaintOwnInterior): the row pass did not fill it, so the control's DrawBackground does.
     BOOL m_bDrawCellBackground = FALSE;
     // Makes the next inversion include the current cell.
     BOOL m_bInvertCurrentCellOnce = FALSE;
@@ -668,7 +664,7 @@ public:
     // twice the grid rectangle's right and bottom edges.
     CRect CalcCellRectFromIndex(ROWCOL nRowIndex, ROWCOL nColIndex);
     CRect CalcCellRectFromIndexCached(ROWCOL nRowIndex, ROWCOL nColIndex);
-    // The style of the dashed lines drawn by DrawGridLines with flag 2.
+    // The style of the dashed lines drawn by DrawGridLines with kGXLinePrint.
     UINT m_nPrintLineStyle = PS_DASH;
 
     // --- features: each forwards to its feature with the grid first and answers 0, FALSE or
@@ -1074,7 +1070,7 @@ public:
     }
 
     // Walks the pass's rows and columns from its origin, setting their positions, and inverts
-    // every cell flagged 0x0010.
+    // every cell flagged kGXPaintInverted.
     void CalcDrawPositions(DrawStruct& ds);
     // The spanned cells of the pass's block.
     void DrawSpannedCellsOfStruct(DrawStruct& ds);
@@ -1436,7 +1432,7 @@ private:
     // An undo command is recorded for this command type (not for a roll-back).
     BOOL RecordsUndo(int ctCmd) const;
     static CObject* TrailingDataUndoInfo(CObArray* pCellsArray, ROWCOL nCount, ROWCOL nCells);
-    static constexpr ROWCOL kNoLimit = static_cast<ROWCOL>(-1);
+    static constexpr ROWCOL kNoLimit = kGXNoLimit;    // as the row and column model writes it
     void CallGridMaker(const char* name);
     // Mouse tracking steps shared by the button handlers.
     BOOL GridHasCapture() const;

@@ -345,10 +345,10 @@ void CGXGridCore::EnterCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags, BOOL bC
     if (flags & kGXCCActivate)
         control->SetActive(TRUE);
 
-    const WORD frameMode = m_pParam != nullptr ? m_pParam->m_wHideCurrentCell : 2;
+    const WORD frameMode = m_pParam != nullptr ? m_pParam->m_wHideCurrentCell : kGXFrameWhileActive;
     const WORD activateMode =
         m_pParam != nullptr ? m_pParam->m_wActivateCell : kGXActivateClickText;
-    if (frameMode != 1) {
+    if (frameMode != kGXFrameNever) {
         // Normally only the frame (and the inversion of a selected cell) is drawn, not the cell.
         if (!control->m_bRefreshOnSetCurrentCell && !m_bRefreshOnSetCurrentCell &&
             !control->IsActive() && bChanged && activateMode != kGXActivateInit &&
@@ -496,7 +496,7 @@ BOOL CGXGridCore::OnButtonHit(int nButton, ROWCOL nRow, ROWCOL nCol, ROWCOL nPoi
         if (!m_bHitMoved && IsCurrentCell(nRow, nCol, FALSE)) {
             if (MakeCellVisible(nRow, nCol, kGXUpdateNow))
                 GetCellControl(nRow, nCol)->Refresh();
-        } else if (m_pParam != nullptr && m_pParam->TestCurrentCellSelectFlags(0x01 | 0x02)) {
+        } else if (m_pParam != nullptr && m_pParam->TestCurrentCellSelectFlags(kGXListMode)) {
             // A drag with current-cell selection ends where the button was released.
             if (!SetCurrentCell(nPointerRow, nPointerCol, kGXUpdateScroll))
                 return FALSE;

@@ -10,6 +10,7 @@
 #include "grid/engine/GXAbstractGridRangeNameImp.h"
 #include "grid/engine/GXAbstractGridResizeToFitImp.h"
 #include "grid/engine/GXAbstractGridSortImp.h"
+#include "grid/engine/GXKeyState.h"
 #include "grid/engine/GXSortInfo.h"
 #include "grid/engine/GXAbstractGridDirectCopyMoveCellsImp.h"
 #include "grid/engine/GXAbstractGridExcelLikeFillImp.h"
@@ -471,12 +472,12 @@ void CGXGridCore::SelectFilledRange(const CGXRange& range)
 
 BOOL CGXGridCore::CanBeginDragRows()
 {
-    return GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_SHIFT) >= 0;
+    return !KeyDown(VK_CONTROL) && !KeyDown(VK_SHIFT);
 }
 
 BOOL CGXGridCore::CanBeginDragCols()
 {
-    return GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_SHIFT) >= 0;
+    return !KeyDown(VK_CONTROL) && !KeyDown(VK_SHIFT);
 }
 
 BOOL CGXGridCore::CanDragMoveRows(const CGXRange&) { return TRUE; }

@@ -173,7 +173,7 @@ int CGXGridCore::HitTest(CPoint point, ROWCOL* pnRow, ROWCOL* pnCol, CRect* pRec
     CRect grid;
     GetGridRect(&grid);
     if (!grid.PtInRect(p) || !grid.PtInRect(point))
-        return 0;
+        return kGXHitNothing;
 
     const bool haveCell = rowIndex != kGXNoRowCol && colIndex != kGXNoRowCol;
     ROWCOL row = GetRowFromIndex(rowIndex);
@@ -187,51 +187,52 @@ int CGXGridCore::HitTest(CPoint point, ROWCOL* pnRow, ROWCOL* pnCol, CRect* pRec
     const ROWCOL headerRows = GetHeaderRows();
     const ROWCOL headerCols = GetHeaderCols();
     const int t = m_nHitTestFrame / 2;
-    int code = 0;
+    int code = kGXHitNothing;
 
-    if (haveCell && (colWord & 3) != 0 && (rowIndex <= headerRows || (colWord & 4) != 0)) {
+    if (haveCell && (colWord & kGXTrackAllowed) != 0 &&
+        (rowIndex <= headerRows || (colWord & kGXTrackInside) != 0)) {
         if (std::abs(cell.right - p.x) <= t) {
-            if (!(colIndex <= headerCols && (colWord & 8) != 0))
-                code = 1;
+            if (!(colIndex <= headerCols && (colWord & kGXTrackNoHeaders) != 0))
+                code = kGXHitColBoundary;
         } else if (std::abs(cell.left - p.x) <= t && colIndex > 0 &&
-                   !(colIndex <= headerCols + 1 && (colWord & 8) != 0)) {
+                   !(colIndex <= headerCols + 1 && (colWord & kGXTrackNoHeaders) != 0)) {
             if (p.x - cell.left > m_nHitTestFrame / 4 &&
                 GetColWidth(GetColFromIndex(colIndex - 1)) == 0) {
-                code = 7;
+                code = kGXHitHiddenCol;
                 col = GetColFromIndex(colIndex - 1);
             } else {
                 ROWCOL index = colIndex - 1;
                 while (index > 0 && GetColWidth(GetColFromIndex(index)) == 0)
                     --index;
-                code = 1;
+                code = kGXHitColBoundary;
                 col = GetColFromIndex(index);
             }
         }
     }
-    if (haveCell && code == 0 && (rowWord & 3) != 0 &&
-        (colIndex <= headerCols || (rowWord & 4) != 0)) {
+    if (haveCell && code == kGXHitNothing && (rowWord & kGXTrackAllowed) != 0 &&
+        (colIndex <= headerCols || (rowWord & kGXTrackInside) != 0)) {
         if (std::abs(cell.bottom - p.y) <= t) {
-            if (!(rowIndex <= headerRows && (rowWord & 8) != 0))
-                code = 2;
+            if (!(rowIndex <= headerRows && (rowWord & kGXTrackNoHeaders) != 0))
+                code = kGXHitRowBoundary;
         } else if (std::abs(cell.top - p.y) <= t && rowIndex > 0 &&
-                   !(rowIndex <= headerRows + 1 && (rowWord & 8) != 0)) {
+                   !(rowIndex <= headerRows + 1 && (rowWord & kGXTrackNoHeaders) != 0)) {
             if (p.y - cell.top > m_nHitTestFrame / 4 &&
                 GetRowHeight(GetRowFromIndex(rowIndex - 1)) == 0) {
-                code = 8;
+                code = kGXHitHiddenRow;
                 row = GetRowFromIndex(rowIndex - 1);
             } else {
                 ROWCOL index = rowIndex - 1;
                 while (index > 0 && GetRowHeight(GetRowFromIndex(index)) == 0)
                     --index;
-                code = 2;
+                code = kGXHitRowBoundary;
                 row = GetRowFromIndex(index);
             }
         }
     }
-    if (haveCell && code == 0) {
+    if (haveCell && code == kGXHitNothing) {
         code = HitTestRangeEdge(row, col, p, cell);
-        if (code == 0)
-            code = colIndex > headerCols && rowIndex > headerRows ? 3 : 4;
+        if (code == kGXHitNothing)
+            code = colIndex > headerCols && rowIndex > headerRows ? kGXHitCell : kGXHitHeader;
     }
 
     if (pnRow != nullptr)
@@ -246,7 +247,7 @@ int CGXGridCore::HitTest(CPoint point, ROWCOL* pnRow, ROWCOL* pnCol, CRect* pRec
 int CGXGridCore::HitTestRangeEdge(ROWCOL nRow, ROWCOL nCol, CPoint point, const CRect& rect)
 {
     if (m_pParam == nullptr || (!m_bHitTestSelEdge && m_pParam->m_nSpreadsheetFillMode == 0))
-        return 0;
+        return kGXHitNothing;
     const CGXRangeList& selection = m_pParam->m_SelRects;
     const bool fill = m_pParam->m_nSpreadsheetFillMode != 0;
     const int dxLeft = point.x - rect.left;
@@ -258,7 +259,7 @@ int CGXGridCore::HitTestRangeEdge(ROWCOL nRow, ROWCOL nCol, CPoint point, const 
     if (selection.ContainsCell(0, 0)) {
         // The whole table is selected: only the corner header cell has an edge.
         if (nRow != 0 || nCol != 0)
-            return 0;
+            return kGXHitNothing;
         edge = Within(dxLeft, kEdgePixels) || Within(dyTop, kEdgePixels);
     } else {
         CGXRange block;
@@ -278,7 +279,7 @@ int CGXGridCore::HitTestRangeEdge(ROWCOL nRow, ROWCOL nCol, CPoint point, const 
             found = true;
         }
         if (!found)
-            return 0;
+            return kGXHitNothing;
         const bool wholeRows = block.rtType == CGXRange::rtRows;
         const bool wholeCols = block.rtType == CGXRange::rtCols;
         edge = (!wholeRows && nCol == block.left && Within(dxLeft, kEdgePixels)) ||
@@ -287,8 +288,8 @@ int CGXGridCore::HitTestRangeEdge(ROWCOL nRow, ROWCOL nCol, CPoint point, const 
                (!wholeCols && nRow == block.bottom && Within(dyBottom, kEdgePixels));
     }
     if (fill && std::abs(dxRight) <= kEdgePixels && std::abs(dyBottom) <= kEdgePixels)
-        return 6;
-    return edge ? 5 : 0;
+        return kGXHitFillHandle;
+    return edge ? kGXHitRangeEdge : kGXHitNothing;
 }
 
 // --- cursor
@@ -341,28 +342,28 @@ BOOL CGXGridCore::UpdateCursorShape(CPoint point)
         ROWCOL col = 0;
         const CGXGridParam& param = *m_pParam;
         switch (HitTest(point, &row, &col)) {
-        case 1:
-            if ((param.m_wAllowTrackColWidth & 3) != 0 && CanResizeCols(col)) {
+        case kGXHitColBoundary:
+            if ((param.m_wAllowTrackColWidth & kGXTrackAllowed) != 0 && CanResizeCols(col)) {
                 id = 20190;
                 system = IDC_SIZEWE;
             }
             break;
-        case 2:
-            if ((param.m_wAllowTrackRowHeight & 3) != 0 && CanResizeRows(row)) {
+        case kGXHitRowBoundary:
+            if ((param.m_wAllowTrackRowHeight & kGXTrackAllowed) != 0 && CanResizeRows(row)) {
                 id = 20191;
                 system = IDC_SIZENS;
             }
             break;
-        case 7: id = 20192; break;
-        case 8: id = 20193; break;
-        case 5: id = 20194; break;
-        case 6: id = 20209; break;
-        case 4:
+        case kGXHitHiddenCol: id = 20192; break;
+        case kGXHitHiddenRow: id = 20193; break;
+        case kGXHitRangeEdge: id = 20194; break;
+        case kGXHitFillHandle: id = 20209; break;
+        case kGXHitHeader:
             // A selected header that can be dragged keeps the arrow: dragging takes over.
-            if (row == 0 && col > 0 && param.TestSelectionFlags(2) &&
+            if (row == 0 && col > 0 && param.TestSelectionFlags(kGXSelectCols) &&
                 !(IsColSelected(param.m_SelRects, col) && param.GetAllowDragCols()))
                 id = 20195;
-            else if (col == 0 && row > 0 && param.TestSelectionFlags(1) &&
+            else if (col == 0 && row > 0 && param.TestSelectionFlags(kGXSelectRows) &&
                      !(IsRowSelected(param.m_SelRects, row) && param.GetAllowDragRows()))
                 id = 20196;
             break;

@@ -164,9 +164,9 @@ void CGXGridCore::DrawGridLines(CDC* pDC, int x, int y, int dx, int dy, int nDir
         return properties != nullptr ? Resolved(properties->GetColor(index)) : RGB(0, 0, 0);
     };
     const CRect band(x, y, x + dx, y + dy);
-    if (flags & (8 | 4)) {
+    if (flags & kGXLineInvert) {
         pDC->InvertRect(&band);
-    } else if (flags & 2) {
+    } else if (flags & kGXLinePrint) {
         GridFillRect(pDC, &band, color(0));
         pDC->SetBkMode(OPAQUE);
         CPen pen;
@@ -174,13 +174,13 @@ void CGXGridCore::DrawGridLines(CDC* pDC, int x, int y, int dx, int dy, int nDir
                           blackWhite ? RGB(0, 0, 0) : color(3))) {
             CPen* oldPen = pDC->SelectObject(&pen);
             pDC->MoveTo(x, y);
-            if (nDirection == 1)
+            if (nDirection == kGXLineVert)
                 pDC->LineTo(x, y + dy);
             else
                 pDC->LineTo(x + dx, y);
             pDC->SelectObject(oldPen);
         }
-    } else if (flags & 1) {
+    } else if (flags & kGXLineColor2) {
         GridFillRect(pDC, &band, color(2));
     } else if (pDC->IsPrinting()) {
         if (CBrush* brush = LookupBrush(CGXBrush(BS_SOLID, color(0), 0)))
@@ -198,10 +198,11 @@ CRect CGXGridCore::CalcLinesRect(CRect& rect, int nDirection, ROWCOL nIndex)
     // cell's last pixel; with lines at the left and top the band reaches one pixel further,
     // to close the last cell.
     const BOOL leftTop = m_pParam == nullptr || m_pParam->m_nGridLineStyle == 0;
-    const int before = nIndex == 0 ? 0 : (nDirection == 2 ? SumVisibleRowHeights(0, nIndex - 1)
-                                                          : SumVisibleColWidths(0, nIndex - 1));
+    const int before = nIndex == 0                 ? 0
+                       : nDirection == kGXLineHorz ? SumVisibleRowHeights(0, nIndex - 1)
+                                                   : SumVisibleColWidths(0, nIndex - 1);
     const int at = before - (leftTop ? 0 : 1);
-    if (nDirection == 2) {
+    if (nDirection == kGXLineHorz) {
         const int width = std::min(SumVisibleColWidths(0, GetIndexFromCol(GetColCount()),
                                                        grid.Width()),
                                    grid.Width()) +
@@ -420,10 +421,10 @@ struct LinePass
                                    : ds.anRows[static_cast<size_t>(k)];
         if (bVert) {
             const int x = side == CGXStyle::sideLeft ? rect.left : rect.right - 1;
-            grid.DrawGridLines(ds.pDC, x, rect.top, 1, rect.Height(), 1, index, 0);
+            grid.DrawGridLines(ds.pDC, x, rect.top, 1, rect.Height(), kGXLineVert, index, 0);
         } else {
             const int y = side == CGXStyle::sideTop ? rect.top : rect.bottom - 1;
-            grid.DrawGridLines(ds.pDC, rect.left, y, rect.Width(), 1, 2, index, 0);
+            grid.DrawGridLines(ds.pDC, rect.left, y, rect.Width(), 1, kGXLineHorz, index, 0);
         }
     }
 };
@@ -436,11 +437,12 @@ void CGXGridCore::DrawRowBackgrounds(DrawStruct& ds, int i)
         return;
     const auto style = [&](int j) { return ds.apStyles[static_cast<size_t>(i * ds.nCols + j)]; };
     for (int j = 0; j < ds.nCols; ++j)
-        ds.Flags(i, j) |= 0x0020;
+        ds.Flags(i, j) |= kGXPaintOwnInterior;
     const BOOL blackWhite = IsPrintingBlackWhite();
     for (int j = 0; j < ds.nCols;) {
         const WORD flags = ds.Flags(i, j);
-        if ((flags & 0x0040) != 0 || (flags & 0x0020) == 0 || style(j) == nullptr) {
+        if ((flags & kGXPaintSpanned) != 0 || (flags & kGXPaintOwnInterior) == 0 ||
+            style(j) == nullptr) {
             ++j;
             continue;
         }
@@ -449,15 +451,16 @@ void CGXGridCore::DrawRowBackgrounds(DrawStruct& ds, int i)
         // Cells without a style (not prepared) join a run: they have nothing of their own.
         for (; end < ds.nCols; ++end) {
             const WORD next = ds.Flags(i, end);
-            if ((next & 0x0040) != 0)
+            if ((next & kGXPaintSpanned) != 0)
                 break;
             if (style(end) != nullptr &&
-                ((next & 0x0020) == 0 || !SameBrush(style(end)->GetInterior(), interior)))
+                ((next & kGXPaintOwnInterior) == 0 ||
+                 !SameBrush(style(end)->GetInterior(), interior)))
                 break;
-            ds.Flags(i, end) &= static_cast<WORD>(~0x0020);
+            ds.Flags(i, end) &= static_cast<WORD>(~kGXPaintOwnInterior);
         }
         if (end - j >= 2) {
-            ds.Flags(i, j) &= static_cast<WORD>(~0x0020);
+            ds.Flags(i, j) &= static_cast<WORD>(~kGXPaintOwnInterior);
             const size_t last = static_cast<size_t>(end - 1);
             const CRect rect(ds.anXPos[static_cast<size_t>(j)], ds.anYPos[static_cast<size_t>(i)],
                              ds.anXPos[last] + ds.anWidths[last],
@@ -486,15 +489,16 @@ void CGXGridCore::DrawColumnLines(DrawStruct& ds, int j)
     CGXPen gridPen(m_pParam != nullptr ? m_pParam->m_wLookAndFeel2 : PS_SOLID, 1,
                    properties != nullptr ? Resolved(properties->GetColor(0)) : RGB(0, 0, 0));
     const BOOL blackWhite = IsPrintingBlackWhite();
-    LinePass left{*this, ds, TRUE, j, CGXStyle::sideLeft, 0x0001,
-                  static_cast<WORD>(shown && leftTop ? 0x0400 : 0), gridPen, blackWhite};
+    LinePass left{*this, ds, TRUE, j, CGXStyle::sideLeft, kGXPaintBorderLeft,
+                  static_cast<WORD>(shown && leftTop ? kGXPaintLineVert : 0), gridPen,
+                  blackWhite};
     left.Run();
     // The line after the last frozen column shows colour 1 where lines are pattern fills.
     if (lastFrozen && properties != nullptr)
         gridPen.SetColor(Resolved(properties->GetColor(1)));
-    LinePass right{*this, ds, TRUE, j, CGXStyle::sideRight, 0x0002,
-                   static_cast<WORD>(shown ? (leftTop ? 0 : 0x0400) | 0x0800 : 0), gridPen,
-                   blackWhite};
+    const WORD rightLines = (leftTop ? 0 : kGXPaintLineVert) | kGXPaintLineFrozenCol;
+    LinePass right{*this, ds, TRUE, j, CGXStyle::sideRight, kGXPaintBorderRight,
+                   static_cast<WORD>(shown ? rightLines : 0), gridPen, blackWhite};
     right.Run();
 }
 
@@ -510,14 +514,15 @@ void CGXGridCore::DrawRowLines(DrawStruct& ds, int i)
     CGXPen gridPen(m_pParam != nullptr ? m_pParam->m_wLookAndFeel2 : PS_SOLID, 1,
                    properties != nullptr ? Resolved(properties->GetColor(0)) : RGB(0, 0, 0));
     const BOOL blackWhite = IsPrintingBlackWhite();
-    LinePass top{*this, ds, FALSE, i, CGXStyle::sideTop, 0x0004,
-                 static_cast<WORD>(shown && leftTop ? 0x0200 : 0), gridPen, blackWhite};
+    LinePass top{*this, ds, FALSE, i, CGXStyle::sideTop, kGXPaintBorderTop,
+                 static_cast<WORD>(shown && leftTop ? kGXPaintLineHorz : 0), gridPen,
+                 blackWhite};
     top.Run();
     if (lastFrozen && properties != nullptr)
         gridPen.SetColor(Resolved(properties->GetColor(1)));
-    LinePass bottom{*this, ds, FALSE, i, CGXStyle::sideBottom, 0x0008,
-                    static_cast<WORD>(shown ? (leftTop ? 0 : 0x0200) | 0x1000 : 0), gridPen,
-                    blackWhite};
+    const WORD bottomLines = (leftTop ? 0 : kGXPaintLineHorz) | kGXPaintLineFrozenRow;
+    LinePass bottom{*this, ds, FALSE, i, CGXStyle::sideBottom, kGXPaintBorderBottom,
+                    static_cast<WORD>(shown ? bottomLines : 0), gridPen, blackWhite};
     bottom.Run();
 }
 

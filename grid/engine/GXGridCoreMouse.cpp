@@ -28,7 +28,7 @@ enum : UINT { kLeft = MK_LBUTTON, kMiddle = MK_MBUTTON, kRight = MK_RBUTTON };
 // feature that could take it is never installed here.
 bool IsCellHit(int nHit)
 {
-    return nHit == 3 || nHit == 4 || nHit == 5;
+    return nHit == kGXHitCell || nHit == kGXHitHeader || nHit == kGXHitRangeEdge;
 }
 
 // Runs a handler's body; a framework exception inside ends the mouse mode through
@@ -163,18 +163,18 @@ BOOL CGXGridCore::PressLeftButton(UINT nFlags, CPoint point)
     if (!MousePressCheck(nFlags, point, MK_RBUTTON | MK_MBUTTON, hit, row, col))
         return FALSE;
 
-    if (hit == 5) {
+    if (hit == kGXHitRangeEdge) {
         if (m_nOptionalCellOption != 0) {
             CGXRange covered;
             const BOOL isCovered = GetCoveredRange(row, col, covered) != nullptr;
             if (OptionalFeatureOp4(isCovered ? covered.top : row, isCovered ? covered.left : col))
                 return TRUE;
         }
-        hit = 3;
+        hit = kGXHitCell;
     }
 
     switch (hit) {
-    case 6:    // the fill handle
+    case kGXHitFillHandle:
         m_nTrackingFlags = 0x01;
         m_nHitRow = m_nLastHitRow = row;
         m_nHitCol = m_nLastHitCol = col;
@@ -182,14 +182,14 @@ BOOL CGXGridCore::PressLeftButton(UINT nFlags, CPoint point)
             m_pExcelLikeFillImp != nullptr)
             m_pExcelLikeFillImp->StartFill(this, nFlags, point, hit, row, col);
         return CaptureMouseForPress(m_nHitRow, m_nHitCol);
-    case 1:
-    case 2:
-    case 7:
-    case 8:    // boundaries
+    case kGXHitColBoundary:
+    case kGXHitRowBoundary:
+    case kGXHitHiddenCol:
+    case kGXHitHiddenRow:
         return m_pUserResizeCellsImp != nullptr &&
                m_pUserResizeCellsImp->OnLButtonDown(this, point, nFlags, hit, row, col);
-    case 3:
-    case 4:
+    case kGXHitCell:
+    case kGXHitHeader:
         break;
     default:
         return FALSE;
@@ -242,7 +242,7 @@ BOOL CGXGridCore::ButtonDown(UINT nButton, UINT nFlags, CPoint point)
     const UINT others = nButton == kMiddle ? MK_LBUTTON | MK_RBUTTON : MK_LBUTTON | MK_MBUTTON;
     if (!MousePressCheck(nFlags, point, others, hit, row, col))
         return FALSE;
-    if (hit != 3 && hit != 4)
+    if (hit != kGXHitCell && hit != kGXHitHeader)
         return FALSE;
     StartMouseTracking(nFlags, row, col);
     if (!ButtonHit(nButton, m_nHitRow, m_nHitCol, point, nFlags,

@@ -341,7 +341,7 @@ void CGXGridCore::DrawCellRange(ROWCOL nFromRowIndex, ROWCOL nFromColIndex, ROWC
         }
     }
 
-    if (m_pParam != nullptr && m_pParam->m_wDrawOrder == 1) {
+    if (m_pParam != nullptr && m_pParam->m_wDrawOrder == kGXDrawComposeFirst) {
         for (int j = 0; j < m; ++j)
             for (int i = 0; i < n; ++i)
                 ds.apStyles[static_cast<size_t>(i * m + j)] =
@@ -433,7 +433,7 @@ void CGXGridCore::DrawCellRange(ROWCOL nFromRowIndex, ROWCOL nFromColIndex, ROWC
 void CGXGridCore::PrepareDrawCell(DrawStruct& ds, int i, int j)
 {
     WORD& flags = ds.Flags(i, j);
-    if (flags & 0x0040)
+    if (flags & kGXPaintSpanned)
         return;    // a span took it over
     if (m_pDrawSpannedCellsImp != nullptr && m_pDrawSpannedCellsImp->PrepareSpan(this, ds, i, j))
         return;
@@ -447,16 +447,16 @@ void CGXGridCore::PrepareDrawCell(DrawStruct& ds, int i, int j)
 
     if (ds.anHeights[ii] > 0 && ds.anWidths[jj] > 0) {
         if (!(style->GetInterior() == GetStandardStyle()->GetInterior()))
-            flags |= 0x0020;
+            flags |= kGXPaintOwnInterior;
         if (style->GetIncludeBorders()) {
             const struct
             {
                 int side;
                 WORD flag;
-            } sides[] = {{CGXStyle::sideLeft, 0x0001},
-                         {CGXStyle::sideRight, 0x0002},
-                         {CGXStyle::sideTop, 0x0004},
-                         {CGXStyle::sideBottom, 0x0008}};
+            } sides[] = {{CGXStyle::sideLeft, kGXPaintBorderLeft},
+                         {CGXStyle::sideRight, kGXPaintBorderRight},
+                         {CGXStyle::sideTop, kGXPaintBorderTop},
+                         {CGXStyle::sideBottom, kGXPaintBorderBottom}};
             for (const auto& s : sides)
                 if (style->HasBorder(s.side))
                     flags |= s.flag;
@@ -465,25 +465,25 @@ void CGXGridCore::PrepareDrawCell(DrawStruct& ds, int i, int j)
         // bottom. A border there replaces the line.
         const BOOL leftTop = m_pParam == nullptr || m_pParam->m_nGridLineStyle == 0;
         if (!style->HasBorder(leftTop ? CGXStyle::sideLeft : CGXStyle::sideRight)) {
-            flags |= 0x0400;
+            flags |= kGXPaintLineVert;
             if (col > ds.nHeaderCols && col == ds.nFrozenCols)
-                flags |= 0x0800;
+                flags |= kGXPaintLineFrozenCol;
         }
         if (!style->HasBorder(leftTop ? CGXStyle::sideTop : CGXStyle::sideBottom)) {
-            flags |= 0x0200;
+            flags |= kGXPaintLineHorz;
             if (row > ds.nHeaderRows && row == ds.nFrozenRows)
-                flags |= 0x1000;
+                flags |= kGXPaintLineFrozenRow;
         }
     }
     if (ds.bInvert && m_pParam != nullptr &&
         m_pParam->m_SelRects.FindRangeWithCell(row, col) != nullptr)
-        flags |= 0x0010;
+        flags |= kGXPaintInverted;
 }
 
 void CGXGridCore::DrawPreparedCell(DrawStruct& ds, int i, int j)
 {
     // A span is drawn whole by its feature, not cell by cell.
-    if ((ds.Flags(i, j) & 0x0040) && m_pDrawSpannedCellsImp != nullptr &&
+    if ((ds.Flags(i, j) & kGXPaintSpanned) && m_pDrawSpannedCellsImp != nullptr &&
         m_pDrawSpannedCellsImp->DrawSpan(this, ds, i, j))
         return;
     const size_t ii = static_cast<size_t>(i);
@@ -499,7 +499,7 @@ void CGXGridCore::DrawPreparedCell(DrawStruct& ds, int i, int j)
     CGXControl* control = current ? GetRegisteredControl(style->GetControl()) : nullptr;
 
     // Cells whose interior the row's run did not fill fill their own.
-    m_bDrawCellBackground = (ds.Flags(i, j) & 0x0020) != 0;
+    m_bDrawCellBackground = (ds.Flags(i, j) & kGXPaintOwnInterior) != 0;
     try {
         DrawCell(ds.pDC, row, col, rect, *style);
     } catch (...) {
@@ -542,7 +542,7 @@ void CGXGridCore::FillBeyondLastCell(DrawStruct& ds)
         if (!right.IsRectEmpty())
             GridFillRect(ds.pDC, &right, color);
         if (properties != nullptr && properties->GetDisplayVertLines() && leftTop)
-            DrawLinesInRange(ds.pDC, 1, GetIndexFromCol(colCount) + 1, 0);
+            DrawLinesInRange(ds.pDC, kGXLineVert, GetIndexFromCol(colCount) + 1, 0);
     }
     if (ds.anRows[static_cast<size_t>(ds.nRows - 1)] == rowCount) {
         CRect below;
@@ -550,7 +550,7 @@ void CGXGridCore::FillBeyondLastCell(DrawStruct& ds)
         if (!below.IsRectEmpty())
             GridFillRect(ds.pDC, &below, color);
         if (properties != nullptr && properties->GetDisplayHorzLines() && leftTop)
-            DrawLinesInRange(ds.pDC, 2, GetIndexFromRow(rowCount) + 1, 0);
+            DrawLinesInRange(ds.pDC, kGXLineHorz, GetIndexFromRow(rowCount) + 1, 0);
     }
 }
 
@@ -571,7 +571,7 @@ void CGXGridCore::DrawInvertCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, CRect rectI
     const BOOL current = IsCurrentCell(nRow, nCol);
     if (m_pParam == nullptr || !m_pParam->m_bSpreadsheetLikeFrame) {
         if (!current || m_bInvertCurrentCellOnce ||
-            (m_pParam != nullptr && m_pParam->m_wHideCurrentCell == 1))
+            (m_pParam != nullptr && m_pParam->m_wHideCurrentCell == kGXFrameNever))
             pDC->InvertRect(&rectItem);
     } else if (current) {
         // Other selected cells stay as drawn; the current cell gets an inverted frame round

@@ -384,7 +384,7 @@ BOOL CGXGridCore::ScrollAlong(BOOL bVertical, BOOL bBack, ROWCOL nCount)
                                           : CanChangeLeftCol(newOrigin))) {
         // Merged blocks across the area's leading edge, before or after the move, would show
         // two halves drawn at different times: they are repainted whole afterwards.
-        if (m_pParam != nullptr && (m_pParam->m_wMergeCellsMode & 3) != 0 &&
+        if (m_pParam != nullptr && (m_pParam->m_wMergeCellsMode & kGXSpanModeMask) != kGXSpanOff &&
             delta < areaExtent) {
             const ROWCOL crossFrozen = bVertical ? GetFrozenCols() : GetFrozenRows();
             const ROWCOL crossFirst = bVertical ? GetLeftCol() : GetTopRow();

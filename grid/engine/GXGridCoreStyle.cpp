@@ -241,17 +241,17 @@ BOOL CGXGridCore::StoreCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyl
 void CGXGridCore::ComposeCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style,
                                    BOOL bLoadBaseStyles)
 {
-    QueryCellStyle(nRow, nCol, style, CGXStyle::mergeCopy, 0);
+    QueryCellStyle(nRow, nCol, style, CGXStyle::mergeCopy, kGXStoreCellStyle);
     if (m_bValueOnly && style.GetIncludeValue())
         return;
     const ROWCOL headerRows = GetHeaderRows();
     const ROWCOL headerCols = GetHeaderCols();
     if (nCol > headerCols)
-        QueryCellStyle(nRow, 0, style, CGXStyle::mergeFill, -1);
+        QueryCellStyle(nRow, 0, style, CGXStyle::mergeFill, kGXStoreRowColStyle);
     if (nRow > headerRows) {
-        QueryCellStyle(0, nCol, style, CGXStyle::mergeFill, -1);
+        QueryCellStyle(0, nCol, style, CGXStyle::mergeFill, kGXStoreRowColStyle);
         if (nCol > headerCols)
-            QueryCellStyle(0, 0, style, CGXStyle::mergeFill, -1);
+            QueryCellStyle(0, 0, style, CGXStyle::mergeFill, kGXStoreRowColStyle);
     }
     if (CGXStylesMap* map = GetParamStylesMap())
         style.LoadBaseStyles(*map);
@@ -326,8 +326,8 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
 {
     if (!range.IsValid())
         return FALSE;
-    if (nType == 0)
-        nType = range.IsCells() ? m_nDefaultStoredValueMode : -1;
+    if (nType == kGXStoreCellStyle)
+        nType = range.IsCells() ? m_nDefaultStoredValueMode : kGXStoreRowColStyle;
 
     // Whole rows, columns and the table are stored as their own styles.
     CGXRange cells = range;
@@ -413,7 +413,7 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
                 if (given == nullptr)
                     cellMode = CGXStyle::mergeDelete;    // a missing entry removes the stored style
             }
-            if (nType < 0) {
+            if (nType <= kGXStoreRowColStyle) {
                 result |= StoreCellStyle(row, col, given, cellMode, nType);
             } else {
                 CGXStyle* composed = nullptr;

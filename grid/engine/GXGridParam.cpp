@@ -151,9 +151,9 @@ void CGXGridParam::EmptyRedoList()
 void CGXGridParam::SetUserActionsAllowed(BOOL bAllow)
 {
     if (bAllow)
-        m_wAllowSelection = 255;
+        m_wAllowSelection = kGXSelectAny;
     m_bAllowDragRows = m_bAllowDragCols = bAllow;
-    m_wAllowTrackRowHeight = m_wAllowTrackColWidth = bAllow ? 178 : 0;
+    m_wAllowTrackRowHeight = m_wAllowTrackColWidth = bAllow ? kGXTrackDefault : 0;
 }
 
 void CGXGridParam::SetSpreadsheetFillMode(int nMode)

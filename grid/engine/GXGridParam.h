@@ -111,16 +111,16 @@ public:
     BOOL m_bRedrawOnCancelMode = FALSE;
     BOOL m_bNoCurrentCellOnCancelMode = FALSE;
     BOOL m_bNoFillBeyondLastCell = FALSE;
-    WORD m_wRemoveRowsUndo = 3;     // bit 1 the rows' own styles, bit 2 their cells' styles
-    WORD m_wRemoveColsUndo = 3;
+    WORD m_wRemoveRowsUndo = kGXRemoveUndoOwnStyles | kGXRemoveUndoCellStyles;
+    WORD m_wRemoveColsUndo = kGXRemoveUndoOwnStyles | kGXRemoveUndoCellStyles;
     int m_nMinTrackRowHeight = 0;
     int m_nMinTrackColWidth = 0;
     WORD m_wActivateCell = kGXActivateClickText;
-    WORD m_wAllowSelection = 255;
+    WORD m_wAllowSelection = kGXSelectAny;
     BOOL m_bAllowDragCols = TRUE;
     BOOL m_bAllowDragRows = TRUE;
-    WORD m_wAllowTrackRowHeight = 178;
-    WORD m_wAllowTrackColWidth = 178;
+    WORD m_wAllowTrackRowHeight = kGXTrackDefault;
+    WORD m_wAllowTrackColWidth = kGXTrackDefault;
     WORD m_wCurrentCellSelect = 0;
     BOOL m_bThumbTrack = TRUE;
     BOOL m_bLockReadOnly = TRUE;    // read-only also blocks programmatic changes
@@ -130,8 +130,8 @@ public:
     BOOL m_bDisableZoom = FALSE;
     // Non-zero: every view of the data follows a zoom; 0: only panes of the same splitter.
     WORD m_wSharedZoom = 0;
-    WORD m_wHideCurrentCell = 2;    // 0 always, 1 never, 2 only while the grid is active
-    WORD m_wDrawOrder = 0;          // 1: compose all styles of a block before drawing
+    WORD m_wHideCurrentCell = kGXFrameWhileActive;
+    WORD m_wDrawOrder = kGXDrawCellByCell;
     ROWCOL m_nHeaderRows = 0;
     ROWCOL m_nHeaderCols = 0;
     BOOL m_bScrollLikeExcel = TRUE;
@@ -146,7 +146,7 @@ public:
     ROWCOL m_nLastSyncEditRow = 1;
     ROWCOL m_nLastSyncEditCol = 1;
     int m_nMaxUndoOp = 512;
-    WORD m_wEnterKeyAction = 4;
+    WORD m_wEnterKeyAction = kGXRight;
     CGXRangeList m_SelRects;
     CGXRangeList m_CoveredCellsList;
     CObject* m_pCoveredCellPool = nullptr;
@@ -210,9 +210,7 @@ public:
     // order, never reused: a clipboard marker names its copying grid by the process id and
     // this number (an address may be reused, and the clipboard is shared with the desktop).
     const DWORD m_dwSerial;
-    // Display options: 1 edit controls show the stored value unformatted, 2 static cells
-    // show the stored value.
-    WORD m_wDisplayOptions = 0;
+    WORD m_wDisplayOptions = 0;    // kGXDisplayStoredInEdit, kGXDisplayStoredInStatic
     // Whether a tab window lets the user rename this sheet.
     BOOL m_bAllowRenameSheet = TRUE;
     // A value the document form carries that no setting here stands for: kept so that a

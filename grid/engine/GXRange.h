@@ -6,8 +6,10 @@
 // column; data starts at 1. Always compared unsigned.
 using ROWCOL = DWORD;
 
-// The largest row or column number: a count or bound without limit, or no row or column.
+// The largest row or column number, in two meanings kept apart. A bound that limits nothing:
+// every row or column up to the last.
 inline constexpr ROWCOL kGXNoLimit = static_cast<ROWCOL>(-1);
+// No row or column at all: a position that finds none, a current cell that is not there.
 inline constexpr ROWCOL kGXNoRowCol = static_cast<ROWCOL>(-1);
 
 // A block of cells, whole rows, whole columns or the whole table: the address of every grid

@@ -31,6 +31,16 @@ constexpr DWORD kFontSize = 0x080;
 constexpr DWORD kFontOrientation = 0x100;
 constexpr DWORD kFontFace = 0x200;
 
+// Flag bits of the schema-1 font form: the fields it holds (the others stay unset) and
+// whether an orientation follows.
+constexpr DWORD kOldFontWeight = 0x01;
+constexpr DWORD kOldFontItalic = 0x02;
+constexpr DWORD kOldFontUnderline = 0x04;
+constexpr DWORD kOldFontStrikeOut = 0x08;
+constexpr DWORD kOldFontSize = 0x10;
+constexpr DWORD kOldFontFace = 0x20;
+constexpr DWORD kOldFontOrientation = 0x40;
+
 // The schema-1 font form keeps 32 bytes of the face.
 constexpr std::size_t kSchema1FaceBytes = 32;
 
@@ -162,22 +172,22 @@ void CGXStyleSerializeImp::LoadFontSchema1(CGXFont& font, CArchive& ar)
     font.SetLogFont(lf);
     DWORD flags = 0;
     ar >> flags;
-    if ((flags & 0x01) == 0)
+    if ((flags & kOldFontWeight) == 0)
         font.SetIncludeWeight(FALSE);
-    if ((flags & 0x02) == 0)
+    if ((flags & kOldFontItalic) == 0)
         font.SetIncludeItalic(FALSE);
-    if ((flags & 0x04) == 0)
+    if ((flags & kOldFontUnderline) == 0)
         font.SetIncludeUnderline(FALSE);
-    if ((flags & 0x08) == 0)
+    if ((flags & kOldFontStrikeOut) == 0)
         font.SetIncludeStrikeOut(FALSE);
-    if ((flags & 0x10) == 0)
+    if ((flags & kOldFontSize) == 0)
         font.SetIncludeSize(FALSE);
-    if (flags & 0x20)
+    if (flags & kOldFontFace)
         font.SetFaceName(face);
     else
         font.SetIncludeFaceName(FALSE);
     LONG orientation = 0;
-    if (flags & 0x40)
+    if (flags & kOldFontOrientation)
         ar >> orientation;
     font.SetOrientation(orientation);
 }

@@ -366,7 +366,7 @@ void CGXBrowserGrid::InitBrowserSettings()
     ChangeRowHeaderStyle(rowHeader, CGXStyle::mergeOverride);
     param->SetAllowDragRows(FALSE);
     param->SetAllowDragCols(TRUE);
-    param->SetRowResizeFlags(1);
+    param->SetRowResizeFlags(kGXTrackSetsDefault);
     param->SetThumbTrack(FALSE);
     param->m_bNumberedRowHeaders = FALSE;
     param->m_bNumberedColHeaders = FALSE;
@@ -391,7 +391,7 @@ void CGXBrowserGrid::StoreFieldValue(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue)
         AfxThrowNotSupportedException();
     CGXStyle style;
     style.SetValue(pszValue != nullptr ? pszValue : "");
-    data->SetCellStyle(nRow, nCol, &style, CGXStyle::mergeOverride, 0);
+    data->SetCellStyle(nRow, nCol, &style, CGXStyle::mergeOverride, kGXStoreCellStyle);
 }
 
 void CGXBrowserGrid::StoreBinaryField(ROWCOL, ROWCOL, CObject*) {}
@@ -419,7 +419,9 @@ BOOL CGXBrowserGrid::WriteRecord(ROWCOL nRow, CString* pErrorText)
                 // A new record takes the column's default value.
                 CGXStyle base;
                 CGXData* data = GetParamData();
-                if (data != nullptr && data->GetCellStyle(0, col, base, CGXStyle::mergeCopy, -1) &&
+                if (data != nullptr &&
+                    data->GetCellStyle(0, col, base, CGXStyle::mergeCopy,
+                                       kGXStoreRowColStyle) &&
                     base.GetIncludeValue())
                     StoreFieldValue(nRow, col, base.GetValue());
             }
@@ -539,7 +541,7 @@ BOOL CGXBrowserGrid::StoreCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pS
                                     int nType)
 {
     CGXBrowseParam* param = GetBrowseParam();
-    if (param == nullptr || nType == -1)
+    if (param == nullptr || nType == kGXStoreRowColStyle)
         return CGXGridCore::StoreCellStyle(nRow, nCol, pStyle, mode, nType);
     const BOOL recordCell = nRow > GetHeaderRows() && nCol > GetHeaderCols();
     const short field = recordCell ? GetFieldIndex(nCol) : -1;
@@ -573,7 +575,7 @@ BOOL CGXBrowserGrid::QueryCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, i
     CGXData* data = GetParamData();
     if (data != nullptr && nRow <= data->GetRowCount() && nCol <= data->GetColCount())
         found = data->GetCellStyle(nRow, nCol, style, mode, nType);
-    if (nType == -1)
+    if (nType == kGXStoreRowColStyle)
         return found;
     const CGXBrowseParam* param = GetBrowseParam();
     LPCTSTR buffered = nullptr;
@@ -722,7 +724,7 @@ BOOL CGXBrowserGrid::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
         }
         return CGXGridCore::OnGridKeyDown(nChar, nRepCnt, flags);
     case VK_RETURN:
-        if (alt || ctrl || shift || param == nullptr || param->m_wEnterKeyAction != 4)
+        if (alt || ctrl || shift || param == nullptr || param->m_wEnterKeyAction != kGXRight)
             return CGXGridCore::OnGridKeyDown(nChar, nRepCnt, flags);
         [[fallthrough]];
     case VK_TAB: {

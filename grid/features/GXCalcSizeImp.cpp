@@ -43,7 +43,7 @@ CSize CGXCalcSizeImp::CalcSize(CGXControl* pControl, CDC* pDC, ROWCOL nRow, ROWC
     CGXGridCore* grid = pControl->Grid();
     CString text;
     const CGXGridParam* param = grid->GetParam();
-    if (param != nullptr && (param->m_wDisplayOptions & 2) != 0)
+    if (param != nullptr && (param->m_wDisplayOptions & kGXDisplayStoredInStatic) != 0)
         text = grid->GetStoredCellValue(nRow, nCol);
     else
         pControl->GetControlText(text, nRow, nCol, nullptr, style);

@@ -693,8 +693,8 @@ BOOL CGXCommandFactory::CollectRemoveUndoInfo(CGXGridCore* pGrid, BOOL bRows, RO
     if (param == nullptr)
         return TRUE;
     const WORD word = bRows ? param->m_wRemoveRowsUndo : param->m_wRemoveColsUndo;
-    const BOOL saveCells = (word & 2) != 0;
-    const BOOL saveBases = (word & 1) != 0;
+    const BOOL saveCells = (word & kGXRemoveUndoCellStyles) != 0;
+    const BOOL saveBases = (word & kGXRemoveUndoOwnStyles) != 0;
     const unsigned long long cells =
         saveCells ? static_cast<unsigned long long>(nCount) * nOther : 0;
     if (saveCells && (cells >= 0x7FFFFFFF || nOther > 32767 || nCount > 32767))

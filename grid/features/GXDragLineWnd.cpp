@@ -46,7 +46,7 @@ void CGXDragLineWnd::OnPaint()
     // Corner to corner; a line ends before its last point, so in a window one pixel thin the
     // end lies one past the far edge along the line, not beside it, and the line fills it.
     dc.MoveTo(rect.left, rect.top);
-    if (m_nOrientation == 2)
+    if (m_nOrientation == kGXLineHorz)
         dc.LineTo(rect.right, rect.bottom - 1);
     else
         dc.LineTo(rect.right - 1, rect.bottom);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grid/engine/GXGridDefs.h"
 #include "platform/ui/framework/Wnd.h"
 #include "platform/ui/gdi/WinGdi.h"
 
@@ -23,7 +24,7 @@ public:
 
     CGXGridCore* m_pGrid;    // not owned
     LOGPEN m_logPen{PS_SOLID, {1, 0}, RGB(0, 0, 0)};
-    int m_nOrientation = 1;    // 1 vertical line, 2 horizontal line
+    int m_nOrientation = kGXLineVert;    // or kGXLineHorz
     UINT m_nLineStyle = 0;     // the grid-line flags handed to DrawGridLines
     BOOL m_bGridLine = FALSE;
 

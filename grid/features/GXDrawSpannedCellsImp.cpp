@@ -97,26 +97,30 @@ BOOL CGXDrawSpannedCellsImp::PrepareSpan(CGXGridCore* pGrid, CGXGridCore::DrawSt
                 (k != i || l != j))
                 continue;    // keeps its own style and flags
             ds.apStyles[static_cast<size_t>(k * ds.nCols + l)] = style;
-            WORD flags = 0x0040;
+            WORD flags = kGXPaintSpanned;
             if (kind == SpanKind::covered)
-                flags |= 0x0080;
+                flags |= kGXPaintCovered;
             if (k != i || l != j)
-                flags |= 0x0100;
+                flags |= kGXPaintSpanRest;
             // Only the edges on the side that owns the lines take part in the line passes, so
             // they draw the span's outline and nothing inside it.
             if (c == lineCol)
-                flags |= HasBorder(style, sideV) ? (leftTop ? 0x0001 : 0x0002) : 0x0400;
+                flags |= HasBorder(style, sideV)
+                             ? (leftTop ? kGXPaintBorderLeft : kGXPaintBorderRight)
+                             : kGXPaintLineVert;
             if (r == lineRow)
-                flags |= HasBorder(style, sideH) ? (leftTop ? 0x0004 : 0x0008) : 0x0200;
+                flags |= HasBorder(style, sideH)
+                             ? (leftTop ? kGXPaintBorderTop : kGXPaintBorderBottom)
+                             : kGXPaintLineHorz;
             // The line after the last frozen column (row) still divides the panes.
             if (c > ds.nHeaderCols && c == ds.nFrozenCols && !HasBorder(style, CGXStyle::sideRight))
-                flags |= 0x0800;
+                flags |= kGXPaintLineFrozenCol;
             if (r > ds.nHeaderRows && r == ds.nFrozenRows &&
                 !HasBorder(style, CGXStyle::sideBottom))
-                flags |= 0x1000;
+                flags |= kGXPaintLineFrozenRow;
             if (ds.bInvert && param != nullptr &&
                 param->m_SelRects.FindRangeWithCell(r, c) != nullptr)
-                flags |= 0x0010;
+                flags |= kGXPaintInverted;
             ds.Flags(k, l) = flags;
         }
     }
@@ -126,7 +130,7 @@ BOOL CGXDrawSpannedCellsImp::PrepareSpan(CGXGridCore* pGrid, CGXGridCore::DrawSt
 BOOL CGXDrawSpannedCellsImp::DrawSpan(CGXGridCore* pGrid, CGXGridCore::DrawStruct& ds, int i,
                                       int j)
 {
-    if (ds.Flags(i, j) & 0x0100)
+    if (ds.Flags(i, j) & kGXPaintSpanRest)
         return TRUE;    // the span's first cell in the block paints it
     const ROWCOL row = ds.anRows[static_cast<size_t>(i)];
     const ROWCOL col = ds.anCols[static_cast<size_t>(j)];

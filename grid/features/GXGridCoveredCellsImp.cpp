@@ -155,7 +155,7 @@ void CGXGridCoveredCellsImp::UpdateCoveredCells(CGXGridCore* pGrid, ROWCOL nRow,
         ROWCOL curRow = 0, curCol = 0;
         if (pGrid->GetCurrentCell(curRow, curCol) && covered.ContainsCell(curRow, curCol) &&
             (curRow != covered.top || curCol != covered.left))
-            pGrid->SetCurrentCell(covered.top, covered.left, flags | 8);
+            pGrid->SetCurrentCell(covered.top, covered.left, flags | kGXCCMakeVisible);
         bottom = std::max(bottom, covered.bottom);
         right = std::max(right, covered.right);
     }

@@ -69,7 +69,7 @@ void CGXGridFloatCellsImp::DeferFloatCellsUpdate(CGXGridCore* pGrid, const CGXRa
                                                  ROWCOL nColLimit)
 {
     CGXGridParam* param = pGrid->GetParam();
-    if (param == nullptr || param->m_wFloatCellsMode != 1 || !range.IsValid())
+    if (param == nullptr || param->m_wFloatCellsMode != kGXSpanDelayed || !range.IsValid())
         return;
     const ROWCOL firstRow = pGrid->GetHeaderRows() + 1;
     const ROWCOL firstCol = pGrid->GetHeaderCols() + 1;
@@ -97,9 +97,9 @@ BOOL CGXGridFloatCellsImp::EvaluateFloatCells(CGXGridCore* pGrid, const CGXRange
                                               BOOL bKeepLock)
 {
     switch (pGrid->GetFloatCellsMode()) {
-    case 1:
+    case kGXSpanDelayed:
         return EvaluateDelayed(pGrid, range, changed, bComposed, bKeepLock);
-    case 2:
+    case kGXSpanEverything:
         return EvaluateAll(pGrid, range, changed, bComposed, bKeepLock);
     default:
         return FALSE;
@@ -362,7 +362,7 @@ void CGXGridFloatCellsImp::InitFloatCells(CGXGridCore* pGrid)
     CGXAppData* appData = GXGetAppData();
     if (param->m_pFloatSpanPool == nullptr && appData->m_pSpanCellPoolImp != nullptr)
         param->m_pFloatSpanPool = appData->m_pSpanCellPoolImp->CreatePool();
-    if (param->m_wFloatCellsMode == 1 && param->m_pFloatDelayedPool == nullptr &&
+    if (param->m_wFloatCellsMode == kGXSpanDelayed && param->m_pFloatDelayedPool == nullptr &&
         appData->m_pDelayedRangePoolImp != nullptr) {
         param->m_pFloatDelayedPool = appData->m_pDelayedRangePoolImp->CreatePool();
         DeferFloatCellsUpdate(pGrid, CGXRange().SetWholeTable(), kGXNoLimit);

@@ -61,11 +61,11 @@ BOOL CGXGridMarkEditHeaderImp::IsHeaderMarked(CGXGridCore* pGrid, CGXControl* /*
     // current cell or not.
     if (pGrid->m_bResizeRunning) {
         const CGXGridCore::ResizeState& resize = pGrid->GetResizeState();
-        if (resize.nWhat == 2 && !param->TestColResizeFlags(16) && span.left <= resize.nCol &&
-            resize.nCol <= span.right)
+        if (resize.nWhat == 2 && !param->TestColResizeFlags(kGXTrackNoMarkHeader) &&
+            span.left <= resize.nCol && resize.nCol <= span.right)
             return TRUE;
-        if (resize.nWhat == 1 && !param->TestRowResizeFlags(16) && span.top <= resize.nRow &&
-            resize.nRow <= span.bottom)
+        if (resize.nWhat == 1 && !param->TestRowResizeFlags(kGXTrackNoMarkHeader) &&
+            span.top <= resize.nRow && resize.nRow <= span.bottom)
             return TRUE;
     }
     ROWCOL row = 0;
@@ -73,7 +73,7 @@ BOOL CGXGridMarkEditHeaderImp::IsHeaderMarked(CGXGridCore* pGrid, CGXControl* /*
     if (!pGrid->GetCurrentCell(row, col) || row <= pGrid->GetHeaderRows() ||
         col <= pGrid->GetHeaderCols())
         return FALSE;
-    const BOOL listMode = param->TestCurrentCellSelectFlags(1 | 2);
+    const BOOL listMode = param->TestCurrentCellSelectFlags(kGXListMode);
     if (properties->GetMarkRowHeader() && !listMode && nRow != 0 && span.top <= row &&
         row <= span.bottom)
         return TRUE;

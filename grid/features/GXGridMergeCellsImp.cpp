@@ -68,7 +68,8 @@ void CGXGridMergeCellsImp::DeferMergeCellsUpdate(CGXGridCore* pGrid, const CGXRa
                                                  ROWCOL nRowLimit, ROWCOL nColLimit)
 {
     CGXGridParam* param = pGrid->GetParam();
-    if (param == nullptr || (param->m_wMergeCellsMode & 3) != 1 || !range.IsValid())
+    if (param == nullptr || (param->m_wMergeCellsMode & kGXSpanModeMask) != kGXSpanDelayed ||
+        !range.IsValid())
         return;
     auto* pool = STATIC_DOWNCAST(CGXDelayedRangePool, param->m_pMergeDelayedPool);
     if (pool == nullptr)
@@ -105,7 +106,7 @@ BOOL CGXGridMergeCellsImp::EvaluateMergeCells(CGXGridCore* pGrid, const CGXRange
 {
     CGXGridParam* param = pGrid->GetParam();
     const WORD mode = pGrid->GetMergeCellsMode();
-    if (param == nullptr || (mode & 3) == 0 || !range.IsValid())
+    if (param == nullptr || (mode & kGXSpanModeMask) == kGXSpanOff || !range.IsValid())
         return FALSE;
     const ROWCOL rows = pGrid->GetRowCount();
     const ROWCOL cols = pGrid->GetColCount();
@@ -129,7 +130,7 @@ BOOL CGXGridMergeCellsImp::EvaluateMergeCells(CGXGridCore* pGrid, const CGXRange
                     break;
             }
         };
-        if ((mode & 3) == 1) {
+        if ((mode & kGXSpanModeMask) == kGXSpanDelayed) {
             auto* pool = STATIC_DOWNCAST(CGXDelayedRangePool, param->m_pMergeDelayedPool);
             CDWordArray first, last;
             if (pool != nullptr &&
@@ -280,7 +281,7 @@ CGXRange* CGXGridMergeCellsImp::GetMergedCellRange(CGXGridCore* pGrid, ROWCOL nR
                                                    ROWCOL nCol, CGXRange& range,
                                                    int nDirection)
 {
-    if ((pGrid->GetMergeCellsMode() & 3) == 0)
+    if ((pGrid->GetMergeCellsMode() & kGXSpanModeMask) == kGXSpanOff)
         return nullptr;
     range = CGXRange(nRow, nCol);
     BOOL found = FALSE;
@@ -301,7 +302,8 @@ BOOL CGXGridMergeCellsImp::CanMergeCell(CGXGridCore* pGrid, CGXControl* pControl
     const WORD mode = pGrid->GetMergeCellsMode();
     if ((mode & kAcrossHidden) && (pGrid->IsRowHidden(nRow) || pGrid->IsColHidden(nCol)))
         return TRUE;
-    if ((mode & 3) == 0 || !style.GetIncludeMergeCell() || pControl == nullptr)
+    if ((mode & kGXSpanModeMask) == kGXSpanOff || !style.GetIncludeMergeCell() ||
+        pControl == nullptr)
         return FALSE;
     const WORD attribute = style.GetMergeCell();
     if (nDirection == 0 && ((attribute & 1) == 0 || (mode & kNoHorizontal)))
@@ -369,7 +371,7 @@ void CGXGridMergeCellsImp::UpdateMergedCells(CGXGridCore* pGrid, ROWCOL nRow, RO
 
 void CGXGridMergeCellsImp::ExpandRange(CGXGridCore* pGrid, CGXRange& range)
 {
-    if ((pGrid->GetMergeCellsMode() & 3) == 0 || !range.IsValid())
+    if ((pGrid->GetMergeCellsMode() & kGXSpanModeMask) == kGXSpanOff || !range.IsValid())
         return;
     CGXRange area = range;
     area.ToCellRange(0, 0, pGrid->GetRowCount(), pGrid->GetColCount());

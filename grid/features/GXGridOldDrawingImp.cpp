@@ -37,7 +37,7 @@ BOOL CGXGridOldDrawingImp::DrawCells(CGXGridCore* pGrid, CDC* pDC, CGXGridCore::
             const ROWCOL col = ds.anCols[jj];
             const WORD flags = ds.Flags(i, j);
             pGrid->SetCellUpdateFlag(row, col, FALSE);
-            if ((flags & 0x0040) && pGrid->m_pDrawSpannedCellsImp != nullptr) {
+            if ((flags & kGXPaintSpanned) && pGrid->m_pDrawSpannedCellsImp != nullptr) {
                 // A span paints beyond its first row: lift the row's clip for it.
                 pDC->RestoreDC(saved);
                 const int spanSaved = pDC->SaveDC();
@@ -53,7 +53,7 @@ BOOL CGXGridOldDrawingImp::DrawCells(CGXGridCore* pGrid, CDC* pDC, CGXGridCore::
                              ds.anYPos[ii] + ds.anHeights[ii]);
             if (style == nullptr || rect.IsRectEmpty())
                 continue;
-            pGrid->m_bDrawCellBackground = (flags & 0x0020) != 0;
+            pGrid->m_bDrawCellBackground = (flags & kGXPaintOwnInterior) != 0;
             try {
                 pGrid->DrawCell(pDC, row, col, rect, *style);
             } catch (...) {
@@ -107,16 +107,18 @@ void CGXGridOldDrawingImp::DrawBackgrounds(CGXGridCore* pGrid, CGXGridCore::Draw
     // Every cell outside a span needs its background here; joined cells give the mark up.
     for (int i = 0; i < ds.nRows; ++i)
         for (int j = 0; j < ds.nCols; ++j)
-            if ((ds.Flags(i, j) & 0x0040) == 0 && style(i, j) != nullptr)
-                ds.Flags(i, j) |= 0x0020;
+            if ((ds.Flags(i, j) & kGXPaintSpanned) == 0 && style(i, j) != nullptr)
+                ds.Flags(i, j) |= kGXPaintOwnInterior;
     auto joins = [&](int i, int j, const CGXBrush& brush) {
-        return (ds.Flags(i, j) & 0x0040) == 0 && (ds.Flags(i, j) & 0x0020) != 0 &&
+        return (ds.Flags(i, j) & kGXPaintSpanned) == 0 &&
+               (ds.Flags(i, j) & kGXPaintOwnInterior) != 0 &&
                style(i, j) != nullptr && SameBrush(style(i, j)->GetInterior(), brush);
     };
     const BOOL blackWhite = pGrid->IsPrintingBlackWhite();
     for (int i = 0; i < ds.nRows; ++i) {
         for (int j = 0; j < ds.nCols; ++j) {
-            if ((ds.Flags(i, j) & 0x0040) || !(ds.Flags(i, j) & 0x0020) || style(i, j) == nullptr)
+            if ((ds.Flags(i, j) & kGXPaintSpanned) || !(ds.Flags(i, j) & kGXPaintOwnInterior) ||
+                style(i, j) == nullptr)
                 continue;
             const CGXBrush brush = style(i, j)->GetInterior();
             int end = j + 1;
@@ -133,7 +135,7 @@ void CGXGridOldDrawingImp::DrawBackgrounds(CGXGridCore* pGrid, CGXGridCore::Draw
             }
             for (int k = i; k < bottom; ++k)
                 for (int l = j; l < end; ++l)
-                    ds.Flags(k, l) &= static_cast<WORD>(~0x0020);
+                    ds.Flags(k, l) &= static_cast<WORD>(~kGXPaintOwnInterior);
             const size_t lastCol = static_cast<size_t>(end - 1);
             const size_t lastRow = static_cast<size_t>(bottom - 1);
             const CRect rect(ds.anXPos[static_cast<size_t>(j)], ds.anYPos[static_cast<size_t>(i)],

@@ -19,16 +19,6 @@
 
 namespace {
 
-// Bits of the row- and column-resize words.
-constexpr WORD kSetsDefault = 1;
-constexpr WORD kResizable = 3;
-constexpr WORD kNoHeaders = 8;
-constexpr WORD kNoMarkHeader = 16;
-constexpr WORD kNoDragWnd = 32;
-constexpr WORD kNoInvert = 64;
-constexpr WORD kHeaderLive = 128;
-constexpr WORD kLive = 256;
-
 constexpr int kRows = 1;
 constexpr int kCols = 2;
 
@@ -290,9 +280,11 @@ BOOL CGXGridUserResizeCellsImp::OnLButtonDown(CGXGridCore* pGrid, CPoint point, 
                                              int nHit, ROWCOL nRow, ROWCOL nCol)
 {
     int what = 0;
-    if ((nHit == 1 || nHit == 7) && CAxis(pGrid, kCols).Test(kResizable))
+    if ((nHit == kGXHitColBoundary || nHit == kGXHitHiddenCol) &&
+        CAxis(pGrid, kCols).Test(kGXTrackAllowed))
         what = kCols;
-    else if ((nHit == 2 || nHit == 8) && CAxis(pGrid, kRows).Test(kResizable))
+    else if ((nHit == kGXHitRowBoundary || nHit == kGXHitHiddenRow) &&
+             CAxis(pGrid, kRows).Test(kGXTrackAllowed))
         what = kRows;
     else
         return FALSE;
@@ -322,16 +314,18 @@ BOOL CGXGridUserResizeCellsImp::OnLButtonDblClk(CGXGridCore* pGrid, CPoint /*poi
                                                ROWCOL nCol)
 {
     int what = 0;
-    if ((nHit == 1 || nHit == 7) && CAxis(pGrid, kCols).Test(kResizable))
+    if ((nHit == kGXHitColBoundary || nHit == kGXHitHiddenCol) &&
+        CAxis(pGrid, kCols).Test(kGXTrackAllowed))
         what = kCols;
-    else if ((nHit == 2 || nHit == 8) && CAxis(pGrid, kRows).Test(kResizable))
+    else if ((nHit == kGXHitRowBoundary || nHit == kGXHitHiddenRow) &&
+             CAxis(pGrid, kRows).Test(kGXTrackAllowed))
         what = kRows;
     else
         return FALSE;
     CAxis axis(pGrid, what);
     const ROWCOL n = axis.Of(nRow, nCol);
     const ROWCOL count = what == kCols ? pGrid->GetColCount() : pGrid->GetRowCount();
-    if (!axis.CanResize(n) || (axis.Test(kSetsDefault) && n != 0))
+    if (!axis.CanResize(n) || (axis.Test(kGXTrackSetsDefault) && n != 0))
         return FALSE;
 
     // Hidden neighbours first: the boundary stands for the run of hidden ones beside it.
@@ -382,7 +376,7 @@ BOOL CGXGridUserResizeCellsImp::StartResize(CGXGridCore* pGrid, ROWCOL nRow, ROW
         return FALSE;
     CAxis axis(pGrid, nWhat);
     const ROWCOL n = axis.Of(nRow, nCol);
-    if (n <= axis.Headers() && axis.Test(kNoHeaders))
+    if (n <= axis.Headers() && axis.Test(kGXTrackNoHeaders))
         return FALSE;
     if (!axis.CanResize(n))
         return FALSE;
@@ -398,11 +392,11 @@ BOOL CGXGridUserResizeCellsImp::StartResize(CGXGridCore* pGrid, ROWCOL nRow, ROW
     state.ptOrigin = cell.TopLeft();
 
     const WORD word = axis.Word();
-    state.bLive = (word & kLive) != 0;
-    state.bHeaderLive = (word & kHeaderLive) != 0 && !state.bLive;
-    state.bDragWnd = axis.GridLinesShown() && (word & kNoDragWnd) == 0 && !state.bLive;
-    state.bInvert = (word & kNoInvert) == 0 && !state.bLive;
-    state.bMarkHeader = (word & kNoMarkHeader) == 0 && !state.bLive;
+    state.bLive = (word & kGXTrackLive) != 0;
+    state.bHeaderLive = (word & kGXTrackHeaderLive) != 0 && !state.bLive;
+    state.bDragWnd = axis.GridLinesShown() && (word & kGXTrackNoDragWnd) == 0 && !state.bLive;
+    state.bInvert = (word & kGXTrackNoInvert) == 0 && !state.bLive;
+    state.bMarkHeader = (word & kGXTrackNoMarkHeader) == 0 && !state.bLive;
 
     state.nStartSize = axis.Size(n);
     LONG units = 0;
@@ -435,7 +429,7 @@ BOOL CGXGridUserResizeCellsImp::StartResize(CGXGridCore* pGrid, ROWCOL nRow, ROW
         auto wnd = std::make_unique<CGXDragLineWnd>(pGrid);
         wnd->m_bGridLine = TRUE;
         wnd->m_nLineStyle = 0;
-        wnd->m_nOrientation = nWhat == kRows ? 2 : 1;
+        wnd->m_nOrientation = nWhat == kRows ? kGXLineHorz : kGXLineVert;
         if (wnd->CreateDragLineWnd())
             state.pDragLineWnd = std::move(wnd);
     }
@@ -547,7 +541,7 @@ void CGXGridUserResizeCellsImp::EndResize(CGXGridCore* pGrid, ROWCOL nRow, ROWCO
     if (change) {
         const int size = axis.Size(n) + offset;
         const BOOL offscreen = state.bLive ? pGrid->SetOffscreenDrawing(TRUE) : FALSE;
-        if (n != 0 && axis.Test(kSetsDefault)) {
+        if (n != 0 && axis.Test(kGXTrackSetsDefault)) {
             axis.SetDefault(size, flags);
         } else if (axis.WholeSelected(n)) {
             if (axis.TableSelectedFirst()) {

@@ -3,6 +3,7 @@
 #include "grid/engine/GXAbstractGridUpdateHintImp.h"
 #include "grid/engine/GXGridCore.h"
 #include "grid/engine/GXGridParam.h"
+#include "grid/engine/GXKeyState.h"
 #include "grid/engine/GXRangeList.h"
 #include "grid/features/GXGridClientDC.h"
 #include "grid/features/GXGridExcelLikeFrameImp.h"
@@ -17,29 +18,19 @@
 
 namespace {
 
-// Selection word bits.
-constexpr WORD kSelectRows = 1;
-constexpr WORD kSelectCols = 2;
-constexpr WORD kSelectTable = 4;
-constexpr WORD kSelectCells = 8;
-constexpr WORD kSelectMultiple = 16;
-constexpr WORD kSelectShiftMouse = 32;
-constexpr WORD kSelectShiftKeys = 64;
-constexpr WORD kSelectAny = 255;
-
 BOOL SingleRowListMode(const CGXGridParam& param)
 {
-    return param.TestCurrentCellSelectFlags(1);
+    return param.TestCurrentCellSelectFlags(kGXListSingleRow);
 }
 
 BOOL MultiRowListMode(const CGXGridParam& param)
 {
-    return !SingleRowListMode(param) && param.TestCurrentCellSelectFlags(2);
+    return !SingleRowListMode(param) && param.TestCurrentCellSelectFlags(kGXListMultiRow);
 }
 
 BOOL ListMode(const CGXGridParam& param)
 {
-    return param.TestCurrentCellSelectFlags(1 | 2);
+    return param.TestCurrentCellSelectFlags(kGXListMode);
 }
 
 CGXAbstractGridUpdateHintImp* HintSender(CGXGridCore* pGrid, BOOL bCreateHint)
@@ -220,11 +211,11 @@ BOOL CGXGridUserSelectRangeImp::MoveCurrentCellOrSelection(CGXGridCore* pGrid, i
     CGXGridParam* param = pGrid->GetParam();
     if (param == nullptr)
         return pGrid->MoveCurrentCell(direction, nCell, TRUE);
-    const BOOL shiftHeld = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    const BOOL shiftHeld = KeyDown(VK_SHIFT);
     const BOOL single = SingleRowListMode(*param);
     const BOOL multi = MultiRowListMode(*param);
     const BOOL shift =
-        shiftHeld && !single && (multi || param->TestSelectionFlags(kSelectShiftKeys));
+        shiftHeld && !single && (multi || param->TestSelectionFlags(kGXSelectShiftKeys));
     ROWCOL row = 0;
     ROWCOL col = 0;
 
@@ -285,7 +276,7 @@ void CGXGridUserSelectRangeImp::OnLButtonDown(CGXGridCore* pGrid, CPoint point, 
 
     if (nRow == 0 && nCol == 0) {
         // The corner toggles the table's selection.
-        if (!param->TestSelectionFlags(kSelectTable) ||
+        if (!param->TestSelectionFlags(kGXSelectTable) ||
             !pGrid->CanChangeSelection(0, 0, nFlags, point))
             return;
         const BOOL tableSelected = list.ContainsCell(0, 0);
@@ -306,11 +297,11 @@ void CGXGridUserSelectRangeImp::OnLButtonDown(CGXGridCore* pGrid, CPoint point, 
     const BOOL multi = MultiRowListMode(*param);
     const BOOL listMode = single || multi;
     const BOOL ctrl = !single && (nFlags & MK_CONTROL) != 0 &&
-                      (multi || param->TestSelectionFlags(kSelectMultiple));
+                      (multi || param->TestSelectionFlags(kGXSelectMultiple));
     const BOOL shift = !single && (nFlags & MK_SHIFT) != 0 &&
-                       (multi || param->TestSelectionFlags(kSelectShiftMouse));
+                       (multi || param->TestSelectionFlags(kGXSelectShiftMouse));
 
-    if (!param->TestSelectionFlags(kSelectAny) ||
+    if (!param->TestSelectionFlags(kGXSelectAny) ||
         !pGrid->CanChangeSelection(nRow, nCol, nFlags, point))
         return;
 
@@ -332,9 +323,9 @@ void CGXGridUserSelectRangeImp::OnLButtonDown(CGXGridCore* pGrid, CPoint point, 
         }
     }
 
-    if (!(rowHeader && param->TestSelectionFlags(kSelectRows)) &&
-        !(colHeader && param->TestSelectionFlags(kSelectCols)) &&
-        !(cell && param->TestSelectionFlags(kSelectCells)))
+    if (!(rowHeader && param->TestSelectionFlags(kGXSelectRows)) &&
+        !(colHeader && param->TestSelectionFlags(kGXSelectCols)) &&
+        !(cell && param->TestSelectionFlags(kGXSelectCells)))
         return;
 
     if (shift) {
@@ -377,7 +368,7 @@ void CGXGridUserSelectRangeImp::OnMouseMove(CGXGridCore* pGrid, CPoint /*point*/
                                             UINT /*nFlags*/, ROWCOL& nRow, ROWCOL& nCol)
 {
     CGXGridParam* param = pGrid->GetParam();
-    if (param == nullptr || !pGrid->m_bSelecting || !param->TestSelectionFlags(kSelectAny))
+    if (param == nullptr || !pGrid->m_bSelecting || !param->TestSelectionFlags(kGXSelectAny))
         return;
     const CGXRange range = GestureRange(pGrid, nRow, nCol);
     ApplyToSelecting(pGrid, range, TRUE, FALSE);

@@ -1,5 +1,6 @@
 #include "grid/features/GXIntelliMousePlugin.h"
 
+#include "grid/engine/GXKeyState.h"
 #include "grid/features/GXIntelliState.h"
 #include "grid/features/GXMouseWheelOriginWnd.h"
 #include "platform/core/Clock.h"
@@ -111,7 +112,7 @@ void CGXIntelliMousePlugin::OnMButtonDown(UINT nFlags, CPoint point)
         StopPanning();
         return;
     }
-    if (::GetKeyState(VK_CONTROL) < 0 || nFlags != MK_MBUTTON || m_hWnd == nullptr)
+    if (KeyDown(VK_CONTROL) || nFlags != MK_MBUTTON || m_hWnd == nullptr)
         return;
 
     ::SetCapture(m_hWnd);

@@ -147,7 +147,7 @@ void CGXFormulaSheet::InitParam(CGXGridParam* pParam)
     pParam->m_bDirectCopyPaste = TRUE;
     pParam->m_bDirectCutPaste = TRUE;
     pParam->m_bDirectDragDrop = TRUE;
-    pParam->m_wDisplayOptions = 1;
+    pParam->m_wDisplayOptions = kGXDisplayStoredInEdit;
 }
 
 // Settings.
@@ -623,7 +623,7 @@ BOOL CGXFormulaSheet::GetLastMessage(CString& strMessage)
 BOOL CGXFormulaSheet::SetCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mode,
                                    int nType)
 {
-    if (nType < 0 || nRow == 0 || nCol == 0)
+    if (nType <= kGXStoreRowColStyle || nRow == 0 || nCol == 0)
         return CGXData::SetCellStyle(nRow, nCol, pStyle, mode, nType);
     int row = 0, col = 0;
     if (!ToEngineCell(nRow, nCol, row, col))
@@ -660,7 +660,7 @@ BOOL CGXFormulaSheet::SetCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pSt
         const CString& value = pStyle->GetValue();
         if (pStyle->GetValueType() == CGXStyle::valueNumber)
             result = SetNumber(nRow, nCol, AtofC(value));
-        else if (!value.IsEmpty() && nType == 1)
+        else if (!value.IsEmpty() && nType == kGXStoreCellValue)
             result = SetValueText(nRow, nCol, value);
         else
             result = SetText(nRow, nCol, value);
@@ -685,7 +685,7 @@ BOOL CGXFormulaSheet::SetCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pSt
 BOOL CGXFormulaSheet::GetCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mode,
                                    int nType)
 {
-    if (nType < 0 || nRow == 0 || nCol == 0)
+    if (nType <= kGXStoreRowColStyle || nRow == 0 || nCol == 0)
         return CGXData::GetCellStyle(nRow, nCol, style, mode, nType);
     int row = 0, col = 0;
     GX_ENGINE_CELL* cell =
@@ -699,7 +699,7 @@ BOOL CGXFormulaSheet::GetCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, in
             style.MergeStyle(*cell->pStyle, mode);
     }
     CString text;
-    if (nType == 1) {
+    if (nType == kGXStoreCellValue) {
         GetFormulaText(cell, text);
         style.SetValue(text);
         style.SetValueType(CGXStyle::valueFormula);

@@ -1,6 +1,7 @@
 #include "grid/widgets/GXBCalculator.h"
 
 #include "grid/engine/GXDrawingAndFormatting.h"
+#include "grid/engine/GXKeyState.h"
 #include "grid/engine/GXSysColors.h"
 #include "grid/widgets/GXBPopupCalculator.h"
 #include "grid/widgets/VisualStyles.h"
@@ -732,7 +733,7 @@ void CGXBCalculator::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     if (nChar == VK_TAB && !IsKindOf(RUNTIME_CLASS(CGXBPopupCalculator))) {
         if (CWnd* parent = GetParent())
-            parent->PostMessage(WM_NEXTDLGCTL, ::GetKeyState(VK_SHIFT) < 0 ? 1 : 0, 0);
+            parent->PostMessage(WM_NEXTDLGCTL, KeyDown(VK_SHIFT) ? 1 : 0, 0);
         return;
     }
     for (INT_PTR i = 0; i < m_buttons.GetSize(); ++i) {

@@ -1,5 +1,6 @@
 #include "grid/widgets/GXBCalendar.h"
 
+#include "grid/engine/GXKeyState.h"
 #include "grid/engine/GXSysColors.h"
 #include "platform/core/LocaleInfo.h"
 #include "platform/ui/framework/DC.h"
@@ -844,7 +845,7 @@ void CGXBCalendar::OnRButtonDown(UINT nFlags, CPoint point)
 void CGXBCalendar::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     if (m_dwFlags & kKeyboard) {
-        const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
+        const bool ctrl = KeyDown(VK_CONTROL);
         switch (nChar) {
         case VK_RETURN:
             m_pFocusBox != nullptr ? OnPick(0, 0) : OnCancel(0, 0);

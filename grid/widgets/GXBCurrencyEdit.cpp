@@ -1,6 +1,7 @@
 #include "grid/widgets/GXBCurrencyEdit.h"
 
 #include "grid/engine/GXAppData.h"
+#include "grid/engine/GXKeyState.h"
 #include "grid/engine/GXSysColors.h"
 #include "grid/widgets/GXBPopupCalculator.h"
 #include "platform/core/Exception.h"
@@ -140,7 +141,7 @@ BOOL CGXBCurrencyEdit::CHost::IsReadOnly()
 
 BOOL CGXBCurrencyEdit::CHost::IsKeyDown(int nVirtKey)
 {
-    return ::GetKeyState(nVirtKey) < 0 ? TRUE : FALSE;
+    return KeyDown(nVirtKey);
 }
 
 BOOL CGXBCurrencyEdit::CHost::HasDropButton()
@@ -822,7 +823,7 @@ void CGXBCurrencyEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 void CGXBCurrencyEdit::OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    if (nChar == VK_F10 && ::GetKeyState(VK_SHIFT) < 0) {
+    if (nChar == VK_F10 && KeyDown(VK_SHIFT)) {
         CRect client;
         CWnd::GetClientRect(&client);
         PostMessage(WM_RBUTTONUP, 0, MAKELPARAM(client.Width() / 2, client.Height() / 2));

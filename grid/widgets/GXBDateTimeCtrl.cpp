@@ -1,6 +1,7 @@
 #include "grid/widgets/GXBDateTimeCtrl.h"
 
 #include "grid/engine/GXAppData.h"
+#include "grid/engine/GXKeyState.h"
 #include "grid/engine/GXSysColors.h"
 #include "grid/widgets/GXBDTButtonGadget.h"
 #include "grid/widgets/GXBDTListGadget.h"
@@ -80,11 +81,6 @@ int CharLength(const char* p)
         if (p[i] == '\0')
             return i;
     return n;
-}
-
-bool IsKeyDown(int nVirtKey)
-{
-    return ::GetKeyState(nVirtKey) < 0;
 }
 
 } // namespace
@@ -708,7 +704,7 @@ void CGXBDateTimeCtrl::OnSetFocus(CWnd* pOldWnd)
     CWnd::OnSetFocus(pOldWnd);
     if (m_gadgets.GetSize() == 0)
         return;
-    if (!IsKeyDown(VK_TAB)) {
+    if (!KeyDown(VK_TAB)) {
         if (CGXBDTGadget* gadget = GetGadget(m_nCurGadget))
             gadget->SetFocus(TRUE);
         return;
@@ -716,7 +712,7 @@ void CGXBDateTimeCtrl::OnSetFocus(CWnd* pOldWnd)
     if (CGXBDTGadget* gadget = GetGadget(m_nCurGadget))
         gadget->SetFocus(FALSE);
     int found = -1;
-    if (IsKeyDown(VK_SHIFT)) {
+    if (KeyDown(VK_SHIFT)) {
         for (int i = GetGadgetCount() - 1; i >= m_nLeadingGadgets && found < 0; --i)
             if (TakesFocus(i))
                 found = i;
@@ -767,7 +763,7 @@ void CGXBDateTimeCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
             ShowDropDownCalendar();
         return;
     case VK_TAB:
-        if (IsKeyDown(VK_SHIFT))
+        if (KeyDown(VK_SHIFT))
             PrevField();
         else
             NextField();

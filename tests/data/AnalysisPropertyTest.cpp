@@ -186,7 +186,8 @@ TEST(AnalysisProperties, SumsMatchTheRecords)
         CStatusCode check;
         int bad = 0;
         data.ValidateRecords(check, bad);
-        ASSERT_EQ(check.GetCode(), 0) << "the generator made a data set with errors";
+        ASSERT_EQ(check.GetCode(), CStatusCode::kNoError)
+            << "the generator made a data set with errors";
         const bool hasLoad = generated.kW > 0;
         const std::int64_t first = generated.records.front().time - kFixedZone;
         const std::int64_t last = generated.records.back().time - kFixedZone;
@@ -205,12 +206,12 @@ TEST(AnalysisProperties, SumsMatchTheRecords)
             BOOL done = FALSE;
             const CStatusCode status = series.BuildFromData(&data, &errorIndex, TRUE, &done);
             if (first == last) {
-                EXPECT_EQ(status.GetCode(), 8);
+                EXPECT_EQ(status.GetCode(), CStatusCode::kBadDateRange);
             } else if (count == 0) {
-                EXPECT_EQ(status.GetCode(), 6);
+                EXPECT_EQ(status.GetCode(), CStatusCode::kInconsistentData);
                 EXPECT_EQ(series.GetBucketCount(), 0);
             } else {
-                EXPECT_EQ(status.GetCode(), 0);
+                EXPECT_EQ(status.GetCode(), CStatusCode::kNoError);
                 ASSERT_EQ(series.GetBucketCount(), count);
                 double total = 0;
                 double on = 0;

@@ -90,7 +90,7 @@ TEST(LoadProfile, HourlyExampleOfOneDay)
     BOOL done = FALSE;
     int errorIndex = -1;
     const CStatusCode status = Build(profile, data, FALSE, &errorIndex, &done);
-    EXPECT_EQ(status.GetCode(), 0);
+    EXPECT_EQ(status.GetCode(), CStatusCode::kNoError);
     EXPECT_TRUE(done);
     EXPECT_EQ(profile.GetRecordsUsed(), 4);
 
@@ -183,7 +183,7 @@ TEST_P(LoadProfileSlices, PiecesGoToTheBucketsOfTheirStart)
     CLoggerData data = MakeData(c.records);
     CLoadProfileTOU profile;
     profile.Setup(c.kind, c.dayFilter, c.code, CDayOfWeek(c.firstDay));
-    EXPECT_EQ(Build(profile, data).GetCode(), 0);
+    EXPECT_EQ(Build(profile, data).GetCode(), CStatusCode::kNoError);
     ExpectBuckets(profile, c.buckets);
 }
 
@@ -276,7 +276,7 @@ TEST(LoadProfile, ConnectedLoadsAddOnlyWhenAboveZero)
                       CDayOfWeek(CDayOfWeek::Monday));
         for (float kW : c.loads) {
             CLoggerData data = MakeData(records, kW);
-            EXPECT_EQ(Build(profile, data).GetCode(), 0);
+            EXPECT_EQ(Build(profile, data).GetCode(), CStatusCode::kNoError);
         }
         EXPECT_FLOAT_EQ(profile.GetConnectedLoadKW(), c.sum);
         EXPECT_EQ(profile.HasConnectedLoad() != FALSE, c.sum > 0);
@@ -293,8 +293,8 @@ TEST(LoadProfile, WeightedShareOfTwoLoads)
     CLoggerData large = MakeData({{2, 8, 0, 0, TurnedOn}, {2, 9, 0, 0, TurnedOff}}, 6.0f);
     CLoadProfileTOU profile;
     profile.Setup(CLoadProfile::Daily, CLoadProfile::AllDays, 5, CDayOfWeek(CDayOfWeek::Monday));
-    EXPECT_EQ(Build(profile, small, TRUE).GetCode(), 0);
-    EXPECT_EQ(Build(profile, large, TRUE).GetCode(), 0);
+    EXPECT_EQ(Build(profile, small, TRUE).GetCode(), CStatusCode::kNoError);
+    EXPECT_EQ(Build(profile, large, TRUE).GetCode(), CStatusCode::kNoError);
     EXPECT_FLOAT_EQ(profile.GetConnectedLoadKW(), 8.0f);
     EXPECT_FLOAT_EQ(profile.GetBucketPercent(8), 50.0f);
     EXPECT_FLOAT_EQ(profile.GetBucketWeightedPercent(8), 75.0f);
@@ -315,7 +315,8 @@ TEST(LoadProfile, SettingsOutOfRangeGiveNoBuckets)
         EXPECT_EQ(profile.GetBucketCount(), 0);
         int errorIndex = -1;
         BOOL done = TRUE;
-        EXPECT_EQ(Build(profile, data, FALSE, &errorIndex, &done).GetCode(), 6);
+        EXPECT_EQ(Build(profile, data, FALSE, &errorIndex, &done).GetCode(),
+                  CStatusCode::kInconsistentData);
         EXPECT_FALSE(done);
         EXPECT_EQ(profile.GetRecordsUsed(), 0);
         EXPECT_EQ(profile.GetConnectedLoadKW(), 0.0f);
@@ -328,7 +329,7 @@ TEST(LoadProfile, SettingsOutOfRangeGiveNoBuckets)
         // A resized array of such a profile still reads and fills without a fault.
         profile.SetBucketCount(3);
         EXPECT_EQ(profile.GetBucketStartTime(2, start), 0);
-        EXPECT_EQ(Build(profile, data).GetCode(), 6);
+        EXPECT_EQ(Build(profile, data).GetCode(), CStatusCode::kInconsistentData);
         EXPECT_EQ(profile.GetBucketPercent(2), 0.0f);
     }
 }
@@ -392,7 +393,7 @@ TEST(LoadProfile, ResizeKeepsBucketsAndAddsEmptyOnes)
     CLoggerData data = MakeData({{2, 8, 0, 0, TurnedOn}, {2, 9, 0, 0, TurnedOff}});
     CLoadProfileTOU profile;
     profile.Setup(CLoadProfile::Daily, CLoadProfile::AllDays, 5, CDayOfWeek(CDayOfWeek::Monday));
-    EXPECT_EQ(Build(profile, data).GetCode(), 0);
+    EXPECT_EQ(Build(profile, data).GetCode(), CStatusCode::kNoError);
 
     profile.SetBucketCount(30);
     ASSERT_EQ(profile.GetBucketCount(), 30);
@@ -405,7 +406,7 @@ TEST(LoadProfile, ResizeKeepsBucketsAndAddsEmptyOnes)
 
     // Pieces whose bucket no longer exists are left out.
     CLoggerData late = MakeData({{2, 20, 0, 0, TurnedOn}, {2, 21, 0, 0, TurnedOff}});
-    EXPECT_EQ(Build(profile, late).GetCode(), 0);
+    EXPECT_EQ(Build(profile, late).GetCode(), CStatusCode::kNoError);
     ExpectBuckets(profile, {{8, {60, 60}}});
 
     profile.SetBucketCount(-5);
@@ -443,7 +444,7 @@ TEST(LoadProfile, SetupStartsAfresh)
     CLoggerData data = MakeData({{2, 8, 0, 0, TurnedOn}, {2, 9, 0, 0, TurnedOff}}, 5.0f);
     CLoadProfileTOU profile;
     profile.Setup(CLoadProfile::Daily, CLoadProfile::AllDays, 5, CDayOfWeek(CDayOfWeek::Monday));
-    EXPECT_EQ(Build(profile, data).GetCode(), 0);
+    EXPECT_EQ(Build(profile, data).GetCode(), CStatusCode::kNoError);
     profile.Setup(CLoadProfile::Daily, CLoadProfile::AllDays, 5, CDayOfWeek(CDayOfWeek::Monday));
     EXPECT_FALSE(profile.HasConnectedLoad());
     ExpectBuckets(profile, {});

@@ -1233,7 +1233,7 @@ TEST_F(DataDoc, CutShortFileOpensWithTheRecordsThatArrivedAndSavesOnlyThose)
         CStatusCode status;
         int index = -1;
         doc.GetLoggerData(0)->ValidateRecords(status, index);
-        EXPECT_EQ(status.GetCode(), 0);
+        EXPECT_EQ(status.GetCode(), CStatusCode::kNoError);
         COleDateTime end;
         ASSERT_TRUE(doc.GetEndTime(end));
         COleDateTime lastArrived;
@@ -1346,7 +1346,7 @@ TEST_F(DataDoc, InvalidRecordIsNeverSavedAndCheckErrorsSaveAsTheyAre)
     CStatusCode status;
     int index = -1;
     doc.GetLoggerData(0)->ValidateRecords(status, index);
-    EXPECT_EQ(status.GetCode(), 2);
+    EXPECT_EQ(status.GetCode(), CStatusCode::kRepeatedState);
     ASSERT_TRUE(doc.SaveToFile(other.c_str()));
     const std::vector<BYTE> bytes = ReadBytes(other);
     ASSERT_EQ(bytes.size(), 192u + 4 * 6);

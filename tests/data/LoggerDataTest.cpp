@@ -207,7 +207,7 @@ TEST(LoggerDataFile, ReadsEveryVersionWithItsLoadAndCostRules)
         CStatusCode status;
         int index = -1;
         data.ValidateRecords(status, index);
-        EXPECT_EQ(status.GetCode(), 0);
+        EXPECT_EQ(status.GetCode(), CStatusCode::kNoError);
         EXPECT_EQ(index, 3);
     }
 }
@@ -280,7 +280,7 @@ TEST(LoggerDataFile, ShortRecordBlockKeepsTheRecordsThatArrived)
     CStatusCode status;
     int index = -1;
     data.ValidateRecords(status, index);
-    EXPECT_EQ(status.GetCode(), 0);
+    EXPECT_EQ(status.GetCode(), CStatusCode::kNoError);
     EXPECT_EQ(index, 2);
     // The stored summary counts the lost record (last time kT0 + 400, two OFF periods); the
     // summary now covers the three that arrived: OFF 0-100, ON 100-160.
@@ -328,7 +328,7 @@ TEST(LoggerDataFile, NoRecordsLoadsAndChecksAsTooFew)
     CStatusCode status;
     int index = -1;
     data.ValidateRecords(status, index);
-    EXPECT_EQ(status.GetCode(), 7);
+    EXPECT_EQ(status.GetCode(), CStatusCode::kTooFewRecords);
 }
 
 TEST(LoggerDataFile, LoadAfterHeaderContinuesFromTheHeader)
@@ -504,7 +504,7 @@ TEST(LoggerDataFile, RecordCountAbove65535IsRefusedBeforeAnyByte)
         CStatusCode status;
         int index = -1;
         back.ValidateRecords(status, index);
-        EXPECT_EQ(status.GetCode(), 0);
+        EXPECT_EQ(status.GetCode(), CStatusCode::kNoError);
         EXPECT_EQ(index, 65534);
     }
 }

@@ -264,7 +264,7 @@ TEST(KeptRecordCheck, KeptResultLeavesTheIndexAsTheCheckDoes)
         CStatusCode status;
         int index = 42;
         data.ValidateRecords(status, index);
-        EXPECT_EQ(status.GetCode(), 7);
+        EXPECT_EQ(status.GetCode(), CStatusCode::kTooFewRecords);
         EXPECT_EQ(index, 42);
     }
 }
@@ -298,19 +298,22 @@ TEST(KeptRecordCheck, AnalysesRefuseARecordEditedAfterABuild)
 
     series.SetBucketSize(5);
     index = -1;
-    EXPECT_EQ(series.BuildFromData(&data, &index, TRUE, &done).GetCode(), 2);
+    EXPECT_EQ(series.BuildFromData(&data, &index, TRUE, &done).GetCode(),
+              CStatusCode::kRepeatedState);
     EXPECT_EQ(index, 3);
     EXPECT_FALSE(done);
 
     profile.Setup(CLoadProfile::Daily, CLoadProfile::AllDays, 5, CDayOfWeek(CDayOfWeek::Monday));
     index = -1;
-    EXPECT_EQ(profile.BuildFromData(&data, &index, TRUE, &done).GetCode(), 2);
+    EXPECT_EQ(profile.BuildFromData(&data, &index, TRUE, &done).GetCode(),
+              CStatusCode::kRepeatedState);
     EXPECT_EQ(index, 3);
     EXPECT_FALSE(done);
 
     // Without stopOnError only the records before the bad one count: 08:00 to 10:00.
     series.SetBucketSize(5);
-    EXPECT_EQ(series.BuildFromData(&data, &index, FALSE, &done).GetCode(), 2);
+    EXPECT_EQ(series.BuildFromData(&data, &index, FALSE, &done).GetCode(),
+              CStatusCode::kRepeatedState);
     EXPECT_TRUE(done);
     EXPECT_EQ(series.GetRecordsUsed(), 3);
     EXPECT_EQ(series.GetBucketCount(), 2);

@@ -17,18 +17,21 @@ struct TextCase
 // The texts as the users know them, blanks and line breaks included: two blanks after
 // "Sequential" and after "to", a blank before some of the line breaks.
 const TextCase kTexts[] = {
-    {0, "No error found"},
-    {1, "An invalid state (ON/OFF) value was found.\n"},
-    {2, "Sequential  \"Turned ON\" (or \"Turned OFF\") records were found \nwithout a "
-        "corresponding \"Turned OFF\" (or \"Turned ON\") record. \n"},
-    {3, "An invalid time or date value was found.\n"},
-    {4, "An invalid time or date value was found.\n"},
-    {5, "Unknown error was detected"},
-    {6, "Inconsistent file data or number of records too small \nto  process. Time Series "
-        "period may be longer than\ndata. Cannot perform requested operation!"},
-    {7, "There are too few transition records"},
-    {8, "There is a problem with the range of dates or one of the dates is invalid"},
-    {9, "The time value is invalid or corrupted.\n"},
+    {CStatusCode::kNoError, "No error found"},
+    {CStatusCode::kInvalidState, "An invalid state (ON/OFF) value was found.\n"},
+    {CStatusCode::kRepeatedState,
+     "Sequential  \"Turned ON\" (or \"Turned OFF\") records were found \nwithout a "
+     "corresponding \"Turned OFF\" (or \"Turned ON\") record. \n"},
+    {CStatusCode::kInvalidDate, "An invalid time or date value was found.\n"},
+    {CStatusCode::kTimeOutOfOrder, "An invalid time or date value was found.\n"},
+    {CStatusCode::kNoMemory, "Unknown error was detected"},
+    {CStatusCode::kInconsistentData,
+     "Inconsistent file data or number of records too small \nto  process. Time Series "
+     "period may be longer than\ndata. Cannot perform requested operation!"},
+    {CStatusCode::kTooFewRecords, "There are too few transition records"},
+    {CStatusCode::kBadDateRange,
+     "There is a problem with the range of dates or one of the dates is invalid"},
+    {CStatusCode::kCorruptTime, "The time value is invalid or corrupted.\n"},
     {10, "Unknown error was detected"},
     {-1, "Unknown error was detected"},
 };
@@ -54,20 +57,23 @@ struct FormatCase
 
 const FormatCase kFormats[] = {
     // The record number shown is the index + 1.
-    {"ListFormInvalidStateAtFirst", 1, 0, TRUE,
+    {"ListFormInvalidStateAtFirst", CStatusCode::kInvalidState, 0, TRUE,
      "Record 1: An invalid state (ON/OFF) value was found.\n"},
-    {"DialogFormRepeatedState", 2, 1, FALSE,
+    {"DialogFormRepeatedState", CStatusCode::kRepeatedState, 1, FALSE,
      "The following discontinuity was detected at record 2 in the data:\nSequential  "
      "\"Turned ON\" (or \"Turned OFF\") records were found \nwithout a corresponding "
      "\"Turned OFF\" (or \"Turned ON\") record. \n"},
-    {"ListFormOutOfOrder", 4, 11, TRUE, "Record 12: An invalid time or date value was found.\n"},
-    {"DialogFormCorruptTime", 9, 99, FALSE,
+    {"ListFormOutOfOrder", CStatusCode::kTimeOutOfOrder, 11, TRUE,
+     "Record 12: An invalid time or date value was found.\n"},
+    {"DialogFormCorruptTime", CStatusCode::kCorruptTime, 99, FALSE,
      "The following discontinuity was detected at record 100 in the data:\nThe time value is "
      "invalid or corrupted.\n"},
-    // Codes 0 and 7 concern no record: their text stands alone in both forms.
-    {"TooFewRecordsListForm", 7, 5, TRUE, "There are too few transition records"},
-    {"TooFewRecordsDialogForm", 7, 5, FALSE, "There are too few transition records"},
-    {"NoErrorDialogForm", 0, 3, FALSE, "No error found"},
+    // No error and too few records concern no record: their text stands alone in both forms.
+    {"TooFewRecordsListForm", CStatusCode::kTooFewRecords, 5, TRUE,
+     "There are too few transition records"},
+    {"TooFewRecordsDialogForm", CStatusCode::kTooFewRecords, 5, FALSE,
+     "There are too few transition records"},
+    {"NoErrorDialogForm", CStatusCode::kNoError, 3, FALSE, "No error found"},
 };
 
 class DataErrorMessage : public testing::TestWithParam<FormatCase> {};

@@ -138,7 +138,7 @@ TEST_P(TimeSeriesBuckets, PeriodsFillTheIntervals)
     series.SetBucketSize(c.code);
     BOOL done = FALSE;
     int errorIndex = -1;
-    EXPECT_EQ(Build(series, data, FALSE, &errorIndex, &done).GetCode(), 0);
+    EXPECT_EQ(Build(series, data, FALSE, &errorIndex, &done).GetCode(), CStatusCode::kNoError);
     EXPECT_TRUE(done);
     EXPECT_EQ(series.GetRecordsUsed(), static_cast<int>(c.records.size()));
     ExpectBuckets(series, c.buckets);
@@ -157,7 +157,7 @@ TEST(TimeSeries, RemainderGivesHalfAMinuteOn)
         {{2, 8, 0, 0, TurnedOn}, {2, 8, 1, 30, TurnedOff}, {2, 8, 5, 0, TurnedOn}});
     CTimeSeries series;
     series.SetBucketSize(7);
-    EXPECT_EQ(Build(series, data).GetCode(), 0);
+    EXPECT_EQ(Build(series, data).GetCode(), CStatusCode::kNoError);
     EXPECT_FLOAT_EQ(series.GetBucketPercent(1), 50.0f);
 }
 
@@ -167,7 +167,7 @@ TEST(TimeSeries, StartTimesAndTimesOfDay)
                                  {2, 11, 20, 0, TurnedOff}});
     CTimeSeries series;
     series.SetBucketSize(5);
-    ASSERT_EQ(Build(series, data).GetCode(), 0);
+    ASSERT_EQ(Build(series, data).GetCode(), CStatusCode::kNoError);
     ASSERT_EQ(series.GetBucketCount(), 3);
     EXPECT_EQ(Text(series.GetStartTime()), "2024-01-02 08:00:00");
     EXPECT_EQ(Text(series.GetEndTime()), "2024-01-02 11:00:00");
@@ -211,7 +211,7 @@ TEST(TimeSeries, EnergyWithAndWithoutALoad)
         CLoggerData data = MakeData(records, c.kW);
         CTimeSeries series;
         series.SetBucketSize(5);
-        ASSERT_EQ(Build(series, data).GetCode(), 0);
+        ASSERT_EQ(Build(series, data).GetCode(), CStatusCode::kNoError);
         ASSERT_EQ(series.GetBucketCount(), 1);
         EXPECT_EQ(series.HasConnectedLoad() != FALSE, c.hasLoad);
         EXPECT_FLOAT_EQ(series.GetConnectedLoadKW(), c.hasLoad ? c.kW : 0.0f);
@@ -249,7 +249,7 @@ TEST(TimeSeries, ConnectedLoadsAddOnlyWhenAboveZero)
         series.SetBucketSize(5);
         for (float kW : c.loads) {
             CLoggerData data = MakeData(records, kW);
-            ASSERT_EQ(Build(series, data).GetCode(), 0);
+            ASSERT_EQ(Build(series, data).GetCode(), CStatusCode::kNoError);
         }
         EXPECT_FLOAT_EQ(series.GetConnectedLoadKW(), c.sum);
         EXPECT_EQ(series.HasConnectedLoad() != FALSE, c.sum > 0);
@@ -266,7 +266,7 @@ TEST(TimeSeries, AverageKWOverShortIntervals)
     CLoggerData data = MakeData({{2, 8, 0, 0, TurnedOn}, {2, 8, 15, 0, TurnedOff}}, 4.0f);
     CTimeSeries series;
     series.SetBucketSize(3);
-    ASSERT_EQ(Build(series, data).GetCode(), 0);
+    ASSERT_EQ(Build(series, data).GetCode(), CStatusCode::kNoError);
     EXPECT_FLOAT_EQ(series.GetBucketEnergy(0), 1.0f);
     EXPECT_FLOAT_EQ(series.GetBucketAverageKW(0), 4.0f);
 }
@@ -279,10 +279,10 @@ TEST(TimeSeries, LaterDataSetsAreClippedToTheRange)
         {{2, 8, 0, 0, TurnedOn}, {2, 11, 30, 0, TurnedOff}, {2, 13, 0, 0, WasOff}}, 6.0f);
     CTimeSeries series;
     series.SetBucketSize(5);
-    ASSERT_EQ(Build(series, first, TRUE).GetCode(), 0);
+    ASSERT_EQ(Build(series, first, TRUE).GetCode(), CStatusCode::kNoError);
     BOOL done = FALSE;
     int errorIndex = -1;
-    ASSERT_EQ(Build(series, second, TRUE, &errorIndex, &done).GetCode(), 0);
+    ASSERT_EQ(Build(series, second, TRUE, &errorIndex, &done).GetCode(), CStatusCode::kNoError);
     EXPECT_TRUE(done);
     EXPECT_EQ(series.GetRecordsUsed(), 3);
     ExpectBuckets(series, {{60, 120}, {30, 120}});
@@ -328,7 +328,7 @@ TEST(TimeSeries, RecordErrorsCutOrRefuseTheDataSet)
         series.SetBucketSize(5);
         if (c.afterClean) {
             CLoggerData first = MakeData(clean);
-            ASSERT_EQ(Build(series, first, TRUE).GetCode(), 0);
+            ASSERT_EQ(Build(series, first, TRUE).GetCode(), CStatusCode::kNoError);
         }
         CLoggerData data = MakeData(damaged, 1.0f);
         int errorIndex = -1;
@@ -517,7 +517,7 @@ TEST(TimeSeries, PeakBucketEnergyTakesTheFirstOfEqualMaxima)
                                 2.0f);
     CTimeSeries series;
     series.SetBucketSize(5);
-    ASSERT_EQ(Build(series, data).GetCode(), 0);
+    ASSERT_EQ(Build(series, data).GetCode(), CStatusCode::kNoError);
     COleDateTime when;
     EXPECT_FLOAT_EQ(series.GetPeakBucketEnergy(when), 2.0f);
     EXPECT_EQ(Text(when), "2024-01-02 08:00:00");
@@ -525,7 +525,7 @@ TEST(TimeSeries, PeakBucketEnergyTakesTheFirstOfEqualMaxima)
     CLoggerData off = MakeData({{2, 8, 0, 0, TurnedOff}, {2, 11, 0, 0, TurnedOn}}, 2.0f);
     CTimeSeries empty;
     empty.SetBucketSize(5);
-    ASSERT_EQ(Build(empty, off).GetCode(), 0);
+    ASSERT_EQ(Build(empty, off).GetCode(), CStatusCode::kNoError);
     EXPECT_FLOAT_EQ(empty.GetPeakBucketEnergy(when), 0.0f);
     EXPECT_EQ(Text(when), "2024-01-02 08:00:00");
 }
@@ -535,12 +535,12 @@ TEST(TimeSeries, SetBucketSizeStartsAfresh)
     CLoggerData data = MakeData({{2, 8, 0, 0, TurnedOn}, {2, 10, 0, 0, TurnedOff}}, 2.0f);
     CTimeSeries series;
     series.SetBucketSize(5);
-    ASSERT_EQ(Build(series, data).GetCode(), 0);
+    ASSERT_EQ(Build(series, data).GetCode(), CStatusCode::kNoError);
     series.SetBucketSize(3);
     EXPECT_EQ(series.GetBucketCount(), 0);
     EXPECT_FALSE(series.HasConnectedLoad());
     EXPECT_EQ(series.GetBucketSizeCode(), 3);
-    ASSERT_EQ(Build(series, data).GetCode(), 0);
+    ASSERT_EQ(Build(series, data).GetCode(), CStatusCode::kNoError);
     EXPECT_EQ(series.GetBucketCount(), 8);
     EXPECT_FLOAT_EQ(series.GetConnectedLoadKW(), 2.0f);
 }
@@ -550,7 +550,7 @@ TEST(TimeSeries, StatePeriodFormIsClipped)
     CLoggerData data = MakeData({{2, 8, 0, 0, WasOff}, {2, 10, 0, 0, WasOff}});
     CTimeSeries series;
     series.SetBucketSize(5);
-    ASSERT_EQ(Build(series, data).GetCode(), 0);
+    ASSERT_EQ(Build(series, data).GetCode(), CStatusCode::kNoError);
     series.AddStatePeriod(CStatePeriod(COleDateTime(2024, 1, 2, 7, 0, 0),
                                        COleDateTime(2024, 1, 2, 8, 45, 0), TRUE),
                           0.0f);
@@ -596,7 +596,7 @@ TEST(TimeSeries, OnTimeBlocksOfADay)
     CLoggerData data = MakeData(records);
     CTimeSeries series;
     series.SetBucketSize(5);
-    ASSERT_EQ(Build(series, data).GetCode(), 0);
+    ASSERT_EQ(Build(series, data).GetCode(), CStatusCode::kNoError);
     ASSERT_EQ(series.GetBucketCount(), 24);
     ExpectBlocks(series, {{40, "02:00:00", "02:59:59", 3},
                           {100, "03:00:00", "04:59:59", 5},
@@ -610,7 +610,7 @@ TEST(TimeSeries, OnTimeBlocksStopAtMidnight)
                                  {2, 2, 0, 0, TurnedOff}, {3, 0, 0, 0, WasOff}});
     CTimeSeries series;
     series.SetBucketSize(5);
-    ASSERT_EQ(Build(series, data).GetCode(), 0);
+    ASSERT_EQ(Build(series, data).GetCode(), CStatusCode::kNoError);
     ASSERT_EQ(series.GetBucketCount(), 28);
     ExpectBlocks(series, {{100, "22:00:00", "23:59:59", 4},
                           {100, "00:00:00", "01:59:59", 6},
@@ -625,7 +625,7 @@ TEST(TimeSeries, OnTimeBlocksOfPartialHours)
                                  {3, 3, 0, 0, WasOff}});
     CTimeSeries series;
     series.SetBucketSize(5);
-    ASSERT_EQ(Build(series, data).GetCode(), 0);
+    ASSERT_EQ(Build(series, data).GetCode(), CStatusCode::kNoError);
     ASSERT_EQ(series.GetBucketCount(), 5);
     ExpectBlocks(series, {{25, "22:00:00", "22:59:59", 1},
                           {50, "23:00:00", "23:59:59", 2},

@@ -29,7 +29,8 @@ BOOL BuildFromSelection(CWnd* view, CLoggerDataDoc* doc, const CFileSelectionLis
             ++counted;
         if (!status.IsError() || !reportErrors)
             continue;
-        if (status.IsCode(6) || status.IsCode(7)) {
+        if (status.IsCode(CStatusCode::kInconsistentData) ||
+            status.IsCode(CStatusCode::kTooFewRecords)) {
             if (taken)
                 --counted;
             if (writeErrorLog) {

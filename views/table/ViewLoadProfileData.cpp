@@ -63,7 +63,7 @@ BOOL CViewLoadProfileData::QueryCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& st
                                           int nType)
 {
     const BOOL result = CViewGrid::QueryCellStyle(nRow, nCol, style, mode, nType);
-    if (nType < 0 || nCol < 1 || nCol > kColCount || nRow > GetRowCount())
+    if (nType <= kGXStoreRowColStyle || nCol < 1 || nCol > kColCount || nRow > GetRowCount())
         return result;
     CString text;
     if (nRow == 0) {

@@ -378,7 +378,8 @@ void CViewRateScheduleSummary::FillSummary()
     CStatusCode status;
     int errorIndex = 0;
     data->ValidateRecords(status, errorIndex);
-    m_bNoFigures = status.IsCode(6) || status.IsCode(7);
+    m_bNoFigures = status.IsCode(CStatusCode::kInconsistentData) ||
+                   status.IsCode(CStatusCode::kTooFewRecords);
     if (m_bNoFigures) {
         for (ROWCOL row = 14; row <= 16; ++row) {
             SetText(row, 3, "");

@@ -435,7 +435,8 @@ void CViewSummary::FillSummary()
             CStatusCode status;
             int index = 0;
             data->ValidateRecords(status, index);
-            if (status.IsCode(6) || status.IsCode(7))
+            if (status.IsCode(CStatusCode::kInconsistentData) ||
+                status.IsCode(CStatusCode::kTooFewRecords))
                 tooFew = TRUE;
             else if (status.IsError())
                 m_bDataErrorWarning = TRUE;

@@ -67,7 +67,7 @@ BOOL CViewTimeSeriesData::QueryCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& sty
                                          int nType)
 {
     const BOOL result = CViewGrid::QueryCellStyle(nRow, nCol, style, mode, nType);
-    if (nType < 0 || nCol < 1 || nCol > kColCount || nRow > GetRowCount())
+    if (nType <= kGXStoreRowColStyle || nCol < 1 || nCol > kColCount || nRow > GetRowCount())
         return result;
     CString text;
     GetCellText(nRow, nCol, text);

@@ -84,7 +84,8 @@ void CViewTransitionData::OnInitialUpdate()
         int index = 0;
         if (data != nullptr)
             data->ValidateRecords(status, index);
-        if (!status.IsCode(6) && !status.IsCode(7))
+        if (!status.IsCode(CStatusCode::kInconsistentData) &&
+            !status.IsCode(CStatusCode::kTooFewRecords))
             doc->CheckDataErrors(m_nMemberIndex, CString());
     }
     GetParam()->EnableUndo(FALSE);
@@ -214,7 +215,7 @@ BOOL CViewTransitionData::QueryCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& sty
                                          int nType)
 {
     const BOOL stored = CViewGrid::QueryCellStyle(nRow, nCol, style, mode, nType);
-    if (nType < 0 || nCol < 1 || nCol > 3 || nRow > GetRowCount())
+    if (nType <= kGXStoreRowColStyle || nCol < 1 || nCol > 3 || nRow > GetRowCount())
         return stored;
     const CColumnLayout& column = kColumns[nCol - 1];
     if (nRow == 0) {
@@ -242,7 +243,7 @@ BOOL CViewTransitionData::QueryCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& sty
 BOOL CViewTransitionData::StoreCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle,
                                          int mode, int nType)
 {
-    if (mode == CGXStyle::mergeDelete || nType == -1)
+    if (mode == CGXStyle::mergeDelete || nType == kGXStoreRowColStyle)
         return FALSE;
     if (nRow < 1 || nCol < 1 || nCol > 3 || nRow > GetRowCount())
         return CViewGrid::StoreCellStyle(nRow, nCol, pStyle, mode, nType);

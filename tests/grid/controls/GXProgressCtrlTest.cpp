@@ -203,6 +203,43 @@ TEST_F(GXProgressCtrlTest, CaptionFormatsOnlyOneInteger)
     EXPECT_TRUE(none.IsEmpty());
 }
 
+// A width or precision past what a cell can show is refused and the format shown as written,
+// rather than building a text of that many characters; digits that overflow an int too.
+TEST_F(GXProgressCtrlTest, CaptionRefusesAFieldNoCellCanShow)
+{
+    const int widest = CGXProgressCtrl::kMaxCaptionField;
+    auto sized = [](const char* pattern, int size) {
+        CString format;
+        format.Format(pattern, size);
+        return format;
+    };
+    struct Case
+    {
+        CString format;
+        int length;    // of the caption for the value 42
+    };
+    const Case cases[] = {
+        {"%411202044d", 11},
+        {"%.411202044d", 12},
+        {"%99999999999999999999999d", 25},
+        {"%5.99999999999999999999x", 24},
+        {sized("%%%dd", widest + 1), 5},
+        {sized("%%.%du", widest + 1), 6},
+        {sized("%%%dd", widest), widest},
+        {sized("%%-.%di|", widest), widest + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<LPCTSTR>(c.format));
+        CString text;
+        Progress()->GetProgressText(text, 1, 1,
+                                    Cell("0", "100", "42", static_cast<LPCTSTR>(c.format)));
+        EXPECT_EQ(text.GetLength(), c.length);
+        if (c.length == c.format.GetLength()) {
+            EXPECT_EQ(text, c.format);
+        }
+    }
+}
+
 // A caption wholly on the bar is drawn once in the on-bar colour, wholly off it once in the
 // normal colour, straddling the bar's end twice, the second time clipped to the bar.
 TEST_F(GXProgressCtrlTest, CaptionPassesAroundTheBarEnd)

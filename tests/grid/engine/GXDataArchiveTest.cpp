@@ -94,7 +94,7 @@ TEST_F(GXDataArchive, CellsInRowsOneAndFiveKeepTheirGaps)
     CGXData loaded;
     const CGXStyle stale;
     loaded.SetCellStyle(3, 3, &stale, 0, 0);
-    loaded.SetCellStyle(2, 0, &stale, 0, -1);
+    loaded.SetCellStyle(2, 0, &stale, 0, kGXStoreRowColStyle);
     ASSERT_EQ(LoadBytes(kTwoRows, [&](CArchive& ar) { loaded.Serialize(ar); }), -1);
     EXPECT_EQ(loaded.m_nRows, 5u);
     EXPECT_EQ(loaded.m_nCols, 2u);
@@ -116,10 +116,10 @@ TEST_F(GXDataArchive, RowAndColumnStylesRoundTripWithValues)
     data.SetCellValue(2, 3, "cell");
     CGXStyle row;
     row.SetValue("row");
-    data.SetCellStyle(4, 0, &row, 0, -1);
+    data.SetCellStyle(4, 0, &row, 0, kGXStoreRowColStyle);
     CGXStyle col;
     col.SetValue("col");
-    data.SetCellStyle(0, 7, &col, 0, -1);
+    data.SetCellStyle(0, 7, &col, 0, kGXStoreRowColStyle);
     const Bytes bytes = StoreBytes([&](CArchive& ar) { data.Serialize(ar); });
 
     CGXData loaded;
@@ -176,7 +176,7 @@ TEST_F(GXDataArchive, DamageLeavesTheDataAsItWas)
         data.SetCellValue(2, 2, "kept");
         CGXStyle row;
         row.SetValue("row");
-        data.SetCellStyle(1, 0, &row, 0, -1);
+        data.SetCellStyle(1, 0, &row, 0, kGXStoreRowColStyle);
         const Bytes before = StoreBytes([&](CArchive& ar) { data.Serialize(ar); });
         EXPECT_EQ(LoadBytes(c.bytes, [&](CArchive& ar) { data.Serialize(ar); }), c.cause);
         EXPECT_EQ(StoreBytes([&](CArchive& ar) { data.Serialize(ar); }), before);

@@ -24,7 +24,8 @@ void FillNumbered(CGXData& data, ROWCOL n, bool columns)
         data.SetCellValue(columns ? 1 : i, columns ? i : 1, text.c_str());
         CGXStyle base;
         base.SetValue(text.c_str());
-        data.SetCellStyle(columns ? 0 : i, columns ? i : 0, &base, CGXStyle::mergeOverride, -1);
+        data.SetCellStyle(columns ? 0 : i, columns ? i : 0, &base,
+                          CGXStyle::mergeOverride, kGXStoreRowColStyle);
     }
 }
 
@@ -197,9 +198,9 @@ TEST(GXData, RowZeroWithBaseTypeAddressesTheColumnStyle)
     CGXData data;
     CGXStyle style;
     style.SetValue("col 4");
-    data.SetCellStyle(0, 4, &style, CGXStyle::mergeOverride, -1);
+    data.SetCellStyle(0, 4, &style, CGXStyle::mergeOverride, kGXStoreRowColStyle);
     CGXStyle out;
-    ASSERT_TRUE(data.GetCellStyle(0, 4, out, CGXStyle::mergeCopy, -1));
+    ASSERT_TRUE(data.GetCellStyle(0, 4, out, CGXStyle::mergeCopy, kGXStoreRowColStyle));
     EXPECT_STREQ(out.GetValue(), "col 4");
     EXPECT_EQ(data.m_apColBaseStyles.GetStyle(4), data.m_apColBaseStyles.GetAt(4));
     EXPECT_NE(data.m_apColBaseStyles.GetStyle(4), nullptr);

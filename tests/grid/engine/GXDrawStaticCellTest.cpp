@@ -77,7 +77,7 @@ const StaticCase kStaticCases[] = {
     {"StoredValue", false,
      [](CGXStyle& s, CGridTestHost& grid) {
          ASSERT_TRUE(grid.SetValueRange(CGXRange(1, 1), "stored"));
-         grid.GetParam()->m_wDisplayOptions = 2;
+         grid.GetParam()->m_wDisplayOptions = kGXDisplayStoredInStatic;
          s.SetValue("shown");
      },
      [](const auto& log, CRecordingDC&, const CRect&) {

@@ -789,7 +789,7 @@ TEST_F(GXGridCoreEditing, EnteringDrawsTheFrameOrRepaintsTheCell)
         EXPECT_TRUE(m_grid.SetCurrentCell(4, 3, c.flags));
         EXPECT_EQ(m_edit->Count("DrawCellFrame"), c.frames);
         EXPECT_EQ(m_edit->Count("Refresh"), c.refreshes);
-        m_grid.GetParam()->m_wHideCurrentCell = 2;
+        m_grid.GetParam()->m_wHideCurrentCell = kGXFrameWhileActive;
         m_grid.GetParam()->m_wActivateCell = kGXActivateClickText;
         m_edit->m_bRefreshOnSetCurrentCell = FALSE;
         m_grid.m_bRefreshOnSetCurrentCell = FALSE;
@@ -917,7 +917,7 @@ TEST_F(GXGridCoreEditing, DragEndsWhereTheButtonComesUp)
 
     // A release where it was pressed leaves the pressed cell current.
     Enter(1, 1);
-    m_grid.GetParam()->SetCurrentCellSelectFlags(0x02);
+    m_grid.GetParam()->SetCurrentCellSelectFlags(kGXListMultiRow);
     EXPECT_TRUE(m_grid.OnCellLButtonHit(3, 2, 3, 2, CPoint(150, 60), 0, 0x45));
     EXPECT_TRUE(m_grid.OnCellLButtonHit(3, 2, 3, 2, CPoint(150, 60), 0, 0x51));
     EXPECT_EQ(m_grid.m_setFlags, (std::vector<UINT>{4}));

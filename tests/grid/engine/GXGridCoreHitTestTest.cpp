@@ -66,32 +66,32 @@ void CheckHits(CGXGridCore& grid, std::initializer_list<HitCase> cases)
 TEST_F(GXGridCoreHitTest, FindsCellsHeadersAndBoundaries)
 {
     CheckHits(m_grid, {
-        {"DataCell", 50, 40, 3, 2, 1},
-        {"RowHeader", 10, 40, 4, 2, 0},
-        {"OnRowBoundaryBelongsToLowerRow", 50, 33, 3, 2, 1},
-        {"ColumnBoundary4Left", 108, 5, 1, 0, 1},
-        {"ColumnBoundary5LeftIsHeader", 107, 5, 4, 0, 1},
-        {"ColumnBoundaryRightOfLine", 45, 5, 1, 0, 0},
-        {"NoColumnBoundaryInData", 108, 40, 3, 2, 1},
-        {"RowBoundaryInHeaderColumn", 10, 46, 2, 2, 0},
-        {"LeftOfGridIsOutside", -5, 40, 0, 77, 77},
-        {"BelowLastRow", 50, 200, 0, 11, 1},
+        {"DataCell", 50, 40, kGXHitCell, 2, 1},
+        {"RowHeader", 10, 40, kGXHitHeader, 2, 0},
+        {"OnRowBoundaryBelongsToLowerRow", 50, 33, kGXHitCell, 2, 1},
+        {"ColumnBoundary4Left", 108, 5, kGXHitColBoundary, 0, 1},
+        {"ColumnBoundary5LeftIsHeader", 107, 5, kGXHitHeader, 0, 1},
+        {"ColumnBoundaryRightOfLine", 45, 5, kGXHitColBoundary, 0, 0},
+        {"NoColumnBoundaryInData", 108, 40, kGXHitCell, 2, 1},
+        {"RowBoundaryInHeaderColumn", 10, 46, kGXHitRowBoundary, 2, 0},
+        {"LeftOfGridIsOutside", -5, 40, kGXHitNothing, 77, 77},
+        {"BelowLastRow", 50, 200, kGXHitNothing, 11, 1},
     });
 }
 
 // Bit 4 of the resize words allows boundaries everywhere; bit 8 refuses those of the headers.
 TEST_F(GXGridCoreHitTest, ResizeWordsChooseWhereBoundariesCount)
 {
-    Param().m_wAllowTrackColWidth = 178 | 4;
-    Param().m_wAllowTrackRowHeight = 178 | 4;
+    Param().m_wAllowTrackColWidth = kGXTrackDefault | kGXTrackInside;
+    Param().m_wAllowTrackRowHeight = kGXTrackDefault | kGXTrackInside;
     CheckHits(m_grid, {
-        {"ColumnBoundaryInData", 108, 40, 1, 2, 1},
-        {"RowBoundaryInData", 60, 46, 2, 2, 1},
+        {"ColumnBoundaryInData", 108, 40, kGXHitColBoundary, 2, 1},
+        {"RowBoundaryInData", 60, 46, kGXHitRowBoundary, 2, 1},
     });
-    Param().m_wAllowTrackColWidth = 178 | 8;
-    CheckHits(m_grid, {{"HeaderColumnBoundaryRefused", 40, 5, 4, 0, 0}});
+    Param().m_wAllowTrackColWidth = kGXTrackDefault | kGXTrackNoHeaders;
+    CheckHits(m_grid, {{"HeaderColumnBoundaryRefused", 40, 5, kGXHitHeader, 0, 0}});
     Param().m_wAllowTrackColWidth = 0;
-    CheckHits(m_grid, {{"ResizingOff", 108, 5, 4, 0, 1}});
+    CheckHits(m_grid, {{"ResizingOff", 108, 5, kGXHitHeader, 0, 1}});
 }
 
 // Column 2 hidden (width 0): column 3 starts at x 112. More than a quarter tolerance (2 px)
@@ -100,9 +100,9 @@ TEST_F(GXGridCoreHitTest, BoundaryOfAHiddenColumn)
 {
     ASSERT_TRUE(m_grid.StoreColWidth(2, 0));
     CheckHits(m_grid, {
-        {"RightOfLine", 115, 5, 7, 0, 2},
-        {"JustRightOfLine", 113, 5, 1, 0, 1},
-        {"LeftOfLine", 110, 5, 1, 0, 1},
+        {"RightOfLine", 115, 5, kGXHitHiddenCol, 0, 2},
+        {"JustRightOfLine", 113, 5, kGXHitColBoundary, 0, 1},
+        {"LeftOfLine", 110, 5, kGXHitColBoundary, 0, 1},
     });
 }
 
@@ -110,16 +110,16 @@ TEST_F(GXGridCoreHitTest, BoundaryOfAHiddenColumn)
 TEST_F(GXGridCoreHitTest, SelectedBlockEdgesAndFillHandleWithTheFillMode)
 {
     Param().m_SelRects.AddTail(new CGXRange(2, 1, 3, 2));
-    CheckHits(m_grid, {{"EdgeWithoutFillMode", 44, 40, 3, 2, 1}});
+    CheckHits(m_grid, {{"EdgeWithoutFillMode", 44, 40, kGXHitCell, 2, 1}});
 
     Param().m_nSpreadsheetFillMode = 1;
     CheckHits(m_grid, {
-        {"LeftEdge", 44, 40, 5, 2, 1},
-        {"TopEdge", 80, 35, 5, 2, 1},
-        {"BottomEdge", 80, 61, 5, 3, 1},
-        {"Inside", 80, 40, 3, 2, 1},
-        {"FillHandle", 180, 61, 6, 3, 2},
-        {"OutsideTheBlock", 50, 20, 3, 1, 1},
+        {"LeftEdge", 44, 40, kGXHitRangeEdge, 2, 1},
+        {"TopEdge", 80, 35, kGXHitRangeEdge, 2, 1},
+        {"BottomEdge", 80, 61, kGXHitRangeEdge, 3, 1},
+        {"Inside", 80, 40, kGXHitCell, 2, 1},
+        {"FillHandle", 180, 61, kGXHitFillHandle, 3, 2},
+        {"OutsideTheBlock", 50, 20, kGXHitCell, 1, 1},
     });
 }
 
@@ -235,7 +235,7 @@ TEST_F(GXGridCoreCursor, SelectedDraggableHeaderKeepsTheArrow)
     EXPECT_EQ(CursorAt(50, 5), 0u);
     Param().SetAllowDragCols(FALSE);
     EXPECT_EQ(CursorAt(50, 5), 20195u);
-    Param().SetSelectionFlags(1);    // whole rows only
+    Param().SetSelectionFlags(kGXSelectRows);
     EXPECT_EQ(CursorAt(50, 5), 0u);
 }
 

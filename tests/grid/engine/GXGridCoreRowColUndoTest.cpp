@@ -54,7 +54,8 @@ public:
         for (ROWCOL row = 0; row <= s.rows; ++row) {
             s.heights.push_back(GetRowHeight(row));
             CGXStyle style;
-            s.rowStyles.push_back(QueryCellStyle(row, 0, style, 2, -1) != FALSE &&
+            s.rowStyles.push_back(QueryCellStyle(row, 0, style, CGXStyle::mergeCopy,
+                                                 kGXStoreRowColStyle) != FALSE &&
                                   style.GetIncludeHorizontalAlignment());
             for (ROWCOL col = 0; col <= s.cols; ++col)
                 s.values.emplace_back(GetStoredCellValue(row, col).GetString());
@@ -62,7 +63,8 @@ public:
         for (ROWCOL col = 0; col <= s.cols; ++col) {
             s.widths.push_back(GetColWidth(col));
             CGXStyle style;
-            s.colStyles.push_back(QueryCellStyle(0, col, style, 2, -1) != FALSE &&
+            s.colStyles.push_back(QueryCellStyle(0, col, style, CGXStyle::mergeCopy,
+                                                 kGXStoreRowColStyle) != FALSE &&
                                   style.GetIncludeHorizontalAlignment());
         }
         return s;
@@ -91,8 +93,10 @@ protected:
         ASSERT_TRUE(m_grid.SetColWidth(2, 0, 99));
         CGXStyle aligned;
         aligned.SetHorizontalAlignment(DT_RIGHT);
-        ASSERT_TRUE(m_grid.StoreCellStyle(3, 0, &aligned, 2, -1));
-        ASSERT_TRUE(m_grid.StoreCellStyle(0, 2, &aligned, 2, -1));
+        ASSERT_TRUE(m_grid.StoreCellStyle(3, 0, &aligned,
+                                          CGXStyle::mergeCopy, kGXStoreRowColStyle));
+        ASSERT_TRUE(m_grid.StoreCellStyle(0, 2, &aligned,
+                                          CGXStyle::mergeCopy, kGXStoreRowColStyle));
         m_grid.GetParam()->EnableUndo(TRUE);
     }
     CFakeCommandFactory& Commands() { return m_grid.m_commands; }

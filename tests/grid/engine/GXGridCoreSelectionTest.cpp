@@ -123,10 +123,10 @@ TEST_F(GXGridCoreSelection, BlockCornerIsTheFillHandleOnlyInFillMode)
         int edge, corner, inside;
     };
     const Mode modes[] = {
-        {"Neither", FALSE, 0, 3, 3, 3},
-        {"EdgeFlagOnly", TRUE, 0, 5, 5, 3},
-        {"FillMode", FALSE, 1, 5, 6, 3},
-        {"Both", TRUE, 1, 5, 6, 3},
+        {"Neither", FALSE, 0, kGXHitCell, kGXHitCell, kGXHitCell},
+        {"EdgeFlagOnly", TRUE, 0, kGXHitRangeEdge, kGXHitRangeEdge, kGXHitCell},
+        {"FillMode", FALSE, 1, kGXHitRangeEdge, kGXHitFillHandle, kGXHitCell},
+        {"Both", TRUE, 1, kGXHitRangeEdge, kGXHitFillHandle, kGXHitCell},
     };
     for (const Mode& m : modes) {
         SCOPED_TRACE(m.name);
@@ -152,15 +152,15 @@ TEST_F(GXGridCoreSelection, EdgesOfWholeRowColumnAndTableBlocks)
         int code;
     };
     const Case cases[] = {
-        {"RowsTopEdge", CGXRange().SetWholeRows(2, 3), 80, 35, 5},
-        {"RowsBottomEdge", CGXRange().SetWholeRows(2, 3), 80, 61, 5},
-        {"RowsNoLeftEdge", CGXRange().SetWholeRows(2, 3), 44, 40, 3},
-        {"ColsLeftEdge", CGXRange().SetWholeCols(1, 2), 44, 100, 5},
-        {"ColsRightEdge", CGXRange().SetWholeCols(1, 2), 180, 100, 5},
-        {"ColsNoTopEdge", CGXRange().SetWholeCols(1, 2), 80, 20, 3},
-        {"TableCornerHeader", CGXRange().SetWholeTable(), 2, 10, 5},
-        {"TableCornerHeaderMiddle", CGXRange().SetWholeTable(), 20, 10, 4},
-        {"TableNoEdgeElsewhere", CGXRange().SetWholeTable(), 44, 20, 3},
+        {"RowsTopEdge", CGXRange().SetWholeRows(2, 3), 80, 35, kGXHitRangeEdge},
+        {"RowsBottomEdge", CGXRange().SetWholeRows(2, 3), 80, 61, kGXHitRangeEdge},
+        {"RowsNoLeftEdge", CGXRange().SetWholeRows(2, 3), 44, 40, kGXHitCell},
+        {"ColsLeftEdge", CGXRange().SetWholeCols(1, 2), 44, 100, kGXHitRangeEdge},
+        {"ColsRightEdge", CGXRange().SetWholeCols(1, 2), 180, 100, kGXHitRangeEdge},
+        {"ColsNoTopEdge", CGXRange().SetWholeCols(1, 2), 80, 20, kGXHitCell},
+        {"TableCornerHeader", CGXRange().SetWholeTable(), 2, 10, kGXHitRangeEdge},
+        {"TableCornerHeaderMiddle", CGXRange().SetWholeTable(), 20, 10, kGXHitHeader},
+        {"TableNoEdgeElsewhere", CGXRange().SetWholeTable(), 44, 20, kGXHitCell},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,11 +186,11 @@ TEST_F(GXGridCoreSelection, WithNothingSelectedTheCurrentCellsCoveredRangeHasEdg
         int code;
     };
     const Case cases[] = {
-        {"CurrentAtItsStart_LeftEdge", 4, 2, 114, 70, 5},
-        {"CurrentAtItsStart_Handle", 4, 2, 250, 91, 6},
-        {"CurrentAtItsStart_Inside", 4, 2, 150, 70, 3},
-        {"CurrentElsewhere", 1, 1, 114, 70, 3},
-        {"UncoveredCell", 3, 1, 44, 55, 3},
+        {"CurrentAtItsStart_LeftEdge", 4, 2, 114, 70, kGXHitRangeEdge},
+        {"CurrentAtItsStart_Handle", 4, 2, 250, 91, kGXHitFillHandle},
+        {"CurrentAtItsStart_Inside", 4, 2, 150, 70, kGXHitCell},
+        {"CurrentElsewhere", 1, 1, 114, 70, kGXHitCell},
+        {"UncoveredCell", 3, 1, 44, 55, kGXHitCell},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,16 +214,18 @@ TEST_F(GXGridCoreSelection, RowBoundariesAndHiddenRowsAndColumns)
     ASSERT_TRUE(m_grid.StoreRowHeight(3, 0));    // row 4 now starts at y 48
     ASSERT_TRUE(m_grid.StoreColWidth(2, 0));
     ASSERT_TRUE(m_grid.StoreColWidth(3, 0));     // column 4 now starts at x 112
+    const WORD headersKept = kGXTrackDefault | kGXTrackNoHeaders;
+    const WORD inside = kGXTrackDefault | kGXTrackInside;
     const Case cases[] = {
-        {"HiddenRowBelowLine", 178, 10, 51, 8, 3, 0},
-        {"HiddenRowJustBelowLine", 178, 10, 49, 2, 2, 0},
-        {"HeaderRowBoundaryRefusedByBit8", 178 | 8, 10, 16, 4, 0, 0},
-        {"FirstDataRowTopRefusedByBit8", 178 | 8, 10, 20, 4, 1, 0},
-        {"SecondDataRowTopAllowedWithBit8", 178 | 8, 10, 35, 2, 1, 0},
-        {"RowBoundaryInDataNeedsBit4", 178, 60, 31, 3, 1, 1},
-        {"RowBoundaryInDataWithBit4", 178 | 4, 60, 31, 2, 1, 1},
-        {"TwoHiddenColumnsNearestVisible", 178, 110, 5, 1, 0, 1},
-        {"RightOfTwoHiddenColumns", 178, 115, 5, 7, 0, 3},
+        {"HiddenRowBelowLine", kGXTrackDefault, 10, 51, kGXHitHiddenRow, 3, 0},
+        {"HiddenRowJustBelowLine", kGXTrackDefault, 10, 49, kGXHitRowBoundary, 2, 0},
+        {"HeaderRowBoundaryRefusedByBit8", headersKept, 10, 16, kGXHitHeader, 0, 0},
+        {"FirstDataRowTopRefusedByBit8", headersKept, 10, 20, kGXHitHeader, 1, 0},
+        {"SecondDataRowTopAllowedWithBit8", headersKept, 10, 35, kGXHitRowBoundary, 1, 0},
+        {"RowBoundaryInDataNeedsBit4", kGXTrackDefault, 60, 31, kGXHitCell, 1, 1},
+        {"RowBoundaryInDataWithBit4", inside, 60, 31, kGXHitRowBoundary, 1, 1},
+        {"TwoHiddenColumnsNearestVisible", kGXTrackDefault, 110, 5, kGXHitColBoundary, 0, 1},
+        {"RightOfTwoHiddenColumns", kGXTrackDefault, 115, 5, kGXHitHiddenCol, 0, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -128,7 +128,7 @@ TEST_F(CalcSize, ValueDisplayFlagMeasuresTheStoredValue)
     style.SetValue("a much longer text");
     EXPECT_EQ(Ask(2, 2, style, FALSE).cx,
               WidthWithBorders(2, 2, TextWidth(2, 2, "a much longer text")));
-    m_grid.GetParam()->m_wDisplayOptions = 2;
+    m_grid.GetParam()->m_wDisplayOptions = kGXDisplayStoredInStatic;
     EXPECT_EQ(Ask(2, 2, style, FALSE).cx, WidthWithBorders(2, 2, TextWidth(2, 2, "ab")));
 }
 

@@ -664,7 +664,8 @@ TEST_F(RemovalUndoInfo, KeepsEveryCellWithColumnZeroAndEachRowStyle)
     CGXStyle style;
     style.SetHorizontalAlignment(DT_RIGHT);
     m_grid->GetParam()->EnableUndo(FALSE);
-    m_grid->SetStyleRange(CGXRange().SetWholeRows(3, 3), &style, CGXStyle::mergeOverride, -1);
+    m_grid->SetStyleRange(CGXRange().SetWholeRows(3, 3), &style,
+                          CGXStyle::mergeOverride, kGXStoreRowColStyle);
     m_grid->GetParam()->EnableUndo(TRUE);
     // Row 2 keeps values in columns 1-4 only; row 3 has its own style in column 0.
     ASSERT_TRUE(m_grid->RemoveRows(2, 3));

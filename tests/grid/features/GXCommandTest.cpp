@@ -76,7 +76,7 @@ std::string Values(CGXGridCore& g)
 BOOL HasOwnAlignment(CGXGridCore& g, ROWCOL row, ROWCOL col)
 {
     CGXStyle style;
-    return g.QueryCellStyle(row, col, style, CGXStyle::mergeCopy, -1) &&
+    return g.QueryCellStyle(row, col, style, CGXStyle::mergeCopy, kGXStoreRowColStyle) &&
            style.GetIncludeHorizontalAlignment();
 }
 
@@ -143,7 +143,8 @@ const RoundTripCase kRoundTrips[] = {
     {"RemoveRowsWithStyles",
      [](CGXGridCore& g) {
          const CGXStyle style = RightAligned();
-         g.SetStyleRange(CGXRange().SetWholeRows(3, 3), &style, CGXStyle::mergeOverride, -1);
+         g.SetStyleRange(CGXRange().SetWholeRows(3, 3), &style,
+                         CGXStyle::mergeOverride, kGXStoreRowColStyle);
          g.SetStyleRange(CGXRange(2, 2), &style, CGXStyle::mergeOverride);
          g.SetRowHeight(3, 3, 33);
      },
@@ -153,7 +154,8 @@ const RoundTripCase kRoundTrips[] = {
     {"RemoveColsWithStyles",
      [](CGXGridCore& g) {
          const CGXStyle style = RightAligned();
-         g.SetStyleRange(CGXRange().SetWholeCols(2, 2), &style, CGXStyle::mergeOverride, -1);
+         g.SetStyleRange(CGXRange().SetWholeCols(2, 2), &style,
+                         CGXStyle::mergeOverride, kGXStoreRowColStyle);
      },
      [](CGXGridCore& g) { return g.RemoveCols(2, 3); }, ColsAndStyles,
      RUNTIME_CLASS(CGXInsertColsCmd)},

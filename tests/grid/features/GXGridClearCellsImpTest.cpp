@@ -155,18 +155,18 @@ TEST_F(ClearCellsGrid, StylesFromRowOneToTheLastRemoveEveryColumnsBaseStyle)
     CGXStyle base;
     base.SetValue("base");
     for (ROWCOL c = 1; c <= 4; ++c)
-        ASSERT_TRUE(data->SetCellStyle(0, c, &base, CGXStyle::mergeCopy, -1));
-    ASSERT_TRUE(data->SetCellStyle(3, 0, &base, CGXStyle::mergeCopy, -1));
+        ASSERT_TRUE(data->SetCellStyle(0, c, &base, CGXStyle::mergeCopy, kGXStoreRowColStyle));
+    ASSERT_TRUE(data->SetCellStyle(3, 0, &base, CGXStyle::mergeCopy, kGXStoreRowColStyle));
     m_grid->GetParam()->EnableUndo(TRUE);
 
     ASSERT_TRUE(m_grid->ClearSingleRange(CGXRange(1, 2, 6, 3), TRUE));
     CGXStyle style;
     for (ROWCOL c = 1; c <= 4; ++c) {
         SCOPED_TRACE(c);
-        EXPECT_FALSE(data->GetCellStyle(0, c, style, CGXStyle::mergeCopy, -1));
+        EXPECT_FALSE(data->GetCellStyle(0, c, style, CGXStyle::mergeCopy, kGXStoreRowColStyle));
     }
     // The range does not span all columns: the row styles stay.
-    EXPECT_TRUE(data->GetCellStyle(3, 0, style, CGXStyle::mergeCopy, -1));
+    EXPECT_TRUE(data->GetCellStyle(3, 0, style, CGXStyle::mergeCopy, kGXStoreRowColStyle));
     EXPECT_EQ(Value(1, 1), "1,1");
     EXPECT_EQ(Value(1, 2), "");
 }

@@ -531,7 +531,7 @@ TEST_F(GXGridExcelLikeFillDrag, DraggingTheHandleDownFillsTheNewRows)
     ROWCOL row = 0;
     ROWCOL col = 0;
     CPoint client(148, 58);
-    ASSERT_EQ(m_grid.HitTest(client, &row, &col), 6);
+    ASSERT_EQ(m_grid.HitTest(client, &row, &col), kGXHitFillHandle);
     const std::vector<COLORREF> before = Pixels(m_grid);
 
     user_input::MouseMove(m_grid.GetSafeHwnd(), Handle());
@@ -600,7 +600,7 @@ TEST_F(GXGridExcelLikeFillDrag, WithoutFillFlagsTheHandleIsNotThere)
     Param().SetExcelLikeFillFlags(0);
     ROWCOL row = 0;
     ROWCOL col = 0;
-    EXPECT_NE(m_grid.HitTest(CPoint(148, 58), &row, &col), 6);
+    EXPECT_NE(m_grid.HitTest(CPoint(148, 58), &row, &col), kGXHitFillHandle);
 
     user_input::MouseMove(m_grid.GetSafeHwnd(), Handle());
     user_input::LeftPress(m_grid.GetSafeHwnd(), Handle());

@@ -66,15 +66,15 @@ TEST_F(GXGridUserResizeCells, HitZonesAroundBoundaries)
         ROWCOL row, col;
     };
     const Case cases[] = {
-        {"col 1's right edge", CPoint(100, 10), 1, 0, 1},
-        {"4 px left of it", CPoint(96, 10), 1, 0, 1},
-        {"4 px right of it", CPoint(104, 10), 1, 0, 1},
-        {"5 px left: the header cell", CPoint(95, 10), 4, 0, 1},
-        {"5 px right: the next header", CPoint(105, 10), 4, 0, 2},
-        {"data row: no zone without bit 4", CPoint(100, 30), 3, 1, 2},
-        {"hidden 3, 2 px right of col 4's left edge", CPoint(152, 10), 1, 0, 2},
-        {"hidden 3, 3 px right of col 4's left edge", CPoint(153, 10), 7, 0, 3},
-        {"row 1's bottom edge in the header column", CPoint(25, 40), 2, 1, 0},
+        {"col 1's right edge", CPoint(100, 10), kGXHitColBoundary, 0, 1},
+        {"4 px left of it", CPoint(96, 10), kGXHitColBoundary, 0, 1},
+        {"4 px right of it", CPoint(104, 10), kGXHitColBoundary, 0, 1},
+        {"5 px left: the header cell", CPoint(95, 10), kGXHitHeader, 0, 1},
+        {"5 px right: the next header", CPoint(105, 10), kGXHitHeader, 0, 2},
+        {"data row: no zone without bit 4", CPoint(100, 30), kGXHitCell, 1, 2},
+        {"hidden 3, 2 px right of col 4's left edge", CPoint(152, 10), kGXHitColBoundary, 0, 2},
+        {"hidden 3, 3 px right of col 4's left edge", CPoint(153, 10), kGXHitHiddenCol, 0, 3},
+        {"row 1's bottom edge in the header column", CPoint(25, 40), kGXHitRowBoundary, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -109,7 +109,7 @@ TEST_F(GXGridUserSelectRange, GesturesMakeTheSelection)
          "B4:B5"},
         {"SingleRowListModeKeepsExactlyTheCurrentRow",
          [](auto& t) {
-             t.Param().SetCurrentCellSelectFlags(1);
+             t.Param().SetCurrentCellSelectFlags(kGXListSingleRow);
              ASSERT_TRUE(t.m_grid.SetCurrentCell(2, 2));
              t.Key(VK_DOWN);
              t.Key(VK_DOWN);
@@ -117,7 +117,7 @@ TEST_F(GXGridUserSelectRange, GesturesMakeTheSelection)
          "R4:4"},
         {"MultiRowListModeShiftArrowsExtendWholeRows",
          [](auto& t) {
-             t.Param().SetCurrentCellSelectFlags(2);
+             t.Param().SetCurrentCellSelectFlags(kGXListMultiRow);
              ASSERT_TRUE(t.m_grid.SetCurrentCell(2, 2));
              t.Key(VK_DOWN);
              t.m_keys.Press(VK_SHIFT);
@@ -128,7 +128,7 @@ TEST_F(GXGridUserSelectRange, GesturesMakeTheSelection)
          "R3:5"},
         {"WithoutTheCellBitACellDragSelectsNothing",
          [](auto& t) {
-             t.Param().SetSelectionFlags(255 & ~8);
+             t.Param().SetSelectionFlags(kGXSelectAny & ~kGXSelectCells);
              t.Press(2, 2);
              t.DragTo(4, 4);
              t.Release(4, 4);
@@ -140,7 +140,7 @@ TEST_F(GXGridUserSelectRange, GesturesMakeTheSelection)
         m_grid.SelectRange(nullptr, 0, 0, 0, 0);
         m_grid.m_posSelecting = nullptr;
         Param().SetCurrentCellSelectFlags(0);
-        Param().SetSelectionFlags(255);
+        Param().SetSelectionFlags(kGXSelectAny);
         c.gesture(*this);
         EXPECT_EQ(Selection(), c.selection);
     }

@@ -201,7 +201,7 @@ TEST_F(FormulaGridTest, EnablingMakesTheDataObjectASheet)
     EXPECT_TRUE(param->m_bDirectCopyPaste);
     EXPECT_TRUE(param->m_bDirectCutPaste);
     EXPECT_TRUE(param->m_bDirectDragDrop);
-    EXPECT_EQ(param->m_wDisplayOptions, 1);
+    EXPECT_EQ(param->m_wDisplayOptions, kGXDisplayStoredInEdit);
 
     CGridTestHost plain;
     ASSERT_TRUE(plain.Initialize());
@@ -345,7 +345,7 @@ TEST_F(FormulaGridTest, ParameterCopyCarriesTheFormulaSwitches)
     EXPECT_TRUE(target.m_bDirectCopyPaste);
     EXPECT_TRUE(target.m_bDirectCutPaste);
     EXPECT_TRUE(target.m_bDirectDragDrop);
-    EXPECT_EQ(target.m_wDisplayOptions, 1);
+    EXPECT_EQ(target.m_wDisplayOptions, kGXDisplayStoredInEdit);
 }
 
 // A print device that counts its deletions.

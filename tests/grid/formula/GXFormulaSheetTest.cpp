@@ -567,20 +567,20 @@ TEST_F(FormulaSheetTest, InsertAndRemoveRowsShiftReferencesAndRowStyles)
     ASSERT_TRUE(Type("B1", "=A7*2"));
     CGXStyle rowStyle;
     rowStyle.SetHorizontalAlignment(kAlignCenter);
-    ASSERT_TRUE(Sheet().SetCellStyle(7, 0, &rowStyle, 0, -1));
+    ASSERT_TRUE(Sheet().SetCellStyle(7, 0, &rowStyle, 0, kGXStoreRowColStyle));
 
     ASSERT_TRUE(Sheet().InsertRows(5, 2));
     EXPECT_EQ(Formula("B1"), "=A9*2");
     EXPECT_EQ(Value("B1"), "6");
     EXPECT_EQ(Value("A9"), "3");
     CGXStyle got;
-    EXPECT_TRUE(Sheet().GetCellStyle(9, 0, got, 0, -1));
+    EXPECT_TRUE(Sheet().GetCellStyle(9, 0, got, 0, kGXStoreRowColStyle));
 
     ASSERT_TRUE(Sheet().RemoveRows(5, 6));
     EXPECT_EQ(Formula("B1"), "=A7*2");
     EXPECT_EQ(Value("B1"), "6");
     CGXStyle back;
-    EXPECT_TRUE(Sheet().GetCellStyle(7, 0, back, 0, -1));
+    EXPECT_TRUE(Sheet().GetCellStyle(7, 0, back, 0, kGXStoreRowColStyle));
 }
 
 TEST_F(FormulaSheetTest, ColumnOperationsUseGridColumns)
