@@ -81,8 +81,14 @@ public:
     {
         return kRows ? g.m_nCurrentRow : g.m_nCurrentCol;
     }
-    static ROWCOL& StoredFrozen(CGXGridParam& p) { return kRows ? p.m_nFrozenRows : p.m_nFrozenCols; }
-    static ROWCOL& StoredHeaders(CGXGridParam& p) { return kRows ? p.m_nHeaderRows : p.m_nHeaderCols; }
+    static ROWCOL& StoredFrozen(CGXGridParam& p)
+    {
+        return kRows ? p.m_nFrozenRows : p.m_nFrozenCols;
+    }
+    static ROWCOL& StoredHeaders(CGXGridParam& p)
+    {
+        return kRows ? p.m_nHeaderRows : p.m_nHeaderCols;
+    }
     // A cell as line and across, and back.
     static ROWCOL LineOf(ROWCOL row, ROWCOL col) { return kRows ? row : col; }
     static ROWCOL AcrossOf(ROWCOL row, ROWCOL col) { return kRows ? col : row; }
@@ -114,8 +120,14 @@ public:
         return kRows ? g.m_bLimitRowHeight : g.m_bLimitColWidth;
     }
     static int Extent(const CRect& rect) { return kRows ? rect.Height() : rect.Width(); }
-    static BOOL Hidden(CGXGridCore& g, ROWCOL n) { return kRows ? g.IsRowHidden(n) : g.IsColHidden(n); }
-    static int Size(CGXGridCore& g, ROWCOL n) { return kRows ? g.GetRowHeight(n) : g.GetColWidth(n); }
+    static BOOL Hidden(CGXGridCore& g, ROWCOL n)
+    {
+        return kRows ? g.IsRowHidden(n) : g.IsColHidden(n);
+    }
+    static int Size(CGXGridCore& g, ROWCOL n)
+    {
+        return kRows ? g.GetRowHeight(n) : g.GetColWidth(n);
+    }
     static int DefaultSize(CGXGridCore& g)
     {
         return kRows ? g.GetDefaultRowHeight() : g.GetDefaultColWidth();
@@ -163,7 +175,8 @@ public:
     }
     static BOOL StoreRemove(CGXGridCore& g, ROWCOL first, ROWCOL last)
     {
-        return kRows ? g.StoreRemoveRows(first, last, FALSE) : g.StoreRemoveCols(first, last, FALSE);
+        return kRows ? g.StoreRemoveRows(first, last, FALSE)
+                     : g.StoreRemoveCols(first, last, FALSE);
     }
     static void UpdateRemove(CGXGridCore& g, ROWCOL first, ROWCOL last, int* old, UINT flags)
     {
@@ -201,6 +214,7 @@ public:
     static void UpdateFrozenRows(CGXGridCore& g, ROWCOL nOldFrozenRows, ROWCOL nOldHeaderRows,
                                  UINT flags, BOOL bCreateHint);
     static BOOL SetTopRow(CGXGridCore& g, ROWCOL nRow, UINT flags);
+    static int GetDefaultRowHeight(CGXGridCore& g);
     static int GetRowHeight(CGXGridCore& g, ROWCOL nRow);
     static void GetRowHeights(CGXGridCore& g, ROWCOL nFromRow, ROWCOL nToRow, int* anHeights);
     static int SumRowHeights(CGXGridCore& g, ROWCOL nFromRow, ROWCOL nToRow, int nLimit);
@@ -939,14 +953,20 @@ int CGXGridCore::UnitsToWidth(int nUnits)
     return nUnits / SizeFactor(GetFontWidth());
 }
 
+template <bool kRows>
+int CGXGridCoreAxis<kRows>::GetDefaultRowHeight(CGXGridCore& g)
+{
+    return g.m_pParam != nullptr ? FromUnits(g, DefaultUnits(*g.m_pParam)) : 0;
+}
+
 int CGXGridCore::GetDefaultRowHeight()
 {
-    return m_pParam != nullptr ? UnitsToHeight(m_pParam->m_nDefaultRowHeight) : 0;
+    return RowAxis::GetDefaultRowHeight(*this);
 }
 
 int CGXGridCore::GetDefaultColWidth()
 {
-    return m_pParam != nullptr ? UnitsToWidth(m_pParam->m_nDefaultColWidth) : 0;
+    return ColAxis::GetDefaultRowHeight(*this);
 }
 
 template <bool kRows>
