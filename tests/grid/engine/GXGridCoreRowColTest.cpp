@@ -135,6 +135,32 @@ TEST_F(GXGridCoreRowCol, SetsRowHeightsFromOneValueOrAnArray)
     EXPECT_EQ(m_grid.SumRowHeights(4, 6, 20), 57);    // 19, then 38 passes 20: stop
 }
 
+// Sums stop before adding a row (column) once they are past a non-zero limit; at the limit they
+// go on.
+TEST_F(GXGridCoreRowCol, SumsStopOncePastTheLimitOnEitherAxis)
+{
+    int sizes[] = {19, 38, 57};
+    ASSERT_TRUE(m_grid.SetRowHeight(4, 6, 0, sizes));
+    ASSERT_TRUE(m_grid.SetColWidth(4, 6, 0, sizes));
+    struct Case
+    {
+        const char* name;
+        int limit;
+        int sum;
+    };
+    const Case cases[] = {
+        {"NoLimit", 0, 114},
+        {"PastAfterOne", 10, 19},
+        {"PastAfterTwo", 20, 57},
+        {"AtTheLimit", 57, 114},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(m_grid.SumRowHeights(4, 6, c.limit), c.sum);
+        EXPECT_EQ(m_grid.SumColWidths(4, 6, c.limit), c.sum);
+    }
+}
+
 struct CountCase
 {
     const char* name;
