@@ -1429,6 +1429,9 @@ private:
     CDC* m_pGridDC = nullptr;             // GetGridDC's client DC (owned)
     HGDIOBJ m_hOldGridFont = nullptr;     // the font the standard font replaced in it
     BOOL m_bGridDCFontSelected = FALSE;
+    // The row and column twins of the row and column model run one body, written over an axis.
+    template <bool kRows>
+    friend class CGXGridCoreAxis;
     // An undo command is recorded for this command type (not for a roll-back).
     BOOL RecordsUndo(int ctCmd) const;
     static CObject* TrailingDataUndoInfo(CObArray* pCellsArray, ROWCOL nCount, ROWCOL nCells);

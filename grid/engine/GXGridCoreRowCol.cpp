@@ -40,103 +40,283 @@ bool BlocksChanges(CGXGridParam* param, CGXGridCore* grid)
     return param == nullptr || (param->m_bLockReadOnly && grid->IsReadOnly());
 }
 
+// Styles collected for an undo record that was never made.
+void DeleteStyles(CObArray* styles)
+{
+    if (styles == nullptr)
+        return;
+    for (INT_PTR i = 0; i < styles->GetSize(); ++i)
+        delete styles->GetAt(i);
+    delete styles;
+}
+
 } // namespace
+
+// Each operation on rows has a column twin that differs only in names: its body is written
+// once, in row terms, over an axis, and both public names run it. A "line" is a row on the row
+// axis and a column on the column axis; "across" is the other direction. The axis is a template
+// argument, not a flag: heights are asked row by row while painting and scrolling, and a fixed
+// axis costs nothing there.
+template <bool kRows>
+class CGXGridCoreAxis
+{
+public:
+    using Other = CGXGridCoreAxis<!kRows>;
+
+    // --- what the grid answers along the axis (its overridable operations, where it has them)
+    static ROWCOL Count(CGXGridCore& g) { return kRows ? g.GetRowCount() : g.GetColCount(); }
+    static ROWCOL Frozen(CGXGridCore& g) { return kRows ? g.GetFrozenRows() : g.GetFrozenCols(); }
+    static ROWCOL Headers(CGXGridCore& g) { return kRows ? g.GetHeaderRows() : g.GetHeaderCols(); }
+    static ROWCOL& Top(CGXGridCore& g) { return kRows ? g.m_nTopRow : g.m_nLeftCol; }
+    static ROWCOL ShownTop(const CGXGridCore& g) { return kRows ? g.GetTopRow() : g.GetLeftCol(); }
+    static ROWCOL& PrintTop(CGXGridCore& g)
+    {
+        return kRows ? g.m_nPrintTopRow : g.m_nPrintLeftCol;
+    }
+    static ROWCOL& LastVisible(CGXGridCore& g)
+    {
+        return kRows ? g.m_nLastVisibleRow : g.m_nLastVisibleCol;
+    }
+    static ROWCOL Current(const CGXGridCore& g)
+    {
+        return kRows ? g.m_nCurrentRow : g.m_nCurrentCol;
+    }
+    static ROWCOL& StoredFrozen(CGXGridParam& p)
+    {
+        return kRows ? p.m_nFrozenRows : p.m_nFrozenCols;
+    }
+    static ROWCOL& StoredHeaders(CGXGridParam& p)
+    {
+        return kRows ? p.m_nHeaderRows : p.m_nHeaderCols;
+    }
+    // A cell as line and across, and back.
+    static ROWCOL LineOf(ROWCOL row, ROWCOL col) { return kRows ? row : col; }
+    static ROWCOL AcrossOf(ROWCOL row, ROWCOL col) { return kRows ? col : row; }
+    static ROWCOL RowOf(ROWCOL line, ROWCOL across) { return kRows ? line : across; }
+    static ROWCOL ColOf(ROWCOL line, ROWCOL across) { return kRows ? across : line; }
+    static CGXRange Whole(ROWCOL first, ROWCOL last)
+    {
+        return kRows ? CGXRange().SetWholeRows(first, last) : CGXRange().SetWholeCols(first, last);
+    }
+
+    static CGXMapDWordToLong& SizeMap(CGXGridParam& p)
+    {
+        return kRows ? p.m_RowHeights : p.m_ColWidths;
+    }
+    static int& DefaultUnits(CGXGridParam& p)
+    {
+        return kRows ? p.m_nDefaultRowHeight : p.m_nDefaultColWidth;
+    }
+    static int ToUnits(CGXGridCore& g, int n)
+    {
+        return kRows ? g.HeightToUnits(n) : g.WidthToUnits(n);
+    }
+    static int FromUnits(CGXGridCore& g, int n)
+    {
+        return kRows ? g.UnitsToHeight(n) : g.UnitsToWidth(n);
+    }
+    static BOOL LimitsSize(const CGXGridCore& g)
+    {
+        return kRows ? g.m_bLimitRowHeight : g.m_bLimitColWidth;
+    }
+    static int Extent(const CRect& rect) { return kRows ? rect.Height() : rect.Width(); }
+    static BOOL Hidden(CGXGridCore& g, ROWCOL n)
+    {
+        return kRows ? g.IsRowHidden(n) : g.IsColHidden(n);
+    }
+    static int Size(CGXGridCore& g, ROWCOL n)
+    {
+        return kRows ? g.GetRowHeight(n) : g.GetColWidth(n);
+    }
+    static int DefaultSize(CGXGridCore& g)
+    {
+        return kRows ? g.GetDefaultRowHeight() : g.GetDefaultColWidth();
+    }
+    static int SumSizes(CGXGridCore& g, ROWCOL first, ROWCOL last)
+    {
+        return kRows ? g.SumRowHeights(first, last) : g.SumColWidths(first, last);
+    }
+    static void Sizes(CGXGridCore& g, ROWCOL first, ROWCOL last, int* sizes)
+    {
+        kRows ? g.GetRowHeights(first, last, sizes) : g.GetColWidths(first, last, sizes);
+    }
+    static BOOL StoreSize(CGXGridCore& g, ROWCOL n, int size)
+    {
+        return kRows ? g.StoreRowHeight(n, size) : g.StoreColWidth(n, size);
+    }
+    static BOOL StoreDefaultSize(CGXGridCore& g, int size)
+    {
+        return kRows ? g.StoreDefaultRowHeight(size) : g.StoreDefaultColWidth(size);
+    }
+    static void UpdateSizes(CGXGridCore& g, ROWCOL first, ROWCOL last, int* old, UINT flags)
+    {
+        kRows ? g.UpdateRowHeights(first, last, old, flags, TRUE)
+              : g.UpdateColWidths(first, last, old, flags, TRUE);
+    }
+    static BOOL Insert(CGXGridCore& g, ROWCOL first, ROWCOL count, UINT flags)
+    {
+        return kRows ? g.InsertRows(first, count, nullptr, nullptr, nullptr, 0, flags, kGXCmdDo)
+                     : g.InsertCols(first, count, nullptr, nullptr, nullptr, 0, flags, kGXCmdDo);
+    }
+    static BOOL Remove(CGXGridCore& g, ROWCOL first, ROWCOL last, UINT flags)
+    {
+        return kRows ? g.RemoveRows(first, last, flags, kGXCmdDo)
+                     : g.RemoveCols(first, last, flags, kGXCmdDo);
+    }
+    static BOOL StoreInsert(CGXGridCore& g, ROWCOL first, ROWCOL count)
+    {
+        return kRows ? g.StoreInsertRows(first, count, FALSE)
+                     : g.StoreInsertCols(first, count, FALSE);
+    }
+    static void UpdateInsert(CGXGridCore& g, ROWCOL first, ROWCOL count, UINT flags)
+    {
+        kRows ? g.UpdateInsertRows(first, count, flags, TRUE)
+              : g.UpdateInsertCols(first, count, flags, TRUE);
+    }
+    static BOOL StoreRemove(CGXGridCore& g, ROWCOL first, ROWCOL last)
+    {
+        return kRows ? g.StoreRemoveRows(first, last, FALSE)
+                     : g.StoreRemoveCols(first, last, FALSE);
+    }
+    static void UpdateRemove(CGXGridCore& g, ROWCOL first, ROWCOL last, int* old, UINT flags)
+    {
+        kRows ? g.UpdateRemoveRows(first, last, old, flags, TRUE)
+              : g.UpdateRemoveCols(first, last, old, flags, TRUE);
+    }
+    static BOOL StoreFrozen(CGXGridCore& g, ROWCOL frozen, ROWCOL headers)
+    {
+        return kRows ? g.StoreFrozenRows(frozen, headers) : g.StoreFrozenCols(frozen, headers);
+    }
+    static void UpdateFrozen(CGXGridCore& g, ROWCOL oldFrozen, ROWCOL oldHeaders, UINT flags)
+    {
+        kRows ? g.UpdateFrozenRows(oldFrozen, oldHeaders, flags, TRUE)
+              : g.UpdateFrozenCols(oldFrozen, oldHeaders, flags, TRUE);
+    }
+
+    // --- the bodies, named after the row operation each implements
+    static BOOL SetRowCount(CGXGridCore& g, ROWCOL nRows, UINT flags);
+    static BOOL StoreRowCount(CGXGridCore& g, ROWCOL nRows);
+    static void UpdateRowCount(CGXGridCore& g, ROWCOL nOldRows, UINT flags, BOOL bCreateHint);
+    static BOOL InsertRows(CGXGridCore& g, ROWCOL nRow, ROWCOL nCount, int* anHeightArray,
+                           CObArray* pCellsArray, CObArray* pRowsArray, ROWCOL nColCount,
+                           UINT flags, int ctCmd);
+    static BOOL StoreInsertRows(CGXGridCore& g, ROWCOL nRow, ROWCOL nCount, BOOL bForce);
+    static void UpdateInsertRows(CGXGridCore& g, ROWCOL nRow, ROWCOL nCount, UINT flags,
+                                 BOOL bCreateHint);
+    static BOOL RemoveRows(CGXGridCore& g, ROWCOL nFromRow, ROWCOL nToRow, UINT flags,
+                           int ctCmd);
+    static BOOL StoreRemoveRows(CGXGridCore& g, ROWCOL nFromRow, ROWCOL nToRow, BOOL bForce);
+    static void UpdateRemoveRows(CGXGridCore& g, ROWCOL nFromRow, ROWCOL nToRow,
+                                 int* anOldHeights, UINT flags, BOOL bCreateHint);
+    static BOOL SetFrozenRows(CGXGridCore& g, ROWCOL nFrozenRows, ROWCOL nHeaderRows,
+                              UINT flags, int ctCmd);
+    static BOOL StoreFrozenRows(CGXGridCore& g, ROWCOL nFrozenRows, ROWCOL nHeaderRows);
+    static void UpdateFrozenRows(CGXGridCore& g, ROWCOL nOldFrozenRows, ROWCOL nOldHeaderRows,
+                                 UINT flags, BOOL bCreateHint);
+    static BOOL SetTopRow(CGXGridCore& g, ROWCOL nRow, UINT flags);
+    static int GetDefaultRowHeight(CGXGridCore& g);
+    static int GetRowHeight(CGXGridCore& g, ROWCOL nRow);
+    static void GetRowHeights(CGXGridCore& g, ROWCOL nFromRow, ROWCOL nToRow, int* anHeights);
+    static int SumRowHeights(CGXGridCore& g, ROWCOL nFromRow, ROWCOL nToRow, int nLimit);
+    static BOOL StoreRowHeight(CGXGridCore& g, ROWCOL nRow, int nHeight);
+    static BOOL SetRowHeight(CGXGridCore& g, ROWCOL nFromRow, ROWCOL nToRow, int nHeight,
+                             int* anHeightArray, UINT flags, int ctCmd);
+    static void UpdateRowHeights(CGXGridCore& g, ROWCOL nFromRow, ROWCOL nToRow,
+                                 int* anOldHeights, UINT flags, BOOL bCreateHint);
+    static BOOL StoreDefaultRowHeight(CGXGridCore& g, int nHeight);
+    static BOOL SetDefaultRowHeight(CGXGridCore& g, int nHeight, UINT flags, int ctCmd);
+};
+
+using RowAxis = CGXGridCoreAxis<true>;
+using ColAxis = CGXGridCoreAxis<false>;
 
 // --- counts
 
+template <bool kRows>
+BOOL CGXGridCoreAxis<kRows>::SetRowCount(CGXGridCore& g, ROWCOL nRows, UINT flags)
+{
+    const ROWCOL old = Count(g);
+    if (nRows < old)
+        return Remove(g, nRows + 1, old, flags);
+    if (nRows > old)
+        return Insert(g, old + 1, nRows - old, flags);
+    return TRUE;
+}
+
 BOOL CGXGridCore::SetRowCount(ROWCOL nRows, UINT flags)
 {
-    const ROWCOL old = GetRowCount();
-    if (nRows < old)
-        return RemoveRows(nRows + 1, old, flags, kGXCmdDo);
-    if (nRows > old)
-        return InsertRows(old + 1, nRows - old, nullptr, nullptr, nullptr, 0, flags, kGXCmdDo);
-    return TRUE;
+    return RowAxis::SetRowCount(*this, nRows, flags);
 }
 
 BOOL CGXGridCore::SetColCount(ROWCOL nCols, UINT flags)
 {
-    const ROWCOL old = GetColCount();
-    if (nCols < old)
-        return RemoveCols(nCols + 1, old, flags, kGXCmdDo);
-    if (nCols > old)
-        return InsertCols(old + 1, nCols - old, nullptr, nullptr, nullptr, 0, flags, kGXCmdDo);
+    return ColAxis::SetRowCount(*this, nCols, flags);
+}
+
+template <bool kRows>
+BOOL CGXGridCoreAxis<kRows>::StoreRowCount(CGXGridCore& g, ROWCOL nRows)
+{
+    CGXData* data = g.GetParamData();
+    if (BlocksChanges(g.m_pParam, &g) || data == nullptr ||
+        !(kRows ? data->SetRowCount(nRows) : data->SetColCount(nRows)))
+        return FALSE;
+    g.SetModifiedFlag(TRUE);
     return TRUE;
 }
 
 BOOL CGXGridCore::StoreRowCount(ROWCOL nRows)
 {
-    CGXData* data = GetParamData();
-    if (BlocksChanges(m_pParam, this) || data == nullptr || !data->SetRowCount(nRows))
-        return FALSE;
-    SetModifiedFlag(TRUE);
-    return TRUE;
+    return RowAxis::StoreRowCount(*this, nRows);
 }
 
 BOOL CGXGridCore::StoreColCount(ROWCOL nCols)
 {
-    CGXData* data = GetParamData();
-    if (BlocksChanges(m_pParam, this) || data == nullptr || !data->SetColCount(nCols))
-        return FALSE;
-    SetModifiedFlag(TRUE);
-    return TRUE;
+    return ColAxis::StoreRowCount(*this, nCols);
+}
+
+template <bool kRows>
+void CGXGridCoreAxis<kRows>::UpdateRowCount(CGXGridCore& g, ROWCOL nOldRows, UINT flags,
+                                            BOOL bCreateHint)
+{
+    flags &= kGXUpdateMask;
+    const ROWCOL rows = Count(g);
+    // An edit in a row that no longer exists is dropped.
+    if (Current(g) > rows)
+        g.TransferCurrentCell(FALSE);
+    LastVisible(g) = CGXGridCore::kNotComputed;
+    if (g.m_pParam != nullptr && !g.m_pParam->m_bLockUpdate) {
+        const ROWCOL old = std::min(nOldRows, rows);
+        if (flags != 0)
+            g.RecalcScrollBars(FALSE, FALSE);
+        // Only the rows below the shorter count change; the rows above keep their pixels.
+        // Flags 0 store without drawing.
+        CRect gridRect;
+        g.GetGridRect(&gridRect);
+        if (flags != 0 && g.m_bInitDone && g.m_pGridWnd != nullptr &&
+            g.m_pGridWnd->GetSafeHwnd() != nullptr &&
+            old <= (kRows ? g.CalcLastRowInRect(gridRect) : g.CalcLastColInRect(gridRect))) {
+            CRect below;
+            kRows ? g.CalcRectBelowRow(below, old) : g.CalcRectRightOfCol(below, old);
+            g.m_pGridWnd->InvalidateRect(&below, TRUE);
+            if (flags & kGXUpdateNow)
+                g.m_pGridWnd->UpdateWindow();
+        }
+    }
+    g.ResetToolTip();
+    if (CGXAbstractGridUpdateHintImp* hints = g.HintSender(bCreateHint)) {
+        kRows ? hints->HintUpdateRowCount(&g, nOldRows, flags)
+              : hints->HintUpdateColCount(&g, nOldRows, flags);
+    }
 }
 
 void CGXGridCore::UpdateRowCount(ROWCOL nOldRows, UINT flags, BOOL bCreateHint)
 {
-    flags &= kGXUpdateMask;
-    const ROWCOL rows = GetRowCount();
-    // An edit in a row that no longer exists is dropped.
-    if (m_nCurrentRow > rows)
-        TransferCurrentCell(FALSE);
-    m_nLastVisibleRow = kNotComputed;
-    if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
-        const ROWCOL old = std::min(nOldRows, rows);
-        if (flags != 0)
-            RecalcScrollBars(FALSE, FALSE);
-        // Only the rows below the shorter count change; the rows above keep their pixels.
-        // Flags 0 store without drawing.
-        CRect gridRect;
-        GetGridRect(&gridRect);
-        if (flags != 0 && m_bInitDone && m_pGridWnd != nullptr &&
-            m_pGridWnd->GetSafeHwnd() != nullptr && old <= CalcLastRowInRect(gridRect)) {
-            CRect below;
-            CalcRectBelowRow(below, old);
-            m_pGridWnd->InvalidateRect(&below, TRUE);
-            if (flags & kGXUpdateNow)
-                m_pGridWnd->UpdateWindow();
-        }
-    }
-    ResetToolTip();
-    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
-        hints->HintUpdateRowCount(this, nOldRows, flags);
+    RowAxis::UpdateRowCount(*this, nOldRows, flags, bCreateHint);
 }
 
 void CGXGridCore::UpdateColCount(ROWCOL nOldCols, UINT flags, BOOL bCreateHint)
 {
-    flags &= kGXUpdateMask;
-    const ROWCOL cols = GetColCount();
-    if (m_nCurrentCol > cols)
-        TransferCurrentCell(FALSE);
-    m_nLastVisibleCol = kNotComputed;
-    if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
-        const ROWCOL old = std::min(nOldCols, cols);
-        if (flags != 0)
-            RecalcScrollBars(FALSE, FALSE);
-        CRect gridRect;
-        GetGridRect(&gridRect);
-        if (flags != 0 && m_bInitDone && m_pGridWnd != nullptr &&
-            m_pGridWnd->GetSafeHwnd() != nullptr && old <= CalcLastColInRect(gridRect)) {
-            CRect right;
-            CalcRectRightOfCol(right, old);
-            m_pGridWnd->InvalidateRect(&right, TRUE);
-            if (flags & kGXUpdateNow)
-                m_pGridWnd->UpdateWindow();
-        }
-    }
-    ResetToolTip();
-    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
-        hints->HintUpdateColCount(this, nOldCols, flags);
+    ColAxis::UpdateRowCount(*this, nOldCols, flags, bCreateHint);
 }
 
 // --- inserting and removing
@@ -182,488 +362,363 @@ BOOL CGXGridCore::RecordsUndo(int ctCmd) const
            m_pParam->m_bUndoEnabled;
 }
 
-BOOL CGXGridCore::InsertRows(ROWCOL nRow, ROWCOL nCount, int* anHeightArray,
-                             CObArray* pCellsArray, CObArray* pRowsArray, ROWCOL nColCount,
-                             UINT flags, int ctCmd)
+template <bool kRows>
+BOOL CGXGridCoreAxis<kRows>::InsertRows(CGXGridCore& g, ROWCOL nRow, ROWCOL nCount,
+                                        int* anHeightArray, CObArray* pCellsArray,
+                                        CObArray* pRowsArray, ROWCOL nColCount, UINT flags,
+                                        int ctCmd)
 {
     CGXLongOperation theOp;
-    if (!SaveCurrentCell(TRUE))
+    if (!g.SaveCurrentCell(TRUE))
         return FALSE;
-    CGXSelectionFrameLock frameLock(this);
+    CGXSelectionFrameLock frameLock(&g);
     if (ctCmd == kGXCmdDo)
-        BeginTrans("");    // the library carries no texts for these transactions
-    CObject* dataUndo = TrailingDataUndoInfo(pCellsArray, nCount, nColCount);
+        g.BeginTrans("");    // the library carries no texts for these transactions
+    CObject* dataUndo = CGXGridCore::TrailingDataUndoInfo(pCellsArray, nCount, nColCount);
     if (dataUndo != nullptr)
-        ApplyDataUndoInfo(dataUndo, ctCmd != kGXCmdRollback, TRUE);
-    const BOOL undoOn = m_pParam != nullptr && m_pParam->m_bUndoEnabled && ctCmd != kGXCmdRollback;
-    const BOOL oldDataUndo = EnableDataUndoInfo(undoOn);
-    const BOOL stored = StoreInsertRows(nRow, nCount, FALSE);
-    EnableDataUndoInfo(oldDataUndo);
+        g.ApplyDataUndoInfo(dataUndo, ctCmd != kGXCmdRollback, TRUE);
+    const BOOL undoOn =
+        g.m_pParam != nullptr && g.m_pParam->m_bUndoEnabled && ctCmd != kGXCmdRollback;
+    const BOOL oldDataUndo = g.EnableDataUndoInfo(undoOn);
+    const BOOL stored = StoreInsert(g, nRow, nCount);
+    g.EnableDataUndoInfo(oldDataUndo);
     if (stored) {
         if (dataUndo != nullptr)
-            ApplyDataUndoInfo(dataUndo, ctCmd != kGXCmdRollback, FALSE);
+            g.ApplyDataUndoInfo(dataUndo, ctCmd != kGXCmdRollback, FALSE);
         for (ROWCOL i = 0; anHeightArray != nullptr && i < nCount; ++i)
-            StoreRowHeight(nRow + i, anHeightArray[i]);
+            StoreSize(g, nRow + i, anHeightArray[i]);
         if (pCellsArray != nullptr) {
             INT_PTR index = 0;
             for (ROWCOL i = 0; i < nCount; ++i) {
                 for (ROWCOL col = 0; col < nColCount && index < pCellsArray->GetSize(); ++col) {
                     if (const CObject* style = pCellsArray->GetAt(index++))
-                        StoreCellStyle(nRow + i, col, static_cast<const CGXStyle*>(style), 2,
-                                       m_nDefaultStoredValueMode);
+                        g.StoreCellStyle(RowOf(nRow + i, col), ColOf(nRow + i, col),
+                                         static_cast<const CGXStyle*>(style), 2,
+                                         g.m_nDefaultStoredValueMode);
                     theOp.ShowProgress();
                 }
             }
         }
         for (INT_PTR i = 0; pRowsArray != nullptr && i < pRowsArray->GetSize() &&
                             static_cast<ROWCOL>(i) < nCount; ++i) {
+            const ROWCOL row = nRow + static_cast<ROWCOL>(i);
             if (const CObject* style = pRowsArray->GetAt(i))
-                StoreCellStyle(nRow + static_cast<ROWCOL>(i), 0,
-                               static_cast<const CGXStyle*>(style), 2, -1);
+                g.StoreCellStyle(RowOf(row, 0), ColOf(row, 0),
+                                 static_cast<const CGXStyle*>(style), 2, -1);
             theOp.ShowProgress();
         }
-        UpdateInsertRows(nRow, nCount, flags, TRUE);
-        if (RecordsUndo(ctCmd)) {
-            AddCommand(m_pUndoImp->CreateRemoveRowsCmd(nRow, nRow + nCount - 1), ctCmd);
-            if (ctCmd == kGXCmdUndo || ctCmd == kGXCmdRedo)
-                SetCurrentCellAfterUndo(nRow, GetLeftCol(), TRUE);
+        UpdateInsert(g, nRow, nCount, flags);
+        if (g.RecordsUndo(ctCmd)) {
+            const ROWCOL last = nRow + nCount - 1;
+            g.AddCommand(kRows ? g.m_pUndoImp->CreateRemoveRowsCmd(nRow, last)
+                               : g.m_pUndoImp->CreateRemoveColsCmd(nRow, last),
+                         ctCmd);
+            if (ctCmd == kGXCmdUndo || ctCmd == kGXCmdRedo) {
+                const ROWCOL left = Other::ShownTop(g);
+                g.SetCurrentCellAfterUndo(RowOf(nRow, left), ColOf(nRow, left), TRUE);
+            }
         }
         if (dataUndo != nullptr)
-            RefreshUpdatedCells(FALSE, nullptr, TRUE);
+            g.RefreshUpdatedCells(FALSE, nullptr, TRUE);
     } else {
-        DiscardDataUndoInfo();
+        g.DiscardDataUndoInfo();
     }
     if (ctCmd == kGXCmdDo)
-        CommitTrans();
+        g.CommitTrans();
     return stored;
+}
+
+BOOL CGXGridCore::InsertRows(ROWCOL nRow, ROWCOL nCount, int* anHeightArray,
+                             CObArray* pCellsArray, CObArray* pRowsArray, ROWCOL nColCount,
+                             UINT flags, int ctCmd)
+{
+    return RowAxis::InsertRows(*this, nRow, nCount, anHeightArray, pCellsArray, pRowsArray,
+                               nColCount, flags, ctCmd);
 }
 
 BOOL CGXGridCore::InsertCols(ROWCOL nCol, ROWCOL nCount, int* anWidthArray,
                              CObArray* pCellsArray, CObArray* pColsArray, ROWCOL nRowCount,
                              UINT flags, int ctCmd)
 {
-    CGXLongOperation theOp;
-    if (!SaveCurrentCell(TRUE))
+    return ColAxis::InsertRows(*this, nCol, nCount, anWidthArray, pCellsArray, pColsArray,
+                               nRowCount, flags, ctCmd);
+}
+
+template <bool kRows>
+BOOL CGXGridCoreAxis<kRows>::StoreInsertRows(CGXGridCore& g, ROWCOL nRow, ROWCOL nCount,
+                                             BOOL bForce)
+{
+    CGXGridParam* param = g.m_pParam;
+    if (BlocksChanges(param, &g))
         return FALSE;
-    CGXSelectionFrameLock frameLock(this);
-    if (ctCmd == kGXCmdDo)
-        BeginTrans("");    // the library carries no texts for these transactions
-    CObject* dataUndo = TrailingDataUndoInfo(pCellsArray, nCount, nRowCount);
-    if (dataUndo != nullptr)
-        ApplyDataUndoInfo(dataUndo, ctCmd != kGXCmdRollback, TRUE);
-    const BOOL undoOn = m_pParam != nullptr && m_pParam->m_bUndoEnabled && ctCmd != kGXCmdRollback;
-    const BOOL oldDataUndo = EnableDataUndoInfo(undoOn);
-    const BOOL stored = StoreInsertCols(nCol, nCount, FALSE);
-    EnableDataUndoInfo(oldDataUndo);
-    if (stored) {
-        if (dataUndo != nullptr)
-            ApplyDataUndoInfo(dataUndo, ctCmd != kGXCmdRollback, FALSE);
-        for (ROWCOL i = 0; anWidthArray != nullptr && i < nCount; ++i)
-            StoreColWidth(nCol + i, anWidthArray[i]);
-        if (pCellsArray != nullptr) {
-            INT_PTR index = 0;
-            for (ROWCOL i = 0; i < nCount; ++i) {
-                for (ROWCOL row = 0; row < nRowCount && index < pCellsArray->GetSize(); ++row) {
-                    if (const CObject* style = pCellsArray->GetAt(index++))
-                        StoreCellStyle(row, nCol + i, static_cast<const CGXStyle*>(style), 2,
-                                       m_nDefaultStoredValueMode);
-                    theOp.ShowProgress();
-                }
-            }
+    CGXData* data = g.GetParamData();
+    const BOOL inserted = data != nullptr && (kRows ? data->InsertRows(nRow, nCount)
+                                                    : data->InsertCols(nRow, nCount));
+    if (!bForce && !inserted)
+        return FALSE;
+    g.SetModifiedFlag(TRUE);
+    if (CGXAbstractGridHideCellsImp* hidden = g.m_pHideCellsImp)
+        kRows ? hidden->InsertRows(&g, nRow, nCount) : hidden->InsertCols(&g, nRow, nCount);
+    SizeMap(*param).InsertKeys(nRow, nCount);
+    for (CGXRangeList* list : {&param->m_SelRects, &param->m_CoveredCellsList})
+        kRows ? list->InsertRows(nRow, nCount) : list->InsertCols(nRow, nCount);
+    param->UpdateCoveredCellPool();
+    if (CGXAbstractSpanCellPoolImp* pools = g.m_pAppData->m_pSpanCellPoolImp) {
+        const auto insert = [&](CObject* pool) {
+            kRows ? pools->InsertRows(pool, nRow, nCount) : pools->InsertCols(pool, nRow, nCount);
+        };
+        if (param->m_wFloatCellsMode != 0) {
+            insert(param->m_pFloatSpanPool);
+            insert(param->m_pPrintFloatSpanPool);
         }
-        for (INT_PTR i = 0; pColsArray != nullptr && i < pColsArray->GetSize() &&
-                            static_cast<ROWCOL>(i) < nCount; ++i) {
-            if (const CObject* style = pColsArray->GetAt(i))
-                StoreCellStyle(0, nCol + static_cast<ROWCOL>(i),
-                               static_cast<const CGXStyle*>(style), 2, -1);
-            theOp.ShowProgress();
+        if (param->m_wMergeCellsMode != 0) {
+            insert(param->m_pMergeRowSpanPool);
+            insert(param->m_pMergeColSpanPool);
         }
-        UpdateInsertCols(nCol, nCount, flags, TRUE);
-        if (RecordsUndo(ctCmd)) {
-            AddCommand(m_pUndoImp->CreateRemoveColsCmd(nCol, nCol + nCount - 1), ctCmd);
-            if (ctCmd == kGXCmdUndo || ctCmd == kGXCmdRedo)
-                SetCurrentCellAfterUndo(GetTopRow(), nCol, TRUE);
-        }
-        if (dataUndo != nullptr)
-            RefreshUpdatedCells(FALSE, nullptr, TRUE);
-    } else {
-        DiscardDataUndoInfo();
     }
-    if (ctCmd == kGXCmdDo)
-        CommitTrans();
-    return stored;
+    if (param->m_wMergeCellsMode != 0)
+        g.DeferMergeCellsUpdate(Whole(nRow, Count(g)), CGXGridCore::kNoLimit,
+                                CGXGridCore::kNoLimit);
+    return TRUE;
 }
 
 BOOL CGXGridCore::StoreInsertRows(ROWCOL nRow, ROWCOL nCount, BOOL bForce)
 {
-    if (BlocksChanges(m_pParam, this))
-        return FALSE;
-    CGXData* data = GetParamData();
-    const BOOL inserted = data != nullptr && data->InsertRows(nRow, nCount);
-    if (!bForce && !inserted)
-        return FALSE;
-    SetModifiedFlag(TRUE);
-    if (m_pHideCellsImp != nullptr)
-        m_pHideCellsImp->InsertRows(this, nRow, nCount);
-    m_pParam->m_RowHeights.InsertKeys(nRow, nCount);
-    m_pParam->m_SelRects.InsertRows(nRow, nCount);
-    m_pParam->m_CoveredCellsList.InsertRows(nRow, nCount);
-    m_pParam->UpdateCoveredCellPool();
-    if (CGXAbstractSpanCellPoolImp* pools = m_pAppData->m_pSpanCellPoolImp) {
-        if (m_pParam->m_wFloatCellsMode != 0) {
-            pools->InsertRows(m_pParam->m_pFloatSpanPool, nRow, nCount);
-            pools->InsertRows(m_pParam->m_pPrintFloatSpanPool, nRow, nCount);
-        }
-        if (m_pParam->m_wMergeCellsMode != 0) {
-            pools->InsertRows(m_pParam->m_pMergeRowSpanPool, nRow, nCount);
-            pools->InsertRows(m_pParam->m_pMergeColSpanPool, nRow, nCount);
-        }
-    }
-    if (m_pParam->m_wMergeCellsMode != 0)
-        DeferMergeCellsUpdate(CGXRange().SetWholeRows(nRow, GetRowCount()), kNoLimit, kNoLimit);
-    return TRUE;
+    return RowAxis::StoreInsertRows(*this, nRow, nCount, bForce);
 }
 
 BOOL CGXGridCore::StoreInsertCols(ROWCOL nCol, ROWCOL nCount, BOOL bForce)
 {
-    if (BlocksChanges(m_pParam, this))
-        return FALSE;
-    CGXData* data = GetParamData();
-    const BOOL inserted = data != nullptr && data->InsertCols(nCol, nCount);
-    if (!bForce && !inserted)
-        return FALSE;
-    SetModifiedFlag(TRUE);
-    if (m_pHideCellsImp != nullptr)
-        m_pHideCellsImp->InsertCols(this, nCol, nCount);
-    m_pParam->m_ColWidths.InsertKeys(nCol, nCount);
-    m_pParam->m_SelRects.InsertCols(nCol, nCount);
-    m_pParam->m_CoveredCellsList.InsertCols(nCol, nCount);
-    m_pParam->UpdateCoveredCellPool();
-    if (CGXAbstractSpanCellPoolImp* pools = m_pAppData->m_pSpanCellPoolImp) {
-        if (m_pParam->m_wFloatCellsMode != 0) {
-            pools->InsertCols(m_pParam->m_pFloatSpanPool, nCol, nCount);
-            pools->InsertCols(m_pParam->m_pPrintFloatSpanPool, nCol, nCount);
-        }
-        if (m_pParam->m_wMergeCellsMode != 0) {
-            pools->InsertCols(m_pParam->m_pMergeRowSpanPool, nCol, nCount);
-            pools->InsertCols(m_pParam->m_pMergeColSpanPool, nCol, nCount);
-        }
+    return ColAxis::StoreInsertRows(*this, nCol, nCount, bForce);
+}
+
+template <bool kRows>
+void CGXGridCoreAxis<kRows>::UpdateInsertRows(CGXGridCore& g, ROWCOL nRow, ROWCOL nCount,
+                                              UINT flags, BOOL bCreateHint)
+{
+    LastVisible(g) = CGXGridCore::kNotComputed;
+    ROWCOL cellRow = 0;
+    ROWCOL cellCol = 0;
+    if (g.GetCurrentCell(cellRow, cellCol)) {
+        const ROWCOL row = LineOf(cellRow, cellCol);
+        const ROWCOL col = AcrossOf(cellRow, cellCol);
+        if (row >= nRow)
+            g.MoveCurrentCellTo(RowOf(row + nCount, col), ColOf(row + nCount, col));
     }
-    if (m_pParam->m_wMergeCellsMode != 0)
-        DeferMergeCellsUpdate(CGXRange().SetWholeCols(nCol, GetColCount()), kNoLimit, kNoLimit);
-    return TRUE;
+    if (Top(g) == Frozen(g))
+        ++Top(g);
+    g.ForgetLastRange();
+    if (g.m_pParam != nullptr && !g.m_pParam->m_bLockUpdate) {
+        // The redraw must not recalculate the bars before the counts settle.
+        const BOOL oldLock = g.SetScrollBarsLock(TRUE);
+        if (CGXAbstractGridOptimizedUpdateImp* update = g.m_pOptimizedUpdateImp)
+            kRows ? update->UpdateInsertRows(&g, nRow, nCount, flags & kGXUpdateMask)
+                  : update->UpdateInsertCols(&g, nRow, nCount, flags & kGXUpdateMask);
+        else
+            g.Redraw(flags, FALSE);
+        g.SetScrollBarsLock(oldLock);
+        if ((flags & (kGXUpdateNow | kGXUpdateScroll)) != 0)
+            g.RecalcScrollBars();
+    }
+    g.ResetToolTip();
+    if (CGXAbstractGridUpdateHintImp* hints = g.HintSender(bCreateHint)) {
+        kRows ? hints->HintUpdateInsertRows(&g, nRow, nCount, flags)
+              : hints->HintUpdateInsertCols(&g, nRow, nCount, flags);
+    }
 }
 
 void CGXGridCore::UpdateInsertRows(ROWCOL nRow, ROWCOL nCount, UINT flags, BOOL bCreateHint)
 {
-    m_nLastVisibleRow = kNotComputed;
-    ROWCOL row = 0;
-    ROWCOL col = 0;
-    if (GetCurrentCell(row, col) && row >= nRow)
-        MoveCurrentCellTo(row + nCount, col);
-    if (m_nTopRow == GetFrozenRows())
-        ++m_nTopRow;
-    ForgetLastRange();
-    if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
-        // The redraw must not recalculate the bars before the counts settle.
-        const BOOL oldLock = SetScrollBarsLock(TRUE);
-        if (m_pOptimizedUpdateImp != nullptr)
-            m_pOptimizedUpdateImp->UpdateInsertRows(this, nRow, nCount, flags & kGXUpdateMask);
-        else
-            Redraw(flags, FALSE);
-        SetScrollBarsLock(oldLock);
-        if ((flags & (kGXUpdateNow | kGXUpdateScroll)) != 0)
-            RecalcScrollBars();
-    }
-    ResetToolTip();
-    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
-        hints->HintUpdateInsertRows(this, nRow, nCount, flags);
+    RowAxis::UpdateInsertRows(*this, nRow, nCount, flags, bCreateHint);
 }
 
 void CGXGridCore::UpdateInsertCols(ROWCOL nCol, ROWCOL nCount, UINT flags, BOOL bCreateHint)
 {
-    m_nLastVisibleCol = kNotComputed;
-    ROWCOL row = 0;
-    ROWCOL col = 0;
-    if (GetCurrentCell(row, col) && col >= nCol)
-        MoveCurrentCellTo(row, col + nCount);
-    if (m_nLeftCol == GetFrozenCols())
-        ++m_nLeftCol;
-    ForgetLastRange();
-    if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
-        // The redraw must not recalculate the bars before the counts settle.
-        const BOOL oldLock = SetScrollBarsLock(TRUE);
-        if (m_pOptimizedUpdateImp != nullptr)
-            m_pOptimizedUpdateImp->UpdateInsertCols(this, nCol, nCount, flags & kGXUpdateMask);
-        else
-            Redraw(flags, FALSE);
-        SetScrollBarsLock(oldLock);
-        if ((flags & (kGXUpdateNow | kGXUpdateScroll)) != 0)
-            RecalcScrollBars();
-    }
-    ResetToolTip();
-    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
-        hints->HintUpdateInsertCols(this, nCol, nCount, flags);
+    ColAxis::UpdateInsertRows(*this, nCol, nCount, flags, bCreateHint);
 }
 
-namespace {
-
-// Styles collected for an undo record that was never made.
-void DeleteStyles(CObArray* styles)
-{
-    if (styles == nullptr)
-        return;
-    for (INT_PTR i = 0; i < styles->GetSize(); ++i)
-        delete styles->GetAt(i);
-    delete styles;
-}
-
-} // namespace
-
-BOOL CGXGridCore::RemoveRows(ROWCOL nFromRow, ROWCOL nToRow, UINT flags, int ctCmd)
+template <bool kRows>
+BOOL CGXGridCoreAxis<kRows>::RemoveRows(CGXGridCore& g, ROWCOL nFromRow, ROWCOL nToRow,
+                                        UINT flags, int ctCmd)
 {
     // An inverted range would make the count wrap and the undo data enormous.
-    if (nToRow < nFromRow || !SaveCurrentCell(TRUE))
+    if (nToRow < nFromRow || !g.SaveCurrentCell(TRUE))
         return FALSE;
-    CGXSelectionFrameLock frameLock(this);
+    CGXSelectionFrameLock frameLock(&g);
     CGXLongOperation theOp;
     const ROWCOL count = nToRow - nFromRow + 1;
-    const ROWCOL cols = GetColCount() + 1;    // with the row headers
-    const BOOL recordUndo = RecordsUndo(ctCmd);
+    const ROWCOL cols = Other::Count(g) + 1;    // with the row headers
+    const BOOL recordUndo = g.RecordsUndo(ctCmd);
     CObArray* cells = nullptr;
     CObArray* rows = nullptr;
     if (recordUndo &&
-        !m_pUndoImp->GetRemoveRowsUndoInfo(this, nFromRow, count, cols, cells, rows, theOp)) {
+        !(kRows ? g.m_pUndoImp->GetRemoveRowsUndoInfo(&g, nFromRow, count, cols, cells, rows,
+                                                      theOp)
+                : g.m_pUndoImp->GetRemoveColsUndoInfo(&g, nFromRow, count, cols, cells, rows,
+                                                      theOp))) {
         DeleteStyles(cells);
         DeleteStyles(rows);
         return FALSE;
     }
     if (ctCmd == kGXCmdDo)
-        BeginTrans("");    // the library carries no texts for these transactions
-    if (m_pCoveredCellsImp != nullptr)
-        m_pCoveredCellsImp->PrepareRemoveRows(this, nFromRow, nToRow, flags, ctCmd);
+        g.BeginTrans("");    // the library carries no texts for these transactions
+    if (CGXAbstractGridCoveredCellsImp* covered = g.m_pCoveredCellsImp)
+        kRows ? covered->PrepareRemoveRows(&g, nFromRow, nToRow, flags, ctCmd)
+              : covered->PrepareRemoveCols(&g, nFromRow, nToRow, flags, ctCmd);
     int* oldHeights = nullptr;
-    if (recordUndo || (flags == kGXUpdateNow && m_pParam != nullptr && !m_pParam->m_bLockUpdate &&
-                       nToRow + 1 < GetRowCount())) {
+    if (recordUndo || (flags == kGXUpdateNow && g.m_pParam != nullptr &&
+                       !g.m_pParam->m_bLockUpdate && nToRow + 1 < Count(g))) {
         oldHeights = new int[count];
-        GetRowHeights(nFromRow, nToRow, oldHeights);
+        Sizes(g, nFromRow, nToRow, oldHeights);
     }
-    const BOOL undoOn = m_pParam != nullptr && m_pParam->m_bUndoEnabled && ctCmd != kGXCmdRollback;
-    const BOOL oldDataUndo = EnableDataUndoInfo(undoOn);
-    const BOOL stored = StoreRemoveRows(nFromRow, nToRow, FALSE);
-    EnableDataUndoInfo(oldDataUndo);
+    const BOOL undoOn =
+        g.m_pParam != nullptr && g.m_pParam->m_bUndoEnabled && ctCmd != kGXCmdRollback;
+    const BOOL oldDataUndo = g.EnableDataUndoInfo(undoOn);
+    const BOOL stored = StoreRemove(g, nFromRow, nToRow);
+    g.EnableDataUndoInfo(oldDataUndo);
     if (stored) {
-        UpdateRemoveRows(nFromRow, nToRow, oldHeights, flags, TRUE);
+        UpdateRemove(g, nFromRow, nToRow, oldHeights, flags);
         if (recordUndo) {
-            if (CObject* dataUndo = TakeDataUndoInfo()) {
+            if (CObject* dataUndo = g.TakeDataUndoInfo()) {
                 if (cells != nullptr)
                     cells->Add(dataUndo);
                 else
                     delete dataUndo;
             }
             // The command owns the heights and both arrays from here on.
-            AddCommand(m_pUndoImp->CreateInsertRowsCmd(nFromRow, count, oldHeights, cells, rows,
-                                                       cols),
-                       ctCmd);
-            if (ctCmd == kGXCmdUndo || ctCmd == kGXCmdRedo)
-                SetCurrentCellAfterUndo(nFromRow, GetLeftCol(), TRUE);
+            g.AddCommand(kRows ? g.m_pUndoImp->CreateInsertRowsCmd(nFromRow, count, oldHeights,
+                                                                   cells, rows, cols)
+                               : g.m_pUndoImp->CreateInsertColsCmd(nFromRow, count, oldHeights,
+                                                                   cells, rows, cols),
+                         ctCmd);
+            if (ctCmd == kGXCmdUndo || ctCmd == kGXCmdRedo) {
+                const ROWCOL left = Other::ShownTop(g);
+                g.SetCurrentCellAfterUndo(RowOf(nFromRow, left), ColOf(nFromRow, left), TRUE);
+            }
         } else {
             delete[] oldHeights;
-            DiscardDataUndoInfo();
+            g.DiscardDataUndoInfo();
         }
-        SelectRange(nullptr, 0, 0, 0, 0);
-        RefreshUpdatedCells(FALSE, nullptr, TRUE);
+        g.SelectRange(nullptr, 0, 0, 0, 0);
+        g.RefreshUpdatedCells(FALSE, nullptr, TRUE);
     } else {
-        DiscardDataUndoInfo();
+        g.DiscardDataUndoInfo();
         delete[] oldHeights;
         DeleteStyles(cells);
         DeleteStyles(rows);
     }
     if (ctCmd == kGXCmdDo)
-        CommitTrans();
+        g.CommitTrans();
     // A refused store (a read-only grid) is reported, so SetRowCount does not claim rows it kept.
     return stored;
 }
 
+BOOL CGXGridCore::RemoveRows(ROWCOL nFromRow, ROWCOL nToRow, UINT flags, int ctCmd)
+{
+    return RowAxis::RemoveRows(*this, nFromRow, nToRow, flags, ctCmd);
+}
+
 BOOL CGXGridCore::RemoveCols(ROWCOL nFromCol, ROWCOL nToCol, UINT flags, int ctCmd)
 {
-    if (nToCol < nFromCol || !SaveCurrentCell(TRUE))
+    return ColAxis::RemoveRows(*this, nFromCol, nToCol, flags, ctCmd);
+}
+
+template <bool kRows>
+BOOL CGXGridCoreAxis<kRows>::StoreRemoveRows(CGXGridCore& g, ROWCOL nFromRow, ROWCOL nToRow,
+                                             BOOL bForce)
+{
+    CGXGridParam* param = g.m_pParam;
+    if (BlocksChanges(param, &g))
         return FALSE;
-    CGXSelectionFrameLock frameLock(this);
-    CGXLongOperation theOp;
-    const ROWCOL count = nToCol - nFromCol + 1;
-    const ROWCOL rowCount = GetRowCount() + 1;    // with the column headers
-    const BOOL recordUndo = RecordsUndo(ctCmd);
-    CObArray* cells = nullptr;
-    CObArray* cols = nullptr;
-    if (recordUndo && !m_pUndoImp->GetRemoveColsUndoInfo(this, nFromCol, count, rowCount, cells,
-                                                         cols, theOp)) {
-        DeleteStyles(cells);
-        DeleteStyles(cols);
+    CGXData* data = g.GetParamData();
+    const BOOL removed = data != nullptr && (kRows ? data->RemoveRows(nFromRow, nToRow)
+                                                   : data->RemoveCols(nFromRow, nToRow));
+    if (!bForce && !removed)
         return FALSE;
-    }
-    if (ctCmd == kGXCmdDo)
-        BeginTrans("");    // the library carries no texts for these transactions
-    if (m_pCoveredCellsImp != nullptr)
-        m_pCoveredCellsImp->PrepareRemoveCols(this, nFromCol, nToCol, flags, ctCmd);
-    int* oldWidths = nullptr;
-    if (recordUndo || (flags == kGXUpdateNow && m_pParam != nullptr && !m_pParam->m_bLockUpdate &&
-                       nToCol + 1 < GetColCount())) {
-        oldWidths = new int[count];
-        GetColWidths(nFromCol, nToCol, oldWidths);
-    }
-    const BOOL undoOn = m_pParam != nullptr && m_pParam->m_bUndoEnabled && ctCmd != kGXCmdRollback;
-    const BOOL oldDataUndo = EnableDataUndoInfo(undoOn);
-    const BOOL stored = StoreRemoveCols(nFromCol, nToCol, FALSE);
-    EnableDataUndoInfo(oldDataUndo);
-    if (stored) {
-        UpdateRemoveCols(nFromCol, nToCol, oldWidths, flags, TRUE);
-        if (recordUndo) {
-            if (CObject* dataUndo = TakeDataUndoInfo()) {
-                if (cells != nullptr)
-                    cells->Add(dataUndo);
-                else
-                    delete dataUndo;
-            }
-            AddCommand(m_pUndoImp->CreateInsertColsCmd(nFromCol, count, oldWidths, cells, cols,
-                                                       rowCount),
-                       ctCmd);
-            if (ctCmd == kGXCmdUndo || ctCmd == kGXCmdRedo)
-                SetCurrentCellAfterUndo(GetTopRow(), nFromCol, TRUE);
-        } else {
-            delete[] oldWidths;
-            DiscardDataUndoInfo();
+    g.SetModifiedFlag(TRUE);
+    if (CGXAbstractGridHideCellsImp* hidden = g.m_pHideCellsImp)
+        kRows ? hidden->RemoveRows(&g, nFromRow, nToRow) : hidden->RemoveCols(&g, nFromRow, nToRow);
+    SizeMap(*param).RemoveKeys(nFromRow, nToRow);
+    const ROWCOL rows = Count(g);
+    for (CGXRangeList* list : {&param->m_SelRects, &param->m_CoveredCellsList})
+        kRows ? list->RemoveRows(nFromRow, nToRow, rows) : list->RemoveCols(nFromRow, nToRow, rows);
+    param->UpdateCoveredCellPool();
+    if (CGXAbstractSpanCellPoolImp* pools = g.m_pAppData->m_pSpanCellPoolImp) {
+        const auto remove = [&](CObject* pool) {
+            kRows ? pools->RemoveRows(pool, nFromRow, nToRow)
+                  : pools->RemoveCols(pool, nFromRow, nToRow);
+        };
+        if (param->m_wFloatCellsMode != 0) {
+            remove(param->m_pFloatSpanPool);
+            remove(param->m_pPrintFloatSpanPool);
         }
-        SelectRange(nullptr, 0, 0, 0, 0);
-        RefreshUpdatedCells(FALSE, nullptr, TRUE);
-    } else {
-        DiscardDataUndoInfo();
-        delete[] oldWidths;
-        DeleteStyles(cells);
-        DeleteStyles(cols);
+        if (param->m_wMergeCellsMode != 0) {
+            remove(param->m_pMergeRowSpanPool);
+            remove(param->m_pMergeColSpanPool);
+        }
     }
-    if (ctCmd == kGXCmdDo)
-        CommitTrans();
-    return stored;
+    if (param->m_wMergeCellsMode != 0 && nFromRow <= rows)
+        g.DeferMergeCellsUpdate(Whole(nFromRow, rows), CGXGridCore::kNoLimit,
+                                CGXGridCore::kNoLimit);
+    return TRUE;
 }
 
 BOOL CGXGridCore::StoreRemoveRows(ROWCOL nFromRow, ROWCOL nToRow, BOOL bForce)
 {
-    if (BlocksChanges(m_pParam, this))
-        return FALSE;
-    CGXData* data = GetParamData();
-    const BOOL removed = data != nullptr && data->RemoveRows(nFromRow, nToRow);
-    if (!bForce && !removed)
-        return FALSE;
-    SetModifiedFlag(TRUE);
-    if (m_pHideCellsImp != nullptr)
-        m_pHideCellsImp->RemoveRows(this, nFromRow, nToRow);
-    m_pParam->m_RowHeights.RemoveKeys(nFromRow, nToRow);
-    const ROWCOL rows = GetRowCount();
-    m_pParam->m_SelRects.RemoveRows(nFromRow, nToRow, rows);
-    m_pParam->m_CoveredCellsList.RemoveRows(nFromRow, nToRow, rows);
-    m_pParam->UpdateCoveredCellPool();
-    if (CGXAbstractSpanCellPoolImp* pools = m_pAppData->m_pSpanCellPoolImp) {
-        if (m_pParam->m_wFloatCellsMode != 0) {
-            pools->RemoveRows(m_pParam->m_pFloatSpanPool, nFromRow, nToRow);
-            pools->RemoveRows(m_pParam->m_pPrintFloatSpanPool, nFromRow, nToRow);
-        }
-        if (m_pParam->m_wMergeCellsMode != 0) {
-            pools->RemoveRows(m_pParam->m_pMergeRowSpanPool, nFromRow, nToRow);
-            pools->RemoveRows(m_pParam->m_pMergeColSpanPool, nFromRow, nToRow);
-        }
-    }
-    if (m_pParam->m_wMergeCellsMode != 0 && nFromRow <= rows)
-        DeferMergeCellsUpdate(CGXRange().SetWholeRows(nFromRow, rows), kNoLimit, kNoLimit);
-    return TRUE;
+    return RowAxis::StoreRemoveRows(*this, nFromRow, nToRow, bForce);
 }
 
 BOOL CGXGridCore::StoreRemoveCols(ROWCOL nFromCol, ROWCOL nToCol, BOOL bForce)
 {
-    if (BlocksChanges(m_pParam, this))
-        return FALSE;
-    CGXData* data = GetParamData();
-    const BOOL removed = data != nullptr && data->RemoveCols(nFromCol, nToCol);
-    if (!bForce && !removed)
-        return FALSE;
-    SetModifiedFlag(TRUE);
-    if (m_pHideCellsImp != nullptr)
-        m_pHideCellsImp->RemoveCols(this, nFromCol, nToCol);
-    m_pParam->m_ColWidths.RemoveKeys(nFromCol, nToCol);
-    const ROWCOL cols = GetColCount();
-    m_pParam->m_SelRects.RemoveCols(nFromCol, nToCol, cols);
-    m_pParam->m_CoveredCellsList.RemoveCols(nFromCol, nToCol, cols);
-    m_pParam->UpdateCoveredCellPool();
-    if (CGXAbstractSpanCellPoolImp* pools = m_pAppData->m_pSpanCellPoolImp) {
-        if (m_pParam->m_wFloatCellsMode != 0) {
-            pools->RemoveCols(m_pParam->m_pFloatSpanPool, nFromCol, nToCol);
-            pools->RemoveCols(m_pParam->m_pPrintFloatSpanPool, nFromCol, nToCol);
-        }
-        if (m_pParam->m_wMergeCellsMode != 0) {
-            pools->RemoveCols(m_pParam->m_pMergeRowSpanPool, nFromCol, nToCol);
-            pools->RemoveCols(m_pParam->m_pMergeColSpanPool, nFromCol, nToCol);
-        }
+    return ColAxis::StoreRemoveRows(*this, nFromCol, nToCol, bForce);
+}
+
+template <bool kRows>
+void CGXGridCoreAxis<kRows>::UpdateRemoveRows(CGXGridCore& g, ROWCOL nFromRow, ROWCOL nToRow,
+                                              int* anOldHeights, UINT flags, BOOL bCreateHint)
+{
+    LastVisible(g) = CGXGridCore::kNotComputed;
+    // The current cell may lie beyond the new count already: GetCurrentCell would drop it.
+    const BOOL current = g.m_bCurrentCellValid && !g.m_bPrint;
+    const ROWCOL row = Current(g);
+    const ROWCOL col = Other::Current(g);
+    if (current && row >= nFromRow && row <= nToRow) {
+        g.StoreCurrentCell(FALSE);
+    } else if (current && row > nToRow) {
+        const ROWCOL moved = row - (nToRow - nFromRow + 1);
+        g.MoveCurrentCellTo(RowOf(moved, col), ColOf(moved, col));
     }
-    if (m_pParam->m_wMergeCellsMode != 0 && nFromCol <= cols)
-        DeferMergeCellsUpdate(CGXRange().SetWholeCols(nFromCol, cols), kNoLimit, kNoLimit);
-    return TRUE;
+    g.ForgetLastRange();
+    if (g.m_pParam != nullptr && !g.m_pParam->m_bLockUpdate) {
+        const BOOL oldLock = g.SetScrollBarsLock(TRUE);
+        if (CGXAbstractGridOptimizedUpdateImp* update = g.m_pOptimizedUpdateImp)
+            kRows ? update->UpdateRemoveRows(&g, nFromRow, nToRow, anOldHeights,
+                                             flags & kGXUpdateMask)
+                  : update->UpdateRemoveCols(&g, nFromRow, nToRow, anOldHeights,
+                                             flags & kGXUpdateMask);
+        else
+            g.Redraw(flags, FALSE);
+        g.SetScrollBarsLock(oldLock);
+        if ((flags & kGXUpdateMask) != 0)
+            g.RecalcScrollBars((flags & kGXUpdateNow) == 0);
+    }
+    g.ResetToolTip();
+    if (CGXAbstractGridUpdateHintImp* hints = g.HintSender(bCreateHint)) {
+        kRows ? hints->HintUpdateRemoveRows(&g, nFromRow, nToRow, anOldHeights, flags)
+              : hints->HintUpdateRemoveCols(&g, nFromRow, nToRow, anOldHeights, flags);
+    }
 }
 
 void CGXGridCore::UpdateRemoveRows(ROWCOL nFromRow, ROWCOL nToRow, int* anOldHeights,
                                    UINT flags, BOOL bCreateHint)
 {
-    m_nLastVisibleRow = kNotComputed;
-    // The current cell may lie beyond the new count already: GetCurrentCell would drop it.
-    const BOOL current = m_bCurrentCellValid && !m_bPrint;
-    const ROWCOL row = m_nCurrentRow;
-    const ROWCOL col = m_nCurrentCol;
-    if (current && row >= nFromRow && row <= nToRow)
-        StoreCurrentCell(FALSE);
-    else if (current && row > nToRow)
-        MoveCurrentCellTo(row - (nToRow - nFromRow + 1), col);
-    ForgetLastRange();
-    if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
-        const BOOL oldLock = SetScrollBarsLock(TRUE);
-        if (m_pOptimizedUpdateImp != nullptr)
-            m_pOptimizedUpdateImp->UpdateRemoveRows(this, nFromRow, nToRow, anOldHeights,
-                                                    flags & kGXUpdateMask);
-        else
-            Redraw(flags, FALSE);
-        SetScrollBarsLock(oldLock);
-        if ((flags & kGXUpdateMask) != 0)
-            RecalcScrollBars((flags & kGXUpdateNow) == 0);
-    }
-    ResetToolTip();
-    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
-        hints->HintUpdateRemoveRows(this, nFromRow, nToRow, anOldHeights, flags);
+    RowAxis::UpdateRemoveRows(*this, nFromRow, nToRow, anOldHeights, flags, bCreateHint);
 }
 
 void CGXGridCore::UpdateRemoveCols(ROWCOL nFromCol, ROWCOL nToCol, int* anOldWidths,
                                    UINT flags, BOOL bCreateHint)
 {
-    m_nLastVisibleCol = kNotComputed;
-    const BOOL current = m_bCurrentCellValid && !m_bPrint;
-    const ROWCOL row = m_nCurrentRow;
-    const ROWCOL col = m_nCurrentCol;
-    if (current && col >= nFromCol && col <= nToCol)
-        StoreCurrentCell(FALSE);
-    else if (current && col > nToCol)
-        MoveCurrentCellTo(row, col - (nToCol - nFromCol + 1));
-    ForgetLastRange();
-    if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
-        const BOOL oldLock = SetScrollBarsLock(TRUE);
-        if (m_pOptimizedUpdateImp != nullptr)
-            m_pOptimizedUpdateImp->UpdateRemoveCols(this, nFromCol, nToCol, anOldWidths,
-                                                    flags & kGXUpdateMask);
-        else
-            Redraw(flags, FALSE);
-        SetScrollBarsLock(oldLock);
-        if ((flags & kGXUpdateMask) != 0)
-            RecalcScrollBars((flags & kGXUpdateNow) == 0);
-    }
-    ResetToolTip();
-    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
-        hints->HintUpdateRemoveCols(this, nFromCol, nToCol, anOldWidths, flags);
+    ColAxis::UpdateRemoveRows(*this, nFromCol, nToCol, anOldWidths, flags, bCreateHint);
 }
 
 // --- moving
@@ -718,157 +773,139 @@ void CGXGridCore::UpdateMoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol
 
 // --- frozen rows and columns
 
+template <bool kRows>
+BOOL CGXGridCoreAxis<kRows>::SetFrozenRows(CGXGridCore& g, ROWCOL nFrozenRows,
+                                           ROWCOL nHeaderRows, UINT flags, int ctCmd)
+{
+    const ROWCOL oldFrozen = Frozen(g);
+    const ROWCOL oldHeader = Headers(g);
+    if (!StoreFrozen(g, nFrozenRows, nHeaderRows))
+        return FALSE;
+    UpdateFrozen(g, oldFrozen, oldHeader, flags);
+    if (g.RecordsUndo(ctCmd))
+        g.AddCommand(kRows ? g.m_pUndoImp->CreateSetFrozenRowsCmd(oldFrozen, oldHeader)
+                           : g.m_pUndoImp->CreateSetFrozenColsCmd(oldFrozen, oldHeader),
+                     ctCmd);
+    return TRUE;
+}
+
 BOOL CGXGridCore::SetFrozenRows(ROWCOL nFrozenRows, ROWCOL nHeaderRows, UINT flags, int ctCmd)
 {
-    const ROWCOL oldFrozen = GetFrozenRows();
-    const ROWCOL oldHeader = GetHeaderRows();
-    if (!StoreFrozenRows(nFrozenRows, nHeaderRows))
-        return FALSE;
-    UpdateFrozenRows(oldFrozen, oldHeader, flags, TRUE);
-    if (RecordsUndo(ctCmd))
-        AddCommand(m_pUndoImp->CreateSetFrozenRowsCmd(oldFrozen, oldHeader), ctCmd);
-    return TRUE;
+    return RowAxis::SetFrozenRows(*this, nFrozenRows, nHeaderRows, flags, ctCmd);
 }
 
 BOOL CGXGridCore::SetFrozenCols(ROWCOL nFrozenCols, ROWCOL nHeaderCols, UINT flags, int ctCmd)
 {
-    const ROWCOL oldFrozen = GetFrozenCols();
-    const ROWCOL oldHeader = GetHeaderCols();
-    if (!StoreFrozenCols(nFrozenCols, nHeaderCols))
+    return ColAxis::SetFrozenRows(*this, nFrozenCols, nHeaderCols, flags, ctCmd);
+}
+
+template <bool kRows>
+BOOL CGXGridCoreAxis<kRows>::StoreFrozenRows(CGXGridCore& g, ROWCOL nFrozenRows,
+                                             ROWCOL nHeaderRows)
+{
+    if (BlocksChanges(g.m_pParam, &g))
         return FALSE;
-    UpdateFrozenCols(oldFrozen, oldHeader, flags, TRUE);
-    if (RecordsUndo(ctCmd))
-        AddCommand(m_pUndoImp->CreateSetFrozenColsCmd(oldFrozen, oldHeader), ctCmd);
+    StoredFrozen(*g.m_pParam) = nFrozenRows;
+    StoredHeaders(*g.m_pParam) = nHeaderRows;
+    g.SetModifiedFlag(TRUE);
     return TRUE;
 }
 
 BOOL CGXGridCore::StoreFrozenRows(ROWCOL nFrozenRows, ROWCOL nHeaderRows)
 {
-    if (BlocksChanges(m_pParam, this))
-        return FALSE;
-    m_pParam->m_nFrozenRows = nFrozenRows;
-    m_pParam->m_nHeaderRows = nHeaderRows;
-    SetModifiedFlag(TRUE);
-    return TRUE;
+    return RowAxis::StoreFrozenRows(*this, nFrozenRows, nHeaderRows);
 }
 
 BOOL CGXGridCore::StoreFrozenCols(ROWCOL nFrozenCols, ROWCOL nHeaderCols)
 {
-    if (BlocksChanges(m_pParam, this))
-        return FALSE;
-    m_pParam->m_nFrozenCols = nFrozenCols;
-    m_pParam->m_nHeaderCols = nHeaderCols;
-    SetModifiedFlag(TRUE);
-    return TRUE;
+    return ColAxis::StoreFrozenRows(*this, nFrozenCols, nHeaderCols);
+}
+
+template <bool kRows>
+void CGXGridCoreAxis<kRows>::UpdateFrozenRows(CGXGridCore& g, ROWCOL nOldFrozenRows,
+                                              ROWCOL nOldHeaderRows, UINT flags,
+                                              BOOL bCreateHint)
+{
+    Top(g) = std::max(Top(g), Frozen(g) + 1);
+    LastVisible(g) = CGXGridCore::kNotComputed;
+    g.RefreshCurrentCellControl();
+    // Spans may not cross the border between frozen and scrolling rows.
+    const CGXRange changed = Whole(std::min(nOldFrozenRows, Frozen(g)),
+                                   std::max(nOldFrozenRows, Frozen(g)) + 1);
+    g.DeferMergeCellsUpdate(changed, CGXGridCore::kNoLimit, CGXGridCore::kNoLimit);
+    // Unlike merged cells, floating cells span only along a row, into the next columns: only
+    // the frozen-column border cuts them.
+    if constexpr (!kRows)
+        g.DeferFloatCellsUpdate(changed, CGXGridCore::kNoLimit);
+    if (g.m_pParam != nullptr && !g.m_pParam->m_bLockUpdate)
+        g.Redraw(flags, FALSE);
+    if (CGXAbstractGridUpdateHintImp* hints = g.HintSender(bCreateHint)) {
+        kRows ? hints->HintUpdateFrozenRows(&g, nOldFrozenRows, nOldHeaderRows, flags)
+              : hints->HintUpdateFrozenCols(&g, nOldFrozenRows, nOldHeaderRows, flags);
+    }
 }
 
 void CGXGridCore::UpdateFrozenRows(ROWCOL nOldFrozenRows, ROWCOL nOldHeaderRows, UINT flags,
                                    BOOL bCreateHint)
 {
-    m_nTopRow = std::max(m_nTopRow, GetFrozenRows() + 1);
-    m_nLastVisibleRow = kNotComputed;
-    RefreshCurrentCellControl();
-    // Spans may not cross the border between frozen and scrolling rows.
-    DeferMergeCellsUpdate(CGXRange().SetWholeRows(std::min(nOldFrozenRows, GetFrozenRows()),
-                                                  std::max(nOldFrozenRows, GetFrozenRows()) + 1),
-                          kNoLimit, kNoLimit);
-    if (m_pParam != nullptr && !m_pParam->m_bLockUpdate)
-        Redraw(flags, FALSE);
-    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
-        hints->HintUpdateFrozenRows(this, nOldFrozenRows, nOldHeaderRows, flags);
+    RowAxis::UpdateFrozenRows(*this, nOldFrozenRows, nOldHeaderRows, flags, bCreateHint);
 }
 
 void CGXGridCore::UpdateFrozenCols(ROWCOL nOldFrozenCols, ROWCOL nOldHeaderCols, UINT flags,
                                    BOOL bCreateHint)
 {
-    m_nLeftCol = std::max(m_nLeftCol, GetFrozenCols() + 1);
-    m_nLastVisibleCol = kNotComputed;
-    RefreshCurrentCellControl();
-    const CGXRange changed = CGXRange().SetWholeCols(std::min(nOldFrozenCols, GetFrozenCols()),
-                                                     std::max(nOldFrozenCols, GetFrozenCols()) + 1);
-    DeferMergeCellsUpdate(changed, kNoLimit, kNoLimit);
-    DeferFloatCellsUpdate(changed, kNoLimit);
-    if (m_pParam != nullptr && !m_pParam->m_bLockUpdate)
-        Redraw(flags, FALSE);
-    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
-        hints->HintUpdateFrozenCols(this, nOldFrozenCols, nOldHeaderCols, flags);
+    ColAxis::UpdateFrozenRows(*this, nOldFrozenCols, nOldHeaderCols, flags, bCreateHint);
 }
 
 // --- scroll origin
 
-BOOL CGXGridCore::SetTopRow(ROWCOL nRow, UINT flags, BOOL /*bUpdate*/)
+template <bool kRows>
+BOOL CGXGridCoreAxis<kRows>::SetTopRow(CGXGridCore& g, ROWCOL nRow, UINT flags)
 {
-    nRow = std::clamp<ROWCOL>(nRow, 1, std::max<ROWCOL>(1, GetRowCount()));
-    m_nLastVisibleRow = kNotComputed;
-    if (m_bPrint) {
-        m_nPrintTopRow = nRow;
+    nRow = std::clamp<ROWCOL>(nRow, 1, std::max<ROWCOL>(1, Count(g)));
+    LastVisible(g) = CGXGridCore::kNotComputed;
+    if (g.m_bPrint) {
+        PrintTop(g) = nRow;
         return TRUE;
     }
-    nRow = std::max(nRow, GetFrozenRows() + 1);
+    nRow = std::max(nRow, Frozen(g) + 1);
     flags &= kGXUpdateMask;
-    const BOOL locked = m_pParam != nullptr && m_pParam->m_bLockUpdate;
+    const BOOL locked = g.m_pParam != nullptr && g.m_pParam->m_bLockUpdate;
     // Smart redraw moves the pixels already drawn instead of repainting everything.
-    if (!locked && (flags & (kGXUpdateNow | kGXUpdateScroll)) != 0 && m_pGridWnd != nullptr &&
-        m_pGridWnd->GetSafeHwnd() != nullptr) {
-        const ROWCOL top = m_nTopRow;
+    if (!locked && (flags & (kGXUpdateNow | kGXUpdateScroll)) != 0 && g.m_pGridWnd != nullptr &&
+        g.m_pGridWnd->GetSafeHwnd() != nullptr) {
+        const ROWCOL top = Top(g);
         if (nRow == top)
             return TRUE;
-        const BOOL scrolled =
-            nRow < top ? DoScroll(kGXUp, top - nRow) : DoScroll(kGXDown, nRow - top);
+        const BOOL scrolled = nRow < top ? g.DoScroll(kRows ? kGXUp : kGXLeft, top - nRow)
+                                         : g.DoScroll(kRows ? kGXDown : kGXRight, nRow - top);
         if (flags & kGXUpdateNow)
-            m_pGridWnd->UpdateWindow();
+            g.m_pGridWnd->UpdateWindow();
         return scrolled;
     }
-    if (!CanChangeTopRow(nRow))
+    if (!(kRows ? g.CanChangeTopRow(nRow) : g.CanChangeLeftCol(nRow)))
         return FALSE;
-    m_nTopRow = nRow;
+    Top(g) = nRow;
     if (flags != 0 && !locked) {
-        RecalcScrollBars();
-        if (m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr) {
+        g.RecalcScrollBars();
+        if (g.m_pGridWnd != nullptr && g.m_pGridWnd->GetSafeHwnd() != nullptr) {
             CRect rect;
-            GetGridRect(&rect);
-            m_pGridWnd->InvalidateRect(&rect, TRUE);
+            g.GetGridRect(&rect);
+            g.m_pGridWnd->InvalidateRect(&rect, TRUE);
         }
     }
-    OnTopRowChanged();
+    kRows ? g.OnTopRowChanged() : g.OnLeftColChanged();
     return TRUE;
+}
+
+BOOL CGXGridCore::SetTopRow(ROWCOL nRow, UINT flags, BOOL /*bUpdate*/)
+{
+    return RowAxis::SetTopRow(*this, nRow, flags);
 }
 
 BOOL CGXGridCore::SetLeftCol(ROWCOL nCol, UINT flags, BOOL /*bUpdate*/)
 {
-    nCol = std::clamp<ROWCOL>(nCol, 1, std::max<ROWCOL>(1, GetColCount()));
-    m_nLastVisibleCol = kNotComputed;
-    if (m_bPrint) {
-        m_nPrintLeftCol = nCol;
-        return TRUE;
-    }
-    nCol = std::max(nCol, GetFrozenCols() + 1);
-    flags &= kGXUpdateMask;
-    const BOOL locked = m_pParam != nullptr && m_pParam->m_bLockUpdate;
-    if (!locked && (flags & (kGXUpdateNow | kGXUpdateScroll)) != 0 && m_pGridWnd != nullptr &&
-        m_pGridWnd->GetSafeHwnd() != nullptr) {
-        const ROWCOL left = m_nLeftCol;
-        if (nCol == left)
-            return TRUE;
-        const BOOL scrolled =
-            nCol < left ? DoScroll(kGXLeft, left - nCol) : DoScroll(kGXRight, nCol - left);
-        if (flags & kGXUpdateNow)
-            m_pGridWnd->UpdateWindow();
-        return scrolled;
-    }
-    if (!CanChangeLeftCol(nCol))
-        return FALSE;
-    m_nLeftCol = nCol;
-    if (flags != 0 && !locked) {
-        RecalcScrollBars();
-        if (m_pGridWnd != nullptr && m_pGridWnd->GetSafeHwnd() != nullptr) {
-            CRect rect;
-            GetGridRect(&rect);
-            m_pGridWnd->InvalidateRect(&rect, TRUE);
-        }
-    }
-    OnLeftColChanged();
-    return TRUE;
+    return ColAxis::SetTopRow(*this, nCol, flags);
 }
 
 // --- sizes
@@ -916,129 +953,135 @@ int CGXGridCore::UnitsToWidth(int nUnits)
     return nUnits / SizeFactor(GetFontWidth());
 }
 
+template <bool kRows>
+int CGXGridCoreAxis<kRows>::GetDefaultRowHeight(CGXGridCore& g)
+{
+    return g.m_pParam != nullptr ? FromUnits(g, DefaultUnits(*g.m_pParam)) : 0;
+}
+
 int CGXGridCore::GetDefaultRowHeight()
 {
-    return m_pParam != nullptr ? UnitsToHeight(m_pParam->m_nDefaultRowHeight) : 0;
+    return RowAxis::GetDefaultRowHeight(*this);
 }
 
 int CGXGridCore::GetDefaultColWidth()
 {
-    return m_pParam != nullptr ? UnitsToWidth(m_pParam->m_nDefaultColWidth) : 0;
+    return ColAxis::GetDefaultRowHeight(*this);
 }
 
-int CGXGridCore::GetRowHeight(ROWCOL nRow)
+template <bool kRows>
+int CGXGridCoreAxis<kRows>::GetRowHeight(CGXGridCore& g, ROWCOL nRow)
 {
-    if (m_pParam == nullptr || IsRowHidden(nRow))
+    CGXGridParam* param = g.m_pParam;
+    if (param == nullptr || Hidden(g, nRow))
         return 0;
     LONG units = 0;
-    int height = m_pParam->m_RowHeights.Lookup(nRow, units) ? UnitsToHeight(units)
-                                                             : GetDefaultRowHeight();
+    int height = SizeMap(*param).Lookup(nRow, units) ? FromUnits(g, units) : DefaultSize(g);
     // Whether the window is shown is asked last: a paint asks every row's height, and rows
     // fit the grid.
-    if (m_bLimitRowHeight && nRow > GetFrozenRows() && m_pGridWnd != nullptr &&
-        m_pGridWnd->GetSafeHwnd() != nullptr) {
+    if (LimitsSize(g) && nRow > Frozen(g) && g.m_pGridWnd != nullptr &&
+        g.m_pGridWnd->GetSafeHwnd() != nullptr) {
         CRect rect;
-        GetGridRect(&rect);
-        const int limit = rect.Height() - SumRowHeights(0, GetFrozenRows());
-        if (height > limit && m_pGridWnd->IsWindowVisible())
+        g.GetGridRect(&rect);
+        const int limit = Extent(rect) - SumSizes(g, 0, Frozen(g));
+        if (height > limit && g.m_pGridWnd->IsWindowVisible())
             height = limit;
     }
     return height;
 }
 
+int CGXGridCore::GetRowHeight(ROWCOL nRow)
+{
+    return RowAxis::GetRowHeight(*this, nRow);
+}
+
 int CGXGridCore::GetColWidth(ROWCOL nCol)
 {
-    if (m_pParam == nullptr || IsColHidden(nCol))
-        return 0;
-    LONG units = 0;
-    int width = m_pParam->m_ColWidths.Lookup(nCol, units) ? UnitsToWidth(units)
-                                                           : GetDefaultColWidth();
-    if (m_bLimitColWidth && nCol > GetFrozenCols() && m_pGridWnd != nullptr &&
-        m_pGridWnd->GetSafeHwnd() != nullptr) {
-        CRect rect;
-        GetGridRect(&rect);
-        const int limit = rect.Width() - SumColWidths(0, GetFrozenCols());
-        if (width > limit && m_pGridWnd->IsWindowVisible())
-            width = limit;
-    }
-    return width;
+    return ColAxis::GetRowHeight(*this, nCol);
+}
+
+template <bool kRows>
+void CGXGridCoreAxis<kRows>::GetRowHeights(CGXGridCore& g, ROWCOL nFromRow, ROWCOL nToRow,
+                                           int* anHeights)
+{
+    const ROWCOL last = std::max(nFromRow, nToRow);
+    for (ROWCOL row = nFromRow; row <= last; ++row)
+        anHeights[row - nFromRow] = Size(g, row);
 }
 
 void CGXGridCore::GetRowHeights(ROWCOL nFromRow, ROWCOL nToRow, int* anHeights)
 {
-    const ROWCOL last = std::max(nFromRow, nToRow);
-    for (ROWCOL row = nFromRow; row <= last; ++row)
-        anHeights[row - nFromRow] = GetRowHeight(row);
+    RowAxis::GetRowHeights(*this, nFromRow, nToRow, anHeights);
 }
 
 void CGXGridCore::GetColWidths(ROWCOL nFromCol, ROWCOL nToCol, int* anWidths)
 {
-    const ROWCOL last = std::max(nFromCol, nToCol);
-    for (ROWCOL col = nFromCol; col <= last; ++col)
-        anWidths[col - nFromCol] = GetColWidth(col);
+    ColAxis::GetRowHeights(*this, nFromCol, nToCol, anWidths);
 }
 
-int CGXGridCore::SumRowHeights(ROWCOL nFromRow, ROWCOL nToRow, int nLimit)
+template <bool kRows>
+int CGXGridCoreAxis<kRows>::SumRowHeights(CGXGridCore& g, ROWCOL nFromRow, ROWCOL nToRow,
+                                          int nLimit)
 {
     int sum = 0;
     for (ROWCOL row = nFromRow; row <= nToRow && (nLimit == 0 || sum <= nLimit); ++row) {
-        sum += GetRowHeight(row);
+        sum += Size(g, row);
         if (row == nToRow)
             break;    // nToRow may be the largest ROWCOL
     }
     return sum;
 }
 
+int CGXGridCore::SumRowHeights(ROWCOL nFromRow, ROWCOL nToRow, int nLimit)
+{
+    return RowAxis::SumRowHeights(*this, nFromRow, nToRow, nLimit);
+}
+
 int CGXGridCore::SumColWidths(ROWCOL nFromCol, ROWCOL nToCol, int nLimit)
 {
-    int sum = 0;
-    for (ROWCOL col = nFromCol; col <= nToCol && (nLimit == 0 || sum <= nLimit); ++col) {
-        sum += GetColWidth(col);
-        if (col == nToCol)
-            break;
-    }
-    return sum;
+    return ColAxis::SumRowHeights(*this, nFromCol, nToCol, nLimit);
+}
+
+template <bool kRows>
+BOOL CGXGridCoreAxis<kRows>::StoreRowHeight(CGXGridCore& g, ROWCOL nRow, int nHeight)
+{
+    if (g.m_pParam == nullptr)
+        return FALSE;
+    if (nHeight < 0)
+        SizeMap(*g.m_pParam).RemoveKey(nRow);    // back to the default
+    else
+        SizeMap(*g.m_pParam).SetAt(nRow, ToUnits(g, nHeight));
+    g.SetModifiedFlag(TRUE);
+    return TRUE;
 }
 
 BOOL CGXGridCore::StoreRowHeight(ROWCOL nRow, int nHeight)
 {
-    if (m_pParam == nullptr)
-        return FALSE;
-    if (nHeight < 0)
-        m_pParam->m_RowHeights.RemoveKey(nRow);    // back to the default
-    else
-        m_pParam->m_RowHeights.SetAt(nRow, HeightToUnits(nHeight));
-    SetModifiedFlag(TRUE);
-    return TRUE;
+    return RowAxis::StoreRowHeight(*this, nRow, nHeight);
 }
 
 BOOL CGXGridCore::StoreColWidth(ROWCOL nCol, int nWidth)
 {
-    if (m_pParam == nullptr)
-        return FALSE;
-    if (nWidth < 0)
-        m_pParam->m_ColWidths.RemoveKey(nCol);
-    else
-        m_pParam->m_ColWidths.SetAt(nCol, WidthToUnits(nWidth));
-    SetModifiedFlag(TRUE);
-    return TRUE;
+    return ColAxis::StoreRowHeight(*this, nCol, nWidth);
 }
 
-BOOL CGXGridCore::SetRowHeight(ROWCOL nFromRow, ROWCOL nToRow, int nHeight, int* anHeightArray,
-                               UINT flags, int ctCmd)
+template <bool kRows>
+BOOL CGXGridCoreAxis<kRows>::SetRowHeight(CGXGridCore& g, ROWCOL nFromRow, ROWCOL nToRow,
+                                          int nHeight, int* anHeightArray, UINT flags,
+                                          int ctCmd)
 {
     if (nToRow == 0)
         nToRow = nFromRow;
     if (nToRow < nFromRow)
         return FALSE;
     std::unique_ptr<int[]> old(new int[static_cast<size_t>(nToRow - nFromRow) + 1]);
-    GetRowHeights(nFromRow, nToRow, old.get());
+    Sizes(g, nFromRow, nToRow, old.get());
     BOOL changed = FALSE;
     {
         CGXLongOperation theOp;
         for (ROWCOL row = nFromRow; row <= nToRow; ++row) {
             const int height = anHeightArray != nullptr ? anHeightArray[row - nFromRow] : nHeight;
-            changed |= StoreRowHeight(row, height);
+            changed |= StoreSize(g, row, height);
             theOp.ShowProgress();
             if (row == nToRow)
                 break;
@@ -1046,133 +1089,121 @@ BOOL CGXGridCore::SetRowHeight(ROWCOL nFromRow, ROWCOL nToRow, int nHeight, int*
     }
     if (!changed)
         return FALSE;
-    DeferFloatCellsUpdate(CGXRange().SetWholeRows(nFromRow, nToRow), kNoLimit);
-    UpdateRowHeights(nFromRow, nToRow, old.get(), flags, TRUE);
-    if (RecordsUndo(ctCmd)) {
-        AddCommand(m_pUndoImp->CreateSetRowHeightCmd(nFromRow, nToRow, old.release()), ctCmd);
-        if (ctCmd == kGXCmdUndo || ctCmd == kGXCmdRedo)
-            SetCurrentCellAfterUndo(nFromRow, GetLeftCol(), TRUE);
+    g.DeferFloatCellsUpdate(Whole(nFromRow, nToRow), CGXGridCore::kNoLimit);
+    UpdateSizes(g, nFromRow, nToRow, old.get(), flags);
+    if (g.RecordsUndo(ctCmd)) {
+        g.AddCommand(
+            kRows ? g.m_pUndoImp->CreateSetRowHeightCmd(nFromRow, nToRow, old.release())
+                  : g.m_pUndoImp->CreateSetColWidthCmd(nFromRow, nToRow, old.release()),
+            ctCmd);
+        if (ctCmd == kGXCmdUndo || ctCmd == kGXCmdRedo) {
+            const ROWCOL left = Other::ShownTop(g);
+            g.SetCurrentCellAfterUndo(RowOf(nFromRow, left), ColOf(nFromRow, left), TRUE);
+        }
     }
     return TRUE;
+}
+
+BOOL CGXGridCore::SetRowHeight(ROWCOL nFromRow, ROWCOL nToRow, int nHeight, int* anHeightArray,
+                               UINT flags, int ctCmd)
+{
+    return RowAxis::SetRowHeight(*this, nFromRow, nToRow, nHeight, anHeightArray, flags, ctCmd);
 }
 
 BOOL CGXGridCore::SetColWidth(ROWCOL nFromCol, ROWCOL nToCol, int nWidth, int* anWidthArray,
                               UINT flags, int ctCmd)
 {
-    if (nToCol == 0)
-        nToCol = nFromCol;
-    if (nToCol < nFromCol)
-        return FALSE;
-    std::unique_ptr<int[]> old(new int[static_cast<size_t>(nToCol - nFromCol) + 1]);
-    GetColWidths(nFromCol, nToCol, old.get());
-    BOOL changed = FALSE;
-    {
-        CGXLongOperation theOp;
-        for (ROWCOL col = nFromCol; col <= nToCol; ++col) {
-            const int width = anWidthArray != nullptr ? anWidthArray[col - nFromCol] : nWidth;
-            changed |= StoreColWidth(col, width);
-            theOp.ShowProgress();
-            if (col == nToCol)
-                break;
-        }
+    return ColAxis::SetRowHeight(*this, nFromCol, nToCol, nWidth, anWidthArray, flags, ctCmd);
+}
+
+template <bool kRows>
+void CGXGridCoreAxis<kRows>::UpdateRowHeights(CGXGridCore& g, ROWCOL nFromRow, ROWCOL nToRow,
+                                              int* anOldHeights, UINT flags, BOOL bCreateHint)
+{
+    LastVisible(g) = CGXGridCore::kNotComputed;
+    // A row hidden under the edit stores it first.
+    ROWCOL cellRow = 0;
+    ROWCOL cellCol = 0;
+    if (Size(g, nFromRow) == 0 && g.GetCurrentCell(cellRow, cellCol)) {
+        const ROWCOL row = LineOf(cellRow, cellCol);
+        if (row >= nFromRow && row <= nToRow)
+            g.TransferCurrentCell(TRUE);
     }
-    if (!changed)
-        return FALSE;
-    DeferFloatCellsUpdate(CGXRange().SetWholeCols(nFromCol, nToCol), kNoLimit);
-    UpdateColWidths(nFromCol, nToCol, old.get(), flags, TRUE);
-    if (RecordsUndo(ctCmd)) {
-        AddCommand(m_pUndoImp->CreateSetColWidthCmd(nFromCol, nToCol, old.release()), ctCmd);
-        if (ctCmd == kGXCmdUndo || ctCmd == kGXCmdRedo)
-            SetCurrentCellAfterUndo(GetTopRow(), nFromCol, TRUE);
+    // The size hint below tells the other views; a redraw hint as well would make every view
+    // that follows the hint send one back.
+    if (g.m_pParam != nullptr && !g.m_pParam->m_bLockUpdate) {
+        if (CGXAbstractGridOptimizedUpdateImp* update = g.m_pOptimizedUpdateImp)
+            kRows ? update->UpdateRowHeights(&g, nFromRow, nToRow, anOldHeights,
+                                             flags & kGXUpdateMask)
+                  : update->UpdateColWidths(&g, nFromRow, nToRow, anOldHeights,
+                                            flags & kGXUpdateMask);
+        else
+            g.Redraw(flags, FALSE);
     }
-    return TRUE;
+    if (CGXAbstractGridUpdateHintImp* hints = g.HintSender(bCreateHint)) {
+        kRows ? hints->HintUpdateRowHeights(&g, nFromRow, nToRow, anOldHeights, flags)
+              : hints->HintUpdateColWidths(&g, nFromRow, nToRow, anOldHeights, flags);
+    }
 }
 
 void CGXGridCore::UpdateRowHeights(ROWCOL nFromRow, ROWCOL nToRow, int* anOldHeights,
                                    UINT flags, BOOL bCreateHint)
 {
-    m_nLastVisibleRow = kNotComputed;
-    // A row hidden under the edit stores it first.
-    ROWCOL row = 0;
-    ROWCOL col = 0;
-    if (GetRowHeight(nFromRow) == 0 && GetCurrentCell(row, col) && row >= nFromRow &&
-        row <= nToRow)
-        TransferCurrentCell(TRUE);
-    // The size hint below tells the other views; a redraw hint as well would make every view
-    // that follows the hint send one back.
-    if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
-        if (m_pOptimizedUpdateImp != nullptr)
-            m_pOptimizedUpdateImp->UpdateRowHeights(this, nFromRow, nToRow, anOldHeights,
-                                                    flags & kGXUpdateMask);
-        else
-            Redraw(flags, FALSE);
-    }
-    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
-        hints->HintUpdateRowHeights(this, nFromRow, nToRow, anOldHeights, flags);
+    RowAxis::UpdateRowHeights(*this, nFromRow, nToRow, anOldHeights, flags, bCreateHint);
 }
 
 void CGXGridCore::UpdateColWidths(ROWCOL nFromCol, ROWCOL nToCol, int* anOldWidths,
                                   UINT flags, BOOL bCreateHint)
 {
-    m_nLastVisibleCol = kNotComputed;
-    ROWCOL row = 0;
-    ROWCOL col = 0;
-    if (GetColWidth(nFromCol) == 0 && GetCurrentCell(row, col) && col >= nFromCol &&
-        col <= nToCol)
-        TransferCurrentCell(TRUE);
-    if (m_pParam != nullptr && !m_pParam->m_bLockUpdate) {
-        if (m_pOptimizedUpdateImp != nullptr)
-            m_pOptimizedUpdateImp->UpdateColWidths(this, nFromCol, nToCol, anOldWidths,
-                                                   flags & kGXUpdateMask);
-        else
-            Redraw(flags, FALSE);
-    }
-    if (CGXAbstractGridUpdateHintImp* hints = HintSender(bCreateHint))
-        hints->HintUpdateColWidths(this, nFromCol, nToCol, anOldWidths, flags);
+    ColAxis::UpdateRowHeights(*this, nFromCol, nToCol, anOldWidths, flags, bCreateHint);
+}
+
+template <bool kRows>
+BOOL CGXGridCoreAxis<kRows>::StoreDefaultRowHeight(CGXGridCore& g, int nHeight)
+{
+    if (nHeight <= 0 || g.m_pParam == nullptr)
+        return FALSE;
+    DefaultUnits(*g.m_pParam) = ToUnits(g, nHeight);
+    g.SetModifiedFlag(TRUE);
+    return TRUE;
 }
 
 BOOL CGXGridCore::StoreDefaultRowHeight(int nHeight)
 {
-    if (nHeight <= 0 || m_pParam == nullptr)
-        return FALSE;
-    m_pParam->m_nDefaultRowHeight = HeightToUnits(nHeight);
-    SetModifiedFlag(TRUE);
-    return TRUE;
+    return RowAxis::StoreDefaultRowHeight(*this, nHeight);
 }
 
 BOOL CGXGridCore::StoreDefaultColWidth(int nWidth)
 {
-    if (nWidth <= 0 || m_pParam == nullptr)
+    return ColAxis::StoreDefaultRowHeight(*this, nWidth);
+}
+
+template <bool kRows>
+BOOL CGXGridCoreAxis<kRows>::SetDefaultRowHeight(CGXGridCore& g, int nHeight, UINT flags,
+                                                 int ctCmd)
+{
+    const int old = DefaultSize(g);
+    if (!StoreDefaultSize(g, nHeight))
         return FALSE;
-    m_pParam->m_nDefaultColWidth = WidthToUnits(nWidth);
-    SetModifiedFlag(TRUE);
+    g.DeferMergeCellsUpdate(CGXRange().SetWholeTable(), CGXGridCore::kNoLimit,
+                            CGXGridCore::kNoLimit);
+    g.DeferFloatCellsUpdate(CGXRange().SetWholeTable(), CGXGridCore::kNoLimit);
+    UpdateSizes(g, 1, Count(g), nullptr, flags);
+    if (g.RecordsUndo(ctCmd))
+        g.AddCommand(kRows ? g.m_pUndoImp->CreateSetDefaultRowHeightCmd(old)
+                           : g.m_pUndoImp->CreateSetDefaultColWidthCmd(old),
+                     ctCmd);
     return TRUE;
 }
 
 BOOL CGXGridCore::SetDefaultRowHeight(int nHeight, UINT flags, int ctCmd)
 {
-    const int old = GetDefaultRowHeight();
-    if (!StoreDefaultRowHeight(nHeight))
-        return FALSE;
-    DeferMergeCellsUpdate(CGXRange().SetWholeTable(), kNoLimit, kNoLimit);
-    DeferFloatCellsUpdate(CGXRange().SetWholeTable(), kNoLimit);
-    UpdateRowHeights(1, GetRowCount(), nullptr, flags, TRUE);
-    if (RecordsUndo(ctCmd))
-        AddCommand(m_pUndoImp->CreateSetDefaultRowHeightCmd(old), ctCmd);
-    return TRUE;
+    return RowAxis::SetDefaultRowHeight(*this, nHeight, flags, ctCmd);
 }
 
 BOOL CGXGridCore::SetDefaultColWidth(int nWidth, UINT flags, int ctCmd)
 {
-    const int old = GetDefaultColWidth();
-    if (!StoreDefaultColWidth(nWidth))
-        return FALSE;
-    DeferMergeCellsUpdate(CGXRange().SetWholeTable(), kNoLimit, kNoLimit);
-    DeferFloatCellsUpdate(CGXRange().SetWholeTable(), kNoLimit);
-    UpdateColWidths(1, GetColCount(), nullptr, flags, TRUE);
-    if (RecordsUndo(ctCmd))
-        AddCommand(m_pUndoImp->CreateSetDefaultColWidthCmd(old), ctCmd);
-    return TRUE;
+    return ColAxis::SetDefaultRowHeight(*this, nWidth, flags, ctCmd);
 }
 
 // --- zoom and text metrics

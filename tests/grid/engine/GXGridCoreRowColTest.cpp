@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 using grid_test::CGridLibraryScope;
@@ -132,6 +133,32 @@ TEST_F(GXGridCoreRowCol, SetsRowHeightsFromOneValueOrAnArray)
     // Sums stop before adding a row once they are past the limit.
     EXPECT_EQ(m_grid.SumRowHeights(4, 6), 114);
     EXPECT_EQ(m_grid.SumRowHeights(4, 6, 20), 57);    // 19, then 38 passes 20: stop
+}
+
+// Sums stop before adding a row (column) once they are past a non-zero limit; at the limit they
+// go on.
+TEST_F(GXGridCoreRowCol, SumsStopOncePastTheLimitOnEitherAxis)
+{
+    int sizes[] = {19, 38, 57};
+    ASSERT_TRUE(m_grid.SetRowHeight(4, 6, 0, sizes));
+    ASSERT_TRUE(m_grid.SetColWidth(4, 6, 0, sizes));
+    struct Case
+    {
+        const char* name;
+        int limit;
+        int sum;
+    };
+    const Case cases[] = {
+        {"NoLimit", 0, 114},
+        {"PastAfterOne", 10, 19},
+        {"PastAfterTwo", 20, 57},
+        {"AtTheLimit", 57, 114},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(m_grid.SumRowHeights(4, 6, c.limit), c.sum);
+        EXPECT_EQ(m_grid.SumColWidths(4, 6, c.limit), c.sum);
+    }
 }
 
 struct CountCase
@@ -332,6 +359,126 @@ TEST_F(GXGridCoreRowCol, FreezingRaisesTheTopRow)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.row);
         EXPECT_EQ(m_grid.IsFrozenRow(r.row), r.frozen);
+    }
+}
+
+namespace {
+
+// Tells which ranges the grid hands to the floating and merged cells to work out again.
+class CDeferringGrid : public CMeasuredGrid
+{
+public:
+    void DeferFloatCellsUpdate(const CGXRange& range, ROWCOL nColLimit) override
+    {
+        m_deferred.push_back("float " + Lines(range));
+        CMeasuredGrid::DeferFloatCellsUpdate(range, nColLimit);
+    }
+    void DeferMergeCellsUpdate(const CGXRange& range, ROWCOL nRowLimit, ROWCOL nColLimit) override
+    {
+        m_deferred.push_back("merge " + Lines(range));
+        CMeasuredGrid::DeferMergeCellsUpdate(range, nRowLimit, nColLimit);
+    }
+    static std::string Lines(const CGXRange& r)
+    {
+        if (!r.IsRows() && !r.IsCols())
+            return "cells";
+        return std::string(r.IsRows() ? "rows " : "cols ") +
+               std::to_string(r.IsRows() ? r.top : r.left) + ".." +
+               std::to_string(r.IsRows() ? r.bottom : r.right);
+    }
+    std::vector<std::string> m_deferred;
+};
+
+} // namespace
+
+// A frozen border cuts merged cells on both axes; floating cells spread only into the next
+// columns, so only the column border is handed to them.
+TEST(GXGridCoreFrozenBorder, SpansAreWorkedOutAgainAcrossTheOldAndNewBorder)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<BOOL(CGXGridCore&)> freeze;
+        std::vector<std::string> deferred;
+    };
+    const Case cases[] = {
+        {"Rows", [](CGXGridCore& g) { return g.SetFrozenRows(3, 0, kGXUpdateNone); },
+         {"merge rows 0..4"}},
+        {"Cols", [](CGXGridCore& g) { return g.SetFrozenCols(2, 0, kGXUpdateNone); },
+         {"merge cols 0..3", "float cols 0..3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGridLibraryScope library;
+        CDeferringGrid grid;
+        ASSERT_TRUE(grid.Initialize());
+        ASSERT_TRUE(grid.SetRowCount(10));
+        ASSERT_TRUE(grid.SetColCount(6));
+        grid.m_deferred.clear();
+        ASSERT_TRUE(c.freeze(grid));
+        EXPECT_EQ(grid.m_deferred, c.deferred);
+    }
+}
+
+namespace {
+
+class CLimitedGrid : public CMeasuredGrid
+{
+public:
+    using CGXGridCore::m_bLimitColWidth;
+    using CGXGridCore::m_bLimitRowHeight;
+};
+
+} // namespace
+
+// While the window is shown, a scrolling row (column) is never reported taller (wider) than the
+// window less the header and frozen ones. The window is 100 pixels wide and 160 high (the axes
+// must not mix up), under an 18-pixel header row and beside a 42-pixel header column. Frozen
+// ones keep their size.
+TEST(GXGridCoreSizeLimit, ScrollingLinesFitBesideTheFrozenOnes)
+{
+    struct Case
+    {
+        const char* name;
+        bool rows;
+        bool shown, limited;
+        ROWCOL frozen;
+        int frozenSize, scrollingSize;    // what line 1 and line 3 report
+    };
+    const Case cases[] = {
+        {"Rows", true, true, true, 0, 30, 142},            // 160 - 18
+        {"RowsBelowFrozen", true, true, true, 1, 30, 112},  // 160 - 18 - 30
+        {"RowsHidden", true, false, true, 1, 30, 500},
+        {"RowsUnlimited", true, true, false, 1, 30, 500},
+        {"Cols", false, true, true, 0, 30, 58},            // 100 - 42
+        {"ColsBesideFrozen", false, true, true, 1, 30, 28}, // 100 - 42 - 30
+        {"ColsHidden", false, false, true, 1, 30, 500},
+        {"ColsUnlimited", false, true, false, 1, 30, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGridLibraryScope library;
+        CLimitedGrid grid;
+        ASSERT_TRUE(grid.Initialize());
+        ASSERT_TRUE(grid.SetRowCount(10));
+        ASSERT_TRUE(grid.SetColCount(6));
+        grid.MoveWindow(0, 0, 100, 160);
+        if (c.shown)
+            grid.ShowWindow(SW_SHOW);
+        grid.m_bLimitRowHeight = grid.m_bLimitColWidth = c.limited;
+        if (c.rows) {
+            ASSERT_TRUE(grid.SetFrozenRows(c.frozen, 0, kGXUpdateNone));
+            ASSERT_TRUE(grid.StoreRowHeight(1, 30));
+            ASSERT_TRUE(grid.StoreRowHeight(3, 500));
+            EXPECT_EQ(grid.GetRowHeight(1), c.frozenSize);
+            EXPECT_EQ(grid.GetRowHeight(3), c.scrollingSize);
+        } else {
+            ASSERT_TRUE(grid.SetFrozenCols(c.frozen, 0, kGXUpdateNone));
+            ASSERT_TRUE(grid.StoreColWidth(1, 30));
+            ASSERT_TRUE(grid.StoreColWidth(3, 500));
+            EXPECT_EQ(grid.GetColWidth(1), c.frozenSize);
+            EXPECT_EQ(grid.GetColWidth(3), c.scrollingSize);
+        }
     }
 }
 

@@ -40,7 +40,7 @@ public:
 };
 
 // The measured grid (header row 18 pixels, rows 15; header column 42, columns 70) that
-// invalidates for real and can refuse a new top row.
+// invalidates for real and can refuse a new top row or left column.
 class CScrollGrid : public CMeasuredGrid
 {
 public:
@@ -54,7 +54,12 @@ public:
     {
         return m_bAllowTopRow && CGXGridCore::CanChangeTopRow(nNewTopRow);
     }
+    BOOL CanChangeLeftCol(ROWCOL nNewLeftCol) override
+    {
+        return m_bAllowLeftCol && CGXGridCore::CanChangeLeftCol(nNewLeftCol);
+    }
     BOOL m_bAllowTopRow = TRUE;
+    BOOL m_bAllowLeftCol = TRUE;
 };
 
 // A 400 x 160 window: the grid rectangle holds the 18-pixel header and rows 1..9 whole
@@ -280,6 +285,57 @@ TEST_F(GXGridCoreScroll, RefusedTopRowScrollsNothing)
     EXPECT_FALSE(m_grid.DoScroll(kGXDown, 3));
     EXPECT_EQ(m_grid.GetTopRow(), 1u);
     EXPECT_TRUE(spy.Paints().empty());
+}
+
+// A new top row (left column) with kGXUpdateNow moves the pixels and repaints only the band
+// it uncovers; with kGXInvalidate the whole grid repaints; a refused one changes and paints
+// nothing, whichever the flags.
+TEST_F(GXGridCoreScroll, NewOriginScrollsRepaintsOrIsRefusedOnEitherAxis)
+{
+    struct Case
+    {
+        const char* name;
+        bool rows;
+        UINT flags;
+        BOOL allowed;
+        ROWCOL asked;
+        BOOL result;
+        ROWCOL origin;
+        CRect repainted;    // empty: no paint
+    };
+    const Case cases[] = {
+        {"RowsScrolled", true, kGXUpdateNow, TRUE, 4, TRUE, 4, CRect(0, 108, 400, 160)},
+        {"RowsInvalidated", true, kGXInvalidate, TRUE, 4, TRUE, 4, CRect(0, 0, 400, 160)},
+        {"RowsRefused", true, kGXInvalidate, FALSE, 4, FALSE, 1, CRect()},
+        {"RowsScrollRefused", true, kGXUpdateNow, FALSE, 4, FALSE, 1, CRect()},
+        {"ColsScrolled", false, kGXUpdateNow, TRUE, 3, TRUE, 3, CRect(252, 0, 400, 160)},
+        {"ColsInvalidated", false, kGXInvalidate, TRUE, 3, TRUE, 3, CRect(0, 0, 400, 160)},
+        {"ColsRefused", false, kGXInvalidate, FALSE, 3, FALSE, 1, CRect()},
+        {"ColsScrollRefused", false, kGXUpdateNow, FALSE, 3, FALSE, 1, CRect()},
+    };
+    ASSERT_TRUE(m_grid.SetColCount(20));
+    ShowPainted();
+    CPaintSpyHook spy(m_grid.GetSafeHwnd());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_grid.m_bAllowTopRow = m_grid.m_bAllowLeftCol = TRUE;
+        m_grid.SetTopLeftRowCol(1, 1, 0);
+        m_grid.Invalidate();
+        m_grid.UpdateWindow();
+        spy.Clear();
+        (c.rows ? m_grid.m_bAllowTopRow : m_grid.m_bAllowLeftCol) = c.allowed;
+        EXPECT_EQ(c.rows ? m_grid.SetTopRow(c.asked, c.flags) : m_grid.SetLeftCol(c.asked, c.flags),
+                  c.result);
+        m_grid.UpdateWindow();
+        EXPECT_EQ(c.rows ? m_grid.GetTopRow() : m_grid.GetLeftCol(), c.origin);
+        EXPECT_EQ(c.rows ? m_grid.GetLeftCol() : m_grid.GetTopRow(), 1u);
+        if (c.repainted.IsRectEmpty()) {
+            EXPECT_TRUE(spy.Paints().empty());
+        } else {
+            ASSERT_EQ(spy.Paints().size(), 1u);
+            EXPECT_EQ(CRect(BoundsOf(spy.Paints()[0])), c.repainted);
+        }
+    }
 }
 
 // Page up at row 1 does nothing; with 3 frozen rows of 4 nothing can scroll, so the bar's
