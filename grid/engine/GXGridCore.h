@@ -1435,7 +1435,6 @@ private:
     // An undo command is recorded for this command type (not for a roll-back).
     BOOL RecordsUndo(int ctCmd) const;
     static CObject* TrailingDataUndoInfo(CObArray* pCellsArray, ROWCOL nCount, ROWCOL nCells);
-    static constexpr ROWCOL kNoLimit = kGXNoLimit;    // as the row and column model writes it
     void CallGridMaker(const char* name);
     // Mouse tracking steps shared by the button handlers.
     BOOL GridHasCapture() const;

@@ -393,8 +393,8 @@ BOOL CGXGridCoreAxis<kRows>::InsertRows(CGXGridCore& g, ROWCOL nRow, ROWCOL nCou
                 for (ROWCOL col = 0; col < nColCount && index < pCellsArray->GetSize(); ++col) {
                     if (const CObject* style = pCellsArray->GetAt(index++))
                         g.StoreCellStyle(RowOf(nRow + i, col), ColOf(nRow + i, col),
-                                         static_cast<const CGXStyle*>(style), 2,
-                                         g.m_nDefaultStoredValueMode);
+                                         static_cast<const CGXStyle*>(style),
+                                         CGXStyle::mergeCopy, g.m_nDefaultStoredValueMode);
                     theOp.ShowProgress();
                 }
             }
@@ -404,7 +404,8 @@ BOOL CGXGridCoreAxis<kRows>::InsertRows(CGXGridCore& g, ROWCOL nRow, ROWCOL nCou
             const ROWCOL row = nRow + static_cast<ROWCOL>(i);
             if (const CObject* style = pRowsArray->GetAt(i))
                 g.StoreCellStyle(RowOf(row, 0), ColOf(row, 0),
-                                 static_cast<const CGXStyle*>(style), 2, -1);
+                                 static_cast<const CGXStyle*>(style), CGXStyle::mergeCopy,
+                                 kGXStoreRowColStyle);
             theOp.ShowProgress();
         }
         UpdateInsert(g, nRow, nCount, flags);
@@ -467,18 +468,18 @@ BOOL CGXGridCoreAxis<kRows>::StoreInsertRows(CGXGridCore& g, ROWCOL nRow, ROWCOL
         const auto insert = [&](CObject* pool) {
             kRows ? pools->InsertRows(pool, nRow, nCount) : pools->InsertCols(pool, nRow, nCount);
         };
-        if (param->m_wFloatCellsMode != 0) {
+        if (param->m_wFloatCellsMode != kGXSpanOff) {
             insert(param->m_pFloatSpanPool);
             insert(param->m_pPrintFloatSpanPool);
         }
-        if (param->m_wMergeCellsMode != 0) {
+        if (param->m_wMergeCellsMode != kGXSpanOff) {
             insert(param->m_pMergeRowSpanPool);
             insert(param->m_pMergeColSpanPool);
         }
     }
-    if (param->m_wMergeCellsMode != 0)
-        g.DeferMergeCellsUpdate(Whole(nRow, Count(g)), CGXGridCore::kNoLimit,
-                                CGXGridCore::kNoLimit);
+    if (param->m_wMergeCellsMode != kGXSpanOff)
+        g.DeferMergeCellsUpdate(Whole(nRow, Count(g)), kGXNoLimit,
+                                kGXNoLimit);
     return TRUE;
 }
 
@@ -648,18 +649,18 @@ BOOL CGXGridCoreAxis<kRows>::StoreRemoveRows(CGXGridCore& g, ROWCOL nFromRow, RO
             kRows ? pools->RemoveRows(pool, nFromRow, nToRow)
                   : pools->RemoveCols(pool, nFromRow, nToRow);
         };
-        if (param->m_wFloatCellsMode != 0) {
+        if (param->m_wFloatCellsMode != kGXSpanOff) {
             remove(param->m_pFloatSpanPool);
             remove(param->m_pPrintFloatSpanPool);
         }
-        if (param->m_wMergeCellsMode != 0) {
+        if (param->m_wMergeCellsMode != kGXSpanOff) {
             remove(param->m_pMergeRowSpanPool);
             remove(param->m_pMergeColSpanPool);
         }
     }
-    if (param->m_wMergeCellsMode != 0 && nFromRow <= rows)
-        g.DeferMergeCellsUpdate(Whole(nFromRow, rows), CGXGridCore::kNoLimit,
-                                CGXGridCore::kNoLimit);
+    if (param->m_wMergeCellsMode != kGXSpanOff && nFromRow <= rows)
+        g.DeferMergeCellsUpdate(Whole(nFromRow, rows), kGXNoLimit,
+                                kGXNoLimit);
     return TRUE;
 }
 
@@ -832,11 +833,11 @@ void CGXGridCoreAxis<kRows>::UpdateFrozenRows(CGXGridCore& g, ROWCOL nOldFrozenR
     // Spans may not cross the border between frozen and scrolling rows.
     const CGXRange changed = Whole(std::min(nOldFrozenRows, Frozen(g)),
                                    std::max(nOldFrozenRows, Frozen(g)) + 1);
-    g.DeferMergeCellsUpdate(changed, CGXGridCore::kNoLimit, CGXGridCore::kNoLimit);
+    g.DeferMergeCellsUpdate(changed, kGXNoLimit, kGXNoLimit);
     // Unlike merged cells, floating cells span only along a row, into the next columns: only
     // the frozen-column border cuts them.
     if constexpr (!kRows)
-        g.DeferFloatCellsUpdate(changed, CGXGridCore::kNoLimit);
+        g.DeferFloatCellsUpdate(changed, kGXNoLimit);
     if (g.m_pParam != nullptr && !g.m_pParam->m_bLockUpdate)
         g.Redraw(flags, FALSE);
     if (CGXAbstractGridUpdateHintImp* hints = g.HintSender(bCreateHint)) {
@@ -1089,7 +1090,7 @@ BOOL CGXGridCoreAxis<kRows>::SetRowHeight(CGXGridCore& g, ROWCOL nFromRow, ROWCO
     }
     if (!changed)
         return FALSE;
-    g.DeferFloatCellsUpdate(Whole(nFromRow, nToRow), CGXGridCore::kNoLimit);
+    g.DeferFloatCellsUpdate(Whole(nFromRow, nToRow), kGXNoLimit);
     UpdateSizes(g, nFromRow, nToRow, old.get(), flags);
     if (g.RecordsUndo(ctCmd)) {
         g.AddCommand(
@@ -1185,9 +1186,9 @@ BOOL CGXGridCoreAxis<kRows>::SetDefaultRowHeight(CGXGridCore& g, int nHeight, UI
     const int old = DefaultSize(g);
     if (!StoreDefaultSize(g, nHeight))
         return FALSE;
-    g.DeferMergeCellsUpdate(CGXRange().SetWholeTable(), CGXGridCore::kNoLimit,
-                            CGXGridCore::kNoLimit);
-    g.DeferFloatCellsUpdate(CGXRange().SetWholeTable(), CGXGridCore::kNoLimit);
+    g.DeferMergeCellsUpdate(CGXRange().SetWholeTable(), kGXNoLimit,
+                            kGXNoLimit);
+    g.DeferFloatCellsUpdate(CGXRange().SetWholeTable(), kGXNoLimit);
     UpdateSizes(g, 1, Count(g), nullptr, flags);
     if (g.RecordsUndo(ctCmd))
         g.AddCommand(kRows ? g.m_pUndoImp->CreateSetDefaultRowHeightCmd(old)
