@@ -15,6 +15,7 @@
 #include "platform/core/FileException.h"
 #include "platform/core/ReplacingStdioFile.h"
 #include "platform/graph/Graph.h"
+#include "platform/ui/framework/CmdUI.h"
 #include "platform/ui/framework/CommonDialogs.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/FrameWnd.h"
@@ -46,6 +47,7 @@ BEGIN_MESSAGE_MAP(CViewGraph, CView)
     ON_COMMAND(ID_FILE_SAVE_AS, OnSaveAs)
     ON_COMMAND(kPageSetup, OnPageSetup)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnPrintPreview)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdatePrintPreview)
 END_MESSAGE_MAP()
 
 CViewGraph::CViewGraph() : m_nNameId(IDS_GRAPH_NO_NAME)
@@ -75,11 +77,19 @@ BOOL CViewGraph::OnPreparePrinting(CPrintInfo* pInfo)
 {
     if (pInfo->m_bPreview && GetParentFrame() != nullptr)
         GetParentFrame()->PostMessage(UM_HIDE_BARS, 0, 0);
+    // A graph is one page, as the component prints it.
+    pInfo->SetMaxPage(1);
     return DoPreparePrinting(pInfo);
 }
 
 void CViewGraph::OnBeginPrinting(CDC*, CPrintInfo*)
 {
+}
+
+void CViewGraph::OnPrint(CDC* pDC, CPrintInfo*)
+{
+    // The page the component's own print makes, so that a preview shows what Print prints.
+    GraphPrintPage(m_hGraph, pDC->GetSafeHdc());
 }
 
 void CViewGraph::OnEndPrinting(CDC*, CPrintInfo*)
@@ -351,10 +361,13 @@ void CViewGraph::OnPageSetup()
 
 void CViewGraph::OnPrintPreview()
 {
-    // No preview of its own: the graphs print through their component. The child frame hid
-    // its bars before posting this, so the current bar is shown again.
-    if (GetParentFrame() != nullptr)
-        GetParentFrame()->PostMessage(UM_SHOW_BAR, 0, 0);
+    CView::OnFilePrintPreview();
+}
+
+void CViewGraph::OnUpdatePrintPreview(CCmdUI* pCmdUI)
+{
+    // Without a component there is no page to show.
+    pCmdUI->Enable(m_hGraph != nullptr);
 }
 
 void CViewGraph::ShowScrollDateTip(HWND hGraph, BOOL show)
