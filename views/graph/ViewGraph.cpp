@@ -3,6 +3,7 @@
 #include "views/graph/DialogGraphTitle.h"
 
 #include "services/ApplicationServices.h"
+#include "services/RegistryHelper.h"
 #include "services/UserMessages.h"
 #include "widgets/DialogColor.h"
 #include "widgets/ModelessMessageDateRangeBox.h"
@@ -133,9 +134,14 @@ void CViewGraph::SaveGraphSettings()
     CWinApp* app = AfxGetApp();
     if (m_strSection.IsEmpty() || app == nullptr)
         return;
-    app->WriteProfileString(m_strSection, "GraphName", m_strReportName);
-    app->WriteProfileInt(m_strSection, "GraphShowReportName", m_bShowReportName);
-    app->WriteProfileInt(m_strSection, "GraphShowDateRange", m_bShowDateRange);
+    // Every value is tried. The title keeps its new form for this session either way; a store
+    // that kept its old file is told once, where the next graph used to come up with the old
+    // title in silence.
+    BOOL saved = app->WriteProfileString(m_strSection, "GraphName", m_strReportName);
+    saved = app->WriteProfileInt(m_strSection, "GraphShowReportName", m_bShowReportName) && saved;
+    saved = app->WriteProfileInt(m_strSection, "GraphShowDateRange", m_bShowDateRange) && saved;
+    if (!saved)
+        CRegistryHelper::ReportNotSaved();
 }
 
 void CViewGraph::ComposeTitle(CString& title)

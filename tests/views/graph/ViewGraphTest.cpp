@@ -25,6 +25,7 @@
 #include "platform/ui/window/Menu.h"
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WndQt.h"
+#include "platform/win32/Registry.h"
 
 #include <QAction>
 #include <QImage>
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -161,6 +163,37 @@ TEST_F(ViewGraphTest, TitleDialogChangesAreStoredUnderTheSection)
     CString title;
     next->ComposeTitle(title);
     EXPECT_EQ(title, "Weekly load - Pump house");
+}
+
+// The settings store cannot write its file for one of the three title values: the title
+// still changes for this session and the user is told once that it will not last. The
+// failure was not looked at, and the next graph came up with the old title.
+TEST_F(ViewGraphTest, TitleSettingsTheStoreCannotKeepAreToldOnce)
+{
+    for (const std::size_t failing : {std::size_t{0}, std::size_t{2}}) {
+        SCOPED_TRACE(failing);
+        CBaseTestGraph* view = OpenSingle();
+        ASSERT_NE(view, nullptr);
+        const std::size_t before = m_ui.Shown().size();
+        CDialogDriver driver;
+        driver.On(IDD_GRAPH_TITLE, [&](HWND hDlg) {
+            CDialogDriver::Type(hDlg, IDC_GRAPH_REPORT_NAME, failing == 0 ? "First" : "Last");
+            CDialogDriver::Click(hDlg, IDOK);
+        });
+        CFaultyFileSystemCalls faults;
+        faults.FailNth(EFileCall::Rename, failing, ENOSPC);
+        view->EditTitle();
+        EXPECT_EQ(view->m_title, failing == 0 ? "First - Pump house:  01/02/23 - 01/04/23"
+                                              : "Last - Pump house:  01/02/23 - 01/04/23");
+        const auto shown = m_ui.Shown();
+        ASSERT_EQ(shown.size(), before + 1);
+        EXPECT_EQ(shown.back().text,
+                  "The settings could not be saved in " + AfxGetSettingsFolder() +
+                      ".\n\nThey apply until Torvellan ends; the next start uses the settings "
+                      "saved before.");
+        EXPECT_EQ(shown.back().nType & MB_ICONMASK, UINT{MB_ICONEXCLAMATION});
+        CloseView();
+    }
 }
 
 TEST_F(ViewGraphTest, TitleDialogReportNameFollowsItsCheckBoxAndBlankDescriptionAsks)
