@@ -390,7 +390,9 @@ void CMainFrame::OnImportCSVFile()
     const CString proposed = PathWithoutExtension(source) + ".log";
     CString target;
     for (;;) {
-        CFileDialog targetDialog(TRUE, "log", nullptr, styles, kImportTargetFilter, this);
+        // The target is a file to write: a save dialog ("Save As", its button Save), which
+        // leaves the question about an existing file to the command.
+        CFileDialog targetDialog(FALSE, "log", nullptr, styles, kImportTargetFilter, this);
         if (ShowFileDialog(targetDialog, names, proposed) != IDOK)
             return;
         target = targetDialog.GetPathName();

@@ -17,6 +17,7 @@
 #include "frame/ViewDefault.h"
 #include "frame/ViewNoAggregation.h"
 #include "platform/core/File.h"
+#include "platform/ui/framework/CmdUI.h"
 #include "platform/ui/framework/CreateContext.h"
 #include "platform/ui/framework/Document.h"
 #include "platform/ui/framework/MessageMap.h"
@@ -44,6 +45,7 @@ BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
     ON_COMMAND(ID_ADD_DATA_FILES, OnAddDataFiles)
     ON_COMMAND(ID_REMOVE_DATA_FILES, OnRemoveDataFiles)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdateFilePrintPreview)
     ON_MESSAGE(UM_SELECT_ANALYSIS, OnSelectAnalysis)
     ON_MESSAGE(UM_BUCKET_SIZE, OnBucketSizeChanged)
     ON_MESSAGE(UM_ZOOM, OnZoomChanged)
@@ -419,17 +421,32 @@ LRESULT CChildFrame::OnFileSelectionChanged(WPARAM wParam, LPARAM)
     return 0;
 }
 
+BOOL CChildFrame::ViewPreviews()
+{
+    CWnd* view = m_wndSplitter.m_hWnd != nullptr ? m_wndSplitter.GetPane(0, 1) : nullptr;
+    if (view == nullptr)
+        return FALSE;
+    CTestCmdUI state;
+    state.m_nID = ID_FILE_PRINT_PREVIEW;
+    if (view->OnCmdMsg(ID_FILE_PRINT_PREVIEW, CN_UPDATE_COMMAND_UI, &state, nullptr))
+        return state.m_bEnabled;
+    AFX_CMDHANDLERINFO handler{};
+    return view->OnCmdMsg(ID_FILE_PRINT_PREVIEW, CN_COMMAND, nullptr, &handler);
+}
+
 void CChildFrame::OnFilePrintPreview()
 {
     HideDialogBars();
     // A view without a preview (the placeholders) would never ask for its bar back, and the
     // bar would stay hidden: such a view counts as a failed post.
-    CWnd* view = m_wndSplitter.m_hWnd != nullptr ? m_wndSplitter.GetPane(0, 1) : nullptr;
-    AFX_CMDHANDLERINFO handler{};
-    const bool previews = view != nullptr &&
-                          view->OnCmdMsg(ID_FILE_PRINT_PREVIEW, CN_COMMAND, nullptr, &handler);
-    if (!previews || !PostCommandToView(ID_FILE_PRINT_PREVIEW))
+    if (!ViewPreviews() || !PostCommandToView(ID_FILE_PRINT_PREVIEW))
         ShowDialogBar(m_nCurrentBarID, TRUE);
+}
+
+void CChildFrame::OnUpdateFilePrintPreview(CCmdUI* pCmdUI)
+{
+    // The command is offered only where the view shows a preview: never a silent item.
+    pCmdUI->Enable(ViewPreviews());
 }
 
 void CChildFrame::OnAddDataFiles()

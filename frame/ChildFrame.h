@@ -6,6 +6,7 @@
 
 #include <array>
 
+class CCmdUI;
 class CDialogBarLogger;
 
 // One window of a data document: the tree of its files on the left of a splitter, one
@@ -58,6 +59,7 @@ protected:
     afx_msg void OnAddDataFiles();
     afx_msg void OnRemoveDataFiles();
     afx_msg void OnFilePrintPreview();
+    afx_msg void OnUpdateFilePrintPreview(CCmdUI* pCmdUI);
     afx_msg LRESULT OnSelectAnalysis(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnBucketSizeChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnZoomChanged(WPARAM wParam, LPARAM lParam);
@@ -73,6 +75,9 @@ protected:
 private:
     // Stores a parameter the bar changed and tells the view, posted with lParam 1.
     void ParameterChanged(int& field, UINT message, WPARAM value);
+    // Whether the analysis view previews now: its own update handler says, else whether it
+    // handles the command at all.
+    BOOL ViewPreviews();
 
     CParametersForView m_parameters;
     std::array<CDialogBarLogger*, 6> m_pBars{};

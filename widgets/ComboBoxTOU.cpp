@@ -66,26 +66,6 @@ void CComboBoxTOU::FillList()
         VERIFY(label.LoadString(static_cast<UINT>(m_pValues[row][1])));
         AddString(label);
     }
-    FitListToRows();
-}
-
-void CComboBoxTOU::FitListToRows()
-{
-    // The templates give every box the same dropped height, room for more rows than most
-    // tables have: the analysis box's list showed an empty stretch below its nine rows.
-    if (GetSafeHwnd() == nullptr || m_nRows <= 0)
-        return;
-    CRect field;
-    GetWindowRect(&field);
-    CRect dropped;
-    GetDroppedControlRect(&dropped);
-    const int itemHeight = GetItemHeight(0);
-    if (itemHeight <= 0)
-        return;
-    const int needed = field.Height() + m_nRows * itemHeight + 2;    // the list's frame
-    if (needed < dropped.Height())
-        SetWindowPos(nullptr, 0, 0, dropped.Width(), needed,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CComboBoxTOU::OnCloseUpReflect()

@@ -34,8 +34,6 @@ protected:
     }
 
     void OnCloseUpReflect();
-    // Shortens the dropped list to the table's rows when the window left room for more.
-    void FitListToRows();
 
     int m_bFilled = 0;
     const int (*m_pValues)[2] = nullptr;

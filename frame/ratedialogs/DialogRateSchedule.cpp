@@ -12,6 +12,7 @@
 #include "resources/resource.h"
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 BEGIN_MESSAGE_MAP(CDialogRateSchedule, CDialog)
@@ -119,11 +120,40 @@ void CDialogRateSchedule::GetSelectedPeriodIds(int& majorIndex, int& minorIndex)
         m_working.FindTreeItemPeriods(row.GetKind(), row.GetItemData(), majorIndex, minorIndex);
 }
 
+namespace {
+
+// The colours a new major period is given, in order: far apart from each other on a graph.
+constexpr COLORREF kNewPeriodColors[] = {
+    RGB(255, 0, 0),   RGB(0, 0, 255),     RGB(0, 128, 0),   RGB(255, 128, 0),
+    RGB(128, 0, 128), RGB(0, 128, 128),   RGB(128, 128, 0), RGB(255, 0, 255),
+    RGB(128, 64, 0),  RGB(0, 0, 128),     RGB(128, 0, 0),   RGB(0, 128, 255),
+    RGB(0, 192, 0),   RGB(255, 192, 0),   RGB(128, 128, 128), RGB(0, 0, 0),
+};
+
+// A colour no major period of the schedule uses: the first free one of the list, else the
+// lowest free value. Every new period once started black, and OK refused the second one.
+COLORREF UnusedPeriodColor(const CRateSchedule& schedule)
+{
+    std::set<COLORREF> used;
+    for (int i = 0; i < schedule.GetMajorPeriodCount(); ++i)
+        used.insert(schedule.GetMajorPeriodAt(i)->GetColor());
+    for (const COLORREF color : kNewPeriodColors) {
+        if (used.count(color) == 0)
+            return color;
+    }
+    COLORREF color = 0;
+    while (used.count(color) != 0)
+        ++color;
+    return color;
+}
+
+} // namespace
+
 void CDialogRateSchedule::OnAddMajor()
 {
     CMajorPeriod period;
     period.SetName("");
-    period.SetColor(RGB(0, 0, 0));
+    period.SetColor(UnusedPeriodColor(m_working));
     period.SetKWhCost(0.1f);
     for (;;) {
         CDialogMajorPeriod dlg(period, &m_formats, this);

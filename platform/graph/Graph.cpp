@@ -501,13 +501,7 @@ int GraphPrint(HWND hGraph, int, int*)
     } else if (StartPage(hdc) <= 0) {
         AbortDoc(hdc);
     } else {
-        // Every pixel measure of the screen scales with the page's resolution: a 300-dpi page
-        // is laid out as a window of a 96-dpi screen.
-        const double scale = GetDeviceCaps(hdc, LOGPIXELSY) / 96.0;
-        const CGraphLayout page = CGraphRenderer::Layout(
-            c->props, static_cast<int>(std::lround(GetDeviceCaps(hdc, HORZRES) / scale)),
-            static_cast<int>(std::lround(GetDeviceCaps(hdc, VERTRES) / scale)));
-        c->renderer.Render(c->props, page, hdc, scale);
+        GraphPrintPage(hGraph, hdc);
         const CString output = AfxGetPrintOutputFile(hdc);
         if (EndPage(hdc) <= 0) {
             AbortDoc(hdc);
@@ -522,6 +516,22 @@ int GraphPrint(HWND hGraph, int, int*)
     DeleteDC(hdc);
     dialog.m_pd.hDC = nullptr;
     return result;
+}
+
+int GraphPrintPage(HWND hGraph, HDC hdc)
+{
+    CGraphComponent* c = Find(hGraph);
+    if (c == nullptr || hdc == nullptr)
+        return 0;
+    // Every pixel measure of the screen scales with the page's resolution: a 300-dpi page is
+    // laid out as a window of a 96-dpi screen.
+    const double scale = GetDeviceCaps(hdc, LOGPIXELSY) / 96.0;
+    if (scale <= 0.0)
+        return 0;
+    const CGraphLayout page = CGraphRenderer::Layout(
+        c->props, static_cast<int>(std::lround(GetDeviceCaps(hdc, HORZRES) / scale)),
+        static_cast<int>(std::lround(GetDeviceCaps(hdc, VERTRES) / scale)));
+    return c->renderer.Render(c->props, page, hdc, scale) ? 1 : 0;
 }
 
 int GraphCopyToClipboard(HWND hGraph, const POINT* size)

@@ -34,6 +34,9 @@ void GraphGetArray(HWND hGraph, int id, void* buffer);
 
 // Prints one page through the application's print dialog; 0 when cancelled or failed.
 int GraphPrint(HWND hGraph, int mode, int* reserved);
+// Draws the chart on the current page of a printer DC exactly as GraphPrint prints it, for a
+// print preview or a print job run by a view; 0 without a chart or a page.
+int GraphPrintPage(HWND hGraph, HDC hdc);
 // The chart laid out at `size` as CF_DIB; 0 when the clipboard cannot be opened.
 int GraphCopyToClipboard(HWND hGraph, const POINT* size);
 void GraphPlotClick(HWND hGraph, int hotSpot);

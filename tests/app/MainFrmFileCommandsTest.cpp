@@ -830,8 +830,9 @@ TEST_P(ImportChoice, AsksForSourceAndTarget)
     EXPECT_EQ(dialogs[0].flags, DWORD{OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER});
     ASSERT_EQ(dialogs[0].filters.size(), 2u);
     EXPECT_EQ(dialogs[0].filters[0].name, "Comma Separated Values file (*.csv)");
+    // The target's dialog is a save dialog: it once was an "Open" one, with an Open button.
     for (std::size_t i = 1; i < dialogs.size(); ++i) {
-        EXPECT_TRUE(dialogs[i].bOpenFileDialog);
+        EXPECT_FALSE(dialogs[i].bOpenFileDialog);
         EXPECT_EQ(dialogs[i].fileName, CString(At(c.proposed).c_str()));
         EXPECT_EQ(dialogs[i].defExt, "log");
         EXPECT_EQ(dialogs[i].flags, DWORD{OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER});

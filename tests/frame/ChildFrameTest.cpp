@@ -17,10 +17,12 @@
 #include "grid/widgets/GXInputWidgets.h"
 #include "views/table/ViewTransitionData.h"
 #include "platform/core/StringTable.h"
+#include "platform/ui/framework/CmdUI.h"
 #include "platform/ui/framework/ComboBox.h"
 #include "platform/ui/framework/MDIFrameWnd.h"
 #include "platform/ui/framework/MultiDocTemplate.h"
 #include "platform/ui/framework/WinApp.h"
+#include "platform/ui/gdi/PrinterQt.h"
 #include "platform/ui/window/WinDialog.h"
 #include "platform/ui/window/WndQt.h"
 #include "platform/win32/SysColors.h"
@@ -29,6 +31,7 @@
 #include "tests/frame/DialogDriver.h"
 #include "tests/frame/FrameServices.h"
 #include "tests/frame/LocaleItems.h"
+#include "tests/support/PrintTestSupport.h"
 #include "tests/support/RecordingDC.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TempDir.h"
@@ -692,39 +695,62 @@ TEST_F(ChildFrame, AnalysisViewTakesTheLoadCommandsBeforeTheTree)
     EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"kW", "cost"}));
 }
 
-// Print preview hides the bar while the view previews; a view with no preview gives it back
-// at once, since nothing else would.
-TEST_F(ChildFrame, PrintPreviewOfAViewWithoutOneKeepsTheBar)
+// What the File menu shows for Print Preview, asked through the main window as the menu asks.
+BOOL PreviewOffered(CWnd* main)
+{
+    CTestCmdUI state;
+    state.m_nID = ID_FILE_PRINT_PREVIEW;
+    state.DoUpdate(main, TRUE);
+    return state.m_bEnabled;
+}
+
+// Print preview hides the bar while the view previews; a view with no preview is offered no
+// Print Preview (greyed, where it once did nothing) and, sent the command anyway, gives the
+// bar back at once, since nothing else would.
+TEST_F(ChildFrame, PrintPreviewOfAViewWithoutOneIsGreyedAndKeepsTheBar)
 {
     // The transition table of several members is the one line saying it does not apply.
     SaveDefaults(Defaults{ID_ANALYSIS_TRANSITIONS});
     CChildFrame* frame = OpenCombined();
     ASSERT_NE(frame, nullptr);
     ASSERT_NE(dynamic_cast<CViewNoAggregation*>(RightPane(frame)), nullptr);
+    EXPECT_FALSE(PreviewOffered(m_main));
     m_main->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
     AfxPumpPendingMessages();
+    EXPECT_EQ(AfxGetPrintPreviewWindow(), nullptr);
     EXPECT_EQ(frame->GetCurrentBarID(), IDW_BAR_LOGGER);
     EXPECT_TRUE(frame->FindDialogBar(IDW_BAR_LOGGER)->IsWindowVisible());
 }
 
-// A graph opens no preview either: it hands the bar back, and the graph stays in the pane.
-TEST_F(ChildFrame, PrintPreviewOfAGraphGivesTheBarBack)
+// A graph previews as a table does: the command is offered, the preview opens with the bar
+// hidden, and the bar comes back when the preview closes; the graph stays in the pane.
+TEST_F(ChildFrame, PrintPreviewOfAGraphOrATableHidesTheBarWhileItShows)
 {
+    CTestPrinters printers;
     struct Case { const char* name; int analysis; int barID; };
     const Case cases[] = {{"TimeSeriesGraph", ID_ANALYSIS_TS_GRAPH, IDW_BAR_BUCKET_ZOOM},
-                          {"LoadProfileGraph", ID_ANALYSIS_LP_GRAPH, IDW_BAR_BLP}};
+                          {"LoadProfileGraph", ID_ANALYSIS_LP_GRAPH, IDW_BAR_BLP},
+                          {"OnTimeGraph", ID_ANALYSIS_ON_TIME_GRAPH, IDW_BAR_ZOOM},
+                          {"Summary", ID_ANALYSIS_SUMMARY, IDW_BAR_LOGGER}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SaveDefaults(Defaults{c.analysis});
         CChildFrame* frame = OpenSingle();
         ASSERT_NE(frame, nullptr);
         ASSERT_EQ(frame->GetCurrentAnalysis(), c.analysis);
-        CWnd* graph = RightPane(frame);
+        AfxPumpPendingMessages();
+        CWnd* view = RightPane(frame);
+        EXPECT_TRUE(PreviewOffered(m_main));
         m_main->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+        AfxPumpPendingMessages();
+        ASSERT_NE(AfxGetPrintPreviewWindow(), nullptr);
+        EXPECT_TRUE(AfxGetPrintPreviewWindow()->isVisible());
+        EXPECT_FALSE(frame->FindDialogBar(c.barID)->IsWindowVisible());
+        AfxClosePrintPreview();
         AfxPumpPendingMessages();
         EXPECT_EQ(frame->GetCurrentBarID(), c.barID);
         EXPECT_TRUE(frame->FindDialogBar(c.barID)->IsWindowVisible());
-        EXPECT_EQ(RightPane(frame), graph);
+        EXPECT_EQ(RightPane(frame), view);
         frame->DestroyWindow();
         AfxPumpPendingMessages();
     }

@@ -3,6 +3,7 @@
 #include "views/graph/DialogGraphTitle.h"
 
 #include "services/ApplicationServices.h"
+#include "services/RegistryHelper.h"
 #include "services/UserMessages.h"
 #include "widgets/DialogColor.h"
 #include "widgets/ModelessMessageDateRangeBox.h"
@@ -15,6 +16,7 @@
 #include "platform/core/FileException.h"
 #include "platform/core/ReplacingStdioFile.h"
 #include "platform/graph/Graph.h"
+#include "platform/ui/framework/CmdUI.h"
 #include "platform/ui/framework/CommonDialogs.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/FrameWnd.h"
@@ -46,6 +48,7 @@ BEGIN_MESSAGE_MAP(CViewGraph, CView)
     ON_COMMAND(ID_FILE_SAVE_AS, OnSaveAs)
     ON_COMMAND(kPageSetup, OnPageSetup)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnPrintPreview)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdatePrintPreview)
 END_MESSAGE_MAP()
 
 CViewGraph::CViewGraph() : m_nNameId(IDS_GRAPH_NO_NAME)
@@ -75,11 +78,19 @@ BOOL CViewGraph::OnPreparePrinting(CPrintInfo* pInfo)
 {
     if (pInfo->m_bPreview && GetParentFrame() != nullptr)
         GetParentFrame()->PostMessage(UM_HIDE_BARS, 0, 0);
+    // A graph is one page, as the component prints it.
+    pInfo->SetMaxPage(1);
     return DoPreparePrinting(pInfo);
 }
 
 void CViewGraph::OnBeginPrinting(CDC*, CPrintInfo*)
 {
+}
+
+void CViewGraph::OnPrint(CDC* pDC, CPrintInfo*)
+{
+    // The page the component's own print makes, so that a preview shows what Print prints.
+    GraphPrintPage(m_hGraph, pDC->GetSafeHdc());
 }
 
 void CViewGraph::OnEndPrinting(CDC*, CPrintInfo*)
@@ -123,9 +134,14 @@ void CViewGraph::SaveGraphSettings()
     CWinApp* app = AfxGetApp();
     if (m_strSection.IsEmpty() || app == nullptr)
         return;
-    app->WriteProfileString(m_strSection, "GraphName", m_strReportName);
-    app->WriteProfileInt(m_strSection, "GraphShowReportName", m_bShowReportName);
-    app->WriteProfileInt(m_strSection, "GraphShowDateRange", m_bShowDateRange);
+    // Every value is tried. The title keeps its new form for this session either way; a store
+    // that kept its old file is told once, where the next graph used to come up with the old
+    // title in silence.
+    BOOL saved = app->WriteProfileString(m_strSection, "GraphName", m_strReportName);
+    saved = app->WriteProfileInt(m_strSection, "GraphShowReportName", m_bShowReportName) && saved;
+    saved = app->WriteProfileInt(m_strSection, "GraphShowDateRange", m_bShowDateRange) && saved;
+    if (!saved)
+        CRegistryHelper::ReportNotSaved();
 }
 
 void CViewGraph::ComposeTitle(CString& title)
@@ -351,10 +367,13 @@ void CViewGraph::OnPageSetup()
 
 void CViewGraph::OnPrintPreview()
 {
-    // No preview of its own: the graphs print through their component. The child frame hid
-    // its bars before posting this, so the current bar is shown again.
-    if (GetParentFrame() != nullptr)
-        GetParentFrame()->PostMessage(UM_SHOW_BAR, 0, 0);
+    CView::OnFilePrintPreview();
+}
+
+void CViewGraph::OnUpdatePrintPreview(CCmdUI* pCmdUI)
+{
+    // Without a component there is no page to show.
+    pCmdUI->Enable(m_hGraph != nullptr);
 }
 
 void CViewGraph::ShowScrollDateTip(HWND hGraph, BOOL show)

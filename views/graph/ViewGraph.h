@@ -11,13 +11,14 @@
 #include <functional>
 #include <initializer_list>
 
+class CCmdUI;
 class CLoggerData;
 class CLoggerDataDoc;
 class CStatusCode;
 
 // What every graph view shares: its copy of the analysis parameters, the title with its stored
 // options and dialog, the deferred first display, Save and Save As, the load and cost commands,
-// the context menu and the print-preview hooks. It draws nothing: each graph covers its client
+// the context menu and the print preview of the component's page. It draws nothing: each graph covers its client
 // area with a graph component window. The child frame makes the graphs in its right pane.
 class CViewGraph : public CView
 {
@@ -36,6 +37,7 @@ public:
     void OnDraw(CDC* pDC) override;
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
 
     virtual CString GetGraphName() const;
@@ -148,6 +150,7 @@ protected:
     afx_msg void OnSaveAs();
     afx_msg void OnPageSetup();
     afx_msg void OnPrintPreview();
+    afx_msg void OnUpdatePrintPreview(CCmdUI* pCmdUI);
     afx_msg void OnFilePrint();
     afx_msg LRESULT OnGraphColorChanged(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()

@@ -149,8 +149,10 @@ BOOL CViewOnTimeGraph::ChooseOnTimeColor(int which, DWORD& color, UINT titleId)
     if (dlg.DoModal() != IDOK)
         return FALSE;
     color = dlg.GetColor() | 0xFF000000;
-    // The colour is in use for this session even when the profile cannot keep it.
-    SaveColors();
+    // The colour is in use for this session even when the profile cannot keep it; the user
+    // hears that it will not last.
+    if (!SaveColors())
+        CRegistryHelper::ReportNotSaved();
     Broadcast(UM_GRAPH_COLOR);
     return TRUE;
 }

@@ -110,6 +110,16 @@ void CViewRateScheduleSummary::OnInitialUpdate()
     EndWaitCursor();
 }
 
+BOOL CViewRateScheduleSummary::QueryCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style,
+                                              int mode, int nType)
+{
+    const BOOL result = CViewGrid::QueryCellStyle(nRow, nCol, style, mode, nType);
+    // A link on paper opens nothing; the printed table used to carry it.
+    if (IsPrinting() && m_bChangeCell && nRow == 2 && nCol == 4 && nType >= 0)
+        style.SetValue("");
+    return result;
+}
+
 void CViewRateScheduleSummary::SetTableStatic(BOOL readOnly)
 {
     CGXStyle style;

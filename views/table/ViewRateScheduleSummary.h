@@ -32,6 +32,8 @@ public:
 
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    // A printed page leaves out what only works on the screen: the "[Change]" cell.
+    BOOL QueryCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mode, int nType) override;
 
     virtual void FillSummary();
     // Fixed rows, then one block per period of the summary.

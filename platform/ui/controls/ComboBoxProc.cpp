@@ -214,8 +214,14 @@ void ShowList(HWND hwnd, CComboState& s)
         return;
     RECT r{};
     GetWindowRect(hwnd, &r);
-    const int height = std::max(ListItemHeight(s) + 2,
-                                s.dropHeight - static_cast<int>(r.bottom - r.top));
+    // As tall as its rows inside its one-pixel frame, up to what the caller gave the list:
+    // dialog templates give every box room for more rows than most have, and a three-item
+    // list dropped with an empty stretch five times its rows below them.
+    const int room = s.dropHeight - static_cast<int>(r.bottom - r.top);
+    int rows = 2;
+    for (int i = 0; i < s.combo->count() && rows < room; ++i)
+        rows += s.listView->sizeHintForRow(i);
+    const int height = std::max(ListItemHeight(s) + 2, std::min(room, rows));
     s.combo->m_dropped = true;
     ++s.quiet;
     // With nothing chosen the list has no current item, so the first Down takes item 0.

@@ -5,8 +5,11 @@
 #include "platform/ui/window/UiServices.h"
 #include "platform/ui/window/WndQt.h"
 
+#include <QDialogButtonBox>
+#include <QIcon>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -22,6 +25,25 @@ void MakeDefaults(HGLOBAL& hDevMode, HGLOBAL& hDevNames)
         device = kPdfPrinterName;
     hDevNames = AfxCreateDevNamesBlock(kPrinterDriverName, device, "", DN_DEFAULTPRN);
     hDevMode = AfxCreateDevModeBlock(AfxDefaultDevMode(device));
+}
+
+// Print Setup chooses the printer and the page and prints nothing: it says so in its title
+// and its button, and its OK runs none of the checks of a print to a file, which asked
+// whether to overwrite the PDF that only a later print writes.
+void MakeSetupDialog(QPrintDialog& dialog)
+{
+    dialog.setWindowTitle(QStringLiteral("Print Setup"));
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    if (buttons == nullptr)
+        return;
+    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
+        ok->setText(QStringLiteral("OK"));
+        ok->setIcon(QIcon());
+    }
+    QObject::disconnect(buttons, &QDialogButtonBox::accepted, nullptr, nullptr);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog] {
+        dialog.accept();
+    });
 }
 
 } // namespace
@@ -98,6 +120,8 @@ int AfxShowQtPrintDialog(PRINTDLG& pd)
     options |= QAbstractPrintDialog::PrintShowPageSize;
     options |= QAbstractPrintDialog::PrintCollateCopies;
     dialog.setOptions(options);
+    if (setup)
+        MakeSetupDialog(dialog);
     if (pd.nMinPage != 0 || pd.nMaxPage != 0)
         dialog.setMinMax(pd.nMinPage, std::max(pd.nMinPage, pd.nMaxPage));
     if (pd.Flags & PD_PAGENUMS)

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -449,20 +451,17 @@ INSTANTIATE_TEST_SUITE_P(
                     false, 7, 1}),
     [](const testing::TestParamInfo<OverlapCase>& info) { return info.param.name; });
 
-// The first new period is black like every new one; the second, black too, clashes with it and
-// its dialog comes back with what was typed, until a colour of its own is chosen.
-TEST_F(RateScheduleEditor, AddMajorTwiceWithoutAColourIsRefusedTheSecondTime)
+// Each new period starts with a colour no other period uses, so OK takes two new periods
+// added without a colour chosen. Every new period once started black, and the second one was
+// refused with "Selected color has already been used".
+TEST_F(RateScheduleEditor, AddMajorTwiceWithoutAColourTakesBoth)
 {
-    m_ui.AnswerColor({IDOK, RGB(0, 128, 0), {}});
     std::vector<CString> namesShown;
+    // A refused colour would bring the dialog back: a third showing cancels.
     m_driver.On(IDD_RS_MAJOR_PERIOD, [&namesShown](HWND hDlg) {
         namesShown.push_back(CDialogDriver::Text(hDlg, IDC_RS_NAME));
-        switch (namesShown.size()) {
-        case 1: CDialogDriver::Type(hDlg, IDC_RS_NAME, "A"); break;
-        case 2: CDialogDriver::Type(hDlg, IDC_RS_NAME, "B"); break;
-        default: CDialogDriver::Click(hDlg, IDC_RS_SELECT_COLOR); break;
-        }
-        CDialogDriver::Click(hDlg, IDOK);
+        CDialogDriver::Type(hDlg, IDC_RS_NAME, namesShown.size() == 1 ? "A" : "B");
+        CDialogDriver::Click(hDlg, namesShown.size() <= 2 ? IDOK : IDCANCEL);
     });
     CDialogRateSchedule dlg(&m_summer);
     std::vector<CString> labels;
@@ -479,18 +478,72 @@ TEST_F(RateScheduleEditor, AddMajorTwiceWithoutAColourIsRefusedTheSecondTime)
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 
-    EXPECT_EQ(namesShown, (std::vector<CString>{"", "", "B"}));
-    const auto shown = m_ui.Shown();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "Selected color has already been used for another item\r\n"
-                             "Please select a different color.");
-    EXPECT_EQ(shown[0].caption, "");
-    EXPECT_EQ(shown[0].nType, UINT(MB_OK));
+    EXPECT_EQ(namesShown, (std::vector<CString>{"", ""}));
+    EXPECT_TRUE(m_ui.Shown().empty());
     EXPECT_EQ(labels, (std::vector<CString>{Label(0, -1), Label(1, -1), "A - kWh Cost: $0.10",
                                             "B - kWh Cost: $0.10"}));
-    EXPECT_EQ(colors, (std::vector<COLORREF>{RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 0, 0),
-                                             RGB(0, 128, 0)}));
+    // Red and blue are Peak's and Offpeak's: the next free colours of the list.
+    EXPECT_EQ(colors, (std::vector<COLORREF>{RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 128, 0),
+                                             RGB(255, 128, 0)}));
     EXPECT_EQ(selected, "B - kWh Cost: $0.10");
+}
+
+// Whatever colours the schedule's periods hold, the new one starts with another: black taken,
+// a schedule of many coloured periods, and one that takes black and every colour before it.
+TEST_F(RateScheduleEditor, NewPeriodStartsWithAColourNoPeriodUses)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<COLORREF> taken;
+    };
+    std::vector<COLORREF> many;
+    for (int i = 0; i < 40; ++i)
+        many.push_back(RGB(i * 6, 255 - i * 6, (i * 37) % 256));
+    std::vector<COLORREF> lowest = {RGB(255, 0, 0),   RGB(0, 0, 255),   RGB(0, 128, 0),
+                                    RGB(255, 128, 0), RGB(128, 0, 128), RGB(0, 128, 128),
+                                    RGB(128, 128, 0), RGB(255, 0, 255), RGB(128, 64, 0),
+                                    RGB(0, 0, 128),   RGB(128, 0, 0),   RGB(0, 128, 255),
+                                    RGB(0, 192, 0),   RGB(255, 192, 0), RGB(128, 128, 128)};
+    for (COLORREF c = 0; c < 300; ++c)
+        lowest.push_back(c);
+    const Case cases[] = {{"BlackTaken", {RGB(0, 0, 0)}}, {"Many", many}, {"Lowest", lowest}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRateSchedule schedule;
+        schedule.SetName("Colours");
+        for (std::size_t i = 0; i < c.taken.size(); ++i) {
+            CMajorPeriod major;
+            major.SetName(CString(std::to_string(i).c_str()));
+            major.SetColor(c.taken[i]);
+            schedule.AddMajorPeriod(major);
+        }
+        // A refused colour would bring the dialog back: the second showing cancels.
+        int shows = 0;
+        m_driver.On(IDD_RS_MAJOR_PERIOD, [&shows](HWND hDlg) {
+            CDialogDriver::Type(hDlg, IDC_RS_NAME, "New");
+            CDialogDriver::Click(hDlg, ++shows == 1 ? IDOK : IDCANCEL);
+        });
+        CDialogRateSchedule dlg(&schedule);
+        CRateSchedule edited;
+        m_driver.On(IDD_RS_EDITOR, [&](HWND hDlg) {
+            CDialogDriver::Click(hDlg, IDC_RS_ADD_MAJOR);
+            edited = dlg.GetRateSchedule();
+            CDialogDriver::Click(hDlg, IDCANCEL);
+        });
+        const std::size_t before = m_ui.Shown().size();
+        dlg.DoModal();
+        EXPECT_EQ(m_ui.Shown().size(), before);    // no "already been used"
+        EXPECT_EQ(shows, 1);
+        ASSERT_EQ(edited.GetMajorPeriodCount(), static_cast<int>(c.taken.size()) + 1);
+        int added = -1;
+        for (int i = 0; i < edited.GetMajorPeriodCount(); ++i)
+            if (edited.GetMajorPeriodAt(i)->GetName() == "New")
+                added = i;
+        ASSERT_GE(added, 0);
+        const COLORREF color = edited.GetMajorPeriodAt(added)->GetColor();
+        EXPECT_EQ(std::count(c.taken.begin(), c.taken.end(), color), 0) << std::hex << color;
+    }
 }
 
 // With the root selected a new minor period has a home only when there is one major period.

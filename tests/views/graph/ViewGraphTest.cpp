@@ -1,7 +1,13 @@
 #include "views/graph/ViewGraph.h"
 
+#include "views/graph/ViewLoadProfileGraph.h"
+#include "views/graph/ViewOnTimeGraph.h"
+#include "views/graph/ViewRateScheduleGraph.h"
+#include "views/graph/ViewTimeSeriesGraph.h"
+
 #include "tests/frame/DialogDriver.h"
 #include "tests/support/FaultyFileSystemCalls.h"
+#include "tests/support/PrintTestSupport.h"
 #include "tests/support/SaveFaultMatrix.h"
 #include "tests/views/common/RecordingDocumentDialogs.h"
 #include "tests/views/common/ViewExportSave.h"
@@ -11,13 +17,25 @@
 #include "data/IDataDocumentDialogs.h"
 #include "resources/resource.h"
 
+#include "platform/graph/Graph.h"
+#include "platform/ui/framework/CmdUI.h"
+#include "platform/ui/gdi/PrinterQt.h"
+#include "platform/ui/printing/PreviewPagesQt.h"
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/window/Menu.h"
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WndQt.h"
+#include "platform/win32/Registry.h"
+
+#include <QAction>
+#include <QImage>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -145,6 +163,37 @@ TEST_F(ViewGraphTest, TitleDialogChangesAreStoredUnderTheSection)
     CString title;
     next->ComposeTitle(title);
     EXPECT_EQ(title, "Weekly load - Pump house");
+}
+
+// The settings store cannot write its file for one of the three title values: the title
+// still changes for this session and the user is told once that it will not last. The
+// failure was not looked at, and the next graph came up with the old title.
+TEST_F(ViewGraphTest, TitleSettingsTheStoreCannotKeepAreToldOnce)
+{
+    for (const std::size_t failing : {std::size_t{0}, std::size_t{2}}) {
+        SCOPED_TRACE(failing);
+        CBaseTestGraph* view = OpenSingle();
+        ASSERT_NE(view, nullptr);
+        const std::size_t before = m_ui.Shown().size();
+        CDialogDriver driver;
+        driver.On(IDD_GRAPH_TITLE, [&](HWND hDlg) {
+            CDialogDriver::Type(hDlg, IDC_GRAPH_REPORT_NAME, failing == 0 ? "First" : "Last");
+            CDialogDriver::Click(hDlg, IDOK);
+        });
+        CFaultyFileSystemCalls faults;
+        faults.FailNth(EFileCall::Rename, failing, ENOSPC);
+        view->EditTitle();
+        EXPECT_EQ(view->m_title, failing == 0 ? "First - Pump house:  01/02/23 - 01/04/23"
+                                              : "Last - Pump house:  01/02/23 - 01/04/23");
+        const auto shown = m_ui.Shown();
+        ASSERT_EQ(shown.size(), before + 1);
+        EXPECT_EQ(shown.back().text,
+                  "The settings could not be saved in " + AfxGetSettingsFolder() +
+                      ".\n\nThey apply until Torvellan ends; the next start uses the settings "
+                      "saved before.");
+        EXPECT_EQ(shown.back().nType & MB_ICONMASK, UINT{MB_ICONEXCLAMATION});
+        CloseView();
+    }
 }
 
 TEST_F(ViewGraphTest, TitleDialogReportNameFollowsItsCheckBoxAndBlankDescriptionAsks)
@@ -419,15 +468,109 @@ TEST_F(ViewGraphTest, LoadAndCostCommandsTakeTheSingleSelectedMember)
     }
 }
 
-TEST_F(ViewGraphTest, PrintPreviewShowsTheBarAgainAndNoPreview)
+QAction* PreviewButton(const char* text)
+{
+    QWidget* window = AfxGetPrintPreviewWindow();
+    if (window == nullptr)
+        return nullptr;
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->text() == QString::fromLatin1(text))
+            return action;
+    return nullptr;
+}
+
+// The share of cells of two pictures of one page, cut into squares of about 1/100 of the
+// page's width, whose colours differ by more than a shade: text and edges are smoothed
+// differently on screen and by the PDF reader, the chart's layout and its fills are not.
+double DifferingShare(const QImage& a, const QImage& b)
+{
+    const QSize cells(100, std::max(1, 100 * a.height() / std::max(1, a.width())));
+    const QImage x = a.scaled(cells, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage y = b.scaled(cells, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    long differing = 0;
+    for (int r = 0; r < cells.height(); ++r)
+        for (int c = 0; c < cells.width(); ++c) {
+            const QRgb p = x.pixel(c, r);
+            const QRgb q = y.pixel(c, r);
+            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                    std::abs(qBlue(p) - qBlue(q)) > 96)
+                ++differing;
+        }
+    return static_cast<double>(differing) / (static_cast<double>(cells.width()) * cells.height());
+}
+
+// Each graph previews like a table: one page, the graph as its component prints it, the
+// frame's bars hidden while the preview shows; the preview's Print prints that same page.
+// Before, the command was taken and nothing opened.
+TEST_F(ViewGraphTest, EachGraphPreviewsThePageItsPrintPrints)
+{
+    CTestPrinters printers;
+    CTempDir folder;
+    struct Case
+    {
+        const char* name;
+        CRuntimeClass* view;
+    };
+    const Case cases[] = {
+        {"TimeSeries", RUNTIME_CLASS(CViewTimeSeriesGraph)},
+        {"LoadProfile", RUNTIME_CLASS(CViewLoadProfileGraph)},
+        {"OnTime", RUNTIME_CLASS(CViewOnTimeGraph)},
+        {"RateSchedule", RUNTIME_CLASS(CViewRateScheduleGraph)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLoggerDataDoc* doc = SingleDoc(TwoDays(), "Pump house");
+        auto* view = dynamic_cast<CViewGraph*>(OpenView(c.view, doc, Parameters(doc, {0}, 4)));
+        ASSERT_NE(view, nullptr);
+        Pump();
+        ASSERT_NE(view->GetGraph(), nullptr);
+        m_frame->m_posted.clear();
+        view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+        Pump();
+        CPreviewPages* pages = AfxGetPrintPreviewPages();
+        ASSERT_NE(pages, nullptr);
+        EXPECT_EQ(pages->PageCount(), 1u);
+        EXPECT_EQ(m_frame->m_posted, (std::vector<std::pair<UINT, WPARAM>>{{UM_HIDE_BARS, 0}}));
+        const QImage shown = pages->PageImage();
+        const int dpi = pages->Dpi();
+        ASSERT_FALSE(shown.isNull());
+        // A drawn page, not white paper.
+        QImage paper(shown.size(), QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        EXPECT_GT(DifferingShare(shown, paper), 0.05);
+
+        const std::string file = folder.File(std::string(c.name) + ".pdf");
+        m_ui.AnswerPrint({IDOK, kPdfPrinterName, file.c_str(), PD_ALLPAGES, 0, 0});
+        QAction* print = PreviewButton("Print...");
+        ASSERT_NE(print, nullptr);
+        print->trigger();
+        Pump();
+        EXPECT_FALSE(AfxGetPrintPreviewWindow() != nullptr &&
+                     AfxGetPrintPreviewWindow()->isVisible());
+        EXPECT_EQ(m_frame->m_posted,
+                  (std::vector<std::pair<UINT, WPARAM>>{{UM_HIDE_BARS, 0}, {UM_SHOW_BAR, 0}}));
+        ASSERT_EQ(PdfPageCount(file), 1);
+        EXPECT_NE(PdfText(file).find("Pump house"), std::string::npos);
+        const QImage printed = RasterisePdf(file, dpi);
+        ASSERT_FALSE(printed.isNull());
+        EXPECT_LE(std::abs(printed.width() - shown.width()), 1);
+        EXPECT_LE(std::abs(printed.height() - shown.height()), 1);
+        EXPECT_LT(DifferingShare(shown, printed), 0.01);
+        AfxClosePrintPreview();
+        CloseView();
+    }
+}
+
+// A graph without its component has no page: the command is greyed, not taken in silence.
+TEST_F(ViewGraphTest, PreviewIsGreyedWithoutAComponent)
 {
     CBaseTestGraph* view = OpenSingle();
     ASSERT_NE(view, nullptr);
-    m_frame->m_posted.clear();
-    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
-    Pump();
-    const std::vector<std::pair<UINT, WPARAM>> expected = {{UM_SHOW_BAR, 0}};
-    EXPECT_EQ(m_frame->m_posted, expected);
+    ASSERT_EQ(view->GetGraph(), nullptr);
+    CTestCmdUI state;
+    state.m_nID = ID_FILE_PRINT_PREVIEW;
+    ASSERT_TRUE(view->OnCmdMsg(ID_FILE_PRINT_PREVIEW, CN_UPDATE_COMMAND_UI, &state, nullptr));
+    EXPECT_FALSE(state.m_bEnabled);
 }
 
 } // namespace

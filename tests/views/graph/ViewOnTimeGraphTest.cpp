@@ -1,5 +1,6 @@
 #include "views/graph/ViewOnTimeGraph.h"
 
+#include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/views/graph/GraphTestSupport.h"
 
 #include "services/RegistryHelper.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -251,6 +253,30 @@ TEST_F(OnTimeGraphTest, ColourPickWritesBothColoursAndRebuilds)
     // The component was made anew with the new colour in its cells.
     EXPECT_NE(view->GetGraph(), before);
     EXPECT_EQ(Cells(view, 0, static_cast<std::int32_t>(0xFF123456u)).size(), 1u);
+}
+
+// A colour the settings store cannot keep is used for this session, and the user is told
+// once that it will not last; the failed write went unnoticed.
+TEST_F(OnTimeGraphTest, ColourTheStoreCannotKeepIsToldOnce)
+{
+    CViewOnTimeGraph* view = OpenData(GrowingMornings(3));
+    ASSERT_NE(view, nullptr);
+    CScriptedUiServices::CColorAnswer pick;
+    pick.color = 0x00123456;
+    m_ui.AnswerColor(pick);
+    const std::size_t before = m_ui.Shown().size();
+    CFaultyFileSystemCalls faults;
+    faults.FailNth(EFileCall::Rename, 0, ENOSPC);
+    Choose(view, 5);
+    EXPECT_EQ(view->GetFullColor(), 0xFF123456u);
+    EXPECT_EQ(Cells(view, 0, static_cast<std::int32_t>(0xFF123456u)).size(), 1u);
+    const auto shown = m_ui.Shown();
+    ASSERT_EQ(shown.size(), before + 1);
+    EXPECT_EQ(shown.back().text,
+              "The settings could not be saved in " + AfxGetSettingsFolder() +
+                  ".\n\nThey apply until Torvellan ends; the next start uses the settings "
+                  "saved before.");
+    EXPECT_TRUE(ReadColors(nullptr).empty());
 }
 
 TEST_F(OnTimeGraphTest, DefaultColoursAreWrittenAsTheyAre)

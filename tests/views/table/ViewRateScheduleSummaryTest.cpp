@@ -15,7 +15,9 @@
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStyle.h"
 #include "resources/resource.h"
+#include "tests/support/PrintTestSupport.h"
 #include "tests/support/RecordingDC.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/UserInput.h"
 #include "tests/views/table/A123Fixture.h"
 #include "tests/views/table/TableTestSupport.h"
@@ -23,6 +25,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/TimeZone.h"
 #include "platform/ui/framework/WinApp.h"
+#include "platform/ui/window/FrameworkIds.h"
 
 #include <gtest/gtest.h>
 
@@ -589,6 +592,34 @@ TEST_F(RateScheduleSummaryTest, DrawsTheScheduleNameBlueAndChangeRed)
     EXPECT_EQ(changeColour, "#FF0000");
     EXPECT_EQ(nameColour, "#0000FF");
     EXPECT_FALSE(lines);
+}
+
+// The printed table leaves out the "[Change]" link, which only the screen can use; the
+// schedule's name prints, and the screen keeps its link. The page once carried the link.
+TEST_F(RateScheduleSummaryTest, PrintedTableLeavesOutTheChangeLink)
+{
+    CTestPrinters printers;
+    CTempDir folder;
+    Store(TwoPeriods());
+    m_services.m_rateScheduleName = "Summer";
+    CViewRateScheduleSummary* view = OpenA123();
+    ASSERT_NE(view, nullptr);
+    Settle();
+    const std::string file = folder.File("summary.pdf");
+    m_ui.AnswerPrint({IDOK, kPdfPrinterName, file.c_str(), PD_ALLPAGES, 0, 0});
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
+    ASSERT_EQ(PdfPageCount(file), 1);
+    const std::string text = PdfText(file);
+    EXPECT_NE(text.find("Summer"), std::string::npos) << text;
+    EXPECT_NE(text.find("Current Rate Schedule"), std::string::npos);
+    EXPECT_EQ(text.find("[Change]"), std::string::npos) << text;
+
+    CRecordingDC dc(1280, 800);
+    view->OnDraw(&dc);
+    bool change = false;
+    for (const std::string& call : dc.Log())
+        change = change || call.find("\"[Change]\"") != std::string::npos;
+    EXPECT_TRUE(change);
 }
 
 // The combined file's table: twelve rows on the whole file, then per period its nine rows

@@ -292,10 +292,19 @@ TEST_F(ComboBox, SubclassedEditFieldFiltersTyping)
     part.UnsubclassWindow();
 }
 
+// Items enough to fill the room the combo gives its list.
+void FillPastTheRoom(CComboBox& combo)
+{
+    for (int i = 0; i < 40; ++i)
+        combo.AddString(std::to_string(i).c_str());
+}
+
 // The dropped list is a "ComboLBox" window under the field with the rest of the height the
-// combo was given; its colour request reaches the combo's parent, which may move it.
+// combo was given (when its items need it); its colour request reaches the combo's parent,
+// which may move it.
 TEST_F(ComboBox, DroppedListIsAWindowTheParentCanPlace)
 {
+    FillPastTheRoom(m_combo);
     CRect window;
     m_combo.GetWindowRect(&window);
     CRect dropped;
@@ -322,6 +331,7 @@ TEST_F(ComboBox, DroppedListIsAWindowTheParentCanPlace)
 // above it when it fits there; otherwise below.
 TEST_F(ComboBox, ListWithoutRoomBelowOpensAbove)
 {
+    FillPastTheRoom(m_combo);
     CRect window;
     m_combo.GetWindowRect(&window);
     CRect dropped;
@@ -353,6 +363,41 @@ TEST_F(ComboBox, ListWithoutRoomBelowOpensAbove)
         m_combo.ShowDropDown(FALSE);
     }
     AfxSetMonitorTable({});
+}
+
+// The dropped list is as tall as its rows inside its one-pixel frame, up to the room the
+// combo was given: a few items drop no empty stretch below them (three items once dropped in
+// a list five times their height), many items fill the room, none leaves one row's height.
+TEST_F(ComboBox, ListIsAsTallAsItsRowsWithinTheRoom)
+{
+    CRect window;
+    m_combo.GetWindowRect(&window);
+    CRect dropped;
+    m_combo.GetDroppedControlRect(&dropped);
+    const int room = dropped.bottom - window.bottom;
+    const int row = m_combo.GetItemHeight(0);
+    ASSERT_GT(room, 4 * row + 2);
+    struct Case
+    {
+        int items;
+        int height;
+    };
+    for (const Case c : {Case{3, 3 * row + 2}, Case{1, row + 2}, Case{0, row + 2},
+                         Case{40, room}}) {
+        SCOPED_TRACE(c.items);
+        m_combo.ResetContent();
+        for (int i = 0; i < c.items; ++i)
+            m_combo.AddString(std::to_string(i).c_str());
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(m_combo.GetComboBoxInfo(&info));
+        m_combo.ShowDropDown(TRUE);
+        CRect list;
+        ::GetWindowRect(info.hwndList, &list);
+        EXPECT_EQ(list.Height(), c.height);
+        EXPECT_EQ(list.top, window.bottom);
+        m_combo.ShowDropDown(FALSE);
+    }
 }
 
 // The dropped list's vertical scroll bar shows only while its items do not all fit; it then

@@ -9,10 +9,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -261,5 +267,84 @@ TEST(PrintDialogQt, EveryDialogOffersThePdfFile)
         EXPECT_EQ(output, CString(file.c_str()));
         GlobalFree(pd.hDevMode);
         GlobalFree(pd.hDevNames);
+    }
+}
+
+// Print Setup says what it is: its title and its button, OK, and pressing OK with a PDF file
+// that exists asks nothing and leaves the file be, since setup prints nothing. It was a print
+// dialog titled "Print" whose Print button asked whether to overwrite the PDF. A print asks.
+TEST(PrintDialogQt, PrintSetupIsTitledSoAndItsOkAsksNothing)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "Qt's file-information thread cannot be checked here";
+#endif
+    struct Case
+    {
+        const char* name;
+        BOOL setupOnly;
+        const char* title;
+        const char* button;
+        bool asks;
+    };
+    const Case cases[] = {{"PrintSetup", TRUE, "Print Setup", "OK", false},
+                          {"Print", FALSE, "Print", "&Print", true}};
+    CTestPrinters printers;
+    CTempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.File(std::string(c.name) + ".pdf");
+        std::ofstream(file) << "kept";
+        CPrintDialog dialog(c.setupOnly);
+        PRINTDLG& pd = dialog.m_pd;
+        pd.hDevNames = AfxCreateDevNamesBlock(kPrinterDriverName, kPdfPrinterName,
+                                              file.c_str(), DN_DEFAULTPRN);
+        pd.hDevMode = AfxCreateDevModeBlock(AfxDefaultDevMode(kPdfPrinterName));
+
+        QString title;
+        QString button;
+        bool asked = false;
+        QTimer question;
+        question.setSingleShot(true);
+        QObject::connect(&question, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal); box != nullptr) {
+                asked = true;
+                box->accept();
+            }
+        });
+        QTimer answer;
+        answer.setSingleShot(true);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (modal == nullptr)
+                return;
+            title = modal->windowTitle();
+            QPushButton* ok = nullptr;
+            if (auto* buttons = modal->findChild<QDialogButtonBox*>(); buttons != nullptr)
+                ok = buttons->button(QDialogButtonBox::Ok);
+            if (ok != nullptr) {
+                button = ok->text();
+                question.start(0);
+                ok->click();
+            }
+            // A dialog still open after its button must not keep the test waiting.
+            if (modal->isVisible())
+                modal->reject();
+        });
+        answer.start(0);
+        const int result = AfxShowQtPrintDialog(pd);
+        EXPECT_EQ(title.toStdString(), c.title);
+        EXPECT_EQ(button.toStdString(), c.button);
+        EXPECT_EQ(asked, c.asks);
+        EXPECT_EQ(result, IDOK);
+        std::string kept;
+        std::ifstream(file) >> kept;
+        EXPECT_EQ(kept, "kept");
+        CString driver, device, output;
+        EXPECT_TRUE(AfxReadDevNames(pd.hDevNames, driver, device, output));
+        EXPECT_EQ(output, CString(file.c_str()));
+        GlobalFree(pd.hDevMode);
+        GlobalFree(pd.hDevNames);
+        pd.hDevMode = pd.hDevNames = nullptr;
     }
 }
