@@ -268,7 +268,29 @@ BOOL CLoggerDataDoc::OnSaveDocument(LPCSTR lpszPathName)
             return FALSE;
         }
     }
-    return CDocument::OnSaveDocument(lpszPathName);
+    // Serialize counts the data as written once its bytes are in the archive; a save that
+    // fails after that (a full disk at the flush, a refused rename) wrote nothing, and the
+    // data stays new: File Save asks for a name again rather than writing the proposed one.
+    const BOOL wasNewData = m_newData;
+    if (!CDocument::OnSaveDocument(lpszPathName)) {
+        m_newData = wasNewData;
+        return FALSE;
+    }
+    // Whatever command saved, the file now holds every change: the changed-data question
+    // and the marker go with the framework's flag. Before, an edit that asked through the
+    // changed-data question stayed "edited" after Save, and closing asked again.
+    m_dataEdited = FALSE;
+    const CString title = TitleWithoutMarker();
+    if (title != GetTitle())
+        SetTitle(title);
+    return TRUE;
+}
+
+CString CLoggerDataDoc::TitleWithoutMarker() const
+{
+    const CString& title = GetTitle();
+    const int marker = title.Find(kModifiedMarker);
+    return marker > 0 ? title.Left(marker) : title;
 }
 
 void CLoggerDataDoc::SetModifiedFlag(BOOL bModified)
@@ -312,8 +334,9 @@ BOOL CLoggerDataDoc::SaveModified()
         MakeDefaultFileName(path);
         m_strPathName = path;
     }
+    // The question names the file, not the marker the title wears.
     CString prompt;
-    AfxFormatString1(prompt, AFX_IDP_ASK_TO_SAVE, GetTitle());
+    AfxFormatString1(prompt, AFX_IDP_ASK_TO_SAVE, TitleWithoutMarker());
     BOOL result = TRUE;
     switch (AfxMessageBox(prompt, MB_YESNOCANCEL, AFX_IDP_ASK_TO_SAVE)) {
     case IDCANCEL: result = FALSE; break;
@@ -330,7 +353,7 @@ void CLoggerDataDoc::OnCloseDocument()
     m_errorLog.CloseViewer();
     if (m_dataEdited) {
         BOOL saveAs = FALSE;
-        if (GetDataDocumentDialogs().AskSaveChangedData(GetTitle(), saveAs) == IDCANCEL)
+        if (GetDataDocumentDialogs().AskSaveChangedData(TitleWithoutMarker(), saveAs) == IDCANCEL)
             return;
         // A Save As that was cancelled or failed keeps the edited records open.
         if (saveAs && !DoSaveAs())

@@ -39,7 +39,9 @@ public:
     void ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL bSaving,
                                  UINT nIDPDefault) override;
     // Refuses, before a byte is written, a member too large for the file's 16-bit count or
-    // holding an invalid record, with a message naming the cause.
+    // holding an invalid record, with a message naming the cause. Every save command ends
+    // here: a save that succeeds leaves the document unmodified (no marker, no changed-data
+    // question); one that fails leaves it as it was.
     BOOL OnSaveDocument(LPCSTR lpszPathName) override;
     void OnCloseDocument() override;
     BOOL SaveModified() override;
@@ -140,6 +142,8 @@ protected:
 
 private:
     BOOL DoSaveAs();
+    // The title without the modified marker: the file's name, or new data's own title.
+    CString TitleWithoutMarker() const;
     void SetMemberName(int index, const CString& name);
     void DeleteNames();
     int WriteErrorList(const CLoggerData& data, const CString& path);
