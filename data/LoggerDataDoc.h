@@ -126,6 +126,8 @@ public:
 
     // The data-error list.
     int WriteDataErrorLog(const CLoggerData& data, CString& path);
+    // Whether the last WriteDataErrorLog put its list on the disk: only then is it offered.
+    BOOL IsDataErrorLogWritten() const { return m_errorListWritten; }
     void ShowDataErrorLog(const CString& path);
     int CheckDataErrors(int index, const CString& extra);
     int ScanRemainingDataErrors(int index = -2);
@@ -156,6 +158,7 @@ private:
     CString m_combinedDescription;
     BOOL m_dataEdited = FALSE;
     BOOL m_loadNotUsed = FALSE;
+    BOOL m_errorListWritten = FALSE;
     // The message for a load that fails on the file's bytes: set while Serialize loads.
     UINT m_nBadFileID = 0;
 };

@@ -152,10 +152,10 @@ public:
     {
         return Next("progress " + text.str()).result;
     }
-    int AggregationBadFile(const CString& name, const COleDateTime&, BOOL& view,
+    int AggregationBadFile(const CString& name, const COleDateTime&, BOOL canView, BOOL& view,
                            BOOL& exclude) override
     {
-        const Answer a = Next("bad file " + name.str());
+        const Answer a = Next("bad file " + name.str() + (canView ? "" : ", no list"));
         view = a.flag1;
         exclude = a.flag2;
         return a.result;
@@ -1117,6 +1117,74 @@ TEST_F(DataDoc, LoadAndCostOfACombinedFileAreEditedPerMember)
     EXPECT_FLOAT_EQ(doc.GetConnectedLoadKW(0), 1.0f);
 }
 
+// A list that could not be written is reported once and never offered: Yes to viewing it used
+// to answer that the list "is currently open". Where the list was written, it is offered.
+TEST_F(DataDoc, ErrorListIsOfferedOnlyWhenWritten)
+{
+    const std::string path = Data("ro.log");
+    const std::string list = Data("ro - Errors.txt");
+    const std::string notWritten = "The list of data errors could not be written to " + list +
+                                   ".\n\n" + list +
+                                   " could not be saved: its folder cannot take new files.";
+    struct Case
+    {
+        const char* name;
+        bool folderRefuses;
+        std::function<void(CLoggerDataDoc&)> ask;
+        std::vector<std::string> texts;    // the boxes shown, in order
+        std::vector<UINT> types;
+    };
+    const std::string scanned = "Warning: 1 error(s) were encountered in the remaining data.";
+    const std::string offer = " \n\nDo you want to view the list of errors before continuing?";
+    const std::string check = "File: ro.log\n\nWarning: Data errors were encountered in this "
+                              "file.\n\nDo you want to scan for all data errors in this file "
+                              "and view \nthe list of errors before continuing?";
+    const UINT question = MB_YESNO | MB_ICONQUESTION;
+    const UINT told = MB_OK | MB_ICONEXCLAMATION;
+    const Case cases[] = {
+        {"scan, list written", false, [](CLoggerDataDoc& doc) { doc.ScanRemainingDataErrors(); },
+         {scanned + offer}, {question}},
+        {"scan, folder refuses", true, [](CLoggerDataDoc& doc) { doc.ScanRemainingDataErrors(); },
+         {notWritten, scanned}, {told, told}},
+        {"check, list written", false,
+         [](CLoggerDataDoc& doc) { doc.CheckDataErrors(0, CString()); }, {check}, {question}},
+        {"check, folder refuses", true,
+         [](CLoggerDataDoc& doc) { doc.CheckDataErrors(0, CString()); }, {check, notWritten},
+         {question, told}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(list);
+        CScriptedUiServices ui;
+        ui.Answer(IDYES);
+        ui.Answer(IDYES);
+        CLoggerDataDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        doc.AddMember(MakeData("A", {{kDay, kTurnedOn}, {kDay + 2 * kHour, kTurnedOff},
+                                     {kDay + kHour, kTurnedOn}}),
+                      "ro.log");
+        doc.SetPathName(path.c_str(), FALSE);
+        {
+            CFaultyFileSystemCalls calls;
+            calls.Watch(m_dataFolder);
+            if (c.folderRefuses)
+                calls.FailNth(EFileCall::MakeTemp, 0, EACCES);
+            c.ask(doc);
+        }
+        const auto shown = ui.Shown();
+        EXPECT_EQ(shown.size(), c.texts.size());
+        for (std::size_t i = 0; i < std::min(shown.size(), c.texts.size()); ++i) {
+            EXPECT_EQ(shown[i].text.str(), c.texts[i]);
+            EXPECT_EQ(shown[i].nType & (MB_TYPEMASK | MB_ICONMASK), c.types[i]);
+        }
+        EXPECT_EQ(doc.IsDataErrorLogWritten(), c.folderRefuses ? FALSE : TRUE);
+        EXPECT_EQ(std::filesystem::exists(list), !c.folderRefuses);
+        // Yes to a written list shows it.
+        EXPECT_EQ(doc.GetErrorLog().IsViewerRunning(), c.folderRefuses ? FALSE : TRUE);
+        doc.GetErrorLog().CloseViewer();
+    }
+}
+
 TEST_F(DataDoc, ShowingTheListTwiceKeepsOneViewerAndClosingEndsIt)
 {
     std::vector<Rec> recs = {{kDay, kTurnedOn}, {kDay + 2 * kHour, kTurnedOff},
@@ -1272,6 +1340,44 @@ TEST_F(DataDoc, CombineDropsAFileThatTruncationLeavesTooShort)
     EXPECT_EQ(shown[0].text, "File: bad.log\n\nThere are too few transition records\n\n"
                              "Data file was not used. ");
     EXPECT_EQ(shown[0].caption, "Torvellan Data Errors");
+}
+
+// A faulty file whose error list the folder would not take: the list's failure is told, and the
+// question about the file does not offer the list.
+TEST_F(DataDoc, CombineOffersTheErrorListOnlyWhenWritten)
+{
+    WriteLogFile(Data("good.log"), MakeData("S1", Hourly(1, 3), 1.0f));
+    // Records 3 and 4 out of order: a discontinuity the combine asks about.
+    WriteLogFile(Data("late.log"), MakeData("S2", {{kDay, kTurnedOn}, {kDay + 2 * kHour, kTurnedOff},
+                                                   {kDay + kHour, kTurnedOn},
+                                                   {kDay + 3 * kHour, kTurnedOff},
+                                                   {kDay + 4 * kHour, kTurnedOn}},
+                                            1.0f));
+    for (const bool refuses : {false, true}) {
+        SCOPED_TRACE(refuses ? "folder refuses" : "list written");
+        std::filesystem::remove(Data("late - Errors.txt"));
+        CScriptedUiServices::CFileAnswer answer;
+        answer.paths = {Data("late.log").c_str(), Data("good.log").c_str()};
+        m_ui.AnswerFile(answer);
+        m_dialogs.answers = {{IDOK, FALSE, TRUE}};    // leave the file out
+        m_dialogs.asked.clear();
+        const std::size_t shown = m_ui.Shown().size();
+        CLoggerDataDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        int count = 0;
+        CString reported;
+        {
+            CFaultyFileSystemCalls calls;
+            calls.Watch(m_dataFolder);
+            if (refuses)
+                calls.FailNth(EFileCall::MakeTemp, 0, EACCES);
+            doc.CombineFiles(count, reported);
+        }
+        ASSERT_FALSE(m_dialogs.asked.empty());
+        EXPECT_EQ(m_dialogs.asked[0], refuses ? "bad file late.log, no list" : "bad file late.log");
+        EXPECT_EQ(m_ui.Shown().size(), shown + (refuses ? 1 : 0));
+        EXPECT_EQ(std::filesystem::exists(Data("late - Errors.txt")), !refuses);
+    }
 }
 
 TEST_F(DataDoc, CombineAsksAboutAModifiedOpenCopy)
