@@ -1348,11 +1348,11 @@ TEST_F(DataDoc, CombineOffersTheErrorListOnlyWhenWritten)
 {
     WriteLogFile(Data("good.log"), MakeData("S1", Hourly(1, 3), 1.0f));
     // Records 3 and 4 out of order: a discontinuity the combine asks about.
-    WriteLogFile(Data("late.log"), MakeData("S2", {{kDay, kTurnedOn}, {kDay + 2 * kHour, kTurnedOff},
-                                                   {kDay + kHour, kTurnedOn},
-                                                   {kDay + 3 * kHour, kTurnedOff},
-                                                   {kDay + 4 * kHour, kTurnedOn}},
-                                            1.0f));
+    WriteLogFile(Data("late.log"),
+                 MakeData("S2", {{kDay, kTurnedOn}, {kDay + 2 * kHour, kTurnedOff},
+                                 {kDay + kHour, kTurnedOn}, {kDay + 3 * kHour, kTurnedOff},
+                                 {kDay + 4 * kHour, kTurnedOn}},
+                          1.0f));
     for (const bool refuses : {false, true}) {
         SCOPED_TRACE(refuses ? "folder refuses" : "list written");
         std::filesystem::remove(Data("late - Errors.txt"));
