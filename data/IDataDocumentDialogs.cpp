@@ -58,7 +58,7 @@ int IDataDocumentDialogs::AggregationProgress(const CString&, const CString&)
     return IDCANCEL;
 }
 
-int IDataDocumentDialogs::AggregationBadFile(const CString&, const COleDateTime&,
+int IDataDocumentDialogs::AggregationBadFile(const CString&, const COleDateTime&, BOOL,
                                              BOOL& viewErrors, BOOL& excludeFile)
 {
     viewErrors = FALSE;

@@ -32,8 +32,9 @@ public:
     virtual int ExtractByRecord(CLoggerDataDoc& doc, BOOL& validRange);
     // The combine's dialogs.
     virtual int AggregationProgress(const CString& text, const CString& okCaption);
+    // canViewErrors: the file's error list was written, so the dialog may offer it.
     virtual int AggregationBadFile(const CString& fileName, const COleDateTime& at,
-                                   BOOL& viewErrors, BOOL& excludeFile);
+                                   BOOL canViewErrors, BOOL& viewErrors, BOOL& excludeFile);
     virtual int AggregationNoKW(const CString& fileName, BOOL& noLoadForCombine, BOOL& setLoad);
     virtual int AggregationDuplicate(const CString& fileName, BOOL& include);
     virtual int AggregationRange(const COleDateTime& start, const COleDateTime& end);

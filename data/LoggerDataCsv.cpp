@@ -8,19 +8,16 @@
 #include "data/CsvLineReader.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
-#include "platform/core/FileSystemCalls.h"
-#include "platform/core/MemFile.h"
+#include "platform/core/FileException.h"
+#include "platform/core/ReplacingStdioFile.h"
 #include "platform/core/TextCodec.h"
 #include "resources/resource.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <limits>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -206,64 +203,38 @@ BOOL CLoggerData::CheckCsvDataLine(std::string_view line, ICsvImportSink& sink)
 
 BOOL CLoggerData::StoreCsvImport(const CString& logPath, ICsvImportSink& sink)
 {
-    auto report = [&](const CString& text) {
+    // The message is the system's reason, as the export's is: "Could not open file" used to
+    // stand for a folder that takes no new files, a full disk and a failed sync alike.
+    auto report = [&](CException& e) {
+        char reason[512] = "";
+        CString text;
+        if (e.GetErrorMessage(reason, sizeof reason) && reason[0] != '\0') {
+            text = reason;
+        } else {
+            text.LoadString(IDS_CSV_COULD_NOT_OPEN_FILE);
+            text += ": " + logPath;
+        }
         sink.ReportFailure(text);
         return FALSE;
     };
-    auto writeFailure = [&]() {
-        CString text;
-        text.LoadString(IDS_CSV_COULD_NOT_OPEN_FILE);
-        return report(text + ": " + logPath);
-    };
 
-    // The whole image first: nothing touches the disk unless it could be made.
-    std::vector<BYTE> image;
+    // Written through a temporary beside the target, synced and renamed over it once
+    // complete: a failure at any step leaves the target as it was and no temporary behind.
+    CReplacingStdioFile file;
+    CFileException openError;
+    if (!file.Open(logPath, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary,
+                   &openError))
+        return report(openError);
     try {
-        CMemFile memory;
-        CArchive ar(&memory, CArchive::store);
+        CArchive ar(&file, CArchive::store);
         Store(ar);
         ar.Close();
-        image.resize(static_cast<std::size_t>(memory.GetLength()));
-        memory.SeekToBegin();
-        memory.Read(image.data(), static_cast<UINT>(image.size()));
+        file.Close();
     } catch (CException* e) {
+        file.Abort();
+        report(*e);
         e->Delete();
-        return writeFailure();
-    }
-
-    // A temporary beside the target, renamed over it once complete and synced: a failure at
-    // any step leaves the target as it was and no temporary behind.
-    IFileSystemCalls& calls = FileSystemCalls();
-    const std::string target(logPath.GetString());
-    std::string temp = TemporaryPatternBeside(target);
-    const int fd = calls.MakeTemp(temp.data());
-    if (fd < 0)
-        return writeFailure();
-    std::error_code error;
-    const auto existing = std::filesystem::status(target, error).permissions();
-    const mode_t mode = !error && existing != std::filesystem::perms::unknown
-                            ? static_cast<mode_t>(existing)
-                            : DefaultFileMode();
-    calls.SetMode(fd, mode);    // mkstemp's 0600 costs nothing the user had; the import goes on
-    bool written = true;
-    for (std::size_t done = 0; written && done < image.size();) {
-        const ssize_t n = calls.Write(fd, image.data() + done, image.size() - done);
-        if (n > 0)
-            done += static_cast<std::size_t>(n);
-        else if (n == 0 || errno != EINTR)
-            written = false;
-    }
-    written = written && calls.Sync(fd) == 0;
-    written = calls.Close(fd) == 0 && written;
-    if (!written) {
-        calls.Remove(temp.c_str());
-        return writeFailure();
-    }
-    if (calls.Rename(temp.c_str(), target.c_str()) != 0) {
-        calls.Remove(temp.c_str());
-        CString text;
-        text.Format(IDS_CSV_TARGET_NOT_REPLACED, logPath.GetString());
-        return report(text);
+        return FALSE;
     }
     return TRUE;
 }

@@ -268,7 +268,29 @@ BOOL CLoggerDataDoc::OnSaveDocument(LPCSTR lpszPathName)
             return FALSE;
         }
     }
-    return CDocument::OnSaveDocument(lpszPathName);
+    // Serialize counts the data as written once its bytes are in the archive; a save that
+    // fails after that (a full disk at the flush, a refused rename) wrote nothing, and the
+    // data stays new: File Save asks for a name again rather than writing the proposed one.
+    const BOOL wasNewData = m_newData;
+    if (!CDocument::OnSaveDocument(lpszPathName)) {
+        m_newData = wasNewData;
+        return FALSE;
+    }
+    // Whatever command saved, the file now holds every change: the changed-data question
+    // and the marker go with the framework's flag. Before, an edit that asked through the
+    // changed-data question stayed "edited" after Save, and closing asked again.
+    m_dataEdited = FALSE;
+    const CString title = TitleWithoutMarker();
+    if (title != GetTitle())
+        SetTitle(title);
+    return TRUE;
+}
+
+CString CLoggerDataDoc::TitleWithoutMarker() const
+{
+    const CString& title = GetTitle();
+    const int marker = title.Find(kModifiedMarker);
+    return marker > 0 ? title.Left(marker) : title;
 }
 
 void CLoggerDataDoc::SetModifiedFlag(BOOL bModified)
@@ -312,8 +334,9 @@ BOOL CLoggerDataDoc::SaveModified()
         MakeDefaultFileName(path);
         m_strPathName = path;
     }
+    // The question names the file, not the marker the title wears.
     CString prompt;
-    AfxFormatString1(prompt, AFX_IDP_ASK_TO_SAVE, GetTitle());
+    AfxFormatString1(prompt, AFX_IDP_ASK_TO_SAVE, TitleWithoutMarker());
     BOOL result = TRUE;
     switch (AfxMessageBox(prompt, MB_YESNOCANCEL, AFX_IDP_ASK_TO_SAVE)) {
     case IDCANCEL: result = FALSE; break;
@@ -330,7 +353,7 @@ void CLoggerDataDoc::OnCloseDocument()
     m_errorLog.CloseViewer();
     if (m_dataEdited) {
         BOOL saveAs = FALSE;
-        if (GetDataDocumentDialogs().AskSaveChangedData(GetTitle(), saveAs) == IDCANCEL)
+        if (GetDataDocumentDialogs().AskSaveChangedData(TitleWithoutMarker(), saveAs) == IDCANCEL)
             return;
         // A Save As that was cancelled or failed keeps the edited records open.
         if (saveAs && !DoSaveAs())
@@ -1127,15 +1150,19 @@ BOOL CLoggerDataDoc::CombineFiles(int& count, CString& reportedName)
             }
             CString listPath;
             loading.WriteDataErrorLog(*data, listPath);
+            // A list that could not be written has been reported: it is not offered.
+            const BOOL listWritten = loading.IsDataErrorLogWritten();
             COleDateTime at;
             CTimestampTOU record;
             if (data->GetRecord(errorIndex, record))
                 record.GetDateTime(at);
             BOOL viewErrors = FALSE;
             BOOL exclude = FALSE;
-            const int answer = dialogs.AggregationBadFile(file, at, viewErrors, exclude);
+            const int answer =
+                dialogs.AggregationBadFile(file, at, listWritten, viewErrors, exclude);
             if (viewErrors) {
-                loading.ShowDataErrorLog(listPath);
+                if (listWritten)
+                    loading.ShowDataErrorLog(listPath);
                 continue;
             }
             if (exclude) {
@@ -1330,23 +1357,26 @@ int CLoggerDataDoc::WriteErrorList(const CLoggerData& data, const CString& path)
     CStatusCode status;
     int index = 0;
     data.ValidateRecords(status, index);
+    m_errorListWritten = FALSE;
     if (!status.IsError())
         return 0;
     if (status.GetCode() == 6 || status.GetCode() == 7)
         return -1;
     m_errorLog.DeleteLogFile(path);
     int count = 0;
+    BOOL appended = TRUE;
     do {
         ++count;
         CString line;
         FormatDataErrorMessage(status, index, line, TRUE);
-        if (!m_errorLog.AppendLine(path, count, line))
+        appended = m_errorLog.AppendLine(path, count, line);
+        if (!appended)
             break;
         ++index;
         data.ValidateRecordsFrom(status, index);
     } while (status.IsError());
     // The list is written whole once the walk is over; a failure there has been told.
-    m_errorLog.CloseLogFile();
+    m_errorListWritten = m_errorLog.CloseLogFile() && appended;
     return count;
 }
 
@@ -1393,7 +1423,9 @@ int CLoggerDataDoc::CheckDataErrors(int index, const CString& extra)
                      LoadText(IDS_DATA_ERRORS_CAPTION), MB_YESNO | MB_ICONQUESTION) == IDYES) {
         CString path;
         WriteDataErrorLog(*data, path);
-        ShowDataErrorLog(path);
+        // A list that could not be written has been reported; there is nothing to show.
+        if (IsDataErrorLogWritten())
+            ShowDataErrorLog(path);
     }
     return 0;
 }
@@ -1407,12 +1439,18 @@ int CLoggerDataDoc::ScanRemainingDataErrors(int index)
     CString path;
     const int count = WriteDataErrorLog(*data, path);
     if (count > 0) {
+        // The list is offered only when it was written: Yes on a list that could not be
+        // written used to say the list "is currently open". The count is still told.
+        const BOOL offer = IsDataErrorLogWritten();
         CString text;
-        text.Format("Warning: %d error(s) were encountered in the remaining data. %s", count,
-                    LoadText(IDS_VIEW_ERRORS_QUESTION).GetString());
+        text.Format("Warning: %d error(s) were encountered in the remaining data.", count);
+        if (offer)
+            text += " " + LoadText(IDS_VIEW_ERRORS_QUESTION);
         CWnd* main = AfxGetMainWnd();
-        if (::MessageBox(main != nullptr ? main->GetSafeHwnd() : nullptr, text,
-                         LoadText(IDS_DATA_ERRORS_CAPTION), MB_YESNO | MB_ICONQUESTION) == IDYES)
+        const UINT type = offer ? MB_YESNO | MB_ICONQUESTION : MB_OK | MB_ICONEXCLAMATION;
+        const int answer = ::MessageBox(main != nullptr ? main->GetSafeHwnd() : nullptr, text,
+                                        LoadText(IDS_DATA_ERRORS_CAPTION), type);
+        if (offer && answer == IDYES)
             ShowDataErrorLog(path);
     }
     return count;

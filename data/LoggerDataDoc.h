@@ -39,7 +39,9 @@ public:
     void ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL bSaving,
                                  UINT nIDPDefault) override;
     // Refuses, before a byte is written, a member too large for the file's 16-bit count or
-    // holding an invalid record, with a message naming the cause.
+    // holding an invalid record, with a message naming the cause. Every save command ends
+    // here: a save that succeeds leaves the document unmodified (no marker, no changed-data
+    // question); one that fails leaves it as it was.
     BOOL OnSaveDocument(LPCSTR lpszPathName) override;
     void OnCloseDocument() override;
     BOOL SaveModified() override;
@@ -126,6 +128,8 @@ public:
 
     // The data-error list.
     int WriteDataErrorLog(const CLoggerData& data, CString& path);
+    // Whether the last WriteDataErrorLog put its list on the disk: only then is it offered.
+    BOOL IsDataErrorLogWritten() const { return m_errorListWritten; }
     void ShowDataErrorLog(const CString& path);
     int CheckDataErrors(int index, const CString& extra);
     int ScanRemainingDataErrors(int index = -2);
@@ -142,6 +146,8 @@ protected:
 
 private:
     BOOL DoSaveAs();
+    // The title without the modified marker: the file's name, or new data's own title.
+    CString TitleWithoutMarker() const;
     void SetMemberName(int index, const CString& name);
     void DeleteNames();
     int WriteErrorList(const CLoggerData& data, const CString& path);
@@ -154,6 +160,7 @@ private:
     CString m_combinedDescription;
     BOOL m_dataEdited = FALSE;
     BOOL m_loadNotUsed = FALSE;
+    BOOL m_errorListWritten = FALSE;
     // The message for a load that fails on the file's bytes: set while Serialize loads.
     UINT m_nBadFileID = 0;
 };

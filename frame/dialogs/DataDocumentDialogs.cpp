@@ -84,12 +84,14 @@ int CDataDocumentDialogs::AggregationProgress(const CString& text, const CString
 }
 
 int CDataDocumentDialogs::AggregationBadFile(const CString& fileName, const COleDateTime& at,
-                                             BOOL& viewErrors, BOOL& excludeFile)
+                                             BOOL canViewErrors, BOOL& viewErrors,
+                                             BOOL& excludeFile)
 {
     // A new dialog each time: asked again after the error list, it starts with both flags
     // clear.
     CDialogAggregationBadFile dlg(fileName);
     dlg.SetTruncationTime(at);
+    dlg.SetCanViewErrors(canViewErrors);
     const int result = static_cast<int>(dlg.DoModal());
     viewErrors = result == IDOK && dlg.GetViewErrors();
     excludeFile = result == IDOK && dlg.GetExcludeFile();

@@ -18,7 +18,8 @@ public:
     int ExtractByDate(CLoggerDataDoc& doc, BOOL& changed) override;
     int ExtractByRecord(CLoggerDataDoc& doc, BOOL& validRange) override;
     int AggregationProgress(const CString& text, const CString& okCaption) override;
-    int AggregationBadFile(const CString& fileName, const COleDateTime& at, BOOL& viewErrors,
+    int AggregationBadFile(const CString& fileName, const COleDateTime& at, BOOL canViewErrors,
+                           BOOL& viewErrors,
                            BOOL& excludeFile) override;
     int AggregationNoKW(const CString& fileName, BOOL& noLoadForCombine, BOOL& setLoad) override;
     int AggregationDuplicate(const CString& fileName, BOOL& include) override;

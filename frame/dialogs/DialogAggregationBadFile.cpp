@@ -20,6 +20,10 @@ BOOL CDialogAggregationBadFile::OnInitDialog()
     at.Format("%s at %s.", m_truncationTime.Format("%m/%d/%y").GetString(),
               m_truncationTime.Format("%H:%M:%S").GetString());
     SetDlgItemText(IDC_AGG_TRUNCATION_TIME, at);
+    if (!m_canViewErrors) {
+        if (CWnd* view = GetDlgItem(IDC_AGG_VIEW_ERRORS))
+            view->EnableWindow(FALSE);
+    }
     return TRUE;
 }
 
@@ -31,6 +35,8 @@ void CDialogAggregationBadFile::OnExcludeFile()
 
 void CDialogAggregationBadFile::OnViewErrors()
 {
+    if (!m_canViewErrors)
+        return;
     m_viewErrors = TRUE;
     EndDialog(IDOK);
 }

@@ -12,6 +12,8 @@ public:
     explicit CDialogAggregationBadFile(const CString& fileName, CWnd* pParent = nullptr);
 
     void SetTruncationTime(const COleDateTime& time) { m_truncationTime = time; }
+    // A list that could not be written is not offered: its button is greyed.
+    void SetCanViewErrors(BOOL canView) { m_canViewErrors = canView; }
     BOOL GetExcludeFile() const { return m_excludeFile; }
     BOOL GetViewErrors() const { return m_viewErrors; }
 
@@ -25,5 +27,6 @@ private:
     CString m_fileName;
     BOOL m_excludeFile = FALSE;
     BOOL m_viewErrors = FALSE;
+    BOOL m_canViewErrors = TRUE;
     COleDateTime m_truncationTime;
 };

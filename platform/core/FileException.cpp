@@ -62,6 +62,18 @@ int CFileException::ErrnoToException(int nErrno)
     }
 }
 
+int CFileException::TemporaryErrnoToException(int nErrno)
+{
+    switch (nErrno) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return folderRefusesNewFiles;
+    default:
+        return ErrnoToException(nErrno);
+    }
+}
+
 void CFileException::ThrowOsError(LONG lOsError, LPCTSTR lpszFileName)
 {
     throw new CFileException(OsErrorToException(lOsError), lOsError, lpszFileName);
@@ -96,6 +108,9 @@ CString CFileException::GetMessageText() const
     case lockViolation: format = "A locking violation occurred while accessing %s."; break;
     case diskFull: format = "Disk full while accessing %s."; break;
     case endOfFile: format = "An attempt was made to access %s past its end."; break;
+    case folderRefusesNewFiles:
+        format = "%s could not be saved: its folder cannot take new files.";
+        break;
     default: format = "An unexpected error occurred while accessing %s."; break;
     }
     CString text;

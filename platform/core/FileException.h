@@ -26,6 +26,10 @@ public:
         lockViolation = 12,
         diskFull = 13,
         endOfFile = 14,
+        // Ours: a save through a temporary beside the file could not make it, because the
+        // folder takes no new files (read-only, immutable, no write permission). The file
+        // itself may well be writable, so "access denied" sent the user to the wrong place.
+        folderRefusesNewFiles = 15,
     };
 
     explicit CFileException(int cause = none, LONG lOsError = -1,
@@ -37,6 +41,9 @@ public:
     // The cause for an operating-system error; the system's errors are errno values.
     static int OsErrorToException(LONG lOsError);
     static int ErrnoToException(int nErrno);
+    // The cause when the temporary of a save beside the file cannot be made: a refusal of
+    // the folder is folderRefusesNewFiles, anything else as ErrnoToException.
+    static int TemporaryErrnoToException(int nErrno);
     [[noreturn]] static void ThrowOsError(LONG lOsError, LPCTSTR lpszFileName = nullptr);
     [[noreturn]] static void ThrowErrno(int nErrno, LPCTSTR lpszFileName = nullptr);
 

@@ -19,11 +19,12 @@ CReplacingStdioFile::~CReplacingStdioFile()
 BOOL CReplacingStdioFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
 {
     ASSERT(m_pStream == nullptr);
-    auto fail = [&](int error) {
+    auto failAs = [&](int cause, int error) {
         if (pError != nullptr)
-            pError->SetCause(CFileException::ErrnoToException(error), error, lpszFileName);
+            pError->SetCause(cause, error, lpszFileName);
         return FALSE;
     };
+    auto fail = [&](int error) { return failAs(CFileException::ErrnoToException(error), error); };
     if (lpszFileName == nullptr || *lpszFileName == '\0')
         return fail(ENOENT);
     const UINT access = nOpenFlags & 3u;
@@ -38,8 +39,10 @@ BOOL CReplacingStdioFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileExcep
 
     std::string tempPath;
     const int fd = CreateTemporaryBeside(path.str(), tempPath);
-    if (fd < 0)
-        return fail(errno);
+    if (fd < 0) {
+        const int error = errno;
+        return failAs(CFileException::TemporaryErrnoToException(error), error);
+    }
     FILE* stream = ::open_memstream(&m_buffer, &m_size);
     if (stream == nullptr) {
         const int error = errno;

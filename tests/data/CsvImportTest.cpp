@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -637,9 +638,8 @@ TEST_F(CsvImport, ExistingTargetSurvivesCancelAndFailure)
 TEST_F(CsvImport, FailingWriteStepsKeepTheExistingTarget)
 {
     const std::vector<BYTE> before = {'o', 'l', 'd'};
-    const std::string notOpened = "Error: Could not open file: " + Target();
-    const std::string notReplaced =
-        "File " + Target() + " could not be removed.\n\nImport operation failed.";
+    // Each step names its own cause; "Error: Could not open file" stood for all of them.
+    const std::string hardware = "A hardware I/O error was reported while accessing " + Target();
     struct Case
     {
         EFileCall call;
@@ -647,15 +647,22 @@ TEST_F(CsvImport, FailingWriteStepsKeepTheExistingTarget)
         std::string message;
     };
     const Case cases[] = {
-        {EFileCall::MakeTemp, EACCES, notOpened}, {EFileCall::Write, ENOSPC, notOpened},
-        {EFileCall::Sync, EIO, notOpened},        {EFileCall::Close, EIO, notOpened},
-        {EFileCall::Rename, EBUSY, notReplaced},
+        {EFileCall::MakeTemp, EACCES,
+         Target() + " could not be saved: its folder cannot take new files."},
+        {EFileCall::MakeTemp, EROFS,
+         Target() + " could not be saved: its folder cannot take new files."},
+        {EFileCall::MakeTemp, ENOSPC, "Disk full while accessing " + Target() + "."},
+        {EFileCall::Write, ENOSPC, "Disk full while accessing " + Target() + "."},
+        {EFileCall::Write, EDQUOT, "Disk full while accessing " + Target() + "."},
+        {EFileCall::Sync, EIO, hardware + "."},
+        {EFileCall::Close, EIO, hardware + "."},
+        {EFileCall::Rename, EACCES, "Access to " + Target() + " was denied."},
     };
     WriteCsv(Join(ExampleLines()));
     CFaultyFileSystemCalls calls;
     calls.Watch(m_dir.Path().string());
     for (const Case& c : cases) {
-        SCOPED_TRACE(FileCallName(c.call));
+        SCOPED_TRACE(std::string(FileCallName(c.call)) + " " + std::strerror(c.error));
         std::ofstream(Target(), std::ios::binary)
             .write(reinterpret_cast<const char*>(before.data()),
                    static_cast<std::streamsize>(before.size()));

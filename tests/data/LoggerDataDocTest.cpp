@@ -15,12 +15,14 @@
 #include "platform/ui/framework/WinApp.h"
 #include "resources/resource.h"
 #include "platform/win32/Shell.h"
+#include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -150,10 +152,10 @@ public:
     {
         return Next("progress " + text.str()).result;
     }
-    int AggregationBadFile(const CString& name, const COleDateTime&, BOOL& view,
+    int AggregationBadFile(const CString& name, const COleDateTime&, BOOL canView, BOOL& view,
                            BOOL& exclude) override
     {
-        const Answer a = Next("bad file " + name.str());
+        const Answer a = Next("bad file " + name.str() + (canView ? "" : ", no list"));
         view = a.flag1;
         exclude = a.flag2;
         return a.result;
@@ -387,6 +389,226 @@ TEST_F(DataDoc, RetrievedDataIsTitledProposedSavedAndMarked)
     EXPECT_FALSE(doc.IsModified());
 }
 
+// Every command that saves the document, after every kind of change: the file holds the change,
+// and the document is left unmodified: no marker, no question when it closes.
+TEST_F(DataDoc, EverySaveCommandLeavesTheDocumentUnmodified)
+{
+    struct Edit
+    {
+        const char* name;
+        std::function<void(CLoggerDataDoc&)> change;
+        std::function<void(const CLoggerData&)> expectSaved;
+    };
+    const Edit edits[] = {
+        // The Summary's description and load cells: the setter, then the view turns the
+        // framework's flag into edited data.
+        {"summary description",
+         [](CLoggerDataDoc& doc) {
+             doc.SetDescription("typed", -2);
+             doc.SetModifiedFlag(FALSE);
+             doc.SetDataEdited();
+         },
+         [](const CLoggerData& data) { EXPECT_EQ(data.GetDescription(), "typed"); }},
+        {"summary load",
+         [](CLoggerDataDoc& doc) {
+             doc.SetConnectedLoadKW(2.5f, -2);
+             doc.SetModifiedFlag(FALSE);
+             doc.SetDataEdited();
+         },
+         [](const CLoggerData& data) { EXPECT_EQ(data.GetConnectedLoadKW(), 2.5f); }},
+        {"Set the Connected Load",
+         [](CLoggerDataDoc& doc) { doc.SetConnectedLoadKW(3.5f, -2); },
+         [](const CLoggerData& data) { EXPECT_EQ(data.GetConnectedLoadKW(), 3.5f); }},
+        {"record deleted", [](CLoggerDataDoc& doc) { ASSERT_TRUE(doc.DeleteRecords(2, 1)); },
+         [](const CLoggerData& data) { EXPECT_EQ(data.GetRecordCount(), 2); }},
+        {"record edited",
+         [](CLoggerDataDoc& doc) {
+             CString state = "Turned ON";
+             ASSERT_TRUE(doc.EditRecord(1, "6/1/2020", "1:30:00 AM", state, 0));
+         },
+         [](const CLoggerData& data) {
+             CTimestampTOU record;
+             ASSERT_TRUE(data.GetRecord(1, record));
+             EXPECT_EQ(record.GetTime().GetTime(), kDay + kHour + 30 * 60);
+         }},
+    };
+    struct Command
+    {
+        const char* name;
+        // The Save As dialog, where the command asks for a name, answers with `path`.
+        std::function<BOOL(CLoggerDataDoc&, const std::string& path)> save;
+        // Closing offers to save through the framework's question for the framework's flag,
+        // through the changed-data question for edited data: each only where it is asked.
+        enum { always, modified, edited } when = always;
+    };
+    CScriptedUiServices& ui = m_ui;
+    const Command commands[] = {
+        {"File Save", [](CLoggerDataDoc& doc, const std::string&) {
+             doc.OnFileSave();
+             return TRUE;
+         }},
+        {"a table's Save", [](CLoggerDataDoc& doc, const std::string& path) {
+             return doc.OnSaveDocument(path.c_str());
+         }},
+        {"a graph's Save", [](CLoggerDataDoc& doc, const std::string&) {
+             return doc.DoFileSave();
+         }},
+        {"File Save As", [&ui](CLoggerDataDoc& doc, const std::string& path) {
+             CScriptedUiServices::CFileAnswer answer;
+             answer.paths = {path.c_str()};
+             ui.AnswerFile(answer);
+             doc.OnFileSaveAs();
+             return TRUE;
+         }},
+        {"a view's Save As", [](CLoggerDataDoc& doc, const std::string& path) {
+             return doc.SaveToFile(path.c_str());
+         }},
+        {"Yes to the save question",
+         [&ui](CLoggerDataDoc& doc, const std::string&) {
+             ui.Answer(IDYES);
+             return doc.SaveModified();
+         },
+         Command::modified},
+        {"Save As in the changed-data question",
+         [this](CLoggerDataDoc& doc, const std::string& path) {
+             CScriptedUiServices::CFileAnswer answer;
+             answer.paths = {path.c_str()};
+             m_ui.AnswerFile(answer);
+             m_dialogs.answers = {{IDOK, TRUE}};
+             // The document closes after the save; the views that would delete it are none.
+             doc.OnCloseDocument();
+             return TRUE;
+         },
+         Command::edited},
+    };
+    const std::string path = Data("saved.log");
+    for (const Edit& edit : edits) {
+        for (const Command& command : commands) {
+            SCOPED_TRACE(std::string(edit.name) + ", " + command.name);
+            WriteLogFile(path, MakeData("A1", {{kDay, kWasOff}, {kDay + kHour, kTurnedOn},
+                                               {kDay + 2 * kHour, kTurnedOff}}));
+            CLoggerDataDoc doc;
+            doc.m_bAutoDelete = FALSE;
+            ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+            edit.change(doc);
+            ASSERT_EQ(doc.GetTitle(), "saved.log (*modified*)");
+            ASSERT_TRUE(doc.IsModified() || doc.IsDataEdited());
+            if ((command.when == Command::modified && !doc.IsModified()) ||
+                (command.when == Command::edited && !doc.IsDataEdited()))
+                continue;
+
+            EXPECT_TRUE(command.save(doc, path));
+            EXPECT_EQ(doc.GetTitle(), "saved.log");
+            EXPECT_FALSE(doc.IsModified());
+            EXPECT_FALSE(doc.IsDataEdited());
+            // Closing asks nothing: neither the framework's question nor the changed-data one.
+            const std::size_t shown = m_ui.Shown().size();
+            EXPECT_TRUE(doc.SaveModified());
+            EXPECT_EQ(m_ui.Shown().size(), shown);
+            m_dialogs.asked.clear();
+            doc.OnCloseDocument();
+            EXPECT_TRUE(m_dialogs.asked.empty());
+
+            CLoggerDataDoc reread;
+            reread.m_bAutoDelete = FALSE;
+            ASSERT_TRUE(reread.LoadFile(path.c_str()));
+            edit.expectSaved(*reread.GetLoggerData(0));
+        }
+    }
+}
+
+// A save that fails keeps the document as modified as it was: the marker, the framework's
+// question or the changed-data one, and the file as it was.
+TEST_F(DataDoc, FailedSaveLeavesTheDocumentModified)
+{
+    const std::string path = Data("kept.log");
+    struct Case
+    {
+        const char* name;
+        bool framework;    // the framework's flag (a setter) rather than edited data
+    };
+    const Case cases[] = {{"Set the Connected Load", true}, {"summary load", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteLogFile(path, MakeData("A1", {{kDay, kWasOff}, {kDay + kHour, kTurnedOn}}));
+        const std::vector<BYTE> before = ReadBytes(path);
+        CLoggerDataDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+        doc.SetConnectedLoadKW(2.5f, -2);
+        if (!c.framework) {
+            doc.SetModifiedFlag(FALSE);
+            doc.SetDataEdited();
+        }
+        {
+            CFaultyFileSystemCalls calls;
+            calls.Watch(m_dataFolder);
+            calls.FailNth(EFileCall::Rename, 0, ENOSPC);
+            EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
+        }
+        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(doc.GetTitle(), "kept.log (*modified*)");
+        EXPECT_EQ(doc.IsModified(), c.framework ? TRUE : FALSE);
+        EXPECT_EQ(doc.IsDataEdited(), c.framework ? FALSE : TRUE);
+    }
+}
+
+// Retrieved data whose first save fails is still unsaved data: File Save asks for a name again
+// rather than writing the name it proposed without asking.
+TEST_F(DataDoc, FailedFirstSaveKeepsTheDataNew)
+{
+    CLoggerDataDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    std::unique_ptr<CLoggerData> data(
+        MakeData("A123", {{kDay, kTurnedOn}, {kDay + kHour, kTurnedOff}}));
+    doc.SetLoggerData(*data);
+    CScriptedUiServices::CFileAnswer answer;
+    answer.paths = {Data("A12301.log").c_str()};
+    m_ui.AnswerFile(answer);
+    {
+        CFaultyFileSystemCalls calls;
+        calls.Watch(m_dataFolder);
+        calls.FailNth(EFileCall::Sync, 0, EIO);
+        doc.OnFileSave();
+    }
+    EXPECT_FALSE(std::filesystem::exists(Data("A12301.log")));
+    EXPECT_TRUE(doc.IsNewData());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(doc.GetPathName().IsEmpty());
+    EXPECT_EQ(doc.GetTitle(), "A123 (*unsaved*)");
+
+    // New data wears no marker, whatever changes.
+    doc.SetConnectedLoadKW(2.5f, -2);
+    EXPECT_EQ(doc.GetTitle(), "A123 (*unsaved*)");
+    m_ui.AnswerFile(answer);
+    doc.OnFileSave();
+    EXPECT_EQ(m_ui.FileDialogs().size(), 2u);
+    EXPECT_EQ(doc.GetTitle(), "A12301.log");
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(DataDoc, SaveQuestionsNameTheFileWithoutTheMarker)
+{
+    const std::string path = Data("SIMB.log");
+    WriteLogFile(path, MakeData("A1", {{kDay, kWasOff}, {kDay + kHour, kTurnedOn}}));
+    CLoggerDataDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+    doc.SetConnectedLoadKW(2.5f, -2);
+    ASSERT_EQ(doc.GetTitle(), "SIMB.log (*modified*)");
+    m_ui.Answer(IDNO);
+    EXPECT_TRUE(doc.SaveModified());
+    const auto shown = m_ui.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Save changes to SIMB.log?");
+
+    doc.SetModifiedFlag(FALSE);
+    doc.SetDataEdited();
+    m_dialogs.answers = {{IDCANCEL}};
+    doc.OnCloseDocument();
+    EXPECT_EQ(m_dialogs.asked, std::vector<std::string>{"save changed SIMB.log"});
+}
+
 TEST_F(DataDoc, DefaultNameKeepsTheSerialNumberInTheDataFolder)
 {
     struct Case
@@ -438,7 +660,7 @@ TEST_F(DataDoc, ClosingEditedRecordsAsksAndKeepsTheDocumentUnlessSaved)
         }
         doc.OnCloseDocument();
         EXPECT_EQ(doc.closed, c.closed);
-        EXPECT_TRUE(doc.IsDataEdited());
+        EXPECT_EQ(doc.IsDataEdited(), c.saveAnswered ? FALSE : TRUE);
         EXPECT_EQ(doc.GetRecordCount(0), 2);
     }
 }
@@ -904,6 +1126,74 @@ TEST_F(DataDoc, LoadAndCostOfACombinedFileAreEditedPerMember)
     EXPECT_FLOAT_EQ(doc.GetConnectedLoadKW(0), 1.0f);
 }
 
+// A list that could not be written is reported once and never offered: Yes to viewing it used
+// to answer that the list "is currently open". Where the list was written, it is offered.
+TEST_F(DataDoc, ErrorListIsOfferedOnlyWhenWritten)
+{
+    const std::string path = Data("ro.log");
+    const std::string list = Data("ro - Errors.txt");
+    const std::string notWritten = "The list of data errors could not be written to " + list +
+                                   ".\n\n" + list +
+                                   " could not be saved: its folder cannot take new files.";
+    struct Case
+    {
+        const char* name;
+        bool folderRefuses;
+        std::function<void(CLoggerDataDoc&)> ask;
+        std::vector<std::string> texts;    // the boxes shown, in order
+        std::vector<UINT> types;
+    };
+    const std::string scanned = "Warning: 1 error(s) were encountered in the remaining data.";
+    const std::string offer = " \n\nDo you want to view the list of errors before continuing?";
+    const std::string check = "File: ro.log\n\nWarning: Data errors were encountered in this "
+                              "file.\n\nDo you want to scan for all data errors in this file "
+                              "and view \nthe list of errors before continuing?";
+    const UINT question = MB_YESNO | MB_ICONQUESTION;
+    const UINT told = MB_OK | MB_ICONEXCLAMATION;
+    const Case cases[] = {
+        {"scan, list written", false, [](CLoggerDataDoc& doc) { doc.ScanRemainingDataErrors(); },
+         {scanned + offer}, {question}},
+        {"scan, folder refuses", true, [](CLoggerDataDoc& doc) { doc.ScanRemainingDataErrors(); },
+         {notWritten, scanned}, {told, told}},
+        {"check, list written", false,
+         [](CLoggerDataDoc& doc) { doc.CheckDataErrors(0, CString()); }, {check}, {question}},
+        {"check, folder refuses", true,
+         [](CLoggerDataDoc& doc) { doc.CheckDataErrors(0, CString()); }, {check, notWritten},
+         {question, told}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(list);
+        CScriptedUiServices ui;
+        ui.Answer(IDYES);
+        ui.Answer(IDYES);
+        CLoggerDataDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        doc.AddMember(MakeData("A", {{kDay, kTurnedOn}, {kDay + 2 * kHour, kTurnedOff},
+                                     {kDay + kHour, kTurnedOn}}),
+                      "ro.log");
+        doc.SetPathName(path.c_str(), FALSE);
+        {
+            CFaultyFileSystemCalls calls;
+            calls.Watch(m_dataFolder);
+            if (c.folderRefuses)
+                calls.FailNth(EFileCall::MakeTemp, 0, EACCES);
+            c.ask(doc);
+        }
+        const auto shown = ui.Shown();
+        EXPECT_EQ(shown.size(), c.texts.size());
+        for (std::size_t i = 0; i < std::min(shown.size(), c.texts.size()); ++i) {
+            EXPECT_EQ(shown[i].text.str(), c.texts[i]);
+            EXPECT_EQ(shown[i].nType & (MB_TYPEMASK | MB_ICONMASK), c.types[i]);
+        }
+        EXPECT_EQ(doc.IsDataErrorLogWritten(), c.folderRefuses ? FALSE : TRUE);
+        EXPECT_EQ(std::filesystem::exists(list), !c.folderRefuses);
+        // Yes to a written list shows it.
+        EXPECT_EQ(doc.GetErrorLog().IsViewerRunning(), c.folderRefuses ? FALSE : TRUE);
+        doc.GetErrorLog().CloseViewer();
+    }
+}
+
 TEST_F(DataDoc, ShowingTheListTwiceKeepsOneViewerAndClosingEndsIt)
 {
     std::vector<Rec> recs = {{kDay, kTurnedOn}, {kDay + 2 * kHour, kTurnedOff},
@@ -1059,6 +1349,44 @@ TEST_F(DataDoc, CombineDropsAFileThatTruncationLeavesTooShort)
     EXPECT_EQ(shown[0].text, "File: bad.log\n\nThere are too few transition records\n\n"
                              "Data file was not used. ");
     EXPECT_EQ(shown[0].caption, "Torvellan Data Errors");
+}
+
+// A faulty file whose error list the folder would not take: the list's failure is told, and the
+// question about the file does not offer the list.
+TEST_F(DataDoc, CombineOffersTheErrorListOnlyWhenWritten)
+{
+    WriteLogFile(Data("good.log"), MakeData("S1", Hourly(1, 3), 1.0f));
+    // Records 3 and 4 out of order: a discontinuity the combine asks about.
+    WriteLogFile(Data("late.log"),
+                 MakeData("S2", {{kDay, kTurnedOn}, {kDay + 2 * kHour, kTurnedOff},
+                                 {kDay + kHour, kTurnedOn}, {kDay + 3 * kHour, kTurnedOff},
+                                 {kDay + 4 * kHour, kTurnedOn}},
+                          1.0f));
+    for (const bool refuses : {false, true}) {
+        SCOPED_TRACE(refuses ? "folder refuses" : "list written");
+        std::filesystem::remove(Data("late - Errors.txt"));
+        CScriptedUiServices::CFileAnswer answer;
+        answer.paths = {Data("late.log").c_str(), Data("good.log").c_str()};
+        m_ui.AnswerFile(answer);
+        m_dialogs.answers = {{IDOK, FALSE, TRUE}};    // leave the file out
+        m_dialogs.asked.clear();
+        const std::size_t shown = m_ui.Shown().size();
+        CLoggerDataDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        int count = 0;
+        CString reported;
+        {
+            CFaultyFileSystemCalls calls;
+            calls.Watch(m_dataFolder);
+            if (refuses)
+                calls.FailNth(EFileCall::MakeTemp, 0, EACCES);
+            doc.CombineFiles(count, reported);
+        }
+        ASSERT_FALSE(m_dialogs.asked.empty());
+        EXPECT_EQ(m_dialogs.asked[0], refuses ? "bad file late.log, no list" : "bad file late.log");
+        EXPECT_EQ(m_ui.Shown().size(), shown + (refuses ? 1 : 0));
+        EXPECT_EQ(std::filesystem::exists(Data("late - Errors.txt")), !refuses);
+    }
 }
 
 TEST_F(DataDoc, CombineAsksAboutAModifiedOpenCopy)

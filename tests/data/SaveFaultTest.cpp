@@ -87,13 +87,16 @@ public:
         EXPECT_EQ(ReadWholeFile(Target()), CBigDocument::Content());
         EXPECT_FALSE(m_document->IsModified());
     }
-    void ExpectFailureTold(EFileCall, int error) override
+    void ExpectFailureTold(EFileCall call, int error) override
     {
         const std::string path = Target();
-        const std::string text = error == EIO
-                                     ? "A hardware I/O error was reported while accessing " + path + "."
-                                 : error == EACCES ? "Access to " + path + " was denied."
-                                                   : "Disk full while accessing " + path + ".";
+        const std::string text =
+            error == EIO      ? "A hardware I/O error was reported while accessing " + path + "."
+            : error != EACCES ? "Disk full while accessing " + path + "."
+            // The folder refused the temporary: the file itself may be writable.
+            : call == EFileCall::MakeTemp
+                ? path + " could not be saved: its folder cannot take new files."
+                : "Access to " + path + " was denied.";
         ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
         EXPECT_EQ(m_ui.Shown().back().text, text.c_str());
         EXPECT_TRUE(m_document->IsModified());
@@ -345,10 +348,10 @@ public:
         EXPECT_GT(data.GetRecordCount(), 0);
         EXPECT_TRUE(m_failures.empty());
     }
-    void ExpectFailureTold(EFileCall, int) override
+    void ExpectFailureTold(EFileCall call, int error) override
     {
-        ASSERT_EQ(m_failures.size(), 1u);
-        EXPECT_NE(m_failures[0].find(Target()), std::string::npos) << m_failures[0];
+        // The system's reason, naming the file.
+        EXPECT_EQ(m_failures, std::vector<std::string>{FileErrorText(call, error, Target())});
     }
 
 private:
@@ -405,7 +408,7 @@ public:
                                    "\r\n\r\nThe following data discontinuities exist:\r\n\r\n";
         EXPECT_EQ(ReadWholeFile(Target()), header + lines);
     }
-    void ExpectFailureTold(EFileCall, int error) override
+    void ExpectFailureTold(EFileCall call, int error) override
     {
         // Whether making the temporary (the opening of the list) or a later step failed, the
         // list could not be written; "is currently open" is kept for a list another program
@@ -413,7 +416,7 @@ public:
         ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
         EXPECT_EQ(m_ui.Shown().back().text,
                   ("The list of data errors could not be written to " + Target() + ".\n\n" +
-                   FileErrorText(error, Target()))
+                   FileErrorText(call, error, Target()))
                       .c_str());
     }
 

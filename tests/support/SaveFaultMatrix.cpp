@@ -101,6 +101,16 @@ void ExpectEveryFaultLeavesTheOldFile(CFaultyFileSystemCalls& calls, CSave& save
     EXPECT_EQ(FilesIn(save.Folder()), filesAfter);
 }
 
+std::string FileErrorText(EFileCall call, int error, const std::string& path)
+{
+    const int cause = call == EFileCall::MakeTemp ? CFileException::TemporaryErrnoToException(error)
+                                                  : CFileException::ErrnoToException(error);
+    CFileException exception(cause, error, path.c_str());
+    char text[512] = "";
+    exception.GetErrorMessage(text, sizeof text);
+    return text;
+}
+
 std::string FileErrorText(int error, const std::string& path)
 {
     CFileException cause(CFileException::ErrnoToException(error), error, path.c_str());

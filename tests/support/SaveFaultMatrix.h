@@ -45,3 +45,6 @@ void WriteWholeFile(const std::string& path, const std::string& bytes);
 std::vector<std::string> FilesIn(const std::string& folder);
 // The framework's text of a file error `error` (an errno) at `path`, as a save tells it.
 std::string FileErrorText(int error, const std::string& path);
+// The same for a fault at `call`: a temporary the folder refuses says the folder takes no new
+// files, whatever the file itself allows.
+std::string FileErrorText(EFileCall call, int error, const std::string& path);

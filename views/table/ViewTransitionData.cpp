@@ -378,16 +378,22 @@ void CViewTransitionData::WarnOfDataErrors()
         return;
     CString name;
     doc->GetMemberFileName(name, member);
+    // The list is offered only when it was written (its failure has been told); Yes used to
+    // answer that the list "is currently open". The count is still told.
+    const BOOL offer = doc->IsDataErrorLogWritten();
     CString question;
-    question.LoadString(IDS_VIEW_ERRORS_QUESTION);
+    if (offer)
+        question.LoadString(IDS_VIEW_ERRORS_QUESTION);
     CString text;
     text.Format("File: %s\n\nWarning: %d error(s) were encountered in this file.%s",
                 name.GetString(), errors, question.GetString());
     CString caption;
     caption.LoadString(IDS_DATA_ERRORS_CAPTION);
     CWnd* main = AfxGetMainWnd();
-    if (::MessageBox(main != nullptr ? main->GetSafeHwnd() : nullptr, text, caption,
-                     MB_YESNO | MB_ICONQUESTION) == IDYES)
+    const UINT type = offer ? MB_YESNO | MB_ICONQUESTION : MB_OK | MB_ICONEXCLAMATION;
+    const int answer =
+        ::MessageBox(main != nullptr ? main->GetSafeHwnd() : nullptr, text, caption, type);
+    if (offer && answer == IDYES)
         doc->ShowDataErrorLog(path);
 }
 

@@ -461,9 +461,14 @@ bool ApplyParentColors(CControlState& state, UINT ctlColorMessage)
     const QColor fore(Gdi::ToRgb(text));
     for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
         palette.setColor(role, back);
+    // The parent chooses the text of an enabled control; a disabled one keeps the style's grey,
+    // as the window system greys it whatever the parent answers. Set for every state, the text
+    // of a disabled button stayed black, as if it could still be pressed.
     for (const QPalette::ColorRole role :
-         {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-        palette.setColor(role, fore);
+         {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Active, role, fore);
+        palette.setColor(QPalette::Inactive, role, fore);
+    }
     state.AdjustPalette(palette);
     const bool changed = !state.parentColors || palette != state.widget->palette();
     state.parentColors = true;

@@ -251,7 +251,7 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName)
     const int fd = calls.MakeTemp(tempBuf.data());
     if (fd < 0) {
         const int err = errno;
-        CFileException fe(CFileException::ErrnoToException(err), err, lpszPathName);
+        CFileException fe(CFileException::TemporaryErrnoToException(err), err, lpszPathName);
         ReportSaveLoadException(lpszPathName, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
@@ -329,7 +329,7 @@ void CDocument::ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL
             if (fe->m_strFileName.IsEmpty())
                 fe->m_strFileName = lpszPathName;
             const int cause = fe->m_cause;
-            if (cause >= CFileException::none && cause <= CFileException::endOfFile)
+            if (cause >= CFileException::none && cause <= CFileException::folderRefusesNewFiles)
                 AfxFormatString1(prompt, AFX_IDP_FILE_NONE + static_cast<UINT>(cause),
                                  fe->m_strFileName);
         }

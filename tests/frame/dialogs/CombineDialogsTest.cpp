@@ -186,13 +186,34 @@ TEST_F(CombineDialog, BadFileAskedTwiceStartsWithBothFlagsClear)
     });
     const COleDateTime at(2015, 5, 13, 10, 20, 30);
     BOOL view = FALSE, exclude = TRUE;
-    EXPECT_EQ(dialogs.AggregationBadFile("A.log", at, view, exclude), IDOK);
+    EXPECT_EQ(dialogs.AggregationBadFile("A.log", at, TRUE, view, exclude), IDOK);
     EXPECT_TRUE(view);
     EXPECT_FALSE(exclude);
-    EXPECT_EQ(dialogs.AggregationBadFile("A.log", at, view, exclude), IDOK);
+    EXPECT_EQ(dialogs.AggregationBadFile("A.log", at, TRUE, view, exclude), IDOK);
     EXPECT_FALSE(view);
     EXPECT_FALSE(exclude);
     EXPECT_EQ(shown, 2);
+}
+
+// An error list that could not be written is not offered: its button is greyed, and a click
+// that reaches it anyway chooses nothing.
+TEST_F(CombineDialog, BadFileWithoutAListOffersNoList)
+{
+    CDataDocumentDialogs dialogs;
+    BOOL enabled = TRUE;
+    m_driver.On(IDD_AGGREGATION_BAD_FILE, [&](HWND hDlg) {
+        enabled = ::IsWindowEnabled(::GetDlgItem(hDlg, IDC_AGG_VIEW_ERRORS));
+        ::SendMessage(hDlg, WM_COMMAND, IDC_AGG_VIEW_ERRORS, 0);
+        if (CDialogDriver::StillOpen(hDlg))
+            CDialogDriver::Click(hDlg, IDOK);
+    });
+    BOOL view = TRUE, exclude = TRUE;
+    EXPECT_EQ(dialogs.AggregationBadFile("A.log", COleDateTime(2015, 5, 13, 10, 20, 30), FALSE,
+                                         view, exclude),
+              IDOK);
+    EXPECT_FALSE(enabled);
+    EXPECT_FALSE(view);
+    EXPECT_FALSE(exclude);
 }
 
 // ---- Duplicate file

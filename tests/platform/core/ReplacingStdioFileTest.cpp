@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -98,6 +99,38 @@ TEST_F(ReplacingStdioFile, RefusesWhatItCannotReplace)
                   (std::vector<std::string>{"folder", "list.txt"}));
     }
     EXPECT_EQ(ReadWholeFile(m_path), "old\r\n");
+}
+
+// A temporary the folder refuses is told as the folder's refusal, not as the file's: the file
+// may well be writable.
+TEST_F(ReplacingStdioFile, FolderThatTakesNoNewFilesIsTheCause)
+{
+    struct Case
+    {
+        int error;
+        int cause;
+    };
+    const Case cases[] = {
+        {EACCES, CFileException::folderRefusesNewFiles},
+        {EPERM, CFileException::folderRefusesNewFiles},
+        {EROFS, CFileException::folderRefusesNewFiles},
+        {ENOSPC, CFileException::diskFull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::strerror(c.error));
+        CFaultyFileSystemCalls calls;
+        calls.FailNth(EFileCall::MakeTemp, 0, c.error);
+        CReplacingStdioFile file;
+        CFileException error;
+        EXPECT_FALSE(file.Open(m_path.c_str(), CFile::modeCreate | CFile::modeWrite, &error));
+        EXPECT_EQ(error.m_cause, c.cause);
+        EXPECT_EQ(error.m_lOsError, c.error);
+        EXPECT_EQ(FilesIn(m_dir.Path().string()), std::vector<std::string>{"list.txt"});
+    }
+    CFileException refused(CFileException::folderRefusesNewFiles, EACCES, m_path.c_str());
+    char text[512] = "";
+    ASSERT_TRUE(refused.GetErrorMessage(text, sizeof text));
+    EXPECT_EQ(std::string(text), m_path + " could not be saved: its folder cannot take new files.");
 }
 
 } // namespace

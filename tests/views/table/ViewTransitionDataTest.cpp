@@ -12,6 +12,7 @@
 #include "grid/engine/GXRange.h"
 #include "grid/engine/GXStyle.h"
 #include "resources/resource.h"
+#include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/HeldKeys.h"
 #include "tests/support/RecordingDC.h"
 #include "tests/support/UserInput.h"
@@ -557,28 +558,53 @@ TEST_F(ViewTransitionDataTest, DeleteTakesTheRecordsOfTheMemberShown)
 }
 
 // A deletion that leaves a break in the data offers its list; one that leaves none says
-// nothing more.
+// nothing more. A list the folder would not take is reported and not offered: Yes used to
+// answer that the list "is currently open".
 TEST_F(ViewTransitionDataTest, DeleteWarnsOfTheErrorsItLeaves)
 {
     struct Case
     {
         const char* name;
         ROWCOL first, last;
-        std::size_t boxes;
+        bool folderRefuses;
+        std::vector<UINT> boxes;    // after the question to delete: the types shown
+        std::vector<int> answers;   // to them
     };
-    for (const Case& c : {Case{"Break", 2, 2, 2}, Case{"Pair", 2, 3, 1}}) {
+    const UINT offer = MB_YESNO | MB_ICONQUESTION;
+    const UINT told = MB_OK | MB_ICONEXCLAMATION;
+    const Case cases[] = {
+        {"Break", 2, 2, false, {offer}, {IDNO}},
+        {"Pair", 2, 3, false, {}, {}},
+        // Yes to every box: none of them shows a list.
+        {"Break, list not written", 2, 2, true, {told, told}, {IDYES, IDYES}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CViewTransitionData* view = OpenSaved(Alternating(6, "T6"), "six.log");
         ASSERT_NE(view, nullptr);
         SelectRows(c.first, c.last);
         m_ui.Answer(IDYES);
-        if (c.boxes == 2)
-            m_ui.Answer(IDNO);
+        for (int answer : c.answers)
+            m_ui.Answer(answer);
         const std::size_t shown = m_ui.Shown().size();
-        Type("Delete");
-        EXPECT_EQ(m_ui.Shown().size(), shown + c.boxes);
-        if (c.boxes == 2) {
-            EXPECT_EQ(m_ui.Shown().back().text.Left(26), "File: six.log\n\nWarning: 1 ");
+        {
+            CFaultyFileSystemCalls calls;
+            calls.Watch(m_folder.Path().string());
+            if (c.folderRefuses)
+                calls.FailNth(EFileCall::MakeTemp, 0, EACCES);
+            Type("Delete");
+        }
+        const auto boxes = m_ui.Shown();
+        ASSERT_EQ(boxes.size(), shown + 1 + c.boxes.size());
+        for (std::size_t i = 0; i < c.boxes.size(); ++i)
+            EXPECT_EQ(boxes[shown + 1 + i].nType, c.boxes[i]);
+        if (!c.boxes.empty()) {
+            EXPECT_EQ(boxes.back().text.Left(26), "File: six.log\n\nWarning: 1 ");
+        }
+        if (c.folderRefuses) {
+            EXPECT_EQ(boxes.back().text,
+                      "File: six.log\n\nWarning: 1 error(s) were encountered in this file.");
+            EXPECT_FALSE(view->GetDocument()->GetErrorLog().IsViewerRunning());
         }
         // The document's framework flag is cleared: the data-edited flag asks on closing.
         EXPECT_FALSE(view->GetDocument()->IsModified());

@@ -220,6 +220,46 @@ TEST(MultiLineButton, BreaksATextWiderThanItselfIntoLines)
     parent.DestroyWindow();
 }
 
+// The darkest pixel inside a button's frame: its text's colour.
+int DarkestInside(const QImage& shot)
+{
+    int darkest = 255;
+    for (int y = 6; y < shot.height() - 6; ++y)
+        for (int x = 6; x < shot.width() - 6; ++x)
+            darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+    return darkest;
+}
+
+// A disabled push button shows its text greyed, with the multi-line style as without it: the
+// text of either was as dark as an enabled button's.
+TEST(DisabledPushButton, ShowsItsTextGreyed)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Buttons", WS_POPUP | WS_VISIBLE, 0,
+                                0, 300, 120, nullptr, nullptr));
+    int disabledPlain = -1;
+    for (const DWORD style : {DWORD{0}, DWORD{BS_MULTILINE}}) {
+        SCOPED_TRACE(style);
+        CButton button;
+        ASSERT_TRUE(button.Create("View the List of Data Errors in the File",
+                                  WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | style,
+                                  CRect(10, 10, 170, 54), &parent, 7));
+        AfxPumpPendingMessages();
+        QWidget* widget = WidgetFromHandle(button.m_hWnd);
+        const int enabled = DarkestInside(widget->grab().toImage());
+        button.EnableWindow(FALSE);
+        AfxPumpPendingMessages();
+        const int disabled = DarkestInside(widget->grab().toImage());
+        EXPECT_GT(disabled, enabled + 40);
+        // As light as the style's own disabled push button.
+        if (style == 0)
+            disabledPlain = disabled;
+        else
+            EXPECT_EQ(disabled, disabledPlain);
+        button.DestroyWindow();
+    }
+    parent.DestroyWindow();
+}
 
 // A 12 x 12 picture of one colour (32-bit pixels are 0x00RRGGBB).
 void MakeSolidBitmap(CBitmap& bitmap, QRgb colour)

@@ -4,6 +4,7 @@
 #include "platform/core/ArchiveException.h"
 #include "platform/core/FileException.h"
 #include "platform/ui/window/FrameworkIds.h"
+#include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "platform/ui/framework/WinApp.h"
 #include "tests/support/TempDir.h"
@@ -12,6 +13,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -128,6 +131,45 @@ TEST_F(DocumentSave, SuccessfulSaveReplacesFileKeepsModeAndClearsModified)
     EXPECT_EQ(FilesIn(m_dir.Path()), std::vector<std::string>{"data.log"});
     EXPECT_FALSE(doc.IsModified());
     EXPECT_TRUE(m_ui.Shown().empty());
+}
+
+// A save whose temporary the folder refuses says so: the file itself may be writable, and
+// "Access to ... was denied" sent the user to its permissions. Other failures to make the
+// temporary keep their own cause.
+TEST_F(DocumentSave, FolderThatTakesNoNewFilesIsNamedAsTheCause)
+{
+    const std::string path = m_dir.File("data.log");
+    const std::string refused = path + " could not be saved: its folder cannot take new files.";
+    struct Case
+    {
+        int error;
+        std::string text;
+    };
+    const Case cases[] = {
+        {EACCES, refused},    // no write permission on the folder
+        {EPERM, refused},     // an immutable folder
+        {EROFS, refused},     // a read-only mount
+        {ENOSPC, "Disk full while accessing " + path + "."},
+        {ENOENT, path + " was not found."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::strerror(c.error));
+        WriteAll(path, "previous contents");
+        CScriptedUiServices ui;
+        CTestDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        doc.SetModifiedFlag(TRUE);
+        {
+            CFaultyFileSystemCalls calls;
+            calls.FailNth(EFileCall::MakeTemp, 0, c.error);
+            EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
+        }
+        ASSERT_EQ(ui.Shown().size(), 1u);
+        EXPECT_EQ(ui.Shown()[0].text, c.text.c_str());
+        EXPECT_TRUE(doc.IsModified());
+        const std::vector<char> after = ReadAll(path);
+        EXPECT_EQ(std::string(after.begin(), after.end()), "previous contents");
+    }
 }
 
 // Which text a failure shows: archive causes that mean a foreign file say so, file
