@@ -1,9 +1,9 @@
 #include "comm/CableFirmwareUpdate.h"
 
 #include "comm/CableCommands.h"
+#include "comm/CableDialogs.h"
 #include "comm/FirmwareFiles.h"
 #include "comm/FirmwareWrites.h"
-#include "comm/ICableDialogs.h"
 #include "comm/LoggerCable.h"
 #include "comm/SystemErrorMessage.h"
 #include "platform/core/Clock.h"

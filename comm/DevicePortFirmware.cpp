@@ -1,13 +1,13 @@
 #include "comm/DevicePort.h"
 
-#include "services/ApplicationServices.h"
-#include "comm/ICableDialogs.h"
+#include "comm/CableDialogs.h"
 #include "comm/CableFirmwareUpdate.h"
 #include "comm/FirmwareFiles.h"
 #include "comm/LoggerCable.h"
 #include "comm/LoggerMessages.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/window/UiServices.h"
+#include "services/ApplicationServices.h"
 
 #include <algorithm>
 #include <cctype>

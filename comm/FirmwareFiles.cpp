@@ -1,10 +1,10 @@
 #include "comm/FirmwareFiles.h"
 
-#include "services/ApplicationServices.h"
-#include "services/Utilities.h"
-#include "comm/ICableDialogs.h"
+#include "comm/CableDialogs.h"
 #include "comm/CableFirmware.h"
 #include "platform/ui/window/WinUserConstants.h"
+#include "services/ApplicationServices.h"
+#include "services/Utilities.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,9 +1,7 @@
 #include "comm/LoggerFirmwareProgramming.h"
 
 #include "comm/CableCommands.h"
-#include "services/DebugTrace.h"
-#include "services/UserMessages.h"
-#include "comm/ICableDialogs.h"
+#include "comm/CableDialogs.h"
 #include "comm/FirmwareWrites.h"
 #include "comm/LoggerCable.h"
 #include "comm/LoggerFirmwareFile.h"
@@ -18,6 +16,8 @@
 #include "platform/ui/framework/Wnd.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/ui/window/WinUser.h"
+#include "services/DebugTrace.h"
+#include "services/UserMessages.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,6 @@
 #include "data/LoggerDataDoc.h"
 
-#include "services/UserMessages.h"
-#include "services/ValuesPCSetup.h"
-#include "data/IDataDocumentDialogs.h"
+#include "data/DataDocumentDialogs.h"
 #include "data/LogFileBytes.h"
 #include "data/LoggerData.h"
 #include "data/RateSchedule.h"
@@ -24,6 +22,8 @@
 #include "platform/ui/window/UiServices.h"
 #include "platform/ui/window/WinUser.h"
 #include "resources/resource.h"
+#include "services/UserMessages.h"
+#include "services/ValuesPCSetup.h"
 
 #include <sys/stat.h>
 

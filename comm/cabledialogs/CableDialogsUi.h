@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comm/ICableDialogs.h"
+#include "comm/CableDialogs.h"
 
 // The cable code's dialogs as the user sees them: the offer of a newer cable firmware
 // (dialog 220), the confirmation before a cable update (219) and the logger programming's

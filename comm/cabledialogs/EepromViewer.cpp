@@ -1,7 +1,7 @@
 #include "comm/cabledialogs/EepromViewer.h"
 
 #include "comm/CableCommands.h"
-#include "comm/ICableDialogs.h"
+#include "comm/CableDialogs.h"
 #include "comm/LoggerCable.h"
 #include "comm/cabledialogs/HexAddressEntryDlg.h"
 #include "resources/resource.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/IDataDocumentDialogs.h"
+#include "data/DataDocumentDialogs.h"
 
 // The data document's questions answered by the real dialogs of the frame. Start-up installs
 // one for the whole program (SetDataDocumentDialogs); tests keep the defaults or install

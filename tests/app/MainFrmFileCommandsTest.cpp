@@ -1,10 +1,7 @@
 #include "app/MainFrm.h"
 
 #include "app/DataFilePaths.h"
-#include "services/ApplicationServices.h"
-#include "services/ValuesPCSetup.h"
-#include "widgets/SplashWnd.h"
-#include "data/IDataDocumentDialogs.h"
+#include "data/DataDocumentDialogs.h"
 #include "data/LoggerDataDoc.h"
 #include "data/RateSchedule.h"
 #include "frame/ChildFrame.h"
@@ -17,12 +14,15 @@
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/win32/Shell.h"
 #include "resources/resource.h"
+#include "services/ApplicationServices.h"
+#include "services/ValuesPCSetup.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/frame/DataDocs.h"
 #include "tests/frame/DialogDriver.h"
 #include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/SaveFaultMatrix.h"
 #include "tests/views/table/A123Fixture.h"
+#include "widgets/SplashWnd.h"
 
 #include <gtest/gtest.h>
 

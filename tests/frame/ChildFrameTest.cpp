@@ -1,9 +1,6 @@
 #include "frame/ChildFrame.h"
 
-#include "services/UserMessages.h"
-#include "services/ValuesPCSetup.h"
-#include "widgets/SubclassWnd.h"
-#include "data/IDataDocumentDialogs.h"
+#include "data/DataDocumentDialogs.h"
 #include "data/RateSchedule.h"
 #include "frame/DialogBarLogger.h"
 #include "frame/DialogBarRateSchedule.h"
@@ -15,7 +12,6 @@
 #include "grid/engine/GXControlFactory.h"
 #include "grid/features/GXGridFeatures.h"
 #include "grid/widgets/GXInputWidgets.h"
-#include "views/table/ViewTransitionData.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/framework/CmdUI.h"
 #include "platform/ui/framework/ComboBox.h"
@@ -27,6 +23,8 @@
 #include "platform/ui/window/WndQt.h"
 #include "platform/win32/SysColors.h"
 #include "resources/resource.h"
+#include "services/UserMessages.h"
+#include "services/ValuesPCSetup.h"
 #include "tests/frame/DataDocs.h"
 #include "tests/frame/DialogDriver.h"
 #include "tests/frame/FrameServices.h"
@@ -46,6 +44,8 @@
 #include "views/table/ViewSummary.h"
 #include "views/table/ViewSummaryAggregated.h"
 #include "views/table/ViewTimeSeriesData.h"
+#include "views/table/ViewTransitionData.h"
+#include "widgets/SubclassWnd.h"
 
 #include <QCoreApplication>
 #include <QImage>

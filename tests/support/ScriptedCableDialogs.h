@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comm/ICableDialogs.h"
+#include "comm/CableDialogs.h"
 
 #include <atomic>
 #include <deque>

@@ -1,6 +1,6 @@
 #include "tests/views/common/AnalysisViewTest.h"
 
-#include "data/IDataDocumentDialogs.h"
+#include "data/DataDocumentDialogs.h"
 #include "services/UserMessages.h"
 
 #include "platform/ui/framework/CreateContext.h"

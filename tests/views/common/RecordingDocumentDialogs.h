@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/IDataDocumentDialogs.h"
+#include "data/DataDocumentDialogs.h"
 #include "platform/ui/window/WinUserConstants.h"
 
 #include <vector>

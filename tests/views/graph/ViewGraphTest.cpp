@@ -13,9 +13,9 @@
 #include "tests/views/common/ViewExportSave.h"
 #include "tests/views/graph/GraphTestSupport.h"
 
-#include "services/UserMessages.h"
-#include "data/IDataDocumentDialogs.h"
+#include "data/DataDocumentDialogs.h"
 #include "resources/resource.h"
+#include "services/UserMessages.h"
 
 #include "platform/graph/Graph.h"
 #include "platform/ui/framework/CmdUI.h"

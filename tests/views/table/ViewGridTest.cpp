@@ -1,7 +1,6 @@
 #include "views/table/ViewGrid.h"
 
-#include "services/UserMessages.h"
-#include "data/IDataDocumentDialogs.h"
+#include "data/DataDocumentDialogs.h"
 #include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"
 #include "data/StatusCode.h"
@@ -13,6 +12,7 @@
 #include "grid/engine/GXStyle.h"
 #include "grid/features/GXMouseScrollLines.h"
 #include "resources/resource.h"
+#include "services/UserMessages.h"
 #include "tests/support/PrintTestSupport.h"
 #include "tests/support/SaveFaultMatrix.h"
 #include "tests/support/UserInput.h"

@@ -1,4 +1,4 @@
-#include "comm/ICableDialogs.h"
+#include "comm/CableDialogs.h"
 
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/UiServices.h"

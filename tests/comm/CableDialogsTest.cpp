@@ -1,4 +1,4 @@
-#include "comm/ICableDialogs.h"
+#include "comm/CableDialogs.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/WinThread.h"

@@ -1,4 +1,4 @@
-#include "data/IDataDocumentDialogs.h"
+#include "data/DataDocumentDialogs.h"
 
 #include "platform/ui/window/UiServices.h"
 
