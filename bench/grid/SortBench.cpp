@@ -74,8 +74,9 @@ bool TextBefore(const std::string& a, const std::string& b)
 }
 
 // What a skilled user writes without a grid: one conversion per key, a stable sort of
-// (key, index) and the permutation applied to the rows.
-void PlainSort(std::vector<Row>& rows, bool numeric)
+// (key, index) and the permutation applied to the rows. Kept out of line, so a profiler
+// counts it apart from the grid's sort.
+[[gnu::noinline]] void PlainSort(std::vector<Row>& rows, bool numeric)
 {
     const std::size_t n = rows.size();
     std::vector<std::size_t> order(n);

@@ -24,9 +24,9 @@
 // The platform's painting against QPainter doing the same work at 1600 × 900, 32 bits a pixel.
 // Each row runs the QPainter form first ("<row>/QPainter"), then the platform's ("<row>/GDI"),
 // which prints its time over QPainter's as "ratio"; the end lists the rows held to a target
-// (the blits, fills and text: at most QPainter's time) and whether they meet it. Rows are warm:
-// the images and windows are made once and reused, as a window that repaints reuses its
-// buffers; the first iteration's misses are lost in the rest.
+// (the blits, fills, text and focus frames: at most QPainter's time) and whether they meet
+// it. Rows are warm: the images and windows are made once and reused, as a window that
+// repaints reuses its buffers; the first iteration's misses are lost in the rest.
 
 namespace {
 
@@ -102,6 +102,14 @@ void GdiFillRow(benchmark::State& state, GdiFill fill)
     }
     SelectObject(dst, old);
     DeleteObject(brush);
+}
+
+void GdiFocusFrame(benchmark::State& state, int left, int top, int size)
+{
+    CMemoryDc dst(1);
+    const RECT frame{left, top, left + size, top + size};
+    for (auto _ : state)
+        DrawFocusRect(dst, &frame);
 }
 
 // A shown pop-up with a white class brush; its WM_PAINT double-buffers when asked to.
@@ -329,6 +337,15 @@ void RegisterRows()
     Row("ScrollWindowEx + UpdateWindow", &Scroll, &GdiScroll);
     Row("Full repaint", &Repaint, &GdiRepaint);
     Row("ExtTextOut 30x6 cells", &Text, &GdiText, kAsQPainter);
+    // A focus frame of 900 pixels square, and one of 16,000 pixels square of which only the
+    // top and left edges fall on the image: its cost follows the dots inside the clip.
+    const auto focus = [](auto draw, int left, int top, int size) {
+        return [=](benchmark::State& s) { draw(s, left, top, size); };
+    };
+    Row("DrawFocusRect 900x900", focus(&FocusFrame, 0, 0, kHeight),
+        focus(&GdiFocusFrame, 0, 0, kHeight), kAsQPainter);
+    Row("DrawFocusRect 16000 square clipped", focus(&FocusFrame, 100, 100, 16000),
+        focus(&GdiFocusFrame, 100, 100, 16000), kAsQPainter);
 }
 
 } // namespace

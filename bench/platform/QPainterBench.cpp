@@ -150,4 +150,24 @@ void Text(benchmark::State& state)
     }
 }
 
+void FocusFrame(benchmark::State& state, int left, int top, int size)
+{
+    QImage dst = RandomImage(1);
+    QPen dots(Qt::black, 0);
+    dots.setDashPattern({1, 1});
+    const int right = left + size - 1;
+    const int bottom = top + size - 1;
+    for (auto _ : state) {
+        QPainter p(&dst);
+        p.setCompositionMode(QPainter::RasterOp_NotDestination);
+        p.setPen(dots);
+        p.drawLine(left, top, right, top);
+        p.drawLine(left, bottom, right, bottom);
+        p.drawLine(left, top + 2, left, bottom - 1);
+        p.drawLine(right, top + 2, right, bottom - 1);
+        p.end();
+        benchmark::DoNotOptimize(dst.constBits());
+    }
+}
+
 } // namespace QPainterBench

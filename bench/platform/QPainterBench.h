@@ -23,5 +23,8 @@ void Scroll(benchmark::State& state);
 void Repaint(benchmark::State& state);
 // 30 × 6 cells, each filled and its text drawn clipped to it.
 void Text(benchmark::State& state);
+// A dotted frame of size × size pixels from (left, top), inverted, as four dashed lines; the
+// image's edges clip what lies outside.
+void FocusFrame(benchmark::State& state, int left, int top, int size);
 
 } // namespace QPainterBench

@@ -29,8 +29,7 @@ bool Rewrite(T& object, const std::uint8_t* bytes, std::size_t size, std::vector
 }
 
 // Reads into an object that already holds something, then checks that what it writes reads
-// and writes again to the same bytes, or settles in one more trip (a style's font size comes
-// back a quarter point smaller once).
+// and writes again to the same bytes.
 template <class T>
 void Trip(const std::uint8_t* data, std::size_t size, void (*fill)(T&))
 {
@@ -42,12 +41,7 @@ void Trip(const std::uint8_t* data, std::size_t size, void (*fill)(T&))
     T again;
     std::vector<BYTE> second;
     FUZZ_CHECK(Rewrite(again, first.data(), first.size(), second));
-    if (second == first)
-        return;
-    T third;
-    std::vector<BYTE> last;
-    FUZZ_CHECK(Rewrite(third, second.data(), second.size(), last));
-    FUZZ_CHECK(last == second);
+    FUZZ_CHECK(second == first);
 }
 
 void FillData(CGXData& data)

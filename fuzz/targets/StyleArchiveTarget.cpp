@@ -62,8 +62,7 @@ bool Rewrite(const Trip& trip, const std::uint8_t* bytes, std::size_t size,
 
 // The first byte picks a style-archive class; the rest is its archive. What reads stores, and
 // the stored form reads and stores again to the same bytes, or settles in one more trip: a
-// font size is written in tenths of a point, truncated, and read back in quarter points, so
-// an odd number of quarters comes back one quarter smaller, once.
+// styles map read from damaged bytes can take its final form only on the second read.
 TORVELLAN_FUZZ_TARGET(styles)
 {
     FuzzGridSetUp();

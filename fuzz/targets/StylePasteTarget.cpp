@@ -32,8 +32,8 @@ BOOL Paste(CFuzzGridWindow& grid, const std::uint8_t* data, std::size_t size)
 // A pasted styles block, as the clipboard and a drop hand it over. A block the paste takes
 // fills an empty grid to exactly its counts and one undo empties the grid again; a refused one
 // leaves the grid alone. What was pasted copies, pastes and copies again to the same block, or
-// settles in one more trip (a font size moves by a quarter point once, as the style form has
-// it).
+// settles in one more trip (the styles map a block carries can take its final form only on
+// the second read).
 TORVELLAN_FUZZ_TARGET(stylepaste)
 {
     FuzzUiServices();    // a refused paste shows a box nobody would close

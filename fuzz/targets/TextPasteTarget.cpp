@@ -43,9 +43,9 @@ void Configure(CFuzzGridWindow& grid, BYTE options)
 } // namespace
 
 // Pasted text, as the clipboard and a drop hand it over: the first byte picks the escapes and
-// the separators, the rest is the text. The paste fills an empty grid as far as the measure
-// says, one undo puts the grid back, and a copy of what was pasted pastes and copies to the
-// same text again (with the tab as the separator).
+// the separators, the rest is the text. The paste succeeds and fills an empty grid as far as
+// the measure says, one undo puts the grid back, and a copy of what was pasted pastes and
+// copies to the same text again (with the tab as the separator).
 TORVELLAN_FUZZ_TARGET(textpaste)
 {
     if (size < 1)
@@ -63,8 +63,10 @@ TORVELLAN_FUZZ_TARGET(textpaste)
     const BOOL pasted = grid.PasteTextRange(text, length, CGXRange(1, 1));
     FUZZ_CHECK(grid.GetRowCount() == rows);
     FUZZ_CHECK(grid.GetColCount() <= cols);
-    FUZZ_CHECK(pasted == (rows > 0));
-    if (!pasted)
+    // Only a cancel or a cell that refuses its text fails a paste; a text without a cell
+    // stores nothing and still succeeds.
+    FUZZ_CHECK(pasted);
+    if (rows == 0)
         return 0;
 
     const std::vector<BYTE> first = CopyAll(grid);

@@ -742,6 +742,18 @@ void PoolObject(CArchive& ar, CObject*& pool, const CRuntimeClass* pClass)
         AfxThrowArchiveException(CArchiveException::badClass);
 }
 
+// The valid ranges read, in the archive's order. Assignment would reverse them, and a list
+// written again after loading would then swap its ranges on every trip.
+void TakeRanges(CGXRangeList& target, CGXRangeList& loaded)
+{
+    target.DeleteAll();
+    while (!loaded.IsEmpty()) {
+        std::unique_ptr<CGXRange> range(static_cast<CGXRange*>(loaded.RemoveHead()));
+        if (range->IsValid())
+            target.AddTail(range.release());
+    }
+}
+
 // A size map in its own form, its entries in ascending key order: the map's own order follows
 // its history, and equal maps must give equal archives.
 void SizeMap(CArchive& ar, CGXMapDWordToLong& map)
@@ -954,8 +966,8 @@ void CGXGridDocSerializeImp::AdoptParam(CGXGridParam& target, CGXGridParam& load
     target.m_sSheetName = loaded.m_sSheetName;
     target.m_nHeaderRows = loaded.m_nHeaderRows;
     target.m_nHeaderCols = loaded.m_nHeaderCols;
-    target.m_SelRects = loaded.m_SelRects;
-    target.m_CoveredCellsList = loaded.m_CoveredCellsList;
+    TakeRanges(target.m_SelRects, loaded.m_SelRects);
+    TakeRanges(target.m_CoveredCellsList, loaded.m_CoveredCellsList);
     target.m_RowHeights = loaded.m_RowHeights;
     target.m_ColWidths = loaded.m_ColWidths;
     target.m_abRowHidden.Copy(loaded.m_abRowHidden);

@@ -14,6 +14,7 @@
 #include "platform/core/Archive.h"
 #include "platform/core/TextCodec.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -136,7 +137,9 @@ void CGXStyleSerializeImp::SerializeFont(CGXFont& font, CArchive& ar)
     }
     if (flags & kFontSize) {
         ar >> w;
-        font.SetSize(w / 10.0);
+        // The nearest quarter point: the tenths a size was written as (truncated, 8.25 as 82)
+        // read back to that size, so a font survives being written again.
+        font.SetSize(std::round(w * 0.4) / 4.0);
     }
     if (flags & kFontOrientation) {
         ar >> w;

@@ -26,10 +26,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <numeric>
+#include <string_view>
 #include <strings.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -87,10 +91,11 @@ double ChronologicalValue(DATE date)
     return day + (day - date);
 }
 
+// An empty text, like any the parser refuses, is the base date.
 double DateKey(const CString& text)
 {
     COleDateTime date;
-    return ParsesAsDate(text, date) ? ChronologicalValue(date.m_dt) : 0.0;
+    return !text.IsEmpty() && ParsesAsDate(text, date) ? ChronologicalValue(date.m_dt) : 0.0;
 }
 
 // An empty text and one that does not convert (a comma or 'e' alone) both count as 0.
@@ -123,6 +128,64 @@ int CompareKeyTexts(const CString& a, const CString& b, BOOL bCase)
     return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
+// Each entry's place among the distinct texts of key k under the collation; texts the
+// collation holds equal share a place. The collation then runs once per pair the sort of the
+// distinct texts compares, not once per pair of lines: a key column of few distinct texts
+// (states, names) sorts at the price of integers.
+std::vector<std::uint32_t> TextRanks(const std::vector<CGXSortEntry*>& entries, INT_PTR k,
+                                     BOOL bCase)
+{
+    std::unordered_map<std::string_view, std::uint32_t> slots;
+    std::vector<const CString*> distinct;
+    std::vector<std::uint32_t> ranks(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const CString& text = entries[i]->m_asKeys[k];
+        const auto [it, added] = slots.try_emplace(
+            std::string_view(text.GetString(), static_cast<std::size_t>(text.GetLength())),
+            static_cast<std::uint32_t>(distinct.size()));
+        if (added)
+            distinct.push_back(&text);
+        ranks[i] = it->second;
+    }
+    std::vector<std::uint32_t> sorted(distinct.size());
+    std::iota(sorted.begin(), sorted.end(), 0u);
+    std::sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return CompareKeyTexts(*distinct[a], *distinct[b], bCase) < 0;
+    });
+    std::vector<std::uint32_t> rankOfSlot(distinct.size());
+    std::uint32_t rank = 0;
+    for (std::size_t j = 0; j < sorted.size(); ++j) {
+        if (j > 0 && CompareKeyTexts(*distinct[sorted[j - 1]], *distinct[sorted[j]], bCase) != 0)
+            ++rank;
+        rankOfSlot[sorted[j]] = rank;
+    }
+    for (std::uint32_t& r : ranks)
+        r = rankOfSlot[r];
+    return ranks;
+}
+
+// Prepares the keys IsBefore compares: the ranks of each text key (none for a key compared by
+// its values). FALSE without keys, and when a number or date key lacks the values of some
+// entry, which IsBefore then compares by text pair by pair.
+bool RankKeys(const CGXSortInfoArray& keys, const std::vector<CGXSortEntry*>& entries,
+              std::vector<std::vector<std::uint32_t>>& ranks)
+{
+    if (keys.GetSize() == 0)
+        return false;
+    ranks.assign(static_cast<std::size_t>(keys.GetSize()), {});
+    for (INT_PTR k = 0; k < keys.GetSize(); ++k) {
+        const CGXSortInfo& info = keys[k];
+        if (info.sortType == CGXSortInfo::numeric || info.sortType == CGXSortInfo::datetime) {
+            if (std::any_of(entries.begin(), entries.end(),
+                            [](const CGXSortEntry* e) { return !e->m_adValues; }))
+                return false;
+            continue;
+        }
+        ranks[static_cast<std::size_t>(k)] = TextRanks(entries, k, info.bCase);
+    }
+    return true;
+}
+
 void ReadKeys(CGXGridCore* pGrid, BOOL bRows, ROWCOL nLine, const CGXSortInfoArray& keys,
               CStringArray& texts)
 {
@@ -152,7 +215,7 @@ void DetectTypes(CGXSortInfoArray& keys, const CStringArray& texts)
     }
 }
 
-void ConvertKeys(CGXSortInfoArray& keys, std::vector<std::unique_ptr<CGXSortEntry>>& entries)
+void ConvertKeys(CGXSortInfoArray& keys, CGXSortEntry* entries, std::size_t lines)
 {
     const INT_PTR count = keys.GetSize();
     for (INT_PTR k = 0; k < count; ++k) {
@@ -164,7 +227,7 @@ void ConvertKeys(CGXSortInfoArray& keys, std::vector<std::unique_ptr<CGXSortEntr
         if (info.sortType != CGXSortInfo::numeric && info.sortType != CGXSortInfo::datetime)
             continue;
         const bool date = info.sortType == CGXSortInfo::datetime;
-        for (auto& entry : entries) {
+        for (CGXSortEntry* entry = entries; entry != entries + lines; ++entry) {
             if (!entry->m_adValues)
                 entry->m_adValues = std::make_unique<double[]>(static_cast<std::size_t>(count));
             CString& text = entry->m_asKeys.ElementAt(k);
@@ -200,16 +263,17 @@ void SortLines(CGXGridCore* pGrid, BOOL bRows, CGXRange range, CGXSortInfoArray&
         keys[k].bCanBeDate = TRUE;
     }
 
-    std::vector<std::unique_ptr<CGXSortEntry>> entries;
+    // One block of entries: a sort reads and compares them in order.
+    std::unique_ptr<CGXSortEntry[]> entries;
     CDWordArray order;
     BOOL sorted = FALSE;
     try {
         if (last - first >= kMaxLines - 1)    // 2^31 - 1 lines or more
             AfxThrowMemoryException();
         const ROWCOL count = last - first + 1;
-        entries.reserve(count);
+        entries = std::make_unique<CGXSortEntry[]>(count);
         for (ROWCOL i = 0; i < count; ++i) {
-            auto entry = std::make_unique<CGXSortEntry>();
+            CGXSortEntry* entry = &entries[i];
             entry->m_nOldPos = i;
             entry->m_pSortInfo = &keys;
             if (bRows)
@@ -219,7 +283,6 @@ void SortLines(CGXGridCore* pGrid, BOOL bRows, CGXRange range, CGXSortInfoArray&
             // A feature that reads fewer texts leaves the rest empty.
             entry->m_asKeys.SetSize(keys.GetSize());
             DetectTypes(keys, entry->m_asKeys);
-            entries.push_back(std::move(entry));
             if (CGXLongOperation::IsWaitTimeOver(&op)) {
                 BOOL canceled = FALSE;
                 op.DoMessages(canceled);
@@ -227,12 +290,12 @@ void SortLines(CGXGridCore* pGrid, BOOL bRows, CGXRange range, CGXSortInfoArray&
                     AfxThrowUserException();
             }
         }
-        ConvertKeys(keys, entries);
+        ConvertKeys(keys, entries.get(), count);
 
         CPtrArray sortKeys;
         sortKeys.SetSize(static_cast<INT_PTR>(count));
         for (ROWCOL i = 0; i < count; ++i)
-            sortKeys.SetAt(i, entries[i].get());
+            sortKeys.SetAt(i, &entries[i]);
         pGrid->SortKeyArray(keys, sortKeys);
 
         order.SetSize(static_cast<INT_PTR>(count));
@@ -250,8 +313,7 @@ void SortLines(CGXGridCore* pGrid, BOOL bRows, CGXRange range, CGXSortInfoArray&
     } catch (CNotSupportedException* e) {
         e->Delete();
     }
-    entries.clear();
-    entries.shrink_to_fit();
+    entries.reset();
 
     if (sorted) {
         CGXGridParam* param = pGrid->GetParam();
@@ -384,10 +446,58 @@ void CGXGridSortImp::SortKeyArray(CGXGridCore* /*pGrid*/, const CGXSortInfoArray
                                   CPtrArray& sortKeys)
 {
     void** begin = sortKeys.GetData();
-    std::sort(begin, begin + sortKeys.GetSize(), [&sortInfo](void* a, void* b) {
-        return IsBefore(sortInfo, *static_cast<const CGXSortEntry*>(a),
-                        *static_cast<const CGXSortEntry*>(b)) != FALSE;
+    void** end = begin + sortKeys.GetSize();
+    std::vector<CGXSortEntry*> entries;
+    entries.reserve(static_cast<std::size_t>(sortKeys.GetSize()));
+    for (void** p = begin; p != end; ++p)
+        entries.push_back(static_cast<CGXSortEntry*>(*p));
+    std::vector<std::vector<std::uint32_t>> ranks;
+    if (!RankKeys(sortInfo, entries, ranks)) {
+        std::sort(begin, end, [&sortInfo](void* a, void* b) {
+            return IsBefore(sortInfo, *static_cast<const CGXSortEntry*>(a),
+                            *static_cast<const CGXSortEntry*>(b)) != FALSE;
+        });
+        return;
+    }
+    // The order IsBefore gives, on the prepared keys laid out line by line: the first key
+    // beside the line's old position, the others looked up only on a tie.
+    const std::size_t keyCount = ranks.size();
+    std::vector<double> values(entries.size() * keyCount);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        for (std::size_t k = 0; k < keyCount; ++k)
+            values[i * keyCount + k] = ranks[k].empty()
+                                           ? entries[i]->m_adValues[static_cast<INT_PTR>(k)]
+                                           : static_cast<double>(ranks[k][i]);
+    struct Line
+    {
+        double first;
+        DWORD oldPos;
+        std::uint32_t index;
+    };
+    std::vector<Line> lines(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        lines[i] = {values[i * keyCount], entries[i]->m_nOldPos, static_cast<std::uint32_t>(i)};
+    std::vector<bool> descending(keyCount);
+    for (std::size_t k = 0; k < keyCount; ++k)
+        descending[k] = sortInfo[static_cast<INT_PTR>(k)].sortOrder == CGXSortInfo::descending;
+    const auto decided = [&](double x, double y, std::size_t k, bool& before) {
+        if (x < y || x > y) {
+            before = descending[k] ? x > y : x < y;
+            return true;
+        }
+        return false;    // equal (or not comparable): the next key decides
+    };
+    std::sort(lines.begin(), lines.end(), [&](const Line& a, const Line& b) {
+        bool before = false;
+        if (decided(a.first, b.first, 0, before))
+            return before;
+        for (std::size_t k = 1; k < keyCount; ++k)
+            if (decided(values[a.index * keyCount + k], values[b.index * keyCount + k], k, before))
+                return before;
+        return a.oldPos < b.oldPos;
     });
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        begin[i] = entries[lines[i].index];
 }
 
 void CGXGridSortImp::SortRows(CGXGridCore* pGrid, CGXRange sortRange,

@@ -1033,6 +1033,52 @@ BOOL InvertRect(HDC hDC, const RECT* lprc)
     return TRUE;
 }
 
+namespace {
+
+// The first of the positions from, from + 2, … that is not below low.
+int FirstDotFrom(int from, int low)
+{
+    return from >= low ? from : from + (low - from + 1) / 2 * 2;
+}
+
+// The dots of a focus frame on `r` that fall inside `clip`: every other pixel of its edges,
+// from the top-left corner on. Built in one pass as sorted bands of one-pixel rows, so the
+// cost follows the part of the frame inside the clip, not the frame's size.
+QRegion FocusDots(const QRect& r, const QRect& clip)
+{
+    std::vector<QRect> dots;
+    const auto row = [&](int y) {
+        if (y < clip.top() || y > clip.bottom())
+            return;
+        const int end = std::min(r.right(), clip.right());
+        for (int x = FirstDotFrom(r.left(), clip.left()); x <= end; x += 2)
+            dots.emplace_back(x, y, 1, 1);
+    };
+    row(r.top());
+    const bool left = r.left() >= clip.left() && r.left() <= clip.right();
+    const bool right = r.width() > 1 && r.right() >= clip.left() && r.right() <= clip.right();
+    const int lastSide = std::min(r.bottom() - 1, clip.bottom());
+    for (int y = FirstDotFrom(r.top() + 2, clip.top()); (left || right) && y <= lastSide;
+         y += 2) {
+        // Two dots side by side are one rectangle of the band.
+        if (left && right && r.width() == 2) {
+            dots.emplace_back(r.left(), y, 2, 1);
+            continue;
+        }
+        if (left)
+            dots.emplace_back(r.left(), y, 1, 1);
+        if (right)
+            dots.emplace_back(r.right(), y, 1, 1);
+    }
+    if (r.height() > 1)
+        row(r.bottom());
+    QRegion region;
+    region.setRects(dots.data(), static_cast<int>(dots.size()));
+    return region;
+}
+
+} // namespace
+
 BOOL DrawFocusRect(HDC hDC, const RECT* lprc)
 {
     CDcData* dc = Gdi::Dc(hDC);
@@ -1040,18 +1086,9 @@ BOOL DrawFocusRect(HDC hDC, const RECT* lprc)
         return FALSE;
     // A dotted frame inverted pixel by pixel: drawing it twice removes it.
     const QRect r = Gdi::ToDevice(*dc, *lprc);
-    QRegion dots;
-    for (int x = r.left(); x <= r.right(); x += 2) {
-        dots |= QRect(x, r.top(), 1, 1);
-        if (r.height() > 1)
-            dots |= QRect(x, r.bottom(), 1, 1);
-    }
-    for (int y = r.top() + 2; y < r.bottom(); y += 2) {
-        dots |= QRect(r.left(), y, 1, 1);
-        if (r.width() > 1)
-            dots |= QRect(r.right(), y, 1, 1);
-    }
-    Gdi::ApplyRop3(*dc, dots, 0x55, nullptr);
+    const QRegion dots = FocusDots(r, Gdi::VisibleOf(*dc).boundingRect());
+    if (!dots.isEmpty())
+        Gdi::ApplyRop3(*dc, dots, 0x55, nullptr);
     return TRUE;
 }
 

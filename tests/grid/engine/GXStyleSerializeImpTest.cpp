@@ -121,10 +121,42 @@ TEST_F(GXStyleArchive, FontSizeInTenthsTruncated)
     EXPECT_EQ(Store(style), expected);
     CGXStyle back;
     ASSERT_EQ(Load(expected, back), -1);
-    EXPECT_DOUBLE_EQ(back.GetFont().GetSize(), 8.0);    // 8.2 points keep 32 quarter points
+    EXPECT_DOUBLE_EQ(back.GetFont().GetSize(), 8.25);    // 82 tenths: the nearest quarter
 }
 
-TEST_F(GXStyleArchive, DefaultFontComesBackAt8Points)
+// Every size a font can hold reads back as itself from the tenths it is written as, so a
+// style written, read and written again gives the same bytes; tenths no size writes take
+// the nearest quarter point.
+TEST_F(GXStyleArchive, FontSizesSurviveBeingWrittenAgain)
+{
+    for (int quarters = 1; quarters <= 1023; ++quarters) {
+        CGXStyle style;
+        style.SetFont(CGXFont().SetSize(quarters / 4.0));
+        const Bytes first = Store(style);
+        CGXStyle back;
+        ASSERT_EQ(Load(first, back), -1);
+        ASSERT_DOUBLE_EQ(back.GetFont().GetSize(), quarters / 4.0) << quarters << " quarters";
+        ASSERT_EQ(Store(back), first) << quarters << " quarters";
+    }
+    const struct
+    {
+        WORD tenths;
+        double points;
+    } read[] = {{81, 8.0}, {83, 8.25}, {84, 8.5}, {86, 8.5}, {88, 8.75}, {89, 9.0}};
+    for (const auto& c : read) {
+        CGXStyle style;
+        style.SetFont(CGXFont().SetSize(8.0));
+        Bytes bytes = Store(style);
+        const std::size_t at = bytes.size() - 6;    // the size, before borders and attributes
+        ASSERT_EQ(bytes[at], 80);
+        bytes[at] = static_cast<BYTE>(c.tenths);
+        CGXStyle back;
+        ASSERT_EQ(Load(bytes, back), -1);
+        EXPECT_DOUBLE_EQ(back.GetFont().GetSize(), c.points) << c.tenths << " tenths";
+    }
+}
+
+TEST_F(GXStyleArchive, DefaultFontComesBackAsWritten)
 {
     CGXStyle style;
     CGXFont font;
@@ -150,7 +182,7 @@ TEST_F(GXStyleArchive, DefaultFontComesBackAt8Points)
     CGXStyle back;
     ASSERT_EQ(Load(expected, back), -1);
     const CGXFont got = back.GetFont();
-    EXPECT_DOUBLE_EQ(got.GetSize(), 8.0);
+    EXPECT_DOUBLE_EQ(got.GetSize(), 8.25);
     EXPECT_EQ(got.GetWeight(), 400);
     EXPECT_STREQ(got.GetFaceName(), "Arial");
     EXPECT_TRUE(got.GetIncludeItalic());

@@ -1,8 +1,13 @@
 #include "grid/features/GXBrowseParam.h"
 
 #include "grid/engine/GXData.h"
+#include "grid/engine/GXFont.h"
 #include "grid/engine/GXGridDocSerializeImp.h"
 #include "grid/engine/GXGridParamCopyOperatorImp.h"
+#include "grid/engine/GXRange.h"
+#include "grid/engine/GXRangeList.h"
+#include "grid/engine/GXStyle.h"
+#include "grid/engine/GXStyleSerializeImp.h"
 #include "platform/core/DWordArray.h"
 #include "platform/core/Exception.h"
 #include "tests/grid/engine/AppDataScope.h"
@@ -22,13 +27,26 @@ namespace {
 class GXBrowseParam : public testing::Test
 {
 protected:
-    void SetUp() override { GXInstallGridDocSerializeImp(); }
+    void SetUp() override
+    {
+        GXInstallGridDocSerializeImp();
+        GXInstallStyleSerializeImp();
+    }
 
-    // A parameter object with data, a sheet name, the settings flag and a serialised object.
+    // A parameter object with data (a column style in a font of 8.25 points, which the archive
+    // holds in tenths), two selected ranges and two covered ones, a sheet name, the settings
+    // flag and a serialised object.
     static void Fill(CGXBrowseParam& param)
     {
+        param.m_SelRects.AddTail(new CGXRange(1, 1, 2, 2));
+        param.m_SelRects.AddTail(new CGXRange(5, 1, 6, 3));
+        param.m_CoveredCellsList.AddTail(new CGXRange(8, 1, 8, 2));
+        param.m_CoveredCellsList.AddTail(new CGXRange(9, 1, 10, 1));
         param.SetData(new CGXData);
         param.GetData()->SetCellValue(2, 3, "kept");
+        auto* column = new CGXStyle;
+        column->SetFont(CGXFont().SetSize(8.25));
+        param.GetData()->m_apColBaseStyles.SetAtGrow(3, column);
         param.m_sSheetName = "Records";
         param.m_bSettingsApplied = TRUE;
         auto* object = new CDWordArray;
@@ -73,6 +91,14 @@ TEST_F(GXBrowseParam, ArchiveReadsBackToTheSameBytes)
     ASSERT_NE(object, nullptr);
     ASSERT_EQ(object->GetSize(), 2);
     EXPECT_EQ((*object)[1], 0xFFFFFFFFu);
+    const auto* column = static_cast<const CGXStyle*>(read.GetData()->m_apColBaseStyles.GetAt(3));
+    ASSERT_NE(column, nullptr);
+    EXPECT_DOUBLE_EQ(column->GetFont().GetSize(), 8.25);
+    // The lists keep their order.
+    ASSERT_EQ(read.m_SelRects.GetCount(), 2);
+    EXPECT_EQ(*read.m_SelRects.GetHead(), CGXRange(1, 1, 2, 2));
+    ASSERT_EQ(read.m_CoveredCellsList.GetCount(), 2);
+    EXPECT_EQ(*read.m_CoveredCellsList.GetHead(), CGXRange(8, 1, 8, 2));
     EXPECT_EQ(Store(read), first);
 }
 
@@ -150,3 +176,4 @@ TEST_F(GXBrowseParam, CopyTakesTheSwitchesAndTheRecordLimit)
 }
 
 } // namespace
+

@@ -8,7 +8,9 @@
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXStyle.h"
 #include "grid/features/GXGridSortMoveDataImp.h"
+#include "grid/features/GXSortEntry.h"
 #include "platform/core/DWordArray.h"
+#include "platform/core/PtrArray.h"
 #include "grid/engine/GXLongOperation.h"
 #include "platform/core/Clock.h"
 #include "grid/engine/GXGridView.h"
@@ -30,7 +32,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -174,6 +180,51 @@ TEST_F(GridSort, EqualNumbersKeepTheirOrderBothWays)
         SortRows(keys);
         EXPECT_EQ(Column(1), order == CGXSortInfo::ascending ? (Texts{"b", "d", "a", "c"})
                                                              : (Texts{"a", "c", "b", "d"}));
+    }
+}
+
+// The sort of an entry array prepares its keys before it compares; the order it gives is
+// the one IsBefore gives pair by pair, duplicates and texts equal but for case included, and
+// also when a number key lacks an entry's values and its texts decide.
+TEST_F(GridSort, SortKeyArrayGivesTheOrderOfIsBefore)
+{
+    const char* const words[] = {"pear", "Pear", "PEAR", "apple", "Apple", "fig", "",
+                                 "fig ", "Fig",  "10",   "9",     "a-b",   "ab"};
+    CGXSortInfoArray keys;
+    keys.Add(Key(1, CGXSortInfo::ascending, CGXSortInfo::alphanumeric, FALSE));
+    keys.Add(Key(2, CGXSortInfo::descending, CGXSortInfo::numeric));
+    keys.Add(Key(3, CGXSortInfo::descending, CGXSortInfo::alphanumeric, TRUE));
+    for (const bool allValues : {true, false}) {
+        SCOPED_TRACE(allValues ? "every entry converted" : "one entry without values");
+        std::mt19937 rng(7);
+        const auto word = [&] { return words[rng() % std::size(words)]; };
+        std::vector<std::unique_ptr<CGXSortEntry>> entries;
+        CPtrArray sorted;
+        for (DWORD i = 0; i < 400; ++i) {
+            auto entry = std::make_unique<CGXSortEntry>();
+            entry->m_nOldPos = i;
+            entry->m_pSortInfo = &keys;
+            entry->m_asKeys.SetSize(3);
+            entry->m_asKeys[0] = word();
+            entry->m_asKeys[2] = word();
+            entry->m_adValues = std::make_unique<double[]>(3);
+            entry->m_adValues[1] = static_cast<double>(rng() % 4);
+            sorted.Add(entry.get());
+            entries.push_back(std::move(entry));
+        }
+        if (!allValues) {
+            entries[5]->m_adValues.reset();
+            entries[5]->m_asKeys[1] = "7";
+        }
+        std::vector<const CGXSortEntry*> expected;
+        for (const auto& entry : entries)
+            expected.push_back(entry.get());
+        std::sort(expected.begin(), expected.end(), [&](const auto* a, const auto* b) {
+            return CGXGridSortImp::IsBefore(keys, *a, *b) != FALSE;
+        });
+        CGXGridSortImp().SortKeyArray(m_grid.get(), keys, sorted);
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(sorted[static_cast<INT_PTR>(i)], expected[i]) << "place " << i;
     }
 }
 

@@ -157,6 +157,55 @@ TEST(RasterOps, DrawingTwiceRestores)
     }
 }
 
+// A focus frame inverts every other pixel of its edges from the top-left corner on; a clip,
+// or a frame far larger than the bitmap, keeps exactly the dots that fall inside.
+struct FocusCase
+{
+    const char* name;
+    CRect frame;
+    CRect clip;    // empty: no clip
+    const char* rows[8];    // x: inverted
+};
+
+const FocusCase kFocusCases[] = {
+    {"Frame", CRect(1, 1, 8, 6), CRect(),
+     {"..........", ".x.x.x.x..", "..........", ".x.....x..", "..........", ".x.x.x.x..",
+      "..........", ".........."}},
+    {"ClippedTopRight", CRect(1, 1, 8, 6), CRect(4, 0, 10, 4),
+     {"..........", ".....x.x..", "..........", ".......x..", "..........", "..........",
+      "..........", ".........."}},
+    {"ClippedLeftSide", CRect(1, 1, 8, 6), CRect(0, 2, 3, 8),
+     {"..........", "..........", "..........", ".x........", "..........", ".x........",
+      "..........", ".........."}},
+    {"TwoWide", CRect(2, 1, 4, 7), CRect(),
+     {"..........", "..x.......", "..........", "..xx......", "..........", "..xx......",
+      "..x.......", ".........."}},
+    {"OneHigh", CRect(0, 2, 9, 3), CRect(),
+     {"..........", "..........", "x.x.x.x.x.", "..........", "..........", "..........",
+      "..........", ".........."}},
+    {"FarLargerThanTheBitmap", CRect(-1001, -1000, 100005, 4), CRect(),
+     {"..........", "..........", "..........", ".x.x.x.x.x", "..........", "..........",
+      "..........", ".........."}},
+};
+
+TEST(RasterOps, FocusRectDots)
+{
+    for (const FocusCase& c : kFocusCases) {
+        SCOPED_TRACE(c.name);
+        CMemCanvas canvas(10, 8);
+        if (!c.clip.IsRectEmpty())
+            canvas.dc.IntersectClipRect(&c.clip);
+        canvas.dc.DrawFocusRect(&c.frame);
+        const QImage image = *ImageOfDC(canvas.dc);
+        for (int y = 0; y < 8; ++y) {
+            std::string row;
+            for (int x = 0; x < 10; ++x)
+                row += Gdi::ToColorRef(image.pixel(x, y)) == kBlack ? 'x' : '.';
+            EXPECT_EQ(row, c.rows[y]) << "row " << y;
+        }
+    }
+}
+
 TEST(RasterOps, MonochromeColourConversionInBlits)
 {
     // Mono → colour: 0 takes the destination's text colour, 1 its background colour.
