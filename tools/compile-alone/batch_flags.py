@@ -9,11 +9,10 @@ its own) compiles alone in the build, and the first source of a batch compiles t
 nothing before it: neither is checked again.
 
 Usage: batch_flags.py <compile_commands.json> <build dir> <listing>
-The listing holds "<source>\t<response file>" lines, one per source to check, the response
-file being its target's: every source of a
-batch but its first must be listed, and nothing else. A list out of step with the batches CMake
-wrote fails here rather than leaving sources unchecked. A response file is
-rewritten only when its text changes, so the sources' checks rerun only then.
+The listing holds "<source>\t<response file>" lines, one per source to check, the response file
+being its target's: every source of a batch but its first must be listed, and nothing else. A
+list out of step with the batches CMake wrote fails here rather than leaving sources unchecked.
+A response file is rewritten only when its text changes, so the sources' checks rerun only then.
 """
 import json
 import os
