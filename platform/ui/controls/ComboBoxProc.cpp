@@ -49,24 +49,19 @@ struct CComboState : CControlState
     UiControls::CUtf8Assembler utf8;
 };
 
-DWORD StyleOf(HWND hwnd)
-{
-    return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
-}
-
 DWORD Kind(HWND hwnd)
 {
-    return StyleOf(hwnd) & 3u;
+    return UiControls::StyleOf(hwnd) & 3u;
 }
 
 bool IsOwnerDraw(HWND hwnd)
 {
-    return (StyleOf(hwnd) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
+    return (UiControls::StyleOf(hwnd) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
 }
 
 bool HasStrings(HWND hwnd)
 {
-    return !IsOwnerDraw(hwnd) || (StyleOf(hwnd) & CBS_HASSTRINGS) != 0;
+    return !IsOwnerDraw(hwnd) || (UiControls::StyleOf(hwnd) & CBS_HASSTRINGS) != 0;
 }
 
 int FieldItemHeight(const CComboState& s)
@@ -167,7 +162,7 @@ int Insert(HWND hwnd, CComboState& s, int index, LPARAM lParam, bool sortable)
     const bool strings = HasStrings(hwnd);
     const QString text = strings ? ToQString(reinterpret_cast<LPCSTR>(lParam)) : QString();
     const DWORD_PTR data = strings ? 0 : static_cast<DWORD_PTR>(lParam);
-    if (sortable && (StyleOf(hwnd) & CBS_SORT)) {
+    if (sortable && (UiControls::StyleOf(hwnd) & CBS_SORT)) {
         if (strings)
             index = UiControls::SortedPosition(count, [&s](int i) { return ItemText(s, i); }, text);
         else
@@ -177,7 +172,7 @@ int Insert(HWND hwnd, CComboState& s, int index, LPARAM lParam, bool sortable)
     ++s.quiet;
     const int current = s.combo->currentIndex();
     s.combo->insertItem(index, text, QVariant::fromValue<qulonglong>(data));
-    if (StyleOf(hwnd) & CBS_OWNERDRAWVARIABLE) {
+    if (UiControls::StyleOf(hwnd) & CBS_OWNERDRAWVARIABLE) {
         const UINT height = UiControls::MeasureOwnerItem(hwnd, ODT_COMBOBOX, index, data,
                                                          static_cast<UINT>(ListItemHeight(s)));
         s.combo->setItemData(index, static_cast<int>(height), UiControls::kItemHeightRole);
@@ -402,7 +397,8 @@ void CreateParts(HWND hwnd, CComboState& s, const CREATESTRUCT* cs)
     if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
         CComboState* state = &s;
         auto fixed = [state, hwnd]() {
-            return (StyleOf(hwnd) & CBS_OWNERDRAWVARIABLE) ? -1 : ListItemHeight(*state);
+            return (UiControls::StyleOf(hwnd) & CBS_OWNERDRAWVARIABLE) ? -1
+                                                                       : ListItemHeight(*state);
         };
         s.listView->setItemDelegate(
             new UiControls::COwnerDrawDelegate(hwnd, ODT_COMBOBOX, fixed, s.listView));
@@ -586,7 +582,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         // Scroll bars asked for in the style are the list's (it always has its vertical one);
         // on the field they would take room beside it. Dropped before the frame is measured.
         SetWindowLong(hwnd, GWL_STYLE,
-                      static_cast<LONG>(StyleOf(hwnd) & ~(WS_VSCROLL | WS_HSCROLL)));
+                      static_cast<LONG>(UiControls::StyleOf(hwnd) & ~(WS_VSCROLL | WS_HSCROLL)));
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
     if (msg == WM_CREATE) {
@@ -854,7 +850,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case CB_GETITEMHEIGHT:
         if (static_cast<INT_PTR>(wParam) == -1)
             return FieldItemHeight(*s);
-        if ((StyleOf(hwnd) & CBS_OWNERDRAWVARIABLE) && valid(wParam))
+        if ((UiControls::StyleOf(hwnd) & CBS_OWNERDRAWVARIABLE) && valid(wParam))
             return s->combo->itemData(static_cast<int>(wParam), kItemHeightRole).toInt();
         return ListItemHeight(*s);
     case CB_GETDROPPEDCONTROLRECT: {

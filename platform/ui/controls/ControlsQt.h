@@ -106,6 +106,12 @@ T* StateAs(HWND hwnd)
 // Drops the state of a window that is going (WM_NCDESTROY).
 void Detach(HWND hwnd);
 
+// The window's style (GWL_STYLE), whose bits hold a control's options.
+inline DWORD StyleOf(HWND hwnd)
+{
+    return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+}
+
 // Gives the widget (or its focused part) a key as Qt would have, for the default processing.
 void PassKey(CControlState& state, QWidget* target, UINT message, WPARAM vk);
 

@@ -16,14 +16,9 @@ struct CListState : CControlState
     UiControls::CUtf8Assembler utf8;
 };
 
-DWORD ListStyleOf(HWND hwnd)
-{
-    return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
-}
-
 bool IsMulti(HWND hwnd)
 {
-    return (ListStyleOf(hwnd) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+    return (UiControls::StyleOf(hwnd) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
 }
 
 QString TextAt(const CListState& s, int i)
@@ -34,13 +29,13 @@ QString TextAt(const CListState& s, int i)
 
 bool IsOwnerDrawList(HWND hwnd)
 {
-    return (ListStyleOf(hwnd) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
+    return (UiControls::StyleOf(hwnd) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
 }
 
 // An owner-drawn list without LBS_HASSTRINGS keeps only each item's data.
 bool ListHasStrings(HWND hwnd)
 {
-    return !IsOwnerDrawList(hwnd) || (ListStyleOf(hwnd) & LBS_HASSTRINGS) != 0;
+    return !IsOwnerDrawList(hwnd) || (UiControls::StyleOf(hwnd) & LBS_HASSTRINGS) != 0;
 }
 
 DWORD_PTR DataAt(const CListState& s, int i)
@@ -63,7 +58,7 @@ int InsertAt(HWND hwnd, CListState& s, int index, LPARAM lParam, bool sortable)
     const bool strings = ListHasStrings(hwnd);
     const QString text = strings ? ToQString(reinterpret_cast<LPCSTR>(lParam)) : QString();
     const DWORD_PTR data = strings ? 0 : static_cast<DWORD_PTR>(lParam);
-    if (sortable && (ListStyleOf(hwnd) & LBS_SORT)) {
+    if (sortable && (UiControls::StyleOf(hwnd) & LBS_SORT)) {
         if (strings)
             index = UiControls::SortedPosition(count, [&s](int i) { return TextAt(s, i); }, text);
         else
@@ -73,7 +68,7 @@ int InsertAt(HWND hwnd, CListState& s, int index, LPARAM lParam, bool sortable)
     ++s.quiet;
     auto* item = new QListWidgetItem(text);
     item->setData(kDataRole, QVariant::fromValue<qulonglong>(data));
-    if (ListStyleOf(hwnd) & LBS_OWNERDRAWVARIABLE)
+    if (UiControls::StyleOf(hwnd) & LBS_OWNERDRAWVARIABLE)
         item->setData(UiControls::kItemHeightRole,
                       static_cast<int>(UiControls::MeasureOwnerItem(
                           hwnd, ODT_LISTBOX, index, data, static_cast<UINT>(FixedHeight(s)))));
@@ -100,18 +95,18 @@ void CreateListBox(HWND hwnd, const CREATESTRUCT* cs)
     if (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) {
         s->list->setUniformItemSizes(!(style & LBS_OWNERDRAWVARIABLE));
         auto fixed = [s, hwnd]() {
-            return (ListStyleOf(hwnd) & LBS_OWNERDRAWVARIABLE) ? -1 : FixedHeight(*s);
+            return (UiControls::StyleOf(hwnd) & LBS_OWNERDRAWVARIABLE) ? -1 : FixedHeight(*s);
         };
         s->list->setItemDelegate(
             new UiControls::COwnerDrawDelegate(hwnd, ODT_LISTBOX, fixed, s->list));
     }
     QObject::connect(s->list, &QListWidget::itemSelectionChanged, s->list, [hwnd]() {
         auto* st = UiControls::StateAs<CListState>(hwnd);
-        if (st != nullptr && st->quiet == 0 && (ListStyleOf(hwnd) & LBS_NOTIFY))
+        if (st != nullptr && st->quiet == 0 && (UiControls::StyleOf(hwnd) & LBS_NOTIFY))
             UiControls::NotifyParent(hwnd, LBN_SELCHANGE);
     });
     QObject::connect(s->list, &QListWidget::itemDoubleClicked, s->list, [hwnd](QListWidgetItem*) {
-        if (ListStyleOf(hwnd) & LBS_NOTIFY)
+        if (UiControls::StyleOf(hwnd) & LBS_NOTIFY)
             UiControls::NotifyParent(hwnd, LBN_DBLCLK);
     });
     UiControls::Attach(hwnd, std::move(state));
@@ -147,11 +142,11 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
         s->list->setFocus(Qt::OtherFocusReason);
-        if (ListStyleOf(hwnd) & LBS_NOTIFY)
+        if (UiControls::StyleOf(hwnd) & LBS_NOTIFY)
             NotifyParent(hwnd, LBN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
-        if (ListStyleOf(hwnd) & LBS_NOTIFY)
+        if (UiControls::StyleOf(hwnd) & LBS_NOTIFY)
             NotifyParent(hwnd, LBN_KILLFOCUS);
         return 0;
     case WM_KEYDOWN:
@@ -304,7 +299,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case LB_SETITEMHEIGHT:
-        if (ListStyleOf(hwnd) & LBS_OWNERDRAWVARIABLE) {
+        if (UiControls::StyleOf(hwnd) & LBS_OWNERDRAWVARIABLE) {
             if (!valid)
                 return LB_ERR;
             s->list->item(index)->setData(kItemHeightRole, static_cast<int>(LOWORD(lParam)));
@@ -320,7 +315,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             s->list->item(i)->setSizeHint(QSize(-1, s->itemHeight));
         return 0;
     case LB_GETITEMHEIGHT:
-        if ((ListStyleOf(hwnd) & LBS_OWNERDRAWVARIABLE) && valid)
+        if ((UiControls::StyleOf(hwnd) & LBS_OWNERDRAWVARIABLE) && valid)
             return s->list->item(index)->data(kItemHeightRole).toInt();
         return FixedHeight(*s);
     default:

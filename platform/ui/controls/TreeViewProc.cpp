@@ -52,11 +52,6 @@ struct CTreeState : CControlState
     }
 };
 
-DWORD TreeStyleOf(HWND hwnd)
-{
-    return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
-}
-
 bool HasChildren(const QTreeWidgetItem* item)
 {
     return item->childCount() > 0 || item->data(0, kChildrenRole).toInt() > 0;
@@ -453,8 +448,8 @@ public:
         }
         // A click on the label of the item that was already selected edits it, once the time
         // of a double click has passed without one.
-        if (item != nullptr && item == s->selected && (TreeStyleOf(m_hwnd) & TVS_EDITLABELS) &&
-            s->edit == nullptr) {
+        if (item != nullptr && item == s->selected &&
+            (UiControls::StyleOf(m_hwnd) & TVS_EDITLABELS) && s->edit == nullptr) {
             s->pendingEdit = item;
             SetTimer(m_hwnd, kEditTimer, GetDoubleClickTime(), nullptr);
         }
@@ -544,7 +539,8 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             KillTimer(hwnd, kEditTimer);
             QTreeWidgetItem* item = s->pendingEdit;
             s->pendingEdit = nullptr;
-            if (item != nullptr && item == s->selected && (TreeStyleOf(hwnd) & TVS_EDITLABELS))
+            if (item != nullptr && item == s->selected &&
+                (UiControls::StyleOf(hwnd) & TVS_EDITLABELS))
                 BeginLabelEdit(hwnd, item);
             return 0;
         }

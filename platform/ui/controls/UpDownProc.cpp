@@ -24,11 +24,6 @@ struct CSpinState : CControlState
     bool autoBuddyPending = false;    // the first move in the z-order names the buddy again
 };
 
-DWORD UpDownStyleOf(HWND hwnd)
-{
-    return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
-}
-
 int Clamp(const CSpinState& s, int value)
 {
     return std::clamp(value, std::min(s.lower, s.upper), std::max(s.lower, s.upper));
@@ -45,7 +40,7 @@ CString BuddyText(HWND hwnd, const CSpinState& s, int value)
     }
     std::snprintf(digits, sizeof digits, "%d", value < 0 ? -value : value);
     std::string text = digits;
-    if (!(UpDownStyleOf(hwnd) & UDS_NOTHOUSANDS))
+    if (!(UiControls::StyleOf(hwnd) & UDS_NOTHOUSANDS))
         for (int i = static_cast<int>(text.size()) - 3; i > 0; i -= 3)
             text.insert(static_cast<std::size_t>(i), ",");
     if (value < 0)
@@ -55,7 +50,7 @@ CString BuddyText(HWND hwnd, const CSpinState& s, int value)
 
 void ShowInBuddy(HWND hwnd, const CSpinState& s)
 {
-    if ((UpDownStyleOf(hwnd) & UDS_SETBUDDYINT) && s.buddy != nullptr && IsWindow(s.buddy))
+    if ((UiControls::StyleOf(hwnd) & UDS_SETBUDDYINT) && s.buddy != nullptr && IsWindow(s.buddy))
         SetWindowText(s.buddy, BuddyText(hwnd, s, s.pos));
 }
 
@@ -87,7 +82,8 @@ void Step(HWND hwnd, bool up)
     if (s == nullptr || !IsWindowEnabled(hwnd))
         return;
     ResolveAutoBuddy(hwnd, *s, false);
-    if ((UpDownStyleOf(hwnd) & UDS_SETBUDDYINT) && s->buddy != nullptr && IsWindow(s->buddy)) {
+    if ((UiControls::StyleOf(hwnd) & UDS_SETBUDDYINT) && s->buddy != nullptr &&
+        IsWindow(s->buddy)) {
         int fromBuddy = 0;
         if (ReadBuddy(*s, fromBuddy))
             s->pos = fromBuddy;
@@ -107,12 +103,12 @@ void Step(HWND hwnd, bool up)
     const int lo = std::min(s->lower, s->upper), hi = std::max(s->lower, s->upper);
     long long next = static_cast<long long>(s->pos) + nm.iDelta;
     if (next > hi)
-        next = (UpDownStyleOf(hwnd) & UDS_WRAP) ? lo : hi;
+        next = (UiControls::StyleOf(hwnd) & UDS_WRAP) ? lo : hi;
     else if (next < lo)
-        next = (UpDownStyleOf(hwnd) & UDS_WRAP) ? hi : lo;
+        next = (UiControls::StyleOf(hwnd) & UDS_WRAP) ? hi : lo;
     s->pos = static_cast<int>(next);
     ShowInBuddy(hwnd, *s);
-    const UINT scroll = (UpDownStyleOf(hwnd) & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
+    const UINT scroll = (UiControls::StyleOf(hwnd) & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
     if (const HWND parent = GetParent(hwnd)) {
         SendMessage(parent, scroll, MAKEWPARAM(SB_THUMBPOSITION, s->pos),
                     reinterpret_cast<LPARAM>(hwnd));
@@ -144,7 +140,7 @@ LRESULT BuddyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (msg == WM_NCDESTROY)
         BuddyHooks().erase(it);
     if (msg == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN) && IsWindow(hook.spin) &&
-        (UpDownStyleOf(hook.spin) & UDS_ARROWKEYS)) {
+        (UiControls::StyleOf(hook.spin) & UDS_ARROWKEYS)) {
         const auto* s = UiControls::StateAs<CSpinState>(hook.spin);
         if (s != nullptr && s->buddy == hwnd) {
             Step(hook.spin, wParam == VK_UP);
@@ -156,7 +152,7 @@ LRESULT BuddyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 void HookBuddy(HWND hwnd, HWND buddy)
 {
-    if (!(UpDownStyleOf(hwnd) & UDS_ARROWKEYS))
+    if (!(UiControls::StyleOf(hwnd) & UDS_ARROWKEYS))
         return;
     if (const auto it = BuddyHooks().find(buddy); it != BuddyHooks().end()) {
         it->second.spin = hwnd;    // already subclassed: now for this control
@@ -176,7 +172,7 @@ void SetBuddyWindow(HWND hwnd, CSpinState& s, HWND buddy)
     if (buddy == nullptr || !IsWindow(buddy))
         return;
     HookBuddy(hwnd, buddy);
-    const DWORD style = UpDownStyleOf(hwnd);
+    const DWORD style = UiControls::StyleOf(hwnd);
     if (style & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT)) {
         RECT b{}, me{};
         GetWindowRect(buddy, &b);
@@ -260,7 +256,7 @@ LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         ResolveAutoBuddy(hwnd, *s, false);
     switch (msg) {
     case WM_GETDLGCODE:
-        return (UpDownStyleOf(hwnd) & UDS_ARROWKEYS) ? DLGC_WANTARROWS : 0;
+        return (UiControls::StyleOf(hwnd) & UDS_ARROWKEYS) ? DLGC_WANTARROWS : 0;
     case WM_WINDOWPOSCHANGED: {
         const auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
         if (wp != nullptr && !(wp->flags & SWP_NOZORDER))
@@ -268,7 +264,7 @@ LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
     case WM_KEYDOWN:
-        if ((UpDownStyleOf(hwnd) & UDS_ARROWKEYS) && (wParam == VK_UP || wParam == VK_DOWN)) {
+        if ((UiControls::StyleOf(hwnd) & UDS_ARROWKEYS) && (wParam == VK_UP || wParam == VK_DOWN)) {
             Step(hwnd, wParam == VK_UP);
             return 0;
         }
@@ -301,7 +297,8 @@ LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case UDM_GETPOS:
     case UDM_GETPOS32: {
         bool error = false;
-        if ((UpDownStyleOf(hwnd) & UDS_SETBUDDYINT) && s->buddy != nullptr && IsWindow(s->buddy)) {
+        if ((UiControls::StyleOf(hwnd) & UDS_SETBUDDYINT) && s->buddy != nullptr &&
+            IsWindow(s->buddy)) {
             int value = 0;
             if (ReadBuddy(*s, value))
                 s->pos = value;

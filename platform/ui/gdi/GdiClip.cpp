@@ -122,10 +122,9 @@ QSize ScreenSize()
 
 } // namespace Gdi
 
-using namespace Gdi;
-
 int GetClipBox(HDC hdc, LPRECT lprect)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr || lprect == nullptr)
         return ERROR;
@@ -142,6 +141,7 @@ int GetClipBox(HDC hdc, LPRECT lprect)
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr)
         return ERROR;
@@ -153,6 +153,7 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom)
 
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr)
         return ERROR;
@@ -164,6 +165,7 @@ int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom)
 
 int ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr)
         return ERROR;
@@ -195,6 +197,7 @@ int SelectClipRgn(HDC hdc, HRGN hrgn)
 
 int OffsetClipRgn(HDC hdc, int x, int y)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr)
         return ERROR;
@@ -205,6 +208,7 @@ int OffsetClipRgn(HDC hdc, int x, int y)
 
 int GetClipRgn(HDC hdc, HRGN hrgn)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     GdiPtr rgn = Object(hrgn, OBJ_REGION);
     if (dc == nullptr || rgn == nullptr)
@@ -217,6 +221,7 @@ int GetClipRgn(HDC hdc, HRGN hrgn)
 
 BOOL PtVisible(HDC hdc, int x, int y)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr)
         return FALSE;
@@ -225,6 +230,7 @@ BOOL PtVisible(HDC hdc, int x, int y)
 
 BOOL RectVisible(HDC hdc, const RECT* lprect)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr || lprect == nullptr)
         return FALSE;
@@ -233,6 +239,7 @@ BOOL RectVisible(HDC hdc, const RECT* lprect)
 
 HRGN CreateRectRgn(int x1, int y1, int x2, int y2)
 {
+    using namespace Gdi;
     GdiPtr r = NewObject(OBJ_REGION);
     const QRect rect(QPoint(std::min(x1, x2), std::min(y1, y2)),
                      QPoint(std::max(x1, x2) - 1, std::max(y1, y2) - 1));
@@ -249,6 +256,7 @@ HRGN CreateRectRgnIndirect(const RECT* lprect)
 
 HRGN CreateEllipticRgn(int x1, int y1, int x2, int y2)
 {
+    using namespace Gdi;
     GdiPtr r = NewObject(OBJ_REGION);
     r->region = QRegion(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)), QRegion::Ellipse);
     return static_cast<HRGN>(AddObject(r));
@@ -256,6 +264,7 @@ HRGN CreateEllipticRgn(int x1, int y1, int x2, int y2)
 
 HRGN CreatePolygonRgn(const POINT* pptl, int cPoint, int iMode)
 {
+    using namespace Gdi;
     if (pptl == nullptr || cPoint < 3)
         return nullptr;
     QPolygon poly;
@@ -268,6 +277,7 @@ HRGN CreatePolygonRgn(const POINT* pptl, int cPoint, int iMode)
 
 int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode)
 {
+    using namespace Gdi;
     GdiPtr dst = Object(hrgnDst, OBJ_REGION);
     GdiPtr a = Object(hrgnSrc1, OBJ_REGION);
     GdiPtr b = Object(hrgnSrc2, OBJ_REGION);
@@ -286,6 +296,7 @@ int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode)
 
 BOOL SetRectRgn(HRGN hrgn, int left, int top, int right, int bottom)
 {
+    using namespace Gdi;
     GdiPtr r = Object(hrgn, OBJ_REGION);
     if (r == nullptr)
         return FALSE;
@@ -296,6 +307,7 @@ BOOL SetRectRgn(HRGN hrgn, int left, int top, int right, int bottom)
 
 int OffsetRgn(HRGN hrgn, int x, int y)
 {
+    using namespace Gdi;
     GdiPtr r = Object(hrgn, OBJ_REGION);
     if (r == nullptr)
         return ERROR;
@@ -305,6 +317,7 @@ int OffsetRgn(HRGN hrgn, int x, int y)
 
 int GetRgnBox(HRGN hrgn, LPRECT lprc)
 {
+    using namespace Gdi;
     GdiPtr r = Object(hrgn, OBJ_REGION);
     if (r == nullptr || lprc == nullptr)
         return ERROR;
@@ -316,12 +329,14 @@ int GetRgnBox(HRGN hrgn, LPRECT lprc)
 
 BOOL PtInRegion(HRGN hrgn, int x, int y)
 {
+    using namespace Gdi;
     GdiPtr r = Object(hrgn, OBJ_REGION);
     return r != nullptr && r->region.contains(QPoint(x, y)) ? TRUE : FALSE;
 }
 
 BOOL RectInRegion(HRGN hrgn, const RECT* lprect)
 {
+    using namespace Gdi;
     GdiPtr r = Object(hrgn, OBJ_REGION);
     if (r == nullptr || lprect == nullptr)
         return FALSE;
@@ -333,6 +348,7 @@ BOOL RectInRegion(HRGN hrgn, const RECT* lprect)
 
 BOOL EqualRgn(HRGN hrgn1, HRGN hrgn2)
 {
+    using namespace Gdi;
     GdiPtr a = Object(hrgn1, OBJ_REGION);
     GdiPtr b = Object(hrgn2, OBJ_REGION);
     return a != nullptr && b != nullptr && a->region == b->region ? TRUE : FALSE;

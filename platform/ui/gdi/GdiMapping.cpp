@@ -38,10 +38,6 @@ int ScaleY(const CDcData& dc, int dy)
     return static_cast<int>(std::lround(static_cast<double>(dy) * dc.a.vpExt.cy / dc.a.winExt.cy));
 }
 
-} // namespace Gdi
-
-using namespace Gdi;
-
 namespace {
 
 BOOL OffsetOrigin(HDC hdc, POINT CDcAttributes::*field, int x, int y, LPPOINT lppt)
@@ -58,9 +54,11 @@ BOOL OffsetOrigin(HDC hdc, POINT CDcAttributes::*field, int x, int y, LPPOINT lp
 }
 
 } // namespace
+} // namespace Gdi
 
 int SetMapMode(HDC hdc, int iMode)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr || iMode < MM_TEXT || iMode > MM_ANISOTROPIC)
         return 0;
@@ -86,34 +84,41 @@ int SetMapMode(HDC hdc, int iMode)
 
 BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt)
 {
+    using namespace Gdi;
     return SwapAttributeEx(hdc, &CDcAttributes::winOrg, POINT{x, y}, lppt);
 }
 
 BOOL GetWindowOrgEx(HDC hdc, LPPOINT lppt)
 {
+    using namespace Gdi;
     return AttributeEx(hdc, &CDcAttributes::winOrg, lppt);
 }
 
 BOOL OffsetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt)
 {
+    using namespace Gdi;
     return OffsetOrigin(hdc, &CDcAttributes::winOrg, x, y, lppt);
 }
 
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt)
 {
+    using namespace Gdi;
     return SwapAttributeEx(hdc, &CDcAttributes::vpOrg, POINT{x, y}, lppt);
 }
 
 BOOL GetViewportOrgEx(HDC hdc, LPPOINT lppt)
 {
+    using namespace Gdi;
     return AttributeEx(hdc, &CDcAttributes::vpOrg, lppt);
 }
 
 BOOL OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt)
 {
+    using namespace Gdi;
     return OffsetOrigin(hdc, &CDcAttributes::vpOrg, x, y, lppt);
 }
 
+namespace Gdi {
 namespace {
 
 // MM_ISOTROPIC keeps one unit the same size on both axes: the larger scale shrinks.
@@ -148,29 +153,35 @@ BOOL SetExtent(HDC hdc, SIZE CDcAttributes::*field, int x, int y, LPSIZE lpsz)
 }
 
 } // namespace
+} // namespace Gdi
 
 BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz)
 {
+    using namespace Gdi;
     return SetExtent(hdc, &CDcAttributes::winExt, x, y, lpsz);
 }
 
 BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz)
 {
+    using namespace Gdi;
     return SetExtent(hdc, &CDcAttributes::vpExt, x, y, lpsz);
 }
 
 BOOL GetWindowExtEx(HDC hdc, LPSIZE lpsize)
 {
+    using namespace Gdi;
     return AttributeEx(hdc, &CDcAttributes::winExt, lpsize);
 }
 
 BOOL GetViewportExtEx(HDC hdc, LPSIZE lpsize)
 {
+    using namespace Gdi;
     return AttributeEx(hdc, &CDcAttributes::vpExt, lpsize);
 }
 
 BOOL LPtoDP(HDC hdc, LPPOINT lppt, int c)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr || (lppt == nullptr && c > 0))
         return FALSE;
@@ -183,6 +194,7 @@ BOOL LPtoDP(HDC hdc, LPPOINT lppt, int c)
 
 BOOL DPtoLP(HDC hdc, LPPOINT lppt, int c)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr || (lppt == nullptr && c > 0))
         return FALSE;

@@ -8,8 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
-using namespace Gdi;
-
+namespace Gdi {
 namespace {
 
 // Handle → object, looked up on every select and draw call.
@@ -34,7 +33,6 @@ HGDIOBJ LiveHandle(const CGdiData* data)
 {
     return data != nullptr && data->live ? data->handle : nullptr;
 }
-
 
 // The pixels of the last large bitmap deleted, for the next of its size. A window that paints
 // through a memory bitmap makes and deletes one on every paint; without this each came from
@@ -126,8 +124,6 @@ HGDIOBJ Stock(int index)
 
 } // namespace
 
-namespace Gdi {
-
 GdiPtr NewObject(DWORD type)
 {
     auto data = std::make_shared<CGdiData>();
@@ -186,11 +182,13 @@ HGDIOBJ AddObject(GdiPtr data)
 
 HGDIOBJ GetStockObject(int i)
 {
+    using namespace Gdi;
     return Stock(i);
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     const auto it = Objects().find(reinterpret_cast<std::uintptr_t>(h));
     if (dc == nullptr || it == Objects().end())
@@ -229,6 +227,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h)
 
 HGDIOBJ GetCurrentObject(HDC hdc, UINT type)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr)
         return nullptr;
@@ -242,6 +241,7 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type)
 
 BOOL DeleteObject(HGDIOBJ ho)
 {
+    using namespace Gdi;
     const auto it = Objects().find(reinterpret_cast<std::uintptr_t>(ho));
     if (it == Objects().end())
         return FALSE;
@@ -262,6 +262,7 @@ BOOL DeleteObject(HGDIOBJ ho)
 
 DWORD GetObjectType(HGDIOBJ h)
 {
+    using namespace Gdi;
     if (GdiPtr obj = Object(h))
         return obj->type;
     if (CDcData* dc = Dc(static_cast<HDC>(h)))
@@ -271,6 +272,7 @@ DWORD GetObjectType(HGDIOBJ h)
 
 int GetObject(HGDIOBJ h, int c, LPVOID pv)
 {
+    using namespace Gdi;
     GdiPtr obj = Object(h);
     if (obj == nullptr)
         return 0;
@@ -307,6 +309,7 @@ int GetObject(HGDIOBJ h, int c, LPVOID pv)
 
 HPEN CreatePen(int iStyle, int cWidth, COLORREF color)
 {
+    using namespace Gdi;
     if (iStyle < PS_SOLID || iStyle > PS_INSIDEFRAME)
         return nullptr;
     GdiPtr p = NewObject(OBJ_PEN);
@@ -329,6 +332,7 @@ HPEN CreatePenIndirect(const LOGPEN* plpen)
 HPEN ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush, DWORD cStyle,
                   const DWORD* pstyle)
 {
+    using namespace Gdi;
     // Pens of the caller's own dashes or of a patterned brush are not drawn here: refused
     // rather than drawn solid.
     if (plbrush == nullptr || plbrush->lbStyle != BS_SOLID ||
@@ -345,6 +349,7 @@ HPEN ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush, DWORD 
 
 HBRUSH CreateSolidBrush(COLORREF color)
 {
+    using namespace Gdi;
     GdiPtr b = NewObject(OBJ_BRUSH);
     b->color = color & 0x00FFFFFF;
     return static_cast<HBRUSH>(AddObject(b));
@@ -352,6 +357,7 @@ HBRUSH CreateSolidBrush(COLORREF color)
 
 HBRUSH CreateHatchBrush(int iHatch, COLORREF color)
 {
+    using namespace Gdi;
     if (iHatch < HS_HORIZONTAL || iHatch > HS_DIAGCROSS)
         return nullptr;
     GdiPtr b = NewObject(OBJ_BRUSH);
@@ -363,6 +369,7 @@ HBRUSH CreateHatchBrush(int iHatch, COLORREF color)
 
 HBRUSH CreatePatternBrush(HBITMAP hbm)
 {
+    using namespace Gdi;
     GdiPtr bitmap = Object(hbm, OBJ_BITMAP);
     if (bitmap == nullptr)
         return nullptr;
@@ -390,6 +397,7 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* plbrush)
 
 HFONT CreateFontIndirect(const LOGFONT* lplf)
 {
+    using namespace Gdi;
     if (lplf == nullptr)
         return nullptr;
     GdiPtr f = NewObject(OBJ_FONT);
@@ -424,6 +432,7 @@ HFONT CreateFont(int cHeight, int cWidth, int cEscapement, int cOrientation, int
 
 HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits)
 {
+    using namespace Gdi;
     if (nWidth < 0 || nHeight < 0 || nPlanes != 1)
         return nullptr;
     GdiPtr b = NewObject(OBJ_BITMAP);
@@ -441,6 +450,7 @@ HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, cons
 
 HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr)
         return nullptr;
@@ -452,6 +462,7 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy)
 // pixel (most significant bit leftmost, 1 = white) or 32 bits (blue, green, red, unused).
 LONG GetBitmapBits(HBITMAP hbit, LONG cb, LPVOID lpvBits)
 {
+    using namespace Gdi;
     GdiPtr b = Object(hbit, OBJ_BITMAP);
     if (b == nullptr || lpvBits == nullptr || cb <= 0)
         return 0;
@@ -482,6 +493,7 @@ LONG GetBitmapBits(HBITMAP hbit, LONG cb, LPVOID lpvBits)
 
 LONG SetBitmapBits(HBITMAP hbm, DWORD cb, const void* pvBits)
 {
+    using namespace Gdi;
     GdiPtr b = Object(hbm, OBJ_BITMAP);
     if (b == nullptr || pvBits == nullptr)
         return 0;

@@ -688,10 +688,9 @@ bool ReferenceRaster()
 
 } // namespace Gdi
 
-using namespace Gdi;
-
 COLORREF GetPixel(HDC hdc, int x, int y)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     // A printer's page is not read back: what is on the paper is the printer's.
     if (dc == nullptr || (dc->printer && dc->kind == DcKind::Device))
@@ -706,6 +705,7 @@ COLORREF GetPixel(HDC hdc, int x, int y)
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr)
         return CLR_INVALID;
@@ -721,6 +721,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
 
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr)
         return FALSE;
@@ -731,6 +732,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop)
     return TRUE;
 }
 
+namespace Gdi {
 namespace {
 
 // The source pixels in the destination's colours: colour → monochrome gives 1 (white) where
@@ -759,12 +761,14 @@ QImage ConvertedSource(CDcData& src, CDcData& dst, const QRect& area)
 }
 
 } // namespace
+} // namespace Gdi
 
 BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop)
 {
     return StretchBlt(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
 }
 
+namespace Gdi {
 namespace {
 
 BOOL StretchBltRaster(CDcData* dst, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc,
@@ -799,10 +803,12 @@ BOOL StretchBltRaster(CDcData* dst, int xDest, int yDest, int wDest, int hDest, 
 }
 
 } // namespace
+} // namespace Gdi
 
 BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
                 int ySrc, int wSrc, int hSrc, DWORD rop)
 {
+    using namespace Gdi;
     CDcData* dst = Dc(hdcDest);
     if (dst == nullptr)
         return FALSE;
@@ -840,6 +846,7 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
 BOOL MaskBlt(HDC hdcDest, int xDest, int yDest, int width, int height, HDC hdcSrc, int xSrc,
              int ySrc, HBITMAP hbmMask, int xMask, int yMask, DWORD rop)
 {
+    using namespace Gdi;
     GdiPtr mask = Object(hbmMask, OBJ_BITMAP);
     if (mask == nullptr)
         return BitBlt(hdcDest, xDest, yDest, width, height, hdcSrc, xSrc, ySrc, rop);

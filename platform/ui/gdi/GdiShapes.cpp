@@ -8,8 +8,7 @@
 #include <numbers>
 #include <vector>
 
-using namespace Gdi;
-
+namespace Gdi {
 namespace {
 
 QImage NewMask(const QRect& r)
@@ -376,9 +375,11 @@ QRegion RegionOnDevice(const CDcData& dc, const QRegion& region)
 }
 
 } // namespace
+} // namespace Gdi
 
 BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     GdiPtr r = Object(hrgn, OBJ_REGION);
     GdiPtr b = Object(hbr, OBJ_BRUSH);
@@ -390,6 +391,7 @@ BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr)
 
 BOOL FrameRgn(HDC hdc, HRGN hrgn, HBRUSH hbr, int w, int h)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     GdiPtr r = Object(hrgn, OBJ_REGION);
     GdiPtr b = Object(hbr, OBJ_BRUSH);
@@ -406,6 +408,7 @@ BOOL FrameRgn(HDC hdc, HRGN hrgn, HBRUSH hbr, int w, int h)
 
 BOOL InvertRgn(HDC hdc, HRGN hrgn)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     GdiPtr r = Object(hrgn, OBJ_REGION);
     if (dc == nullptr || r == nullptr)
@@ -416,6 +419,7 @@ BOOL InvertRgn(HDC hdc, HRGN hrgn)
 
 BOOL PaintRgn(HDC hdc, HRGN hrgn)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     GdiPtr r = Object(hrgn, OBJ_REGION);
     if (dc == nullptr || r == nullptr)
@@ -426,6 +430,7 @@ BOOL PaintRgn(HDC hdc, HRGN hrgn)
 
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr)
         return FALSE;
@@ -437,6 +442,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt)
 
 BOOL GetCurrentPositionEx(HDC hdc, LPPOINT lppt)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr || lppt == nullptr)
         return FALSE;
@@ -446,6 +452,7 @@ BOOL GetCurrentPositionEx(HDC hdc, LPPOINT lppt)
 
 BOOL LineTo(HDC hdc, int x, int y)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr)
         return FALSE;
@@ -456,6 +463,7 @@ BOOL LineTo(HDC hdc, int x, int y)
 
 BOOL Polyline(HDC hdc, const POINT* apt, int cpt)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr || apt == nullptr || cpt < 2)
         return FALSE;
@@ -468,6 +476,7 @@ BOOL Polyline(HDC hdc, const POINT* apt, int cpt)
 
 BOOL Polygon(HDC hdc, const POINT* apt, int cpt)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr || apt == nullptr || cpt < 2)
         return FALSE;
@@ -485,6 +494,7 @@ BOOL Polygon(HDC hdc, const POINT* apt, int cpt)
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr)
         return FALSE;
@@ -523,6 +533,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr)
         return FALSE;
@@ -535,6 +546,7 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr)
         return FALSE;

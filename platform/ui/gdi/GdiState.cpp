@@ -1,6 +1,5 @@
 #include "platform/ui/gdi/GdiQt.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -80,10 +79,9 @@ COLORREF EffectiveColor(const CGdiData& obj, const CDcData& dc)
 
 } // namespace Gdi
 
-using namespace Gdi;
-
 HDC CreateDeviceDC(int width, int height, int dpiX, int dpiY, BOOL printer)
 {
+    using namespace Gdi;
     auto dc = std::make_unique<CDcData>();
     dc->kind = DcKind::Device;
     dc->ownImage = std::make_shared<QImage>(std::max(width, 1), std::max(height, 1),
@@ -97,6 +95,7 @@ HDC CreateDeviceDC(int width, int height, int dpiX, int dpiY, BOOL printer)
 
 QImage* ImageOfDC(HDC hdc)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr)
         return nullptr;
@@ -107,6 +106,7 @@ QImage* ImageOfDC(HDC hdc)
 
 HDC CreateCompatibleDC(HDC hdc)
 {
+    using namespace Gdi;
     auto dc = std::make_unique<CDcData>();
     dc->kind = DcKind::Memory;
     if (CDcData* ref = Dc(hdc)) {
@@ -121,6 +121,7 @@ HDC CreateCompatibleDC(HDC hdc)
 
 BOOL DeleteDC(HDC hdc)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr || dc->kind == DcKind::Window || dc->kind == DcKind::Client ||
         dc->kind == DcKind::Paint)
@@ -131,6 +132,7 @@ BOOL DeleteDC(HDC hdc)
 
 int SaveDC(HDC hdc)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr)
         return 0;
@@ -140,6 +142,7 @@ int SaveDC(HDC hdc)
 
 BOOL RestoreDC(HDC hdc, int nSavedDC)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr)
         return FALSE;
@@ -158,6 +161,7 @@ BOOL RestoreDC(HDC hdc, int nSavedDC)
 
 int GetDeviceCaps(HDC hdc, int index)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr)
         return 0;
@@ -192,32 +196,38 @@ int GetDeviceCaps(HDC hdc, int index)
 
 HWND WindowFromDC(HDC hdc)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     return dc != nullptr ? dc->hwnd : nullptr;
 }
 
 COLORREF SetTextColor(HDC hdc, COLORREF color)
 {
+    using namespace Gdi;
     return SwapAttribute(hdc, &CDcAttributes::text, color & 0x00FFFFFF, CLR_INVALID);
 }
 
 COLORREF SetBkColor(HDC hdc, COLORREF color)
 {
+    using namespace Gdi;
     return SwapAttribute(hdc, &CDcAttributes::bk, color & 0x00FFFFFF, CLR_INVALID);
 }
 
 COLORREF GetTextColor(HDC hdc)
 {
+    using namespace Gdi;
     return Attribute(hdc, &CDcAttributes::text, CLR_INVALID);
 }
 
 COLORREF GetBkColor(HDC hdc)
 {
+    using namespace Gdi;
     return Attribute(hdc, &CDcAttributes::bk, CLR_INVALID);
 }
 
 int SetBkMode(HDC hdc, int mode)
 {
+    using namespace Gdi;
     if (mode != OPAQUE && mode != TRANSPARENT)
         return 0;
     return SwapAttribute(hdc, &CDcAttributes::bkMode, mode, 0);
@@ -225,6 +235,7 @@ int SetBkMode(HDC hdc, int mode)
 
 int SetROP2(HDC hdc, int rop2)
 {
+    using namespace Gdi;
     if (rop2 < R2_BLACK || rop2 > R2_WHITE)
         return 0;
     return SwapAttribute(hdc, &CDcAttributes::rop2, rop2, 0);
@@ -232,65 +243,78 @@ int SetROP2(HDC hdc, int rop2)
 
 int GetBkMode(HDC hdc)
 {
+    using namespace Gdi;
     return Attribute(hdc, &CDcAttributes::bkMode, 0);
 }
 
 int GetROP2(HDC hdc)
 {
+    using namespace Gdi;
     return Attribute(hdc, &CDcAttributes::rop2, 0);
 }
 
 UINT SetTextAlign(HDC hdc, UINT align)
 {
+    using namespace Gdi;
     return SwapAttribute(hdc, &CDcAttributes::align, align, 0);
 }
 
 UINT GetTextAlign(HDC hdc)
 {
+    using namespace Gdi;
     return Attribute(hdc, &CDcAttributes::align, 0);
 }
 
 int SetPolyFillMode(HDC hdc, int mode)
 {
+    using namespace Gdi;
     return SwapAttribute(hdc, &CDcAttributes::polyFill, mode, 0);
 }
 
 int SetStretchBltMode(HDC hdc, int mode)
 {
+    using namespace Gdi;
     return SwapAttribute(hdc, &CDcAttributes::stretch, mode, 0);
 }
 
 int SetTextCharacterExtra(HDC hdc, int extra)
 {
+    using namespace Gdi;
     return SwapAttribute(hdc, &CDcAttributes::charExtra, extra, 0);
 }
 
 int GetMapMode(HDC hdc)
 {
+    using namespace Gdi;
     return Attribute(hdc, &CDcAttributes::mapMode, 0);
 }
 
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt)
 {
+    using namespace Gdi;
     return SwapAttributeEx(hdc, &CDcAttributes::brushOrg, POINT{x, y}, lppt);
 }
 
 BOOL GetBrushOrgEx(HDC hdc, LPPOINT lppt)
 {
+    using namespace Gdi;
     return AttributeEx(hdc, &CDcAttributes::brushOrg, lppt);
 }
 
 COLORREF SetDCBrushColor(HDC hdc, COLORREF color)
 {
+    using namespace Gdi;
     return SwapAttribute(hdc, &CDcAttributes::dcBrush, color & 0x00FFFFFF, CLR_INVALID);
 }
 
 COLORREF SetDCPenColor(HDC hdc, COLORREF color)
 {
+    using namespace Gdi;
     return SwapAttribute(hdc, &CDcAttributes::dcPen, color & 0x00FFFFFF, CLR_INVALID);
 }
 COLORREF GetNearestColor(HDC hdc, COLORREF color)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr)
         return CLR_INVALID;

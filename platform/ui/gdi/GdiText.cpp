@@ -342,10 +342,6 @@ QFont FontOf(const CDcData& dc)
     return FaceOf(dc).font;
 }
 
-} // namespace Gdi
-
-using namespace Gdi;
-
 namespace {
 
 // The next character of UTF-8 text and its length in bytes; 0 bytes for a sequence that is not
@@ -647,9 +643,11 @@ void PaintText(CDcData& dc, int x, int y, const char* s, int n, const QRect* cli
 }
 
 } // namespace
+} // namespace Gdi
 
 BOOL TextOut(HDC hdc, int x, int y, LPCSTR lpString, int c)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr || (lpString == nullptr && c > 0) || c < 0)
         return FALSE;
@@ -661,6 +659,7 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR lpString, int c)
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString, UINT c,
                 const INT* lpDx)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr || (lpString == nullptr && c > 0))
         return FALSE;
@@ -688,6 +687,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR 
 
 BOOL GetTextExtentPoint32(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr || psizl == nullptr || c < 0 || (lpString == nullptr && c > 0))
         return FALSE;
@@ -711,6 +711,7 @@ BOOL GetTextExtentPoint32(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl)
 
 BOOL GetCharWidth32(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr)
         return FALSE;
@@ -742,6 +743,7 @@ BOOL GetCharWidth32(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer)
 
 BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC lptm)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr || lptm == nullptr)
         return FALSE;
@@ -791,6 +793,7 @@ BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC lptm)
 
 int GetTextFace(HDC hdc, int c, LPSTR lpName)
 {
+    using namespace Gdi;
     CDcData* dc = Dc(hdc);
     if (dc == nullptr || dc->a.font == nullptr)
         return 0;

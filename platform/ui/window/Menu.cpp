@@ -11,8 +11,7 @@
 // Menu handles and their items, menus loaded from the resource tables, and what owners hear
 // of a highlighted item.
 
-using namespace UiMenu;
-
+namespace UiMenu {
 namespace {
 
 constexpr UINT kTypeFlags =
@@ -36,8 +35,6 @@ std::vector<std::span<const MenuResource>>& MenuTables()
 std::uintptr_t g_nextMenu = 0x10000;
 
 } // namespace
-
-namespace UiMenu {
 
 CMenuData* Find(HMENU hMenu)
 {
@@ -75,8 +72,6 @@ void SendMenuClosed(HWND owner)
         return ::SendMessage(owner, WM_MENUSELECT, msg.wParam, 0);
     });
 }
-
-} // namespace UiMenu
 
 namespace {
 
@@ -161,24 +156,29 @@ HMENU BuildFromResource(std::span<const MenuItemResource> rows, std::size_t& pos
 }
 
 } // namespace
+} // namespace UiMenu
 
 void AfxRegisterMenuResources(std::span<const MenuResource> menus)
 {
+    using namespace UiMenu;
     MenuTables().push_back(menus);
 }
 
 HMENU CreateMenu()
 {
+    using namespace UiMenu;
     return NewMenu(true);
 }
 
 HMENU CreatePopupMenu()
 {
+    using namespace UiMenu;
     return NewMenu(false);
 }
 
 BOOL DestroyMenu(HMENU hMenu)
 {
+    using namespace UiMenu;
     CMenuData* data = Find(hMenu);
     if (data == nullptr)
         return FALSE;
@@ -202,11 +202,13 @@ BOOL DestroyMenu(HMENU hMenu)
 
 BOOL IsMenu(HMENU hMenu)
 {
+    using namespace UiMenu;
     return Find(hMenu) != nullptr;
 }
 
 HMENU LoadMenu(HINSTANCE, LPCSTR lpMenuName)
 {
+    using namespace UiMenu;
     if (!IS_INTRESOURCE(lpMenuName))
         return nullptr;
     const auto nID = static_cast<UINT>(reinterpret_cast<std::uintptr_t>(lpMenuName));
@@ -225,6 +227,7 @@ HMENU LoadMenu(HINSTANCE, LPCSTR lpMenuName)
 
 BOOL AppendMenu(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCSTR lpNewItem)
 {
+    using namespace UiMenu;
     CMenuData* data = Find(hMenu);
     if (data == nullptr)
         return FALSE;
@@ -235,6 +238,7 @@ BOOL AppendMenu(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCSTR lpNewItem)
 
 BOOL InsertMenu(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, LPCSTR lpNewItem)
 {
+    using namespace UiMenu;
     CMenuData* data = Find(hMenu);
     if (data == nullptr)
         return FALSE;
@@ -255,6 +259,7 @@ BOOL InsertMenu(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, L
 
 BOOL ModifyMenu(HMENU hMnu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, LPCSTR lpNewItem)
 {
+    using namespace UiMenu;
     CMenuItem* item = Locate(hMnu, uPosition, uFlags);
     if (item == nullptr)
         return FALSE;
@@ -266,6 +271,7 @@ BOOL ModifyMenu(HMENU hMnu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, LP
 
 BOOL RemoveMenu(HMENU hMenu, UINT uPosition, UINT uFlags)
 {
+    using namespace UiMenu;
     CMenuData* owner = nullptr;
     std::size_t index = 0;
     if (Locate(hMenu, uPosition, uFlags, &owner, &index) == nullptr)
@@ -277,6 +283,7 @@ BOOL RemoveMenu(HMENU hMenu, UINT uPosition, UINT uFlags)
 
 BOOL DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags)
 {
+    using namespace UiMenu;
     CMenuItem* item = Locate(hMenu, uPosition, uFlags);
     if (item == nullptr)
         return FALSE;
@@ -290,6 +297,7 @@ BOOL DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags)
 
 UINT EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable)
 {
+    using namespace UiMenu;
     CMenuItem* item = Locate(hMenu, uIDEnableItem, uEnable);
     if (item == nullptr)
         return static_cast<UINT>(-1);
@@ -302,6 +310,7 @@ UINT EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable)
 
 DWORD CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck)
 {
+    using namespace UiMenu;
     CMenuItem* item = Locate(hMenu, uIDCheckItem, uCheck);
     if (item == nullptr)
         return static_cast<DWORD>(-1);
@@ -312,6 +321,7 @@ DWORD CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck)
 
 BOOL GetMenuItemInfo(HMENU hMenu, UINT uItem, BOOL fByPosition, LPMENUITEMINFO lpmii)
 {
+    using namespace UiMenu;
     const CMenuItem* item = Locate(hMenu, uItem, fByPosition ? MF_BYPOSITION : MF_BYCOMMAND);
     if (item == nullptr || lpmii == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -354,6 +364,7 @@ BOOL GetMenuItemInfo(HMENU hMenu, UINT uItem, BOOL fByPosition, LPMENUITEMINFO l
 
 BOOL SetMenuItemInfo(HMENU hMenu, UINT uItem, BOOL fByPosition, LPCMENUITEMINFO lpmii)
 {
+    using namespace UiMenu;
     CMenuItem* item = Locate(hMenu, uItem, fByPosition ? MF_BYPOSITION : MF_BYCOMMAND);
     if (item == nullptr || lpmii == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -386,12 +397,14 @@ BOOL SetMenuItemInfo(HMENU hMenu, UINT uItem, BOOL fByPosition, LPCMENUITEMINFO 
 
 int GetMenuItemCount(HMENU hMenu)
 {
+    using namespace UiMenu;
     const CMenuData* data = Find(hMenu);
     return data == nullptr ? -1 : static_cast<int>(data->items.size());
 }
 
 UINT GetMenuItemID(HMENU hMenu, int nPos)
 {
+    using namespace UiMenu;
     const CMenuData* data = Find(hMenu);
     if (data == nullptr || nPos < 0 || static_cast<std::size_t>(nPos) >= data->items.size())
         return static_cast<UINT>(-1);
@@ -403,6 +416,7 @@ UINT GetMenuItemID(HMENU hMenu, int nPos)
 
 HMENU GetSubMenu(HMENU hMenu, int nPos)
 {
+    using namespace UiMenu;
     const CMenuData* data = Find(hMenu);
     if (data == nullptr || nPos < 0 || static_cast<std::size_t>(nPos) >= data->items.size())
         return nullptr;
@@ -411,6 +425,7 @@ HMENU GetSubMenu(HMENU hMenu, int nPos)
 
 UINT GetMenuState(HMENU hMenu, UINT uId, UINT uFlags)
 {
+    using namespace UiMenu;
     const CMenuItem* item = Locate(hMenu, uId, uFlags);
     if (item == nullptr)
         return static_cast<UINT>(-1);
@@ -424,6 +439,7 @@ UINT GetMenuState(HMENU hMenu, UINT uId, UINT uFlags)
 
 int GetMenuString(HMENU hMenu, UINT uIDItem, LPSTR lpString, int cchMax, UINT flags)
 {
+    using namespace UiMenu;
     const CMenuItem* item = Locate(hMenu, uIDItem, flags);
     if (item == nullptr)
         return 0;

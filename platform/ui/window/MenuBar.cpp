@@ -19,8 +19,7 @@
 // The menu bar of each window with a menu: a Qt menu bar over the top of the client area, the
 // controls of a maximised MDI child in its row, and the window's layout following its height.
 
-using namespace UiMenu;
-
+namespace UiMenu {
 namespace {
 
 // Qt's own keyboard handling of a menu bar stays off. It watched the Alt key only while the
@@ -148,8 +147,6 @@ void ApplyChildControls(HWND hWnd, CMenuBarWidget* bar)
 
 } // namespace
 
-namespace UiMenu {
-
 CMenuBarWidget::CMenuBarWidget(QWidget* parent, HWND owner)
     : QMenuBar(parent), m_owner(owner)
 {
@@ -271,12 +268,14 @@ void RefreshBarOf(HMENU hMenu)
 
 HMENU GetMenu(HWND hWnd)
 {
+    using namespace UiMenu;
     const auto it = WindowMenus().find(hWnd);
     return it == WindowMenus().end() ? nullptr : it->second;
 }
 
 BOOL SetMenu(HWND hWnd, HMENU hMenu)
 {
+    using namespace UiMenu;
     if (!::IsWindow(hWnd) || (hMenu != nullptr && Find(hMenu) == nullptr))
         return FALSE;
     if (hMenu == nullptr)
@@ -289,6 +288,7 @@ BOOL SetMenu(HWND hWnd, HMENU hMenu)
 
 BOOL DrawMenuBar(HWND hWnd)
 {
+    using namespace UiMenu;
     if (!::IsWindow(hWnd))
         return FALSE;
     RebuildBar(hWnd);
@@ -297,6 +297,7 @@ BOOL DrawMenuBar(HWND hWnd)
 
 int AfxMenuBarHeight(HWND hWnd)
 {
+    using namespace UiMenu;
     const auto it = MenuBars().find(hWnd);
     if (it == MenuBars().end() || it->second == nullptr)
         return 0;
@@ -305,6 +306,7 @@ int AfxMenuBarHeight(HWND hWnd)
 
 int AfxLayoutMenuBar(HWND hWnd)
 {
+    using namespace UiMenu;
     CMenuBarWidget* bar = BarOf(hWnd);
     if (bar == nullptr)
         return 0;
@@ -319,6 +321,7 @@ int AfxLayoutMenuBar(HWND hWnd)
 
 void AfxSetMenuBarChildControls(HWND hWnd, HWND hChild)
 {
+    using namespace UiMenu;
     const auto it = BarChildren().find(hWnd);
     const HWND current = it == BarChildren().end() ? nullptr : it->second;
     if (current == hChild)

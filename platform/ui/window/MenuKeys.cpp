@@ -15,13 +15,9 @@
 // The keyboard's way to the menu bar (see MenuKeys.h): Alt, F10 and mnemonics select and open
 // its items, and while it is selected the menu takes the keys.
 
-using namespace UiMenu;
-
 namespace UiMenu {
 
 CMenuKeys g_keys;
-
-} // namespace UiMenu
 
 namespace {
 
@@ -126,8 +122,6 @@ bool IsButtonPress(UINT message)
 }
 
 } // namespace
-
-namespace UiMenu {
 
 void EndBarSelection(bool notify)
 {

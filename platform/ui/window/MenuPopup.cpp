@@ -26,8 +26,7 @@
 // Popups: the Qt menus built from menu handles, their owner-drawn rows, and menus tracked at a
 // point (TrackPopupMenu).
 
-using namespace UiMenu;
-
+namespace UiMenu {
 namespace {
 
 AfxTrackPopupHook g_trackHook = nullptr;
@@ -331,8 +330,6 @@ void FillPopup(CPopupMenu* menu)
 
 } // namespace
 
-namespace UiMenu {
-
 // Builds the actions of one level. A popup fills itself again each time it is about to show,
 // after its owner had WM_INITMENUPOPUP to update the items.
 void AddItems(QWidget* target, HMENU hMenu, HWND owner, bool postCommands)
@@ -403,6 +400,7 @@ void AddItems(QWidget* target, HMENU hMenu, HWND owner, bool postCommands)
 
 AfxTrackPopupHook AfxSetTrackPopupHook(AfxTrackPopupHook hook)
 {
+    using namespace UiMenu;
     const AfxTrackPopupHook previous = g_trackHook;
     g_trackHook = hook;
     return previous;
@@ -417,6 +415,7 @@ void AfxInitMenuPopup(HWND hWndOwner, HMENU hPopup, UINT nIndex)
 
 BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, const RECT*)
 {
+    using namespace UiMenu;
     CMenuData* data = Find(hMenu);
     if (data == nullptr)
         return FALSE;

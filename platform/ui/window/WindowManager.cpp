@@ -14,8 +14,7 @@
 // Handles and the records behind them, the tree of windows and each window's data (its words,
 // text and properties).
 
-using namespace UiWindowManager;
-
+namespace UiWindowManager {
 namespace {
 
 // Handles are never reused, so a handle kept after its window died stays dead.
@@ -35,8 +34,6 @@ std::uintptr_t Key(HWND hwnd)
 }
 
 } // namespace
-
-namespace UiWindowManager {
 
 CWindowRecord* Check(HWND hwnd)
 {
@@ -70,6 +67,7 @@ namespace UiState {
 
 HWND NewHandle()
 {
+    using namespace UiWindowManager;
     std::lock_guard lock(g_handleMutex);
     const std::uintptr_t id = g_nextHandle;
     g_nextHandle += 4;
@@ -79,12 +77,14 @@ HWND NewHandle()
 
 void ForgetHandle(HWND hwnd)
 {
+    using namespace UiWindowManager;
     std::lock_guard lock(g_handleMutex);
     g_liveHandles.erase(Key(hwnd));
 }
 
 bool IsLive(HWND hwnd)
 {
+    using namespace UiWindowManager;
     if (hwnd == kDesktop)
         return true;
     std::lock_guard lock(g_handleMutex);
@@ -93,6 +93,7 @@ bool IsLive(HWND hwnd)
 
 CWindowRecord* Find(HWND hwnd)
 {
+    using namespace UiWindowManager;
     if (hwnd == nullptr || !IsUiThread())
         return nullptr;
     const auto it = Records().find(Key(hwnd));
@@ -144,6 +145,7 @@ void KeepOwnedAbove(HWND owner)
 
 CWindowRecord* Add(std::unique_ptr<CWindowRecord> record)
 {
+    using namespace UiWindowManager;
     CWindowRecord* rec = record.get();
     Records()[Key(rec->hwnd)] = std::move(record);
     return rec;
@@ -151,6 +153,7 @@ CWindowRecord* Add(std::unique_ptr<CWindowRecord> record)
 
 void Remove(HWND hwnd)
 {
+    using namespace UiWindowManager;
     const auto it = Records().find(Key(hwnd));
     if (it == Records().end())
         return;
@@ -170,6 +173,7 @@ void Remove(HWND hwnd)
 
 std::vector<HWND> AllWindows()
 {
+    using namespace UiWindowManager;
     std::vector<HWND> all;
     for (auto& [key, rec] : Records())
         all.push_back(rec->hwnd);
@@ -217,6 +221,7 @@ HWND GetParent(HWND hWnd)
 
 HWND GetAncestor(HWND hWnd, UINT gaFlags)
 {
+    using namespace UiWindowManager;
     CWindowRecord* rec = UiState::Find(hWnd);
     if (rec == nullptr)
         return nullptr;
@@ -241,6 +246,7 @@ HWND GetAncestor(HWND hWnd, UINT gaFlags)
 
 HWND SetParent(HWND hWndChild, HWND hWndNewParent)
 {
+    using namespace UiWindowManager;
     CWindowRecord* rec = Check(hWndChild);
     CWindowRecord* newParent = UiState::Find(hWndNewParent);
     if (rec == nullptr || (hWndNewParent != nullptr && newParent == nullptr))
@@ -267,6 +273,7 @@ HWND SetParent(HWND hWndChild, HWND hWndNewParent)
 
 HWND GetWindow(HWND hWnd, UINT uCmd)
 {
+    using namespace UiWindowManager;
     CWindowRecord* rec = Check(hWnd);
     if (rec == nullptr)
         return nullptr;
@@ -300,6 +307,7 @@ HWND GetTopWindow(HWND hWnd)
 
 HWND GetDlgItem(HWND hDlg, int nIDDlgItem)
 {
+    using namespace UiWindowManager;
     CWindowRecord* rec = Check(hDlg);
     if (rec == nullptr)
         return nullptr;
@@ -311,12 +319,14 @@ HWND GetDlgItem(HWND hDlg, int nIDDlgItem)
 
 int GetDlgCtrlID(HWND hWnd)
 {
+    using namespace UiWindowManager;
     CWindowRecord* rec = Check(hWnd);
     return rec != nullptr && rec->parent != nullptr ? static_cast<int>(rec->id) : 0;
 }
 
 LONG_PTR GetWindowLongPtr(HWND hWnd, int nIndex)
 {
+    using namespace UiWindowManager;
     CWindowRecord* rec = Check(hWnd);
     if (rec == nullptr)
         return 0;
@@ -343,6 +353,7 @@ LONG_PTR GetWindowLongPtr(HWND hWnd, int nIndex)
 
 LONG_PTR SetWindowLongPtr(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
 {
+    using namespace UiWindowManager;
     CWindowRecord* rec = Check(hWnd);
     if (rec == nullptr)
         return 0;
@@ -460,11 +471,13 @@ HWND FindWindow(LPCSTR lpClassName, LPCSTR lpWindowName)
 
 HWND GetDesktopWindow()
 {
+    using namespace UiWindowManager;
     return kDesktop;
 }
 
 BOOL EnumChildWindows(HWND hWndParent, BOOL (*lpEnumFunc)(HWND, LPARAM), LPARAM lParam)
 {
+    using namespace UiWindowManager;
     CWindowRecord* rec = Check(hWndParent);
     if (rec == nullptr || lpEnumFunc == nullptr)
         return FALSE;
@@ -484,6 +497,7 @@ BOOL EnumChildWindows(HWND hWndParent, BOOL (*lpEnumFunc)(HWND, LPARAM), LPARAM 
 
 BOOL SetProp(HWND hWnd, LPCSTR lpString, HANDLE hData)
 {
+    using namespace UiWindowManager;
     CWindowRecord* rec = Check(hWnd);
     if (rec == nullptr || lpString == nullptr)
         return FALSE;

@@ -10,8 +10,7 @@
 
 // Window classes and registered window messages.
 
-using namespace UiWindowManager;
-
+namespace UiWindowManager {
 namespace {
 
 // Classes are found by name without regard to case, as the window system does.
@@ -38,8 +37,6 @@ std::map<std::string, UINT, CaseLess>& RegisteredMessages()
 std::mutex g_registeredMessageMutex;
 
 } // namespace
-
-namespace UiWindowManager {
 
 // A class name given as an atom (MAKEINTRESOURCE-style) or as text.
 std::shared_ptr<CWindowClassInfo> FindClass(LPCSTR name)
@@ -71,18 +68,22 @@ UINT NextRegisteredAtom()
 
 } // namespace UiState
 
+namespace UiWindowManager {
 namespace {
 // Registrations the tests asked to fail (UI thread only, as classes are).
 int g_failRegisterClass = 0;
 } // namespace
+} // namespace UiWindowManager
 
 void FailNextRegisterClass()
 {
+    using namespace UiWindowManager;
     ++g_failRegisterClass;
 }
 
 ATOM RegisterClass(const WNDCLASS* lpWndClass)
 {
+    using namespace UiWindowManager;
     if (g_failRegisterClass > 0) {
         --g_failRegisterClass;
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -122,6 +123,7 @@ ATOM RegisterClassEx(const WNDCLASSEX* lpWndClass)
 
 BOOL UnregisterClass(LPCSTR lpClassName, HINSTANCE)
 {
+    using namespace UiWindowManager;
     const auto info = FindClass(lpClassName);
     if (info == nullptr) {
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
@@ -133,6 +135,7 @@ BOOL UnregisterClass(LPCSTR lpClassName, HINSTANCE)
 
 BOOL GetClassInfo(HINSTANCE, LPCSTR lpClassName, WNDCLASS* lpWndClass)
 {
+    using namespace UiWindowManager;
     const auto info = FindClass(lpClassName);
     if (info == nullptr || lpWndClass == nullptr) {
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
@@ -145,6 +148,7 @@ BOOL GetClassInfo(HINSTANCE, LPCSTR lpClassName, WNDCLASS* lpWndClass)
 
 int GetClassName(HWND hWnd, LPSTR lpClassName, int nMaxCount)
 {
+    using namespace UiWindowManager;
     CWindowRecord* rec = Check(hWnd);
     if (rec == nullptr || lpClassName == nullptr || nMaxCount <= 0)
         return 0;
@@ -156,6 +160,7 @@ int GetClassName(HWND hWnd, LPSTR lpClassName, int nMaxCount)
 
 ULONG_PTR GetClassLongPtr(HWND hWnd, int nIndex)
 {
+    using namespace UiWindowManager;
     CWindowRecord* rec = Check(hWnd);
     if (rec == nullptr)
         return 0;
@@ -176,6 +181,7 @@ ULONG_PTR GetClassLongPtr(HWND hWnd, int nIndex)
 
 ULONG_PTR SetClassLongPtr(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
 {
+    using namespace UiWindowManager;
     CWindowRecord* rec = Check(hWnd);
     if (rec == nullptr)
         return 0;
@@ -204,6 +210,7 @@ ULONG_PTR SetClassLongPtr(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
 
 UINT RegisterWindowMessage(LPCSTR lpString)
 {
+    using namespace UiWindowManager;
     if (lpString == nullptr || *lpString == '\0') {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;

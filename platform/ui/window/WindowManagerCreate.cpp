@@ -9,8 +9,7 @@
 // Creating and destroying windows: the records, their native widgets and the messages of a
 // window's first and last moments.
 
-using namespace UiWindowManager;
-
+namespace UiWindowManager {
 namespace {
 
 void (*g_createHook)(HWND) = nullptr;
@@ -41,11 +40,13 @@ void FinishTree(HWND hwnd)
 }
 
 } // namespace
+} // namespace UiWindowManager
 
 namespace UiState {
 
 void SetCreateHook(void (*hook)(HWND hwnd))
 {
+    using namespace UiWindowManager;
     g_createHook = hook;
 }
 
@@ -55,6 +56,7 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
                     int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
                     HINSTANCE hInstance, LPVOID lpParam)
 {
+    using namespace UiWindowManager;
     const auto cls = FindClass(lpClassName);
     if (cls == nullptr) {
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
@@ -201,6 +203,7 @@ HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int x,
 
 BOOL DestroyWindow(HWND hWnd)
 {
+    using namespace UiWindowManager;
     CWindowRecord* rec = Check(hWnd);
     if (rec == nullptr || rec->destroying)
         return FALSE;

@@ -8,11 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
-using namespace UiWindowManager;
-
 // The defaults of the window system for each message a window procedure passes on.
 LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
+    using namespace UiWindowManager;
     CWindowRecord* rec = UiState::Find(hWnd);
     if (rec == nullptr)
         return 0;

@@ -13,8 +13,6 @@
 // Positions: the non-client area, window and client rectangles on the screen, moving, sizing
 // and stacking windows (SetWindowPos and its deferred form), and the window at a point.
 
-using namespace UiWindowManager;
-
 namespace UiWindowManager {
 
 void SendNcCalcSize(CWindowRecord& rec)
@@ -175,6 +173,7 @@ HWND DeepestWindowAt(HWND root, POINT screen)
 
 BOOL GetWindowRect(HWND hWnd, LPRECT lpRect)
 {
+    using namespace UiWindowManager;
     if (lpRect == nullptr)
         return FALSE;
     if (hWnd == kDesktop) {
@@ -192,6 +191,7 @@ BOOL GetWindowRect(HWND hWnd, LPRECT lpRect)
 
 BOOL GetClientRect(HWND hWnd, LPRECT lpRect)
 {
+    using namespace UiWindowManager;
     if (lpRect == nullptr)
         return FALSE;
     if (hWnd == kDesktop) {
@@ -215,6 +215,7 @@ BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint)
 
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags)
 {
+    using namespace UiWindowManager;
     CWindowRecord* rec = Check(hWnd);
     if (rec == nullptr)
         return FALSE;
@@ -334,6 +335,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
     return TRUE;
 }
 
+namespace UiWindowManager {
 namespace {
 
 std::map<std::uintptr_t, std::vector<WINDOWPOS>>& DeferLists()
@@ -344,9 +346,11 @@ std::map<std::uintptr_t, std::vector<WINDOWPOS>>& DeferLists()
 std::uintptr_t g_nextDefer = 0x100;
 
 } // namespace
+} // namespace UiWindowManager
 
 HDWP BeginDeferWindowPos(int nNumWindows)
 {
+    using namespace UiWindowManager;
     if (nNumWindows < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -359,6 +363,7 @@ HDWP BeginDeferWindowPos(int nNumWindows)
 HDWP DeferWindowPos(HDWP hWinPosInfo, HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx,
                     int cy, UINT uFlags)
 {
+    using namespace UiWindowManager;
     const auto it = DeferLists().find(reinterpret_cast<std::uintptr_t>(hWinPosInfo));
     if (it == DeferLists().end() || !IsWindow(hWnd)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -371,6 +376,7 @@ HDWP DeferWindowPos(HDWP hWinPosInfo, HWND hWnd, HWND hWndInsertAfter, int x, in
 
 BOOL EndDeferWindowPos(HDWP hWinPosInfo)
 {
+    using namespace UiWindowManager;
     const auto it = DeferLists().find(reinterpret_cast<std::uintptr_t>(hWinPosInfo));
     if (it == DeferLists().end()) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -387,6 +393,7 @@ BOOL EndDeferWindowPos(HDWP hWinPosInfo)
 
 BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint)
 {
+    using namespace UiWindowManager;
     CWindowRecord* rec = Check(hWnd);
     if (rec == nullptr || lpPoint == nullptr)
         return FALSE;
@@ -398,6 +405,7 @@ BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint)
 
 BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint)
 {
+    using namespace UiWindowManager;
     CWindowRecord* rec = Check(hWnd);
     if (rec == nullptr || lpPoint == nullptr)
         return FALSE;
@@ -409,6 +417,7 @@ BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint)
 
 int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints)
 {
+    using namespace UiWindowManager;
     CPoint from(0, 0);
     CPoint to(0, 0);
     if (hWndFrom != nullptr && hWndFrom != kDesktop) {
@@ -460,6 +469,7 @@ HWND WindowFromPoint(POINT point)
 
 HWND ChildWindowFromPoint(HWND hWndParent, POINT point)
 {
+    using namespace UiWindowManager;
     CWindowRecord* rec = Check(hWndParent);
     if (rec == nullptr)
         return nullptr;

@@ -8,12 +8,11 @@
 // Show state: visible or hidden, enabled or disabled, minimised, maximised or normal, and the
 // placement that keeps the normal rectangle.
 
-using namespace UiWindowManager;
-
 namespace UiState {
 
 void FollowWindowState(HWND hwnd, bool minimized, bool maximized)
 {
+    using namespace UiWindowManager;
     CWindowRecord* rec = Find(hwnd);
     maximized = maximized && !minimized;
     if (rec == nullptr || (rec->minimized == minimized && rec->maximized == maximized))
@@ -63,6 +62,7 @@ BOOL IsZoomed(HWND hWnd)
 
 BOOL EnableWindow(HWND hWnd, BOOL bEnable)
 {
+    using namespace UiWindowManager;
     CWindowRecord* rec = Check(hWnd);
     if (rec == nullptr)
         return FALSE;
@@ -86,6 +86,7 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable)
     return wasDisabled;
 }
 
+namespace UiWindowManager {
 namespace {
 
 // ShowWindow for a top-level window under a window manager: the state is asked of the desktop
@@ -128,9 +129,11 @@ BOOL AskWindowManager(HWND hWnd, bool minimized, bool maximized, bool activate, 
 }
 
 } // namespace
+} // namespace UiWindowManager
 
 BOOL ShowWindow(HWND hWnd, int nCmdShow)
 {
+    using namespace UiWindowManager;
     CWindowRecord* rec = Check(hWnd);
     if (rec == nullptr)
         return FALSE;
@@ -225,6 +228,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
     return wasVisible;
 }
 
+namespace UiWindowManager {
 namespace {
 
 // The frame a window manager draws around a top-level window, outside its rectangle: as Qt
@@ -265,9 +269,11 @@ CRect KeptOnWorkArea(const CWindowRecord& rec, const CRect& wanted)
 }
 
 } // namespace
+} // namespace UiWindowManager
 
 BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl)
 {
+    using namespace UiWindowManager;
     CWindowRecord* rec = Check(hWnd);
     if (rec == nullptr || lpwndpl == nullptr)
         return FALSE;
@@ -284,6 +290,7 @@ BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl)
 
 BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl)
 {
+    using namespace UiWindowManager;
     CWindowRecord* rec = Check(hWnd);
     if (lpwndpl == nullptr || rec == nullptr)
         return FALSE;
