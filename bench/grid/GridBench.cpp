@@ -21,6 +21,7 @@
 #include "bench/grid/UndoBench.h"
 #include "platform/win32/LocaleInformation.h"
 #include "resources/Bitmaps.h"
+#include "resources/Strings.h"
 
 #include <QApplication>
 
@@ -45,9 +46,11 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     std::setlocale(LC_TIME, "C");
-    // The program's locale information (United States English) and pictures (the check-box
+    // The program's locale information (United States English), texts (the records' state
+    // words among them: without them the text column is empty) and pictures (the check-box
     // strips among them), as its start-up installs them.
     InstallLocaleInformation();
+    RegisterResourceStrings();
     if (!RegisterResourceBitmaps())
         std::printf("A picture of the program was refused; cells drawn from it stay empty.\n");
     TableRows();    // the loaded data
