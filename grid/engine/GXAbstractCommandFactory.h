@@ -13,6 +13,9 @@ class CGXStylesMap;
 class CObArray;
 class CObject;
 
+// Deletes a style array handed to or made for a command, with its styles; NULL does nothing.
+void GXDeleteStyles(CObArray* styles);
+
 // The interface of the undo feature (grid slot m_pUndoImp): makes the commands that undo a
 // change and keeps them in the parameter object's lists. Commands are objects of the
 // framework's class tree, deleted through their virtual destructor. The creators are in slot

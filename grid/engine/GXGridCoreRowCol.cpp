@@ -40,16 +40,6 @@ bool BlocksChanges(CGXGridParam* param, CGXGridCore* grid)
     return param == nullptr || (param->m_bLockReadOnly && grid->IsReadOnly());
 }
 
-// Styles collected for an undo record that was never made.
-void DeleteStyles(CObArray* styles)
-{
-    if (styles == nullptr)
-        return;
-    for (INT_PTR i = 0; i < styles->GetSize(); ++i)
-        delete styles->GetAt(i);
-    delete styles;
-}
-
 } // namespace
 
 // Each operation on rows has a column twin that differs only in names: its body is written
@@ -478,8 +468,7 @@ BOOL CGXGridCoreAxis<kRows>::StoreInsertRows(CGXGridCore& g, ROWCOL nRow, ROWCOL
         }
     }
     if (param->m_wMergeCellsMode != kGXSpanOff)
-        g.DeferMergeCellsUpdate(Whole(nRow, Count(g)), kGXNoLimit,
-                                kGXNoLimit);
+        g.DeferMergeCellsUpdate(Whole(nRow, Count(g)), kGXNoLimit, kGXNoLimit);
     return TRUE;
 }
 
@@ -557,8 +546,8 @@ BOOL CGXGridCoreAxis<kRows>::RemoveRows(CGXGridCore& g, ROWCOL nFromRow, ROWCOL 
                                                       theOp)
                 : g.m_pUndoImp->GetRemoveColsUndoInfo(&g, nFromRow, count, cols, cells, rows,
                                                       theOp))) {
-        DeleteStyles(cells);
-        DeleteStyles(rows);
+        GXDeleteStyles(cells);
+        GXDeleteStyles(rows);
         return FALSE;
     }
     if (ctCmd == kGXCmdDo)
@@ -605,8 +594,8 @@ BOOL CGXGridCoreAxis<kRows>::RemoveRows(CGXGridCore& g, ROWCOL nFromRow, ROWCOL 
     } else {
         g.DiscardDataUndoInfo();
         delete[] oldHeights;
-        DeleteStyles(cells);
-        DeleteStyles(rows);
+        GXDeleteStyles(cells);
+        GXDeleteStyles(rows);
     }
     if (ctCmd == kGXCmdDo)
         g.CommitTrans();
@@ -659,8 +648,7 @@ BOOL CGXGridCoreAxis<kRows>::StoreRemoveRows(CGXGridCore& g, ROWCOL nFromRow, RO
         }
     }
     if (param->m_wMergeCellsMode != kGXSpanOff && nFromRow <= rows)
-        g.DeferMergeCellsUpdate(Whole(nFromRow, rows), kGXNoLimit,
-                                kGXNoLimit);
+        g.DeferMergeCellsUpdate(Whole(nFromRow, rows), kGXNoLimit, kGXNoLimit);
     return TRUE;
 }
 
@@ -1186,8 +1174,7 @@ BOOL CGXGridCoreAxis<kRows>::SetDefaultRowHeight(CGXGridCore& g, int nHeight, UI
     const int old = DefaultSize(g);
     if (!StoreDefaultSize(g, nHeight))
         return FALSE;
-    g.DeferMergeCellsUpdate(CGXRange().SetWholeTable(), kGXNoLimit,
-                            kGXNoLimit);
+    g.DeferMergeCellsUpdate(CGXRange().SetWholeTable(), kGXNoLimit, kGXNoLimit);
     g.DeferFloatCellsUpdate(CGXRange().SetWholeTable(), kGXNoLimit);
     UpdateSizes(g, 1, Count(g), nullptr, flags);
     if (g.RecordsUndo(ctCmd))

@@ -50,15 +50,6 @@ bool ContinueWithoutUndo()
     return AfxMessageBox(kGXNoUndoQuestionString, MB_OKCANCEL) != IDCANCEL;
 }
 
-void DeleteStyles(CObArray* styles)
-{
-    if (styles == nullptr)
-        return;
-    for (INT_PTR i = 0; i < styles->GetSize(); ++i)
-        delete styles->GetAt(i);
-    delete styles;
-}
-
 } // namespace
 
 int CGXGridCore::PercentDone(DWORD index, DWORD total)
@@ -458,7 +449,7 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
                 EnableDataUndoInfo(oldDataUndo);
                 SetStyleRange(part, nullptr, CGXStyle::mergeCopy, nType, undo, flags,
                               kGXCmdRollback);
-                DeleteStyles(undo);
+                GXDeleteStyles(undo);
             } else {
                 AddCommand(m_pUndoImp->CreateSetStyleRangeCmd(part, nType, undo), ctCmd);
             }
@@ -466,7 +457,7 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, i
         result = FALSE;
     } else if (!result) {
         DiscardDataUndoInfo();
-        DeleteStyles(undo);
+        GXDeleteStyles(undo);
     } else {
         EnableDataUndoInfo(oldDataUndo);
         dataUndoRestored = TRUE;
@@ -887,4 +878,13 @@ CSize CGXGridCore::AddBorders(CSize size, const CGXStyle& style)
             size.*s.extent += 1;
     }
     return size;
+}
+
+void GXDeleteStyles(CObArray* styles)
+{
+    if (styles == nullptr)
+        return;
+    for (INT_PTR i = 0; i < styles->GetSize(); ++i)
+        delete styles->GetAt(i);
+    delete styles;
 }

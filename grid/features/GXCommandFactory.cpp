@@ -51,15 +51,6 @@ CObject* Make(Args&&... args)
     return new (std::nothrow) T(std::forward<Args>(args)...);
 }
 
-void DeleteStyles(CObArray* styles)
-{
-    if (styles == nullptr)
-        return;
-    for (INT_PTR i = 0; i < styles->GetSize(); ++i)
-        delete styles->GetAt(i);
-    delete styles;
-}
-
 // The library's text for typing in a cell; a blank, as the command names, when absent.
 CString TypingName()
 {
@@ -217,8 +208,8 @@ CObject* CGXCommandFactory::CreateInsertRowsCmd(ROWCOL nRow, ROWCOL nCount, int*
         Make<CGXInsertRowsCmd>(nRow, nCount, anHeights, pCellsArray, pRowsArray, nColCount);
     if (cmd == nullptr) {
         delete[] anHeights;
-        DeleteStyles(pCellsArray);
-        DeleteStyles(pRowsArray);
+        GXDeleteStyles(pCellsArray);
+        GXDeleteStyles(pRowsArray);
     }
     return cmd;
 }
@@ -231,8 +222,8 @@ CObject* CGXCommandFactory::CreateInsertColsCmd(ROWCOL nCol, ROWCOL nCount, int*
         Make<CGXInsertColsCmd>(nCol, nCount, anWidths, pCellsArray, pColsArray, nRowCount);
     if (cmd == nullptr) {
         delete[] anWidths;
-        DeleteStyles(pCellsArray);
-        DeleteStyles(pColsArray);
+        GXDeleteStyles(pCellsArray);
+        GXDeleteStyles(pColsArray);
     }
     return cmd;
 }
@@ -248,7 +239,7 @@ CObject* CGXCommandFactory::CreateSetStyleRangeCmd(const CGXRange& range, int nT
 {
     CObject* cmd = Make<CGXSetStyleRangeCmd>(range, nType, pOldStyles);
     if (cmd == nullptr)
-        DeleteStyles(pOldStyles);
+        GXDeleteStyles(pOldStyles);
     return cmd;
 }
 
@@ -725,8 +716,8 @@ BOOL CGXCommandFactory::CollectRemoveUndoInfo(CGXGridCore* pGrid, BOOL bRows, RO
         return canceled;
     };
     auto dropAll = [&]() {
-        DeleteStyles(pCellsArray);
-        DeleteStyles(pBaseArray);
+        GXDeleteStyles(pCellsArray);
+        GXDeleteStyles(pBaseArray);
         pCellsArray = pBaseArray = nullptr;
     };
 

@@ -31,15 +31,6 @@ BOOL UndoOn(CGXGridCore* pGrid)
     return pGrid->m_pUndoImp != nullptr && param != nullptr && param->IsUndoEnabled();
 }
 
-void DeleteStyles(CObArray* styles)
-{
-    if (styles == nullptr)
-        return;
-    for (INT_PTR i = 0; i < styles->GetSize(); ++i)
-        delete styles->GetAt(i);
-    delete styles;
-}
-
 // Asked when the destination's old styles cannot be kept: OK goes on without undo.
 bool ContinueWithoutUndo()
 {
@@ -106,7 +97,7 @@ BOOL CGXGridDirectCopyMoveCellsImp::CopyCells(CGXGridCore* pGrid, CGXRange rg, R
                 delete dataUndo;
             }
         } else {
-            DeleteStyles(saved);
+            GXDeleteStyles(saved);
             pGrid->DiscardDataUndoInfo();
             pGrid->Rollback();
         }
