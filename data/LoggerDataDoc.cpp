@@ -1360,7 +1360,7 @@ int CLoggerDataDoc::WriteErrorList(const CLoggerData& data, const CString& path)
     m_errorListWritten = FALSE;
     if (!status.IsError())
         return 0;
-    if (status.GetCode() == 6 || status.GetCode() == 7)
+    if (status.IsCode(CStatusCode::kInconsistentData) || status.IsCode(CStatusCode::kTooFewRecords))
         return -1;
     m_errorLog.DeleteLogFile(path);
     int count = 0;
