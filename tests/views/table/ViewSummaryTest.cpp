@@ -842,6 +842,14 @@ TEST_F(ViewSummaryAggregatedTest, TheFileIsNamedWithoutItsFolder)
     Pump();
     for (const auto& [row, cells] : saved)
         EXPECT_EQ(Row(view, row), cells) << "saved, row " << row;
+    // A member chosen in the tree and then the whole file again: the table is filled anew.
+    for (const std::vector<int>& shown : {std::vector<int>{1}, std::vector<int>{-1}}) {
+        CParametersForView parameters = Parameters(doc, shown);
+        view->SendMessage(UM_PARAMETERS_CHANGED, reinterpret_cast<WPARAM>(&parameters), 0);
+        Pump();
+    }
+    for (const auto& [row, cells] : saved)
+        EXPECT_EQ(Row(view, row), cells) << "filled again, row " << row;
     CloseView();
 
     auto* opened = new CLoggerDataDoc;
