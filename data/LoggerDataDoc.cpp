@@ -374,9 +374,12 @@ void CLoggerDataDoc::OnFileSave()
             m_strPathName.Empty();
     } else {
         DoFileSave();
+    }
+    // Retrieved data was named "<serial> (*unsaved*)" until its first save named its file.
+    if (!m_newData) {
         CString title;
         GetFileTitle(title);
-        SetMemberName(0, title);
+        SetSingleFileName(title);
     }
     if (GetPathName() != kept)
         UpdateAllViews(nullptr, HINT_TITLE_CHANGED);
@@ -399,9 +402,11 @@ BOOL CLoggerDataDoc::DoSaveAs()
     if (m_newData && !saved)
         m_strPathName = kept;
     if (GetPathName() != kept) {
+        // The new name is the document's; a combined file's members keep the names they
+        // were combined under, which its file holds too.
         CString title;
         GetFileTitle(title);
-        SetMemberName(0, title);
+        SetSingleFileName(title);
         UpdateAllViews(nullptr, HINT_TITLE_CHANGED);
     }
     return saved;
@@ -413,7 +418,7 @@ BOOL CLoggerDataDoc::SaveToFile(const CString& path)
     if (saved) {
         CString title;
         GetFileTitle(title);
-        SetMemberName(0, title);
+        SetSingleFileName(title);
         UpdateAllViews(nullptr, HINT_TITLE_CHANGED);
         m_dataEdited = FALSE;
     }

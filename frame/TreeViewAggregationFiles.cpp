@@ -67,16 +67,22 @@ void CTreeViewAggregationFiles::FormatRootText(CString& text)
     CString logger;
     CString first;
     CString last;
+    // The dates are member 0's; a file without records has none, and its label ends at the
+    // logger's name rather than in a dash between two blanks.
     if (doc != nullptr) {
         doc->GetMemberFileName(file, -2);
         doc->GetLoggerName(logger, -2);
         COleDateTime start;
         COleDateTime end;
         m_formats.LoadLocaleFormats();
-        if (doc->GetStartTime(start))
+        if (doc->GetRecordCount(0) > 0 && doc->GetStartTime(start) && doc->GetEndTime(end)) {
             m_formats.FormatDate(start, first);
-        if (doc->GetEndTime(end))
             m_formats.FormatDate(end, last);
+        }
+    }
+    if (first.IsEmpty() || last.IsEmpty()) {
+        text.Format("%s  (%s)", file.GetString(), logger.GetString());
+        return;
     }
     CString range;
     range.Format("%s - %s", first.GetString(), last.GetString());

@@ -5,12 +5,19 @@
 #include "platform/core/TextCodec.h"
 
 #include <QDesktopServices>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextDocument>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +78,38 @@ QPlainTextEdit* ViewerOf(DWORD id)
         return nullptr;
     }
     return it->second.data();
+}
+
+// The place for a viewer asked for at `asked`: at least that big, as big as its lines need
+// (the widest line without scrolling sideways, every line when the screen has room), and
+// moved back onto the screen when it grew past its edge.
+QRect ViewerPlace(const QPlainTextEdit& viewer, const QString& text, const QRect& asked)
+{
+    const QFontMetrics metrics(viewer.font());
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int border = 2 * (viewer.frameWidth() +
+                            static_cast<int>(std::ceil(viewer.document()->documentMargin())));
+    const int scrollBar = viewer.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // The caret's width and a character to spare keep the widest line clear of the edge.
+    const QSize needed(widest + border + scrollBar + metrics.averageCharWidth() + 1,
+                       static_cast<int>(lines.size()) * metrics.lineSpacing() + border +
+                           scrollBar);
+    QRect place(asked.topLeft(), asked.size().expandedTo(needed));
+    const QScreen* screen = QGuiApplication::screenAt(asked.topLeft());
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return place;
+    const QRect room = screen->availableGeometry();
+    place.setSize(place.size().boundedTo(room.size().expandedTo(asked.size())));
+    if (place.right() > room.right())
+        place.moveRight(std::max(room.right(), room.left() + place.width() - 1));
+    if (place.bottom() > room.bottom())
+        place.moveBottom(std::max(room.bottom(), room.top() + place.height() - 1));
+    return place;
 }
 
 }  // namespace
@@ -134,7 +173,7 @@ DWORD AfxShowTextViewer(const CString& path, int x, int y, int cx, int cy)
     viewer->setPlainText(ToQString(text));
     viewer->setWindowTitle(QString::fromStdString(
         std::filesystem::path(path.GetString()).filename().string()));
-    viewer->setGeometry(x, y, cx, cy);
+    viewer->setGeometry(ViewerPlace(*viewer, viewer->toPlainText(), QRect(x, y, cx, cy)));
     viewer->show();
     const DWORD id = nextId++;
     Viewers()[id] = viewer;

@@ -66,9 +66,10 @@ HINSTANCE ShellExecute(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpPa
 using ShellOpener = std::function<BOOL(const CString& target, BOOL isAddress)>;
 ShellOpener AfxSetShellOpener(ShellOpener opener);
 
-// Shows the text file in a new read-only viewer window at the given place and size (pixels) and
-// returns its id; 0, with the last error set (ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED), when
-// the file cannot be read. The text is decoded as the program's text files are (UTF-8, else
+// Shows the text file in a new read-only viewer window at the given place (pixels), at least
+// the given size and larger where its lines need it, within the screen, and returns its id; 0,
+// with the last error set (ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED), when the file cannot be
+// read. The text is decoded as the program's text files are (UTF-8, else
 // Windows-1252); CR LF and LF line ends both show as lines.
 DWORD AfxShowTextViewer(const CString& path, int x, int y, int cx, int cy);
 // Closes a viewer; FALSE when it is not open (never shown, or closed by the user already).

@@ -389,6 +389,81 @@ TEST_F(DataDoc, RetrievedDataIsTitledProposedSavedAndMarked)
     EXPECT_FALSE(doc.IsModified());
 }
 
+// Saving under a new name renames the document; a single file's one member is that file, while
+// a combined file's members keep the names they were combined under, in the document and in
+// every later save.
+TEST_F(DataDoc, SavingUnderANewNameRenamesOnlyASingleFilesMember)
+{
+    CScriptedUiServices& ui = m_ui;
+    struct Command
+    {
+        const char* name;
+        std::function<void(CLoggerDataDoc&, const std::string& path)> save;
+    };
+    const Command commands[] = {
+        {"File Save As",
+         [&ui](CLoggerDataDoc& doc, const std::string& path) {
+             CScriptedUiServices::CFileAnswer answer;
+             answer.paths = {path.c_str()};
+             ui.AnswerFile(answer);
+             doc.OnFileSaveAs();
+         }},
+        {"a view's Save As",
+         [](CLoggerDataDoc& doc, const std::string& path) {
+             ASSERT_TRUE(doc.SaveToFile(path.c_str()));
+         }},
+        {"File Save",
+         [&ui](CLoggerDataDoc& doc, const std::string& path) {
+             CScriptedUiServices::CFileAnswer answer;
+             answer.paths = {path.c_str()};
+             ui.AnswerFile(answer);
+             doc.OnFileSave();
+         }},
+    };
+    const std::vector<Rec> two = {{kDay, kTurnedOn}, {kDay + kHour, kTurnedOff}};
+    for (const Command& command : commands) {
+        for (const BOOL combined : {TRUE, FALSE}) {
+            SCOPED_TRACE(std::string(command.name) + (combined ? ", combined" : ", single"));
+            const std::string path = Data(combined ? "COMB.log" : "ONE.log");
+            std::filesystem::remove(path);
+            CLoggerDataDoc doc;
+            doc.m_bAutoDelete = FALSE;
+            if (combined)
+                doc.SetCombined();
+            doc.AddMember(MakeData("SIM0001", two), "SIM0001.log");
+            if (combined)
+                doc.AddMember(MakeData("SIM0002", two), "SIM0002.log");
+            doc.SetModifiedFlag(TRUE);
+            command.save(doc, path);
+            ASSERT_TRUE(std::filesystem::exists(path));
+
+            const std::vector<CString> expected =
+                combined ? std::vector<CString>{"SIM0001.log", "SIM0002.log"}
+                         : std::vector<CString>{"ONE.log"};
+            CString name;
+            doc.GetMemberFileName(name, -2);
+            EXPECT_EQ(name, combined ? "COMB.log" : "ONE.log");
+            for (int i = 0; i < static_cast<int>(expected.size()); ++i) {
+                doc.GetMemberFileName(name, i);
+                EXPECT_EQ(name, expected[static_cast<std::size_t>(i)]) << i;
+            }
+            // The next File Save writes the names the document now holds.
+            doc.SetDescription("again", 0);
+            doc.OnFileSave();
+            CLoggerDataDoc reread;
+            reread.m_bAutoDelete = FALSE;
+            ASSERT_TRUE(reread.LoadFile(path.c_str()));
+            EXPECT_EQ(reread.GetDescription(0), "again");
+            if (!combined)
+                continue;
+            for (int i = 0; i < 2; ++i) {
+                reread.GetMemberFileName(name, i);
+                EXPECT_EQ(name, expected[static_cast<std::size_t>(i)]) << i;
+            }
+        }
+    }
+}
+
 // Every command that saves the document, after every kind of change: the file holds the change,
 // and the document is left unmodified: no marker, no question when it closes.
 TEST_F(DataDoc, EverySaveCommandLeavesTheDocumentUnmodified)

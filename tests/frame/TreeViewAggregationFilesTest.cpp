@@ -244,6 +244,48 @@ TEST_F(FileTree, RemovalRebuildsAndReselects)
     EXPECT_EQ(m_frame->m_told.back(), (Told{-1, TRUE, FALSE, 2}));
 }
 
+// A file without records has no dates: its label ends at the logger's name.
+TEST_F(FileTree, FileWithoutRecordsShowsNoDates)
+{
+    struct Case
+    {
+        const char* name;
+        bool combined;
+        const char* root;
+    };
+    const Case cases[] = {
+        {"Single", false, "E.log  (E1)"},
+        {"Combined", true, "unsaved  (Combined Data File)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.combined ? CombinedDoc({{"E.log", MakeData("E1", {})},
+                                       {"F.log", MakeData("F2", {})}})
+                        : SingleDoc("E.log", MakeData("E1", {})));
+        EXPECT_EQ(Ctrl().GetItemText(Ctrl().GetRootItem()), c.root);
+        m_frame->DestroyWindow();
+        m_frame = nullptr;
+        AfxPumpPendingMessages();
+    }
+}
+
+// Saving a combined file under a new name renames its root; its members keep their names.
+TEST_F(FileTree, SavedCombinedFileKeepsItsMembersNames)
+{
+    CTempDir dir;
+    const std::string path = dir.File("COMB.log");
+    Open(CombinedDoc({{"SIM0001.log", MakeData("SIM0001", Minutes(3))},
+                      {"SIM0002.log", MakeData("SIM0002", Minutes(3))}}));
+    EXPECT_EQ(Ctrl().GetItemText(Ctrl().GetRootItem()),
+              "unsaved  (Combined Data File)  5/13/2015 - 5/13/2015");
+    ASSERT_TRUE(m_doc->SaveToFile(path.c_str()));
+    AfxPumpPendingMessages();
+    EXPECT_EQ(Ctrl().GetItemText(Ctrl().GetRootItem()),
+              "COMB.log  (Combined Data File)  5/13/2015 - 5/13/2015");
+    EXPECT_EQ(Children(Ctrl().GetRootItem()),
+              (std::vector<CString>{"SIM0001.log (SIM0001)", "SIM0002.log (SIM0002)"}));
+}
+
 // The tree rebuilds for a new file list or title and for no other hint.
 TEST_F(FileTree, TitleAndFileListHintsRebuild)
 {

@@ -255,7 +255,8 @@ void CViewSummary::ComputeSummary()
     } else {
         doc->GetLoggerName(m_strLoggerName, -2);
         m_strDescription = doc->GetDescription(-2);
-        m_strFileName = doc->GetPathName();
+        // The file's name, as the tree and the printed header give it, not its folder too.
+        doc->GetMemberFileName(m_strFileName, -2);
     }
 
     // The shown member's own hours: a member of a combined file has a span of its own.

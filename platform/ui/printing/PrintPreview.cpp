@@ -252,6 +252,15 @@ void AfxBeginPrintPreview(CView* pView)
     QWidget* parent = top != nullptr ? WidgetFromHandle(top->GetSafeHwnd()) : nullptr;
     auto* window = new CPrintPreviewWindow(pView, std::move(info), parent);
     g_preview = window;
+    // The preview takes the program's place, as it would inside the main window; left to the
+    // window manager it opened in a corner of the screen, away from the program.
+    if (parent != nullptr && parent->isVisible() && parent->geometry().isValid()) {
+        window->setGeometry(parent->geometry());
+    } else if (const QScreen* shown = window->screen()) {
+        QRect place(QPoint(), window->size());
+        place.moveCenter(shown->availableGeometry().center());
+        window->move(place.topLeft());
+    }
     window->Start();
     window->show();
 }

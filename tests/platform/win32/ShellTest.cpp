@@ -4,6 +4,12 @@
 #include "tests/support/TempDir.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -142,6 +148,33 @@ TEST(TextViewer, ShowsTheFileReadOnlyAndClosesOnRequest)
     other->close();
     EXPECT_FALSE(AfxIsTextViewerOpen(second));
     EXPECT_FALSE(AfxCloseTextViewer(second));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The error list's lines are longer than the place asked for: the viewer grows until the
+// widest shows whole, and stays on the screen.
+TEST(TextViewer, GrowsToItsLinesAndStaysOnTheScreen)
+{
+    CTempDir dir;
+    const std::string file = dir.File("B2 - Errors.txt");
+    const std::string wide =
+        "Record 12: Time of record is earlier than previous record. Data is out of sequence.";
+    std::ofstream(file, std::ios::binary)
+        << "Torvellan Data Errors -\r\n\r\nData File: /home/user/Torvellan/DATA/B2.log\r\n\r\n"
+        << wide << "\r\n";
+    const DWORD id = AfxShowTextViewer(file.c_str(), 300, 200, 420, 420);
+    ASSERT_NE(id, 0u);
+    auto* viewer = qobject_cast<QPlainTextEdit*>(TopLevelTitled("B2 - Errors.txt"));
+    ASSERT_NE(viewer, nullptr);
+    QCoreApplication::processEvents();
+    const int textWidth = QFontMetrics(viewer->font()).horizontalAdvance(QString::fromStdString(wide));
+    ASSERT_GT(textWidth, 420);    // the place asked for is too narrow
+    EXPECT_GE(viewer->viewport()->width() - 2 * viewer->document()->documentMargin(), textWidth);
+    EXPECT_EQ(viewer->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(viewer->height(), 420);
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(room.contains(viewer->geometry())) << viewer->geometry().x();
+    EXPECT_TRUE(AfxCloseTextViewer(id));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

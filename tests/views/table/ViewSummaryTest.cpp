@@ -821,6 +821,46 @@ TEST_F(ViewSummaryAggregatedTest, SummedLoadsAndTheirPeaks)
     }
 }
 
+// The combined file is named as everywhere else: its file name, without its folder, whether it
+// was just saved or opened; the members keep their own names through the save.
+TEST_F(ViewSummaryAggregatedTest, TheFileIsNamedWithoutItsFolder)
+{
+    const Rows unsaved = {{CViewSummaryAggregated::kFileNameRow, {"unsaved", ""}},
+                          {CViewSummaryAggregated::kIncludedFilesRow,
+                           {"member1.log, member0.log", ""}}};
+    const Rows saved = {{CViewSummaryAggregated::kFileNameRow, {"COMB.log", ""}},
+                        {CViewSummaryAggregated::kIncludedFilesRow,
+                         {"member1.log, member0.log", ""}}};
+    const std::string path = m_folder.File("COMB.log");
+
+    CLoggerDataDoc* doc = CombinedDoc(Overlapping());
+    CViewSummaryAggregated* view = OpenAggregated(doc);
+    ASSERT_NE(view, nullptr);
+    for (const auto& [row, cells] : unsaved)
+        EXPECT_EQ(Row(view, row), cells) << "new, row " << row;
+    ASSERT_TRUE(doc->SaveToFile(path.c_str()));
+    Pump();
+    for (const auto& [row, cells] : saved)
+        EXPECT_EQ(Row(view, row), cells) << "saved, row " << row;
+    // A member chosen in the tree and then the whole file again: the table is filled anew.
+    for (const std::vector<int>& shown : {std::vector<int>{1}, std::vector<int>{-1}}) {
+        CParametersForView parameters = Parameters(doc, shown);
+        view->SendMessage(UM_PARAMETERS_CHANGED, reinterpret_cast<WPARAM>(&parameters), 0);
+        Pump();
+    }
+    for (const auto& [row, cells] : saved)
+        EXPECT_EQ(Row(view, row), cells) << "filled again, row " << row;
+    CloseView();
+
+    auto* opened = new CLoggerDataDoc;
+    ASSERT_TRUE(opened->OnOpenDocument(path.c_str()));
+    ASSERT_STREQ(opened->GetPathName().GetString(), path.c_str());
+    view = OpenAggregated(opened);
+    ASSERT_NE(view, nullptr);
+    for (const auto& [row, cells] : saved)
+        EXPECT_EQ(Row(view, row), cells) << "opened, row " << row;
+}
+
 TEST_F(ViewSummaryAggregatedTest, EdgeCases)
 {
     struct Case

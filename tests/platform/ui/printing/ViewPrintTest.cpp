@@ -13,6 +13,7 @@
 #include "tests/support/ScriptedUiServices.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/gdi/WinGdi.h"
+#include "platform/ui/window/WndQt.h"
 #include "tests/support/TempDir.h"
 
 #include <QAction>
@@ -502,6 +503,25 @@ TEST_F(ViewPrint, PreviewPageAfterAZoomIsDrawnAtTheNewScale)
             EXPECT_FALSE(BlackAt(page, dpi, 250 + 200 * block, 150)) << block;
         }
         EXPECT_FALSE(BlackAt(page, dpi, 150, 250));
+    }
+}
+
+// The preview opens where the program is, wherever that is on the screen, not in a corner.
+TEST_F(ViewPrint, PreviewOpensOverTheProgram)
+{
+    const QRect places[] = {QRect(60, 40, 500, 300), QRect(250, 200, 400, 350)};
+    for (const QRect& place : places) {
+        SCOPED_TRACE(place.x());
+        m_host.SetWindowPos(nullptr, place.x(), place.y(), place.width(), place.height(),
+                            SWP_NOZORDER | SWP_SHOWWINDOW);
+        const QWidget* host = WidgetFromHandle(m_host.GetSafeHwnd());
+        ASSERT_NE(host, nullptr);
+        ASSERT_TRUE(host->isVisible());
+        Command(ID_FILE_PRINT_PREVIEW);
+        const QWidget* preview = AfxGetPrintPreviewWindow();
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->geometry(), host->geometry());
+        AfxClosePrintPreview();
     }
 }
 
