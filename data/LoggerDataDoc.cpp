@@ -945,10 +945,13 @@ BOOL CLoggerDataDoc::ClipToCommonRange(COleDateTime& start, COleDateTime& end,
 float CLoggerDataDoc::GetPeakCombinedKW(COleDateTime& time) const
 {
     const int members = GetLoggerDataCount();
-    if (members > 0)
-        RecordTimeToDateTime(m_members[0]->GetStartTime().GetTime(), time);
-    if (members == 0 || !HasConnectedLoad(-2) || m_loadNotUsed)
+    // Without a load to add up there is no peak, and no moment holds it: the time is null as
+    // every period's is, not the data's start beside a 0 that reads like a figure.
+    if (members == 0 || !HasConnectedLoad(-2) || m_loadNotUsed) {
+        time.SetStatus(COleDateTime::null);
         return 0.0f;
+    }
+    RecordTimeToDateTime(m_members[0]->GetStartTime().GetTime(), time);
 
     std::vector<int> current(static_cast<std::size_t>(members), 0);
     LONGLONG t = m_members[0]->GetStartTime().GetTime();

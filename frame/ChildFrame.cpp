@@ -212,6 +212,9 @@ void CChildFrame::ReplaceView(int nCommand)
 {
     if (m_wndSplitter.m_hWnd == nullptr)
         return;
+    // Asked for by something the replacement under way ran (a box's loop): it comes after.
+    if (DeferWhileReplacing(UM_SELECT_ANALYSIS, static_cast<WPARAM>(nCommand), 0))
+        return;
     CWnd* left = m_wndSplitter.GetPane(0, 0);
     CWnd* right = m_wndSplitter.GetPane(0, 1);
     CDocument* doc = GetActiveDocument();
@@ -253,13 +256,35 @@ void CChildFrame::ReplaceView(int nCommand)
     if (view == nullptr)
         return;
 
+    ++m_nReplacing;
     ShowDialogBar(barID, TRUE);
     m_wndSplitter.ScreenToClient(&rect);
     view->MoveWindow(&rect, TRUE);
     if (wasActive)
         SetActiveView(view);
+    // The bar and the view take their places now, not when the program is next idle: the
+    // view's first update may raise a box, whose own loop never is, over a half-built window.
+    RecalcLayout();
     view->SendMessage(UM_PARAMETERS_CHANGED, reinterpret_cast<WPARAM>(&m_parameters), 0);
     InitialUpdateFrame(doc, TRUE);
+    if (--m_nReplacing == 0)
+        PostDeferred();
+}
+
+BOOL CChildFrame::DeferWhileReplacing(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_nReplacing == 0)
+        return FALSE;
+    m_deferred.push_back(CDeferred{message, wParam, lParam});
+    return TRUE;
+}
+
+void CChildFrame::PostDeferred()
+{
+    std::vector<CDeferred> deferred;
+    deferred.swap(m_deferred);
+    for (const CDeferred& d : deferred)
+        PostMessage(d.message, d.wParam, d.lParam);
 }
 
 void CChildFrame::HideDialogBars()
@@ -316,8 +341,10 @@ BOOL CChildFrame::PostCommandToView(int nCommand)
     return view->PostMessage(WM_COMMAND, static_cast<WPARAM>(nCommand), 0);
 }
 
-LRESULT CChildFrame::OnSelectAnalysis(WPARAM wParam, LPARAM)
+LRESULT CChildFrame::OnSelectAnalysis(WPARAM wParam, LPARAM lParam)
 {
+    if (DeferWhileReplacing(UM_SELECT_ANALYSIS, wParam, lParam))
+        return 0;
     const int command = static_cast<int>(wParam);
     if (command != kNone) {
         SwitchAnalysis(command, FALSE);
@@ -386,6 +413,8 @@ LRESULT CChildFrame::OnRSPeriodChanged(WPARAM wParam, LPARAM)
 
 LRESULT CChildFrame::OnRelayToView(WPARAM wParam, LPARAM lParam)
 {
+    if (DeferWhileReplacing(UM_RELAY_TO_VIEW, wParam, lParam))
+        return 0;
     if (CWnd* view = m_wndSplitter.m_hWnd != nullptr ? m_wndSplitter.GetPane(0, 1) : nullptr)
         view->PostMessage(static_cast<UINT>(wParam), static_cast<WPARAM>(lParam), 1);
     return 0;
@@ -403,8 +432,10 @@ LRESULT CChildFrame::OnShowDialogBar(WPARAM, LPARAM)
     return 0;
 }
 
-LRESULT CChildFrame::OnFileSelectionChanged(WPARAM wParam, LPARAM)
+LRESULT CChildFrame::OnFileSelectionChanged(WPARAM wParam, LPARAM lParam)
 {
+    if (DeferWhileReplacing(UM_FILE_SELECTION, wParam, lParam))
+        return 0;
     const auto* list = reinterpret_cast<const CFileSelectionList*>(wParam);
     if (list == nullptr)
         return 0;

@@ -5,6 +5,7 @@
 #include "platform/ui/framework/SplitterWnd.h"
 
 #include <array>
+#include <vector>
 
 class CCmdUI;
 class CDialogBarLogger;
@@ -75,6 +76,13 @@ protected:
 private:
     // Stores a parameter the bar changed and tells the view, posted with lParam 1.
     void ParameterChanged(int& field, UINT message, WPARAM value);
+    // While a view is replaced, its initial update may raise a box whose own loop runs what
+    // was posted meanwhile: a switch, a selection change or a relay to the view would destroy
+    // or reach a view still in the middle of its update. They wait here, in order, and are
+    // posted again once the replacement is done.
+    BOOL DeferWhileReplacing(UINT message, WPARAM wParam, LPARAM lParam);
+    void PostDeferred();
+
     // Whether the analysis view previews now: its own update handler says, else whether it
     // handles the command at all.
     BOOL ViewPreviews();
@@ -85,6 +93,14 @@ private:
     int m_nCurrentAnalysis = kNone;
     int m_nCurrentBarID = kNone;
     int m_nFirstShow = 1;
+    int m_nReplacing = 0;
+    struct CDeferred
+    {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    std::vector<CDeferred> m_deferred;
 
     static int s_nChildFrames;
 };

@@ -812,6 +812,32 @@ TEST_F(DataDoc, PeakCombinedLoadWalksEveryMember)
     }
 }
 
+// A combined load that is not used, or not there, has no peak and no moment that holds one:
+// 0 at a null time, as each rate-schedule period finds none, not 0 at the data's start.
+TEST_F(DataDoc, PeakCombinedLoadWithoutALoadHasNoTime)
+{
+    const std::vector<Rec> recs = {{kDay + 10 * kHour, kTurnedOn}, {kDay + 12 * kHour, kTurnedOff}};
+    struct Case
+    {
+        const char* name;
+        float kW;
+        BOOL loadNotUsed;
+    };
+    const Case cases[] = {{"load not used", 3.0f, TRUE}, {"no load", -1.0f, FALSE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLoggerDataDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        doc.SetCombined();
+        doc.AddMember(MakeData("A", recs, c.kW), "a.log");
+        doc.AddMember(MakeData("B", recs, c.kW), "b.log");
+        doc.SetLoadNotUsed(c.loadNotUsed);
+        COleDateTime when;
+        EXPECT_FLOAT_EQ(doc.GetPeakCombinedKW(when), 0.0f);
+        EXPECT_EQ(when.GetStatus(), COleDateTime::null);
+    }
+}
+
 // A schedule of weekday windows, one major period each: {start hour, end hour (inclusive, :59)}.
 CRateSchedule WeekdayWindows(const std::vector<std::pair<int, int>>& windows)
 {

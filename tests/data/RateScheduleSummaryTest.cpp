@@ -454,6 +454,37 @@ TEST_F(RateScheduleSummary, WithoutRecordsTheDatesSayNoData)
     }
 }
 
+// Data whose load is not used, or that have none, find no peak load: overall as in every
+// period, 0 at no time rather than 0 at the data's start.
+TEST_F(RateScheduleSummary, WithoutAUsedLoadNoPeakLoadAnywhere)
+{
+    const CRateSchedule schedule = PeakOffpeak();
+    struct Case
+    {
+        const char* name;
+        float kW;
+        BOOL loadNotUsed;
+    };
+    const Case cases[] = {{"load not used", 2.0f, TRUE}, {"no load", -1.0f, FALSE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLoggerDataDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        doc.AddMember(MakeData(ThreeDays(), c.kW), "three.log");
+        doc.SetLoadNotUsed(c.loadNotUsed);
+        CRateScheduleSummary summary;
+        summary.Calculate(&schedule, &doc, nullptr, -1);
+        COleDateTime when;
+        EXPECT_EQ(summary.GetPeakKW(when), 0.0f);
+        EXPECT_EQ(when.GetStatus(), COleDateTime::null);
+        ASSERT_EQ(summary.GetPeriodSummaryCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            float value = 0.0f;
+            EXPECT_FALSE(summary.GetPeriodSummaryAt(i)->GetPeakKW(value, when));
+        }
+    }
+}
+
 TEST_F(RateScheduleSummary, ManyShortPeriodsSumWithoutDrift)
 {
     std::vector<Rec> recs;

@@ -59,6 +59,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -889,6 +890,200 @@ TEST_F(ChildFrame, BarsShowTheirChoicesWhenFirstShown)
             EXPECT_GT(ink, 20) << "box " << ::GetDlgCtrlID(h);
         }
         EXPECT_GE(boxes, 2);
+    }
+}
+
+// Every analysis of the analysis box, chosen from the menu on files too short to analyse and
+// on a combined file with an empty member, with boxes whose own loop runs what was posted
+// before they were asked for, as a real box does. A view that hands over to the Summary must
+// not be destroyed while its own initial update is still running, nothing may reach the user as
+// an unsupported operation, and a file without records has no discontinuity to warn of.
+struct ShortFileCase
+{
+    const char* name;
+    int records;     // in the one file; -1: a combined file of 241 hours and an empty member
+    bool tooShort;   // the graphs and the data tables cannot use the file
+};
+
+const ShortFileCase kShortFiles[] = {
+    {"NoRecords", 0, true},
+    {"OneRecord", 1, true},
+    {"TwoRecords", 2, false},
+    {"CombinedWithAnEmptyMember", -1, false},
+};
+
+// The analyses that build from the chosen members and hand a file they cannot use over to
+// the Summary; the Summary, the transition table and the rate-schedule table show it as it is.
+bool HandsOver(int analysis)
+{
+    return analysis != ID_ANALYSIS_SUMMARY && analysis != ID_ANALYSIS_TRANSITIONS &&
+           analysis != ID_ANALYSIS_RS_SUMMARY;
+}
+
+const int kBoxAnalyses[] = {ID_ANALYSIS_SUMMARY,  ID_ANALYSIS_TRANSITIONS, ID_ANALYSIS_ON_TIME_GRAPH,
+                            ID_ANALYSIS_LP_DATA,  ID_ANALYSIS_TS_DATA,     ID_ANALYSIS_TS_GRAPH,
+                            ID_ANALYSIS_LP_GRAPH, ID_ANALYSIS_RS_SUMMARY,  ID_ANALYSIS_RS_GRAPH};
+
+class ChildFrameShortFiles
+    : public ChildFrame,
+      public testing::WithParamInterface<std::tuple<ShortFileCase, int>>
+{
+protected:
+    CChildFrame* OpenShort(const ShortFileCase& c)
+    {
+        if (c.records >= 0) {
+            auto doc = SingleDoc("Short.log", MakeData("S0", Hours(c.records)));
+            doc->SetTitle("Short.log");
+            return Open(Keep(std::move(doc)));
+        }
+        return Open(Keep(CombinedDoc(
+            {{"A.log", MakeData("A1", Hours(241))}, {"E.log", MakeData("E0", {})}})));
+    }
+};
+
+TEST_P(ChildFrameShortFiles, ChoosingAnAnalysisFromTheMenuKeepsTheProgramAlive)
+{
+    const auto& [file, analysis] = GetParam();
+    // The summary is chosen from another analysis; every other one from the summary.
+    const int start = analysis == ID_ANALYSIS_SUMMARY ? ID_ANALYSIS_TRANSITIONS
+                                                      : ID_ANALYSIS_SUMMARY;
+    SaveDefaults(Defaults{start});
+    m_ui.RunNestedLoop(true);
+    CChildFrame* frame = OpenShort(file);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->GetCurrentAnalysis(), start);
+    const std::size_t before = m_ui.ShownTexts().size();
+
+    m_main->SendMessage(WM_COMMAND, static_cast<WPARAM>(analysis));
+    AfxPumpPendingMessages();
+
+    const std::vector<CString> all = m_ui.ShownTexts();
+    const std::vector<CString> shown(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    bool returning = false;
+    for (const CString& text : shown) {
+        SCOPED_TRACE(static_cast<LPCSTR>(text));
+        EXPECT_EQ(text.Find("unsupported operation"), -1);
+        if (file.records == 0) {
+            EXPECT_EQ(text.Find("discontinuity"), -1);
+        }
+        returning = returning || text.Find("Returning to Summary view.") >= 0;
+    }
+    // A file too short for the analysis goes back to the summary, and says so; the others
+    // show what was chosen (an empty member is left out with the same words).
+    const bool backToSummary = file.tooShort && HandsOver(analysis);
+    if (backToSummary) {
+        EXPECT_TRUE(returning);
+    }
+    const int expected = backToSummary ? ID_ANALYSIS_SUMMARY : analysis;
+    EXPECT_EQ(frame->GetCurrentAnalysis(), expected);
+    ASSERT_NE(RightPane(frame), nullptr);
+    CDialogBarLogger* bar = frame->FindDialogBar(frame->GetCurrentBarID());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetAnalysisBox().GetSelectedValue(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AnalysisBox, ChildFrameShortFiles,
+    testing::Combine(testing::ValuesIn(kShortFiles), testing::ValuesIn(kBoxAnalyses)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" +
+               std::to_string(std::get<1>(info.param));
+    });
+
+// The ink of the choice shown in each box of a bar on the screen (the flushed image of the main
+// window, not a fresh render): a box drawn shows its choice, a blank one has none.
+std::vector<int> BarBoxesInk(CWnd* main, CDialogBarLogger* bar)
+{
+    std::vector<int> inks;
+    QWidget* top = WidgetFromHandle(main->m_hWnd);
+    const QImage screen = top->screen()->grabWindow(top->winId()).toImage();
+    if (screen.isNull())
+        return inks;
+    for (HWND h = ::GetTopWindow(bar->m_hWnd); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        char name[16] = {};
+        ::GetClassName(h, name, sizeof name);
+        if (std::string(name) != "ComboBox")
+            continue;
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        if (!::GetComboBoxInfo(h, &info))
+            continue;
+        POINT corners[2] = {{info.rcItem.left, info.rcItem.top},
+                            {info.rcItem.right, info.rcItem.bottom}};
+        ::MapWindowPoints(h, main->m_hWnd, corners, 2);
+        CRect window, client;
+        main->GetWindowRect(&window);
+        main->GetClientRect(&client);
+        main->ClientToScreen(&client);
+        const int dx = client.left - window.left;
+        const int dy = client.top - window.top;
+        int ink = 0;
+        for (int y = corners[0].y; y < corners[1].y; ++y)
+            for (int x = corners[0].x; x < corners[1].x; ++x)
+                if (x + dx >= 0 && y + dy >= 0 && x + dx < screen.width() &&
+                    y + dy < screen.height() && qGray(screen.pixel(x + dx, y + dy)) < 96)
+                    ++ink;
+        inks.push_back(ink);
+    }
+    return inks;
+}
+
+// A box raised while an analysis comes up is shown over a window already laid out and drawn:
+// the new bar in its place above the view, its boxes showing their choices, and a shown view
+// painted; not a white strip over a view still to be sized.
+TEST_F(ChildFrame, BoxOfANewAnalysisShowsOverTheWindowBuilt)
+{
+    for (const int analysis : {ID_ANALYSIS_LP_GRAPH, ID_ANALYSIS_LP_DATA, ID_ANALYSIS_TS_DATA}) {
+        SCOPED_TRACE(analysis);
+        CChildFrame* frame =
+            Open(Keep(SingleDoc("Short.log", MakeData("S0", Hours(0)))));
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(frame->GetCurrentAnalysis(), ID_ANALYSIS_SUMMARY);
+        struct Behind
+        {
+            bool barVisible = false;
+            CRect bar;
+            CRect view;
+            bool viewVisible = false;
+            bool viewPainted = false;
+            std::vector<int> ink;
+        };
+        std::vector<Behind> seen;
+        m_ui.SetWitness([&](const CScriptedUiServices::CShownBox&) {
+            Behind b;
+            CDialogBarLogger* bar = frame->FindDialogBar(frame->GetCurrentBarID());
+            CWnd* view = RightPane(frame);
+            if (bar == nullptr || view == nullptr || frame->GetCurrentAnalysis() != analysis)
+                return;
+            b.barVisible = bar->IsWindowVisible() != FALSE;
+            bar->GetWindowRect(&b.bar);
+            view->GetWindowRect(&b.view);
+            CRect update;
+            b.viewVisible = view->IsWindowVisible() != FALSE;
+            b.viewPainted = view->GetUpdateRect(&update) == FALSE;
+            // What was drawn reaches the screen as the box's loop starts.
+            QCoreApplication::processEvents();
+            b.ink = BarBoxesInk(m_main, bar);
+            seen.push_back(b);
+        });
+        m_ui.RunNestedLoop(true);
+        m_main->SendMessage(WM_COMMAND, static_cast<WPARAM>(analysis));
+        AfxPumpPendingMessages();
+        m_ui.SetWitness(nullptr);
+        m_ui.RunNestedLoop(false);
+
+        ASSERT_FALSE(seen.empty()) << "no box while the analysis came up";
+        const Behind& b = seen.front();
+        EXPECT_TRUE(b.barVisible);
+        EXPECT_GT(b.bar.Height(), 0);
+        EXPECT_GE(b.view.top, b.bar.bottom) << "the view is not below the bar";
+        // A graph stays hidden until its graph is built; a table shows at once.
+        EXPECT_TRUE(!b.viewVisible || b.viewPainted);
+        EXPECT_GE(b.ink.size(), 2u);
+        for (const int ink : b.ink)
+            EXPECT_GT(ink, 20);
+        frame->DestroyWindow();
+        AfxPumpPendingMessages();
     }
 }
 

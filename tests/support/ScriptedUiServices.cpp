@@ -2,10 +2,12 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/WinThread.h"
+#include "platform/ui/framework/MessageLoop.h"
 
 #include <algorithm>
 
-CScriptedUiServices::CScriptedUiServices() : m_previous(AfxSetUiServices(this))
+CScriptedUiServices::CScriptedUiServices()
+    : m_threadId(GetCurrentThreadId()), m_previous(AfxSetUiServices(this))
 {
 }
 
@@ -72,6 +74,18 @@ void CScriptedUiServices::Release()
     });
 }
 
+void CScriptedUiServices::RunNestedLoop(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    m_nestedLoop = on;
+}
+
+void CScriptedUiServices::SetWitness(std::function<void(const CShownBox&)> witness)
+{
+    std::lock_guard lock(m_mutex);
+    m_witness = std::move(witness);
+}
+
 int CScriptedUiServices::Holding() const
 {
     std::lock_guard lock(m_mutex);
@@ -85,7 +99,19 @@ int CScriptedUiServices::MessageBox(HWND hWndOwner, const CString& text, const C
     if (token != nullptr && token->IsCancelled())
         return AfxDefaultMessageBoxAnswer(nType);
     std::unique_lock lock(m_mutex);
-    m_shown.push_back(CShownBox{hWndOwner, text, caption, nType, GetCurrentThreadId()});
+    const CShownBox box{hWndOwner, text, caption, nType, GetCurrentThreadId()};
+    m_shown.push_back(box);
+    if (box.threadId == m_threadId && (m_witness || m_nestedLoop)) {
+        const std::function<void(const CShownBox&)> witness = m_witness;
+        const bool nested = m_nestedLoop;
+        lock.unlock();
+        if (witness)
+            witness(box);
+        // The box's own loop: whatever the owner posted before asking runs now, under it.
+        if (nested)
+            AfxPumpPendingMessages();
+        lock.lock();
+    }
     if (m_hold && m_spareReleases > 0) {
         --m_spareReleases;
     } else if (m_hold) {

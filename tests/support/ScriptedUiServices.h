@@ -5,6 +5,7 @@
 #include "platform/ui/gdi/WinPrint.h"
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -13,7 +14,9 @@
 // the script runs out), on the calling thread. Installs itself for its lifetime. In hold mode
 // a box waits, on the clock in use, until the test releases it or the calling thread's cancel
 // token fires; a box from a thread whose token has fired is neither recorded nor held and
-// returns its default at once, as the real services do.
+// returns its default at once, as the real services do. In nested-loop mode a box on the
+// thread that made the services handles, before it answers, every message waiting there (posted,
+// sent, paints, timers), as a real modal box's own loop does, without blocking.
 class CScriptedUiServices : public IUiServices
 {
 public:
@@ -52,6 +55,12 @@ public:
     void Release();
     // The number of boxes waiting in hold mode right now.
     int Holding() const;
+
+    // Nested-loop mode: each box pumps the thread's waiting messages before it answers.
+    void RunNestedLoop(bool on);
+    // Called with each box as it is asked for, before its loop runs, on the asking thread:
+    // what the window behind holds at that moment.
+    void SetWitness(std::function<void(const CShownBox&)> witness);
 
     std::vector<CShownBox> Shown() const;
     // The texts of the boxes shown, in order.
@@ -158,6 +167,9 @@ private:
     std::deque<CFontAnswer> m_fontAnswers;
     std::vector<LOGFONT> m_fontDialogs;
     bool m_hold = false;
+    bool m_nestedLoop = false;
+    std::function<void(const CShownBox&)> m_witness;
+    DWORD m_threadId;
     unsigned m_nextTicket = 0;
     std::deque<unsigned> m_held;       // tickets of the boxes waiting, oldest first
     std::vector<unsigned> m_released;  // tickets let go but not yet noticed by their box

@@ -24,7 +24,13 @@ BOOL BuildFromSelection(CWnd* view, CLoggerDataDoc* doc, const CFileSelectionLis
             continue;
         int errorIndex = 0;
         BOOL taken = FALSE;
-        const CStatusCode status = build(i, data, &errorIndex, multiple, &taken);
+        CStatusCode status = build(i, data, &errorIndex, multiple, &taken);
+        // Fewer than two records hold no period: whatever the analysis found wrong with such a
+        // range, the file is too short to use, not cut at a discontinuity.
+        if (status.IsError() && !taken && data->GetRecordCount() < 2) {
+            status.SetCode(CStatusCode::kTooFewRecords);
+            errorIndex = 0;
+        }
         if (taken)
             ++counted;
         if (!status.IsError() || !reportErrors)
@@ -48,6 +54,9 @@ BOOL BuildFromSelection(CWnd* view, CLoggerDataDoc* doc, const CFileSelectionLis
             CString returning;
             returning.LoadString(IDS_RETURNING_TO_SUMMARY);
             text += error + notUsed + returning;
+            // The view is drawn as it stands before the box covers the program.
+            if (view != nullptr && view->m_hWnd != nullptr)
+                view->UpdateWindow();
             ::MessageBox(view != nullptr ? view->m_hWnd : nullptr, text, caption,
                          MB_OK | MB_ICONEXCLAMATION);
         } else if (otherError) {

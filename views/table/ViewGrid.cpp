@@ -15,6 +15,7 @@
 #include "platform/core/FileException.h"
 #include "platform/core/ReplacingStdioFile.h"
 #include "platform/ui/framework/CommonDialogs.h"
+#include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/FrameWnd.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/framework/WinApp.h"
@@ -29,6 +30,7 @@ IMPLEMENT_DYNCREATE(CViewGrid, CGXGridView)
 BEGIN_MESSAGE_MAP(CViewGrid, CGXGridView)
     ON_COMMAND(CViewGrid::kViewFontCommand, OnViewFont)
     ON_WM_TIMER()
+    ON_WM_PAINT()
     ON_COMMAND(ID_FILE_SAVE, OnSave)
     ON_COMMAND(ID_FILE_SAVE_AS, OnSaveAs)
     ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
@@ -59,6 +61,20 @@ void CViewGrid::OnInitialUpdate()
 {
     CGXGridView::OnInitialUpdate();
     BeginDeferredRedraw();
+}
+
+void CViewGrid::OnPaint()
+{
+    // A table whose first update has not come has nothing to draw, yet a box raised before it
+    // (a parameter change reports unusable data) runs the paints: its window shows empty.
+    if (!IsInitialized()) {
+        CPaintDC dc(this);
+        CRect rect;
+        GetClientRect(&rect);
+        dc.FillSolidRect(&rect, ::GetSysColor(COLOR_WINDOW));
+        return;
+    }
+    CGXGridView::OnPaint();
 }
 
 void CViewGrid::OnDraw(CDC* pDC)

@@ -96,6 +96,7 @@ public:
 protected:
     afx_msg void OnViewFont();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnPaint();
     afx_msg void OnSave();
     afx_msg void OnSaveAs();
     afx_msg void OnFilePrint();

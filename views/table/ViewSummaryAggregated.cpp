@@ -100,11 +100,17 @@ void CViewSummaryAggregated::FillSummary()
     } else {
         COleDateTime when;
         const float peak = doc->GetPeakCombinedKW(when);
-        SetFloatCell(kPeakLoadRow, kValueCol, peak);
         CString time;
-        m_dateTimeFormatter.FormatDateTime(when, time, FALSE);
-        text.Format("%s   (%s)", kW.GetString(), time.GetString());
-        SetTextCell(kPeakLoadRow, kUnitCol, text);
+        if (when.GetStatus() == COleDateTime::null) {
+            // No load to add up: no peak to show or date.
+            SetTextCell(kPeakLoadRow, kValueCol, "");
+            SetTextCell(kPeakLoadRow, kUnitCol, "");
+        } else {
+            SetFloatCell(kPeakLoadRow, kValueCol, peak);
+            m_dateTimeFormatter.FormatDateTime(when, time, FALSE);
+            text.Format("%s   (%s)", kW.GetString(), time.GetString());
+            SetTextCell(kPeakLoadRow, kUnitCol, text);
+        }
 
         const float peak15 = GetPeak15MinuteLoad(when);
         if (peak15 >= 0) {

@@ -898,6 +898,12 @@ TEST_F(ViewSummaryAggregatedTest, EdgeCases)
          FALSE,
          {{CViewSummaryAggregated::kFileNameRow, {"** Partial Combined File **", ""}},
           {CViewSummaryAggregated::kIncludedFilesRow, {"member2.log, member0.log", ""}}}},
+        // Members without a load have no combined load to peak: no 0 at the data's start.
+        {"NoLoads",
+         {Records("L0", {{1, 5, 9}}), Records("L1", {{3, 8, 9}})},
+         {-1},
+         FALSE,
+         {{CViewSummaryAggregated::kPeakLoadRow, {"", ""}}}},
         // Six minutes of data hold no 15-minute interval: no peak to show or date.
         {"NoQuarterHour",
          {Records("N0", {{0.05, 0.1}, 1.0f}), Records("N1", {{0.05, 0.1}})},
