@@ -143,16 +143,25 @@ int CChildFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
 {
     IApplicationServices* services = GetApplicationServices();
-    // A file named on the command line opens in a frame of a known size; it is shown
-    // maximised, and this is where it returns to when restored.
-    if (services->GetStartupFileFlag() != 0)
-        MoveWindow(CRect(0, 0, 1110, 465));
+    // The tree takes a sixth of the frame's width. A file named on the command line opens in
+    // a frame of a known size, shown maximised (and returned to when restored): its sixth is
+    // of that size, not of the smaller one the frame was created with, or the file's name
+    // was cut.
+    int frameWidth = lpcs->cx;
+    if (services->GetStartupFileFlag() != 0) {
+        const CRect startup(0, 0, 1110, 465);
+        MoveWindow(startup);
+        frameWidth = startup.Width();
+    }
     if (!m_wndSplitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST))
         return FALSE;
     const BOOL right =
         m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(CViewDefault), CSize(0, 0), pContext);
     const BOOL left = m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CTreeViewAggregationFiles),
-                                               CSize(lpcs->cx / 6, 0), pContext);
+                                               CSize(frameWidth / 6, 0), pContext);
+    // On a small window the tree gives way: never more than a quarter of the width, the
+    // analysis keeps the rest.
+    m_wndSplitter.SetColumnMaxShare(0, 25);
     PostMessage(UM_SELECT_ANALYSIS, kNone, 0);
     return right && left;
 }

@@ -163,6 +163,14 @@ void DrawText(QPainter& painter, const QRect& rect, int flags, const QString& te
         RECT{device.left(), device.top(), device.right() + 1, device.bottom() + 1}});
 }
 
+// A title wider than its room ends in an ellipsis; centred as it stood, it lost both ends.
+void DrawTitle(QPainter& painter, const QRect& rect, const QString& text)
+{
+    const QString shown =
+        painter.fontMetrics().elidedText(text, Qt::ElideRight, std::max(rect.width(), 0));
+    DrawText(painter, rect, Qt::AlignCenter, shown);
+}
+
 int XPointCentre(const RECT& plot, int i, int n)
 {
     const std::int64_t w = plot.right - plot.left;
@@ -372,13 +380,12 @@ void CGraphRenderer::Paint(QPainter& painter, const CGraphProperties& p, const C
     const std::string title = p.GetString(kTitle);
     if (!title.empty()) {
         painter.setFont(FontFor(p.GetString(kTitleFace), l.titlePx, page));
-        DrawText(painter, QRect(0, 0, l.width, kTitleBand), Qt::AlignCenter, Q(title));
+        DrawTitle(painter, QRect(0, 0, l.width, kTitleBand), Q(title));
     }
     const std::string subtitle = p.GetString(kSubtitle);
     if (!subtitle.empty()) {
         painter.setFont(FontFor(p.GetString(kSubtitleFace), l.textPx, page));
-        DrawText(painter, QRect(0, kTitleBand, l.width, l.textPx + 4), Qt::AlignCenter,
-                 Q(subtitle));
+        DrawTitle(painter, QRect(0, kTitleBand, l.width, l.textPx + 4), Q(subtitle));
     }
 
     const double k = (r.bottom - r.top) / (l.axisMax - l.axisMin);
@@ -424,8 +431,8 @@ void CGraphRenderer::Paint(QPainter& painter, const CGraphProperties& p, const C
             painter.save();
             painter.translate(l.width - 2, (r.top + r.bottom) / 2);
             painter.rotate(90);
-            DrawText(painter, QRect(-(r.bottom - r.top) / 2, 0, r.bottom - r.top, l.textPx + 4),
-                     Qt::AlignCenter, Q(rightTitle));
+            DrawTitle(painter, QRect(-(r.bottom - r.top) / 2, 0, r.bottom - r.top, l.textPx + 4),
+                      Q(rightTitle));
             painter.restore();
         }
     }
@@ -434,8 +441,8 @@ void CGraphRenderer::Paint(QPainter& painter, const CGraphProperties& p, const C
         painter.save();
         painter.translate(2, (r.top + r.bottom) / 2);
         painter.rotate(-90);
-        DrawText(painter, QRect(-(r.bottom - r.top) / 2, 0, r.bottom - r.top, l.textPx + 4),
-                 Qt::AlignCenter, Q(leftTitle));
+        DrawTitle(painter, QRect(-(r.bottom - r.top) / 2, 0, r.bottom - r.top, l.textPx + 4),
+                  Q(leftTitle));
         painter.restore();
     }
 
@@ -504,8 +511,8 @@ void CGraphRenderer::Paint(QPainter& painter, const CGraphProperties& p, const C
     const std::string xTitle = p.GetString(kXTitle);
     if (!xTitle.empty()) {
         painter.setPen(QColor(deskFore));
-        DrawText(painter, QRect(r.left, labelTop + l.textPx + 4, r.right - r.left, l.textPx + 4),
-                 Qt::AlignCenter, Q(xTitle));
+        DrawTitle(painter, QRect(r.left, labelTop + l.textPx + 4, r.right - r.left, l.textPx + 4),
+                  Q(xTitle));
     }
 
     // Reference lines, under the series.

@@ -375,6 +375,63 @@ TEST_F(ChildFrame, CommandLineFileOpensOnTheTransitionTable)
     EXPECT_EQ(second->GetCurrentAnalysis(), ID_ANALYSIS_TS_GRAPH);
 }
 
+// The tree's width and the analysis view's, in the splitter.
+struct PaneWidths
+{
+    int tree;
+    int view;
+    int splitter;
+};
+
+PaneWidths WidthsOf(CChildFrame* frame)
+{
+    CSplitterWnd& split = frame->GetSplitter();
+    CRect tree, view, all;
+    split.GetPane(0, 0)->GetWindowRect(&tree);
+    split.GetPane(0, 1)->GetWindowRect(&view);
+    split.GetClientRect(&all);
+    return PaneWidths{tree.Width(), view.Width(), all.Width()};
+}
+
+// The tree keeps a sixth of the frame on a wide window, but on a small one it gives way to
+// the analysis (it kept its width and the graph's title was cut). A file named on the command
+// line has the sixth of its known frame, not of the frame as first created, which cut the
+// file's name.
+TEST_F(ChildFrame, TreeGivesWayOnASmallWindowAndShowsTheCommandLineFile)
+{
+    struct Case { const char* name; int startupFlag; };
+    const Case cases[] = {{"Opened", 0}, {"CommandLine", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_main->MoveWindow(0, 0, 1400, 900);
+        m_services.startupFlag = c.startupFlag;
+        CChildFrame* frame = OpenSingle();
+        ASSERT_NE(frame, nullptr);
+        AfxPumpPendingMessages();
+        const PaneWidths wide = WidthsOf(frame);
+        if (c.startupFlag != 0) {
+            EXPECT_EQ(wide.tree, 1110 / 6);
+        }
+        EXPECT_GT(wide.tree, 0);
+        EXPECT_LT(wide.tree, wide.splitter / 4);
+
+        m_main->MoveWindow(0, 0, 520, 380);
+        AfxPumpPendingMessages();
+        const PaneWidths small = WidthsOf(frame);
+        ASSERT_GT(wide.tree, small.splitter / 4);    // too wide to keep on the small window
+        EXPECT_LE(small.tree, small.splitter / 4);
+        EXPECT_GT(small.tree, 0);
+        EXPECT_GT(small.view, small.splitter / 2);
+
+        // Back on a wide window the tree has its width again.
+        m_main->MoveWindow(0, 0, 1400, 900);
+        AfxPumpPendingMessages();
+        EXPECT_EQ(WidthsOf(frame).tree, wide.tree);
+        frame->DestroyWindow();
+        AfxPumpPendingMessages();
+    }
+}
+
 TEST_F(ChildFrame, MenuChoiceOfTheShownAnalysisSaysItIsActive)
 {
     CChildFrame* frame = OpenSingle();

@@ -528,6 +528,27 @@ QImage WithoutBackground(CControlState& s)
     return image;
 }
 
+// A focused edit's text cursor inverts what lies under it: in the rendering that leaves out
+// the background it inverted nothing and did not show, so an editor over a grid cell showed no
+// caret at all. Its pixels come from the full rendering: those at the cursor that differ from
+// the edit's background and are empty without it.
+void KeepTextCursor(const CControlState& s, const QImage& full, QImage& drawn)
+{
+    QWidget* w = s.widget;
+    if (w == nullptr || !w->hasFocus() || full.size() != drawn.size() ||
+        (qobject_cast<QLineEdit*>(w) == nullptr && qobject_cast<QPlainTextEdit*>(w) == nullptr))
+        return;
+    const QRect cursor =
+        w->inputMethodQuery(Qt::ImCursorRectangle).toRect().intersected(drawn.rect());
+    const QRgb base = w->palette().color(QPalette::Base).rgb() | 0xFF000000u;
+    for (int y = cursor.top(); y <= cursor.bottom(); ++y)
+        for (int x = cursor.left(); x <= cursor.right(); ++x) {
+            const QRgb shown = full.pixel(x, y) | 0xFF000000u;
+            if (shown != base && qAlpha(drawn.pixel(x, y)) == 0)
+                drawn.setPixel(x, y, shown);
+        }
+}
+
 // Compares what the widget draws now with its last rendering: a change of its own (typing,
 // a cursor that blinks, a hover) makes that area invalid, as a Win32 control invalidates
 // itself, so the window's WM_PAINT handlers see it.
@@ -644,7 +665,11 @@ void PaintDefault(HWND hwnd)
         if (t.image != nullptr && !t.visible.isEmpty()) {
             // A handler that erased in this cycle keeps its background under the widget.
             const bool clear = s->cycle.erase ? !s->cycle.eraseDefault : s->keepBackground;
-            const QImage drawn = clear ? WithoutBackground(*s) : s->snapshot;
+            QImage drawn = s->snapshot;
+            if (clear) {
+                drawn = WithoutBackground(*s);
+                KeepTextCursor(*s, s->snapshot, drawn);
+            }
             QPainter p(t.image);
             p.setClipRegion(t.visible.translated(t.offset));
             p.drawImage(s->widget->pos(), drawn);

@@ -141,18 +141,26 @@ void CSplitterWnd::SetColumnInfo(int col, int cxIdeal, int cxMin)
     info.nMinSize = std::max(cxMin, 0);
 }
 
+void CSplitterWnd::SetColumnMaxShare(int col, int nPercent)
+{
+    m_colInfo.at(static_cast<std::size_t>(col)).nMaxPercent = std::clamp(nPercent, 0, 100);
+}
+
 namespace {
 
-// Gives each row or column its ideal size, the last one the rest; a pane below its minimum
-// shows as 0.
+// Gives each row or column its ideal size, within its share of the space when it has one, the
+// last one the rest; a pane below its minimum shows as 0.
 void Layout(std::vector<int>& sizes, const std::vector<int>& ideal, const std::vector<int>& minimum,
-            int space, int gap)
+            const std::vector<int>& maxPercent, int space, int gap)
 {
     const std::size_t n = ideal.size();
     sizes.assign(n, 0);
     int left = space;
     for (std::size_t i = 0; i < n; ++i) {
-        int size = i + 1 == n ? left : std::min(ideal[i], left);
+        int wanted = ideal[i];
+        if (maxPercent[i] > 0)
+            wanted = std::min(wanted, std::max(space, 0) * maxPercent[i] / 100);
+        int size = i + 1 == n ? left : std::min(wanted, left);
         if (size < minimum[i])
             size = i + 1 == n ? std::max(size, 0) : 0;
         sizes[i] = std::max(size, 0);
@@ -170,17 +178,19 @@ void CSplitterWnd::RecalcLayout()
     CRect client;
     GetClientRect(&client);
     client.DeflateRect(m_cxBorder, m_cyBorder);
-    std::vector<int> colIdeal, colMin, rowIdeal, rowMin, colSizes, rowSizes;
+    std::vector<int> colIdeal, colMin, colShare, rowIdeal, rowMin, rowShare, colSizes, rowSizes;
     for (const CRowColInfo& c : m_colInfo) {
         colIdeal.push_back(c.nIdealSize);
         colMin.push_back(c.nMinSize);
+        colShare.push_back(c.nMaxPercent);
     }
     for (const CRowColInfo& r : m_rowInfo) {
         rowIdeal.push_back(r.nIdealSize);
         rowMin.push_back(r.nMinSize);
+        rowShare.push_back(r.nMaxPercent);
     }
-    Layout(colSizes, colIdeal, colMin, client.Width(), m_cxSplitter);
-    Layout(rowSizes, rowIdeal, rowMin, client.Height(), m_cySplitter);
+    Layout(colSizes, colIdeal, colMin, colShare, client.Width(), m_cxSplitter);
+    Layout(rowSizes, rowIdeal, rowMin, rowShare, client.Height(), m_cySplitter);
     int y = client.top;
     for (int row = 0; row < m_nRows; ++row) {
         m_rowInfo[static_cast<std::size_t>(row)].nCurSize = rowSizes[static_cast<std::size_t>(row)];

@@ -34,6 +34,9 @@ public:
     void SetRowInfo(int row, int cyIdeal, int cyMin);
     void GetColumnInfo(int col, int& cxCur, int& cxMin) const;
     void SetColumnInfo(int col, int cxIdeal, int cxMin);
+    // A column before the last that gives way on a narrow splitter: it never takes more than
+    // nPercent of the width inside the border, whatever its ideal size (0: no limit).
+    void SetColumnMaxShare(int col, int nPercent);
     CWnd* GetPane(int row, int col) const;
     BOOL IsChildPane(CWnd* pWnd, int* pRow, int* pCol);
     int IdFromRowCol(int row, int col) const;
@@ -53,6 +56,7 @@ protected:
         int nMinSize = 0;
         int nIdealSize = 0;
         int nCurSize = 0;
+        int nMaxPercent = 0;    // of the space, 0: none
     };
 
     int m_nRows = 0;

@@ -1137,8 +1137,12 @@ HWND SetFocus(HWND hWnd)
     }
     g_focus = hWnd;
     if (hWnd != nullptr) {
-        if (QWidget* widget = WidgetFromHandle(hWnd))
+        if (QWidget* widget = WidgetFromHandle(hWnd)) {
+            // Every control shows that it has the focus. Qt's styles draw a focus frame only
+            // in a window that Qt saw take a Tab, and the focus moves here without one.
+            widget->window()->setAttribute(Qt::WA_KeyboardFocusChange);
             widget->setFocus(Qt::OtherFocusReason);
+        }
         SendMessage(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
     }
     return old;

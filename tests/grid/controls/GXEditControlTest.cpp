@@ -1,6 +1,7 @@
 #include "grid/controls/GXEditControl.h"
 
 #include "grid/controls/GXCellControls.h"
+#include "grid/controls/GXMaskControl.h"
 #include "grid/engine/GXAbstractGridFindReplaceImp.h"
 #include "grid/engine/GXAbstractUserAttribute.h"
 #include "grid/engine/GXAppData.h"
@@ -25,7 +26,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -803,6 +807,92 @@ TEST_F(GXEditControlTest, ButtonUpInTheActiveCellMovesTheCaret)
     EXPECT_TRUE(Edit()->LButtonUp(MK_LBUTTON, TextPoint(1, 1, 2), 0));
     EXPECT_TRUE(Edit()->IsActive());
     ExpectSelection(2, 2);
+}
+
+// The columns in which two shots of one window look clearly different, -1 -1 when none.
+std::pair<int, int> DifferingColumns(const QImage& shotA, const QImage& shotB)
+{
+    const QImage a = shotA.convertToFormat(QImage::Format_RGB32);
+    const QImage b = shotB.convertToFormat(QImage::Format_RGB32);
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+        for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+            if (std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+// A click that opens the editor shows its caret at once, where the click put it: the editor
+// shows its rendering over the cell's own background, and that rendering had left the caret
+// out, so a following Delete took a character the user could not see go.
+TEST_F(GXEditControlTest, ClickThatOpensTheEditorShowsTheCaretAtTheClick)
+{
+    struct Case { const char* name; WORD control; DWORD align; };
+    const Case cases[] = {
+        {"Edit", 52512, DT_LEFT},
+        // A date as the transition table edits it: masked and centred.
+        {"CentredMask", kGXControlMaskEdit, DT_CENTER},
+    };
+    ASSERT_TRUE(m_grid.SetColWidth(1, 1, 150));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGXStyle style;
+        // White as the tables' cells: the caret, an inversion, was drawn over nothing and
+        // came out as white.
+        style.SetControl(c.control)
+            .SetValue("12/24/2021")
+            .SetHorizontalAlignment(c.align)
+            .SetInterior(RGB(255, 255, 255));
+        if (c.control == kGXControlMaskEdit)
+            style.SetUserAttribute(CGXMaskControl::kPromptAttribute, " ")
+                .SetUserAttribute(CGXMaskControl::kMaskAttribute, "&&&&&&&&&&")
+                .SetMaxLength(10);
+        Style(1, 1, style);
+        auto* edit = dynamic_cast<CGXEditControl*>(m_grid.GetRegisteredControl(c.control));
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+        m_grid.SetFocus();
+        ASSERT_TRUE(m_grid.SetCurrentCell(1, 1));
+        // The click goes between "12/2" and "4/2021", as the user's did.
+        const CRect cell = edit->GetCellRect(1, 1);
+        CClientDC dc(&m_grid);
+        CFont* old = edit->LoadFont(&dc, m_grid.GetComposedStyle(1, 1));
+        const int textWidth = dc.GetTextExtent("12/24/2021").cx;
+        const int before = dc.GetTextExtent("12/2").cx;
+        dc.SelectObject(old);
+        const int left = c.align == DT_CENTER ? cell.left + (cell.Width() - textWidth) / 2
+                                              : cell.left;
+        const CPoint click(left + before + 1, cell.top + cell.Height() / 2);
+        EXPECT_TRUE(edit->LButtonUp(MK_LBUTTON, click, 0));
+        PaintCell(1, 1);    // the paint the click asked for lays the editor over the cell
+        AfxPumpPendingMessages();
+        edit->UpdateWindow();
+        ASSERT_TRUE(edit->IsActive());
+        ASSERT_EQ(::GetFocus(), edit->m_hWnd);
+        int start = -1;
+        int end = -1;
+        edit->CEdit::GetSel(start, end);
+        EXPECT_GT(start, 0);
+        EXPECT_EQ(start, end);
+        // The editor as it shows, then with its caret hidden: they differ at the caret only.
+        QWidget* shown = WidgetFromHandle(edit->m_hWnd);
+        const QImage withCaret = shown->grab().toImage();
+        ASSERT_TRUE(::HideCaret(edit->m_hWnd));
+        AfxPumpPendingMessages();
+        edit->UpdateWindow();
+        const QImage withoutCaret = shown->grab().toImage();
+        ::ShowCaret(edit->m_hWnd);
+        const int x = edit->PosFromChar(static_cast<UINT>(start)).x;
+        const auto [first, last] = DifferingColumns(withCaret, withoutCaret);
+        EXPECT_GE(first, x - 2);
+        EXPECT_LE(last, x + 2);
+        EXPECT_GE(last, first);
+        ASSERT_TRUE(m_grid.SetCurrentCell(3, 3));
+    }
 }
 
 // Only activation word 8 starts editing by a double click; beside the text it selects all.

@@ -1,6 +1,7 @@
 #include "GraphHost.h"
 
 #include "platform/graph/Graph.h"
+#include "platform/graph/GraphRenderer.h"
 #include "platform/ui/window/WinUser.h"
 
 #include <QImage>
@@ -307,6 +308,48 @@ TEST(GraphPixels, TitleIsCentredInTheTopBand)
         EXPECT_NEAR((ink.left + ink.right) / 2.0, 320, slack);
         const RECT r = host.PlotRect();
         EXPECT_GT(r.top, 20);
+    }
+}
+
+// A title wider than its room is shortened with an ellipsis and drawn inside the graph;
+// centred whole, it lost both its ends. One that fits is drawn as it stands.
+TEST(GraphPixels, TitleTooWideForItsRoomEndsInAnEllipsis)
+{
+    const std::string longText =
+        "Interval Average Demand of the Walk-in Cooler Compressor, Building 7, March 2024";
+    struct Case { const char* name; int property; const char* text; bool shortened; };
+    const Case cases[] = {
+        {"Title", 2105, longText.c_str(), true},
+        {"Subtitle", 2110, longText.c_str(), true},
+        {"BottomTitle", 3000, longText.c_str(), true},
+        {"TitleThatFits", 2105, "Demand", false},
+    };
+    const QString ellipsis(QChar(0x2026));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGraphHost host(300, 240);
+        const HWND g = host.Graph();
+        GraphSetString(g, c.property, c.text);
+        std::vector<std::vector<CGraphDrawnText>> log;
+        CGraphRenderer::SetTextLog(&log);
+        host.Redraw();
+        CGraphRenderer::SetTextLog(nullptr);
+        ASSERT_FALSE(log.empty());
+        const std::string head = std::string(c.text).substr(0, 6);
+        const CGraphDrawnText* drawn = nullptr;
+        for (const CGraphDrawnText& t : log.back())
+            if (t.text.rfind(head, 0) == 0)
+                drawn = &t;
+        ASSERT_NE(drawn, nullptr);
+        const QString text = QString::fromStdString(drawn->text);
+        if (c.shortened) {
+            EXPECT_TRUE(text.endsWith(ellipsis)) << drawn->text;
+            EXPECT_LT(text.size(), QString::fromStdString(c.text).size());
+        } else {
+            EXPECT_EQ(drawn->text, c.text);
+        }
+        EXPECT_GE(drawn->box.left, 0);
+        EXPECT_LE(drawn->box.right, 300);
     }
 }
 

@@ -174,6 +174,64 @@ TEST(CheckAndRadioMouse, ClickRightOfTheTextIsTheButtons)
     }
 }
 
+// Pixels that differ between two shots of one control.
+int Differing(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return n;
+}
+
+// Every control that takes the focus shows it, however the focus came (here SetFocus, as the
+// dialog's Tab gives it): radio buttons and combo boxes showed nothing. Losing the focus takes
+// the mark away again.
+TEST(FocusMark, FocusedControlShowsItAndUnfocusedDoesNot)
+{
+    struct Case { const char* name; const char* cls; DWORD style; };
+    const Case cases[] = {
+        {"RadioButton", "Button", BS_AUTORADIOBUTTON},
+        {"CheckBox", "Button", BS_AUTOCHECKBOX},
+        {"PushButton", "Button", BS_PUSHBUTTON},
+        {"DropDownList", "ComboBox", CBS_DROPDOWNLIST},
+    };
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Focus", WS_POPUP | WS_VISIBLE, 0, 0,
+                                300, 160, nullptr, nullptr));
+    CButton other;
+    ASSERT_TRUE(other.Create("Other", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                             CRect(10, 100, 110, 130), &parent, 8));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWnd control;
+        ASSERT_TRUE(control.CreateEx(0, c.cls, "Mark", WS_CHILD | WS_VISIBLE | WS_TABSTOP | c.style,
+                                     CRect(10, 10, 170, 34), &parent, 7));
+        if (std::string(c.cls) == "ComboBox") {
+            control.SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Summary"));
+            control.SendMessage(CB_SETCURSEL, 0, 0);
+        }
+        QWidget* widget = WidgetFromHandle(control.m_hWnd);
+        ASSERT_NE(widget, nullptr);
+        other.SetFocus();
+        AfxPumpPendingMessages();
+        const QImage unfocused = widget->grab().toImage();
+        control.SetFocus();
+        AfxPumpPendingMessages();
+        const QImage focused = widget->grab().toImage();
+        other.SetFocus();
+        AfxPumpPendingMessages();
+        const QImage again = widget->grab().toImage();
+        EXPECT_GT(Differing(unfocused, focused), 20);
+        EXPECT_EQ(Differing(unfocused, again), 0);
+        control.DestroyWindow();
+    }
+    other.DestroyWindow();
+    parent.DestroyWindow();
+}
+
 // How many rows, from the first to the last, hold the text's dark pixels.
 int TextHeight(const QImage& shot)
 {

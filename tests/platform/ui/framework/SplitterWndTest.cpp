@@ -178,6 +178,36 @@ TEST_F(Splitter, ColumnTakesItsIdealSizeAndTheLastTheRest)
     }
 }
 
+// A column with a share limit gives way on a narrow splitter, the last column keeping the
+// rest; on a wide one, and without a limit, it keeps its ideal size.
+TEST_F(Splitter, ColumnWithAShareGivesWayOnANarrowSplitter)
+{
+    Open(1, 2);
+    CSplitterWnd& split = m_frame->m_splitter;
+    struct Case { const char* name; int frameWidth; int percent; bool limited; };
+    const Case cases[] = {
+        {"WideKeepsItsIdeal", 1200, 25, false},
+        {"NarrowGivesWay", 420, 25, true},
+        {"NarrowWithoutLimit", 420, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        split.SetColumnInfo(0, 200, 0);
+        split.SetColumnMaxShare(0, c.percent);
+        m_frame->MoveWindow(0, 0, c.frameWidth, 400);
+        m_frame->RecalcLayout();
+        split.RecalcLayout();
+        CRect client;
+        split.GetClientRect(&client);
+        const int inner = client.Width() - 2 * split.m_cxBorder;
+        const int expected = c.limited ? inner * c.percent / 100 : 200;
+        int cur = -1, min = -1;
+        split.GetColumnInfo(0, cur, min);
+        EXPECT_EQ(cur, expected);
+        EXPECT_EQ(PaneRect(split.GetPane(0, 1)).Width(), inner - expected - split.m_cxSplitter);
+    }
+}
+
 // Views tell a splitter that splits on demand by its style bit; setting it changes nothing else.
 TEST_F(Splitter, DynamicSplitBitIsKeptAndLeavesThePanes)
 {
