@@ -2,6 +2,7 @@
 
 #include "services/ApplicationServices.h"
 #include "services/DebugTrace.h"
+#include "platform/core/FileException.h"
 #include "platform/core/FileSystemCalls.h"
 #include "platform/core/IntegerText.h"
 #include "platform/core/ReplacingStdioFile.h"
@@ -12,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,13 +34,25 @@ CString UserFilePath()
     return AfxGetSettingsFolder() + "/" + CAppIniInfo::kFileName;
 }
 
-void ShowFileMessage(UINT nID, const CString& path)
+// The file's own text, then the system's reason as the framework words it: the text alone
+// did not say whether the folder was read-only, the disk full or the file a folder.
+void ShowFileMessage(UINT nID, const CString& path, CFileException& cause)
 {
     CString format;
     format.LoadString(nID);
     CString text;
     text.Format(format, path.GetString());
-    AfxMessageBox(text);
+    char reason[512] = "";
+    if (cause.m_cause != CFileException::none && cause.GetErrorMessage(reason, sizeof reason) &&
+        reason[0] != '\0')
+        text += CString("\n\n") + reason;
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void ShowFileMessage(UINT nID, const CString& path, int error)
+{
+    CFileException cause(CFileException::ErrnoToException(error), error, path);
+    ShowFileMessage(nID, path, cause);
 }
 
 // As the C runtime's atoi reads, except that a value past the int range stops at its limit
@@ -68,9 +82,14 @@ void CAppIniInfo::Read()
     for (const CString& path : paths) {
         if (::access(path, F_OK) != 0)
             continue;
+        if (std::filesystem::is_directory(path.str())) {
+            ShowFileMessage(IDS_INI_OPEN_ERROR, path, EISDIR);
+            continue;
+        }
+        errno = 0;
         std::ifstream in(path.str(), std::ios::binary);
-        if (!in || std::filesystem::is_directory(path.str())) {
-            ShowFileMessage(IDS_INI_OPEN_ERROR, path);
+        if (!in) {
+            ShowFileMessage(IDS_INI_OPEN_ERROR, path, errno != 0 ? errno : EIO);
             continue;
         }
         m_strFilePath = path;
@@ -124,8 +143,10 @@ void CAppIniInfo::Write()
     // A folder that cannot be made shows as the open failure below.
     static_cast<void>(MakeFolders(AfxGetSettingsFolder().str()));
     CReplacingStdioFile file;
-    if (!file.Open(m_strFilePath, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) {
-        ShowFileMessage(IDS_INI_OPEN_ERROR, m_strFilePath);
+    CFileException openError;
+    if (!file.Open(m_strFilePath, CFile::modeCreate | CFile::modeWrite | CFile::typeText,
+                   &openError)) {
+        ShowFileMessage(IDS_INI_OPEN_ERROR, m_strFilePath, openError);
         return;
     }
     CString lines[6];
@@ -143,8 +164,8 @@ void CAppIniInfo::Write()
             file.WriteString(line + "\n");
         file.Close();
     } catch (CFileException* e) {
-        e->Delete();
         file.Abort();
-        ShowFileMessage(IDS_INI_WRITE_ERROR, m_strFilePath);
+        ShowFileMessage(IDS_INI_WRITE_ERROR, m_strFilePath, *e);
+        e->Delete();
     }
 }

@@ -7,6 +7,7 @@
 #include "data/RatePeriodIds.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Endian.h"
+#include "platform/core/FileException.h"
 #include "platform/core/FileSystemCalls.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/Time.h"
@@ -259,6 +260,18 @@ void ShowFileMessage(UINT id, const CString& path)
     AfxMessageBox(text, MB_OK);
 }
 
+// The file's text and the system's reason, as the other writers tell a failed save: the text
+// alone did not say whether the file was read-only, the folder refused it or the disk was full.
+void ShowNotWritten(const CString& path, CFileException& cause)
+{
+    CString text;
+    text.Format(IDS_RS_FILE_CREATE_FAILED, path.GetString());
+    char reason[512] = "";
+    if (cause.GetErrorMessage(reason, sizeof reason) && reason[0] != '\0')
+        text += CString("\n\n") + reason;
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
 void ShowNotStored()
 {
     CString text;
@@ -475,8 +488,9 @@ void CRateSchedule::Save(int mode)
         stored = FALSE;
 
     if (m_writeFile) {
-        if (!ReplaceFileContents(m_path.GetString(), m_fileBytes))
-            ShowFileMessage(IDS_RS_FILE_CREATE_FAILED, m_path);
+        CFileException error;
+        if (!ReplaceFileContents(m_path.GetString(), m_fileBytes, &error))
+            ShowNotWritten(m_path, error);
         m_fileBytes.clear();
         m_writeFile = FALSE;
     }

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-// The system's file calls, but a sync that returns at once: targets whose reader writes a
+// The system's file calls, but syncs (of files and folders) that return at once: targets whose reader writes a
 // file for every input made the run wait on the disk, not on the reader. Installed on first
 // use, for the whole run.
 class CFuzzUnsyncedFileSystemCalls final : public IFileSystemCalls
@@ -32,6 +32,7 @@ public:
     int Close(int fd) override { return m_system.Close(fd); }
     int Rename(const char* from, const char* to) override { return m_system.Rename(from, to); }
     int Remove(const char* path) override { return m_system.Remove(path); }
+    int SyncFolder(const char*) override { return 0; }
 
 private:
     IFileSystemCalls& m_system;

@@ -51,8 +51,9 @@ int CFileException::ErrnoToException(int nErrno)
         return lockViolation;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
         return diskFull;
+    case EFBIG:
+        return fileTooLarge;
     case EIO:
         return hardIO;
     case ESPIPE:
@@ -110,6 +111,9 @@ CString CFileException::GetMessageText() const
     case endOfFile: format = "An attempt was made to access %s past its end."; break;
     case folderRefusesNewFiles:
         format = "%s could not be saved: its folder cannot take new files.";
+        break;
+    case fileTooLarge:
+        format = "%s could not be written: the file is too large for the file system.";
         break;
     default: format = "An unexpected error occurred while accessing %s."; break;
     }

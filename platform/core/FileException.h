@@ -30,6 +30,9 @@ public:
         // folder takes no new files (read-only, immutable, no write permission). The file
         // itself may well be writable, so "access denied" sent the user to the wrong place.
         folderRefusesNewFiles = 15,
+        // Ours: the file would grow past what the file system (or the size limit set for
+        // the process) takes. The disk may have room: "Disk full" sent the user freeing it.
+        fileTooLarge = 16,
     };
 
     explicit CFileException(int cause = none, LONG lOsError = -1,

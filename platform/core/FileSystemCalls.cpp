@@ -1,5 +1,7 @@
 #include "platform/core/FileSystemCalls.h"
 
+#include "platform/core/FileException.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,6 +69,26 @@ ssize_t IFileSystemCalls::Read(int fd, void* buffer, std::size_t count)
     return ::read(fd, buffer, count);
 }
 
+int IFileSystemCalls::Status(const char* path, struct stat* status)
+{
+    return ::stat(path, status);
+}
+
+int IFileSystemCalls::SyncFolder(const char* folder)
+{
+    int fd = -1;
+    do {
+        fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    const int synced = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced;
+}
+
 IFileSystemCalls& FileSystemCalls()
 {
     IFileSystemCalls* installed = g_installed.load(std::memory_order_acquire);
@@ -112,7 +134,51 @@ bool MakeFolders(const std::string& path)
     return false;
 }
 
-int CreateTemporaryBeside(const std::string& path, std::string& tempPath)
+int CheckReplaceable(const std::string& path, mode_t& mode)
+{
+    struct stat status {};
+    if (FileSystemCalls().Status(path.c_str(), &status) != 0) {
+        if (errno != ENOENT)
+            return -1;    // whether the file may be replaced is not known: not replaced
+        mode = DefaultFileMode();
+        return 0;
+    }
+    // A folder in the file's place would only refuse the rename, after all the work.
+    if (S_ISDIR(status.st_mode)) {
+        errno = EISDIR;
+        return -1;
+    }
+    // The mode, not access(): as root access() allows what the user marked read-only.
+    if ((status.st_mode & 0222) == 0) {
+        errno = EACCES;
+        return -1;
+    }
+    mode = status.st_mode & 07777;
+    return 0;
+}
+
+namespace {
+
+// Fills `error` with the cause of a failed step of a save of `path`, when there is one to fill.
+void Describe(CFileException* error, int cause, int nErrno, const std::string& path)
+{
+    if (error != nullptr)
+        error->SetCause(cause, nErrno, path.c_str());
+    errno = nErrno;
+}
+
+} // namespace
+
+int SyncFolderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : path.substr(0, slash);
+    return FileSystemCalls().SyncFolder(folder.c_str());
+}
+
+int MakeTemporaryBeside(const std::string& path, mode_t mode, std::string& tempPath)
 {
     IFileSystemCalls& calls = FileSystemCalls();
     const std::string pattern = TemporaryPatternBeside(path);
@@ -125,35 +191,56 @@ int CreateTemporaryBeside(const std::string& path, std::string& tempPath)
 
     // The file keeps the permissions of the one it replaces (mkstemp makes 0600). Not being
     // able to set them costs the user nothing they had, so it is noted and the save goes on.
-    struct stat status {};
-    const mode_t mode = ::stat(path.c_str(), &status) == 0 ? (status.st_mode & 07777)
-                                                            : DefaultFileMode();
     if (calls.SetMode(fd, mode) != 0)
         std::fprintf(stderr, "torvellan: cannot set the mode of %s\n", tempPath.c_str());
     return fd;
 }
 
+int CreateTemporaryBeside(const std::string& path, std::string& tempPath, CFileException* error)
+{
+    mode_t mode = 0;
+    if (CheckReplaceable(path, mode) != 0) {
+        const int nErrno = errno;
+        Describe(error, CFileException::ErrnoToException(nErrno), nErrno, path);
+        return -1;
+    }
+    const int fd = MakeTemporaryBeside(path, mode, tempPath);
+    if (fd < 0) {
+        const int nErrno = errno;
+        Describe(error, CFileException::TemporaryErrnoToException(nErrno), nErrno, path);
+    }
+    return fd;
+}
+
 bool CommitTemporary(int fd, const std::string& tempPath, const std::string& path,
-                     std::string_view bytes)
+                     std::string_view bytes, CFileException* error)
 {
     IFileSystemCalls& calls = FileSystemCalls();
     bool ok = WriteAll(fd, bytes) && calls.Sync(fd) == 0;
-    int error = ok ? 0 : errno;
+    int failure = ok ? 0 : errno;
     // The descriptor is gone after close whatever it answers; a failing close may have lost
     // written data, so it fails the save.
     if (calls.Close(fd) != 0 && ok && errno != EINTR) {
         ok = false;
-        error = errno;
+        failure = errno;
     }
     if (ok && calls.Rename(tempPath.c_str(), path.c_str()) != 0) {
         ok = false;
-        error = errno;
+        failure = errno;
     }
     if (!ok) {
         calls.Remove(tempPath.c_str());
-        errno = error;
+        Describe(error, CFileException::ErrnoToException(failure), failure, path);
+        return false;
     }
-    return ok;
+    // The file is in place; the rename lasts only once the folder is on the disk. Told as a
+    // failure: see ReplaceFileContents.
+    if (SyncFolderOf(path) != 0) {
+        failure = errno;
+        Describe(error, CFileException::ErrnoToException(failure), failure, path);
+        return false;
+    }
+    return true;
 }
 
 void DiscardTemporary(int fd, const std::string& tempPath)
@@ -165,9 +252,9 @@ void DiscardTemporary(int fd, const std::string& tempPath)
     static_cast<void>(calls.Remove(tempPath.c_str()));
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view bytes)
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, CFileException* error)
 {
     std::string tempPath;
-    const int fd = CreateTemporaryBeside(path, tempPath);
-    return fd >= 0 && CommitTemporary(fd, tempPath, path, bytes);
+    const int fd = CreateTemporaryBeside(path, tempPath, error);
+    return fd >= 0 && CommitTemporary(fd, tempPath, path, bytes, error);
 }

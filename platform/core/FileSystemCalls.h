@@ -1,10 +1,13 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+class CFileException;
 
 // The system calls a whole-file save makes, behind one seam: `CFile` and every save that
 // replaces a file go through it, so a test can make any step fail (a full disk, an I/O error,
@@ -26,6 +29,11 @@ public:
     virtual int Remove(const char* path) = 0;                     // unlink
     // read: the system's unless replaced, so a test can fail a read part-way through a file.
     virtual ssize_t Read(int fd, void* buffer, std::size_t count);
+    // stat: what a save learns of the file it is to replace.
+    virtual int Status(const char* path, struct stat* status);
+    // fsync of a folder (opened O_RDONLY | O_DIRECTORY, synchronised, closed): a rename lasts
+    // through a power cut only once its folder is on the disk.
+    virtual int SyncFolder(const char* folder);
 };
 
 // The calls in use: the system's unless a test installed others.
@@ -38,22 +46,46 @@ IFileSystemCalls* SetFileSystemCalls(IFileSystemCalls* calls);
 // Makes `path` and every missing folder above it; FALSE with errno set when one cannot be made.
 bool MakeFolders(const std::string& path);
 
+// Whether a save may replace `path`: 0 when it may (a file with a write bit, or none yet), with
+// its permissions in `mode` (DefaultFileMode for a new file). Else -1 with errno set: EACCES
+// for a file whose mode has no write bit, EISDIR for a folder in its place, or the error of the
+// stat. A read-only file is the user's "do not change this": every save refuses it, also where
+// the system would let the process write it (as root).
+int CheckReplaceable(const std::string& path, mode_t& mode);
+
 // Replaces the whole content of `path` with `bytes`: written to a temporary file beside it,
-// synchronised, closed and renamed over it, so that a failure at any step leaves the old file
-// as it was and no temporary behind. The new file keeps the old one's permissions. FALSE with
-// errno set to the failing step's error.
-bool ReplaceFileContents(const std::string& path, std::string_view bytes);
+// synchronised, closed, renamed over it and its folder synchronised, so that a failure at any
+// step before the rename leaves the old file as it was and no temporary behind. The new file
+// keeps the old one's permissions; a read-only file is refused (CheckReplaceable). FALSE with
+// errno set to the failing step's error, and `error` (when given) filled with the cause as a
+// message tells it, naming `path`.
+//
+// A failing folder sync fails the save too, although the new file is already in place: its
+// name may not survive a power cut, so the caller keeps treating the save as not done (a
+// document stays modified and is saved again) rather than promise what the disk may lose.
+bool ReplaceFileContents(const std::string& path, std::string_view bytes,
+                         CFileException* error = nullptr);
 
 // The two halves of ReplaceFileContents, for a save that makes its temporary before it has
-// its bytes (so that a folder it cannot write to shows at once). CreateTemporaryBeside makes
-// the temporary (its name into `tempPath`) with the permissions of the file it will replace
-// and returns its descriptor, or -1 with errno set. CommitTemporary writes `bytes` to it,
-// synchronises, closes and renames it over `path`; on failure the temporary is removed and
-// errno is the failing step's error. DiscardTemporary closes and removes an unfinished one.
-int CreateTemporaryBeside(const std::string& path, std::string& tempPath);
+// its bytes (so that a folder it cannot write to, or a read-only file, shows at once).
+// CreateTemporaryBeside checks `path` (CheckReplaceable), makes the temporary (its name into
+// `tempPath`) with the permissions of the file it will replace and returns its descriptor, or
+// -1 with errno set. CommitTemporary writes `bytes` to it, synchronises, closes and renames it
+// over `path`, then synchronises the folder; on failure the temporary is removed and errno is
+// the failing step's error. Both fill `error` (when given) as ReplaceFileContents does: a
+// temporary the folder refuses is the folder's fault (folderRefusesNewFiles), a read-only file
+// is access denied. DiscardTemporary closes and removes an unfinished one.
+int CreateTemporaryBeside(const std::string& path, std::string& tempPath,
+                          CFileException* error = nullptr);
 bool CommitTemporary(int fd, const std::string& tempPath, const std::string& path,
-                     std::string_view bytes);
+                     std::string_view bytes, CFileException* error = nullptr);
 void DiscardTemporary(int fd, const std::string& tempPath);
+// The temporary alone, for a save that checked `path` itself (CheckReplaceable) and has its
+// permissions in `mode`: its descriptor, or -1 with errno set.
+int MakeTemporaryBeside(const std::string& path, mode_t mode, std::string& tempPath);
+
+// Synchronises the folder `path` is in, through the seam (after a rename into it).
+int SyncFolderOf(const std::string& path);
 
 // The temporary a save writes beside `path`: ".<name>.XXXXXX" in the same folder, for mkstemp.
 std::string TemporaryPatternBeside(const std::string& path);

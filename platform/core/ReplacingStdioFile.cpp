@@ -2,8 +2,6 @@
 
 #include "platform/core/FileSystemCalls.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +20,7 @@ BOOL CReplacingStdioFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileExcep
     auto failAs = [&](int cause, int error) {
         if (pError != nullptr)
             pError->SetCause(cause, error, lpszFileName);
+        errno = error;
         return FALSE;
     };
     auto fail = [&](int error) { return failAs(CFileException::ErrnoToException(error), error); };
@@ -32,17 +31,12 @@ BOOL CReplacingStdioFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileExcep
         (nOpenFlags & modeNoTruncate))
         return fail(EINVAL);
     const CString path = FullPath(lpszFileName);
-    // A folder in the file's place would only refuse the rename, after all the work.
-    struct stat status {};
-    if (::stat(path, &status) == 0 && S_ISDIR(status.st_mode))
-        return fail(EISDIR);
-
+    // A folder in the file's place or a read-only file is refused here, before any work.
     std::string tempPath;
-    const int fd = CreateTemporaryBeside(path.str(), tempPath);
-    if (fd < 0) {
-        const int error = errno;
-        return failAs(CFileException::TemporaryErrnoToException(error), error);
-    }
+    CFileException refusal;
+    const int fd = CreateTemporaryBeside(path.str(), tempPath, &refusal);
+    if (fd < 0)
+        return failAs(refusal.m_cause, static_cast<int>(refusal.m_lOsError));
     FILE* stream = ::open_memstream(&m_buffer, &m_size);
     if (stream == nullptr) {
         const int error = errno;

@@ -199,10 +199,14 @@ TEST_F(AppIni, FileThatCannotBeOpenedIsNamedAndSkipped)
     ini.GetDefaultConnType(connType);
     EXPECT_EQ(connType, 1);
     ini.Write();
+    // One box for the read and one for the write, each with the reason and an icon.
     ASSERT_EQ(m_ui.Shown().size(), 2u);
-    const std::string expected = "Error opening Torvellan .ini file: " + UserFile() + ".";
-    EXPECT_EQ(m_ui.Shown()[0].text, expected.c_str());
-    EXPECT_EQ(m_ui.Shown()[1].text, expected.c_str());
+    const std::string expected = "Error opening Torvellan .ini file: " + UserFile() + ".\n\n" +
+                                 FileErrorText(EISDIR, UserFile());
+    for (const auto& shown : m_ui.Shown()) {
+        EXPECT_EQ(shown.text, expected.c_str());
+        EXPECT_EQ(shown.nType & MB_ICONMASK, UINT{MB_ICONEXCLAMATION});
+    }
 }
 
 // The user's copy saved over an older one, as at exit.
@@ -245,14 +249,18 @@ public:
                                            "ProductRevision: 0\r\n"
                                            "RateSchedulePathName: /r/Summer.vrs\r\n");
     }
-    void ExpectFailureTold(EFileCall call, int) override
+    void ExpectFailureTold(EFileCall call, int error) override
     {
-        // The temporary is made where the file is opened; every later step is the writing.
-        const std::string text = call == EFileCall::MakeTemp
-                                     ? "Error opening Torvellan .ini file: " + Target() + "."
-                                     : "Error writing to Torvellan .ini file " + Target() + ".";
+        // The file is checked and its temporary made where it is opened; every later step is
+        // the writing. Either way the system's reason follows, in a box with an icon.
+        const bool opening = call == EFileCall::Stat || call == EFileCall::MakeTemp;
+        const std::string text =
+            (opening ? "Error opening Torvellan .ini file: " + Target() + "."
+                     : "Error writing to Torvellan .ini file " + Target() + ".") +
+            "\n\n" + FileErrorText(call, error, Target());
         ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
         EXPECT_EQ(m_ui.Shown().back().text, text.c_str());
+        EXPECT_EQ(m_ui.Shown().back().nType & MB_ICONMASK, UINT{MB_ICONEXCLAMATION});
     }
 
 private:

@@ -745,7 +745,7 @@ public:
             call == EFileCall::Open
                 ? m_test.At("The following export file is currently in use. Cannot create the "
                             "export file.\n\n@exports/a.csv")
-                : "Error writing to export file\r\n" + FileErrorText(error, Target());
+                : "Error writing to export file\r\n" + FileErrorText(call, error, Target());
         EXPECT_EQ(Boxes(), (std::vector<std::string>{told, "No data was exported"}));
     }
 

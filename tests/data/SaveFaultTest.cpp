@@ -89,14 +89,9 @@ public:
     }
     void ExpectFailureTold(EFileCall call, int error) override
     {
-        const std::string path = Target();
-        const std::string text =
-            error == EIO      ? "A hardware I/O error was reported while accessing " + path + "."
-            : error != EACCES ? "Disk full while accessing " + path + "."
-            // The folder refused the temporary: the file itself may be writable.
-            : call == EFileCall::MakeTemp
-                ? path + " could not be saved: its folder cannot take new files."
-                : "Access to " + path + " was denied.";
+        // The framework's text for the cause; a folder that refuses the temporary is told as
+        // such, the file itself may be writable.
+        const std::string text = FileErrorText(call, error, Target());
         ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
         EXPECT_EQ(m_ui.Shown().back().text, text.c_str());
         EXPECT_TRUE(m_document->IsModified());
@@ -135,9 +130,12 @@ public:
         else
             EXPECT_EQ(GetValue(), "new");
     }
-    void ExpectFailureTold(EFileCall, int) override
+    void ExpectFailureTold(EFileCall call, int) override
     {
         EXPECT_EQ(m_status, ERROR_CANTWRITE);
+        // A failed sync of the folder comes after the rename: the file may hold either.
+        if (call == EFileCall::SyncFolder)
+            return;
         if (m_first)
             EXPECT_FALSE(KeyExists());
         else
@@ -223,11 +221,14 @@ public:
         ASSERT_TRUE(bytes.has_value());
         EXPECT_EQ(bytes->size(), 48u + 372u + 136u);
     }
-    void ExpectFailureTold(EFileCall, int) override
+    void ExpectFailureTold(EFileCall call, int error) override
     {
         ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
         EXPECT_EQ(m_ui.Shown().back().text,
-                  ("Warning: could not create Rate Schedule disk file:\n    " + Target() + ".").c_str());
+                  ("Warning: could not create Rate Schedule disk file:\n    " + Target() +
+                   ".\n\n" + FileErrorText(call, error, Target()))
+                      .c_str());
+        EXPECT_EQ(m_ui.Shown().back().nType & MB_ICONMASK, UINT{MB_ICONEXCLAMATION});
     }
 
 private:
@@ -277,14 +278,16 @@ public:
         return read.ReadFile() && m_ui.Shown().size() == m_shownBefore;
     }
     void ExpectSaved() override { EXPECT_EQ(Stored(), "P0 P1 P2 P3"); }
-    void ExpectFailureTold(EFileCall, int) override
+    void ExpectFailureTold(EFileCall call, int) override
     {
         ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
         EXPECT_EQ(m_ui.Shown().back().text,
                   ("The rate schedule could not be stored in the settings in " + Folder() +
                    ".\n\nThe analyses go on with the rate schedule stored before.")
                       .c_str());
-        EXPECT_EQ(Stored(), "Old");
+        // A failed sync of the folder comes after the rename: the file may hold either.
+        if (call != EFileCall::SyncFolder)
+            EXPECT_EQ(Stored(), "Old");
     }
 
 private:

@@ -18,6 +18,8 @@ const char* FileCallName(EFileCall call)
     case EFileCall::Close: return "Close";
     case EFileCall::Rename: return "Rename";
     case EFileCall::Remove: return "Remove";
+    case EFileCall::Stat: return "Stat";
+    case EFileCall::SyncFolder: return "SyncFolder";
     }
     return "?";
 }
@@ -44,6 +46,15 @@ void CFaultyFileSystemCalls::FailNth(EFileCall kind, std::size_t nth, int error)
     std::lock_guard<std::mutex> hold(m_lock);
     m_failKind = kind;
     m_failNth = nth;
+    m_failEvery = false;
+    m_error = error;
+}
+
+void CFaultyFileSystemCalls::FailEvery(EFileCall kind, int error)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_failKind = kind;
+    m_failEvery = true;
     m_error = error;
 }
 
@@ -66,6 +77,7 @@ void CFaultyFileSystemCalls::Reset()
     m_calls.clear();
     m_failIndex = static_cast<std::size_t>(-1);
     m_failNth = static_cast<std::size_t>(-1);
+    m_failEvery = false;
     m_error = 0;
     m_maxWrite = 0;
     m_failRead = static_cast<std::size_t>(-1);
@@ -83,7 +95,8 @@ bool CFaultyFileSystemCalls::Fails(EFileCall kind)
 {
     std::lock_guard<std::mutex> hold(m_lock);
     const std::size_t ofKind = static_cast<std::size_t>(std::count(m_calls.begin(), m_calls.end(), kind));
-    const bool fails = m_calls.size() == m_failIndex || (kind == m_failKind && ofKind == m_failNth);
+    const bool fails = m_calls.size() == m_failIndex ||
+                       (kind == m_failKind && (m_failEvery || ofKind == m_failNth));
     m_calls.push_back(kind);
     if (fails)
         errno = m_error;
@@ -214,4 +227,14 @@ ssize_t CFaultyFileSystemCalls::Read(int fd, void* buffer, std::size_t count)
         }
     }
     return m_system->Read(fd, buffer, count);
+}
+
+int CFaultyFileSystemCalls::Status(const char* path, struct stat* status)
+{
+    return FailsOnPath(EFileCall::Stat, path) ? -1 : m_system->Status(path, status);
+}
+
+int CFaultyFileSystemCalls::SyncFolder(const char* folder)
+{
+    return FailsOnPath(EFileCall::SyncFolder, folder) ? -1 : m_system->SyncFolder(folder);
 }

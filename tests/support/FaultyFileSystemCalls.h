@@ -8,7 +8,20 @@
 #include <string>
 #include <vector>
 
-enum class EFileCall { MakeFolder, MakeTemp, SetMode, Open, Write, Sync, Close, Rename, Remove };
+enum class EFileCall
+{
+    MakeFolder,
+    MakeTemp,
+    SetMode,
+    Open,
+    Write,
+    Sync,
+    Close,
+    Rename,
+    Remove,
+    Stat,
+    SyncFolder,
+};
 
 const char* FileCallName(EFileCall call);
 
@@ -27,6 +40,8 @@ public:
     void FailCall(std::size_t index, int error);
     // The `nth` (0-based) call of `kind` since the last Reset fails.
     void FailNth(EFileCall kind, std::size_t nth, int error);
+    // Every call of `kind` fails, as in a folder that refuses them all (read-only).
+    void FailEvery(EFileCall kind, int error);
     // Each write takes at most `maxBytes` (0: all it is given).
     void LimitWrites(std::size_t maxBytes);
     // Only calls on files in `folder` (a path, or a descriptor opened there) are recorded and
@@ -50,6 +65,8 @@ public:
     int Rename(const char* from, const char* to) override;
     int Remove(const char* path) override;
     ssize_t Read(int fd, void* buffer, std::size_t count) override;
+    int Status(const char* path, struct stat* status) override;
+    int SyncFolder(const char* folder) override;
 
 private:
     bool Watched(const char* path) const;
@@ -67,6 +84,7 @@ private:
     std::size_t m_failIndex = static_cast<std::size_t>(-1);
     EFileCall m_failKind = EFileCall::MakeFolder;
     std::size_t m_failNth = static_cast<std::size_t>(-1);
+    bool m_failEvery = false;
     int m_error = 0;
     std::size_t m_maxWrite = 0;
     std::size_t m_failRead = static_cast<std::size_t>(-1);

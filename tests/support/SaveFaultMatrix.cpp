@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -51,7 +53,7 @@ void Reset(CFaultyFileSystemCalls& calls, CSave& save)
 
 void ExpectEveryFaultLeavesTheOldFile(CFaultyFileSystemCalls& calls, CSave& save)
 {
-    const int errors[] = {EIO, ENOSPC, EDQUOT, EACCES};
+    const int errors[] = {EIO, ENOSPC, EDQUOT, EACCES, EFBIG};
     SCOPED_TRACE(save.Name());
     calls.Watch(save.Folder());
 
@@ -70,6 +72,9 @@ void ExpectEveryFaultLeavesTheOldFile(CFaultyFileSystemCalls& calls, CSave& save
     const auto rename = std::find(points.begin(), points.end(), EFileCall::Rename);
     ASSERT_NE(rename, points.end()) << "the file is not replaced by a rename";
     EXPECT_LT(sync, rename) << "no sync before the rename";
+    // The rename lasts a power cut only once its folder is on the disk.
+    EXPECT_NE(std::find(rename, points.end(), EFileCall::SyncFolder), points.end())
+        << "no sync of the folder after the rename";
     const std::vector<std::string> filesAfter = FilesIn(save.Folder());
 
     for (std::size_t point = 0; point < points.size(); ++point) {
@@ -82,12 +87,22 @@ void ExpectEveryFaultLeavesTheOldFile(CFaultyFileSystemCalls& calls, CSave& save
         const bool saved = save.Run();
         calls.FailCall(static_cast<std::size_t>(-1), 0);
 
+
         if (save.GoesOnAfter(points, point)) {
             EXPECT_TRUE(saved);
             save.ExpectSaved();
             continue;
         }
         EXPECT_FALSE(saved);
+        if (points[point] == EFileCall::SyncFolder) {
+            // The new file is in place but may not last: told, never taken as kept.
+            const std::optional<std::string> now = ReadWholeFile(save.Target());
+            EXPECT_TRUE(now.has_value());
+            EXPECT_NE(now, save.OldBytes());
+            EXPECT_EQ(FilesIn(save.Folder()), filesAfter) << "a temporary was left";
+            save.ExpectFailureTold(points[point], error);
+            continue;
+        }
         EXPECT_EQ(ReadWholeFile(save.Target()), save.OldBytes());
         EXPECT_EQ(FilesIn(save.Folder()), filesBefore) << "a temporary was left";
         save.ExpectFailureTold(points[point], error);
@@ -99,6 +114,23 @@ void ExpectEveryFaultLeavesTheOldFile(CFaultyFileSystemCalls& calls, CSave& save
     ASSERT_TRUE(save.Run());
     save.ExpectSaved();
     EXPECT_EQ(FilesIn(save.Folder()), filesAfter);
+
+    // A read-only file is the user's "do not change this": refused, told, and kept byte for
+    // byte with its mode. As root the system would let the save replace it.
+    if (save.OldBytes().has_value()) {
+        SCOPED_TRACE("the old file read-only");
+        Reset(calls, save);
+        ASSERT_EQ(::chmod(save.Target().c_str(), 0444), 0);
+        const std::vector<std::string> filesBefore = FilesIn(save.Folder());
+        EXPECT_FALSE(save.Run());
+        EXPECT_EQ(ReadWholeFile(save.Target()), save.OldBytes());
+        struct stat status {};
+        ASSERT_EQ(::stat(save.Target().c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0444u);
+        EXPECT_EQ(FilesIn(save.Folder()), filesBefore) << "a temporary was left";
+        save.ExpectReadOnlyRefused();
+        ::chmod(save.Target().c_str(), 0644);
+    }
 }
 
 std::string FileErrorText(EFileCall call, int error, const std::string& path)

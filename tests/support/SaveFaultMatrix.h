@@ -2,6 +2,7 @@
 
 #include "tests/support/FaultyFileSystemCalls.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -31,12 +32,17 @@ public:
     virtual void ExpectSaved() = 0;
     // After a failed run, `call` having failed with `error`.
     virtual void ExpectFailureTold(EFileCall call, int error) = 0;
+    // After a run refused because the old file is read-only. It tells what a stat of the file
+    // failing with EACCES tells: access to the file is denied.
+    virtual void ExpectReadOnlyRefused() { ExpectFailureTold(EFileCall::Stat, EACCES); }
 };
 
 // Runs `save` once without a fault to learn its system calls, then once with a fault at each
-// of them in turn (errno cycling through EIO, ENOSPC, EDQUOT, EACCES), then with writes that
-// take only part of their buffer. Every fault must leave the old file byte for byte and no
-// temporary, and be told, unless the save goes on after it (CSave::GoesOnAfter).
+// of them in turn (errno cycling through EIO, ENOSPC, EDQUOT, EACCES, EFBIG), then with writes
+// that take only part of their buffer, then (when there is an old file) with the old file
+// read-only. Every fault must leave the old file byte for byte and no temporary, and be told,
+// unless the save goes on after it (CSave::GoesOnAfter). A fault of the folder's sync after the
+// rename is told too, the new file being in place; a read-only file is refused and told.
 void ExpectEveryFaultLeavesTheOldFile(CFaultyFileSystemCalls& calls, CSave& save);
 
 // Test helpers the saves share.

@@ -11,6 +11,7 @@
 #include "platform/ui/window/UiServices.h"
 #include "platform/win32/Registry.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,13 +22,19 @@
 
 namespace {
 
-void ShowFileMessage(UINT nID, const CString& path)
+// The file's own text, then the system's reason as the framework words it: "Error opening
+// file" alone did not say whether the folder was read-only, the disk full or the file gone.
+void ShowFileMessage(UINT nID, const CString& path, CFileException& cause)
 {
     CString format;
     format.LoadString(nID);
     CString text;
     text.Format(format, static_cast<LPCSTR>(path));
-    AfxMessageBox(text);
+    char reason[512] = "";
+    if (cause.m_cause != CFileException::none && cause.GetErrorMessage(reason, sizeof reason) &&
+        reason[0] != '\0')
+        text += CString("\n\n") + reason;
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 CString ColorText(DWORD color)
@@ -118,9 +125,14 @@ BOOL CGraphObjectAttributes::ReadFile(const CString& path)
     if (::access(path, F_OK) != 0)
         return FALSE;
     CStdioFile file;
-    if (std::filesystem::is_directory(path.str()) ||
-        !file.Open(path, CFile::modeRead | CFile::shareExclusive | CFile::typeText)) {
-        ShowFileMessage(IDS_GRAPH_ATTRIB_OPEN_ERROR, path);
+    CFileException error;
+    if (std::filesystem::is_directory(path.str())) {
+        error.SetCause(CFileException::ErrnoToException(EISDIR), EISDIR, path);
+        ShowFileMessage(IDS_GRAPH_ATTRIB_OPEN_ERROR, path, error);
+        return FALSE;
+    }
+    if (!file.Open(path, CFile::modeRead | CFile::shareExclusive | CFile::typeText, &error)) {
+        ShowFileMessage(IDS_GRAPH_ATTRIB_OPEN_ERROR, path, error);
         return FALSE;
     }
     try {
@@ -129,7 +141,7 @@ BOOL CGraphObjectAttributes::ReadFile(const CString& path)
             ParseLine(line);
         file.Close();
     } catch (CFileException* e) {
-        e->ReportError();
+        e->ReportError(MB_OK | MB_ICONEXCLAMATION);
         e->Delete();
     }
     return TRUE;
@@ -239,7 +251,7 @@ void CGraphObjectAttributes::Write(int kind)
     CFileException error;
     std::unique_ptr<CStdioFile> file = OpenForWrite(path, &error);
     if (file == nullptr) {
-        ShowFileMessage(IDS_GRAPH_ATTRIB_OPEN_ERROR, path);
+        ShowFileMessage(IDS_GRAPH_ATTRIB_OPEN_ERROR, path, error);
         return;
     }
 
@@ -295,9 +307,9 @@ void CGraphObjectAttributes::Write(int kind)
     } catch (CFileException* e) {
         file->Abort();
         if (line < kLastThree)
-            ShowFileMessage(IDS_GRAPH_ATTRIB_WRITE_ERROR, path);
+            ShowFileMessage(IDS_GRAPH_ATTRIB_WRITE_ERROR, path, *e);
         else
-            e->ReportError();
+            e->ReportError(MB_OK | MB_ICONEXCLAMATION);
         e->Delete();
     }
 }

@@ -245,6 +245,15 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName)
     // Written to a temporary file beside the target and renamed over it only when complete:
     // a save that fails half-way used to leave the previous file truncated or half written.
     IFileSystemCalls& calls = FileSystemCalls();
+    // A read-only file is refused, as every save refuses it (Save as can name one); the
+    // permissions of the file it replaces go to the saved one (mkstemp makes 0600).
+    mode_t mode = 0;
+    if (CheckReplaceable(lpszPathName, mode) != 0) {
+        const int err = errno;
+        CFileException fe(CFileException::ErrnoToException(err), err, lpszPathName);
+        ReportSaveLoadException(lpszPathName, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return FALSE;
+    }
     const std::string pattern = TemporaryPatternBeside(lpszPathName);
     std::vector<char> tempBuf(pattern.begin(), pattern.end());
     tempBuf.push_back('\0');
@@ -256,9 +265,6 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName)
         return FALSE;
     }
     const CString tempPath(tempBuf.data());
-    // The saved file keeps the permissions of the one it replaces (mkstemp makes 0600).
-    struct stat st{};
-    const mode_t mode = ::stat(lpszPathName, &st) == 0 ? (st.st_mode & 07777) : DefaultFileMode();
     if (calls.SetMode(fd, mode) != 0)
         std::fprintf(stderr, "torvellan: cannot set the mode of %s\n", tempPath.GetString());
     // Only the name was wanted: nothing was written through this descriptor.
@@ -287,6 +293,11 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName)
         pFile = nullptr;
         ReleaseFile(closing, FALSE);
         if (calls.Rename(tempPath, lpszPathName) != 0)
+            CFileException::ThrowErrno(errno, lpszPathName);
+        // The rename lasts a power cut only once the folder is on the disk. The file is in
+        // place already, but the document stays modified: it is saved again rather than
+        // taken as kept when it may not be.
+        if (SyncFolderOf(lpszPathName) != 0)
             CFileException::ThrowErrno(errno, lpszPathName);
     } catch (CException* e) {
         EndWaitCursor();
@@ -329,7 +340,7 @@ void CDocument::ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL
             if (fe->m_strFileName.IsEmpty())
                 fe->m_strFileName = lpszPathName;
             const int cause = fe->m_cause;
-            if (cause >= CFileException::none && cause <= CFileException::folderRefusesNewFiles)
+            if (cause >= CFileException::none && cause <= CFileException::fileTooLarge)
                 AfxFormatString1(prompt, AFX_IDP_FILE_NONE + static_cast<UINT>(cause),
                                  fe->m_strFileName);
         }

@@ -510,8 +510,16 @@ int StartDoc(HDC hdc, const DOCINFO* lpdi)
         // take the file fails the start. Written by the printer in place, a full disk left a
         // cut PDF where the user's file had been.
         const std::string target = FromQString(file).GetString();
+        // A file that may not be replaced (read-only, a folder) fails the start naming it.
+        mode_t mode = 0;
+        if (CheckReplaceable(target, mode) != 0) {
+            const int error = errno;
+            job->file = target;
+            errno = error;
+            return SP_ERROR;
+        }
         std::string tempPath;
-        const int fd = CreateTemporaryBeside(target, tempPath);
+        const int fd = MakeTemporaryBeside(target, mode, tempPath);
         if (fd < 0)
             return SP_ERROR;
         auto bytes = std::make_unique<QBuffer>();

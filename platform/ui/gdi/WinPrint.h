@@ -179,7 +179,8 @@ int EndDoc(HDC hdc);
 int AbortDoc(HDC hdc);
 // The file a started job of a printer DC prints into; empty for a printer's job or no job.
 // The file is replaced only at EndDoc; when that fails, errno tells why and the file is as it
-// was.
+// was. After a StartDoc that failed because the file may not be replaced (read-only, a folder
+// in its place), that file, errno telling why; empty when the job failed for another reason.
 CString AfxGetPrintOutputFile(HDC hdc);
 
 // A printer DC from a DEVNAMES block and an optional DEVMODE block; NULL when the names are

@@ -133,4 +133,60 @@ TEST_F(ReplacingStdioFile, FolderThatTakesNoNewFilesIsTheCause)
     EXPECT_EQ(std::string(text), m_path + " could not be saved: its folder cannot take new files.");
 }
 
+// A file whose mode has no write bit is the user's "do not change this": Open refuses it as
+// access denied, though the system would let root replace it, and it stays as it was.
+TEST_F(ReplacingStdioFile, ReadOnlyFileIsRefusedAtOpen)
+{
+    ASSERT_EQ(::chmod(m_path.c_str(), 0444), 0);
+    CReplacingStdioFile file;
+    CFileException error;
+    EXPECT_FALSE(file.Open(m_path.c_str(), CFile::modeCreate | CFile::modeWrite, &error));
+    EXPECT_EQ(error.m_cause, CFileException::accessDenied);
+    EXPECT_EQ(error.m_lOsError, EACCES);
+    char text[512] = "";
+    ASSERT_TRUE(error.GetErrorMessage(text, sizeof text));
+    EXPECT_EQ(std::string(text), "Access to " + m_path + " was denied.");
+    EXPECT_EQ(ReadWholeFile(m_path), "old\r\n");
+    EXPECT_EQ(FilesIn(m_dir.Path().string()), std::vector<std::string>{"list.txt"});
+}
+
+// A file the file system (or the process's size limit) cannot let grow is no full disk: the
+// user would have freed space for nothing.
+TEST_F(ReplacingStdioFile, WriteFailuresAtCloseTellTheirCause)
+{
+    struct Case
+    {
+        int error;
+        int cause;
+        std::string text;
+    };
+    const Case cases[] = {
+        {ENOSPC, CFileException::diskFull, "Disk full while accessing " + m_path + "."},
+        {EDQUOT, CFileException::diskFull, "Disk full while accessing " + m_path + "."},
+        {EFBIG, CFileException::fileTooLarge,
+         m_path + " could not be written: the file is too large for the file system."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::strerror(c.error));
+        CFaultyFileSystemCalls calls;
+        calls.FailNth(EFileCall::Write, 0, c.error);
+        CReplacingStdioFile file;
+        ASSERT_TRUE(file.Open(m_path.c_str(), CFile::modeCreate | CFile::modeWrite));
+        file.WriteString("new\n");
+        CFileException* thrown = nullptr;
+        try {
+            file.Close();
+        } catch (CFileException* e) {
+            thrown = e;
+        }
+        ASSERT_NE(thrown, nullptr);
+        EXPECT_EQ(thrown->m_cause, c.cause);
+        char text[512] = "";
+        ASSERT_TRUE(thrown->GetErrorMessage(text, sizeof text));
+        EXPECT_EQ(std::string(text), c.text);
+        thrown->Delete();
+        EXPECT_EQ(ReadWholeFile(m_path), "old\r\n");
+    }
+}
+
 } // namespace

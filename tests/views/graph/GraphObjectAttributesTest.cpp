@@ -383,8 +383,10 @@ TEST_F(AttributesTest, WriteFailureIsShownOnceAndKeepsTheOldFile)
             expected.GetErrorMessage(text, sizeof text);
             EXPECT_EQ(shown[0].text, text);
         } else {
-            EXPECT_EQ(shown[0].text, "Error writing to file " + path + ".");
+            EXPECT_EQ(shown[0].text, "Error writing to file " + path + ".\n\n" +
+                                         FileErrorText(ENOSPC, path.str()).c_str());
         }
+        EXPECT_EQ(shown[0].nType & MB_ICONMASK, UINT{MB_ICONEXCLAMATION});
         EXPECT_EQ(ReadBytes(path), old);
     }
 }
@@ -416,9 +418,12 @@ public:
     void ExpectFailureTold(EFileCall call, int error) override
     {
         ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
+        EXPECT_EQ(m_ui.Shown().back().nType & MB_ICONMASK, UINT{MB_ICONEXCLAMATION});
         const CString path(Target().c_str());
-        if (call == EFileCall::MakeTemp) {
-            EXPECT_EQ(m_ui.Shown().back().text, "Error opening file " + path + ".");
+        // The check of the file and its temporary are the opening: its text, then the reason.
+        if (call == EFileCall::Stat || call == EFileCall::MakeTemp) {
+            EXPECT_EQ(m_ui.Shown().back().text, "Error opening file " + path + ".\n\n" +
+                                                    FileErrorText(call, error, Target()).c_str());
             return;
         }
         // Every other step is the close, which tells the cause in the framework's words.

@@ -4,6 +4,7 @@
 #include "views/graph/ViewLoadProfileGraph.h"
 
 #include "tests/frame/DialogDriver.h"
+#include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/views/graph/GraphTestSupport.h"
 
 #include "services/UserMessages.h"
@@ -11,6 +12,7 @@
 #include "resources/resource.h"
 
 #include "platform/graph/Graph.h"
+#include "platform/win32/Registry.h"
 #include "platform/ui/window/Clipboard.h"
 #include "platform/ui/window/WinPaint.h"
 #include "platform/ui/window/WinUser.h"
@@ -18,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <fstream>
 #include <iterator>
@@ -193,6 +197,33 @@ TEST_F(TimeSeriesGraphTest, TitleClickEditsTheTitle)
         Pump();
         EXPECT_EQ(opened, c.hits ? 1 : 0);
     }
+}
+
+// A settings folder that takes no new files: the graph's attribute file cannot be written when
+// the graph opens. That failure is one box, with the system's reason and an icon; it was the
+// bare "Error opening file ..." beside the settings' own box.
+TEST_F(TimeSeriesGraphTest, AttributeFileTheSettingsFolderRefusesIsOneBoxWithTheReason)
+{
+    const CString path = CGraphObjectAttributes::GetUserFilePath(1);
+    std::filesystem::remove(path.str());
+    const std::size_t before = m_ui.Shown().size();
+    {
+        CFaultyFileSystemCalls faults;
+        faults.Watch(AfxGetSettingsFolder().str());
+        faults.FailEvery(EFileCall::MakeTemp, EACCES);
+        ASSERT_NE(OpenSingle(QuarterHoursFromTen(), kQuarter), nullptr);
+    }
+    const CString told = "Error opening file " + path + ".\n\n" + path +
+                         " could not be saved: its folder cannot take new files.";
+    const auto shown = m_ui.Shown();
+    std::vector<CString> aboutTheFile;
+    for (std::size_t i = before; i < shown.size(); ++i) {
+        EXPECT_NE(shown[i].nType & MB_ICONMASK, 0u) << shown[i].text;
+        if (shown[i].text.Find(CGraphObjectAttributes::GetFileName(1)) >= 0)
+            aboutTheFile.push_back(shown[i].text);
+    }
+    EXPECT_EQ(aboutTheFile, std::vector<CString>{told});
+    EXPECT_FALSE(std::filesystem::exists(path.str()));
 }
 
 struct LabelCase

@@ -192,6 +192,8 @@ const ReportCase kReportCases[] = {
     {"FileGeneric", -1, CFileException::generic, FALSE,
      "An unknown error occurred while accessing %s."},
     {"FileDiskFull", -1, CFileException::diskFull, TRUE, "Disk full while accessing %s."},
+    {"FileTooLarge", -1, CFileException::fileTooLarge, TRUE,
+     "%s could not be written: the file is too large for the file system."},
 };
 
 TEST_F(DocumentSave, ReportSaveLoadExceptionTexts)
@@ -290,6 +292,31 @@ TEST_F(DocumentSave, FileSaveFallsBackToSaveAs)
         EXPECT_EQ(doc.GetPathName(), saved.c_str());
         EXPECT_EQ(doc.GetTitle(), std::filesystem::path(saved).filename().string().c_str());
     }
+}
+
+// Save as onto a read-only file refuses it, as File Save does by asking for another name: the
+// file is kept byte for byte with its mode, the user is told once, and the document stays
+// modified. As root the rename would have replaced it.
+TEST_F(DocumentSave, SaveOntoAReadOnlyFileIsRefused)
+{
+    const std::string path = m_dir.File("kept.log");
+    WriteAll(path, "do not change");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    CTestDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    doc.SetModifiedFlag(TRUE);
+
+    EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
+
+    const std::vector<char> after = ReadAll(path);
+    EXPECT_EQ(std::string(after.begin(), after.end()), "do not change");
+    struct stat st{};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(FilesIn(m_dir.Path()), std::vector<std::string>{"kept.log"});
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(m_ui.Shown()[0].text, ("Access to " + path + " was denied.").c_str());
+    EXPECT_TRUE(doc.IsModified());
 }
 
 TEST_F(DocumentSave, FailedSaveAsLeavesTheExistingTargetAlone)
