@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +62,21 @@ struct CHive
     CFileStamp stamp;
     std::map<std::string, CRegKey> keys;    // by folded path; the root "" is always present
     bool pending = false;                   // changed in a batch, not yet written
+    // Changes, to a number no hive had before, whenever a key comes or goes (and when the hive
+    // is read again): what a walk kept of the keys holds while it stays.
+    std::uint64_t shape = 0;
+};
+
+// What enumerating a key by index keeps between steps: its key and, once asked for, its
+// subkeys in order. Listing the subkeys again at every index made walking a key's children
+// cost the square of their number.
+struct CWalk
+{
+    const CHive* hive = nullptr;
+    std::uint64_t shape = 0;
+    CRegKey* key = nullptr;
+    bool listed = false;
+    std::vector<const CRegKey*> subkeys;
 };
 
 struct COpenKey
@@ -68,6 +84,7 @@ struct COpenKey
     int root = 0;
     std::string folded;
     REGSAM access = 0;
+    CWalk walk;
 };
 
 // Names compare as the system compares them: ASCII folded to upper case, other bytes as they are.
@@ -85,10 +102,17 @@ std::map<std::string, CHive> g_hives;        // by file path
 int g_batchDepth = 0;                        // batches open now, nested ones included
 std::map<ULONG_PTR, COpenKey> g_handles;
 ULONG_PTR g_nextHandle = 0x1000;
+std::uint64_t g_lastShape = 0;
 
 constexpr ULONG_PTR kRootBase = 0x80000000u;
 const char* const kRootFiles[] = {"registry-classes.ini", "registry-user.ini",
                                   "registry-machine.ini"};
+CWalk g_rootWalks[std::size(kRootFiles)];    // the walks of the root handles, which stay open
+
+void Reshaped(CHive& hive)
+{
+    hive.shape = ++g_lastShape;
+}
 
 int RootIndex(HKEY hKey)
 {
@@ -336,6 +360,7 @@ void AddKeyWithParents(CHive& hive, const std::string& path)
     std::size_t end = path.size();
     while (hive.keys.try_emplace(folded.substr(0, end), CRegKey{path.substr(0, end), {}})
                .second) {
+        Reshaped(hive);
         end = path.rfind('\\', end - 1);
         if (end == std::string::npos)
             return;
@@ -426,6 +451,7 @@ void ReadHive(CHive& hive, const std::string& file, const CFileStamp& stamp,
     hive.pending = false;
     hive.keys.clear();
     hive.keys[""] = CRegKey{};
+    Reshaped(hive);
     Parse(hive, text);
 }
 
@@ -491,13 +517,16 @@ std::string JoinPath(const std::string& base, const char* sub)
     return base.empty() ? std::string(rest) : base + "\\" + std::string(rest);
 }
 
+const std::string kRootPath;
+
 // Resolves a handle to its root and key, or the error the caller returns.
 struct CResolved
 {
     int root = -1;
-    std::string folded;
+    const std::string* folded = &kRootPath;    // the handle's own: a deep key's path is long
     REGSAM access = 0;
     LSTATUS error = ERROR_SUCCESS;
+    CHive* hive = nullptr;    // as the file holds it now: looked at once a call
 };
 
 CResolved Resolve(HKEY hKey)
@@ -506,6 +535,7 @@ CResolved Resolve(HKEY hKey)
     if (const int root = RootIndex(hKey); root >= 0) {
         r.root = root;
         r.access = KEY_ALL_ACCESS;
+        r.hive = &HiveOf(root);
         return r;
     }
     const auto it = g_handles.find(reinterpret_cast<ULONG_PTR>(hKey));
@@ -514,9 +544,10 @@ CResolved Resolve(HKEY hKey)
         return r;
     }
     r.root = it->second.root;
-    r.folded = it->second.folded;
+    r.folded = &it->second.folded;
     r.access = it->second.access;
-    if (HiveOf(r.root).keys.count(r.folded) == 0)
+    r.hive = &HiveOf(r.root);
+    if (r.hive->keys.count(*r.folded) == 0)
         r.error = ERROR_KEY_DELETED;
     return r;
 }
@@ -525,7 +556,7 @@ HKEY NewHandle(int root, const std::string& folded, REGSAM access)
 {
     const ULONG_PTR id = g_nextHandle;
     g_nextHandle += 4;
-    g_handles[id] = COpenKey{root, folded, access};
+    g_handles[id] = COpenKey{root, folded, access, {}};
     return reinterpret_cast<HKEY>(id);
 }
 
@@ -621,17 +652,54 @@ CTarget Locate(HKEY hKey, REGSAM needed, LPCSTR subKey = nullptr,
     }
     t.root = base.root;
     t.access = base.access;
-    t.hive = &HiveOf(base.root);
-    const auto parent = t.hive->keys.find(base.folded);
+    t.hive = base.hive;
+    const auto parent = t.hive->keys.find(*base.folded);
     if (parent == t.hive->keys.end()) {
         t.error = ERROR_KEY_DELETED;    // removed by another process since Resolve
         return t;
     }
     t.path = JoinPath(parent->second.path, subKey);
-    t.folded = subKey != nullptr ? Fold(t.path) : base.folded;
+    t.folded = subKey != nullptr ? Fold(t.path) : *base.folded;
     const auto found = t.hive->keys.find(t.folded);
     t.key = found != t.hive->keys.end() ? &found->second : nullptr;
     return t;
+}
+
+// The key a handle names, for a walk by index: kept with the handle while no key of its hive
+// came or went, so a step costs neither a search by path nor a new list of subkeys. With
+// `subkeys`, the list is made on the first step. The caller holds g_mutex.
+LSTATUS Walk(HKEY hKey, REGSAM needed, bool subkeys, const CWalk*& walk)
+{
+    CWalk* kept = nullptr;
+    int root = RootIndex(hKey);
+    const std::string* folded = &kRootPath;
+    REGSAM access = KEY_ALL_ACCESS;
+    if (root >= 0) {
+        kept = &g_rootWalks[root];
+    } else {
+        const auto it = g_handles.find(reinterpret_cast<ULONG_PTR>(hKey));
+        if (it == g_handles.end())
+            return ERROR_INVALID_HANDLE;
+        kept = &it->second.walk;
+        root = it->second.root;
+        folded = &it->second.folded;
+        access = it->second.access;
+    }
+    CHive& hive = HiveOf(root);
+    if (kept->hive != &hive || kept->shape != hive.shape) {
+        const auto found = hive.keys.find(*folded);
+        if (found == hive.keys.end())
+            return ERROR_KEY_DELETED;
+        *kept = CWalk{&hive, hive.shape, &found->second, false, {}};
+    }
+    if ((access & needed) != needed)
+        return ERROR_ACCESS_DENIED;
+    if (subkeys && !kept->listed) {
+        kept->subkeys = SubkeysOf(hive, *folded);
+        kept->listed = true;
+    }
+    walk = kept;
+    return ERROR_SUCCESS;
 }
 
 // Keys keep no class text and no time of their own.
@@ -754,10 +822,11 @@ LSTATUS RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, 
                      LPSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime)
 {
     std::lock_guard lock(g_mutex);
-    const CTarget t = Locate(hKey, KEY_ENUMERATE_SUB_KEYS);
-    if (t.error != ERROR_SUCCESS)
-        return t.error;
-    const std::vector<const CRegKey*> subkeys = SubkeysOf(*t.hive, t.folded);
+    const CWalk* walk = nullptr;
+    if (const LSTATUS found = Walk(hKey, KEY_ENUMERATE_SUB_KEYS, true, walk);
+        found != ERROR_SUCCESS)
+        return found;
+    const std::vector<const CRegKey*>& subkeys = walk->subkeys;
     if (dwIndex >= subkeys.size())
         return ERROR_NO_MORE_ITEMS;
     if (const LSTATUS copied = CopyName(LeafName(subkeys[dwIndex]->path), lpName, lpcchName);
@@ -776,10 +845,10 @@ LSTATUS RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchV
                      LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
 {
     std::lock_guard lock(g_mutex);
-    const CTarget t = Locate(hKey, KEY_QUERY_VALUE);
-    if (t.error != ERROR_SUCCESS)
-        return t.error;
-    const CRegKey& key = *t.key;
+    const CWalk* walk = nullptr;
+    if (const LSTATUS found = Walk(hKey, KEY_QUERY_VALUE, false, walk); found != ERROR_SUCCESS)
+        return found;
+    const CRegKey& key = *walk->key;
     if (dwIndex >= key.values.size())
         return ERROR_NO_MORE_ITEMS;
     const CRegValue& value = key.values[dwIndex];
@@ -796,11 +865,11 @@ LSTATUS RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD,
                         LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime)
 {
     std::lock_guard lock(g_mutex);
-    const CTarget t = Locate(hKey, KEY_QUERY_VALUE);
-    if (t.error != ERROR_SUCCESS)
-        return t.error;
-    const CRegKey& key = *t.key;
-    const std::vector<const CRegKey*> subkeys = SubkeysOf(*t.hive, t.folded);
+    const CWalk* walk = nullptr;
+    if (const LSTATUS found = Walk(hKey, KEY_QUERY_VALUE, true, walk); found != ERROR_SUCCESS)
+        return found;
+    const CRegKey& key = *walk->key;
+    const std::vector<const CRegKey*>& subkeys = walk->subkeys;
     DWORD maxSubKey = 0;
     for (const CRegKey* sub : subkeys)
         maxSubKey = std::max(maxSubKey, static_cast<DWORD>(LeafName(sub->path).size()));
@@ -843,6 +912,7 @@ LSTATUS RegDeleteKey(HKEY hKey, LPCSTR lpSubKey)
     if (!SubkeysOf(*t.hive, t.folded).empty())
         return ERROR_ACCESS_DENIED;
     t.hive->keys.erase(t.folded);
+    Reshaped(*t.hive);
     return Commit(*t.hive);
 }
 
