@@ -26,7 +26,7 @@ void StoreAndMoveOn(CGXGridCore& grid)
         return;
     const CGXGridParam* param = grid.GetParam();
     // The parameter object keeps the direction as the number its archive holds; 0 stays put.
-    const int direction = param != nullptr ? param->m_wEnterKeyAction : kGXRight;
+    const int direction = param != nullptr ? param->m_wEnterKeyAction : int{kGXRight};
     if (direction != 0)
         grid.MoveCurrentCellOrSelection(static_cast<GXDirection>(direction), 1);
 }

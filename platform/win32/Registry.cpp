@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,7 +61,9 @@ struct CHive
 {
     std::string file;
     CFileStamp stamp;
-    std::map<std::string, CRegKey> keys;    // by folded path; the root "" is always present
+    // By folded path; the root "" is always present. Looked up by a part of a path too, so a
+    // deep key's parents are found without a copy of each.
+    std::map<std::string, CRegKey, std::less<>> keys;
     bool pending = false;                   // changed in a batch, not yet written
     // Changes, to a number no hive had before, whenever a key comes or goes (and when the hive
     // is read again): what a walk kept of the keys holds while it stays.
@@ -352,19 +355,21 @@ bool ValidSubPath(std::string_view sub)
     }
 }
 
-void AddKeyWithParents(CHive& hive, const std::string& path)
+// The key of `path`, made with every parent it lacks.
+CRegKey& AddKeyWithParents(CHive& hive, const std::string& path)
 {
     // Every parent of a key that is there is there too, so the walk up from the key stops at
     // the first one found. Folding keeps lengths: one folded copy serves every parent.
     const std::string folded = Fold(path);
     std::size_t end = path.size();
-    while (hive.keys.try_emplace(folded.substr(0, end), CRegKey{path.substr(0, end), {}})
-               .second) {
+    while (!hive.keys.contains(std::string_view(folded).substr(0, end))) {
+        hive.keys.emplace(folded.substr(0, end), CRegKey{path.substr(0, end), {}});
         Reshaped(hive);
         end = path.rfind('\\', end - 1);
         if (end == std::string::npos)
-            return;
+            break;
     }
+    return hive.keys.find(folded)->second;
 }
 
 CRegValue* FindValue(CRegKey& key, const char* name)
@@ -426,8 +431,7 @@ void Parse(CHive& hive, const std::string& text)
                 current = nullptr;
                 continue;
             }
-            AddKeyWithParents(hive, path);
-            current = &hive.keys[Fold(path)];
+            current = &AddKeyWithParents(hive, path);
             continue;
         }
         CRegValue value;
@@ -514,7 +518,12 @@ std::string JoinPath(const std::string& base, const char* sub)
         rest.remove_suffix(1);
     if (rest.empty())
         return base;
-    return base.empty() ? std::string(rest) : base + "\\" + std::string(rest);
+    if (base.empty())
+        return std::string(rest);
+    std::string path;
+    path.reserve(base.size() + 1 + rest.size());
+    path.append(base).append(1, '\\').append(rest);
+    return path;
 }
 
 const std::string kRootPath;
@@ -552,18 +561,24 @@ CResolved Resolve(HKEY hKey)
     return r;
 }
 
-HKEY NewHandle(int root, const std::string& folded, REGSAM access)
+HKEY NewHandle(int root, std::string folded, REGSAM access)
 {
     const ULONG_PTR id = g_nextHandle;
     g_nextHandle += 4;
-    g_handles[id] = COpenKey{root, folded, access, {}};
+    g_handles[id] = COpenKey{root, std::move(folded), access, {}};
     return reinterpret_cast<HKEY>(id);
 }
 
 std::vector<const CRegKey*> SubkeysOf(const CHive& hive, const std::string& folded)
 {
     std::vector<const CRegKey*> subkeys;
-    const std::string prefix = folded.empty() ? std::string() : folded + "\\";
+    // Kept from call to call (the caller holds g_mutex): every fresh copy of a deep key's path
+    // is memory the sanitizers of the fuzzing build set up anew.
+    static std::string prefix;
+    static std::string bound;
+    prefix.assign(folded);
+    if (!prefix.empty())
+        prefix += '\\';
     auto it = hive.keys.lower_bound(prefix);
     while (it != hive.keys.end() && it->first.starts_with(prefix)) {
         const std::size_t slash = it->first.find('\\', prefix.size());
@@ -575,7 +590,9 @@ std::vector<const CRegKey*> SubkeysOf(const CHive& hive, const std::string& fold
         }
         // The descendants of one child sort together, before "<child>]" (']' follows '\\'):
         // a deep tree is passed over in one step, not key by key.
-        it = hive.keys.lower_bound(it->first.substr(0, slash) + ']');
+        bound.assign(it->first, 0, slash);
+        bound += ']';
+        it = hive.keys.lower_bound(bound);
     }
     return subkeys;
 }
@@ -755,12 +772,12 @@ LSTATUS RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY
     if (phkResult == nullptr)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard lock(g_mutex);
-    const CTarget t = Locate(hKey, 0, lpSubKey, ERROR_FILE_NOT_FOUND);
+    CTarget t = Locate(hKey, 0, lpSubKey, ERROR_FILE_NOT_FOUND);
     if (t.error != ERROR_SUCCESS)
         return t.error;
     if (t.key == nullptr)
         return ERROR_FILE_NOT_FOUND;
-    *phkResult = NewHandle(t.root, t.folded, samDesired);
+    *phkResult = NewHandle(t.root, std::move(t.folded), samDesired);
     return ERROR_SUCCESS;
 }
 
