@@ -19,25 +19,26 @@ CASES = [
     (["--controls-page-step", "no-such-kind"], 2, "stderr"),
 ]
 
-failures = []
+failed = 0
 env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
 for words, status, stream in CASES:
+    problems = []
     try:
         done = subprocess.run([BENCH, *words], capture_output=True, text=True, timeout=60,
                               env=env)
     except subprocess.TimeoutExpired:
-        failures.append(f"{words}: still running after 60 s")
-        continue
-    text = getattr(done, stream)
-    if done.returncode != status:
-        failures.append(f"{words}: exit {done.returncode}, expected {status}")
-    if "usage: " not in text or "--controls-page-step" not in text:
-        failures.append(f"{words}: no usage line on {stream}: {text!r}")
-    if "Grid benchmark:" in done.stdout:
-        failures.append(f"{words}: the figures started")
+        problems.append("still running after 60 s")
+    else:
+        text = getattr(done, stream)
+        if done.returncode != status:
+            problems.append(f"exit {done.returncode}, expected {status}")
+        if "usage: " not in text or "--controls-page-step" not in text:
+            problems.append(f"no usage line on {stream}: {text!r}")
+        if "Grid benchmark:" in done.stdout:
+            problems.append("the figures started")
+    for problem in problems:
+        print(f"{words}: {problem}")
+    failed += 1 if problems else 0
 
-for failure in failures:
-    print(failure)
-print(f"{len(CASES) - len({f.split(':')[0] for f in failures})} passed, "
-      f"{len({f.split(':')[0] for f in failures})} failed")
-sys.exit(1 if failures else 0)
+print(f"{len(CASES) - failed} passed, {failed} failed")
+sys.exit(1 if failed else 0)
