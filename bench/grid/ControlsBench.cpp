@@ -158,6 +158,26 @@ const std::vector<ControlKind>& MixedControlKinds()
 
 } // namespace
 
+const char* ControlKindOptions()
+{
+    static const std::string options = [] {
+        std::string text;
+        for (const ControlKindInfo& info : kControlKinds)
+            if (info.kind != ControlKind::Static)
+                text += (text.empty() ? "" : "|") + std::string(info.option);
+        return text;
+    }();
+    return options.c_str();
+}
+
+bool IsControlKindOption(const char* word)
+{
+    for (const ControlKindInfo& info : kControlKinds)
+        if (info.kind != ControlKind::Static && std::strcmp(word, info.option) == 0)
+            return true;
+    return false;
+}
+
 double ControlsFigure(bool perKind, const char* only)
 {
     double gridMs = -1.0;

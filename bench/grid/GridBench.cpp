@@ -27,9 +27,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 // The grid benchmark: each figure of the grid beside the same work done by a stock QTableView
@@ -40,10 +43,61 @@
 
 using namespace bench;
 
+namespace {
+
+// The figures one word runs alone; the first four are the fresh processes the figures start.
+constexpr const char* kModes[] = {
+    "--cold-paint",         "--memory-table",     "--cold-paint-grid", "--memory-grid",
+    "--fit",                "--selection-drag",   "--covered",         "--row-grown",
+    "--printed-page",       "--controls-page-step", "--rich-edit-page-step",
+    "--first-paint",        "--auto-size",        "--clipboard",       "--sort",
+    "--browser-page-step",  "--find",             "--undo",            "--tab-switch",
+};
+
+void PrintUsage(std::FILE* out, const char* program)
+{
+    std::fprintf(out, "usage: %s [--help | --controls-page-step [%s]", program,
+                 ControlKindOptions());
+    for (const char* mode : kModes)
+        if (std::strcmp(mode, "--controls-page-step") != 0)
+            std::fprintf(out, " | %s", mode);
+    std::fprintf(out, "]\n  no word: every figure, in one run of some minutes\n");
+}
+
+// 0 to go on; otherwise the exit status (2: a word it does not know, after the usage line). A
+// whole run takes minutes, so a mistyped word must not start one.
+int CheckArguments(int argc, char** argv)
+{
+    if (argc < 2)
+        return 0;
+    const std::string mode = argv[1];
+    if (mode == "--help" || mode == "-h") {
+        PrintUsage(stdout, argv[0]);
+        return -1;
+    }
+    const bool known = std::find_if(std::begin(kModes), std::end(kModes), [&](const char* m) {
+                           return mode == m;
+                       }) != std::end(kModes);
+    const bool kindAllowed = mode == "--controls-page-step";
+    if (known && (argc == 2 || (kindAllowed && argc == 3 && IsControlKindOption(argv[2]))))
+        return 0;
+    if (!known)
+        std::fprintf(stderr, "%s: unknown word \"%s\"\n", argv[0], argv[1]);
+    else
+        std::fprintf(stderr, "%s: unexpected \"%s\" after %s\n", argv[0], argv[2], argv[1]);
+    PrintUsage(stderr, argv[0]);
+    return 2;
+}
+
+}    // namespace
+
 int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
+    // Qt takes its own options (-platform, ...) out of the list; what is left is ours.
     QApplication application(argc, argv);
+    if (const int status = CheckArguments(argc, argv); status != 0)
+        return status < 0 ? 0 : status;
     std::setlocale(LC_NUMERIC, "C");
     std::setlocale(LC_TIME, "C");
     // The program's locale information (United States English), texts (the records' state

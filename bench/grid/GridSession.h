@@ -230,7 +230,7 @@ public:
             return m_view->GetCurrentCell(row, col) ? row : 0;
         };
         const auto key = [&] { m_view->SendMessage(WM_KEYDOWN, VK_NEXT, 1); };
-        const auto move = [&] { m_view->MoveCurrentCell(5, 1); };
+        const auto move = [&] { m_view->MoveCurrentCell(kGXPageDown, 1); };
         bool byKey = true;
         how = "PageDown key";
         ROWCOL row = currentRow();
@@ -238,7 +238,7 @@ public:
         key();
         if (currentRow() == row) {
             byKey = false;
-            how = "MoveCurrentCell(5, 1)";
+            how = "MoveCurrentCell(kGXPageDown, 1)";
             move();
             if (currentRow() == row)
                 return {};

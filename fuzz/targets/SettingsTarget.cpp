@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,16 +30,16 @@ std::string Tree(std::size_t bytes)
     std::size_t visited = 0;
     while (!pending.empty()) {
         FUZZ_CHECK(++visited <= bytes + 1);
-        const CPending next = pending.front();
+        const CPending next = std::move(pending.front());
         pending.pop_front();
         HKEY key = nullptr;
         if (RegOpenKeyEx(next.parent, next.name.empty() ? nullptr : next.name.c_str(), 0,
                          KEY_READ, &key) != ERROR_SUCCESS) {
-            tree += "unopened [" + next.path + "]\n";
+            tree.append("unopened [").append(next.path).append("]\n");
             continue;
         }
         opened.push_back(key);
-        tree += "[" + next.path + "]\n";
+        tree.append("[").append(next.path).append("]\n");
         char name[1024];
         for (DWORD i = 0;; ++i) {
             DWORD length = sizeof name;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grid/engine/GXGridDefs.h"
 #include "grid/engine/GXRange.h"
 #include "platform/core/Types.h"
 #include "platform/ui/gdi/Rect.h"
@@ -15,7 +16,8 @@ public:
     virtual ~CGXAbstractGridUserSelectRangeImp() = default;
     // A key moves the current cell or, with Shift, extends the selection (direction as
     // CGXGridCore::MoveCurrentCell takes it); TRUE when the current cell moved.
-    virtual BOOL MoveCurrentCellOrSelection(CGXGridCore* pGrid, int direction, UINT nCell) = 0;
+    virtual BOOL MoveCurrentCellOrSelection(CGXGridCore* pGrid, GXDirection direction,
+                                            UINT nCell) = 0;
 
     // The left button's selection gesture: a press on a cell or header starts it, moves with
     // the button down extend it (raising the cell out of the headers, written back), the

@@ -60,9 +60,10 @@ struct CGXFontFaceTableBuilder
                              static_cast<int>(strnlen(reinterpret_cast<const char*>(
                                                           elf->elfScript),
                                                       LF_FACESIZE)));
-        const WORD common = static_cast<WORD>(CGXFontFaceTable::kNoFace |
-                                              ((fontType & 7) << CGXFontFaceTable::kFontTypeShift) |
-                                              CGXFontFaceTable::kEnumerated);
+        const WORD common = static_cast<WORD>(
+            CGXFontFaceTable::kNoFace |
+            ((fontType << CGXFontFaceTable::kFontTypeShift) & CGXFontFaceTable::kFontTypeMask) |
+            CGXFontFaceTable::kEnumerated);
         if (face != self->previousFace)
             self->Add(face, 0, lpelfe, static_cast<WORD>(common | CGXFontFaceTable::kPlainFace));
         self->table->m_scriptNames[lpelfe->lfCharSet] = script;
@@ -196,7 +197,7 @@ BYTE CGXFontFaceTable::GetFaceCharSet(WORD nIndex)
 WORD CGXFontFaceTable::GetFontType(WORD nIndex)
 {
     const CFaceEntry* entry = GetFaceEntry(nIndex);
-    return entry != nullptr ? static_cast<WORD>(entry->m_wFlags & 0x1C00) : 0;
+    return entry != nullptr ? static_cast<WORD>(entry->m_wFlags & kFontTypeMask) : 0;
 }
 
 LPCTSTR CGXFontFaceTable::GetScriptName(BYTE nCharSet)

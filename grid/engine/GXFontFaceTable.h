@@ -22,6 +22,7 @@ public:
     // Bits of a face entry's flag word.
     static constexpr WORD kIndexMask = 0x03FF;
     static constexpr WORD kFontTypeShift = 10;    // bits 10-12: the enumeration's font type
+    static constexpr WORD kFontTypeMask = 0x0007 << kFontTypeShift;
     static constexpr WORD kEnumerated = 0x2000;
     static constexpr WORD kPlainFace = 0x4000;    // the plain entry of an enumerated family
 

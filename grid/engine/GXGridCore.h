@@ -516,13 +516,13 @@ public:
                                   CPoint point, UINT nFlags, WORD nHitState);
     virtual BOOL OnCellRButtonHit(ROWCOL nRow, ROWCOL nCol, ROWCOL nPointerRow, ROWCOL nPointerCol,
                                   CPoint point, UINT nFlags, WORD nHitState);
-    // Keyboard moves. Directions: 1 up, 2 left, 3 down, 4 right, 5 page down, 6 page up,
-    // 7 first row, 8 last row, 9 first column, 10 last column, 11 first cell, 12 last cell.
-    virtual BOOL MoveCurrentCellOrSelection(int direction, UINT nCell = 1);
-    virtual BOOL MoveCurrentCell(int direction, UINT nCell = 1, BOOL bFollowSelection = TRUE);
-    // From (nRow, nCol) itself on, the next enabled cell in the direction (1-4); writes the
+    // Keyboard moves, in any of the directions (GXGridDefs.h).
+    virtual BOOL MoveCurrentCellOrSelection(GXDirection direction, UINT nCell = 1);
+    virtual BOOL MoveCurrentCell(GXDirection direction, UINT nCell = 1,
+                                 BOOL bFollowSelection = TRUE);
+    // From (nRow, nCol) itself on, the next enabled cell in the direction (kGXUp to kGXRight); writes the
     // found row (up, down) or column (left, right) back.
-    virtual BOOL FindNextCell(int direction, ROWCOL& nRow, ROWCOL& nCol);
+    virtual BOOL FindNextCell(GXDirection direction, ROWCOL& nRow, ROWCOL& nCol);
     virtual BOOL MakeCellVisible(ROWCOL nRow, ROWCOL nCol, UINT flags = kGXInvalidate,
                                  BOOL bSmart = FALSE);
     virtual void SetWarningText(LPCTSTR pszWarning);

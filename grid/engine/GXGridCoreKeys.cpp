@@ -25,9 +25,10 @@ void StoreAndMoveOn(CGXGridCore& grid)
     if (!grid.SaveCurrentCell(TRUE, kGXInvalidate, TRUE))
         return;
     const CGXGridParam* param = grid.GetParam();
-    const int direction = param != nullptr ? param->m_wEnterKeyAction : kGXRight;
+    // The parameter object keeps the direction as the number its archive holds; 0 stays put.
+    const int direction = param != nullptr ? param->m_wEnterKeyAction : int{kGXRight};
     if (direction != 0)
-        grid.MoveCurrentCellOrSelection(direction, 1);
+        grid.MoveCurrentCellOrSelection(static_cast<GXDirection>(direction), 1);
 }
 
 } // namespace
@@ -100,7 +101,7 @@ BOOL CGXGridCore::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
     ROWCOL col = 0;
     const BOOL hasCurrent = GetCurrentCell(row, col);
 
-    int move = 0;    // the direction of a page or arrow key
+    GXDirection move{};    // the direction of a page or arrow key; 0: none
     switch (nChar) {
     case VK_BACK:
         if (!ctrl)
@@ -269,7 +270,7 @@ BOOL CGXGridCore::OnGridSysKeyUp(UINT, UINT, UINT) { return FALSE; }
 BOOL CGXGridCore::OnGridSysChar(UINT, UINT, UINT) { return FALSE; }
 BOOL CGXGridCore::OnGridSysDeadChar(UINT, UINT, UINT) { return FALSE; }
 
-BOOL CGXGridCore::MoveCurrentCellOrSelection(int direction, UINT nCell)
+BOOL CGXGridCore::MoveCurrentCellOrSelection(GXDirection direction, UINT nCell)
 {
     if (m_pUserSelectRangeImp != nullptr)
         return m_pUserSelectRangeImp->MoveCurrentCellOrSelection(this, direction, nCell);
@@ -278,7 +279,7 @@ BOOL CGXGridCore::MoveCurrentCellOrSelection(int direction, UINT nCell)
     return moved;
 }
 
-BOOL CGXGridCore::MoveCurrentCell(int direction, UINT nCell, BOOL bFollowSelection)
+BOOL CGXGridCore::MoveCurrentCell(GXDirection direction, UINT nCell, BOOL bFollowSelection)
 {
     const ROWCOL count = nCell != 0 ? nCell : 1;
     m_bScrolling = TRUE;
@@ -323,7 +324,7 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, UINT nCell, BOOL bFollowSelecti
     ROWCOL scrollRows = 0;    // rows (columns) the frozen part must scroll back for the move
     ROWCOL scrollCols = 0;
 
-    auto find = [&](int dir, ROWCOL fromRow, ROWCOL fromCol) {
+    auto find = [&](GXDirection dir, ROWCOL fromRow, ROWCOL fromCol) {
         ROWCOL r = fromRow;
         ROWCOL c = fromCol;
         if (!FindNextCell(dir, r, c))
@@ -365,7 +366,7 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, UINT nCell, BOOL bFollowSelecti
                 ++scroll;
                 next = pos - 1;
             }
-            if (!(vertical ? find(1, next, col) : find(2, row, next)))
+            if (!(vertical ? find(kGXUp, next, col) : find(kGXLeft, row, next)))
                 break;
             if (pos > frozen && pos < origin)
                 scroll += origin - pos;
@@ -390,7 +391,7 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, UINT nCell, BOOL bFollowSelecti
                 next = vertical ? GetRowFromIndex(next) : GetColFromIndex(next);
             // Only the start cell's covered range is stepped over.
             extra = 0;
-            if (!(vertical ? find(3, next, col) : find(4, row, next)))
+            if (!(vertical ? find(kGXDown, next, col) : find(kGXRight, row, next)))
                 break;
         }
     };
@@ -430,14 +431,14 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, UINT nCell, BOOL bFollowSelecti
         ROWCOL candidate = startRow;
         if (startIndexRow > frozenRows)
             candidate = std::min(startRow + page, GetRowCount());
-        if (!find(3, candidate, col))
-            find(1, candidate, col);
+        if (!find(kGXDown, candidate, col))
+            find(kGXUp, candidate, col);
         break;
     }
     case kGXPageUp: {
         const ROWCOL top = GetTopRow();
         if (top <= frozenRows + 1) {
-            find(3, firstRow(), col);
+            find(kGXDown, firstRow(), col);
             break;
         }
         CRect rect;
@@ -454,27 +455,27 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, UINT nCell, BOOL bFollowSelecti
         ROWCOL candidate = startRow;
         if (startIndexRow > frozenRows)
             candidate = std::max(page + 1, startRow) - page;
-        if (!find(1, candidate, col)) {
+        if (!find(kGXUp, candidate, col)) {
             preload(GetRowCount(), 0);
-            find(3, candidate, col);
+            find(kGXDown, candidate, col);
         }
         break;
     }
     case kGXFirstRow:
-        find(3, firstRow(), col);
+        find(kGXDown, firstRow(), col);
         break;
     case kGXLastRow:
         preload(kAllCells, 0);
-        find(1, GetRowCount(), col);
+        find(kGXUp, GetRowCount(), col);
         break;
     case kGXFirstCol:
         if (startCol > headerCols)
             ScrollForCurrentCell(kGXLeft, startCol - 1);
-        find(4, row, firstCol());
+        find(kGXRight, row, firstCol());
         break;
     case kGXLastCol:
         preload(0, kAllCells);
-        find(2, row, GetColCount());
+        find(kGXLeft, row, GetColCount());
         break;
     case kGXFirstCell: {
         preload(GetRowCount(), GetColCount());
@@ -482,8 +483,8 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, UINT nCell, BOOL bFollowSelecti
         const ROWCOL c = std::min(headerCols + 1, GetColCount());
         row = r;
         col = c;
-        find(3, r, c);
-        find(4, row, c);
+        find(kGXDown, r, c);
+        find(kGXRight, row, c);
         break;
     }
     case kGXLastCell: {
@@ -492,8 +493,8 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, UINT nCell, BOOL bFollowSelecti
         const ROWCOL c = GetColCount();
         row = r;
         col = c;
-        find(1, r, c);
-        find(2, row, c);
+        find(kGXUp, r, c);
+        find(kGXLeft, row, c);
         break;
     }
     default:
@@ -529,7 +530,7 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, UINT nCell, BOOL bFollowSelecti
     return result;
 }
 
-BOOL CGXGridCore::FindNextCell(int direction, ROWCOL& nRow, ROWCOL& nCol)
+BOOL CGXGridCore::FindNextCell(GXDirection direction, ROWCOL& nRow, ROWCOL& nCol)
 {
     if (direction < kGXUp || direction > kGXRight)
         return FALSE;

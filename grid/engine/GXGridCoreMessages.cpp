@@ -36,7 +36,7 @@ constexpr UINT kLastKeyMessage = 0x109;
 
 // The direction codes of MoveCurrentCellOrSelection for the tab window's codes 0 to 3: the
 // first row, up, down, the last row.
-constexpr int kTabNotifyDirections[4] = {kGXFirstRow, kGXUp, kGXDown, kGXLastRow};
+constexpr GXDirection kTabNotifyDirections[4] = {kGXFirstRow, kGXUp, kGXDown, kGXLastRow};
 
 // The tab window's notification that jumps to a row (counted from the first data row).
 constexpr WPARAM kTabNotifyGotoRow = 4;

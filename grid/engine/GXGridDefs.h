@@ -42,19 +42,23 @@ constexpr UINT kGXCCNoHint = 0x40;            // do not tell the other views
 constexpr UINT kGXCCKeepSelection = 0x80;     // leave the selection unchanged
 constexpr UINT kGXCCDefault = kGXUpdateNow | kGXCCMakeVisible;
 
-// Directions of current-cell moves and of scrolling (scrolling takes only the first four).
-constexpr int kGXUp = 1;
-constexpr int kGXLeft = 2;
-constexpr int kGXDown = 3;
-constexpr int kGXRight = 4;
-constexpr int kGXPageDown = 5;
-constexpr int kGXPageUp = 6;
-constexpr int kGXFirstRow = 7;
-constexpr int kGXLastRow = 8;
-constexpr int kGXFirstCol = 9;
-constexpr int kGXLastCol = 10;
-constexpr int kGXFirstCell = 11;
-constexpr int kGXLastCell = 12;
+// Directions of current-cell moves and of scrolling (scrolling takes only the first four). A
+// type of their own, so a bare number is no direction; unscoped, so a direction still reads as
+// the number the parameter object and the key tables keep.
+enum GXDirection : int {
+    kGXUp = 1,
+    kGXLeft = 2,
+    kGXDown = 3,
+    kGXRight = 4,
+    kGXPageDown = 5,
+    kGXPageUp = 6,
+    kGXFirstRow = 7,
+    kGXLastRow = 8,
+    kGXFirstCol = 9,
+    kGXLastCol = 10,
+    kGXFirstCell = 11,
+    kGXLastCell = 12,
+};
 
 // What lies under a point, as HitTest answers it; the row and column it reports say which.
 constexpr int kGXHitNothing = 0;          // outside the grid, or no cell and no boundary

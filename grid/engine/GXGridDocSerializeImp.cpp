@@ -344,8 +344,7 @@ void CGXGridDocSerializeImp::TakePointers(CPtrArray& target, CPtrArray& source)
     else if (auto* rows = dynamic_cast<CGXStylePtrArrayPtrArray*>(&target))
         rows->DeleteAll();
     target.SetSize(source.GetSize());
-    for (INT_PTR i = 0; i < source.GetSize(); ++i)
-        target.SetAt(i, source.GetAt(i));
+    std::copy_n(source.GetData(), source.GetSize(), target.GetData());
     source.CPtrArray::RemoveAll();
 }
 
@@ -369,10 +368,11 @@ void CGXGridDocSerializeImp::StoreStyleArray(const CGXStylePtrArray& styles, CAr
     ar << static_cast<WORD>(kStyleArraySchema);
     const INT_PTR length = StoredLength(styles);
     ar << static_cast<DWORD>(length);
+    void* const* slots = styles.GetData();
     for (INT_PTR i = 0; i < length; ++i) {
-        if (const CGXStyle* style = styles.GetStyle(i)) {
+        if (slots[i] != nullptr) {
             ar << static_cast<DWORD>(i);
-            ar.WriteNewObject(style);
+            ar.WriteNewObject(static_cast<const CGXStyle*>(slots[i]));
         }
     }
     ar << kEndMark;
@@ -383,19 +383,28 @@ void CGXGridDocSerializeImp::LoadStyleArray(CGXStylePtrArray& styles, CArchive& 
 {
     LoadSchemaOne(ar);
     LoadLength(ar);
+    // The entries first, the array then sized once: grown entry by entry, an array whose
+    // entries lie far apart was copied whole for each of them.
+    std::vector<std::pair<DWORD, std::unique_ptr<CObject>>> entries;
+    DWORD size = 0;
     for (;;) {
         DWORD index = 0;
         ar >> index;
         if (index == kEndMark)
             break;
         CheckIndex(ar, index);
-        std::unique_ptr<CObject> read(ar.ReadObjectToOwn(RUNTIME_CLASS(CGXStyle)));
-        if (static_cast<INT_PTR>(index) >= styles.GetSize()) {
-            Spend(ar, budget, index + 1 - static_cast<ULONGLONG>(styles.GetSize()));
-            styles.SetSize(static_cast<INT_PTR>(index) + 1);
+        entries.emplace_back(index, ar.ReadObjectToOwn(RUNTIME_CLASS(CGXStyle)));
+        if (index >= size) {
+            Spend(ar, budget, index + 1 - static_cast<ULONGLONG>(size));
+            size = index + 1;
         }
-        delete styles.GetStyle(static_cast<INT_PTR>(index));
-        styles.SetAt(static_cast<INT_PTR>(index), read.release());
+    }
+    if (static_cast<INT_PTR>(size) > styles.GetSize())
+        styles.SetSize(static_cast<INT_PTR>(size));
+    void** slots = styles.GetData();
+    for (auto& [index, style] : entries) {
+        delete static_cast<CGXStyle*>(slots[index]);    // an index given twice: the last counts
+        slots[index] = style.release();
     }
 }
 
@@ -404,10 +413,11 @@ void CGXGridDocSerializeImp::StoreStyleRows(const CGXStylePtrArrayPtrArray& rows
     ar << static_cast<WORD>(kStyleArraySchema);
     const INT_PTR length = StoredLength(rows);
     ar << static_cast<DWORD>(length);
+    void* const* slots = rows.GetData();
     for (INT_PTR i = 0; i < length; ++i) {
-        if (const CGXStylePtrArray* row = rows.GetRow(i)) {
+        if (slots[i] != nullptr) {
             ar << static_cast<DWORD>(i);
-            StoreStyleArray(*row, ar);
+            StoreStyleArray(*static_cast<const CGXStylePtrArray*>(slots[i]), ar);
         }
     }
     ar << kEndMark;
@@ -418,6 +428,8 @@ void CGXGridDocSerializeImp::LoadStyleRows(CGXStylePtrArrayPtrArray& rows, CArch
 {
     LoadSchemaOne(ar);
     LoadLength(ar);
+    std::vector<std::pair<DWORD, std::unique_ptr<CGXStylePtrArray>>> entries;
+    DWORD size = 0;
     for (;;) {
         DWORD index = 0;
         ar >> index;
@@ -426,12 +438,18 @@ void CGXGridDocSerializeImp::LoadStyleRows(CGXStylePtrArrayPtrArray& rows, CArch
         CheckIndex(ar, index);
         auto row = std::make_unique<CGXStylePtrArray>();
         LoadStyleArray(*row, ar, budget);
-        if (static_cast<INT_PTR>(index) >= rows.GetSize()) {
-            Spend(ar, budget, index + 1 - static_cast<ULONGLONG>(rows.GetSize()));
-            rows.SetSize(static_cast<INT_PTR>(index) + 1);
+        entries.emplace_back(index, std::move(row));
+        if (index >= size) {
+            Spend(ar, budget, index + 1 - static_cast<ULONGLONG>(size));
+            size = index + 1;
         }
-        delete rows.GetRow(static_cast<INT_PTR>(index));
-        rows.SetAt(static_cast<INT_PTR>(index), row.release());
+    }
+    if (static_cast<INT_PTR>(size) > rows.GetSize())
+        rows.SetSize(static_cast<INT_PTR>(size));
+    void** slots = rows.GetData();
+    for (auto& [index, row] : entries) {
+        delete static_cast<CGXStylePtrArray*>(slots[index]);
+        slots[index] = row.release();
     }
 }
 

@@ -32,8 +32,10 @@ CGXStylePtrArray& CGXStylePtrArray::operator=(const CGXStylePtrArray& src)
 
 void CGXStylePtrArray::DeleteAll()
 {
-    for (INT_PTR i = 0; i < GetSize(); ++i)
-        delete static_cast<CGXStyle*>(GetAt(i));
+    // Straight over the block: a sparse array of millions of entries is mostly empty.
+    void** slots = GetData();
+    for (INT_PTR i = 0, size = GetSize(); i < size; ++i)
+        delete static_cast<CGXStyle*>(slots[i]);
     RemoveAll();
 }
 

@@ -34,8 +34,9 @@ CGXStylePtrArrayPtrArray& CGXStylePtrArrayPtrArray::operator=(
 
 void CGXStylePtrArrayPtrArray::DeleteAll()
 {
-    for (INT_PTR i = 0; i < GetSize(); ++i)
-        delete static_cast<CGXStylePtrArray*>(GetAt(i));
+    void** slots = GetData();
+    for (INT_PTR i = 0, size = GetSize(); i < size; ++i)
+        delete static_cast<CGXStylePtrArray*>(slots[i]);
     RemoveAll();
 }
 

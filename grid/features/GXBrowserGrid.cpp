@@ -735,7 +735,7 @@ BOOL CGXBrowserGrid::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
         ROWCOL col = 0;
         if (GetCurrentCell(row, col)) {
             const BOOL atEdge = forward ? col >= GetColCount() : col <= GetHeaderCols() + 1;
-            if (atEdge || !MoveCurrentCell(forward ? 4 : 2, 1, TRUE))
+            if (atEdge || !MoveCurrentCell(forward ? kGXRight : kGXLeft, 1, TRUE))
                 TabToNextRow(forward);
         }
         if (gridWnd != nullptr && gridWnd->GetSafeHwnd() != nullptr)

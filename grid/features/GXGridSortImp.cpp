@@ -250,7 +250,7 @@ void SortLines(CGXGridCore* pGrid, BOOL bRows, CGXRange range, CGXSortInfoArray&
     if (first > last)
         return;
 
-    pGrid->MoveCurrentCell(bRows ? 7 : 2);    // Ctrl+Up, or Left
+    pGrid->MoveCurrentCell(bRows ? kGXFirstRow : kGXLeft);    // Ctrl+Up, or Left
     pGrid->TransferCurrentCell(TRUE);
 
     CGXAppData* appData = pGrid->m_pAppData;

@@ -205,7 +205,8 @@ void InvertShownCells(CGXGridCore* pGrid, CDC* pDC, Changed changed)
 
 } // namespace
 
-BOOL CGXGridUserSelectRangeImp::MoveCurrentCellOrSelection(CGXGridCore* pGrid, int direction,
+BOOL CGXGridUserSelectRangeImp::MoveCurrentCellOrSelection(CGXGridCore* pGrid,
+                                                           GXDirection direction,
                                                            UINT nCell)
 {
     CGXGridParam* param = pGrid->GetParam();

@@ -10,7 +10,8 @@
 class CGXGridUserSelectRangeImp : public CGXAbstractGridUserSelectRangeImp
 {
 public:
-    BOOL MoveCurrentCellOrSelection(CGXGridCore* pGrid, int direction, UINT nCell) override;
+    BOOL MoveCurrentCellOrSelection(CGXGridCore* pGrid, GXDirection direction,
+                                    UINT nCell) override;
     void OnLButtonDown(CGXGridCore* pGrid, CPoint point, UINT nFlags, int nHit, ROWCOL& nRow,
                        ROWCOL& nCol) override;
     void OnMouseMove(CGXGridCore* pGrid, CPoint point, UINT nFlags, ROWCOL& nRow,

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,8 +61,25 @@ struct CHive
 {
     std::string file;
     CFileStamp stamp;
-    std::map<std::string, CRegKey> keys;    // by folded path; the root "" is always present
+    // By folded path; the root "" is always present. Looked up by a part of a path too, so a
+    // deep key's parents are found without a copy of each.
+    std::map<std::string, CRegKey, std::less<>> keys;
     bool pending = false;                   // changed in a batch, not yet written
+    // Changes, to a number no hive had before, whenever a key comes or goes (and when the hive
+    // is read again): what a walk kept of the keys holds while it stays.
+    std::uint64_t shape = 0;
+};
+
+// What enumerating a key by index keeps between steps: its key and, once asked for, its
+// subkeys in order. Listing the subkeys again at every index made walking a key's children
+// cost the square of their number.
+struct CWalk
+{
+    const CHive* hive = nullptr;
+    std::uint64_t shape = 0;
+    CRegKey* key = nullptr;
+    bool listed = false;
+    std::vector<const CRegKey*> subkeys;
 };
 
 struct COpenKey
@@ -68,6 +87,7 @@ struct COpenKey
     int root = 0;
     std::string folded;
     REGSAM access = 0;
+    CWalk walk;
 };
 
 // Names compare as the system compares them: ASCII folded to upper case, other bytes as they are.
@@ -85,10 +105,17 @@ std::map<std::string, CHive> g_hives;        // by file path
 int g_batchDepth = 0;                        // batches open now, nested ones included
 std::map<ULONG_PTR, COpenKey> g_handles;
 ULONG_PTR g_nextHandle = 0x1000;
+std::uint64_t g_lastShape = 0;
 
 constexpr ULONG_PTR kRootBase = 0x80000000u;
 const char* const kRootFiles[] = {"registry-classes.ini", "registry-user.ini",
                                   "registry-machine.ini"};
+CWalk g_rootWalks[std::size(kRootFiles)];    // the walks of the root handles, which stay open
+
+void Reshaped(CHive& hive)
+{
+    hive.shape = ++g_lastShape;
+}
 
 int RootIndex(HKEY hKey)
 {
@@ -328,18 +355,21 @@ bool ValidSubPath(std::string_view sub)
     }
 }
 
-void AddKeyWithParents(CHive& hive, const std::string& path)
+// The key of `path`, made with every parent it lacks.
+CRegKey& AddKeyWithParents(CHive& hive, const std::string& path)
 {
     // Every parent of a key that is there is there too, so the walk up from the key stops at
     // the first one found. Folding keeps lengths: one folded copy serves every parent.
     const std::string folded = Fold(path);
     std::size_t end = path.size();
-    while (hive.keys.try_emplace(folded.substr(0, end), CRegKey{path.substr(0, end), {}})
-               .second) {
+    while (!hive.keys.contains(std::string_view(folded).substr(0, end))) {
+        hive.keys.emplace(folded.substr(0, end), CRegKey{path.substr(0, end), {}});
+        Reshaped(hive);
         end = path.rfind('\\', end - 1);
         if (end == std::string::npos)
-            return;
+            break;
     }
+    return hive.keys.find(folded)->second;
 }
 
 CRegValue* FindValue(CRegKey& key, const char* name)
@@ -401,8 +431,7 @@ void Parse(CHive& hive, const std::string& text)
                 current = nullptr;
                 continue;
             }
-            AddKeyWithParents(hive, path);
-            current = &hive.keys[Fold(path)];
+            current = &AddKeyWithParents(hive, path);
             continue;
         }
         CRegValue value;
@@ -426,6 +455,7 @@ void ReadHive(CHive& hive, const std::string& file, const CFileStamp& stamp,
     hive.pending = false;
     hive.keys.clear();
     hive.keys[""] = CRegKey{};
+    Reshaped(hive);
     Parse(hive, text);
 }
 
@@ -488,16 +518,24 @@ std::string JoinPath(const std::string& base, const char* sub)
         rest.remove_suffix(1);
     if (rest.empty())
         return base;
-    return base.empty() ? std::string(rest) : base + "\\" + std::string(rest);
+    if (base.empty())
+        return std::string(rest);
+    std::string path;
+    path.reserve(base.size() + 1 + rest.size());
+    path.append(base).append(1, '\\').append(rest);
+    return path;
 }
+
+const std::string kRootPath;
 
 // Resolves a handle to its root and key, or the error the caller returns.
 struct CResolved
 {
     int root = -1;
-    std::string folded;
+    const std::string* folded = &kRootPath;    // the handle's own: a deep key's path is long
     REGSAM access = 0;
     LSTATUS error = ERROR_SUCCESS;
+    CHive* hive = nullptr;    // as the file holds it now: looked at once a call
 };
 
 CResolved Resolve(HKEY hKey)
@@ -506,6 +544,7 @@ CResolved Resolve(HKEY hKey)
     if (const int root = RootIndex(hKey); root >= 0) {
         r.root = root;
         r.access = KEY_ALL_ACCESS;
+        r.hive = &HiveOf(root);
         return r;
     }
     const auto it = g_handles.find(reinterpret_cast<ULONG_PTR>(hKey));
@@ -514,25 +553,32 @@ CResolved Resolve(HKEY hKey)
         return r;
     }
     r.root = it->second.root;
-    r.folded = it->second.folded;
+    r.folded = &it->second.folded;
     r.access = it->second.access;
-    if (HiveOf(r.root).keys.count(r.folded) == 0)
+    r.hive = &HiveOf(r.root);
+    if (r.hive->keys.count(*r.folded) == 0)
         r.error = ERROR_KEY_DELETED;
     return r;
 }
 
-HKEY NewHandle(int root, const std::string& folded, REGSAM access)
+HKEY NewHandle(int root, std::string folded, REGSAM access)
 {
     const ULONG_PTR id = g_nextHandle;
     g_nextHandle += 4;
-    g_handles[id] = COpenKey{root, folded, access};
+    g_handles[id] = COpenKey{root, std::move(folded), access, {}};
     return reinterpret_cast<HKEY>(id);
 }
 
 std::vector<const CRegKey*> SubkeysOf(const CHive& hive, const std::string& folded)
 {
     std::vector<const CRegKey*> subkeys;
-    const std::string prefix = folded.empty() ? std::string() : folded + "\\";
+    // Kept from call to call (the caller holds g_mutex): every fresh copy of a deep key's path
+    // is memory the sanitizers of the fuzzing build set up anew.
+    static std::string prefix;
+    static std::string bound;
+    prefix.assign(folded);
+    if (!prefix.empty())
+        prefix += '\\';
     auto it = hive.keys.lower_bound(prefix);
     while (it != hive.keys.end() && it->first.starts_with(prefix)) {
         const std::size_t slash = it->first.find('\\', prefix.size());
@@ -544,7 +590,9 @@ std::vector<const CRegKey*> SubkeysOf(const CHive& hive, const std::string& fold
         }
         // The descendants of one child sort together, before "<child>]" (']' follows '\\'):
         // a deep tree is passed over in one step, not key by key.
-        it = hive.keys.lower_bound(it->first.substr(0, slash) + ']');
+        bound.assign(it->first, 0, slash);
+        bound += ']';
+        it = hive.keys.lower_bound(bound);
     }
     return subkeys;
 }
@@ -621,17 +669,54 @@ CTarget Locate(HKEY hKey, REGSAM needed, LPCSTR subKey = nullptr,
     }
     t.root = base.root;
     t.access = base.access;
-    t.hive = &HiveOf(base.root);
-    const auto parent = t.hive->keys.find(base.folded);
+    t.hive = base.hive;
+    const auto parent = t.hive->keys.find(*base.folded);
     if (parent == t.hive->keys.end()) {
         t.error = ERROR_KEY_DELETED;    // removed by another process since Resolve
         return t;
     }
     t.path = JoinPath(parent->second.path, subKey);
-    t.folded = subKey != nullptr ? Fold(t.path) : base.folded;
+    t.folded = subKey != nullptr ? Fold(t.path) : *base.folded;
     const auto found = t.hive->keys.find(t.folded);
     t.key = found != t.hive->keys.end() ? &found->second : nullptr;
     return t;
+}
+
+// The key a handle names, for a walk by index: kept with the handle while no key of its hive
+// came or went, so a step costs neither a search by path nor a new list of subkeys. With
+// `subkeys`, the list is made on the first step. The caller holds g_mutex.
+LSTATUS Walk(HKEY hKey, REGSAM needed, bool subkeys, const CWalk*& walk)
+{
+    CWalk* kept = nullptr;
+    int root = RootIndex(hKey);
+    const std::string* folded = &kRootPath;
+    REGSAM access = KEY_ALL_ACCESS;
+    if (root >= 0) {
+        kept = &g_rootWalks[root];
+    } else {
+        const auto it = g_handles.find(reinterpret_cast<ULONG_PTR>(hKey));
+        if (it == g_handles.end())
+            return ERROR_INVALID_HANDLE;
+        kept = &it->second.walk;
+        root = it->second.root;
+        folded = &it->second.folded;
+        access = it->second.access;
+    }
+    CHive& hive = HiveOf(root);
+    if (kept->hive != &hive || kept->shape != hive.shape) {
+        const auto found = hive.keys.find(*folded);
+        if (found == hive.keys.end())
+            return ERROR_KEY_DELETED;
+        *kept = CWalk{&hive, hive.shape, &found->second, false, {}};
+    }
+    if ((access & needed) != needed)
+        return ERROR_ACCESS_DENIED;
+    if (subkeys && !kept->listed) {
+        kept->subkeys = SubkeysOf(hive, *folded);
+        kept->listed = true;
+    }
+    walk = kept;
+    return ERROR_SUCCESS;
 }
 
 // Keys keep no class text and no time of their own.
@@ -687,12 +772,12 @@ LSTATUS RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY
     if (phkResult == nullptr)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard lock(g_mutex);
-    const CTarget t = Locate(hKey, 0, lpSubKey, ERROR_FILE_NOT_FOUND);
+    CTarget t = Locate(hKey, 0, lpSubKey, ERROR_FILE_NOT_FOUND);
     if (t.error != ERROR_SUCCESS)
         return t.error;
     if (t.key == nullptr)
         return ERROR_FILE_NOT_FOUND;
-    *phkResult = NewHandle(t.root, t.folded, samDesired);
+    *phkResult = NewHandle(t.root, std::move(t.folded), samDesired);
     return ERROR_SUCCESS;
 }
 
@@ -754,10 +839,11 @@ LSTATUS RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, 
                      LPSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime)
 {
     std::lock_guard lock(g_mutex);
-    const CTarget t = Locate(hKey, KEY_ENUMERATE_SUB_KEYS);
-    if (t.error != ERROR_SUCCESS)
-        return t.error;
-    const std::vector<const CRegKey*> subkeys = SubkeysOf(*t.hive, t.folded);
+    const CWalk* walk = nullptr;
+    if (const LSTATUS found = Walk(hKey, KEY_ENUMERATE_SUB_KEYS, true, walk);
+        found != ERROR_SUCCESS)
+        return found;
+    const std::vector<const CRegKey*>& subkeys = walk->subkeys;
     if (dwIndex >= subkeys.size())
         return ERROR_NO_MORE_ITEMS;
     if (const LSTATUS copied = CopyName(LeafName(subkeys[dwIndex]->path), lpName, lpcchName);
@@ -776,10 +862,10 @@ LSTATUS RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchV
                      LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
 {
     std::lock_guard lock(g_mutex);
-    const CTarget t = Locate(hKey, KEY_QUERY_VALUE);
-    if (t.error != ERROR_SUCCESS)
-        return t.error;
-    const CRegKey& key = *t.key;
+    const CWalk* walk = nullptr;
+    if (const LSTATUS found = Walk(hKey, KEY_QUERY_VALUE, false, walk); found != ERROR_SUCCESS)
+        return found;
+    const CRegKey& key = *walk->key;
     if (dwIndex >= key.values.size())
         return ERROR_NO_MORE_ITEMS;
     const CRegValue& value = key.values[dwIndex];
@@ -796,11 +882,11 @@ LSTATUS RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD,
                         LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime)
 {
     std::lock_guard lock(g_mutex);
-    const CTarget t = Locate(hKey, KEY_QUERY_VALUE);
-    if (t.error != ERROR_SUCCESS)
-        return t.error;
-    const CRegKey& key = *t.key;
-    const std::vector<const CRegKey*> subkeys = SubkeysOf(*t.hive, t.folded);
+    const CWalk* walk = nullptr;
+    if (const LSTATUS found = Walk(hKey, KEY_QUERY_VALUE, true, walk); found != ERROR_SUCCESS)
+        return found;
+    const CRegKey& key = *walk->key;
+    const std::vector<const CRegKey*>& subkeys = walk->subkeys;
     DWORD maxSubKey = 0;
     for (const CRegKey* sub : subkeys)
         maxSubKey = std::max(maxSubKey, static_cast<DWORD>(LeafName(sub->path).size()));
@@ -843,6 +929,7 @@ LSTATUS RegDeleteKey(HKEY hKey, LPCSTR lpSubKey)
     if (!SubkeysOf(*t.hive, t.folded).empty())
         return ERROR_ACCESS_DENIED;
     t.hive->keys.erase(t.folded);
+    Reshaped(*t.hive);
     return Commit(*t.hive);
 }
 

@@ -115,7 +115,8 @@ BOOL CViewRateScheduleSummary::QueryCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle
 {
     const BOOL result = CViewGrid::QueryCellStyle(nRow, nCol, style, mode, nType);
     // A link on paper opens nothing; the printed table used to carry it.
-    if (IsPrinting() && m_bChangeCell && nRow == 2 && nCol == 4 && nType >= 0)
+    if (IsPrinting() && m_bChangeCell && nRow == 2 && nCol == 4 &&
+        nType > kGXStoreRowColStyle)
         style.SetValue("");
     return result;
 }

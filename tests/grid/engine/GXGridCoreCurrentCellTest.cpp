@@ -687,7 +687,7 @@ namespace {
 class CRecordingSelection : public CGXAbstractGridUserSelectRangeImp
 {
 public:
-    BOOL MoveCurrentCellOrSelection(CGXGridCore*, int, UINT) override { return FALSE; }
+    BOOL MoveCurrentCellOrSelection(CGXGridCore*, GXDirection, UINT) override { return FALSE; }
     void SetSelection(CGXGridCore*, const CGXRange& r, BOOL bSelect, BOOL bUpdate) override
     {
         m_calls.push_back("SetSelection " + CellText(r.top, r.left) + '-' +

@@ -23,6 +23,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -46,7 +47,7 @@ public:
     BOOL Undo() override { return Log("Undo", TRUE); }
     BOOL Redo() override { return Log("Redo", TRUE); }
     BOOL OnDeleteCell(ROWCOL, ROWCOL) override { return m_bDeleteAllowed; }
-    BOOL MoveCurrentCell(int direction, UINT nCell, BOOL bFollowSelection) override
+    BOOL MoveCurrentCell(GXDirection direction, UINT nCell, BOOL bFollowSelection) override
     {
         m_moved = CGXGridCore::MoveCurrentCell(direction, nCell, bFollowSelection);
         return m_moved;
@@ -124,7 +125,7 @@ public:
 class CFakeSelectFeature : public CGXAbstractGridUserSelectRangeImp
 {
 public:
-    BOOL MoveCurrentCellOrSelection(CGXGridCore*, int direction, UINT nCell) override
+    BOOL MoveCurrentCellOrSelection(CGXGridCore*, GXDirection direction, UINT nCell) override
     {
         m_moves.emplace_back(direction, nCell);
         return TRUE;
@@ -778,17 +779,17 @@ TEST_F(GXGridCoreKeys, AMoveAndTheSelectionFollowingTheCell)
         const char* name;
         BOOL follows;
         BOOL followSelection;
-        int direction;
+        GXDirection direction;
         int cleared;
         UINT flags;
     };
     const Case cases[] = {
         // The move clears it, then entering the cell clears it again: the fake feature leaves
         // the old block in place.
-        {"OutOfTheSelection", TRUE, TRUE, 1, 2, 0x0A},
-        {"InsideTheSelection", TRUE, TRUE, 3, 0, 0x0A},
-        {"NotFollowing", FALSE, TRUE, 1, 0, 0x8A},
-        {"NotAskedToFollow", TRUE, FALSE, 1, 0, 0x8A},
+        {"OutOfTheSelection", TRUE, TRUE, kGXUp, 2, 0x0A},
+        {"InsideTheSelection", TRUE, TRUE, kGXDown, 0, 0x0A},
+        {"NotFollowing", FALSE, TRUE, kGXUp, 0, 0x8A},
+        {"NotAskedToFollow", TRUE, FALSE, kGXUp, 0, 0x8A},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -804,6 +805,9 @@ TEST_F(GXGridCoreKeys, AMoveAndTheSelectionFollowingTheCell)
 }
 
 // FindNextCell starts at the given cell and writes back only the coordinate it searched along.
+// A bare number is no direction: MoveCurrentCell(7) must not compile.
+static_assert(!std::is_convertible_v<int, GXDirection>);
+
 TEST_F(GXGridCoreKeys, FindNextCellSearchesFromTheCellItself)
 {
     m_grid.SetRowHeight(8, 9, 0);
@@ -812,23 +816,23 @@ TEST_F(GXGridCoreKeys, FindNextCellSearchesFromTheCellItself)
     struct Case
     {
         const char* name;
-        int direction;
+        GXDirection direction;
         ROWCOL row, col;
         BOOL found;
         ROWCOL foundRow, foundCol;
     };
     const Case cases[] = {
-        {"ItselfDown", 3, 5, 3, TRUE, 5, 3},
-        {"PastHiddenRowsDown", 3, 8, 3, TRUE, 10, 3},
-        {"PastHiddenRowsUp", 1, 9, 3, TRUE, 7, 3},
-        {"PastAHiddenColumnLeft", 2, 5, 2, TRUE, 5, 1},
-        {"PastAHiddenColumnRight", 4, 5, 2, TRUE, 5, 3},
-        {"CoveredRangeAtItsFirstRowUp", 1, 22, 3, TRUE, 20, 3},
-        {"PastTheCoveredRowsDown", 3, 21, 3, TRUE, 23, 3},
-        {"RowZeroEndsUp", 1, 0, 3, FALSE, 0, 3},
-        {"BeyondTheLastRow", 3, 201, 3, FALSE, 201, 3},
-        {"BeyondTheLastColumn", 4, 5, 7, FALSE, 5, 7},
-        {"NoSuchDirection", 5, 5, 3, FALSE, 5, 3},
+        {"ItselfDown", kGXDown, 5, 3, TRUE, 5, 3},
+        {"PastHiddenRowsDown", kGXDown, 8, 3, TRUE, 10, 3},
+        {"PastHiddenRowsUp", kGXUp, 9, 3, TRUE, 7, 3},
+        {"PastAHiddenColumnLeft", kGXLeft, 5, 2, TRUE, 5, 1},
+        {"PastAHiddenColumnRight", kGXRight, 5, 2, TRUE, 5, 3},
+        {"CoveredRangeAtItsFirstRowUp", kGXUp, 22, 3, TRUE, 20, 3},
+        {"PastTheCoveredRowsDown", kGXDown, 21, 3, TRUE, 23, 3},
+        {"RowZeroEndsUp", kGXUp, 0, 3, FALSE, 0, 3},
+        {"BeyondTheLastRow", kGXDown, 201, 3, FALSE, 201, 3},
+        {"BeyondTheLastColumn", kGXRight, 5, 7, FALSE, 5, 7},
+        {"NoSuchDirection", kGXPageDown, 5, 3, FALSE, 5, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

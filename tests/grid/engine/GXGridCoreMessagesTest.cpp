@@ -116,7 +116,7 @@ class CMessageView : public CGXGridView
 public:
     int GetFontHeight() override { return 13; }
     int GetFontWidth() override { return 7; }
-    BOOL MoveCurrentCellOrSelection(int direction, UINT nCell) override
+    BOOL MoveCurrentCellOrSelection(GXDirection direction, UINT nCell) override
     {
         m_moves.push_back(direction);
         return nCell == 1;

@@ -151,7 +151,7 @@ public:
         m_log.push_back(Str("select.move %u,%u", nRow, nCol));
     }
     void OnLButtonUp(CGXGridCore*, CPoint, UINT) override { m_log.push_back("select.up"); }
-    BOOL MoveCurrentCellOrSelection(CGXGridCore*, int, UINT) override { return FALSE; }
+    BOOL MoveCurrentCellOrSelection(CGXGridCore*, GXDirection, UINT) override { return FALSE; }
     BOOL OnCellLClick(CGXGridCore*, ROWCOL nRow, ROWCOL nCol, UINT, CPoint) override
     {
         m_log.push_back(Str("select.click %u,%u", nRow, nCol));

@@ -476,7 +476,7 @@ namespace {
 class CFakeSelectRange : public CGXAbstractGridUserSelectRangeImp
 {
 public:
-    BOOL MoveCurrentCellOrSelection(CGXGridCore*, int, UINT) override { return FALSE; }
+    BOOL MoveCurrentCellOrSelection(CGXGridCore*, GXDirection, UINT) override { return FALSE; }
     void SetSelection(CGXGridCore*, const CGXRange&, BOOL, BOOL) override {}
     BOOL StoreSelection(CGXGridCore*, const CGXRange&, BOOL) override { return FALSE; }
     void UpdateSelection(CGXGridCore*, const CGXRange*, const CGXRangeList&, BOOL) override {}

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -330,6 +331,87 @@ TEST_F(Registry, EnumeratesSubkeysInSystemOrderWithCreatedCase)
               ERROR_SUCCESS);
     EXPECT_EQ(subkeys, 7u);
     EXPECT_EQ(values, 0u);
+}
+
+// A walk by index keeps the key's list between steps; a key that comes or goes meanwhile, by
+// this process or by another that rewrites the file, shows at the next step.
+TEST_F(Registry, WalkSeesKeysThatComeAndGoDuringIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(HKEY parent)> change;
+        std::vector<std::string> after;    // the walk from index 0 once changed
+        LSTATUS valuesAfter;               // RegEnumValue(parent, 0) once changed
+    };
+    const Case cases[] = {
+        {"ACreatedSibling", [this](HKEY parent) { Create(parent, "b2"); },
+         {"a", "b", "b2", "c"}, ERROR_NO_MORE_ITEMS},
+        {"ADeletedSibling",
+         [](HKEY parent) { EXPECT_EQ(RegDeleteKey(parent, "b"), ERROR_SUCCESS); },
+         {"a", "c"}, ERROR_NO_MORE_ITEMS},
+        {"AFileRewrittenByAnotherProcess",
+         [this](HKEY) {
+             const std::string file = m_dir.File("registry-user.ini");
+             std::ofstream(file + ".other", std::ios::binary)
+                 << "[Software\\Walk]\n\"v\"=\"1\"\n[Software\\Walk\\z]\n";
+             std::filesystem::rename(file + ".other", file);
+         },
+         {"z"}, ERROR_SUCCESS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HKEY parent = Create(HKEY_CURRENT_USER, "Software\\Walk");
+        for (const char* name : {"a", "b", "c"})
+            Create(parent, name);
+        const auto walk = [&] {
+            std::vector<std::string> names;
+            char name[8];
+            for (DWORD i = 0;; ++i) {
+                DWORD cch = sizeof name;
+                if (RegEnumKeyEx(parent, i, name, &cch, nullptr, nullptr, nullptr, nullptr) !=
+                    ERROR_SUCCESS)
+                    return names;
+                names.emplace_back(name);
+            }
+        };
+        char value[8];
+        DWORD cch = sizeof value;
+        ASSERT_EQ(RegEnumValue(parent, 0, value, &cch, nullptr, nullptr, nullptr, nullptr),
+                  ERROR_NO_MORE_ITEMS);
+        ASSERT_EQ(walk(), (std::vector<std::string>{"a", "b", "c"}));
+        c.change(parent);
+        EXPECT_EQ(walk(), c.after);
+        cch = sizeof value;
+        EXPECT_EQ(RegEnumValue(parent, 0, value, &cch, nullptr, nullptr, nullptr, nullptr),
+                  c.valuesAfter);
+        DWORD subkeys = 0;
+        ASSERT_EQ(RegQueryInfoKey(parent, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr, nullptr, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(subkeys, c.after.size());
+        // Cleared for the next case: the file and every key of it.
+        std::filesystem::remove(m_dir.File("registry-user.ini"));
+    }
+}
+
+// A key deleted while a walk of it is under way: the next step says so, whichever handle the
+// walk holds.
+TEST_F(Registry, WalkOfADeletedKeySaysSo)
+{
+    HKEY parent = Create(HKEY_CURRENT_USER, "Software\\Gone");
+    HKEY child = Create(parent, "leaf");
+    char name[8];
+    DWORD cch = sizeof name;
+    ASSERT_EQ(RegEnumKeyEx(child, 0, name, &cch, nullptr, nullptr, nullptr, nullptr),
+              ERROR_NO_MORE_ITEMS);
+    ASSERT_EQ(RegDeleteKey(parent, "leaf"), ERROR_SUCCESS);
+    cch = sizeof name;
+    EXPECT_EQ(RegEnumKeyEx(child, 0, name, &cch, nullptr, nullptr, nullptr, nullptr),
+              ERROR_KEY_DELETED);
+    cch = sizeof name;
+    EXPECT_EQ(RegEnumValue(child, 0, name, &cch, nullptr, nullptr, nullptr, nullptr),
+              ERROR_KEY_DELETED);
 }
 
 // The serial-port walk: a value that does not fit gives ERROR_MORE_DATA with the data size, and
