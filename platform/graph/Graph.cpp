@@ -497,14 +497,7 @@ int GraphPrint(HWND hGraph, int, int*)
     docInfo.lpszDocName = title.c_str();
     int result = 0;
     if (StartDoc(hdc, &docInfo) == SP_ERROR) {
-        // A file that may not be replaced (read-only) is named, with the reason.
-        const int cause = errno;
-        const CString refused = AfxGetPrintOutputFile(hdc);
-        if (!refused.IsEmpty())
-            CFileException(CFileException::ErrnoToException(cause), cause, refused)
-                .ReportError(MB_OK | MB_ICONEXCLAMATION);
-        else
-            AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+        AfxReportPrintStartFailure(hdc);
     } else if (StartPage(hdc) <= 0) {
         AbortDoc(hdc);
     } else {

@@ -1,7 +1,23 @@
 #include "platform/ui/printing/PrintInfo.h"
 
+#include "platform/core/FileException.h"
 #include "platform/ui/printing/PrintDialog.h"
 #include "platform/ui/gdi/WinGdi.h"
+#include "platform/ui/gdi/WinPrint.h"
+#include "platform/ui/window/UiServices.h"
+
+#include <cerrno>
+
+void AfxReportPrintStartFailure(HDC hdc)
+{
+    const int cause = errno;
+    const CString refused = AfxGetPrintOutputFile(hdc);
+    if (!refused.IsEmpty())
+        CFileException(CFileException::ErrnoToException(cause), cause, refused)
+            .ReportError(MB_OK | MB_ICONEXCLAMATION);
+    else
+        AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+}
 
 CPrintInfo::CPrintInfo()
     : m_pPD(new CPrintDialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOSELECTION)),

@@ -8,6 +8,11 @@ class CPrintDialog;
 // The box shown when a print job cannot start.
 #define AFX_IDP_FAILED_TO_START_PRINT 0xF106
 
+// Tells why StartDoc refused `hdc`'s job, errno still holding its cause: a file the job may not
+// replace (read-only) is named with the reason; anything else is the framework's "could not
+// start".
+void AfxReportPrintStartFailure(HDC hdc);
+
 // The state of one print or preview run, shared by the view's printing hooks: the print
 // dialog with its page range and printer DC, the page being printed, the drawing rectangle of
 // the page and whether to go on. The print loop owns it; its destructor deletes the dialog and

@@ -99,15 +99,7 @@ void CView::OnFilePrint()
     bool error = false;
     if (::StartDoc(hdc, &docInfo) == SP_ERROR) {
         error = true;
-        // A file that may not be replaced is named, with the reason; anything else is the
-        // framework's "could not start".
-        const int cause = errno;
-        const CString refused = AfxGetPrintOutputFile(hdc);
-        if (!refused.IsEmpty())
-            CFileException(CFileException::ErrnoToException(cause), cause, refused)
-                .ReportError(MB_OK | MB_ICONEXCLAMATION);
-        else
-            AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+        AfxReportPrintStartFailure(hdc);
     } else {
         // The chosen range, kept inside the document's pages; a range given backwards prints
         // backwards.
