@@ -2,6 +2,7 @@
 
 #include "services/ApplicationServices.h"
 #include "services/DebugTrace.h"
+#include "services/Utilities.h"
 #include "platform/core/FileException.h"
 #include "platform/core/FileSystemCalls.h"
 #include "platform/core/IntegerText.h"
@@ -42,11 +43,7 @@ void ShowFileMessage(UINT nID, const CString& path, CFileException& cause)
     format.LoadString(nID);
     CString text;
     text.Format(format, path.GetString());
-    char reason[512] = "";
-    if (cause.m_cause != CFileException::none && cause.GetErrorMessage(reason, sizeof reason) &&
-        reason[0] != '\0')
-        text += CString("\n\n") + reason;
-    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(WithSystemReason(text, cause), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void ShowFileMessage(UINT nID, const CString& path, int error)

@@ -7,6 +7,7 @@
 #include "app/TorvellanApp.h"
 #include "services/DebugTrace.h"
 #include "services/UserMessages.h"
+#include "services/Utilities.h"
 #include "services/ValuesPCSetup.h"
 #include "widgets/WindowUtilities.h"
 #include "data/CsvImportSink.h"
@@ -26,8 +27,6 @@
 #include "platform/ui/framework/MultiDocTemplate.h"
 #include "platform/ui/window/UiServices.h"
 #include "resources/resource.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -66,12 +65,6 @@ CMultiDocTemplate* DataTemplate()
 {
     CTorvellanApp* app = TheApp();
     return app != nullptr ? app->GetDocTemplate() : nullptr;
-}
-
-BOOL FileExists(const CString& path)
-{
-    struct stat status{};
-    return ::stat(path, &status) == 0;
 }
 
 // A document of this program holds the file: replacing it would pull it from under the user.

@@ -1,5 +1,6 @@
 #include "data/DataErrorLog.h"
 
+#include "services/Utilities.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
@@ -42,10 +43,7 @@ void ShowNotWritten(const CString& listPath, CException& cause)
 {
     CString text;
     text.Format(IDS_DATA_ERRORS_NOT_WRITTEN, listPath.GetString());
-    char reason[512] = "";
-    if (cause.GetErrorMessage(reason, sizeof reason) && reason[0] != '\0')
-        text += CString("\n\n") + reason;
-    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(WithSystemReason(text, cause), MB_OK | MB_ICONEXCLAMATION);
 }
 
 } // namespace

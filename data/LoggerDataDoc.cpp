@@ -23,6 +23,7 @@
 #include "platform/ui/window/WinUser.h"
 #include "resources/resource.h"
 #include "services/UserMessages.h"
+#include "services/Utilities.h"
 #include "services/ValuesPCSetup.h"
 
 #include <sys/stat.h>
@@ -55,12 +56,6 @@ constexpr const char* kModifiedMarker = " (*modified*)";
 
 // The file-name buffer of the combine's file dialog.
 constexpr DWORD kCombineNameBuffer = 10240;
-
-bool FileExists(const CString& path)
-{
-    struct stat st{};
-    return ::stat(path, &st) == 0;
-}
 
 // A load counts only when it is a number above 0; NaN and the -1.0 of "none" do not.
 bool IsLoad(float kW)

@@ -4,6 +4,7 @@
 #include "services/ApplicationServices.h"
 #include "services/RegistryHelper.h"
 #include "services/ValuesPCSetup.h"
+#include "services/Utilities.h"
 #include "data/RatePeriodIds.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Endian.h"
@@ -266,10 +267,7 @@ void ShowNotWritten(const CString& path, CFileException& cause)
 {
     CString text;
     text.Format(IDS_RS_FILE_CREATE_FAILED, path.GetString());
-    char reason[512] = "";
-    if (cause.GetErrorMessage(reason, sizeof reason) && reason[0] != '\0')
-        text += CString("\n\n") + reason;
-    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(WithSystemReason(text, cause), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void ShowNotStored()

@@ -1,5 +1,7 @@
 #include "services/Utilities.h"
 
+#include "platform/core/FileException.h"
+
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -11,6 +13,21 @@ int RoundedDivide(int a, int b)
         return 0;
     // Summed in 64 bits: a + b / 2 overflowed int for totals near 2^31.
     return static_cast<int>((std::int64_t{a} + b / 2) / b);
+}
+
+CString WithSystemReason(const CString& text, const CException& cause)
+{
+    // A file exception without a cause would say "No error occurred".
+    if (const auto* file = dynamic_cast<const CFileException*>(&cause);
+        file != nullptr && file->m_cause == CFileException::none)
+        return text;
+    char reason[512] = "";
+    if (!cause.GetErrorMessage(reason, sizeof reason) || reason[0] == '\0')
+        return text;
+    CString withReason = text;
+    withReason += "\n\n";
+    withReason += reason;
+    return withReason;
 }
 
 BOOL FileExists(const CString& strPath)

@@ -3,6 +3,8 @@
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
 
+class CException;
+
 // Small functions the application's subsystems share; none keeps state. Those that need
 // windows are in widgets/WindowUtilities.h.
 
@@ -16,6 +18,11 @@ BOOL FileExists(LPCTSTR pszPath);
 // TRUE when the path names a folder.
 BOOL DirectoryExists(const CString& strPath);
 BOOL DirectoryExists(LPCTSTR pszPath);
+
+// `text`, then a blank line and the system's reason as the framework words `cause` (nothing
+// when it names none): a file's message alone did not say whether the file was read-only, its
+// folder refused it or the disk was full.
+CString WithSystemReason(const CString& text, const CException& cause);
 
 // The text for an error code of ShellExecute (codes 32 and below).
 void ShellExecuteErrorText(int nCode, CString& strText);

@@ -1,6 +1,7 @@
 #include "views/graph/GraphObjectAttributes.h"
 
 #include "services/ApplicationServices.h"
+#include "services/Utilities.h"
 #include "resources/resource.h"
 
 #include "platform/core/FileException.h"
@@ -30,11 +31,7 @@ void ShowFileMessage(UINT nID, const CString& path, CFileException& cause)
     format.LoadString(nID);
     CString text;
     text.Format(format, static_cast<LPCSTR>(path));
-    char reason[512] = "";
-    if (cause.m_cause != CFileException::none && cause.GetErrorMessage(reason, sizeof reason) &&
-        reason[0] != '\0')
-        text += CString("\n\n") + reason;
-    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(WithSystemReason(text, cause), MB_OK | MB_ICONEXCLAMATION);
 }
 
 CString ColorText(DWORD color)
