@@ -315,11 +315,12 @@ def transition_table_shown(rows):
 
     Where that comes from: the frame fills the screen (maximised, no window manager, so no
     borders or title bar) and its only child frame is maximised in it. The view's pane lies
-    right of the file tree (which ends left of x 116), below the bars (they end above y 200)
-    and above the status bar (y 745 and below), and reaches to a few pixels from the screen's
-    right edge; x 116-1009 and y 60-729 hold nothing but the view and the bars above it. The
+    right of the file tree (a sixth of the 1110 pixels a file named on the command line opens
+    its frame at: it ends left of x 200), below the bars (they end above y 200) and above the
+    status bar (y 745 and below), and reaches to a few pixels from the screen's
+    right edge; x 200-1009 and y 60-729 hold nothing but the view and the bars above it. The
     table's cells take the first few hundred pixels from its left edge, the Date, Time and
-    Transition columns well inside x 170-420; the grid fills the rest of its window with the
+    Transition columns well inside x 255-505; the grid fills the rest of its window with the
     button face. The record cells are white (the window colour) and hold the texts, one row
     of cells each 12 to 20 pixels high; the header row above them is a button-face row across
     the pane with its three names, dark. A placeholder or a fourth record would put dark
@@ -328,7 +329,7 @@ def transition_table_shown(rows):
     # The record cells: the longest run of rows mostly white across the columns (the
     # dialog bar's white box above ends in a row or two here).
     white_rows = [y for y in range(60, 400)
-                  if sum(1 for x in range(170, 420) if rows[y][x] == (255, 255, 255)) > 125]
+                  if sum(1 for x in range(255, 505) if rows[y][x] == (255, 255, 255)) > 125]
     runs = []
     for y in white_rows:
         if runs and y <= runs[-1][1] + 2:    # a grid line between two rows
@@ -341,13 +342,13 @@ def transition_table_shown(rows):
     if not 30 <= bottom - top <= 60:
         return False
     dark = lambda p: max(p) < 96
-    records_ink = sum(1 for y in range(top, bottom + 1) for x in range(116, 440)
+    records_ink = sum(1 for y in range(top, bottom + 1) for x in range(200, 525)
                       if dark(rows[y][x]))
-    header = [rows[y][x] for y in range(top - 11, top - 2) for x in range(116, 1010)]
+    header = [rows[y][x] for y in range(top - 11, top - 2) for x in range(200, 1010)]
     header_face = sum(1 for p in header if p == face)
-    header_ink = sum(1 for y in range(top - 11, top - 2) for x in range(170, 420)
+    header_ink = sum(1 for y in range(top - 11, top - 2) for x in range(255, 505)
                      if dark(rows[y][x]))
-    below = [rows[y][x] for y in range(bottom + 3, 730) for x in range(116, 1010)]
+    below = [rows[y][x] for y in range(bottom + 3, 730) for x in range(200, 1010)]
     below_ink = sum(1 for p in below if dark(p))
     below_face = sum(1 for p in below if p == face)
     return (records_ink >= 100 and header_face * 10 >= len(header) * 8 and header_ink >= 20
@@ -356,10 +357,10 @@ def transition_table_shown(rows):
 
 # The view's pane on the first screen: the frame fills the screen (maximised, no window
 # manager, so no borders or title bar) and its only child frame is maximised in it. The pane
-# lies right of the file tree (which ends left of x 116), below the bars and the dialog bar
+# lies right of the file tree (which ends left of x 200), below the bars and the dialog bar
 # (they end above y 80) and above the status bar (y 745 and below), and reaches to a few
-# pixels from the screen's right edge: x 116-1009, y 80-729 is the view's own.
-PANE = (116, 80, 1010, 730)    # left, top, right, bottom (exclusive)
+# pixels from the screen's right edge: x 200-1009, y 80-729 is the view's own.
+PANE = (200, 80, 1010, 730)    # left, top, right, bottom (exclusive)
 GRID_LINE = (128, 128, 128)    # the grid's cell lines: the 3-D shadow grey
 
 
@@ -395,12 +396,12 @@ def header_row_probes(rows):
     hold it. At least four fifths of them are the button face across the whole pane (the
     header cells, and right of the last column the grid's button-face background), with the
     columns' names in dark ink. Right below the header, y 100-103 lies record row 1, whose
-    cells are white (the window colour) in the first columns, x 170-420."""
+    cells are white (the window colour) in the first columns, x 255-505."""
     left, _, right, _ = PANE
     header = [rows[y][x] for y in range(82, 90) for x in range(left, right)]
     face = sum(1 for p in header if p == BUTTON_FACE)
     ink = sum(1 for p in header if dark(p))
-    first = [rows[y][x] for y in range(100, 104) for x in range(170, 420)]
+    first = [rows[y][x] for y in range(100, 104) for x in range(255, 505)]
     white = sum(1 for p in first if p == (255, 255, 255))
     return [("no placeholder", not placeholder_shown(rows)),
             ("button-face header row", face * 5 >= len(header) * 4),
@@ -413,13 +414,13 @@ def summary_probes(rows):
     no cell lines, as a printed report. Not one pixel of the grid lines' grey in the pane (the
     text is drawn without smoothing, in black and in the few colours a summary gives its
     values, none of them that grey). The labels stand right-aligned in the second column,
-    ending left of x 275; the values from x 290 on: both of x 116-265 and x 290-480 hold dark
+    ending left of x 360; the values from x 375 on: both of x 200-359 and x 375-565 hold dark
     ink in their top 220 rows (the file's name, serial number, reset, hours)."""
     left, top, right, bottom = PANE
     lines = sum(1 for y in range(top, bottom) for x in range(left, right)
                 if rows[y][x] == GRID_LINE)
-    labels = sum(1 for y in range(top, top + 220) for x in range(left, 266) if dark(rows[y][x]))
-    values = sum(1 for y in range(top, top + 220) for x in range(290, 481) if dark(rows[y][x]))
+    labels = sum(1 for y in range(top, top + 220) for x in range(left, 360) if dark(rows[y][x]))
+    values = sum(1 for y in range(top, top + 220) for x in range(375, 566) if dark(rows[y][x]))
     return [("no placeholder", not placeholder_shown(rows)),
             ("no grid lines", lines == 0),
             ("labels", labels >= 200),
