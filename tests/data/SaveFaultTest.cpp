@@ -286,8 +286,9 @@ public:
                    ".\n\nThe analyses go on with the rate schedule stored before.")
                       .c_str());
         // A failed sync of the folder comes after the rename: the file may hold either.
-        if (call != EFileCall::SyncFolder)
+        if (call != EFileCall::SyncFolder) {
             EXPECT_EQ(Stored(), "Old");
+        }
     }
 
 private:
