@@ -265,7 +265,18 @@ void CChildFrame::ReplaceView(int nCommand)
     if (view == nullptr)
         return;
 
-    ++m_nReplacing;
+    // Held until this replacement is over, however it ends: a count left raised would hold
+    // every later switch back.
+    struct CReplacing
+    {
+        CChildFrame& frame;
+        explicit CReplacing(CChildFrame& f) : frame(f) { ++frame.m_nReplacing; }
+        ~CReplacing()
+        {
+            if (--frame.m_nReplacing == 0)
+                frame.PostDeferred();
+        }
+    } replacing(*this);
     ShowDialogBar(barID, TRUE);
     m_wndSplitter.ScreenToClient(&rect);
     view->MoveWindow(&rect, TRUE);
@@ -276,8 +287,6 @@ void CChildFrame::ReplaceView(int nCommand)
     RecalcLayout();
     view->SendMessage(UM_PARAMETERS_CHANGED, reinterpret_cast<WPARAM>(&m_parameters), 0);
     InitialUpdateFrame(doc, TRUE);
-    if (--m_nReplacing == 0)
-        PostDeferred();
 }
 
 BOOL CChildFrame::DeferWhileReplacing(UINT message, WPARAM wParam, LPARAM lParam)
