@@ -68,9 +68,11 @@ std::string Tree(std::size_t bytes)
 
 // A settings file as a hand edit may leave it: read, whatever it holds; the text the store
 // writes for what it read reads back to the same keys and values. Both go through the store's
-// file reader on bytes in memory: the file itself is never made.
+// file reader on bytes in memory: the file itself is never made. One batch, as a program
+// reading many settings at once uses: the store then looks for its file on disk once.
 TORVELLAN_FUZZ_TARGET(settings)
 {
+    CSettingsBatch batch;
     FUZZ_CHECK(AfxReadSettingsText(HKEY_CURRENT_USER, reinterpret_cast<const char*>(data),
                                    size) == ERROR_SUCCESS);
     const std::string first = Tree(size);
@@ -78,5 +80,9 @@ TORVELLAN_FUZZ_TARGET(settings)
     FUZZ_CHECK(AfxReadSettingsText(HKEY_CURRENT_USER, written.data(), written.size()) ==
                ERROR_SUCCESS);
     FUZZ_CHECK(Tree(written.size()) == first);
+    // Emptied for the next input: a run that ends holding more than it began with makes the
+    // fuzzer run it again to look for leaks.
+    FUZZ_CHECK(AfxReadSettingsText(HKEY_CURRENT_USER, nullptr, 0) == ERROR_SUCCESS);
+    FUZZ_CHECK(batch.End() == ERROR_SUCCESS);
     return 0;
 }

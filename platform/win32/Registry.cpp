@@ -57,14 +57,59 @@ struct CFileStamp
     bool operator==(const CFileStamp&) const = default;
 };
 
+// The keys of a hive by folded path, the root "" always among them: in path order, for
+// listing a key's subkeys and writing the file, and hashed, for finding one. Found through the
+// ordered map alone, each call compared its path with a dozen others on the way.
+class CKeyTable
+{
+public:
+    using Ordered = std::map<std::string, CRegKey, std::less<>>;
+
+    CKeyTable() { Clear(); }
+    CKeyTable(const CKeyTable&) = delete;
+    CKeyTable& operator=(const CKeyTable&) = delete;
+
+    CRegKey* Find(std::string_view folded)
+    {
+        const auto found = m_index.find(folded);
+        return found != m_index.end() ? found->second : nullptr;
+    }
+    CRegKey& Root() { return *Find({}); }
+    // A key not there yet; its parents must be there.
+    CRegKey& Add(std::string folded, CRegKey key)
+    {
+        const auto [at, added] = m_ordered.emplace(std::move(folded), std::move(key));
+        m_index.emplace(at->first, &at->second);    // the node's own text: it stays put
+        return at->second;
+    }
+    void Erase(std::string_view folded)
+    {
+        const auto at = m_ordered.find(folded);
+        if (at == m_ordered.end())
+            return;
+        m_index.erase(at->first);
+        m_ordered.erase(at);
+    }
+    void Clear()
+    {
+        m_index.clear();
+        m_ordered.clear();
+        Add({}, CRegKey{});
+    }
+    const Ordered& InOrder() const { return m_ordered; }
+
+private:
+    Ordered m_ordered;
+    std::unordered_map<std::string_view, CRegKey*> m_index;
+};
+
 struct CHive
 {
     std::string file;
     CFileStamp stamp;
-    // By folded path; the root "" is always present. Looked up by a part of a path too, so a
-    // deep key's parents are found without a copy of each.
-    std::map<std::string, CRegKey, std::less<>> keys;
+    CKeyTable keys;
     bool pending = false;                   // changed in a batch, not yet written
+    std::uint64_t readInBatch = 0;          // the batch that has looked at the file; 0: none
     // Changes, to a number no hive had before, whenever a key comes or goes (and when the hive
     // is read again): what a walk kept of the keys holds while it stays.
     std::uint64_t shape = 0;
@@ -103,7 +148,8 @@ std::string Fold(std::string_view text)
 std::mutex g_mutex;
 std::map<std::string, CHive> g_hives;        // by file path
 int g_batchDepth = 0;                        // batches open now, nested ones included
-std::map<ULONG_PTR, COpenKey> g_handles;
+std::uint64_t g_batchNumber = 0;             // of the outermost batch open now or last
+std::unordered_map<ULONG_PTR, COpenKey> g_handles;
 ULONG_PTR g_nextHandle = 0x1000;
 std::uint64_t g_lastShape = 0;
 
@@ -125,14 +171,24 @@ int RootIndex(HKEY hKey)
     return -1;
 }
 
+// Into a string the caller keeps, so that asking at every call makes no new one.
+void SettingsFolderInto(std::string& folder)
+{
+    if (const char* dir = std::getenv("TORVELLAN_CONFIG_DIR"); dir != nullptr && *dir != '\0') {
+        folder.assign(dir);
+    } else if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/') {
+        folder.assign(xdg).append("/VARN");
+    } else {
+        const char* home = std::getenv("HOME");
+        folder.assign(home != nullptr ? home : ".").append("/.config/VARN");
+    }
+}
+
 std::string SettingsFolder()
 {
-    if (const char* dir = std::getenv("TORVELLAN_CONFIG_DIR"); dir != nullptr && *dir != '\0')
-        return dir;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/')
-        return std::string(xdg) + "/VARN";
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : ".") + "/.config/VARN";
+    std::string folder;
+    SettingsFolderInto(folder);
+    return folder;
 }
 
 CFileStamp StampOf(const std::string& file)
@@ -187,7 +243,7 @@ void AppendHex(std::string& out, const std::vector<BYTE>& data)
 std::string Serialise(const CHive& hive)
 {
     std::string out = "; Torvellan settings: [key path], then \"value\"=data\n";
-    for (const auto& [folded, key] : hive.keys) {
+    for (const auto& [folded, key] : hive.keys.InOrder()) {
         if (folded.empty() && key.values.empty())
             continue;
         out += '[';
@@ -358,18 +414,25 @@ bool ValidSubPath(std::string_view sub)
 // The key of `path`, made with every parent it lacks.
 CRegKey& AddKeyWithParents(CHive& hive, const std::string& path)
 {
-    // Every parent of a key that is there is there too, so the walk up from the key stops at
-    // the first one found. Folding keeps lengths: one folded copy serves every parent.
+    // Folding keeps lengths: one folded copy serves every parent.
     const std::string folded = Fold(path);
-    std::size_t end = path.size();
-    while (!hive.keys.contains(std::string_view(folded).substr(0, end))) {
-        hive.keys.emplace(folded.substr(0, end), CRegKey{path.substr(0, end), {}});
-        Reshaped(hive);
-        end = path.rfind('\\', end - 1);
-        if (end == std::string::npos)
+    if (CRegKey* key = hive.keys.Find(folded))
+        return *key;
+    // Every parent of a key that is there is there too: the walk up stops at the first parent
+    // found, and those it passed are added from there down.
+    std::size_t present = 0;    // where the deepest parent there ends; 0 for the root
+    for (std::size_t end = path.rfind('\\'); end != std::string::npos && end > 0;
+         end = path.rfind('\\', end - 1)) {
+        if (hive.keys.Find(std::string_view(folded).substr(0, end)) != nullptr) {
+            present = end;
             break;
+        }
     }
-    return hive.keys.find(folded)->second;
+    for (std::size_t end = path.find('\\', present > 0 ? present + 1 : 0);
+         end != std::string::npos; end = path.find('\\', end + 1))
+        hive.keys.Add(folded.substr(0, end), CRegKey{path.substr(0, end), {}});
+    Reshaped(hive);
+    return hive.keys.Add(folded, CRegKey{path, {}});
 }
 
 CRegValue* FindValue(CRegKey& key, const char* name)
@@ -408,7 +471,7 @@ void Parse(CHive& hive, const std::string& text)
 {
     std::istringstream in(text);
     std::string line;
-    CRegKey* current = &hive.keys[""];
+    CRegKey* current = &hive.keys.Root();
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -422,7 +485,7 @@ void Parse(CHive& hive, const std::string& text)
             }
             const std::string path = line.substr(1, close - 1);
             if (path.empty()) {
-                current = &hive.keys[""];
+                current = &hive.keys.Root();
                 continue;
             }
             // A key no call could name (an empty part, a control byte, an overlong name) is
@@ -446,6 +509,27 @@ std::string RootFile(int root)
     return SettingsFolder() + "/" + kRootFiles[root];
 }
 
+// The hive of a root's file as last found, so that a call finds it without making the file's
+// path anew: the folder is asked for at every call all the same, as it may have changed.
+struct CRootHive
+{
+    std::string folder;
+    CHive* hive = nullptr;
+};
+CRootHive g_rootHives[std::size(kRootFiles)];
+
+CHive& HiveByPath(int root)
+{
+    CRootHive& known = g_rootHives[root];
+    static std::string folder;    // the caller holds g_mutex
+    SettingsFolderInto(folder);
+    if (known.hive == nullptr || folder != known.folder) {
+        known.folder = folder;
+        known.hive = &g_hives[folder + "/" + kRootFiles[root]];
+    }
+    return *known.hive;
+}
+
 // The hive emptied and filled from a file's text, `stamp` the file's as it was read.
 void ReadHive(CHive& hive, const std::string& file, const CFileStamp& stamp,
               const std::string& text)
@@ -453,8 +537,8 @@ void ReadHive(CHive& hive, const std::string& file, const CFileStamp& stamp,
     hive.file = file;
     hive.stamp = stamp;
     hive.pending = false;
-    hive.keys.clear();
-    hive.keys[""] = CRegKey{};
+    hive.readInBatch = g_batchDepth > 0 ? g_batchNumber : 0;
+    hive.keys.Clear();
     Reshaped(hive);
     Parse(hive, text);
 }
@@ -462,11 +546,13 @@ void ReadHive(CHive& hive, const std::string& file, const CFileStamp& stamp,
 // The hive of a root as the file holds it now.
 CHive& HiveOf(int root)
 {
-    const std::string file = RootFile(root);
-    CHive& hive = g_hives[file];
-    // Changes a batch holds are newer than the file, whoever wrote it since.
-    if (hive.pending)
+    CHive& hive = HiveByPath(root);
+    // Changes a batch holds are newer than the file, whoever wrote it since; and a batch
+    // looks at the file once.
+    if (hive.pending || (g_batchDepth > 0 && hive.readInBatch == g_batchNumber &&
+                         !hive.file.empty()))
         return hive;
+    const std::string file = RootFile(root);
     const CFileStamp stamp = StampOf(file);
     if (hive.file.empty() || !(stamp == hive.stamp)) {
         std::ostringstream text;
@@ -476,6 +562,8 @@ CHive& HiveOf(int root)
         }
         ReadHive(hive, file, stamp, text.str());
     }
+    if (g_batchDepth > 0)
+        hive.readInBatch = g_batchNumber;
     return hive;
 }
 
@@ -556,7 +644,7 @@ CResolved Resolve(HKEY hKey)
     r.folded = &it->second.folded;
     r.access = it->second.access;
     r.hive = &HiveOf(r.root);
-    if (r.hive->keys.count(*r.folded) == 0)
+    if (r.hive->keys.Find(*r.folded) == nullptr)
         r.error = ERROR_KEY_DELETED;
     return r;
 }
@@ -579,8 +667,9 @@ std::vector<const CRegKey*> SubkeysOf(const CHive& hive, const std::string& fold
     prefix.assign(folded);
     if (!prefix.empty())
         prefix += '\\';
-    auto it = hive.keys.lower_bound(prefix);
-    while (it != hive.keys.end() && it->first.starts_with(prefix)) {
+    const CKeyTable::Ordered& keys = hive.keys.InOrder();
+    auto it = keys.lower_bound(prefix);
+    while (it != keys.end() && it->first.starts_with(prefix)) {
         const std::size_t slash = it->first.find('\\', prefix.size());
         if (slash == std::string::npos) {
             if (it->first.size() > prefix.size())
@@ -592,7 +681,7 @@ std::vector<const CRegKey*> SubkeysOf(const CHive& hive, const std::string& fold
         // a deep tree is passed over in one step, not key by key.
         bound.assign(it->first, 0, slash);
         bound += ']';
-        it = hive.keys.lower_bound(bound);
+        it = keys.lower_bound(bound);
     }
     return subkeys;
 }
@@ -670,15 +759,14 @@ CTarget Locate(HKEY hKey, REGSAM needed, LPCSTR subKey = nullptr,
     t.root = base.root;
     t.access = base.access;
     t.hive = base.hive;
-    const auto parent = t.hive->keys.find(*base.folded);
-    if (parent == t.hive->keys.end()) {
+    const CRegKey* parent = t.hive->keys.Find(*base.folded);
+    if (parent == nullptr) {
         t.error = ERROR_KEY_DELETED;    // removed by another process since Resolve
         return t;
     }
-    t.path = JoinPath(parent->second.path, subKey);
+    t.path = JoinPath(parent->path, subKey);
     t.folded = subKey != nullptr ? Fold(t.path) : *base.folded;
-    const auto found = t.hive->keys.find(t.folded);
-    t.key = found != t.hive->keys.end() ? &found->second : nullptr;
+    t.key = t.hive->keys.Find(t.folded);
     return t;
 }
 
@@ -704,10 +792,10 @@ LSTATUS Walk(HKEY hKey, REGSAM needed, bool subkeys, const CWalk*& walk)
     }
     CHive& hive = HiveOf(root);
     if (kept->hive != &hive || kept->shape != hive.shape) {
-        const auto found = hive.keys.find(*folded);
-        if (found == hive.keys.end())
+        CRegKey* found = hive.keys.Find(*folded);
+        if (found == nullptr)
             return ERROR_KEY_DELETED;
-        *kept = CWalk{&hive, hive.shape, &found->second, false, {}};
+        *kept = CWalk{&hive, hive.shape, found, false, {}};
     }
     if ((access & needed) != needed)
         return ERROR_ACCESS_DENIED;
@@ -928,7 +1016,7 @@ LSTATUS RegDeleteKey(HKEY hKey, LPCSTR lpSubKey)
         return ERROR_FILE_NOT_FOUND;
     if (!SubkeysOf(*t.hive, t.folded).empty())
         return ERROR_ACCESS_DENIED;
-    t.hive->keys.erase(t.folded);
+    t.hive->keys.Erase(t.folded);
     Reshaped(*t.hive);
     return Commit(*t.hive);
 }
@@ -954,7 +1042,7 @@ LSTATUS AfxReadSettingsText(HKEY hKey, const char* text, std::size_t size)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard lock(g_mutex);
     const std::string file = RootFile(root);
-    ReadHive(g_hives[file], file, StampOf(file),
+    ReadHive(HiveByPath(root), file, StampOf(file),
              size > 0 ? std::string(text, size) : std::string());
     return ERROR_SUCCESS;
 }
@@ -971,7 +1059,8 @@ std::string AfxGetSettingsText(HKEY hKey)
 void AfxBeginSettingsBatch()
 {
     std::lock_guard lock(g_mutex);
-    ++g_batchDepth;
+    if (g_batchDepth++ == 0)
+        ++g_batchNumber;
 }
 
 LSTATUS AfxEndSettingsBatch()

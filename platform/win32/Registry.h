@@ -6,8 +6,9 @@
 // TORVELLAN_CONFIG_DIR when set, else $XDG_CONFIG_HOME/VARN (~/.config/VARN). The "machine"
 // root is a file of the current user, so nothing needs privileges. Every change is written
 // through at once (a temporary file renamed over the old one), or once at the end of a batch
-// (AfxBeginSettingsBatch); a file changed by another process is read again at the next call. Names of keys and values compare without regard to ASCII case
-// and keep the case they were created with. Safe from any thread.
+// (AfxBeginSettingsBatch); a file changed by another process is read again at the next call,
+// or, inside a batch, at the next call after the batch. Names of keys and values compare
+// without regard to ASCII case and keep the case they were created with. Safe from any thread.
 
 #include "platform/core/LastError.h"
 #include "platform/core/String.h"
@@ -121,6 +122,9 @@ LSTATUS RegDeleteValue(HKEY hKey, LPCSTR lpValueName);
 // are kept in memory (every call sees them) and each root's file that changed is written once
 // at the end, with one temporary, one sync and one rename, however many values changed. A
 // settings file rewritten whole for each value made a copy of a thousand values take seconds.
+// A batch reads each root's file once, at its first call on that root: the batch works on
+// the settings as they were then, with its own changes, and a rewrite by another process
+// shows after it (a look at the file on every call was most of the time a long walk took).
 // The end gives ERROR_CANTWRITE when a file could not be written; the batch's changes to that
 // root are then undone, as a single change's are. RegFlushKey inside a batch writes the key's
 // file at once. Ending a batch that was not begun: ERROR_INVALID_PARAMETER.

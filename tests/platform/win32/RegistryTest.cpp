@@ -752,3 +752,35 @@ TEST_F(Registry, NestedBatchesWriteAtTheOutermostEndOrAtAFlush)
     EXPECT_EQ(RegQueryValueEx(reread, "A", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
     EXPECT_EQ(RegQueryValueEx(reread, "B", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
 }
+
+// A batch reads the file once, at its first call: a rewrite by another process after that
+// shows at the first call after the batch, not in the middle of what the batch reads.
+TEST_F(Registry, BatchReadsTheFileAtItsFirstCallAndARewriteAfterIt)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Shared");
+    const std::string file = m_dir.File("registry-user.ini");
+    const auto rewrite = [&](const char* value) {
+        std::ofstream(file + ".other", std::ios::binary)
+            << "[Software\\Shared]\n\"V\"=\"" << value << "\"\n";
+        std::filesystem::rename(file + ".other", file);
+    };
+    const auto read = [&] {
+        char text[4] = {};
+        DWORD size = sizeof text;
+        EXPECT_EQ(RegQueryValueEx(key, "V", nullptr, nullptr, reinterpret_cast<LPBYTE>(text),
+                                  &size),
+                  ERROR_SUCCESS);
+        return std::string(text);
+    };
+    rewrite("1");
+
+    CSettingsBatch batch;
+    rewrite("2");    // before the batch's first call: read
+    EXPECT_EQ(read(), "2");
+    rewrite("3");
+    EXPECT_EQ(read(), "2");
+    ASSERT_EQ(batch.End(), ERROR_SUCCESS);
+    EXPECT_EQ(read(), "3");
+    // A batch that changed nothing writes nothing.
+    EXPECT_EQ(ReadText(file), "[Software\\Shared]\n\"V\"=\"3\"\n");
+}
