@@ -18,6 +18,7 @@ public:
 
     // The window at (rect.left - 1, rect.top), one pixel wider than the rectangle; FALSE
     // when the library's pop-up class is missing or the window cannot be made.
+    using CWnd::Create;
     BOOL Create(const CRect& rect);
 
     // Takes the list over: it is deleted with this object.

@@ -17,6 +17,7 @@ public:
     CGXTabbedLBoxHeader() = default;
 
     // The hidden pop-up; FALSE when the library's pop-up class is missing.
+    using CWnd::Create;
     BOOL Create();
     // The column layout the list draws with.
     void SetLayout(BOOL bShowAllColumns, int nDisplayColumn, int nColumnCount,

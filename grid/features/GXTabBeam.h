@@ -42,6 +42,7 @@ public:
     CGXTabBeam& operator=(const CGXTabBeam&) = delete;
 
     // The child window, its fonts, its height (the beam height) and its colours.
+    using CWnd::Create;
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     virtual void DrawTab(CDC* pDC, int nTab, BOOL bHot);

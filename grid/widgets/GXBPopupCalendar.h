@@ -22,8 +22,16 @@ public:
 
     UINT GetClassStyle() override;
     // rcAnchor in screen coordinates; the last argument is not used. FALSE when the window
-    // cannot be made.
+    // cannot be made. It hides the calendar's Create on purpose: brought back, that one (a
+    // child window at a RECT& it may change) would win over this one for a plain RECT.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
     virtual BOOL Create(DWORD dwStyle, const RECT& rcAnchor, CWnd* pOwner, UINT nIgnored = 0);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
     // 1 picks on deactivation, anything else cancels; returns the previous action (1 or 2).
     int SetDeactivateAction(int nAction);
