@@ -6,8 +6,11 @@
 #include "platform/core/Types.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 // The framework's growable array of values. Elements live in one block that grows by the
@@ -16,6 +19,9 @@
 // with ASSERT: a bad index is a bug of the caller. The named arrays (CDWordArray, ...) are
 // this array with a run-time class of their own. One element of pointer size or less lives in
 // the array itself: an array of one pointer, as many owners make for one cell, costs no block.
+// Numbers and pointers live in blocks of the C allocator, and an empty array sized at once
+// gets its block zeroed by it: a sparse table of millions of empty entries then costs the
+// pages it uses, not a write over all of them.
 template <class TYPE, class ARG_TYPE = const TYPE&>
 class CArray : public CObject
 {
@@ -55,6 +61,8 @@ public:
     INT_PTR Add(ARG_TYPE newElement);
     INT_PTR Append(const CArray& src);          // returns the index of the first added element
     void Copy(const CArray& src);
+    // Frees this array's elements and takes `source`'s block as it is, leaving `source` empty.
+    void TakeFrom(CArray& source);
 
     // An index at or past the end grows the array, value-initialised elements filling the gap.
     void InsertAt(INT_PTR nIndex, ARG_TYPE newElement, INT_PTR nCount = 1);
@@ -73,16 +81,38 @@ protected:
 private:
     static constexpr bool kHoldsOne = sizeof(TYPE) <= sizeof(void*) &&
                                       alignof(TYPE) <= alignof(void*);
+    // Elements that need no construction, copying or destruction of their own.
+    static constexpr bool kPlain = std::is_trivial_v<TYPE> &&
+                                   alignof(TYPE) <= alignof(std::max_align_t);
     alignas(void*) unsigned char m_one[kHoldsOne ? sizeof(TYPE) : 1] = {};
 
     TYPE* One() { return reinterpret_cast<TYPE*>(m_one); }
+    // A block of `count` elements; for plain elements zeroed on request, by the C allocator,
+    // which hands a large block over as the system zeroed it, untouched.
+    static TYPE* Allocate(INT_PTR count, bool zeroed)
+    {
+        const auto n = static_cast<std::size_t>(count);
+        if (n > PTRDIFF_MAX / sizeof(TYPE))
+            return nullptr;
+        void* block = nullptr;
+        if constexpr (kPlain)
+            block = zeroed ? std::calloc(n, sizeof(TYPE)) : std::malloc(n * sizeof(TYPE));
+        else
+            block = std::allocator<TYPE>().allocate(n);
+        return static_cast<TYPE*>(block);
+    }
     void Release(TYPE* data, INT_PTR count)
     {
-        if (data != nullptr && data != One())
+        if (data == nullptr || data == One())
+            return;
+        if constexpr (kPlain)
+            std::free(data);
+        else
             std::allocator<TYPE>().deallocate(data, static_cast<std::size_t>(count));
     }
     void CheckIndex(INT_PTR nIndex) const { ASSERT(nIndex >= 0 && nIndex < m_nSize); }
-    void Reallocate(INT_PTR nNewMax);
+    // With `zeroed`, an array without elements gets a zeroed block (plain elements only).
+    void Reallocate(INT_PTR nNewMax, bool zeroed = false);
     void Free();
     // Makes room for nCount elements at nIndex (growing past the end when nIndex is beyond it).
     void OpenGap(INT_PTR nIndex, INT_PTR nCount);
@@ -102,7 +132,7 @@ void CArray<TYPE, ARG_TYPE>::Free()
 
 // Moves the elements into a block of nNewMax (>= m_nSize) elements.
 template <class TYPE, class ARG_TYPE>
-void CArray<TYPE, ARG_TYPE>::Reallocate(INT_PTR nNewMax)
+void CArray<TYPE, ARG_TYPE>::Reallocate(INT_PTR nNewMax, bool zeroed)
 {
     ASSERT(nNewMax >= m_nSize);
     if (kHoldsOne && nNewMax == 1 && m_pData == One()) {
@@ -114,11 +144,13 @@ void CArray<TYPE, ARG_TYPE>::Reallocate(INT_PTR nNewMax)
         if (kHoldsOne && nNewMax == 1)
             newData = One();
         else if (nNewMax > 0)
-            newData = std::allocator<TYPE>().allocate(static_cast<std::size_t>(nNewMax));
+            newData = Allocate(nNewMax, kPlain && zeroed && m_nSize == 0);
     } catch (const std::bad_alloc&) {
-        // Callers of the framework expect its memory exception.
-        AfxThrowMemoryException();
+        newData = nullptr;
     }
+    // Callers of the framework expect its memory exception.
+    if (newData == nullptr && nNewMax > 0)
+        AfxThrowMemoryException();
     if (m_pData != nullptr) {
         std::uninitialized_move_n(m_pData, m_nSize, newData);
         std::destroy_n(m_pData, m_nSize);
@@ -140,7 +172,11 @@ void CArray<TYPE, ARG_TYPE>::SetSize(INT_PTR nNewSize, INT_PTR nGrowBy)
         return;
     }
     if (m_pData == nullptr) {
-        Reallocate(std::max(nNewSize, m_nGrowBy));
+        Reallocate(std::max(nNewSize, m_nGrowBy), /*zeroed=*/true);
+        if (kPlain && m_pData != One()) {
+            m_nSize = nNewSize;    // the block came zeroed
+            return;
+        }
     } else if (nNewSize > m_nMaxSize) {
         INT_PTR step = m_nGrowBy;
         if (step == 0)
@@ -152,6 +188,27 @@ void CArray<TYPE, ARG_TYPE>::SetSize(INT_PTR nNewSize, INT_PTR nGrowBy)
     else
         std::destroy_n(m_pData + nNewSize, m_nSize - nNewSize);
     m_nSize = nNewSize;
+}
+
+template <class TYPE, class ARG_TYPE>
+void CArray<TYPE, ARG_TYPE>::TakeFrom(CArray& source)
+{
+    if (&source == this)
+        return;
+    Free();
+    if (source.m_pData == source.One()) {
+        // One element lives in its array: it moves into this one's room.
+        m_pData = One();
+        std::uninitialized_move_n(source.m_pData, source.m_nSize, m_pData);
+        std::destroy_n(source.m_pData, source.m_nSize);
+    } else {
+        m_pData = source.m_pData;
+    }
+    m_nSize = source.m_nSize;
+    m_nMaxSize = source.m_nMaxSize;
+    source.m_pData = nullptr;
+    source.m_nSize = 0;
+    source.m_nMaxSize = 0;
 }
 
 template <class TYPE, class ARG_TYPE>

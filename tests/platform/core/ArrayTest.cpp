@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,57 @@ TEST(ArrayCopy, AppendAndCopyKeepTheirSources)
 
     a.FreeExtra();
     EXPECT_EQ(Values(a), (std::vector<int>{3, 4, 5}));
+}
+
+// An array sized at once from empty reads zero everywhere, however the memory was used before.
+TEST(ArrayGrowth, ArraySizedAtOnceFromEmptyIsZero)
+{
+    for (int round = 0; round < 3; ++round) {
+        CArray<int, int> used;
+        used.SetSize(100000);
+        std::fill_n(used.GetData(), used.GetSize(), -1);
+        used.RemoveAll();
+        used.SetSize(100000);
+        EXPECT_EQ(std::count(used.GetData(), used.GetData() + used.GetSize(), 0), 100000);
+        CPtrArray pointers;
+        pointers.SetSize(100000);
+        EXPECT_EQ(std::count(pointers.GetData(), pointers.GetData() + pointers.GetSize(), nullptr),
+                  100000);
+    }
+}
+
+// Taking another array's elements: its block comes over as it is (no copy), one element
+// moves from its room into this one's, and the source is left empty; what the taker held
+// before is destroyed once.
+TEST(ArrayTake, TakesTheBlockOrTheOneElementAndLeavesTheSourceEmpty)
+{
+    for (const std::vector<int>& values : {std::vector<int>{}, {7}, {1, 2, 3}}) {
+        SCOPED_TRACE(values.size());
+        ASSERT_EQ(CCounted::s_alive, 0);
+        {
+            CArray<CCounted> source;
+            for (const int value : values)
+                source.Add(CCounted(value));
+            const CCounted* block = source.GetData();
+            CArray<CCounted> taker;
+            taker.Add(CCounted(9));
+            taker.Add(CCounted(9));
+            taker.TakeFrom(source);
+            std::vector<int> taken;
+            for (INT_PTR i = 0; i < taker.GetSize(); ++i)
+                taken.push_back(taker[i].value);
+            EXPECT_EQ(taken, values);
+            if (values.size() > 1) {
+                EXPECT_EQ(taker.GetData(), block);
+            }
+            EXPECT_TRUE(source.IsEmpty());
+            EXPECT_EQ(source.GetData(), nullptr);
+            EXPECT_EQ(CCounted::s_alive, static_cast<int>(values.size()));
+            taker.Add(CCounted(4));    // still a whole array
+            source.Add(CCounted(5));
+        }
+        EXPECT_EQ(CCounted::s_alive, 0);
+    }
 }
 
 TEST(ArrayNamed, DWordArrayKeepsFullWidthValues)
