@@ -4,6 +4,8 @@
 #include "platform/core/ObArray.h"
 #include "platform/core/ObList.h"
 
+#include <cstring>
+
 void GXDeleteAllObjects(CMapPtrToPtr& map)
 {
     for (POSITION pos = map.GetStartPosition(); pos != nullptr;) {
@@ -27,4 +29,20 @@ void GXDeleteAllObjects(CObArray& array)
     for (INT_PTR i = 0; i < array.GetSize(); ++i)
         delete array.GetAt(i);
     array.SetSize(0);
+}
+
+INT_PTR GXNextSetSlot(void* const* slots, INT_PTR from, INT_PTR size)
+{
+    constexpr INT_PTR kBlock = 512;
+    static void* const kEmpty[kBlock] = {};
+    INT_PTR i = from;
+    for (; i < size && i % kBlock != 0; ++i)
+        if (slots[i] != nullptr)
+            return i;
+    while (i + kBlock <= size && std::memcmp(slots + i, kEmpty, sizeof kEmpty) == 0)
+        i += kBlock;
+    for (; i < size; ++i)
+        if (slots[i] != nullptr)
+            return i;
+    return size;
 }

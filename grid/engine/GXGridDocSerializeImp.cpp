@@ -3,6 +3,7 @@
 #include "grid/engine/GXAbstractCellPoolImps.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXArchiveStylesMap.h"
+#include "grid/engine/GXCollHelpers.h"
 #include "grid/engine/GXControlFactory.h"
 #include "grid/engine/GXData.h"
 #include "grid/engine/GXGridParam.h"
@@ -271,6 +272,47 @@ void CGXGridDocSerializeImp::LoadStylesMap(CGXStylesMap& stylesMap, CArchive& ar
     map.m_wStyleRowHeader = map.GetBaseStyleIdByResource(Map::kRowHeaderStyleResource);
 }
 
+namespace {
+
+// How many more array entries the load under way may make. The outermost load on an archive
+// sets it; the loads within it (a parameter object's data, a properties object's header and
+// footer) spend from the same: each used to get an allowance of its own, and a few hundred
+// bytes made tables of millions of empty entries several times over.
+class CLoadAllowance
+{
+public:
+    explicit CLoadAllowance(const CArchive& ar)
+    {
+        if (t_current != nullptr && t_current->m_archive == &ar) {
+            m_shared = t_current;
+            return;
+        }
+        m_archive = &ar;
+        m_entries = CGXGridDocSerializeImp::EntryBudget(ar);
+        m_outer = std::exchange(t_current, this);
+    }
+    ~CLoadAllowance()
+    {
+        if (m_shared == nullptr)
+            t_current = m_outer;
+    }
+    CLoadAllowance(const CLoadAllowance&) = delete;
+    CLoadAllowance& operator=(const CLoadAllowance&) = delete;
+
+    ULONGLONG& Entries() { return m_shared != nullptr ? m_shared->m_entries : m_entries; }
+
+private:
+    static thread_local CLoadAllowance* t_current;
+    const CArchive* m_archive = nullptr;
+    ULONGLONG m_entries = 0;
+    CLoadAllowance* m_outer = nullptr;
+    CLoadAllowance* m_shared = nullptr;
+};
+
+thread_local CLoadAllowance* CLoadAllowance::t_current = nullptr;
+
+}    // namespace
+
 void CGXGridDocSerializeImp::SerializeData(CGXData& data, CArchive& ar)
 {
     if (ar.IsStoring()) {
@@ -293,10 +335,10 @@ void CGXGridDocSerializeImp::SerializeData(CGXData& data, CArchive& ar)
     CGXStylePtrArrayPtrArray cells;
     CGXStylePtrArray rowStyles;
     CGXStylePtrArray colStyles;
-    ULONGLONG budget = EntryBudget(ar);
-    LoadStyleRows(cells, ar, budget);
-    LoadStyleArray(rowStyles, ar, budget);
-    LoadStyleArray(colStyles, ar, budget);
+    CLoadAllowance allowance(ar);
+    LoadStyleRows(cells, ar, allowance.Entries());
+    LoadStyleArray(rowStyles, ar, allowance.Entries());
+    LoadStyleArray(colStyles, ar, allowance.Entries());
     data.m_nRows = rows;
     data.m_nCols = cols;
     TakePointers(data.m_apapCellStyle, cells);
@@ -311,8 +353,8 @@ void CGXGridDocSerializeImp::SerializeStyleRows(CGXStylePtrArrayPtrArray& rows, 
         return;
     }
     CGXStylePtrArrayPtrArray loaded;
-    ULONGLONG budget = EntryBudget(ar);
-    LoadStyleRows(loaded, ar, budget);
+    CLoadAllowance allowance(ar);
+    LoadStyleRows(loaded, ar, allowance.Entries());
     TakePointers(rows, loaded);
 }
 
@@ -323,8 +365,8 @@ void CGXGridDocSerializeImp::SerializeStyleArray(CGXStylePtrArray& styles, CArch
         return;
     }
     CGXStylePtrArray loaded;
-    ULONGLONG budget = EntryBudget(ar);
-    LoadStyleArray(loaded, ar, budget);
+    CLoadAllowance allowance(ar);
+    LoadStyleArray(loaded, ar, allowance.Entries());
     TakePointers(styles, loaded);
 }
 
@@ -338,14 +380,13 @@ void CGXGridDocSerializeImp::LoadSchemaOne(CArchive& ar)
 
 void CGXGridDocSerializeImp::TakePointers(CPtrArray& target, CPtrArray& source)
 {
-    // The target owns what it holds: delete it, then move the pointers over.
+    // The target owns what it holds: delete it, then take the loaded block.
     if (auto* styles = dynamic_cast<CGXStylePtrArray*>(&target))
         styles->DeleteAll();
     else if (auto* rows = dynamic_cast<CGXStylePtrArrayPtrArray*>(&target))
         rows->DeleteAll();
-    target.SetSize(source.GetSize());
-    std::copy_n(source.GetData(), source.GetSize(), target.GetData());
-    source.CPtrArray::RemoveAll();
+    // Taken whole: a copy zero-filled and copied a sparse table's millions of entries again.
+    target.TakeFrom(source);
 }
 
 namespace {
@@ -369,11 +410,10 @@ void CGXGridDocSerializeImp::StoreStyleArray(const CGXStylePtrArray& styles, CAr
     const INT_PTR length = StoredLength(styles);
     ar << static_cast<DWORD>(length);
     void* const* slots = styles.GetData();
-    for (INT_PTR i = 0; i < length; ++i) {
-        if (slots[i] != nullptr) {
-            ar << static_cast<DWORD>(i);
-            ar.WriteNewObject(static_cast<const CGXStyle*>(slots[i]));
-        }
+    for (INT_PTR i = GXNextSetSlot(slots, 0, length); i < length;
+         i = GXNextSetSlot(slots, i + 1, length)) {
+        ar << static_cast<DWORD>(i);
+        ar.WriteNewObject(static_cast<const CGXStyle*>(slots[i]));
     }
     ar << kEndMark;
 }
@@ -414,11 +454,10 @@ void CGXGridDocSerializeImp::StoreStyleRows(const CGXStylePtrArrayPtrArray& rows
     const INT_PTR length = StoredLength(rows);
     ar << static_cast<DWORD>(length);
     void* const* slots = rows.GetData();
-    for (INT_PTR i = 0; i < length; ++i) {
-        if (slots[i] != nullptr) {
-            ar << static_cast<DWORD>(i);
-            StoreStyleArray(*static_cast<const CGXStylePtrArray*>(slots[i]), ar);
-        }
+    for (INT_PTR i = GXNextSetSlot(slots, 0, length); i < length;
+         i = GXNextSetSlot(slots, i + 1, length)) {
+        ar << static_cast<DWORD>(i);
+        StoreStyleArray(*static_cast<const CGXStylePtrArray*>(slots[i]), ar);
     }
     ar << kEndMark;
 }
@@ -497,10 +536,12 @@ void CGXGridDocSerializeImp::RefuseIndex(CArchive& ar, DWORD value)
 
 void CGXGridDocSerializeImp::SerializeProperties(CGXProperties& properties, CArchive& ar)
 {
-    if (ar.IsStoring())
+    if (ar.IsStoring()) {
         StoreProperties(properties, ar);
-    else
-        LoadProperties(properties, ar);
+        return;
+    }
+    CLoadAllowance allowance(ar);
+    LoadProperties(properties, ar);
 }
 
 void CGXGridDocSerializeImp::StoreProperties(CGXProperties& properties, CArchive& ar)
@@ -634,8 +675,16 @@ void CGXGridDocSerializeImp::LoadProperties(CGXProperties& properties, CArchive&
         properties.GetColBreakArray().Copy(colBreaks);
         properties.GetRowBreakArray().Copy(rowBreaks);
     }
-    properties.GetDataHeader() = header;
-    properties.GetDataFooter() = footer;
+    // Handed over, not copied: a copy walked every row of a sparse table again.
+    const auto adopt = [](CGXData& target, CGXData& read) {
+        target.m_nRows = read.m_nRows;
+        target.m_nCols = read.m_nCols;
+        TakePointers(target.m_apapCellStyle, read.m_apapCellStyle);
+        TakePointers(target.m_apRowBaseStyles, read.m_apRowBaseStyles);
+        TakePointers(target.m_apColBaseStyles, read.m_apColBaseStyles);
+    };
+    adopt(properties.GetDataHeader(), header);
+    adopt(properties.GetDataFooter(), footer);
     properties.SetPrintColHeaders(printColHeaders);
 }
 
@@ -652,6 +701,7 @@ void CGXGridDocSerializeImp::SerializeParam(CGXGridParam& param, CArchive& ar)
     // Everything is read into a new parameter object; the target changes only when the whole
     // archive has been read.
     CGXGridParam loaded;
+    CLoadAllowance allowance(ar);
     ParamBlocks(loaded, ar, schema, param.m_bOwnStylesMap ? nullptr : param.m_pStylesMap);
     AdoptParam(param, loaded);
 }

@@ -60,6 +60,11 @@ public:
     void SerializeProperties(CGXProperties& properties, CArchive& ar) override;
     void SerializeParam(CGXGridParam& param, CArchive& ar) override;
 
+    // The array entries one load from `ar` may make, a parameter object's or a properties
+    // object's with every table in it: enough for any dense table the rest of the archive
+    // can hold, and for one sparse table as far as the last index.
+    static ULONGLONG EntryBudget(const CArchive& ar);
+
 private:
     static void StoreStylesMap(const CGXStylesMap& stylesMap, CArchive& ar);
     static void LoadStylesMap(CGXStylesMap& stylesMap, CArchive& ar);
@@ -67,8 +72,6 @@ private:
     static void LoadStyleArray(CGXStylePtrArray& styles, CArchive& ar, ULONGLONG& budget);
     static void StoreStyleRows(const CGXStylePtrArrayPtrArray& rows, CArchive& ar);
     static void LoadStyleRows(CGXStylePtrArrayPtrArray& rows, CArchive& ar, ULONGLONG& budget);
-    // The array entries one load may make, and taking them from it.
-    static ULONGLONG EntryBudget(const CArchive& ar);
     static void Spend(CArchive& ar, ULONGLONG& budget, ULONGLONG entries);
     static void StoreProperties(CGXProperties& properties, CArchive& ar);
     static void LoadProperties(CGXProperties& properties, CArchive& ar);

@@ -2,6 +2,7 @@
 
 #include "grid/engine/GXAbstractGridDocSerializeImp.h"
 #include "grid/engine/GXAppData.h"
+#include "grid/engine/GXCollHelpers.h"
 #include "grid/engine/GXStyle.h"
 
 #include <algorithm>
@@ -34,7 +35,9 @@ void CGXStylePtrArray::DeleteAll()
 {
     // Straight over the block: a sparse array of millions of entries is mostly empty.
     void** slots = GetData();
-    for (INT_PTR i = 0, size = GetSize(); i < size; ++i)
+    const INT_PTR size = GetSize();
+    for (INT_PTR i = GXNextSetSlot(slots, 0, size); i < size;
+         i = GXNextSetSlot(slots, i + 1, size))
         delete static_cast<CGXStyle*>(slots[i]);
     RemoveAll();
 }

@@ -2,6 +2,7 @@
 
 #include "grid/engine/GXAbstractGridDocSerializeImp.h"
 #include "grid/engine/GXAppData.h"
+#include "grid/engine/GXCollHelpers.h"
 #include "grid/engine/GXStylePtrArray.h"
 
 #include <algorithm>
@@ -35,7 +36,9 @@ CGXStylePtrArrayPtrArray& CGXStylePtrArrayPtrArray::operator=(
 void CGXStylePtrArrayPtrArray::DeleteAll()
 {
     void** slots = GetData();
-    for (INT_PTR i = 0, size = GetSize(); i < size; ++i)
+    const INT_PTR size = GetSize();
+    for (INT_PTR i = GXNextSetSlot(slots, 0, size); i < size;
+         i = GXNextSetSlot(slots, i + 1, size))
         delete static_cast<CGXStylePtrArray*>(slots[i]);
     RemoveAll();
 }

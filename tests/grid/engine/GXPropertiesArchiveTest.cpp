@@ -177,3 +177,29 @@ TEST_F(GXPropertiesArchive, UserPropertiesAndColoursMerge)
     EXPECT_EQ(target.GetUserProperty(kLimitProperty).GetValue(), "5");
     EXPECT_EQ(target.GetColorCount(), colours);
 }
+
+// The header and the footer are one load: a few bytes naming a cell far out in both would
+// make two tables of millions of entries, so they share one allowance; one such table loads.
+TEST_F(GXPropertiesArchive, HeaderAndFooterShareOneLoadsAllowance)
+{
+    constexpr ROWCOL kFar = 3000000;
+    struct Case
+    {
+        const char* name;
+        bool footerToo;
+        int cause;
+    };
+    for (const Case& c : {Case{"header only", false, -1},
+                          Case{"header and footer", true, CArchiveException::badIndex}}) {
+        SCOPED_TRACE(c.name);
+        CGXProperties stored;
+        stored.GetDataHeader().SetCellValue(1, kFar, "far");
+        if (c.footerToo)
+            stored.GetDataFooter().SetCellValue(1, kFar, "far");
+        const Bytes bytes = Store(stored);
+        ASSERT_LT(bytes.size(), 1000u);
+        CGXProperties loaded;
+        EXPECT_EQ(LoadBytes(bytes, [&](CArchive& ar) { loaded.Serialize(ar); }), c.cause);
+        EXPECT_EQ(loaded.GetDataHeader().GetCellValue(1, kFar), c.cause == -1 ? "far" : "");
+    }
+}
