@@ -36,9 +36,6 @@ INT_PTR GXNextSetSlot(void* const* slots, INT_PTR from, INT_PTR size)
     constexpr INT_PTR kBlock = 512;
     static void* const kEmpty[kBlock] = {};
     INT_PTR i = from;
-    for (; i < size && i % kBlock != 0; ++i)
-        if (slots[i] != nullptr)
-            return i;
     while (i + kBlock <= size && std::memcmp(slots + i, kEmpty, sizeof kEmpty) == 0)
         i += kBlock;
     for (; i < size; ++i)
