@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -341,6 +344,33 @@ TEST(ArrayGrowth, ArraySizedAtOnceFromEmptyIsZero)
         EXPECT_EQ(std::count(pointers.GetData(), pointers.GetData() + pointers.GetSize(), nullptr),
                   100000);
     }
+}
+
+// A large zeroed block is offered huge pages: read through once (a sparse table when it is
+// stored), it then costs a few page faults instead of one per small page. The system shows the
+// advice in the flags of the block's mapping.
+TEST(ArrayGrowth, LargeArraySizedAtOnceIsOfferedHugePages)
+{
+    if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"))
+        GTEST_SKIP() << "this system has no huge pages for ordinary memory";
+    constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
+    CDWordArray table;
+    table.SetSize(4 * kHugePage / sizeof(DWORD));
+    const auto inside = (reinterpret_cast<std::uintptr_t>(table.GetData()) + kHugePage) &
+                        ~(kHugePage - 1);
+    std::ifstream maps("/proc/self/smaps");
+    std::string line;
+    bool inBlock = false;
+    std::string flags;
+    while (std::getline(maps, line)) {
+        std::uintptr_t from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " ", &from, &to) == 2)
+            inBlock = from <= inside && inside < to;
+        else if (inBlock && line.rfind("VmFlags:", 0) == 0)
+            flags = line;
+    }
+    ASSERT_FALSE(flags.empty()) << "no mapping holds the array's block";
+    EXPECT_NE((flags + " ").find(" hg "), std::string::npos) << flags;
 }
 
 // Taking another array's elements: its block comes over as it is (no copy), one element
