@@ -12,6 +12,10 @@ only=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 status=0
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
+# The address checker's allocator hands freed memory back to the system every few seconds,
+# one madvise per free stretch; on a busy machine that alone passed the 1-second time-out
+# on inputs that take milliseconds. Kept, the memory is used again; the checks are the same.
+export ASAN_OPTIONS="allocator_release_to_os_interval_ms=-1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
 printf '%-16s %12s %8s %8s %s\n' target executions edges corpus findings
 while read -r name maxlen; do
