@@ -7,6 +7,7 @@
 
 BEGIN_MESSAGE_MAP(CComboBoxTOU, CComboBox)
     ON_CONTROL_REFLECT(CBN_CLOSEUP, OnCloseUpReflect)
+    ON_CONTROL_REFLECT(CBN_SELCHANGE, OnSelChangeReflect)
 END_MESSAGE_MAP()
 
 int CComboBoxTOU::SetValue(int value)
@@ -71,4 +72,13 @@ void CComboBoxTOU::FillList()
 void CComboBoxTOU::OnCloseUpReflect()
 {
     OnCloseUp();
+}
+
+void CComboBoxTOU::OnSelChangeReflect()
+{
+    // A change made while the list is closed (the arrow, page and Home/End keys, a letter)
+    // has no close-up to follow it, so it is reported at once. In the open list the selection
+    // moves with the keys and the close-up reports where it ends.
+    if (!GetDroppedState())
+        OnCloseUp();
 }

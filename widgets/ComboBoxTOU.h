@@ -4,9 +4,9 @@
 
 // A drop-down list of one analysis parameter: a fixed table of values with string-table labels.
 // It selects a value when told one (SetValue, or its own message code with the value in wParam)
-// and, when its list closes on a row, posts UM_COMBO_SELECTION(code, value) to its parent. The
-// dialog bars, PC Setup and the rate-schedule editor own the boxes and subclass their template
-// controls with them.
+// and, when its list closes on a row or the keys change its row while the list is closed,
+// posts UM_COMBO_SELECTION(code, value) to its parent. The dialog bars, PC Setup and the
+// rate-schedule editor own the boxes and subclass their template controls with them.
 class CComboBoxTOU : public CComboBox
 {
 public:
@@ -34,6 +34,7 @@ protected:
     }
 
     void OnCloseUpReflect();
+    void OnSelChangeReflect();
 
     int m_bFilled = 0;
     const int (*m_pValues)[2] = nullptr;

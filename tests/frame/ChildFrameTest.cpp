@@ -34,10 +34,12 @@
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualClock.h"
+#include "views/graph/ViewGraph.h"
 #include "views/graph/ViewLoadProfileGraph.h"
 #include "views/graph/ViewOnTimeGraph.h"
 #include "views/graph/ViewRateScheduleGraph.h"
 #include "views/graph/ViewTimeSeriesGraph.h"
+#include "views/table/ViewGrid.h"
 #include "views/table/ViewLoadProfileData.h"
 #include "views/table/ViewRateScheduleSummary.h"
 #include "views/table/ViewRateScheduleSummaryAggregate.h"
@@ -50,6 +52,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -477,6 +480,108 @@ TEST_F(ChildFrame, BarChoicesReachTheFrameParameters)
     ChooseInBar(bar, IDC_BAR_ZOOM, "Show a Month");
     EXPECT_EQ(frame->GetParameters().m_nZoomID, 1);
 }
+
+// Keys on a bar's box while its list is closed change the box's row at once; the frame and the
+// view shown take the new value as they do a choice from the open list, and the analysis box
+// switches the analysis. The keys are typed into the box that has the focus.
+struct ClosedKeyCase
+{
+    const char* name;
+    int analysis;    // shown first, with the PC Setup defaults: 15-minute steps, a week, daily
+    int barID;
+    UINT box;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int CParametersForView::*parameter;    // null: the analysis box
+    int expected;                          // the parameter's value, or the analysis shown
+};
+
+// The id of the first major period of the rate-schedule bar's schedule, known only once the
+// bar has loaded it.
+constexpr int kFirstMajorPeriod = -2;
+
+const ClosedKeyCase kClosedKeyCases[] = {
+    {"LoggerBarAnalysisDown", ID_ANALYSIS_SUMMARY, IDW_BAR_LOGGER, IDC_BAR_ANALYSIS, Qt::Key_Down,
+     Qt::NoModifier, nullptr, ID_ANALYSIS_TRANSITIONS},
+    {"BucketBarAnalysisDown", ID_ANALYSIS_TS_DATA, IDW_BAR_BUCKET, IDC_BAR_ANALYSIS, Qt::Key_Down,
+     Qt::NoModifier, nullptr, ID_ANALYSIS_TS_GRAPH},
+    {"BucketBarStepCtrlEnd", ID_ANALYSIS_TS_DATA, IDW_BAR_BUCKET, IDC_BAR_BUCKET, Qt::Key_End,
+     Qt::ControlModifier, &CParametersForView::m_nBucketSizeID, 5},    // Day Data
+    {"BucketBarStepHome", ID_ANALYSIS_TS_DATA, IDW_BAR_BUCKET, IDC_BAR_BUCKET, Qt::Key_Home,
+     Qt::NoModifier, &CParametersForView::m_nBucketSizeID, 6},         // One Minute Data
+    {"BucketBarStepDown", ID_ANALYSIS_TS_DATA, IDW_BAR_BUCKET, IDC_BAR_BUCKET, Qt::Key_Down,
+     Qt::NoModifier, &CParametersForView::m_nBucketSizeID, 8},         // Twenty Minute Data
+    {"BucketZoomBarStepUp", ID_ANALYSIS_TS_GRAPH, IDW_BAR_BUCKET_ZOOM, IDC_BAR_BUCKET, Qt::Key_Up,
+     Qt::NoModifier, &CParametersForView::m_nBucketSizeID, 1},         // Ten Minute Data
+    {"BucketZoomBarAnalysisUp", ID_ANALYSIS_TS_GRAPH, IDW_BAR_BUCKET_ZOOM, IDC_BAR_ANALYSIS,
+     Qt::Key_Up, Qt::NoModifier, nullptr, ID_ANALYSIS_TS_DATA},
+    {"BucketZoomBarZoomDown", ID_ANALYSIS_TS_GRAPH, IDW_BAR_BUCKET_ZOOM, IDC_BAR_ZOOM,
+     Qt::Key_Down, Qt::NoModifier, &CParametersForView::m_nZoomID, 1},
+    {"ZoomBarZoomEnd", ID_ANALYSIS_ON_TIME_GRAPH, IDW_BAR_ZOOM, IDC_BAR_ZOOM, Qt::Key_End,
+     Qt::NoModifier, &CParametersForView::m_nZoomID, 1},
+    {"ZoomBarAnalysisUp", ID_ANALYSIS_ON_TIME_GRAPH, IDW_BAR_ZOOM, IDC_BAR_ANALYSIS, Qt::Key_Up,
+     Qt::NoModifier, nullptr, ID_ANALYSIS_LP_GRAPH},
+    {"ProfileBarAnalysisDown", ID_ANALYSIS_LP_DATA, IDW_BAR_BLP, IDC_BAR_ANALYSIS, Qt::Key_Down,
+     Qt::NoModifier, nullptr, ID_ANALYSIS_LP_GRAPH},
+    {"ProfileBarStepPageUp", ID_ANALYSIS_LP_DATA, IDW_BAR_BLP, IDC_BAR_BUCKET, Qt::Key_PageUp,
+     Qt::NoModifier, &CParametersForView::m_nBucketSizeID, 6},
+    {"ProfileBarPeriodDown", ID_ANALYSIS_LP_GRAPH, IDW_BAR_BLP, IDC_BAR_LP_PERIOD, Qt::Key_Down,
+     Qt::NoModifier, &CParametersForView::m_nPeriodID, 1},              // Weekly
+    {"ProfileBarDaysLetter", ID_ANALYSIS_LP_DATA, IDW_BAR_BLP, IDC_BAR_LP_DAYS, Qt::Key_W,
+     Qt::NoModifier, &CParametersForView::m_nDaysID, 1},                // Weekdays Only
+    {"RateScheduleBarAnalysisUp", ID_ANALYSIS_RS_SUMMARY, IDW_BAR_RATE_SCHEDULE,
+     IDC_BAR_ANALYSIS, Qt::Key_Up, Qt::NoModifier, nullptr, ID_ANALYSIS_ON_TIME_GRAPH},
+    {"RateScheduleBarPeriodsDown", ID_ANALYSIS_RS_SUMMARY, IDW_BAR_RATE_SCHEDULE,
+     IDC_BAR_RS_PERIODS, Qt::Key_Down, Qt::NoModifier, &CParametersForView::m_nRSPeriodID,
+     kFirstMajorPeriod},
+};
+
+class ChildFrameClosedKeys : public ChildFrame, public testing::WithParamInterface<ClosedKeyCase>
+{
+};
+
+TEST_P(ChildFrameClosedKeys, BoxChangedByAKeyReachesTheView)
+{
+    const ClosedKeyCase& c = GetParam();
+    SaveDefaults(Defaults{c.analysis});
+    CChildFrame* frame = OpenSingle();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->GetCurrentBarID(), c.barID);
+    auto* box = static_cast<CComboBox*>(frame->FindDialogBar(c.barID)->GetDlgItem(c.box));
+    ASSERT_NE(box, nullptr);
+    box->SetFocus();
+    ASSERT_EQ(::GetFocus(), box->m_hWnd);
+    QTest::keyClick(WidgetFromHandle(box->m_hWnd), c.key, c.modifiers);
+    AfxPumpPendingMessages();
+    EXPECT_FALSE(box->GetDroppedState());
+
+    if (c.parameter == nullptr) {
+        EXPECT_EQ(frame->GetCurrentAnalysis(), c.expected);
+        EXPECT_EQ(frame->FindDialogBar(frame->GetCurrentBarID())->GetAnalysisBox()
+                      .GetSelectedValue(),
+                  c.expected);
+        return;
+    }
+    int expected = c.expected;
+    if (expected == kFirstMajorPeriod) {
+        auto* bar = dynamic_cast<CDialogBarRateSchedule*>(frame->FindDialogBar(c.barID));
+        ASSERT_NE(bar, nullptr);
+        ASSERT_GT(bar->GetRateSchedule().GetMajorPeriodCount(), 0);
+        expected = bar->GetRateSchedule().GetMajorPeriodAt(0)->GetId();
+    }
+    EXPECT_EQ(frame->GetParameters().*c.parameter, expected);
+    CWnd* view = RightPane(frame);
+    const CParametersForView* shown = nullptr;
+    if (auto* grid = dynamic_cast<CViewGrid*>(view))
+        shown = &grid->GetParameters();
+    else if (auto* graph = dynamic_cast<CViewGraph*>(view))
+        shown = &graph->GetParameters();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->*c.parameter, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, ChildFrameClosedKeys, testing::ValuesIn(kClosedKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The data tables follow the bar: a new interval size keeps the same moment at the top of the
 // time series, and the load profile takes the period chosen.

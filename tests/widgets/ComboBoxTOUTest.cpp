@@ -160,6 +160,29 @@ TEST_P(ParameterBox, CloseUpReportsTheChoiceToTheParent)
     EXPECT_EQ(m_parent.m_selections, (std::vector{expected, expected}));
 }
 
+// Keys that change the row while the list is closed report each new row at once, as no
+// close-up follows them; a key that leaves the row as it is reports nothing. In the open list
+// the keys only move, and the close-up reports where they ended.
+TEST_P(ParameterBox, KeysWhileClosedReportEachNewRow)
+{
+    const BoxCase& c = GetParam();
+    m_box->SetValue(c.rows[0].first);
+    for (const WPARAM key : {VK_END, VK_HOME, VK_UP, VK_DOWN})
+        m_box->SendMessage(WM_KEYDOWN, key);
+    AfxPumpPendingMessages();
+    m_box->ShowDropDown(TRUE);
+    m_box->SendMessage(WM_KEYDOWN, VK_UP);
+    AfxPumpPendingMessages();
+    EXPECT_EQ(m_parent.m_selections.size(), 3u) << "reported from the open list";
+    m_box->SendMessage(WM_KEYDOWN, VK_RETURN);
+    AfxPumpPendingMessages();
+    EXPECT_FALSE(m_box->GetDroppedState());
+    const std::vector<std::pair<WPARAM, LPARAM>> expected{
+        {c.code, c.rows.back().first}, {c.code, c.rows[0].first}, {c.code, c.rows[1].first},
+        {c.code, c.rows[0].first}};
+    EXPECT_EQ(m_parent.m_selections, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Boxes, ParameterBox, testing::ValuesIn(kBoxes),
                          [](const auto& info) { return std::string(info.param.name); });
 
