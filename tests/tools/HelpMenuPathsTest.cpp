@@ -3,16 +3,22 @@
 // or removed command cannot leave the guide sending users to something that is not there.
 // Chapters write menu paths in bold; a ">" outside bold text and code is reported too, as is a
 // line that begins with ">" (Markdown would make it a quotation and break the path apart).
+// The guide also describes the program as it is: it promises nothing for later ("yet", "a
+// later version"), and says an item is not available only of one the program shows disabled.
 
 #include "platform/ui/window/Menu.h"
+#include "platform/ui/window/WinUserConstants.h"
+#include "resources/Dialogs.h"
 #include "resources/Menus.h"
 #include "resources/resource.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -183,6 +189,198 @@ std::string MissingStep(HMENU hMenu, const std::vector<std::string>& steps)
     return {};
 }
 
+// Words that promise something for later. "later" alone is ordinary ("save it later").
+const char* const kDeferrals[] = {"yet", "future", "later version", "later release",
+                                  "not implemented", "coming soon", "will be added"};
+
+// Phrases that say an item is there but cannot be used.
+const char* const kUnavailable[] = {"not available", "cannot be chosen", "can't be chosen",
+                                    "shown but"};
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool IsWordChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0;
+}
+
+// Whether the phrase stands in the text as whole words.
+bool HasPhrase(const std::string& lowerText, const std::string& phrase)
+{
+    for (std::size_t at = lowerText.find(phrase); at != std::string::npos;
+         at = lowerText.find(phrase, at + 1)) {
+        const std::size_t end = at + phrase.size();
+        if ((at == 0 || !IsWordChar(lowerText[at - 1])) &&
+            (end == lowerText.size() || !IsWordChar(lowerText[end])))
+            return true;
+    }
+    return false;
+}
+
+// A clause of a chapter and the items it names in bold or in double quotes (a bold menu path
+// names its last step).
+struct Clause
+{
+    int line = 0;    // 0 until the clause has a word
+    std::string text;
+    std::vector<std::string> names;
+};
+
+// The chapter, code left out, cut into clauses: at the end of a sentence or before what a colon
+// or a semicolon introduces (outside bold text and quotes), at a blank line and before a list
+// item. What follows a colon explains; it does not name what the clause before it is about.
+std::vector<Clause> ReadClauses(const std::string& chapter)
+{
+    const std::string text = WithoutCode(chapter);
+    std::vector<Clause> clauses;
+    Clause current;
+    int line = 1;
+    bool bold = false;
+    bool quoted = false;
+    std::string name;
+    auto finish = [&]() {
+        if (current.line != 0)
+            clauses.push_back(current);
+        current = Clause{};
+    };
+    auto addName = [&](const std::string& raw) {
+        const std::size_t step = raw.rfind('>');
+        const std::string last = StepText(step == std::string::npos ? raw : raw.substr(step + 1));
+        if (!last.empty())
+            current.names.push_back(last);
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        // A clause starts on the line of its first word.
+        if (current.line == 0 && c != ' ' && c != '\n')
+            current.line = line;
+        if (text.compare(i, 2, "**") == 0) {
+            if (bold)
+                addName(name);
+            bold = !bold;
+            name.clear();
+            current.text += "**";
+            ++i;
+            continue;
+        }
+        if (c == '"' && !bold) {
+            if (quoted)
+                addName(name);
+            quoted = !quoted;
+            name.clear();
+            current.text += c;
+            continue;
+        }
+        if (bold || quoted)
+            name += c;
+        current.text += c;
+        if (c == '\n') {
+            ++line;
+            std::size_t next = i + 1;
+            while (next < text.size() && text[next] == ' ')
+                ++next;
+            const bool blank = next < text.size() && text[next] == '\n';
+            const bool item = text.compare(next, 2, "- ") == 0 ||
+                              (next + 1 < text.size() &&
+                               std::isdigit(static_cast<unsigned char>(text[next])) &&
+                               text[next + 1] == '.');
+            if (blank || item)
+                finish();
+            continue;
+        }
+        const bool ends = c == '.' || c == '!' || c == '?' || c == ':' || c == ';';
+        if (ends && !bold && !quoted &&
+            (i + 1 == text.size() || text[i + 1] == ' ' || text[i + 1] == '\n'))
+            finish();
+    }
+    finish();
+    return clauses;
+}
+
+// What a chapter says that the program does not bear out: a promise of something for later,
+// and a clause that says an item cannot be used without naming one of the items the program
+// shows disabled.
+std::vector<std::string> UnfoundedLimits(const std::string& chapter,
+                                         const std::set<std::string>& disabled)
+{
+    std::vector<std::string> problems;
+    for (const Clause& clause : ReadClauses(chapter)) {
+        const std::string lower = Lower(CollapseBlanks(clause.text));
+        for (const char* word : kDeferrals) {
+            if (HasPhrase(lower, word))
+                problems.push_back("line " + std::to_string(clause.line) + " says \"" + word +
+                                   "\": describe the program as it is");
+        }
+        const bool claim = std::any_of(std::begin(kUnavailable), std::end(kUnavailable),
+                                       [&lower](const char* p) { return HasPhrase(lower, p); });
+        const bool founded = std::any_of(
+            clause.names.begin(), clause.names.end(),
+            [&disabled](const std::string& n) { return disabled.count(n) != 0; });
+        if (claim && !founded)
+            problems.push_back("line " + std::to_string(clause.line) +
+                               " says an item cannot be used, but names none that the program "
+                               "shows disabled: \"" + CollapseBlanks(clause.text) + "\"");
+    }
+    return problems;
+}
+
+// The items the program shows disabled whatever its state: greyed items of the menus it loads
+// and disabled controls of its dialogs. A graph's right-click menu, which the graph view
+// builds, offers every item it shows; the greyed items of the graph pop-up resource do not
+// decide what the guide may call unavailable.
+std::set<std::string> DisabledItems()
+{
+    std::set<std::string> items;
+    for (const MenuResource& menu : ResourceMenus()) {
+        if (menu.nID != IDR_MAINFRAME && menu.nID != IDR_TORVANEX_TYPE)
+            continue;
+        for (const MenuItemResource& item : menu.items) {
+            if ((item.nFlags & (MF_GRAYED | MF_DISABLED)) != 0 && item.lpszText != nullptr)
+                items.insert(ShownText(item.lpszText));
+        }
+    }
+    for (const auto& dialogs : {ResourceDialogs(), LoggerDialogs(), CableResourceDialogs()}) {
+        for (const CDialogTemplate& dialog : dialogs) {
+            for (const CDialogItemTemplate& item : dialog.items) {
+                if ((item.style & WS_DISABLED) != 0 && item.lpszText != nullptr)
+                    items.insert(ShownText(item.lpszText));
+            }
+        }
+    }
+    return items;
+}
+
+struct HelpChapter
+{
+    std::string name;
+    std::string text;
+};
+
+// The chapters of the guide, in file-name order; a chapter that cannot be read is a failure.
+std::vector<HelpChapter> ReadChapters()
+{
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(TORVELLAN_HELP_DIR)) {
+        if (entry.path().extension() == ".md")
+            paths.push_back(entry.path());
+    }
+    std::sort(paths.begin(), paths.end());
+    std::vector<HelpChapter> chapters;
+    for (const std::filesystem::path& path : paths) {
+        std::ifstream in(path);
+        EXPECT_TRUE(in) << path;
+        std::stringstream text;
+        text << in.rdbuf();
+        chapters.push_back({path.filename().string(), text.str()});
+    }
+    return chapters;
+}
+
 // The menus the program loads: with no document open, and with one.
 class HelpMenuPaths : public testing::Test
 {
@@ -215,6 +413,7 @@ protected:
     }
 
     std::vector<HMENU> m_menus;
+    const std::set<std::string> m_disabled = DisabledItems();
 };
 
 TEST_F(HelpMenuPaths, ReadsBoldPathsAndReportsStrayOnes)
@@ -245,6 +444,33 @@ TEST_F(HelpMenuPaths, ReadsBoldPathsAndReportsStrayOnes)
     }
 }
 
+TEST_F(HelpMenuPaths, ReadsPromisesAndUnfoundedLimits)
+{
+    struct Case
+    {
+        const char* text;
+        std::size_t problems;
+    };
+    const std::set<std::string> disabled{"Save As", "Retrieve Data"};
+    const Case cases[] = {
+        {"The **Save As** button is shown but greyed: use **File > Save**.", 0},
+        {"\"Copy the Graph\" is shown but not available.", 1},
+        {"**Logger > Retrieve Data...** cannot be chosen.", 0},
+        {"**Logger > Quick Setup...** cannot be chosen.", 1},
+        // What a colon introduces does not name what the clause before it is about.
+        {"Some items are not available: \"Save As\".", 1},
+        {"More analyses come in a later version.\n\nThey will be added.", 2},
+        {"**Save As** is not available yet.", 1},
+        {"Save it later with **File > Save**; a later print writes it.", 0},
+        {"- one item\n- **Save As** is shown but greyed.", 0},
+        {"Typed `not available yet` is code.", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(UnfoundedLimits(c.text, disabled).size(), c.problems);
+    }
+}
+
 TEST_F(HelpMenuPaths, FindsCommandsAsTheMenusShowThem)
 {
     struct Case
@@ -272,35 +498,37 @@ TEST_F(HelpMenuPaths, FindsCommandsAsTheMenusShowThem)
 
 TEST_F(HelpMenuPaths, EveryChapterNamesOnlyCommandsTheMenusHave)
 {
-    std::vector<std::filesystem::path> chapters;
-    for (const auto& entry : std::filesystem::directory_iterator(TORVELLAN_HELP_DIR)) {
-        if (entry.path().extension() == ".md")
-            chapters.push_back(entry.path());
-    }
-    std::sort(chapters.begin(), chapters.end());
+    const std::vector<HelpChapter> chapters = ReadChapters();
     ASSERT_FALSE(chapters.empty()) << TORVELLAN_HELP_DIR;
-
     bool anyPath = false;
-    for (const std::filesystem::path& chapter : chapters) {
-        std::ifstream in(chapter);
-        ASSERT_TRUE(in) << chapter;
-        std::stringstream text;
-        text << in.rdbuf();
-        const ChapterMenus found = ReadMenuPaths(text.str());
-        const std::string name = chapter.filename().string();
+    for (const HelpChapter& chapter : chapters) {
+        const ChapterMenus found = ReadMenuPaths(chapter.text);
         for (const std::string& problem : found.problems)
-            ADD_FAILURE() << name << ": " << problem;
+            ADD_FAILURE() << chapter.name << ": " << problem;
         for (const MenuPath& path : found.paths) {
             anyPath = true;
             const std::string missing = Check(path.steps);
             EXPECT_TRUE(missing.empty())
-                << name << ":" << path.line << ": names the command \""
+                << chapter.name << ":" << path.line << ": names the command \""
                 << Joined(path.steps, path.steps.size()) << "\", which the menus lack: "
                 << missing;
         }
     }
     // A reader that finds nothing would pass every chapter.
     EXPECT_TRUE(anyPath);
+}
+
+TEST_F(HelpMenuPaths, EveryChapterDescribesTheProgramAsItIs)
+{
+    const std::vector<HelpChapter> chapters = ReadChapters();
+    ASSERT_FALSE(chapters.empty()) << TORVELLAN_HELP_DIR;
+    // The guide names the editor's greyed Save As; a reader that found no disabled item would
+    // fail it for that alone.
+    EXPECT_EQ(m_disabled.count("Save As"), 1u);
+    for (const HelpChapter& chapter : chapters) {
+        for (const std::string& problem : UnfoundedLimits(chapter.text, m_disabled))
+            ADD_FAILURE() << chapter.name << ": " << problem;
+    }
 }
 
 } // namespace
