@@ -535,6 +535,42 @@ TEST_F(ComboBox, KeysInTheOpenListSelectThenEnterCloses)
               m_parent.m_codes.end());
 }
 
+// Keys typed on a drop-down list whose list is closed step its selection and tell the parent
+// as a choice from the open list does; its owner has no close-up to wait for. A key that
+// leaves the selection where it was tells nothing.
+TEST_F(ComboBox, KeysOnAClosedListSelectAndNotify)
+{
+    const struct
+    {
+        const char* name;
+        int selected;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int expected;
+    } cases[] = {
+        {"Down", 1, Qt::Key_Down, Qt::NoModifier, 2},
+        {"Up", 1, Qt::Key_Up, Qt::NoModifier, 0},
+        {"Home", 2, Qt::Key_Home, Qt::NoModifier, 0},
+        {"CtrlEnd", 0, Qt::Key_End, Qt::ControlModifier, 3},
+        {"Letter", 0, Qt::Key_G, Qt::NoModifier, 3},    // "Gamma"
+        {"UpOnTheFirst", 0, Qt::Key_Up, Qt::NoModifier, 0},
+    };
+    m_parent.ShowWindow(SW_SHOW);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_combo.SetCurSel(c.selected);
+        m_combo.SetFocus();
+        m_parent.m_codes.clear();
+        QTest::keyClick(WidgetFromHandle(::GetFocus()), c.key, c.modifiers);
+        AfxPumpPendingMessages();
+        EXPECT_FALSE(m_combo.GetDroppedState());
+        EXPECT_EQ(m_combo.GetCurSel(), c.expected);
+        const std::vector<UINT> told =
+            c.expected != c.selected ? std::vector<UINT>{CBN_SELCHANGE} : std::vector<UINT>{};
+        EXPECT_EQ(m_parent.m_codes, told);
+    }
+}
+
 // An arrow key that cannot move in the open list (Up on the first item, Down on the last)
 // changes nothing and is the list's to drop, sent or typed, in both kinds of combo.
 TEST_F(ComboBox, ArrowKeysAtTheOpenListsEndsChangeNothing)
