@@ -36,7 +36,8 @@ BOOL BuildFromSelection(CWnd* view, CLoggerDataDoc* doc, const CFileSelectionLis
         if (!status.IsError() || !reportErrors)
             continue;
         if (status.IsCode(CStatusCode::kInconsistentData) ||
-            status.IsCode(CStatusCode::kTooFewRecords)) {
+            status.IsCode(CStatusCode::kTooFewRecords) ||
+            status.IsCode(CStatusCode::kShorterThanStep)) {
             if (taken)
                 --counted;
             if (writeErrorLog) {

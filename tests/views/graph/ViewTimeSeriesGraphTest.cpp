@@ -563,6 +563,9 @@ TEST_F(TimeSeriesGraphTest, NoUsableMemberSendsTheFrameToTheSummary)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetGraph(), nullptr);
     Pump();
+    // Ten minutes hold no hour: the box says so.
+    ASSERT_EQ(m_ui.ShownTexts().size(), 1u);
+    EXPECT_GE(m_ui.ShownTexts()[0].Find("too short for the chosen time step"), 0);
     const std::vector<std::pair<UINT, WPARAM>> expected = {
         {UM_SELECT_ANALYSIS, 32790}, {UM_RELAY_TO_VIEW, UM_DATA_INCONSISTENT}};
     std::vector<std::pair<UINT, WPARAM>> posted;
