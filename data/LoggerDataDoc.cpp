@@ -946,7 +946,8 @@ float CLoggerDataDoc::GetPeakCombinedKW(COleDateTime& time) const
         time.SetStatus(COleDateTime::null);
         return 0.0f;
     }
-    RecordTimeToDateTime(m_members[0]->GetStartTime().GetTime(), time);
+    // Nothing on for any time: no peak, and no moment to name.
+    time.SetStatus(COleDateTime::null);
 
     std::vector<int> current(static_cast<std::size_t>(members), 0);
     LONGLONG t = m_members[0]->GetStartTime().GetTime();
@@ -961,8 +962,10 @@ float CLoggerDataDoc::GetPeakCombinedKW(COleDateTime& time) const
             while (i + 1 < records.GetCount() &&
                    static_cast<LONGLONG>(records.GetAt(i + 1).GetTime().GetTime()) <= t)
                 ++i;
+            // A member's last record starts no period: an ON state at the data's last instant
+            // (where a combined range cuts a period to no length) holds no load.
             const float kW = m_members[m]->GetConnectedLoadKW();
-            if (i < records.GetCount() && records.GetAt(i).IsOn() && IsLoad(kW))
+            if (i + 1 < records.GetCount() && records.GetAt(i).IsOn() && IsLoad(kW))
                 sum += kW;
         }
         if (sum > peak) {

@@ -109,6 +109,8 @@ public:
     BOOL CheckOpenCopy(BOOL& stop, CLoggerDataDoc& loading);
     BOOL ClipToCommonRange(COleDateTime& start, COleDateTime& end, BOOL& narrowed) const;
     BOOL CombineFiles(int& count, CString& reportedName);
+    // The largest sum of the loads of the members ON at once, for some time, and when it first
+    // occurs; 0 at a null time without a used load or when no member is ON for any time.
     float GetPeakCombinedKW(COleDateTime& time) const;
     // The highest combined load inside each major period of the schedule and when it began,
     // in the schedule's order; a tie keeps the earlier time. A period that no stretch of data

@@ -28,6 +28,7 @@ void GetStatusCodeText(int code, CString& out)
     case CStatusCode::kTooFewRecords: id = IDS_STATUS_TOO_FEW_RECORDS; break;
     case CStatusCode::kBadDateRange: id = IDS_STATUS_BAD_DATE_RANGE; break;
     case CStatusCode::kCorruptTime: id = IDS_STATUS_CORRUPT_TIME; break;
+    case CStatusCode::kShorterThanStep: id = IDS_STATUS_SHORTER_THAN_STEP; break;
     default: break;    // lack of memory has no text of its own
     }
     out.LoadString(id);
@@ -44,7 +45,8 @@ void FormatDataErrorMessage(const CStatusCode& status, int index, CString& out, 
     out.Format(listForm ? IDS_DATA_ERROR_RECORD : IDS_DATA_DISCONTINUITY, index + 1);
     CString text;
     status.GetMessage(text);
-    if (status.IsCode(CStatusCode::kNoError) || status.IsCode(CStatusCode::kTooFewRecords))
+    if (status.IsCode(CStatusCode::kNoError) || status.IsCode(CStatusCode::kTooFewRecords) ||
+        status.IsCode(CStatusCode::kShorterThanStep))
         out = text;
     else
         out += text;

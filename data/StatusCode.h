@@ -21,6 +21,7 @@ public:
     static constexpr int kTooFewRecords = 7;      // fewer than two records
     static constexpr int kBadDateRange = 8;       // a date range that is invalid or empty
     static constexpr int kCorruptTime = 9;        // a time the 32-bit local time rejects
+    static constexpr int kShorterThanStep = 10;   // no whole interval of an analysis's step
 
     CStatusCode() = default;
     explicit CStatusCode(int code) : m_code(code) {}
@@ -52,6 +53,6 @@ BOOL IsValidDateRange(const COleDateTime& start, const COleDateTime& end);
 
 // The text of one discontinuity at a record index. listForm TRUE gives the data-error list's
 // form "Record n: " followed by the code's text; FALSE gives the message-box form that names
-// the record in a sentence. No error and too few records concern no particular record: their
-// text stands alone.
+// the record in a sentence. No error, too few records and data shorter than a step concern no
+// particular record: their text stands alone.
 void FormatDataErrorMessage(const CStatusCode& status, int index, CString& out, BOOL listForm);

@@ -172,7 +172,11 @@ CStatusCode CTimeSeries::BuildFromData(CLoggerData* data, int* errorIndex, BOOL 
     std::int64_t start = 0;
     const int buckets = AlignedBuckets(first, last, bucketSeconds, start);
     if (buckets <= 0) {
-        status.SetCode(CStatusCode::kInconsistentData);
+        // Aligned inward, a span under two intervals can miss a whole one; a longer span
+        // without one is over the cap.
+        const bool shorterThanStep = bucketSeconds > 0 && last - first < 2 * bucketSeconds;
+        status.SetCode(shorterThanStep ? CStatusCode::kShorterThanStep
+                                       : CStatusCode::kInconsistentData);
         return status;
     }
 

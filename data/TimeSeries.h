@@ -40,8 +40,9 @@ public:
     // aligned inward to interval edges) and the number of intervals; later ones are clipped to
     // it. With stopOnError a record error adds nothing; without it only the records before the
     // first bad one are used. Returns code 8 (error index 0) for an invalid range, the check's
-    // status for record errors, code 6 when the aligned range holds no interval or more than
-    // kMaxBucketCount. done (may be null) is TRUE when the data set was used.
+    // status for record errors, code 10 when the aligned range holds no whole interval, code 6
+    // when it would hold more than kMaxBucketCount. done (may be null) is TRUE when the data set
+    // was used.
     CStatusCode BuildFromData(CLoggerData* data, int* errorIndex, BOOL stopOnError, BOOL* done);
     // The number of intervals of code 1..10 BuildFromData lays out for a data set whose first and
     // last record times these are; 0 (refused) when none fits, more than kMaxBucketCount would,

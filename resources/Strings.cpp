@@ -42,6 +42,9 @@ std::span<const StringResource> ResourceStrings()
          "There is a problem with the range of dates or one of the dates is invalid"},
         {IDS_DATA_ERROR_RECORD, "Record %d: "},
         {IDS_STATUS_CORRUPT_TIME, "The time value is invalid or corrupted.\n"},
+        {IDS_STATUS_SHORTER_THAN_STEP,
+         "The data are too short for the chosen time step: they do not hold one whole "
+         "interval of it."},
         // The data document: titles, combining, the data-error list.
         {IDS_DATA_TRUNCATED, "\nData was truncated at the discontinuity."},
         {IDS_UNSAVED, "unsaved"},

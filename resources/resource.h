@@ -36,6 +36,7 @@
 #define IDS_STATUS_BAD_DATE_RANGE       1213
 #define IDS_DATA_ERROR_RECORD           1287
 #define IDS_STATUS_CORRUPT_TIME         1291
+#define IDS_STATUS_SHORTER_THAN_STEP    1341
 // The data document: titles, combining, the data-error list.
 #define IDS_DATA_TRUNCATED              1128
 #define IDS_UNSAVED                     1192

@@ -208,7 +208,7 @@ TEST(AnalysisProperties, SumsMatchTheRecords)
             if (first == last) {
                 EXPECT_EQ(status.GetCode(), CStatusCode::kBadDateRange);
             } else if (count == 0) {
-                EXPECT_EQ(status.GetCode(), CStatusCode::kInconsistentData);
+                EXPECT_EQ(status.GetCode(), CStatusCode::kShorterThanStep);
                 EXPECT_EQ(series.GetBucketCount(), 0);
             } else {
                 EXPECT_EQ(status.GetCode(), CStatusCode::kNoError);

@@ -796,6 +796,10 @@ TEST_F(DataDoc, PeakCombinedLoadWalksEveryMember)
         {"backwards in time", a,
          {{kDay + 10 * h, kTurnedOn}, {kDay + 15 * h, kTurnedOff}, {kDay + 12 * h, kTurnedOn}},
          2.0f, 5.0f, kDay + 10 * h},
+        // ON at the data's last instant holds no load for any time: no peak there.
+        {"on at the last instant", a,
+         {{kDay + 10 * h, kWasOff}, {kDay + 13 * h, kTurnedOn}},
+         4.0f, 3.0f, kDay + 10 * h},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -812,25 +816,31 @@ TEST_F(DataDoc, PeakCombinedLoadWalksEveryMember)
     }
 }
 
-// A combined load that is not used, or not there, has no peak and no moment that holds one:
-// 0 at a null time, as each rate-schedule period finds none, not 0 at the data's start.
+// A combined load that is not used, not there or never ON for any time has no peak and no
+// moment that holds one: 0 at a null time, as each rate-schedule period finds none, not 0 at
+// the data's start.
 TEST_F(DataDoc, PeakCombinedLoadWithoutALoadHasNoTime)
 {
-    const std::vector<Rec> recs = {{kDay + 10 * kHour, kTurnedOn}, {kDay + 12 * kHour, kTurnedOff}};
+    const std::vector<Rec> on = {{kDay + 10 * kHour, kTurnedOn}, {kDay + 12 * kHour, kTurnedOff}};
+    const std::vector<Rec> onAtTheEnd = {{kDay + 10 * kHour, kWasOff},
+                                         {kDay + 12 * kHour, kTurnedOn}};
     struct Case
     {
         const char* name;
+        const std::vector<Rec>& recs;
         float kW;
         BOOL loadNotUsed;
     };
-    const Case cases[] = {{"load not used", 3.0f, TRUE}, {"no load", -1.0f, FALSE}};
+    const Case cases[] = {{"load not used", on, 3.0f, TRUE},
+                          {"no load", on, -1.0f, FALSE},
+                          {"ON only at the last instant", onAtTheEnd, 3.0f, FALSE}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CLoggerDataDoc doc;
         doc.m_bAutoDelete = FALSE;
         doc.SetCombined();
-        doc.AddMember(MakeData("A", recs, c.kW), "a.log");
-        doc.AddMember(MakeData("B", recs, c.kW), "b.log");
+        doc.AddMember(MakeData("A", c.recs, c.kW), "a.log");
+        doc.AddMember(MakeData("B", c.recs, c.kW), "b.log");
         doc.SetLoadNotUsed(c.loadNotUsed);
         COleDateTime when;
         EXPECT_FLOAT_EQ(doc.GetPeakCombinedKW(when), 0.0f);

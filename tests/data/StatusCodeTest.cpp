@@ -32,7 +32,10 @@ const TextCase kTexts[] = {
     {CStatusCode::kBadDateRange,
      "There is a problem with the range of dates or one of the dates is invalid"},
     {CStatusCode::kCorruptTime, "The time value is invalid or corrupted.\n"},
-    {10, "Unknown error was detected"},
+    {CStatusCode::kShorterThanStep,
+     "The data are too short for the chosen time step: they do not hold one whole interval "
+     "of it."},
+    {11, "Unknown error was detected"},
     {-1, "Unknown error was detected"},
 };
 
@@ -68,12 +71,16 @@ const FormatCase kFormats[] = {
     {"DialogFormCorruptTime", CStatusCode::kCorruptTime, 99, FALSE,
      "The following discontinuity was detected at record 100 in the data:\nThe time value is "
      "invalid or corrupted.\n"},
-    // No error and too few records concern no record: their text stands alone in both forms.
+    // No error, too few records and data shorter than a step concern no record: their text
+    // stands alone in both forms.
     {"TooFewRecordsListForm", CStatusCode::kTooFewRecords, 5, TRUE,
      "There are too few transition records"},
     {"TooFewRecordsDialogForm", CStatusCode::kTooFewRecords, 5, FALSE,
      "There are too few transition records"},
     {"NoErrorDialogForm", CStatusCode::kNoError, 3, FALSE, "No error found"},
+    {"ShorterThanStepDialogForm", CStatusCode::kShorterThanStep, 1, FALSE,
+     "The data are too short for the chosen time step: they do not hold one whole interval "
+     "of it."},
 };
 
 class DataErrorMessage : public testing::TestWithParam<FormatCase> {};

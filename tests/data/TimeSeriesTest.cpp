@@ -354,8 +354,8 @@ TEST(TimeSeries, RefusedDataSets)
     } cases[] = {
         {"EqualFirstAndLast", 5, {{2, 8, 0, 0, TurnedOn}, {2, 8, 0, 0, TurnedOff}}, 8, 0},
         {"OneRecord", 5, {{2, 8, 0, 0, TurnedOn}}, 8, 0},
-        {"ShorterThanAnInterval", 5, {{2, 8, 10, 0, TurnedOn}, {2, 8, 50, 0, TurnedOff}}, 6, 1},
-        {"NoEdgeInside", 6, {{2, 1, 0, 0, TurnedOn}, {2, 23, 0, 0, TurnedOff}}, 6, 1},
+        {"ShorterThanAnInterval", 5, {{2, 8, 10, 0, TurnedOn}, {2, 8, 50, 0, TurnedOff}}, 10, 1},
+        {"NoEdgeInside", 6, {{2, 1, 0, 0, TurnedOn}, {2, 23, 0, 0, TurnedOff}}, 10, 1},
         {"BucketCode0", 0, {{2, 8, 0, 0, TurnedOn}, {2, 10, 0, 0, TurnedOff}}, 6, 1},
         {"BucketCode11", 11, {{2, 8, 0, 0, TurnedOn}, {2, 10, 0, 0, TurnedOff}}, 6, 1},
     };

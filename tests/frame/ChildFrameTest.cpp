@@ -1056,22 +1056,35 @@ TEST_F(ChildFrame, BarsShowTheirChoicesWhenFirstShown)
 }
 
 // Every analysis of the analysis box, chosen from the menu on files too short to analyse and
-// on a combined file with an empty member, with boxes whose own loop runs what was posted
-// before they were asked for, as a real box does. A view that hands over to the Summary must
-// not be destroyed while its own initial update is still running, nothing may reach the user as
-// an unsupported operation, and a file without records has no discontinuity to warn of.
+// on combined files with short members, with boxes whose own loop runs what was posted before
+// they were asked for, as a real box does. A view that hands over to the Summary must not be
+// destroyed while its own initial update is still running, nothing may reach the user as an
+// unsupported operation, and one choice raises one box per problem, which says what is wrong.
 struct ShortFileCase
 {
     const char* name;
-    int records;     // in the one file; -1: a combined file of 241 hours and an empty member
-    bool tooShort;   // the graphs and the data tables cannot use the file
+    // The members' file names and records; more than one makes a combined file.
+    std::vector<std::pair<const char*, std::vector<Rec>>> members;
+    const char* problem;   // what each box about an unusable member says; null: none is
+    int boxes;             // the boxes of an analysis that cannot use a member: one a member
+    bool steppedOnly;      // only the analyses in intervals of a time step cannot use it
+    bool backToSummary;    // no member is left for those analyses
 };
 
+const char* const kTooFew = "There are too few transition records";
+const char* const kUnderStep = "too short for the chosen time step";
+
 const ShortFileCase kShortFiles[] = {
-    {"NoRecords", 0, true},
-    {"OneRecord", 1, true},
-    {"TwoRecords", 2, false},
-    {"CombinedWithAnEmptyMember", -1, false},
+    {"NoRecords", {{"Short.log", {}}}, kTooFew, 1, false, true},
+    {"OneRecord", {{"Short.log", Hours(1)}}, kTooFew, 1, false, true},
+    {"TwoRecords", {{"Short.log", Hours(2)}}, nullptr, 0, false, false},
+    // Off, then on 14 minutes later: no discontinuity, only shorter than the 15-minute step.
+    {"TwoRecordsUnderTheStep",
+     {{"Short.log", {{kMay13, kWasOff}, {kMay13 + 14 * kMinute, kTurnedOn}}}},
+     kUnderStep, 1, true, true},
+    {"CombinedWithAnEmptyMember", {{"A.log", Hours(241)}, {"E.log", {}}}, kTooFew, 1, false,
+     false},
+    {"CombinedOfShortMembers", {{"A.log", Hours(1)}, {"E.log", {}}}, kTooFew, 2, false, true},
 };
 
 // The analyses that build from the chosen members and hand a file they cannot use over to
@@ -1080,6 +1093,13 @@ bool HandsOver(int analysis)
 {
     return analysis != ID_ANALYSIS_SUMMARY && analysis != ID_ANALYSIS_TRANSITIONS &&
            analysis != ID_ANALYSIS_RS_SUMMARY;
+}
+
+// The analyses that lay the data out in intervals of a time step.
+bool IsStepped(int analysis)
+{
+    return analysis == ID_ANALYSIS_ON_TIME_GRAPH || analysis == ID_ANALYSIS_TS_DATA ||
+           analysis == ID_ANALYSIS_TS_GRAPH || analysis == ID_ANALYSIS_RS_GRAPH;
 }
 
 const int kBoxAnalyses[] = {ID_ANALYSIS_SUMMARY,  ID_ANALYSIS_TRANSITIONS, ID_ANALYSIS_ON_TIME_GRAPH,
@@ -1093,13 +1113,16 @@ class ChildFrameShortFiles
 protected:
     CChildFrame* OpenShort(const ShortFileCase& c)
     {
-        if (c.records >= 0) {
-            auto doc = SingleDoc("Short.log", MakeData("S0", Hours(c.records)));
-            doc->SetTitle("Short.log");
+        if (c.members.size() == 1) {
+            const auto& [file, records] = c.members.front();
+            auto doc = SingleDoc(file, MakeData("S0", records));
+            doc->SetTitle(file);
             return Open(Keep(std::move(doc)));
         }
-        return Open(Keep(CombinedDoc(
-            {{"A.log", MakeData("A1", Hours(241))}, {"E.log", MakeData("E0", {})}})));
+        std::vector<std::pair<const char*, CLoggerData*>> members;
+        for (const auto& [file, records] : c.members)
+            members.emplace_back(file, MakeData(file, records));
+        return Open(Keep(CombinedDoc(members)));
     }
 };
 
@@ -1121,19 +1144,36 @@ TEST_P(ChildFrameShortFiles, ChoosingAnAnalysisFromTheMenuKeepsTheProgramAlive)
 
     const std::vector<CString> all = m_ui.ShownTexts();
     const std::vector<CString> shown(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
-    bool returning = false;
-    for (const CString& text : shown) {
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const CString& text = shown[i];
         SCOPED_TRACE(static_cast<LPCSTR>(text));
         EXPECT_EQ(text.Find("unsupported operation"), -1);
-        if (file.records == 0) {
-            EXPECT_EQ(text.Find("discontinuity"), -1);
+        // None of these files has a discontinuity.
+        EXPECT_EQ(text.Find("discontinuity"), -1);
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(shown[j], text) << "the same box twice";
+    }
+    // An analysis that cannot use a member says so once for each, and why; one that can use
+    // the file raises no box.
+    const bool concerned = file.problem != nullptr && HandsOver(analysis) &&
+                           (!file.steppedOnly || IsStepped(analysis));
+    if (HandsOver(analysis)) {
+        EXPECT_EQ(shown.size(), concerned ? static_cast<std::size_t>(file.boxes) : 0u);
+    }
+    if (concerned) {
+        for (const CString& text : shown) {
+            SCOPED_TRACE(static_cast<LPCSTR>(text));
+            EXPECT_GE(text.Find(file.problem), 0);
+            EXPECT_GE(text.Find("Data file was not used."), 0);
         }
-        returning = returning || text.Find("Returning to Summary view.") >= 0;
     }
     // A file too short for the analysis goes back to the summary, and says so; the others
     // show what was chosen (an empty member is left out with the same words).
-    const bool backToSummary = file.tooShort && HandsOver(analysis);
+    const bool backToSummary = concerned && file.backToSummary;
     if (backToSummary) {
+        bool returning = false;
+        for (const CString& text : shown)
+            returning = returning || text.Find("Returning to Summary view.") >= 0;
         EXPECT_TRUE(returning);
     }
     const int expected = backToSummary ? ID_ANALYSIS_SUMMARY : analysis;

@@ -17,6 +17,7 @@ BOOL BuildFromSelection(CWnd* view, CLoggerDataDoc* doc, const CFileSelectionLis
                         LPCSTR caption, const CMemberError& otherError)
 {
     int counted = 0;
+    BOOL told = FALSE;
     const BOOL multiple = selection.IsMultipleSelection();
     for (int i = doc != nullptr ? doc->GetLoggerDataCount() - 1 : -1; i >= 0; --i) {
         CLoggerData* data = doc->GetLoggerData(i);
@@ -36,7 +37,8 @@ BOOL BuildFromSelection(CWnd* view, CLoggerDataDoc* doc, const CFileSelectionLis
         if (!status.IsError() || !reportErrors)
             continue;
         if (status.IsCode(CStatusCode::kInconsistentData) ||
-            status.IsCode(CStatusCode::kTooFewRecords)) {
+            status.IsCode(CStatusCode::kTooFewRecords) ||
+            status.IsCode(CStatusCode::kShorterThanStep)) {
             if (taken)
                 --counted;
             if (writeErrorLog) {
@@ -59,6 +61,7 @@ BOOL BuildFromSelection(CWnd* view, CLoggerDataDoc* doc, const CFileSelectionLis
                 view->UpdateWindow();
             ::MessageBox(view != nullptr ? view->m_hWnd : nullptr, text, caption,
                          MB_OK | MB_ICONEXCLAMATION);
+            told = TRUE;
         } else if (otherError) {
             otherError(i, data, status);
         }
@@ -67,7 +70,8 @@ BOOL BuildFromSelection(CWnd* view, CLoggerDataDoc* doc, const CFileSelectionLis
         return TRUE;
     if (CFrameWnd* frame = view != nullptr ? view->GetParentFrame() : nullptr) {
         frame->PostMessage(UM_SELECT_ANALYSIS, ID_ANALYSIS_SUMMARY, 0);
-        frame->PostMessage(UM_RELAY_TO_VIEW, UM_DATA_INCONSISTENT, 0);
+        if (!told)
+            frame->PostMessage(UM_RELAY_TO_VIEW, UM_DATA_INCONSISTENT, 0);
     }
     return FALSE;
 }

@@ -17,12 +17,12 @@ using CMemberBuild = std::function<CStatusCode(int, CLoggerData*, int*, BOOL, BO
 using CMemberError = std::function<void(int, CLoggerData*, const CStatusCode&)>;
 
 // Builds a view's result from every selected member of the document, the last first. A member
-// whose data cannot be used (codes 6 and 7; a member of fewer than two records always) is not
-// counted and is told in a box, over the view drawn as it stands, with caption and the
+// whose data cannot be used (codes 6, 7 and 10; a member of fewer than two records always) is
+// not counted and is told in a box, over the view drawn as it stands, with caption and the
 // exclamation sign (after its error log is written, with writeErrorLog); any other
 // error goes to otherError. Without reportErrors errors pass silently. With no member counted
-// the view's frame is asked to go back to the Summary, which says why, and the result is
-// FALSE.
+// the view's frame is asked to go back to the Summary and the result is FALSE; the Summary
+// says why only when no box did: one choice, one box per problem.
 BOOL BuildFromSelection(CWnd* view, CLoggerDataDoc* doc, const CFileSelectionList& selection,
                         const CMemberBuild& build, BOOL reportErrors, BOOL writeErrorLog,
                         LPCSTR caption, const CMemberError& otherError);

@@ -274,6 +274,10 @@ LRESULT CViewLoadProfileGraph::OnParametersChanged(WPARAM wParam, LPARAM)
         m_bTitleDefaultsLoaded = FALSE;    // the description is read again
     }
     m_parameters = *parameters;
+    // Before the initial update, which builds and tells what the data lack, a build would
+    // only send the frame back to the Summary a second time.
+    if (!IsInitialised())
+        return 0;
     Recalculate(FALSE);
     if (m_hGraph != nullptr)
         BuildLPData();

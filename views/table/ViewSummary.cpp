@@ -22,7 +22,6 @@
 #include "platform/ui/window/WinUserConstants.h"
 #include "platform/ui/window/UiServices.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -268,7 +267,10 @@ void CViewSummary::ComputeSummary()
     m_strIncludedFiles.Empty();
     CBucket bucket;
     BOOL anyLoad = FALSE;
-    BOOL firstWalked = TRUE;
+    // Only a member with periods of a state has a longest and a shortest one: its shortest of 0
+    // stands for none, not for a length, so the shortest is never below the longest.
+    BOOL anyOn = FALSE;
+    BOOL anyOff = FALSE;
     for (int i = doc->GetLoggerDataCount() - 1; i >= 0; --i) {
         if (!selection.IsSelected(i))
             continue;
@@ -294,35 +296,51 @@ void CViewSummary::ComputeSummary()
         } else {
             bucket.Add(onHours, data->GetTotalHours(), 1.0f);
         }
-        const float longestOn = data->GetLongestOnHours();
-        if (longestOn > m_fLongestOnTime) {
-            m_fLongestOnTime = longestOn;
-            m_fLongestOnEnergy = longestOn * kW;
+        if (data->GetOnCount() > 0) {
+            const float longestOn = data->GetLongestOnHours();
+            const float shortestOn = data->GetShortestOnHours();
+            if (!anyOn || longestOn > m_fLongestOnTime) {
+                m_fLongestOnTime = longestOn;
+                m_fLongestOnEnergy = longestOn * kW;
+            }
+            if (!anyOn || shortestOn < m_fShortestOnTime) {
+                m_fShortestOnTime = shortestOn;
+                m_fShortestOnEnergy = shortestOn * kW;
+            }
+            anyOn = TRUE;
         }
-        m_fLongestOffTime = std::max(m_fLongestOffTime, data->GetLongestOffHours());
-        const float shortestOn = data->GetShortestOnHours();
-        const float shortestOff = data->GetShortestOffHours();
-        if (firstWalked || shortestOn < m_fShortestOnTime) {
-            m_fShortestOnTime = shortestOn;
-            m_fShortestOnEnergy = shortestOn * kW;
+        if (data->GetOffCount() > 0) {
+            const float longestOff = data->GetLongestOffHours();
+            const float shortestOff = data->GetShortestOffHours();
+            if (!anyOff || longestOff > m_fLongestOffTime)
+                m_fLongestOffTime = longestOff;
+            if (!anyOff || shortestOff < m_fShortestOffTime)
+                m_fShortestOffTime = shortestOff;
+            anyOff = TRUE;
         }
-        if (firstWalked || shortestOff < m_fShortestOffTime)
-            m_fShortestOffTime = shortestOff;
-        firstWalked = FALSE;
         m_nTurnOffs += data->GetOffCount();
         m_fTotalOffHours += data->GetTotalOffHours();
     }
 
+    // No period of a state: its average, longest and shortest show "none".
+    if (!anyOn)
+        m_fLongestOnTime = m_fShortestOnTime = -1.0f;
+    if (!anyOff)
+        m_fLongestOffTime = m_fShortestOffTime = -1.0f;
     m_fPercentOn = bucket.GetPercent();
     m_fPercentOff = 100.0f - m_fPercentOn;
     if (m_nTurnOns > 0) {
         m_fAverageOnTime = bucket.GetAmount() / static_cast<float>(m_nTurnOns);
         if (anyLoad)
             m_fAverageOnEnergy = bucket.GetWeightedAmount() / static_cast<float>(m_nTurnOns);
+    } else {
+        m_fAverageOnTime = -1.0f;
     }
     if (m_nTurnOffs > 0)
         m_fAverageOffTime =
             (bucket.GetTotal() - bucket.GetAmount()) / static_cast<float>(m_nTurnOffs);
+    else
+        m_fAverageOffTime = -1.0f;
     m_bComputed = TRUE;
 }
 
@@ -394,8 +412,10 @@ void CViewSummary::SetShortDurationCell(ROWCOL row, ROWCOL col, float hours)
 {
     if (hours >= 0.01f)
         SetFloatCell(row, col, hours);
-    else
+    else if (hours >= 0)
         SetTextCell(row, col, LoadString(IDS_TBL_UNDER_HUNDREDTH));
+    else
+        SetTextCell(row, col, LoadString(IDS_NONE));
 }
 
 CString CViewSummary::EnergyNote(float kWh, BOOL withCost) const

@@ -81,7 +81,7 @@ public:
     void ClearRows(ROWCOL first, ROWCOL last);
     // Hours, or "none" for a negative value.
     void SetDurationCell(ROWCOL row, ROWCOL col, float hours);
-    // Hours, or "< 0.01" below a hundredth.
+    // Hours, "< 0.01" below a hundredth, or "none" for a negative value.
     void SetShortDurationCell(ROWCOL row, ROWCOL col, float hours);
     // The average kW of the busiest 15-minute interval of the selected members, and that
     // interval's start; -1 when the members give no such interval.

@@ -101,9 +101,13 @@ void CViewSummaryAggregated::FillSummary()
         COleDateTime when;
         const float peak = doc->GetPeakCombinedKW(when);
         CString time;
-        if (when.GetStatus() == COleDateTime::null) {
+        if (!doc->HasConnectedLoad(-2)) {
             // No load to add up: no peak to show or date.
             SetTextCell(kPeakLoadRow, kValueCol, "");
+            SetTextCell(kPeakLoadRow, kUnitCol, "");
+        } else if (when.GetStatus() == COleDateTime::null) {
+            // A peak needs time on: with none there is no such moment.
+            SetTextCell(kPeakLoadRow, kValueCol, LoadString(IDS_NONE));
             SetTextCell(kPeakLoadRow, kUnitCol, "");
         } else {
             SetFloatCell(kPeakLoadRow, kValueCol, peak);
@@ -113,7 +117,10 @@ void CViewSummaryAggregated::FillSummary()
         }
 
         const float peak15 = GetPeak15MinuteLoad(when);
-        if (peak15 >= 0) {
+        if (peak15 == 0) {
+            SetTextCell(kPeak15MinuteLoadRow, kValueCol, LoadString(IDS_NONE));
+            SetTextCell(kPeak15MinuteLoadRow, kUnitCol, "");
+        } else if (peak15 > 0) {
             SetFloatCell(kPeak15MinuteLoadRow, kValueCol, peak15);
             m_dateTimeFormatter.FormatDateTime(when, time, FALSE);
             text.Format("%s   (%s)", kW.GetString(), time.GetString());

@@ -308,12 +308,12 @@ TEST_F(LoadProfileGraphTest, NoUsableMemberSendsTheFrameToTheSummary)
         if (m.first == UM_SELECT_ANALYSIS || m.first == UM_RELAY_TO_VIEW)
             posted.push_back(m);
     }
-    // Deliberate: the profile is computed for the parameters and again for the initial
-    // update, and each finds nothing to show.
-    const std::vector<std::pair<UINT, WPARAM>> expected = {
-        {UM_SELECT_ANALYSIS, 32790}, {UM_RELAY_TO_VIEW, UM_DATA_INCONSISTENT},
-        {UM_SELECT_ANALYSIS, 32790}, {UM_RELAY_TO_VIEW, UM_DATA_INCONSISTENT}};
+    // Parameters that come before the initial update build nothing: the initial update builds
+    // once, tells why in its box and asks once for the Summary, which need not tell it again.
+    const std::vector<std::pair<UINT, WPARAM>> expected = {{UM_SELECT_ANALYSIS, 32790}};
     EXPECT_EQ(posted, expected);
+    ASSERT_EQ(m_ui.ShownTexts().size(), 1u);
+    EXPECT_GE(m_ui.ShownTexts()[0].Find("There are too few transition records"), 0);
 }
 
 } // namespace

@@ -563,8 +563,10 @@ TEST_F(TimeSeriesGraphTest, NoUsableMemberSendsTheFrameToTheSummary)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetGraph(), nullptr);
     Pump();
-    const std::vector<std::pair<UINT, WPARAM>> expected = {
-        {UM_SELECT_ANALYSIS, 32790}, {UM_RELAY_TO_VIEW, UM_DATA_INCONSISTENT}};
+    // Ten minutes hold no hour: the box says so, and the Summary need not say it again.
+    ASSERT_EQ(m_ui.ShownTexts().size(), 1u);
+    EXPECT_GE(m_ui.ShownTexts()[0].Find("too short for the chosen time step"), 0);
+    const std::vector<std::pair<UINT, WPARAM>> expected = {{UM_SELECT_ANALYSIS, 32790}};
     std::vector<std::pair<UINT, WPARAM>> posted;
     for (const auto& m : m_frame->m_posted) {
         if (m.first == UM_SELECT_ANALYSIS || m.first == UM_RELAY_TO_VIEW)

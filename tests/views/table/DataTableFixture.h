@@ -152,14 +152,13 @@ protected:
         EXPECT_FALSE(std::filesystem::exists(path));
         EXPECT_TRUE(m_ui.Shown().empty());
     }
-    // After a pump, the frame was asked for the Summary and told of the inconsistent data.
+    // After a pump, the frame was asked for the Summary once, and only for it: the table's
+    // box has told why.
     void ExpectHandedOverToTheSummary()
     {
         Pump();
-        EXPECT_EQ(m_frame->m_posted,
-                  (std::vector<std::pair<UINT, WPARAM>>{
-                      {UM_SELECT_ANALYSIS, ID_ANALYSIS_SUMMARY},
-                      {UM_RELAY_TO_VIEW, UM_DATA_INCONSISTENT}}));
+        EXPECT_EQ(m_frame->m_posted, (std::vector<std::pair<UINT, WPARAM>>{
+                                         {UM_SELECT_ANALYSIS, ID_ANALYSIS_SUMMARY}}));
     }
     // The columns the grid shows, from 1 to the column count.
     static std::vector<ROWCOL> ShownColumns(CGXGridCore& grid)

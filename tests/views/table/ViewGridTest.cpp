@@ -726,21 +726,27 @@ TEST_F(ViewGridTest, MemberWalkTellsUnusableAndCutMembers)
     EXPECT_TRUE(m_frame->m_posted.empty());
 }
 
-// With no member used the table asks its frame for the Summary, which tells why; told or
-// silent alike.
+// With no member used the table asks its frame for the Summary; the Summary tells why only
+// when no box has told it already.
 TEST_F(ViewGridTest, NoMemberUsedSendsTheFrameBackToTheSummary)
 {
+    using Posted = std::vector<std::pair<UINT, WPARAM>>;
+    const Posted summaryOnly = {{UM_SELECT_ANALYSIS, ID_ANALYSIS_SUMMARY}};
+    const Posted summaryTellingWhy = {{UM_SELECT_ANALYSIS, ID_ANALYSIS_SUMMARY},
+                                      {UM_RELAY_TO_VIEW, UM_DATA_INCONSISTENT}};
     struct Case
     {
         const char* name;
         BOOL report;
         std::vector<CMemberResult> results;
         std::size_t boxes;
+        const Posted& posted;
     };
     const Case cases[] = {
-        {"Unusable", TRUE, {{6, TRUE}, {7, FALSE}}, 2},
-        {"UnusableSilent", FALSE, {{6, FALSE}, {7, FALSE}}, 0},
-        {"NothingTaken", TRUE, {{0, FALSE}, {0, FALSE}}, 0},
+        {"Unusable", TRUE, {{6, TRUE}, {7, FALSE}}, 2, summaryOnly},
+        {"ShorterThanTheStep", TRUE, {{10, FALSE}, {10, FALSE}}, 2, summaryOnly},
+        {"UnusableSilent", FALSE, {{6, FALSE}, {7, FALSE}}, 0, summaryTellingWhy},
+        {"NothingTaken", TRUE, {{0, FALSE}, {0, FALSE}}, 0, summaryTellingWhy},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -754,9 +760,7 @@ TEST_F(ViewGridTest, NoMemberUsedSendsTheFrameBackToTheSummary)
         EXPECT_FALSE(view->BuildFromSelection(Answering(c.results, walked), c.report));
         EXPECT_EQ(m_ui.Shown().size() - before, c.boxes);
         Pump();
-        const std::vector<std::pair<UINT, WPARAM>> expected = {
-            {UM_SELECT_ANALYSIS, ID_ANALYSIS_SUMMARY}, {UM_RELAY_TO_VIEW, UM_DATA_INCONSISTENT}};
-        EXPECT_EQ(m_frame->m_posted, expected);
+        EXPECT_EQ(m_frame->m_posted, c.posted);
         CloseView();
     }
 }

@@ -861,6 +861,72 @@ TEST_F(ViewSummaryAggregatedTest, TheFileIsNamedWithoutItsFolder)
         EXPECT_EQ(Row(view, row), cells) << "opened, row " << row;
 }
 
+// Combined files cut to a shared range of 2:00 to 3:00 AM, as combining cuts them. Member F
+// (2 kW) is OFF throughout and turns ON at the range's last instant, a period the cut leaves
+// no length; member M (1.6 kW) has 0, 1 or 2 ON periods in the range. Only periods of some
+// length count: the shortest is never below the longest, a state without a period shows
+// "none", and a peak needs time on.
+TEST_F(ViewSummaryAggregatedTest, ARangeCountsOnlyThePeriodsItHolds)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<double> m;    // M's transitions in hours, from OFF at 0
+        Rows rows;
+    };
+    using C = CViewSummaryAggregated;
+    const Case cases[] = {
+        {"NoOnPeriod",
+         {3, 4},
+         {{C::kPeakLoadRow, {"none", ""}},
+          {C::kPeak15MinuteLoadRow, {"none", ""}},
+          {C::kTurnOnsRow, {"0", ""}},
+          {C::kAverageOnRow, {"none", "hrs"}},
+          {C::kLongestOnRow, {"none", "hrs"}},
+          {C::kShortestOnRow, {"none", "hrs"}},
+          {C::kTurnOffsRow, {"2", ""}},
+          {C::kLongestOffRow, {"1.00", "hrs"}},
+          {C::kShortestOffRow, {"1.00", "hrs"}}}},
+        {"OneOnPeriod",
+         {1, 4},
+         {{C::kPeakLoadRow, {"1.60", "kW   (5/13/2015  2:00:00 AM)"}},
+          {C::kTurnOnsRow, {"1", ""}},
+          {C::kAverageOnRow, {"1.00", "hrs  (1.6 kWh)"}},
+          {C::kLongestOnRow, {"1.00", "hrs  (1.6 kWh)"}},
+          {C::kShortestOnRow, {"1.00", "hrs  (1.6 kWh)"}},
+          {C::kTurnOffsRow, {"1", ""}},
+          {C::kAverageOffRow, {"1.00", "hrs"}},
+          {C::kLongestOffRow, {"1.00", "hrs"}},
+          {C::kShortestOffRow, {"1.00", "hrs"}}}},
+        {"TwoOnPeriods",
+         {1, 2.25, 2.5, 4},
+         {{C::kPeakLoadRow, {"1.60", "kW   (5/13/2015  2:00:00 AM)"}},
+          {C::kTurnOnsRow, {"2", ""}},
+          {C::kLongestOnRow, {"0.50", "hrs  (0.8 kWh)"}},
+          {C::kShortestOnRow, {"0.25", "hrs  (0.4 kWh)"}},
+          {C::kTurnOffsRow, {"2", ""}},
+          {C::kLongestOffRow, {"1.00", "hrs"}},
+          {C::kShortestOffRow, {"0.25", "hrs"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLoggerDataDoc* doc =
+            CombinedDoc({Records("F", {{1, 1.5, 3, 4}, 2.0f}), Records("M", {c.m, 1.6f})});
+        COleDateTime start;
+        COleDateTime end;
+        RecordTimeToDateTime(At(2).GetTime(), start);
+        RecordTimeToDateTime(At(3).GetTime(), end);
+        ASSERT_TRUE(doc->ExtractByDate(start, end));
+        CViewSummaryAggregated* view = OpenAggregated(doc);
+        ASSERT_NE(view, nullptr);
+        for (const auto& [row, cells] : c.rows) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(Row(view, row), cells);
+        }
+        CloseView();
+    }
+}
+
 TEST_F(ViewSummaryAggregatedTest, EdgeCases)
 {
     struct Case

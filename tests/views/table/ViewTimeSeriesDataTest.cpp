@@ -321,7 +321,7 @@ TEST_F(TimeSeriesData, DocumentChangeRecomputes)
     EXPECT_EQ(view->GetParam()->GetUndoList().GetCount(), undoSteps);
 }
 
-// Data that makes no interval: the box, and the Summary takes over.
+// Data that makes no whole interval: the box says so, and the Summary takes over.
 TEST_F(TimeSeriesData, UnusableDataHandsOverToTheSummary)
 {
     CViewTimeSeriesData* view = OpenTable(A123(0.0f), {0}, kOneDay);
@@ -329,9 +329,8 @@ TEST_F(TimeSeriesData, UnusableDataHandsOverToTheSummary)
     ASSERT_EQ(m_ui.Shown().size(), 1u);
     EXPECT_EQ(m_ui.Shown()[0].text,
               "File: A123.log\n\n"
-              "The following discontinuity was detected at record 3 in the data:\n"
-              "Inconsistent file data or number of records too small \nto  process. Time Series "
-              "period may be longer than\ndata. Cannot perform requested operation!"
+              "The data are too short for the chosen time step: they do not hold one whole "
+              "interval of it."
               "\n\nData file was not used. Returning to Summary view.");
     EXPECT_EQ(m_ui.Shown()[0].caption, "Torvellan Data Errors");
     EXPECT_EQ(m_ui.Shown()[0].nType, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
