@@ -154,6 +154,7 @@ std::span<const StringResource> ResourceStrings()
         {IDS_COMBINED_DESCRIPTION_TITLE, "Description for Combined data file"},
         {IDS_NOTHING_SELECTED_TO_REMOVE, "No data is selected: nothing will be deleted."},
         {IDS_RECORD_START_BELOW_ONE, "Invalid range: The new starting record must be 1 or more."},
+        {IDS_COMBINED_OF_MEMBERS, "%1 of %2"},
         // Logger communication.
         {IDS_LOGGER_COMM_ERROR,
          "Error: An error occurred while attempting to communicate with the logger. If "

@@ -684,6 +684,44 @@ TEST_F(DataDoc, SaveQuestionsNameTheFileWithoutTheMarker)
     EXPECT_EQ(m_dialogs.asked, std::vector<std::string>{"save changed SIMB.log"});
 }
 
+// New data is asked about by what it holds, without the "unsaved" marker of its title: every
+// new combined file is titled alike, so its members tell two of them apart.
+TEST_F(DataDoc, SaveQuestionsOfNewDataNameItWithoutTheMarker)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> members;    // serial, file; none: retrieved
+        const char* question;
+    };
+    const Case cases[] = {
+        {"Retrieved", {}, "Save changes to A123?"},
+        {"CombinedOfTwo", {{"A1", "a.log"}, {"B2", "b.log"}},
+         "Save changes to Combined Data File of a.log, b.log?"},
+        {"CombinedOfOthers", {{"C3", "c.log"}, {"A1", "a.log"}},
+         "Save changes to Combined Data File of c.log, a.log?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScriptedUiServices ui;
+        CLoggerDataDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        if (c.members.empty()) {
+            std::unique_ptr<CLoggerData> data(MakeData("A123", {{kDay, kTurnedOn}}));
+            doc.SetLoggerData(*data);
+        } else {
+            doc.SetCombined();
+            for (const auto& [serial, file] : c.members)
+                doc.AddMember(MakeData(serial, {{kDay, kTurnedOn}}), file);
+            doc.SetModifiedFlag(TRUE);
+        }
+        ASSERT_NE(doc.GetTitle().Find("(*unsaved*)"), -1);
+        ui.Answer(IDNO);
+        EXPECT_TRUE(doc.SaveModified());
+        EXPECT_EQ(ui.ShownTexts(), std::vector<CString>{c.question});
+    }
+}
+
 TEST_F(DataDoc, DefaultNameKeepsTheSerialNumberInTheDataFolder)
 {
     struct Case
