@@ -225,8 +225,13 @@ BOOL CTorvellanApp::InitInstance()
         cmdInfo.m_strFileName = fileToOpen;
         m_nStartupFile = 1;
     }
-    if (!ProcessShellCommand(cmdInfo))
-        return FALSE;
+    // A named file that cannot be opened was told in a box, as File > Open tells it; the
+    // program goes on with its main window, and the next file opened is no start-up file.
+    if (!ProcessShellCommand(cmdInfo)) {
+        if (cmdInfo.m_nShellCommand != CCommandLineInfo::FileOpen)
+            return FALSE;
+        m_nStartupFile = 0;
+    }
 
     // 14.
     const int nCmdShow = pMainFrame->RestoreWindowPlacement();

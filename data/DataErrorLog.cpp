@@ -5,6 +5,8 @@
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
 #include "platform/core/ReplacingStdioFile.h"
+#include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/framework/Wnd.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/win32/Shell.h"
 #include "resources/resource.h"
@@ -44,6 +46,22 @@ void ShowNotWritten(const CString& listPath, CException& cause)
     CString text;
     text.Format(IDS_DATA_ERRORS_NOT_WRITTEN, listPath.GetString());
     AfxMessageBox(WithSystemReason(text, cause), MB_OK | MB_ICONEXCLAMATION);
+}
+
+// The list's window, pixels: as wide and high at least (wider where its lines need it).
+constexpr int kErrorListSize = 420;
+
+// The list opens centred over the program's main window, wherever that is, and centred on the
+// screen while no main window shows: a fixed place on the screen is away from a program that
+// is elsewhere.
+CPoint ErrorListPlace()
+{
+    CRect over(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+    if (CWnd* main = AfxGetMainWnd();
+        main != nullptr && main->IsWindowVisible() && !main->IsIconic())
+        main->GetWindowRect(&over);
+    const CPoint centre = over.CenterPoint();
+    return CPoint(centre.x - kErrorListSize / 2, centre.y - kErrorListSize / 2);
 }
 
 } // namespace
@@ -163,7 +181,8 @@ void CDataErrorLog::ShowLog(const CString& dataPath)
         return;
     }
     probe.Close();
-    const DWORD id = AfxShowTextViewer(listPath, 300, 200, 420, 420);
+    const CPoint at = ErrorListPlace();
+    const DWORD id = AfxShowTextViewer(listPath, at.x, at.y, kErrorListSize, kErrorListSize);
     if (id == 0) {
         AfxMessageBox(IDS_NO_VIEWER, MB_OK);
         return;

@@ -288,6 +288,32 @@ CString CLoggerDataDoc::TitleWithoutMarker() const
     return marker > 0 ? title.Left(marker) : title;
 }
 
+CString CLoggerDataDoc::QuestionName() const
+{
+    CString name = TitleWithoutMarker();
+    if (!m_newData)
+        return name;
+    const CString unsaved = CString(" (*") + LoadText(IDS_UNSAVED) + "*)";
+    if (name.GetLength() > unsaved.GetLength() && name.Right(unsaved.GetLength()) == unsaved)
+        name = name.Left(name.GetLength() - unsaved.GetLength());
+    // Every new combined file is titled alike: its members tell two apart.
+    if (!m_combined || GetLoggerDataCount() == 0)
+        return name;
+    CString members;
+    for (int i = 0; i < GetLoggerDataCount(); ++i) {
+        CString member;
+        GetMemberFileName(member, i);
+        if (member.IsEmpty())
+            member = m_members[i]->GetSerialNumber();
+        if (!members.IsEmpty())
+            members += ", ";
+        members += member;
+    }
+    CString text;
+    AfxFormatString2(text, IDS_COMBINED_OF_MEMBERS, name, members);
+    return text;
+}
+
 void CLoggerDataDoc::SetModifiedFlag(BOOL bModified)
 {
     CString title = GetTitle();
@@ -329,9 +355,9 @@ BOOL CLoggerDataDoc::SaveModified()
         MakeDefaultFileName(path);
         m_strPathName = path;
     }
-    // The question names the file, not the marker the title wears.
+    // The question names what it asks about, not the marker the title wears.
     CString prompt;
-    AfxFormatString1(prompt, AFX_IDP_ASK_TO_SAVE, TitleWithoutMarker());
+    AfxFormatString1(prompt, AFX_IDP_ASK_TO_SAVE, QuestionName());
     BOOL result = TRUE;
     switch (AfxMessageBox(prompt, MB_YESNOCANCEL, AFX_IDP_ASK_TO_SAVE)) {
     case IDCANCEL: result = FALSE; break;

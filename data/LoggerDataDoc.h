@@ -150,6 +150,9 @@ private:
     BOOL DoSaveAs();
     // The title without the modified marker: the file's name, or new data's own title.
     CString TitleWithoutMarker() const;
+    // What the save question names: the file, or new data by its title without the "unsaved"
+    // marker, a new combined file with its members' names.
+    CString QuestionName() const;
     void SetMemberName(int index, const CString& name);
     void DeleteNames();
     int WriteErrorList(const CLoggerData& data, const CString& path);

@@ -157,6 +157,7 @@ std::span<const StringResource> ResourceStrings()
         {IDS_COMBINED_DESCRIPTION_TITLE, "Description for Combined data file"},
         {IDS_NOTHING_SELECTED_TO_REMOVE, "No data is selected: nothing will be deleted."},
         {IDS_RECORD_START_BELOW_ONE, "Invalid range: The new starting record must be 1 or more."},
+        {IDS_COMBINED_OF_MEMBERS, "%1 of %2"},
         // Logger communication.
         {IDS_LOGGER_COMM_ERROR,
          "Error: An error occurred while attempting to communicate with the logger. If "
@@ -344,7 +345,7 @@ std::span<const StringResource> ResourceStrings()
         {AFX_IDP_INTERNAL_FAILURE, "Internal application error."},
         {AFX_IDP_COMMAND_FAILURE, "Command failed."},
         {AFX_IDP_FAILED_INVALID_FORMAT, "Unexpected file format."},
-        // The file-exception texts, one per cause (none .. fileTooLarge).
+        // The file-exception texts, one per cause (none .. isFolder).
         {AFX_IDP_FILE_NONE + 0, "No error occurred while accessing %1."},
         {AFX_IDP_FILE_NONE + 1, "An unknown error occurred while accessing %1."},
         {AFX_IDP_FILE_NONE + 2, "%1 was not found."},
@@ -363,6 +364,7 @@ std::span<const StringResource> ResourceStrings()
         {AFX_IDP_FILE_NONE + 15, "%1 could not be saved: its folder cannot take new files."},
         {AFX_IDP_FILE_NONE + 16,
          "%1 could not be written: the file is too large for the file system."},
+        {AFX_IDP_FILE_NONE + 17, "%1 is a folder, not a file."},
         // The framework's data exchange.
         {AFX_IDP_PARSE_INT, "Please enter an integer."},
         {AFX_IDP_PARSE_REAL, "Please enter a number."},

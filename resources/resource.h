@@ -172,6 +172,8 @@
 #define IDS_NOTHING_SELECTED_TO_REMOVE  1214
 // Ours, not the design's: a first record below 1 in the extract-by-record dialog.
 #define IDS_RECORD_START_BELOW_ONE      9301
+// Ours: the save question's name of a new combined file, with its members' names.
+#define IDS_COMBINED_OF_MEMBERS         9311
 
 // Logger communication.
 #define IDS_LOGGER_COMM_ERROR           1107

@@ -121,8 +121,13 @@ BOOL CSplashWnd::Create(CWnd* pParentWnd)
     }
     // No background brush: the picture covers the whole window.
     LPCSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW));
-    return CreateEx(0, cls, nullptr, WS_POPUP | WS_VISIBLE, x, y, bm.bmWidth, bm.bmHeight,
-                    pParentWnd != nullptr ? pParentWnd->GetSafeHwnd() : nullptr, nullptr);
+    if (!CreateEx(0, cls, nullptr, WS_POPUP, x, y, bm.bmWidth, bm.bmHeight,
+                  pParentWnd != nullptr ? pParentWnd->GetSafeHwnd() : nullptr, nullptr))
+        return FALSE;
+    // Shown without taking the activation: a box asked for while it shows then belongs to the
+    // window behind it, and stays when this one closes on its timer.
+    ShowWindow(SW_SHOWNOACTIVATE);
+    return TRUE;
 }
 
 void CSplashWnd::HideSplashScreen()

@@ -38,9 +38,10 @@ int CFileException::ErrnoToException(int nErrno)
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR:
     case EEXIST:
         return accessDenied;
+    case EISDIR:
+        return isFolder;
     case EBADF:
         return invalidFile;
     case EBUSY:
@@ -115,6 +116,7 @@ CString CFileException::GetMessageText() const
     case fileTooLarge:
         format = "%s could not be written: the file is too large for the file system.";
         break;
+    case isFolder: format = "%s is a folder, not a file."; break;
     default: format = "An unexpected error occurred while accessing %s."; break;
     }
     CString text;

@@ -33,6 +33,9 @@ public:
         // Ours: the file would grow past what the file system (or the size limit set for
         // the process) takes. The disk may have room: "Disk full" sent the user freeing it.
         fileTooLarge = 16,
+        // Ours: the name is a folder's. Windows calls that "access denied", which sent the
+        // user looking at permissions rather than at the name.
+        isFolder = 17,
     };
 
     explicit CFileException(int cause = none, LONG lOsError = -1,

@@ -206,3 +206,16 @@ CString AfxGetTextViewerTitle(DWORD viewerId)
     const QPlainTextEdit* viewer = ViewerOf(viewerId);
     return viewer != nullptr ? FromQString(viewer->windowTitle()) : CString();
 }
+
+BOOL AfxGetTextViewerPlace(DWORD viewerId, int& x, int& y, int& cx, int& cy)
+{
+    const QPlainTextEdit* viewer = ViewerOf(viewerId);
+    if (viewer == nullptr)
+        return FALSE;
+    const QRect place = viewer->geometry();
+    x = place.x();
+    y = place.y();
+    cx = place.width();
+    cy = place.height();
+    return TRUE;
+}

@@ -78,3 +78,5 @@ BOOL AfxIsTextViewerOpen(DWORD viewerId);
 // The text a viewer shows and its window title (the file's name), for checks; empty when closed.
 CString AfxGetTextViewerText(DWORD viewerId);
 CString AfxGetTextViewerTitle(DWORD viewerId);
+// Its window's place on the screen (pixels), for checks; FALSE when closed.
+BOOL AfxGetTextViewerPlace(DWORD viewerId, int& x, int& y, int& cx, int& cy);

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <iterator>
 #include <fstream>
@@ -142,7 +143,7 @@ const StartCase kStartCases[] = {
     {"ModeTwoAndFile", {"QWMBTRZ4", "@/a.log"}, true, true, TRUE, 0, 2, 1,
      "Torvellan 11  [FENWIX] - a.log"},
     {"ModeTwoWithoutPosition", {"QWMBTRZ4"}, false, false, TRUE, 0, 0, 0, "Torvellan 11"},
-    {"FileThatCannotOpen", {"@/missing.log"}, false, false, FALSE, 0, 0, 0, ""},
+    {"FileThatCannotOpen", {"@/missing.log"}, false, false, TRUE, 0, 0, 0, "Torvellan 11"},
 };
 
 class AppStartTable : public AppStart, public testing::WithParamInterface<StartCase> {};
@@ -160,12 +161,9 @@ TEST_P(AppStartTable, CommandLineDecidesFolderFlagModeAndFile)
     EXPECT_EQ(m_app.GetProgramFolder(), CString(m_folders.Program().c_str()));
     EXPECT_EQ(m_app.GetAutoLaunch(), c.autoLaunch);
     EXPECT_EQ(m_app.GetOpenDocumentCount(), c.documents);
-    // The flag says a file was named; the first analysis of its frame consumes it, so it
-    // stays only when the file did not open.
-    bool named = false;
-    for (const std::string& argument : c.arguments)
-        named = named || argument[0] == '@';
-    EXPECT_EQ(m_app.GetStartupFileFlag(), named && c.documents == 0 ? 1 : 0);
+    // The flag says a file was named; the first analysis of its frame consumes it, and a file
+    // that did not open leaves none for the next file opened.
+    EXPECT_EQ(m_app.GetStartupFileFlag(), 0);
     if (!c.started)
         return;
     auto* frame = CMainFrame::GetMainFrame();
@@ -452,6 +450,84 @@ TEST_P(AppStartSplashTable, SplashOverTheFrameClosesAfterThreeSeconds)
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, AppStartSplashTable, testing::ValuesIn(kSplashCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file named at start that cannot be opened. "%s" in the text stands for its path.
+struct UnopenableCase
+{
+    const char* name;
+    const char* file;    // in the temporary folder
+    void (*make)(const std::string& path);
+    const char* text;
+};
+
+const UnopenableCase kUnopenableCases[] = {
+    {"Missing", "nothere.log", nullptr, "%s was not found."},
+    {"Folder", "dir.log",
+     [](const std::string& path) { std::filesystem::create_directory(path); },
+     "%s is a folder, not a file."},
+    {"Foreign", "random.log",
+     [](const std::string& path) {
+         // A kilobyte of noise from a fixed seed: longer than a header, no version it knows.
+         std::ofstream out(path, std::ios::binary);
+         std::uint32_t state = 20260415;
+         for (int i = 0; i < 1024; ++i) {
+             state = state * 1664525u + 1013904223u;
+             out.put(static_cast<char>(state >> 24));
+         }
+     },
+     "%s is not a Torvellan data file, so it cannot be opened."},
+    // A data file whose open is refused (root reads any file, so the refusal is injected).
+    {"Unreadable", "locked/a.log",
+     [](const std::string& path) {
+         std::filesystem::create_directory(std::filesystem::path(path).parent_path());
+         WriteDataFileWithoutRecords(path);
+     },
+     "Access to %s was denied."},
+};
+
+class AppStartUnopenable : public AppStartSplash,
+                           public testing::WithParamInterface<UnopenableCase> {};
+
+// The box is told while the start-up splash shows, and the splash closes on its timer while
+// the box waits for its answer: the box must belong to a window that is still there, or it
+// goes with the splash unanswered. Answered, the program goes on with its main window.
+TEST_P(AppStartUnopenable, BoxOutlivesTheSplashAndTheMainWindowShows)
+{
+    const UnopenableCase& c = GetParam();
+    const std::string path = m_folders.File(c.file);
+    if (c.make != nullptr)
+        c.make(path);
+    CFaultyFileSystemCalls calls;
+    calls.Watch(m_folders.File("locked"));
+    calls.FailEvery(EFileCall::Open, EACCES);
+
+    bool splashShown = false;
+    bool ownerOutlivedSplash = false;
+    m_ui.SetWitness([&](const CScriptedUiServices::CShownBox& box) {
+        splashShown = CSplashWnd::GetSplashWnd() != nullptr;
+        // The box waits past the splash's three seconds before it is answered.
+        m_clock.Advance(3000);
+        AfxPumpPendingMessages();
+        ownerOutlivedSplash = box.hWndOwner == nullptr || ::IsWindow(box.hWndOwner);
+    });
+    EXPECT_TRUE(Start({std::string("@") + c.file}));
+
+    CString text;
+    text.Format(c.text, path.c_str());
+    EXPECT_EQ(m_ui.ShownTexts(), std::vector<CString>{text});
+    EXPECT_TRUE(splashShown);
+    EXPECT_EQ(CSplashWnd::GetSplashWnd(), nullptr);
+    EXPECT_TRUE(ownerOutlivedSplash);
+    auto* frame = CMainFrame::GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_EQ(Title(), "Torvellan 11");
+    EXPECT_EQ(m_app.GetOpenDocumentCount(), 0);
+    EXPECT_EQ(m_app.GetStartupFileFlag(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AppStartUnopenable, testing::ValuesIn(kUnopenableCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A key press while the splash is up closes it and goes no further; the next one passes.

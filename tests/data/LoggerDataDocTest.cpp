@@ -18,6 +18,7 @@
 #include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TempDir.h"
+#include "tests/widgets/MainWindowScope.h"
 
 #include <gtest/gtest.h>
 
@@ -684,6 +685,44 @@ TEST_F(DataDoc, SaveQuestionsNameTheFileWithoutTheMarker)
     EXPECT_EQ(m_dialogs.asked, std::vector<std::string>{"save changed SIMB.log"});
 }
 
+// New data is asked about by what it holds, without the "unsaved" marker of its title: every
+// new combined file is titled alike, so its members tell two of them apart.
+TEST_F(DataDoc, SaveQuestionsOfNewDataNameItWithoutTheMarker)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> members;    // serial, file; none: retrieved
+        const char* question;
+    };
+    const Case cases[] = {
+        {"Retrieved", {}, "Save changes to A123?"},
+        {"CombinedOfTwo", {{"A1", "a.log"}, {"B2", "b.log"}},
+         "Save changes to Combined Data File of a.log, b.log?"},
+        {"CombinedOfOthers", {{"C3", "c.log"}, {"A1", "a.log"}},
+         "Save changes to Combined Data File of c.log, a.log?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScriptedUiServices ui;
+        CLoggerDataDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        if (c.members.empty()) {
+            std::unique_ptr<CLoggerData> data(MakeData("A123", {{kDay, kTurnedOn}}));
+            doc.SetLoggerData(*data);
+        } else {
+            doc.SetCombined();
+            for (const auto& [serial, file] : c.members)
+                doc.AddMember(MakeData(serial, {{kDay, kTurnedOn}}), file);
+            doc.SetModifiedFlag(TRUE);
+        }
+        ASSERT_NE(doc.GetTitle().Find("(*unsaved*)"), -1);
+        ui.Answer(IDNO);
+        EXPECT_TRUE(doc.SaveModified());
+        EXPECT_EQ(ui.ShownTexts(), std::vector<CString>{c.question});
+    }
+}
+
 TEST_F(DataDoc, DefaultNameKeepsTheSerialNumberInTheDataFolder)
 {
     struct Case
@@ -1326,6 +1365,51 @@ TEST_F(DataDoc, ShowingTheListTwiceKeepsOneViewerAndClosingEndsIt)
     doc->OnCloseDocument();    // deletes the document
     EXPECT_FALSE(AfxIsTextViewerOpen(second));
     EXPECT_TRUE(m_ui.Shown().empty());
+}
+
+// The list opens centred over the program's main window, wherever that is; while no main
+// window shows, centred on the screen (the tests' screen is 800 x 800). The list is 420
+// pixels square, wider where its lines need it; it grows to the right and down.
+TEST_F(DataDoc, ErrorListOpensOverTheProgram)
+{
+    struct Case
+    {
+        const char* name;
+        CRect main;
+        bool shown;
+        CPoint at;    // the main window's centre less 210 each way
+    };
+    const Case cases[] = {
+        {"ProgramLeft", CRect(100, 80, 700, 560), true, CPoint(190, 110)},
+        {"ProgramRight", CRect(250, 140, 730, 580), true, CPoint(280, 150)},
+        {"NoProgramShown", CRect(250, 140, 730, 580), false, CPoint(190, 190)},
+    };
+    CProbeDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    doc.AddMember(MakeData("A", {{kDay, kTurnedOn}, {kDay + 2 * kHour, kTurnedOff},
+                                 {kDay + kHour, kTurnedOn}}),
+                  "p.log");
+    doc.SetPathName(Data("p.log").c_str(), FALSE);
+    CString reported;
+    ASSERT_EQ(doc.WriteDataErrorLog(*doc.GetLoggerData(0), reported), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWnd main;
+        ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), "Torvellan", WS_OVERLAPPEDWINDOW,
+                                  c.main.left, c.main.top, c.main.Width(), c.main.Height(),
+                                  nullptr, nullptr));
+        if (c.shown)
+            main.ShowWindow(SW_SHOWNORMAL);
+        CMainWindowScope scope(&main);
+        doc.ShowDataErrorLog(reported);
+        int x = 0, y = 0, cx = 0, cy = 0;
+        ASSERT_TRUE(AfxGetTextViewerPlace(doc.GetErrorLog().GetViewerId(), x, y, cx, cy));
+        EXPECT_EQ(CPoint(x, y), c.at);
+        EXPECT_GE(cx, 420);
+        EXPECT_EQ(cy, 420);
+        doc.GetErrorLog().CloseViewer();
+        main.DestroyWindow();
+    }
 }
 
 // --- combining --------------------------------------------------------------------------------

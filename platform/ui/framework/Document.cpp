@@ -340,7 +340,7 @@ void CDocument::ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL
             if (fe->m_strFileName.IsEmpty())
                 fe->m_strFileName = lpszPathName;
             const int cause = fe->m_cause;
-            if (cause >= CFileException::none && cause <= CFileException::fileTooLarge)
+            if (cause >= CFileException::none && cause <= CFileException::isFolder)
                 AfxFormatString1(prompt, AFX_IDP_FILE_NONE + static_cast<UINT>(cause),
                                  fe->m_strFileName);
         }

@@ -99,6 +99,14 @@ protected:
     {
         const QString text = e->text();
         const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+        // The arrows step over separators. An owner-drawn separator is an action Qt stops on,
+        // since grayed items are highlighted here; the step is taken here instead.
+        if ((e->key() == Qt::Key_Down || e->key() == Qt::Key_Up) && mods == Qt::NoModifier) {
+            if (QAction* next = NextSelectable(e->key() == Qt::Key_Down)) {
+                setActiveAction(next);
+                return;
+            }
+        }
         // Esc closes a popup of the menu bar and leaves its item selected on the bar; a second
         // Esc leaves the menu.
         auto* bar = dynamic_cast<CMenuBarWidget*>(parentWidget());
@@ -134,6 +142,36 @@ protected:
     }
 
 private:
+    // A separator of Qt's, or an owner-drawn item whose menu item is one.
+    bool IsSeparator(const QAction* action) const
+    {
+        if (action->isSeparator())
+            return true;
+        const auto it = m_ownerDrawn.find(action);
+        const CMenuData* data = Find(m_hMenu);
+        if (it == m_ownerDrawn.end() || data == nullptr || it->second.pos < 0 ||
+            static_cast<std::size_t>(it->second.pos) >= data->items.size())
+            return false;
+        return (data->items[static_cast<std::size_t>(it->second.pos)].flags & MF_SEPARATOR) != 0;
+    }
+
+    // The next shown item below (or above) the highlighted one that is no separator, round
+    // from the last to the first; nullptr when there is none.
+    QAction* NextSelectable(bool down) const
+    {
+        const auto list = actions();
+        const auto count = list.size();
+        const auto from = list.indexOf(activeAction());
+        for (qsizetype step = 1; step <= count; ++step) {
+            const qsizetype at = from < 0 ? (down ? step - 1 : count - step)
+                                          : ((from + (down ? step : -step)) % count + count) % count;
+            QAction* action = list[at];
+            if (action->isVisible() && !IsSeparator(action))
+                return action;
+        }
+        return nullptr;
+    }
+
     bool MatchesTextItem(QChar c) const
     {
         const QChar upper = c.toUpper();

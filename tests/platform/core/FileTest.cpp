@@ -59,7 +59,7 @@ const OpenFailure kOpenFailures[] = {
     {"FolderPartIsAFile", [](const CTempDir& d) { return d.File("plain.txt") + "/x.log"; },
      CFile::modeRead, CFileException::badPath},
     {"AFolderItself", [](const CTempDir& d) { return d.Path().string(); }, CFile::modeRead,
-     CFileException::accessDenied},
+     CFileException::isFolder},
     {"EmptyName", [](const CTempDir&) { return std::string(); }, CFile::modeRead,
      CFileException::fileNotFound},
 };

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,34 @@ TEST_F(OwnerDrawnMenu, UnmatchedCharacterGoesToTheOwnerWhoseAnswerActs)
     AfxPumpPendingMessages();
     EXPECT_TRUE(m_frame->chars.empty());
     EXPECT_EQ(m_frame->commands, std::vector<UINT>{kIdText});
+}
+
+// The arrows step over separators, owner-drawn ones as plain ones, and go round at the ends;
+// a grayed item is stopped on, as on any menu, so that its prompt shows.
+TEST_F(OwnerDrawnMenu, ArrowsStepOverSeparators)
+{
+    // After First, Second, Third (grayed) and Text (0 to 3): an owner-drawn separator (4), an
+    // owner-drawn item (5), a plain separator (6) and a text item (7).
+    ::AppendMenu(m_popup, MF_OWNERDRAW | MF_SEPARATOR, 0, nullptr);
+    ::AppendMenu(m_popup, MF_OWNERDRAW, kIdText + 1, reinterpret_cast<LPCSTR>(kData[0]));
+    ::AppendMenu(m_popup, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenu(m_popup, MF_STRING, kIdText + 2, "&Last");
+    QMenu* menu = Open();
+    menu->setActiveAction(menu->actions().at(1));
+    struct Step
+    {
+        Qt::Key key;
+        int active;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, 2}, {Qt::Key_Down, 3}, {Qt::Key_Down, 5}, {Qt::Key_Down, 7},
+        {Qt::Key_Down, 0}, {Qt::Key_Up, 7},   {Qt::Key_Up, 5},   {Qt::Key_Up, 3},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        QTest::keyClick(menu, steps[i].key);
+        EXPECT_EQ(menu->actions().indexOf(menu->activeAction()), steps[i].active);
+    }
 }
 
 UINT ChooseNothing(HMENU, POINT)
