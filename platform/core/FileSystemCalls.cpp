@@ -167,6 +167,23 @@ void Describe(CFileException* error, int cause, int nErrno, const std::string& p
     errno = nErrno;
 }
 
+// A refusal that says the folder cannot be synced here, not that the disk lost anything.
+bool FolderSyncRefusalIsHarmless(int nErrno)
+{
+    switch (nErrno) {
+    case EACCES:    // a folder the user may write but not list (mode 0333) does not open
+    case EINVAL:    // a file system that has nothing to sync
+    case ENOTSUP:
+#if EOPNOTSUPP != ENOTSUP
+    case EOPNOTSUPP:
+#endif
+    case EROFS:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 int SyncFolderOf(const std::string& path)
@@ -175,7 +192,9 @@ int SyncFolderOf(const std::string& path)
     const std::string folder = slash == std::string::npos ? std::string(".")
                                : slash == 0               ? std::string("/")
                                                           : path.substr(0, slash);
-    return FileSystemCalls().SyncFolder(folder.c_str());
+    if (FileSystemCalls().SyncFolder(folder.c_str()) == 0)
+        return 0;
+    return FolderSyncRefusalIsHarmless(errno) ? 0 : -1;
 }
 
 int MakeTemporaryBeside(const std::string& path, mode_t mode, std::string& tempPath)
@@ -233,8 +252,8 @@ bool CommitTemporary(int fd, const std::string& tempPath, const std::string& pat
         Describe(error, CFileException::ErrnoToException(failure), failure, path);
         return false;
     }
-    // The file is in place; the rename lasts only once the folder is on the disk. Told as a
-    // failure: see ReplaceFileContents.
+    // The file is in place; the rename lasts only once the folder is on the disk. An error of
+    // that sync is told as a failure: see ReplaceFileContents.
     if (SyncFolderOf(path) != 0) {
         failure = errno;
         Describe(error, CFileException::ErrnoToException(failure), failure, path);

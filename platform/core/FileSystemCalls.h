@@ -60,9 +60,11 @@ int CheckReplaceable(const std::string& path, mode_t& mode);
 // errno set to the failing step's error, and `error` (when given) filled with the cause as a
 // message tells it, naming `path`.
 //
-// A failing folder sync fails the save too, although the new file is already in place: its
-// name may not survive a power cut, so the caller keeps treating the save as not done (a
-// document stays modified and is saved again) rather than promise what the disk may lose.
+// A folder sync that fails with an error of the disk (EIO, ENOSPC ...) fails the save too,
+// although the new file is already in place: its name may not survive a power cut, so the
+// caller keeps treating the save as not done (a document stays modified and is saved again)
+// rather than promise what the disk may lose. A folder the system does not let the process
+// open or sync is synced as far as the system allows (SyncFolderOf).
 bool ReplaceFileContents(const std::string& path, std::string_view bytes,
                          CFileException* error = nullptr);
 
@@ -84,7 +86,11 @@ void DiscardTemporary(int fd, const std::string& tempPath);
 // permissions in `mode`: its descriptor, or -1 with errno set.
 int MakeTemporaryBeside(const std::string& path, mode_t mode, std::string& tempPath);
 
-// Synchronises the folder `path` is in, through the seam (after a rename into it).
+// Synchronises the folder `path` is in, through the seam (after a rename into it). 0 also when
+// the folder's open or sync is refused with EACCES, EINVAL, ENOTSUP or EROFS: a folder the user
+// may write but not list (mode 0333), or a file system without folder syncs, is synced as far
+// as the system allows, as CFile::Flush forgives a file that cannot be synced. -1 with errno
+// set on any other error (an I/O error): only that says the rename may not last.
 int SyncFolderOf(const std::string& path);
 
 // The temporary a save writes beside `path`: ".<name>.XXXXXX" in the same folder, for mkstemp.

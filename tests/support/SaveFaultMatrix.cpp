@@ -78,6 +78,8 @@ void ExpectEveryFaultLeavesTheOldFile(CFaultyFileSystemCalls& calls, CSave& save
     const std::vector<std::string> filesAfter = FilesIn(save.Folder());
 
     for (std::size_t point = 0; point < points.size(); ++point) {
+        if (points[point] == EFileCall::SyncFolder)
+            continue;    // below
         const int error = errors[point % std::size(errors)];
         SCOPED_TRACE(testing::Message() << "fault at point " << point << " ("
                                         << FileCallName(points[point]) << "), errno " << error);
@@ -94,18 +96,45 @@ void ExpectEveryFaultLeavesTheOldFile(CFaultyFileSystemCalls& calls, CSave& save
             continue;
         }
         EXPECT_FALSE(saved);
-        if (points[point] == EFileCall::SyncFolder) {
-            // The new file is in place but may not last: told, never taken as kept.
-            const std::optional<std::string> now = ReadWholeFile(save.Target());
-            EXPECT_TRUE(now.has_value());
-            EXPECT_NE(now, save.OldBytes());
-            EXPECT_EQ(FilesIn(save.Folder()), filesAfter) << "a temporary was left";
-            save.ExpectFailureTold(points[point], error);
-            continue;
-        }
         EXPECT_EQ(ReadWholeFile(save.Target()), save.OldBytes());
         EXPECT_EQ(FilesIn(save.Folder()), filesBefore) << "a temporary was left";
         save.ExpectFailureTold(points[point], error);
+    }
+
+    // The folder's sync after the rename. An error of the disk is told: the new file is in
+    // place but may not last, so it is never taken as kept. A folder the process may not open
+    // (a folder the user may write but not list, mode 0333) or a file system without folder
+    // syncs is synced as far as the system allows: the save holds and nothing is told.
+    struct FolderSyncFault
+    {
+        int error;
+        bool told;
+    };
+    const FolderSyncFault folderSyncFaults[] = {{EIO, true},     {ENOSPC, true},
+                                                {EACCES, false}, {EINVAL, false},
+                                                {ENOTSUP, false}, {EROFS, false}};
+    for (std::size_t point = 0; point < points.size(); ++point) {
+        if (points[point] != EFileCall::SyncFolder)
+            continue;
+        for (const FolderSyncFault& fault : folderSyncFaults) {
+            SCOPED_TRACE(testing::Message() << "fault at point " << point
+                                            << " (SyncFolder), errno " << fault.error);
+            Reset(calls, save);
+            calls.FailCall(point, fault.error);
+            const bool saved = save.Run();
+            calls.FailCall(static_cast<std::size_t>(-1), 0);
+            EXPECT_EQ(FilesIn(save.Folder()), filesAfter) << "a temporary was left";
+            if (!fault.told) {
+                EXPECT_TRUE(saved);
+                save.ExpectSaved();
+                continue;
+            }
+            EXPECT_FALSE(saved);
+            const std::optional<std::string> now = ReadWholeFile(save.Target());
+            EXPECT_TRUE(now.has_value());
+            EXPECT_NE(now, save.OldBytes());
+            save.ExpectFailureTold(points[point], fault.error);
+        }
     }
 
     // Writes that take only part of what they are given are continued.

@@ -42,7 +42,9 @@ public:
 // that take only part of their buffer, then (when there is an old file) with the old file
 // read-only. Every fault must leave the old file byte for byte and no temporary, and be told,
 // unless the save goes on after it (CSave::GoesOnAfter). A fault of the folder's sync after the
-// rename is told too, the new file being in place; a read-only file is refused and told.
+// rename is told too, the new file being in place, unless it is a refusal the system gives for
+// a folder it cannot sync (EACCES, EINVAL, ENOTSUP, EROFS): then the save holds, untold. A
+// read-only file is refused and told.
 void ExpectEveryFaultLeavesTheOldFile(CFaultyFileSystemCalls& calls, CSave& save);
 
 // Test helpers the saves share.
