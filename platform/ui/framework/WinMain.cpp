@@ -7,10 +7,15 @@
 #include <QApplication>
 
 #include <clocale>
+#include <csignal>
 #include <memory>
 
 int AfxWinMain(int argc, char** argv)
 {
+    // A write past the size limit set for the process (ulimit -f) fails with EFBIG and is told
+    // as any failed save; the signal's default would end the program, open documents and all,
+    // before the message and leave the save's temporary behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     // A test process has made its own already; Qt keeps a reference to the count.
     static int qtArgc = 0;
     std::unique_ptr<QApplication> qtApp;

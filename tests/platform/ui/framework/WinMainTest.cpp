@@ -1,13 +1,23 @@
 #include "platform/ui/framework/WinMain.h"
 
+#include "platform/core/FileException.h"
+#include "platform/core/FileSystemCalls.h"
 #include "platform/core/Process.h"
 #include "platform/ui/framework/FrameWnd.h"
 #include "platform/ui/framework/WinApp.h"
+#include "tests/support/SaveFaultMatrix.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <clocale>
+#include <csignal>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -121,6 +131,61 @@ TEST(WinMainNames, NoApplicationObjectFails)
     char arg0[] = "torvellan";
     char* argv[] = {arg0, nullptr};
     EXPECT_EQ(AfxWinMain(1, argv), -1);
+}
+
+// Saves a file larger than the process may write, at start-up; the exit code says how that
+// went: 0 when the save failed with EFBIG, was told as too large, kept the old file and left no
+// temporary.
+class CSizeLimitedApp : public CWinApp
+{
+public:
+    explicit CSizeLimitedApp(std::string folder)
+        : CWinApp("Torvellan"), m_folder(std::move(folder))
+    {
+    }
+
+    BOOL InitInstance() override
+    {
+        const std::string target = m_folder + "/settings.ini";
+        CFileException error;
+        const bool saved = ReplaceFileContents(target, std::string(10 * 1024, 'x'), &error);
+        const int cause = errno;
+        if (saved)
+            m_result = 1;
+        else if (cause != EFBIG || error.m_cause != CFileException::fileTooLarge)
+            m_result = 2;
+        else if (ReadWholeFile(target) != "old")
+            m_result = 3;
+        else if (FilesIn(m_folder) != std::vector<std::string>{"settings.ini"})
+            m_result = 4;    // a temporary was left
+        else
+            m_result = 0;
+        return FALSE;
+    }
+    int ExitInstance() override { return m_result; }
+
+private:
+    std::string m_folder;
+    int m_result = -1;
+};
+
+// Under a file-size limit (ulimit -f) the signal the system sends for a write past it ended the
+// program at start-up, its settings' temporary left behind, before anything could be told.
+TEST(WinMainDeathTest, FileSizeLimitFailsTheWriteInsteadOfEndingTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CTempDir dir;
+    WriteWholeFile(dir.File("settings.ini"), "old");
+    const auto start = [&dir] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{8 * 1024, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        CSizeLimitedApp app(dir.Path().string());
+        char arg0[] = "torvellan";
+        char* argv[] = {arg0, nullptr};
+        std::_Exit(AfxWinMain(1, argv));
+    };
+    EXPECT_EXIT(start(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace
