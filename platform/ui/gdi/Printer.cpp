@@ -2,6 +2,7 @@
 
 #include "platform/ui/gdi/PrinterQt.h"
 #include "platform/core/Endian.h"
+#include "platform/core/FileException.h"
 #include "platform/core/FileSystemCalls.h"
 #include "platform/core/StringQt.h"
 #include "platform/core/TextCodec.h"
@@ -130,6 +131,8 @@ struct CPrintJob
     std::string file;                       // the file the PDF replaces at EndDoc
     std::string tempPath;                   // its temporary, made at StartDoc
     int tempFd = -1;
+    int refusedCause = CFileException::none;    // why StartDoc could not replace `file`
+    int refusedErrno = 0;
     int pages = 0;
     bool inPage = false;
 };
@@ -461,6 +464,15 @@ CString AfxGetPrintOutputFile(HDC hdc)
     return job != nullptr ? CString(job->file) : CString();
 }
 
+int AfxGetPrintStartRefusal(HDC hdc, int& nErrno)
+{
+    const CPrintJob* job = JobOf(hdc);
+    if (job == nullptr)
+        return CFileException::none;
+    nErrno = job->refusedErrno;
+    return job->refusedCause;
+}
+
 void AfxResetPrinterPage(HDC hdc)
 {
     // A page starts on a clean sheet with the DC's attributes as new: the view prepares the
@@ -510,18 +522,22 @@ int StartDoc(HDC hdc, const DOCINFO* lpdi)
         // take the file fails the start. Written by the printer in place, a full disk left a
         // cut PDF where the user's file had been.
         const std::string target = FromQString(file).GetString();
-        // A file that may not be replaced (read-only, a folder) fails the start naming it.
-        mode_t mode = 0;
-        if (CheckReplaceable(target, mode) != 0) {
-            const int error = errno;
+        // A file that may not be replaced (read-only, a folder), or a folder that takes no
+        // temporary, fails the start naming the file and why.
+        const auto refuse = [job, &target](int cause, int error) {
             job->file = target;
+            job->refusedCause = cause;
+            job->refusedErrno = error;
             errno = error;
             return SP_ERROR;
-        }
+        };
+        mode_t mode = 0;
+        if (CheckReplaceable(target, mode) != 0)
+            return refuse(CFileException::ErrnoToException(errno), errno);
         std::string tempPath;
         const int fd = MakeTemporaryBeside(target, mode, tempPath);
         if (fd < 0)
-            return SP_ERROR;
+            return refuse(CFileException::TemporaryErrnoToException(errno), errno);
         auto bytes = std::make_unique<QBuffer>();
         bytes->open(QIODevice::WriteOnly);
         auto pdf = std::make_unique<QPdfWriter>(bytes.get());

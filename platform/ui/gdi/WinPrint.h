@@ -180,8 +180,13 @@ int AbortDoc(HDC hdc);
 // The file a started job of a printer DC prints into; empty for a printer's job or no job.
 // The file is replaced only at EndDoc; when that fails, errno tells why and the file is as it
 // was. After a StartDoc that failed because the file may not be replaced (read-only, a folder
-// in its place), that file, errno telling why; empty when the job failed for another reason.
+// in its place) or its folder took no temporary, that file; empty when the job failed for
+// another reason.
 CString AfxGetPrintOutputFile(HDC hdc);
+// After a StartDoc into a file that failed, why: the CFileException cause (a folder that takes
+// no temporary is folderRefusesNewFiles) and the errno in `nErrno`; CFileException::none when
+// the job failed for another reason.
+int AfxGetPrintStartRefusal(HDC hdc, int& nErrno);
 
 // A printer DC from a DEVNAMES block and an optional DEVMODE block; NULL when the names are
 // missing or unreadable or the device is not offered.

@@ -6,14 +6,12 @@
 #include "platform/ui/gdi/WinPrint.h"
 #include "platform/ui/window/UiServices.h"
 
-#include <cerrno>
-
 void AfxReportPrintStartFailure(HDC hdc)
 {
-    const int cause = errno;
-    const CString refused = AfxGetPrintOutputFile(hdc);
-    if (!refused.IsEmpty())
-        CFileException(CFileException::ErrnoToException(cause), cause, refused)
+    int nErrno = 0;
+    const int cause = AfxGetPrintStartRefusal(hdc, nErrno);
+    if (cause != CFileException::none)
+        CFileException(cause, nErrno, AfxGetPrintOutputFile(hdc))
             .ReportError(MB_OK | MB_ICONEXCLAMATION);
     else
         AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);

@@ -8,9 +8,9 @@ class CPrintDialog;
 // The box shown when a print job cannot start.
 #define AFX_IDP_FAILED_TO_START_PRINT 0xF106
 
-// Tells why StartDoc refused `hdc`'s job, errno still holding its cause: a file the job may not
-// replace (read-only) is named with the reason; anything else is the framework's "could not
-// start".
+// Tells why StartDoc refused `hdc`'s job: a file the job may not replace (read-only) or whose
+// folder takes no new files is named with the reason; anything else is the framework's "could
+// not start".
 void AfxReportPrintStartFailure(HDC hdc);
 
 // The state of one print or preview run, shared by the view's printing hooks: the print

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -283,12 +284,9 @@ public:
     }
     void ExpectFailureTold(EFileCall call, int error) override
     {
+        // The file and why, also for a temporary its folder refuses at the start.
         ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
-        if (call == EFileCall::MakeTemp) {
-            EXPECT_EQ(m_ui.Shown().back().text, "Could not start print job.");
-            return;
-        }
-        EXPECT_EQ(m_ui.Shown().back().text, FileErrorText(error, Target()).c_str());
+        EXPECT_EQ(m_ui.Shown().back().text, FileErrorText(call, error, Target()).c_str());
     }
 
 private:
@@ -307,11 +305,22 @@ TEST_F(GraphPrintJob, EveryFaultOfAPrintToFileLeavesTheOldFile)
     ExpectEveryFaultLeavesTheOldFile(calls, save);
 }
 
-TEST_F(GraphPrintJob, JobThatCannotStartIsReported)
+// A job into a file that cannot start names the file and why: its folder is not there, or
+// takes no new files. "Could not start print job." alone gave neither.
+TEST_F(GraphPrintJob, JobThatCannotStartNamesTheFileAndWhy)
 {
-    EXPECT_EQ(PrintTo(m_dir.File("missing/x.pdf")), 0);
-    ASSERT_EQ(m_ui.Shown().size(), 1u);
-    EXPECT_EQ(m_ui.Shown()[0].text, "Could not start print job.");
+    const std::string missing = m_dir.File("missing/x.pdf");
+    EXPECT_EQ(PrintTo(missing), 0);
+    const std::string refused = m_dir.File("x.pdf");
+    {
+        CFaultyFileSystemCalls calls;
+        calls.FailEvery(EFileCall::MakeTemp, EROFS);
+        EXPECT_EQ(PrintTo(refused), 0);
+    }
+    ASSERT_EQ(m_ui.Shown().size(), 2u);
+    EXPECT_EQ(m_ui.Shown()[0].text, (missing + " was not found.").c_str());
+    EXPECT_EQ(m_ui.Shown()[1].text,
+              (refused + " could not be saved: its folder cannot take new files.").c_str());
 }
 
 } // namespace

@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -200,14 +202,30 @@ TEST_F(ViewPrint, TwoPagesReachThePdf)
     EXPECT_EQ(PdfPageCount(file), 2) << "pdfinfo (poppler-utils) must be installed";
 }
 
+// Told once, naming the file and why: "Could not start print job." alone gave neither.
 TEST_F(ViewPrint, JobThatCannotStartIsReportedOnce)
 {
-    PrintInto(m_dir.File("missing/x.pdf"));
+    const std::string file = m_dir.File("missing/x.pdf");
+    PrintInto(file);
     Command(ID_FILE_PRINT);
     ASSERT_EQ(m_ui.Shown().size(), 1u);
-    EXPECT_EQ(m_ui.Shown()[0].text, "Could not start print job.");
+    EXPECT_EQ(m_ui.Shown()[0].text, (file + " was not found.").c_str());
     const std::vector<std::string> expected = {"Prepare", "Begin printing=1", "End"};
     EXPECT_EQ(m_view->m_log, expected);
+}
+
+// A folder that takes no new files (read-only, immutable) refuses the job's temporary.
+TEST_F(ViewPrint, FolderThatTakesNoFilesIsNamedWithTheFile)
+{
+    const std::string file = m_dir.File("x.pdf");
+    PrintInto(file);
+    CFaultyFileSystemCalls calls;
+    calls.FailEvery(EFileCall::MakeTemp, EACCES);
+    Command(ID_FILE_PRINT);
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(m_ui.Shown()[0].text,
+              (file + " could not be saved: its folder cannot take new files.").c_str());
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 // Printing straight into a file over an earlier one.
@@ -240,12 +258,9 @@ public:
     }
     void ExpectFailureTold(EFileCall call, int error) override
     {
+        // The file and why, also for a temporary its folder refuses at the start.
         ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
-        if (call == EFileCall::MakeTemp) {
-            EXPECT_EQ(m_ui.Shown().back().text, "Could not start print job.");
-            return;
-        }
-        EXPECT_EQ(m_ui.Shown().back().text, FileErrorText(error, Target()).c_str());
+        EXPECT_EQ(m_ui.Shown().back().text, FileErrorText(call, error, Target()).c_str());
     }
 
 private:
