@@ -18,6 +18,8 @@
 #include "frame/ratedialogs/DialogRateSchedule.h"
 #include "views/table/TransitionDataCsv.h"
 #include "platform/core/File.h"
+#include "platform/core/FileException.h"
+#include "platform/core/FileSystemCalls.h"
 #include "platform/core/ReplacingStdioFile.h"
 #include "platform/ui/framework/CmdUI.h"
 #include "platform/ui/framework/CommonDialogs.h"
@@ -29,6 +31,7 @@
 #include "resources/resource.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -161,6 +164,32 @@ BOOL WriteExportFile(CLoggerDataDoc* doc, const CString& target)
                           (reason.IsEmpty() ? target : reason),
                       MB_OK | MB_ICONEXCLAMATION);
     return written;
+}
+
+// Whether the existing export file `target` may be written; if not, the user is told why. A
+// read-only file, or one on a read-only file system, is refused as every writer refuses it
+// (access denied, naming the file); any other file that will not open for writing is held by
+// another program.
+BOOL ExportTargetWritable(const CString& target)
+{
+    CFileException refusal;
+    mode_t mode = 0;
+    if (CheckReplaceable(target.GetString(), mode) != 0) {
+        const int error = errno;
+        refusal.SetCause(CFileException::ErrnoToException(error), error, target);
+    } else {
+        CFile probe;
+        if (probe.Open(target, CFile::modeWrite | CFile::modeNoTruncate, &refusal))
+            return TRUE;
+        if (refusal.m_cause != CFileException::accessDenied) {
+            AfxMessageBox(FormatText(IDS_EXPORT_FILE_IN_USE, target), MB_OK | MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+    }
+    char text[1024] = "";
+    refusal.GetErrorMessage(text, sizeof text);
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
 }
 
 } // namespace
@@ -354,12 +383,8 @@ BOOL CMainFrame::AskExportTarget(CString& target)
         if (ShowFileDialog(dialog, names, target) != IDOK)
             return FALSE;
         const CString chosen = dialog.GetPathName();
-        // An existing file that will not open for writing is in use elsewhere: choose again.
-        CFile probe;
-        if (FileExists(chosen) && !probe.Open(chosen, CFile::modeWrite | CFile::modeNoTruncate)) {
-            AfxMessageBox(FormatText(IDS_EXPORT_FILE_IN_USE, chosen), MB_OK | MB_ICONEXCLAMATION);
+        if (FileExists(chosen) && !ExportTargetWritable(chosen))
             continue;
-        }
         target = chosen;
         return TRUE;
     }

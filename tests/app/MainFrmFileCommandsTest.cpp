@@ -7,6 +7,7 @@
 #include "frame/ChildFrame.h"
 #include "frame/DialogBarRateSchedule.h"
 #include "platform/core/Clock.h"
+#include "platform/core/FileException.h"
 #include "platform/core/FileSystemCalls.h"
 #include "platform/core/Process.h"
 #include "platform/ui/framework/CmdUI.h"
@@ -25,6 +26,8 @@
 #include "widgets/SplashWnd.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -688,6 +691,56 @@ TEST_P(Export, ReportsWhatWasWritten)
 INSTANTIATE_TEST_SUITE_P(Cases, Export, testing::ValuesIn(kExportCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An existing export file the user chose that may not be written: the user is told why and
+// asked for another name (cancelled here). A read-only file, or one on a read-only file system,
+// was told as "in use" by another program.
+struct ExportRefusalCase
+{
+    const char* name;
+    int openError;       // of the check's open of the target; 0: the file is made read-only
+    const char* told;    // "@" is the test's folder
+};
+
+const ExportRefusalCase kExportRefusalCases[] = {
+    {"ReadOnlyFile", 0, "Access to @a.csv was denied."},
+    {"NotTheOwnersToWrite", EACCES, "Access to @a.csv was denied."},
+    {"ReadOnlyFileSystem", EROFS, "Access to @a.csv was denied."},
+    {"HeldByAnotherProgram", ETXTBSY,
+     "The following export file is currently in use. Cannot create the export file.\n\n@a.csv"},
+    {"Busy", EBUSY,
+     "The following export file is currently in use. Cannot create the export file.\n\n@a.csv"},
+};
+
+class ExportRefusal : public FileCommands, public testing::WithParamInterface<ExportRefusalCase>
+{
+};
+
+TEST_P(ExportRefusal, TellsWhyAndAsksAgain)
+{
+    const ExportRefusalCase& c = GetParam();
+    WriteSingle("a.log", "A1");
+    WriteText("a.csv", "kept");
+    if (c.openError == 0) {
+        ASSERT_EQ(::chmod(Path("a.csv").c_str(), 0444), 0);
+    }
+    AnswerFile(IDOK, {"@a.log"});
+    AnswerFile(IDOK, {"@a.csv"});
+    CFaultyFileSystemCalls faults;
+    faults.Watch(Path("a.csv"));
+    if (c.openError != 0)
+        faults.FailNth(EFileCall::Open, 0, c.openError);
+
+    Command(ID_EXPORT_DATA_FILES);
+
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{At(c.told), "No data was exported"}));
+    EXPECT_EQ(FileDialogs().size(), 3u) << "not asked for another name";
+    EXPECT_EQ(ReadFileBytes(Path("a.csv")), std::optional<std::string>("kept"));
+    ::chmod(Path("a.csv").c_str(), 0644);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExportRefusal, testing::ValuesIn(kExportRefusalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The fixture's helpers, for the save below.
 class ExportFaults : public FileCommands
 {
@@ -703,13 +756,16 @@ public:
 class CExportSave final : public CSave
 {
 public:
-    explicit CExportSave(ExportFaults& test) : m_test(test) {}
+    CExportSave(ExportFaults& test, const CFaultyFileSystemCalls& calls)
+        : m_test(test), m_calls(calls)
+    {
+    }
     const char* Name() const override { return "CSV export"; }
     std::string Folder() const override { return m_test.Path("exports"); }
     std::string Target() const override { return m_test.Path("exports/a.csv"); }
     std::optional<std::string> OldBytes() const override { return "an earlier export\r\n"; }
-    // Before the temporary, the file is opened and closed again to see that no other program
-    // holds it; that close failing loses nothing.
+    // Before the temporary, the file is looked at and opened and closed again to see that it
+    // may be written; that close failing loses nothing.
     bool GoesOnAfter(const std::vector<EFileCall>& points, std::size_t point) const override
     {
         const auto temp = std::find(points.begin(), points.end(), EFileCall::MakeTemp);
@@ -737,15 +793,24 @@ public:
     }
     void ExpectFailureTold(EFileCall call, int error) override
     {
-        // The one open of the target is the check that no other program holds it; a refusal
-        // there asks for another name, which is then cancelled. Every later step writes the
-        // file, and its failure says so with the system's reason (a full disk used to say
-        // "Could not open file").
-        const std::string told =
-            call == EFileCall::Open
-                ? m_test.At("The following export file is currently in use. Cannot create the "
-                            "export file.\n\n@exports/a.csv")
-                : "Error writing to export file\r\n" + FileErrorText(call, error, Target());
+        // The first look at the target and its one open are the check that it may be written;
+        // a refusal there is told and asks for another name, which is then cancelled: access
+        // denied for a read-only file or file system, "in use" for any other refusal of the
+        // open. Every later step writes the file, and its failure says so with the system's
+        // reason (a full disk used to say "Could not open file").
+        const std::vector<EFileCall> made = m_calls.Calls();
+        const bool check =
+            std::find(made.begin(), made.end(), EFileCall::MakeTemp) == made.end() &&
+            std::count(made.begin(), made.end(), EFileCall::Stat) == 1;
+        std::string told;
+        if (check && (call == EFileCall::Stat ||
+                      CFileException::ErrnoToException(error) == CFileException::accessDenied))
+            told = FileErrorText(error, Target());
+        else if (check)
+            told = m_test.At("The following export file is currently in use. Cannot create the "
+                             "export file.\n\n@exports/a.csv");
+        else
+            told = "Error writing to export file\r\n" + FileErrorText(call, error, Target());
         EXPECT_EQ(Boxes(), (std::vector<std::string>{told, "No data was exported"}));
     }
 
@@ -757,6 +822,7 @@ private:
     }
 
     ExportFaults& m_test;
+    const CFaultyFileSystemCalls& m_calls;
     std::size_t m_boxesBefore = 0;
 };
 
@@ -766,7 +832,7 @@ TEST_F(ExportFaults, EveryFaultLeavesTheOldFileAndTellsIt)
     WriteSingle("a.log", "A1");
     WriteText("a.csv", "the export beside the data file");
     CFaultyFileSystemCalls calls;
-    CExportSave save(*this);
+    CExportSave save(*this, calls);
     ExpectEveryFaultLeavesTheOldFile(calls, save);
 }
 
