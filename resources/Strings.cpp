@@ -114,7 +114,7 @@ std::span<const StringResource> ResourceStrings()
         {IDS_NOT_A_DATA_FILE, "%s is not a Torvellan data file, so it cannot be opened."},
         {IDS_DATA_ERRORS_NOT_WRITTEN, "The list of data errors could not be written to %s."},
         {IDS_SETTINGS_NOT_SAVED,
-         "The settings could not be saved in %s.\n\nThey apply until Torvellan ends; the next "
+         "The settings could not be saved. %s\n\nThey apply until Torvellan ends; the next "
          "start uses the settings saved before."},
         // The application object's own texts.
         {IDS_INSTANCE_EVENT_FAILED,

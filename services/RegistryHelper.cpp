@@ -1,6 +1,7 @@
 #include "services/RegistryHelper.h"
 
 #include "platform/core/Endian.h"
+#include "platform/core/FileException.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/window/UiServices.h"
 #include "resources/resource.h"
@@ -141,7 +142,13 @@ CString CRegistryHelper::GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry,
 
 void CRegistryHelper::ReportNotSaved()
 {
+    // The file and the reason, as the other writers tell them; the folder when the store has
+    // no failed write to tell of.
+    CFileException failure(CFileException::genericException, -1, AfxGetSettingsFolder());
+    AfxGetSettingsWriteError(failure);
+    char reason[1024] = "";
+    failure.GetErrorMessage(reason, sizeof reason);
     CString text;
-    text.Format(IDS_SETTINGS_NOT_SAVED, AfxGetSettingsFolder().GetString());
+    text.Format(IDS_SETTINGS_NOT_SAVED, reason);
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -25,8 +25,9 @@ public:
     int GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault);
     CString GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, const CString& strDefault);
 
-    // Tells the user, once for a save, that settings could not be stored: the store keeps its
-    // old file, and without a word the old settings came back at the next start.
+    // Tells the user, once for a save, that settings could not be stored, naming the file and
+    // the reason (AfxGetSettingsWriteError): the store keeps its old file, and without a word
+    // the old settings came back at the next start.
     static void ReportNotSaved();
 
     static constexpr const char* kLegacyProfile = "Torvellan 2000";

@@ -4,6 +4,7 @@
 #include "services/EnumSerialPorts.h"
 #include "services/RegistryHelper.h"
 #include "platform/ui/framework/WinApp.h"
+#include "platform/win32/Registry.h"
 #include "platform/win32/Shell.h"
 
 #include <sys/stat.h>
@@ -103,8 +104,9 @@ BOOL CValuesPCSetup::Save()
     CWinApp* pApp = AfxGetApp();
     if (pApp == nullptr)
         return FALSE;
-    // Every value is tried; the result says whether all were stored. Only the last one's
-    // result used to count, so a store that failed earlier went unnoticed.
+    // One rewrite of the settings file for all the values: all are stored or none, so a
+    // failure keeps every old value, as the message about it says.
+    CSettingsBatch batch;
     BOOL saved = pApp->WriteProfileString(kSection, "Directory", m_strDataDirectory);
     saved = pApp->WriteProfileInt(kSection, "ReportID", m_nReportID) && saved;
     saved = pApp->WriteProfileInt(kSection, "BucketSizeID", m_nBucketSizeID) && saved;
@@ -112,7 +114,7 @@ BOOL CValuesPCSetup::Save()
     saved = pApp->WriteProfileInt(kSection, "DaysID", m_nDaysID) && saved;
     saved = pApp->WriteProfileInt(kSection, "ZoomID", m_nZoomID) && saved;
     saved = pApp->WriteProfileInt(kSection, "Port", m_nPort) && saved;
-    return saved;
+    return batch.End() == ERROR_SUCCESS && saved;
 }
 
 int CValuesPCSetup::ResolvePortName(CString& strPortName, int* pLoggerState, int nOption)

@@ -1,6 +1,7 @@
 #include "platform/win32/Registry.h"
 
 #include "platform/core/Endian.h"
+#include "platform/core/FileException.h"
 #include "platform/core/FileSystemCalls.h"
 #include "platform/core/IntegerText.h"
 
@@ -567,14 +568,31 @@ CHive& HiveOf(int root)
     return hive;
 }
 
+// Why a write of the settings files failed, for the message: emptied when a change, a flush
+// or a batch's end starts writing, so that it tells of that one (the caller holds g_mutex).
+struct CWriteFailure
+{
+    int cause = CFileException::none;
+    int nErrno = 0;
+    std::string file;
+};
+CWriteFailure g_writeFailure;
+
 // Writes the hive through a synchronised temporary file beside it, so a failed write or a
 // power cut leaves the old file.
 bool Save(CHive& hive)
 {
-    if (!MakeFolders(std::filesystem::path(hive.file).parent_path().string()))
+    const std::string folder = std::filesystem::path(hive.file).parent_path().string();
+    if (!MakeFolders(folder)) {
+        const int nErrno = errno;
+        g_writeFailure = {CFileException::ErrnoToException(nErrno), nErrno, folder};
         return false;
-    if (!ReplaceFileContents(hive.file, Serialise(hive)))
+    }
+    CFileException error;
+    if (!ReplaceFileContents(hive.file, Serialise(hive), &error)) {
+        g_writeFailure = {error.m_cause, static_cast<int>(error.m_lOsError), hive.file};
         return false;
+    }
     hive.stamp = StampOf(hive.file);
     return true;
 }
@@ -596,6 +614,7 @@ LSTATUS Commit(CHive& hive)
         hive.pending = true;
         return ERROR_SUCCESS;
     }
+    g_writeFailure = {};
     return Write(hive);
 }
 
@@ -820,6 +839,15 @@ void ReportNoClassNorTime(LPSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastW
 
 }  // namespace
 
+BOOL AfxGetSettingsWriteError(CFileException& error)
+{
+    std::lock_guard lock(g_mutex);
+    if (g_writeFailure.file.empty())
+        return FALSE;
+    error.SetCause(g_writeFailure.cause, g_writeFailure.nErrno, g_writeFailure.file.c_str());
+    return TRUE;
+}
+
 CString AfxGetSettingsFolder()
 {
     return CString(SettingsFolder());
@@ -892,6 +920,7 @@ LSTATUS RegFlushKey(HKEY hKey)
     if (key.error != ERROR_SUCCESS)
         return key.error;
     CHive& hive = HiveOf(key.root);
+    g_writeFailure = {};
     return hive.pending ? Write(hive) : ERROR_SUCCESS;
 }
 
@@ -1071,6 +1100,7 @@ LSTATUS AfxEndSettingsBatch()
     if (--g_batchDepth > 0)
         return ERROR_SUCCESS;
     LSTATUS status = ERROR_SUCCESS;
+    g_writeFailure = {};
     for (auto& [file, hive] : g_hives)
         if (hive.pending && Write(hive) != ERROR_SUCCESS)
             status = ERROR_CANTWRITE;

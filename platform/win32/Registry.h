@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <string>
 
+class CFileException;
 struct HKEY__;
 using HKEY = HKEY__*;
 using PHKEY = HKEY*;
@@ -148,6 +149,11 @@ private:
 
 // The settings folder in use right now (created on first write, not here).
 CString AfxGetSettingsFolder();
+
+// Why the last change, flush or batch's end that wrote the settings failed (ERROR_CANTWRITE):
+// `error` filled with the cause, the errno and the file (or the folder that could not be
+// made), as a save tells it. FALSE, `error` untouched, when that one wrote every file.
+BOOL AfxGetSettingsWriteError(CFileException& error);
 
 // The store's file form in memory, for settings text that does not come from a root's file
 // (and for the fuzzer, which hands the reader thousands of texts a second): the first puts

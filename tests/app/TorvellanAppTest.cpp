@@ -268,9 +268,11 @@ TEST_F(AppStart, PlacementThatCannotBeStoredIsTold)
     }
     ASSERT_EQ(m_ui.Shown().size(), shownBefore + 1);
     EXPECT_EQ(m_ui.Shown().back().text,
-              "The settings could not be saved in " + AfxGetSettingsFolder() +
-                  ".\n\nThey apply until Torvellan ends; the next start uses the settings "
-                  "saved before.");
+              "The settings could not be saved. A hardware I/O error was reported while "
+              "accessing " +
+                  AfxGetSettingsFolder() +
+                  "/registry-user.ini.\n\nThey apply until Torvellan ends; the next start "
+                  "uses the settings saved before.");
     EXPECT_EQ(StoredPosition(), std::vector<BYTE>(kStoredPosition, kStoredPosition + 44));
 }
 

@@ -5,10 +5,13 @@
 #include "platform/ui/framework/WinApp.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/SerialPorts.h"
+#include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -230,6 +233,52 @@ TEST_F(PCSetup, SaveWritesTheCurrentProfile)
     CValuesPCSetup again;
     EXPECT_EQ(again.GetZoomID(), 1);
     EXPECT_EQ(again.GetDataDirectory(), "/srv/data");
+}
+
+// The seven values a save stores, as one text.
+std::string Described(CValuesPCSetup& values)
+{
+    return std::string(values.GetDataDirectory().GetString()) + " " +
+           std::to_string(values.GetReportID()) + " " + std::to_string(values.GetBucketSizeID()) +
+           " " + std::to_string(values.GetPeriodID()) + " " + std::to_string(values.GetDaysID()) +
+           " " + std::to_string(values.GetZoomID()) + " " + std::to_string(values.m_nPort);
+}
+
+// A save stores all its values or none, in one rewrite of the settings file: rewritten once per
+// value, a failure part-way (a size limit the file grows past) kept the first values new and
+// the rest old, while the user was told that the settings saved before stay.
+TEST_F(PCSetup, SaveStoresEveryValueOrNone)
+{
+    CValuesPCSetup before;
+    before.m_strDataDirectory = "/srv/before";
+    CValuesPCSetup after;
+    after.m_strDataDirectory = "/srv/after";
+    after.m_nReportID = 32795;
+    after.m_nBucketSizeID = 3;
+    after.m_nPeriodID = 1;
+    after.m_nDaysID = 2;
+    after.m_nZoomID = 1;
+    after.m_nPort = 5;
+    ASSERT_TRUE(before.Save());
+    {
+        CFaultyFileSystemCalls calls;
+        ASSERT_TRUE(after.Save());
+        const std::vector<EFileCall> made = calls.Calls();
+        EXPECT_EQ(std::count(made.begin(), made.end(), EFileCall::Rename), 1) << "one rewrite";
+    }
+    // Each rewrite a save made value by value (up to nine) fails in turn.
+    for (std::size_t nth = 0; nth < 9; ++nth) {
+        SCOPED_TRACE(testing::Message() << "rename " << nth << " fails");
+        ASSERT_TRUE(before.Save());
+        BOOL saved = FALSE;
+        {
+            CFaultyFileSystemCalls calls;
+            calls.FailNth(EFileCall::Rename, nth, EFBIG);
+            saved = after.Save();
+        }
+        CValuesPCSetup stored;
+        EXPECT_EQ(Described(stored), Described(saved ? after : before));
+    }
 }
 
 struct PortCase

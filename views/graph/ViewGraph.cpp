@@ -24,6 +24,7 @@
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/printing/PrintInfo.h"
 #include "platform/ui/window/UiServices.h"
+#include "platform/win32/Registry.h"
 
 #include <cstring>
 
@@ -134,13 +135,14 @@ void CViewGraph::SaveGraphSettings()
     CWinApp* app = AfxGetApp();
     if (m_strSection.IsEmpty() || app == nullptr)
         return;
-    // Every value is tried. The title keeps its new form for this session either way; a store
-    // that kept its old file is told once, where the next graph used to come up with the old
-    // title in silence.
+    // One rewrite of the settings file for the three values: all are stored or none. The
+    // title keeps its new form for this session either way; a store that kept its old file is
+    // told once.
+    CSettingsBatch batch;
     BOOL saved = app->WriteProfileString(m_strSection, "GraphName", m_strReportName);
     saved = app->WriteProfileInt(m_strSection, "GraphShowReportName", m_bShowReportName) && saved;
     saved = app->WriteProfileInt(m_strSection, "GraphShowDateRange", m_bShowDateRange) && saved;
-    if (!saved)
+    if (batch.End() != ERROR_SUCCESS || !saved)
         CRegistryHelper::ReportNotSaved();
 }
 

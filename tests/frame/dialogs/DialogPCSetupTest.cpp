@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -213,27 +215,60 @@ const ChangeCase kChangeCases[] = {
 INSTANTIATE_TEST_SUITE_P(Edits, PCSetupChanges, testing::ValuesIn(kChangeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The store cannot write its file for the first value (the folder): it keeps its old file, the
-// dialog ends as usual, and the user is told once. Only the last value's result used to count,
-// and nobody heard of the failure.
-TEST_F(PCSetupDialog, FailedSaveIsToldOnce)
+// Ways the store cannot write its file, and the reason the box gives after the file's name.
+struct FailedSaveCase
 {
+    const char* name;
+    EFileCall call;         // fails with `error`; a Stat here: the file is made read-only
+    int error;
+    const char* told;       // %s: the settings file
+};
+
+const FailedSaveCase kFailedSaveCases[] = {
+    {"DiskFull", EFileCall::Rename, ENOSPC, "Disk full while accessing %s."},
+    {"ReadOnlyFile", EFileCall::Stat, EACCES, "Access to %s was denied."},
+    {"FolderTakesNoFiles", EFileCall::MakeTemp, EACCES,
+     "%s could not be saved: its folder cannot take new files."},
+};
+
+class PCSetupFailedSave : public PCSetupDialog,
+                          public testing::WithParamInterface<FailedSaveCase>
+{
+};
+
+// The store keeps its old file with every old value, the dialog ends as usual, and the user is
+// told once which file could not be written and why (the settings folder alone was named).
+TEST_P(PCSetupFailedSave, KeepsEveryOldValueAndTellsTheFileAndWhy)
+{
+    const FailedSaveCase& c = GetParam();
+    const std::string file = std::string(AfxGetSettingsFolder().GetString()) + "/registry-user.ini";
     CFaultyFileSystemCalls faults;
-    faults.FailNth(EFileCall::Rename, 0, ENOSPC);
+    if (c.call == EFileCall::Stat)
+        ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    else
+        faults.FailNth(c.call, 0, c.error);
     EXPECT_EQ(Run([&](HWND hDlg) {
                   Choose(hDlg, IDC_PCS_ZOOM, "Show a Month");
+                  Choose(hDlg, IDC_PCS_LP_DAYS, "Weekdays Only");
                   CDialogDriver::Click(hDlg, IDOK);
               }),
               IDOK);
+    ::chmod(file.c_str(), 0644);
+    CString reason;
+    reason.Format(c.told, file.c_str());
     ASSERT_EQ(m_ui.Shown().size(), 1u);
-    EXPECT_EQ(m_ui.Shown()[0].text,
-              "The settings could not be saved in " + AfxGetSettingsFolder() +
-                  ".\n\nThey apply until Torvellan ends; the next start uses the settings "
-                  "saved before.");
+    EXPECT_EQ(m_ui.Shown()[0].text, "The settings could not be saved. " + reason +
+                                        "\n\nThey apply until Torvellan ends; the next start "
+                                        "uses the settings saved before.");
     EXPECT_EQ(m_ui.Shown()[0].nType & MB_ICONMASK, UINT{MB_ICONEXCLAMATION});
     EXPECT_EQ(m_services.connTypesSet.size(), 1u);
-    EXPECT_EQ(CValuesPCSetup().m_nZoomID, 1);    // the values after the first were stored
+    const CValuesPCSetup stored;
+    EXPECT_EQ(stored.m_nZoomID, 0);
+    EXPECT_EQ(stored.m_nDaysID, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, PCSetupFailedSave, testing::ValuesIn(kFailedSaveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A folder that is not a directory keeps the dialog open after the message; nothing is saved.
 TEST_F(PCSetupDialog, MissingOrFileFolderIsRefused)

@@ -1,5 +1,6 @@
 #include "platform/win32/Registry.h"
 
+#include "platform/core/FileException.h"
 #include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/TempDir.h"
 
@@ -722,6 +723,49 @@ TEST_F(Registry, FailedBatchEndUndoesTheWholeBatch)
               ERROR_SUCCESS);
     EXPECT_STREQ(text, "old");
     EXPECT_EQ(RegSetValueEx(made, "X", 0, REG_SZ, old, sizeof old), ERROR_KEY_DELETED);
+}
+
+// Why a write failed is kept for the message: the file and the reason of the change or batch
+// that failed, also when the batch wrote another root's file after it; a write that succeeds
+// leaves nothing to tell.
+TEST_F(Registry, TellsWhyTheLastWriteFailed)
+{
+    HKEY user = Create(HKEY_CURRENT_USER, "Software\\VARN");
+    HKEY machine = Create(HKEY_LOCAL_MACHINE, "Software\\VARN");
+    const std::string userFile = m_dir.File("registry-user.ini");
+    const std::string machineFile = m_dir.File("registry-machine.ini");
+    const BYTE value[] = {'v', 0};
+    CFileException error;
+    {
+        CFaultyFileSystemCalls calls;
+        calls.Watch(m_dir.Path().string());
+        calls.FailNth(EFileCall::Rename, 0, EIO);
+        EXPECT_EQ(RegSetValueEx(user, "A", 0, REG_SZ, value, sizeof value), ERROR_CANTWRITE);
+    }
+    ASSERT_TRUE(AfxGetSettingsWriteError(error));
+    EXPECT_EQ(error.m_cause, CFileException::hardIO);
+    EXPECT_EQ(error.m_lOsError, EIO);
+    EXPECT_EQ(error.m_strFileName.str(), userFile);
+
+    {
+        CFaultyFileSystemCalls calls;
+        calls.Watch(m_dir.Path().string());
+        calls.FailNth(EFileCall::MakeTemp, 0, EACCES);
+        CSettingsBatch batch;
+        ASSERT_EQ(RegSetValueEx(user, "B", 0, REG_SZ, value, sizeof value), ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueEx(machine, "B", 0, REG_SZ, value, sizeof value), ERROR_SUCCESS);
+        EXPECT_EQ(batch.End(), ERROR_CANTWRITE);
+    }
+    ASSERT_TRUE(AfxGetSettingsWriteError(error));
+    EXPECT_EQ(error.m_cause, CFileException::folderRefusesNewFiles);
+    const std::string failed = error.m_strFileName.str();
+    const std::string written = failed == userFile ? machineFile : userFile;
+    EXPECT_TRUE(failed == userFile || failed == machineFile) << failed;
+    EXPECT_EQ(ReadText(failed).find("\"B\""), std::string::npos) << "the file told of was written";
+    EXPECT_NE(ReadText(written).find("\"B\""), std::string::npos);
+
+    EXPECT_EQ(RegSetValueEx(user, "C", 0, REG_SZ, value, sizeof value), ERROR_SUCCESS);
+    EXPECT_FALSE(AfxGetSettingsWriteError(error));
 }
 
 // Only the outermost end writes; a flush inside writes the key's file at once; an end without

@@ -165,33 +165,52 @@ TEST_F(ViewGraphTest, TitleDialogChangesAreStoredUnderTheSection)
     EXPECT_EQ(title, "Weekly load - Pump house");
 }
 
-// The settings store cannot write its file for one of the three title values: the title
-// still changes for this session and the user is told once that it will not last. The
-// failure was not looked at, and the next graph came up with the old title.
-TEST_F(ViewGraphTest, TitleSettingsTheStoreCannotKeepAreToldOnce)
+// The settings store cannot write its file: the title still changes for this session, and the
+// three title values are stored all or none, the user told once, with the file and why, when
+// none were. Written once per value, a failure at the second or third left the name new and
+// the rest old while the box said the old settings stay.
+TEST_F(ViewGraphTest, TitleSettingsAreStoredAllOrNoneAndAFailureIsToldOnce)
 {
-    for (const std::size_t failing : {std::size_t{0}, std::size_t{2}}) {
+    m_app->SetRegistryKey("VARN");    // the settings store, as the program's
+    const auto stored = [this] {
+        const char* section = "BaseTestGraph";
+        return std::string(m_app->GetProfileString(section, "GraphName", "-").GetString()) + " " +
+               std::to_string(m_app->GetProfileInt(section, "GraphShowReportName", -1)) + " " +
+               std::to_string(m_app->GetProfileInt(section, "GraphShowDateRange", -1));
+    };
+    // Each rewrite the three values once made fails in turn.
+    for (const std::size_t failing : {std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
         SCOPED_TRACE(failing);
+        const std::string before = stored();
+        const int rangeShown = m_app->GetProfileInt("BaseTestGraph", "GraphShowDateRange", 1);
+        const std::string name = "Title " + std::to_string(failing);
         CBaseTestGraph* view = OpenSingle();
         ASSERT_NE(view, nullptr);
-        const std::size_t before = m_ui.Shown().size();
+        const std::size_t shownBefore = m_ui.Shown().size();
         CDialogDriver driver;
         driver.On(IDD_GRAPH_TITLE, [&](HWND hDlg) {
-            CDialogDriver::Type(hDlg, IDC_GRAPH_REPORT_NAME, failing == 0 ? "First" : "Last");
+            CDialogDriver::Type(hDlg, IDC_GRAPH_REPORT_NAME, name.c_str());
+            CDialogDriver::Click(hDlg, IDC_GRAPH_SHOW_DATE_RANGE);
             CDialogDriver::Click(hDlg, IDOK);
         });
         CFaultyFileSystemCalls faults;
         faults.FailNth(EFileCall::Rename, failing, ENOSPC);
         view->EditTitle();
-        EXPECT_EQ(view->m_title, failing == 0 ? "First - Pump house:  01/02/23 - 01/04/23"
-                                              : "Last - Pump house:  01/02/23 - 01/04/23");
+        const char* range = rangeShown != 0 ? "" : ":  01/02/23 - 01/04/23";
+        EXPECT_EQ(view->m_title.str(), name + " - Pump house" + range);
         const auto shown = m_ui.Shown();
-        ASSERT_EQ(shown.size(), before + 1);
-        EXPECT_EQ(shown.back().text,
-                  "The settings could not be saved in " + AfxGetSettingsFolder() +
-                      ".\n\nThey apply until Torvellan ends; the next start uses the settings "
-                      "saved before.");
-        EXPECT_EQ(shown.back().nType & MB_ICONMASK, UINT{MB_ICONEXCLAMATION});
+        if (failing == 0 || shown.size() != shownBefore) {
+            ASSERT_EQ(shown.size(), shownBefore + 1);
+            EXPECT_EQ(shown.back().text,
+                      "The settings could not be saved. Disk full while accessing " +
+                          AfxGetSettingsFolder() +
+                          "/registry-user.ini.\n\nThey apply until Torvellan ends; the next "
+                          "start uses the settings saved before.");
+            EXPECT_EQ(shown.back().nType & MB_ICONMASK, UINT{MB_ICONEXCLAMATION});
+            EXPECT_EQ(stored(), before);
+        } else {
+            EXPECT_EQ(stored(), name + " 1 " + std::to_string(rangeShown != 0 ? 0 : 1));
+        }
         CloseView();
     }
 }

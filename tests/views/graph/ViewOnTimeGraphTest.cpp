@@ -273,9 +273,10 @@ TEST_F(OnTimeGraphTest, ColourTheStoreCannotKeepIsToldOnce)
     const auto shown = m_ui.Shown();
     ASSERT_EQ(shown.size(), before + 1);
     EXPECT_EQ(shown.back().text,
-              "The settings could not be saved in " + AfxGetSettingsFolder() +
-                  ".\n\nThey apply until Torvellan ends; the next start uses the settings "
-                  "saved before.");
+              "The settings could not be saved. Disk full while accessing " +
+                  AfxGetSettingsFolder() +
+                  "/registry-user.ini.\n\nThey apply until Torvellan ends; the next start "
+                  "uses the settings saved before.");
     EXPECT_TRUE(ReadColors(nullptr).empty());
 }
 
