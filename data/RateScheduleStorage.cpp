@@ -273,7 +273,7 @@ void ShowNotWritten(const CString& path, CFileException& cause)
 void ShowNotStored()
 {
     CString text;
-    text.Format(IDS_RS_NOT_STORED, AfxGetSettingsFolder().GetString());
+    text.Format(IDS_RS_NOT_STORED, CRegistryHelper::LastWriteFailure().GetString());
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 

@@ -292,7 +292,7 @@ std::span<const StringResource> ResourceStrings()
          "Rate Schedule disk file %s has more periods than Torvellan can show: at most %d "
          "major periods and %d periods in all, major and minor. The file was not read."},
         {IDS_RS_NOT_STORED,
-         "The rate schedule could not be stored in the settings in %s.\n\nThe analyses go on "
+         "The rate schedule could not be stored in the settings. %s\n\nThe analyses go on "
          "with the rate schedule stored before."},
         {IDS_RS_FILE_OPEN_TITLE, "Open Rate Schedule"},
         {IDS_RS_FILE_SAVE_TITLE, "Save Rate Schedule As"},

@@ -140,15 +140,18 @@ CString CRegistryHelper::GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry,
     return value;
 }
 
-void CRegistryHelper::ReportNotSaved()
+CString CRegistryHelper::LastWriteFailure()
 {
-    // The file and the reason, as the other writers tell them; the folder when the store has
-    // no failed write to tell of.
     CFileException failure(CFileException::genericException, -1, AfxGetSettingsFolder());
     AfxGetSettingsWriteError(failure);
     char reason[1024] = "";
     failure.GetErrorMessage(reason, sizeof reason);
+    return reason;
+}
+
+void CRegistryHelper::ReportNotSaved()
+{
     CString text;
-    text.Format(IDS_SETTINGS_NOT_SAVED, reason);
+    text.Format(IDS_SETTINGS_NOT_SAVED, LastWriteFailure().GetString());
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }

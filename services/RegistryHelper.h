@@ -29,6 +29,9 @@ public:
     // the reason (AfxGetSettingsWriteError): the store keeps its old file, and without a word
     // the old settings came back at the next start.
     static void ReportNotSaved();
+    // The file and the reason of the store's last failed write, as a file message gives them;
+    // the settings folder when the store has no failed write to tell of.
+    static CString LastWriteFailure();
 
     static constexpr const char* kLegacyProfile = "Torvellan 2000";
 };

@@ -633,8 +633,9 @@ TEST_F(RateScheduleStorage, FailedCopyIsToldOnceAndKeepsTheScheduleBefore)
     EXPECT_FALSE(read.ReadFile());
     ASSERT_EQ(m_ui.Shown().size(), 1u);
     EXPECT_EQ(m_ui.Shown()[0].text,
-              ("The rate schedule could not be stored in the settings in " +
-               m_dir.File("settings") +
+              ("The rate schedule could not be stored in the settings. Disk full while "
+               "accessing " +
+               m_dir.File("settings/registry-machine.ini") +
                ".\n\nThe analyses go on with the rate schedule stored before.")
                   .c_str());
     EXPECT_TRUE(m_services.rateSchedulePath.IsEmpty());

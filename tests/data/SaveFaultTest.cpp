@@ -278,12 +278,13 @@ public:
         return read.ReadFile() && m_ui.Shown().size() == m_shownBefore;
     }
     void ExpectSaved() override { EXPECT_EQ(Stored(), "P0 P1 P2 P3"); }
-    void ExpectFailureTold(EFileCall call, int) override
+    void ExpectFailureTold(EFileCall call, int error) override
     {
         ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
         EXPECT_EQ(m_ui.Shown().back().text,
-                  ("The rate schedule could not be stored in the settings in " + Folder() +
-                   ".\n\nThe analyses go on with the rate schedule stored before.")
+                  ("The rate schedule could not be stored in the settings. " +
+                   FileErrorText(call, error, Target()) +
+                   "\n\nThe analyses go on with the rate schedule stored before.")
                       .c_str());
         // A failed sync of the folder comes after the rename: the file may hold either.
         if (call != EFileCall::SyncFolder) {
