@@ -32,6 +32,7 @@
 #include "platform/win32/HidapiBackend.h"
 #include "platform/win32/LibusbDriverBackend.h"
 #include "platform/win32/LocaleInformation.h"
+#include "platform/win32/Registry.h"
 #include "platform/win32/UsbCableIds.h"
 #include "resources/Bitmaps.h"
 #include "resources/Dialogs.h"
@@ -62,6 +63,28 @@ bool IsModeOrLaunchWord(const CString& argument)
 
 // How long a later instance waits for the first to take its message.
 constexpr DWORD kSecondInstanceTimeoutMs = 5000;
+
+// A settings file the store refused: the user is told which and why, once, as it is read.
+void TellSettingsRefused(const char* file, ESettingsRefusal reason)
+{
+    CString limit;
+    switch (reason) {
+    case ESettingsRefusal::FileTooLarge:
+        limit.Format(IDS_SETTINGS_REFUSED_SIZE,
+                     static_cast<unsigned>(kSettingsMaxFileBytes >> 20));
+        break;
+    case ESettingsRefusal::TooManyEntries:
+        limit.Format(IDS_SETTINGS_REFUSED_ENTRIES, static_cast<unsigned>(kSettingsMaxEntries));
+        break;
+    case ESettingsRefusal::KeyPathTooLong:
+        limit.Format(IDS_SETTINGS_REFUSED_KEY_PATH, static_cast<unsigned>(kSettingsMaxKeyDepth),
+                     static_cast<unsigned>(kSettingsMaxKeyNameLength));
+        break;
+    }
+    CString text;
+    text.Format(IDS_SETTINGS_REFUSED, file, limit.GetString());
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
 
 } // namespace
 
@@ -169,8 +192,10 @@ BOOL CTorvellanApp::InitInstance()
     // 6.
     CTimeZoneHelper::SetFixedTimeZone();
 
-    // 7. The recent-file list is read under the profile named after the executable, which is
-    // the same key as "Torvellan" since key names compare without case.
+    // 7. A settings file refused from here on is named to the user (the first read is
+    // just below). The recent-file list is read under the profile named after the executable,
+    // which is the same key as "Torvellan" since key names compare without case.
+    AfxSetSettingsRefusedHandler(&TellSettingsRefused);
     SetRegistryKey("VARN");
     m_strProfileName = m_strExeName.IsEmpty() ? CString("Torvellan") : m_strExeName;
     m_pszProfileName = m_strProfileName;
@@ -319,6 +344,7 @@ int CTorvellanApp::ExitInstance()
     SetDataDocumentDialogs(nullptr);
     SetRateScheduleDialogs(nullptr);
     SetCableDialogs(nullptr);
+    AfxSetSettingsRefusedHandler(nullptr);
     if (m_bLeaveFilesAlone)
         return 0;    // a later instance, or a start refused at once, leaves every file alone
     delete m_pMessageBox;

@@ -127,6 +127,14 @@ std::span<const StringResource> ResourceStrings()
         {IDS_LOGGER_CONNECTED, "A Kestrion is connected"},
         {IDS_NO_LOGGER_CONNECTED, "No Kestrion is connected"},
         {IDS_RATE_SCHEDULE_NONE, "None"},
+        {IDS_SETTINGS_REFUSED,
+         "The settings file %s was not read: %s\n\nTorvellan starts with its default settings "
+         "and leaves the file as it is. Settings cannot be saved until the file is repaired, "
+         "moved away or deleted."},
+        {IDS_SETTINGS_REFUSED_SIZE, "it is larger than %u MB."},
+        {IDS_SETTINGS_REFUSED_ENTRIES, "it holds more than %u keys and values."},
+        {IDS_SETTINGS_REFUSED_KEY_PATH,
+         "it holds a key nested deeper than %u levels or named with more than %u characters."},
         // The data-file dialogs: combining, removing members, extracting, the description and
         // the load and cost entries.
         {IDS_NONE, "none"},

@@ -126,6 +126,12 @@
 #define IDS_LOGGER_CONNECTED            9107
 #define IDS_NO_LOGGER_CONNECTED         9108
 #define IDS_RATE_SCHEDULE_NONE          9109
+// A settings file past the store's limits, refused at its reading: the file, then the limit
+// it passed (one of the three below, with its figures).
+#define IDS_SETTINGS_REFUSED            9120
+#define IDS_SETTINGS_REFUSED_SIZE       9121
+#define IDS_SETTINGS_REFUSED_ENTRIES    9122
+#define IDS_SETTINGS_REFUSED_KEY_PATH   9123
 
 // Ours, not the design's: messages of the graph views, which the design wrote in place.
 #define IDS_GRAPH_ATTRIB_OPEN_ERROR     9501

@@ -151,6 +151,9 @@ CString CRegistryHelper::LastWriteFailure()
 
 void CRegistryHelper::ReportNotSaved()
 {
+    // The refusal was told as the file was read, with what it means for saving.
+    if (AfxSettingsWriteFailedOnARefusedFile())
+        return;
     CString text;
     text.Format(IDS_SETTINGS_NOT_SAVED, LastWriteFailure().GetString());
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);

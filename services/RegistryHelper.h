@@ -27,7 +27,8 @@ public:
 
     // Tells the user, once for a save, that settings could not be stored, naming the file and
     // the reason (AfxGetSettingsWriteError): the store keeps its old file, and without a word
-    // the old settings came back at the next start.
+    // the old settings came back at the next start. Nothing for a file the store refused: its
+    // refusal was told as it was read.
     static void ReportNotSaved();
     // The file and the reason of the store's last failed write, as a file message gives them;
     // the settings folder when the store has no failed write to tell of.

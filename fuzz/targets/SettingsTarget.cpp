@@ -66,16 +66,21 @@ std::string Tree(std::size_t bytes)
 
 } // namespace
 
-// A settings file as a hand edit may leave it: read, whatever it holds; the text the store
-// writes for what it read reads back to the same keys and values. Both go through the store's
-// file reader on bytes in memory: the file itself is never made. One batch, as a program
-// reading many settings at once uses: the store then looks for its file on disk once.
+// A settings file as a hand edit may leave it: read, whatever it holds, or refused whole when
+// past the store's limits (then nothing of it is kept); the text the store writes for what it
+// read reads back to the same keys and values, and is never refused. Written back, a file
+// grows only by escapes (a control byte in quotes takes four characters): a parent key the
+// file implies costs it no section of its own. Both go through the store's file reader on
+// bytes in memory: the file itself is never made. One batch, as a program reading many
+// settings at once uses: the store then looks for its file on disk once.
 TORVELLAN_FUZZ_TARGET(settings)
 {
     CSettingsBatch batch;
-    FUZZ_CHECK(AfxReadSettingsText(HKEY_CURRENT_USER, reinterpret_cast<const char*>(data),
-                                   size) == ERROR_SUCCESS);
+    const LSTATUS read =
+        AfxReadSettingsText(HKEY_CURRENT_USER, reinterpret_cast<const char*>(data), size);
+    FUZZ_CHECK(read == ERROR_SUCCESS || read == ERROR_BADDB);
     const std::string first = Tree(size);
+    FUZZ_CHECK(read == ERROR_SUCCESS || first == "[]\n");
     const std::string written = AfxGetSettingsText(HKEY_CURRENT_USER);
     FUZZ_CHECK(AfxReadSettingsText(HKEY_CURRENT_USER, written.data(), written.size()) ==
                ERROR_SUCCESS);
@@ -83,6 +88,8 @@ TORVELLAN_FUZZ_TARGET(settings)
     // Emptied for the next input: a run that ends holding more than it began with makes the
     // fuzzer run it again to look for leaks.
     FUZZ_CHECK(AfxReadSettingsText(HKEY_CURRENT_USER, nullptr, 0) == ERROR_SUCCESS);
+    const std::string commentLine = AfxGetSettingsText(HKEY_CURRENT_USER);    // of no keys
+    FUZZ_CHECK(written.size() <= 4 * size + commentLine.size());
     FUZZ_CHECK(batch.End() == ERROR_SUCCESS);
     return 0;
 }

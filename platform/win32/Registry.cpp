@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -16,9 +17,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,11 +30,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxKeyNameLength = 255;
-// As on Windows: a key path has at most 512 levels. Every key keeps its whole path, so a file
-// nesting one key thousands deep would otherwise cost the square of its length.
-constexpr std::size_t kMaxKeyDepth = 512;
-
 struct CRegValue
 {
     std::string name;
@@ -39,10 +37,16 @@ struct CRegValue
     std::vector<BYTE> data;
 };
 
+// One key: its own name and its parent, never its whole path, so a key nested hundreds deep
+// costs its own name alone and a hive costs memory in proportion to its file (a path per key
+// would cost the square of a deep key's depth).
 struct CRegKey
 {
-    std::string path;                 // as created: "Software\VARN\Torvellan"; "" for the root
-    std::vector<CRegValue> values;    // in the order first written
+    std::string name;                 // as created; "" for the root
+    CRegKey* parent = nullptr;
+    // By folded name: the system's order of subkeys.
+    std::map<std::string, std::unique_ptr<CRegKey>, std::less<>> subkeys = {};
+    std::vector<CRegValue> values = {};    // in the order first written
     // Folded name to position in `values`: a key with thousands of values (a schedule's minor
     // periods) was searched value by value for every name, at a cost of the square of its size.
     std::unordered_map<std::string, std::size_t> index = {};
@@ -58,72 +62,28 @@ struct CFileStamp
     bool operator==(const CFileStamp&) const = default;
 };
 
-// The keys of a hive by folded path, the root "" always among them: in path order, for
-// listing a key's subkeys and writing the file, and hashed, for finding one. Found through the
-// ordered map alone, each call compared its path with a dozen others on the way.
-class CKeyTable
-{
-public:
-    using Ordered = std::map<std::string, CRegKey, std::less<>>;
-
-    CKeyTable() { Clear(); }
-    CKeyTable(const CKeyTable&) = delete;
-    CKeyTable& operator=(const CKeyTable&) = delete;
-
-    CRegKey* Find(std::string_view folded)
-    {
-        const auto found = m_index.find(folded);
-        return found != m_index.end() ? found->second : nullptr;
-    }
-    CRegKey& Root() { return *Find({}); }
-    // A key not there yet; its parents must be there.
-    CRegKey& Add(std::string folded, CRegKey key)
-    {
-        const auto [at, added] = m_ordered.emplace(std::move(folded), std::move(key));
-        m_index.emplace(at->first, &at->second);    // the node's own text: it stays put
-        return at->second;
-    }
-    void Erase(std::string_view folded)
-    {
-        const auto at = m_ordered.find(folded);
-        if (at == m_ordered.end())
-            return;
-        m_index.erase(at->first);
-        m_ordered.erase(at);
-    }
-    void Clear()
-    {
-        m_index.clear();
-        m_ordered.clear();
-        Add({}, CRegKey{});
-    }
-    const Ordered& InOrder() const { return m_ordered; }
-
-private:
-    Ordered m_ordered;
-    std::unordered_map<std::string_view, CRegKey*> m_index;
-};
-
 struct CHive
 {
     std::string file;
     CFileStamp stamp;
-    CKeyTable keys;
+    std::unique_ptr<CRegKey> root = std::make_unique<CRegKey>();
+    std::size_t entries = 0;                // keys below the root and values: the allowance spent
     bool pending = false;                   // changed in a batch, not yet written
     std::uint64_t readInBatch = 0;          // the batch that has looked at the file; 0: none
     // Changes, to a number no hive had before, whenever a key comes or goes (and when the hive
     // is read again): what a walk kept of the keys holds while it stays.
     std::uint64_t shape = 0;
+    // The file as last read was past the limits: it is never written over.
+    bool refused = false;
+    CFileStamp toldRefused;                 // the refused version the handler was told of
 };
 
-// What enumerating a key by index keeps between steps: its key and, once asked for, its
-// subkeys in order. Listing the subkeys again at every index made walking a key's children
-// cost the square of their number.
+// What enumerating a key's subkeys by index keeps between steps: the list in order. Listing
+// them again at every index made walking a key's children cost the square of their number.
 struct CWalk
 {
     const CHive* hive = nullptr;
     std::uint64_t shape = 0;
-    CRegKey* key = nullptr;
     bool listed = false;
     std::vector<const CRegKey*> subkeys;
 };
@@ -131,7 +91,8 @@ struct CWalk
 struct COpenKey
 {
     int root = 0;
-    std::string folded;
+    CHive* hive = nullptr;     // the hive `key` lives in: the root's file when last used
+    CRegKey* key = nullptr;    // null once the key is gone
     REGSAM access = 0;
     CWalk walk;
 };
@@ -146,6 +107,12 @@ std::string Fold(std::string_view text)
     return out;
 }
 
+struct CRefusal
+{
+    std::string file;
+    ESettingsRefusal reason;
+};
+
 std::mutex g_mutex;
 std::map<std::string, CHive> g_hives;        // by file path
 int g_batchDepth = 0;                        // batches open now, nested ones included
@@ -153,11 +120,50 @@ std::uint64_t g_batchNumber = 0;             // of the outermost batch open now 
 std::unordered_map<ULONG_PTR, COpenKey> g_handles;
 ULONG_PTR g_nextHandle = 0x1000;
 std::uint64_t g_lastShape = 0;
+SettingsRefusedHandler g_refusedHandler = nullptr;
+std::vector<CRefusal> g_refusals;            // not yet told
+std::atomic<bool> g_refusalsWaiting = false;
 
 constexpr ULONG_PTR kRootBase = 0x80000000u;
 const char* const kRootFiles[] = {"registry-classes.ini", "registry-user.ini",
                                   "registry-machine.ini"};
 CWalk g_rootWalks[std::size(kRootFiles)];    // the walks of the root handles, which stay open
+
+// Tells the handler of the files refused meanwhile, without the lock: its message box runs a
+// loop in which windows may read their settings.
+void TellRefusals()
+{
+    std::vector<CRefusal> refusals;
+    SettingsRefusedHandler handler = nullptr;
+    {
+        std::lock_guard lock(g_mutex);
+        refusals.swap(g_refusals);
+        g_refusalsWaiting = false;
+        handler = g_refusedHandler;
+    }
+    if (handler != nullptr)
+        for (const CRefusal& refusal : refusals)
+            handler(refusal.file.c_str(), refusal.reason);
+}
+
+// Holds g_mutex for one call of the store; on the way out, once it is let go, tells of the
+// files the call refused.
+class CStoreLock
+{
+public:
+    CStoreLock() : m_lock(g_mutex) {}
+    ~CStoreLock()
+    {
+        m_lock.unlock();
+        if (g_refusalsWaiting)
+            TellRefusals();
+    }
+    CStoreLock(const CStoreLock&) = delete;
+    CStoreLock& operator=(const CStoreLock&) = delete;
+
+private:
+    std::unique_lock<std::mutex> m_lock;
+};
 
 void Reshaped(CHive& hive)
 {
@@ -203,11 +209,12 @@ CFileStamp StampOf(const std::string& file)
 
 // ---- the file form ----------------------------------------------------------------------------
 //
-// A comment line, then one section per key in path order, its values as in an exported .reg
-// file: "name"=... (@ for the default value), with "text" for a REG_SZ that ends in its one zero,
-// dword:0000002a for a 4-byte REG_DWORD, hex:2c,00 for REG_BINARY and hex(n):.. for anything
-// else, so every value reads back as the exact bytes and type written. In quotes, \\ \" and
-// \xHH escape a backslash, a quote and any control byte.
+// A comment line, then a section ([key path]) for each key that holds values or has no
+// subkeys, parents before children, its values as in an exported .reg file: "name"=... (@ for
+// the default value), with "text" for a REG_SZ that ends in its one zero, dword:0000002a for a
+// 4-byte REG_DWORD, hex:2c,00 for REG_BINARY and hex(n):.. for anything else, so every value
+// reads back as the exact bytes and type written. In quotes, \\ \" and \xHH escape a
+// backslash, a quote and any control byte.
 
 void AppendQuoted(std::string& out, std::string_view text)
 {
@@ -241,45 +248,63 @@ void AppendHex(std::string& out, const std::vector<BYTE>& data)
     }
 }
 
+void AppendValue(std::string& out, const CRegValue& v)
+{
+    if (v.name.empty())
+        out += '@';
+    else
+        AppendQuoted(out, v.name);
+    out += '=';
+    const bool plainText = v.type == REG_SZ && !v.data.empty() && v.data.back() == 0 &&
+                           std::find(v.data.begin(), v.data.end() - 1, 0) == v.data.end() - 1;
+    if (plainText) {
+        AppendQuoted(out, std::string_view(reinterpret_cast<const char*>(v.data.data()),
+                                           v.data.size() - 1));
+    } else if (v.type == REG_DWORD && v.data.size() == 4) {
+        char text[16];
+        std::snprintf(text, sizeof text, "dword:%08x",
+                      static_cast<unsigned>(ReadU32LE(v.data.data())));
+        out += text;
+    } else {
+        if (v.type == REG_BINARY) {
+            out += "hex:";
+        } else {
+            char text[20];
+            std::snprintf(text, sizeof text, "hex(%x):", static_cast<unsigned>(v.type));
+            out += text;
+        }
+        AppendHex(out, v.data);
+    }
+    out += '\n';
+}
+
+// A key gets a section when it holds values or is a leaf: a parent without values is implied
+// by its children's paths, and a section for each would repeat the path once per level, the
+// square of a deep key's depth on disk. `path` is the key's, kept by the caller's walk.
+void AppendKey(std::string& out, std::string& path, const CRegKey& key)
+{
+    if (!key.values.empty() || (key.subkeys.empty() && key.parent != nullptr)) {
+        out += '[';
+        out += path;
+        out += "]\n";
+        for (const CRegValue& v : key.values)
+            AppendValue(out, v);
+    }
+    for (const auto& [folded, sub] : key.subkeys) {
+        const std::size_t length = path.size();
+        if (length > 0)
+            path += '\\';
+        path += sub->name;
+        AppendKey(out, path, *sub);    // at most kSettingsMaxKeyDepth calls deep
+        path.resize(length);
+    }
+}
+
 std::string Serialise(const CHive& hive)
 {
     std::string out = "; Torvellan settings: [key path], then \"value\"=data\n";
-    for (const auto& [folded, key] : hive.keys.InOrder()) {
-        if (folded.empty() && key.values.empty())
-            continue;
-        out += '[';
-        out += key.path;
-        out += "]\n";
-        for (const CRegValue& v : key.values) {
-            if (v.name.empty())
-                out += '@';
-            else
-                AppendQuoted(out, v.name);
-            out += '=';
-            const bool plainText = v.type == REG_SZ && !v.data.empty() && v.data.back() == 0 &&
-                                   std::find(v.data.begin(), v.data.end() - 1, 0) ==
-                                       v.data.end() - 1;
-            if (plainText) {
-                AppendQuoted(out, std::string_view(reinterpret_cast<const char*>(v.data.data()),
-                                                   v.data.size() - 1));
-            } else if (v.type == REG_DWORD && v.data.size() == 4) {
-                char text[16];
-                std::snprintf(text, sizeof text, "dword:%08x",
-                              static_cast<unsigned>(ReadU32LE(v.data.data())));
-                out += text;
-            } else {
-                if (v.type == REG_BINARY) {
-                    out += "hex:";
-                } else {
-                    char text[20];
-                    std::snprintf(text, sizeof text, "hex(%x):", static_cast<unsigned>(v.type));
-                    out += text;
-                }
-                AppendHex(out, v.data);
-            }
-            out += '\n';
-        }
-    }
+    std::string path;
+    AppendKey(out, path, *hive.root);
     return out;
 }
 
@@ -386,54 +411,102 @@ bool ParseValue(std::string_view line, CRegValue& value)
     return false;
 }
 
-// Splits a relative key path; FALSE for an empty part, a control byte or an overlong name.
-bool ValidSubPath(std::string_view sub)
+enum class EPathCheck
+{
+    Valid,
+    Malformed,     // an empty part or a control byte: no call could name it
+    PastLimits,    // deeper than kSettingsMaxKeyDepth or a name longer than allowed
+};
+
+// Checks a key path relative to a key at `baseDepth` levels below the root.
+EPathCheck CheckPath(std::string_view sub, std::size_t baseDepth = 0)
 {
     if (!sub.empty() && sub.back() == '\\')
         sub.remove_suffix(1);
     if (sub.empty())
-        return true;
+        return EPathCheck::Valid;
     std::size_t start = 0;
-    for (std::size_t depth = 1;; ++depth) {
-        if (depth > kMaxKeyDepth)
-            return false;
+    for (std::size_t depth = baseDepth + 1;; ++depth) {
+        if (depth > kSettingsMaxKeyDepth)
+            return EPathCheck::PastLimits;
         const std::size_t end = sub.find('\\', start);
         const std::string_view part = sub.substr(start, end == std::string_view::npos
                                                             ? std::string_view::npos
                                                             : end - start);
-        if (part.empty() || part.size() > kMaxKeyNameLength)
-            return false;
+        if (part.empty())
+            return EPathCheck::Malformed;
         for (const char c : part)
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-                return false;
+                return EPathCheck::Malformed;
+        if (part.size() > kSettingsMaxKeyNameLength)
+            return EPathCheck::PastLimits;
         if (end == std::string_view::npos)
-            return true;
+            return EPathCheck::Valid;
         start = end + 1;
     }
 }
 
-// The key of `path`, made with every parent it lacks.
-CRegKey& AddKeyWithParents(CHive& hive, const std::string& path)
+std::size_t DepthOf(const CRegKey& key)
 {
-    // Folding keeps lengths: one folded copy serves every parent.
-    const std::string folded = Fold(path);
-    if (CRegKey* key = hive.keys.Find(folded))
-        return *key;
-    // Every parent of a key that is there is there too: the walk up stops at the first parent
-    // found, and those it passed are added from there down.
-    std::size_t present = 0;    // where the deepest parent there ends; 0 for the root
-    for (std::size_t end = path.rfind('\\'); end != std::string::npos && end > 0;
-         end = path.rfind('\\', end - 1)) {
-        if (hive.keys.Find(std::string_view(folded).substr(0, end)) != nullptr) {
-            present = end;
-            break;
-        }
+    std::size_t depth = 0;
+    for (const CRegKey* at = key.parent; at != nullptr; at = at->parent)
+        ++depth;
+    return depth;
+}
+
+// Calls `each` with every part of a checked path.
+template <typename Each>
+void ForEachPart(std::string_view sub, Each each)
+{
+    if (!sub.empty() && sub.back() == '\\')
+        sub.remove_suffix(1);
+    while (!sub.empty()) {
+        const std::size_t end = sub.find('\\');
+        if (!each(sub.substr(0, end)) || end == std::string_view::npos)
+            return;
+        sub.remove_prefix(end + 1);
     }
-    for (std::size_t end = path.find('\\', present > 0 ? present + 1 : 0);
-         end != std::string::npos; end = path.find('\\', end + 1))
-        hive.keys.Add(folded.substr(0, end), CRegKey{path.substr(0, end), {}});
-    Reshaped(hive);
-    return hive.keys.Add(folded, CRegKey{path, {}});
+}
+
+CRegKey* FindSubkey(const CRegKey& key, std::string_view name)
+{
+    const auto found = key.subkeys.find(Fold(name));
+    return found != key.subkeys.end() ? found->second.get() : nullptr;
+}
+
+// The key a checked path below `base` names, or null.
+CRegKey* FindPath(CRegKey& base, std::string_view sub)
+{
+    CRegKey* key = &base;
+    ForEachPart(sub, [&key](std::string_view part) {
+        key = FindSubkey(*key, part);
+        return key != nullptr;
+    });
+    return key;
+}
+
+// The key a checked path below `base` names, made with every parent it lacks.
+CRegKey& AddPath(CHive& hive, CRegKey& base, std::string_view sub)
+{
+    CRegKey* key = &base;
+    bool added = false;
+    ForEachPart(sub, [&](std::string_view part) {
+        std::string folded = Fold(part);
+        auto at = key->subkeys.find(folded);
+        if (at == key->subkeys.end()) {
+            auto made = std::make_unique<CRegKey>();
+            made->name.assign(part);
+            made->parent = key;
+            at = key->subkeys.emplace(std::move(folded), std::move(made)).first;
+            ++hive.entries;
+            added = true;
+        }
+        key = at->second.get();
+        return true;
+    });
+    if (added)
+        Reshaped(hive);
+    return *key;
 }
 
 CRegValue* FindValue(CRegKey& key, const char* name)
@@ -444,11 +517,12 @@ CRegValue* FindValue(CRegKey& key, const char* name)
 
 // Replaces the value of the same name, which keeps the case it was first written with, or
 // adds the value last.
-void PutValue(CRegKey& key, CRegValue value)
+void PutValue(CHive& hive, CRegKey& key, CRegValue value)
 {
     const auto [at, added] = key.index.try_emplace(Fold(value.name), key.values.size());
     if (added) {
         key.values.push_back(std::move(value));
+        ++hive.entries;
         return;
     }
     CRegValue& same = key.values[at->second];
@@ -456,7 +530,7 @@ void PutValue(CRegKey& key, CRegValue value)
     same.data = std::move(value.data);
 }
 
-void EraseValue(CRegKey& key, const CRegValue* value)
+void EraseValue(CHive& hive, CRegKey& key, const CRegValue* value)
 {
     key.index.erase(Fold(value->name));
     const auto position = static_cast<std::size_t>(value - key.values.data());
@@ -464,45 +538,51 @@ void EraseValue(CRegKey& key, const CRegValue* value)
     for (auto& [name, at] : key.index)
         if (at > position)
             --at;
+    --hive.entries;
 }
 
 // A hand-edited file may hold lines this reader does not understand: those lines are passed
-// over, every other key and value is kept.
-void Parse(CHive& hive, const std::string& text)
+// over, every other key and value is kept. A file past the limits is a refusal, whatever
+// else it holds: the caller then drops what was read.
+std::optional<ESettingsRefusal> Parse(CHive& hive, std::string_view text)
 {
-    std::istringstream in(text);
-    std::string line;
-    CRegKey* current = &hive.keys.Root();
-    while (std::getline(in, line)) {
+    CRegKey* current = hive.root.get();
+    CRegValue value;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+            line.remove_suffix(1);
         if (line.empty() || line[0] == ';')
             continue;
         if (line[0] == '[') {
             const std::size_t close = line.rfind(']');
-            if (close == std::string::npos) {
+            if (close == std::string_view::npos) {
                 current = nullptr;
                 continue;
             }
-            const std::string path = line.substr(1, close - 1);
+            const std::string_view path = line.substr(1, close - 1);
             if (path.empty()) {
-                current = &hive.keys.Root();
+                current = hive.root.get();
                 continue;
             }
-            // A key no call could name (an empty part, a control byte, an overlong name) is
-            // passed over with its values.
-            if (path.back() == '\\' || !ValidSubPath(path)) {
-                current = nullptr;
+            // A key no call could name (an empty part, a control byte) is passed over with its
+            // values.
+            const EPathCheck check = path.back() == '\\' ? EPathCheck::Malformed : CheckPath(path);
+            if (check == EPathCheck::PastLimits)
+                return ESettingsRefusal::KeyPathTooLong;
+            current = check == EPathCheck::Valid ? &AddPath(hive, *hive.root, path) : nullptr;
+        } else {
+            if (current == nullptr || !ParseValue(line, value))
                 continue;
-            }
-            current = &AddKeyWithParents(hive, path);
-            continue;
+            PutValue(hive, *current, std::move(value));
+            value = CRegValue{};
         }
-        CRegValue value;
-        if (current == nullptr || !ParseValue(line, value))
-            continue;
-        PutValue(*current, std::move(value));
+        if (hive.entries > kSettingsMaxEntries)
+            return ESettingsRefusal::TooManyEntries;
     }
+    return std::nullopt;
 }
 
 std::string RootFile(int root)
@@ -531,17 +611,57 @@ CHive& HiveByPath(int root)
     return *known.hive;
 }
 
-// The hive emptied and filled from a file's text, `stamp` the file's as it was read.
-void ReadHive(CHive& hive, const std::string& file, const CFileStamp& stamp,
-              const std::string& text)
+// The names from below the root down to `key`.
+std::vector<std::string> NamesOf(const CRegKey& key)
 {
+    std::vector<std::string> names;
+    for (const CRegKey* at = &key; at->parent != nullptr; at = at->parent)
+        names.push_back(at->name);
+    std::reverse(names.begin(), names.end());
+    return names;
+}
+
+CRegKey* FindNames(const CHive& hive, const std::vector<std::string>& names)
+{
+    CRegKey* key = hive.root.get();
+    for (const std::string& name : names)
+        if (key = FindSubkey(*key, name); key == nullptr)
+            return nullptr;
+    return key;
+}
+
+// The hive emptied and filled from a file's text (`text` null for a file past the size limit,
+// not read), `stamp` the file's as it was read. Open keys follow their paths into what was
+// read; those no longer there are gone. A refusal is told once for each version of a file.
+LSTATUS ReadHive(CHive& hive, const std::string& file, const CFileStamp& stamp,
+                 const std::string_view* text, bool fromFile)
+{
+    std::vector<std::pair<COpenKey*, std::vector<std::string>>> open;
+    for (auto& [id, handle] : g_handles)
+        if (handle.hive == &hive && handle.key != nullptr)
+            open.emplace_back(&handle, NamesOf(*handle.key));
     hive.file = file;
     hive.stamp = stamp;
     hive.pending = false;
     hive.readInBatch = g_batchDepth > 0 ? g_batchNumber : 0;
-    hive.keys.Clear();
+    hive.root = std::make_unique<CRegKey>();
+    hive.entries = 0;
     Reshaped(hive);
-    Parse(hive, text);
+    const std::optional<ESettingsRefusal> refusal =
+        text == nullptr ? ESettingsRefusal::FileTooLarge : Parse(hive, *text);
+    hive.refused = refusal.has_value();
+    if (hive.refused) {
+        hive.root = std::make_unique<CRegKey>();
+        hive.entries = 0;
+        if (fromFile && !(hive.toldRefused == stamp)) {
+            hive.toldRefused = stamp;
+            g_refusals.push_back({file, *refusal});
+            g_refusalsWaiting = true;
+        }
+    }
+    for (auto& [handle, names] : open)
+        handle->key = FindNames(hive, names);
+    return hive.refused ? ERROR_BADDB : ERROR_SUCCESS;
 }
 
 // The hive of a root as the file holds it now.
@@ -556,12 +676,15 @@ CHive& HiveOf(int root)
     const std::string file = RootFile(root);
     const CFileStamp stamp = StampOf(file);
     if (hive.file.empty() || !(stamp == hive.stamp)) {
-        std::ostringstream text;
-        if (stamp.exists) {
+        std::string text;
+        // A file past the size limit is not even read: its size alone refuses it.
+        const bool tooLarge = static_cast<std::uint64_t>(stamp.size) > kSettingsMaxFileBytes;
+        if (stamp.exists && !tooLarge) {
             std::ifstream in(file, std::ios::binary);
-            text << in.rdbuf();
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
-        ReadHive(hive, file, stamp, text.str());
+        const std::string_view view = text;
+        static_cast<void>(ReadHive(hive, file, stamp, tooLarge ? nullptr : &view, true));
     }
     if (g_batchDepth > 0)
         hive.readInBatch = g_batchNumber;
@@ -575,22 +698,38 @@ struct CWriteFailure
     int cause = CFileException::none;
     int nErrno = 0;
     std::string file;
+    bool refusedFile = false;    // the file the store refused, already told
 };
 CWriteFailure g_writeFailure;
 
 // Writes the hive through a synchronised temporary file beside it, so a failed write or a
-// power cut leaves the old file.
+// power cut leaves the old file. A file past the limits is not written: the store would
+// refuse it at the next start.
 bool Save(CHive& hive)
 {
+    // A refused file was told as it was read, with what its refusal means for saving.
+    if (hive.refused) {
+        g_writeFailure = {CFileException::genericException, 0, hive.file, true};
+        return false;
+    }
+    if (hive.entries > kSettingsMaxEntries) {
+        g_writeFailure = {CFileException::genericException, 0, hive.file, false};
+        return false;
+    }
+    const std::string text = Serialise(hive);
+    if (text.size() > kSettingsMaxFileBytes) {
+        g_writeFailure = {CFileException::genericException, 0, hive.file, false};
+        return false;
+    }
     const std::string folder = std::filesystem::path(hive.file).parent_path().string();
     if (!MakeFolders(folder)) {
         const int nErrno = errno;
-        g_writeFailure = {CFileException::ErrnoToException(nErrno), nErrno, folder};
+        g_writeFailure = {CFileException::ErrnoToException(nErrno), nErrno, folder, false};
         return false;
     }
     CFileException error;
-    if (!ReplaceFileContents(hive.file, Serialise(hive), &error)) {
-        g_writeFailure = {error.m_cause, static_cast<int>(error.m_lOsError), hive.file};
+    if (!ReplaceFileContents(hive.file, text, &error)) {
+        g_writeFailure = {error.m_cause, static_cast<int>(error.m_lOsError), hive.file, false};
         return false;
     }
     hive.stamp = StampOf(hive.file);
@@ -618,31 +757,15 @@ LSTATUS Commit(CHive& hive)
     return Write(hive);
 }
 
-std::string JoinPath(const std::string& base, const char* sub)
-{
-    std::string_view rest = sub != nullptr ? sub : "";
-    if (!rest.empty() && rest.back() == '\\')
-        rest.remove_suffix(1);
-    if (rest.empty())
-        return base;
-    if (base.empty())
-        return std::string(rest);
-    std::string path;
-    path.reserve(base.size() + 1 + rest.size());
-    path.append(base).append(1, '\\').append(rest);
-    return path;
-}
-
-const std::string kRootPath;
-
 // Resolves a handle to its root and key, or the error the caller returns.
 struct CResolved
 {
     int root = -1;
-    const std::string* folded = &kRootPath;    // the handle's own: a deep key's path is long
     REGSAM access = 0;
     LSTATUS error = ERROR_SUCCESS;
     CHive* hive = nullptr;    // as the file holds it now: looked at once a call
+    CRegKey* key = nullptr;
+    CWalk* walk = nullptr;    // what the handle keeps of a walk by index
 };
 
 CResolved Resolve(HKEY hKey)
@@ -652,6 +775,8 @@ CResolved Resolve(HKEY hKey)
         r.root = root;
         r.access = KEY_ALL_ACCESS;
         r.hive = &HiveOf(root);
+        r.key = r.hive->root.get();
+        r.walk = &g_rootWalks[root];
         return r;
     }
     const auto it = g_handles.find(reinterpret_cast<ULONG_PTR>(hKey));
@@ -659,56 +784,29 @@ CResolved Resolve(HKEY hKey)
         r.error = ERROR_INVALID_HANDLE;
         return r;
     }
-    r.root = it->second.root;
-    r.folded = &it->second.folded;
-    r.access = it->second.access;
+    COpenKey& open = it->second;
+    r.root = open.root;
+    r.access = open.access;
     r.hive = &HiveOf(r.root);
-    if (r.hive->keys.Find(*r.folded) == nullptr)
+    // The settings folder changed since the handle was last used: it names the key of the
+    // same path in the root's file there.
+    if (open.hive != r.hive) {
+        open.key = open.key != nullptr ? FindNames(*r.hive, NamesOf(*open.key)) : nullptr;
+        open.hive = r.hive;
+    }
+    r.key = open.key;
+    r.walk = &open.walk;
+    if (r.key == nullptr)
         r.error = ERROR_KEY_DELETED;
     return r;
 }
 
-HKEY NewHandle(int root, std::string folded, REGSAM access)
+HKEY NewHandle(int root, CHive& hive, CRegKey& key, REGSAM access)
 {
     const ULONG_PTR id = g_nextHandle;
     g_nextHandle += 4;
-    g_handles[id] = COpenKey{root, std::move(folded), access, {}};
+    g_handles[id] = COpenKey{root, &hive, &key, access, {}};
     return reinterpret_cast<HKEY>(id);
-}
-
-std::vector<const CRegKey*> SubkeysOf(const CHive& hive, const std::string& folded)
-{
-    std::vector<const CRegKey*> subkeys;
-    // Kept from call to call (the caller holds g_mutex): every fresh copy of a deep key's path
-    // is memory the sanitizers of the fuzzing build set up anew.
-    static std::string prefix;
-    static std::string bound;
-    prefix.assign(folded);
-    if (!prefix.empty())
-        prefix += '\\';
-    const CKeyTable::Ordered& keys = hive.keys.InOrder();
-    auto it = keys.lower_bound(prefix);
-    while (it != keys.end() && it->first.starts_with(prefix)) {
-        const std::size_t slash = it->first.find('\\', prefix.size());
-        if (slash == std::string::npos) {
-            if (it->first.size() > prefix.size())
-                subkeys.push_back(&it->second);
-            ++it;
-            continue;
-        }
-        // The descendants of one child sort together, before "<child>]" (']' follows '\\'):
-        // a deep tree is passed over in one step, not key by key.
-        bound.assign(it->first, 0, slash);
-        bound += ']';
-        it = keys.lower_bound(bound);
-    }
-    return subkeys;
-}
-
-std::string LeafName(const std::string& path)
-{
-    const std::size_t slash = path.rfind('\\');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Copies a name with its terminating zero into a buffer of *cch characters.
@@ -751,8 +849,8 @@ struct CTarget
     int root = -1;
     REGSAM access = 0;             // what the handle grants
     CHive* hive = nullptr;
-    std::string path;              // as first written
-    std::string folded;
+    CRegKey* base = nullptr;       // the handle's key
+    std::string_view sub;          // the path below it, checked
     CRegKey* key = nullptr;        // null for a sub-key that does not exist (yet)
 };
 
@@ -771,58 +869,40 @@ CTarget Locate(HKEY hKey, REGSAM needed, LPCSTR subKey = nullptr,
         t.error = ERROR_ACCESS_DENIED;
         return t;
     }
-    if (!ValidSubPath(subKey != nullptr ? subKey : "")) {
+    t.sub = subKey != nullptr ? subKey : "";
+    if (CheckPath(t.sub) != EPathCheck::Valid) {
         t.error = badPath;
         return t;
     }
     t.root = base.root;
     t.access = base.access;
     t.hive = base.hive;
-    const CRegKey* parent = t.hive->keys.Find(*base.folded);
-    if (parent == nullptr) {
-        t.error = ERROR_KEY_DELETED;    // removed by another process since Resolve
-        return t;
-    }
-    t.path = JoinPath(parent->path, subKey);
-    t.folded = subKey != nullptr ? Fold(t.path) : *base.folded;
-    t.key = t.hive->keys.Find(t.folded);
+    t.base = base.key;
+    t.key = FindPath(*base.key, t.sub);
     return t;
 }
 
-// The key a handle names, for a walk by index: kept with the handle while no key of its hive
-// came or went, so a step costs neither a search by path nor a new list of subkeys. With
-// `subkeys`, the list is made on the first step. The caller holds g_mutex.
-LSTATUS Walk(HKEY hKey, REGSAM needed, bool subkeys, const CWalk*& walk)
+// The key a handle names and what the handle keeps of a walk by index, which holds while no
+// key of its hive came or went. With `subkeys`, the list is made on the first step. The
+// caller holds g_mutex.
+LSTATUS Walk(HKEY hKey, REGSAM needed, bool subkeys, const CRegKey*& key, const CWalk*& walk)
 {
-    CWalk* kept = nullptr;
-    int root = RootIndex(hKey);
-    const std::string* folded = &kRootPath;
-    REGSAM access = KEY_ALL_ACCESS;
-    if (root >= 0) {
-        kept = &g_rootWalks[root];
-    } else {
-        const auto it = g_handles.find(reinterpret_cast<ULONG_PTR>(hKey));
-        if (it == g_handles.end())
-            return ERROR_INVALID_HANDLE;
-        kept = &it->second.walk;
-        root = it->second.root;
-        folded = &it->second.folded;
-        access = it->second.access;
-    }
-    CHive& hive = HiveOf(root);
-    if (kept->hive != &hive || kept->shape != hive.shape) {
-        CRegKey* found = hive.keys.Find(*folded);
-        if (found == nullptr)
-            return ERROR_KEY_DELETED;
-        *kept = CWalk{&hive, hive.shape, found, false, {}};
-    }
-    if ((access & needed) != needed)
+    const CResolved r = Resolve(hKey);
+    if (r.error != ERROR_SUCCESS)
+        return r.error;
+    if ((r.access & needed) != needed)
         return ERROR_ACCESS_DENIED;
-    if (subkeys && !kept->listed) {
-        kept->subkeys = SubkeysOf(hive, *folded);
-        kept->listed = true;
+    CWalk& kept = *r.walk;
+    if (kept.hive != r.hive || kept.shape != r.hive->shape)
+        kept = CWalk{r.hive, r.hive->shape, false, {}};
+    if (subkeys && !kept.listed) {
+        kept.subkeys.clear();
+        for (const auto& [folded, sub] : r.key->subkeys)
+            kept.subkeys.push_back(sub.get());
+        kept.listed = true;
     }
-    walk = kept;
+    key = r.key;
+    walk = &kept;
     return ERROR_SUCCESS;
 }
 
@@ -848,9 +928,21 @@ BOOL AfxGetSettingsWriteError(CFileException& error)
     return TRUE;
 }
 
+BOOL AfxSettingsWriteFailedOnARefusedFile()
+{
+    std::lock_guard lock(g_mutex);
+    return g_writeFailure.refusedFile ? TRUE : FALSE;
+}
+
 CString AfxGetSettingsFolder()
 {
     return CString(SettingsFolder());
+}
+
+void AfxSetSettingsRefusedHandler(SettingsRefusedHandler handler)
+{
+    std::lock_guard lock(g_mutex);
+    g_refusedHandler = handler;
 }
 
 LSTATUS RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, REGSAM samDesired,
@@ -859,7 +951,7 @@ LSTATUS RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, REGSAM s
     // Every key is kept in the file: volatile keys (REG_OPTION_VOLATILE) are not used here.
     if (phkResult == nullptr)
         return ERROR_INVALID_PARAMETER;
-    std::lock_guard lock(g_mutex);
+    CStoreLock lock;
     const CTarget t = Locate(hKey, 0, lpSubKey, ERROR_INVALID_PARAMETER);
     if (t.error != ERROR_SUCCESS)
         return t.error;
@@ -867,11 +959,15 @@ LSTATUS RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, REGSAM s
     if (!exists) {
         if ((t.access & KEY_CREATE_SUB_KEY) == 0)
             return ERROR_ACCESS_DENIED;
-        AddKeyWithParents(*t.hive, t.path);
+        if (CheckPath(t.sub, DepthOf(*t.base)) != EPathCheck::Valid)
+            return ERROR_INVALID_PARAMETER;    // deeper than a key may be
+    }
+    CRegKey& key = exists ? *t.key : AddPath(*t.hive, *t.base, t.sub);
+    if (!exists) {
         if (const LSTATUS saved = Commit(*t.hive); saved != ERROR_SUCCESS)
             return saved;
     }
-    *phkResult = NewHandle(t.root, t.folded, samDesired);
+    *phkResult = NewHandle(t.root, *t.hive, key, samDesired);
     if (lpdwDisposition != nullptr)
         *lpdwDisposition = exists ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
     return ERROR_SUCCESS;
@@ -887,13 +983,13 @@ LSTATUS RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY
 {
     if (phkResult == nullptr)
         return ERROR_INVALID_PARAMETER;
-    std::lock_guard lock(g_mutex);
-    CTarget t = Locate(hKey, 0, lpSubKey, ERROR_FILE_NOT_FOUND);
+    CStoreLock lock;
+    const CTarget t = Locate(hKey, 0, lpSubKey, ERROR_FILE_NOT_FOUND);
     if (t.error != ERROR_SUCCESS)
         return t.error;
     if (t.key == nullptr)
         return ERROR_FILE_NOT_FOUND;
-    *phkResult = NewHandle(t.root, std::move(t.folded), samDesired);
+    *phkResult = NewHandle(t.root, *t.hive, *t.key, samDesired);
     return ERROR_SUCCESS;
 }
 
@@ -906,7 +1002,7 @@ LSTATUS RegCloseKey(HKEY hKey)
 {
     if (RootIndex(hKey) >= 0)
         return ERROR_SUCCESS;
-    std::lock_guard lock(g_mutex);
+    CStoreLock lock;
     return g_handles.erase(reinterpret_cast<ULONG_PTR>(hKey)) == 1 ? ERROR_SUCCESS
                                                                    : ERROR_INVALID_HANDLE;
 }
@@ -915,13 +1011,12 @@ LSTATUS RegFlushKey(HKEY hKey)
 {
     // Outside a batch every change is on disk already; inside one the key's file is written
     // now, with every change the batch holds for it, as the system writes a hive's changes.
-    std::lock_guard lock(g_mutex);
+    CStoreLock lock;
     const CResolved key = Resolve(hKey);
     if (key.error != ERROR_SUCCESS)
         return key.error;
-    CHive& hive = HiveOf(key.root);
     g_writeFailure = {};
-    return hive.pending ? Write(hive) : ERROR_SUCCESS;
+    return key.hive->pending ? Write(*key.hive) : ERROR_SUCCESS;
 }
 
 LSTATUS RegSetValueEx(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData,
@@ -929,20 +1024,20 @@ LSTATUS RegSetValueEx(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const 
 {
     if (lpData == nullptr && cbData != 0)
         return ERROR_INVALID_PARAMETER;
-    std::lock_guard lock(g_mutex);
+    CStoreLock lock;
     const CTarget t = Locate(hKey, KEY_SET_VALUE);
     if (t.error != ERROR_SUCCESS)
         return t.error;
-    CRegKey& key = *t.key;
-    PutValue(key, CRegValue{lpValueName != nullptr ? lpValueName : "", dwType,
-                            std::vector<BYTE>(lpData, lpData + cbData)});
+    PutValue(*t.hive, *t.key,
+             CRegValue{lpValueName != nullptr ? lpValueName : "", dwType,
+                       std::vector<BYTE>(lpData, lpData + cbData)});
     return Commit(*t.hive);
 }
 
 LSTATUS RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
                         LPDWORD lpcbData)
 {
-    std::lock_guard lock(g_mutex);
+    CStoreLock lock;
     const CTarget t = Locate(hKey, KEY_QUERY_VALUE);
     if (t.error != ERROR_SUCCESS)
         return t.error;
@@ -955,15 +1050,16 @@ LSTATUS RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, 
 LSTATUS RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD,
                      LPSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime)
 {
-    std::lock_guard lock(g_mutex);
+    CStoreLock lock;
+    const CRegKey* key = nullptr;
     const CWalk* walk = nullptr;
-    if (const LSTATUS found = Walk(hKey, KEY_ENUMERATE_SUB_KEYS, true, walk);
+    if (const LSTATUS found = Walk(hKey, KEY_ENUMERATE_SUB_KEYS, true, key, walk);
         found != ERROR_SUCCESS)
         return found;
     const std::vector<const CRegKey*>& subkeys = walk->subkeys;
     if (dwIndex >= subkeys.size())
         return ERROR_NO_MORE_ITEMS;
-    if (const LSTATUS copied = CopyName(LeafName(subkeys[dwIndex]->path), lpName, lpcchName);
+    if (const LSTATUS copied = CopyName(subkeys[dwIndex]->name, lpName, lpcchName);
         copied != ERROR_SUCCESS)
         return copied;
     ReportNoClassNorTime(lpClass, lpcchClass, lpftLastWriteTime);
@@ -978,14 +1074,15 @@ LSTATUS RegEnumKey(HKEY hKey, DWORD dwIndex, LPSTR lpName, DWORD cchName)
 LSTATUS RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName,
                      LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
 {
-    std::lock_guard lock(g_mutex);
+    CStoreLock lock;
+    const CRegKey* key = nullptr;
     const CWalk* walk = nullptr;
-    if (const LSTATUS found = Walk(hKey, KEY_QUERY_VALUE, false, walk); found != ERROR_SUCCESS)
+    if (const LSTATUS found = Walk(hKey, KEY_QUERY_VALUE, false, key, walk);
+        found != ERROR_SUCCESS)
         return found;
-    const CRegKey& key = *walk->key;
-    if (dwIndex >= key.values.size())
+    if (dwIndex >= key->values.size())
         return ERROR_NO_MORE_ITEMS;
-    const CRegValue& value = key.values[dwIndex];
+    const CRegValue& value = key->values[dwIndex];
     const LSTATUS named = CopyName(value.name, lpValueName, lpcchValueName);
     if (named != ERROR_SUCCESS && named != ERROR_MORE_DATA)
         return named;
@@ -998,15 +1095,17 @@ LSTATUS RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD,
                         LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
                         LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime)
 {
-    std::lock_guard lock(g_mutex);
+    CStoreLock lock;
+    const CRegKey* found = nullptr;
     const CWalk* walk = nullptr;
-    if (const LSTATUS found = Walk(hKey, KEY_QUERY_VALUE, true, walk); found != ERROR_SUCCESS)
-        return found;
-    const CRegKey& key = *walk->key;
+    if (const LSTATUS status = Walk(hKey, KEY_QUERY_VALUE, true, found, walk);
+        status != ERROR_SUCCESS)
+        return status;
+    const CRegKey& key = *found;
     const std::vector<const CRegKey*>& subkeys = walk->subkeys;
     DWORD maxSubKey = 0;
     for (const CRegKey* sub : subkeys)
-        maxSubKey = std::max(maxSubKey, static_cast<DWORD>(LeafName(sub->path).size()));
+        maxSubKey = std::max(maxSubKey, static_cast<DWORD>(sub->name.size()));
     DWORD maxName = 0;
     DWORD maxData = 0;
     for (const CRegValue& v : key.values) {
@@ -1035,24 +1134,30 @@ LSTATUS RegDeleteKey(HKEY hKey, LPCSTR lpSubKey)
 {
     if (lpSubKey == nullptr)
         return ERROR_INVALID_PARAMETER;
-    std::lock_guard lock(g_mutex);
+    CStoreLock lock;
     const CTarget t = Locate(hKey, 0, lpSubKey, ERROR_FILE_NOT_FOUND);
     if (t.error != ERROR_SUCCESS)
         return t.error;
-    if (t.folded.empty())
+    if (t.key == t.hive->root.get())
         return ERROR_ACCESS_DENIED;    // a root stays
     if (t.key == nullptr)
         return ERROR_FILE_NOT_FOUND;
-    if (!SubkeysOf(*t.hive, t.folded).empty())
+    if (!t.key->subkeys.empty())
         return ERROR_ACCESS_DENIED;
-    t.hive->keys.Erase(t.folded);
+    // Open handles of the key are left naming a key that is gone.
+    for (auto& [id, open] : g_handles)
+        if (open.key == t.key)
+            open.key = nullptr;
+    t.hive->entries -= 1 + t.key->values.size();
+    CRegKey& parent = *t.key->parent;
+    parent.subkeys.erase(parent.subkeys.find(Fold(t.key->name)));
     Reshaped(*t.hive);
     return Commit(*t.hive);
 }
 
 LSTATUS RegDeleteValue(HKEY hKey, LPCSTR lpValueName)
 {
-    std::lock_guard lock(g_mutex);
+    CStoreLock lock;
     const CTarget t = Locate(hKey, KEY_SET_VALUE);
     if (t.error != ERROR_SUCCESS)
         return t.error;
@@ -1060,7 +1165,7 @@ LSTATUS RegDeleteValue(HKEY hKey, LPCSTR lpValueName)
     const CRegValue* value = FindValue(key, lpValueName);
     if (value == nullptr)
         return ERROR_FILE_NOT_FOUND;
-    EraseValue(key, value);
+    EraseValue(*t.hive, key, value);
     return Commit(*t.hive);
 }
 
@@ -1069,11 +1174,11 @@ LSTATUS AfxReadSettingsText(HKEY hKey, const char* text, std::size_t size)
     const int root = RootIndex(hKey);
     if (root < 0 || (text == nullptr && size > 0))
         return ERROR_INVALID_PARAMETER;
-    std::lock_guard lock(g_mutex);
+    CStoreLock lock;
     const std::string file = RootFile(root);
-    ReadHive(HiveByPath(root), file, StampOf(file),
-             size > 0 ? std::string(text, size) : std::string());
-    return ERROR_SUCCESS;
+    const std::string_view view(size > 0 ? text : "", size);
+    return ReadHive(HiveByPath(root), file, StampOf(file),
+                    size > kSettingsMaxFileBytes ? nullptr : &view, false);
 }
 
 std::string AfxGetSettingsText(HKEY hKey)
@@ -1081,20 +1186,20 @@ std::string AfxGetSettingsText(HKEY hKey)
     const int root = RootIndex(hKey);
     if (root < 0)
         return {};
-    std::lock_guard lock(g_mutex);
+    CStoreLock lock;
     return Serialise(HiveOf(root));
 }
 
 void AfxBeginSettingsBatch()
 {
-    std::lock_guard lock(g_mutex);
+    CStoreLock lock;
     if (g_batchDepth++ == 0)
         ++g_batchNumber;
 }
 
 LSTATUS AfxEndSettingsBatch()
 {
-    std::lock_guard lock(g_mutex);
+    CStoreLock lock;
     if (g_batchDepth == 0)
         return ERROR_INVALID_PARAMETER;
     if (--g_batchDepth > 0)

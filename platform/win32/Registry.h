@@ -70,6 +70,7 @@ using PFILETIME = FILETIME*;
 #endif
 #define ERROR_MORE_DATA 234
 #define ERROR_NO_MORE_ITEMS 259
+#define ERROR_BADDB 1009
 #define ERROR_BADKEY 1010
 #define ERROR_CANTWRITE 1013
 #define ERROR_KEY_DELETED 1018
@@ -78,7 +79,8 @@ using PFILETIME = FILETIME*;
 // the right for an operation gives ERROR_ACCESS_DENIED; a closed or made-up handle
 // ERROR_INVALID_HANDLE; a key deleted while open ERROR_KEY_DELETED; a settings file that cannot
 // be written ERROR_CANTWRITE, the change then undone. Names: up to 255 characters per key
-// name, no control characters, no empty part between backslashes.
+// name, no control characters, no empty part between backslashes, at most 512 levels below
+// the root.
 LSTATUS RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, DWORD dwOptions,
                        REGSAM samDesired, LPSECURITY_ATTRIBUTES lpSecurityAttributes,
                        PHKEY phkResult, LPDWORD lpdwDisposition);
@@ -154,11 +156,38 @@ CString AfxGetSettingsFolder();
 // `error` filled with the cause, the errno and the file (or the folder that could not be
 // made), as a save tells it. FALSE, `error` untouched, when that one wrote every file.
 BOOL AfxGetSettingsWriteError(CFileException& error);
+// TRUE when that failure was a write to a file the store refused (`error` then names it with
+// no reason): the refusal was told as the file was read, with what it means for saving.
+BOOL AfxSettingsWriteFailedOnARefusedFile();
+// What a settings file may hold. Each key keeps its own name, so reading and writing cost in
+// proportion to the file; these bound the whole: a file past any of them is refused whole (as
+// one that a hand edit, damage or a planted file swelled), the root reads as empty, and the
+// store never writes over the file: every change to that root gives ERROR_CANTWRITE until the
+// file is replaced or removed. The store never writes a file past them either: a change that
+// would take the file past the size or the allowance gives ERROR_CANTWRITE and is undone, and
+// a key deeper than allowed is refused as any malformed name is.
+constexpr std::size_t kSettingsMaxFileBytes = 16u << 20;
+constexpr std::size_t kSettingsMaxEntries = 1u << 18;    // keys and values together
+constexpr std::size_t kSettingsMaxKeyDepth = 512;        // levels below the root
+constexpr std::size_t kSettingsMaxKeyNameLength = 255;   // characters of one level's name
+
+enum class ESettingsRefusal
+{
+    FileTooLarge,      // more than kSettingsMaxFileBytes
+    TooManyEntries,    // more than kSettingsMaxEntries keys and values
+    KeyPathTooLong,    // a key deeper than kSettingsMaxKeyDepth or a name longer than allowed
+};
+
+// Told once for each refused version of a settings file, on the thread whose call read it,
+// after the store has let go of its lock (the handler may use the store). None by default.
+using SettingsRefusedHandler = void (*)(const char* file, ESettingsRefusal reason);
+void AfxSetSettingsRefusedHandler(SettingsRefusedHandler handler);
 
 // The store's file form in memory, for settings text that does not come from a root's file
 // (and for the fuzzer, which hands the reader thousands of texts a second): the first puts
 // the keys the text holds in place of the root's, read exactly as the root's file is read,
 // and leaves the file alone until it changes; the second gives the text the root's file is
-// written with. ERROR_INVALID_PARAMETER (or an empty text) for a handle that is not a root.
+// written with. ERROR_INVALID_PARAMETER (or an empty text) for a handle that is not a root;
+// ERROR_BADDB for a text past the limits above, which leaves the root empty and refused.
 LSTATUS AfxReadSettingsText(HKEY hKey, const char* text, std::size_t size);
 std::string AfxGetSettingsText(HKEY hKey);

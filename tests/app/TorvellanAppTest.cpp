@@ -337,6 +337,31 @@ TEST_F(AppStart, InstanceServiceFailingStillStarts)
     EXPECT_NE(CMainFrame::GetMainFrame(), nullptr);
 }
 
+// A settings file past the store's limits (here a key nested 513 deep, as a planted or damaged
+// file may hold) is named once as the program starts with its defaults, and the close, which
+// saves the window's placement, leaves the file as it was.
+TEST_F(AppStart, RefusedSettingsFileIsNamedOnceAndKept)
+{
+    std::string deep = "[Software";
+    for (int level = 2; level <= 513; ++level)
+        deep += "\\k";
+    deep += "]\n";
+    const std::string file = m_folders.Settings() + "/registry-user.ini";
+    std::ofstream(file, std::ios::binary) << deep;
+    ASSERT_TRUE(Start({}));
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(std::string(m_ui.Shown()[0].text.GetString()),
+              "The settings file " + file + " was not read: it holds a key nested deeper than "
+              "512 levels or named with more than 255 characters.\n\nTorvellan starts with its "
+              "default settings and leaves the file as it is. Settings cannot be saved until the "
+              "file is repaired, moved away or deleted.");
+    EXPECT_EQ(m_ui.Shown()[0].nType & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+    // Closing stores the window's place; the store cannot, and the user already knows why.
+    ASSERT_TRUE(CloseMainWindow(m_app));
+    EXPECT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(ReadFileBytes(file), deep);
+}
+
 TEST_F(AppStart, FirstRunOpensMaximised)
 {
     ASSERT_TRUE(Start({"QWMBTRZ4"}));

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -269,8 +272,6 @@ const BadSectionCase kBadSections[] = {
     {"TrailingBackslash", "Software\\"},
     {"NulByte", std::string("Soft\0ware", 9)},
     {"ControlByte", "Soft\x01ware"},
-    {"NameOf256", "Software\\" + std::string(256, 'n')},
-    {"DeeperThan512", PathOfDepth(513)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sections, RegistryBadSection, testing::ValuesIn(kBadSections),
@@ -828,3 +829,261 @@ TEST_F(Registry, BatchReadsTheFileAtItsFirstCallAndARewriteAfterIt)
     // A batch that changed nothing writes nothing.
     EXPECT_EQ(ReadText(file), "[Software\\Shared]\n\"V\"=\"3\"\n");
 }
+
+namespace {
+
+// Hostile settings files within the limits: what a hand edit, damage or a planted file may
+// hold. Each is read at the first call, as at start-up, and written back by one change.
+struct HostileFileCase
+{
+    const char* name;
+    std::function<std::string()> text;    // made when the case runs: megabytes
+};
+
+void PrintTo(const HostileFileCase& c, std::ostream* os) { *os << c.name; }
+
+// `keys` keys, each `depth` levels of names `nameLength` long, with one value each; the
+// first level tells the keys apart, so no two share a parent.
+std::string DeepKeys(int keys, int depth, int nameLength)
+{
+    std::string text;
+    for (int k = 0; k < keys; ++k) {
+        text += '[';
+        for (int level = 0; level < depth; ++level) {
+            if (level > 0)
+                text += '\\';
+            text += std::string(static_cast<std::size_t>(nameLength),
+                                level == 0 ? static_cast<char>('A' + k) : 'n');
+        }
+        text += "]\n\"v\"=dword:00000001\n";
+    }
+    return text;
+}
+
+// `keys` keys side by side under one parent, `nameLength` characters each, one value each.
+std::string WideKeys(int keys, int nameLength)
+{
+    std::string text;
+    for (int k = 0; k < keys; ++k) {
+        std::string name = std::to_string(k);
+        name.resize(static_cast<std::size_t>(nameLength), 'w');
+        text += "[Software\\" + name + "]\n\"v\"=\"x\"\n";
+    }
+    return text;
+}
+
+std::string ManyValues(int values)
+{
+    std::string text = "[Software\\Values]\n";
+    for (int v = 0; v < values; ++v)
+        text += "\"mp" + std::to_string(v) + "\"=hex:01,02,03,04\n";
+    return text;
+}
+
+const HostileFileCase kHostileFiles[] = {
+    {"FourKeys500DeepLongNames", [] { return DeepKeys(4, 500, 255); }},       // 512 KB
+    {"SixteenKeys500DeepLongNames", [] { return DeepKeys(16, 500, 255); }},   // 2 MB
+    {"OneKey512DeepOneLetter", [] { return DeepKeys(1, 512, 1); }},            // 1 KB
+    {"FiftyThousandKeysWide", [] { return WideKeys(50000, 8); }},
+    {"TwoThousandLongNamesWide", [] { return WideKeys(2000, 255); }},
+    {"HundredThousandValues", [] { return ManyValues(100000); }},
+};
+
+// Bytes the allocator holds for the program now. The address checker's allocator reports
+// none: under it only time and size are checked.
+std::size_t HeapInUse()
+{
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+class RegistryHostileFile : public Registry, public testing::WithParamInterface<HostileFileCase>
+{
+};
+
+// Reading and writing cost in proportion to the file: keeping each key's whole path made the
+// first 512 KB row take 6 s and 593 MB and come back as 128 MB, the 2 MB row 91 s. The bounds
+// are far above what a proportional cost needs (a second under the address checker) and far
+// below what that took.
+TEST_P(RegistryHostileFile, ReadsAndWritesBackInProportionToItsSize)
+{
+    const std::string text = GetParam().text();
+    WriteFile("registry-user.ini", text);
+    const std::size_t heapBefore = HeapInUse();
+    const auto start = std::chrono::steady_clock::now();
+
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\VARN");
+    const std::size_t heapRead = HeapInUse();
+    const BYTE one[] = {'1', 0};
+    ASSERT_EQ(RegSetValueEx(key, "Written", 0, REG_SZ, one, sizeof one), ERROR_SUCCESS);
+    const std::string written = ReadText(m_dir.File("registry-user.ini"));
+
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(elapsed, std::chrono::seconds(5));
+    if (heapRead > heapBefore) {
+        EXPECT_LT(heapRead - heapBefore, 48 * text.size() + (4u << 20));
+    }
+    // The comment line, the new key and its value are all the file gains.
+    const std::size_t added = std::string("; Torvellan settings: [key path], then \"value\"=data\n"
+                                          "[Software\\VARN]\n\"Written\"=\"1\"\n")
+                                  .size();
+    EXPECT_LE(written.size(), text.size() + added);
+    // And every value the file held is in it, with the new one.
+    const auto values = [](const std::string& lines) {
+        std::size_t count = 0;    // lines that begin with a quoted name
+        for (std::size_t at = lines.find("\n\""); at != std::string::npos;
+             at = lines.find("\n\"", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(values(written), values(text) + 1);
+
+    // What was written reads back as itself: nothing was lost on the way.
+    ReloadFromCopy();
+    EXPECT_TRUE(AfxGetSettingsText(HKEY_CURRENT_USER) == written);    // megabytes: no print
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RegistryHostileFile, testing::ValuesIn(kHostileFiles),
+                         [](const testing::TestParamInfo<HostileFileCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Files past the store's limits, and what the handler is told of each.
+struct RefusedFileCase
+{
+    const char* name;
+    std::function<std::string()> text;    // made when the case runs: some are large
+    ESettingsRefusal reason;
+};
+
+void PrintTo(const RefusedFileCase& c, std::ostream* os) { *os << c.name; }
+
+struct CToldRefusal
+{
+    std::string file;
+    ESettingsRefusal reason;
+};
+std::vector<CToldRefusal> g_told;
+
+void RecordRefusal(const char* file, ESettingsRefusal reason)
+{
+    g_told.push_back({file, reason});
+    // The store's lock is let go before the handler runs: it may read settings again.
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key),
+              ERROR_FILE_NOT_FOUND);
+}
+
+const RefusedFileCase kRefusedFiles[] = {
+    {"NameOf256",
+     [] { return "[Software\\" + std::string(256, 'n') + "]\n\"Lost\"=dword:00000001\n"; },
+     ESettingsRefusal::KeyPathTooLong},
+    {"DeeperThan512", [] { return "[" + PathOfDepth(513) + "]\n"; },
+     ESettingsRefusal::KeyPathTooLong},
+    // Past the size allowed in empty lines alone: its size refuses it.
+    {"LargerThanAllowed", [] { return std::string(kSettingsMaxFileBytes + 1, '\n'); },
+     ESettingsRefusal::FileTooLarge},
+    // One key (and no value) past the allowance: a key per line, each its own.
+    {"MoreKeysThanAllowed",
+     [] {
+         std::string text;
+         for (std::size_t k = 0; k <= kSettingsMaxEntries; ++k)
+             text += "[k" + std::to_string(k) + "]\n";
+         return text;
+     },
+     ESettingsRefusal::TooManyEntries},
+};
+
+class RegistryRefusedFile : public Registry, public testing::WithParamInterface<RefusedFileCase>
+{
+protected:
+    void SetUp() override
+    {
+        Registry::SetUp();
+        g_told.clear();
+        AfxSetSettingsRefusedHandler(&RecordRefusal);
+    }
+    void TearDown() override
+    {
+        AfxSetSettingsRefusedHandler(nullptr);
+        Registry::TearDown();
+    }
+};
+
+// A file past a limit is refused whole, told once with its name and the limit, reads as empty
+// (the program starts with its defaults) and is never written over; a file put in its place
+// is read as usual.
+TEST_P(RegistryRefusedFile, IsToldOnceReadsEmptyAndKeepsItsBytes)
+{
+    const std::string text = GetParam().text();
+    const std::string file = m_dir.File("registry-user.ini");
+    WriteFile("registry-user.ini", text + "[Software\\Kept]\n\"Found\"=dword:00000002\n");
+    const std::string before = ReadText(file);
+
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Kept", 0, KEY_READ, &key),
+              ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(g_told.size(), 1u);
+    EXPECT_EQ(g_told[0].file, file);
+    EXPECT_EQ(g_told[0].reason, GetParam().reason);
+
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\VARN", 0, nullptr, 0, KEY_ALL_ACCESS,
+                             nullptr, &key, nullptr),
+              ERROR_CANTWRITE);
+    const BYTE one[] = {'1', 0};
+    EXPECT_EQ(RegSetValueEx(HKEY_CURRENT_USER, "V", 0, REG_SZ, one, sizeof one), ERROR_CANTWRITE);
+    {
+        CSettingsBatch batch;
+        EXPECT_EQ(RegSetValueEx(HKEY_CURRENT_USER, "V", 0, REG_SZ, one, sizeof one),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(batch.End(), ERROR_CANTWRITE);
+    }
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueEx(HKEY_CURRENT_USER, "V", nullptr, nullptr, nullptr, &size),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(ReadText(file) == before) << "the refused file was written over";
+    EXPECT_EQ(g_told.size(), 1u);
+
+    const std::string fixed = "[Software\\Kept]\n\"Found\"=dword:00000002\n";
+    std::ofstream(file + ".new", std::ios::binary) << fixed;
+    std::filesystem::rename(file + ".new", file);
+    Open(HKEY_CURRENT_USER, "Software\\Kept");
+    EXPECT_EQ(RegSetValueEx(HKEY_CURRENT_USER, "V", 0, REG_SZ, one, sizeof one), ERROR_SUCCESS);
+    EXPECT_EQ(g_told.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RegistryRefusedFile, testing::ValuesIn(kRefusedFiles),
+                         [](const testing::TestParamInfo<RefusedFileCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The store writes no file it would refuse: a change that would take the file past the size
+// allowed, or a key deeper than allowed below an open one, is refused and the file kept.
+TEST_F(Registry, WritesNoFilePastTheLimits)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\VARN");
+    const std::string file = m_dir.File("registry-user.ini");
+    const std::string before = ReadText(file);
+
+    // Binary bytes take three characters each in the file.
+    const std::vector<BYTE> large(kSettingsMaxFileBytes / 3 + 1, 0xAB);
+    EXPECT_EQ(RegSetValueEx(key, "Large", 0, REG_BINARY, large.data(),
+                            static_cast<DWORD>(large.size())),
+              ERROR_CANTWRITE);
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueEx(key, "Large", nullptr, nullptr, nullptr, &size),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(ReadText(file) == before) << "a file past the size allowed was written";
+
+    HKEY deep = Create(key, PathOfDepth(510).c_str());    // 512 levels below the root
+    HKEY deeper = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(deep, "b", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &deeper, nullptr),
+              ERROR_INVALID_PARAMETER);
+    ReloadFromCopy();
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, ("Software\\VARN\\" + PathOfDepth(510)).c_str(), 0,
+                           KEY_READ, &deeper),
+              ERROR_SUCCESS);
+    RegCloseKey(deeper);
+}
+
+}  // namespace
