@@ -224,15 +224,31 @@ void CChildFrame::ReplaceView(int nCommand)
     // Asked for by something the replacement under way ran (a box's loop): it comes after.
     if (DeferWhileReplacing(UM_SELECT_ANALYSIS, static_cast<WPARAM>(nCommand), 0))
         return;
-    CWnd* left = m_wndSplitter.GetPane(0, 0);
-    CWnd* right = m_wndSplitter.GetPane(0, 1);
-    CDocument* doc = GetActiveDocument();
-    if (left == nullptr || right == nullptr || doc == nullptr)
+    if (m_wndSplitter.GetPane(0, 0) == nullptr || m_wndSplitter.GetPane(0, 1) == nullptr ||
+        GetActiveDocument() == nullptr)
         return;
+    // Held from the start until this replacement is over, however it ends: choosing the class
+    // may open the schedule's file dialog, whose loop would otherwise run a waiting switch that
+    // destroys the pane being replaced. A count left raised would hold every later switch back.
+    struct CReplacing
+    {
+        CChildFrame& frame;
+        explicit CReplacing(CChildFrame& f) : frame(f) { ++frame.m_nReplacing; }
+        ~CReplacing()
+        {
+            if (--frame.m_nReplacing == 0)
+                frame.PostDeferred();
+        }
+    } replacing(*this);
 
     int barID = kNone;
     CRuntimeClass* viewClass = GetAnalysisViewClass(
         nCommand, m_parameters.m_fileSelection.IsMultipleSelection(), &barID);
+    // Read after the dialog: its loop may have closed the window.
+    CWnd* right = m_wndSplitter.m_hWnd != nullptr ? m_wndSplitter.GetPane(0, 1) : nullptr;
+    CDocument* doc = GetActiveDocument();
+    if (right == nullptr || doc == nullptr)
+        return;
     if (viewClass == nullptr) {
         // A refused analysis (no schedule chosen) leaves the view as it was; the bar's box,
         // which the user may have set to the new one, shows the current analysis again.
@@ -265,18 +281,6 @@ void CChildFrame::ReplaceView(int nCommand)
     if (view == nullptr)
         return;
 
-    // Held until this replacement is over, however it ends: a count left raised would hold
-    // every later switch back.
-    struct CReplacing
-    {
-        CChildFrame& frame;
-        explicit CReplacing(CChildFrame& f) : frame(f) { ++frame.m_nReplacing; }
-        ~CReplacing()
-        {
-            if (--frame.m_nReplacing == 0)
-                frame.PostDeferred();
-        }
-    } replacing(*this);
     ShowDialogBar(barID, TRUE);
     m_wndSplitter.ScreenToClient(&rect);
     view->MoveWindow(&rect, TRUE);
@@ -394,6 +398,8 @@ void CChildFrame::OnSelectAnalysisCommand(UINT nID)
 
 void CChildFrame::ParameterChanged(int& field, UINT message, WPARAM value)
 {
+    if (DeferWhileReplacing(message, value, 0))
+        return;
     field = static_cast<int>(value);
     if (CWnd* view = m_wndSplitter.m_hWnd != nullptr ? m_wndSplitter.GetPane(0, 1) : nullptr)
         view->PostMessage(message, value, 1);

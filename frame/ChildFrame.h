@@ -76,10 +76,12 @@ protected:
 private:
     // Stores a parameter the bar changed and tells the view, posted with lParam 1.
     void ParameterChanged(int& field, UINT message, WPARAM value);
-    // While a view is replaced, its initial update may raise a box whose own loop runs what
-    // was posted meanwhile: a switch, a selection change or a relay to the view would destroy
-    // or reach a view still in the middle of its update. They wait here, in order, and are
-    // posted again once the replacement is done.
+    // While a view is replaced, choosing its class may open the schedule's file dialog and its
+    // initial update may raise a box; their loops run what was posted meanwhile. A switch, a
+    // selection change, a bar's parameter (bucket size, zoom, load-profile period and days,
+    // rate period) or a relay to the view would destroy the view being replaced or reach one
+    // still in the middle of its first update. They wait here, in order, and are posted again
+    // once the replacement is done.
     BOOL DeferWhileReplacing(UINT message, WPARAM wParam, LPARAM lParam);
     void PostDeferred();
 

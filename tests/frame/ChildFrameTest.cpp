@@ -800,6 +800,59 @@ TEST_P(ChildFrameRefused, CancelledScheduleGivesTheBoxBackItsAnalysis)
 INSTANTIATE_TEST_SUITE_P(Cases, ChildFrameRefused, testing::ValuesIn(kRefusedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A switch already waiting (a view's hand-over, a tree selection) when a rate-schedule analysis
+// of one file asks for its schedule file: the file dialog's own loop runs what was posted, and
+// the switch must wait for the analysis being chosen rather than destroy the view that analysis
+// replaces. It comes after, whatever the dialog's answer.
+struct WaitingSwitchCase
+{
+    const char* name;
+    int answer;    // to the schedule's file dialog
+};
+
+const WaitingSwitchCase kWaitingSwitchCases[] = {
+    {"ScheduleChosen", IDOK},
+    {"ScheduleCancelled", IDCANCEL},
+};
+
+class ChildFrameWaitingSwitch : public ChildFrame,
+                                public testing::WithParamInterface<WaitingSwitchCase> {};
+
+TEST_P(ChildFrameWaitingSwitch, RunsAfterTheScheduleDialog)
+{
+    const WaitingSwitchCase& c = GetParam();
+    m_services.schedulePath.Empty();
+    SaveDefaults(Defaults{ID_ANALYSIS_TS_GRAPH});
+    CChildFrame* frame = OpenSingle();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->GetCurrentAnalysis(), ID_ANALYSIS_TS_GRAPH);
+    CTempDir dir;
+    const std::string path = dir.File("summer.vrs");
+    CRateSchedule schedule;
+    CMajorPeriod peak;
+    peak.SetName("Peak");
+    schedule.AddMajorPeriod(peak);
+    std::ofstream(path, std::ios::binary) << schedule.FileImage();
+    m_ui.AnswerFile({c.answer, {CString(path.c_str())}});
+    m_ui.RunNestedLoop(true);
+
+    frame->PostMessage(UM_SELECT_ANALYSIS, ID_ANALYSIS_SUMMARY, 0);
+    m_main->SendMessage(WM_COMMAND, ID_ANALYSIS_RS_SUMMARY);
+    AfxPumpPendingMessages();
+
+    EXPECT_EQ(m_ui.FileDialogs().size(), 1u);
+    EXPECT_EQ(m_services.schedulePath == path.c_str(), c.answer == IDOK);
+    EXPECT_EQ(frame->GetCurrentAnalysis(), ID_ANALYSIS_SUMMARY);
+    ASSERT_NE(RightPane(frame), nullptr);
+    EXPECT_TRUE(RightPane(frame)->IsKindOf(RUNTIME_CLASS(CViewSummary)));
+    CDialogBarLogger* bar = frame->FindDialogBar(frame->GetCurrentBarID());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetAnalysisBox().GetSelectedValue(), ID_ANALYSIS_SUMMARY);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChildFrameWaitingSwitch, testing::ValuesIn(kWaitingSwitchCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // New Window: the second frame takes the first one's analysis, bar values and members.
 TEST_F(ChildFrame, NewWindowCopiesTheAnalysisState)
 {
@@ -1229,6 +1282,71 @@ std::vector<int> BarBoxesInk(CWnd* main, CDialogBarLogger* bar)
     }
     return inks;
 }
+
+// A bar's parameter changed while a new view's first update raises a box (whose loop runs what
+// was posted) reaches no view in the middle of that update; the frame still takes it.
+struct HeldParameterCase
+{
+    const char* name;
+    int analysis;
+    UINT message;
+    int value;
+    int CParametersForView::*field;
+};
+
+const HeldParameterCase kHeldParameterCases[] = {
+    {"BucketSize", ID_ANALYSIS_TS_DATA, UM_BUCKET_SIZE, 3, &CParametersForView::m_nBucketSizeID},
+    {"LoadProfilePeriod", ID_ANALYSIS_LP_GRAPH, UM_LP_PERIOD, 1,
+     &CParametersForView::m_nPeriodID},
+};
+
+class ChildFrameHeldParameters : public ChildFrame,
+                                 public testing::WithParamInterface<HeldParameterCase>
+{
+protected:
+    // Notes each parameter message that reaches the view while a handler of it still runs.
+    static LRESULT Watch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == s_message) {
+            const CWnd* view = CWnd::FromHandlePermanent(hWnd);
+            s_midUpdate = s_midUpdate || (view != nullptr && view->IsHandlerUnderWay());
+        }
+        return ::CallWindowProc(s_next, hWnd, message, wParam, lParam);
+    }
+    static inline UINT s_message = 0;
+    static inline WNDPROC s_next = nullptr;
+    static inline bool s_midUpdate = false;
+};
+
+TEST_P(ChildFrameHeldParameters, WaitForTheViewsFirstUpdate)
+{
+    const HeldParameterCase& c = GetParam();
+    CChildFrame* frame = Open(Keep(SingleDoc("Short.log", MakeData("S0", Hours(0)))));
+    ASSERT_NE(frame, nullptr);
+    s_message = c.message;
+    s_midUpdate = false;
+    bool posted = false;
+    m_ui.SetWitness([&](const CScriptedUiServices::CShownBox&) {
+        CWnd* view = RightPane(frame);
+        if (posted || view == nullptr || frame->GetCurrentAnalysis() != c.analysis)
+            return;
+        posted = true;
+        s_next = reinterpret_cast<WNDPROC>(::SetWindowLongPtr(
+            view->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Watch)));
+        frame->PostMessage(c.message, static_cast<WPARAM>(c.value), 0);
+    });
+    m_ui.RunNestedLoop(true);
+    m_main->SendMessage(WM_COMMAND, static_cast<WPARAM>(c.analysis));
+    AfxPumpPendingMessages();
+    m_ui.SetWitness(nullptr);
+
+    ASSERT_TRUE(posted) << "no box during the view's first update";
+    EXPECT_FALSE(s_midUpdate);
+    EXPECT_EQ(frame->GetParameters().*c.field, c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChildFrameHeldParameters, testing::ValuesIn(kHeldParameterCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A box raised while an analysis comes up is shown over a window already laid out and drawn:
 // the new bar in its place above the view, its boxes showing their choices, and a shown view

@@ -1,5 +1,8 @@
 #include "tests/support/ScriptedUiServices.h"
 
+#include "platform/core/WinThread.h"
+#include "platform/ui/framework/MessageLoop.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -21,12 +24,20 @@ int CScriptedUiServices::FileDialog(OPENFILENAME& ofn, BOOL bOpenFileDialog)
 {
     CFileAnswer answer;
     answer.nResult = IDCANCEL;
+    bool nested = false;
     {
         std::lock_guard lock(m_mutex);
         m_fileDialogs.push_back({bOpenFileDialog, ofn.hwndOwner, CString(ofn.lpstrTitle),
                                  CString(ofn.lpstrInitialDir), CString(ofn.lpstrFile),
                                  CString(ofn.lpstrDefExt), AfxParseFileFilter(ofn.lpstrFilter),
                                  ofn.nFilterIndex, ofn.Flags, ofn.nMaxFile});
+        nested = m_nestedLoop && GetCurrentThreadId() == m_threadId;
+    }
+    // The dialog's own loop: whatever the owner posted before asking runs now, under it.
+    if (nested)
+        AfxPumpPendingMessages();
+    {
+        std::lock_guard lock(m_mutex);
         if (!m_fileAnswers.empty()) {
             answer = m_fileAnswers.front();
             m_fileAnswers.pop_front();

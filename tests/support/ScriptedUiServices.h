@@ -56,7 +56,8 @@ public:
     // The number of boxes waiting in hold mode right now.
     int Holding() const;
 
-    // Nested-loop mode: each box pumps the thread's waiting messages before it answers.
+    // Nested-loop mode: each box and each file dialog pumps the thread's waiting messages
+    // before it answers.
     void RunNestedLoop(bool on);
     // Called with each box as it is asked for, before its loop runs, on the asking thread:
     // what the window behind holds at that moment.

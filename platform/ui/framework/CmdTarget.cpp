@@ -3,6 +3,8 @@
 #include "platform/ui/framework/CmdUI.h"
 #include "platform/ui/window/UiServices.h"
 
+#include <utility>
+
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
 namespace {
@@ -11,6 +13,43 @@ const AFX_MSGMAP_ENTRY kNoEntries[] = {{0, 0, 0, 0, AfxSig_end, nullptr, nullptr
 const AFX_MSGMAP kCmdTargetMap = {nullptr, &kNoEntries[0]};
 
 } // namespace
+
+CCmdTarget::~CCmdTarget()
+{
+    // A target deleted under one of its own handlers leaves nothing for the scope to run.
+    if (m_handlers != nullptr)
+        m_handlers->afterLast = nullptr;
+}
+
+BOOL CCmdTarget::IsHandlerUnderWay() const
+{
+    return m_handlers != nullptr && m_handlers->depth > 0;
+}
+
+void CCmdTarget::AfterHandlersReturn(std::function<void()> fn)
+{
+    if (!IsHandlerUnderWay()) {
+        fn();
+        return;
+    }
+    m_handlers->afterLast = std::move(fn);
+}
+
+CHandlerScope::CHandlerScope(CCmdTarget* pTarget)
+{
+    if (pTarget->m_handlers == nullptr)
+        pTarget->m_handlers = std::make_shared<CHandlersUnderWay>();
+    m_state = pTarget->m_handlers;
+    ++m_state->depth;
+}
+
+CHandlerScope::~CHandlerScope()
+{
+    if (--m_state->depth > 0 || !m_state->afterLast)
+        return;
+    const std::function<void()> fn = std::exchange(m_state->afterLast, nullptr);
+    fn();
+}
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
 {
@@ -49,6 +88,7 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
             call.nID = nID;
             call.nCode = code;
             call.pExtra = pExtra;
+            const CHandlerScope underWay(this);
             return e->pfn(this, call);
         }
     }

@@ -9,6 +9,9 @@
 #include "platform/ui/gdi/WinDef.h"
 #include "platform/ui/window/WinUserConstants.h"
 
+#include <functional>
+#include <memory>
+
 class CCmdTarget;
 class CCmdUI;
 
@@ -77,6 +80,14 @@ struct AFX_CTLCOLOR
     UINT nCtlType;
 };
 
+// The handlers of one command target under way on its thread. The scopes that run them share
+// it, so it outlives a target deleted under one of them.
+struct CHandlersUnderWay
+{
+    int depth = 0;
+    std::function<void()> afterLast;    // run once the outermost handler has returned
+};
+
 // The base of every object that receives commands through a message map: windows, documents,
 // the application and its threads' message-loop host.
 class CCmdTarget : public CObject
@@ -85,7 +96,7 @@ class CCmdTarget : public CObject
 
 public:
     CCmdTarget() = default;
-    ~CCmdTarget() override = default;
+    ~CCmdTarget() override;
 
     // Looks for a command handler (nCode CN_COMMAND, CN_UPDATE_COMMAND_UI, or a control or
     // notification code with its message in the high word) and calls it; with pHandlerInfo
@@ -100,7 +111,33 @@ public:
     // or nullptr.
     const AFX_MSGMAP_ENTRY* FindMessageEntry(UINT message) const;
 
+    // Whether one of the object's handlers (a window message or a command) is running now.
+    BOOL IsHandlerUnderWay() const;
+
 protected:
     static const AFX_MSGMAP* GetThisMessageMap();
     virtual const AFX_MSGMAP* GetMessageMap() const;
+
+    // Runs fn now when none of the object's handlers is under way, else once the outermost
+    // returns: a handler's own nested loop may end the object, which must outlive the handler.
+    // A later call replaces one still waiting; deleting the object drops it.
+    void AfterHandlersReturn(std::function<void()> fn);
+
+private:
+    friend class CHandlerScope;
+    std::shared_ptr<CHandlersUnderWay> m_handlers;
+};
+
+// Counts one handler of a target as under way for as long as the scope lives; the last to end
+// runs what AfterHandlersReturn left waiting.
+class CHandlerScope
+{
+public:
+    explicit CHandlerScope(CCmdTarget* pTarget);
+    ~CHandlerScope();
+    CHandlerScope(const CHandlerScope&) = delete;
+    CHandlerScope& operator=(const CHandlerScope&) = delete;
+
+private:
+    std::shared_ptr<CHandlersUnderWay> m_state;
 };

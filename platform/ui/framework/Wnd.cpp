@@ -112,6 +112,8 @@ CCurrentMessageScope::~CCurrentMessageScope()
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
     const MSG msg{hWnd, nMsg, wParam, lParam, GetMessageTime(), POINT{0, 0}};
+    // Lives until this returns: the release after WM_NCDESTROY below waits for it too.
+    const CHandlerScope underWay(pWnd);
     const LRESULT result = AfxCallGuarded(msg, [&]() {
         const CCurrentMessageScope current(hWnd, nMsg, wParam, lParam);
         return pWnd->WindowProc(nMsg, wParam, lParam);
@@ -120,7 +122,7 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM l
     // dead handle, so the object never speaks for a window that is gone.
     if (nMsg == WM_NCDESTROY && CWnd::FromHandlePermanent(hWnd) == pWnd) {
         pWnd->Detach();
-        pWnd->PostNcDestroy();
+        pWnd->PostNcDestroyAfterHandlers();
     }
     return result;
 }
@@ -812,8 +814,16 @@ void CWnd::OnNcDestroy()
     if (FromHandlePermanent(hWnd) == this) {
         *GetSuperWndProcAddr() = nullptr;
         Detach();
-        PostNcDestroy();
+        PostNcDestroyAfterHandlers();
     }
+}
+
+void CWnd::PostNcDestroyAfterHandlers()
+{
+    // PostNcDestroy may delete the object; a handler of it still running (one whose nested
+    // loop destroyed the window, or this very message) goes on with an object whose calls fail
+    // as on any destroyed window, and the release comes when the outermost one returns.
+    AfterHandlersReturn([this] { PostNcDestroy(); });
 }
 
 void CWnd::OnClose() { Default(); }

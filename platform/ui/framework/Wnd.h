@@ -71,6 +71,8 @@ public:
     virtual BOOL DestroyWindow();
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     virtual void PreSubclassWindow();
+    // After WM_NCDESTROY, once the object has let go of the handle and the outermost of its
+    // handlers under way has returned; an override may delete the object.
     virtual void PostNcDestroy();
 
     // Message handling.
@@ -322,6 +324,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void PostNcDestroyAfterHandlers();
+
     friend LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 };
 

@@ -1,5 +1,6 @@
 #include "platform/ui/window/CurrentMessage.h"
 #include "platform/ui/framework/DC.h"
+#include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/framework/MessageMap.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "platform/ui/window/WinDialog.h"
@@ -189,6 +190,102 @@ TEST(WndHandles, PostNcDestroyRunsAfterTheHandleIsGone)
     EXPECT_TRUE(deleted);
     EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
 }
+
+// A window ended from inside one of its own handlers: the object outlives every handler of it
+// still running (its handle gone, its calls failing as on any destroyed window) and is
+// released once the outermost one returns.
+struct EndingSeen
+{
+    bool released = false;
+    bool releasedUnderHandler = false;
+    HWND handleAfter = nullptr;
+    int countAfter = 0;
+};
+EndingSeen g_ending;
+
+constexpr UINT kEndMessage = WM_APP + 10;
+constexpr UINT kEndCommand = 77;
+
+class CEndingWnd : public CWnd
+{
+public:
+    using How = void (*)(CEndingWnd& wnd);
+    explicit CEndingWnd(How how) : m_how(how) {}
+    void PostNcDestroy() override
+    {
+        g_ending.released = true;
+        delete this;
+    }
+    int m_count = 1;
+
+protected:
+    LRESULT OnEnd(WPARAM, LPARAM)
+    {
+        Run();
+        return 0;
+    }
+    void OnEndCommand() { Run(); }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void Run()
+    {
+        const How how = m_how;
+        how(*this);
+        g_ending.releasedUnderHandler = g_ending.released;
+        g_ending.handleAfter = m_hWnd;
+        g_ending.countAfter = ++m_count;
+    }
+    How m_how;
+};
+
+BEGIN_MESSAGE_MAP(CEndingWnd, CWnd)
+    ON_MESSAGE(kEndMessage, OnEnd)
+    ON_COMMAND(kEndCommand, OnEndCommand)
+END_MESSAGE_MAP()
+
+struct EndingCase
+{
+    const char* name;
+    bool command;             // reached as a frame routes a command to its view, else sent
+    CEndingWnd::How how;
+};
+
+const EndingCase kEndingCases[] = {
+    {"DestroyedByItsHandler", false, [](CEndingWnd& w) { w.DestroyWindow(); }},
+    {"DestroyedByARoutedCommand", true, [](CEndingWnd& w) { w.DestroyWindow(); }},
+    // A dialog's loop inside the handler runs a close posted before it: a second handler of
+    // the same object ends it while the first still runs.
+    {"ClosedInTheLoopOfItsHandler", false,
+     [](CEndingWnd& w) {
+         w.PostMessage(WM_CLOSE);
+         AfxPumpPendingMessages();
+     }},
+};
+
+class WndEndedUnderItsHandler : public testing::TestWithParam<EndingCase> {};
+
+TEST_P(WndEndedUnderItsHandler, IsReleasedWhenTheOutermostHandlerReturns)
+{
+    const EndingCase& c = GetParam();
+    g_ending = EndingSeen{};
+    auto* wnd = new CEndingWnd(c.how);
+    ASSERT_TRUE(wnd->CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    const HWND h = wnd->m_hWnd;
+    if (c.command)
+        wnd->OnCmdMsg(kEndCommand, CN_COMMAND, nullptr, nullptr);
+    else
+        ::SendMessage(h, kEndMessage, 0, 0);
+    EXPECT_FALSE(::IsWindow(h));
+    EXPECT_FALSE(g_ending.releasedUnderHandler);
+    EXPECT_EQ(g_ending.handleAfter, nullptr);
+    EXPECT_EQ(g_ending.countAfter, 2);
+    EXPECT_TRUE(g_ending.released);
+    EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WndEndedUnderItsHandler, testing::ValuesIn(kEndingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Reflection: a child control's WM_COMMAND goes to the child's own map first.
 class CParentWnd : public CWnd
