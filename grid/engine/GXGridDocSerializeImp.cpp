@@ -332,18 +332,14 @@ void CGXGridDocSerializeImp::SerializeData(CGXData& data, CArchive& ar)
     if (rows > kMaxArrayIndex || cols > kMaxArrayIndex)
         AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
     // Everything is read aside first: a damaged archive leaves the data as it was.
-    CGXStylePtrArrayPtrArray cells;
-    CGXStylePtrArray rowStyles;
-    CGXStylePtrArray colStyles;
+    CGXData loaded;
     CLoadAllowance allowance(ar);
-    LoadStyleRows(cells, ar, allowance.Entries());
-    LoadStyleArray(rowStyles, ar, allowance.Entries());
-    LoadStyleArray(colStyles, ar, allowance.Entries());
-    data.m_nRows = rows;
-    data.m_nCols = cols;
-    TakePointers(data.m_apapCellStyle, cells);
-    TakePointers(data.m_apRowBaseStyles, rowStyles);
-    TakePointers(data.m_apColBaseStyles, colStyles);
+    LoadStyleRows(loaded.m_apapCellStyle, ar, allowance.Entries());
+    LoadStyleArray(loaded.m_apRowBaseStyles, ar, allowance.Entries());
+    LoadStyleArray(loaded.m_apColBaseStyles, ar, allowance.Entries());
+    loaded.m_nRows = rows;
+    loaded.m_nCols = cols;
+    data.TakeFrom(loaded);
 }
 
 void CGXGridDocSerializeImp::SerializeStyleRows(CGXStylePtrArrayPtrArray& rows, CArchive& ar)
@@ -675,16 +671,8 @@ void CGXGridDocSerializeImp::LoadProperties(CGXProperties& properties, CArchive&
         properties.GetColBreakArray().Copy(colBreaks);
         properties.GetRowBreakArray().Copy(rowBreaks);
     }
-    // Handed over, not copied: a copy walked every row of a sparse table again.
-    const auto adopt = [](CGXData& target, CGXData& read) {
-        target.m_nRows = read.m_nRows;
-        target.m_nCols = read.m_nCols;
-        TakePointers(target.m_apapCellStyle, read.m_apapCellStyle);
-        TakePointers(target.m_apRowBaseStyles, read.m_apRowBaseStyles);
-        TakePointers(target.m_apColBaseStyles, read.m_apColBaseStyles);
-    };
-    adopt(properties.GetDataHeader(), header);
-    adopt(properties.GetDataFooter(), footer);
+    properties.GetDataHeader().TakeFrom(header);
+    properties.GetDataFooter().TakeFrom(footer);
     properties.SetPrintColHeaders(printColHeaders);
 }
 
