@@ -276,8 +276,8 @@ namespace {
 
 // How many more array entries the load under way may make. The outermost load on an archive
 // sets it; the loads within it (a parameter object's data, a properties object's header and
-// footer) spend from the same: each used to get an allowance of its own, and a few hundred
-// bytes made tables of millions of empty entries several times over.
+// footer) spend from the same: with an allowance each, a few hundred bytes would make tables
+// of millions of empty entries several times over.
 class CLoadAllowance
 {
 public:
@@ -328,7 +328,7 @@ void CGXGridDocSerializeImp::SerializeData(CGXData& data, CArchive& ar)
     DWORD cols = 0;
     ar >> rows >> cols;
     // Counts past the last index a style array may reach are damage, as the arrays' own are:
-    // 0xFFFFFFFF rows used to be taken as the grid's size.
+    // 0xFFFFFFFF rows are no grid's size.
     if (rows > kMaxArrayIndex || cols > kMaxArrayIndex)
         AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
     // Everything is read aside first: a damaged archive leaves the data as it was.
@@ -420,7 +420,7 @@ void CGXGridDocSerializeImp::LoadStyleArray(CGXStylePtrArray& styles, CArchive& 
     LoadSchemaOne(ar);
     LoadLength(ar);
     // The entries first, the array then sized once: grown entry by entry, an array whose
-    // entries lie far apart was copied whole for each of them.
+    // entries lie far apart would be copied whole for each of them.
     std::vector<std::pair<DWORD, std::unique_ptr<CObject>>> entries;
     DWORD size = 0;
     for (;;) {
