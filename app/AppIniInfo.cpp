@@ -121,8 +121,8 @@ int CAppIniInfo::ParseLine(CString strLine)
             return 1;
         }
         const int number = ReadNumber(value);
-        // The USB ids are 16 bits on the wire. "VarnVID: 99999999999" used to become
-        // 2147483647 and a cable would have been sought under a vendor id no cable has.
+        // The USB ids are 16 bits on the wire. "VarnVID: 99999999999" read as 2147483647
+        // would have a cable sought under a vendor id no cable has.
         if (key.id16 && (number < 0 || number > 0xFFFF)) {
             ODSLogString(CString(kFileName) + ": id out of 16-bit range, line ignored: " +
                          strLine);
@@ -153,9 +153,9 @@ void CAppIniInfo::Write()
     lines[3].Format("VarnTOU3GPID: %d", m_nProductID);
     lines[4].Format("ProductRevision: %d", m_nProductRevision);
     lines[5] = CString("RateSchedulePathName: ") + GetApplicationServices()->GetRateSchedulePath();
-    // The file is replaced whole or not at all, so one failure is one message. Writing it in
-    // place used to leave a cut file (the vendor id read back as the default) and show the
-    // same message once for every line after a full disk.
+    // The file is replaced whole or not at all, so one failure is one message. Written in
+    // place, a full disk would leave a cut file (the vendor id read back as the default) and
+    // show the same message once for every line after it.
     try {
         for (const CString& line : lines)
             file.WriteString(line + "\n");

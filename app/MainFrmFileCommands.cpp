@@ -89,7 +89,7 @@ BOOL IsHeldByDocument(const CString& path)
 }
 
 // Shows a file dialog with the large name buffer, starting from fileName. IDOK, else IDCANCEL;
-// a choice too large for the buffer says so first, where it used to end without a word.
+// a choice too large for the buffer says so first rather than end without a word.
 INT_PTR ShowFileDialog(CFileDialog& dialog, std::vector<char>& names, const CString& fileName)
 {
     names.assign(kNameBuffer, '\0');
@@ -129,7 +129,7 @@ private:
 
 // Writes one data file's transitions as CSV to target; FALSE, after saying so, when the
 // file cannot be made or written. The target is replaced only by a whole export: written in
-// place, a full disk used to leave a cut file where the user's earlier export had been.
+// place, a full disk would leave a cut file where the user's earlier export had been.
 BOOL WriteExportFile(CLoggerDataDoc* doc, const CString& target)
 {
     // The message says that the file could not be written and the system's reason, as the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/LargePages.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,13 +13,13 @@
 #include <sys/mman.h>
 
 // Memory for bucket arrays. Arrays of 2 MiB and more (a year of 1-minute intervals is 16.8 MB)
-// get their own mapping aligned to 2 MiB and marked for huge pages, so the first series of a
-// process takes a few faults instead of one per 4 KiB page. Where the kernel gives no huge
-// pages the mapping is plain memory. Arrays from 64 KiB (a year of hourly intervals is 280 KB)
-// get a mapping whose pages the kernel supplies in the one call, cheaper than a fault each;
-// smaller ones come from the heap. Every array starts as zero bytes, which is what an empty
-// bucket holds, so new elements need no pass of their own: on a fresh array that pass would be
-// a second walk through memory the kernel has just cleared.
+// are large-page blocks (MapLargePageBlock): a series writes every bucket of its range, so the
+// first series of a process takes a few faults instead of one per 4 KiB page, at no cost in
+// memory. Arrays from 64 KiB (a year of hourly intervals is 280 KB) get a mapping whose pages
+// the kernel supplies in the one call, cheaper than a fault each; smaller ones come from the
+// heap. Every array starts as zero bytes, which is what an empty bucket holds, so new elements
+// need no pass of their own: on a fresh array that pass would be a second walk through memory
+// the kernel has just cleared.
 template <class T>
 class CBucketAllocator
 {
@@ -40,30 +42,17 @@ public:
             std::memset(static_cast<void*>(p), 0, bytes);
             return p;
         }
-        if (bytes < kHugePage) {
+        if (bytes < kLargePageBytes) {
             void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
             if (p == MAP_FAILED)
                 throw std::bad_alloc();
             return static_cast<T*>(p);
         }
-        const std::size_t mapped = Rounded(bytes) + kHugePage;
-        void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1,
-                       0);
-        if (p == MAP_FAILED)
+        void* p = MapLargePageBlock(bytes);
+        if (p == nullptr)
             throw std::bad_alloc();
-        // Keep only the aligned part of the mapping.
-        const auto base = reinterpret_cast<std::uintptr_t>(p);
-        const std::uintptr_t aligned = (base + kHugePage - 1) & ~(kHugePage - 1);
-        if (aligned > base)
-            munmap(p, aligned - base);
-        const std::uintptr_t end = aligned + Rounded(bytes);
-        if (base + mapped > end)
-            munmap(reinterpret_cast<void*>(end), base + mapped - end);
-#ifdef MADV_HUGEPAGE
-        madvise(reinterpret_cast<void*>(aligned), Rounded(bytes), MADV_HUGEPAGE);
-#endif
-        return reinterpret_cast<T*>(aligned);
+        return static_cast<T*>(p);
     }
 
     void deallocate(T* p, std::size_t n) noexcept
@@ -71,10 +60,10 @@ public:
         const std::size_t bytes = n * sizeof(T);
         if (bytes < kPopulated)
             std::allocator<T>().deallocate(p, n);
-        else if (bytes < kHugePage)
+        else if (bytes < kLargePageBytes)
             munmap(p, bytes);
         else
-            munmap(p, Rounded(bytes));
+            UnmapLargePageBlock(p, bytes);
     }
 
     // A new element is left as the zero bytes the array started with.
@@ -97,10 +86,4 @@ public:
 
 private:
     static constexpr std::size_t kPopulated = std::size_t{64} << 10;
-    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-    static std::size_t Rounded(std::size_t bytes)
-    {
-        return (bytes + kHugePage - 1) & ~(kHugePage - 1);
-    }
 };

@@ -203,7 +203,7 @@ BOOL CLoggerData::CheckCsvDataLine(std::string_view line, ICsvImportSink& sink)
 
 BOOL CLoggerData::StoreCsvImport(const CString& logPath, ICsvImportSink& sink)
 {
-    // The message is the system's reason, as the export's is: "Could not open file" used to
+    // The message is the system's reason, as the export's is: "Could not open file" would
     // stand for a folder that takes no new files, a full disk and a failed sync alike.
     auto report = [&](CException& e) {
         char reason[512] = "";

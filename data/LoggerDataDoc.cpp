@@ -196,7 +196,7 @@ void CLoggerDataDoc::ReportSaveLoadException(LPCSTR lpszPathName, CException* e,
                                              UINT nIDPDefault)
 {
     // The readers refuse bytes with an archive exception or a file exception that carries no
-    // system error; those used to show "An unknown error occurred while accessing ...". A
+    // system error; those would show "An unknown error occurred while accessing ...". A
     // failure of the system (a read error) keeps the framework's text for its cause.
     const auto* fe = dynamic_cast<CFileException*>(e);
     const bool fromBytes =
@@ -1028,8 +1028,8 @@ void CLoggerDataDoc::GetPeakCombinedKWByPeriod(const CRateSchedule& schedule,
     const int periods = schedule.GetMajorPeriodCount();
     times.RemoveAll();
     values.RemoveAll();
-    // Without a record there is no time to hold a peak: each period used to get a peak of 0
-    // kW at the invalid time of the empty data set's first record.
+    // Without a record there is no time to hold a peak, not a peak of 0 kW at the invalid
+    // time of the empty data set's first record.
     if (members == 0 || periods == 0 || m_members[0]->GetRecordCount() == 0)
         return;
     const LONGLONG first = m_members[0]->GetStartTime().GetTime();
@@ -1472,7 +1472,7 @@ int CLoggerDataDoc::ScanRemainingDataErrors(int index)
     const int count = WriteDataErrorLog(*data, path);
     if (count > 0) {
         // The list is offered only when it was written: Yes on a list that could not be
-        // written used to say the list "is currently open". The count is still told.
+        // written would say the list "is currently open". The count is still told.
         const BOOL offer = IsDataErrorLogWritten();
         CString text;
         text.Format("Warning: %d error(s) were encountered in the remaining data.", count);

@@ -187,8 +187,8 @@ BOOL ParseFile(const std::vector<BYTE>& bytes, std::vector<FileMajor>& majors)
         }
         parsed.push_back(std::move(major));
     }
-    // Bytes past the last record the counts describe are damage: a gigabyte of zeros used to
-    // read as a valid empty schedule.
+    // Bytes past the last record the counts describe are damage: a gigabyte of zeros is no
+    // valid empty schedule.
     if (at != bytes.size())
         return FALSE;
     majors = std::move(parsed);

@@ -159,7 +159,7 @@ CStatusCode CTimeSeries::BuildFromData(CLoggerData* data, int* errorIndex, BOOL 
         if (stopOnError)
             return status;
         // Only the records before the first bad one are used: the range ends at the last of
-        // them, and no period after it is added (before, a later data set added them all).
+        // them, and no period after it is added, not even by a later data set.
         CTimestampTOU lastGood;
         if (bad < 1 || !data->GetRecord(bad - 1, lastGood))
             return status;

@@ -85,7 +85,7 @@ void ShowHelpTopics(LPCTSTR pszFileName)
     CString text;
     if (code == SE_ERR_NOASSOC) {
         // The path is named so that a reader installed later, or another computer, can
-        // open it: the message used to say only that a reader was missing.
+        // open it: the message says more than that a reader is missing.
         text.Format(IDS_HELP_NO_PDF_READER, path.GetString());
     } else {
         text.Format(IDS_HELP_OPEN_FAILED, path.GetString());

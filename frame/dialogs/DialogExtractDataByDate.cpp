@@ -224,7 +224,7 @@ bool CDialogExtractDataByDate::ReadRow(bool end, COleDateTime& time) const
     for (int k = 0; k < 6; ++k) {
         CString text;
         GetDlgItemText(static_cast<int>(ids[k]), text);
-        // A field that is no whole number used to read as 0, which could still make a date.
+        // A field that is no whole number is refused: read as 0, it could still make a date.
         if (!ParseWhole(text, values[k]))
             return false;
     }

@@ -198,7 +198,7 @@ void CDialogMinorPeriod::OnEditSetFocus(UINT nID)
     spin.SetBuddy(GetDlgItem(static_cast<int>(nID)));
     spin.SetRange32(fs.lower, fs.upper);
     // A new buddy shows the spin's position; a text that is no number, or one past the int
-    // range (which used to wrap: "4294967297" showed 1), goes back as typed, so that the
+    // range (not wrapped: "4294967297" is not 1), goes back as typed, so that the
     // message about it still shows what the user entered.
     LONG value = 0;
     if (ReadWholeLong(typed, value))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grid/engine/GXGridDefs.h"
 #include "grid/engine/GXRange.h"
 #include "platform/core/Types.h"
 
@@ -58,7 +59,7 @@ public:
                                      const CGXRangeList& oldList) = 0;
     // TRUE when every other view could store its current cell's edit.
     virtual BOOL HintSaveCurrentCell(CGXGridCore* pGrid, BOOL bValidate, UINT flags) = 0;
-    virtual void HintScroll(CGXGridCore* pGrid, int direction) = 0;
+    virtual void HintScroll(CGXGridCore* pGrid, GXDirection direction) = 0;
     virtual void HintSetCurrentCell(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol,
                                     UINT flags) = 0;
     virtual void HintUpdateFloatedCells(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol,

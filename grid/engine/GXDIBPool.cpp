@@ -122,8 +122,8 @@ LPCTSTR CGXDIBPool::ParseBitmapValue(LPCTSTR pszValue, CString& strName)
         strName = CString(p + 1, static_cast<int>(end - p - 1));
         return strName.GetString();
     }
-    // A resource id is a WORD: a number past it, or one past 32 bits, used to wrap and name
-    // another bitmap ("#BMP(4294967297)" was bitmap 1).
+    // A resource id is a WORD: a number past it, or one past 32 bits, would wrap and name
+    // another bitmap ("#BMP(4294967297)" as bitmap 1).
     CIntegerRead read;
     const LONG number = ReadLongText(p, &read);
     if (read.nChars == 0 || read.bStopped || number < 1 || number > 0xFFFF)

@@ -7,6 +7,7 @@
 #include "grid/engine/GXDrawingAndFormatting.h"
 
 #include <algorithm>
+#include <utility>
 
 IMPLEMENT_SERIAL(CGXData, CObject, 0)
 
@@ -37,6 +38,19 @@ CGXData& CGXData::operator=(const CGXData& src)
     m_apColBaseStyles = src.m_apColBaseStyles;
     m_apapCellStyle = src.m_apapCellStyle;
     return *this;
+}
+
+void CGXData::TakeFrom(CGXData& source)
+{
+    if (&source == this)
+        return;
+    // Only what this class holds: a derived data object keeps the rest of its own.
+    CGXData::DeleteContents();
+    m_nRows = std::exchange(source.m_nRows, 0);
+    m_nCols = std::exchange(source.m_nCols, 0);
+    m_apapCellStyle.TakeFrom(source.m_apapCellStyle);
+    m_apRowBaseStyles.TakeFrom(source.m_apRowBaseStyles);
+    m_apColBaseStyles.TakeFrom(source.m_apColBaseStyles);
 }
 
 void CGXData::InitParam(CGXGridParam* /*pParam*/) {}

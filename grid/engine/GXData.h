@@ -26,6 +26,9 @@ public:
     void Serialize(CArchive& ar) override;
     virtual void DeleteContents();
     virtual CGXData& operator=(const CGXData& src);
+    // Deletes this data's styles and takes `source`'s counts and tables as they are, without a
+    // copy (a sparse table of millions of entries is not walked again); `source` is left empty.
+    void TakeFrom(CGXData& source);
     virtual void InitParam(CGXGridParam* pParam);
 
     virtual ROWCOL GetRowCount();

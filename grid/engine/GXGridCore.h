@@ -369,11 +369,11 @@ public:
         SetTopRow(nRow, flags, TRUE);
         SetLeftCol(nCol, flags, TRUE);
     }
-    virtual BOOL DoScroll(int direction, ROWCOL nCell);
+    virtual BOOL DoScroll(GXDirection direction, ROWCOL nCell);
     virtual void RecalcScrollBars(BOOL bNoRepaint = FALSE, BOOL bOnlyIfCountChanged = FALSE);
     virtual void SetScrollBarPolicy(int nBar, int nMode, BOOL bUpdate = TRUE);
-    virtual BOOL Scroll(int direction, ROWCOL nCell);
-    virtual void ScrollForCurrentCell(int direction, ROWCOL nCell);
+    virtual BOOL Scroll(GXDirection direction, ROWCOL nCell);
+    virtual void ScrollForCurrentCell(GXDirection direction, ROWCOL nCell);
     virtual void SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
     virtual int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
     virtual int GetScrollPos(int nBar);

@@ -306,7 +306,7 @@ BOOL CGXGridCore::CanChangeLeftCol(ROWCOL) { return TRUE; }
 void CGXGridCore::OnTopRowChanged() {}
 void CGXGridCore::OnLeftColChanged() {}
 
-BOOL CGXGridCore::Scroll(int direction, ROWCOL nCell)
+BOOL CGXGridCore::Scroll(GXDirection direction, ROWCOL nCell)
 {
     const BOOL scrolled = DoScroll(direction, nCell);
     if (scrolled) {
@@ -316,12 +316,12 @@ BOOL CGXGridCore::Scroll(int direction, ROWCOL nCell)
     return scrolled;
 }
 
-void CGXGridCore::ScrollForCurrentCell(int direction, ROWCOL nCell)
+void CGXGridCore::ScrollForCurrentCell(GXDirection direction, ROWCOL nCell)
 {
     Scroll(direction, nCell);
 }
 
-BOOL CGXGridCore::DoScroll(int direction, ROWCOL nCell)
+BOOL CGXGridCore::DoScroll(GXDirection direction, ROWCOL nCell)
 {
     if (direction < kGXUp || direction > kGXRight || m_pGridWnd == nullptr ||
         m_pGridWnd->GetSafeHwnd() == nullptr)
@@ -640,8 +640,8 @@ BOOL CGXGridCore::OnScrollBarMessage(int nBar, UINT nSBCode, UINT nPos)
     const ROWCOL origin = vertical ? GetTopRow() : GetLeftCol();
     const ROWCOL target =
         first + (std::max<ROWCOL>(nPos, first) - first) * static_cast<ROWCOL>(ScrollFactor(nBar));
-    const int back = vertical ? kGXUp : kGXLeft;
-    const int forward = vertical ? kGXDown : kGXRight;
+    const GXDirection back = vertical ? kGXUp : kGXLeft;
+    const GXDirection forward = vertical ? kGXDown : kGXRight;
     auto size = [&](ROWCOL i) { return vertical ? GetRowHeight(i) : GetColWidth(i); };
 
     switch (nSBCode) {

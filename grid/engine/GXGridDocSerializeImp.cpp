@@ -276,8 +276,8 @@ namespace {
 
 // How many more array entries the load under way may make. The outermost load on an archive
 // sets it; the loads within it (a parameter object's data, a properties object's header and
-// footer) spend from the same: each used to get an allowance of its own, and a few hundred
-// bytes made tables of millions of empty entries several times over.
+// footer) spend from the same: with an allowance each, a few hundred bytes would make tables
+// of millions of empty entries several times over.
 class CLoadAllowance
 {
 public:
@@ -328,22 +328,18 @@ void CGXGridDocSerializeImp::SerializeData(CGXData& data, CArchive& ar)
     DWORD cols = 0;
     ar >> rows >> cols;
     // Counts past the last index a style array may reach are damage, as the arrays' own are:
-    // 0xFFFFFFFF rows used to be taken as the grid's size.
+    // 0xFFFFFFFF rows are no grid's size.
     if (rows > kMaxArrayIndex || cols > kMaxArrayIndex)
         AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
     // Everything is read aside first: a damaged archive leaves the data as it was.
-    CGXStylePtrArrayPtrArray cells;
-    CGXStylePtrArray rowStyles;
-    CGXStylePtrArray colStyles;
+    CGXData loaded;
     CLoadAllowance allowance(ar);
-    LoadStyleRows(cells, ar, allowance.Entries());
-    LoadStyleArray(rowStyles, ar, allowance.Entries());
-    LoadStyleArray(colStyles, ar, allowance.Entries());
-    data.m_nRows = rows;
-    data.m_nCols = cols;
-    TakePointers(data.m_apapCellStyle, cells);
-    TakePointers(data.m_apRowBaseStyles, rowStyles);
-    TakePointers(data.m_apColBaseStyles, colStyles);
+    LoadStyleRows(loaded.m_apapCellStyle, ar, allowance.Entries());
+    LoadStyleArray(loaded.m_apRowBaseStyles, ar, allowance.Entries());
+    LoadStyleArray(loaded.m_apColBaseStyles, ar, allowance.Entries());
+    loaded.m_nRows = rows;
+    loaded.m_nCols = cols;
+    data.TakeFrom(loaded);
 }
 
 void CGXGridDocSerializeImp::SerializeStyleRows(CGXStylePtrArrayPtrArray& rows, CArchive& ar)
@@ -424,7 +420,7 @@ void CGXGridDocSerializeImp::LoadStyleArray(CGXStylePtrArray& styles, CArchive& 
     LoadSchemaOne(ar);
     LoadLength(ar);
     // The entries first, the array then sized once: grown entry by entry, an array whose
-    // entries lie far apart was copied whole for each of them.
+    // entries lie far apart would be copied whole for each of them.
     std::vector<std::pair<DWORD, std::unique_ptr<CObject>>> entries;
     DWORD size = 0;
     for (;;) {
@@ -675,16 +671,8 @@ void CGXGridDocSerializeImp::LoadProperties(CGXProperties& properties, CArchive&
         properties.GetColBreakArray().Copy(colBreaks);
         properties.GetRowBreakArray().Copy(rowBreaks);
     }
-    // Handed over, not copied: a copy walked every row of a sparse table again.
-    const auto adopt = [](CGXData& target, CGXData& read) {
-        target.m_nRows = read.m_nRows;
-        target.m_nCols = read.m_nCols;
-        TakePointers(target.m_apapCellStyle, read.m_apapCellStyle);
-        TakePointers(target.m_apRowBaseStyles, read.m_apRowBaseStyles);
-        TakePointers(target.m_apColBaseStyles, read.m_apColBaseStyles);
-    };
-    adopt(properties.GetDataHeader(), header);
-    adopt(properties.GetDataFooter(), footer);
+    properties.GetDataHeader().TakeFrom(header);
+    properties.GetDataFooter().TakeFrom(footer);
     properties.SetPrintColHeaders(printColHeaders);
 }
 

@@ -194,7 +194,7 @@ void ReadIntList(const CString& text, std::initializer_list<int*> fields)
 {
     const char* p = text.GetString();
     for (int* field : fields) {
-        // A number past the int range stops the list: it used to wrap ("4294967306" read as 10).
+        // A number past the int range stops the list, not wrapped ("4294967306" is not 10).
         CIntegerRead read;
         const LONG value = ReadLongText(p, &read);
         if (read.nChars == 0 || read.bStopped)

@@ -51,8 +51,8 @@ CGXView::~CGXView()
 
 void CGXView::SetPrintDevice(CGXPrintDevice* pPD, BOOL bMustDelete)
 {
-    // Handing back the device already held used to delete it before storing it again, which
-    // left the view with a freed device; now only the ownership changes.
+    // Handing back the device already held changes only its ownership: deleting it before
+    // storing it again would leave the view with a freed device.
     if (pPD != m_pPD) {
         if (m_bOwnPD)
             delete m_pPD;

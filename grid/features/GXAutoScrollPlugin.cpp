@@ -126,35 +126,33 @@ void CGXAutoScrollPlugin::AutoScrollStep()
             distance = 8;
             accelerate = TRUE;
         } else if (m_nDirection != -1) {
+            // Set only from a held scroll-bar arrow: a direction of the first four.
             if (m_nWaitMs < 40)
-                grid.Scroll(m_nDirection, static_cast<ROWCOL>(std::max(1, m_nSpeed / 10)));
+                grid.Scroll(static_cast<GXDirection>(m_nDirection),
+                            static_cast<ROWCOL>(std::max(1, m_nSpeed / 10)));
             distance = 2;
             accelerate = TRUE;
         } else {
             const ROWCOL count = static_cast<ROWCOL>(std::max(1, m_nSpeed / 10));
             if (m_bVert) {
                 divisor = 5;
-                int direction = 0;
                 if (p.y < m_rectScroll.top) {
                     distance = m_rectScroll.top - p.y;
-                    direction = 1;
+                    accelerate = grid.Scroll(kGXUp, count);
                 } else if (p.y > m_rectScroll.bottom) {
                     distance = p.y - m_rectScroll.bottom;
-                    direction = 3;
+                    accelerate = grid.Scroll(kGXDown, count);
                 }
-                accelerate = direction != 0 && grid.Scroll(direction, count);
             }
             if (!accelerate && m_bHorz) {
                 divisor = 10;
-                int direction = 0;
                 if (p.x < m_rectScroll.left) {
                     distance = m_rectScroll.left - p.x;
-                    direction = 2;
+                    accelerate = grid.Scroll(kGXLeft, count);
                 } else if (p.x > m_rectScroll.right) {
                     distance = p.x - m_rectScroll.right;
-                    direction = 4;
+                    accelerate = grid.Scroll(kGXRight, count);
                 }
-                accelerate = direction != 0 && grid.Scroll(direction, count);
             }
             if (!accelerate) {
                 m_nWaitMs = kStartWaitMs;

@@ -509,11 +509,11 @@ BOOL CGXGridDropTargetPlugin::DropTargetOp10(CGXGridCore* pGrid, CPoint ptScreen
             // it could not be inverted away where it was drawn any more.
             pGrid->DrawDropMarker(point, TRUE, FALSE);
             if ((code & (kScrollLeft | kScrollRight)) != 0) {
-                pGrid->Scroll((code & kScrollLeft) != 0 ? 2 : 4, stepX);
+                pGrid->Scroll((code & kScrollLeft) != 0 ? kGXLeft : kGXRight, stepX);
                 wnd->UpdateWindow();
             }
             if ((code & (kScrollUp | kScrollDown)) != 0) {
-                pGrid->Scroll((code & kScrollUp) != 0 ? 1 : 3, stepY);
+                pGrid->Scroll((code & kScrollUp) != 0 ? kGXUp : kGXDown, stepY);
                 wnd->UpdateWindow();
             }
             pGrid->DrawDropMarker(point, FALSE, TRUE);

@@ -28,10 +28,10 @@ void CGXGridIntelliMousePlugin::VScroll(UINT nSBCode, UINT nCount)
     const ROWCOL top = grid.GetTopRow();
     switch (nSBCode) {
     case SB_LINEUP:
-        grid.Scroll(1, nCount);
+        grid.Scroll(kGXUp, nCount);
         break;
     case SB_LINEDOWN:
-        grid.Scroll(3, nCount);
+        grid.Scroll(kGXDown, nCount);
         break;
     case SB_PAGEUP: {
         if (top <= 1)
@@ -46,7 +46,7 @@ void CGXGridIntelliMousePlugin::VScroll(UINT nSBCode, UINT nCount)
             ++k;
             sum += grid.GetRowHeight(top - k);
         }
-        grid.Scroll(1, std::max<ROWCOL>(1, k));
+        grid.Scroll(kGXUp, std::max<ROWCOL>(1, k));
         break;
     }
     case SB_PAGEDOWN: {
@@ -56,7 +56,7 @@ void CGXGridIntelliMousePlugin::VScroll(UINT nSBCode, UINT nCount)
         grid.GetGridRect(&rect);
         const ROWCOL last = grid.CalcLastRowInRect(rect);
         if (last >= top)
-            grid.Scroll(3, std::max<ROWCOL>(1, last - top));
+            grid.Scroll(kGXDown, std::max<ROWCOL>(1, last - top));
         break;
     }
     default:
@@ -72,10 +72,10 @@ void CGXGridIntelliMousePlugin::HScroll(UINT nSBCode, UINT nCount)
     const ROWCOL left = grid.GetLeftCol();
     switch (nSBCode) {
     case SB_LINELEFT:
-        grid.Scroll(2, nCount);
+        grid.Scroll(kGXLeft, nCount);
         break;
     case SB_LINERIGHT:
-        grid.Scroll(4, nCount);
+        grid.Scroll(kGXRight, nCount);
         break;
     case SB_PAGELEFT: {
         if (left <= 1)
@@ -89,7 +89,7 @@ void CGXGridIntelliMousePlugin::HScroll(UINT nSBCode, UINT nCount)
             ++k;
             sum += grid.GetColWidth(left - k);
         }
-        grid.Scroll(2, std::max<ROWCOL>(1, k));
+        grid.Scroll(kGXLeft, std::max<ROWCOL>(1, k));
         break;
     }
     case SB_PAGERIGHT: {
@@ -99,7 +99,7 @@ void CGXGridIntelliMousePlugin::HScroll(UINT nSBCode, UINT nCount)
         grid.GetGridRect(&rect);
         const ROWCOL last = grid.CalcLastColInRect(rect);
         if (last >= left)
-            grid.Scroll(4, std::max<ROWCOL>(1, last - left));
+            grid.Scroll(kGXRight, std::max<ROWCOL>(1, last - left));
         break;
     }
     default:

@@ -475,27 +475,27 @@ BOOL CGXGridUpdateHintImp::HintSaveCurrentCell(CGXGridCore* pGrid, BOOL bValidat
     return hint.m_nValue2;
 }
 
-void CGXGridUpdateHintImp::HintScroll(CGXGridCore* pGrid, int direction)
+void CGXGridUpdateHintImp::HintScroll(CGXGridCore* pGrid, GXDirection direction)
 {
     CSplitterWnd* splitter = nullptr;
     int row = 0;
     int col = 0;
     if (!PaneOf(pGrid, splitter, row, col))
         return;
-    const BOOL vertical = direction == 1 || direction == 3;
-    const BOOL horizontal = direction == 2 || direction == 4;
+    const BOOL vertical = direction == kGXUp || direction == kGXDown;
+    const BOOL horizontal = direction == kGXLeft || direction == kGXRight;
     // Panes side by side share their rows, panes above each other their columns.
     if (vertical && splitter->GetColumnCount() > 1 && col <= 1) {
         CGXGridHint hint(kScrollRows, pGrid->m_nGridId);
         hint.m_pObject = splitter->GetPane(row, 1 - col);
         hint.m_nRow1 = pGrid->GetTopRow();
-        hint.m_nFlags = 2;
+        hint.m_nFlags = kGXUpdateNow;
         Send(pGrid, hint);
     } else if (horizontal && splitter->GetRowCount() > 1 && row <= 1) {
         CGXGridHint hint(kScrollCols, pGrid->m_nGridId);
         hint.m_pObject = splitter->GetPane(1 - row, col);
         hint.m_nCol1 = pGrid->GetLeftCol();
-        hint.m_nFlags = 2;
+        hint.m_nFlags = kGXUpdateNow;
         Send(pGrid, hint);
     }
 }

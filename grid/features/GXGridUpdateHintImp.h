@@ -51,7 +51,7 @@ public:
     void HintUpdateSelection(CGXGridCore* pGrid, const CGXRange* pRange,
                              const CGXRangeList& oldList) override;
     BOOL HintSaveCurrentCell(CGXGridCore* pGrid, BOOL bValidate, UINT flags) override;
-    void HintScroll(CGXGridCore* pGrid, int direction) override;
+    void HintScroll(CGXGridCore* pGrid, GXDirection direction) override;
     void HintSetCurrentCell(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, UINT flags) override;
     void HintUpdateFloatedCells(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow,
                                 ROWCOL nToCol, UINT flags) override;

@@ -2,7 +2,6 @@
 
 #include "platform/core/CollectionArchive.h"
 #include "platform/core/Exception.h"
-#include "platform/core/LargePages.h"
 #include "platform/core/Object.h"
 #include "platform/core/Types.h"
 
@@ -22,7 +21,8 @@
 // the array itself: an array of one pointer, as many owners make for one cell, costs no block.
 // Numbers and pointers live in blocks of the C allocator, and an empty array sized at once
 // gets its block zeroed by it: a sparse table of millions of empty entries then costs the
-// pages it uses, not a write over all of them, and a large one is offered huge pages.
+// pages it uses, not a write over all of them. Its block is not offered huge pages: each
+// would be resident whole for the one entry set in it.
 template <class TYPE, class ARG_TYPE = const TYPE&>
 class CArray : public CObject
 {
@@ -96,11 +96,9 @@ private:
         if (n > PTRDIFF_MAX / sizeof(TYPE))
             return nullptr;
         void* block = nullptr;
-        if constexpr (kPlain) {
+        if constexpr (kPlain)
             block = zeroed ? std::calloc(n, sizeof(TYPE)) : std::malloc(n * sizeof(TYPE));
-            if (zeroed)
-                AdviseLargePages(block, n * sizeof(TYPE));
-        } else
+        else
             block = std::allocator<TYPE>().allocate(n);
         return static_cast<TYPE*>(block);
     }

@@ -430,7 +430,7 @@ TEST_F(FileCommands, CombinedFileNeedsTwoFiles)
     m_ui.Answer(IDNO);    // the new combined file is closed unsaved
 }
 
-// Close All used to ask the same frame again for ever once the user kept it open.
+// Close All asks each frame once: it must not ask a frame the user kept open again for ever.
 TEST_F(FileCommands, CloseAllStopsAtAFrameTheUserKeeps)
 {
     WriteSingle("a.log", "A1");
@@ -797,7 +797,7 @@ public:
         // a refusal there is told and asks for another name, which is then cancelled: access
         // denied for a read-only file or file system, "in use" for any other refusal of the
         // open. Every later step writes the file, and its failure says so with the system's
-        // reason (a full disk used to say "Could not open file").
+        // reason (a full disk is not "Could not open file").
         const std::vector<EFileCall> made = m_calls.Calls();
         const bool check =
             std::find(made.begin(), made.end(), EFileCall::MakeTemp) == made.end() &&
@@ -987,7 +987,7 @@ TEST_F(FileCommands, CancelledImportShowsNothingOpensNothingLeavesNoFile)
     EXPECT_EQ(FolderFiles(), std::vector<std::string>{"pump.csv"});
 }
 
-// Replace used to delete the old target before the import; a failed import then lost it.
+// Replace keeps the old target until the import is whole: a failed import must not lose it.
 TEST_F(FileCommands, FailedReplaceShowsTheReasonThenFailureAndKeepsTheTarget)
 {
     WriteText("bad.csv", "5/13/2015,10:20:30 AM,Was OFF,0\r\n");    // no header at all
@@ -1029,7 +1029,7 @@ TEST_F(FileCommands, ReplaceAnsweredOtherwiseStartsNothing)
     }
 }
 
-// Closing the frame used to leave the worker running against a window that was gone.
+// Closing the frame stops the worker: it must not run on against a window that is gone.
 TEST_F(FileCommands, ClosingDuringAnImportWaitsForTheWorker)
 {
     WriteText("pump.csv", ExampleCsv());

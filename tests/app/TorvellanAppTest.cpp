@@ -254,7 +254,7 @@ TEST_F(AppStart, PositionIsRestoredAndWrittenBack)
 }
 
 // The store cannot write the placement at the close: it keeps the one it had, and the user is
-// told once. The failure used to go unnoticed until the window opened elsewhere.
+// told once, not left to show when the window opens elsewhere.
 TEST_F(AppStart, PlacementThatCannotBeStoredIsTold)
 {
     StorePosition();

@@ -1786,8 +1786,8 @@ TEST_F(DataDoc, CutShortFileOpensWithTheRecordsThatArrivedAndSavesOnlyThose)
 }
 
 // Files refused on their own bytes name the file and say what is wrong with it; each is left
-// as it was. An empty file used to open as an empty document (and Save wrote a data set of no
-// records over it); the others said "An unknown error occurred while accessing ...".
+// as it was. An empty file does not open as an empty document (which Save would write over
+// with a data set of no records); none says "An unknown error occurred while accessing ...".
 TEST_F(DataDoc, BadFileIsRefusedWithWhatIsWrong)
 {
     const std::string damaged =

@@ -449,8 +449,8 @@ TEST_F(RateScheduleStorage, BadFilesAreRefusedBeforeAnyPeriodIsAdded)
         {"minor count beyond the file", patched(48 + 268, 4)},
         {"cut inside the last minor record", Bytes(good.begin(), good.end() - 1)},
         {"name without a zero byte", noZero},
-        // More bytes than the counts describe: zeros after a header of no periods used to read
-        // as a valid empty schedule, and a byte after the last minor record went unnoticed.
+        // More bytes than the counts describe: zeros after a header of no periods are no valid
+        // empty schedule, and a byte after the last minor record is noticed.
         {"zeros after an empty schedule", [] {
              Bytes b(48 + 4096, 0);
              b[0] = 1;                                     // header: 1, then 0 major periods

@@ -184,7 +184,7 @@ TEST(RecordArray, WritesSixByteForms)
     EXPECT_EQ(StoredBytes([&](CArchive& ar) { array.Write(ar); }), expected);
 }
 
-// An invalid record has no 6-byte form that reads back invalid: written as "Was OFF" it used to
+// An invalid record has no 6-byte form that reads back invalid: written as "Was OFF" it would
 // come back as a valid record and hide the damage. The set is refused before a byte is written.
 TEST(RecordArray, InvalidRecordIsRefusedBeforeAnyByteIsWritten)
 {

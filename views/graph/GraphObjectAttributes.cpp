@@ -293,7 +293,7 @@ void CGraphObjectAttributes::Write(int kind)
     constexpr int kLines = 30;
     constexpr int kLastThree = kLines - 3;
     // The file is replaced whole or not at all: the first failure gives the save up with one
-    // message and the old file stays. Written in place, a full disk used to leave a cut file
+    // message and the old file stays. Written in place, a full disk would leave a cut file
     // that the next read took. Up to "NumericPrecision" a line failing has its own text; the
     // last three lines and the close tell the framework's text for the cause.
     int line = 0;

@@ -317,7 +317,7 @@ void CViewGrid::OnViewFont()
     CGXFont font;
     font.SetLogFont(logFont);
     style.SetFont(font, CGXStyle::mergeOverride);
-    ChangeStandardStyle(style, CGXStyle::mergeCopy, 2);    // 2: repainted at once
+    ChangeStandardStyle(style, CGXStyle::mergeCopy, kGXUpdateNow);
     ResizeColumnsToFit();
 }
 

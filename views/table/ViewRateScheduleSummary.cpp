@@ -114,7 +114,7 @@ BOOL CViewRateScheduleSummary::QueryCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle
                                               int mode, int nType)
 {
     const BOOL result = CViewGrid::QueryCellStyle(nRow, nCol, style, mode, nType);
-    // A link on paper opens nothing; the printed table used to carry it.
+    // A link on paper opens nothing, so the printed table carries none.
     if (IsPrinting() && m_bChangeCell && nRow == 2 && nCol == 4 &&
         nType > kGXStoreRowColStyle)
         style.SetValue("");

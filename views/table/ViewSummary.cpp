@@ -446,8 +446,8 @@ void CViewSummary::FillSummary()
     CFillScope scope(*this);
 
     // The shown member's records: with too few (or inconsistent ones) the figures of the data
-    // stay blank, but what the file itself holds is shown. The table used to stay empty, even
-    // the file's name and serial number.
+    // stay blank, while what the file itself holds, its name and serial number among it, is
+    // shown.
     m_bDataErrorWarning = FALSE;
     BOOL tooFew = FALSE;
     int single = -1;
@@ -478,8 +478,8 @@ void CViewSummary::FillSummary()
     SetTextCell(kFileNameRow, kValueCol, m_strFileName);
     SetTextCell(kLoggerRow, kValueCol, m_strLoggerName);
 
-    // The whole description the file holds: a cell of 20 characters used to show a longer one
-    // cut, and an edit there cut what was stored.
+    // The whole description the file holds, not cut to a cell of 20 characters, where an edit
+    // would cut what is stored.
     CGXStyle editable = EditableStyle(CLoggerData::kDescriptionBytes, DT_LEFT);
     editable.SetValue(AsTheFileKeepsIt(m_strDescription));
     SetStyleRange(CGXRange(kDescriptionRow, kValueCol), &editable, CGXStyle::mergeOverride);

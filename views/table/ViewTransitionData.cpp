@@ -305,8 +305,8 @@ BOOL CViewTransitionData::CanClear()
 
 BOOL CViewTransitionData::ClearRange(const CGXRangeList&, BOOL)
 {
-    // The grid's clearing (Delete after a column header click, Cut) used to store an empty
-    // text in every cell, and the document refused each one with a box of its own.
+    // Refused: the grid's clearing (Delete after a column header click, Cut) would store an
+    // empty text in every cell, and the document would refuse each one with a box of its own.
     return FALSE;
 }
 
@@ -328,7 +328,7 @@ void CViewTransitionData::DeleteSelectedRows()
     const ROWCOL first = range.top;
     const ROWCOL last = std::min(range.bottom, count);
     // The last record is never deleted. A range of every record (row headers 1 to n, or whole
-    // columns or the table, whose rows read 0) used to pass the one-row check and empty the
+    // columns or the table, whose rows read 0) must not pass the one-row check and empty the
     // data set.
     if (count <= 1 || (first <= 1 && last >= count) || first == 0 || last < first) {
         ::MessageBeep(MB_ICONEXCLAMATION);
@@ -347,7 +347,7 @@ void CViewTransitionData::DeleteSelectedRows()
     const BOOL oldLock = param->m_bLockUpdate;
     param->m_bLockUpdate = TRUE;
     if (RemoveRows(first, last, 3)) {
-        // The member shown loses the records; it used to be member 0 whatever was shown.
+        // The member shown loses the records, not member 0 whatever is shown.
         doc->DeleteRecords(static_cast<int>(first), static_cast<int>(last - first + 1),
                            m_nMemberIndex);
         WarnOfDataErrors();
@@ -378,7 +378,7 @@ void CViewTransitionData::WarnOfDataErrors()
         return;
     CString name;
     doc->GetMemberFileName(name, member);
-    // The list is offered only when it was written (its failure has been told); Yes used to
+    // The list is offered only when it was written (its failure has been told); Yes would
     // answer that the list "is currently open". The count is still told.
     const BOOL offer = doc->IsDataErrorLogWritten();
     CString question;

@@ -5,6 +5,7 @@
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
 #include "platform/core/FileSystemCalls.h"
+#include "platform/core/MemFile.h"
 #include "platform/ui/framework/DocTemplate.h"
 #include "platform/ui/framework/FrameWnd.h"
 #include "platform/ui/window/FrameworkIds.h"
@@ -12,13 +13,12 @@
 #include "platform/ui/framework/View.h"
 #include "platform/ui/framework/WinApp.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
@@ -242,73 +242,43 @@ BOOL CDocument::OnOpenDocument(LPCSTR lpszPathName)
 
 BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName)
 {
-    // Written to a temporary file beside the target and renamed over it only when complete:
-    // a save that fails half-way used to leave the previous file truncated or half written.
-    IFileSystemCalls& calls = FileSystemCalls();
-    // A read-only file is refused, as every save refuses it (Save as can name one); the
-    // permissions of the file it replaces go to the saved one (mkstemp makes 0600).
-    mode_t mode = 0;
-    if (CheckReplaceable(lpszPathName, mode) != 0) {
-        const int err = errno;
-        CFileException fe(CFileException::ErrnoToException(err), err, lpszPathName);
-        ReportSaveLoadException(lpszPathName, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
-        return FALSE;
-    }
-    const std::string pattern = TemporaryPatternBeside(lpszPathName);
-    std::vector<char> tempBuf(pattern.begin(), pattern.end());
-    tempBuf.push_back('\0');
-    const int fd = calls.MakeTemp(tempBuf.data());
-    if (fd < 0) {
-        const int err = errno;
-        CFileException fe(CFileException::TemporaryErrnoToException(err), err, lpszPathName);
-        ReportSaveLoadException(lpszPathName, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
-        return FALSE;
-    }
-    const CString tempPath(tempBuf.data());
-    if (calls.SetMode(fd, mode) != 0)
-        std::fprintf(stderr, "torvellan: cannot set the mode of %s\n", tempPath.GetString());
-    // Only the name was wanted: nothing was written through this descriptor.
-    ::close(fd);
-
+    // Through the save seam's two halves: the temporary beside the target first, so that a
+    // read-only file or a folder that takes no new files is told before the document is
+    // serialized; then the serialized bytes are written to it and renamed over the target,
+    // which stays as it was until the whole document is on the disk.
     CFileException fe;
-    CFile* pFile = GetFile(tempPath, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive,
-                           &fe);
-    if (pFile == nullptr) {
-        calls.Remove(tempPath);
-        fe.m_strFileName = lpszPathName;
+    std::string tempPath;
+    const int fd = CreateTemporaryBeside(lpszPathName, tempPath, &fe);
+    if (fd < 0) {
         ReportSaveLoadException(lpszPathName, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
-    CArchive saveArchive(pFile, CArchive::store | CArchive::bNoFlushOnDelete);
+    CMemFile memory;
+    CArchive saveArchive(&memory, CArchive::store | CArchive::bNoFlushOnDelete);
     saveArchive.m_pDocument = this;
+    BeginWaitCursor();
     try {
-        BeginWaitCursor();
         Serialize(saveArchive);
         saveArchive.Close();
-        pFile->Flush();
-        EndWaitCursor();
-        // ReleaseFile deletes the file object also when its close throws: the handler below
-        // must not see it again.
-        CFile* closing = pFile;
-        pFile = nullptr;
-        ReleaseFile(closing, FALSE);
-        if (calls.Rename(tempPath, lpszPathName) != 0)
-            CFileException::ThrowErrno(errno, lpszPathName);
-        // The rename lasts a power cut only once the folder is on the disk. The file is in
-        // place already, but the document stays modified: it is saved again rather than
-        // taken as kept when it may not be.
-        if (SyncFolderOf(lpszPathName) != 0)
-            CFileException::ThrowErrno(errno, lpszPathName);
     } catch (CException* e) {
         EndWaitCursor();
-        if (pFile != nullptr) {
-            saveArchive.Abort();
-            ReleaseFile(pFile, TRUE);
-        }
-        calls.Remove(tempPath);
+        saveArchive.Abort();
+        DiscardTemporary(fd, tempPath);
         RenameForReport(e, lpszPathName);
         ReportSaveLoadException(lpszPathName, e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         e->Delete();
+        return FALSE;
+    }
+    const auto length = static_cast<std::size_t>(memory.GetLength());
+    const std::unique_ptr<BYTE, decltype(&std::free)> bytes(memory.Detach(), &std::free);
+    const bool saved = CommitTemporary(
+        fd, tempPath, lpszPathName,
+        std::string_view(reinterpret_cast<const char*>(bytes.get()), length), &fe);
+    EndWaitCursor();
+    // A failed folder sync leaves the file in place, but the document stays modified: it is
+    // saved again rather than taken as kept when it may not be.
+    if (!saved) {
+        ReportSaveLoadException(lpszPathName, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
     SetModifiedFlag(FALSE);

@@ -188,7 +188,7 @@ QString DefaultPdfPath(LPCSTR docName)
 }
 
 // Ends the job's painting and drops its devices; a file's temporary still there goes, so an
-// aborted job leaves the file as it was (it used to delete the file the user had).
+// aborted job leaves the file the user had as it was.
 void EndJob(CPrintJob& job, bool abort)
 {
     if (job.inPage)

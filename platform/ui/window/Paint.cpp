@@ -1,13 +1,11 @@
 #include "platform/ui/window/PaintQt.h"
 
+#include "platform/core/LargePages.h"
 #include "platform/ui/window/WindowManagerQt.h"
 #include "platform/ui/window/WndQt.h"
 
 #include <QCoreApplication>
 #include <QPainter>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -29,42 +27,27 @@ std::map<HWND, CPaintState>& States()
     return states;
 }
 
-// The image memory for a window: for a large one, huge pages where the system gives them, as
+// The image memory for a window: for a large one a large-page block (MapLargePageBlock), as
 // the first write of each small page of fresh memory costs a fault of its own (about a
-// thousand for a table's window of 1280 x 800, the larger part of its first paint in a
-// fresh process).
+// thousand for a table's window of 1280 x 800, the larger part of its first paint in a fresh
+// process), and a window's image is painted whole.
 QImage NewImage(const QSize& size)
 {
-    constexpr std::size_t kHugePage = 2 * 1024 * 1024;
     const qsizetype bytesPerLine = static_cast<qsizetype>(size.width()) * 4;
     const std::size_t bytes =
         static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(size.height());
-    if (size.isEmpty() || bytes < kHugePage)
+    if (size.isEmpty() || bytes < kLargePageBytes)
         return QImage(size, QImage::Format_RGB32);
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t length = (bytes + page - 1) / page * page;
-    // Mapped a huge page longer, then cut to start on a huge page's boundary.
-    void* block = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED)
+    void* block = MapLargePageBlock(bytes);
+    if (block == nullptr)
         return QImage(size, QImage::Format_RGB32);
-    const auto first = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t start = (first + kHugePage - 1) & ~(kHugePage - 1);
-    // Cutting a fresh mapping's unused ends does not fail; were it to, they stay mapped
-    // unused until the image goes.
-    if (start > first)
-        (void)::munmap(block, start - first);
-    if (const std::size_t tail = first + kHugePage - start; tail > 0)
-        (void)::munmap(reinterpret_cast<void*>(start + length), tail);
-    // A system without huge pages for this memory gives small ones, as for any other.
-    (void)::madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);
-    auto* mapping = new std::pair<void*, std::size_t>(reinterpret_cast<void*>(start), length);
+    auto* mapping = new std::pair<void*, std::size_t>(block, bytes);
     return QImage(
-        reinterpret_cast<uchar*>(start), size.width(), size.height(), bytesPerLine,
+        static_cast<uchar*>(block), size.width(), size.height(), bytesPerLine,
         QImage::Format_RGB32,
         [](void* info) {
             const auto* m = static_cast<std::pair<void*, std::size_t>*>(info);
-            (void)::munmap(m->first, m->second);    // an image's own whole mapping
+            UnmapLargePageBlock(m->first, m->second);
             delete m;
         },
         mapping);

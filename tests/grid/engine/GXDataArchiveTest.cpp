@@ -161,8 +161,8 @@ TEST_F(GXDataArchive, DamageLeavesTheDataAsItWas)
         {"index 0x7FFFFFFF", patched(16, {0xFF, 0xFF, 0xFF, 0x7F}), CArchiveException::endOfFile});
     cases.push_back(
         {"cell length huge", patched(22, {0x00, 0x00, 0x00, 0x10}), CArchiveException::endOfFile});
-    // Counts past the last row or column a style array can reach (0x3FFFFF) used to become
-    // the grid's size.
+    // Counts past the last row or column a style array can reach (0x3FFFFF) are no grid's
+    // size.
     cases.push_back(
         {"rows 0xFFFFFFFF", patched(2, {0xFF, 0xFF, 0xFF, 0xFF}), CArchiveException::badIndex});
     cases.push_back(

@@ -237,6 +237,38 @@ TEST(GXData, TypedNumbersAreMarkedNumericOnlyWithTheFeature)
     }
 }
 
+// Taking another data object's contents: counts, cells and row and column styles all come
+// over, the tables' blocks as they are (no copy), what the taker held before is gone and the
+// source is left empty.
+TEST(GXData, TakeFromHandsOverEveryTableAndLeavesTheSourceEmpty)
+{
+    CAppDataScope appData;
+    CGXData source;
+    FillNumbered(source, 3, false);
+    FillNumbered(source, 2, true);
+    const void* const cellBlock = source.m_apapCellStyle.GetData();
+    const void* const rowBlock = source.m_apRowBaseStyles.GetData();
+    const void* const colBlock = source.m_apColBaseStyles.GetData();
+    CGXData taker;
+    FillNumbered(taker, 5, false);
+
+    taker.TakeFrom(source);
+
+    EXPECT_EQ(taker.GetRowCount(), 3u);
+    EXPECT_EQ(taker.GetColCount(), 2u);
+    EXPECT_EQ(ReadNumbered(taker, false, false), "1 2 3");
+    EXPECT_EQ(ReadNumbered(taker, false, true), "1 2 3");
+    EXPECT_EQ(ReadNumbered(taker, true, true), "1 2");
+    EXPECT_EQ(taker.m_apapCellStyle.GetData(), cellBlock);
+    EXPECT_EQ(taker.m_apRowBaseStyles.GetData(), rowBlock);
+    EXPECT_EQ(taker.m_apColBaseStyles.GetData(), colBlock);
+    EXPECT_EQ(source.GetRowCount(), 0u);
+    EXPECT_EQ(source.GetColCount(), 0u);
+    EXPECT_TRUE(source.m_apapCellStyle.IsEmpty());
+    EXPECT_TRUE(source.m_apRowBaseStyles.IsEmpty());
+    EXPECT_TRUE(source.m_apColBaseStyles.IsEmpty());
+}
+
 TEST(GXData, RowCountShrinkDropsStylesAndGrowthInsertsEmptyRows)
 {
     CAppDataScope appData;

@@ -574,7 +574,7 @@ public:
         m_calls.push_back("Save " + std::to_string(bValidate) + ' ' + std::to_string(flags));
         return m_bOthersStore;
     }
-    void HintScroll(CGXGridCore*, int) override {}
+    void HintScroll(CGXGridCore*, GXDirection) override {}
     void HintSetCurrentCell(CGXGridCore*, ROWCOL nRow, ROWCOL nCol, UINT flags) override
     {
         m_calls.push_back("Set " + CellText(nRow, nCol) + ' ' + std::to_string(flags));

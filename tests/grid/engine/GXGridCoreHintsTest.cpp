@@ -102,7 +102,7 @@ public:
     void HintTabWndActivate(CGXGridCore*) override {}
     void HintUpdateSelection(CGXGridCore*, const CGXRange*, const CGXRangeList&) override {}
     BOOL HintSaveCurrentCell(CGXGridCore*, BOOL, UINT) override { return TRUE; }
-    void HintScroll(CGXGridCore*, int) override {}
+    void HintScroll(CGXGridCore*, GXDirection) override {}
     void HintSetCurrentCell(CGXGridCore*, ROWCOL, ROWCOL, UINT) override {}
     void HintUpdateFloatedCells(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT) override {}
     void HintUpdateMergedCells(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT) override {}

@@ -64,7 +64,7 @@ public:
         m_charHooks.emplace_back(static_cast<LPCTSTR>(sChar));
         return TRUE;
     }
-    void ScrollForCurrentCell(int direction, ROWCOL nCell) override
+    void ScrollForCurrentCell(GXDirection direction, ROWCOL nCell) override
     {
         Log("Scroll " + std::to_string(direction) + "," + std::to_string(nCell), TRUE);
         CGXGridCore::ScrollForCurrentCell(direction, nCell);

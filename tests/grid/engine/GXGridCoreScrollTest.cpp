@@ -24,6 +24,26 @@ using grid_test::CMeasuredGrid;
 
 namespace {
 
+// Scrolling takes a direction, never a bare number: `Scroll(7, 1)` (7 is a move to the first
+// row, no scroll) does not compile. Each check has its counterpart with a direction, so a
+// misspelt call cannot pass for a refused one.
+template <class Grid, class Direction>
+concept ScrollsBy = requires(Grid& grid, Direction direction) {
+    grid.Scroll(direction, ROWCOL{1});
+};
+template <class Grid, class Direction>
+concept DoesScrollBy = requires(Grid& grid, Direction direction) {
+    grid.DoScroll(direction, ROWCOL{1});
+};
+template <class Grid, class Direction>
+concept ScrollsForCurrentCellBy = requires(Grid& grid, Direction direction) {
+    grid.ScrollForCurrentCell(direction, ROWCOL{1});
+};
+static_assert(ScrollsBy<CGXGridCore, GXDirection> && !ScrollsBy<CGXGridCore, int>);
+static_assert(DoesScrollBy<CGXGridCore, GXDirection> && !DoesScrollBy<CGXGridCore, int>);
+static_assert(ScrollsForCurrentCellBy<CGXGridCore, GXDirection> &&
+              !ScrollsForCurrentCellBy<CGXGridCore, int>);
+
 // A control that can be told to be editing and records whether a scroll hid it.
 class CEditingControl : public CGXControl
 {
@@ -233,25 +253,25 @@ TEST_F(GXGridCoreScroll, DoScrollRepaintsOnlyTheUncoveredBand)
     {
         const char* name;
         ROWCOL start;
-        int direction;
+        GXDirection direction;
         ROWCOL count;
         ROWCOL origin;
         CRect repainted;
     };
     const Case cases[] = {
-        {"down 3", 1, 3, 3, 4, CRect(0, 108, 400, 160)},
-        {"up 3", 10, 1, 3, 7, CRect(0, 18, 400, 63)},
-        {"down 20", 1, 3, 20, 21, CRect(0, 18, 400, 160)},
-        {"right 2", 1, 4, 2, 3, CRect(252, 0, 400, 160)},
-        {"left 2", 5, 2, 2, 3, CRect(42, 0, 182, 160)},
-        {"right 6", 1, 4, 6, 7, CRect(42, 0, 400, 160)},
+        {"down 3", 1, kGXDown, 3, 4, CRect(0, 108, 400, 160)},
+        {"up 3", 10, kGXUp, 3, 7, CRect(0, 18, 400, 63)},
+        {"down 20", 1, kGXDown, 20, 21, CRect(0, 18, 400, 160)},
+        {"right 2", 1, kGXRight, 2, 3, CRect(252, 0, 400, 160)},
+        {"left 2", 5, kGXLeft, 2, 3, CRect(42, 0, 182, 160)},
+        {"right 6", 1, kGXRight, 6, 7, CRect(42, 0, 400, 160)},
     };
     ASSERT_TRUE(m_grid.SetColCount(20));
     ShowPainted();
     CPaintSpyHook spy(m_grid.GetSafeHwnd());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const bool vertical = c.direction == 1 || c.direction == 3;
+        const bool vertical = c.direction == kGXUp || c.direction == kGXDown;
         m_grid.SetTopLeftRowCol(vertical ? c.start : 1, vertical ? 1 : c.start, 0);
         m_grid.Invalidate();
         m_grid.UpdateWindow();

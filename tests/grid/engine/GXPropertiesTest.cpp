@@ -297,8 +297,8 @@ TEST(GXPropertiesProfile, ShortMarginsSetOnlyTheLeadingValues)
     static_cast<void>(app.WriteProfileString("Grid", nullptr, nullptr));
 }
 
-// A number past the int range ends the list and leaves its field as it was: it used to wrap,
-// so that "4294967306" (2^32 + 10) became a margin of 10.
+// A number past the int range ends the list and leaves its field as it was: wrapped,
+// "4294967306" (2^32 + 10) would be a margin of 10.
 TEST(GXPropertiesProfile, MarginsPastTheIntRangeKeepTheirValues)
 {
     struct Case

@@ -329,7 +329,7 @@ const std::vector<CDispatchCase>& DispatchCases()
         {"ZoomOutsideSplitters", [](auto& h, auto g) { h.HintUpdateZoom(g, 80, 1); }, {}},
         {"StoreZoomOutsideSplitters", [](auto& h, auto g) { h.HintStoreZoom(g, 150); }, {}},
         // Scrolling follows only panes of a splitter.
-        {"ScrollOutsideSplitters", [](auto& h, auto g) { h.HintScroll(g, 3); }, {}},
+        {"ScrollOutsideSplitters", [](auto& h, auto g) { h.HintScroll(g, kGXDown); }, {}},
     };
     return cases;
 }
@@ -560,16 +560,16 @@ struct CScrollCase
 {
     const char* name;
     bool dynamicSplit;
-    int direction;       // of the left pane's scroll: 3 down, 4 right
+    GXDirection direction;    // of the left pane's scroll
     bool rightFollows;
 };
 
 // Only a splitter that splits on demand is the grid's own; its panes side by side share
 // their rows, not their columns.
 const CScrollCase kScrollCases[] = {
-    {"DynamicDown", true, 3, true},
-    {"DynamicRight", true, 4, false},
-    {"StaticDown", false, 3, false},
+    {"DynamicDown", true, kGXDown, true},
+    {"DynamicRight", true, kGXRight, false},
+    {"StaticDown", false, kGXDown, false},
 };
 
 class GXGridUpdateHintPanes : public GXGridUpdateHintViews,
@@ -606,7 +606,7 @@ TEST_P(GXGridUpdateHintPanes, VerticalScrollMovesThePaneBeside)
     ASSERT_TRUE(left->Scroll(c.direction, 5));
     AfxPumpPendingMessages();
 
-    if (c.direction == 3) {
+    if (c.direction == kGXDown) {
         ASSERT_NE(left->GetTopRow(), rightTop);
         EXPECT_EQ(right->GetTopRow(), c.rightFollows ? left->GetTopRow() : rightTop);
     } else {

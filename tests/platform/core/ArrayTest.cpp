@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
-#include <fstream>
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -346,31 +348,45 @@ TEST(ArrayGrowth, ArraySizedAtOnceFromEmptyIsZero)
     }
 }
 
-// A large zeroed block is offered huge pages: read through once (a sparse table when it is
-// stored), it then costs a few page faults instead of one per small page. The system shows the
-// advice in the flags of the block's mapping.
-TEST(ArrayGrowth, LargeArraySizedAtOnceIsOfferedHugePages)
+// How many of the small pages of [block, block + bytes) are resident.
+std::size_t ResidentPages(const void* block, std::size_t bytes)
 {
-    if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"))
-        GTEST_SKIP() << "this system has no huge pages for ordinary memory";
-    constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
-    CDWordArray table;
-    table.SetSize(4 * kHugePage / sizeof(DWORD));
-    const auto inside = (reinterpret_cast<std::uintptr_t>(table.GetData()) + kHugePage) &
-                        ~(kHugePage - 1);
-    std::ifstream maps("/proc/self/smaps");
-    std::string line;
-    bool inBlock = false;
-    std::string flags;
-    while (std::getline(maps, line)) {
-        std::uintptr_t from = 0, to = 0;
-        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " ", &from, &to) == 2)
-            inBlock = from <= inside && inside < to;
-        else if (inBlock && line.rfind("VmFlags:", 0) == 0)
-            flags = line;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto from = reinterpret_cast<std::uintptr_t>(block) & ~(page - 1);
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(block) + bytes;
+    std::vector<unsigned char> resident((to - from + page - 1) / page);
+    if (::mincore(reinterpret_cast<void*>(from), to - from, resident.data()) != 0)
+        return SIZE_MAX;
+    return static_cast<std::size_t>(
+        std::count_if(resident.begin(), resident.end(), [](unsigned char p) { return p & 1; }));
+}
+
+// A sparse table costs the pages its entries touch. A block offered huge pages cost a whole
+// 2 MiB for each entry set in it: 16 entries of a 32 MiB table took 30 MiB instead of 64 KiB.
+TEST(ArrayGrowth, SparseArrayCostsThePagesItTouches)
+{
+    constexpr std::size_t kBytes = std::size_t{32} << 20;
+    constexpr std::size_t kStride = std::size_t{2} << 20;    // one entry per huge page's span
+    const auto sparse = [&](auto& table) {
+        using Entry = std::remove_reference_t<decltype(table[0])>;
+        table.SetSize(static_cast<INT_PTR>(kBytes / sizeof(Entry)));
+        for (std::size_t at = 0; at < kBytes; at += kStride)
+            table[static_cast<INT_PTR>(at / sizeof(Entry))] = Entry(1);
+        return ResidentPages(table.GetData(), kBytes);
+    };
+    // The entries' 16 pages and the allocator's header, with room to spare: a huge page for
+    // each entry would be 8,192.
+    constexpr std::size_t kMostPages = 3 * kBytes / kStride;
+    {
+        SCOPED_TRACE("numbers");
+        CDWordArray table;
+        EXPECT_LE(sparse(table), kMostPages);
     }
-    ASSERT_FALSE(flags.empty()) << "no mapping holds the array's block";
-    EXPECT_NE((flags + " ").find(" hg "), std::string::npos) << flags;
+    {
+        SCOPED_TRACE("pointer-sized, as the grid's style tables");
+        CArray<INT_PTR, INT_PTR> table;
+        EXPECT_LE(sparse(table), kMostPages);
+    }
 }
 
 // Taking another array's elements: its block comes over as it is (no copy), one element

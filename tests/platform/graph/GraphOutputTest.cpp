@@ -296,7 +296,7 @@ private:
     std::size_t m_shownBefore = 0;
 };
 
-// A failed end of the print used to be dropped without a word, after a cut file.
+// A failed end of the print is told, not dropped without a word after a cut file.
 TEST_F(GraphPrintJob, EveryFaultOfAPrintToFileLeavesTheOldFile)
 {
     CFaultyFileSystemCalls calls;

@@ -414,7 +414,7 @@ protected:
     CString ErrorText(int error) const override { return std::strerror(error); }
 };
 
-// Made by truncating the chosen file, the export used to leave it empty whatever failed.
+// Made by truncating the chosen file, the export would leave it empty whatever failed.
 TEST_F(SaveTest, EveryFaultOfTheExportLeavesTheOldFile)
 {
     CBaseTestGraph* view = OpenSingle();

@@ -529,7 +529,7 @@ TEST_F(ViewGridTest, SaveAsByExtension)
 }
 
 // A writer that gives up (the user cancelled) leaves no file and says nothing. A file the
-// name held before stays as it was: the export used to empty it on opening and then delete it.
+// name held before stays as it was, neither emptied on opening nor deleted.
 TEST_F(ViewGridTest, CancelledCsvLeavesNoFileAndTheOldOneAsItWas)
 {
     g_setup.csv = TRUE;

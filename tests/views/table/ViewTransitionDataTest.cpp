@@ -320,7 +320,7 @@ TEST_F(ViewTransitionDataTest, EditedTimeSavesByteExactAndUndoes)
 }
 
 // The document checks what was typed: a refusal leaves the record, the file and the undo
-// list as they were (a refused edit used to leave an undo entry); an edit out of order is
+// list as they were (a refused edit leaves no undo entry); an edit out of order is
 // asked about first. The state is read whatever its case.
 TEST_F(ViewTransitionDataTest, EditsTheDocumentRefusesLeaveNothing)
 {
@@ -464,7 +464,7 @@ TEST_F(ViewTransitionDataTest, RowsTheGridKeepsStayInTheDocument)
 
 // What Delete must not do: empty the data set (every row selected, whole columns, the
 // whole table or a file of one record) or act after a column header was clicked. A range of
-// every record used to pass the one-row check and delete them all.
+// every record must not pass the one-row check and delete them all.
 TEST_F(ViewTransitionDataTest, DeleteNeverEmptiesTheDataSet)
 {
     struct Case
@@ -523,8 +523,8 @@ TEST_F(ViewTransitionDataTest, ARowSelectionLiftsTheColumnBlock)
     EXPECT_EQ(view->GetDocument()->GetRecordCount(0), 3);
 }
 
-// The member shown loses the rows and is the one checked afterwards; deleting used to take
-// the records from member 0 whatever the table showed.
+// The member shown loses the rows and is the one checked afterwards, not member 0 whatever the
+// table shows.
 TEST_F(ViewTransitionDataTest, DeleteTakesTheRecordsOfTheMemberShown)
 {
     CLoggerDataDoc* doc = CombinedDoc({Alternating(5, "M0"), Alternating(6, "M1")});
@@ -558,7 +558,7 @@ TEST_F(ViewTransitionDataTest, DeleteTakesTheRecordsOfTheMemberShown)
 }
 
 // A deletion that leaves a break in the data offers its list; one that leaves none says
-// nothing more. A list the folder would not take is reported and not offered: Yes used to
+// nothing more. A list the folder would not take is reported and not offered: Yes would
 // answer that the list "is currently open".
 TEST_F(ViewTransitionDataTest, DeleteWarnsOfTheErrorsItLeaves)
 {

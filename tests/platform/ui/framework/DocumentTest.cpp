@@ -3,6 +3,7 @@
 #include "platform/core/Archive.h"
 #include "platform/core/ArchiveException.h"
 #include "platform/core/FileException.h"
+#include "platform/core/FileSystemCalls.h"
 #include "platform/ui/window/FrameworkIds.h"
 #include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/ScriptedUiServices.h"
@@ -131,6 +132,36 @@ TEST_F(DocumentSave, SuccessfulSaveReplacesFileKeepsModeAndClearsModified)
     EXPECT_EQ(FilesIn(m_dir.Path()), std::vector<std::string>{"data.log"});
     EXPECT_FALSE(doc.IsModified());
     EXPECT_TRUE(m_ui.Shown().empty());
+}
+
+// A document is saved by the steps of every whole-file save, call for call as the seam takes
+// them for the same bytes, so that a change to the steps reaches it too. Its own copy of the
+// steps opened the temporary a second time.
+TEST_F(DocumentSave, TakesTheStepsOfEveryWholeFileSave)
+{
+    const std::string path = m_dir.File("data.log");
+    const std::string other = m_dir.File("other.log");
+    WriteAll(path, "old");
+    WriteAll(other, "old");
+    CTestDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    CFaultyFileSystemCalls calls;
+
+    const auto steps = [&calls] {
+        std::vector<std::string> names;
+        for (const EFileCall call : calls.Calls())
+            names.emplace_back(FileCallName(call));
+        calls.Reset();
+        return names;
+    };
+
+    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    const std::vector<std::string> documentSteps = steps();
+    ASSERT_TRUE(ReplaceFileContents(other, "NEW!"));
+
+    EXPECT_EQ(documentSteps, steps());
+    const std::vector<char> after = ReadAll(path);
+    EXPECT_EQ(std::string(after.begin(), after.end()), "NEW!");
 }
 
 // A save whose temporary the folder refuses says so: the file itself may be writable, and
