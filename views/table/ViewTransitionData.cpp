@@ -346,7 +346,7 @@ void CViewTransitionData::DeleteSelectedRows()
 
     const BOOL oldLock = param->m_bLockUpdate;
     param->m_bLockUpdate = TRUE;
-    if (RemoveRows(first, last, 3)) {
+    if (RemoveRows(first, last, kGXInvalidate | kGXUpdateNow)) {
         // The member shown loses the records, not member 0 whatever is shown.
         doc->DeleteRecords(static_cast<int>(first), static_cast<int>(last - first + 1),
                            m_nMemberIndex);
