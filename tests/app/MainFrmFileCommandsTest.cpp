@@ -693,7 +693,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Export, testing::ValuesIn(kExportCases),
 
 // An existing export file the user chose that may not be written: the user is told why and
 // asked for another name (cancelled here). A read-only file, or one on a read-only file system,
-// was told as "in use" by another program.
+// is told as access denied; "in use" is kept for a file another program holds.
 struct ExportRefusalCase
 {
     const char* name;
