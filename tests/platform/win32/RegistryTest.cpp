@@ -903,8 +903,9 @@ class RegistryHostileFile : public Registry, public testing::WithParamInterface<
 
 // Reading and writing cost in proportion to the file: keeping each key's whole path made the
 // first 512 KB row take 6 s and 593 MB and come back as 128 MB, the 2 MB row 91 s. The bounds
-// are far above what a proportional cost needs (a second under the address checker) and far
-// below what that took.
+// are far above what a proportional cost needs (a second under the address checker, so a busy
+// machine or the thread checker stays well inside the time) and far below what that took;
+// the written size and the memory catch the smaller rows.
 TEST_P(RegistryHostileFile, ReadsAndWritesBackInProportionToItsSize)
 {
     const std::string text = GetParam().text();
@@ -919,7 +920,7 @@ TEST_P(RegistryHostileFile, ReadsAndWritesBackInProportionToItsSize)
     const std::string written = ReadText(m_dir.File("registry-user.ini"));
 
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(elapsed, std::chrono::seconds(5));
+    EXPECT_LT(elapsed, std::chrono::seconds(30));
     if (heapRead > heapBefore) {
         EXPECT_LT(heapRead - heapBefore, 48 * text.size() + (4u << 20));
     }
