@@ -262,6 +262,12 @@ void CViewGraph::OnContextMenu(CWnd*, CPoint point)
     CMenu menu;
     if (!menu.LoadMenu(IDR_GRAPH_POPUPS))
         return;
+    // From the keyboard (Shift+F10, the Menu key) there is no point: the menu opens at the
+    // view's upper left rather than at the screen's.
+    if (point.x == -1 && point.y == -1) {
+        point = CPoint(0, 0);
+        ClientToScreen(&point);
+    }
     CString name;
     name.LoadString(m_nNameId);
     for (int i = static_cast<int>(menu.GetMenuItemCount()) - 1; i >= 0; --i) {

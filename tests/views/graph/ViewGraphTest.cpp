@@ -279,15 +279,17 @@ TEST_F(ViewGraphTest, FirstDisplayIsAtOnceWithoutATimer)
 struct CTrackedPopup
 {
     bool tracked = false;
+    POINT at{};
     std::vector<UINT> ids;
     std::vector<UINT> grayed;
     CString firstText;
 };
 CTrackedPopup g_tracked;
 
-UINT RecordTrackedPopup(HMENU hMenu, POINT)
+UINT RecordTrackedPopup(HMENU hMenu, POINT screen)
 {
     g_tracked.tracked = true;
+    g_tracked.at = screen;
     for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i) {
         const UINT id = ::GetMenuItemID(hMenu, i);
         g_tracked.ids.push_back(id);
@@ -328,9 +330,27 @@ TEST_F(ViewGraphTest, ContextMenuIsTheGraphsOwnPopup)
         view->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view->m_hWnd),
                           MAKELPARAM(100, 120));
         ASSERT_TRUE(g_tracked.tracked);
+        EXPECT_EQ(g_tracked.at.x, 100);
+        EXPECT_EQ(g_tracked.at.y, 120);
         EXPECT_EQ(g_tracked.ids, c.ids);
         EXPECT_EQ(g_tracked.grayed, c.grayed);
         EXPECT_EQ(g_tracked.firstText, "Edit the Graph Title");
+        CloseView();
+    }
+    // From the keyboard the message has no point (-1, -1): the menu opens at the view's
+    // upper left, not at the screen's.
+    {
+        CBaseTestGraph::s_nameId = IDS_ANALYSIS_TS_GRAPH;
+        CBaseTestGraph* view = OpenSingle();
+        ASSERT_NE(view, nullptr);
+        g_tracked = CTrackedPopup();
+        view->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view->m_hWnd), -1);
+        ASSERT_TRUE(g_tracked.tracked);
+        CPoint corner(0, 0);
+        view->ClientToScreen(&corner);
+        EXPECT_NE(corner, CPoint(-1, -1));
+        EXPECT_EQ(g_tracked.at.x, corner.x);
+        EXPECT_EQ(g_tracked.at.y, corner.y);
         CloseView();
     }
     // The base's name (a blank) has no pop-up: nothing is shown.
