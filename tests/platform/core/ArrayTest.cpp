@@ -365,6 +365,11 @@ std::size_t ResidentPages(const void* block, std::size_t bytes)
 // 2 MiB for each entry set in it: 16 entries of a 32 MiB table took 30 MiB instead of 64 KiB.
 TEST(ArrayGrowth, SparseArrayCostsThePagesItTouches)
 {
+#if defined(__SANITIZE_THREAD__)
+    // The thread checker's calloc clears every block it hands out, touching each page, so what
+    // a block costs is its allocator's and not the array's.
+    GTEST_SKIP() << "the thread checker's calloc writes every page";
+#endif
     constexpr std::size_t kBytes = std::size_t{32} << 20;
     constexpr std::size_t kStride = std::size_t{2} << 20;    // one entry per huge page's span
     const auto sparse = [&](auto& table) {
