@@ -62,6 +62,12 @@ const CBucket* CLoadProfile::GetBucket(int i) const
     return i >= 0 && i < GetBucketCount() ? &m_buckets[static_cast<std::size_t>(i)] : nullptr;
 }
 
+BOOL CLoadProfile::HasBucketData(int i) const
+{
+    const CBucket* bucket = GetBucket(i);
+    return bucket != nullptr && bucket->GetTotal() > 0;
+}
+
 float CLoadProfile::GetBucketPercent(int i) const
 {
     const CBucket* bucket = GetBucket(i);

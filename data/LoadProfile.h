@@ -43,6 +43,9 @@ public:
     // nullptr outside 0..count - 1.
     const CBucket* GetBucket(int i) const;
 
+    // Whether any minute of the data fell in bucket i: one without reads 0 % but is no data,
+    // not a load that was off (a day filter no day passed, a slot the recording never saw).
+    BOOL HasBucketData(int i) const;
     // Readings of bucket i; an index out of range gives 0, an empty text or midnight.
     float GetBucketPercent(int i) const;
     float GetBucketWeightedPercent(int i) const;

@@ -151,6 +151,17 @@ CStatusCode CLoadProfileTOU::BuildFromData(CLoggerData* data, int* errorIndex, B
     // data add nothing would raise every interval's kW.
     if (count < 2)
         return status;
+    const CTimestampTOUArray& records = data->GetRecords();
+    count = std::min(count, records.GetCount());
+    // Data shorter than one interval of the step cannot fill one: a profile of them would show
+    // a piece of one slot as the load's habit and every other slot empty. They are refused
+    // with the time series' code, so both analyses tell the user the same.
+    const std::int64_t first = records.GetAt(0).GetTime().GetTime();
+    const std::int64_t last = records.GetAt(count - 1).GetTime().GetTime();
+    if (last - first < std::int64_t{m_bucketSeconds}) {
+        status.SetCode(CStatusCode::kShorterThanStep);
+        return status;
+    }
 
     const float kW = data->GetConnectedLoadKW();
     AddConnectedLoad(kW);
@@ -160,8 +171,6 @@ CStatusCode CLoadProfileTOU::BuildFromData(CLoggerData* data, int* errorIndex, B
 
     // Period i runs from record i to record i + 1 in record i's state; the last record starts
     // none. Records hold whole seconds, so the pieces are cut and summed in integer seconds.
-    const CTimestampTOUArray& records = data->GetRecords();
-    count = std::min(count, records.GetCount());
     BeginSeconds();
     Day day;
     // Most periods continue the last one inside the same interval or the next one of the same

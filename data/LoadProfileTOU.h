@@ -21,7 +21,8 @@ public:
     // Adds one data set to the profile after Setup; every call adds to the same buckets. The
     // records are checked first: with stopOnError an error adds nothing, without it only the
     // records before the first bad one are used. Returns the check's status (code 6 when the
-    // profile has no buckets to fill); errorIndex gets the first bad record, done (either
+    // profile has no buckets to fill, code 10 when the records used span less than one
+    // interval of the step); errorIndex gets the first bad record, done (either
     // pointer may be null) is TRUE when the data set was used.
     CStatusCode BuildFromData(CLoggerData* data, int* errorIndex, BOOL stopOnError, BOOL* done);
     // Records of the last data set offered to BuildFromData that were used: the record count,

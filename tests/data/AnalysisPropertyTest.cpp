@@ -238,18 +238,21 @@ TEST(AnalysisProperties, SumsMatchTheRecords)
                                  std::to_string(filter));
                     CLoadProfileTOU& profile = profiles[kind - 1][filter - 1];
                     profile.Setup(kind, filter, code, CDayOfWeek(CDayOfWeek::Monday));
+                    // Data shorter than one interval cannot fill one: refused, nothing added.
+                    const bool shorter = last - first < bucketSeconds;
                     EXPECT_EQ(profile.BuildFromData(&data, &errorIndex, TRUE, &done).GetCode(),
-                              0);
+                              shorter ? CStatusCode::kShorterThanStep : 0);
                     double total = 0;
                     double on = 0;
                     for (int i = 0; i < profile.GetBucketCount(); ++i) {
                         total += profile.GetBucket(i)->GetTotal();
                         on += profile.GetBucket(i)->GetAmount();
                     }
-                    const Seconds want = OnAcceptedDays(generated, filter);
+                    const Seconds want =
+                        shorter ? Seconds() : OnAcceptedDays(generated, filter);
                     ExpectClose(total, want.total / 60, "profile minutes");
                     ExpectClose(on, want.on / 60, "profile ON minutes");
-                    if (filter == 1)
+                    if (filter == 1 && !shorter)
                         ExpectClose(on, data.GetTotalOnSeconds() / 60.0, "summary ON minutes");
                 }
             }
@@ -491,8 +494,14 @@ TEST(AnalysisProperties, IntegerSlicingGivesTheBucketsOfDateSlicing)
                     SCOPED_TRACE("kind " + std::to_string(kind) + ", day filter " +
                                  std::to_string(filter));
                     DateSlicedProfile reference(kind, filter, minutes);
-                    for (const CStatePeriod& period : periods)
-                        reference.Add(period);
+                    // Data shorter than one interval are refused whole: the reference stays
+                    // empty for them.
+                    const std::int64_t span = generated.records.back().time -
+                                              generated.records.front().time;
+                    if (span >= std::int64_t{minutes} * 60) {
+                        for (const CStatePeriod& period : periods)
+                            reference.Add(period);
+                    }
                     profile.Setup(kind, filter, code, CDayOfWeek(CDayOfWeek::Monday));
                     profile.BuildFromData(&data, &errorIndex, TRUE, &done);
                     ExpectSameBuckets(profile, reference.buckets);

@@ -3,6 +3,7 @@
 #include "data/LoggerData.h"
 #include "data/StatePeriod.h"
 #include "data/StatusCode.h"
+#include "data/TimeSeries.h"
 #include "data/TimestampTOU.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/core/Time.h"
@@ -448,4 +449,70 @@ TEST(LoadProfile, SetupStartsAfresh)
     profile.Setup(CLoadProfile::Daily, CLoadProfile::AllDays, 5, CDayOfWeek(CDayOfWeek::Monday));
     EXPECT_FALSE(profile.HasConnectedLoad());
     ExpectBuckets(profile, {});
+}
+
+// Data shorter than one interval of the step cannot fill one: the profile refuses them with
+// the time series' code, so both analyses tell the user the same. The time series also needs
+// the interval aligned to its edges; the profile folds any whole span onto its slots.
+TEST(LoadProfile, DataShorterThanTheStepAreRefusedAsByTheTimeSeries)
+{
+    const struct
+    {
+        const char* name;
+        int code;    // the bucket-size code, 1..10
+        std::vector<Rec> records;
+        int profileStatus;
+        int seriesStatus;
+    } cases[] = {
+        {"FourteenMinutesInQuarters", 3, {{2, 8, 0, 0, WasOff}, {2, 8, 14, 0, TurnedOn}}, 10,
+         10},
+        {"TwentyThreeHoursInDays", 6, {{2, 0, 0, 0, WasOff}, {2, 23, 0, 0, TurnedOn}}, 10, 10},
+        {"AWholeQuarter", 3, {{2, 8, 0, 0, WasOff}, {2, 8, 15, 0, TurnedOn}}, 0, 0},
+        {"AnHourAcrossTwoHours", 5, {{2, 8, 30, 0, WasOff}, {2, 9, 50, 0, TurnedOn}}, 0, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLoggerData data = MakeData(c.records);
+        CLoadProfileTOU profile;
+        profile.Setup(CLoadProfile::Daily, CLoadProfile::AllDays, c.code,
+                      CDayOfWeek(CDayOfWeek::Monday));
+        BOOL done = FALSE;
+        EXPECT_EQ(Build(profile, data, FALSE, nullptr, &done).GetCode(), c.profileStatus);
+        EXPECT_EQ(done != FALSE, c.profileStatus == 0);
+        CTimeSeries series;
+        series.SetBucketSize(c.code);
+        int errorIndex = 0;
+        EXPECT_EQ(series.BuildFromData(&data, &errorIndex, FALSE, nullptr).GetCode(),
+                  c.seriesStatus);
+    }
+}
+
+// A bucket no minute of the data fell in has no data; one the load was off in has.
+TEST(LoadProfile, BucketsWithoutDataAreToldFromOffOnes)
+{
+    // Tuesday 08:00 to 10:00: off for an hour, then on.
+    CLoggerData data =
+        MakeData({{2, 8, 0, 0, WasOff}, {2, 9, 0, 0, TurnedOn}, {2, 10, 0, 0, TurnedOff}});
+    const struct
+    {
+        const char* name;
+        int days;
+        std::vector<int> withData;
+    } cases[] = {
+        {"AllDays", CLoadProfile::AllDays, {8, 9}},
+        {"WeekendsOnly", CLoadProfile::WeekendsOnly, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLoadProfileTOU profile;
+        profile.Setup(CLoadProfile::Daily, c.days, 5, CDayOfWeek(CDayOfWeek::Monday));
+        Build(profile, data);
+        std::vector<int> withData;
+        for (int i = 0; i < profile.GetBucketCount(); ++i) {
+            if (profile.HasBucketData(i))
+                withData.push_back(i);
+        }
+        EXPECT_EQ(withData, c.withData);
+        EXPECT_FALSE(profile.HasBucketData(profile.GetBucketCount()));
+    }
 }

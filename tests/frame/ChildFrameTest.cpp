@@ -1148,11 +1148,13 @@ bool HandsOver(int analysis)
            analysis != ID_ANALYSIS_RS_SUMMARY;
 }
 
-// The analyses that lay the data out in intervals of a time step.
+// The analyses that lay the data out in intervals of a time step, the load profiles' slots
+// included: data shorter than one interval cannot fill one.
 bool IsStepped(int analysis)
 {
     return analysis == ID_ANALYSIS_ON_TIME_GRAPH || analysis == ID_ANALYSIS_TS_DATA ||
-           analysis == ID_ANALYSIS_TS_GRAPH || analysis == ID_ANALYSIS_RS_GRAPH;
+           analysis == ID_ANALYSIS_TS_GRAPH || analysis == ID_ANALYSIS_RS_GRAPH ||
+           analysis == ID_ANALYSIS_LP_DATA || analysis == ID_ANALYSIS_LP_GRAPH;
 }
 
 const int kBoxAnalyses[] = {ID_ANALYSIS_SUMMARY,  ID_ANALYSIS_TRANSITIONS, ID_ANALYSIS_ON_TIME_GRAPH,

@@ -291,7 +291,10 @@ void CViewLoadProfileGraph::ChangeSetting(int& setting, int value)
     if (value == setting)
         return;
     setting = value;
-    Recalculate(FALSE);
+    // A choice in the bar that the data cannot take is told in the words of the tables and
+    // the time series (too short for the step, and why), not only as the Summary's general
+    // note.
+    Recalculate(TRUE);
     BuildLPData();
     Invalidate();
 }

@@ -122,6 +122,12 @@ void CViewLoadProfileData::GetCellText(ROWCOL nRow, ROWCOL nCol, CString& out)
         break;
     }
     case kPercentCol: {
+        // A slot no data fell in was not off: it says so, as the Summary says of a period
+        // there was none of.
+        if (!m_profile.HasBucketData(i)) {
+            out.LoadString(IDS_NONE);
+            break;
+        }
         const float percent = m_parameters.m_fileSelection.IsMultipleSelection()
                                   ? m_profile.GetBucketWeightedPercent(i)
                                   : m_profile.GetBucketPercent(i);
@@ -129,8 +135,10 @@ void CViewLoadProfileData::GetCellText(ROWCOL nRow, ROWCOL nCol, CString& out)
         break;
     }
     case kKWCol:
-        if (m_profile.HasConnectedLoad())
+        if (m_profile.HasConnectedLoad() && m_profile.HasBucketData(i))
             out = FormatFixed(m_profile.GetBucketKW(i), 2);
+        else if (m_profile.HasConnectedLoad())
+            out.LoadString(IDS_NONE);
         break;
     default:
         break;

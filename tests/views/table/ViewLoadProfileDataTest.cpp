@@ -136,9 +136,9 @@ TEST_F(LoadProfileData, CellsOfA123ByTheHour)
         {9, 4, "100.0%", DT_RIGHT},
         {9, 5, "2.00", DT_RIGHT},
         {17, 4, "100.0%", DT_RIGHT},
-        // No data after 17:00.
-        {18, 4, "0.0%", DT_RIGHT},
-        {24, 5, "0.00", DT_RIGHT},
+        // No data after 17:00: no share and no kW, not a load that was off.
+        {18, 4, "none", DT_RIGHT},
+        {24, 5, "none", DT_RIGHT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "row " << c.row << " col " << c.col);
@@ -204,7 +204,8 @@ TEST_F(LoadProfileData, BarChoicesRebuild)
         {"Opened", 0, 0, 24, {2, 3, 4}, 9, "71.4%"},
         {"Weekdays", UM_LP_DAYS, kWeekdays, 24, {2, 3, 4}, 9, "100.0%"},
         {"Weekends", UM_LP_DAYS, kWeekends, 24, {2, 3, 4}, 9, "0.0%"},
-        {"Weekly", UM_LP_PERIOD, kWeekly, 168, {1, 2, 3, 4}, 9, "0.0%"},
+        // Weekends only of a week from Monday: Monday's slots hold no data.
+        {"Weekly", UM_LP_PERIOD, kWeekly, 168, {1, 2, 3, 4}, 9, "none"},
         {"AllDaysWeekly", UM_LP_DAYS, kAllDays, 168, {1, 2, 3, 4}, 9, "100.0%"},
         {"Saturday", 0, 0, 168, {1, 2, 3, 4}, 5 * 24 + 9, "0.0%"},
         {"Quarters", UM_BUCKET_SIZE, k15Minutes, 672, {1, 2, 3, 4}, 33, "100.0%"},
@@ -288,6 +289,52 @@ TEST_F(LoadProfileData, UnusableMemberIsToldOnce)
     EXPECT_TRUE(m_frame->m_posted.empty());
 }
 
+// A slot no data fell in reads "none", percentage and kW alike, not as a load that was off:
+// Weekends Only over weekdays leaves every slot without data, and a profile of two days'
+// working hours leaves none (their off hours are data).
+TEST_F(LoadProfileData, SlotsWithoutDataSayNone)
+{
+    const struct
+    {
+        const char* name;
+        int days;
+        const char* percent;    // at 08:00
+        const char* kW;
+        const char* night;      // at 03:00, off on a working day
+    } cases[] = {
+        {"AllDays", kAllDays, "100.0%", "2.00", "0.0%"},
+        {"WeekendsOnlyOfWeekdays", kWeekends, "none", "none", "none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Wednesday 13 and Thursday 14 May 2015.
+        CViewLoadProfileData* view =
+            OpenTable(Single(Records(WorkingDays(kMay13, 2), 2.0f)), {0}, kOneHour, kDaily,
+                      c.days);
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(m_ui.Shown().empty());
+        EXPECT_EQ(Shown(*view, 9, 4).first, c.percent);
+        EXPECT_EQ(Shown(*view, 9, 5).first, c.kW);
+        EXPECT_EQ(Shown(*view, 4, 4).first, c.night);
+        CloseView();
+    }
+}
+
+// Data that hold no whole slot cannot fill the step: the table says so as the time series
+// does and hands over to the Summary, rather than show one slot of a piece and the rest empty.
+TEST_F(LoadProfileData, DataShorterThanTheStepAreRefused)
+{
+    CViewLoadProfileData* view = OpenTable(
+        Single(Records({{kMay13 + 10 * kHour, kWasOff}, {kMay13 + 10 * kHour + 14 * 60,
+                                                           kTurnedOn}})),
+        {0}, k15Minutes);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_NE(m_ui.Shown()[0].text.Find("too short for the chosen time step"), -1);
+    EXPECT_NE(m_ui.Shown()[0].text.Find("Returning to Summary view."), -1);
+    ExpectHandedOverToTheSummary();
+}
+
 // Data that cannot be used: the Summary is asked for once, though the table builds twice
 // (with the frame's parameters, then silently in its initial update).
 TEST_F(LoadProfileData, UnusableDataHandsOverToTheSummaryOnce)
@@ -326,13 +373,13 @@ std::string A123DailyCsv()
            "2:00:00 PM,2:59:59 PM,100.0%,2.00\r\n"
            "3:00:00 PM,3:59:59 PM,100.0%,2.00\r\n"
            "4:00:00 PM,4:59:59 PM,100.0%,2.00\r\n"
-           "5:00:00 PM,5:59:59 PM,0.0%,0.00\r\n"
-           "6:00:00 PM,6:59:59 PM,0.0%,0.00\r\n"
-           "7:00:00 PM,7:59:59 PM,0.0%,0.00\r\n"
-           "8:00:00 PM,8:59:59 PM,0.0%,0.00\r\n"
-           "9:00:00 PM,9:59:59 PM,0.0%,0.00\r\n"
-           "10:00:00 PM,10:59:59 PM,0.0%,0.00\r\n"
-           "11:00:00 PM,11:59:59 PM,0.0%,0.00\r\n";
+           "5:00:00 PM,5:59:59 PM,none,none\r\n"
+           "6:00:00 PM,6:59:59 PM,none,none\r\n"
+           "7:00:00 PM,7:59:59 PM,none,none\r\n"
+           "8:00:00 PM,8:59:59 PM,none,none\r\n"
+           "9:00:00 PM,9:59:59 PM,none,none\r\n"
+           "10:00:00 PM,10:59:59 PM,none,none\r\n"
+           "11:00:00 PM,11:59:59 PM,none,none\r\n";
 }
 
 TEST_F(LoadProfileData, CsvOfA123DailyByTheHour)
@@ -356,8 +403,9 @@ TEST_F(LoadProfileData, CsvFieldsFollowThePeriod)
         const char* ninthLine;
     };
     const Case cases[] = {
+        // The data hold no Monday.
         {"Weekly", 2.0f, kWeekly, "Serial Number: A123,,,,,\r\n",
-         "Mon,8:00:00 AM,8:59:59 AM,0.0%,0.00\r\n"},
+         "Mon,8:00:00 AM,8:59:59 AM,none,none\r\n"},
         {"DailyWithoutLoad", 0.0f, kDaily, "Serial Number: A123,,,,\r\n",
          "8:00:00 AM,8:59:59 AM,100.0%,\r\n"},
     };
