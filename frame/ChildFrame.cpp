@@ -102,6 +102,17 @@ const AnalysisRow* FindAnalysis(int command)
     return nullptr;
 }
 
+// The analyses laid out in intervals of the frame's time step.
+bool UsesStep(int command)
+{
+    return command == ID_ANALYSIS_TS_DATA || command == ID_ANALYSIS_TS_GRAPH ||
+           command == ID_ANALYSIS_LP_DATA || command == ID_ANALYSIS_LP_GRAPH;
+}
+
+// The step a frame falls back to when the one it started with is too long for the data: 15
+// minutes, the step the On-Time Graph and the peak load always use.
+constexpr int kFallbackBucketSizeID = 2;
+
 } // namespace
 
 CChildFrame::CChildFrame()
@@ -109,6 +120,7 @@ CChildFrame::CChildFrame()
     m_pBars = {new CDialogBarLogger, new CDialogBarWithBucket, new CDialogBarWithZoom,
                new CDialogBarWithBLP, new CDialogBarRateSchedule,
                new CDialogBarWithBucketAndZoom};
+    m_nAcceptedBucketSizeID = m_parameters.m_nBucketSizeID;
     ++s_nChildFrames;
 }
 
@@ -348,6 +360,7 @@ void CChildFrame::CopyAnalysisState(CChildFrame* pOther)
     if (pOther == nullptr || pOther == this)
         return;
     m_parameters = pOther->m_parameters;
+    m_nAcceptedBucketSizeID = pOther->m_nAcceptedBucketSizeID;
     ShowDialogBar(pOther->m_nCurrentBarID, TRUE);
     SwitchAnalysis(pOther->m_nCurrentAnalysis, FALSE);
     if (CWnd* tree = m_wndSplitter.m_hWnd != nullptr ? m_wndSplitter.GetPane(0, 0) : nullptr)
@@ -368,6 +381,10 @@ LRESULT CChildFrame::OnSelectAnalysis(WPARAM wParam, LPARAM lParam)
     if (DeferWhileReplacing(UM_SELECT_ANALYSIS, wParam, lParam))
         return 0;
     const int command = static_cast<int>(wParam);
+    if (lParam == kAnalysisRefusedData || lParam == kAnalysisRefusedStep)
+        RestoreAcceptedStep(lParam);
+    else
+        AcceptShownStep();
     if (command != kNone) {
         SwitchAnalysis(command, FALSE);
         return 0;
@@ -393,6 +410,7 @@ void CChildFrame::OnSelectAnalysisCommand(UINT nID)
         AfxMessageBox(IDS_ANALYSIS_ALREADY_ACTIVE);
         return;
     }
+    AcceptShownStep();
     SwitchAnalysis(static_cast<int>(nID), FALSE);
 }
 
@@ -400,9 +418,29 @@ void CChildFrame::ParameterChanged(int& field, UINT message, WPARAM value)
 {
     if (DeferWhileReplacing(message, value, 0))
         return;
+    AcceptShownStep();
     field = static_cast<int>(value);
     if (CWnd* view = m_wndSplitter.m_hWnd != nullptr ? m_wndSplitter.GetPane(0, 1) : nullptr)
         view->PostMessage(message, value, 1);
+}
+
+void CChildFrame::AcceptShownStep()
+{
+    // A view that cannot use the step hands over to the Summary before the user can act again,
+    // so a stepped view still shown here has used it.
+    if (UsesStep(m_nCurrentAnalysis))
+        m_nAcceptedBucketSizeID = m_parameters.m_nBucketSizeID;
+}
+
+void CChildFrame::RestoreAcceptedStep(LPARAM refusal)
+{
+    int step = m_nAcceptedBucketSizeID;
+    // The step the frame started with was never accepted: when the data are too short for it,
+    // keeping it would refuse every stepped analysis, with no bar shown to change it.
+    if (refusal == kAnalysisRefusedStep && step == m_parameters.m_nBucketSizeID)
+        step = kFallbackBucketSizeID;
+    m_parameters.m_nBucketSizeID = step;
+    m_nAcceptedBucketSizeID = step;
 }
 
 LRESULT CChildFrame::OnBucketSizeChanged(WPARAM wParam, LPARAM)
@@ -463,6 +501,7 @@ LRESULT CChildFrame::OnFileSelectionChanged(WPARAM wParam, LPARAM lParam)
     const auto* list = reinterpret_cast<const CFileSelectionList*>(wParam);
     if (list == nullptr)
         return 0;
+    AcceptShownStep();
     m_parameters.m_fileSelection = *list;
     CRuntimeClass* several = GetAnalysisViewClass(m_nCurrentAnalysis, TRUE);
     CRuntimeClass* one = GetAnalysisViewClass(m_nCurrentAnalysis, FALSE);

@@ -85,6 +85,11 @@ private:
     BOOL DeferWhileReplacing(UINT message, WPARAM wParam, LPARAM lParam);
     void PostDeferred();
 
+    // The time step is kept only once a view has used it: a step the view shown uses counts as
+    // accepted when the user goes on from it; a refusal puts the last accepted one back.
+    void AcceptShownStep();
+    void RestoreAcceptedStep(LPARAM refusal);
+
     // Whether the analysis view previews now: its own update handler says, else whether it
     // handles the command at all.
     BOOL ViewPreviews();
@@ -94,6 +99,7 @@ private:
     CSplitterWnd m_wndSplitter;
     int m_nCurrentAnalysis = kNone;
     int m_nCurrentBarID = kNone;
+    int m_nAcceptedBucketSizeID = 0;
     int m_nFirstShow = 1;
     int m_nReplacing = 0;
     struct CDeferred

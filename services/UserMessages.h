@@ -10,7 +10,8 @@
 constexpr UINT UM_COMBO_SELECTION = 0x8000;        // combo's message code; the chosen value
 constexpr UINT UM_RELAY_TO_VIEW = 0x8001;          // a message; that message's wParam
 constexpr UINT UM_BROADCAST = 0x8002;              // a message; that message's wParam
-constexpr UINT UM_SELECT_ANALYSIS = 0x8004;        // analysis command id, 0xFFFF current; 0
+constexpr UINT UM_SELECT_ANALYSIS = 0x8004;        // analysis command id, 0xFFFF current;
+                                                   // 0, or a view's kAnalysisRefused...
 constexpr UINT UM_BUCKET_SIZE = 0x8005;            // parameter value; 0 or 1
 constexpr UINT UM_ZOOM = 0x8006;                   // parameter value; 0 or 1
 constexpr UINT UM_LP_PERIOD = 0x8007;              // parameter value; 0 or 1
@@ -36,6 +37,11 @@ constexpr UINT UM_NEW_LOGGER_DATA = 0x801F;        // 0; CLoggerData* (the sende
 constexpr UINT UM_CSV_IMPORT_DONE = 0x8021;        // 0x8021; 1
 constexpr UINT UM_SECOND_INSTANCE = 0x8022;        // 1 when started with "AutoLaunch"; 0
 constexpr UINT UM_SHOW_MESSAGE = 0x806A;           // a string-table id; 0
+
+// Why a view handed its analysis back to the Summary (UM_SELECT_ANALYSIS's lParam): it could
+// use none of the data, or the data were too short for the chosen time step.
+constexpr LPARAM kAnalysisRefusedData = 1;
+constexpr LPARAM kAnalysisRefusedStep = 2;
 
 // Thread message to the UI thread: 2 when the logger firmware thread ends; a value of it.
 constexpr UINT UM_PROGRAMMING_THREAD = 0x8064;

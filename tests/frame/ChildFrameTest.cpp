@@ -57,6 +57,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -1407,6 +1408,126 @@ TEST_F(ChildFrame, BoxOfANewAnalysisShowsOverTheWindowBuilt)
         frame->DestroyWindow();
         AfxPumpPendingMessages();
     }
+}
+
+// A time step the data cannot use is not kept. The view that cannot use it hands over to the
+// Summary, and the frame puts the last step a view used back: every view that shares the step
+// then opens with it, and its bar shows it. Each row is a view where the user chose the step.
+struct RefusedStepCase
+{
+    const char* name;
+    int analysis;
+    UINT bar;
+    std::vector<Rec> records;
+    const char* step;       // the step chosen in the bar
+    const char* problem;    // what the box says
+};
+
+// 13 May 2015 00:00 to 23:00: no whole day.
+std::vector<Rec> TwentyThreeHours()
+{
+    return Hours(24);
+}
+
+// Two records ten years apart: one-minute steps over them would be more than five million.
+std::vector<Rec> TenYears()
+{
+    return {{kMay13, kWasOff}, {kMay13 + 3653 * 24 * kHour, kTurnedOn}};
+}
+
+const RefusedStepCase kRefusedSteps[] = {
+    {"TimeSeriesData", ID_ANALYSIS_TS_DATA, IDW_BAR_BUCKET, TwentyThreeHours(), "Day Data",
+     kUnderStep},
+    {"TimeSeriesGraph", ID_ANALYSIS_TS_GRAPH, IDW_BAR_BUCKET_ZOOM, TwentyThreeHours(),
+     "Day Data", kUnderStep},
+    {"LoadProfileData", ID_ANALYSIS_LP_DATA, IDW_BAR_BLP, TwentyThreeHours(), "Day Data",
+     kUnderStep},
+    {"LoadProfileGraph", ID_ANALYSIS_LP_GRAPH, IDW_BAR_BLP, TwentyThreeHours(), "Day Data",
+     kUnderStep},
+    {"TimeSeriesTooManySteps", ID_ANALYSIS_TS_DATA, IDW_BAR_BUCKET, TenYears(),
+     "One Minute Data", "Inconsistent file data"},
+};
+
+void PrintTo(const RefusedStepCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ChildFrameRefusedStep : public ChildFrame,
+                              public testing::WithParamInterface<RefusedStepCase>
+{};
+
+TEST_P(ChildFrameRefusedStep, GoesBackToTheStepLastUsed)
+{
+    const RefusedStepCase& c = GetParam();
+    SaveDefaults(Defaults{c.analysis});    // fifteen-minute steps
+    CChildFrame* frame = Open(Keep(SingleDoc("Short.log", MakeData("S0", c.records))));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->GetCurrentAnalysis(), c.analysis);
+    ASSERT_TRUE(m_ui.Shown().empty());
+
+    ChooseInBar(frame->FindDialogBar(c.bar), IDC_BAR_BUCKET, c.step);
+    ASSERT_EQ(m_ui.ShownTexts().size(), 1u);
+    EXPECT_GE(m_ui.ShownTexts()[0].Find(c.problem), 0) << m_ui.ShownTexts()[0].GetString();
+    EXPECT_GE(m_ui.ShownTexts()[0].Find("Returning to Summary view."), 0);
+    EXPECT_EQ(frame->GetCurrentAnalysis(), ID_ANALYSIS_SUMMARY);
+    EXPECT_EQ(frame->GetParameters().m_nBucketSizeID, 2);
+
+    const std::pair<int, UINT> sharing[] = {{ID_ANALYSIS_TS_DATA, IDW_BAR_BUCKET},
+                                            {ID_ANALYSIS_TS_GRAPH, IDW_BAR_BUCKET_ZOOM},
+                                            {ID_ANALYSIS_LP_DATA, IDW_BAR_BLP},
+                                            {ID_ANALYSIS_LP_GRAPH, IDW_BAR_BLP}};
+    for (const auto& [analysis, bar] : sharing) {
+        SCOPED_TRACE(analysis);
+        m_main->SendMessage(WM_COMMAND, static_cast<WPARAM>(analysis));
+        AfxPumpPendingMessages();
+        EXPECT_EQ(frame->GetCurrentAnalysis(), analysis);
+        EXPECT_EQ(m_ui.ShownTexts().size(), 1u) << "refused again";
+        EXPECT_EQ(SelectedText(frame->FindDialogBar(bar), IDC_BAR_BUCKET),
+                  "Fifteen Minute Data");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, ChildFrameRefusedStep, testing::ValuesIn(kRefusedSteps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A step a view has used is the one a later refusal goes back to, not the one the frame
+// started with.
+TEST_F(ChildFrame, RefusedStepGoesBackToTheOneUsedLast)
+{
+    SaveDefaults(Defaults{ID_ANALYSIS_TS_DATA});
+    CChildFrame* frame = Open(Keep(SingleDoc("Short.log", MakeData("S0", TwentyThreeHours()))));
+    ASSERT_NE(frame, nullptr);
+    CDialogBarLogger* bar = frame->FindDialogBar(IDW_BAR_BUCKET);
+    ChooseInBar(bar, IDC_BAR_BUCKET, "Hour Data");
+    ChooseInBar(bar, IDC_BAR_BUCKET, "Day Data");
+    ASSERT_EQ(m_ui.ShownTexts().size(), 1u);
+    EXPECT_EQ(frame->GetCurrentAnalysis(), ID_ANALYSIS_SUMMARY);
+    EXPECT_EQ(frame->GetParameters().m_nBucketSizeID, 4);
+    m_main->SendMessage(WM_COMMAND, static_cast<WPARAM>(ID_ANALYSIS_TS_DATA));
+    AfxPumpPendingMessages();
+    EXPECT_EQ(frame->GetCurrentAnalysis(), ID_ANALYSIS_TS_DATA);
+    EXPECT_EQ(SelectedText(frame->FindDialogBar(IDW_BAR_BUCKET), IDC_BAR_BUCKET), "Hour Data");
+    EXPECT_EQ(m_ui.ShownTexts().size(), 1u);
+}
+
+// A frame whose first step (the PC Setup's) is too long for the file never had a step used:
+// it falls back to fifteen minutes rather than refuse every stepped analysis.
+TEST_F(ChildFrame, FirstStepTooLongFallsBackToFifteenMinutes)
+{
+    Defaults defaults{ID_ANALYSIS_TS_GRAPH};
+    defaults.bucket = 5;    // a day
+    SaveDefaults(defaults);
+    CChildFrame* frame = Open(Keep(SingleDoc("Short.log", MakeData("S0", TwentyThreeHours()))));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(m_ui.ShownTexts().size(), 1u);
+    EXPECT_GE(m_ui.ShownTexts()[0].Find(kUnderStep), 0);
+    EXPECT_EQ(frame->GetCurrentAnalysis(), ID_ANALYSIS_SUMMARY);
+    EXPECT_EQ(frame->GetParameters().m_nBucketSizeID, 2);
+    m_main->SendMessage(WM_COMMAND, static_cast<WPARAM>(ID_ANALYSIS_TS_GRAPH));
+    AfxPumpPendingMessages();
+    EXPECT_EQ(frame->GetCurrentAnalysis(), ID_ANALYSIS_TS_GRAPH);
+    EXPECT_EQ(m_ui.ShownTexts().size(), 1u);
 }
 
 } // namespace

@@ -18,6 +18,7 @@ BOOL BuildFromSelection(CWnd* view, CLoggerDataDoc* doc, const CFileSelectionLis
 {
     int counted = 0;
     BOOL told = FALSE;
+    BOOL underStep = FALSE;    // a member was refused for the time step, not for its data
     const BOOL multiple = selection.IsMultipleSelection();
     for (int i = doc != nullptr ? doc->GetLoggerDataCount() - 1 : -1; i >= 0; --i) {
         CLoggerData* data = doc->GetLoggerData(i);
@@ -41,6 +42,7 @@ BOOL BuildFromSelection(CWnd* view, CLoggerDataDoc* doc, const CFileSelectionLis
             status.IsCode(CStatusCode::kShorterThanStep)) {
             if (taken)
                 --counted;
+            underStep = underStep || status.IsCode(CStatusCode::kShorterThanStep);
             if (writeErrorLog) {
                 CString logPath;
                 doc->WriteDataErrorLog(*data, logPath);
@@ -69,7 +71,9 @@ BOOL BuildFromSelection(CWnd* view, CLoggerDataDoc* doc, const CFileSelectionLis
     if (counted > 0)
         return TRUE;
     if (CFrameWnd* frame = view != nullptr ? view->GetParentFrame() : nullptr) {
-        frame->PostMessage(UM_SELECT_ANALYSIS, ID_ANALYSIS_SUMMARY, 0);
+        // The frame tells this hand-over from a choice: a refused choice is not kept.
+        frame->PostMessage(UM_SELECT_ANALYSIS, ID_ANALYSIS_SUMMARY,
+                           underStep ? kAnalysisRefusedStep : kAnalysisRefusedData);
         if (!told)
             frame->PostMessage(UM_RELAY_TO_VIEW, UM_DATA_INCONSISTENT, 0);
     }

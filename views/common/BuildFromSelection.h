@@ -21,8 +21,9 @@ using CMemberError = std::function<void(int, CLoggerData*, const CStatusCode&)>;
 // not counted and is told in a box, over the view drawn as it stands, with caption and the
 // exclamation sign (after its error log is written, with writeErrorLog); any other
 // error goes to otherError. Without reportErrors errors pass silently. With no member counted
-// the view's frame is asked to go back to the Summary and the result is FALSE; the Summary
-// says why only when no box did: one choice, one box per problem.
+// the view's frame is asked to go back to the Summary, marked as a refusal (of the time step
+// when a member was too short for it), and the result is FALSE; the Summary says why only when
+// no box did: one choice, one box per problem.
 BOOL BuildFromSelection(CWnd* view, CLoggerDataDoc* doc, const CFileSelectionList& selection,
                         const CMemberBuild& build, BOOL reportErrors, BOOL writeErrorLog,
                         LPCSTR caption, const CMemberError& otherError);

@@ -12,6 +12,8 @@ class CViewHostFrame : public CFrameWnd
 {
 public:
     std::vector<std::pair<UINT, WPARAM>> m_posted;
+    // The lParam of each analysis switch: a view's refusal says why it hands over.
+    std::vector<LPARAM> m_switchReasons;
     std::vector<UINT> m_commands;
 
 protected:

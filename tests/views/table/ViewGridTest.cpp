@@ -741,12 +741,18 @@ TEST_F(ViewGridTest, NoMemberUsedSendsTheFrameBackToTheSummary)
         std::vector<CMemberResult> results;
         std::size_t boxes;
         const Posted& posted;
+        LPARAM reason;    // the frame puts a refused time step back, and only then
     };
     const Case cases[] = {
-        {"Unusable", TRUE, {{6, TRUE}, {7, FALSE}}, 2, summaryOnly},
-        {"ShorterThanTheStep", TRUE, {{10, FALSE}, {10, FALSE}}, 2, summaryOnly},
-        {"UnusableSilent", FALSE, {{6, FALSE}, {7, FALSE}}, 0, summaryTellingWhy},
-        {"NothingTaken", TRUE, {{0, FALSE}, {0, FALSE}}, 0, summaryTellingWhy},
+        {"Unusable", TRUE, {{6, TRUE}, {7, FALSE}}, 2, summaryOnly, kAnalysisRefusedData},
+        {"ShorterThanTheStep", TRUE, {{10, FALSE}, {10, FALSE}}, 2, summaryOnly,
+         kAnalysisRefusedStep},
+        {"OneShorterThanTheStep", TRUE, {{7, FALSE}, {10, FALSE}}, 2, summaryOnly,
+         kAnalysisRefusedStep},
+        {"UnusableSilent", FALSE, {{6, FALSE}, {7, FALSE}}, 0, summaryTellingWhy,
+         kAnalysisRefusedData},
+        {"NothingTaken", TRUE, {{0, FALSE}, {0, FALSE}}, 0, summaryTellingWhy,
+         kAnalysisRefusedData},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -755,12 +761,14 @@ TEST_F(ViewGridTest, NoMemberUsedSendsTheFrameBackToTheSummary)
         ASSERT_NE(view, nullptr);
         Pump();
         m_frame->m_posted.clear();
+        m_frame->m_switchReasons.clear();
         const std::size_t before = m_ui.Shown().size();
         std::vector<int> walked;
         EXPECT_FALSE(view->BuildFromSelection(Answering(c.results, walked), c.report));
         EXPECT_EQ(m_ui.Shown().size() - before, c.boxes);
         Pump();
         EXPECT_EQ(m_frame->m_posted, c.posted);
+        EXPECT_EQ(m_frame->m_switchReasons, std::vector<LPARAM>{c.reason});
         CloseView();
     }
 }
