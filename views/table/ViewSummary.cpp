@@ -368,28 +368,33 @@ void CViewSummary::SetIntCell(ROWCOL row, ROWCOL col, int value)
 
 void CViewSummary::FillOnTimeRows(ROWCOL firstRow, BOOL withCost)
 {
-    const CString hrs = LoadString(IDS_TBL_HOURS);
     SetDurationCell(firstRow, kValueCol, m_fTotalOnHours);
-    SetTextCell(firstRow, kUnitCol, hrs + EnergyNote(m_fEnergy, withCost));
+    SetHoursUnitCell(firstRow, m_fTotalOnHours, EnergyNote(m_fEnergy, withCost));
     SetDurationCell(firstRow + 1, kValueCol, m_fAverageOnTime);
-    SetTextCell(firstRow + 1, kUnitCol, hrs + EnergyNote(m_fAverageOnEnergy, withCost));
+    SetHoursUnitCell(firstRow + 1, m_fAverageOnTime, EnergyNote(m_fAverageOnEnergy, withCost));
     SetDurationCell(firstRow + 2, kValueCol, m_fLongestOnTime);
-    SetTextCell(firstRow + 2, kUnitCol, hrs + EnergyNote(m_fLongestOnEnergy, withCost));
+    SetHoursUnitCell(firstRow + 2, m_fLongestOnTime, EnergyNote(m_fLongestOnEnergy, withCost));
     SetShortDurationCell(firstRow + 3, kValueCol, m_fShortestOnTime);
-    SetTextCell(firstRow + 3, kUnitCol, hrs + EnergyNote(m_fShortestOnEnergy, withCost));
+    SetHoursUnitCell(firstRow + 3, m_fShortestOnTime,
+                     EnergyNote(m_fShortestOnEnergy, withCost));
 }
 
 void CViewSummary::FillOffTimeRows(ROWCOL firstRow, float averageOffHours)
 {
-    const CString hrs = LoadString(IDS_TBL_HOURS);
     SetDurationCell(firstRow, kValueCol, m_fTotalOffHours);
-    SetTextCell(firstRow, kUnitCol, hrs);
+    SetHoursUnitCell(firstRow, m_fTotalOffHours, CString());
     SetDurationCell(firstRow + 1, kValueCol, averageOffHours);
-    SetTextCell(firstRow + 1, kUnitCol, hrs);
+    SetHoursUnitCell(firstRow + 1, averageOffHours, CString());
     SetDurationCell(firstRow + 2, kValueCol, m_fLongestOffTime);
-    SetTextCell(firstRow + 2, kUnitCol, hrs);
+    SetHoursUnitCell(firstRow + 2, m_fLongestOffTime, CString());
     SetShortDurationCell(firstRow + 3, kValueCol, m_fShortestOffTime);
-    SetTextCell(firstRow + 3, kUnitCol, hrs);
+    SetHoursUnitCell(firstRow + 3, m_fShortestOffTime, CString());
+}
+
+void CViewSummary::SetHoursUnitCell(ROWCOL row, float hours, const CString& note)
+{
+    // A time that reads "none" takes no unit: there were no such hours.
+    SetTextCell(row, kUnitCol, hours >= 0 ? LoadString(IDS_TBL_HOURS) + note : CString());
 }
 
 void CViewSummary::ClearRows(ROWCOL first, ROWCOL last)

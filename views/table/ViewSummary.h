@@ -83,6 +83,8 @@ public:
     void SetDurationCell(ROWCOL row, ROWCOL col, float hours);
     // Hours, "< 0.01" below a hundredth, or "none" for a negative value.
     void SetShortDurationCell(ROWCOL row, ROWCOL col, float hours);
+    // The unit of such a row: "hrs" and the note, nothing beside "none".
+    void SetHoursUnitCell(ROWCOL row, float hours, const CString& note);
     // The average kW of the busiest 15-minute interval of the selected members, and that
     // interval's start; -1 when the members give no such interval.
     float GetPeak15MinuteLoad(COleDateTime& when);

@@ -117,8 +117,9 @@ void CViewSummaryAggregated::FillSummary()
         }
 
         const float peak15 = GetPeak15MinuteLoad(when);
-        if (peak15 == 0) {
-            SetTextCell(kPeak15MinuteLoadRow, kValueCol, LoadString(IDS_NONE));
+        if (!doc->HasConnectedLoad(-2)) {
+            // As the peak: no load to add up.
+            SetTextCell(kPeak15MinuteLoadRow, kValueCol, "");
             SetTextCell(kPeak15MinuteLoadRow, kUnitCol, "");
         } else if (peak15 > 0) {
             SetFloatCell(kPeak15MinuteLoadRow, kValueCol, peak15);
@@ -126,8 +127,9 @@ void CViewSummaryAggregated::FillSummary()
             text.Format("%s   (%s)", kW.GetString(), time.GetString());
             SetTextCell(kPeak15MinuteLoadRow, kUnitCol, text);
         } else {
-            // No 15-minute interval: nothing to name.
-            SetTextCell(kPeak15MinuteLoadRow, kValueCol, "");
+            // No member on in any quarter hour, or a range without one whole quarter hour:
+            // there was no such interval.
+            SetTextCell(kPeak15MinuteLoadRow, kValueCol, LoadString(IDS_NONE));
             SetTextCell(kPeak15MinuteLoadRow, kUnitCol, "");
         }
     }

@@ -293,7 +293,7 @@ TEST_F(ViewSummaryTest, ValuesThatCannotBeFormedShowWords)
         {"NoTurnOff",
          {{1}, -1.0f, true},
          {{CViewSummary::kTurnOffsRow, {"0", ""}},
-          {CViewSummary::kAverageOffRow, {"none", "hrs"}}}},
+          {CViewSummary::kAverageOffRow, {"none", ""}}}},
         // Every record at one moment: no hours, so no share of them either.
         {"NoHours",
          {{0, 0}},
@@ -317,7 +317,7 @@ TEST_F(ViewSummaryTest, ValuesThatCannotBeFormedShowWords)
 }
 
 // The summary as the file's header gives it: OFF time without a counted turn-off has no
-// average, not an endless one.
+// average, not an endless one, and "none" takes no unit.
 TEST_F(ViewSummaryTest, OffTimeWithoutTurnOffsHasNoAverage)
 {
     CViewSummary* view = OpenSummary(A123Doc({}, [](std::vector<BYTE>& bytes) {
@@ -329,7 +329,7 @@ TEST_F(ViewSummaryTest, OffTimeWithoutTurnOffsHasNoAverage)
     EXPECT_EQ(Row(view, CViewSummary::kOffTimeRow),
               (std::pair<std::string, std::string>{"8.00", "hrs"}));
     EXPECT_EQ(Row(view, CViewSummary::kAverageOffRow),
-              (std::pair<std::string, std::string>{"none", "hrs"}));
+              (std::pair<std::string, std::string>{"none", ""}));
 }
 
 // Too few records to summarise: the table stays as it was (empty at first), and no warning.
@@ -881,9 +881,9 @@ TEST_F(ViewSummaryAggregatedTest, ARangeCountsOnlyThePeriodsItHolds)
          {{C::kPeakLoadRow, {"none", ""}},
           {C::kPeak15MinuteLoadRow, {"none", ""}},
           {C::kTurnOnsRow, {"0", ""}},
-          {C::kAverageOnRow, {"none", "hrs"}},
-          {C::kLongestOnRow, {"none", "hrs"}},
-          {C::kShortestOnRow, {"none", "hrs"}},
+          {C::kAverageOnRow, {"none", ""}},
+          {C::kLongestOnRow, {"none", ""}},
+          {C::kShortestOnRow, {"none", ""}},
           {C::kTurnOffsRow, {"2", ""}},
           {C::kLongestOffRow, {"1.00", "hrs"}},
           {C::kShortestOffRow, {"1.00", "hrs"}}}},
@@ -969,13 +969,14 @@ TEST_F(ViewSummaryAggregatedTest, EdgeCases)
          {Records("L0", {{1, 5, 9}}), Records("L1", {{3, 8, 9}})},
          {-1},
          FALSE,
-         {{CViewSummaryAggregated::kPeakLoadRow, {"", ""}}}},
-        // Six minutes of data hold no 15-minute interval: no peak to show or date.
+         {{CViewSummaryAggregated::kPeakLoadRow, {"", ""}},
+          {CViewSummaryAggregated::kPeak15MinuteLoadRow, {"", ""}}}},
+        // Six minutes of data hold no 15-minute interval: there was no such interval.
         {"NoQuarterHour",
          {Records("N0", {{0.05, 0.1}, 1.0f}), Records("N1", {{0.05, 0.1}})},
          {-1},
          FALSE,
-         {{CViewSummaryAggregated::kPeak15MinuteLoadRow, {"", ""}}}},
+         {{CViewSummaryAggregated::kPeak15MinuteLoadRow, {"none", ""}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
