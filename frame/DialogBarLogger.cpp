@@ -3,10 +3,14 @@
 #include "services/UserMessages.h"
 #include "platform/ui/framework/MessageMap.h"
 #include "resources/resource.h"
+#include "platform/ui/window/WinUser.h"
+
+#include <algorithm>
 
 IMPLEMENT_DYNAMIC(CDialogBarLogger, CDialogBar)
 
 BEGIN_MESSAGE_MAP(CDialogBarLogger, CDialogBar)
+    ON_WM_SIZE()
     ON_MESSAGE(UM_COMBO_SELECTION, OnComboSelection)
     ON_MESSAGE(UM_RELAY_TO_VIEW, OnRelayToView)
 END_MESSAGE_MAP()
@@ -30,7 +34,50 @@ BOOL CDialogBarLogger::CreateFromTemplate(CWnd* pParent, int nTemplate, int nBar
 {
     if (!Create(pParent, static_cast<UINT>(nTemplate), CBRS_TOP, static_cast<UINT>(nBarID)))
         return FALSE;
+    m_places.clear();
+    for (HWND h = ::GetTopWindow(m_hWnd); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        CRect rect;
+        ::GetWindowRect(h, &rect);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(&rect), 2);
+        m_places.push_back(CBoxPlace{h, rect});
+    }
+    std::sort(m_places.begin(), m_places.end(),
+              [](const CBoxPlace& a, const CBoxPlace& b) { return a.rect.left < b.rect.left; });
+    CRect client;
+    GetClientRect(&client);
+    FitBoxes(client.Width());
     return m_comboAnalysis.SubclassDlgItem(IDC_BAR_ANALYSIS, this);
+}
+
+void CDialogBarLogger::OnSize(UINT nType, int cx, int cy)
+{
+    CDialogBar::OnSize(nType, cx, cy);
+    FitBoxes(cx);
+}
+
+void CDialogBarLogger::FitBoxes(int width)
+{
+    if (m_places.empty() || width <= 0)
+        return;
+    // The gaps and margins stay; only the boxes give way.
+    const int margin = m_places.front().rect.left;
+    int boxes = 0;
+    for (const CBoxPlace& place : m_places)
+        boxes += place.rect.Width();
+    const int needed = m_places.back().rect.right + margin;
+    const int room = boxes - std::max(0, needed - width);
+    int x = margin;
+    for (std::size_t i = 0; i < m_places.size(); ++i) {
+        const CRect& rect = m_places[i].rect;
+        const int gap = i == 0 ? 0 : rect.left - m_places[i - 1].rect.right;
+        x += gap;
+        const int w = needed <= width
+                          ? rect.Width()
+                          : std::max(kMinBoxWidth, static_cast<int>(std::int64_t{rect.Width()} *
+                                                                    std::max(room, 0) / boxes));
+        ::MoveWindow(m_places[i].box, x, rect.top, w, rect.Height(), TRUE);
+        x += w;
+    }
 }
 
 void CDialogBarLogger::SetAnalysis(int nCommand)

@@ -1530,4 +1530,61 @@ TEST_F(ChildFrame, FirstStepTooLongFallsBackToFifteenMinutes)
     EXPECT_EQ(m_ui.ShownTexts().size(), 1u);
 }
 
+// On a small window every box of a bar stays on the bar, arrow included: the boxes narrow
+// together, in order and apart, rather than run off the window's edge. On a wide one they keep
+// the template's widths.
+TEST_F(ChildFrame, BarBoxesFitTheWindow)
+{
+    const struct
+    {
+        const char* name;
+        int analysis;
+        int width;
+        bool narrowed;
+    } cases[] = {
+        {"TimeSeriesGraphIn520", ID_ANALYSIS_TS_GRAPH, 520, true},
+        {"LoadProfileIn520", ID_ANALYSIS_LP_GRAPH, 520, true},
+        {"LoadProfileIn400", ID_ANALYSIS_LP_DATA, 400, true},
+        {"TimeSeriesGraphIn1200", ID_ANALYSIS_TS_GRAPH, 1200, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveDefaults(Defaults{c.analysis});
+        m_main->MoveWindow(0, 0, c.width, 380);
+        CChildFrame* frame = OpenSingle();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(frame->GetCurrentAnalysis(), c.analysis);
+        CDialogBarLogger* bar = frame->FindDialogBar(frame->GetCurrentBarID());
+        ASSERT_NE(bar, nullptr);
+        CRect client;
+        bar->GetClientRect(&client);
+        ASSERT_GT(client.Width(), 0);
+        std::vector<CRect> boxes;
+        for (HWND h = ::GetTopWindow(bar->m_hWnd); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+            CRect rect;
+            ::GetWindowRect(h, &rect);
+            ::MapWindowPoints(nullptr, bar->m_hWnd, reinterpret_cast<LPPOINT>(&rect), 2);
+            boxes.push_back(rect);
+        }
+        ASSERT_GE(boxes.size(), 2u);
+        std::sort(boxes.begin(), boxes.end(),
+                  [](const CRect& a, const CRect& b) { return a.left < b.left; });
+        int templateRight = 0;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_LE(boxes[i].right, client.right) << "off the bar";
+            EXPECT_GE(boxes[i].Width(), CDialogBarLogger::kMinBoxWidth);
+            if (i > 0) {
+                EXPECT_GT(boxes[i].left, boxes[i - 1].right) << "boxes overlap";
+            }
+            templateRight = boxes[i].right;
+        }
+        // The template's own widths leave room to spare on a wide bar only.
+        EXPECT_EQ(templateRight + boxes.front().left > client.right - 2 * boxes.front().left,
+                  c.narrowed);
+        frame->DestroyWindow();
+        AfxPumpPendingMessages();
+    }
+}
+
 } // namespace
