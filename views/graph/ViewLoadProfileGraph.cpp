@@ -21,6 +21,9 @@ namespace {
 // A daily profile of 1-day or 12-hour buckets is drawn as this many points.
 constexpr int kSpreadPoints = 96;
 
+// The graph's null: a point of a slot without data, left out of the line.
+constexpr float kNoData = -9999.0f;
+
 // The class's previous key, shared by its views. Kept as the design keeps it; the shortcuts
 // look at the Ctrl key itself.
 UINT g_previousLoadProfileKey = 0;
@@ -88,20 +91,24 @@ void CViewLoadProfileGraph::BuildLPData()
         e.ReportError();
         return;
     }
+    // A slot no data fell in is the graph's null, drawn as a gap, not as a load that was off.
     if (n > 2) {
         for (int k = 0; k < n; ++k) {
-            const float value = m_profile.GetBucketWeightedPercent(k);
+            const float value =
+                m_profile.HasBucketData(k) ? m_profile.GetBucketWeightedPercent(k) : kNoData;
             m_plot0[static_cast<std::size_t>(k)] = value;
             m_plot1[static_cast<std::size_t>(k)] = value;
         }
     } else {
         // One or two buckets a day: 96 points rising evenly from the first value to the
-        // second, the last one exactly the second.
-        m_profile.SetBucketCount(kSpreadPoints);
+        // second, the last one exactly the second; with a slot without data, none.
+        const bool filled = m_profile.HasBucketData(0) && (n == 1 || m_profile.HasBucketData(1));
         const float b = m_profile.GetBucketWeightedPercent(0);
         const float c = n == 1 ? b : m_profile.GetBucketWeightedPercent(1);
+        m_profile.SetBucketCount(kSpreadPoints);
         for (int l = 0; l < kSpreadPoints; ++l) {
-            const float value = b + (c - b) * static_cast<float>(l + 1) / kSpreadPoints;
+            const float value =
+                filled ? b + (c - b) * static_cast<float>(l + 1) / kSpreadPoints : kNoData;
             m_plot0[static_cast<std::size_t>(l)] = value;
             m_plot1[static_cast<std::size_t>(l)] = value;
         }
@@ -148,7 +155,7 @@ void CViewLoadProfileGraph::BuildGraph()
         }
         GraphSetArray(h, 3245, &zero, 1);
         GraphSetArray(h, 3250, &top, 1);
-        const double nullValue = -9999.0;
+        const double nullValue = kNoData;
         GraphSetArray(h, 3268, &nullValue, 1);
         m_strLeftAxisTitle = "Percent";
         GraphSetString(h, 3005, m_strLeftAxisTitle);

@@ -98,6 +98,40 @@ TEST_F(LoadProfileGraphTest, TwelveHourBucketsRiseEvenlyToTheSecondValue)
     EXPECT_NEAR(Value(view, 0, 95), 0.0f, 1e-4);
 }
 
+// A slot no data fell in is the graph's null, left out of the line rather than drawn as a load
+// that was off. Five mornings from Monday hold no weekend.
+TEST_F(LoadProfileGraphTest, SlotsWithoutDataAreNull)
+{
+    const float null = -9999.0f;
+    const struct
+    {
+        const char* name;
+        int bucket;
+        int period;
+        int days;    // 0 all, 2 weekends only
+        std::vector<std::pair<int, float>> points;
+    } cases[] = {
+        {"DailyAllDays", kHour, kDaily, 0, {{0, 100.0f}, {6, 0.0f}, {23, 0.0f}}},
+        {"WeekendsOnly", kHour, kDaily, 2, {{0, null}, {6, null}, {23, null}}},
+        {"WeeklySaturday", kHour, kWeekly, 0, {{0, 100.0f}, {7, 0.0f}, {5 * 24, null}}},
+        {"DaysOnWeekendsOnly", kDay, kDaily, 2, {{0, null}, {95, null}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CViewLoadProfileGraph* view = OpenSingle(MorningsOn(5), c.bucket, c.period, c.days);
+        ASSERT_NE(view, nullptr);
+        for (const auto& [point, value] : c.points) {
+            SCOPED_TRACE(point);
+            EXPECT_NEAR(Value(view, 0, point), value, 1e-3);
+            EXPECT_NEAR(Value(view, 1, point), value, 1e-3);
+        }
+        double graphNull = 0;
+        GraphGetElement(view->GetGraph(), 3268, 0, &graphNull);
+        EXPECT_EQ(graphNull, null);
+        CloseView();
+    }
+}
+
 struct LabelCase
 {
     const char* name;
