@@ -224,9 +224,8 @@ BOOL CViewOnTimeGraph::SetZoom(int zoom, UINT& messageId)
         m_bSkipRecalculation = TRUE;
         BuildGraph(4);
     }
-    // A range shorter than the zoom is drawn with empty columns; the user is told so as the
-    // Time Series Graph tells of the same data: fewer whole quarter hours than the zoom's days.
-    return m_series.GetBucketCount() >= std::max(1, m_series.GetBucketsPerDay()) * m_nDaysShown;
+    // Deliberate: a range shorter than the zoom is drawn with empty columns, never refused.
+    return TRUE;
 }
 
 void CViewOnTimeGraph::BuildGraph(int type)

@@ -421,45 +421,10 @@ TEST_F(OnTimeGraphTest, ZoomShowsAMonthFromTheFirstDay)
     EXPECT_EQ(view->GetFirstShownDay(), 0);
     EXPECT_EQ(view->GetDaysShown(), 31);
     EXPECT_EQ(GraphGetInt(view->GetGraph(), 2120), 31);
-    // Twenty days under a month's zoom: the user is told, as by the Time Series Graph, and
-    // the columns after them are empty.
-    ASSERT_EQ(m_ui.ShownTexts().size(), 1u);
-    EXPECT_EQ(m_ui.ShownTexts()[0], "There is less than a month of data to display.");
+    // Twenty days under a month's zoom: no "less than a month" message, empty columns after.
+    EXPECT_TRUE(m_ui.Shown().empty());
     EXPECT_EQ(Cells(view, 19, kFull).size(), 20u);
     EXPECT_EQ(Cells(view, 20, kNone).size(), 96u);
-}
-
-// A zoom wider than the data tells the user so, as the Time Series Graph tells it of the
-// same data: fewer whole days than the zoom shows. Data that fill it say nothing.
-TEST_F(OnTimeGraphTest, ZoomWiderThanTheDataSaysSo)
-{
-    const struct
-    {
-        const char* name;
-        int days;
-        int zoom;    // chosen after opening on the other one
-        const char* box;
-    } cases[] = {
-        {"SixDaysInAWeek", 6, 0, "There is less than a week of data to display."},
-        {"AWeek", 7, 0, nullptr},
-        {"ThirtyDaysInAMonth", 30, 1, "There is less than a month of data to display."},
-        {"AMonth", 31, 1, nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        CViewOnTimeGraph* view = OpenData(GrowingMornings(c.days), 1 - c.zoom);
-        ASSERT_NE(view, nullptr);
-        const std::size_t before = m_ui.ShownTexts().size();
-        view->SendMessage(UM_ZOOM, static_cast<WPARAM>(c.zoom), 0);
-        const std::vector<CString> shown = m_ui.ShownTexts();
-        if (c.box == nullptr) {
-            EXPECT_EQ(shown.size(), before);
-        } else {
-            ASSERT_EQ(shown.size(), before + 1);
-            EXPECT_EQ(shown.back(), c.box);
-        }
-        CloseView();
-    }
 }
 
 TEST_F(OnTimeGraphTest, BucketSizeChangeLeavesTheQuarterHours)
