@@ -342,12 +342,17 @@ void CMainFrame::OnClose()
 LRESULT CMainFrame::OnSecondInstance(WPARAM wParam, LPARAM)
 {
     auto* pApp = dynamic_cast<CTorvellanApp*>(AfxGetApp());
-    if (wParam != 1 || pApp == nullptr)
+    if (pApp == nullptr)
         return 0;
     int loggerState = 0;
-    if (pApp->DetectUSBDevice(&loggerState, 0, 1, 1, 0, FALSE) > 0 &&
+    if (wParam == 1 && pApp->DetectUSBDevice(&loggerState, 0, 1, 1, 0, FALSE) > 0 &&
         CValuesPCSetup().GetConnType() == 2)
         pApp->SetConnType(2);
+    // A data file named on the later start opens here as File > Open opens it, with the same
+    // boxes for a file that cannot be opened.
+    CString path;
+    if (pApp->TakeSecondStartFile(path))
+        pApp->OpenDocumentFile(path);
     return 0;
 }
 
