@@ -34,6 +34,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_MESSAGE(UM_SHOW_MESSAGE, OnShowMessage)
     ON_MESSAGE(UM_BROADCAST, OnBroadcastToViews)
     ON_MESSAGE(UM_SECOND_INSTANCE, OnSecondInstance)
+    ON_WM_ENABLE()
 
     // Windows and PC Setup.
     ON_COMMAND(ID_WINDOW_NEW, OnWindowNew)
@@ -349,11 +350,20 @@ LRESULT CMainFrame::OnSecondInstance(WPARAM wParam, LPARAM)
         CValuesPCSetup().GetConnType() == 2)
         pApp->SetConnType(2);
     // A data file named on the later start opens here as File > Open opens it, with the same
-    // boxes for a file that cannot be opened.
+    // boxes for a file that cannot be opened. While a dialog or box keeps the frame disabled,
+    // File > Open cannot be chosen either: the file waits until the frame is enabled again.
     CString path;
-    if (pApp->TakeSecondStartFile(path))
+    while (IsWindowEnabled() && pApp->TakeSecondStartFile(path))
         pApp->OpenDocumentFile(path);
     return 0;
+}
+
+void CMainFrame::OnEnable(BOOL bEnable)
+{
+    CMDIFrameWnd::OnEnable(bEnable);
+    auto* pApp = dynamic_cast<CTorvellanApp*>(AfxGetApp());
+    if (bEnable && pApp != nullptr && pApp->HasSecondStartFile())
+        PostMessage(UM_SECOND_INSTANCE, 0, 0);
 }
 
 void CMainFrame::OnWindowNew()

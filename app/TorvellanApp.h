@@ -125,11 +125,12 @@ public:
                        int* loggerState, int checkLogger, int b, int c, int d) override;
     int ProbeSerialLogger(const CString& portName) override;
 
-    // A later start's message: a data file it named (an absolute path) waits here for the
-    // main frame, which takes one for each second-start message it handles.
+    // A later start's message: a data file it named (an absolute path) waits here until the
+    // main frame takes it, as it handles a second-start message while it is enabled.
     void OnInstanceMessage(const CInstanceMessage& message) override;
     // FALSE when no file waits.
     BOOL TakeSecondStartFile(CString& path);
+    BOOL HasSecondStartFile() const { return m_secondStartFiles.empty() ? FALSE : TRUE; }
 
     afx_msg void OnAppAbout();
     afx_msg LRESULT OnProgrammingTOUThreadMessage(WPARAM wParam, LPARAM lParam);
