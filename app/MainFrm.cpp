@@ -34,6 +34,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_MESSAGE(UM_SHOW_MESSAGE, OnShowMessage)
     ON_MESSAGE(UM_BROADCAST, OnBroadcastToViews)
     ON_MESSAGE(UM_SECOND_INSTANCE, OnSecondInstance)
+    ON_WM_ENABLE()
 
     // Windows and PC Setup.
     ON_COMMAND(ID_WINDOW_NEW, OnWindowNew)
@@ -342,13 +343,27 @@ void CMainFrame::OnClose()
 LRESULT CMainFrame::OnSecondInstance(WPARAM wParam, LPARAM)
 {
     auto* pApp = dynamic_cast<CTorvellanApp*>(AfxGetApp());
-    if (wParam != 1 || pApp == nullptr)
+    if (pApp == nullptr)
         return 0;
     int loggerState = 0;
-    if (pApp->DetectUSBDevice(&loggerState, 0, 1, 1, 0, FALSE) > 0 &&
+    if (wParam == 1 && pApp->DetectUSBDevice(&loggerState, 0, 1, 1, 0, FALSE) > 0 &&
         CValuesPCSetup().GetConnType() == 2)
         pApp->SetConnType(2);
+    // A data file named on the later start opens here as File > Open opens it, with the same
+    // boxes for a file that cannot be opened. While a dialog or box keeps the frame disabled,
+    // File > Open cannot be chosen either: the file waits until the frame is enabled again.
+    CString path;
+    while (IsWindowEnabled() && pApp->TakeSecondStartFile(path))
+        pApp->OpenDocumentFile(path);
     return 0;
+}
+
+void CMainFrame::OnEnable(BOOL bEnable)
+{
+    CMDIFrameWnd::OnEnable(bEnable);
+    auto* pApp = dynamic_cast<CTorvellanApp*>(AfxGetApp());
+    if (bEnable && pApp != nullptr && pApp->HasSecondStartFile())
+        PostMessage(UM_SECOND_INSTANCE, 0, 0);
 }
 
 void CMainFrame::OnWindowNew()

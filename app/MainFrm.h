@@ -59,6 +59,8 @@ protected:
     afx_msg LRESULT OnShowMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnBroadcastToViews(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSecondInstance(WPARAM wParam, LPARAM lParam);
+    // Enabled again after a dialog: a file a later start named, held meanwhile, opens now.
+    afx_msg void OnEnable(BOOL bEnable);
     // A second child frame on the active document, showing what the first one shows.
     afx_msg void OnWindowNew();
     afx_msg void OnPCSetup();

@@ -64,6 +64,22 @@ bool IsModeOrLaunchWord(const CString& argument)
 // How long a later instance waits for the first to take its message.
 constexpr DWORD kSecondInstanceTimeoutMs = 5000;
 
+// A file named to a later instance, as the first instance must find it: the first runs in
+// another working folder. A name that cannot be made absolute goes as it was given; the first
+// then tells that it was not found, as File > Open would.
+CString AbsoluteFileName(const CString& name)
+{
+    if (name.IsEmpty() || name[0] == '/')
+        return name;
+    char cwd[4096] = {};
+    if (::getcwd(cwd, sizeof cwd) == nullptr)
+        return name;
+    CString path(cwd);
+    if (path.Right(1) != "/")
+        path += "/";
+    return path + name;
+}
+
 // A settings file the store refused: the user is told which and why, once, as it is read.
 void TellSettingsRefused(const char* file, ESettingsRefusal reason)
 {
@@ -162,6 +178,7 @@ BOOL CTorvellanApp::InitInstance()
         CInstanceMessage message;
         message.message = UM_SECOND_INSTANCE;
         message.wParam = static_cast<WPARAM>(m_nAutoLaunch);
+        message.text = AbsoluteFileName(fileToOpen);
         // A first instance that does not take it within the bound: end as after a found one.
         m_pInstance->SendToFirst(message, kSecondInstanceTimeoutMs);
         return FALSE;
@@ -304,6 +321,22 @@ BOOL CTorvellanApp::InitInstance()
     m_nRetrieveFirstChosen = 0;
     m_nLoggerCheckSkipped = 0;
     m_nCableUpdateSuppressed = 0;
+    return TRUE;
+}
+
+void CTorvellanApp::OnInstanceMessage(const CInstanceMessage& message)
+{
+    if (message.message == UM_SECOND_INSTANCE && !message.text.IsEmpty())
+        m_secondStartFiles.push_back(message.text);
+    CWinApp::OnInstanceMessage(message);
+}
+
+BOOL CTorvellanApp::TakeSecondStartFile(CString& path)
+{
+    if (m_secondStartFiles.empty())
+        return FALSE;
+    path = m_secondStartFiles.front();
+    m_secondStartFiles.pop_front();
     return TRUE;
 }
 

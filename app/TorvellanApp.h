@@ -17,6 +17,7 @@
 #include "platform/win32/SingleInstance.h"
 
 #include <atomic>
+#include <deque>
 #include <memory>
 
 class CFile;
@@ -124,6 +125,13 @@ public:
                        int* loggerState, int checkLogger, int b, int c, int d) override;
     int ProbeSerialLogger(const CString& portName) override;
 
+    // A later start's message: a data file it named (an absolute path) waits here until the
+    // main frame takes it, as it handles a second-start message while it is enabled.
+    void OnInstanceMessage(const CInstanceMessage& message) override;
+    // FALSE when no file waits.
+    BOOL TakeSecondStartFile(CString& path);
+    BOOL HasSecondStartFile() const { return m_secondStartFiles.empty() ? FALSE : TRUE; }
+
     afx_msg void OnAppAbout();
     afx_msg LRESULT OnProgrammingTOUThreadMessage(WPARAM wParam, LPARAM lParam);
 
@@ -161,6 +169,7 @@ private:
     int m_nAutoLaunch = 0;
     int m_nStartupFile = 0;
     std::unique_ptr<CSingleInstance> m_pInstance;
+    std::deque<CString> m_secondStartFiles;
     std::unique_ptr<CUSBComm> m_pUSBComm;
     BOOL m_bLeaveFilesAlone = FALSE;
     IApplicationServices* m_pPreviousServices = nullptr;

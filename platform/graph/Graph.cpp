@@ -318,6 +318,14 @@ LRESULT CALLBACK GraphWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (c.props.GetInt(kPopupEnabled) != 0)
             return 0;
         break;
+    case WM_CONTEXTMENU:
+        // From the keyboard (Shift+F10, the Menu key) the message has no point: the
+        // component's own menu opens at its upper left corner, the menu a right click opens.
+        if (c.props.GetInt(kPopupEnabled) != 0 && pt.x == -1 && pt.y == -1) {
+            OnRightClick(c, POINT{0, 0});
+            return 0;
+        }
+        break;
     case WM_MOUSEMOVE:
         HideTip(c);
         if (c.props.GetInt(kDataCursor) > 0 && c.cursorX != pt.x) {

@@ -6,7 +6,9 @@
 #include "widgets/SplashWnd.h"
 #include "comm/UsbDeviceManager.h"
 #include "platform/core/Process.h"
+#include "platform/ui/framework/Document.h"
 #include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/framework/MultiDocTemplate.h"
 #include "platform/ui/window/WinUser.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -255,6 +257,36 @@ TEST_F(AppSecondInstanceMessage, AutoLaunchSearchesQuietly)
     // No notice: at most the start-up splash is still up.
     const std::optional<CShownSplash> shown = ShownSplash();
     EXPECT_TRUE(!shown.has_value() || shown->mode == CSplashWnd::kModeStartup);
+}
+
+// A file a later start named opens as File > Open opens it, which cannot be chosen while a
+// dialog keeps the frame disabled: the files wait, in their order, and open once the frame is
+// enabled again.
+TEST_F(AppSecondInstanceMessage, FilesWaitWhileTheFrameIsDisabled)
+{
+    const std::string first = m_folders.File("first.log");
+    const std::string second = m_folders.File("second.log");
+    WriteDataFileWithoutRecords(first);
+    WriteDataFileWithoutRecords(second);
+    CMainFrame* frame = CMainFrame::GetMainFrame();
+    frame->EnableWindow(FALSE);
+    for (const std::string& path : {first, second}) {
+        CInstanceMessage message;
+        message.message = UM_SECOND_INSTANCE;
+        message.text = path.c_str();
+        m_app.OnInstanceMessage(message);
+    }
+    AfxPumpPendingMessages();
+    EXPECT_EQ(m_app.GetOpenDocumentCount(), 0);
+
+    frame->EnableWindow(TRUE);
+    AfxPumpPendingMessages();
+    std::vector<std::string> opened;
+    POSITION pos = m_app.GetDocTemplate()->GetFirstDocPosition();
+    while (pos != nullptr)
+        opened.push_back(m_app.GetDocTemplate()->GetNextDoc(pos)->GetPathName().GetString());
+    EXPECT_EQ(opened, (std::vector<std::string>{first, second}));
+    EXPECT_TRUE(m_ui.Shown().empty());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "app/TorvellanApp.h"
 
 #include "platform/core/Process.h"
+#include "platform/ui/framework/MultiDocTemplate.h"
+#include "platform/ui/framework/Document.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/SingleInstance.h"
@@ -35,15 +37,21 @@ const char* const kIniAtExit = "# Torvellan Initialization Information -\r\n"
                                "ProductRevision: 0\r\n"
                                "RateSchedulePathName: \r\n";
 
-pid_t Spawn(const std::vector<std::string>& arguments)
+// Starts the program in the working folder `cwd` (this process's when empty).
+pid_t Spawn(const std::vector<std::string>& arguments, const std::string& cwd = std::string())
 {
     std::vector<char*> argv;
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    posix_spawn_file_actions_t actions;
+    if (::posix_spawn_file_actions_init(&actions) != 0)
         return -1;
+    pid_t pid = -1;
+    if ((cwd.empty() || ::posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str()) == 0) &&
+        ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    ::posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
 
@@ -90,39 +98,72 @@ std::vector<BYTE> StoredPosition()
     return bytes;
 }
 
-// The first instance in this process notes each message a later one handed over.
+// The first instance in this process notes each message a later one handed over and holds it
+// until Pass, so that what the later one wrote is seen apart from what the first then does.
 class CFirstInstanceApp : public CTestTorvellanApp
 {
 public:
     void OnInstanceMessage(const CInstanceMessage& message) override
     {
         received.push_back(message);
-        CTestTorvellanApp::OnInstanceMessage(message);
+    }
+    void Pass()
+    {
+        for (const CInstanceMessage& message : received)
+            CTestTorvellanApp::OnInstanceMessage(message);
+        AfxPumpPendingMessages();
     }
     std::vector<CInstanceMessage> received;
 };
 
+// "@" in an argument, a text or a path stands for the test's temporary folder.
 struct SecondCase
 {
     const char* name;
     std::vector<std::string> arguments;
+    const char* cwd;                      // the later start's working folder
+    const char* dataFile;                 // made before the start; nullptr for none
     WPARAM wParam;
+    const char* text;                     // the file name the first instance receives
     std::vector<std::string> searches;    // what the first's frame looked for
+    std::vector<std::string> boxes;       // what the first then told
+    const char* opened;                   // the document the first then has open, or nullptr
 };
 
 const SecondCase kSecondCases[] = {
-    {"AutoLaunch", {"AutoLaunch"}, 1, {"VTOUusb 257 0 1 1 0", "ezusb 257 0 1 1 0"}},
-    {"FileNamed", {"/nowhere/a.log"}, 0, {}},
+    {"AutoLaunch", {"AutoLaunch"}, "@", nullptr, 1, "",
+     {"VTOUusb 257 0 1 1 0", "ezusb 257 0 1 1 0"}, {}, nullptr},
+    {"MissingFile", {"/nowhere/a.log"}, "@", nullptr, 0, "/nowhere/a.log", {},
+     {"/nowhere/a.log was not found."}, nullptr},
+    // A name relative to the later start's folder, which is not the first's.
+    {"RelativeFile", {"a.log"}, "@/data", "@/data/a.log", 0, "@/data/a.log", {}, {},
+     "@/data/a.log"},
+    {"AutoLaunchAndFile", {"AutoLaunch", "@/data/a.log"}, "@", "@/data/a.log", 1,
+     "@/data/a.log", {"VTOUusb 257 0 1 1 0", "ezusb 257 0 1 1 0"}, {}, "@/data/a.log"},
 };
 
 class BuiltProgramSecondStart : public testing::TestWithParam<SecondCase> {};
 
 // The built program started while a first instance runs in this process: it hands over the
-// message and ends at once, with no window and no file written.
+// message, with a file it was given as an absolute path, and ends at once, with no window and
+// no file written. The first opens that file as File > Open does, boxes included.
 TEST_P(BuiltProgramSecondStart, HandsOverAndEndsWithoutWritingAFile)
 {
     const SecondCase& c = GetParam();
     CAppFolders folders;
+    std::string root = folders.File("");
+    if (!root.empty() && root.back() == '/')
+        root.pop_back();
+    const auto inTemp = [&root](const std::string& text) {
+        std::string out = text;
+        for (std::size_t at = out.find('@'); at != std::string::npos;
+             at = out.find('@', at + root.size()))
+            out.replace(at, 1, root);
+        return out;
+    };
+    std::filesystem::create_directories(inTemp("@/data"));
+    if (c.dataFile != nullptr)
+        WriteDataFileWithoutRecords(inTemp(c.dataFile));
     CRecordingUsbManager usb;
     CScriptedUiServices ui;
     CFirstInstanceApp first;
@@ -138,20 +179,37 @@ TEST_P(BuiltProgramSecondStart, HandsOverAndEndsWithoutWritingAFile)
     std::filesystem::copy_file(kProgram, copy);
     const std::vector<std::string> before = FilesUnder(folders.File(""));
     std::vector<std::string> arguments{copy};
-    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-    const pid_t pid = Spawn(arguments);
+    for (const std::string& argument : c.arguments)
+        arguments.push_back(inTemp(argument));
+    const pid_t pid = Spawn(arguments, inTemp(c.cwd));
     ASSERT_GT(pid, 0);
     EXPECT_EQ(WaitWhilePumping(pid), 0);
     for (int round = 0; round < 100 && first.received.empty(); ++round)
         AfxPumpPendingMessages();
-    AfxPumpPendingMessages();
+    EXPECT_EQ(FilesUnder(folders.File("")), before);
+    first.Pass();
 
     ASSERT_EQ(first.received.size(), 1u);
     EXPECT_EQ(first.received[0].message, 0x8022u);
     EXPECT_EQ(first.received[0].wParam, c.wParam);
     EXPECT_EQ(first.received[0].lParam, 0);
+    EXPECT_EQ(std::string(first.received[0].text.GetString()), inTemp(c.text));
     EXPECT_EQ(usb.searches, c.searches);
-    EXPECT_EQ(FilesUnder(folders.File("")), before);
+    std::vector<std::string> boxes;
+    for (const CString& text : ui.ShownTexts())
+        boxes.push_back(text.GetString());
+    std::vector<std::string> expectedBoxes;
+    for (const std::string& box : c.boxes)
+        expectedBoxes.push_back(inTemp(box));
+    EXPECT_EQ(boxes, expectedBoxes);
+    std::vector<std::string> opened;
+    if (CDocTemplate* docTemplate = first.GetDocTemplate()) {
+        POSITION pos = docTemplate->GetFirstDocPosition();
+        while (pos != nullptr)
+            opened.push_back(docTemplate->GetNextDoc(pos)->GetPathName().GetString());
+    }
+    EXPECT_EQ(opened, c.opened != nullptr ? std::vector<std::string>{inTemp(c.opened)}
+                                          : std::vector<std::string>{});
 
     ASSERT_TRUE(CloseMainWindow(first));
     first.ExitInstance();

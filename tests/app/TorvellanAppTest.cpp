@@ -15,6 +15,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/frame/DialogDriver.h"
 #include "tests/support/FaultyFileSystemCalls.h"
+#include "tests/support/ScreenArrivals.h"
 #include "tests/support/VirtualClock.h"
 #include "tests/views/table/A123Fixture.h"
 #include "views/graph/RateScheduleDialogs.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -435,24 +437,31 @@ struct SplashCase
 {
     const char* name;
     std::vector<std::string> arguments;
-    bool shows;    // the command line lets the splash family show
+    bool shows;              // the command line lets the splash family show
+    const char* dataFile;    // made in the temporary folder before the start, or nullptr
 };
 
 const SplashCase kSplashCases[] = {
-    {"Plain", {}, true},
-    {"AutoLaunch", {"AutoLaunch"}, true},
-    {"Embedded", {"-Embedding"}, false},
-    {"Automated", {"-Automation"}, false},
+    {"Plain", {}, true, nullptr},
+    {"AutoLaunch", {"AutoLaunch"}, true, nullptr},
+    {"DataFile", {"@cooler.log"}, true, "cooler.log"},
+    {"Embedded", {"-Embedding"}, false, nullptr},
+    {"Automated", {"-Automation"}, false, nullptr},
 };
 
 class AppStartSplashTable : public AppStartSplash,
                             public testing::WithParamInterface<SplashCase> {};
 
 // The frame brings the start-up splash up over itself; it closes itself after 3 seconds. A
-// command line that asks for no splash keeps About away too.
+// command line that asks for no splash keeps About away too. The splash is made with the
+// frame, before the frame is on the screen: it reaches the screen again after the frame, so
+// that the desktop keeps it above the frame, and it does not take the activation.
 TEST_P(AppStartSplashTable, SplashOverTheFrameClosesAfterThreeSeconds)
 {
     const SplashCase& c = GetParam();
+    if (c.dataFile != nullptr)
+        WriteDataFileWithoutRecords(m_folders.File(c.dataFile));
+    CScreenArrivals arrivals;
     ASSERT_TRUE(Start(c.arguments));
     auto* frame = CMainFrame::GetMainFrame();
     ASSERT_NE(frame, nullptr);
@@ -467,6 +476,13 @@ TEST_P(AppStartSplashTable, SplashOverTheFrameClosesAfterThreeSeconds)
     EXPECT_EQ(splash->GetMode(), CSplashWnd::kModeStartup);
     EXPECT_TRUE(splash->IsWindowVisible());
     EXPECT_EQ(::GetWindow(splash->m_hWnd, GW_OWNER), frame->m_hWnd);
+    const std::vector<HWND>& arrived = arrivals.Arrived();
+    const auto frameArrived = std::find(arrived.begin(), arrived.end(), frame->m_hWnd);
+    const auto splashArrived = std::find(arrived.rbegin(), arrived.rend(), splash->m_hWnd);
+    ASSERT_NE(frameArrived, arrived.end());
+    ASSERT_NE(splashArrived, arrived.rend());
+    EXPECT_GT(splashArrived.base() - 1 - arrived.begin(), frameArrived - arrived.begin());
+    EXPECT_NE(::GetActiveWindow(), splash->m_hWnd);
 
     m_clock.Advance(2999);
     AfxPumpPendingMessages();

@@ -259,12 +259,19 @@ void CViewGraph::OnTimer(UINT_PTR nIDEvent)
 
 void CViewGraph::OnContextMenu(CWnd*, CPoint point)
 {
+    // From the keyboard (Shift+F10, the Menu key) there is no point. A component with a menu
+    // of its own opens that one, as a right click does, at its upper left corner: the same
+    // items, each working, whichever way the user asked.
+    const bool fromKeyboard = point.x == -1 && point.y == -1;
+    if (fromKeyboard && m_hGraph != nullptr && GraphGetInt(m_hGraph, 2180) != 0) {
+        ::SendMessage(m_hGraph, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hGraph), -1);
+        return;
+    }
     CMenu menu;
     if (!menu.LoadMenu(IDR_GRAPH_POPUPS))
         return;
-    // From the keyboard (Shift+F10, the Menu key) there is no point: the menu opens at the
-    // view's upper left rather than at the screen's.
-    if (point.x == -1 && point.y == -1) {
+    // Without that menu the keyboard's opens at the view's upper left, not the screen's.
+    if (fromKeyboard) {
         point = CPoint(0, 0);
         ClientToScreen(&point);
     }

@@ -80,6 +80,8 @@ BOOL WriteCSVHeader(CLoggerDataDoc* doc, CStdioFile& file, int columns)
     line.Format("%s %s%s\n", LoadText(IDS_CSV_DESCRIPTION).GetString(),
                 doc->GetDescription(-2).GetString(), commas.GetString());
     file.WriteString(line);
+    // Deliberate: a load never set is written as -1.00 kW and an unknown cost as $0.00, the
+    // form older exports carry; the import reads both back as none.
     line.Format("%s %s kW%s\n", LoadText(IDS_CSV_CONNECTED_LOAD).GetString(),
                 Hundredths(doc->GetConnectedLoadKW(-2)).GetString(), commas.GetString());
     file.WriteString(line);

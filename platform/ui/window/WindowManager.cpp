@@ -143,6 +143,26 @@ void KeepOwnedAbove(HWND owner)
     }
 }
 
+void ShowOwnedAgain(HWND owner)
+{
+    for (HWND h : std::vector<HWND>(TopLevels())) {
+        CWindowRecord* r = Find(h);
+        if (r == nullptr || r->owner != owner || !r->shownBeforeOwner)
+            continue;
+        r->shownBeforeOwner = false;
+        if (r->widget == nullptr || !r->widget->isVisible())
+            continue;
+        // Shown as before: an active window asks for the activation again, another does not
+        // take it.
+        r->widget->hide();
+        r->widget->setAttribute(Qt::WA_ShowWithoutActivating, h != GetActiveWindow());
+        r->widget->show();
+        if (h == GetActiveWindow() &&
+            QGuiApplication::platformName() != QLatin1String("offscreen"))
+            r->widget->activateWindow();
+    }
+}
+
 CWindowRecord* Add(std::unique_ptr<CWindowRecord> record)
 {
     using namespace UiWindowManager;

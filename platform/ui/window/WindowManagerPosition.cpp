@@ -297,10 +297,23 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
         if (rec->style & WS_VISIBLE)
             done &= ~SWP_SHOWWINDOW;
         rec->style |= WS_VISIBLE;
-        if (rec->widget != nullptr)
+        if (rec->widget != nullptr) {
+            if (rec->parent == nullptr) {
+                // A window shown without the activation does not take it on the desktop
+                // either.
+                rec->widget->setAttribute(Qt::WA_ShowWithoutActivating,
+                                          (wp.flags & SWP_NOACTIVATE) != 0);
+                const CWindowRecord* owner = UiState::Find(rec->owner);
+                rec->shownBeforeOwner = owner != nullptr && owner->widget != nullptr &&
+                                        !owner->widget->isVisible();
+            }
             rec->widget->show();
-        if (rec->parent == nullptr)
-            UiState::KeepOwnedAbove(hWnd);    // a window shown later than those it owns
+        }
+        if (rec->parent == nullptr) {
+            // A window shown later than those it owns.
+            UiState::ShowOwnedAgain(hWnd);
+            UiState::KeepOwnedAbove(hWnd);
+        }
         InvalidateRect(hWnd, nullptr, TRUE);
         activate = rec->parent == nullptr && !(wp.flags & SWP_NOACTIVATE);
     } else if (wp.flags & SWP_HIDEWINDOW) {

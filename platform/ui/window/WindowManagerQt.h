@@ -66,6 +66,7 @@ struct CWindowRecord
     CPoint dragOrigin;             // the window's position then, in its parent's coordinates
     std::map<std::string, HANDLE> props;
     bool composing = false;        // an input method's pre-edit text is open
+    bool shownBeforeOwner = false; // put on the screen while its owner was not
 };
 
 // A message waiting in a queue. Key messages keep the text Qt gave with the key, which
@@ -131,6 +132,11 @@ std::vector<HWND>& TopLevels();
 // Keeps the windows `owner` owns (directly or through others) above it in the top-level order
 // and on the screen, as the design's platform does whenever the owner is raised or shown.
 void KeepOwnedAbove(HWND owner);
+// The owner has just been put on the screen: each window it owns that went there first is put
+// there again. The desktop keeps a window above the one it belongs to only when that one was
+// on the screen as the window came: without this, a start-up splash stays below the frame
+// that owns it.
+void ShowOwnedAgain(HWND owner);
 CWindowRecord* Add(std::unique_ptr<CWindowRecord> record);
 void Remove(HWND hwnd);
 std::vector<HWND> AllWindows();    // in creation order

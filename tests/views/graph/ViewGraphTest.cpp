@@ -364,6 +364,95 @@ TEST_F(ViewGraphTest, ContextMenuIsTheGraphsOwnPopup)
     AfxSetTrackPopupHook(previous);
 }
 
+// The menu as the user saw it: where it opened, each item's text and whether it was greyed.
+struct CShownMenu
+{
+    bool shown = false;
+    POINT at{};
+    std::vector<std::string> items;    // "|" for a separator, "(grey) " before a greyed text
+};
+CShownMenu g_shownMenu;
+UINT g_menuChoice = 0;
+
+UINT RecordMenuAndChoose(HMENU hMenu, POINT screen)
+{
+    g_shownMenu.shown = true;
+    g_shownMenu.at = screen;
+    for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i) {
+        char text[128] = "";
+        ::GetMenuString(hMenu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        const bool grey = (::GetMenuState(hMenu, static_cast<UINT>(i), MF_BYPOSITION) &
+                           MF_GRAYED) != 0;
+        g_shownMenu.items.push_back(::GetMenuItemID(hMenu, i) == 0
+                                        ? std::string("|")
+                                        : std::string(grey ? "(grey) " : "") + text);
+    }
+    return g_menuChoice;
+}
+
+// Shift+F10 or the Menu key, whether the view or its component has the focus, opens the menu
+// a right click opens, with the same items in the same states, at the component's upper left
+// corner; its own fifth item (the colour of three of the graphs) works from there as well.
+TEST_F(ViewGraphTest, KeyboardMenuIsTheRightClicksMenuAtTheCorner)
+{
+    struct Case
+    {
+        const char* name;
+        CRuntimeClass* view;
+        bool fifthItemChoosesAColour;
+    };
+    const Case cases[] = {
+        {"TimeSeries", RUNTIME_CLASS(CViewTimeSeriesGraph), true},
+        {"LoadProfile", RUNTIME_CLASS(CViewLoadProfileGraph), true},
+        {"OnTime", RUNTIME_CLASS(CViewOnTimeGraph), true},
+        {"RateSchedule", RUNTIME_CLASS(CViewRateScheduleGraph), false},
+    };
+    const AfxTrackPopupHook previous = AfxSetTrackPopupHook(&RecordMenuAndChoose);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLoggerDataDoc* doc = SingleDoc(TwoDays(), "Pump house");
+        auto* view = dynamic_cast<CViewGraph*>(OpenView(c.view, doc, Parameters(doc, {0}, 4)));
+        ASSERT_NE(view, nullptr);
+        Pump();
+        const HWND graph = view->GetGraph();
+        ASSERT_NE(graph, nullptr);
+        g_menuChoice = 0;
+
+        g_shownMenu = CShownMenu();
+        ::SendMessage(graph, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(120, 90));
+        ::SendMessage(graph, WM_RBUTTONUP, 0, MAKELPARAM(120, 90));
+        const CShownMenu rightClick = g_shownMenu;
+        ASSERT_TRUE(rightClick.shown);
+        ASSERT_GE(rightClick.items.size(), 5u);
+        EXPECT_EQ(rightClick.items[0], "Edit the Graph Title");
+
+        POINT corner{0, 0};
+        ::ClientToScreen(graph, &corner);
+        const std::pair<const char*, HWND> targets[] = {{"view", view->m_hWnd},
+                                                        {"component", graph}};
+        for (const auto& [targetName, target] : targets) {
+            SCOPED_TRACE(targetName);
+            g_shownMenu = CShownMenu();
+            ::SendMessage(target, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target), -1);
+            ASSERT_TRUE(g_shownMenu.shown);
+            EXPECT_EQ(g_shownMenu.items, rightClick.items);
+            EXPECT_EQ(g_shownMenu.at.x, corner.x);
+            EXPECT_EQ(g_shownMenu.at.y, corner.y);
+        }
+
+        const std::size_t colourDialogs = m_ui.ColorDialogs().size();
+        if (c.fifthItemChoosesAColour) {
+            m_ui.AnswerColor({IDCANCEL});
+            g_menuChoice = 5;    // the fifth item: ids are item index + 1
+            view->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view->m_hWnd), -1);
+            Pump();
+            EXPECT_EQ(m_ui.ColorDialogs().size(), colourDialogs + 1);
+        }
+        CloseView();
+    }
+    AfxSetTrackPopupHook(previous);
+}
+
 class SaveTest : public ViewGraphTest
 {
 protected:

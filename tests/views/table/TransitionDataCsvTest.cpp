@@ -206,6 +206,49 @@ TEST_F(TransitionCsv, ExportImportsBackToTheSameData)
     }
 }
 
+// A data set without a connected load or an energy cost (the Summary's "No Load Defined" and
+// "Unknown") keeps the header's fixed form, which older exports share: -1.00 kW stands for a
+// load never set, $0.00 for an unknown cost. Both read back as none, so the imported file
+// shows what the exported one showed, not a load of -1 kW or a cost of nothing.
+TEST_F(TransitionCsv, NoLoadAndNoCostExportAndImportBackAsNone)
+{
+    struct Case
+    {
+        const char* name;
+        float load;
+        const char* loadLine;
+    };
+    const Case cases[] = {
+        {"never set", -1.0f, "Connected Load: -1.00 kW,,,"},
+        {"set to 0", 0.0f, "Connected Load: 0.00 kW,,,"},
+    };
+    FillDocument(m_doc, {{kMay13, kWasOn}, {kMay13 + 60, kTurnedOff}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc.GetLoggerData(0)->SetConnectedLoadKW(c.load);
+        m_doc.GetLoggerData(0)->SetEnergyCost(0.0f);
+        ASSERT_TRUE(Export(FALSE));
+        const std::string text = Written();
+        EXPECT_NE(text.find(std::string("\r\n") + c.loadLine + "\r\n"), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("\r\nEnergy Cost: $0.00 per kWh,,,\r\n"), std::string::npos) << text;
+
+        CLoggerData imported;
+        CFailureSink sink;
+        ASSERT_TRUE(imported.ImportCsv(Path().c_str(), m_dir.File("back.log").c_str(), sink));
+        EXPECT_EQ(sink.failures, std::vector<std::string>{});
+        EXPECT_FALSE(imported.HasConnectedLoad());
+        EXPECT_LE(imported.GetEnergyCost(), 0.0f);
+        // Opened again, the document has none either: the Summary shows a load and a cost
+        // only above 0.
+        CLoggerDataDoc back;
+        back.m_bAutoDelete = FALSE;
+        back.AddMember(new CLoggerData(imported), "back.log");
+        EXPECT_LE(back.GetConnectedLoadKW(-2), 0.0f);
+        EXPECT_LE(back.GetEnergyCost(-2), 0.0f);
+    }
+}
+
 // Import, export, import again: both imports give the same data file, for reset times from
 // never reset (0) to the last second the file holds and records up to then, in either locale
 // form of the table and (in the de_DE run) whatever locale the process has.

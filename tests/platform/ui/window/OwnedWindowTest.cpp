@@ -4,12 +4,16 @@
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WndQt.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ScreenArrivals.h"
 
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -118,6 +122,52 @@ TEST(OwnedWindow, IsTransientForItsOwnersTopLevelWindow)
         DestroyWindow(hwnd);
     }
     DestroyWindow(frame);
+}
+
+// A window shown without the activation while its owner is hidden (a start-up splash over a
+// frame that is still being made) stays above the owner once the owner shows: the desktop
+// learns whom a window belongs to only when that one is on the screen as the window arrives,
+// so the window arrives again after its owner. It still does not take the activation, and a
+// window shown after its owner arrives once.
+TEST(OwnedWindow, ShownBeforeItsOwnerArrivesAgainAfterIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool ownerFirst;
+        std::vector<std::string> arrivals;
+    };
+    const Case cases[] = {
+        {"OwnerShownLater", false, {"popup", "frame", "popup"}},
+        {"OwnerShownFirst", true, {"frame", "popup"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND frame = CreateWindowEx(0, RecordingClass(), "Owner", WS_OVERLAPPEDWINDOW, 0,
+                                          0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+        const HWND popup = CreateWindowEx(0, RecordingClass(), "", WS_POPUP, 50, 50, 100, 60,
+                                          frame, nullptr, nullptr, nullptr);
+        ASSERT_NE(popup, nullptr);
+        CScreenArrivals arrivals;
+        if (c.ownerFirst)
+            ShowWindow(frame, SW_SHOW);
+        ShowWindow(popup, SW_SHOWNOACTIVATE);
+        if (!c.ownerFirst)
+            ShowWindow(frame, SW_SHOW);
+        std::vector<std::string> names;
+        for (HWND h : arrivals.Arrived())
+            names.push_back(h == frame ? "frame" : h == popup ? "popup" : "other");
+        EXPECT_EQ(names, c.arrivals);
+        QWidget* widget = WidgetFromHandle(popup);
+        EXPECT_TRUE(widget->isVisible());
+        EXPECT_TRUE(widget->testAttribute(Qt::WA_ShowWithoutActivating));
+        ASSERT_NE(widget->windowHandle(), nullptr);
+        EXPECT_EQ(widget->windowHandle()->transientParent(),
+                  WidgetFromHandle(frame)->windowHandle());
+        EXPECT_EQ(GetActiveWindow(), frame);
+        EXPECT_EQ(GetWindow(frame, GW_HWNDPREV), popup) << "the popup is just above its owner";
+        DestroyWindow(frame);
+    }
 }
 
 // A window the program disabled while a pop-up of its own is up (a progress window while
