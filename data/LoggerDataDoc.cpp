@@ -1501,8 +1501,13 @@ int CLoggerDataDoc::CheckDataErrors(int index, const CString& extra)
     text += "\n\nDo you want to scan for all data errors in this file and view \nthe list of "
             "errors before continuing?";
     CWnd* main = AfxGetMainWnd();
+    // Asked from a view's update or its first showing: the question's loop may close this
+    // document, which then writes and shows no list.
+    const CHandlerScope held(this);
+    const CGuardedPtr<CLoggerDataDoc> self(this);
     if (::MessageBox(main != nullptr ? main->GetSafeHwnd() : nullptr, text,
-                     LoadText(IDS_DATA_ERRORS_CAPTION), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+                     LoadText(IDS_DATA_ERRORS_CAPTION), MB_YESNO | MB_ICONQUESTION) == IDYES &&
+        self.Get() != nullptr) {
         CString path;
         WriteDataErrorLog(*data, path);
         // A list that could not be written has been reported; there is nothing to show.
@@ -1530,9 +1535,12 @@ int CLoggerDataDoc::ScanRemainingDataErrors(int index)
             text += " " + LoadText(IDS_VIEW_ERRORS_QUESTION);
         CWnd* main = AfxGetMainWnd();
         const UINT type = offer ? MB_YESNO | MB_ICONQUESTION : MB_OK | MB_ICONEXCLAMATION;
+        const CHandlerScope held(this);
+        const CGuardedPtr<CLoggerDataDoc> self(this);
         const int answer = ::MessageBox(main != nullptr ? main->GetSafeHwnd() : nullptr, text,
                                         LoadText(IDS_DATA_ERRORS_CAPTION), type);
-        if (offer && answer == IDYES)
+        // A document closed in the box's loop shows no list.
+        if (offer && answer == IDYES && self.Get() != nullptr)
             ShowDataErrorLog(path);
     }
     return count;
