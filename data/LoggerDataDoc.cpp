@@ -9,6 +9,7 @@
 #include "data/TimestampTOU.h"
 #include "platform/core/Archive.h"
 #include "platform/core/ArchiveException.h"
+#include "platform/ui/framework/GuardedPtr.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
@@ -358,8 +359,14 @@ BOOL CLoggerDataDoc::SaveModified()
     // The question names what it asks about, not the marker the title wears.
     CString prompt;
     AfxFormatString1(prompt, AFX_IDP_ASK_TO_SAVE, QuestionName());
+    // The question's loop may close the document: FALSE then, and nothing of it is saved.
+    const CHandlerScope held(this);
+    const CGuardedPtr<CLoggerDataDoc> self(this);
+    const int answer = AfxMessageBox(prompt, MB_YESNOCANCEL, AFX_IDP_ASK_TO_SAVE);
+    if (self.Get() == nullptr)
+        return FALSE;
     BOOL result = TRUE;
-    switch (AfxMessageBox(prompt, MB_YESNOCANCEL, AFX_IDP_ASK_TO_SAVE)) {
+    switch (answer) {
     case IDCANCEL: result = FALSE; break;
     case IDYES: result = DoFileSave(); break;
     default: break;
@@ -373,18 +380,28 @@ void CLoggerDataDoc::OnCloseDocument()
 {
     m_errorLog.CloseViewer();
     if (m_dataEdited) {
+        // The question and the Save As are loops in which another close may end the
+        // document first: this one then has nothing left to close.
+        const CHandlerScope held(this);
+        const CGuardedPtr<CLoggerDataDoc> self(this);
         BOOL saveAs = FALSE;
-        if (GetDataDocumentDialogs().AskSaveChangedData(TitleWithoutMarker(), saveAs) == IDCANCEL)
+        const int answer =
+            GetDataDocumentDialogs().AskSaveChangedData(TitleWithoutMarker(), saveAs);
+        if (answer == IDCANCEL || self.Get() == nullptr)
             return;
         // A Save As that was cancelled or failed keeps the edited records open.
-        if (saveAs && !DoSaveAs())
+        if (saveAs && (!DoSaveAs() || self.Get() == nullptr))
             return;
+        CDocument::OnCloseDocument();
+        return;
     }
     CDocument::OnCloseDocument();
 }
 
 void CLoggerDataDoc::OnFileSave()
 {
+    // The save's dialogs and boxes may close the document (this command holds it meanwhile).
+    const CGuardedPtr<CLoggerDataDoc> self(this);
     const CString kept = GetPathName();
     if (m_newData) {
         CString path;
@@ -396,6 +413,8 @@ void CLoggerDataDoc::OnFileSave()
     } else {
         DoFileSave();
     }
+    if (self.Get() == nullptr)
+        return;
     // Retrieved data was named "<serial> (*unsaved*)" until its first save named its file.
     if (!m_newData) {
         CString title;
@@ -413,6 +432,10 @@ void CLoggerDataDoc::OnFileSaveAs()
 
 BOOL CLoggerDataDoc::DoSaveAs()
 {
+    // The file dialog's loop may close the document: it saved nothing then, and is left as
+    // the close left it.
+    const CHandlerScope held(this);
+    const CGuardedPtr<CLoggerDataDoc> self(this);
     const CString kept = GetPathName();
     if (m_newData) {
         CString path;
@@ -420,6 +443,8 @@ BOOL CLoggerDataDoc::DoSaveAs()
         m_strPathName = path;
     }
     const BOOL saved = DoSave(nullptr);
+    if (self.Get() == nullptr)
+        return FALSE;
     if (m_newData && !saved)
         m_strPathName = kept;
     if (GetPathName() != kept) {
@@ -435,8 +460,10 @@ BOOL CLoggerDataDoc::DoSaveAs()
 
 BOOL CLoggerDataDoc::SaveToFile(const CString& path)
 {
+    const CHandlerScope held(this);
+    const CGuardedPtr<CLoggerDataDoc> self(this);
     const BOOL saved = DoSave(path, TRUE);
-    if (saved) {
+    if (saved && self.Get() != nullptr) {
         CString title;
         GetFileTitle(title);
         SetSingleFileName(title);
@@ -753,7 +780,11 @@ void CLoggerDataDoc::EditConnectedLoad(int index)
         return;
     }
     float kW = 0.0f;
-    if (GetDataDocumentDialogs().EditKW(GetConnectedLoadKW(index), kW) == IDOK)
+    // Called from a view: the dialog's loop may close the document, which then takes nothing.
+    const CHandlerScope held(this);
+    const CGuardedPtr<CLoggerDataDoc> self(this);
+    if (GetDataDocumentDialogs().EditKW(GetConnectedLoadKW(index), kW) == IDOK &&
+        self.Get() != nullptr)
         SetConnectedLoadKW(kW, index);
 }
 
@@ -765,17 +796,23 @@ void CLoggerDataDoc::EditEnergyCost(int index)
         return;
     }
     float cost = 0.0f;
-    if (GetDataDocumentDialogs().EditKWhCost(GetEnergyCost(index), cost) == IDOK)
+    // Called from a view: the dialog's loop may close the document, which then takes nothing.
+    const CHandlerScope held(this);
+    const CGuardedPtr<CLoggerDataDoc> self(this);
+    if (GetDataDocumentDialogs().EditKWhCost(GetEnergyCost(index), cost) == IDOK &&
+        self.Get() != nullptr)
         SetEnergyCost(cost, index);
 }
 
 void CLoggerDataDoc::OnEditFileDescription()
 {
+    // A document closed under the dialog takes no description.
+    const CGuardedPtr<CLoggerDataDoc> self(this);
     CString text;
     BOOL changed = FALSE;
     if (GetDataDocumentDialogs().EditDescription(GetDescription(-2), m_combined, text,
                                                  changed) == IDOK &&
-        changed)
+        changed && self.Get() != nullptr)
         SetDescription(text, -2);
 }
 
@@ -1106,6 +1143,11 @@ void CLoggerDataDoc::GetPeakCombinedKWByPeriod(const CRateSchedule& schedule,
 
 BOOL CLoggerDataDoc::CombineFiles(int& count, CString& reportedName)
 {
+    // The file dialog, the progress boxes and the range dialog are loops in which this
+    // document may be closed: it is held until this returns and read again after each, and a
+    // closed document takes no member.
+    const CHandlerScope held(this);
+    const CGuardedPtr<CLoggerDataDoc> self(this);
     count = 0;
     IDataDocumentDialogs& dialogs = GetDataDocumentDialogs();
     CLoggerDataDoc collecting;
@@ -1130,11 +1172,13 @@ BOOL CLoggerDataDoc::CombineFiles(int& count, CString& reportedName)
             AfxMessageBox(IDS_TOO_MANY_FILES, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
+    if (self.Get() == nullptr)
+        return FALSE;
 
     BOOL stop = FALSE;
     m_loadNotUsed = FALSE;
     POSITION pos = dialog.GetStartPosition();
-    while (pos != nullptr && !stop) {
+    while (pos != nullptr && !stop && self.Get() != nullptr) {
         const CString path = dialog.GetNextPathName(pos);
         const CString file = path.Mid(path.ReverseFind('/') + 1);
         CLoggerDataDoc loading;
@@ -1282,13 +1326,15 @@ BOOL CLoggerDataDoc::CombineFiles(int& count, CString& reportedName)
         commonEnd = workEnd;
         haveRange = true;
     }
-    if (stop)
+    if (stop || self.Get() == nullptr)
         return FALSE;
     if (count == 0) {
         AfxMessageBox(IDS_NO_DATA_COMBINED);
         return FALSE;
     }
     if (count > 1 && dialogs.AggregationRange(commonStart, commonEnd) == IDCANCEL)
+        return FALSE;
+    if (self.Get() == nullptr)
         return FALSE;
 
     MoveMembersFrom(collecting);
@@ -1344,9 +1390,12 @@ BOOL CLoggerDataDoc::ExtractByRecord(int first, int last)
 
 void CLoggerDataDoc::OnExtractByDate()
 {
+    // The dialog works on the document in its own loop, where a close may end it; the
+    // dialog then extracts nothing, and nothing is marked here.
+    const CGuardedPtr<CLoggerDataDoc> self(this);
     BOOL changed = FALSE;
     GetDataDocumentDialogs().ExtractByDate(*this, changed);
-    if (changed && GetLoggerDataCount() > 0) {
+    if (changed && self.Get() != nullptr && GetLoggerDataCount() > 0) {
         SetDataEdited();
         m_members[0]->RecomputeSummary();
     }
@@ -1358,9 +1407,10 @@ void CLoggerDataDoc::OnExtractByRecordNumber()
         AfxMessageBox(IDS_COMBINED_NOT_BY_RECORD);
         return;
     }
+    const CGuardedPtr<CLoggerDataDoc> self(this);
     BOOL validRange = FALSE;
     GetDataDocumentDialogs().ExtractByRecord(*this, validRange);
-    if (validRange && GetLoggerDataCount() > 0) {
+    if (validRange && self.Get() != nullptr && GetLoggerDataCount() > 0) {
         SetDataEdited();
         m_members[0]->RecomputeSummary();
     }
@@ -1451,8 +1501,13 @@ int CLoggerDataDoc::CheckDataErrors(int index, const CString& extra)
     text += "\n\nDo you want to scan for all data errors in this file and view \nthe list of "
             "errors before continuing?";
     CWnd* main = AfxGetMainWnd();
+    // Asked from a view's update or its first showing: the question's loop may close this
+    // document, which then writes and shows no list.
+    const CHandlerScope held(this);
+    const CGuardedPtr<CLoggerDataDoc> self(this);
     if (::MessageBox(main != nullptr ? main->GetSafeHwnd() : nullptr, text,
-                     LoadText(IDS_DATA_ERRORS_CAPTION), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+                     LoadText(IDS_DATA_ERRORS_CAPTION), MB_YESNO | MB_ICONQUESTION) == IDYES &&
+        self.Get() != nullptr) {
         CString path;
         WriteDataErrorLog(*data, path);
         // A list that could not be written has been reported; there is nothing to show.
@@ -1480,9 +1535,12 @@ int CLoggerDataDoc::ScanRemainingDataErrors(int index)
             text += " " + LoadText(IDS_VIEW_ERRORS_QUESTION);
         CWnd* main = AfxGetMainWnd();
         const UINT type = offer ? MB_YESNO | MB_ICONQUESTION : MB_OK | MB_ICONEXCLAMATION;
+        const CHandlerScope held(this);
+        const CGuardedPtr<CLoggerDataDoc> self(this);
         const int answer = ::MessageBox(main != nullptr ? main->GetSafeHwnd() : nullptr, text,
                                         LoadText(IDS_DATA_ERRORS_CAPTION), type);
-        if (offer && answer == IDYES)
+        // A document closed in the box's loop shows no list.
+        if (offer && answer == IDYES && self.Get() != nullptr)
             ShowDataErrorLog(path);
     }
     return count;

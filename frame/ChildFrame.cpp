@@ -18,6 +18,7 @@
 #include "frame/ViewNoAggregation.h"
 #include "platform/core/File.h"
 #include "platform/ui/framework/CmdUI.h"
+#include "platform/ui/framework/GuardedPtr.h"
 #include "platform/ui/framework/CreateContext.h"
 #include "platform/ui/framework/Document.h"
 #include "platform/ui/framework/MessageMap.h"
@@ -570,8 +571,10 @@ void CChildFrame::OnRemoveDataFiles()
         AfxMessageBox(IDS_NOT_COMBINED);
         return;
     }
+    // The dialog's loop may close the document.
+    const CGuardedPtr<CLoggerDataDoc> held(doc);
     CDialogRemoveFromAggregation remove(doc, this);
-    if (remove.DoModal() != IDOK || !remove.GetDeleteFile())
+    if (remove.DoModal() != IDOK || !remove.GetDeleteFile() || (doc = held.Get()) == nullptr)
         return;
     // The windows close first, as asked; a file that cannot go (one never saved has no path)
     // then reports its error through the framework's handling of the command.

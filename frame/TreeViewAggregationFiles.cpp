@@ -6,6 +6,7 @@
 #include "frame/dialogs/DialogAskRemoveFromAggregation.h"
 #include "platform/core/File.h"
 #include "platform/ui/framework/FrameWnd.h"
+#include "platform/ui/framework/GuardedPtr.h"
 #include "platform/ui/framework/MessageLoop.h"
 
 IMPLEMENT_DYNCREATE(CTreeViewAggregationFiles, CTreeView)
@@ -173,6 +174,9 @@ void CTreeViewAggregationFiles::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
     CLoggerDataDoc* doc = GetDataDocument();
     if (doc == nullptr)
         return;
+    // Each question's loop may close the document (a close request, the file deleted from
+    // another window): it is read again after the question.
+    const CGuardedPtr<CLoggerDataDoc> held(doc);
     BOOL wholeFile = TRUE;
     int member = -1;
     if (m_selection.GetSingleSelection(member) && member >= 0)
@@ -187,12 +191,12 @@ void CTreeViewAggregationFiles::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
         CString text;
         text.Format("%s (%s)", file.GetString(), logger.GetString());
         CDialogAskRemoveFromAggregation ask(text, this);
-        if (ask.DoModal() == IDOK)
+        if (ask.DoModal() == IDOK && (doc = held.Get()) != nullptr)
             doc->RemoveMember(member, TRUE);
         return;
     }
     CDialogAskDeleteDataFile ask(doc, this);
-    if (ask.DoModal() != IDOK)
+    if (ask.DoModal() != IDOK || (doc = held.Get()) == nullptr)
         return;
     // The views close by posted messages; the path is taken before anything goes.
     const CString path = doc->GetPathName();

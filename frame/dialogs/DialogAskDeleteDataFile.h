@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/framework/Dialog.h"
+#include "platform/ui/framework/GuardedPtr.h"
 
 class CLoggerDataDoc;
 
@@ -15,7 +16,7 @@ protected:
     BOOL OnInitDialog() override;
 
 private:
-    CLoggerDataDoc* m_doc;
+    CGuardedPtr<CLoggerDataDoc> m_doc;    // a close in the dialog's loop clears it
     CString m_description;
     CString m_end;
     CString m_path;

@@ -4,6 +4,7 @@
 #include "platform/core/OleDateTime.h"
 #include "platform/ui/framework/Brush.h"
 #include "platform/ui/framework/Dialog.h"
+#include "platform/ui/framework/GuardedPtr.h"
 #include "platform/ui/framework/SpinButtonCtrl.h"
 
 class CLoggerDataDoc;
@@ -42,7 +43,7 @@ private:
     void ReadEntries();
     bool ReadRow(bool end, COleDateTime& time) const;
 
-    CLoggerDataDoc* m_doc;
+    CGuardedPtr<CLoggerDataDoc> m_doc;    // a close in the dialog's loop clears it
     CDateTimeFormatHelper m_formats;
     int m_yearDigits = 4;
     COleDateTime m_newStart;

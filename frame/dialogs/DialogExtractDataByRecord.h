@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/framework/Dialog.h"
+#include "platform/ui/framework/GuardedPtr.h"
 #include "platform/ui/framework/SpinButtonCtrl.h"
 
 class CLoggerDataDoc;
@@ -21,7 +22,7 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
-    CLoggerDataDoc* m_doc;
+    CGuardedPtr<CLoggerDataDoc> m_doc;    // a close in the dialog's loop clears it
     int m_fileFirst = 1;
     int m_fileLast = 0;
     int m_newFirst = 1;

@@ -58,7 +58,8 @@ void CDialogRemoveFromAggregation::OnOK()
     // Highest index first, so the indexes still to remove stay valid; only the last removal
     // rebuilds the views.
     std::sort(members.begin(), members.end(), std::greater<>());
-    for (std::size_t k = 0; k < members.size(); ++k)
+    // The last removal updates the views, whose boxes are loops: the document is read again.
+    for (std::size_t k = 0; k < members.size() && m_doc != nullptr; ++k)
         m_doc->RemoveMember(members[k], k + 1 == members.size());
     EndDialog(IDOK);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/framework/Dialog.h"
+#include "platform/ui/framework/GuardedPtr.h"
 #include "platform/ui/framework/ListBox.h"
 
 class CLoggerDataDoc;
@@ -20,7 +21,7 @@ protected:
     void OnOK() override;
 
 private:
-    CLoggerDataDoc* m_doc;
+    CGuardedPtr<CLoggerDataDoc> m_doc;    // a close in the dialog's loop clears it
     CString m_path;
     CListBox m_list;
     BOOL m_deleteFile = FALSE;

@@ -500,6 +500,14 @@ int GraphPrint(HWND hGraph, int, int*)
     HDC hdc = dialog.GetPrinterDC() != nullptr ? dialog.GetPrinterDC() : dialog.CreatePrinterDC();
     if (hdc == nullptr)
         return 0;
+    // The dialog's loop may have closed the graph's window (its view replaced or closed):
+    // the graph is found again, and a graph that went prints nothing.
+    c = Find(hGraph);
+    if (c == nullptr) {
+        DeleteDC(hdc);
+        dialog.m_pd.hDC = nullptr;
+        return 0;
+    }
     const std::string title = c->props.GetString(kTitle);
     DOCINFO docInfo;
     docInfo.lpszDocName = title.c_str();

@@ -1946,3 +1946,43 @@ TEST_F(DataDoc, CombineTakesTheRecordsThatArrivedFromAFileCutShort)
     ASSERT_EQ(m_ui.Shown().size(), shownBefore + 1);
     EXPECT_EQ(m_ui.Shown().back().text.str(), CutText(Data("cut.log"), "400 of the 1,000"));
 }
+
+// The data-error question is asked from a view's showing, where nothing holds the document. A
+// close that runs in the question's loop ends it: Yes then writes and shows no list, and the
+// document is deleted once the question's caller has returned.
+namespace {
+
+class CCountedDataDoc : public CLoggerDataDoc
+{
+public:
+    explicit CCountedDataDoc(bool* deleted) : m_deleted(deleted) {}
+    ~CCountedDataDoc() override { *m_deleted = true; }
+
+private:
+    bool* m_deleted;
+};
+
+} // namespace
+
+TEST_F(DataDoc, DataErrorQuestionClosingTheDocumentWritesNoList)
+{
+    bool deleted = false;
+    bool deletedUnderQuestion = false;
+    auto* doc = new CCountedDataDoc(&deleted);
+    doc->AddMember(MakeData("A", {{kDay, kTurnedOn}, {kDay + 2 * kHour, kTurnedOff},
+                                  {kDay + kHour, kTurnedOn}}),
+                   "q.log");
+    CScriptedUiServices ui;
+    ui.Answer(IDYES);
+    ui.SetWitness([&](const CScriptedUiServices::CShownBox&) {
+        doc->OnCloseDocument();
+        deletedUnderQuestion = deleted;
+    });
+
+    EXPECT_EQ(doc->CheckDataErrors(0, ""), 0);
+
+    EXPECT_FALSE(deletedUnderQuestion);
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(ui.Shown().size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_empty(m_dataFolder));
+}

@@ -15,6 +15,7 @@
 #include "platform/core/StringTable.h"
 #include "platform/ui/framework/CmdUI.h"
 #include "platform/ui/framework/ComboBox.h"
+#include "platform/ui/framework/GuardedPtr.h"
 #include "platform/ui/framework/MDIFrameWnd.h"
 #include "platform/ui/framework/MultiDocTemplate.h"
 #include "platform/ui/framework/WinApp.h"
@@ -1449,6 +1450,50 @@ const RefusedStepCase kRefusedSteps[] = {
 };
 
 void PrintTo(const RefusedStepCase& c, std::ostream* os)
+
+// Save As of a file whose dialog runs a close request waiting in its loop: the close ends the
+// frame and the document under the command; the document writes nothing and is released once
+// the command returns.
+TEST_F(ChildFrame, SaveAsWithACloseWaitingWritesNothing)
+{
+    std::unique_ptr<CLoggerDataDoc> owned = SingleDoc("A123.log", MakeData("A123", Hours(241)));
+    owned->SetTitle("A123.log");
+    owned->SetModifiedFlag(FALSE);
+    owned->m_bAutoDelete = TRUE;    // deleted by its close, as the program's documents are
+    CLoggerDataDoc* doc = owned.release();
+    m_template->AddDocument(doc);
+    CChildFrame* frame = Open(doc);
+    ASSERT_NE(frame, nullptr);
+    const CGuardedPtr<CLoggerDataDoc> liveDoc(doc);
+    const CGuardedPtr<CChildFrame> liveFrame(frame);
+    CTempDir dir;
+    const std::string path = dir.File("copy.log");
+    m_ui.AnswerFile({IDOK, {CString(path.c_str())}});
+    m_ui.RunNestedLoop(true);
+
+    frame->PostMessage(WM_CLOSE);
+    frame->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS);
+    AfxPumpPendingMessages();
+
+    EXPECT_EQ(m_ui.FileDialogs().size(), 1u);
+    EXPECT_TRUE(m_ui.Shown().empty());
+    EXPECT_EQ(liveFrame.Get(), nullptr);
+    EXPECT_EQ(liveDoc.Get(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// Delete in the transition table asks its question from the loop's filter step. A close or an
+// analysis switch waiting then runs in the question's loop and ends the table: the answer
+// deletes no record, and the table is freed once the filter returns.
+struct TransitionDeleteCase
+{
+    const char* name;
+    UINT message;    // posted to the child frame before Delete
+    WPARAM wParam;
+    int analysisAfter;
+};
+
+void PrintTo(const TransitionDeleteCase& c, std::ostream* os)
 {
     *os << c.name;
 }
@@ -1586,5 +1631,52 @@ TEST_F(ChildFrame, BarBoxesFitTheWindow)
         AfxPumpPendingMessages();
     }
 }
+
+const TransitionDeleteCase kTransitionDeleteCases[] = {
+    {"CloseWaiting", WM_CLOSE, 0, 0},
+    {"SwitchWaiting", UM_SELECT_ANALYSIS, ID_ANALYSIS_SUMMARY, ID_ANALYSIS_SUMMARY},
+};
+
+class ChildFrameTransitionDelete : public ChildFrame,
+                                   public testing::WithParamInterface<TransitionDeleteCase> {};
+
+TEST_P(ChildFrameTransitionDelete, EndedTableDeletesNothing)
+{
+    const TransitionDeleteCase& c = GetParam();
+    SaveDefaults(Defaults{ID_ANALYSIS_TRANSITIONS});
+    CChildFrame* frame = OpenSingle();
+    ASSERT_NE(frame, nullptr);
+    auto* table = dynamic_cast<CViewTransitionData*>(RightPane(frame));
+    ASSERT_NE(table, nullptr);
+    CLoggerDataDoc* doc = m_docs.back().get();
+    const int records = doc->GetRecordCount(0);
+    ASSERT_GT(records, 3);
+    table->SetSelection(CGXRange().SetWholeRows(2, 3));
+    const CGuardedPtr<CChildFrame> liveFrame(frame);
+    const CGuardedPtr<CView> liveTable(table);
+
+    m_ui.RunNestedLoop(true);
+    m_ui.Answer(IDYES);
+    frame->PostMessage(c.message, c.wParam, 0);
+    MSG key{table->m_hWnd, WM_KEYDOWN, VK_DELETE, 0, 0, POINT{0, 0}};
+    EXPECT_TRUE(AfxPreTranslateMessage(&key));
+    AfxPumpPendingMessages();
+
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(m_ui.Shown()[0].caption, "Delete Transition Data");
+    EXPECT_EQ(liveTable.Get(), nullptr);
+    EXPECT_EQ(doc->GetRecordCount(0), records);
+    if (c.analysisAfter == 0) {
+        EXPECT_EQ(liveFrame.Get(), nullptr);
+    } else {
+        ASSERT_NE(liveFrame.Get(), nullptr);
+        EXPECT_EQ(frame->GetCurrentAnalysis(), c.analysisAfter);
+        EXPECT_TRUE(RightPane(frame)->IsKindOf(RUNTIME_CLASS(CViewSummary)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChildFrameTransitionDelete,
+                         testing::ValuesIn(kTransitionDeleteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

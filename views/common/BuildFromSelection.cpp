@@ -9,6 +9,7 @@
 
 #include "platform/core/String.h"
 #include "platform/ui/framework/FrameWnd.h"
+#include "platform/ui/framework/GuardedPtr.h"
 #include "platform/ui/framework/Wnd.h"
 #include "platform/ui/window/UiServices.h"
 
@@ -16,6 +17,16 @@ BOOL BuildFromSelection(CWnd* view, CLoggerDataDoc* doc, const CFileSelectionLis
                         const CMemberBuild& build, BOOL reportErrors, BOOL writeErrorLog,
                         LPCSTR caption, const CMemberError& otherError)
 {
+    // Each box is a loop that may run a close or a switch ending the view or the document
+    // (the selection is the view's): both are held until this returns and read again after
+    // every box, and the walk stops with nothing built once either has ended.
+    const CHandlerScope viewHeld(view);
+    const CHandlerScope docHeld(doc);
+    const CGuardedPtr<CWnd> liveView(view);
+    const CGuardedPtr<CLoggerDataDoc> liveDoc(doc);
+    const auto ended = [&]() {
+        return (view != nullptr && liveView.Get() == nullptr) || liveDoc.Get() == nullptr;
+    };
     int counted = 0;
     BOOL told = FALSE;
     BOOL underStep = FALSE;    // a member was refused for the time step, not for its data
@@ -67,6 +78,8 @@ BOOL BuildFromSelection(CWnd* view, CLoggerDataDoc* doc, const CFileSelectionLis
         } else if (otherError) {
             otherError(i, data, status);
         }
+        if (ended())
+            return FALSE;
     }
     if (counted > 0)
         return TRUE;

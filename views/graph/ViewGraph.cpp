@@ -20,6 +20,7 @@
 #include "platform/ui/framework/CommonDialogs.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/FrameWnd.h"
+#include "platform/ui/framework/GuardedPtr.h"
 #include "platform/ui/framework/Menu.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/printing/PrintInfo.h"
@@ -343,12 +344,16 @@ void CViewGraph::OnSaveAs()
                     "Data File (*.log)|*.log|Comma Separated Files (*.csv)|*.csv|"
                     "All Files (*.*)|*.*||",
                     this);
-    if (dlg.DoModal() != IDOK)
+    // The dialog's loop may run a close or a switch that ends the graph or its document: a
+    // graph or a document that went saves nothing.
+    const CGuardedPtr<CView> self(this);
+    const CGuardedPtr<CLoggerDataDoc> doc(GetDocument());
+    if (dlg.DoModal() != IDOK || self.Get() == nullptr || doc.Get() == nullptr)
         return;
     if (dlg.GetFileExt().CompareNoCase("csv") == 0)
         ExportCSV(dlg.GetPathName());
     else
-        GetDocument()->SaveToFile(dlg.GetPathName());
+        doc->SaveToFile(dlg.GetPathName());
 }
 
 void CViewGraph::ExportCSV(const CString& path)

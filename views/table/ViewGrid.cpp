@@ -17,6 +17,7 @@
 #include "platform/ui/framework/CommonDialogs.h"
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/FrameWnd.h"
+#include "platform/ui/framework/GuardedPtr.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/printing/PrintDialog.h"
@@ -138,7 +139,11 @@ void CViewGrid::SaveAs()
         : "Data File (*.log)|*.log|All Files (*.*)|*.*||";
     CFileDialog dlg(FALSE, "log", name, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLESIZING,
                     filter, this);
-    if (dlg.DoModal() != IDOK)
+    // The dialog's loop may run a close or a switch that ends the table or its document: a
+    // table or a document that went saves nothing.
+    const CGuardedPtr<CView> self(this);
+    const CGuardedPtr<CLoggerDataDoc> held(doc);
+    if (dlg.DoModal() != IDOK || self.Get() == nullptr || (doc = held.Get()) == nullptr)
         return;
     if (dlg.GetFileExt().CompareNoCase("csv") == 0)
         ExportCSV(dlg.GetPathName());

@@ -15,6 +15,7 @@
 #include "grid/engine/GXStyle.h"
 #include "resources/resource.h"
 
+#include "platform/ui/framework/GuardedPtr.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/core/TimeZone.h"
 #include "platform/ui/framework/DC.h"
@@ -339,9 +340,15 @@ void CViewTransitionData::DeleteSelectedRows()
         question.Format("Delete Transition Data record %u?", first);
     else
         question.Format("Delete Transition Data records %u through %u?", first, last);
+    // The question's loop may run a close or an analysis switch that ends this view (its
+    // release waits for this filter to return) and the document: both are read again after it.
+    const CGuardedPtr<CView> self(this);
     CWnd* main = AfxGetMainWnd();
     if (::MessageBox(main != nullptr ? main->GetSafeHwnd() : nullptr, question,
                      "Delete Transition Data", MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+        return;
+    if (self.Get() == nullptr || (doc = GetDocument()) == nullptr ||
+        (param = GetParam()) == nullptr)
         return;
 
     const BOOL oldLock = param->m_bLockUpdate;
@@ -350,7 +357,10 @@ void CViewTransitionData::DeleteSelectedRows()
         // The member shown loses the records, not member 0 whatever is shown.
         doc->DeleteRecords(static_cast<int>(first), static_cast<int>(last - first + 1),
                            m_nMemberIndex);
+        // The warning's box and the other views' updates are loops too.
         WarnOfDataErrors();
+        if (self.Get() == nullptr || (doc = GetDocument()) == nullptr)
+            return;
         doc->CDocument::SetModifiedFlag(FALSE);
         // The document tells no view of a deletion: the other windows on it would go on
         // showing (and their tables undoing onto) records that are gone.
@@ -358,6 +368,8 @@ void CViewTransitionData::DeleteSelectedRows()
     } else {
         AfxMessageBox("Transition Data RemoveRows() failed");
     }
+    if (self.Get() == nullptr)
+        return;
     SetValueRange(CGXRange(0, 0), " ");
     param->m_bLockUpdate = oldLock;
     // The document keeps no deleted records, and later row numbers now name other records.
@@ -391,9 +403,10 @@ void CViewTransitionData::WarnOfDataErrors()
     caption.LoadString(IDS_DATA_ERRORS_CAPTION);
     CWnd* main = AfxGetMainWnd();
     const UINT type = offer ? MB_YESNO | MB_ICONQUESTION : MB_OK | MB_ICONEXCLAMATION;
+    const CGuardedPtr<CView> self(this);
     const int answer =
         ::MessageBox(main != nullptr ? main->GetSafeHwnd() : nullptr, text, caption, type);
-    if (offer && answer == IDYES)
+    if (offer && answer == IDYES && self.Get() != nullptr && (doc = GetDocument()) != nullptr)
         doc->ShowDataErrorLog(path);
 }
 

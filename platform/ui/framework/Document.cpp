@@ -7,6 +7,7 @@
 #include "platform/core/FileSystemCalls.h"
 #include "platform/core/MemFile.h"
 #include "platform/ui/framework/DocTemplate.h"
+#include "platform/ui/framework/GuardedPtr.h"
 #include "platform/ui/framework/FrameWnd.h"
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/window/UiServices.h"
@@ -135,11 +136,24 @@ void CDocument::OnChangedViewList()
 
 void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint)
 {
+    // A view's update may raise a box whose loop closes views or this document: each update
+    // runs as a handler of its view and of the document, the views are taken first and each
+    // is read again before its turn, and a view whose window went (its release waiting) is
+    // no longer shown anything. A view never given a window is still told.
+    const CHandlerScope documentHeld(this);
+    const CGuardedPtr<CDocument> self(this);
+    std::vector<CGuardedPtr<CView>> views;
     POSITION pos = GetFirstViewPosition();
-    while (pos != nullptr) {
-        CView* pView = GetNextView(pos);
-        if (pView != pSender)
-            pView->OnUpdate(pSender, lHint, pHint);
+    while (pos != nullptr)
+        views.emplace_back(GetNextView(pos));
+    for (const CGuardedPtr<CView>& view : views) {
+        if (self.Get() == nullptr)
+            return;
+        CView* pView = view.Get();
+        if (pView == nullptr || pView == pSender || pView->m_pDocument != this)
+            continue;
+        const CHandlerScope viewHeld(pView);
+        pView->OnUpdate(pSender, lHint, pHint);
     }
 }
 
@@ -340,8 +354,15 @@ void CDocument::OnCloseDocument()
     }
     m_bAutoDelete = bAutoDelete;
     DeleteContents();
-    if (m_bAutoDelete)
-        delete this;
+    if (!m_bAutoDelete)
+        return;
+    // A handler of the document under way (a command whose dialog's loop ran this close, a
+    // place that holds it across a loop) goes on with a closed document that no template
+    // lists and no guarded pointer reaches; the delete comes when the outermost returns.
+    AfxSetTargetEnded(this);
+    if (m_pDocTemplate != nullptr)
+        m_pDocTemplate->RemoveDocument(this);
+    AfterHandlersReturn([this] { delete this; });
 }
 
 BOOL CDocument::CanCloseFrame(CFrameWnd* pFrameArg)
@@ -380,7 +401,14 @@ BOOL CDocument::SaveModified()
     }
     CString prompt;
     AfxFormatString1(prompt, AFX_IDP_ASK_TO_SAVE, name);
-    switch (AfxMessageBox(prompt, MB_YESNOCANCEL, AFX_IDP_ASK_TO_SAVE)) {
+    // The question's loop may close the document: it is then neither saved nor kept, and the
+    // caller, told FALSE, leaves it alone.
+    const CHandlerScope held(this);
+    const CGuardedPtr<CDocument> self(this);
+    const int answer = AfxMessageBox(prompt, MB_YESNOCANCEL, AFX_IDP_ASK_TO_SAVE);
+    if (self.Get() == nullptr)
+        return FALSE;
+    switch (answer) {
     case IDCANCEL:
         return FALSE;
     case IDYES:
@@ -402,6 +430,10 @@ BOOL CDocument::DoFileSave()
 
 BOOL CDocument::DoSave(LPCSTR lpszPathName, BOOL bReplace)
 {
+    // The file dialog's loop and the failure's box may close the document: it stays whole
+    // until this returns, and a document closed under the dialog saves nothing.
+    const CHandlerScope held(this);
+    const CGuardedPtr<CDocument> self(this);
     CString newName = lpszPathName != nullptr ? lpszPathName : "";
     if (newName.IsEmpty()) {
         CDocTemplate* pTemplate = GetDocTemplate();
@@ -427,13 +459,15 @@ BOOL CDocument::DoSave(LPCSTR lpszPathName, BOOL bReplace)
                                     0x00000004u | 0x00000800u /* hide read-only, path must exist */,
                                     FALSE, pTemplate))
             return FALSE;
+        if (self.Get() == nullptr)
+            return FALSE;
     }
     BeginWaitCursor();
     // Deliberate: a failed Save As no longer removes the file it aimed at. The save never
     // touches the target when it fails, so that file is the user's previous one.
     const BOOL saved = OnSaveDocument(newName);
     EndWaitCursor();
-    if (!saved)
+    if (!saved || self.Get() == nullptr)
         return FALSE;
     if (bReplace)
         SetPathName(newName);

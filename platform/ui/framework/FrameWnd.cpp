@@ -4,6 +4,7 @@
 #include "platform/ui/framework/ControlBar.h"
 #include "platform/ui/framework/CreateContext.h"
 #include "platform/ui/framework/DocTemplate.h"
+#include "platform/ui/framework/GuardedPtr.h"
 #include "platform/ui/framework/Document.h"
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/framework/Menu.h"
@@ -325,7 +326,8 @@ void CFrameWnd::OnClose()
         POSITION pos = pDocument->GetFirstViewPosition();
         while (pos != nullptr && !otherFrame) {
             CView* pView = pDocument->GetNextView(pos);
-            otherFrame = pView->GetParentFrame() != this;
+            // A view whose window went (its release waits for a handler) shows nothing.
+            otherFrame = !AfxIsTargetEnded(pView) && pView->GetParentFrame() != this;
         }
         if (!otherFrame) {
             pDocument->OnCloseDocument();

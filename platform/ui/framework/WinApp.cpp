@@ -7,6 +7,7 @@
 #include "platform/ui/framework/CommonDialogs.h"
 #include "platform/ui/framework/DocTemplate.h"
 #include "platform/ui/framework/Document.h"
+#include "platform/ui/framework/GuardedPtr.h"
 #include "platform/ui/framework/FrameWnd.h"
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/framework/Menu.h"
@@ -384,7 +385,9 @@ BOOL CWinApp::OnIdle(LONG lCount)
             AfxCallWndProc(pMainWnd, pMainWnd->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
             pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
         }
-    } else if (lCount == 1) {
+    } else if (lCount == 1 && !AfxIsAnyHandlerUnderWay()) {
+        // An idle step a handler's own pump runs is not the outermost idle: the handler may
+        // hold temporary objects across it.
         CWnd::DeleteTempMap();
         CMenu::DeleteTempMap();
     }

@@ -1,6 +1,7 @@
 #include "platform/ui/framework/Wnd.h"
 
 #include "platform/ui/framework/CmdUI.h"
+#include "platform/ui/framework/GuardedPtr.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/ui/window/WindowManagerQt.h"
@@ -54,12 +55,23 @@ BOOL LoopFilter(MSG* pMsg)
     return AfxPreTranslateMessage(pMsg);
 }
 
+// A timer procedure of a window runs as one of that window's handlers. One without a window
+// (a thread's timer, on any thread) names no target.
+LRESULT EntryOfWindow(HWND hWnd, LRESULT (*call)(void* context), void* context)
+{
+    if (hWnd == nullptr)
+        return call(context);
+    const CHandlerScope underWay(CWnd::FromHandlePermanent(hWnd));
+    return call(context);
+}
+
 // Installs the framework's hooks into the window system on first use.
 void EnsureHooks()
 {
     static const bool installed = []() {
         UiState::SetCreateHook(&HookCreate);
         UiState::SetLoopFilter(&LoopFilter);
+        UiState::SetEntryHook(&EntryOfWindow);
         return true;
     }();
     (void)installed;
@@ -231,6 +243,7 @@ BOOL CWnd::Attach(HWND hWndNew)
     PermanentMap()[hWndNew] = this;
     TempMap().erase(hWndNew);
     m_hWnd = hWndNew;
+    AfxSetTargetEnded(this, false);    // an object whose window went may be given a new one
     return TRUE;
 }
 
@@ -424,6 +437,9 @@ BOOL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg)
 {
     for (HWND hWnd = pMsg->hwnd; hWnd != nullptr; hWnd = ::GetParent(hWnd)) {
         if (CWnd* pWnd = FromHandlePermanent(hWnd); pWnd != nullptr) {
+            // A filter is a handler of its window: a box it raises may run a close, and the
+            // window object must outlive the filter.
+            const CHandlerScope underWay(pWnd);
             if (pWnd->PreTranslateMessage(pMsg))
                 return TRUE;
         }
@@ -823,6 +839,8 @@ void CWnd::PostNcDestroyAfterHandlers()
     // PostNcDestroy may delete the object; a handler of it still running (one whose nested
     // loop destroyed the window, or this very message) goes on with an object whose calls fail
     // as on any destroyed window, and the release comes when the outermost one returns.
+    // Guarded pointers read null from now: the window is gone.
+    AfxSetTargetEnded(this);
     AfterHandlersReturn([this] { PostNcDestroy(); });
 }
 
@@ -906,8 +924,10 @@ BOOL CMessageLoopHost::PreTranslateMessage(MSG* pMsg)
         return TRUE;
     // A modeless window outside the main window still gets the main window's accelerators.
     if (pMainWnd != nullptr && pMsg->hwnd != nullptr &&
-        ::GetAncestor(pMsg->hwnd, GA_ROOT) != pMainWnd->m_hWnd)
+        ::GetAncestor(pMsg->hwnd, GA_ROOT) != pMainWnd->m_hWnd) {
+        const CHandlerScope underWay(pMainWnd);
         return pMainWnd->PreTranslateMessage(pMsg);
+    }
     return FALSE;
 }
 

@@ -43,6 +43,7 @@ thread_local const MSG* t_dispatching = nullptr;
 thread_local int t_inCrossThreadSend = 0;
 
 BOOL (*g_loopFilter)(MSG*) = nullptr;
+UiState::EntryHook g_entryHook = nullptr;
 void (*g_quitHandler)(int) = nullptr;
 
 // While PeekMessage lets Qt hand over its pending events, the pumps the native widgets start
@@ -317,6 +318,16 @@ LRESULT CallOnUiThread(const std::function<LRESULT()>& task)
 void SetLoopFilter(BOOL (*filter)(MSG*))
 {
     g_loopFilter = filter;
+}
+
+void SetEntryHook(EntryHook hook)
+{
+    g_entryHook = hook;
+}
+
+LRESULT CallAsEntryOf(HWND hwnd, LRESULT (*call)(void* context), void* context)
+{
+    return g_entryHook != nullptr ? g_entryHook(hwnd, call, context) : call(context);
 }
 
 void SetQuitHandler(void (*handler)(int))
@@ -744,8 +755,16 @@ LRESULT DispatchMessage(const MSG* lpMsg)
             return 0;
         auto proc = reinterpret_cast<TIMERPROC>(lpMsg->lParam);
         return AfxCallGuarded(*lpMsg, [&]() -> LRESULT {
-            proc(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, GetTickCount());
-            return 0;
+            auto run = [&]() {
+                proc(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, GetTickCount());
+            };
+            return UiState::CallAsEntryOf(
+                lpMsg->hwnd,
+                [](void* context) -> LRESULT {
+                    (*static_cast<decltype(run)*>(context))();
+                    return 0;
+                },
+                &run);
         });
     }
     CWindowRecord* rec = UiState::Find(lpMsg->hwnd);

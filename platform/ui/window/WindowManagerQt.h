@@ -160,6 +160,12 @@ void SetQuitHandler(void (*handler)(int));
 // Called by CreateWindowEx before WM_NCCREATE, so the framework can attach its object.
 void SetCreateHook(void (*hook)(HWND hwnd));
 
+// Runs program code that a loop calls on behalf of a window outside its window procedure (a
+// timer procedure): the framework counts it as one of the window's handlers.
+using EntryHook = LRESULT (*)(HWND hwnd, LRESULT (*call)(void* context), void* context);
+void SetEntryHook(EntryHook hook);
+LRESULT CallAsEntryOf(HWND hwnd, LRESULT (*call)(void* context), void* context);
+
 // Runs `task` on the UI thread and returns its result: directly there, else by a blocking
 // hand-over from the calling worker.
 LRESULT CallOnUiThread(const std::function<LRESULT()>& task);

@@ -2,6 +2,7 @@
 
 #include "services/UserMessages.h"
 #include "grid/engine/GXGridParam.h"
+#include "platform/ui/framework/GuardedPtr.h"
 #include "tests/support/SaveFaultMatrix.h"
 #include "tests/views/table/DataTableFixture.h"
 
@@ -337,6 +338,37 @@ TEST_F(TimeSeriesData, UnusableDataHandsOverToTheSummary)
     EXPECT_FALSE(view->IsInitialised());
     EXPECT_EQ(view->GetColCount(), 0u);
     ExpectHandedOverToTheSummary();
+}
+
+// The document tells its views of a change directly (UpdateAllViews), and the table, finding its
+// data unusable, asks in a box. A close request that comes while the box is up runs in its
+// loop: the frame, the table and the document go, and each is released only once the update
+// that held it has returned.
+TEST_F(TimeSeriesData, CloseUnderTheUpdatesBoxReleasesAfterTheUpdate)
+{
+    CLoggerDataDoc* doc = A123(0.0f);
+    CViewTimeSeriesData* view = OpenTable(doc, {0}, kOneHour);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(m_ui.Shown().empty());
+    const CGuardedPtr<CView> liveView(view);
+    const CGuardedPtr<CLoggerDataDoc> liveDoc(doc);
+    const CGuardedPtr<CFrameWnd> liveFrame(m_frame);
+    // One record holds no period: the next build refuses the member with a box.
+    CLoggerData* data = doc->GetLoggerData(0);
+    ASSERT_TRUE(data->DeleteRecords(2, data->GetRecordCount() - 1));
+    const HWND frame = m_frame->m_hWnd;
+    m_ui.SetWitness([frame](const CScriptedUiServices::CShownBox&) {
+        ::PostMessage(frame, WM_CLOSE, 0, 0);
+    });
+    m_ui.RunNestedLoop(true);
+
+    doc->UpdateAllViews(nullptr, HINT_DATA_EXTRACTED);
+
+    EXPECT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(liveView.Get(), nullptr);
+    EXPECT_EQ(liveDoc.Get(), nullptr);
+    ASSERT_EQ(liveFrame.Get(), nullptr);
+    m_frame = nullptr;
 }
 
 // One member that cannot be used (half an hour holds no hour) is told once and left out; the

@@ -22,6 +22,7 @@
 #include "platform/core/StdioFile.h"
 #include "platform/core/Time.h"
 #include "platform/core/TimeZone.h"
+#include "platform/ui/framework/GuardedPtr.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/Clipboard.h"
 #include "platform/ui/window/WinPaint.h"
@@ -908,6 +909,38 @@ TEST_F(ViewTransitionDataTest, OtherViewsHearOfADeletion)
     const std::vector<std::pair<CView*, LPARAM>> expected = {
         {view, HINT_DATA_EXTRACTED}, {nullptr, HINT_DATA_EXTRACTED}};
     EXPECT_EQ(other.m_hints, expected);
+}
+
+// The program's close request waiting when Delete asks its question runs in the question's
+// loop: the frame, the table and the document they showed go, Yes deletes nothing, and the
+// file is as it was.
+TEST_F(ViewTransitionDataTest, DeleteWithACloseWaitingLeavesTheFile)
+{
+    CViewTransitionData* view = OpenSaved(Alternating(6, "T6"), "six.log");
+    ASSERT_NE(view, nullptr);
+    const CGuardedPtr<CView> liveView(view);
+    const CGuardedPtr<CLoggerDataDoc> liveDoc(view->GetDocument());
+    const CGuardedPtr<CFrameWnd> liveFrame(m_frame);
+    SelectRows(2, 3);
+    // The request comes while the question is up; the question's loop runs it.
+    const HWND frame = m_frame->m_hWnd;
+    m_ui.SetWitness([frame](const CScriptedUiServices::CShownBox&) {
+        ::PostMessage(frame, WM_CLOSE, 0, 0);
+    });
+    m_ui.RunNestedLoop(true);
+    m_ui.Answer(IDYES);
+    Type("Delete");
+
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(m_ui.Shown()[0].caption, "Delete Transition Data");
+    EXPECT_EQ(liveView.Get(), nullptr);
+    EXPECT_EQ(liveDoc.Get(), nullptr);
+    ASSERT_EQ(liveFrame.Get(), nullptr);
+    m_frame = nullptr;
+    m_view = nullptr;
+    CLoggerDataDoc reloaded;
+    ASSERT_TRUE(reloaded.OnOpenDocument(m_folder.File("six.log").c_str()));
+    EXPECT_EQ(reloaded.GetRecordCount(0), 6);
 }
 
 // The table fits its columns from one record per text shape; the widths are those of a fit
