@@ -17,6 +17,7 @@
 #include "platform/ui/framework/Document.h"
 #include "platform/ui/framework/Menu.h"
 #include "platform/ui/window/FrameworkIds.h"
+#include "platform/ui/window/ModalLoop.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/win32/Registry.h"
 #include "resources/resource.h"
@@ -309,6 +310,10 @@ void CMainFrame::OnClose()
 {
     // A firmware write must run to its end: the close comes back, once, when it has.
     if (HoldCloseWhileFirmwareWrites(GetSafeHwnd()))
+        return;
+    // A dialog or box that is up keeps its owner: the close (the desktop's is refused then)
+    // comes back, once, when the last one has ended.
+    if (AfxHoldCloseDuringModalLoop(GetSafeHwnd()))
         return;
     // A running import stops first: its worker must not outlive the window it reports to.
     m_csvImport.Cancel();

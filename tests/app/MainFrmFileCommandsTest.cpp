@@ -6,6 +6,7 @@
 #include "data/RateSchedule.h"
 #include "frame/ChildFrame.h"
 #include "frame/DialogBarRateSchedule.h"
+#include "frame/dialogs/DialogPCSetup.h"
 #include "platform/core/Clock.h"
 #include "platform/core/FileException.h"
 #include "platform/core/FileSystemCalls.h"
@@ -13,7 +14,12 @@
 #include "platform/ui/framework/CmdUI.h"
 #include "platform/ui/framework/ComboBox.h"
 #include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/window/CommonDialogs.h"
+#include "platform/ui/window/Menu.h"
+#include "platform/ui/window/ModalLoop.h"
+#include "platform/ui/window/UiServices.h"
 #include "platform/win32/Shell.h"
+#include "platform/win32/SingleInstance.h"
 #include "resources/resource.h"
 #include "services/ApplicationServices.h"
 #include "services/ValuesPCSetup.h"
@@ -24,6 +30,10 @@
 #include "tests/support/SaveFaultMatrix.h"
 #include "tests/views/table/A123Fixture.h"
 #include "widgets/SplashWnd.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -1192,5 +1202,132 @@ TEST_F(FileCommands, SaveRateScheduleAsWithoutAFileAsksFirst)
     }
 }
 
-} // namespace
+// A dialog, box or context menu over the main window, shown as the program shows it; the
+// framework's own dialog runs its DoModal loop.
+struct OwnedDialog
+{
+    const char* name;
+    void (*show)(CMainFrame* frame);
+};
 
+void PrintTo(const OwnedDialog& dialog, std::ostream* os)
+{
+    *os << dialog.name;
+}
+
+const OwnedDialog kOwnedDialogs[] = {
+    {"Open",
+     [](CMainFrame* frame) {
+         char file[260] = "";
+         OPENFILENAME ofn{};
+         ofn.hwndOwner = frame->GetSafeHwnd();
+         ofn.lpstrFile = file;
+         ofn.nMaxFile = sizeof file;
+         EXPECT_EQ(AfxShowQtFileDialog(ofn, TRUE), IDCANCEL);
+     }},
+    {"Colour",
+     [](CMainFrame* frame) {
+         COLORREF custom[16] = {};
+         CHOOSECOLOR cc{};
+         cc.hwndOwner = frame->GetSafeHwnd();
+         cc.lpCustColors = custom;
+         EXPECT_EQ(AfxShowQtColorDialog(cc), IDCANCEL);
+     }},
+    {"Box",
+     [](CMainFrame* frame) {
+         // The Qt box, whatever the test installed.
+         IUiServices* installed = AfxSetUiServices(nullptr);
+         IUiServices* qt = AfxGetUiServices();
+         AfxSetUiServices(installed);
+         EXPECT_EQ(qt->MessageBox(frame->GetSafeHwnd(), "Text", "Caption", MB_OKCANCEL),
+                   IDCANCEL);
+     }},
+    {"PCSetup",
+     [](CMainFrame* frame) {
+         CDialogPCSetup dialog(frame);
+         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+     }},
+    {"ContextMenu",
+     [](CMainFrame* frame) {
+         const HMENU menu = ::CreatePopupMenu();
+         ::AppendMenu(menu, MF_STRING, ID_FILE_OPEN, "Open");
+         EXPECT_EQ(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, 0, 0, 0,
+                                    frame->GetSafeHwnd(), nullptr),
+                   FALSE);
+         ::DestroyMenu(menu);
+     }},
+};
+
+class CloseDuringDialog : public FileCommands, public testing::WithParamInterface<OwnedDialog>
+{
+};
+
+// A close request from a later start (the close probe) that comes while a dialog or box is up
+// closes nothing under it, as the desktop's close does nothing then: the main window stays
+// until the dialog has ended, then closes as usual, with its questions. Closed under a Qt
+// dialog, it freed the dialog twice.
+TEST_P(CloseDuringDialog, WaitsUntilTheDialogEndsThenClosesWithItsQuestions)
+{
+    WriteSingle("a.log", "A1");
+    AnswerFile(IDOK, {"@a.log"});
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(m_app.GetOpenDocumentCount(), 1);
+    m_frame->MDIGetActive()->GetActiveDocument()->SetModifiedFlag(TRUE);
+    m_ui.Answer(IDNO);    // the question at the close: not saved
+    const HWND main = m_frame->GetSafeHwnd();
+
+    bool up = false;
+    bool stayed = false;
+    // Both timers end with the test: a dialog that never came up leaves neither to fire later.
+    QTimer request;
+    request.setSingleShot(true);
+    QObject::connect(&request, &QTimer::timeout, [&]() {
+        up = AfxModalLoopDepth() > 0;
+        CInstanceMessage close;
+        close.message = WM_CLOSE;
+        m_app.OnInstanceMessage(close);
+        AfxPumpPendingMessages();
+        stayed = ::IsWindow(main) != FALSE;
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+        else if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        else if (const HWND active = ::GetActiveWindow(); active != nullptr && active != main)
+            ::PostMessage(active, WM_COMMAND, IDCANCEL, 0);
+    });
+    request.start(0);
+    QTimer rescue;    // only a failure gets here
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, []() {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    rescue.start(5000);
+
+    GetParam().show(m_frame);
+    EXPECT_TRUE(up);
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(BoxTexts().empty()) << "asked while the dialog was up";
+
+    // The held close comes back now, once, and ends the program.
+    bool quit = false;
+    for (int round = 0; round < 100 && !quit; ++round) {
+        MSG msg;
+        while (!quit && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            quit = msg.message == WM_QUIT;
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+        AfxPumpPendingMessages();
+    }
+    EXPECT_TRUE(quit);
+    EXPECT_FALSE(::IsWindow(main));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Save changes to a.log?"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, CloseDuringDialog, testing::ValuesIn(kOwnedDialogs),
+                         [](const testing::TestParamInfo<OwnedDialog>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/ui/window/DialogManager.h"
 #include "platform/ui/window/DialogTemplate.h"
+#include "platform/ui/window/ModalLoop.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/WndProcException.h"
 
@@ -111,6 +112,8 @@ INT_PTR CDialog::DoModal()
         ::EnableWindow(owner, FALSE);
     if (enableTop)
         ::EnableWindow(top, FALSE);
+    // A close of the main window asked for meanwhile waits until the owner is back.
+    const CModalLoopScope loop;
     m_bModal = true;
     m_bEndModal = false;
     m_nModalResult = -1;

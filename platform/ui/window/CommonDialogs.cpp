@@ -1,8 +1,8 @@
 #include "platform/ui/window/CommonDialogs.h"
 
 #include "platform/core/StringQt.h"
+#include "platform/ui/window/ModalDialogQt.h"
 #include "platform/ui/window/UiServices.h"
-#include "platform/ui/window/WndQt.h"
 
 #include <QColorDialog>
 #include <QDir>
@@ -135,54 +135,60 @@ CString AfxFileDialogPatterns(const CString& patterns)
 
 int AfxShowQtFileDialog(OPENFILENAME& ofn, BOOL bOpenFileDialog)
 {
-    QFileDialog dialog(WidgetFromHandle(ofn.hwndOwner));
-    dialog.setAcceptMode(bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    CQtModalDialog<QFileDialog> dialog(ofn.hwndOwner);
+    dialog->setAcceptMode(bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     if (!bOpenFileDialog)
-        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog->setFileMode(QFileDialog::AnyFile);
     else if (ofn.Flags & OFN_ALLOWMULTISELECT)
-        dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog->setFileMode(QFileDialog::ExistingFiles);
     else
-        dialog.setFileMode((ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
-                                                           : QFileDialog::AnyFile);
+        dialog->setFileMode((ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                            : QFileDialog::AnyFile);
     if (!(ofn.Flags & OFN_OVERWRITEPROMPT))
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setWindowTitle(ofn.lpstrTitle != nullptr ? ToQString(ofn.lpstrTitle)
-                          : bOpenFileDialog         ? QStringLiteral("Open")
-                                                    : QStringLiteral("Save As"));
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setWindowTitle(ofn.lpstrTitle != nullptr ? ToQString(ofn.lpstrTitle)
+                           : bOpenFileDialog         ? QStringLiteral("Open")
+                                                     : QStringLiteral("Save As"));
     QStringList nameFilters;
     for (const CFileFilter& f : AfxParseFileFilter(ofn.lpstrFilter)) {
         const QString patterns = ToQString(AfxFileDialogPatterns(f.patterns));
         nameFilters << QStringLiteral("%1 (%2)").arg(ToQString(f.name), patterns);
     }
     if (!nameFilters.isEmpty()) {
-        dialog.setNameFilters(nameFilters);
-        dialog.setOption(QFileDialog::HideNameFilterDetails);
+        dialog->setNameFilters(nameFilters);
+        dialog->setOption(QFileDialog::HideNameFilterDetails);
         const int index = static_cast<int>(ofn.nFilterIndex) - 1;
         if (index >= 0 && index < nameFilters.size())
-            dialog.selectNameFilter(nameFilters[index]);
+            dialog->selectNameFilter(nameFilters[index]);
     }
     const std::string ext = PlainExtension(ofn.lpstrDefExt);
     if (!ext.empty())
-        dialog.setDefaultSuffix(QString::fromStdString(ext));
+        dialog->setDefaultSuffix(QString::fromStdString(ext));
     const QString initial = ofn.lpstrFile != nullptr ? ToQString(ofn.lpstrFile) : QString();
     if (ofn.lpstrInitialDir != nullptr && *ofn.lpstrInitialDir != '\0')
-        dialog.setDirectory(ToQString(ofn.lpstrInitialDir));
+        dialog->setDirectory(ToQString(ofn.lpstrInitialDir));
     if (!initial.isEmpty())
-        dialog.selectFile(initial);
-    if (dialog.exec() != QDialog::Accepted)
+        dialog->selectFile(initial);
+    if (dialog.Exec() != QDialog::Accepted)
         return IDCANCEL;
     std::vector<CString> paths;
-    for (const QString& file : dialog.selectedFiles())
+    for (const QString& file : dialog->selectedFiles())
         paths.push_back(FromQString(file));
-    const auto filter = static_cast<DWORD>(nameFilters.indexOf(dialog.selectedNameFilter()) + 1);
+    const auto filter =
+        static_cast<DWORD>(nameFilters.indexOf(dialog->selectedNameFilter()) + 1);
     return AfxCompleteFileDialog(ofn, paths, filter);
 }
 
 int AfxShowQtFolderDialog(HWND hWndOwner, const CString& title, CString& folder)
 {
-    const QString chosen = QFileDialog::getExistingDirectory(
-        WidgetFromHandle(hWndOwner), ToQString(title),
-        folder.IsEmpty() ? QDir::currentPath() : ToQString(folder));
+    CQtModalDialog<QFileDialog> dialog(hWndOwner);
+    dialog->setWindowTitle(ToQString(title));
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setDirectory(folder.IsEmpty() ? QDir::currentPath() : ToQString(folder));
+    if (dialog.Exec() != QDialog::Accepted)
+        return IDCANCEL;
+    const QString chosen = dialog->selectedFiles().value(0);
     if (chosen.isEmpty())
         return IDCANCEL;
     folder = FromQString(chosen);
@@ -191,19 +197,19 @@ int AfxShowQtFolderDialog(HWND hWndOwner, const CString& title, CString& folder)
 
 int AfxShowQtColorDialog(CHOOSECOLOR& cc)
 {
-    QColorDialog dialog(WidgetFromHandle(cc.hwndOwner));
+    CQtModalDialog<QColorDialog> dialog(cc.hwndOwner);
     if (cc.lpszTitle != nullptr)
-        dialog.setWindowTitle(ToQString(cc.lpszTitle));
+        dialog->setWindowTitle(ToQString(cc.lpszTitle));
     if (cc.lpCustColors != nullptr)
         for (int i = 0; i < 16; ++i)
             QColorDialog::setCustomColor(i, QColor(GetRValue(cc.lpCustColors[i]),
                                                    GetGValue(cc.lpCustColors[i]),
                                                    GetBValue(cc.lpCustColors[i])));
     const COLORREF start = (cc.Flags & CC_RGBINIT) ? cc.rgbResult : RGB(0, 0, 0);
-    dialog.setCurrentColor(QColor(GetRValue(start), GetGValue(start), GetBValue(start)));
-    if (dialog.exec() != QDialog::Accepted)
+    dialog->setCurrentColor(QColor(GetRValue(start), GetGValue(start), GetBValue(start)));
+    if (dialog.Exec() != QDialog::Accepted)
         return IDCANCEL;
-    const QColor chosen = dialog.selectedColor();
+    const QColor chosen = dialog->selectedColor();
     cc.rgbResult = RGB(chosen.red(), chosen.green(), chosen.blue());
     if (cc.lpCustColors != nullptr)
         for (int i = 0; i < 16; ++i) {
@@ -228,10 +234,11 @@ int AfxShowQtFontDialog(CHOOSEFONT& cf)
         initial.setUnderline(lf.lfUnderline != 0);
         initial.setStrikeOut(lf.lfStrikeOut != 0);
     }
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, WidgetFromHandle(cf.hwndOwner));
-    if (!ok)
+    CQtModalDialog<QFontDialog> dialog(cf.hwndOwner);
+    dialog->setCurrentFont(initial);
+    if (dialog.Exec() != QDialog::Accepted)
         return IDCANCEL;
+    const QFont chosen = dialog->selectedFont();
     const double points = chosen.pointSizeF() > 0 ? chosen.pointSizeF()
                                                   : chosen.pixelSize() * 72.0 / 96.0;
     cf.iPointSize = static_cast<INT>(std::lround(points * 10));

@@ -1,6 +1,7 @@
 #include "platform/ui/window/DialogManager.h"
 
 #include "platform/ui/window/DialogTemplate.h"
+#include "platform/ui/window/ModalLoop.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/ui/window/WinPaint.h"
 #include "platform/ui/window/WndQt.h"
@@ -395,6 +396,7 @@ INT_PTR DialogBoxParam(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndPare
         return -1;
     if (ownerWasEnabled)
         EnableWindow(owner, FALSE);
+    const CModalLoopScope loop;
     UiDialogs::MarkModal(hDlg);
     ShowWindow(hDlg, SW_SHOW);
     while (!UiDialogs::IsEnded(hDlg)) {

@@ -3,6 +3,7 @@
 #include "platform/core/StringQt.h"
 #include "platform/ui/gdi/GdiQt.h"
 #include "platform/ui/window/MenuPrivate.h"
+#include "platform/ui/window/ModalLoop.h"
 #include "platform/ui/window/WinDialog.h"
 #include "platform/ui/window/WinPaint.h"
 #include "platform/ui/window/WndProcException.h"
@@ -487,7 +488,11 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, cons
             }
         };
         collect(&menu, hMenu);
-        QAction* action = menu.exec(QPoint(x, y));
+        QAction* action = nullptr;
+        {
+            const CModalLoopScope loop;    // its owner stays until it is gone
+            action = menu.exec(QPoint(x, y));
+        }
         if (action != nullptr && ids.count(action) != 0)
             chosen = ids[action];
     }

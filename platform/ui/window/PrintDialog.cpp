@@ -2,8 +2,8 @@
 
 #include "platform/core/StringQt.h"
 #include "platform/ui/gdi/PrinterQt.h"
+#include "platform/ui/window/ModalDialogQt.h"
 #include "platform/ui/window/UiServices.h"
-#include "platform/ui/window/WndQt.h"
 
 #include <QDialogButtonBox>
 #include <QIcon>
@@ -106,7 +106,7 @@ int AfxShowQtPrintDialog(PRINTDLG& pd)
     printer.setColorMode(dm.dmColor == DMCOLOR_MONOCHROME ? QPrinter::GrayScale
                                                           : QPrinter::Color);
 
-    QPrintDialog dialog(&printer, WidgetFromHandle(pd.hwndOwner));
+    CQtModalDialog<QPrintDialog> dialog(pd.hwndOwner, &printer);
     QAbstractPrintDialog::PrintDialogOptions options;
     const bool setup = (pd.Flags & PD_PRINTSETUP) != 0;
     if (!setup && !(pd.Flags & PD_NOPAGENUMS))
@@ -119,14 +119,14 @@ int AfxShowQtPrintDialog(PRINTDLG& pd)
     options |= QAbstractPrintDialog::PrintToFile;
     options |= QAbstractPrintDialog::PrintShowPageSize;
     options |= QAbstractPrintDialog::PrintCollateCopies;
-    dialog.setOptions(options);
+    dialog->setOptions(options);
     if (setup)
-        MakeSetupDialog(dialog);
+        MakeSetupDialog(*dialog);
     if (pd.nMinPage != 0 || pd.nMaxPage != 0)
-        dialog.setMinMax(pd.nMinPage, std::max(pd.nMinPage, pd.nMaxPage));
+        dialog->setMinMax(pd.nMinPage, std::max(pd.nMinPage, pd.nMaxPage));
     if (pd.Flags & PD_PAGENUMS)
-        dialog.setFromTo(pd.nFromPage, pd.nToPage);
-    if (dialog.exec() != QDialog::Accepted)
+        dialog->setFromTo(pd.nFromPage, pd.nToPage);
+    if (dialog.Exec() != QDialog::Accepted)
         return IDCANCEL;
 
     // Back into the blocks: a PDF target is the PDF writer with its file as the output.

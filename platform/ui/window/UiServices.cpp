@@ -3,14 +3,13 @@
 #include "platform/core/StringQt.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/window/CommonDialogs.h"
+#include "platform/ui/window/ModalDialogQt.h"
 #include "platform/ui/window/PrintDialog.h"
 #include "platform/ui/window/WindowManagerQt.h"
-#include "platform/ui/window/WndQt.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QPointer>
 
 #include <atomic>
 #include <memory>
@@ -168,10 +167,8 @@ public:
 private:
     static int ShowBox(HWND hWndOwner, const CString& text, const CString& caption, UINT nType)
     {
-        // The owner may go while the box is up (a timer of the splash window ends it): Qt then
-        // deletes the box with its parent, so the box lives on the heap and exec() returns.
-        const QPointer<QMessageBox> owned =
-            new QMessageBox(WidgetFromHandle(OwnerWindow(hWndOwner)));
+        // The owner may go while the box is up (a timer of the splash window ends it).
+        CQtModalDialog<QMessageBox> owned(OwnerWindow(hWndOwner));
         QMessageBox& box = *owned;
         box.setText(ToQString(text));
         box.setWindowTitle(caption.IsEmpty() ? AppTitle() : ToQString(caption));
@@ -205,14 +202,12 @@ private:
         const std::size_t def = (nType & MB_DEFMASK) >> 8;
         if (def < buttons.size())
             box.setDefaultButton(buttons[def].qt);
-        const int chosen = box.exec();
-        if (owned == nullptr)
-            return set.testFlag(QMessageBox::Cancel) ? IDCANCEL : buttons.front().id;
-        delete owned.data();
+        const std::optional<int> chosen = owned.Exec();
         for (const CButton& b : buttons)
-            if (b.qt == chosen)
+            if (chosen == b.qt)
                 return b.id;
-        // Closed without a button: Cancel where there is one, else the only button.
+        // Closed without a button, or gone with its owner: Cancel where there is one, else the
+        // only button.
         return set.testFlag(QMessageBox::Cancel) ? IDCANCEL : buttons.front().id;
     }
 
