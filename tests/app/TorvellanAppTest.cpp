@@ -337,30 +337,60 @@ TEST_F(AppStart, InstanceServiceFailingStillStarts)
     EXPECT_NE(CMainFrame::GetMainFrame(), nullptr);
 }
 
-// A settings file past the store's limits (here a key nested 513 deep, as a planted or damaged
-// file may hold) is named once as the program starts with its defaults, and the close, which
-// saves the window's placement, leaves the file as it was.
-TEST_F(AppStart, RefusedSettingsFileIsNamedOnceAndKept)
+// A settings file the store refuses (a key nested 513 deep, as a planted or damaged file may
+// hold; a line a hand edit left that the store cannot read) is named once, with why, as the
+// program starts with its defaults, and the close, which saves the window's placement, leaves
+// the file as it was.
+struct RefusedSettingsCase
+{
+    const char* name;
+    std::string text;
+    const char* why;
+};
+
+void PrintTo(const RefusedSettingsCase& c, std::ostream* os) { *os << c.name; }
+
+std::string KeyNested513Deep()
 {
     std::string deep = "[Software";
     for (int level = 2; level <= 513; ++level)
         deep += "\\k";
-    deep += "]\n";
+    return deep + "]\n";
+}
+
+const RefusedSettingsCase kRefusedSettings[] = {
+    {"KeyTooDeep", KeyNested513Deep(),
+     "it holds a key nested deeper than 512 levels or named with more than 255 characters."},
+    {"UnreadableLineAfterCarriageReturns",
+     "[Software\\VARN\\Torvellan\\Settings]\r\"Position\"=hex:2c,00\rPosition=0\r",
+     "line 3 is not a comment, a [key path] or a \"value\"=data line, so saving the file would "
+     "lose it."},
+};
+
+class AppStartRefusedSettings : public AppStart,
+                                public testing::WithParamInterface<RefusedSettingsCase>
+{
+};
+
+TEST_P(AppStartRefusedSettings, FileIsNamedOnceAndKept)
+{
     const std::string file = m_folders.Settings() + "/registry-user.ini";
-    std::ofstream(file, std::ios::binary) << deep;
+    std::ofstream(file, std::ios::binary) << GetParam().text;
     ASSERT_TRUE(Start({}));
     ASSERT_EQ(m_ui.Shown().size(), 1u);
     EXPECT_EQ(std::string(m_ui.Shown()[0].text.GetString()),
-              "The settings file " + file + " was not read: it holds a key nested deeper than "
-              "512 levels or named with more than 255 characters.\n\nTorvellan starts with its "
-              "default settings and leaves the file as it is. Settings cannot be saved until the "
-              "file is repaired, moved away or deleted.");
+              "The settings file " + file + " was not read: " + GetParam().why +
+                  "\n\nTorvellan starts with its default settings and leaves the file as it is. "
+                  "Settings cannot be saved until the file is repaired, moved away or deleted.");
     EXPECT_EQ(m_ui.Shown()[0].nType & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
     // Closing stores the window's place; the store cannot, and the user already knows why.
     ASSERT_TRUE(CloseMainWindow(m_app));
     EXPECT_EQ(m_ui.Shown().size(), 1u);
-    EXPECT_EQ(ReadFileBytes(file), deep);
+    EXPECT_EQ(ReadFileBytes(file), GetParam().text);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, AppStartRefusedSettings, testing::ValuesIn(kRefusedSettings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppStart, FirstRunOpensMaximised)
 {
