@@ -392,6 +392,40 @@ TEST_P(AppStartRefusedSettings, FileIsNamedOnceAndKept)
 INSTANTIATE_TEST_SUITE_P(Files, AppStartRefusedSettings, testing::ValuesIn(kRefusedSettings),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The close stores the window's place; in a file whose share for the program's settings is
+// full, the box names the file and the limit and says what to do.
+TEST_F(AppStart, CloseIntoAFullSettingsFileNamesTheLimit)
+{
+    const std::string file = m_folders.Settings() + "/registry-user.ini";
+    ASSERT_TRUE(Start({}));
+    ASSERT_TRUE(m_ui.Shown().empty());
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\VARN\\Filler", 0, nullptr, 0,
+                             KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const BYTE one = 0;
+    ASSERT_EQ(RegSetValueEx(key, "Filler", 0, REG_BINARY, &one, 1), ERROR_SUCCESS);
+    // Every key of the file is the program's own: all but the comment line is its share, and
+    // a byte more of a binary value takes three characters.
+    const std::size_t used = std::filesystem::file_size(file) - 52;
+    const std::vector<BYTE> filler(1 + (kSettingsOwnBytes - 8 - used) / 3, 0xAB);
+    ASSERT_EQ(RegSetValueEx(key, "Filler", 0, REG_BINARY, filler.data(),
+                            static_cast<DWORD>(filler.size())),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    const auto before = ReadFileBytes(file);
+
+    ASSERT_TRUE(CloseMainWindow(m_app));
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(std::string(m_ui.Shown()[0].text.GetString()),
+              "The settings could not be saved. " + file + " is full: a settings file may hold "
+              "at most 16 MB, of which 6 MB are kept for Torvellan's own settings. Remove "
+              "settings that are no longer needed from it, or move it away to start again with "
+              "the default settings.\n\nThey apply until Torvellan ends; the next start uses the "
+              "settings saved before.");
+    EXPECT_TRUE(ReadFileBytes(file) == before);
+}
+
 TEST_F(AppStart, FirstRunOpensMaximised)
 {
     ASSERT_TRUE(Start({"QWMBTRZ4"}));
