@@ -2,6 +2,7 @@
 
 #include "app/MainFrm.h"
 #include "services/DebugTrace.h"
+#include "services/RegistryHelper.h"
 #include "services/TimeZoneHelper.h"
 #include "services/UserMessages.h"
 #include "widgets/ModelessMessageBox.h"
@@ -81,24 +82,11 @@ CString AbsoluteFileName(const CString& name)
 }
 
 // A settings file the store refused: the user is told which and why, once, as it is read.
-void TellSettingsRefused(const char* file, ESettingsRefusal reason)
+void TellSettingsRefused(const char* file, ESettingsRefusal reason, std::size_t line)
 {
-    CString limit;
-    switch (reason) {
-    case ESettingsRefusal::FileTooLarge:
-        limit.Format(IDS_SETTINGS_REFUSED_SIZE,
-                     static_cast<unsigned>(kSettingsMaxFileBytes >> 20));
-        break;
-    case ESettingsRefusal::TooManyEntries:
-        limit.Format(IDS_SETTINGS_REFUSED_ENTRIES, static_cast<unsigned>(kSettingsMaxEntries));
-        break;
-    case ESettingsRefusal::KeyPathTooLong:
-        limit.Format(IDS_SETTINGS_REFUSED_KEY_PATH, static_cast<unsigned>(kSettingsMaxKeyDepth),
-                     static_cast<unsigned>(kSettingsMaxKeyNameLength));
-        break;
-    }
     CString text;
-    text.Format(IDS_SETTINGS_REFUSED, file, limit.GetString());
+    text.Format(IDS_SETTINGS_REFUSED, file,
+                CRegistryHelper::RefusalReason(reason, line).GetString());
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 

@@ -131,10 +131,30 @@ std::span<const StringResource> ResourceStrings()
          "The settings file %s was not read: %s\n\nTorvellan starts with its default settings "
          "and leaves the file as it is. Settings cannot be saved until the file is repaired, "
          "moved away or deleted."},
-        {IDS_SETTINGS_REFUSED_SIZE, "it is larger than %u MB."},
-        {IDS_SETTINGS_REFUSED_ENTRIES, "it holds more than %u keys and values."},
+        {IDS_SETTINGS_REFUSED_SIZE,
+         "its settings take more than a settings file may hold: %u MB, of which %u MB are kept "
+         "for Torvellan's own settings."},
+        {IDS_SETTINGS_REFUSED_ENTRIES,
+         "it holds more keys and values than a settings file may hold: %u, of which %u are "
+         "kept for Torvellan's own settings."},
         {IDS_SETTINGS_REFUSED_KEY_PATH,
          "it holds a key nested deeper than %u levels or named with more than %u characters."},
+        {IDS_SETTINGS_REFUSED_LINE,
+         "line %u is not a comment, a [key path] or a \"value\"=data line, so saving the file "
+         "would lose it."},
+        {IDS_SETTINGS_FULL,
+         "%s is full: %s Remove settings that are no longer needed from it, or move it away to "
+         "start again with the default settings."},
+        {IDS_SETTINGS_FULL_SIZE,
+         "a settings file may hold at most %u MB, of which %u MB are kept for Torvellan's own "
+         "settings."},
+        {IDS_SETTINGS_FULL_ENTRIES,
+         "a settings file may hold at most %u keys and values, of which %u are kept for "
+         "Torvellan's own settings."},
+        {IDS_SETTINGS_NOT_SYNCED,
+         "The settings were written, but the disk did not confirm that it stored them. %s\n\n"
+         "They apply now and at the next start, unless the computer loses power before the "
+         "disk has stored them."},
         // The data-file dialogs: combining, removing members, extracting, the description and
         // the load and cost entries.
         {IDS_NONE, "none"},

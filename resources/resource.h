@@ -126,12 +126,20 @@
 #define IDS_LOGGER_CONNECTED            9107
 #define IDS_NO_LOGGER_CONNECTED         9108
 #define IDS_RATE_SCHEDULE_NONE          9109
-// A settings file past the store's limits, refused at its reading: the file, then the limit
-// it passed (one of the three below, with its figures).
+// A settings file the store refused at its reading: the file, then why (one of the four
+// below, with its figures).
 #define IDS_SETTINGS_REFUSED            9120
 #define IDS_SETTINGS_REFUSED_SIZE       9121
 #define IDS_SETTINGS_REFUSED_ENTRIES    9122
 #define IDS_SETTINGS_REFUSED_KEY_PATH   9123
+#define IDS_SETTINGS_REFUSED_LINE       9124
+// A save the store refused for its own limits: the file, then the limit (one of the two
+// below, with its figure).
+#define IDS_SETTINGS_FULL               9125
+#define IDS_SETTINGS_FULL_SIZE          9126
+#define IDS_SETTINGS_FULL_ENTRIES       9127
+// A save whose new file is in place but whose folder the disk did not confirm: the reason.
+#define IDS_SETTINGS_NOT_SYNCED         9128
 
 // Ours, not the design's: messages of the graph views, which the design wrote in place.
 #define IDS_GRAPH_ATTRIB_OPEN_ERROR     9501

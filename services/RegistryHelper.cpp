@@ -144,6 +144,18 @@ CString CRegistryHelper::LastWriteFailure()
 {
     CFileException failure(CFileException::genericException, -1, AfxGetSettingsFolder());
     AfxGetSettingsWriteError(failure);
+    if (ESettingsRefusal limit{}; AfxSettingsWriteFailedOnALimit(limit)) {
+        CString which;
+        if (limit == ESettingsRefusal::TooManyEntries)
+            which.Format(IDS_SETTINGS_FULL_ENTRIES, static_cast<unsigned>(kSettingsMaxEntries),
+                         static_cast<unsigned>(kSettingsOwnEntries));
+        else
+            which.Format(IDS_SETTINGS_FULL_SIZE, static_cast<unsigned>(kSettingsMaxFileBytes >> 20),
+                         static_cast<unsigned>(kSettingsOwnBytes >> 20));
+        CString text;
+        text.Format(IDS_SETTINGS_FULL, failure.m_strFileName.GetString(), which.GetString());
+        return text;
+    }
     char reason[1024] = "";
     failure.GetErrorMessage(reason, sizeof reason);
     return reason;
@@ -155,6 +167,31 @@ void CRegistryHelper::ReportNotSaved()
     if (AfxSettingsWriteFailedOnARefusedFile())
         return;
     CString text;
-    text.Format(IDS_SETTINGS_NOT_SAVED, LastWriteFailure().GetString());
+    text.Format(AfxSettingsWriteReachedTheFile() ? IDS_SETTINGS_NOT_SYNCED
+                                                 : IDS_SETTINGS_NOT_SAVED,
+                LastWriteFailure().GetString());
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+CString CRegistryHelper::RefusalReason(ESettingsRefusal reason, std::size_t line)
+{
+    CString text;
+    switch (reason) {
+    case ESettingsRefusal::FileTooLarge:
+        text.Format(IDS_SETTINGS_REFUSED_SIZE, static_cast<unsigned>(kSettingsMaxFileBytes >> 20),
+                    static_cast<unsigned>(kSettingsOwnBytes >> 20));
+        break;
+    case ESettingsRefusal::TooManyEntries:
+        text.Format(IDS_SETTINGS_REFUSED_ENTRIES, static_cast<unsigned>(kSettingsMaxEntries),
+                    static_cast<unsigned>(kSettingsOwnEntries));
+        break;
+    case ESettingsRefusal::KeyPathTooLong:
+        text.Format(IDS_SETTINGS_REFUSED_KEY_PATH, static_cast<unsigned>(kSettingsMaxKeyDepth),
+                    static_cast<unsigned>(kSettingsMaxKeyNameLength));
+        break;
+    case ESettingsRefusal::UnreadableLine:
+        text.Format(IDS_SETTINGS_REFUSED_LINE, static_cast<unsigned>(line));
+        break;
+    }
+    return text;
 }

@@ -8,6 +8,8 @@
 #include "platform/core/String.h"
 #include "platform/win32/Registry.h"
 
+#include <cstddef>
+
 class CRegistryHelper
 {
 public:
@@ -27,12 +29,17 @@ public:
 
     // Tells the user, once for a save, that settings could not be stored, naming the file and
     // the reason (AfxGetSettingsWriteError): the store keeps its old file, and without a word
-    // the old settings came back at the next start. Nothing for a file the store refused: its
+    // the old settings came back at the next start. A save whose file is in place but not
+    // confirmed by the disk says so instead. Nothing for a file the store refused: its
     // refusal was told as it was read.
     static void ReportNotSaved();
-    // The file and the reason of the store's last failed write, as a file message gives them;
-    // the settings folder when the store has no failed write to tell of.
+    // The file and the reason of the store's last failed write, as a file message gives them
+    // (a file full to the store's limit names the limit); the settings folder when the store
+    // has no failed write to tell of.
     static CString LastWriteFailure();
+    // Why the store refused a settings file at its reading, for the box that names the file:
+    // the limit it passed, with its figures, or the line it could not read.
+    static CString RefusalReason(ESettingsRefusal reason, std::size_t line);
 
     static constexpr const char* kLegacyProfile = "Torvellan 2000";
 };

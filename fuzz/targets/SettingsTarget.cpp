@@ -66,9 +66,10 @@ std::string Tree(std::size_t bytes)
 
 } // namespace
 
-// A settings file as a hand edit may leave it: read, whatever it holds, or refused whole when
-// past the store's limits (then nothing of it is kept); the text the store writes for what it
-// read reads back to the same keys and values, and is never refused. Written back, a file
+// A settings file as a hand edit may leave it: read, or refused whole when it holds a line
+// the store cannot read or is past the store's limits (then nothing of it is kept); the text
+// the store writes for what it read reads back to the same keys and values, and is never
+// refused: the store reads exactly what it could write. Written back, a file
 // grows only by escapes (a control byte in quotes takes four characters): a parent key the
 // file implies costs it no section of its own. Both go through the store's file reader on
 // bytes in memory: the file itself is never made. One batch, as a program reading many

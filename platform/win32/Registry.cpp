@@ -47,8 +47,8 @@ struct CRegKey
     // By folded name: the system's order of subkeys.
     std::map<std::string, std::unique_ptr<CRegKey>, std::less<>> subkeys = {};
     std::vector<CRegValue> values = {};    // in the order first written
-    // Folded name to position in `values`: a key with thousands of values (a schedule's minor
-    // periods) was searched value by value for every name, at a cost of the square of its size.
+    // Folded name to position in `values`: a key may hold thousands of values (a schedule's
+    // minor periods), and finding one must not cost a look at each.
     std::unordered_map<std::string, std::size_t> index = {};
 };
 
@@ -78,8 +78,8 @@ struct CHive
     CFileStamp toldRefused;                 // the refused version the handler was told of
 };
 
-// What enumerating a key's subkeys by index keeps between steps: the list in order. Listing
-// them again at every index made walking a key's children cost the square of their number.
+// What enumerating a key's subkeys by index keeps between steps: the list in order, made once,
+// so that walking a key's children costs their number, not its square.
 struct CWalk
 {
     const CHive* hive = nullptr;
@@ -92,9 +92,14 @@ struct COpenKey
 {
     int root = 0;
     CHive* hive = nullptr;     // the hive `key` lives in: the root's file when last used
-    CRegKey* key = nullptr;    // null once the key is gone
+    CRegKey* key = nullptr;    // null while the key is missing or once it is gone
     REGSAM access = 0;
     CWalk walk;
+    // While `key` is null, the key's names below the root, to find it again when it is back
+    // (a failed write undone, another process's rewrite, another settings folder); empty once
+    // its deletion is written: the key is then gone for good.
+    std::vector<std::string> missing = {};
+    bool deletionUnwritten = false;    // deleted by a change the file does not hold yet
 };
 
 // Names compare as the system compares them: ASCII folded to upper case, other bytes as they are.
@@ -111,6 +116,7 @@ struct CRefusal
 {
     std::string file;
     ESettingsRefusal reason;
+    std::size_t line = 0;
 };
 
 std::mutex g_mutex;
@@ -143,7 +149,7 @@ void TellRefusals()
     }
     if (handler != nullptr)
         for (const CRefusal& refusal : refusals)
-            handler(refusal.file.c_str(), refusal.reason);
+            handler(refusal.file.c_str(), refusal.reason, refusal.line);
 }
 
 // Holds g_mutex for one call of the store; on the way out, once it is let go, tells of the
@@ -216,7 +222,19 @@ CFileStamp StampOf(const std::string& file)
 // reads back as the exact bytes and type written. In quotes, \\ \" and \xHH escape a
 // backslash, a quote and any control byte.
 
-void AppendQuoted(std::string& out, std::string_view text)
+// The writer's functions take the text they append to, or a CWrittenSize that only counts
+// it: the reader checks a file's written size with the very code that writes it.
+struct CWrittenSize
+{
+    std::size_t bytes = 0;
+    void operator+=(char) { ++bytes; }
+    void operator+=(std::string_view text) { bytes += text.size(); }
+    std::size_t size() const { return bytes; }
+    void reserve(std::size_t) {}
+};
+
+template <typename Out>
+void AppendQuoted(Out& out, std::string_view text)
 {
     out += '"';
     for (const char c : text) {
@@ -225,9 +243,11 @@ void AppendQuoted(std::string& out, std::string_view text)
             out += '\\';
             out += c;
         } else if (b < 0x20 || b == 0x7F) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", b);
-            out += hex;
+            static constexpr char kDigits[] = "0123456789abcdef";
+            out += '\\';
+            out += 'x';
+            out += kDigits[b >> 4];
+            out += kDigits[b & 0x0F];
         } else {
             out += c;
         }
@@ -235,8 +255,9 @@ void AppendQuoted(std::string& out, std::string_view text)
     out += '"';
 }
 
-// Digit by digit: a formatted print per byte was most of the time a large file took.
-void AppendHex(std::string& out, const std::vector<BYTE>& data)
+// Digit by digit, with no formatted print per byte: binary values are most of a large file.
+template <typename Out>
+void AppendHex(Out& out, const std::vector<BYTE>& data)
 {
     static constexpr char kDigits[] = "0123456789abcdef";
     out.reserve(out.size() + data.size() * 3);
@@ -248,7 +269,8 @@ void AppendHex(std::string& out, const std::vector<BYTE>& data)
     }
 }
 
-void AppendValue(std::string& out, const CRegValue& v)
+template <typename Out>
+void AppendValue(Out& out, const CRegValue& v)
 {
     if (v.name.empty())
         out += '@';
@@ -264,14 +286,14 @@ void AppendValue(std::string& out, const CRegValue& v)
         char text[16];
         std::snprintf(text, sizeof text, "dword:%08x",
                       static_cast<unsigned>(ReadU32LE(v.data.data())));
-        out += text;
+        out += std::string_view(text);
     } else {
         if (v.type == REG_BINARY) {
             out += "hex:";
         } else {
             char text[20];
             std::snprintf(text, sizeof text, "hex(%x):", static_cast<unsigned>(v.type));
-            out += text;
+            out += std::string_view(text);
         }
         AppendHex(out, v.data);
     }
@@ -281,12 +303,13 @@ void AppendValue(std::string& out, const CRegValue& v)
 // A key gets a section when it holds values or is a leaf: a parent without values is implied
 // by its children's paths, and a section for each would repeat the path once per level, the
 // square of a deep key's depth on disk. `path` is the key's, kept by the caller's walk.
-void AppendKey(std::string& out, std::string& path, const CRegKey& key)
+template <typename Out>
+void AppendKey(Out& out, std::string& path, const CRegKey& key)
 {
     if (!key.values.empty() || (key.subkeys.empty() && key.parent != nullptr)) {
         out += '[';
-        out += path;
-        out += "]\n";
+        out += std::string_view(path);
+        out += std::string_view("]\n");
         for (const CRegValue& v : key.values)
             AppendValue(out, v);
     }
@@ -300,12 +323,23 @@ void AppendKey(std::string& out, std::string& path, const CRegKey& key)
     }
 }
 
+constexpr std::string_view kCommentLine = "; Torvellan settings: [key path], then \"value\"=data\n";
+
 std::string Serialise(const CHive& hive)
 {
-    std::string out = "; Torvellan settings: [key path], then \"value\"=data\n";
+    std::string out(kCommentLine);
     std::string path;
     AppendKey(out, path, *hive.root);
     return out;
+}
+
+std::size_t WrittenSize(const CHive& hive)
+{
+    CWrittenSize out;
+    out += kCommentLine;
+    std::string path;
+    AppendKey(out, path, *hive.root);
+    return out.size();
 }
 
 // Reads a quoted text at `pos` (on the opening quote); moves `pos` past the closing quote.
@@ -541,47 +575,108 @@ void EraseValue(CHive& hive, CRegKey& key, const CRegValue* value)
     --hive.entries;
 }
 
-// A hand-edited file may hold lines this reader does not understand: those lines are passed
-// over, every other key and value is kept. A file past the limits is a refusal, whatever
-// else it holds: the caller then drops what was read.
-std::optional<ESettingsRefusal> Parse(CHive& hive, std::string_view text)
+// The key and everything below it: keys and values.
+std::size_t EntriesOf(const CRegKey& key)
 {
+    std::size_t entries = 1 + key.values.size();
+    for (const auto& [folded, sub] : key.subkeys)
+        entries += EntriesOf(*sub);    // at most kSettingsMaxKeyDepth calls deep
+    return entries;
+}
+
+// The share of the store's limits a hive passes, if any, `writtenBytes` the size of its file
+// as written: the program's own keys and the others are counted apart. Reader and writer
+// both ask here, so that the store reads exactly the files it could have written.
+std::optional<ESettingsRefusal> OverShare(CHive& hive, std::size_t writtenBytes)
+{
+    // The keys above the program's own count as its own: the others' share filled to its
+    // last entry must not keep the program from making them.
+    std::size_t ownBytes = 0;
+    std::size_t ownEntries = 0;
+    const CRegKey* own = hive.root.get();
+    ForEachPart(kSettingsOwnKey, [&](std::string_view part) {
+        own = FindSubkey(*own, part);
+        ownEntries += own != nullptr ? 1 : 0;
+        return own != nullptr;
+    });
+    if (own != nullptr) {
+        CWrittenSize out;
+        std::string path = kSettingsOwnKey;    // a folded name is as long as the name
+        AppendKey(out, path, *own);
+        ownBytes = out.size();
+        ownEntries += EntriesOf(*own) - 1;
+    }
+    if (ownEntries > kSettingsOwnEntries ||
+        hive.entries - ownEntries > kSettingsMaxEntries - kSettingsOwnEntries)
+        return ESettingsRefusal::TooManyEntries;
+    if (ownBytes > kSettingsOwnBytes ||
+        writtenBytes - ownBytes > kSettingsMaxFileBytes - kSettingsOwnBytes)
+        return ESettingsRefusal::FileTooLarge;
+    return std::nullopt;
+}
+
+// Why a text was refused, and at which line (from 1) when a line could not be read.
+struct CParseRefusal
+{
+    ESettingsRefusal reason;
+    std::size_t line = 0;
+};
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// A hand-edited file may hold what a hand or another editor made of it: any line ending, a
+// byte-order mark, blanks around a line. A line that is none of a comment, a section or a
+// value is a refusal, as a file past the limits is, whatever else the file holds: the caller
+// then drops what was read, and the file is never written over without that line.
+std::optional<CParseRefusal> Parse(CHive& hive, std::string_view text)
+{
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
     CRegKey* current = hive.root.get();
     CRegValue value;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
+    for (std::size_t number = 1; !text.empty(); ++number) {
+        const std::size_t end = text.find_first_of("\r\n");
         std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!line.empty() && line.back() == '\r')
+        std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        if (end != std::string_view::npos && text[end] == '\r' && next < text.size() &&
+            text[next] == '\n')
+            ++next;
+        text.remove_prefix(next);
+        while (!line.empty() && IsBlank(line.front()))
+            line.remove_prefix(1);
+        while (!line.empty() && IsBlank(line.back()))
             line.remove_suffix(1);
         if (line.empty() || line[0] == ';')
             continue;
         if (line[0] == '[') {
-            const std::size_t close = line.rfind(']');
-            if (close == std::string_view::npos) {
-                current = nullptr;
-                continue;
-            }
-            const std::string_view path = line.substr(1, close - 1);
+            if (line.back() != ']')
+                return CParseRefusal{ESettingsRefusal::UnreadableLine, number};
+            const std::string_view path = line.substr(1, line.size() - 2);
             if (path.empty()) {
                 current = hive.root.get();
                 continue;
             }
-            // A key no call could name (an empty part, a control byte) is passed over with its
-            // values.
             const EPathCheck check = path.back() == '\\' ? EPathCheck::Malformed : CheckPath(path);
             if (check == EPathCheck::PastLimits)
-                return ESettingsRefusal::KeyPathTooLong;
-            current = check == EPathCheck::Valid ? &AddPath(hive, *hive.root, path) : nullptr;
+                return CParseRefusal{ESettingsRefusal::KeyPathTooLong, 0};
+            // A key no call could name (an empty part, a control byte).
+            if (check == EPathCheck::Malformed)
+                return CParseRefusal{ESettingsRefusal::UnreadableLine, number};
+            current = &AddPath(hive, *hive.root, path);
         } else {
-            if (current == nullptr || !ParseValue(line, value))
-                continue;
+            if (!ParseValue(line, value))
+                return CParseRefusal{ESettingsRefusal::UnreadableLine, number};
             PutValue(hive, *current, std::move(value));
             value = CRegValue{};
         }
         if (hive.entries > kSettingsMaxEntries)
-            return ESettingsRefusal::TooManyEntries;
+            return CParseRefusal{ESettingsRefusal::TooManyEntries, 0};
     }
+    if (const auto over = OverShare(hive, WrittenSize(hive)); over.has_value())
+        return CParseRefusal{*over, 0};
     return std::nullopt;
 }
 
@@ -637,9 +732,14 @@ LSTATUS ReadHive(CHive& hive, const std::string& file, const CFileStamp& stamp,
                  const std::string_view* text, bool fromFile)
 {
     std::vector<std::pair<COpenKey*, std::vector<std::string>>> open;
-    for (auto& [id, handle] : g_handles)
-        if (handle.hive == &hive && handle.key != nullptr)
+    for (auto& [id, handle] : g_handles) {
+        if (handle.hive != &hive)
+            continue;
+        if (handle.key != nullptr)
             open.emplace_back(&handle, NamesOf(*handle.key));
+        else if (!handle.missing.empty())
+            open.emplace_back(&handle, std::move(handle.missing));
+    }
     hive.file = file;
     hive.stamp = stamp;
     hive.pending = false;
@@ -647,20 +747,23 @@ LSTATUS ReadHive(CHive& hive, const std::string& file, const CFileStamp& stamp,
     hive.root = std::make_unique<CRegKey>();
     hive.entries = 0;
     Reshaped(hive);
-    const std::optional<ESettingsRefusal> refusal =
-        text == nullptr ? ESettingsRefusal::FileTooLarge : Parse(hive, *text);
+    const std::optional<CParseRefusal> refusal =
+        text == nullptr ? CParseRefusal{ESettingsRefusal::FileTooLarge, 0} : Parse(hive, *text);
     hive.refused = refusal.has_value();
     if (hive.refused) {
         hive.root = std::make_unique<CRegKey>();
         hive.entries = 0;
         if (fromFile && !(hive.toldRefused == stamp)) {
             hive.toldRefused = stamp;
-            g_refusals.push_back({file, *refusal});
+            g_refusals.push_back({file, refusal->reason, refusal->line});
             g_refusalsWaiting = true;
         }
     }
-    for (auto& [handle, names] : open)
+    for (auto& [handle, names] : open) {
         handle->key = FindNames(hive, names);
+        handle->missing = handle->key == nullptr ? std::move(names) : std::vector<std::string>{};
+        handle->deletionUnwritten = false;
+    }
     return hive.refused ? ERROR_BADDB : ERROR_SUCCESS;
 }
 
@@ -699,6 +802,8 @@ struct CWriteFailure
     int nErrno = 0;
     std::string file;
     bool refusedFile = false;    // the file the store refused, already told
+    std::optional<ESettingsRefusal> limit = std::nullopt;    // the store's own limit
+    bool reachedFile = false;    // the new file replaced the old before the failure
 };
 CWriteFailure g_writeFailure;
 
@@ -709,27 +814,36 @@ bool Save(CHive& hive)
 {
     // A refused file was told as it was read, with what its refusal means for saving.
     if (hive.refused) {
-        g_writeFailure = {CFileException::genericException, 0, hive.file, true};
+        g_writeFailure = {CFileException::genericException, 0, hive.file, true, std::nullopt,
+                          false};
         return false;
     }
     if (hive.entries > kSettingsMaxEntries) {
-        g_writeFailure = {CFileException::genericException, 0, hive.file, false};
+        g_writeFailure = {CFileException::genericException, 0, hive.file, false,
+                          ESettingsRefusal::TooManyEntries, false};
         return false;
     }
     const std::string text = Serialise(hive);
-    if (text.size() > kSettingsMaxFileBytes) {
-        g_writeFailure = {CFileException::genericException, 0, hive.file, false};
+    if (const auto over = OverShare(hive, text.size()); over.has_value()) {
+        g_writeFailure = {CFileException::genericException, 0, hive.file, false, *over, false};
         return false;
     }
     const std::string folder = std::filesystem::path(hive.file).parent_path().string();
     if (!MakeFolders(folder)) {
         const int nErrno = errno;
-        g_writeFailure = {CFileException::ErrnoToException(nErrno), nErrno, folder, false};
+        g_writeFailure = {CFileException::ErrnoToException(nErrno), nErrno, folder, false,
+                          std::nullopt, false};
         return false;
     }
+    const CFileStamp before = StampOf(hive.file);
     CFileException error;
     if (!ReplaceFileContents(hive.file, text, &error)) {
-        g_writeFailure = {error.m_cause, static_cast<int>(error.m_lOsError), hive.file, false};
+        // A save fails also when the file is in place but its folder could not be synced; the
+        // temporary renamed over the old file is a file of its own, another inode.
+        const CFileStamp after = StampOf(hive.file);
+        const bool reached = after.exists && (!before.exists || after.inode != before.inode);
+        g_writeFailure = {error.m_cause, static_cast<int>(error.m_lOsError), hive.file, false,
+                          std::nullopt, reached};
         return false;
     }
     hive.stamp = StampOf(hive.file);
@@ -740,8 +854,15 @@ bool Save(CHive& hive)
 LSTATUS Write(CHive& hive)
 {
     hive.pending = false;
-    if (Save(hive))
+    if (Save(hive)) {
+        for (auto& [id, open] : g_handles) {
+            if (open.hive == &hive && open.deletionUnwritten) {
+                open.deletionUnwritten = false;
+                open.missing.clear();
+            }
+        }
         return ERROR_SUCCESS;
+    }
     hive.file.clear();    // forces a fresh read of what the file still holds
     return ERROR_CANTWRITE;
 }
@@ -789,9 +910,17 @@ CResolved Resolve(HKEY hKey)
     r.access = open.access;
     r.hive = &HiveOf(r.root);
     // The settings folder changed since the handle was last used: it names the key of the
-    // same path in the root's file there.
-    if (open.hive != r.hive) {
-        open.key = open.key != nullptr ? FindNames(*r.hive, NamesOf(*open.key)) : nullptr;
+    // same path in the root's file there. A handle whose key was missing looks for it again.
+    if (open.hive != r.hive ||
+        (open.key == nullptr && !open.missing.empty() && !open.deletionUnwritten)) {
+        const bool gone = open.key == nullptr && open.missing.empty();
+        std::vector<std::string> names =
+            open.key != nullptr ? NamesOf(*open.key) : std::move(open.missing);
+        open.key = gone ? nullptr : FindNames(*r.hive, names);
+        open.missing = open.key == nullptr && !gone ? std::move(names)
+                                                    : std::vector<std::string>{};
+        if (open.key != nullptr)
+            open.deletionUnwritten = false;
         open.hive = r.hive;
     }
     r.key = open.key;
@@ -805,7 +934,7 @@ HKEY NewHandle(int root, CHive& hive, CRegKey& key, REGSAM access)
 {
     const ULONG_PTR id = g_nextHandle;
     g_nextHandle += 4;
-    g_handles[id] = COpenKey{root, &hive, &key, access, {}};
+    g_handles[id] = COpenKey{root, &hive, &key, access, {}, {}, false};
     return reinterpret_cast<HKEY>(id);
 }
 
@@ -932,6 +1061,21 @@ BOOL AfxSettingsWriteFailedOnARefusedFile()
 {
     std::lock_guard lock(g_mutex);
     return g_writeFailure.refusedFile ? TRUE : FALSE;
+}
+
+BOOL AfxSettingsWriteFailedOnALimit(ESettingsRefusal& limit)
+{
+    std::lock_guard lock(g_mutex);
+    if (!g_writeFailure.limit.has_value())
+        return FALSE;
+    limit = *g_writeFailure.limit;
+    return TRUE;
+}
+
+BOOL AfxSettingsWriteReachedTheFile()
+{
+    std::lock_guard lock(g_mutex);
+    return g_writeFailure.reachedFile ? TRUE : FALSE;
 }
 
 CString AfxGetSettingsFolder()
@@ -1144,10 +1288,16 @@ LSTATUS RegDeleteKey(HKEY hKey, LPCSTR lpSubKey)
         return ERROR_FILE_NOT_FOUND;
     if (!t.key->subkeys.empty())
         return ERROR_ACCESS_DENIED;
-    // Open handles of the key are left naming a key that is gone.
-    for (auto& [id, open] : g_handles)
-        if (open.key == t.key)
+    // Open handles of the key name a key that is gone; until the file holds that, they keep
+    // its names, to name it again should the deletion be undone.
+    const std::vector<std::string> names = NamesOf(*t.key);
+    for (auto& [id, open] : g_handles) {
+        if (open.key == t.key) {
             open.key = nullptr;
+            open.missing = names;
+            open.deletionUnwritten = true;
+        }
+    }
     t.hive->entries -= 1 + t.key->values.size();
     CRegKey& parent = *t.key->parent;
     parent.subkeys.erase(parent.subkeys.find(Fold(t.key->name)));

@@ -78,9 +78,11 @@ using PFILETIME = FILETIME*;
 // The key functions. A missing key or value is ERROR_FILE_NOT_FOUND; a key whose handle lacks
 // the right for an operation gives ERROR_ACCESS_DENIED; a closed or made-up handle
 // ERROR_INVALID_HANDLE; a key deleted while open ERROR_KEY_DELETED; a settings file that cannot
-// be written ERROR_CANTWRITE, the change then undone. Names: up to 255 characters per key
-// name, no control characters, no empty part between backslashes, at most 512 levels below
-// the root.
+// be written ERROR_CANTWRITE, the change then undone (a key whose deletion was undone is open
+// as before). A handle whose key is missing from the file as read now (another process
+// rewrote it, the settings folder changed) gives ERROR_KEY_DELETED until the key is back.
+// Names: up to 255 characters per key name, no control characters, no empty part between
+// backslashes, at most 512 levels below the root.
 LSTATUS RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, DWORD dwOptions,
                        REGSAM samDesired, LPSECURITY_ATTRIBUTES lpSecurityAttributes,
                        PHKEY phkResult, LPDWORD lpdwDisposition);
@@ -123,11 +125,11 @@ LSTATUS RegDeleteValue(HKEY hKey, LPCSTR lpValueName);
 
 // A batch: from its beginning to the end of the outermost batch, changes made from any thread
 // are kept in memory (every call sees them) and each root's file that changed is written once
-// at the end, with one temporary, one sync and one rename, however many values changed. A
-// settings file rewritten whole for each value made a copy of a thousand values take seconds.
-// A batch reads each root's file once, at its first call on that root: the batch works on
-// the settings as they were then, with its own changes, and a rewrite by another process
-// shows after it (a look at the file on every call was most of the time a long walk took).
+// at the end, with one temporary, one sync and one rename, however many values changed: a
+// change costs a rewrite of the whole file, so a program storing many values stores them in
+// one batch. A batch reads each root's file once, at its first call on that root: the batch
+// works on the settings as they were then, with its own changes, and a rewrite by another
+// process shows after it, so that a long walk does not look at the file at every call.
 // The end gives ERROR_CANTWRITE when a file could not be written; the batch's changes to that
 // root are then undone, as a single change's are. RegFlushKey inside a batch writes the key's
 // file at once. Ending a batch that was not begun: ERROR_INVALID_PARAMETER.
@@ -152,6 +154,48 @@ private:
 // The settings folder in use right now (created on first write, not here).
 CString AfxGetSettingsFolder();
 
+// The settings file's lines: blanks before and after a line are passed over, and a line
+// ends at LF, CR LF or CR; a UTF-8 byte-order mark before the first line is passed over.
+// Every other line must be a comment (;), a section ([key path]) or a value: a file with a
+// line the store cannot read is refused whole as one past the limits is, since writing it
+// back without that line would lose the setting it held.
+//
+// What a settings file may hold. Each key keeps its own name, so reading and writing cost in
+// proportion to the file; these bound the whole, counted as the store writes the file (a
+// control byte in quotes takes four bytes, a parent implied by its children none). The
+// program's own keys (kSettingsOwnKey and below) have a share of their own, large enough for
+// the most they can hold (a rate schedule of 32,766 periods takes some 4.5 MB), and the other
+// keys the rest: whatever else a file holds, the program's settings have their room. The
+// store reads exactly the files it could have written: a file past a share, or past the key
+// limits, is refused whole (as one that a hand edit, damage or a planted file swelled): the
+// root reads as empty, and the store never writes over the file: every change to that root
+// gives ERROR_CANTWRITE until the file is replaced or removed. A change that would take the
+// file past a share gives ERROR_CANTWRITE and is undone; a key deeper than allowed is refused
+// as any malformed name is.
+constexpr std::size_t kSettingsMaxFileBytes = 16u << 20;
+constexpr std::size_t kSettingsMaxEntries = 1u << 18;    // keys and values together
+constexpr const char kSettingsOwnKey[] = "Software\\VARN";    // in each root
+constexpr std::size_t kSettingsOwnBytes = 6u << 20;      // of kSettingsMaxFileBytes
+constexpr std::size_t kSettingsOwnEntries = 1u << 16;    // of kSettingsMaxEntries
+constexpr std::size_t kSettingsMaxKeyDepth = 512;        // levels below the root
+constexpr std::size_t kSettingsMaxKeyNameLength = 255;   // characters of one level's name
+
+enum class ESettingsRefusal
+{
+    FileTooLarge,      // past a share of kSettingsMaxFileBytes, as written back (or as read)
+    TooManyEntries,    // past a share of kSettingsMaxEntries keys and values
+    KeyPathTooLong,    // a key deeper than kSettingsMaxKeyDepth or a name longer than allowed
+    UnreadableLine,    // a line that is no comment, section or value
+};
+
+// Told once for each refused version of a settings file, on the thread whose call read it,
+// after the store has let go of its lock (the handler may use the store). `line` is the
+// number of the first line the store could not read (from 1), 0 for the other reasons. None
+// by default.
+using SettingsRefusedHandler = void (*)(const char* file, ESettingsRefusal reason,
+                                        std::size_t line);
+void AfxSetSettingsRefusedHandler(SettingsRefusedHandler handler);
+
 // Why the last change, flush or batch's end that wrote the settings failed (ERROR_CANTWRITE):
 // `error` filled with the cause, the errno and the file (or the folder that could not be
 // made), as a save tells it. FALSE, `error` untouched, when that one wrote every file.
@@ -159,29 +203,13 @@ BOOL AfxGetSettingsWriteError(CFileException& error);
 // TRUE when that failure was a write to a file the store refused (`error` then names it with
 // no reason): the refusal was told as the file was read, with what it means for saving.
 BOOL AfxSettingsWriteFailedOnARefusedFile();
-// What a settings file may hold. Each key keeps its own name, so reading and writing cost in
-// proportion to the file; these bound the whole: a file past any of them is refused whole (as
-// one that a hand edit, damage or a planted file swelled), the root reads as empty, and the
-// store never writes over the file: every change to that root gives ERROR_CANTWRITE until the
-// file is replaced or removed. The store never writes a file past them either: a change that
-// would take the file past the size or the allowance gives ERROR_CANTWRITE and is undone, and
-// a key deeper than allowed is refused as any malformed name is.
-constexpr std::size_t kSettingsMaxFileBytes = 16u << 20;
-constexpr std::size_t kSettingsMaxEntries = 1u << 18;    // keys and values together
-constexpr std::size_t kSettingsMaxKeyDepth = 512;        // levels below the root
-constexpr std::size_t kSettingsMaxKeyNameLength = 255;   // characters of one level's name
-
-enum class ESettingsRefusal
-{
-    FileTooLarge,      // more than kSettingsMaxFileBytes
-    TooManyEntries,    // more than kSettingsMaxEntries keys and values
-    KeyPathTooLong,    // a key deeper than kSettingsMaxKeyDepth or a name longer than allowed
-};
-
-// Told once for each refused version of a settings file, on the thread whose call read it,
-// after the store has let go of its lock (the handler may use the store). None by default.
-using SettingsRefusedHandler = void (*)(const char* file, ESettingsRefusal reason);
-void AfxSetSettingsRefusedHandler(SettingsRefusedHandler handler);
+// TRUE when that failure was the store's own limit (the file would have passed a share of
+// kSettingsMaxFileBytes or kSettingsMaxEntries), with which one in `limit`: `error` then names
+// the file with no reason of the system's.
+BOOL AfxSettingsWriteFailedOnALimit(ESettingsRefusal& limit);
+// TRUE when that failure came after the new file had replaced the old one (its folder could
+// not be synchronised): the new settings are in the file, but a power cut may still lose them.
+BOOL AfxSettingsWriteReachedTheFile();
 
 // The store's file form in memory, for settings text that does not come from a root's file
 // (and for the fuzzer, which hands the reader thousands of texts a second): the first puts

@@ -339,29 +339,93 @@ TEST_F(AppStart, InstanceServiceFailingStillStarts)
     EXPECT_NE(CMainFrame::GetMainFrame(), nullptr);
 }
 
-// A settings file past the store's limits (here a key nested 513 deep, as a planted or damaged
-// file may hold) is named once as the program starts with its defaults, and the close, which
-// saves the window's placement, leaves the file as it was.
-TEST_F(AppStart, RefusedSettingsFileIsNamedOnceAndKept)
+// A settings file the store refuses (a key nested 513 deep, as a planted or damaged file may
+// hold; a line a hand edit left that the store cannot read) is named once, with why, as the
+// program starts with its defaults, and the close, which saves the window's placement, leaves
+// the file as it was.
+struct RefusedSettingsCase
+{
+    const char* name;
+    std::string text;
+    const char* why;
+};
+
+void PrintTo(const RefusedSettingsCase& c, std::ostream* os) { *os << c.name; }
+
+std::string KeyNested513Deep()
 {
     std::string deep = "[Software";
     for (int level = 2; level <= 513; ++level)
         deep += "\\k";
-    deep += "]\n";
+    return deep + "]\n";
+}
+
+const RefusedSettingsCase kRefusedSettings[] = {
+    {"KeyTooDeep", KeyNested513Deep(),
+     "it holds a key nested deeper than 512 levels or named with more than 255 characters."},
+    {"UnreadableLineAfterCarriageReturns",
+     "[Software\\VARN\\Torvellan\\Settings]\r\"Position\"=hex:2c,00\rPosition=0\r",
+     "line 3 is not a comment, a [key path] or a \"value\"=data line, so saving the file would "
+     "lose it."},
+};
+
+class AppStartRefusedSettings : public AppStart,
+                                public testing::WithParamInterface<RefusedSettingsCase>
+{
+};
+
+TEST_P(AppStartRefusedSettings, FileIsNamedOnceAndKept)
+{
     const std::string file = m_folders.Settings() + "/registry-user.ini";
-    std::ofstream(file, std::ios::binary) << deep;
+    std::ofstream(file, std::ios::binary) << GetParam().text;
     ASSERT_TRUE(Start({}));
     ASSERT_EQ(m_ui.Shown().size(), 1u);
     EXPECT_EQ(std::string(m_ui.Shown()[0].text.GetString()),
-              "The settings file " + file + " was not read: it holds a key nested deeper than "
-              "512 levels or named with more than 255 characters.\n\nTorvellan starts with its "
-              "default settings and leaves the file as it is. Settings cannot be saved until the "
-              "file is repaired, moved away or deleted.");
+              "The settings file " + file + " was not read: " + GetParam().why +
+                  "\n\nTorvellan starts with its default settings and leaves the file as it is. "
+                  "Settings cannot be saved until the file is repaired, moved away or deleted.");
     EXPECT_EQ(m_ui.Shown()[0].nType & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
     // Closing stores the window's place; the store cannot, and the user already knows why.
     ASSERT_TRUE(CloseMainWindow(m_app));
     EXPECT_EQ(m_ui.Shown().size(), 1u);
-    EXPECT_EQ(ReadFileBytes(file), deep);
+    EXPECT_EQ(ReadFileBytes(file), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AppStartRefusedSettings, testing::ValuesIn(kRefusedSettings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The close stores the window's place; in a file whose share for the program's settings is
+// full, the box names the file and the limit and says what to do.
+TEST_F(AppStart, CloseIntoAFullSettingsFileNamesTheLimit)
+{
+    const std::string file = m_folders.Settings() + "/registry-user.ini";
+    ASSERT_TRUE(Start({}));
+    ASSERT_TRUE(m_ui.Shown().empty());
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\VARN\\Filler", 0, nullptr, 0,
+                             KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const BYTE one = 0;
+    ASSERT_EQ(RegSetValueEx(key, "Filler", 0, REG_BINARY, &one, 1), ERROR_SUCCESS);
+    // Every key of the file is the program's own: all but the comment line is its share, and
+    // a byte more of a binary value takes three characters.
+    const std::size_t used = std::filesystem::file_size(file) - 52;
+    const std::vector<BYTE> filler(1 + (kSettingsOwnBytes - 8 - used) / 3, 0xAB);
+    ASSERT_EQ(RegSetValueEx(key, "Filler", 0, REG_BINARY, filler.data(),
+                            static_cast<DWORD>(filler.size())),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    const auto before = ReadFileBytes(file);
+
+    ASSERT_TRUE(CloseMainWindow(m_app));
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(std::string(m_ui.Shown()[0].text.GetString()),
+              "The settings could not be saved. " + file + " is full: a settings file may hold "
+              "at most 16 MB, of which 6 MB are kept for Torvellan's own settings. Remove "
+              "settings that are no longer needed from it, or move it away to start again with "
+              "the default settings.\n\nThey apply until Torvellan ends; the next start uses the "
+              "settings saved before.");
+    EXPECT_TRUE(ReadFileBytes(file) == before);
 }
 
 TEST_F(AppStart, FirstRunOpensMaximised)

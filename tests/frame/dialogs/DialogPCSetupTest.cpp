@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -268,6 +269,94 @@ TEST_P(PCSetupFailedSave, KeepsEveryOldValueAndTellsTheFileAndWhy)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, PCSetupFailedSave, testing::ValuesIn(kFailedSaveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Fills the program's share of the settings file to within a few bytes of its end, with a
+// binary value (three characters a byte) beside the dialog's own.
+void FillTheProgramsShare(const std::string& file)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\VARN\\PCSetupTest\\Filler", 0, nullptr,
+                             0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const BYTE one = 0;
+    ASSERT_EQ(RegSetValueEx(key, "Filler", 0, REG_BINARY, &one, 1), ERROR_SUCCESS);
+    // Every key of the file is the program's own: all but the comment line is its share.
+    const std::size_t comment = 52;
+    const std::size_t used = std::filesystem::file_size(file) - comment;
+    const std::vector<BYTE> filler(1 + (kSettingsOwnBytes - 8 - used) / 3, 0xAB);
+    ASSERT_EQ(RegSetValueEx(key, "Filler", 0, REG_BINARY, filler.data(),
+                            static_cast<DWORD>(filler.size())),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+// Saves the store fails in ways of its own: the file full to its share says so and what to do,
+// and keeps the old values; a save whose file is in place but whose folder the disk did not
+// confirm says the new values are in the file.
+struct StoreSaveCase
+{
+    const char* name;
+    std::function<void(const std::string& file, CFaultyFileSystemCalls& faults)> prepare;
+    const char* told;    // %s: the settings file
+    bool stored;         // the new values are in the file
+};
+
+const StoreSaveCase kStoreSaveCases[] = {
+    {"ProgramsShareFull",
+     [](const std::string& file, CFaultyFileSystemCalls&) { FillTheProgramsShare(file); },
+     "The settings could not be saved. %s is full: a settings file may hold at most 16 MB, of "
+     "which 6 MB are kept for Torvellan's own settings. Remove settings that are no longer "
+     "needed from it, or move it away to start again with the default settings.\n\nThey apply "
+     "until Torvellan ends; the next start uses the settings saved before.",
+     false},
+    {"FolderNotSynced",
+     [](const std::string&, CFaultyFileSystemCalls& faults) {
+         faults.FailNth(EFileCall::SyncFolder, 0, EIO);
+     },
+     "The settings were written, but the disk did not confirm that it stored them. A hardware "
+     "I/O error was reported while accessing %s.\n\nThey apply now and at the next start, "
+     "unless the computer loses power before the disk has stored them.",
+     true},
+};
+
+void PrintTo(const StoreSaveCase& c, std::ostream* os) { *os << c.name; }
+
+class PCSetupStoreSave : public PCSetupDialog, public testing::WithParamInterface<StoreSaveCase>
+{
+protected:
+    // The settings folder serves every test of the program: the next finds room again.
+    void TearDown() override
+    {
+        RegDeleteKey(HKEY_CURRENT_USER, "Software\\VARN\\PCSetupTest\\Filler");
+        PCSetupDialog::TearDown();
+    }
+};
+
+TEST_P(PCSetupStoreSave, TellsWhatTheFileHolds)
+{
+    const StoreSaveCase& c = GetParam();
+    const std::string file = std::string(AfxGetSettingsFolder().GetString()) + "/registry-user.ini";
+    const std::string longer = "Data folder with a name long enough to pass the share";
+    std::filesystem::create_directories(m_dir.Path() / longer);
+    CFaultyFileSystemCalls faults;
+    c.prepare(file, faults);
+    EXPECT_EQ(Run([&](HWND hDlg) {
+                  ::SetDlgItemText(hDlg, IDC_PCS_DATA_FOLDER, Folder(longer.c_str()));
+                  Choose(hDlg, IDC_PCS_ZOOM, "Show a Month");
+                  CDialogDriver::Click(hDlg, IDOK);
+              }),
+              IDOK);
+    CString told;
+    told.Format(c.told, file.c_str());
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(m_ui.Shown()[0].text, told);
+    const CValuesPCSetup stored;
+    EXPECT_EQ(stored.m_strDataDirectory, c.stored ? Folder(longer.c_str()) : Folder("Data"));
+    EXPECT_EQ(stored.m_nZoomID != 0, c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PCSetupStoreSave, testing::ValuesIn(kStoreSaveCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A folder that is not a directory keeps the dialog open after the message; nothing is saved.

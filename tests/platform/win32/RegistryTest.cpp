@@ -176,18 +176,16 @@ TEST_F(Registry, ValuesSurviveTheFileExactly)
 }
 
 // A file written by hand, as a user or an older build might leave it.
-TEST_F(Registry, ReadsHandWrittenFileAndSkipsLinesItCannotRead)
+TEST_F(Registry, ReadsHandWrittenFile)
 {
     WriteFile("registry-machine.ini",
               "; comment line\r\n"                              // passed over
               "[Hardware\\DeviceMap\\SerialComm]\r\n"           // CR LF line ends are fine
               "\"\\\\Device\\\\Serial0\"=\"COM1\"\r\n"          // name \Device\Serial0, text COM1
-              "\"Broken\"=dword:12\r\n"                         // too few digits: skipped
               "\"Tab\"=\"a\\x09b\"\r\n"                          // \x09 is a tab
               "[Software\\VARN\\Torvellan\\RateSchedule]\n"
               "\"IsDefault\"=hex:01,00,00,00\n"                 // REG_BINARY, 4 bytes
-              "\"Gap\"=hex(7):61,00,00\n"                       // REG_MULTI_SZ "a"
-              "garbage without equals\n");                      // skipped
+              "\"Gap\"=hex(7):61,00,00\n");                     // REG_MULTI_SZ "a"
     HKEY ports = Open(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\SERIALCOMM");
     char name[32];
     DWORD cch = sizeof name;
@@ -231,51 +229,69 @@ std::string PathOfDepth(int levels)
     return path;
 }
 
-// A section no call could name is passed over with its values; one that named a key "" or an
-// empty part would let a walk over the keys come back to where it started.
-struct BadSectionCase { const char* name; std::string section; };
+// The shapes a hand edit or another editor gives a file: every line ending, a byte-order
+// mark, blanks around lines (an indented section is a section). Each reads as the plain
+// file does, and a change writes it back in the store's own shape with every value.
+struct FileShapeCase { const char* name; std::string text; };
 
-void PrintTo(const BadSectionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FileShapeCase& c, std::ostream* os) { *os << c.name; }
 
-class RegistryBadSection : public Registry, public testing::WithParamInterface<BadSectionCase>
+const std::string kPlainFile = "[Software\\VARN]\n"
+                               "\"Name\"=\"a b\"\n"
+                               "[Software\\VARN\\Sub]\n"
+                               "@=dword:00000001\n"
+                               "\"Hex\"=hex:01,02\n";
+
+const FileShapeCase kFileShapes[] = {
+    {"LineFeeds", kPlainFile},
+    {"CarriageReturnLineFeeds", "[Software\\VARN]\r\n\"Name\"=\"a b\"\r\n[Software\\VARN\\Sub]\r\n"
+                                "@=dword:00000001\r\n\"Hex\"=hex:01,02\r\n"},
+    {"CarriageReturnsOnly", "[Software\\VARN]\r\"Name\"=\"a b\"\r[Software\\VARN\\Sub]\r"
+                            "@=dword:00000001\r\"Hex\"=hex:01,02"},
+    {"MixedEndsAndBlankLines", "\r\n[Software\\VARN]\r\r\"Name\"=\"a b\"\n\n\r\n"
+                               "[Software\\VARN\\Sub]\r@=dword:00000001\n\"Hex\"=hex:01,02\r\n"},
+    {"ByteOrderMark", "\xEF\xBB\xBF" + kPlainFile},
+    {"ByteOrderMarkAndCarriageReturns", "\xEF\xBB\xBF[Software\\VARN]\r\"Name\"=\"a b\"\r"
+                                        "[Software\\VARN\\Sub]\r@=dword:00000001\r"
+                                        "\"Hex\"=hex:01,02\r"},
+    {"IndentedSections", "  [Software\\VARN]\n\"Name\"=\"a b\"\n\t[Software\\VARN\\Sub]\n"
+                         "@=dword:00000001\n\"Hex\"=hex:01,02\n"},
+    {"BlanksAroundEveryLine", " \t[Software\\VARN] \n  \"Name\"=\"a b\"\t\n [Software\\VARN\\Sub]\n"
+                              "\t@=dword:00000001  \n   \"Hex\"=hex:01,02 \n  ; indented comment\n"},
+};
+
+class RegistryFileShape : public Registry, public testing::WithParamInterface<FileShapeCase>
 {
 };
 
-TEST_P(RegistryBadSection, IsPassedOverWithItsValues)
+TEST_P(RegistryFileShape, ReadsAsThePlainFileAndWritesBackEveryValue)
 {
-    WriteFile("registry-user.ini", "[" + GetParam().section + "]\n"
-                                   "\"Lost\"=dword:00000001\n"
-                                   "[Kept]\n"
-                                   "\"Found\"=dword:00000002\n");
-    char name[300];
-    DWORD cch = sizeof name;
-    ASSERT_EQ(RegEnumKeyEx(HKEY_CURRENT_USER, 0, name, &cch, nullptr, nullptr, nullptr, nullptr),
+    ASSERT_EQ(AfxReadSettingsText(HKEY_CURRENT_USER, kPlainFile.data(), kPlainFile.size()),
               ERROR_SUCCESS);
-    EXPECT_STREQ(name, "Kept");
-    cch = sizeof name;
-    EXPECT_EQ(RegEnumKeyEx(HKEY_CURRENT_USER, 1, name, &cch, nullptr, nullptr, nullptr, nullptr),
-              ERROR_NO_MORE_ITEMS);
-    cch = sizeof name;
-    EXPECT_EQ(RegEnumValue(HKEY_CURRENT_USER, 0, name, &cch, nullptr, nullptr, nullptr, nullptr),
-              ERROR_NO_MORE_ITEMS);
-    DWORD found = 0;
-    DWORD size = sizeof found;
-    ASSERT_EQ(RegQueryValueEx(Open(HKEY_CURRENT_USER, "Kept"), "Found", nullptr, nullptr,
-                              reinterpret_cast<LPBYTE>(&found), &size),
+    const std::string plain = AfxGetSettingsText(HKEY_CURRENT_USER);
+
+    WriteFile("registry-user.ini", GetParam().text);
+    EXPECT_EQ(AfxGetSettingsText(HKEY_CURRENT_USER), plain);
+    HKEY sub = Open(HKEY_CURRENT_USER, "Software\\VARN\\Sub", KEY_ALL_ACCESS);
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    ASSERT_EQ(RegQueryValueEx(sub, "", nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size),
               ERROR_SUCCESS);
-    EXPECT_EQ(found, 2u);
+    EXPECT_EQ(value, 1u);
+    EXPECT_EQ(RegQueryValueEx(HKEY_CURRENT_USER, "", nullptr, nullptr, nullptr, &size),
+              ERROR_FILE_NOT_FOUND) << "a value went to the top-level key";
+
+    const BYTE two[] = {'2', 0};
+    ASSERT_EQ(RegSetValueEx(sub, "New", 0, REG_SZ, two, sizeof two), ERROR_SUCCESS);
+    ReloadFromCopy();
+    const std::string written = AfxGetSettingsText(HKEY_CURRENT_USER);
+    for (const char* line : {"\"Name\"=\"a b\"\n", "@=dword:00000001\n", "\"Hex\"=hex:01,02\n",
+                             "\"New\"=\"2\"\n"})
+        EXPECT_NE(written.find(line), std::string::npos) << line << " lost from:\n" << written;
 }
 
-const BadSectionCase kBadSections[] = {
-    {"EmptyPart", "Software\\\\A"},
-    {"LeadingBackslash", "\\Software"},
-    {"TrailingBackslash", "Software\\"},
-    {"NulByte", std::string("Soft\0ware", 9)},
-    {"ControlByte", "Soft\x01ware"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Sections, RegistryBadSection, testing::ValuesIn(kBadSections),
-                         [](const testing::TestParamInfo<BadSectionCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Shapes, RegistryFileShape, testing::ValuesIn(kFileShapes),
+                         [](const testing::TestParamInfo<FileShapeCase>& info) {
                              return std::string(info.param.name);
                          });
 
@@ -602,8 +618,7 @@ TEST_F(Registry, TextInMemoryReadsAsTheFileDoes)
                              "\"Name\"=\"a\\x09b\"\r\n"       // text with a tab
                              "\"Count\"=dword:0000002a\n"     // 42
                              "[Software\\VARN\\Sub]\n"
-                             "@=hex(7):61,00,00\n"            // default value, REG_MULTI_SZ
-                             "\"Broken\"=dword:12\n";         // too few digits: passed over
+                             "@=hex(7):61,00,00\n";           // default value, REG_MULTI_SZ
     ASSERT_EQ(AfxReadSettingsText(HKEY_CURRENT_USER, text.data(), text.size()), ERROR_SUCCESS);
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("registry-user.ini")));
     const std::string fromMemory = AfxGetSettingsText(HKEY_CURRENT_USER);
@@ -897,21 +912,56 @@ std::size_t HeapInUse()
     return info.uordblks + info.hblkhd;
 }
 
+// A file of plain values in one key, at least `bytes` long: what every row's time is measured
+// against.
+std::string PlainValues(std::size_t bytes)
+{
+    std::string text = "[Software\\Values]\n";
+    for (int v = 0; text.size() < bytes; ++v)
+        text += "\"mp" + std::to_string(v) + "\"=hex:01,02,03,04\n";
+    return text;
+}
+
 class RegistryHostileFile : public Registry, public testing::WithParamInterface<HostileFileCase>
 {
+protected:
+    // The least time of three reads of `text` at the first call, each written back by one
+    // change, in settings folders of their own: the least, as a busy machine only adds time.
+    std::chrono::nanoseconds ReadAndWriteBackTime(const std::string& text)
+    {
+        auto best = std::chrono::nanoseconds::max();
+        for (int run = 0; run < 3; ++run) {
+            const std::filesystem::path folder = m_runs.Path() / std::to_string(m_runCount++);
+            std::filesystem::create_directories(folder);
+            std::ofstream(folder / "registry-user.ini", std::ios::binary) << text;
+            ::setenv("TORVELLAN_CONFIG_DIR", folder.c_str(), 1);
+            const auto start = std::chrono::steady_clock::now();
+            HKEY key = Create(HKEY_CURRENT_USER, "Software\\VARN");
+            const BYTE one[] = {'1', 0};
+            EXPECT_EQ(RegSetValueEx(key, "Written", 0, REG_SZ, one, sizeof one), ERROR_SUCCESS);
+            best = std::min(best, std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                      std::chrono::steady_clock::now() - start));
+            AfxReadSettingsText(HKEY_CURRENT_USER, "", 0);    // lets go of the keys
+        }
+        ::setenv("TORVELLAN_CONFIG_DIR", m_dir.Path().c_str(), 1);
+        return best;
+    }
+
+    CTempDir m_runs;
+    int m_runCount = 0;
 };
 
 // Reading and writing cost in proportion to the file: keeping each key's whole path made the
-// first 512 KB row take 6 s and 593 MB and come back as 128 MB, the 2 MB row 91 s. The bounds
-// are far above what a proportional cost needs (a second under the address checker, so a busy
-// machine or the thread checker stays well inside the time) and far below what that took;
-// the written size and the memory catch the smaller rows.
+// first 512 KB row take 6 s and 593 MB and come back as 128 MB, the 2 MB row 91 s, some
+// three hundred times what a file of plain values as large takes. Time is measured against
+// such a file, read in the same process just before, so a busy machine or a checker's build
+// slows both alike; the bound is far above what a proportional cost needs and far below what
+// that took. The written size and the memory catch the smaller rows.
 TEST_P(RegistryHostileFile, ReadsAndWritesBackInProportionToItsSize)
 {
     const std::string text = GetParam().text();
     WriteFile("registry-user.ini", text);
     const std::size_t heapBefore = HeapInUse();
-    const auto start = std::chrono::steady_clock::now();
 
     HKEY key = Create(HKEY_CURRENT_USER, "Software\\VARN");
     const std::size_t heapRead = HeapInUse();
@@ -919,8 +969,6 @@ TEST_P(RegistryHostileFile, ReadsAndWritesBackInProportionToItsSize)
     ASSERT_EQ(RegSetValueEx(key, "Written", 0, REG_SZ, one, sizeof one), ERROR_SUCCESS);
     const std::string written = ReadText(m_dir.File("registry-user.ini"));
 
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(elapsed, std::chrono::seconds(30));
     if (heapRead > heapBefore) {
         EXPECT_LT(heapRead - heapBefore, 48 * text.size() + (4u << 20));
     }
@@ -942,6 +990,13 @@ TEST_P(RegistryHostileFile, ReadsAndWritesBackInProportionToItsSize)
     // What was written reads back as itself: nothing was lost on the way.
     ReloadFromCopy();
     EXPECT_TRUE(AfxGetSettingsText(HKEY_CURRENT_USER) == written);    // megabytes: no print
+
+    // Below a megabyte a read takes too little time to measure well: the baseline is no
+    // smaller.
+    const auto plain = ReadAndWriteBackTime(PlainValues(std::max<std::size_t>(text.size(), 1u << 20)));
+    const auto hostile = ReadAndWriteBackTime(text);
+    EXPECT_LT(hostile, 10 * plain) << "plain values: " << plain.count() / 1000 << " us, "
+                                   << GetParam().name << ": " << hostile.count() / 1000 << " us";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RegistryHostileFile, testing::ValuesIn(kHostileFiles),
@@ -949,26 +1004,32 @@ INSTANTIATE_TEST_SUITE_P(Files, RegistryHostileFile, testing::ValuesIn(kHostileF
                              return std::string(info.param.name);
                          });
 
-// Files past the store's limits, and what the handler is told of each.
+// Files the store refuses, and what the handler is told of each. Each case's text is followed
+// by kKeptSection, which a refused file loses with the rest.
 struct RefusedFileCase
 {
     const char* name;
     std::function<std::string()> text;    // made when the case runs: some are large
     ESettingsRefusal reason;
+    std::size_t line = 0;                 // the line told of an unreadable one
 };
 
 void PrintTo(const RefusedFileCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kKeptSection = "[Software\\Kept]\n\"Found\"=dword:00000002\n";
+constexpr std::size_t kKeptEntries = 3;    // Software, Kept and Found
 
 struct CToldRefusal
 {
     std::string file;
     ESettingsRefusal reason;
+    std::size_t line;
 };
 std::vector<CToldRefusal> g_told;
 
-void RecordRefusal(const char* file, ESettingsRefusal reason)
+void RecordRefusal(const char* file, ESettingsRefusal reason, std::size_t line)
 {
-    g_told.push_back({file, reason});
+    g_told.push_back({file, reason, line});
     // The store's lock is let go before the handler runs: it may read settings again.
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key),
@@ -993,6 +1054,80 @@ const RefusedFileCase kRefusedFiles[] = {
          return text;
      },
      ESettingsRefusal::TooManyEntries},
+    // Exactly at the limits: accepted, no change could be saved.
+    {"ExactlyTheMostEntries",
+     [] {
+         std::string text;
+         for (std::size_t k = 0; k + kKeptEntries < kSettingsMaxEntries; ++k)
+             text += "[k" + std::to_string(k) + "]\n";
+         return text;
+     },
+     ESettingsRefusal::TooManyEntries},
+    {"ExactlyTheMostBytes",
+     [] {
+         std::string text = "[Software\\Full]\n\"v\"=hex:ab";
+         while (text.size() + 4 + kKeptSection.size() <= kSettingsMaxFileBytes)
+             text += ",ab";
+         text.resize(kSettingsMaxFileBytes - kKeptSection.size() - 1, ' ');    // blanks close it
+         return text + "\n";
+     },
+     ESettingsRefusal::FileTooLarge},
+    // Past the share the program's own keys leave the others, by one key.
+    {"OtherKeysPastTheirShare",
+     [] {
+         std::string text;
+         // With Kept and Found; Software counts among the program's own keys' parents.
+         for (std::size_t k = 0; k + 1 < kSettingsMaxEntries - kSettingsOwnEntries; ++k)
+             text += "[k" + std::to_string(k) + "]\n";
+         return text;
+     },
+     ESettingsRefusal::TooManyEntries},
+    // Raw control bytes in quotes are written back as \xHH, four bytes for one: the file is
+    // small, what the store would write is not.
+    {"ControlBytesFourTimesTheShare",
+     [] { return "[Software\\Raw]\n\"v\"=\"" + std::string(6u << 20, '\x01') + "\"\n"; },
+     ESettingsRefusal::FileTooLarge},
+    {"ControlBytesPastTheShareWrittenBack",
+     [] {
+         const std::size_t bytes = (kSettingsMaxFileBytes - kSettingsOwnBytes) / 4 + 1;
+         return "[Software\\Raw]\n\"v\"=\"" + std::string(bytes, '\x02') + "\"\n";
+     },
+     ESettingsRefusal::FileTooLarge},
+    {"OwnKeysPastTheirShare",
+     [] {
+         const std::size_t bytes = kSettingsOwnBytes / 3 + 1;    // hex: three characters a byte
+         std::string text = "[Software\\VARN\\Torvellan]\n\"v\"=hex:00";
+         for (std::size_t b = 1; b < bytes; ++b)
+             text += ",00";
+         return text + "\n";
+     },
+     ESettingsRefusal::FileTooLarge},
+    // Lines the store cannot read: writing the file back without them would lose them.
+    {"UnclosedSection", [] { return std::string("; settings\n[Software\\VARN\n"); },
+     ESettingsRefusal::UnreadableLine, 2},
+    {"TextAfterSection", [] { return std::string("[Software] old\n"); },
+     ESettingsRefusal::UnreadableLine, 1},
+    {"LineWithoutEquals", [] { return std::string("[A]\n\"v\"=dword:00000001\ngarbage\n"); },
+     ESettingsRefusal::UnreadableLine, 3},
+    {"DwordTooShort", [] { return std::string("[A]\r\n\"Broken\"=dword:12\r\n"); },
+     ESettingsRefusal::UnreadableLine, 2},
+    {"UnclosedQuoteAfterCarriageReturns",
+     [] { return std::string("[A]\r\"v\"=\"1\"\r\r\"w\"=\"open\r"); },
+     ESettingsRefusal::UnreadableLine, 4},
+    {"RawCarriageReturnInQuotes",
+     [] { return std::string("[A]\n\"v\"=\"two\rlines\"\n"); },
+     ESettingsRefusal::UnreadableLine, 2},
+    // Sections no call could name.
+    {"SectionWithEmptyPart", [] { return std::string("[Software\\\\A]\n\"Lost\"=dword:00000001\n"); },
+     ESettingsRefusal::UnreadableLine, 1},
+    {"SectionWithLeadingBackslash", [] { return std::string("[\\Software]\n"); },
+     ESettingsRefusal::UnreadableLine, 1},
+    {"SectionWithTrailingBackslash", [] { return std::string("[Software\\]\n"); },
+     ESettingsRefusal::UnreadableLine, 1},
+    {"SectionWithNulByte", [] { return std::string("[Soft\0ware]\n", 12); },
+     ESettingsRefusal::UnreadableLine, 1},
+    {"SectionWithControlByte", [] { return std::string("[Soft\x01ware]\n"); },
+     ESettingsRefusal::UnreadableLine, 1},
 };
 
 class RegistryRefusedFile : public Registry, public testing::WithParamInterface<RefusedFileCase>
@@ -1018,7 +1153,7 @@ TEST_P(RegistryRefusedFile, IsToldOnceReadsEmptyAndKeepsItsBytes)
 {
     const std::string text = GetParam().text();
     const std::string file = m_dir.File("registry-user.ini");
-    WriteFile("registry-user.ini", text + "[Software\\Kept]\n\"Found\"=dword:00000002\n");
+    WriteFile("registry-user.ini", text + kKeptSection);
     const std::string before = ReadText(file);
 
     HKEY key = nullptr;
@@ -1027,6 +1162,7 @@ TEST_P(RegistryRefusedFile, IsToldOnceReadsEmptyAndKeepsItsBytes)
     ASSERT_EQ(g_told.size(), 1u);
     EXPECT_EQ(g_told[0].file, file);
     EXPECT_EQ(g_told[0].reason, GetParam().reason);
+    EXPECT_EQ(g_told[0].line, GetParam().line);
 
     EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\VARN", 0, nullptr, 0, KEY_ALL_ACCESS,
                              nullptr, &key, nullptr),
@@ -1075,6 +1211,12 @@ TEST_F(Registry, WritesNoFilePastTheLimits)
     EXPECT_EQ(RegQueryValueEx(key, "Large", nullptr, nullptr, nullptr, &size),
               ERROR_FILE_NOT_FOUND);
     EXPECT_TRUE(ReadText(file) == before) << "a file past the size allowed was written";
+    ESettingsRefusal limit = ESettingsRefusal::KeyPathTooLong;
+    ASSERT_TRUE(AfxSettingsWriteFailedOnALimit(limit));
+    EXPECT_EQ(limit, ESettingsRefusal::FileTooLarge);
+    CFileException error;
+    ASSERT_TRUE(AfxGetSettingsWriteError(error));
+    EXPECT_EQ(error.m_strFileName.str(), file);
 
     HKEY deep = Create(key, PathOfDepth(510).c_str());    // 512 levels below the root
     HKEY deeper = nullptr;
@@ -1086,5 +1228,146 @@ TEST_F(Registry, WritesNoFilePastTheLimits)
               ERROR_SUCCESS);
     RegCloseKey(deeper);
 }
+
+// A file whose other keys fill their share to the last entry is read, and the program's own
+// settings still fit in it; the file written then is read again as it was written. One more
+// other key is refused as the share it would pass, and the file kept.
+TEST_F(Registry, FileAtTheOtherKeysShareTakesTheProgramsSettings)
+{
+    std::string text;
+    for (std::size_t k = 0; k < kSettingsMaxEntries - kSettingsOwnEntries; ++k)
+        text += "[k" + std::to_string(k) + "]\n";
+    WriteFile("registry-user.ini", text);
+    HKEY own = Create(HKEY_CURRENT_USER, "Software\\VARN\\Torvellan\\Settings");
+    const BYTE placement[44] = {44};
+    ASSERT_EQ(RegSetValueEx(own, "Position", 0, REG_BINARY, placement, sizeof placement),
+              ERROR_SUCCESS);
+    HKEY other = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Other", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                             &other, nullptr),
+              ERROR_CANTWRITE);
+    ESettingsRefusal limit = ESettingsRefusal::KeyPathTooLong;
+    ASSERT_TRUE(AfxSettingsWriteFailedOnALimit(limit));
+    EXPECT_EQ(limit, ESettingsRefusal::TooManyEntries);
+
+    const std::string written = ReadText(m_dir.File("registry-user.ini"));
+    ReloadFromCopy();
+    EXPECT_TRUE(AfxGetSettingsText(HKEY_CURRENT_USER) == written) << "not read as written";
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueEx(Open(HKEY_CURRENT_USER, "Software\\VARN\\Torvellan\\Settings"),
+                              "Position", nullptr, nullptr, nullptr, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(size, sizeof placement);
+}
+
+// A deletion whose write fails is undone, and the handles open on the key work as before; a
+// deletion that is written leaves them on a key that is gone, also when one of its name comes.
+TEST_F(Registry, FailedDeletionLeavesItsHandlesWorking)
+{
+    HKEY parent = Create(HKEY_CURRENT_USER, "Software\\VARN");
+    HKEY leaf = Create(parent, "Leaf");
+    const BYTE one[] = {'1', 0};
+    ASSERT_EQ(RegSetValueEx(leaf, "V", 0, REG_SZ, one, sizeof one), ERROR_SUCCESS);
+    {
+        CFaultyFileSystemCalls calls;
+        calls.Watch(m_dir.Path().string());
+        calls.FailNth(EFileCall::Rename, 0, ENOSPC);
+        EXPECT_EQ(RegDeleteKey(parent, "Leaf"), ERROR_CANTWRITE);
+    }
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueEx(leaf, "V", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueEx(leaf, "W", 0, REG_SZ, one, sizeof one), ERROR_SUCCESS);
+    {
+        CFaultyFileSystemCalls calls;
+        calls.Watch(m_dir.Path().string());
+        calls.FailNth(EFileCall::Rename, 0, ENOSPC);
+        CSettingsBatch batch;
+        EXPECT_EQ(RegDeleteKey(parent, "Leaf"), ERROR_SUCCESS);
+        EXPECT_EQ(RegQueryValueEx(leaf, "V", nullptr, nullptr, nullptr, &size),
+                  ERROR_KEY_DELETED);
+        EXPECT_EQ(batch.End(), ERROR_CANTWRITE);
+    }
+    EXPECT_EQ(RegQueryValueEx(leaf, "W", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+
+    ASSERT_EQ(RegDeleteKey(parent, "Leaf"), ERROR_SUCCESS);
+    Create(parent, "Leaf");
+    EXPECT_EQ(RegQueryValueEx(leaf, "V", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
+}
+
+// A handle follows its key's path into another settings folder; while the key is missing there
+// it says so, and it names the key again once the key is made there or the folder changes back.
+TEST_F(Registry, HandleFindsItsKeyAgainWhenTheKeyIsBack)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\VARN\\Torvellan");
+    const BYTE one[] = {'1', 0};
+    ASSERT_EQ(RegSetValueEx(key, "V", 0, REG_SZ, one, sizeof one), ERROR_SUCCESS);
+    DWORD size = 0;
+    ::setenv("TORVELLAN_CONFIG_DIR", m_copy.Path().c_str(), 1);    // empty
+    EXPECT_EQ(RegQueryValueEx(key, "V", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
+    Create(HKEY_CURRENT_USER, "Software\\VARN\\Torvellan");
+    EXPECT_EQ(RegQueryValueEx(key, "V", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegSetValueEx(key, "W", 0, REG_SZ, one, sizeof one), ERROR_SUCCESS);
+
+    ASSERT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "Software\\VARN\\Torvellan"), ERROR_SUCCESS);
+    ::setenv("TORVELLAN_CONFIG_DIR", m_dir.Path().c_str(), 1);
+    EXPECT_EQ(RegQueryValueEx(key, "V", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED)
+        << "a deleted key's handle came back";
+
+    HKEY other = Open(HKEY_CURRENT_USER, "Software\\VARN\\Torvellan");
+    ::setenv("TORVELLAN_CONFIG_DIR", m_copy.Path().c_str(), 1);
+    EXPECT_EQ(RegQueryValueEx(other, "V", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
+    ::setenv("TORVELLAN_CONFIG_DIR", m_dir.Path().c_str(), 1);
+    EXPECT_EQ(RegQueryValueEx(other, "V", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+}
+
+// A save fails also when the new file is in place but its folder's sync failed: the store
+// tells that apart from a failure that kept the old file, and reads what the file holds.
+struct WriteFaultCase
+{
+    const char* name;
+    EFileCall call;
+    bool reached;    // the new file is on the disk
+};
+
+void PrintTo(const WriteFaultCase& c, std::ostream* os) { *os << c.name; }
+
+const WriteFaultCase kWriteFaults[] = {
+    {"RenameFails", EFileCall::Rename, false},
+    {"SyncOfTheTemporaryFails", EFileCall::Sync, false},
+    {"FolderSyncFails", EFileCall::SyncFolder, true},
+};
+
+class RegistryWriteFault : public Registry, public testing::WithParamInterface<WriteFaultCase>
+{
+};
+
+TEST_P(RegistryWriteFault, TellsWhetherTheNewFileIsInPlace)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\VARN");
+    const BYTE old[] = {'o', 0};
+    ASSERT_EQ(RegSetValueEx(key, "V", 0, REG_SZ, old, sizeof old), ERROR_SUCCESS);
+    const BYTE changed[] = {'n', 0};
+    {
+        CFaultyFileSystemCalls calls;
+        calls.Watch(m_dir.Path().string());
+        calls.FailNth(GetParam().call, 0, EIO);
+        EXPECT_EQ(RegSetValueEx(key, "V", 0, REG_SZ, changed, sizeof changed), ERROR_CANTWRITE);
+    }
+    EXPECT_EQ(AfxSettingsWriteReachedTheFile() != FALSE, GetParam().reached);
+    ESettingsRefusal limit{};
+    EXPECT_FALSE(AfxSettingsWriteFailedOnALimit(limit));
+    char text[4] = {};
+    DWORD size = sizeof text;
+    ASSERT_EQ(RegQueryValueEx(key, "V", nullptr, nullptr, reinterpret_cast<LPBYTE>(text), &size),
+              ERROR_SUCCESS);
+    EXPECT_STREQ(text, GetParam().reached ? "n" : "o");
+    EXPECT_EQ(ReadText(m_dir.File("registry-user.ini")).find(GetParam().reached ? "\"n\"" : "\"o\""),
+              ReadText(m_dir.File("registry-user.ini")).find("\"V\"=") + 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RegistryWriteFault, testing::ValuesIn(kWriteFaults),
+                         [](const testing::TestParamInfo<WriteFaultCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
