@@ -42,8 +42,8 @@ void CGXStylePtrArray::DeleteRange(INT_PTR start, INT_PTR count)
     if (start < 0 || start >= GetSize() || count <= 0)
         return;
     const INT_PTR n = std::min(count, GetSize() - start);
-    for (INT_PTR i = start; i < start + n; ++i)
-        delete static_cast<CGXStyle*>(GetAt(i));
+    for (INT_PTR i = FindNextSet(start); i < start + n; i = FindNextSet(i + 1))
+        delete GetStyle(i);
     RemoveAt(start, n);
 }
 

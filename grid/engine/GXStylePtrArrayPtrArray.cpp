@@ -43,8 +43,8 @@ void CGXStylePtrArrayPtrArray::DeleteRange(INT_PTR start, INT_PTR count)
     if (start < 0 || start >= GetSize() || count <= 0)
         return;
     const INT_PTR n = std::min(count, GetSize() - start);
-    for (INT_PTR i = start; i < start + n; ++i)
-        delete static_cast<CGXStylePtrArray*>(GetAt(i));
+    for (INT_PTR i = FindNextSet(start); i < start + n; i = FindNextSet(i + 1))
+        delete GetRow(i);
     RemoveAt(start, n);
 }
 

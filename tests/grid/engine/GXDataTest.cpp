@@ -348,10 +348,11 @@ TEST(GXData, FormulaHooksAndFeatureOperationsAnswerNeutrally)
     EXPECT_FALSE(data.GetRangeName("A", range));
 }
 
-// Inserting, moving and removing columns visit the stored rows only: in a child process every
-// page of the rows' block but those of the two stored rows is unreadable meanwhile. A loop
-// over every row index read all 8,192 pages of rows millions apart.
-TEST(GXDataDeathTest, ColumnChangesVisitOnlyTheStoredRows)
+// Inserting, moving and removing columns visit the stored rows only, and removing rows reads
+// only the rows it deletes or moves: in a child process every page of the rows' block but
+// those of the two stored rows is unreadable meanwhile. A loop over every row index read all
+// 8,192 pages of rows millions apart.
+TEST(GXDataDeathTest, ColumnAndRowChangesVisitOnlyTheStoredRows)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     constexpr ROWCOL kFar = 4'000'000;
@@ -375,8 +376,8 @@ TEST(GXDataDeathTest, ColumnChangesVisitOnlyTheStoredRows)
         data.InsertCols(1, 2);           // column 2 becomes 4
         data.MoveCols(4, 4, 1);          // and then 1
         data.RemoveCols(2, 3);
-        const bool moved =
-            data.GetCellValue(3, 1) == "near" && data.GetCellValue(kFar, 1) == "far";
+        data.RemoveRows(1, kFar - 1);    // the far row becomes row 1
+        const bool moved = data.GetCellValue(1, 1) == "far" && data.GetRowCount() == 1;
         std::_Exit(moved ? 0 : 3);
     };
     EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
