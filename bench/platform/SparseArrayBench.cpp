@@ -95,7 +95,8 @@ double CallocReadMs()
             static_cast<void**>(std::calloc(n, sizeof(void*))), &std::free);
         if (table == nullptr)
             return;
-        bench::g_kept += static_cast<std::size_t>(std::count(table.get(), table.get() + n, nullptr));
+        bench::g_kept +=
+            static_cast<std::size_t>(std::count(table.get(), table.get() + n, nullptr));
     });
 }
 

@@ -22,8 +22,14 @@ void CStretchIndex::MarkRange(INT_PTR from, INT_PTR to)
 {
     if (m_bits == nullptr || from >= to)
         return;
-    for (INT_PTR stretch = from / kStretch; stretch <= (to - 1) / kStretch; ++stretch)
-        m_bits[stretch / 64] |= std::uint64_t{1} << (stretch % 64);
+    // Whole words at a time: a non-const GetData marks a table of millions of entries.
+    const INT_PTR first = from / kStretch;
+    const INT_PTR last = (to - 1) / kStretch;
+    for (INT_PTR word = first / 64; word <= last / 64; ++word) {
+        const INT_PTR lo = std::max(first, word * 64) - word * 64;
+        const INT_PTR hi = std::min(last, word * 64 + 63) - word * 64;
+        m_bits[word] |= (~std::uint64_t{0} >> (63 - hi)) & (~std::uint64_t{0} << lo);
+    }
 }
 
 void CStretchIndex::MarkCopied(const CStretchIndex& source, INT_PTR from, INT_PTR to,
