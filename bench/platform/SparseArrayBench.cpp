@@ -1,22 +1,34 @@
+#include "bench/support/Fastest.h"
 #include "platform/core/DWordArray.h"
 #include "platform/core/PtrArray.h"
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <vector>
 
 // Sparse tables against zeroed blocks from calloc used alike (the baseline). Memory: tables of
 // 32 MiB sized at once with one entry set in every 2 MiB, one and ten of them, resident growth
 // of the process while they live. Time: a table of 4M pointers sized at once and read through
-// once, as storing or deleting a sparse grid table does. Prints both sides and the ratio of
-// the program's figure over the baseline's; the target is at most 1.1 for each: a sparse
-// table costs the pages it touches, as any zeroed block does.
+// once. Prints both sides and the ratio of the program's figure over the baseline's; the
+// target is at most 1.1 for each: a sparse table costs the pages it touches, as any zeroed
+// block does.
+//
+// Walks: a table of 4M pointers (a grid table's largest) with 64 entries set far apart,
+// walked from set entry to set entry as storing, copying or deleting a grid table does,
+// against a std::map from index to pointer holding the same entries, walked in order: what a
+// hand would write for a sparse table. Warm: the same table walked again, its pages and
+// index in the cache. Cold: each run sizes the table, sets the entries, walks and frees it,
+// and the baseline builds, walks and frees its map. No target: the table is one block
+// indexed by position, as the framework's array is, and its walk reads the whole stretch of
+// 512 entries (4 KiB) around each set one where the map reads one node, so the ratio says
+// what that costs. For scale, the range scan these walks replace read the whole table, as in
+// the third row above.
 
 namespace {
 
@@ -65,43 +77,99 @@ double CallocTablesKiB(int count)
     return ResidentKiB() - before;
 }
 
-// The fastest of kReadRuns runs of `run`, in milliseconds.
-template <class Run>
-double FastestMs(Run run)
-{
-    double best = 1e300;
-    for (int i = 0; i < kReadRuns; ++i) {
-        const auto begin = std::chrono::steady_clock::now();
-        run();
-        const std::chrono::duration<double, std::milli> took =
-            std::chrono::steady_clock::now() - begin;
-        best = std::min(best, took.count());
-    }
-    return best;
-}
-
-std::size_t g_kept = 0;    // keeps the reads alive
-
 double ArrayReadMs()
 {
-    return FastestMs([] {
+    return bench::FastestMs(kReadRuns, [] {
         CPtrArray table;
         table.SetSize(kReadEntries);
-        g_kept += static_cast<std::size_t>(
+        bench::g_kept += static_cast<std::size_t>(
             std::count(table.GetData(), table.GetData() + table.GetSize(), nullptr));
     });
 }
 
 double CallocReadMs()
 {
-    return FastestMs([] {
+    return bench::FastestMs(kReadRuns, [] {
         const auto n = static_cast<std::size_t>(kReadEntries);
         std::unique_ptr<void*, decltype(&std::free)> table(
             static_cast<void**>(std::calloc(n, sizeof(void*))), &std::free);
         if (table == nullptr)
             return;
-        g_kept += static_cast<std::size_t>(std::count(table.get(), table.get() + n, nullptr));
+        bench::g_kept +=
+            static_cast<std::size_t>(std::count(table.get(), table.get() + n, nullptr));
     });
+}
+
+constexpr INT_PTR kWalkEntries = INT_PTR{4} << 20;
+constexpr int kWalkSet = 64;
+constexpr int kWalkRuns = 15;
+
+// The set indexes: 64 spread over the table, never two in one stretch.
+std::vector<INT_PTR> WalkIndexes()
+{
+    std::vector<INT_PTR> indexes;
+    for (int i = 0; i < kWalkSet; ++i)
+        indexes.push_back((kWalkEntries / kWalkSet) * i + 37 * i + 1);
+    return indexes;
+}
+
+std::size_t WalkArray(const CPtrArray& table)
+{
+    std::size_t sum = 0;
+    for (INT_PTR i = table.FindNextSet(0); i < table.GetSize(); i = table.FindNextSet(i + 1))
+        sum += static_cast<std::size_t>(i);
+    return sum;
+}
+
+std::size_t WalkMap(const std::map<INT_PTR, void*>& table)
+{
+    std::size_t sum = 0;
+    for (const auto& [index, entry] : table)
+        sum += entry != nullptr ? static_cast<std::size_t>(index) : 0;
+    return sum;
+}
+
+void FillArray(CPtrArray& table, const std::vector<INT_PTR>& indexes)
+{
+    table.SetSize(kWalkEntries);
+    for (const INT_PTR index : indexes)
+        table.SetAt(index, &table);
+}
+
+void FillMap(std::map<INT_PTR, void*>& table, const std::vector<INT_PTR>& indexes)
+{
+    for (const INT_PTR index : indexes)
+        table.emplace(index, &table);
+}
+
+struct CWalkFigures
+{
+    double arrayWarm = 0, mapWarm = 0, arrayCold = 0, mapCold = 0;    // ms
+};
+
+CWalkFigures MeasureWalks()
+{
+    const std::vector<INT_PTR> indexes = WalkIndexes();
+    CWalkFigures f;
+    {
+        CPtrArray table;
+        FillArray(table, indexes);
+        std::map<INT_PTR, void*> map;
+        FillMap(map, indexes);
+        f.arrayWarm = bench::FastestMs(kWalkRuns, [&] { bench::g_kept += WalkArray(table); });
+        f.mapWarm = bench::FastestMs(kWalkRuns, [&] { bench::g_kept += WalkMap(map); });
+    }
+    f.arrayCold = bench::FastestMs(kWalkRuns, [&] {
+        CPtrArray table;
+        FillArray(table, indexes);
+        bench::g_kept += WalkArray(table);
+    });
+    f.mapCold = bench::FastestMs(kWalkRuns, [&] {
+        std::map<INT_PTR, void*> map;
+        FillMap(map, indexes);
+        bench::g_kept += WalkMap(map);
+    });
+    return f;
 }
 
 bool Row(const char* name, double program, double baseline, const char* unit)
@@ -111,6 +179,12 @@ bool Row(const char* name, double program, double baseline, const char* unit)
     std::printf("%-36s %12.1f %12.1f %-4s %7.2f  %s\n", name, program, baseline, unit, ratio,
                 met ? "met" : "MISSED");
     return met;
+}
+
+void WalkRow(const char* name, double array, double map)
+{
+    std::printf("%-36s %12.4f %12.4f %-4s %7.1f\n", name, array, map, "ms",
+                map > 0 ? array / map : 0);
 }
 
 } // namespace
@@ -133,6 +207,11 @@ int main()
     const double readArray = ArrayReadMs();
     const double readCalloc = CallocReadMs();
     ok = Row("4M empty pointers sized and read", readArray, readCalloc, "ms") && ok;
-    std::printf("(%zu entries read)\n", g_kept);
+    const CWalkFigures walks = MeasureWalks();
+    std::printf("\n%-36s %12s %12s %-4s %7s  no target\n", "", "CArray", "std::map", "",
+                "ratio");
+    WalkRow("64 of 4M entries walked, cold", walks.arrayCold, walks.mapCold);
+    WalkRow("64 of 4M entries walked, warm", walks.arrayWarm, walks.mapWarm);
+    std::printf("(%zu kept)\n", bench::g_kept);
     return ok ? 0 : 1;
 }

@@ -16,8 +16,3 @@ void GXDeleteAllObjects(CMapPtrToPtr& map);
 void GXDeleteAllObjects(CObList& list);
 // Deletes every object of the array and sets its size to 0.
 void GXDeleteAllObjects(CObArray& array);
-
-// The first of `slots[from..size)` that is set, or `size`. Empty stretches of a sparse table
-// are passed a block at a time: entry by entry, the checking builds spent most of a load of
-// millions of empty entries in this loop.
-INT_PTR GXNextSetSlot(void* const* slots, INT_PTR from, INT_PTR size);

@@ -11,6 +11,19 @@
 
 IMPLEMENT_SERIAL(CGXData, CObject, 0)
 
+namespace {
+
+// Runs `f` on each stored row of cells, from set entry to set entry: rows without cells
+// cost nothing, however far apart the stored ones lie.
+template <class F>
+void ForEachRow(CGXStylePtrArrayPtrArray& rows, F f)
+{
+    for (INT_PTR row = rows.FindNextSet(0); row < rows.GetSize(); row = rows.FindNextSet(row + 1))
+        f(*rows.GetRow(row));
+}
+
+} // namespace
+
 CGXData::CGXData() : m_pAppData(GXGetAppData()) {}
 
 CGXData::~CGXData() = default;
@@ -100,11 +113,10 @@ BOOL CGXData::InsertCols(ROWCOL nCol, ROWCOL nCount)
 {
     if (static_cast<INT_PTR>(nCol) < m_apColBaseStyles.GetSize())
         m_apColBaseStyles.InsertAt(nCol, nullptr, nCount);
-    for (INT_PTR row = 0; row < m_apapCellStyle.GetSize(); ++row) {
-        CGXStylePtrArray* cells = m_apapCellStyle.GetRow(row);
-        if (cells != nullptr && static_cast<INT_PTR>(nCol) < cells->GetSize())
-            cells->InsertAt(nCol, nullptr, nCount);
-    }
+    ForEachRow(m_apapCellStyle, [&](CGXStylePtrArray& cells) {
+        if (static_cast<INT_PTR>(nCol) < cells.GetSize())
+            cells.InsertAt(nCol, nullptr, nCount);
+    });
     m_nCols += nCount;
     return TRUE;
 }
@@ -127,9 +139,8 @@ BOOL CGXData::RemoveCols(ROWCOL nFromCol, ROWCOL nToCol)
         return TRUE;
     const INT_PTR count = INT_PTR{nToCol} - nFromCol + 1;
     m_apColBaseStyles.DeleteRange(nFromCol, count);
-    for (INT_PTR row = 0; row < m_apapCellStyle.GetSize(); ++row)
-        if (CGXStylePtrArray* cells = m_apapCellStyle.GetRow(row))
-            cells->DeleteRange(nFromCol, count);
+    ForEachRow(m_apapCellStyle,
+               [&](CGXStylePtrArray& cells) { cells.DeleteRange(nFromCol, count); });
     m_nCols -= std::min(nToCol, m_nCols) - nFromCol + 1;
     return TRUE;
 }
@@ -150,9 +161,8 @@ BOOL CGXData::MoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol)
         return TRUE;
     const INT_PTR count = INT_PTR{nToCol} - nFromCol + 1;
     m_apColBaseStyles.Move(nFromCol, count, nDestCol);
-    for (INT_PTR row = 0; row < m_apapCellStyle.GetSize(); ++row)
-        if (CGXStylePtrArray* cells = m_apapCellStyle.GetRow(row))
-            cells->Move(nFromCol, count, nDestCol);
+    ForEachRow(m_apapCellStyle,
+               [&](CGXStylePtrArray& cells) { cells.Move(nFromCol, count, nDestCol); });
     return TRUE;
 }
 

@@ -3,7 +3,6 @@
 #include "grid/engine/GXAbstractCellPoolImps.h"
 #include "grid/engine/GXAppData.h"
 #include "grid/engine/GXArchiveStylesMap.h"
-#include "grid/engine/GXCollHelpers.h"
 #include "grid/engine/GXControlFactory.h"
 #include "grid/engine/GXData.h"
 #include "grid/engine/GXGridParam.h"
@@ -389,13 +388,9 @@ namespace {
 
 // The length that holds every stored entry: trailing empty entries carry nothing, and
 // leaving them out lets the reader size an array by what it reads.
-template <class TArray>
-INT_PTR StoredLength(const TArray& array)
+INT_PTR StoredLength(const CPtrArray& array)
 {
-    INT_PTR length = array.GetSize();
-    while (length > 0 && array.GetAt(length - 1) == nullptr)
-        --length;
-    return length;
+    return array.FindPrevSet(array.GetSize()) + 1;
 }
 
 }    // namespace
@@ -405,11 +400,9 @@ void CGXGridDocSerializeImp::StoreStyleArray(const CGXStylePtrArray& styles, CAr
     ar << static_cast<WORD>(kStyleArraySchema);
     const INT_PTR length = StoredLength(styles);
     ar << static_cast<DWORD>(length);
-    void* const* slots = styles.GetData();
-    for (INT_PTR i = GXNextSetSlot(slots, 0, length); i < length;
-         i = GXNextSetSlot(slots, i + 1, length)) {
+    for (INT_PTR i = styles.FindNextSet(0); i < length; i = styles.FindNextSet(i + 1)) {
         ar << static_cast<DWORD>(i);
-        ar.WriteNewObject(static_cast<const CGXStyle*>(slots[i]));
+        ar.WriteNewObject(styles.GetStyle(i));
     }
     ar << kEndMark;
 }
@@ -437,10 +430,10 @@ void CGXGridDocSerializeImp::LoadStyleArray(CGXStylePtrArray& styles, CArchive& 
     }
     if (static_cast<INT_PTR>(size) > styles.GetSize())
         styles.SetSize(static_cast<INT_PTR>(size));
-    void** slots = styles.GetData();
+    // Entry by entry, not through the block: each marks only its own stretch as set.
     for (auto& [index, style] : entries) {
-        delete static_cast<CGXStyle*>(slots[index]);    // an index given twice: the last counts
-        slots[index] = style.release();
+        delete styles.GetStyle(index);    // an index given twice: the last counts
+        styles.SetAt(index, style.release());
     }
 }
 
@@ -449,11 +442,9 @@ void CGXGridDocSerializeImp::StoreStyleRows(const CGXStylePtrArrayPtrArray& rows
     ar << static_cast<WORD>(kStyleArraySchema);
     const INT_PTR length = StoredLength(rows);
     ar << static_cast<DWORD>(length);
-    void* const* slots = rows.GetData();
-    for (INT_PTR i = GXNextSetSlot(slots, 0, length); i < length;
-         i = GXNextSetSlot(slots, i + 1, length)) {
+    for (INT_PTR i = rows.FindNextSet(0); i < length; i = rows.FindNextSet(i + 1)) {
         ar << static_cast<DWORD>(i);
-        StoreStyleArray(*static_cast<const CGXStylePtrArray*>(slots[i]), ar);
+        StoreStyleArray(*rows.GetRow(i), ar);
     }
     ar << kEndMark;
 }
@@ -481,10 +472,9 @@ void CGXGridDocSerializeImp::LoadStyleRows(CGXStylePtrArrayPtrArray& rows, CArch
     }
     if (static_cast<INT_PTR>(size) > rows.GetSize())
         rows.SetSize(static_cast<INT_PTR>(size));
-    void** slots = rows.GetData();
     for (auto& [index, row] : entries) {
-        delete static_cast<CGXStylePtrArray*>(slots[index]);
-        slots[index] = row.release();
+        delete rows.GetRow(index);
+        rows.SetAt(index, row.release());
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "grid/engine/GXAbstractGridDocSerializeImp.h"
 #include "grid/engine/GXAppData.h"
-#include "grid/engine/GXCollHelpers.h"
 #include "grid/engine/GXStyle.h"
 
 #include <algorithm>
@@ -25,20 +24,16 @@ CGXStylePtrArray& CGXStylePtrArray::operator=(const CGXStylePtrArray& src)
         return *this;
     DeleteAll();
     SetSize(src.GetSize());
-    for (INT_PTR i = 0; i < src.GetSize(); ++i)
-        if (const CGXStyle* style = src.GetStyle(i))
-            SetAt(i, style->Clone());
+    for (INT_PTR i = src.FindNextSet(0); i < src.GetSize(); i = src.FindNextSet(i + 1))
+        SetAt(i, src.GetStyle(i)->Clone());
     return *this;
 }
 
 void CGXStylePtrArray::DeleteAll()
 {
-    // Straight over the block: a sparse array of millions of entries is mostly empty.
-    void** slots = GetData();
-    const INT_PTR size = GetSize();
-    for (INT_PTR i = GXNextSetSlot(slots, 0, size); i < size;
-         i = GXNextSetSlot(slots, i + 1, size))
-        delete static_cast<CGXStyle*>(slots[i]);
+    // From set entry to set entry: a sparse array of millions of entries is mostly empty.
+    for (INT_PTR i = FindNextSet(0); i < GetSize(); i = FindNextSet(i + 1))
+        delete GetStyle(i);
     RemoveAll();
 }
 
@@ -47,8 +42,8 @@ void CGXStylePtrArray::DeleteRange(INT_PTR start, INT_PTR count)
     if (start < 0 || start >= GetSize() || count <= 0)
         return;
     const INT_PTR n = std::min(count, GetSize() - start);
-    for (INT_PTR i = start; i < start + n; ++i)
-        delete static_cast<CGXStyle*>(GetAt(i));
+    for (INT_PTR i = FindNextSet(start); i < start + n; i = FindNextSet(i + 1))
+        delete GetStyle(i);
     RemoveAt(start, n);
 }
 

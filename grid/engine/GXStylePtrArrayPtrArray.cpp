@@ -2,7 +2,6 @@
 
 #include "grid/engine/GXAbstractGridDocSerializeImp.h"
 #include "grid/engine/GXAppData.h"
-#include "grid/engine/GXCollHelpers.h"
 #include "grid/engine/GXStylePtrArray.h"
 
 #include <algorithm>
@@ -27,19 +26,15 @@ CGXStylePtrArrayPtrArray& CGXStylePtrArrayPtrArray::operator=(
         return *this;
     DeleteAll();
     SetSize(src.GetSize());
-    for (INT_PTR i = 0; i < src.GetSize(); ++i)
-        if (const CGXStylePtrArray* row = src.GetRow(i))
-            SetAt(i, new CGXStylePtrArray(*row));
+    for (INT_PTR i = src.FindNextSet(0); i < src.GetSize(); i = src.FindNextSet(i + 1))
+        SetAt(i, new CGXStylePtrArray(*src.GetRow(i)));
     return *this;
 }
 
 void CGXStylePtrArrayPtrArray::DeleteAll()
 {
-    void** slots = GetData();
-    const INT_PTR size = GetSize();
-    for (INT_PTR i = GXNextSetSlot(slots, 0, size); i < size;
-         i = GXNextSetSlot(slots, i + 1, size))
-        delete static_cast<CGXStylePtrArray*>(slots[i]);
+    for (INT_PTR i = FindNextSet(0); i < GetSize(); i = FindNextSet(i + 1))
+        delete GetRow(i);
     RemoveAll();
 }
 
@@ -48,8 +43,8 @@ void CGXStylePtrArrayPtrArray::DeleteRange(INT_PTR start, INT_PTR count)
     if (start < 0 || start >= GetSize() || count <= 0)
         return;
     const INT_PTR n = std::min(count, GetSize() - start);
-    for (INT_PTR i = start; i < start + n; ++i)
-        delete static_cast<CGXStylePtrArray*>(GetAt(i));
+    for (INT_PTR i = FindNextSet(start); i < start + n; i = FindNextSet(i + 1))
+        delete GetRow(i);
     RemoveAt(start, n);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/CollectionArchive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Object.h"
+#include "platform/core/StretchIndex.h"
 #include "platform/core/Types.h"
 
 #include <algorithm>
@@ -22,7 +23,11 @@
 // Numbers and pointers live in blocks of the C allocator, and an empty array sized at once
 // gets its block zeroed by it: a sparse table of millions of empty entries then costs the
 // pages it uses, not a write over all of them. Its block is not offered huge pages: each
-// would be resident whole for the one entry set in it.
+// would be resident whole for the one entry set in it. An array of pointers keeps an index of
+// the stretches of its block that may hold a set entry (CStretchIndex), so that FindNextSet
+// and FindPrevSet cost the set entries' stretches, not the range: every way to write an
+// entry marks its stretch (SetAt, a non-const reference, and a non-const GetData, which marks
+// them all), and a walk reads no other page.
 template <class TYPE, class ARG_TYPE = const TYPE&>
 class CArray : public CObject
 {
@@ -45,10 +50,16 @@ public:
     void RemoveAll() { SetSize(0, -1); }
 
     const TYPE& GetAt(INT_PTR nIndex) const { CheckIndex(nIndex); return m_pData[nIndex]; }
-    TYPE& GetAt(INT_PTR nIndex) { CheckIndex(nIndex); return m_pData[nIndex]; }
+    TYPE& GetAt(INT_PTR nIndex)
+    {
+        CheckIndex(nIndex);
+        m_index.Mark(nIndex);    // the caller may write through the reference
+        return m_pData[nIndex];
+    }
     void SetAt(INT_PTR nIndex, ARG_TYPE newElement)
     {
         CheckIndex(nIndex);
+        m_index.Mark(nIndex);
         m_pData[nIndex] = newElement;
     }
     const TYPE& ElementAt(INT_PTR nIndex) const { return GetAt(nIndex); }
@@ -56,7 +67,19 @@ public:
     const TYPE& operator[](INT_PTR nIndex) const { return GetAt(nIndex); }
     TYPE& operator[](INT_PTR nIndex) { return GetAt(nIndex); }
     const TYPE* GetData() const { return m_pData; }
-    TYPE* GetData() { return m_pData; }
+    // Any entry may be written through the pointer: a pointer array counts them all as set
+    // from here on. Walks read through the const form.
+    TYPE* GetData()
+    {
+        m_index.MarkRange(0, m_nSize);
+        return m_pData;
+    }
+
+    // Pointer arrays: the first index at or after nFrom whose pointer is set, or GetSize();
+    // the last set index before nBefore, or -1. Each costs the stretches that may hold a set
+    // entry (see above), not the entries between.
+    INT_PTR FindNextSet(INT_PTR nFrom) const requires std::is_pointer_v<TYPE>;
+    INT_PTR FindPrevSet(INT_PTR nBefore) const requires std::is_pointer_v<TYPE>;
 
     void SetAtGrow(INT_PTR nIndex, ARG_TYPE newElement);
     INT_PTR Add(ARG_TYPE newElement);
@@ -80,6 +103,8 @@ protected:
     INT_PTR m_nGrowBy = 0;
 
 private:
+    using Index = std::conditional_t<std::is_pointer_v<TYPE>, CStretchIndex, CNoStretchIndex>;
+    [[no_unique_address]] Index m_index;
     static constexpr bool kHoldsOne = sizeof(TYPE) <= sizeof(void*) &&
                                       alignof(TYPE) <= alignof(void*);
     // Elements that need no construction, copying or destruction of their own.
@@ -129,6 +154,7 @@ void CArray<TYPE, ARG_TYPE>::Free()
     m_pData = nullptr;
     m_nSize = 0;
     m_nMaxSize = 0;
+    m_index.Clear();
 }
 
 // Moves the elements into a block of nNewMax (>= m_nSize) elements.
@@ -141,7 +167,9 @@ void CArray<TYPE, ARG_TYPE>::Reallocate(INT_PTR nNewMax, bool zeroed)
         return;
     }
     TYPE* newData = nullptr;
+    Index index;
     try {
+        index = m_index.Resized(nNewMax, m_nSize);
         if (kHoldsOne && nNewMax == 1)
             newData = One();
         else if (nNewMax > 0)
@@ -159,6 +187,7 @@ void CArray<TYPE, ARG_TYPE>::Reallocate(INT_PTR nNewMax, bool zeroed)
     }
     m_pData = newData;
     m_nMaxSize = nNewMax;
+    m_index = std::move(index);
 }
 
 template <class TYPE, class ARG_TYPE>
@@ -207,9 +236,11 @@ void CArray<TYPE, ARG_TYPE>::TakeFrom(CArray& source)
     }
     m_nSize = source.m_nSize;
     m_nMaxSize = source.m_nMaxSize;
+    m_index = std::move(source.m_index);
     source.m_pData = nullptr;
     source.m_nSize = 0;
     source.m_nMaxSize = 0;
+    source.m_index.Clear();
 }
 
 template <class TYPE, class ARG_TYPE>
@@ -224,12 +255,13 @@ void CArray<TYPE, ARG_TYPE>::SetAtGrow(INT_PTR nIndex, ARG_TYPE newElement)
 {
     ASSERT(nIndex >= 0);
     if (nIndex < m_nSize) {
-        m_pData[nIndex] = newElement;
+        SetAt(nIndex, newElement);
         return;
     }
     // The argument may be one of our own elements; growing can move it, so copy it first.
     TYPE value(newElement);
     SetSize(nIndex + 1, -1);
+    m_index.Mark(nIndex);
     m_pData[nIndex] = std::move(value);
 }
 
@@ -250,6 +282,7 @@ INT_PTR CArray<TYPE, ARG_TYPE>::Append(const CArray& src)
     // Read src after growing: appending an array to itself reads the moved elements.
     for (INT_PTR i = 0; i < count; ++i)
         m_pData[oldSize + i] = src.m_pData[i];
+    m_index.MarkCopied(src.m_index, 0, count, oldSize);
     return oldSize;
 }
 
@@ -260,6 +293,7 @@ void CArray<TYPE, ARG_TYPE>::Copy(const CArray& src)
         return;
     SetSize(src.m_nSize);
     std::copy_n(src.m_pData, src.m_nSize, m_pData);
+    m_index.MarkCopied(src.m_index, 0, src.m_nSize, 0);
 }
 
 template <class TYPE, class ARG_TYPE>
@@ -273,6 +307,7 @@ void CArray<TYPE, ARG_TYPE>::OpenGap(INT_PTR nIndex, INT_PTR nCount)
     const INT_PTR oldSize = m_nSize;
     SetSize(oldSize + nCount, -1);
     std::move_backward(m_pData + nIndex, m_pData + oldSize, m_pData + oldSize + nCount);
+    m_index.MarkCopied(m_index, nIndex, oldSize, nIndex + nCount);
 }
 
 template <class TYPE, class ARG_TYPE>
@@ -285,6 +320,10 @@ void CArray<TYPE, ARG_TYPE>::InsertAt(INT_PTR nIndex, ARG_TYPE newElement, INT_P
     const TYPE value(newElement);
     OpenGap(nIndex, nCount);
     std::fill_n(m_pData + nIndex, nCount, value);
+    if constexpr (std::is_pointer_v<TYPE>) {
+        if (value != nullptr)
+            m_index.MarkRange(nIndex, nIndex + nCount);
+    }
 }
 
 template <class TYPE, class ARG_TYPE>
@@ -303,6 +342,7 @@ void CArray<TYPE, ARG_TYPE>::InsertAt(INT_PTR nStartIndex, const CArray* pNewArr
     }
     OpenGap(nStartIndex, count);
     std::copy_n(pNewArray->m_pData, count, m_pData + nStartIndex);
+    m_index.MarkCopied(pNewArray->m_index, 0, count, nStartIndex);
 }
 
 template <class TYPE, class ARG_TYPE>
@@ -310,6 +350,7 @@ void CArray<TYPE, ARG_TYPE>::RemoveAt(INT_PTR nIndex, INT_PTR nCount)
 {
     ASSERT(nIndex >= 0 && nCount >= 0 && nCount <= m_nSize - nIndex);
     std::move(m_pData + nIndex + nCount, m_pData + m_nSize, m_pData + nIndex);
+    m_index.MarkCopied(m_index, nIndex + nCount, m_nSize, nIndex);
     std::destroy_n(m_pData + m_nSize - nCount, nCount);
     m_nSize -= nCount;
 }
@@ -334,7 +375,38 @@ void CArray<TYPE, ARG_TYPE>::Serialize(CArchive& ar)
             SetSize(size);
         }
         const INT_PTR batch = size - done;
+        m_index.MarkRange(done, done + batch);
         SerializeElements(ar, m_pData + done, batch);
         done += batch;
     }
+}
+
+template <class TYPE, class ARG_TYPE>
+INT_PTR CArray<TYPE, ARG_TYPE>::FindNextSet(INT_PTR nFrom) const requires std::is_pointer_v<TYPE>
+{
+    constexpr INT_PTR kStretch = CStretchIndex::kStretch;
+    for (INT_PTR i = std::max<INT_PTR>(nFrom, 0); i < m_nSize;) {
+        i = m_index.NextMarked(i, m_nSize);
+        const INT_PTR end = std::min(m_nSize, (i / kStretch + 1) * kStretch);
+        for (; i < end; ++i)
+            if (m_pData[i] != nullptr)
+                return i;
+    }
+    return m_nSize;
+}
+
+template <class TYPE, class ARG_TYPE>
+INT_PTR CArray<TYPE, ARG_TYPE>::FindPrevSet(INT_PTR nBefore) const requires std::is_pointer_v<TYPE>
+{
+    constexpr INT_PTR kStretch = CStretchIndex::kStretch;
+    for (INT_PTR i = std::min(nBefore, m_nSize); i > 0;) {
+        i = m_index.PrevMarkedEnd(i);
+        if (i == 0)
+            break;
+        const INT_PTR start = (i - 1) / kStretch * kStretch;
+        for (; i > start; --i)
+            if (m_pData[i - 1] != nullptr)
+                return i - 1;
+    }
+    return -1;
 }

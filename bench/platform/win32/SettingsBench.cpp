@@ -1,10 +1,10 @@
+#include "bench/support/Fastest.h"
 #include "platform/win32/Registry.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -176,24 +176,6 @@ std::size_t BaselineRead(const std::string& text)
     return entries;
 }
 
-std::size_t g_kept = 0;    // keeps what the runs made alive
-
-// The fastest of kRuns runs of `run` after one not counted, in milliseconds.
-template <class Run>
-double FastestMs(Run run)
-{
-    run();
-    double best = 1e300;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto begin = std::chrono::steady_clock::now();
-        run();
-        const std::chrono::duration<double, std::milli> took =
-            std::chrono::steady_clock::now() - begin;
-        best = std::min(best, took.count());
-    }
-    return best;
-}
-
 struct CFigures
 {
     double loadPerMB = 0;        // ms
@@ -207,14 +189,16 @@ CFigures Measure(EShape shape, std::size_t kilobytes)
     const std::string text = FileOf(shape, kilobytes * 1024);
     const double megabytes = static_cast<double>(text.size()) / kMegabyte;
     CFigures f;
-    f.loadPerMB = FastestMs([&] {
+    f.loadPerMB = bench::FastestMs(kRuns, [&] {
         if (AfxReadSettingsText(HKEY_CURRENT_USER, text.data(), text.size()) != ERROR_SUCCESS)
             f.refused = true;
     }) / megabytes;
-    f.writePerMB = FastestMs([&] { g_kept += AfxGetSettingsText(HKEY_CURRENT_USER).size(); }) /
-                   megabytes;
+    f.writePerMB = bench::FastestMs(kRuns, [&] {
+        bench::g_kept += AfxGetSettingsText(HKEY_CURRENT_USER).size();
+    }) / megabytes;
     AfxReadSettingsText(HKEY_CURRENT_USER, nullptr, 0);
-    f.baselinePerMB = FastestMs([&] { g_kept += BaselineRead(text); }) / megabytes;
+    f.baselinePerMB =
+        bench::FastestMs(kRuns, [&] { bench::g_kept += BaselineRead(text); }) / megabytes;
     return f;
 }
 
@@ -265,7 +249,7 @@ int main()
                     met ? "met" : "MISSED");
         ok = met && ok;
     }
-    std::printf("(%zu kept)\n", g_kept);
+    std::printf("(%zu kept)\n", bench::g_kept);
     std::filesystem::remove_all(folder);
     return ok ? 0 : 1;
 }

@@ -85,29 +85,3 @@ TEST(GXCollHelpers, DeleteEveryObjectAndEmpty)
 }
 
 }    // namespace
-
-// Walking a sparse table from set entry to set entry finds each one, wherever it lies against
-// the blocks the walk passes at once, and nothing else.
-TEST(GXCollHelpers, NextSetSlotFindsEverySetEntryAndNothingElse)
-{
-    const std::vector<std::vector<INT_PTR>> cases = {
-        {}, {0}, {511}, {512}, {0, 511, 512, 1023, 1024, 1499}, {3, 700, 1498, 1499}};
-    for (const INT_PTR size : {INT_PTR{0}, INT_PTR{1}, INT_PTR{1500}}) {
-        for (const std::vector<INT_PTR>& set : cases) {
-            SCOPED_TRACE(testing::Message() << "size " << size << ", " << set.size() << " set");
-            std::vector<void*> slots(static_cast<std::size_t>(size), nullptr);
-            std::vector<INT_PTR> expected;
-            for (const INT_PTR index : set) {
-                if (index < size) {
-                    slots[static_cast<std::size_t>(index)] = &slots;
-                    expected.push_back(index);
-                }
-            }
-            std::vector<INT_PTR> found;
-            for (INT_PTR i = GXNextSetSlot(slots.data(), 0, size); i < size;
-                 i = GXNextSetSlot(slots.data(), i + 1, size))
-                found.push_back(i);
-            EXPECT_EQ(found, expected);
-        }
-    }
-}

@@ -8,8 +8,13 @@
 #include "platform/core/DWordArray.h"
 #include "tests/grid/engine/AppDataScope.h"
 #include "tests/grid/engine/ArchiveBytes.h"
+#include "tests/support/UnreadablePages.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 using grid_test::Bytes;
 using grid_test::CAppDataScope;
@@ -261,4 +266,57 @@ TEST_F(GXDataArchive, ManyDistantCellsInAFewBytesAreRefused)
         EXPECT_EQ(LoadBytes(bytes, [&](CArchive& ar) { rows.Serialize(ar); }), c.cause);
         EXPECT_EQ(rows.GetSize(), c.cause == -1 ? 2 : 0);
     }
+}
+
+// Storing, copying and deleting a loaded sparse table of rows cost its stored rows, not its
+// range: in a child process every page of the rows' block but those of the two stored rows
+// is unreadable while the table is stored, copied and deleted. A scan over the whole range
+// read all 8,192 pages, and a few hundred bytes of archive took seconds in the checking
+// builds.
+TEST_F(GXDataArchive, SparseRowsAreStoredCopiedAndDeletedByTheirStoredRowsOnly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr DWORD kLast = CGXGridDocSerializeImp::kMaxArrayIndex;
+    const Bytes sparse = {
+        0x01, 0x00,                // WORD schema 1
+        0x00, 0x00, 0x40, 0x00,    // DWORD length: rows 0..kLast
+        0x03, 0x00, 0x00, 0x00,    // DWORD row 3
+        0x01, 0x00,                //   WORD schema 1
+        0x02, 0x00, 0x00, 0x00,    //   DWORD length 2
+        0x01, 0x00, 0x00, 0x00,    //   DWORD column 1
+        NEW_STYLE_CLASS, EMPTY_STYLE,
+        0xFF, 0xFF, 0xFF, 0xFF,    //   end of row 3
+        0xFF, 0xFF, 0x3F, 0x00,    // DWORD row kLast
+        0x01, 0x00,                //   WORD schema 1
+        0x03, 0x00, 0x00, 0x00,    //   DWORD length 3
+        0x02, 0x00, 0x00, 0x00,    //   DWORD column 2
+        KNOWN_STYLE_CLASS, EMPTY_STYLE,
+        0xFF, 0xFF, 0xFF, 0xFF,    //   end of row kLast
+        0xFF, 0xFF, 0xFF, 0xFF,    // end of the rows
+    };
+    const auto run = [&] {
+        CGXStylePtrArrayPtrArray rows;
+        if (LoadBytes(sparse, [&](CArchive& ar) { rows.Serialize(ar); }) != -1 ||
+            rows.GetSize() != INT_PTR{kLast} + 1)
+            std::_Exit(2);
+        std::vector<CUnreadablePages::Range> readable;
+        for (const DWORD row : {DWORD{3}, kLast}) {
+            const std::size_t bytes = CStretchIndex::kStretch * sizeof(void*);
+            const std::size_t stretch = row / CStretchIndex::kStretch;
+            readable.emplace_back(stretch * bytes, (stretch + 1) * bytes);
+        }
+        const CUnreadablePages guard(std::as_const(rows).GetData(),
+                                     static_cast<std::size_t>(rows.GetSize()) * sizeof(void*),
+                                     readable);
+        if (guard.Pages() < 8000)
+            std::_Exit(3);
+        if (StoreBytes([&](CArchive& ar) { rows.Serialize(ar); }) != sparse)
+            std::_Exit(4);
+        const CGXStylePtrArrayPtrArray copy(rows);
+        if (copy.GetRow(kLast) == nullptr || copy.GetRow(kLast)->GetStyle(2) == nullptr)
+            std::_Exit(5);
+        rows.DeleteAll();
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
 }

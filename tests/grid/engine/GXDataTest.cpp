@@ -2,12 +2,15 @@
 
 #include "grid/engine/GXNumberFormattingImp.h"
 #include "grid/engine/GXStyle.h"
+#include "grid/engine/GXStylePtrArrayPtrArray.h"
 #include "tests/grid/engine/AppDataScope.h"
+#include "tests/support/UnreadablePages.h"
 
 #include "platform/core/DWordArray.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -343,4 +346,39 @@ TEST(GXData, FormulaHooksAndFeatureOperationsAnswerNeutrally)
     EXPECT_FALSE(data.MoveCells(range, 5, 5));
     EXPECT_FALSE(data.ApplyRowOrder(range, CDWordArray()));
     EXPECT_FALSE(data.GetRangeName("A", range));
+}
+
+// Inserting, moving and removing columns visit the stored rows only, and removing rows reads
+// only the rows it deletes or moves: in a child process every page of the rows' block but
+// those of the two stored rows is unreadable meanwhile. A loop over every row index read all
+// 8,192 pages of rows millions apart.
+TEST(GXDataDeathTest, ColumnAndRowChangesVisitOnlyTheStoredRows)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr ROWCOL kFar = 4'000'000;
+    const auto run = [] {
+        CAppDataScope appData;
+        CGXData data;
+        data.SetCellValue(3, 2, "near");
+        data.SetCellValue(kFar, 2, "far");
+        const CGXStylePtrArrayPtrArray& rows = data.m_apapCellStyle;
+        std::vector<CUnreadablePages::Range> readable;
+        for (const ROWCOL row : {ROWCOL{3}, kFar}) {
+            const std::size_t bytes = CStretchIndex::kStretch * sizeof(void*);
+            const std::size_t stretch = row / CStretchIndex::kStretch;
+            readable.emplace_back(stretch * bytes, (stretch + 1) * bytes);
+        }
+        const CUnreadablePages guard(rows.GetData(),
+                                     static_cast<std::size_t>(rows.GetSize()) * sizeof(void*),
+                                     readable);
+        if (guard.Pages() < 7000)
+            std::_Exit(2);
+        data.InsertCols(1, 2);           // column 2 becomes 4
+        data.MoveCols(4, 4, 1);          // and then 1
+        data.RemoveCols(2, 3);
+        data.RemoveRows(1, kFar - 1);    // the far row becomes row 1
+        const bool moved = data.GetCellValue(1, 1) == "far" && data.GetRowCount() == 1;
+        std::_Exit(moved ? 0 : 3);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
 }

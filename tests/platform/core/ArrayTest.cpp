@@ -3,6 +3,7 @@
 #include "platform/core/PtrArray.h"
 #include "platform/core/String.h"
 #include "platform/core/TypedPtrArray.h"
+#include "tests/support/UnreadablePages.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -455,4 +459,174 @@ TEST(TypedPtrArray, StoresAndHandsOutTypedPointers)
 
     const CPtrArray& base = array;
     EXPECT_EQ(base.GetAt(0), static_cast<void*>(&a));
+}
+
+// ---- walks over set entries ----
+
+namespace {
+
+// Set pointers to mark entries with; only their being non-null matters.
+int g_target = 0;
+void* const kSet = &g_target;
+
+// A table of several words of the stretch index: 2 * 32768 entries and a tail.
+constexpr INT_PTR kWide = 70000;
+
+std::vector<INT_PTR> SetByScan(const CPtrArray& array)
+{
+    std::vector<INT_PTR> set;
+    for (INT_PTR i = 0; i < array.GetSize(); ++i)
+        if (array.GetData()[i] != nullptr)
+            set.push_back(i);
+    return set;
+}
+
+std::vector<INT_PTR> SetByWalk(const CPtrArray& array)
+{
+    std::vector<INT_PTR> set;
+    for (INT_PTR i = array.FindNextSet(0); i < array.GetSize(); i = array.FindNextSet(i + 1))
+        set.push_back(i);
+    return set;
+}
+
+std::vector<INT_PTR> SetByWalkBack(const CPtrArray& array)
+{
+    std::vector<INT_PTR> set;
+    for (INT_PTR i = array.FindPrevSet(array.GetSize()); i >= 0; i = array.FindPrevSet(i))
+        set.insert(set.begin(), i);
+    return set;
+}
+
+CPtrArray& Wide(CPtrArray& array, std::initializer_list<INT_PTR> set)
+{
+    array.SetSize(kWide);
+    for (const INT_PTR index : set)
+        array.SetAt(index, kSet);
+    return array;
+}
+
+} // namespace
+
+// Walking from set entry to set entry, either way, finds each one wherever it lies against
+// the stretches and the index's words, and nothing else.
+TEST(ArraySparseWalk, FindsEverySetEntryAndNothingElse)
+{
+    const std::vector<std::vector<INT_PTR>> cases = {
+        {}, {0}, {511}, {512}, {0, 511, 512, 1023, 1024, 1499}, {3, 700, 1498, 1499},
+        {32767, 32768, 65535, 65536, kWide - 1}};
+    for (const INT_PTR size : {INT_PTR{0}, INT_PTR{1}, INT_PTR{1500}, kWide}) {
+        for (const std::vector<INT_PTR>& set : cases) {
+            SCOPED_TRACE(testing::Message() << "size " << size << ", " << set.size() << " set");
+            CPtrArray array;
+            array.SetSize(size);
+            std::vector<INT_PTR> expected;
+            for (const INT_PTR index : set) {
+                if (index < size) {
+                    array.SetAt(index, kSet);
+                    expected.push_back(index);
+                }
+            }
+            EXPECT_EQ(SetByWalk(array), expected);
+            EXPECT_EQ(SetByWalkBack(array), expected);
+        }
+    }
+}
+
+// Every way to write an entry or move entries keeps them visible to the walks: a write the
+// index missed would hide a set entry (a style never stored, never deleted).
+TEST(ArraySparseWalk, SeesEntriesWrittenOrMovedEveryWay)
+{
+    struct Case { const char* name; void (*build)(CPtrArray&); };
+    const Case cases[] = {
+        {"SetAt", [](CPtrArray& a) { Wide(a, {0, 511, 512, 32767, 32768, kWide - 1}); }},
+        {"references", [](CPtrArray& a) {
+             a.SetSize(kWide);
+             a[40000] = kSet;
+             a.ElementAt(600) = kSet;
+             a.GetAt(70) = kSet;
+         }},
+        {"GetData", [](CPtrArray& a) { a.SetSize(kWide); a.GetData()[50000] = kSet; }},
+        {"SetAtGrow and Add", [](CPtrArray& a) {
+             a.SetAtGrow(65000, kSet);
+             a.SetAtGrow(2000, kSet);
+             a.Add(kSet);
+         }},
+        {"grown from a block of one stretch", [](CPtrArray& a) {
+             a.Add(kSet);
+             a.Add(nullptr);
+             a.Add(kSet);
+             a.SetSize(kWide);
+         }},
+        {"gap opened below", [](CPtrArray& a) {
+             Wide(a, {1000, 40000}).InsertAt(10, nullptr, 700);
+         }},
+        {"gap filled", [](CPtrArray& a) { Wide(a, {1000}).InsertAt(30000, kSet, 3); }},
+        {"array inserted", [](CPtrArray& a) {
+             CPtrArray other;
+             Wide(a, {5000}).InsertAt(100, &Wide(other, {5, 33000}));
+         }},
+        {"entries removed below", [](CPtrArray& a) {
+             Wide(a, {1000, 1300, 40000, 69000}).RemoveAt(500, 700);
+         }},
+        {"copied", [](CPtrArray& a) {
+             CPtrArray other;
+             a.Copy(Wide(other, {9, 33000}));
+         }},
+        {"appended", [](CPtrArray& a) {
+             CPtrArray other;
+             Wide(a, {9}).Append(Wide(other, {1, 33000}));
+         }},
+        {"taken over", [](CPtrArray& a) {
+             CPtrArray other;
+             a.TakeFrom(Wide(other, {77, 66000}));
+         }},
+        {"shrunk and grown again", [](CPtrArray& a) {
+             Wide(a, {60000, 10}).SetSize(100);
+             a.SetSize(kWide);
+         }},
+        {"block fitted", [](CPtrArray& a) {
+             a.SetSize(kWide, 5000);
+             a.SetAt(69999, kSet);
+             a.SetAt(600, kSet);
+             a.FreeExtra();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPtrArray array;
+        c.build(array);
+        const std::vector<INT_PTR> expected = SetByScan(array);
+        EXPECT_FALSE(expected.empty() && std::string(c.name) != "shrunk and grown again");
+        EXPECT_EQ(SetByWalk(array), expected);
+        EXPECT_EQ(SetByWalkBack(array), expected);
+    }
+}
+
+// A walk over a sparse table reads the pages of its set entries and no other: in a child
+// process every other page of the table is unreadable while the walks run. Scanned over the
+// whole range, the walk read all 16,384 pages of this table, each a page fault of its own.
+TEST(ArraySparseWalkDeathTest, ReadsOnlyThePagesOfItsEntries)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto walk = [] {
+        constexpr INT_PTR kEntries = INT_PTR{8} << 20;    // 64 MiB of pointers
+        const std::vector<INT_PTR> set = {7, 3'000'001, kEntries - 1};
+        CPtrArray table;
+        table.SetSize(kEntries);
+        std::vector<CUnreadablePages::Range> readable;
+        for (const INT_PTR index : set) {
+            table.SetAt(index, kSet);
+            // The walk reads the whole stretch of an entry.
+            const auto stretch = static_cast<std::size_t>(index / CStretchIndex::kStretch);
+            const std::size_t bytes = CStretchIndex::kStretch * sizeof(void*);
+            readable.emplace_back(stretch * bytes, (stretch + 1) * bytes);
+        }
+        const CUnreadablePages guard(std::as_const(table).GetData(), kEntries * sizeof(void*),
+                                     readable);
+        if (guard.Pages() < 16000)
+            std::_Exit(2);
+        const bool found = SetByWalk(table) == set && SetByWalkBack(table) == set;
+        std::_Exit(found ? 0 : 3);
+    };
+    EXPECT_EXIT(walk(), testing::ExitedWithCode(0), "");
 }
