@@ -482,8 +482,14 @@ void CRateSchedule::Save(int mode)
             stored = FALSE;
     if (key != nullptr)
         RegCloseKey(key);
-    if (batch.End() != ERROR_SUCCESS)
-        stored = FALSE;
+    // A file whose folder alone could not be synchronised holds the new schedule: it is the
+    // stored one, and the user hears that the disk did not confirm it.
+    BOOL unconfirmed = FALSE;
+    if (batch.End() != ERROR_SUCCESS) {
+        unconfirmed = AfxSettingsWriteReachedTheFile();
+        if (!unconfirmed)
+            stored = FALSE;
+    }
 
     if (m_writeFile) {
         CFileException error;
@@ -496,6 +502,8 @@ void CRateSchedule::Save(int mode)
     m_stored = stored;
     if (!stored)
         ShowNotStored();
+    else if (unconfirmed)
+        CRegistryHelper::ReportNotSaved();
 }
 
 BOOL CRateSchedule::WriteRegistryAndFile(HKEY key, int index)

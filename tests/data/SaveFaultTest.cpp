@@ -281,15 +281,25 @@ public:
     void ExpectFailureTold(EFileCall call, int error) override
     {
         ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
+        // A failed sync of the folder comes after the rename: the new schedule is stored, and
+        // only the disk's confirmation is missing.
+        if (call == EFileCall::SyncFolder) {
+            EXPECT_EQ(m_ui.Shown().back().text,
+                      ("The settings were written, but the disk did not confirm that it stored "
+                       "them. " +
+                       FileErrorText(call, error, Target()) +
+                       "\n\nThey apply now and at the next start, unless the computer loses "
+                       "power before the disk has stored them.")
+                          .c_str());
+            EXPECT_EQ(Stored(), "P0 P1 P2 P3");
+            return;
+        }
         EXPECT_EQ(m_ui.Shown().back().text,
                   ("The rate schedule could not be stored in the settings. " +
                    FileErrorText(call, error, Target()) +
                    "\n\nThe analyses go on with the rate schedule stored before.")
                       .c_str());
-        // A failed sync of the folder comes after the rename: the file may hold either.
-        if (call != EFileCall::SyncFolder) {
-            EXPECT_EQ(Stored(), "Old");
-        }
+        EXPECT_EQ(Stored(), "Old");
     }
 
 private:
