@@ -67,10 +67,10 @@ BOOL CGXGridSortMoveDataImp::ApplyColOrder(CGXData& data, const CGXRange& range,
     if (!IsPermutation(order))
         return FALSE;
     Reorder(data.m_apColBaseStyles, range.left, order);
-    for (INT_PTR row = 0; row < data.m_apapCellStyle.GetSize(); ++row) {
-        if (CGXStylePtrArray* cells = data.m_apapCellStyle.GetRow(row))
-            Reorder(*cells, range.left, order);
-    }
+    // Stored rows only: rows without cells cost nothing, however far apart the stored ones lie.
+    const CGXStylePtrArrayPtrArray& rows = data.m_apapCellStyle;
+    for (INT_PTR row = rows.FindNextSet(0); row < rows.GetSize(); row = rows.FindNextSet(row + 1))
+        Reorder(*data.m_apapCellStyle.GetRow(row), range.left, order);
     return TRUE;
 }
 

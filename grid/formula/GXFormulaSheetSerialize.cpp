@@ -350,14 +350,15 @@ void CGXFormulaSheet::AssignFromSheet(const CGXFormulaSheet& src)
 void CGXFormulaSheet::AssignFromData(const CGXData& src)
 {
     CGXData::operator=(src);
-    for (INT_PTR row = 1; row < m_apapCellStyle.GetSize(); ++row) {
+    // Both walks go from stored entry to stored entry: a sparse table costs its entries, not
+    // its range.
+    const CGXStylePtrArrayPtrArray& rows = m_apapCellStyle;
+    for (INT_PTR row = rows.FindNextSet(1); row < rows.GetSize(); row = rows.FindNextSet(row + 1)) {
         CGXStylePtrArray* cells = m_apapCellStyle.GetRow(row);
-        if (cells == nullptr)
-            continue;
-        for (INT_PTR col = 1; col < cells->GetSize(); ++col) {
+        const CGXStylePtrArray& stored = *cells;
+        for (INT_PTR col = stored.FindNextSet(1); col < stored.GetSize();
+             col = stored.FindNextSet(col + 1)) {
             CGXStyle* style = cells->GetStyle(col);
-            if (style == nullptr)
-                continue;
             cells->SetAt(col, nullptr);
             const ROWCOL r = static_cast<ROWCOL>(row);
             const ROWCOL c = static_cast<ROWCOL>(col);
@@ -389,10 +390,8 @@ void CGXFormulaSheet::AssignFromData(const CGXData& src)
     // Only the header cells stay in the base: row 0 (column headers) whole, and of every
     // other row its column-0 entry.
     INT_PTR lastKept = m_apapCellStyle.GetRow(0) != nullptr ? 0 : -1;
-    for (INT_PTR row = 1; row < m_apapCellStyle.GetSize(); ++row) {
+    for (INT_PTR row = rows.FindNextSet(1); row < rows.GetSize(); row = rows.FindNextSet(row + 1)) {
         CGXStylePtrArray* cells = m_apapCellStyle.GetRow(row);
-        if (cells == nullptr)
-            continue;
         if (cells->GetStyle(0) == nullptr) {
             delete cells;
             m_apapCellStyle.SetAt(row, nullptr);

@@ -27,6 +27,8 @@
 #include "tests/support/PaintSpy.h"
 #include "tests/support/RecordingDC.h"
 #include "tests/support/GridTestControl.h"
+#include "tests/support/UnreadablePages.h"
+#include "platform/core/StretchIndex.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/VirtualClock.h"
 
@@ -594,6 +596,43 @@ TEST_F(SortMoveData, ColumnsMoveTheirStylesAndTheCellsOfEveryRow)
     ASSERT_NE(m_data.m_apColBaseStyles.GetStyle(1), nullptr);
     EXPECT_EQ(m_data.m_apColBaseStyles.GetStyle(1)->GetTextColor(), 13u);
     EXPECT_EQ(m_data.m_apColBaseStyles.GetStyle(3), nullptr);
+}
+
+// Moving columns reorders the cells of the stored rows only: in a child process every page of
+// the rows' block but those of the two stored rows is unreadable meanwhile. A loop over every
+// row index read all 7,800 pages of rows millions apart.
+TEST(SortMoveDataDeathTest, ColumnOrderVisitsOnlyTheStoredRows)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr ROWCOL kFar = 4'000'000;
+    const auto run = [] {
+        InitGridLibrary();
+        CGXData data;
+        data.SetColCount(2);
+        data.SetCellValue(3, 1, "near");
+        data.SetCellValue(kFar, 1, "far");
+        const CGXStylePtrArrayPtrArray& rows = data.m_apapCellStyle;
+        std::vector<CUnreadablePages::Range> readable;
+        for (const ROWCOL row : {ROWCOL{3}, kFar}) {
+            const std::size_t bytes = CStretchIndex::kStretch * sizeof(void*);
+            const std::size_t stretch = row / CStretchIndex::kStretch;
+            readable.emplace_back(stretch * bytes, (stretch + 1) * bytes);
+        }
+        const CUnreadablePages guard(rows.GetData(),
+                                     static_cast<std::size_t>(rows.GetSize()) * sizeof(void*),
+                                     readable);
+        if (guard.Pages() < 7000)
+            std::_Exit(2);
+        CDWordArray order;
+        order.Add(1);
+        order.Add(0);
+        const BOOL applied = data.ApplyColOrder(CGXRange().SetWholeCols(1, 2), order);
+        const bool moved = applied && data.GetCellValue(3, 2) == "near" &&
+                           data.GetCellValue(kFar, 2) == "far" &&
+                           data.GetCellValue(kFar, 1).IsEmpty();
+        std::_Exit(moved ? 0 : 3);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SortMoveData, AnOrderNamingALineTwiceMovesNothing)
