@@ -9,6 +9,7 @@
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/WinUser.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 TEST(AppRateSchedule, NameIsTheFileWithoutFolderAndExtension)
 {

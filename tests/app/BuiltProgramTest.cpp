@@ -5,6 +5,7 @@
 #include "platform/win32/Registry.h"
 #include "platform/win32/SingleInstance.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@
 extern char** environ;
 
 namespace {
+
+using case_print::PrintTo;
 
 const std::string kProgram = TORVELLAN_PROGRAM;
 const std::string kCloseProbe = TORVELLAN_CLOSE_PROBE;

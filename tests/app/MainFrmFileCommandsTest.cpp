@@ -20,6 +20,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/frame/DataDocs.h"
 #include "tests/frame/DialogDriver.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/SaveFaultMatrix.h"
 #include "tests/views/table/A123Fixture.h"
@@ -40,6 +41,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // Path pieces: the dot of an extension is the file name's, never a folder's.
 TEST(DataFilePaths, ExtensionBelongsToTheFileName)

@@ -14,6 +14,7 @@
 #include "resources/resource.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/frame/DialogDriver.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/VirtualClock.h"
 #include "tests/views/table/A123Fixture.h"
@@ -32,6 +33,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // "Position" as the Windows program stores it: eleven little-endian 32-bit fields.
 const BYTE kStoredPosition[44] = {

@@ -7,6 +7,7 @@
 #include "platform/core/OleDateTime.h"
 #include "platform/core/Time.h"
 #include "platform/core/TimeZone.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // January 2024 in the loggers' fixed zone: the 1st is a Monday, the 5th a Friday, the 6th a
 // Saturday, the 7th a Sunday.
