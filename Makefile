@@ -103,6 +103,9 @@ VALGRIND_TESTS ?= tests/frame/frame_tests tests/frame/dialogs/frame_dialogs_test
                   tests/frame/ratedialogs/frame_ratedialogs_tests \
                   tests/views/common/views_common_tests tests/views/graph/views_graph_tests \
                   tests/views/table/views_table_tests \
+                  tests/widgets/widgets_tests tests/platform/ui/gdi/platform_ui_gdi_tests \
+                  tests/platform/ui/window/platform_ui_window_tests \
+                  tests/platform/ui/controls/platform_ui_controls_tests \
                   tests/platform/ui/framework/platform_ui_framework_tests
 VALGRIND_ORIGINS ?= no
 test-valgrind:

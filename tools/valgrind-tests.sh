@@ -32,9 +32,11 @@ run_shard() {
     name=$(basename "$program")
     log="$logs/$name.$index.log"
     start=$(date +%s)
+    # QRegularExpression's compiled matching code is made at run time, where memcheck cannot
+    # follow what it initialised; Qt then matches by interpretation.
     GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$index QT_QPA_PLATFORM=offscreen \
-        valgrind "${valgrind_args[@]}" --log-file="$log.vg" "$build/$program" \
-        >"$log" 2>&1
+        QT_ENABLE_REGEXP_JIT=0 valgrind "${valgrind_args[@]}" --log-file="$log.vg" \
+        "$build/$program" >"$log" 2>&1
     status=$?
     cat "$log.vg" >>"$log" && rm -f "$log.vg"
     echo "$name shard $index/$shards: exit $status, $(( $(date +%s) - start )) s," \
