@@ -99,7 +99,8 @@ test-tsan: deps
 # (tools/valgrind-tests.sh). "clean" means 0 errors: tests/sanitizers/valgrind.supp names only
 # Qt's and the system's libraries. VALGRIND_ORIGINS=yes shows where an uninitialised value came
 # from, at about twice the time.
-VALGRIND_TESTS ?= tests/frame/frame_tests tests/frame/dialogs/frame_dialogs_tests \
+VALGRIND_TESTS ?= tests/app/app_tests tests/data/data_tests tests/services/services_tests \
+                  tests/frame/frame_tests tests/frame/dialogs/frame_dialogs_tests \
                   tests/frame/ratedialogs/frame_ratedialogs_tests \
                   tests/views/common/views_common_tests tests/views/graph/views_graph_tests \
                   tests/views/table/views_table_tests \
