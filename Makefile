@@ -8,7 +8,8 @@ CONFIGURE   = cmake -S . -G Ninja -Wno-dev
 
 export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: deps configure build test run run-sim print-run-targets bench install test-asan test-tsan fuzz clean
+.PHONY: deps configure build test run run-sim print-run-targets bench install test-asan test-tsan \
+        test-valgrind fuzz clean
 
 # The program runs on the desktop unless the caller chose a platform (QT_QPA_PLATFORM=offscreen
 # tries it without a display); the tests' offscreen default above does not apply to it.
@@ -93,6 +94,29 @@ test-tsan: deps
 	         {m = 0} END {for (e in n) printf "suppressed %7d x %s\n", n[e], e}' \
 	        Testing/Temporary/LastTest.log; exit $$status
 
+# Memcheck over whole test programs (VALGRIND_TESTS, paths in the build folder), built with
+# optimisation and line numbers in build-valgrind; each runs as JOBS gtest shards side by side
+# (tools/valgrind-tests.sh). "clean" means 0 errors: tests/sanitizers/valgrind.supp names only
+# Qt's and the system's libraries. VALGRIND_ORIGINS=yes shows where an uninitialised value came
+# from, at about twice the time.
+VALGRIND_TESTS ?= tests/app/app_tests tests/data/data_tests tests/services/services_tests \
+                  tests/frame/frame_tests tests/frame/dialogs/frame_dialogs_tests \
+                  tests/frame/ratedialogs/frame_ratedialogs_tests \
+                  tests/views/common/views_common_tests tests/views/graph/views_graph_tests \
+                  tests/views/table/views_table_tests \
+                  tests/widgets/widgets_tests tests/platform/ui/gdi/platform_ui_gdi_tests \
+                  tests/platform/ui/window/platform_ui_window_tests \
+                  tests/platform/ui/controls/platform_ui_controls_tests \
+                  tests/platform/ui/framework/platform_ui_framework_tests
+VALGRIND_ORIGINS ?= no
+test-valgrind:
+	@tools/deps.sh --valgrind
+	@$(CONFIGURE) -B build-valgrind -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DTORVELLAN_BUILD_BENCH=OFF >/dev/null
+	@cmake --build build-valgrind -j $(JOBS) --target $(notdir $(VALGRIND_TESTS))
+	TORVELLAN_VALGRIND_ORIGINS=$(VALGRIND_ORIGINS) \
+	    tools/valgrind-tests.sh build-valgrind $(JOBS) $(VALGRIND_TESTS)
+
 # Every fuzz target (or TARGET=name) for FUZZ_SECONDS each, built with clang in build-fuzz;
 # prints executions, coverage, corpus and findings per target (fuzz/run.sh).
 FUZZ_SECONDS ?= 60
@@ -105,4 +129,4 @@ fuzz:
 	@fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(TARGET)
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan build-fuzz
+	rm -rf $(BUILD) build-asan build-tsan build-valgrind build-fuzz

@@ -23,6 +23,11 @@ if [[ "${1:-}" == "--fuzz" ]]; then
     packages+=(clang libclang-rt-14-dev)
 fi
 
+# make test-valgrind runs test programs under memcheck.
+if [[ "${1:-}" == "--valgrind" ]]; then
+    packages+=(valgrind)
+fi
+
 # The number and date tests run a second time in this locale to prove that nothing depends on
 # the process locale.
 test_locale=de_DE.UTF-8

@@ -2,6 +2,7 @@
 
 #include "services/ApplicationServices.h"
 #include "services/DebugTrace.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/SaveFaultMatrix.h"
 #include "tests/support/ScriptedUiServices.h"
@@ -15,6 +16,8 @@
 #include <string>
 
 namespace {
+
+using case_print::PrintTo;
 
 // The application as the installation settings see it: a program folder and the current
 // rate-schedule path.

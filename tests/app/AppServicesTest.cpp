@@ -11,6 +11,7 @@
 #include "platform/ui/framework/MultiDocTemplate.h"
 #include "platform/ui/window/WinUser.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 TEST(AppRateSchedule, NameIsTheFileWithoutFolderAndExtension)
 {

@@ -7,6 +7,7 @@
 #include "platform/win32/Registry.h"
 #include "platform/win32/SingleInstance.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@
 extern char** environ;
 
 namespace {
+
+using case_print::PrintTo;
 
 const std::string kProgram = TORVELLAN_PROGRAM;
 const std::string kCloseProbe = TORVELLAN_CLOSE_PROBE;

@@ -16,6 +16,7 @@
 #include "resources/resource.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/frame/DialogDriver.h"
+#include "tests/support/CasePrinter.h"
 
 #include <QTest>
 #include <QWidget>
@@ -30,6 +31,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // The texts of a popup's items in order: "-" a separator, a submenu's text after ">".
 std::vector<std::string> Texts(HMENU hPopup)

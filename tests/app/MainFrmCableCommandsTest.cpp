@@ -6,6 +6,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/FrameCableRig.h"
 #include "tests/comm/IntelHexRecords.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 using Dialogs = CFrameDialogs;
 

@@ -26,6 +26,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/frame/DataDocs.h"
 #include "tests/frame/DialogDriver.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/SaveFaultMatrix.h"
 #include "tests/views/table/A123Fixture.h"
@@ -50,6 +51,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // Path pieces: the dot of an extension is the file name's, never a folder's.
 TEST(DataFilePaths, ExtensionBelongsToTheFileName)

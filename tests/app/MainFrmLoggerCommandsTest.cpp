@@ -13,6 +13,7 @@
 #include "platform/win32/SerialBackend.h"
 #include "resources/resource.h"
 #include "tests/app/FrameLoggerRig.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/DriverCableSimulator.h"
 #include "tests/support/FakeCableHost.h"
@@ -32,6 +33,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // Calendar seconds of the PC's wall clock now (its fields read as if UTC): what a logger set
 // from the PC's clock shows.

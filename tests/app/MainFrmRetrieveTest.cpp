@@ -7,6 +7,7 @@
 #include "platform/ui/framework/MultiDocTemplate.h"
 #include "resources/resource.h"
 #include "tests/app/FrameLoggerRig.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/DialogScript.h"
 
 #include "widgets/SplashWnd.h"
@@ -30,6 +31,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // 2021-12-24 00:00:00 in the loggers' zone (UTC-5): 2021-01-01 is day 18628 of the C
 // runtime's count (51 years, 13 of them leap years), 24 December is 357 days later, so the

@@ -14,6 +14,7 @@
 #include "resources/resource.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/frame/DialogDriver.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/ScreenArrivals.h"
 #include "tests/support/VirtualClock.h"
@@ -34,6 +35,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // "Position" as the Windows program stores it: eleven little-endian 32-bit fields.
 const BYTE kStoredPosition[44] = {

@@ -5,6 +5,7 @@
 #include "comm/UsbTransferEngine.h"
 #include "platform/core/Clock.h"
 #include "tests/support/CableClock.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/DriverCableSimulator.h"
 #include "tests/support/FakeCableHost.h"
 #include "tests/support/FakeFirmwareServices.h"
@@ -23,6 +24,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // The facade over the cable the device manager found: the HID cable (parameter true) or the
 // driver cable in slot 0, both on one logger model.

@@ -9,6 +9,7 @@
 #include "platform/ui/window/WinUser.h"
 #include "resources/Dialogs.h"
 #include "tests/support/CableClock.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/DriverCableSimulator.h"
 #include "tests/support/FakeCableHost.h"
 #include "tests/support/FakeFirmwareServices.h"
@@ -34,6 +35,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // A cable image: the boot header (marker 0xB2, vendor 0x1234, product 0x0101, release 0x0001,
 // 0x00) and then bytes counting up from 0x10, `size` bytes in all.

@@ -3,6 +3,7 @@
 #include "comm/CableFirmware.h"
 #include "comm/DevicePort.h"
 #include "tests/comm/FakeLoggerCable.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/FakeFirmwareServices.h"
 #include "tests/support/LoggerSimulator.h"
 #include "tests/support/ScriptedUiServices.h"
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // A program folder holding the named files (a name ending in "/" is a folder).
 struct FolderRig

@@ -1,5 +1,6 @@
 #include "tests/support/HidCableSimulator.h"
 
+#include "tests/support/CasePrinter.h"
 #include "tests/support/DriverCableSimulator.h"
 #include "tests/support/LoggerSimulator.h"
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // Bytes here are derived from the report layout: output [0][n + 2][command][data],
 // input [0][n + 2][echo][data], 65 bytes each.

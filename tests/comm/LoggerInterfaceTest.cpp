@@ -6,6 +6,7 @@
 #include "tests/comm/CableRig.h"
 #include "tests/comm/FakeLoggerCable.h"
 #include "tests/comm/LoggerTestRig.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/FakeFirmwareServices.h"
 #include "tests/support/LoggerSimulatorPty.h"
 
@@ -23,6 +24,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 using Bytes = std::vector<BYTE>;
 

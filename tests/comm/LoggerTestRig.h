@@ -9,6 +9,7 @@
 #include "tests/support/VirtualClock.h"
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ struct CPosted
     LPARAM lParam;
     bool operator==(const CPosted&) const = default;
 };
+// For the case tables and failures (gtest would print the bytes, padding included).
+inline void PrintTo(const CPosted& p, std::ostream* os)
+{
+    *os << "{ " << p.message << ", " << p.wParam << ", " << p.lParam << " }";
+}
 
 // The application object the commands run under, as in the program: CancelCommand pumps
 // through it. It notes what it pumped and its idle calls; `beforePump` runs before each pumped

@@ -7,6 +7,7 @@
 #include "comm/UsbTransferEngine.h"
 #include "tests/comm/CableRig.h"
 #include "tests/comm/FakeLoggerCable.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/DriverCableSimulator.h"
 #include "tests/support/FakeCableHost.h"
 #include "tests/support/FakeFirmwareServices.h"
@@ -30,6 +31,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // A program record as the test expects it: time and state byte.
 struct CRecord

@@ -5,6 +5,7 @@
 #include "platform/win32/SerialBackend.h"
 #include "platform/win32/UsbDriverBackend.h"
 #include "tests/support/CableClock.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/DriverCableSimulator.h"
 #include "tests/support/FakeCableHost.h"
 #include "tests/support/HidCableSimulator.h"
@@ -29,6 +30,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // A driver whose opens fail a given number of times (or always) and whose control calls answer
 // with fixed bytes; it records the codes sent.

@@ -4,6 +4,7 @@
 #include "platform/core/LastError.h"
 #include "platform/win32/UsbDriverBackend.h"
 #include "tests/support/CableClock.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/FakeCableHost.h"
 #include "tests/support/HidCableSimulator.h"
 #include "tests/support/ScriptedUiServices.h"
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 class USBHidTest : public testing::Test
 {

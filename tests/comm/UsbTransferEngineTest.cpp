@@ -4,6 +4,7 @@
 #include "platform/core/WinThread.h"
 #include "platform/win32/SerialBackend.h"
 #include "platform/win32/UsbDriverBackend.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/FakeCableHost.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/VirtualClock.h"
@@ -22,6 +23,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // A driver that answers each transfer from a script; a held answer waits for Release. Pipe
 // resets are only recorded.

@@ -7,6 +7,7 @@
 #include "data/TimestampTOU.h"
 #include "platform/core/Time.h"
 #include "platform/core/TimeZone.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@
 // and every day filter.
 
 namespace {
+
+using case_print::PrintTo;
 
 constexpr int kMinutesOfCode[] = {5, 10, 15, 30, 60, 1440, 1, 2, 20, 720};
 constexpr std::int64_t kDaySeconds = 86400;

@@ -8,6 +8,7 @@
 #include "platform/core/OleDateTime.h"
 #include "platform/core/Time.h"
 #include "platform/core/TimeZone.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // January 2024 in the loggers' fixed zone: the 1st is a Monday, the 5th a Friday, the 6th a
 // Saturday, the 7th a Sunday.

@@ -9,6 +9,7 @@
 #include "platform/core/MemFile.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/ui/window/UiServices.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@
 // analyses that rely on it, to see the records as they are now.
 
 namespace {
+
+using case_print::PrintTo;
 
 constexpr BYTE kWasOff = 0x01;
 constexpr BYTE kTurnedOff = 0x00;

@@ -4,6 +4,7 @@
 #include "platform/core/LocaleInfo.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/ui/window/UiServices.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 constexpr BYTE kWasOff = 0x01;
 constexpr BYTE kTurnedOff = 0x00;

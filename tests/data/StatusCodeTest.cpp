@@ -1,12 +1,15 @@
 #include "data/StatusCode.h"
 
 #include "platform/core/OleDateTime.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
+
+using case_print::PrintTo;
 
 struct TextCase
 {

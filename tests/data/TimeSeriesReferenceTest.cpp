@@ -6,6 +6,7 @@
 #include "data/TimestampTOU.h"
 #include "platform/core/Time.h"
 #include "platform/core/TimeZone.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 // replaced, kept here as the reference, bit for bit, for every interval length.
 
 namespace {
+
+using case_print::PrintTo;
 
 constexpr std::int64_t kMinutesOfCode[] = {5, 10, 15, 30, 60, 1440, 1, 2, 20, 720};
 

@@ -9,6 +9,7 @@
 #include "platform/core/OleDateTime.h"
 #include "platform/core/Time.h"
 #include "platform/core/TimeZone.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // January 2024 in the loggers' fixed zone: the 1st is a Monday.
 enum State { WasOff, TurnedOff, WasOn, TurnedOn };

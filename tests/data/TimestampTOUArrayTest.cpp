@@ -6,6 +6,7 @@
 #include "platform/core/FileException.h"
 #include "platform/core/MemFile.h"
 #include "tests/data/ArchiveBytes.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 constexpr BYTE kWasOff = 0x01;
 constexpr BYTE kTurnedOff = 0x00;

@@ -3,12 +3,15 @@
 #include "data/RecordTime.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/core/TimeZone.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
+
+using case_print::PrintTo;
 
 // 2001-09-08 20:46:40 in the fixed zone (UTC-5); 2001-09-09 01:46:40 UTC.
 constexpr LONG kBillennium = 1000000000;

@@ -30,6 +30,7 @@
 #include "tests/frame/DialogDriver.h"
 #include "tests/frame/FrameServices.h"
 #include "tests/frame/LocaleItems.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/PrintTestSupport.h"
 #include "tests/support/RecordingDC.h"
 #include "tests/support/ScriptedUiServices.h"
@@ -68,6 +69,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 constexpr UINT kTestMainFrame = 7300;
 constexpr UINT kTestDocType = 7301;

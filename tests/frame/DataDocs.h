@@ -6,6 +6,7 @@
 #include "platform/core/String.h"
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 // Documents for the data-file dialogs and the tree, built in memory.
@@ -25,6 +26,12 @@ struct Rec
     LONG time;
     BYTE state;
 };
+
+// For the case tables that hold records (gtest would print the bytes, padding included).
+inline void PrintTo(const Rec& r, std::ostream* os)
+{
+    *os << "{ " << r.time << ", 0x" << std::hex << int{r.state} << std::dec << " }";
+}
 
 inline CLoggerData* MakeData(const char* serial, const std::vector<Rec>& recs, float kW = -1.0f)
 {

@@ -4,10 +4,13 @@
 #include "views/common/ParametersForView.h"
 #include "platform/ui/framework/WinApp.h"
 #include "tests/frame/FrameServices.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using case_print::PrintTo;
 
 // Bucket codes to seconds; the codes are not in size order, and anything outside 0..9 is a day.
 TEST(BucketCode, SecondsOfEachCode)

@@ -1,4 +1,6 @@
 #include "services/DebugTrace.h"
+
+#include "tests/support/CasePrinter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualClock.h"
 
@@ -18,6 +20,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // Every test traces into a folder of its own, for a program folder named "Torvellan", at the
 // tick count 12005: the stamp then ends in ":  5" (milliseconds right-aligned in three places).

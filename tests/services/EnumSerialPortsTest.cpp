@@ -1,6 +1,7 @@
 #include "services/EnumSerialPorts.h"
 
 #include "platform/win32/SerialPorts.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 struct PortsCase
 {

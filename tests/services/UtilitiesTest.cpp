@@ -1,4 +1,6 @@
 #include "services/Utilities.h"
+
+#include "tests/support/CasePrinter.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,8 @@ TEST(RoundedDivide, RoundsHalfUpWithCDivision)
         EXPECT_EQ(RoundedDivide(c.a, c.b), c.expected);
     }
 }
+
+using case_print::PrintTo;
 
 struct HexCase { const char* name; const char* text; BOOL result; int value; };
 

@@ -5,6 +5,7 @@
 #include "platform/ui/framework/WinApp.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/SerialPorts.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/TempDir.h"
 
@@ -21,6 +22,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // The application as the settings see it: a program folder, a connection type, a cable that is
 // there or not and a logger that answers on a port or not. Records what it was asked.

@@ -7,6 +7,7 @@
 #include "widgets/ComboBoxZoom.h"
 
 #include "platform/ui/framework/MessageLoop.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 constexpr UINT kIdCombo = 1001;
 

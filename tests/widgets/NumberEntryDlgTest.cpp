@@ -2,12 +2,18 @@
 #include "resources/resource.h"
 
 #include "platform/ui/framework/MessageMap.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
+// For the case structs at file scope; the unnamed namespace brings the printer in too.
+using case_print::PrintTo;
+
 namespace {
+
+using case_print::PrintTo;
 
 // Answers the dialog from inside its modal run: what the edit showed at first, then the text
 // typed and the button pressed.

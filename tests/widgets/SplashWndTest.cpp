@@ -1,6 +1,7 @@
 #include "widgets/SplashWnd.h"
 
 #include "tests/widgets/MainWindowScope.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/VirtualClock.h"
 
 #include "platform/ui/framework/DC.h"
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 class SplashWnd : public testing::Test
 {

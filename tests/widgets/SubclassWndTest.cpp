@@ -2,6 +2,7 @@
 #include "widgets/SubclassWndMap.h"
 
 #include "platform/ui/framework/Wnd.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 constexpr UINT kProbe = WM_APP + 7;
 constexpr UINT kEaten = WM_APP + 8;

@@ -7,6 +7,7 @@
 #include "platform/ui/controls/CommCtrl.h"
 #include "resources/resource.h"
 #include "tests/frame/DialogDriver.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 
 #include <QTest>
@@ -21,6 +22,8 @@
 #include <utility>
 
 namespace {
+
+using case_print::PrintTo;
 
 CString Caption(HWND hDlg)
 {

@@ -10,6 +10,7 @@
 #include "resources/resource.h"
 #include "tests/frame/DialogDriver.h"
 #include "tests/support/CableClock.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/DriverCableSimulator.h"
 #include "tests/support/FakeCableHost.h"
 #include "tests/support/FakeFirmwareServices.h"
@@ -28,6 +29,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // The cable the device manager found, the HID cable (parameter true) or the driver cable in
 // slot 0, with its facade; the dialogs run on this thread as the main frame runs them, the

@@ -5,6 +5,7 @@
 
 #include "resources/resource.h"
 #include "tests/frame/DialogDriver.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 class EntryDialog : public testing::Test
 {

@@ -5,6 +5,7 @@
 
 #include "resources/resource.h"
 #include "tests/frame/DialogDriver.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 CString Caption(HWND hDlg)
 {

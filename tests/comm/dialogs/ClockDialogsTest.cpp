@@ -6,6 +6,7 @@
 #include "resources/resource.h"
 #include "tests/comm/dialogs/LoggerDialogRig.h"
 #include "tests/frame/DialogDriver.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <ctime>
 
 namespace {
+
+using case_print::PrintTo;
 
 constexpr const char* kPort = "/dev/ttyUSB0";
 

@@ -4,6 +4,7 @@
 #include "platform/core/TimeZone.h"
 #include "resources/resource.h"
 #include "tests/comm/dialogs/LoggerDialogRig.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <string>
 
 namespace {
+
+using case_print::PrintTo;
 
 struct ClearCase
 {

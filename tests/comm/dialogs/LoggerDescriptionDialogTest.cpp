@@ -2,6 +2,7 @@
 
 #include "resources/resource.h"
 #include "tests/comm/dialogs/LoggerDialogRig.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <string>
 
 namespace {
+
+using case_print::PrintTo;
 
 constexpr const char* kPort = "/dev/ttyUSB0";
 

@@ -4,6 +4,7 @@
 #include "resources/Bitmaps.h"
 #include "resources/resource.h"
 #include "tests/comm/dialogs/LoggerDialogRig.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 constexpr const char* kPort = "/dev/ttyUSB0";
 // 2021-12-14 08:30:00 in the loggers' zone: 2021-12-24 00:00 (1640322000, see the retrieve

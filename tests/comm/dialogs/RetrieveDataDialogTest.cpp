@@ -2,6 +2,7 @@
 
 #include "resources/resource.h"
 #include "tests/comm/dialogs/LoggerDialogRig.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // 2021-12-24 00:00:00 in the loggers' zone: 2021-01-01 is day 18628 of the C runtime's count,
 // 24 December is day 358 of the year, so day 18985 begins at 1640304000 UTC; plus 5 hours.

@@ -14,6 +14,7 @@
 #include "tests/frame/DataDocs.h"
 #include "tests/frame/DialogDriver.h"
 #include "tests/frame/LocaleItems.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 CString Caption(HWND hDlg)
 {

@@ -9,6 +9,7 @@
 #include "tests/frame/DataDocs.h"
 #include "tests/frame/DialogDriver.h"
 #include "tests/frame/LocaleItems.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include <functional>
 
 namespace {
+
+using case_print::PrintTo;
 
 CString Caption(HWND hDlg)
 {

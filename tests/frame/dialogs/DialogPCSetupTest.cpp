@@ -7,6 +7,7 @@
 #include "resources/resource.h"
 #include "tests/frame/DialogDriver.h"
 #include "tests/frame/FrameServices.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TempDir.h"
@@ -23,6 +24,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 class PCSetupDialog : public testing::Test
 {

@@ -5,6 +5,7 @@
 #include "tests/frame/DataDocs.h"
 #include "tests/frame/DialogDriver.h"
 #include "tests/frame/LocaleItems.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 CRect ControlRect(HWND hDlg, UINT nID)
 {

@@ -7,11 +7,14 @@
 #include "resources/resource.h"
 #include "tests/frame/DialogDriver.h"
 #include "tests/frame/LocaleItems.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using case_print::PrintTo;
 
 HTREEITEM Selected(HWND hDlg)
 {

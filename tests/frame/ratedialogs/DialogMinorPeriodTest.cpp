@@ -6,11 +6,16 @@
 #include "resources/resource.h"
 #include "tests/frame/DialogDriver.h"
 #include "tests/frame/LocaleItems.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
+
+using case_print::PrintTo;
 
 // A Peak period's minor period from 6/1 to 9/30, 08:00 to 23:59, under a locale of the test's
 // choice.
@@ -127,6 +132,14 @@ struct OkCase
     const char* box;    // nullptr: closes with IDOK
     int endHour, endMinute;
 };
+
+// The entries are an array, which the field printer cannot bind.
+void PrintTo(const OkCase& c, std::ostream* os)
+{
+    *os << "{ " << testing::PrintToString(c.name) << ", " << testing::PrintToString(c.entries)
+        << ", " << testing::PrintToString(c.box) << ", " << c.endHour << ", " << c.endMinute
+        << " }";
+}
 
 class MinorPeriodOk : public MinorPeriodDialog, public testing::WithParamInterface<OkCase>
 {

@@ -2,11 +2,14 @@
 
 #include "resources/resource.h"
 #include "tests/frame/DialogDriver.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using case_print::PrintTo;
 
 struct GapColorCase
 {

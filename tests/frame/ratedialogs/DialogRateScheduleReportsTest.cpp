@@ -8,6 +8,7 @@
 #include "resources/resource.h"
 #include "tests/frame/DialogDriver.h"
 #include "tests/frame/LocaleItems.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include <map>
 
 namespace {
+
+using case_print::PrintTo;
 
 std::map<LCTYPE, CString> EnUs() { return CItemLocale::EnUs(); }
 std::map<LCTYPE, CString> DayFirst() { return CItemLocale::DayFirst(); }

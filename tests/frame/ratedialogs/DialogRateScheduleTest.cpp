@@ -9,15 +9,19 @@
 #include "resources/resource.h"
 #include "tests/frame/DialogDriver.h"
 #include "tests/frame/LocaleItems.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 HTREEITEM Next(HWND hDlg, UINT code, HTREEITEM from)
 {
@@ -341,6 +345,14 @@ struct OverlapCase
     bool end;                // ... with its end (else its start) ...
     int month, day;          // ... now on this date
 };
+
+// The entries are an array, which the field printer cannot bind.
+void PrintTo(const OverlapCase& c, std::ostream* os)
+{
+    *os << "{ " << testing::PrintToString(c.name) << ", " << c.button << ", "
+        << testing::PrintToString(c.owner) << ", " << testing::PrintToString(c.entries) << ", "
+        << c.major << ", " << c.end << ", " << c.month << ", " << c.day << " }";
+}
 
 class RateScheduleOverlap : public RateScheduleEditor,
                             public testing::WithParamInterface<OverlapCase>

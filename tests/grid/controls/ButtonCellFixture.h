@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <utility>
 #include <vector>
@@ -127,6 +128,10 @@ struct PixelRow
 {
     int y, x0, x1;
 };
+inline void PrintTo(const PixelRow& row, std::ostream* os)
+{
+    *os << "{ y " << row.y << ", x " << row.x0 << '-' << row.x1 << " }";
+}
 inline std::set<std::pair<int, int>> PixelsIn(const std::vector<PixelRow>& rows, int dx = 0,
                                               int dy = 0)
 {

@@ -4,6 +4,7 @@
 
 #include "grid/engine/GXStyle.h"
 #include "tests/grid/controls/ButtonCellFixture.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/RecordingDC.h"
 #include "tests/support/VirtualClock.h"
 
@@ -22,6 +23,8 @@ using grid_test::PixelsOf;
 using testing::ElementsAre;
 
 namespace {
+
+using case_print::PrintTo;
 
 // The arrow's clock: virtual, starting away from 0 so that a tick count of 0 means nothing.
 class GXArrowButtonRepeat : public ButtonCellTest

@@ -2,6 +2,7 @@
 
 #include "grid/engine/GXStyle.h"
 #include "tests/grid/controls/ButtonCellFixture.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/RecordingDC.h"
 
 #include "platform/ui/window/WinUserConstants.h"
@@ -17,6 +18,8 @@ using testing::Contains;
 using testing::Not;
 
 namespace {
+
+using case_print::PrintTo;
 
 enum class Event { Down, Move, Up, Cancel };
 enum class Where { Inside, Beside };

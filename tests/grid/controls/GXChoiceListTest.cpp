@@ -1,11 +1,15 @@
 #include "grid/controls/GXChoiceList.h"
 
+#include "tests/support/CasePrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 struct SplitCase
 {

@@ -14,6 +14,7 @@
 #include "platform/ui/window/WndQt.h"
 #include "platform/win32/LocaleInformation.h"
 #include "tests/grid/engine/GridLibraryScope.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/GridTestHost.h"
 #include "tests/support/HeldKeys.h"
 #include "tests/support/ScriptedUiServices.h"
@@ -32,6 +33,8 @@
 #include <utility>
 
 namespace {
+
+using case_print::PrintTo;
 
 // User attribute: the cell reads right to left ("1" or "0").
 constexpr WORD kRtlReading = 52570;

@@ -11,6 +11,7 @@
 #include "platform/ui/window/WinUserConstants.h"
 #include "platform/win32/SysColors.h"
 #include "tests/grid/engine/GridLibraryScope.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/UserInput.h"
 
@@ -19,6 +20,8 @@
 #include <string>
 
 namespace {
+
+using case_print::PrintTo;
 
 struct ButtonCellCase
 {

@@ -8,6 +8,7 @@
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/WinUserConstants.h"
 #include "tests/grid/engine/GridLibraryScope.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/RecordingDC.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/UserInput.h"
@@ -18,7 +19,12 @@
 #include <string>
 #include <vector>
 
+// For the case structs at file scope; the unnamed namespace brings the printer in too.
+using case_print::PrintTo;
+
 namespace {
+
+using case_print::PrintTo;
 
 constexpr WORD kListBoxId = 52522;
 constexpr UINT kGridId = 1;

@@ -14,6 +14,7 @@
 #include "platform/ui/window/Clipboard.h"
 #include "platform/ui/window/WinUserConstants.h"
 #include "tests/grid/engine/GridLibraryScope.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/UserInput.h"
 
@@ -24,7 +25,12 @@
 #include <string>
 #include <vector>
 
+// For the case structs at file scope; the unnamed namespace brings the printer in too.
+using case_print::PrintTo;
+
 namespace {
+
+using case_print::PrintTo;
 
 constexpr WORD kRichId = 52534;
 constexpr UINT kGridId = 1;

@@ -5,6 +5,7 @@
 #include "grid/engine/GXStyle.h"
 #include "grid/engine/GXStylesMap.h"
 #include "tests/grid/engine/GridLibraryScope.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/GridTestHost.h"
 
 #include "platform/ui/window/WinUserConstants.h"
@@ -18,6 +19,8 @@
 using grid_test::CGridLibraryScope;
 
 namespace {
+
+using case_print::PrintTo;
 
 const char* const kClasses[] = {
     "CGXDaoBitmap", "CGXCheckBoxEx", "CGXOlePreview", "CGXRadioButtonEx", "CGXEditControl",

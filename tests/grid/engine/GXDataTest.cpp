@@ -7,6 +7,7 @@
 #include "tests/support/UnreadablePages.h"
 
 #include "platform/core/DWordArray.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 using grid_test::CAppDataScope;
 
 namespace {
+
+using case_print::PrintTo;
 
 // Rows (or columns) 1..n carry their own number as the cell value at (i, 1) (or (1, i)) and as
 // the value of their row (column) style, so a test can read back where each one went.

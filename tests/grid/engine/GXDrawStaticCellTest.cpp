@@ -8,6 +8,7 @@
 #include "grid/engine/GXRange.h"
 #include "grid/engine/GXStyle.h"
 #include "tests/grid/engine/GridLibraryScope.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/GridTestControl.h"
 #include "tests/support/GridTestHost.h"
 #include "tests/support/RecordingDC.h"
@@ -26,6 +27,8 @@
 using grid_test::CGridLibraryScope;
 
 namespace {
+
+using case_print::PrintTo;
 
 // A packed 24-bit DIB, 4 x 2 pixels, all red: a 40-byte BITMAPINFOHEADER, no palette, then two
 // rows of 4 pixels (blue, green, red), 12 bytes each, already on a 4-byte boundary.

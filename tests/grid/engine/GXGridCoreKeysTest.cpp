@@ -14,6 +14,7 @@
 #include "platform/ui/window/WinUserConstants.h"
 #include "tests/grid/engine/GridLibraryScope.h"
 #include "tests/grid/engine/MeasuredGrid.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/GridTestEditControl.h"
 #include "tests/support/HeldKeys.h"
 #include "tests/support/ScriptedUiServices.h"
@@ -31,6 +32,8 @@ using grid_test::CGridLibraryScope;
 using grid_test::CMeasuredGrid;
 
 namespace {
+
+using case_print::PrintTo;
 
 // The measured grid (header row 18 pixels, rows 15; header column 42, columns 70) that records
 // the operations the keys end in, and can pretend that rows 20..22 of column 3 are one covered

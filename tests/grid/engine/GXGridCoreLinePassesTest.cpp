@@ -6,6 +6,7 @@
 #include "grid/engine/GXStyle.h"
 #include "tests/grid/engine/GridLibraryScope.h"
 #include "tests/grid/engine/MeasuredGrid.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/RecordingDC.h"
 
 #include "platform/ui/gdi/WinGdi.h"
@@ -17,11 +18,16 @@
 #include <string>
 #include <vector>
 
+// For the case structs at file scope; the unnamed namespace brings the printer in too.
+using case_print::PrintTo;
+
 using grid_test::CGridLibraryScope;
 using grid_test::CMeasuredGrid;
 using testing::ElementsAre;
 
 namespace {
+
+using case_print::PrintTo;
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kLineColor = RGB(0, 0, 160);      // properties colour 0

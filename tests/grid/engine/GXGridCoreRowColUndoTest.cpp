@@ -13,6 +13,7 @@
 #include "tests/grid/engine/MeasuredGrid.h"
 
 #include "platform/core/ObArray.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,8 @@ using grid_test::CGridLibraryScope;
 using grid_test::CMeasuredGrid;
 
 namespace {
+
+using case_print::PrintTo;
 
 // What the structural operations change, read back through the core.
 struct Snapshot

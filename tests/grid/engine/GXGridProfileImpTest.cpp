@@ -12,6 +12,7 @@
 #include "platform/ui/framework/WinApp.h"
 #include "platform/win32/PrivateProfile.h"
 #include "platform/win32/Registry.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@
 using grid_test::CAppDataScope;
 
 namespace {
+
+using case_print::PrintTo;
 
 // The profile stores a program can use: the registry under its key, or its .ini file.
 struct ProfileStore

@@ -15,6 +15,7 @@
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/window/WinUserConstants.h"
 #include "tests/grid/engine/GridLibraryScope.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/RecordingDC.h"
 #include "tests/support/ScriptedUiServices.h"
 
@@ -30,6 +31,8 @@ using testing::NiceMock;
 using testing::Return;
 
 namespace {
+
+using case_print::PrintTo;
 
 // A grid view that counts its paints and its accepted printer settings.
 class CCountingGridView : public CGXGridView

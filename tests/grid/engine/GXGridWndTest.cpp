@@ -14,6 +14,7 @@
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WinUserConstants.h"
 #include "tests/grid/engine/GridLibraryScope.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,8 @@ IMPLEMENT_DYNAMIC(CSheetParentWnd, CWnd)
 using grid_test::CSheetParentWnd;
 
 namespace {
+
+using case_print::PrintTo;
 
 enum : UINT {
     kIdGrid = 301,

@@ -4,6 +4,7 @@
 #include "grid/engine/GXDrawingAndFormatting.h"
 #include "tests/grid/engine/AppDataScope.h"
 #include "tests/grid/engine/UserLocaleTest.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@ using grid_test::CUserLocaleScope;
 class NoOleDateTimeImpInstall : public grid_test::CUserLocaleTest {};
 
 namespace {
+
+using case_print::PrintTo;
 
 // The non-OLE form installed, its process-wide settings read from the en-US locale; a test may
 // change the locale and call Init again.

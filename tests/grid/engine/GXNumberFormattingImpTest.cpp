@@ -5,6 +5,7 @@
 #include "grid/engine/GXStyle.h"
 #include "tests/grid/engine/AppDataScope.h"
 #include "tests/grid/engine/UserLocaleTest.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@ class NumberFormattingInstall : public grid_test::CUserLocaleTest {};
 class NumberFormattingAbsent : public grid_test::CUserLocaleTest {};
 
 namespace {
+
+using case_print::PrintTo;
 
 class NumberFormattingTest : public testing::Test
 {

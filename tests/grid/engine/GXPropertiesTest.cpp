@@ -9,6 +9,7 @@
 
 #include "platform/core/Exception.h"
 #include "platform/ui/framework/WinApp.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 using grid_test::CAppDataScope;
 
 namespace {
+
+using case_print::PrintTo;
 
 // Sets the screen resolution the face table recorded, for one test.
 class CDpiScope

@@ -12,6 +12,7 @@
 #include "platform/core/Exception.h"
 #include "tests/grid/engine/AppDataScope.h"
 #include "tests/grid/engine/ArchiveBytes.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@ using grid_test::LoadBytes;
 using grid_test::StoreBytes;
 
 namespace {
+
+using case_print::PrintTo;
 
 class GXBrowseParam : public testing::Test
 {

@@ -10,6 +10,8 @@
 #include "platform/core/LocaleInfo.h"
 #include "platform/win32/LocaleInformation.h"
 #include "tests/grid/features/BrowserGridFixture.h"
+#include "tests/support/CasePrinter.h"
+#include "tests/support/GridPrinters.h"
 
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@
 using grid_features_test::CBrowserGridFixture;
 
 namespace {
+
+using case_print::PrintTo;
 
 class GXBrowserGridOps : public CBrowserGridFixture
 {

@@ -4,10 +4,13 @@
 #include "platform/core/Exception.h"
 #include "platform/ui/framework/CmdUI.h"
 #include "tests/grid/features/BrowserGridFixture.h"
+#include "tests/support/CasePrinter.h"
 
 using grid_features_test::CBrowserGridFixture;
 
 namespace {
+
+using case_print::PrintTo;
 
 class GXBrowserGrid : public CBrowserGridFixture
 {

@@ -36,6 +36,7 @@
 #include "platform/core/ObArray.h"
 #include "platform/core/ObList.h"
 #include "tests/grid/features/UndoGridFixture.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,8 @@
 using grid_features_test::CUndoGridFixture;
 
 namespace {
+
+using case_print::PrintTo;
 
 // The newest command of the undo list, looking into a block of one (structural changes open a
 // transaction of their own).

@@ -2,6 +2,8 @@
 
 #include "grid/features/GXDelayedRange.h"
 #include "tests/grid/engine/ArchiveBytes.h"
+#include "tests/support/CasePrinter.h"
+#include "tests/support/GridPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,8 @@
 #include <vector>
 
 namespace delayed_pool_test {
+
+using case_print::PrintTo;
 
 // The pending columns a query hands out, row by row: "first..last" or "-".
 std::vector<std::string> Pending(CGXDelayedRangePool& pool, ROWCOL top, ROWCOL left,

@@ -2,6 +2,7 @@
 
 #include "grid/engine/GXProperties.h"
 #include "tests/grid/features/SpanGridFixture.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/RecordingDC.h"
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace draw_span_test {
+
+using case_print::PrintTo;
 
 using span_test::CSpanGridFixture;
 

@@ -10,12 +10,16 @@
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXRangeList.h"
 #include "tests/grid/features/UndoGridFixture.h"
+#include "tests/support/CasePrinter.h"
+#include "tests/support/GridPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
+
+using case_print::PrintTo;
 
 using grid_features_test::CUndoGridFixture;
 

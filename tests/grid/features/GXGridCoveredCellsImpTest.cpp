@@ -3,12 +3,15 @@
 #include "grid/engine/GXGridWnd.h"
 #include "grid/features/GXCoveredCellPool.h"
 #include "tests/grid/features/SpanGridFixture.h"
+#include "tests/support/CasePrinter.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace covered_test {
+
+using case_print::PrintTo;
 
 using span_test::CSpanGridFixture;
 

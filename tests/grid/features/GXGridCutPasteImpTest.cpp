@@ -7,6 +7,7 @@
 #include "platform/ui/window/Clipboard.h"
 #include "tests/grid/features/ExchangeGridFixture.h"
 #include "tests/grid/features/SizedGridFixture.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/GridTestEditControl.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 
 namespace grid_features_test {
 namespace {
+
+using case_print::PrintTo;
 
 // Records the direct copies and moves the paste asks for, and does none of them: the calls
 // show the packing of the blocks and where the paste goes through the clipboard instead.

@@ -11,6 +11,7 @@
 #include "grid/formula/GXGridCoreFormula.h"
 #include "platform/ui/window/WinUserConstants.h"
 #include "tests/grid/features/UndoGridFixture.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 using grid_features_test::CUndoGridFixture;
 

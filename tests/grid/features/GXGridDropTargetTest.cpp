@@ -12,6 +12,8 @@
 #include "platform/ui/framework/MDIFrameWnd.h"
 #include "platform/ui/framework/MultiDocTemplate.h"
 #include "platform/ui/framework/WinApp.h"
+#include "tests/support/CasePrinter.h"
+#include "tests/support/GridPrinters.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/grid/features/SizedGridFixture.h"
 #include "tests/support/DragInput.h"
@@ -34,6 +36,8 @@ class CDropDoc : public CDocument
 IMPLEMENT_DYNCREATE(CDropDoc, CDocument)
 
 namespace {
+
+using case_print::PrintTo;
 
 std::vector<std::string> Split(const std::string& text, const std::string& separator)
 {

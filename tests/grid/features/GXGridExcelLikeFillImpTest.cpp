@@ -10,6 +10,8 @@
 #include "grid/engine/GXStyle.h"
 #include "platform/ui/framework/DC.h"
 #include "tests/grid/features/SelectionGridFixture.h"
+#include "tests/support/CasePrinter.h"
+#include "tests/support/GridPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,8 @@ using grid_features_test::CSelectionGrid;
 using grid_features_test::CSelectionGridFixture;
 
 namespace {
+
+using case_print::PrintTo;
 
 // Direction of a pointer round the block R = (100, 100, 200, 140), centre (150, 120).
 struct DirectionCase

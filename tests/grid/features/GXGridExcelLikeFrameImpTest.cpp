@@ -5,6 +5,7 @@
 
 #include "platform/ui/framework/DC.h"
 #include "tests/grid/features/SelectionGridFixture.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/RecordingDC.h"
 
 #include <gmock/gmock.h>
@@ -16,6 +17,8 @@ using grid_features_test::CSelectionGrid;
 using grid_features_test::CSelectionGridTest;
 
 namespace {
+
+using case_print::PrintTo;
 
 struct PieceCase
 {

@@ -15,6 +15,7 @@
 #include "platform/ui/window/WndQt.h"
 #include "platform/win32/LocaleInformation.h"
 #include "tests/grid/features/UndoGridFixture.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 
 #include <QCheckBox>
@@ -30,6 +31,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 using grid_features_test::CUndoGridFixture;
 

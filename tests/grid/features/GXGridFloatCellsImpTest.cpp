@@ -2,12 +2,15 @@
 
 #include "grid/engine/GXFont.h"
 #include "tests/grid/features/SpanGridFixture.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/RecordingDC.h"
 
 #include <functional>
 #include <string>
 
 namespace float_test {
+
+using case_print::PrintTo;
 
 using span_test::CSpanGridFixture;
 

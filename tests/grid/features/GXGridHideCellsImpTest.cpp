@@ -7,6 +7,7 @@
 #include "grid/engine/GXProperties.h"
 #include "platform/core/ByteArray.h"
 #include "tests/grid/features/UndoGridFixture.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 using grid_features_test::CUndoGridFixture;
 

@@ -1,6 +1,7 @@
 #include "grid/features/GXGridMergeCellsImp.h"
 
 #include "tests/grid/features/SpanGridFixture.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/RecordingDC.h"
 
 #include <functional>
@@ -9,6 +10,8 @@
 #include <vector>
 
 namespace merge_test {
+
+using case_print::PrintTo;
 
 using span_test::CSpanGridFixture;
 

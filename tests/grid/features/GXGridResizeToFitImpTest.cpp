@@ -6,6 +6,7 @@
 #include "grid/engine/GXGridParam.h"
 #include "grid/engine/GXLongOperation.h"
 #include "tests/grid/features/SizeFitFixture.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 using grid_test::CSizeFitTest;
 
 namespace {
+
+using case_print::PrintTo;
 
 constexpr const char* kThreeLines = "one\ntwo\nthree";
 constexpr const char* kTwelveLines = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12";

@@ -5,6 +5,8 @@
 #include "platform/ui/window/Clipboard.h"
 #include "platform/ui/window/WinUserConstants.h"
 #include "tests/grid/features/ExchangeGridFixture.h"
+#include "tests/support/CasePrinter.h"
+#include "tests/support/GridPrinters.h"
 #include "tests/support/VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,8 @@
 using namespace grid_features_test;
 
 namespace {
+
+using case_print::PrintTo;
 
 using Bytes = std::vector<std::uint8_t>;
 using Rows = std::vector<std::vector<std::string>>;

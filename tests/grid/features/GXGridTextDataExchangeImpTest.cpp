@@ -4,6 +4,8 @@
 #include "grid/features/GXGridTextDataExchangeImp.h"
 #include "platform/core/Clock.h"
 #include "tests/grid/features/ExchangeGridFixture.h"
+#include "tests/support/CasePrinter.h"
+#include "tests/support/GridPrinters.h"
 #include "tests/support/VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 using namespace grid_features_test;
 
 namespace {
+
+using case_print::PrintTo;
 
 using Bytes = std::vector<std::uint8_t>;
 using Rows = std::vector<std::vector<std::string>>;

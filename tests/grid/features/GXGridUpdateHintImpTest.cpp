@@ -16,6 +16,7 @@
 #include "tests/grid/engine/FakeCommandFactory.h"
 #include "tests/grid/features/FeaturesLibraryScope.h"
 #include "tests/grid/features/TwoGridViewsFixture.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/GridTestEditControl.h"
 #include "tests/support/GridTestHost.h"
 #include "tests/support/PaintSpy.h"
@@ -31,6 +32,8 @@
 using grid_test::CFeaturesLibraryScope;
 
 namespace {
+
+using case_print::PrintTo;
 
 // A grid that logs each update operation a received hint replays, with its arguments and the
 // create-hint argument last ("hint 0" when it was FALSE).

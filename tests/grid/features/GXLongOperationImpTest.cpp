@@ -9,6 +9,7 @@
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/window/WinUser.h"
 #include "tests/grid/features/FeaturesLibraryScope.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/UserInput.h"
 #include "tests/support/VirtualClock.h"
@@ -22,6 +23,8 @@
 using grid_test::CFeaturesLibraryScope;
 
 namespace {
+
+using case_print::PrintTo;
 
 // A main frame that keeps every status text it is sent as text instead of showing it (the
 // frame's own prompts by string id pass on).

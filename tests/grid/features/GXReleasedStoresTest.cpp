@@ -1,5 +1,7 @@
 #include "grid/features/GXReleasedStores.h"
 
+#include "tests/support/CasePrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -7,6 +9,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // A command or an opposite, known by a number: a command by its place in the block; a released
 // store's opposite by its store's number, as it becomes that store again; any other opposite by

@@ -7,6 +7,7 @@
 #include "grid/features/GXSpanCellPoolImp.h"
 #include "tests/grid/engine/AppDataScope.h"
 #include "tests/grid/engine/ArchiveBytes.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include <vector>
 
 namespace span_pool_test {
+
+using case_print::PrintTo;
 
 using grid_test::Bytes;
 

@@ -8,6 +8,7 @@
 #include "platform/core/DWordArray.h"
 #include "platform/core/StringArray.h"
 #include "tests/grid/formula/SheetFixture.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 
 namespace formula_test {
 namespace {
+
+using case_print::PrintTo;
 
 using FormulaSheetTest = SheetTest;
 

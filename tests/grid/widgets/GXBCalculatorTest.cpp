@@ -9,6 +9,7 @@
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WinUserConstants.h"
 #include "tests/grid/widgets/CalculatorTestSupport.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/FakeThemeModule.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/UserInput.h"
@@ -30,6 +31,8 @@ using calculator_test::CProbeCalculator;
 using calculator_test::CSeparatorLocale;
 
 namespace {
+
+using case_print::PrintTo;
 
 class CalculatorWindow : public testing::Test
 {

@@ -9,6 +9,7 @@
 #include "platform/ui/window/WinUserConstants.h"
 #include "platform/win32/LocaleInformation.h"
 #include "tests/grid/widgets/CalendarTestSupport.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/HeldKeys.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/UserInput.h"
@@ -25,6 +26,8 @@ using calendar_test::Day;
 using calendar_test::Text;
 
 namespace {
+
+using case_print::PrintTo;
 
 struct GridCase
 {

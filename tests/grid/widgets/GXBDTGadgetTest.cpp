@@ -2,11 +2,14 @@
 #include "grid/widgets/GXBDTNumericGadget.h"
 #include "grid/widgets/GXBDTSpinGadget.h"
 #include "tests/grid/widgets/DateTimeTestSupport.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/VirtualClock.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using case_print::PrintTo;
 
 using namespace datetime_test;
 using Ctrl = CGXBDateTimeCtrl;

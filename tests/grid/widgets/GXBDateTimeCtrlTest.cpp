@@ -6,6 +6,7 @@
 #include "grid/widgets/GXBDTButtonGadget.h"
 #include "grid/widgets/GXBDTSpinGadget.h"
 #include "grid/widgets/GXBPopupCalendar.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/FakeThemeModule.h"
 #include "tests/support/RecordingDC.h"
 #include "tests/support/UserInput.h"
@@ -19,6 +20,8 @@
 #include <string>
 
 namespace {
+
+using case_print::PrintTo;
 
 using namespace datetime_test;
 using Ctrl = CGXBDateTimeCtrl;

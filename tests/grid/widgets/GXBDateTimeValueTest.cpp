@@ -2,10 +2,13 @@
 
 #include "grid/widgets/GXBDateTimeFields.h"
 #include "platform/win32/LocaleInformation.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using case_print::PrintTo;
 
 using Ctrl = CGXBDateTimeCtrl;
 

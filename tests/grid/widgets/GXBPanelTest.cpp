@@ -9,6 +9,7 @@
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/win32/LocaleInformation.h"
 #include "tests/grid/widgets/CalendarTestSupport.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/FakeThemeModule.h"
 #include "tests/support/RecordingDC.h"
 #include "tests/support/ScriptedUiServices.h"
@@ -22,6 +23,8 @@
 using calendar_test::Day;
 
 namespace {
+
+using case_print::PrintTo;
 
 constexpr DWORD kSelectAndMark = CGXBCalendar::kSelectable | CGXBCalendar::kMarkable;
 

@@ -10,6 +10,7 @@
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WinUserConstants.h"
 #include "tests/grid/widgets/CalculatorTestSupport.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/UserInput.h"
 
@@ -22,6 +23,8 @@ using calculator_test::COwnerWnd;
 using calculator_test::CProbePopup;
 
 namespace {
+
+using case_print::PrintTo;
 
 // One screen of 1024 x 768 whose work area ends 28 pixels above its bottom (a task bar), and a
 // second one to its right.

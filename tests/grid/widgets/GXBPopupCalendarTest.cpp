@@ -11,6 +11,7 @@
 #include "platform/win32/LocaleInformation.h"
 #include "platform/win32/SysColors.h"
 #include "tests/grid/widgets/CalendarTestSupport.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/UserInput.h"
 
@@ -27,6 +28,8 @@ using calendar_test::Day;
 using calendar_test::Text;
 
 namespace {
+
+using case_print::PrintTo;
 
 // One screen of 1024 x 768 whose work area ends 28 pixels above its bottom (a task bar).
 const CMonitorDesc kScreen{{0, 0, 1024, 768}, {0, 0, 1024, 740}, true};

@@ -2,6 +2,7 @@
 
 #include "platform/ui/window/Environment.h"
 #include "platform/win32/SysColors.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/FakeThemeModule.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <string>
 
 namespace {
+
+using case_print::PrintTo;
 
 std::string Hex(COLORREF c)
 {

@@ -1,6 +1,7 @@
 #include "platform/core/Archive.h"
 
 #include "platform/core/MemFile.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace archive_test {
+
+using case_print::PrintTo;
 
 using Bytes = std::vector<std::uint8_t>;
 

@@ -3,6 +3,7 @@
 #include "platform/core/PtrArray.h"
 #include "platform/core/String.h"
 #include "platform/core/TypedPtrArray.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/UnreadablePages.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,12 @@
 #include <utility>
 #include <vector>
 
+// For the case structs at file scope; the unnamed namespace brings the printer in too.
+using case_print::PrintTo;
+
 namespace {
+
+using case_print::PrintTo;
 
 // Exposes the reserved size, which the growth rule decides.
 class CProbeArray : public CArray<int, int>

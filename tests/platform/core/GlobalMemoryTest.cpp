@@ -2,6 +2,7 @@
 
 #include "platform/core/Exception.h"
 #include "platform/core/SharedFile.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 std::string BytesOf(HGLOBAL block)
 {

@@ -4,6 +4,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/TimeZone.h"
 
+#include "tests/support/CasePrinter.h"
 #include "tests/support/UserLocaleScope.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,12 @@
 #include <map>
 #include <string>
 
+// For the case structs at file scope; the unnamed namespace brings the printer in too.
+using case_print::PrintTo;
+
 namespace {
+
+using case_print::PrintTo;
 
 struct Fields { int year, month, day, hour, minute, second; };
 

@@ -4,6 +4,7 @@
 #include "platform/core/Mutex.h"
 #include "platform/core/SingleLock.h"
 #include "platform/core/WinThread.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/VirtualClock.h"
 
 #include "platform/core/LastError.h"
@@ -25,6 +26,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // The real clock serves where time plays no part; waits then carry a generous bound that only
 // a failure reaches.

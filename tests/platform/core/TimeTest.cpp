@@ -1,15 +1,21 @@
 #include "platform/core/Time.h"
 #include "platform/core/TimeSpan.h"
 #include "platform/core/TimeZone.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 
+// For the case structs at file scope; the unnamed namespace brings the printer in too.
+using case_print::PrintTo;
+
 // CTest also runs these under TZ settings far from UTC-5: the fixed zone must not notice.
 
 namespace {
+
+using case_print::PrintTo;
 
 class TimeZoneRestorer : public testing::Test
 {

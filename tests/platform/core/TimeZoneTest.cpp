@@ -1,5 +1,7 @@
 #include "platform/core/TimeZone.h"
 
+#include "tests/support/CasePrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,10 +10,15 @@
 #include <limits>
 #include <string>
 
+// For the case structs at file scope; the unnamed namespace brings the printer in too.
+using case_print::PrintTo;
+
 // These tests run under several TZ settings (see CMakeLists.txt): the fixed zone must give the
 // same fields under every one of them.
 
 namespace {
+
+using case_print::PrintTo;
 
 struct Fields { int year, month, day, hour, minute, second; };
 

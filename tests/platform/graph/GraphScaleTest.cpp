@@ -1,5 +1,7 @@
 #include "platform/graph/GraphScale.h"
 
+#include "tests/support/CasePrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -7,6 +9,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 struct TickCase
 {

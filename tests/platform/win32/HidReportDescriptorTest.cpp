@@ -1,10 +1,14 @@
 #include "platform/win32/HidReportDescriptor.h"
 
+#include "tests/support/CasePrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 struct DescriptorCase
 {

@@ -1,6 +1,7 @@
 #include "platform/win32/Registry.h"
 
 #include "platform/core/FileException.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/TempDir.h"
 
@@ -22,6 +23,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // Each test gets a settings folder of its own, so no value leaks from one test to the next.
 class Registry : public testing::Test

@@ -1,6 +1,7 @@
 #include "platform/win32/Shell.h"
 
 #include "platform/core/LastError.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/TempDir.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // Records what would have been handed to the desktop and answers as told; nothing is launched.
 class ShellExecuteTest : public testing::Test

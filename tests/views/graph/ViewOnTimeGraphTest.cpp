@@ -1,5 +1,6 @@
 #include "views/graph/ViewOnTimeGraph.h"
 
+#include "tests/support/CasePrinter.h"
 #include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/views/graph/GraphTestSupport.h"
 
@@ -23,6 +24,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 constexpr int kQuarter = 2;
 constexpr int kHour = 4;

@@ -13,6 +13,7 @@
 
 #include "platform/graph/Graph.h"
 #include "platform/ui/framework/WinApp.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 constexpr int kQuarter = 2;
 

@@ -4,6 +4,7 @@
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/WndQt.h"
+#include "tests/support/CasePrinter.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 constexpr UINT kIdButton = 41;
 

@@ -4,6 +4,7 @@
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/framework/Static.h"
 #include "platform/ui/window/WndQt.h"
+#include "tests/support/CasePrinter.h"
 
 #include <QApplication>
 #include <QImage>
@@ -19,6 +20,8 @@
 // default (WM_PAINT, WM_ERASEBKGND, the mouse messages) the widget does not do either.
 
 namespace {
+
+using case_print::PrintTo;
 
 constexpr UINT kIdEdit = 301;
 constexpr UINT kIdOther = 302;

@@ -6,6 +6,7 @@
 #include "platform/ui/window/DialogTemplate.h"
 #include "platform/ui/window/PaintQt.h"
 #include "platform/ui/window/WndQt.h"
+#include "tests/support/CasePrinter.h"
 
 #include <QImage>
 #include <QTest>
@@ -15,10 +16,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
+// For the case structs at file scope; the unnamed namespace brings the printer in too.
+using case_print::PrintTo;
+
+static void PrintTo(const QPoint& p, std::ostream* os)
+{
+    *os << '(' << p.x() << ',' << p.y() << ')';
+}
+
 namespace {
+
+using case_print::PrintTo;
 
 struct ShapeCase
 {

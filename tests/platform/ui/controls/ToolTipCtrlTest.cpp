@@ -1,6 +1,7 @@
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/framework/ToolTipCtrl.h"
 #include "platform/ui/window/WndQt.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 // after the autopop delay.
 
 namespace {
+
+using case_print::PrintTo;
 
 const char* g_callbackText = "";
 int g_textRequests = 0;

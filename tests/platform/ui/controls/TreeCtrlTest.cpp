@@ -5,6 +5,7 @@
 #include "platform/ui/framework/ImageList.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/WndQt.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/VirtualClock.h"
 
 #include <QImage>
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 constexpr UINT kIdTree = 301;
 

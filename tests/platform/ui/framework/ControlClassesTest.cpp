@@ -2,6 +2,7 @@
 
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/WndQt.h"
+#include "tests/support/CasePrinter.h"
 
 #include <QTest>
 
@@ -11,6 +12,8 @@
 #include <string>
 
 namespace {
+
+using case_print::PrintTo;
 
 // What one message does to a window of a predefined class, and what a second message then
 // answers: the superclass copy must answer as the original does.

@@ -5,6 +5,7 @@
 #include "platform/ui/framework/Dialog.h"
 #include "platform/ui/framework/Edit.h"
 #include "platform/ui/window/DialogTemplate.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <string>
 
 namespace {
+
+using case_print::PrintTo;
 
 enum : UINT { kIdInt = 201, kIdUint = 202, kIdByte = 203, kIdDouble = 204, kIdTemplate = 7002 };
 

@@ -5,6 +5,7 @@
 #include "platform/ui/window/DialogTemplate.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/core/Exception.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "platform/ui/framework/SpinButtonCtrl.h"
 #include "platform/ui/framework/WinApp.h"
@@ -20,6 +21,8 @@
 #include <string>
 
 namespace {
+
+using case_print::PrintTo;
 
 enum : UINT {
     kIdName = 101, kIdCheck = 102, kIdRadio1 = 103, kIdRadio2 = 104, kIdRadio3 = 105,

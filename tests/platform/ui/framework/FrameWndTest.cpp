@@ -7,6 +7,7 @@
 #include "platform/ui/framework/WinApp.h"
 
 #include "platform/ui/window/WndQt.h"
+#include "tests/support/CasePrinter.h"
 
 #include <QAction>
 #include <QMenu>
@@ -19,6 +20,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 constexpr UINT kIdPrompt = 0x8401;
 constexpr UINT kIdGrayedPrompt = 0x8402;

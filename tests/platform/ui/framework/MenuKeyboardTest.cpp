@@ -5,6 +5,7 @@
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/window/WndQt.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/UserInput.h"
 
@@ -21,6 +22,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 enum : UINT { kOpen = 0x8C01, kExit, kSetup, kOptions, kAbout, kLater };
 

@@ -7,6 +7,7 @@
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/framework/Menu.h"
 #include "platform/ui/framework/MultiDocTemplate.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "platform/ui/framework/View.h"
 #include "platform/ui/window/WndQt.h"
@@ -47,6 +48,8 @@ public:
 IMPLEMENT_DYNCREATE(CAppTestView, CView)
 
 namespace {
+
+using case_print::PrintTo;
 
 constexpr UINT kIdDocType = 7300;
 

@@ -5,6 +5,7 @@
 #include "platform/core/Process.h"
 #include "platform/ui/framework/FrameWnd.h"
 #include "platform/ui/framework/WinApp.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/SaveFaultMatrix.h"
 #include "tests/support/TempDir.h"
 
@@ -21,6 +22,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // What the entry handed over, seen from inside InitInstance, and how start-up ends.
 class CEntryApp : public CWinApp

@@ -2,6 +2,7 @@
 #include "platform/ui/framework/DC.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/framework/MessageMap.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "platform/ui/window/WinDialog.h"
 #include "platform/ui/framework/Wnd.h"
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 constexpr UINT kNotifyCode = 0x0300;    // a control's notification code
 constexpr int kControlId = 42;

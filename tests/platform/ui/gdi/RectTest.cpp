@@ -1,8 +1,12 @@
 #include "platform/ui/gdi/Rect.h"
 
+#include "tests/support/CasePrinter.h"
+
 #include <gtest/gtest.h>
 
 namespace {
+
+using case_print::PrintTo;
 
 struct SetOpCase
 {

@@ -3,6 +3,7 @@
 #include "platform/ui/framework/Font.h"
 #include "platform/ui/window/DialogTemplate.h"
 #include "platform/ui/window/PaintQt.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <utility>
 
 namespace {
+
+using case_print::PrintTo;
 
 // The strings users copy from dialogs and lists: runs of digits, a time, a file name, and the
 // widest and narrowest letters side by side.

@@ -2,6 +2,7 @@
 
 #include "platform/core/SharedFile.h"
 #include "platform/ui/window/WinUser.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <QClipboard>
@@ -16,6 +17,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 HWND MakeWindow()
 {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WndQt.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <QGuiApplication>
@@ -13,6 +14,8 @@
 #include <string>
 
 namespace {
+
+using case_print::PrintTo;
 
 // Two screens: a secondary one to the right, 200 pixels higher, listed first (the order of
 // the table must not decide which one is primary), and the primary one with a 40-pixel

@@ -4,6 +4,7 @@
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WndQt.h"
 #include "tests/platform/ui/window/FillWindowClass.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/VirtualClock.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,8 @@
 // widget anew and hide a widget that the screen never repainted.
 
 namespace {
+
+using case_print::PrintTo;
 
 constexpr COLORREF kChildColor = RGB(0, 128, 255);
 constexpr COLORREF kGrandchildColor = RGB(255, 128, 0);

@@ -1,6 +1,7 @@
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/framework/Wnd.h"
 #include "platform/ui/window/WndQt.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // A focused top-level window that logs the key and character messages it is dispatched, can
 // eat a key in PreTranslateMessage, and can remove the pending WM_CHAR in its WM_KEYDOWN.

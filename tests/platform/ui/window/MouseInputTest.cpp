@@ -1,6 +1,7 @@
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WndQt.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using case_print::PrintTo;
 
 // A shown, active frame (decorated, so its client area starts at its window origin) with one
 // child at (10, 10), 100 x 50, of the given class style.

@@ -3,6 +3,7 @@
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WndQt.h"
 #include "tests/platform/ui/window/FillWindowClass.h"
+#include "tests/support/CasePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 // drawing lands in the window that shows at each point.
 
 namespace {
+
+using case_print::PrintTo;
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 255, 0);

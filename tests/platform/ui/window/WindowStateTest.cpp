@@ -1,6 +1,7 @@
 #include "platform/ui/window/Environment.h"
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/window/WndQt.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // The offscreen platform grants the states a window manager would: maximised, it gives the
 // window the screen's available area less the 2-pixel frame it pretends to draw; restored, the

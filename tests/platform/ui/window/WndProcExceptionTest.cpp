@@ -2,6 +2,7 @@
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/framework/MessageMap.h"
 #include "platform/ui/framework/OleDropTarget.h"
+#include "tests/support/CasePrinter.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/window/WinDialog.h"
@@ -28,6 +29,8 @@
 #include <vector>
 
 namespace {
+
+using case_print::PrintTo;
 
 // A framework exception without a text of its own: the report falls back to the string the
 // message calls for.
