@@ -6,6 +6,8 @@
 #include <functional>
 #include <thread>
 
+#include <sys/types.h>
+
 // Moves a virtual clock from a thread of its own, 10 ms at a time, whenever a thread waits on
 // it and no other thread of the process is running: modal dialogs pause on the user-interface
 // thread between commands while a worker may still be finishing, which a clock that jumped at
@@ -22,11 +24,13 @@ public:
     void Start(std::function<void()> step = {});
     void Stop();
     // For an idle hook of the user-interface thread: a cancel there spins until the worker
-    // has ended, and a worker that sleeps meanwhile needs time to move.
+    // has ended, and a worker that sleeps meanwhile needs time to move. Moves it only while
+    // the other threads are quiet, as the mover does.
     void NudgeFromIdle();
 
 private:
     CVirtualClock& m_clock;
     std::atomic<bool> m_stop{false};
+    std::atomic<pid_t> m_tid{0};    // the mover's thread, once it runs
     std::thread m_thread;
 };

@@ -1,5 +1,6 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Event.h"
+#include "tests/support/ClockMover.h"
 #include "tests/support/VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,42 @@ TEST(VirtualClock, WaitForBlockedGivesUpWhenNobodyWaits)
 {
     CVirtualClock clock;
     EXPECT_FALSE(clock.WaitForBlocked(1, 0ms));
+}
+
+// The idle nudge of a thread that spins until a worker ends moves time only while no other
+// thread is running: a worker woken to read a reply runs before the reader's time-out can
+// pass, however busy the machine. The mover's own thread, spinning beside it, does not hold
+// time.
+TEST(ClockMover, IdleNudgeWaitsWhileAnotherThreadRuns)
+{
+    CVirtualClock clock;
+    CClockMover mover(clock);
+    mover.Start();
+    std::atomic<bool> woke{false};
+    std::thread sleeper([&] {
+        clock.Sleep(50);
+        woke = true;
+    });
+    std::atomic<bool> stop{false};
+    std::thread busy([&] {
+        while (!stop) {
+        }
+    });
+    ASSERT_TRUE(clock.WaitForBlocked(1));
+
+    for (int i = 0; i < 100; ++i)
+        mover.NudgeFromIdle();
+    EXPECT_EQ(clock.Now(), 0u);
+
+    stop = true;
+    busy.join();
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (!woke && std::chrono::steady_clock::now() < end)
+        mover.NudgeFromIdle();
+    EXPECT_TRUE(woke);
+    if (!woke)
+        clock.Advance(50);    // ends the sleeper all the same
+    sleeper.join();
 }
 
 TEST(ClockScope, PutsBackThePreviousClock)
