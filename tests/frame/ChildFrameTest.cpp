@@ -1450,6 +1450,9 @@ const RefusedStepCase kRefusedSteps[] = {
 };
 
 void PrintTo(const RefusedStepCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // Save As of a file whose dialog runs a close request waiting in its loop: the close ends the
 // frame and the document under the command; the document writes nothing and is released once
