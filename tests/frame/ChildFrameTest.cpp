@@ -1683,12 +1683,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChildFrameTransitionDelete,
                          [](const auto& info) { return std::string(info.param.name); });
 
 
-// The transition table's CSV export pumps messages as it writes. A close waiting there (here
-// posted as the progress window comes up) ends the frame and the document: the export stops,
-// and the document is released once the export returns.
-TEST_F(ChildFrame, TransitionExportWithACloseInItsPumpStops)
+// A table's CSV export pumps messages as it writes. A close waiting there (here posted as the
+// progress window comes up) ends the frame and the document: the export stops, and the
+// document is released once the export returns.
+class ChildFrameTableExport : public ChildFrame, public testing::WithParamInterface<int>
+{};
+
+TEST_P(ChildFrameTableExport, CloseInItsPumpStopsIt)
 {
-    SaveDefaults(Defaults{ID_ANALYSIS_TRANSITIONS});
+    SaveDefaults(Defaults{GetParam()});
     std::unique_ptr<CLoggerDataDoc> owned = SingleDoc("A123.log", MakeData("A123", Hours(241)));
     owned->SetTitle("A123.log");
     owned->SetModifiedFlag(FALSE);
@@ -1697,7 +1700,7 @@ TEST_F(ChildFrame, TransitionExportWithACloseInItsPumpStops)
     m_template->AddDocument(doc);
     CChildFrame* frame = Open(doc);
     ASSERT_NE(frame, nullptr);
-    ASSERT_EQ(frame->GetCurrentAnalysis(), ID_ANALYSIS_TRANSITIONS);
+    ASSERT_EQ(frame->GetCurrentAnalysis(), GetParam());
     const CGuardedPtr<CLoggerDataDoc> liveDoc(doc);
     const CGuardedPtr<CChildFrame> liveFrame(frame);
     CTempDir dir;
@@ -1723,5 +1726,9 @@ TEST_F(ChildFrame, TransitionExportWithACloseInItsPumpStops)
     EXPECT_EQ(liveDoc.Get(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(path));
 }
+
+INSTANTIATE_TEST_SUITE_P(Tables, ChildFrameTableExport,
+                         testing::Values(ID_ANALYSIS_TRANSITIONS, ID_ANALYSIS_TS_DATA,
+                                         ID_ANALYSIS_LP_DATA));
 
 } // namespace
