@@ -5,6 +5,7 @@
 
 #include "services/UserMessages.h"
 #include "widgets/DialogProgress.h"
+#include "data/LoggerDataDoc.h"
 #include "resources/resource.h"
 
 #include "platform/core/StdioFile.h"
