@@ -282,10 +282,10 @@ void CMainFrame::OnCreateCombinedFile()
     CMultiDocTemplate* docTemplate = DataTemplate();
     if (docTemplate == nullptr)
         return;
-    std::unique_ptr<CDocument> created(docTemplate->CreateNewDocument());
-    auto* doc = dynamic_cast<CLoggerDataDoc*>(created.get());
-    if (doc == nullptr)
-        return;
+    // Listed by no template until it has a frame: a close of the program in the combine's
+    // dialogs or its box would close and delete a listed document under the pointer here.
+    auto created = std::make_unique<CLoggerDataDoc>();
+    CLoggerDataDoc* doc = created.get();
     doc->SetCombined();
     doc->SetDescription(LoadText(IDS_COMBINED_DATA_FILE), -2);
     int count = 0;
@@ -298,12 +298,15 @@ void CMainFrame::OnCreateCombinedFile()
     }
     if (count < 1)
         return;
+    docTemplate->AddDocument(doc);
     // A frame that fails half-way must not delete the document the pointer here still owns.
     doc->m_bAutoDelete = FALSE;
     CFrameWnd* frame = docTemplate->CreateNewFrame(doc, nullptr);
     doc->m_bAutoDelete = TRUE;
-    if (frame == nullptr)
+    if (frame == nullptr) {
+        docTemplate->RemoveDocument(doc);
         return;
+    }
     created.release();    // the frame's views own it now
     docTemplate->InitialUpdateFrame(frame, doc, TRUE);
 }
@@ -321,13 +324,10 @@ void CMainFrame::OnCloseAll()
 
 void CMainFrame::OnExportDataFiles()
 {
-    CMultiDocTemplate* docTemplate = DataTemplate();
-    if (docTemplate == nullptr)
-        return;
-    std::unique_ptr<CDocument> created(docTemplate->CreateNewDocument());
-    auto* doc = dynamic_cast<CLoggerDataDoc*>(created.get());
-    if (doc == nullptr)
-        return;
+    // Listed by no template: a close of the program in the dialogs, boxes and the export's
+    // pump would close and delete a listed document under the pointer here.
+    const auto created = std::make_unique<CLoggerDataDoc>();
+    CLoggerDataDoc* doc = created.get();
 
     const CString folder = CValuesPCSetup().GetDataDirectory();
     const CString title = LoadText(IDS_EXPORT_SELECT_FILES);

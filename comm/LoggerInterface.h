@@ -74,6 +74,8 @@ public:
     int IsNoCapacity() const;
     void SetCheckMaxRecordCount(int check);
     CDevicePort* GetDevicePort() { return m_pDevicePort; }
+    // CancelCommand is pumping messages: what they run must not delete this interface.
+    bool IsCancelInProgress() const { return m_bCancelInProgress; }
 
     // For the workers.
     void SetCurrentCommand(int id);

@@ -964,12 +964,15 @@ BOOL CLoggerDataDoc::CheckOpenCopy(BOOL& stop, CLoggerDataDoc& loading)
             CString name;
             loading.GetMemberFileName(name, -2);
             BOOL useOpenFile = FALSE;
+            // The question's loop may close the open copy: a closed one gives nothing, and
+            // the file is combined as it was read.
+            const CGuardedPtr<CLoggerDataDoc> openCopy(open);
             const int result = GetDataDocumentDialogs().AskUseOpenFile(
                 name, loading.GetConnectedLoadKW(-2), open->GetConnectedLoadKW(-2), useOpenFile);
             if (result == IDCANCEL)
                 stop = TRUE;
-            else if (useOpenFile)
-                loading.CopyFrom(*open);
+            else if (useOpenFile && openCopy.Get() != nullptr)
+                loading.CopyFrom(*openCopy.Get());
         }
         break;
     }

@@ -27,6 +27,10 @@ CDialogManualLoggerClock::~CDialogManualLoggerClock()
 
 void CDialogManualLoggerClock::DeleteInterface()
 {
+    // A Cancel or an error run inside a cancel's pump leaves the interface to that cancel's
+    // own caller, which deletes it once the pump returns.
+    if (m_pInterface != nullptr && m_pInterface->IsCancelInProgress())
+        return;
     if (m_pInterface != nullptr)
         DeleteDialogLoggerInterface();
     m_pInterface = nullptr;

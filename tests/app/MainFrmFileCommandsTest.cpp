@@ -443,6 +443,45 @@ TEST_F(FileCommands, CombinedFileNeedsTwoFiles)
     m_ui.Answer(IDNO);    // the new combined file is closed unsaved
 }
 
+// The combine and the export work on a document of their own across file dialogs and boxes; a
+// close of the program waiting in the first dialog must leave that document to the command.
+TEST_F(FileCommands, CloseWaitingInTheDialogLeavesTheCommandsDocumentAlone)
+{
+    WriteSingle("a.log", "A1");
+    struct Row
+    {
+        UINT command;
+        const char* lastBox;
+    };
+    const Row rows[] = {
+        {ID_CREATE_COMBINED_FILE,
+         "The combined data file contains only a single file (a.log).\r\nThe combine "
+         "operation is being cancelled."},
+        {ID_EXPORT_DATA_FILES, "Exported one data file\r\n\n@a.csv"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        if (m_app.m_pMainWnd == nullptr) {
+            ASSERT_TRUE(m_app.InitInstance());
+            AfxPumpPendingMessages();
+            m_frame = CMainFrame::GetMainFrame();
+            ASSERT_NE(m_frame, nullptr);
+        }
+        m_ui.RunNestedLoop(true);
+        AnswerFile(IDOK, {"@a.log"});
+        m_frame->PostMessage(WM_CLOSE);
+        const std::size_t boxes = m_ui.Shown().size();
+        m_frame->SendMessage(WM_COMMAND, row.command);
+        m_ui.RunNestedLoop(false);
+        AfxPumpPendingMessages();
+
+        EXPECT_EQ(m_app.m_pMainWnd, nullptr);
+        const auto all = m_ui.Shown();
+        ASSERT_GT(all.size(), boxes);
+        EXPECT_EQ(std::string(all.back().text.GetString()), At(row.lastBox));
+    }
+}
+
 // Close All asks each frame once: it must not ask a frame the user kept open again for ever.
 TEST_F(FileCommands, CloseAllStopsAtAFrameTheUserKeeps)
 {

@@ -9,6 +9,7 @@
 #include "data/TimestampTOU.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/core/TimeZone.h"
+#include "platform/ui/framework/GuardedPtr.h"
 #include "platform/ui/framework/MultiDocTemplate.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/win32/Shell.h"
@@ -130,6 +131,8 @@ public:
     };
     std::deque<Answer> answers;
     std::vector<std::string> asked;
+    // Runs inside the open-copy question, as its loop runs what waits.
+    std::function<void()> whileAskingUseOpen;
 
     int AskSaveChangedData(const CString& title, BOOL& saveAs) override
     {
@@ -145,6 +148,8 @@ public:
     }
     int AskUseOpenFile(const CString& name, float, float, BOOL& useOpenFile) override
     {
+        if (whileAskingUseOpen)
+            whileAskingUseOpen();
         const Answer a = Next("use open " + name.str());
         useOpenFile = a.flag1;
         return a.result;
@@ -1609,6 +1614,36 @@ TEST_F(DataDoc, CombineAsksAboutAModifiedOpenCopy)
     EXPECT_EQ(doc.GetLoggerDataCount(), 0);
     docTemplate->RemoveDocument(open);
     delete open;
+}
+
+// The open copy closed by the question's loop (its frame closed meanwhile): the answer "use the
+// open copy" finds none, and the file is combined as it was read.
+TEST_F(DataDoc, CombineWithTheOpenCopyClosedInTheQuestionUsesTheFile)
+{
+    CMultiDocTemplate* docTemplate = new CMultiDocTemplate(
+        IDR_TORVANEX_TYPE, RUNTIME_CLASS(CLoggerDataDoc), nullptr, nullptr);
+    m_app.AddDocTemplate(docTemplate);
+    WriteLogFile(Data("open.log"), MakeData("S1", Hourly(1, 3), 2.0f));
+    auto* open = static_cast<CLoggerDataDoc*>(docTemplate->CreateNewDocument());
+    ASSERT_TRUE(open->LoadFile(Data("open.log").c_str()));
+    open->SetModifiedFlag(TRUE);
+    const CGuardedPtr<CLoggerDataDoc> liveOpen(open);
+
+    CScriptedUiServices::CFileAnswer answer;
+    answer.paths = {Data("open.log").c_str()};
+    m_ui.AnswerFile(answer);
+    m_dialogs.whileAskingUseOpen = [open] { open->OnCloseDocument(); };
+    m_dialogs.answers = {{IDOK, TRUE}};
+    CLoggerDataDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    int count = 0;
+    CString reported;
+    doc.CombineFiles(count, reported);
+    m_dialogs.whileAskingUseOpen = nullptr;
+    ASSERT_FALSE(m_dialogs.asked.empty());
+    EXPECT_EQ(m_dialogs.asked[0], "use open open.log");
+    EXPECT_EQ(liveOpen.Get(), nullptr);
+    EXPECT_EQ(count, 1);
 }
 
 TEST_F(DataDoc, TooManyFilesForTheNameBufferAreReported)

@@ -1685,4 +1685,53 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChildFrameTransitionDelete,
                          testing::ValuesIn(kTransitionDeleteCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+
+// A table's CSV export pumps messages as it writes. A close waiting there (here posted as the
+// progress window comes up) ends the frame and the document: the export stops, and the
+// document is released once the export returns.
+class ChildFrameTableExport : public ChildFrame, public testing::WithParamInterface<int>
+{};
+
+TEST_P(ChildFrameTableExport, CloseInItsPumpStopsIt)
+{
+    SaveDefaults(Defaults{GetParam()});
+    std::unique_ptr<CLoggerDataDoc> owned = SingleDoc("A123.log", MakeData("A123", Hours(241)));
+    owned->SetTitle("A123.log");
+    owned->SetModifiedFlag(FALSE);
+    owned->m_bAutoDelete = TRUE;    // deleted by its close, as the program's documents are
+    CLoggerDataDoc* doc = owned.release();
+    m_template->AddDocument(doc);
+    CChildFrame* frame = Open(doc);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->GetCurrentAnalysis(), GetParam());
+    const CGuardedPtr<CLoggerDataDoc> liveDoc(doc);
+    const CGuardedPtr<CChildFrame> liveFrame(frame);
+    CTempDir dir;
+    const std::string path = dir.File("copy.csv");
+    m_ui.AnswerFile({IDOK, {CString(path.c_str())}});
+    static HWND s_frame = nullptr;
+    static int s_progressShown = 0;
+    s_frame = frame->GetSafeHwnd();
+    s_progressShown = 0;
+    const AfxInitDialogHook previous = AfxSetInitDialogHook([](HWND, UINT nIDTemplate) {
+        if (nIDTemplate != IDD_PROGRESS)
+            return;
+        ++s_progressShown;
+        ::PostMessage(s_frame, WM_CLOSE, 0, 0);
+    });
+
+    frame->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS);
+    AfxPumpPendingMessages();
+    AfxSetInitDialogHook(previous);
+
+    EXPECT_EQ(s_progressShown, 1);
+    EXPECT_EQ(liveFrame.Get(), nullptr);
+    EXPECT_EQ(liveDoc.Get(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, ChildFrameTableExport,
+                         testing::Values(ID_ANALYSIS_TRANSITIONS, ID_ANALYSIS_TS_DATA,
+                                         ID_ANALYSIS_LP_DATA));
+
 } // namespace

@@ -5,25 +5,39 @@
 
 #include "services/UserMessages.h"
 #include "widgets/DialogProgress.h"
+#include "data/LoggerDataDoc.h"
 #include "resources/resource.h"
 
 #include "platform/core/StdioFile.h"
+#include "platform/ui/framework/CmdTarget.h"
+#include "platform/ui/framework/GuardedPtr.h"
 
 BOOL WriteDataTableCSV(CLoggerDataDoc* doc, CWnd* view, CStdioFile& file, const CString& path,
                        UINT captionId, int headerCommas, int rows,
                        const std::vector<int>& columns, const CCellText& cellText)
 {
+    // The pumps below may run a close of the table or its document: the document is held
+    // until this returns, and a table or document that ended stops the export as a cancel.
+    const CHandlerScope held(doc);
+    const CGuardedPtr<CLoggerDataDoc> liveDoc(doc);
+    const CGuardedPtr<CWnd> liveView(view);
+    const auto ended = [&] { return liveDoc.Get() == nullptr || liveView.Get() == nullptr; };
     CDialogProgress progress(captionId, path, view);
     // Without its window the export still runs, only unseen and not cancellable.
     const BOOL shown = progress.Create(IDD_PROGRESS, view);
     if (shown)
         progress.ShowWindow(SW_SHOW);
-    BOOL cancelled = !PumpPendingMessages() || (shown && progress.IsCancelled());
+    BOOL cancelled = !PumpPendingMessages() || (shown && progress.IsCancelled()) || ended();
+    if (cancelled) {
+        if (shown && ::IsWindow(progress.m_hWnd))
+            progress.DestroyWindow();
+        return FALSE;
+    }
 
     WriteCSVHeader(doc, file, headerCommas);
     int percent = 0;
     for (int row = 1; row <= rows && !cancelled; ++row) {
-        if (shown && progress.IsCancelled()) {
+        if ((shown && progress.IsCancelled()) || ended()) {
             cancelled = TRUE;
             break;
         }
@@ -48,7 +62,7 @@ BOOL WriteDataTableCSV(CLoggerDataDoc* doc, CWnd* view, CStdioFile& file, const 
                 cancelled = TRUE;
         }
     }
-    if (shown)
+    if (shown && ::IsWindow(progress.m_hWnd))
         progress.DestroyWindow();
     return !cancelled;
 }

@@ -10,6 +10,8 @@
 #include "platform/core/LocaleInfo.h"
 #include "platform/core/StdioFile.h"
 #include "platform/core/TimeZone.h"
+#include "platform/ui/framework/CmdTarget.h"
+#include "platform/ui/framework/GuardedPtr.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "resources/resource.h"
 
@@ -104,6 +106,10 @@ BOOL WriteCSVHeader(CLoggerDataDoc* doc, CStdioFile& file, int columns)
 BOOL ExportTransitionDataCSV(CLoggerDataDoc* doc, int member, CStdioFile& file,
                              const CString& path, BOOL showProgress)
 {
+    // The pumps below may run a close of the document: it is held until this returns, and a
+    // closed one ends the export as a cancel does.
+    const CHandlerScope held(doc);
+    const CGuardedPtr<CLoggerDataDoc> live(doc);
     CDialogProgress progress(IDS_EXPORT_TRANSITION_DATA, path);
     // Without its window the export still runs, only unseen and not cancellable.
     if (showProgress && !progress.Create(IDD_PROGRESS))
@@ -112,14 +118,19 @@ BOOL ExportTransitionDataCSV(CLoggerDataDoc* doc, int member, CStdioFile& file,
         progress.ShowWindow(SW_SHOW);
     // Not dropping input: the progress window's Cancel is a click.
     AfxPumpPendingMessages();
-    BOOL cancelled = showProgress && progress.IsCancelled();
+    BOOL cancelled = (showProgress && progress.IsCancelled()) || live.Get() == nullptr;
+    if (cancelled) {
+        if (showProgress)
+            progress.DestroyWindow();
+        return FALSE;
+    }
 
     WriteCSVHeader(doc, file, 3);
     const int count = doc->GetRecordCount(member);
     CTransitionCellFormatter formatter;
     int percent = 0;
     for (int record = 1; record <= count && !cancelled; ++record) {
-        if (showProgress && progress.IsCancelled()) {
+        if ((showProgress && progress.IsCancelled()) || live.Get() == nullptr) {
             cancelled = TRUE;
             break;
         }

@@ -156,6 +156,25 @@ TEST_F(ManualClockDialog, FailedReadReportsBoth)
     EXPECT_EQ(boxes.back(), CLoggerDialogRig::Text(IDS_CLOCK_SET_FAILED));
 }
 
+// Cancel pressed again while the first Cancel waits for the status read to stop: the second
+// runs inside the first one's wait and must not free the interface that wait is in.
+TEST_F(ManualClockDialog, SecondCancelDuringTheFirstLeavesItsInterface)
+{
+    m_world.rig.logger.GetFaults().noStatusReplyTimes = 100;
+    CDialogScript script;
+    script.Then([&] {
+        const HWND hDlg = script.Dialog(IDD_MANUAL_LOGGER_CLOCK);
+        if (hDlg == nullptr)
+            return false;
+        ::PostMessage(hDlg, WM_COMMAND, IDCANCEL, 0);
+        ::PostMessage(hDlg, WM_COMMAND, IDCANCEL, 0);
+        return true;
+    });
+    EXPECT_EQ(Run(script), IDCANCEL);
+    EXPECT_EQ(m_world.iface, nullptr);
+    EXPECT_EQ(GetCurrentTimeZone(), TimeZone::Fixed);
+}
+
 // The entry dialog alone, under the scripted boxes, with its string table. Its one-second
 // timer runs on a virtual clock: a real second passing (a slow build, a busy machine) ticks
 // nothing behind a test's back.
