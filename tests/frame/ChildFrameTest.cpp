@@ -1450,50 +1450,6 @@ const RefusedStepCase kRefusedSteps[] = {
 };
 
 void PrintTo(const RefusedStepCase& c, std::ostream* os)
-
-// Save As of a file whose dialog runs a close request waiting in its loop: the close ends the
-// frame and the document under the command; the document writes nothing and is released once
-// the command returns.
-TEST_F(ChildFrame, SaveAsWithACloseWaitingWritesNothing)
-{
-    std::unique_ptr<CLoggerDataDoc> owned = SingleDoc("A123.log", MakeData("A123", Hours(241)));
-    owned->SetTitle("A123.log");
-    owned->SetModifiedFlag(FALSE);
-    owned->m_bAutoDelete = TRUE;    // deleted by its close, as the program's documents are
-    CLoggerDataDoc* doc = owned.release();
-    m_template->AddDocument(doc);
-    CChildFrame* frame = Open(doc);
-    ASSERT_NE(frame, nullptr);
-    const CGuardedPtr<CLoggerDataDoc> liveDoc(doc);
-    const CGuardedPtr<CChildFrame> liveFrame(frame);
-    CTempDir dir;
-    const std::string path = dir.File("copy.log");
-    m_ui.AnswerFile({IDOK, {CString(path.c_str())}});
-    m_ui.RunNestedLoop(true);
-
-    frame->PostMessage(WM_CLOSE);
-    frame->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS);
-    AfxPumpPendingMessages();
-
-    EXPECT_EQ(m_ui.FileDialogs().size(), 1u);
-    EXPECT_TRUE(m_ui.Shown().empty());
-    EXPECT_EQ(liveFrame.Get(), nullptr);
-    EXPECT_EQ(liveDoc.Get(), nullptr);
-    EXPECT_FALSE(std::filesystem::exists(path));
-}
-
-// Delete in the transition table asks its question from the loop's filter step. A close or an
-// analysis switch waiting then runs in the question's loop and ends the table: the answer
-// deletes no record, and the table is freed once the filter returns.
-struct TransitionDeleteCase
-{
-    const char* name;
-    UINT message;    // posted to the child frame before Delete
-    WPARAM wParam;
-    int analysisAfter;
-};
-
-void PrintTo(const TransitionDeleteCase& c, std::ostream* os)
 {
     *os << c.name;
 }
@@ -1630,6 +1586,53 @@ TEST_F(ChildFrame, BarBoxesFitTheWindow)
         frame->DestroyWindow();
         AfxPumpPendingMessages();
     }
+}
+
+// Save As of a file whose dialog runs a close request waiting in its loop: the close ends the
+// frame and the document under the command; the document writes nothing and is released once
+// the command returns.
+TEST_F(ChildFrame, SaveAsWithACloseWaitingWritesNothing)
+{
+    std::unique_ptr<CLoggerDataDoc> owned = SingleDoc("A123.log", MakeData("A123", Hours(241)));
+    owned->SetTitle("A123.log");
+    owned->SetModifiedFlag(FALSE);
+    owned->m_bAutoDelete = TRUE;    // deleted by its close, as the program's documents are
+    CLoggerDataDoc* doc = owned.release();
+    m_template->AddDocument(doc);
+    CChildFrame* frame = Open(doc);
+    ASSERT_NE(frame, nullptr);
+    const CGuardedPtr<CLoggerDataDoc> liveDoc(doc);
+    const CGuardedPtr<CChildFrame> liveFrame(frame);
+    CTempDir dir;
+    const std::string path = dir.File("copy.log");
+    m_ui.AnswerFile({IDOK, {CString(path.c_str())}});
+    m_ui.RunNestedLoop(true);
+
+    frame->PostMessage(WM_CLOSE);
+    frame->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS);
+    AfxPumpPendingMessages();
+
+    EXPECT_EQ(m_ui.FileDialogs().size(), 1u);
+    EXPECT_TRUE(m_ui.Shown().empty());
+    EXPECT_EQ(liveFrame.Get(), nullptr);
+    EXPECT_EQ(liveDoc.Get(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// Delete in the transition table asks its question from the loop's filter step. A close or an
+// analysis switch waiting then runs in the question's loop and ends the table: the answer
+// deletes no record, and the table is freed once the filter returns.
+struct TransitionDeleteCase
+{
+    const char* name;
+    UINT message;    // posted to the child frame before Delete
+    WPARAM wParam;
+    int analysisAfter;
+};
+
+void PrintTo(const TransitionDeleteCase& c, std::ostream* os)
+{
+    *os << c.name;
 }
 
 const TransitionDeleteCase kTransitionDeleteCases[] = {
