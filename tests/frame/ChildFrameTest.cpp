@@ -20,6 +20,7 @@
 #include "platform/ui/framework/MultiDocTemplate.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/gdi/PrinterQt.h"
+#include "platform/ui/window/Menu.h"
 #include "platform/ui/window/WinDialog.h"
 #include "platform/ui/window/WndQt.h"
 #include "platform/win32/SysColors.h"
@@ -615,6 +616,96 @@ TEST_F(ChildFrame, DataTablesFollowTheBar)
     EXPECT_FALSE(profile->IsColHidden(1));
     EXPECT_TRUE(m_ui.Shown().empty());
 }
+
+// The menu a key opens, as the user sees it: shown or not.
+bool g_keyMenuShown = false;
+
+UINT NoteMenu(HMENU, POINT)
+{
+    g_keyMenuShown = true;
+    return 0;
+}
+
+// A keyboard user's analysis switch, from the Data menu or from the bar's analysis box, while
+// the analysis view is the active one: the new view is the frame's active view and has the
+// keyboard focus once it shows, so the keys the desktop hands to the active window reach it. A graph opens its menu
+// on Shift+F10; a table moves on an arrow.
+struct KeyboardSwitchCase
+{
+    const char* name;
+    int command;
+    const char* boxText;    // null: from the Data menu
+    bool graph;
+};
+
+const KeyboardSwitchCase kKeyboardSwitchCases[] = {
+    {"TimeSeriesGraphFromTheMenu", ID_ANALYSIS_TS_GRAPH, nullptr, true},
+    {"OnTimeGraphFromTheMenu", ID_ANALYSIS_ON_TIME_GRAPH, nullptr, true},
+    {"LoadProfileGraphFromTheBox", ID_ANALYSIS_LP_GRAPH, "Load Profile Graph", true},
+    {"TimeSeriesTableFromTheMenu", ID_ANALYSIS_TS_DATA, nullptr, false},
+    {"TransitionTableFromTheBox", ID_ANALYSIS_TRANSITIONS, "Transition Data Points", false},
+};
+
+class ChildFrameKeyboardSwitch : public ChildFrame,
+                                 public testing::WithParamInterface<KeyboardSwitchCase>
+{};
+
+TEST_P(ChildFrameKeyboardSwitch, NewViewIsActiveWithTheFocus)
+{
+    const KeyboardSwitchCase& c = GetParam();
+    CChildFrame* frame = OpenSingle();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->GetCurrentAnalysis(), ID_ANALYSIS_SUMMARY);
+    // The user has worked in the Summary: a click made it the active view.
+    RightPane(frame)->SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(m_main->m_hWnd),
+                                  MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    ASSERT_EQ(frame->GetActiveView(), RightPane(frame));
+    if (c.boxText == nullptr) {
+        // The menu is the main window's: the focus is there when the command comes.
+        m_main->SetFocus();
+        m_main->SendMessage(WM_COMMAND, static_cast<WPARAM>(c.command));
+        AfxPumpPendingMessages();
+    } else {
+        CDialogBarLogger* bar = frame->FindDialogBar(IDW_BAR_LOGGER);
+        bar->GetDlgItem(IDC_BAR_ANALYSIS)->SetFocus();
+        ChooseInBar(bar, IDC_BAR_ANALYSIS, c.boxText);
+    }
+    ASSERT_EQ(frame->GetCurrentAnalysis(), c.command);
+    CWnd* view = RightPane(frame);
+    ASSERT_NE(view, nullptr);
+    // A graph hides while it draws first; its timer shows it again.
+    if (auto* graph = dynamic_cast<CViewGraph*>(view); graph != nullptr && graph->GetTimerId() != 0)
+        graph->SendMessage(WM_TIMER, graph->GetTimerId());
+    EXPECT_EQ(frame->GetActiveView(), view);
+    const HWND focus = ::GetFocus();
+    EXPECT_TRUE(focus == view->m_hWnd || ::IsChild(view->m_hWnd, focus));
+
+    const HWND active = ::GetActiveWindow();
+    ASSERT_NE(active, nullptr);
+    if (c.graph) {
+        const AfxTrackPopupHook previous = AfxSetTrackPopupHook(&NoteMenu);
+        g_keyMenuShown = false;
+        QTest::keyClick(WidgetFromHandle(active), Qt::Key_F10, Qt::ShiftModifier);
+        AfxPumpPendingMessages();
+        AfxSetTrackPopupHook(previous);
+        EXPECT_TRUE(g_keyMenuShown);
+    } else {
+        auto* table = dynamic_cast<CViewGrid*>(view);
+        ASSERT_NE(table, nullptr);
+        ROWCOL row = 0;
+        ROWCOL col = 0;
+        const BOOL had = table->GetCurrentCell(row, col);
+        const ROWCOL rowBefore = had ? row : 0;
+        QTest::keyClick(WidgetFromHandle(active), Qt::Key_Down);
+        AfxPumpPendingMessages();
+        ASSERT_TRUE(table->GetCurrentCell(row, col));
+        EXPECT_GT(row, rowBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Analyses, ChildFrameKeyboardSwitch,
+                         testing::ValuesIn(kKeyboardSwitchCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Records the program's messages that reach a window.
 class CMessageSpy final : public CSubclassWnd

@@ -209,6 +209,10 @@ void CViewGraph::EditGraphTitle()
 
 void CViewGraph::BeginDeferredShow()
 {
+    if (IsWindowVisible()) {
+        const HWND focus = ::GetFocus();
+        m_bFocusBeforeHide = focus != nullptr && (focus == m_hWnd || ::IsChild(m_hWnd, focus));
+    }
     ShowWindow(SW_HIDE);
     if (m_nTimerId == 0)
         m_nTimerId = SetTimer(kDeferredShowTimer, kDeferredShowMs, nullptr);
@@ -220,6 +224,11 @@ void CViewGraph::EndDeferredShow()
         KillTimer(m_nTimerId);
     m_nTimerId = 0;
     ShowWindow(SW_SHOW);
+    // Hiding handed the focus to the pane around the view. The keys are the view's again
+    // (Shift+F10 opens its menu), unless the user has put the focus elsewhere meanwhile.
+    if (m_bFocusBeforeHide && ::GetFocus() == ::GetParent(m_hWnd))
+        SetFocus();
+    m_bFocusBeforeHide = FALSE;
     Invalidate(TRUE);
 }
 

@@ -162,6 +162,8 @@ protected:
 
     BOOL m_bInitialised = FALSE;
     UINT_PTR m_nTimerId = 0;
+    // The view had the keyboard focus when it hid to draw: it takes it back when shown.
+    BOOL m_bFocusBeforeHide = FALSE;
     CParametersForView m_parameters;
     CDateTimeFormatHelper m_dateFormatter;
     BOOL m_bTitleDefaultsLoaded = FALSE;

@@ -1191,6 +1191,16 @@ BOOL SetForegroundWindow(HWND hWnd)
 {
     if (UiState::Find(hWnd) == nullptr)
         return FALSE;
+    // A window a modal dialog keeps disabled takes no input: the dialog (or box) last active
+    // over it comes forward instead, as when the desktop activates the disabled window.
+    if (!IsWindowEnabled(hWnd)) {
+        const HWND popup = GetLastActivePopup(GetAncestor(hWnd, GA_ROOTOWNER));
+        if (popup != nullptr && popup != hWnd && IsWindowEnabled(popup) &&
+            IsWindowVisible(popup)) {
+            UiState::ActivatePopupOf(hWnd);
+            return TRUE;
+        }
+    }
     SetActiveWindow(hWnd);
     return TRUE;
 }

@@ -1,10 +1,15 @@
 #include "platform/ui/framework/WinApp.h"
 
+#include "platform/ui/framework/Dialog.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/framework/Wnd.h"
+#include "platform/ui/window/DialogTemplate.h"
+#include "platform/ui/window/WndQt.h"
+#include "tests/support/ScriptedUiServices.h"
 
 #include <QEventLoop>
 #include <QSocketNotifier>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -211,6 +216,101 @@ TEST(WinAppInstance, MessagesBeforeTheMainWindowAreHeldUntilItExists)
     EXPECT_EQ(main.m_received[1].lParam, 20);
     EXPECT_FALSE(main.m_received[0].iconic);
     app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
+}
+
+constexpr UINT kBoxTemplate = 7101;
+
+const CDialogTemplate kBox{kBoxTemplate, DS_MODALFRAME | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                           0, 0, 0, 120, 60, "Setup", "MS Sans Serif", 8,
+                           {
+                               {"button", "OK", IDOK, 10, 40, 40, 14,
+                                WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
+                               {"button", "Cancel", IDCANCEL, 60, 40, 40, 14,
+                                WS_VISIBLE | WS_TABSTOP},
+                           }};
+
+// A modal box over the main window that runs the test's steps once it is up.
+class CScriptedBox : public CDialog
+{
+public:
+    explicit CScriptedBox(CWnd* pOwner) : CDialog(kBoxTemplate, pOwner) {}
+    std::function<void(CScriptedBox&)> m_script;
+    int m_cancels = 0;
+
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        PostMessage(WM_APP);
+        return TRUE;
+    }
+    void OnCancel() override
+    {
+        ++m_cancels;
+        CDialog::OnCancel();
+    }
+
+protected:
+    LRESULT OnScript(WPARAM, LPARAM)
+    {
+        if (m_script)
+            m_script(*this);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CScriptedBox, CDialog)
+    ON_MESSAGE(WM_APP, OnScript)
+END_MESSAGE_MAP()
+
+// A later start while a modal box keeps the main window disabled brings the program forward
+// with the box active, so the keys the desktop hands to the active window (Escape here) reach
+// the box and not the disabled window beneath it.
+TEST(WinAppInstance, LaterStartDuringAModalBoxLeavesTheBoxActive)
+{
+    CScriptedUiServices ui;
+    AfxRegisterDialogTemplate(&kBox);
+    const CString name = UniqueName("Modal");
+    CSingleInstance first;
+    ASSERT_TRUE(first.Create(name));
+    CInstanceApp app;
+    CInstanceMainWnd main;
+    ASSERT_TRUE(main.Make());
+    app.m_pMainWnd = &main;
+    app.ForwardInstanceMessages(first);
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), "Other",
+                               WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 200, 100, nullptr,
+                               nullptr));
+
+    CScriptedBox box(&main);
+    HWND boxWnd = nullptr;
+    HWND activeAfter = nullptr;
+    bool mainEnabled = true;
+    box.m_script = [&](CScriptedBox& b) {
+        boxWnd = b.m_hWnd;
+        mainEnabled = main.IsWindowEnabled() != FALSE;
+        other.SetForegroundWindow();
+        AfxPumpPendingMessages();
+        if (!SendAsSecond(name, Message(0, 0)))
+            ADD_FAILURE() << "the later start reached nothing";
+        AfxPumpPendingMessages();
+        activeAfter = ::GetActiveWindow();
+        if (activeAfter != nullptr)
+            QTest::keyClick(WidgetFromHandle(activeAfter), Qt::Key_Escape);
+        AfxPumpPendingMessages();
+        // A box the key never reached ends here, so that the test goes on.
+        if (b.m_cancels == 0)
+            b.EndDialog(IDABORT);
+    };
+    EXPECT_EQ(box.DoModal(), IDCANCEL);
+    EXPECT_FALSE(mainEnabled);
+    EXPECT_EQ(activeAfter, boxWnd);
+    EXPECT_EQ(box.m_cancels, 1);
+    EXPECT_EQ(main.m_received.size(), 1u);
+    app.m_pMainWnd = nullptr;
+    other.DestroyWindow();
     main.DestroyWindow();
 }
 
