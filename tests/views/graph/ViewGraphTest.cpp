@@ -442,7 +442,7 @@ TEST_F(ViewGraphTest, KeyboardMenuIsTheRightClicksMenuAtTheCorner)
 
         const std::size_t colourDialogs = m_ui.ColorDialogs().size();
         if (c.fifthItemChoosesAColour) {
-            m_ui.AnswerColor({IDCANCEL});
+            m_ui.AnswerColor({IDCANCEL, 0, {}});
             g_menuChoice = 5;    // the fifth item: ids are item index + 1
             view->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view->m_hWnd), -1);
             Pump();
