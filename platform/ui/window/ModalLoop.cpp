@@ -1,47 +1,29 @@
 #include "platform/ui/window/ModalLoop.h"
 
-#include "platform/ui/window/WinUser.h"
-
-#include <atomic>
-#include <mutex>
+#include "platform/ui/window/CloseHold.h"
 
 namespace {
 
-// The lock keeps a close held just as the last loop ends from being lost.
-std::mutex g_mutex;
-std::atomic<int> g_depth{0};
-HWND g_heldClose = nullptr;
+CCloseHold g_loops;
 
 } // namespace
 
 int AfxModalLoopDepth()
 {
-    return g_depth.load();
+    return g_loops.Running();
 }
 
 CModalLoopScope::CModalLoopScope()
 {
-    std::lock_guard lock(g_mutex);
-    ++g_depth;
+    g_loops.Begin();
 }
 
 CModalLoopScope::~CModalLoopScope()
 {
-    HWND close = nullptr;
-    {
-        std::lock_guard lock(g_mutex);
-        if (--g_depth == 0)
-            std::swap(close, g_heldClose);
-    }
-    if (close != nullptr)
-        ::PostMessage(close, WM_CLOSE, 0, 0);
+    g_loops.End();
 }
 
 BOOL AfxHoldCloseDuringModalLoop(HWND hwnd)
 {
-    std::lock_guard lock(g_mutex);
-    if (g_depth.load() == 0)
-        return FALSE;
-    g_heldClose = hwnd;
-    return TRUE;
+    return g_loops.Hold(hwnd);
 }
