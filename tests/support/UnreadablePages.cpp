@@ -1,5 +1,7 @@
 #include "tests/support/UnreadablePages.h"
 
+#include "platform/core/StretchIndex.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -47,4 +49,16 @@ std::size_t CUnreadablePages::Pages() const
     for (const auto& [from, to] : m_protected)
         pages += (to - from) / page;
     return pages;
+}
+
+std::vector<CUnreadablePages::Range>
+CUnreadablePages::StretchesOf(std::initializer_list<std::size_t> entries)
+{
+    constexpr std::size_t kBytes = CStretchIndex::kStretch * sizeof(void*);
+    std::vector<Range> ranges;
+    for (const std::size_t entry : entries) {
+        const std::size_t stretch = entry / CStretchIndex::kStretch;
+        ranges.emplace_back(stretch * kBytes, (stretch + 1) * kBytes);
+    }
+    return ranges;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,10 @@ public:
     ~CUnreadablePages();
     CUnreadablePages(const CUnreadablePages&) = delete;
     CUnreadablePages& operator=(const CUnreadablePages&) = delete;
+
+    // The byte ranges of a pointer array's block that its walks read for these set entries:
+    // the whole stretch of its index (CStretchIndex) that holds each.
+    static std::vector<Range> StretchesOf(std::initializer_list<std::size_t> entries);
 
     // How many pages were made unreadable; 0 when mprotect refused.
     std::size_t Pages() const;

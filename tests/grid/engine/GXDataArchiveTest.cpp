@@ -299,15 +299,9 @@ TEST_F(GXDataArchive, SparseRowsAreStoredCopiedAndDeletedByTheirStoredRowsOnly)
         if (LoadBytes(sparse, [&](CArchive& ar) { rows.Serialize(ar); }) != -1 ||
             rows.GetSize() != INT_PTR{kLast} + 1)
             std::_Exit(2);
-        std::vector<CUnreadablePages::Range> readable;
-        for (const DWORD row : {DWORD{3}, kLast}) {
-            const std::size_t bytes = CStretchIndex::kStretch * sizeof(void*);
-            const std::size_t stretch = row / CStretchIndex::kStretch;
-            readable.emplace_back(stretch * bytes, (stretch + 1) * bytes);
-        }
         const CUnreadablePages guard(std::as_const(rows).GetData(),
                                      static_cast<std::size_t>(rows.GetSize()) * sizeof(void*),
-                                     readable);
+                                     CUnreadablePages::StretchesOf({3, kLast}));
         if (guard.Pages() < 8000)
             std::_Exit(3);
         if (StoreBytes([&](CArchive& ar) { rows.Serialize(ar); }) != sparse)

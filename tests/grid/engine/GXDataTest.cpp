@@ -365,15 +365,9 @@ TEST(GXDataDeathTest, ColumnAndRowChangesVisitOnlyTheStoredRows)
         data.SetCellValue(3, 2, "near");
         data.SetCellValue(kFar, 2, "far");
         const CGXStylePtrArrayPtrArray& rows = data.m_apapCellStyle;
-        std::vector<CUnreadablePages::Range> readable;
-        for (const ROWCOL row : {ROWCOL{3}, kFar}) {
-            const std::size_t bytes = CStretchIndex::kStretch * sizeof(void*);
-            const std::size_t stretch = row / CStretchIndex::kStretch;
-            readable.emplace_back(stretch * bytes, (stretch + 1) * bytes);
-        }
         const CUnreadablePages guard(rows.GetData(),
                                      static_cast<std::size_t>(rows.GetSize()) * sizeof(void*),
-                                     readable);
+                                     CUnreadablePages::StretchesOf({3, kFar}));
         if (guard.Pages() < 7000)
             std::_Exit(2);
         data.InsertCols(1, 2);           // column 2 becomes 4

@@ -28,7 +28,6 @@
 #include "tests/support/RecordingDC.h"
 #include "tests/support/GridTestControl.h"
 #include "tests/support/UnreadablePages.h"
-#include "platform/core/StretchIndex.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/VirtualClock.h"
 
@@ -612,15 +611,9 @@ TEST(SortMoveDataDeathTest, ColumnOrderVisitsOnlyTheStoredRows)
         data.SetCellValue(3, 1, "near");
         data.SetCellValue(kFar, 1, "far");
         const CGXStylePtrArrayPtrArray& rows = data.m_apapCellStyle;
-        std::vector<CUnreadablePages::Range> readable;
-        for (const ROWCOL row : {ROWCOL{3}, kFar}) {
-            const std::size_t bytes = CStretchIndex::kStretch * sizeof(void*);
-            const std::size_t stretch = row / CStretchIndex::kStretch;
-            readable.emplace_back(stretch * bytes, (stretch + 1) * bytes);
-        }
         const CUnreadablePages guard(rows.GetData(),
                                      static_cast<std::size_t>(rows.GetSize()) * sizeof(void*),
-                                     readable);
+                                     CUnreadablePages::StretchesOf({3, kFar}));
         if (guard.Pages() < 7000)
             std::_Exit(2);
         CDWordArray order;
