@@ -27,8 +27,8 @@
 // keeps that near 1, caches missed by a larger tree take it up to about 1.7, and a cost of the
 // square of the size makes it 4 (keeping each key's whole path did, with a key's depth: one
 // 512 KB file took 6 s); target at most 2. The sizes stay inside the store's allowance of keys
-// and values (deep keys of one-letter names reach it at about 512 KB). The text is read from
-// memory, so no disk time is in the figures.
+// and values outside the program's own (deep keys of one-letter names reach it at about
+// 380 KB). The text is read from memory, so no disk time is in the figures.
 
 namespace {
 
@@ -54,7 +54,7 @@ struct CShapeRow
 
 const CShapeRow kShapes[] = {
     {kDeepLongNames, "deep keys, 255-character names", 1024},
-    {kDeepOneLetter, "deep keys, one-letter names", 128},
+    {kDeepOneLetter, "deep keys, one-letter names", 64},
     {kWide, "wide keys", 768},
     {kValues, "many values in one key", 1024},
 };
