@@ -197,6 +197,12 @@ const JoinCase kJoinCases[] = {
     {"NullPenDrawsNoLines", 1, PS_NULL, [](CGXStyle (&)[3][3]) {}, {}},
 };
 
+// Printed by its name: compiled alone, this file leaves gtest printing the case as bytes.
+void PrintTo(const JoinCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class GridLineJoins : public GridLinePasses, public testing::WithParamInterface<JoinCase>
 {
 };

@@ -151,6 +151,12 @@ const DeleteCase kDeleteCases[] = {
     {"AppendRowSelectedDoesNothing", CGXRange().SetWholeRows(9, 11), 10},
 };
 
+// Printed by its name: compiled alone, this file leaves gtest printing the case's ranges as bytes.
+void PrintTo(const DeleteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class GXBrowserGridDelete : public CBrowserGridFixture,
                             public testing::WithParamInterface<DeleteCase>
 {
@@ -390,6 +396,12 @@ const ClipboardCase kClipboardCases[] = {
     {"OneCellWithoutTheFrame", FALSE, CGXRange(2, 2), FALSE},
     {"OneCellWithTheFrame", TRUE, CGXRange(2, 2), TRUE},
 };
+
+// Printed by its name: compiled alone, this file leaves gtest printing the case's ranges as bytes.
+void PrintTo(const ClipboardCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class GXBrowserGridClipboard : public CBrowserGridFixture,
                                public testing::WithParamInterface<ClipboardCase>

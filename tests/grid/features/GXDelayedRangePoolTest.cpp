@@ -97,6 +97,12 @@ const AddCase kAddCases[] = {
      CGXRange(5, 5, 6, 6)},
 };
 
+// Printed by its name: compiled alone, this file leaves gtest printing the case's ranges as bytes.
+void PrintTo(const AddCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class DelayedRangePoolAdd : public testing::TestWithParam<AddCase> {};
 
 TEST_P(DelayedRangePoolAdd, KeepsFewRanges)

@@ -110,6 +110,12 @@ const HeaderCase kHeaderCases[] = {
     {"CellsFromRowZero", CGXRange(0, 2, 6, 2), FALSE},
 };
 
+// Printed by its name: compiled alone, this file leaves gtest printing the case's ranges as bytes.
+void PrintTo(const HeaderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ClearCellsHeaders : public ClearCellsGrid, public testing::WithParamInterface<HeaderCase>
 {
 };

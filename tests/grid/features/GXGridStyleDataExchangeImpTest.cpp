@@ -259,6 +259,12 @@ const GrowCase kGrowCases[] = {
      {{"o", "o", "o", "o"}, {"o", "o", "o", "o"}, {"o", "o", "a", "b"}, {"o", "o", "d", "e"}}},
 };
 
+// Printed by its name: compiled alone, this file leaves gtest printing the case's ranges as bytes.
+void PrintTo(const GrowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class GXGridStyleGrow : public GXGridStyleExchange, public testing::WithParamInterface<GrowCase>
 {
 };

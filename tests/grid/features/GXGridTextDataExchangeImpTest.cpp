@@ -248,6 +248,12 @@ const PasteCase kPasteCases[] = {
     {"BelowAGridThatMayNotGrow", 0x238, "", "a", CGXRange(8, 1), TRUE, 6, 3, {}},
 };
 
+// Printed by its name: compiled alone, this file leaves gtest printing the case's ranges as bytes.
+void PrintTo(const PasteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class GXGridTextPaste : public CExchangeGridFixture,
                         public testing::WithParamInterface<PasteCase>
 {
