@@ -55,29 +55,22 @@ void PrintTo(const DialogKind& kind, std::ostream* os)
     *os << kind.name;
 }
 
+// The file dialog in the root folder, its name box holding `name`.
+int ShowFileDialog(HWND owner, const char* name, BOOL open)
+{
+    char file[260] = "";
+    std::snprintf(file, sizeof file, "%s", name);
+    OPENFILENAME ofn{};
+    ofn.hwndOwner = owner;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = "/";
+    return AfxShowQtFileDialog(ofn, open);
+}
+
 const DialogKind kDialogKinds[] = {
-    {"Open",
-     [](HWND owner) {
-         char file[260] = "";
-         OPENFILENAME ofn{};
-         ofn.hwndOwner = owner;
-         ofn.lpstrFile = file;
-         ofn.nMaxFile = sizeof file;
-         ofn.lpstrInitialDir = "/";
-         return AfxShowQtFileDialog(ofn, TRUE);
-     },
-     true},
-    {"SaveAs",
-     [](HWND owner) {
-         char file[260] = "name.log";
-         OPENFILENAME ofn{};
-         ofn.hwndOwner = owner;
-         ofn.lpstrFile = file;
-         ofn.nMaxFile = sizeof file;
-         ofn.lpstrInitialDir = "/";
-         return AfxShowQtFileDialog(ofn, FALSE);
-     },
-     true},
+    {"Open", [](HWND owner) { return ShowFileDialog(owner, "", TRUE); }, true},
+    {"SaveAs", [](HWND owner) { return ShowFileDialog(owner, "name.log", FALSE); }, true},
     {"Folder",
      [](HWND owner) {
          CString folder = "/";
