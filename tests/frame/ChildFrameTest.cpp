@@ -168,6 +168,19 @@ protected:
         AfxPumpPendingMessages();
         return dynamic_cast<CChildFrame*>(frame);
     }
+    // A saved ten-day document that its close deletes, as the program's documents are, in the
+    // template; a test reads it only through a guarded pointer once it may have closed.
+    CLoggerDataDoc* AddClosingDoc()
+    {
+        std::unique_ptr<CLoggerDataDoc> owned =
+            SingleDoc("A123.log", MakeData("A123", Hours(241)));
+        owned->SetTitle("A123.log");
+        owned->SetModifiedFlag(FALSE);
+        owned->m_bAutoDelete = TRUE;
+        CLoggerDataDoc* doc = owned.release();
+        m_template->AddDocument(doc);
+        return doc;
+    }
     CLoggerDataDoc* Keep(std::unique_ptr<CLoggerDataDoc> doc)
     {
         m_template->AddDocument(doc.get());
@@ -1687,12 +1700,7 @@ TEST_F(ChildFrame, BarBoxesFitTheWindow)
 // the command returns.
 TEST_F(ChildFrame, SaveAsWithACloseWaitingWritesNothing)
 {
-    std::unique_ptr<CLoggerDataDoc> owned = SingleDoc("A123.log", MakeData("A123", Hours(241)));
-    owned->SetTitle("A123.log");
-    owned->SetModifiedFlag(FALSE);
-    owned->m_bAutoDelete = TRUE;    // deleted by its close, as the program's documents are
-    CLoggerDataDoc* doc = owned.release();
-    m_template->AddDocument(doc);
+    CLoggerDataDoc* doc = AddClosingDoc();
     CChildFrame* frame = Open(doc);
     ASSERT_NE(frame, nullptr);
     const CGuardedPtr<CLoggerDataDoc> liveDoc(doc);
@@ -1786,12 +1794,7 @@ class ChildFrameTableExport : public ChildFrame, public testing::WithParamInterf
 TEST_P(ChildFrameTableExport, CloseInItsPumpStopsIt)
 {
     SaveDefaults(Defaults{GetParam()});
-    std::unique_ptr<CLoggerDataDoc> owned = SingleDoc("A123.log", MakeData("A123", Hours(241)));
-    owned->SetTitle("A123.log");
-    owned->SetModifiedFlag(FALSE);
-    owned->m_bAutoDelete = TRUE;    // deleted by its close, as the program's documents are
-    CLoggerDataDoc* doc = owned.release();
-    m_template->AddDocument(doc);
+    CLoggerDataDoc* doc = AddClosingDoc();
     CChildFrame* frame = Open(doc);
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(frame->GetCurrentAnalysis(), GetParam());
