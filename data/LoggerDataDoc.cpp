@@ -1391,8 +1391,20 @@ BOOL CLoggerDataDoc::ExtractByRecord(int first, int last)
     return TRUE;
 }
 
+BOOL CLoggerDataDoc::RefuseExtractWithoutRecords()
+{
+    // Without a record there is no range to offer: the record dialog offered "1 to 0" and
+    // refused it as invalid, the date dialog sent the user to record numbers.
+    if (GetRecordCount(-1) > 0)
+        return FALSE;
+    AfxMessageBox(IDS_EXTRACT_NO_RECORDS);
+    return TRUE;
+}
+
 void CLoggerDataDoc::OnExtractByDate()
 {
+    if (RefuseExtractWithoutRecords())
+        return;
     // The dialog works on the document in its own loop, where a close may end it; the
     // dialog then extracts nothing, and nothing is marked here.
     const CGuardedPtr<CLoggerDataDoc> self(this);
@@ -1410,6 +1422,8 @@ void CLoggerDataDoc::OnExtractByRecordNumber()
         AfxMessageBox(IDS_COMBINED_NOT_BY_RECORD);
         return;
     }
+    if (RefuseExtractWithoutRecords())
+        return;
     const CGuardedPtr<CLoggerDataDoc> self(this);
     BOOL validRange = FALSE;
     GetDataDocumentDialogs().ExtractByRecord(*this, validRange);

@@ -156,6 +156,8 @@ private:
     void SetMemberName(int index, const CString& name);
     void DeleteNames();
     int WriteErrorList(const CLoggerData& data, const CString& path);
+    // TRUE, having said so, when the document holds no record to extract.
+    BOOL RefuseExtractWithoutRecords();
 
     CDataErrorLog m_errorLog;
     BOOL m_newData = TRUE;

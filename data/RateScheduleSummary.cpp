@@ -70,6 +70,7 @@ void CRateScheduleSummary::Reset()
     m_onSeconds = 0.0;
     m_offSeconds = 0.0;
     m_cycles = 0;
+    m_memberCount = 0;
     m_loadDefined = FALSE;
     m_load = -1.0;
     m_kWh = 0.0;
@@ -270,6 +271,17 @@ void CRateScheduleSummary::Calculate(const CRateSchedule* schedule, CLoggerDataD
     }
 }
 
+float CRateScheduleSummary::GetPercentOfPeriodOn(const CPeriodSummary& period) const
+{
+    // The period's duration is the combined range's, which every file of a combined document
+    // spans; its on-time sums all the files. So the on-time is set against the duration once
+    // per file, as the Summary sets the files' on-hours against their summed hours. Against
+    // one duration, two files always on read 200 %.
+    const float hours = period.GetPeriodDuration().GetHours() *
+                        static_cast<float>(std::max(1, m_memberCount));
+    return hours > 0.0f ? period.GetOnDuration().GetHours() * 100.0f / hours : 0.0f;
+}
+
 void CRateScheduleSummary::TakeHighestPeriodPeaks()
 {
     m_peakKW = 0.0f;
@@ -319,6 +331,7 @@ CStatusCode CRateScheduleSummary::AddDataFile(CLoggerData* data, int& errorIndex
     m_onSeconds += data->GetTotalOnSeconds();
     m_offSeconds += data->GetTotalOffSeconds();
     m_cycles += data->GetCycleCount();
+    ++m_memberCount;
 
     CStatePeriod period;
     for (int i = 0; i < records - 1 && data->GetStatePeriod(i, period); ++i)

@@ -49,6 +49,10 @@ public:
     float GetLoad() const { return static_cast<float>(m_load); }
     float GetKWh() const { return static_cast<float>(m_kWh); }
     int GetPeriodId() const { return m_periodId; }
+    // The data files whose time the totals and periods hold.
+    int GetMemberCount() const { return m_memberCount; }
+    // The period's on-time as a percentage of the time the counted files spent in it.
+    float GetPercentOfPeriodOn(const CPeriodSummary& period) const;
 
     // Indexes in the analysed schedule of the major periods that own interval v of the series.
     int GetBucketOwners(const CTimeSeries& series, int v, CArray<int>& owners);
@@ -70,6 +74,7 @@ private:
     double m_onSeconds = 0.0;
     double m_offSeconds = 0.0;
     int m_cycles = 0;
+    int m_memberCount = 0;
     BOOL m_loadDefined = FALSE;
     double m_load = -1.0;
     double m_kWh = 0.0;

@@ -186,6 +186,7 @@ std::span<const StringResource> ResourceStrings()
         {IDS_NOTHING_SELECTED_TO_REMOVE, "No data is selected: nothing will be deleted."},
         {IDS_RECORD_START_BELOW_ONE, "Invalid range: The new starting record must be 1 or more."},
         {IDS_COMBINED_OF_MEMBERS, "%1 of %2"},
+        {IDS_EXTRACT_NO_RECORDS, "The file has no records to extract."},
         // Logger communication.
         {IDS_LOGGER_COMM_ERROR,
          "Error: An error occurred while attempting to communicate with the logger. If "

@@ -188,6 +188,8 @@
 #define IDS_RECORD_START_BELOW_ONE      9301
 // Ours: the save question's name of a new combined file, with its members' names.
 #define IDS_COMBINED_OF_MEMBERS         9311
+// Ours: either extract command on a file without records.
+#define IDS_EXTRACT_NO_RECORDS          9312
 
 // Logger communication.
 #define IDS_LOGGER_COMM_ERROR           1107

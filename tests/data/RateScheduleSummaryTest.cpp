@@ -1,5 +1,6 @@
 #include "data/RateScheduleSummary.h"
 
+#include "data/FileSelectionList.h"
 #include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"
 #include "data/TimeSeries.h"
@@ -482,6 +483,62 @@ TEST_F(RateScheduleSummary, WithoutAUsedLoadNoPeakLoadAnywhere)
             float value = 0.0f;
             EXPECT_FALSE(summary.GetPeriodSummaryAt(i)->GetPeakKW(value, when));
         }
+    }
+}
+
+// The percent of a period on sets the on-time of every file counted against the period's
+// duration once per file, as the Summary of a combined file does; the on-time itself stays
+// the sum. The data run Monday 08:00 to 10:00 under the one all-day Default period: 2 h.
+TEST_F(RateScheduleSummary, PercentOfPeriodOnCountsTheDurationOncePerFile)
+{
+    const LONG eight = kMonday + 8 * kHour;
+    const std::vector<Rec> alwaysOn = {{eight, kTurnedOn}, {eight + 2 * kHour, kWasOn}};
+    const std::vector<Rec> firstHourOn = {
+        {eight, kTurnedOn}, {eight + kHour, kTurnedOff}, {eight + 2 * kHour, kWasOff}};
+    std::vector<Rec> broken = alwaysOn;
+    broken[1].state = kBadState;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<Rec>> members;
+        std::vector<int> chosen;                   // {-1}: all members
+        int counted;
+        DWORD onSeconds;
+        float percent;
+    };
+    const Case cases[] = {
+        {"one file on throughout", {alwaysOn}, {-1}, 1, 7200, 100.0f},
+        // One duration against both files' on-time read 200 %.
+        {"two files on throughout", {alwaysOn, alwaysOn}, {-1}, 2, 14400, 100.0f},
+        {"two files, one on half the time", {alwaysOn, firstHourOn}, {-1}, 2, 10800, 75.0f},
+        {"that one chosen alone", {alwaysOn, firstHourOn}, {1}, 1, 3600, 50.0f},
+        // The broken member adds no time, so its share of the duration is not counted either.
+        {"a member left out for its errors", {alwaysOn, broken}, {-1}, 1, 7200, 100.0f},
+    };
+    CRateSchedule schedule;
+    schedule.SetDefault();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLoggerDataDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        if (c.members.size() > 1)
+            doc.SetCombined();
+        for (std::size_t i = 0; i < c.members.size(); ++i)
+            doc.AddMember(MakeData(c.members[i], 2.0f),
+                          ("m" + std::to_string(i) + ".log").c_str());
+        CArray<int, int> entries;
+        for (int member : c.chosen)
+            entries.Add(member);
+        CFileSelectionList selection;
+        selection.Set(entries, &doc);
+        CRateScheduleSummary summary;
+        summary.Calculate(&schedule, &doc, &selection, -1);
+        ASSERT_EQ(summary.GetPeriodSummaryCount(), 1);
+        const CPeriodSummary& period = *summary.GetPeriodSummaryAt(0);
+        EXPECT_EQ(Seconds(period.GetPeriodDuration()), 7200u);
+        EXPECT_EQ(Seconds(period.GetOnDuration()), c.onSeconds);
+        EXPECT_EQ(summary.GetMemberCount(), c.counted);
+        EXPECT_FLOAT_EQ(summary.GetPercentOfPeriodOn(period), c.percent);
     }
 }
 

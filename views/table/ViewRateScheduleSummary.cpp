@@ -529,7 +529,7 @@ void CViewRateScheduleSummary::FillPeriodRows(int firstRow)
         }
         SetText(a + 5, 4, text);
 
-        SetFloat(a + 6, 3, duration > 0.0f ? onHours * 100.0f / duration : 0.0f, 1);
+        SetFloat(a + 6, 3, m_summary.GetPercentOfPeriodOn(*period), 1);
         SetText(a + 6, 4, percent);
 
         SetFloat(a + 7, 3, totalOnHours > 0.0f ? onHours * 100.0f / totalOnHours : 0.0f, 1);

@@ -154,6 +154,66 @@ TEST_F(InstalledDialogs, ExtractByDateCancelledLeavesTheDataUnedited)
     EXPECT_EQ(m_ui.Shown()[0].text, "Do you want to discard the changes you made?");
 }
 
+// A file without records has no range for either extract command: one message says so and
+// no dialog opens (the record dialog offered "1 to 0" and refused it, the date dialog sent
+// the user to record numbers). One record or two open the dialogs on the file's limits.
+TEST_F(InstalledDialogs, ExtractCommandsOnFilesOfNoneOneAndTwoRecords)
+{
+    struct Case
+    {
+        const char* name;
+        UINT command;
+        int records;
+        UINT dialog;                               // 0: none opens
+        const char* lastRecord;                    // the record dialog's last, as shown
+    };
+    const Case cases[] = {
+        {"no record, by number", ID_EXTRACT_BY_RECORD_NUMBER, 0, 0, nullptr},
+        {"no record, by date", ID_EXTRACT_BY_DATE, 0, 0, nullptr},
+        {"one record, by number", ID_EXTRACT_BY_RECORD_NUMBER, 1, IDD_EXTRACT_BY_RECORD, "1"},
+        {"one record, by date", ID_EXTRACT_BY_DATE, 1, IDD_EXTRACT_BY_DATE, nullptr},
+        {"two records, by number", ID_EXTRACT_BY_RECORD_NUMBER, 2, IDD_EXTRACT_BY_RECORD, "2"},
+        {"two records, by date", ID_EXTRACT_BY_DATE, 2, IDD_EXTRACT_BY_DATE, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScriptedUiServices ui;
+        auto doc = SingleDoc("A.log", MakeData("A123", Minutes(c.records)));
+        std::vector<UINT> opened;
+        CString fileLast;
+        CString newLast;
+        for (const UINT dialog : {IDD_EXTRACT_BY_RECORD, IDD_EXTRACT_BY_DATE}) {
+            m_driver.On(dialog, [&, dialog](HWND hDlg) {
+                opened.push_back(dialog);
+                if (dialog == IDD_EXTRACT_BY_RECORD) {
+                    fileLast = CDialogDriver::Text(hDlg, IDC_RECORD_FILE_LAST);
+                    newLast = CDialogDriver::Text(hDlg, IDC_RECORD_NEW_LAST);
+                }
+                CDialogDriver::Click(hDlg, IDCANCEL);
+            });
+        }
+        ASSERT_TRUE(doc->OnCmdMsg(c.command, CN_COMMAND, nullptr, nullptr));
+        EXPECT_EQ(doc->GetRecordCount(0), c.records);
+        EXPECT_FALSE(doc->IsDataEdited());
+        const auto shown = ui.Shown();
+        if (c.dialog == 0) {
+            EXPECT_TRUE(opened.empty());
+            EXPECT_EQ(shown.size(), 1u);
+            if (!shown.empty()) {
+                EXPECT_EQ(shown[0].text, "The file has no records to extract.");
+                EXPECT_EQ(shown[0].nType, UINT(MB_OK));
+            }
+            continue;
+        }
+        EXPECT_EQ(opened, std::vector<UINT>{c.dialog});
+        EXPECT_TRUE(shown.empty());
+        if (c.lastRecord != nullptr) {
+            EXPECT_EQ(fileLast, c.lastRecord);
+            EXPECT_EQ(newLast, c.lastRecord);
+        }
+    }
+}
+
 // The other questions hand back what the dialog ended with.
 TEST_F(InstalledDialogs, DocumentCommandsTakeTheDialogsAnswers)
 {

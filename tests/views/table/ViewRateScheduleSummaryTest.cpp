@@ -1,5 +1,6 @@
 #include "views/table/ViewRateScheduleSummary.h"
 #include "views/table/ViewRateScheduleSummaryAggregate.h"
+#include "views/table/ViewSummaryAggregated.h"
 
 #include "services/UserMessages.h"
 #include "data/LoggerData.h"
@@ -687,6 +688,66 @@ TEST_F(RateScheduleSummaryTest, CombinedFileShowsTheWholeFileAndPeaksPerPeriod)
     CGXRange none;
     EXPECT_EQ(view->GetCoveredRange(12, 3, none), nullptr);
     EXPECT_EQ(view->GetCoveredRange(13, 3, none), nullptr);
+}
+
+// Under the one all-day Default period, a combined file's Percent of Period On is its
+// Summary's Percent On: the members' on-time against the period's hours once per member, the
+// on-time still their sum. Two members on for the whole 2 h read 100 %, not 200 %; the two
+// members above read 15 h of 2 x 17 h.
+TEST_F(RateScheduleSummaryTest, CombinedPercentOfPeriodOnAgreesWithTheSummary)
+{
+    auto alwaysOn = [](const char* serial) {
+        CLoggerData data;
+        const CTime start(2015, 5, 13, 8, 0, 0, -1, TimeZone::Fixed);
+        CTimestampTOU on;
+        on.Set(start, TRUE, TRUE);
+        data.GetRecords().Add(on);
+        CTimestampTOU still;
+        still.Set(CTime(start.GetTime() + 2 * 3600), TRUE, FALSE);
+        data.GetRecords().Add(still);
+        data.SetSerialNumber(serial);
+        data.SetConnectedLoadKW(1.0f);
+        data.RecomputeSummary();
+        return data;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<CLoggerData> members;
+        const char* duration;
+        const char* onTime;
+        const char* percent;
+    };
+    const Case cases[] = {
+        {"two members on throughout", {alwaysOn("A1"), alwaysOn("B2")}, "2.00", "4.00",
+         "100.0"},
+        {"two members on part of the time",
+         {Member("A123", {8, 17}, 2.0f, 0), Member("B456", {6, 12, 17}, 3.0f, 5)}, "17.00",
+         "15.00", "44.1"},
+    };
+    CRateSchedule schedule;
+    schedule.SetDefault();
+    Store(schedule);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLoggerDataDoc* doc = CombinedDoc(c.members);
+        auto* table = Open<CViewRateScheduleSummaryAggregate>(doc, Parameters(doc, {-1}));
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->GetRowCount(), 12u + 12u);
+        ExpectRows(table, {
+            {15, "Period Duration:", c.duration, "hrs"},
+            {19, "Percent of Period On:", c.percent, "%"},
+        });
+        EXPECT_EQ(Shown(table, 18, 3), c.onTime);
+        CloseView();
+
+        doc = CombinedDoc(c.members);
+        auto* summary = Open<CViewSummaryAggregated>(doc, Parameters(doc, {-1}));
+        ASSERT_NE(summary, nullptr);
+        ExpectRows(summary, {{13, "Percent On:", c.percent, "%"}});
+        EXPECT_EQ(Shown(summary, 14, 3), c.onTime);
+        CloseView();
+    }
 }
 
 // With one period chosen the overall peaks are that period's: PM peaks at noon with member
