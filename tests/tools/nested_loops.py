@@ -64,6 +64,10 @@ PRIMITIVES = {
     "OnFileOpen": "DoPromptFileName",
     "OnFilePrint": "DoPrintDialog",
     "OnFilePrintSetup": "DoPrintDialog",
+    # A value the dialog's field cannot hold is told in a box.
+    "DDX_Text": "DDX",
+    "DDV_MaxChars": "DDX",
+    "DDV_MinMaxInt": "DDX",
 }
 # Qt's own nested loops (QDialog::exec, QMenu::exec, QEventLoop::exec, QDrag::exec) and the
 # framework's CQtModalDialog::Exec over them.
@@ -86,6 +90,8 @@ CALLBACKS = {
     "InitialUpdateFrame": ("OnInitialUpdate",),
     "OnWindowNew": ("OnCreate", "OnInitialUpdate"),
 }
+# Those of them that run the overrides of the object they are called on.
+SAME_OBJECT = {"UpdateData", "OnOK"}
 
 KEYWORDS = {
     "if", "while", "for", "switch", "return", "sizeof", "alignof", "decltype", "catch", "throw",
@@ -863,9 +869,22 @@ class Graph:
         if name in PRIMITIVES:
             return PRIMITIVES[name], []
         if name in CALLBACKS:
+            # The overrides of the object it is called on (its own class's for a call without
+            # a receiver, the receiver's declared type's) when they are that object's, else
+            # every one (a document's views, a template's documents).
+            owner = None
+            if name in SAME_OBJECT and call.receiver not in (None, "?"):
+                owner = call.receiver
+            elif name in SAME_OBJECT and call.receiver is None and fn.cls:
+                owner = fn.cls.rsplit("::", 1)[-1]
             targets = []
             for callback in CALLBACKS[name]:
-                targets += self.by_short.get(callback, [])
+                if owner is not None and (self.program_class(owner) or self.below(owner)):
+                    targets += self.methods(owner, callback) if self.program_class(owner) \
+                        else [f for f in self.by_short.get(callback, [])
+                              if f.cls and f.cls.rsplit("::", 1)[-1] in self.below(owner)]
+                else:
+                    targets += self.by_short.get(callback, [])
             return None, targets
         return None, []
 

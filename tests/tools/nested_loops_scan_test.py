@@ -125,6 +125,12 @@ FOUND = [
       "e.cpp": "void CData::Store(CArchive&) { AfxMessageBox(\"full\"); }\n"
                "void CDoc4::Serialize(CArchive& ar) { m_members[0]->Store(ar); }\n"},
      "CDoc4::Serialize", "via `CData::Store`"),
+    ("a dialog's check of its fields runs its own exchange",
+     {"d.h": "class CDlgA : public CDialog { void DoDataExchange(CDataExchange*) override;\n"
+             "    void OnOK() override; int m_n; };\n",
+      "d.cpp": "void CDlgA::DoDataExchange(CDataExchange* pDX) { DDX_Text(pDX, 1, m_n); }\n"
+               "void CDlgA::OnOK() { if (!UpdateData(TRUE)) return; EndDialog(IDOK); }\n"},
+     "CDlgA::OnOK", "via `UpdateData`"),
 ]
 
 # Each row: a name, the sources, and a function that must not be found.
@@ -145,6 +151,14 @@ NOT_FOUND = [
      {"a.cpp": "static void Tell() { AfxMessageBox(\"a\"); }\n",
       "b.cpp": "static void Tell() {}\nvoid UseB() { Tell(); }\n"},
      "UseB"),
+    ("a dialog's check of its fields does not run another dialog's exchange",
+     {"d.h": "class CDlgA : public CDialog { void DoDataExchange(CDataExchange*) override; };\n"
+             "class CDlgB : public CDialog { void DoDataExchange(CDataExchange*) override;\n"
+             "    void OnApply(); };\n",
+      "d.cpp": "void CDlgA::DoDataExchange(CDataExchange* pDX) { DDX_Text(pDX, 1, m_n); }\n"
+               "void CDlgB::DoDataExchange(CDataExchange* pDX) { DDX_Check(pDX, 2, m_b); }\n"
+               "void CDlgB::OnApply() { UpdateData(TRUE); }\n"},
+     "CDlgB::OnApply"),
     ("a declaration is no definition",
      {"a.h": "class CQuiet { public: void Ask(); int DoModal(); };\nvoid Free(int a);\n"},
      "CQuiet::Ask"),

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Every function of the program that runs a nested loop is in docs/nested-loops.md.
+"""Every function that runs a nested loop is in docs/nested-loops.md (the grid's in
+docs/nested-loops-grid.md).
 
 A box, a dialog, a popup menu, a pump or a progress loop runs other messages under the code
 that started it, and that code must read again what it holds (docs/architecture.md, "Threads,
@@ -8,9 +9,10 @@ runs a loop itself or through a callee, what it reads again; this check fails wh
 function has no row there, when a row names one that no longer runs a loop, or when a row's
 loops (the third column) are not the function's.
 
-Usage: nested_loops_test.py <source root> [--print]
-  --print writes the table as it should be: the rows found, with the last column of the rows
-  already listed kept and an empty one for the new rows.
+Usage: nested_loops_test.py <source root> [--print [<list>]]
+  --print writes the tables as they should be (or the one named, e.g.
+  docs/nested-loops.md): the rows found, with the last
+  column of the rows already listed kept and an empty one for the new rows.
 """
 
 import pathlib
@@ -97,8 +99,12 @@ def main():
     found = find(root)
     listed = listed_rows(root)
     if "--print" in sys.argv:
+        wanted = sys.argv[sys.argv.index("--print") + 1:]
         for doc, holds in LISTS:
-            print(f"{doc}:")
+            if wanted and doc not in wanted:
+                continue
+            if not wanted:
+                print(f"{doc}:")
             for key, loops in sorted(found.items()):
                 if holds(key[0]):
                     print(row(*key, loops, listed.get(key, ("", ""))[1]))
