@@ -579,7 +579,7 @@ def read_body(fn, program, classes):
             continue
         if nxt != "(":
             continue
-        if t.text in QT_EXEC and prev in (".", "->"):
+        if t.text in QT_EXEC and (prev in (".", "->") or t.text == "exec"):
             fn.loops.add("exec")
             continue
         if prev == "::":

@@ -41,6 +41,9 @@ FOUND = [
     ("Qt event loop's exec through a pointer",
      {"q.cpp": "int Wait(QEventLoop* loop)\n{\n    return loop->exec();\n}\n"},
      "Wait", "exec"),
+    ("Qt dialog's exec from its own class",
+     {"q.cpp": "int CAsk::Run() { return QDialog::exec(); }\n"},
+     "CAsk::Run", "exec"),
     ("pump written by hand",
      {"t.cpp": "void CBeam::Track()\n{\n    MSG msg;\n"
                "    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))\n"
