@@ -179,6 +179,21 @@ def matching(tokens, i, end=None):
     return end - 1
 
 
+def opening(tokens, i):
+    """Index of the bracket that opens tokens[i] (')', ']' or '>'); -1 when none does."""
+    closer = tokens[i].text
+    opener = {")": "(", "]": "[", ">": "<"}[closer]
+    depth = 0
+    for j in range(i, -1, -1):
+        if tokens[j].text == closer:
+            depth += 1
+        elif tokens[j].text == opener:
+            depth -= 1
+            if depth == 0:
+                return j
+    return -1
+
+
 def skip_angles(tokens, i, end):
     """tokens[i] is the '<' of a template argument list: the index after its '>', or i + 1
     when it was a comparison."""
@@ -423,17 +438,9 @@ class Reader:
             j -= 1
         while j - 1 >= stmt and toks[j].text == "::" and toks[j - 1].kind in ("name", "op"):
             if toks[j - 1].text == ">":                  # A<T>::f
-                k = j - 1
-                depth = 0
-                while k >= stmt:
-                    if toks[k].text == ">":
-                        depth += 1
-                    elif toks[k].text == "<":
-                        depth -= 1
-                        if depth == 0:
-                            break
-                    k -= 1
-                j = k
+                j = opening(toks, j - 1)
+                if j < stmt + 1:
+                    break
                 parts.insert(0, toks[j - 1].text)
                 j -= 2
                 continue
@@ -616,16 +623,7 @@ def declare(tokens, variables, program, pointers=None):
             continue
         start = k
         if tokens[k].text == ">":
-            depth = 0
-            while start >= 0:
-                if tokens[start].text == ">":
-                    depth += 1
-                elif tokens[start].text == "<":
-                    depth -= 1
-                    if depth == 0:
-                        break
-                start -= 1
-            start -= 1
+            start = opening(tokens, k) - 1
         if start < 0 or tokens[start].kind != "name" or tokens[start].text in KEYWORDS:
             continue
         if start > 0 and tokens[start - 1].text in (".", "->"):
@@ -684,16 +682,7 @@ def receiver_type(body, dot, fn, program):
         return fn.cls or "?"
     if before.text == "]":
         # x[i]->f(): the element type of x.
-        depth = 0
-        k = dot - 1
-        while k >= 0:
-            if body[k].text == "]":
-                depth += 1
-            elif body[k].text == "[":
-                depth -= 1
-                if depth == 0:
-                    break
-            k -= 1
+        k = opening(body, dot - 1)
         if k > 0 and body[k - 1].kind == "name" and (k < 2 or body[k - 2].text not in
                                                       (".", "->", "::")):
             name = body[k - 1].text + "[]"
@@ -706,16 +695,7 @@ def receiver_type(body, dot, fn, program):
         return "?"
     if before.text == ")":
         # g(...)->f(): g's declared return type.
-        depth = 0
-        k = dot - 1
-        while k >= 0:
-            if body[k].text == ")":
-                depth += 1
-            elif body[k].text == "(":
-                depth -= 1
-                if depth == 0:
-                    break
-            k -= 1
+        k = opening(body, dot - 1)
         if k > 0 and body[k - 1].kind == "name":
             if body[k - 1].text in CASTS and k - 2 >= 0:
                 return "?"
