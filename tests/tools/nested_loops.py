@@ -9,7 +9,8 @@ calls it makes, then walks the calls back from the loops. Calls are matched by n
   f, the one of the same file first;
 - `x.f(...)` and `x->f(...)` take the type x was declared with: a parameter, a local (`auto`
   only from `new A`, a cast to A or a function whose declared return type is known), `this`, a
-  member of the class, or the return type of a call `g()->f()`. On a program class that means
+  member of the class, the element type of a container (`x[i]->f()`) or the return type of a
+  call (`g()->f()`). On a program class that means
   its f, its bases' and every override below it; on a class of the framework, of Qt or of the
   standard library, only the program's overrides of f below that class; on a receiver whose type
   is not known, every f of the program;
@@ -229,7 +230,6 @@ class Function:
         self.loops = set()          # the kinds it starts itself
         self.calls = []             # Call
         self.variables = {}         # parameter and local names -> type
-        self.pointers = set()       # those of them declared as a pointer or a reference
 
 
 class Call:
@@ -561,8 +561,8 @@ def read_body(fn, program, classes):
     if names & PUMP_TAKE and names & PUMP_DISPATCH:
         fn.loops.add("PeekMessage/DispatchMessage")
     variables = fn.variables
-    declare(fn.params, variables, program, fn.pointers)
-    declare(body, variables, program, fn.pointers)
+    declare(fn.params, variables, program)
+    declare(body, variables, program)
     n = len(body)
     for i, t in enumerate(body):
         if t.kind != "name" or t.text in KEYWORDS:
@@ -603,7 +603,7 @@ def read_body(fn, program, classes):
             fn.calls.append(Call(t.text, line=t.offset))
 
 
-def declare(tokens, variables, program, pointers=None):
+def declare(tokens, variables, program):
     """Names declared in tokens with a class type: 'CDoc* doc', 'auto* v = new CView',
     'auto d = static_cast<CDoc*>(...)', 'auto* f = GetParentFrame()'."""
     n = len(tokens)
@@ -630,9 +630,6 @@ def declare(tokens, variables, program, pointers=None):
             continue
         while start - 2 >= 0 and tokens[start - 1].text == "::":
             start -= 2
-        if pointers is not None and (k < j - 1 or any(
-                x.text in ("CGuardedPtr", "QPointer") for x in tokens[start:k + 1])):
-            pointers.add(t.text)
         if tokens[start].text == "auto" or (k == start and tokens[k].text == "auto"):
             if nxt == "=":
                 typ = initializer_type(tokens, j + 2, program)
