@@ -1,78 +1,137 @@
 #!/usr/bin/env python3
-"""Every function of the program that runs a nested loop is in docs/nested-loops.md.
+"""Every function that runs a nested loop is in docs/nested-loops.md (the grid's in
+docs/nested-loops-grid.md).
 
-A box, a dialog, a pump or a progress loop runs other messages under the code that started it,
-and that code must read again what it holds (docs/architecture.md, "Threads, loops and
-failures"). The list says, for each such function, what it reads again; this check fails when a
-function starts a loop without a row there, or a row names a function that no longer does.
+A box, a dialog, a popup menu, a pump or a progress loop runs other messages under the code
+that started it, and that code must read again what it holds (docs/architecture.md, "Threads,
+loops and failures"). So must every caller up the chain. The list says, for each function that
+runs a loop itself or through a callee, what it reads again; this check fails when such a
+function has no row there, when a row names one that no longer runs a loop, or when a row's
+loops (the third column) are not the function's.
 
-Usage: nested_loops_test.py <source root> [--print]   (--print writes the rows found)
+Usage: nested_loops_test.py <source root> [--print [<list>]]
+  --print writes the tables as they should be (or the one named, e.g.
+  docs/nested-loops.md): the rows found, with the last
+  column of the rows already listed kept and an empty one for the new rows.
 """
 
 import pathlib
 import re
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import nested_loops  # noqa: E402
+
+# The program and the grid library: their functions are listed.
 FOLDERS = ["app", "comm", "data", "frame", "grid", "services", "views", "widgets",
            "platform/graph"]
+# The framework: its classes and declarations tell the types of calls, its functions are not
+# walked (nested_loops.PRIMITIVES names those that run a loop).
+FRAMEWORK = ["platform/ui", "platform/core", "platform/win32"]
 
-# Calls that run a loop of their own before they return.
-LOOP = re.compile(
-    r"\bDoModal\(\)|\bAfxMessageBox\(|\bMessageBox\(|\bAfxPumpPendingMessages\(|"
-    r"\bRunModalLoop\(|\bexec\(\)|\bDoPromptFileName\(|\bDoPrintDialog\(|\bPumpMessage\(\)|"
-    r"->OnIdle\(|\b(?:File|Color|Folder|Font|Print)Dialog\(|\bGraphPrint\(")
-# A function definition starts at the left margin: "Type Class::Name(" or "Name(".
-DEFINITION = re.compile(
-    r"^(?:[A-Za-z_][\w:<>*&, ]*\s+)?(?P<name>[A-Za-z_]\w*::~?[A-Za-z_]\w*|[A-Za-z_]\w*)\s*\(")
-ROW = re.compile(r"^\| `(?P<file>[^`]+)` \| `(?P<name>[^`]+)` \|")
+ROW = re.compile(r"^\| `(?P<file>[^`]+)` \| `(?P<name>[^`]+)` \| (?P<loops>[^|]*) \|"
+                 r"(?P<reads>.*)\|\s*$")
+# The grid library's rows have a list of their own.
+LISTS = [("docs/nested-loops-grid.md", lambda file: file.startswith("grid/")),
+         ("docs/nested-loops.md", lambda file: not file.startswith("grid/"))]
 
 
-def functions_with_loops(root):
+def list_of(file):
+    return next(doc for doc, holds in LISTS if holds(file))
+
+
+def sources(root, folders, suffixes=(".cpp", ".h")):
+    for folder in folders:
+        for path in sorted((root / folder).rglob("*")):
+            if path.suffix in suffixes:
+                yield path
+
+
+def find(root):
+    """{(file, function): loops text} of every function that runs a loop."""
+    program = nested_loops.Program()
+    for path in sources(root, FRAMEWORK, (".h",)):
+        program.parse(str(path.relative_to(root)), path.read_text(errors="replace"),
+                      walk=False)
+    for path in sources(root, FOLDERS):
+        program.parse(str(path.relative_to(root)), path.read_text(errors="replace"))
     found = {}
-    for folder in FOLDERS:
-        for path in sorted((root / folder).rglob("*.cpp")):
-            current = None
-            for line in path.read_text(errors="replace").splitlines():
-                starts = line[:1]
-                if (starts and not starts.isspace() and starts not in "#/{}" and "(" in line
-                        and not line.rstrip().endswith(";")):
-                    match = DEFINITION.match(line)
-                    if match:
-                        current = match.group("name")
-                        continue
-                code = line.split("//", 1)[0]
-                if current is None or not LOOP.search(code):
-                    continue
-                kinds = found.setdefault((str(path.relative_to(root)), current), set())
-                for kind in LOOP.findall(code):
-                    kinds.add(kind.strip("(:>-").replace("()", ""))
-    return found
+    for fn, (kinds, via) in nested_loops.Graph(program).walk().items():
+        key = (fn.path, fn.name)
+        if key in found:                      # overloads share a row
+            kinds = kinds | found[key][0]
+            via = sorted(set(via) | set(found[key][1]))
+        found[key] = (kinds, [v for v in via if v != fn.name])
+    return {key: loops_text(kinds, via) for key, (kinds, via) in found.items()}
 
 
-def listed_rows(doc):
-    rows = set()
-    for line in doc.read_text().splitlines():
-        match = ROW.match(line)
-        if match:
-            rows.add((match.group("file"), match.group("name")))
+def loops_text(kinds, via):
+    """'AfxMessageBox, DoModal; via `A::f`, `g`': what it starts, then the callees (of the
+    program) through which it runs one."""
+    text = ", ".join(sorted(kinds))
+    if via:
+        names = ", ".join(f"`{v}`" for v in via)
+        text = f"{text}; via {names}" if text else f"via {names}"
+    return text
+
+
+def listed_rows(root):
+    """{(file, function): (loops, reads again, list)} of every row of both lists."""
+    rows = {}
+    for doc, _ in LISTS:
+        path = root / doc
+        if not path.exists():
+            continue
+        for line in path.read_text().splitlines():
+            match = ROW.match(line)
+            if match:
+                rows[(match.group("file"), match.group("name"))] = (
+                    match.group("loops").strip(), match.group("reads").strip(), doc)
     return rows
+
+
+def row(file, name, loops, reads):
+    return f"| `{file}` | `{name}` | {loops} | {reads} |"
 
 
 def main():
     root = pathlib.Path(sys.argv[1])
-    found = functions_with_loops(root)
+    found = find(root)
+    listed = listed_rows(root)
     if "--print" in sys.argv:
-        for (file, name), kinds in sorted(found.items()):
-            print(f"| `{file}` | `{name}` | {', '.join(sorted(kinds))} | |")
+        wanted = sys.argv[sys.argv.index("--print") + 1:]
+        for doc, holds in LISTS:
+            if wanted and doc not in wanted:
+                continue
+            if not wanted:
+                print(f"{doc}:")
+            for key, loops in sorted(found.items()):
+                if holds(key[0]):
+                    print(row(*key, loops, listed.get(key, ("", ""))[1]))
         return 0
-    listed = listed_rows(root / "docs" / "nested-loops.md")
-    missing = sorted(set(found) - listed)
-    stale = sorted(listed - set(found))
-    for file, name in missing:
-        print(f"runs a nested loop but is not in docs/nested-loops.md: {file} {name}")
-    for file, name in stale:
-        print(f"listed in docs/nested-loops.md but runs no loop there: {file} {name}")
-    return 1 if missing or stale else 0
+    failed = False
+    for key in sorted(set(found) - set(listed)):
+        print(f"runs a nested loop but is not in {list_of(key[0])}: "
+              f"{row(*key, found[key], '')}")
+        failed = True
+    for key in sorted(set(listed) - set(found)):
+        print(f"listed in {listed[key][2]} but runs no loop there: {key[0]} {key[1]}")
+        failed = True
+    for key in sorted(set(listed) & set(found)):
+        loops, reads, doc = listed[key]
+        if doc != list_of(key[0]):
+            print(f"listed in {doc}, belongs in {list_of(key[0])}: {key[0]} {key[1]}")
+            failed = True
+        if loops != found[key]:
+            print(f"runs other loops than {doc} says: {key[0]} {key[1]}: "
+                  f"{found[key]} (listed: {loops})")
+            failed = True
+        elif not reads:
+            print(f"has no word on what it reads again: {key[0]} {key[1]}")
+            failed = True
+    if failed:
+        print("`nested_loops_test.py <root> --print` writes both tables as they should be.")
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":

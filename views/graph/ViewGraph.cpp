@@ -653,17 +653,21 @@ BOOL CViewGraph::SetZoom(int zoom, UINT& messageId)
 LRESULT CViewGraph::TakeScrollingParameters(
     WPARAM wParam, LPARAM lParam, const std::function<bool(const CParametersForView&)>& unchanged)
 {
-    const auto* parameters = reinterpret_cast<const CParametersForView*>(wParam);
-    if (parameters == nullptr)
+    const auto* sent = reinterpret_cast<const CParametersForView*>(wParam);
+    if (sent == nullptr)
         return 0;
-    if (parameters->m_nZoomID != m_parameters.m_nZoomID) {
+    // The parameters are the child frame's, and the frame is not counted under a posted
+    // message: the zoom's rebuild may show a box, whose loop can end the frame or change them.
+    // They are read once, before it.
+    const CParametersForView parameters = *sent;
+    if (parameters.m_nZoomID != m_parameters.m_nZoomID) {
         UINT messageId = 0;
-        SetZoom(parameters->m_nZoomID, messageId);
+        SetZoom(parameters.m_nZoomID, messageId);
         Invalidate();
     }
-    if (unchanged(*parameters))
+    if (unchanged(parameters))
         return 0;
-    m_parameters = *parameters;
+    m_parameters = parameters;
     if (lParam == 1) {
         Rebuild();
         Invalidate();

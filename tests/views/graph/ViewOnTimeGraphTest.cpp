@@ -60,6 +60,16 @@ CLoggerData OnIntervals(const CTime& first, const std::vector<std::pair<long lon
     return data;
 }
 
+// 156 days, every quarter hour ON for its first five minutes: 96 partial blocks a day, more
+// than the block table holds, so every build of the blocks warns.
+CLoggerData FullBlockTable()
+{
+    std::vector<std::pair<long long, long long>> on;
+    for (long long q = 0; q < 156LL * 96; ++q)
+        on.emplace_back(q * 900, q * 900 + 300);
+    return OnIntervals(FixedTime(2015, 1, 1), on, 156LL * 86400);
+}
+
 // A locale service with only the date and time items the formatter reads.
 class CDateLocale : public ILocaleInfo
 {
@@ -573,12 +583,8 @@ TEST_F(OnTimeGraphTest, DayIndexCountsEveryCalendarDayOfAGap)
 
 TEST_F(OnTimeGraphTest, FullBlockTableWarnsTwiceAndKeepsWhatFits)
 {
-    // 156 days, every quarter hour ON for its first five minutes: 96 partial blocks a day,
-    // so 155 days fill the 14,880 entries and the first block of day 156 finds them full.
-    std::vector<std::pair<long long, long long>> on;
-    for (long long q = 0; q < 156LL * 96; ++q)
-        on.emplace_back(q * 900, q * 900 + 300);
-    CViewOnTimeGraph* view = OpenData(OnIntervals(FixedTime(2015, 1, 1), on, 156LL * 86400));
+    // 155 days fill the 14,880 entries and the first block of day 156 finds them full.
+    CViewOnTimeGraph* view = OpenData(FullBlockTable());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetBlockCount(), 14880);
     EXPECT_EQ(CountShown("Warning: m_nBlockCtr > OTG_BLOCK_MAX_COUNT"), 2);
@@ -589,6 +595,27 @@ TEST_F(OnTimeGraphTest, FullBlockTableWarnsTwiceAndKeepsWhatFits)
         SCOPED_TRACE(b);
         EXPECT_EQ(Cells(view, b, kPartial).size(), 96u);
     }
+}
+
+// The frame posts its own parameters; the new zoom's rebuild warns of the full block table,
+// and under that box the frame may end or change them. The view takes them as they were sent.
+TEST_F(OnTimeGraphTest, ParametersAreTakenBeforeTheZoomsBoxes)
+{
+    CViewOnTimeGraph* view = OpenData(FullBlockTable());
+    ASSERT_NE(view, nullptr);
+    CParametersForView sent = Parameters(view->GetDocument(), {0}, kQuarter, 1);
+    bool scribbled = false;
+    m_ui.SetWitness([&](const CScriptedUiServices::CShownBox&) {
+        if (!scribbled)
+            sent = CParametersForView();    // what a frame ended meanwhile leaves
+        scribbled = true;
+    });
+    view->SendMessage(UM_PARAMETERS_CHANGED, reinterpret_cast<WPARAM>(&sent), 1);
+    m_ui.SetWitness(nullptr);
+    ASSERT_TRUE(scribbled);
+    EXPECT_EQ(view->GetParameters().m_nZoomID, 1);
+    EXPECT_EQ(view->GetDaysShown(), 31);
+    EXPECT_TRUE(view->GetParameters().m_fileSelection.IsSelected(0));
 }
 
 TEST_F(OnTimeGraphTest, DaysPastTheDayTableStopTheBuild)
