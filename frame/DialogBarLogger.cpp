@@ -39,6 +39,11 @@ BOOL CDialogBarLogger::CreateFromTemplate(CWnd* pParent, int nTemplate, int nBar
         CRect rect;
         ::GetWindowRect(h, &rect);
         ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(&rect), 2);
+        // A box's window is its field alone, yet the height it is moved with holds its list
+        // too: moved with its field's height, every list dropped one row high.
+        CRect dropped;
+        if (::SendMessage(h, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped)))
+            rect.bottom = rect.top + dropped.Height();
         m_places.push_back(CBoxPlace{h, rect});
     }
     std::sort(m_places.begin(), m_places.end(),

@@ -48,7 +48,8 @@ protected:
     CComboBoxAnalysis m_comboAnalysis;
 
 private:
-    // The boxes as the template places them, left to right, in the bar's client pixels.
+    // The boxes as the template places them, left to right, in the bar's client pixels; a
+    // combo box's height is its field's and its dropped list's.
     struct CBoxPlace
     {
         HWND box;

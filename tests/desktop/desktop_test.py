@@ -12,6 +12,9 @@
                                          it (Alt+F4): PC Setup naming a missing serial port
                                          exits as soon as the default settings, idle and
                                          after a refused logger command
+  desktop_test.py bar-lists BUILD        the staged program under openbox: the lists of a
+                                         child frame's bar opened with the mouse, in three
+                                         window sizes
   desktop_test.py print BUILD            the staged program under openbox, on a machine
                                          without a printer: a table and the four graphs
                                          printed to PDF files through the print dialog (Ctrl+P,
@@ -1225,10 +1228,165 @@ def test_print(build):
                                       f'(pdftotext: {text[:200]!r})')
 
 
+# ---- the bars' lists ----
+
+# The Load Profile Graph's bar, its boxes left to right: name, item count, and the row chosen
+# on a first start with the default settings, once Data > Load Profile Graph is chosen.
+LOAD_PROFILE_BAR = (("analysis", 9, 5), ("time-step", 10, 4), ("period", 2, 0), ("days", 3, 0))
+WEEKENDS = 2    # the days list's row the test chooses with the mouse
+LIST_ROWS_AT_LEAST = 8    # a dropped list shows all its rows up to at least this many
+
+
+def drop_arrows(rows, client):
+    """The drop arrows of the boxes on a child frame's bar, left to right, as screen points:
+    solid downward triangles, rows of 5, 3 and 1 dark pixels, with no dark pixel around them.
+    The bar lies below the menu bar and the toolbar, in the client's first 120 rows."""
+    x0, y0, width, _ = client
+    found = []
+    for y in range(y0 + 1, y0 + 120):
+        above, r0, r1, r2, below = (rows[y + i] for i in range(-1, 4))
+        for x in range(x0 + 1, x0 + width - 6):
+            if (all(dark(r0[x + i]) for i in range(5)) and not dark(r0[x - 1]) and
+                    not dark(r0[x + 5]) and not dark(r1[x]) and
+                    all(dark(r1[x + i]) for i in (1, 2, 3)) and not dark(r1[x + 4]) and
+                    not dark(r2[x + 1]) and dark(r2[x + 2]) and not dark(r2[x + 3]) and
+                    not any(dark(above[x + i]) or dark(below[x + i]) for i in range(5))):
+                found.append((x + 2, y + 1))
+    return sorted(found)
+
+
+def dropped_list(display):
+    """The dropped list of a box: the program's one shown window without a title of its own
+    ("torvellan", the program's name) larger than a pixel, as (x, y, width, height); None
+    while there is none."""
+    tree = x_tool(display, "xwininfo", "-root", "-tree")
+    for m in re.finditer(r'^\s*(0x[0-9a-f]+) "torvellan": \("torvellan"', tree, re.M):
+        info = x_tool(display, "xwininfo", "-id", m.group(1))
+        if "IsViewable" in info:
+            fields = dict(re.findall(r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|"
+                                     r"Height):\s*(-?\d+)", info, re.M))
+            geometry = tuple(int(fields[k]) for k in ("Absolute upper-left X",
+                                                      "Absolute upper-left Y", "Width", "Height"))
+            if geometry[2] > 1 and geometry[3] > 1:
+                return geometry
+    return None
+
+
+def highlighted_rows(rows, box):
+    """The highlighted item of a dropped list on the screenshot: its top (pixels below the
+    list's top edge) and its height, or None. Read down the list's second column, left of any
+    text and above the frame's bottom edge: the list's own colour holds there except on the
+    highlighted item."""
+    x, y, _, height = box
+    column = [rows[y + i][x + 1] for i in range(height - 1)]
+    base = max(set(column), key=column.count)
+    band = [i for i, p in enumerate(column) if p != base]
+    if not band or band[-1] - band[0] + 1 != len(band):
+        return None
+    return band[0], len(band)
+
+
+def list_probes(box, band, items, chosen):
+    """A dropped list on a bar: its rows as high as its highlighted item, all of them shown up
+    to at least LIST_ROWS_AT_LEAST, and the highlighted item the chosen one, in view (its top
+    a whole number of rows down, give or take the list's one-pixel frame)."""
+    if box is None or band is None:
+        return [("a list with a highlighted item", False)]
+    _, _, _, height = box
+    top, row = band
+    shown = min(items, LIST_ROWS_AT_LEAST)
+    return [("rows shown", height >= shown * row + 2),
+            ("no more than its rows", height <= items * row + 2),
+            ("highlighted row", chosen * row <= top <= chosen * row + 1)]
+
+
+def open_box_list(desk, point):
+    """A click on a box's drop arrow; the list that opens, or None."""
+    display = desk.display
+    x_tool(display, "xdotool", "mousemove", str(point[0]), str(point[1]), "click", "1")
+    return wait_for(lambda: dropped_list(display), 5, display)
+
+
+def close_box_list(desk):
+    x_tool(desk.display, "xdotool", "key", "Escape")
+    return wait_for(lambda: dropped_list(desk.display) is None, 5, desk.display)
+
+
+def test_bar_lists(build):
+    """The Load Profile Graph's bar under openbox, its lists opened by the mouse: in the
+    frame as first shown (maximised, never resized), then at 520 x 380 and at 1000 x 700.
+    Each list drops its rows, not one, and opens on the box's choice; a row clicked in the
+    days list becomes the choice the list opens on next."""
+    shots = os.path.join(build, "tests", "desktop")
+    with Desktop(build, window_manager=True, failure_png="desktop-bar-lists-failure.png") as desk:
+        display, screen = desk.display, desk.screen
+        fixture = desk.write_a123_with_schedule()
+        desk.failure_shot = screen.frame_buffer
+        before = frame_bytes(screen)
+        program = desk.start(launcher_command(desk.destdir, fixture), desk.program_env())
+        main = wait_for(lambda: managed_window(display, lambda n: n.endswith(" - A123.log")),
+                        30, display)
+        if not check(main is not None, 'a managed window named "... - A123.log"'):
+            return
+        settled_screen(screen, before, 30)
+        before = frame_bytes(screen)
+        if not check(choose_from_data_menu(display, program.pid, 6),
+                     "Alt+D opens the Data menu (for the Load Profile Graph)"):
+            return
+        settled_screen(screen, before, 15)
+        chosen = {name: row for name, _, row in LOAD_PROFILE_BAR}
+        for size in (None, (520, 380), (1000, 700)):
+            label = "first-shown" if size is None else f"{size[0]}x{size[1]}"
+            if size is not None:
+                if MAXIMISED <= net_wm_state(display, main):
+                    # Openbox restores a maximised window on a double click on its title.
+                    x, y, width, _ = client_geometry(display, main)
+                    _, _, title, _ = frame_extents(display, main)
+                    x_tool(display, "xdotool", "mousemove", str(x + width // 2),
+                           str(y - title // 2), "click", "--repeat", "2", "1")
+                    wait_for(lambda: not MAXIMISED & net_wm_state(display, main), 5, display)
+                before = frame_bytes(screen)
+                x_tool(display, "xdotool", "windowsize", str(main), str(size[0]), str(size[1]))
+                wait_for(lambda: client_geometry(display, main)[2:] == size, 5, display)
+                settled_screen(screen, before, 5)
+            client = client_geometry(display, main)
+            check(size is None or client[2:] == size,
+                  f"the window is {label} (found {client[2:]})")
+            arrows = drop_arrows(screen.frame_buffer(), client)
+            if not check(len(arrows) == len(LOAD_PROFILE_BAR),
+                         f"{label}: the bar shows {len(LOAD_PROFILE_BAR)} drop arrows "
+                         f"(found {arrows})"):
+                continue
+            for (name, items, _), arrow in zip(LOAD_PROFILE_BAR, arrows):
+                box = open_box_list(desk, arrow)
+                # The list is mapped before it is painted.
+                rows, probes = screen_when(
+                    screen, lambda r: list_probes(box, box and highlighted_rows(r, box), items,
+                                                  chosen[name]), 5)
+                save_png(rows, os.path.join(shots, f"desktop-bar-lists-{label}-{name}.png"))
+                band = highlighted_rows(rows, box) if box is not None else None
+                check(probes_hold(probes), f"{label}: the {name} list {box} with its "
+                                           f"highlighted item at {band} ({failed_probes(probes)}"
+                                           f" failed)")
+                if name == "days" and box is not None and band is not None and size is None:
+                    # The mouse chooses a row: the list closes, and opens next on it.
+                    x, y, width, _ = box
+                    top, row = band
+                    x_tool(display, "xdotool", "mousemove", str(x + width // 2),
+                           str(y + 1 + WEEKENDS * row + row // 2), "click", "1")
+                    check(wait_for(lambda: dropped_list(display) is None, 5, display),
+                          f"{label}: a click on a row of the days list closes it")
+                    chosen[name] = WEEKENDS
+                    continue
+                check(box is None or close_box_list(desk), f"{label}: Esc closes the {name} "
+                                                           f"list")
+
+
 def main():
     case, build = sys.argv[1], os.path.abspath(sys.argv[2])
     tests = {"install": test_install, "screen": test_screen,
-             "window-manager": test_window_manager, "exit": test_exit, "print": test_print}
+             "window-manager": test_window_manager, "exit": test_exit, "print": test_print,
+             "bar-lists": test_bar_lists}
     tests[case](build)
     print(f"{0 if failures else 1} passed, {1 if failures else 0} failed")
     return 1 if failures else 0

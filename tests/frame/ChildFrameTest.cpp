@@ -1695,6 +1695,73 @@ TEST_F(ChildFrame, BarBoxesFitTheWindow)
     }
 }
 
+// Each box of a bar drops a list showing all its rows, on the current choice, whether the
+// bar kept the template's widths or narrowed its boxes, as opened or resized after. Once
+// every list dropped one row high, on its first item.
+TEST_F(ChildFrame, BarListsShowTheirRowsOnTheCurrentChoice)
+{
+    const struct
+    {
+        const char* name;
+        int analysis;
+        int widthAtOpen;      // 0: the window as the fixture made it
+        int widthAfter;       // 0: not resized after
+    } cases[] = {
+        {"LoadProfileAsOpened", ID_ANALYSIS_LP_GRAPH, 0, 0},
+        {"LoadProfileIn520", ID_ANALYSIS_LP_GRAPH, 520, 0},
+        {"LoadProfileResizedTo520", ID_ANALYSIS_LP_GRAPH, 1000, 520},
+        {"TimeSeriesIn1000", ID_ANALYSIS_TS_GRAPH, 1000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Choices off every list's first row.
+        SaveDefaults(Defaults{c.analysis, 2, 1, 2, 1});
+        if (c.widthAtOpen > 0)
+            m_main->MoveWindow(0, 0, c.widthAtOpen, 380);
+        CChildFrame* frame = OpenSingle();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(frame->GetCurrentAnalysis(), c.analysis);
+        if (c.widthAfter > 0) {
+            m_main->MoveWindow(0, 0, c.widthAfter, 380);
+            AfxPumpPendingMessages();
+        }
+        CDialogBarLogger* bar = frame->FindDialogBar(frame->GetCurrentBarID());
+        ASSERT_NE(bar, nullptr);
+        int boxes = 0;
+        for (HWND h = ::GetTopWindow(bar->m_hWnd); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+            SCOPED_TRACE(::GetDlgCtrlID(h));
+            ++boxes;
+            const auto chosen = static_cast<int>(::SendMessage(h, CB_GETCURSEL, 0, 0));
+            EXPECT_GT(chosen, 0);
+            COMBOBOXINFO info{};
+            info.cbSize = sizeof info;
+            ASSERT_TRUE(::GetComboBoxInfo(h, &info));
+            ::SendMessage(h, CB_SHOWDROPDOWN, TRUE, 0);
+            AfxPumpPendingMessages();
+            CRect list;
+            ::GetWindowRect(info.hwndList, &list);
+            CRect client;
+            ::GetClientRect(info.hwndList, &client);
+            RECT item{};
+            const LRESULT found = ::SendMessage(info.hwndList, LB_GETITEMRECT,
+                                                static_cast<WPARAM>(std::max(chosen, 0)),
+                                                reinterpret_cast<LPARAM>(&item));
+            const LRESULT current = ::SendMessage(info.hwndList, LB_GETCURSEL, 0, 0);
+            ::SendMessage(h, CB_SHOWDROPDOWN, FALSE, 0);
+            const auto rows = static_cast<int>(::SendMessage(h, CB_GETCOUNT, 0, 0));
+            const auto row = static_cast<int>(::SendMessage(h, CB_GETITEMHEIGHT, 0, 0));
+            EXPECT_EQ(list.Height(), rows * row + 2);
+            EXPECT_EQ(current, chosen);
+            ASSERT_EQ(found, 0);
+            EXPECT_GE(item.top, 0);
+            EXPECT_LE(item.bottom, client.bottom) << "the choice is out of view";
+        }
+        EXPECT_GE(boxes, 3);
+        frame->DestroyWindow();
+        AfxPumpPendingMessages();
+    }
+}
+
 // Save As of a file whose dialog runs a close request waiting in its loop: the close ends the
 // frame and the document under the command; the document writes nothing and is released once
 // the command returns.

@@ -19,6 +19,7 @@ namespace {
 constexpr int kBorders = 6;       // the field's frame, above and below its item height
 constexpr int kFrame = 3;         // the field's frame around the edit field
 constexpr int kEditId = 1001;     // the edit field's id, as the window system gives it
+constexpr int kMinListRows = 8;   // rows a dropped list shows at least (all of a shorter one)
 constexpr char kOwnerProp[] = "ComboOwner";    // on the dropped list: the combo box
 
 // The native combo box shows the field and the drop button; the list it drops is the
@@ -211,18 +212,26 @@ void ShowList(HWND hwnd, CComboState& s)
     GetWindowRect(hwnd, &r);
     // As tall as its rows inside its one-pixel frame, up to what the caller gave the list:
     // dialog templates give every box room for more rows than most have, and a three-item
-    // list dropped with an empty stretch five times its rows below them.
+    // list dropped with an empty stretch five times its rows below them. Yet never shorter
+    // than its first kMinListRows rows, however little room it was given: a list one row
+    // high took a click per item.
     const int room = s.dropHeight - static_cast<int>(r.bottom - r.top);
     int rows = 2;
-    for (int i = 0; i < s.combo->count() && rows < room; ++i)
-        rows += s.listView->sizeHintForRow(i);
-    const int height = std::max(ListItemHeight(s) + 2, std::min(room, rows));
+    int least = 2;
+    for (int i = 0; i < s.combo->count() && (rows < room || i < kMinListRows); ++i) {
+        const int row = s.listView->sizeHintForRow(i);
+        rows += row;
+        if (i < kMinListRows)
+            least += row;
+    }
+    const int height = std::max({ListItemHeight(s) + 2, least, std::min(room, rows)});
     s.combo->m_dropped = true;
     ++s.quiet;
     // With nothing chosen the list has no current item, so the first Down takes item 0.
-    s.listView->setCurrentIndex(s.combo->currentIndex() >= 0
-                                    ? s.combo->model()->index(s.combo->currentIndex(), 0)
-                                    : QModelIndex());
+    const QModelIndex chosen = s.combo->currentIndex() >= 0
+                                   ? s.combo->model()->index(s.combo->currentIndex(), 0)
+                                   : QModelIndex();
+    s.listView->setCurrentIndex(chosen);
     --s.quiet;
     // A list with no room below the field in the work area opens above it when it fits there.
     int top = r.bottom;
@@ -234,6 +243,12 @@ void ShowList(HWND hwnd, CComboState& s)
     SetWindowPos(s.list, HWND_TOPMOST, r.left, top, r.right - r.left, height,
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
     s.listView->doItemsLayout();
+    // The chosen item shows at the top, or as near it as the list's end allows. Scrolled
+    // only once the list had its height, a short list opened on its first rows instead.
+    if (chosen.isValid())
+        s.listView->scrollTo(chosen, QAbstractItemView::PositionAtTop);
+    else
+        s.listView->scrollToTop();
     SyncListBar(s);
     // The list asks for its colours as it shows; the combo's parent may also move it then.
     const HDC dc = GetDC(s.list);
@@ -619,8 +634,13 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_WINDOWPOSCHANGING: {
         auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
         if (wp != nullptr && !(wp->flags & SWP_NOSIZE)) {
-            s->dropHeight = wp->cy;
-            wp->cy = FieldItemHeight(*s) + kBorders;
+            // A height no taller than the field places the field alone and leaves the list
+            // its room: a bar that narrowed its boxes to the height their windows have once
+            // dropped every list one row high.
+            const int field = FieldItemHeight(*s) + kBorders;
+            if (wp->cy > field)
+                s->dropHeight = wp->cy;
+            wp->cy = field;
         }
         return 0;
     }

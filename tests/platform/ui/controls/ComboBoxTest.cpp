@@ -400,6 +400,152 @@ TEST_F(ComboBox, ListIsAsTallAsItsRowsWithinTheRoom)
     }
 }
 
+// The height a combo is moved with holds its list's room only when it is taller than the
+// field: moved to its field's own height (what GetWindowRect gives, as a bar narrowing its
+// boxes does) or to none, a combo keeps the room it had, and its list still drops as tall as
+// its rows. Once such a move left every list one row high.
+TEST_F(ComboBox, MovingTheFieldAloneKeepsTheListsRoom)
+{
+    CRect window;
+    m_combo.GetWindowRect(&window);
+    const int field = window.Height();
+    const int row = m_combo.GetItemHeight(0);
+    const struct
+    {
+        const char* name;
+        int height;       // given to MoveWindow
+        int dropped;      // CB_GETDROPPEDCONTROLRECT's height after it
+    } cases[] = {
+        {"FieldHeight", field, 200},
+        {"NoHeight", 0, 200},
+        {"Taller", 150, 150},
+        {"FieldAgain", field, 150},
+    };
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(m_combo.GetComboBoxInfo(&info));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_combo.MoveWindow(20, 10, 80, c.height);
+        m_combo.GetWindowRect(&window);
+        EXPECT_EQ(window.Height(), field);
+        EXPECT_EQ(window.Width(), 80);
+        CRect dropped;
+        m_combo.GetDroppedControlRect(&dropped);
+        EXPECT_EQ(dropped.Height(), c.dropped);
+        m_combo.ShowDropDown(TRUE);
+        CRect list;
+        ::GetWindowRect(info.hwndList, &list);
+        m_combo.ShowDropDown(FALSE);
+        EXPECT_EQ(list.Height(), 4 * row + 2);
+    }
+}
+
+// A list given less room than its rows need still shows its first eight rows (all of a
+// shorter list) and scrolls to the rest; given more, it fills the room.
+TEST_F(ComboBox, ListShowsAtLeastEightRows)
+{
+    const int field = m_combo.GetItemHeight(-1) + 6;
+    const int row = m_combo.GetItemHeight(0);
+    const struct
+    {
+        const char* name;
+        int items;
+        int room;         // pixels below the field, from the height the combo is created with
+        int rows;         // rows the dropped list is high
+        bool bar;
+    } cases[] = {
+        {"NoRoomManyItems", 20, 0, 8, true},
+        {"NoRoomFewItems", 3, 0, 3, false},
+        {"OneRowOfRoom", 20, row + 2, 8, true},
+        {"RoomForTen", 20, 10 * row + 2, 10, true},
+        {"RoomForAll", 9, 12 * row + 2, 9, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CComboBox combo;
+        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST,
+                                 CRect(10, 10, 110, 10 + field + c.room), &m_parent, kIdCombo));
+        for (int i = 0; i < c.items; ++i)
+            combo.AddString(std::to_string(i).c_str());
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(combo.GetComboBoxInfo(&info));
+        combo.ShowDropDown(TRUE);
+        AfxPumpPendingMessages();
+        CRect list;
+        ::GetWindowRect(info.hwndList, &list);
+        EXPECT_EQ(list.Height(), c.rows * row + 2);
+        EXPECT_EQ((::GetWindowLong(info.hwndList, GWL_STYLE) & WS_VSCROLL) != 0, c.bar);
+        combo.ShowDropDown(FALSE);
+    }
+}
+
+// The list opens on the chosen item: it is the list's current item, highlighted alone, and
+// in view, at the top when the list can scroll that far, however short the list. With
+// nothing chosen the list opens at its top with nothing highlighted, not on an earlier choice.
+TEST_F(ComboBox, ListOpensOnTheChosenItem)
+{
+    const int field = m_combo.GetItemHeight(-1) + 6;
+    const int row = m_combo.GetItemHeight(0);
+    const struct
+    {
+        const char* name;
+        int items;
+        int room;         // pixels below the field
+        int before;       // chosen at an earlier opening, then closed
+        int chosen;       // -1: nothing
+        int top;          // the chosen item's top in the list, in rows
+    } cases[] = {
+        {"InTheFirstRows", 9, 200, -1, 3, 3},
+        {"FarDown", 40, 10 * row + 2, -1, 25, 0},
+        {"NearTheEnd", 40, 10 * row + 2, -1, 38, 8},
+        {"NoRoom", 9, 0, -1, 8, 7},
+        {"AfterAnotherChoice", 40, 10 * row + 2, 30, 5, 0},
+        {"NothingAfterAChoice", 40, 10 * row + 2, 30, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CComboBox combo;
+        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST,
+                                 CRect(10, 10, 110, 10 + field + c.room), &m_parent, kIdCombo));
+        for (int i = 0; i < c.items; ++i)
+            combo.AddString(std::to_string(i).c_str());
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(combo.GetComboBoxInfo(&info));
+        const HWND list = info.hwndList;
+        if (c.before >= 0) {
+            combo.SetCurSel(c.before);
+            combo.ShowDropDown(TRUE);
+            AfxPumpPendingMessages();
+            combo.ShowDropDown(FALSE);
+        }
+        combo.SetCurSel(c.chosen);
+        combo.ShowDropDown(TRUE);
+        AfxPumpPendingMessages();
+        EXPECT_EQ(::SendMessage(list, LB_GETCURSEL, 0, 0), c.chosen < 0 ? LB_ERR : c.chosen);
+        auto* view = WidgetFromHandle(list)->findChild<QAbstractItemView*>();
+        ASSERT_NE(view, nullptr);
+        const QModelIndexList highlighted = view->selectionModel()->selectedIndexes();
+        if (c.chosen < 0) {
+            EXPECT_TRUE(highlighted.isEmpty());
+        } else {
+            ASSERT_EQ(highlighted.size(), 1);
+            EXPECT_EQ(highlighted.front().row(), c.chosen);
+        }
+        RECT item{};
+        ASSERT_EQ(::SendMessage(list, LB_GETITEMRECT, c.chosen < 0 ? 0 : c.chosen,
+                                reinterpret_cast<LPARAM>(&item)),
+                  0);
+        EXPECT_EQ(item.top, c.chosen < 0 ? 0 : c.top * row);
+        CRect client;
+        ::GetClientRect(list, &client);
+        EXPECT_LE(item.bottom, client.bottom) << "the chosen item is below the list's end";
+        combo.ShowDropDown(FALSE);
+    }
+}
+
 // The dropped list's vertical scroll bar shows only while its items do not all fit; it then
 // counts items and scrolls the list.
 TEST_F(ComboBox, ListScrollBarShowsOnlyWhenItemsDoNotFit)
