@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -185,6 +186,48 @@ bool FolderSyncRefusalIsHarmless(int nErrno)
 }
 
 } // namespace
+
+bool ReadFileContents(const std::string& path, std::string& bytes, CFileException* error,
+                      std::size_t maxBytes)
+{
+    bytes.clear();
+    IFileSystemCalls& calls = FileSystemCalls();
+    // Not blocking: a pipe in the file's place would otherwise hold the program until some
+    // other process writes to it.
+    const int fd = calls.Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
+    if (fd < 0) {
+        const int nErrno = errno;
+        Describe(error, CFileException::ErrnoToException(nErrno), nErrno, path);
+        return false;
+    }
+    // The size is a hint only: /proc and /sys files tell 0 or a page, and a file may change.
+    if (struct stat status {}; ::fstat(fd, &status) == 0 && status.st_size > 0)
+        bytes.reserve(std::min(static_cast<std::size_t>(status.st_size), maxBytes) + 1);
+    std::vector<char> chunk(64 * 1024);
+    int failure = 0;
+    while (bytes.size() <= maxBytes) {
+        const std::size_t want = std::min(chunk.size(), maxBytes + 1 - bytes.size());
+        const ssize_t n = calls.Read(fd, chunk.data(), want);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            failure = errno != 0 ? errno : EIO;
+            break;
+        }
+        if (n == 0)
+            break;
+        bytes.append(chunk.data(), static_cast<std::size_t>(n));
+    }
+    // Deliberate: the bytes are in hand; a failing close of a file only read loses nothing.
+    static_cast<void>(calls.Close(fd));
+    if (failure != 0) {
+        bytes.clear();
+        bytes.shrink_to_fit();
+        Describe(error, CFileException::ErrnoToException(failure), failure, path);
+        return false;
+    }
+    return true;
+}
 
 int SyncFolderOf(const std::string& path)
 {

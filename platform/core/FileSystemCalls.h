@@ -68,6 +68,18 @@ int CheckReplaceable(const std::string& path, mode_t& mode);
 bool ReplaceFileContents(const std::string& path, std::string_view bytes,
                          CFileException* error = nullptr);
 
+// Reads the whole of `path` into `bytes` through the seam: opened read-only, read to its end,
+// closed. At most `maxBytes` + 1 bytes are read, so a caller with a limit learns that a file
+// passes it without holding all of it (a device or a file still growing has no end). FALSE
+// with errno set when the file cannot be opened or a read fails (EISDIR for a folder, EIO for
+// a failing disk, EACCES), `bytes` then empty and `error` (when given) filled with the cause,
+// naming `path`. Every whole-file read goes through here: a stream over the file lets a read
+// error escape as an exception whatever its exception mask, or ends it early as if the file
+// ended there.
+bool ReadFileContents(const std::string& path, std::string& bytes,
+                      CFileException* error = nullptr,
+                      std::size_t maxBytes = static_cast<std::size_t>(-1) - 1);
+
 // The two halves of ReplaceFileContents, for a save that makes its temporary before it has
 // its bytes (so that a folder it cannot write to, or a read-only file, shows at once).
 // CreateTemporaryBeside checks `path` (CheckReplaceable), makes the temporary (its name into
