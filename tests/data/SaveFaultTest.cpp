@@ -132,6 +132,12 @@ public:
     }
     void ExpectFailureTold(EFileCall call, int) override
     {
+        // The store opens the file only to read it: one it cannot read is refused, and its
+        // keys read as missing.
+        if (call == EFileCall::Open) {
+            EXPECT_EQ(m_status, ERROR_FILE_NOT_FOUND);
+            return;
+        }
         EXPECT_EQ(m_status, ERROR_CANTWRITE);
         // A failed sync of the folder comes after the rename: the file may hold either.
         if (call == EFileCall::SyncFolder)
@@ -281,6 +287,17 @@ public:
     void ExpectFailureTold(EFileCall call, int error) override
     {
         ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
+        // The store opens the file only to read it: one it cannot read is refused (the store's
+        // handler names it with the reason; none here), reads as empty and is not written.
+        if (call == EFileCall::Open) {
+            EXPECT_EQ(m_ui.Shown().back().text,
+                      ("The rate schedule could not be stored in the settings. An unexpected "
+                       "error occurred while accessing " +
+                       Target() + ".\n\nThe analyses go on with the rate schedule stored before.")
+                          .c_str());
+            EXPECT_EQ(Stored(), "Default");
+            return;
+        }
         // A failed sync of the folder comes after the rename: the new schedule is stored, and
         // only the disk's confirmation is missing.
         if (call == EFileCall::SyncFolder) {
