@@ -505,4 +505,25 @@ TEST_F(SaveFaults, EveryPointOfEverySaveLeavesTheOldFileWhole)
         ExpectEveryFaultLeavesTheOldFile(m_calls, *save);
 }
 
+// An appended list keeps the old list's lines: a disk that fails their read (a read is no
+// point of the matrix) stops the list, told with the reason, and the old list stays whole.
+TEST_F(SaveFaults, ErrorListWhoseOldLinesCannotBeReadIsToldAndKept)
+{
+    const std::string folder = m_dir.File("lists");
+    const std::string list = folder + "/faults - Errors.txt";
+    std::filesystem::create_directories(folder);
+    WriteWholeFile(list, "Record 2: an earlier line\r\n");
+    m_calls.Watch(folder);
+    m_calls.Reset();
+    m_calls.FailRead(0, EIO);
+    CDataErrorLog log;
+    EXPECT_FALSE(log.AppendLine((folder + "/faults.log").c_str(), 1, "Record 5: out of order"));
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(m_ui.Shown()[0].text, ("The list of data errors could not be written to " + list +
+                                     ".\n\n" + FileErrorText(EIO, list))
+                                        .c_str());
+    EXPECT_EQ(ReadWholeFile(list), "Record 2: an earlier line\r\n");
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"faults - Errors.txt"});
+}
+
 } // namespace
